@@ -1,0 +1,90 @@
+#include "framework/CPathSplitter.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+}  // namespace
+
+CPathSplitter::CPathSplitter(const CString& path) {
+  if (!path.IsEmpty()) SetPath(path);
+}
+
+void CPathSplitter::SetPath(const CString& path) {
+  m_strPath = path;
+  const std::string& p = path.str();
+  size_t pos = 0;
+  if (p.size() >= 2 && p[1] == ':') pos = 2;
+  m_strDrive = CString(p.substr(0, pos));
+
+  size_t lastSep = std::string::npos;
+  for (size_t i = pos; i < p.size(); ++i)
+    if (IsSeparator(p[i])) lastSep = i;
+  size_t nameStart = pos;
+  if (lastSep != std::string::npos) nameStart = lastSep + 1;
+  m_strDirectory = CString(p.substr(pos, nameStart - pos));
+
+  const std::string name = p.substr(nameStart);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) {
+    m_strFileTitle = CString(name);
+    m_strExtension.Empty();
+  } else {
+    m_strFileTitle = CString(name.substr(0, dot));
+    m_strExtension = CString(name.substr(dot));
+  }
+}
+
+CString CPathSplitter::GetFolderWithoutSeparator() const {
+  CString folder = GetFolder();
+  const int n = folder.GetLength();
+  if (n <= 2) return folder;
+  if (IsSeparator(folder[n - 1]) && folder[n - 2] != ':') return folder.Left(n - 1);
+  return folder;
+}
+
+int CPathSplitter::CreateFolders() const {
+  int result = 1;
+  const std::string& dir = m_strDirectory.str();
+  for (size_t i = 1; i < dir.size(); ++i) {
+    if (!IsSeparator(dir[i])) continue;
+    const std::string level = m_strDrive.str() + dir.substr(0, i + 1);
+    result = ::mkdir(level.c_str(), 0777) == 0 ? 1 : 0;
+  }
+  return result;
+}
+
+CString CPathSplitter::NormalizeSlashes(const CString& path) {
+  std::string s = path.str();
+  for (size_t i = 2; i < s.size(); ++i)
+    if (s[i] == '/') s[i] = '\\';
+  return CString(std::move(s));
+}
+
+CString GetTempFolder() {
+  std::error_code ec;
+  std::string temp = std::filesystem::temp_directory_path(ec).native();
+  if (ec || temp.empty()) temp = "/tmp";
+  if (temp.back() != '/') temp += '/';
+  return CString(temp);
+}
+
+CString GetDataFolder() {
+  const CString temp = GetTempFolder();
+  const CString candidate = temp + "CVHalvory2016";
+  // The temporary folder is shared by every user: only a folder of our own is trusted, and
+  // a new one is made private. Anything else in its place (a file, a link, another user's
+  // folder) would send our files elsewhere or make every write fail.
+  struct stat st {};
+  if (::lstat(candidate, &st) != 0) {
+    if (::mkdir(candidate, 0700) == 0) return candidate;
+    // Made by someone else in the meantime: judged like any existing entry below.
+    if (::lstat(candidate, &st) != 0) return temp;
+  }
+  if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) return candidate;
+  return temp;
+}

@@ -1,0 +1,239 @@
+#include "framework/FolderZip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kTransferBufferSize = 16384;
+// Zip's "language encoding" flag: the entry name is UTF-8.
+constexpr uLong kUtf8NameFlag = 1u << 11;
+
+std::string Str(const CString& s) { return std::string(static_cast<const char*>(s), s.GetLength()); }
+
+std::string WithoutTrailingSeparators(std::string path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return path;
+}
+
+bool IsAscii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void ListFilesInto(const std::string& folder, std::vector<std::string>& out) {
+  std::error_code ec;
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+  // The directory order of the file system is arbitrary; sort so that an archive of the same
+  // folder always lists its entries in the same order.
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) {
+              return a.path().filename().native() < b.path().filename().native();
+            });
+  for (const fs::directory_entry& e : entries) {
+    const std::string full = folder + "/" + e.path().filename().native();
+    std::error_code sec;
+    // A linked folder could lead back into the tree; only real folders are walked.
+    if (e.is_directory(sec) && !e.is_symlink(sec)) {
+      ListFilesInto(full, out);
+    } else if (e.is_regular_file(sec)) {
+      out.push_back(full);
+    }
+  }
+}
+
+struct ZipCloser {
+  void operator()(void* zf) const {
+    if (zf) zipClose(zf, nullptr);
+  }
+};
+struct UnzCloser {
+  void operator()(void* uf) const {
+    if (uf) unzClose(uf);
+  }
+};
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+
+// Packs one file as the current entry; false stops the packing.
+bool AddFile(zipFile zf, const std::string& path, const std::string& entryName, std::vector<char>& buffer) {
+  zip_fileinfo info{};  // date, time and attributes all 0
+  if (zipOpenNewFileInZip4(zf, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                           Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                           IsAscii(entryName) ? 0 : kUtf8NameFlag) != ZIP_OK)
+    return false;
+  std::unique_ptr<FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
+  if (!in) return false;
+  for (;;) {
+    const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+    if (got < buffer.size() && std::ferror(in.get())) return false;
+    if (got == 0) break;
+    if (zipWriteInFileInZip(zf, buffer.data(), static_cast<unsigned>(got)) < 0) return false;
+  }
+  in.reset();
+  return zipCloseFileInZip(zf) == ZIP_OK;
+}
+
+// Splits an entry name at both kinds of separator. Empty and "." parts carry no meaning.
+std::vector<std::string> NameParts(const std::string& name) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : name) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty() && part != ".") parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty() && part != ".") parts.push_back(part);
+  return parts;
+}
+
+// An entry may only ever name a place below the destination.
+bool IsSafeEntryName(const std::string& name, const std::vector<std::string>& parts) {
+  if (name.empty() || parts.empty()) return false;
+  if (name.find('\0') != std::string::npos) return false;
+  if (name.front() == '/' || name.front() == '\\') return false;
+  return std::none_of(parts.begin(), parts.end(), [](const std::string& p) { return p == ".."; });
+}
+
+// Creates folder below an existing parent without following a link that sits in its place.
+bool MakeRealFolder(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+int ExtractCurrent(unzFile uf, const std::string& destination, std::vector<char>& buffer) {
+  unz_file_info info{};
+  int rc = unzGetCurrentFileInfo(uf, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+  if (rc != UNZ_OK) return rc;
+  // The whole stored name, however long: a cut name would write a different file.
+  std::string stored(info.size_filename, '\0');
+  rc = unzGetCurrentFileInfo(uf, &info, stored.data(), static_cast<uLong>(stored.size()), nullptr, 0, nullptr, 0);
+  if (rc != UNZ_OK) return rc;
+
+  // A drive prefix ("C:x.txt") is dropped: the entry lands below the destination.
+  std::string name = stored;
+  if (const size_t colon = name.find(':'); colon != std::string::npos) name.erase(0, colon + 1);
+
+  const std::vector<std::string> parts = NameParts(name);
+  if (!IsSafeEntryName(name, parts)) return UNZIP_CANNOT_CREATE;
+  const bool isFolderEntry = name.back() == '/' || name.back() == '\\';
+
+  std::string path = destination;
+  const size_t folderParts = isFolderEntry ? parts.size() : parts.size() - 1;
+  for (size_t i = 0; i < folderParts; ++i) {
+    path += "/" + parts[i];
+    if (!MakeRealFolder(path)) return UNZIP_CANNOT_CREATE;
+  }
+  if (isFolderEntry) return UNZ_OK;
+  path += "/" + parts.back();
+
+  rc = unzOpenCurrentFile(uf);
+  if (rc != UNZ_OK) return rc;
+  // O_NOFOLLOW: a link left where the file should go is refused, not written through.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    unzCloseCurrentFile(uf);
+    return UNZIP_CANNOT_CREATE;
+  }
+  std::unique_ptr<FILE, FileCloser> out(::fdopen(fd, "wb"));
+  if (!out) {
+    ::close(fd);
+    unzCloseCurrentFile(uf);
+    return UNZIP_CANNOT_CREATE;
+  }
+  int result = UNZ_OK;
+  for (;;) {
+    const int got = unzReadCurrentFile(uf, buffer.data(), static_cast<unsigned>(buffer.size()));
+    if (got < 0) {
+      result = got;
+      break;
+    }
+    if (got == 0) break;
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out.get()) != static_cast<size_t>(got)) {
+      result = UNZIP_CANNOT_CREATE;
+      break;
+    }
+  }
+  if (std::fclose(out.release()) != 0 && result == UNZ_OK) result = UNZIP_CANNOT_CREATE;
+  // Closing the entry checks its CRC once all of it was read.
+  const int closed = unzCloseCurrentFile(uf);
+  if (result == UNZ_OK) result = closed;
+  // Half a file is worse than none.
+  if (result != UNZ_OK) ::unlink(path.c_str());
+  return result;
+}
+
+}  // namespace
+
+void ListFilesRecursive(const CString& folder, std::vector<CString>& files) {
+  std::vector<std::string> found;
+  ListFilesInto(WithoutTrailingSeparators(Str(folder)), found);
+  for (const std::string& f : found) files.push_back(CString(f.c_str()));
+}
+
+int ZipFolder(const CString& archive, const CString& folder) {
+  const std::string archivePath = Str(archive);
+  const std::string root = WithoutTrailingSeparators(Str(folder));
+  std::unique_ptr<void, ZipCloser> zf(zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE));
+  if (!zf) return 0;
+  std::vector<char> buffer(kTransferBufferSize);
+
+  std::vector<std::string> files;
+  ListFilesInto(root, files);
+  std::error_code ec;
+  for (const std::string& file : files) {
+    // An archive written into the folder it packs must not swallow itself.
+    if (fs::equivalent(file, archivePath, ec)) continue;
+    std::string entryName = file.substr(root.size() + 1);
+    std::replace(entryName.begin(), entryName.end(), '/', '\\');
+    if (!AddFile(zf.get(), file, entryName, buffer)) return 0;
+  }
+  return zipClose(zf.release(), nullptr) == ZIP_OK ? 1 : 0;
+}
+
+int UnzipToFolder(const CString& archive, const CString& destination) {
+  const std::string archivePath = Str(archive);
+  std::unique_ptr<void, UnzCloser> uf(unzOpen(archivePath.c_str()));
+  if (!uf) return UNZIP_CANNOT_CREATE;
+  const std::string root = WithoutTrailingSeparators(Str(destination));
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  if (!fs::is_directory(root, ec)) return UNZIP_CANNOT_CREATE;
+
+  unz_global_info global{};
+  int rc = unzGetGlobalInfo(uf.get(), &global);
+  if (rc != UNZ_OK) return rc;
+  std::vector<char> buffer(kTransferBufferSize);
+  for (uLong i = 0; i < global.number_entry; ++i) {
+    rc = ExtractCurrent(uf.get(), root, buffer);
+    if (rc != UNZ_OK) break;
+    if (i + 1 < global.number_entry) {
+      rc = unzGoToNextFile(uf.get());
+      if (rc != UNZ_OK) break;
+    }
+  }
+  return rc;
+}

@@ -1,0 +1,158 @@
+#include "framework/CPathSplitter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "framework/tests/TestFolder.h"
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SplitCase {
+  const char* path;
+  const char* drive;
+  const char* directory;
+  const char* title;
+  const char* extension;
+  const char* folderWithoutSeparator;
+};
+
+TEST(CPathSplitter, SplitsAndJoinsPaths) {
+  const SplitCase cases[] = {
+      {"C:\\a\\b\\file.ext", "C:", "\\a\\b\\", "file", ".ext", "C:\\a\\b"},
+      {"C:\\x.txt", "C:", "\\", "x", ".txt", "C:\\"},
+      {"/home/user/report.htm", "", "/home/user/", "report", ".htm", "/home/user"},
+      {"/tmp/a.b.c", "", "/tmp/", "a.b", ".c", "/tmp"},
+      {"mixed/sep\\name", "", "mixed/sep\\", "name", "", "mixed/sep"},
+      {"plain", "", "", "plain", "", ""},
+      {"/x", "", "/", "x", "", "/"},
+      {"a/", "", "a/", "", "", "a/"},
+      {"abc/", "", "abc/", "", "", "abc"},
+      {"/dir.d/.hidden", "", "/dir.d/", "", ".hidden", "/dir.d"},
+      {"//server/share/f.x", "", "//server/share/", "f", ".x", "//server/share"},
+      {"/ü/Grüße.häh", "", "/ü/", "Grüße", ".häh", "/ü"},
+  };
+  for (const SplitCase& c : cases) {
+    CPathSplitter s{CString(c.path)};
+    EXPECT_EQ(s.GetDrive(), c.drive) << c.path;
+    EXPECT_EQ(s.GetDirectory(), c.directory) << c.path;
+    EXPECT_EQ(s.GetFileTitle(), c.title) << c.path;
+    EXPECT_EQ(s.GetExtension(), c.extension) << c.path;
+    EXPECT_EQ(s.GetFileName(), CString(c.title) + c.extension) << c.path;
+    EXPECT_EQ(s.GetFolder(), CString(c.drive) + c.directory) << c.path;
+    EXPECT_EQ(s.GetPathWithoutExtension(), CString(c.drive) + c.directory + c.title) << c.path;
+    EXPECT_EQ(s.GetFolderWithoutSeparator(), c.folderWithoutSeparator) << c.path;
+  }
+}
+
+TEST(CPathSplitter, EmptyAndResetPaths) {
+  CPathSplitter s;
+  EXPECT_TRUE(s.GetFolder().IsEmpty());
+  EXPECT_TRUE(s.GetFileName().IsEmpty());
+  s.SetPath("/a/b.c");
+  s.SetPath("d");
+  EXPECT_EQ(s.GetDirectory(), "");
+  EXPECT_EQ(s.GetExtension(), "");
+  EXPECT_EQ(s.GetFileTitle(), "d");
+}
+
+TEST(CPathSplitter, NormalizeSlashesKeepsTheFirstTwoCharacters) {
+  const char* cases[][2] = {
+      {"//server/share/f", "//server\\share\\f"},
+      {"/a/b/c", "/a\\b\\c"},
+      {"C:/x/y", "C:\\x\\y"},
+      {"ab", "ab"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CPathSplitter::NormalizeSlashes(c[0]), c[1]) << c[0];
+}
+
+TEST(CPathSplitter, CreateFoldersMakesEveryLevel) {
+  TestFolder tmp;
+  CPathSplitter deep{CString(tmp / "one/two/three/file.txt")};
+  EXPECT_EQ(deep.CreateFolders(), 1);
+  EXPECT_TRUE(fs::is_directory(tmp / "one/two/three"));
+  // Existing levels are passed over; the deepest one existing already answers 0.
+  EXPECT_EQ(deep.CreateFolders(), 0);
+  CPathSplitter deeper{CString(tmp / "one/two/three/four/f")};
+  EXPECT_EQ(deeper.CreateFolders(), 1);
+  EXPECT_TRUE(fs::is_directory(tmp / "one/two/three/four"));
+  // No level after the first character: nothing to create.
+  EXPECT_EQ(CPathSplitter(CString("file.txt")).CreateFolders(), 1);
+  // A file in the way of a level makes the deepest creation fail.
+  std::ofstream(tmp / "blocker").put('x');
+  EXPECT_EQ(CPathSplitter(CString(tmp / "blocker/sub/f")).CreateFolders(), 0);
+}
+
+// Points the temporary folder at a folder of the test's own for its lifetime.
+class TempDirScope {
+ public:
+  explicit TempDirScope(const std::string& dir) {
+    if (const char* old = std::getenv("TMPDIR")) m_old = old, m_had = true;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TempDirScope() {
+    if (m_had)
+      setenv("TMPDIR", m_old.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+ private:
+  std::string m_old;
+  bool m_had = false;
+};
+
+TEST(GetDataFolder, CreatesAPrivateFolderInTheTemporaryFolder) {
+  TestFolder tmp;
+  TempDirScope scope(tmp.Path());
+  EXPECT_EQ(GetTempFolder(), CString(tmp.Path() + "/"));
+  const std::string expected = tmp / "CVHalvory2016";
+  EXPECT_EQ(GetDataFolder(), CString(expected));
+  struct stat st {};
+  ASSERT_EQ(::lstat(expected.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A second call finds the folder of its own.
+  std::ofstream(expected + "/keep").put('x');
+  EXPECT_EQ(GetDataFolder(), CString(expected));
+  EXPECT_TRUE(fs::exists(expected + "/keep"));
+}
+
+TEST(GetDataFolder, FallsBackToTheTemporaryFolderWhenTheNameIsTaken) {
+  const char* kinds[] = {"file", "link to a folder", "dangling link"};
+  for (const char* kind : kinds) {
+    TestFolder tmp;
+    TempDirScope scope(tmp.Path());
+    const std::string name = tmp / "CVHalvory2016";
+    const std::string kindText = kind;
+    if (kindText == "file") {
+      std::ofstream(name).put('x');
+    } else if (kindText == "link to a folder") {
+      fs::create_directory(tmp / "elsewhere");
+      fs::create_directory_symlink(tmp / "elsewhere", name);
+    } else {
+      fs::create_symlink(tmp / "nothing", name);
+    }
+    EXPECT_EQ(GetDataFolder(), CString(tmp.Path() + "/")) << kind;
+    EXPECT_FALSE(fs::is_directory(fs::symlink_status(name))) << kind;
+  }
+}
+
+TEST(GetDataFolder, FallsBackWhenTheFolderCannotBeCreated) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+  TestFolder tmp;
+  TempDirScope scope(tmp.Path());
+  fs::permissions(tmp.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(GetDataFolder(), CString(tmp.Path() + "/"));
+}
+
+}  // namespace
+}  // namespace halvory::test

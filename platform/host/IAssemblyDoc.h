@@ -1,0 +1,21 @@
+// An assembly document: its components.
+#pragma once
+
+#include "platform/com/ComBase.h"
+#include "platform/host/HostTypes.h"
+
+struct IComponent2;
+
+struct IAssemblyDoc : IUnknown {
+  HALVORY_IID("{83A33D35-27C5-11CE-BFD4-00400513BB57}")
+  // -1 (true) when the assembly has at least one component.
+  virtual HRESULT HasComponents(VARIANT_BOOL* any) = 0;
+  virtual HRESULT GetComponentCount(VARIANT_BOOL topLevelOnly, long* count) = 0;
+  // Components of the active configuration, depth first.
+  virtual HRESULT GetComponents(VARIANT_BOOL topLevelOnly, long count,
+                                IComponent2** components) = 0;
+  // Adds a component of the model file at `path` (opened invisibly), placed at (x, y, z).
+  virtual HRESULT AddComponent5(BSTR path, BSTR configuration, double x, double y, double z,
+                                IComponent2** component) = 0;
+  virtual HRESULT GetComponentByName(BSTR name, IComponent2** component) = 0;
+};

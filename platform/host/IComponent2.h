@@ -1,0 +1,44 @@
+// Components of an assembly. A component references a model file in one of its
+// configurations, with a placement and a suppression state; its bodies are the model's
+// bodies moved by the placement.
+#pragma once
+
+#include "platform/com/ComBase.h"
+#include "platform/host/HostTypes.h"
+
+struct IModelDoc2;
+struct IEnumBodies2;
+struct IBody2;
+
+struct IComponent2 : IUnknown {
+  HALVORY_IID("{83A33D9A-27C5-11CE-BFD4-00400513BB57}")
+  // "Bracket-1", unique among its siblings.
+  virtual HRESULT GetName2(BSTR* name) = 0;
+  virtual HRESULT GetPathName(BSTR* path) = 0;
+  virtual HRESULT GetReferencedConfiguration(BSTR* configuration) = 0;
+  virtual HRESULT SetReferencedConfiguration(BSTR configuration, VARIANT_BOOL* ok) = 0;
+  // ComponentState 0 to 4.
+  virtual HRESULT GetSuppression(long* state) = 0;
+  virtual HRESULT SetSuppression2(long state, long* result) = 0;
+  // Hidden in the graphics; with considerSuppressed, a suppressed component counts hidden.
+  virtual HRESULT IsHidden(VARIANT_BOOL considerSuppressed, VARIANT_BOOL* hidden) = 0;
+  virtual HRESULT SetVisibility(VARIANT_BOOL visible) = 0;
+  // Fixed in place (not movable).
+  virtual HRESULT IsFixed(VARIANT_BOOL* fixed) = 0;
+  // Placement: rotation rows 0..8, translation 9..11, scale 12, 13..15 zero.
+  virtual HRESULT GetTransform(double* values16) = 0;
+  virtual HRESULT SetTransform(const double* values16, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT GetChildrenCount(long* count) = 0;
+  virtual HRESULT GetChildren(long count, IComponent2** children) = 0;
+  virtual HRESULT GetParent(IComponent2** parent) = 0;
+  virtual HRESULT IsRoot(VARIANT_BOOL* root) = 0;
+  // The referenced document (opened invisibly with the assembly); null while suppressed.
+  virtual HRESULT GetModelDoc2(IModelDoc2** document) = 0;
+};
+
+// A component's bodies, placed in the assembly.
+struct IComponentBodies : IUnknown {
+  HALVORY_IID("{655D6F2A-5441-45D1-8CBA-D35FB26988E4}")
+  virtual HRESULT EnumBodies(long kind, IEnumBodies2** bodies) = 0;
+  virtual HRESULT GetBodyCount(long kind, long* count) = 0;
+};

@@ -1,0 +1,117 @@
+// The host application. One object per process; every tool reaches the host through it.
+// Requests answer through out values the caller presets: a failed request leaves them.
+#pragma once
+
+#include "platform/com/ComBase.h"
+#include "platform/host/HostTypes.h"
+
+struct IModelDoc;
+struct IModelDoc2;
+struct IEnumDocuments2;
+struct IFrame;
+
+struct ICorvane : IUnknown {
+  HALVORY_IID("{92BB3E30-4441-4A2A-B1A6-4636E92BA690}")
+
+  // Documents. Open by full path; `type` is the document type (1 part, 2 assembly,
+  // 3 drawing; 0 takes it from the extension); `options` are OpenOptions bits. An already
+  // open document is answered again (warning kFileAlreadyOpen) and activated.
+  virtual HRESULT OpenDoc6(BSTR path, long type, long options, BSTR configuration, long* errors,
+                           long* warnings, IModelDoc2** doc) = 0;
+  // Loads any file the host reads (model files and .step/.stp/.iges/.igs/.brep) and makes it
+  // the active document; `arguments` is reserved and may be empty.
+  virtual HRESULT LoadFile4(BSTR path, BSTR arguments, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT NewDocument(long type, IModelDoc2** doc) = 0;
+  // Closes the document named by title or full path; unsaved changes are discarded.
+  virtual HRESULT CloseDoc(BSTR titleOrPath) = 0;
+  virtual HRESULT CloseAllDocuments(VARIANT_BOOL includeUnsaved, VARIANT_BOOL* ok) = 0;
+  // Activates the document named by title (with or without extension) or full path.
+  virtual HRESULT ActivateDoc3(BSTR titleOrPath, VARIANT_BOOL silent, long* errors,
+                               IModelDoc2** doc) = 0;
+  virtual HRESULT GetActiveDoc(IModelDoc** doc) = 0;
+  virtual HRESULT GetActiveDoc2(IModelDoc2** doc) = 0;
+  virtual HRESULT EnumDocuments2(IEnumDocuments2** documents) = 0;
+  virtual HRESULT GetDocumentCount(long* count) = 0;
+
+  // Language, versions.
+  virtual HRESULT GetCurrentLanguage(BSTR* language) = 0;
+  virtual HRESULT RevisionNumber(BSTR* revision) = 0;
+  virtual HRESULT GetVersion(long* major, long* minor, long* servicePack) = 0;
+
+  // User preferences by numeric id; ids never set answer their defaults.
+  virtual HRESULT GetUserPreferenceToggle(long id, VARIANT_BOOL* value) = 0;
+  virtual HRESULT SetUserPreferenceToggle(long id, VARIANT_BOOL value) = 0;
+  virtual HRESULT GetUserPreferenceIntegerValue(long id, long* value) = 0;
+  virtual HRESULT SetUserPreferenceIntegerValue(long id, long value, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT GetUserPreferenceDoubleValue(long id, double* value) = 0;
+  virtual HRESULT SetUserPreferenceDoubleValue(long id, double value, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT GetUserPreferenceStringValue(long id, BSTR* value) = 0;
+  virtual HRESULT SetUserPreferenceStringValue(long id, BSTR value, VARIANT_BOOL* ok) = 0;
+
+  // The macro being recorded: each call appends one line.
+  virtual HRESULT RecordLine(BSTR line, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT GetRecordedLineCount(long* count) = 0;
+  virtual HRESULT GetRecordedLine(long index, BSTR* line) = 0;
+
+  // Main window, status bar, working folder, messages to the user.
+  virtual HRESULT GetFrame(IFrame** frame) = 0;
+  virtual HRESULT SetCurrentWorkingDirectory(BSTR folder) = 0;
+  virtual HRESULT GetCurrentWorkingDirectory(BSTR* folder) = 0;
+  // Shows a message box (MessageIcon, MessageButtons) answered by the user agent; `answer`
+  // receives a MessageAnswer.
+  virtual HRESULT SendMsgToUser2(BSTR message, long icon, long buttons, long* answer) = 0;
+
+  // Menus of the main window by document type; `text` is a menu path ("item@parent").
+  virtual HRESULT AddMenu(long docType, BSTR text, long position, long* result) = 0;
+  virtual HRESULT AddMenuItem(long docType, BSTR text, long position, BSTR callback,
+                              long* result) = 0;
+  virtual HRESULT RemoveMenu(long docType, BSTR text, BSTR callback, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT AddToolbar(BSTR moduleName, BSTR title, long smallBitmap, long largeBitmap,
+                             long menuPosition, long docTypes, long* toolbarId) = 0;
+  virtual HRESULT AddToolbarItem(BSTR moduleName, long toolbarId, long index, BSTR callback,
+                                 VARIANT_BOOL* ok) = 0;
+  virtual HRESULT RemoveToolbar(BSTR moduleName, long toolbarId, VARIANT_BOOL* ok) = 0;
+
+  // Add-ins by library path: loads the library and calls its InitUserDLL3 with this
+  // application; unloading calls ExitUserDLL and frees it. `result` 0 on success, 1 failure.
+  virtual HRESULT LoadAddIn(BSTR path, long* result) = 0;
+  virtual HRESULT UnloadAddIn(BSTR path, long* result) = 0;
+  // Type libraries an add-in hands over (kept as a list of paths).
+  virtual HRESULT AddTypeLibraries(long count, BSTR* paths, VARIANT_BOOL* ok) = 0;
+};
+
+// The host's command-record interface; its first method appends one line to the recorded
+// macro (the same list as ICorvane::RecordLine).
+struct ICommandRecord : IUnknown {
+  HALVORY_IID("{FB4CE154-577A-4B17-8323-046FA0549089}")
+  virtual HRESULT RecordCommand(BSTR text) = 0;
+};
+
+// Status bar of the main window.
+struct IStatusBar : IUnknown {
+  HALVORY_IID("{D21E26B6-7CF4-44CB-85B5-06C59015931D}")
+  virtual HRESULT SetText(BSTR text) = 0;
+  virtual HRESULT GetText(BSTR* text) = 0;
+};
+
+// The host's main window.
+struct IFrame : IUnknown {
+  HALVORY_IID("{DE3015A7-5FA6-43B3-A180-22886D82C564}")
+  virtual HRESULT GetStatusBar(IStatusBar** bar) = 0;
+  virtual HRESULT AddMenu(BSTR text, long position, VARIANT_BOOL* ok) = 0;
+  // An empty item adds a separator to `parent`.
+  virtual HRESULT AddMenuItem(BSTR parent, BSTR item, long position, BSTR callback,
+                              VARIANT_BOOL* ok) = 0;
+  virtual HRESULT GetMenuItemCount(long* count) = 0;
+  // Menu entries as added: full path text ("item@parent", "" for separators) and callback.
+  virtual HRESULT GetMenuItem(long index, BSTR* path, BSTR* callback) = 0;
+};
+
+// Open documents, in the order they were opened.
+struct IEnumDocuments2 : IUnknown {
+  HALVORY_IID("{6D1F4010-2D20-400A-AA38-B765D63E2E0D}")
+  virtual HRESULT Next(ULONG count, IModelDoc** documents, ULONG* fetched) = 0;
+  virtual HRESULT Skip(ULONG count) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumDocuments2** copy) = 0;
+};

@@ -1,0 +1,62 @@
+// Features of the feature tree and their table-driven definition objects.
+#pragma once
+
+#include "platform/com/ComBase.h"
+#include "platform/host/HostTypes.h"
+
+struct IFace2;
+struct IFeatureData;
+
+struct IFeature : IUnknown {
+  HALVORY_IID("{BADB3730-63D1-4113-9B68-B0AC31754BDA}")
+  // The type name as the host spells it ("Boss", "Fillet", "RefPlane", ...).
+  virtual HRESULT GetTypeName2(BSTR* typeName) = 0;
+  virtual HRESULT GetName(BSTR* name) = 0;
+  virtual HRESULT SetName(BSTR name, VARIANT_BOOL* ok) = 0;
+  // A number unique within the document, kept in the file.
+  virtual HRESULT GetID(long* id) = 0;
+  virtual HRESULT GetNextFeature(IFeature** next) = 0;
+  virtual HRESULT GetFirstSubFeature(IFeature** sub) = 0;
+  virtual HRESULT GetNextSubFeature(IFeature** next) = 0;
+  virtual HRESULT GetOwnerFeature(IFeature** owner) = 0;
+
+  // Suppression in the active configuration, or in a named one.
+  virtual HRESULT IsSuppressed(VARIANT_BOOL* suppressed) = 0;
+  virtual HRESULT IsSuppressedIn(BSTR configuration, VARIANT_BOOL* suppressed) = 0;
+  // state 0 suppress, 1 unsuppress; an empty configuration means the active one.
+  virtual HRESULT SetSuppression(long state, BSTR configuration, VARIANT_BOOL* ok) = 0;
+
+  // Faces the feature made, in the body's face order.
+  virtual HRESULT GetFaceCount(long* count) = 0;
+  virtual HRESULT GetFaces(long count, IFace2** faces) = 0;
+
+  // Rebuild status: 0 when the feature's definition and faces are valid.
+  virtual HRESULT GetErrorCode(long* code) = 0;
+
+  // Nine display values (colour, lighting, transparency); value 7 of 0.0 means "not set".
+  virtual HRESULT GetMaterialPropertyValues(double* values) = 0;
+  virtual HRESULT SetMaterialPropertyValues(const double* values) = 0;
+
+  // A definition object holding a copy of the parameters; ModifyDefinition writes it back
+  // and marks the document changed.
+  virtual HRESULT GetDefinition(IFeatureData** data) = 0;
+  virtual HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) = 0;
+};
+
+// A feature's parameters as its type's table lists them. Getters and setters check the
+// name and the kind: an unknown name or a kind mismatch fails and leaves the out value.
+struct IFeatureData : IUnknown {
+  HALVORY_IID("{F6EC53DD-AEBE-46F3-8E7E-F7B5BE48046F}")
+  virtual HRESULT GetTypeName(BSTR* typeName) = 0;
+  virtual HRESULT GetParameterCount(long* count) = 0;
+  virtual HRESULT GetParameterName(long index, BSTR* name) = 0;
+  virtual HRESULT GetParameterKind(BSTR name, long* kind) = 0;
+  virtual HRESULT GetDouble(BSTR name, double* value) = 0;
+  virtual HRESULT SetDouble(BSTR name, double value) = 0;
+  virtual HRESULT GetLong(BSTR name, long* value) = 0;
+  virtual HRESULT SetLong(BSTR name, long value) = 0;
+  virtual HRESULT GetBool(BSTR name, VARIANT_BOOL* value) = 0;
+  virtual HRESULT SetBool(BSTR name, VARIANT_BOOL value) = 0;
+  virtual HRESULT GetText(BSTR name, BSTR* value) = 0;
+  virtual HRESULT SetText(BSTR name, BSTR value) = 0;
+};

@@ -1,0 +1,95 @@
+// The newer document interface: save, reload, rebuild, selection, custom properties and the
+// document's helper objects (feature manager, extension, configuration manager).
+#pragma once
+
+#include "platform/com/ComBase.h"
+#include "platform/host/HostTypes.h"
+
+struct IFeature;
+struct IConfiguration;
+struct IConfigurationManager;
+struct IFeatureManager;
+struct IModelDocExtension;
+struct ISelectionMgr;
+struct IAnnotation;
+
+struct IModelDoc2 : IUnknown {
+  HALVORY_IID("{B90793FB-EF3D-4B80-A5C4-99959CDB6CEB}")
+
+  virtual HRESULT GetFeatureManager(IFeatureManager** manager) = 0;
+  virtual HRESULT GetExtension(IModelDocExtension** extension) = 0;
+  virtual HRESULT GetConfigurationManager(IConfigurationManager** manager) = 0;
+  virtual HRESULT GetSelectionManager(ISelectionMgr** manager) = 0;
+
+  // Saving writes a temporary file beside the target and renames it over the target, so
+  // a failed save leaves the old file as it was. errors/warnings are FileError bits.
+  virtual HRESULT Save3(long options, long* errors, long* warnings, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT SaveAs4(BSTR path, long options, long* errors, long* warnings,
+                          VARIANT_BOOL* ok) = 0;
+  // Rebuild re-validates the feature tree (parameters against their tables, face lists
+  // against the bodies); it never regenerates geometry. `ok` false when a feature failed.
+  virtual HRESULT ForceRebuild3(VARIANT_BOOL topOnly, VARIANT_BOOL* ok) = 0;
+  // Reloads the document from `path` (its own path when empty), discarding changes.
+  virtual HRESULT ReloadOrReplace(VARIANT_BOOL readOnly, BSTR path, VARIANT_BOOL discard,
+                                  long* errors) = 0;
+  virtual HRESULT IsOpenedViewOnly(VARIANT_BOOL* viewOnly) = 0;
+  virtual HRESULT IsOpenedReadOnly(VARIANT_BOOL* readOnly) = 0;
+
+  // Adds a configuration (not derived) and makes it active.
+  virtual HRESULT AddConfiguration3(BSTR name, BSTR comment, BSTR alternateName, long options,
+                                    IConfiguration** configuration) = 0;
+  virtual HRESULT DeleteConfiguration2(BSTR name, VARIANT_BOOL* ok) = 0;
+
+  // Selection by name and type ("FACE", "EDGE", "BODYFEATURE", "COMPONENT", "DRAWINGVIEW",
+  // "SHEET", "NOTE", "BODY"); `mark` is kept with the selection.
+  virtual HRESULT SelectByID2(BSTR name, BSTR type, double x, double y, double z,
+                              VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT EditSuppress2(VARIANT_BOOL* ok) = 0;
+  virtual HRESULT EditUnsuppress2(VARIANT_BOOL* ok) = 0;
+
+  // Custom properties; an empty configuration names the document's own properties.
+  virtual HRESULT GetCustomInfoCount(BSTR configuration, long* count) = 0;
+  virtual HRESULT GetCustomInfoNames(BSTR configuration, long count, BSTR* names) = 0;
+  virtual HRESULT GetCustomInfoValue(BSTR configuration, BSTR name, BSTR* value) = 0;
+  virtual HRESULT AddCustomInfo(BSTR configuration, BSTR name, BSTR value, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT SetCustomInfoValue(BSTR configuration, BSTR name, BSTR value,
+                                     VARIANT_BOOL* ok) = 0;
+  virtual HRESULT DeleteCustomInfo(BSTR configuration, BSTR name, VARIANT_BOOL* ok) = 0;
+
+  // Annotations of the document (drawings: of every sheet and view; models: notes).
+  virtual HRESULT GetFirstAnnotation(IAnnotation** annotation) = 0;
+};
+
+// The document's feature list as one request.
+struct IFeatureManager : IUnknown {
+  HALVORY_IID("{07DB40EE-4D38-48C5-B1B3-33C589968D3B}")
+  virtual HRESULT GetFeatureCount(VARIANT_BOOL topLevelOnly, long* count) = 0;
+  // Features in tree order; with topLevelOnly false each feature is followed by its
+  // sub-features.
+  virtual HRESULT GetFeatures(VARIANT_BOOL topLevelOnly, long count, IFeature** features) = 0;
+};
+
+// Attachments and mass properties of a document.
+struct IModelDocExtension : IUnknown {
+  HALVORY_IID("{EB6609A2-5261-41D4-9168-CE45C9DD249E}")
+  virtual HRESULT GetAttachmentCount(long* count) = 0;
+  // Stored paths of the attachments, and per entry whether it is embedded (always true).
+  virtual HRESULT GetAttachments(long count, BSTR* paths, VARIANT_BOOL* embedded) = 0;
+  // Copies the file into the document; status 1 when it was attached.
+  virtual HRESULT InsertAttachment(BSTR path, long options, long* status) = 0;
+  virtual HRESULT RemoveAttachment(BSTR path, VARIANT_BOOL* ok) = 0;
+  // Writes the attachment's content to a file.
+  virtual HRESULT ExtractAttachment(BSTR storedPath, BSTR toPath, VARIANT_BOOL* ok) = 0;
+  // The 12 mass-property values of the document's solid bodies (layout in docs/host.md);
+  // status 0 on success.
+  virtual HRESULT GetMassProperties(long accuracy, long* status, double* values) = 0;
+};
+
+struct IConfigurationManager : IUnknown {
+  HALVORY_IID("{114A41F5-FB94-485C-A5DA-6EF87B89F29F}")
+  virtual HRESULT GetActiveConfiguration(IConfiguration** configuration) = 0;
+  // Adds a configuration derived from `parentName` (empty: a top-level one).
+  virtual HRESULT AddConfiguration2(BSTR name, BSTR comment, BSTR alternateName, long options,
+                                    BSTR parentName, BSTR description,
+                                    IConfiguration** configuration) = 0;
+};

@@ -1,0 +1,31 @@
+// A window showing a model: orientation, scale, translation and display states.
+#pragma once
+
+#include "platform/com/ComBase.h"
+
+struct IModelDoc;
+
+struct IModelView : IUnknown {
+  HALVORY_IID("{83A33D4C-27C5-11CE-BFD4-00400513BB57}")
+  // Orientation as a 4x4 row-major matrix (16 values).
+  virtual HRESULT GetOrientation(double* values16) = 0;
+  virtual HRESULT SetOrientation(const double* values16) = 0;
+  virtual HRESULT GetScale(double* scale) = 0;
+  virtual HRESULT SetScale(double scale) = 0;
+  virtual HRESULT GetTranslation(double* values3) = 0;
+  virtual HRESULT SetTranslation(const double* values3) = 0;
+  // The 13 view values: orientation rotation (9), translation (3), scale.
+  virtual HRESULT GetViewState(double* values13) = 0;
+  // Window handle: a number unique among the process's views.
+  virtual HRESULT GetViewHWnd(long* window) = 0;
+  // Display states 1 to 5 (1 perspective, 2 wireframe, 3 hidden lines removed,
+  // 4 hidden lines grey, 5 shaded); 2..5 are exclusive.
+  virtual HRESULT GetDisplayState(long state, VARIANT_BOOL* set) = 0;
+  virtual HRESULT SetDisplayMode(long mode, VARIANT_BOOL* ok) = 0;
+  // The view's state value (0 normal, 2 frozen) and an integer the view reports.
+  virtual HRESULT SetFrameState(long state, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT GetFrameState(long* state) = 0;
+  // The object the view shows (its document, as IModelDoc).
+  virtual HRESULT GetViewObject(IUnknown** object) = 0;
+  virtual HRESULT GetDocument(IModelDoc** document) = 0;
+};

@@ -1,0 +1,33 @@
+// A part document: its bodies and its features by name.
+#pragma once
+
+#include "platform/com/ComBase.h"
+#include "platform/com/Variant.h"
+#include "platform/host/HostTypes.h"
+
+struct IBody2;
+struct IFeature;
+struct IEnumBodies2;
+
+struct IPartDoc : IUnknown {
+  HALVORY_IID("{83A33D32-27C5-11CE-BFD4-00400513BB57}")
+  // Bodies of a kind (BodyKind) as an array variant of VT_UNKNOWN elements that answer
+  // IBody2; VT_EMPTY when there are none.
+  virtual HRESULT GetBodies(long kind, VARIANT* bodies) = 0;
+  // The same, with visibleOnly (hidden bodies left out when true).
+  virtual HRESULT GetBodies2(long kind, VARIANT_BOOL visibleOnly, VARIANT* bodies) = 0;
+  // The three body enumerations the host offers: by kind; by kind in tree order; by kind
+  // with visibleOnly.
+  virtual HRESULT EnumBodies(long kind, IEnumBodies2** bodies) = 0;
+  virtual HRESULT EnumBodies2(long kind, IEnumBodies2** bodies) = 0;
+  virtual HRESULT EnumBodies3(long kind, VARIANT_BOOL visibleOnly, IEnumBodies2** bodies) = 0;
+  virtual HRESULT GetBodyCount(long kind, long* count) = 0;
+  virtual HRESULT FeatureByName(BSTR name, IFeature** feature) = 0;
+  virtual HRESULT FeatureById(long id, IFeature** feature) = 0;
+  // The part's nine display values (see IFeature::GetMaterialPropertyValues).
+  virtual HRESULT GetMaterialPropertyValues(double* values) = 0;
+  virtual HRESULT SetMaterialPropertyValues(const double* values) = 0;
+  // Material name and density (kg/m^3).
+  virtual HRESULT GetMaterial(BSTR* name, double* density) = 0;
+  virtual HRESULT SetMaterial(BSTR name, double density) = 0;
+};

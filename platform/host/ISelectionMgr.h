@@ -1,0 +1,17 @@
+// The current selection of a document: objects with their kinds (SelectType) and marks.
+#pragma once
+
+#include "platform/com/ComBase.h"
+
+struct ISelectionMgr : IUnknown {
+  HALVORY_IID("{39166110-014F-4A1B-8FFD-2CEC1769E4CE}")
+  virtual HRESULT GetSelectedObjectCount2(long mark, long* count) = 0;
+  // index counts from 1 like the host's other selection requests; mark -1 means any mark.
+  virtual HRESULT GetSelectedObject6(long index, long mark, IUnknown** object) = 0;
+  virtual HRESULT GetSelectedObjectType3(long index, long mark, long* type) = 0;
+  virtual HRESULT GetSelectedObjectMark(long index, long* mark) = 0;
+  // Adds an object (face, edge, feature, component, body, view, note) to the selection.
+  virtual HRESULT AddSelection(IUnknown* object, long mark, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT DeSelect(long index, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT ClearSelection() = 0;
+};

@@ -1,0 +1,745 @@
+#include "platform/host/app/DocumentFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/host/RequestLog.h"
+#include "platform/host/app/FeatureTypes.h"
+
+namespace halvory::host {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const char* const kFormatNames[] = {"", "corvane-part", "corvane-assembly", "corvane-drawing"};
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// --- base64 for attachment contents ---------------------------------------------------------
+const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64Encode(const std::string& in) {
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += kB64[(v >> 6) & 63];
+    out += kB64[v & 63];
+  }
+  if (i + 1 == in.size()) {
+    unsigned v = (unsigned char)in[i] << 16;
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += "==";
+  } else if (i + 2 == in.size()) {
+    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8;
+    out += kB64[v >> 18];
+    out += kB64[(v >> 12) & 63];
+    out += kB64[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+bool Base64Decode(const std::string& in, std::string& out) {
+  if (in.size() % 4 != 0) return false;
+  std::string r;
+  r.reserve(in.size() / 4 * 3);
+  auto val = [](char c) -> int {
+    const char* p = std::strchr(kB64, c);
+    return (c && p) ? int(p - kB64) : -1;
+  };
+  for (size_t i = 0; i < in.size(); i += 4) {
+    int a = val(in[i]), b = val(in[i + 1]);
+    int c = in[i + 2] == '=' ? 0 : val(in[i + 2]);
+    int d = in[i + 3] == '=' ? 0 : val(in[i + 3]);
+    if (a < 0 || b < 0 || c < 0 || d < 0) return false;
+    if (in[i + 2] == '=' && in[i + 3] != '=') return false;
+    if ((in[i + 2] == '=' || in[i + 3] == '=') && i + 4 != in.size()) return false;
+    unsigned v = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
+    r += char(v >> 16);
+    if (in[i + 2] != '=') r += char((v >> 8) & 255);
+    if (in[i + 3] != '=') r += char(v & 255);
+  }
+  out = std::move(r);
+  return true;
+}
+
+// --- reading with a place for every fault ----------------------------------------------------
+struct SchemaError {
+  std::string place;
+  std::string what;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string place) : m_place(std::move(place)) {}
+
+  [[noreturn]] static void Fail(const std::string& place, const std::string& what) {
+    throw SchemaError{place.empty() ? "/" : place, what};
+  }
+
+  static const json& Member(const json& obj, const std::string& place, const char* key) {
+    if (!obj.is_object()) Fail(place, "an object was expected");
+    auto it = obj.find(key);
+    if (it == obj.end()) Fail(place, std::string("member \"") + key + "\" is missing");
+    return *it;
+  }
+  static const json* Optional(const json& obj, const std::string& place, const char* key) {
+    if (!obj.is_object()) Fail(place, "an object was expected");
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+  }
+  static std::string Text(const json& v, const std::string& place) {
+    if (!v.is_string()) Fail(place, "a text was expected");
+    return v.get<std::string>();
+  }
+  static double Number(const json& v, const std::string& place) {
+    if (!v.is_number()) Fail(place, "a number was expected");
+    double d = v.get<double>();
+    if (!std::isfinite(d)) Fail(place, "the number is not finite");
+    return d;
+  }
+  static long Integer(const json& v, const std::string& place) {
+    if (!v.is_number_integer()) Fail(place, "a whole number was expected");
+    return v.get<long>();
+  }
+  static bool Bool(const json& v, const std::string& place) {
+    if (!v.is_boolean()) Fail(place, "true or false was expected");
+    return v.get<bool>();
+  }
+  static const json& Array(const json& v, const std::string& place) {
+    if (!v.is_array()) Fail(place, "an array was expected");
+    return v;
+  }
+  template <size_t N>
+  static std::array<double, N> Numbers(const json& v, const std::string& place) {
+    Array(v, place);
+    if (v.size() != N) Fail(place, "an array of " + std::to_string(N) + " numbers was expected");
+    std::array<double, N> r{};
+    for (size_t i = 0; i < N; ++i) r[i] = Number(v[i], place + "/" + std::to_string(i));
+    return r;
+  }
+
+ private:
+  std::string m_place;
+};
+
+std::uint64_t ReadTag(const json& v, const std::string& place) {
+  if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<long long>() >= 0))
+    Reader::Fail(place, "a face tag is a whole number of 0 or more");
+  return v.get<std::uint64_t>();
+}
+
+std::string Escape(const std::string& key) {
+  std::string r;
+  for (char c : key) {
+    if (c == '~') r += "~0";
+    else if (c == '/') r += "~1";
+    else r += c;
+  }
+  return r;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadProperties(const json& v, const std::string& place) {
+  std::vector<std::pair<std::string, std::string>> out;
+  Reader::Array(v, place);
+  for (size_t i = 0; i < v.size(); ++i) {
+    std::string p = place + "/" + std::to_string(i);
+    out.emplace_back(Reader::Text(Reader::Member(v[i], p, "name"), p + "/name"),
+                     Reader::Text(Reader::Member(v[i], p, "value"), p + "/value"));
+  }
+  return out;
+}
+
+ParameterValue ReadParameter(const json& v, ParameterKind kind, const std::string& place) {
+  ParameterValue r;
+  r.kind = kind;
+  switch (kind) {
+    case kParamDouble: r.number = Reader::Number(v, place); break;
+    case kParamLong: r.number = double(Reader::Integer(v, place)); break;
+    case kParamBool: r.number = Reader::Bool(v, place) ? 1 : 0; break;
+    case kParamText: r.text = Reader::Text(v, place); break;
+    default: Reader::Fail(place, "unknown parameter kind");
+  }
+  return r;
+}
+
+ParameterKind KindOfJson(const json& v, const std::string& place) {
+  if (v.is_boolean()) return kParamBool;
+  if (v.is_number_integer()) return kParamLong;
+  if (v.is_number()) return kParamDouble;
+  if (v.is_string()) return kParamText;
+  Reader::Fail(place, "a parameter must be a number, true/false or a text");
+}
+
+FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCount) {
+  FeatureRecord f;
+  f.id = Reader::Integer(Reader::Member(v, place, "id"), place + "/id");
+  f.typeName = Reader::Text(Reader::Member(v, place, "type"), place + "/type");
+  f.name = Reader::Text(Reader::Member(v, place, "name"), place + "/name");
+  if (f.typeName.empty()) Reader::Fail(place + "/type", "the type name is empty");
+  if (const json* s = Reader::Optional(v, place, "suppressedIn")) {
+    Reader::Array(*s, place + "/suppressedIn");
+    for (size_t i = 0; i < s->size(); ++i)
+      f.suppressedIn.push_back(Reader::Text((*s)[i], place + "/suppressedIn/" + std::to_string(i)));
+  }
+  const FeatureTypeSpec* spec = FindFeatureType(f.typeName);
+  const json* params = Reader::Optional(v, place, "parameters");
+  if (params && !params->is_object()) Reader::Fail(place + "/parameters", "an object was expected");
+  if (spec) {
+    for (const ParameterSpec& p : *spec->parameters) {
+      ParameterValue value;
+      value.kind = p.kind;
+      value.number = p.defaultNumber;
+      value.text = p.defaultText;
+      if (params) {
+        auto it = params->find(p.name);
+        if (it != params->end())
+          value = ReadParameter(*it, p.kind, place + "/parameters/" + Escape(p.name));
+      }
+      f.parameters.emplace_back(p.name, std::move(value));
+    }
+    if (params) {
+      for (auto it = params->begin(); it != params->end(); ++it)
+        if (!FindParameter(*spec, it.key()))
+          Reader::Fail(place + "/parameters/" + Escape(it.key()),
+                       "\"" + f.typeName + "\" has no parameter of that name");
+    }
+  } else if (params) {
+    for (auto it = params->begin(); it != params->end(); ++it) {
+      std::string p = place + "/parameters/" + Escape(it.key());
+      f.parameters.emplace_back(it.key(), ReadParameter(it.value(), KindOfJson(it.value(), p), p));
+    }
+  }
+  if (const json* faces = Reader::Optional(v, place, "faces")) {
+    Reader::Array(*faces, place + "/faces");
+    for (size_t i = 0; i < faces->size(); ++i)
+      f.faceTags.push_back(ReadTag((*faces)[i], place + "/faces/" + std::to_string(i)));
+  }
+  if (const json* b = Reader::Optional(v, place, "body")) {
+    f.bodyIndex = Reader::Integer(*b, place + "/body");
+    if (f.bodyIndex < -1 || f.bodyIndex >= long(bodyCount))
+      Reader::Fail(place + "/body", "no body has that index");
+  }
+  if (const json* b = Reader::Optional(v, place, "bodyAfter"))
+    f.bodyAfter = Reader::Text(*b, place + "/bodyAfter");
+  if (const json* d = Reader::Optional(v, place, "display"))
+    f.display = Reader::Numbers<9>(*d, place + "/display");
+  if (const json* e = Reader::Optional(v, place, "errorCode"))
+    f.errorCode = Reader::Integer(*e, place + "/errorCode");
+  if (const json* subs = Reader::Optional(v, place, "subFeatures")) {
+    Reader::Array(*subs, place + "/subFeatures");
+    for (size_t i = 0; i < subs->size(); ++i)
+      f.subFeatures.push_back(ReadFeature((*subs)[i], place + "/subFeatures/" + std::to_string(i), bodyCount));
+  }
+  return f;
+}
+
+AnnotationRecord ReadAnnotation(const json& v, const std::string& place) {
+  AnnotationRecord a;
+  a.kind = Reader::Integer(Reader::Member(v, place, "kind"), place + "/kind");
+  a.name = Reader::Text(Reader::Member(v, place, "name"), place + "/name");
+  a.text = Reader::Text(Reader::Member(v, place, "text"), place + "/text");
+  if (const json* p = Reader::Optional(v, place, "position")) a.position = Reader::Numbers<3>(*p, place + "/position");
+  return a;
+}
+
+std::vector<AnnotationRecord> ReadAnnotations(const json& obj, const std::string& place) {
+  std::vector<AnnotationRecord> out;
+  if (const json* a = Reader::Optional(obj, place, "annotations")) {
+    Reader::Array(*a, place + "/annotations");
+    for (size_t i = 0; i < a->size(); ++i)
+      out.push_back(ReadAnnotation((*a)[i], place + "/annotations/" + std::to_string(i)));
+  }
+  return out;
+}
+
+ComponentRecord ReadComponent(const json& v, const std::string& place) {
+  ComponentRecord c;
+  c.name = Reader::Text(Reader::Member(v, place, "name"), place + "/name");
+  c.path = Reader::Text(Reader::Member(v, place, "path"), place + "/path");
+  if (c.name.empty()) Reader::Fail(place + "/name", "the component name is empty");
+  if (c.path.empty()) Reader::Fail(place + "/path", "the component path is empty");
+  if (const json* x = Reader::Optional(v, place, "configuration"))
+    c.configuration = Reader::Text(*x, place + "/configuration");
+  if (const json* s = Reader::Optional(v, place, "states")) {
+    if (!s->is_object()) Reader::Fail(place + "/states", "an object was expected");
+    for (auto it = s->begin(); it != s->end(); ++it) {
+      std::string p = place + "/states/" + Escape(it.key());
+      long state = Reader::Integer(it.value(), p);
+      if (state < 0 || state > 4) Reader::Fail(p, "a component state is 0 to 4");
+      c.states[it.key()] = state;
+    }
+  }
+  if (const json* x = Reader::Optional(v, place, "hidden")) c.hidden = Reader::Bool(*x, place + "/hidden");
+  if (const json* x = Reader::Optional(v, place, "fixed")) c.fixed = Reader::Bool(*x, place + "/fixed");
+  if (const json* x = Reader::Optional(v, place, "transform")) c.transform = Reader::Numbers<16>(*x, place + "/transform");
+  if (const json* x = Reader::Optional(v, place, "children")) {
+    Reader::Array(*x, place + "/children");
+    for (size_t i = 0; i < x->size(); ++i)
+      c.children.push_back(ReadComponent((*x)[i], place + "/children/" + std::to_string(i)));
+  }
+  return c;
+}
+
+void ReadModel(const json& root, DocumentModel& m) {
+  const std::string top;
+  std::string format = Reader::Text(Reader::Member(root, top, "format"), "/format");
+  long version = Reader::Integer(Reader::Member(root, top, "version"), "/version");
+  if (version < 1) Reader::Fail("/version", "the version must be 1 or more");
+  if (version > kDocumentFileVersion)
+    Reader::Fail("/version", "version " + std::to_string(version) +
+                                 " is newer than this host reads (" +
+                                 std::to_string(kDocumentFileVersion) + ")");
+  int type = 0;
+  for (int t = 1; t <= 3; ++t)
+    if (format == kFormatNames[t]) type = t;
+  if (!type) Reader::Fail("/format", "\"" + format + "\" is not a document format of this host");
+  m.type = DocumentType(type);
+
+  if (const json* p = Reader::Optional(root, top, "properties")) m.properties = ReadProperties(*p, "/properties");
+  const json& cfgs = Reader::Array(Reader::Member(root, top, "configurations"), "/configurations");
+  if (cfgs.empty()) Reader::Fail("/configurations", "a document has at least one configuration");
+  for (size_t i = 0; i < cfgs.size(); ++i) {
+    std::string p = "/configurations/" + std::to_string(i);
+    ConfigurationRecord c;
+    c.name = Reader::Text(Reader::Member(cfgs[i], p, "name"), p + "/name");
+    if (c.name.empty()) Reader::Fail(p + "/name", "the configuration name is empty");
+    for (const auto& other : m.configurations)
+      if (EqualNoCase(other.name, c.name)) Reader::Fail(p + "/name", "the name \"" + c.name + "\" is used twice");
+    if (const json* x = Reader::Optional(cfgs[i], p, "comment")) c.comment = Reader::Text(*x, p + "/comment");
+    if (const json* x = Reader::Optional(cfgs[i], p, "alternateName")) c.alternateName = Reader::Text(*x, p + "/alternateName");
+    if (const json* x = Reader::Optional(cfgs[i], p, "description")) c.description = Reader::Text(*x, p + "/description");
+    if (const json* x = Reader::Optional(cfgs[i], p, "parent")) c.parent = Reader::Text(*x, p + "/parent");
+    if (const json* x = Reader::Optional(cfgs[i], p, "properties")) c.properties = ReadProperties(*x, p + "/properties");
+    m.configurations.push_back(std::move(c));
+  }
+  for (size_t i = 0; i < m.configurations.size(); ++i)
+    if (!m.configurations[i].parent.empty() && !m.FindConfiguration(m.configurations[i].parent))
+      Reader::Fail("/configurations/" + std::to_string(i) + "/parent", "no configuration has that name");
+  m.activeConfiguration = Reader::Text(Reader::Member(root, top, "activeConfiguration"), "/activeConfiguration");
+  if (!m.FindConfiguration(m.activeConfiguration))
+    Reader::Fail("/activeConfiguration", "no configuration has that name");
+
+  if (const json* prefs = Reader::Optional(root, top, "preferences")) {
+    auto each = [&](const char* key, auto fn) {
+      if (const json* x = Reader::Optional(*prefs, "/preferences", key)) {
+        if (!x->is_object()) Reader::Fail(std::string("/preferences/") + key, "an object was expected");
+        for (auto it = x->begin(); it != x->end(); ++it) {
+          std::string p = std::string("/preferences/") + key + "/" + Escape(it.key());
+          char* end = nullptr;
+          long id = std::strtol(it.key().c_str(), &end, 10);
+          if (it.key().empty() || *end) Reader::Fail(p, "a preference id is a whole number");
+          fn(id, it.value(), p);
+        }
+      }
+    };
+    each("toggles", [&](long id, const json& v, const std::string& p) { m.preferences.toggles[id] = Reader::Bool(v, p); });
+    each("integers", [&](long id, const json& v, const std::string& p) { m.preferences.integers[id] = Reader::Integer(v, p); });
+    each("doubles", [&](long id, const json& v, const std::string& p) { m.preferences.doubles[id] = Reader::Number(v, p); });
+    each("texts", [&](long id, const json& v, const std::string& p) { m.preferences.texts[id] = Reader::Text(v, p); });
+  }
+  if (const json* x = Reader::Optional(root, top, "lengthUnit")) {
+    m.lengthUnit = Reader::Integer(*x, "/lengthUnit");
+    if (m.lengthUnit < 0 || m.lengthUnit > 4) Reader::Fail("/lengthUnit", "a length unit is 0 to 4");
+  }
+  if (const json* x = Reader::Optional(root, top, "material")) {
+    m.material = Reader::Text(Reader::Member(*x, "/material", "name"), "/material/name");
+    m.density = Reader::Number(Reader::Member(*x, "/material", "density"), "/material/density");
+  }
+  if (const json* x = Reader::Optional(root, top, "display")) m.display = Reader::Numbers<9>(*x, "/display");
+  if (const json* x = Reader::Optional(root, top, "namedViews")) {
+    Reader::Array(*x, "/namedViews");
+    for (size_t i = 0; i < x->size(); ++i) {
+      std::string p = "/namedViews/" + std::to_string(i);
+      NamedViewRecord nv;
+      nv.name = Reader::Text(Reader::Member((*x)[i], p, "name"), p + "/name");
+      nv.orientation = Reader::Numbers<16>(Reader::Member((*x)[i], p, "orientation"), p + "/orientation");
+      nv.scale = Reader::Number(Reader::Member((*x)[i], p, "scale"), p + "/scale");
+      nv.translation = Reader::Numbers<3>(Reader::Member((*x)[i], p, "translation"), p + "/translation");
+      m.namedViews.push_back(nv);
+    }
+  }
+  if (const json* x = Reader::Optional(root, top, "attachments")) {
+    Reader::Array(*x, "/attachments");
+    for (size_t i = 0; i < x->size(); ++i) {
+      std::string p = "/attachments/" + std::to_string(i);
+      AttachmentRecord a;
+      a.path = Reader::Text(Reader::Member((*x)[i], p, "path"), p + "/path");
+      std::string b64 = Reader::Text(Reader::Member((*x)[i], p, "content"), p + "/content");
+      if (!Base64Decode(b64, a.content)) Reader::Fail(p + "/content", "the content is not valid base64");
+      m.attachments.push_back(std::move(a));
+    }
+  }
+  if (const json* x = Reader::Optional(root, top, "bodies")) {
+    Reader::Array(*x, "/bodies");
+    if (m.type != kDocPart && !x->empty()) Reader::Fail("/bodies", "only parts hold bodies");
+    for (size_t i = 0; i < x->size(); ++i) {
+      std::string p = "/bodies/" + std::to_string(i);
+      BodyRecord b;
+      b.name = Reader::Text(Reader::Member((*x)[i], p, "name"), p + "/name");
+      b.brep = Reader::Text(Reader::Member((*x)[i], p, "brep"), p + "/brep");
+      if (const json* h = Reader::Optional((*x)[i], p, "hidden")) b.hidden = Reader::Bool(*h, p + "/hidden");
+      if (const json* t = Reader::Optional((*x)[i], p, "faceTags")) {
+        Reader::Array(*t, p + "/faceTags");
+        for (size_t k = 0; k < t->size(); ++k)
+          b.faceTags.push_back(ReadTag((*t)[k], p + "/faceTags/" + std::to_string(k)));
+      }
+      m.bodies.push_back(std::move(b));
+    }
+  }
+  const json& feats = Reader::Array(Reader::Member(root, top, "features"), "/features");
+  std::vector<long> ids;
+  for (size_t i = 0; i < feats.size(); ++i) {
+    std::string p = "/features/" + std::to_string(i);
+    m.features.push_back(ReadFeature(feats[i], p, m.bodies.size()));
+  }
+  // Feature ids identify features for the life of the document: they must be unique.
+  std::function<void(const std::vector<FeatureRecord>&, const std::string&)> checkIds =
+      [&](const std::vector<FeatureRecord>& list, const std::string& place) {
+        for (size_t i = 0; i < list.size(); ++i) {
+          std::string p = place + "/" + std::to_string(i);
+          if (std::find(ids.begin(), ids.end(), list[i].id) != ids.end())
+            Reader::Fail(p + "/id", "the feature id " + std::to_string(list[i].id) + " is used twice");
+          ids.push_back(list[i].id);
+          checkIds(list[i].subFeatures, p + "/subFeatures");
+        }
+      };
+  checkIds(m.features, "/features");
+
+  if (const json* x = Reader::Optional(root, top, "components")) {
+    Reader::Array(*x, "/components");
+    if (m.type != kDocAssembly && !x->empty()) Reader::Fail("/components", "only assemblies hold components");
+    for (size_t i = 0; i < x->size(); ++i)
+      m.components.push_back(ReadComponent((*x)[i], "/components/" + std::to_string(i)));
+  }
+  if (const json* x = Reader::Optional(root, top, "sheets")) {
+    Reader::Array(*x, "/sheets");
+    if (m.type != kDocDrawing && !x->empty()) Reader::Fail("/sheets", "only drawings hold sheets");
+    for (size_t i = 0; i < x->size(); ++i) {
+      std::string p = "/sheets/" + std::to_string(i);
+      const json& s = (*x)[i];
+      SheetRecord sh;
+      sh.name = Reader::Text(Reader::Member(s, p, "name"), p + "/name");
+      if (const json* y = Reader::Optional(s, p, "format")) sh.format = Reader::Text(*y, p + "/format");
+      if (const json* y = Reader::Optional(s, p, "width")) sh.width = Reader::Number(*y, p + "/width");
+      if (const json* y = Reader::Optional(s, p, "height")) sh.height = Reader::Number(*y, p + "/height");
+      if (const json* y = Reader::Optional(s, p, "scale")) {
+        auto sc = Reader::Numbers<2>(*y, p + "/scale");
+        if (sc[0] <= 0 || sc[1] <= 0) Reader::Fail(p + "/scale", "a scale is two positive numbers");
+        sh.scaleNumerator = sc[0];
+        sh.scaleDenominator = sc[1];
+      }
+      sh.annotations = ReadAnnotations(s, p);
+      if (const json* vs = Reader::Optional(s, p, "views")) {
+        Reader::Array(*vs, p + "/views");
+        for (size_t j = 0; j < vs->size(); ++j) {
+          std::string q = p + "/views/" + std::to_string(j);
+          const json& v = (*vs)[j];
+          DrawingViewRecord dv;
+          dv.name = Reader::Text(Reader::Member(v, q, "name"), q + "/name");
+          dv.modelPath = Reader::Text(Reader::Member(v, q, "model"), q + "/model");
+          if (const json* y = Reader::Optional(v, q, "configuration")) dv.configuration = Reader::Text(*y, q + "/configuration");
+          if (const json* y = Reader::Optional(v, q, "orientation")) dv.orientation = Reader::Text(*y, q + "/orientation");
+          if (const json* y = Reader::Optional(v, q, "scale")) dv.scale = Reader::Number(*y, q + "/scale");
+          if (dv.scale <= 0) Reader::Fail(q + "/scale", "a view scale is positive");
+          if (const json* y = Reader::Optional(v, q, "position")) {
+            auto pos = Reader::Numbers<2>(*y, q + "/position");
+            dv.x = pos[0];
+            dv.y = pos[1];
+          }
+          dv.annotations = ReadAnnotations(v, q);
+          sh.views.push_back(std::move(dv));
+        }
+      }
+      m.sheets.push_back(std::move(sh));
+    }
+    if (const json* a = Reader::Optional(root, top, "activeSheet")) m.activeSheet = Reader::Text(*a, "/activeSheet");
+    if (!m.sheets.empty()) {
+      bool found = false;
+      for (const auto& s : m.sheets) found = found || s.name == m.activeSheet;
+      if (!found) Reader::Fail("/activeSheet", "no sheet has that name");
+    }
+  }
+}
+
+// --- writing ---------------------------------------------------------------------------------
+json WriteProperties(const std::vector<std::pair<std::string, std::string>>& props) {
+  json a = json::array();
+  for (const auto& [n, v] : props) a.push_back({{"name", n}, {"value", v}});
+  return a;
+}
+
+json WriteParameter(const ParameterValue& v) {
+  switch (v.kind) {
+    case kParamDouble: return v.number;
+    case kParamLong: return long(v.number);
+    case kParamBool: return v.number != 0;
+    default: return v.text;
+  }
+}
+
+json WriteFeature(const FeatureRecord& f) {
+  json j = {{"id", f.id}, {"type", f.typeName}, {"name", f.name}};
+  if (!f.suppressedIn.empty()) j["suppressedIn"] = f.suppressedIn;
+  json params = json::object();
+  for (const auto& [n, v] : f.parameters) params[n] = WriteParameter(v);
+  j["parameters"] = params;
+  if (!f.faceTags.empty()) j["faces"] = f.faceTags;
+  if (f.bodyIndex >= 0) j["body"] = f.bodyIndex;
+  if (!f.bodyAfter.empty()) j["bodyAfter"] = f.bodyAfter;
+  if (f.display) j["display"] = *f.display;
+  if (f.errorCode) j["errorCode"] = f.errorCode;
+  if (!f.subFeatures.empty()) {
+    json subs = json::array();
+    for (const auto& s : f.subFeatures) subs.push_back(WriteFeature(s));
+    j["subFeatures"] = subs;
+  }
+  return j;
+}
+
+json WriteAnnotations(const std::vector<AnnotationRecord>& list) {
+  json a = json::array();
+  for (const auto& x : list)
+    a.push_back({{"kind", x.kind}, {"name", x.name}, {"text", x.text}, {"position", x.position}});
+  return a;
+}
+
+json WriteComponent(const ComponentRecord& c) {
+  json j = {{"name", c.name}, {"path", c.path}, {"configuration", c.configuration}};
+  json states = json::object();
+  for (const auto& [cfg, s] : c.states) states[cfg] = s;
+  j["states"] = states;
+  j["hidden"] = c.hidden;
+  j["fixed"] = c.fixed;
+  j["transform"] = c.transform;
+  if (!c.children.empty()) {
+    json ch = json::array();
+    for (const auto& x : c.children) ch.push_back(WriteComponent(x));
+    j["children"] = ch;
+  }
+  return j;
+}
+
+json WriteModel(const DocumentModel& m) {
+  json j;
+  j["format"] = kFormatNames[m.type];
+  j["version"] = kDocumentFileVersion;
+  j["properties"] = WriteProperties(m.properties);
+  json cfgs = json::array();
+  for (const auto& c : m.configurations) {
+    json x = {{"name", c.name}, {"comment", c.comment}, {"alternateName", c.alternateName},
+              {"description", c.description}, {"parent", c.parent},
+              {"properties", WriteProperties(c.properties)}};
+    cfgs.push_back(x);
+  }
+  j["configurations"] = cfgs;
+  j["activeConfiguration"] = m.activeConfiguration;
+  json prefs = json::object();
+  json t = json::object(), i = json::object(), d = json::object(), s = json::object();
+  for (const auto& [id, v] : m.preferences.toggles) t[std::to_string(id)] = v;
+  for (const auto& [id, v] : m.preferences.integers) i[std::to_string(id)] = v;
+  for (const auto& [id, v] : m.preferences.doubles) d[std::to_string(id)] = v;
+  for (const auto& [id, v] : m.preferences.texts) s[std::to_string(id)] = v;
+  prefs["toggles"] = t;
+  prefs["integers"] = i;
+  prefs["doubles"] = d;
+  prefs["texts"] = s;
+  j["preferences"] = prefs;
+  j["lengthUnit"] = m.lengthUnit;
+  j["material"] = {{"name", m.material}, {"density", m.density}};
+  if (m.display) j["display"] = *m.display;
+  json nvs = json::array();
+  for (const auto& nv : m.namedViews)
+    nvs.push_back({{"name", nv.name}, {"orientation", nv.orientation}, {"scale", nv.scale},
+                   {"translation", nv.translation}});
+  j["namedViews"] = nvs;
+  json atts = json::array();
+  for (const auto& a : m.attachments) atts.push_back({{"path", a.path}, {"content", Base64Encode(a.content)}});
+  j["attachments"] = atts;
+  json feats = json::array();
+  for (const auto& f : m.features) feats.push_back(WriteFeature(f));
+  j["features"] = feats;
+  if (m.type == kDocPart) {
+    json bodies = json::array();
+    for (const auto& b : m.bodies)
+      bodies.push_back({{"name", b.name}, {"hidden", b.hidden}, {"faceTags", b.faceTags}, {"brep", b.brep}});
+    j["bodies"] = bodies;
+  }
+  if (m.type == kDocAssembly) {
+    json comps = json::array();
+    for (const auto& c : m.components) comps.push_back(WriteComponent(c));
+    j["components"] = comps;
+  }
+  if (m.type == kDocDrawing) {
+    json sheets = json::array();
+    for (const auto& sh : m.sheets) {
+      json x = {{"name", sh.name}, {"format", sh.format}, {"width", sh.width}, {"height", sh.height},
+                {"scale", {sh.scaleNumerator, sh.scaleDenominator}},
+                {"annotations", WriteAnnotations(sh.annotations)}};
+      json views = json::array();
+      for (const auto& v : sh.views)
+        views.push_back({{"name", v.name}, {"model", v.modelPath}, {"configuration", v.configuration},
+                         {"orientation", v.orientation}, {"scale", v.scale}, {"position", {v.x, v.y}},
+                         {"annotations", WriteAnnotations(v.annotations)}});
+      x["views"] = views;
+      sheets.push_back(x);
+    }
+    j["sheets"] = sheets;
+    j["activeSheet"] = m.activeSheet;
+  }
+  return j;
+}
+
+std::string LineColumn(const std::string& text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+DocumentType DocumentTypeOfExtension(const std::string& path) {
+  std::string ext = Lower(fs::path(path).extension().string());
+  if (ext == ".crvprt" || ext == ".prt") return kDocPart;
+  if (ext == ".crvasm" || ext == ".asm") return kDocAssembly;
+  if (ext == ".crvdrw" || ext == ".drw") return kDocDrawing;
+  return kDocNone;
+}
+
+bool IsImportExtension(const std::string& path) {
+  std::string ext = Lower(fs::path(path).extension().string());
+  return ext == ".step" || ext == ".stp" || ext == ".iges" || ext == ".igs" || ext == ".brep";
+}
+
+FileResult ParseDocumentText(const std::string& text, const std::string& name, DocumentModel& model) {
+  FileResult r;
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    r.error = kFileBadFormat;
+    std::string what = e.what();
+    // nlohmann prefixes its own "[json.exception.parse_error.101] parse error at line..": keep
+    // only the description after the last ": ".
+    auto pos = what.rfind(": ");
+    r.message = name + ": " + LineColumn(text, e.byte ? e.byte - 1 : 0) + ": malformed JSON (" +
+                (pos == std::string::npos ? what : what.substr(pos + 2)) + ")";
+    return r;
+  }
+  DocumentModel m;
+  try {
+    ReadModel(root, m);
+  } catch (const SchemaError& e) {
+    r.error = kFileBadFormat;
+    r.message = name + ": at " + e.place + ": " + e.what;
+    return r;
+  } catch (const json::exception& e) {
+    r.error = kFileBadFormat;
+    r.message = name + ": " + e.what();
+    return r;
+  }
+  model = std::move(m);
+  r.ok = true;
+  return r;
+}
+
+FileResult ReadDocumentFile(const std::string& path, DocumentModel& model) {
+  FileResult r;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    r.error = kFileNotFound;
+    r.message = path + ": the file cannot be opened for reading (" + std::strerror(errno) + ")";
+    return r;
+  }
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) {
+    r.error = kFileBadFormat;
+    r.message = path + ": the file cannot be read";
+    return r;
+  }
+  return ParseDocumentText(buf.str(), path, model);
+}
+
+std::string FormatDocumentText(const DocumentModel& model) { return WriteModel(model).dump(1) + "\n"; }
+
+FileResult WriteDocumentFile(const std::string& path, const DocumentModel& model) {
+  FileResult r;
+  r.error = kFileWriteFailed;
+  const std::string text = FormatDocumentText(model);
+  fs::path target(path);
+  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    r.message = path + ": no temporary file can be made beside it (" + std::strerror(errno) + ")";
+    return r;
+  }
+  const std::string tmp(name.data());
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      r.message = path + ": writing failed (" + std::string(std::strerror(errno)) + ")";
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return r;
+    }
+    done += size_t(n);
+  }
+  // Keep the mode an existing file had (mkstemp makes 0600).
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  else ::fchmod(fd, 0644);
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    r.message = path + ": writing failed (" + std::string(std::strerror(errno)) + ")";
+    ::unlink(tmp.c_str());
+    return r;
+  }
+  // A failure injected here stands for a crash between writing and renaming: the temporary
+  // file stays behind and the target is untouched.
+  if (FAILED(platform::requestlog::Enter("DocumentFile::Rename").hr)) {
+    r.message = path + ": interrupted before the new file replaced the old one";
+    return r;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    r.message = path + ": the new file cannot replace the old one (" + std::strerror(errno) + ")";
+    ::unlink(tmp.c_str());
+    return r;
+  }
+  r.ok = true;
+  r.error = kFileErrorNone;
+  return r;
+}
+
+}  // namespace halvory::host

@@ -1,0 +1,156 @@
+// The content of a host document as plain data: what the files hold and what the document
+// objects answer from. No COM and no geometry types here; bodies are kept as BREP text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/HostTypes.h"
+
+namespace halvory::host {
+
+// Case-insensitive ordering for names the host compares without regard to case.
+struct NoCaseLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+bool EqualNoCase(const std::string& a, const std::string& b);
+
+struct ParameterValue {
+  ParameterKind kind = kParamNone;
+  double number = 0.0;  // double, long (whole) and bool (0/1) parameters
+  std::string text;
+
+  bool operator==(const ParameterValue&) const = default;
+};
+
+struct FeatureRecord {
+  long id = 0;
+  std::string typeName;
+  std::string name;
+  // Configurations in which the feature is suppressed.
+  std::vector<std::string> suppressedIn;
+  // Parameters in the order of the type's table (or of the file for unknown types).
+  std::vector<std::pair<std::string, ParameterValue>> parameters;
+  // Tags of the faces this feature made (see the face tags of the body store).
+  std::vector<std::uint64_t> faceTags;
+  // Index of the body the faces lie on (-1 when none).
+  long bodyIndex = -1;
+  // The body after this feature, as BREP text, for rollback; empty when not kept.
+  std::string bodyAfter;
+  std::optional<std::array<double, 9>> display;
+  long errorCode = 0;
+  std::vector<FeatureRecord> subFeatures;
+
+  bool IsSuppressedIn(const std::string& configuration) const;
+  void SetSuppressedIn(const std::string& configuration, bool suppressed);
+};
+
+struct BodyRecord {
+  std::string name;
+  std::string brep;  // OCCT BREP text
+  bool hidden = false;
+  // Tags of the body's faces in face order (BREP text carries none); empty: all untagged.
+  std::vector<std::uint64_t> faceTags;
+};
+
+struct ComponentRecord {
+  std::string name;
+  std::string path;           // as stored: relative to the assembly's folder when possible
+  std::string configuration;  // referenced configuration of the model
+  // Suppression state per assembly configuration; missing: kComponentResolved.
+  std::map<std::string, long, NoCaseLess> states;
+  bool hidden = false;
+  bool fixed = false;
+  std::array<double, 16> transform{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  std::vector<ComponentRecord> children;
+
+  long StateIn(const std::string& configuration) const;
+};
+
+struct AnnotationRecord {
+  long kind = kAnnotationNoteKind;
+  std::string name;
+  std::string text;
+  std::array<double, 3> position{0, 0, 0};
+  static constexpr long kAnnotationNoteKind = 6;
+};
+
+struct DrawingViewRecord {
+  std::string name;
+  std::string modelPath;  // stored like component paths
+  std::string configuration;
+  std::string orientation = "*Front";
+  double scale = 1.0;
+  double x = 0.0;
+  double y = 0.0;
+  std::vector<AnnotationRecord> annotations;
+};
+
+struct SheetRecord {
+  std::string name;
+  std::string format = "A3 landscape";
+  double width = 0.42;
+  double height = 0.297;
+  double scaleNumerator = 1.0;
+  double scaleDenominator = 1.0;
+  std::vector<AnnotationRecord> annotations;  // on the sheet itself
+  std::vector<DrawingViewRecord> views;
+};
+
+struct ConfigurationRecord {
+  std::string name;
+  std::string comment;
+  std::string alternateName;
+  std::string description;
+  std::string parent;  // empty: not derived
+  std::vector<std::pair<std::string, std::string>> properties;
+};
+
+struct NamedViewRecord {
+  std::string name;
+  std::array<double, 16> orientation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  double scale = 1.0;
+  std::array<double, 3> translation{0, 0, 0};
+};
+
+struct AttachmentRecord {
+  std::string path;     // the path the file had when attached
+  std::string content;  // the file's bytes
+};
+
+struct Preferences {
+  std::map<long, bool> toggles;
+  std::map<long, long> integers;
+  std::map<long, double> doubles;
+  std::map<long, std::string> texts;
+};
+
+struct DocumentModel {
+  DocumentType type = kDocPart;
+  std::vector<std::pair<std::string, std::string>> properties;  // custom properties
+  std::vector<ConfigurationRecord> configurations;
+  std::string activeConfiguration;
+  Preferences preferences;
+  long lengthUnit = 0;  // 0 mm, 1 cm, 2 m, 3 inch, 4 foot
+  std::string material;
+  double density = 7800.0;
+  std::optional<std::array<double, 9>> display;
+  std::vector<NamedViewRecord> namedViews;
+  std::vector<AttachmentRecord> attachments;
+  std::vector<FeatureRecord> features;
+  std::vector<BodyRecord> bodies;          // parts
+  std::vector<ComponentRecord> components; // assemblies: top-level components
+  std::vector<SheetRecord> sheets;         // drawings
+  std::string activeSheet;
+
+  // A new document of the type: default configuration, the default features of the type.
+  static DocumentModel MakeNew(DocumentType type);
+  ConfigurationRecord* FindConfiguration(const std::string& name);
+  long NextFeatureId() const;
+};
+
+}  // namespace halvory::host

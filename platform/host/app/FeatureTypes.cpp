@@ -1,0 +1,328 @@
+#include "platform/host/app/FeatureTypes.h"
+
+#include <limits>
+
+namespace halvory::host {
+namespace {
+
+constexpr double kAny = -std::numeric_limits<double>::infinity();
+constexpr double kPositive = 1e-12;
+
+using Specs = std::vector<ParameterSpec>;
+
+// End conditions of extrusions: 0 blind, 1 through all, 2 up to next, 3 mid plane.
+const Specs kExtrude = {
+    {"Depth", kParamDouble, 0.01, "", kPositive},
+    {"Depth2", kParamDouble, 0.0, "", 0.0},
+    {"EndCondition", kParamLong, 0, "", 0},
+    {"EndCondition2", kParamLong, 0, "", 0},
+    {"BothDirections", kParamBool, 0, "", kAny},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"DraftAngle", kParamDouble, 0.0, "", kAny},
+    {"DraftOutward", kParamBool, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+    {"Sketch", kParamText, 0, "", kAny},
+};
+const Specs kExtrudeThin = {
+    {"Depth", kParamDouble, 0.01, "", kPositive},
+    {"Depth2", kParamDouble, 0.0, "", 0.0},
+    {"EndCondition", kParamLong, 0, "", 0},
+    {"BothDirections", kParamBool, 0, "", kAny},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"Thickness", kParamDouble, 0.001, "", kPositive},
+    {"Thickness2", kParamDouble, 0.0, "", 0.0},
+    {"ThinType", kParamLong, 0, "", 0},
+    {"Sketch", kParamText, 0, "", kAny},
+};
+const Specs kRevolve = {
+    {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
+    {"Angle2", kParamDouble, 0.0, "", 0.0},
+    {"RevolveType", kParamLong, 0, "", 0},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"Axis", kParamText, 0, "", kAny},
+    {"Sketch", kParamText, 0, "", kAny},
+};
+const Specs kRevolveThin = {
+    {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
+    {"RevolveType", kParamLong, 0, "", 0},
+    {"Thickness", kParamDouble, 0.001, "", kPositive},
+    {"Axis", kParamText, 0, "", kAny},
+    {"Sketch", kParamText, 0, "", kAny},
+};
+const Specs kSweep = {
+    {"Profile", kParamText, 0, "", kAny},
+    {"Path", kParamText, 0, "", kAny},
+    {"TwistAngle", kParamDouble, 0.0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+};
+const Specs kSweepThin = {
+    {"Profile", kParamText, 0, "", kAny},
+    {"Path", kParamText, 0, "", kAny},
+    {"Thickness", kParamDouble, 0.001, "", kPositive},
+};
+const Specs kBlend = {
+    {"SectionCount", kParamLong, 2, "", 2},
+    {"Closed", kParamBool, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+};
+const Specs kBlendThin = {
+    {"SectionCount", kParamLong, 2, "", 2},
+    {"Thickness", kParamDouble, 0.001, "", kPositive},
+};
+// Hole types: 0 simple, 1 counterbore, 2 countersink, 3 tapped.
+const Specs kSketchHole = {
+    {"Diameter", kParamDouble, 0.005, "", kPositive},
+    {"Depth", kParamDouble, 0.01, "", kPositive},
+    {"EndCondition", kParamLong, 0, "", 0},
+    {"Sketch", kParamText, 0, "", kAny},
+};
+const Specs kHoleWzd = {
+    {"HoleType", kParamLong, 0, "", 0},
+    {"Diameter", kParamDouble, 0.005, "", kPositive},
+    {"Depth", kParamDouble, 0.01, "", kPositive},
+    {"EndCondition", kParamLong, 0, "", 0},
+    {"CounterboreDiameter", kParamDouble, 0.0, "", 0.0},
+    {"CounterboreDepth", kParamDouble, 0.0, "", 0.0},
+    {"CountersinkDiameter", kParamDouble, 0.0, "", 0.0},
+    {"CountersinkAngle", kParamDouble, 1.5707963267948966, "", 0.0},
+    {"Standard", kParamText, 0, "ISO", kAny},
+    {"Size", kParamText, 0, "", kAny},
+    {"HoleCount", kParamLong, 1, "", 1},
+};
+// Fillet kinds: 0 constant radius, 1 variable, 2 face fillet, 3 full round.
+const Specs kFillet = {
+    {"Radius", kParamDouble, 0.001, "", kPositive},
+    {"FilletType", kParamLong, 0, "", 0},
+    {"PropagateToTangentFaces", kParamBool, 1, "", kAny},
+    {"EdgeCount", kParamLong, 0, "", 0},
+};
+const Specs kVarFillet = {
+    {"StartRadius", kParamDouble, 0.001, "", kPositive},
+    {"EndRadius", kParamDouble, 0.001, "", kPositive},
+    {"PropagateToTangentFaces", kParamBool, 1, "", kAny},
+    {"EdgeCount", kParamLong, 0, "", 0},
+};
+// Chamfer kinds: 0 angle-distance, 1 distance-distance, 2 vertex.
+const Specs kChamfer = {
+    {"ChamferType", kParamLong, 0, "", 0},
+    {"Distance", kParamDouble, 0.001, "", kPositive},
+    {"Distance2", kParamDouble, 0.0, "", 0.0},
+    {"Angle", kParamDouble, 0.7853981633974483, "", 0.0},
+    {"EdgeCount", kParamLong, 0, "", 0},
+};
+const Specs kDraft = {
+    {"Angle", kParamDouble, 0.017453292519943295, "", kAny},
+    {"DraftType", kParamLong, 0, "", 0},
+    {"NeutralPlane", kParamText, 0, "", kAny},
+    {"FaceCount", kParamLong, 0, "", 0},
+};
+const Specs kRib = {
+    {"Thickness", kParamDouble, 0.002, "", kPositive},
+    {"BothSides", kParamBool, 1, "", kAny},
+    {"DraftAngle", kParamDouble, 0.0, "", kAny},
+    {"Sketch", kParamText, 0, "", kAny},
+};
+const Specs kDome = {
+    {"Height", kParamDouble, 0.005, "", kPositive},
+    {"Elliptical", kParamBool, 0, "", kAny},
+};
+const Specs kShell = {
+    {"Thickness", kParamDouble, 0.002, "", kPositive},
+    {"Outward", kParamBool, 0, "", kAny},
+    {"RemovedFaceCount", kParamLong, 0, "", 0},
+};
+const Specs kScale = {
+    {"ScaleType", kParamLong, 0, "", 0},
+    {"Uniform", kParamBool, 1, "", kAny},
+    {"Factor", kParamDouble, 1.0, "", kPositive},
+    {"FactorY", kParamDouble, 1.0, "", kPositive},
+    {"FactorZ", kParamDouble, 1.0, "", kPositive},
+};
+const Specs kLPattern = {
+    {"Spacing", kParamDouble, 0.01, "", kPositive},
+    {"Count", kParamLong, 2, "", 1},
+    {"Spacing2", kParamDouble, 0.0, "", 0.0},
+    {"Count2", kParamLong, 1, "", 1},
+    {"Direction", kParamText, 0, "", kAny},
+    {"Direction2", kParamText, 0, "", kAny},
+    {"SeedFeatures", kParamText, 0, "", kAny},
+};
+const Specs kCirPattern = {
+    {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
+    {"Count", kParamLong, 2, "", 1},
+    {"EqualSpacing", kParamBool, 1, "", kAny},
+    {"Axis", kParamText, 0, "", kAny},
+    {"SeedFeatures", kParamText, 0, "", kAny},
+};
+const Specs kCurvePattern = {
+    {"Spacing", kParamDouble, 0.01, "", kPositive},
+    {"Count", kParamLong, 2, "", 1},
+    {"Curve", kParamText, 0, "", kAny},
+    {"SeedFeatures", kParamText, 0, "", kAny},
+};
+const Specs kMirrorPattern = {
+    {"MirrorPlane", kParamText, 0, "", kAny},
+    {"SeedFeatures", kParamText, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+};
+const Specs kTablePattern = {
+    {"InstanceCount", kParamLong, 1, "", 1},
+    {"CoordinateSystem", kParamText, 0, "", kAny},
+    {"SeedFeatures", kParamText, 0, "", kAny},
+};
+const Specs kSketchPattern = {
+    {"Sketch", kParamText, 0, "", kAny},
+    {"SeedFeatures", kParamText, 0, "", kAny},
+};
+const Specs kRefPlane = {
+    {"Origin", kParamText, 0, "0 0 0", kAny},
+    {"Normal", kParamText, 0, "0 0 1", kAny},
+};
+const Specs kCoordSys = {
+    {"Origin", kParamText, 0, "0 0 0", kAny},
+    {"XAxis", kParamText, 0, "1 0 0", kAny},
+    {"YAxis", kParamText, 0, "0 1 0", kAny},
+};
+const Specs kProfile = {
+    {"Plane", kParamText, 0, "", kAny},
+    {"SegmentCount", kParamLong, 0, "", 0},
+};
+const Specs kImported = {
+    {"SourceFile", kParamText, 0, "", kAny},
+    {"BodyIndex", kParamLong, 0, "", 0},
+};
+const Specs kSheetMetal = {
+    {"Thickness", kParamDouble, 0.001, "", kPositive},
+    {"BendRadius", kParamDouble, 0.001, "", kPositive},
+    {"KFactor", kParamDouble, 0.5, "", 0.0},
+    {"ReliefType", kParamLong, 0, "", 0},
+};
+const Specs kBaseFlange = {
+    {"Thickness", kParamDouble, 0.001, "", kPositive},
+    {"BendRadius", kParamDouble, 0.001, "", kPositive},
+    {"Depth", kParamDouble, 0.01, "", kPositive},
+    {"Sketch", kParamText, 0, "", kAny},
+};
+const Specs kEdgeFlange = {
+    {"Length", kParamDouble, 0.01, "", kPositive},
+    {"Angle", kParamDouble, 1.5707963267948966, "", kPositive},
+    {"BendRadius", kParamDouble, 0.001, "", kPositive},
+    {"Position", kParamLong, 0, "", 0},
+};
+const Specs kOneBend = {
+    {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
+    {"Radius", kParamDouble, 0.001, "", kPositive},
+    {"KFactor", kParamDouble, 0.5, "", 0.0},
+    {"BendOrder", kParamLong, 0, "", 0},
+};
+const Specs kSketchBend = {
+    {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
+    {"Radius", kParamDouble, 0.001, "", kPositive},
+    {"Position", kParamLong, 0, "", 0},
+    {"Sketch", kParamText, 0, "", kAny},
+};
+const Specs kFlatPattern = {
+    {"Flattened", kParamBool, 0, "", kAny},
+    {"MergeFaces", kParamBool, 1, "", kAny},
+};
+const Specs kMate = {
+    {"Entity1", kParamText, 0, "", kAny},
+    {"Entity2", kParamText, 0, "", kAny},
+    {"Aligned", kParamBool, 1, "", kAny},
+    {"Flipped", kParamBool, 0, "", kAny},
+};
+const Specs kMateValue = {
+    {"Entity1", kParamText, 0, "", kAny},
+    {"Entity2", kParamText, 0, "", kAny},
+    {"Aligned", kParamBool, 1, "", kAny},
+    {"Flipped", kParamBool, 0, "", kAny},
+    {"Value", kParamDouble, 0.0, "", kAny},
+};
+const Specs kNone = {};
+
+const std::vector<FeatureTypeSpec>& Table() {
+  static const std::vector<FeatureTypeSpec> table = {
+      {"Boss", &kExtrude, true},
+      {"BossThin", &kExtrudeThin, true},
+      {"Cut", &kExtrude, true},
+      {"CutThin", &kExtrudeThin, true},
+      {"Extrusion", &kExtrude, true},
+      {"Revolution", &kRevolve, true},
+      {"RevolutionThin", &kRevolveThin, true},
+      {"RevCut", &kRevolve, true},
+      {"RevCutThin", &kRevolveThin, true},
+      {"Sweep", &kSweep, true},
+      {"SweepThin", &kSweepThin, true},
+      {"SweepCut", &kSweep, true},
+      {"SweepCutThin", &kSweepThin, true},
+      {"Blend", &kBlend, true},
+      {"BlendThin", &kBlendThin, true},
+      {"BlendCut", &kBlend, true},
+      {"BlendCutThin", &kBlendThin, true},
+      {"SketchHole", &kSketchHole, true},
+      {"HoleWzd", &kHoleWzd, true},
+      {"Fillet", &kFillet, true},
+      {"VarFillet", &kVarFillet, true},
+      {"Chamfer", &kChamfer, true},
+      {"Draft", &kDraft, true},
+      {"Rib", &kRib, true},
+      {"Dome", &kDome, true},
+      {"Shell", &kShell, true},
+      {"Scale", &kScale, true},
+      {"LPattern", &kLPattern, true},
+      {"CirPattern", &kCirPattern, true},
+      {"CurvePattern", &kCurvePattern, true},
+      {"MirrorPattern", &kMirrorPattern, true},
+      {"TablePattern", &kTablePattern, true},
+      {"SketchPattern", &kSketchPattern, true},
+      {"Imported", &kImported, true},
+      {"BaseBody", &kImported, true},
+      {"SheetMetal", &kSheetMetal, false},
+      {"SMBaseFlange", &kBaseFlange, true},
+      {"EdgeFlange", &kEdgeFlange, true},
+      {"OneBend", &kOneBend, false},
+      {"SketchBend", &kSketchBend, true},
+      {"FlatPattern", &kFlatPattern, false},
+      {"ProfileFeature", &kProfile, false},
+      {"RefPlane", &kRefPlane, false},
+      {"CoordSys", &kCoordSys, false},
+      {"OriginProfileFeature", &kNone, false},
+      {"Reference", &kNone, false},
+      {"DetailCabinet", &kNone, false},
+      {"SurfaceBodyFolder", &kNone, false},
+      {"SolidBodyFolder", &kNone, false},
+      {"EnvFolder", &kNone, false},
+      {"Attribute", &kNone, false},
+      {"FtrFolder", &kNone, false},
+      {"MateGroup", &kNone, false},
+      {"MateCoincident", &kMate, false},
+      {"MateConcentric", &kMate, false},
+      {"MateParallel", &kMate, false},
+      {"MateTangent", &kMate, false},
+      {"MatePerpendicular", &kMate, false},
+      {"MateInPlace", &kMate, false},
+      {"MateSymmetric", &kMate, false},
+      {"MateCamTangent", &kMate, false},
+      {"MateDistanceDim", &kMateValue, false},
+      {"MatePlanarAngleDim", &kMateValue, false},
+  };
+  return table;
+}
+
+}  // namespace
+
+const std::vector<FeatureTypeSpec>& AllFeatureTypes() { return Table(); }
+
+const FeatureTypeSpec* FindFeatureType(std::string_view typeName) {
+  for (const FeatureTypeSpec& t : Table())
+    if (typeName == t.typeName) return &t;
+  return nullptr;
+}
+
+const ParameterSpec* FindParameter(const FeatureTypeSpec& type, std::string_view name) {
+  for (const ParameterSpec& p : *type.parameters)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+}  // namespace halvory::host

@@ -1,0 +1,35 @@
+// One table per feature type: the parameters a feature of that type carries and their kinds.
+// The feature-data objects, the file reader and the rebuild check all read these tables.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/HostTypes.h"
+
+namespace halvory::host {
+
+struct ParameterSpec {
+  const char* name;
+  ParameterKind kind;
+  double defaultNumber;  // default of double, long and bool parameters
+  const char* defaultText;
+  double minimum;        // rebuild fails for a double or long below it
+};
+
+struct FeatureTypeSpec {
+  const char* typeName;
+  const std::vector<ParameterSpec>* parameters;
+  bool makesGeometry;  // the feature adds or removes material (counts as a solid feature)
+};
+
+// The table for a type name (exact, case-sensitive), or null for a type the host does not
+// know (its parameters are then kept as the file gives them).
+const FeatureTypeSpec* FindFeatureType(std::string_view typeName);
+// Every known type, in a fixed order.
+const std::vector<FeatureTypeSpec>& AllFeatureTypes();
+// The spec of one parameter of a table, or null.
+const ParameterSpec* FindParameter(const FeatureTypeSpec& type, std::string_view name);
+
+}  // namespace halvory::host

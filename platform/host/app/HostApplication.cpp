@@ -1,0 +1,793 @@
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRequest.h"
+#include "platform/host/app/HostUserAgent.h"
+
+namespace halvory::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Str(BSTR b) { return com::ToString(b); }
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// Preferences the host answers before anyone sets them. Unlisted ids answer false, 0, 0.0
+// and "".
+const std::map<long, bool>& DefaultToggles() {
+  static const std::map<long, bool> m = {{3, true}, {32, true}, {33, true}, {97, true}, {111, false}, {197, true}};
+  return m;
+}
+const std::map<long, long>& DefaultIntegers() {
+  // 6: angle unit (0 degrees); 7: length unit (0 mm); 8: decimal places.
+  static const std::map<long, long> m = {{6, 0}, {7, 0}, {8, 2}};
+  return m;
+}
+
+class HostStatusBar final : public com::ComObject<IStatusBar> {
+ public:
+  explicit HostStatusBar(HostApplication* app) : m_app(app) {}
+  void Detach() { m_app = nullptr; }
+  HRESULT SetText(BSTR text) override {
+    HOST_REQUEST("IStatusBar::SetText");
+    if (!m_app) return E_UNEXPECTED;
+    m_app->SetStatusText(Str(text));
+    return S_OK;
+  }
+  HRESULT GetText(BSTR* text) override {
+    HOST_REQUEST("IStatusBar::GetText");
+    if (!text) return E_POINTER;
+    if (!m_app) return E_UNEXPECTED;
+    *text = SysAllocStringFrom(m_app->StatusText());
+    return S_OK;
+  }
+
+ private:
+  HostApplication* m_app;
+};
+
+class DocumentEnum final : public com::ComObject<IEnumDocuments2> {
+ public:
+  explicit DocumentEnum(std::vector<ComPtr<HostDocument>> docs, size_t pos = 0)
+      : m_docs(std::move(docs)), m_pos(pos) {}
+  HRESULT Next(ULONG count, IModelDoc** documents, ULONG* fetched) override {
+    HOST_REQUEST("IEnumDocuments2::Next");
+    if (!documents) return E_POINTER;
+    ULONG n = 0;
+    while (n < count && m_pos < m_docs.size()) {
+      documents[n] = m_docs[m_pos++]->AsModelDoc();
+      documents[n]->AddRef();
+      ++n;
+    }
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(ULONG count) override {
+    m_pos = std::min(m_docs.size(), m_pos + count);
+    return m_pos < m_docs.size() ? S_OK : S_FALSE;
+  }
+  HRESULT Reset() override {
+    HOST_REQUEST("IEnumDocuments2::Reset");
+    m_pos = 0;
+    return S_OK;
+  }
+  HRESULT Clone(IEnumDocuments2** copy) override {
+    if (!copy) return E_POINTER;
+    *copy = new DocumentEnum(m_docs, m_pos);
+    return S_OK;
+  }
+
+ private:
+  std::vector<ComPtr<HostDocument>> m_docs;
+  size_t m_pos;
+};
+
+}  // namespace
+
+class HostFrame final : public com::ComObject<IFrame> {
+ public:
+  explicit HostFrame(HostApplication* app) : m_app(app), m_bar(new HostStatusBar(app)) {}
+  void Detach() {
+    m_app = nullptr;
+    m_bar->Detach();
+  }
+  HRESULT GetStatusBar(IStatusBar** bar) override {
+    HOST_REQUEST("IFrame::GetStatusBar");
+    if (!bar) return E_POINTER;
+    if (!m_app) return E_UNEXPECTED;
+    *bar = m_bar.Get();
+    (*bar)->AddRef();
+    return S_OK;
+  }
+  HRESULT AddMenu(BSTR text, long position, VARIANT_BOOL* ok) override {
+    HOST_REQUEST("IFrame::AddMenu");
+    if (!m_app) return E_UNEXPECTED;
+    m_app->AddFrameMenu({0, Str(text), "", true});
+    if (ok) *ok = VARIANT_TRUE;
+    return S_OK;
+  }
+  HRESULT AddMenuItem(BSTR parent, BSTR item, long position, BSTR callback, VARIANT_BOOL* ok) override {
+    HOST_REQUEST("IFrame::AddMenuItem");
+    if (!m_app) return E_UNEXPECTED;
+    std::string p = Str(parent), i = Str(item);
+    std::string full = i.empty() ? std::string() : (p.empty() ? i : i + "@" + p);
+    m_app->AddFrameMenu({0, full, Str(callback), false});
+    if (ok) *ok = VARIANT_TRUE;
+    return S_OK;
+  }
+  HRESULT GetMenuItemCount(long* count) override {
+    HOST_REQUEST("IFrame::GetMenuItemCount");
+    if (!count) return E_POINTER;
+    if (!m_app) return E_UNEXPECTED;
+    HOST_ANSWER(count);
+    *count = long(m_app->Menus().size());
+    return S_OK;
+  }
+  HRESULT GetMenuItem(long index, BSTR* path, BSTR* callback) override {
+    HOST_REQUEST("IFrame::GetMenuItem");
+    if (!path || !callback) return E_POINTER;
+    if (!m_app) return E_UNEXPECTED;
+    if (index < 0 || size_t(index) >= m_app->Menus().size()) return E_INVALIDARG;
+    *path = SysAllocStringFrom(m_app->Menus()[index].text);
+    *callback = SysAllocStringFrom(m_app->Menus()[index].callback);
+    return S_OK;
+  }
+
+ private:
+  HostApplication* m_app;
+  ComPtr<HostStatusBar> m_bar;
+};
+
+ComPtr<HostApplication> CreateHostApplication() { return ComPtr<HostApplication>::Attach(new HostApplication); }
+
+HostApplication::HostApplication() : m_points(static_cast<IConnectionPointContainer*>(this)) {
+  m_points.Add(kAppEventsIID);
+  m_frame = ComPtr<HostFrame>::Attach(new HostFrame(this));
+  std::error_code ec;
+  m_workingDirectory = fs::current_path(ec).string();
+}
+
+HostApplication::~HostApplication() {
+  Shutdown();
+  m_frame->Detach();
+}
+
+void HostApplication::Fire(DISPID id, std::initializer_list<com::Variant> args) {
+  m_points.Fire(kAppEventsIID, id, args);
+}
+
+void HostApplication::Shutdown() {
+  if (m_shutDown) return;
+  m_shutDown = true;
+  // Add-ins hear the destroy event first, while every document is still open.
+  Fire(kAppEventDestroy);
+  while (!m_addIns.empty()) {
+    AddIn a = m_addIns.back();
+    m_addIns.pop_back();
+    using ExitFn = int (*)();
+    if (auto exitFn = reinterpret_cast<ExitFn>(dlsym(a.module, "ExitUserDLL"))) exitFn();
+    dlclose(a.module);
+  }
+  while (!m_documents.empty()) CloseDocument(m_documents.back().Get());
+}
+
+std::vector<std::string> HostApplication::AddIns() const {
+  std::vector<std::string> r;
+  for (const auto& a : m_addIns) r.push_back(a.path);
+  return r;
+}
+
+std::string HostApplication::NewTitle(DocumentType type) {
+  static const char* const names[] = {"Document", "Part", "Assembly", "Draw"};
+  int n = ++m_untitled[type];
+  return std::string(names[type]) + std::to_string(n);
+}
+
+void HostApplication::AddDocument(ComPtr<HostDocument> doc) { m_documents.push_back(std::move(doc)); }
+
+HostDocument* HostApplication::FindDocument(const std::string& titleOrPath) const {
+  if (titleOrPath.empty()) return nullptr;
+  for (const auto& d : m_documents)
+    if (!d->Path().empty() && EqualNoCase(d->Path(), titleOrPath)) return d.Get();
+  std::string name = fs::path(titleOrPath).filename().string();
+  std::string stem = fs::path(titleOrPath).stem().string();
+  for (const auto& d : m_documents) {
+    if (EqualNoCase(d->Title(), titleOrPath) || EqualNoCase(d->Title(), name)) return d.Get();
+    if (!d->Path().empty() && EqualNoCase(fs::path(d->Path()).stem().string(), stem) &&
+        EqualNoCase(fs::path(d->Path()).filename().string(), name))
+      return d.Get();
+  }
+  for (const auto& d : m_documents)
+    if (EqualNoCase(fs::path(d->Title()).stem().string(), titleOrPath)) return d.Get();
+  return nullptr;
+}
+
+void HostApplication::Activate(HostDocument* doc) {
+  if (doc == m_active) return;
+  m_active = doc;
+  if (doc) doc->SetVisibleFlag(true);
+  Fire(kAppEventActiveDocChange);
+}
+
+void HostApplication::CloseDocument(HostDocument* doc) {
+  auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                         [&](const ComPtr<HostDocument>& d) { return d.Get() == doc; });
+  if (it == m_documents.end()) return;
+  ComPtr<HostDocument> keep = *it;
+  m_documents.erase(it);
+  keep->Close();
+  if (m_active == doc) {
+    m_active = nullptr;
+    // The most recent visible document becomes active, as the host's window list does.
+    for (auto r = m_documents.rbegin(); r != m_documents.rend(); ++r)
+      if ((*r)->Visible()) {
+        m_active = r->Get();
+        break;
+      }
+    Fire(kAppEventActiveDocChange);
+  }
+  // Models opened only for an assembly go when no open assembly refers to them any more.
+  std::vector<HostDocument*> orphans;
+  for (const auto& d : m_documents) {
+    if (d->Visible()) continue;
+    bool used = false;
+    for (const auto& a : m_documents)
+      if (a.Get() != d.Get() && a->Type() == kDocAssembly && a->Visible() && !a->Closed()) {
+        // An assembly refers to the model when one of its components resolves to its path.
+        std::function<bool(const std::vector<ComponentRecord>&)> refers =
+            [&](const std::vector<ComponentRecord>& list) {
+              for (const auto& c : list)
+                if (EqualNoCase(a->ResolveStoredPath(c.path), d->Path()) || refers(c.children)) return true;
+              return false;
+            };
+        if (refers(a->Model().components)) used = true;
+      }
+    if (!used && doc->Type() == kDocAssembly) orphans.push_back(d.Get());
+  }
+  for (HostDocument* o : orphans) CloseDocument(o);
+}
+
+HostDocument* HostApplication::OpenHostFile(const std::string& path, DocumentType type, long options,
+                                            long& errors, std::string& reason) {
+  DocumentModel model;
+  FileResult r = ReadDocumentFile(path, model);
+  if (!r.ok) {
+    errors |= r.error;
+    reason = r.message;
+    return nullptr;
+  }
+  if (type != kDocNone && model.type != type) {
+    errors |= kFileTypeMismatch;
+    reason = path + ": the file holds a " + std::string(model.type == kDocPart ? "part" : model.type == kDocAssembly ? "assembly" : "drawing") +
+             ", not the document type asked for";
+    return nullptr;
+  }
+  std::string title = fs::path(path).filename().string();
+  auto doc = ComPtr<HostDocument>::Attach(new HostDocument(this, std::move(model), path, title));
+  std::string error;
+  if (!doc->LoadBodies(error)) {
+    errors |= kFileBadFormat;
+    reason = error;
+    doc->Close();
+    return nullptr;
+  }
+  std::error_code ec;
+  auto perms = fs::status(path, ec).permissions();
+  bool readOnly = (options & kOpenReadOnly) != 0 ||
+                  (!ec && (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none);
+  doc->SetReadOnly(readOnly);
+  AddDocument(doc);
+  if (doc->Type() == kDocAssembly) {
+    std::vector<std::string> missing;
+    doc->OpenReferencedModels(missing);
+    if (!missing.empty()) errors |= kFileReferenceMissing;
+  }
+  return doc.Get();
+}
+
+HostDocument* HostApplication::OpenImport(const std::string& path, long& errors, std::string& reason) {
+  std::vector<ComPtr<IBody2>> bodies;
+  std::string error;
+  HRESULT hr = platform::ImportBodies(path, &bodies, &error);
+  if (FAILED(hr)) {
+    std::error_code ec;
+    errors |= fs::exists(path, ec) ? kFileBadFormat : kFileNotFound;
+    reason = error.empty() ? path + ": the file cannot be imported" : error;
+    return nullptr;
+  }
+  DocumentModel model = DocumentModel::MakeNew(kDocPart);
+  long id = model.NextFeatureId();
+  std::string source = fs::path(path).filename().string();
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    FeatureRecord f;
+    f.id = id++;
+    f.typeName = "Imported";
+    f.name = "Imported" + std::to_string(i + 1);
+    f.parameters = {{"SourceFile", {kParamText, 0, source}}, {"BodyIndex", {kParamLong, double(i), ""}}};
+    f.bodyIndex = long(i);
+    // Every face of an imported body was made by its import feature.
+    std::uint64_t tag = (std::uint64_t(f.id) << 32) | 1u;
+    platform::TagAllFaces(bodies[i].Get(), tag);
+    f.faceTags = {tag};
+    model.features.push_back(std::move(f));
+    BodyRecord b;
+    b.name = "Imported" + std::to_string(i + 1);
+    model.bodies.push_back(std::move(b));
+  }
+  std::string title = fs::path(path).stem().string();
+  auto doc = ComPtr<HostDocument>::Attach(new HostDocument(this, std::move(model), "", title));
+  doc->AdoptBodies(std::move(bodies));
+  doc->MarkDirty();
+  AddDocument(doc);
+  return doc.Get();
+}
+
+HostDocument* HostApplication::Open(const std::string& path, long type, long options,
+                                    const std::string& configuration, long& errors, long& warnings,
+                                    std::string& reason) {
+  std::error_code ec;
+  std::string full = path.empty() ? path : fs::absolute(path, ec).lexically_normal().string();
+  if (HostDocument* open = FindDocument(full)) {
+    warnings |= kFileAlreadyOpen;
+    if (!configuration.empty()) {
+      VARIANT_BOOL ok = VARIANT_FALSE;
+      BSTR c = SysAllocStringFrom(configuration);
+      open->ShowConfiguration2(c, &ok);
+      SysFreeString(c);
+    }
+    Activate(open);
+    return open;
+  }
+  HostDocument* doc = nullptr;
+  if (IsImportExtension(full)) {
+    doc = OpenImport(full, errors, reason);
+  } else {
+    DocumentType byExt = DocumentTypeOfExtension(full);
+    if (byExt == kDocNone) {
+      errors |= kFileUnknownExtension;
+      reason = full + ": the host opens no document of this kind";
+      return nullptr;
+    }
+    if (type != kDocNone && type != byExt) {
+      errors |= kFileTypeMismatch;
+      reason = full + ": the extension does not match the document type asked for";
+      return nullptr;
+    }
+    doc = OpenHostFile(full, byExt, options, errors, reason);
+  }
+  if (!doc) {
+    m_lastError = reason;
+    return nullptr;
+  }
+  if (!configuration.empty()) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    BSTR c = SysAllocStringFrom(configuration);
+    doc->ShowConfiguration2(c, &ok);
+    SysFreeString(c);
+  }
+  Fire(kAppEventFileOpen, {com::Variant::Text(full)});
+  Activate(doc);
+  return doc;
+}
+
+// ---- ICorvane ---------------------------------------------------------------------------------
+
+HRESULT HostApplication::OpenDoc6(BSTR path, long type, long options, BSTR configuration, long* errors,
+                                  long* warnings, IModelDoc2** doc) {
+  HOST_REQUEST("ICorvane::OpenDoc6");
+  if (!doc) return E_POINTER;
+  long e = 0, w = 0;
+  std::string reason;
+  HostDocument* d = Open(Str(path), type, options, Str(configuration), e, w, reason);
+  if (errors) *errors = e;
+  if (warnings) *warnings = w;
+  if (!d) {
+    if (!(options & kOpenSilent)) {
+      long answer = 0;
+      BSTR text = SysAllocStringFrom(reason);
+      SendMsgToUser2(text, kMsgError, kMsgOk, &answer);
+      SysFreeString(text);
+    }
+    return S_OK;  // the errors tell why; the document stays at its preset
+  }
+  *doc = d->AsModelDoc2();
+  (*doc)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::LoadFile4(BSTR path, BSTR arguments, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::LoadFile4");
+  if (!ok) return E_POINTER;
+  long e = 0, w = 0;
+  std::string reason;
+  HostDocument* d = Open(Str(path), kDocNone, kOpenSilent, "", e, w, reason);
+  *ok = d ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostApplication::NewDocument(long type, IModelDoc2** doc) {
+  HOST_REQUEST("ICorvane::NewDocument");
+  if (!doc) return E_POINTER;
+  if (type < kDocPart || type > kDocDrawing) return E_INVALIDARG;
+  DocumentType t = DocumentType(type);
+  auto d = ComPtr<HostDocument>::Attach(new HostDocument(this, DocumentModel::MakeNew(t), "", NewTitle(t)));
+  AddDocument(d);
+  Fire(kAppEventFileNew, {com::Variant::Dispatch(nullptr), com::Variant::Int(type)});
+  Activate(d.Get());
+  *doc = d->AsModelDoc2();
+  (*doc)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::CloseDoc(BSTR titleOrPath) {
+  HOST_REQUEST("ICorvane::CloseDoc");
+  HostDocument* d = FindDocument(Str(titleOrPath));
+  if (!d) return E_INVALIDARG;
+  CloseDocument(d);
+  return S_OK;
+}
+
+HRESULT HostApplication::CloseAllDocuments(VARIANT_BOOL includeUnsaved, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::CloseAllDocuments");
+  bool all = true;
+  std::vector<HostDocument*> list;
+  for (const auto& d : m_documents) list.push_back(d.Get());
+  for (HostDocument* d : list) {
+    if (d->Closed()) continue;
+    if (d->Dirty() && !includeUnsaved) {
+      all = false;
+      continue;
+    }
+    CloseDocument(d);
+  }
+  if (ok) *ok = all ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostApplication::ActivateDoc3(BSTR titleOrPath, VARIANT_BOOL silent, long* errors, IModelDoc2** doc) {
+  HOST_REQUEST("ICorvane::ActivateDoc3");
+  HostDocument* d = FindDocument(Str(titleOrPath));
+  if (!d) {
+    if (errors) *errors = kFileNotFound;
+    return S_OK;
+  }
+  if (errors) *errors = 0;
+  Activate(d);
+  if (doc) {
+    *doc = d->AsModelDoc2();
+    (*doc)->AddRef();
+  }
+  return S_OK;
+}
+
+HRESULT HostApplication::GetActiveDoc(IModelDoc** doc) {
+  HOST_REQUEST("ICorvane::GetActiveDoc");
+  if (!doc) return E_POINTER;
+  if (!m_active) return S_FALSE;
+  *doc = m_active->AsModelDoc();
+  (*doc)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::GetActiveDoc2(IModelDoc2** doc) {
+  HOST_REQUEST("ICorvane::GetActiveDoc2");
+  if (!doc) return E_POINTER;
+  if (!m_active) return S_FALSE;
+  *doc = m_active->AsModelDoc2();
+  (*doc)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::EnumDocuments2(IEnumDocuments2** documents) {
+  HOST_REQUEST("ICorvane::EnumDocuments2");
+  if (!documents) return E_POINTER;
+  *documents = new DocumentEnum(m_documents);
+  return S_OK;
+}
+
+HRESULT HostApplication::GetDocumentCount(long* count) {
+  HOST_REQUEST("ICorvane::GetDocumentCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count);
+  *count = long(m_documents.size());
+  return S_OK;
+}
+
+HRESULT HostApplication::GetCurrentLanguage(BSTR* language) {
+  HOST_REQUEST("ICorvane::GetCurrentLanguage");
+  if (!language) return E_POINTER;
+  const char* env = std::getenv("HALVORY_HOST_LANGUAGE");
+  *language = SysAllocStringFrom(env && *env ? env : "english");
+  return S_OK;
+}
+
+HRESULT HostApplication::RevisionNumber(BSTR* revision) {
+  HOST_REQUEST("ICorvane::RevisionNumber");
+  if (!revision) return E_POINTER;
+  *revision = SysAllocStringFrom("31.2.0");
+  return S_OK;
+}
+
+HRESULT HostApplication::GetVersion(long* major, long* minor, long* servicePack) {
+  HOST_REQUEST("ICorvane::GetVersion");
+  HOST_ANSWER(major);
+  if (major) *major = 31;
+  if (minor) *minor = 2;
+  if (servicePack) *servicePack = 0;
+  return S_OK;
+}
+
+HRESULT HostApplication::GetUserPreferenceToggle(long id, VARIANT_BOOL* value) {
+  HOST_REQUEST("ICorvane::GetUserPreferenceToggle");
+  if (!value) return E_POINTER;
+  HOST_ANSWER(value);
+  bool v = false;
+  if (auto it = m_toggles.find(id); it != m_toggles.end()) v = it->second;
+  else if (auto d = DefaultToggles().find(id); d != DefaultToggles().end()) v = d->second;
+  *value = v ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostApplication::SetUserPreferenceToggle(long id, VARIANT_BOOL value) {
+  HOST_REQUEST("ICorvane::SetUserPreferenceToggle");
+  m_toggles[id] = value != 0;
+  return S_OK;
+}
+
+HRESULT HostApplication::GetUserPreferenceIntegerValue(long id, long* value) {
+  HOST_REQUEST("ICorvane::GetUserPreferenceIntegerValue");
+  if (!value) return E_POINTER;
+  HOST_ANSWER(value);
+  long v = 0;
+  if (auto it = m_integers.find(id); it != m_integers.end()) v = it->second;
+  else if (auto d = DefaultIntegers().find(id); d != DefaultIntegers().end()) v = d->second;
+  *value = v;
+  return S_OK;
+}
+
+HRESULT HostApplication::SetUserPreferenceIntegerValue(long id, long value, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::SetUserPreferenceIntegerValue");
+  m_integers[id] = value;
+  if (ok) *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostApplication::GetUserPreferenceDoubleValue(long id, double* value) {
+  HOST_REQUEST("ICorvane::GetUserPreferenceDoubleValue");
+  if (!value) return E_POINTER;
+  HOST_ANSWER(value);
+  auto it = m_doubles.find(id);
+  *value = it == m_doubles.end() ? 0.0 : it->second;
+  return S_OK;
+}
+
+HRESULT HostApplication::SetUserPreferenceDoubleValue(long id, double value, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::SetUserPreferenceDoubleValue");
+  m_doubles[id] = value;
+  if (ok) *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostApplication::GetUserPreferenceStringValue(long id, BSTR* value) {
+  HOST_REQUEST("ICorvane::GetUserPreferenceStringValue");
+  if (!value) return E_POINTER;
+  auto it = m_texts.find(id);
+  *value = SysAllocStringFrom(it == m_texts.end() ? std::string() : it->second);
+  return S_OK;
+}
+
+HRESULT HostApplication::SetUserPreferenceStringValue(long id, BSTR value, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::SetUserPreferenceStringValue");
+  m_texts[id] = Str(value);
+  if (ok) *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostApplication::RecordLine(BSTR line, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::RecordLine");
+  m_journal.push_back(Str(line));
+  if (ok) *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostApplication::GetRecordedLineCount(long* count) {
+  HOST_REQUEST("ICorvane::GetRecordedLineCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count);
+  *count = long(m_journal.size());
+  return S_OK;
+}
+
+HRESULT HostApplication::GetRecordedLine(long index, BSTR* line) {
+  HOST_REQUEST("ICorvane::GetRecordedLine");
+  if (!line) return E_POINTER;
+  if (index < 0 || size_t(index) >= m_journal.size()) return E_INVALIDARG;
+  *line = SysAllocStringFrom(m_journal[index]);
+  return S_OK;
+}
+
+HRESULT HostApplication::RecordCommand(BSTR text) {
+  HOST_REQUEST("ICommandRecord::RecordCommand");
+  m_journal.push_back(Str(text));
+  return S_OK;
+}
+
+HRESULT HostApplication::GetFrame(IFrame** frame) {
+  HOST_REQUEST("ICorvane::GetFrame");
+  if (!frame) return E_POINTER;
+  *frame = m_frame.Get();
+  (*frame)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::SetCurrentWorkingDirectory(BSTR folder) {
+  HOST_REQUEST("ICorvane::SetCurrentWorkingDirectory");
+  m_workingDirectory = Str(folder);
+  return S_OK;
+}
+
+HRESULT HostApplication::GetCurrentWorkingDirectory(BSTR* folder) {
+  HOST_REQUEST("ICorvane::GetCurrentWorkingDirectory");
+  if (!folder) return E_POINTER;
+  *folder = SysAllocStringFrom(m_workingDirectory);
+  return S_OK;
+}
+
+HRESULT HostApplication::SendMsgToUser2(BSTR message, long icon, long buttons, long* answer) {
+  HOST_REQUEST("ICorvane::SendMsgToUser2");
+  if (!answer) return E_POINTER;
+  HOST_ANSWER(answer);
+  std::string text = Str(message);
+  long a = m_messageHandler ? m_messageHandler(text, icon, buttons) : AskUserAgent(text, icon, buttons);
+  m_messages.push_back({text, icon, buttons, a});
+  *answer = a;
+  return S_OK;
+}
+
+HRESULT HostApplication::AddMenu(long docType, BSTR text, long position, long* result) {
+  HOST_REQUEST("ICorvane::AddMenu");
+  m_menus.push_back({docType, Str(text), "", true});
+  if (result) *result = 1;
+  return S_OK;
+}
+
+HRESULT HostApplication::AddMenuItem(long docType, BSTR text, long position, BSTR callback, long* result) {
+  HOST_REQUEST("ICorvane::AddMenuItem");
+  m_menus.push_back({docType, Str(text), Str(callback), false});
+  if (result) *result = 1;
+  return S_OK;
+}
+
+HRESULT HostApplication::RemoveMenu(long docType, BSTR text, BSTR callback, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::RemoveMenu");
+  std::string t = Str(text);
+  auto it = std::find_if(m_menus.begin(), m_menus.end(),
+                         [&](const MenuEntry& e) { return e.docType == docType && e.text == t; });
+  bool found = it != m_menus.end();
+  if (found) m_menus.erase(it);
+  if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostApplication::AddToolbar(BSTR moduleName, BSTR title, long, long, long, long, long* toolbarId) {
+  HOST_REQUEST("ICorvane::AddToolbar");
+  if (!toolbarId) return E_POINTER;
+  long id = m_toolbars.empty() ? 1 : m_toolbars.back().id + 1;
+  m_toolbars.push_back({id, Str(moduleName), Str(title), {}});
+  *toolbarId = id;
+  return S_OK;
+}
+
+HRESULT HostApplication::AddToolbarItem(BSTR moduleName, long toolbarId, long index, BSTR callback, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::AddToolbarItem");
+  for (auto& t : m_toolbars)
+    if (t.id == toolbarId) {
+      t.items.emplace_back(index, Str(callback));
+      if (ok) *ok = VARIANT_TRUE;
+      return S_OK;
+    }
+  if (ok) *ok = VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostApplication::RemoveToolbar(BSTR moduleName, long toolbarId, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::RemoveToolbar");
+  auto it = std::find_if(m_toolbars.begin(), m_toolbars.end(), [&](const Toolbar& t) { return t.id == toolbarId; });
+  bool found = it != m_toolbars.end();
+  if (found) m_toolbars.erase(it);
+  if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostApplication::LoadAddIn(BSTR path, long* result) {
+  HOST_REQUEST("ICorvane::LoadAddIn");
+  if (!result) return E_POINTER;
+  std::string p = Str(path);
+  for (const auto& a : m_addIns)
+    if (a.path == p) {
+      *result = 0;
+      return S_OK;
+    }
+  void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    m_lastError = p + ": the add-in cannot be loaded (" + dlerror() + ")";
+    *result = 1;
+    return S_OK;
+  }
+  using InitFn = int (*)(ICorvane*);
+  auto init = reinterpret_cast<InitFn>(dlsym(module, "InitUserDLL3"));
+  if (!init) {
+    m_lastError = p + ": the add-in has no InitUserDLL3";
+    dlclose(module);
+    *result = 1;
+    return S_OK;
+  }
+  m_addIns.push_back({p, module});
+  *result = init(this) == 0 ? 0 : 1;
+  return S_OK;
+}
+
+HRESULT HostApplication::UnloadAddIn(BSTR path, long* result) {
+  HOST_REQUEST("ICorvane::UnloadAddIn");
+  if (!result) return E_POINTER;
+  std::string p = Str(path);
+  auto it = std::find_if(m_addIns.begin(), m_addIns.end(), [&](const AddIn& a) { return a.path == p; });
+  if (it == m_addIns.end()) {
+    *result = 1;
+    return S_OK;
+  }
+  using ExitFn = int (*)();
+  auto exitFn = reinterpret_cast<ExitFn>(dlsym(it->module, "ExitUserDLL"));
+  if (exitFn && exitFn() == 0) {
+    *result = 1;  // the add-in refused to go
+    return S_OK;
+  }
+  dlclose(it->module);
+  m_addIns.erase(it);
+  *result = 0;
+  return S_OK;
+}
+
+HRESULT HostApplication::AddTypeLibraries(long count, BSTR* paths, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ICorvane::AddTypeLibraries");
+  if (count < 0 || (count > 0 && !paths)) return E_INVALIDARG;
+  for (long i = 0; i < count; ++i) m_typeLibraries.push_back(Str(paths[i]));
+  if (ok) *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostApplication::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
+  return m_points.EnumConnectionPoints(ppEnum);
+}
+HRESULT HostApplication::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) {
+  return m_points.FindConnectionPoint(riid, ppCP);
+}
+HRESULT HostApplication::GetClassInfo(ITypeInfo** ppTI) {
+  if (ppTI) *ppTI = nullptr;
+  return E_NOTIMPL;
+}
+HRESULT HostApplication::GetGUID(DWORD kind, GUID* guid) {
+  if (!guid) return E_POINTER;
+  if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
+  *guid = kAppEventsIID;
+  return S_OK;
+}
+
+bool HostApplication::QueryExtraInterface(REFIID riid, void** ppv) {
+  if (riid == IID_OF(IProvideClassInfo)) {
+    *ppv = static_cast<IProvideClassInfo*>(static_cast<IProvideClassInfo2*>(this));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace halvory::host

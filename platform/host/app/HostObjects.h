@@ -1,0 +1,701 @@
+// The objects of the stand-in host's application side. Callers see them only through the
+// interfaces in platform/host; the classes are visible to the host's own code (cvhost, tests).
+//
+// Ownership: the application owns its open documents; a document owns the objects it hands
+// out (features, configurations, components, views, sheets, ...) and keeps each for its
+// life, so that asking twice gives the same pointer. Those objects point back at their
+// document without a reference; when the document closes it detaches them, and requests on a
+// detached object fail with E_UNEXPECTED.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComBase.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
+#include "platform/host/HostEvents.h"
+#include "platform/host/IAnnotation.h"
+#include "platform/host/IAssemblyDoc.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IComponent2.h"
+#include "platform/host/IConfiguration.h"
+#include "platform/host/ICorvane.h"
+#include "platform/host/IDrawingDoc.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelView.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/host/ISheet.h"
+#include "platform/host/IView.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/DocumentModel.h"
+#include "platform/host/geometry/BodyStore.h"
+
+namespace halvory::host {
+
+class HostApplication;
+class HostDocument;
+
+using com::ComPtr;
+
+// A child object of a document: points back without a reference until the document closes.
+class DocumentChild {
+ public:
+  HostDocument* Document() const { return m_doc; }
+  void DetachDocument() { m_doc = nullptr; }
+
+ protected:
+  explicit DocumentChild(HostDocument* doc) : m_doc(doc) {}
+  HostDocument* m_doc;
+};
+
+// ---- Features ---------------------------------------------------------------------------
+
+class HostFeature final : public com::ComObject<IFeature>, public DocumentChild {
+ public:
+  HostFeature(HostDocument* doc, long id) : DocumentChild(doc), m_id(id) {}
+  long Id() const { return m_id; }
+
+  HRESULT GetTypeName2(BSTR* typeName) override;
+  HRESULT GetName(BSTR* name) override;
+  HRESULT SetName(BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT GetID(long* id) override;
+  HRESULT GetNextFeature(IFeature** next) override;
+  HRESULT GetFirstSubFeature(IFeature** sub) override;
+  HRESULT GetNextSubFeature(IFeature** next) override;
+  HRESULT GetOwnerFeature(IFeature** owner) override;
+  HRESULT IsSuppressed(VARIANT_BOOL* suppressed) override;
+  HRESULT IsSuppressedIn(BSTR configuration, VARIANT_BOOL* suppressed) override;
+  HRESULT SetSuppression(long state, BSTR configuration, VARIANT_BOOL* ok) override;
+  HRESULT GetFaceCount(long* count) override;
+  HRESULT GetFaces(long count, IFace2** faces) override;
+  HRESULT GetErrorCode(long* code) override;
+  HRESULT GetMaterialPropertyValues(double* values) override;
+  HRESULT SetMaterialPropertyValues(const double* values) override;
+  HRESULT GetDefinition(IFeatureData** data) override;
+  HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) override;
+
+ private:
+  FeatureRecord* Record() const;
+  long m_id;
+};
+
+// A copy of a feature's parameters, read and written through its type's table.
+class HostFeatureData final : public com::ComObject<IFeatureData> {
+ public:
+  HostFeatureData(long featureId, std::string typeName,
+                  std::vector<std::pair<std::string, ParameterValue>> parameters)
+      : m_featureId(featureId), m_typeName(std::move(typeName)), m_parameters(std::move(parameters)) {}
+  long FeatureId() const { return m_featureId; }
+  const std::vector<std::pair<std::string, ParameterValue>>& Parameters() const { return m_parameters; }
+
+  HRESULT GetTypeName(BSTR* typeName) override;
+  HRESULT GetParameterCount(long* count) override;
+  HRESULT GetParameterName(long index, BSTR* name) override;
+  HRESULT GetParameterKind(BSTR name, long* kind) override;
+  HRESULT GetDouble(BSTR name, double* value) override;
+  HRESULT SetDouble(BSTR name, double value) override;
+  HRESULT GetLong(BSTR name, long* value) override;
+  HRESULT SetLong(BSTR name, long value) override;
+  HRESULT GetBool(BSTR name, VARIANT_BOOL* value) override;
+  HRESULT SetBool(BSTR name, VARIANT_BOOL value) override;
+  HRESULT GetText(BSTR name, BSTR* value) override;
+  HRESULT SetText(BSTR name, BSTR value) override;
+
+ private:
+  ParameterValue* Find(BSTR name, ParameterKind kind);
+  long m_featureId;
+  std::string m_typeName;
+  std::vector<std::pair<std::string, ParameterValue>> m_parameters;
+};
+
+// ---- Configurations, components ---------------------------------------------------------
+
+class HostConfiguration final : public com::ComObject<IConfiguration>, public DocumentChild {
+ public:
+  HostConfiguration(HostDocument* doc, std::string name) : DocumentChild(doc), m_name(std::move(name)) {}
+  const std::string& Name() const { return m_name; }
+  void Rename(std::string name) { m_name = std::move(name); }
+
+  HRESULT GetName(BSTR* name) override;
+  HRESULT SetName(BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT GetComment(BSTR* comment) override;
+  HRESULT GetAlternateName(BSTR* name) override;
+  HRESULT GetDescription(BSTR* description) override;
+  HRESULT IsDerived(VARIANT_BOOL* derived) override;
+  HRESULT GetParent(IConfiguration** parent) override;
+  HRESULT GetRootComponent3(VARIANT_BOOL resolve, IComponent2** root) override;
+
+ private:
+  ConfigurationRecord* Record() const;
+  std::string m_name;
+};
+
+class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>, public DocumentChild {
+ public:
+  // key: the names from the top level down joined with "/"; empty for the root of
+  // `configuration`.
+  HostComponent(HostDocument* doc, std::string key, std::string configuration)
+      : DocumentChild(doc), m_key(std::move(key)), m_configuration(std::move(configuration)) {}
+  const std::string& Key() const { return m_key; }
+  // Drops the cached placed bodies (after a move or a change of the referenced model).
+  void ForgetBodies();
+
+  HRESULT GetName2(BSTR* name) override;
+  HRESULT GetPathName(BSTR* path) override;
+  HRESULT GetReferencedConfiguration(BSTR* configuration) override;
+  HRESULT SetReferencedConfiguration(BSTR configuration, VARIANT_BOOL* ok) override;
+  HRESULT GetSuppression(long* state) override;
+  HRESULT SetSuppression2(long state, long* result) override;
+  HRESULT IsHidden(VARIANT_BOOL considerSuppressed, VARIANT_BOOL* hidden) override;
+  HRESULT SetVisibility(VARIANT_BOOL visible) override;
+  HRESULT IsFixed(VARIANT_BOOL* fixed) override;
+  HRESULT GetTransform(double* values16) override;
+  HRESULT SetTransform(const double* values16, VARIANT_BOOL* ok) override;
+  HRESULT GetChildrenCount(long* count) override;
+  HRESULT GetChildren(long count, IComponent2** children) override;
+  HRESULT GetParent(IComponent2** parent) override;
+  HRESULT IsRoot(VARIANT_BOOL* root) override;
+  HRESULT GetModelDoc2(IModelDoc2** document) override;
+  HRESULT EnumBodies(long kind, IEnumBodies2** bodies) override;
+  HRESULT GetBodyCount(long kind, long* count) override;
+
+ private:
+  ComponentRecord* Record() const;
+  const std::vector<ComponentRecord>* ChildRecords() const;
+  HRESULT PlacedBodies(std::vector<ComPtr<IBody2>>& out);
+  std::string m_key;
+  std::string m_configuration;
+  bool m_bodiesMade = false;
+  std::vector<ComPtr<IBody2>> m_bodies;
+};
+
+// ---- Views, selection, helper objects -----------------------------------------------------
+
+class HostModelView final
+    : public com::ComObject<IModelView, IConnectionPointContainer, IProvideClassInfo2>,
+      public DocumentChild {
+ public:
+  HostModelView(HostDocument* doc, long window);
+  ~HostModelView() override;
+  void Fire(DISPID id, std::initializer_list<com::Variant> args = {});
+  void ApplyNamedView(const NamedViewRecord& v);
+  NamedViewRecord Snapshot() const;
+
+  HRESULT GetOrientation(double* values16) override;
+  HRESULT SetOrientation(const double* values16) override;
+  HRESULT GetScale(double* scale) override;
+  HRESULT SetScale(double scale) override;
+  HRESULT GetTranslation(double* values3) override;
+  HRESULT SetTranslation(const double* values3) override;
+  HRESULT GetViewState(double* values13) override;
+  HRESULT GetViewHWnd(long* window) override;
+  HRESULT GetDisplayState(long state, VARIANT_BOOL* set) override;
+  HRESULT SetDisplayMode(long mode, VARIANT_BOOL* ok) override;
+  HRESULT SetFrameState(long state, VARIANT_BOOL* ok) override;
+  HRESULT GetFrameState(long* state) override;
+  HRESULT GetViewObject(IUnknown** object) override;
+  HRESULT GetDocument(IModelDoc** document) override;
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+  HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+  HRESULT GetClassInfo(ITypeInfo** ppTI) override;
+  HRESULT GetGUID(DWORD kind, GUID* guid) override;
+
+ protected:
+  bool QueryExtraInterface(REFIID riid, void** ppv) override;
+
+ private:
+  void FireChange();
+  long m_window;
+  std::array<double, 16> m_orientation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  double m_scale = 1.0;
+  std::array<double, 3> m_translation{0, 0, 0};
+  long m_displayMode = 5;
+  bool m_perspective = false;
+  long m_frameState = 0;
+  com::ConnectionPoints m_points;
+};
+
+struct SelectionEntry {
+  ComPtr<IUnknown> object;
+  long type = 0;
+  long mark = 0;
+};
+
+class HostSelectionMgr final : public com::ComObject<ISelectionMgr>, public DocumentChild {
+ public:
+  using DocumentChild::DocumentChild;
+  HRESULT GetSelectedObjectCount2(long mark, long* count) override;
+  HRESULT GetSelectedObject6(long index, long mark, IUnknown** object) override;
+  HRESULT GetSelectedObjectType3(long index, long mark, long* type) override;
+  HRESULT GetSelectedObjectMark(long index, long* mark) override;
+  HRESULT AddSelection(IUnknown* object, long mark, VARIANT_BOOL* ok) override;
+  HRESULT DeSelect(long index, VARIANT_BOOL* ok) override;
+  HRESULT ClearSelection() override;
+};
+
+class HostFeatureManager final : public com::ComObject<IFeatureManager>, public DocumentChild {
+ public:
+  using DocumentChild::DocumentChild;
+  HRESULT GetFeatureCount(VARIANT_BOOL topLevelOnly, long* count) override;
+  HRESULT GetFeatures(VARIANT_BOOL topLevelOnly, long count, IFeature** features) override;
+};
+
+class HostExtension final : public com::ComObject<IModelDocExtension>, public DocumentChild {
+ public:
+  using DocumentChild::DocumentChild;
+  HRESULT GetAttachmentCount(long* count) override;
+  HRESULT GetAttachments(long count, BSTR* paths, VARIANT_BOOL* embedded) override;
+  HRESULT InsertAttachment(BSTR path, long options, long* status) override;
+  HRESULT RemoveAttachment(BSTR path, VARIANT_BOOL* ok) override;
+  HRESULT ExtractAttachment(BSTR storedPath, BSTR toPath, VARIANT_BOOL* ok) override;
+  HRESULT GetMassProperties(long accuracy, long* status, double* values) override;
+};
+
+class HostConfigurationManager final : public com::ComObject<IConfigurationManager>,
+                                       public DocumentChild {
+ public:
+  using DocumentChild::DocumentChild;
+  HRESULT GetActiveConfiguration(IConfiguration** configuration) override;
+  HRESULT AddConfiguration2(BSTR name, BSTR comment, BSTR alternateName, long options,
+                            BSTR parentName, BSTR description,
+                            IConfiguration** configuration) override;
+};
+
+// ---- Drawings ------------------------------------------------------------------------------
+
+class HostAnnotation final : public com::ComObject<IAnnotation>, public DocumentChild {
+ public:
+  // sheet and view name the owner ("" view: the sheet itself); index within the owner.
+  HostAnnotation(HostDocument* doc, std::string sheet, std::string view, size_t index)
+      : DocumentChild(doc), m_sheet(std::move(sheet)), m_view(std::move(view)), m_index(index) {}
+  HRESULT GetType(long* kind) override;
+  HRESULT GetName(BSTR* name) override;
+  HRESULT GetText(BSTR* text) override;
+  HRESULT SetText(BSTR text, VARIANT_BOOL* ok) override;
+  HRESULT GetPosition(double* xyz3) override;
+  HRESULT GetNext(IAnnotation** next) override;
+  HRESULT GetOwnerView(IView** view) override;
+
+ private:
+  AnnotationRecord* Record() const;
+  std::string m_sheet, m_view;
+  size_t m_index;
+};
+
+class HostSheet final : public com::ComObject<ISheet>, public DocumentChild {
+ public:
+  HostSheet(HostDocument* doc, std::string name) : DocumentChild(doc), m_name(std::move(name)) {}
+  const std::string& Name() const { return m_name; }
+  HRESULT GetName(BSTR* name) override;
+  HRESULT SetName(BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT GetTemplateName(BSTR* format) override;
+  HRESULT GetSize(double* width, double* height) override;
+  HRESULT GetScale(double* numerator, double* denominator) override;
+  HRESULT GetViewCount(long* count) override;
+  HRESULT GetViews(long count, IView** views) override;
+
+ private:
+  SheetRecord* Record() const;
+  std::string m_name;
+};
+
+class HostDrawingView final : public com::ComObject<IView>, public DocumentChild {
+ public:
+  // view "" is the sheet's own view.
+  HostDrawingView(HostDocument* doc, std::string sheet, std::string view)
+      : DocumentChild(doc), m_sheet(std::move(sheet)), m_view(std::move(view)) {}
+  HRESULT GetName2(BSTR* name) override;
+  HRESULT GetNextView(IView** next) override;
+  HRESULT GetReferencedModelName(BSTR* path) override;
+  HRESULT GetReferencedConfiguration(BSTR* configuration) override;
+  HRESULT GetReferencedDocument(IModelDoc2** document) override;
+  HRESULT GetOrientationName(BSTR* name) override;
+  HRESULT GetScaleDecimal(double* scale) override;
+  HRESULT SetScaleDecimal(double scale, VARIANT_BOOL* ok) override;
+  HRESULT GetPosition(double* x, double* y) override;
+  HRESULT GetSheet(ISheet** sheet) override;
+  HRESULT GetAnnotationCount(long* count) override;
+  HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
+  HRESULT InsertNote(BSTR text, double x, double y, IAnnotation** annotation) override;
+
+ private:
+  SheetRecord* Sheet() const;
+  DrawingViewRecord* Record() const;
+  std::vector<AnnotationRecord>* Annotations() const;
+  std::string m_sheet, m_view;
+};
+
+// ---- The document --------------------------------------------------------------------------
+
+class HostDocument final
+    : public com::ComObject<IModelDoc, IModelDoc2, IPartDoc, IAssemblyDoc, IDrawingDoc,
+                            IEntityOwner, IConnectionPointContainer, IProvideClassInfo2>,
+      public platform::BodyOwner {
+ public:
+  HostDocument(HostApplication* app, DocumentModel model, std::string path, std::string title);
+  ~HostDocument() override;
+
+  // --- for the host's own code ---
+  HostApplication* App() const { return m_app; }
+  DocumentModel& Model() { return m_model; }
+  const DocumentModel& Model() const { return m_model; }
+  const std::string& Path() const { return m_path; }
+  const std::string& Title() const { return m_title; }
+  DocumentType Type() const { return m_model.type; }
+  bool Visible() const { return m_visible; }
+  void SetVisibleFlag(bool v) { m_visible = v; }
+  void SetReadOnly(bool v) { m_readOnly = v; }
+  bool Dirty() const { return m_dirty; }
+  void MarkDirty() { m_dirty = true; }
+  IModelDoc* AsModelDoc() { return static_cast<IModelDoc*>(this); }
+  IModelDoc2* AsModelDoc2() { return static_cast<IModelDoc2*>(this); }
+  // Materialises the bodies of a part from the model (BREP text); false with a message when
+  // one cannot be read.
+  bool LoadBodies(std::string& error);
+  // The part's bodies (owned by this document).
+  const std::vector<ComPtr<IBody2>>& Bodies() const { return m_bodies; }
+  // Replaces the model with bodies already made (imports), taking them over.
+  void AdoptBodies(std::vector<ComPtr<IBody2>> bodies);
+  // Writes the bodies back into the model as BREP text.
+  bool StoreBodies(std::string& error);
+  // Assemblies: the documents the components reference, opened (invisibly) when missing.
+  // Missing files are reported in `missing`.
+  void OpenReferencedModels(std::vector<std::string>& missing);
+  HostDocument* ReferencedModel(const std::string& storedPath);
+  std::string ResolveStoredPath(const std::string& stored) const;
+  // Closing: fires the destroy event, detaches every child object and the bodies.
+  void Close();
+  bool Closed() const { return m_closed; }
+  void Fire(DISPID id, std::initializer_list<com::Variant> args = {});
+  HostModelView* ActiveView() const { return m_activeView; }
+  std::vector<SelectionEntry>& Selection() { return m_selection; }
+  std::string ActiveConfigurationName() const { return m_model.activeConfiguration; }
+  // Writes the document; `to` empty: its own path. Updates path and title on success.
+  FileResult SaveTo(const std::string& to);
+  // A one-line description for cvhost's state print.
+  std::string Describe() const;
+
+  // Object caches: the same record always yields the same object.
+  HostFeature* FeatureObject(long id);
+  HostConfiguration* ConfigurationObject(const std::string& name);
+  HostComponent* ComponentObject(const std::string& key, const std::string& configuration);
+  HostSheet* SheetObject(const std::string& name);
+  HostDrawingView* DrawingViewObject(const std::string& sheet, const std::string& view);
+  HostAnnotation* AnnotationObject(const std::string& sheet, const std::string& view, size_t index);
+  // Records by id and the feature list containing them.
+  FeatureRecord* FindFeature(long id, std::vector<FeatureRecord>** list = nullptr,
+                             FeatureRecord** parent = nullptr);
+  FeatureRecord* FindFeatureByName(const std::string& name);
+  ComponentRecord* FindComponent(const std::string& key);
+  SheetRecord* FindSheet(const std::string& name);
+  // Faces of the part's bodies that carry a tag.
+  std::vector<ComPtr<IFace2>> FacesOfTag(long bodyIndex, std::uint64_t tag) const;
+  // Selects an object by name and type text (SelectByID2's kinds).
+  bool SelectByName(const std::string& name, const std::string& type, bool append, long mark);
+  bool AddToSelection(IUnknown* object, long type, long mark, bool append);
+  void OnChanged(DISPID event = 0);
+  std::string ConfigurationOrActive(BSTR name) const;
+
+  // --- IModelDoc ---
+  HRESULT GetType(long* type) override;
+  HRESULT GetPathName(BSTR* path) override;
+  HRESULT GetTitle(BSTR* title) override;
+  HRESULT GetVisible(VARIANT_BOOL* visible) override;
+  HRESULT SetVisible(VARIANT_BOOL visible) override;
+  HRESULT IsLocked(VARIANT_BOOL* locked) override;
+  HRESULT GetBlockingState(long* state) override;
+  HRESULT SetBlockingState(long state) override;
+  HRESULT ResetBlockingState() override;
+  HRESULT GetSaveFlag(VARIANT_BOOL* dirty) override;
+  HRESULT GetActiveSketch(IUnknown** sketch) override;
+  HRESULT FirstFeature(IFeature** feature) override;
+  HRESULT GetFeatureCount(long* count) override;
+  HRESULT FeatureByPositionReverse(long position, IFeature** feature) override;
+  HRESULT GetActiveConfiguration(IConfiguration** configuration) override;
+  HRESULT GetConfigurationCount(long* count) override;
+  HRESULT GetConfigurationNames(long count, BSTR* names) override;
+  HRESULT GetConfigurationByName(BSTR name, IConfiguration** configuration) override;
+  HRESULT ShowConfiguration2(BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT GetUserPreferenceToggle(long id, VARIANT_BOOL* value) override;
+  HRESULT SetUserPreferenceToggle(long id, VARIANT_BOOL value, VARIANT_BOOL* ok) override;
+  HRESULT GetUserPreferenceIntegerValue(long id, long* value) override;
+  HRESULT SetUserPreferenceIntegerValue(long id, long value, VARIANT_BOOL* ok) override;
+  HRESULT GetUserPreferenceDoubleValue(long id, double* value) override;
+  HRESULT SetUserPreferenceDoubleValue(long id, double value, VARIANT_BOOL* ok) override;
+  HRESULT GetUserPreferenceTextValue(long id, BSTR* value) override;
+  HRESULT SetUserPreferenceTextValue(long id, BSTR value, VARIANT_BOOL* ok) override;
+  HRESULT GetLengthUnit(long* unit, double* metresPerUnit) override;
+  HRESULT SetLengthUnit(long unit, VARIANT_BOOL* ok) override;
+  HRESULT GetActiveView(IModelView** view) override;
+  HRESULT GetModelViewCount(long* count) override;
+  HRESULT GetModelViews(long count, IModelView** views) override;
+  HRESULT CreateModelView(IModelView** view) override;
+  HRESULT GetModelViewNameCount(long* count) override;
+  HRESULT GetModelViewNames(long count, BSTR* names) override;
+  HRESULT ShowNamedView2(BSTR name, long id, VARIANT_BOOL* ok) override;
+  HRESULT NameView(BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT DeleteNamedView(BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT GraphicsRedraw2() override;
+  HRESULT WindowRedraw() override;
+  HRESULT ViewZoomtofit2() override;
+  HRESULT UpdateDisplay() override;
+  HRESULT ClearSelection2(VARIANT_BOOL all) override;
+
+  // --- IModelDoc2 ---
+  HRESULT GetFeatureManager(IFeatureManager** manager) override;
+  HRESULT GetExtension(IModelDocExtension** extension) override;
+  HRESULT GetConfigurationManager(IConfigurationManager** manager) override;
+  HRESULT GetSelectionManager(ISelectionMgr** manager) override;
+  HRESULT Save3(long options, long* errors, long* warnings, VARIANT_BOOL* ok) override;
+  HRESULT SaveAs4(BSTR path, long options, long* errors, long* warnings, VARIANT_BOOL* ok) override;
+  HRESULT ForceRebuild3(VARIANT_BOOL topOnly, VARIANT_BOOL* ok) override;
+  HRESULT ReloadOrReplace(VARIANT_BOOL readOnly, BSTR path, VARIANT_BOOL discard, long* errors) override;
+  HRESULT IsOpenedViewOnly(VARIANT_BOOL* viewOnly) override;
+  HRESULT IsOpenedReadOnly(VARIANT_BOOL* readOnly) override;
+  HRESULT AddConfiguration3(BSTR name, BSTR comment, BSTR alternateName, long options,
+                            IConfiguration** configuration) override;
+  HRESULT DeleteConfiguration2(BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT SelectByID2(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL append,
+                      long mark, VARIANT_BOOL* ok) override;
+  HRESULT EditSuppress2(VARIANT_BOOL* ok) override;
+  HRESULT EditUnsuppress2(VARIANT_BOOL* ok) override;
+  HRESULT GetCustomInfoCount(BSTR configuration, long* count) override;
+  HRESULT GetCustomInfoNames(BSTR configuration, long count, BSTR* names) override;
+  HRESULT GetCustomInfoValue(BSTR configuration, BSTR name, BSTR* value) override;
+  HRESULT AddCustomInfo(BSTR configuration, BSTR name, BSTR value, VARIANT_BOOL* ok) override;
+  HRESULT SetCustomInfoValue(BSTR configuration, BSTR name, BSTR value, VARIANT_BOOL* ok) override;
+  HRESULT DeleteCustomInfo(BSTR configuration, BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
+
+  // --- IPartDoc ---
+  HRESULT GetBodies(long kind, VARIANT* bodies) override;
+  HRESULT GetBodies2(long kind, VARIANT_BOOL visibleOnly, VARIANT* bodies) override;
+  HRESULT EnumBodies(long kind, IEnumBodies2** bodies) override;
+  HRESULT EnumBodies2(long kind, IEnumBodies2** bodies) override;
+  HRESULT EnumBodies3(long kind, VARIANT_BOOL visibleOnly, IEnumBodies2** bodies) override;
+  HRESULT GetBodyCount(long kind, long* count) override;
+  HRESULT FeatureByName(BSTR name, IFeature** feature) override;
+  HRESULT FeatureById(long id, IFeature** feature) override;
+  HRESULT GetMaterialPropertyValues(double* values) override;
+  HRESULT SetMaterialPropertyValues(const double* values) override;
+  HRESULT GetMaterial(BSTR* name, double* density) override;
+  HRESULT SetMaterial(BSTR name, double density) override;
+
+  // --- IAssemblyDoc ---
+  HRESULT HasComponents(VARIANT_BOOL* any) override;
+  HRESULT GetComponentCount(VARIANT_BOOL topLevelOnly, long* count) override;
+  HRESULT GetComponents(VARIANT_BOOL topLevelOnly, long count, IComponent2** components) override;
+  HRESULT AddComponent5(BSTR path, BSTR configuration, double x, double y, double z,
+                        IComponent2** component) override;
+  HRESULT GetComponentByName(BSTR name, IComponent2** component) override;
+
+  // --- IDrawingDoc ---
+  HRESULT GetSheetCount(long* count) override;
+  HRESULT GetSheetNames(long count, BSTR* names) override;
+  HRESULT GetCurrentSheet(ISheet** sheet) override;
+  HRESULT ActivateSheet(BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT GetSheet(BSTR name, ISheet** sheet) override;
+  HRESULT GetFirstView(IView** view) override;
+  HRESULT NewSheet(BSTR name, BSTR format, double width, double height, VARIANT_BOOL* ok) override;
+  HRESULT CreateDrawViewFromModelView(BSTR modelPath, BSTR orientation, double x, double y,
+                                      IView** view) override;
+
+  // --- IEntityOwner, events ---
+  HRESULT GetOwnerText(BSTR* text) override;
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+  HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+  HRESULT GetClassInfo(ITypeInfo** ppTI) override;
+  HRESULT GetGUID(DWORD kind, GUID* guid) override;
+
+  // --- BodyOwner ---
+  std::string OwnerText() const override;
+  HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) override;
+  HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note) override;
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
+
+ private:
+  HRESULT CollectBodies(long kind, bool visibleOnly, std::vector<ComPtr<IBody2>>& out);
+  void CollectComponentKeys(const std::vector<ComponentRecord>& list, const std::string& prefix,
+                            bool topOnly, std::vector<std::string>& keys);
+  GUID EventsIID() const;
+
+  HostApplication* m_app;
+  DocumentModel m_model;
+  std::string m_path;
+  std::string m_title;
+  bool m_visible = true;
+  bool m_readOnly = false;
+  bool m_viewOnly = false;
+  bool m_dirty = false;
+  bool m_closed = false;
+  long m_blockingState = 0;
+  std::vector<ComPtr<IBody2>> m_bodies;
+  std::map<long, ComPtr<HostFeature>> m_features;
+  std::vector<ComPtr<HostConfiguration>> m_configurations;
+  std::map<std::string, ComPtr<HostComponent>> m_components;  // config + "\n" + key
+  std::vector<ComPtr<HostSheet>> m_sheets;
+  std::map<std::string, ComPtr<HostDrawingView>> m_drawingViews;
+  std::map<std::string, ComPtr<HostAnnotation>> m_annotations;
+  std::vector<ComPtr<HostModelView>> m_views;
+  HostModelView* m_activeView = nullptr;
+  std::vector<SelectionEntry> m_selection;
+  ComPtr<HostSelectionMgr> m_selectionMgr;
+  ComPtr<HostFeatureManager> m_featureMgr;
+  ComPtr<HostExtension> m_extension;
+  ComPtr<HostConfigurationManager> m_configMgr;
+  std::map<std::string, ComPtr<HostDocument>> m_referenced;  // resolved path -> model
+  com::ConnectionPoints m_points;
+};
+
+// ---- Application ---------------------------------------------------------------------------
+
+class HostFrame;
+
+class HostApplication final
+    : public com::ComObject<ICorvane, ICommandRecord, IConnectionPointContainer, IProvideClassInfo2> {
+ public:
+  HostApplication();
+  ~HostApplication() override;
+
+  // Answers a message box: (text, icon, buttons) -> MessageAnswer. Without a handler the
+  // user agent of the class-library layer answers.
+  using MessageHandler = std::function<long(const std::string&, long, long)>;
+  void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
+  struct MessageRecord {
+    std::string text;
+    long icon, buttons, answer;
+  };
+  const std::vector<MessageRecord>& Messages() const { return m_messages; }
+
+  // Opens a document (host files, or exchange files as imported parts). `reason` receives
+  // the error text on failure.
+  HostDocument* Open(const std::string& path, long type, long options, const std::string& configuration,
+                     long& errors, long& warnings, std::string& reason);
+  HostDocument* FindDocument(const std::string& titleOrPath) const;
+  const std::vector<ComPtr<HostDocument>>& Documents() const { return m_documents; }
+  HostDocument* Active() const { return m_active; }
+  void Activate(HostDocument* doc);
+  void CloseDocument(HostDocument* doc);
+  // The application-destroy event, then every document closed and add-ins unloaded.
+  void Shutdown();
+  const std::vector<std::string>& Journal() const { return m_journal; }
+  const std::string& StatusText() const { return m_statusText; }
+  void SetStatusText(std::string text) { m_statusText = std::move(text); }
+  void Fire(DISPID id, std::initializer_list<com::Variant> args = {});
+  std::string LastError() const { return m_lastError; }
+  // Add-ins loaded through LoadAddIn, by path.
+  std::vector<std::string> AddIns() const;
+  struct MenuEntry {
+    long docType;
+    std::string text, callback;
+    bool popup;
+  };
+  const std::vector<MenuEntry>& Menus() const { return m_menus; }
+  void AddFrameMenu(MenuEntry e) { m_menus.push_back(std::move(e)); }
+  std::string NewTitle(DocumentType type);
+  void AddDocument(ComPtr<HostDocument> doc);
+  long NextViewWindow() { return ++m_lastWindow; }
+
+  // --- ICorvane ---
+  HRESULT OpenDoc6(BSTR path, long type, long options, BSTR configuration, long* errors,
+                   long* warnings, IModelDoc2** doc) override;
+  HRESULT LoadFile4(BSTR path, BSTR arguments, VARIANT_BOOL* ok) override;
+  HRESULT NewDocument(long type, IModelDoc2** doc) override;
+  HRESULT CloseDoc(BSTR titleOrPath) override;
+  HRESULT CloseAllDocuments(VARIANT_BOOL includeUnsaved, VARIANT_BOOL* ok) override;
+  HRESULT ActivateDoc3(BSTR titleOrPath, VARIANT_BOOL silent, long* errors, IModelDoc2** doc) override;
+  HRESULT GetActiveDoc(IModelDoc** doc) override;
+  HRESULT GetActiveDoc2(IModelDoc2** doc) override;
+  HRESULT EnumDocuments2(IEnumDocuments2** documents) override;
+  HRESULT GetDocumentCount(long* count) override;
+  HRESULT GetCurrentLanguage(BSTR* language) override;
+  HRESULT RevisionNumber(BSTR* revision) override;
+  HRESULT GetVersion(long* major, long* minor, long* servicePack) override;
+  HRESULT GetUserPreferenceToggle(long id, VARIANT_BOOL* value) override;
+  HRESULT SetUserPreferenceToggle(long id, VARIANT_BOOL value) override;
+  HRESULT GetUserPreferenceIntegerValue(long id, long* value) override;
+  HRESULT SetUserPreferenceIntegerValue(long id, long value, VARIANT_BOOL* ok) override;
+  HRESULT GetUserPreferenceDoubleValue(long id, double* value) override;
+  HRESULT SetUserPreferenceDoubleValue(long id, double value, VARIANT_BOOL* ok) override;
+  HRESULT GetUserPreferenceStringValue(long id, BSTR* value) override;
+  HRESULT SetUserPreferenceStringValue(long id, BSTR value, VARIANT_BOOL* ok) override;
+  HRESULT RecordLine(BSTR line, VARIANT_BOOL* ok) override;
+  HRESULT GetRecordedLineCount(long* count) override;
+  HRESULT GetRecordedLine(long index, BSTR* line) override;
+  HRESULT GetFrame(IFrame** frame) override;
+  HRESULT SetCurrentWorkingDirectory(BSTR folder) override;
+  HRESULT GetCurrentWorkingDirectory(BSTR* folder) override;
+  HRESULT SendMsgToUser2(BSTR message, long icon, long buttons, long* answer) override;
+  HRESULT AddMenu(long docType, BSTR text, long position, long* result) override;
+  HRESULT AddMenuItem(long docType, BSTR text, long position, BSTR callback, long* result) override;
+  HRESULT RemoveMenu(long docType, BSTR text, BSTR callback, VARIANT_BOOL* ok) override;
+  HRESULT AddToolbar(BSTR moduleName, BSTR title, long smallBitmap, long largeBitmap,
+                     long menuPosition, long docTypes, long* toolbarId) override;
+  HRESULT AddToolbarItem(BSTR moduleName, long toolbarId, long index, BSTR callback,
+                         VARIANT_BOOL* ok) override;
+  HRESULT RemoveToolbar(BSTR moduleName, long toolbarId, VARIANT_BOOL* ok) override;
+  HRESULT LoadAddIn(BSTR path, long* result) override;
+  HRESULT UnloadAddIn(BSTR path, long* result) override;
+  HRESULT AddTypeLibraries(long count, BSTR* paths, VARIANT_BOOL* ok) override;
+  // --- ICommandRecord ---
+  HRESULT RecordCommand(BSTR text) override;
+  // --- events ---
+  HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+  HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+  HRESULT GetClassInfo(ITypeInfo** ppTI) override;
+  HRESULT GetGUID(DWORD kind, GUID* guid) override;
+
+ protected:
+  bool QueryExtraInterface(REFIID riid, void** ppv) override;
+
+ private:
+  HostDocument* OpenHostFile(const std::string& path, DocumentType type, long options,
+                             long& errors, std::string& reason);
+  HostDocument* OpenImport(const std::string& path, long& errors, std::string& reason);
+
+  std::vector<ComPtr<HostDocument>> m_documents;
+  HostDocument* m_active = nullptr;
+  std::map<long, bool> m_toggles;
+  std::map<long, long> m_integers;
+  std::map<long, double> m_doubles;
+  std::map<long, std::string> m_texts;
+  std::vector<std::string> m_journal;
+  std::string m_statusText;
+  std::string m_workingDirectory;
+  std::string m_lastError;
+  MessageHandler m_messageHandler;
+  std::vector<MessageRecord> m_messages;
+  std::vector<MenuEntry> m_menus;
+  struct Toolbar {
+    long id;
+    std::string module, title;
+    std::vector<std::pair<long, std::string>> items;
+  };
+  std::vector<Toolbar> m_toolbars;
+  struct AddIn {
+    std::string path;
+    void* module;
+  };
+  std::vector<AddIn> m_addIns;
+  std::vector<std::string> m_typeLibraries;
+  std::map<long, int> m_untitled;
+  long m_lastWindow = 0x1000;
+  ComPtr<HostFrame> m_frame;
+  bool m_shutDown = false;
+  com::ConnectionPoints m_points;
+};
+
+// The stand-in host's start: one application per process run (cvhost, tests).
+ComPtr<HostApplication> CreateHostApplication();
+
+}  // namespace halvory::host

@@ -1,0 +1,130 @@
+// What the application side of the stand-in host needs from its geometry side: bodies from
+// and to OCCT BREP text (the .crvprt files), bodies imported from model files, copies moved by
+// a transform (assembly components), stable face tags that tie a document's features to the
+// faces they made, the owner hook through which faces and edges reach their document, and the
+// ray service behind the document's ray-intersection request. No OCCT type appears here.
+//
+// Conventions shared with the host requests (docs/host.md, "Geometry"):
+// - Every body, face or edge handed out carries one reference for the caller.
+// - Transforms are 12 or 16 doubles, row-vector convention: a point p maps to
+//     p' = (p R) * scale + t,  p'_j = scale * sum_i p_i R[i][j] + t_j
+//   values 0..8 are R row by row (R[0][0], R[0][1], R[0][2], R[1][0], ...), 9..11 the
+//   translation t, value 12 the scale (16-value form only; 12 values mean scale 1), 13..15
+//   unused. R must be a rotation or a reflection (orthonormal) and scale > 0.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/ComBase.h"
+
+struct IBody2;
+struct IFace2;
+struct IEdge;
+struct IFeature;
+struct IModeler;
+struct IMathUtility;
+
+namespace halvory::platform {
+
+// The document side of a body. The application side implements it for the bodies of its
+// documents and attaches it with SetBodyOwner; the geometry side calls it for requests that
+// concern the document rather than the shape. The owner must outlive the attachment: detach it
+// (SetBodyOwner(body, nullptr)) before the owner goes away. Copies never inherit an owner.
+class BodyOwner {
+ public:
+  virtual ~BodyOwner() = default;
+  // Text that marks entity attributes written in this owner (the entity's owner text).
+  virtual std::string OwnerText() const = 0;
+  // The feature that made the face with this tag; *feature is preset to null by the caller and
+  // receives one reference. E_FAIL or S_OK with null when no feature owns the tag.
+  virtual HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {
+    return E_NOTIMPL;
+  }
+  // Selects an entity (face, edge, vertex, body) of this owner's document; note may be null.
+  virtual HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note) { return E_NOTIMPL; }
+  // Draws an edge in a colour (show true) or back in its own colour (show false).
+  virtual HRESULT ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue,
+                                 bool show) {
+    return E_NOTIMPL;
+  }
+};
+
+// ---- Bodies and files -----------------------------------------------------------------
+
+// A body from OCCT BREP text (as BRepTools writes it). *body is left untouched on failure and
+// *error (when given) says why.
+HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* error = nullptr);
+// The BREP text of a body; *text untouched on failure (E_INVALIDARG for a foreign object).
+HRESULT BodyToBrepText(IBody2* body, std::string* text);
+
+// Reads a model file by its extension (case-insensitive): .step/.stp, .iges/.igs, .brep,
+// .stl. Appends one body per solid of the file, then one per free shell or face group (as a
+// sheet body) and, for STL, one body of the whole mesh. Every error text names the file. Faces
+// of imported bodies carry tag 0 until SetFaceTags/TagAllFaces gives them one.
+HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<IBody2>>* bodies,
+                     std::string* error = nullptr);
+
+// A copy with the same face tags and attributes, no owner.
+HRESULT CopyBody(IBody2* body, IBody2** copy);
+// A copy moved by a transform of `count` values (12 or 16, layout above); E_INVALIDARG for
+// another count, a degenerate matrix or a scale <= 0.
+HRESULT TransformedCopy(IBody2* body, const double* xform, int count, IBody2** moved);
+
+// Attaches (or, with null, detaches) the document side of a body.
+HRESULT SetBodyOwner(IBody2* body, BodyOwner* owner);
+BodyOwner* GetBodyOwner(IBody2* body);
+// The body the host hands out as a body's companion (null detaches it); the companion holds
+// one reference while attached.
+HRESULT SetCompanionBody(IBody2* body, IBody2* companion);
+
+// ---- Face tags ------------------------------------------------------------------------
+// A face tag is a number the application gives a face (for example feature number and face
+// number packed into 64 bits); 0 means none. Tags follow a face through copy, transform and
+// Booleans: a face that a Boolean modifies or splits keeps its tag on every piece, a face the
+// operation creates gets tag 0. Attributes follow faces the same way.
+
+std::uint64_t GetFaceTag(IFace2* face);  // 0 for a foreign object or an untagged face
+HRESULT SetFaceTag(IFace2* face, std::uint64_t tag);
+// The tags of a body's faces in the body's face order.
+std::vector<std::uint64_t> GetFaceTags(IBody2* body);
+// Gives the body's faces these tags in face order; E_INVALIDARG when the count differs.
+HRESULT SetFaceTags(IBody2* body, const std::vector<std::uint64_t>& tags);
+// Gives every face of the body the same tag.
+HRESULT TagAllFaces(IBody2* body, std::uint64_t tag);
+// The faces of a body that carry the tag, in face order (each with one reference).
+HRESULT FindFacesByTag(IBody2* body, std::uint64_t tag, std::vector<com::ComPtr<IFace2>>* faces);
+
+// ---- Factories the application hands out --------------------------------------------
+
+// The modeller (ICorvane's modeller request) and the math factory (its math-utility request).
+// Each call makes a new object with one reference.
+HRESULT CreateModeler(IModeler** modeler);
+HRESULT CreateMathUtility(IMathUtility** utility);
+
+// ---- Rays ------------------------------------------------------------------------------
+
+// One hit of a ray on a body. kind 1: the ray enters the material (it meets the face against
+// its outward normal; every hit on a sheet body counts as 1); kind 2: it leaves; kind 3: it
+// grazes (direction within 1e-9 of the tangent plane).
+struct RayHit {
+  int body = 0;        // index into the bodies passed
+  int ray = 0;         // index of the ray
+  int kind = 0;
+  double point[3] = {0, 0, 0};
+  double distance = 0; // along the ray from its origin (after the offset)
+  com::ComPtr<IFace2> face;
+};
+
+// Fires rayCount rays (origins and directions as 3 doubles each) at the bodies. Hits are kept
+// when they lie at distance >= offset along the ray; radius is the tolerance of a hit. options
+// bit 0: only the nearest hit per ray and body; otherwise every hit. Hits are ordered by ray,
+// then by body, then by distance.
+HRESULT FireRays(IBody2* const* bodies, int bodyCount, const double* origins,
+                 const double* directions, int rayCount, int options, double radius,
+                 double offset, std::vector<RayHit>* hits);
+
+}  // namespace halvory::platform

@@ -1,0 +1,502 @@
+// Private to the host geometry: the objects behind the host's body, topology, surface and
+// curve interfaces. A body and every face, loop, co-edge, edge and vertex object of it share
+// one reference count (the body's): asking twice gives the same pointer, and all of them live
+// until the last reference to any of them goes. Topology objects of a shape that a Boolean
+// replaced stay alive (retired) with the body, answering for the old shape.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
+
+#include "platform/com/ComBase.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/ICoEdge.h"
+#include "platform/host/ICurve.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ILoop2.h"
+#include "platform/host/ISurface.h"
+#include "platform/host/IVertex.h"
+#include "platform/host/RequestLog.h"
+#include "platform/host/geometry/BodyStore.h"
+
+namespace halvory::platform::geometry {
+
+using com::ComPtr;
+
+// Starts a host request: logs it and applies an injected failure. Use as
+//   HOST_REQUEST("IBody2::GetFaceCount");
+// which returns the injected HRESULT, and leaves `hostDecision` for an injected answer.
+#define HOST_REQUEST(name)                                               \
+  const ::halvory::platform::requestlog::Decision hostDecision =        \
+      ::halvory::platform::requestlog::Enter(name);                      \
+  if (FAILED(hostDecision.hr)) return hostDecision.hr
+
+// Sets *out from an injected answer and returns from the request.
+#define HOST_ANSWER(out, type)                                \
+  if (hostDecision.answer) {                                   \
+    *(out) = static_cast<type>(*hostDecision.answer);          \
+    return S_OK;                                               \
+  }
+
+// Linear tolerance below which two points count as one (model units, metres).
+constexpr double kLinearTolerance = 1e-7;
+
+class BodyObj;
+struct Generation;
+class FaceObj;
+class EdgeObj;
+class LoopObj;
+class CoEdgeObj;
+class VertexObj;
+
+// String attributes of one entity, by definition id.
+using AttributeMap = std::map<long, std::string>;
+
+// Process-wide attribute definitions: 0 when the name is already defined.
+long DefineAttribute(const std::string& name);
+bool IsAttributeDefined(long id);
+
+// IEntity behaviour shared by bodies and topology objects.
+HRESULT EntitySetAttribute(AttributeMap& attrs, long id, BSTR text);
+HRESULT EntityGetAttribute(const AttributeMap& attrs, long id, BSTR* text);
+HRESULT EntityRemoveAttribute(AttributeMap& attrs, long id, VARIANT_BOOL* removed);
+HRESULT EntityOwner(BodyObj* body, IEntityOwner** owner);
+HRESULT EntitySelect(BodyObj* body, IUnknown* entity, bool append, IUnknown* note,
+                     VARIANT_BOOL* done);
+
+// Base of the topology objects: the body's reference count and IEntity.
+template <class I>
+class TopoObject : public I, public IEntity {
+ public:
+  TopoObject(BodyObj* body, Generation* gen) : body_(body), gen_(gen) {}
+  virtual ~TopoObject() = default;
+  TopoObject(const TopoObject&) = delete;
+  TopoObject& operator=(const TopoObject&) = delete;
+
+  ULONG AddRef() override;
+  ULONG Release() override;
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_OF(IUnknown) || riid == IID_OF(I) || IsBaseIid(riid)) {
+      *ppv = static_cast<I*>(this);
+    } else if (riid == IID_OF(IEntity)) {
+      *ppv = static_cast<IEntity*>(this);
+    } else {
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+
+  HRESULT IDefineStringAttribute(BSTR name, long* id) override;
+  HRESULT ISetStringAttribute(long id, BSTR text) override {
+    return EntitySetAttribute(attrs_, id, text);
+  }
+  HRESULT IGetStringAttribute(long id, BSTR* text) override {
+    return EntityGetAttribute(attrs_, id, text);
+  }
+  HRESULT IRemoveAttribute(long id, VARIANT_BOOL* removed) override {
+    return EntityRemoveAttribute(attrs_, id, removed);
+  }
+  HRESULT IGetOwner(IEntityOwner** owner) override { return EntityOwner(body_, owner); }
+  HRESULT Select(VARIANT_BOOL append, VARIANT_BOOL* done) override {
+    return EntitySelect(body_, static_cast<I*>(this), append != 0, nullptr, done);
+  }
+  HRESULT SelectWithNote(long, long, IUnknown* note, VARIANT_BOOL* done) override {
+    return EntitySelect(body_, static_cast<I*>(this), false, note, done);
+  }
+
+  BodyObj* body() const { return body_; }
+  Generation* gen() const { return gen_; }
+  AttributeMap& attrs() { return attrs_; }
+
+ protected:
+  virtual bool IsBaseIid(REFIID) const { return false; }
+
+  BodyObj* body_;
+  Generation* gen_;
+  AttributeMap attrs_;
+};
+
+class VertexObj final : public TopoObject<IVertex> {
+ public:
+  VertexObj(BodyObj* b, Generation* g, const TopoDS_Vertex& v) : TopoObject(b, g), vertex(v) {}
+  HRESULT IGetPoint(double* xyz) override;
+  HRESULT EnumEdges(IEnumEdges** edges) override;
+  HRESULT GetEdgeCount(long* count) override;
+
+  TopoDS_Vertex vertex;
+  std::vector<EdgeObj*> edges;
+};
+
+class EdgeObj final : public TopoObject<IEdge> {
+ public:
+  EdgeObj(BodyObj* b, Generation* g, const TopoDS_Edge& e) : TopoObject(b, g), edge(e) {}
+  HRESULT IGetCurveParams(double* values12) override;
+  HRESULT IEvaluate(double parameter, double* values7) override;
+  HRESULT IGetClosestPointOn(double x, double y, double z, double* values4) override;
+  HRESULT IGetParameterAtPoint(double x, double y, double z, double* parameter,
+                               double* distance) override;
+  HRESULT IEdgeInFaceSense(IFace2* face, VARIANT_BOOL* along) override;
+  HRESULT IGetCurve(ICurve** curve) override;
+  HRESULT EnumCoEdges(IEnumCoEdges** coedges) override;
+  HRESULT IGetTwoAdjacentFaces2(IFace2** first, IFace2** second) override;
+  HRESULT IGetStartVertex(IVertex** vertex) override;
+  HRESULT IGetEndVertex(IVertex** vertex) override;
+  HRESULT SetDisplayColour(long item, double red, double green, double blue,
+                           VARIANT_BOOL show) override;
+  HRESULT GetLength(double* length) override;
+
+  // Curve (location applied) and parameter range of the edge, FORWARD sense.
+  bool Curve(Handle(Geom_Curve)& curve, double& t0, double& t1) const;
+
+  TopoDS_Edge edge;  // FORWARD
+  VertexObj* start = nullptr;  // both null for a closed edge
+  VertexObj* end = nullptr;
+  std::vector<CoEdgeObj*> coedges;
+  ComPtr<ICurve> curveCache;
+};
+
+class CoEdgeObj final : public TopoObject<ICoEdge> {
+ public:
+  CoEdgeObj(BodyObj* b, Generation* g) : TopoObject(b, g) {}
+  HRESULT IGetCurveParams(double* values12) override;
+  HRESULT IEvaluate(double parameter, double* values7) override;
+  HRESULT GetSense(VARIANT_BOOL* along) override;
+  HRESULT IGetNext(ICoEdge** next) override;
+  HRESULT IGetPartner(ICoEdge** partner) override;
+  HRESULT IGetLoop(ILoop2** loop) override;
+  HRESULT IGetEdge(IEdge** edge) override;
+
+  LoopObj* loop = nullptr;
+  EdgeObj* edge = nullptr;
+  bool along = true;
+  CoEdgeObj* next = nullptr;
+  CoEdgeObj* partner = nullptr;
+};
+
+class LoopObj final : public TopoObject<ILoop2> {
+ public:
+  LoopObj(BodyObj* b, Generation* g) : TopoObject(b, g) {}
+  HRESULT IsOuter(VARIANT_BOOL* outer) override;
+  HRESULT GetEdgeCount(long* count) override;
+  HRESULT IGetFace(IFace2** face) override;
+  HRESULT IGetFirstCoEdge(ICoEdge** coedge) override;
+  HRESULT EnumCoEdges(IEnumCoEdges** coedges) override;
+  HRESULT IGetNext(ILoop2** next) override;
+  HRESULT GetVertexCount(long* count) override;
+  HRESULT IGetVertices(long count, IVertex** vertices) override;
+  HRESULT IRevolvePlanarLoop(double px, double py, double pz, double ax, double ay, double az,
+                             double angle, IUnknown** extra2, IBody2** body) override;
+
+  std::vector<VertexObj*> Vertices() const;
+
+  FaceObj* face = nullptr;
+  std::vector<CoEdgeObj*> coedges;
+  VertexObj* apex = nullptr;  // degenerate loop
+  bool outer = false;
+  LoopObj* next = nullptr;
+  TopoDS_Wire wire;  // the modeller wire the loop came from (for revolving)
+
+ protected:
+  bool IsBaseIid(REFIID riid) const override { return riid == IID_OF(ILoop); }
+};
+
+class FaceObj final : public TopoObject<IFace2> {
+ public:
+  FaceObj(BodyObj* b, Generation* g, const TopoDS_Face& f) : TopoObject(b, g), face(f) {
+    display.fill(0.0);
+  }
+  HRESULT FaceInSurfaceSense(VARIANT_BOOL* opposite) override;
+  HRESULT IGetBox(double* box6) override;
+  HRESULT IGetUVBounds(double* uv4) override;
+  HRESULT IGetClosestPointOn(double x, double y, double z, double* out5) override;
+  HRESULT GetArea(double* area) override;
+  HRESULT IGetSurface(ISurface** surface) override;
+  HRESULT IGetNextFace(IFace2** next) override;
+  HRESULT IGetBody(IBody2** body) override;
+  HRESULT IGetFirstLoop(ILoop2** loop) override;
+  HRESULT GetLoopCount(long* count) override;
+  HRESULT EnumLoops(IEnumLoops2** loops) override;
+  HRESULT GetEdgeCount(long* count) override;
+  HRESULT GetEdges(long count, IEdge** edges) override;
+  HRESULT EnumEdges(IEnumEdges** edges) override;
+  HRESULT RemoveRedundantTopology(VARIANT_BOOL* done) override;
+  HRESULT ICreateSheetBody(IBody2** sheet) override;
+  HRESULT GetTessTriangleCount(long* count) override;
+  HRESULT IGetTessTriangles(VARIANT_BOOL flag, float* corners) override;
+  HRESULT IGetFeature(IFeature** feature) override;
+  HRESULT GetFaceId(long* id) override;
+  HRESULT SetFaceId(long id) override;
+  HRESULT IGetDisplayValues(double* values9) override;
+  HRESULT ISetDisplayValues(const double* values9) override;
+
+  // Display triangles (9 floats each), built on first use.
+  const std::vector<float>& Triangles();
+
+  TopoDS_Face face;  // oriented as in the body
+  int index = 0;     // position in the body's face order
+  std::vector<LoopObj*> loops;
+  std::vector<EdgeObj*> edges;
+  std::uint64_t tag = 0;
+  long id = 0;
+  std::array<double, 9> display;
+  ComPtr<ISurface> surfaceCache;
+  std::vector<float> triangles;
+  bool trianglesBuilt = false;
+
+ protected:
+  bool IsBaseIid(REFIID riid) const override { return riid == IID_OF(IFace); }
+};
+
+// One topology of a body's shape.
+struct Generation {
+  TopoDS_Shape shape;
+  TopTools_IndexedMapOfShape faceMap, edgeMap, vertexMap;  // every modeller sub-shape
+  std::vector<std::unique_ptr<FaceObj>> faces;             // faceMap order
+  std::vector<std::unique_ptr<EdgeObj>> edges;             // host edges, edgeMap order
+  std::vector<std::unique_ptr<VertexObj>> vertices;        // host vertices, vertexMap order
+  std::vector<std::unique_ptr<LoopObj>> loops;
+  std::vector<std::unique_ptr<CoEdgeObj>> coedges;
+  std::vector<int> hostEdgeOfMap;    // edgeMap index (1-based) -> host edge index or -1
+  std::vector<int> hostVertexOfMap;  // vertexMap index -> host vertex index or -1
+
+  EdgeObj* EdgeOf(const TopoDS_Shape& e) const;
+  VertexObj* VertexOf(const TopoDS_Shape& v) const;
+  FaceObj* FaceOf(const TopoDS_Shape& f) const;
+};
+
+// Builds the host topology of a shape for a body.
+std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& shape);
+
+class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
+ public:
+  // A new body with one reference. temporary: made by copying or by the modeller.
+  static BodyObj* Create(const TopoDS_Shape& shape, bool temporary);
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // IBody2
+  HRESULT GetType(long* type) override;
+  HRESULT GetFaceCount(long* count) override;
+  HRESULT IGetFirstFace(IFace2** face) override;
+  HRESULT EnumFaces(IEnumFaces2** faces) override;
+  HRESULT IGetMassProperties(double density, double* values12) override;
+  HRESULT IGetBodyBox(double* box6) override;
+  HRESULT IGetIntersectionEdgeCount(IBody2* tool, long* count) override;
+  HRESULT IGetIntersectionEdges(IBody2* tool, long capacity, IEdge** pairs) override;
+  HRESULT RemoveRedundantTopology(VARIANT_BOOL* done) override;
+  HRESULT ISetXform(const double* xform16, VARIANT_BOOL* done) override;
+  HRESULT ICopy(IBody2** copy) override;
+  HRESULT Check(long* valid) override;
+  HRESULT ICheckFaults(IFaultList** faults) override;
+  HRESULT GetExtremePoint(double dx, double dy, double dz, double* x, double* y, double* z,
+                          long* flag) override;
+  HRESULT IOperations(long operation, IBody2* tool, long maxResults, IBody2** results,
+                      long* count, long* error) override;
+  HRESULT IDeleteFaces2(long count, IFace2* const* faces, long option, long localCheck,
+                        VARIANT_BOOL* done) override;
+  HRESULT IDeleteBlends(long count, IFace2* const* faces, VARIANT_BOOL* done) override;
+  HRESULT ICreateBodyFromFaces(long count, IFace2* const* faces, IBody2** body) override;
+  HRESULT IGetCompanionBody(IBody2** companion) override;
+  HRESULT IGetTessellation(long faceCount, IFace2* const* faces, ITessellation** tess) override;
+  HRESULT IGetDisplayValues(double* values9) override;
+  HRESULT ISetDisplayValues(const double* values9) override;
+  HRESULT ICreatePlanarSurface(const double* root3, const double* normal3,
+                               ISurface** surface) override;
+  HRESULT ICreateLine(const double* root3, const double* direction3, ICurve** curve) override;
+  HRESULT ICreateArc(const double* centre3, const double* axis3, double radius,
+                     const double* start3, const double* end3, ICurve** curve) override;
+  HRESULT ICreateBsplineCurve(const long* header4, const double* knots, const double* values,
+                              ICurve** curve) override;
+  HRESULT ICreateOffsetSurface(ISurface* surface, double distance, ISurface** offset) override;
+  HRESULT ICreateCurveThroughPoints(long count, const double* points, ICurve** curve) override;
+  HRESULT IRemoveFacesFromSheet(long count, IFace2* const* faces) override;
+
+  // IBody2Ex
+  HRESULT GetEdgeCount(long* count) override;
+  HRESULT IGetEdges(long count, IEdge** edges) override;
+  HRESULT GetVertexCount(long* count) override;
+  HRESULT IGetVertices(long count, IVertex** vertices) override;
+  HRESULT IsTemporaryBody(VARIANT_BOOL* temporary) override;
+
+  // IEntity
+  HRESULT IDefineStringAttribute(BSTR name, long* id) override;
+  HRESULT ISetStringAttribute(long id, BSTR text) override {
+    return EntitySetAttribute(attrs_, id, text);
+  }
+  HRESULT IGetStringAttribute(long id, BSTR* text) override {
+    return EntityGetAttribute(attrs_, id, text);
+  }
+  HRESULT IRemoveAttribute(long id, VARIANT_BOOL* removed) override {
+    return EntityRemoveAttribute(attrs_, id, removed);
+  }
+  HRESULT IGetOwner(IEntityOwner** owner) override { return EntityOwner(this, owner); }
+  HRESULT Select(VARIANT_BOOL append, VARIANT_BOOL* done) override {
+    return EntitySelect(this, static_cast<IBody2*>(this), append != 0, nullptr, done);
+  }
+  HRESULT SelectWithNote(long, long, IUnknown* note, VARIANT_BOOL* done) override {
+    return EntitySelect(this, static_cast<IBody2*>(this), false, note, done);
+  }
+
+  Generation& gen() { return *gen_; }
+  const TopoDS_Shape& shape() const { return gen_->shape; }
+  long Kind() const;
+  // Replaces the shape; faces, edges and vertices pass their tags, ids and attributes to the
+  // sub-shapes that `history` says they became. history(old) lists the new sub-shapes; an
+  // empty list with `keepSame` looks the old sub-shape up in the new shape.
+  template <class History>
+  void ReplaceShape(const TopoDS_Shape& shape, History&& history);
+  // Replaces the shape by a structurally identical one (same sub-shape order), keeping every
+  // topology object.
+  bool ReshapeInPlace(const TopoDS_Shape& shape);
+  // Copies tags, ids, display values and attributes to `target`, whose shape has the same
+  // sub-shape order as this body's.
+  void CopyMarksTo(BodyObj& target) const;
+  // The face objects of `faces` that belong to this body's current shape (others skipped).
+  std::vector<FaceObj*> OwnFaces(long count, IFace2* const* faces) const;
+
+  BodyOwner* owner = nullptr;
+  ComPtr<IBody2> companion;
+  std::array<double, 9> display{};
+  bool temporary = false;
+  double lastMeshTolerance = -1.0;
+
+ private:
+  BodyObj() = default;
+  ~BodyObj();
+
+  std::atomic<ULONG> refs_{1};
+  std::unique_ptr<Generation> gen_;
+  std::vector<std::unique_ptr<Generation>> retired_;
+  AttributeMap attrs_;
+};
+
+template <class I>
+ULONG TopoObject<I>::AddRef() {
+  return body_->AddRef();
+}
+template <class I>
+ULONG TopoObject<I>::Release() {
+  return body_->Release();
+}
+template <class I>
+HRESULT TopoObject<I>::IDefineStringAttribute(BSTR name, long* id) {
+  return body_->IDefineStringAttribute(name, id);
+}
+
+// The body object behind a host body pointer of this library, or null.
+BodyObj* AsBody(IUnknown* body);
+// The face object behind a host face pointer of this library, or null.
+FaceObj* AsFace(IUnknown* face);
+EdgeObj* AsEdge(IUnknown* edge);
+
+// New surface and curve objects (one reference each).
+ISurface* NewSurface(const Handle(Geom_Surface)& surface, double u0, double u1, double v0,
+                     double v1);
+// A face's surface: bounded to the face's parameter box where it is unbounded.
+ISurface* NewFaceSurface(const TopoDS_Face& face);
+ICurve* NewCurve(const Handle(Geom_Curve)& curve, double t0, double t1, bool trimmed);
+// The geometry behind host surface and curve pointers of this library.
+bool SurfaceGeometry(ISurface* surface, Handle(Geom_Surface)& geom, double range[4]);
+bool CurveGeometry(ICurve* curve, Handle(Geom_Curve)& geom, double& t0, double& t1);
+
+// Enumerator of counted host objects: a snapshot holding one reference per item.
+template <class E, class T>
+class Enumerator final : public com::ComObject<E> {
+ public:
+  Enumerator(const char* name, std::vector<T*> items) : name_(name), items_(std::move(items)) {
+    for (T* item : items_) item->AddRef();
+  }
+  ~Enumerator() override {
+    for (T* item : items_) item->Release();
+  }
+  HRESULT Next(long count, T** out, long* fetched) override {
+    HOST_REQUEST(name_);
+    if (!out && count > 0) return E_POINTER;
+    long n = 0;
+    while (n < count && pos_ < items_.size()) {
+      out[n] = items_[pos_++];
+      out[n]->AddRef();
+      ++n;
+    }
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(long count) override {
+    if (count < 0) return E_INVALIDARG;
+    std::size_t left = items_.size() - pos_;
+    if (static_cast<std::size_t>(count) > left) {
+      pos_ = items_.size();
+      return S_FALSE;
+    }
+    pos_ += static_cast<std::size_t>(count);
+    return S_OK;
+  }
+  HRESULT Reset() override {
+    pos_ = 0;
+    return S_OK;
+  }
+  HRESULT Clone(E** copy) override {
+    if (!copy) return E_POINTER;
+    auto* clone = new Enumerator(name_, items_);
+    clone->pos_ = pos_;
+    *copy = clone;
+    return S_OK;
+  }
+
+ private:
+  const char* name_;
+  std::vector<T*> items_;
+  std::size_t pos_ = 0;
+};
+
+template <class E, class T, class U>
+E* NewEnumerator(const char* name, const std::vector<U*>& items) {
+  std::vector<T*> list(items.begin(), items.end());
+  return new Enumerator<E, T>(name, std::move(list));
+}
+
+// Transform helpers: 16 (or 12) host values to an OCCT transform; false when degenerate.
+bool TrsfFromValues(const double* values, int count, gp_Trsf& trsf, double& scale);
+void ValuesFromTrsf(const gp_Trsf& trsf, double* values16);
+
+// Nearest point of a curve between two parameters.
+void ClosestOnCurve(const Handle(Geom_Curve)& curve, double t0, double t1, const gp_Pnt& p,
+                    gp_Pnt& best, double& bestT);
+
+// Runs a modeller call, turning OCCT exceptions into false.
+template <class F>
+bool Guarded(F&& f) noexcept {
+  try {
+    return f();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace halvory::platform::geometry

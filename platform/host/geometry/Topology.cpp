@@ -1,0 +1,265 @@
+// The host's topology of a modeller shape. The host differs from the modeller in a few places
+// (docs/host.md, "Geometry"): seam edges are not edges, a face's wire is cut at its seams
+// into loops, degenerated edges vanish except at a cone's apex (a loop of one vertex), and a
+// closed edge has no vertices.
+#include "platform/host/geometry/HostGeometry.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
+
+namespace halvory::platform::geometry {
+namespace {
+
+struct Use {
+  int edge;    // host edge index
+  bool along;  // the use runs along the edge
+};
+
+struct Run {
+  std::vector<Use> uses;
+};
+
+// The vertex where a use starts and where it ends (modeller vertices).
+TopoDS_Vertex UseStart(const Generation& g, const Use& u) {
+  const TopoDS_Edge& e = g.edges[u.edge]->edge;
+  return u.along ? TopExp::FirstVertex(e) : TopExp::LastVertex(e);
+}
+TopoDS_Vertex UseEnd(const Generation& g, const Use& u) {
+  const TopoDS_Edge& e = g.edges[u.edge]->edge;
+  return u.along ? TopExp::LastVertex(e) : TopExp::FirstVertex(e);
+}
+
+// Joins runs whose ends meet so each becomes a closed chain where the wire allows it.
+std::vector<Run> MergeRuns(const Generation& g, std::vector<Run> runs) {
+  std::vector<Run> out;
+  std::vector<bool> used(runs.size(), false);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (used[i] || runs[i].uses.empty()) continue;
+    used[i] = true;
+    Run chain = runs[i];
+    bool grown = true;
+    while (grown) {
+      grown = false;
+      TopoDS_Vertex first = UseStart(g, chain.uses.front());
+      TopoDS_Vertex last = UseEnd(g, chain.uses.back());
+      if (first.IsSame(last)) break;
+      for (std::size_t j = 0; j < runs.size(); ++j) {
+        if (used[j] || runs[j].uses.empty()) continue;
+        if (UseStart(g, runs[j].uses.front()).IsSame(last)) {
+          chain.uses.insert(chain.uses.end(), runs[j].uses.begin(), runs[j].uses.end());
+          used[j] = true;
+          grown = true;
+          break;
+        }
+      }
+    }
+    out.push_back(std::move(chain));
+  }
+  return out;
+}
+
+bool IsSeam(const TopoDS_Edge& e, const TopoDS_Face& f) { return BRep_Tool::IsClosed(e, f); }
+
+}  // namespace
+
+EdgeObj* Generation::EdgeOf(const TopoDS_Shape& e) const {
+  int i = edgeMap.FindIndex(e);
+  if (i <= 0) return nullptr;
+  int h = hostEdgeOfMap[i];
+  return h < 0 ? nullptr : edges[h].get();
+}
+
+VertexObj* Generation::VertexOf(const TopoDS_Shape& v) const {
+  int i = vertexMap.FindIndex(v);
+  if (i <= 0) return nullptr;
+  int h = hostVertexOfMap[i];
+  return h < 0 ? nullptr : vertices[h].get();
+}
+
+FaceObj* Generation::FaceOf(const TopoDS_Shape& f) const {
+  int i = faceMap.FindIndex(f);
+  return i <= 0 ? nullptr : faces[i - 1].get();
+}
+
+std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& shape) {
+  auto g = std::make_unique<Generation>();
+  Generation* gp = g.get();
+  g->shape = shape;
+  if (shape.IsNull()) return g;
+  TopExp::MapShapes(shape, TopAbs_FACE, g->faceMap);
+  TopExp::MapShapes(shape, TopAbs_EDGE, g->edgeMap);
+  TopExp::MapShapes(shape, TopAbs_VERTEX, g->vertexMap);
+
+  // Host edges: edges used by some face other than as a seam or a degenerated edge; plus the
+  // edges of wire bodies (no faces).
+  const int nEdges = g->edgeMap.Extent();
+  std::vector<bool> isHostEdge(nEdges + 1, false);
+  for (int fi = 1; fi <= g->faceMap.Extent(); ++fi) {
+    const TopoDS_Face& f = TopoDS::Face(g->faceMap(fi));
+    for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+      if (BRep_Tool::Degenerated(e) || IsSeam(e, f)) continue;
+      isHostEdge[g->edgeMap.FindIndex(e)] = true;
+    }
+  }
+  {
+    TopTools_IndexedMapOfShape faceEdges;
+    for (int fi = 1; fi <= g->faceMap.Extent(); ++fi)
+      TopExp::MapShapes(g->faceMap(fi), TopAbs_EDGE, faceEdges);
+    for (int i = 1; i <= nEdges; ++i) {
+      const TopoDS_Edge& e = TopoDS::Edge(g->edgeMap(i));
+      if (!faceEdges.Contains(e) && !BRep_Tool::Degenerated(e)) isHostEdge[i] = true;
+    }
+  }
+  g->hostEdgeOfMap.assign(nEdges + 1, -1);
+  for (int i = 1; i <= nEdges; ++i) {
+    if (!isHostEdge[i]) continue;
+    g->hostEdgeOfMap[i] = static_cast<int>(g->edges.size());
+    g->edges.push_back(std::make_unique<EdgeObj>(
+        body, gp, TopoDS::Edge(g->edgeMap(i).Oriented(TopAbs_FORWARD))));
+  }
+
+  // Faces, loops and co-edges.
+  std::vector<bool> isApex(g->vertexMap.Extent() + 1, false);
+  std::vector<std::pair<LoopObj*, int>> apexLoops;
+  for (int fi = 1; fi <= g->faceMap.Extent(); ++fi) {
+    const TopoDS_Face& f = TopoDS::Face(g->faceMap(fi));
+    auto face = std::make_unique<FaceObj>(body, gp, f);
+    face->index = fi - 1;
+    bool cone = false;
+    try {
+      cone = BRepAdaptor_Surface(f, false).GetType() == GeomAbs_Cone;
+    } catch (...) {
+    }
+    TopoDS_Wire outerWire = BRepTools::OuterWire(f);
+    std::vector<TopoDS_Wire> wires;
+    if (!outerWire.IsNull()) wires.push_back(outerWire);
+    for (TopoDS_Iterator it(f); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_WIRE) continue;
+      if (!outerWire.IsNull() && it.Value().IsSame(outerWire)) continue;
+      wires.push_back(TopoDS::Wire(it.Value()));
+    }
+    std::vector<LoopObj*> faceLoops;
+    for (const TopoDS_Wire& wire : wires) {
+      // The wire as the face uses it: outer wire first, edges in the face's sense.
+      TopoDS_Wire w = wire;
+      for (TopoDS_Iterator it(f); it.More(); it.Next())
+        if (it.Value().IsSame(wire)) w = TopoDS::Wire(it.Value());
+      std::vector<Run> runs(1);
+      std::vector<TopoDS_Vertex> apexes;
+      BRepTools_WireExplorer wex(w, f);
+      if (!wex.More()) {
+        // An explorer that cannot order the wire: take its edges as stored.
+        for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next()) {
+          const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+          if (BRep_Tool::Degenerated(e) || IsSeam(e, f)) continue;
+          int h = g->hostEdgeOfMap[g->edgeMap.FindIndex(e)];
+          if (h >= 0) runs.back().uses.push_back({h, e.Orientation() == TopAbs_FORWARD});
+        }
+      }
+      for (; wex.More(); wex.Next()) {
+        const TopoDS_Edge& e = wex.Current();
+        if (BRep_Tool::Degenerated(e)) {
+          if (cone) apexes.push_back(TopExp::FirstVertex(e));
+          runs.emplace_back();
+          continue;
+        }
+        if (IsSeam(e, f)) {
+          runs.emplace_back();
+          continue;
+        }
+        int h = g->hostEdgeOfMap[g->edgeMap.FindIndex(e)];
+        if (h < 0) continue;
+        runs.back().uses.push_back({h, wex.Orientation() == TopAbs_FORWARD});
+      }
+      for (Run& chain : MergeRuns(*g, std::move(runs))) {
+        auto loop = std::make_unique<LoopObj>(body, gp);
+        loop->face = face.get();
+        loop->wire = w;
+        std::vector<CoEdgeObj*> ces;
+        for (const Use& u : chain.uses) {
+          auto ce = std::make_unique<CoEdgeObj>(body, gp);
+          ce->loop = loop.get();
+          ce->edge = g->edges[u.edge].get();
+          ce->along = u.along;
+          ces.push_back(ce.get());
+          g->edges[u.edge]->coedges.push_back(ce.get());
+          g->coedges.push_back(std::move(ce));
+        }
+        for (std::size_t k = 0; k < ces.size(); ++k) ces[k]->next = ces[(k + 1) % ces.size()];
+        loop->coedges = std::move(ces);
+        faceLoops.push_back(loop.get());
+        g->loops.push_back(std::move(loop));
+      }
+      for (const TopoDS_Vertex& v : apexes) {
+        auto loop = std::make_unique<LoopObj>(body, gp);
+        loop->face = face.get();
+        loop->wire = w;
+        int mapIndex = g->vertexMap.FindIndex(v);
+        isApex[mapIndex] = true;
+        apexLoops.emplace_back(loop.get(), mapIndex);  // vertex objects come later
+        faceLoops.push_back(loop.get());
+        g->loops.push_back(std::move(loop));
+      }
+    }
+    for (std::size_t k = 0; k < faceLoops.size(); ++k) {
+      faceLoops[k]->outer = (k == 0);
+      faceLoops[k]->next = k + 1 < faceLoops.size() ? faceLoops[k + 1] : nullptr;
+    }
+    face->loops = std::move(faceLoops);
+    for (LoopObj* l : face->loops)
+      for (CoEdgeObj* ce : l->coedges) {
+        bool seen = false;
+        for (EdgeObj* e : face->edges) seen = seen || e == ce->edge;
+        if (!seen) face->edges.push_back(ce->edge);
+      }
+    g->faces.push_back(std::move(face));
+  }
+
+  // Partners: the other uses of the same edge, in face order.
+  for (auto& e : g->edges) {
+    auto& ces = e->coedges;
+    for (std::size_t k = 0; k < ces.size(); ++k)
+      ces[k]->partner = ces.size() > 1 ? ces[(k + 1) % ces.size()] : nullptr;
+  }
+
+  // Host vertices: ends of edges that are not closed, and cone apexes.
+  const int nVerts = g->vertexMap.Extent();
+  std::vector<bool> isHostVertex(nVerts + 1, false);
+  for (auto& e : g->edges) {
+    TopoDS_Vertex v1, v2;
+    TopExp::Vertices(e->edge, v1, v2);
+    if (v1.IsNull() || v2.IsNull() || v1.IsSame(v2)) continue;
+    isHostVertex[g->vertexMap.FindIndex(v1)] = true;
+    isHostVertex[g->vertexMap.FindIndex(v2)] = true;
+  }
+  for (int i = 1; i <= nVerts; ++i)
+    if (isApex[i]) isHostVertex[i] = true;
+  g->hostVertexOfMap.assign(nVerts + 1, -1);
+  for (int i = 1; i <= nVerts; ++i) {
+    if (!isHostVertex[i]) continue;
+    g->hostVertexOfMap[i] = static_cast<int>(g->vertices.size());
+    g->vertices.push_back(std::make_unique<VertexObj>(body, gp, TopoDS::Vertex(g->vertexMap(i))));
+  }
+  for (auto& [loop, mapIndex] : apexLoops)
+    loop->apex = g->vertices[g->hostVertexOfMap[mapIndex]].get();
+  for (auto& e : g->edges) {
+    TopoDS_Vertex v1, v2;
+    TopExp::Vertices(e->edge, v1, v2);
+    if (v1.IsNull() || v2.IsNull() || v1.IsSame(v2)) continue;
+    e->start = g->VertexOf(v1);
+    e->end = g->VertexOf(v2);
+    e->start->edges.push_back(e.get());
+    if (e->end != e->start) e->end->edges.push_back(e.get());
+  }
+  return g;
+}
+
+}  // namespace halvory::platform::geometry

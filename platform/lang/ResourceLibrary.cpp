@@ -1,0 +1,325 @@
+#include "platform/lang/ResourceLibrary.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+namespace halvory::platform {
+
+namespace {
+
+thread_local std::string t_lastError;
+
+bool Fail(std::string reason) {
+  t_lastError = std::move(reason);
+  return false;
+}
+
+struct Loaded {
+  std::shared_ptr<const ResourceFile> file;
+  int loads = 0;
+};
+
+struct Libraries {
+  std::mutex mutex;
+  std::map<HINSTANCE, Loaded> byHandle;
+  std::map<std::filesystem::path, HINSTANCE> byPath;
+  std::uintptr_t next = 1;
+};
+
+Libraries& Registry() {
+  static Libraries libraries;
+  return libraries;
+}
+
+constexpr struct {
+  ControlKind kind;
+  const char* name;
+} kKinds[] = {
+    {ControlKind::Button, "button"},     {ControlKind::CheckBox, "checkbox"},
+    {ControlKind::Radio, "radio"},       {ControlKind::GroupBox, "groupbox"},
+    {ControlKind::Edit, "edit"},         {ControlKind::Static, "static"},
+    {ControlKind::ComboBox, "combobox"}, {ControlKind::ListBox, "listbox"},
+    {ControlKind::ListView, "listview"}, {ControlKind::TreeView, "treeview"},
+    {ControlKind::Slider, "slider"},     {ControlKind::Spin, "spin"},
+    {ControlKind::Progress, "progress"}, {ControlKind::Tab, "tab"},
+    {ControlKind::Custom, "custom"},
+};
+
+bool ParseId(const std::string& key, UINT& id) {
+  if (key.empty() || key.size() > 10) return false;
+  std::uint64_t v = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + std::uint64_t(c - '0');
+  }
+  if (v > 0xFFFFFFFFu) return false;
+  id = UINT(v);
+  return true;
+}
+
+bool ParseRect(const nlohmann::json& j, RECT& rect) {
+  if (!j.is_array() || j.size() != 4) return false;
+  for (const auto& v : j)
+    if (!v.is_number_integer()) return false;
+  rect.left = j[0].get<LONG>();
+  rect.top = j[1].get<LONG>();
+  rect.right = rect.left + j[2].get<LONG>();
+  rect.bottom = rect.top + j[3].get<LONG>();
+  return true;
+}
+
+bool ParseText(const nlohmann::json& j, const char* key, std::string& out, std::string& error,
+               const std::string& where) {
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  if (!it->is_string()) {
+    error = where + ": \"" + key + "\" must be a text";
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
+bool ParseControl(const nlohmann::json& j, ControlTemplate& c, std::string& error,
+                  const std::string& where) {
+  if (!j.is_object()) return (error = where + ": a control must be an object", false);
+  auto id = j.find("id");
+  if (id == j.end() || !id->is_number_integer())
+    return (error = where + ": control without an integer \"id\"", false);
+  c.id = id->get<int>();
+  auto kind = j.find("kind");
+  if (kind == j.end() || !kind->is_string() || !ParseControlKind(kind->get<std::string>(), c.kind))
+    return (error = where + ": control " + std::to_string(c.id) + " has no known \"kind\"", false);
+  if (!ParseText(j, "caption", c.caption, error, where)) return false;
+  if (auto r = j.find("rect"); r != j.end() && !ParseRect(*r, c.rect))
+    return (error = where + ": \"rect\" must be [x, y, width, height]", false);
+  if (auto s = j.find("style"); s != j.end()) {
+    if (!s->is_array()) return (error = where + ": \"style\" must be a list of texts", false);
+    for (const auto& v : *s) {
+      if (!v.is_string()) return (error = where + ": \"style\" must be a list of texts", false);
+      c.styles.push_back(v.get<std::string>());
+    }
+  }
+  return true;
+}
+
+bool Parse(const nlohmann::json& root, const std::filesystem::path& path, ResourceFile& out,
+           std::string& error) {
+  const std::string name = path.string();
+  if (!root.is_object()) return (error = name + ": the top level must be an object", false);
+  if (!ParseText(root, "language", out.language, error, name)) return false;
+  if (auto s = root.find("strings"); s != root.end()) {
+    if (!s->is_object()) return (error = name + ": \"strings\" must be an object", false);
+    for (const auto& [key, value] : s->items()) {
+      UINT id = 0;
+      if (!ParseId(key, id)) return (error = name + ": string id \"" + key + "\" is not a number", false);
+      if (!value.is_string()) return (error = name + ": string " + key + " is not a text", false);
+      out.strings[id] = value.get<std::string>();
+    }
+  }
+  if (auto d = root.find("dialogs"); d != root.end()) {
+    if (!d->is_object()) return (error = name + ": \"dialogs\" must be an object", false);
+    for (const auto& [key, value] : d->items()) {
+      DialogTemplate dialog;
+      if (!ParseId(key, dialog.id))
+        return (error = name + ": dialog id \"" + key + "\" is not a number", false);
+      std::string where = name + ": dialog " + key;
+      if (!value.is_object()) return (error = where + " must be an object", false);
+      if (!ParseText(value, "caption", dialog.caption, error, where)) return false;
+      if (auto r = value.find("rect"); r != value.end() && !ParseRect(*r, dialog.rect))
+        return (error = where + ": \"rect\" must be [x, y, width, height]", false);
+      if (auto c = value.find("controls"); c != value.end()) {
+        if (!c->is_array()) return (error = where + ": \"controls\" must be a list", false);
+        for (const auto& cj : *c) {
+          ControlTemplate control;
+          if (!ParseControl(cj, control, error, where)) return false;
+          if (control.id != -1) {
+            for (const auto& other : dialog.controls)
+              if (other.id == control.id)
+                return (error = where + ": control id " + std::to_string(control.id) + " twice", false);
+          }
+          dialog.controls.push_back(std::move(control));
+        }
+      }
+      out.dialogs[dialog.id] = std::move(dialog);
+    }
+  }
+  if (auto b = root.find("bitmaps"); b != root.end()) {
+    if (!b->is_object()) return (error = name + ": \"bitmaps\" must be an object", false);
+    for (const auto& [key, value] : b->items()) {
+      UINT id = 0;
+      if (!ParseId(key, id)) return (error = name + ": bitmap id \"" + key + "\" is not a number", false);
+      if (!value.is_string()) return (error = name + ": bitmap " + key + " is not a file name", false);
+      std::filesystem::path file(value.get<std::string>());
+      // Images live beside the resource file; a name leading out of that folder is refused.
+      if (file.is_absolute() || file.empty() ||
+          std::any_of(file.begin(), file.end(), [](const auto& part) { return part == ".."; }))
+        return (error = name + ": bitmap " + key + " must name a file inside the resource folder", false);
+      out.bitmaps[id] = path.parent_path() / file;
+    }
+  }
+  return true;
+}
+
+std::filesystem::path ResolvePath(const std::string& given) {
+  std::string native = given;
+  std::replace(native.begin(), native.end(), '\\', '/');
+  std::filesystem::path p(native);
+  if (p.extension() != ".json") p.replace_extension(".json");
+  return p;
+}
+
+}  // namespace
+
+const char* ControlKindName(ControlKind kind) {
+  for (const auto& k : kKinds)
+    if (k.kind == kind) return k.name;
+  return "custom";
+}
+
+bool ParseControlKind(const std::string& name, ControlKind& kind) {
+  for (const auto& k : kKinds)
+    if (name == k.name) {
+      kind = k.kind;
+      return true;
+    }
+  return false;
+}
+
+bool ControlTemplate::HasStyle(const std::string& style) const {
+  return std::find(styles.begin(), styles.end(), style) != styles.end();
+}
+
+bool ResourceFile::Load(const std::filesystem::path& path, ResourceFile& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path.string() + ": resource file not found";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (root.is_discarded()) {
+    error = path.string() + ": not a well-formed resource file";
+    return false;
+  }
+  ResourceFile file;
+  file.path = path;
+  if (!Parse(root, path, file, error)) return false;
+  out = std::move(file);
+  return true;
+}
+
+HINSTANCE LoadResourceLibrary(const std::string& given) {
+  std::filesystem::path path = ResolvePath(given);
+  std::error_code ec;
+  std::filesystem::path key = std::filesystem::weakly_canonical(path, ec);
+  if (ec) key = path;
+  Libraries& libs = Registry();
+  {
+    std::lock_guard lock(libs.mutex);
+    if (auto it = libs.byPath.find(key); it != libs.byPath.end()) {
+      ++libs.byHandle[it->second].loads;
+      return it->second;
+    }
+  }
+  auto file = std::make_shared<ResourceFile>();
+  std::string error;
+  if (!ResourceFile::Load(path, *file, error)) {
+    Fail(error);
+    return nullptr;
+  }
+  std::lock_guard lock(libs.mutex);
+  if (auto it = libs.byPath.find(key); it != libs.byPath.end()) {
+    ++libs.byHandle[it->second].loads;
+    return it->second;
+  }
+  // Handles are tokens, never addresses: nothing turns one into a pointer.
+  auto handle = reinterpret_cast<HINSTANCE>(0x52450000u + (libs.next++ << 4));
+  libs.byHandle[handle] = Loaded{std::move(file), 1};
+  libs.byPath[key] = handle;
+  return handle;
+}
+
+bool FreeResourceLibrary(HINSTANCE handle) {
+  Libraries& libs = Registry();
+  std::lock_guard lock(libs.mutex);
+  auto it = libs.byHandle.find(handle);
+  if (it == libs.byHandle.end()) return Fail("not a loaded resource library");
+  if (--it->second.loads == 0) {
+    for (auto p = libs.byPath.begin(); p != libs.byPath.end(); ++p)
+      if (p->second == handle) {
+        libs.byPath.erase(p);
+        break;
+      }
+    libs.byHandle.erase(it);
+  }
+  return true;
+}
+
+bool IsResourceLibrary(HINSTANCE handle) { return GetResourceLibrary(handle) != nullptr; }
+
+std::shared_ptr<const ResourceFile> GetResourceLibrary(HINSTANCE handle) {
+  Libraries& libs = Registry();
+  std::lock_guard lock(libs.mutex);
+  auto it = libs.byHandle.find(handle);
+  return it == libs.byHandle.end() ? nullptr : it->second.file;
+}
+
+namespace {
+std::shared_ptr<const ResourceFile> Source(HINSTANCE handle) {
+  if (!handle) {
+    Fail("no resource library is current");
+    return nullptr;
+  }
+  auto file = GetResourceLibrary(handle);
+  if (!file) Fail("the resource handle is not a loaded resource library");
+  return file;
+}
+}  // namespace
+
+bool LoadResourceString(HINSTANCE handle, UINT id, std::string& text) {
+  auto file = Source(handle);
+  if (!file) return false;
+  auto it = file->strings.find(id);
+  if (it == file->strings.end())
+    return Fail("string " + std::to_string(id) + " not found in " + file->path.string());
+  text = it->second;
+  return true;
+}
+
+bool LoadDialogTemplate(HINSTANCE handle, UINT id, DialogTemplate& dialog) {
+  auto file = Source(handle);
+  if (!file) return false;
+  auto it = file->dialogs.find(id);
+  if (it == file->dialogs.end())
+    return Fail("dialog " + std::to_string(id) + " not found in " + file->path.string());
+  dialog = it->second;
+  return true;
+}
+
+bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& path) {
+  auto file = Source(handle);
+  if (!file) return false;
+  auto it = file->bitmaps.find(id);
+  if (it == file->bitmaps.end())
+    return Fail("bitmap " + std::to_string(id) + " not found in " + file->path.string());
+  path = it->second;
+  return true;
+}
+
+const std::string& LastResourceError() { return t_lastError; }
+
+}  // namespace halvory::platform
+
+namespace {
+HINSTANCE g_resourceHandle = nullptr;
+}
+
+HINSTANCE AfxGetResourceHandle() { return g_resourceHandle; }
+void AfxSetResourceHandle(HINSTANCE handle) { g_resourceHandle = handle; }

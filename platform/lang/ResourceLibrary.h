@@ -1,0 +1,94 @@
+// Language resource libraries: one resource file per deliverable and language holding the
+// string table, the dialog templates and the bitmaps of that deliverable. Loading a file
+// gives a module handle, as loading a resource library would; the class library reads
+// strings and templates from the handle made current with AfxSetResourceHandle.
+//
+// Every failure (missing file, malformed file, unknown handle, missing id) answers false or
+// null and leaves its reason in LastResourceError(); nothing here throws or crashes on bad
+// input.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/UiTypes.h"
+
+namespace halvory::platform {
+
+// The kinds of controls a dialog template can hold.
+enum class ControlKind {
+  Button,    // push button
+  CheckBox,  // check box (auto-check unless "manual" in styles)
+  Radio,     // radio button (auto unless "manual"); "group" in styles starts a group
+  GroupBox,
+  Edit,
+  Static,
+  ComboBox,
+  ListBox,
+  ListView,
+  TreeView,
+  Slider,
+  Spin,
+  Progress,
+  Tab,
+  Custom,    // a window the dialog's code subclasses itself
+};
+
+const char* ControlKindName(ControlKind kind);
+bool ParseControlKind(const std::string& name, ControlKind& kind);
+
+struct ControlTemplate {
+  int id = -1;  // -1: a static text nobody addresses
+  ControlKind kind = ControlKind::Static;
+  std::string caption;
+  RECT rect{};  // dialog units, informational
+  std::vector<std::string> styles;  // e.g. "default", "disabled", "hidden", "group"
+  bool HasStyle(const std::string& style) const;
+};
+
+struct DialogTemplate {
+  UINT id = 0;
+  std::string caption;
+  RECT rect{};
+  std::vector<ControlTemplate> controls;
+};
+
+// One parsed resource file.
+struct ResourceFile {
+  std::filesystem::path path;
+  std::string language;
+  std::map<UINT, std::string> strings;
+  std::map<UINT, DialogTemplate> dialogs;
+  std::map<UINT, std::filesystem::path> bitmaps;  // absolute image file paths
+
+  // Parses `path`; on failure answers false with the reason in `error`.
+  static bool Load(const std::filesystem::path& path, ResourceFile& out, std::string& error);
+};
+
+// Loads the resource file that stands in for the library at `path`: the path itself when it
+// names a ".json" file, else the same path with its extension replaced by ".json". Backslash
+// separators are accepted. Loading the same file again answers the same handle and counts
+// one more load. Null on failure (see LastResourceError).
+HINSTANCE LoadResourceLibrary(const std::string& path);
+// Counts one load down; the handle dies with the last one. False for an unknown handle.
+bool FreeResourceLibrary(HINSTANCE handle);
+bool IsResourceLibrary(HINSTANCE handle);
+// The parsed file behind a live handle, or null. The file stays valid while the caller holds
+// the pointer, even if the library is freed meanwhile.
+std::shared_ptr<const ResourceFile> GetResourceLibrary(HINSTANCE handle);
+
+bool LoadResourceString(HINSTANCE handle, UINT id, std::string& text);
+bool LoadDialogTemplate(HINSTANCE handle, UINT id, DialogTemplate& dialog);
+bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& file);
+
+// Reason for the last failure of this thread's calls above.
+const std::string& LastResourceError();
+
+}  // namespace halvory::platform
+
+// The class library's current resource source (null until set).
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE handle);

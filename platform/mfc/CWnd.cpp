@@ -1,0 +1,624 @@
+#include "platform/mfc/CWnd.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "platform/mfc/UserAgent.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+
+namespace {
+
+// Live windows by handle. Windows belong to the thread that drives the user interface; the
+// lock only keeps the table itself consistent.
+struct WindowTable {
+  std::mutex mutex;
+  std::map<HWND, CWnd*> windows;
+  std::uintptr_t next = 1;
+  std::deque<MSG> posted;
+};
+
+WindowTable& Table() {
+  static WindowTable table;
+  return table;
+}
+
+HWND NewHandle(CWnd* wnd) {
+  WindowTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  auto h = reinterpret_cast<HWND>(0x57000000u + (t.next++ << 4));
+  t.windows[h] = wnd;
+  return h;
+}
+
+void Rebind(HWND h, CWnd* wnd) {
+  WindowTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  t.windows[h] = wnd;
+}
+
+void Forget(HWND h) {
+  WindowTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  t.windows.erase(h);
+  // Posted messages to a dead window are dropped with it.
+  std::erase_if(t.posted, [h](const MSG& m) { return m.hwnd == h; });
+}
+
+CWnd* g_focus = nullptr;
+
+// Messages being handled on this thread, innermost last (for CWnd::Default).
+thread_local std::vector<std::pair<const CWnd*, MSG>> t_handling;
+
+// Thrown by CDataExchange::Fail, caught by UpdateData.
+struct ExchangeFailed {};
+
+}  // namespace
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (m_hWnd) DestroyWindow();
+  DetachFromParent();
+  for (CWnd* child : m_children) child->m_parent = nullptr;
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+  if (!hWnd) return nullptr;
+  WindowTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  auto it = t.windows.find(hWnd);
+  return it == t.windows.end() ? nullptr : it->second;
+}
+
+void CWnd::AttachWindow(CWnd* parent, UINT id, LPCTSTR text, DWORD style, const RECT& rect) {
+  m_hWnd = NewHandle(this);
+  m_id = int(id);
+  m_text = text;
+  m_style = style;
+  m_enabled = !(style & WS_DISABLED);
+  m_visible = (style & WS_VISIBLE) != 0;
+  m_rect = rect;
+  if (parent && m_parent != parent) {
+    DetachFromParent();
+    m_parent = parent;
+    parent->m_children.push_back(this);
+  }
+}
+
+BOOL CWnd::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (m_hWnd) return FALSE;
+  AttachWindow(parent, id, windowName, style, rect);
+  SendMessage(WM_CREATE);
+  return TRUE;
+}
+
+CWnd* CWnd::AdoptChild(std::unique_ptr<CWnd> child) {
+  CWnd* raw = child.get();
+  m_owned.push_back(std::move(child));
+  if (raw->m_parent != this) {
+    raw->DetachFromParent();
+    raw->m_parent = this;
+    m_children.push_back(raw);
+  }
+  return raw;
+}
+
+void CWnd::DetachFromParent() {
+  if (!m_parent) return;
+  auto& siblings = m_parent->m_children;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  m_parent = nullptr;
+}
+
+BOOL CWnd::DestroyWindow() {
+  if (!m_hWnd) return FALSE;
+  SendMessage(WM_DESTROY);
+  // Children go first, each with its own notifications.
+  std::vector<CWnd*> children = m_children;
+  for (CWnd* child : children)
+    if (child->m_hWnd) child->DestroyWindow();
+  std::vector<std::unique_ptr<CWnd>> owned = std::move(m_owned);
+  m_owned.clear();
+  owned.clear();
+  // Members that subclassed our items stay objects but leave the tree.
+  for (CWnd* child : std::vector<CWnd*>(m_children)) child->DetachFromParent();
+  SendMessage(WM_NCDESTROY);
+  HWND h = m_hWnd;
+  Forget(h);
+  m_hWnd = nullptr;
+  if (g_focus == this) g_focus = nullptr;
+  DetachFromParent();
+  PostNcDestroy();
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+  if (!parent || m_hWnd) return FALSE;
+  CWnd* item = parent->GetDlgItem(int(id));
+  if (!item || item == this) return FALSE;
+  ResetControlState();
+  m_text = item->m_text;
+  m_id = item->m_id;
+  m_style = item->m_style;
+  m_enabled = item->m_enabled;
+  m_visible = item->m_visible;
+  m_rect = item->m_rect;
+  // Take the placeholder's handle and its place among the parent's children.
+  HWND h = item->m_hWnd;
+  item->m_hWnd = nullptr;
+  m_hWnd = h;
+  Rebind(h, this);
+  DetachFromParent();
+  auto& siblings = parent->m_children;
+  std::replace(siblings.begin(), siblings.end(), item, this);
+  m_parent = parent;
+  item->m_parent = nullptr;
+  auto owned = std::find_if(parent->m_owned.begin(), parent->m_owned.end(),
+                            [item](const auto& p) { return p.get() == item; });
+  if (owned != parent->m_owned.end()) parent->m_owned.erase(owned);
+  return TRUE;
+}
+
+int CWnd::SetDlgCtrlID(int id) {
+  int old = m_id;
+  m_id = id;
+  return old;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+  for (CWnd* child : m_children)
+    if (child->m_id == id && child->m_hWnd) return child;
+  return nullptr;
+}
+
+void CWnd::GetDlgItem(int id, HWND* phWnd) const {
+  if (!phWnd) return;
+  CWnd* item = GetDlgItem(id);
+  *phWnd = item ? item->m_hWnd : nullptr;
+}
+
+void CWnd::SetWindowText(LPCTSTR text) { m_text = text; }
+
+int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
+  if (!buffer || maxCount <= 0) return 0;
+  int n = std::min(maxCount - 1, m_text.GetLength());
+  std::memcpy(buffer, m_text.GetString(), std::size_t(n));
+  buffer[n] = '\0';
+  return n;
+}
+
+void CWnd::SetDlgItemText(int id, LPCTSTR text) {
+  if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+  CWnd* item = GetDlgItem(id);
+  if (!item) {
+    text.Empty();
+    return 0;
+  }
+  item->GetWindowText(text);
+  return text.GetLength();
+}
+
+int CWnd::GetDlgItemText(int id, LPTSTR buffer, int maxCount) const {
+  CWnd* item = GetDlgItem(id);
+  if (!item) {
+    if (buffer && maxCount > 0) buffer[0] = '\0';
+    return 0;
+  }
+  return item->GetWindowText(buffer, maxCount);
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL bSigned) {
+  CString text;
+  if (bSigned)
+    text.Format("%d", int(value));
+  else
+    text.Format("%u", value);
+  SetDlgItemText(id, text);
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL bSigned) const {
+  if (translated) *translated = FALSE;
+  CString text;
+  if (!GetDlgItem(id)) return 0;
+  GetDlgItemText(id, text);
+  text.Trim();
+  if (text.IsEmpty()) return 0;
+  char* end = nullptr;
+  errno = 0;
+  long long v = bSigned ? std::strtoll(text.GetString(), &end, 10)
+                        : static_cast<long long>(std::strtoull(text.GetString(), &end, 10));
+  if (errno != 0 || !end || *end != '\0') return 0;
+  if (bSigned ? (v < INT32_MIN || v > INT32_MAX) : (text.GetAt(0) == '-' || v > UINT32_MAX)) return 0;
+  if (translated) *translated = TRUE;
+  return UINT(v);
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) {
+  if (CWnd* item = GetDlgItem(id)) item->SendMessage(0x00F1 /*BM_SETCHECK*/, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const {
+  CWnd* item = GetDlgItem(id);
+  return item ? UINT(item->SendMessage(0x00F0 /*BM_GETCHECK*/, 0, 0)) : 0;
+}
+
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {
+  for (int id = firstId; id <= lastId; ++id) CheckDlgButton(id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const {
+  for (int id = firstId; id <= lastId; ++id)
+    if (IsDlgButtonChecked(id) == BST_CHECKED) return id;
+  return 0;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  BOOL wasDisabled = m_enabled ? FALSE : TRUE;
+  m_enabled = enable != FALSE;
+  if (m_enabled)
+    m_style &= ~WS_DISABLED;
+  else
+    m_style |= WS_DISABLED;
+  return wasDisabled;
+}
+
+BOOL CWnd::ShowWindow(int cmdShow) {
+  BOOL wasVisible = m_visible ? TRUE : FALSE;
+  bool show = cmdShow != SW_HIDE;
+  if (show != m_visible) {
+    m_visible = show;
+    if (m_visible)
+      m_style |= WS_VISIBLE;
+    else
+      m_style &= ~WS_VISIBLE;
+    if (m_hWnd) SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  }
+  return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  for (const CWnd* w = this; w; w = w->m_parent)
+    if (!w->m_visible) return FALSE;
+  return TRUE;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+  DWORD old = m_style;
+  m_style = (m_style & ~remove) | add;
+  m_enabled = !(m_style & WS_DISABLED);
+  m_visible = (m_style & WS_VISIBLE) != 0;
+  return old != m_style;
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
+  m_rect = CRect(x, y, x + width, y + height);
+  if (m_hWnd) SendMessage(WM_SIZE, 0, MAKELPARAM(WORD(width), WORD(height)));
+}
+
+void CWnd::MoveWindow(LPCRECT rect, BOOL repaint) {
+  if (rect) MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+}
+
+void CWnd::GetWindowRect(LPRECT rect) const {
+  if (!rect) return;
+  CRect r = m_rect;
+  for (const CWnd* p = m_parent; p; p = p->m_parent) r.OffsetRect(p->m_rect.left, p->m_rect.top);
+  *rect = r;
+}
+
+void CWnd::GetClientRect(LPRECT rect) const {
+  if (rect) *rect = CRect(0, 0, m_rect.Width(), m_rect.Height());
+}
+
+CWnd* CWnd::SetFocus() {
+  CWnd* old = g_focus;
+  g_focus = m_hWnd ? this : nullptr;
+  return old;
+}
+
+CWnd* CWnd::GetFocus() { return g_focus; }
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!m_hWnd) return 0;
+  // A handler may delete this window (a modeless dialog closing itself): nothing here
+  // touches the object after WindowProc returns.
+  t_handling.push_back({this, MSG{m_hWnd, message, wParam, lParam, 0, {0, 0}}});
+  LRESULT r = WindowProc(message, wParam, lParam);
+  t_handling.pop_back();
+  return r;
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* item = GetDlgItem(id);
+  return item ? item->SendMessage(message, wParam, lParam) : 0;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+  return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  LRESULT r = 0;
+  bool handled = false;
+  if (message == WM_COMMAND) {
+    handled = OnCommand(wParam, lParam) != FALSE;
+    r = handled ? 1 : 0;
+  } else if (message == WM_NOTIFY) {
+    handled = OnNotify(wParam, lParam, &r) != FALSE;
+  } else {
+    handled = RunMessageMap(message, 0, 0, wParam, lParam, r);
+  }
+  if (result) *result = r;
+  return handled ? TRUE : FALSE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT:
+      SetWindowText(reinterpret_cast<LPCTSTR>(lParam));
+      return TRUE;
+    case WM_GETTEXT:
+      return GetWindowText(reinterpret_cast<LPTSTR>(lParam), int(wParam));
+    case WM_GETTEXTLENGTH:
+      return GetWindowTextLength();
+    case WM_CLOSE:
+      DestroyWindow();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT CWnd::Default() {
+  for (auto it = t_handling.rbegin(); it != t_handling.rend(); ++it)
+    if (it->first == this) return DefWindowProc(it->second.message, it->second.wParam, it->second.lParam);
+  return 0;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+  return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  if (!hdr) return FALSE;
+  LRESULT r = 0;
+  bool handled = RunMessageMap(WM_NOTIFY, hdr->code, UINT(hdr->idFrom), 0, lParam, r);
+  if (result) *result = r;
+  return handled ? TRUE : FALSE;
+}
+
+void CWnd::NotifyParent(UINT code) {
+  if (m_parent && m_parent->m_hWnd)
+    m_parent->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(m_id), WORD(code)), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+LRESULT CWnd::NotifyParent(NMHDR& hdr) {
+  hdr.hwndFrom = m_hWnd;
+  hdr.idFrom = UINT_PTR(m_id);
+  if (!m_parent || !m_parent->m_hWnd) return 0;
+  return m_parent->SendMessage(WM_NOTIFY, WPARAM(m_id), reinterpret_cast<LPARAM>(&hdr));
+}
+
+bool CWnd::UserSetText(const CString& text) {
+  if (!m_hWnd || !m_enabled) return false;
+  SetWindowText(text);
+  return true;
+}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+  CDataExchange dx(this, saveAndValidate);
+  try {
+    DoDataExchange(&dx);
+  } catch (const ExchangeFailed&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+CWnd* CDataExchange::PrepareCtrl(int id) {
+  CWnd* item = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(id) : nullptr;
+  if (!item) Fail();
+  return item;
+}
+
+void CDataExchange::Fail() { throw ExchangeFailed{}; }
+
+namespace {
+
+void ExchangeNumber(CDataExchange* pDX, int id, const char* what, auto& value, auto parse, const char* format) {
+  CWnd* item = pDX->PrepareCtrl(id);
+  if (pDX->m_bSaveAndValidate) {
+    CString text;
+    item->GetWindowText(text);
+    text.Trim();
+    if (!parse(text, value)) {
+      AfxMessageBox(what, MB_ICONEXCLAMATION);
+      pDX->Fail();
+    }
+  } else {
+    CString text;
+    text.Format(format, value);
+    item->SetWindowText(text);
+  }
+}
+
+template <class T>
+bool ParseWhole(const CString& text, T& out) {
+  if (text.IsEmpty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text.GetString(), &end, 10);
+  if (errno || *end) return false;
+  if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+      v > static_cast<long long>(std::numeric_limits<T>::max()))
+    return false;
+  out = static_cast<T>(v);
+  return true;
+}
+
+template <class T>
+bool ParseReal(const CString& text, T& out) {
+  if (text.IsEmpty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(text.GetString(), &end);
+  if (errno || *end) return false;
+  out = static_cast<T>(v);
+  return true;
+}
+
+}  // namespace
+
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
+  if (control.m_hWnd) return;
+  if (!control.SubclassDlgItem(UINT(id), pDX->m_pDlgWnd)) pDX->Fail();
+}
+
+void DDX_Text(CDataExchange* pDX, int id, CString& value) {
+  CWnd* item = pDX->PrepareCtrl(id);
+  if (pDX->m_bSaveAndValidate)
+    item->GetWindowText(value);
+  else
+    item->SetWindowText(value);
+}
+
+void DDX_Text(CDataExchange* pDX, int id, int& value) {
+  ExchangeNumber(pDX, id, "Please enter an integer.", value, ParseWhole<int>, "%d");
+}
+void DDX_Text(CDataExchange* pDX, int id, UINT& value) {
+  ExchangeNumber(pDX, id, "Please enter a positive integer.", value, ParseWhole<UINT>, "%u");
+}
+void DDX_Text(CDataExchange* pDX, int id, long& value) {
+  ExchangeNumber(pDX, id, "Please enter an integer.", value, ParseWhole<long>, "%ld");
+}
+void DDX_Text(CDataExchange* pDX, int id, double& value) {
+  ExchangeNumber(pDX, id, "Please enter a number.", value, ParseReal<double>, "%.15g");
+}
+void DDX_Text(CDataExchange* pDX, int id, float& value) {
+  ExchangeNumber(pDX, id, "Please enter a number.", value, ParseReal<float>, "%.6g");
+}
+
+void DDX_Check(CDataExchange* pDX, int id, int& value) {
+  CWnd* item = pDX->PrepareCtrl(id);
+  if (pDX->m_bSaveAndValidate)
+    value = int(item->SendMessage(0x00F0 /*BM_GETCHECK*/));
+  else
+    item->SendMessage(0x00F1 /*BM_SETCHECK*/, WPARAM(value));
+}
+
+void DDX_Radio(CDataExchange* pDX, int id, int& value) {
+  // The group runs from the radio `id` to the next control that starts a group.
+  CWnd* first = pDX->PrepareCtrl(id);
+  CWnd* dlg = pDX->m_pDlgWnd;
+  const auto& items = dlg->GetChildren();
+  auto it = std::find(items.begin(), items.end(), first);
+  std::vector<CWnd*> group;
+  for (; it != items.end(); ++it) {
+    if (it != items.begin() && *it != first && ((*it)->GetStyle() & WS_GROUP)) break;
+    group.push_back(*it);
+  }
+  if (pDX->m_bSaveAndValidate) {
+    value = -1;
+    for (std::size_t i = 0; i < group.size(); ++i)
+      if (group[i]->SendMessage(0x00F0 /*BM_GETCHECK*/) == BST_CHECKED) value = int(i);
+  } else {
+    for (std::size_t i = 0; i < group.size(); ++i)
+      group[i]->SendMessage(0x00F1 /*BM_SETCHECK*/, int(i) == value ? BST_CHECKED : BST_UNCHECKED);
+  }
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index) {
+  CWnd* item = pDX->PrepareCtrl(id);
+  if (pDX->m_bSaveAndValidate)
+    index = int(item->SendMessage(0x0147 /*CB_GETCURSEL*/));
+  else
+    item->SendMessage(0x014E /*CB_SETCURSEL*/, WPARAM(index));
+}
+
+void DDX_CBString(CDataExchange* pDX, int id, CString& value) {
+  CWnd* item = pDX->PrepareCtrl(id);
+  if (pDX->m_bSaveAndValidate) {
+    item->GetWindowText(value);
+  } else {
+    LRESULT found = item->SendMessage(0x014D /*CB_SELECTSTRING*/, WPARAM(-1), reinterpret_cast<LPARAM>(value.GetString()));
+    if (found < 0) item->SetWindowText(value);
+  }
+}
+
+void DDX_LBIndex(CDataExchange* pDX, int id, int& index) {
+  CWnd* item = pDX->PrepareCtrl(id);
+  if (pDX->m_bSaveAndValidate)
+    index = int(item->SendMessage(0x0188 /*LB_GETCURSEL*/));
+  else
+    item->SendMessage(0x0186 /*LB_SETCURSEL*/, WPARAM(index));
+}
+
+void DDX_Slider(CDataExchange* pDX, int id, int& value) {
+  CWnd* item = pDX->PrepareCtrl(id);
+  if (pDX->m_bSaveAndValidate)
+    value = int(item->SendMessage(WM_USER /*TBM_GETPOS*/));
+  else
+    item->SendMessage(WM_USER + 5 /*TBM_SETPOS*/, TRUE, LPARAM(value));
+}
+
+namespace halvory::platform {
+
+int PumpMessages() {
+  int delivered = 0;
+  for (;;) {
+    MSG msg;
+    {
+      WindowTable& t = Table();
+      std::lock_guard lock(t.mutex);
+      if (t.posted.empty()) break;
+      msg = t.posted.front();
+      t.posted.pop_front();
+    }
+    if (CWnd* wnd = CWnd::FromHandle(msg.hwnd)) {
+      wnd->SendMessage(msg.message, msg.wParam, msg.lParam);
+      ++delivered;
+    }
+  }
+  return delivered;
+}
+
+std::size_t LiveWindowCount() {
+  WindowTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  return t.windows.size();
+}
+
+}  // namespace halvory::platform
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* wnd = CWnd::FromHandle(hWnd);
+  return wnd ? wnd->SendMessage(message, wParam, lParam) : 0;
+}
+
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!CWnd::FromHandle(hWnd)) return FALSE;
+  WindowTable& t = Table();
+  std::lock_guard lock(t.mutex);
+  t.posted.push_back(MSG{hWnd, message, wParam, lParam, 0, {0, 0}});
+  return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) { return CWnd::FromHandle(hWnd) ? TRUE : FALSE; }

@@ -1,0 +1,110 @@
+#pragma once
+// A faceted body: faces of triangle facets, the vertices they use and the 3D edges between
+// them, with the topology (vertex-facet lists, neighbour links, shared edges) built once all
+// faces are in. The body owns its faces, edges, grids and body-level vertices.
+
+#include "thickness/kernel/QMFpArray.h"
+#include "thickness/kernel/qmtklEntity.h"
+#include "thickness/kernel/qmtklList.h"
+
+class qmtkl3DEdge;
+class qmtklGrid;
+class qmtklKdTreeHash;
+class qmtklLibFace;
+class qmtklLibFacet;
+class qmtklLibVertex;
+
+// A thickness segment found for a facet: the body owns it once added.
+struct qmtklSegmentRecord {
+    double a[3];
+    double b[3];
+    int facetId;
+};
+
+class qmtklBody : public qmtklEntity {
+public:
+    virtual qmtklLibFace* AddFace(int id, void* userData) = 0;
+    virtual qmtklLibVertex* AddVertex(double x, double y, double z, void* userData) = 0;
+    virtual int GetFaceCount() const = 0;
+    virtual qmtklLibFace* GetFace(int i) const = 0;
+    virtual int GetId() const = 0;
+    virtual qmtklLibFace* FindFace(int id) const = 0;
+    virtual void* GetUserData() const = 0;
+    virtual void SetUserData(void* data) = 0;
+    virtual void BuildTopology() = 0;
+    virtual void AlignTo(qmtklBody* other) = 0;
+    virtual void AddEdge(qmtkl3DEdge* edge) = 0;
+    virtual int GetVertexCount() const = 0;
+    virtual qmtklLibVertex* GetVertex(int i) const = 0;
+    virtual void AddSegmentRecord(qmtklSegmentRecord* record) = 0;
+    virtual void GetSegmentRecord(int facetId, double a[3], double b[3]) = 0;
+};
+
+class qmtklLibBody : public qmtklBody {
+public:
+    qmtklLibBody(int id, void* userData);
+    ~qmtklLibBody() override;
+    qmtklLibBody(const qmtklLibBody&) = delete;
+    qmtklLibBody& operator=(const qmtklLibBody&) = delete;
+
+    int IsSame(const qmtklEntity*) const override { return 0; }
+    int OverlapsBox(const double[6]) const override { return 0; }
+    double GetValue() const override { return 0.0; }
+    // Cached after the first call on a body with faces; zeros (not cached) without faces.
+    void GetBox(double box[6]) const override;
+
+    // Null when the body cannot number another face.
+    qmtklLibFace* AddFace(int id, void* userData) override;
+    qmtklLibVertex* AddVertex(double x, double y, double z, void* userData) override;
+    int GetFaceCount() const override { return m_faces.GetSize(); }
+    qmtklLibFace* GetFace(int i) const override { return m_faces[i]; }
+    int GetId() const override { return m_nId; }
+    qmtklLibFace* FindFace(int id) const override;
+    void* GetUserData() const override { return m_pUserData; }
+    void SetUserData(void* data) override { m_pUserData = data; }
+    void BuildTopology() override;
+    void AlignTo(qmtklBody* other) override;
+    void AddEdge(qmtkl3DEdge* edge) override;
+    int GetVertexCount() const override { return m_vertices.GetSize(); }
+    qmtklLibVertex* GetVertex(int i) const override { return m_vertices[i]; }
+    void AddSegmentRecord(qmtklSegmentRecord* record) override;
+    void GetSegmentRecord(int facetId, double a[3], double b[3]) override;
+
+    // Facets of all faces; saturates at INT_MAX rather than wrapping.
+    int GetFacetCount() const;
+    // Mean longest facet edge; 0 for a body without facets.
+    double GetMeanFacetSize() const;
+    double GetTotalArea() const;
+    // Mean of the body-level vertex positions; the origin when there are none.
+    void GetVertexCentroid(double out[3]) const;
+    void Translate(const double d[3]);
+    void ScaleBounds(double f);
+    void ResetResults();
+    void ClearFacetSelection();
+    int GetEdgeCount() const { return m_edges.GetSize(); }
+    qmtkl3DEdge* GetEdge(int i) const { return m_edges[i]; }
+    int GetSegmentRecordCount() const { return m_segments.Count(); }
+
+    // Search structures of the body (one per kind).
+    void DeleteGrids();
+    int GetGridCount() const { return m_grids.GetSize(); }
+    qmtklGrid* GetCurrentGrid() const { return m_pCurrentGrid; }
+
+    // Called by a face before it deletes one of its facets: the search structures that index
+    // it are dropped and no facet keeps it as its opposite.
+    void ForgetFacet(const qmtklLibFacet* facet);
+
+protected:
+    QMFpArray<qmtklGrid*> m_grids;
+    int m_nId;
+    void* m_pUserData;
+    qmtklGrid* m_pCurrentGrid = nullptr;
+    QMFpArray<qmtklLibFace*> m_faces;
+    qmtklKdTreeHash* m_pHash;
+    QMFpArray<qmtklLibVertex*> m_vertices;
+    QMFpArray<qmtkl3DEdge*> m_edges;
+    mutable double* m_pBox = nullptr;
+    qmtklGrid* m_pNeighbourGrid = nullptr;
+    int m_bNeighbourGridBuilt = 0;
+    qmtklList<qmtklSegmentRecord> m_segments;
+};
