@@ -30,7 +30,7 @@ int IntersectLinePlane(const mil_position& p, const mil_vector& d, const mil_pos
 }
 
 int IntersectPlanes(const mil_position& p1, const mil_position& p2, const mil_vector& nA, const mil_vector& nB,
-                    mil_position& point, mil_unit_vector& direction)
+                    mil_position& point, mil_vector& direction)
 {
     if (nA == mil_null_vector || nB == mil_null_vector)
         return 0;

@@ -12,7 +12,7 @@ int IntersectLinePlane(const mil_position& p, const mil_vector& d, const mil_pos
 
 // 1 with a point and the unit direction of the common line, 0 when there is none.
 int IntersectPlanes(const mil_position& p1, const mil_position& p2, const mil_vector& nA, const mil_vector& nB,
-                    mil_position& point, mil_unit_vector& direction);
+                    mil_position& point, mil_vector& direction);
 
 // Number of intersection points, 0, 1 or 2; both outputs start at the origin.
 int IntersectCirclePlane(const mil_position& c, const double* r, const mil_vector& nc, const mil_position& q,

@@ -129,30 +129,6 @@ mil_box intersect(const mil_box* a, const mil_box* b)
     return r;
 }
 
-bool boxes_overlap(const mil_box* a, const mil_box* b)
-{
-    if (!a || !b)
-        return true;
-    return overlaps(a->x, b->x) && overlaps(a->y, b->y) && overlaps(a->z, b->z);
-}
-
-bool contains(const mil_box* box, const mil_position& p)
-{
-    if (!box)
-        return true;
-    return contains(&box->x, p.x) && contains(&box->y, p.y) && contains(&box->z, p.z);
-}
-
-bool contains(const mil_box* container, const mil_box* other)
-{
-    if (!container)
-        return true;
-    if (!other)
-        return false;
-    return contains(&container->x, &other->x) && contains(&container->y, &other->y) &&
-           contains(&container->z, &other->z);
-}
-
 bool operator==(const mil_box& a, const mil_box& b)
 {
     return same_point(a.high_corner(), b.high_corner()) && same_point(a.low_corner(), b.low_corner());

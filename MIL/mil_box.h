@@ -60,9 +60,29 @@ mil_box hull(const mil_box& a, const mil_box& b);
 // At least one box must be given; a missing one yields a copy of the other.
 mil_box intersect(const mil_box* a, const mil_box* b);
 
-bool boxes_overlap(const mil_box* a, const mil_box* b);
-bool contains(const mil_box* box, const mil_position& p);
-bool contains(const mil_box* container, const mil_box* other);
+inline bool boxes_overlap(const mil_box* a, const mil_box* b)
+{
+    if (!a || !b)
+        return true;
+    return overlaps(a->x, b->x) && overlaps(a->y, b->y) && overlaps(a->z, b->z);
+}
+
+inline bool contains(const mil_box* box, const mil_position& p)
+{
+    if (!box)
+        return true;
+    return contains(&box->x, p.x) && contains(&box->y, p.y) && contains(&box->z, p.z);
+}
+
+inline bool contains(const mil_box* container, const mil_box* other)
+{
+    if (!container)
+        return true;
+    if (!other)
+        return false;
+    return contains(&container->x, &other->x) && contains(&container->y, &other->y) &&
+           contains(&container->z, &other->z);
+}
 inline bool box_contains(const mil_box* container, const mil_box* other) { return contains(container, other); }
 
 // Both corners the same point under the linear tolerance; kinds are not compared.

@@ -59,7 +59,52 @@ mil_interval operator/(const mil_interval& a, double x);
 mil_interval hull(const mil_interval& a, const mil_interval& b);
 mil_interval intersect(const mil_interval& a, const mil_interval& b);
 
+// The predicates below run in the box clash loops of the body comparison: kept inline.
+
 // A null interval restricts nothing: it contains every value and every interval.
-bool contains(const mil_interval* interval, double x);
-bool contains(const mil_interval* container, const mil_interval* other);
-bool overlaps(const mil_interval& a, const mil_interval& b);
+inline bool contains(const mil_interval* interval, double x)
+{
+    if (!interval)
+        return true;
+    if (interval->is_empty())
+        return false;
+    if (interval->bounded_below() && !(x >= interval->low - mil_interval_tolerance))
+        return false;
+    if (interval->bounded_above() && !(x <= interval->high + mil_interval_tolerance))
+        return false;
+    return true;
+}
+
+inline bool contains(const mil_interval* container, const mil_interval* other)
+{
+    if (!container)
+        return true;
+    if (!other)
+        return false;
+    if (other->is_empty())
+        return true;
+    if (container->is_empty())
+        return false;
+    if (container->bounded_below() &&
+        (!other->bounded_below() || container->low - mil_interval_tolerance > other->low))
+        return false;
+    if (container->bounded_above() &&
+        (!other->bounded_above() || other->high > container->high + mil_interval_tolerance))
+        return false;
+    return true;
+}
+
+// Touching intervals overlap, and so do intervals apart by less than the slack.
+inline bool overlaps(const mil_interval& a, const mil_interval& b)
+{
+    if (a.is_empty() || b.is_empty())
+        return false;
+    if (!a.bounded_below() && !b.bounded_below())
+        return true;
+    const bool bStartsLater = !a.bounded_below() || (b.bounded_below() && b.low > a.low);
+    const mil_interval& later = bStartsLater ? b : a;
+    const mil_interval& earlier = bStartsLater ? a : b;
+    if (!earlier.bounded_above())
+        return true;
+    return later.low < earlier.high + mil_interval_tolerance;
+}

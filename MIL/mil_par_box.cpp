@@ -69,29 +69,6 @@ mil_par_box intersection(const mil_par_box* a, const mil_par_box* b)
     return r &= *b;
 }
 
-bool overlap(const mil_par_box* a, const mil_par_box* b)
-{
-    if (!a || !b)
-        return true;
-    return overlaps(a->u, b->u) && overlaps(a->v, b->v);
-}
-
-bool contains(const mil_par_box* box, const mil_par_pos& p)
-{
-    if (!box)
-        return true;
-    return contains(&box->u, p.u) && contains(&box->v, p.v);
-}
-
-bool contains(const mil_par_box* box, const mil_par_box* other)
-{
-    if (!box)
-        return true;
-    if (!other)
-        return false;
-    return contains(&box->u, &other->u) && contains(&box->v, &other->v);
-}
-
 mil_interval dot(const mil_par_box& b, const mil_par_vector& d) { return b.u * d.u + b.v * d.v; }
 mil_interval dot(const mil_par_vector& d, const mil_par_box& b) { return b.u * d.u + b.v * d.v; }
 

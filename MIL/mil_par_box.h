@@ -38,9 +38,28 @@ mil_par_box operator-(const mil_par_box& b, const mil_par_vector& d);
 mil_par_box hull(const mil_par_box& a, const mil_par_box& b);
 // A null box stands for the whole parameter plane: the other box is the answer.
 mil_par_box intersection(const mil_par_box* a, const mil_par_box* b);
-bool overlap(const mil_par_box* a, const mil_par_box* b);
-bool contains(const mil_par_box* box, const mil_par_pos& p);
-bool contains(const mil_par_box* box, const mil_par_box* other);
+inline bool overlap(const mil_par_box* a, const mil_par_box* b)
+{
+    if (!a || !b)
+        return true;
+    return overlaps(a->u, b->u) && overlaps(a->v, b->v);
+}
+
+inline bool contains(const mil_par_box* box, const mil_par_pos& p)
+{
+    if (!box)
+        return true;
+    return contains(&box->u, p.u) && contains(&box->v, p.v);
+}
+
+inline bool contains(const mil_par_box* box, const mil_par_box* other)
+{
+    if (!box)
+        return true;
+    if (!other)
+        return false;
+    return contains(&box->u, &other->u) && contains(&box->v, &other->v);
+}
 
 // The interval of p . d over the box.
 mil_interval dot(const mil_par_box& b, const mil_par_vector& d);

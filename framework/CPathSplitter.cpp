@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
+#include <string>
+
+#include "platform/win/Files.h"
 
 namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -66,11 +67,16 @@ CString CPathSplitter::NormalizeSlashes(const CString& path) {
 }
 
 CString GetTempFolder() {
-  std::error_code ec;
-  std::string temp = std::filesystem::temp_directory_path(ec).native();
-  if (ec || temp.empty()) temp = "/tmp";
-  if (temp.back() != '/') temp += '/';
-  return CString(temp);
+  std::string buffer(1000, '\0');
+  DWORD n = GetTempPathW(DWORD(buffer.size()), buffer.data());
+  // A longer folder than the usual buffer is read whole rather than cut.
+  if (n >= buffer.size()) {
+    buffer.assign(n, '\0');
+    n = GetTempPathW(DWORD(buffer.size()), buffer.data());
+  }
+  if (n == 0 || n >= buffer.size()) return CString("/tmp/");
+  buffer.resize(n);
+  return CString(std::move(buffer));
 }
 
 CString GetDataFolder() {

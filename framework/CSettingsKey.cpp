@@ -2,6 +2,16 @@
 
 IMPLEMENT_SERIAL(CSettingsKey, CObject, kSettingsSchema)
 
+namespace {
+// Children tell their kind by run-time class: every value reports CSettingsValue's.
+CSettingsKey* AsKey(CObject* child) {
+  return child && child->IsKindOf(RUNTIME_CLASS(CSettingsKey)) ? static_cast<CSettingsKey*>(child) : nullptr;
+}
+CSettingsValue* AsValue(CObject* child) {
+  return child && child->IsKindOf(RUNTIME_CLASS(CSettingsValue)) ? static_cast<CSettingsValue*>(child) : nullptr;
+}
+}  // namespace
+
 CSettingsKey::CSettingsKey() : m_hRoot(HKEY_CURRENT_USER) {}
 
 CSettingsKey::CSettingsKey(const CString& name, const CString& path)
@@ -47,7 +57,7 @@ void CSettingsKey::AddRectValue(const CString& name, const CRect& value) {
 
 CSettingsKey* CSettingsKey::FindKey(const CString& name) {
   for (CObject* child : m_children) {
-    auto* key = DYNAMIC_DOWNCAST(CSettingsKey, child);
+    auto* key = AsKey(child);
     if (!key) continue;
     if (key->m_strName == name) return key;
     if (CSettingsKey* found = key->FindKey(name)) return found;
@@ -57,9 +67,9 @@ CSettingsKey* CSettingsKey::FindKey(const CString& name) {
 
 CSettingsValue* CSettingsKey::FindValue(const CString& name) {
   for (CObject* child : m_children) {
-    if (auto* value = DYNAMIC_DOWNCAST(CSettingsValue, child)) {
+    if (auto* value = AsValue(child)) {
       if (value->GetName() == name) return value;
-    } else if (auto* key = DYNAMIC_DOWNCAST(CSettingsKey, child)) {
+    } else if (auto* key = AsKey(child)) {
       if (CSettingsValue* found = key->FindValue(name)) return found;
     }
   }
@@ -103,9 +113,9 @@ HKEY CSettingsKey::OpenKey() {
 
 int CSettingsKey::LoadFromRegistry() {
   for (CObject* child : m_children) {
-    if (auto* value = DYNAMIC_DOWNCAST(CSettingsValue, child))
+    if (auto* value = AsValue(child))
       value->Read(this);
-    else if (auto* key = DYNAMIC_DOWNCAST(CSettingsKey, child))
+    else if (auto* key = AsKey(child))
       key->LoadFromRegistry();
   }
   return 1;
@@ -113,9 +123,9 @@ int CSettingsKey::LoadFromRegistry() {
 
 int CSettingsKey::SaveToRegistry() {
   for (CObject* child : m_children) {
-    if (auto* value = DYNAMIC_DOWNCAST(CSettingsValue, child))
+    if (auto* value = AsValue(child))
       value->Write(this);
-    else if (auto* key = DYNAMIC_DOWNCAST(CSettingsKey, child))
+    else if (auto* key = AsKey(child))
       key->SaveToRegistry();
   }
   return 1;

@@ -54,7 +54,6 @@ class CSettingsKey : public CObject {
   void GetValue(const CString& name, CPoint& out);
   void GetValue(const CString& name, CRect& out);
   void SetValue(const CString& name, const CString& value);
-  void SetValue(const CString& name, const char* value) { SetValue(name, CString(value)); }
   void SetValue(const CString& name, short value);
   void SetValue(const CString& name, int value);
   void SetValue(const CString& name, COLORREF value);

@@ -186,6 +186,21 @@ int ExtractCurrent(unzFile uf, const std::string& destination, std::vector<char>
   return result;
 }
 
+// An archive without entries is only its 22-byte end record. The unzip layer never looks for
+// that record at the very start of a file, so it refuses to open exactly the archives that
+// packing an empty folder produces.
+bool IsEmptyArchive(const std::string& path) {
+  std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  unsigned char record[22];
+  if (!f || std::fread(record, 1, sizeof record, f.get()) != sizeof record) return false;
+  const auto u16 = [&](int at) { return record[at] | (record[at + 1] << 8); };
+  if (record[0] != 'P' || record[1] != 'K' || record[2] != 5 || record[3] != 6) return false;
+  // no entries, no central directory, and nothing after the record but its comment
+  if (u16(8) != 0 || u16(10) != 0) return false;
+  std::fseek(f.get(), 0, SEEK_END);
+  return std::ftell(f.get()) == long(sizeof record) + u16(20);
+}
+
 }  // namespace
 
 void ListFilesRecursive(const CString& folder, std::vector<CString>& files) {
@@ -197,13 +212,14 @@ void ListFilesRecursive(const CString& folder, std::vector<CString>& files) {
 int ZipFolder(const CString& archive, const CString& folder) {
   const std::string archivePath = Str(archive);
   const std::string root = WithoutTrailingSeparators(Str(folder));
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return 0;
   std::unique_ptr<void, ZipCloser> zf(zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE));
   if (!zf) return 0;
   std::vector<char> buffer(kTransferBufferSize);
 
   std::vector<std::string> files;
   ListFilesInto(root, files);
-  std::error_code ec;
   for (const std::string& file : files) {
     // An archive written into the folder it packs must not swallow itself.
     if (fs::equivalent(file, archivePath, ec)) continue;
@@ -217,11 +233,12 @@ int ZipFolder(const CString& archive, const CString& folder) {
 int UnzipToFolder(const CString& archive, const CString& destination) {
   const std::string archivePath = Str(archive);
   std::unique_ptr<void, UnzCloser> uf(unzOpen(archivePath.c_str()));
-  if (!uf) return UNZIP_CANNOT_CREATE;
+  if (!uf && !IsEmptyArchive(archivePath)) return UNZIP_CANNOT_CREATE;
   const std::string root = WithoutTrailingSeparators(Str(destination));
   std::error_code ec;
   fs::create_directories(root, ec);
   if (!fs::is_directory(root, ec)) return UNZIP_CANNOT_CREATE;
+  if (!uf) return UNZ_OK;
 
   unz_global_info global{};
   int rc = unzGetGlobalInfo(uf.get(), &global);

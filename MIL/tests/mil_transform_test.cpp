@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -251,19 +252,18 @@ TEST(MilTransform, ApplyingANullTransformChangesNothing)
     ExpectPoint({w.x, w.y, w.z}, 0, 1, 0);
 }
 
+// Printed into memory: the text is all that matters, no file needs to exist.
 std::string Printed(const mil_transform& t, const char* title)
 {
-    FILE* f = std::tmpfile();
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&data, &size);
     if (!f)
-        return "<no temporary file>";
+        return "<no memory stream>";
     t.print(title, f);
-    std::rewind(f);
-    std::string text;
-    char buf[256];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
     std::fclose(f);
+    std::string text(data, size);
+    std::free(data);
     return text;
 }
 

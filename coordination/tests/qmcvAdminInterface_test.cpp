@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -244,9 +245,12 @@ TEST(qmcvAdminInterface, WithoutHostAnswersTheStateStillChanges) {
       admin.UnSkipPlayBack(3, host);
       EXPECT_EQ(admin.Snapshot(), kUnblocked) << h.what;
     }
-    if (h.nullApp || h.noJournal) EXPECT_TRUE(app->Journal().empty()) << h.what;
-    if (h.nullApp || h.noActive) EXPECT_TRUE(app->BlockingLog().empty()) << h.what;
-    if (h.noEnumerator) EXPECT_EQ(app->BlockingLog(), (std::vector<std::string>{"A=2", "A=reset"})) << h.what;
+    const bool journalled = !h.nullApp && !h.noJournal;
+    EXPECT_EQ(app->Journal().size(), journalled ? 4u : 0u) << h.what;
+    std::vector<std::string> changes;
+    if (!h.nullApp && !h.noActive) changes = {"A=2", "A=reset"};
+    if (!h.nullApp && !h.noActive && !h.noEnumerator) changes.insert(changes.end(), {"A=3", "A=reset"});
+    EXPECT_EQ(app->BlockingLog(), changes) << h.what;
     for (DocDouble* d : app->Documents()) EXPECT_EQ(d->RefCount(), 1u) << h.what;
     app->Release();
   }
@@ -300,7 +304,12 @@ TEST(qmcvAdminInterface, ReleasingAnotherObjectLeavesTheProcessObject) {
   admin->ExternalRelease();
 }
 
-TEST(qmcvAdminInterface, UnregisteringAlwaysSucceeds) { EXPECT_EQ(DllUnregisterServer(), S_OK); }
+TEST(qmcvAdminInterface, RegistrationFindsTheTypeLibraryBesideTheLibrary) {
+  // The library finds its own file; the answer then depends only on the type library file.
+  const bool present = std::filesystem::exists(std::string(HALVORY_INSTALL_DIR) + "/qmcvHalvory.tlb");
+  EXPECT_EQ(DllRegisterServer(), present ? S_OK : static_cast<HRESULT>(0x80029C4Au));
+  EXPECT_EQ(DllUnregisterServer(), S_OK);
+}
 
 }  // namespace
 }  // namespace halvory::test

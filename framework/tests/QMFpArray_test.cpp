@@ -40,7 +40,9 @@ TEST(QMFpArray, RemoveAllReturnsToANewArray) {
     EXPECT_EQ(a.GetSize(), 0);
     EXPECT_EQ(a.GetCapacity(), 10);
     EXPECT_EQ(a.GetGrowStep(), 1);
-    if (keepsBuffer) EXPECT_EQ(a.ElementAt(0), before) << n;
+    if (keepsBuffer) {
+      EXPECT_EQ(a.ElementAt(0), before) << n;
+    }
     for (int i = 0; i < 10; ++i) EXPECT_EQ(*a.ElementAt(i), 0) << n;
     a.Add(7);
     EXPECT_EQ(*a.ElementAt(0), 7);

@@ -262,20 +262,22 @@ HRESULT CoRevokeClassObject(DWORD dwRegister) {
 }
 
 void CoFreeUnusedLibraries() {
-  std::vector<HMODULE> unload;
+  Runtime& rt = TheRuntime();
+  std::vector<std::pair<HMODULE, DllCanUnloadNowFunc>> loaded;
   {
-    Runtime& rt = TheRuntime();
     std::lock_guard lock(rt.mutex);
-    for (auto it = rt.libraries.begin(); it != rt.libraries.end();) {
-      if (it->second && it->second() == S_OK) {
-        unload.push_back(it->first);
-        it = rt.libraries.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    loaded.assign(rt.libraries.begin(), rt.libraries.end());
   }
-  for (HMODULE m : unload) FreeLibrary(m);
+  // Asked without the lock: a server may call back into this runtime while answering.
+  for (auto [module, canUnloadNow] : loaded) {
+    if (!canUnloadNow || canUnloadNow() != S_OK) continue;
+    bool ours = false;
+    {
+      std::lock_guard lock(rt.mutex);
+      ours = rt.libraries.erase(module) > 0;
+    }
+    if (ours) FreeLibrary(module);
+  }
 }
 
 HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid) {

@@ -306,6 +306,10 @@ class DispatchTable : public DispatchTableBase {
 //   static const DispatchTable<Derived>& GetDispatchTable();
 // Interfaces... are the interfaces the object answers (IDispatch, or dual interfaces derived
 // from it); IID_IDispatch is answered with the first of them.
+//
+// A class derived further (Sub : Derived) with members of its own builds
+// DispatchTable<Sub>(Derived::GetDispatchTable()), adds to it, and overrides TableNames and
+// InvokeTable to use it.
 template <class Derived, class... Interfaces>
 class DispatchObject : public ComObject<Interfaces...> {
  public:
@@ -321,20 +325,26 @@ class DispatchObject : public ComObject<Interfaces...> {
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
                         DISPID* rgDispId) override {
     if (!(riid == IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    return Derived::GetDispatchTable().GetIDsOfNames(rgszNames, cNames, rgDispId);
+    return TableNames().GetIDsOfNames(rgszNames, cNames, rgDispId);
   }
   HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                  VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
-    return Derived::GetDispatchTable().Invoke(static_cast<Derived&>(*this), dispIdMember, riid,
-                                              wFlags, pDispParams, pVarResult, pExcepInfo,
-                                              puArgErr);
+    return InvokeTable(dispIdMember, riid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
   }
 
+  // The object's IDispatch, without adding a reference.
   IDispatch* GetIDispatch() {
     return static_cast<IDispatch*>(static_cast<First*>(this));
   }
 
  protected:
+  virtual const DispatchTableBase& TableNames() const { return Derived::GetDispatchTable(); }
+  virtual HRESULT InvokeTable(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params,
+                              VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+    return Derived::GetDispatchTable().Invoke(static_cast<Derived&>(*this), id, riid, flags, params,
+                                              result, excepInfo, argErr);
+  }
+
   bool QueryExtraInterface(REFIID riid, void** ppv) override {
     if (riid == IID_OF(IDispatch)) {
       *ppv = GetIDispatch();

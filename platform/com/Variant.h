@@ -94,6 +94,12 @@ struct VARIANT {
 using VARIANTARG = VARIANT;
 using LPVARIANT = VARIANT*;
 
+// Automation types of controls' properties and events.
+using OLE_COLOR = DWORD;
+using OLE_HANDLE = UINT;
+using OLE_XPOS_PIXELS = LONG;
+using OLE_YPOS_PIXELS = LONG;
+
 // Flags of VariantChangeType.
 constexpr USHORT VARIANT_NOVALUEPROP = 0x1;
 constexpr USHORT VARIANT_ALPHABOOL = 0x2;
@@ -149,7 +155,8 @@ HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
 // pointer), for every other type it points at the value. The array stores its own copy.
 // An index outside the bounds fails with DISP_E_BADINDEX and writes nothing.
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* indices, void* pv);
-// Copies the element out into *pv: a new BSTR, an AddRef'd pointer, a copied VARIANT.
+// Copies the element out into *pv: a new BSTR, an AddRef'd pointer, a copied VARIANT (a
+// VARIANT destination must be initialised: it is cleared first).
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* indices, void* pv);
 HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT dim, LONG* out);
 HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT dim, LONG* out);

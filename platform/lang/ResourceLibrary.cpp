@@ -314,6 +314,7 @@ bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& path) 
 }
 
 const std::string& LastResourceError() { return t_lastError; }
+void SetLastResourceError(std::string reason) { t_lastError = std::move(reason); }
 
 }  // namespace halvory::platform
 

@@ -84,8 +84,10 @@ bool LoadResourceString(HINSTANCE handle, UINT id, std::string& text);
 bool LoadDialogTemplate(HINSTANCE handle, UINT id, DialogTemplate& dialog);
 bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& file);
 
-// Reason for the last failure of this thread's calls above.
+// Reason for the last failure of this thread's calls above (and of the class library's
+// resource loads that go through them).
 const std::string& LastResourceError();
+void SetLastResourceError(std::string reason);
 
 }  // namespace halvory::platform
 

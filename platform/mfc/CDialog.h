@@ -41,8 +41,10 @@ class CDialog : public CWnd {
   // Switches to page `index` as a user would; false where there are no pages.
   virtual bool UserSelectPage(int index) { return false; }
 
-  // Builds the window and its controls from a template (no resource lookup).
-  BOOL CreateFromTemplate(const halvory::platform::DialogTemplate& dialogTemplate, CWnd* parent);
+  // Builds the window and its controls from a template (no resource lookup). A child dialog
+  // (a property page) becomes one of parent's children; others are owned top-level windows.
+  BOOL CreateFromTemplate(const halvory::platform::DialogTemplate& dialogTemplate, CWnd* parent,
+                          bool child = false);
 
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -185,7 +185,10 @@ void CWnd::GetDlgItem(int id, HWND* phWnd) const {
   *phWnd = item ? item->m_hWnd : nullptr;
 }
 
-void CWnd::SetWindowText(LPCTSTR text) { m_text = text; }
+void CWnd::SetWindowText(LPCTSTR text) {
+  m_text = text;
+  if (m_hWnd) OnWindowTextSet();
+}
 
 int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
   if (!buffer || maxCount <= 0) return 0;

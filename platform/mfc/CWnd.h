@@ -210,6 +210,8 @@ class CWnd : public CCmdTarget {
   LRESULT NotifyParent(NMHDR& hdr);
   // Kind-specific state back to that of a fresh control (for SubclassDlgItem).
   virtual void ResetControlState() {}
+  // Called whenever the window text is set (edits notify EN_CHANGE, as the real ones do).
+  virtual void OnWindowTextSet() {}
   // Called after the window is gone (a modeless window may delete itself here).
   virtual void PostNcDestroy() {}
   // Adds a child that this window owns and deletes on destruction.
@@ -225,6 +227,7 @@ class CWnd : public CCmdTarget {
   CRect m_rect;
 
  private:
+  friend class CDialog;  // builds its controls from templates
   void DetachFromParent();
 
   CWnd* m_parent = nullptr;

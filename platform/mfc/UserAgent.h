@@ -64,7 +64,7 @@ bool IsMessageBoxAnswer(UINT type, int answer);
 // What an agent was asked and what it answered.
 struct UserAgentEvent {
   enum class Kind { MessageBox, Dialog, FileDialog, FolderDialog };
-  Kind kind;
+  Kind kind = Kind::MessageBox;
   std::string text;     // message text; dialog caption; file/folder dialog title
   std::string caption;  // message box caption
   UINT type = 0;        // message box type; dialog template id

@@ -21,3 +21,16 @@ std::string WindowsPath(std::string_view path);
 constexpr bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace halvory::platform
+
+// The C runtime's path splitter: drive ("C:"), folder with its separators ("\a\b\"), file
+// title and extension with its dot; either separator counts. Each output (may be null) is
+// assumed to hold _MAX_DRIVE, _MAX_DIR, _MAX_FNAME or _MAX_EXT characters and is cut to fit,
+// never overrun.
+constexpr int _MAX_DRIVE = 3;
+constexpr int _MAX_DIR = 256;
+constexpr int _MAX_FNAME = 256;
+constexpr int _MAX_EXT = 256;
+void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
+inline void _wsplitpath(const char* path, char* drive, char* dir, char* fname, char* ext) {
+  _splitpath(path, drive, dir, fname, ext);
+}

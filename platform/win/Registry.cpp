@@ -9,8 +9,9 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
+
+#include "platform/win/ProcessShared.h"
 
 // A key handle: the key's row id and the rights it was opened with. The key's row may go away
 // while the handle is open (another handle or process deletes it); calls then answer
@@ -54,16 +55,21 @@ struct RegistryState {
   sqlite3* db = nullptr;
   std::optional<std::string> path;
   std::string lastError;
-  std::unordered_set<HKEY__*> handles;
+  bool inherited = false;  // forked while the database was open
 };
 
 RegistryState& State() {
   static RegistryState* state = [] {
     auto* s = new RegistryState;  // never destroyed: handles may be closed during exit
-    // A forked child must not share the parent's connection: it forgets it (without closing,
-    // which could disturb the parent's locks and log) and opens its own on first use.
+    // SQLite's per-process lock bookkeeping does not survive fork(): a child that used the
+    // connection it inherited, or opened another one to the same file, could corrupt the
+    // database or lose writes. Such a child is refused the registry (the connection is
+    // forgotten, not closed, so the parent's locks and log stay as they are). A process that
+    // forks without exec closes the registry first (ResetRegistryForTests).
+    // The refusal lasts for the child's life: SQLite's state from the parent stays in it.
     pthread_atfork([] { State().mutex.lock(); }, [] { State().mutex.unlock(); },
                    [] {
+                     if (State().db) State().inherited = true;
                      State().db = nullptr;
                      State().mutex.unlock();
                    });
@@ -167,6 +173,11 @@ class Session {
     auto& s = State();
     if (s.db) return ERROR_SUCCESS;
     if (!s.path) s.path = ResolvePath();
+    if (s.inherited) {
+      s.lastError = "registry database '" + *s.path +
+                    "': this process was forked while its parent had the database open";
+      return ERROR_CANTOPEN;
+    }
     std::error_code ec;
     auto folder = std::filesystem::path(*s.path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
@@ -326,7 +337,10 @@ std::optional<Resolved> ResolveHandle(HKEY h) {
   auto v = reinterpret_cast<std::uintptr_t>(h);
   if (v >= kPredefinedBase && v < kPredefinedBase + kRootCount)
     return Resolved{static_cast<sqlite3_int64>(v - kPredefinedBase + 1), KEY_ALL_ACCESS};
-  if (h && State().handles.count(h)) return Resolved{h->id, h->access};
+  if (!h) return std::nullopt;
+  auto& shared = halvory::platform::detail::Shared();
+  std::lock_guard<std::mutex> lock(shared.handleMutex);
+  if (shared.registryHandles.count(h)) return Resolved{h->id, h->access};
   return std::nullopt;
 }
 
@@ -388,7 +402,9 @@ LSTATUS Walk(Session& s, sqlite3_int64 start, const std::vector<std::string_view
 
 HKEY NewHandle(sqlite3_int64 id, REGSAM access) {
   auto* h = new HKEY__{id, access};
-  State().handles.insert(h);
+  auto& shared = halvory::platform::detail::Shared();
+  std::lock_guard<std::mutex> lock(shared.handleMutex);
+  shared.registryHandles.insert(h);
   return h;
 }
 
@@ -488,8 +504,9 @@ LSTATUS RegOpenKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
 LSTATUS RegCloseKey(HKEY hKey) {
   auto v = reinterpret_cast<std::uintptr_t>(hKey);
   if (v >= kPredefinedBase && v < kPredefinedBase + kRootCount) return ERROR_SUCCESS;
-  std::lock_guard<std::mutex> lock(State().mutex);
-  if (!hKey || !State().handles.erase(hKey)) return ERROR_INVALID_HANDLE;
+  auto& shared = halvory::platform::detail::Shared();
+  std::lock_guard<std::mutex> lock(shared.handleMutex);
+  if (!hKey || !shared.registryHandles.erase(hKey)) return ERROR_INVALID_HANDLE;
   delete hKey;
   return ERROR_SUCCESS;
 }

@@ -1,5 +1,5 @@
 // Basic Windows types, handles and error codes shared by every call of platform/win.
-// The integer types of COM (DWORD, BOOL, LONG, ...) come from ComBase.h and are reused here.
+// The integer types of COM (DWORD, BOOL, LONG, BYTE, WORD, ...) come from ComBase.h.
 // Texts are UTF-8 throughout: every "string" parameter is a const char*.
 #pragma once
 
@@ -8,10 +8,6 @@
 
 #include "platform/com/ComBase.h"
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using INT = int;
-using CHAR = char;
 using WCHAR = char;  // the suite's wide texts are UTF-8 here as well
 using TCHAR = char;
 using LPBYTE = BYTE*;
@@ -29,7 +25,6 @@ using LPCTSTR = const char*;
 using DWORD_PTR = std::uintptr_t;
 using UINT_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
-using ULONGLONG = std::uint64_t;
 using LSTATUS = LONG;
 using COLORREF = DWORD;
 

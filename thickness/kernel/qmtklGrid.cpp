@@ -2,6 +2,7 @@
 
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklParameters.h"
+#include "thickness/kernel/qmtklUniformGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +42,12 @@ void qmtklDeleteGrid(qmtklGrid*& grid)
 
 qmtklGrid* qmtklCreateGrid(qmtklLibBody* body, double size, int kind)
 {
-    // The structures themselves are added kind by kind; until one exists its kind is refused
-    // the same way as an unknown kind.
-    (void)body;
-    (void)size;
-    (void)kind;
-    return nullptr;
+    // The two-level, k-d tree and multi grids are not part of this kernel yet; their kinds
+    // are refused the same way as an unknown kind.
+    switch (kind) {
+    case 0:
+        return new qmtklUniformGrid(body, size);
+    default:
+        return nullptr;
+    }
 }

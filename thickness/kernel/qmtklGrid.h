@@ -6,6 +6,7 @@
 
 #include "thickness/kernel/QMFpArray.h"
 
+class qmtklCell;
 class qmtklLibBody;
 class qmtklLibFacet;
 class qmtklLoopList;
@@ -44,7 +45,7 @@ public:
     virtual double GetCellSize() const { return 0.0; }
     virtual int CutSection(const double point[3], const double normal[3], qmtklLoopList* loops) { return -1; }
     virtual qmtklLibFacet* FindFacetNear(const double centre[3], double& radius) { return nullptr; }
-    virtual void GetCellsAt(const double point[3], QMFpArray<void*>& cells) {}
+    virtual void GetCellsAt(const double point[3], QMFpArray<qmtklCell*>& cells) {}
 };
 
 // Null for an unknown kind, or for a kind this build does not provide.

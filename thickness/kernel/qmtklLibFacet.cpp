@@ -17,15 +17,19 @@ qmtklLibFacet::qmtklLibFacet(qmtklLibVertex* v0, qmtklLibVertex* v1, qmtklLibVer
 qmtklLibFacet::~qmtklLibFacet()
 {
     delete m_pDetails;
+    // Links need not be mutual (at an edge used by three facets, or by two facets on the same
+    // corners): any facet around a corner may link here, and must not point at freed memory.
+    for (qmtklLibVertex* v : m_pVertices) {
+        if (!v)
+            continue;
+        for (int i = 0; i < v->GetFacetCount(); ++i)
+            v->GetFacet(i)->ForgetNeighbour(this);
+    }
     for (qmtklLibVertex* v : m_pVertices)
         if (v)
             v->RemoveFacet(this);
-    // A neighbour that still links here would point at freed memory.
-    for (qmtklLibFacet*& n : m_pNeighbours) {
-        if (n)
-            n->ForgetNeighbour(this);
+    for (qmtklLibFacet*& n : m_pNeighbours)
         n = nullptr;
-    }
 }
 
 void qmtklLibFacet::ForgetNeighbour(const qmtklLibFacet* facet)

@@ -10,6 +10,7 @@
 
 class qmtkl3DEdge;
 class qmtklLibFace;
+class qmtklLibFacet;
 class qmtklLibVertex;
 struct qmtklFacetDetails;
 

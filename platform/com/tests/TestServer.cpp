@@ -7,6 +7,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/tests/TestServer.h"
 #include "platform/win/Module.h"
+#include "platform/win/Registry.h"
 
 #define SERVER_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -87,3 +88,6 @@ SERVER_EXPORT HRESULT DllUnregisterServer() {
 }
 
 SERVER_EXPORT long ComTestServerLiveWidgets() { return g_liveWidgets.load(); }
+
+// The library keeps its own registry connection; tests point it at their database.
+SERVER_EXPORT void ComTestServerResetRegistry() { halvory::platform::ResetRegistryForTests(); }

@@ -16,7 +16,9 @@ enum WidgetMember : DISPID {
   kWidgetJoin = 3,     // (text a, text b, text c) -> "a|b|c"
 };
 
-// Exported besides the four server entries: widgets alive in the library.
+// Exported besides the four server entries: ComTestServerLiveWidgets (widgets alive in the
+// library) and ComTestServerResetRegistry (reconnects its registry to $HALVORY_REGISTRY).
 using LiveWidgetsFunc = long (*)();
+using ResetRegistryFunc = void (*)();
 
 }  // namespace halvory::test

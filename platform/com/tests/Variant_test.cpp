@@ -102,6 +102,10 @@ const Conversion kConversions[] = {
        static BSTR s = SysAllocString("3.25");
        return Make(VT_BSTR | VT_BYREF, [](Variant& v) { v.pbstrVal = &s; });
      }, VT_R8, 0, S_OK, "R8:3.25"},
+    {"variant by reference", [] {
+       static Variant inner = Variant::Text("9");
+       return Make(VT_VARIANT | VT_BYREF, [](Variant& v) { v.pvarVal = &inner; });
+     }, VT_I4, 0, S_OK, "I4:9"},
     {"to a by-reference type", [] { return Variant::Int(1); }, VT_I4 | VT_BYREF, 0, DISP_E_TYPEMISMATCH, ""},
     {"unknown target type", [] { return Variant::Int(1); }, VT_DECIMAL, 0, DISP_E_BADVARTYPE, ""},
 };

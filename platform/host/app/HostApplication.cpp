@@ -241,7 +241,7 @@ void HostApplication::CloseDocument(HostDocument* doc) {
     if (d->Visible()) continue;
     bool used = false;
     for (const auto& a : m_documents)
-      if (a.Get() != d.Get() && a->Type() == kDocAssembly && a->Visible() && !a->Closed()) {
+      if (a.Get() != d.Get() && a->Type() != kDocPart && !a->Closed()) {
         // An assembly refers to the model when one of its components resolves to its path.
         std::function<bool(const std::vector<ComponentRecord>&)> refers =
             [&](const std::vector<ComponentRecord>& list) {
@@ -250,8 +250,11 @@ void HostApplication::CloseDocument(HostDocument* doc) {
               return false;
             };
         if (refers(a->Model().components)) used = true;
+        for (const auto& s : a->Model().sheets)
+          for (const auto& v : s.views)
+            if (EqualNoCase(a->ResolveStoredPath(v.modelPath), d->Path())) used = true;
       }
-    if (!used && doc->Type() == kDocAssembly) orphans.push_back(d.Get());
+    if (!used && doc->Type() != kDocPart) orphans.push_back(d.Get());
   }
   for (HostDocument* o : orphans) CloseDocument(o);
 }
@@ -286,7 +289,7 @@ HostDocument* HostApplication::OpenHostFile(const std::string& path, DocumentTyp
                   (!ec && (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none);
   doc->SetReadOnly(readOnly);
   AddDocument(doc);
-  if (doc->Type() == kDocAssembly) {
+  if (doc->Type() == kDocAssembly || doc->Type() == kDocDrawing) {
     std::vector<std::string> missing;
     doc->OpenReferencedModels(missing);
     if (!missing.empty()) errors |= kFileReferenceMissing;

@@ -49,11 +49,11 @@ using com::ComPtr;
 // A child object of a document: points back without a reference until the document closes.
 class DocumentChild {
  public:
+  explicit DocumentChild(HostDocument* doc) : m_doc(doc) {}
   HostDocument* Document() const { return m_doc; }
   void DetachDocument() { m_doc = nullptr; }
 
  protected:
-  explicit DocumentChild(HostDocument* doc) : m_doc(doc) {}
   HostDocument* m_doc;
 };
 
@@ -403,6 +403,7 @@ class HostDocument final
   bool SelectByName(const std::string& name, const std::string& type, bool append, long mark);
   bool AddToSelection(IUnknown* object, long type, long mark, bool append);
   void OnChanged(DISPID event = 0);
+  void ForgetComponentBodies();
   std::string ConfigurationOrActive(BSTR name) const;
 
   // --- IModelDoc ---
@@ -694,6 +695,9 @@ class HostApplication final
   bool m_shutDown = false;
   com::ConnectionPoints m_points;
 };
+
+// A fixed enumerator over bodies (each handed out with a reference).
+IEnumBodies2* MakeBodyEnum(std::vector<ComPtr<IBody2>> bodies);
 
 // The stand-in host's start: one application per process run (cvhost, tests).
 ComPtr<HostApplication> CreateHostApplication();

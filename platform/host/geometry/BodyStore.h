@@ -74,6 +74,10 @@ HRESULT CopyBody(IBody2* body, IBody2** copy);
 // another count, a degenerate matrix or a scale <= 0.
 HRESULT TransformedCopy(IBody2* body, const double* xform, int count, IBody2** moved);
 
+// Number of body objects alive in this process (tests use it to find leaks: a body lives
+// while any reference to it or to one of its faces, loops, co-edges, edges or vertices does).
+long LiveBodyCount();
+
 // Attaches (or, with null, detaches) the document side of a body.
 HRESULT SetBodyOwner(IBody2* body, BodyOwner* owner);
 BodyOwner* GetBodyOwner(IBody2* body);

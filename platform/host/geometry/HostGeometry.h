@@ -127,6 +127,7 @@ class TopoObject : public I, public IEntity {
   BodyObj* body() const { return body_; }
   Generation* gen() const { return gen_; }
   AttributeMap& attrs() { return attrs_; }
+  const AttributeMap& attrs() const { return attrs_; }
 
  protected:
   virtual bool IsBaseIid(REFIID) const { return false; }
@@ -387,7 +388,7 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   double lastMeshTolerance = -1.0;
 
  private:
-  BodyObj() = default;
+  BodyObj();
   ~BodyObj();
 
   std::atomic<ULONG> refs_{1};

@@ -177,7 +177,7 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
         }
         int h = g->hostEdgeOfMap[g->edgeMap.FindIndex(e)];
         if (h < 0) continue;
-        runs.back().uses.push_back({h, wex.Orientation() == TopAbs_FORWARD});
+        runs.back().uses.push_back({h, e.Orientation() == TopAbs_FORWARD});
       }
       for (Run& chain : MergeRuns(*g, std::move(runs))) {
         auto loop = std::make_unique<LoopObj>(body, gp);

@@ -35,8 +35,6 @@ TEST(ModuleName, MapsWindowsNamesToSharedLibraries) {
 
 TEST(Module, LoadsRealLibraryUnderEveryName) {
   const std::string dll = kDir + "/WinTestModule.dll";
-  ASSERT_EQ(GetModuleHandle(dll.c_str()), nullptr) << "loaded before the test";
-
   HMODULE a = LoadLibrary(dll.c_str());
   ASSERT_NE(a, nullptr) << halvory::platform::ModuleLastError();
   // The same library under its other spellings is the same module, counted once more each.
@@ -68,8 +66,9 @@ TEST(Module, LoadsRealLibraryUnderEveryName) {
   EXPECT_EQ(std::string(path, n), expected);
   EXPECT_EQ(halvory::platform::ModuleFolder(a), std::filesystem::path(expected).parent_path().string() + "/");
 
+  // Every load is undone by one FreeLibrary. (Whether the library then leaves memory is the
+  // dynamic linker's choice: C++ libraries with unique symbols stay.)
   for (HMODULE h : {a, b, c, bare}) EXPECT_TRUE(FreeLibrary(h));
-  EXPECT_EQ(GetModuleHandle(dll.c_str()), nullptr);
 }
 
 TEST(Module, FailuresAreReportedNotFatal) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/Module.h"
 #include "platform/win/tests/WinTestSupport.h"
 
 using halvory::test::ReadFileBytes;
@@ -297,6 +298,28 @@ TEST_F(RegistryTest, HandlesRightsAndPathsAreChecked) {
             ERROR_INVALID_PARAMETER);
 }
 
+// A deliverable with its own copy of this layer hands out a key; another uses and closes it.
+TEST_F(RegistryTest, KeyHandlesAreValidInEveryDeliverable) {
+  HKEY key = Create(HKEY_CURRENT_USER, kSuiteKey);
+  ASSERT_EQ(SetDword(key, "Definedby", 5), ERROR_SUCCESS);
+  RegCloseKey(key);
+  HMODULE lib = LoadLibrary(WIN_TEST_MODULE_DIR "/WinTestModule.dll");
+  ASSERT_NE(lib, nullptr);
+  auto open = reinterpret_cast<HKEY (*)(const char*)>(GetProcAddress(lib, "WinTestModuleOpenKey"));
+  ASSERT_NE(open, nullptr);
+  HKEY foreign = open(kSuiteKey);
+  ASSERT_NE(foreign, nullptr);
+  DWORD v = 0, size = sizeof v;
+  EXPECT_EQ(RegQueryValueEx(foreign, "Definedby", nullptr, nullptr, reinterpret_cast<BYTE*>(&v),
+                            &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(v, 5u);
+  EXPECT_EQ(SetDword(foreign, "Definedby", 6), ERROR_ACCESS_DENIED);  // opened for reading
+  EXPECT_EQ(RegCloseKey(foreign), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(foreign), ERROR_INVALID_HANDLE);
+  FreeLibrary(lib);
+}
+
 TEST_F(RegistryTest, DatabaseFollowsTheEnvironmentAfterReset) {
   HKEY key = Create(HKEY_CURRENT_USER, kSuiteKey);
   ASSERT_EQ(SetDword(key, "Definedby", 7), ERROR_SUCCESS);
@@ -326,7 +349,8 @@ TEST_F(RegistryTest, DatabaseFollowsTheEnvironmentAfterReset) {
 TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrites) {
   constexpr int kWriters = 3;
   constexpr int kWrites = 60;
-  HKEY key = Create(HKEY_CURRENT_USER, kSuiteKey);  // the parent already has a connection
+  HKEY key = Create(HKEY_CURRENT_USER, kSuiteKey);
+  halvory::platform::ResetRegistryForTests();  // no connection may cross the fork
   std::vector<pid_t> children;
   for (int w = 0; w < kWriters; ++w) {
     pid_t pid = fork();
@@ -380,6 +404,30 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrites) {
     RegCloseKey(k);
   }
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kWrites));
+  RegCloseKey(key);
+}
+
+// A child forked while the registry is open would share SQLite's lock state with its parent:
+// it is refused the registry instead of risking the database.
+TEST_F(RegistryTest, ForkedChildDoesNotUseAnInheritedConnection) {
+  HKEY key = Create(HKEY_CURRENT_USER, kSuiteKey);
+  ASSERT_EQ(SetDword(key, "Parent", 1), ERROR_SUCCESS);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    bool refused = SetDword(key, "Child", 2) == ERROR_CANTOPEN &&
+                   halvory::platform::RegistryLastError().find("forked") != std::string::npos;
+    halvory::platform::ResetRegistryForTests();
+    bool stillRefused = SetDword(key, "Fresh", 3) == ERROR_CANTOPEN;
+    _exit(refused && stillRefused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueEx(key, "Child", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueEx(key, "Fresh", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(SetDword(key, "Parent", 4), ERROR_SUCCESS);
   RegCloseKey(key);
 }
 
@@ -445,16 +493,24 @@ TEST_F(RegistryTest, ForeignOrNewerSqliteDatabaseIsRefused) {
   EXPECT_EQ(ReadFileBytes(db_), before);
 }
 
-TEST_F(RegistryTest, UnreadableDatabaseIsAnError) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
-  std::string folder = dir_ / "locked";
+TEST_F(RegistryTest, UnopenableDatabaseIsAnError) {
+  // A folder where the file should be.
+  std::string folder = dir_ / "registry-folder";
   std::filesystem::create_directory(folder);
-  UseDatabase(folder + "/registry.sqlite");
-  chmod(folder.c_str(), 0500);
+  UseDatabase(folder);
   HKEY key = nullptr;
-  EXPECT_NE(RegCreateKey(HKEY_CURRENT_USER, kSuiteKey, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, kSuiteKey, &key), ERROR_CANTOPEN);
   EXPECT_NE(halvory::platform::RegistryLastError().find(folder), std::string::npos);
-  chmod(folder.c_str(), 0700);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  if (geteuid() == 0) return;  // file permissions do not bind the super-user
+  std::string locked = dir_ / "locked";
+  std::filesystem::create_directory(locked);
+  UseDatabase(locked + "/registry.sqlite");
+  chmod(locked.c_str(), 0500);
+  EXPECT_NE(RegCreateKey(HKEY_CURRENT_USER, kSuiteKey, &key), ERROR_SUCCESS);
+  EXPECT_NE(halvory::platform::RegistryLastError().find(locked), std::string::npos);
+  chmod(locked.c_str(), 0700);
 }
 
 }  // namespace

@@ -1,0 +1,570 @@
+#include "apps/cvhost/ScriptRunner.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "platform/com/Dispatch.h"
+
+namespace halvory::cvhost {
+namespace {
+
+namespace fs = std::filesystem;
+using host::HostDocument;
+
+// Splits a line into words: blanks separate, "double quotes" group (\" and \\ inside), '#'
+// outside quotes starts a comment. False with a message for an unterminated quote.
+bool SplitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+        word += line[++i];
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+      continue;
+    }
+    if (c == '#') break;
+    if (c == '"') {
+      quoted = true;
+      inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quoted) {
+    error = "a quoted word is not closed";
+    return false;
+  }
+  if (inWord) words.push_back(word);
+  return true;
+}
+
+bool ParseLong(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end) return false;
+  out = v;
+  return true;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (*end) return false;
+  out = v;
+  return true;
+}
+
+std::string Text(BSTR b) {
+  std::string s = com::ToString(b);
+  SysFreeString(b);
+  return s;
+}
+
+struct BstrArg {
+  explicit BstrArg(const std::string& s) : b(SysAllocStringFrom(s)) {}
+  ~BstrArg() { SysFreeString(b); }
+  BSTR b;
+};
+
+const char* const kHelp =
+    "Commands (one per line; words in \"quotes\" may hold blanks; # starts a comment):\n"
+    "  open <path> [configuration]     open a model file (host files, .step/.stp/.iges/.igs/.brep)\n"
+    "  new part|assembly|drawing       a new document\n"
+    "  activate <title or path>        make a document active\n"
+    "  close [<title or path>]         close a document (the active one without argument)\n"
+    "  configuration <name>            show a configuration of the active document\n"
+    "  select <type> <name> [mark] [append]   select by name (feature, face, component, body,\n"
+    "                                  sheet, drawingview)\n"
+    "  clear-selection                 clear the selection\n"
+    "  suppress|unsuppress <feature> [configuration]\n"
+    "  set-parameter <feature> <parameter> <value>   change a feature's definition\n"
+    "  rebuild                         re-validate the active document\n"
+    "  save [path]                     save the active document (to path: save as)\n"
+    "  reload                          reload the active document from its file\n"
+    "  addin <path>                    load an add-in library as the host does\n"
+    "  command <name>                  run an add-in command by name\n"
+    "  call <method> [arguments...]    call a method of the add-in's automation object\n"
+    "  answer ok|cancel|yes|no [text]  answer the next message box (text: part of its message)\n"
+    "  control <id> <value>            set a control of the next dialog (text, or check 0/1)\n"
+    "  dialog ok|cancel|<button id>    press a button of the next dialog (after its controls)\n"
+    "  record <text>                   add a line to the recorded macro\n"
+    "  status <text>                   set the status-bar text\n"
+    "  print state|journal|features|messages|status   print what the host holds\n"
+    "  echo <text>                     print a text\n"
+    "  expect-documents <n>            fail unless n documents are open\n"
+    "  help                            this list\n";
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(host::HostApplication& app, std::ostream& out, std::ostream& err)
+    : m_app(app), m_out(out), m_err(err) {
+  m_agentScope = std::make_unique<platform::ScopedUserAgent>(m_agent);
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::SetVariable(const std::string& name, const std::string& value) {
+  for (auto& [n, v] : m_variables)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  m_variables.emplace_back(name, value);
+}
+
+std::string ScriptRunner::Expand(const std::string& word) const {
+  std::string r = word;
+  for (const auto& [n, v] : m_variables) {
+    std::string key = "${" + n + "}";
+    for (size_t pos = r.find(key); pos != std::string::npos; pos = r.find(key, pos + v.size()))
+      r.replace(pos, key.size(), v);
+  }
+  return r;
+}
+
+std::string ScriptRunner::ResolvePath(const std::string& path) const {
+  fs::path p(path);
+  if (p.is_absolute()) return p.lexically_normal().string();
+  std::error_code ec;
+  return fs::absolute(p, ec).lexically_normal().string();
+}
+
+bool ScriptRunner::Fail(int line, const std::string& message) {
+  m_err << m_scriptName << ":" << line << ": " << message << "\n";
+  return false;
+}
+
+HostDocument* ScriptRunner::Active(int line) {
+  HostDocument* d = m_app.Active();
+  if (!d) Fail(line, "no document is active");
+  return d;
+}
+
+bool ScriptRunner::LoadAddIn(const std::string& path) {
+  BstrArg p(path);
+  long result = 1;
+  m_app.LoadAddIn(p.b, &result);
+  if (result != 0) {
+    m_err << "cvhost: " << (m_app.LastError().empty() ? path + ": the add-in did not start" : m_app.LastError())
+          << "\n";
+    return false;
+  }
+  m_addIn = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (m_addIn) dlclose(m_addIn);  // the host holds the library; keep only the handle
+  m_addInPath = path;
+  return true;
+}
+
+bool ScriptRunner::RunFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    m_err << "cvhost: " << path << ": the script cannot be opened\n";
+    return false;
+  }
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  SetVariable("script", fs::absolute(path).parent_path().string());
+  return RunText(buf.str(), path);
+}
+
+bool ScriptRunner::RunText(const std::string& text, const std::string& name) {
+  m_scriptName = name;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!RunLine(line, number)) return false;
+  }
+  if (m_pendingDialog) return Fail(number, "controls were set but no \"dialog\" line follows them");
+  return true;
+}
+
+void ScriptRunner::PrintFeatures(HostDocument* doc) {
+  std::function<void(const std::vector<host::FeatureRecord>&, int)> walk = [&](const std::vector<host::FeatureRecord>& list, int depth) {
+    for (const auto& f : list) {
+      m_out << std::string(2 + 2 * depth, ' ') << f.name << " (" << f.typeName << ")";
+      if (f.IsSuppressedIn(doc->ActiveConfigurationName())) m_out << " suppressed";
+      if (f.errorCode) m_out << " error " << f.errorCode;
+      if (!f.parameters.empty()) {
+        m_out << ":";
+        for (const auto& [n, v] : f.parameters) {
+          m_out << " " << n << "=";
+          switch (v.kind) {
+            case host::kParamText: m_out << '"' << v.text << '"'; break;
+            case host::kParamBool: m_out << (v.number != 0 ? "true" : "false"); break;
+            case host::kParamLong: m_out << long(v.number); break;
+            default: m_out << v.number; break;
+          }
+        }
+      }
+      m_out << "\n";
+      walk(f.subFeatures, depth + 1);
+    }
+  };
+  walk(doc->Model().features, 0);
+}
+
+void ScriptRunner::PrintState() {
+  m_out << "documents: " << m_app.Documents().size() << "\n";
+  for (const auto& d : m_app.Documents())
+    m_out << (d.Get() == m_app.Active() ? "* " : "  ") << d->Describe() << "\n";
+  if (!m_addInPath.empty()) m_out << "add-in: " << m_addInPath << "\n";
+}
+
+bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
+  std::vector<std::string> words;
+  std::string error;
+  if (!SplitWords(rawLine, words, error)) return Fail(line, error);
+  if (words.empty()) return true;
+  for (auto& w : words) w = Expand(w);
+  const std::string cmd = words[0];
+  const size_t argc = words.size() - 1;
+  auto needArgs = [&](size_t min, size_t max, const char* usage) {
+    if (argc < min || argc > max) {
+      Fail(line, std::string("usage: ") + usage);
+      return false;
+    }
+    return true;
+  };
+
+  if (cmd == "help") {
+    m_out << kHelp;
+    return true;
+  }
+  if (cmd == "echo") {
+    for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
+    m_out << "\n";
+    return true;
+  }
+  if (cmd == "open") {
+    if (!needArgs(1, 2, "open <path> [configuration]")) return false;
+    std::string path = ResolvePath(words[1]);
+    long errors = 0, warnings = 0;
+    std::string reason;
+    HostDocument* d = m_app.Open(path, 0, host::kOpenSilent, argc > 1 ? words[2] : "", errors, warnings, reason);
+    if (!d) return Fail(line, "open failed: " + reason);
+    if (argc > 1 && !host::EqualNoCase(d->ActiveConfigurationName(), words[2]))
+      return Fail(line, "\"" + words[2] + "\" is not a configuration of " + d->Title());
+    m_out << "opened " << d->Describe() << "\n";
+    if (errors & host::kFileReferenceMissing) m_out << "warning: some referenced models are missing\n";
+    return true;
+  }
+  if (cmd == "new") {
+    if (!needArgs(1, 1, "new part|assembly|drawing")) return false;
+    long type = words[1] == "part" ? 1 : words[1] == "assembly" ? 2 : words[1] == "drawing" ? 3 : 0;
+    if (!type) return Fail(line, "\"" + words[1] + "\" is not part, assembly or drawing");
+    IModelDoc2* doc = nullptr;
+    if (FAILED(m_app.NewDocument(type, &doc)) || !doc) return Fail(line, "the host made no new document");
+    doc->Release();
+    m_out << "new " << m_app.Active()->Describe() << "\n";
+    return true;
+  }
+  if (cmd == "activate") {
+    if (!needArgs(1, 1, "activate <title or path>")) return false;
+    HostDocument* d = m_app.FindDocument(words[1]);
+    if (!d) d = m_app.FindDocument(ResolvePath(words[1]));
+    if (!d) return Fail(line, "no open document is called \"" + words[1] + "\"");
+    m_app.Activate(d);
+    return true;
+  }
+  if (cmd == "close") {
+    if (!needArgs(0, 1, "close [<title or path>]")) return false;
+    HostDocument* d = argc ? m_app.FindDocument(words[1]) : Active(line);
+    if (argc && !d) d = m_app.FindDocument(ResolvePath(words[1]));
+    if (!d) return argc ? Fail(line, "no open document is called \"" + words[1] + "\"") : false;
+    m_out << "closed " << d->Title() << "\n";
+    m_app.CloseDocument(d);
+    return true;
+  }
+  if (cmd == "configuration") {
+    if (!needArgs(1, 1, "configuration <name>")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    BstrArg n(words[1]);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    d->ShowConfiguration2(n.b, &ok);
+    if (!ok) return Fail(line, "\"" + words[1] + "\" is not a configuration of " + d->Title());
+    return true;
+  }
+  if (cmd == "select") {
+    if (!needArgs(2, 4, "select <type> <name> [mark] [append]")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    long mark = 0;
+    if (argc > 2 && !ParseLong(words[3], mark)) return Fail(line, "the mark \"" + words[3] + "\" is not a whole number");
+    bool append = argc > 3 && words[4] == "append";
+    if (argc > 3 && !append) return Fail(line, "the last word of select may only be \"append\"");
+    if (!d->SelectByName(words[2], words[1], append, mark))
+      return Fail(line, "nothing of type " + words[1] + " is called \"" + words[2] + "\"");
+    return true;
+  }
+  if (cmd == "clear-selection") {
+    if (!needArgs(0, 0, "clear-selection")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    d->ClearSelection2(VARIANT_TRUE);
+    return true;
+  }
+  if (cmd == "suppress" || cmd == "unsuppress") {
+    if (!needArgs(1, 2, "suppress|unsuppress <feature> [configuration]")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    host::FeatureRecord* f = d->FindFeatureByName(words[1]);
+    if (!f) return Fail(line, "no feature is called \"" + words[1] + "\"");
+    BstrArg cfg(argc > 1 ? words[2] : "");
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    d->FeatureObject(f->id)->SetSuppression(cmd == "suppress" ? 0 : 1, cfg.b, &ok);
+    if (!ok) return Fail(line, "\"" + (argc > 1 ? words[2] : std::string()) + "\" is not a configuration of " + d->Title());
+    return true;
+  }
+  if (cmd == "set-parameter") {
+    if (!needArgs(3, 3, "set-parameter <feature> <parameter> <value>")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    host::FeatureRecord* f = d->FindFeatureByName(words[1]);
+    if (!f) return Fail(line, "no feature is called \"" + words[1] + "\"");
+    host::HostFeature* feature = d->FeatureObject(f->id);
+    com::ComPtr<IFeatureData> data;
+    feature->GetDefinition(data.Put());
+    BstrArg name(words[2]);
+    long kind = 0;
+    if (FAILED(data->GetParameterKind(name.b, &kind)))
+      return Fail(line, "\"" + f->typeName + "\" has no parameter \"" + words[2] + "\"");
+    HRESULT hr = E_INVALIDARG;
+    if (kind == host::kParamDouble) {
+      double v;
+      if (!ParseDouble(words[3], v)) return Fail(line, "\"" + words[3] + "\" is not a number");
+      hr = data->SetDouble(name.b, v);
+    } else if (kind == host::kParamLong) {
+      long v;
+      if (!ParseLong(words[3], v)) return Fail(line, "\"" + words[3] + "\" is not a whole number");
+      hr = data->SetLong(name.b, v);
+    } else if (kind == host::kParamBool) {
+      if (words[3] != "true" && words[3] != "false") return Fail(line, "\"" + words[3] + "\" is not true or false");
+      hr = data->SetBool(name.b, words[3] == "true" ? VARIANT_TRUE : VARIANT_FALSE);
+    } else {
+      BstrArg v(words[3]);
+      hr = data->SetText(name.b, v.b);
+    }
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    if (SUCCEEDED(hr)) feature->ModifyDefinition(data.Get(), &ok);
+    if (!ok) return Fail(line, "the definition of \"" + words[1] + "\" was not changed");
+    return true;
+  }
+  if (cmd == "rebuild") {
+    if (!needArgs(0, 0, "rebuild")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    d->ForceRebuild3(VARIANT_FALSE, &ok);
+    m_out << "rebuild " << (ok ? "ok" : "found errors") << "\n";
+    return true;
+  }
+  if (cmd == "save") {
+    if (!needArgs(0, 1, "save [path]")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    host::FileResult r = d->SaveTo(argc ? ResolvePath(words[1]) : "");
+    if (!r.ok) return Fail(line, "save failed: " + r.message);
+    m_out << "saved " << d->Path() << "\n";
+    return true;
+  }
+  if (cmd == "reload") {
+    if (!needArgs(0, 0, "reload")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    long errors = 0;
+    d->ReloadOrReplace(VARIANT_FALSE, nullptr, VARIANT_TRUE, &errors);
+    if (errors) return Fail(line, "reload failed: " + m_app.StatusText());
+    return true;
+  }
+  if (cmd == "addin") {
+    if (!needArgs(1, 1, "addin <path>")) return false;
+    return LoadAddIn(ResolvePath(words[1])) ? true : Fail(line, "the add-in was not loaded");
+  }
+  if (cmd == "command" || cmd == "call") {
+    if (cmd == "command" && !needArgs(1, 1, "command <name>")) return false;
+    if (cmd == "call" && !needArgs(1, 32, "call <method> [arguments...]")) return false;
+    if (m_addInPath.empty() || !m_addIn) return Fail(line, "no add-in loaded");
+    // The host reaches an add-in's commands and automation methods through its automation
+    // object, by name.
+    using GetObjectFn = int (*)(IDispatch**);
+    auto getObject = reinterpret_cast<GetObjectFn>(dlsym(m_addIn, "GetAddInObject"));
+    IDispatch* object = nullptr;
+    if (!getObject || getObject(&object) != 0 || !object)
+      return Fail(line, "the add-in offers no automation object");
+    std::string buffer = words[1];
+    LPOLESTR names[1] = {buffer.data()};
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)))
+      return Fail(line, "the add-in has no method \"" + words[1] + "\"");
+    std::vector<com::Variant> args;
+    for (size_t i = 2; i < words.size(); ++i) {
+      long l;
+      double d;
+      if (ParseLong(words[i], l)) args.push_back(com::Variant::Int(LONG(l)));
+      else if (ParseDouble(words[i], d)) args.push_back(com::Variant::Double(d));
+      else args.push_back(com::Variant::Text(words[i]));
+    }
+    com::Variant result;
+    HRESULT hr = com::InvokeMember(object, id, DISPATCH_METHOD, args.empty() ? nullptr : args.data(),
+                                   UINT(args.size()), &result);
+    if (FAILED(hr)) {
+      std::ostringstream os;
+      os << "\"" << words[1] << "\" failed (0x" << std::hex << std::uppercase << unsigned(hr) << ")";
+      return Fail(line, os.str());
+    }
+    if (result.vt != VT_EMPTY) m_out << words[1] << " -> " << result.ToText() << "\n";
+    return true;
+  }
+  if (cmd == "answer") {
+    if (!needArgs(1, 2, "answer ok|cancel|yes|no [text]")) return false;
+    static const std::map<std::string, int> kAnswers = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+    auto it = kAnswers.find(words[1]);
+    if (it == kAnswers.end()) return Fail(line, "\"" + words[1] + "\" is not ok, cancel, yes or no");
+    m_agent.ExpectMessageBox(it->second, argc > 1 ? words[2] : "");
+    return true;
+  }
+  if (cmd == "control") {
+    if (!needArgs(2, 2, "control <id> <value>")) return false;
+    long id;
+    if (!ParseLong(words[1], id)) return Fail(line, "the control id \"" + words[1] + "\" is not a whole number");
+    if (!m_pendingDialog) m_pendingDialog = std::make_unique<platform::DialogScript>();
+    m_pendingDialog->SetText(int(id), words[2]);
+    return true;
+  }
+  if (cmd == "dialog") {
+    if (!needArgs(1, 1, "dialog ok|cancel|<button id>")) return false;
+    long id = 0;
+    if (words[1] == "ok") id = IDOK;
+    else if (words[1] == "cancel") id = IDCANCEL;
+    else if (!ParseLong(words[1], id)) return Fail(line, "\"" + words[1] + "\" is not ok, cancel or a button id");
+    platform::DialogScript script = m_pendingDialog ? *m_pendingDialog : platform::DialogScript();
+    script.Click(int(id));
+    m_agent.ExpectDialog(std::move(script));
+    m_pendingDialog.reset();
+    return true;
+  }
+  if (cmd == "record") {
+    if (!needArgs(1, 1, "record <text>")) return false;
+    BstrArg t(words[1]);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    m_app.RecordLine(t.b, &ok);
+    return true;
+  }
+  if (cmd == "status") {
+    if (!needArgs(1, 1, "status <text>")) return false;
+    m_app.SetStatusText(words[1]);
+    return true;
+  }
+  if (cmd == "expect-documents") {
+    long n;
+    if (!needArgs(1, 1, "expect-documents <n>")) return false;
+    if (!ParseLong(words[1], n)) return Fail(line, "\"" + words[1] + "\" is not a whole number");
+    if (long(m_app.Documents().size()) != n)
+      return Fail(line, "expected " + words[1] + " open documents, found " + std::to_string(m_app.Documents().size()));
+    return true;
+  }
+  if (cmd == "print") {
+    if (!needArgs(1, 1, "print state|journal|features|messages|status")) return false;
+    const std::string& what = words[1];
+    if (what == "state") {
+      PrintState();
+    } else if (what == "journal") {
+      m_out << "journal: " << m_app.Journal().size() << " lines\n";
+      for (const auto& l : m_app.Journal()) m_out << "  " << l << "\n";
+    } else if (what == "features") {
+      HostDocument* d = Active(line);
+      if (!d) return false;
+      m_out << "features of " << d->Title() << ":\n";
+      PrintFeatures(d);
+    } else if (what == "messages") {
+      for (const auto& e : m_agent.Events())
+        if (e.kind == platform::UserAgentEvent::Kind::MessageBox) m_out << "  message: " << e.text << " -> " << e.answer << "\n";
+      for (const auto& p : m_agent.Problems()) m_out << "  problem: " << p << "\n";
+    } else if (what == "status") {
+      m_out << "status: " << m_app.StatusText() << "\n";
+    } else {
+      return Fail(line, "print knows state, journal, features, messages and status, not \"" + what + "\"");
+    }
+    return true;
+  }
+  return Fail(line, "unknown command \"" + cmd + "\" (see help)");
+}
+
+int RunCvhost(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  std::string script, samples, addin;
+  std::vector<std::string> files;
+  const char* usage =
+      "usage: cvhost [--script FILE] [--samples FOLDER] [--addin LIBRARY] [MODEL...]\n"
+      "Runs the stand-in host headless: loads the add-in, opens the models, runs the script.\n";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        err << "cvhost: " << a << " needs a value\n" << usage;
+        return false;
+      }
+      into = argv[++i];
+      return true;
+    };
+    if (a == "--script") {
+      if (!value(script)) return 2;
+    } else if (a == "--samples") {
+      if (!value(samples)) return 2;
+    } else if (a == "--addin") {
+      if (!value(addin)) return 2;
+    } else if (a == "--help" || a == "-h") {
+      out << usage << "\n" << kHelp;
+      return 0;
+    } else if (!a.empty() && a[0] == '-') {
+      err << "cvhost: unknown option " << a << "\n" << usage;
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  auto app = host::CreateHostApplication();
+  bool ok = true;
+  {
+    ScriptRunner runner(*app, out, err);
+    std::error_code ec;
+    runner.SetVariable("samples", samples.empty() ? fs::current_path(ec).string() : fs::absolute(samples, ec).string());
+    // ${tmp}: a fresh folder for the files a script writes.
+    const char* base = std::getenv("HALVORY_TEST_TMP");
+    fs::path tmpBase = base && *base ? fs::path(base) : fs::temp_directory_path(ec);
+    fs::create_directories(tmpBase, ec);
+    std::string tmpl = (tmpBase / "cvhost-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) runner.SetVariable("tmp", tmpl);
+    if (!addin.empty() && !runner.LoadAddIn(addin)) ok = false;
+    for (size_t i = 0; ok && i < files.size(); ++i)
+      ok = runner.RunLine("open \"" + files[i] + "\"", int(i + 1));
+    if (ok && !script.empty()) ok = runner.RunFile(script);
+    app->Shutdown();
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace halvory::cvhost

@@ -1,0 +1,55 @@
+// The script language of cvhost: one command per line, words separated by blanks, "double
+// quotes" around words with blanks, '#' starts a comment. ${samples} and ${script} stand for
+// the samples folder and the script's folder. Commands are listed by `help`.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/app/HostObjects.h"
+#include "platform/mfc/UserAgent.h"
+
+namespace halvory::cvhost {
+
+class ScriptRunner {
+ public:
+  ScriptRunner(host::HostApplication& app, std::ostream& out, std::ostream& err);
+  ~ScriptRunner();
+
+  void SetVariable(const std::string& name, const std::string& value);
+  // Loads an add-in library the way the host does (InitUserDLL3 with the application).
+  bool LoadAddIn(const std::string& path);
+  // Runs a whole script; stops at the first failing line. True when every line succeeded.
+  bool RunFile(const std::string& path);
+  bool RunText(const std::string& text, const std::string& name);
+  // One line (for tests); `lineNumber` is used in messages.
+  bool RunLine(const std::string& line, int lineNumber);
+
+ private:
+  struct Command;
+  bool Fail(int line, const std::string& message);
+  std::string Expand(const std::string& word) const;
+  std::string ResolvePath(const std::string& path) const;
+  host::HostDocument* Active(int line);
+  void PrintState();
+  void PrintFeatures(host::HostDocument* doc);
+
+  host::HostApplication& m_app;
+  std::ostream& m_out;
+  std::ostream& m_err;
+  std::string m_scriptName = "script";
+  std::vector<std::pair<std::string, std::string>> m_variables;
+  platform::ScriptedUserAgent m_agent;
+  std::unique_ptr<platform::ScopedUserAgent> m_agentScope;
+  std::unique_ptr<platform::DialogScript> m_pendingDialog;
+  void* m_addIn = nullptr;
+  std::string m_addInPath;
+};
+
+// The program: parses the command line, runs the script, answers the exit code (0 success,
+// 1 the script failed, 2 bad command line).
+int RunCvhost(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace halvory::cvhost

@@ -1,0 +1,389 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/host/IFace2.h"
+#include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRequest.h"
+
+namespace halvory::host {
+namespace {
+
+std::string Str(BSTR b) { return com::ToString(b); }
+
+template <class I, class T>
+HRESULT HandOut(T* object, I** out) {
+  if (!object) return S_FALSE;
+  *out = static_cast<I*>(object);
+  (*out)->AddRef();
+  return S_OK;
+}
+
+void Walk(std::vector<FeatureRecord>& list, bool topOnly, std::vector<FeatureRecord*>& out) {
+  for (auto& f : list) {
+    out.push_back(&f);
+    if (!topOnly) Walk(f.subFeatures, false, out);
+  }
+}
+
+}  // namespace
+
+#define FEATURE_RECORD(rec)             \
+  FeatureRecord* rec = Record();        \
+  if (!rec) return E_UNEXPECTED
+
+FeatureRecord* HostFeature::Record() const {
+  if (!m_doc || m_doc->Closed()) return nullptr;
+  return m_doc->FindFeature(m_id);
+}
+
+HRESULT HostFeature::GetTypeName2(BSTR* typeName) {
+  HOST_REQUEST("IFeature::GetTypeName2");
+  if (!typeName) return E_POINTER;
+  FEATURE_RECORD(f);
+  *typeName = SysAllocStringFrom(f->typeName);
+  return S_OK;
+}
+
+HRESULT HostFeature::GetName(BSTR* name) {
+  HOST_REQUEST("IFeature::GetName");
+  if (!name) return E_POINTER;
+  FEATURE_RECORD(f);
+  *name = SysAllocStringFrom(f->name);
+  return S_OK;
+}
+
+HRESULT HostFeature::SetName(BSTR name, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IFeature::SetName");
+  FEATURE_RECORD(f);
+  std::string n = Str(name);
+  // Names are unique within a document (the host compares them without case).
+  FeatureRecord* other = n.empty() ? nullptr : m_doc->FindFeatureByName(n);
+  bool can = !n.empty() && (!other || other == f);
+  if (can) {
+    f->name = n;
+    m_doc->OnChanged();
+  }
+  if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostFeature::GetID(long* id) {
+  HOST_REQUEST("IFeature::GetID");
+  if (!id) return E_POINTER;
+  FEATURE_RECORD(f);
+  HOST_ANSWER(id);
+  *id = f->id;
+  return S_OK;
+}
+
+HRESULT HostFeature::GetNextFeature(IFeature** next) {
+  HOST_REQUEST("IFeature::GetNextFeature");
+  if (!next) return E_POINTER;
+  std::vector<FeatureRecord>* list = nullptr;
+  FeatureRecord* parent = nullptr;
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  FeatureRecord* f = m_doc->FindFeature(m_id, &list, &parent);
+  if (!f) return E_UNEXPECTED;
+  // The walk of the tree stays on its level: top-level features lead to top-level ones.
+  size_t i = size_t(f - list->data());
+  if (i + 1 >= list->size()) return S_FALSE;
+  return HandOut<IFeature>(m_doc->FeatureObject((*list)[i + 1].id), next);
+}
+
+HRESULT HostFeature::GetFirstSubFeature(IFeature** sub) {
+  HOST_REQUEST("IFeature::GetFirstSubFeature");
+  if (!sub) return E_POINTER;
+  FEATURE_RECORD(f);
+  if (f->subFeatures.empty()) return S_FALSE;
+  return HandOut<IFeature>(m_doc->FeatureObject(f->subFeatures.front().id), sub);
+}
+
+HRESULT HostFeature::GetNextSubFeature(IFeature** next) {
+  HOST_REQUEST("IFeature::GetNextSubFeature");
+  if (!next) return E_POINTER;
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  std::vector<FeatureRecord>* list = nullptr;
+  FeatureRecord* parent = nullptr;
+  FeatureRecord* f = m_doc->FindFeature(m_id, &list, &parent);
+  if (!f) return E_UNEXPECTED;
+  if (!parent) return S_FALSE;  // not a sub-feature
+  size_t i = size_t(f - list->data());
+  if (i + 1 >= list->size()) return S_FALSE;
+  return HandOut<IFeature>(m_doc->FeatureObject((*list)[i + 1].id), next);
+}
+
+HRESULT HostFeature::GetOwnerFeature(IFeature** owner) {
+  HOST_REQUEST("IFeature::GetOwnerFeature");
+  if (!owner) return E_POINTER;
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  FeatureRecord* parent = nullptr;
+  if (!m_doc->FindFeature(m_id, nullptr, &parent)) return E_UNEXPECTED;
+  if (!parent) return S_FALSE;
+  return HandOut<IFeature>(m_doc->FeatureObject(parent->id), owner);
+}
+
+HRESULT HostFeature::IsSuppressed(VARIANT_BOOL* suppressed) {
+  HOST_REQUEST("IFeature::IsSuppressed");
+  if (!suppressed) return E_POINTER;
+  FEATURE_RECORD(f);
+  HOST_ANSWER(suppressed);
+  *suppressed = f->IsSuppressedIn(m_doc->ActiveConfigurationName()) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostFeature::IsSuppressedIn(BSTR configuration, VARIANT_BOOL* suppressed) {
+  HOST_REQUEST("IFeature::IsSuppressedIn");
+  if (!suppressed) return E_POINTER;
+  FEATURE_RECORD(f);
+  HOST_ANSWER(suppressed);
+  std::string c = m_doc->ConfigurationOrActive(configuration);
+  if (!m_doc->Model().FindConfiguration(c)) return E_INVALIDARG;
+  *suppressed = f->IsSuppressedIn(c) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostFeature::SetSuppression(long state, BSTR configuration, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IFeature::SetSuppression");
+  FEATURE_RECORD(f);
+  std::string c = m_doc->ConfigurationOrActive(configuration);
+  ConfigurationRecord* cfg = m_doc->Model().FindConfiguration(c);
+  if (!cfg || (state != 0 && state != 1)) {
+    if (ok) *ok = VARIANT_FALSE;
+    return E_INVALIDARG;
+  }
+  bool want = state == 0;
+  if (f->IsSuppressedIn(cfg->name) != want) {
+    f->SetSuppressedIn(cfg->name, want);
+    // Suppressing a feature suppresses its sub-features with it.
+    std::vector<FeatureRecord*> subs;
+    Walk(f->subFeatures, false, subs);
+    for (FeatureRecord* s : subs) s->SetSuppressedIn(cfg->name, want);
+    m_doc->OnChanged(kDocEventSuppressionChange);
+  }
+  if (ok) *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostFeature::GetFaceCount(long* count) {
+  HOST_REQUEST("IFeature::GetFaceCount");
+  if (!count) return E_POINTER;
+  FEATURE_RECORD(f);
+  HOST_ANSWER(count);
+  long n = 0;
+  if (!f->IsSuppressedIn(m_doc->ActiveConfigurationName()))
+    for (auto tag : f->faceTags) n += long(m_doc->FacesOfTag(f->bodyIndex, tag).size());
+  *count = n;
+  return S_OK;
+}
+
+HRESULT HostFeature::GetFaces(long count, IFace2** faces) {
+  HOST_REQUEST("IFeature::GetFaces");
+  if (!faces) return E_POINTER;
+  FEATURE_RECORD(f);
+  if (f->IsSuppressedIn(m_doc->ActiveConfigurationName())) return S_FALSE;
+  long n = 0;
+  for (auto tag : f->faceTags)
+    for (auto& face : m_doc->FacesOfTag(f->bodyIndex, tag)) {
+      if (n >= count) return S_OK;
+      faces[n++] = face.Detach();
+    }
+  return S_OK;
+}
+
+HRESULT HostFeature::GetErrorCode(long* code) {
+  HOST_REQUEST("IFeature::GetErrorCode");
+  if (!code) return E_POINTER;
+  FEATURE_RECORD(f);
+  HOST_ANSWER(code);
+  *code = f->errorCode;
+  return S_OK;
+}
+
+HRESULT HostFeature::GetMaterialPropertyValues(double* values) {
+  HOST_REQUEST("IFeature::GetMaterialPropertyValues");
+  if (!values) return E_POINTER;
+  FEATURE_RECORD(f);
+  if (f->display) std::copy(f->display->begin(), f->display->end(), values);
+  else std::fill(values, values + 9, 0.0);  // value 7 of 0.0: the feature has none of its own
+  return S_OK;
+}
+
+HRESULT HostFeature::SetMaterialPropertyValues(const double* values) {
+  HOST_REQUEST("IFeature::SetMaterialPropertyValues");
+  if (!values) return E_POINTER;
+  FEATURE_RECORD(f);
+  std::array<double, 9> v;
+  std::copy(values, values + 9, v.begin());
+  f->display = v;
+  m_doc->OnChanged();
+  return S_OK;
+}
+
+HRESULT HostFeature::GetDefinition(IFeatureData** data) {
+  HOST_REQUEST("IFeature::GetDefinition");
+  if (!data) return E_POINTER;
+  FEATURE_RECORD(f);
+  *data = new HostFeatureData(f->id, f->typeName, f->parameters);
+  return S_OK;
+}
+
+HRESULT HostFeature::ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IFeature::ModifyDefinition");
+  if (!ok) return E_POINTER;
+  FEATURE_RECORD(f);
+  HOST_ANSWER(ok);
+  // Only a definition object of this host made for this feature is accepted.
+  auto* d = dynamic_cast<HostFeatureData*>(data);
+  if (!d || d->FeatureId() != f->id) {
+    *ok = VARIANT_FALSE;
+    return E_INVALIDARG;
+  }
+  if (f->parameters != d->Parameters()) {
+    f->parameters = d->Parameters();
+    m_doc->OnChanged();
+  }
+  *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+// ---- HostFeatureData --------------------------------------------------------------------------
+
+ParameterValue* HostFeatureData::Find(BSTR name, ParameterKind kind) {
+  std::string n = Str(name);
+  for (auto& [k, v] : m_parameters)
+    if (k == n) return v.kind == kind ? &v : nullptr;
+  return nullptr;
+}
+
+HRESULT HostFeatureData::GetTypeName(BSTR* typeName) {
+  HOST_REQUEST("IFeatureData::GetTypeName");
+  if (!typeName) return E_POINTER;
+  *typeName = SysAllocStringFrom(m_typeName);
+  return S_OK;
+}
+
+HRESULT HostFeatureData::GetParameterCount(long* count) {
+  HOST_REQUEST("IFeatureData::GetParameterCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count);
+  *count = long(m_parameters.size());
+  return S_OK;
+}
+
+HRESULT HostFeatureData::GetParameterName(long index, BSTR* name) {
+  HOST_REQUEST("IFeatureData::GetParameterName");
+  if (!name) return E_POINTER;
+  if (index < 0 || size_t(index) >= m_parameters.size()) return E_INVALIDARG;
+  *name = SysAllocStringFrom(m_parameters[index].first);
+  return S_OK;
+}
+
+HRESULT HostFeatureData::GetParameterKind(BSTR name, long* kind) {
+  HOST_REQUEST("IFeatureData::GetParameterKind");
+  if (!kind) return E_POINTER;
+  std::string n = Str(name);
+  for (auto& [k, v] : m_parameters)
+    if (k == n) {
+      *kind = v.kind;
+      return S_OK;
+    }
+  return E_INVALIDARG;
+}
+
+HRESULT HostFeatureData::GetDouble(BSTR name, double* value) {
+  HOST_REQUEST("IFeatureData::GetDouble");
+  if (!value) return E_POINTER;
+  ParameterValue* p = Find(name, kParamDouble);
+  if (!p) return E_INVALIDARG;
+  HOST_ANSWER(value);
+  *value = p->number;
+  return S_OK;
+}
+
+HRESULT HostFeatureData::SetDouble(BSTR name, double value) {
+  HOST_REQUEST("IFeatureData::SetDouble");
+  ParameterValue* p = Find(name, kParamDouble);
+  if (!p || !std::isfinite(value)) return E_INVALIDARG;
+  p->number = value;
+  return S_OK;
+}
+
+HRESULT HostFeatureData::GetLong(BSTR name, long* value) {
+  HOST_REQUEST("IFeatureData::GetLong");
+  if (!value) return E_POINTER;
+  ParameterValue* p = Find(name, kParamLong);
+  if (!p) return E_INVALIDARG;
+  HOST_ANSWER(value);
+  *value = long(p->number);
+  return S_OK;
+}
+
+HRESULT HostFeatureData::SetLong(BSTR name, long value) {
+  HOST_REQUEST("IFeatureData::SetLong");
+  ParameterValue* p = Find(name, kParamLong);
+  if (!p) return E_INVALIDARG;
+  p->number = double(value);
+  return S_OK;
+}
+
+HRESULT HostFeatureData::GetBool(BSTR name, VARIANT_BOOL* value) {
+  HOST_REQUEST("IFeatureData::GetBool");
+  if (!value) return E_POINTER;
+  ParameterValue* p = Find(name, kParamBool);
+  if (!p) return E_INVALIDARG;
+  HOST_ANSWER(value);
+  *value = p->number != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostFeatureData::SetBool(BSTR name, VARIANT_BOOL value) {
+  HOST_REQUEST("IFeatureData::SetBool");
+  ParameterValue* p = Find(name, kParamBool);
+  if (!p) return E_INVALIDARG;
+  p->number = value != 0 ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT HostFeatureData::GetText(BSTR name, BSTR* value) {
+  HOST_REQUEST("IFeatureData::GetText");
+  if (!value) return E_POINTER;
+  ParameterValue* p = Find(name, kParamText);
+  if (!p) return E_INVALIDARG;
+  *value = SysAllocStringFrom(p->text);
+  return S_OK;
+}
+
+HRESULT HostFeatureData::SetText(BSTR name, BSTR value) {
+  HOST_REQUEST("IFeatureData::SetText");
+  ParameterValue* p = Find(name, kParamText);
+  if (!p) return E_INVALIDARG;
+  p->text = Str(value);
+  return S_OK;
+}
+
+// ---- HostFeatureManager -----------------------------------------------------------------------
+
+HRESULT HostFeatureManager::GetFeatureCount(VARIANT_BOOL topLevelOnly, long* count) {
+  HOST_REQUEST("IFeatureManager::GetFeatureCount");
+  if (!count) return E_POINTER;
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  HOST_ANSWER(count);
+  std::vector<FeatureRecord*> all;
+  Walk(m_doc->Model().features, topLevelOnly != 0, all);
+  *count = long(all.size());
+  return S_OK;
+}
+
+HRESULT HostFeatureManager::GetFeatures(VARIANT_BOOL topLevelOnly, long count, IFeature** features) {
+  HOST_REQUEST("IFeatureManager::GetFeatures");
+  if (!features) return E_POINTER;
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  std::vector<FeatureRecord*> all;
+  Walk(m_doc->Model().features, topLevelOnly != 0, all);
+  for (long i = 0; i < count && size_t(i) < all.size(); ++i)
+    HandOut<IFeature>(m_doc->FeatureObject(all[i]->id), &features[i]);
+  return S_OK;
+}
+
+}  // namespace halvory::host

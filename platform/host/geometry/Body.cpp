@@ -1,0 +1,789 @@
+// Host bodies on modeller shapes: counts, measures, the check, transforms, copies, Booleans
+// and face deletion. Operations that change a body replace its shape and hand each face's
+// tag, id and attributes on to the faces it became (the modeller's history).
+#include "platform/host/geometry/HostGeometry.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "platform/host/ITessellation.h"
+
+namespace halvory::platform::geometry {
+namespace {
+
+using History = std::function<TopTools_ListOfShape(const TopoDS_Shape&)>;
+
+// History of a modeller algorithm: what a sub-shape became (itself when untouched).
+template <class Algo>
+History AlgoHistory(Algo& algo) {
+  return [&algo](const TopoDS_Shape& s) {
+    TopTools_ListOfShape out;
+    try {
+      out = algo.Modified(s);
+      if (out.IsEmpty() && !algo.IsDeleted(s)) out.Append(s);
+    } catch (...) {
+    }
+    return out;
+  };
+}
+
+History SameShapes() {
+  return [](const TopoDS_Shape& s) {
+    TopTools_ListOfShape out;
+    out.Append(s);
+    return out;
+  };
+}
+
+// Hands the marks of `from`'s faces, edges and vertices to what they became in `to`. A
+// sub-shape that already received marks keeps the first ones.
+void AdoptMarks(const Generation& from, Generation& to, const History& history) {
+  std::vector<bool> done(to.faces.size(), false);
+  for (const auto& f : from.faces) {
+    for (const TopoDS_Shape& s : history(f->face)) {
+      FaceObj* nf = to.FaceOf(s);
+      if (!nf || done[nf->index]) continue;
+      done[nf->index] = true;
+      nf->tag = f->tag;
+      nf->id = f->id;
+      nf->display = f->display;
+      nf->attrs() = f->attrs();
+    }
+  }
+  for (const auto& e : from.edges)
+    for (const TopoDS_Shape& s : history(e->edge))
+      if (EdgeObj* ne = to.EdgeOf(s); ne && ne->attrs().empty()) ne->attrs() = e->attrs();
+  for (const auto& v : from.vertices)
+    for (const TopoDS_Shape& s : history(v->vertex))
+      if (VertexObj* nv = to.VertexOf(s); nv && nv->attrs().empty()) nv->attrs() = v->attrs();
+}
+
+// Splits a result into bodies: its solids, else its shells and free faces, else its edges.
+std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> out;
+  if (shape.IsNull()) return out;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
+  if (!out.empty()) return out;
+  for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next()) out.push_back(ex.Current());
+  TopoDS_Compound loose;
+  BRep_Builder builder;
+  builder.MakeCompound(loose);
+  bool any = false;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) {
+    builder.Add(loose, ex.Current());
+    any = true;
+  }
+  if (any) out.push_back(loose);
+  if (!out.empty()) return out;
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE, TopAbs_FACE); ex.More(); ex.Next()) {
+    builder.Add(loose, ex.Current());
+    any = true;
+  }
+  if (any) out.push_back(loose);
+  return out;
+}
+
+bool IsValidShape(const TopoDS_Shape& shape) {
+  return Guarded([&] { return BRepCheck_Analyzer(shape).IsValid(); });
+}
+
+class FaultList final : public com::ComObject<IFaultList> {
+ public:
+  struct Fault {
+    long code;
+    ComPtr<IUnknown> entity;
+  };
+  std::vector<Fault> faults;
+
+  HRESULT GetCount(long* count) override {
+    HOST_REQUEST("IFaultList::GetCount");
+    if (!count) return E_POINTER;
+    HOST_ANSWER(count, long);
+    *count = static_cast<long>(faults.size());
+    return S_OK;
+  }
+  HRESULT GetErrorCode(long index, long* code) override {
+    HOST_REQUEST("IFaultList::GetErrorCode");
+    if (!code) return E_POINTER;
+    HOST_ANSWER(code, long);
+    if (index < 0 || index >= static_cast<long>(faults.size())) return E_INVALIDARG;
+    *code = faults[index].code;
+    return S_OK;
+  }
+  HRESULT IGetEntity(long index, IUnknown** entity) override {
+    HOST_REQUEST("IFaultList::IGetEntity");
+    if (!entity) return E_POINTER;
+    if (index < 0 || index >= static_cast<long>(faults.size())) return E_INVALIDARG;
+    *entity = faults[index].entity.Get();
+    if (!*entity) return S_FALSE;
+    (*entity)->AddRef();
+    return S_OK;
+  }
+};
+
+HRESULT HandOut(IUnknown* object, void** out) {
+  *out = object;
+  if (!object) return S_FALSE;
+  object->AddRef();
+  return S_OK;
+}
+
+}  // namespace
+
+// ---- lifetime -------------------------------------------------------------------------
+
+BodyObj* BodyObj::Create(const TopoDS_Shape& shape, bool temporary) {
+  auto* body = new BodyObj();
+  body->temporary = temporary;
+  body->gen_ = BuildGeneration(body, shape);
+  return body;
+}
+
+std::atomic<long> g_liveBodies{0};
+
+BodyObj::BodyObj() { ++g_liveBodies; }
+BodyObj::~BodyObj() { --g_liveBodies; }
+
+HRESULT BodyObj::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (riid == IID_OF(IUnknown) || riid == IID_OF(IBody2)) {
+    *ppv = static_cast<IBody2*>(this);
+  } else if (riid == IID_OF(IBody2Ex)) {
+    *ppv = static_cast<IBody2Ex*>(this);
+  } else if (riid == IID_OF(IEntity)) {
+    *ppv = static_cast<IEntity*>(this);
+  } else {
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+BodyObj* AsBody(IUnknown* unknown) {
+  if (!unknown) return nullptr;
+  // Only objects of this library answer IBody2Ex; its pointer leads back to the body.
+  IBody2Ex* ex = nullptr;
+  if (FAILED(unknown->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(&ex))) || !ex)
+    return nullptr;
+  auto* body = static_cast<BodyObj*>(ex);
+  ex->Release();
+  return body;
+}
+
+long BodyObj::Kind() const {
+  const TopoDS_Shape& s = shape();
+  if (s.IsNull()) return HOST_BODY_EMPTY;
+  if (TopExp_Explorer(s, TopAbs_SOLID).More()) return HOST_BODY_SOLID;
+  if (TopExp_Explorer(s, TopAbs_FACE).More()) return HOST_BODY_SHEET;
+  if (TopExp_Explorer(s, TopAbs_EDGE).More()) return HOST_BODY_WIRE;
+  return HOST_BODY_EMPTY;
+}
+
+template <class H>
+void BodyObj::ReplaceShape(const TopoDS_Shape& shape, H&& history) {
+  auto next = BuildGeneration(this, shape);
+  AdoptMarks(*gen_, *next, history);
+  retired_.push_back(std::move(gen_));
+  gen_ = std::move(next);
+}
+
+bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape faces, edges, vertices;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+  Generation& g = *gen_;
+  if (faces.Extent() != g.faceMap.Extent() || edges.Extent() != g.edgeMap.Extent() ||
+      vertices.Extent() != g.vertexMap.Extent())
+    return false;
+  for (int i = 1; i <= faces.Extent(); ++i)
+    if (faces(i).Orientation() != g.faceMap(i).Orientation()) return false;
+  for (auto& f : g.faces) {
+    f->face = TopoDS::Face(faces(f->index + 1));
+    f->surfaceCache.Reset();
+    f->triangles.clear();
+    f->trianglesBuilt = false;
+    for (LoopObj* l : f->loops) {
+      TopTools_IndexedMapOfShape oldWires, newWires;
+      TopExp::MapShapes(g.faceMap(f->index + 1), TopAbs_WIRE, oldWires);
+      TopExp::MapShapes(f->face, TopAbs_WIRE, newWires);
+      int wi = oldWires.FindIndex(l->wire);
+      if (wi > 0 && wi <= newWires.Extent()) l->wire = TopoDS::Wire(newWires(wi));
+    }
+  }
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    int h = g.hostEdgeOfMap[i];
+    if (h < 0) continue;
+    g.edges[h]->edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+    g.edges[h]->curveCache.Reset();
+  }
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    int h = g.hostVertexOfMap[i];
+    if (h >= 0) g.vertices[h]->vertex = TopoDS::Vertex(vertices(i));
+  }
+  g.faceMap = faces;
+  g.edgeMap = edges;
+  g.vertexMap = vertices;
+  g.shape = shape;
+  lastMeshTolerance = -1.0;
+  return true;
+}
+
+void BodyObj::CopyMarksTo(BodyObj& target) const {
+  AdoptMarks(*gen_, *target.gen_, SameShapes());
+  target.display = display;
+  target.attrs_ = attrs_;
+}
+
+std::vector<FaceObj*> BodyObj::OwnFaces(long count, IFace2* const* faces) const {
+  std::vector<FaceObj*> out;
+  for (long i = 0; faces && i < count; ++i) {
+    FaceObj* f = AsFace(faces[i]);
+    if (f && f->body() == this && f->gen() == gen_.get()) out.push_back(f);
+  }
+  return out;
+}
+
+// ---- queries ----------------------------------------------------------------------------
+
+HRESULT BodyObj::GetType(long* type) {
+  HOST_REQUEST("IBody2::GetType");
+  if (!type) return E_POINTER;
+  HOST_ANSWER(type, long);
+  *type = Kind();
+  return S_OK;
+}
+
+HRESULT BodyObj::GetFaceCount(long* count) {
+  HOST_REQUEST("IBody2::GetFaceCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count, long);
+  *count = static_cast<long>(gen_->faces.size());
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetFirstFace(IFace2** face) {
+  HOST_REQUEST("IBody2::IGetFirstFace");
+  if (!face) return E_POINTER;
+  return HandOut(gen_->faces.empty() ? nullptr : static_cast<IFace2*>(gen_->faces[0].get()),
+                 reinterpret_cast<void**>(face));
+}
+
+HRESULT BodyObj::EnumFaces(IEnumFaces2** faces) {
+  HOST_REQUEST("IBody2::EnumFaces");
+  if (!faces) return E_POINTER;
+  std::vector<FaceObj*> items;
+  for (auto& f : gen_->faces) items.push_back(f.get());
+  *faces = NewEnumerator<IEnumFaces2, IFace2>("IEnumFaces2::Next", items);
+  return S_OK;
+}
+
+HRESULT BodyObj::GetEdgeCount(long* count) {
+  HOST_REQUEST("IBody2Ex::GetEdgeCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count, long);
+  *count = static_cast<long>(gen_->edges.size());
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetEdges(long count, IEdge** edges) {
+  HOST_REQUEST("IBody2Ex::IGetEdges");
+  if (!edges) return E_POINTER;
+  long n = std::min<long>(count, static_cast<long>(gen_->edges.size()));
+  for (long i = 0; i < n; ++i) {
+    edges[i] = gen_->edges[i].get();
+    edges[i]->AddRef();
+  }
+  return n == count ? S_OK : S_FALSE;
+}
+
+HRESULT BodyObj::GetVertexCount(long* count) {
+  HOST_REQUEST("IBody2Ex::GetVertexCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count, long);
+  *count = static_cast<long>(gen_->vertices.size());
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetVertices(long count, IVertex** vertices) {
+  HOST_REQUEST("IBody2Ex::IGetVertices");
+  if (!vertices) return E_POINTER;
+  long n = std::min<long>(count, static_cast<long>(gen_->vertices.size()));
+  for (long i = 0; i < n; ++i) {
+    vertices[i] = gen_->vertices[i].get();
+    vertices[i]->AddRef();
+  }
+  return n == count ? S_OK : S_FALSE;
+}
+
+HRESULT BodyObj::IsTemporaryBody(VARIANT_BOOL* answer) {
+  HOST_REQUEST("IBody2Ex::IsTemporaryBody");
+  if (!answer) return E_POINTER;
+  HOST_ANSWER(answer, VARIANT_BOOL);
+  *answer = temporary ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetMassProperties(double density, double* values) {
+  HOST_REQUEST("IBody2::IGetMassProperties");
+  if (!values) return E_POINTER;
+  HOST_ANSWER(values, double);
+  const TopoDS_Shape& s = shape();
+  if (s.IsNull() || gen_->faces.empty()) return E_FAIL;
+  double out[12] = {};
+  bool ok = Guarded([&] {
+    GProp_GProps surface;
+    BRepGProp::SurfaceProperties(s, surface, 1e-10);
+    out[4] = surface.Mass();
+    GProp_GProps props = surface;
+    if (Kind() == HOST_BODY_SOLID) {
+      GProp_GProps volume;
+      BRepGProp::VolumeProperties(s, volume, 1e-10);
+      out[3] = volume.Mass();
+      props = volume;
+    }
+    gp_Pnt c = props.CentreOfMass();
+    out[0] = c.X();
+    out[1] = c.Y();
+    out[2] = c.Z();
+    out[5] = density * props.Mass();
+    gp_Mat m = props.MatrixOfInertia();
+    out[6] = density * m(1, 1);
+    out[7] = density * m(2, 2);
+    out[8] = density * m(3, 3);
+    out[9] = -density * m(1, 2);
+    out[10] = -density * m(2, 3);
+    out[11] = -density * m(3, 1);
+    return true;
+  });
+  if (!ok) return E_FAIL;
+  std::memcpy(values, out, sizeof out);
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetBodyBox(double* box) {
+  HOST_REQUEST("IBody2::IGetBodyBox");
+  if (!box) return E_POINTER;
+  Bnd_Box b;
+  if (!Guarded([&] {
+        BRepBndLib::AddOptimal(shape(), b, false, false);
+        return !b.IsVoid();
+      }))
+    return E_FAIL;
+  b.Get(box[0], box[1], box[2], box[3], box[4], box[5]);
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetIntersectionEdgeCount(IBody2* tool, long* count) {
+  HOST_REQUEST("IBody2::IGetIntersectionEdgeCount");
+  if (!count) return E_POINTER;
+  BodyObj* other = AsBody(tool);
+  if (!other) return E_INVALIDARG;
+  long n = 0;
+  if (!Guarded([&] {
+        BRepAlgoAPI_Section section(shape(), other->shape(), false);
+        section.Build();
+        if (!section.IsDone()) return false;
+        for (TopExp_Explorer ex(section.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) ++n;
+        return true;
+      }))
+    return E_FAIL;
+  *count = n;
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetIntersectionEdges(IBody2* tool, long capacity, IEdge** pairs) {
+  HOST_REQUEST("IBody2::IGetIntersectionEdges");
+  if (!pairs) return E_POINTER;
+  BodyObj* other = AsBody(tool);
+  if (!other) return E_INVALIDARG;
+  TopoDS_Shape sectionShape;
+  if (!Guarded([&] {
+        BRepAlgoAPI_Section section(shape(), other->shape(), false);
+        section.Build();
+        if (!section.IsDone()) return false;
+        sectionShape = section.Shape();
+        return true;
+      }))
+    return E_FAIL;
+  // The curves become a wire body; each pair names the same curve twice.
+  ComPtr<IBody2> wire = ComPtr<IBody2>::Attach(BodyObj::Create(sectionShape, true));
+  BodyObj* w = AsBody(wire.Get());
+  long k = 0;
+  for (auto& e : w->gen().edges) {
+    if (k + 2 > capacity) break;
+    pairs[k] = e.get();
+    pairs[k]->AddRef();
+    pairs[k + 1] = e.get();
+    pairs[k + 1]->AddRef();
+    k += 2;
+  }
+  return S_OK;
+}
+
+HRESULT BodyObj::RemoveRedundantTopology(VARIANT_BOOL* done) {
+  HOST_REQUEST("IBody2::RemoveRedundantTopology");
+  if (!done) return E_POINTER;
+  HOST_ANSWER(done, VARIANT_BOOL);
+  TopoDS_Shape result;
+  bool ok = Guarded([&] {
+    ShapeUpgrade_UnifySameDomain unify(shape(), true, true, true);
+    unify.Build();
+    result = unify.Shape();
+    if (result.IsNull()) return false;
+    Handle(BRepTools_History) h = unify.History();
+    ReplaceShape(result, [&h](const TopoDS_Shape& s) {
+      TopTools_ListOfShape out = h->Modified(s);
+      if (out.IsEmpty() && !h->IsRemoved(s)) out.Append(s);
+      return out;
+    });
+    return true;
+  });
+  *done = ok ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObj::ISetXform(const double* xform, VARIANT_BOOL* done) {
+  HOST_REQUEST("IBody2::ISetXform");
+  if (!xform || !done) return E_POINTER;
+  HOST_ANSWER(done, VARIANT_BOOL);
+  gp_Trsf trsf;
+  double scale = 1.0;
+  if (!TrsfFromValues(xform, 16, trsf, scale)) {
+    *done = 0;
+    return S_OK;
+  }
+  bool ok = Guarded([&] {
+    bool rigid = !trsf.IsNegative() && std::abs(trsf.ScaleFactor() - 1.0) < 1e-12;
+    BRepBuilderAPI_Transform move(shape(), trsf, !rigid);
+    if (!move.IsDone()) return false;
+    TopoDS_Shape result = move.Shape();
+    if (!trsf.IsNegative() && ReshapeInPlace(result)) return true;
+    ReplaceShape(result, AlgoHistory(move));
+    lastMeshTolerance = -1.0;
+    return true;
+  });
+  *done = ok ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObj::ICopy(IBody2** copy) {
+  HOST_REQUEST("IBody2::ICopy");
+  if (!copy) return E_POINTER;
+  BodyObj* c = BodyObj::Create(shape(), true);
+  CopyMarksTo(*c);
+  *copy = c;
+  return S_OK;
+}
+
+HRESULT BodyObj::Check(long* valid) {
+  HOST_REQUEST("IBody2::Check");
+  if (!valid) return E_POINTER;
+  HOST_ANSWER(valid, long);
+  *valid = (!gen_->faces.empty() || Kind() == HOST_BODY_WIRE) && IsValidShape(shape()) ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObj::ICheckFaults(IFaultList** faults) {
+  HOST_REQUEST("IBody2::ICheckFaults");
+  if (!faults) return E_POINTER;
+  auto* list = new FaultList();
+  Guarded([&] {
+    BRepCheck_Analyzer analyzer(shape());
+    if (analyzer.IsValid()) return true;
+    auto add = [&](const TopoDS_Shape& s, IUnknown* entity) {
+      const Handle(BRepCheck_Result)& r = analyzer.Result(s);
+      if (r.IsNull()) return;
+      for (BRepCheck_ListIteratorOfListOfStatus it(r->Status()); it.More(); it.Next())
+        if (it.Value() != BRepCheck_NoError)
+          list->faults.push_back({static_cast<long>(it.Value()), ComPtr<IUnknown>(entity)});
+    };
+    add(shape(), static_cast<IBody2*>(this));
+    for (TopExp_Explorer ex(shape(), TopAbs_SOLID); ex.More(); ex.Next()) add(ex.Current(), nullptr);
+    for (TopExp_Explorer ex(shape(), TopAbs_SHELL); ex.More(); ex.Next()) add(ex.Current(), nullptr);
+    for (auto& f : gen_->faces) add(f->face, static_cast<IFace2*>(f.get()));
+    for (int i = 1; i <= gen_->edgeMap.Extent(); ++i) {
+      int h = gen_->hostEdgeOfMap[i];
+      add(gen_->edgeMap(i), h >= 0 ? static_cast<IEdge*>(gen_->edges[h].get()) : nullptr);
+    }
+    for (int i = 1; i <= gen_->vertexMap.Extent(); ++i) {
+      int h = gen_->hostVertexOfMap[i];
+      add(gen_->vertexMap(i), h >= 0 ? static_cast<IVertex*>(gen_->vertices[h].get()) : nullptr);
+    }
+    return true;
+  });
+  *faults = list;
+  return S_OK;
+}
+
+HRESULT BodyObj::GetExtremePoint(double dx, double dy, double dz, double* x, double* y, double* z,
+                                 long* flag) {
+  HOST_REQUEST("IBody2::GetExtremePoint");
+  if (!x || !y || !z) return E_POINTER;
+  gp_Vec d(dx, dy, dz);
+  if (d.Magnitude() < 1e-12 || shape().IsNull()) return E_INVALIDARG;
+  d.Normalize();
+  gp_Pnt best;
+  bool vertex = false;
+  bool ok = Guarded([&] {
+    Bnd_Box b;
+    BRepBndLib::Add(shape(), b);
+    if (b.IsVoid()) return false;
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    gp_Pnt c((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+    double r = gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1)) + 1.0;
+    gp_Pnt planeRoot = c.Translated(gp_Vec(d) * (2 * r));
+    TopoDS_Face plane =
+        BRepBuilderAPI_MakeFace(gp_Pln(planeRoot, gp_Dir(d)), -4 * r, 4 * r, -4 * r, 4 * r);
+    BRepExtrema_DistShapeShape dist(shape(), plane);
+    if (!dist.IsDone() || dist.NbSolution() < 1) return false;
+    best = dist.PointOnShape1(1);
+    vertex = dist.SupportTypeShape1(1) == BRepExtrema_IsVertex;
+    return true;
+  });
+  if (!ok) return E_FAIL;
+  *x = best.X();
+  *y = best.Y();
+  *z = best.Z();
+  if (flag) *flag = vertex ? 1 : 0;
+  return S_OK;
+}
+
+// ---- changes ----------------------------------------------------------------------------
+
+HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBody2** results,
+                             long* count, long* error) {
+  HOST_REQUEST("IBody2::IOperations");
+  if (!count || !error) return E_POINTER;
+  *count = 0;
+  BodyObj* other = AsBody(tool);
+  if ((operation != HOST_BOOLEAN_INTERSECT && operation != HOST_BOOLEAN_SUBTRACT &&
+       operation != HOST_BOOLEAN_UNITE) ||
+      !other || other == this || maxResults < 0 || (maxResults > 0 && !results)) {
+    *error = HOST_BOOLEAN_BAD_ARGUMENT;
+    return E_INVALIDARG;
+  }
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+  TopoDS_Shape result;
+  bool built = Guarded([&] {
+    if (operation == HOST_BOOLEAN_UNITE)
+      op = std::make_unique<BRepAlgoAPI_Fuse>();
+    else if (operation == HOST_BOOLEAN_SUBTRACT)
+      op = std::make_unique<BRepAlgoAPI_Cut>();
+    else
+      op = std::make_unique<BRepAlgoAPI_Common>();
+    TopTools_ListOfShape args, tools;
+    args.Append(shape());
+    tools.Append(other->shape());
+    op->SetArguments(args);
+    op->SetTools(tools);
+    op->SetNonDestructive(true);
+    op->SetRunParallel(false);
+    op->Build();
+    if (!op->IsDone() || op->HasErrors()) return false;
+    result = op->Shape();
+    return true;
+  });
+  if (!built) {
+    *error = HOST_BOOLEAN_FAILED;
+    return S_OK;
+  }
+  std::vector<TopoDS_Shape> pieces = Pieces(result);
+  if (pieces.empty()) {
+    *error = HOST_BOOLEAN_EMPTY;
+    return S_OK;
+  }
+  History history = AlgoHistory(*op);
+  std::vector<BodyObj*> made;
+  bool allValid = true;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    BodyObj* piece = BodyObj::Create(pieces[i], true);
+    AdoptMarks(*gen_, *piece->gen_, history);
+    AdoptMarks(*other->gen_, *piece->gen_, history);
+    allValid = allValid && IsValidShape(pieces[i]);
+    made.push_back(piece);
+  }
+  {
+    auto next = BuildGeneration(this, pieces[0]);
+    AdoptMarks(*gen_, *next, history);
+    AdoptMarks(*other->gen_, *next, history);
+    retired_.push_back(std::move(gen_));
+    gen_ = std::move(next);
+    lastMeshTolerance = -1.0;
+  }
+  allValid = allValid && IsValidShape(pieces[0]);
+  *count = static_cast<long>(pieces.size());
+  *error = allValid ? HOST_BOOLEAN_OK : HOST_BOOLEAN_INVALID;
+  long k = 0;
+  if (k < maxResults) {
+    results[k++] = this;
+    AddRef();
+  }
+  for (BodyObj* piece : made) {
+    if (k < maxResults)
+      results[k++] = piece;  // the creation reference goes to the caller
+    else
+      piece->Release();
+  }
+  return S_OK;
+}
+
+HRESULT BodyObj::IDeleteFaces2(long count, IFace2* const* faces, long option, long localCheck,
+                               VARIANT_BOOL* done) {
+  HOST_REQUEST("IBody2::IDeleteFaces2");
+  if (!done) return E_POINTER;
+  HOST_ANSWER(done, VARIANT_BOOL);
+  *done = 0;
+  std::vector<FaceObj*> own = OwnFaces(count, faces);
+  if (own.empty()) return count > 0 ? S_OK : S_OK;
+  bool ok = Guarded([&] {
+    if (option == 0) {
+      BRepAlgoAPI_Defeaturing defeat;
+      defeat.SetShape(shape());
+      for (FaceObj* f : own) defeat.AddFaceToRemove(f->face);
+      defeat.SetRunParallel(false);
+      defeat.Build();
+      if (!defeat.IsDone() || defeat.HasErrors()) return false;
+      TopoDS_Shape result = defeat.Shape();
+      if (localCheck && !IsValidShape(result)) return false;
+      ReplaceShape(result, AlgoHistory(defeat));
+      return true;
+    }
+    // Option 1: the gap stays open; what is left is a sheet of the other faces.
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    int kept = 0;
+    for (auto& f : gen_->faces) {
+      bool removed = false;
+      for (FaceObj* r : own) removed = removed || r == f.get();
+      if (!removed) {
+        builder.Add(shell, f->face);
+        ++kept;
+      }
+    }
+    if (kept == 0) return false;
+    if (localCheck && !IsValidShape(shell)) return false;
+    ReplaceShape(shell, SameShapes());
+    return true;
+  });
+  if (ok) lastMeshTolerance = -1.0;
+  *done = ok ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObj::IDeleteBlends(long count, IFace2* const* faces, VARIANT_BOOL* done) {
+  HOST_REQUEST("IBody2::IDeleteBlends");
+  if (!done) return E_POINTER;
+  HOST_ANSWER(done, VARIANT_BOOL);
+  *done = 0;
+  std::vector<FaceObj*> own = OwnFaces(count, faces);
+  if (own.empty()) return S_OK;
+  bool ok = Guarded([&] {
+    BRepAlgoAPI_Defeaturing defeat;
+    defeat.SetShape(shape());
+    for (FaceObj* f : own) defeat.AddFaceToRemove(f->face);
+    defeat.SetRunParallel(false);
+    defeat.Build();
+    if (!defeat.IsDone() || defeat.HasErrors()) return false;
+    TopoDS_Shape result = defeat.Shape();
+    if (!IsValidShape(result)) return false;
+    ReplaceShape(result, AlgoHistory(defeat));
+    return true;
+  });
+  if (ok) lastMeshTolerance = -1.0;
+  *done = ok ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObj::ICreateBodyFromFaces(long count, IFace2* const* faces, IBody2** body) {
+  HOST_REQUEST("IBody2::ICreateBodyFromFaces");
+  if (!body) return E_POINTER;
+  std::vector<FaceObj*> own = OwnFaces(count, faces);
+  if (own.empty()) return E_INVALIDARG;
+  TopoDS_Shape result;
+  std::unique_ptr<BRepBuilderAPI_Sewing> sew;
+  bool ok = Guarded([&] {
+    sew = std::make_unique<BRepBuilderAPI_Sewing>(1e-6);
+    for (FaceObj* f : own) sew->Add(f->face);
+    sew->Perform();
+    result = sew->SewedShape();
+    if (result.IsNull()) return false;
+    if (result.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(result)) {
+      BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(result));
+      if (solid.IsDone()) {
+        TopoDS_Shape s = solid.Shape();
+        BRepClass3d_SolidClassifier classifier(s);
+        classifier.PerformInfinitePoint(1e-7);
+        if (classifier.State() == TopAbs_IN) s.Reverse();
+        result = s;
+      }
+    }
+    return true;
+  });
+  if (!ok) return E_FAIL;
+  BodyObj* made = BodyObj::Create(result, true);
+  AdoptMarks(*gen_, *made->gen_, [&](const TopoDS_Shape& s) {
+    TopTools_ListOfShape out;
+    if (s.ShapeType() == TopAbs_FACE && sew->IsModified(s))
+      out.Append(sew->Modified(s));
+    else
+      out.Append(s);
+    return out;
+  });
+  *body = made;
+  return S_OK;
+}
+
+HRESULT BodyObj::IRemoveFacesFromSheet(long count, IFace2* const* faces) {
+  HOST_REQUEST("IBody2::IRemoveFacesFromSheet");
+  std::vector<FaceObj*> own = OwnFaces(count, faces);
+  if (own.empty()) return S_FALSE;
+  BRep_Builder builder;
+  TopoDS_Compound rest;
+  builder.MakeCompound(rest);
+  for (auto& f : gen_->faces) {
+    bool removed = false;
+    for (FaceObj* r : own) removed = removed || r == f.get();
+    if (!removed) builder.Add(rest, f->face);
+  }
+  ReplaceShape(rest, SameShapes());
+  lastMeshTolerance = -1.0;
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetCompanionBody(IBody2** out) {
+  HOST_REQUEST("IBody2::IGetCompanionBody");
+  if (!out) return E_POINTER;
+  return HandOut(companion.Get(), reinterpret_cast<void**>(out));
+}
+
+HRESULT BodyObj::IGetDisplayValues(double* values) {
+  HOST_REQUEST("IBody2::IGetDisplayValues");
+  if (!values) return E_POINTER;
+  std::copy(display.begin(), display.end(), values);
+  return S_OK;
+}
+
+HRESULT BodyObj::ISetDisplayValues(const double* values) {
+  HOST_REQUEST("IBody2::ISetDisplayValues");
+  if (!values) return E_POINTER;
+  std::copy(values, values + 9, display.begin());
+  return S_OK;
+}
+
+HRESULT BodyObj::IDefineStringAttribute(BSTR name, long* id) {
+  HOST_REQUEST("IEntity::IDefineStringAttribute");
+  if (!id) return E_POINTER;
+  std::string text = com::ToString(name);
+  if (text.empty()) return E_INVALIDARG;
+  *id = DefineAttribute(text);
+  return S_OK;
+}
+
+}  // namespace halvory::platform::geometry
+
+long halvory::platform::LiveBodyCount() { return halvory::platform::geometry::g_liveBodies.load(); }

@@ -1,0 +1,313 @@
+// What the application side needs from the geometry: BREP text, file import, copies moved by
+// transforms, owners, face tags and rays.
+#include "platform/host/geometry/BodyStore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include <Message.hxx>
+#include <Message_Gravity.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+
+#include "platform/host/geometry/HostGeometry.h"
+
+namespace halvory::platform {
+
+using geometry::AsBody;
+using geometry::AsFace;
+using geometry::BodyObj;
+using geometry::Guarded;
+
+namespace {
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+// Keeps the modeller's translators quiet: their trace goes to standard output otherwise.
+void QuietTranslators() {
+  static bool done = [] {
+    Handle(Message_Messenger) m = Message::DefaultMessenger();
+    for (Message_SequenceOfPrinters::Iterator it(m->Printers()); it.More(); it.Next())
+      it.Value()->SetTraceLevel(Message_Fail);
+    return true;
+  }();
+  (void)done;
+}
+
+void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& out) {
+  if (shape.IsNull()) return;
+  bool any = false;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+    out.push_back(com::ComPtr<IBody2>::Attach(BodyObj::Create(ex.Current(), false)));
+    any = true;
+  }
+  for (TopExp_Explorer ex(shape, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) {
+    out.push_back(com::ComPtr<IBody2>::Attach(BodyObj::Create(ex.Current(), false)));
+    any = true;
+  }
+  BRep_Builder builder;
+  TopoDS_Compound loose;
+  builder.MakeCompound(loose);
+  bool looseFaces = false;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) {
+    builder.Add(loose, ex.Current());
+    looseFaces = true;
+  }
+  if (looseFaces) {
+    out.push_back(com::ComPtr<IBody2>::Attach(BodyObj::Create(loose, false)));
+    any = true;
+  }
+  if (!any && TopExp_Explorer(shape, TopAbs_EDGE).More())
+    out.push_back(com::ComPtr<IBody2>::Attach(BodyObj::Create(shape, false)));
+}
+
+}  // namespace
+
+HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* error) {
+  if (!body) return E_POINTER;
+  TopoDS_Shape shape;
+  bool ok = Guarded([&] {
+    std::istringstream in{std::string(text)};
+    BRep_Builder builder;
+    BRepTools::Read(shape, in, builder);
+    return !shape.IsNull();
+  });
+  if (!ok) {
+    SetError(error, "the text is not a readable BREP shape");
+    return E_INVALIDARG;
+  }
+  *body = BodyObj::Create(shape, false);
+  return S_OK;
+}
+
+HRESULT BodyToBrepText(IBody2* body, std::string* text) {
+  if (!text) return E_POINTER;
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  std::ostringstream out;
+  if (!Guarded([&] {
+        BRepTools::Write(b->shape(), out, false, false, TopTools_FormatVersion_CURRENT);
+        return static_cast<bool>(out);
+      }))
+    return E_FAIL;
+  *text = out.str();
+  return S_OK;
+}
+
+HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<IBody2>>* bodies,
+                     std::string* error) {
+  if (!bodies) return E_POINTER;
+  std::string name = file.string();
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    SetError(error, "cannot open \"" + name + "\": no such file");
+    return E_INVALIDARG;
+  }
+  QuietTranslators();
+  TopoDS_Shape shape;
+  bool ok = false;
+  if (ext == ".step" || ext == ".stp") {
+    ok = Guarded([&] {
+      STEPControl_Reader reader;
+      if (reader.ReadFile(name.c_str()) != IFSelect_RetDone) return false;
+      reader.TransferRoots();
+      shape = reader.OneShape();
+      return !shape.IsNull();
+    });
+  } else if (ext == ".iges" || ext == ".igs") {
+    ok = Guarded([&] {
+      IGESControl_Reader reader;
+      if (reader.ReadFile(name.c_str()) != IFSelect_RetDone) return false;
+      reader.TransferRoots();
+      shape = reader.OneShape();
+      return !shape.IsNull();
+    });
+  } else if (ext == ".brep") {
+    ok = Guarded([&] {
+      BRep_Builder builder;
+      return BRepTools::Read(shape, name.c_str(), builder) && !shape.IsNull();
+    });
+  } else if (ext == ".stl") {
+    ok = Guarded([&] {
+      StlAPI_Reader reader;
+      TopoDS_Shape mesh;
+      if (!reader.Read(mesh, name.c_str()) || mesh.IsNull()) return false;
+      BRepBuilderAPI_Sewing sew(1e-6);
+      sew.Add(mesh);
+      sew.Perform();
+      shape = sew.SewedShape();
+      return !shape.IsNull();
+    });
+  } else {
+    SetError(error, "cannot import \"" + name + "\": unknown file type \"" + ext + "\"");
+    return E_INVALIDARG;
+  }
+  if (!ok) {
+    SetError(error, "cannot read \"" + name + "\": not a valid " + ext.substr(1) + " model");
+    return E_FAIL;
+  }
+  std::vector<com::ComPtr<IBody2>> found;
+  AppendBodies(shape, found);
+  if (found.empty()) {
+    SetError(error, "\"" + name + "\" holds no body");
+    return E_FAIL;
+  }
+  for (auto& b : found) bodies->push_back(std::move(b));
+  return S_OK;
+}
+
+HRESULT CopyBody(IBody2* body, IBody2** copy) {
+  if (!copy) return E_POINTER;
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  BodyObj* c = BodyObj::Create(b->shape(), true);
+  b->CopyMarksTo(*c);
+  *copy = c;
+  return S_OK;
+}
+
+HRESULT TransformedCopy(IBody2* body, const double* xform, int count, IBody2** moved) {
+  if (!moved || !xform) return E_POINTER;
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  double values[16] = {};
+  std::copy(xform, xform + std::min(count, 16), values);
+  if (count == 12) values[12] = 1.0;
+  gp_Trsf trsf;
+  double scale;
+  if ((count != 12 && count != 16) || !geometry::TrsfFromValues(values, 16, trsf, scale))
+    return E_INVALIDARG;
+  com::ComPtr<IBody2> copy;
+  HRESULT hr = CopyBody(body, copy.Put());
+  if (FAILED(hr)) return hr;
+  VARIANT_BOOL done = 0;
+  hr = copy->ISetXform(values, &done);
+  if (FAILED(hr) || done == 0) return FAILED(hr) ? hr : E_FAIL;
+  *moved = copy.Detach();
+  return S_OK;
+}
+
+HRESULT SetBodyOwner(IBody2* body, BodyOwner* owner) {
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  b->owner = owner;
+  b->temporary = owner == nullptr && b->temporary;
+  if (owner) b->temporary = false;
+  return S_OK;
+}
+
+BodyOwner* GetBodyOwner(IBody2* body) {
+  BodyObj* b = AsBody(body);
+  return b ? b->owner : nullptr;
+}
+
+HRESULT SetCompanionBody(IBody2* body, IBody2* companion) {
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  b->companion = com::ComPtr<IBody2>(companion);
+  return S_OK;
+}
+
+std::uint64_t GetFaceTag(IFace2* face) {
+  geometry::FaceObj* f = AsFace(face);
+  return f ? f->tag : 0;
+}
+
+HRESULT SetFaceTag(IFace2* face, std::uint64_t tag) {
+  geometry::FaceObj* f = AsFace(face);
+  if (!f) return E_INVALIDARG;
+  f->tag = tag;
+  return S_OK;
+}
+
+std::vector<std::uint64_t> GetFaceTags(IBody2* body) {
+  std::vector<std::uint64_t> tags;
+  if (BodyObj* b = AsBody(body))
+    for (auto& f : b->gen().faces) tags.push_back(f->tag);
+  return tags;
+}
+
+HRESULT SetFaceTags(IBody2* body, const std::vector<std::uint64_t>& tags) {
+  BodyObj* b = AsBody(body);
+  if (!b || tags.size() != b->gen().faces.size()) return E_INVALIDARG;
+  for (std::size_t i = 0; i < tags.size(); ++i) b->gen().faces[i]->tag = tags[i];
+  return S_OK;
+}
+
+HRESULT TagAllFaces(IBody2* body, std::uint64_t tag) {
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  for (auto& f : b->gen().faces) f->tag = tag;
+  return S_OK;
+}
+
+HRESULT FindFacesByTag(IBody2* body, std::uint64_t tag, std::vector<com::ComPtr<IFace2>>* faces) {
+  if (!faces) return E_POINTER;
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  for (auto& f : b->gen().faces)
+    if (f->tag == tag) faces->push_back(com::ComPtr<IFace2>(f.get()));
+  return S_OK;
+}
+
+HRESULT FireRays(IBody2* const* bodies, int bodyCount, const double* origins,
+                 const double* directions, int rayCount, int options, double radius,
+                 double offset, std::vector<RayHit>* hits) {
+  if (!hits || (bodyCount > 0 && !bodies) || (rayCount > 0 && (!origins || !directions)))
+    return E_POINTER;
+  if (bodyCount < 0 || rayCount < 0) return E_INVALIDARG;
+  std::vector<BodyObj*> list;
+  for (int i = 0; i < bodyCount; ++i) {
+    BodyObj* b = AsBody(bodies[i]);
+    if (!b) return E_INVALIDARG;
+    list.push_back(b);
+  }
+  double tol = radius > 0 ? radius : 1e-7;
+  for (int r = 0; r < rayCount; ++r) {
+    gp_Vec d(directions[3 * r], directions[3 * r + 1], directions[3 * r + 2]);
+    if (d.Magnitude() < 1e-14) return E_INVALIDARG;
+    gp_Lin line(gp_Pnt(origins[3 * r], origins[3 * r + 1], origins[3 * r + 2]), gp_Dir(d));
+    for (int bi = 0; bi < bodyCount; ++bi) {
+      BodyObj* b = list[bi];
+      bool sheet = b->Kind() == HOST_BODY_SHEET;
+      std::vector<RayHit> found;
+      bool ok = Guarded([&] {
+        IntCurvesFace_ShapeIntersector inter;
+        inter.Load(b->shape(), tol);
+        inter.Perform(line, offset, RealLast());
+        if (!inter.IsDone()) return false;
+        for (int i = 1; i <= inter.NbPnt(); ++i) {
+          RayHit h;
+          h.body = bi;
+          h.ray = r;
+          gp_Pnt p = inter.Pnt(i);
+          h.point[0] = p.X();
+          h.point[1] = p.Y();
+          h.point[2] = p.Z();
+          h.distance = inter.WParameter(i);
+          IntCurveSurface_TransitionOnCurve t = inter.Transition(i);
+          h.kind = sheet ? 1 : t == IntCurveSurface_In ? 1 : t == IntCurveSurface_Out ? 2 : 3;
+          if (geometry::FaceObj* f = b->gen().FaceOf(inter.Face(i)))
+            h.face = com::ComPtr<IFace2>(f);
+          found.push_back(std::move(h));
+        }
+        return true;
+      });
+      if (!ok) return E_FAIL;
+      std::stable_sort(found.begin(), found.end(),
+                       [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+      if ((options & 1) && found.size() > 1) found.resize(1);
+      for (auto& h : found) hits->push_back(std::move(h));
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace halvory::platform

@@ -1,0 +1,413 @@
+// Host curves and the packed B-spline forms of curves and surfaces.
+#include "platform/host/geometry/HostGeometry.h"
+
+#include <cmath>
+
+#include <Precision.hxx>
+
+#include "platform/host/IMathUtility.h"
+#include "platform/host/geometry/Packing.h"
+
+namespace halvory::platform::geometry {
+namespace {
+
+Handle(Geom_Curve) Unwrap(Handle(Geom_Curve) c) {
+  while (auto t = Handle(Geom_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
+  return c;
+}
+
+// Non-periodic copy of a B-spline curve, cut to [t0, t1] when that lies inside it.
+Handle(Geom_BSplineCurve) Prepare(Handle(Geom_BSplineCurve) b, double t0, double t1) {
+  b = Handle(Geom_BSplineCurve)::DownCast(b->Copy());
+  if (b->IsPeriodic()) b->SetNotPeriodic();
+  double f = b->FirstParameter(), l = b->LastParameter();
+  if (t0 < t1 && (t0 > f + 1e-12 || t1 < l - 1e-12) && t0 >= f - 1e-12 && t1 <= l + 1e-12)
+    b->Segment(std::max(t0, f), std::min(t1, l));
+  return b;
+}
+
+class CurveObj final : public com::ComObject<ICurve> {
+ public:
+  CurveObj(Handle(Geom_Curve) c, double a, double b, bool trim)
+      : curve(Unwrap(std::move(c))), t0(a), t1(b), trimmed(trim) {}
+
+  Handle(Geom_Curve) curve;
+  double t0, t1;
+  bool trimmed;
+  std::vector<double> packed;
+
+  template <class T>
+  bool Is() const {
+    return !Handle(T)::DownCast(curve).IsNull();
+  }
+  bool IsSpline() const { return Is<Geom_BSplineCurve>() || Is<Geom_BezierCurve>(); }
+  HRESULT Answer(const char* name, bool value, VARIANT_BOOL* out) {
+    HOST_REQUEST(name);
+    if (!out) return E_POINTER;
+    HOST_ANSWER(out, VARIANT_BOOL);
+    *out = value ? 1 : 0;
+    return S_OK;
+  }
+
+  HRESULT Identity(long* code) override {
+    HOST_REQUEST("ICurve::Identity");
+    if (!code) return E_POINTER;
+    HOST_ANSWER(code, long);
+    if (trimmed)
+      *code = HOST_CURVE_TRIMMED;
+    else if (Is<Geom_Line>())
+      *code = HOST_CURVE_LINE;
+    else if (Is<Geom_Circle>())
+      *code = HOST_CURVE_CIRCLE;
+    else if (Is<Geom_Ellipse>())
+      *code = HOST_CURVE_ELLIPSE;
+    else if (Is<Geom_Parabola>())
+      *code = HOST_CURVE_PARABOLA;
+    else if (IsSpline())
+      *code = HOST_CURVE_BSPLINE;
+    else if (Is<Geom_Hyperbola>())
+      *code = HOST_CURVE_HYPERBOLA;
+    else if (Is<Geom_OffsetCurve>())
+      *code = HOST_CURVE_OFFSET;
+    else
+      *code = HOST_CURVE_OTHER;
+    return S_OK;
+  }
+  HRESULT IsLine(VARIANT_BOOL* a) override { return Answer("ICurve::IsLine", Is<Geom_Line>(), a); }
+  HRESULT IsCircle(VARIANT_BOOL* a) override {
+    return Answer("ICurve::IsCircle", Is<Geom_Circle>(), a);
+  }
+  HRESULT IsEllipse(VARIANT_BOOL* a) override {
+    return Answer("ICurve::IsEllipse", Is<Geom_Ellipse>(), a);
+  }
+  HRESULT IsBcurve(VARIANT_BOOL* a) override { return Answer("ICurve::IsBcurve", IsSpline(), a); }
+
+  HRESULT get_ILineParams(double* v) override {
+    HOST_REQUEST("ICurve::get_ILineParams");
+    if (!v) return E_POINTER;
+    auto l = Handle(Geom_Line)::DownCast(curve);
+    if (l.IsNull()) return E_FAIL;
+    gp_Pnt root = Precision::IsInfinite(t0) ? l->Lin().Location() : l->Value(t0);
+    gp_Dir d = l->Lin().Direction();
+    double out[6] = {root.X(), root.Y(), root.Z(), d.X(), d.Y(), d.Z()};
+    std::copy(out, out + 6, v);
+    return S_OK;
+  }
+  HRESULT get_ICircleParams(double* v) override {
+    HOST_REQUEST("ICurve::get_ICircleParams");
+    if (!v) return E_POINTER;
+    auto c = Handle(Geom_Circle)::DownCast(curve);
+    if (c.IsNull()) return E_FAIL;
+    gp_Pnt o = c->Location();
+    gp_Dir a = c->Axis().Direction();
+    double out[7] = {o.X(), o.Y(), o.Z(), a.X(), a.Y(), a.Z(), c->Radius()};
+    std::copy(out, out + 7, v);
+    return S_OK;
+  }
+  HRESULT IGetEllipseParams(double* v) override {
+    HOST_REQUEST("ICurve::IGetEllipseParams");
+    if (!v) return E_POINTER;
+    auto e = Handle(Geom_Ellipse)::DownCast(curve);
+    if (e.IsNull()) return E_FAIL;
+    gp_Pnt o = e->Location();
+    gp_Dir x = e->XAxis().Direction(), y = e->YAxis().Direction();
+    double out[11] = {o.X(), o.Y(), o.Z(), e->MajorRadius(), x.X(), x.Y(), x.Z(),
+                      e->MinorRadius(), y.X(), y.Y(), y.Z()};
+    std::copy(out, out + 11, v);
+    return S_OK;
+  }
+  HRESULT IGetBCurveParamsSize(long, long* size) override {
+    HOST_REQUEST("ICurve::IGetBCurveParamsSize");
+    if (!size) return E_POINTER;
+    std::vector<double> data;
+    if (!Guarded([&] { return PackCurve(curve, t0, t1, data); })) return E_FAIL;
+    packed = std::move(data);
+    *size = static_cast<long>(packed.size());
+    return S_OK;
+  }
+  HRESULT IGetBCurveParams(long size, double* v) override {
+    HOST_REQUEST("ICurve::IGetBCurveParams");
+    if (!v) return E_POINTER;
+    if (packed.empty()) {
+      long n = 0;
+      HRESULT hr = IGetBCurveParamsSize(1, &n);
+      if (FAILED(hr)) return hr;
+    }
+    if (size < static_cast<long>(packed.size())) return E_INVALIDARG;
+    std::copy(packed.begin(), packed.end(), v);
+    return S_OK;
+  }
+  HRESULT GetLength(double start, double end, double* length) override {
+    HOST_REQUEST("ICurve::GetLength");
+    if (!length) return E_POINTER;
+    HOST_ANSWER(length, double);
+    double l = 0;
+    if (!Guarded([&] {
+          GeomAdaptor_Curve a(curve);
+          l = std::abs(GCPnts_AbscissaPoint::Length(a, std::min(start, end),
+                                                    std::max(start, end), 1e-12));
+          return true;
+        }))
+      return E_FAIL;
+    *length = l;
+    return S_OK;
+  }
+  HRESULT ICopy(ICurve** copy) override {
+    HOST_REQUEST("ICurve::ICopy");
+    if (!copy) return E_POINTER;
+    *copy = new CurveObj(Handle(Geom_Curve)::DownCast(curve->Copy()), t0, t1, trimmed);
+    return S_OK;
+  }
+  HRESULT IReverseCurve(ICurve** reversed) override {
+    HOST_REQUEST("ICurve::IReverseCurve");
+    if (!reversed) return E_POINTER;
+    Handle(Geom_Curve) r = curve->Reversed();
+    *reversed =
+        new CurveObj(r, curve->ReversedParameter(t1), curve->ReversedParameter(t0), trimmed);
+    return S_OK;
+  }
+  HRESULT IEvaluate(double t, double* v) override {
+    HOST_REQUEST("ICurve::IEvaluate");
+    if (!v) return E_POINTER;
+    double out[7] = {};
+    if (!Guarded([&] {
+          gp_Pnt p;
+          gp_Vec d1, d2;
+          curve->D2(t, p, d1, d2);
+          double m = d1.Magnitude();
+          out[0] = p.X();
+          out[1] = p.Y();
+          out[2] = p.Z();
+          out[3] = d1.X();
+          out[4] = d1.Y();
+          out[5] = d1.Z();
+          out[6] = m > 1e-14 ? d1.Crossed(d2).Magnitude() / (m * m * m) : 0.0;
+          return true;
+        }))
+      return E_FAIL;
+    std::copy(out, out + 7, v);
+    return S_OK;
+  }
+  HRESULT IGetClosestPointOn(double x, double y, double z, double* v) override {
+    HOST_REQUEST("ICurve::IGetClosestPointOn");
+    if (!v) return E_POINTER;
+    gp_Pnt best;
+    double t = t0;
+    if (!Guarded([&] {
+          ClosestOnCurve(curve, t0, t1, gp_Pnt(x, y, z), best, t);
+          return true;
+        }))
+      return E_FAIL;
+    v[0] = best.X();
+    v[1] = best.Y();
+    v[2] = best.Z();
+    v[3] = t;
+    return S_OK;
+  }
+  HRESULT GetEndParams(double* start, double* end, VARIANT_BOOL* closed,
+                       VARIANT_BOOL* periodic) override {
+    HOST_REQUEST("ICurve::GetEndParams");
+    if (!start || !end) return E_POINTER;
+    *start = t0;
+    *end = t1;
+    bool isPeriodic = curve->IsPeriodic() && std::abs(t1 - t0 - curve->Period()) < 1e-9;
+    bool isClosed = isPeriodic;
+    if (!isClosed && !Precision::IsInfinite(t0) && !Precision::IsInfinite(t1))
+      isClosed = curve->Value(t0).Distance(curve->Value(t1)) < kLinearTolerance;
+    if (closed) *closed = isClosed ? 1 : 0;
+    if (periodic) *periodic = isPeriodic ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT Trim(const gp_Pnt& a, const gp_Pnt& b, ICurve** out) {
+    if (!out) return E_POINTER;
+    gp_Pnt pa, pb;
+    double ta = t0, tb = t1;
+    if (!Guarded([&] {
+          ClosestOnCurve(curve, t0, t1, a, pa, ta);
+          ClosestOnCurve(curve, t0, t1, b, pb, tb);
+          if (curve->IsPeriodic() && tb <= ta + 1e-12) tb += curve->Period();
+          return tb > ta;
+        }))
+      return E_FAIL;
+    *out = new CurveObj(curve, ta, tb, true);
+    return S_OK;
+  }
+  HRESULT ICreateTrimmedCurve(const double* s, const double* e, ICurve** out) override {
+    HOST_REQUEST("ICurve::ICreateTrimmedCurve");
+    if (!s || !e) return E_POINTER;
+    return Trim(gp_Pnt(s[0], s[1], s[2]), gp_Pnt(e[0], e[1], e[2]), out);
+  }
+  HRESULT ICreateTrimmedCurve2(double x0, double y0, double z0, double x1, double y1, double z1,
+                               ICurve** out) override {
+    HOST_REQUEST("ICurve::ICreateTrimmedCurve2");
+    return Trim(gp_Pnt(x0, y0, z0), gp_Pnt(x1, y1, z1), out);
+  }
+  HRESULT ApplyTransform(IMathTransform* transform) override {
+    HOST_REQUEST("ICurve::ApplyTransform");
+    if (!transform) return E_POINTER;
+    double values[16];
+    if (FAILED(transform->GetArrayData(values))) return S_FALSE;
+    gp_Trsf trsf;
+    double scale;
+    if (!TrsfFromValues(values, 16, trsf, scale)) return S_FALSE;
+    Handle(Geom_Curve) moved = Handle(Geom_Curve)::DownCast(curve->Copy());
+    moved->Transform(trsf);
+    if (!Precision::IsInfinite(t0)) t0 = curve->TransformedParameter(t0, trsf);
+    if (!Precision::IsInfinite(t1)) t1 = curve->TransformedParameter(t1, trsf);
+    curve = moved;
+    packed.clear();
+    return S_OK;
+  }
+  HRESULT IConvertToBspline(ICurve** out) override {
+    HOST_REQUEST("ICurve::IConvertToBspline");
+    if (!out) return E_POINTER;
+    Handle(Geom_BSplineCurve) b;
+    if (!Guarded([&] {
+          b = CurveAsBSpline(curve, t0, t1);
+          return !b.IsNull();
+        }))
+      return E_FAIL;
+    *out = new CurveObj(b, b->FirstParameter(), b->LastParameter(), false);
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+ICurve* NewCurve(const Handle(Geom_Curve)& curve, double t0, double t1, bool trimmed) {
+  if (curve.IsNull()) return nullptr;
+  return new CurveObj(curve, t0, t1, trimmed);
+}
+
+bool CurveGeometry(ICurve* curve, Handle(Geom_Curve)& geom, double& t0, double& t1) {
+  auto* c = dynamic_cast<CurveObj*>(curve);
+  if (!c) return false;
+  geom = c->curve;
+  t0 = c->t0;
+  t1 = c->t1;
+  return true;
+}
+
+void ClosestOnCurve(const Handle(Geom_Curve)& curve, double t0, double t1, const gp_Pnt& p,
+                    gp_Pnt& best, double& bestT) {
+  bestT = t0;
+  best = curve->Value(t0);
+  double bestD = best.Distance(p);
+  gp_Pnt e = curve->Value(t1);
+  if (e.Distance(p) < bestD) {
+    bestD = e.Distance(p);
+    best = e;
+    bestT = t1;
+  }
+  GeomAPI_ProjectPointOnCurve proj(p, curve, t0, t1);
+  for (int i = 1; i <= proj.NbPoints(); ++i) {
+    if (proj.Distance(i) < bestD) {
+      bestD = proj.Distance(i);
+      best = proj.Point(i);
+      bestT = proj.Parameter(i);
+    }
+  }
+}
+
+Handle(Geom_BSplineCurve) CurveAsBSpline(const Handle(Geom_Curve)& c, double t0, double t1) {
+  Handle(Geom_Curve) curve = Unwrap(c);
+  if (auto b = Handle(Geom_BSplineCurve)::DownCast(curve)) return Prepare(b, t0, t1);
+  if (Precision::IsInfinite(t0) || Precision::IsInfinite(t1) || !(t0 < t1)) return nullptr;
+  Handle(Geom_TrimmedCurve) trimmed = new Geom_TrimmedCurve(curve, t0, t1);
+  Handle(Geom_BSplineCurve) b = GeomConvert::CurveToBSplineCurve(trimmed);
+  if (b.IsNull()) return b;
+  if (b->IsPeriodic()) b->SetNotPeriodic();
+  return b;
+}
+
+bool PackCurve(const Handle(Geom_Curve)& curve, double t0, double t1, std::vector<double>& out) {
+  Handle(Geom_BSplineCurve) b = CurveAsBSpline(curve, t0, t1);
+  if (b.IsNull()) return false;
+  const int n = b->NbPoles(), order = b->Degree() + 1, dim = b->IsRational() ? 4 : 3;
+  out.clear();
+  out.push_back(PackInts(dim, order));
+  out.push_back(PackInts(n, 0));
+  TColStd_Array1OfReal knots(1, n + order);
+  b->KnotSequence(knots);
+  for (int i = 1; i <= n + order; ++i) out.push_back(knots(i));
+  for (int i = 1; i <= n; ++i) {
+    gp_Pnt p = b->Pole(i);
+    out.push_back(p.X());
+    out.push_back(p.Y());
+    out.push_back(p.Z());
+    if (dim == 4) out.push_back(b->Weight(i));
+  }
+  return true;
+}
+
+bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
+                 std::vector<double>& out) {
+  Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(surface);
+  if (!b.IsNull()) {
+    b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+  } else {
+    Handle(Geom_Surface) bounded = new Geom_RectangularTrimmedSurface(surface, u0, u1, v0, v1);
+    b = GeomConvert::SurfaceToBSplineSurface(bounded);
+  }
+  if (b.IsNull()) return false;
+  if (b->IsUPeriodic()) b->SetUNotPeriodic();
+  if (b->IsVPeriodic()) b->SetVNotPeriodic();
+  const int nu = b->NbUPoles(), nv = b->NbVPoles();
+  const int ou = b->UDegree() + 1, ov = b->VDegree() + 1;
+  const bool rational = b->IsURational() || b->IsVRational();
+  const int dim = rational ? 4 : 3;
+  out.clear();
+  out.push_back(PackInts(ou, ov));
+  out.push_back(PackInts(nu, nv));
+  out.push_back(PackInts(0, 0));
+  out.push_back(PackInts(dim, 0));
+  TColStd_Array1OfReal uk(1, nu + ou), vk(1, nv + ov);
+  b->UKnotSequence(uk);
+  b->VKnotSequence(vk);
+  for (int i = 1; i <= nu + ou; ++i) out.push_back(uk(i));
+  for (int i = 1; i <= nv + ov; ++i) out.push_back(vk(i));
+  for (int i = 1; i <= nu; ++i)
+    for (int j = 1; j <= nv; ++j) {
+      gp_Pnt p = b->Pole(i, j);
+      out.push_back(p.X());
+      out.push_back(p.Y());
+      out.push_back(p.Z());
+      if (rational) out.push_back(b->Weight(i, j));
+    }
+  return true;
+}
+
+Handle(Geom_BSplineCurve) UnpackCurve(const long* header, const double* flat,
+                                      const double* values) {
+  const int dim = static_cast<int>(header[0]), order = static_cast<int>(header[1]);
+  const int n = static_cast<int>(header[2]);
+  if ((dim != 3 && dim != 4) || order < 2 || n < order || !flat || !values) return nullptr;
+  TColgp_Array1OfPnt poles(1, n);
+  TColStd_Array1OfReal weights(1, n);
+  for (int i = 0; i < n; ++i) {
+    const double* v = values + i * dim;
+    poles(i + 1) = gp_Pnt(v[0], v[1], v[2]);
+    weights(i + 1) = dim == 4 ? v[3] : 1.0;
+  }
+  // Flat knots to distinct knots and multiplicities.
+  std::vector<double> k;
+  std::vector<int> m;
+  for (int i = 0; i < n + order; ++i) {
+    if (!k.empty() && std::abs(flat[i] - k.back()) < 1e-14) {
+      ++m.back();
+    } else {
+      k.push_back(flat[i]);
+      m.push_back(1);
+    }
+  }
+  TColStd_Array1OfReal knots(1, static_cast<int>(k.size()));
+  TColStd_Array1OfInteger mults(1, static_cast<int>(k.size()));
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    knots(static_cast<int>(i) + 1) = k[i];
+    mults(static_cast<int>(i) + 1) = m[i];
+  }
+  if (dim == 4) return new Geom_BSplineCurve(poles, weights, knots, mults, order - 1);
+  return new Geom_BSplineCurve(poles, knots, mults, order - 1);
+}
+
+}  // namespace halvory::platform::geometry

@@ -1,0 +1,274 @@
+// Host faces: measures, surfaces, loops, edges, display triangles and the marks the
+// application puts on faces.
+#include "platform/host/geometry/HostGeometry.h"
+
+#include "platform/host/geometry/Mesh.h"
+
+namespace halvory::platform::geometry {
+namespace {
+
+template <class T>
+HRESULT HandOut(T* object, T** out) {
+  *out = object;
+  if (!object) return S_FALSE;
+  object->AddRef();
+  return S_OK;
+}
+
+}  // namespace
+
+FaceObj* AsFace(IUnknown* unknown) {
+  if (!unknown) return nullptr;
+  IFace2* face = nullptr;
+  if (FAILED(unknown->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(&face))) || !face)
+    return nullptr;
+  // Only this library's faces also answer IEntity through a TopoObject; check the body link.
+  auto* obj = dynamic_cast<FaceObj*>(face);
+  face->Release();
+  return obj;
+}
+
+HRESULT FaceObj::FaceInSurfaceSense(VARIANT_BOOL* opposite) {
+  HOST_REQUEST("IFace2::FaceInSurfaceSense");
+  if (!opposite) return E_POINTER;
+  HOST_ANSWER(opposite, VARIANT_BOOL);
+  *opposite = face.Orientation() == TopAbs_REVERSED ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT FaceObj::IGetBox(double* box) {
+  HOST_REQUEST("IFace2::IGetBox");
+  if (!box) return E_POINTER;
+  Bnd_Box b;
+  if (!Guarded([&] {
+        BRepBndLib::AddOptimal(face, b, false, false);
+        return !b.IsVoid();
+      }))
+    return E_FAIL;
+  b.Get(box[0], box[1], box[2], box[3], box[4], box[5]);
+  return S_OK;
+}
+
+HRESULT FaceObj::IGetUVBounds(double* uv) {
+  HOST_REQUEST("IFace2::IGetUVBounds");
+  if (!uv) return E_POINTER;
+  if (!Guarded([&] {
+        BRepTools::UVBounds(face, uv[0], uv[1], uv[2], uv[3]);
+        return true;
+      }))
+    return E_FAIL;
+  return S_OK;
+}
+
+HRESULT FaceObj::IGetClosestPointOn(double x, double y, double z, double* out) {
+  HOST_REQUEST("IFace2::IGetClosestPointOn");
+  if (!out) return E_POINTER;
+  double r[5];
+  if (!Guarded([&] {
+        TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z));
+        BRepExtrema_DistShapeShape dist(v, face);
+        if (!dist.IsDone() || dist.NbSolution() < 1) return false;
+        gp_Pnt p = dist.PointOnShape2(1);
+        double u = 0, w = 0;
+        if (dist.SupportTypeShape2(1) == BRepExtrema_IsInFace) {
+          dist.ParOnFaceS2(1, u, w);
+        } else {
+          Handle(Geom_Surface) s = BRep_Tool::Surface(face);
+          GeomAPI_ProjectPointOnSurf proj(p, s);
+          if (proj.NbPoints() > 0) proj.LowerDistanceParameters(u, w);
+        }
+        r[0] = p.X();
+        r[1] = p.Y();
+        r[2] = p.Z();
+        r[3] = u;
+        r[4] = w;
+        return true;
+      }))
+    return E_FAIL;
+  std::copy(r, r + 5, out);
+  return S_OK;
+}
+
+HRESULT FaceObj::GetArea(double* area) {
+  HOST_REQUEST("IFace2::GetArea");
+  if (!area) return E_POINTER;
+  HOST_ANSWER(area, double);
+  double a = 0;
+  if (!Guarded([&] {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face, props, 1e-10);
+        a = props.Mass();
+        return true;
+      }))
+    return E_FAIL;
+  *area = a;
+  return S_OK;
+}
+
+HRESULT FaceObj::IGetSurface(ISurface** surface) {
+  HOST_REQUEST("IFace2::IGetSurface");
+  if (!surface) return E_POINTER;
+  if (!surfaceCache) {
+    ISurface* s = NewFaceSurface(face);
+    if (!s) return E_FAIL;
+    surfaceCache = ComPtr<ISurface>::Attach(s);
+  }
+  return HandOut(surfaceCache.Get(), surface);
+}
+
+HRESULT FaceObj::IGetNextFace(IFace2** next) {
+  HOST_REQUEST("IFace2::IGetNextFace");
+  if (!next) return E_POINTER;
+  std::size_t n = static_cast<std::size_t>(index) + 1;
+  return HandOut<IFace2>(n < gen_->faces.size() ? gen_->faces[n].get() : nullptr, next);
+}
+
+HRESULT FaceObj::IGetBody(IBody2** body) {
+  HOST_REQUEST("IFace2::IGetBody");
+  if (!body) return E_POINTER;
+  return HandOut<IBody2>(body_, body);
+}
+
+HRESULT FaceObj::IGetFirstLoop(ILoop2** loop) {
+  HOST_REQUEST("IFace2::IGetFirstLoop");
+  if (!loop) return E_POINTER;
+  return HandOut<ILoop2>(loops.empty() ? nullptr : loops[0], loop);
+}
+
+HRESULT FaceObj::GetLoopCount(long* count) {
+  HOST_REQUEST("IFace2::GetLoopCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count, long);
+  *count = static_cast<long>(loops.size());
+  return S_OK;
+}
+
+HRESULT FaceObj::EnumLoops(IEnumLoops2** out) {
+  HOST_REQUEST("IFace2::EnumLoops");
+  if (!out) return E_POINTER;
+  *out = NewEnumerator<IEnumLoops2, ILoop2>("IEnumLoops2::Next", loops);
+  return S_OK;
+}
+
+HRESULT FaceObj::GetEdgeCount(long* count) {
+  HOST_REQUEST("IFace2::GetEdgeCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count, long);
+  *count = static_cast<long>(edges.size());
+  return S_OK;
+}
+
+HRESULT FaceObj::GetEdges(long count, IEdge** out) {
+  HOST_REQUEST("IFace2::GetEdges");
+  if (!out) return E_POINTER;
+  long n = std::min<long>(count, static_cast<long>(edges.size()));
+  for (long i = 0; i < n; ++i) {
+    out[i] = edges[i];
+    out[i]->AddRef();
+  }
+  return n == count ? S_OK : S_FALSE;
+}
+
+HRESULT FaceObj::EnumEdges(IEnumEdges** out) {
+  HOST_REQUEST("IFace2::EnumEdges");
+  if (!out) return E_POINTER;
+  *out = NewEnumerator<IEnumEdges, IEdge>("IEnumEdges::Next", edges);
+  return S_OK;
+}
+
+HRESULT FaceObj::RemoveRedundantTopology(VARIANT_BOOL* done) {
+  HOST_REQUEST("IFace2::RemoveRedundantTopology");
+  if (!done) return E_POINTER;
+  HOST_ANSWER(done, VARIANT_BOOL);
+  return body_->RemoveRedundantTopology(done);
+}
+
+HRESULT FaceObj::ICreateSheetBody(IBody2** sheet) {
+  HOST_REQUEST("IFace2::ICreateSheetBody");
+  if (!sheet) return E_POINTER;
+  BodyObj* made = BodyObj::Create(face, true);
+  if (!made->gen().faces.empty()) {
+    FaceObj* f = made->gen().faces[0].get();
+    f->tag = tag;
+    f->id = id;
+    f->display = display;
+    f->attrs() = attrs_;
+  }
+  *sheet = made;
+  return S_OK;
+}
+
+const std::vector<float>& FaceObj::Triangles() {
+  if (trianglesBuilt) return triangles;
+  trianglesBuilt = true;
+  EnsureMesh(*body_, -1.0);
+  TopLoc_Location loc;
+  Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, loc);
+  if (t.IsNull()) return triangles;
+  const bool reversed = face.Orientation() == TopAbs_REVERSED;
+  for (int i = 1; i <= t->NbTriangles(); ++i) {
+    int n[3];
+    t->Triangle(i).Get(n[0], n[1], n[2]);
+    if (reversed) std::swap(n[1], n[2]);
+    for (int k = 0; k < 3; ++k) {
+      gp_Pnt p = t->Node(n[k]).Transformed(loc.Transformation());
+      triangles.push_back(static_cast<float>(p.X()));
+      triangles.push_back(static_cast<float>(p.Y()));
+      triangles.push_back(static_cast<float>(p.Z()));
+    }
+  }
+  return triangles;
+}
+
+HRESULT FaceObj::GetTessTriangleCount(long* count) {
+  HOST_REQUEST("IFace2::GetTessTriangleCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count, long);
+  *count = static_cast<long>(Triangles().size() / 9);
+  return S_OK;
+}
+
+HRESULT FaceObj::IGetTessTriangles(VARIANT_BOOL, float* corners) {
+  HOST_REQUEST("IFace2::IGetTessTriangles");
+  if (!corners) return E_POINTER;
+  const std::vector<float>& t = Triangles();
+  std::copy(t.begin(), t.end(), corners);
+  return S_OK;
+}
+
+HRESULT FaceObj::IGetFeature(IFeature** feature) {
+  HOST_REQUEST("IFace2::IGetFeature");
+  if (!feature) return E_POINTER;
+  if (!body_->owner) return S_FALSE;
+  return body_->owner->FeatureOfFace(tag, feature);
+}
+
+HRESULT FaceObj::GetFaceId(long* out) {
+  HOST_REQUEST("IFace2::GetFaceId");
+  if (!out) return E_POINTER;
+  HOST_ANSWER(out, long);
+  *out = id;
+  return S_OK;
+}
+
+HRESULT FaceObj::SetFaceId(long value) {
+  HOST_REQUEST("IFace2::SetFaceId");
+  id = value;
+  return S_OK;
+}
+
+HRESULT FaceObj::IGetDisplayValues(double* values) {
+  HOST_REQUEST("IFace2::IGetDisplayValues");
+  if (!values) return E_POINTER;
+  std::copy(display.begin(), display.end(), values);
+  return S_OK;
+}
+
+HRESULT FaceObj::ISetDisplayValues(const double* values) {
+  HOST_REQUEST("IFace2::ISetDisplayValues");
+  if (!values) return E_POINTER;
+  std::copy(values, values + 9, display.begin());
+  return S_OK;
+}
+
+}  // namespace halvory::platform::geometry

@@ -1,0 +1,444 @@
+// The host modeller and the geometry factories that bodies offer.
+#include "platform/host/IModeler.h"
+
+#include <cmath>
+
+#include <Precision.hxx>
+
+#include "platform/host/geometry/HostGeometry.h"
+#include "platform/host/geometry/Packing.h"
+
+namespace halvory::platform::geometry {
+namespace {
+
+constexpr double kNoRange = std::numeric_limits<double>::quiet_NaN();
+
+bool ToDir(const double* v, gp_Dir& d) {
+  gp_Vec vec(v[0], v[1], v[2]);
+  if (!(vec.Magnitude() > 1e-12)) return false;
+  d = gp_Dir(vec);
+  return true;
+}
+
+ICurve* LineCurve(const double* root, const double* direction) {
+  gp_Vec d(direction[0], direction[1], direction[2]);
+  double len = d.Magnitude();
+  if (!(len > 1e-12)) return nullptr;
+  Handle(Geom_Line) line = new Geom_Line(gp_Pnt(root[0], root[1], root[2]), gp_Dir(d));
+  return NewCurve(line, 0.0, len, false);
+}
+
+ICurve* ArcCurve(const double* c, const double* a, double radius, const double* s,
+                 const double* e) {
+  gp_Dir axis;
+  if (!ToDir(a, axis) || radius == 0.0) return nullptr;
+  gp_Pnt centre(c[0], c[1], c[2]), start(s[0], s[1], s[2]), end(e[0], e[1], e[2]);
+  gp_Vec x(centre, start);
+  x -= gp_Vec(axis) * x.Dot(gp_Vec(axis));
+  if (x.Magnitude() < 1e-12) return nullptr;
+  gp_Ax2 frame(centre, axis, gp_Dir(x));
+  Handle(Geom_Circle) circle = new Geom_Circle(frame, std::abs(radius));
+  double t1 = 2 * M_PI;
+  if (start.Distance(end) > 1e-12) {
+    gp_Vec ve(centre, end);
+    double ang = std::atan2(ve.Dot(gp_Vec(frame.YDirection())), ve.Dot(gp_Vec(frame.XDirection())));
+    if (ang <= 0) ang += 2 * M_PI;
+    t1 = ang;
+  }
+  return NewCurve(circle, 0.0, t1, false);
+}
+
+TopoDS_Shape EdgeOfItem(IUnknown* item) {
+  if (EdgeObj* e = AsEdge(item)) return e->edge;
+  ICurve* curve = nullptr;
+  if (item && SUCCEEDED(item->QueryInterface(IID_OF(ICurve), reinterpret_cast<void**>(&curve)))) {
+    Handle(Geom_Curve) c;
+    double t0, t1;
+    bool ok = CurveGeometry(curve, c, t0, t1);
+    curve->Release();
+    if (ok) {
+      BRepBuilderAPI_MakeEdge me(c, t0, t1);
+      if (me.IsDone()) return me.Edge();
+    }
+  }
+  return TopoDS_Shape();
+}
+
+std::vector<TopoDS_Shape> SolidsOrShells(const TopoDS_Shape& shape, bool makeSolids) {
+  std::vector<TopoDS_Shape> out;
+  if (shape.IsNull()) return out;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
+  for (TopExp_Explorer ex(shape, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) {
+    TopoDS_Shape s = ex.Current();
+    if (makeSolids && BRep_Tool::IsClosed(s)) {
+      BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(s));
+      if (solid.IsDone()) {
+        TopoDS_Shape made = solid.Shape();
+        BRepClass3d_SolidClassifier classifier(made);
+        classifier.PerformInfinitePoint(1e-7);
+        if (classifier.State() == TopAbs_IN) made.Reverse();
+        s = made;
+      }
+    }
+    out.push_back(s);
+  }
+  for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next())
+    out.push_back(ex.Current());
+  return out;
+}
+
+class Modeler final : public com::ComObject<IModeler> {
+ public:
+  HRESULT ICreateBodyFromBox(const double* v, IBody2** body) override {
+    HOST_REQUEST("IModeler::ICreateBodyFromBox");
+    if (!v || !body) return E_POINTER;
+    gp_Dir axis;
+    if (!ToDir(v + 3, axis) || !(v[6] > 0) || !(v[7] > 0) || !(v[8] > 0)) return E_INVALIDARG;
+    TopoDS_Shape box;
+    if (!Guarded([&] {
+          gp_Ax2 frame(gp_Pnt(v[0], v[1], v[2]), axis);
+          gp_Pnt corner = frame.Location()
+                              .Translated(-gp_Vec(axis) * v[8])
+                              .Translated(-gp_Vec(frame.XDirection()) * (v[6] / 2))
+                              .Translated(-gp_Vec(frame.YDirection()) * (v[7] / 2));
+          box = BRepPrimAPI_MakeBox(gp_Ax2(corner, axis, frame.XDirection()), v[6], v[7], v[8])
+                    .Shape();
+          return true;
+        }))
+      return E_FAIL;
+    *body = BodyObj::Create(box, true);
+    return S_OK;
+  }
+  HRESULT ICreateBodyFromCyl(const double* v, IBody2** body) override {
+    HOST_REQUEST("IModeler::ICreateBodyFromCyl");
+    if (!v || !body) return E_POINTER;
+    gp_Dir axis;
+    if (!ToDir(v + 3, axis) || !(v[6] > 0) || !(v[7] > 0)) return E_INVALIDARG;
+    TopoDS_Shape cyl;
+    if (!Guarded([&] {
+          cyl = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(v[0], v[1], v[2]), axis), v[6], v[7])
+                    .Shape();
+          return true;
+        }))
+      return E_FAIL;
+    *body = BodyObj::Create(cyl, true);
+    return S_OK;
+  }
+  HRESULT ICreateBodyFromObject(IUnknown* object, IBody2** body) override {
+    HOST_REQUEST("IModeler::ICreateBodyFromObject");
+    if (!object || !body) return E_POINTER;
+    if (BodyObj* b = AsBody(object)) return b->ICopy(body);
+    if (FaceObj* f = AsFace(object)) return f->ICreateSheetBody(body);
+    ISurface* surface = nullptr;
+    if (SUCCEEDED(object->QueryInterface(IID_OF(ISurface), reinterpret_cast<void**>(&surface)))) {
+      ComPtr<ISurface> hold = ComPtr<ISurface>::Attach(surface);
+      double range[4];
+      HRESULT hr = surface->IParameterization(range) == S_OK ? S_OK : E_FAIL;
+      if (FAILED(hr)) return hr;
+      return ICreateSheetFromSurface(surface, range, body);
+    }
+    TopoDS_Shape edge = EdgeOfItem(object);
+    if (edge.IsNull()) return E_INVALIDARG;
+    *body = BodyObj::Create(edge, true);
+    return S_OK;
+  }
+  HRESULT ICreatePlanarSurface(const double* root, const double* normal,
+                               ISurface** surface) override {
+    HOST_REQUEST("IModeler::ICreatePlanarSurface");
+    if (!root || !normal || !surface) return E_POINTER;
+    gp_Dir n;
+    if (!ToDir(normal, n)) return E_INVALIDARG;
+    Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(root[0], root[1], root[2]), n);
+    *surface = NewSurface(plane, kNoRange, kNoRange, kNoRange, kNoRange);
+    return S_OK;
+  }
+  HRESULT ICreateBsplineCurve(const long* header, const double* knots, const double* values,
+                              ICurve** curve) override {
+    HOST_REQUEST("IModeler::ICreateBsplineCurve");
+    if (!header || !knots || !values || !curve) return E_POINTER;
+    Handle(Geom_BSplineCurve) b;
+    if (!Guarded([&] {
+          b = UnpackCurve(header, knots, values);
+          return !b.IsNull();
+        }))
+      return E_INVALIDARG;
+    *curve = NewCurve(b, b->FirstParameter(), b->LastParameter(), false);
+    return S_OK;
+  }
+  HRESULT ICreateSheetFromSurface(ISurface* surface, const double* uv, IBody2** body) override {
+    HOST_REQUEST("IModeler::ICreateSheetFromSurface");
+    if (!surface || !uv || !body) return E_POINTER;
+    Handle(Geom_Surface) s;
+    if (!SurfaceGeometry(surface, s, nullptr)) return E_INVALIDARG;
+    if (!(uv[0] < uv[1]) || !(uv[2] < uv[3])) return E_INVALIDARG;
+    TopoDS_Shape face;
+    if (!Guarded([&] {
+          BRepBuilderAPI_MakeFace mf(s, uv[0], uv[1], uv[2], uv[3], 1e-7);
+          if (!mf.IsDone()) return false;
+          face = mf.Face();
+          return true;
+        }))
+      return E_FAIL;
+    *body = BodyObj::Create(face, true);
+    return S_OK;
+  }
+  HRESULT ICreateBodiesFromSheets(long sheetCount, IUnknown* const* sheets, long option,
+                                  long* count, IBody2** bodies, long* error) override {
+    HOST_REQUEST("IModeler::ICreateBodiesFromSheets");
+    if (!count || !error || !bodies) return E_POINTER;
+    *count = 0;
+    *error = 0;
+    if (sheetCount < 1 || !sheets) return E_INVALIDARG;
+    std::vector<TopoDS_Shape> pieces;
+    bool ok = Guarded([&] {
+      BRepBuilderAPI_Sewing sew(1e-6);
+      int faces = 0;
+      for (long i = 0; i < sheetCount; ++i) {
+        BodyObj* b = AsBody(sheets[i]);
+        if (!b) continue;
+        for (auto& f : b->gen().faces) {
+          sew.Add(f->face);
+          ++faces;
+        }
+      }
+      if (faces == 0) return false;
+      sew.Perform();
+      pieces = SolidsOrShells(sew.SewedShape(), option == 0);
+      return !pieces.empty();
+    });
+    if (!ok) {
+      *error = 2;
+      return S_OK;
+    }
+    *count = static_cast<long>(pieces.size());
+    if (pieces.size() > 1) *error = 1;
+    for (std::size_t i = 0; i < pieces.size() && i < 100; ++i)
+      bodies[i] = BodyObj::Create(pieces[i], true);
+    return S_OK;
+  }
+  HRESULT ICombineBodies(long count, IBody2* const* bodies, unsigned char kind, unsigned char,
+                         VARIANT_BOOL* status, IBody2** body) override {
+    HOST_REQUEST("IModeler::ICombineBodies");
+    if (!status || !body) return E_POINTER;
+    *status = 0;
+    if (count < 1 || !bodies) return E_INVALIDARG;
+    std::vector<BodyObj*> in;
+    for (long i = 0; i < count; ++i)
+      if (BodyObj* b = AsBody(bodies[i])) in.push_back(b);
+    if (in.empty()) return E_INVALIDARG;
+    if (kind == 4) {
+      std::vector<IUnknown*> sheets;
+      for (BodyObj* b : in) sheets.push_back(static_cast<IBody2*>(b));
+      long n = 0, err = 0;
+      IBody2* out[100] = {};
+      HRESULT hr = ICreateBodiesFromSheets(static_cast<long>(sheets.size()), sheets.data(), 0, &n,
+                                           out, &err);
+      if (FAILED(hr) || n != 1 || err != 0) {
+        for (long i = 0; i < std::min<long>(n, 100); ++i) out[i]->Release();
+        return S_OK;
+      }
+      *body = out[0];
+      *status = 1;
+      return S_OK;
+    }
+    if (kind < 1 || kind > 3) return S_OK;
+    TopoDS_Shape result;
+    bool ok = Guarded([&] {
+      if (in.size() == 1) {
+        result = in[0]->shape();
+        return true;
+      }
+      std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+      if (kind == 1)
+        op = std::make_unique<BRepAlgoAPI_Fuse>();
+      else if (kind == 2)
+        op = std::make_unique<BRepAlgoAPI_Common>();
+      else
+        op = std::make_unique<BRepAlgoAPI_Cut>();
+      TopTools_ListOfShape args, tools;
+      args.Append(in[0]->shape());
+      for (std::size_t i = 1; i < in.size(); ++i) tools.Append(in[i]->shape());
+      op->SetArguments(args);
+      op->SetTools(tools);
+      op->SetNonDestructive(true);
+      op->SetRunParallel(false);
+      op->Build();
+      if (!op->IsDone() || op->HasErrors()) return false;
+      result = op->Shape();
+      return TopExp_Explorer(result, TopAbs_FACE).More();
+    });
+    if (!ok) return S_OK;
+    *body = BodyObj::Create(result, true);
+    *status = 1;
+    return S_OK;
+  }
+  HRESULT ICreateWireBody(long count, IUnknown* const* items, long, IBody2** body) override {
+    HOST_REQUEST("IModeler::ICreateWireBody");
+    if (!items || !body) return E_POINTER;
+    if (count < 1) return E_INVALIDARG;
+    TopoDS_Shape result;
+    if (!Guarded([&] {
+          BRepBuilderAPI_MakeWire wire;
+          BRep_Builder builder;
+          TopoDS_Compound loose;
+          builder.MakeCompound(loose);
+          bool connected = true;
+          for (long i = 0; i < count; ++i) {
+            TopoDS_Shape e = EdgeOfItem(items[i]);
+            if (e.IsNull()) return false;
+            builder.Add(loose, e);
+            if (connected) {
+              wire.Add(TopoDS::Edge(e));
+              connected = wire.IsDone();
+            }
+          }
+          result = connected ? TopoDS_Shape(wire.Wire()) : TopoDS_Shape(loose);
+          return true;
+        }))
+      return E_INVALIDARG;
+    *body = BodyObj::Create(result, true);
+    return S_OK;
+  }
+  HRESULT ICreateSurfaceFromObject(IUnknown* object, double, double, double,
+                                   ISurface** surface) override {
+    HOST_REQUEST("IModeler::ICreateSurfaceFromObject");
+    if (!object || !surface) return E_POINTER;
+    if (FaceObj* f = AsFace(object)) {
+      *surface = NewFaceSurface(f->face);
+      return *surface ? S_OK : E_FAIL;
+    }
+    ISurface* s = nullptr;
+    if (SUCCEEDED(object->QueryInterface(IID_OF(ISurface), reinterpret_cast<void**>(&s)))) {
+      HRESULT hr = s->ICopy(surface);
+      s->Release();
+      return hr;
+    }
+    return E_INVALIDARG;
+  }
+  HRESULT SetValues(long count, const long* ids, const double* values,
+                    unsigned char* answer) override {
+    HOST_REQUEST("IModeler::SetValues");
+    if (!ids || !values || !answer) return E_POINTER;
+    bool known = count > 0;
+    for (long i = 0; i < count; ++i) {
+      if (ids[i] == 2)
+        tolerance_ = values[i];
+      else
+        known = false;
+    }
+    *answer = known ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT ResetValues(long count, const long* ids, unsigned char* answer) override {
+    HOST_REQUEST("IModeler::ResetValues");
+    if (!ids || !answer) return E_POINTER;
+    bool known = count > 0;
+    for (long i = 0; i < count; ++i) {
+      if (ids[i] == 2)
+        tolerance_ = 1e-7;
+      else
+        known = false;
+    }
+    *answer = known ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT IProjectCurve(ICurve*, ISurface*, const double*, ICurve**) override {
+    HOST_REQUEST("IModeler::IProjectCurve");
+    return E_NOTIMPL;
+  }
+
+ private:
+  double tolerance_ = 1e-7;
+};
+
+}  // namespace
+
+// ---- factories on bodies -----------------------------------------------------------------
+
+HRESULT BodyObj::ICreatePlanarSurface(const double* root, const double* normal,
+                                      ISurface** surface) {
+  HOST_REQUEST("IBody2::ICreatePlanarSurface");
+  if (!root || !normal || !surface) return E_POINTER;
+  gp_Dir n;
+  if (!ToDir(normal, n)) return E_INVALIDARG;
+  Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(root[0], root[1], root[2]), n);
+  *surface = NewSurface(plane, kNoRange, kNoRange, kNoRange, kNoRange);
+  return S_OK;
+}
+
+HRESULT BodyObj::ICreateLine(const double* root, const double* direction, ICurve** curve) {
+  HOST_REQUEST("IBody2::ICreateLine");
+  if (!root || !direction || !curve) return E_POINTER;
+  *curve = LineCurve(root, direction);
+  return *curve ? S_OK : E_INVALIDARG;
+}
+
+HRESULT BodyObj::ICreateArc(const double* centre, const double* axis, double radius,
+                            const double* start, const double* end, ICurve** curve) {
+  HOST_REQUEST("IBody2::ICreateArc");
+  if (!centre || !axis || !start || !end || !curve) return E_POINTER;
+  *curve = ArcCurve(centre, axis, radius, start, end);
+  return *curve ? S_OK : E_INVALIDARG;
+}
+
+HRESULT BodyObj::ICreateBsplineCurve(const long* header, const double* knots,
+                                     const double* values, ICurve** curve) {
+  HOST_REQUEST("IBody2::ICreateBsplineCurve");
+  if (!header || !knots || !values || !curve) return E_POINTER;
+  Handle(Geom_BSplineCurve) b;
+  if (!Guarded([&] {
+        b = UnpackCurve(header, knots, values);
+        return !b.IsNull();
+      }))
+    return E_INVALIDARG;
+  *curve = NewCurve(b, b->FirstParameter(), b->LastParameter(), false);
+  return S_OK;
+}
+
+HRESULT BodyObj::ICreateOffsetSurface(ISurface* surface, double distance, ISurface** offset) {
+  HOST_REQUEST("IBody2::ICreateOffsetSurface");
+  if (!surface || !offset) return E_POINTER;
+  Handle(Geom_Surface) s;
+  double range[4];
+  if (!SurfaceGeometry(surface, s, range)) return E_INVALIDARG;
+  Handle(Geom_Surface) o;
+  if (!Guarded([&] {
+        o = new Geom_OffsetSurface(s, distance);
+        return true;
+      }))
+    return E_FAIL;
+  *offset = NewSurface(o, range[0], range[1], range[2], range[3]);
+  return S_OK;
+}
+
+HRESULT BodyObj::ICreateCurveThroughPoints(long count, const double* points, ICurve** curve) {
+  HOST_REQUEST("IBody2::ICreateCurveThroughPoints");
+  if (!points || !curve) return E_POINTER;
+  if (count < 2) return E_INVALIDARG;
+  Handle(Geom_BSplineCurve) b;
+  if (!Guarded([&] {
+        Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, count);
+        for (long i = 0; i < count; ++i)
+          pts->SetValue(i + 1, gp_Pnt(points[3 * i], points[3 * i + 1], points[3 * i + 2]));
+        GeomAPI_Interpolate interp(pts, false, 1e-9);
+        interp.Perform();
+        if (!interp.IsDone()) return false;
+        b = interp.Curve();
+        return !b.IsNull();
+      }))
+    return E_INVALIDARG;
+  *curve = NewCurve(b, b->FirstParameter(), b->LastParameter(), false);
+  return S_OK;
+}
+
+}  // namespace halvory::platform::geometry
+
+namespace halvory::platform {
+
+HRESULT CreateModeler(IModeler** modeler) {
+  if (!modeler) return E_POINTER;
+  *modeler = new geometry::Modeler();
+  return S_OK;
+}
+
+}  // namespace halvory::platform

@@ -1,0 +1,41 @@
+// Private: the host's packed B-spline arrays (docs/host.md, "Packed B-spline arrays").
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+
+namespace halvory::platform::geometry {
+
+// Two 32-bit integers in the 8 bytes of one double: low half first.
+inline double PackInts(std::int32_t low, std::int32_t high) {
+  std::uint64_t bits = static_cast<std::uint32_t>(low) |
+                       (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32);
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+inline void UnpackInts(double d, std::int32_t& low, std::int32_t& high) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  low = static_cast<std::int32_t>(bits & 0xffffffffu);
+  high = static_cast<std::int32_t>(bits >> 32);
+}
+
+// The B-spline form of a curve between two parameters (non-periodic).
+Handle(Geom_BSplineCurve) CurveAsBSpline(const Handle(Geom_Curve)& curve, double t0, double t1);
+// Packs a curve between two parameters; false when it has no B-spline form.
+bool PackCurve(const Handle(Geom_Curve)& curve, double t0, double t1, std::vector<double>& out);
+// Packs a surface over a parameter box.
+bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
+                 std::vector<double>& out);
+// A curve from the header {dimension, order, control point count, periodic}, flat knots
+// (order + count) and control values (dimension per point: x, y, z and the weight).
+Handle(Geom_BSplineCurve) UnpackCurve(const long* header4, const double* knots,
+                                      const double* values);
+
+}  // namespace halvory::platform::geometry

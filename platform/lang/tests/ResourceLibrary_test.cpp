@@ -1,0 +1,155 @@
+#include "platform/lang/ResourceLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace halvory::platform;
+
+// A fresh folder per test, under the folder CTest names (or the system's temporary folder).
+fs::path MakeTempDir() {
+  const char* base = std::getenv("HALVORY_TEST_TMP");
+  fs::path root = base ? fs::path(base) : fs::temp_directory_path();
+  fs::create_directories(root);
+  std::string pattern = (root / "lang-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  EXPECT_NE(made, nullptr);
+  return fs::path(pattern);
+}
+
+void Write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+const char* kEnglish = R"({
+  "language": "english",
+  "strings": { "101": "Geometry Check", "102": "%s : Resource DLL could not be found.", "2858": "Größer" },
+  "dialogs": {
+    "145": { "caption": "Add views", "rect": [0, 0, 200, 100],
+             "controls": [
+               { "id": 1, "kind": "button", "caption": "OK", "style": ["default"] },
+               { "id": 2, "kind": "button", "caption": "Cancel" },
+               { "id": 1001, "kind": "edit", "rect": [10, 10, 80, 12] },
+               { "id": -1, "kind": "static", "caption": "Views:" },
+               { "id": -1, "kind": "static", "caption": "Second label" }
+             ] }
+  },
+  "bitmaps": { "301": "images/strip.png" }
+})";
+
+class ResourceLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir();
+    Write(dir / "lang" / "english" / "OstreloCvResu.json", kEnglish);
+  }
+  fs::path dir;
+};
+
+TEST_F(ResourceLibraryTest, LoadsByLibraryPathAndReadsStringsAndTemplates) {
+  // The library name the suite composes ends in .dll; its resource file is the .json beside.
+  std::string dll = (dir / "lang" / "english" / "OstreloCvResu.dll").string();
+  HINSTANCE h = LoadResourceLibrary(dll);
+  ASSERT_NE(h, nullptr) << LastResourceError();
+  EXPECT_TRUE(IsResourceLibrary(h));
+
+  std::string text;
+  ASSERT_TRUE(LoadResourceString(h, 101, text));
+  EXPECT_EQ(text, "Geometry Check");
+  ASSERT_TRUE(LoadResourceString(h, 2858, text));
+  EXPECT_EQ(text, "Größer");
+
+  DialogTemplate t;
+  ASSERT_TRUE(LoadDialogTemplate(h, 145, t));
+  EXPECT_EQ(t.caption, "Add views");
+  ASSERT_EQ(t.controls.size(), 5u);
+  EXPECT_EQ(t.controls[0].kind, ControlKind::Button);
+  EXPECT_TRUE(t.controls[0].HasStyle("default"));
+  EXPECT_EQ(t.controls[2].id, 1001);
+  EXPECT_EQ(t.controls[2].rect.right, 90);
+
+  fs::path bitmap;
+  ASSERT_TRUE(FindResourceBitmap(h, 301, bitmap));
+  EXPECT_EQ(bitmap, dir / "lang" / "english" / "images" / "strip.png");
+
+  // A second load is the same library, counted twice.
+  HINSTANCE again = LoadResourceLibrary((dir / "lang" / "english" / "OstreloCvResu.json").string());
+  EXPECT_EQ(again, h);
+  EXPECT_TRUE(FreeResourceLibrary(h));
+  EXPECT_TRUE(IsResourceLibrary(h));
+  EXPECT_TRUE(FreeResourceLibrary(h));
+  EXPECT_FALSE(IsResourceLibrary(h));
+  EXPECT_FALSE(FreeResourceLibrary(h));
+}
+
+TEST_F(ResourceLibraryTest, MissingFileIdAndHandleAreReportedErrors) {
+  EXPECT_EQ(LoadResourceLibrary((dir / "lang" / "german" / "OstreloCvResu.dll").string()), nullptr);
+  EXPECT_NE(LastResourceError().find("resource file not found"), std::string::npos) << LastResourceError();
+
+  HINSTANCE h = LoadResourceLibrary((dir / "lang" / "english" / "OstreloCvResu.dll").string());
+  ASSERT_NE(h, nullptr);
+  std::string text = "kept";
+  EXPECT_FALSE(LoadResourceString(h, 9999, text));
+  EXPECT_EQ(text, "kept");
+  EXPECT_NE(LastResourceError().find("string 9999 not found"), std::string::npos) << LastResourceError();
+
+  DialogTemplate t;
+  EXPECT_FALSE(LoadDialogTemplate(h, 146, t));
+  EXPECT_NE(LastResourceError().find("dialog 146"), std::string::npos);
+
+  // A handle that was never issued is refused without being looked into.
+  auto forged = reinterpret_cast<HINSTANCE>(std::uintptr_t(0x1234560));
+  EXPECT_FALSE(LoadResourceString(forged, 101, text));
+  EXPECT_NE(LastResourceError().find("not a loaded resource library"), std::string::npos);
+  EXPECT_FALSE(LoadResourceString(nullptr, 101, text));
+  FreeResourceLibrary(h);
+}
+
+TEST_F(ResourceLibraryTest, MalformedFilesAreRefusedWithTheirReason) {
+  struct Case {
+    const char* content;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"{ not json", "not a well-formed resource file"},
+      {R"({"strings": {"abc": "x"}})", "string id \"abc\" is not a number"},
+      {R"({"strings": {"1": 5}})", "string 1 is not a text"},
+      {R"({"dialogs": {"7": {"controls": [{"id": 1, "kind": "knob"}]}}})", "no known \"kind\""},
+      {R"({"dialogs": {"7": {"controls": [{"id": 3, "kind": "edit"}, {"id": 3, "kind": "edit"}]}}})", "control id 3 twice"},
+      {R"({"bitmaps": {"1": "../outside.png"}})", "inside the resource folder"},
+      {R"({"bitmaps": {"1": "/etc/passwd"}})", "inside the resource folder"},
+      {R"([1, 2])", "top level must be an object"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    fs::path file = dir / ("bad" + std::to_string(n++) + ".json");
+    Write(file, c.content);
+    EXPECT_EQ(LoadResourceLibrary(file.string()), nullptr) << c.content;
+    EXPECT_NE(LastResourceError().find(c.reason), std::string::npos) << c.content << " -> " << LastResourceError();
+  }
+}
+
+TEST_F(ResourceLibraryTest, CurrentResourceHandleIsWhatTheClassLibraryReads) {
+  HINSTANCE previous = AfxGetResourceHandle();
+  HINSTANCE h = LoadResourceLibrary((dir / "lang" / "english" / "OstreloCvResu.dll").string());
+  AfxSetResourceHandle(h);
+  std::string text;
+  EXPECT_TRUE(LoadResourceString(AfxGetResourceHandle(), 101, text));
+  AfxSetResourceHandle(previous);
+  FreeResourceLibrary(h);
+  // A freed library's handle answers nothing even if someone kept it current.
+  AfxSetResourceHandle(h);
+  EXPECT_FALSE(LoadResourceString(AfxGetResourceHandle(), 101, text));
+  AfxSetResourceHandle(previous);
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,0 +1,193 @@
+#include "platform/mfc/CPropertySheet.h"
+
+#include <algorithm>
+
+#include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/Controls.h"
+
+IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
+IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
+
+// CPropertyPage ----------------------------------------------------------------------------
+
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate), m_captionId(nIDCaption) {}
+
+BOOL CPropertyPage::OnSetActive() {
+  // A page that was built earlier shows its values again.
+  return m_hWnd ? TRUE : FALSE;
+}
+
+BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+
+BOOL CPropertyPage::OnApply() {
+  OnOK();
+  m_modified = false;
+  return TRUE;
+}
+
+void CPropertyPage::OnReset() { OnCancel(); }
+
+void CPropertyPage::SetModified(BOOL changed) {
+  m_modified = changed != FALSE;
+  if (CWnd* sheet = GetParent())
+    if (CWnd* apply = sheet->GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(changed);
+}
+
+// Pages do not end anything themselves; the sheet does.
+void CPropertyPage::OnOK() {}
+void CPropertyPage::OnCancel() {}
+
+CString CPropertyPage::GetCaption() const {
+  CString caption;
+  if (m_captionId && caption.LoadString(m_captionId)) return caption;
+  halvory::platform::DialogTemplate t;
+  if (m_nIDTemplate && halvory::platform::LoadDialogTemplate(AfxGetResourceHandle(), m_nIDTemplate, t))
+    return CString(t.caption);
+  return CString();
+}
+
+// CPropertySheet ---------------------------------------------------------------------------
+
+CPropertySheet::CPropertySheet() = default;
+
+CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CDialog(0, pParentWnd), m_startPage(iSelectPage) {
+  m_caption.LoadString(nIDCaption);
+}
+
+CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CDialog(0, pParentWnd), m_caption(pszCaption), m_startPage(iSelectPage) {}
+
+CPropertySheet::~CPropertySheet() {
+  if (m_hWnd) DestroyWindow();
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+  if (page && std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end()) m_pages.push_back(page);
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* page) { RemovePage(GetPageIndex(page)); }
+
+void CPropertySheet::RemovePage(int index) {
+  if (index < 0 || index >= int(m_pages.size())) return;
+  CPropertyPage* page = m_pages[std::size_t(index)];
+  if (page->m_hWnd) page->DestroyWindow();
+  m_pages.erase(m_pages.begin() + index);
+  if (m_active >= int(m_pages.size())) m_active = int(m_pages.size()) - 1;
+  if (m_hWnd && m_active >= 0) ActivateBuilt(m_active);
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const {
+  return (index < 0 || index >= int(m_pages.size())) ? nullptr : m_pages[std::size_t(index)];
+}
+
+int CPropertySheet::GetPageIndex(CPropertyPage* page) const {
+  auto it = std::find(m_pages.begin(), m_pages.end(), page);
+  return it == m_pages.end() ? -1 : int(it - m_pages.begin());
+}
+
+CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(m_active); }
+
+void CPropertySheet::ActivateBuilt(int index) {
+  CPropertyPage* page = GetPage(index);
+  if (!page) return;
+  if (!page->m_hWnd) {
+    halvory::platform::DialogTemplate t;
+    if (page->m_nIDTemplate != 0 &&
+        !halvory::platform::LoadDialogTemplate(AfxGetResourceHandle(), page->m_nIDTemplate, t))
+      return;
+    t.id = page->m_nIDTemplate;
+    page->CreateFromTemplate(t, this, /*child=*/true);
+    page->SendMessage(WM_INITDIALOG);
+  }
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd) p->ShowWindow(p == page ? SW_SHOW : SW_HIDE);
+  m_active = index;
+  page->OnSetActive();
+}
+
+BOOL CPropertySheet::SetActivePage(int index) {
+  if (index < 0 || index >= int(m_pages.size())) return FALSE;
+  if (!m_hWnd) {
+    m_active = index;
+    return TRUE;
+  }
+  if (index == m_active) return TRUE;
+  CPropertyPage* current = GetActivePage();
+  if (current && current->m_hWnd && !current->OnKillActive()) return FALSE;
+  ActivateBuilt(index);
+  return m_active == index ? TRUE : FALSE;
+}
+
+bool CPropertySheet::CreateModalWindow() {
+  halvory::platform::DialogTemplate t;
+  t.caption = m_caption.str();
+  using halvory::platform::ControlKind;
+  t.controls.push_back({IDOK, ControlKind::Button, "OK", {}, {"default"}});
+  t.controls.push_back({IDCANCEL, ControlKind::Button, "Cancel", {}, {}});
+  t.controls.push_back({ID_APPLY_NOW, ControlKind::Button, "&Apply", {}, {"disabled"}});
+  return CreateFromTemplate(t, m_pParentWnd) != FALSE;
+}
+
+INT_PTR CPropertySheet::DoModal() {
+  if (m_hWnd || m_modalRunning || m_pages.empty()) return -1;
+  m_ended = false;
+  m_nModalResult = -1;
+  if (!CreateModalWindow()) return -1;
+  m_modalRunning = true;
+  int start = int(m_startPage) < int(m_pages.size()) ? int(m_startPage) : 0;
+  if (m_active >= 0 && m_active < int(m_pages.size())) start = m_active;
+  ActivateBuilt(start);
+  if (!GetActivePage() || !GetActivePage()->m_hWnd) {
+    // The page's template is missing: the sheet cannot show.
+    m_modalRunning = false;
+    DestroyWindow();
+    return -1;
+  }
+  INT_PTR result = RunModalLoop();
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd) p->DestroyWindow();
+  return result;
+}
+
+bool CPropertySheet::ApplyAll() {
+  CPropertyPage* current = GetActivePage();
+  if (current && current->m_hWnd && !current->OnKillActive()) return false;
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd && !p->OnApply()) return false;
+  return true;
+}
+
+void CPropertySheet::OnOK() {
+  if (ApplyAll()) EndDialog(IDOK);
+}
+
+void CPropertySheet::OnCancel() {
+  CPropertyPage* current = GetActivePage();
+  if (current && current->m_hWnd && !current->OnQueryCancel()) return;
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd) p->OnReset();
+  EndDialog(IDCANCEL);
+}
+
+BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == ID_APPLY_NOW && HIWORD(wParam) == BN_CLICKED) {
+    ApplyAll();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CPropertySheet::PressButton(int button) {
+  if (!m_hWnd) return FALSE;
+  SendMessage(WM_COMMAND, MAKEWPARAM(WORD(button), BN_CLICKED), 0);
+  return TRUE;
+}
+
+CWnd* CPropertySheet::FindControlForUser(int id) {
+  if (CPropertyPage* page = GetActivePage())
+    if (CWnd* c = page->GetDlgItem(id)) return c;
+  return GetDlgItem(id);
+}
+
+bool CPropertySheet::UserSelectPage(int index) { return SetActivePage(index) != FALSE; }

@@ -1,0 +1,85 @@
+// Property sheets and pages, headless. The sheet is a dialog with OK, Cancel and Apply
+// buttons; a page's window is built from its template the first time the page becomes
+// active (OnInitDialog then runs) and lives until the sheet closes. OK asks the active page
+// to let go (OnKillActive) and then each built page to take its values (OnOK); Cancel calls
+// each built page's OnCancel.
+#pragma once
+
+#include <vector>
+
+#include "platform/mfc/CDialog.h"
+
+constexpr int ID_APPLY_NOW = 0x3021;
+
+class CPropertyPage : public CDialog {
+  DECLARE_DYNAMIC(CPropertyPage)
+
+ public:
+  explicit CPropertyPage(UINT nIDTemplate = 0, UINT nIDCaption = 0);
+
+  virtual BOOL OnSetActive();
+  virtual BOOL OnKillActive();
+  virtual BOOL OnApply();
+  virtual void OnReset();
+  virtual BOOL OnQueryCancel() { return TRUE; }
+  void OnOK() override;
+  void OnCancel() override;
+
+  // Marks the page changed; the sheet's Apply button follows.
+  void SetModified(BOOL changed = TRUE);
+  bool IsModified() const { return m_modified; }
+  // The tab caption (the caption string when one was given, else the template's caption).
+  CString GetCaption() const;
+
+ private:
+  friend class CPropertySheet;
+  UINT m_captionId = 0;
+  bool m_modified = false;
+};
+
+class CPropertySheet : public CDialog {
+  DECLARE_DYNAMIC(CPropertySheet)
+
+ public:
+  CPropertySheet();
+  explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+  explicit CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+  ~CPropertySheet() override;
+
+  void AddPage(CPropertyPage* page);
+  void RemovePage(CPropertyPage* page);
+  void RemovePage(int index);
+  int GetPageCount() const { return int(m_pages.size()); }
+  CPropertyPage* GetPage(int index) const;
+  int GetPageIndex(CPropertyPage* page) const;
+  CPropertyPage* GetActivePage() const;
+  int GetActiveIndex() const { return m_active; }
+  // FALSE when the current page refuses to let go or the page is not in the sheet.
+  BOOL SetActivePage(int index);
+  BOOL SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
+  void SetTitle(LPCTSTR title) { m_caption = title; }
+  CString GetTitle() const { return m_caption; }
+
+  INT_PTR DoModal() override;
+  // Presses a sheet button: IDOK, IDCANCEL or ID_APPLY_NOW.
+  BOOL PressButton(int button);
+
+  CWnd* FindControlForUser(int id) override;
+  bool UserSelectPage(int index) override;
+
+  void OnOK() override;
+  void OnCancel() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  bool CreateModalWindow() override;
+
+ private:
+  bool ApplyAll();
+  void ActivateBuilt(int index);
+
+  CString m_caption;
+  std::vector<CPropertyPage*> m_pages;
+  int m_active = 0;
+  UINT m_startPage = 0;
+};

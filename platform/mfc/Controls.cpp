@@ -1,0 +1,681 @@
+#include "platform/mfc/Controls.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CButton, CWnd)
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+
+namespace {
+
+bool StartsWithNoCase(const CString& text, LPCTSTR prefix) {
+  std::size_t n = prefix ? std::strlen(prefix) : 0;
+  if (n > std::size_t(text.GetLength())) return false;
+  return CString(text.Left(int(n))).CompareNoCase(prefix ? prefix : "") == 0;
+}
+
+// Searches after `startAfter` and wraps around, as the list controls do.
+template <class Match>
+int FindItem(const std::vector<ListBoxItem>& items, int startAfter, Match match) {
+  int n = int(items.size());
+  if (n == 0) return -1;
+  int first = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
+  for (int k = 0; k < n; ++k) {
+    int i = (first + k) % n;
+    if (match(items[std::size_t(i)].text)) return i;
+  }
+  return -1;
+}
+
+int InsertSorted(std::vector<ListBoxItem>& items, LPCTSTR text) {
+  ListBoxItem item{CString(text)};
+  auto pos = std::upper_bound(items.begin(), items.end(), item, [](const ListBoxItem& a, const ListBoxItem& b) {
+    return a.text.CompareNoCase(b.text) < 0;
+  });
+  return int(items.insert(pos, std::move(item)) - items.begin());
+}
+
+}  // namespace
+
+// CButton ----------------------------------------------------------------------------------
+
+BOOL CButton::Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("BUTTON", caption, style, rect, parent, id);
+}
+
+bool CButton::IsCheckBox() const {
+  DWORD t = m_style & BS_TYPEMASK;
+  return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
+}
+
+bool CButton::IsRadio() const {
+  DWORD t = m_style & BS_TYPEMASK;
+  return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
+}
+
+void CButton::SetCheck(int check) {
+  if (!IsCheckBox() && !IsRadio()) return;
+  DWORD t = m_style & BS_TYPEMASK;
+  bool threeState = t == BS_3STATE || t == BS_AUTO3STATE;
+  m_check = (check == BST_INDETERMINATE && !threeState) ? BST_CHECKED : std::clamp(check, 0, 2);
+}
+
+void CButton::SetButtonStyle(UINT style, BOOL) { m_style = (m_style & ~BS_TYPEMASK) | (style & BS_TYPEMASK); }
+
+UINT CButton::GetState() const { return UINT(m_check) | (m_pushed ? 0x0004u : 0u); }
+
+std::vector<CButton*> CButton::RadioGroup() {
+  std::vector<CButton*> group;
+  CWnd* parent = GetParent();
+  if (!parent) return {this};
+  const auto& items = parent->GetChildren();
+  auto self = std::find(items.begin(), items.end(), this);
+  if (self == items.end()) return {this};
+  auto start = self;
+  while (start != items.begin() && !((*start)->GetStyle() & WS_GROUP)) --start;
+  for (auto it = start; it != items.end(); ++it) {
+    if (it != start && ((*it)->GetStyle() & WS_GROUP)) break;
+    if ((*it)->IsKindOf(RUNTIME_CLASS(CButton)) && static_cast<CButton*>(*it)->IsRadio())
+      group.push_back(static_cast<CButton*>(*it));
+  }
+  return group;
+}
+
+bool CButton::UserClick() {
+  if (!m_hWnd || !m_enabled) return false;
+  DWORD t = m_style & BS_TYPEMASK;
+  if (t == BS_GROUPBOX) return false;
+  if (t == BS_AUTOCHECKBOX) {
+    m_check = m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+  } else if (t == BS_AUTO3STATE) {
+    m_check = (m_check + 1) % 3;
+  } else if (t == BS_AUTORADIOBUTTON) {
+    for (CButton* b : RadioGroup()) b->m_check = (b == this) ? BST_CHECKED : BST_UNCHECKED;
+  }
+  NotifyParent(BN_CLICKED);
+  return true;
+}
+
+bool CButton::UserSetCheck(int state) {
+  if (!m_hWnd || !m_enabled || (!IsCheckBox() && !IsRadio())) return false;
+  if (IsRadio() && state == BST_CHECKED) {
+    if ((m_style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+      for (CButton* b : RadioGroup()) b->m_check = BST_UNCHECKED;
+  }
+  SetCheck(state);
+  NotifyParent(BN_CLICKED);
+  return true;
+}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case BM_GETCHECK:
+      return m_check;
+    case BM_SETCHECK:
+      SetCheck(int(wParam));
+      return 0;
+    case BM_CLICK:
+      UserClick();
+      return 0;
+    default:
+      return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+// CStatic ----------------------------------------------------------------------------------
+
+BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("STATIC", text, style, rect, parent, id);
+}
+
+// CEdit ------------------------------------------------------------------------------------
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("EDIT", "", style, rect, parent, id);
+}
+
+BOOL CEdit::SetReadOnly(BOOL readOnly) {
+  if (readOnly)
+    m_style |= ES_READONLY;
+  else
+    m_style &= ~ES_READONLY;
+  return TRUE;
+}
+
+void CEdit::SetSel(int start, int end, BOOL) {
+  int n = m_text.GetLength();
+  if (start == -1) {
+    m_selStart = m_selEnd = n;  // -1 removes the selection
+    return;
+  }
+  if (end == -1) end = n;
+  m_selStart = std::clamp(std::min(start, end), 0, n);
+  m_selEnd = std::clamp(std::max(start, end), 0, n);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+  start = m_selStart;
+  end = m_selEnd;
+}
+
+void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
+  CString t = m_text;
+  int start = std::clamp(m_selStart, 0, t.GetLength());
+  int end = std::clamp(m_selEnd, start, t.GetLength());
+  t.Delete(start, end - start);
+  t.Insert(start, text ? text : "");
+  m_selStart = m_selEnd = start + int(text ? std::strlen(text) : 0);
+  SetWindowText(t);
+}
+
+int CEdit::GetLineCount() const {
+  int lines = 1;
+  for (int i = 0; i < m_text.GetLength(); ++i)
+    if (m_text.GetAt(i) == '\n') ++lines;
+  return lines;
+}
+
+bool CEdit::UserSetText(const CString& text) {
+  if (!m_hWnd || !m_enabled || (m_style & ES_READONLY)) return false;
+  CString typed = text;
+  if (m_style & ES_NUMBER) {
+    for (int i = 0; i < typed.GetLength(); ++i)
+      if (typed.GetAt(i) < '0' || typed.GetAt(i) > '9') return false;
+  }
+  if (m_limit > 0 && typed.GetLength() > int(m_limit)) typed = typed.Left(int(m_limit));
+  SetWindowText(typed);
+  return true;
+}
+
+void CEdit::OnWindowTextSet() {
+  m_selStart = m_selEnd = 0;
+  NotifyParent(EN_CHANGE);
+}
+
+// CComboBox --------------------------------------------------------------------------------
+
+BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("COMBOBOX", "", style, rect, parent, id);
+}
+
+int CComboBox::AddString(LPCTSTR text) {
+  if (m_style & CBS_SORT) {
+    int at = InsertSorted(m_items, text);
+    if (m_cur >= at) ++m_cur;
+    return at;
+  }
+  m_items.push_back(ListBoxItem{CString(text)});
+  return int(m_items.size()) - 1;
+}
+
+int CComboBox::InsertString(int index, LPCTSTR text) {
+  if (index < -1 || index > int(m_items.size())) return CB_ERR;
+  if (index == -1) index = int(m_items.size());
+  m_items.insert(m_items.begin() + index, ListBoxItem{CString(text)});
+  if (m_cur >= index) ++m_cur;
+  return index;
+}
+
+int CComboBox::DeleteString(UINT index) {
+  if (index >= m_items.size()) return CB_ERR;
+  m_items.erase(m_items.begin() + std::ptrdiff_t(index));
+  if (m_cur == int(index))
+    m_cur = -1;
+  else if (m_cur > int(index))
+    --m_cur;
+  return int(m_items.size());
+}
+
+void CComboBox::ResetContent() {
+  m_items.clear();
+  m_cur = -1;
+  m_text.Empty();
+}
+
+int CComboBox::SetCurSel(int index) {
+  if (index < 0 || index >= int(m_items.size())) {
+    m_cur = -1;
+    m_text.Empty();
+    return index == -1 ? -1 : CB_ERR;
+  }
+  m_cur = index;
+  m_text = m_items[std::size_t(index)].text;
+  return index;
+}
+
+int CComboBox::GetLBText(int index, CString& text) const {
+  if (index < 0 || index >= int(m_items.size())) {
+    text.Empty();
+    return CB_ERR;
+  }
+  text = m_items[std::size_t(index)].text;
+  return text.GetLength();
+}
+
+int CComboBox::GetLBTextLen(int index) const {
+  if (index < 0 || index >= int(m_items.size())) return CB_ERR;
+  return m_items[std::size_t(index)].text.GetLength();
+}
+
+int CComboBox::FindString(int startAfter, LPCTSTR prefix) const {
+  return FindItem(m_items, startAfter, [&](const CString& t) { return StartsWithNoCase(t, prefix); });
+}
+
+int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const {
+  return FindItem(m_items, startAfter, [&](const CString& t) { return t.CompareNoCase(text) == 0; });
+}
+
+int CComboBox::SelectString(int startAfter, LPCTSTR prefix) {
+  int i = FindString(startAfter, prefix);
+  if (i < 0) return CB_ERR;
+  return SetCurSel(i);
+}
+
+DWORD_PTR CComboBox::GetItemData(int index) const {
+  if (index < 0 || index >= int(m_items.size())) return DWORD_PTR(CB_ERR);
+  return m_items[std::size_t(index)].data;
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data) {
+  if (index < 0 || index >= int(m_items.size())) return CB_ERR;
+  m_items[std::size_t(index)].data = data;
+  return 0;
+}
+
+bool CComboBox::UserSelect(int index) {
+  if (!m_hWnd || !m_enabled || index < 0 || index >= int(m_items.size())) return false;
+  SetCurSel(index);
+  NotifyParent(CBN_SELENDOK);
+  NotifyParent(CBN_SELCHANGE);
+  return true;
+}
+
+bool CComboBox::UserSetText(const CString& text) {
+  // Only a combo box with an edit part takes typing.
+  if (!m_hWnd || !m_enabled || (m_style & 0x3) != CBS_DROPDOWN) return false;
+  m_text = text;
+  m_cur = -1;
+  NotifyParent(CBN_EDITCHANGE);
+  return true;
+}
+
+LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case CB_GETCOUNT:
+      return GetCount();
+    case CB_GETCURSEL:
+      return GetCurSel();
+    case CB_SETCURSEL:
+      return SetCurSel(int(wParam));
+    case CB_SELECTSTRING:
+      return SelectString(int(wParam), reinterpret_cast<LPCTSTR>(lParam));
+    default:
+      return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+// CListBox ---------------------------------------------------------------------------------
+
+BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("LISTBOX", "", style, rect, parent, id);
+}
+
+int CListBox::AddString(LPCTSTR text) {
+  if (m_style & LBS_SORT) {
+    int at = InsertSorted(m_items, text);
+    if (m_cur >= at) ++m_cur;
+    return at;
+  }
+  m_items.push_back(ListBoxItem{CString(text)});
+  return int(m_items.size()) - 1;
+}
+
+int CListBox::InsertString(int index, LPCTSTR text) {
+  if (index < -1 || index > int(m_items.size())) return LB_ERR;
+  if (index == -1) index = int(m_items.size());
+  m_items.insert(m_items.begin() + index, ListBoxItem{CString(text)});
+  if (m_cur >= index) ++m_cur;
+  return index;
+}
+
+int CListBox::DeleteString(UINT index) {
+  if (index >= m_items.size()) return LB_ERR;
+  m_items.erase(m_items.begin() + std::ptrdiff_t(index));
+  if (m_cur == int(index))
+    m_cur = -1;
+  else if (m_cur > int(index))
+    --m_cur;
+  return int(m_items.size());
+}
+
+void CListBox::ResetContent() {
+  m_items.clear();
+  m_cur = -1;
+}
+
+int CListBox::SetCurSel(int index) {
+  if (index < 0 || index >= int(m_items.size())) {
+    m_cur = -1;
+    return index == -1 ? 0 : LB_ERR;
+  }
+  m_cur = index;
+  return 0;
+}
+
+int CListBox::GetText(int index, CString& text) const {
+  if (index < 0 || index >= int(m_items.size())) {
+    text.Empty();
+    return LB_ERR;
+  }
+  text = m_items[std::size_t(index)].text;
+  return text.GetLength();
+}
+
+int CListBox::GetTextLen(int index) const {
+  if (index < 0 || index >= int(m_items.size())) return LB_ERR;
+  return m_items[std::size_t(index)].text.GetLength();
+}
+
+int CListBox::FindString(int startAfter, LPCTSTR prefix) const {
+  return FindItem(m_items, startAfter, [&](const CString& t) { return StartsWithNoCase(t, prefix); });
+}
+
+int CListBox::FindStringExact(int startAfter, LPCTSTR text) const {
+  return FindItem(m_items, startAfter, [&](const CString& t) { return t.CompareNoCase(text) == 0; });
+}
+
+DWORD_PTR CListBox::GetItemData(int index) const {
+  if (index < 0 || index >= int(m_items.size())) return DWORD_PTR(LB_ERR);
+  return m_items[std::size_t(index)].data;
+}
+
+int CListBox::SetItemData(int index, DWORD_PTR data) {
+  if (index < 0 || index >= int(m_items.size())) return LB_ERR;
+  m_items[std::size_t(index)].data = data;
+  return 0;
+}
+
+int CListBox::SetSel(int index, BOOL select) {
+  if (!IsMulti()) return LB_ERR;
+  if (index == -1) {
+    for (auto& item : m_items) item.selected = select != FALSE;
+    return 0;
+  }
+  if (index < 0 || index >= int(m_items.size())) return LB_ERR;
+  m_items[std::size_t(index)].selected = select != FALSE;
+  return 0;
+}
+
+int CListBox::GetSel(int index) const {
+  if (index < 0 || index >= int(m_items.size())) return LB_ERR;
+  if (!IsMulti()) return index == m_cur ? 1 : 0;
+  return m_items[std::size_t(index)].selected ? 1 : 0;
+}
+
+int CListBox::GetSelCount() const {
+  if (!IsMulti()) return LB_ERR;
+  return int(std::count_if(m_items.begin(), m_items.end(), [](const ListBoxItem& i) { return i.selected; }));
+}
+
+int CListBox::GetSelItems(int maxItems, int* indexes) const {
+  if (!IsMulti()) return LB_ERR;
+  int n = 0;
+  for (int i = 0; i < int(m_items.size()) && n < maxItems; ++i)
+    if (m_items[std::size_t(i)].selected && indexes) indexes[n++] = i;
+  return n;
+}
+
+bool CListBox::UserSelect(int index) {
+  if (!m_hWnd || !m_enabled || index < 0 || index >= int(m_items.size())) return false;
+  if (IsMulti())
+    m_items[std::size_t(index)].selected = !m_items[std::size_t(index)].selected;
+  m_cur = index;
+  NotifyParent(LBN_SELCHANGE);
+  return true;
+}
+
+LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case LB_GETCOUNT:
+      return GetCount();
+    case LB_GETCURSEL:
+      return GetCurSel();
+    case LB_SETCURSEL:
+      return SetCurSel(int(wParam));
+    default:
+      return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+// CSliderCtrl ------------------------------------------------------------------------------
+
+BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("msctls_trackbar32", "", style, rect, parent, id);
+}
+
+void CSliderCtrl::SetRange(int minimum, int maximum, BOOL) {
+  m_min = minimum;
+  m_max = std::max(minimum, maximum);
+  m_pos = std::clamp(m_pos, m_min, m_max);
+}
+
+void CSliderCtrl::SetPos(int pos) { m_pos = std::clamp(pos, m_min, m_max); }
+
+int CSliderCtrl::SetLineSize(int size) {
+  int old = m_line;
+  m_line = size;
+  return old;
+}
+
+int CSliderCtrl::SetPageSize(int size) {
+  int old = m_page;
+  m_page = size;
+  return old;
+}
+
+bool CSliderCtrl::UserSelect(int pos) {
+  if (!m_hWnd || !m_enabled) return false;
+  SetPos(pos);
+  CWnd* parent = GetParent();
+  if (parent && parent->m_hWnd) {
+    UINT message = (m_style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+    LPARAM self = reinterpret_cast<LPARAM>(m_hWnd);
+    parent->SendMessage(message, MAKEWPARAM(TB_THUMBPOSITION, WORD(m_pos)), self);
+    parent->SendMessage(message, MAKEWPARAM(TB_ENDTRACK, 0), self);
+  }
+  return true;
+}
+
+LRESULT CSliderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case TBM_GETPOS:
+      return GetPos();
+    case TBM_SETPOS:
+      SetPos(int(lParam));
+      return 0;
+    default:
+      return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+// CSpinButtonCtrl --------------------------------------------------------------------------
+
+BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("msctls_updown32", "", style, rect, parent, id);
+}
+
+void CSpinButtonCtrl::SetRange32(int lower, int upper) {
+  m_lower = lower;
+  m_upper = upper;
+  m_pos = std::clamp(m_pos, std::min(lower, upper), std::max(lower, upper));
+}
+
+int CSpinButtonCtrl::SetPos(int pos) {
+  int old = m_pos;
+  m_pos = std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
+  if (CWnd* buddy = GetBuddy()) {
+    CString text;
+    text.Format(m_base == 16 ? "0x%X" : "%d", m_pos);
+    buddy->SetWindowText(text);
+  }
+  return old;
+}
+
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy) {
+  CWnd* old = GetBuddy();
+  m_buddy = buddy ? buddy->m_hWnd : nullptr;
+  return old;
+}
+
+int CSpinButtonCtrl::SetBase(int base) {
+  if (base != 10 && base != 16) return 0;
+  int old = m_base;
+  m_base = base;
+  return old;
+}
+
+bool CSpinButtonCtrl::UserSelect(int delta) {
+  if (!m_hWnd || !m_enabled || delta == 0) return false;
+  // The arrow towards the upper end of the range moves by +delta.
+  int step = m_upper >= m_lower ? delta : -delta;
+  NMUPDOWN nm{{}, m_pos, step};
+  nm.hdr.code = UDN_DELTAPOS;
+  if (NotifyParent(nm.hdr) != 0) return true;  // the parent refused the step
+  SetPos(m_pos + nm.iDelta);
+  CWnd* parent = GetParent();
+  if (parent && parent->m_hWnd)
+    parent->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, WORD(m_pos)), reinterpret_cast<LPARAM>(m_hWnd));
+  return true;
+}
+
+// CProgressCtrl ----------------------------------------------------------------------------
+
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("msctls_progress32", "", style, rect, parent, id);
+}
+
+void CProgressCtrl::SetRange32(int lower, int upper) {
+  m_lower = lower;
+  m_upper = upper;
+  m_pos = std::clamp(m_pos, std::min(lower, upper), std::max(lower, upper));
+}
+
+int CProgressCtrl::SetPos(int pos) {
+  int old = m_pos;
+  m_pos = std::clamp(pos, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
+  return old;
+}
+
+int CProgressCtrl::SetStep(int step) {
+  int old = m_step;
+  m_step = step;
+  return old;
+}
+
+int CProgressCtrl::StepIt() {
+  int old = m_pos;
+  int next = m_pos + m_step;
+  // Stepping past the end starts over, as the control does.
+  if (next > std::max(m_lower, m_upper)) next = std::min(m_lower, m_upper);
+  m_pos = next;
+  return old;
+}
+
+// CTabCtrl ---------------------------------------------------------------------------------
+
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("SysTabControl32", "", style, rect, parent, id);
+}
+
+LONG CTabCtrl::InsertItem(int index, LPCTSTR text, int image) {
+  if (index < 0) return -1;
+  index = std::min(index, int(m_items.size()));
+  m_items.insert(m_items.begin() + index, Item{CString(text), image, 0});
+  if (m_cur < 0)
+    m_cur = 0;
+  else if (m_cur >= index)
+    ++m_cur;
+  return index;
+}
+
+LONG CTabCtrl::InsertItem(int index, const TCITEM* item) {
+  if (!item) return -1;
+  LONG at = InsertItem(index, (item->mask & TCIF_TEXT) ? item->pszText : "", (item->mask & TCIF_IMAGE) ? item->iImage : -1);
+  if (at >= 0 && (item->mask & TCIF_PARAM)) m_items[std::size_t(at)].param = item->lParam;
+  return at;
+}
+
+BOOL CTabCtrl::DeleteItem(int index) {
+  if (index < 0 || index >= int(m_items.size())) return FALSE;
+  m_items.erase(m_items.begin() + index);
+  if (m_cur == index)
+    m_cur = -1;
+  else if (m_cur > index)
+    --m_cur;
+  return TRUE;
+}
+
+BOOL CTabCtrl::DeleteAllItems() {
+  m_items.clear();
+  m_cur = -1;
+  return TRUE;
+}
+
+BOOL CTabCtrl::GetItem(int index, TCITEM* item) const {
+  if (!item || index < 0 || index >= int(m_items.size())) return FALSE;
+  const Item& it = m_items[std::size_t(index)];
+  if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+    int n = std::min(item->cchTextMax - 1, it.text.GetLength());
+    std::memcpy(item->pszText, it.text.GetString(), std::size_t(n));
+    item->pszText[n] = '\0';
+  }
+  if (item->mask & TCIF_IMAGE) item->iImage = it.image;
+  if (item->mask & TCIF_PARAM) item->lParam = it.param;
+  return TRUE;
+}
+
+BOOL CTabCtrl::SetItem(int index, const TCITEM* item) {
+  if (!item || index < 0 || index >= int(m_items.size())) return FALSE;
+  Item& it = m_items[std::size_t(index)];
+  if (item->mask & TCIF_TEXT) it.text = item->pszText;
+  if (item->mask & TCIF_IMAGE) it.image = item->iImage;
+  if (item->mask & TCIF_PARAM) it.param = item->lParam;
+  return TRUE;
+}
+
+CString CTabCtrl::GetItemText(int index) const {
+  if (index < 0 || index >= int(m_items.size())) return CString();
+  return m_items[std::size_t(index)].text;
+}
+
+int CTabCtrl::SetCurSel(int index) {
+  if (index < 0 || index >= int(m_items.size())) return -1;
+  int old = m_cur;
+  m_cur = index;
+  return old;
+}
+
+CImageList* CTabCtrl::SetImageList(CImageList* images) {
+  CImageList* old = m_images;
+  m_images = images;
+  return old;
+}
+
+bool CTabCtrl::UserSelect(int index) {
+  if (!m_hWnd || !m_enabled || index < 0 || index >= int(m_items.size())) return false;
+  NMHDR changing{};
+  changing.code = TCN_SELCHANGING;
+  if (NotifyParent(changing) != 0) return true;
+  m_cur = index;
+  NMHDR changed{};
+  changed.code = TCN_SELCHANGE;
+  NotifyParent(changed);
+  return true;
+}

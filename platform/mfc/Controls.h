@@ -1,0 +1,382 @@
+// The standard controls as state: buttons, edits, statics, combo and list boxes, sliders,
+// spin buttons, progress bars and tab controls. Each keeps what a user would see and sends
+// its parent the notifications a real control sends when a user acts on it (User* calls).
+#pragma once
+
+#include <vector>
+
+#include "platform/mfc/CWnd.h"
+
+class CImageList;
+
+// Button styles.
+constexpr DWORD BS_PUSHBUTTON = 0x0;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
+constexpr DWORD BS_CHECKBOX = 0x2;
+constexpr DWORD BS_AUTOCHECKBOX = 0x3;
+constexpr DWORD BS_RADIOBUTTON = 0x4;
+constexpr DWORD BS_3STATE = 0x5;
+constexpr DWORD BS_AUTO3STATE = 0x6;
+constexpr DWORD BS_GROUPBOX = 0x7;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
+constexpr DWORD BS_OWNERDRAW = 0xB;
+constexpr DWORD BS_TYPEMASK = 0xF;
+// Edit styles.
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_PASSWORD = 0x0020;
+constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD ES_NUMBER = 0x2000;
+// Combo and list box styles.
+constexpr DWORD CBS_DROPDOWN = 0x2;
+constexpr DWORD CBS_DROPDOWNLIST = 0x3;
+constexpr DWORD CBS_SORT = 0x100;
+constexpr DWORD LBS_SORT = 0x2;
+constexpr DWORD LBS_MULTIPLESEL = 0x8;
+constexpr DWORD LBS_EXTENDEDSEL = 0x800;
+// Slider styles.
+constexpr DWORD TBS_VERT = 0x2;
+
+constexpr int CB_ERR = -1;
+constexpr int LB_ERR = -1;
+
+// Messages the controls answer (dialog data exchange sends them).
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_CLICK = 0x00F5;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_SELECTSTRING = 0x014D;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT TBM_GETPOS = WM_USER;
+constexpr UINT TBM_SETPOS = WM_USER + 5;
+
+class CButton : public CWnd {
+  DECLARE_DYNAMIC(CButton)
+
+ public:
+  BOOL Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int GetCheck() const { return m_check; }
+  void SetCheck(int check);
+  UINT GetButtonStyle() const { return UINT(m_style & BS_TYPEMASK); }
+  void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+  UINT GetState() const;
+  void SetState(BOOL highlight) { m_pushed = highlight != FALSE; }
+
+  // Pressing: an automatic check box toggles (or cycles its three states), an automatic
+  // radio button checks itself and clears its group; then BN_CLICKED goes to the parent.
+  bool UserClick() override;
+  bool UserSetCheck(int state) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  void ResetControlState() override {
+    m_check = 0;
+    m_pushed = false;
+  }
+
+ private:
+  bool IsCheckBox() const;
+  bool IsRadio() const;
+  std::vector<CButton*> RadioGroup();
+  int m_check = 0;
+  bool m_pushed = false;
+};
+
+class CStatic : public CWnd {
+  DECLARE_DYNAMIC(CStatic)
+
+ public:
+  BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+};
+
+class CEdit : public CWnd {
+  DECLARE_DYNAMIC(CEdit)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetLimitText(UINT max) { m_limit = max; }
+  void LimitText(int max = 0) { m_limit = UINT(max); }
+  UINT GetLimitText() const { return m_limit; }
+  BOOL SetReadOnly(BOOL readOnly = TRUE);
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void GetSel(int& start, int& end) const;
+  void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+  int GetLineCount() const;
+
+  // Typing replaces the text (cut at the limit) and notifies EN_CHANGE; a read-only or
+  // disabled edit refuses.
+  bool UserSetText(const CString& text) override;
+
+ protected:
+  void OnWindowTextSet() override;
+  void ResetControlState() override {
+    m_limit = 0;
+    m_selStart = m_selEnd = 0;
+  }
+
+ private:
+  UINT m_limit = 0;  // 0: no limit
+  int m_selStart = 0;
+  int m_selEnd = 0;
+};
+
+// Items of combo and list boxes.
+struct ListBoxItem {
+  CString text;
+  DWORD_PTR data = 0;
+  bool selected = false;  // multiple-selection list boxes
+};
+
+class CComboBox : public CWnd {
+  DECLARE_DYNAMIC(CComboBox)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(LPCTSTR text);
+  int InsertString(int index, LPCTSTR text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const { return int(m_items.size()); }
+  int GetCurSel() const { return m_cur; }
+  // -1 clears the selection; an index out of range clears it and answers CB_ERR.
+  int SetCurSel(int index);
+  int GetLBText(int index, CString& text) const;
+  int GetLBTextLen(int index) const;
+  int FindString(int startAfter, LPCTSTR prefix) const;
+  int FindStringExact(int startAfter, LPCTSTR text) const;
+  int SelectString(int startAfter, LPCTSTR prefix);
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemData(int index, DWORD_PTR data);
+
+  // Choosing an item: CBN_SELENDOK then CBN_SELCHANGE.
+  bool UserSelect(int index) override;
+  bool UserSetText(const CString& text) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  void ResetControlState() override {
+    m_items.clear();
+    m_cur = -1;
+  }
+
+ private:
+  std::vector<ListBoxItem> m_items;
+  int m_cur = -1;
+};
+
+class CListBox : public CWnd {
+  DECLARE_DYNAMIC(CListBox)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(LPCTSTR text);
+  int InsertString(int index, LPCTSTR text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const { return int(m_items.size()); }
+  int GetCurSel() const { return m_cur; }
+  int SetCurSel(int index);
+  int GetText(int index, CString& text) const;
+  int GetTextLen(int index) const;
+  int FindString(int startAfter, LPCTSTR prefix) const;
+  int FindStringExact(int startAfter, LPCTSTR text) const;
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemData(int index, DWORD_PTR data);
+  // Multiple selection.
+  int SetSel(int index, BOOL select = TRUE);
+  int GetSel(int index) const;
+  int GetSelCount() const;
+  int GetSelItems(int maxItems, int* indexes) const;
+
+  bool UserSelect(int index) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  void ResetControlState() override {
+    m_items.clear();
+    m_cur = -1;
+  }
+
+ private:
+  bool IsMulti() const { return (m_style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+  std::vector<ListBoxItem> m_items;
+  int m_cur = -1;
+};
+
+class CSliderCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSliderCtrl)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
+  void SetRangeMin(int minimum, BOOL redraw = FALSE) { SetRange(minimum, m_max, redraw); }
+  void SetRangeMax(int maximum, BOOL redraw = FALSE) { SetRange(m_min, maximum, redraw); }
+  void GetRange(int& minimum, int& maximum) const {
+    minimum = m_min;
+    maximum = m_max;
+  }
+  int GetRangeMin() const { return m_min; }
+  int GetRangeMax() const { return m_max; }
+  int GetPos() const { return m_pos; }
+  void SetPos(int pos);
+  void SetTicFreq(int freq) { m_ticFreq = freq; }
+  int SetLineSize(int size);
+  int GetLineSize() const { return m_line; }
+  int SetPageSize(int size);
+  int GetPageSize() const { return m_page; }
+
+  // Dragging the thumb to `pos`: WM_HSCROLL (WM_VSCROLL for vertical sliders) with
+  // TB_THUMBPOSITION, then TB_ENDTRACK.
+  bool UserSelect(int pos) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  void ResetControlState() override {
+    m_min = m_pos = 0;
+    m_max = 100;
+  }
+
+ private:
+  int m_min = 0;
+  int m_max = 100;
+  int m_pos = 0;
+  int m_ticFreq = 1;
+  int m_line = 1;
+  int m_page = 20;
+};
+
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos;
+  int iDelta;
+};
+using LPNMUPDOWN = NMUPDOWN*;
+
+class CSpinButtonCtrl : public CWnd {
+  DECLARE_DYNAMIC(CSpinButtonCtrl)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+  void SetRange32(int lower, int upper);
+  void GetRange(int& lower, int& upper) const {
+    lower = m_lower;
+    upper = m_upper;
+  }
+  int GetPos() const { return m_pos; }
+  int GetPos32() const { return m_pos; }
+  int SetPos(int pos);
+  int SetPos32(int pos) { return SetPos(pos); }
+  CWnd* SetBuddy(CWnd* buddy);
+  CWnd* GetBuddy() const { return CWnd::FromHandle(m_buddy); }
+  int SetBase(int base);
+  UINT GetBase() const { return UINT(m_base); }
+
+  // One click on the arrows: UDN_DELTAPOS to the parent (a non-zero answer refuses the
+  // step), then the position moves by `delta` within the range and WM_VSCROLL follows.
+  bool UserSelect(int delta) override;
+
+ protected:
+  void ResetControlState() override {
+    m_lower = 100;
+    m_upper = 0;
+    m_pos = 0;
+    m_buddy = nullptr;
+  }
+
+ private:
+  int m_lower = 100;  // the control's own default range runs backwards
+  int m_upper = 0;
+  int m_pos = 0;
+  int m_base = 10;
+  HWND m_buddy = nullptr;
+};
+
+class CProgressCtrl : public CWnd {
+  DECLARE_DYNAMIC(CProgressCtrl)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetRange(short lower, short upper) { SetRange32(lower, upper); }
+  void SetRange32(int lower, int upper);
+  void GetRange(int& lower, int& upper) const {
+    lower = m_lower;
+    upper = m_upper;
+  }
+  int GetPos() const { return m_pos; }
+  // Each answers the previous position; the position stays within the range.
+  int SetPos(int pos);
+  int OffsetPos(int delta) { return SetPos(m_pos + delta); }
+  int SetStep(int step);
+  int StepIt();
+
+ protected:
+  void ResetControlState() override {
+    m_lower = 0;
+    m_upper = 100;
+    m_pos = 0;
+    m_step = 10;
+  }
+
+ private:
+  int m_lower = 0;
+  int m_upper = 100;
+  int m_pos = 0;
+  int m_step = 10;
+};
+
+constexpr UINT TCIF_TEXT = 0x1;
+constexpr UINT TCIF_IMAGE = 0x2;
+constexpr UINT TCIF_PARAM = 0x8;
+
+struct TCITEM {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPTSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+
+class CTabCtrl : public CWnd {
+  DECLARE_DYNAMIC(CTabCtrl)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  LONG InsertItem(int index, LPCTSTR text, int image = -1);
+  LONG InsertItem(int index, const TCITEM* item);
+  BOOL DeleteItem(int index);
+  BOOL DeleteAllItems();
+  int GetItemCount() const { return int(m_items.size()); }
+  BOOL GetItem(int index, TCITEM* item) const;
+  BOOL SetItem(int index, const TCITEM* item);
+  CString GetItemText(int index) const;
+  int GetCurSel() const { return m_cur; }
+  int SetCurSel(int index);
+  CImageList* SetImageList(CImageList* images);
+  CImageList* GetImageList() const { return m_images; }
+
+  // Clicking a tab: TCN_SELCHANGING (a non-zero answer keeps the current tab), then
+  // TCN_SELCHANGE.
+  bool UserSelect(int index) override;
+
+ protected:
+  void ResetControlState() override {
+    m_items.clear();
+    m_cur = -1;
+  }
+
+ private:
+  struct Item {
+    CString text;
+    int image = -1;
+    LPARAM param = 0;
+  };
+  std::vector<Item> m_items;
+  int m_cur = -1;
+  CImageList* m_images = nullptr;
+};

@@ -1,0 +1,295 @@
+#include "platform/mfc/UserAgent.h"
+
+#include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/CDialog.h"
+
+extern "C" void* halvory_current_user_agent();
+extern "C" void* halvory_set_user_agent(void* agent);
+
+namespace halvory::platform {
+
+namespace {
+
+// The buttons of each message box type, in order.
+std::vector<int> ButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+      return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+      return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+      return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+      return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE:
+      return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default:
+      return {IDOK};
+  }
+}
+
+std::string g_appName;
+
+const char* KindName(DialogScript::Step::Kind kind) {
+  switch (kind) {
+    case DialogScript::Step::Kind::SetText:
+      return "set text of";
+    case DialogScript::Step::Kind::Check:
+      return "check";
+    case DialogScript::Step::Kind::Select:
+      return "select in";
+    case DialogScript::Step::Kind::Click:
+      return "click";
+    default:
+      return "act on";
+  }
+}
+
+}  // namespace
+
+int DefaultMessageBoxAnswer(UINT type) {
+  std::vector<int> buttons = ButtonsOf(type);
+  std::size_t def = (type & MB_DEFMASK) >> 8;
+  return buttons[def < buttons.size() ? def : 0];
+}
+
+bool IsMessageBoxAnswer(UINT type, int answer) {
+  for (int b : ButtonsOf(type))
+    if (b == answer) return true;
+  return false;
+}
+
+std::vector<std::string> RecordingUserAgent::MessageBoxTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& e : m_events)
+    if (e.kind == UserAgentEvent::Kind::MessageBox) texts.push_back(e.text);
+  return texts;
+}
+
+void RecordingUserAgent::RecordDialog(CDialog& dialog) {
+  UserAgentEvent e;
+  e.kind = UserAgentEvent::Kind::Dialog;
+  CString caption;
+  dialog.GetWindowText(caption);
+  e.text = caption.str();
+  e.type = dialog.GetTemplateId();
+  e.answer = -1;
+  Record(std::move(e));
+}
+
+void RecordingUserAgent::DialogEnded(CDialog& dialog, INT_PTR result) {
+  for (auto it = m_events.rbegin(); it != m_events.rend(); ++it)
+    if (it->kind == UserAgentEvent::Kind::Dialog && it->type == dialog.GetTemplateId()) {
+      it->answer = result;
+      return;
+    }
+}
+
+// DefaultUserAgent ---------------------------------------------------------------------------
+
+int DefaultUserAgent::AnswerMessageBox(const MessageBoxRequest& request) {
+  int answer = DefaultMessageBoxAnswer(request.type);
+  Record({UserAgentEvent::Kind::MessageBox, request.text, request.caption, request.type, answer, {}});
+  return answer;
+}
+
+void DefaultUserAgent::RunDialog(CDialog& dialog) {
+  RecordDialog(dialog);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  PumpMessages();
+}
+
+std::optional<std::string> DefaultUserAgent::ChooseFile(const FileDialogRequest& request) {
+  Record({UserAgentEvent::Kind::FileDialog, request.title, {}, 0, IDCANCEL, {}});
+  return std::nullopt;
+}
+
+std::optional<std::string> DefaultUserAgent::ChooseFolder(const FolderDialogRequest& request) {
+  Record({UserAgentEvent::Kind::FolderDialog, request.title, {}, 0, IDCANCEL, {}});
+  return std::nullopt;
+}
+
+// DialogScript ------------------------------------------------------------------------------
+
+DialogScript& DialogScript::SetText(int id, std::string text) {
+  m_steps.push_back({Step::Kind::SetText, id, 0, std::move(text), {}});
+  return *this;
+}
+DialogScript& DialogScript::Check(int id, int state) {
+  m_steps.push_back({Step::Kind::Check, id, state, {}, {}});
+  return *this;
+}
+DialogScript& DialogScript::Select(int id, int index) {
+  m_steps.push_back({Step::Kind::Select, id, index, {}, {}});
+  return *this;
+}
+DialogScript& DialogScript::Click(int id) {
+  m_steps.push_back({Step::Kind::Click, id, 0, {}, {}});
+  return *this;
+}
+DialogScript& DialogScript::SelectPage(int index) {
+  m_steps.push_back({Step::Kind::SelectPage, 0, index, {}, {}});
+  return *this;
+}
+DialogScript& DialogScript::Do(Custom action) {
+  m_steps.push_back({Step::Kind::Custom, 0, 0, {}, std::move(action)});
+  return *this;
+}
+
+// ScriptedUserAgent -------------------------------------------------------------------------
+
+ScriptedUserAgent& ScriptedUserAgent::ExpectMessageBox(int answer, std::string textPart) {
+  m_queue.emplace_back(MessageBoxAnswer{answer, std::move(textPart)});
+  return *this;
+}
+ScriptedUserAgent& ScriptedUserAgent::ExpectDialog(DialogScript script) {
+  m_queue.emplace_back(std::move(script));
+  return *this;
+}
+ScriptedUserAgent& ScriptedUserAgent::ExpectFile(std::optional<std::string> path) {
+  m_queue.emplace_back(FileAnswer{std::move(path)});
+  return *this;
+}
+ScriptedUserAgent& ScriptedUserAgent::ExpectFolder(std::optional<std::string> path) {
+  m_queue.emplace_back(FolderAnswer{std::move(path)});
+  return *this;
+}
+
+int ScriptedUserAgent::AnswerMessageBox(const MessageBoxRequest& request) {
+  int answer = DefaultMessageBoxAnswer(request.type);
+  auto* expected = m_queue.empty() ? nullptr : std::get_if<MessageBoxAnswer>(&m_queue.front());
+  if (!expected) {
+    Problem("unexpected message box: \"" + request.text + "\"");
+  } else {
+    if (!expected->textPart.empty() && request.text.find(expected->textPart) == std::string::npos)
+      Problem("message box \"" + request.text + "\" does not contain \"" + expected->textPart + "\"");
+    if (IsMessageBoxAnswer(request.type, expected->answer))
+      answer = expected->answer;
+    else
+      Problem("answer " + std::to_string(expected->answer) + " is not a button of message box \"" + request.text + "\"");
+    m_queue.pop_front();
+  }
+  Record({UserAgentEvent::Kind::MessageBox, request.text, request.caption, request.type, answer, {}});
+  return answer;
+}
+
+void ScriptedUserAgent::RunStep(CDialog& dialog, const DialogScript::Step& step) {
+  using Kind = DialogScript::Step::Kind;
+  if (step.kind == Kind::Custom) {
+    if (step.custom) step.custom(dialog);
+    return;
+  }
+  if (step.kind == Kind::SelectPage) {
+    if (!dialog.UserSelectPage(step.value)) Problem("cannot select page " + std::to_string(step.value));
+    return;
+  }
+  CWnd* control = dialog.FindControlForUser(step.id);
+  bool done = false;
+  if (!control && step.kind == Kind::Click && (step.id == IDOK || step.id == IDCANCEL)) {
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(WORD(step.id), BN_CLICKED), 0);
+    done = true;
+  } else if (control) {
+    switch (step.kind) {
+      case Kind::SetText:
+        done = control->UserSetText(step.text.c_str());
+        break;
+      case Kind::Check:
+        done = control->UserSetCheck(step.value);
+        break;
+      case Kind::Select:
+        done = control->UserSelect(step.value);
+        break;
+      case Kind::Click:
+        done = control->UserClick();
+        break;
+      default:
+        break;
+    }
+  }
+  if (!done)
+    Problem(std::string("cannot ") + KindName(step.kind) + " control " + std::to_string(step.id) + " of dialog " +
+            std::to_string(dialog.GetTemplateId()));
+}
+
+void ScriptedUserAgent::RunDialog(CDialog& dialog) {
+  RecordDialog(dialog);
+  auto* script = m_queue.empty() ? nullptr : std::get_if<DialogScript>(&m_queue.front());
+  if (!script || (script->TemplateId() != 0 && script->TemplateId() != dialog.GetTemplateId())) {
+    Problem("unexpected dialog " + std::to_string(dialog.GetTemplateId()));
+    return;  // left open: DoModal cancels it
+  }
+  DialogScript current = std::move(*script);
+  m_queue.pop_front();
+  HWND self = dialog.m_hWnd;
+  for (const auto& step : current.Steps()) {
+    if (dialog.HasEnded() || !IsWindow(self)) {
+      Problem("dialog " + std::to_string(dialog.GetTemplateId()) + " ended before all steps ran");
+      break;
+    }
+    RunStep(dialog, step);
+    PumpMessages();
+  }
+}
+
+std::optional<std::string> ScriptedUserAgent::ChooseFile(const FileDialogRequest& request) {
+  auto* expected = m_queue.empty() ? nullptr : std::get_if<FileAnswer>(&m_queue.front());
+  std::optional<std::string> answer;
+  if (!expected) {
+    Problem("unexpected file dialog \"" + request.title + "\"");
+  } else {
+    answer = expected->path;
+    m_queue.pop_front();
+  }
+  Record({UserAgentEvent::Kind::FileDialog, request.title, {}, 0, answer ? IDOK : IDCANCEL, answer.value_or("")});
+  return answer;
+}
+
+std::optional<std::string> ScriptedUserAgent::ChooseFolder(const FolderDialogRequest& request) {
+  auto* expected = m_queue.empty() ? nullptr : std::get_if<FolderAnswer>(&m_queue.front());
+  std::optional<std::string> answer;
+  if (!expected) {
+    Problem("unexpected folder dialog \"" + request.title + "\"");
+  } else {
+    answer = expected->path;
+    m_queue.pop_front();
+  }
+  Record({UserAgentEvent::Kind::FolderDialog, request.title, {}, 0, answer ? IDOK : IDCANCEL, answer.value_or("")});
+  return answer;
+}
+
+// The current agent -------------------------------------------------------------------------
+
+UserAgent& CurrentUserAgent() {
+  if (auto* agent = static_cast<UserAgent*>(halvory_current_user_agent())) return *agent;
+  static DefaultUserAgent fallback;
+  return fallback;
+}
+
+UserAgent* SetUserAgent(UserAgent* agent) { return static_cast<UserAgent*>(halvory_set_user_agent(agent)); }
+
+void ResetUserAgent() { SetUserAgent(nullptr); }
+
+void SetAppName(std::string name) { g_appName = std::move(name); }
+const std::string& GetAppName() { return g_appName; }
+
+}  // namespace halvory::platform
+
+int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
+  return MessageBox(nullptr, text, halvory::platform::GetAppName().c_str(), type);
+}
+
+int AfxMessageBox(UINT idPrompt, UINT type, UINT) {
+  CString text;
+  if (!text.LoadString(idPrompt)) return 0;
+  return AfxMessageBox(text.GetString(), type);
+}
+
+int MessageBox(HWND, LPCTSTR text, LPCTSTR caption, UINT type) {
+  halvory::platform::MessageBoxRequest request;
+  request.text = text ? text : "";
+  request.caption = caption ? caption : "Error";
+  request.type = type;
+  return halvory::platform::CurrentUserAgent().AnswerMessageBox(request);
+}

@@ -1,0 +1,335 @@
+#include "platform/win/Files.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win/Path.h"
+#include "platform/win/tests/WinTestSupport.h"
+
+using halvory::test::ReadFileBytes;
+using halvory::test::TempDir;
+using halvory::test::WriteFileBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(TempFiles, TempPathEndsWithSeparatorAndReportsNeededSize) {
+  TempDir dir;
+  std::string folder = dir.path().string();
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  setenv("TMPDIR", folder.c_str(), 1);
+  char buf[1000];
+  DWORD n = GetTempPathW(sizeof buf, buf);
+  EXPECT_EQ(std::string(buf, n), folder + "/");
+  EXPECT_EQ(GetTempPath(3, buf), folder.size() + 2);  // the size needed, zero included
+  if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+}
+
+TEST(TempFiles, GeneratedNamesAreUniqueAndCreatedExclusively) {
+  TempDir dir;
+  constexpr int kThreads = 4, kEach = 150;
+  std::mutex m;
+  std::vector<std::string> names;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kEach; ++i) {
+        char name[MAX_PATH];
+        UINT n = GetTempFileName(dir.path().c_str(), "hvxyz", 0, name);
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_NE(n, 0u);
+        if (n) names.push_back(name);
+      }
+    });
+  for (auto& t : threads) t.join();
+  std::set<std::string> unique(names.begin(), names.end());
+  EXPECT_EQ(unique.size(), static_cast<std::size_t>(kThreads * kEach));
+  for (const auto& name : unique) {
+    EXPECT_EQ(fs::path(name).parent_path(), dir.path());
+    EXPECT_EQ(fs::path(name).filename().string().substr(0, 3), "hvx");  // 3 prefix characters
+    EXPECT_EQ(fs::path(name).extension(), ".tmp");
+    EXPECT_EQ(fs::file_size(name), 0u);
+    EXPECT_EQ(ModeOf(name), 0600u);  // private to the user
+  }
+
+  // With a number given, only the name is formed; nothing is created.
+  char name[MAX_PATH];
+  EXPECT_EQ(GetTempFileName((halvory::platform::WindowsPath(dir.path().string()) + "\\").c_str(),
+                            "ab", 0x1A2B, name),
+            0x1A2Bu);
+  EXPECT_EQ(std::string(name), dir / "ab1A2B.tmp");
+  EXPECT_FALSE(fs::exists(name));
+
+  SetLastError(0);
+  EXPECT_EQ(GetTempFileName((dir / std::string(300, 'd')).c_str(), "x", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+  EXPECT_EQ(GetTempFileName((dir / "missing").c_str(), "x", 0, name), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(TempFiles, TempnamGivesFreshNamesInTheRightFolder) {
+  TempDir dir;
+  char* a = _wtempnam(dir.path().c_str(), "AssembVolDiff_");
+  char* b = _tempnam(dir.path().c_str(), "AssembVolDiff_");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(std::string(a), std::string(b));
+  EXPECT_EQ(fs::path(a).parent_path(), dir.path());
+  EXPECT_EQ(fs::path(a).filename().string().rfind("AssembVolDiff_", 0), 0u);
+  EXPECT_FALSE(fs::exists(a));
+  free(a);
+  free(b);
+
+  char* c = _tempnam(nullptr, nullptr);  // the temporary folder
+  ASSERT_NE(c, nullptr);
+  char temp[1000];
+  DWORD n = GetTempPath(sizeof temp, temp);
+  EXPECT_EQ(std::string(c).substr(0, n), std::string(temp, n));
+  free(c);
+}
+
+TEST(FileAttributes, ReadOnlyMeansNoWriteBits) {
+  TempDir dir;
+  std::string file = dir / "report.htm";
+  WriteFileBytes(file, "page");
+  chmod(file.c_str(), 0644);
+  EXPECT_EQ(GetFileAttributes(file.c_str()), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(_access(file.c_str(), 6), 0);
+
+  ASSERT_TRUE(SetFileAttributes(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ModeOf(file), 0444u);
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(_access(file.c_str(), 0), 0);
+  EXPECT_EQ(_access(file.c_str(), 6), -1);
+  EXPECT_FALSE(DeleteFile(file.c_str()));  // as on Windows, read-only files are not deleted
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+  // A copy keeps the attribute; a read-only target is not overwritten.
+  std::string copy = dir / "copy.htm";
+  ASSERT_TRUE(CopyFile(file.c_str(), copy.c_str(), TRUE));
+  EXPECT_EQ(GetFileAttributes(copy.c_str()), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(CopyFile(file.c_str(), copy.c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+  ASSERT_TRUE(SetFileAttributes(copy.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(ModeOf(copy), 0644u);
+  EXPECT_TRUE(DeleteFileW(copy.c_str()));
+  ASSERT_TRUE(SetFileAttributes(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(DeleteFile(file.c_str()));
+
+  struct Case {
+    std::string path;
+    DWORD attributes;
+  } cases[] = {
+      {dir.path().string(), FILE_ATTRIBUTE_DIRECTORY},
+      {dir.path().string() + "/", FILE_ATTRIBUTE_DIRECTORY},
+      {dir / ".hidden", FILE_ATTRIBUTE_HIDDEN},
+      {dir / "missing", INVALID_FILE_ATTRIBUTES},
+  };
+  WriteFileBytes(dir / ".hidden", "x");
+  chmod((dir / ".hidden").c_str(), 0600);
+  for (const auto& c : cases) EXPECT_EQ(GetFileAttributes(c.path.c_str()), c.attributes) << c.path;
+  EXPECT_FALSE(PathFileExists((dir / "missing").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_TRUE(PathFileExistsW(halvory::platform::WindowsPath(dir / ".hidden").c_str()));
+}
+
+TEST(FileOperations, CopyReplacesWholeFilesOrNothing) {
+  TempDir dir;
+  std::string src = dir / "src.crvprt", dst = dir / "dst.crvprt";
+  WriteFileBytes(src, std::string(300000, 's'));
+  WriteFileBytes(dst, "old");
+
+  EXPECT_FALSE(CopyFile(src.c_str(), dst.c_str(), TRUE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(ReadFileBytes(dst), "old");
+
+  ASSERT_TRUE(CopyFileW(src.c_str(), dst.c_str(), FALSE));
+  EXPECT_EQ(ReadFileBytes(dst), ReadFileBytes(src));
+  EXPECT_EQ(fs::last_write_time(dst), fs::last_write_time(src));
+
+  EXPECT_FALSE(CopyFile((dir / "none").c_str(), dst.c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(CopyFile(src.c_str(), src.c_str(), FALSE));
+  EXPECT_EQ(ReadFileBytes(src), std::string(300000, 's'));
+  EXPECT_FALSE(CopyFile(src.c_str(), (dir / "no/such/folder").c_str(), FALSE));
+
+  // Nothing but the two files is left behind.
+  std::set<std::string> left;
+  for (auto& e : fs::directory_iterator(dir.path())) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"src.crvprt", "dst.crvprt"}));
+}
+
+TEST(FileOperations, MoveKeepsExistingTargetsUnlessAskedToReplace) {
+  TempDir dir;
+  std::string a = dir / "a.txt", b = dir / "b.txt";
+  WriteFileBytes(a, "A");
+  WriteFileBytes(b, "B");
+  EXPECT_FALSE(MoveFile(a.c_str(), b.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(ReadFileBytes(b), "B");
+  EXPECT_TRUE(fs::exists(a));
+
+  ASSERT_TRUE(MoveFileEx(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadFileBytes(b), "A");
+  EXPECT_FALSE(fs::exists(a));
+
+  std::string windowsForm = halvory::platform::WindowsPath(dir / "c.txt");
+  ASSERT_TRUE(MoveFileW(b.c_str(), windowsForm.c_str()));
+  EXPECT_EQ(ReadFileBytes(dir / "c.txt"), "A");
+  EXPECT_FALSE(MoveFile((dir / "gone").c_str(), (dir / "d").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(FileOperations, FoldersAreCreatedAndRemovedAsOnWindows) {
+  TempDir dir;
+  std::string reports = dir / "Reports";
+  ASSERT_TRUE(CreateDirectory(reports.c_str(), nullptr));
+  EXPECT_FALSE(CreateDirectoryW(reports.c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_FALSE(CreateDirectory((dir / "a/b/c").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  ASSERT_TRUE(CreateDirectory((halvory::platform::WindowsPath(reports) + "\\qmReport").c_str(),
+                              nullptr));
+
+  EXPECT_FALSE(RemoveDirectory(reports.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+  WriteFileBytes(reports + "/f", "x");
+  EXPECT_FALSE(RemoveDirectory((reports + "/f").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
+  EXPECT_FALSE(DeleteFile((reports + "/qmReport").c_str()));
+  EXPECT_TRUE(DeleteFile((reports + "/f").c_str()));
+  EXPECT_TRUE(RemoveDirectoryW((reports + "/qmReport").c_str()));
+  EXPECT_TRUE(RemoveDirectory(reports.c_str()));
+  EXPECT_FALSE(PathFileExists(reports.c_str()));
+}
+
+TEST(FileSearch, PatternsMatchAsOnWindows) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "PKG1");
+  fs::create_directory(dir.path() / "pkgB");
+  WriteFileBytes(dir / "PKG2.txt", "12345");
+  WriteFileBytes(dir / "Other.htm", "");
+  WriteFileBytes(dir / ".hidden", "");
+
+  struct Case {
+    std::string pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"PKG*", {"PKG1", "PKG2.txt", "pkgB"}},
+      {"*.TXT", {"PKG2.txt"}},
+      {"pkg?", {"PKG1", "pkgB"}},
+      {"other.htm", {"Other.htm"}},
+      {"*.*", {".", "..", ".hidden", "Other.htm", "PKG1", "PKG2.txt", "pkgB"}},
+      {"*", {".", "..", ".hidden", "Other.htm", "PKG1", "PKG2.txt", "pkgB"}},
+      {"none*", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    WIN32_FIND_DATA fd;
+    std::string pattern = halvory::platform::WindowsPath(dir.path().string()) + "\\" + c.pattern;
+    HANDLE h = FindFirstFileW(pattern.c_str(), &fd);
+    std::vector<std::string> found;
+    if (h != INVALID_HANDLE_VALUE) {
+      do found.push_back(fd.cFileName);
+      while (FindNextFile(h, &fd));
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+      EXPECT_TRUE(FindClose(h));
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    }
+    EXPECT_EQ(found, c.names);
+  }
+
+  WIN32_FIND_DATA fd;
+  HANDLE h = FindFirstFile((dir / "PKG2.txt").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fd.nFileSizeLow, 5u);
+  EXPECT_EQ(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_TRUE(FindClose(h));
+  EXPECT_FALSE(FindClose(h));
+  ASSERT_NE(h = FindFirstFile((dir / ".hidden").c_str(), &fd), INVALID_HANDLE_VALUE);
+  EXPECT_NE(fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  FindClose(h);
+  EXPECT_EQ(FindFirstFile((dir / "missing/*").c_str(), &fd), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(Time, FileTimesAndSystemTimesConvert) {
+  SYSTEMTIME epoch{1970, 1, 4, 1, 0, 0, 0, 0};
+  FILETIME ft{};
+  ASSERT_TRUE(SystemTimeToFileTime(&epoch, &ft));
+  EXPECT_EQ((std::uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime, 116444736000000000ull);
+
+  SYSTEMTIME when{2025, 2, 0, 1, 14, 5, 9, 123};
+  ASSERT_TRUE(SystemTimeToFileTime(&when, &ft));
+  SYSTEMTIME back{};
+  ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
+  EXPECT_EQ(back.wYear, 2025);
+  EXPECT_EQ(back.wMonth, 2);
+  EXPECT_EQ(back.wDay, 1);
+  EXPECT_EQ(back.wDayOfWeek, 6);  // a Saturday
+  EXPECT_EQ(back.wHour, 14);
+  EXPECT_EQ(back.wMinute, 5);
+  EXPECT_EQ(back.wSecond, 9);
+  EXPECT_EQ(back.wMilliseconds, 123);
+
+  SYSTEMTIME bad{2025, 4, 0, 31, 0, 0, 0, 0};
+  EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
+
+  // The clocks agree with the C library's.
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  EXPECT_EQ(local.wYear, tm.tm_year + 1900);
+  EXPECT_EQ(local.wDayOfWeek, tm.tm_wday);
+  SYSTEMTIME utc{};
+  GetSystemTime(&utc);
+  FILETIME utcFt{}, nowFt{};
+  SystemTimeToFileTime(&utc, &utcFt);
+  GetSystemTimeAsFileTime(&nowFt);
+  auto ticks = [](FILETIME f) { return (std::int64_t(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+  EXPECT_LT(std::llabs(ticks(nowFt) - ticks(utcFt)), 20000000);  // within 2 s
+
+  DWORD t0 = GetTickCount();
+  Sleep(30);
+  EXPECT_GE(GetTickCount() - t0, 30u);
+}
+
+TEST(Identity, UserNameAndProcessId) {
+  passwd* pw = getpwuid(geteuid());
+  ASSERT_NE(pw, nullptr);
+  std::string expected = pw->pw_name;
+  char name[1024];
+  DWORD size = sizeof name;
+  ASSERT_TRUE(GetUserNameW(name, &size));
+  EXPECT_EQ(std::string(name), expected);
+  EXPECT_EQ(size, expected.size() + 1);
+  size = 1;
+  EXPECT_FALSE(GetUserName(name, &size));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, expected.size() + 1);
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include "thickness/kernel/qmtklLibBody.h"
+
+#include "thickness/kernel/kdTree.h"
+#include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklGrid.h"
+#include "thickness/kernel/qmtklLibFace.h"
+#include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
+
+#include <algorithm>
+#include <climits>
+
+qmtklLibBody::qmtklLibBody(int id, void* userData)
+    : m_nId(id), m_pUserData(userData), m_pHash(new qmtklKdTreeHash(1e-5))
+{
+    m_pHash->SetCapacity(10);
+}
+
+qmtklLibBody::~qmtklLibBody()
+{
+    for (qmtklLibFace* f : m_faces)
+        delete f;
+    delete m_pHash;
+    for (qmtklLibVertex* v : m_vertices)
+        delete v;
+    DeleteGrids();
+    for (qmtkl3DEdge* e : m_edges)
+        delete e;
+    delete[] m_pBox;
+    qmtklDeleteGrid(m_pNeighbourGrid);
+    for (int i = 0; i < m_segments.Count(); ++i)
+        delete m_segments.GoTo(i);
+    m_segments.Clear();
+}
+
+void qmtklLibBody::GetBox(double box[6]) const
+{
+    if (m_pBox) {
+        std::copy(m_pBox, m_pBox + 6, box);
+        return;
+    }
+    std::fill(box, box + 6, 0.0);
+    if (m_faces.GetSize() == 0)
+        return;
+    m_faces[0]->GetBox(box);
+    for (int i = 1; i < m_faces.GetSize(); ++i) {
+        double b[6];
+        m_faces[i]->GetBox(b);
+        qmtklBoxUnion(box, b, box);
+    }
+    m_pBox = new double[6];
+    std::copy(box, box + 6, m_pBox);
+}
+
+qmtklLibFace* qmtklLibBody::AddFace(int id, void* userData)
+{
+    auto* face = new qmtklLibFace(id, this, userData);
+    if (m_faces.Add(face) < 0) {
+        delete face;
+        return nullptr;
+    }
+    return face;
+}
+
+qmtklLibVertex* qmtklLibBody::AddVertex(double x, double y, double z, void* userData)
+{
+    return qmtklMergeVertex(*m_pHash, m_vertices, x, y, z, userData);
+}
+
+qmtklLibFace* qmtklLibBody::FindFace(int id) const
+{
+    for (qmtklLibFace* f : m_faces)
+        if (f->GetId() == id)
+            return f;
+    return nullptr;
+}
+
+void qmtklLibBody::BuildTopology()
+{
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i)
+            for (qmtklLibVertex* v : {face->GetFacet(i)->GetVertices()[0], face->GetFacet(i)->GetVertices()[1],
+                                      face->GetFacet(i)->GetVertices()[2]})
+                v->ClearFacets();
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i) {
+            qmtklLibFacet* facet = face->GetFacet(i);
+            for (int k = 0; k < 3; ++k)
+                facet->GetVertices()[k]->AddFacet(facet);
+        }
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i)
+            face->GetFacet(i)->ComputeNeighbours();
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i) {
+            qmtklLibFacet* facet = face->GetFacet(i);
+            qmtklLibVertex* const* v = facet->GetVertices();
+            qmtkl3DEdge* e[3];
+            for (int k = 0; k < 3; ++k) {
+                int found = 0;
+                e[k] = v[k]->FindOrCreateEdge(v[(k + 1) % 3], &found);
+                if (!found)
+                    AddEdge(e[k]);
+            }
+            facet->SetEdges(e[0], e[1], e[2]);
+        }
+}
+
+void qmtklLibBody::AlignTo(qmtklBody* other)
+{
+    auto* that = static_cast<qmtklLibBody*>(other);
+    if (!that)
+        return;
+    double mine[3], theirs[3], d[3];
+    GetVertexCentroid(mine);
+    that->GetVertexCentroid(theirs);
+    qmtklSub(mine, theirs, d);
+    Translate(d);
+}
+
+void qmtklLibBody::AddEdge(qmtkl3DEdge* edge)
+{
+    // An edge the list cannot take any more is still owned here rather than leaked.
+    if (m_edges.Add(edge) < 0)
+        delete edge;
+}
+
+void qmtklLibBody::AddSegmentRecord(qmtklSegmentRecord* record)
+{
+    m_segments.InsertAfter(record);
+}
+
+void qmtklLibBody::GetSegmentRecord(int facetId, double a[3], double b[3])
+{
+    for (int i = 0; i < m_segments.Count(); ++i) {
+        qmtklSegmentRecord* r = m_segments.GoTo(i);
+        if (r->facetId == facetId) {
+            std::copy(r->a, r->a + 3, a);
+            std::copy(r->b, r->b + 3, b);
+            return;
+        }
+    }
+}
+
+int qmtklLibBody::GetFacetCount() const
+{
+    long long n = 0;
+    for (qmtklLibFace* f : m_faces)
+        n += f->GetFacetCount();
+    return n > INT_MAX ? INT_MAX : int(n);
+}
+
+double qmtklLibBody::GetMeanFacetSize() const
+{
+    double sum = 0.0;
+    long long n = 0;
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i) {
+            sum += face->GetFacet(i)->GetLongestEdge();
+            ++n;
+        }
+    return n > 0 ? sum / double(n) : 0.0;
+}
+
+double qmtklLibBody::GetTotalArea() const
+{
+    double sum = 0.0;
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i)
+            sum += face->GetFacet(i)->GetArea();
+    return sum;
+}
+
+void qmtklLibBody::GetVertexCentroid(double out[3]) const
+{
+    out[0] = out[1] = out[2] = 0.0;
+    const int n = m_vertices.GetSize();
+    if (n == 0)
+        return;
+    for (qmtklLibVertex* v : m_vertices)
+        for (int i = 0; i < 3; ++i)
+            out[i] += v->Position()[i];
+    for (int i = 0; i < 3; ++i)
+        out[i] /= n;
+}
+
+void qmtklLibBody::Translate(const double d[3])
+{
+    for (qmtklLibVertex* v : m_vertices)
+        v->Translate(d);
+}
+
+void qmtklLibBody::ScaleBounds(double f)
+{
+    if (!m_pBox)
+        return;
+    for (int i = 0; i < 6; ++i)
+        m_pBox[i] *= f;
+}
+
+void qmtklLibBody::ResetResults()
+{
+    for (int i = 0; i < m_segments.Count(); ++i)
+        delete m_segments.GoTo(i);
+    m_segments.Clear();
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i) {
+            qmtklLibFacet* f = face->GetFacet(i);
+            f->SetValue(-1.0);
+            f->SetVisited(0);
+            f->SetSelected(0);
+            f->SetDetails(nullptr);
+            f->SetCornerFlag(0);
+            f->SetSegmentFlag(0);
+            for (int k = 0; k < 3; ++k)
+                f->GetVertices()[k]->SetValue(-1.0);
+        }
+}
+
+void qmtklLibBody::ClearFacetSelection()
+{
+    for (qmtklLibFace* face : m_faces)
+        face->SetSelected(0);
+}
+
+void qmtklLibBody::DeleteGrids()
+{
+    for (qmtklGrid*& g : m_grids)
+        qmtklDeleteGrid(g);
+    m_grids.RemoveAll();
+    m_pCurrentGrid = nullptr;
+}
+
+void qmtklLibBody::ForgetFacet(const qmtklLibFacet* facet)
+{
+    DeleteGrids();
+    qmtklDeleteGrid(m_pNeighbourGrid);
+    m_bNeighbourGridBuilt = 0;
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i) {
+            qmtklLibFacet* f = face->GetFacet(i);
+            if (f->GetOppositeFacet() == facet)
+                f->SetOppositeFacet(nullptr);
+        }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Cubic cells of one size over a body's box, each listing the facets whose triangle overlaps
+// it. Answers ray queries by walking the ray cell by cell, sphere-emptiness tests by rings of
+// points, and point-to-cell look-ups. The walk state lives in the grid: one query at a time.
+
+#include "thickness/kernel/qmtklCell.h"
+#include "thickness/kernel/qmtklGrid.h"
+
+#include <vector>
+
+class qmtklUniformGrid final : public qmtklGrid {
+public:
+    // A null body, a size not above 0, or a box that would need more cells than memory can
+    // hold leaves an empty grid that IsValid rejects.
+    qmtklUniformGrid(qmtklLibBody* body, double size);
+    ~qmtklUniformGrid() override = default;
+
+    int GetKind() const override { return 0; }
+    void Finish(void* logHandle) override;
+    int IsValid() const override;
+    void AddFacet(qmtklLibFacet* facet) override;
+    qmtklLibFacet* FindNearestHit(const double origin[3], const double direction[3], const qmtklParameters* params,
+                                  double& squaredDistance, const qmtklLibFacet* skip) override;
+    int IsSphereEmpty(const qmtklLibFacet* reference, const double start[3], const double centre[3],
+                      double radius) override;
+    double GetCellSize() const override { return m_dCell; }
+    void GetCellsAt(const double point[3], QMFpArray<qmtklCell*>& cells) override;
+
+    int GetCountX() const { return m_nx; }
+    int GetCountY() const { return m_ny; }
+    int GetCountZ() const { return m_nz; }
+    const double* GetOrigin() const { return m_origin; }
+    qmtklCell* GetCell(int i, int j, int k) { return &m_cells[(size_t(i) * size_t(m_ny) + size_t(j)) * size_t(m_nz) + size_t(k)]; }
+
+private:
+    void CellBox(const qmtklCell& cell, double box[6]) const;
+    // The ray walk.
+    void WalkStart(const double o[3], const double d[3], QMFpArray<qmtklCell*>& cells);
+    bool WalkAdvance(QMFpArray<qmtklCell*>& cells);
+    void WalkChoose();
+    void WalkSegment(QMFpArray<qmtklCell*>& cells);
+    double PlaneParameter(int axis) const;
+
+    std::vector<qmtklCell> m_cells; // i outer, j middle, k inner
+    int m_nx = 0, m_ny = 0, m_nz = 0;
+    double m_dCell = 0.0;
+    double m_origin[3] = {0, 0, 0};
+
+    double m_o[3] = {0, 0, 0};
+    double m_d[3] = {0, 0, 0};
+    double m_tCur = 0, m_tNext = 0;
+    double m_tAxis[3] = {1e9, 1e9, 1e9};
+    double m_crossing[3] = {0, 0, 0};
+    int m_plane[3] = {-1, -1, -1};
+};
