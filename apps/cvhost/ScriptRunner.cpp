@@ -75,12 +75,6 @@ bool ParseDouble(const std::string& s, double& out) {
   return true;
 }
 
-std::string Text(BSTR b) {
-  std::string s = com::ToString(b);
-  SysFreeString(b);
-  return s;
-}
-
 struct BstrArg {
   explicit BstrArg(const std::string& s) : b(SysAllocStringFrom(s)) {}
   ~BstrArg() { SysFreeString(b); }

@@ -73,6 +73,8 @@ struct Case {
   std::vector<std::string> journal;  // lines the call recorded
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class CoordinationTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CoordinationTable, CallMovesTheStateAsTabled) {

@@ -117,7 +117,8 @@ void DispatchCall::SetResult(IUnknown* p) { SetResult(Variant::Unknown(p)); }
 
 HRESULT DispatchCall::Raise(SCODE code, std::string_view description, std::string_view source) {
   if (m_excepInfo) {
-    ClearExcepInfo(m_excepInfo);
+    // The caller's structure is filled, not freed: callers need not initialise it.
+    std::memset(m_excepInfo, 0, sizeof *m_excepInfo);
     m_excepInfo->scode = code;
     m_excepInfo->bstrDescription = SysAllocStringFrom(description);
     if (!source.empty()) m_excepInfo->bstrSource = SysAllocStringFrom(source);
@@ -292,6 +293,8 @@ HRESULT InvokeMember(IDispatch* target, DISPID id, WORD flags, const VARIANT* ar
                      VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
   if (!target) return E_POINTER;
   if (count > 0 && !args) return E_INVALIDARG;
+  // A result slot reused from an earlier call gives back what it held.
+  if (result) VariantClear(result);
   // The callee sees the caller's values (not copies) in COM's last-first order.
   std::vector<VARIANT> reversed(count);
   for (UINT i = 0; i < count; ++i) reversed[i] = args[count - 1 - i];

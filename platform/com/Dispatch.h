@@ -357,7 +357,8 @@ class DispatchObject : public ComObject<Interfaces...> {
   using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
 };
 
-// Calls through IDispatch with arguments given first-first. `result` may be null.
+// Calls through IDispatch with arguments given first-first. `result` (may be null) must be an
+// initialised VARIANT; it is cleared before the call.
 HRESULT InvokeMember(IDispatch* target, DISPID id, WORD flags, std::initializer_list<Variant> args,
                      VARIANT* result = nullptr, EXCEPINFO* excepInfo = nullptr,
                      UINT* argErr = nullptr);

@@ -196,6 +196,7 @@ HRESULT Call(T& self, R (T::*fn)(A...), com::DispatchCall& call, std::index_sequ
     hr = holder.Read(call.Arg(i));
     if (FAILED(hr)) call.SetArgError(i);
   };
+  (void)read;
   (read(std::get<I>(args), UINT(I)), ...);
   if (FAILED(hr)) return hr;
   if constexpr (std::is_void_v<R>) {

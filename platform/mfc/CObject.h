@@ -88,9 +88,9 @@ class CObject {
                                  &class_name::CreateObject)
 
 // The checked downcast of the class library: null when the object is not of the class.
-template <class T>
-T* DynamicDownCast(CObject* object) {
-  return object && object->IsKindOf(RUNTIME_CLASS(T)) ? static_cast<T*>(object) : nullptr;
+inline CObject* HalvoryDynamicDownCast(CRuntimeClass* cls, CObject* object) {
+  return object && object->IsKindOf(cls) ? object : nullptr;
 }
-#define DYNAMIC_DOWNCAST(class_name, object) DynamicDownCast<class_name>(object)
+#define DYNAMIC_DOWNCAST(class_name, object) \
+  (static_cast<class_name*>(HalvoryDynamicDownCast(RUNTIME_CLASS(class_name), (object))))
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))

@@ -6,9 +6,12 @@
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
 #include "thickness/kernel/qmtklLibVertex.h"
+#include "thickness/kernel/qmtklCell.h"
+#include "thickness/kernel/qmtklSession.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 qmtklLibBody::qmtklLibBody(int id, void* userData)
     : m_nId(id), m_pUserData(userData), m_pHash(new qmtklKdTreeHash(1e-5))
@@ -242,4 +245,133 @@ void qmtklLibBody::ForgetFacet(const qmtklLibFacet* facet)
             if (f->GetOppositeFacet() == facet)
                 f->SetOppositeFacet(nullptr);
         }
+}
+
+// ---- search set-up -------------------------------------------------------------------------
+
+int qmtklLibBody::SelectGrid(double size, int kind)
+{
+    for (qmtklGrid* g : m_grids)
+        if (g->GetKind() == kind) {
+            m_pCurrentGrid = g;
+            return 1;
+        }
+    m_pCurrentGrid = qmtklCreateGrid(this, size, kind);
+    if (m_pCurrentGrid && m_grids.Add(m_pCurrentGrid) < 0)
+        qmtklDeleteGrid(m_pCurrentGrid);
+    return 0;
+}
+
+namespace {
+
+void Report(qmtklProgressCallback progress, int* cancelFlag, int stage, int value)
+{
+    if (progress && progress(stage, value) == 0 && cancelFlag)
+        *cancelFlag = 1;
+}
+
+} // namespace
+
+void qmtklLibBody::SetUp(double size, qmtklFacetCallback method, qmtklProgressCallback progress, int* cancelFlag)
+{
+    int localCancel = 0;
+    if (!cancelFlag)
+        cancelFlag = &localCancel;
+    Report(progress, cancelFlag, 0, GetFacetCount());
+    const int kind = method == qmtkl1RayThicknessOfFacet || method == qmtkl5RayThicknessOfFacet ? 0 : 2;
+    if (SelectGrid(size, kind) == 1)
+        return;
+    int k = 0;
+    for (qmtklLibFace* face : m_faces) {
+        if (*cancelFlag || !m_pCurrentGrid) {
+            DropCurrentGrid();
+            break;
+        }
+        for (int i = 0; i < face->GetFacetCount(); ++i) {
+            m_pCurrentGrid->AddFacet(face->GetFacet(i));
+            // The stage-1 count is an int like every count the callback is given.
+            k = k < INT_MAX ? k + 1 : k;
+            Report(progress, cancelFlag, 1, k);
+            if (*cancelFlag) {
+                DropCurrentGrid();
+                break;
+            }
+        }
+    }
+    if (m_pCurrentGrid)
+        m_pCurrentGrid->Finish(nullptr);
+}
+
+void qmtklLibBody::DropCurrentGrid()
+{
+    if (!m_pCurrentGrid)
+        return;
+    const int kind = m_pCurrentGrid->GetKind();
+    for (int i = 0; i < m_grids.GetSize(); ++i)
+        if (m_grids[i]->GetKind() == kind) {
+            qmtklGrid* g = m_grids[i];
+            m_grids.RemoveAt(i);
+            qmtklDeleteGrid(g);
+            break;
+        }
+    m_pCurrentGrid = nullptr;
+}
+
+int qmtklLibBody::IsGridValid() const
+{
+    return m_pCurrentGrid ? m_pCurrentGrid->IsValid() : 0;
+}
+
+void qmtklLibBody::BuildRayGrid()
+{
+    if (SelectGrid(1.1 * GetMeanFacetSize(), 2) == 1 || !m_pCurrentGrid)
+        return;
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i)
+            m_pCurrentGrid->AddFacet(face->GetFacet(i));
+    m_pCurrentGrid->Finish(nullptr);
+}
+
+int qmtklLibBody::CastRay(const double origin[3], double direction[3], double hit[3])
+{
+    if (!m_pCurrentGrid)
+        return 0;
+    qmtklNormalise(direction);
+    double d2 = -1e9;
+    if (!m_pCurrentGrid->FindFarthestHit(origin, direction, d2))
+        return 0;
+    const double d = std::sqrt(std::max(d2, 0.0));
+    for (int i = 0; i < 3; ++i)
+        hit[i] = origin[i] + direction[i] * d;
+    return 1;
+}
+
+qmtklLibFacet* qmtklLibBody::FindFacetNear(const double centre[3], double& radius)
+{
+    return m_pCurrentGrid ? m_pCurrentGrid->FindFacetNear(centre, radius) : nullptr;
+}
+
+void qmtklLibBody::BuildNeighbourGrid()
+{
+    if (m_bNeighbourGridBuilt && m_pNeighbourGrid)
+        return;
+    if (!m_pNeighbourGrid)
+        m_pNeighbourGrid = qmtklCreateGrid(this, 0.5 * GetMeanFacetSize(), 0);
+    if (!m_pNeighbourGrid)
+        return;
+    for (qmtklLibFace* face : m_faces)
+        for (int i = 0; i < face->GetFacetCount(); ++i)
+            m_pNeighbourGrid->AddFacet(face->GetFacet(i));
+    m_bNeighbourGridBuilt = 1;
+}
+
+void qmtklLibBody::CollectFacetsAt(const double point[3], QMFpArray<qmtklLibFacet*>& out)
+{
+    if (!m_pNeighbourGrid)
+        return;
+    QMFpArray<qmtklCell*> cells;
+    m_pNeighbourGrid->GetCellsAt(point, cells);
+    for (qmtklCell* cell : cells)
+        for (int i = 0; i < cell->GetCount(); ++i)
+            out.Add(static_cast<qmtklLibFacet*>(cell->GetAt(i)));
 }

@@ -6,6 +6,7 @@
 #include "thickness/kernel/QMFpArray.h"
 #include "thickness/kernel/qmtklEntity.h"
 #include "thickness/kernel/qmtklList.h"
+#include "thickness/kernel/qmtklParameters.h"
 
 class qmtkl3DEdge;
 class qmtklGrid;
@@ -38,6 +39,11 @@ public:
     virtual qmtklLibVertex* GetVertex(int i) const = 0;
     virtual void AddSegmentRecord(qmtklSegmentRecord* record) = 0;
     virtual void GetSegmentRecord(int facetId, double a[3], double b[3]) = 0;
+    virtual void BuildRayGrid() = 0;
+    virtual int CastRay(const double origin[3], double direction[3], double hit[3]) = 0;
+    virtual qmtklLibFacet* FindFacetNear(const double centre[3], double& radius) = 0;
+    virtual void BuildNeighbourGrid() = 0;
+    virtual void CollectFacetsAt(const double point[3], QMFpArray<qmtklLibFacet*>& out) = 0;
 };
 
 class qmtklLibBody : public qmtklBody {
@@ -85,10 +91,28 @@ public:
     qmtkl3DEdge* GetEdge(int i) const { return m_edges[i]; }
     int GetSegmentRecordCount() const { return m_segments.Count(); }
 
-    // Search structures of the body (one per kind).
+    // Search structures of the body (one per kind), of which one is current.
+    // 1 when a grid of the kind existed and became current; 0 when one was created (empty)
+    // or none could be made (then no grid is current).
+    int SelectGrid(double size, int kind);
+    // Chooses the method's kind (uniform grid for the ray methods, k-d tree grid otherwise),
+    // reuses the body's grid of that kind or creates and fills one, reporting stages 0 and 1.
+    // A cancel while filling drops the half-built grid.
+    void SetUp(double size, qmtklFacetCallback method, qmtklProgressCallback progress, int* cancelFlag);
+    void DropCurrentGrid();
     void DeleteGrids();
+    int IsGridValid() const;
     int GetGridCount() const { return m_grids.GetSize(); }
+    qmtklGrid* GetGrid(int i) const { return m_grids[i]; }
     qmtklGrid* GetCurrentGrid() const { return m_pCurrentGrid; }
+    void BuildRayGrid() override;
+    // Along the normalised direction to the farthest hit of the current grid; 0 without one.
+    int CastRay(const double origin[3], double direction[3], double hit[3]) override;
+    qmtklLibFacet* FindFacetNear(const double centre[3], double& radius) override;
+    void BuildNeighbourGrid() override;
+    // Every facet of every neighbour-grid cell holding the point (a facet in two such cells
+    // twice); nothing without a neighbour grid.
+    void CollectFacetsAt(const double point[3], QMFpArray<qmtklLibFacet*>& out) override;
 
     // Called by a face before it deletes one of its facets: the search structures that index
     // it are dropped and no facet keeps it as its opposite.

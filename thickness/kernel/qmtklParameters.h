@@ -13,5 +13,11 @@ struct qmtklParameters {
 // Fills the defaults and returns the record.
 qmtklParameters* qmtklInitParameters(qmtklParameters* record);
 
+class qmtklLibFacet;
+class qmtklSession;
+
 // (stage, value) -> nonzero to go on, zero to cancel.
 typedef long (*qmtklProgressCallback)(int stage, int value);
+
+// Computes one facet's results: 0, or -1 when the facet's face belongs to no body.
+typedef int (*qmtklFacetCallback)(qmtklSession** handle, qmtklLibFacet* facet, const qmtklParameters* params);

@@ -258,7 +258,7 @@ qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const do
     return result;
 }
 
-int qmtklUniformGrid::IsSphereEmpty(const qmtklLibFacet* reference, const double, const double m[3],
+int qmtklUniformGrid::IsSphereEmpty(const qmtklLibFacet* reference, const double*, const double m[3],
                                     double r)
 {
     if (m_cells.empty())

@@ -239,10 +239,11 @@ TEST_P(DispatchFailures, AreReportedWithoutCallingTheHandler) {
   std::vector<Variant> args;
   for (LONG a : c.args) args.push_back(Variant::Int(a));
   Variant result = Variant::Text("kept");
-  std::vector<VARIANT> raw(args.begin(), args.end());
-  HRESULT hr = InvokeMember(m_calc.Get(), c.id, c.flags, raw.data(), static_cast<UINT>(raw.size()), &result);
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  HRESULT hr = m_calc->Invoke(c.id, IID_NULL, 0, c.flags, &params, &result, nullptr, nullptr);
   EXPECT_EQ(hr, c.hr) << std::hex << hr;
-  EXPECT_EQ(result.ToText(), "kept");
+  EXPECT_EQ(result.ToText(), "kept") << "a refused call leaves the result alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(

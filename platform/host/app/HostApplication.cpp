@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 std::string Str(BSTR b) { return com::ToString(b); }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
 // Preferences the host answers before anyone sets them. Unlisted ids answer false, 0, 0.0
 // and "".
 const std::map<long, bool>& DefaultToggles() {

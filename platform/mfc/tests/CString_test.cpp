@@ -206,7 +206,7 @@ TEST(CStringCase, AsciiOnlyKeepsUtf8Bytes) {
   EXPECT_EQ(CString("abc").CompareNoCase("ABC"), 0);
   EXPECT_LT(CString("abc").CompareNoCase("ABD"), 0);
   EXPECT_GT(CString("b").Compare("a"), 0);
-  EXPECT_EQ(CString("a").Compare(nullptr), 1);
+  EXPECT_GT(CString("a").Compare(nullptr), 0);
 
   CString r("aé€z");
   r.MakeReverse();

@@ -5,6 +5,10 @@
 #include "thickness/kernel/qmtklLibFacet.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <gp_Lin.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -58,10 +62,89 @@ Mesh Tessellate(const TopoDS_Shape& shape, double deflection)
         }
         mesh.faces.push_back(std::move(out));
     }
+    mesh.shape = std::make_shared<TopoDS_Shape>(shape);
     return mesh;
 }
 
 } // namespace
+
+double RayDistance(const Mesh& mesh, const double origin[3], const double direction[3], double minimum)
+{
+    if (!mesh.shape)
+        return -1;
+    const auto& shape = *static_cast<const TopoDS_Shape*>(mesh.shape.get());
+    IntCurvesFace_ShapeIntersector intersector;
+    intersector.Load(shape, 1e-7);
+    const gp_Lin line(gp_Pnt(origin[0], origin[1], origin[2]), gp_Dir(direction[0], direction[1], direction[2]));
+    intersector.Perform(line, minimum, 1e9);
+    if (!intersector.IsDone() || intersector.NbPnt() == 0)
+        return -1;
+    double best = 1e300;
+    for (int i = 1; i <= intersector.NbPnt(); ++i)
+        best = std::min(best, intersector.WParameter(i));
+    return best;
+}
+
+Mesh MeshTube(double outer, double inner, double length, double deflection)
+{
+    BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeCylinder(outer, length).Shape(), BRepPrimAPI_MakeCylinder(inner, length).Shape());
+    return Tessellate(cut.Shape(), deflection);
+}
+
+Mesh MeshHollowSphere(double outer, double inner, double deflection)
+{
+    BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeSphere(outer).Shape(), BRepPrimAPI_MakeSphere(inner).Shape());
+    return Tessellate(cut.Shape(), deflection);
+}
+
+Mesh MeshRibbedPlate(double deflection)
+{
+    // Plate 100 x 60 x 5; rib 4 thick and 20 high along the middle of the top.
+    const TopoDS_Shape plate = BRepPrimAPI_MakeBox(100, 60, 5).Shape();
+    const TopoDS_Shape rib = BRepPrimAPI_MakeBox(gp_Pnt(0, 28, 5), gp_Pnt(100, 32, 25)).Shape();
+    BRepAlgoAPI_Fuse fuse(plate, rib);
+    fuse.SimplifyResult();
+    return Tessellate(fuse.Shape(), deflection);
+}
+
+Mesh MeshCorner(double deflection)
+{
+    // Two 6 mm plates meeting at a right angle, 80 mm long legs, 40 mm wide.
+    const TopoDS_Shape floor = BRepPrimAPI_MakeBox(80, 40, 6).Shape();
+    const TopoDS_Shape wall = BRepPrimAPI_MakeBox(6, 40, 80).Shape();
+    BRepAlgoAPI_Fuse fuse(floor, wall);
+    fuse.SimplifyResult();
+    return Tessellate(fuse.Shape(), deflection);
+}
+
+Mesh MeshFineSlab(int n, double thickness)
+{
+    Mesh mesh;
+    MeshFace top;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            top.nodes.push_back({double(i), double(j), 0.0});
+    auto node = [n](int i, int j) { return i * (n + 1) + j; };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            top.triangles.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1)});
+            top.triangles.push_back({node(i, j), node(i + 1, j + 1), node(i, j + 1)});
+        }
+    mesh.faces.push_back(std::move(top));
+    // The rest of the closed slab: five faces of two triangles each, outward.
+    const double N = n, t = -thickness;
+    const Point c[8] = {{0, 0, t}, {N, 0, t}, {N, N, t}, {0, N, t}, {0, 0, 0}, {N, 0, 0}, {N, N, 0}, {0, N, 0}};
+    const int quads[5][4] = {{0, 3, 2, 1}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (const auto& q : quads) {
+        MeshFace f;
+        for (int k : q)
+            f.nodes.push_back(c[k]);
+        f.triangles.push_back({0, 1, 2});
+        f.triangles.push_back({0, 2, 3});
+        mesh.faces.push_back(std::move(f));
+    }
+    return mesh;
+}
 
 Mesh MeshBox(double dx, double dy, double dz, double deflection)
 {
@@ -119,15 +202,16 @@ std::vector<std::string> StlModels()
     return out;
 }
 
-void BuildFaceByFace(qmtklLibBody& body, const Mesh& mesh)
+void BuildFaceByFace(qmtklLibBody& body, const Mesh& mesh, bool inward)
 {
     int faceId = 1, facetId = 0;
+    const size_t order[2][3] = {{0, 1, 2}, {0, 2, 1}};
     for (const MeshFace& mf : mesh.faces) {
         qmtklLibFace* face = body.AddFace(faceId++, nullptr);
         for (const auto& t : mf.triangles) {
             qmtklLibVertex* v[3];
             for (int k = 0; k < 3; ++k) {
-                const Point& p = mf.nodes[size_t(t[size_t(k)])];
+                const Point& p = mf.nodes[size_t(t[order[inward][k]])];
                 v[k] = face->AddVertex(p[0], p[1], p[2], nullptr);
             }
             if (qmtklLibFacet* f = face->AddFacet(v[0], v[1], v[2], facetId++, nullptr))
@@ -137,7 +221,7 @@ void BuildFaceByFace(qmtklLibBody& body, const Mesh& mesh)
     body.BuildTopology();
 }
 
-void BuildMerged(qmtklLibBody& body, const Mesh& mesh)
+void BuildMerged(qmtklLibBody& body, const Mesh& mesh, bool inward)
 {
     int faceId = 1, facetId = 0;
     for (const MeshFace& mf : mesh.faces) {
@@ -147,8 +231,8 @@ void BuildMerged(qmtklLibBody& body, const Mesh& mesh)
         for (const Point& p : mf.nodes)
             nodes.push_back(body.AddVertex(p[0], p[1], p[2], nullptr));
         for (const auto& t : mf.triangles)
-            if (qmtklLibFacet* f = face->AddFacet(nodes[size_t(t[0])], nodes[size_t(t[1])], nodes[size_t(t[2])],
-                                                  facetId++, nullptr))
+            if (qmtklLibFacet* f = face->AddFacet(nodes[size_t(t[0])], nodes[size_t(t[inward ? 2 : 1])],
+                                                  nodes[size_t(t[inward ? 1 : 2])], facetId++, nullptr))
                 f->ComputeNormal();
     }
     body.BuildTopology();

@@ -4,6 +4,7 @@
 // inside OcctMeshes.cpp.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,13 @@ struct MeshFace {
 
 struct Mesh {
     std::vector<MeshFace> faces;
+    std::shared_ptr<const void> shape; // the exact solid, for RayDistance (null for STL)
     size_t TriangleCount() const;
 };
+
+// Distance along the unit direction from origin to the first point of the exact solid's
+// boundary beyond minimum; -1 when the ray leaves without meeting it.
+double RayDistance(const Mesh& mesh, const double origin[3], const double direction[3], double minimum);
 
 // Analytic solids in millimetres; deflection is the chord tolerance of the tessellation.
 Mesh MeshBox(double dx, double dy, double dz, double deflection);
@@ -29,14 +35,25 @@ Mesh MeshCylinder(double radius, double height, double deflection);
 Mesh MeshTorus(double major, double minor, double deflection);
 // An open-topped box with walls of the given thickness (outer size dx x dy x dz).
 Mesh MeshHousing(double dx, double dy, double dz, double wall, double deflection);
+// A tube (outer radius R, inner r, length along z), a hollow sphere, a plate with a rib
+// standing on it (T profile) and an L-shaped corner of two plates.
+Mesh MeshTube(double outer, double inner, double length, double deflection);
+Mesh MeshHollowSphere(double outer, double inner, double deflection);
+Mesh MeshRibbedPlate(double deflection);
+Mesh MeshCorner(double deflection);
+// A sheet of n x n squares, two triangles each, in the z = 0 plane with a box of thickness
+// added below it: a closed slab of size n x n x thickness with fine top facets.
+Mesh MeshFineSlab(int n, double thickness);
 // One face holding every triangle of the file; empty when the file cannot be read.
 Mesh ReadStlMesh(const std::string& path);
 std::vector<std::string> StlModels();
 
 // As the tool does: per face AddFace, per triangle three face-level AddVertex and one
 // AddFacet plus ComputeNormal, then BuildTopology. Vertices merge within each face only.
-void BuildFaceByFace(qmtklLibBody& body, const Mesh& mesh);
+// inward: triangles handed over reversed, so that the facet normals point into the material
+// as the thickness methods need.
+void BuildFaceByFace(qmtklLibBody& body, const Mesh& mesh, bool inward = false);
 // As the STL reader does: body-level vertices shared across faces, then BuildTopology.
-void BuildMerged(qmtklLibBody& body, const Mesh& mesh);
+void BuildMerged(qmtklLibBody& body, const Mesh& mesh, bool inward = false);
 
 } // namespace halvory::test

@@ -1,1 +1,198 @@
-// placeholder
+#include "platform/host/app/DocumentFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/host/RequestLog.h"
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace halvory::host;
+
+DocumentModel SmallPart() {
+  DocumentModel m = DocumentModel::MakeNew(kDocPart);
+  m.properties = {{"PartNo", "X-1"}, {"Note", "a \"quoted\" text, ünïcode"}};
+  ConfigurationRecord c;
+  c.name = "Second";
+  c.parent = "Default";
+  c.properties = {{"Finish", "red"}};
+  m.configurations.push_back(c);
+  m.preferences.toggles[197] = true;
+  m.preferences.integers[6] = 2;
+  m.preferences.doubles[40] = 0.25;
+  m.preferences.texts[11] = "ISO";
+  m.lengthUnit = 3;
+  m.namedViews.push_back({"Mine", {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 2.5, {0.1, 0.2, 0.3}});
+  m.attachments.push_back({"/somewhere/report.hvr", std::string("zip\0bytes\xff", 10)});
+  FeatureRecord f;
+  f.id = m.NextFeatureId();
+  f.typeName = "Fillet";
+  f.name = "Fillet7";
+  f.parameters = {{"Radius", {kParamDouble, 0.002, ""}},
+                  {"FilletType", {kParamLong, 1, ""}},
+                  {"PropagateToTangentFaces", {kParamBool, 0, ""}},
+                  {"EdgeCount", {kParamLong, 3, ""}}};
+  f.suppressedIn = {"Second"};
+  f.faceTags = {(std::uint64_t(f.id) << 32) | 1};
+  f.display = std::array<double, 9>{1, 0, 0, 1, 1, 0.5, 0.3, 0.1, 0};
+  FeatureRecord unknown;
+  unknown.id = f.id + 1;
+  unknown.typeName = "SomeLaterFeature";
+  unknown.name = "Later1";
+  unknown.parameters = {{"Width", {kParamDouble, 1.5, ""}}, {"Label", {kParamText, 0, "x"}}};
+  f.subFeatures.push_back(unknown);
+  m.features.push_back(f);
+  return m;
+}
+
+bool SameModel(const DocumentModel& a, const DocumentModel& b) {
+  return FormatDocumentText(a) == FormatDocumentText(b);
+}
+
+TEST(DocumentFile, RoundTripKeepsEverything) {
+  DocumentModel m = SmallPart();
+  TempDir dir;
+  std::string path = dir.File("small.crvprt");
+  ASSERT_TRUE(WriteDocumentFile(path, m).ok);
+  DocumentModel back;
+  FileResult r = ReadDocumentFile(path, back);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(SameModel(m, back));
+  EXPECT_EQ(back.attachments[0].content, m.attachments[0].content);
+  EXPECT_EQ(back.features.back().subFeatures[0].parameters[1].second.text, "x");
+  EXPECT_EQ(back.features.back().parameters[0].second.kind, kParamDouble);
+  EXPECT_TRUE(back.features.back().IsSuppressedIn("second"));
+}
+
+TEST(DocumentFile, MissingParametersTakeTheirTableDefaults) {
+  const std::string text = R"({"format":"corvane-part","version":1,"configurations":[{"name":"Default"}],
+    "activeConfiguration":"Default","features":[{"id":1,"type":"Chamfer","name":"C1","parameters":{"Distance":0.003}}]})";
+  DocumentModel m;
+  FileResult r = ParseDocumentText(text, "c.crvprt", m);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(m.features[0].parameters.size(), 5u);
+  EXPECT_EQ(m.features[0].parameters[0].first, "ChamferType");
+  EXPECT_EQ(m.features[0].parameters[1].second.number, 0.003);
+}
+
+// Each broken text is refused with a message that names the file and the place of the fault.
+struct BadFile {
+  const char* name;
+  std::string text;
+  const char* place;
+};
+
+class DocumentFileRefuses : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(DocumentFileRefuses, NamesFileAndPlaceAndLoadsNothing) {
+  const BadFile& c = GetParam();
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  const std::string before = FormatDocumentText(m);
+  FileResult r = ParseDocumentText(c.text, "broken.crvprt", m);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, kFileBadFormat);
+  EXPECT_NE(r.message.find("broken.crvprt"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find(c.place), std::string::npos) << r.message;
+  EXPECT_EQ(FormatDocumentText(m), before) << "the model was changed by a refused file";
+}
+
+const std::string kHead =
+    R"({"format":"corvane-part","version":1,"configurations":[{"name":"Default"}],"activeConfiguration":"Default",)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentFileRefuses,
+    ::testing::Values(
+        BadFile{"Truncated", kHead + R"("features":[{"id":1,"type":"Boss")", "line 1, column"},
+        BadFile{"Empty", "", "line 1, column 1"},
+        BadFile{"NotJson", "garbage\n", "line 1"},
+        BadFile{"SecondLine", "{\n \"format\": ,}", "line 2, column"},
+        BadFile{"WrongFormat", R"({"format":"spreadsheet","version":1})", "/format"},
+        BadFile{"NewerVersion", R"({"format":"corvane-part","version":9})", "/version"},
+        BadFile{"NoConfigurations", R"({"format":"corvane-part","version":1,"configurations":[],"activeConfiguration":"x","features":[]})",
+                "/configurations"},
+        BadFile{"ActiveMissing", R"({"format":"corvane-part","version":1,"configurations":[{"name":"A"}],"activeConfiguration":"B","features":[]})",
+                "/activeConfiguration"},
+        BadFile{"MissingFeatures", kHead + R"("bodies":[]})", "member \"features\" is missing"},
+        BadFile{"WrongKind", kHead + R"("features":[{"id":1,"type":"Boss","name":"B","parameters":{"Depth":"deep"}}]})",
+                "/features/0/parameters/Depth"},
+        BadFile{"UnknownParameter", kHead + R"("features":[{"id":1,"type":"Fillet","name":"F","parameters":{"Radus":1}}]})",
+                "/features/0/parameters/Radus"},
+        BadFile{"DuplicateId", kHead + R"("features":[{"id":4,"type":"Boss","name":"A"},{"id":1,"type":"Cut","name":"B","subFeatures":[{"id":4,"type":"Cut","name":"C"}]}]})",
+                "/features/1/subFeatures/0/id"},
+        BadFile{"BadBodyIndex", kHead + R"("features":[{"id":1,"type":"Boss","name":"A","body":2}]})", "/features/0/body"},
+        BadFile{"BadBase64", kHead + R"("features":[],"attachments":[{"path":"a","content":"@@@@"}]})", "/attachments/0/content"},
+        BadFile{"NegativeTag", kHead + R"("features":[{"id":1,"type":"Boss","name":"A","faces":[-3]}]})", "/features/0/faces/0"},
+        BadFile{"ComponentsInPart", kHead + R"("features":[],"components":[{"name":"a","path":"b.crvprt"}]})", "/components"},
+        BadFile{"BadState", R"({"format":"corvane-assembly","version":1,"configurations":[{"name":"D"}],"activeConfiguration":"D","features":[],
+                "components":[{"name":"a","path":"b.crvprt","states":{"D":9}}]})", "/components/0/states/D"}),
+    [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
+
+TEST(DocumentFile, MissingFileIsNotFound) {
+  TempDir dir;
+  DocumentModel m;
+  FileResult r = ReadDocumentFile(dir.File("nothing.crvprt"), m);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, kFileNotFound);
+  EXPECT_NE(r.message.find("nothing.crvprt"), std::string::npos);
+}
+
+TEST(DocumentFile, CrashBetweenWriteAndRenameLeavesTheOldFile) {
+  TempDir dir;
+  std::string path = dir.File("part.crvprt");
+  DocumentModel m = SmallPart();
+  ASSERT_TRUE(WriteDocumentFile(path, m).ok);
+  const std::string old = ReadAll(path);
+  m.properties.push_back({"Extra", "value"});
+  platform::requestlog::InjectFailure("DocumentFile::Rename", E_FAIL, 1);
+  FileResult r = WriteDocumentFile(path, m);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, kFileWriteFailed);
+  EXPECT_EQ(ReadAll(path), old) << "the old file was changed";
+  DocumentModel back;
+  EXPECT_TRUE(ReadDocumentFile(path, back).ok);
+  // The half-done save left its complete temporary file beside the target, never in it.
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir.Path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 2);
+  // The next save replaces the file completely.
+  ASSERT_TRUE(WriteDocumentFile(path, m).ok);
+  ASSERT_TRUE(ReadDocumentFile(path, back).ok);
+  EXPECT_EQ(back.properties.back().first, "Extra");
+}
+
+TEST(DocumentFile, SaveIntoMissingFolderFailsAndKeepsNothing) {
+  TempDir dir;
+  FileResult r = WriteDocumentFile(dir.File("no/such/folder/p.crvprt"), SmallPart());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, kFileWriteFailed);
+  EXPECT_NE(r.message.find("p.crvprt"), std::string::npos);
+}
+
+TEST(DocumentFile, SaveKeepsTheFileMode) {
+  TempDir dir;
+  std::string path = dir.File("mode.crvprt");
+  ASSERT_TRUE(WriteDocumentFile(path, SmallPart()).ok);
+  ::chmod(path.c_str(), 0640);
+  ASSERT_TRUE(WriteDocumentFile(path, SmallPart()).ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(DocumentFile, ExtensionsByKind) {
+  EXPECT_EQ(DocumentTypeOfExtension("/a/b.CRVPRT"), kDocPart);
+  EXPECT_EQ(DocumentTypeOfExtension("b.crvasm"), kDocAssembly);
+  EXPECT_EQ(DocumentTypeOfExtension("b.Drw"), kDocDrawing);
+  EXPECT_EQ(DocumentTypeOfExtension("b.step"), kDocNone);
+  EXPECT_TRUE(IsImportExtension("x.STP"));
+  EXPECT_TRUE(IsImportExtension("x.igs"));
+  EXPECT_FALSE(IsImportExtension("x.stl"));
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,1 +1,161 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include "platform/host/IFace2.h"
+#include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+namespace {
+
+using namespace halvory::host;
+using com::ComPtr;
+
+IFeature* Feature(HostDocument* doc, const char* name) { return doc->FeatureObject(doc->FindFeatureByName(name)->id); }
+
+TEST_F(HostTest, DefinitionFollowsTheTypesTable) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeatureData> data;
+  ASSERT_EQ(Feature(doc, "Holes")->GetDefinition(data.Put()), S_OK);
+  const FeatureTypeSpec* spec = FindFeatureType("HoleWzd");
+  long count = 0;
+  data->GetParameterCount(&count);
+  ASSERT_EQ(size_t(count), spec->parameters->size());
+  for (long i = 0; i < count; ++i) {
+    BSTR name = nullptr;
+    data->GetParameterName(i, &name);
+    std::string n = Take(name);
+    EXPECT_EQ(n, (*spec->parameters)[i].name);
+    Bstr b(n);
+    long kind = 0;
+    data->GetParameterKind(b, &kind);
+    EXPECT_EQ(kind, (*spec->parameters)[i].kind) << n;
+  }
+  Bstr diameter("Diameter"), size("Size"), holeCount("HoleCount"), nothing("Radius");
+  double d = 0;
+  data->GetDouble(diameter, &d);
+  EXPECT_DOUBLE_EQ(d, 0.008);
+  long n = 0;
+  data->GetLong(holeCount, &n);
+  EXPECT_EQ(n, 2);
+  BSTR text = nullptr;
+  data->GetText(size, &text);
+  EXPECT_EQ(Take(text), "M8");
+}
+
+// A getter or setter of the wrong kind or an unknown name fails and leaves its out value.
+TEST_F(HostTest, DefinitionRefusesWrongKindsAndNames) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeatureData> data;
+  Feature(doc, "Fillet1")->GetDefinition(data.Put());
+  Bstr radius("Radius"), edgeCount("EdgeCount"), missing("Depth"), propagate("PropagateToTangentFaces");
+  long l = -5;
+  EXPECT_EQ(data->GetLong(radius, &l), E_INVALIDARG);
+  EXPECT_EQ(l, -5);
+  double d = -5;
+  EXPECT_EQ(data->GetDouble(edgeCount, &d), E_INVALIDARG);
+  EXPECT_EQ(d, -5);
+  EXPECT_EQ(data->GetDouble(missing, &d), E_INVALIDARG);
+  BSTR t = nullptr;
+  EXPECT_EQ(data->GetText(radius, &t), E_INVALIDARG);
+  EXPECT_EQ(t, nullptr);
+  VARIANT_BOOL b = 7;
+  EXPECT_EQ(data->GetBool(radius, &b), E_INVALIDARG);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(data->SetDouble(missing, 1.0), E_INVALIDARG);
+  EXPECT_EQ(data->SetBool(radius, VARIANT_TRUE), E_INVALIDARG);
+  EXPECT_EQ(data->SetDouble(radius, std::nan("")), E_INVALIDARG);
+  EXPECT_EQ(data->GetBool(propagate, &b), S_OK);
+  EXPECT_EQ(b, VARIANT_TRUE);
+}
+
+TEST_F(HostTest, ModifyDefinitionWritesBackAndMarksDirty) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  IFeature* fillet = Feature(doc, "Fillet1");
+  ComPtr<IFeatureData> data;
+  fillet->GetDefinition(data.Put());
+  Bstr radius("Radius");
+  data->SetDouble(radius, 0.0025);
+  // The copy changes nothing until it is written back.
+  EXPECT_EQ(doc->FindFeatureByName("Fillet1")->parameters[0].second.number, 0.004);
+  VARIANT_BOOL dirty = -1;
+  doc->GetSaveFlag(&dirty);
+  EXPECT_EQ(dirty, VARIANT_FALSE);
+  VARIANT_BOOL ok = 0;
+  ASSERT_EQ(fillet->ModifyDefinition(data.Get(), &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_EQ(doc->FindFeatureByName("Fillet1")->parameters[0].second.number, 0.0025);
+  doc->GetSaveFlag(&dirty);
+  EXPECT_EQ(dirty, VARIANT_TRUE);
+  // A definition made for another feature is refused.
+  VARIANT_BOOL ok2 = -1;
+  EXPECT_EQ(Feature(doc, "Chamfer1")->ModifyDefinition(data.Get(), &ok2), E_INVALIDARG);
+  EXPECT_EQ(ok2, VARIANT_FALSE);
+}
+
+TEST_F(HostTest, FeaturesListTheFacesTheyMade) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  struct Case {
+    const char* feature;
+    long faces;
+  } cases[] = {{"Holes", 2}, {"Fillet1", 1}, {"Chamfer1", 2}, {"Front Plane", 0}, {"Sketch1", 0}};
+  for (const Case& c : cases) {
+    long n = -1;
+    Feature(doc, c.feature)->GetFaceCount(&n);
+    EXPECT_EQ(n, c.faces) << c.feature;
+  }
+  IFeature* holes = Feature(doc, "Holes");
+  IFace2* faces[2] = {nullptr, nullptr};
+  holes->GetFaces(2, faces);
+  for (IFace2* f : faces) {
+    ASSERT_NE(f, nullptr);
+    // The face knows its feature through the document.
+    IFeature* owner = nullptr;
+    EXPECT_EQ(doc->FeatureOfFace(platform::GetFaceTag(f), &owner), S_OK);
+    EXPECT_EQ(owner, holes);
+    if (owner) owner->Release();
+    f->Release();
+  }
+  // A suppressed feature has no faces in that configuration.
+  Bstr plain("Plain");
+  VARIANT_BOOL ok = 0;
+  doc->ShowConfiguration2(plain, &ok);
+  long n = -1;
+  Feature(doc, "Fillet1")->GetFaceCount(&n);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(HostTest, SuppressionPerConfigurationAndSubFeatures) {
+  HostDocument* doc = OpenSample("bentplate.crvprt");
+  IFeature* flange = Feature(doc, "Edge-Flange1");
+  IFeature* bend = Feature(doc, "Bend1");
+  Bstr def("Default"), nope("Nope");
+  VARIANT_BOOL ok = 0, s = 0;
+  flange->SetSuppression(0, def, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  bend->IsSuppressed(&s);
+  EXPECT_EQ(s, VARIANT_TRUE) << "sub-features follow their owner";
+  VARIANT_BOOL bad = -1;
+  EXPECT_EQ(flange->SetSuppression(0, nope, &bad), E_INVALIDARG);
+  EXPECT_EQ(bad, VARIANT_FALSE);
+  flange->SetSuppression(1, nullptr, &ok);
+  flange->IsSuppressed(&s);
+  EXPECT_EQ(s, VARIANT_FALSE);
+}
+
+TEST_F(HostTest, RenamingKeepsNamesUnique) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  Bstr taken("holes"), fresh("MountingHoles");
+  VARIANT_BOOL ok = -1;
+  Feature(doc, "Fillet1")->SetName(taken, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  IFeature* holes = Feature(doc, "Holes");
+  holes->SetName(fresh, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  IFeature* again = nullptr;
+  doc->FeatureByName(fresh, &again);
+  EXPECT_EQ(again, holes);
+  again->Release();
+}
+
+}  // namespace
+}  // namespace halvory::test

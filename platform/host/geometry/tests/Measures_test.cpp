@@ -1,1 +1,152 @@
+// Volumes, areas, lengths, boxes and the mass-property layout on bodies with known answers.
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+
+namespace halvory::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct MeasureCase {
+  const char* name;
+  std::function<TopoDS_Shape()> make;
+  double volume, area, edgeLength;  // edgeLength < 0: not checked
+};
+
+std::ostream& operator<<(std::ostream& os, const MeasureCase& c) { return os << c.name; }
+
+const MeasureCase kCases[] = {
+    {"box", [] { return BoxShape(1, 2, 3); }, 6.0, 22.0, 24.0},
+    {"cylinder", [] { return CylinderShape(1, 2); }, 2 * kPi, 6 * kPi, 4 * kPi},
+    {"cone", [] { return ConeShape(1, 2); }, 2 * kPi / 3, kPi + kPi * std::sqrt(5.0), 2 * kPi},
+    {"sphere", [] { return SphereShape(1); }, 4 * kPi / 3, 4 * kPi, 0.0},
+    {"torus", [] { return TorusShape(2, 0.5); }, kPi * kPi, 4 * kPi * kPi, 0.0},
+    {"plate_with_holes", [] { return PlateWithHolesShape(); }, 100 - 2 * kPi, 240.0,
+     84 + 8 * kPi},
+    {"rectangle_sheet", [] { return RectangleSheetShape(); }, 0.0, 12.0, 14.0},
+};
+
+void ExpectRel(double actual, double expected, const char* what) {
+  double tol = 1e-9 * std::max(1.0, std::abs(expected));
+  EXPECT_NEAR(actual, expected, tol) << what;
+}
+
+class MeasureTest : public ::testing::TestWithParam<MeasureCase> {};
+
+TEST_P(MeasureTest, VolumeAreaAndLengthsAreExact) {
+  const MeasureCase& c = GetParam();
+  ComPtr<IBody2> body = BodyOf(c.make());
+  double m[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, m), S_OK);
+  ExpectRel(m[3], c.volume, "volume");
+  ExpectRel(m[4], c.area, "area");
+  double faceSum = 0;
+  for (auto& f : Faces(body.Get())) {
+    double a = -1;
+    ASSERT_EQ(f->GetArea(&a), S_OK);
+    faceSum += a;
+  }
+  ExpectRel(faceSum, c.area, "sum of face areas");
+  if (c.edgeLength >= 0) {
+    double sum = 0;
+    for (auto& e : Edges(body.Get())) {
+      double l = -1;
+      ASSERT_EQ(e->GetLength(&l), S_OK);
+      double p[12];
+      ASSERT_EQ(e->IGetCurveParams(p), S_OK);
+      ComPtr<ICurve> curve;
+      ASSERT_EQ(e->IGetCurve(curve.Put()), S_OK);
+      double cl = -1;
+      ASSERT_EQ(curve->GetLength(p[6], p[7], &cl), S_OK);
+      ExpectRel(cl, l, "curve length between the edge's parameters");
+      sum += l;
+    }
+    ExpectRel(sum, c.edgeLength, "total edge length");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MeasureTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MassProperties, LayoutOfTheTwelveValues) {
+  ComPtr<IBody2> body = BodyOf(BoxShape(1, 2, 3));
+  double m[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(2.0, m), S_OK);
+  const double expected[12] = {0.5, 1.0, 1.5, 6.0, 22.0, 12.0,
+                               12.0 * (4 + 9) / 12, 12.0 * (1 + 9) / 12, 12.0 * (1 + 4) / 12,
+                               0, 0, 0};
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(m[i], expected[i], 1e-9) << "value " << i;
+  EXPECT_EQ(body->IGetMassProperties(1.0, nullptr), E_POINTER);
+}
+
+TEST(MassProperties, ProductsOfInertiaAreNotNegated) {
+  // An L of three unit cubes (0.5, 0.5), (1.5, 0.5), (0.5, 1.5): its centre is (5/6, 5/6) and
+  // the integral of (x - cx)(y - cy) over it is -1/3.
+  ComPtr<IBody2> body = BodyOf(BoxShape(2, 1, 1));
+  ComPtr<IBody2> other = BodyOf(BoxShape(1, 2, 1));
+  IBody2* results[4] = {};
+  long count = 0, error = -1;
+  ASSERT_EQ(body->IOperations(HOST_BOOLEAN_UNITE, other.Get(), 4, results, &count, &error), S_OK);
+  ASSERT_EQ(count, 1);
+  results[0]->Release();
+  double m[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, m), S_OK);
+  EXPECT_NEAR(m[3], 3.0, 1e-9);
+  EXPECT_NEAR(m[0], 5.0 / 6, 1e-9);
+  EXPECT_NEAR(m[1], 5.0 / 6, 1e-9);
+  EXPECT_NEAR(m[9], -1.0 / 3, 1e-9);
+  EXPECT_NEAR(m[10], 0.0, 1e-9);
+  EXPECT_NEAR(m[11], 0.0, 1e-9);
+}
+
+TEST(MassProperties, SheetHasNoVolumeButAnAreaCentre) {
+  ComPtr<IBody2> sheet = BodyOf(RectangleSheetShape());
+  double m[12] = {};
+  ASSERT_EQ(sheet->IGetMassProperties(1.0, m), S_OK);
+  EXPECT_EQ(m[3], 0.0);
+  EXPECT_NEAR(m[0], 2.0, 1e-12);
+  EXPECT_NEAR(m[1], 1.5, 1e-12);
+  EXPECT_NEAR(m[4], 12.0, 1e-9);
+  long type = 5;
+  ASSERT_EQ(sheet->GetType(&type), S_OK);
+  EXPECT_EQ(type, HOST_BODY_SHEET);
+}
+
+TEST(Boxes, BodyAndFaceBoxesAreTight) {
+  ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
+  double b[6];
+  ASSERT_EQ(body->IGetBodyBox(b), S_OK);
+  const double expected[6] = {-1, -1, 0, 1, 1, 2};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], expected[i], 1e-7);
+  ComPtr<IFace2> top = FirstFaceOfKind(body.Get(), &ISurface::IsPlane);
+  ASSERT_TRUE(top);
+  ASSERT_EQ(top->IGetBox(b), S_OK);
+  EXPECT_NEAR(b[0], -1, 1e-7);
+  EXPECT_NEAR(b[3], 1, 1e-7);
+  EXPECT_NEAR(b[5] - b[2], 0, 1e-7);
+}
+
+TEST(ExtremePoint, FarthestPointAlongADirection) {
+  ComPtr<IBody2> body = BodyOf(SphereShape(2));
+  double x = 0, y = 0, z = 0;
+  long flag = -1;
+  ASSERT_EQ(body->GetExtremePoint(1, 1, 0, &x, &y, &z, &flag), S_OK);
+  EXPECT_NEAR(x, std::sqrt(2.0), 1e-6);
+  EXPECT_NEAR(y, std::sqrt(2.0), 1e-6);
+  EXPECT_NEAR(z, 0, 1e-6);
+  ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
+  ASSERT_EQ(box->GetExtremePoint(1, 1, 1, &x, &y, &z, &flag), S_OK);
+  EXPECT_NEAR(x, 1, 1e-7);
+  EXPECT_NEAR(y, 2, 1e-7);
+  EXPECT_NEAR(z, 3, 1e-7);
+  EXPECT_EQ(flag, 1) << "the corner is a vertex";
+  EXPECT_EQ(box->GetExtremePoint(0, 0, 0, &x, &y, &z, &flag), E_INVALIDARG);
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,1 +1,338 @@
+// Surface and curve kinds, parameters, packed B-spline forms, evaluation, curvatures, reverse
+// evaluation, closest points and the "is the point on it" requests.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <gp_Elips.hxx>
 #include <gtest/gtest.h>
+
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+
+namespace halvory::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Unpack(double d, int& low, int& high) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  low = static_cast<int>(bits & 0xffffffffu);
+  high = static_cast<int>(bits >> 32);
+}
+
+TEST(SurfaceParams, AnalyticKindsAndTheirParameters) {
+  {
+    ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
+    ComPtr<IFace2> f = FirstFaceOfKind(body.Get(), &ISurface::IsCylinder);
+    ASSERT_TRUE(f);
+    ComPtr<ISurface> s = SurfaceOf(f.Get());
+    double c[7];
+    ASSERT_EQ(s->get_ICylinderParams(c), S_OK);
+    const double want[7] = {0, 0, 0, 0, 0, 1, 1};
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(c[i], want[i], 1e-12);
+    double p[6];
+    EXPECT_EQ(s->get_IPlaneParams(p), E_FAIL) << "a cylinder has no plane parameters";
+    VARIANT_BOOL yes = -5;
+    s->IsPlane(&yes);
+    EXPECT_EQ(yes, 0);
+    // Bounded to the face: one turn, the height of the cylinder.
+    double r[12];
+    ASSERT_EQ(s->IParameterization(r), S_OK);
+    EXPECT_NEAR(r[0], 0, 1e-12);
+    EXPECT_NEAR(r[1], 2 * kPi, 1e-12);
+    EXPECT_NEAR(r[2], 0, 1e-9);
+    EXPECT_NEAR(r[3], 2, 1e-9);
+    EXPECT_EQ(r[6], 1.0) << "u periodic";
+  }
+  {
+    ComPtr<IBody2> body = BodyOf(ConeShape(1, 2));
+    ComPtr<ISurface> s = SurfaceOf(FirstFaceOfKind(body.Get(), &ISurface::IsCone).Get());
+    double c[8];
+    ASSERT_EQ(s->get_IConeParams(c), S_OK);
+    EXPECT_NEAR(c[7], std::atan(0.5), 1e-12);
+    // The axis points the way the radius grows: the apex lies behind the origin.
+    double back = c[6] / std::tan(c[7]);
+    EXPECT_NEAR(c[0] - back * c[3], 0, 1e-9);
+    EXPECT_NEAR(c[1] - back * c[4], 0, 1e-9);
+    EXPECT_NEAR(c[2] - back * c[5], 2, 1e-9);
+  }
+  {
+    ComPtr<IBody2> body = BodyOf(SphereShape(1.5));
+    ComPtr<ISurface> s = SurfaceOf(Faces(body.Get())[0].Get());
+    double c[4];
+    ASSERT_EQ(s->get_ISphereParams(c), S_OK);
+    EXPECT_NEAR(c[3], 1.5, 1e-12);
+  }
+  {
+    ComPtr<IBody2> body = BodyOf(TorusShape(2, 0.5));
+    ComPtr<ISurface> s = SurfaceOf(Faces(body.Get())[0].Get());
+    double c[8];
+    ASSERT_EQ(s->get_ITorusParams(c), S_OK);
+    EXPECT_NEAR(c[5], 1, 1e-12);
+    EXPECT_NEAR(c[6], 2, 1e-12);
+    EXPECT_NEAR(c[7], 0.5, 1e-12);
+  }
+}
+
+TEST(SurfaceParams, PlaneOfAFaceIsBounded) {
+  ComPtr<IBody2> body = BodyOf(RectangleSheetShape());
+  ComPtr<ISurface> s = SurfaceOf(Faces(body.Get())[0].Get());
+  double r[12];
+  ASSERT_EQ(s->IParameterization(r), S_OK);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(r[i]));
+  EXPECT_NEAR(r[1] - r[0], 4, 1e-9);
+  EXPECT_NEAR(r[3] - r[2], 3, 1e-9);
+}
+
+TEST(SurfaceParams, PackedBSplineSurface) {
+  ComPtr<IBody2> body = BodyOf(BSplineSheetShape());
+  ComPtr<ISurface> s = SurfaceOf(Faces(body.Get())[0].Get());
+  VARIANT_BOOL yes = 0;
+  s->IsBspline(&yes);
+  EXPECT_EQ(yes, 1);
+  double r[12];
+  ASSERT_EQ(s->IParameterization(r), S_OK);
+  long size = 0;
+  ASSERT_EQ(s->IGetBSurfParamsSize(1, r[0], r[1], r[2], r[3], &size), S_OK);
+  std::vector<double> d(size);
+  ASSERT_EQ(s->IGetBSurfParams(size, d.data()), S_OK);
+  int uo, vo, nu, nv, up, vp, dim, zero;
+  Unpack(d[0], uo, vo);
+  Unpack(d[1], nu, nv);
+  Unpack(d[2], up, vp);
+  Unpack(d[3], dim, zero);
+  EXPECT_EQ(uo, 4);
+  EXPECT_EQ(vo, 3);
+  EXPECT_EQ(nu, 4);
+  EXPECT_EQ(nv, 3);
+  EXPECT_EQ(up + vp, 0);
+  EXPECT_EQ(dim, 3);
+  ASSERT_EQ(size, 4 + (nu + uo) + (nv + vo) + nu * nv * dim);
+  const double* poles = d.data() + 4 + (nu + uo) + (nv + vo);
+  // Pole (2, 2) (1-based) is the bump: u major order.
+  const double* bump = poles + ((2 - 1) * nv + (2 - 1)) * dim;
+  EXPECT_NEAR(bump[0], 1, 1e-12);
+  EXPECT_NEAR(bump[1], 1, 1e-12);
+  EXPECT_NEAR(bump[2], 1, 1e-12);
+  // A cylinder converted over its face box has a rational form.
+  ComPtr<IBody2> cyl = BodyOf(CylinderShape(1, 2));
+  ComPtr<ISurface> cs = SurfaceOf(FirstFaceOfKind(cyl.Get(), &ISurface::IsCylinder).Get());
+  ASSERT_EQ(cs->IParameterization(r), S_OK);
+  ASSERT_EQ(cs->IGetBSurfParamsSize(1, r[0], r[1], r[2], r[3], &size), S_OK);
+  d.assign(size, 0);
+  ASSERT_EQ(cs->IGetBSurfParams(size, d.data()), S_OK);
+  Unpack(d[3], dim, zero);
+  EXPECT_EQ(dim, 4);
+}
+
+TEST(SurfaceEvaluation, DerivativesNormalsAndCurvatures) {
+  ComPtr<IBody2> body = BodyOf(SphereShape(2));
+  ComPtr<ISurface> s = SurfaceOf(Faces(body.Get())[0].Get());
+  const double u = 0.7, v = 0.3, h = 1e-6;
+  double e[15];
+  ASSERT_EQ(s->IEvaluate(u, v, 1, 1, e), S_OK);
+  double p0[15], pu[15], pv[15];
+  s->IEvaluate(u, v, 0, 0, p0);
+  s->IEvaluate(u + h, v, 0, 0, pu);
+  s->IEvaluate(u, v + h, 0, 0, pv);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(e[k], p0[k], 1e-12);
+    EXPECT_NEAR(e[3 + k], (pu[k] - p0[k]) / h, 1e-5) << "d/du at triple 1";
+    EXPECT_NEAR(e[6 + k], (pv[k] - p0[k]) / h, 1e-5) << "d/dv at triple nu + 1";
+  }
+  double radial = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+  EXPECT_NEAR(radial, 2, 1e-12);
+  const double* n = e + 12;  // after (1+1)(1+1) triples
+  EXPECT_NEAR(std::abs(n[0] * e[0] + n[1] * e[1] + n[2] * e[2]) / radial, 1, 1e-12);
+  EXPECT_EQ(s->IEvaluate(u, v, 3, 3, e), E_INVALIDARG);
+
+  double c[11];
+  ASSERT_EQ(s->IEvaluateAtPoint(e[0] * 1.5, e[1] * 1.5, e[2] * 1.5, c), S_OK);
+  // Curvatures are signed against the answered normal: a sphere bends away from its
+  // outward normal.
+  ASSERT_GT(n[0] * e[0] + n[1] * e[1] + n[2] * e[2], 0);
+  EXPECT_NEAR(c[9], -0.5, 1e-9);
+  EXPECT_NEAR(c[10], -0.5, 1e-9);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], n[k], 1e-9) << "the same unit normal";
+
+  ComPtr<IBody2> cylBody = BodyOf(CylinderShape(4, 1));
+  ComPtr<ISurface> cyl = SurfaceOf(FirstFaceOfKind(cylBody.Get(), &ISurface::IsCylinder).Get());
+  ASSERT_EQ(cyl->IEvaluateAtPoint(4, 0, 0.5, c), S_OK);
+  EXPECT_NEAR(std::max(std::abs(c[9]), std::abs(c[10])), 0.25, 1e-9);
+  EXPECT_NEAR(std::min(std::abs(c[9]), std::abs(c[10])), 0.0, 1e-9);
+}
+
+TEST(SurfaceEvaluation, ReverseEvaluationFailsOffTheSurface) {
+  ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
+  ComPtr<ISurface> s = SurfaceOf(FirstFaceOfKind(body.Get(), &ISurface::IsCylinder).Get());
+  double uv[2] = {-7, -7};
+  ASSERT_EQ(s->IReverseEvaluate(0, 1, 0.5, uv), S_OK);
+  EXPECT_NEAR(uv[0], kPi / 2, 1e-9);
+  EXPECT_NEAR(uv[1], 0.5, 1e-9);
+  uv[0] = uv[1] = -7;
+  EXPECT_EQ(s->IReverseEvaluate(0, 1.01, 0.5, uv), E_FAIL);
+  EXPECT_EQ(uv[0], -7) << "outputs untouched on failure";
+  double cp[5];
+  ASSERT_EQ(s->IGetClosestPointOn(0, 3, 0.5, cp), S_OK);
+  EXPECT_NEAR(cp[1], 1, 1e-9);
+  EXPECT_NEAR(cp[2], 0.5, 1e-9);
+  // A face's closest point respects the face's boundary.
+  ComPtr<IFace2> f = FirstFaceOfKind(body.Get(), &ISurface::IsCylinder);
+  ASSERT_EQ(f->IGetClosestPointOn(0, 3, 5, cp), S_OK);
+  EXPECT_NEAR(cp[2], 2, 1e-9);
+}
+
+TEST(CurveParams, LineCircleEllipseAndBSpline) {
+  ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
+  for (auto& e : Edges(box.Get())) {
+    ComPtr<ICurve> c;
+    ASSERT_EQ(e->IGetCurve(c.Put()), S_OK);
+    long id = 0;
+    c->Identity(&id);
+    EXPECT_EQ(id, HOST_CURVE_LINE);
+    double l[6], p[12];
+    ASSERT_EQ(c->get_ILineParams(l), S_OK);
+    e->IGetCurveParams(p);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(l[k], p[k], 1e-12) << "root at the edge's start";
+    EXPECT_NEAR(l[3] * l[3] + l[4] * l[4] + l[5] * l[5], 1, 1e-12);
+  }
+  ComPtr<IBody2> cyl = BodyOf(CylinderShape(1.5, 2));
+  auto edges = Edges(cyl.Get());
+  ASSERT_EQ(edges.size(), 2u);
+  ComPtr<ICurve> circle;
+  edges[0]->IGetCurve(circle.Put());
+  double c[7];
+  ASSERT_EQ(circle->get_ICircleParams(c), S_OK);
+  EXPECT_NEAR(c[6], 1.5, 1e-12);
+  EXPECT_NEAR(std::abs(c[5]), 1, 1e-12);
+  double s, t;
+  VARIANT_BOOL closed = 0, periodic = 0;
+  ASSERT_EQ(circle->GetEndParams(&s, &t, &closed, &periodic), S_OK);
+  EXPECT_EQ(closed, 1);
+  double len = 0;
+  circle->GetLength(s, t, &len);
+  EXPECT_NEAR(len, 3 * kPi, 1e-9);
+
+  gp_Elips el(gp_Ax2(gp_Pnt(1, 2, 3), gp::DZ(), gp::DX()), 3, 1);
+  ComPtr<IBody2> wire = BodyOf(BRepBuilderAPI_MakeEdge(el).Edge());
+  long type = -1;
+  wire->GetType(&type);
+  EXPECT_EQ(type, HOST_BODY_WIRE);
+  auto we = Edges(wire.Get());
+  ASSERT_EQ(we.size(), 1u);
+  ComPtr<ICurve> ec;
+  we[0]->IGetCurve(ec.Put());
+  double ep[11];
+  ASSERT_EQ(ec->IGetEllipseParams(ep), S_OK);
+  const double want[11] = {1, 2, 3, 3, 1, 0, 0, 1, 0, 1, 0};
+  for (int i = 0; i < 11; ++i) EXPECT_NEAR(ep[i], want[i], 1e-12) << i;
+
+  // A B-spline edge of the B-spline sheet, packed.
+  ComPtr<IBody2> sheet = BodyOf(BSplineSheetShape());
+  bool found = false;
+  for (auto& e : Edges(sheet.Get())) {
+    ComPtr<ICurve> bc;
+    e->IGetCurve(bc.Put());
+    VARIANT_BOOL isB = 0;
+    bc->IsBcurve(&isB);
+    if (!isB) continue;
+    found = true;
+    long size = 0;
+    ASSERT_EQ(bc->IGetBCurveParamsSize(1, &size), S_OK);
+    std::vector<double> d(size);
+    ASSERT_EQ(bc->IGetBCurveParams(size, d.data()), S_OK);
+    int dim, order, n, per;
+    Unpack(d[0], dim, order);
+    Unpack(d[1], n, per);
+    EXPECT_EQ(per, 0);
+    EXPECT_EQ(size, 2 + order + n + dim * n);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(CurveEvaluation, TrimReverseAndClosestPoints) {
+  ComPtr<IBody2> cyl = BodyOf(CylinderShape(1, 2));
+  ComPtr<ICurve> circle;
+  Edges(cyl.Get())[0]->IGetCurve(circle.Put());
+  const double a[3] = {1, 0, 0}, b[3] = {0, 1, 0};
+  double centre[7];
+  circle->get_ICircleParams(centre);
+  ComPtr<ICurve> arc;
+  ASSERT_EQ(circle->ICreateTrimmedCurve(a, b, arc.Put()), S_OK);
+  long id = 0;
+  arc->Identity(&id);
+  EXPECT_EQ(id, HOST_CURVE_TRIMMED);
+  VARIANT_BOOL yes = 0;
+  arc->IsCircle(&yes);
+  EXPECT_EQ(yes, 1);
+  double s, t;
+  arc->GetEndParams(&s, &t, nullptr, nullptr);
+  double len = 0;
+  arc->GetLength(s, t, &len);
+  // The circle's own sense decides which quarter (or three quarters) runs from a to b.
+  EXPECT_TRUE(std::abs(len - kPi / 2) < 1e-9 || std::abs(len - 3 * kPi / 2) < 1e-9) << len;
+  ComPtr<ICurve> rev;
+  ASSERT_EQ(arc->IReverseCurve(rev.Put()), S_OK);
+  double rs, rt, p[7], q[7];
+  rev->GetEndParams(&rs, &rt, nullptr, nullptr);
+  arc->IEvaluate(t, p);
+  rev->IEvaluate(rs, q);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], q[k], 1e-12);
+  for (int k = 3; k < 6; ++k) EXPECT_NEAR(p[k], -q[k], 1e-12);
+  EXPECT_NEAR(p[6], 1.0, 1e-12) << "curvature of a unit circle";
+  double cp[4];
+  ASSERT_EQ(circle->IGetClosestPointOn(3, 0, 0, cp), S_OK);
+  EXPECT_NEAR(cp[0], 1, 1e-9);
+  EXPECT_NEAR(cp[1], 0, 1e-9);
+}
+
+TEST(EdgeQueries, PointOnEdgeFailsOffIt) {
+  ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
+  for (auto& e : Edges(box.Get())) {
+    double p[12];
+    e->IGetCurveParams(p);
+    double mid[3] = {(p[0] + p[3]) / 2, (p[1] + p[4]) / 2, (p[2] + p[5]) / 2};
+    double t = -99, d = -99;
+    ASSERT_EQ(e->IGetParameterAtPoint(mid[0], mid[1], mid[2], &t, &d), S_OK);
+    EXPECT_NEAR(t, (p[6] + p[7]) / 2, 1e-9);
+    EXPECT_NEAR(d, 0, 1e-9);
+    t = -99;
+    EXPECT_EQ(e->IGetParameterAtPoint(mid[0] + 0.01, mid[1] + 0.01, mid[2] + 0.01, &t, &d),
+              E_FAIL);
+    EXPECT_EQ(t, -99);
+    double ev[7];
+    ASSERT_EQ(e->IEvaluate(p[6], ev), S_OK);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(ev[k], p[k], 1e-12);
+    double cp[4];
+    ASSERT_EQ(e->IGetClosestPointOn(mid[0] + 5 * (p[3] - p[0]), mid[1] + 5 * (p[4] - p[1]),
+                                    mid[2] + 5 * (p[5] - p[2]), cp),
+              S_OK);
+    EXPECT_NEAR(cp[3], p[7], 1e-9) << "clamped to the edge's end";
+  }
+}
+
+TEST(EdgeQueries, CoEdgeSenseAndEdgeInFaceSenseAgree) {
+  ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
+  for (auto& f : Faces(box.Get())) {
+    for (auto& l : Loops(f.Get())) {
+      for (auto& ce : CoEdges(l.Get())) {
+        ComPtr<IEdge> e;
+        ce->IGetEdge(e.Put());
+        VARIANT_BOOL sense = -5, inFace = -5;
+        ce->GetSense(&sense);
+        ASSERT_EQ(e->IEdgeInFaceSense(f.Get(), &inFace), S_OK);
+        EXPECT_EQ(sense, inFace);
+        double ep[12], cp[12];
+        e->IGetCurveParams(ep);
+        ce->IGetCurveParams(cp);
+        int from = sense ? 0 : 3;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(cp[k], ep[from + k], 1e-12);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,1 +1,154 @@
+// Tessellations: facets, fins, vertex ids, watertightness and orientation.
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include "platform/host/ITessellation.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+
+namespace halvory::test {
+namespace {
+
+struct TessCase {
+  const char* name;
+  std::function<TopoDS_Shape()> make;
+};
+
+std::ostream& operator<<(std::ostream& os, const TessCase& c) { return os << c.name; }
+
+const TessCase kSolids[] = {
+    {"box", [] { return BoxShape(); }},
+    {"cylinder", [] { return CylinderShape(); }},
+    {"cone", [] { return ConeShape(); }},
+    {"sphere", [] { return SphereShape(); }},
+    {"torus", [] { return TorusShape(); }},
+    {"filleted_block", [] { return FilletedBlockShape(); }},
+    {"plate_with_holes", [] { return PlateWithHolesShape(); }},
+};
+
+class TessellationTest : public ::testing::TestWithParam<TessCase> {};
+
+ComPtr<ITessellation> Tessellate(IBody2* body, double tolerance) {
+  ComPtr<ITessellation> t;
+  EXPECT_EQ(body->IGetTessellation(0, nullptr, t.Put()), S_OK);
+  EXPECT_EQ(t->put_Tolerance(tolerance), S_OK);
+  for (auto option : {&ITessellation::put_NeedFaceFacetMap, &ITessellation::put_NeedVertexNormal,
+                      &ITessellation::put_NeedVertexParams, &ITessellation::put_NeedEdgeFinMap,
+                      &ITessellation::put_ImprovedQuality})
+    EXPECT_EQ(((*t).*option)(-1), S_OK);
+  EXPECT_EQ(t->put_MatchType(1), S_OK);
+  VARIANT_BOOL done = 0;
+  EXPECT_EQ(t->Tessellate(&done), S_OK);
+  EXPECT_EQ(done, 1);
+  return t;
+}
+
+TEST_P(TessellationTest, ClosedBodiesGiveWatertightOutwardMeshes) {
+  ComPtr<IBody2> body = BodyOf(GetParam().make());
+  ComPtr<ITessellation> t = Tessellate(body.Get(), 1e-3);
+  long facets = 0, fins = 0, vertices = 0;
+  t->GetFacetCount(&facets);
+  t->GetFinCount(&fins);
+  t->GetVertexCount(&vertices);
+  ASSERT_GT(facets, 0);
+  EXPECT_EQ(fins, 3 * facets);
+  // Every facet is reached from exactly one face.
+  long sum = 0;
+  for (auto& f : Faces(body.Get())) {
+    long n = 0;
+    ASSERT_EQ(t->GetFaceFacetCount(f.Get(), &n), S_OK);
+    std::vector<long> ids(n);
+    if (n) {
+      ASSERT_EQ(t->IGetFaceFacets(f.Get(), n, ids.data()), S_OK);
+    }
+    for (long id : ids) {
+      ComPtr<IFace2> back;
+      t->IGetFacetFace(id, back.Put());
+      EXPECT_EQ(back.Get(), f.Get());
+    }
+    sum += n;
+  }
+  EXPECT_EQ(sum, facets);
+  // Watertight: each fin has a co-fin running the other way; outward: the signed volume of
+  // the mesh is close to the body's volume.
+  double volume = 0;
+  for (long facet = 0; facet < facets; ++facet) {
+    long f[3];
+    long count = 0;
+    ASSERT_EQ(t->GetFacetFinCount(facet, &count), S_OK);
+    ASSERT_EQ(count, 3);
+    ASSERT_EQ(t->IGetFacetFins(facet, 3, f), S_OK);
+    double p[3][3];
+    for (int k = 0; k < 3; ++k) {
+      long v[2], w[2], co = -2;
+      ASSERT_EQ(t->IGetFinVertices(f[k], v), S_OK);
+      ASSERT_EQ(t->IGetFinCoFin(f[k], &co), S_OK);
+      ASSERT_GE(co, 0) << "fin " << f[k] << " has no co-fin";
+      t->IGetFinVertices(co, w);
+      EXPECT_EQ(v[0], w[1]);
+      EXPECT_EQ(v[1], w[0]);
+      ASSERT_EQ(t->IGetVertexPoint(v[0], p[k]), S_OK);
+    }
+    volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
+               p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
+               p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) /
+              6.0;
+  }
+  double exact = Volume(body.Get());
+  EXPECT_NEAR(volume, exact, 0.02 * exact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TessellationTest, ::testing::ValuesIn(kSolids),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tessellation, FinsOnEdgesNameTheirEdgeAndDefaultsAreAnswered) {
+  ComPtr<IBody2> body = BodyOf(BoxShape(1, 2, 3));
+  ComPtr<ITessellation> t;
+  ASSERT_EQ(body->IGetTessellation(0, nullptr, t.Put()), S_OK);
+  double tol = 0;
+  ASSERT_EQ(t->get_Tolerance(&tol), S_OK);
+  EXPECT_NEAR(tol, std::sqrt(14.0) / 1000, 1e-9);
+  VARIANT_BOOL done = 0;
+  ASSERT_EQ(t->Tessellate(&done), S_OK);
+  long facets = 0, vertices = 0;
+  t->GetFacetCount(&facets);
+  t->GetVertexCount(&vertices);
+  EXPECT_EQ(facets, 12);
+  EXPECT_EQ(vertices, 8) << "corners shared by three faces are one vertex";
+  int onEdges = 0;
+  for (long fin = 0; fin < 3 * facets; ++fin) {
+    ComPtr<IEdge> e;
+    if (t->IGetFinEdge(fin, e.Put()) == S_OK) ++onEdges;
+  }
+  EXPECT_EQ(onEdges, 24) << "each of the 12 edges carries one fin per side";
+  long bad = 0;
+  EXPECT_EQ(t->IGetFacetFins(facets, 3, &bad), E_INVALIDARG);
+}
+
+TEST(Tessellation, FaceTrianglesAreOutwardFloats) {
+  ComPtr<IBody2> body = BodyOf(BoxShape(1, 2, 3));
+  for (auto& f : Faces(body.Get())) {
+    long n = 0;
+    ASSERT_EQ(f->GetTessTriangleCount(&n), S_OK);
+    ASSERT_EQ(n, 2);
+    std::vector<float> c(9 * n);
+    ASSERT_EQ(f->IGetTessTriangles(1, c.data()), S_OK);
+    double u[3], v[3], nrm[3], mid[3];
+    for (int k = 0; k < 3; ++k) {
+      u[k] = c[3 + k] - c[k];
+      v[k] = c[6 + k] - c[k];
+      mid[k] = (c[k] + c[3 + k] + c[6 + k]) / 3.0;
+    }
+    nrm[0] = u[1] * v[2] - u[2] * v[1];
+    nrm[1] = u[2] * v[0] - u[0] * v[2];
+    nrm[2] = u[0] * v[1] - u[1] * v[0];
+    const double centre[3] = {0.5, 1, 1.5};
+    double out = 0;
+    for (int k = 0; k < 3; ++k) out += nrm[k] * (mid[k] - centre[k]);
+    EXPECT_GT(out, 0);
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,1 +1,338 @@
+// The host's topology over real modeller bodies: counts, identity, order, loops and co-edges,
+// seams, poles, apexes and closed edges.
+#include <cmath>
+#include <functional>
+#include <set>
+
 #include <gtest/gtest.h>
+
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+
+namespace halvory::test {
+namespace {
+
+struct TopologyCase {
+  const char* name;
+  std::function<TopoDS_Shape()> make;
+  long faces, edges, vertices;  // -1: not checked
+  bool closed;                  // every edge has two co-edges
+};
+
+std::ostream& operator<<(std::ostream& os, const TopologyCase& c) { return os << c.name; }
+
+const TopologyCase kCases[] = {
+    {"box", [] { return BoxShape(); }, 6, 12, 8, true},
+    {"cylinder", [] { return CylinderShape(); }, 3, 2, 0, true},
+    {"cone", [] { return ConeShape(); }, 2, 1, 1, true},
+    {"sphere", [] { return SphereShape(); }, 1, 0, 0, true},
+    {"torus", [] { return TorusShape(); }, 1, 0, 0, true},
+    {"plate_with_holes", [] { return PlateWithHolesShape(); }, 8, 16, 8, true},
+    {"filleted_block", [] { return FilletedBlockShape(); }, 26, -1, -1, true},
+    {"chamfered_block", [] { return ChamferedBlockShape(); }, 7, 15, 10, true},
+    {"bspline_sheet", [] { return BSplineSheetShape(); }, 1, 4, 4, false},
+    {"rectangle_sheet", [] { return RectangleSheetShape(); }, 1, 4, 4, false},
+};
+
+class TopologyTest : public ::testing::TestWithParam<TopologyCase> {};
+
+void CoEdgeEnds(ICoEdge* c, double start[3], double end[3]) {
+  double v[12] = {};
+  ASSERT_EQ(c->IGetCurveParams(v), S_OK);
+  for (int k = 0; k < 3; ++k) {
+    start[k] = v[k];
+    end[k] = v[3 + k];
+  }
+}
+
+TEST_P(TopologyTest, CountsAndAdjacencyFollowTheHostRules) {
+  const TopologyCase& c = GetParam();
+  long before = platform::LiveBodyCount();
+  {
+    ComPtr<IBody2> body = BodyOf(c.make());
+    ASSERT_TRUE(body);
+    auto faces = Faces(body.Get());
+    auto edges = Edges(body.Get());
+    auto vertices = Vertices(body.Get());
+    EXPECT_EQ(FaceCount(body.Get()), static_cast<long>(faces.size()));
+    if (c.faces >= 0) {
+      EXPECT_EQ(static_cast<long>(faces.size()), c.faces);
+    }
+    if (c.edges >= 0) {
+      EXPECT_EQ(static_cast<long>(edges.size()), c.edges);
+    }
+    if (c.vertices >= 0) {
+      EXPECT_EQ(static_cast<long>(vertices.size()), c.vertices);
+    }
+
+    std::set<IEdge*> reached;
+    for (auto& f : faces) {
+      ComPtr<IBody2> owner;
+      ASSERT_EQ(f->IGetBody(owner.Put()), S_OK);
+      EXPECT_EQ(owner.Get(), body.Get());
+      auto loops = Loops(f.Get());
+      long loopCount = -1;
+      f->GetLoopCount(&loopCount);
+      EXPECT_EQ(loopCount, static_cast<long>(loops.size()));
+      for (std::size_t li = 0; li < loops.size(); ++li) {
+        VARIANT_BOOL outer = -5;
+        loops[li]->IsOuter(&outer);
+        EXPECT_EQ(outer, li == 0 ? 1 : 0) << "the outer loop comes first";
+        ComPtr<IFace2> lf;
+        loops[li]->IGetFace(lf.Put());
+        EXPECT_EQ(lf.Get(), f.Get());
+        auto ces = CoEdges(loops[li].Get());
+        long n = -1;
+        loops[li]->GetEdgeCount(&n);
+        EXPECT_EQ(n, static_cast<long>(ces.size()));
+        for (std::size_t k = 0; k < ces.size(); ++k) {
+          ComPtr<ICoEdge> ce = ces[k];
+          ComPtr<ILoop2> back;
+          ce->IGetLoop(back.Put());
+          EXPECT_EQ(back.Get(), loops[li].Get());
+          ComPtr<IEdge> e;
+          ASSERT_EQ(ce->IGetEdge(e.Put()), S_OK);
+          reached.insert(e.Get());
+          // Consecutive co-edges meet end to start.
+          double s0[3], e0[3], s1[3], e1[3];
+          CoEdgeEnds(ce.Get(), s0, e0);
+          CoEdgeEnds(ces[(k + 1) % ces.size()].Get(), s1, e1);
+          for (int a = 0; a < 3; ++a) EXPECT_NEAR(e0[a], s1[a], 1e-6);
+          ComPtr<ICoEdge> partner;
+          ce->IGetPartner(partner.Put());
+          if (c.closed) {
+            ASSERT_TRUE(partner);
+            ComPtr<ICoEdge> back2;
+            partner->IGetPartner(back2.Put());
+            EXPECT_EQ(back2.Get(), ce.Get());
+            ComPtr<IEdge> pe;
+            partner->IGetEdge(pe.Put());
+            EXPECT_EQ(pe.Get(), e.Get());
+            VARIANT_BOOL a = 0, b = 0;
+            ce->GetSense(&a);
+            partner->GetSense(&b);
+            EXPECT_NE(a, b) << "a manifold edge is used once each way";
+          }
+        }
+      }
+    }
+    EXPECT_EQ(reached.size(), edges.size()) << "every host edge is used by a loop";
+    for (auto& e : edges) {
+      EXPECT_TRUE(reached.count(e.Get()));
+      ComPtr<IFace2> a, b;
+      ASSERT_EQ(e->IGetTwoAdjacentFaces2(a.Put(), b.Put()), S_OK);
+      EXPECT_TRUE(a);
+      EXPECT_EQ(static_cast<bool>(b), c.closed);
+      ComPtr<IVertex> v0, v1;
+      e->IGetStartVertex(v0.Put());
+      e->IGetEndVertex(v1.Put());
+      EXPECT_EQ(static_cast<bool>(v0), static_cast<bool>(v1));
+      double p[12];
+      e->IGetCurveParams(p);
+      if (!v0) {
+        EXPECT_EQ(p[8], 1.0) << "only a closed edge has no vertices";
+      }
+    }
+    for (auto& v : vertices) {
+      long n = 0;
+      v->GetEdgeCount(&n);
+      ComPtr<IEnumEdges> en;
+      ASSERT_EQ(v->EnumEdges(en.Put()), S_OK);
+      long fetched = 0;
+      std::vector<IEdge*> got(n + 1, nullptr);
+      EXPECT_EQ(en->Next(n + 1, got.data(), &fetched), S_FALSE);
+      EXPECT_EQ(fetched, n);
+      for (long i = 0; i < fetched; ++i) {
+        ComPtr<IEdge> e = ComPtr<IEdge>::Attach(got[i]);
+        ComPtr<IVertex> s, t;
+        e->IGetStartVertex(s.Put());
+        e->IGetEndVertex(t.Put());
+        EXPECT_TRUE(s.Get() == v.Get() || t.Get() == v.Get());
+      }
+    }
+  }
+  EXPECT_EQ(platform::LiveBodyCount(), before) << "every reference released frees the body";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TopologyTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TopologyIdentity, AskingTwiceGivesTheSamePointerAndOrderIsStable) {
+  TopoDS_Shape shape = PlateWithHolesShape();
+  ComPtr<IBody2> a = BodyOf(shape);
+  ComPtr<IBody2> b = BodyOf(shape);
+  ComPtr<IFace2> f1, f2;
+  a->IGetFirstFace(f1.Put());
+  a->IGetFirstFace(f2.Put());
+  EXPECT_EQ(f1.Get(), f2.Get());
+  ComPtr<IFace> asFace = f1.As<IFace>();
+  EXPECT_EQ(static_cast<IFace*>(f1.Get()), asFace.Get()) << "IFace and IFace2 are one pointer";
+  auto e1 = Edges(a.Get());
+  auto e2 = Edges(a.Get());
+  ASSERT_EQ(e1.size(), e2.size());
+  for (std::size_t i = 0; i < e1.size(); ++i) EXPECT_EQ(e1[i].Get(), e2[i].Get());
+  // The enumerator walks the faces in the first/next order.
+  ComPtr<IEnumFaces2> en;
+  ASSERT_EQ(a->EnumFaces(en.Put()), S_OK);
+  auto fa = Faces(a.Get());
+  std::vector<IFace2*> got(fa.size());
+  long fetched = 0;
+  EXPECT_EQ(en->Next(static_cast<long>(got.size()), got.data(), &fetched), S_OK);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i], fa[i].Get());
+    got[i]->Release();
+  }
+  // Two bodies read from the same text list their faces in the same order.
+  auto fb = Faces(b.Get());
+  ASSERT_EQ(fa.size(), fb.size());
+  for (std::size_t i = 0; i < fa.size(); ++i) {
+    double x = 0, y = 0;
+    fa[i]->GetArea(&x);
+    fb[i]->GetArea(&y);
+    EXPECT_DOUBLE_EQ(x, y);
+  }
+}
+
+TEST(TopologyRules, FullCylinderFaceHasTwoCircularLoopsAndNoSeam) {
+  ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
+  ComPtr<IFace2> side = FirstFaceOfKind(body.Get(), &ISurface::IsCylinder);
+  ASSERT_TRUE(side);
+  auto loops = Loops(side.Get());
+  ASSERT_EQ(loops.size(), 2u);
+  long edgeCount = 0;
+  side->GetEdgeCount(&edgeCount);
+  EXPECT_EQ(edgeCount, 2);
+  for (auto& l : loops) {
+    auto ces = CoEdges(l.Get());
+    ASSERT_EQ(ces.size(), 1u);
+    ComPtr<ICoEdge> next;
+    ces[0]->IGetNext(next.Put());
+    EXPECT_EQ(next.Get(), ces[0].Get()) << "a one-co-edge loop is its own next";
+    ComPtr<IEdge> e;
+    ces[0]->IGetEdge(e.Put());
+    ComPtr<ICurve> curve;
+    ASSERT_EQ(e->IGetCurve(curve.Put()), S_OK);
+    long id = 0;
+    curve->Identity(&id);
+    EXPECT_EQ(id, HOST_CURVE_CIRCLE);
+    ComPtr<IVertex> v;
+    EXPECT_EQ(e->IGetStartVertex(v.Put()), S_FALSE);
+    EXPECT_FALSE(v);
+  }
+}
+
+TEST(TopologyRules, SphereAndTorusFacesHaveNoLoops) {
+  for (const TopoDS_Shape& shape : {SphereShape(), TorusShape()}) {
+    ComPtr<IBody2> body = BodyOf(shape);
+    auto faces = Faces(body.Get());
+    ASSERT_EQ(faces.size(), 1u);
+    ComPtr<ILoop2> loop;
+    EXPECT_EQ(faces[0]->IGetFirstLoop(loop.Put()), S_FALSE);
+    EXPECT_FALSE(loop);
+    long n = -1;
+    faces[0]->GetEdgeCount(&n);
+    EXPECT_EQ(n, 0);
+    IEdge* none = nullptr;
+    EXPECT_EQ(faces[0]->GetEdges(0, &none), S_OK);
+  }
+}
+
+TEST(TopologyRules, ConeApexIsADegenerateLoopOfOneVertex) {
+  ComPtr<IBody2> body = BodyOf(ConeShape(1, 2));
+  ComPtr<IFace2> side = FirstFaceOfKind(body.Get(), &ISurface::IsCone);
+  ASSERT_TRUE(side);
+  auto loops = Loops(side.Get());
+  ASSERT_EQ(loops.size(), 2u);
+  EXPECT_EQ(CoEdges(loops[0].Get()).size(), 1u);
+  long edges = -1, verts = -1;
+  loops[1]->GetEdgeCount(&edges);
+  loops[1]->GetVertexCount(&verts);
+  EXPECT_EQ(edges, 0);
+  EXPECT_EQ(verts, 1);
+  ComPtr<ICoEdge> none;
+  EXPECT_EQ(loops[1]->IGetFirstCoEdge(none.Put()), S_FALSE);
+  IVertex* apex = nullptr;
+  ASSERT_EQ(loops[1]->IGetVertices(1, &apex), S_OK);
+  ComPtr<IVertex> hold = ComPtr<IVertex>::Attach(apex);
+  double p[3];
+  apex->IGetPoint(p);
+  EXPECT_NEAR(p[0], 0, 1e-12);
+  EXPECT_NEAR(p[1], 0, 1e-12);
+  EXPECT_NEAR(p[2], 2, 1e-12);
+  auto all = Vertices(body.Get());
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].Get(), apex);
+}
+
+TEST(TopologyRules, FaceSenseAndOuterLoopFollowTheOutwardNormal) {
+  ComPtr<IBody2> body = BodyOf(BoxShape(1, 2, 3));
+  const double centre[3] = {0.5, 1, 1.5};
+  int reversedFaces = 0;
+  for (auto& f : Faces(body.Get())) {
+    ComPtr<ISurface> s = SurfaceOf(f.Get());
+    double pl[6];
+    ASSERT_EQ(s->get_IPlaneParams(pl), S_OK);
+    VARIANT_BOOL opposite = -5;
+    ASSERT_EQ(f->FaceInSurfaceSense(&opposite), S_OK);
+    reversedFaces += opposite;
+    double sign = opposite == 0 ? 1.0 : -1.0;
+    double n[3] = {sign * pl[0], sign * pl[1], sign * pl[2]};
+    double out = 0;
+    for (int k = 0; k < 3; ++k) out += n[k] * (pl[3 + k] - centre[k]);
+    EXPECT_GT(out, 0) << "the face normal points out of the box";
+    // The outer loop runs counter-clockwise about the outward normal.
+    auto loops = Loops(f.Get());
+    ASSERT_EQ(loops.size(), 1u);
+    double area[3] = {0, 0, 0};
+    for (auto& ce : CoEdges(loops[0].Get())) {
+      double a[3], b[3];
+      CoEdgeEnds(ce.Get(), a, b);
+      area[0] += a[1] * b[2] - a[2] * b[1];
+      area[1] += a[2] * b[0] - a[0] * b[2];
+      area[2] += a[0] * b[1] - a[1] * b[0];
+    }
+    EXPECT_GT(area[0] * n[0] + area[1] * n[1] + area[2] * n[2], 0);
+  }
+  EXPECT_GT(reversedFaces, 0) << "the box has faces against their surface";
+}
+
+TEST(TopologyRules, PlateHoleLoopsComeAfterTheOuterLoop) {
+  ComPtr<IBody2> body = BodyOf(PlateWithHolesShape());
+  int holed = 0;
+  for (auto& f : Faces(body.Get())) {
+    auto loops = Loops(f.Get());
+    if (loops.size() != 3) continue;
+    ++holed;
+    EXPECT_EQ(CoEdges(loops[0].Get()).size(), 4u);
+    EXPECT_EQ(CoEdges(loops[1].Get()).size(), 1u);
+    EXPECT_EQ(CoEdges(loops[2].Get()).size(), 1u);
+  }
+  EXPECT_EQ(holed, 2) << "top and bottom faces";
+}
+
+TEST(TopologyRules, EnumeratorsHandOutOneReferencePerItem) {
+  ComPtr<IBody2> body = BodyOf(BoxShape());
+  ComPtr<IFace2> f;
+  body->IGetFirstFace(f.Put());
+  ComPtr<IEnumEdges> en;
+  ASSERT_EQ(f->EnumEdges(en.Put()), S_OK);
+  IEdge* e = nullptr;
+  EXPECT_EQ(en->Next(1, &e, nullptr), S_OK) << "a null fetched count is allowed";
+  ASSERT_TRUE(e);
+  ULONG refs = e->AddRef();
+  e->Release();
+  e->Release();
+  EXPECT_EQ(e->AddRef(), refs - 1);  // the body's shared count drops by the one released
+  e->Release();
+  ComPtr<IEnumEdges> clone;
+  ASSERT_EQ(en->Clone(clone.Put()), S_OK);
+  EXPECT_EQ(clone->Skip(100), S_FALSE);
+  IEdge* none = nullptr;
+  long fetched = 7;
+  EXPECT_EQ(clone->Next(1, &none, &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 0);
+  EXPECT_EQ(clone->Reset(), S_OK);
+}
+
+}  // namespace
+}  // namespace halvory::test

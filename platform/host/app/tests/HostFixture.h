@@ -1,0 +1,63 @@
+// Shared helpers of the host tests: a fresh temporary folder, the generated samples, texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/app/HostObjects.h"
+
+namespace halvory::test {
+
+// A folder of its own under $HALVORY_TEST_TMP (or the system's temporary folder), removed at
+// the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& Path() const { return m_path; }
+  std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// A generated sample model (see samples/); copied into `dir` when given so that a test may
+// change it.
+std::string SamplePath(const std::string& name);
+std::string CopySample(const std::string& name, const TempDir& dir);
+std::string ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const std::string& text);
+
+// A BSTR for the length of a call.
+class Bstr {
+ public:
+  explicit Bstr(const std::string& text) : m_b(SysAllocStringFrom(text)) {}
+  ~Bstr() { SysFreeString(m_b); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  operator BSTR() const { return m_b; }
+
+ private:
+  BSTR m_b;
+};
+
+// Takes a BSTR the host handed out, frees it, answers its text.
+std::string Take(BSTR text);
+
+// A host with one sample open (copied into a temporary folder).
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  host::HostDocument* Open(const std::string& path, long* errors = nullptr, long* warnings = nullptr);
+  host::HostDocument* OpenSample(const std::string& name);
+
+  TempDir m_dir;
+  com::ComPtr<host::HostApplication> m_app;
+  long m_strings = 0;
+};
+
+}  // namespace halvory::test

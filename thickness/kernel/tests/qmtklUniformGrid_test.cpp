@@ -1,0 +1,324 @@
+// The uniform grid and the body's search set-up on real tessellated solids.
+#include "thickness/kernel/qmtklCell.h"
+#include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklLibBody.h"
+#include "thickness/kernel/qmtklLibFace.h"
+#include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
+#include "thickness/kernel/qmtklSession.h"
+#include "thickness/kernel/qmtklUniformGrid.h"
+#include "thickness/kernel/tests/OcctMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using namespace halvory::test;
+
+std::vector<qmtklLibFacet*> Facets(qmtklLibBody& body)
+{
+    std::vector<qmtklLibFacet*> out;
+    for (int f = 0; f < body.GetFaceCount(); ++f)
+        for (int i = 0; i < body.GetFace(f)->GetFacetCount(); ++i)
+            out.push_back(body.GetFace(f)->GetFacet(i));
+    return out;
+}
+
+TEST(qmtklCell, ListIsMadeOnFirstUseAndCleared)
+{
+    qmtklCell cell(1, 2, 3);
+    EXPECT_EQ(cell.GetCount(), 0);
+    EXPECT_TRUE(cell.IsEmpty());
+    EXPECT_EQ(cell.GetSizeEstimate(), 0);
+    EXPECT_EQ(cell.Items(), nullptr);
+    qmtklLibVertex v(0, 0, 0, 0, nullptr);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(cell.Add(&v), i + 1);
+    EXPECT_EQ(cell.Items()->GetCapacity(), 15); // capacity 10, step 5
+    EXPECT_EQ(cell.GetAt(11), &v);
+    EXPECT_EQ(cell.GetSizeEstimate(), 96);
+    cell.Clear();
+    EXPECT_TRUE(cell.IsEmpty());
+    EXPECT_EQ(cell.GetCount(), 0);
+    EXPECT_EQ(cell.GetK(), 3);
+}
+
+TEST(qmtklUniformGrid, CellSizeRule)
+{
+    qmtklLibBody body(0, nullptr);
+    BuildMerged(body, MeshBox(10, 10, 10, 0.1));
+    qmtklUniformGrid coarse(&body, 1.0);
+    EXPECT_EQ(coarse.GetCountX(), 10);
+    EXPECT_EQ(coarse.GetCountZ(), 10);
+    EXPECT_EQ(coarse.GetCellSize(), 1.0);
+    EXPECT_EQ(coarse.IsValid(), 1);
+    qmtklUniformGrid fine(&body, 0.01);
+    EXPECT_NEAR(fine.GetCellSize(), std::cbrt(1000.0 / 200000), 1e-12);
+    EXPECT_LE(long(fine.GetCountX()) * fine.GetCountY() * fine.GetCountZ(), 200000L + 3 * 60 * 60 + 1);
+
+    for (double size : {0.0, -1.0, double(NAN)}) {
+        qmtklUniformGrid none(&body, size);
+        EXPECT_EQ(none.IsValid(), 0);
+        const double p[3] = {1, 1, 1};
+        QMFpArray<qmtklCell*> cells;
+        none.GetCellsAt(p, cells);
+        EXPECT_EQ(cells.GetSize(), 0);
+        double d2;
+        const double d[3] = {0, 0, 1};
+        EXPECT_EQ(none.FindNearestHit(p, d, nullptr, d2, nullptr), nullptr);
+    }
+    qmtklUniformGrid noBody(nullptr, 1.0);
+    EXPECT_EQ(noBody.IsValid(), 0);
+}
+
+TEST(qmtklUniformGrid, FlatBodyIsNotValid)
+{
+    qmtklLibBody body(0, nullptr);
+    qmtklLibFace* face = body.AddFace(1, nullptr);
+    face->AddFacet(face->AddVertex(0, 0, 0, nullptr), face->AddVertex(1, 0, 0, nullptr),
+                   face->AddVertex(0, 1, 0, nullptr), 1, nullptr);
+    qmtklUniformGrid grid(&body, 1e-9); // a zero extent defeats the size rule: nothing allocated
+    EXPECT_EQ(grid.GetCountZ(), 0);
+    EXPECT_EQ(grid.IsValid(), 0);
+}
+
+TEST(qmtklUniformGrid, CellsAtAPoint)
+{
+    qmtklLibBody body(0, nullptr);
+    BuildMerged(body, MeshBox(4, 4, 4, 0.1));
+    qmtklUniformGrid grid(&body, 1.0);
+    struct Case {
+        double p[3];
+        int cells;
+    };
+    const Case cases[] = {
+        {{2, 2, 2}, 8},            // corner shared by eight inner cells
+        {{2, 2.5, 2.5}, 2},        // on one inner plane
+        {{0.5, 0.5, 0.5}, 1},
+        {{-2e-5, 0.5, 0.5}, 0},    // 2e-5 outside
+        {{-5e-6, 0.5, 0.5}, 1},    // 5e-6 outside: the border cell
+        {{4 + 5e-6, 0.5, 0.5}, 1}, // just beyond the far border
+        {{0, 0, 0}, 1},            // the grid's corner
+        {{NAN, 0, 0}, 0},
+    };
+    for (const Case& k : cases) {
+        QMFpArray<qmtklCell*> cells;
+        grid.GetCellsAt(k.p, cells);
+        EXPECT_EQ(cells.GetSize(), k.cells) << k.p[0] << "," << k.p[1] << "," << k.p[2];
+        for (qmtklCell* c : cells) {
+            EXPECT_GE(c->GetI(), 0);
+            EXPECT_LT(c->GetI(), grid.GetCountX());
+        }
+    }
+}
+
+// Brute force: the nearest facet hit by the ray, by the same hit rule without cells.
+qmtklLibFacet* BruteNearest(const std::vector<qmtklLibFacet*>& facets, const double o[3], const double d[3],
+                            const qmtklLibFacet* skip, double& best)
+{
+    best = 1e9;
+    qmtklLibFacet* result = nullptr;
+    for (qmtklLibFacet* f : facets) {
+        if (f == skip)
+            continue;
+        double c[3], t;
+        f->GetCentroid(c);
+        if (!qmtklRayPlane(o, d, f->Normal(), -qmtklDot3(f->Normal(), c), t))
+            continue;
+        const double hit[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
+        qmtklLibVertex* const* v = f->GetVertices();
+        if (!qmtklPointInTriangle(hit, v[0]->Position(), v[1]->Position(), v[2]->Position()))
+            continue;
+        const double d2 = qmtklDistanceSquared(hit, o);
+        if (d2 < best) {
+            best = d2;
+            result = f;
+        }
+    }
+    return result;
+}
+
+TEST(qmtklUniformGrid, NearestHitAgreesWithBruteForceOnRealSolids)
+{
+    for (const Mesh& mesh : {MeshTorus(20, 6, 0.05), MeshHousing(60, 40, 30, 2, 0.05), MeshCylinder(8, 30, 0.05)}) {
+        qmtklLibBody body(0, nullptr);
+        BuildMerged(body, mesh, true);
+        qmtklUniformGrid grid(&body, 0.45 * body.GetMeanFacetSize());
+        ASSERT_EQ(grid.IsValid(), 1);
+        const std::vector<qmtklLibFacet*> facets = Facets(body);
+        for (qmtklLibFacet* f : facets)
+            grid.AddFacet(f);
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<size_t> pick(0, facets.size() - 1);
+        std::normal_distribution<double> gauss;
+        int hits = 0;
+        for (int k = 0; k < 300; ++k) {
+            qmtklLibFacet* from = facets[pick(rng)];
+            double o[3], d[3] = {gauss(rng), gauss(rng), gauss(rng)};
+            from->GetCentroid(o);
+            if (k % 2 == 0)
+                from->GetNormal(d); // the thickness ray
+            qmtklNormalise(d);
+            double gridD2, bruteD2;
+            qmtklLibFacet* a = grid.FindNearestHit(o, d, nullptr, gridD2, from);
+            qmtklLibFacet* b = BruteNearest(facets, o, d, from, bruteD2);
+            ASSERT_NEAR(gridD2, bruteD2, 1e-9) << "ray " << k;
+            if (b && a != b) {
+                // Only a tie (a hit on a shared edge) may pick another facet.
+                EXPECT_NEAR(gridD2, bruteD2, 1e-12);
+            }
+            hits += a != nullptr;
+        }
+        EXPECT_GT(hits, 100);
+    }
+}
+
+TEST(qmtklUniformGrid, RayAlongACellFaceAndDegenerateRays)
+{
+    qmtklLibBody body(0, nullptr);
+    BuildMerged(body, MeshBox(4, 4, 4, 0.1), true);
+    qmtklUniformGrid grid(&body, 1.0);
+    for (qmtklLibFacet* f : Facets(body))
+        grid.AddFacet(f);
+    // Along the plane x = 2 (a cell face) from the bottom to the top face.
+    const double o[3] = {2, 2.3, 1e-3}, up[3] = {0, 0, 1};
+    double d2 = 0;
+    qmtklLibFacet* hit = grid.FindNearestHit(o, up, nullptr, d2, nullptr);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NEAR(std::sqrt(d2), 4 - 1e-3, 1e-9);
+    const double zero[3] = {0, 0, 0};
+    EXPECT_EQ(grid.FindNearestHit(o, zero, nullptr, d2, nullptr), nullptr);
+    EXPECT_EQ(d2, 1e9);
+    // From outside the grid, pointing away.
+    const double away[3] = {10, 10, 10};
+    EXPECT_EQ(grid.FindNearestHit(away, up, nullptr, d2, nullptr), nullptr);
+}
+
+double BruteClearance(const std::vector<qmtklLibFacet*>& facets, const double m[3], const qmtklLibFacet* reference)
+{
+    double best = 1e300;
+    for (qmtklLibFacet* f : facets) {
+        const double* n = f->Normal();
+        const double* rn = reference->Normal();
+        if (std::fabs(n[0] - rn[0]) < 1e-5 && std::fabs(n[1] - rn[1]) < 1e-5 && std::fabs(n[2] - rn[2]) < 1e-5)
+            continue;
+        qmtklLibVertex* const* v = f->GetVertices();
+        best = std::min(best, qmtklPointTriangleDistance(m, v[0]->Position(), v[1]->Position(), v[2]->Position(),
+                                                         nullptr));
+    }
+    return std::sqrt(best);
+}
+
+TEST(qmtklUniformGrid, SphereEmptinessMatchesTheDistanceToTheSurface)
+{
+    qmtklLibBody body(0, nullptr);
+    BuildMerged(body, MeshHousing(60, 40, 30, 4, 0.05), true);
+    qmtklUniformGrid grid(&body, 1.1 * body.GetMeanFacetSize());
+    const std::vector<qmtklLibFacet*> facets = Facets(body);
+    for (qmtklLibFacet* f : facets)
+        grid.AddFacet(f);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<size_t> pick(0, facets.size() - 1);
+    int decided = 0;
+    for (int k = 0; k < 120; ++k) {
+        qmtklLibFacet* f = facets[pick(rng)];
+        double c[3], m[3];
+        f->GetCentroid(c);
+        const double depth = 0.5 + (k % 7) * 0.25;
+        for (int i = 0; i < 3; ++i)
+            m[i] = c[i] + depth * f->Normal()[i];
+        const double clearance = BruteClearance(facets, m, f);
+        // A smaller sphere is empty (the triangle test is exact); one that reaches well
+        // past the nearest wall is found touching it (the rings sample the sphere's surface
+        // at half a cell, so a wall it cuts deeply is always met).
+        EXPECT_EQ(grid.IsSphereEmpty(f, c, m, clearance * 0.9), 1) << k;
+        EXPECT_EQ(grid.IsSphereEmpty(f, c, m, clearance * 1.3 + grid.GetCellSize()), 0) << k;
+        ++decided;
+    }
+    EXPECT_EQ(decided, 120);
+    // Radius 0 at a point inside the material: empty, and the query ends.
+    const double inside[3] = {2, 20, 15};
+    EXPECT_EQ(grid.IsSphereEmpty(facets[0], inside, inside, 0.0), 1);
+    EXPECT_EQ(grid.IsSphereEmpty(facets[0], inside, inside, NAN), 0);
+    // Every visit mark is back to 0.
+    for (int i = 0; i < grid.GetCountX(); ++i)
+        for (int j = 0; j < grid.GetCountY(); ++j)
+            for (int k = 0; k < grid.GetCountZ(); ++k)
+                ASSERT_EQ(grid.GetCell(i, j, k)->GetMark(), 0);
+}
+
+TEST(qmtklLibBody, SearchSetUpReusesDropsAndCancels)
+{
+    qmtklLibBody body(0, nullptr);
+    BuildMerged(body, MeshBox(20, 10, 5, 0.1), true);
+    EXPECT_EQ(body.IsGridValid(), 0);
+    double o[3] = {1, 1, 1}, d[3] = {0, 0, 2}, hit[3];
+    EXPECT_EQ(body.CastRay(o, d, hit), 0); // no current grid
+    double r = 5;
+    EXPECT_EQ(body.FindFacetNear(o, r), nullptr);
+
+    static int reports1;
+    reports1 = 0;
+    auto count = [](int stage, int) -> long {
+        reports1 += stage == 1;
+        return 1;
+    };
+    int cancel = 0;
+    body.SetUp(1.0, qmtkl1RayThicknessOfFacet, count, &cancel);
+    EXPECT_EQ(body.IsGridValid(), 1);
+    EXPECT_EQ(body.GetGridCount(), 1);
+    EXPECT_EQ(reports1, body.GetFacetCount());
+    body.SetUp(1.0, qmtkl5RayThicknessOfFacet, count, &cancel); // same kind: reused, not refilled
+    EXPECT_EQ(reports1, body.GetFacetCount());
+    EXPECT_EQ(body.GetGridCount(), 1);
+    EXPECT_EQ(body.CastRay(o, d, hit), 0); // the uniform grid has no farthest hit
+    EXPECT_EQ(d[2], 1.0);                  // normalised in place
+
+    // Another method needs a kind this kernel does not build: no grid, nothing valid.
+    body.SetUp(1.0, nullptr, count, &cancel);
+    EXPECT_EQ(body.IsGridValid(), 0);
+    EXPECT_EQ(body.GetGridCount(), 1);
+
+    body.SelectGrid(1.0, 0);
+    body.DropCurrentGrid();
+    EXPECT_EQ(body.GetGridCount(), 0);
+    EXPECT_EQ(body.GetCurrentGrid(), nullptr);
+
+    auto stop = [](int stage, int) -> long { return stage == 1 ? 0 : 1; };
+    cancel = 0;
+    body.SetUp(1.0, qmtkl1RayThicknessOfFacet, stop, &cancel);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(body.GetGridCount(), 0); // the half-built grid is gone
+    EXPECT_EQ(body.IsGridValid(), 0);
+
+    body.BuildRayGrid(); // the k-d tree grid is not built here: nothing becomes current
+    EXPECT_EQ(body.GetCurrentGrid(), nullptr);
+}
+
+TEST(qmtklLibBody, NeighbourGridCollectsFacetsAtAPoint)
+{
+    qmtklLibBody body(0, nullptr);
+    BuildMerged(body, MeshBox(20, 10, 5, 0.1), true);
+    QMFpArray<qmtklLibFacet*> out;
+    const double corner[3] = {0, 0, 0};
+    body.CollectFacetsAt(corner, out); // no neighbour grid yet: nothing
+    EXPECT_EQ(out.GetSize(), 0);
+    body.BuildNeighbourGrid();
+    body.BuildNeighbourGrid(); // built once
+    body.CollectFacetsAt(corner, out);
+    ASSERT_GT(out.GetSize(), 0);
+    // Every facet that has the corner as a vertex is among them.
+    for (qmtklLibFacet* f : Facets(body))
+        for (int k = 0; k < 3; ++k)
+            if (qmtklDistanceSquared(f->GetVertices()[k]->Position(), corner) == 0) {
+                bool found = false;
+                for (qmtklLibFacet* g : out)
+                    found |= g == f;
+                EXPECT_TRUE(found);
+            }
+}
+
+} // namespace
