@@ -401,14 +401,18 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   if (cmd == "command" || cmd == "call") {
     if (cmd == "command" && !needArgs(1, 1, "command <name>")) return false;
     if (cmd == "call" && !needArgs(1, 32, "call <method> [arguments...]")) return false;
-    if (m_addInPath.empty() || !m_addIn) return Fail(line, "no add-in loaded");
-    // The host reaches an add-in's commands and automation methods through its automation
-    // object, by name.
-    using GetObjectFn = int (*)(IDispatch**);
-    auto getObject = reinterpret_cast<GetObjectFn>(dlsym(m_addIn, "GetAddInObject"));
-    IDispatch* object = nullptr;
-    if (!getObject || getObject(&object) != 0 || !object)
-      return Fail(line, "the add-in offers no automation object");
+    // The host reaches an add-in's commands and automation methods through the automation
+    // object the add-in registered, by name; before it registers one, through its
+    // GetAddInObject export.
+    std::vector<IDispatch*> registered = m_app.AddInObjects();
+    IDispatch* object = registered.empty() ? nullptr : registered.front();
+    if (!object) {
+      if (m_addInPath.empty() || !m_addIn) return Fail(line, "no add-in loaded");
+      using GetObjectFn = int (*)(IDispatch**);
+      auto getObject = reinterpret_cast<GetObjectFn>(dlsym(m_addIn, "GetAddInObject"));
+      if (!getObject || getObject(&object) != 0 || !object)
+        return Fail(line, "the add-in offers no automation object");
+    }
     std::string buffer = words[1];
     LPOLESTR names[1] = {buffer.data()};
     DISPID id = DISPID_UNKNOWN;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/com/ComBase.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Variant.h"
 #include "platform/host/HostTypes.h"
 
 struct IModelDoc;
@@ -78,6 +80,19 @@ struct ICorvane : IUnknown {
   virtual HRESULT UnloadAddIn(BSTR path, long* result) = 0;
   // Type libraries an add-in hands over (kept as a list of paths).
   virtual HRESULT AddTypeLibraries(long count, BSTR* paths, VARIANT_BOOL* ok) = 0;
+
+  // An add-in registers its automation object under its ProgID (with the module handle of
+  // its resources); `cookie` receives the number that names it from then on (1, 2, ...).
+  virtual HRESULT SetAddInCallbackInfo(BSTR progId, long moduleHandle, IDispatch* addIn,
+                                       long* cookie) = 0;
+  // The automation object an add-in registered, by ProgID (case ignored).
+  virtual HRESULT GetAddInObject(BSTR progId, IDispatch** addIn) = 0;
+  // The add-in call-back request: `arguments` is an array variant of six texts (first
+  // number, text, second number, text, the add-in's cookie, the method name). The host calls
+  // that method of the add-in with the cookie, by name, with the first four as (long, BSTR,
+  // long, BSTR), and puts its answer into `result` (VT_BOOL true when the method answers
+  // nothing). Unknown cookies and methods fail and leave `result`.
+  virtual HRESULT CallBack(long request, VARIANT* arguments, VARIANT* result) = 0;
 };
 
 // The host's command-record interface; its first method appends one line to the recorded

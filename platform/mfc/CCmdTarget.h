@@ -207,6 +207,11 @@ HRESULT Call(T& self, R (T::*fn)(A...), com::DispatchCall& call, std::index_sequ
   return S_OK;
 }
 
+inline HRESULT ConvertResult(com::DispatchCall& call, VARTYPE resultType) {
+  if (resultType == VT_EMPTY || !call.Result() || call.Result()->vt == resultType) return S_OK;
+  return VariantChangeType(call.Result(), call.Result(), 0, resultType);
+}
+
 }  // namespace dispatch_detail
 
 // Builds the dispatch map of class T, starting from its base class's map.
@@ -215,22 +220,28 @@ class DispatchMapBuilder {
  public:
   explicit DispatchMapBuilder(const DispatchMap& base) : m_map(base) {}
 
+  // `resultType` (VT_EMPTY: from the C++ type) converts the result, e.g. a BOOL member that
+  // macros see as VT_BOOL.
   template <class R, class... A>
-  DispatchMapBuilder& Method(DISPID id, std::string_view name, R (T::*fn)(A...)) {
+  DispatchMapBuilder& Method(DISPID id, std::string_view name, R (T::*fn)(A...),
+                             VARTYPE resultType = VT_EMPTY) {
     m_map.Method(id, name, com::DispatchParams{dispatch_detail::TypeOf<A>()...},
-                 [fn](CCmdTarget& self, com::DispatchCall& call) {
-                   return dispatch_detail::Call(static_cast<T&>(self), fn, call,
-                                                std::index_sequence_for<A...>{});
+                 [fn, resultType](CCmdTarget& self, com::DispatchCall& call) {
+                   HRESULT hr = dispatch_detail::Call(static_cast<T&>(self), fn, call,
+                                                      std::index_sequence_for<A...>{});
+                   return SUCCEEDED(hr) ? dispatch_detail::ConvertResult(call, resultType) : hr;
                  });
     return *this;
   }
   // A property through accessor functions; either may be null.
   template <class R, class V>
-  DispatchMapBuilder& Property(DISPID id, std::string_view name, R (T::*get)(), void (T::*set)(V)) {
+  DispatchMapBuilder& Property(DISPID id, std::string_view name, R (T::*get)(), void (T::*set)(V),
+                               VARTYPE resultType = VT_EMPTY) {
     DispatchMap::Handler getter, setter;
     if (get)
-      getter = [get](CCmdTarget& self, com::DispatchCall& call) {
-        return dispatch_detail::Call(static_cast<T&>(self), get, call, std::index_sequence<>{});
+      getter = [get, resultType](CCmdTarget& self, com::DispatchCall& call) {
+        HRESULT hr = dispatch_detail::Call(static_cast<T&>(self), get, call, std::index_sequence<>{});
+        return SUCCEEDED(hr) ? dispatch_detail::ConvertResult(call, resultType) : hr;
       };
     if (set)
       setter = [set](CCmdTarget& self, com::DispatchCall& call) {
@@ -244,8 +255,9 @@ class DispatchMapBuilder {
     return *this;
   }
   template <class R>
-  DispatchMapBuilder& Property(DISPID id, std::string_view name, R (T::*get)(), std::nullptr_t) {
-    return Property(id, name, get, static_cast<void (T::*)(R)>(nullptr));
+  DispatchMapBuilder& Property(DISPID id, std::string_view name, R (T::*get)(), std::nullptr_t,
+                               VARTYPE resultType = VT_EMPTY) {
+    return Property(id, name, get, static_cast<void (T::*)(R)>(nullptr), resultType);
   }
 
   DispatchMap Build() { return std::move(m_map); }
@@ -376,6 +388,10 @@ class CCmdTarget : public CObject {
 
 #define DISP_METHOD(dispid, name, memberFxn) .Method(DISPID(dispid), name, memberFxn)
 #define DISP_PROPERTY_EX(dispid, name, getFxn, setFxn) .Property(DISPID(dispid), name, getFxn, setFxn)
+// The same with the result converted to `vtResult` (VT_BOOL for a BOOL member, ...).
+#define DISP_METHOD_AS(dispid, name, memberFxn, vtResult) .Method(DISPID(dispid), name, memberFxn, vtResult)
+#define DISP_PROPERTY_EX_AS(dispid, name, getFxn, setFxn, vtResult) \
+  .Property(DISPID(dispid), name, getFxn, setFxn, vtResult)
 
 #define END_DISPATCH_MAP() \
   .Build();                \

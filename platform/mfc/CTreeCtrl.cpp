@@ -1,5 +1,7 @@
 #include "platform/mfc/CTreeCtrl.h"
 
+#include "platform/mfc/UiState.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -10,10 +12,7 @@ namespace {
 
 // Handles are unique across all trees of the process, so one tree never mistakes another
 // tree's item for its own.
-HTREEITEM NextHandle() {
-  static std::atomic<std::uintptr_t> next{1};
-  return reinterpret_cast<HTREEITEM>(0x54000000u + (next.fetch_add(1) << 4));
-}
+HTREEITEM NextHandle() { return reinterpret_cast<HTREEITEM>(0x54000000u + (halvory_ui_next_token() << 4)); }
 
 bool IsSpecial(HTREEITEM h) {
   return h == TVI_ROOT || h == TVI_FIRST || h == TVI_LAST || h == TVI_SORT;

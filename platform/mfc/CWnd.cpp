@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/mfc/UiState.h"
 #include "platform/mfc/UserAgent.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -16,46 +17,9 @@ IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 namespace {
 
-// Live windows by handle. Windows belong to the thread that drives the user interface; the
-// lock only keeps the table itself consistent.
-struct WindowTable {
-  std::mutex mutex;
-  std::map<HWND, CWnd*> windows;
-  std::uintptr_t next = 1;
-  std::deque<MSG> posted;
-};
-
-WindowTable& Table() {
-  static WindowTable table;
-  return table;
-}
-
-HWND NewHandle(CWnd* wnd) {
-  WindowTable& t = Table();
-  std::lock_guard lock(t.mutex);
-  auto h = reinterpret_cast<HWND>(0x57000000u + (t.next++ << 4));
-  t.windows[h] = wnd;
-  return h;
-}
-
-void Rebind(HWND h, CWnd* wnd) {
-  WindowTable& t = Table();
-  std::lock_guard lock(t.mutex);
-  t.windows[h] = wnd;
-}
-
-void Forget(HWND h) {
-  WindowTable& t = Table();
-  std::lock_guard lock(t.mutex);
-  t.windows.erase(h);
-  // Posted messages to a dead window are dropped with it.
-  std::erase_if(t.posted, [h](const MSG& m) { return m.hwnd == h; });
-}
-
-CWnd* g_focus = nullptr;
-
-// Messages being handled on this thread, innermost last (for CWnd::Default).
-thread_local std::vector<std::pair<const CWnd*, MSG>> t_handling;
+HWND NewHandle(CWnd* wnd) { return static_cast<HWND>(halvory_ui_new_window(wnd)); }
+void Rebind(HWND h, CWnd* wnd) { halvory_ui_rebind_window(h, wnd); }
+void Forget(HWND h) { halvory_ui_forget_window(h); }
 
 // Thrown by CDataExchange::Fail, caught by UpdateData.
 struct ExchangeFailed {};
@@ -72,10 +36,7 @@ CWnd::~CWnd() {
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
   if (!hWnd) return nullptr;
-  WindowTable& t = Table();
-  std::lock_guard lock(t.mutex);
-  auto it = t.windows.find(hWnd);
-  return it == t.windows.end() ? nullptr : it->second;
+  return static_cast<CWnd*>(halvory_ui_find_window(hWnd));
 }
 
 void CWnd::AttachWindow(CWnd* parent, UINT id, LPCTSTR text, DWORD style, const RECT& rect) {
@@ -119,7 +80,9 @@ void CWnd::DetachFromParent() {
 }
 
 BOOL CWnd::DestroyWindow() {
-  if (!m_hWnd) return FALSE;
+  // A WM_DESTROY handler that destroys the window again must not start over.
+  if (!m_hWnd || m_destroying) return FALSE;
+  m_destroying = true;
   SendMessage(WM_DESTROY);
   // Children go first, each with its own notifications.
   std::vector<CWnd*> children = m_children;
@@ -134,7 +97,7 @@ BOOL CWnd::DestroyWindow() {
   HWND h = m_hWnd;
   Forget(h);
   m_hWnd = nullptr;
-  if (g_focus == this) g_focus = nullptr;
+  m_destroying = false;
   DetachFromParent();
   PostNcDestroy();
   return TRUE;
@@ -325,20 +288,20 @@ void CWnd::GetClientRect(LPRECT rect) const {
 }
 
 CWnd* CWnd::SetFocus() {
-  CWnd* old = g_focus;
-  g_focus = m_hWnd ? this : nullptr;
+  auto* old = static_cast<CWnd*>(halvory_ui_focus());
+  halvory_ui_set_focus(m_hWnd ? this : nullptr);
   return old;
 }
 
-CWnd* CWnd::GetFocus() { return g_focus; }
+CWnd* CWnd::GetFocus() { return static_cast<CWnd*>(halvory_ui_focus()); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!m_hWnd) return 0;
   // A handler may delete this window (a modeless dialog closing itself): nothing here
   // touches the object after WindowProc returns.
-  t_handling.push_back({this, MSG{m_hWnd, message, wParam, lParam, 0, {0, 0}}});
+  halvory_ui_push_handling(this, message, wParam, lParam);
   LRESULT r = WindowProc(message, wParam, lParam);
-  t_handling.pop_back();
+  halvory_ui_pop_handling();
   return r;
 }
 
@@ -390,9 +353,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::Default() {
-  for (auto it = t_handling.rbegin(); it != t_handling.rend(); ++it)
-    if (it->first == this) return DefWindowProc(it->second.message, it->second.wParam, it->second.lParam);
-  return 0;
+  unsigned message = 0;
+  std::uintptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+  if (!halvory_ui_find_handling(this, &message, &wParam, &lParam)) return 0;
+  return DefWindowProc(message, wParam, lParam);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
@@ -424,6 +389,10 @@ bool CWnd::UserSetText(const CString& text) {
   if (!m_hWnd || !m_enabled) return false;
   SetWindowText(text);
   return true;
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
+  return ::MessageBox(m_hWnd, text, caption ? caption : halvory::platform::GetAppName().c_str(), type);
 }
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
@@ -586,28 +555,20 @@ namespace halvory::platform {
 
 int PumpMessages() {
   int delivered = 0;
-  for (;;) {
-    MSG msg;
-    {
-      WindowTable& t = Table();
-      std::lock_guard lock(t.mutex);
-      if (t.posted.empty()) break;
-      msg = t.posted.front();
-      t.posted.pop_front();
-    }
-    if (CWnd* wnd = CWnd::FromHandle(msg.hwnd)) {
-      wnd->SendMessage(msg.message, msg.wParam, msg.lParam);
+  void* handle = nullptr;
+  unsigned message = 0;
+  std::uintptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+  while (halvory_ui_take_posted(&handle, &message, &wParam, &lParam)) {
+    if (CWnd* wnd = CWnd::FromHandle(static_cast<HWND>(handle))) {
+      wnd->SendMessage(message, wParam, lParam);
       ++delivered;
     }
   }
   return delivered;
 }
 
-std::size_t LiveWindowCount() {
-  WindowTable& t = Table();
-  std::lock_guard lock(t.mutex);
-  return t.windows.size();
-}
+std::size_t LiveWindowCount() { return halvory_ui_window_count(); }
 
 }  // namespace halvory::platform
 
@@ -617,11 +578,7 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!CWnd::FromHandle(hWnd)) return FALSE;
-  WindowTable& t = Table();
-  std::lock_guard lock(t.mutex);
-  t.posted.push_back(MSG{hWnd, message, wParam, lParam, 0, {0, 0}});
-  return TRUE;
+  return halvory_ui_post(hWnd, message, wParam, lParam) ? TRUE : FALSE;
 }
 
 BOOL IsWindow(HWND hWnd) { return CWnd::FromHandle(hWnd) ? TRUE : FALSE; }

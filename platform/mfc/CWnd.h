@@ -177,6 +177,10 @@ class CWnd : public CCmdTarget {
   // The default handling of the message being handled now.
   LRESULT Default();
 
+  // A message box over this window, answered by the user agent (caption null: the
+  // application's name).
+  int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
   // Dialog data exchange.
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
   virtual void DoDataExchange(CDataExchange* pDX) {}
@@ -234,6 +238,7 @@ class CWnd : public CCmdTarget {
   std::vector<CWnd*> m_children;
   std::vector<std::unique_ptr<CWnd>> m_owned;
   int m_invalidations = 0;
+  bool m_destroying = false;
 };
 
 // Scroll bars exist as the type handlers of WM_HSCROLL/WM_VSCROLL receive.

@@ -2,9 +2,8 @@
 
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CDialog.h"
+#include "platform/mfc/UiState.h"
 
-extern "C" void* halvory_current_user_agent();
-extern "C" void* halvory_set_user_agent(void* agent);
 
 namespace halvory::platform {
 
@@ -262,12 +261,12 @@ std::optional<std::string> ScriptedUserAgent::ChooseFolder(const FolderDialogReq
 // The current agent -------------------------------------------------------------------------
 
 UserAgent& CurrentUserAgent() {
-  if (auto* agent = static_cast<UserAgent*>(halvory_current_user_agent())) return *agent;
+  if (auto* agent = static_cast<UserAgent*>(halvory_ui_agent())) return *agent;
   static DefaultUserAgent fallback;
   return fallback;
 }
 
-UserAgent* SetUserAgent(UserAgent* agent) { return static_cast<UserAgent*>(halvory_set_user_agent(agent)); }
+UserAgent* SetUserAgent(UserAgent* agent) { return static_cast<UserAgent*>(halvory_ui_set_agent(agent)); }
 
 void ResetUserAgent() { SetUserAgent(nullptr); }
 

@@ -24,7 +24,7 @@ namespace {
 void CopyCut(std::string_view part, char* out, std::size_t capacity) {
   if (!out) return;
   std::size_t n = std::min(part.size(), capacity - 1);
-  std::memcpy(out, part.data(), n);
+  if (n) std::memcpy(out, part.data(), n);
   out[n] = '\0';
 }
 

@@ -236,6 +236,8 @@ int qmtklRun(qmtklSession** handle, const qmtklParameters* params, qmtklFacetCal
     body->ResetResults();
     body->SetUp(meanEdge * factor, method, (*handle)->progressCallback, &run.cancel);
     if (!body->IsGridValid()) {
+        // An unusable structure is not kept for the next run to reuse.
+        body->DropCurrentGrid();
         ResetAll(*handle);
         // A cancel while the structure was built is a cancel, not a success.
         return run.cancel ? qmtklRunCancelled : qmtklRunNoSearchStructure;

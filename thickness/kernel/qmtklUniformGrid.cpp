@@ -211,6 +211,8 @@ qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const do
     if (m_cells.empty())
         return nullptr;
     QMFpArray<qmtklCell*> cells(16, 8);
+    const double directionLength = qmtklLength(direction);
+    const double reach = 1.7320508075688772 * m_dCell + 1e-4;
     WalkStart(origin, direction, cells);
     // Bounded: every advance crosses one grid plane, and a ray crosses each at most once.
     const long maxSteps = long(m_nx) + m_ny + m_nz + 8;
@@ -252,6 +254,12 @@ qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const do
             }
         }
         cells.RemoveAll();
+        // Every later cell holds the midpoint of a later segment, so any hit in it lies at
+        // least (end of this segment - cell diagonal - slack) along the ray. Once the best
+        // hit is nearer than that, no later one can be strictly nearer: the walk may stop
+        // without changing the answer.
+        if (result && std::sqrt(squaredDistance) < m_tCur * directionLength - reach)
+            break;
         if (!WalkAdvance(cells))
             break;
     }

@@ -20,7 +20,7 @@
 namespace halvory::host {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 const char* const kFormatNames[] = {"", "corvane-part", "corvane-assembly", "corvane-drawing"};

@@ -165,6 +165,9 @@ void HostApplication::Shutdown() {
   m_shutDown = true;
   // Add-ins hear the destroy event first, while every document is still open.
   Fire(kAppEventDestroy);
+  // The host lets go of the add-ins' automation objects before asking them to go: an add-in
+  // refuses to be unloaded while someone else holds its object.
+  m_addInObjects.clear();
   while (!m_addIns.empty()) {
     AddIn a = m_addIns.back();
     m_addIns.pop_back();
@@ -178,6 +181,12 @@ void HostApplication::Shutdown() {
 std::vector<std::string> HostApplication::AddIns() const {
   std::vector<std::string> r;
   for (const auto& a : m_addIns) r.push_back(a.path);
+  return r;
+}
+
+std::vector<IDispatch*> HostApplication::AddInObjects() const {
+  std::vector<IDispatch*> r;
+  for (const auto& a : m_addInObjects) r.push_back(a.object.Get());
   return r;
 }
 
@@ -353,11 +362,13 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
     if (byExt == kDocNone) {
       errors |= kFileUnknownExtension;
       reason = full + ": the host opens no document of this kind";
+      m_lastError = reason;
       return nullptr;
     }
     if (type != kDocNone && type != byExt) {
       errors |= kFileTypeMismatch;
       reason = full + ": the extension does not match the document type asked for";
+      m_lastError = reason;
       return nullptr;
     }
     doc = OpenHostFile(full, byExt, options, errors, reason);
@@ -745,6 +756,14 @@ HRESULT HostApplication::UnloadAddIn(BSTR path, long* result) {
   }
   using ExitFn = int (*)();
   auto exitFn = reinterpret_cast<ExitFn>(dlsym(it->module, "ExitUserDLL"));
+  // Objects the add-in registered are let go first (see Shutdown).
+  Dl_info lib{};
+  if (exitFn && dladdr(reinterpret_cast<void*>(exitFn), &lib)) {
+    std::erase_if(m_addInObjects, [&](const AddInObject& a) {
+      Dl_info obj{};
+      return dladdr(*reinterpret_cast<void**>(a.object.Get()), &obj) && obj.dli_fbase == lib.dli_fbase;
+    });
+  }
   if (exitFn && exitFn() == 0) {
     *result = 1;  // the add-in refused to go
     return S_OK;
@@ -760,6 +779,79 @@ HRESULT HostApplication::AddTypeLibraries(long count, BSTR* paths, VARIANT_BOOL*
   if (count < 0 || (count > 0 && !paths)) return E_INVALIDARG;
   for (long i = 0; i < count; ++i) m_typeLibraries.push_back(Str(paths[i]));
   if (ok) *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostApplication::SetAddInCallbackInfo(BSTR progId, long, IDispatch* addIn, long* cookie) {
+  HOST_REQUEST("ICorvane::SetAddInCallbackInfo");
+  if (!cookie) return E_POINTER;
+  if (!addIn) return E_INVALIDARG;
+  long next = 1;
+  for (const auto& a : m_addInObjects) next = std::max(next, a.cookie + 1);
+  m_addInObjects.push_back({next, Str(progId), ComPtr<IDispatch>(addIn)});
+  *cookie = next;
+  return S_OK;
+}
+
+HRESULT HostApplication::GetAddInObject(BSTR progId, IDispatch** addIn) {
+  HOST_REQUEST("ICorvane::GetAddInObject");
+  if (!addIn) return E_POINTER;
+  std::string id = Str(progId);
+  for (const auto& a : m_addInObjects)
+    if (EqualNoCase(a.progId, id)) {
+      *addIn = a.object.Get();
+      (*addIn)->AddRef();
+      return S_OK;
+    }
+  return S_FALSE;
+}
+
+HRESULT HostApplication::CallBack(long request, VARIANT* arguments, VARIANT* result) {
+  HOST_REQUEST("ICorvane::CallBack");
+  if (!arguments || !(arguments->vt & VT_ARRAY) || !arguments->parray) return E_INVALIDARG;
+  SAFEARRAY* psa = arguments->parray;
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(psa, 1, &lower);
+  SafeArrayGetUBound(psa, 1, &upper);
+  if (upper - lower + 1 < 6) return E_INVALIDARG;
+  // The elements as texts, whatever their element type.
+  std::vector<std::string> texts;
+  VARTYPE vt = VARTYPE(arguments->vt & VT_TYPEMASK);
+  for (LONG i = lower; i <= upper; ++i) {
+    if (vt == VT_BSTR) {
+      BSTR b = nullptr;
+      if (FAILED(SafeArrayGetElement(psa, &i, &b))) return E_INVALIDARG;
+      texts.push_back(com::ToString(b));
+      SysFreeString(b);
+    } else if (vt == VT_VARIANT) {
+      com::Variant v;
+      if (FAILED(SafeArrayGetElement(psa, &i, &v))) return E_INVALIDARG;
+      texts.push_back(v.ToText());
+    } else {
+      return E_INVALIDARG;
+    }
+  }
+  long cookie = std::atol(texts[4].c_str());
+  auto it = std::find_if(m_addInObjects.begin(), m_addInObjects.end(),
+                         [&](const AddInObject& a) { return a.cookie == cookie; });
+  if (it == m_addInObjects.end()) return E_INVALIDARG;
+  std::string method = texts[5];
+  LPOLESTR names[1] = {method.data()};
+  DISPID id = DISPID_UNKNOWN;
+  HRESULT hr = it->object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(hr)) return hr;
+  com::Variant answer;
+  // Held across the call: the add-in may go away from inside its own method.
+  ComPtr<IDispatch> target = it->object;
+  hr = com::InvokeMember(target.Get(), id, DISPATCH_METHOD,
+                         {com::Variant::Int(std::atol(texts[0].c_str())), com::Variant::Text(texts[1]),
+                          com::Variant::Int(std::atol(texts[2].c_str())), com::Variant::Text(texts[3])},
+                         &answer);
+  if (FAILED(hr)) return hr;
+  if (result) {
+    if (answer.vt == VT_EMPTY) answer = com::Variant::Bool(true);
+    VariantCopy(result, &answer);
+  }
   return S_OK;
 }
 

@@ -96,7 +96,11 @@ HostDocument::HostDocument(HostApplication* app, DocumentModel model, std::strin
   m_views.push_back(view);
 }
 
-HostDocument::~HostDocument() { Close(); }
+HostDocument::~HostDocument() {
+  // A document always closes before its last reference goes; should one not have, its
+  // objects are still cut loose (without events: nobody may see a dying object).
+  if (!m_closed) DetachAll();
+}
 
 GUID HostDocument::EventsIID() const {
   switch (m_model.type) {
@@ -111,12 +115,17 @@ void HostDocument::Fire(DISPID id, std::initializer_list<com::Variant> args) {
 }
 
 void HostDocument::Close() {
-  if (m_closed) return;
-  m_closed = true;
+  if (m_closed || m_closing) return;
+  m_closing = true;
   // Sinks hear the destroy event while the document still answers.
   ComPtr<HostDocument> keep(this);
   Fire(kDocEventDestroy);
   for (auto& v : m_views) v->Fire(kViewEventDestroy);
+  DetachAll();
+}
+
+void HostDocument::DetachAll() {
+  m_closed = true;
   m_selection.clear();
   for (auto& [id, f] : m_features) f->DetachDocument();
   for (auto& c : m_configurations) c->DetachDocument();

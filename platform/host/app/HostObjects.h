@@ -526,6 +526,7 @@ class HostDocument final
 
  private:
   HRESULT CollectBodies(long kind, bool visibleOnly, std::vector<ComPtr<IBody2>>& out);
+  void DetachAll();
   void CollectComponentKeys(const std::vector<ComponentRecord>& list, const std::string& prefix,
                             bool topOnly, std::vector<std::string>& keys);
   GUID EventsIID() const;
@@ -539,6 +540,7 @@ class HostDocument final
   bool m_viewOnly = false;
   bool m_dirty = false;
   bool m_closed = false;
+  bool m_closing = false;
   long m_blockingState = 0;
   std::vector<ComPtr<IBody2>> m_bodies;
   std::map<long, ComPtr<HostFeature>> m_features;
@@ -596,6 +598,8 @@ class HostApplication final
   std::string LastError() const { return m_lastError; }
   // Add-ins loaded through LoadAddIn, by path.
   std::vector<std::string> AddIns() const;
+  // Automation objects add-ins registered (SetAddInCallbackInfo), oldest first; no reference.
+  std::vector<IDispatch*> AddInObjects() const;
   struct MenuEntry {
     long docType;
     std::string text, callback;
@@ -648,6 +652,9 @@ class HostApplication final
   HRESULT LoadAddIn(BSTR path, long* result) override;
   HRESULT UnloadAddIn(BSTR path, long* result) override;
   HRESULT AddTypeLibraries(long count, BSTR* paths, VARIANT_BOOL* ok) override;
+  HRESULT SetAddInCallbackInfo(BSTR progId, long moduleHandle, IDispatch* addIn, long* cookie) override;
+  HRESULT GetAddInObject(BSTR progId, IDispatch** addIn) override;
+  HRESULT CallBack(long request, VARIANT* arguments, VARIANT* result) override;
   // --- ICommandRecord ---
   HRESULT RecordCommand(BSTR text) override;
   // --- events ---
@@ -689,6 +696,12 @@ class HostApplication final
   };
   std::vector<AddIn> m_addIns;
   std::vector<std::string> m_typeLibraries;
+  struct AddInObject {
+    long cookie;
+    std::string progId;
+    ComPtr<IDispatch> object;
+  };
+  std::vector<AddInObject> m_addInObjects;
   std::map<long, int> m_untitled;
   long m_lastWindow = 0x1000;
   ComPtr<HostFrame> m_frame;

@@ -459,13 +459,14 @@ HRESULT HostExtension::GetMassProperties(long, long* status, double* values) {
   total[5] = mass;
   for (const auto& p : parts) {
     double dx = p.v[0] - total[0], dy = p.v[1] - total[1], dz = p.v[2] - total[2], m = p.v[5];
-    // 6..11: Ixx, Iyy, Izz, Ixy, Iyz, Izx about the centre (docs/host.md, "Geometry").
+    // 6..8: moments, 9..11: products (the integrals themselves, not negated) about the centre
+    // (docs/host.md, "Geometry").
     total[6] += p.v[6] + m * (dy * dy + dz * dz);
     total[7] += p.v[7] + m * (dx * dx + dz * dz);
     total[8] += p.v[8] + m * (dx * dx + dy * dy);
-    total[9] += p.v[9] - m * dx * dy;
-    total[10] += p.v[10] - m * dy * dz;
-    total[11] += p.v[11] - m * dz * dx;
+    total[9] += p.v[9] + m * dx * dy;
+    total[10] += p.v[10] + m * dy * dz;
+    total[11] += p.v[11] + m * dz * dx;
   }
   std::copy(total, total + 12, values);
   *status = 0;

@@ -199,11 +199,16 @@ HRESULT FaceObj::ICreateSheetBody(IBody2** sheet) {
 }
 
 const std::vector<float>& FaceObj::Triangles() {
+  // Built once per shape, so a count and the triangles asked for after it always agree.
   if (trianglesBuilt) return triangles;
-  trianglesBuilt = true;
-  EnsureMesh(*body_, -1.0);
   TopLoc_Location loc;
   Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, loc);
+  if (t.IsNull()) {
+    EnsureMesh(*body_, -1.0);
+    t = BRep_Tool::Triangulation(face, loc);
+  }
+  trianglesBuilt = true;
+  triangles.clear();
   if (t.IsNull()) return triangles;
   const bool reversed = face.Orientation() == TopAbs_REVERSED;
   for (int i = 1; i <= t->NbTriangles(); ++i) {

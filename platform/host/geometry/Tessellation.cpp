@@ -33,10 +33,6 @@ bool EnsureMesh(BodyObj& body, double tolerance, double angle) {
     return mesh.IsDone();
   });
   body.lastMeshTolerance = ok ? tolerance : -1.0;
-  for (auto& f : body.gen().faces) {
-    f->triangles.clear();
-    f->trianglesBuilt = false;
-  }
   return ok;
 }
 

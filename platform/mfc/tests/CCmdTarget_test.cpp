@@ -44,7 +44,7 @@ BEGIN_DISPATCH_MAP(CTestAutomation, CCmdTarget)
   DISP_METHOD(1, "Add", &CTestAutomation::Add)
   DISP_METHOD(2, "Describe", &CTestAutomation::Describe)
   DISP_METHOD(3, "Reset", &CTestAutomation::Reset)
-  DISP_METHOD(4, "IsEmpty", &CTestAutomation::IsEmpty)
+  DISP_METHOD_AS(4, "IsEmpty", &CTestAutomation::IsEmpty, VT_BOOL)
   DISP_PROPERTY_EX(5, "Count", &CTestAutomation::GetCount, &CTestAutomation::SetCount)
 END_DISPATCH_MAP()
 
@@ -150,7 +150,8 @@ TEST(CCmdTarget, DispatchMapRunsMembersByIdAndByName) {
   EXPECT_EQ(result.ToInt(), 9);
   ASSERT_EQ(halvory::com::InvokeMember(disp, 3, DISPATCH_METHOD, {}, nullptr), S_OK);
   ASSERT_EQ(halvory::com::InvokeMember(disp, 4, DISPATCH_METHOD, {}, &result), S_OK);
-  EXPECT_EQ(result.ToInt(), 1);
+  EXPECT_EQ(result.vt, VT_BOOL);
+  EXPECT_EQ(result.boolVal, VARIANT_TRUE);
 
   // Wrong argument count, unconvertible argument, unknown id: failures, not crashes.
   EXPECT_TRUE(FAILED(halvory::com::InvokeMember(disp, 1, DISPATCH_METHOD, {Variant::Int(1)}, &result)));

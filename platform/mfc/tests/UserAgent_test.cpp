@@ -43,11 +43,14 @@ TEST(UserAgent, ScriptedMessageBoxesAreAnsweredInOrderAndRecorded) {
   // IDYES is not a button of an OK box: the default answers and the mismatch is reported.
   EXPECT_EQ(AfxMessageBox("Only OK"), IDOK);
   // Nothing left in the script: default answer, reported.
-  EXPECT_EQ(AfxMessageBox("Extra", MB_OKCANCEL), IDOK);
+  CWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "w", 0, CRect(), nullptr, 0));
+  EXPECT_EQ(wnd.MessageBox("Extra", nullptr, MB_OKCANCEL), IDOK);
 
   ASSERT_EQ(agent.Events().size(), 4u);
   EXPECT_EQ(agent.Events()[0].caption, "Halvory");
   EXPECT_EQ(agent.Events()[1].caption, "Report");
+  EXPECT_EQ(agent.Events()[3].caption, "Halvory");
   EXPECT_EQ(agent.Events()[1].type, UINT(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(agent.MessageBoxTexts(), (std::vector<std::string>{"Save changes?", "Done.", "Only OK", "Extra"}));
   ASSERT_EQ(agent.Problems().size(), 2u);

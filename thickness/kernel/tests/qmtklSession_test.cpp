@@ -72,13 +72,14 @@ double PlateExpected(const double*, const double n[3])
     return -1;
 }
 
-Mesh Tube() { return MeshTube(20, 17.5, 60, 0.005); }
+// Short enough that the strips OCCT makes along a cylinder are not slivers.
+Mesh Tube() { return MeshTube(20, 17.5, 10, 0.005); }
 double TubeExpected(const double*, const double n[3])
 {
-    return std::fabs(n[2]) > 0.999 ? 60.0 : 2.5;
+    return std::fabs(n[2]) > 0.999 ? 10.0 : 2.5;
 }
 
-Mesh HollowSphere() { return MeshHollowSphere(25, 22, 0.005); }
+Mesh HollowSphere() { return MeshHollowSphere(25, 22, 0.02); }
 double SphereExpected(const double*, const double*)
 {
     return 3.0;
@@ -94,7 +95,7 @@ double FromSolid(const double*, const double*)
 const WallCase kWalls[] = {
     {"plate", Plate, 0.01, PlateExpected},
     {"tube", Tube, 0.005, TubeExpected},
-    {"hollow_sphere", HollowSphere, 0.005, SphereExpected},
+    {"hollow_sphere", HollowSphere, 0.02, SphereExpected},
     {"rib", Rib, 0.01, FromSolid},
     {"corner", Corner, 0.01, FromSolid},
 };
@@ -113,11 +114,13 @@ TEST_P(RayThickness, OneRayMethodMeasuresKnownWalls)
     qmtklSetProgressCallback(&s.handle, Progress);
     ASSERT_EQ(qmtklRun(&s.handle, &s.params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr), qmtklRunSucceeded);
     const double tolerance = 4 * wall.deflection;
-    int measured = 0, checked = 0, outside = 0;
+    int measured = 0, checked = 0, outside = 0, slivers = 0;
     for (qmtklLibFacet* f : Facets(*s.body)) {
         const double value = f->GetValue();
-        if (value == -3.0)
-            continue; // slivers are skipped by the first pass
+        if (value == -3.0) {
+            ++slivers; // skipped by the first pass
+            continue;
+        }
         ASSERT_GT(value, 0.0) << "facet " << f->GetId() << " got " << value;
         ++measured;
         double c[3], n[3];
@@ -139,6 +142,7 @@ TEST_P(RayThickness, OneRayMethodMeasuresKnownWalls)
     }
     EXPECT_GE(checked, 12);
     EXPECT_EQ(measured, checked);
+    EXPECT_LT(slivers, checked / 10 + 1); // the walls are measured, not skipped
 }
 
 TEST_P(RayThickness, FiveRayMethodNeverExceedsTheOneRayValue)

@@ -288,7 +288,7 @@ TEST_F(HostTest, ActivateByTitlePathOrStem) {
   HostDocument* part = OpenSample("bracket.crvprt");
   HostDocument* pin = OpenSample("pin.crvprt");
   ASSERT_EQ(m_app->Active(), pin);
-  for (const std::string name : {std::string("bracket.crvprt"), std::string("BRACKET"), part->Path()}) {
+  for (const std::string& name : {std::string("bracket.crvprt"), std::string("BRACKET"), part->Path()}) {
     m_app->Activate(pin);
     Bstr n(name);
     long errors = -1;
@@ -411,7 +411,36 @@ TEST_F(HostTest, AddInIsLoadedStartedAndStopped) {
   long result = -1;
   ASSERT_EQ(m_app->LoadAddIn(path, &result), S_OK);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(m_app->Journal(), (std::vector<std::string>{"test add-in started"}));
+  EXPECT_EQ(m_app->Journal(), (std::vector<std::string>{"test add-in started", "cookie 1"}));
+  Bstr progId("test.addin");
+  ComPtr<IDispatch> object;
+  ASSERT_EQ(m_app->GetAddInObject(progId, object.Put()), S_OK);
+  ASSERT_TRUE(object);
+
+  // The call-back request reaches the add-in that owns the cookie, by method name.
+  SAFEARRAY* psa = SafeArrayCreateVector(VT_BSTR, 0, 6);
+  const char* texts[] = {"1", "help.chm", "1234", "", "1", "HelpErrCallback"};
+  for (LONG i = 0; i < 6; ++i) {
+    BSTR b = SysAllocString(texts[i]);
+    SafeArrayPutElement(psa, &i, b);
+    SysFreeString(b);
+  }
+  com::Variant args = com::Variant::Array(psa, VT_BSTR);
+  com::Variant answer = com::Variant::Bool(false);
+  ASSERT_EQ(m_app->CallBack(99995, &args, &answer), S_OK);
+  EXPECT_EQ(answer.vt, VT_BOOL);
+  EXPECT_EQ(answer.boolVal, VARIANT_TRUE);
+  EXPECT_EQ(m_app->Journal().back(), "help 1234");
+  // An unknown cookie fails and leaves the result.
+  LONG four = 4;
+  BSTR other = SysAllocString("9");
+  SafeArrayPutElement(args.parray, &four, other);
+  SysFreeString(other);
+  com::Variant untouched = com::Variant::Bool(false);
+  EXPECT_EQ(m_app->CallBack(99995, &args, &untouched), E_INVALIDARG);
+  EXPECT_EQ(untouched.boolVal, VARIANT_FALSE);
+  object.Reset();
+
   m_app->UnloadAddIn(path, &result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(m_app->Journal().back(), "test add-in stopped");

@@ -1,1 +1,167 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+namespace {
+
+using namespace halvory::host;
+using com::ComPtr;
+
+ComPtr<IComponent2> Root(HostDocument* doc) {
+  ComPtr<IConfiguration> cfg;
+  doc->GetActiveConfiguration(cfg.Put());
+  ComPtr<IComponent2> root;
+  cfg->GetRootComponent3(VARIANT_TRUE, root.Put());
+  return root;
+}
+
+std::vector<ComPtr<IComponent2>> Children(IComponent2* c) {
+  long n = 0;
+  c->GetChildrenCount(&n);
+  std::vector<IComponent2*> raw(size_t(n), nullptr);
+  c->GetChildren(n, raw.data());
+  std::vector<ComPtr<IComponent2>> out;
+  for (IComponent2* x : raw) out.push_back(ComPtr<IComponent2>::Attach(x));
+  return out;
+}
+
+TEST_F(HostTest, ComponentTreePathsAndStates) {
+  HostDocument* asm_ = OpenSample("bracket-pin.crvasm");
+  ASSERT_NE(asm_, nullptr);
+  ComPtr<IComponent2> root = Root(asm_);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(Root(asm_).Get(), root.Get());
+  VARIANT_BOOL isRoot = 0;
+  root->IsRoot(&isRoot);
+  EXPECT_EQ(isRoot, VARIANT_TRUE);
+  auto children = Children(root.Get());
+  ASSERT_EQ(children.size(), 2u);
+  BSTR name = nullptr, path = nullptr, cfg = nullptr;
+  children[1]->GetName2(&name);
+  children[1]->GetPathName(&path);
+  children[1]->GetReferencedConfiguration(&cfg);
+  EXPECT_EQ(Take(name), "pin-1");
+  EXPECT_EQ(Take(path), m_dir.File("pin.crvprt"));
+  EXPECT_EQ(Take(cfg), "Default");
+  long state = -1;
+  children[1]->GetSuppression(&state);
+  EXPECT_EQ(state, kComponentResolved);
+  VARIANT_BOOL fixed = 0;
+  children[0]->IsFixed(&fixed);
+  EXPECT_EQ(fixed, VARIANT_TRUE);
+
+  // The same component object in every configuration; its state follows the configuration.
+  Bstr nopin("NoPin");
+  VARIANT_BOOL ok = 0;
+  asm_->ShowConfiguration2(nopin, &ok);
+  auto again = Children(Root(asm_).Get());
+  EXPECT_EQ(again[1].Get(), children[1].Get());
+  children[1]->GetSuppression(&state);
+  EXPECT_EQ(state, kComponentSuppressed);
+  VARIANT_BOOL hidden = 0;
+  children[1]->IsHidden(VARIANT_TRUE, &hidden);
+  EXPECT_EQ(hidden, VARIANT_TRUE);
+  children[1]->IsHidden(VARIANT_FALSE, &hidden);
+  EXPECT_EQ(hidden, VARIANT_FALSE);
+  ComPtr<IModelDoc2> none;
+  EXPECT_EQ(children[1]->GetModelDoc2(none.Put()), S_FALSE);
+  EXPECT_FALSE(none);
+  long result = 0;
+  EXPECT_EQ(children[1]->SetSuppression2(7, &result), E_INVALIDARG);
+}
+
+TEST_F(HostTest, ComponentDocumentsAndPlacedBodies) {
+  HostDocument* asm_ = OpenSample("bracket-pin.crvasm");
+  auto children = Children(Root(asm_).Get());
+  ComPtr<IModelDoc2> pinDoc;
+  ASSERT_EQ(children[1]->GetModelDoc2(pinDoc.Put()), S_OK);
+  HostDocument* pin = m_app->FindDocument(m_dir.File("pin.crvprt"));
+  ASSERT_NE(pin, nullptr);
+  EXPECT_EQ(pinDoc.Get(), pin->AsModelDoc2());
+  EXPECT_FALSE(pin->Visible());
+
+  // The pin's body, moved by the component's placement.
+  double local[6], placed[6];
+  pin->Bodies()[0]->IGetBodyBox(local);
+  ComPtr<IComponentBodies> cb = children[1].As<IComponentBodies>();
+  ASSERT_TRUE(cb);
+  ComPtr<IEnumBodies2> e;
+  ASSERT_EQ(cb->EnumBodies(kBodySolid, e.Put()), S_OK);
+  IBody2* body = nullptr;
+  long got = 0;
+  ASSERT_EQ(e->Next(1, &body, &got), S_OK);
+  body->IGetBodyBox(placed);
+  body->Release();
+  const double shift[3] = {0.035, 0.02, -0.007};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(placed[i], local[i] + shift[i % 3], 1e-7) << i;
+
+  // Moving the component moves its bodies.
+  double xf[16];
+  children[1]->GetTransform(xf);
+  xf[9] += 0.01;
+  VARIANT_BOOL ok = 0;
+  children[1]->SetTransform(xf, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  ComPtr<IEnumBodies2> e2;
+  cb->EnumBodies(kBodyAll, e2.Put());
+  e2->Next(1, &body, &got);
+  double moved[6];
+  body->IGetBodyBox(moved);
+  body->Release();
+  EXPECT_NEAR(moved[0], placed[0] + 0.01, 1e-7);
+  // The fixed bracket does not move.
+  children[0]->SetTransform(xf, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+
+  // Mass of the assembly: both parts' solids.
+  ComPtr<IModelDocExtension> ext;
+  asm_->GetExtension(ext.Put());
+  double mass[12] = {0};
+  long status = -1;
+  ext->GetMassProperties(1, &status, mass);
+  EXPECT_EQ(status, 0);
+  double bracketVolume[12] = {0}, pinVolume[12] = {0};
+  m_app->FindDocument(m_dir.File("bracket.crvprt"))->Bodies()[0]->IGetMassProperties(1.0, bracketVolume);
+  pin->Bodies()[0]->IGetMassProperties(1.0, pinVolume);
+  EXPECT_NEAR(mass[3], bracketVolume[3] + pinVolume[3], 1e-12);
+}
+
+TEST_F(HostTest, AddComponentAndSaveRelativePaths) {
+  HostDocument* asm_ = OpenSample("bracket-pin.crvasm");
+  Bstr path(m_dir.File("pin.crvprt")), none("");
+  ComPtr<IComponent2> added;
+  ASSERT_EQ(asm_->AddComponent5(path, none, 0.065, 0.02, -0.007, added.Put()), S_OK);
+  BSTR name = nullptr;
+  added->GetName2(&name);
+  EXPECT_EQ(Take(name), "pin-2");
+  long n = 0;
+  asm_->GetComponentCount(VARIANT_TRUE, &n);
+  EXPECT_EQ(n, 3);
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = 0;
+  asm_->Save3(0, &errors, &warnings, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NE(ReadAll(asm_->Path()).find("\"path\": \"pin.crvprt\""), std::string::npos)
+      << "models beside the assembly are stored by their file name";
+  VARIANT_BOOL any = 0;
+  asm_->HasComponents(&any);
+  EXPECT_EQ(any, VARIANT_TRUE);
+}
+
+TEST_F(HostTest, MissingComponentModelIsReported) {
+  std::string path = CopySample("bracket-pin.crvasm", m_dir);  // without its parts beside it
+  long errors = 0;
+  HostDocument* doc = Open(path, &errors);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(errors & kFileReferenceMissing, kFileReferenceMissing);
+  auto children = Children(Root(doc).Get());
+  ComPtr<IModelDoc2> model;
+  EXPECT_EQ(children[0]->GetModelDoc2(model.Put()), S_FALSE);
+  long bodies = -1;
+  children[0].As<IComponentBodies>()->GetBodyCount(kBodyAll, &bodies);
+  EXPECT_EQ(bodies, 0);
+}
+
+}  // namespace
+}  // namespace halvory::test

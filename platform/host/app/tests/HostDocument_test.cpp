@@ -537,3 +537,47 @@ TEST_F(HostTest, ReferencesComeBackToOne) {
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+using namespace halvory::host;
+using com::ComPtr;
+
+TEST_F(HostTest, PartBodiesAsArraysAndEnumerations) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(doc->GetBodies2(kBodySolid, VARIANT_FALSE, &v), S_OK);
+  ASSERT_EQ(v.vt, VT_ARRAY | VT_UNKNOWN);
+  LONG upper = -1;
+  SafeArrayGetUBound(v.parray, 1, &upper);
+  EXPECT_EQ(upper, 0);
+  IUnknown* element = nullptr;
+  LONG index = 0;
+  SafeArrayGetElement(v.parray, &index, &element);
+  ComPtr<IBody2> body;
+  element->QueryInterface(IID_OF(IBody2), reinterpret_cast<void**>(body.Put()));
+  element->Release();
+  EXPECT_EQ(body.Get(), doc->Bodies()[0].Get()) << "the array holds the part's own body";
+  VariantClear(&v);
+  // No sheet bodies: VT_EMPTY.
+  doc->GetBodies(kBodySheet, &v);
+  EXPECT_EQ(v.vt, VT_EMPTY);
+  ComPtr<IEnumBodies2> e;
+  ASSERT_EQ(doc->EnumBodies3(kBodySolid, VARIANT_TRUE, e.Put()), S_OK);
+  IBody2* b[2] = {nullptr, nullptr};
+  long got = 0;
+  EXPECT_EQ(e->Next(2, b, &got), S_FALSE);
+  EXPECT_EQ(got, 1);
+  b[0]->Release();
+  IModelDoc2* fresh = nullptr;
+  m_app->NewDocument(kDocPart, &fresh);
+  long n = -1;
+  m_app->Active()->GetBodyCount(kBodyAll, &n);
+  EXPECT_EQ(n, 0);
+  fresh->Release();
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,1 +1,128 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+namespace {
+
+using namespace halvory::host;
+using com::ComPtr;
+
+std::string Name(IView* v) {
+  BSTR n = nullptr;
+  v->GetName2(&n);
+  return Take(n);
+}
+
+TEST_F(HostTest, SheetsViewsAndTheirChain) {
+  HostDocument* drw = OpenSample("bracket.crvdrw");
+  ASSERT_NE(drw, nullptr);
+  long sheets = 0;
+  drw->GetSheetCount(&sheets);
+  EXPECT_EQ(sheets, 1);
+  ComPtr<ISheet> sheet;
+  drw->GetCurrentSheet(sheet.Put());
+  BSTR format = nullptr;
+  sheet->GetTemplateName(&format);
+  EXPECT_EQ(Take(format), "A3 landscape");
+  double w = 0, h = 0;
+  sheet->GetSize(&w, &h);
+  EXPECT_DOUBLE_EQ(w, 0.42);
+  // The first view is the sheet's own; the drawing views follow it.
+  std::vector<std::string> chain;
+  IView* v = nullptr;
+  drw->GetFirstView(&v);
+  while (v) {
+    chain.push_back(Name(v));
+    IView* next = nullptr;
+    v->GetNextView(&next);
+    v->Release();
+    v = next;
+  }
+  EXPECT_EQ(chain, (std::vector<std::string>{"Sheet1", "Drawing View1", "Drawing View2", "Drawing View3"}));
+  long count = 0;
+  sheet->GetViewCount(&count);
+  ASSERT_EQ(count, 3);
+  IView* views[3] = {};
+  sheet->GetViews(3, views);
+  BSTR orient = nullptr, model = nullptr;
+  views[1]->GetOrientationName(&orient);
+  views[1]->GetReferencedModelName(&model);
+  EXPECT_EQ(Take(orient), "*Top");
+  EXPECT_EQ(Take(model), m_dir.File("bracket.crvprt"));
+  double scale = 0;
+  views[2]->GetScaleDecimal(&scale);
+  EXPECT_EQ(scale, 0.5);
+  ComPtr<IModelDoc2> doc;
+  ASSERT_EQ(views[0]->GetReferencedDocument(doc.Put()), S_OK);
+  EXPECT_EQ(doc.Get(), m_app->FindDocument(m_dir.File("bracket.crvprt"))->AsModelDoc2());
+  for (IView* x : views) x->Release();
+}
+
+TEST_F(HostTest, AnnotationsWithTheirTexts) {
+  HostDocument* drw = OpenSample("bracket.crvdrw");
+  std::vector<std::string> texts;
+  IAnnotation* a = nullptr;
+  drw->GetFirstAnnotation(&a);
+  while (a) {
+    BSTR t = nullptr;
+    a->GetText(&t);
+    long kind = 0;
+    a->GetType(&kind);
+    texts.push_back(std::to_string(kind) + ":" + Take(t));
+    IAnnotation* next = nullptr;
+    a->GetNext(&next);
+    a->Release();
+    a = next;
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"6:BRACKET BR-100, steel, 2 off", "4:80", "4:40", "6:2 x \xC3\x98" "8 THRU"}));
+
+  ComPtr<ISheet> sheet;
+  drw->GetCurrentSheet(sheet.Put());
+  IView* views[1] = {};
+  sheet->GetViews(1, views);
+  Bstr text("SEE NOTE 1");
+  ComPtr<IAnnotation> note;
+  ASSERT_EQ(views[0]->InsertNote(text, 0.1, 0.25, note.Put()), S_OK);
+  BSTR name = nullptr;
+  note->GetName(&name);
+  EXPECT_EQ(Take(name), "Note5");
+  ComPtr<IView> owner;
+  note->GetOwnerView(owner.Put());
+  EXPECT_EQ(owner.Get(), views[0]);
+  long n = 0;
+  views[0]->GetAnnotationCount(&n);
+  EXPECT_EQ(n, 3);
+  views[0]->Release();
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = 0;
+  drw->Save3(0, &errors, &warnings, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NE(ReadAll(drw->Path()).find("SEE NOTE 1"), std::string::npos);
+}
+
+TEST_F(HostTest, NewSheetsAndViews) {
+  HostDocument* drw = OpenSample("bracket.crvdrw");
+  Bstr name("Detail"), format("A4 portrait"), dup("Sheet1");
+  VARIANT_BOOL ok = 0;
+  drw->NewSheet(name, format, 0.21, 0.297, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  drw->NewSheet(dup, format, 0.21, 0.297, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  Bstr model(m_dir.File("pin.crvprt")), iso("*Isometric");
+  ComPtr<IView> view;
+  ASSERT_EQ(drw->CreateDrawViewFromModelView(model, iso, 0.1, 0.1, view.Put()), S_OK);
+  ComPtr<ISheet> sheet;
+  view->GetSheet(sheet.Put());
+  BSTR sheetName = nullptr;
+  sheet->GetName(&sheetName);
+  EXPECT_EQ(Take(sheetName), "Detail");
+  Bstr first("Sheet1");
+  drw->ActivateSheet(first, &ok);
+  long n = 0;
+  drw->GetSheetCount(&n);
+  EXPECT_EQ(n, 2);
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/host/IFace2.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/tests/HostFixture.h"

@@ -1,28 +1,65 @@
-// A small add-in for the host tests: InitUserDLL3 records a line in the host's macro journal
-// and keeps the application; ExitUserDLL records another and lets go.
+// A small add-in for the host tests. InitUserDLL3 records a line in the host's macro journal
+// and registers an automation object with methods "HelpErrCallback" (records "help <topic>")
+// and "Ping" (answers "pong <n>"); ExitUserDLL records another line and lets go.
+#include "platform/com/Dispatch.h"
 #include "platform/host/ICorvane.h"
 
 namespace {
+
 ICorvane* g_app = nullptr;
 
-void Record(const char* text) {
+void Record(const std::string& text) {
   if (!g_app) return;
-  BSTR line = SysAllocString(text);
+  BSTR line = SysAllocStringFrom(text);
   VARIANT_BOOL ok = VARIANT_FALSE;
   g_app->RecordLine(line, &ok);
   SysFreeString(line);
 }
+
+class TestAddInObject final : public halvory::com::DispatchObject<TestAddInObject, IDispatch> {
+ public:
+  static const halvory::com::DispatchTable<TestAddInObject>& GetDispatchTable() {
+    static const auto table = [] {
+      halvory::com::DispatchTable<TestAddInObject> t;
+      t.Method(46, "HelpErrCallback", {VT_I4, VT_BSTR, VT_I4, VT_BSTR}, [](TestAddInObject&, halvory::com::DispatchCall& call) {
+        LONG topic = 0;
+        call.GetInt(2, topic);
+        Record("help " + std::to_string(topic));
+        return S_OK;
+      });
+      t.Method(2, "Ping", {VT_I4}, [](TestAddInObject&, halvory::com::DispatchCall& call) {
+        LONG n = 0;
+        call.GetInt(0, n);
+        call.SetResult("pong " + std::to_string(n));
+        return S_OK;
+      });
+      return t;
+    }();
+    return table;
+  }
+};
+
+TestAddInObject* g_object = nullptr;
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int InitUserDLL3(ICorvane* app) {
   g_app = app;
   g_app->AddRef();
   Record("test add-in started");
+  g_object = new TestAddInObject;
+  BSTR progId = SysAllocString("Test.AddIn");
+  long cookie = 0;
+  app->SetAddInCallbackInfo(progId, 0, g_object, &cookie);
+  SysFreeString(progId);
+  Record("cookie " + std::to_string(cookie));
   return 0;
 }
 
 extern "C" __attribute__((visibility("default"))) int ExitUserDLL() {
   Record("test add-in stopped");
+  if (g_object) g_object->Release();
+  g_object = nullptr;
   if (g_app) g_app->Release();
   g_app = nullptr;
   return 1;

@@ -1,1 +1,422 @@
+// Booleans with their result codes, face and blend deletion, bodies from faces, transforms,
+// the check, the modeller and rays; marks (tags, ids, attributes) through all of them.
+#include <cmath>
+
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gtest/gtest.h>
+
+#include "platform/host/IModeler.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+
+namespace halvory::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+ComPtr<IBody2> Moved(IBody2* body, double dx, double dy, double dz) {
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, dx, dy, dz};
+  ComPtr<IBody2> out;
+  EXPECT_EQ(platform::TransformedCopy(body, t, 12, out.Put()), S_OK);
+  return out;
+}
+
+struct Result {
+  HRESULT hr;
+  long count, error;
+  std::vector<ComPtr<IBody2>> bodies;
+};
+
+Result Boolean(IBody2* body, long op, IBody2* tool, long max = 10) {
+  Result r{};
+  std::vector<IBody2*> raw(max, nullptr);
+  r.count = -1;
+  r.error = -1;
+  r.hr = body->IOperations(op, tool, max, raw.data(), &r.count, &r.error);
+  for (long i = 0; i < std::min(r.count, max); ++i)
+    r.bodies.push_back(ComPtr<IBody2>::Attach(raw[i]));
+  return r;
+}
+
+TEST(Booleans, ResultListsAndCodes) {
+  long before = platform::LiveBodyCount();
+  {
+    ComPtr<IBody2> plate = BodyOf(BoxShape(10, 10, 1));
+    ComPtr<IBody2> pin = Moved(BodyOf(CylinderShape(1, 3)).Get(), 5, 5, -1);
+    Result cut = Boolean(plate.Get(), HOST_BOOLEAN_SUBTRACT, pin.Get());
+    ASSERT_EQ(cut.hr, S_OK);
+    EXPECT_EQ(cut.count, 1);
+    EXPECT_EQ(cut.error, HOST_BOOLEAN_OK);
+    EXPECT_EQ(cut.bodies[0].Get(), plate.Get()) << "the body changes in place";
+    EXPECT_NEAR(Volume(plate.Get()), 100 - kPi, 1e-9 * 100);
+    EXPECT_NEAR(Volume(pin.Get()), 3 * kPi, 1e-9) << "the tool is untouched";
+
+    ComPtr<IBody2> a = BodyOf(BoxShape(1, 1, 1));
+    ComPtr<IBody2> far = Moved(a.Get(), 5, 0, 0);
+    Result unite = Boolean(a.Get(), HOST_BOOLEAN_UNITE, far.Get());
+    EXPECT_EQ(unite.count, 2);
+    ASSERT_EQ(unite.bodies.size(), 2u);
+    EXPECT_EQ(unite.bodies[0].Get(), a.Get());
+    EXPECT_NEAR(Volume(unite.bodies[1].Get()), 1, 1e-9);
+    ComPtr<IBody2Ex> ex = unite.bodies[1].As<IBody2Ex>();
+    VARIANT_BOOL temp = 0;
+    ex->IsTemporaryBody(&temp);
+    EXPECT_EQ(temp, 1);
+
+    ComPtr<IBody2> b = BodyOf(BoxShape(1, 1, 1));
+    ComPtr<IBody2> away = Moved(b.Get(), 3, 0, 0);
+    Result common = Boolean(b.Get(), HOST_BOOLEAN_INTERSECT, away.Get());
+    EXPECT_EQ(common.hr, S_OK);
+    EXPECT_EQ(common.count, 0);
+    EXPECT_EQ(common.error, HOST_BOOLEAN_EMPTY);
+    EXPECT_NEAR(Volume(b.Get()), 1, 1e-12) << "an empty result leaves the body as it was";
+
+    Result max1 = Boolean(BodyOf(BoxShape()).Get(), HOST_BOOLEAN_UNITE,
+                          Moved(BodyOf(BoxShape()).Get(), 9, 0, 0).Get(), 1);
+    EXPECT_EQ(max1.count, 2);
+    EXPECT_EQ(max1.bodies.size(), 1u) << "pieces beyond the maximum are not handed out";
+
+    EXPECT_EQ(Boolean(b.Get(), 12345, away.Get()).error, HOST_BOOLEAN_BAD_ARGUMENT);
+    EXPECT_EQ(Boolean(b.Get(), HOST_BOOLEAN_UNITE, nullptr).hr, E_INVALIDARG);
+    EXPECT_EQ(Boolean(b.Get(), HOST_BOOLEAN_UNITE, b.Get()).error, HOST_BOOLEAN_BAD_ARGUMENT);
+  }
+  EXPECT_EQ(platform::LiveBodyCount(), before);
+}
+
+TEST(Marks, TagsIdsAndAttributesFollowCopyTransformAndBooleans) {
+  ComPtr<IBody2> plate = BodyOf(BoxShape(10, 10, 1));
+  auto faces = Faces(plate.Get());
+  std::vector<std::uint64_t> tags;
+  for (std::size_t i = 0; i < faces.size(); ++i) tags.push_back(100 + i);
+  ASSERT_EQ(platform::SetFaceTags(plate.Get(), tags), S_OK);
+  ComPtr<IEntity> entity = faces[0].As<IEntity>();
+  long id = 0;
+  BSTR name = SysAllocString("hostgeom-test-mark");
+  ASSERT_EQ(entity->IDefineStringAttribute(name, &id), S_OK);
+  ASSERT_GT(id, 0);
+  long again = -1;
+  entity->IDefineStringAttribute(name, &again);
+  EXPECT_EQ(again, 0) << "a name is defined once";
+  SysFreeString(name);
+  long strings = SysLiveStringCount();
+  BSTR text = SysAllocString("marked");
+  // Mark the top face (z = 1).
+  ComPtr<IFace2> top;
+  for (auto& f : faces) {
+    double b[6];
+    f->IGetBox(b);
+    if (b[2] > 0.5) top = f;
+  }
+  ASSERT_TRUE(top);
+  ASSERT_EQ(top.As<IEntity>()->ISetStringAttribute(id, text), S_OK);
+  top->SetFaceId(7);
+  SysFreeString(text);
+
+  auto markOf = [&](IFace2* f) {
+    BSTR t = nullptr;
+    ComPtr<IEntity> e = ComPtr<IFace2>(f).As<IEntity>();
+    std::string s;
+    if (e->IGetStringAttribute(id, &t) == S_OK) s = com::ToString(t);
+    SysFreeString(t);
+    return s;
+  };
+
+  ComPtr<IBody2> copy;
+  ASSERT_EQ(plate->ICopy(copy.Put()), S_OK);
+  EXPECT_EQ(platform::GetFaceTags(copy.Get()), tags);
+  int marked = 0;
+  for (auto& f : Faces(copy.Get())) {
+    if (markOf(f.Get()) == "marked") {
+      ++marked;
+      long fid = 0;
+      f->GetFaceId(&fid);
+      EXPECT_EQ(fid, 7);
+    }
+  }
+  EXPECT_EQ(marked, 1);
+
+  // A move keeps the very face objects.
+  const double move[16] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 0, 0, 1, 0, 0, 0};
+  VARIANT_BOOL done = 0;
+  ASSERT_EQ(copy->ISetXform(move, &done), S_OK);
+  ASSERT_EQ(done, 1);
+  auto moved = Faces(copy.Get());
+  double box[6];
+  copy->IGetBodyBox(box);
+  EXPECT_NEAR(box[0], -5, 1e-7);
+  EXPECT_NEAR(box[4], 10, 1e-7);
+  EXPECT_EQ(platform::GetFaceTags(copy.Get()), tags);
+
+  // A Boolean hands the marks on: the drilled top face keeps its tag and text.
+  ComPtr<IBody2> pin = Moved(BodyOf(CylinderShape(1, 3)).Get(), 5, 5, -1);
+  Result cut = Boolean(plate.Get(), HOST_BOOLEAN_SUBTRACT, pin.Get());
+  ASSERT_EQ(cut.count, 1);
+  int found = 0, fresh = 0;
+  for (auto& f : Faces(plate.Get())) {
+    std::uint64_t tag = platform::GetFaceTag(f.Get());
+    if (tag == 0) ++fresh;
+    if (markOf(f.Get()) == "marked") {
+      ++found;
+      long loops = 0;
+      f->GetLoopCount(&loops);
+      EXPECT_EQ(loops, 2) << "the marked face is the drilled one";
+    }
+  }
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(fresh, 1) << "the hole's face is new";
+  std::vector<ComPtr<IFace2>> byTag;
+  ASSERT_EQ(platform::FindFacesByTag(plate.Get(), tags[0], &byTag), S_OK);
+  EXPECT_EQ(byTag.size(), 1u);
+  // The face objects of the old shape stay usable.
+  double a = 0;
+  EXPECT_EQ(top->GetArea(&a), S_OK);
+  EXPECT_NEAR(a, 100, 1e-9);
+  EXPECT_EQ(SysLiveStringCount(), strings) << "no text leaked";
+}
+
+TopoDS_Shape OneFilletBox() {
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 2, 2).Shape();
+  BRepFilletAPI_MakeFillet fillet(box);
+  fillet.Add(0.3, TopoDS::Edge(TopExp_Explorer(box, TopAbs_EDGE).Current()));
+  return fillet.Shape();
+}
+
+TEST(Deletion, BlendsAndFacesAreRemovedAndForeignFacesIgnored) {
+  ComPtr<IBody2> body = BodyOf(OneFilletBox());
+  ComPtr<IFace2> blend = FirstFaceOfKind(body.Get(), &ISurface::IsCylinder);
+  ASSERT_TRUE(blend);
+  IFace2* list[1] = {blend.Get()};
+  VARIANT_BOOL done = 0;
+  ASSERT_EQ(body->IDeleteBlends(1, list, &done), S_OK);
+  EXPECT_EQ(done, 1);
+  EXPECT_NEAR(Volume(body.Get()), 8, 1e-9);
+  EXPECT_EQ(FaceCount(body.Get()), 6);
+
+  ComPtr<IBody2> plate = BodyOf(PlateWithHolesShape());
+  std::vector<IFace2*> holes;
+  auto faces = Faces(plate.Get());
+  for (auto& f : faces) {
+    VARIANT_BOOL cyl = 0;
+    SurfaceOf(f.Get())->IsCylinder(&cyl);
+    if (cyl) holes.push_back(f.Get());
+  }
+  ASSERT_EQ(holes.size(), 2u);
+  ComPtr<IBody2> other = BodyOf(BoxShape());
+  ComPtr<IFace2> foreign;
+  other->IGetFirstFace(foreign.Put());
+  IFace2* onlyForeign[1] = {foreign.Get()};
+  done = 5;
+  ASSERT_EQ(plate->IDeleteFaces2(1, onlyForeign, 0, 1, &done), S_OK);
+  EXPECT_EQ(done, 0);
+  holes.push_back(foreign.Get());
+  ASSERT_EQ(plate->IDeleteFaces2(3, holes.data(), 0, 1, &done), S_OK);
+  EXPECT_EQ(done, 1);
+  EXPECT_NEAR(Volume(plate.Get()), 100, 1e-9);
+  EXPECT_EQ(FaceCount(other.Get()), 6);
+
+  // Option 1 leaves the gap open: a sheet of the remaining faces.
+  ComPtr<IBody2> box = BodyOf(BoxShape());
+  ComPtr<IFace2> first;
+  box->IGetFirstFace(first.Put());
+  IFace2* one[1] = {first.Get()};
+  ASSERT_EQ(box->IDeleteFaces2(1, one, 1, 0, &done), S_OK);
+  EXPECT_EQ(done, 1);
+  long type = -1;
+  box->GetType(&type);
+  EXPECT_EQ(type, HOST_BODY_SHEET);
+  EXPECT_EQ(FaceCount(box.Get()), 5);
+}
+
+TEST(BodiesFromFaces, ClosedFacesMakeASolidOthersASheet) {
+  ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
+  auto faces = Faces(box.Get());
+  std::vector<IFace2*> all;
+  for (auto& f : faces) all.push_back(f.Get());
+  ComPtr<IBody2> solid;
+  ASSERT_EQ(box->ICreateBodyFromFaces(static_cast<long>(all.size()), all.data(), solid.Put()),
+            S_OK);
+  long type = -1;
+  solid->GetType(&type);
+  EXPECT_EQ(type, HOST_BODY_SOLID);
+  EXPECT_NEAR(Volume(solid.Get()), 6, 1e-9);
+  ComPtr<IBody2> sheet;
+  ASSERT_EQ(box->ICreateBodyFromFaces(2, all.data(), sheet.Put()), S_OK);
+  sheet->GetType(&type);
+  EXPECT_EQ(type, HOST_BODY_SHEET);
+  ComPtr<IBody2> single;
+  ASSERT_EQ(faces[0]->ICreateSheetBody(single.Put()), S_OK);
+  EXPECT_EQ(FaceCount(single.Get()), 1);
+  ComPtr<IBody2> none;
+  EXPECT_EQ(box->ICreateBodyFromFaces(0, nullptr, none.Put()), E_INVALIDARG);
+  EXPECT_FALSE(none);
+}
+
+TEST(Transform, RejectsMatricesThatAreNotRotationsAndKeepsTheBody) {
+  ComPtr<IBody2> box = BodyOf(BoxShape());
+  const double shear[16] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  VARIANT_BOOL done = 5;
+  ASSERT_EQ(box->ISetXform(shear, &done), S_OK);
+  EXPECT_EQ(done, 0);
+  EXPECT_NEAR(Volume(box.Get()), 6, 1e-12);
+  // A reflection keeps the volume and turns the box to negative x.
+  const double mirror[16] = {-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  ASSERT_EQ(box->ISetXform(mirror, &done), S_OK);
+  EXPECT_EQ(done, 1);
+  EXPECT_NEAR(Volume(box.Get()), 6, 1e-9);
+  double b[6];
+  box->IGetBodyBox(b);
+  EXPECT_NEAR(b[0], -1, 1e-7);
+  long valid = 0;
+  box->Check(&valid);
+  EXPECT_EQ(valid, 1);
+}
+
+TEST(Check, ValidBodiesHaveNoFaults) {
+  ComPtr<IBody2> body = BodyOf(FilletedBlockShape());
+  long valid = 0;
+  ASSERT_EQ(body->Check(&valid), S_OK);
+  EXPECT_EQ(valid, 1);
+  ComPtr<IFaultList> faults;
+  ASSERT_EQ(body->ICheckFaults(faults.Put()), S_OK);
+  long n = -1;
+  faults->GetCount(&n);
+  EXPECT_EQ(n, 0);
+  long code = -7;
+  EXPECT_EQ(faults->GetErrorCode(0, &code), E_INVALIDARG);
+  EXPECT_EQ(code, -7);
+}
+
+TEST(Modeller, PrimitivesStitchingAndCombination) {
+  ComPtr<IModeler> modeler;
+  ASSERT_EQ(platform::CreateModeler(modeler.Put()), S_OK);
+  // The suite's box [0, 2] x [0, 4] x [0, 6]: base point (1, 2, 6), axis z, extents 2, 4, 6.
+  const double block[9] = {1, 2, 6, 0, 0, 1, 2, 4, 6};
+  ComPtr<IBody2> box;
+  ASSERT_EQ(modeler->ICreateBodyFromBox(block, box.Put()), S_OK);
+  double b[6];
+  box->IGetBodyBox(b);
+  const double want[6] = {0, 0, 0, 2, 4, 6};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(b[i], want[i], 1e-7);
+  const double cyl[8] = {0, 0, 1, 0, 0, -1, 2, 3};
+  ComPtr<IBody2> c;
+  ASSERT_EQ(modeler->ICreateBodyFromCyl(cyl, c.Put()), S_OK);
+  EXPECT_NEAR(Volume(c.Get()), 12 * kPi, 1e-9);
+  c->IGetBodyBox(b);
+  EXPECT_NEAR(b[2], -2, 1e-7);
+  EXPECT_NEAR(b[5], 1, 1e-7);
+
+  // Six faces of a box as sheets stitch into one solid.
+  ComPtr<IBody2> source = BodyOf(BoxShape(1, 2, 3));
+  std::vector<ComPtr<IBody2>> sheets;
+  std::vector<IUnknown*> items;
+  for (auto& f : Faces(source.Get())) {
+    ComPtr<IBody2> s;
+    f->ICreateSheetBody(s.Put());
+    items.push_back(s.Get());
+    sheets.push_back(s);
+  }
+  long count = -1, error = -1;
+  IBody2* out[100] = {};
+  ASSERT_EQ(modeler->ICreateBodiesFromSheets(6, items.data(), 0, &count, out, &error), S_OK);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(error, 0);
+  ComPtr<IBody2> stitched = ComPtr<IBody2>::Attach(out[0]);
+  EXPECT_NEAR(Volume(stitched.Get()), 6, 1e-9);
+  // Two sheets that do not meet give two bodies and error 1.
+  IUnknown* apart[2] = {items[0], items[1]};
+  ASSERT_EQ(modeler->ICreateBodiesFromSheets(2, apart, 0, &count, out, &error), S_OK);
+  for (long i = 0; i < count; ++i) out[i]->Release();
+  EXPECT_EQ(error, count == 1 ? 0 : 1);
+
+  IBody2* pair[2] = {box.Get(), c.Get()};
+  VARIANT_BOOL status = 5;
+  ComPtr<IBody2> combined;
+  ASSERT_EQ(modeler->ICombineBodies(2, pair, 1, 0, &status, combined.Put()), S_OK);
+  EXPECT_EQ(status, 1);
+  ComPtr<IBody2> none;
+  ASSERT_EQ(modeler->ICombineBodies(2, pair, 255, 0, &status, none.Put()), S_OK);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(none);
+
+  // Plane, sheet from surface, and factories on a body.
+  const double root[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+  ComPtr<ISurface> plane;
+  ASSERT_EQ(modeler->ICreatePlanarSurface(root, normal, plane.Put()), S_OK);
+  double r[12];
+  plane->IParameterization(r);
+  EXPECT_TRUE(std::isfinite(r[0]) && std::isfinite(r[1]));
+  const double uv[4] = {0, 2, 0, 3};
+  ComPtr<IBody2> sheet;
+  ASSERT_EQ(modeler->ICreateSheetFromSurface(plane.Get(), uv, sheet.Put()), S_OK);
+  double m[12];
+  sheet->IGetMassProperties(1, m);
+  EXPECT_NEAR(m[4], 6, 1e-9);
+  const double dir[3] = {3, 4, 0};
+  ComPtr<ICurve> line;
+  ASSERT_EQ(box->ICreateLine(root, dir, line.Put()), S_OK);
+  double s, t, len = 0;
+  line->GetEndParams(&s, &t, nullptr, nullptr);
+  line->GetLength(s, t, &len);
+  EXPECT_NEAR(len, 5, 1e-12);
+  const double centre[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, a[3] = {1, 0, 0}, e[3] = {0, 1, 0};
+  ComPtr<ICurve> arc;
+  ASSERT_EQ(box->ICreateArc(centre, axis, 1, a, e, arc.Put()), S_OK);
+  arc->GetEndParams(&s, &t, nullptr, nullptr);
+  arc->GetLength(s, t, &len);
+  EXPECT_NEAR(len, kPi / 2, 1e-12) << "counter-clockwise about the axis";
+  const double pts[9] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+  ComPtr<ICurve> through;
+  ASSERT_EQ(box->ICreateCurveThroughPoints(3, pts, through.Put()), S_OK);
+  double cp[4];
+  through->IGetClosestPointOn(1, 1, 0, cp);
+  EXPECT_NEAR(cp[0], 1, 1e-9);
+  EXPECT_NEAR(cp[1], 1, 1e-9);
+  IUnknown* wireItems[2] = {line.Get(), arc.Get()};
+  ComPtr<IBody2> wire;
+  ASSERT_EQ(modeler->ICreateWireBody(2, wireItems, 0, wire.Put()), S_OK);
+  long type = -1;
+  wire->GetType(&type);
+  EXPECT_EQ(type, HOST_BODY_WIRE);
+}
+
+TEST(Rays, HitsAreOrderedAndKindsTellEntryFromExit) {
+  ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
+  IBody2* bodies[1] = {box.Get()};
+  const double origins[6] = {-5, 1, 1.5, -5, 10, 1.5};
+  const double dirs[6] = {1, 0, 0, 1, 0, 0};
+  std::vector<platform::RayHit> hits;
+  ASSERT_EQ(platform::FireRays(bodies, 1, origins, dirs, 2, 0, 1e-4, 0.0, &hits), S_OK);
+  ASSERT_EQ(hits.size(), 2u) << "the second ray misses";
+  EXPECT_EQ(hits[0].kind, 1);
+  EXPECT_NEAR(hits[0].point[0], 0, 1e-9);
+  EXPECT_NEAR(hits[0].distance, 5, 1e-9);
+  EXPECT_EQ(hits[1].kind, 2);
+  EXPECT_NEAR(hits[1].point[0], 1, 1e-9);
+  ASSERT_TRUE(hits[0].face);
+  ComPtr<IBody2> owner;
+  hits[0].face->IGetBody(owner.Put());
+  EXPECT_EQ(owner.Get(), box.Get());
+  hits.clear();
+  ASSERT_EQ(platform::FireRays(bodies, 1, origins, dirs, 1, 1, 1e-4, 0.0, &hits), S_OK);
+  EXPECT_EQ(hits.size(), 1u);
+}
+
+TEST(Intersections, SectionCurvesOfTwoBodies) {
+  ComPtr<IBody2> a = BodyOf(BoxShape(2, 2, 2));
+  ComPtr<IBody2> b = Moved(BodyOf(BoxShape(2, 2, 2)).Get(), 1, 1, 1);
+  long n = 0;
+  ASSERT_EQ(a->IGetIntersectionEdgeCount(b.Get(), &n), S_OK);
+  ASSERT_GT(n, 0);
+  std::vector<IEdge*> pairs(2 * n, nullptr);
+  ASSERT_EQ(a->IGetIntersectionEdges(b.Get(), 2 * n, pairs.data()), S_OK);
+  for (IEdge* e : pairs) {
+    ASSERT_TRUE(e);
+    e->Release();
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,0 +1,207 @@
+#include "MIL/MDLAttribDef.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/com/ComBase.h"
+
+namespace {
+
+char* g_prefix = nullptr;
+MDLAttribDef* g_curveDef = nullptr;
+MDLAttribDef* g_surfaceDef = nullptr;
+
+// A host that keeps refusing every candidate would otherwise be asked forever.
+constexpr int kMaxNameAttempts = 100000;
+
+std::string Prefixed(const char* name)
+{
+    std::string full = g_prefix ? g_prefix : "";
+    full += name ? name : "";
+    return full;
+}
+
+// The entity's owner marker "/*<owner text>*/", or false when the entity has no owner.
+bool OwnerMarker(IEntity* entity, std::string& marker)
+{
+    IEntityOwner* owner = nullptr;
+    if (FAILED(entity->IGetOwner(&owner)) || !owner) return false;
+    BSTR text = nullptr;
+    HRESULT hr = owner->GetOwnerText(&text);
+    owner->Release();
+    if (FAILED(hr)) {
+        SysFreeString(text);
+        return false;
+    }
+    marker = "/*" + halvory::com::ToString(text) + "*/";
+    SysFreeString(text);
+    return true;
+}
+
+char* CopyOut(const std::string& text)
+{
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// Creates a cache definition through the entity; a definition the host refused is not kept,
+// so the next use with a proper entity defines it.
+void DefineOnce(MDLAttribDef*& definition, const char* name, const MDLEntity& entity)
+{
+    if (definition) return;
+    definition = MDLAttribDef::CreatePrefixed(name, entity);
+    if (definition->GetId() == 0) MILDeleteAttribDef(definition);
+}
+
+}  // namespace
+
+void MILSetAttribPrefix(const char* text)
+{
+    char* copy = nullptr;
+    if (text) {
+        copy = new char[std::strlen(text) + 1];
+        std::strcpy(copy, text);
+    }
+    delete[] g_prefix;
+    g_prefix = copy;
+}
+
+const char* MILGetAttribPrefix() { return g_prefix; }
+
+void MILFreeAttribPrefix()
+{
+    delete[] g_prefix;
+    g_prefix = nullptr;
+}
+
+MDLAttribDef::MDLAttribDef(const char* name, const MDLEntity& entity)
+{
+    IEntity* host = entity.GetHostPtr();
+    if (!host) return;
+    const std::string base = name ? name : "";
+    for (int i = 0; i < kMaxNameAttempts; ++i) {
+        const std::string candidate = i == 0 ? base : base + std::to_string(i);
+        BSTR text = SysAllocStringFrom(candidate);
+        long id = 0;
+        HRESULT hr = host->IDefineStringAttribute(text, &id);
+        SysFreeString(text);
+        if (FAILED(hr)) return;
+        if (id != 0) {
+            m_id = static_cast<int>(id);
+            return;
+        }
+    }
+}
+
+MDLAttribDef* MDLAttribDef::CreatePrefixed(const char* name, const MDLEntity& entity)
+{
+    return new MDLAttribDef(Prefixed(name).c_str(), entity);
+}
+
+MOD_ATTRIB_DEF* MOD_ATTRIB_DEF::Create(const char* name, const MDLEntity& entity)
+{
+    if (!g_prefix) return nullptr;
+    return new MOD_ATTRIB_DEF(Prefixed(name).c_str(), entity);
+}
+
+void MILDeleteAttribDef(MDLAttribDef*& definition)
+{
+    delete definition;
+    definition = nullptr;
+}
+
+void MILSetAttribText(const char* text, const MDLEntity& entity, const MDLAttribDef* definition)
+{
+    IEntity* host = entity.GetHostPtr();
+    if (!host || !definition) return;
+    std::string stored = text ? text : "";
+    std::string marker;
+    if (OwnerMarker(host, marker)) stored += marker;
+    BSTR value = SysAllocStringFrom(stored);
+    host->ISetStringAttribute(definition->GetId(), value);
+    SysFreeString(value);
+}
+
+char* MILGetAttribText(const MDLEntity& entity, const MDLAttribDef* definition)
+{
+    IEntity* host = entity.GetHostPtr();
+    if (!host || !definition) return nullptr;
+    BSTR value = nullptr;
+    HRESULT hr = host->IGetStringAttribute(definition->GetId(), &value);
+    if (hr != S_OK) {
+        SysFreeString(value);
+        return nullptr;
+    }
+    std::string text = halvory::com::ToString(value);
+    SysFreeString(value);
+
+    std::string marker;
+    if (OwnerMarker(host, marker)) {
+        std::string::size_type at = text.find(marker);
+        if (at == std::string::npos) return nullptr;
+        for (; at != std::string::npos; at = text.find(marker, at)) text.erase(at, marker.size());
+    }
+    return CopyOut(text);
+}
+
+bool MILRemoveAttribText(const MDLEntity& entity, const MDLAttribDef* definition)
+{
+    IEntity* host = entity.GetHostPtr();
+    if (!host || !definition) return false;
+    VARIANT_BOOL removed = 0;
+    if (FAILED(host->IRemoveAttribute(definition->GetId(), &removed))) return false;
+    return removed != 0;
+}
+
+void MILDefineCacheAttribs(const MDLEntity& entity)
+{
+    if (g_curveDef && g_surfaceDef) return;
+    DefineOnce(g_curveDef, "TRV_AFR_MIL_CURVE_ATTRIB_DEF", entity);
+    DefineOnce(g_surfaceDef, "TRV_AFR_MIL_SURFACE_ATTRIB_DEF", entity);
+}
+
+const MDLAttribDef* MILCurveAttribDef() { return g_curveDef; }
+const MDLAttribDef* MILSurfaceAttribDef() { return g_surfaceDef; }
+
+void MILFreeCacheAttribs()
+{
+    MILDeleteAttribDef(g_curveDef);
+    MILDeleteAttribDef(g_surfaceDef);
+}
+
+void MILSetCurveAttribText(const char* text, const MDLEntity& edge)
+{
+    MILDefineCacheAttribs(edge);
+    MILSetAttribText(text, edge, g_curveDef);
+}
+
+char* MILGetCurveAttribText(const MDLEntity& edge)
+{
+    MILDefineCacheAttribs(edge);
+    return MILGetAttribText(edge, g_curveDef);
+}
+
+void MILRemoveCurveAttrib(const MDLEntity& edge)
+{
+    MILDefineCacheAttribs(edge);
+    MILRemoveAttribText(edge, g_curveDef);
+}
+
+void MILSetSurfaceAttribText(const char* text, const MDLEntity& face)
+{
+    MILDefineCacheAttribs(face);
+    MILSetAttribText(text, face, g_surfaceDef);
+}
+
+char* MILGetSurfaceAttribText(const MDLEntity& face)
+{
+    MILDefineCacheAttribs(face);
+    return MILGetAttribText(face, g_surfaceDef);
+}
+
+void MILRemoveSurfaceAttrib(const MDLEntity& face)
+{
+    MILDefineCacheAttribs(face);
+    MILRemoveAttribText(face, g_surfaceDef);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// Named string attributes on host entities. A definition is registered with the host once;
+// after that every entity can carry one text under it. Each text is written with a marker of
+// the entity's owner so that a text copied onto an entity of another owner reads as absent.
+// Definition names start with a process-wide prefix that the using tool sets.
+
+#include "MIL/MDLEntity.h"
+
+// The prefix is copied; null until set.
+void MILSetAttribPrefix(const char* text);
+const char* MILGetAttribPrefix();
+void MILFreeAttribPrefix();
+
+class MDLAttribDef {
+public:
+    // Asks the host to define name, then name followed by 1, 2, ... until it accepts one.
+    // Identifier 0 when the entity is null or the host fails the request.
+    MDLAttribDef(const char* name, const MDLEntity& entity);
+    // The layer's object only: the host keeps the definition.
+    virtual ~MDLAttribDef() = default;
+    MDLAttribDef(const MDLAttribDef&) = delete;
+    MDLAttribDef& operator=(const MDLAttribDef&) = delete;
+
+    // A new definition named prefix + name (the name alone while no prefix is set).
+    static MDLAttribDef* CreatePrefixed(const char* name, const MDLEntity& entity);
+
+    int GetId() const { return m_id; }
+
+private:
+    int m_id = 0;
+};
+
+class MOD_ATTRIB_DEF : public MDLAttribDef {
+public:
+    using MDLAttribDef::MDLAttribDef;
+    // A new definition named prefix + name; null, without asking the host, while no prefix is
+    // set.
+    static MOD_ATTRIB_DEF* Create(const char* name, const MDLEntity& entity);
+};
+
+// Deletes the definition a pointer holds and clears the pointer.
+void MILDeleteAttribDef(MDLAttribDef*& definition);
+
+// Stores text + "/*" + owner text + "*/" (text alone for an entity without owner). Nothing for
+// a null entity or definition.
+void MILSetAttribText(const char* text, const MDLEntity& entity, const MDLAttribDef* definition);
+// A new copy (delete[] it) of the stored text with the owner marker removed; null when the
+// entity is null, carries no text, or the text lacks this owner's marker.
+char* MILGetAttribText(const MDLEntity& entity, const MDLAttribDef* definition);
+// The host's answer to removing the attribute.
+bool MILRemoveAttribText(const MDLEntity& entity, const MDLAttribDef* definition);
+
+// Cache of recognised curves (on edges) and surfaces (on faces).
+void MILDefineCacheAttribs(const MDLEntity& entity);
+const MDLAttribDef* MILCurveAttribDef();
+const MDLAttribDef* MILSurfaceAttribDef();
+void MILFreeCacheAttribs();
+
+void MILSetCurveAttribText(const char* text, const MDLEntity& edge);
+char* MILGetCurveAttribText(const MDLEntity& edge);
+void MILRemoveCurveAttrib(const MDLEntity& edge);
+void MILSetSurfaceAttribText(const char* text, const MDLEntity& face);
+char* MILGetSurfaceAttribText(const MDLEntity& face);
+void MILRemoveSurfaceAttrib(const MDLEntity& face);

@@ -1,0 +1,68 @@
+#include "MIL/MILAttrib.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+// Objects alive in this process. Allocated once and never freed, so that attributes living in
+// static storage can still leave it during shutdown.
+std::unordered_set<const MILAttrib*>& LiveAttribs()
+{
+    static auto* live = new std::unordered_set<const MILAttrib*>;
+    return *live;
+}
+
+// The object a stored text names: the whole text must be one "%p" value, and the address must
+// belong to a live object. Nothing else is ever turned into a pointer.
+MILAttrib* ObjectNamedBy(const char* text)
+{
+    if (!text || !*text) return nullptr;
+    void* address = nullptr;
+    int used = 0;
+    if (std::sscanf(text, "%p%n", &address, &used) != 1) return nullptr;
+    if (used <= 0 || static_cast<std::size_t>(used) != std::strlen(text)) return nullptr;
+    auto& live = LiveAttribs();
+    auto it = live.find(static_cast<const MILAttrib*>(address));
+    return it == live.end() ? nullptr : const_cast<MILAttrib*>(*it);
+}
+
+}  // namespace
+
+MILAttrib::MILAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
+{
+    LiveAttribs().insert(this);
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", static_cast<const void*>(this));
+    MILSetAttribText(text, entity, definition);
+}
+
+MILAttrib::~MILAttrib() { LiveAttribs().erase(this); }
+
+MILAttrib* MILGetAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
+{
+    char* text = MILGetAttribText(entity, definition);
+    MILAttrib* object = ObjectNamedBy(text);
+    delete[] text;
+    return object;
+}
+
+MILAttrib* MILDetachAttrib(const MDLEntity& entity, const MDLAttribDef* definition, bool destroy, bool* removed)
+{
+    MILAttrib* object = MILGetAttrib(entity, definition);
+    if (!object) return nullptr;
+    if (MILRemoveAttribText(entity, definition) && removed) *removed = true;
+    if (destroy) {
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
+
+bool MILRemoveAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
+{
+    bool removed = false;
+    MILDetachAttrib(entity, definition, false, &removed);
+    return removed;
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "MIL/MDLAttribDef.h"
+#include "MIL/tests/MilAttribFixture.h"
+
+namespace {
+
+using halvory::test::MilAttribTest;
+namespace requestlog = halvory::platform::requestlog;
+
+std::string Taken(char* text)
+{
+    std::unique_ptr<char[]> owned(text);
+    return text ? std::string(text) : std::string("<null>");
+}
+
+TEST(MILAttribPrefixTest, PrefixIsACopyUntilFreed)
+{
+    char name[] = "DRT_";
+    MILSetAttribPrefix(name);
+    name[0] = 'X';
+    EXPECT_STREQ(MILGetAttribPrefix(), "DRT_");
+    MILSetAttribPrefix("TRV_KX_");
+    EXPECT_STREQ(MILGetAttribPrefix(), "TRV_KX_");
+    MILFreeAttribPrefix();
+    EXPECT_EQ(MILGetAttribPrefix(), nullptr);
+    MILFreeAttribPrefix();
+}
+
+TEST_F(MilAttribTest, CacheDefinitionsArePrefixedAndTakenNamesGetADigit)
+{
+    ASSERT_TRUE(HostAccepts(face, prefix + "TRV_AFR_MIL_CURVE_ATTRIB_DEF"));  // taken beforehand
+    requestlog::Scope log;
+    MILDefineCacheAttribs(face);
+    ASSERT_NE(MILCurveAttribDef(), nullptr);
+    ASSERT_NE(MILSurfaceAttribDef(), nullptr);
+    EXPECT_NE(MILCurveAttribDef()->GetId(), MILSurfaceAttribDef()->GetId());
+    EXPECT_EQ(requestlog::Names(), (std::vector<std::string>{"IEntity::IDefineStringAttribute",
+                                                             "IEntity::IDefineStringAttribute",
+                                                             "IEntity::IDefineStringAttribute"}));
+    // The curve definition took the name with 1 appended, the surface one its own name.
+    EXPECT_FALSE(HostAccepts(face, prefix + "TRV_AFR_MIL_CURVE_ATTRIB_DEF1"));
+    EXPECT_FALSE(HostAccepts(face, prefix + "TRV_AFR_MIL_SURFACE_ATTRIB_DEF"));
+    EXPECT_TRUE(HostAccepts(face, prefix + "TRV_AFR_MIL_SURFACE_ATTRIB_DEF1"));
+
+    const MDLAttribDef* curve = MILCurveAttribDef();
+    MILDefineCacheAttribs(face);
+    EXPECT_EQ(MILCurveAttribDef(), curve);
+    MILFreeCacheAttribs();
+    EXPECT_EQ(MILCurveAttribDef(), nullptr);
+    EXPECT_EQ(MILSurfaceAttribDef(), nullptr);
+}
+
+TEST_F(MilAttribTest, ModDefinitionsNeedAPrefix)
+{
+    std::unique_ptr<MOD_ATTRIB_DEF> def(MOD_ATTRIB_DEF::Create("TRV_AFR_FACEDIFF_ATTRIBUTE", face));
+    ASSERT_NE(def, nullptr);
+    EXPECT_NE(def->GetId(), 0);
+    EXPECT_FALSE(HostAccepts(face, prefix + "TRV_AFR_FACEDIFF_ATTRIBUTE"));
+
+    MILFreeAttribPrefix();
+    requestlog::Scope log;
+    EXPECT_EQ(MOD_ATTRIB_DEF::Create("TRV_AFR_FACEDIFF_ATTRIBUTE", face), nullptr);
+    EXPECT_TRUE(requestlog::Names().empty());
+}
+
+TEST_F(MilAttribTest, RefusedOrUnaskableDefinitionsGetNoIdentifier)
+{
+    MDLAttribDef nullEntity((prefix + "A").c_str(), MDLEntity());
+    EXPECT_EQ(nullEntity.GetId(), 0);
+    requestlog::InjectFailure("IEntity::IDefineStringAttribute", E_FAIL, 2);
+    MDLAttribDef failed((prefix + "B").c_str(), face);
+    EXPECT_EQ(failed.GetId(), 0);
+    MILDefineCacheAttribs(face);  // the host fails it: nothing is kept
+    EXPECT_EQ(MILCurveAttribDef(), nullptr);
+    MILDefineCacheAttribs(face);
+    EXPECT_NE(MILCurveAttribDef(), nullptr);
+    EXPECT_NE(MILSurfaceAttribDef(), nullptr);
+}
+
+TEST_F(MilAttribTest, TextsCarryTheOwnerMarker)
+{
+    std::unique_ptr<MDLAttribDef> def(MDLAttribDef::CreatePrefixed("TEXTS", face));
+    {
+        halvory::test::TestOwner owner(body.Get(), "Part1.crvprt");
+        MILSetAttribText("plane 0 0 1", face, def.get());
+        EXPECT_EQ(Raw(face, def.get()), "plane 0 0 1/*Part1.crvprt*/");
+        EXPECT_EQ(Taken(MILGetAttribText(face, def.get())), "plane 0 0 1");
+    }
+    {
+        halvory::test::TestOwner other(body.Get(), "Part2.crvprt");
+        EXPECT_EQ(Taken(MILGetAttribText(face, def.get())), "<null>");
+        MILSetAttribText("", face, def.get());
+        EXPECT_EQ(Taken(MILGetAttribText(face, def.get())), "");
+    }
+    // Without an owner the text is stored and read as it is.
+    MILSetAttribText("cyl", face, def.get());
+    EXPECT_EQ(Raw(face, def.get()), "cyl");
+    EXPECT_EQ(Taken(MILGetAttribText(face, def.get())), "cyl");
+    EXPECT_TRUE(MILRemoveAttribText(face, def.get()));
+    EXPECT_FALSE(MILRemoveAttribText(face, def.get()));
+    EXPECT_EQ(Taken(MILGetAttribText(face, def.get())), "<null>");
+
+    MILSetAttribText("x", MDLEntity(), def.get());
+    EXPECT_EQ(MILGetAttribText(MDLEntity(), def.get()), nullptr);
+    MILSetAttribText("x", face, nullptr);
+    EXPECT_EQ(MILGetAttribText(face, nullptr), nullptr);
+}
+
+TEST_F(MilAttribTest, CachedCurveAndSurfaceTexts)
+{
+    auto edges = halvory::test::EdgesOf(body.Get());
+    ASSERT_FALSE(edges.empty());
+    MDLEntity edge(halvory::test::EntityOf(edges[0].Get()).Get());
+    EXPECT_EQ(Taken(MILGetSurfaceAttribText(face)), "<null>");
+    MILSetSurfaceAttribText("PLANE", face);
+    MILSetCurveAttribText("LINE", edge);
+    EXPECT_EQ(Taken(MILGetSurfaceAttribText(face)), "PLANE");
+    EXPECT_EQ(Taken(MILGetCurveAttribText(edge)), "LINE");
+    EXPECT_EQ(Taken(MILGetCurveAttribText(face)), "<null>");  // the definitions are distinct
+
+    // The texts follow a copy of the body.
+    ComPtr<IBody2> copy;
+    ASSERT_EQ(body->ICopy(copy.Put()), S_OK);
+    auto copied = halvory::test::FacesOf(copy.Get());
+    MDLEntity copiedFace(halvory::test::EntityOf(copied[0].Get()).Get());
+    EXPECT_EQ(Taken(MILGetSurfaceAttribText(copiedFace)), "PLANE");
+
+    MILRemoveSurfaceAttrib(face);
+    MILRemoveCurveAttrib(edge);
+    EXPECT_EQ(Taken(MILGetSurfaceAttribText(face)), "<null>");
+    EXPECT_EQ(Taken(MILGetCurveAttribText(edge)), "<null>");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "apps/cvhost/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a script text through a fresh host; answers (success, output, errors).
+struct ScriptResult {
+  bool ok;
+  std::string out, err;
+};
+
+ScriptResult RunScript(const std::string& text) {
+  auto app = host::CreateHostApplication();
+  std::ostringstream out, err;
+  bool ok;
+  {
+    cvhost::ScriptRunner runner(*app, out, err);
+    runner.SetVariable("samples", HALVORY_SAMPLES_DIR);
+    ok = runner.RunText(text, "test.cvs");
+    app->Shutdown();
+  }
+  return {ok, out.str(), err.str()};
+}
+
+struct BadScript {
+  const char* name;
+  const char* text;
+  const char* error;  // exact message of stderr
+};
+
+class ScriptErrors : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(ScriptErrors, StopWithTheLineNumber) {
+  ScriptResult r = RunScript(GetParam().text);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.err, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptErrors,
+    ::testing::Values(
+        BadScript{"UnknownCommand", "echo a\n\nfrobnicate now\necho never\n", "test.cvs:3: unknown command \"frobnicate\" (see help)\n"},
+        BadScript{"MissingArgument", "open\n", "test.cvs:1: usage: open <path> [configuration]\n"},
+        BadScript{"TooManyArguments", "# comment\nrebuild now\n", "test.cvs:2: usage: rebuild\n"},
+        BadScript{"OpenQuote", "echo \"unclosed\n", "test.cvs:1: a quoted word is not closed\n"},
+        BadScript{"NoDocument", "save\n", "test.cvs:1: no document is active\n"},
+        BadScript{"NoAddIn", "command OnTolvane\n", "test.cvs:1: no add-in loaded\n"},
+        BadScript{"NoAddInCall", "call GetToolInterface 3\n", "test.cvs:1: no add-in loaded\n"},
+        BadScript{"BadMark", "open ${samples}/bracket.crvprt\nselect feature Holes x\n",
+                  "test.cvs:2: the mark \"x\" is not a whole number\n"},
+        BadScript{"BadAnswer", "answer maybe\n", "test.cvs:1: \"maybe\" is not ok, cancel, yes or no\n"},
+        BadScript{"ControlsWithoutDialog", "control 1001 text\n", "test.cvs:1: controls were set but no \"dialog\" line follows them\n"},
+        BadScript{"UnknownConfiguration", "open ${samples}/bracket.crvprt\nconfiguration Nope\n",
+                  "test.cvs:2: \"Nope\" is not a configuration of bracket.crvprt\n"},
+        BadScript{"BadParameterValue", "open ${samples}/bracket.crvprt\nset-parameter Fillet1 Radius wide\n",
+                  "test.cvs:2: \"wide\" is not a number\n"},
+        BadScript{"ExpectDocuments", "open ${samples}/pin.crvprt\nexpect-documents 2\n", "test.cvs:2: expected 2 open documents, found 1\n"}),
+    [](const ::testing::TestParamInfo<BadScript>& i) { return std::string(i.param.name); });
+
+TEST(ScriptRunner, OpenFailureNamesTheFile) {
+  ScriptResult r = RunScript("open ${samples}/absent.crvprt\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.err.find("test.cvs:1: open failed: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("absent.crvprt"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRunner, WalksChangesAndPrintsState) {
+  ScriptResult r = RunScript(
+      "open ${samples}/bracket.crvprt Plain\n"
+      "select feature \"Holes\" 2 append\n"
+      "suppress Holes\n"
+      "print features\n"
+      "record \"' a line\"\n"
+      "print journal\n"
+      "answer yes\n"
+      "print state\n");
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("  Holes (HoleWzd) suppressed:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("journal: 1 lines\n  ' a line\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("* part \"bracket.crvprt\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("configuration=Plain"), std::string::npos) << r.out;
+}
+
+TEST(ScriptRunner, ProgramExitCodes) {
+  std::ostringstream out, err;
+  const char* usage[] = {"cvhost", "--bogus"};
+  EXPECT_EQ(cvhost::RunCvhost(2, const_cast<char**>(usage), out, err), 2);
+  const char* missing[] = {"cvhost", "--script"};
+  EXPECT_EQ(cvhost::RunCvhost(2, const_cast<char**>(missing), out, err), 2);
+  std::string bad = (fs::temp_directory_path() / "no-such-script.cvs").string();
+  const char* noScript[] = {"cvhost", "--script", bad.c_str()};
+  EXPECT_EQ(cvhost::RunCvhost(3, const_cast<char**>(noScript), out, err), 1);
+  std::string model = std::string(HALVORY_SAMPLES_DIR) + "/pin.crvprt";
+  const char* good[] = {"cvhost", model.c_str()};
+  EXPECT_EQ(cvhost::RunCvhost(2, const_cast<char**>(good), out, err), 0) << err.str();
+}
+
+}  // namespace
+}  // namespace halvory::test
