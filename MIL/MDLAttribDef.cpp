@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "MIL/CV/MDL/MDLBody.h"
+#include "MIL/CV/MDL/MDLFace.h"
 #include "platform/com/ComBase.h"
 
 namespace {
@@ -204,4 +206,25 @@ void MILRemoveSurfaceAttrib(const MDLEntity& face)
 {
     MILDefineCacheAttribs(face);
     MILRemoveAttribText(face, g_surfaceDef);
+}
+
+void MILClearCacheAttribs(const MDLBody& body)
+{
+    MILEntityList faces;
+    body.GetAllFaces(faces);
+    for (int i = 0; i < faces.GetCount(); ++i) {
+        MDLEntity entity = MDLFace(static_cast<IFace2*>(faces.GetAt(i))).GetEntity().value;
+        MILRemoveSurfaceAttrib(entity);
+    }
+    MILEntityList edges;
+    body.GetAllEdges(edges);
+    for (int i = 0; i < edges.GetCount(); ++i) {
+        // Edges answer the generic entity interface like every topology object.
+        IEntity* host = nullptr;
+        auto* edge = static_cast<IUnknown*>(edges.GetAt(i));
+        if (!edge || edge->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&host)) != S_OK) continue;
+        MDLEntity entity(host);
+        host->Release();
+        MILRemoveCurveAttrib(entity);
+    }
 }

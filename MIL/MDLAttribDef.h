@@ -7,6 +7,8 @@
 
 #include "MIL/MDLEntity.h"
 
+class MDLBody;
+
 // The prefix is copied; null until set.
 void MILSetAttribPrefix(const char* text);
 const char* MILGetAttribPrefix();
@@ -63,3 +65,6 @@ void MILRemoveCurveAttrib(const MDLEntity& edge);
 void MILSetSurfaceAttribText(const char* text, const MDLEntity& face);
 char* MILGetSurfaceAttribText(const MDLEntity& face);
 void MILRemoveSurfaceAttrib(const MDLEntity& face);
+// Removes the cached texts from every face and edge of the body, so that recognition runs
+// again (after the body has moved, for instance).
+void MILClearCacheAttribs(const MDLBody& body);

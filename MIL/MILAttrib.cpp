@@ -2,15 +2,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 namespace {
 
 // Objects alive in this process. Allocated once and never freed, so that attributes living in
 // static storage can still leave it during shutdown.
-std::unordered_set<const MILAttrib*>& LiveAttribs()
+struct LiveSet {
+    std::mutex mutex;
+    std::unordered_set<const MILAttrib*> objects;
+};
+
+// A comparison may attach objects on a worker thread while the user-interface thread reads.
+LiveSet& LiveAttribs()
 {
-    static auto* live = new std::unordered_set<const MILAttrib*>;
+    static auto* live = new LiveSet;
     return *live;
 }
 
@@ -23,22 +30,32 @@ MILAttrib* ObjectNamedBy(const char* text)
     int used = 0;
     if (std::sscanf(text, "%p%n", &address, &used) != 1) return nullptr;
     if (used <= 0 || static_cast<std::size_t>(used) != std::strlen(text)) return nullptr;
-    auto& live = LiveAttribs();
-    auto it = live.find(static_cast<const MILAttrib*>(address));
-    return it == live.end() ? nullptr : const_cast<MILAttrib*>(*it);
+    LiveSet& live = LiveAttribs();
+    std::lock_guard lock(live.mutex);
+    auto it = live.objects.find(static_cast<const MILAttrib*>(address));
+    return it == live.objects.end() ? nullptr : const_cast<MILAttrib*>(*it);
 }
 
 }  // namespace
 
 MILAttrib::MILAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
 {
-    LiveAttribs().insert(this);
+    {
+        LiveSet& live = LiveAttribs();
+        std::lock_guard lock(live.mutex);
+        live.objects.insert(this);
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%p", static_cast<const void*>(this));
     MILSetAttribText(text, entity, definition);
 }
 
-MILAttrib::~MILAttrib() { LiveAttribs().erase(this); }
+MILAttrib::~MILAttrib()
+{
+    LiveSet& live = LiveAttribs();
+    std::lock_guard lock(live.mutex);
+    live.objects.erase(this);
+}
 
 MILAttrib* MILGetAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
 {

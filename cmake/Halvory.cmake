@@ -30,7 +30,8 @@ function(halvory_test name)
     HALVORY_BINARY_DIR="${CMAKE_BINARY_DIR}"
     HALVORY_INSTALL_DIR="${HALVORY_INSTALL_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "HALVORY_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+    PROPERTIES ENVIRONMENT
+      "HALVORY_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;HALVORY_REGISTRY=${CMAKE_BINARY_DIR}/testtmp/${name}-registry.sqlite")
 endfunction()
 
 # OCCT, for the few targets allowed to see it (platform/host and tests that build geometry).

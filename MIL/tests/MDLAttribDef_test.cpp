@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "MIL/CV/MDL/MDLBody.h"
 #include "MIL/MDLAttribDef.h"
 #include "MIL/tests/MilAttribFixture.h"
 
 namespace {
 
+using halvory::test::ComPtr;
 using halvory::test::MilAttribTest;
 namespace requestlog = halvory::platform::requestlog;
 
@@ -134,6 +136,44 @@ TEST_F(MilAttribTest, CachedCurveAndSurfaceTexts)
     MILRemoveCurveAttrib(edge);
     EXPECT_EQ(Taken(MILGetSurfaceAttribText(face)), "<null>");
     EXPECT_EQ(Taken(MILGetCurveAttribText(edge)), "<null>");
+}
+
+TEST_F(MilAttribTest, ClearingABodyRemovesEveryCachedText)
+{
+    auto edges = halvory::test::EdgesOf(body.Get());
+    ASSERT_EQ(edges.size(), 12u);
+    for (auto& f : faces) MILSetSurfaceAttribText("PLANE", MDLEntity(halvory::test::EntityOf(f.Get()).Get()));
+    for (auto& e : edges) MILSetCurveAttribText("LINE", MDLEntity(halvory::test::EntityOf(e.Get()).Get()));
+    ComPtr<IBody2> copy;
+    ASSERT_EQ(body->ICopy(copy.Put()), S_OK);
+
+    MILClearCacheAttribs(MDLBody(body.Get()));
+    for (auto& f : faces)
+        EXPECT_EQ(Taken(MILGetSurfaceAttribText(MDLEntity(halvory::test::EntityOf(f.Get()).Get()))), "<null>");
+    for (auto& e : edges)
+        EXPECT_EQ(Taken(MILGetCurveAttribText(MDLEntity(halvory::test::EntityOf(e.Get()).Get()))), "<null>");
+    auto copiedEdges = halvory::test::EdgesOf(copy.Get());
+    EXPECT_EQ(Taken(MILGetCurveAttribText(MDLEntity(halvory::test::EntityOf(copiedEdges[0].Get()).Get()))), "LINE");
+    MILClearCacheAttribs(MDLBody());  // a null body has nothing to clear
+}
+
+TEST_F(MilAttribTest, AllEdgesAddsOnlyTheMissingOnes)
+{
+    auto edges = halvory::test::EdgesOf(body.Get());
+    const ULONG base = halvory::test::RefCount(body.Get());
+    {
+        MILEntityList list;
+        list.Add(edges[3].Get());
+        list.Add(edges[7].Get());
+        MILResult<int> all = MDLBody(body.Get()).GetAllEdges(list);
+        EXPECT_EQ(all.status, MIL_STATUS_OK);
+        EXPECT_EQ(all.value, 12);
+        EXPECT_EQ(list.GetCount(), 12);
+        EXPECT_EQ(halvory::test::RefCount(body.Get()), base + 12);
+        MILEntityList none;
+        EXPECT_EQ(MDLBody().GetAllEdges(none).value, 0);
+    }
+    EXPECT_EQ(halvory::test::RefCount(body.Get()), base);
 }
 
 }  // namespace

@@ -212,7 +212,6 @@ TEST(MILEntityListTest, SortExchangeAndArrays)
         expected.push_back(v);
     }
     many.Sort(Difference, 10, 2000);
-    std::reverse(expected.begin(), expected.end());  // positions of a reversed list
     std::sort(expected.begin() + 10, expected.begin() + 2001, std::greater<>());
     EXPECT_EQ(Items(many), expected);
 

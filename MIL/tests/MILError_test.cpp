@@ -180,8 +180,11 @@ TEST(MILErrorRegistryTest, BaseGrowsWithTheTablesAndCodesFollowIt)
         };
         for (const Case& c : cases) {
             MILErrorEntry e = MILErrorText(c.code);
-            if (c.name) EXPECT_STREQ(e.name, c.name) << c.code;
-            else EXPECT_EQ(e.name, nullptr) << c.code;
+            if (c.name) {
+                EXPECT_STREQ(e.name, c.name) << c.code;
+            } else {
+                EXPECT_EQ(e.name, nullptr) << c.code;
+            }
             EXPECT_EQ(MILErrorModuleOf(c.code), c.module) << c.code;
         }
         EXPECT_EQ(a.Entry(-1).name, nullptr);

@@ -43,9 +43,15 @@ TEST(MILHostArrayTest, CopiesAreBoundedByCountBufferAndArray)
         buffer[MIL_ARRAY_BUFFER_SIZE - 1] = P(mark);
         buffer = MILCopySafeArray(a, c.count);
         const int last = c.copied - 1;
-        if (c.copied > 0) EXPECT_EQ(buffer[last], P(last)) << c.length << " " << c.count;
-        if (c.copied < 12) EXPECT_EQ(buffer[c.copied], P(mark)) << c.length << " " << c.count;
-        if (c.copied < MIL_ARRAY_BUFFER_SIZE) EXPECT_EQ(buffer[MIL_ARRAY_BUFFER_SIZE - 1], P(mark));
+        if (c.copied > 0) {
+            EXPECT_EQ(buffer[last], P(last)) << c.length << " " << c.count;
+        }
+        if (c.copied < 12) {
+            EXPECT_EQ(buffer[c.copied], P(mark)) << c.length << " " << c.count;
+        }
+        if (c.copied < MIL_ARRAY_BUFFER_SIZE) {
+            EXPECT_EQ(buffer[MIL_ARRAY_BUFFER_SIZE - 1], P(mark));
+        }
         EXPECT_EQ(SafeArrayDestroy(a), S_OK);  // left alone, and not left locked
     }
     EXPECT_NE(MILCopySafeArray(nullptr, 10), nullptr);

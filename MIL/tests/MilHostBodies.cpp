@@ -17,9 +17,17 @@ ComPtr<IBody2> MakeBlock(double dx, double dy, double dz)
 ComPtr<IBody2> LoadCrankArm()
 {
     std::vector<ComPtr<IBody2>> bodies;
-    if (FAILED(platform::ImportBodies("/usr/share/opencascade/data/occ/CrankArm.brep", &bodies)) || bodies.empty())
-        return {};
-    return bodies.front();
+    if (FAILED(platform::ImportBodies("/usr/share/opencascade/data/occ/CrankArm.brep", &bodies))) return {};
+    ComPtr<IBody2> largest;
+    long most = 0;
+    for (auto& b : bodies) {
+        long n = 0;
+        if (SUCCEEDED(b->GetFaceCount(&n)) && n > most) {
+            most = n;
+            largest = b;
+        }
+    }
+    return largest;
 }
 
 std::vector<ComPtr<IFace2>> FacesOf(IBody2* body)

@@ -19,7 +19,7 @@ using com::ComPtr;
 
 // A block made by the host's modeller.
 ComPtr<IBody2> MakeBlock(double dx = 10, double dy = 20, double dz = 30);
-// The CrankArm model of OCCT's sample data, or null when it cannot be read.
+// The body with most faces of OCCT's CrankArm sample, or null when it cannot be read.
 ComPtr<IBody2> LoadCrankArm();
 
 std::vector<ComPtr<IFace2>> FacesOf(IBody2* body);

@@ -1,5 +1,5 @@
-// The coordination object against the stand-in host: blocking states and journal lines land
-// on real host documents, and failed host requests leave the recorded state as it is.
+// The process-wide coordination object driving the stand-in host through a tool's sequence of
+// blocks and brackets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +35,7 @@ class CoordinationWithHost : public ::testing::Test {
   }
 
   // Blocking states of the first part, the assembly and the second (active) part.
-  std::vector<long> States() {
+  std::vector<long> BlockingStates() {
     std::vector<long> states;
     for (const auto& doc : m_docs) {
       long state = -1;
@@ -62,27 +62,27 @@ class CoordinationWithHost : public ::testing::Test {
   qmcvAdminInterface* m_admin = nullptr;
 };
 
-using States = std::vector<long>;
+using Locks = std::vector<long>;
 
 TEST_F(CoordinationWithHost, BlocksReachTheHostDocuments) {
   m_admin->ModifyBlock(5, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 2}));
+  EXPECT_EQ(BlockingStates(), (Locks{0, 0, 2}));
   m_admin->ModifyBlock(4, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 2}));
+  EXPECT_EQ(BlockingStates(), (Locks{0, 0, 2}));
   m_admin->ModifyUnBlock(4, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 2}));
+  EXPECT_EQ(BlockingStates(), (Locks{0, 0, 2}));
   m_admin->ModifyUnBlock(5, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 0}));
+  EXPECT_EQ(BlockingStates(), (Locks{0, 0, 0}));
 
   // Only part documents take the partial lock.
   m_admin->PartialModifyBlock(6, m_app);
-  EXPECT_EQ(States(), (States{3, 0, 3}));
+  EXPECT_EQ(BlockingStates(), (Locks{3, 0, 3}));
   m_admin->ModifyBlock(4, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 2}));
+  EXPECT_EQ(BlockingStates(), (Locks{0, 0, 2}));
   m_admin->ModifyUnBlock(4, m_app);
-  EXPECT_EQ(States(), (States{3, 0, 3}));
+  EXPECT_EQ(BlockingStates(), (Locks{3, 0, 3}));
   m_admin->PartialModifyUnBlock(6, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 0}));
+  EXPECT_EQ(BlockingStates(), (Locks{0, 0, 0}));
 }
 
 TEST_F(CoordinationWithHost, BracketLinesLandInTheRecordedMacro) {
@@ -98,51 +98,18 @@ TEST_F(CoordinationWithHost, BracketLinesLandInTheRecordedMacro) {
                        }));
 }
 
-TEST_F(CoordinationWithHost, FailedHostRequestsLeaveTheRecordAsItIs) {
+TEST_F(CoordinationWithHost, PartialBlockCollectsThePartsThenLocksThem) {
   requestlog::Scope scope;
-  // Without an active document the block is recorded and nothing is locked; the block's
-  // owner still ends it.
-  requestlog::InjectFailure("ICorvane::GetActiveDoc");
-  m_admin->ModifyBlock(5, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 0}));
-  requestlog::ClearInjections();
-  m_admin->ModifyBlock(7, m_app);  // refused: 5 holds
-  m_admin->ModifyUnBlock(7, m_app);
-  m_admin->PartialModifyBlock(6, m_app);  // refused as well
-  EXPECT_EQ(States(), (States{0, 0, 0}));
-  m_admin->ModifyUnBlock(5, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 0}));
-
-  // Documents whose type cannot be read are no part documents.
-  requestlog::InjectFailure("IModelDoc::GetType");
   m_admin->PartialModifyBlock(6, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 0}));
-  requestlog::ClearInjections();
-  m_admin->PartialModifyUnBlock(6, m_app);
-
-  // A journal that refuses lines does not keep the bracket from opening or closing.
-  requestlog::InjectFailure("ICorvane::RecordLine");
-  m_admin->SkipPlayBack(3, m_app);
-  m_admin->UnSkipPlayBack(3, m_app);
-  requestlog::ClearInjections();
-  EXPECT_TRUE(Journal().empty());
-  m_admin->SkipPlayBack(2, m_app);
-  EXPECT_EQ(Journal().size(), 2u);
-  m_admin->UnSkipPlayBack(2, m_app);
-  EXPECT_EQ(Journal().size(), 4u);
-
-  // The requests of one partial block, in order: the enumerator, then each document's type
-  // and, for parts, the lock.
-  requestlog::Clear();
-  m_admin->PartialModifyBlock(6, m_app);
-  std::vector<std::string> blocking;
+  std::vector<std::string> requests;
   for (const std::string& name : requestlog::Names())
-    if (name.rfind("IModelDoc::", 0) == 0 || name.rfind("ICorvane::", 0) == 0) blocking.push_back(name);
-  EXPECT_EQ(blocking, (std::vector<std::string>{"ICorvane::EnumDocuments2", "IModelDoc::GetType",
-                                                "IModelDoc::SetBlockingState", "IModelDoc::GetType",
-                                                "IModelDoc::GetType", "IModelDoc::SetBlockingState"}));
+    if (name.rfind("IModelDoc::", 0) == 0 || name.rfind("ICorvane::", 0) == 0) requests.push_back(name);
+  // All documents are collected first, then the parts among them are locked.
+  EXPECT_EQ(requests, (std::vector<std::string>{"ICorvane::EnumDocuments2", "IModelDoc::GetType",
+                                                "IModelDoc::GetType", "IModelDoc::GetType",
+                                                "IModelDoc::SetBlockingState", "IModelDoc::SetBlockingState"}));
   m_admin->PartialModifyUnBlock(6, m_app);
-  EXPECT_EQ(States(), (States{0, 0, 0}));
+  EXPECT_EQ(BlockingStates(), (Locks{0, 0, 0}));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "coordination/tests/HostDouble.h"
+#include "platform/host/RequestLog.h"
+#include "platform/host/app/HostObjects.h"
 
 namespace halvory::test {
 namespace {
@@ -68,40 +69,85 @@ struct Case {
   State before;
   Step call;
   State after;
-  std::vector<std::string> changes;  // blocking-state changes the call made, in order
+  std::vector<std::string> changes;  // blocking-state requests the call made, in order
   std::vector<long> states;          // blocking states of A, B, C afterwards
   std::vector<std::string> journal;  // lines the call recorded
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+namespace requestlog = halvory::platform::requestlog;
+
+// The stand-in host with three open documents: A a part, B an assembly, C a part; A is the
+// active one.
+class HostWithDocuments {
+ public:
+  HostWithDocuments() : m_app(new halvory::host::HostApplication) {
+    for (long type : {halvory::host::kDocPart, halvory::host::kDocAssembly, halvory::host::kDocPart}) {
+      halvory::com::ComPtr<IModelDoc2> doc;
+      m_app->NewDocument(type, doc.Put());
+    }
+    if (!m_app->Documents().empty()) m_app->Activate(m_app->Documents().front().Get());
+  }
+  ~HostWithDocuments() {
+    m_app->Shutdown();
+    m_app->Release();
+  }
+  halvory::host::HostApplication* App() const { return m_app; }
+  const std::vector<halvory::com::ComPtr<halvory::host::HostDocument>>& Docs() const { return m_app->Documents(); }
+  std::vector<long> States() const {
+    std::vector<long> states;
+    for (const auto& doc : Docs()) {
+      long state = -1;
+      doc->AsModelDoc()->GetBlockingState(&state);
+      states.push_back(state);
+    }
+    return states;
+  }
+  std::vector<ULONG> RefCounts() const {
+    std::vector<ULONG> counts;
+    for (const auto& doc : Docs()) counts.push_back(doc->RefCount());
+    return counts;
+  }
+
+ private:
+  halvory::host::HostApplication* m_app;
+};
+
+// The blocking-state requests made since the log was cleared: "set" and "reset", in order.
+std::vector<std::string> BlockingRequests() {
+  std::vector<std::string> changes;
+  for (const std::string& name : requestlog::Names()) {
+    if (name == "IModelDoc::SetBlockingState") changes.push_back("set");
+    if (name == "IModelDoc::ResetBlockingState") changes.push_back("reset");
+  }
+  return changes;
+}
+
 class CoordinationTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CoordinationTable, CallMovesTheStateAsTabled) {
   const Case& c = GetParam();
-  AppDouble* app = new AppDouble;
-  app->Open("A", halvory::host::kDocPart);
-  app->Open("B", halvory::host::kDocAssembly);
-  app->Open("C", halvory::host::kDocPart);
-  {
-    AdminProbe admin;
-    for (const Step& s : c.setup) Apply(admin, s, app);
-    ASSERT_EQ(admin.Snapshot(), c.before);
-    app->BlockingLog().clear();
-    app->Journal().clear();
+  HostWithDocuments host;
+  ASSERT_EQ(host.Docs().size(), 3u);
+  ICorvane* app = host.App();
+  AdminProbe admin;
+  for (const Step& s : c.setup) Apply(admin, s, app);
+  ASSERT_EQ(admin.Snapshot(), c.before);
+  const std::vector<ULONG> refs = host.RefCounts();
+  long journalBefore = 0;
+  app->GetRecordedLineCount(&journalBefore);
 
-    Apply(admin, c.call, app);
-    EXPECT_EQ(admin.Snapshot(), c.after);
-    EXPECT_EQ(app->BlockingLog(), c.changes);
-    std::vector<long> states;
-    for (DocDouble* d : app->Documents()) states.push_back(d->BlockingState());
-    EXPECT_EQ(states, c.states);
-    EXPECT_EQ(app->Journal(), c.journal);
-    // Every document reference the object took was given back.
-    for (DocDouble* d : app->Documents()) EXPECT_EQ(d->RefCount(), 1u) << d->Title();
-  }
-  EXPECT_EQ(app->RefCount(), 1u);
-  app->Release();
+  requestlog::Scope scope;
+  Apply(admin, c.call, app);
+  const std::vector<std::string> changes = BlockingRequests();
+  EXPECT_EQ(admin.Snapshot(), c.after);
+  EXPECT_EQ(changes, c.changes);
+  EXPECT_EQ(host.States(), c.states);
+  std::vector<std::string> journal(host.App()->Journal().begin() + journalBefore, host.App()->Journal().end());
+  EXPECT_EQ(journal, c.journal);
+  // Every document reference the object took was given back.
+  EXPECT_EQ(host.RefCounts(), refs);
 }
 
 const std::vector<std::string> kNone;
@@ -110,20 +156,20 @@ const std::vector<long> kActiveLocked{2, 0, 0};
 const std::vector<long> kPartsLocked{3, 0, 3};
 
 const Case kBlockCases[] = {
-    {"FullBlockLocksTheActiveDocument", {}, kUnblocked, {Call::Block, 5}, Blocked(5), {"A=2"}, kActiveLocked, {}},
+    {"FullBlockLocksTheActiveDocument", {}, kUnblocked, {Call::Block, 5}, Blocked(5), {"set"}, kActiveLocked, {}},
     {"Block3LocksNothing", {}, kUnblocked, {Call::Block, 3}, Blocked(3), kNone, kFree, {}},
     {"Block7LocksNothing", {}, kUnblocked, {Call::Block, 7}, Blocked(7), kNone, kFree, {}},
-    {"PartialBlockLocksEveryOpenPart", {}, kUnblocked, {Call::Partial, 6}, Blocked(6), {"A=3", "C=3"}, kPartsLocked, {}},
+    {"PartialBlockLocksEveryOpenPart", {}, kUnblocked, {Call::Partial, 6}, Blocked(6), {"set", "set"}, kPartsLocked, {}},
     {"PartialBlockFoldsIntoDocumentCompare", {{Call::Running, 0}}, kUnblocked, {Call::Partial, 1}, Blocked(0),
-     {"A=3", "C=3"}, kPartsLocked, {}},
-    {"PartialBlockUnfoldedWithoutDocumentCompare", {}, kUnblocked, {Call::Partial, 8}, Blocked(8), {"A=3", "C=3"},
+     {"set", "set"}, kPartsLocked, {}},
+    {"PartialBlockUnfoldedWithoutDocumentCompare", {}, kUnblocked, {Call::Partial, 8}, Blocked(8), {"set", "set"},
      kPartsLocked, {}},
     {"SecondBlockIsRefused", {{Call::Block, 3}}, Blocked(3), {Call::Block, 5}, Blocked(3), kNone, kFree, {}},
     {"UnblockOfAnotherTypeDoesNothing", {{Call::Block, 3}, {Call::Block, 5}}, Blocked(3), {Call::UnBlock, 5},
      Blocked(3), kNone, kFree, {}},
     {"UnblockWithoutBlockDoesNothing", {}, kUnblocked, {Call::UnBlock, 5}, kUnblocked, kNone, kFree, {}},
     {"PowerSelectionTakesOverAPartialBlock", {{Call::Partial, 6}}, Blocked(6), {Call::Block, 4}, Blocked(4, 6),
-     {"A=reset", "C=reset", "A=2"}, kActiveLocked, {}},
+     {"reset", "reset", "set"}, kActiveLocked, {}},
     {"PowerSelectionTakesOverAFullBlock", {{Call::Block, 5}}, Blocked(5), {Call::Block, 4}, Blocked(4, 5), kNone,
      kActiveLocked, {}},
     {"PowerSelectionOver7LocksNothing", {{Call::Block, 7}}, Blocked(7), {Call::Block, 4}, Blocked(4, 7), kNone, kFree,
@@ -131,15 +177,15 @@ const Case kBlockCases[] = {
     {"PowerSelectionTwiceIsRefused", {{Call::Block, 4}}, Blocked(4), {Call::Block, 4}, Blocked(4), kNone,
      kActiveLocked, {}},
     {"PowerSelectionEndsAndRestoresTheFullBlock", {{Call::Block, 5}, {Call::Block, 4}}, Blocked(4, 5),
-     {Call::UnBlock, 4}, Blocked(5), {"A=reset", "A=2"}, kActiveLocked, {}},
+     {Call::UnBlock, 4}, Blocked(5), {"reset", "set"}, kActiveLocked, {}},
     {"PowerSelectionEndsAndRestoresThePartialBlock", {{Call::Partial, 6}, {Call::Block, 4}}, Blocked(4, 6),
-     {Call::UnBlock, 4}, Blocked(6), {"A=reset", "A=3", "C=3"}, kPartsLocked, {}},
+     {Call::UnBlock, 4}, Blocked(6), {"reset", "set", "set"}, kPartsLocked, {}},
     {"PowerSelectionEndsAndRestores3WithoutTouchingDocuments", {{Call::Block, 3}, {Call::Block, 4}}, Blocked(4, 3),
      {Call::UnBlock, 4}, Blocked(3), kNone, kFree, {}},
     {"Displaced7EndsAndPowerSelectionLocksNow", {{Call::Block, 7}, {Call::Block, 4}}, Blocked(4, 7),
-     {Call::UnBlock, 7}, Blocked(4), {"A=2"}, kActiveLocked, {}},
+     {Call::UnBlock, 7}, Blocked(4), {"set"}, kActiveLocked, {}},
     {"PowerSelectionAloneEnds", {{Call::Block, 7}, {Call::Block, 4}, {Call::UnBlock, 7}}, Blocked(4),
-     {Call::UnBlock, 4}, kUnblocked, {"A=reset"}, kFree, {}},
+     {Call::UnBlock, 4}, kUnblocked, {"reset"}, kFree, {}},
     {"DisplacedFullBlockEndsWhilePowerSelectionHolds", {{Call::Block, 5}, {Call::Block, 4}}, Blocked(4, 5),
      {Call::UnBlock, 5}, Blocked(4), kNone, kActiveLocked, {}},
     {"DisplacedPartialBlockEndsWhilePowerSelectionHolds", {{Call::Partial, 6}, {Call::Block, 4}}, Blocked(4, 6),
@@ -149,17 +195,17 @@ const Case kBlockCases[] = {
     {"UnfoldedPartialBlockOverABlockIsRefused", {{Call::Partial, 6}}, Blocked(6), {Call::Partial, 2}, Blocked(6),
      kNone, kPartsLocked, {}},
     {"FoldedPartialBlockReplacesTheBlock", {{Call::Running, 0}, {Call::Block, 5}}, Blocked(5), {Call::Partial, 8},
-     Blocked(0), {"A=3", "C=3"}, {3, 0, 3}, {}},
+     Blocked(0), {"set", "set"}, {3, 0, 3}, {}},
     {"FoldedPartialBlockLocksAgain", {{Call::Running, 0}, {Call::Partial, 0}}, Blocked(0), {Call::Partial, 1},
-     Blocked(0), {"A=3", "C=3"}, kPartsLocked, {}},
+     Blocked(0), {"set", "set"}, kPartsLocked, {}},
     {"FoldedPartialUnblockEndsTheDocumentCompareBlock", {{Call::Running, 0}, {Call::Partial, 0}}, Blocked(0),
-     {Call::PartialUn, 1}, kUnblocked, {"A=reset", "C=reset"}, kFree, {}},
+     {Call::PartialUn, 1}, kUnblocked, {"reset", "reset"}, kFree, {}},
     {"PartialUnblockEndsItsBlock", {{Call::Partial, 6}}, Blocked(6), {Call::PartialUn, 6}, kUnblocked,
-     {"A=reset", "C=reset"}, kFree, {}},
+     {"reset", "reset"}, kFree, {}},
     {"PartialUnblockOfAnotherTypeDoesNothing", {{Call::Partial, 6}}, Blocked(6), {Call::PartialUn, 2}, Blocked(6),
      kNone, kPartsLocked, {}},
     {"FullUnblockReleasesTheActiveDocument", {{Call::Block, 5}}, Blocked(5), {Call::UnBlock, 5}, kUnblocked,
-     {"A=reset"}, kFree, {}},
+     {"reset"}, kFree, {}},
     {"Unblock3TouchesNoDocument", {{Call::Block, 3}}, Blocked(3), {Call::UnBlock, 3}, kUnblocked, kNone, kFree, {}},
 };
 
@@ -217,44 +263,44 @@ TEST(qmcvAdminInterface, RunningFlagsKeepToTheirRange) {
 TEST(qmcvAdminInterface, WithoutHostAnswersTheStateStillChanges) {
   const struct {
     const char* what;
-    bool nullApp;
-    bool noActive;
-    bool noEnumerator;
-    bool noJournal;
+    const char* failing;  // the host request made to fail, or null for no application at all
+    std::vector<std::string> changes;
+    size_t lines;
   } hosts[] = {
-      {"no application", true, false, false, false},
-      {"no active document", false, true, false, false},
-      {"no document enumerator", false, false, true, false},
-      {"journal refused", false, false, false, true},
+      {"no application", nullptr, {}, 0},
+      {"no active document", "ICorvane::GetActiveDoc", {"set", "set", "reset", "reset"}, 4},
+      {"no document enumerator", "ICorvane::EnumDocuments2", {"set", "reset"}, 4},
+      {"no document type", "IModelDoc::GetType", {"set", "reset"}, 4},
+      {"journal refused", "ICorvane::RecordLine", {"set", "reset", "set", "set", "reset", "reset"}, 0},
   };
   for (const auto& h : hosts) {
-    AppDouble* app = new AppDouble;
-    if (!h.noActive) app->Open("A", halvory::host::kDocPart);
-    app->m_refuseEnumerator = h.noEnumerator;
-    app->m_refuseJournal = h.noJournal;
-    ICorvane* host = h.nullApp ? nullptr : app;
+    HostWithDocuments host;
+    ICorvane* app = h.failing ? host.App() : nullptr;
+    const std::vector<ULONG> refs = host.RefCounts();
+    requestlog::Scope scope;
+    if (h.failing) requestlog::InjectFailure(h.failing);
+    std::vector<std::string> changes;
     {
       AdminProbe admin;
-      admin.ModifyBlock(5, host);
+      admin.ModifyBlock(5, app);
       EXPECT_EQ(admin.Snapshot(), Blocked(5)) << h.what;
-      admin.ModifyUnBlock(5, host);
-      admin.PartialModifyBlock(6, host);
+      admin.ModifyUnBlock(5, app);
+      admin.PartialModifyBlock(6, app);
       EXPECT_EQ(admin.Snapshot(), Blocked(6)) << h.what;
-      admin.PartialModifyUnBlock(6, host);
+      admin.PartialModifyUnBlock(6, app);
       EXPECT_EQ(admin.Snapshot(), kUnblocked) << h.what;
-      admin.SkipPlayBack(3, host);
+      admin.SkipPlayBack(3, app);
       EXPECT_EQ(admin.Snapshot(), (State{false, -1, -1, true, 3})) << h.what;
-      admin.UnSkipPlayBack(3, host);
+      admin.UnSkipPlayBack(3, app);
       EXPECT_EQ(admin.Snapshot(), kUnblocked) << h.what;
+      changes = BlockingRequests();
     }
-    const bool journalled = !h.nullApp && !h.noJournal;
-    EXPECT_EQ(app->Journal().size(), journalled ? 4u : 0u) << h.what;
-    std::vector<std::string> changes;
-    if (!h.nullApp && !h.noActive) changes = {"A=2", "A=reset"};
-    if (!h.nullApp && !h.noActive && !h.noEnumerator) changes.insert(changes.end(), {"A=3", "A=reset"});
-    EXPECT_EQ(app->BlockingLog(), changes) << h.what;
-    for (DocDouble* d : app->Documents()) EXPECT_EQ(d->RefCount(), 1u) << h.what;
-    app->Release();
+    // Without the active document the partial lock still reaches the parts, without the
+    // enumerator the full lock still reaches the active document.
+    EXPECT_EQ(changes, h.changes) << h.what;
+    EXPECT_EQ(host.App()->Journal().size(), h.lines) << h.what;
+    EXPECT_EQ(host.States(), (std::vector<long>{0, 0, 0})) << h.what;
+    EXPECT_EQ(host.RefCounts(), refs) << h.what;
   }
 }
 
@@ -285,17 +331,15 @@ TEST(qmcvAdminInterface, OneObjectUntilItsFinalRelease) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_FALSE(fresh->GetToolRunning(-1));
   // A fresh object takes any block and opens any bracket.
-  AppDouble* app = new AppDouble;
-  app->Open("A", halvory::host::kDocPart);
-  fresh->ModifyBlock(5, app);
-  fresh->SkipPlayBack(0, app);
-  EXPECT_EQ(app->BlockingLog(), (std::vector<std::string>{"A=2"}));
-  EXPECT_EQ(app->Journal(), (std::vector<std::string>{kOpen1, kOpen2}));
-  fresh->ModifyUnBlock(5, app);
-  fresh->UnSkipPlayBack(0, app);
+  HostWithDocuments host;
+  fresh->ModifyBlock(5, host.App());
+  fresh->SkipPlayBack(0, host.App());
+  EXPECT_EQ(host.States(), (std::vector<long>{2, 0, 0}));
+  EXPECT_EQ(host.App()->Journal(), (std::vector<std::string>{kOpen1, kOpen2}));
+  fresh->ModifyUnBlock(5, host.App());
+  fresh->UnSkipPlayBack(0, host.App());
   fresh->ExternalRelease();
   EXPECT_EQ(qmcvAdminInterface::m_pSelf, nullptr);
-  app->Release();
 }
 
 TEST(qmcvAdminInterface, ReleasingAnotherObjectLeavesTheProcessObject) {

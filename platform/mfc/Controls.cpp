@@ -679,3 +679,78 @@ bool CTabCtrl::UserSelect(int index) {
   NotifyParent(changed);
   return true;
 }
+
+// CToolTipCtrl -----------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
+
+BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
+  return CWnd::Create("tooltips_class32", "", style, CRect(), parent, 0);
+}
+
+CToolTipCtrl::Tool* CToolTipCtrl::Find(CWnd* wnd, UINT_PTR toolId) {
+  return const_cast<Tool*>(static_cast<const CToolTipCtrl*>(this)->Find(wnd, toolId));
+}
+
+const CToolTipCtrl::Tool* CToolTipCtrl::Find(CWnd* wnd, UINT_PTR toolId) const {
+  HWND h = wnd ? wnd->m_hWnd : nullptr;
+  for (const Tool& t : m_tools)
+    if (t.wnd == h && t.id == toolId) return &t;
+  return nullptr;
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* wnd, LPCTSTR text, LPCRECT rect, UINT_PTR toolId) {
+  if (!wnd || !wnd->m_hWnd) return FALSE;
+  CRect r = rect ? CRect(*rect) : CRect();
+  if (Tool* t = Find(wnd, toolId)) {
+    t->text = text;
+    t->rect = r;
+    return TRUE;
+  }
+  m_tools.push_back(Tool{wnd->m_hWnd, toolId, CString(text), r});
+  return TRUE;
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* wnd, UINT textId, LPCRECT rect, UINT_PTR toolId) {
+  CString text;
+  if (!text.LoadString(textId)) return FALSE;
+  return AddTool(wnd, text.GetString(), rect, toolId);
+}
+
+void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR toolId) {
+  HWND h = wnd ? wnd->m_hWnd : nullptr;
+  std::erase_if(m_tools, [&](const Tool& t) { return t.wnd == h && t.id == toolId; });
+}
+
+void CToolTipCtrl::UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR toolId) {
+  if (Tool* t = Find(wnd, toolId)) t->text = text;
+}
+
+void CToolTipCtrl::GetText(CString& text, CWnd* wnd, UINT_PTR toolId) const {
+  const Tool* t = Find(wnd, toolId);
+  text = t ? t->text : CString();
+}
+
+void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect) {
+  if (Tool* t = Find(wnd, toolId); t && rect) t->rect = *rect;
+}
+
+// CBitmapButton ----------------------------------------------------------------------------
+
+BOOL CBitmapButton::LoadBitmaps(UINT upId, UINT downId, UINT focusId, UINT disabledId) {
+  m_bitmap.DeleteObject();
+  m_bitmapSel.DeleteObject();
+  m_bitmapFocus.DeleteObject();
+  m_bitmapDisabled.DeleteObject();
+  if (!m_bitmap.LoadBitmap(upId)) return FALSE;
+  if (downId) m_bitmapSel.LoadBitmap(downId);
+  if (focusId) m_bitmapFocus.LoadBitmap(focusId);
+  if (disabledId) m_bitmapDisabled.LoadBitmap(disabledId);
+  return TRUE;
+}
+
+void CBitmapButton::SizeToContent() {
+  CSize size = m_bitmap.GetBitmapDimension();
+  if (size.cx > 0) MoveWindow(m_rect.left, m_rect.top, size.cx, size.cy);
+}

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/mfc/CBitmap.h"
 #include "platform/mfc/CWnd.h"
 
 class CImageList;
@@ -379,4 +380,57 @@ class CTabCtrl : public CWnd {
   std::vector<Item> m_items;
   int m_cur = -1;
   CImageList* m_images = nullptr;
+};
+
+// Tool tips: tools (a window and an id) with their texts.
+class CToolTipCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolTipCtrl)
+
+ public:
+  BOOL Create(CWnd* parent, DWORD style = 0);
+  // The text may be a string id of the current resource source (missing: FALSE).
+  BOOL AddTool(CWnd* wnd, LPCTSTR text, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
+  BOOL AddTool(CWnd* wnd, UINT textId, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
+  void DelTool(CWnd* wnd, UINT_PTR toolId = 0);
+  void UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR toolId = 0);
+  void GetText(CString& text, CWnd* wnd, UINT_PTR toolId = 0) const;
+  void SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect);
+  int GetToolCount() const { return int(m_tools.size()); }
+  void Activate(BOOL active) { m_active = active != FALSE; }
+  bool IsActive() const { return m_active; }
+  int SetMaxTipWidth(int width) {
+    int old = m_maxWidth;
+    m_maxWidth = width;
+    return old;
+  }
+  void SetDelayTime(UINT) {}
+  void RelayEvent(MSG*) {}
+
+ private:
+  struct Tool {
+    HWND wnd;
+    UINT_PTR id;
+    CString text;
+    CRect rect;
+  };
+  Tool* Find(CWnd* wnd, UINT_PTR toolId);
+  const Tool* Find(CWnd* wnd, UINT_PTR toolId) const;
+  std::vector<Tool> m_tools;
+  bool m_active = true;
+  int m_maxWidth = -1;
+};
+
+// A push button drawn from bitmaps of the resource file (up, down, focused, disabled).
+class CBitmapButton : public CButton {
+  DECLARE_DYNAMIC(CBitmapButton)
+
+ public:
+  // FALSE when the first bitmap is missing; later ones are optional.
+  BOOL LoadBitmaps(UINT upId, UINT downId = 0, UINT focusId = 0, UINT disabledId = 0);
+  void SizeToContent();
+
+  CBitmap m_bitmap;
+  CBitmap m_bitmapSel;
+  CBitmap m_bitmapFocus;
+  CBitmap m_bitmapDisabled;
 };

@@ -110,6 +110,14 @@ std::optional<std::string> DefaultUserAgent::ChooseFolder(const FolderDialogRequ
   return std::nullopt;
 }
 
+UINT DefaultUserAgent::ChooseMenuItem(const MenuRequest& request) {
+  UserAgentEvent e;
+  e.kind = UserAgentEvent::Kind::Menu;
+  for (const auto& item : request.items) e.text += (e.text.empty() ? "" : "|") + item.text;
+  Record(std::move(e));
+  return 0;
+}
+
 // DialogScript ------------------------------------------------------------------------------
 
 DialogScript& DialogScript::SetText(int id, std::string text) {
@@ -154,6 +162,34 @@ ScriptedUserAgent& ScriptedUserAgent::ExpectFile(std::optional<std::string> path
 ScriptedUserAgent& ScriptedUserAgent::ExpectFolder(std::optional<std::string> path) {
   m_queue.emplace_back(FolderAnswer{std::move(path)});
   return *this;
+}
+
+ScriptedUserAgent& ScriptedUserAgent::ExpectMenu(UINT id) {
+  m_queue.emplace_back(MenuAnswer{id});
+  return *this;
+}
+
+UINT ScriptedUserAgent::ChooseMenuItem(const MenuRequest& request) {
+  UserAgentEvent e;
+  e.kind = UserAgentEvent::Kind::Menu;
+  for (const auto& item : request.items) e.text += (e.text.empty() ? "" : "|") + item.text;
+  auto* expected = m_queue.empty() ? nullptr : std::get_if<MenuAnswer>(&m_queue.front());
+  UINT answer = 0;
+  if (!expected) {
+    Problem("unexpected menu \"" + e.text + "\"");
+  } else {
+    bool offered = expected->id == 0;
+    for (const auto& item : request.items)
+      if (item.id == expected->id && item.enabled) offered = true;
+    if (offered)
+      answer = expected->id;
+    else
+      Problem("menu command " + std::to_string(expected->id) + " is not an enabled item of \"" + e.text + "\"");
+    m_queue.pop_front();
+  }
+  e.answer = answer;
+  Record(std::move(e));
+  return answer;
 }
 
 int ScriptedUserAgent::AnswerMessageBox(const MessageBoxRequest& request) {

@@ -35,6 +35,18 @@ struct FileDialogRequest {
   DWORD flags = 0;
 };
 
+struct MenuChoice {
+  UINT id = 0;
+  std::string text;
+  bool enabled = true;
+  bool checked = false;
+};
+
+// A pop-up menu's commands (separators and sub-menus left out).
+struct MenuRequest {
+  std::vector<MenuChoice> items;
+};
+
 struct FolderDialogRequest {
   std::string title;
   std::string startFolder;
@@ -54,6 +66,8 @@ class UserAgent {
   // The chosen path, or nothing for cancel.
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) = 0;
+  // The command picked from a pop-up menu; 0 dismisses it.
+  virtual UINT ChooseMenuItem(const MenuRequest& request) { return 0; }
 };
 
 // The default button of a message box type (MB_DEFBUTTONn picks among the type's buttons).
@@ -63,9 +77,9 @@ bool IsMessageBoxAnswer(UINT type, int answer);
 
 // What an agent was asked and what it answered.
 struct UserAgentEvent {
-  enum class Kind { MessageBox, Dialog, FileDialog, FolderDialog };
+  enum class Kind { MessageBox, Dialog, FileDialog, FolderDialog, Menu };
   Kind kind = Kind::MessageBox;
-  std::string text;     // message text; dialog caption; file/folder dialog title
+  std::string text;     // message text; dialog caption; file/folder dialog title; menu texts
   std::string caption;  // message box caption
   UINT type = 0;        // message box type; dialog template id
   INT_PTR answer = 0;   // button / DoModal result / IDOK or IDCANCEL for file and folder
@@ -94,6 +108,8 @@ class DefaultUserAgent : public RecordingUserAgent {
   void RunDialog(CDialog& dialog) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) override;
+  // Dismisses the menu (answers 0).
+  UINT ChooseMenuItem(const MenuRequest& request) override;
 };
 
 // Steps a scripted agent performs on a dialog, in order. A step that cannot be done (no such
@@ -139,11 +155,14 @@ class ScriptedUserAgent : public RecordingUserAgent {
   ScriptedUserAgent& ExpectDialog(DialogScript script);
   ScriptedUserAgent& ExpectFile(std::optional<std::string> path);
   ScriptedUserAgent& ExpectFolder(std::optional<std::string> path);
+  // Picks command `id` (0: dismiss) from the next pop-up menu.
+  ScriptedUserAgent& ExpectMenu(UINT id);
 
   int AnswerMessageBox(const MessageBoxRequest& request) override;
   void RunDialog(CDialog& dialog) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) override;
+  UINT ChooseMenuItem(const MenuRequest& request) override;
 
   // Requests nobody scripted, answers that did not fit and steps that could not be done.
   // A request without a matching script entry is answered as the default agent would.
@@ -161,7 +180,10 @@ class ScriptedUserAgent : public RecordingUserAgent {
   struct FolderAnswer {
     std::optional<std::string> path;
   };
-  using Entry = std::variant<MessageBoxAnswer, DialogScript, FileAnswer, FolderAnswer>;
+  struct MenuAnswer {
+    UINT id;
+  };
+  using Entry = std::variant<MessageBoxAnswer, DialogScript, FileAnswer, FolderAnswer, MenuAnswer>;
 
   void Problem(std::string text) { m_problems.push_back(std::move(text)); }
   void RunStep(CDialog& dialog, const DialogScript::Step& step);

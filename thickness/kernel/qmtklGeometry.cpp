@@ -3,6 +3,7 @@
 #include "thickness/kernel/qmtklEntity.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -946,15 +947,20 @@ int qmtklPointInPolygon(const double* xyz, int count, const double point[3])
     const int i1 = drop == 2 ? 1 : 2;
     if (count < 1 || !xyz)
         return 0;
-    double* flat = new double[size_t(count) * 2];
+    // Small polygons (the usual case) stay on the stack.
+    double local[2 * 64];
+    std::vector<double> large;
+    double* flat = local;
+    if (count > 64) {
+        large.resize(size_t(count) * 2);
+        flat = large.data();
+    }
     for (int i = 0; i < count; ++i) {
         flat[2 * i] = xyz[3 * i + i0];
         flat[2 * i + 1] = xyz[3 * i + i1];
     }
     const double p2[2] = {point[i0], point[i1]};
-    const int inside = qmtklPointInPolygon2D(flat, count, p2);
-    delete[] flat;
-    return inside;
+    return qmtklPointInPolygon2D(flat, count, p2);
 }
 
 // ---- plane frame ---------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 
 qmtklLibFacet::qmtklLibFacet(qmtklLibVertex* v0, qmtklLibVertex* v1, qmtklLibVertex* v2, int id, qmtklLibFace* face,
                              void* userData)
-    : m_pFace(face), m_pVertices{v0, v1, v2}, m_nId(id), m_pUserData(userData)
+    : m_nId(id), m_pFace(face), m_pVertices{v0, v1, v2}, m_pUserData(userData)
 {
 }
 

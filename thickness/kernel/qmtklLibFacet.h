@@ -145,6 +145,7 @@ public:
 
 private:
     int m_nSelected = 0;
+    int m_nId; // kept beside the other int so that no padding is wasted per facet
     double m_dRayDistance = -1.0;
     qmtklLibFace* m_pFace;
     qmtklLibFacet* m_pOpposite = nullptr;
@@ -154,7 +155,6 @@ private:
     double m_normal[3] = {0, 0, 0};
     double m_referencePoint[3] = {0, 0, 0};
     double m_dValue = -1.0;
-    int m_nId;
     void* m_pUserData;
     qmtklFacetDetails* m_pDetails = nullptr;
     int m_nVisited = 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MIL/MILError.h"
+#include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
 
 MILResult<int> MDLBody::GetNumFaces() const
@@ -59,5 +60,32 @@ MILResult<int> MDLBody::GetAllFaces(MILEntityList& list) const
         if (face) face->Release();
     }
     result.value = n;
+    return result;
+}
+
+MILResult<int> MDLBody::GetAllEdges(MILEntityList& list) const
+{
+    MILResult<int> result;
+    IBody2* body = GetHostPtr();
+    if (!body) return result;
+    IBody2Ex* extended = nullptr;
+    if (body->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(&extended)) != S_OK || !extended) {
+        if (extended) extended->Release();
+        return result;
+    }
+    long count = 0;
+    if (extended->GetEdgeCount(&count) != S_OK || count <= 0) {
+        extended->Release();
+        return result;
+    }
+    std::vector<IEdge*> edges(static_cast<size_t>(count), nullptr);
+    HRESULT hr = extended->IGetEdges(count, edges.data());
+    extended->Release();
+    for (IEdge* edge : edges) {
+        if (hr == S_OK) list.AddUnique(edge);
+        if (edge) edge->Release();
+    }
+    if (hr != S_OK) return result;
+    result.value = list.GetCount();
     return result;
 }

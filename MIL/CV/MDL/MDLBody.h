@@ -17,4 +17,7 @@ public:
     // Adds every face (counted, duplicates not checked) and answers the body's face count; a
     // body without faces leaves the list as it was.
     MILResult<int> GetAllFaces(MILEntityList& list) const;
+    // Adds the body's edges that the list lacks and answers the list's count afterwards. A
+    // failing host request gives status 0 and value 0 without a report.
+    MILResult<int> GetAllEdges(MILEntityList& list) const;
 };

@@ -90,6 +90,18 @@ TEST(ScriptRunner, WalksChangesAndPrintsState) {
   EXPECT_NE(r.out.find("configuration=Plain"), std::string::npos) << r.out;
 }
 
+TEST(ScriptRunner, CommandsAndCallsReachTheAddIn) {
+  ScriptResult r = RunScript(
+      "addin " HALVORY_TEST_ADDIN "\n"
+      "call Ping 3\n"
+      "command Ping\n"
+      "call Missing\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.out.find("Ping -> pong 3\n"), std::string::npos) << r.out;
+  // "command" passes no argument: the add-in's method refuses the call.
+  EXPECT_NE(r.err.find("test.cvs:3: \"Ping\" failed (0x8002000E)"), std::string::npos) << r.err;
+}
+
 TEST(ScriptRunner, ProgramExitCodes) {
   std::ostringstream out, err;
   const char* usage[] = {"cvhost", "--bogus"};

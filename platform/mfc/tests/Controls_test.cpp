@@ -233,3 +233,50 @@ TEST_F(ControlsTest, ListControlItemsSubItemsAndSelection) {
 
 }  // namespace
 }  // namespace halvory::test
+
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/mfc/tests/TestResources.h"
+
+namespace halvory::test {
+namespace {
+
+TEST_F(ControlsTest, ToolTipsKeepTextsPerTool) {
+  CurrentResources resources(R"({"strings": {"900": "Faces of the body"}})");
+  CButton button;
+  button.Create("b", WS_CHILD, CRect(), &panel, 60);
+  CToolTipCtrl tips;
+  ASSERT_TRUE(tips.Create(&panel));
+  EXPECT_TRUE(tips.AddTool(&button, "Run the check"));
+  EXPECT_TRUE(tips.AddTool(&panel, 900u, CRect(0, 0, 10, 10), 1));
+  EXPECT_FALSE(tips.AddTool(&panel, 901u, nullptr, 2));  // missing string
+  CString text;
+  tips.GetText(text, &panel, 1);
+  EXPECT_EQ(text, "Faces of the body");
+  tips.UpdateTipText("Run now", &button);
+  tips.GetText(text, &button);
+  EXPECT_EQ(text, "Run now");
+  EXPECT_EQ(tips.GetToolCount(), 2);
+  tips.DelTool(&button);
+  EXPECT_EQ(tips.GetToolCount(), 1);
+}
+
+TEST(CWinApp, OneApplicationPerModuleWithAWaitCursorCount) {
+  CWinApp app("Pellumo");
+  EXPECT_EQ(AfxGetApp(), &app);
+  EXPECT_STREQ(AfxGetAppName(), "Pellumo");
+  {
+    CWaitCursor wait;
+    EXPECT_TRUE(app.IsWaitCursorShown());
+    app.DoWaitCursor(1);
+    EXPECT_EQ(app.GetWaitCursorCount(), 2);
+    app.DoWaitCursor(-1);
+  }
+  EXPECT_FALSE(app.IsWaitCursorShown());
+  app.DoWaitCursor(-1);  // never below none
+  EXPECT_EQ(app.GetWaitCursorCount(), 0);
+  halvory::platform::SetAppName("");
+}
+
+}  // namespace
+}  // namespace halvory::test

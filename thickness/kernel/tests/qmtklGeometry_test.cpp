@@ -487,6 +487,14 @@ TEST(qmtklGeometry, PointInPolygon3DDropsTheDominantAxis)
     const double tilted[] = {0, 0, 0, 2, 0, 1, 2, 2, 1, 0, 2, 0};
     EXPECT_EQ(qmtklPointInPolygon(tilted, 4, V3{{1, 1, 0.5}}), 1);
     EXPECT_EQ(qmtklPointInPolygon(tilted, 4, V3{{3, 1, 0.5}}), 0);
+    // A circle of 100 points in the y = 2 plane.
+    std::vector<double> circle;
+    for (int i = 0; i < 100; ++i) {
+        const double a = 2 * kPi * i / 100;
+        circle.insert(circle.end(), {10 * std::cos(a), 2, 10 * std::sin(a)});
+    }
+    EXPECT_EQ(qmtklPointInPolygon(circle.data(), 100, V3{{9.5, 2, 0.5}}), 1);
+    EXPECT_EQ(qmtklPointInPolygon(circle.data(), 100, V3{{7.2, 2, 7.2}}), 0);
 }
 
 TEST(qmtklGeometry, PlaneAxesFrames)

@@ -195,6 +195,11 @@ TEST(qmtklRun, BadArgumentsAreErrorsNotCrashes)
     // An empty body has no search structure: a failure, never a success.
     EXPECT_EQ(qmtklRun(&s.handle, &s.params, qmtkl1RayThicknessOfFacet, 5, 0, nullptr, nullptr),
               qmtklRunNoSearchStructure);
+    // Once the body has facets a new run builds a structure: the failed one was not kept.
+    qmtklLibBody* late = qmtklFindBody(&s.handle, 5);
+    BuildFaceByFace(*late, MeshBox(4, 4, 4, 0.1), true);
+    EXPECT_EQ(qmtklRun(&s.handle, &s.params, qmtkl1RayThicknessOfFacet, 5, 0, nullptr, nullptr), qmtklRunSucceeded);
+    EXPECT_NEAR(late->GetFace(0)->GetFacet(0)->GetValue(), 4.0, 1e-9);
     // Unknown face ids are skipped.
     const int ids[] = {77, 1};
     EXPECT_EQ(qmtklRun(&s.handle, &s.params, qmtkl1RayThicknessOfFacet, 0, 2, ids, nullptr), qmtklRunSucceeded);
