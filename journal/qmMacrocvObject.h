@@ -8,7 +8,7 @@
 #include "platform/mfc/CString.h"
 
 // Variable types of the macro language, with the name written after "As".
-enum qmcvMacroVarType_e {
+enum qmcvMacroVarType_e : int {
   qmcvMacroVarLong = 0,
   qmcvMacroVarDouble = 1,
   qmcvMacroVarString = 2,

@@ -155,10 +155,20 @@ HostDocument* ScriptRunner::Active(int line) {
   return d;
 }
 
-bool ScriptRunner::LoadAddIn(const std::string& path) {
-  BstrArg p(path);
+bool ScriptRunner::LoadAddIn(const std::string& pathOrClass) {
+  // A library path, or a COM class ("{CLSID}" or ProgID) whose registered library is loaded.
+  std::error_code ec;
+  bool isFile = fs::exists(pathOrClass, ec) || pathOrClass.find('/') != std::string::npos;
+  std::string path = pathOrClass;
   long result = 1;
-  m_app.LoadAddIn(p.b, &result);
+  if (isFile) {
+    BstrArg p(path);
+    m_app.LoadAddIn(p.b, &result);
+  } else if (m_app.LoadAddInByClass(pathOrClass)) {
+    result = 0;
+    std::vector<std::string> loaded = m_app.AddIns();
+    if (!loaded.empty()) path = loaded.back();
+  }
   if (result != 0) {
     m_err << "cvhost: " << (m_app.LastError().empty() ? path + ": the add-in did not start" : m_app.LastError())
           << "\n";
@@ -516,8 +526,11 @@ int RunCvhost(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string script, samples, addin;
   std::vector<std::string> files;
   const char* usage =
-      "usage: cvhost [--script FILE] [--samples FOLDER] [--addin LIBRARY] [MODEL...]\n"
-      "Runs the stand-in host headless: loads the add-in, opens the models, runs the script.\n";
+      "usage: cvhost [--script FILE] [--samples FOLDER] [--addin LIBRARY|CLASS] [--registered-addins]\n"
+      "              [MODEL...]\n"
+      "Runs the stand-in host headless: loads the add-in (by library path, by COM class, or every\n"
+      "add-in registered for the host), opens the models, runs the script.\n";
+  bool registered = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& into) {
@@ -534,6 +547,8 @@ int RunCvhost(int argc, char** argv, std::ostream& out, std::ostream& err) {
       if (!value(samples)) return 2;
     } else if (a == "--addin") {
       if (!value(addin)) return 2;
+    } else if (a == "--registered-addins") {
+      registered = true;
     } else if (a == "--help" || a == "-h") {
       out << usage << "\n" << kHelp;
       return 0;
@@ -556,7 +571,14 @@ int RunCvhost(int argc, char** argv, std::ostream& out, std::ostream& err) {
     fs::create_directories(tmpBase, ec);
     std::string tmpl = (tmpBase / "cvhost-XXXXXX").string();
     if (mkdtemp(tmpl.data())) runner.SetVariable("tmp", tmpl);
-    if (!addin.empty() && !runner.LoadAddIn(addin)) ok = false;
+    if (registered) {
+      app->LoadRegisteredAddIns();
+      if (!app->LastError().empty()) {
+        err << "cvhost: " << app->LastError() << "\n";
+        ok = false;
+      }
+    }
+    if (ok && !addin.empty() && !runner.LoadAddIn(addin)) ok = false;
     for (size_t i = 0; ok && i < files.size(); ++i)
       ok = runner.RunLine("open \"" + files[i] + "\"", int(i + 1));
     if (ok && !script.empty()) ok = runner.RunFile(script);

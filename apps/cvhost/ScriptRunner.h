@@ -19,8 +19,9 @@ class ScriptRunner {
   ~ScriptRunner();
 
   void SetVariable(const std::string& name, const std::string& value);
-  // Loads an add-in library the way the host does (InitUserDLL3 with the application).
-  bool LoadAddIn(const std::string& path);
+  // Loads an add-in the way the host does (InitUserDLL3 with the application): by library
+  // path, or by COM class ("{CLSID}" or ProgID) through the class registry.
+  bool LoadAddIn(const std::string& pathOrClass);
   // Runs a whole script; stops at the first failing line. True when every line succeeded.
   bool RunFile(const std::string& path);
   bool RunText(const std::string& text, const std::string& name);

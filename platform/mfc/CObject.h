@@ -5,6 +5,30 @@
 
 #include "platform/mfc/UiTypes.h"
 
+// Markers and checks of the class library's sources. Checks are those of a release build:
+// ASSERT compiles its condition without running it, VERIFY runs it.
+#ifndef afx_msg
+#define afx_msg
+#endif
+#ifndef AFX_EXT_CLASS
+#define AFX_EXT_CLASS
+#endif
+#ifndef ASSERT
+#define ASSERT(f) ((void)sizeof(!(f)))
+#endif
+#ifndef VERIFY
+#define VERIFY(f) ((void)(f))
+#endif
+#ifndef ASSERT_VALID
+#define ASSERT_VALID(p) ((void)sizeof(p))
+#endif
+#ifndef TRACE
+#define TRACE(...) ((void)0)
+#endif
+#ifndef UNUSED_ALWAYS
+#define UNUSED_ALWAYS(x) ((void)(x))
+#endif
+
 class CObject;
 class CArchive;
 class CDumpContext;

@@ -172,7 +172,8 @@ void CPropertySheet::OnCancel() {
 
 BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == ID_APPLY_NOW && HIWORD(wParam) == BN_CLICKED) {
-    ApplyAll();
+    if (ApplyAll())
+      if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(FALSE);
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UiState.h"
 #include "platform/mfc/UserAgent.h"
 
@@ -407,7 +408,13 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate) {
 
 CWnd* CDataExchange::PrepareCtrl(int id) {
   CWnd* item = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(id) : nullptr;
-  if (!item) Fail();
+  if (!item) {
+    // The code and the dialog template disagree: say so where resource problems are told.
+    CString caption;
+    if (m_pDlgWnd) m_pDlgWnd->GetWindowText(caption);
+    halvory::platform::SetLastResourceError("dialog \"" + caption.str() + "\" has no control " + std::to_string(id));
+    Fail();
+  }
   return item;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/win/Shell.h"
 #include "platform/win/WinTypes.h"
 
 using INT_PTR = std::intptr_t;
@@ -130,8 +131,5 @@ constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
-// Show states.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOW = 5;
-constexpr int SW_SHOWNA = 8;
+// Show states: SW_HIDE, SW_SHOWNORMAL, SW_SHOW come with platform/win's shell calls.
+constexpr INT SW_SHOWNA = 8;

@@ -8,6 +8,8 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 #include "platform/host/app/HostUserAgent.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/win/Registry.h"
 
 namespace halvory::host {
 namespace {
@@ -184,6 +186,50 @@ std::vector<std::string> HostApplication::AddIns() const {
   return r;
 }
 
+bool HostApplication::LoadAddInByClass(const std::string& classText) {
+  CLSID clsid{};
+  bool ok = classText.size() && classText[0] == '{' ? com::TryParseGuid(classText, clsid)
+                                                    : SUCCEEDED(CLSIDFromProgID(classText.c_str(), &clsid));
+  if (!ok) {
+    m_lastError = classText + ": no such add-in class is registered";
+    return false;
+  }
+  std::string path = com::InprocServerPath(clsid);
+  if (path.empty()) {
+    m_lastError = classText + ": the class has no library registered";
+    return false;
+  }
+  BSTR p = SysAllocStringFrom(path);
+  long result = 1;
+  LoadAddIn(p, &result);
+  SysFreeString(p);
+  return result == 0;
+}
+
+int HostApplication::LoadRegisteredAddIns() {
+  HKEY apps = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Applications", 0, KEY_READ, &apps) != ERROR_SUCCESS)
+    return 0;
+  std::vector<std::string> classes;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD len = sizeof(name);
+    if (RegEnumKeyEx(apps, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(apps, name, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+    char value[128] = {};
+    DWORD size = sizeof(value) - 1, type = 0;
+    if (RegQueryValueEx(key, "CLSID", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+        type == REG_SZ)
+      classes.emplace_back(value);
+    RegCloseKey(key);
+  }
+  RegCloseKey(apps);
+  int started = 0;
+  for (const auto& c : classes) started += LoadAddInByClass(c) ? 1 : 0;
+  return started;
+}
+
 std::vector<IDispatch*> HostApplication::AddInObjects() const {
   std::vector<IDispatch*> r;
   for (const auto& a : m_addInObjects) r.push_back(a.object.Get());
@@ -343,7 +389,12 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
                                     std::string& reason) {
   std::error_code ec;
   std::string full = path.empty() ? path : fs::absolute(path, ec).lexically_normal().string();
-  if (HostDocument* open = FindDocument(full)) {
+  // Only the same file is the same document: a file of the same name in another folder is
+  // another document.
+  HostDocument* open = nullptr;
+  for (const auto& d : m_documents)
+    if (!d->Path().empty() && EqualNoCase(d->Path(), full)) open = d.Get();
+  if (open) {
     warnings |= kFileAlreadyOpen;
     if (!configuration.empty()) {
       VARIANT_BOOL ok = VARIANT_FALSE;

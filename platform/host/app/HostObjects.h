@@ -598,6 +598,13 @@ class HostApplication final
   std::string LastError() const { return m_lastError; }
   // Add-ins loaded through LoadAddIn, by path.
   std::vector<std::string> AddIns() const;
+  // Loads the add-in of a COM class ("{CLSID}" or a ProgID) from the library the class
+  // registry names for it, as LoadAddIn does. False with the reason in LastError().
+  bool LoadAddInByClass(const std::string& classText);
+  // Loads every add-in registered under the host's add-in key (HKEY_LOCAL_MACHINE
+  // "SOFTWARE\Corvane\Applications\<name>", value "CLSID"), as the host does at start.
+  // Answers how many started; failures are in LastError().
+  int LoadRegisteredAddIns();
   // Automation objects add-ins registered (SetAddInCallbackInfo), oldest first; no reference.
   std::vector<IDispatch*> AddInObjects() const;
   struct MenuEntry {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <BRepProj_Projection.hxx>
 #include <Precision.hxx>
 
 #include "platform/host/geometry/HostGeometry.h"
@@ -342,9 +343,33 @@ class Modeler final : public com::ComObject<IModeler> {
     *answer = known ? 1 : 0;
     return S_OK;
   }
-  HRESULT IProjectCurve(ICurve*, ISurface*, const double*, ICurve**) override {
+  HRESULT IProjectCurve(ICurve* curve, ISurface* surface, const double* direction,
+                        ICurve** projected) override {
     HOST_REQUEST("IModeler::IProjectCurve");
-    return E_NOTIMPL;
+    if (!curve || !surface || !direction || !projected) return E_POINTER;
+    Handle(Geom_Curve) c;
+    Handle(Geom_Surface) s;
+    double t0, t1, range[4];
+    gp_Dir d;
+    if (!CurveGeometry(curve, c, t0, t1) || !SurfaceGeometry(surface, s, range) ||
+        !ToDir(direction, d))
+      return E_INVALIDARG;
+    Handle(Geom_Curve) result;
+    double r0 = 0, r1 = 0;
+    if (!Guarded([&] {
+          TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(c, t0, t1).Edge();
+          TopoDS_Face face =
+              BRepBuilderAPI_MakeFace(s, range[0], range[1], range[2], range[3], 1e-7).Face();
+          BRepProj_Projection proj(edge, face, d);
+          if (!proj.IsDone() || !proj.More()) return false;
+          TopExp_Explorer ex(proj.Current(), TopAbs_EDGE);
+          if (!ex.More()) return false;
+          result = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), r0, r1);
+          return !result.IsNull();
+        }))
+      return E_FAIL;
+    *projected = NewCurve(result, r0, r1, false);
+    return S_OK;
   }
 
  private:

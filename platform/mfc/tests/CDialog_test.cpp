@@ -221,6 +221,41 @@ TEST_F(DialogTest, MissingTemplateFailsWithMinusOne) {
   EXPECT_TRUE(agent.Events().empty());
 }
 
+TEST_F(DialogTest, ExchangeWithAControlTheTemplateLacksFailsWithItsReason) {
+  struct CMismatchDlg : CDialog {
+    CMismatchDlg() : CDialog(CTestFindDlg::IDD) {}
+    CString value;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, 4711, value); }
+  } dlg;
+  agent.ExpectDialog(DialogScript().Click(IDOK));
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);  // OK cannot read the data: the dialog stays, then closes
+  EXPECT_NE(halvory::platform::LastResourceError().find("has no control 4711"), std::string::npos);
+}
+
+TEST_F(DialogTest, PropertySheetApplyButtonFollowsModifiedPages) {
+  struct CModPage : CTestPage {
+    CModPage() : CTestPage(301, 2001) {}
+    BOOL OnInitDialog() override {
+      CTestPage::OnInitDialog();
+      SetModified(TRUE);
+      return TRUE;
+    }
+  } page;
+  CPropertySheet sheet("Sheet");
+  sheet.AddPage(&page);
+  bool enabledBefore = false, enabledAfter = true;
+  agent.ExpectDialog(DialogScript()
+                         .Do([&](CDialog& d) { enabledBefore = d.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled(); })
+                         .Click(ID_APPLY_NOW)
+                         .Do([&](CDialog& d) { enabledAfter = d.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled(); })
+                         .Click(IDCANCEL));
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_TRUE(enabledBefore);
+  EXPECT_FALSE(enabledAfter);
+  EXPECT_EQ(page.m_okCalls, 1);  // Apply ran the page's OnOK
+  EXPECT_FALSE(page.IsModified());
+}
+
 TEST_F(DialogTest, DefaultAgentOksTheDialog) {
   halvory::platform::DefaultUserAgent defaults;
   ScopedUserAgent inner(defaults);

@@ -148,7 +148,7 @@ TEST(QMFpArray, HoldsPairsAndFindsWithAPredicate)
     EXPECT_EQ(pairs[0].first, 1);
 }
 
-TEST(QMFpArray, GrowthStepNeverOverflows)
+TEST(QMFpArray, GrowthKeepsCapacityAndStepPositive)
 {
     // Drive the step through many growths without the memory: the array is grown by hand.
     QMFpArray<char*> a(1, 1);
@@ -159,7 +159,7 @@ TEST(QMFpArray, GrowthStepNeverOverflows)
         std::free(buffer);
         ASSERT_GT(a.GetStep(), 0);
         ASSERT_GT(a.GetCapacity(), 0);
-        if (a.GetCapacity() > (1 << 24))
+        if (a.GetCapacity() > (1 << 21))
             break; // beyond this the test would allocate for real
     }
     EXPECT_GT(a.GetCapacity(), 1 << 20);

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <malloc.h>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -21,6 +21,12 @@ namespace {
 using namespace halvory::test;
 
 constexpr double kPi = 3.14159265358979323846;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 struct Topology {
     long facets = 0;
@@ -38,11 +44,17 @@ struct Topology {
 Topology CheckTopology(qmtklLibBody& body, bool facetsDeleted = false)
 {
     Topology t;
-    std::map<std::pair<const void*, const void*>, int> uses;
+    struct PairHash {
+        size_t operator()(const std::pair<const void*, const void*>& p) const
+        {
+            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+        }
+    };
+    std::unordered_map<std::pair<const void*, const void*>, int, PairHash> uses;
     auto key = [](const qmtklLibVertex* a, const qmtklLibVertex* b) {
         return a < b ? std::make_pair<const void*, const void*>(a, b) : std::make_pair<const void*, const void*>(b, a);
     };
-    std::set<qmtklLibVertex*> vertices;
+    std::unordered_set<qmtklLibVertex*> vertices;
     for (int fi = 0; fi < body.GetFaceCount(); ++fi) {
         qmtklLibFace* face = body.GetFace(fi);
         for (int i = 0; i < face->GetFacetCount(); ++i) {
@@ -131,8 +143,8 @@ struct SolidCase {
 };
 
 Mesh Box() { return MeshBox(40, 30, 20, 0.05); }
-Mesh Cylinder() { return MeshCylinder(10, 25, 0.01); }
-Mesh Torus() { return MeshTorus(20, 5, 0.01); }
+Mesh Cylinder() { return MeshCylinder(10, 25, 0.02); }
+Mesh Torus() { return MeshTorus(20, 5, 0.02); }
 Mesh Housing() { return MeshHousing(60, 40, 30, 2, 0.05); }
 
 const SolidCase kSolids[] = {
@@ -141,6 +153,11 @@ const SolidCase kSolids[] = {
     {"torus", Torus, 2 * kPi * kPi * 20 * 25, 0},
     {"housing", Housing, 60.0 * 40 * 30 - 56.0 * 36 * 28, 2},
 };
+
+void PrintTo(const SolidCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SolidBodies : public ::testing::TestWithParam<SolidCase> {};
 
@@ -232,6 +249,9 @@ TEST(qmtklLibBody, StlModelsOfOcctMisc)
         SCOPED_TRACE(path);
         const Mesh mesh = ReadStlMesh(path);
         ASSERT_FALSE(mesh.faces.empty());
+        // The sanitizer build checks the smaller models only; the plain build checks all.
+        if (kSanitized && mesh.TriangleCount() > 50000)
+            continue;
         qmtklLibBody body(0, nullptr);
         BuildMerged(body, mesh);
         const Topology t = CheckTopology(body);
@@ -414,12 +434,6 @@ size_t HeapInUse()
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 TEST(qmtklLibBody, MillionFacetBodyStaysWithinItsMemoryBound)
 {

@@ -100,6 +100,11 @@ const WallCase kWalls[] = {
     {"corner", Corner, 0.01, FromSolid},
 };
 
+void PrintTo(const WallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RayThickness : public ::testing::TestWithParam<WallCase> {};
 
 // Tolerance: the faceted walls lie within the chord deflection of the exact ones on both

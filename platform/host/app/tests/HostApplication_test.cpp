@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/win/Registry.h"
 #include "platform/host/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
 #include "platform/mfc/UserAgent.h"
@@ -104,6 +106,18 @@ TEST_F(HostTest, OpenTheSameFileTwiceAnswersTheSameDocument) {
   EXPECT_NE(static_cast<void*>(viaQuery.Get()), static_cast<void*>(a)) << "IModelDoc2 is another pointer";
   a->Release();
   b->Release();
+}
+
+TEST_F(HostTest, AFileOfTheSameNameElsewhereIsAnotherDocument) {
+  HostDocument* first = OpenSample("pin.crvprt");
+  std::filesystem::create_directories(m_dir.File("other"));
+  std::filesystem::copy_file(SamplePath("pin.crvprt"), m_dir.File("other/pin.crvprt"));
+  long warnings = -1;
+  HostDocument* second = Open(m_dir.File("other/pin.crvprt"), nullptr, &warnings);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(warnings, 0);
+  EXPECT_EQ(m_app->Documents().size(), 2u);
 }
 
 struct OpenFailure {
@@ -448,6 +462,23 @@ TEST_F(HostTest, AddInIsLoadedStartedAndStopped) {
   m_app->LoadAddIn(missing, &result);
   EXPECT_EQ(result, 1);
   EXPECT_NE(m_app->LastError().find("nothing.so"), std::string::npos);
+}
+
+TEST_F(HostTest, RegisteredAddInsStartAsTheHostStartsThem) {
+  // A registry of this test's own (each test runs in a process of its own).
+  ::setenv("HALVORY_REGISTRY", m_dir.File("registry.sqlite").c_str(), 1);
+  const CLSID clsid = com::Guid("{5B0C4E7A-2D51-4A0B-9C1E-7D3F6A1B2C3D}");
+  ASSERT_EQ(com::RegisterInprocServer(clsid, "Test.AddIn", "test add-in", HALVORY_TEST_ADDIN), S_OK);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Applications\\Test AddIn", &key), ERROR_SUCCESS);
+  const std::string text = com::GuidToString(clsid);
+  RegSetValueEx(key, "CLSID", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), DWORD(text.size() + 1));
+  RegCloseKey(key);
+  EXPECT_EQ(m_app->LoadRegisteredAddIns(), 1);
+  EXPECT_EQ(m_app->Journal().front(), "test add-in started");
+  EXPECT_EQ(m_app->AddIns(), (std::vector<std::string>{HALVORY_TEST_ADDIN}));
+  EXPECT_FALSE(m_app->LoadAddInByClass("No.Such.Class"));
+  EXPECT_NE(m_app->LastError().find("No.Such.Class"), std::string::npos);
 }
 
 TEST_F(HostTest, ClosingAnAssemblyClosesTheModelsItOpened) {

@@ -191,7 +191,8 @@ std::string DataFile(const std::string& relative) {
 // import files (CTest runs each test in its own process), since it slows every allocation.
 namespace {
 // Runs before the sanitizer is ready: raw system calls and no library string functions.
-bool Contains(const char* text, long n, const char* word) {
+__attribute__((no_sanitize("address", "undefined"))) bool Contains(const char* text, long n,
+                                                                  const char* word) {
   for (long i = 0; i < n; ++i) {
     long k = 0;
     while (word[k] && i + k < n && text[i + k] == word[k]) ++k;
@@ -201,7 +202,8 @@ bool Contains(const char* text, long n, const char* word) {
 }
 }  // namespace
 
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+extern "C" __attribute__((visibility("default"), used, no_sanitize("address", "undefined"))) const char*
+__asan_default_options() {
   static char cmdline[4096];
   long fd = syscall(SYS_open, "/proc/self/cmdline", O_RDONLY);
   long n = fd >= 0 ? syscall(SYS_read, fd, cmdline, sizeof cmdline) : 0;

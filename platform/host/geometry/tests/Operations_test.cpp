@@ -374,6 +374,16 @@ TEST(Modeller, PrimitivesStitchingAndCombination) {
   through->IGetClosestPointOn(1, 1, 0, cp);
   EXPECT_NEAR(cp[0], 1, 1e-9);
   EXPECT_NEAR(cp[1], 1, 1e-9);
+  // A line projected along -z onto the plane z = 0 lies in it.
+  const double above[3] = {0, 0, 5}, along[3] = {1, 1, 0}, down[3] = {0, 0, -1};
+  ComPtr<ICurve> high, flat;
+  ASSERT_EQ(box->ICreateLine(above, along, high.Put()), S_OK);
+  ASSERT_EQ(modeler->IProjectCurve(high.Get(), plane.Get(), down, flat.Put()), S_OK);
+  double fs, ft, fp[7];
+  flat->GetEndParams(&fs, &ft, nullptr, nullptr);
+  flat->IEvaluate(ft, fp);
+  EXPECT_NEAR(fp[2], 0, 1e-9);
+  EXPECT_NEAR(fp[0], fp[1], 1e-9);
   IUnknown* wireItems[2] = {line.Get(), arc.Get()};
   ComPtr<IBody2> wire;
   ASSERT_EQ(modeler->ICreateWireBody(2, wireItems, 0, wire.Put()), S_OK);

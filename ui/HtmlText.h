@@ -1,0 +1,24 @@
+// Text helpers of the report pages: escaping outside texts for HTML, and the UTF-16
+// little-endian form the pages are stored in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/mfc/CString.h"
+
+namespace halvory::ui {
+
+// The text with & < > " ' written as character references, so that a name or value from a
+// model or a user can neither end the attribute or tag it stands in nor add markup.
+CString HtmlEscape(std::string_view text);
+
+// UTF-16 little-endian bytes of a UTF-8 text, without byte-order mark or terminating zero.
+// A byte that is not part of a valid UTF-8 sequence becomes U+FFFD.
+std::string ToUtf16LE(std::string_view utf8);
+
+// Splits a UTF-8 text into its characters (each one UTF-8 sequence; a stray byte stands
+// alone), for the code that must compare whole characters.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
+}  // namespace halvory::ui

@@ -1,0 +1,12 @@
+#include "ui/ReportShell.h"
+
+#include "platform/win/Shell.h"
+
+namespace halvory::ui {
+
+void OpenReportPage(const std::string& path) {
+  // The shell's answer is not examined: a report that cannot be shown is still written.
+  ShellExecute(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace halvory::ui

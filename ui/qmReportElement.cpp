@@ -1,0 +1,310 @@
+#include "ui/qmReportElement.h"
+
+#include "framework/CPathSplitter.h"
+#include "ui/HtmlText.h"
+#include "ui/qmRepWriter.h"
+#include "ui/qmStrtok.h"
+
+using halvory::ui::HtmlEscape;
+
+namespace {
+
+const char* const kLinkFont = "<FONT face=\"Arial\" size=2 color=#000088>";
+const char* const kSectionFont = "<P align=left><B><FONT face=\"Arial\" color=DarkBlue size=3>";
+const char* const kSectionEnd = "</A></U></FONT></B></P>";
+const char* const kImageTable =
+    "<table BORDER =1  cols = 2 WIDTH=1 CELLPADDING=4 style =\"WIDTH: 50%\" align=center>\r\n";
+const char* const kImageTableEnd = "</tr></table></P>\r\n";
+
+// A section's contents entry. Result, high-level and detailed-level entries close their
+// tags in another order than the rest; readers of old reports see both.
+CString SectionContents(const char* anchor, const CString& link, bool linkClosesFirst) {
+  return CString("<H4><A href=\"details.htm#") + anchor + "\" target=main>\r\n" + kLinkFont +
+         HtmlEscape(link.view()) +
+         (linkClosesFirst ? "</A></FONT></H4>\r\n" : "</FONT></A></H4>\r\n");
+}
+
+CString SectionDetails(const char* anchor, const CString& link) {
+  return CString(kSectionFont) + "<U><A name= \"" + anchor + "\" >" + HtmlEscape(link.view()) +
+         kSectionEnd;
+}
+
+// The image's reference from details.htm: the file name in the report's image folder.
+CString ImageSource(const CString& path) {
+  return HtmlEscape((CString("jpeg//") + CPathSplitter(path).GetFileName()).view());
+}
+
+CString ImageCell(const CString& path, const CString& caption) {
+  return CString("<td align=middle><IMG align=center src=\"") + ImageSource(path) +
+         "\">\r\n<P>" + HtmlEscape(caption.view()) + "</P></td>\r\n";
+}
+
+qmReportElement* CurrentSection() {
+  qmRepWriter* writer = GetReportWriter();
+  return writer ? writer->current : nullptr;
+}
+
+}  // namespace
+
+qmReportElement::qmReportElement() : columnCount(1) {}
+
+qmReportElement::~qmReportElement() {
+  items.clear();
+  contentsHtml.Empty();
+  detailsHtml.Empty();
+}
+
+CString qmReportElement::HeadingHtml(const CString&) { return CString(); }
+
+CString qmReportElement::CellHtml(const CString& text, int kind) {
+  const CString t = HtmlEscape(text.view());
+  switch (kind) {
+    case 0:
+      return "<td bgcolor=\"#000088\"><b><font face=\"Arial\" color = \"yellow\">\r\n" + t +
+             "</font></b></td>\r\n";
+    case 1:
+      return "<td><b><font face=\"Arial\" size=-1>\r\n" + t + "</font></b></td>\r\n";
+    case 2:
+      return "<td><font face=\"Arial\" size=-1>\r\n" + t + "</font></td>\r\n";
+    default:
+      return CString();
+  }
+}
+
+CString qmReportElement::RowHtml(const CString& text, int firstKind, int otherKind) {
+  qmStrtok parts(text, "|");
+  CString row = "<tr>";
+  for (int i = 0; i < parts.GetCount(); ++i)
+    row += CellHtml(parts.GetToken(i), i == 0 ? firstKind : otherKind);
+  return row + "</tr>";
+}
+
+CString qmReportElement::HeaderRowHtml(const CString& text) { return RowHtml(text, 0, 0); }
+CString qmReportElement::LabelRowHtml(const CString& text) { return RowHtml(text, 1, 2); }
+CString qmReportElement::PlainRowHtml(const CString& text) { return RowHtml(text, 2, 2); }
+
+CString qmReportElement::AnchorHeadingHtml(const CString& text) {
+  const CString t = HtmlEscape(text.view());
+  return "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"" + t + "\">" + t +
+         "</a></FONT></u></b></p>\r\n";
+}
+
+CString qmReportElement::ContentsLinkHtml(const CString& text) {
+  const CString t = HtmlEscape(text.view());
+  return "<H4><LI><A href=\"details.htm#" + t + "\" target=main>\r\n" + kLinkFont + t +
+         "</FONT></A></LI></H4>\r\n";
+}
+
+CString qmReportElement::SubHeadingHtml(int columns, const CString& text, bool anchor,
+                                        bool centred) {
+  columnCount = columns;
+  const CString t = HtmlEscape(text.view());
+  CString html = "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3>";
+  if (anchor)
+    html += "<a name =\"" + t + "\">" + t + "</a>";
+  else
+    html += t;
+  html += "</FONT></u></b></p>";
+  html += centred ? "<table BORDER=1 CELLPADDING=5 align=center>" : "<table BORDER=1 CELLPADDING=5>";
+  return html;
+}
+
+CString qmReportElement::SubHeadingLinkHtml(const CString& text) {
+  const CString t = HtmlEscape(text.view());
+  return "<h4><LI><a href=\"details.htm#" + t + "\" target=\"main\">" + kLinkFont + t +
+         "</FONT></a></LI></h4>\r\n";
+}
+
+CString qmReportElement::ColorKeyTableHtml(const CString& caption) {
+  return "<table  border = \"1\"><tr><td  bgcolor = DarkBlue colspan=\"2\"><font color "
+         "=\"yellow\" size = \"2\"><b> " +
+         HtmlEscape(caption.view()) + "</b></font></td> </tr>";
+}
+
+CString qmReportElement::ColorKeyRowHtml(const CString& text, COLORREF colour) {
+  return "<tr> <td bgcolor = \"#" + ColorToHex(colour) +
+         "\" width =\"20\"> &nbsp;</td> <td><font size=\"1\">" + HtmlEscape(text.view()) +
+         "</font></td></tr>";
+}
+
+CString qmReportElement::TextColorRowHtml(const CString& text, COLORREF colour) {
+  return "<tr> <td> <b> <font face=\"Arial\" size=-1>" + HtmlEscape(text.view()) +
+         "</font> </b> </td> <td bgcolor = \"#" + ColorToHex(colour) + "\"> &nbsp;</td> </tr>";
+}
+
+CString qmReportElement::TableEndHtml() { return "</table>"; }
+
+CString qmReportElement::ImageTableHtml(const CString& caption, const CString& image1,
+                                        const CString& image2, const CString& caption1,
+                                        const CString& caption2) {
+  if (!ReportLocation().valid || image1.IsEmpty()) return CString();
+  const CString c = HtmlEscape(caption.view());
+  if (image2.IsEmpty()) {
+    CString html = CString(kImageTable) + "<tr>\r\n";
+    if (!caption.IsEmpty())
+      html += "<td align=middle  width=100><font face=\"Arial\"size=-1>" + c + "</font></td>\r\n";
+    return html + ImageCell(image1, caption1) + kImageTableEnd;
+  }
+  CString html = ViewNavigationHtml(caption) + kImageTable + "<tr>\r\n";
+  if (!caption.IsEmpty())
+    html += "<td align=middle  width=100><font face=\"Arial\" size=-1>" + c + "</font></td>\r\n";
+  return html + ImageCell(image1, caption1) + ImageCell(image2, caption2) + kImageTableEnd;
+}
+
+CString qmReportElement::ColoredImagePairHtml(const CString& caption, const CString& image1,
+                                              const CString& image2, COLORREF colour) {
+  if (!ReportLocation().valid || image1.IsEmpty() || image2.IsEmpty()) return CString();
+  const CString hex = ColorToHex(colour);
+  return ViewNavigationHtml(caption) + kImageTable + "<tr>\r\n" +
+         "<td align=middle valign=\"top\" bgcolor=\"" + hex + "\"><IMG align=center src=\"" +
+         ImageSource(image1) + "\">\r\n</td>\r\n" + "<td align=middle bgcolor=\"" + hex +
+         "\"><IMG align=center src=\"" + ImageSource(image2) + "\">\r\n<P><STRONG>" +
+         HtmlEscape(caption.view()) + "</STRONG></P></td>\r\n" + kImageTableEnd;
+}
+
+CString qmReportElement::ViewNavigationHtml(const CString& caption) {
+  if (caption.IsEmpty() || items.size() < 2) return CString();
+  const CString anchor = "BM_FloatingModelView_";
+  CString html = "<P><font face=\"Arial\" size=3 title=\"\"><A name= \"" + anchor +
+                 HtmlEscape(caption.view()) + "\" ></a> ";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const bool last = i + 1 == items.size();
+    const CString name = HtmlEscape(items[i].view());
+    if (items[i] != caption)
+      html += "<a href=\"#" + anchor + name + "\">" + name + (last ? "</a> " : "</a>|");
+    else
+      html += last ? name : name + "|";
+  }
+  return html + "</font>";
+}
+
+qmTitleElement::qmTitleElement(const CString& link) {
+  contentsHtml = CString("<H4><A href=\"details.htm") + "#title\" target=main>\r\n" + kLinkFont +
+                 HtmlEscape(link.view()) + "</FONT></A></H4>\r\n";
+}
+
+CString qmTitleElement::HeadingHtml(const CString& text) {
+  return CString("<h1 align=center><a name= \"title\"><b>\r\n") +
+         "<font face=\"Arial\" size=+2 color=\"#000088\">\r\n" + HtmlEscape(text.view()) +
+         "</font></b></a></h1>\r\n" + "<HR color=SaddleBrown size=3 style=\"COLOR: rgb(128,0,0)\" " +
+         " align=center designtimesp = 24720>\r\n";
+}
+
+qmResultElement::qmResultElement(const CString& link) {
+  contentsHtml = SectionContents("results", link, true);
+  detailsHtml = SectionDetails("results", link);
+}
+
+qmHighLevelElement::qmHighLevelElement(const CString& link) {
+  contentsHtml = SectionContents("HighLevelComparison", link, true);
+  detailsHtml = SectionDetails("HighLevelComparison", link);
+}
+
+qmDetailedLevelElement::qmDetailedLevelElement(const CString& link) {
+  contentsHtml = SectionContents("DetailedLevelComparison", link, true);
+  detailsHtml = SectionDetails("DetailedLevelComparison", link);
+}
+
+qmSummaryElement::qmSummaryElement(const CString& link) {
+  contentsHtml = SectionContents("Summary", link, false);
+  detailsHtml = SectionDetails("Summary", link);
+}
+
+qmViewElement::qmViewElement(const CString& link) {
+  contentsHtml = SectionContents("Image", link, false);
+  detailsHtml = SectionDetails("Image", link);
+}
+
+qmOptionElement::qmOptionElement(const CString& link) {
+  contentsHtml = SectionContents("Options", link, false);
+  detailsHtml = CString(kSectionFont) + "\r\n" + "<U><A name= \"Options\" >" +
+                HtmlEscape(link.view()) + "</A></U></FONT></B></P>\r\n";
+}
+
+CString ColorToHex(COLORREF colour) {
+  CString hex;
+  hex.Format("%02X%02X%02X", unsigned(GetRValue(colour)), unsigned(GetGValue(colour)),
+             unsigned(GetBValue(colour)));
+  return hex;
+}
+
+void BeginReportSection(int sectionCode, const CString& link) {
+  if (qmRepWriter* writer = GetReportWriter()) writer->OpenSection(sectionCode, link);
+}
+
+void SetSectionItems(const std::vector<CString>& names) {
+  if (qmReportElement* section = CurrentSection()) section->items = names;
+}
+
+void AppendReportText(const CString& html) {
+  if (qmReportElement* section = CurrentSection()) section->detailsHtml += html;
+}
+
+void AddReportHeading(const CString& text, bool link) {
+  qmReportElement* section = CurrentSection();
+  if (!section) return;
+  section->detailsHtml += section->AnchorHeadingHtml(text);
+  if (link) section->contentsHtml += section->ContentsLinkHtml(text);
+}
+
+void AddReportSubHeading(int columns, const CString& text, bool link) {
+  qmReportElement* section = CurrentSection();
+  if (!section) return;
+  section->detailsHtml += section->SubHeadingHtml(columns, text, link, false);
+  if (link) section->contentsHtml += section->SubHeadingLinkHtml(text);
+}
+
+void AddReportTableRow(const CString& text) {
+  if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->HeaderRowHtml(text);
+}
+
+void AddReportLinkedRow(const CString& text) {
+  if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->LabelRowHtml(text);
+}
+
+void EndReportTable() {
+  if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->TableEndHtml();
+}
+
+void BeginColorKeyTable(const CString& caption) {
+  if (qmReportElement* section = CurrentSection())
+    section->detailsHtml += section->ColorKeyTableHtml(caption);
+}
+
+void AddColorKeyRow(const CString& text, COLORREF colour) {
+  if (qmReportElement* section = CurrentSection())
+    section->detailsHtml += section->ColorKeyRowHtml(text, colour);
+}
+
+void AddTextColorRow(const CString& text, COLORREF colour) {
+  if (qmReportElement* section = CurrentSection())
+    section->detailsHtml += section->TextColorRowHtml(text, colour);
+}
+
+void AddReportImages(const CString& caption, const CString& image1, const CString& image2,
+                     const CString& caption1, const CString& caption2) {
+  if (qmReportElement* section = CurrentSection())
+    section->detailsHtml += section->ImageTableHtml(caption, image1, image2, caption1, caption2);
+}
+
+void AddColoredImagePair(const CString& caption, const CString& image1, const CString& image2,
+                         COLORREF background) {
+  if (qmReportElement* section = CurrentSection())
+    section->detailsHtml += section->ColoredImagePairHtml(caption, image1, image2, background);
+}
+
+CString MakeReportHeading(const CString& text) { return qmReportElement().AnchorHeadingHtml(text); }
+
+CString MakeReportSubHeading(int columns, const CString& text) {
+  return qmReportElement().SubHeadingHtml(columns, text, false, false);
+}
+
+CString MakeReportHeaderRow(const CString& text) {
+  return text.IsEmpty() ? CString() : qmReportElement().HeaderRowHtml(text);
+}
+
+CString MakeReportLabelRow(const CString& text) {
+  return text.IsEmpty() ? CString() : qmReportElement().LabelRowHtml(text);
+}
+
+CString MakeReportTableEnd() { return qmReportElement().TableEndHtml(); }

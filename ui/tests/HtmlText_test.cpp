@@ -1,0 +1,46 @@
+#include "ui/HtmlText.h"
+
+#include <gtest/gtest.h>
+
+namespace halvory::test {
+namespace {
+
+using halvory::ui::HtmlEscape;
+using halvory::ui::ToUtf16LE;
+
+TEST(HtmlText, EscapesMarkupCharactersOnly) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"plain text 1.5 mm", "plain text 1.5 mm"},
+      {"a&b", "a&amp;b"},
+      {"<script>x</script>", "&lt;script&gt;x&lt;/script&gt;"},
+      {"say \"hi\" 'now'", "say &quot;hi&quot; &#39;now&#39;"},
+      {"&amp;", "&amp;amp;"},
+      {"Größe | 𝄞", "Größe | 𝄞"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlEscape(c.in), c.out) << c.in;
+}
+
+TEST(HtmlText, ConvertsUtf8ToUtf16LittleEndian) {
+  using namespace std::string_literals;
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"", ""},
+      {"A\r\n", "A\0\r\0\n\0"s},
+      {"ö", "\xF6\0"s},             // two-byte sequence
+      {"€", "\xAC\x20"s},           // three-byte sequence
+      {"𝄞", "\x34\xD8\x1E\xDD"s},   // outside the basic plane: a surrogate pair
+      {"a\xFFz", "a\0\xFD\xFFz\0"s},  // a stray byte becomes U+FFFD
+      {"\xE2\x82", "\xFD\xFF\xFD\xFF"s},  // a cut sequence: each byte replaced
+      {"\xC0\xAF", "\xFD\xFF\xFD\xFF"s},  // an overlong form is not a slash
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToUtf16LE(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace halvory::test

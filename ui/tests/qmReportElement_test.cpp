@@ -1,0 +1,201 @@
+#include "ui/qmReportElement.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/mfc/UiTypes.h"
+#include "ui/qmRepWriter.h"
+#include "ui/tests/ReportTestSupport.h"
+
+namespace halvory::test {
+namespace {
+
+const std::string kPlain = "<td><font face=\"Arial\" size=-1>\r\n";
+const std::string kPlainEnd = "</font></td>\r\n";
+const std::string kHeader = "<td bgcolor=\"#000088\"><b><font face=\"Arial\" color = \"yellow\">\r\n";
+const std::string kHeaderEnd = "</font></b></td>\r\n";
+const std::string kBold = "<td><b><font face=\"Arial\" size=-1>\r\n";
+const std::string kBoldEnd = "</font></b></td>\r\n";
+
+TEST(qmReportElement, BuildsCellsAndRows) {
+  qmReportElement e;
+  const struct {
+    CString got;
+    std::string want;
+  } cases[] = {
+      {e.CellHtml("x", 0), kHeader + "x" + kHeaderEnd},
+      {e.CellHtml("x", 1), kBold + "x" + kBoldEnd},
+      {e.CellHtml("x", 2), kPlain + "x" + kPlainEnd},
+      {e.CellHtml("x", 3), ""},
+      {e.CellHtml("x", -1), ""},
+      {e.HeaderRowHtml("a|b"), "<tr>" + kHeader + "a" + kHeaderEnd + kHeader + "b" + kHeaderEnd + "</tr>"},
+      {e.HeaderRowHtml(""), "<tr></tr>"},
+      {e.LabelRowHtml("a||b|c"),
+       "<tr>" + kBold + "a" + kBoldEnd + kPlain + "b" + kPlainEnd + kPlain + "c" + kPlainEnd + "</tr>"},
+      {e.PlainRowHtml("|a|"), "<tr>" + kPlain + "a" + kPlainEnd + "</tr>"},
+      // Outside texts cannot add markup through a cell.
+      {e.PlainRowHtml("<b>x</b>"), "<tr>" + kPlain + "&lt;b&gt;x&lt;/b&gt;" + kPlainEnd + "</tr>"},
+      {e.TableEndHtml(), "</table>"},
+      {e.ColorKeyTableHtml("Key"),
+       "<table  border = \"1\"><tr><td  bgcolor = DarkBlue colspan=\"2\"><font color =\"yellow\" "
+       "size = \"2\"><b> Key</b></font></td> </tr>"},
+      {e.ColorKeyRowHtml("t", RGB(1, 2, 3)),
+       "<tr> <td bgcolor = \"#010203\" width =\"20\"> &nbsp;</td> <td><font size=\"1\">t</font></td></tr>"},
+      {e.TextColorRowHtml("a\"b", RGB(255, 128, 0)),
+       "<tr> <td> <b> <font face=\"Arial\" size=-1>a&quot;b</font> </b> </td> <td bgcolor = "
+       "\"#FF8000\"> &nbsp;</td> </tr>"},
+      {e.SubHeadingHtml(2, "S", true, true),
+       "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"S\">S</a></FONT></u></b></p>"
+       "<table BORDER=1 CELLPADDING=5 align=center>"},
+      {e.SubHeadingLinkHtml("S"),
+       "<h4><LI><a href=\"details.htm#S\" target=\"main\"><FONT face=\"Arial\" size=2 "
+       "color=#000088>S</FONT></a></LI></h4>\r\n"},
+      {e.HeadingHtml("anything"), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got.str(), c.want);
+  EXPECT_EQ(e.columnCount, 2);
+}
+
+TEST(qmReportElement, WritesColoursRedGreenBlue) {
+  const struct {
+    COLORREF colour;
+    const char* hex;
+  } cases[] = {{RGB(255, 128, 0), "FF8000"}, {RGB(0, 0, 255), "0000FF"}, {0, "000000"},
+               {0xFFFFFFFFu, "FFFFFF"}, {RGB(10, 171, 205), "0AABCD"}};
+  for (const auto& c : cases) EXPECT_EQ(ColorToHex(c.colour), c.hex);
+}
+
+TEST(qmReportElement, NavigationBarLinksTheOtherViews) {
+  qmReportElement e;
+  const std::string n = "BM_FloatingModelView_";
+  const std::string head = "<P><font face=\"Arial\" size=3 title=\"\"><A name= \"";
+  e.items = {"Front"};
+  EXPECT_EQ(e.ViewNavigationHtml("Front"), "");  // one view needs no bar
+  e.items = {"Front", "Top", "Right"};
+  EXPECT_EQ(e.ViewNavigationHtml(""), "");
+  const struct {
+    const char* caption;
+    std::string want;
+  } cases[] = {
+      {"Top", head + n + "Top\" ></a> <a href=\"#" + n + "Front\">Front</a>|Top|<a href=\"#" + n +
+                  "Right\">Right</a> </font>"},
+      {"Right", head + n + "Right\" ></a> <a href=\"#" + n + "Front\">Front</a>|<a href=\"#" + n +
+                    "Top\">Top</a>|Right</font>"},
+      // The caption is compared exactly: another letter case is another view.
+      {"top", head + n + "top\" ></a> <a href=\"#" + n + "Front\">Front</a>|<a href=\"#" + n +
+                  "Top\">Top</a>|<a href=\"#" + n + "Right\">Right</a> </font>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(e.ViewNavigationHtml(c.caption).str(), c.want) << c.caption;
+  e.items = {"A\"B", "C"};
+  EXPECT_EQ(e.ViewNavigationHtml("C").str(),
+            head + n + "C\" ></a> <a href=\"#" + n + "A&quot;B\">A&quot;B</a>|C</font>");
+}
+
+TEST(qmReportElement, MakeOperationsReturnFragments) {
+  EXPECT_EQ(MakeReportHeaderRow(""), "");
+  EXPECT_EQ(MakeReportLabelRow(""), "");
+  EXPECT_EQ(MakeReportHeaderRow("a").str(), "<tr>" + kHeader + "a" + kHeaderEnd + "</tr>");
+  EXPECT_EQ(MakeReportLabelRow("a|b").str(),
+            "<tr>" + kBold + "a" + kBoldEnd + kPlain + "b" + kPlainEnd + "</tr>");
+  EXPECT_EQ(MakeReportTableEnd(), "</table>");
+  EXPECT_EQ(MakeReportHeading("H&I"),
+            "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"H&amp;I\">H&amp;I</a>"
+            "</FONT></u></b></p>\r\n");
+  EXPECT_EQ(MakeReportSubHeading(3, "S"),
+            "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3>S</FONT></u></b></p>"
+            "<table BORDER=1 CELLPADDING=5>");
+}
+
+class ReportSections : public ::testing::Test {
+ protected:
+  ReportStateGuard guard;
+  TestSettingsKey key;
+  TestFolder folder;
+  void SetUp() override { key.SetFolder(folder.Path()); }
+};
+
+TEST_F(ReportSections, OperationsWithoutWriterOrSectionDoNothing) {
+  // Nothing to append to: no crash, nothing created.
+  BeginReportSection(0, "R");
+  AppendReportText("x");
+  AddReportHeading("h", true);
+  AddReportTableRow("a|b");
+  EXPECT_EQ(GetReportWriter(), nullptr);
+  CreateReportWriter(key.Key(), "Tool");
+  AppendReportText("x");
+  AddReportSubHeading(2, "s", true);
+  EndReportTable();
+  SetSectionItems({"a", "b"});
+  EXPECT_EQ(GetReportWriter()->current, nullptr);
+}
+
+TEST_F(ReportSections, OpeningASectionAgainContinuesIt) {
+  CreateReportWriter(key.Key(), "Tool");
+  qmRepWriter* w = GetReportWriter();
+  BeginReportSection(0, "First");
+  ASSERT_NE(w->result, nullptr);
+  EXPECT_EQ(w->current, w->result);
+  AppendReportText("<i>1</i>");
+  BeginReportSection(6, "Ignored");  // unknown code: current section unchanged
+  EXPECT_EQ(w->current, w->result);
+  BeginReportSection(3, "Sum");
+  EXPECT_EQ(w->current, w->summary);
+  BeginReportSection(0, "Second");
+  AppendReportText("<i>2</i>");
+  EXPECT_EQ(w->result->contentsHtml.str(),
+            "<H4><A href=\"details.htm#results\" target=main>\r\n<FONT face=\"Arial\" size=2 "
+            "color=#000088>First</A></FONT></H4>\r\n");
+  EXPECT_EQ(w->result->detailsHtml.str(),
+            "<P align=left><B><FONT face=\"Arial\" color=DarkBlue size=3><U><A name= \"results\" "
+            ">First</A></U></FONT></B></P><i>1</i><i>2</i>");
+  EXPECT_EQ(w->highLevel, nullptr);
+}
+
+TEST_F(ReportSections, SectionsCarryTheirAnchorsAndClosingTags) {
+  CreateReportWriter(key.Key(), "Tool");
+  const std::string f = "<FONT face=\"Arial\" size=2 color=#000088>";
+  const std::string p = "<P align=left><B><FONT face=\"Arial\" color=DarkBlue size=3>";
+  const struct {
+    int code;
+    const char* anchor;
+    const char* close;
+  } cases[] = {
+      {0, "results", "</A></FONT></H4>\r\n"},
+      {1, "HighLevelComparison", "</A></FONT></H4>\r\n"},
+      {2, "DetailedLevelComparison", "</A></FONT></H4>\r\n"},
+      {3, "Summary", "</FONT></A></H4>\r\n"},
+      {4, "Image", "</FONT></A></H4>\r\n"},
+      {5, "Options", "</FONT></A></H4>\r\n"},
+  };
+  for (const auto& c : cases) {
+    BeginReportSection(c.code, "L<1>");
+    const qmReportElement* e = GetReportWriter()->current;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->contentsHtml.str(), std::string("<H4><A href=\"details.htm#") + c.anchor +
+                                         "\" target=main>\r\n" + f + "L&lt;1&gt;" + c.close);
+    const std::string details =
+        c.code == 5 ? p + "\r\n<U><A name= \"Options\" >L&lt;1&gt;</A></U></FONT></B></P>\r\n"
+                    : p + "<U><A name= \"" + c.anchor + "\" >L&lt;1&gt;</A></U></FONT></B></P>";
+    EXPECT_EQ(e->detailsHtml.str(), details) << c.code;
+  }
+}
+
+TEST_F(ReportSections, ImagesNeedAValidLocationAndAFirstImage) {
+  CreateReportWriter(key.Key(), "Tool");
+  BeginReportSection(4, "Views");
+  qmReportElement* e = GetReportWriter()->current;
+  const CString start = e->detailsHtml;
+  AddReportImages("c", "/a/x.jpg", "", "x", "");
+  AddColoredImagePair("c", "/a/b.bmp", "/a/x.jpg", 0);
+  EXPECT_EQ(e->detailsHtml, start);  // location not valid yet
+  int code = -1;
+  ASSERT_TRUE(SetReportLocation(CString(folder.Path().c_str()) + "/", "R", 0, code));
+  AddReportImages("c", "", "/a/x.jpg", "x", "y");
+  AddColoredImagePair("c", "/a/b.bmp", "", 0);
+  AddColoredImagePair("c", "", "/a/x.jpg", 0);
+  EXPECT_EQ(e->detailsHtml, start);
+  AddReportImages("", "/a/x\".jpg", "", "", "");
+  EXPECT_NE(e->detailsHtml.Find("src=\"jpeg//x&quot;.jpg\""), -1) << e->detailsHtml.str();
+}
+
+}  // namespace
+}  // namespace halvory::test
