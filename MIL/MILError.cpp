@@ -50,18 +50,12 @@ int MILReportError(int level, const void* data)
 
 void* MILGetErrorCallbackData() { return g_errorCallbackData; }
 
-int MILFormatFailure(char* buffer, int size, const char* description, const char* file, int line)
-{
-    if (!buffer || size <= 0) return 0;
-    return std::snprintf(buffer, static_cast<size_t>(size), "MIL : %s\n\t[ File <%s>  Line <%d> ]\n",
-                         description ? description : "", file ? file : "", line);
-}
-
 void MILReportFailure(const char* description, const char* file, int line)
 {
     char* buffer = static_cast<char*>(std::malloc(MIL_ERROR_BUFFER_SIZE));
     if (!buffer) return;
-    MILFormatFailure(buffer, MIL_ERROR_BUFFER_SIZE, description, file, line);
+    std::snprintf(buffer, MIL_ERROR_BUFFER_SIZE, "MIL : %s\n\t[ File <%s>  Line <%d> ]\n", description ? description : "",
+                  file ? file : "", line);
     MILReportError(0, buffer);
     std::free(buffer);
 }

@@ -21,9 +21,6 @@ constexpr int MIL_ERROR_BUFFER_SIZE = 2000;
 void MILReportFailure(const char* description, const char* file, int line);
 // The same with "Accessing Null Entity".
 void MILReportNullEntity(const char* file, int line);
-// The text MILReportFailure sends, for callers that need it without sending it. Answers the
-// length snprintf reports.
-int MILFormatFailure(char* buffer, int size, const char* description, const char* file, int line);
 
 extern const char* const MIL_NULL_ENTITY_TEXT;  // "Accessing Null Entity"
 

@@ -10,3 +10,11 @@ void OpenReportPage(const std::string& path) {
 }
 
 }  // namespace halvory::ui
+
+namespace halvory::ui {
+
+void OpenHelpTopic(const std::string& helpFile, unsigned command, unsigned long topic) {
+  HtmlHelp(nullptr, helpFile.c_str(), command, topic);
+}
+
+}  // namespace halvory::ui

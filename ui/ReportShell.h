@@ -9,3 +9,10 @@ namespace halvory::ui {
 void OpenReportPage(const std::string& path);
 
 }  // namespace halvory::ui
+
+namespace halvory::ui {
+
+// Opens a topic of an HTML Help file.
+void OpenHelpTopic(const std::string& helpFile, unsigned command, unsigned long topic);
+
+}  // namespace halvory::ui

@@ -7,22 +7,20 @@ namespace {
 
 class JournalManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_host = host::CreateHostApplication();
-    m_app.host = m_host.Get();
-  }
-  com::ComPtr<host::HostApplication> m_host;
+  void SetUp() override { m_app.host = &SharedHost(); }
+  std::vector<std::string> Recorded() const { return m_recorded.Lines(); }
   TestApp m_app;
+  RecordedLines m_recorded;
 };
 
 TEST_F(JournalManagerTest, ToolRunReachesTheHostJournalAsGolden) {
   ToolJournal journal(&m_app);
   journal.BuildRun();
   ASSERT_TRUE(journal.GetFile()->WriteToJournal());
-  EXPECT_EQ(Recorded(*m_host), GoldenLines("tool_run.txt"));
+  EXPECT_EQ(Recorded(), GoldenLines("tool_run.txt"));
   // The run can be written again: rendering changes nothing.
   ASSERT_TRUE(journal.GetFile()->WriteToJournal());
-  EXPECT_EQ(Recorded(*m_host).size(), 8u);
+  EXPECT_EQ(Recorded().size(), 8u);
 }
 
 TEST_F(JournalManagerTest, SharedObjectsRenderTheirLinesAndAreModuleWide) {
@@ -51,7 +49,7 @@ TEST_F(JournalManagerTest, FileListCases) {
 
   // Empty file: nothing written, success.
   EXPECT_TRUE(file.WriteToJournal());
-  EXPECT_TRUE(Recorded(*m_host).empty());
+  EXPECT_TRUE(Recorded().empty());
 
   // Null objects are ignored.
   file.AddObject(nullptr);
@@ -76,7 +74,7 @@ TEST_F(JournalManagerTest, FileListCases) {
   file.AddObject(&b);
   file.AddObject(&a);
   EXPECT_TRUE(file.WriteToJournal());
-  EXPECT_EQ(Recorded(*m_host), (std::vector<std::string>{"'a", "'b", "'a"}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"'a", "'b", "'a"}));
 }
 
 TEST_F(JournalManagerTest, FileWithoutOwnerWritesNothing) {
@@ -84,18 +82,18 @@ TEST_F(JournalManagerTest, FileWithoutOwnerWritesNothing) {
   qmMacrocvCommentObject a("a", 1);
   orphan.AddObject(&a);
   EXPECT_FALSE(orphan.WriteToJournal());
-  EXPECT_TRUE(Recorded(*m_host).empty());
+  EXPECT_TRUE(Recorded().empty());
 }
 
 TEST_F(JournalManagerTest, WriteLineAnswersTheHostAndRefusesWithoutHost) {
   JournalManager journal(&m_app);
   EXPECT_EQ(journal.WriteLine("x = 1"), VARIANT_TRUE);
-  EXPECT_EQ(Recorded(*m_host), std::vector<std::string>{"x = 1"});
+  EXPECT_EQ(Recorded(), std::vector<std::string>{"x = 1"});
 
   TestApp noHost;
   JournalManager lost(&noHost);
   EXPECT_EQ(lost.WriteLine("y = 2"), VARIANT_FALSE);
-  EXPECT_EQ(Recorded(*m_host).size(), 1u);
+  EXPECT_EQ(Recorded().size(), 1u);
   // No BSTR is left behind by the lines handed over.
   const long before = SysLiveStringCount();
   journal.WriteLine("z = 3");
@@ -112,8 +110,8 @@ TEST_F(JournalManagerTest, SecondManagerDoesNotFreeTheFirstOnesObjects) {
   ASSERT_NE(g_pMacroAddinLine, nullptr);
   second->BuildRun();
   EXPECT_TRUE(second->GetFile()->WriteToJournal());
-  EXPECT_EQ(Recorded(*m_host).at(0), "'--------------------Weltham--------------------");
-  EXPECT_EQ(Recorded(*m_host).at(2), "Set cvHalvoryWeltham = cvHalvory.Weltham");
+  EXPECT_EQ(Recorded().at(0), "'--------------------Weltham--------------------");
+  EXPECT_EQ(Recorded().at(2), "Set cvHalvoryWeltham = cvHalvory.Weltham");
   second.reset();
   EXPECT_EQ(g_pMacroFile, nullptr);
 }

@@ -9,18 +9,19 @@ namespace {
 // A tool writes its run between the coordination library's skip markers, so that playback of
 // the recorded macro skips the lines its own run produced.
 TEST(JournalSkipBracket, ToolRunSitsInsideTheBracket) {
-  auto host = host::CreateHostApplication();
-  TestApp app{host.Get()};
+  RecordedLines recorded;
+  host::HostApplication* host = &SharedHost();
+  TestApp app{host};
   ToolJournal journal(&app);
   journal.BuildRun();
 
   qmcvAdminInterface* admin = GetAdmin();
   ASSERT_NE(admin, nullptr);
-  admin->SkipPlayBack(3, host.Get());
+  admin->SkipPlayBack(3, host);
   EXPECT_TRUE(journal.GetFile()->WriteToJournal());
-  admin->UnSkipPlayBack(3, host.Get());
+  admin->UnSkipPlayBack(3, host);
 
-  EXPECT_EQ(Recorded(*host), GoldenLines("tool_run_bracketed.txt"));
+  EXPECT_EQ(recorded.Lines(), GoldenLines("tool_run_bracketed.txt"));
 }
 
 }  // namespace

@@ -47,7 +47,24 @@ class ToolJournal : public JournalManager {
   std::unique_ptr<qmMacrocvCmdVoid> m_init;
 };
 
-inline std::vector<std::string> Recorded(host::HostApplication& app) { return app.Journal(); }
+// The stand-in host of this test process. It lives until the process ends; each test reads
+// the lines recorded since it began.
+inline host::HostApplication& SharedHost() {
+  static host::HostApplication* const host = host::CreateHostApplication().Detach();
+  return *host;
+}
+
+class RecordedLines {
+ public:
+  RecordedLines() : m_start(SharedHost().Journal().size()) {}
+  std::vector<std::string> Lines() const {
+    const std::vector<std::string>& all = SharedHost().Journal();
+    return std::vector<std::string>(all.begin() + std::ptrdiff_t(m_start), all.end());
+  }
+
+ private:
+  std::size_t m_start;
+};
 
 inline std::vector<std::string> GoldenLines(const std::string& name) {
   std::ifstream in(std::string(JOURNAL_TEST_DATA) + "/" + name, std::ios::binary);

@@ -49,6 +49,16 @@ struct IModeler : IUnknown {
   virtual HRESULT SetValues(long count, const long* ids, const double* values,
                             unsigned char* answer) = 0;
   virtual HRESULT ResetValues(long count, const long* ids, unsigned char* answer) = 0;
+  // A body described by topology tables (docs/host.md, "Body from topology"): kinds per
+  // topology (5 body, 4 face, 3 loop, 2 edge, 1 vertex), parent/child relations with senses,
+  // vertex points (3 doubles per vertex in vertex order), one curve per edge and one surface
+  // per face in their order. The tolerance arrays are accepted and not used.
+  virtual HRESULT ICreateBodyFromTopology(long bodyKind, long topologyCount, const long* kinds,
+                                          const double* tolerances1, const double* tolerances2,
+                                          const double* points, ICurve* const* curves,
+                                          ISurface* const* surfaces, long relationCount,
+                                          const long* parents, const long* children,
+                                          const long* senses, IBody2** body) = 0;
   // Projects a curve onto a surface along a direction (3 doubles).
   virtual HRESULT IProjectCurve(ICurve* curve, ISurface* surface, const double* direction3,
                                 ICurve** projected) = 0;

@@ -31,9 +31,11 @@ struct Libraries {
   std::uintptr_t next = 1;
 };
 
+// Never destroyed: an application object that is a static may free its library at exit,
+// after this file's statics are gone.
 Libraries& Registry() {
-  static Libraries libraries;
-  return libraries;
+  static Libraries* libraries = new Libraries;
+  return *libraries;
 }
 
 constexpr struct {

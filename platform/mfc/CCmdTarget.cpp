@@ -9,13 +9,14 @@ namespace {
 
 // IDispatch pointers handed out by command targets, so that FromIDispatch can tell its own
 // from any other without looking inside a foreign object.
+// Never destroyed: command targets that are statics may go after this file's statics.
 std::mutex& DispatchMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::map<IDispatch*, CCmdTarget*>& DispatchOwners() {
-  static std::map<IDispatch*, CCmdTarget*> owners;
-  return owners;
+  static auto* owners = new std::map<IDispatch*, CCmdTarget*>;
+  return *owners;
 }
 
 bool SameIid(const void* iid, const IID& other) {

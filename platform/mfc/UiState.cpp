@@ -26,9 +26,11 @@ struct State {
   void* focus = nullptr;
 };
 
+// Never destroyed: windows that are static objects of some library may still be destroyed
+// after this library's own statics are gone.
 State& Shared() {
-  static State state;
-  return state;
+  static State* state = new State;
+  return *state;
 }
 
 struct Handling {

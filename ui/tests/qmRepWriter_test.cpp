@@ -9,6 +9,8 @@
 
 #include "platform/mfc/UiTypes.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/win/Files.h"
+#include "ui/HtmlText.h"
 #include "ui/qmReportElement.h"
 #include "ui/tests/ReportTestSupport.h"
 
@@ -111,7 +113,9 @@ TEST_F(ReportWriter, ModePlacesOrDropsTheOptions) {
       EXPECT_LT(at("TTT"), at("SUMM"));
       EXPECT_LT(at("SUMM"), at("VIEWS"));
       EXPECT_EQ(at("OPTS") != std::string::npos, c.hasOptions) << c.mode << page;
-      if (c.hasOptions) EXPECT_EQ(at("OPTS") < at("SUMM"), c.optionsFirst) << c.mode << page;
+      if (c.hasOptions) {
+        EXPECT_EQ(at("OPTS") < at("SUMM"), c.optionsFirst) << c.mode << page;
+      }
     }
   }
 }
@@ -377,10 +381,10 @@ std::unique_ptr<TestFolder> g_shownFolder;
 
 std::string PrepareShownReport() {
   g_shownFolder = std::make_unique<TestFolder>();
+  // A folder already taken is kept when the (unused) key holds no value.
+  ReportLocation().folder = g_shownFolder->Path().c_str();
   CreateReportWriter("Software\\HalvoryUiTests\\Unused", "Tool");
-  ReportLocation().folder = g_shownFolder->Path().c_str();
   InitReportLocation("Software\\HalvoryUiTests\\Unused", "Shown");
-  ReportLocation().folder = g_shownFolder->Path().c_str();
   return CreateReportFolders("fail %s") ? *g_shownFolder / "Shown/qmReportIndex.htm" : std::string();
 }
 

@@ -5,6 +5,7 @@
 
 #include <BRepProj_Projection.hxx>
 #include <Precision.hxx>
+#include <ShapeFix_Face.hxx>
 
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/Packing.h"
@@ -341,6 +342,93 @@ class Modeler final : public com::ComObject<IModeler> {
         known = false;
     }
     *answer = known ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT ICreateBodyFromTopology(long, long count, const long* kinds, const double*,
+                                  const double*, const double* points, ICurve* const* curves,
+                                  ISurface* const* surfaces, long relations, const long* parents,
+                                  const long* children, const long* senses,
+                                  IBody2** body) override {
+    HOST_REQUEST("IModeler::ICreateBodyFromTopology");
+    if (!body || !kinds || (relations > 0 && (!parents || !children || !senses)))
+      return E_POINTER;
+    if (count < 1 || relations < 0) return E_INVALIDARG;
+    // Ordinal of each topology among those of its kind: vertex i takes point i, edge i curve
+    // i, face i surface i.
+    std::vector<int> ordinal(count, 0);
+    int perKind[6] = {};
+    for (long i = 0; i < count; ++i) {
+      if (kinds[i] < 1 || kinds[i] > 5) return E_INVALIDARG;
+      ordinal[i] = perKind[kinds[i]]++;
+    }
+    std::vector<std::vector<std::pair<long, long>>> childrenOf(count);
+    for (long r = 0; r < relations; ++r) {
+      if (parents[r] < 0 || parents[r] >= count || children[r] < 0 || children[r] >= count)
+        return E_INVALIDARG;
+      childrenOf[parents[r]].emplace_back(children[r], senses[r]);
+    }
+    if ((perKind[1] > 0 && !points) || (perKind[2] > 0 && !curves) ||
+        (perKind[4] > 0 && !surfaces))
+      return E_POINTER;
+    TopoDS_Shape result;
+    bool ok = Guarded([&] {
+      std::vector<TopoDS_Vertex> vertex(count);
+      std::vector<TopoDS_Edge> edge(count);
+      for (long i = 0; i < count; ++i)
+        if (kinds[i] == 1) {
+          const double* p = points + 3 * ordinal[i];
+          vertex[i] = BRepBuilderAPI_MakeVertex(gp_Pnt(p[0], p[1], p[2]));
+        }
+      for (long i = 0; i < count; ++i) {
+        if (kinds[i] != 2) continue;
+        Handle(Geom_Curve) c;
+        double t0, t1;
+        if (!CurveGeometry(curves[ordinal[i]], c, t0, t1)) return false;
+        std::vector<long> ends;
+        for (auto& [child, sense] : childrenOf[i])
+          if (kinds[child] == 1) ends.push_back(child);
+        BRepBuilderAPI_MakeEdge me;
+        if (ends.size() >= 2)
+          me = BRepBuilderAPI_MakeEdge(c, vertex[ends[0]], vertex[ends[1]]);
+        else
+          me = BRepBuilderAPI_MakeEdge(c, t0, t1);
+        if (!me.IsDone()) return false;
+        edge[i] = me.Edge();
+      }
+      BRep_Builder builder;
+      TopoDS_Compound faces;
+      builder.MakeCompound(faces);
+      int made = 0;
+      for (long i = 0; i < count; ++i) {
+        if (kinds[i] != 4) continue;
+        Handle(Geom_Surface) s;
+        double range[4];
+        if (!SurfaceGeometry(surfaces[ordinal[i]], s, range)) return false;
+        TopoDS_Face face;
+        builder.MakeFace(face, s, 1e-7);
+        for (auto& [loop, loopSense] : childrenOf[i]) {
+          if (kinds[loop] != 3) continue;
+          TopoDS_Wire wire;
+          builder.MakeWire(wire);
+          for (auto& [e, sense] : childrenOf[loop])
+            if (kinds[e] == 2 && !edge[e].IsNull())
+              builder.Add(wire, sense < 0 ? edge[e].Reversed() : edge[e]);
+          builder.Add(face, wire);
+        }
+        ShapeFix_Face fix(face);
+        fix.Perform();
+        builder.Add(faces, fix.Face());
+        ++made;
+      }
+      if (made == 0) return false;
+      BRepBuilderAPI_Sewing sew(1e-6);
+      sew.Add(faces);
+      sew.Perform();
+      result = sew.SewedShape();
+      return !result.IsNull();
+    });
+    if (!ok) return E_FAIL;
+    *body = BodyObj::Create(result, true);
     return S_OK;
   }
   HRESULT IProjectCurve(ICurve* curve, ISurface* surface, const double* direction,

@@ -68,7 +68,7 @@ TEST_P(ImportTest, ModelFilesGiveBodiesWithFaces) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ImportTest,
+INSTANTIATE_TEST_SUITE_P(ModelFiles, ImportTest,
                          ::testing::Values(ImportCase{"step/screw.step", true},
                                            ImportCase{"step/linkrods.step", true},
                                            ImportCase{"iges/bearing.iges", false},
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportTest,
                            return n;
                          });
 
-TEST(Import, ErrorsNameTheFile) {
+TEST(ModelImport, ErrorsNameTheFile) {
   std::vector<ComPtr<IBody2>> bodies;
   std::string error;
   EXPECT_EQ(platform::ImportBodies("/nonexistent/part.step", &bodies, &error), E_INVALIDARG);
@@ -150,7 +150,7 @@ class RecordingOwner : public BodyOwner {
   double red = 0;
 };
 
-TEST(Owner, EntitiesReachTheirDocumentAndCopiesHaveNone) {
+TEST(BodyOwnerHook, EntitiesReachTheirDocumentAndCopiesHaveNone) {
   RecordingOwner owner;
   ComPtr<IBody2> body = BodyOf(BoxShape());
   ASSERT_EQ(platform::SetBodyOwner(body.Get(), &owner), S_OK);
@@ -203,7 +203,7 @@ TEST(Companion, AttachedCompanionIsHandedOutWithAReference) {
   platform::SetCompanionBody(body.Get(), nullptr);
 }
 
-TEST(References, EveryReturnedObjectCarriesOneReference) {
+TEST(ReferenceCounts, EveryReturnedObjectCarriesOneReference) {
   long before = platform::LiveBodyCount();
   long strings = SysLiveStringCount();
   IBody2* body = BodyOf(CylinderShape()).Detach();
@@ -233,7 +233,7 @@ TEST(References, EveryReturnedObjectCarriesOneReference) {
   EXPECT_EQ(SysLiveStringCount(), strings);
 }
 
-TEST(References, AFaceKeepsItsBodyAlive) {
+TEST(ReferenceCounts, AFaceKeepsItsBodyAlive) {
   long before = platform::LiveBodyCount();
   IFace2* face = nullptr;
   {
@@ -251,7 +251,7 @@ TEST(References, AFaceKeepsItsBodyAlive) {
   EXPECT_EQ(platform::LiveBodyCount(), before);
 }
 
-TEST(MathUtility, TransformsPointsAndVectors) {
+TEST(MathFactory, TransformsPointsAndVectors) {
   ComPtr<IMathUtility> math;
   ASSERT_EQ(platform::CreateMathUtility(math.Put()), S_OK);
   const double turn[16] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 2, 3, 1, 0, 0, 0};

@@ -117,7 +117,7 @@ TEST(MassProperties, SheetHasNoVolumeButAnAreaCentre) {
   EXPECT_EQ(type, HOST_BODY_SHEET);
 }
 
-TEST(Boxes, BodyAndFaceBoxesAreTight) {
+TEST(BoundingBoxes, BodyAndFaceBoxesAreTight) {
   ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
   double b[6];
   ASSERT_EQ(body->IGetBodyBox(b), S_OK);

@@ -41,7 +41,7 @@ Result Boolean(IBody2* body, long op, IBody2* tool, long max = 10) {
   return r;
 }
 
-TEST(Booleans, ResultListsAndCodes) {
+TEST(BodyBooleans, ResultListsAndCodes) {
   long before = platform::LiveBodyCount();
   {
     ComPtr<IBody2> plate = BodyOf(BoxShape(10, 10, 1));
@@ -184,7 +184,7 @@ TopoDS_Shape OneFilletBox() {
   return fillet.Shape();
 }
 
-TEST(Deletion, BlendsAndFacesAreRemovedAndForeignFacesIgnored) {
+TEST(FaceDeletion, BlendsAndFacesAreRemovedAndForeignFacesIgnored) {
   ComPtr<IBody2> body = BodyOf(OneFilletBox());
   ComPtr<IFace2> blend = FirstFaceOfKind(body.Get(), &ISurface::IsCylinder);
   ASSERT_TRUE(blend);
@@ -254,7 +254,7 @@ TEST(BodiesFromFaces, ClosedFacesMakeASolidOthersASheet) {
   EXPECT_FALSE(none);
 }
 
-TEST(Transform, RejectsMatricesThatAreNotRotationsAndKeepsTheBody) {
+TEST(BodyTransform, RejectsMatricesThatAreNotRotationsAndKeepsTheBody) {
   ComPtr<IBody2> box = BodyOf(BoxShape());
   const double shear[16] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   VARIANT_BOOL done = 5;
@@ -274,7 +274,7 @@ TEST(Transform, RejectsMatricesThatAreNotRotationsAndKeepsTheBody) {
   EXPECT_EQ(valid, 1);
 }
 
-TEST(Check, ValidBodiesHaveNoFaults) {
+TEST(BodyCheck, ValidBodiesHaveNoFaults) {
   ComPtr<IBody2> body = BodyOf(FilletedBlockShape());
   long valid = 0;
   ASSERT_EQ(body->Check(&valid), S_OK);
@@ -392,7 +392,7 @@ TEST(Modeller, PrimitivesStitchingAndCombination) {
   EXPECT_EQ(type, HOST_BODY_WIRE);
 }
 
-TEST(Rays, HitsAreOrderedAndKindsTellEntryFromExit) {
+TEST(RayHits, HitsAreOrderedAndKindsTellEntryFromExit) {
   ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
   IBody2* bodies[1] = {box.Get()};
   const double origins[6] = {-5, 1, 1.5, -5, 10, 1.5};
@@ -426,6 +426,96 @@ TEST(Intersections, SectionCurvesOfTwoBodies) {
     ASSERT_TRUE(e);
     e->Release();
   }
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(BodyFromTopology, SquareAndDiscSheetsFromTables) {
+  ComPtr<IModeler> modeler;
+  ASSERT_EQ(platform::CreateModeler(modeler.Put()), S_OK);
+  ComPtr<IBody2> factory = BodyOf(BoxShape());
+  const double up[3] = {0, 0, 1}, downN[3] = {0, 0, -1}, origin[3] = {0, 0, 0};
+  ComPtr<ISurface> top, bottom;
+  ASSERT_EQ(modeler->ICreatePlanarSurface(origin, up, top.Put()), S_OK);
+  ASSERT_EQ(modeler->ICreatePlanarSurface(origin, downN, bottom.Put()), S_OK);
+  ISurface* surfaces[2] = {top.Get(), bottom.Get()};
+
+  // The square: four lines between four vertices, two faces sharing them.
+  const long n = 4;
+  std::vector<long> kinds = {5, 4, 4, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1};
+  std::vector<long> parents, children, senses;
+  auto rel = [&](long p, long c, long s) {
+    parents.push_back(p);
+    children.push_back(c);
+    senses.push_back(s);
+  };
+  rel(0, 1, 0);
+  rel(0, 2, 0);
+  rel(1, 3, 0);
+  rel(2, 4, 0);
+  for (long i = 0; i < n; ++i) rel(3, 5 + i, 1);
+  for (long i = 0; i < n; ++i) rel(4, n + 4 - i, -1);
+  for (long i = 0; i < n; ++i) {
+    rel(5 + i, n + 5 + i, 0);
+    rel(5 + i, i == n - 1 ? n + 5 : n + 6 + i, 0);
+  }
+  const double pts[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  std::vector<ComPtr<ICurve>> lines;
+  std::vector<ICurve*> curves;
+  for (int i = 0; i < 4; ++i) {
+    const double* a = pts + 3 * i;
+    const double* b = pts + 3 * ((i + 1) % 4);
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    ComPtr<ICurve> c;
+    ASSERT_EQ(factory->ICreateLine(a, d, c.Put()), S_OK);
+    curves.push_back(c.Get());
+    lines.push_back(c);
+  }
+  std::vector<double> tol(kinds.size(), -1.0);
+  ComPtr<IBody2> sheet;
+  ASSERT_EQ(modeler->ICreateBodyFromTopology(2, static_cast<long>(kinds.size()), kinds.data(),
+                                             tol.data(), tol.data(), pts, curves.data(),
+                                             surfaces, static_cast<long>(parents.size()),
+                                             parents.data(), children.data(), senses.data(),
+                                             sheet.Put()),
+            S_OK);
+  auto faces = Faces(sheet.Get());
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(Edges(sheet.Get()).size(), 4u) << "the two faces share their edges";
+  for (auto& f : faces) {
+    double a = 0;
+    f->GetArea(&a);
+    EXPECT_NEAR(a, 1, 1e-9);
+  }
+  IFace2* second[1] = {faces[1].Get()};
+  ASSERT_EQ(sheet->IRemoveFacesFromSheet(1, second), S_OK);
+  EXPECT_EQ(FaceCount(sheet.Get()), 1);
+
+  // The disc: one closed edge without vertices.
+  const long dk[6] = {5, 4, 4, 3, 3, 2};
+  const long dp[6] = {0, 0, 1, 2, 3, 4}, dc[6] = {1, 2, 3, 4, 5, 5}, ds[6] = {0, 0, 0, 0, 1, -1};
+  const double start[3] = {2, 0, 0};
+  ComPtr<ICurve> circle;
+  ASSERT_EQ(factory->ICreateArc(origin, up, 2, start, start, circle.Put()), S_OK);
+  ICurve* one[1] = {circle.Get()};
+  ComPtr<IBody2> disc;
+  ASSERT_EQ(modeler->ICreateBodyFromTopology(2, 6, dk, tol.data(), tol.data(), start, one,
+                                             surfaces, 6, dp, dc, ds, disc.Put()),
+            S_OK);
+  auto discFaces = Faces(disc.Get());
+  ASSERT_EQ(discFaces.size(), 2u);
+  double a = 0;
+  discFaces[0]->GetArea(&a);
+  EXPECT_NEAR(a, 4 * 3.14159265358979323846, 1e-9);
+  const long badKinds[1] = {9};
+  ComPtr<IBody2> none;
+  EXPECT_EQ(modeler->ICreateBodyFromTopology(2, 1, badKinds, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, 0, nullptr, nullptr, nullptr, none.Put()),
+            E_INVALIDARG);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 namespace log = platform::requestlog;
 
-TEST(RequestLog, RecordsRequestNamesInOrder) {
+TEST(GeometryRequestLog, RecordsRequestNamesInOrder) {
   ComPtr<IBody2> body = BodyOf(BoxShape());
   log::Scope scope;
   long n = 0;
@@ -25,7 +25,7 @@ TEST(RequestLog, RecordsRequestNamesInOrder) {
   EXPECT_TRUE(log::Names().empty());
 }
 
-TEST(RequestLog, InjectedFailuresLeaveOutputsAndInjectedAnswersReplaceThem) {
+TEST(GeometryRequestLog, InjectedFailuresLeaveOutputsAndInjectedAnswersReplaceThem) {
   ComPtr<IBody2> body = BodyOf(BoxShape());
   log::Scope scope;
   log::InjectFailure("IBody2::GetFaceCount", E_FAIL, 1);
