@@ -36,6 +36,14 @@ CAddViewInRep::CAddViewInRep(const CString& viewIds, halvory::ui::ReportViewSour
                              CWnd* parent)
     : CDialog(IDD, parent), m_strViewIds(viewIds), m_pDocument(document) {}
 
+CAddViewInRep::CAddViewInRep(const CString& viewIds, halvory::ui::ReportViewSource* views,
+                             UINT helpTopic, CWnd* parent)
+    : CDialog(IDD_CONTROL, parent),
+      m_strViewIds(viewIds),
+      m_pDocument(views),
+      m_bWithDocument(false),
+      m_nHelpTopic(helpTopic) {}
+
 void CAddViewInRep::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_AVAILABLE, m_availableList);
   DDX_Control(pDX, IDC_CHOSEN, m_chosenList);
@@ -46,16 +54,20 @@ BOOL CAddViewInRep::OnInitDialog() {
   if (!m_pDocument) return TRUE;
   for (int id = 1; id <= kStandardViewCount; ++id)
     m_availableList.InsertItem(id - 1, m_pDocument->GetViewNameById(id));
-  const std::vector<CString> named = m_pDocument->GetUserViewNames();
-  for (std::size_t i = 0; i < named.size(); ++i) m_availableList.InsertItem(int(i), named[i]);
+  if (m_bWithDocument) {
+    const std::vector<CString> named = m_pDocument->GetUserViewNames();
+    for (std::size_t i = 0; i < named.size(); ++i) m_availableList.InsertItem(int(i), named[i]);
+  }
 
   qmStrtok ids(m_strViewIds, ",");
   for (int i = 0; i < ids.GetCount(); ++i) {
     const int id = std::atoi(ids.GetToken(i));
     m_chosenList.InsertItem(m_chosenList.GetItemCount(), m_pDocument->GetViewNameById(id));
   }
-  const std::vector<CString> custom = m_pDocument->GetCustomReportViews();
-  for (std::size_t i = 0; i < custom.size(); ++i) m_chosenList.InsertItem(int(i), custom[i]);
+  if (m_bWithDocument) {
+    const std::vector<CString> custom = m_pDocument->GetCustomReportViews();
+    for (std::size_t i = 0; i < custom.size(); ++i) m_chosenList.InsertItem(int(i), custom[i]);
+  }
 
   m_availableList.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
   m_chosenList.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
@@ -104,20 +116,21 @@ void CAddViewInRep::OnOK() {
   std::vector<CString> custom;
   for (int i = 0; i < m_chosenList.GetItemCount(); ++i) {
     const CString name = m_chosenList.GetItemText(i, 0);
-    bool isStandard = false;
+    // Without a document every chosen view is a standard one.
+    bool isStandard = !m_bWithDocument;
     for (const CString& s : standard) isStandard = isStandard || (!s.IsEmpty() && s == name);
     if (isStandard)
       ids.AppendFormat("%d,", m_pDocument->GetViewIdByName(name));
     else
       custom.push_back(name);
   }
-  m_pDocument->SetCustomReportViews(custom);
+  if (m_bWithDocument) m_pDocument->SetCustomReportViews(custom);
   m_strViewIds = ids;
   EndDialog(IDOK);
 }
 
 void CAddViewInRep::OnHelp() {
-  halvory::ui::ShowHelpTopic(kHelpTopic, GetLanguageFilePath(int(kHelpFileString)),
+  halvory::ui::ShowHelpTopic(m_nHelpTopic, GetLanguageFilePath(int(kHelpFileString)),
                                kHelpContextCommand);
 }
 

@@ -50,6 +50,11 @@ class CAddViewInRep : public CDialog {
 
   CAddViewInRep(const CString& viewIds, halvory::ui::ReportViewSource* document,
                 CWnd* parent = nullptr);
+  // The control libraries' build: template 145 and no document. Only the standard views are
+  // offered, `views` answers their names and ids, and the help topic is the library's own.
+  enum { IDD_CONTROL = 145 };
+  CAddViewInRep(const CString& viewIds, halvory::ui::ReportViewSource* views, UINT helpTopic,
+                CWnd* parent = nullptr);
 
   CString GetViewIds() const { return m_strViewIds; }
 
@@ -60,6 +65,8 @@ class CAddViewInRep : public CDialog {
 
   CString m_strViewIds;
   halvory::ui::ReportViewSource* m_pDocument;
+  bool m_bWithDocument = true;
+  UINT m_nHelpTopic = kHelpTopic;
   CListCtrl m_availableList;
   CListCtrl m_chosenList;
 

@@ -17,8 +17,8 @@ CString HtmlEscape(std::string_view text);
 // A byte that is not part of a valid UTF-8 sequence becomes U+FFFD.
 std::string ToUtf16LE(std::string_view utf8);
 
-// Splits a UTF-8 text into its characters (each one UTF-8 sequence; a stray byte stands
-// alone), for the code that must compare whole characters.
+// Byte length of the character that starts at `at` (a stray or invalid byte counts as one
+// character of its own), for code that must compare whole characters.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
 }  // namespace halvory::ui

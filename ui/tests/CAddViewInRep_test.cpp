@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
@@ -20,16 +21,23 @@ using halvory::platform::ScriptedUserAgent;
 const char* const kViewNames[] = {"Front", "Back", "Left", "Right", "Top",
                                   "Bottom", "Isometric", "Trimetric", "Dimetric"};
 
-const char* kResources = R"({"language": "english",
-  "strings": {"168": "Front", "169": "Back", "170": "Left", "171": "Right", "172": "Top",
-              "173": "Bottom", "174": "Isometric", "175": "Trimetric", "176": "Dimetric",
-              "376": "Halvory.chm"},
-  "dialogs": {"326": {"caption": "Report views", "controls": [
+// The same controls in the tools' template and in the control libraries' one.
+std::string ViewDialog(int id) {
+  return "\"" + std::to_string(id) + R"(": {"caption": "Report views", "controls": [
     {"id": 1, "kind": "button", "caption": "OK"}, {"id": 2, "kind": "button", "caption": "Cancel"},
     {"id": 9, "kind": "button", "caption": "Help"},
     {"id": 1110, "kind": "listview"}, {"id": 1074, "kind": "listview"},
     {"id": 1075, "kind": "button"}, {"id": 1076, "kind": "button"},
-    {"id": 1078, "kind": "button"}, {"id": 1079, "kind": "button"}]}}})";
+    {"id": 1078, "kind": "button"}, {"id": 1079, "kind": "button"}]})";
+}
+
+std::string Resources() {
+  return R"({"language": "english",
+  "strings": {"168": "Front", "169": "Back", "170": "Left", "171": "Right", "172": "Top",
+              "173": "Bottom", "174": "Isometric", "175": "Trimetric", "176": "Dimetric",
+              "376": "Halvory.chm"},
+  "dialogs": {)" + ViewDialog(326) + "," + ViewDialog(145) + "}}";
+}
 
 // The tool's side: its table of standard views and a document with named and custom views.
 class ToolViews : public halvory::ui::ReportViewSource {
@@ -75,7 +83,7 @@ DialogScript::Custom SelectIn(int listId, std::vector<std::string> texts) {
 class CAddViewInRepTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(folder / "res.json") << kResources;
+    std::ofstream(folder / "res.json") << Resources();
     resources = halvory::platform::LoadResourceLibrary(folder / "res.json");
     ASSERT_NE(resources, nullptr) << halvory::platform::LastResourceError();
     previous = AfxGetResourceHandle();
@@ -202,6 +210,35 @@ TEST_F(CAddViewInRepTest, HelpButtonAndF1HandTheTopicOn) {
     EXPECT_EQ(call.file, "/opt/halvory/lang/english/Halvory.chm");
     EXPECT_EQ(call.command, 15u);
   }
+}
+
+TEST_F(CAddViewInRepTest, ControlLibraryBuildOffersOnlyStandardViews) {
+  views.named = {"C"};
+  views.custom = {"A"};
+  g_help.clear();
+  halvory::ui::SetHelpHandOff(&RecordHelp);
+  std::vector<std::string> available, chosen;
+  ScriptedUserAgent agent;
+  ScopedUserAgent scope(agent);
+  agent.ExpectDialog(DialogScript(145)
+                         .Do([&](CDialog& d) {
+                           auto& dlg = static_cast<CAddViewInRep&>(d);
+                           available = Items(dlg.m_availableList);
+                           chosen = Items(dlg.m_chosenList);
+                         })
+                         .Do(SelectIn(1110, {"Top"}))
+                         .Click(1075)
+                         .Click(IDHELP)
+                         .Click(IDOK));
+  CAddViewInRep dlg("2,", &views, 777);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  halvory::ui::SetHelpHandOff(nullptr);
+  EXPECT_EQ(available.size(), 9u);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Back"}));
+  EXPECT_EQ(dlg.GetViewIds(), "2,5,");
+  EXPECT_EQ(views.sets, 0);
+  ASSERT_EQ(g_help.size(), 1u);
+  EXPECT_EQ(g_help[0].topic, 777u);
 }
 
 }  // namespace

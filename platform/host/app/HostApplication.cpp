@@ -92,7 +92,7 @@ class DocumentEnum final : public com::ComObject<IEnumDocuments2> {
 
 class HostFrame final : public com::ComObject<IFrame> {
  public:
-  explicit HostFrame(HostApplication* app) : m_app(app), m_bar(new HostStatusBar(app)) {}
+  explicit HostFrame(HostApplication* app) : m_app(app), m_bar(ComPtr<HostStatusBar>::Attach(new HostStatusBar(app))) {}
   void Detach() {
     m_app = nullptr;
     m_bar->Detach();

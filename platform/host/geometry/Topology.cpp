@@ -167,6 +167,8 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
       for (; wex.More(); wex.Next()) {
         const TopoDS_Edge& e = wex.Current();
         if (BRep_Tool::Degenerated(e)) {
+          // Inside a chain the neighbours meet again at its vertex (the runs are joined by
+          // vertex below); alone it may be a cone's apex.
           if (cone) apexes.push_back(TopExp::FirstVertex(e));
           runs.emplace_back();
           continue;
@@ -199,6 +201,14 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
         g->loops.push_back(std::move(loop));
       }
       for (const TopoDS_Vertex& v : apexes) {
+        bool onChain = false;
+        for (LoopObj* l : faceLoops)
+          for (CoEdgeObj* ce : l->coedges) {
+            TopoDS_Vertex a, b;
+            TopExp::Vertices(ce->edge->edge, a, b);
+            onChain = onChain || a.IsSame(v) || b.IsSame(v);
+          }
+        if (onChain) continue;
         auto loop = std::make_unique<LoopObj>(body, gp);
         loop->face = face.get();
         loop->wire = w;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -163,6 +165,33 @@ TEST(QMFpArray, GrowthKeepsCapacityAndStepPositive)
             break; // beyond this the test would allocate for real
     }
     EXPECT_GT(a.GetCapacity(), 1 << 20);
+}
+
+} // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedArray = true;
+#else
+constexpr bool kSanitizedArray = false;
+#endif
+
+TEST(QMFpArray, CapacityStopsAtIntMaxInsteadOfWrapping)
+{
+    if (kSanitizedArray)
+        GTEST_SKIP() << "two 2 GB buffers are more than the sanitizer build should map";
+    // calloc of this size maps untouched zero pages: cheap until written.
+    QMFpArray<char> a(INT_MAX - 2, 1000);
+    if (a.GetCapacity() != INT_MAX - 2)
+        GTEST_SKIP() << "no address space for the buffer";
+    char* grown = a.Grow();
+    ASSERT_NE(grown, nullptr);
+    std::free(grown);
+    EXPECT_EQ(a.GetCapacity(), INT_MAX); // clamped, not wrapped to a negative number
+    EXPECT_GT(a.GetStep(), 0);
+    EXPECT_EQ(a.Grow(), nullptr); // nothing beyond INT_MAX
+    EXPECT_EQ(a.GetCapacity(), INT_MAX);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <BRep_Builder.hxx>
+#include <STEPControl_Reader.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
@@ -82,6 +84,24 @@ TopoDS_Shape BSplineSheetShape() {
 
 TopoDS_Shape RectangleSheetShape() {
   return BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 4, 0, 3).Face();
+}
+
+TopoDS_Shape DataSolid(const std::string& relative) {
+  std::string path = DataFile(relative);
+  TopoDS_Shape shape;
+  if (relative.size() > 5 && relative.substr(relative.size() - 5) == ".step") {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) == IFSelect_RetDone) {
+      reader.TransferRoots();
+      shape = reader.OneShape();
+    }
+  } else {
+    BRep_Builder builder;
+    BRepTools::Read(shape, path.c_str(), builder);
+  }
+  TopExp_Explorer ex(shape, TopAbs_SOLID);
+  EXPECT_TRUE(ex.More()) << path;
+  return ex.More() ? ex.Current() : shape;
 }
 
 std::vector<ComPtr<IFace2>> Faces(IBody2* body) {

@@ -38,6 +38,9 @@ TopoDS_Shape BSplineSheetShape();
 // A planar sheet: the rectangle [0, 4] x [0, 3] at z = 0.
 TopoDS_Shape RectangleSheetShape();
 
+// The first solid of a model file under /usr/share/opencascade/data (BREP or STEP).
+TopoDS_Shape DataSolid(const std::string& relative);
+
 std::vector<ComPtr<IFace2>> Faces(IBody2* body);
 std::vector<ComPtr<IEdge>> Edges(IBody2* body);
 std::vector<ComPtr<IVertex>> Vertices(IBody2* body);

@@ -32,6 +32,8 @@ const TopologyCase kCases[] = {
     {"chamfered_block", [] { return ChamferedBlockShape(); }, 7, 15, 10, true},
     {"bspline_sheet", [] { return BSplineSheetShape(); }, 1, 4, 4, false},
     {"rectangle_sheet", [] { return RectangleSheetShape(); }, 1, 4, 4, false},
+    {"crank_arm_brep", [] { return DataSolid("occ/CrankArm.brep"); }, -1, -1, -1, true},
+    {"screw_step", [] { return DataSolid("step/screw.step"); }, -1, -1, -1, true},
 };
 
 class TopologyTest : public ::testing::TestWithParam<TopologyCase> {};
@@ -43,6 +45,20 @@ void CoEdgeEnds(ICoEdge* c, double start[3], double end[3]) {
     start[k] = v[k];
     end[k] = v[3 + k];
   }
+}
+
+// The vertex where a co-edge starts (or ends), in its own direction.
+ComPtr<IVertex> CoEdgeVertex(ICoEdge* c, bool start) {
+  ComPtr<IEdge> e;
+  c->IGetEdge(e.Put());
+  VARIANT_BOOL along = 1;
+  c->GetSense(&along);
+  ComPtr<IVertex> v;
+  if ((along != 0) == start)
+    e->IGetStartVertex(v.Put());
+  else
+    e->IGetEndVertex(v.Put());
+  return v;
 }
 
 TEST_P(TopologyTest, CountsAndAdjacencyFollowTheHostRules) {
@@ -93,11 +109,18 @@ TEST_P(TopologyTest, CountsAndAdjacencyFollowTheHostRules) {
           ComPtr<IEdge> e;
           ASSERT_EQ(ce->IGetEdge(e.Put()), S_OK);
           reached.insert(e.Get());
-          // Consecutive co-edges meet end to start.
-          double s0[3], e0[3], s1[3], e1[3];
-          CoEdgeEnds(ce.Get(), s0, e0);
-          CoEdgeEnds(ces[(k + 1) % ces.size()].Get(), s1, e1);
-          for (int a = 0; a < 3; ++a) EXPECT_NEAR(e0[a], s1[a], 1e-6);
+          // Consecutive co-edges meet end to start: at one vertex, or (closed edges) at one
+          // point.
+          ComPtr<IVertex> endV = CoEdgeVertex(ce.Get(), false);
+          ComPtr<IVertex> nextV = CoEdgeVertex(ces[(k + 1) % ces.size()].Get(), true);
+          if (endV || nextV) {
+            EXPECT_EQ(endV.Get(), nextV.Get());
+          } else {
+            double s0[3], e0[3], s1[3], e1[3];
+            CoEdgeEnds(ce.Get(), s0, e0);
+            CoEdgeEnds(ces[(k + 1) % ces.size()].Get(), s1, e1);
+            for (int a = 0; a < 3; ++a) EXPECT_NEAR(e0[a], s1[a], 1e-6);
+          }
           ComPtr<ICoEdge> partner;
           ce->IGetPartner(partner.Put());
           if (c.closed) {
