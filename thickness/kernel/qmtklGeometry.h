@@ -12,7 +12,7 @@ class qmtkl3DEdge;
 
 inline constexpr double qmtklTolerance = 1e-5;
 
-// ---- small inline vector pieces used in inner loops --------------------------------------
+// ---- small inline vector helpers used in inner loops ---------------------------------------
 
 inline void qmtklSub(const double a[3], const double b[3], double out[3])
 {
