@@ -57,6 +57,15 @@ void CreateRepositoryFolder(const CString& folder) {
   std::filesystem::create_directories(NativePath(folder.view()), ec);
 }
 
+// The pages load their pictures from "jpeg//«file»" while the folder is named "Jpeg"; on a
+// file system that tells letter cases apart the lower-case name is made to lead there too.
+void LinkImageFolderName(const CString& pages) {
+  const std::filesystem::path lower = std::filesystem::path(NativePath(pages.view())) / "jpeg";
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(lower, ec))) return;
+  std::filesystem::create_directory_symlink(kImagesFolder, lower, ec);
+}
+
 // Fills a caller's message format: its first "%s" takes the path, "%%" is a percent sign,
 // and nothing else in it is read as a format directive.
 CString FormatWithPath(const CString& format, const CString& path) {
@@ -216,6 +225,7 @@ bool CreateReportFolders(const CString& messageFormat) {
       break;
     }
   }
+  if (location.valid) LinkImageFolderName(pages);
   return location.valid;
 }
 
@@ -227,6 +237,7 @@ int CreateReportFolderTree(const CString& path) {
   const CString pages = Join(path, kPagesFolder);
   for (const CString& folder : {path, pages, Join(pages, kImagesFolder)})
     if (!CreateDirectory(folder, nullptr)) return 14;
+  LinkImageFolderName(pages);
   return 0;
 }
 
@@ -251,6 +262,7 @@ bool SetReportLocation(const CString& folder, const CString& reportName, int ove
     const CString pages = Join(path, kPagesFolder);
     for (const CString& sub : {pages, Join(pages, kImagesFolder)})
       if (!FolderExists(sub) && !CreateDirectory(sub, nullptr)) code = 14;
+    if (code == 0) LinkImageFolderName(pages);
   }
   if (code != 0) return false;
   RemoveOneTrailingSeparator(base);

@@ -1,0 +1,92 @@
+// A written report as a browser shows it: headless Chromium loads the frameset page, and the
+// screenshot must show the table of contents in the left frame and the report's pictures in
+// the right one. Skipped where no Chromium is installed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/mfc/UiTypes.h"
+#include "ui/qmCvJpegUtils.h"
+#include "ui/qmReportElement.h"
+#include "ui/qmRepWriter.h"
+#include "ui/tests/ReportTestSupport.h"
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+using halvory::platform::Image;
+using halvory::platform::Rgba;
+
+std::string FindChromium() {
+  for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+    if (fs::exists(candidate)) return candidate;
+  return {};
+}
+
+bool Near(Rgba p, Rgba q, int tolerance) {
+  return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
+         std::abs(p.b - q.b) <= tolerance;
+}
+
+// Pixels of the screenshot's column range [x0, x1) close to a colour.
+int Count(const Image& shot, int x0, int x1, Rgba colour, int tolerance) {
+  int n = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = x0; x < x1 && x < shot.Width(); ++x)
+      if (Near(shot.GetPixel(x, y), colour, tolerance)) ++n;
+  return n;
+}
+
+void WriteBitmap(const CString& path, Rgba colour) {
+  CBitmap bitmap;
+  bitmap.SetImage(Image(120, 80, colour));
+  CString target = path;
+  ASSERT_EQ(qmCvJpegUtils::WriteBitmapFile(bitmap, target), 1);
+}
+
+TEST(ReportBrowser, ShowsBothFramesAndThePictures) {
+  const std::string chromium = FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "no Chromium installed";
+  ReportStateGuard guard;
+  TestSettingsKey key;
+  TestFolder folder;
+  key.SetFolder(folder.Path());
+  CreateReportWriter(key.Key(), "Geometry Check");
+  ASSERT_EQ(InitReportLocation(key.Key(), "Shot"), 1);
+  ASSERT_TRUE(CreateReportFolders("fail %s"));
+  SetReportTitle("Check of Bracket", "English", "Report Name|", "Shot", "", "", "", "", "Date|",
+                 "User|", "Title", "Report", "", "", "", "");
+  BeginReportSection(4, "Views");
+  const Rgba green{0, 200, 0, 255}, magenta{200, 0, 200, 255};
+  WriteBitmap(GetReportImageFolder() + "/band.bmp", green);
+  WriteBitmap(GetReportImageFolder() + "/Front.bmp", magenta);
+  AddColoredImagePair("Front", GetReportImageFolder() + "/band.bmp",
+                      GetReportImageFolder() + "/Front.bmp", RGB(255, 255, 255));
+  WriteReport(0);
+
+  const std::string shot = folder / "shot.png";
+  const std::string command = "timeout 120 " + chromium +
+                              " --headless --no-sandbox --disable-gpu --hide-scrollbars"
+                              " --user-data-dir=" + (folder / "profile") +
+                              " --window-size=1000,700 --screenshot=" + shot + " file://" +
+                              (folder / "Shot/qmReportIndex.htm") + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  Image image;
+  std::string error;
+  ASSERT_TRUE(image.Load(shot, error)) << error;
+  ASSERT_EQ(image.Width(), 1000);
+  const int split = image.Width() / 5;  // the frameset's 20% column
+  const Rgba linkBlue{0, 0, 0x88, 255};
+  EXPECT_GT(Count(image, 0, split, linkBlue, 40), 20) << "contents frame empty";
+  EXPECT_GT(Count(image, split, image.Width(), linkBlue, 40), 20) << "details frame empty";
+  // Both pictures are shown whole (120 x 80 each), and nothing of them in the contents.
+  EXPECT_GT(Count(image, split, image.Width(), green, 8), 9000);
+  EXPECT_GT(Count(image, split, image.Width(), magenta, 8), 9000);
+  EXPECT_EQ(Count(image, 0, split, magenta, 8), 0);
+}
+
+}  // namespace
+}  // namespace halvory::test
