@@ -145,6 +145,8 @@ TEST_F(ReportWriter, PathsFollowTheReportLocation) {
   EXPECT_EQ(GetReportPath().str(), report);
   EXPECT_EQ(GetReportImageFolder().str(), report + "/qmReport/Jpeg");
   EXPECT_TRUE(fs::is_directory(GetReportImageFolder().str()));
+  // The pages' "jpeg//" image references reach the "Jpeg" folder where letter case counts.
+  EXPECT_TRUE(fs::equivalent(report + "/qmReport/jpeg", report + "/qmReport/Jpeg"));
   // View names from models stay inside the image folder.
   const struct {
     const char* view;

@@ -230,6 +230,7 @@ __asan_default_options() {
   if (fd >= 0) syscall(SYS_close, fd);
   if (n < 0) n = 0;
   bool imports = Contains(cmdline, n, "Import") || Contains(cmdline, n, "Files") ||
+                 Contains(cmdline, n, "step") || Contains(cmdline, n, "iges") ||
                  !Contains(cmdline, n, "--gtest_filter");
   return imports ? "fast_unwind_on_malloc=0" : "";
 }
