@@ -97,7 +97,7 @@ TEST_P(MDLCurveShapes, ValuesMatchOcct)
 
         MILResult<double> length = curve.GetLength(t0, t1);
         EXPECT_EQ(length.status, MIL_STATUS_OK);
-        EXPECT_NEAR(length.value, GCPnts_AbscissaPoint::Length(occt), 1e-6);
+        EXPECT_NEAR(length.value, GCPnts_AbscissaPoint::Length(occt, 1e-10), 1e-6);
 
         int kind = -1;
         EXPECT_TRUE(curve.GetType(kind).value);

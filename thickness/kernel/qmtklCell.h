@@ -3,7 +3,7 @@
 // cell once, and the facets filed in it. The list is made on the first insertion, so empty
 // cells cost no allocation; the cell never owns the facets.
 
-#include "thickness/kernel/QMFpArray.h"
+#include "framework/QMFpArray.h"
 
 class qmtklEntity;
 

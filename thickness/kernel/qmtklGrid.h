@@ -4,7 +4,7 @@
 // 2 k-d tree, 3 multi grid. A point or direction is three doubles; a box is six.
 // Queries keep walk state inside the structure: one query at a time per structure.
 
-#include "thickness/kernel/QMFpArray.h"
+#include "framework/QMFpArray.h"
 
 class qmtklCell;
 class qmtklLibBody;

@@ -3,7 +3,7 @@
 // them, with the topology (vertex-facet lists, neighbour links, shared edges) built once all
 // faces are in. The body owns its faces, edges, grids and body-level vertices.
 
-#include "thickness/kernel/QMFpArray.h"
+#include "framework/QMFpArray.h"
 #include "thickness/kernel/qmtklEntity.h"
 #include "thickness/kernel/qmtklList.h"
 #include "thickness/kernel/qmtklParameters.h"

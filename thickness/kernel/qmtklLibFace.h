@@ -2,7 +2,7 @@
 // A face of the faceted model: the facets that came from one face of the host model, the
 // vertices they use (merged within the face), and a record of the analytic surface.
 
-#include "thickness/kernel/QMFpArray.h"
+#include "framework/QMFpArray.h"
 #include "thickness/kernel/qmtklEntity.h"
 
 class qmtklKdTreeHash;

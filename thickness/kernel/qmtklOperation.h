@@ -3,7 +3,7 @@
 // ones shoot rays from the facet's centroid into the material (the facet normals of an
 // analysed body point into it) and take the nearest accepted hit.
 
-#include "thickness/kernel/QMFpArray.h"
+#include "framework/QMFpArray.h"
 
 class qmtklGrid;
 class qmtklLibFacet;

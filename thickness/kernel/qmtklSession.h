@@ -4,7 +4,7 @@
 // through a callback that can cancel. Every function takes the address of the caller's
 // handle cell.
 
-#include "thickness/kernel/QMFpArray.h"
+#include "framework/QMFpArray.h"
 #include "thickness/kernel/qmtklParameters.h"
 
 class qmtklLibBody;

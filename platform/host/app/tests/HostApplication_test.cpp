@@ -65,6 +65,25 @@ TEST_F(HostTest, OpenNewCloseFireApplicationEventsInOrder) {
   EXPECT_EQ(app.Take().front(), "3");
 }
 
+TEST_F(HostTest, DocumentEventsFollowChangesInOrder) {
+  HostDocument* part = OpenSample("bracket.crvprt");
+  EventLog doc(static_cast<IModelDoc*>(part), kPartEventsIID);
+  Bstr plain("Plain"), none("");
+  VARIANT_BOOL ok = 0;
+  part->ShowConfiguration2(plain, &ok);
+  part->FeatureObject(part->FindFeatureByName("Holes")->id)->SetSuppression(0, none, &ok);
+  part->ForceRebuild3(VARIANT_FALSE, &ok);
+  long errors = 0, warnings = 0;
+  part->Save3(0, &errors, &warnings, &ok);
+  ComPtr<IModelView> view;
+  part->CreateModelView(view.Put());
+  EXPECT_EQ(doc.Take(), (Events{"27", "29", "1", "5", "3", "14", "4"}));
+  // Nothing changes, nothing is fired.
+  part->ShowConfiguration2(plain, &ok);
+  part->FeatureObject(part->FindFeatureByName("Holes")->id)->SetSuppression(0, none, &ok);
+  EXPECT_TRUE(doc.Take().empty());
+}
+
 TEST_F(HostTest, SinksAnswerTheDefaultSourceThroughClassInfo) {
   OpenSample("bracket-pin.crvasm");
   struct Case {

@@ -1,4 +1,4 @@
-#include "thickness/kernel/QMFpArray.h"
+#include "framework/QMFpArray.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,17 @@ namespace {
 
 int g_items[64];
 
-TEST(QMFpArray, NewArrayHasTenZeroedSlots)
+TEST(QMFpArrayOps, NewArrayHasTenZeroedSlots)
 {
     QMFpArray<int*> a;
     EXPECT_EQ(a.GetSize(), 0);
     EXPECT_EQ(a.GetCapacity(), 10);
-    EXPECT_EQ(a.GetStep(), 1);
+    EXPECT_EQ(a.GetGrowStep(), 1);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(*a.ElementAt(i), nullptr);
 }
 
-TEST(QMFpArray, CapacityFollowsTheGrowthRule)
+TEST(QMFpArrayOps, CapacityFollowsTheGrowthRule)
 {
     QMFpArray<int*> a;
     const std::vector<int> expected = {10, 11, 15, 22, 32, 44, 58, 74, 93};
@@ -31,7 +31,7 @@ TEST(QMFpArray, CapacityFollowsTheGrowthRule)
             seen.push_back(a.GetCapacity());
         if (i == 10) { // the eleventh Add
             EXPECT_EQ(a.GetCapacity(), 11);
-            EXPECT_EQ(a.GetStep(), 4);
+            EXPECT_EQ(a.GetGrowStep(), 4);
         }
         if (i == 11) {
             EXPECT_EQ(a.GetCapacity(), 15);
@@ -42,7 +42,7 @@ TEST(QMFpArray, CapacityFollowsTheGrowthRule)
         ASSERT_EQ(a[i], &g_items[i % 64]) << i;
 }
 
-TEST(QMFpArray, RemoveAllReturnsToTenSlotsAndStepOne)
+TEST(QMFpArrayOps, RemoveAllReturnsToTenSlotsAndStepOne)
 {
     QMFpArray<int*> grown;
     for (int i = 0; i < 12; ++i)
@@ -50,7 +50,7 @@ TEST(QMFpArray, RemoveAllReturnsToTenSlotsAndStepOne)
     ASSERT_EQ(grown.GetCapacity(), 15);
     grown.RemoveAll();
     EXPECT_EQ(grown.GetCapacity(), 10);
-    EXPECT_EQ(grown.GetStep(), 1);
+    EXPECT_EQ(grown.GetGrowStep(), 1);
     EXPECT_EQ(grown.GetSize(), 0);
 
     QMFpArray<int*> small;
@@ -60,7 +60,7 @@ TEST(QMFpArray, RemoveAllReturnsToTenSlotsAndStepOne)
     EXPECT_EQ(*small.ElementAt(0), nullptr);
 }
 
-TEST(QMFpArray, RemoveTakesOnlyTheFirstOccurrence)
+TEST(QMFpArrayOps, RemoveTakesOnlyTheFirstOccurrence)
 {
     QMFpArray<int*> a;
     int* p = &g_items[1];
@@ -79,7 +79,7 @@ TEST(QMFpArray, RemoveTakesOnlyTheFirstOccurrence)
     EXPECT_FALSE(empty.Remove(p));
 }
 
-TEST(QMFpArray, RemoveAtChecksTheIndex)
+TEST(QMFpArrayOps, RemoveAtChecksTheIndex)
 {
     QMFpArray<int*> a;
     a.Add(&g_items[0]);
@@ -96,7 +96,7 @@ struct Keyed {
     int payload;
 };
 
-TEST(QMFpArray, RemoveByKeyComparesTheLeadingField)
+TEST(QMFpArrayOps, RemoveByKeyComparesTheLeadingField)
 {
     Keyed a{&g_items[5], 1}, b{&g_items[6], 2}, c{&g_items[5], 3};
     QMFpArray<Keyed*> list;
@@ -110,7 +110,7 @@ TEST(QMFpArray, RemoveByKeyComparesTheLeadingField)
     EXPECT_FALSE(list.RemoveByKey(&g_items[7]));
 }
 
-TEST(QMFpArray, CopyKeepsCapacityStepAndPointers)
+TEST(QMFpArrayOps, CopyKeepsCapacityStepAndPointers)
 {
     QMFpArray<int*> a;
     for (int i = 0; i < 12; ++i)
@@ -121,7 +121,7 @@ TEST(QMFpArray, CopyKeepsCapacityStepAndPointers)
     for (const QMFpArray<int*>* copy : {&b, &c}) {
         EXPECT_EQ(copy->GetSize(), 12);
         EXPECT_EQ(copy->GetCapacity(), 15);
-        EXPECT_EQ(copy->GetStep(), a.GetStep());
+        EXPECT_EQ(copy->GetGrowStep(), a.GetGrowStep());
         EXPECT_EQ((*copy)[11], &g_items[11]);
         EXPECT_EQ(*copy->ElementAt(12), nullptr);
     }
@@ -133,7 +133,7 @@ struct IntPair {
     int first, second;
 };
 
-TEST(QMFpArray, HoldsPairsAndFindsWithAPredicate)
+TEST(QMFpArrayOps, HoldsPairsAndFindsWithAPredicate)
 {
     QMFpArray<IntPair> pairs;
     for (int i = 0; i < 30; ++i)
@@ -150,7 +150,7 @@ TEST(QMFpArray, HoldsPairsAndFindsWithAPredicate)
     EXPECT_EQ(pairs[0].first, 1);
 }
 
-TEST(QMFpArray, GrowthKeepsCapacityAndStepPositive)
+TEST(QMFpArrayOps, GrowthKeepsCapacityAndStepPositive)
 {
     // Drive the step through many growths without the memory: the array is grown by hand.
     QMFpArray<char*> a(1, 1);
@@ -159,7 +159,7 @@ TEST(QMFpArray, GrowthKeepsCapacityAndStepPositive)
         if (!buffer)
             break;
         std::free(buffer);
-        ASSERT_GT(a.GetStep(), 0);
+        ASSERT_GT(a.GetGrowStep(), 0);
         ASSERT_GT(a.GetCapacity(), 0);
         if (a.GetCapacity() > (1 << 21))
             break; // beyond this the test would allocate for real
@@ -177,7 +177,7 @@ constexpr bool kSanitizedArray = true;
 constexpr bool kSanitizedArray = false;
 #endif
 
-TEST(QMFpArray, CapacityStopsAtIntMaxInsteadOfWrapping)
+TEST(QMFpArrayOps, CapacityStopsAtIntMaxInsteadOfWrapping)
 {
     if (kSanitizedArray)
         GTEST_SKIP() << "two 2 GB buffers are more than the sanitizer build should map";
@@ -189,7 +189,7 @@ TEST(QMFpArray, CapacityStopsAtIntMaxInsteadOfWrapping)
     ASSERT_NE(grown, nullptr);
     std::free(grown);
     EXPECT_EQ(a.GetCapacity(), INT_MAX); // clamped, not wrapped to a negative number
-    EXPECT_GT(a.GetStep(), 0);
+    EXPECT_GT(a.GetGrowStep(), 0);
     EXPECT_EQ(a.Grow(), nullptr); // nothing beyond INT_MAX
     EXPECT_EQ(a.GetCapacity(), INT_MAX);
 }
