@@ -5,7 +5,13 @@
 #include "MIL/MDLHandle.h"
 #include "MIL/MILEntityList.h"
 #include "MIL/MILResult.h"
+#include "MIL/mil_box.h"
+#include "MIL/mil_transform.h"
+#include "MIL/mil_vector.h"
 #include "platform/host/IBody2.h"
+
+class MDLFace;
+class MDLEdge;
 
 class MDLBody : public MDLHandle<IBody2> {
 public:
@@ -20,4 +26,33 @@ public:
     // Adds the body's edges that the list lacks and answers the list's count afterwards. A
     // failing host request gives status 0 and value 0 without a report.
     MILResult<int> GetAllEdges(MILEntityList& list) const;
+
+    // Density 1; centre of mass and the host's nine further values in order (value 3, the first
+    // of them, is the volume). Every output may be null.
+    MILResult<bool> GetMassProperties(mil_position* centre, double* v3, double* v4, double* v5, double* v6,
+                                      double* v7, double* v8, double* v9, double* v10, double* v11) const;
+    MILResult<mil_box> GetBox() const;
+    MILResult<MDLFace> GetFirstFace() const;
+    // Always a null edge.
+    MILResult<MDLEdge> GetFirstEdge() const;
+    // Adds the start and end vertices of every edge that the list lacks; the list's count.
+    MILResult<int> GetAllVertices(MILEntityList& list) const;
+    // Adds the first edge of each intersection pair with the tool.
+    MILResult<bool> GetIntersectionEdges(const MDLBody& tool, MILEntityList& list) const;
+    MILResult<bool> RemoveRedundantTopology() const;
+    // Moves the body in place; a null transform sends the identity.
+    MILResult<bool> Trandform(const mil_transform* transform) const;
+    MILResult<MDLBody> Copy() const;
+    // valid receives the host's answer; the value is whether the request succeeded.
+    MILResult<bool> MILCheck(bool& valid) const;
+    // By surfaces (switch 0, on at load) or by the host's check.
+    MILResult<bool> IsValid() const;
+    MILResult<bool> HasSurfaceOnEveryFace() const;
+    MILResult<bool> GetExtremePoint(const mil_vector& direction, mil_position& point) const;
+    MILResult<bool> CheckIfSheet() const;
+    // Moves the body so that point lies at the origin and direction along +x; back undoes it.
+    MILResult<bool> AlignToXAxis(const mil_position& point, const mil_vector& direction, mil_transform& forward,
+                                 mil_transform& back) const;
+    // Temporary bodies go with their last handle; nothing to ask the host.
+    MILResult<bool> Discard() const;
 };
