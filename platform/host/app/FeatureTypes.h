@@ -29,7 +29,7 @@ struct FeatureTypeSpec {
 const FeatureTypeSpec* FindFeatureType(std::string_view typeName);
 // Every known type, in a fixed order.
 const std::vector<FeatureTypeSpec>& AllFeatureTypes();
-// The spec of one parameter of a table, or null.
+// The description of one parameter of a table, or null.
 const ParameterSpec* FindParameter(const FeatureTypeSpec& type, std::string_view name);
 
 }  // namespace halvory::host
