@@ -8,6 +8,7 @@
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
@@ -52,11 +53,16 @@ TEST_F(MDLBodyQueries, MeasuresMatchOcct)
         EXPECT_EQ(Reported(), Texts{});
         // Closed edges have no vertices; the host answers S_FALSE, which reports as a failure.
         // OCCT's vertices that end an edge which is not closed.
+        // Seams are not host edges.
         TopTools_IndexedMapOfShape ends;
-        for (TopExp_Explorer e(c.shape, TopAbs_EDGE); e.More(); e.Next()) {
-            const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+        TopTools_IndexedDataMapOfShapeListOfShape facesOf;
+        TopExp::MapShapesAndAncestors(c.shape, TopAbs_EDGE, TopAbs_FACE, facesOf);
+        for (int i = 1; i <= facesOf.Extent(); ++i) {
+            const TopoDS_Edge edge = TopoDS::Edge(facesOf.FindKey(i));
             const TopoDS_Vertex first = TopExp::FirstVertex(edge), last = TopExp::LastVertex(edge);
-            if (BRep_Tool::Degenerated(edge) || first.IsSame(last)) continue;
+            bool seam = false;
+            for (const TopoDS_Shape& f : facesOf(i)) seam = seam || BRep_Tool::IsClosed(edge, TopoDS::Face(f));
+            if (seam || BRep_Tool::Degenerated(edge) || first.IsSame(last)) continue;
             ends.Add(first);
             ends.Add(last);
         }
