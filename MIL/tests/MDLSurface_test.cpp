@@ -105,27 +105,24 @@ TEST_P(MDLSurfaceShapes, ValuesMatchOcct)
         gp_Vec du, dv, duu, dvv, duv;
         occt.D2(mid.u, mid.v, q, du, dv, duu, dvv, duv);
         ExpectNear(point - mil_position(), gp_Vec(q.XYZ()), kTol, "point");
-        // The host's cone answers a v derivative without its axial part (reported to the host's
-        // owners); every other derivative is OCCT's.
-        const bool cone = occt.GetType() == GeomAbs_Cone;
         ExpectNear(d[1], du, 1e-6, "du");
-        if (!cone) ExpectNear(d[3], dv, 1e-6, "dv");
+        ExpectNear(d[3], dv, 1e-6, "dv");
         ExpectNear(d[2], duu, 1e-5, "duu");
-        if (!cone) ExpectNear(d[6], dvv, 1e-5, "dvv");
-        if (!cone) ExpectNear(d[4], duv, 1e-5, "duv");
+        ExpectNear(d[6], dvv, 1e-5, "dvv");
+        ExpectNear(d[4], duv, 1e-5, "duv");
         const gp_Vec n = du.Crossed(dv);
-        if (n.Magnitude() > 1e-9 && !cone) ExpectNear(normal, n.Normalized(), 1e-6, "normal");
+        if (n.Magnitude() > 1e-9) ExpectNear(normal, n.Normalized(), 1e-6, "normal");
 
         mil_vector u1, v1;
         mil_position p1;
         mil_unit_vector n1;
         ASSERT_TRUE(surface.EvalAtUVParam(mid.u, mid.v, u1, v1, p1, n1).value);
         ExpectNear(u1, du, 1e-6, "EvalAtUVParam du");
-        if (!cone) ExpectNear(v1, dv, 1e-6, "EvalAtUVParam dv");
+        ExpectNear(v1, dv, 1e-6, "EvalAtUVParam dv");
         ASSERT_TRUE(surface.EvalUDerivative(mid.u, mid.v, u1, p1, n1).value);
         ExpectNear(u1, du, 1e-6, "EvalUDerivative");
         ASSERT_TRUE(surface.EvalVDerivative(mid.u, mid.v, v1, p1, n1).value);
-        if (!cone) ExpectNear(v1, dv, 1e-6, "EvalVDerivative");
+        ExpectNear(v1, dv, 1e-6, "EvalVDerivative");
 
         // Curvatures: the host signs them against its normal; their sizes are OCCT's.
         GeomLProp_SLProps props(occt.Surface().Surface(), mid.u, mid.v, 2, 1e-9);

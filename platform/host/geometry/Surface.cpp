@@ -251,10 +251,17 @@ class SurfaceObj final : public com::ComObject<ISurface> {
     if (nu < 0 || nv < 0 || (nu + 1) * (nv + 1) > 9) return E_INVALIDARG;
     std::vector<double> r(3 * ((nu + 1) * (nv + 1) + 1));
     if (!Guarded([&] {
+          // First derivatives come from D1: OCCT's DN for a cone drops the axial part of
+          // the v derivative.
+          gp_Pnt p;
+          gp_Vec du, dv;
+          surface->D1(u, v, p, du, dv);
           for (long j = 0; j <= nv; ++j)
             for (long i = 0; i <= nu; ++i) {
-              gp_XYZ d = (i == 0 && j == 0) ? surface->Value(u, v).XYZ()
-                                            : surface->DN(u, v, i, j).XYZ();
+              gp_XYZ d = (i == 0 && j == 0)   ? p.XYZ()
+                         : (i == 1 && j == 0) ? du.XYZ()
+                         : (i == 0 && j == 1) ? dv.XYZ()
+                                              : surface->DN(u, v, i, j).XYZ();
               std::size_t k = 3 * (i + j * (nu + 1));
               r[k] = d.X();
               r[k + 1] = d.Y();
