@@ -51,7 +51,7 @@ TEST_F(MDLBodyQueries, MeasuresMatchOcct)
         EXPECT_TRUE(body.IsValid().value);
         EXPECT_FALSE(body.CheckIfSheet().value);
         EXPECT_EQ(Reported(), Texts{});
-        // Closed edges have no vertices; the host answers S_FALSE, which reports as a failure.
+        // Closed edges have no vertices: the host answers null, which is not a failure.
         // OCCT's vertices that end an edge which is not closed.
         // Seams are not host edges.
         TopTools_IndexedMapOfShape ends;
@@ -69,7 +69,7 @@ TEST_F(MDLBodyQueries, MeasuresMatchOcct)
         MILEntityList vertices;
         EXPECT_EQ(body.GetAllVertices(vertices).value, ends.Extent()) << c.name;
         vertices.RemoveAll();
-        Reported();
+        EXPECT_EQ(Reported(), Texts{}) << c.name;
     }
 }
 

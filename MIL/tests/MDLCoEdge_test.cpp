@@ -29,8 +29,7 @@ MDLLoop FirstLoop(IFace2* face)
     return handle;
 }
 
-// The face's loops, walked with the wrapper; the host's S_FALSE after the last loop counts as a
-// failure of the request, so its report is dropped here.
+// The face's loops, walked with the wrapper up to the host's null after the last loop.
 std::vector<MDLLoop> LoopsOf(IFace2* face)
 {
     std::vector<MDLLoop> loops;
@@ -70,7 +69,7 @@ TEST_P(MDLCoEdgeShapes, LoopsCloseAndPartnersCross)
     ASSERT_TRUE(body);
     for (const auto& face : FacesOf(body.Get())) {
         const std::vector<MDLLoop> loops = LoopsOf(face.Get());
-        Reported();
+        EXPECT_EQ(Reported(), Texts{});
         int outer = 0;
         for (const MDLLoop& loop : loops) {
             EXPECT_EQ(loop.GetFace().value.GetHostPtr(), face.Get());

@@ -102,7 +102,7 @@ TEST_P(MDLFaceShapes, ValuesMatchOcct)
         EXPECT_EQ(nLoops, loops.GetCount());
         EXPECT_EQ(face.GetFirstLoop().value.IsNull(), nLoops == 0);
         loops.RemoveAll();
-        Reported();  // the host's S_FALSE after the last face or for no loop counts as a failure
+        EXPECT_EQ(Reported(), Texts{});  // no next face or no loop is an answer, not a failure
 
         mil_position* corners = nullptr;
         MILResult<int> triangles = face.GetTessTriangles(corners);

@@ -122,13 +122,6 @@ class FaultList final : public com::ComObject<IFaultList> {
   }
 };
 
-HRESULT HandOut(IUnknown* object, void** out) {
-  *out = object;
-  if (!object) return S_FALSE;
-  object->AddRef();
-  return S_OK;
-}
-
 }  // namespace
 
 // ---- lifetime -------------------------------------------------------------------------
@@ -267,8 +260,7 @@ HRESULT BodyObj::GetFaceCount(long* count) {
 HRESULT BodyObj::IGetFirstFace(IFace2** face) {
   HOST_REQUEST("IBody2::IGetFirstFace");
   if (!face) return E_POINTER;
-  return HandOut(gen_->faces.empty() ? nullptr : static_cast<IFace2*>(gen_->faces[0].get()),
-                 reinterpret_cast<void**>(face));
+  return HandOut<IFace2>(gen_->faces.empty() ? nullptr : gen_->faces[0].get(), face);
 }
 
 HRESULT BodyObj::EnumFaces(IEnumFaces2** faces) {
@@ -758,7 +750,7 @@ HRESULT BodyObj::IRemoveFacesFromSheet(long count, IFace2* const* faces) {
 HRESULT BodyObj::IGetCompanionBody(IBody2** out) {
   HOST_REQUEST("IBody2::IGetCompanionBody");
   if (!out) return E_POINTER;
-  return HandOut(companion.Get(), reinterpret_cast<void**>(out));
+  return HandOut<IBody2>(companion.Get(), out);
 }
 
 HRESULT BodyObj::IGetDisplayValues(double* values) {

@@ -5,17 +5,6 @@
 #include "platform/host/geometry/Mesh.h"
 
 namespace halvory::platform::geometry {
-namespace {
-
-template <class T>
-HRESULT HandOut(T* object, T** out) {
-  *out = object;
-  if (!object) return S_FALSE;
-  object->AddRef();
-  return S_OK;
-}
-
-}  // namespace
 
 FaceObj* AsFace(IUnknown* unknown) {
   if (!unknown) return nullptr;

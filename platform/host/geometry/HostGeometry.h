@@ -397,6 +397,16 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   AttributeMap attrs_;
 };
 
+// Hands out an object with one reference. "None" (no start vertex on a closed edge, no loop
+// on a sphere, no next face) is a successful answer with null, as the host's callers treat
+// any other code as a failed request.
+template <class T>
+HRESULT HandOut(T* object, T** out) {
+  *out = object;
+  if (object) object->AddRef();
+  return S_OK;
+}
+
 template <class I>
 ULONG TopoObject<I>::AddRef() {
   return body_->AddRef();

@@ -7,13 +7,6 @@
 namespace halvory::platform::geometry {
 namespace {
 
-template <class T>
-HRESULT HandOut(T* object, T** out) {
-  *out = object;
-  if (!object) return S_FALSE;
-  object->AddRef();
-  return S_OK;
-}
 
 // Tolerance of "point on edge" questions.
 double OnEdgeTolerance(const TopoDS_Edge& e) {

@@ -196,7 +196,8 @@ TEST(Companion, AttachedCompanionIsHandedOutWithAReference) {
   ComPtr<IBody2> body = BodyOf(BoxShape());
   ComPtr<IBody2> other = BodyOf(SphereShape());
   ComPtr<IBody2> got;
-  EXPECT_EQ(body->IGetCompanionBody(got.Put()), S_FALSE);
+  EXPECT_EQ(body->IGetCompanionBody(got.Put()), S_OK);
+  EXPECT_FALSE(got);
   ASSERT_EQ(platform::SetCompanionBody(body.Get(), other.Get()), S_OK);
   ASSERT_EQ(body->IGetCompanionBody(got.Put()), S_OK);
   EXPECT_EQ(got.Get(), other.Get());

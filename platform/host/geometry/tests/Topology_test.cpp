@@ -239,7 +239,7 @@ TEST(TopologyRules, FullCylinderFaceHasTwoCircularLoopsAndNoSeam) {
     curve->Identity(&id);
     EXPECT_EQ(id, HOST_CURVE_CIRCLE);
     ComPtr<IVertex> v;
-    EXPECT_EQ(e->IGetStartVertex(v.Put()), S_FALSE);
+    EXPECT_EQ(e->IGetStartVertex(v.Put()), S_OK);
     EXPECT_FALSE(v);
   }
 }
@@ -250,7 +250,7 @@ TEST(TopologyRules, SphereAndTorusFacesHaveNoLoops) {
     auto faces = Faces(body.Get());
     ASSERT_EQ(faces.size(), 1u);
     ComPtr<ILoop2> loop;
-    EXPECT_EQ(faces[0]->IGetFirstLoop(loop.Put()), S_FALSE);
+    EXPECT_EQ(faces[0]->IGetFirstLoop(loop.Put()), S_OK);
     EXPECT_FALSE(loop);
     long n = -1;
     faces[0]->GetEdgeCount(&n);
@@ -273,7 +273,8 @@ TEST(TopologyRules, ConeApexIsADegenerateLoopOfOneVertex) {
   EXPECT_EQ(edges, 0);
   EXPECT_EQ(verts, 1);
   ComPtr<ICoEdge> none;
-  EXPECT_EQ(loops[1]->IGetFirstCoEdge(none.Put()), S_FALSE);
+  EXPECT_EQ(loops[1]->IGetFirstCoEdge(none.Put()), S_OK);
+  EXPECT_FALSE(none);
   IVertex* apex = nullptr;
   ASSERT_EQ(loops[1]->IGetVertices(1, &apex), S_OK);
   ComPtr<IVertex> hold = ComPtr<IVertex>::Attach(apex);
