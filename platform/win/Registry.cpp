@@ -376,6 +376,20 @@ LSTATUS KeyExists(Session& s, sqlite3_int64 id) {
 
 // Finds the child of `parent` named `name`: ERROR_SUCCESS with *child, ERROR_FILE_NOT_FOUND,
 // or a database failure.
+// The common start of every call on an open key: the key behind the handle with the rights
+// the call needs, the session, and the call's transaction, with the key still there.
+template <class Txn>
+LSTATUS EnterKey(HKEY hKey, REGSAM needed, Session& s, Txn& txn, Resolved& key) {
+  auto resolved = ResolveHandle(hKey);
+  if (!resolved) return ERROR_INVALID_HANDLE;
+  if (!(resolved->access & needed)) return ERROR_ACCESS_DENIED;
+  if (LSTATUS r = s.Connect(); r != ERROR_SUCCESS) return r;
+  if (LSTATUS r = txn.Begin(); r != ERROR_SUCCESS) return r;
+  if (LSTATUS r = KeyExists(s, resolved->id); r != ERROR_SUCCESS) return r;
+  key = *resolved;
+  return ERROR_SUCCESS;
+}
+
 LSTATUS FindChild(Session& s, sqlite3_int64 parent, std::string_view name, sqlite3_int64* child) {
   Stmt st(s.Db(), "SELECT id FROM keys WHERE parent = ? AND name = ?");
   int rc = st.Bind(1, parent).Bind(2, name).Step();
@@ -517,18 +531,14 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
   if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
   if (!lpData && cbData) return ERROR_NOACCESS;
   Session s;
-  auto key = ResolveHandle(hKey);
-  if (!key) return ERROR_INVALID_HANDLE;
-  if (!(key->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  if (LSTATUS r = s.Connect(); r != ERROR_SUCCESS) return r;
   WriteTxn txn(s);
-  if (LSTATUS r = txn.Begin(); r != ERROR_SUCCESS) return r;
-  if (LSTATUS r = KeyExists(s, key->id); r != ERROR_SUCCESS) return r;
+  Resolved key;
+  if (LSTATUS r = EnterKey(hKey, KEY_SET_VALUE, s, txn, key); r != ERROR_SUCCESS) return r;
   // An update keeps the row (and so the enumeration place and the first-written spelling).
   Stmt st(s.Db(),
           "INSERT INTO key_values(key_id, name, type, data) VALUES(?, ?, ?, ?) "
           "ON CONFLICT(key_id, name) DO UPDATE SET type = excluded.type, data = excluded.data");
-  int rc = st.Bind(1, key->id).Bind(2, name).Bind(3, dwType).BindBlob(4, lpData, cbData).Step();
+  int rc = st.Bind(1, key.id).Bind(2, name).Bind(3, dwType).BindBlob(4, lpData, cbData).Step();
   if (rc != SQLITE_DONE) return s.Fail(rc, "cannot write a value");
   return txn.Commit();
 }
@@ -537,15 +547,11 @@ LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, 
                         LPDWORD lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
   Session s;
-  auto key = ResolveHandle(hKey);
-  if (!key) return ERROR_INVALID_HANDLE;
-  if (!(key->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  if (LSTATUS r = s.Connect(); r != ERROR_SUCCESS) return r;
   ReadTxn txn(s);
-  if (LSTATUS r = txn.Begin(); r != ERROR_SUCCESS) return r;
-  if (LSTATUS r = KeyExists(s, key->id); r != ERROR_SUCCESS) return r;
+  Resolved key;
+  if (LSTATUS r = EnterKey(hKey, KEY_QUERY_VALUE, s, txn, key); r != ERROR_SUCCESS) return r;
   Stmt st(s.Db(), "SELECT type, data FROM key_values WHERE key_id = ? AND name = ?");
-  int rc = st.Bind(1, key->id).Bind(2, ValueName(lpValueName)).Step();
+  int rc = st.Bind(1, key.id).Bind(2, ValueName(lpValueName)).Step();
   if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
   if (rc != SQLITE_ROW) return s.Fail(rc, "cannot read a value");
   if (lpType) *lpType = static_cast<DWORD>(st.Int(0));
@@ -554,15 +560,11 @@ LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, 
 
 LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName) {
   Session s;
-  auto key = ResolveHandle(hKey);
-  if (!key) return ERROR_INVALID_HANDLE;
-  if (!(key->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  if (LSTATUS r = s.Connect(); r != ERROR_SUCCESS) return r;
   WriteTxn txn(s);
-  if (LSTATUS r = txn.Begin(); r != ERROR_SUCCESS) return r;
-  if (LSTATUS r = KeyExists(s, key->id); r != ERROR_SUCCESS) return r;
+  Resolved key;
+  if (LSTATUS r = EnterKey(hKey, KEY_SET_VALUE, s, txn, key); r != ERROR_SUCCESS) return r;
   Stmt st(s.Db(), "DELETE FROM key_values WHERE key_id = ? AND name = ?");
-  int rc = st.Bind(1, key->id).Bind(2, ValueName(lpValueName)).Step();
+  int rc = st.Bind(1, key.id).Bind(2, ValueName(lpValueName)).Step();
   if (rc != SQLITE_DONE) return s.Fail(rc, "cannot delete a value");
   if (sqlite3_changes(s.Db()) == 0) return ERROR_FILE_NOT_FOUND;
   return txn.Commit();
@@ -604,15 +606,11 @@ LSTATUS RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, 
                      LPSTR lpClass, LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
   if (!lpName || !lpcchName) return ERROR_INVALID_PARAMETER;
   Session s;
-  auto key = ResolveHandle(hKey);
-  if (!key) return ERROR_INVALID_HANDLE;
-  if (!(key->access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  if (LSTATUS r = s.Connect(); r != ERROR_SUCCESS) return r;
   ReadTxn txn(s);
-  if (LSTATUS r = txn.Begin(); r != ERROR_SUCCESS) return r;
-  if (LSTATUS r = KeyExists(s, key->id); r != ERROR_SUCCESS) return r;
+  Resolved key;
+  if (LSTATUS r = EnterKey(hKey, KEY_ENUMERATE_SUB_KEYS, s, txn, key); r != ERROR_SUCCESS) return r;
   Stmt st(s.Db(), "SELECT name FROM keys WHERE parent = ? ORDER BY name LIMIT 1 OFFSET ?");
-  int rc = st.Bind(1, key->id).Bind(2, dwIndex).Step();
+  int rc = st.Bind(1, key.id).Bind(2, dwIndex).Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return s.Fail(rc, "cannot read a key");
   if (LSTATUS r = CopyName(st.Text(0), lpName, lpcchName); r != ERROR_SUCCESS) return r;
@@ -629,17 +627,13 @@ LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchV
   if (!lpValueName || !lpcchValueName) return ERROR_INVALID_PARAMETER;
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
   Session s;
-  auto key = ResolveHandle(hKey);
-  if (!key) return ERROR_INVALID_HANDLE;
-  if (!(key->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  if (LSTATUS r = s.Connect(); r != ERROR_SUCCESS) return r;
   ReadTxn txn(s);
-  if (LSTATUS r = txn.Begin(); r != ERROR_SUCCESS) return r;
-  if (LSTATUS r = KeyExists(s, key->id); r != ERROR_SUCCESS) return r;
+  Resolved key;
+  if (LSTATUS r = EnterKey(hKey, KEY_QUERY_VALUE, s, txn, key); r != ERROR_SUCCESS) return r;
   Stmt st(s.Db(),
           "SELECT name, type, data FROM key_values WHERE key_id = ? ORDER BY rowid "
           "LIMIT 1 OFFSET ?");
-  int rc = st.Bind(1, key->id).Bind(2, dwIndex).Step();
+  int rc = st.Bind(1, key.id).Bind(2, dwIndex).Step();
   if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
   if (rc != SQLITE_ROW) return s.Fail(rc, "cannot read a value");
   if (LSTATUS r = CopyName(st.Text(0), lpValueName, lpcchValueName); r != ERROR_SUCCESS)
@@ -653,22 +647,18 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                         LPDWORD lpcbSecurityDescriptor, FILETIME* lpftLastWriteTime) {
   Session s;
-  auto key = ResolveHandle(hKey);
-  if (!key) return ERROR_INVALID_HANDLE;
-  if (!(key->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  if (LSTATUS r = s.Connect(); r != ERROR_SUCCESS) return r;
   ReadTxn txn(s);
-  if (LSTATUS r = txn.Begin(); r != ERROR_SUCCESS) return r;
-  if (LSTATUS r = KeyExists(s, key->id); r != ERROR_SUCCESS) return r;
+  Resolved key;
+  if (LSTATUS r = EnterKey(hKey, KEY_QUERY_VALUE, s, txn, key); r != ERROR_SUCCESS) return r;
   Stmt keys(s.Db(),
             "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0) FROM keys "
             "WHERE parent = ?");
-  int rc = keys.Bind(1, key->id).Step();
+  int rc = keys.Bind(1, key.id).Step();
   if (rc != SQLITE_ROW) return s.Fail(rc, "cannot read a key");
   Stmt values(s.Db(),
               "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0), "
               "coalesce(max(length(data)), 0) FROM key_values WHERE key_id = ?");
-  rc = values.Bind(1, key->id).Step();
+  rc = values.Bind(1, key.id).Step();
   if (rc != SQLITE_ROW) return s.Fail(rc, "cannot read a value");
   if (lpClass && lpcchClass && *lpcchClass > 0) lpClass[0] = '\0';
   if (lpcchClass) *lpcchClass = 0;
