@@ -42,6 +42,36 @@ int InsertSorted(std::vector<ListBoxItem>& items, LPCTSTR text) {
   return int(items.insert(pos, std::move(item)) - items.begin());
 }
 
+// The item list and current selection that list boxes and combo boxes share. Each answers
+// the index like the control's own message; `error` is the control's error code.
+int AddItem(std::vector<ListBoxItem>& items, int& cur, LPCTSTR text, bool sorted) {
+  if (sorted) {
+    int at = InsertSorted(items, text);
+    if (cur >= at) ++cur;
+    return at;
+  }
+  items.push_back(ListBoxItem{CString(text)});
+  return int(items.size()) - 1;
+}
+
+int InsertItem(std::vector<ListBoxItem>& items, int& cur, int index, LPCTSTR text, int error) {
+  if (index < -1 || index > int(items.size())) return error;
+  if (index == -1) index = int(items.size());
+  items.insert(items.begin() + index, ListBoxItem{CString(text)});
+  if (cur >= index) ++cur;
+  return index;
+}
+
+int DeleteItem(std::vector<ListBoxItem>& items, int& cur, UINT index, int error) {
+  if (index >= items.size()) return error;
+  items.erase(items.begin() + std::ptrdiff_t(index));
+  if (cur == int(index))
+    cur = -1;
+  else if (cur > int(index))
+    --cur;
+  return int(items.size());
+}
+
 }  // namespace
 
 // CButton ----------------------------------------------------------------------------------
@@ -206,31 +236,15 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 }
 
 int CComboBox::AddString(LPCTSTR text) {
-  if (m_style & CBS_SORT) {
-    int at = InsertSorted(m_items, text);
-    if (m_cur >= at) ++m_cur;
-    return at;
-  }
-  m_items.push_back(ListBoxItem{CString(text)});
-  return int(m_items.size()) - 1;
+  return AddItem(m_items, m_cur, text, (m_style & CBS_SORT) != 0);
 }
 
 int CComboBox::InsertString(int index, LPCTSTR text) {
-  if (index < -1 || index > int(m_items.size())) return CB_ERR;
-  if (index == -1) index = int(m_items.size());
-  m_items.insert(m_items.begin() + index, ListBoxItem{CString(text)});
-  if (m_cur >= index) ++m_cur;
-  return index;
+  return InsertItem(m_items, m_cur, index, text, CB_ERR);
 }
 
 int CComboBox::DeleteString(UINT index) {
-  if (index >= m_items.size()) return CB_ERR;
-  m_items.erase(m_items.begin() + std::ptrdiff_t(index));
-  if (m_cur == int(index))
-    m_cur = -1;
-  else if (m_cur > int(index))
-    --m_cur;
-  return int(m_items.size());
+  return DeleteItem(m_items, m_cur, index, CB_ERR);
 }
 
 void CComboBox::ResetContent() {
@@ -328,31 +342,15 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 }
 
 int CListBox::AddString(LPCTSTR text) {
-  if (m_style & LBS_SORT) {
-    int at = InsertSorted(m_items, text);
-    if (m_cur >= at) ++m_cur;
-    return at;
-  }
-  m_items.push_back(ListBoxItem{CString(text)});
-  return int(m_items.size()) - 1;
+  return AddItem(m_items, m_cur, text, (m_style & LBS_SORT) != 0);
 }
 
 int CListBox::InsertString(int index, LPCTSTR text) {
-  if (index < -1 || index > int(m_items.size())) return LB_ERR;
-  if (index == -1) index = int(m_items.size());
-  m_items.insert(m_items.begin() + index, ListBoxItem{CString(text)});
-  if (m_cur >= index) ++m_cur;
-  return index;
+  return InsertItem(m_items, m_cur, index, text, LB_ERR);
 }
 
 int CListBox::DeleteString(UINT index) {
-  if (index >= m_items.size()) return LB_ERR;
-  m_items.erase(m_items.begin() + std::ptrdiff_t(index));
-  if (m_cur == int(index))
-    m_cur = -1;
-  else if (m_cur > int(index))
-    --m_cur;
-  return int(m_items.size());
+  return DeleteItem(m_items, m_cur, index, LB_ERR);
 }
 
 void CListBox::ResetContent() {
