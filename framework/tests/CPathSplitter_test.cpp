@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/tests/TestFolder.h"
+#include "platform/testing/TestFolder.h"
 
 namespace halvory::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/tests/TestFolder.h"
+#include "platform/testing/TestFolder.h"
 #include "platform/win/Registry.h"
 
 namespace halvory::test {

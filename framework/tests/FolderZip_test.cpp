@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/tests/TestFolder.h"
+#include "platform/testing/TestFolder.h"
 
 namespace halvory::test {
 namespace {

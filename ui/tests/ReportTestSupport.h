@@ -12,35 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/testing/TestFolder.h"
 #include "platform/win/Registry.h"
 #include "ui/qmRepWriter.h"
 
 namespace halvory::test {
-
-class TestFolder {
- public:
-  TestFolder() {
-    const char* base = std::getenv("HALVORY_TEST_TMP");
-    std::string root = base && *base ? base : std::filesystem::temp_directory_path().string();
-    std::filesystem::create_directories(root);
-    std::string pattern = root + "/ui-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    m_path = pattern;
-  }
-  ~TestFolder() {
-    std::error_code ec;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(m_path, ec);
-  }
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-  const std::string& Path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

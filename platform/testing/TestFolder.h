@@ -1,4 +1,5 @@
-// A private temporary folder for one test, removed at the end.
+// A private temporary folder for one test, under $HALVORY_TEST_TMP when CTest sets it, removed
+// at the end. Header only, for every subsystem's tests.
 #pragma once
 
 #include <cstdlib>
@@ -13,7 +14,7 @@ class TestFolder {
     const char* base = std::getenv("HALVORY_TEST_TMP");
     std::string root = base && *base ? base : std::filesystem::temp_directory_path().string();
     std::filesystem::create_directories(root);
-    std::string pattern = root + "/fw-XXXXXX";
+    std::string pattern = root + "/test-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     m_path = pattern;
   }
