@@ -283,12 +283,7 @@ HRESULT BodyObj::GetEdgeCount(long* count) {
 HRESULT BodyObj::IGetEdges(long count, IEdge** edges) {
   HOST_REQUEST("IBody2Ex::IGetEdges");
   if (!edges) return E_POINTER;
-  long n = std::min<long>(count, static_cast<long>(gen_->edges.size()));
-  for (long i = 0; i < n; ++i) {
-    edges[i] = gen_->edges[i].get();
-    edges[i]->AddRef();
-  }
-  return n == count ? S_OK : S_FALSE;
+  return HandOutList(gen_->edges, count, edges);
 }
 
 HRESULT BodyObj::GetVertexCount(long* count) {
@@ -302,12 +297,7 @@ HRESULT BodyObj::GetVertexCount(long* count) {
 HRESULT BodyObj::IGetVertices(long count, IVertex** vertices) {
   HOST_REQUEST("IBody2Ex::IGetVertices");
   if (!vertices) return E_POINTER;
-  long n = std::min<long>(count, static_cast<long>(gen_->vertices.size()));
-  for (long i = 0; i < n; ++i) {
-    vertices[i] = gen_->vertices[i].get();
-    vertices[i]->AddRef();
-  }
-  return n == count ? S_OK : S_FALSE;
+  return HandOutList(gen_->vertices, count, vertices);
 }
 
 HRESULT BodyObj::IsTemporaryBody(VARIANT_BOOL* answer) {

@@ -150,12 +150,7 @@ HRESULT FaceObj::GetEdgeCount(long* count) {
 HRESULT FaceObj::GetEdges(long count, IEdge** out) {
   HOST_REQUEST("IFace2::GetEdges");
   if (!out) return E_POINTER;
-  long n = std::min<long>(count, static_cast<long>(edges.size()));
-  for (long i = 0; i < n; ++i) {
-    out[i] = edges[i];
-    out[i]->AddRef();
-  }
-  return n == count ? S_OK : S_FALSE;
+  return HandOutList(edges, count, out);
 }
 
 HRESULT FaceObj::EnumEdges(IEnumEdges** out) {

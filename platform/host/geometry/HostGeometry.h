@@ -5,6 +5,7 @@
 // replaced stay alive (retired) with the body, answering for the old shape.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <map>
@@ -405,6 +406,18 @@ HRESULT HandOut(T* object, T** out) {
   *out = object;
   if (object) object->AddRef();
   return S_OK;
+}
+
+// Hands out the first `count` objects of a list (owning or plain pointers), one reference
+// each; S_FALSE when the list holds fewer.
+template <class I, class List>
+HRESULT HandOutList(const List& list, long count, I** out) {
+  long n = std::min<long>(count, static_cast<long>(list.size()));
+  for (long i = 0; i < n; ++i) {
+    out[i] = &*list[i];
+    out[i]->AddRef();
+  }
+  return n == count ? S_OK : S_FALSE;
 }
 
 template <class I>

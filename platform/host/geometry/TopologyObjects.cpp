@@ -324,12 +324,7 @@ HRESULT LoopObj::IGetVertices(long count, IVertex** out) {
   HOST_REQUEST("ILoop2::IGetVertices");
   if (!out) return E_POINTER;
   std::vector<VertexObj*> vs = Vertices();
-  long n = std::min<long>(count, static_cast<long>(vs.size()));
-  for (long i = 0; i < n; ++i) {
-    out[i] = vs[i];
-    out[i]->AddRef();
-  }
-  return n == count ? S_OK : S_FALSE;
+  return HandOutList(vs, count, out);
 }
 
 HRESULT LoopObj::IRevolvePlanarLoop(double px, double py, double pz, double ax, double ay,
