@@ -347,4 +347,116 @@ TEST_F(MDLCurveTest, EvaluateWithoutDerivativesFillsOnlyThePoint)
     EXPECT_EQ(derivatives[1].x, 9.0);
 }
 
+// A free curve moves in place exactly as the layer's own transform moves its points.
+TEST_F(MDLCurveTest, TransformMovesAFreeCurveLikeTheLayersTransform)
+{
+    MDLCurve copy = circle.Copy().value;
+    ASSERT_FALSE(copy.IsNull());
+    mil_transform move = mil_transform::rotation(0.7, mil_vector(0.2, 0.3, 1.0));
+    const mil_transform shift = mil_transform::translation(mil_vector(1, -2, 3.5));
+    move.compose_with(&shift);
+    const double params[] = {0.0, 0.9, 2.5, 4.0};
+    mil_position before[4];
+    mil_unit_vector tangent;
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(copy.Evaluate(params[i], before[i], tangent).value);
+    mil_position centre;
+    mil_vector axis;
+    double radius = 0;
+    ASSERT_TRUE(copy.GetCircleParams(centre, axis, radius).value);
+
+    MILResult<bool> moved = copy.Transform(&move);
+    EXPECT_EQ(moved.status, MIL_STATUS_OK);
+    ASSERT_TRUE(moved.value);
+    for (int i = 0; i < 4; ++i) {
+        mil_position after;
+        ASSERT_TRUE(copy.Evaluate(params[i], after, tangent).value);
+        EXPECT_LT(distance(after, apply_to_position(before[i], &move)), 1e-9) << params[i];
+    }
+    mil_position movedCentre;
+    double movedRadius = 0;
+    ASSERT_TRUE(copy.GetCircleParams(movedCentre, axis, movedRadius).value);
+    EXPECT_LT(distance(movedCentre, apply_to_position(centre, &move)), 1e-9);
+    EXPECT_NEAR(movedRadius, radius, 1e-12);
+    // The curve the edge handed out stayed where it was.
+    mil_position edgePoint;
+    ASSERT_TRUE(circle.Evaluate(params[1], edgePoint, tangent).value);
+    EXPECT_LT(distance(edgePoint, before[1]), 1e-12);
+
+    // A null transform is the identity; a scaling by 2 doubles the radius.
+    EXPECT_TRUE(copy.Transform(nullptr).value);
+    const mil_transform twice = mil_transform::scaling(2.0);
+    ASSERT_TRUE(copy.Transform(&twice).value);
+    ASSERT_TRUE(copy.GetCircleParams(movedCentre, axis, movedRadius).value);
+    EXPECT_NEAR(movedRadius, 2 * radius, 1e-9);
+    EXPECT_EQ(Reported(), Texts{});
+}
+
+// Every way the move can be refused gives false with status 0 and no report; the curve stays.
+TEST_F(MDLCurveTest, TransformRefusalsAreFalseAndUnreported)
+{
+    MDLCurve copy = circle.Copy().value;
+    ASSERT_FALSE(copy.IsNull());
+    const mil_transform shift = mil_transform::translation(mil_vector(5, 0, 0));
+    const mil_transform flat = mil_transform::scaling(0.0);
+    struct Case {
+        const char* what;
+        const MDLCurve* curve;
+        const mil_transform* transform;
+        const char* failing;  // request made to fail, or null
+    };
+    const Case cases[] = {
+        {"no transform data", &copy, &shift, "ICurve::QueryInterface"},
+        {"data refused", &copy, &shift, "IMathTransform::SetArrayData"},
+        {"degenerate data (S_FALSE)", &copy, &flat, nullptr},
+        {"move failed", &copy, &shift, "ICurve::ApplyTransform"},
+        {"the edge's own curve (S_FALSE)", &circle, &shift, nullptr},
+    };
+    mil_position start;
+    mil_unit_vector tangent;
+    ASSERT_TRUE(copy.Evaluate(0.3, start, tangent).value);
+    for (const Case& c : cases) {
+        if (c.failing) requestlog::InjectFailure(c.failing, E_FAIL, 1);
+        MILResult<bool> r = c.curve->Transform(c.transform);
+        EXPECT_EQ(r.status, MIL_STATUS_OK) << c.what;
+        EXPECT_FALSE(r.value) << c.what;
+        requestlog::ClearInjections();
+        mil_position now;
+        ASSERT_TRUE(c.curve->Evaluate(0.3, now, tangent).value);
+        EXPECT_LT(distance(now, start), 1e-12) << c.what;
+    }
+    EXPECT_EQ(Reported(), Texts{});
+    const MDLCurve null;
+    EXPECT_EQ(null.Transform(&shift).status, MIL_STATUS_NULL_ENTITY);
+    EXPECT_EQ(Reported(), Texts{"Accessing Null Entity"});
+}
+
+// A size answer that disagrees with the data: the host fills only the array it is given, and
+// header counts that do not fit that array are refused, never read past.
+TEST_F(MDLCurveTest, BSplineHeaderLargerThanTheAnsweredSizeIsRefused)
+{
+    long size = 0;
+    ASSERT_EQ(circle.GetHostPtr()->IGetBCurveParamsSize(1, &size), S_OK);
+    ASSERT_GT(size, 4);
+    const char* refused = "CV API Failure: [ ICurve::IGetBCurveParams in MDLCurve::GetBCurveParams() ]";
+    struct Case {
+        double size;
+        bool ok;
+    };
+    const Case cases[] = {{double(size - 1), false}, {3, false}, {1, false}, {double(size + 5), true}};
+    for (const Case& c : cases) {
+        requestlog::InjectAnswer("ICurve::IGetBCurveParamsSize", c.size, 1);
+        int* header = nullptr;
+        double* knots = nullptr;
+        double* controls = nullptr;
+        MILResult<bool> r = circle.GetBCurveParams(header, knots, controls);
+        EXPECT_EQ(r.value, c.ok) << c.size;
+        EXPECT_EQ(r.status, c.ok ? MIL_STATUS_OK : MIL_STATUS_API_FAILURE) << c.size;
+        EXPECT_EQ(header == nullptr, !c.ok) << c.size;
+        EXPECT_EQ(Reported(), c.ok ? Texts{} : Texts{refused}) << c.size;
+        delete[] header;
+        delete[] knots;
+        delete[] controls;
+    }
+}
+
 }  // namespace

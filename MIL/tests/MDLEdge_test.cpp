@@ -7,6 +7,7 @@
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <TopExp.hxx>
+#include <TopoDS.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 
 #include "MIL/CV/MDL/MDLCoEdge.h"
@@ -86,6 +87,12 @@ TEST_P(MDLEdgeShapes, ValuesMatchOcct)
         EXPECT_NEAR(length.value, GCPnts_AbscissaPoint::Length(occt, 1e-10), 1e-6);
 
         EXPECT_TRUE(edge.IsPointOn(mid).value);
+        // Host edges run with their curves: the start point is the OCCT edge's first vertex.
+        EXPECT_TRUE(edge.QueryFlag().value);
+        if (!BRep_Tool::IsClosed(occtEdge)) {
+            const gp_Pnt first = BRep_Tool::Pnt(TopExp::FirstVertex(TopoDS::Edge(occtEdge.Oriented(TopAbs_FORWARD))));
+            EXPECT_LT(distance(start, mil_position(first.X(), first.Y(), first.Z())), 1e-6);
+        }
         const mil_position off(mid.x + 0.5, mid.y + 0.5, mid.z + 0.5);
         EXPECT_FALSE(edge.IsPointOn(off).value);
         mil_position closest;
@@ -254,6 +261,22 @@ TEST_F(MDLEdgeTest, FailingRequestsReportTheirTexts)
     MILResult<bool> on = edge.IsPointOn(mil_position());
     EXPECT_EQ(on.status, MIL_STATUS_OK);
     EXPECT_FALSE(on.value);
+    // The parameter flag is true only for the answer 0; a refused request reads false, unreported.
+    struct FlagCase {
+        bool fail;
+        double answer;
+        bool flag;
+    };
+    const FlagCase flags[] = {{false, 0, true}, {false, 1, false}, {false, -1, false}, {true, 0, false}};
+    for (const FlagCase& f : flags) {
+        if (f.fail)
+            requestlog::InjectFailure("IEdge::IsParamReversed", E_FAIL, 1);
+        else
+            requestlog::InjectAnswer("IEdge::IsParamReversed", f.answer, 1);
+        MILResult<bool> flag = edge.QueryFlag();
+        EXPECT_EQ(flag.status, MIL_STATUS_OK);
+        EXPECT_EQ(flag.value, f.flag) << f.answer << " " << f.fail;
+    }
     requestlog::InjectFailure("IVertex::EnumEdges", E_FAIL, 1);
     MILEntityList list;
     MILResult<int> around = vertex.GetEdges(list);
@@ -284,7 +307,8 @@ TEST_F(MDLEdgeTest, NullHandlesReportUnderTheirOwnCalls)
         null.EdgeInFaceSense(f1).status,   null.GetCurve().status,
         null.GetFirstCoEdge().status,      null.GetAllCoEdges(list).status,
         null.GetAdjFaces(f1, f2).status,   null.GetStartVertex().status,
-        null.GetEndVertex().status,        MDLVertex().GetEntity().status,
+        null.GetEndVertex().status,        null.QueryFlag().status,
+        MDLVertex().GetEntity().status,
         MDLVertex().GetPoint().status,     MDLVertex().GetEdges(list).status,
     };
     for (int s : statuses) EXPECT_EQ(s, MIL_STATUS_NULL_ENTITY);

@@ -392,6 +392,56 @@ TEST_F(MDLSurfaceTest, BSplineDataMatchesOcct)
     EXPECT_EQ(Reported(), Texts{});
 }
 
+// A size answer that disagrees with the data: the host fills only the array it is given, and
+// counts in the header that do not fit that array are refused, never read past.
+TEST_F(MDLSurfaceTest, BSplineHeaderLargerThanTheAnsweredSizeIsRefused)
+{
+    const MDLSurface surface = FirstOfKind(OcctBSplineSheet(), 4);
+    ASSERT_FALSE(surface.IsNull());
+    double range[12] = {};
+    ASSERT_EQ(surface.GetHostPtr()->IParameterization(range), S_OK);
+    long size = 0;
+    ASSERT_EQ(surface.GetHostPtr()->IGetBSurfParamsSize(1, range[0], range[1], range[2], range[3], &size), S_OK);
+    struct Case {
+        double size;
+        bool ok;
+    };
+    const Case cases[] = {{double(size - 1), false}, {4, false}, {3, false}, {0, false}, {double(size + 7), true}};
+    for (const Case& c : cases) {
+        requestlog::InjectAnswer("ISurface::IGetBSurfParamsSize", c.size, 1);
+        int uo = 0, vo = 0, nu = 0, nv = 0, up = 0, vp = 0, dim = 0, ku = 0, kv = 0, n = 0;
+        double *uk = nullptr, *vk = nullptr, *w = nullptr;
+        mil_position* pts = nullptr;
+        MILResult<bool> r = surface.GetBSurfParams(uo, vo, nu, nv, up, vp, dim, ku, uk, kv, vk, n, pts, w);
+        EXPECT_EQ(r.value, c.ok) << c.size;
+        EXPECT_EQ(r.status, c.ok ? MIL_STATUS_OK : MIL_STATUS_API_FAILURE) << c.size;
+        EXPECT_EQ(uk == nullptr, !c.ok) << c.size;
+        EXPECT_EQ(pts == nullptr, !c.ok) << c.size;
+        if (!c.ok) {
+            EXPECT_EQ(nu, 0) << c.size;
+        }
+        delete[] uk;
+        delete[] vk;
+        delete[] pts;
+        delete[] w;
+    }
+    EXPECT_EQ(Reported(), Texts{});
+}
+
+TEST_F(MDLSurfaceTest, UnnamedDegeneracyTestIsAlwaysFalseWithoutAHostRequest)
+{
+    const MDLSurface surface = FirstOfKind(OcctCylinder(), 1);
+    ASSERT_FALSE(surface.IsNull());
+    requestlog::Clear();
+    for (const MDLSurface& s : {surface, MDLSurface()}) {
+        MILResult<bool> r = s.IsDegenerate();
+        EXPECT_EQ(r.status, MIL_STATUS_OK);
+        EXPECT_FALSE(r.value);
+    }
+    EXPECT_TRUE(requestlog::Names().empty());
+    EXPECT_EQ(Reported(), Texts{});
+}
+
 TEST_F(MDLSurfaceTest, FailingRequestsReportTheirTexts)
 {
     const MDLSurface cylinder = FirstOfKind(OcctCylinder(), 1);

@@ -3,6 +3,8 @@
 // "Geometry"; booleans that the geometry answers are 1 for true.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/com/ComBase.h"
 
 struct IFace2;
@@ -97,7 +99,7 @@ struct IBody2 : IUnknown {
   // A new body of copies of the given faces of this body (a solid when they close, else a
   // sheet).
   virtual HRESULT ICreateBodyFromFaces(long count, IFace2* const* faces, IBody2** body) = 0;
-  // The companion body the application attached, or null (S_FALSE).
+  // The companion body the application attached, or null (S_OK).
   virtual HRESULT IGetCompanionBody(IBody2** companion) = 0;
   // A new, not yet run tessellation of the whole body (faceCount 0) or of the given faces.
   virtual HRESULT IGetTessellation(long faceCount, IFace2* const* faces, ITessellation** tess) = 0;
@@ -113,13 +115,19 @@ struct IBody2 : IUnknown {
   virtual HRESULT ICreateArc(const double* centre3, const double* axis3, double radius,
                              const double* start3, const double* end3, ICurve** curve) = 0;
   // B-spline curve from the packed header (docs/host.md), knots and control values.
-  virtual HRESULT ICreateBsplineCurve(const long* header4, const double* knots,
+  virtual HRESULT ICreateBsplineCurve(const std::int32_t* header4, const double* knots,
                                       const double* values, ICurve** curve) = 0;
   virtual HRESULT ICreateOffsetSurface(ISurface* surface, double distance, ISurface** offset) = 0;
   // Interpolating curve through count points (3 doubles each).
   virtual HRESULT ICreateCurveThroughPoints(long count, const double* points, ICurve** curve) = 0;
   // Removes faces from a sheet body, leaving the rest.
   virtual HRESULT IRemoveFacesFromSheet(long count, IFace2* const* faces) = 0;
+  // Shows the body in a document's graphics (any object of the document; null is refused)
+  // with a display option, until it is hidden or the body goes; the body keeps a reference to
+  // the document meanwhile. Showing it in another document moves it there.
+  virtual HRESULT IDisplay(IUnknown* document, long option) = 0;
+  // Hides the body from the document: S_OK when it was shown there, S_FALSE when not.
+  virtual HRESULT IHide(IUnknown* document) = 0;
 };
 
 // The extended body interface, answered by every body.

@@ -28,7 +28,7 @@ struct ICoEdge : IUnknown {
   virtual HRESULT GetSense(VARIANT_BOOL* along) = 0;
   // The next co-edge of the loop; the last one's next is the first.
   virtual HRESULT IGetNext(ICoEdge** next) = 0;
-  // The co-edge of the same edge in the neighbouring face; null (S_FALSE) on a sheet boundary.
+  // The co-edge of the same edge in the neighbouring face; null (S_OK) on a sheet boundary.
   virtual HRESULT IGetPartner(ICoEdge** partner) = 0;
   virtual HRESULT IGetLoop(ILoop2** loop) = 0;
   virtual HRESULT IGetEdge(IEdge** edge) = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/com/ComBase.h"
+#include "platform/com/Variant.h"
 
 struct IMathTransform;
 
@@ -49,9 +50,20 @@ struct ICurve : IUnknown {
   virtual HRESULT ICreateTrimmedCurve(const double* start3, const double* end3, ICurve** curve) = 0;
   virtual HRESULT ICreateTrimmedCurve2(double x0, double y0, double z0, double x1, double y1,
                                        double z1, ICurve** curve) = 0;
-  // Moves the curve in place by a transform object (IMathTransform); S_FALSE when it cannot.
+  // Moves the curve in place by a transform object (IMathTransform); S_FALSE when it cannot (a
+  // degenerate transform, or the curve an edge hands out: move a copy of that). The transform
+  // object may come from the math factory or from the curve itself: a curve answers
+  // QueryInterface for IMathTransform with a new identity transform (its own COM object).
   virtual HRESULT ApplyTransform(IMathTransform* transform) = 0;
   // Packed B-spline form of the part of a line or arc of this curve kind between two points
   // (see docs/host.md); the output is a new curve in B-spline form.
   virtual HRESULT IConvertToBspline(ICurve** bspline) = 0;
+  // Packed B-spline arrays (docs/host.md) of a straight segment from start to end, and of an
+  // arc about a centre and axis (counter-clockwise about the axis) from start to end (the
+  // full circle when they coincide). Points and directions are arrays of at least 3 doubles
+  // (VT_ARRAY | VT_R8; an evaluation array of 7 serves as a point); *packed receives a new
+  // VT_ARRAY | VT_R8. The curve itself is not used.
+  virtual HRESULT IMakeBsplineFromLine(VARIANT start, VARIANT end, VARIANT* packed) = 0;
+  virtual HRESULT IMakeBsplineFromArc(VARIANT centre, VARIANT axis, VARIANT start, VARIANT end,
+                                      VARIANT* packed) = 0;
 };

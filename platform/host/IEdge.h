@@ -41,11 +41,14 @@ struct IEdge : IUnknown {
   virtual HRESULT EnumCoEdges(IEnumCoEdges** coedges) = 0;
   // The faces on either side; the second is null for an edge on a sheet's boundary.
   virtual HRESULT IGetTwoAdjacentFaces2(IFace2** first, IFace2** second) = 0;
-  // Null (S_FALSE) for a closed edge.
+  // Null (S_OK) for a closed edge.
   virtual HRESULT IGetStartVertex(IVertex** vertex) = 0;
   virtual HRESULT IGetEndVertex(IVertex** vertex) = 0;
   // Draws the edge in a colour in its document (show 1) or back in its own colour (show 0).
   virtual HRESULT SetDisplayColour(long item, double red, double green, double blue,
                                    VARIANT_BOOL show) = 0;
   virtual HRESULT GetLength(double* length) = 0;
+  // 1 when the edge runs against the parameter direction of its curve (IGetCurve), 0 when its
+  // start vertex lies at the curve's start parameter.
+  virtual HRESULT IsParamReversed(VARIANT_BOOL* reversed) = 0;
 };

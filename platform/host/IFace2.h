@@ -35,10 +35,10 @@ struct IFace : IUnknown {
   virtual HRESULT GetArea(double* area) = 0;
   // The face's surface, bounded to the face's parameter box where the surface is unbounded.
   virtual HRESULT IGetSurface(ISurface** surface) = 0;
-  // The next face of the body, null (S_FALSE) after the last.
+  // The next face of the body, null (S_OK) after the last.
   virtual HRESULT IGetNextFace(IFace2** next) = 0;
   virtual HRESULT IGetBody(IBody2** body) = 0;
-  // The outer loop first; null (S_FALSE) for a face without loops (full sphere, torus).
+  // The outer loop first; null (S_OK) for a face without loops (full sphere, torus).
   virtual HRESULT IGetFirstLoop(ILoop2** loop) = 0;
   virtual HRESULT GetLoopCount(long* count) = 0;
   virtual HRESULT EnumLoops(IEnumLoops2** loops) = 0;

@@ -26,10 +26,10 @@ struct ILoop : IUnknown {
   virtual HRESULT IsOuter(VARIANT_BOOL* outer) = 0;
   virtual HRESULT GetEdgeCount(long* count) = 0;
   virtual HRESULT IGetFace(IFace2** face) = 0;
-  // Null (S_FALSE) for a degenerate loop.
+  // Null (S_OK) for a degenerate loop.
   virtual HRESULT IGetFirstCoEdge(ICoEdge** coedge) = 0;
   virtual HRESULT EnumCoEdges(IEnumCoEdges** coedges) = 0;
-  // The next loop of the face, null (S_FALSE) after the last.
+  // The next loop of the face, null (S_OK) after the last.
   virtual HRESULT IGetNext(ILoop2** next) = 0;
   // Vertices met along the loop (the apex of a degenerate loop).
   virtual HRESULT GetVertexCount(long* count) = 0;
@@ -39,6 +39,11 @@ struct ILoop : IUnknown {
   virtual HRESULT IRevolvePlanarLoop(double px, double py, double pz, double ax, double ay,
                                      double az, double angle, IUnknown** extra2,
                                      IBody2** body) = 0;
+  // A solid made by sweeping the planar region of this loop (holes of an outer loop excluded)
+  // along a direction: by `distance` along the unit direction, or by the direction as given
+  // when distance is 0. caps2 (may be null) receives the new body's start and end cap faces.
+  virtual HRESULT IExtrude(double dx, double dy, double dz, double distance, IFace2** caps2,
+                           IBody2** body) = 0;
 };
 
 struct ILoop2 : ILoop {

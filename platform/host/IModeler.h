@@ -3,12 +3,19 @@
 // Layouts: docs/host.md, "Geometry".
 #pragma once
 
+#include <cstdint>
+
 #include "platform/com/ComBase.h"
+#include "platform/com/Variant.h"
 
 struct IBody2;
 struct IFace2;
 struct ISurface;
 struct ICurve;
+
+// Option bits of IModeler::ITwoListOperation.
+constexpr long HOST_TWO_LIST_REGIONS = 1;  // groups 0 to 2: the bodies split against each other
+constexpr long HOST_TWO_LIST_CURVES = 2;   // group 3: the intersection curves as wire bodies
 
 struct IModeler : IUnknown {
   HALVORY_IID("{1D5B6780-AF00-5E21-B625-75A3E8AE2C72}")
@@ -24,7 +31,8 @@ struct IModeler : IUnknown {
   // Infinite plane (handed out bounded, docs/host.md) through root with the normal.
   virtual HRESULT ICreatePlanarSurface(const double* root3, const double* normal3,
                                        ISurface** surface) = 0;
-  virtual HRESULT ICreateBsplineCurve(const long* header4, const double* knots,
+  // header4: the four 32-bit integers of a packed B-spline's first two doubles (docs/host.md).
+  virtual HRESULT ICreateBsplineCurve(const std::int32_t* header4, const double* knots,
                                       const double* values, ICurve** curve) = 0;
   // Sheet over a parameter box of a surface: u low, u high, v low, v high.
   virtual HRESULT ICreateSheetFromSurface(ISurface* surface, const double* uv4,
@@ -62,4 +70,51 @@ struct IModeler : IUnknown {
   // Projects a curve onto a surface along a direction (3 doubles).
   virtual HRESULT IProjectCurve(ICurve* curve, ISurface* surface, const double* direction3,
                                 ICurve** projected) = 0;
+
+  // Splits the bodies of list A and list B against each other (neither list changes). Groups:
+  // 0 the pieces inside A only, 1 the pieces inside both, 2 the pieces inside B only (with
+  // option bit HOST_TWO_LIST_REGIONS), 3 the intersection curves as wire bodies (with bit
+  // HOST_TWO_LIST_CURVES). counts4 receives the size of each group; *done 1 on success. The
+  // groups wait in the modeller for IGetTwoListResults until the next two-list operation.
+  virtual HRESULT ITwoListOperation(long countA, IUnknown* const* listA, long countB,
+                                    IUnknown* const* listB, long option, long* counts4,
+                                    VARIANT_BOOL* done) = 0;
+  // Hands out the groups of the last two-list operation: at most capacities4[k] bodies into
+  // group k (each with one reference); S_FALSE when a group held more than its capacity.
+  virtual HRESULT IGetTwoListResults(const long* capacities4, IUnknown** group0,
+                                     IUnknown** group1, IUnknown** group2,
+                                     IUnknown** group3) = 0;
+  // Puts each face on a new surface, keeping its edges, which must lie on the new surface
+  // within tolerance. flags per face: 0 the face keeps its side (outward normal), 1 it is
+  // turned over. Every body concerned must stay valid; otherwise nothing changes. *done 1 when
+  // every face was replaced. Faces keep their marks; their objects are renewed (new topology).
+  virtual HRESULT IReplaceFaceSurfaces(long count, IFace2* const* faces,
+                                       ISurface* const* surfaces, const long* flags,
+                                       double tolerance, VARIANT_BOOL* done) = 0;
+  // The outline of bodies seen along a direction (a math vector or point object, IMathVector
+  // or IMathPoint): the boundary of each body's shadow on the plane through the origin
+  // perpendicular to the direction, as closed loops of curves, each curve running so that the
+  // shadow lies on its left seen against the direction (outer loops counter-clockwise, holes
+  // clockwise). bodies holds an array of body objects (VT_ARRAY | VT_DISPATCH or VT_UNKNOWN).
+  // Out: curves (VT_ARRAY | VT_DISPATCH of ICurve), the body of each curve (VT_ARRAY |
+  // VT_DISPATCH of IBody2), the loop number of each curve (VT_ARRAY | VT_I4, counted from 0
+  // over all bodies; the curves of one loop are consecutive, in order); *count the number of
+  // curves. tolerance: the fuzzy tolerance of the outline construction.
+  virtual HRESULT IGetSilhouetteCurves(VARIANT bodies, IUnknown* direction, double tolerance,
+                                       VARIANT* curves, VARIANT* owners, VARIANT* loops,
+                                       long* count) = 0;
+  // A new body offset from a solid or sheet by a distance (outward for positive distances,
+  // edges and corners rounded); option must be 0.
+  virtual HRESULT ICreateOffsetBody(IBody2* body, double distance, long option,
+                                    IBody2** offset) = 0;
+  // A body from the selection of a document (IModelDoc2): the profiles selected with mark 1 (in
+  // selection order; edges, curves, wire bodies or faces' outer loops) lofted into one body,
+  // or, with exactly one profile and a guide selected with mark 2, the profile swept along the
+  // guide. solid 1 closes the ends (closed profiles), closed 1 lofts back to the first
+  // profile, ruled 1 joins profiles by straight lines. reserved1, reserved2, weight and
+  // reserved3 are accepted and not used.
+  virtual HRESULT ICreateBodyFromDocument(IUnknown* document, long reserved1, long reserved2,
+                                          VARIANT_BOOL closed, VARIANT_BOOL solid, double weight,
+                                          VARIANT_BOOL ruled, VARIANT_BOOL reserved3,
+                                          IBody2** body) = 0;
 };

@@ -201,14 +201,8 @@ MILResult<bool> MDLBody::Trandform(const mil_transform* transform) const
     MILResult<bool> result;
     IBody2* body = GetHostPtr();
     if (!body) return MDL_NULL_ENTITY(result);
-    const mil_transform t = mil_transform::copy(transform);
-    double data[16] = {};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) data[3 * r + c] = t.get_matrix().m[r][c];
-    data[9] = t.get_translation().x;
-    data[10] = t.get_translation().y;
-    data[11] = t.get_translation().z;
-    data[12] = transform ? t.get_scale() : 1.0;
+    double data[16];
+    MDLTransformData(transform, data);
     VARIANT_BOOL done = 0;
     if (body->ISetXform(data, &done) != S_OK)
         return MDL_API_FAILURE(result, "CV API Failure: [ IBody::ISetXformin MDLBody::Trandform() ]");

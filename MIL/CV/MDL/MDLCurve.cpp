@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MIL/CV/MDL/MDLFamily.h"
+#include "platform/host/IMathUtility.h"
 
 namespace {
 
@@ -286,5 +287,23 @@ MILResult<MDLCurve> MDLCurve::Trim(double a, double b) const
     curve->ICreateTrimmedCurve(s, e, &trimmed);
     result.value = trimmed;
     if (trimmed) trimmed->Release();
+    return result;
+}
+
+MILResult<bool> MDLCurve::Transform(const mil_transform* transform) const
+{
+    MILResult<bool> result;
+    ICurve* curve = GetHostPtr();
+    if (!curve) return MDL_NULL_ENTITY(result);
+    IMathTransform* data = nullptr;
+    if (curve->QueryInterface(IID_OF(IMathTransform), reinterpret_cast<void**>(&data)) != S_OK || !data) {
+        if (data) data->Release();
+        return result;
+    }
+    double values[16];
+    MDLTransformData(transform, values);
+    // Only a plain success counts: a failing code is no more a done move than S_FALSE is.
+    result.value = data->SetArrayData(values) == S_OK && curve->ApplyTransform(data) == S_OK;
+    data->Release();
     return result;
 }

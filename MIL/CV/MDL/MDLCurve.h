@@ -5,6 +5,7 @@
 #include "MIL/MDLEntity.h"
 #include "MIL/MDLHandle.h"
 #include "MIL/MILResult.h"
+#include "MIL/mil_transform.h"
 #include "MIL/mil_vector.h"
 #include "platform/host/ICurve.h"
 
@@ -42,4 +43,7 @@ public:
     MILResult<bool> GetEndParams(double& start, double& end, bool& firstFlag, bool& secondFlag) const;
     // A copy between the points at a and b; a null curve (status 0) when the host makes none.
     MILResult<MDLCurve> Trim(double a, double b) const;
+    // Moves the curve in place (a null transform is the identity). False, unreported, when the
+    // curve takes no transform data or refuses the move.
+    MILResult<bool> Transform(const mil_transform* transform) const;
 };

@@ -120,6 +120,18 @@ MILResult<bool> MDLEdge::IsPointOn(const mil_position& point) const
     return result;
 }
 
+MILResult<bool> MDLEdge::QueryFlag() const
+{
+    MILResult<bool> result;
+    IEdge* edge = GetHostPtr();
+    if (!edge) return MDL_NULL_ENTITY(result);
+    // The answer is preset so that a failing request leaves a non-zero value and reads false.
+    VARIANT_BOOL reversed = -1;
+    edge->IsParamReversed(&reversed);
+    result.value = reversed == 0;
+    return result;
+}
+
 MILResult<bool> MDLEdge::EdgeInFaceSense(const MDLFace& face) const
 {
     MILResult<bool> result;

@@ -40,6 +40,9 @@ public:
     MILResult<bool> GetClosestPointOn(const mil_position& point, mil_position& closest, double& param) const;
     // True when the host finds the point on the edge; failures are not reported.
     MILResult<bool> IsPointOn(const mil_position& point) const;
+    // True when the host answers 0 to whether the edge runs against its curve's parameter
+    // direction; a failing request is not reported and gives false.
+    MILResult<bool> QueryFlag() const;
     // True only when the host answers 1.
     MILResult<bool> EdgeInFaceSense(const MDLFace& face) const;
     MILResult<MDLCurve> GetCurve() const;

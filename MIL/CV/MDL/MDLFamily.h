@@ -10,6 +10,7 @@
 #include "MIL/MILError.h"
 #include "MIL/MILOption.h"
 #include "MIL/MILResult.h"
+#include "MIL/mil_transform.h"
 
 template <class T>
 MILResult<T>& MDLNullEntity(MILResult<T>& result, const char* file, int line)
@@ -45,4 +46,18 @@ inline void MDLUnpackInts(double packed, int& low, int& high)
     std::memcpy(&bits, &packed, sizeof bits);
     low = static_cast<int>(static_cast<std::uint32_t>(bits & 0xffffffffu));
     high = static_cast<int>(static_cast<std::uint32_t>(bits >> 32));
+}
+
+// The 16 values the host takes for a transform: the nine entries of the affine part in their
+// stored order, the translation, the scale (1.0 for a null transform) and three zeros.
+inline void MDLTransformData(const mil_transform* transform, double data[16])
+{
+    const mil_transform t = mil_transform::copy(transform);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) data[3 * r + c] = t.get_matrix().m[r][c];
+    data[9] = t.get_translation().x;
+    data[10] = t.get_translation().y;
+    data[11] = t.get_translation().z;
+    data[12] = transform ? t.get_scale() : 1.0;
+    data[13] = data[14] = data[15] = 0.0;
 }

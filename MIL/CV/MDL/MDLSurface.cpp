@@ -458,3 +458,8 @@ MILResult<bool> MDLSurface::GetClosestPoint(const mil_position& point, mil_posit
     result.value = true;
     return result;
 }
+
+MILResult<bool> MDLSurface::IsDegenerate() const
+{
+    return MILResult<bool>();
+}

@@ -63,4 +63,6 @@ public:
     // The iso-parameter curve in direction 0 (u fixed) or 1 (v fixed); always false, unreported.
     MILResult<bool> GetParamCurve(int direction, double parameter, MDLCurve& curve) const;
     MILResult<bool> GetClosestPoint(const mil_position& point, mil_position& closest) const;
+    // The host has no degeneracy test for surfaces: always false with status 0, without asking.
+    MILResult<bool> IsDegenerate() const;
 };

@@ -10,23 +10,6 @@
 #include "platform/host/ITessellation.h"
 
 namespace halvory::platform::geometry {
-namespace {
-
-using History = std::function<TopTools_ListOfShape(const TopoDS_Shape&)>;
-
-// History of a modeller algorithm: what a sub-shape became (itself when untouched).
-template <class Algo>
-History AlgoHistory(Algo& algo) {
-  return [&algo](const TopoDS_Shape& s) {
-    TopTools_ListOfShape out;
-    try {
-      out = algo.Modified(s);
-      if (out.IsEmpty() && !algo.IsDeleted(s)) out.Append(s);
-    } catch (...) {
-    }
-    return out;
-  };
-}
 
 History SameShapes() {
   return [](const TopoDS_Shape& s) {
@@ -87,6 +70,8 @@ std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& shape) {
 bool IsValidShape(const TopoDS_Shape& shape) {
   return Guarded([&] { return BRepCheck_Analyzer(shape).IsValid(); });
 }
+
+namespace {
 
 class FaultList final : public com::ComObject<IFaultList> {
  public:
@@ -180,6 +165,11 @@ void BodyObj::ReplaceShape(const TopoDS_Shape& shape, H&& history) {
   AdoptMarks(*gen_, *next, history);
   retired_.push_back(std::move(gen_));
   gen_ = std::move(next);
+}
+
+void BodyObj::ReplaceShapeBy(const TopoDS_Shape& shape, const History& history) {
+  ReplaceShape(shape, history);
+  lastMeshTolerance = -1.0;
 }
 
 bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
@@ -734,6 +724,31 @@ HRESULT BodyObj::IRemoveFacesFromSheet(long count, IFace2* const* faces) {
   }
   ReplaceShape(rest, SameShapes());
   lastMeshTolerance = -1.0;
+  return S_OK;
+}
+
+// The COM identity of an object, to compare documents reached through different interfaces.
+static ComPtr<IUnknown> IdentityOf(IUnknown* object) {
+  ComPtr<IUnknown> identity;
+  if (object) object->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(identity.Put()));
+  return identity;
+}
+
+HRESULT BodyObj::IDisplay(IUnknown* document, long option) {
+  HOST_REQUEST("IBody2::IDisplay");
+  ComPtr<IUnknown> identity = IdentityOf(document);
+  if (!identity) return E_INVALIDARG;
+  shownIn = identity;
+  shownOption = option;
+  return S_OK;
+}
+
+HRESULT BodyObj::IHide(IUnknown* document) {
+  HOST_REQUEST("IBody2::IHide");
+  ComPtr<IUnknown> identity = IdentityOf(document);
+  if (!identity || shownIn.Get() != identity.Get()) return S_FALSE;
+  shownIn.Reset();
+  shownOption = 0;
   return S_OK;
 }
 

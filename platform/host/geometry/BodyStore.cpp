@@ -143,6 +143,15 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
       sew.Add(mesh);
       sew.Perform();
       shape = sew.SewedShape();
+      // A watertight mesh is a solid, with its faces turned outwards whatever the file's order.
+      if (!shape.IsNull() && shape.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(shape)) {
+        BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(shape));
+        if (solid.IsDone()) {
+          TopoDS_Solid made = solid.Solid();
+          BRepLib::OrientClosedSolid(made);
+          shape = made;
+        }
+      }
       return !shape.IsNull();
     });
   } else {

@@ -26,14 +26,51 @@ Handle(Geom_BSplineCurve) Prepare(Handle(Geom_BSplineCurve) b, double t0, double
   return b;
 }
 
+// The first three doubles of an array value (VT_ARRAY | VT_R8, also by reference).
+bool PointOfValue(const VARIANT& value, gp_Pnt& point) {
+  SAFEARRAY* array = nullptr;
+  if (value.vt == (VT_ARRAY | VT_R8)) array = value.parray;
+  if (value.vt == (VT_ARRAY | VT_R8 | VT_BYREF) && value.pparray) array = *value.pparray;
+  if (!array || SafeArrayGetDim(array) != 1 || array->rgsabound[0].cElements < 3 ||
+      SafeArrayGetElemsize(array) != sizeof(double))
+    return false;
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(array, &data)) || !data) return false;
+  const auto* v = static_cast<const double*>(data);
+  point.SetCoord(v[0], v[1], v[2]);
+  SafeArrayUnaccessData(array);
+  return true;
+}
+
+// A packed B-spline array of a curve between two parameters as a new array value.
+HRESULT PackedValue(const Handle(Geom_Curve)& curve, double t0, double t1, VARIANT* packed) {
+  std::vector<double> data;
+  if (curve.IsNull() || !Guarded([&] { return PackCurve(curve, t0, t1, data); })) return E_FAIL;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(data.size()));
+  void* out = nullptr;
+  if (!array || FAILED(SafeArrayAccessData(array, &out))) {
+    if (array) SafeArrayDestroy(array);
+    return E_OUTOFMEMORY;
+  }
+  std::copy(data.begin(), data.end(), static_cast<double*>(out));
+  SafeArrayUnaccessData(array);
+  VariantClear(packed);
+  packed->vt = VT_ARRAY | VT_R8;
+  packed->parray = array;
+  return S_OK;
+}
+
 class CurveObj final : public com::ComObject<ICurve> {
  public:
-  CurveObj(Handle(Geom_Curve) c, double a, double b, bool trim)
-      : curve(Unwrap(std::move(c))), t0(a), t1(b), trimmed(trim) {}
+  CurveObj(Handle(Geom_Curve) c, double a, double b, bool trim, bool owned = false)
+      : curve(Unwrap(std::move(c))), t0(a), t1(b), trimmed(trim), ownedByEdge(owned) {}
 
   Handle(Geom_Curve) curve;
   double t0, t1;
   bool trimmed;
+  // The curve an edge hands out stays with its edge: moving it would move every later caller's
+  // view of the edge but not the edge itself.
+  bool ownedByEdge;
   std::vector<double> packed;
 
   template <class T>
@@ -47,6 +84,17 @@ class CurveObj final : public com::ComObject<ICurve> {
     HOST_ANSWER(out, VARIANT_BOOL);
     *out = value ? 1 : 0;
     return S_OK;
+  }
+
+  // Besides ICurve, a curve hands out a fresh transform object (IMathTransform) that takes the
+  // data of a move for ApplyTransform; that object is its own COM identity.
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    HOST_REQUEST("ICurve::QueryInterface");
+    if (ppv && riid == IID_OF(IMathTransform)) {
+      *ppv = NewMathTransform();
+      return S_OK;
+    }
+    return ComObject::QueryInterface(riid, ppv);
   }
 
   HRESULT Identity(long* code) override {
@@ -119,6 +167,7 @@ class CurveObj final : public com::ComObject<ICurve> {
   HRESULT IGetBCurveParamsSize(long, long* size) override {
     HOST_REQUEST("ICurve::IGetBCurveParamsSize");
     if (!size) return E_POINTER;
+    HOST_ANSWER(size, long);
     std::vector<double> data;
     if (!Guarded([&] { return PackCurve(curve, t0, t1, data); })) return E_FAIL;
     packed = std::move(data);
@@ -133,9 +182,7 @@ class CurveObj final : public com::ComObject<ICurve> {
       HRESULT hr = IGetBCurveParamsSize(1, &n);
       if (FAILED(hr)) return hr;
     }
-    if (size < static_cast<long>(packed.size())) return E_INVALIDARG;
-    std::copy(packed.begin(), packed.end(), v);
-    return S_OK;
+    return CopyPacked(packed, size, v);
   }
   HRESULT GetLength(double start, double end, double* length) override {
     HOST_REQUEST("ICurve::GetLength");
@@ -245,6 +292,7 @@ class CurveObj final : public com::ComObject<ICurve> {
   HRESULT ApplyTransform(IMathTransform* transform) override {
     HOST_REQUEST("ICurve::ApplyTransform");
     if (!transform) return E_POINTER;
+    if (ownedByEdge) return S_FALSE;
     double values[16];
     if (FAILED(transform->GetArrayData(values))) return S_FALSE;
     gp_Trsf trsf;
@@ -270,6 +318,36 @@ class CurveObj final : public com::ComObject<ICurve> {
     *out = new CurveObj(b, b->FirstParameter(), b->LastParameter(), false);
     return S_OK;
   }
+  HRESULT IMakeBsplineFromLine(VARIANT start, VARIANT end, VARIANT* packed) override {
+    HOST_REQUEST("ICurve::IMakeBsplineFromLine");
+    if (!packed) return E_POINTER;
+    gp_Pnt a, b;
+    if (!PointOfValue(start, a) || !PointOfValue(end, b)) return E_INVALIDARG;
+    const double length = a.Distance(b);
+    if (!(length > 1e-12)) return E_INVALIDARG;
+    Handle(Geom_Line) line = new Geom_Line(a, gp_Dir(gp_Vec(a, b)));
+    return PackedValue(line, 0.0, length, packed);
+  }
+  HRESULT IMakeBsplineFromArc(VARIANT centre, VARIANT axis, VARIANT start, VARIANT end,
+                              VARIANT* packed) override {
+    HOST_REQUEST("ICurve::IMakeBsplineFromArc");
+    if (!packed) return E_POINTER;
+    gp_Pnt c, a, s, e;
+    if (!PointOfValue(centre, c) || !PointOfValue(axis, a) || !PointOfValue(start, s) ||
+        !PointOfValue(end, e))
+      return E_INVALIDARG;
+    const double cv[3] = {c.X(), c.Y(), c.Z()}, av[3] = {a.X(), a.Y(), a.Z()};
+    const double sv[3] = {s.X(), s.Y(), s.Z()}, ev[3] = {e.X(), e.Y(), e.Z()};
+    gp_Vec radial(c, s);
+    gp_Vec along(a.X(), a.Y(), a.Z());
+    if (!(along.Magnitude() > 1e-12)) return E_INVALIDARG;
+    radial -= along.Normalized() * radial.Dot(along.Normalized());
+    ComPtr<ICurve> arc = ComPtr<ICurve>::Attach(ArcOfCircle(cv, av, radial.Magnitude(), sv, ev));
+    Handle(Geom_Curve) geom;
+    double t0 = 0, t1 = 0;
+    if (!arc || !CurveGeometry(arc.Get(), geom, t0, t1)) return E_INVALIDARG;
+    return PackedValue(geom, t0, t1, packed);
+  }
 };
 
 }  // namespace
@@ -277,6 +355,33 @@ class CurveObj final : public com::ComObject<ICurve> {
 ICurve* NewCurve(const Handle(Geom_Curve)& curve, double t0, double t1, bool trimmed) {
   if (curve.IsNull()) return nullptr;
   return new CurveObj(curve, t0, t1, trimmed);
+}
+
+ICurve* ArcOfCircle(const double* c, const double* a, double radius, const double* s,
+                    const double* e) {
+  gp_Vec av(a[0], a[1], a[2]);
+  if (!(av.Magnitude() > 1e-12) || radius == 0.0) return nullptr;
+  gp_Dir axis(av);
+  gp_Pnt centre(c[0], c[1], c[2]), start(s[0], s[1], s[2]), end(e[0], e[1], e[2]);
+  gp_Vec x(centre, start);
+  x -= gp_Vec(axis) * x.Dot(gp_Vec(axis));
+  if (x.Magnitude() < 1e-12) return nullptr;
+  gp_Ax2 frame(centre, axis, gp_Dir(x));
+  Handle(Geom_Circle) circle = new Geom_Circle(frame, std::abs(radius));
+  double t1 = 2 * M_PI;
+  if (start.Distance(end) > 1e-12) {
+    gp_Vec ve(centre, end);
+    double ang = std::atan2(ve.Dot(gp_Vec(frame.YDirection())), ve.Dot(gp_Vec(frame.XDirection())));
+    if (ang <= 0) ang += 2 * M_PI;
+    t1 = ang;
+  }
+  return NewCurve(circle, 0.0, t1, false);
+}
+
+
+ICurve* NewEdgeCurve(const Handle(Geom_Curve)& curve, double t0, double t1) {
+  if (curve.IsNull()) return nullptr;
+  return new CurveObj(curve, t0, t1, false, true);
 }
 
 bool CurveGeometry(ICurve* curve, Handle(Geom_Curve)& geom, double& t0, double& t1) {
@@ -377,7 +482,7 @@ bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, doub
   return true;
 }
 
-Handle(Geom_BSplineCurve) UnpackCurve(const long* header, const double* flat,
+Handle(Geom_BSplineCurve) UnpackCurve(const std::int32_t* header, const double* flat,
                                       const double* values) {
   const int dim = static_cast<int>(header[0]), order = static_cast<int>(header[1]);
   const int n = static_cast<int>(header[2]);

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -166,6 +168,7 @@ class EdgeObj final : public TopoObject<IEdge> {
   HRESULT SetDisplayColour(long item, double red, double green, double blue,
                            VARIANT_BOOL show) override;
   HRESULT GetLength(double* length) override;
+  HRESULT IsParamReversed(VARIANT_BOOL* reversed) override;
 
   // Curve (location applied) and parameter range of the edge, FORWARD sense.
   bool Curve(Handle(Geom_Curve)& curve, double& t0, double& t1) const;
@@ -208,6 +211,8 @@ class LoopObj final : public TopoObject<ILoop2> {
   HRESULT IGetVertices(long count, IVertex** vertices) override;
   HRESULT IRevolvePlanarLoop(double px, double py, double pz, double ax, double ay, double az,
                              double angle, IUnknown** extra2, IBody2** body) override;
+  HRESULT IExtrude(double dx, double dy, double dz, double distance, IFace2** caps2,
+                   IBody2** body) override;
 
   std::vector<VertexObj*> Vertices() const;
 
@@ -333,11 +338,13 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   HRESULT ICreateLine(const double* root3, const double* direction3, ICurve** curve) override;
   HRESULT ICreateArc(const double* centre3, const double* axis3, double radius,
                      const double* start3, const double* end3, ICurve** curve) override;
-  HRESULT ICreateBsplineCurve(const long* header4, const double* knots, const double* values,
+  HRESULT ICreateBsplineCurve(const std::int32_t* header4, const double* knots, const double* values,
                               ICurve** curve) override;
   HRESULT ICreateOffsetSurface(ISurface* surface, double distance, ISurface** offset) override;
   HRESULT ICreateCurveThroughPoints(long count, const double* points, ICurve** curve) override;
   HRESULT IRemoveFacesFromSheet(long count, IFace2* const* faces) override;
+  HRESULT IDisplay(IUnknown* document, long option) override;
+  HRESULT IHide(IUnknown* document) override;
 
   // IBody2Ex
   HRESULT GetEdgeCount(long* count) override;
@@ -373,6 +380,9 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   // empty list with `keepSame` looks the old sub-shape up in the new shape.
   template <class History>
   void ReplaceShape(const TopoDS_Shape& shape, History&& history);
+  // ReplaceShape for callers outside Body.cpp; also drops the cached mesh.
+  void ReplaceShapeBy(const TopoDS_Shape& shape,
+                      const std::function<TopTools_ListOfShape(const TopoDS_Shape&)>& history);
   // Replaces the shape by a structurally identical one (same sub-shape order), keeping every
   // topology object.
   bool ReshapeInPlace(const TopoDS_Shape& shape);
@@ -387,6 +397,8 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   std::array<double, 9> display{};
   bool temporary = false;
   double lastMeshTolerance = -1.0;
+  ComPtr<IUnknown> shownIn;  // the document (its IUnknown identity) the body is shown in
+  long shownOption = 0;
 
  private:
   BodyObj();
@@ -397,6 +409,33 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   std::vector<std::unique_ptr<Generation>> retired_;
   AttributeMap attrs_;
 };
+
+// What a modeller operation made of a sub-shape (empty when it deleted it).
+using History = std::function<TopTools_ListOfShape(const TopoDS_Shape&)>;
+
+// History of a modeller algorithm: what a sub-shape became (itself when untouched). The
+// algorithm must outlive the history.
+template <class Algo>
+History AlgoHistory(Algo& algo) {
+  return [&algo](const TopoDS_Shape& s) {
+    TopTools_ListOfShape out;
+    try {
+      out = algo.Modified(s);
+      if (out.IsEmpty() && !algo.IsDeleted(s)) out.Append(s);
+    } catch (...) {
+    }
+    return out;
+  };
+}
+// Every sub-shape stays itself.
+History SameShapes();
+// Hands the marks of `from`'s faces, edges and vertices to what they became in `to`. A
+// sub-shape that already received marks keeps the first ones.
+void AdoptMarks(const Generation& from, Generation& to, const History& history);
+// Splits a result into bodies: its solids, else its shells and free faces, else its edges.
+std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& shape);
+// The modeller's check.
+bool IsValidShape(const TopoDS_Shape& shape);
 
 // Hands out an object with one reference. "None" (no start vertex on a closed edge, no loop
 // on a sphere, no next face) is a successful answer with null, as the host's callers treat
@@ -445,6 +484,16 @@ ISurface* NewSurface(const Handle(Geom_Surface)& surface, double u0, double u1, 
 // A face's surface: bounded to the face's parameter box where it is unbounded.
 ISurface* NewFaceSurface(const TopoDS_Face& face);
 ICurve* NewCurve(const Handle(Geom_Curve)& curve, double t0, double t1, bool trimmed);
+// The curve an edge hands out: like NewCurve, but it refuses ApplyTransform (S_FALSE).
+ICurve* NewEdgeCurve(const Handle(Geom_Curve)& curve, double t0, double t1);
+// The edge of an edge or curve object (a new edge for a curve), or null.
+TopoDS_Shape EdgeOfObject(IUnknown* object);
+// An arc about the axis (counter-clockwise) from start to end, the full circle when they
+// coincide; null for a zero axis or radius, or a start on the axis.
+ICurve* ArcOfCircle(const double* centre3, const double* axis3, double radius,
+                    const double* start3, const double* end3);
+// A new identity transform object of the math factory (one reference).
+IMathTransform* NewMathTransform();
 // The geometry behind host surface and curve pointers of this library.
 bool SurfaceGeometry(ISurface* surface, Handle(Geom_Surface)& geom, double range[4]);
 bool CurveGeometry(ICurve* curve, Handle(Geom_Curve)& geom, double& t0, double& t1);

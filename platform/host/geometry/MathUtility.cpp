@@ -214,6 +214,9 @@ class MathUtility final : public com::ComObject<IMathUtility> {
 };
 
 }  // namespace
+
+IMathTransform* NewMathTransform() { return new MathTransform(); }
+
 }  // namespace halvory::platform::geometry
 
 namespace halvory::platform {

@@ -8,9 +8,27 @@
 #include <ShapeFix_Face.hxx>
 
 #include "platform/host/geometry/HostGeometry.h"
+#include "platform/host/geometry/ModelerOperations.h"
 #include "platform/host/geometry/Packing.h"
 
 namespace halvory::platform::geometry {
+
+TopoDS_Shape EdgeOfObject(IUnknown* item) {
+  if (EdgeObj* e = AsEdge(item)) return e->edge;
+  ICurve* curve = nullptr;
+  if (item && SUCCEEDED(item->QueryInterface(IID_OF(ICurve), reinterpret_cast<void**>(&curve)))) {
+    Handle(Geom_Curve) c;
+    double t0, t1;
+    bool ok = CurveGeometry(curve, c, t0, t1);
+    curve->Release();
+    if (ok) {
+      BRepBuilderAPI_MakeEdge me(c, t0, t1);
+      if (me.IsDone()) return me.Edge();
+    }
+  }
+  return TopoDS_Shape();
+}
+
 namespace {
 
 constexpr double kNoRange = std::numeric_limits<double>::quiet_NaN();
@@ -28,42 +46,6 @@ ICurve* LineCurve(const double* root, const double* direction) {
   if (!(len > 1e-12)) return nullptr;
   Handle(Geom_Line) line = new Geom_Line(gp_Pnt(root[0], root[1], root[2]), gp_Dir(d));
   return NewCurve(line, 0.0, len, false);
-}
-
-ICurve* ArcCurve(const double* c, const double* a, double radius, const double* s,
-                 const double* e) {
-  gp_Dir axis;
-  if (!ToDir(a, axis) || radius == 0.0) return nullptr;
-  gp_Pnt centre(c[0], c[1], c[2]), start(s[0], s[1], s[2]), end(e[0], e[1], e[2]);
-  gp_Vec x(centre, start);
-  x -= gp_Vec(axis) * x.Dot(gp_Vec(axis));
-  if (x.Magnitude() < 1e-12) return nullptr;
-  gp_Ax2 frame(centre, axis, gp_Dir(x));
-  Handle(Geom_Circle) circle = new Geom_Circle(frame, std::abs(radius));
-  double t1 = 2 * M_PI;
-  if (start.Distance(end) > 1e-12) {
-    gp_Vec ve(centre, end);
-    double ang = std::atan2(ve.Dot(gp_Vec(frame.YDirection())), ve.Dot(gp_Vec(frame.XDirection())));
-    if (ang <= 0) ang += 2 * M_PI;
-    t1 = ang;
-  }
-  return NewCurve(circle, 0.0, t1, false);
-}
-
-TopoDS_Shape EdgeOfItem(IUnknown* item) {
-  if (EdgeObj* e = AsEdge(item)) return e->edge;
-  ICurve* curve = nullptr;
-  if (item && SUCCEEDED(item->QueryInterface(IID_OF(ICurve), reinterpret_cast<void**>(&curve)))) {
-    Handle(Geom_Curve) c;
-    double t0, t1;
-    bool ok = CurveGeometry(curve, c, t0, t1);
-    curve->Release();
-    if (ok) {
-      BRepBuilderAPI_MakeEdge me(c, t0, t1);
-      if (me.IsDone()) return me.Edge();
-    }
-  }
-  return TopoDS_Shape();
 }
 
 std::vector<TopoDS_Shape> SolidsOrShells(const TopoDS_Shape& shape, bool makeSolids) {
@@ -91,6 +73,70 @@ std::vector<TopoDS_Shape> SolidsOrShells(const TopoDS_Shape& shape, bool makeSol
 
 class Modeler final : public com::ComObject<IModeler> {
  public:
+  HRESULT ITwoListOperation(long countA, IUnknown* const* listA, long countB,
+                            IUnknown* const* listB, long option, long* counts4,
+                            VARIANT_BOOL* done) override {
+    HOST_REQUEST("IModeler::ITwoListOperation");
+    if (!counts4 || !done) return E_POINTER;
+    HOST_ANSWER(done, VARIANT_BOOL);
+    HRESULT hr = TwoListOperation(countA, listA, countB, listB, option, groups_);
+    if (FAILED(hr)) return hr;
+    for (int k = 0; k < 4; ++k) counts4[k] = static_cast<long>(groups_[k].size());
+    *done = hr == S_OK ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT IGetTwoListResults(const long* capacities, IUnknown** g0, IUnknown** g1, IUnknown** g2,
+                             IUnknown** g3) override {
+    HOST_REQUEST("IModeler::IGetTwoListResults");
+    if (!capacities) return E_POINTER;
+    IUnknown** out[4] = {g0, g1, g2, g3};
+    bool all = true;
+    for (int k = 0; k < 4; ++k) {
+      const long n = std::min<long>(std::max<long>(capacities[k], 0),
+                                    static_cast<long>(groups_[k].size()));
+      if (n > 0 && !out[k]) return E_POINTER;
+      for (long i = 0; i < n; ++i) {
+        out[k][i] = groups_[k][i].Get();
+        out[k][i]->AddRef();
+      }
+      all = all && n == static_cast<long>(groups_[k].size());
+    }
+    return all ? S_OK : S_FALSE;
+  }
+  HRESULT IReplaceFaceSurfaces(long count, IFace2* const* faces, ISurface* const* surfaces,
+                               const long* flags, double tolerance, VARIANT_BOOL* done) override {
+    HOST_REQUEST("IModeler::IReplaceFaceSurfaces");
+    if (!done) return E_POINTER;
+    HOST_ANSWER(done, VARIANT_BOOL);
+    bool replaced = false;
+    HRESULT hr = ReplaceFaceSurfaces(count, faces, surfaces, flags, tolerance, replaced);
+    if (FAILED(hr)) return hr;
+    *done = replaced ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT IGetSilhouetteCurves(VARIANT bodies, IUnknown* direction, double tolerance,
+                               VARIANT* curves, VARIANT* owners, VARIANT* loops,
+                               long* count) override {
+    HOST_REQUEST("IModeler::IGetSilhouetteCurves");
+    if (!curves || !owners || !loops || !count) return E_POINTER;
+    HOST_ANSWER(count, long);
+    return SilhouetteCurves(bodies, direction, tolerance, curves, owners, loops, count);
+  }
+  HRESULT ICreateOffsetBody(IBody2* body, double distance, long option,
+                            IBody2** offset) override {
+    HOST_REQUEST("IModeler::ICreateOffsetBody");
+    if (!offset) return E_POINTER;
+    if (option != 0) return E_INVALIDARG;
+    return OffsetBody(body, distance, offset);
+  }
+  HRESULT ICreateBodyFromDocument(IUnknown* document, long, long, VARIANT_BOOL closed,
+                                  VARIANT_BOOL solid, double, VARIANT_BOOL ruled, VARIANT_BOOL,
+                                  IBody2** body) override {
+    HOST_REQUEST("IModeler::ICreateBodyFromDocument");
+    if (!body) return E_POINTER;
+    return BodyFromDocument(document, closed != 0, solid != 0, ruled != 0, body);
+  }
+
   HRESULT ICreateBodyFromBox(const double* v, IBody2** body) override {
     HOST_REQUEST("IModeler::ICreateBodyFromBox");
     if (!v || !body) return E_POINTER;
@@ -139,7 +185,7 @@ class Modeler final : public com::ComObject<IModeler> {
       if (FAILED(hr)) return hr;
       return ICreateSheetFromSurface(surface, range, body);
     }
-    TopoDS_Shape edge = EdgeOfItem(object);
+    TopoDS_Shape edge = EdgeOfObject(object);
     if (edge.IsNull()) return E_INVALIDARG;
     *body = BodyObj::Create(edge, true);
     return S_OK;
@@ -154,7 +200,7 @@ class Modeler final : public com::ComObject<IModeler> {
     *surface = NewSurface(plane, kNoRange, kNoRange, kNoRange, kNoRange);
     return S_OK;
   }
-  HRESULT ICreateBsplineCurve(const long* header, const double* knots, const double* values,
+  HRESULT ICreateBsplineCurve(const std::int32_t* header, const double* knots, const double* values,
                               ICurve** curve) override {
     HOST_REQUEST("IModeler::ICreateBsplineCurve");
     if (!header || !knots || !values || !curve) return E_POINTER;
@@ -286,7 +332,7 @@ class Modeler final : public com::ComObject<IModeler> {
           builder.MakeCompound(loose);
           bool connected = true;
           for (long i = 0; i < count; ++i) {
-            TopoDS_Shape e = EdgeOfItem(items[i]);
+            TopoDS_Shape e = EdgeOfObject(items[i]);
             if (e.IsNull()) return false;
             builder.Add(loose, e);
             if (connected) {
@@ -462,6 +508,7 @@ class Modeler final : public com::ComObject<IModeler> {
 
  private:
   double tolerance_ = 1e-7;
+  TwoListGroups groups_;  // of the last two-list operation
 };
 
 }  // namespace
@@ -490,11 +537,11 @@ HRESULT BodyObj::ICreateArc(const double* centre, const double* axis, double rad
                             const double* start, const double* end, ICurve** curve) {
   HOST_REQUEST("IBody2::ICreateArc");
   if (!centre || !axis || !start || !end || !curve) return E_POINTER;
-  *curve = ArcCurve(centre, axis, radius, start, end);
+  *curve = ArcOfCircle(centre, axis, radius, start, end);
   return *curve ? S_OK : E_INVALIDARG;
 }
 
-HRESULT BodyObj::ICreateBsplineCurve(const long* header, const double* knots,
+HRESULT BodyObj::ICreateBsplineCurve(const std::int32_t* header, const double* knots,
                                      const double* values, ICurve** curve) {
   HOST_REQUEST("IBody2::ICreateBsplineCurve");
   if (!header || !knots || !values || !curve) return E_POINTER;

@@ -1,6 +1,7 @@
 // Private: the host's packed B-spline arrays (docs/host.md, "Packed B-spline arrays").
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -8,6 +9,8 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+
+#include "platform/com/ComBase.h"
 
 namespace halvory::platform::geometry {
 
@@ -26,6 +29,15 @@ inline void UnpackInts(double d, std::int32_t& low, std::int32_t& high) {
   high = static_cast<std::int32_t>(bits >> 32);
 }
 
+// Copies a packed array into a caller's array of `size` doubles, never more than it holds: a
+// caller that trusted a smaller size than the data gets the first `size` values.
+inline HRESULT CopyPacked(const std::vector<double>& packed, long size, double* out) {
+  if (size < 0) return E_INVALIDARG;
+  const std::size_t n = std::min(packed.size(), static_cast<std::size_t>(size));
+  std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n), out);
+  return S_OK;
+}
+
 // The B-spline form of a curve between two parameters (non-periodic).
 Handle(Geom_BSplineCurve) CurveAsBSpline(const Handle(Geom_Curve)& curve, double t0, double t1);
 // Packs a curve between two parameters; false when it has no B-spline form.
@@ -35,7 +47,7 @@ bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, doub
                  std::vector<double>& out);
 // A curve from the header {dimension, order, control point count, periodic}, flat knots
 // (order + count) and control values (dimension per point: x, y, z and the weight).
-Handle(Geom_BSplineCurve) UnpackCurve(const long* header4, const double* knots,
+Handle(Geom_BSplineCurve) UnpackCurve(const std::int32_t* header4, const double* knots,
                                       const double* values);
 
 }  // namespace halvory::platform::geometry

@@ -221,6 +221,7 @@ class SurfaceObj final : public com::ComObject<ISurface> {
                               long* size) override {
     HOST_REQUEST("ISurface::IGetBSurfParamsSize");
     if (!size) return E_POINTER;
+    HOST_ANSWER(size, long);
     if (!(u0 < u1) || !(v0 < v1)) {
       u0 = range[0];
       u1 = range[1];
@@ -241,9 +242,7 @@ class SurfaceObj final : public com::ComObject<ISurface> {
       HRESULT hr = IGetBSurfParamsSize(1, range[0], range[1], range[2], range[3], &n);
       if (FAILED(hr)) return hr;
     }
-    if (size < static_cast<long>(packed.size())) return E_INVALIDARG;
-    std::copy(packed.begin(), packed.end(), v);
-    return S_OK;
+    return CopyPacked(packed, size, v);
   }
   HRESULT IEvaluate(double u, double v, long nu, long nv, double* out) override {
     HOST_REQUEST("ISurface::IEvaluate");

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BRepPrimAPI_MakePrism.hxx>
+
 namespace halvory::platform::geometry {
 namespace {
 
@@ -143,7 +145,7 @@ HRESULT EdgeObj::IGetCurve(ICurve** curve) {
     Handle(Geom_Curve) c;
     double t0, t1;
     if (!Curve(c, t0, t1)) return E_FAIL;
-    curveCache = ComPtr<ICurve>::Attach(NewCurve(c, t0, t1, false));
+    curveCache = ComPtr<ICurve>::Attach(NewEdgeCurve(c, t0, t1));
   }
   return HandOut(curveCache.Get(), curve);
 }
@@ -200,6 +202,15 @@ HRESULT EdgeObj::GetLength(double* length) {
 }
 
 // ---- co-edge ----------------------------------------------------------------------------
+
+HRESULT EdgeObj::IsParamReversed(VARIANT_BOOL* reversed) {
+  HOST_REQUEST("IEdge::IsParamReversed");
+  if (!reversed) return E_POINTER;
+  HOST_ANSWER(reversed, VARIANT_BOOL);
+  // Host edges keep the modeller edge in its forward sense, so the edge runs with its curve.
+  *reversed = edge.Orientation() == TopAbs_REVERSED ? 1 : 0;
+  return S_OK;
+}
 
 HRESULT CoEdgeObj::IGetCurveParams(double* v) {
   HOST_REQUEST("ICoEdge::IGetCurveParams");
@@ -348,6 +359,41 @@ HRESULT LoopObj::IRevolvePlanarLoop(double px, double py, double pz, double ax, 
       }))
     return E_FAIL;
   *body = BodyObj::Create(result, true);
+  return S_OK;
+}
+
+HRESULT LoopObj::IExtrude(double dx, double dy, double dz, double distance, IFace2** caps2,
+                          IBody2** body) {
+  HOST_REQUEST("ILoop2::IExtrude");
+  if (!body) return E_POINTER;
+  if (caps2) caps2[0] = caps2[1] = nullptr;
+  gp_Vec sweep(dx, dy, dz);
+  if (sweep.Magnitude() < 1e-12 || coedges.empty() || !std::isfinite(distance))
+    return E_INVALIDARG;
+  if (distance != 0) sweep = sweep.Normalized() * distance;
+  if (sweep.Magnitude() < kLinearTolerance) return E_INVALIDARG;
+  TopoDS_Shape result, first, last;
+  if (!Guarded([&] {
+        BRepBuilderAPI_MakeFace mf(TopoDS::Wire(wire.Oriented(TopAbs_FORWARD)), true);
+        if (!mf.IsDone()) return false;
+        BRepPrimAPI_MakePrism prism(mf.Face(), sweep);
+        if (!prism.IsDone()) return false;
+        result = prism.Shape();
+        first = prism.FirstShape();
+        last = prism.LastShape();
+        // A sweep against the region's normal comes out inside out.
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(result, props);
+        if (props.Mass() < 0) result.Reverse();
+        return !result.IsNull();
+      }))
+    return E_FAIL;
+  BodyObj* made = BodyObj::Create(result, true);
+  if (caps2) {
+    FaceObj* ends[2] = {made->gen().FaceOf(first), made->gen().FaceOf(last)};
+    for (int i = 0; i < 2; ++i) HandOut<IFace2>(ends[i], &caps2[i]);
+  }
+  *body = made;
   return S_OK;
 }
 
