@@ -1001,3 +1001,11 @@ void qmtklPlaneAxes::ToWorld(double x, double y, double out[3]) const
     for (int i = 0; i < 3; ++i)
         out[i] = o[i] + x * u[i] + y * v[i];
 }
+
+void qmtklPlaneAxes::Project(const double p[3], double& x, double& y) const
+{
+    double d[3];
+    qmtklSub(p, o, d);
+    x = qmtklDot3(d, u);
+    y = qmtklDot3(d, v);
+}

@@ -146,4 +146,6 @@ struct qmtklPlaneAxes {
     void Set(const double normal[3], const double origin[3]);
     void Set(const double normal[3], double ox, double oy, double oz);
     void ToWorld(double x, double y, double out[3]) const;
+    // The in-plane coordinates of p: the inverse of ToWorld for points of the plane.
+    void Project(const double p[3], double& x, double& y) const;
 };

@@ -2,6 +2,8 @@
 
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklParameters.h"
+#include "thickness/kernel/qmtklKdTreeGrid.h"
+#include "thickness/kernel/qmtklTwoLevelGrid.h"
 #include "thickness/kernel/qmtklUniformGrid.h"
 
 #include <algorithm>
@@ -42,11 +44,14 @@ void qmtklDeleteGrid(qmtklGrid*& grid)
 
 qmtklGrid* qmtklCreateGrid(qmtklLibBody* body, double size, int kind)
 {
-    // The two-level, k-d tree and multi grids are not part of this kernel yet; their kinds
-    // are refused the same way as an unknown kind.
+    // The multi grid is not part of this kernel; its kind is refused like an unknown one.
     switch (kind) {
     case 0:
         return new qmtklUniformGrid(body, size);
+    case 1:
+        return new qmtklTwoLevelGrid(body, size);
+    case 2:
+        return new qmtklKdTreeGrid(body, size);
     default:
         return nullptr;
     }

@@ -6,6 +6,8 @@
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
 #include "thickness/kernel/qmtklLibVertex.h"
+#include "thickness/kernel/qmtklLoop.h"
+#include "thickness/kernel/qmtklSectionFace.h"
 #include "thickness/kernel/qmtklCell.h"
 #include "thickness/kernel/qmtklSession.h"
 
@@ -21,6 +23,7 @@ qmtklLibBody::qmtklLibBody(int id, void* userData)
 
 qmtklLibBody::~qmtklLibBody()
 {
+    DeleteSectionFaces();
     for (qmtklLibFace* f : m_faces)
         delete f;
     delete m_pHash;
@@ -201,6 +204,26 @@ void qmtklLibBody::ScaleBounds(double f)
         m_pBox[i] *= f;
 }
 
+void qmtklLibBody::ScaleVertices(double f)
+{
+    auto scale = [f](qmtklLibVertex* v) {
+        const double p[3] = {v->Position()[0] * f, v->Position()[1] * f, v->Position()[2] * f};
+        v->SetPosition(p);
+    };
+    for (qmtklLibVertex* v : m_vertices)
+        scale(v);
+    for (qmtklLibFace* face : m_faces) {
+        for (int i = 0; i < face->GetVertexCount(); ++i)
+            scale(face->GetVertex(i));
+        for (int i = 0; i < face->GetFacetCount(); ++i)
+            face->GetFacet(i)->ComputeNormal();
+    }
+    // Structures filed over the old positions would answer for a body that no longer exists.
+    DeleteGrids();
+    qmtklDeleteGrid(m_pNeighbourGrid);
+    m_bNeighbourGridBuilt = 0;
+}
+
 void qmtklLibBody::ResetResults()
 {
     for (int i = 0; i < m_segments.Count(); ++i)
@@ -374,4 +397,69 @@ void qmtklLibBody::CollectFacetsAt(const double point[3], QMFpArray<qmtklLibFace
     for (qmtklCell* cell : cells)
         for (int i = 0; i < cell->GetCount(); ++i)
             out.Add(static_cast<qmtklLibFacet*>(cell->GetAt(i)));
+}
+
+// ---- plane sections ------------------------------------------------------------------------
+
+void qmtklLibBody::DeleteSectionFaces()
+{
+    for (qmtklSectionFace* face : m_sectionFaces)
+        delete face;
+    m_sectionFaces.RemoveAll();
+}
+
+qmtklSectionFace* qmtklLibBody::AddSectionFace()
+{
+    const double normal[3] = {1, 0, 0};
+    auto* face = new qmtklSectionFace(m_sectionFaces.GetSize(), this, normal, nullptr);
+    if (m_sectionFaces.Add(face) < 0) {
+        delete face;
+        return nullptr;
+    }
+    return face;
+}
+
+int qmtklLibBody::Section(const double point[3], double normal[3])
+{
+    qmtklNormalise(normal);
+    if (!m_pCurrentGrid)
+        return -1;
+    qmtklLoopList loops;
+    const int answer = m_pCurrentGrid->CutSection(point, normal, &loops);
+    if (answer != 0) {
+        loops.DeleteAll();
+        return answer;
+    }
+    while (loops.Count() > 0) {
+        QMFpArray<qmtklLoop*> outers;
+        loops.CollectTopLevel(outers);
+        if (outers.GetSize() == 0) {
+            // Nesting that loops back on itself has no top level: nothing more can be made.
+            loops.DeleteAll();
+            break;
+        }
+        for (int i = 0; i < outers.GetSize(); ++i) {
+            qmtklLoop* outer = outers[i];
+            auto* face = new qmtklSectionFace(i, this, normal, nullptr);
+            outer->OrientOuter(normal);
+            qmtklLoopList* inner = outer->GetChildLoops();
+            for (int k = 0; k < inner->Count(); ++k) {
+                qmtklLoop* hole = inner->Get(k);
+                // The hole's islands come back as outer loops in a later pass.
+                qmtklLoopList* islands = hole->GetChildLoops();
+                for (int j = 0; j < islands->Count(); ++j)
+                    islands->Get(j)->SetParent(nullptr);
+                islands->RemoveAll();
+                hole->OrientInner(normal);
+                loops.Remove(hole);
+                face->AddInnerLoop(hole);
+            }
+            inner->RemoveAll();
+            loops.Remove(outer);
+            face->SetOuterLoop(outer);
+            if (m_sectionFaces.Add(face) < 0)
+                delete face;
+        }
+    }
+    return 0;
 }

@@ -14,6 +14,7 @@ class qmtklKdTreeHash;
 class qmtklLibFace;
 class qmtklLibFacet;
 class qmtklLibVertex;
+class qmtklSectionFace;
 
 // A thickness segment found for a facet: the body owns it once added.
 struct qmtklSegmentRecord {
@@ -44,6 +45,8 @@ public:
     virtual qmtklLibFacet* FindFacetNear(const double centre[3], double& radius) = 0;
     virtual void BuildNeighbourGrid() = 0;
     virtual void CollectFacetsAt(const double point[3], QMFpArray<qmtklLibFacet*>& out) = 0;
+    virtual int Section(const double point[3], double normal[3]) = 0;
+    virtual qmtklSectionFace* AddSectionFace() = 0;
 };
 
 class qmtklLibBody : public qmtklBody {
@@ -85,6 +88,9 @@ public:
     void GetVertexCentroid(double out[3]) const;
     void Translate(const double d[3]);
     void ScaleBounds(double f);
+    // Multiplies every vertex the facets use (body-level and face-level) by f and recomputes
+    // the facet normals; the cached box is left to ScaleBounds.
+    void ScaleVertices(double f);
     void ResetResults();
     void ClearFacetSelection();
     int GetEdgeCount() const { return m_edges.GetSize(); }
@@ -114,6 +120,29 @@ public:
     // twice); nothing without a neighbour grid.
     void CollectFacetsAt(const double point[3], QMFpArray<qmtklLibFacet*>& out) override;
 
+    // Cuts the body by the plane through point with the normal (normalised in place) and
+    // appends one section face per connected region. 0 on success; -1, with nothing added,
+    // when the current grid cannot cut (only the k-d tree grid can) or there is none.
+    int Section(const double point[3], double normal[3]) override;
+    // An empty section face numbered by the count, with normal (1, 0, 0).
+    qmtklSectionFace* AddSectionFace() override;
+    int GetSectionFaceCount() const { return m_sectionFaces.GetSize(); }
+    qmtklSectionFace* GetSectionFace(int i) const { return m_sectionFaces[i]; }
+    void DeleteSectionFaces();
+
+    // Body files. LoadFile reads a path ending in ".stl"/".STL" as STL (ASCII or binary,
+    // coordinates multiplied by scale) or one ending in ".xml" as the XML form; 1 when the file
+    // was read and gave at least one facet, 0 otherwise (what was read stays in the body).
+    int LoadFile(const char* path, double scale);
+    int ReadStl(const char* path, double scale);
+    int ReadXmlSession(const char* path);
+    // The writers do nothing when the file cannot be opened. STL and the XML form are written
+    // with reversed vertex order and normals, as the readers reverse them back.
+    void WriteStl(const char* path) const;
+    void WriteXmlSession(const char* path) const;
+    void WritePoints(const char* path) const;
+    void WriteValues(const char* path) const;
+
     // Called by a face before it deletes one of its facets: the search structures that index
     // it are dropped and no facet keeps it as its opposite.
     void ForgetFacet(const qmtklLibFacet* facet);
@@ -131,4 +160,5 @@ protected:
     qmtklGrid* m_pNeighbourGrid = nullptr;
     int m_bNeighbourGridBuilt = 0;
     qmtklList<qmtklSegmentRecord> m_segments;
+    QMFpArray<qmtklSectionFace*> m_sectionFaces;
 };

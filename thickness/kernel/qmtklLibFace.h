@@ -5,6 +5,8 @@
 #include "framework/QMFpArray.h"
 #include "thickness/kernel/qmtklEntity.h"
 
+#include <cstdio>
+
 class qmtklKdTreeHash;
 class qmtklLibBody;
 class qmtklLibFacet;
@@ -88,6 +90,8 @@ public:
     // Removes and deletes exactly this facet of the face (not another at the same
     // positions); 0 when f is null or not a facet of this face.
     int DeleteFacet(qmtklLibFacet* f);
+    // Every facet as a closed polygon: "4", then its three corners and the first again.
+    void WritePolygons(std::FILE* file) const;
 
 private:
     const qmtklSurfaceInfo& Surface() const;

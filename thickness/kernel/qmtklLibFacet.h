@@ -7,6 +7,7 @@
 #include "thickness/kernel/qmtklList.h"
 
 #include <cstdint>
+#include <cstdio>
 
 class qmtkl3DEdge;
 class qmtklLibFace;
@@ -142,6 +143,8 @@ public:
     const double* GetReferencePoint() const { return m_referencePoint; }
     // Drops a neighbour link that points at the given facet (used when it is deleted).
     void ForgetNeighbour(const qmtklLibFacet* facet);
+    // Appends the facet as a closed polygon of four points.
+    void AppendPolygon(std::FILE* file) const;
 
 private:
     int m_nSelected = 0;

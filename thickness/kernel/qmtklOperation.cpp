@@ -3,6 +3,7 @@
 #include "thickness/kernel/qmtklFacetDetails.h"
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklGrid.h"
+#include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
 #include "thickness/kernel/qmtklParameters.h"
@@ -138,4 +139,153 @@ void qmtkl5RayThickness::GetDirections(const qmtklLibFacet* facet, QMFpArray<qmt
         qmtklNormalise(d.v);
         directions.Add(d);
     }
+}
+
+// ---- sphere methods ------------------------------------------------------------------------
+
+namespace {
+
+qmtklFacetDetails* NewDetails(const qmtklLibFacet* facet, double value)
+{
+    auto* details = new qmtklFacetDetails;
+    details->faceId = facet->GetFace() ? facet->GetFace()->GetId() : -1;
+    details->facetId = facet->GetId();
+    details->value = value;
+    facet->GetCentroid(details->origin);
+    facet->GetNormal(details->normal);
+    return details;
+}
+
+} // namespace
+
+void qmtklSphereThickness::RecordSphere(qmtklLibFacet* facet, double r, double value)
+{
+    qmtklFacetDetails* details = NewDetails(facet, value);
+    for (int k = 0; k < 3; ++k)
+        details->centre[k] = details->origin[k] + r * details->normal[k];
+    facet->SetDetails(details);
+}
+
+void qmtklSphereThickness::Store(const qmtklParameters* params, qmtklLibFacet* facet, double r)
+{
+    if (params->tolerance + 1e-5 > 2 * r) {
+        facet->SetValue(0.0);
+        return;
+    }
+    facet->SetValue(2 * r);
+    if (params->recordDetails)
+        RecordSphere(facet, r, 2 * r);
+}
+
+int qmtklSphereThickness::Compute(const qmtklParameters* params, qmtklGrid* grid, qmtklLibFacet* facet)
+{
+    if (!params || !grid || !facet)
+        return 0;
+    double origin[3], far[3];
+    facet->GetCentroid(origin);
+    const double* n = facet->Normal();
+    double a = facet->GetValue();
+    if (a >= 1e-5) {
+        for (int k = 0; k < 3; ++k)
+            far[k] = origin[k] + a * n[k];
+        const double r = grid->GetSphereRadius(params, facet, origin, far);
+        if (r != -1.0) {
+            Store(params, facet, r);
+            return 0;
+        }
+    }
+    qmtklRayFiring::Compute(params, grid, facet);
+    a = facet->GetValue();
+    ClearDetails(params, grid, facet);
+    if (a < 1e-5)
+        return 0;
+    if (a < params->tolerance + 1e-5) {
+        facet->SetValue(0.0);
+        return 0;
+    }
+    for (int k = 0; k < 3; ++k)
+        far[k] = origin[k] + a * n[k];
+    // A failed search (-1) counts as a wall below the tolerance.
+    Store(params, facet, grid->GetSphereRadius(params, facet, origin, far));
+    return 0;
+}
+
+int qmtklSphereClearance::Compute(const qmtklParameters* params, qmtklGrid* grid, qmtklLibFacet* facet)
+{
+    if (!params || !grid || !facet)
+        return 0;
+    const double d = params->clearanceDiameter;
+    if (d < 1e-5)
+        return 0;
+    double origin[3], centre[3];
+    facet->GetCentroid(origin);
+    const double* n = facet->Normal();
+    for (int k = 0; k < 3; ++k)
+        centre[k] = origin[k] - (d / 2) * n[k];
+    if (grid->IsSphereEmpty(facet, origin, centre, d / 2)) {
+        facet->SetValue(0.0);
+        return 0;
+    }
+    facet->SetValue(d);
+    if (params->recordDetails)
+        RecordSphere(facet, d / 2, d);
+    return 0;
+}
+
+// ---- section method ------------------------------------------------------------------------
+
+void qmtklSectionThickness::Record(const qmtklParameters* params, qmtklLibFacet* facet, double value)
+{
+    if (!params->recordDetails)
+        return;
+    qmtklFacetDetails* details = NewDetails(facet, value);
+    std::copy(details->origin, details->origin + 3, details->centre);
+    facet->SetDetails(details);
+}
+
+int qmtklSectionThickness::Fallback(const qmtklParameters* params, qmtklGrid* grid, qmtklLibFacet* facet)
+{
+    double box[6] = {0, 0, 0, 0, 0, 0};
+    if (facet->GetFace() && facet->GetFace()->GetBody())
+        facet->GetFace()->GetBody()->GetBox(box);
+    const double lo[3] = {box[0], box[1], box[2]};
+    const double hi[3] = {box[3], box[4], box[5]};
+    double radius = std::sqrt(qmtklDistanceSquared(lo, hi)) / 2;
+    const int result = ClearDetails(params, grid, facet);
+    if (radius < params->tolerance + 1e-5) {
+        facet->SetValue(0.0);
+        return result;
+    }
+    double origin[3];
+    facet->GetCentroid(origin);
+    qmtklLibFacet* found = nullptr;
+    grid->FindNearestWithin(origin, radius, found, params->tolerance);
+    facet->SetOppositeFacet(found);
+    facet->SetValue(radius < params->tolerance + 1e-5 ? 0.0 : radius);
+    Record(params, facet, radius);
+    return result;
+}
+
+int qmtklSectionThickness::Compute(const qmtklParameters* params, qmtklGrid* grid, qmtklLibFacet* facet)
+{
+    if (!params || !grid || !facet)
+        return 0;
+    const double a = facet->GetValue();
+    if (a < 1e-5)
+        return Fallback(params, grid, facet);
+    double origin[3];
+    facet->GetCentroid(origin);
+    double radius = 2 * a;
+    qmtklLibFacet* found = nullptr;
+    int result = 0;
+    if (grid->FindNearestWithin(origin, radius, found, params->tolerance)) {
+        facet->SetOppositeFacet(found);
+        facet->SetValue(radius);
+        Record(params, facet, radius);
+    } else {
+        result = Fallback(params, grid, facet);
+    }
+    if (params->tolerance + 1e-5 > 2 * radius)
+        facet->SetValue(0.0);
+    return result;
 }

@@ -5,8 +5,13 @@
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
 #include "thickness/kernel/qmtklOperation.h"
+#include "thickness/kernel/qmtklSectionFace.h"
 
+#include <cmath>
+
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -30,7 +35,7 @@ void qmtklSetProgressCallback(qmtklSession** handle, qmtklProgressCallback callb
         (*handle)->progressCallback = callback;
 }
 
-qmtklLibBody* qmtklAddBody(qmtklSession** handle, int id, void* userData, const char* path, double)
+qmtklLibBody* qmtklAddBody(qmtklSession** handle, int id, void* userData, const char* path, double scale)
 {
     if (!handle || !*handle)
         return nullptr;
@@ -39,7 +44,7 @@ qmtklLibBody* qmtklAddBody(qmtklSession** handle, int id, void* userData, const 
         delete body;
         return nullptr;
     }
-    if (path)
+    if (path && !body->LoadFile(path, scale))
         return nullptr;
     return body;
 }
@@ -83,6 +88,17 @@ int RunOperation(qmtklLibFacet* facet, const qmtklParameters* params)
         return -1;
     Method method;
     return method.Compute(params, facet->GetFace()->GetBody()->GetCurrentGrid(), facet);
+}
+
+// The seed of the methods that start from a stored value: neighbours not reached yet take this
+// facet's value (only selected ones when selectedOnly).
+void SeedNeighbours(qmtklLibFacet* facet, bool selectedOnly)
+{
+    for (int i = 0; i < 3; ++i) {
+        qmtklLibFacet* n = facet->GetNeighbour(i);
+        if (n && !n->GetVisited() && (!selectedOnly || n->GetSelected()))
+            n->SetValue(facet->GetValue());
+    }
 }
 
 // One run's traversal: the progress reports, the cancel flag and the breadth-first walk.
@@ -217,6 +233,27 @@ int qmtkl5RayThicknessOfFacet(qmtklSession**, qmtklLibFacet* facet, const qmtklP
     return RunOperation<qmtkl5RayThickness>(facet, params);
 }
 
+int qmtklSphereThicknessOfFacet(qmtklSession**, qmtklLibFacet* facet, const qmtklParameters* params)
+{
+    const int result = RunOperation<qmtklSphereThickness>(facet, params);
+    if (result == 0)
+        SeedNeighbours(facet, true);
+    return result;
+}
+
+int qmtklSphereClearanceOfFacet(qmtklSession**, qmtklLibFacet* facet, const qmtklParameters* params)
+{
+    return RunOperation<qmtklSphereClearance>(facet, params);
+}
+
+int qmtklSectionThicknessOfFacet(qmtklSession**, qmtklLibFacet* facet, const qmtklParameters* params)
+{
+    const int result = RunOperation<qmtklSectionThickness>(facet, params);
+    if (result == 0)
+        SeedNeighbours(facet, false);
+    return result;
+}
+
 int qmtklRun(qmtklSession** handle, const qmtklParameters* params, qmtklFacetCallback method, int bodyId,
              int faceCount, const int* faceIds, const double* region)
 {
@@ -225,26 +262,46 @@ int qmtklRun(qmtklSession** handle, const qmtklParameters* params, qmtklFacetCal
     qmtklLibBody* body = qmtklFindBody(handle, bodyId);
     if (!body)
         return qmtklRunBadArguments;
+    const bool section = method == qmtklSectionThicknessOfFacet;
     double factor = 1.0;
     if (method == qmtkl1RayThicknessOfFacet)
         factor = 0.45;
     else if (method == qmtkl5RayThicknessOfFacet)
         factor = 0.5;
+    else if (method == qmtklSphereThicknessOfFacet || method == qmtklSphereClearanceOfFacet || section)
+        factor = 1.1;
     const double meanEdge = body->GetMeanFacetSize();
 
     Run run(handle, params, method, region);
-    body->ResetResults();
-    body->SetUp(meanEdge * factor, method, (*handle)->progressCallback, &run.cancel);
-    if (!body->IsGridValid()) {
-        // An unusable structure is not kept for the next run to reuse.
-        body->DropCurrentGrid();
-        ResetAll(*handle);
-        // A cancel while the structure was built is a cancel, not a success.
-        return run.cancel ? qmtklRunCancelled : qmtklRunNoSearchStructure;
+    if (!section) {
+        body->ResetResults();
+        body->SetUp(meanEdge * factor, method, (*handle)->progressCallback, &run.cancel);
+        if (!body->IsGridValid()) {
+            // An unusable structure is not kept for the next run to reuse.
+            body->DropCurrentGrid();
+            ResetAll(*handle);
+            // A cancel while the structure was built is a cancel, not a success.
+            return run.cancel ? qmtklRunCancelled : qmtklRunNoSearchStructure;
+        }
+    } else if (!body->GetCurrentGrid()) {
+        // The section method measures against the body's current structure; without one
+        // nothing can be measured.
+        return qmtklRunNoSearchStructure;
     }
 
     QMFpArray<qmtklLibFace*> faces;
-    if (!faceIds) {
+    if (section) {
+        // Positions in the body's list of section faces; none of their facets is selected,
+        // so every walk stays on its own facet.
+        if (!faceIds) {
+            for (int i = 0; i < body->GetSectionFaceCount(); ++i)
+                faces.Add(body->GetSectionFace(i));
+        } else {
+            for (int i = 0; i < faceCount; ++i)
+                if (faceIds[i] >= 0 && faceIds[i] < body->GetSectionFaceCount())
+                    faces.Add(body->GetSectionFace(faceIds[i]));
+        }
+    } else if (!faceIds) {
         for (int i = 0; i < body->GetFaceCount(); ++i)
             faces.Add(body->GetFace(i));
     } else {
@@ -254,7 +311,13 @@ int qmtklRun(qmtklSession** handle, const qmtklParameters* params, qmtklFacetCal
     }
     long long total = 0;
     for (qmtklLibFace* face : faces) {
-        face->SetSelected(1);
+        if (!section)
+            face->SetSelected(1);
+        else
+            // The values survive as first guesses, but the walk marks of an earlier run
+            // would keep every facet from being computed again.
+            for (int i = 0; i < face->GetFacetCount(); ++i)
+                face->GetFacet(i)->SetVisited(0);
         total += face->GetFacetCount();
     }
     run.Report(2, total > INT_MAX ? INT_MAX : int(total));
@@ -263,6 +326,79 @@ int qmtklRun(qmtklSession** handle, const qmtklParameters* params, qmtklFacetCal
         ResetAll(*handle);
         return qmtklRunCancelled;
     }
-    body->ClearFacetSelection();
+    if (!section)
+        body->ClearFacetSelection();
     return qmtklRunSucceeded;
+}
+
+// ---- scaling ---------------------------------------------------------------------------------
+
+namespace {
+
+// The power of ten that brings |x| to [1, 10]: multiplications for |x| < 1, minus the
+// divisions otherwise.
+int Digits(double x)
+{
+    x = std::fabs(x);
+    int k = 0;
+    if (x < 1) {
+        while (x < 1 && k < 400) {
+            x *= 10;
+            ++k;
+        }
+        return k;
+    }
+    while (x > 10 && k < 400) {
+        x /= 10;
+        ++k;
+    }
+    return -k;
+}
+
+} // namespace
+
+void qmtklScaleBodies(qmtklSession** handle)
+{
+    if (!handle || !*handle)
+        return;
+    qmtklSession* session = *handle;
+    if (session->bodies.GetSize() == 0) {
+        qmtklSetScaleFactor(1.0);
+        return;
+    }
+    std::vector<qmtklEntity*> entities(session->bodies.begin(), session->bodies.end());
+    double box[6];
+    qmtklBoxOfBodies(entities.data(), int(entities.size()), box);
+    const double e[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
+    const double dmax = std::max({e[0], e[1], e[2]});
+    const double dmin = std::min({e[0], e[1], e[2]});
+    int k;
+    if (dmin > 1e-5 && dmin < 8.99999)
+        k = std::max(Digits(dmin) + 2, 2);
+    else if (dmax >= 1000)
+        k = Digits(dmax) + 2;
+    else {
+        qmtklSetScaleFactor(1.0);
+        return;
+    }
+    const double s = std::pow(10.0, k);
+    for (qmtklLibBody* body : session->bodies) {
+        double cached[6];
+        body->GetBox(cached); // the box is cached before it is scaled with the vertices
+        body->ScaleBounds(s);
+        body->ScaleVertices(s);
+    }
+    qmtklSetScaleFactor(s);
+}
+
+void qmtklScaleSurfaceRadii(qmtklSession** handle)
+{
+    if (!handle || !*handle || qmtklGetScaleFactor() == 1.0)
+        return;
+    for (qmtklLibBody* body : (*handle)->bodies)
+        for (int i = 0; i < body->GetFaceCount(); ++i) {
+            qmtklLibFace* face = body->GetFace(i);
+            if (face->GetSurfaceRecord())
+                face->ScaleRadius(qmtklGetScaleFactor());
+        }
 }

@@ -5,6 +5,7 @@
 // handle cell.
 
 #include "framework/QMFpArray.h"
+#include "thickness/kernel/qmtklFacetDetails.h" // qmtklGetScaleFactor
 #include "thickness/kernel/qmtklParameters.h"
 
 class qmtklLibBody;
@@ -31,9 +32,9 @@ enum qmtklRunResult {
 
 qmtklSession** qmtklCreateSession(qmtklSession** cell);
 void qmtklSetProgressCallback(qmtklSession** handle, qmtklProgressCallback callback);
-// A new empty body owned by the session. With a path the body would load that file; body
-// files are not read by this kernel, so a path gives null (the empty body stays in the
-// session and is deleted with it).
+// A new empty body owned by the session. With a path the body then loads that body file (STL or
+// the XML form) with the scale; when the load fails the answer is null and the body stays in
+// the session, to be deleted with it.
 qmtklLibBody* qmtklAddBody(qmtklSession** handle, int id, void* userData, const char* path, double scale);
 int qmtklGetBodyCount(qmtklSession** handle);
 qmtklLibBody* qmtklGetBody(qmtklSession** handle, int index);
@@ -45,6 +46,20 @@ int qmtklRun(qmtklSession** handle, const qmtklParameters* params, qmtklFacetCal
              int faceCount, const int* faceIds, const double* region);
 void qmtklDeleteSession(qmtklSession** handle);
 
-// Per-facet methods.
+// Per-facet methods. The sphere and section methods seed the neighbours they have not reached
+// yet with the facet's new value, their first guess.
 int qmtkl1RayThicknessOfFacet(qmtklSession** handle, qmtklLibFacet* facet, const qmtklParameters* params);
 int qmtkl5RayThicknessOfFacet(qmtklSession** handle, qmtklLibFacet* facet, const qmtklParameters* params);
+int qmtklSphereThicknessOfFacet(qmtklSession** handle, qmtklLibFacet* facet, const qmtklParameters* params);
+int qmtklSphereClearanceOfFacet(qmtklSession** handle, qmtklLibFacet* facet, const qmtklParameters* params);
+// Works on the facets of the body's section faces (faceIds of qmtklRun are then positions in
+// the body's list of section faces) and keeps the previous values as first guesses.
+int qmtklSectionThicknessOfFacet(qmtklSession** handle, qmtklLibFacet* facet, const qmtklParameters* params);
+
+// The kernel's process-wide scale factor: bodies are scaled by a power of ten so that their
+// smallest extent is at least 9 units and their largest below 1000 where possible. Sets the
+// factor (1 when no scaling is needed), scales every body's vertices and cached box and
+// recomputes the facet normals.
+void qmtklScaleBodies(qmtklSession** handle);
+// When the scale factor is not 1: the radius of every face's surface record is scaled by it.
+void qmtklScaleSurfaceRadii(qmtklSession** handle);

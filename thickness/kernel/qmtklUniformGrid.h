@@ -5,6 +5,7 @@
 
 #include "thickness/kernel/qmtklCell.h"
 #include "thickness/kernel/qmtklGrid.h"
+#include "thickness/kernel/qmtklGridWalk.h"
 
 #include <vector>
 
@@ -34,22 +35,11 @@ public:
 
 private:
     void CellBox(const qmtklCell& cell, double box[6]) const;
-    // The ray walk.
-    void WalkStart(const double o[3], const double d[3], QMFpArray<qmtklCell*>& cells);
-    bool WalkAdvance(QMFpArray<qmtklCell*>& cells);
-    void WalkChoose();
-    void WalkSegment(QMFpArray<qmtklCell*>& cells);
-    double PlaneParameter(int axis) const;
 
     std::vector<qmtklCell> m_cells; // i outer, j middle, k inner
     int m_nx = 0, m_ny = 0, m_nz = 0;
     double m_dCell = 0.0;
     double m_origin[3] = {0, 0, 0};
 
-    double m_o[3] = {0, 0, 0};
-    double m_d[3] = {0, 0, 0};
-    double m_tCur = 0, m_tNext = 0;
-    double m_tAxis[3] = {1e9, 1e9, 1e9};
-    double m_crossing[3] = {0, 0, 0};
-    int m_plane[3] = {-1, -1, -1};
+    qmtklGridWalk m_walk;
 };

@@ -1,7 +1,10 @@
 // Times the one-ray thickness run: the search structure build, the run per facet and the
 // memory it takes, on OCCT tubes tessellated from about 10^3 to 10^6 facets and on the STL
-// models of occt-misc. Usage: thickness_kernel_bench [max facets] (default 1100000).
+// models of occt-misc; then the normal ray of every facet through the uniform grid and
+// through the two-level grid (build time, time per ray, rays whose answers differ).
+// Usage: thickness_kernel_bench [max facets] (default 1100000).
 
+#include "thickness/kernel/qmtklGrid.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
@@ -9,11 +12,13 @@
 #include "thickness/kernel/tests/OcctMeshes.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace halvory::test;
 
@@ -73,6 +78,44 @@ void Measure(const std::string& name, const Mesh& mesh, bool inwardNeeded)
                 name.c_str(), facets, buildBody, heapBody / 1e6, buildGrid, heapGrid / 1e6, run,
                 facets ? run / facets * 1e6 : 0.0, facets ? 100.0 * measured / facets : 0.0, result,
                 PeakRssKb() / 1024.0);
+    std::fflush(stdout);
+
+    // One normal ray per facet through each grid kind.
+    qmtklGrid* uniform = body->GetCurrentGrid();
+    t0 = std::chrono::steady_clock::now();
+    const size_t heapBefore = HeapInUse();
+    body->SelectGrid(body->GetMeanFacetSize() * 0.45, 1);
+    qmtklGrid* two = body->GetCurrentGrid();
+    for (int f = 0; f < body->GetFaceCount(); ++f)
+        for (int i = 0; i < body->GetFace(f)->GetFacetCount(); ++i)
+            two->AddFacet(body->GetFace(f)->GetFacet(i));
+    two->Finish(nullptr);
+    const double buildTwo = Seconds(t0);
+    const size_t heapTwo = HeapInUse() - heapBefore;
+    double rays[2] = {0, 0};
+    int differ = 0;
+    std::vector<double> answers;
+    for (int g = 0; g < 2; ++g) {
+        qmtklGrid* grid = g == 0 ? uniform : two;
+        t0 = std::chrono::steady_clock::now();
+        size_t k = 0;
+        for (int f = 0; f < body->GetFaceCount(); ++f)
+            for (int i = 0; i < body->GetFace(f)->GetFacetCount(); ++i) {
+                qmtklLibFacet* facet = body->GetFace(f)->GetFacet(i);
+                double o[3], d2;
+                facet->GetCentroid(o);
+                grid->FindNearestHit(o, facet->Normal(), &params, d2, facet);
+                if (g == 0)
+                    answers.push_back(d2);
+                else
+                    differ += std::fabs(answers[k++] - d2) > 1e-9;
+            }
+        rays[g] = Seconds(t0);
+    }
+    std::printf("%-22s %9s         rays: uniform %7.2f us/ray  two-level build %6.2f s %7.1f MB, %7.2f us/ray, "
+                "%d answers differ (edge grazes: the grids' point-in-triangle tests differ)\n",
+                "", "", facets ? rays[0] / facets * 1e6 : 0.0, buildTwo, heapTwo / 1e6,
+                facets ? rays[1] / facets * 1e6 : 0.0, differ);
     std::fflush(stdout);
     qmtklDeleteSession(&handle);
 }

@@ -4,7 +4,13 @@
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
 
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Pln.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
@@ -168,6 +174,34 @@ Mesh MeshHousing(double dx, double dy, double dz, double wall, double deflection
         BRepPrimAPI_MakeBox(gp_Pnt(wall, wall, wall), gp_Pnt(dx - wall, dy - wall, dz + 1)).Shape();
     BRepAlgoAPI_Cut cut(outer, inner);
     return Tessellate(cut.Shape(), deflection);
+}
+
+Mesh MeshNestedTubes(double deflection)
+{
+    BRepAlgoAPI_Cut outer(BRepPrimAPI_MakeCylinder(20, 10).Shape(), BRepPrimAPI_MakeCylinder(15, 10).Shape());
+    BRepAlgoAPI_Cut inner(BRepPrimAPI_MakeCylinder(10, 10).Shape(), BRepPrimAPI_MakeCylinder(5, 10).Shape());
+    BRepAlgoAPI_Fuse both(outer.Shape(), inner.Shape());
+    return Tessellate(both.Shape(), deflection);
+}
+
+ExactSection SectionOf(const Mesh& mesh, const double point[3], const double normal[3])
+{
+    ExactSection out;
+    if (!mesh.shape)
+        return out;
+    const auto& shape = *static_cast<const TopoDS_Shape*>(mesh.shape.get());
+    const gp_Pln plane(gp_Pnt(point[0], point[1], point[2]), gp_Dir(normal[0], normal[1], normal[2]));
+    BRepAlgoAPI_Section section(shape, plane);
+    section.Build();
+    GProp_GProps lengths;
+    BRepGProp::LinearProperties(section.Shape(), lengths);
+    out.length = lengths.Mass();
+    const TopoDS_Face sheet = BRepBuilderAPI_MakeFace(plane, -1e4, 1e4, -1e4, 1e4).Face();
+    BRepAlgoAPI_Common common(shape, sheet);
+    GProp_GProps areas;
+    BRepGProp::SurfaceProperties(common.Shape(), areas);
+    out.area = areas.Mass();
+    return out;
 }
 
 Mesh ReadStlMesh(const std::string& path)

@@ -44,6 +44,19 @@ Mesh MeshCorner(double deflection);
 // A sheet of n x n squares, two triangles each, in the z = 0 plane with a box of thickness
 // added below it: a closed slab of size n x n x thickness with fine top facets.
 Mesh MeshFineSlab(int n, double thickness);
+// Two concentric tubes in one shape (outer tube 20/15, inner tube 10/5, 10 long along z): a
+// cut across them has a ring with an island inside its hole.
+Mesh MeshNestedTubes(double deflection);
+
+// The exact solid cut by the plane: the total length of the section's edges
+// (BRepAlgoAPI_Section) and the area of the section's faces (the solid's common part with
+// the plane).
+struct ExactSection {
+    double length = 0;
+    double area = 0;
+};
+ExactSection SectionOf(const Mesh& mesh, const double point[3], const double normal[3]);
+
 // One face holding every triangle of the file; empty when the file cannot be read.
 Mesh ReadStlMesh(const std::string& path);
 std::vector<std::string> StlModels();

@@ -8,6 +8,7 @@
 #include "thickness/kernel/qmtklLibVertex.h"
 #include "thickness/kernel/qmtklOperation.h"
 #include "thickness/kernel/qmtklSession.h"
+#include "thickness/kernel/tests/KernelTestSupport.h"
 #include "thickness/kernel/tests/OcctMeshes.h"
 
 #include <gtest/gtest.h>
@@ -19,31 +20,6 @@
 namespace {
 
 using namespace halvory::test;
-
-std::vector<qmtklLibFacet*> Facets(qmtklLibBody& body)
-{
-    std::vector<qmtklLibFacet*> out;
-    for (int f = 0; f < body.GetFaceCount(); ++f)
-        for (int i = 0; i < body.GetFace(f)->GetFacetCount(); ++i)
-            out.push_back(body.GetFace(f)->GetFacet(i));
-    return out;
-}
-
-// A session with one body built from the mesh as the tool builds it (face by face, normals
-// into the material), deleted at the end.
-struct Session {
-    explicit Session(const Mesh& mesh)
-    {
-        qmtklCreateSession(&handle);
-        body = qmtklAddBody(&handle, 0, nullptr, nullptr, 1.0);
-        BuildFaceByFace(*body, mesh, true);
-        qmtklInitParameters(&params);
-    }
-    ~Session() { qmtklDeleteSession(&handle); }
-    qmtklSession* handle = nullptr;
-    qmtklLibBody* body = nullptr;
-    qmtklParameters params;
-};
 
 // The progress callback is a plain function: tests steer it through this.
 std::function<long(int, int)> g_progress;
@@ -194,7 +170,7 @@ TEST(qmtklRun, BadArgumentsAreErrorsNotCrashes)
     EXPECT_EQ(qmtklGetBody(&s.handle, 0), s.body);
     EXPECT_EQ(qmtklFindBody(&s.handle, 0), s.body);
     EXPECT_EQ(qmtklGetBodyCount(&none), 0);
-    // A body file cannot be loaded here: null, and the empty body stays in the session.
+    // A body file that cannot be read: null, and the empty body stays in the session.
     EXPECT_EQ(qmtklAddBody(&s.handle, 5, nullptr, "/nonexistent.stl", 1.0), nullptr);
     EXPECT_EQ(qmtklGetBodyCount(&s.handle), 2);
     // An empty body has no search structure: a failure, never a success.

@@ -7,6 +7,7 @@
 #include "thickness/kernel/qmtklLibVertex.h"
 #include "thickness/kernel/qmtklSession.h"
 #include "thickness/kernel/qmtklUniformGrid.h"
+#include "thickness/kernel/tests/KernelTestSupport.h"
 #include "thickness/kernel/tests/OcctMeshes.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,6 @@
 namespace {
 
 using namespace halvory::test;
-
-std::vector<qmtklLibFacet*> Facets(qmtklLibBody& body)
-{
-    std::vector<qmtklLibFacet*> out;
-    for (int f = 0; f < body.GetFaceCount(); ++f)
-        for (int i = 0; i < body.GetFace(f)->GetFacetCount(); ++i)
-            out.push_back(body.GetFace(f)->GetFacet(i));
-    return out;
-}
 
 TEST(qmtklCell, ListIsMadeOnFirstUseAndCleared)
 {
@@ -115,32 +107,6 @@ TEST(qmtklUniformGrid, CellsAtAPoint)
     }
 }
 
-// Brute force: the nearest facet hit by the ray, by the same hit rule without cells.
-qmtklLibFacet* BruteNearest(const std::vector<qmtklLibFacet*>& facets, const double o[3], const double d[3],
-                            const qmtklLibFacet* skip, double& best)
-{
-    best = 1e9;
-    qmtklLibFacet* result = nullptr;
-    for (qmtklLibFacet* f : facets) {
-        if (f == skip)
-            continue;
-        double c[3], t;
-        f->GetCentroid(c);
-        if (!qmtklRayPlane(o, d, f->Normal(), -qmtklDot3(f->Normal(), c), t))
-            continue;
-        const double hit[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
-        qmtklLibVertex* const* v = f->GetVertices();
-        if (!qmtklPointInTriangle(hit, v[0]->Position(), v[1]->Position(), v[2]->Position()))
-            continue;
-        const double d2 = qmtklDistanceSquared(hit, o);
-        if (d2 < best) {
-            best = d2;
-            result = f;
-        }
-    }
-    return result;
-}
-
 TEST(qmtklUniformGrid, NearestHitAgreesWithBruteForceOnRealSolids)
 {
     for (const Mesh& mesh : {MeshTorus(20, 6, 0.05), MeshHousing(60, 40, 30, 2, 0.05), MeshCylinder(8, 30, 0.05)}) {
@@ -195,21 +161,6 @@ TEST(qmtklUniformGrid, RayAlongACellFaceAndDegenerateRays)
     // From outside the grid, pointing away.
     const double away[3] = {10, 10, 10};
     EXPECT_EQ(grid.FindNearestHit(away, up, nullptr, d2, nullptr), nullptr);
-}
-
-double BruteClearance(const std::vector<qmtklLibFacet*>& facets, const double m[3], const qmtklLibFacet* reference)
-{
-    double best = 1e300;
-    for (qmtklLibFacet* f : facets) {
-        const double* n = f->Normal();
-        const double* rn = reference->Normal();
-        if (std::fabs(n[0] - rn[0]) < 1e-5 && std::fabs(n[1] - rn[1]) < 1e-5 && std::fabs(n[2] - rn[2]) < 1e-5)
-            continue;
-        qmtklLibVertex* const* v = f->GetVertices();
-        best = std::min(best, qmtklPointTriangleDistance(m, v[0]->Position(), v[1]->Position(), v[2]->Position(),
-                                                         nullptr));
-    }
-    return std::sqrt(best);
 }
 
 TEST(qmtklUniformGrid, SphereEmptinessMatchesTheDistanceToTheSurface)
@@ -277,15 +228,22 @@ TEST(qmtklLibBody, SearchSetUpReusesDropsAndCancels)
     EXPECT_EQ(body.CastRay(o, d, hit), 0); // the uniform grid has no farthest hit
     EXPECT_EQ(d[2], 1.0);                  // normalised in place
 
-    // Another method needs a kind this kernel does not build: no grid, nothing valid.
+    // Any other method gets the k-d tree grid, a second registered grid.
+    reports1 = 0;
     body.SetUp(1.0, nullptr, count, &cancel);
-    EXPECT_EQ(body.IsGridValid(), 0);
-    EXPECT_EQ(body.GetGridCount(), 1);
+    EXPECT_EQ(body.IsGridValid(), 1);
+    EXPECT_EQ(body.GetGridCount(), 2);
+    EXPECT_EQ(body.GetCurrentGrid()->GetKind(), 2);
+    EXPECT_EQ(reports1, body.GetFacetCount());
+    EXPECT_EQ(body.CastRay(o, d, hit), 1); // the k-d tree grid answers the farthest hit
+    EXPECT_NEAR(hit[2], 5.0, 1e-9);
 
-    body.SelectGrid(1.0, 0);
-    body.DropCurrentGrid();
+    for (int kind : {2, 0}) {
+        body.SelectGrid(1.0, kind);
+        body.DropCurrentGrid();
+        EXPECT_EQ(body.GetCurrentGrid(), nullptr);
+    }
     EXPECT_EQ(body.GetGridCount(), 0);
-    EXPECT_EQ(body.GetCurrentGrid(), nullptr);
 
     auto stop = [](int stage, int) -> long { return stage == 1 ? 0 : 1; };
     cancel = 0;
@@ -294,8 +252,13 @@ TEST(qmtklLibBody, SearchSetUpReusesDropsAndCancels)
     EXPECT_EQ(body.GetGridCount(), 0); // the half-built grid is gone
     EXPECT_EQ(body.IsGridValid(), 0);
 
-    body.BuildRayGrid(); // the k-d tree grid is not built here: nothing becomes current
-    EXPECT_EQ(body.GetCurrentGrid(), nullptr);
+    body.BuildRayGrid();
+    ASSERT_NE(body.GetCurrentGrid(), nullptr);
+    EXPECT_EQ(body.GetCurrentGrid()->GetKind(), 2);
+    qmtklGrid* rayGrid = body.GetCurrentGrid();
+    body.BuildRayGrid(); // exists: reused
+    EXPECT_EQ(body.GetCurrentGrid(), rayGrid);
+    EXPECT_EQ(body.GetGridCount(), 1);
 }
 
 TEST(qmtklLibBody, NeighbourGridCollectsFacetsAtAPoint)

@@ -1,0 +1,155 @@
+#include "thickness/kernel/qmtklGridWalk.h"
+
+#include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklGrid.h"
+#include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+bool qmtklCellCandidates(const double point[3], const double origin[3], double c, const int n[3],
+                         int candidates[3][2], int count[3])
+{
+    for (int a = 0; a < 3; ++a) {
+        const double u = (point[a] - origin[a]) / c;
+        if (!(u <= n[a] + 1e-5 && u >= -1e-5))
+            return false; // also for not-a-number
+        const int i = int(u);
+        if (std::fabs(u - i) < 1e-5) {
+            if (i > 0 && i < n[a]) {
+                candidates[a][0] = i - 1;
+                candidates[a][1] = i;
+                count[a] = 2;
+            } else if (i >= n[a]) {
+                candidates[a][0] = i - 1;
+                count[a] = 1;
+            } else {
+                candidates[a][0] = i;
+                count[a] = 1;
+            }
+        } else {
+            candidates[a][0] = i;
+            count[a] = 1;
+        }
+        // A point just inside the far border (u up to n + 1e-5, not on plane n) would name
+        // cell n, one past the end.
+        for (int k = 0; k < count[a]; ++k)
+            if (candidates[a][k] >= n[a] || candidates[a][k] < 0)
+                return false;
+    }
+    return true;
+}
+
+void qmtklCellRange(const double box[6], const double origin[3], double c, const int n[3], int lo[3], int hi[3])
+{
+    for (int a = 0; a < 3; ++a) {
+        const double from = std::floor((box[a] - origin[a]) / c) - 1;
+        const double to = std::ceil((box[a + 3] - origin[a]) / c) + 1;
+        lo[a] = int(std::max(0.0, from));
+        hi[a] = int(std::min(double(n[a] - 1), to));
+    }
+}
+
+void qmtklNearestHitInCell(const qmtklCell& cell, const double cellBox[6], const double origin[3],
+                           const double direction[3], const qmtklLibFacet* skip, bool byNormal, double& best,
+                           qmtklLibFacet*& result)
+{
+    const QMFpArray<qmtklEntity*>* items = cell.Items();
+    if (!items)
+        return;
+    for (qmtklEntity* entity : *items) {
+        auto* facet = static_cast<qmtklLibFacet*>(entity);
+        if (facet == skip)
+            continue;
+        const double* n = facet->Normal();
+        double centroid[3];
+        facet->GetCentroid(centroid);
+        double t;
+        if (!qmtklRayPlane(origin, direction, n, -qmtklDot3(n, centroid), t))
+            continue;
+        const double hit[3] = {origin[0] + t * direction[0], origin[1] + t * direction[1],
+                               origin[2] + t * direction[2]};
+        if (!qmtklPointInBox(hit, cellBox))
+            continue;
+        qmtklLibVertex* const* v = facet->GetVertices();
+        const int inside = byNormal
+                               ? qmtklPointInTriangleByNormal(hit, v[0]->Position(), v[1]->Position(),
+                                                              v[2]->Position(), n)
+                               : qmtklPointInTriangle(hit, v[0]->Position(), v[1]->Position(), v[2]->Position());
+        if (!inside)
+            continue;
+        const double d2 = qmtklDistanceSquared(hit, origin);
+        if (d2 < best) {
+            best = d2;
+            result = facet;
+        }
+    }
+}
+
+int qmtklSphereRingTest(qmtklGrid& grid, const qmtklLibFacet* reference, const double m[3], double r, double step)
+{
+    if (!std::isfinite(r) || !std::isfinite(m[0]) || !std::isfinite(m[1]) || !std::isfinite(m[2]))
+        return 0; // nothing can be said about such a sphere: not known to be empty
+    if (r < 0)
+        r = 0;
+    double a = step;
+    if (r / a < 5)
+        a = r / 5;
+    const double* refNormal = reference ? reference->Normal() : nullptr;
+    QMFpArray<qmtklCell*> visited(64, 32);
+    QMFpArray<qmtklCell*> found(16, 8);
+    int result = 1;
+    double zLow = m[2] - r, zHigh = m[2] + r;
+    while (zLow <= m[2] && result) {
+        const double g = std::sqrt(std::fabs(r * r - (m[2] - zLow) * (m[2] - zLow)));
+        // A sphere of radius 0 (a = 0) is tested at its poles only, one point each.
+        const double q = a > 0 ? std::floor(g * 2 * kPi / a) + 1 : 1;
+        const double theta = 2 * kPi / q;
+        const double cs = std::cos(theta), sn = std::sin(theta);
+        double vx = g, vy = 0;
+        for (long k = 1; k <= long(q) && result; ++k) {
+            const double rx = vx * cs - vy * sn, ry = vx * sn + vy * cs;
+            vx = rx;
+            vy = ry;
+            for (double z : {zLow, zHigh}) {
+                const double p[3] = {m[0] + vx, m[1] + vy, z};
+                found.RemoveAll();
+                grid.GetCellsAt(p, found);
+                for (qmtklCell* cell : found) {
+                    if (cell->GetMark() == 1)
+                        continue;
+                    cell->SetMark(1);
+                    visited.Add(cell);
+                    const QMFpArray<qmtklEntity*>* items = cell->Items();
+                    if (!items)
+                        continue;
+                    for (qmtklEntity* entity : *items) {
+                        auto* facet = static_cast<qmtklLibFacet*>(entity);
+                        const double* n = facet->Normal();
+                        if (refNormal && std::fabs(n[0] - refNormal[0]) < 1e-5 &&
+                            std::fabs(n[1] - refNormal[1]) < 1e-5 && std::fabs(n[2] - refNormal[2]) < 1e-5)
+                            continue;
+                        qmtklLibVertex* const* v = facet->GetVertices();
+                        if (qmtklSphereMeetsTriangle(m, r, v[0]->Position(), v[1]->Position(), v[2]->Position())) {
+                            result = 0;
+                            break;
+                        }
+                    }
+                    if (!result)
+                        break;
+                }
+                if (!result)
+                    break;
+            }
+        }
+        if (a <= 0)
+            break;
+        zLow += a;
+        zHigh -= a;
+    }
+    for (qmtklCell* cell : visited)
+        cell->SetMark(0);
+    return result;
+}

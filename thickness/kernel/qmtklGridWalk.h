@@ -1,0 +1,227 @@
+#pragma once
+// The cell walk of a ray through a grid of cubic cells, shared by the uniform grid and both
+// levels of the two-level grid. The walk steps from one grid plane to the next; each step
+// gives the midpoint of the ray's segment between two crossings, and the grid looks up the
+// cells containing that point. The state lives in the grid that owns the walk, so a grid
+// answers one ray query at a time.
+
+#include "thickness/kernel/qmtklCell.h"
+#include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
+
+#include <algorithm>
+#include <cmath>
+
+class qmtklGridWalk {
+public:
+    // The grid the walk runs in: its minimum corner, cell size and cell counts.
+    void SetGrid(const double origin[3], double cell, int nx, int ny, int nz)
+    {
+        std::copy(origin, origin + 3, m_origin);
+        m_c = cell;
+        m_n[0] = nx;
+        m_n[1] = ny;
+        m_n[2] = nz;
+    }
+
+    // Starts a walk at o along d and takes its first segment. shift moves the origin by that
+    // much along the ray's direction per axis before the first plane is chosen, so that a walk
+    // started on a plane does not take that plane as its first crossing.
+    void Start(const double o[3], const double d[3], double shift)
+    {
+        std::copy(o, o + 3, m_o);
+        std::copy(d, d + 3, m_d);
+        m_tCur = m_tNext = 0;
+        for (int a = 0; a < 3; ++a) {
+            m_crossing[a] = 0;
+            m_tAxis[a] = 1e9;
+            if (d[a] > 1e-5)
+                m_plane[a] = int(std::ceil((o[a] - m_origin[a] + shift) / m_c));
+            else if (d[a] < -1e-5)
+                m_plane[a] = int(std::floor((o[a] - m_origin[a] - shift) / m_c));
+            else
+                m_plane[a] = -1;
+            if (m_plane[a] != -1)
+                m_tAxis[a] = PlaneParameter(a);
+        }
+        Choose();
+        Segment();
+    }
+
+    // Crosses the chosen plane and takes the next segment; false (nothing taken) when the
+    // crossed plane lies outside the grid.
+    bool Advance()
+    {
+        int axis = -1;
+        for (int a = 0; a < 3; ++a)
+            if (m_crossing[a] != 0.0)
+                axis = a;
+        if (axis < 0 || m_plane[axis] < 0 || m_plane[axis] > m_n[axis])
+            return false;
+        if (m_d[axis] > 1e-5)
+            ++m_plane[axis];
+        else if (m_d[axis] < -1e-5)
+            --m_plane[axis];
+        else
+            m_plane[axis] = -1;
+        m_tAxis[axis] = m_plane[axis] != -1 || std::fabs(m_d[axis]) > 1e-5 ? PlaneParameter(axis) : 1e9;
+        m_crossing[axis] = 0;
+        Choose();
+        Segment();
+        return true;
+    }
+
+    // Walks a ray from o along d through the grid: cellsAt(point, cells) looks up the cells of
+    // each segment's midpoint and visit(cells) tests them. The walk ends at the first segment
+    // after the first that yields no cells, where the ray leaves the grid, or once best (a
+    // squared distance, 1e9 while nothing is hit) is nearer than anything a later segment can
+    // hold: every later cell holds the midpoint of a later segment, so a hit in it lies at
+    // least (end of this segment - reach) along the ray, reach being the cell diagonal plus
+    // slack. Stopping there cannot change the answer.
+    template <class CellsAt, class Visit>
+    void Run(const double o[3], const double d[3], double shift, double reach, const double& best, CellsAt cellsAt,
+             Visit visit)
+    {
+        QMFpArray<qmtklCell*> cells(16, 8);
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        Start(o, d, shift);
+        cellsAt(Midpoint(), cells);
+        // Bounded: every advance crosses one grid plane, and a ray crosses each at most once.
+        const long maxSteps = long(m_n[0]) + m_n[1] + m_n[2] + 8;
+        for (long step = 0; step <= maxSteps; ++step) {
+            visit(cells);
+            cells.RemoveAll();
+            if (best < 1e9 && std::sqrt(best) < SegmentEnd() * length - reach)
+                return;
+            if (!Advance())
+                return;
+            cellsAt(Midpoint(), cells);
+            if (cells.GetSize() == 0)
+                return;
+        }
+    }
+
+    // The midpoint of the current segment.
+    const double* Midpoint() const { return m_mid; }
+    // The ray parameter at the end of the current segment (where the next crossing lies).
+    double SegmentEnd() const { return m_tCur; }
+    // The ray point where the current segment begins (the last crossing, or the origin).
+    void EntryPoint(double out[3]) const
+    {
+        for (int a = 0; a < 3; ++a)
+            out[a] = m_o[a] + m_tPrev * m_d[a];
+    }
+
+private:
+    double PlaneParameter(int axis) const
+    {
+        const double position = m_origin[axis] + m_plane[axis] * m_c;
+        return (position - m_o[axis]) / m_d[axis];
+    }
+
+    // Ties go to z over y over x.
+    void Choose()
+    {
+        int axis;
+        if (m_tAxis[1] > m_tAxis[0])
+            axis = m_tAxis[2] > m_tAxis[0] ? 0 : 2;
+        else
+            axis = m_tAxis[2] > m_tAxis[1] ? 1 : 2;
+        m_tNext = m_tAxis[axis];
+        m_crossing[axis] = 1.0;
+    }
+
+    void Segment()
+    {
+        m_tPrev = m_tCur;
+        m_tCur = m_tNext;
+        const double t = (m_tPrev + m_tCur) / 2;
+        for (int a = 0; a < 3; ++a)
+            m_mid[a] = m_o[a] + t * m_d[a];
+    }
+
+    double m_origin[3] = {0, 0, 0};
+    double m_c = 0;
+    int m_n[3] = {0, 0, 0};
+
+    double m_o[3] = {0, 0, 0};
+    double m_d[3] = {0, 0, 0};
+    double m_tPrev = 0, m_tCur = 0, m_tNext = 0;
+    double m_tAxis[3] = {1e9, 1e9, 1e9};
+    double m_crossing[3] = {0, 0, 0};
+    int m_plane[3] = {-1, -1, -1};
+    double m_mid[3] = {0, 0, 0};
+};
+
+// The cells of a grid (minimum corner origin, cell size c, counts n) that contain a point within
+// 1e-5 in cell units: up to two candidates per axis, lower index first. False (nothing to
+// look up) when the point lies outside on some axis or is not a number.
+bool qmtklCellCandidates(const double point[3], const double origin[3], double c, const int n[3],
+                         int candidates[3][2], int count[3]);
+
+// The index range of the cells covering a box, with one extra cell on every side, clipped to
+// the grid.
+void qmtklCellRange(const double box[6], const double origin[3], double c, const int n[3], int lo[3], int hi[3]);
+
+// The exact box of cell (i, j, k).
+inline void qmtklCellBox(const double origin[3], double c, const int index[3], double box[6])
+{
+    for (int a = 0; a < 3; ++a) {
+        box[a] = origin[a] + index[a] * c;
+        box[a + 3] = origin[a] + (index[a] + 1) * c;
+    }
+}
+
+// Files the facet in every cell (cellAt(i, j, k)) of the range covering its box whose exact box
+// its triangle overlaps.
+template <class CellAt>
+void qmtklFileFacet(qmtklLibFacet* facet, const double origin[3], double c, const int n[3], CellAt cellAt)
+{
+    double box[6];
+    facet->GetBox(box);
+    int lo[3], hi[3];
+    qmtklCellRange(box, origin, c, n, lo, hi);
+    qmtklLibVertex* const* v = facet->GetVertices();
+    int index[3];
+    for (index[0] = lo[0]; index[0] <= hi[0]; ++index[0])
+        for (index[1] = lo[1]; index[1] <= hi[1]; ++index[1])
+            for (index[2] = lo[2]; index[2] <= hi[2]; ++index[2]) {
+                double cellBox[6];
+                qmtklCellBox(origin, c, index, cellBox);
+                if (qmtklTriangleBoxOverlap(cellBox, v[0]->Position(), v[1]->Position(), v[2]->Position()))
+                    cellAt(index[0], index[1], index[2])->Add(facet);
+            }
+}
+
+// Appends the cells (cellAt(i, j, k)) that contain the point, i outer, j middle, k inner.
+template <class CellAt>
+void qmtklCollectCellsAt(const double point[3], const double origin[3], double c, const int n[3],
+                         QMFpArray<qmtklCell*>& cells, CellAt cellAt)
+{
+    int candidates[3][2];
+    int count[3];
+    if (!qmtklCellCandidates(point, origin, c, n, candidates, count))
+        return;
+    for (int x = 0; x < count[0]; ++x)
+        for (int y = 0; y < count[1]; ++y)
+            for (int z = 0; z < count[2]; ++z)
+                cells.Add(cellAt(candidates[0][x], candidates[1][y], candidates[2][z]));
+}
+
+// Tests the facets of one cell (other than skip) against the ray: hit on the facet's plane,
+// inside the cell's box within 1e-5 and inside the triangle. A hit strictly nearer than best
+// (a squared distance) replaces best and result, so the first of equal hits is kept. byNormal
+// picks the point-in-triangle test that works in the facet's own plane.
+void qmtklNearestHitInCell(const qmtklCell& cell, const double cellBox[6], const double origin[3],
+                           const double direction[3], const qmtklLibFacet* skip, bool byNormal, double& best,
+                           qmtklLibFacet*& result);
+
+class qmtklGrid;
+
+// Sphere emptiness by rings of sample points (the uniform and two-level grids' test): the
+// cells holding each ring point (the grid's GetCellsAt) are each tested once per query, and
+// the first facet that touches the sphere (other than facets parallel to the reference facet)
+// ends the test with 0. step is the grid's sampling step before the radius rule.
+int qmtklSphereRingTest(qmtklGrid& grid, const qmtklLibFacet* reference, const double centre[3], double radius,
+                        double step);

@@ -1,0 +1,94 @@
+#pragma once
+// Small helpers the kernel's tests share: every facet of a body in face order, a session
+// holding one body built as the wall-thickness tool builds it, and the nearest ray hit found
+// without any search structure.
+
+#include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklLibBody.h"
+#include "thickness/kernel/qmtklLibFace.h"
+#include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
+#include "thickness/kernel/qmtklSession.h"
+#include "thickness/kernel/tests/OcctMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace halvory::test {
+
+inline std::vector<qmtklLibFacet*> Facets(const qmtklLibBody& body)
+{
+    std::vector<qmtklLibFacet*> out;
+    for (int f = 0; f < body.GetFaceCount(); ++f)
+        for (int i = 0; i < body.GetFace(f)->GetFacetCount(); ++i)
+            out.push_back(body.GetFace(f)->GetFacet(i));
+    return out;
+}
+
+// A session, deleted at the end. With a mesh it holds body 0 built face by face with the
+// normals into the material, and default parameters.
+struct Session {
+    Session() { qmtklCreateSession(&handle); }
+    explicit Session(const Mesh& mesh) : Session()
+    {
+        body = qmtklAddBody(&handle, 0, nullptr, nullptr, 1.0);
+        BuildFaceByFace(*body, mesh, true);
+        qmtklInitParameters(&params);
+    }
+    ~Session() { qmtklDeleteSession(&handle); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    qmtklSession* handle = nullptr;
+    qmtklLibBody* body = nullptr;
+    qmtklParameters params{};
+};
+
+// The nearest facet hit by the ray by a grid's hit rule, without cells: the facet's plane, then
+// the point-in-triangle test the grid uses (byNormal for the two-level grid).
+inline qmtklLibFacet* BruteNearest(const std::vector<qmtklLibFacet*>& facets, const double o[3], const double d[3],
+                                   const qmtklLibFacet* skip, double& best, bool byNormal = false)
+{
+    best = 1e9;
+    qmtklLibFacet* result = nullptr;
+    for (qmtklLibFacet* f : facets) {
+        if (f == skip)
+            continue;
+        double c[3], t;
+        f->GetCentroid(c);
+        if (!qmtklRayPlane(o, d, f->Normal(), -qmtklDot3(f->Normal(), c), t))
+            continue;
+        const double hit[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
+        qmtklLibVertex* const* v = f->GetVertices();
+        const int inside = byNormal ? qmtklPointInTriangleByNormal(hit, v[0]->Position(), v[1]->Position(),
+                                                                   v[2]->Position(), f->Normal())
+                                    : qmtklPointInTriangle(hit, v[0]->Position(), v[1]->Position(), v[2]->Position());
+        if (!inside)
+            continue;
+        const double d2 = qmtklDistanceSquared(hit, o);
+        if (d2 < best) {
+            best = d2;
+            result = f;
+        }
+    }
+    return result;
+}
+
+// Distance from m to the nearest facet not parallel to the reference facet (the facets a
+// sphere-emptiness test counts).
+inline double BruteClearance(const std::vector<qmtklLibFacet*>& facets, const double m[3], const qmtklLibFacet* reference)
+{
+    double best = 1e300;
+    for (qmtklLibFacet* f : facets) {
+        const double* n = f->Normal();
+        const double* rn = reference->Normal();
+        if (std::fabs(n[0] - rn[0]) < 1e-5 && std::fabs(n[1] - rn[1]) < 1e-5 && std::fabs(n[2] - rn[2]) < 1e-5)
+            continue;
+        qmtklLibVertex* const* v = f->GetVertices();
+        best = std::min(best, qmtklPointTriangleDistance(m, v[0]->Position(), v[1]->Position(), v[2]->Position(),
+                                                         nullptr));
+    }
+    return std::sqrt(best);
+}
+
+} // namespace halvory::test
