@@ -151,18 +151,27 @@ bool Parse(const nlohmann::json& root, const std::filesystem::path& path, Resour
       out.dialogs[dialog.id] = std::move(dialog);
     }
   }
-  if (auto b = root.find("bitmaps"); b != root.end()) {
-    if (!b->is_object()) return (error = name + ": \"bitmaps\" must be an object", false);
+  // Bitmaps and icons: pictures by id, each a file beside the resource file.
+  struct Pictures {
+    const char* section;
+    const char* kind;
+    std::map<UINT, std::filesystem::path>* into;
+  };
+  for (const Pictures& pictures : {Pictures{"bitmaps", "bitmap", &out.bitmaps}, Pictures{"icons", "icon", &out.icons}}) {
+    const std::string kind = pictures.kind;
+    auto b = root.find(pictures.section);
+    if (b == root.end()) continue;
+    if (!b->is_object()) return (error = name + ": \"" + pictures.section + "\" must be an object", false);
     for (const auto& [key, value] : b->items()) {
       UINT id = 0;
-      if (!ParseId(key, id)) return (error = name + ": bitmap id \"" + key + "\" is not a number", false);
-      if (!value.is_string()) return (error = name + ": bitmap " + key + " is not a file name", false);
+      if (!ParseId(key, id)) return (error = name + ": " + kind + " id \"" + key + "\" is not a number", false);
+      if (!value.is_string()) return (error = name + ": " + kind + " " + key + " is not a file name", false);
       std::filesystem::path file(value.get<std::string>());
       // Images live beside the resource file; a name leading out of that folder is refused.
       if (file.is_absolute() || file.empty() ||
           std::any_of(file.begin(), file.end(), [](const auto& part) { return part == ".."; }))
-        return (error = name + ": bitmap " + key + " must name a file inside the resource folder", false);
-      out.bitmaps[id] = path.parent_path() / file;
+        return (error = name + ": " + kind + " " + key + " must name a file inside the resource folder", false);
+      (*pictures.into)[id] = path.parent_path() / file;
     }
   }
   return true;
@@ -305,14 +314,27 @@ bool LoadDialogTemplate(HINSTANCE handle, UINT id, DialogTemplate& dialog) {
   return true;
 }
 
-bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& path) {
+namespace {
+
+bool FindPicture(HINSTANCE handle, UINT id, const char* kind,
+                 std::map<UINT, std::filesystem::path> ResourceFile::*pictures, std::filesystem::path& path) {
   auto file = Source(handle);
   if (!file) return false;
-  auto it = file->bitmaps.find(id);
-  if (it == file->bitmaps.end())
-    return Fail("bitmap " + std::to_string(id) + " not found in " + file->path.string());
+  auto it = ((*file).*pictures).find(id);
+  if (it == ((*file).*pictures).end())
+    return Fail(std::string(kind) + " " + std::to_string(id) + " not found in " + file->path.string());
   path = it->second;
   return true;
+}
+
+}  // namespace
+
+bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& path) {
+  return FindPicture(handle, id, "bitmap", &ResourceFile::bitmaps, path);
+}
+
+bool FindResourceIcon(HINSTANCE handle, UINT id, std::filesystem::path& path) {
+  return FindPicture(handle, id, "icon", &ResourceFile::icons, path);
 }
 
 const std::string& LastResourceError() { return t_lastError; }

@@ -63,6 +63,7 @@ struct ResourceFile {
   std::map<UINT, std::string> strings;
   std::map<UINT, DialogTemplate> dialogs;
   std::map<UINT, std::filesystem::path> bitmaps;  // absolute image file paths
+  std::map<UINT, std::filesystem::path> icons;    // absolute image file paths
 
   // Parses `path`; on failure answers false with the reason in `error`.
   static bool Load(const std::filesystem::path& path, ResourceFile& out, std::string& error);
@@ -83,6 +84,7 @@ std::shared_ptr<const ResourceFile> GetResourceLibrary(HINSTANCE handle);
 bool LoadResourceString(HINSTANCE handle, UINT id, std::string& text);
 bool LoadDialogTemplate(HINSTANCE handle, UINT id, DialogTemplate& dialog);
 bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& file);
+bool FindResourceIcon(HINSTANCE handle, UINT id, std::filesystem::path& file);
 
 // Reason for the last failure of this thread's calls above (and of the class library's
 // resource loads that go through them).

@@ -10,6 +10,7 @@
 #include "platform/mfc/CCmdTarget.h"
 #include "platform/mfc/CRect.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/Icon.h"
 
 class CDataExchange;
 class CScrollBar;
@@ -158,6 +159,14 @@ class CWnd : public CCmdTarget {
   void GetWindowRect(LPRECT rect) const;
   void GetClientRect(LPRECT rect) const;
   void Invalidate(BOOL erase = TRUE) { ++m_invalidations; }
+  // The icons the window shows (small: its title bar). Setting answers the previous one.
+  HICON SetIcon(HICON icon, BOOL bigIcon) {
+    HICON& slot = bigIcon ? m_bigIcon : m_smallIcon;
+    HICON previous = slot;
+    slot = icon;
+    return previous;
+  }
+  HICON GetIcon(BOOL bigIcon) const { return bigIcon ? m_bigIcon : m_smallIcon; }
   void UpdateWindow() {}
   int GetInvalidationCount() const { return m_invalidations; }
   CWnd* SetFocus();
@@ -238,6 +247,8 @@ class CWnd : public CCmdTarget {
   std::vector<CWnd*> m_children;
   std::vector<std::unique_ptr<CWnd>> m_owned;
   int m_invalidations = 0;
+  HICON m_smallIcon = nullptr;
+  HICON m_bigIcon = nullptr;
   bool m_destroying = false;
 };
 

@@ -42,7 +42,8 @@ const char* kEnglish = R"({
                { "id": -1, "kind": "static", "caption": "Second label" }
              ] }
   },
-  "bitmaps": { "301": "images/strip.png" }
+  "bitmaps": { "301": "images/strip.png" },
+  "icons": { "319": "images/report.png" }
 })";
 
 class ResourceLibraryTest : public ::testing::Test {
@@ -79,6 +80,11 @@ TEST_F(ResourceLibraryTest, LoadsByLibraryPathAndReadsStringsAndTemplates) {
   fs::path bitmap;
   ASSERT_TRUE(FindResourceBitmap(h, 301, bitmap));
   EXPECT_EQ(bitmap, dir / "lang" / "english" / "images" / "strip.png");
+  fs::path icon;
+  ASSERT_TRUE(FindResourceIcon(h, 319, icon));
+  EXPECT_EQ(icon, dir / "lang" / "english" / "images" / "report.png");
+  EXPECT_FALSE(FindResourceIcon(h, 301, icon)) << "bitmaps are no icons";
+  EXPECT_NE(LastResourceError().find("icon 301 not found"), std::string::npos) << LastResourceError();
 
   // A second load is the same library, counted twice.
   HINSTANCE again = LoadResourceLibrary((dir / "lang" / "english" / "OstreloCvResu.json").string());
@@ -126,6 +132,9 @@ TEST_F(ResourceLibraryTest, MalformedFilesAreRefusedWithTheirReason) {
       {R"({"dialogs": {"7": {"controls": [{"id": 3, "kind": "edit"}, {"id": 3, "kind": "edit"}]}}})", "control id 3 twice"},
       {R"({"bitmaps": {"1": "../outside.png"}})", "inside the resource folder"},
       {R"({"bitmaps": {"1": "/etc/passwd"}})", "inside the resource folder"},
+      {R"({"icons": {"319": "../outside.png"}})", "icon 319 must name a file inside the resource folder"},
+      {R"({"icons": {"x": "a.png"}})", "icon id \"x\" is not a number"},
+      {R"({"icons": ["a.png"]})", "\"icons\" must be an object"},
       {R"([1, 2])", "top level must be an object"},
   };
   int n = 0;

@@ -1,0 +1,219 @@
+#include "platform/gl/OffscreenRenderer.h"
+
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace halvory::platform::gl {
+namespace {
+
+constexpr int kMaxSide = 8192;
+
+// Mesa keeps a few small allocations of every off-screen framebuffer for good; they are not
+// ours to free, so the leak checker is told to look away while Mesa runs.
+struct MesaAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+  MesaAllocations() { __lsan_disable(); }
+  ~MesaAllocations() { __lsan_enable(); }
+#else
+  MesaAllocations() {}
+  ~MesaAllocations() {}
+#endif
+};
+
+void ToView(const std::array<double, 9>& r, const float* p, double v[3]) {
+  for (int j = 0; j < 3; ++j) v[j] = p[0] * r[j] + p[1] * r[3 + j] + p[2] * r[6 + j];
+}
+
+bool Finite3(const float* p) {
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// The unit normal of a triangle, or false for a degenerate one.
+bool Normal(const float* c, float n[3]) {
+  const double a[3] = {double(c[3]) - c[0], double(c[4]) - c[1], double(c[5]) - c[2]};
+  const double b[3] = {double(c[6]) - c[0], double(c[7]) - c[1], double(c[8]) - c[2]};
+  const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2],
+               z = a[0] * b[1] - a[1] * b[0];
+  const double len = std::sqrt(x * x + y * y + z * z);
+  if (!(len > 0) || !std::isfinite(len)) return false;
+  n[0] = float(x / len);
+  n[1] = float(y / len);
+  n[2] = float(z / len);
+  return true;
+}
+
+std::mutex& RenderMutex() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+Framing FitFraming(const std::vector<MeshGroup>& groups, const ViewSpec& view) {
+  Framing f;
+  double lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    lo[i] = std::numeric_limits<double>::max();
+    hi[i] = std::numeric_limits<double>::lowest();
+  }
+  for (const MeshGroup& g : groups)
+    for (size_t i = 0; i + 2 < g.corners.size(); i += 3) {
+      if (!Finite3(&g.corners[i])) continue;
+      double v[3];
+      ToView(view.rotation, &g.corners[i], v);
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], v[k]);
+        hi[k] = std::max(hi[k], v[k]);
+      }
+      f.empty = false;
+    }
+  if (f.empty) return f;
+  f.centreX = (lo[0] + hi[0]) / 2;
+  f.centreY = (lo[1] + hi[1]) / 2;
+  const double border = std::clamp(view.margin, 0.0, 0.45) * std::min(view.width, view.height);
+  const double w = std::max(1.0, view.width - 2 * border), h = std::max(1.0, view.height - 2 * border);
+  const double dx = hi[0] - lo[0], dy = hi[1] - lo[1];
+  double scale = std::numeric_limits<double>::max();
+  if (dx > 0) scale = std::min(scale, w / dx);
+  if (dy > 0) scale = std::min(scale, h / dy);
+  // A model seen as a point (or not seen at all) gets one unit per pixel.
+  f.scale = scale == std::numeric_limits<double>::max() ? 1.0 : scale;
+  const double depth = std::max({hi[2] - lo[2], dx, dy, 1e-9});
+  f.zMin = lo[2] - 0.01 * depth;
+  f.zMax = hi[2] + 0.01 * depth;
+  return f;
+}
+
+void ProjectToPixel(const ViewSpec& view, const Framing& framing, const double point[3], double& x,
+                    double& y) {
+  const float p[3] = {float(point[0]), float(point[1]), float(point[2])};
+  double v[3];
+  ToView(view.rotation, p, v);
+  x = (v[0] - framing.centreX) * framing.scale + view.width / 2.0;
+  y = view.height / 2.0 - (v[1] - framing.centreY) * framing.scale;
+}
+
+bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Image& out,
+                  std::string& error) {
+  if (view.width < 1 || view.height < 1 || view.width > kMaxSide || view.height > kMaxSide) {
+    error = "picture size " + std::to_string(view.width) + " x " + std::to_string(view.height) +
+            " is outside 1.." + std::to_string(kMaxSide);
+    return false;
+  }
+  for (double r : view.rotation)
+    if (!std::isfinite(r)) {
+      error = "the view's rotation is not finite";
+      return false;
+    }
+  const Framing framing = FitFraming(groups, view);
+
+  std::lock_guard<std::mutex> lock(RenderMutex());
+  std::vector<std::uint8_t> buffer(size_t(view.width) * size_t(view.height) * 4);
+  OSMesaContext context = nullptr;
+  {
+    MesaAllocations quiet;
+    context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+    if (!context) {
+      error = "Mesa could not create an off-screen context";
+      return false;
+    }
+    if (!OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, view.width, view.height)) {
+      OSMesaDestroyContext(context);
+      error = "Mesa could not draw into the off-screen picture";
+      return false;
+    }
+  }
+
+  const float bg[3] = {view.background.r / 255.0f, view.background.g / 255.0f,
+                       view.background.b / 255.0f};
+  glViewport(0, 0, view.width, view.height);
+  glClearColor(bg[0], bg[1], bg[2], 1.0f);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Orthographic box around the framed model; the eye looks down -z.
+  const double halfW = view.width / (2.0 * framing.scale), halfH = view.height / (2.0 * framing.scale);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(framing.centreX - halfW, framing.centreX + halfW, framing.centreY - halfH,
+          framing.centreY + halfH, -framing.zMax, -framing.zMin);
+
+  // A head light: with ambient 0.2 and diffuse 0.8 a facet square to the viewer shows its
+  // colour unchanged. Both sides are lit so that open sheets do not show black backs.
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+  const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const GLfloat towardsViewer[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+  glLightfv(GL_LIGHT0, GL_POSITION, towardsViewer);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glShadeModel(GL_FLAT);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_COLOR_MATERIAL);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
+
+  // The model turned into the view: column-major, so R's rows go into the columns.
+  GLdouble m[16] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i * 4 + j] = view.rotation[i * 3 + j];
+  m[15] = 1.0;
+  glLoadMatrixd(m);
+
+  for (const MeshGroup& g : groups) {
+    glColor3f(std::clamp(g.colour[0], 0.0f, 1.0f), std::clamp(g.colour[1], 0.0f, 1.0f),
+              std::clamp(g.colour[2], 0.0f, 1.0f));
+    glBegin(GL_TRIANGLES);
+    for (size_t i = 0; i + 8 < g.corners.size(); i += 9) {
+      const float* c = &g.corners[i];
+      float n[3];
+      if (!Finite3(c) || !Finite3(c + 3) || !Finite3(c + 6) || !Normal(c, n)) continue;
+      glNormal3fv(n);
+      glVertex3fv(c);
+      glVertex3fv(c + 3);
+      glVertex3fv(c + 6);
+    }
+    glEnd();
+  }
+  glFinish();
+  const bool drew = glGetError() == GL_NO_ERROR;
+  {
+    MesaAllocations quiet;
+    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    OSMesaDestroyContext(context);
+  }
+  if (!drew) {
+    error = "Mesa failed while drawing the picture";
+    return false;
+  }
+
+  // Mesa's rows run bottom first.
+  Image picture(view.width, view.height);
+  for (int y = 0; y < view.height; ++y) {
+    const std::uint8_t* row = &buffer[size_t(view.height - 1 - y) * size_t(view.width) * 4];
+    for (int x = 0; x < view.width; ++x)
+      picture.SetPixel(x, y, Rgba{row[4 * x], row[4 * x + 1], row[4 * x + 2], 255});
+  }
+  out = std::move(picture);
+  return true;
+}
+
+}  // namespace halvory::platform::gl

@@ -1,0 +1,55 @@
+// Shaded pictures of triangle meshes, drawn off-screen by Mesa (OSMesa) into an in-memory
+// image. The host uses it to save a model view as a picture; nothing here knows the host.
+//
+// The picture is orthographic. The model is turned by the view's rotation (row-vector
+// convention of the host's transforms: a point p is seen at v = p R, v_j = sum_i p_i R[i][j];
+// x to the right, y up, z towards the viewer) and framed so that it fills the picture less a
+// margin, as a zoom to fit would. Each group is drawn in its own colour, lit from the viewer:
+// a facet that faces the viewer shows exactly its colour, inclined facets darker.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/Image.h"
+
+namespace halvory::platform::gl {
+
+struct MeshGroup {
+  // Nine floats per triangle: three corners x, y, z, counter-clockwise seen from outside.
+  std::vector<float> corners;
+  // Red, green, blue in [0, 1].
+  std::array<float, 3> colour{0.7f, 0.7f, 0.7f};
+};
+
+struct ViewSpec {
+  std::array<double, 9> rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  int width = 800;
+  int height = 600;
+  Rgba background{255, 255, 255, 255};
+  // Free border around the model, as a fraction of the picture's smaller side.
+  double margin = 0.05;
+};
+
+// Where the model lands in the picture: pixel x = (v_x - centreX) * scale + width / 2,
+// pixel y = height / 2 - (v_y - centreY) * scale (rows top first).
+struct Framing {
+  double centreX = 0, centreY = 0;
+  double scale = 1;
+  double zMin = -1, zMax = 1;
+  bool empty = true;  // no finite corner at all
+};
+
+Framing FitFraming(const std::vector<MeshGroup>& groups, const ViewSpec& view);
+// The picture position of a model point under a framing.
+void ProjectToPixel(const ViewSpec& view, const Framing& framing, const double point[3], double& x,
+                    double& y);
+
+// Draws the groups. False with the reason when the view is unusable (size outside 1..8192,
+// a rotation that is not finite) or Mesa cannot draw; `out` is then left untouched. A scene
+// without triangles gives a picture of the background alone.
+bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Image& out,
+                  std::string& error);
+
+}  // namespace halvory::platform::gl
