@@ -11,7 +11,10 @@
 #include <map>
 #include <sstream>
 
+#include "platform/com/ClassRegistry.h"
 #include "platform/com/Dispatch.h"
+#include "platform/host/app/HostAddInUi.h"
+#include "platform/win/Module.h"
 
 namespace halvory::cvhost {
 namespace {
@@ -97,6 +100,12 @@ const char* const kHelp =
     "  save [path]                     save the active document (to path: save as)\n"
     "  reload                          reload the active document from its file\n"
     "  addin <path>                    load an add-in library as the host does\n"
+    "  addin <ProgID or {CLSID}>       load the add-in registered for that COM class\n"
+    "  register <library>              run a library's DllRegisterServer (an installation's step)\n"
+    "  unload                          unload the add-in (its ExitUserDLL may refuse)\n"
+    "  press <item id>                 press an item of the add-in's command group\n"
+    "  print commands|panes|tools      the add-in's command groups with their enable states, the\n"
+    "                                  open task panes, the suite's libraries loaded so far\n"
     "  command <name>                  run an add-in command by name\n"
     "  call <method> [arguments...]    call a method of the add-in's automation object\n"
     "  answer ok|cancel|yes|no [text]  answer the next message box (text: part of its message)\n"
@@ -406,7 +415,41 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   }
   if (cmd == "addin") {
     if (!needArgs(1, 1, "addin <path>")) return false;
-    return LoadAddIn(ResolvePath(words[1])) ? true : Fail(line, "the add-in was not loaded");
+    // A COM class (a ProgID or "{CLSID}") is loaded through the registry; anything else is a path.
+    std::error_code ec;
+    bool isClass = words[1].find('/') == std::string::npos && !fs::exists(words[1], ec);
+    return LoadAddIn(isClass ? words[1] : ResolvePath(words[1])) ? true : Fail(line, "the add-in was not loaded");
+  }
+  if (cmd == "register") {
+    if (!needArgs(1, 1, "register <library>")) return false;
+    HRESULT hr = com::RegisterServer(ResolvePath(words[1]));
+    if (FAILED(hr)) return Fail(line, words[1] + " did not register (" + platform::ModuleLastError() + ")");
+    m_out << "registered " << words[1] << "\n";
+    return true;
+  }
+  if (cmd == "unload") {
+    if (!needArgs(0, 0, "unload")) return false;
+    if (m_addInPath.empty()) return Fail(line, "no add-in loaded");
+    BstrArg p(m_addInPath);
+    long result = 1;
+    m_app.UnloadAddIn(p.b, &result);
+    m_out << (result == 0 ? "unloaded " : "the add-in refused to unload: ") << m_addInPath << "\n";
+    if (result == 0) m_addInPath.clear();
+    return true;
+  }
+  if (cmd == "press") {
+    long id = 0;
+    if (!needArgs(1, 1, "press <item id>")) return false;
+    if (!ParseLong(words[1], id)) return Fail(line, "\"" + words[1] + "\" is not an item id");
+    for (const auto& manager : m_app.AddInUi().Managers())
+      for (const auto& group : manager->Groups())
+        if (const host::CommandItemRecord* item = group->FindItem(id)) {
+          std::string error;
+          if (!m_app.AddInUi().Press(manager->Cookie(), group->UserId(), id, error)) return Fail(line, error);
+          m_out << "pressed " << item->name << "\n";
+          return true;
+        }
+    return Fail(line, "no command group has an item " + words[1]);
   }
   if (cmd == "command" || cmd == "call") {
     if (cmd == "command" && !needArgs(1, 1, "command <name>")) return false;
@@ -496,7 +539,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     return true;
   }
   if (cmd == "print") {
-    if (!needArgs(1, 1, "print state|journal|features|messages|status")) return false;
+    if (!needArgs(1, 1, "print state|journal|features|messages|status|commands|panes|tools")) return false;
     const std::string& what = words[1];
     if (what == "state") {
       PrintState();
@@ -512,10 +555,41 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       for (const auto& e : m_agent.Events())
         if (e.kind == platform::UserAgentEvent::Kind::MessageBox) m_out << "  message: " << e.text << " -> " << e.answer << "\n";
       for (const auto& p : m_agent.Problems()) m_out << "  problem: " << p << "\n";
+    } else if (what == "commands") {
+      host::HostAddInUi& ui = m_app.AddInUi();
+      for (const auto& manager : ui.Managers())
+        for (const auto& group : manager->Groups()) {
+          m_out << "command group " << group->UserId() << " \"" << group->Title() << "\""
+                << (group->Active() ? "" : " (not active)") << "\n";
+          for (const auto& item : group->Items()) {
+            if (item.separator) {
+              m_out << "  ----\n";
+              continue;
+            }
+            long state = ui.EnableState(manager->Cookie(), item);
+            m_out << "  " << item.userId << " " << item.name << " [" << item.callback << "] "
+                  << (state == 1 ? "enabled" : state == 0 ? "greyed" : "no answer") << "\n";
+          }
+        }
+    } else if (what == "panes") {
+      auto panes = m_app.AddInUi().OpenPanes();
+      m_out << "task panes: " << panes.size() << "\n";
+      for (auto* pane : panes)
+        m_out << "  \"" << pane->ToolTip() << "\" " << (pane->ProgId().empty() ? "(no control)" : pane->ProgId()) << "\n";
+    } else if (what == "tools") {
+      // The suite's libraries beside the add-in, and whether they are loaded by now.
+      static const char* const kLibraries[] = {"Zembrol", "Ketrova", "Tolvane", "Weltham", "Lumetra", "Mirelle",
+                                               "Folquin", "Parolex", "Sorvik", "Nuvanta", "Ravinta", "Dabrino"};
+      std::string folder = m_addInPath.empty() ? std::string() : fs::path(m_addInPath).parent_path().string() + "/";
+      m_out << "tools:";
+      for (const char* name : kLibraries)
+        if (!folder.empty() && GetModuleHandle((folder + name + ".dll").c_str())) m_out << " " << name;
+      m_out << "\n";
     } else if (what == "status") {
       m_out << "status: " << m_app.StatusText() << "\n";
     } else {
-      return Fail(line, "print knows state, journal, features, messages and status, not \"" + what + "\"");
+      return Fail(line, "print knows state, journal, features, messages, status, commands, panes and tools, not \"" +
+                            what + "\"");
     }
     return true;
   }
@@ -570,7 +644,15 @@ int RunCvhost(int argc, char** argv, std::ostream& out, std::ostream& err) {
     fs::path tmpBase = base && *base ? fs::path(base) : fs::temp_directory_path(ec);
     fs::create_directories(tmpBase, ec);
     std::string tmpl = (tmpBase / "cvhost-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) runner.SetVariable("tmp", tmpl);
+    bool haveTmp = mkdtemp(tmpl.data()) != nullptr;
+    if (haveTmp) runner.SetVariable("tmp", tmpl);
+    // ${halvory}: the install folder, where cvhost lies beside the suite's libraries.
+    std::string installFolder = platform::ModuleFolder(GetModuleHandle(nullptr));
+    if (installFolder.size() > 1 && installFolder.back() == '/') installFolder.pop_back();
+    runner.SetVariable("halvory", installFolder);
+    // Under the tests, a script that registers an add-in writes a registry of its own.
+    if (base && *base && haveTmp && !std::getenv("HALVORY_REGISTRY"))
+      setenv("HALVORY_REGISTRY", (fs::path(tmpl) / "registry.sqlite").c_str(), 0);
     if (registered) {
       app->LoadRegisteredAddIns();
       if (!app->LastError().empty()) {

@@ -5,6 +5,7 @@
 #include "platform/host/HostTypes.h"
 
 struct IComponent2;
+struct IComponentPlacement;
 
 struct IAssemblyDoc : IUnknown {
   HALVORY_IID("{83A33D35-27C5-11CE-BFD4-00400513BB57}")
@@ -18,4 +19,10 @@ struct IAssemblyDoc : IUnknown {
   virtual HRESULT AddComponent5(BSTR path, BSTR configuration, double x, double y, double z,
                                 IComponent2** component) = 0;
   virtual HRESULT GetComponentByName(BSTR name, IComponent2** component) = 0;
+  // Makes the component of the placement snapshot reference the model file at `path` (its
+  // active configuration) with the state and fixed flag given; with allInstances non-zero
+  // every sibling referencing the same file too. The other arguments are kept for the caller.
+  virtual HRESULT ReplaceComponent(long state, long allInstances, VARIANT_BOOL useConfiguration,
+                                   VARIANT_BOOL reattachMates, BSTR path, VARIANT_BOOL fixed,
+                                   IComponentPlacement** placement) = 0;
 };

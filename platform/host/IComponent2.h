@@ -10,6 +10,12 @@ struct IModelDoc2;
 struct IEnumBodies2;
 struct IBody2;
 
+// A component's placement as it was when IComponent2::IGetPlacement was asked.
+struct IComponentPlacement : IUnknown {
+  HALVORY_IID("{5C1E2A77-3B0D-4F4E-9A61-2D7C8E0B4A19}")
+  virtual HRESULT GetTransform(double* values16) = 0;
+};
+
 struct IComponent2 : IUnknown {
   HALVORY_IID("{83A33D9A-27C5-11CE-BFD4-00400513BB57}")
   // "Bracket-1", unique among its siblings.
@@ -34,6 +40,10 @@ struct IComponent2 : IUnknown {
   virtual HRESULT IsRoot(VARIANT_BOOL* root) = 0;
   // The referenced document (opened invisibly with the assembly); null while suppressed.
   virtual HRESULT GetModelDoc2(IModelDoc2** document) = 0;
+  // A snapshot of the placement (both arguments are reserved, pass 0); the caller releases it.
+  virtual HRESULT IGetPlacement(long reserved1, long reserved2, IComponentPlacement** placement) = 0;
+  // Moves the component back to a snapshot of its own placement.
+  virtual HRESULT ApplyPlacement(IComponentPlacement** placement) = 0;
 };
 
 // A component's bodies, placed in the assembly.

@@ -93,6 +93,24 @@ struct ICorvane : IUnknown {
   // long, BSTR), and puts its answer into `result` (VT_BOOL true when the method answers
   // nothing). Unknown cookies and methods fail and leave `result`.
   virtual HRESULT CallBack(long request, VARIANT* arguments, VARIANT* result) = 0;
+
+  // What add-ins show (platform/host/ICommandManager.h, ITaskpaneView.h). The command manager
+  // of the add-in with the cookie SetAddInCallbackInfo gave it; null for an unknown cookie.
+  virtual HRESULT GetCommandManager(long cookie, struct ICommandManager** manager) = 0;
+  // A new task pane with a tab bitmap file and a tool tip.
+  virtual HRESULT CreateTaskpaneView2(BSTR bitmapPath, BSTR toolTip, struct ITaskpaneView** view) = 0;
+  // Set while an add-in runs a command of its own in a pane (false at start).
+  virtual HRESULT GetCommandInProgress(VARIANT_BOOL* value) = 0;
+  virtual HRESULT SetCommandInProgress(VARIANT_BOOL value) = 0;
+  // The host's help: opens a help file at a topic number (recorded as an HTML Help request).
+  virtual HRESULT ShowHelp(BSTR helpFile, long topic) = 0;
+
+  // A property-manager page (platform/host/IPropertyManagerPage2.h) on the active document.
+  // `handler` must answer IPropertyManagerPage2Handler3; the host keeps one reference on it
+  // until the page object goes. *errors 0 on success, 1 when the handler is missing or wrong.
+  virtual HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler,
+                                            long* errors,
+                                            struct IPropertyManagerPage2** page) = 0;
 };
 
 // The host's command-record interface; its first method appends one line to the recorded

@@ -41,6 +41,9 @@ struct IFeature : IUnknown {
   // and marks the document changed.
   virtual HRESULT GetDefinition(IFeatureData** data) = 0;
   virtual HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) = 0;
+
+  // -1 when the feature lies above the document's freeze bar (see IFeatureManager).
+  virtual HRESULT IsFrozen(VARIANT_BOOL* frozen) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

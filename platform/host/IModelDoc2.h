@@ -58,6 +58,10 @@ struct IModelDoc2 : IUnknown {
 
   // Annotations of the document (drawings: of every sheet and view; models: notes).
   virtual HRESULT GetFirstAnnotation(IAnnotation** annotation) = 0;
+
+  // The top-level items of the feature tree, oldest first (index 0 is the first feature).
+  virtual HRESULT GetTreeItemCount(long* count) = 0;
+  virtual HRESULT IGetTreeItem(long index, IFeature** item) = 0;
 };
 
 // The document's feature list as one request.
@@ -67,6 +71,9 @@ struct IFeatureManager : IUnknown {
   // Features in tree order; with topLevelOnly false each feature is followed by its
   // sub-features.
   virtual HRESULT GetFeatures(VARIANT_BOOL topLevelOnly, long count, IFeature** features) = 0;
+  // Moves the freeze bar (features above it are frozen): location 0 to the top (nothing
+  // frozen), 4 to just above the named top-level feature. *done -1 when it moved.
+  virtual HRESULT EditFreeze(long location, BSTR featureName, VARIANT_BOOL* done) = 0;
 };
 
 // Attachments and mass properties of a document.

@@ -28,4 +28,8 @@ struct IModelView : IUnknown {
   // The object the view shows (its document, as IModelDoc).
   virtual HRESULT GetViewObject(IUnknown** object) = 0;
   virtual HRESULT GetDocument(IModelDoc** document) = 0;
+  // Saves what the view shows (the document's visible bodies, shaded, in the view's
+  // orientation, fitted into the picture) as a picture file of width x height pixels; the
+  // extension names the format (.jpg/.jpeg, .png, .bmp). *ok false when it cannot be written.
+  virtual HRESULT SaveImage(BSTR path, long width, long height, VARIANT_BOOL* ok) = 0;
 };

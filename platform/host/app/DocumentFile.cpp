@@ -413,6 +413,7 @@ void ReadModel(const json& root, DocumentModel& m) {
     std::string p = "/features/" + std::to_string(i);
     m.features.push_back(ReadFeature(feats[i], p, m.bodies.size()));
   }
+  if (const json* x = Reader::Optional(root, top, "freezeBefore")) m.freezeBefore = Reader::Text(*x, "/freezeBefore");
   // Feature ids identify features for the life of the document: they must be unique.
   std::function<void(const std::vector<FeatureRecord>&, const std::string&)> checkIds =
       [&](const std::vector<FeatureRecord>& list, const std::string& place) {
@@ -480,6 +481,10 @@ void ReadModel(const json& root, DocumentModel& m) {
       if (!found) Reader::Fail("/activeSheet", "no sheet has that name");
     }
   }
+  // A part's or assembly's own annotations; a drawing keeps its on sheets and views.
+  m.annotations = ReadAnnotations(root, top);
+  if (m.type == kDocDrawing && !m.annotations.empty())
+    Reader::Fail("/annotations", "a drawing keeps its annotations on its sheets and views");
 }
 
 // --- writing ---------------------------------------------------------------------------------
@@ -579,6 +584,7 @@ json WriteModel(const DocumentModel& m) {
   json feats = json::array();
   for (const auto& f : m.features) feats.push_back(WriteFeature(f));
   j["features"] = feats;
+  if (!m.freezeBefore.empty()) j["freezeBefore"] = m.freezeBefore;
   if (m.type == kDocPart) {
     json bodies = json::array();
     for (const auto& b : m.bodies)
@@ -607,6 +613,7 @@ json WriteModel(const DocumentModel& m) {
     j["sheets"] = sheets;
     j["activeSheet"] = m.activeSheet;
   }
+  if (!m.annotations.empty()) j["annotations"] = WriteAnnotations(m.annotations);
   return j;
 }
 
@@ -635,7 +642,8 @@ DocumentType DocumentTypeOfExtension(const std::string& path) {
 
 bool IsImportExtension(const std::string& path) {
   std::string ext = Lower(fs::path(path).extension().string());
-  return ext == ".step" || ext == ".stp" || ext == ".iges" || ext == ".igs" || ext == ".brep";
+  return ext == ".step" || ext == ".stp" || ext == ".iges" || ext == ".igs" || ext == ".brep" ||
+         ext == ".stl";
 }
 
 FileResult ParseDocumentText(const std::string& text, const std::string& name, DocumentModel& model) {

@@ -20,7 +20,7 @@ struct FileResult {
 
 // Document type of a host file extension (".crvprt" ...; case ignored), kDocNone otherwise.
 DocumentType DocumentTypeOfExtension(const std::string& path);
-// True for the exchange formats opened as imported parts (.step/.stp/.iges/.igs/.brep).
+// True for the exchange formats opened as imported parts (.step/.stp/.iges/.igs/.brep/.stl).
 bool IsImportExtension(const std::string& path);
 
 // Parses a model file into `model`; on failure `model` is untouched.

@@ -142,9 +142,12 @@ struct DocumentModel {
   std::vector<NamedViewRecord> namedViews;
   std::vector<AttachmentRecord> attachments;
   std::vector<FeatureRecord> features;
+  // Name of the top-level feature just below the freeze bar; empty: nothing is frozen.
+  std::string freezeBefore;
   std::vector<BodyRecord> bodies;          // parts
   std::vector<ComponentRecord> components; // assemblies: top-level components
   std::vector<SheetRecord> sheets;         // drawings
+  std::vector<AnnotationRecord> annotations;  // parts and assemblies: the model's own
   std::string activeSheet;
 
   // A new document of the type: default configuration, the default features of the type.

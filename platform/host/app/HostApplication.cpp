@@ -29,6 +29,12 @@ const std::map<long, long>& DefaultIntegers() {
   static const std::map<long, long> m = {{6, 0}, {7, 0}, {8, 2}};
   return m;
 }
+// 4, 5: spin steps of length boxes in metres (metric, inch documents); 6: of angle boxes in
+// radians (HostPropertyManager's SpinPreference).
+const std::map<long, double>& DefaultDoubles() {
+  static const std::map<long, double> m = {{4, 0.01}, {5, 0.00254}, {6, 0.017453292519943295}};
+  return m;
+}
 
 class HostStatusBar final : public com::ComObject<IStatusBar> {
  public:
@@ -626,7 +632,8 @@ HRESULT HostApplication::GetUserPreferenceDoubleValue(long id, double* value) {
   if (!value) return E_POINTER;
   HOST_ANSWER(value);
   auto it = m_doubles.find(id);
-  *value = it == m_doubles.end() ? 0.0 : it->second;
+  auto d = DefaultDoubles().find(id);
+  *value = it != m_doubles.end() ? it->second : d != DefaultDoubles().end() ? d->second : 0.0;
   return S_OK;
 }
 

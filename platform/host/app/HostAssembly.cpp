@@ -42,6 +42,81 @@ std::array<double, 16> Compose(const std::array<double, 16>& child, const std::a
   return r;
 }
 
+// The model a component references: the open document of that path, or the file opened
+// invisibly; `full` receives the normalised path. Null with hr E_INVALIDARG for a path that
+// names no part or assembly, E_FAIL (the reason in the status text) when it cannot be read.
+HostDocument* OpenComponentModel(HostApplication* app, BSTR path, std::string& full, HRESULT& hr) {
+  std::error_code ec;
+  full = fs::absolute(Str(path), ec).lexically_normal().string();
+  DocumentType type = DocumentTypeOfExtension(full);
+  hr = E_INVALIDARG;
+  if (type != kDocPart && type != kDocAssembly) return nullptr;
+  hr = S_OK;
+  if (HostDocument* open = app->FindDocument(full)) return open;
+  hr = E_FAIL;
+  DocumentModel dm;
+  FileResult r = ReadDocumentFile(full, dm);
+  if (!r.ok) {
+    app->SetStatusText(r.message);
+    return nullptr;
+  }
+  auto doc = ComPtr<HostDocument>::Attach(new HostDocument(app, std::move(dm), full, fs::path(full).filename().string()));
+  std::string error;
+  if (!doc->LoadBodies(error)) {
+    doc->Close();
+    app->SetStatusText(error);
+    return nullptr;
+  }
+  doc->SetVisibleFlag(false);
+  app->AddDocument(doc);
+  hr = S_OK;
+  return doc.Get();
+}
+
+// The snapshot IComponent2::IGetPlacement hands out. The owner is kept only to recognise the
+// assembly the snapshot came from; it is never dereferenced.
+struct IHostPlacement : IUnknown {
+  HALVORY_IID("{0E6F3B52-94A1-4C0B-8D47-61A5F2C93E08}")
+  virtual const void* Owner() const = 0;
+  virtual const std::string& Key() const = 0;
+};
+
+class HostPlacement final : public com::ComObject<IComponentPlacement, IHostPlacement> {
+ public:
+  HostPlacement(const void* owner, std::string key, const std::array<double, 16>& transform)
+      : m_owner(owner), m_key(std::move(key)), m_transform(transform) {}
+  HRESULT GetTransform(double* values16) override {
+    if (!values16) return E_POINTER;
+    std::copy(m_transform.begin(), m_transform.end(), values16);
+    return S_OK;
+  }
+  const void* Owner() const override { return m_owner; }
+  const std::string& Key() const override { return m_key; }
+
+ private:
+  const void* m_owner;
+  std::string m_key;
+  std::array<double, 16> m_transform;
+};
+
+// The snapshot's component key when it came from `owner`, else null.
+const std::string* PlacementKey(IComponentPlacement* placement, const void* owner) {
+  if (!placement) return nullptr;
+  ComPtr<IHostPlacement> own;
+  if (FAILED(placement->QueryInterface(IID_OF(IHostPlacement), reinterpret_cast<void**>(own.Put()))) || !own)
+    return nullptr;
+  return own->Owner() == owner ? &own->Key() : nullptr;
+}
+
+// Component records copied from another assembly, with their paths made absolute so that
+// they resolve from any folder.
+void AbsolutePaths(std::vector<ComponentRecord>& list, const HostDocument& from) {
+  for (auto& c : list) {
+    c.path = from.ResolveStoredPath(c.path);
+    AbsolutePaths(c.children, from);
+  }
+}
+
 }  // namespace
 
 // ---- Configurations ---------------------------------------------------------------------------
@@ -501,29 +576,10 @@ HRESULT HostDocument::AddComponent5(BSTR path, BSTR configuration, double x, dou
   HOST_REQUEST("IAssemblyDoc::AddComponent5");
   if (!component) return E_POINTER;
   if (m_closed) return E_UNEXPECTED;
-  std::error_code ec;
-  std::string full = fs::absolute(Str(path), ec).lexically_normal().string();
-  DocumentType type = DocumentTypeOfExtension(full);
-  if (type != kDocPart && type != kDocAssembly) return E_INVALIDARG;
-  HostDocument* model = m_app->FindDocument(full);
-  if (!model) {
-    DocumentModel dm;
-    FileResult r = ReadDocumentFile(full, dm);
-    if (!r.ok) {
-      m_app->SetStatusText(r.message);
-      return E_FAIL;
-    }
-    auto doc = ComPtr<HostDocument>::Attach(new HostDocument(m_app, std::move(dm), full, fs::path(full).filename().string()));
-    std::string error;
-    if (!doc->LoadBodies(error)) {
-      doc->Close();
-      m_app->SetStatusText(error);
-      return E_FAIL;
-    }
-    doc->SetVisibleFlag(false);
-    m_app->AddDocument(doc);
-    model = doc.Get();
-  }
+  std::string full;
+  HRESULT hr = S_OK;
+  HostDocument* model = OpenComponentModel(m_app, path, full, hr);
+  if (!model) return hr;
   ComponentRecord rec;
   std::string stem = fs::path(full).stem().string();
   for (int n = 1;; ++n) {
@@ -549,6 +605,72 @@ HRESULT HostDocument::GetComponentByName(BSTR name, IComponent2** component) {
   if (!component) return E_POINTER;
   if (m_closed) return E_UNEXPECTED;
   return HandOut<IComponent2>(ComponentObject(Str(name), m_model.activeConfiguration), component);
+}
+
+// ---- Replacing a component's model --------------------------------------------------------
+
+HRESULT HostComponent::IGetPlacement(long, long, IComponentPlacement** placement) {
+  HOST_REQUEST("IComponent2::IGetPlacement");
+  if (!placement) return E_POINTER;
+  COMPONENT_OPEN();
+  if (!rec) return S_FALSE;  // the root has no placement of its own
+  *placement = new HostPlacement(m_doc, m_key, rec->transform);
+  return S_OK;
+}
+
+HRESULT HostComponent::ApplyPlacement(IComponentPlacement** placement) {
+  HOST_REQUEST("IComponent2::ApplyPlacement");
+  if (!placement) return E_POINTER;
+  COMPONENT_OPEN();
+  const std::string* key = PlacementKey(*placement, m_doc);
+  if (!rec || !key || *key != m_key) return E_INVALIDARG;
+  std::array<double, 16> t{};
+  (*placement)->GetTransform(t.data());
+  rec->transform = t;
+  m_doc->ForgetComponentBodies();
+  m_doc->OnChanged();
+  return S_OK;
+}
+
+HRESULT HostDocument::ReplaceComponent(long state, long allInstances, VARIANT_BOOL, VARIANT_BOOL, BSTR path,
+                                       VARIANT_BOOL fixed, IComponentPlacement** placement) {
+  HOST_REQUEST("IAssemblyDoc::ReplaceComponent");
+  if (!placement) return E_POINTER;
+  if (m_closed) return E_UNEXPECTED;
+  const std::string* key = PlacementKey(*placement, this);
+  ComponentRecord* target = key ? FindComponent(*key) : nullptr;
+  if (!target || state < kComponentSuppressed || state > kComponentResolved) return E_INVALIDARG;
+  std::string full;
+  HRESULT hr = S_OK;
+  HostDocument* model = OpenComponentModel(m_app, path, full, hr);
+  if (!model) return hr;
+
+  std::vector<ComponentRecord*> targets{target};
+  if (allInstances) {
+    std::string parentKey = key->substr(0, key->rfind('/') == std::string::npos ? 0 : key->rfind('/'));
+    std::vector<ComponentRecord>& siblings = parentKey.empty() ? m_model.components : FindComponent(parentKey)->children;
+    std::string old = ResolveStoredPath(target->path);
+    for (auto& c : siblings)
+      if (&c != target && ResolveStoredPath(c.path) == old) targets.push_back(&c);
+  }
+  std::vector<ComponentRecord> children;
+  if (model->Type() == kDocAssembly) {
+    children = model->Model().components;
+    AbsolutePaths(children, *model);
+  }
+  for (ComponentRecord* c : targets) {
+    c->path = full;
+    c->configuration = model->ActiveConfigurationName();
+    c->states[m_model.activeConfiguration] = state;
+    c->fixed = fixed != 0;
+    c->children = children;
+  }
+  m_referenced[full] = ComPtr<HostDocument>(model);
+  std::vector<std::string> missing;
+  if (model->Type() == kDocAssembly) OpenReferencedModels(missing);
+  ForgetComponentBodies();
+  OnChanged();
+  return S_OK;
 }
 
 }  // namespace halvory::host

@@ -7,6 +7,7 @@
 
 #include "platform/host/IFace2.h"
 #include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostDocumentServices.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 
@@ -136,6 +137,7 @@ void HostDocument::DetachAll() {
   for (auto& s : m_sheets) s->DetachDocument();
   for (auto& [k, v] : m_drawingViews) v->DetachDocument();
   for (auto& [k, a] : m_annotations) a->DetachDocument();
+  for (auto& [k, a] : m_modelAnnotations) a->DetachDocument();
   for (auto& v : m_views) v->DetachDocument();
   m_selectionMgr->DetachDocument();
   m_featureMgr->DetachDocument();
@@ -148,6 +150,7 @@ void HostDocument::DetachAll() {
   m_sheets.clear();
   m_drawingViews.clear();
   m_annotations.clear();
+  m_modelAnnotations.clear();
   m_views.clear();
   m_activeView = nullptr;
   m_bodies.clear();
@@ -553,6 +556,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
     AddRef();
     return S_OK;
   }
+  if (QueryDocumentServices(this, riid, ppv)) return S_OK;
   return ComObject::QueryInterface(riid, ppv);
 }
 
@@ -1020,6 +1024,8 @@ HRESULT HostDocument::SaveAs4(BSTR path, long options, long* errors, long* warni
   FileResult r;
   if (p.empty()) {
     r.error = kFileWriteFailed;
+  } else if (IsViewImagePath(p)) {
+    r = SaveViewImage(p);  // a picture of the active view; the document keeps its file
   } else {
     r = SaveTo(p);
   }
@@ -1308,6 +1314,7 @@ HRESULT HostDocument::GetFirstAnnotation(IAnnotation** annotation) {
   HOST_REQUEST("IModelDoc2::GetFirstAnnotation");
   if (!annotation) return E_POINTER;
   DOC_OPEN();
+  if (m_model.type != kDocDrawing) return HandOut<IAnnotation>(ModelAnnotationObject(0), annotation);
   for (const auto& s : m_model.sheets) {
     if (!s.annotations.empty()) return HandOut<IAnnotation>(AnnotationObject(s.name, "", 0), annotation);
     for (const auto& v : s.views)

@@ -43,6 +43,7 @@ namespace halvory::host {
 
 class HostApplication;
 class HostDocument;
+struct DocumentServicesState;  // HostDocumentServices.h
 
 using com::ComPtr;
 
@@ -82,6 +83,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT SetMaterialPropertyValues(const double* values) override;
   HRESULT GetDefinition(IFeatureData** data) override;
   HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) override;
+  HRESULT IsFrozen(VARIANT_BOOL* frozen) override;
 
  private:
   FeatureRecord* Record() const;
@@ -165,6 +167,8 @@ class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>
   HRESULT GetParent(IComponent2** parent) override;
   HRESULT IsRoot(VARIANT_BOOL* root) override;
   HRESULT GetModelDoc2(IModelDoc2** document) override;
+  HRESULT IGetPlacement(long reserved1, long reserved2, IComponentPlacement** placement) override;
+  HRESULT ApplyPlacement(IComponentPlacement** placement) override;
   HRESULT EnumBodies(long kind, IEnumBodies2** bodies) override;
   HRESULT GetBodyCount(long kind, long* count) override;
 
@@ -204,6 +208,7 @@ class HostModelView final
   HRESULT GetFrameState(long* state) override;
   HRESULT GetViewObject(IUnknown** object) override;
   HRESULT GetDocument(IModelDoc** document) override;
+  HRESULT SaveImage(BSTR path, long width, long height, VARIANT_BOOL* ok) override;  // HostViewImage.cpp
   HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
   HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
   HRESULT GetClassInfo(ITypeInfo** ppTI) override;
@@ -247,6 +252,7 @@ class HostFeatureManager final : public com::ComObject<IFeatureManager>, public 
   using DocumentChild::DocumentChild;
   HRESULT GetFeatureCount(VARIANT_BOOL topLevelOnly, long* count) override;
   HRESULT GetFeatures(VARIANT_BOOL topLevelOnly, long count, IFeature** features) override;
+  HRESULT EditFreeze(long location, BSTR featureName, VARIANT_BOOL* done) override;
 };
 
 class HostExtension final : public com::ComObject<IModelDocExtension>, public DocumentChild {
@@ -288,6 +294,26 @@ class HostAnnotation final : public com::ComObject<IAnnotation>, public Document
  private:
   AnnotationRecord* Record() const;
   std::string m_sheet, m_view;
+  size_t m_index;
+};
+
+// ---- Model annotations (HostModelAnnotations.cpp) -------------------------------------------
+
+// An annotation of a part or an assembly itself (a note on the model and the like): the
+// index-th of the model's list. Its owner view is none.
+class HostModelAnnotation final : public com::ComObject<IAnnotation>, public DocumentChild {
+ public:
+  HostModelAnnotation(HostDocument* doc, size_t index) : DocumentChild(doc), m_index(index) {}
+  HRESULT GetType(long* kind) override;
+  HRESULT GetName(BSTR* name) override;
+  HRESULT GetText(BSTR* text) override;
+  HRESULT SetText(BSTR text, VARIANT_BOOL* ok) override;
+  HRESULT GetPosition(double* xyz3) override;
+  HRESULT GetNext(IAnnotation** next) override;
+  HRESULT GetOwnerView(IView** view) override;
+
+ private:
+  AnnotationRecord* Record() const;
   size_t m_index;
 };
 
@@ -347,6 +373,8 @@ class HostDocument final
   // --- for the host's own code ---
   HostApplication* App() const { return m_app; }
   DocumentModel& Model() { return m_model; }
+  // State of the further document requests (HostDocumentServices.cpp), made on first use.
+  std::shared_ptr<DocumentServicesState>& ServicesState() { return m_servicesState; }
   const DocumentModel& Model() const { return m_model; }
   const std::string& Path() const { return m_path; }
   const std::string& Title() const { return m_title; }
@@ -372,6 +400,12 @@ class HostDocument final
   void OpenReferencedModels(std::vector<std::string>& missing);
   HostDocument* ReferencedModel(const std::string& storedPath);
   std::string ResolveStoredPath(const std::string& stored) const;
+  // Pictures of the document (HostViewImage.cpp): whether a save-as path names a picture, and
+  // a view (null: the active one) saved as that picture (a part's or assembly's visible
+  // bodies, shaded).
+  static bool IsViewImagePath(const std::string& path);
+  FileResult SaveViewImage(const std::string& path, long width = 800, long height = 600,
+                           HostModelView* view = nullptr);
   // Closing: fires the destroy event, detaches every child object and the bodies.
   void Close();
   bool Closed() const { return m_closed; }
@@ -391,6 +425,8 @@ class HostDocument final
   HostSheet* SheetObject(const std::string& name);
   HostDrawingView* DrawingViewObject(const std::string& sheet, const std::string& view);
   HostAnnotation* AnnotationObject(const std::string& sheet, const std::string& view, size_t index);
+  // The model's own annotation at index (parts, assemblies); null past the list.
+  HostModelAnnotation* ModelAnnotationObject(size_t index);
   // Records by id and the feature list containing them.
   FeatureRecord* FindFeature(long id, std::vector<FeatureRecord>** list = nullptr,
                              FeatureRecord** parent = nullptr);
@@ -476,6 +512,8 @@ class HostDocument final
   HRESULT SetCustomInfoValue(BSTR configuration, BSTR name, BSTR value, VARIANT_BOOL* ok) override;
   HRESULT DeleteCustomInfo(BSTR configuration, BSTR name, VARIANT_BOOL* ok) override;
   HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
+  HRESULT GetTreeItemCount(long* count) override;
+  HRESULT IGetTreeItem(long index, IFeature** item) override;
 
   // --- IPartDoc ---
   HRESULT GetBodies(long kind, VARIANT* bodies) override;
@@ -498,6 +536,9 @@ class HostDocument final
   HRESULT AddComponent5(BSTR path, BSTR configuration, double x, double y, double z,
                         IComponent2** component) override;
   HRESULT GetComponentByName(BSTR name, IComponent2** component) override;
+  HRESULT ReplaceComponent(long state, long allInstances, VARIANT_BOOL useConfiguration,
+                           VARIANT_BOOL reattachMates, BSTR path, VARIANT_BOOL fixed,
+                           IComponentPlacement** placement) override;
 
   // --- IDrawingDoc ---
   HRESULT GetSheetCount(long* count) override;
@@ -549,6 +590,7 @@ class HostDocument final
   std::vector<ComPtr<HostSheet>> m_sheets;
   std::map<std::string, ComPtr<HostDrawingView>> m_drawingViews;
   std::map<std::string, ComPtr<HostAnnotation>> m_annotations;
+  std::map<size_t, ComPtr<HostModelAnnotation>> m_modelAnnotations;
   std::vector<ComPtr<HostModelView>> m_views;
   HostModelView* m_activeView = nullptr;
   std::vector<SelectionEntry> m_selection;
@@ -557,6 +599,7 @@ class HostDocument final
   ComPtr<HostExtension> m_extension;
   ComPtr<HostConfigurationManager> m_configMgr;
   std::map<std::string, ComPtr<HostDocument>> m_referenced;  // resolved path -> model
+  std::shared_ptr<DocumentServicesState> m_servicesState;
   com::ConnectionPoints m_points;
 };
 
@@ -614,6 +657,14 @@ class HostApplication final
   };
   const std::vector<MenuEntry>& Menus() const { return m_menus; }
   void AddFrameMenu(MenuEntry e) { m_menus.push_back(std::move(e)); }
+  // Toolbars as added, oldest first: id, module, title and each button's (index, callback)
+  // (HostFrame.cpp).
+  struct ToolbarRecord {
+    long id;
+    std::string module, title;
+    std::vector<std::pair<long, std::string>> items;
+  };
+  std::vector<ToolbarRecord> Toolbars() const;
   std::string NewTitle(DocumentType type);
   void AddDocument(ComPtr<HostDocument> doc);
   long NextViewWindow() { return ++m_lastWindow; }
@@ -662,6 +713,21 @@ class HostApplication final
   HRESULT SetAddInCallbackInfo(BSTR progId, long moduleHandle, IDispatch* addIn, long* cookie) override;
   HRESULT GetAddInObject(BSTR progId, IDispatch** addIn) override;
   HRESULT CallBack(long request, VARIANT* arguments, VARIANT* result) override;
+  // --- command manager, task panes, help (HostCommandManager.cpp, HostTaskPanes.cpp) ---
+  HRESULT GetCommandManager(long cookie, ICommandManager** manager) override;
+  HRESULT CreateTaskpaneView2(BSTR bitmapPath, BSTR toolTip, ITaskpaneView** view) override;
+  HRESULT GetCommandInProgress(VARIANT_BOOL* value) override;
+  HRESULT SetCommandInProgress(VARIANT_BOOL value) override;
+  HRESULT ShowHelp(BSTR helpFile, long topic) override;
+  // The automation object an add-in registered with this cookie (no reference), or null.
+  IDispatch* AddInObjectOf(long cookie) const;
+  // Command groups and task panes of the add-ins, for cvhost and tests (HostAddInUi.h).
+  class HostAddInUi& AddInUi();
+  // --- property-manager pages (HostPropertyManager.cpp) ---
+  HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler, long* errors,
+                                    IPropertyManagerPage2** page) override;
+  // The pages created so far that are still open or still referenced (HostPropertyManager.h).
+  class HostPropertyPages& PropertyPages();
   // --- ICommandRecord ---
   HRESULT RecordCommand(BSTR text) override;
   // --- events ---
@@ -713,6 +779,8 @@ class HostApplication final
   long m_lastWindow = 0x1000;
   ComPtr<HostFrame> m_frame;
   bool m_shutDown = false;
+  std::shared_ptr<HostAddInUi> m_addInUi;
+  std::shared_ptr<HostPropertyPages> m_propertyPages;
   com::ConnectionPoints m_points;
 };
 

@@ -191,7 +191,8 @@ TEST(DocumentFile, ExtensionsByKind) {
   EXPECT_EQ(DocumentTypeOfExtension("b.step"), kDocNone);
   EXPECT_TRUE(IsImportExtension("x.STP"));
   EXPECT_TRUE(IsImportExtension("x.igs"));
-  EXPECT_FALSE(IsImportExtension("x.stl"));
+  EXPECT_TRUE(IsImportExtension("x.STL"));
+  EXPECT_FALSE(IsImportExtension("x.obj"));
 }
 
 }  // namespace

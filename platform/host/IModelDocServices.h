@@ -1,0 +1,52 @@
+// Further requests of a host document, answered by every document through QueryInterface:
+// directional lights, the size of the dependency list, summary texts, the document's option
+// object and the display refresh after a toggle change.
+#pragma once
+
+#include "platform/com/ComBase.h"
+
+// The document's option object: one boolean option (whether the document keeps its display
+// data with the model, which the host starts with off).
+struct IDocumentOptions : IUnknown {
+  HALVORY_IID("{A5E3F0C2-1B8D-4F62-8C51-3E9D7B20A6F1}")
+  virtual HRESULT GetOption(VARIANT_BOOL* on) = 0;
+  virtual HRESULT SetOption(VARIANT_BOOL on, VARIANT_BOOL* ok) = 0;
+};
+
+struct IModelDocServices : IUnknown {
+  HALVORY_IID("{E2D4A7B9-6C13-4D0E-B8F5-91A2C3D4E5F6}")
+
+  // Directional light `id` (a new document has lights 0, 1 and 2): intensities, colour
+  // (0x00BBGGRR), enabled and fixed-to-model flags, direction (3 values). *result is 1 when
+  // the light exists, else 0 and nothing is written.
+  virtual HRESULT GetDirectionLightProperties(long id, double* ambient, double* diffuse,
+                                              double* specular, long* colour,
+                                              VARIANT_BOOL* enabled, VARIANT_BOOL* fixed,
+                                              double* direction3, long* result) = 0;
+  virtual HRESULT SetDirectionLightProperties(long id, double ambient, double diffuse,
+                                              double specular, long colour, VARIANT_BOOL enabled,
+                                              VARIANT_BOOL fixed, const double* direction3,
+                                              long* result) = 0;
+
+  // Entries of the dependency list: two (file name, full path) per document this one refers
+  // to; with traverse, the references of referenced documents too. searchFlag is reserved.
+  virtual HRESULT GetDependencyCount(VARIANT_BOOL traverse, VARIANT_BOOL searchFlag,
+                                     long* count) = 0;
+
+  // Summary texts by field (SummaryField); unknown fields fail.
+  virtual HRESULT GetSummaryInfo(long field, BSTR* text) = 0;
+
+  virtual HRESULT GetDocumentOptions(IDocumentOptions** options) = 0;
+
+  // Redraws the document after display toggles changed; *status 0.
+  virtual HRESULT RefreshToggleDisplay(long* status) = 0;
+};
+
+// Summary fields: each is the document's own custom property of the given name.
+enum SummaryField : long {
+  kSummaryTitle = 0,     // "Title"
+  kSummarySubject = 1,   // "Subject"
+  kSummaryAuthor = 2,    // "Author"
+  kSummaryKeywords = 3,  // "Keywords"
+  kSummaryComment = 4,   // "Comments"
+};

@@ -1,0 +1,32 @@
+// The further document requests of IModelDocServices (lights, dependency count, summary
+// texts, the option object, display refresh). A document answers them through a small object
+// it hands out on QueryInterface; the state they change lives with the document.
+#pragma once
+
+#include <array>
+#include <map>
+
+#include "platform/host/IModelDocServices.h"
+
+namespace halvory::host {
+
+class HostDocument;
+
+struct DirectionLight {
+  double ambient = 0.0, diffuse = 0.0, specular = 0.0;
+  long colour = 0x00FFFFFF;
+  bool enabled = true, fixedToModel = false;
+  std::array<double, 3> direction{0.0, 0.0, 1.0};
+};
+
+// Kept by each document for its life (not stored in the model file).
+struct DocumentServicesState {
+  std::map<long, DirectionLight> lights;
+  bool option = false;
+  DocumentServicesState();
+};
+
+// Answers IModelDocServices for `doc` (a new reference in *ppv); false for any other id.
+bool QueryDocumentServices(HostDocument* doc, REFIID riid, void** ppv);
+
+}  // namespace halvory::host

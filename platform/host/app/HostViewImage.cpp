@@ -1,0 +1,182 @@
+// Pictures of a model view: the document's visible bodies, tessellated by the host, shaded
+// off-screen by Mesa in the view's orientation and saved as a picture file. Saving a document
+// under a picture's name (IModelDoc2::SaveAs4 with .jpg, .png or .bmp) lands here too.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/gl/Jpeg.h"
+#include "platform/gl/OffscreenRenderer.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRequest.h"
+
+namespace halvory::host {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::gl::MeshGroup;
+
+constexpr long kMaxPictureSide = 8192;
+
+std::string LowerExtension(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+// Display values count as set when any of them is: the host keeps all nine 0 until then.
+bool ColourOf(const double values[9], std::array<float, 3>& colour) {
+  if (std::all_of(values, values + 9, [](double v) { return v == 0.0; })) return false;
+  colour = {float(values[0]), float(values[1]), float(values[2])};
+  return true;
+}
+
+// One group per face, in the face's own colour, else its body's, its feature's, else the
+// document's (`fallback`).
+void AddBody(IBody2* body, const std::array<float, 3>& fallback, std::vector<MeshGroup>& groups) {
+  double values[9] = {};
+  std::array<float, 3> bodyColour = fallback;
+  const bool bodyHasColour = SUCCEEDED(body->IGetDisplayValues(values)) && ColourOf(values, bodyColour);
+  ComPtr<IFace2> face;
+  body->IGetFirstFace(face.Put());
+  while (face) {
+    long count = 0;
+    if (SUCCEEDED(face->GetTessTriangleCount(&count)) && count > 0) {
+      MeshGroup g;
+      g.corners.resize(size_t(count) * 9);
+      if (SUCCEEDED(face->IGetTessTriangles(VARIANT_TRUE, g.corners.data()))) {
+        std::fill(values, values + 9, 0.0);
+        bool own = SUCCEEDED(face->IGetDisplayValues(values)) && ColourOf(values, g.colour);
+        if (!own && bodyHasColour) {
+          g.colour = bodyColour;
+          own = true;
+        }
+        if (!own) {
+          ComPtr<IFeature> feature;
+          std::fill(values, values + 9, 0.0);
+          own = face->IGetFeature(feature.Put()) == S_OK && feature &&
+                SUCCEEDED(feature->GetMaterialPropertyValues(values)) && ColourOf(values, g.colour);
+        }
+        if (!own) g.colour = fallback;
+        groups.push_back(std::move(g));
+      }
+    }
+    ComPtr<IFace2> next;
+    face->IGetNextFace(next.Put());
+    face = std::move(next);
+  }
+}
+
+std::array<float, 3> DocumentColour(IUnknown* document) {
+  std::array<float, 3> colour{0.7f, 0.7f, 0.7f};
+  ComPtr<IPartDoc> part;
+  double values[9] = {};
+  if (document && SUCCEEDED(document->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(part.Put()))) &&
+      part && SUCCEEDED(part->GetMaterialPropertyValues(values)))
+    ColourOf(values, colour);
+  return colour;
+}
+
+}  // namespace
+
+bool HostDocument::IsViewImagePath(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp";
+}
+
+FileResult HostDocument::SaveViewImage(const std::string& path, long width, long height,
+                                       HostModelView* shown) {
+  FileResult r;
+  r.error = kFileWriteFailed;
+  if (!shown) shown = m_activeView;
+  if (m_closed || !shown) {
+    r.message = path + ": the document has no view to save";
+    return r;
+  }
+  if (m_model.type != kDocPart && m_model.type != kDocAssembly) {
+    r.error = kFileTypeMismatch;
+    r.message = path + ": only part and assembly views are saved as pictures";
+    return r;
+  }
+  if (!IsViewImagePath(path)) {
+    r.error = kFileUnknownExtension;
+    r.message = path + ": not a picture type (use .jpg, .png or .bmp)";
+    return r;
+  }
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    r.message = path + ": picture size out of range";
+    return r;
+  }
+
+  std::vector<MeshGroup> groups;
+  if (m_model.type == kDocPart) {
+    std::vector<ComPtr<IBody2>> bodies;
+    CollectBodies(kBodyAll, true, bodies);
+    const auto colour = DocumentColour(AsModelDoc2());
+    for (auto& b : bodies) AddBody(b.Get(), colour, groups);
+  } else {
+    // Every shown component's bodies where the assembly places them, in its model's colour.
+    long n = 0;
+    GetComponentCount(VARIANT_FALSE, &n);
+    std::vector<IComponent2*> components(size_t(std::max(0L, n)), nullptr);
+    if (n > 0) GetComponents(VARIANT_FALSE, n, components.data());
+    for (IComponent2* c : components) {
+      if (!c) continue;
+      VARIANT_BOOL hidden = VARIANT_FALSE;
+      ComPtr<IComponentBodies> placed;
+      ComPtr<IEnumBodies2> e;
+      if (SUCCEEDED(c->IsHidden(VARIANT_TRUE, &hidden)) && !hidden &&
+          SUCCEEDED(c->QueryInterface(IID_OF(IComponentBodies), reinterpret_cast<void**>(placed.Put()))) &&
+          SUCCEEDED(placed->EnumBodies(kBodyAll, e.Put())) && e) {
+        ComPtr<IModelDoc2> model;
+        c->GetModelDoc2(model.Put());
+        const auto colour = DocumentColour(model.Get());
+        IBody2* b = nullptr;
+        long got = 0;
+        while (e->Next(1, &b, &got) == S_OK && got == 1) {
+          AddBody(b, colour, groups);
+          b->Release();
+        }
+      }
+      c->Release();
+    }
+  }
+
+  platform::gl::ViewSpec view;
+  view.width = int(width);
+  view.height = int(height);
+  double orientation[16];
+  shown->GetOrientation(orientation);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) view.rotation[i * 3 + j] = orientation[i * 4 + j];
+  platform::Image picture;
+  std::string error;
+  if (!platform::gl::RenderShaded(groups, view, picture, error)) {
+    r.message = path + ": " + error;
+    return r;
+  }
+  const std::string ext = LowerExtension(path);
+  const bool saved = ext == ".jpg" || ext == ".jpeg" ? platform::gl::WriteJpeg(picture, path, 90, error)
+                                                     : picture.Save(path, error);
+  if (!saved) {
+    r.message = error;
+    return r;
+  }
+  r.ok = true;
+  r.error = kFileErrorNone;
+  return r;
+}
+
+HRESULT HostModelView::SaveImage(BSTR path, long width, long height, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IModelView::SaveImage");
+  if (!ok) return E_POINTER;
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  HOST_ANSWER(ok);
+  FileResult r = m_doc->SaveViewImage(com::ToString(path), width, height, this);
+  if (!r.ok) m_doc->App()->SetStatusText(r.message);
+  *ok = r.ok ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+}  // namespace halvory::host

@@ -1,0 +1,144 @@
+// Annotations of parts and assemblies themselves: walked from the document, written into
+// the model files and read back, refused where a file puts them on a drawing.
+#include <gtest/gtest.h>
+
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+namespace {
+
+using namespace halvory::host;
+
+struct Seen {
+  long kind;
+  std::string name, text;
+  std::array<double, 3> position;
+  bool operator==(const Seen&) const = default;
+};
+
+// Every annotation of the document as the host walks them, checking each hands out no view.
+std::vector<Seen> Walk(IModelDoc2* doc) {
+  std::vector<Seen> out;
+  ComPtr<IAnnotation> a;
+  const HRESULT hr = doc->GetFirstAnnotation(a.Put());
+  EXPECT_EQ(hr == S_OK, bool(a));
+  while (a) {
+    Seen s{};
+    BSTR name = nullptr, text = nullptr;
+    a->GetType(&s.kind);
+    a->GetName(&name);
+    a->GetText(&text);
+    a->GetPosition(s.position.data());
+    s.name = Take(name);
+    s.text = Take(text);
+    IView* view = nullptr;
+    EXPECT_EQ(a->GetOwnerView(&view), S_FALSE);
+    EXPECT_EQ(view, nullptr);
+    out.push_back(s);
+    ComPtr<IAnnotation> next;
+    a->GetNext(next.Put());
+    a = std::move(next);
+  }
+  return out;
+}
+
+class HostModelAnnotations : public HostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostModelAnnotations, RoundTripThroughTheModelFile) {
+  HostDocument* doc = OpenSample(GetParam());
+  const std::string file = m_dir.File(GetParam());
+  ASSERT_NE(doc, nullptr) << m_app->LastError();
+  EXPECT_TRUE(Walk(doc->AsModelDoc2()).empty());
+  const std::vector<Seen> notes = {
+      {kAnnotationNote, "Note1", "DEBURR ALL EDGES", {0.01, 0.02, 0.03}},
+      {kAnnotationDimension, "D1", "\xC3\x98" "8 THRU", {-1, 0, 2.5}},
+      {kAnnotationBalloon, "Balloon1", "<b>1</b> & \"2\"", {0, 0, 0}},
+  };
+  for (const Seen& s : notes) doc->Model().annotations.push_back({s.kind, s.name, s.text, s.position});
+  EXPECT_EQ(Walk(doc->AsModelDoc2()), notes);
+
+  // Asking twice gives the same object; changing a text marks the document changed.
+  ComPtr<IAnnotation> first, again;
+  ASSERT_EQ(doc->GetFirstAnnotation(first.Put()), S_OK);
+  ASSERT_EQ(doc->GetFirstAnnotation(again.Put()), S_OK);
+  EXPECT_EQ(first.Get(), again.Get());
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(first->SetText(Bstr("BREAK SHARP EDGES"), &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  VARIANT_BOOL dirty = VARIANT_FALSE;
+  doc->GetSaveFlag(&dirty);
+  EXPECT_EQ(dirty, VARIANT_TRUE);
+
+  long errors = -1, warnings = -1;
+  ASSERT_EQ(doc->Save3(0, &errors, &warnings, &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE) << m_app->StatusText();
+  m_app->CloseDocument(doc);
+  BSTR text = nullptr;
+  EXPECT_EQ(first->GetText(&text), E_UNEXPECTED) << "the annotation outlives its document";
+  EXPECT_EQ(text, nullptr);
+
+  HostDocument* back = Open(file);
+  ASSERT_NE(back, nullptr) << m_app->LastError();
+  std::vector<Seen> expected = notes;
+  expected[0].text = "BREAK SHARP EDGES";
+  EXPECT_EQ(Walk(back->AsModelDoc2()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, HostModelAnnotations, ::testing::Values("bracket.crvprt", "bracket-pin.crvasm"),
+                         [](const auto& info) { return std::string(info.index ? "Assembly" : "Part"); });
+
+// An assembly's own annotations are its own: a component's model keeps its notes.
+TEST_F(HostTest, AssemblyAndComponentModelsKeepTheirOwnAnnotations) {
+  {
+    HostDocument* pin = OpenSample("pin.crvprt");
+    ASSERT_NE(pin, nullptr);
+    pin->Model().annotations.push_back({kAnnotationNote, "Note1", "HARDENED", {0, 0, 0}});
+    long errors = 0, warnings = 0;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    pin->Save3(0, &errors, &warnings, &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    m_app->CloseDocument(pin);
+  }
+  HostDocument* assembly = OpenSample("bracket-pin.crvasm");
+  ASSERT_NE(assembly, nullptr);
+  EXPECT_TRUE(Walk(assembly->AsModelDoc2()).empty());
+  ComPtr<IComponent2> pin;
+  ASSERT_EQ(assembly->GetComponentByName(Bstr("pin-1"), pin.Put()), S_OK);
+  ComPtr<IModelDoc2> model;
+  ASSERT_EQ(pin->GetModelDoc2(model.Put()), S_OK);
+  const auto seen = Walk(model.Get());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "HARDENED");
+}
+
+// Annotations that a file places wrongly or gives incompletely are refused, naming the place.
+TEST_F(HostTest, BadModelAnnotationsInAFileAreRefused) {
+  struct Case {
+    const char* sample;
+    const char* annotations;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"bracket.crvdrw", R"([{"kind": 6, "name": "N", "text": "T"}])", "/annotations"},
+      {"bracket.crvprt", R"([{"kind": 6, "name": "N"}])", "/annotations/0"},
+      {"bracket.crvprt", R"({"kind": 6})", "/annotations"},
+      {"bracket.crvprt", R"([{"kind": "six", "name": "N", "text": "T"}])", "/annotations/0/kind"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sample) + " " + c.annotations);
+    const std::string file = CopySample(c.sample, m_dir);
+    std::string text = ReadAll(file);
+    const size_t end = text.rfind('}');
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, std::string(", \"annotations\": ") + c.annotations);
+    WriteAll(file, text);
+    long errors = 0;
+    EXPECT_EQ(Open(file, &errors), nullptr);
+    EXPECT_NE(errors & kFileBadFormat, 0);
+    EXPECT_NE(m_app->LastError().find(c.place), std::string::npos) << m_app->LastError();
+    EXPECT_EQ(ReadAll(file), text) << "nothing on disk changes";
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test

@@ -1,0 +1,305 @@
+// Saving a model view as a picture: the host tessellates the visible bodies and Mesa draws
+// them shaded in the view's orientation; what lands in the file is checked against the
+// bodies' own tessellation and display colours.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/gl/Jpeg.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace halvory::host;
+using platform::Image;
+using platform::Rgba;
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr double kMargin = 0.05 * kHeight;  // the picture's free border
+const Rgba kWhite{255, 255, 255, 255};
+
+bool IsBackground(Rgba p, int tolerance) {
+  return p.r >= 255 - tolerance && p.g >= 255 - tolerance && p.b >= 255 - tolerance;
+}
+
+struct Box2 {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  long pixels = 0;
+};
+
+// Extent of everything that is not background (pixel edges: right/bottom one past).
+Box2 Silhouette(const Image& image, int tolerance) {
+  Box2 b;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x)
+      if (!IsBackground(image.GetPixel(x, y), tolerance)) {
+        b.left = std::min(b.left, double(x));
+        b.right = std::max(b.right, x + 1.0);
+        b.top = std::min(b.top, double(y));
+        b.bottom = std::max(b.bottom, y + 1.0);
+        ++b.pixels;
+      }
+  return b;
+}
+
+// Where the bodies must land: their tessellation turned by the view's rotation (v = p R),
+// fitted into the picture less its border and centred, as a zoom to fit frames it.
+Box2 ExpectedFrame(const std::vector<ComPtr<IBody2>>& bodies, const double orientation[16]) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const auto& body : bodies) {
+    ComPtr<IFace2> face;
+    body->IGetFirstFace(face.Put());
+    while (face) {
+      long n = 0;
+      face->GetTessTriangleCount(&n);
+      std::vector<float> corners(size_t(n) * 9);
+      if (n > 0) face->IGetTessTriangles(VARIANT_TRUE, corners.data());
+      for (size_t i = 0; i + 2 < corners.size(); i += 3)
+        for (int j = 0; j < 2; ++j) {
+          const double v = corners[i] * orientation[j] + corners[i + 1] * orientation[4 + j] +
+                           corners[i + 2] * orientation[8 + j];
+          lo[j] = std::min(lo[j], v);
+          hi[j] = std::max(hi[j], v);
+        }
+      ComPtr<IFace2> next;
+      face->IGetNextFace(next.Put());
+      face = std::move(next);
+    }
+  }
+  const double dx = hi[0] - lo[0], dy = hi[1] - lo[1];
+  const double scale = std::min(dx > 0 ? (kWidth - 2 * kMargin) / dx : 1e300,
+                                dy > 0 ? (kHeight - 2 * kMargin) / dy : 1e300);
+  Box2 b;
+  b.left = kWidth / 2.0 - dx * scale / 2;
+  b.right = kWidth / 2.0 + dx * scale / 2;
+  b.top = kHeight / 2.0 - dy * scale / 2;
+  b.bottom = kHeight / 2.0 + dy * scale / 2;
+  return b;
+}
+
+class HostViewImage : public HostTest {
+ protected:
+  // A part holding one block made by the host's modeller: base (0, 0, 0), axis +z, so the
+  // block spans x [-20, 20], y [-10, 10], z [-10, 0].
+  HostDocument* OpenBlockPart() {
+    ComPtr<IModeler> modeler;
+    EXPECT_EQ(platform::CreateModeler(modeler.Put()), S_OK);
+    const double values[9] = {0, 0, 0, 0, 0, 1, 40, 20, 10};
+    ComPtr<IBody2> block;
+    EXPECT_EQ(modeler->ICreateBodyFromBox(values, block.Put()), S_OK);
+    std::string brep;
+    EXPECT_EQ(platform::BodyToBrepText(block.Get(), &brep), S_OK);
+    WriteAll(m_dir.File("block.brep"), brep);
+    return Open(m_dir.File("block.brep"));
+  }
+
+  // Saves the document under a picture name the way report tools do, and reads it back.
+  Image SaveAndLoad(HostDocument* doc, const std::string& name) {
+    Bstr path(m_dir.File(name));
+    long errors = -1, warnings = -1;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    EXPECT_EQ(doc->SaveAs4(path, 1, &errors, &warnings, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE) << m_app->StatusText();
+    EXPECT_EQ(errors, 0);
+    Image image;
+    std::string error;
+    if (fs::path(name).extension() == ".jpg") EXPECT_TRUE(platform::gl::ReadJpeg(m_dir.File(name), image, error)) << error;
+    else EXPECT_TRUE(image.Load(m_dir.File(name), error)) << error;
+    return image;
+  }
+
+  void ShowView(HostDocument* doc, const char* name, double orientation[16]) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    doc->ShowNamedView2(Bstr(name), -1, &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE) << name;
+    ComPtr<IModelView> view;
+    ASSERT_EQ(doc->GetActiveView(view.Put()), S_OK);
+    view->GetOrientation(orientation);
+  }
+};
+
+// In every standard view the drawn part fills exactly the frame its tessellation projects to.
+TEST_F(HostViewImage, SilhouetteCoversTheProjectedBodiesInEveryView) {
+  struct Case {
+    const char* model;
+    const char* view;
+    double minFill;  // share of the frame the silhouette covers
+  };
+  const Case cases[] = {
+      {"block", "*Front", 0.99},  {"block", "*Right", 0.99},     {"block", "*Top", 0.99},
+      {"block", "*Isometric", 0.5}, {"bracket.crvprt", "*Front", 0.3}, {"bracket.crvprt", "*Isometric", 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.view);
+    HostDocument* doc = std::string(c.model) == "block" ? OpenBlockPart() : OpenSample(c.model);
+    ASSERT_NE(doc, nullptr) << m_app->LastError();
+    double orientation[16];
+    ShowView(doc, c.view, orientation);
+    const Image image = SaveAndLoad(doc, "view.png");
+    ASSERT_EQ(image.Width(), kWidth);
+    ASSERT_EQ(image.Height(), kHeight);
+    const Box2 seen = Silhouette(image, 0);
+    const Box2 expected = ExpectedFrame(doc->Bodies(), orientation);
+    EXPECT_NEAR(seen.left, expected.left, 2);
+    EXPECT_NEAR(seen.right, expected.right, 2);
+    EXPECT_NEAR(seen.top, expected.top, 2);
+    EXPECT_NEAR(seen.bottom, expected.bottom, 2);
+    const double frame = (expected.right - expected.left) * (expected.bottom - expected.top);
+    EXPECT_GT(seen.pixels, c.minFill * frame);
+    m_app->CloseDocument(doc);
+  }
+}
+
+// Colours follow the display values: the face's own, else its feature's, else the part's.
+TEST_F(HostViewImage, ColoursFollowTheFaceDisplayColours) {
+  struct Case {
+    const char* what;
+    bool face, feature, document;
+    Rgba expected;
+  };
+  const double faceColour[9] = {0.9, 0.1, 0.1, 1, 1, 0.5, 0.3, 0, 0};
+  const double featureColour[9] = {0.1, 0.8, 0.2, 1, 1, 0.5, 0.3, 0, 0};
+  const double documentColour[9] = {0.2, 0.3, 0.9, 1, 1, 0.5, 0.3, 0, 0};
+  const Case cases[] = {
+      {"face over feature and part", true, true, true, {230, 26, 26, 255}},
+      {"feature over part", false, true, true, {26, 204, 51, 255}},
+      {"part", false, false, true, {51, 77, 230, 255}},
+      {"nothing set: the host's grey", false, false, false, {179, 179, 179, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostDocument* doc = OpenBlockPart();
+    ASSERT_NE(doc, nullptr) << m_app->LastError();
+    ComPtr<IFace2> front;  // the face at z = 0, square to the viewer in the front view
+    ComPtr<IFace2> face;
+    doc->Bodies()[0]->IGetFirstFace(face.Put());
+    while (face) {
+      double box[6];
+      face->IGetBox(box);
+      if (std::abs(box[2]) < 1e-6 && std::abs(box[5]) < 1e-6) front = face;
+      ComPtr<IFace2> next;
+      face->IGetNextFace(next.Put());
+      face = std::move(next);
+    }
+    ASSERT_TRUE(front);
+    if (c.face) front->ISetDisplayValues(faceColour);
+    if (c.feature) {
+      ComPtr<IFeature> feature;
+      ASSERT_EQ(front->IGetFeature(feature.Put()), S_OK);
+      feature->SetMaterialPropertyValues(featureColour);
+    }
+    if (c.document) doc->SetMaterialPropertyValues(documentColour);
+    double orientation[16];
+    ShowView(doc, "*Front", orientation);
+    const Image image = SaveAndLoad(doc, "colour.png");
+    for (auto [x, y] : {std::pair{400, 300}, std::pair{100, 200}, std::pair{700, 400}}) {
+      const Rgba p = image.GetPixel(x, y);
+      EXPECT_NEAR(p.r, c.expected.r, 2);
+      EXPECT_NEAR(p.g, c.expected.g, 2);
+      EXPECT_NEAR(p.b, c.expected.b, 2);
+    }
+    m_app->CloseDocument(doc);
+  }
+}
+
+// A real model as a JPEG: it decodes at the picture's size, is not blank, and lands where its
+// tessellation projects to (a few pixels of JPEG blur allowed).
+TEST_F(HostViewImage, RealModelSavedAsJpegDecodesAtItsSize) {
+  const std::string path = "/usr/share/opencascade/data/occ/CrankArm.brep";
+  if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+  HostDocument* doc = Open(path);
+  ASSERT_NE(doc, nullptr) << m_app->LastError();
+  double orientation[16];
+  ShowView(doc, "*Isometric", orientation);
+  const Image image = SaveAndLoad(doc, "crank.jpg");
+  ASSERT_EQ(image.Width(), kWidth);
+  ASSERT_EQ(image.Height(), kHeight);
+  const Box2 seen = Silhouette(image, 24);
+  const Box2 expected = ExpectedFrame(doc->Bodies(), orientation);
+  EXPECT_GT(seen.pixels, kWidth * kHeight / 10);
+  EXPECT_NEAR(seen.left, expected.left, 4);
+  EXPECT_NEAR(seen.right, expected.right, 4);
+  EXPECT_NEAR(seen.top, expected.top, 4);
+  EXPECT_NEAR(seen.bottom, expected.bottom, 4);
+  EXPECT_EQ(doc->Path(), "") << "saving a picture leaves the document's own file alone";
+}
+
+TEST_F(HostViewImage, AssemblyShowsItsShownComponents) {
+  HostDocument* doc = OpenSample("bracket-pin.crvasm");
+  ASSERT_NE(doc, nullptr) << m_app->LastError();
+  double orientation[16];
+  ShowView(doc, "*Isometric", orientation);
+  const std::string title = doc->Title();
+  const Image both = SaveAndLoad(doc, "both.png");
+  EXPECT_GT(Silhouette(both, 0).pixels, kWidth * kHeight / 20);
+  // Hiding every component but the first takes the others out of the picture.
+  long n = 0;
+  doc->GetComponentCount(VARIANT_TRUE, &n);
+  ASSERT_GE(n, 2);
+  std::vector<IComponent2*> components(size_t(n), nullptr);
+  doc->GetComponents(VARIANT_TRUE, n, components.data());
+  for (long i = 1; i < n; ++i) components[size_t(i)]->SetVisibility(VARIANT_FALSE);
+  for (IComponent2* c : components) c->Release();
+  const Image one = SaveAndLoad(doc, "one.png");
+  long changed = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) changed += !(one.GetPixel(x, y) == both.GetPixel(x, y));
+  EXPECT_GT(changed, 500);
+  EXPECT_GT(Silhouette(one, 0).pixels, kWidth * kHeight / 20);
+  EXPECT_EQ(doc->Title(), title);
+}
+
+TEST_F(HostViewImage, PicturesThatCannotBeMadeAreRefusedAndLeaveNoFile) {
+  HostDocument* part = OpenSample("bracket.crvprt");
+  ASSERT_NE(part, nullptr);
+  const std::string partPath = part->Path();
+  struct Case {
+    const char* what;
+    HostDocument* doc;
+    std::string file;
+    long error;
+  };
+  HostDocument* drawing = OpenSample("bracket.crvdrw");
+  ASSERT_NE(drawing, nullptr);
+  const Case cases[] = {
+      {"a drawing", drawing, m_dir.File("drawing.jpg"), kFileTypeMismatch},
+      {"a missing folder", part, m_dir.File("none/part.jpg"), kFileWriteFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    long errors = 0, warnings = 0;
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    c.doc->SaveAs4(Bstr(c.file), 1, &errors, &warnings, &ok);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    EXPECT_EQ(errors, c.error);
+    EXPECT_FALSE(fs::exists(c.file));
+  }
+  EXPECT_EQ(part->Path(), partPath);
+  ComPtr<IModelView> view;
+  ASSERT_EQ(part->GetActiveView(view.Put()), S_OK);
+  for (auto [w, h] : {std::pair{0L, 10L}, std::pair{10L, -1L}, std::pair{9000L, 10L}}) {
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    EXPECT_EQ(view->SaveImage(Bstr(m_dir.File("size.png")), w, h, &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    EXPECT_FALSE(fs::exists(m_dir.File("size.png")));
+  }
+  // A view asked for its own picture draws in its own orientation, at the size asked for.
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  EXPECT_EQ(view->SaveImage(Bstr(m_dir.File("small.bmp")), 120, 90, &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  Image small;
+  std::string error;
+  ASSERT_TRUE(small.Load(m_dir.File("small.bmp"), error)) << error;
+  EXPECT_EQ(small.Width(), 120);
+  EXPECT_EQ(small.Height(), 90);
+  m_app->CloseDocument(part);
+  EXPECT_EQ(view->SaveImage(Bstr(m_dir.File("closed.png")), 10, 10, &ok), E_UNEXPECTED);
+}
+
+}  // namespace
+}  // namespace halvory::test
