@@ -1,0 +1,418 @@
+// CCvApp: opening documents, temporary copies, the host's status bar, working folder,
+// add-ins, command records and the enable tests the tools ask.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/BstrArg.h"
+#include "framework/CCvApp.h"
+#include "framework/CCvModelDoc.h"
+#include "framework/CCvPreferenceToggle.h"
+#include "framework/CPathSplitter.h"
+#include "platform/host/IAssemblyDoc.h"
+#include "platform/host/ICorvane.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelView.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/win/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Host preferences the open requests switch for their duration.
+constexpr long kToggleOpenPrompts = 97;
+constexpr long kToggleLoadAsDocument = 111;
+constexpr long kOpenSilentOption = 1;
+// After this many taken names a temporary copy is given up rather than searched for forever.
+constexpr int kMaxCopyNames = 100000;
+
+const char* const kHostErrorMessage =
+    "The operation has failed and may have made the system unstable.\n"
+    "It is advisable to save your data and restart the application.";
+
+bool HasExtension(const CString& extension, std::initializer_list<const char*> extensions) {
+  for (const char* e : extensions)
+    if (extension.CompareNoCase(e) == 0) return true;
+  return false;
+}
+
+long DocumentTypeOfExtension(const CString& extension) {
+  if (HasExtension(extension, {".prt", ".crvprt"})) return 1;
+  if (HasExtension(extension, {".asm", ".crvasm"})) return 2;
+  if (HasExtension(extension, {".drw", ".crvdrw"})) return 3;
+  return 0;
+}
+
+// The files this module's MakeUniqueFileName made. DeleteTempCopiedFiles deletes no other
+// file, whatever a wrapper's path says.
+std::set<std::string>& CopiesMade() {
+  static std::set<std::string> copies;
+  return copies;
+}
+
+std::string NormalPath(const CString& path) { return fs::path(path.str()).lexically_normal().string(); }
+
+// The host's active document for the length of a query; released at the end.
+class ActiveDoc {
+ public:
+  explicit ActiveDoc(ICorvane* app) {
+    if (app) app->GetActiveDoc(&m_doc);
+  }
+  ~ActiveDoc() {
+    if (m_doc) m_doc->Release();
+  }
+  ActiveDoc(const ActiveDoc&) = delete;
+  ActiveDoc& operator=(const ActiveDoc&) = delete;
+  IModelDoc* operator->() const { return m_doc; }
+  IModelDoc* Get() const { return m_doc; }
+  explicit operator bool() const { return m_doc != nullptr; }
+
+ private:
+  IModelDoc* m_doc = nullptr;
+};
+
+VARIANT_BOOL LockFlag(IModelDoc* doc) {
+  VARIANT_BOOL locked = 0;
+  doc->IsLocked(&locked);
+  return locked;
+}
+
+// Asks the host to open a document silently as `type` and activates it unless it is locked
+// or kept in the background. The opened document (one reference) or null; the host's error
+// value goes to *errors.
+IModelDoc* OpenAsType(ICorvane* app, const CString& fullPath, long type, int* errors, int* warning,
+                      const CString& configuration, bool activate) {
+  long hostErrors = -1, hostWarnings = 0;
+  IModelDoc2* opened = nullptr;
+  HRESULT hr = app->OpenDoc6(BstrArg(fullPath), type, kOpenSilentOption, BstrArg(configuration),
+                             &hostErrors, &hostWarnings, &opened);
+  if (errors) *errors = int(hostErrors);
+  if (!opened) return nullptr;
+  IModelDoc* doc = nullptr;
+  opened->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&doc));
+  opened->Release();
+  if (FAILED(hr) || !doc) {
+    if (doc) doc->Release();
+    return nullptr;
+  }
+  if (LockFlag(doc) != 0) {
+    if (warning) *warning = 8;
+  } else if (activate) {
+    long activateErrors = -1;
+    IModelDoc2* activated = nullptr;
+    app->ActivateDoc3(BstrArg(fullPath), VARIANT_TRUE, &activateErrors, &activated);
+    if (activated) activated->Release();
+  }
+  return doc;
+}
+
+// Loads any file the host reads; it comes back as the host's active document.
+IModelDoc* LoadAsActive(ICorvane* app, const CString& fullPath) {
+  CCvPreferenceToggle asDocument(app, kToggleLoadAsDocument, true);
+  VARIANT_BOOL loaded = 0;
+  app->LoadFile4(BstrArg(fullPath), BstrArg(CString()), &loaded);
+  IModelDoc* doc = nullptr;
+  if (loaded) {
+    IModelDoc2* active = nullptr;
+    HRESULT hr = app->GetActiveDoc2(&active);
+    if (active) {
+      if (SUCCEEDED(hr)) active->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&doc));
+      active->Release();
+    }
+  }
+  asDocument.Restore();
+  return doc;
+}
+
+// The wrapper of an opened document: an existing one (preferring the one of the same title
+// as the file) or a new current one. Takes over the reference on doc.
+CCvModelDoc* WrapOpened(CCvApp& app, IModelDoc* doc, const CString& path) {
+  CCvModelDoc* wrapper = app.FindDoc(doc);
+  if (wrapper && wrapper->GetTitle().CompareNoCase(CPathSplitter(path).GetFileTitle()) != 0) {
+    if (CCvModelDoc* byTitle = app.FindDocByTitle(path)) wrapper = byTitle;
+  }
+  if (wrapper) {
+    doc->Release();
+    return wrapper;
+  }
+  return app.SetCurrentDoc(doc);
+}
+
+void ReportHostError(int* warning) {
+  AfxMessageBox(kHostErrorMessage, MB_OK);
+  if (warning) *warning = -1;
+}
+
+}  // namespace
+
+// ---- Opening files --------------------------------------------------------------------------
+
+// Paths stay native: the host here reads '/'-separated paths, so the backslash form the
+// Windows host wants is not made.
+CCvModelDoc* CCvApp::OpenPartDoc(CString path, int* errors, int* warning, CString configuration,
+                                 bool keepInBackground) {
+  if (!m_pCorvaneApp) return nullptr;
+  const CString extension = CPathSplitter(path).GetExtension();
+  CCvPreferenceToggle noPrompts(m_pCorvaneApp, kToggleOpenPrompts, false);
+  IModelDoc* doc = nullptr;
+  try {
+    if (HasExtension(extension, {".prt", ".crvprt"}))
+      doc = OpenAsType(m_pCorvaneApp, path, 1, errors, warning, configuration, !keepInBackground);
+    else
+      doc = LoadAsActive(m_pCorvaneApp, path);
+  } catch (...) {
+    ReportHostError(warning);
+    doc = nullptr;
+  }
+  noPrompts.Restore();
+  return doc ? WrapOpened(*this, doc, path) : nullptr;
+}
+
+CCvModelDoc* CCvApp::OpenDoc(CString path, int* errors, int* warning, CString configuration) {
+  if (!m_pCorvaneApp) return nullptr;
+  const long type = DocumentTypeOfExtension(CPathSplitter(path).GetExtension());
+  if (type == 0) {
+    if (warning) *warning = 3;
+    return nullptr;
+  }
+  CCvPreferenceToggle noPrompts(m_pCorvaneApp, kToggleOpenPrompts, false);
+  IModelDoc* doc = nullptr;
+  try {
+    doc = OpenAsType(m_pCorvaneApp, path, type, errors, warning, configuration, true);
+  } catch (...) {
+    ReportHostError(warning);
+    doc = nullptr;
+  }
+  noPrompts.Restore();
+  return doc ? WrapOpened(*this, doc, path) : nullptr;
+}
+
+void CCvApp::ActivateDoc(CCvModelDoc* doc) {
+  if (!doc || !m_pCorvaneApp) return;
+  long errors = -1;
+  IModelDoc2* activated = nullptr;
+  m_pCorvaneApp->ActivateDoc3(BstrArg(doc->GetTitle()), VARIANT_TRUE, &errors, &activated);
+  if (activated) activated->Release();
+}
+
+void CCvApp::ActivateDocAndFocus(CCvModelDoc* doc) {
+  if (!doc) return;
+  ActivateDoc(doc);
+  IModelDoc* model = doc->GetModelDoc();
+  if (!model) return;
+  IModelView* view = nullptr;
+  model->GetActiveView(&view);
+  if (!view) return;
+  long window = 0;
+  view->GetViewHWnd(&window);
+  view->Release();
+  if (window == 0) return;
+  if (CWnd* wnd = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<intptr_t>(window)))) wnd->SetFocus();
+}
+
+// ---- Temporary copies and names -------------------------------------------------------------
+
+int CCvApp::MakeUniqueFileName(CString& path, CString& suffix) {
+  CPathSplitter split(path);
+  CString title = split.GetFileTitle();
+  const CString extension = split.GetExtension();
+  const CString temp = GetTempFolder();
+  static const char kForbidden[] = "\\/[]:|<>+;=.?\"";
+  for (const char* c = kForbidden; *c; ++c) {
+    title.Remove(*c);
+    suffix.Remove(*c);
+  }
+  const CString stem = temp + title + "_" + suffix;
+  CString candidate = stem + extension;
+  // The temporary folder is shared: a name is claimed only by creating the file, never by
+  // writing over one, so a file someone else placed there (or a link) is passed over.
+  for (int counter = 1; counter <= kMaxCopyNames; ++counter) {
+    if (CheckIfDocWithSameNameExists(candidate, CString()) == 0 && !PathFileExists(candidate)) {
+      if (CopyFile(path, candidate, TRUE)) {
+        // The copy is the tool's own working file: writable by its owner, by nobody else.
+        ::chmod(candidate, S_IRUSR | S_IWUSR);
+        CopiesMade().insert(NormalPath(candidate));
+        path = candidate;
+        return 1;
+      }
+      if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return 0;
+    }
+    CString numbered;
+    numbered.Format("_%d", counter);
+    candidate = stem + numbered + extension;
+  }
+  return 0;
+}
+
+int CCvApp::CheckIfDocWithSameNameExists(CString path, CString configuration) {
+  const CString fileName = CPathSplitter(path).GetFileName();
+  int result = 0;
+  for (CCvModelDoc* doc : m_docList) {
+    const CString docPath = doc->IsTempCopy() ? doc->GetOriginalPath() : doc->GetPathName();
+    if (docPath.CompareNoCase(path) != 0) {
+      if (CPathSplitter(docPath).GetFileName().CompareNoCase(fileName) == 0) result = 7;
+      continue;
+    }
+    if (configuration.IsEmpty() || doc->GetActiveConfigurationName().CompareNoCase(configuration) == 0)
+      return 28;
+    result = 4;
+  }
+  return result;
+}
+
+int CCvApp::DeleteTempCopiedFiles() {
+  if (!m_pCorvaneApp) return 0;
+  // Closing a document removes its wrapper from the list: the paths are taken first.
+  std::vector<CString> paths;
+  for (CCvModelDoc* doc : m_docList)
+    if (doc->IsTempCopy()) paths.push_back(doc->GetPathName());
+  const std::string temp = NormalPath(GetTempFolder());
+  for (const CString& path : paths) {
+    if (path.IsEmpty()) continue;
+    m_pCorvaneApp->CloseDoc(BstrArg(path));
+    const std::string file = NormalPath(path);
+    const CString folder = CPathSplitter(CString(file)).GetFolder();
+    if (CString(NormalPath(folder)).CompareNoCase(temp.c_str()) != 0) continue;
+    auto made = CopiesMade().find(file);
+    if (made == CopiesMade().end()) continue;
+    DeleteFile(file.c_str());
+    CopiesMade().erase(made);
+  }
+  return 0;
+}
+
+int CCvApp::GetFileSize(CString path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
+  const int ok = ::fstat(fd, &st);
+  ::close(fd);
+  if (ok != 0) return 0;
+  return int(static_cast<std::uint32_t>(st.st_size) / 1024u);
+}
+
+// ---- Host state and other requests ----------------------------------------------------------
+
+int CCvApp::SetStatusBarText(IStatusBar*& statusBar, CString text) {
+  int result = 0;
+  HRESULT status = S_OK;
+  if (IFrame* frame = GetFramePtr()) {
+    status = frame->GetStatusBar(&statusBar);
+    if (SUCCEEDED(status) && statusBar) {
+      statusBar->SetText(BstrArg(text));
+      result = 1;
+    }
+    frame->Release();
+  }
+  if (SUCCEEDED(status)) result = 1;
+  return result;
+}
+
+void CCvApp::SetCurrentWorkingDirectory(CString path) {
+  if (m_pCorvaneApp) m_pCorvaneApp->SetCurrentWorkingDirectory(BstrArg(CPathSplitter(path).GetFolder()));
+}
+
+void CCvApp::GetUserPreferenceIntegerValue(int id, long* value) {
+  if (m_pCorvaneApp && value) m_pCorvaneApp->GetUserPreferenceIntegerValue(id, value);
+}
+
+// A request the host does not answer leaves -1, as when there is no host: a load nobody
+// confirmed is not reported as done.
+int CCvApp::LoadAddIn(CString path) {
+  if (!m_pCorvaneApp) return -1;
+  long result = -1;
+  m_pCorvaneApp->LoadAddIn(BstrArg(path), &result);
+  return int(result);
+}
+
+int CCvApp::UnloadAddIn(CString path) {
+  if (!m_pCorvaneApp) return -1;
+  long result = -1;
+  m_pCorvaneApp->UnloadAddIn(BstrArg(path), &result);
+  return int(result);
+}
+
+void CCvApp::RecordToolCommand(CString text) {
+  if (!m_pCorvaneApp) return;
+  ICommandRecord* record = nullptr;
+  m_pCorvaneApp->QueryInterface(IID_OF(ICommandRecord), reinterpret_cast<void**>(&record));
+  if (!record) return;
+  record->RecordCommand(BstrArg("<CVHALVORY>" + text + "</CVHALVORY>"));
+  record->Release();
+}
+
+IFrame* CCvApp::GetFramePtr() {
+  IFrame* frame = nullptr;
+  if (m_pCorvaneApp) m_pCorvaneApp->GetFrame(&frame);
+  return frame;
+}
+
+// ---- Enable tests and active-document queries -----------------------------------------------
+
+int CCvApp::GetActiveDocType() {
+  ActiveDoc active(m_pCorvaneApp);
+  if (!active) return -1;
+  long type = 0;
+  active->GetType(&type);
+  return int(type);
+}
+
+CString CCvApp::GetActiveDocName(bool path) {
+  ActiveDoc active(m_pCorvaneApp);
+  if (!active) return CString();
+  BSTR name = nullptr;
+  if (path) active->GetPathName(&name);
+  else active->GetTitle(&name);
+  return TakeBstr(name);
+}
+
+int CCvApp::IsAnyDocActive() {
+  ActiveDoc active(m_pCorvaneApp);
+  return active ? 1 : 0;
+}
+
+int CCvApp::IsSketchActive() {
+  ActiveDoc active(m_pCorvaneApp);
+  if (!active) return 0;
+  IUnknown* sketch = nullptr;
+  const HRESULT hr = active->GetActiveSketch(&sketch);
+  if (!sketch) return 0;
+  sketch->Release();
+  return hr == S_OK ? 1 : 0;
+}
+
+bool CCvApp::IsActiveDocLocked() {
+  ActiveDoc active(m_pCorvaneApp);
+  if (!active) return true;
+  long blocking = -1;
+  active->GetBlockingState(&blocking);
+  return !(blocking == 0 && LockFlag(active.Get()) == 0);
+}
+
+bool CCvApp::HasActiveDocLockFlag() {
+  ActiveDoc active(m_pCorvaneApp);
+  if (!active) return true;
+  return LockFlag(active.Get()) != 0;
+}
+
+int CCvApp::IsActiveAssemblyEmpty() {
+  if (GetActiveDocType() != 2) return 0;
+  ActiveDoc active(m_pCorvaneApp);
+  if (!active) return 0;
+  IAssemblyDoc* assembly = nullptr;
+  active->QueryInterface(IID_OF(IAssemblyDoc), reinterpret_cast<void**>(&assembly));
+  if (!assembly) return 0;
+  VARIANT_BOOL any = 0;
+  assembly->HasComponents(&any);
+  assembly->Release();
+  return any == 0 ? 1 : 0;
+}
