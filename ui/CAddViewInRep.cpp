@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "framework/CHelpDispatcher.h"
 #include "ui/ReportShell.h"
 #include "ui/ResourceStrings.h"
 #include "ui/qmStrtok.h"
@@ -17,7 +18,8 @@ void SetHelpHandOff(HelpHandOff handOff) { g_helpHandOff = handOff; }
 void ShowHelpTopic(UINT topic, const CString& helpFile, UINT command) {
   if (g_helpHandOff)
     g_helpHandOff(topic, helpFile, command);
-  else
+  else if (CHelpDispatcher::GetInstance()->ShowHelp(topic, helpFile, int(command)) == 0)
+    // Nobody to hand the topic to (no loader): it is opened here.
     OpenHelpTopic(helpFile.str(), command, topic);
 }
 

@@ -23,8 +23,9 @@ class ReportViewSource {
   virtual void SetCustomReportViews(const std::vector<CString>& views) = 0;
 };
 
-// Hands a help topic on (the help dispatcher of the tool's application); without one the
-// topic is opened with HTML Help directly.
+// Hands a help topic on: to the hand-off set here, else to the framework's help dispatcher
+// (CHelpDispatcher, which reaches the loader); when nobody takes it the topic is opened with
+// HTML Help directly.
 using HelpHandOff = void (*)(UINT topic, const CString& helpFile, UINT command);
 void SetHelpHandOff(HelpHandOff handOff);
 void ShowHelpTopic(UINT topic, const CString& helpFile, UINT command);

@@ -4,10 +4,12 @@
 #include "platform/win/Path.h"
 #include "platform/win/Registry.h"
 #include "ui/CFolderPathDialog.h"
+#include "ui/qmCvJpegUtils.h"
 
 namespace {
 
 const char* const kRepositoryValue = "ReportRepositoryPath";
+constexpr UINT kSmallIcon = 319;
 
 bool OnlySeparators(const CString& text) {
   for (char c : text.view())
@@ -67,6 +69,7 @@ BOOL CReportNameDlg::OnInitDialog() {
   if (CWnd* folder = GetDlgItem(IDC_REPORT_FOLDER)) folder->EnableWindow(FALSE);
   UpdateData(FALSE);
   EnableOk();
+  SetIcon(qmCvJpegUtils::LoadIconFromResources(kSmallIcon), FALSE);
   if (CWnd* second = GetDlgItem(IDC_SECOND_OPTION)) second->EnableWindow(m_bAllowSecondOption != 0);
   return TRUE;
 }

@@ -1,10 +1,21 @@
 #include "ui/ResourceStrings.h"
 
+#include "framework/CCvApp.h"
+#include "framework/CCvModulePaths.h"
+#include "framework/CvToolApp.h"
 #include "platform/lang/ResourceLibrary.h"
 
 namespace {
 
 halvory::ui::ToolLanguageProvider g_provider = nullptr;
+
+// Without a provider of its own the tool's language is its application object's, when the
+// deliverable has one.
+halvory::ui::ToolLanguage ApplicationLanguage() {
+  CCvApp* app = GetToolApp();
+  if (!app) return {};
+  return {app->GetResourceHandle(), CCvModulePaths(app).GetLanguageFolder()};
+}
 
 // Makes the tool's language library the current resource module for a scope.
 class ResourceScope {
@@ -36,7 +47,7 @@ CString LoadResString(int id) {
 
 CString GetLanguageFilePath(int id) {
   const halvory::ui::ToolLanguage language =
-      g_provider ? g_provider() : halvory::ui::ToolLanguage{};
+      g_provider ? g_provider() : ApplicationLanguage();
   ResourceScope scope(language.resources);
   return language.languageFolder + LoadResString(id);
 }

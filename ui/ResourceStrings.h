@@ -14,8 +14,9 @@ struct ToolLanguage {
   CString languageFolder;
 };
 
-// The tool's application object registers where its language is found; until it does, the
-// language folder is empty and strings come from the current resource module.
+// The tool may register where its language is found; without a provider the deliverable's
+// application object (framework/CvToolApp.h) answers, and without either the language folder
+// is empty and strings come from the current resource module.
 using ToolLanguageProvider = ToolLanguage (*)();
 void SetToolLanguageProvider(ToolLanguageProvider provider);
 

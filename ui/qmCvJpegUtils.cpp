@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/win/Files.h"
 #include "platform/win/Path.h"
+#include "ui/qmRepWriter.h"
 
 namespace {
 
@@ -110,4 +113,29 @@ int qmCvJpegUtils::CreateDibBitmapFile(UINT id, CString& path) {
   CBitmap bitmap;
   if (!bitmap.LoadBitmap(id)) return 0;
   return WriteBitmapFile(bitmap, path);
+}
+
+int qmCvJpegUtils::SaveModelImage(CString& path, const CString& name, IModelDoc* document) {
+  if (name.IsEmpty()) return 0;
+  path.Empty();
+  const CString file = GetReportImagePath(name);
+  // Without a report there is no image folder; the host would be asked to save under no name.
+  if (!document || file.IsEmpty()) return 0;
+  document->GraphicsRedraw2();
+  halvory::com::ComPtr<IModelDoc2> model;
+  if (FAILED(document->QueryInterface(IID_OF(IModelDoc2), reinterpret_cast<void**>(model.Put()))) || !model)
+    return 0;
+  // Options 1: saved silently. The host's error and warning codes are not reported.
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL saved = VARIANT_FALSE;
+  BSTR target = SysAllocStringFrom(file.str());
+  const HRESULT hr = model->SaveAs4(target, 1, &errors, &warnings, &saved);
+  SysFreeString(target);
+  if (FAILED(hr) || saved == VARIANT_FALSE) return 0;
+  path = file;
+  return 1;
+}
+
+HICON qmCvJpegUtils::LoadIconFromResources(UINT id) {
+  return LoadIcon(AfxFindResourceHandle(id, ResourceKind::Icon), id);
 }

@@ -11,6 +11,7 @@
 #include "ui/qmCvJpegUtils.h"
 #include "ui/qmReportElement.h"
 #include "ui/qmRepWriter.h"
+#include "ui/tests/ModelPartSupport.h"
 #include "ui/tests/ReportTestSupport.h"
 
 namespace halvory::test {
@@ -40,6 +41,22 @@ int Count(const Image& shot, int x0, int x1, Rgba colour, int tolerance) {
   return n;
 }
 
+// Headless Chromium's picture of a page, 1000 x 700.
+bool Screenshot(const std::string& chromium, const TestFolder& folder, const std::string& page,
+                Image& image) {
+  const std::string shot = folder / "shot.png";
+  const std::string command = "timeout 120 " + chromium +
+                              " --headless --no-sandbox --disable-gpu --hide-scrollbars"
+                              " --user-data-dir=" + (folder / "profile") +
+                              " --window-size=1000,700 --screenshot=" + shot + " file://" + page +
+                              " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::string error;
+  const bool loaded = image.Load(shot, error);
+  EXPECT_TRUE(loaded) << error;
+  return loaded;
+}
+
 void WriteBitmap(const CString& path, Rgba colour) {
   CBitmap bitmap;
   bitmap.SetImage(Image(120, 80, colour));
@@ -67,16 +84,8 @@ TEST(ReportBrowser, ShowsBothFramesAndThePictures) {
                       GetReportImageFolder() + "/Front.bmp", RGB(255, 255, 255));
   WriteReport(0);
 
-  const std::string shot = folder / "shot.png";
-  const std::string command = "timeout 120 " + chromium +
-                              " --headless --no-sandbox --disable-gpu --hide-scrollbars"
-                              " --user-data-dir=" + (folder / "profile") +
-                              " --window-size=1000,700 --screenshot=" + shot + " file://" +
-                              (folder / "Shot/qmReportIndex.htm") + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
   Image image;
-  std::string error;
-  ASSERT_TRUE(image.Load(shot, error)) << error;
+  ASSERT_TRUE(Screenshot(chromium, folder, folder / "Shot/qmReportIndex.htm", image));
   ASSERT_EQ(image.Width(), 1000);
   const int split = image.Width() / 5;  // the frameset's 20% column
   const Rgba linkBlue{0, 0, 0x88, 255};
@@ -86,6 +95,42 @@ TEST(ReportBrowser, ShowsBothFramesAndThePictures) {
   EXPECT_GT(Count(image, split, image.Width(), green, 8), 9000);
   EXPECT_GT(Count(image, split, image.Width(), magenta, 8), 9000);
   EXPECT_EQ(Count(image, 0, split, magenta, 8), 0);
+}
+
+// The model's own picture, saved by the host as the report's JPEG, shows in the report.
+TEST(ReportBrowser, ShowsTheModelPicture) {
+  const std::string chromium = FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "no Chromium installed";
+  ReportStateGuard guard;
+  TestSettingsKey key;
+  TestFolder folder;
+  key.SetFolder(folder.Path());
+  const double red[3] = {0.85, 0.1, 0.1};
+  ModelPart part(folder.Path(), red);
+  ASSERT_NE(part.Document(), nullptr);
+  CreateReportWriter(key.Key(), "Geometry Check");
+  ASSERT_EQ(InitReportLocation(key.Key(), "Shot"), 1);
+  ASSERT_TRUE(CreateReportFolders("fail %s"));
+  SetReportTitle("Check of Block", "English", "Report Name|", "Shot", "", "", "", "", "Date|",
+                 "User|", "Title", "Report", "", "", "", "");
+  BeginReportSection(4, "Views");
+  CString picture;
+  ASSERT_EQ(qmCvJpegUtils::SaveModelImage(picture, "Isometric", part.Document()), 1);
+  AddReportImages("Isometric", picture, "", "Isometric", "");
+  WriteReport(0);
+
+  Image image;
+  ASSERT_TRUE(Screenshot(chromium, folder, folder / "Shot/qmReportIndex.htm", image));
+  const int split = image.Width() / 5;
+  long shaded = 0, outside = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const Rgba p = image.GetPixel(x, y);
+      const bool red = p.r > 60 && p.r > 3 * p.g && p.r > 3 * p.b;
+      (x < split ? outside : shaded) += red;
+    }
+  EXPECT_GT(shaded, 20000) << "the model picture does not show";
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gl/Jpeg.h"
+#include "platform/host/RequestLog.h"
 #include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/UserAgent.h"
+#include "ui/CReportNameDlg.h"
+#include "ui/tests/ModelPartSupport.h"
 #include "ui/tests/ReportTestSupport.h"
 
 namespace halvory::test {
@@ -126,6 +131,117 @@ TEST(BitmapToDib, RefusesBitFieldsAndCompressedRows) {
   const auto dib = qmCvJpegUtils::BitmapToDib(bitmap, 0);
   // A 5-pixel row of 32 bits is 20 bytes: already a multiple of 4.
   EXPECT_EQ(dib.size(), 40u + 20u);
+}
+
+// Icons come from the resource module that holds them; the report-name dialog shows icon 319
+// as its small icon.
+TEST(Icons, LoadFromTheResourcesThatHoldThemAndShowInTheReportNameDialog) {
+  TestFolder folder;
+  std::string error;
+  ASSERT_TRUE(Image(16, 16, Rgba{0, 90, 200, 255}).Save(folder / "report.png", error)) << error;
+  ASSERT_TRUE(Image(32, 32, Rgba{200, 90, 0, 255}).Save(folder / "other.png", error)) << error;
+  std::ofstream(folder / "res.json") << R"({"language": "english",
+    "icons": {"319": "report.png", "320": "other.png", "321": "missing.png"},
+    "dialogs": {"317": {"caption": "Report name", "controls": [
+      {"id": 1, "kind": "button", "caption": "OK"}, {"id": 2, "kind": "button", "caption": "Cancel"},
+      {"id": 400, "kind": "edit"}, {"id": 402, "kind": "edit"}, {"id": 403, "kind": "button"},
+      {"id": 404, "kind": "checkbox"}, {"id": 405, "kind": "checkbox"}, {"id": 5, "kind": "button"}]}}})";
+  HINSTANCE resources = halvory::platform::LoadResourceLibrary(folder / "res.json");
+  ASSERT_NE(resources, nullptr) << halvory::platform::LastResourceError();
+  HINSTANCE previous = AfxGetResourceHandle();
+
+  AfxSetResourceHandle(nullptr);
+  EXPECT_EQ(qmCvJpegUtils::LoadIconFromResources(319), nullptr) << "no resource module current";
+  AfxSetResourceHandle(resources);
+  const HICON icon = qmCvJpegUtils::LoadIconFromResources(319);
+  ASSERT_NE(icon, nullptr) << halvory::platform::LastResourceError();
+  EXPECT_EQ(qmCvJpegUtils::LoadIconFromResources(319), icon) << "a shared icon: one handle";
+  const HICON other = qmCvJpegUtils::LoadIconFromResources(320);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, icon);
+  ASSERT_NE(GetIconImage(icon), nullptr);
+  EXPECT_EQ(GetIconImage(icon)->GetPixel(3, 3), (Rgba{0, 90, 200, 255}));
+  EXPECT_EQ(GetIconImage(other)->Width(), 32);
+  for (UINT missing : {321u, 999u}) {
+    EXPECT_EQ(qmCvJpegUtils::LoadIconFromResources(missing), nullptr) << missing;
+    EXPECT_FALSE(halvory::platform::LastResourceError().empty());
+  }
+  EXPECT_EQ(GetIconImage(nullptr), nullptr);
+  EXPECT_EQ(GetIconImage(reinterpret_cast<HICON>(std::uintptr_t(1) << 40)), nullptr);
+
+  ReportStateGuard guard;
+  TestSettingsKey key;
+  key.SetFolder(folder.Path());
+  halvory::platform::ScriptedUserAgent agent;
+  halvory::platform::ScopedUserAgent scope(agent);
+  HICON small = nullptr, big = nullptr;
+  agent.ExpectDialog(halvory::platform::DialogScript(317)
+                         .Do([&](CDialog& d) {
+                           small = d.GetIcon(FALSE);
+                           big = d.GetIcon(TRUE);
+                         })
+                         .Click(IDCANCEL));
+  CReportNameDlg dlg(key.Key(), 0);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(small, icon);
+  EXPECT_EQ(big, nullptr);
+  AfxSetResourceHandle(previous);
+  halvory::platform::FreeResourceLibrary(resources);
+}
+
+// The host saves the document's view as the report's image of a name, after a redraw.
+TEST(SaveModelImage, SavesTheViewAsTheReportImage) {
+  ReportStateGuard guard;
+  TestSettingsKey key;
+  TestFolder folder;
+  key.SetFolder(folder.Path());
+  const double orange[3] = {0.9, 0.5, 0.1};
+  ModelPart part(folder.Path(), orange);
+  ASSERT_NE(part.Document(), nullptr);
+
+  CString path = "kept";
+  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "", part.Document()), 0);
+  EXPECT_EQ(path, "kept") << "an empty name leaves the path alone";
+  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "Isometric", part.Document()), 0);
+  EXPECT_EQ(path, "") << "no report writer, no image folder";
+
+  CreateReportWriter(key.Key(), "Geometry Check");
+  ASSERT_EQ(InitReportLocation(key.Key(), "Pictures"), 1);
+  ASSERT_TRUE(CreateReportFolders("fail %s"));
+  path = "kept";
+  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "Isometric", nullptr), 0);
+  EXPECT_EQ(path, "");
+
+  {
+    halvory::platform::requestlog::Scope log;
+    ASSERT_EQ(qmCvJpegUtils::SaveModelImage(path, "Isometric", part.Document()), 1);
+    const auto names = halvory::platform::requestlog::Names();  // redraw first, then the save
+    const auto redraw = std::find(names.begin(), names.end(), "IModelDoc::GraphicsRedraw2");
+    const auto save = std::find(names.begin(), names.end(), "IModelDoc2::SaveAs4");
+    EXPECT_TRUE(redraw != names.end() && save != names.end() && redraw < save);
+  }
+  EXPECT_EQ(path, GetReportImagePath("Isometric"));
+  EXPECT_EQ(fs::path(path.str()).filename(), "Isometric.jpg");
+  Image picture;
+  std::string error;
+  ASSERT_TRUE(halvory::platform::gl::ReadJpeg(path.str(), picture, error)) << error;
+  EXPECT_EQ(picture.Width(), 800);
+  EXPECT_EQ(picture.Height(), 600);
+  long orangePixels = 0;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Rgba p = picture.GetPixel(x, y);
+      orangePixels += p.r > 60 && p.r > 1.4 * p.g && p.g > 1.4 * p.b;
+    }
+  EXPECT_GT(orangePixels, 800 * 600 / 10);
+
+  // A save the host refuses leaves no image path and no picture.
+  halvory::platform::requestlog::Scope log;
+  halvory::platform::requestlog::InjectFailure("IModelDoc2::SaveAs4");
+  path = "kept";
+  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "Front", part.Document()), 0);
+  EXPECT_EQ(path, "");
+  EXPECT_FALSE(fs::exists(GetReportImagePath("Front").str()));
 }
 
 }  // namespace

@@ -1,0 +1,275 @@
+#include "ui/CKetrovaCtrlDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/CvToolApp.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/mfc/CWnd.h"
+#include "treecontrol/CxTreeCtrl.h"
+#include "treecontrol/KetrovaIds.h"
+#include "ui/CSpectrolCtrlDriver.h"
+#include "ui/tests/PageTestSupport.h"
+
+namespace halvory::test {
+namespace {
+
+// A page with one ActiveX holder, as the tools' result pages have.
+class HolderPage : public qmPMPropPage {
+ public:
+  HolderPage(ICorvane* app, const char* progId)
+      : qmPMPropPage(app, progId, 4108), m_holder(kTree, "Results"), m_progId(progId) {
+    Create(app);
+  }
+  void Create(ICorvane*) override {
+    if (!m_pPage) return;
+    m_holder.AddToPage(m_pPage);
+    m_holder.SetClassID(m_progId, m_licence);
+    m_holder.SetHeight(150);
+  }
+  void OnSliderChanged(int, double) override {}
+  // The hosted control's dispatch interface (one reference for the caller).
+  IDispatch* Control() {
+    com::ComPtr<IUnknown> control = com::ComPtr<IUnknown>::Attach(m_holder.GetControl());
+    com::ComPtr<IDispatch> dispatch = control.As<IDispatch>();
+    return dispatch.Detach();
+  }
+  qmPMPageActiveXCtrl m_holder;
+
+ private:
+  Bstr m_progId, m_licence{""};
+};
+
+// A result node that selects its entity (or its subtree's) in the document, counting its
+// activations.
+class TestNode : public CKetrovaResultNode {
+ public:
+  TestNode(CKetrovaCtrlDriver& tree, ISelectionMgr* selection, IEntity* entity)
+      : m_tree(tree), m_selection(selection) {
+    m_pEntity = entity;
+  }
+  void Activate() override {
+    ++m_activations;
+    m_selection->ClearSelection();
+    std::vector<IEntity*> entities;
+    WalkTreeItems(entities);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    for (IEntity* e : entities) m_selection->AddSelection(e, 0, &ok);
+  }
+  CKetrovaCtrlDriver* GetTreeDriver() override { return &m_tree; }
+  int m_activations = 0;
+
+ private:
+  CKetrovaCtrlDriver& m_tree;
+  ISelectionMgr* m_selection;
+};
+
+class TreeDriverTest : public PageHostTest {
+ protected:
+  void SetUp() override {
+    PageHostTest::SetUp();
+    m_countStrings = false;
+    ASSERT_EQ(com::RegisterServer(UI_KETROVA_LIBRARY), S_OK);
+    m_tool = std::make_unique<ResourceApp>("{}", m_app.Get());
+    m_doc->AddRef();
+    ASSERT_NE(m_tool->SetCurrentDoc(m_doc->AsModelDoc()), nullptr);
+    SetToolApp(m_tool.get());
+    m_page = std::make_unique<HolderPage>(m_app.Get(), kKetrovaProgId);
+    m_page->Show();
+    IDispatch* control = m_page->Control();
+    ASSERT_NE(control, nullptr);
+    m_tree = std::make_unique<CKetrovaCtrlDriver>(control);
+    com::ComPtr<IUnknown> unknown;
+    control->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(unknown.Put()));
+    m_sink = new CKetrovaEventSink(m_tree.get(), unknown.Get(), DIID_IKetrovaEvents);
+    ASSERT_EQ(m_sink->Advise(), 1);
+    m_selection = Selection();
+  }
+  void TearDown() override {
+    delete m_sink;
+    m_nodes.clear();
+    m_tree.reset();
+    m_page.reset();
+    SetToolApp(nullptr);
+    m_tool.reset();
+    PageHostTest::TearDown();
+  }
+  TestNode* Node(LONGLONG item, IEntity* entity) {
+    m_nodes.push_back(std::make_unique<TestNode>(*m_tree, m_selection.Get(), entity));
+    m_nodes.back()->m_hItem = item;
+    m_tree->SetNode(item, m_nodes.back().get());
+    return m_nodes.back().get();
+  }
+  // Clicks the label of the row'th visible row at the given depth, as a user would.
+  void Click(int row, int depth, UINT down = WM_LBUTTONDOWN) {
+    CWnd* control = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::intptr_t>(m_tree->GetHWnd())));
+    ASSERT_NE(control, nullptr);
+    ASSERT_FALSE(control->GetChildren().empty());
+    CWnd* tree = control->GetChildren().front();
+    const int x = (depth + 1) * CxTreeCtrl::kIndent + 2;
+    const int y = row * CxTreeCtrl::kRowHeight + CxTreeCtrl::kRowHeight / 2;
+    tree->SendMessage(down, 1, MAKELPARAM(WORD(x), WORD(y)));
+    tree->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(WORD(x), WORD(y)));
+  }
+  // A double click on a row opens or closes its children.
+  void Toggle(int row, int depth) { Click(row, depth, WM_LBUTTONDBLCLK); }
+
+  std::unique_ptr<ResourceApp> m_tool;
+  std::unique_ptr<HolderPage> m_page;
+  std::unique_ptr<CKetrovaCtrlDriver> m_tree;
+  CKetrovaEventSink* m_sink = nullptr;
+  com::ComPtr<ISelectionMgr> m_selection;
+  std::vector<std::unique_ptr<TestNode>> m_nodes;
+};
+
+TEST_F(TreeDriverTest, TheDriverFillsAndReadsTheRealTree) {
+  LONGLONG root = m_tree->Add("Short edges", 0, 1, 2);
+  LONGLONG first = m_tree->Add("Edge <1>", root, 3, 3);
+  LONGLONG second = m_tree->Add("Edge <2>", root, 3, 3);
+  EXPECT_EQ(m_tree->GetCount(), 3);
+  EXPECT_EQ(m_tree->GetRootItem(), root);
+  EXPECT_NE(m_tree->GetChildren(root), 0);
+  EXPECT_EQ(m_tree->GetChildren(first), 0);
+  EXPECT_EQ(m_tree->GetChild(root), first);
+  EXPECT_EQ(m_tree->GetNext(first), second);
+  EXPECT_EQ(m_tree->GetNext(second), 0);
+  EXPECT_EQ(m_tree->GetItemText(second), "Edge <2>");
+  m_tree->SetItemText(second, "Edge 2");
+  EXPECT_EQ(m_tree->GetItemText(second), "Edge 2");
+  m_tree->SetBold(root, TRUE);
+  EXPECT_TRUE(m_tree->GetBold(root));
+  m_tree->SelectItem(second);
+  EXPECT_EQ(m_tree->GetSelectedItem(), second);
+  // Tags carry the 8-byte value whatever its type, and come back with an empty type.
+  VARIANT tag;
+  VariantInit(&tag);
+  tag.vt = VT_I4;
+  tag.llVal = 0x1122334455667788LL;
+  m_tree->SetTag(first, tag);
+  VARIANT back = m_tree->GetTag(first);
+  EXPECT_EQ(back.vt, VT_EMPTY);
+  EXPECT_EQ(back.llVal, 0x1122334455667788LL);
+  m_tree->SetTextColor(0x0000FF);
+  EXPECT_EQ(m_tree->GetTextColor(), 0x0000FFu);
+  m_tree->Clear();
+  EXPECT_EQ(m_tree->GetCount(), 0);
+  EXPECT_EQ(m_tree->GetRootItem(), 0);
+  EXPECT_THROW(m_tree->InvokeHelper(99, DISPATCH_METHOD), COleDispatchException);
+}
+
+TEST_F(TreeDriverTest, ClicksActivateNodesAsTheSelectionRequires) {
+  auto faces = Faces(3);
+  ASSERT_EQ(faces.size(), 3u);
+  LONGLONG root = m_tree->Add("Small faces", 0, 0, 0);
+  LONGLONG a = m_tree->Add("Face one", root, 0, 0);
+  LONGLONG b = m_tree->Add("Face two", root, 0, 0);
+  LONGLONG same = m_tree->Add("Face one again", root, 0, 0);
+  LONGLONG bare = m_tree->Add("No node here", 0, 0, 0);
+  TestNode* parent = Node(root, nullptr);
+  TestNode* leafA = Node(a, faces[0].Get());
+  Node(b, faces[1].Get());
+  Node(same, faces[0].Get());
+  (void)bare;
+  // Rows once the root is open: 0 root, 1 a, 2 b, 3 same, 4 bare.
+  Toggle(0, 0);
+  m_tree->SelectItem(root);
+
+  Click(1, 1);
+  ASSERT_EQ(m_tree->GetSelectedItem(), a) << "the click must land on the first leaf";
+  EXPECT_EQ(leafA->m_activations, 1) << "first click on a leaf";
+  Click(1, 1);
+  EXPECT_EQ(leafA->m_activations, 2) << "a second click on the same leaf activates again";
+
+  Click(0, 0);
+  EXPECT_EQ(parent->m_activations, 1);
+  long count = 0;
+  m_selection->GetSelectedObjectCount2(-1, &count);
+  EXPECT_EQ(count, 2) << "two leaves with the same face count once";
+  Click(0, 0);
+  EXPECT_EQ(parent->m_activations, 1) << "nothing changed in the host: nothing to do";
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_selection->AddSelection(faces[2].Get(), 0, &ok);
+  Click(0, 0);
+  EXPECT_EQ(parent->m_activations, 2) << "the user changed the selection";
+
+  Click(4, 0);
+  EXPECT_EQ(m_tree->GetSelectedItem(), bare);
+  EXPECT_EQ(m_tree->m_pLastNode, parent) << "an item without a node changes nothing";
+}
+
+TEST_F(TreeDriverTest, SelectionDiffersCountsObjectsThatAreNotEntities) {
+  auto faces = Faces(2);
+  LONGLONG root = m_tree->Add("Faces", 0, 0, 0);
+  Node(m_tree->Add("Face one", root, 0, 0), faces[0].Get());
+  TestNode* parent = Node(root, nullptr);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_selection->AddSelection(faces[0].Get(), 0, &ok);
+  EXPECT_FALSE(m_sink->SelectionDiffers(parent));
+  // A selected feature has no entity interface: skipped by the comparison, but counted.
+  com::ComPtr<IFeature> feature;
+  m_doc->FeatureById(1, feature.Put());
+  if (!feature) GTEST_SKIP() << "the imported part has no feature 1";
+  m_selection->AddSelection(feature.Get(), 0, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_TRUE(m_sink->SelectionDiffers(parent));
+  m_selection->ClearSelection();
+  m_selection->AddSelection(faces[1].Get(), 0, &ok);
+  EXPECT_TRUE(m_sink->SelectionDiffers(parent)) << "same count, another face";
+}
+
+TEST_F(TreeDriverTest, ASinkGoneBeforeItsControlLeavesTheControlQuiet) {
+  LONGLONG item = m_tree->Add("Face", 0, 0, 0);
+  TestNode* node = Node(item, nullptr);
+  delete m_sink;  // unadvises
+  m_sink = nullptr;
+  Click(0, 0);
+  EXPECT_EQ(node->m_activations, 0);
+}
+
+class SpectrolTest : public PageHostTest {
+ protected:
+  void SetUp() override {
+    PageHostTest::SetUp();
+    m_countStrings = false;
+    ASSERT_EQ(com::RegisterServer(UI_SPECTROL_LIBRARY), S_OK);
+  }
+};
+
+TEST_F(SpectrolTest, TheChooserKeepsAColourSetByteByByte) {
+  HolderPage page(m_app.Get(), kSpectrolChooserProgId);
+  CSpectrolCtrlDriver chooser(page.Control());
+  ASSERT_NE(chooser.m_lpDispatch, nullptr);
+  for (long color : {0x000000L, 0xFFFFFFL, 0x123456L, 0x0000FFL}) {
+    chooser.SetColorValue(color);
+    EXPECT_EQ(chooser.GetColor(), color);
+  }
+  chooser.SetBackColor(0xFFFF);
+  EXPECT_EQ(chooser.GetBackColor(), 0xFFFF);
+}
+
+TEST_F(SpectrolTest, TheBarHearsEveryOperationWithItsArguments) {
+  HolderPage page(m_app.Get(), kSpectrolBarProgId);
+  CSpectrolCtrlDriver bar(page.Control());
+  bar.Bar1(10, 20);
+  bar.Bar2(com::Variant::Double(0.5));
+  bar.Bar3(3, 4);
+  bar.Bar4(1, 2, 3, 4, 5, 6);
+  bar.Bar5(0.5, 1, 1.5, 2, 2.5, 3);
+  BSTR label = nullptr;
+  long first = 0, second = 0;
+  bar.Bar6(TRUE, &label, &first, &second);
+  EXPECT_EQ(com::ToString(label), "Spectrol");
+  SysFreeString(label);
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(second, 4);
+  bar.Bar7(2);
+  bar.AboutBox();
+  const std::string requests = bar.InvokeHelper(1000, DISPATCH_METHOD).ToText();
+  EXPECT_EQ(requests,
+            "1(10,20)\n2(0.5)\n3(3,4)\n4(1,2,3,4,5,6)\n5(0.5,1,1.5,2,2.5,3)\n6(-1,,0,0)\n7(2)\n-552()\n");
+  EXPECT_THROW(bar.InvokeHelper(8, DISPATCH_METHOD), COleDispatchException);
+}
+
+}  // namespace
+}  // namespace halvory::test
