@@ -1,0 +1,6 @@
+#include "loader/qmCvHalvoryAbout.h"
+
+BOOL qmCvHalvoryAbout::OnInitDialog() {
+  CDialog::OnInitDialog();
+  return TRUE;
+}

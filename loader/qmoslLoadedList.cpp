@@ -1,0 +1,52 @@
+// The loaded list's rules and the module file test, apart from the process-wide list.
+#include <sys/stat.h>
+
+#include "loader/qmoslToolModules.h"
+#include "platform/win/Module.h"
+
+namespace {
+
+CString IndexText(unsigned index) {
+  CString s;
+  s.Format("%u", index);
+  return s;
+}
+
+}  // namespace
+
+namespace halvory::loader {
+
+bool ListHasEntry(const CString& list, unsigned index) {
+  CString wanted = IndexText(index);
+  int start = 0;
+  const std::string& s = list.str();
+  while (start <= int(s.size())) {
+    size_t comma = s.find(',', size_t(start));
+    std::string part = s.substr(size_t(start), comma == std::string::npos ? std::string::npos : comma - size_t(start));
+    if (part == wanted.str()) return true;
+    if (comma == std::string::npos) break;
+    start = int(comma) + 1;
+  }
+  return false;
+}
+
+CString ListWithoutFirstEntry(const CString& list, unsigned index) {
+  std::string entry = IndexText(index).str() + ",";
+  const std::string& s = list.str();
+  // Entries start at the beginning or right after a comma.
+  for (size_t pos = 0; pos < s.size();) {
+    if (s.compare(pos, entry.size(), entry) == 0) return CString(s.substr(0, pos) + s.substr(pos + entry.size()));
+    size_t comma = s.find(',', pos);
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  return list;
+}
+
+bool ModuleFileExists(const CString& modulePath) {
+  struct stat st {};
+  std::string file = platform::SharedLibraryName(modulePath.str());
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace halvory::loader

@@ -1,0 +1,228 @@
+// Start-up, command group, lazy tool loading, shut-down and the report manager, through the
+// stand-in host loading the real loader.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "loader/tests/LoaderFixture.h"
+#include "platform/host/ICorvane.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/win/Registry.h"
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string RegistryText(HKEY root, const char* key, const char* value) {
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(root, key, 0, KEY_READ, &h) != ERROR_SUCCESS) return "<no key>";
+  char buffer[1024] = {};
+  DWORD size = sizeof(buffer) - 1, type = 0;
+  LONG rc = RegQueryValueEx(h, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(h);
+  return rc == ERROR_SUCCESS ? buffer : "<no value>";
+}
+
+using LoaderStart = LoaderFixture;
+
+TEST_F(LoaderStart, TheHostLoadsTheAddInByItsClassAndShowsTheCommandGroup) {
+  ASSERT_TRUE(StartAddIn()) << Host().LastError();
+  host::HostCommandGroup* group = Group();
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->Active());
+  EXPECT_EQ(group->Title(), "Halvory");
+  EXPECT_EQ(group->Position(), 3);
+  EXPECT_EQ(group->DocumentTypes(), 15);
+  EXPECT_EQ(group->Options(), (std::map<long, long>{{1, 3}, {2, 5}, {4, 5}, {8, 5}}));
+  EXPECT_FALSE(group->HideInMenus());
+  EXPECT_FALSE(group->HideInToolbar());
+
+  // Fourteen items in the table's order, separators after the seventh and the twelfth.
+  const std::vector<long> order = {1, 15, 2, 3, 4, 5, 6, -1, 7, 8, 11, 12, 13, -1, 14, 16};
+  ASSERT_EQ(group->Items().size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const auto& item = group->Items()[i];
+    if (order[i] < 0) {
+      EXPECT_TRUE(item.separator) << i;
+      continue;
+    }
+    EXPECT_EQ(item.userId, order[i]) << i;
+    EXPECT_EQ(item.option, 3);
+    EXPECT_FALSE(item.name.empty());
+  }
+  EXPECT_EQ(group->FindItem(1)->callback, "OnParolex");
+  EXPECT_EQ(group->FindItem(15)->enableCallback, "OnUpdateTabrino");
+  EXPECT_EQ(group->FindItem(16)->imageIndex, 15);
+  EXPECT_EQ(group->FindItem(14)->callback, "OnPellumo");
+  EXPECT_EQ(group->FindItem(14)->enableCallback, "");
+
+  // The images lie in the data folder, where the host reads them.
+  fs::path data = TempFolder() + "CVHalvory2016";
+  EXPECT_EQ(group->SmallIconList(), (data / "toolbar_part_small.bmp").string());
+  for (const char* f : {"toolbar_part_small.bmp", "toolbar_part_big.bmp", "halvory-flyout-small.bmp",
+                        "halvory-flyout-big.bmp", "Dabrino_tab.bmp", "Selvora_tab.bmp", "Parolex_tab.bmp",
+                        "Sorvik_tab.bmp", "Nuvanta_tab.bmp", "Ravinta_tab.bmp", "Tabrino_tab.bmp", "Folquin_tab.bmp"})
+    EXPECT_GT(fs::file_size(data / f), 54u) << f;
+
+  // The exports that tools bind to.
+  auto corvane = reinterpret_cast<ICorvane* (*)()>(LoaderExport("GetCorvanePtr"));
+  auto cookie = reinterpret_cast<int (*)()>(LoaderExport("GetHVRAddinCookie"));
+  ASSERT_TRUE(corvane && cookie);
+  EXPECT_EQ(corvane(), static_cast<ICorvane*>(m_host.Get()));
+  EXPECT_EQ(cookie(), Cookie());
+  EXPECT_GT(cookie(), 0);
+}
+
+TEST_F(LoaderStart, RegistrationWritesTheEntriesAndUnregistrationKeepsTheProgId) {
+  ASSERT_TRUE(StartAddIn());
+  const char* server = "CLSID\\{F80FA0F1-B13D-11d4-944A-000629992CFE}\\InProcServer32";
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Applications\\Corvane Halvory", "CLSID"),
+            "{F80FA0F1-B13D-11d4-944A-000629992CFE}");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, "CLSID\\{F80FA0F1-B13D-11d4-944A-000629992CFE}", ""), "Corvane Halvory.");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, server, ""), Folder() + "libOstrelo.so");
+  auto unregister = reinterpret_cast<HRESULT (*)()>(LoaderExport("DllUnregisterServer"));
+  ASSERT_TRUE(unregister);
+  EXPECT_EQ(unregister(), S_OK);
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Applications\\Corvane Halvory", "CLSID"), "<no key>");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, server, ""), "<no key>");
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\Halvory.HalvoryApp\\CLSID", ""),
+            "{F80FA0F1-B13D-11d4-944A-000629992CFE}");
+}
+
+TEST_F(LoaderStart, WithoutItsLanguageFilesTheLoaderSaysSoAndShowsNoGroup) {
+  platform::ScriptedUserAgent agent;
+  platform::ScopedUserAgent scope(agent);
+  WithoutLanguageFiles();
+  ASSERT_TRUE(StartAddIn());  // InitUserDLL3 still answers 0
+  EXPECT_EQ(Group(), nullptr);
+  std::vector<std::string> texts = agent.MessageBoxTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], Folder() + "lang/english/OstreloCvResu.dll : Resource DLL could not be found.");
+}
+
+TEST_F(LoaderStart, ExitIsRefusedWhileAMacroHoldsTheAddInObject) {
+  ASSERT_TRUE(StartAddIn());
+  auto exitDll = reinterpret_cast<int (*)()>(LoaderExport("ExitUserDLL"));
+  ASSERT_TRUE(exitDll);
+  com::ComPtr<IDispatch> macroHold;
+  Bstr progId("Halvory.HalvoryApp");
+  ASSERT_EQ(m_host->GetAddInObject(progId.b, macroHold.Put()), S_OK);
+  EXPECT_EQ(exitDll(), 0);
+  macroHold.Reset();
+  EXPECT_EQ(exitDll(), 1);
+}
+
+using ToolLoading = LoaderFixture;
+
+TEST_F(ToolLoading, AToolLibraryLoadsOnItsFirstCommandAndStartsOnce) {
+  Install({"Tolvane", "Weltham"});
+  ASSERT_TRUE(StartAddIn());
+  EXPECT_FALSE(IsLoaded("Tolvane"));
+  EXPECT_EQ(Enable(4), 0);  // no document: the loader's own rule
+  ASSERT_TRUE(Press(4));
+  EXPECT_EQ(FakeLog("Tolvane"), "InitUserDLL3;g_OnTolvane;");
+  ASSERT_TRUE(Press(4));
+  EXPECT_EQ(FakeLog("Tolvane"), "InitUserDLL3;g_OnTolvane;g_OnTolvane;");
+  // Loaded, the tool answers for its own command (here: enabled, even without a document).
+  EXPECT_EQ(Enable(4), 1);
+  EXPECT_FALSE(IsLoaded("Weltham"));
+  // A tool that is not installed: the command does nothing and says nothing.
+  EXPECT_TRUE(Press(6));
+  EXPECT_FALSE(IsLoaded("Mirelle"));
+  EXPECT_EQ(Enable(6), 0);
+}
+
+TEST_F(ToolLoading, TheBendSequenceToolIsLoadedByTheHostAsAnAddIn) {
+  Install({"Folquin"});
+  ASSERT_TRUE(StartAddIn());
+  ASSERT_TRUE(Press(16));
+  std::vector<std::string> addIns = Host().AddIns();
+  EXPECT_NE(std::find(addIns.begin(), addIns.end(), Folder() + "libFolquin.so"), addIns.end());
+  EXPECT_EQ(FakeLog("Folquin"), "InitUserDLL3;OnFolquin;");
+}
+
+TEST_F(ToolLoading, ControlsRegisterThemselvesAtStartUp) {
+  Install({"Ketrova", "Parolex", "Sorvik"});
+  ASSERT_TRUE(StartAddIn());
+  for (const char* name : {"Ketrova", "Parolex", "Sorvik"}) EXPECT_EQ(FakeLog(name), "DllRegisterServer;") << name;
+}
+
+TEST_F(ToolLoading, EnableStatesFollowTheActiveDocument) {
+  ASSERT_TRUE(StartAddIn());
+  // No document: the compare commands and the report manager only.
+  for (long id : {1, 15, 2, 3, 14}) EXPECT_EQ(Enable(id), 1) << id;
+  for (long id : {4, 5, 6, 7, 8, 11, 12, 13, 16}) EXPECT_EQ(Enable(id), 0) << id;
+  long errors = 0, warnings = 0;
+  std::string reason;
+  ASSERT_TRUE(Host().Open(std::string(HALVORY_SAMPLES_DIR) + "/bracket.crvprt", 0, host::kOpenSilent, "", errors,
+                          warnings, reason))
+      << reason;
+  for (long id : {1, 15, 2, 3, 4, 5, 6, 8, 11, 12, 13, 16}) EXPECT_EQ(Enable(id), 1) << id;
+  EXPECT_EQ(Enable(7), 0);  // a part without annotations
+}
+
+using ShutDown = LoaderFixture;
+
+TEST_F(ShutDown, RemovesOnlyWhatTheSuiteMadeAndNeverFollowsLinks) {
+  Install({"Tolvane"});
+  ASSERT_TRUE(StartAddIn());
+  ASSERT_TRUE(Press(4));
+  fs::path temp = TempFolder(), data = temp / "CVHalvory2016", outside = *m_root / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "precious.txt") << "keep";
+  std::ofstream(data / "written-by-a-tool.txt") << "x";
+  fs::create_directory_symlink(outside, data / "link-out");
+  auto touch = [](const fs::path& p) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+  };
+  touch(temp / "PKG1" / "a" / "page.htm");
+  touch(temp / "PKG1" / "b" / "c" / "qmReportIndex.htm");
+  touch(temp / "PKG2" / "page.htm");
+  touch(temp / "PKGfile");
+  std::ofstream(outside / "qmReportIndex.htm") << "x";
+  fs::create_directory_symlink(outside, temp / "PKGlink");
+
+  m_host->Shutdown();
+  EXPECT_EQ(Group(), nullptr);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data)));
+  EXPECT_FALSE(fs::exists(temp / "PKG1"));
+  EXPECT_TRUE(fs::exists(temp / "PKG2" / "page.htm"));
+  EXPECT_TRUE(fs::exists(temp / "PKGfile"));
+  EXPECT_TRUE(fs::is_symlink(temp / "PKGlink"));
+  EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep");
+  EXPECT_TRUE(fs::exists(outside / "qmReportIndex.htm"));
+}
+
+using ReportManager = LoaderFixture;
+
+TEST_F(ReportManager, StartsWithItsPathAndTheLanguageAsArguments) {
+  ASSERT_TRUE(StartAddIn());
+  fs::path program = Folder() + "Pellumo";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/pellumo-args.txt\"\n";
+  }
+  fs::permissions(program, fs::perms::owner_all);
+  // A language text that a shell would take apart; it must arrive as one argument.
+  setenv("HALVORY_HOST_LANGUAGE", "english; touch pwned", 1);
+  ASSERT_TRUE(Press(14));
+  unsetenv("HALVORY_HOST_LANGUAGE");
+  fs::path args = Folder() + "pellumo-args.txt";
+  for (int i = 0; i < 200 && !fs::exists(args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(args)).find('\n', text.find('\n') + 1) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(text, program.string() + "\nenglish; touch pwned\n");
+  EXPECT_FALSE(fs::exists(Folder() + "pwned"));
+}
+
+}  // namespace
+}  // namespace halvory::test
