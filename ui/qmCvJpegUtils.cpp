@@ -137,5 +137,9 @@ int qmCvJpegUtils::SaveModelImage(CString& path, const CString& name, IModelDoc*
 }
 
 HICON qmCvJpegUtils::LoadIconFromResources(UINT id) {
-  return LoadIcon(AfxFindResourceHandle(id, ResourceKind::Icon), id);
+  // When no module holds the icon the search has left the reason; loading from no module
+  // would only replace it with a vaguer one.
+  HINSTANCE module = AfxFindResourceHandle(id, ResourceKind::Icon);
+  if (!module) return nullptr;
+  return LoadIcon(module, id);
 }

@@ -20,7 +20,8 @@ class qmCvJpegUtils {
   // untouched for an empty name, else 0 with `path` empty.
   static int SaveModelImage(CString& path, const CString& name, IModelDoc* document);
 
-  // Icon `id` from the resource module that holds it; null when none does.
+  // Icon `id` from the resource module that holds it; null when none does or its picture
+  // cannot be read, with the reason in halvory::platform::LastResourceError().
   static HICON LoadIconFromResources(UINT id);
 
   // Bitmap resource `id` of the current resource module written as .bmp. An empty path

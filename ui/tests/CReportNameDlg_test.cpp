@@ -141,6 +141,24 @@ TEST_F(CReportNameDlgTest, BrowseStoresTheChosenFolderAtOnce) {
   EXPECT_EQ(key.Folder(), folder / "chosen");     // without its trailing separator
 }
 
+// A language library without the dialog's icon still gives a working dialog, with no small
+// icon; the resource error names the icon that is missing.
+TEST_F(CReportNameDlgTest, WithoutItsIconTheDialogRunsWithoutOne) {
+  ScriptedUserAgent agent;
+  ScopedUserAgent scope(agent);
+  HICON small = reinterpret_cast<HICON>(std::uintptr_t(1));
+  agent.ExpectDialog(DialogScript(317)
+                         .Do([&](CDialog& d) { small = d.GetIcon(FALSE); })
+                         .SetText(400, "R1")
+                         .Click(IDOK));
+  CReportNameDlg dlg(key.Key(), 0);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(small, nullptr);
+  EXPECT_EQ(dlg.GetReportName(), "R1");
+  EXPECT_NE(halvory::platform::LastResourceError().find("icon 319 not found"), std::string::npos)
+      << halvory::platform::LastResourceError();
+}
+
 TEST_F(CReportNameDlgTest, ReportPathIsTheFolderTheWriterCreates) {
   for (const std::string& stored : {folder / "tmp/", folder / "plain"}) {
     key.SetFolder(stored);

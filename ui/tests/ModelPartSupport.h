@@ -1,5 +1,6 @@
 // A stand-in host with one part for the report-image tests: a block made by the host's
-// modeller (x [-20, 20], y [-10, 10], z [-10, 0]) in a colour of the test's choice.
+// modeller (x [-20, 20], y [-10, 10], z [-10, 0]) in a colour of the test's choice, and a
+// report to picture it in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "platform/host/IModeler.h"
 #include "platform/host/app/HostObjects.h"
+#include "ui/tests/ReportTestSupport.h"
 
 namespace halvory::test {
 
@@ -47,6 +49,33 @@ class ModelPart {
  private:
   com::ComPtr<host::HostApplication> m_app;
   host::HostDocument* m_doc = nullptr;
+};
+
+// The block part and a report repository of the test's own (its folder, stored under a
+// settings key of its own); the deliverable's report state is reset before and after.
+class ModelReport {
+ public:
+  explicit ModelReport(const double colour[3]) : m_part(m_folder.Path(), colour) {
+    m_key.SetFolder(m_folder.Path());
+  }
+
+  // Starts the report `name` in the repository: writer, location and folders.
+  ::testing::AssertionResult Start(const char* name) {
+    CreateReportWriter(m_key.Key(), "Geometry Check");
+    if (InitReportLocation(m_key.Key(), name) != 1)
+      return ::testing::AssertionFailure() << "report " << name << " exists already";
+    if (!CreateReportFolders("fail %s")) return ::testing::AssertionFailure() << "no report folders";
+    return ::testing::AssertionSuccess();
+  }
+
+  IModelDoc* Document() const { return m_part.Document(); }
+  const TestFolder& Folder() const { return m_folder; }
+
+ private:
+  ReportStateGuard m_guard;
+  TestSettingsKey m_key;
+  TestFolder m_folder;
+  ModelPart m_part;
 };
 
 }  // namespace halvory::test

@@ -101,26 +101,20 @@ TEST(ReportBrowser, ShowsBothFramesAndThePictures) {
 TEST(ReportBrowser, ShowsTheModelPicture) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "no Chromium installed";
-  ReportStateGuard guard;
-  TestSettingsKey key;
-  TestFolder folder;
-  key.SetFolder(folder.Path());
   const double red[3] = {0.85, 0.1, 0.1};
-  ModelPart part(folder.Path(), red);
-  ASSERT_NE(part.Document(), nullptr);
-  CreateReportWriter(key.Key(), "Geometry Check");
-  ASSERT_EQ(InitReportLocation(key.Key(), "Shot"), 1);
-  ASSERT_TRUE(CreateReportFolders("fail %s"));
+  ModelReport report(red);
+  ASSERT_NE(report.Document(), nullptr);
+  ASSERT_TRUE(report.Start("Shot"));
   SetReportTitle("Check of Block", "English", "Report Name|", "Shot", "", "", "", "", "Date|",
                  "User|", "Title", "Report", "", "", "", "");
   BeginReportSection(4, "Views");
   CString picture;
-  ASSERT_EQ(qmCvJpegUtils::SaveModelImage(picture, "Isometric", part.Document()), 1);
+  ASSERT_EQ(qmCvJpegUtils::SaveModelImage(picture, "Isometric", report.Document()), 1);
   AddReportImages("Isometric", picture, "", "Isometric", "");
   WriteReport(0);
 
   Image image;
-  ASSERT_TRUE(Screenshot(chromium, folder, folder / "Shot/qmReportIndex.htm", image));
+  ASSERT_TRUE(Screenshot(chromium, report.Folder(), report.Folder() / "Shot/qmReportIndex.htm", image));
   const int split = image.Width() / 5;
   long shaded = 0, outside = 0;
   for (int y = 0; y < image.Height(); ++y)

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/gl/Jpeg.h"
 #include "platform/host/RequestLog.h"
@@ -162,9 +164,19 @@ TEST(Icons, LoadFromTheResourcesThatHoldThemAndShowInTheReportNameDialog) {
   ASSERT_NE(GetIconImage(icon), nullptr);
   EXPECT_EQ(GetIconImage(icon)->GetPixel(3, 3), (Rgba{0, 90, 200, 255}));
   EXPECT_EQ(GetIconImage(other)->Width(), 32);
-  for (UINT missing : {321u, 999u}) {
-    EXPECT_EQ(qmCvJpegUtils::LoadIconFromResources(missing), nullptr) << missing;
-    EXPECT_FALSE(halvory::platform::LastResourceError().empty());
+  // A missing icon answers null, and the reason names what is missing.
+  struct Missing {
+    UINT id;
+    std::vector<std::string> reason;
+  };
+  const Missing missing[] = {{321, {"missing.png", "cannot open"}}, {999, {"icon 999 not found", "res.json"}}};
+  for (const Missing& m : missing) {
+    SCOPED_TRACE(m.id);
+    halvory::platform::SetLastResourceError("");
+    EXPECT_EQ(qmCvJpegUtils::LoadIconFromResources(m.id), nullptr);
+    for (const std::string& part : m.reason)
+      EXPECT_NE(halvory::platform::LastResourceError().find(part), std::string::npos)
+          << halvory::platform::LastResourceError();
   }
   EXPECT_EQ(GetIconImage(nullptr), nullptr);
   EXPECT_EQ(GetIconImage(reinterpret_cast<HICON>(std::uintptr_t(1) << 40)), nullptr);
@@ -191,30 +203,24 @@ TEST(Icons, LoadFromTheResourcesThatHoldThemAndShowInTheReportNameDialog) {
 
 // The host saves the document's view as the report's image of a name, after a redraw.
 TEST(SaveModelImage, SavesTheViewAsTheReportImage) {
-  ReportStateGuard guard;
-  TestSettingsKey key;
-  TestFolder folder;
-  key.SetFolder(folder.Path());
   const double orange[3] = {0.9, 0.5, 0.1};
-  ModelPart part(folder.Path(), orange);
-  ASSERT_NE(part.Document(), nullptr);
+  ModelReport report(orange);
+  ASSERT_NE(report.Document(), nullptr);
 
   CString path = "kept";
-  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "", part.Document()), 0);
+  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "", report.Document()), 0);
   EXPECT_EQ(path, "kept") << "an empty name leaves the path alone";
-  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "Isometric", part.Document()), 0);
+  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "Isometric", report.Document()), 0);
   EXPECT_EQ(path, "") << "no report writer, no image folder";
 
-  CreateReportWriter(key.Key(), "Geometry Check");
-  ASSERT_EQ(InitReportLocation(key.Key(), "Pictures"), 1);
-  ASSERT_TRUE(CreateReportFolders("fail %s"));
+  ASSERT_TRUE(report.Start("Pictures"));
   path = "kept";
   EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "Isometric", nullptr), 0);
   EXPECT_EQ(path, "");
 
   {
     halvory::platform::requestlog::Scope log;
-    ASSERT_EQ(qmCvJpegUtils::SaveModelImage(path, "Isometric", part.Document()), 1);
+    ASSERT_EQ(qmCvJpegUtils::SaveModelImage(path, "Isometric", report.Document()), 1);
     const auto names = halvory::platform::requestlog::Names();  // redraw first, then the save
     const auto redraw = std::find(names.begin(), names.end(), "IModelDoc::GraphicsRedraw2");
     const auto save = std::find(names.begin(), names.end(), "IModelDoc2::SaveAs4");
@@ -239,9 +245,88 @@ TEST(SaveModelImage, SavesTheViewAsTheReportImage) {
   halvory::platform::requestlog::Scope log;
   halvory::platform::requestlog::InjectFailure("IModelDoc2::SaveAs4");
   path = "kept";
-  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "Front", part.Document()), 0);
+  EXPECT_EQ(qmCvJpegUtils::SaveModelImage(path, "Front", report.Document()), 0);
   EXPECT_EQ(path, "");
   EXPECT_FALSE(fs::exists(GetReportImagePath("Front").str()));
+}
+
+// Pixels that are not the white background (JPEG leaves a little noise on it).
+std::vector<bool> ModelMask(const Image& picture) {
+  std::vector<bool> mask(std::size_t(picture.Width()) * std::size_t(picture.Height()));
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Rgba p = picture.GetPixel(x, y);
+      mask[std::size_t(y) * std::size_t(picture.Width()) + std::size_t(x)] =
+          p.r < 225 || p.g < 225 || p.b < 225;
+    }
+  return mask;
+}
+
+// Each view of the block (x 40, y 20, z 10) is its own picture: a JPEG file that libjpeg
+// decodes, the model standing out of the background, framed in the view's orientation, and
+// no two orientations alike.
+TEST(SaveModelImage, EachOrientationGivesItsOwnPictureOfTheModel) {
+  const double blue[3] = {0.2, 0.4, 0.8};
+  ModelReport report(blue);
+  ASSERT_NE(report.Document(), nullptr);
+  ASSERT_TRUE(report.Start("Views"));
+
+  struct Case {
+    const char* view;
+    double aspect;  // width / height of the block's outline in that view; 0: not a box outline
+  };
+  const Case cases[] = {{"*Front", 40.0 / 20}, {"*Top", 40.0 / 10}, {"*Right", 10.0 / 20}, {"*Isometric", 0}};
+  std::vector<std::vector<bool>> masks;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    BSTR name = SysAllocStringFrom(c.view);
+    VARIANT_BOOL shown = VARIANT_FALSE;
+    report.Document()->ShowNamedView2(name, -1, &shown);
+    SysFreeString(name);
+    ASSERT_EQ(shown, VARIANT_TRUE);
+    CString path;
+    ASSERT_EQ(qmCvJpegUtils::SaveModelImage(path, c.view + 1, report.Document()), 1);
+    EXPECT_EQ(path, GetReportImagePath(c.view + 1));
+    const std::string bytes = ReadBytes(path.str());
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF") << "JPEG start of image";
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9") << "JPEG end of image";
+    Image picture;
+    std::string error;
+    ASSERT_TRUE(halvory::platform::gl::ReadJpeg(path.str(), picture, error)) << error;
+    ASSERT_EQ(picture.Width(), 800);
+    ASSERT_EQ(picture.Height(), 600);
+    const std::vector<bool> mask = ModelMask(picture);
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{797, 2}, std::pair{2, 597}, std::pair{797, 597}})
+      EXPECT_FALSE(mask[std::size_t(y) * 800 + std::size_t(x)]) << "corner " << x << "," << y;
+    EXPECT_TRUE(mask[300 * 800 + 400]) << "the model is framed in the middle";
+    const Rgba centre = picture.GetPixel(400, 300);
+    EXPECT_GT(int(centre.b), int(centre.r) + 40) << "the model shows in its own colour";
+    int left = 800, right = -1, top = 600, bottom = -1;
+    long pixels = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (mask[std::size_t(y) * 800 + std::size_t(x)]) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+          ++pixels;
+        }
+    EXPECT_GT(pixels, 800 * 600 / 20);
+    if (c.aspect > 0) {
+      const double width = right - left + 1, height = bottom - top + 1;
+      EXPECT_NEAR(width / height, c.aspect, 0.05 * c.aspect);
+      EXPECT_GT(pixels, 0.97 * width * height) << "a box seen square on fills its outline";
+    }
+    masks.push_back(mask);
+  }
+  for (std::size_t i = 0; i < masks.size(); ++i)
+    for (std::size_t j = i + 1; j < masks.size(); ++j) {
+      long differing = 0;
+      for (std::size_t k = 0; k < masks[i].size(); ++k) differing += masks[i][k] != masks[j][k];
+      EXPECT_GT(differing, 800 * 600 / 20) << cases[i].view << " and " << cases[j].view << " look alike";
+    }
 }
 
 }  // namespace
