@@ -3,12 +3,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/win/Files.h"
 
 namespace {
+
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+constexpr const char* kDataFolderName = "CVHalvory2016";
+
+// A real folder (not a link) of this user's own.
+bool IsOwnFolder(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// The private folders that stand in for a taken data folder name, by temporary folder: each is
+// "CVHalvory2016" inside a new folder with an unpredictable name, the same for the rest of the
+// process (it is made again in place when somebody removed it).
+std::string PrivateDataFolder(const std::string& temp) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> parents;
+  std::lock_guard<std::mutex> hold(lock);
+  std::string& parent = parents[temp];
+  if (parent.empty() || !IsOwnFolder(parent)) {
+    std::string pattern = temp + kDataFolderName + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return std::string();
+    parent = pattern;
+  }
+  const std::string folder = parent + "/" + kDataFolderName;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  return IsOwnFolder(folder) ? folder : std::string();
+}
+
 }  // namespace
 
 CPathSplitter::CPathSplitter(const CString& path) {
@@ -81,16 +113,14 @@ CString GetTempFolder() {
 
 CString GetDataFolder() {
   const CString temp = GetTempFolder();
-  const CString candidate = temp + "CVHalvory2016";
-  // The temporary folder is shared by every user: only a folder of our own is trusted, and
-  // a new one is made private. Anything else in its place (a file, a link, another user's
-  // folder) would send our files elsewhere or make every write fail.
+  const CString candidate = temp + kDataFolderName;
+  // The temporary folder is shared by every user: only a folder of our own is trusted, and a
+  // new one is made private. Anything else in its place (a file, a link, another user's
+  // folder) would send our files elsewhere or let others see and change them, so the suite
+  // then works in a private folder of the same name that nobody could have made in advance.
+  if (::mkdir(candidate, 0700) == 0 || IsOwnFolder(candidate.str())) return candidate;
   struct stat st {};
-  if (::lstat(candidate, &st) != 0) {
-    if (::mkdir(candidate, 0700) == 0) return candidate;
-    // Made by someone else in the meantime: judged like any existing entry below.
-    if (::lstat(candidate, &st) != 0) return temp;
-  }
-  if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) return candidate;
-  return temp;
+  if (::lstat(candidate, &st) != 0) return temp;  // the temporary folder takes nothing new
+  const std::string own = PrivateDataFolder(temp.str());
+  return own.empty() ? temp : CString(own);
 }

@@ -43,6 +43,8 @@ class CPathSplitter {
 CString GetTempFolder();
 
 // The suite's folder for temporary copies and default reports, "CVHalvory2016" in the
-// temporary folder, created when missing; without a trailing separator. Falls back to the
-// temporary folder itself when the folder cannot be had safely.
+// temporary folder, created (private) when missing; without a trailing separator. When that
+// name is taken by anything but a folder of this user's own, a private "CVHalvory2016" inside
+// a new folder with an unpredictable name stands in for it (the same one for the process).
+// Falls back to the temporary folder itself when no folder can be made there at all.
 CString GetDataFolder();

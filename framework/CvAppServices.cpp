@@ -86,51 +86,59 @@ VARIANT_BOOL LockFlag(IModelDoc* doc) {
   return locked;
 }
 
+// A host request of an open that failed. The host's type library raises its error on such a
+// failure; the open operations catch it, tell the user and report -1.
+struct HostRequestFailed {};
+
+void Check(HRESULT hr) {
+  if (FAILED(hr)) throw HostRequestFailed{};
+}
+
 // Asks the host to open a document silently as `type` and activates it unless it is locked
 // or kept in the background. The opened document (one reference) or null; the host's error
 // value goes to *errors.
 IModelDoc* OpenAsType(ICorvane* app, const CString& fullPath, long type, int* errors, int* warning,
                       const CString& configuration, bool activate) {
+  if (errors) *errors = -1;
   long hostErrors = -1, hostWarnings = 0;
-  IModelDoc2* opened = nullptr;
-  HRESULT hr = app->OpenDoc6(BstrArg(fullPath), type, kOpenSilentOption, BstrArg(configuration),
-                             &hostErrors, &hostWarnings, &opened);
+  halvory::com::ComPtr<IModelDoc2> opened;
+  const HRESULT hr = app->OpenDoc6(BstrArg(fullPath), type, kOpenSilentOption, BstrArg(configuration),
+                                   &hostErrors, &hostWarnings, opened.Put());
   if (errors) *errors = int(hostErrors);
+  Check(hr);
   if (!opened) return nullptr;
-  IModelDoc* doc = nullptr;
-  opened->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&doc));
-  opened->Release();
-  if (FAILED(hr) || !doc) {
-    if (doc) doc->Release();
-    return nullptr;
-  }
-  if (LockFlag(doc) != 0) {
+  auto doc = opened.As<IModelDoc>();
+  if (!doc) return nullptr;
+  VARIANT_BOOL locked = 0;
+  Check(doc->IsLocked(&locked));
+  if (locked != 0) {
     if (warning) *warning = 8;
   } else if (activate) {
     long activateErrors = -1;
-    IModelDoc2* activated = nullptr;
-    app->ActivateDoc3(BstrArg(fullPath), VARIANT_TRUE, &activateErrors, &activated);
-    if (activated) activated->Release();
+    halvory::com::ComPtr<IModelDoc2> activated;
+    Check(app->ActivateDoc3(BstrArg(fullPath), VARIANT_TRUE, &activateErrors, activated.Put()));
   }
-  return doc;
+  return doc.Detach();
 }
 
 // Loads any file the host reads; it comes back as the host's active document.
 IModelDoc* LoadAsActive(ICorvane* app, const CString& fullPath) {
   CCvPreferenceToggle asDocument(app, kToggleLoadAsDocument, true);
-  VARIANT_BOOL loaded = 0;
-  app->LoadFile4(BstrArg(fullPath), BstrArg(CString()), &loaded);
-  IModelDoc* doc = nullptr;
-  if (loaded) {
-    IModelDoc2* active = nullptr;
-    HRESULT hr = app->GetActiveDoc2(&active);
-    if (active) {
-      if (SUCCEEDED(hr)) active->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&doc));
-      active->Release();
+  halvory::com::ComPtr<IModelDoc> doc;
+  try {
+    VARIANT_BOOL loaded = 0;
+    Check(app->LoadFile4(BstrArg(fullPath), BstrArg(CString()), &loaded));
+    if (loaded) {
+      halvory::com::ComPtr<IModelDoc2> active;
+      Check(app->GetActiveDoc2(active.Put()));
+      if (active) doc = active.As<IModelDoc>();
     }
+  } catch (...) {
+    asDocument.Restore();
+    throw;
   }
   asDocument.Restore();
-  return doc;
+  return doc.Detach();
 }
 
 // The wrapper of an opened document: an existing one (preferring the one of the same title
@@ -169,7 +177,7 @@ CCvModelDoc* CCvApp::OpenPartDoc(CString path, int* errors, int* warning, CStrin
       doc = OpenAsType(m_pCorvaneApp, path, 1, errors, warning, configuration, !keepInBackground);
     else
       doc = LoadAsActive(m_pCorvaneApp, path);
-  } catch (...) {
+  } catch (const HostRequestFailed&) {
     ReportHostError(warning);
     doc = nullptr;
   }
@@ -188,7 +196,7 @@ CCvModelDoc* CCvApp::OpenDoc(CString path, int* errors, int* warning, CString co
   IModelDoc* doc = nullptr;
   try {
     doc = OpenAsType(m_pCorvaneApp, path, type, errors, warning, configuration, true);
-  } catch (...) {
+  } catch (const HostRequestFailed&) {
     ReportHostError(warning);
     doc = nullptr;
   }

@@ -45,13 +45,18 @@ TEST_F(CCvAppTest, WrapperListFollowsHostEventsForEveryDocumentType) {
       {"new part", [&] { NewDocument(1); }, 2, "Part1"},
       {"open assembly (its pin opens invisibly)", [&] { OpenSample("bracket-pin.crvasm"); }, 3,
        "bracket-pin.crvasm"},
-      {"open drawing", [&] { OpenSample("bracket.crvdrw"); }, 4, "bracket.crvdrw"},
-      {"new drawing", [&] { NewDocument(3); }, 5, "Draw1"},
-      {"activate the part", [&] { Activate("bracket.crvprt"); }, 5, "bracket.crvprt"},
-      {"close a drawing that is not current", [&] { Close("bracket.crvdrw"); }, 4, "bracket.crvprt"},
-      {"close the current part", [&] { Close("bracket.crvprt"); }, 3, "Draw1"},
-      {"close the new drawing", [&] { Close("Draw1"); }, 2, "bracket-pin.crvasm"},
-      {"close the assembly", [&] { Close("bracket-pin.crvasm"); }, 1, "Part1"},
+      {"new assembly", [&] { NewDocument(2); }, 4, "Assembly1"},
+      {"open drawing", [&] { OpenSample("bracket.crvdrw"); }, 5, "bracket.crvdrw"},
+      {"new drawing", [&] { NewDocument(3); }, 6, "Draw1"},
+      {"activate the part", [&] { Activate("bracket.crvprt"); }, 6, "bracket.crvprt"},
+      {"activate the assembly", [&] { Activate("bracket-pin.crvasm"); }, 6, "bracket-pin.crvasm"},
+      {"activate the drawing", [&] { Activate("bracket.crvdrw"); }, 6, "bracket.crvdrw"},
+      {"close an assembly that is not current", [&] { Close("Assembly1"); }, 5, "bracket.crvdrw"},
+      // The host then activates its most recent visible document.
+      {"close the current drawing", [&] { Close("bracket.crvdrw"); }, 4, "Draw1"},
+      {"close a part that is not current", [&] { Close("bracket.crvprt"); }, 3, "Draw1"},
+      {"close the current new drawing", [&] { Close("Draw1"); }, 2, "bracket-pin.crvasm"},
+      {"close the current assembly", [&] { Close("bracket-pin.crvasm"); }, 1, "Part1"},
       {"close the last part", [&] { Close("Part1"); }, 0, ""},
   };
   for (const Step& step : steps) {
@@ -59,11 +64,19 @@ TEST_F(CCvAppTest, WrapperListFollowsHostEventsForEveryDocumentType) {
     step.act();
     EXPECT_EQ(Wrappers(), step.wrappers);
     EXPECT_EQ(CurrentTitle(), step.current);
-    for (CCvModelDoc* doc : m_cvApp->GetDocList()) EXPECT_NE(doc->GetTitle(), "pin.crvprt");
+    for (CCvModelDoc* doc : m_cvApp->GetDocList()) {
+      EXPECT_NE(doc->GetTitle(), "pin.crvprt");
+      // Each document is wrapped by the factory of its type.
+      const bool ofItsType = doc->GetDocKind() == 0   ? dynamic_cast<TestPartDoc*>(doc) != nullptr
+                             : doc->GetDocKind() == 1 ? dynamic_cast<TestAssemblyDoc*>(doc) != nullptr
+                             : doc->GetDocKind() == 2 ? dynamic_cast<TestDrawingDoc*>(doc) != nullptr
+                                                      : false;
+      EXPECT_TRUE(ofItsType) << doc->GetTitle().str();
+    }
   }
   EXPECT_TRUE(m_record.currentClearedOnDestroy);
-  EXPECT_EQ(m_record.destroyed, (std::vector<std::string>{"bracket.crvdrw", "bracket.crvprt", "Draw1",
-                                                          "bracket-pin.crvasm", "Part1"}));
+  EXPECT_EQ(m_record.destroyed, (std::vector<std::string>{"Assembly1", "bracket.crvdrw", "bracket.crvprt",
+                                                          "Draw1", "bracket-pin.crvasm", "Part1"}));
 }
 
 TEST_F(CCvAppTest, InvisibleAndLockedDocumentsAreNeverWrapped) {
@@ -109,6 +122,14 @@ TEST_F(CCvAppTest, DrawingsOfADeliverableThatDoesNotFollowThemStayUnwrapped) {
   m_cvApp->SetCurrentDoc(m_app->Documents().front()->AsModelDoc());
   EXPECT_EQ(m_cvApp->OnDocNewNotify(nullptr, 3), 1);
   EXPECT_EQ(CurrentTitle(), "");
+
+  // Closing the document that was never wrapped changes nothing, also while the wrapped part
+  // is current.
+  Activate("bracket.crvprt");
+  ASSERT_EQ(CurrentTitle(), "bracket.crvprt");
+  Close("Draw1");
+  EXPECT_EQ(Wrappers(), 1);
+  EXPECT_EQ(CurrentTitle(), "bracket.crvprt");
 }
 
 TEST_F(CCvAppTest, TwoEventsForOneDocumentYieldOneWrapper) {
@@ -156,6 +177,49 @@ TEST_F(CCvAppTest, TerminateCallsTheOverriddenNotificationOncePerWrapperHeadFirs
   for (std::size_t i = 0; i < refs.size(); ++i) EXPECT_EQ(m_app->Documents()[i]->RefCount(), refs[i]);
   Close("bracket.crvdrw");
   m_app->Fire(host::kAppEventActiveDocChange);
+}
+
+// A deliverable whose OnDocDestroyNotify forgets the base call: Terminate still ends, and
+// every wrapper goes exactly once.
+class ForgetfulApp : public TestApp {
+ public:
+  using TestApp::TestApp;
+  int OnDocDestroyNotify(CCvModelDoc*) override {
+    ++calls;
+    return 1;
+  }
+  static inline int calls = 0;
+};
+
+TEST_F(CCvAppTest, TerminateEndsWhenTheOverrideForgetsTheBaseCall) {
+  OpenSample("bracket.crvprt");
+  OpenSample("bracket.crvdrw");
+  std::vector<ULONG> refs;
+  for (const auto& d : m_app->Documents()) refs.push_back(d->RefCount());
+  ForgetfulApp::calls = 0;
+  auto* app = new ForgetfulApp(m_record);
+  m_cvApp = app;
+  app->Init(m_app.Get());
+  app->AddOpenDocs();
+  ASSERT_EQ(app->GetDocList().size(), 2u);
+  app->Terminate();
+  EXPECT_EQ(m_record.live, 0);
+  EXPECT_EQ(ForgetfulApp::calls, 2);
+  for (std::size_t i = 0; i < refs.size(); ++i) EXPECT_EQ(m_app->Documents()[i]->RefCount(), refs[i]);
+}
+
+// OnDocDestroyNotify with a wrapper that is not in the list leaves it alone; only the current
+// document is forgotten when it is that wrapper.
+TEST_F(CCvAppTest, DestroyNotifyOfAnUnlistedWrapperLeavesIt) {
+  StartApp();
+  OpenSample("bracket.crvprt");
+  CCvModelDoc* listed = m_cvApp->GetCurrentDoc();
+  ASSERT_NE(listed, nullptr);
+  CCvPartDoc stranger(nullptr);
+  EXPECT_EQ(m_cvApp->OnDocDestroyNotify(&stranger), 1);
+  EXPECT_EQ(Wrappers(), 1);
+  EXPECT_EQ(m_cvApp->GetCurrentDoc(), listed);
+  EXPECT_EQ(stranger.GetDocKind(), 3) << "the stranger is still alive";
 }
 
 TEST_F(CCvAppTest, AppDestroyEventTerminatesTheApplication) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/testing/TestFolder.h"
 
@@ -126,32 +127,78 @@ TEST(GetDataFolder, CreatesAPrivateFolderInTheTemporaryFolder) {
   EXPECT_TRUE(fs::exists(expected + "/keep"));
 }
 
-TEST(GetDataFolder, FallsBackToTheTemporaryFolderWhenTheNameIsTaken) {
-  const char* kinds[] = {"file", "link to a folder", "dangling link"};
-  for (const char* kind : kinds) {
+// A name taken by anything but a folder of our own is never used: the suite works in a
+// private folder of the same name inside a new folder with an unpredictable name, the same one
+// for every call, and leaves what it found alone.
+TEST(GetDataFolder, TakenNameGivesAPrivateFolderNobodyCouldPrepare) {
+  std::vector<std::string> kinds = {"file", "link to a folder", "dangling link"};
+  if (::geteuid() == 0) kinds.push_back("another user's folder");  // only the superuser can make one
+  for (const std::string& kind : kinds) {
+    SCOPED_TRACE(kind);
     TestFolder tmp;
     TempDirScope scope(tmp.Path());
     const std::string name = tmp / "CVHalvory2016";
-    const std::string kindText = kind;
-    if (kindText == "file") {
+    if (kind == "file") {
       std::ofstream(name).put('x');
-    } else if (kindText == "link to a folder") {
+    } else if (kind == "link to a folder") {
       fs::create_directory(tmp / "elsewhere");
       fs::create_directory_symlink(tmp / "elsewhere", name);
-    } else {
+    } else if (kind == "dangling link") {
       fs::create_symlink(tmp / "nothing", name);
+    } else {
+      fs::create_directory(name);
+      fs::permissions(name, fs::perms::all);
+      ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
     }
-    EXPECT_EQ(GetDataFolder(), CString(tmp.Path() + "/")) << kind;
-    EXPECT_FALSE(fs::is_directory(fs::symlink_status(name))) << kind;
+    const auto before = fs::symlink_status(name).type();
+
+    const std::string folder = GetDataFolder().str();
+    const fs::path parent = fs::path(folder).parent_path();
+    EXPECT_EQ(fs::path(folder).filename(), "CVHalvory2016");
+    EXPECT_EQ(parent.parent_path(), fs::path(tmp.Path()));
+    EXPECT_NE(parent.filename(), "CVHalvory2016");
+    EXPECT_EQ(parent.filename().string().rfind("CVHalvory2016-", 0), 0u) << parent;
+    for (const fs::path& own : {fs::path(folder), parent}) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(own.c_str(), &st), 0) << own;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << own;
+      EXPECT_EQ(st.st_uid, ::geteuid()) << own;
+      EXPECT_EQ(st.st_mode & 077, 0u) << own << " is open to others";
+    }
+    // What was there stays as it was, and nothing went through the link.
+    EXPECT_EQ(fs::symlink_status(name).type(), before);
+    if (kind == "link to a folder") {
+      EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
+    }
+    // Every call answers the same folder; removed (as the loader does at shut-down), it is
+    // made again in the same place.
+    EXPECT_EQ(GetDataFolder().str(), folder);
+    fs::remove_all(folder);
+    EXPECT_EQ(GetDataFolder().str(), folder);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
   }
 }
 
 TEST(GetDataFolder, FallsBackWhenTheFolderCannotBeCreated) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
-  TestFolder tmp;
-  TempDirScope scope(tmp.Path());
-  fs::permissions(tmp.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(GetDataFolder(), CString(tmp.Path() + "/"));
+  struct Case {
+    const char* what;
+    bool needsNonRoot;  // permissions do not stop the superuser
+  } cases[] = {{"the temporary folder is a file", false}, {"read-only temporary folder", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsNonRoot && ::geteuid() == 0) continue;
+    TestFolder tmp;
+    std::string folder = tmp.Path();
+    if (!c.needsNonRoot) {
+      folder = tmp / "plain-file";
+      std::ofstream(folder).put('x');
+    } else {
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    TempDirScope scope(folder);
+    EXPECT_EQ(GetDataFolder(), CString(folder + "/"));
+    if (c.needsNonRoot) fs::permissions(folder, fs::perms::owner_all);
+  }
 }
 
 }  // namespace

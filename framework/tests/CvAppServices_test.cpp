@@ -148,6 +148,53 @@ TEST_F(ServicesTest, OpenPartDocLoadsOtherFilesAsTheActiveDocument) {
   EXPECT_FALSE(Toggle(111));
 }
 
+// A host request that fails inside an open is the host's error: the user is told once, the
+// warning is -1, no wrapper comes back and the switched toggles are back.
+TEST_F(ServicesTest, FailedHostRequestsInAnOpenAreReportedAsHostErrors) {
+  m_app->m_bTrackHost = false;  // only the open operations themselves wrap documents
+  const std::string part = MakeModel(kDocPart, m_folder / "p.crvprt");
+  const std::string other = m_folder / "model.step";
+  struct Case {
+    const char* request;
+    bool partOnly;  // OpenPartDoc, else OpenDoc
+    std::string path;
+  } cases[] = {
+      {"ICorvane::OpenDoc6", false, part},
+      {"ICorvane::OpenDoc6", true, part},
+      {"IModelDoc::IsLocked", false, part},
+      {"ICorvane::ActivateDoc3", true, part},
+      {"ICorvane::LoadFile4", true, other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.request) + (c.partOnly ? " in OpenPartDoc" : " in OpenDoc"));
+    platform::requestlog::Scope log;
+    platform::requestlog::InjectFailure(c.request, E_FAIL, 1);
+    platform::ScriptedUserAgent agent;
+    agent.ExpectMessageBox(IDOK);
+    platform::ScopedUserAgent use(agent);
+    int errors = 0, warning = 0;
+    CCvModelDoc* doc = c.partOnly ? m_app->OpenPartDoc(c.path.c_str(), &errors, &warning, "", false)
+                                  : m_app->OpenDoc(c.path.c_str(), &errors, &warning, "");
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(warning, -1);
+    ASSERT_EQ(agent.MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(agent.MessageBoxTexts()[0],
+              "The operation has failed and may have made the system unstable.\n"
+              "It is advisable to save your data and restart the application.");
+    EXPECT_TRUE(m_app->GetDocList().empty());
+    EXPECT_TRUE(Toggle(97));
+    EXPECT_FALSE(Toggle(111));
+    m_host->CloseDoc(BstrArg(c.path.c_str()));
+  }
+  // Without a failure the same open succeeds and says nothing.
+  platform::ScriptedUserAgent quiet;
+  platform::ScopedUserAgent use(quiet);
+  int errors = 0, warning = 0;
+  EXPECT_NE(m_app->OpenDoc(part.c_str(), &errors, &warning, ""), nullptr);
+  EXPECT_EQ(warning, 0);
+  EXPECT_TRUE(quiet.MessageBoxTexts().empty());
+}
+
 TEST_F(ServicesTest, ActivateDocMakesTheWrappersDocumentActive) {
   const std::string a = MakeModel(kDocPart, m_folder / "a.crvprt");
   const std::string b = MakeModel(kDocPart, m_folder / "b.crvprt");

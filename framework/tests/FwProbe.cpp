@@ -5,6 +5,7 @@
 #include "framework/CCvModelDoc.h"
 #include "framework/CCvPartDoc.h"
 #include "framework/CCvAssemblyDoc.h"
+#include "framework/CvToolApp.h"
 
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -18,6 +19,7 @@ class ProbeApp : public CCvApp {
   CString GetModuleBaseName() override { return FW_PROBE_NAME; }
   int OnAppDestroyNotify() override {
     g_app = nullptr;  // the object is gone when the base returns
+    SetToolApp(nullptr);
     return CCvApp::OnAppDestroyNotify();
   }
   static ProbeApp* g_app;
@@ -30,12 +32,15 @@ ProbeApp* ProbeApp::g_app = nullptr;
 PROBE_EXPORT int ProbeStart(ICorvane* host) {
   if (ProbeApp::g_app) return 0;
   ProbeApp::g_app = new ProbeApp;
+  SetToolApp(ProbeApp::g_app);
   if (!ProbeApp::g_app->Init(host)) return 0;
   ProbeApp::g_app->AddOpenDocs();
   return 1;
 }
 
 PROBE_EXPORT void* ProbeApplication() { return ProbeApp::g_app; }
+// The application object as this library's copy of the framework helpers reach it.
+PROBE_EXPORT void* ProbeToolApp() { return GetToolApp(); }
 PROBE_EXPORT void* ProbeAdmin() { return ProbeApp::g_app ? ProbeApp::g_app->GetQMAdmin() : nullptr; }
 PROBE_EXPORT int ProbeDocumentCount() { return ProbeApp::g_app ? int(ProbeApp::g_app->GetDocList().size()) : -1; }
 PROBE_EXPORT const char* ProbeModuleName() { return FW_PROBE_NAME; }
@@ -44,5 +49,6 @@ PROBE_EXPORT void ProbeStop() {
   if (!ProbeApp::g_app) return;
   CCvApp* app = ProbeApp::g_app;
   ProbeApp::g_app = nullptr;
+  SetToolApp(nullptr);
   app->Terminate();
 }

@@ -160,5 +160,184 @@ TEST_F(HostEventSinkTest, DocumentDestroyEventDeletesTheWrapperDuringTheCall) {
   doc->Fire(host::kDocEventDestroy);  // nobody listens any more
 }
 
+
+// ---- The document sinks' event tables ------------------------------------------------------
+
+// What the hooks of the recording wrappers heard, and what they answer.
+struct HookLog {
+  std::vector<std::string> calls;
+  int answer = 1;
+  int Heard(std::string call) {
+    calls.push_back(std::move(call));
+    return answer;
+  }
+};
+
+class HookPartDoc : public CCvPartDoc {
+ public:
+  HookPartDoc(IModelDoc* doc, HookLog& log) : CCvPartDoc(doc), m_log(log) {}
+  int OnPartEvent1() override { return m_log.Heard("part 1"); }
+  int OnPartEvent3() override { return m_log.Heard("part 3"); }
+  int OnPartEvent5() override { return m_log.Heard("part 5"); }
+  int OnPartEvent27() override { return m_log.Heard("part 27"); }
+  int OnPartEvent29() override { return m_log.Heard("part 29"); }
+  IDispatch* Sink() { return m_pPartEvents->GetEventHandler(); }
+
+ private:
+  HookLog& m_log;
+};
+
+class HookAssemblyDoc : public CCvAssemblyDoc {
+ public:
+  HookAssemblyDoc(IModelDoc* doc, HookLog& log) : CCvAssemblyDoc(doc, false), m_log(log) {}
+  int OnAssemblyEvent3() override { return m_log.Heard("assembly 3"); }
+  int OnAssemblyEvent5() override { return m_log.Heard("assembly 5"); }
+  int OnAssemblyEvent11() override { return m_log.Heard("assembly 11"); }
+  int OnAssemblyEvent18(long value, CString text) override {
+    return m_log.Heard("assembly 18 " + std::to_string(value) + " " + text.str());
+  }
+  int OnAssemblyEvent20(long value, CString text) override {
+    return m_log.Heard("assembly 20 " + std::to_string(value) + " " + text.str());
+  }
+  int OnAssemblyEvent21() override { return m_log.Heard("assembly 21"); }
+  int OnAssemblyEvent33() override { return m_log.Heard("assembly 33"); }
+  IDispatch* Sink() { return m_pAssemblyEvents->GetEventHandler(); }
+
+ private:
+  HookLog& m_log;
+};
+
+class HookDrawingDoc : public CCvDrawingDoc {
+ public:
+  HookDrawingDoc(IModelDoc* doc, HookLog& log) : CCvDrawingDoc(doc), m_log(log) {}
+  int OnDrawingEvent5() override { return m_log.Heard("drawing 5"); }
+  int OnDrawingEvent24() override { return m_log.Heard("drawing 24"); }
+  IDispatch* Sink() { return m_pDrawingEvents->GetEventHandler(); }
+
+ private:
+  HookLog& m_log;
+};
+
+class HookApp : public CCvApp {
+ public:
+  explicit HookApp(HookLog& log) : m_log(log) {}
+  CCvModelDoc* CreateNewDoc(IModelDoc* doc) const override { return new HookPartDoc(doc, m_log); }
+  CCvModelDoc* CreateNewAssemblyDoc(IModelDoc* doc) const override { return new HookAssemblyDoc(doc, m_log); }
+  CCvModelDoc* CreateNewDrawingDoc(IModelDoc* doc) const override { return new HookDrawingDoc(doc, m_log); }
+
+ private:
+  HookLog& m_log;
+};
+
+// Each document sink routes its ids to the owner's hooks, converting the arguments; a
+// "negated" entry reports false when the hook answered nonzero and true when it answered 0,
+// the others always report false. Ids outside a table call nothing.
+TEST_F(HostEventSinkTest, DocumentSinksRouteEveryIdOfTheirTables) {
+  HookLog log;
+  HookApp* app = new HookApp(log);
+  app->Init(m_app.Get());
+  OpenSample("bracket.crvprt");
+  OpenSample("bracket-pin.crvasm");
+  OpenSample("bracket.crvdrw");
+  IDispatch* part = nullptr;
+  IDispatch* assembly = nullptr;
+  IDispatch* drawing = nullptr;
+  for (CCvModelDoc* doc : app->GetDocList()) {
+    if (auto* p = dynamic_cast<HookPartDoc*>(doc); p && doc->GetTitle() == "bracket.crvprt") part = p->Sink();
+    if (auto* a = dynamic_cast<HookAssemblyDoc*>(doc)) assembly = a->Sink();
+    if (auto* d = dynamic_cast<HookDrawingDoc*>(doc)) drawing = d->Sink();
+  }
+  ASSERT_NE(part, nullptr);
+  ASSERT_NE(assembly, nullptr);
+  ASSERT_NE(drawing, nullptr);
+
+  const com::Variant noObject = com::Variant::Dispatch(nullptr);
+  struct Row {
+    IDispatch* sink;
+    DISPID id;
+    std::vector<com::Variant> args;
+    const char* heard;  // empty: no hook runs
+    bool negated;
+  } rows[] = {
+      {part, 1, {}, "part 1", false},
+      {part, 3, {}, "part 3", true},
+      {part, 5, {}, "part 5", true},
+      {part, 27, {}, "part 27", true},
+      {part, 29, {}, "part 29", true},
+      {part, 6, {}, "", false},
+      {assembly, 3, {}, "assembly 3", true},
+      {assembly, 5, {}, "assembly 5", true},
+      {assembly, 11, {}, "assembly 11", true},
+      {assembly, 14, {noObject, com::Variant::Int(1)}, "", false},
+      {assembly, 15, {noObject, com::Variant::Int(1)}, "", false},
+      // Arguments are converted to the table's types: a text number becomes the long.
+      {assembly, 18, {com::Variant::Text("7"), com::Variant::Text("Pin-1")}, "assembly 18 7 Pin-1", true},
+      {assembly, 20, {com::Variant::Int(-3), com::Variant::Text("")}, "assembly 20 -3 ", true},
+      {assembly, 21, {}, "assembly 21", true},
+      {assembly, 33, {}, "assembly 33", true},
+      {assembly, 1, {}, "", false},
+      {drawing, 5, {}, "drawing 5", true},
+      {drawing, 24, {}, "drawing 24", true},
+      {drawing, 3, {}, "", false},
+  };
+  for (int answer : {1, 0}) {
+    log.answer = answer;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string("id ") + std::to_string(row.id) + " heard '" + row.heard + "' answer " +
+                   std::to_string(answer));
+      log.calls.clear();
+      com::Variant result;
+      EXPECT_EQ(Invoke(row.sink, row.id, row.args, &result), S_OK);
+      if (*row.heard) {
+        EXPECT_EQ(log.calls, std::vector<std::string>{row.heard});
+      } else {
+        EXPECT_TRUE(log.calls.empty());
+      }
+      const bool reported = row.negated && answer == 0;
+      EXPECT_EQ(result.vt, VT_BOOL);
+      EXPECT_EQ(result.boolVal, reported ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+  }
+  app->Terminate();
+}
+
+// View event 3 removes and deletes exactly the wrapper of that view (with its sink) and takes
+// its window out of the view map; the document and its other views stay.
+TEST_F(HostEventSinkTest, ViewDestroyEventRemovesOnlyThatView) {
+  StartApp();
+  host::HostDocument* doc = OpenSample("bracket.crvprt");
+  CCvModelDoc* wrapper = m_cvApp->GetCurrentDoc();
+  ASSERT_NE(wrapper, nullptr);
+  const std::size_t before = wrapper->GetViewList().size();
+  IModelView* first = nullptr;
+  IModelView* second = nullptr;
+  doc->CreateModelView(&first);
+  doc->CreateModelView(&second);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::size_t shown = wrapper->GetViewList().size();
+  ASSERT_EQ(shown, before + 2);
+  CCvGraphicsView* view = wrapper->FindView(second);
+  ASSERT_NE(view, nullptr);
+  CCvGraphicsView* kept = wrapper->FindView(first);
+  ASSERT_NE(kept, nullptr);
+  const long window = view->GetViewWindow();
+  ASSERT_EQ(CCvGraphicsView::FromViewWindow(window), view);
+
+  ASSERT_EQ(doc->ActiveView(), second) << "the new view is the active one";
+  doc->ActiveView()->Fire(host::kViewEventDestroy);
+  EXPECT_EQ(wrapper->GetViewList().size(), shown - 1);
+  EXPECT_EQ(wrapper->FindView(second), nullptr);
+  EXPECT_EQ(CCvGraphicsView::FromViewWindow(window), nullptr);
+  EXPECT_EQ(wrapper->FindView(first), kept);
+  EXPECT_EQ(CCvGraphicsView::FromViewWindow(kept->GetViewWindow()), kept);
+  EXPECT_EQ(m_cvApp->GetDocList().size(), 1u);
+  // The view's events reach nobody any more.
+  doc->ActiveView()->Fire(host::kViewEventDestroy);
+  EXPECT_EQ(wrapper->GetViewList().size(), shown - 1);
+  first->Release();
+  second->Release();
+}
+
 }  // namespace
 }  // namespace halvory::test::fw
