@@ -42,7 +42,6 @@ void qmtklColorMap::SetHslParameters(double hueA, double hueB, double saturation
     m_ends[1] = lightness;
     m_ends[2] = hueA;
     m_ends[3] = hueB;
-    m_nEnds = 4;
 }
 
 void qmtklColorMap::SetRgbEnds(double r1, double g1, double b1, double r2, double g2, double b2)

@@ -697,6 +697,15 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
     qmtklSub(a, centre, v0);
     qmtklSub(b, centre, v1);
     qmtklSub(c, centre, v2);
+    // The three coordinate axes first: every axis must fail to separate for an overlap, so
+    // the order does not change the answer, and most cells a facet is tried against are
+    // separated here.
+    for (int i = 0; i < 3; ++i) {
+        const double lo = std::min(v0[i], std::min(v1[i], v2[i]));
+        const double hi = std::max(v0[i], std::max(v1[i], v2[i]));
+        if (lo > h[i] + kSat || hi < -h[i] - kSat)
+            return 0;
+    }
     double e0[3], e1[3], e2[3];
     qmtklSub(v1, v0, e0);
     qmtklSub(v2, v1, e1);
@@ -740,12 +749,6 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
             if (AxisSeparates(lo, hi, fy * h[0] + fx * h[1]))
                 return 0;
         }
-    }
-    for (int i = 0; i < 3; ++i) {
-        const double lo = std::min(v0[i], std::min(v1[i], v2[i]));
-        const double hi = std::max(v0[i], std::max(v1[i], v2[i]));
-        if (lo > h[i] + kSat || hi < -h[i] - kSat)
-            return 0;
     }
     double normal[3];
     qmtklCross(e0, e1, normal);

@@ -102,6 +102,11 @@ public:
         }
     }
 
+    // How far along a ray a hit in a cell can lie from a point the cell was looked up by: the
+    // cell's diagonal, widened by the look-up's tolerance (1e-5 in cell units per axis) and
+    // the hit's (1e-5 outside the cell's box per axis), with room to spare.
+    static double Reach(double cell) { return 1.7320508075688772 * (cell * (1 + 1e-4) + 1e-4); }
+
     // The midpoint of the current segment.
     const double* Midpoint() const { return m_mid; }
     // The ray parameter at the end of the current segment (where the next crossing lies).

@@ -209,7 +209,7 @@ qmtklLibFacet* qmtklTwoLevelGrid::FindNearestHit(const double origin[3], const d
         return nullptr;
     // Later top cells lie beyond this segment's end less a top cell's diagonal.
     m_walk.Run(
-        origin, direction, 1e-5, 1.7320508075688772 * m_dCell + 1e-4, squaredDistance,
+        origin, direction, 1e-5, m_bEarlyStop ? qmtklGridWalk::Reach(m_dCell) : 1e300, squaredDistance,
         [this](const double* p, QMFpArray<qmtklCell*>& cells) { GetOwnCellsAt(p, cells); },
         [&](const QMFpArray<qmtklCell*>& cells) {
             double entry[3];

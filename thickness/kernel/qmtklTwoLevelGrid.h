@@ -75,6 +75,9 @@ public:
     }
     // The second-level cell count that Finish reported (after its cap).
     long GetSecondLevelCount() const { return m_nSecondCount; }
+    // On (the default), a ray walk stops once no later top cell can hold a nearer hit; off,
+    // it runs to the grid's border. The answers are the same either way.
+    void SetEarlyStop(bool on) { m_bEarlyStop = on; }
 
 private:
     void Allocate();
@@ -95,4 +98,5 @@ private:
     double m_origin[3] = {0, 0, 0};
     long m_nSecondCount = 0;
     qmtklGridWalk m_walk;
+    bool m_bEarlyStop = true;
 };

@@ -84,7 +84,7 @@ qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const do
     if (m_cells.empty())
         return nullptr;
     m_walk.Run(
-        origin, direction, 0.0, 1.7320508075688772 * m_dCell + 1e-4, squaredDistance,
+        origin, direction, 0.0, m_bEarlyStop ? qmtklGridWalk::Reach(m_dCell) : 1e300, squaredDistance,
         [this](const double* p, QMFpArray<qmtklCell*>& cells) { GetCellsAt(p, cells); },
         [&](const QMFpArray<qmtklCell*>& cells) {
             for (qmtklCell* cell : cells) {

@@ -32,6 +32,9 @@ public:
     int GetCountZ() const { return m_nz; }
     const double* GetOrigin() const { return m_origin; }
     qmtklCell* GetCell(int i, int j, int k) { return &m_cells[(size_t(i) * size_t(m_ny) + size_t(j)) * size_t(m_nz) + size_t(k)]; }
+    // On (the default), a ray walk stops once no later cell can hold a nearer hit; off, it
+    // runs to the grid's border. The answers are the same either way.
+    void SetEarlyStop(bool on) { m_bEarlyStop = on; }
 
 private:
     void CellBox(const qmtklCell& cell, double box[6]) const;
@@ -42,4 +45,5 @@ private:
     double m_origin[3] = {0, 0, 0};
 
     qmtklGridWalk m_walk;
+    bool m_bEarlyStop = true;
 };

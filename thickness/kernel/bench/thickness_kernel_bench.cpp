@@ -1,7 +1,10 @@
 // Times the one-ray thickness run: the search structure build, the run per facet and the
-// memory it takes, on OCCT tubes tessellated from about 10^3 to 10^6 facets and on the STL
-// models of occt-misc; then the normal ray of every facet through the uniform grid and
-// through the two-level grid (build time, time per ray, rays whose answers differ).
+// memory it takes, on OCCT hollow spheres and fine slabs from about 10^3 to 10^6 facets and
+// on the STL models of occt-misc. Every run is repeated with the uniform grid's walk running
+// to the grid's border instead of stopping early, and the two answers are compared facet by
+// facet. Then the normal ray of every facet goes through the two-level grid (build time,
+// time per ray, answers that differ from the uniform grid's, and the same early-stop check).
+// Ends with the growth of the costs with the facet count. Times are CPU seconds.
 // Usage: thickness_kernel_bench [max facets] (default 1100000).
 
 #include "thickness/kernel/qmtklGrid.h"
@@ -9,15 +12,18 @@
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
 #include "thickness/kernel/qmtklSession.h"
+#include "thickness/kernel/qmtklTwoLevelGrid.h"
+#include "thickness/kernel/qmtklUniformGrid.h"
+#include "thickness/kernel/tests/KernelTestSupport.h"
 #include "thickness/kernel/tests/OcctMeshes.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 using namespace halvory::test;
@@ -30,9 +36,20 @@ size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-double Seconds(std::chrono::steady_clock::time_point t0)
+// Times are the process's CPU time, not the wall clock: the bench is single-threaded, and on
+// a shared machine the wall clock counts the time other processes hold the cores.
+struct Clock {
+    static double Now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+    }
+};
+
+double Seconds(double t0)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return Clock::Now() - t0;
 }
 
 long PeakRssKb()
@@ -42,82 +59,112 @@ long PeakRssKb()
     return usage.ru_maxrss;
 }
 
-void Measure(const std::string& name, const Mesh& mesh, bool inwardNeeded)
+struct Row {
+    std::string name;
+    int facets = 0;
+    double grid = 0, run = 0, fullRun = 0; // seconds
+    double gridMb = 0, bodyMb = 0;
+    int stopDiffers = 0;
+};
+
+Row Measure(const std::string& name, const Mesh& mesh)
 {
+    Row row;
+    row.name = name;
     const size_t heap0 = HeapInUse();
     qmtklSession* handle = nullptr;
     qmtklCreateSession(&handle);
     qmtklLibBody* body = qmtklAddBody(&handle, 0, nullptr, nullptr, 1.0);
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = Clock::Now();
+    // The normals go into the material, as the thickness methods need.
     if (mesh.shape)
-        BuildFaceByFace(*body, mesh, inwardNeeded);
+        BuildFaceByFace(*body, mesh, true);
     else
-        BuildMerged(*body, mesh, inwardNeeded);
+        BuildMerged(*body, mesh, true);
     const double buildBody = Seconds(t0);
     const size_t heapBody = HeapInUse() - heap0;
-    const int facets = body->GetFacetCount();
+    row.facets = body->GetFacetCount();
+    row.bodyMb = heapBody / 1e6;
 
     // The search structure alone, as the run builds it.
-    t0 = std::chrono::steady_clock::now();
+    t0 = Clock::Now();
     int cancel = 0;
     body->SetUp(body->GetMeanFacetSize() * 0.45, qmtkl1RayThicknessOfFacet, nullptr, &cancel);
-    const double buildGrid = Seconds(t0);
-    const size_t heapGrid = HeapInUse() - heap0 - heapBody;
+    row.grid = Seconds(t0);
+    row.gridMb = (HeapInUse() - heap0 - heapBody) / 1e6;
+    auto* uniform = static_cast<qmtklUniformGrid*>(body->GetCurrentGrid());
 
     qmtklParameters params;
     qmtklInitParameters(&params);
-    t0 = std::chrono::steady_clock::now();
+    t0 = Clock::Now();
     const int result = qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
-    const double run = Seconds(t0);
-    int measured = 0;
-    for (int f = 0; f < body->GetFaceCount(); ++f)
-        for (int i = 0; i < body->GetFace(f)->GetFacetCount(); ++i)
-            measured += body->GetFace(f)->GetFacet(i)->GetValue() > 0;
-    std::printf("%-22s %9d facets  body %6.2f s %7.1f MB  grid %6.2f s %7.1f MB  run %7.2f s %7.2f us/facet  "
-                "measured %5.1f%%  result %d  peak RSS %6.0f MB\n",
-                name.c_str(), facets, buildBody, heapBody / 1e6, buildGrid, heapGrid / 1e6, run,
-                facets ? run / facets * 1e6 : 0.0, facets ? 100.0 * measured / facets : 0.0, result,
-                PeakRssKb() / 1024.0);
+    row.run = Seconds(t0);
+    const std::vector<qmtklLibFacet*> facets = Facets(*body);
+    const RunResults early(facets);
+    const int measured = early.measured;
+
+    // The same run with the walk running to the border.
+    uniform->SetEarlyStop(false);
+    t0 = Clock::Now();
+    qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
+    row.fullRun = Seconds(t0);
+    uniform->SetEarlyStop(true);
+    row.stopDiffers = int(early.Changed(facets).size());
+
+    std::printf("%-22s %9d facets  body %6.2f s %7.1f MB  grid %6.2f s %7.1f MB (%dx%dx%d)  run %7.2f s %6.2f us/facet"
+                "  full walk %6.2f us/facet  early stop changed %d  measured %5.1f%%  result %d  process peak RSS so far %6.0f MB\n",
+                name.c_str(), row.facets, buildBody, row.bodyMb, row.grid, row.gridMb, uniform->GetCountX(),
+                uniform->GetCountY(), uniform->GetCountZ(), row.run, row.facets ? row.run / row.facets * 1e6 : 0.0,
+                row.facets ? row.fullRun / row.facets * 1e6 : 0.0, row.stopDiffers,
+                row.facets ? 100.0 * measured / row.facets : 0.0, result, PeakRssKb() / 1024.0);
     std::fflush(stdout);
 
-    // One normal ray per facet through each grid kind.
-    qmtklGrid* uniform = body->GetCurrentGrid();
-    t0 = std::chrono::steady_clock::now();
+    // One normal ray per facet through the two-level grid.
+    t0 = Clock::Now();
     const size_t heapBefore = HeapInUse();
     body->SelectGrid(body->GetMeanFacetSize() * 0.45, 1);
-    qmtklGrid* two = body->GetCurrentGrid();
-    for (int f = 0; f < body->GetFaceCount(); ++f)
-        for (int i = 0; i < body->GetFace(f)->GetFacetCount(); ++i)
-            two->AddFacet(body->GetFace(f)->GetFacet(i));
+    auto* two = static_cast<qmtklTwoLevelGrid*>(body->GetCurrentGrid());
+    for (qmtklLibFacet* f : facets)
+        two->AddFacet(f);
     two->Finish(nullptr);
     const double buildTwo = Seconds(t0);
     const size_t heapTwo = HeapInUse() - heapBefore;
-    double rays[2] = {0, 0};
-    int differ = 0;
-    std::vector<double> answers;
-    for (int g = 0; g < 2; ++g) {
-        qmtklGrid* grid = g == 0 ? uniform : two;
-        t0 = std::chrono::steady_clock::now();
-        size_t k = 0;
-        for (int f = 0; f < body->GetFaceCount(); ++f)
-            for (int i = 0; i < body->GetFace(f)->GetFacetCount(); ++i) {
-                qmtklLibFacet* facet = body->GetFace(f)->GetFacet(i);
-                double o[3], d2;
-                facet->GetCentroid(o);
-                grid->FindNearestHit(o, facet->Normal(), &params, d2, facet);
-                if (g == 0)
-                    answers.push_back(d2);
-                else
-                    differ += std::fabs(answers[k++] - d2) > 1e-9;
-            }
-        rays[g] = Seconds(t0);
+    int differ = 0, twoStopDiffers = 0;
+    t0 = Clock::Now();
+    std::vector<double> twoAnswers;
+    std::vector<const qmtklLibFacet*> twoHits;
+    for (size_t k = 0; k < facets.size(); ++k) {
+        double o[3], d2, u2;
+        facets[k]->GetCentroid(o);
+        twoHits.push_back(two->FindNearestHit(o, facets[k]->Normal(), &params, d2, facets[k]));
+        twoAnswers.push_back(d2);
+        uniform->FindNearestHit(o, facets[k]->Normal(), &params, u2, facets[k]);
+        differ += std::fabs(u2 - d2) > 1e-9;
     }
-    std::printf("%-22s %9s         rays: uniform %7.2f us/ray  two-level build %6.2f s %7.1f MB, %7.2f us/ray, "
-                "%d answers differ (edge grazes: the grids' point-in-triangle tests differ)\n",
-                "", "", facets ? rays[0] / facets * 1e6 : 0.0, buildTwo, heapTwo / 1e6,
-                facets ? rays[1] / facets * 1e6 : 0.0, differ);
+    const double rays = Seconds(t0);
+    two->SetEarlyStop(false);
+    for (size_t k = 0; k < facets.size(); ++k) {
+        double o[3], d2;
+        facets[k]->GetCentroid(o);
+        const qmtklLibFacet* hit = two->FindNearestHit(o, facets[k]->Normal(), &params, d2, facets[k]);
+        twoStopDiffers += hit != twoHits[k] || d2 != twoAnswers[k];
+    }
+    std::printf("%-22s %9s         two-level grid: build %6.2f s %7.1f MB, uniform + two-level %7.2f us/ray, "
+                "%d answers differ from the uniform grid's (edge grazes: their point-in-triangle tests differ), "
+                "early stop changed %d\n",
+                "", "", buildTwo, heapTwo / 1e6, facets.empty() ? 0.0 : rays / double(facets.size()) * 1e6, differ,
+                twoStopDiffers);
     std::fflush(stdout);
     qmtklDeleteSession(&handle);
+    return row;
+}
+
+// The exponent b of cost ~ facets^b between two rows.
+double Growth(double costA, int facetsA, double costB, int facetsB)
+{
+    if (costA <= 0 || costB <= 0 || facetsA <= 0 || facetsB <= facetsA)
+        return 0;
+    return std::log(costB / costA) / std::log(double(facetsB) / facetsA);
 }
 
 } // namespace
@@ -125,25 +172,27 @@ void Measure(const std::string& name, const Mesh& mesh, bool inwardNeeded)
 int main(int argc, char** argv)
 {
     const long maxFacets = argc > 1 ? std::atol(argv[1]) : 1100000;
-    // A hollow sphere with a 3 mm wall: the deflection sets the facet count.
-    for (double deflection : {0.2, 0.02, 0.002, 0.00047}) {
-        const Mesh mesh = MeshHollowSphere(25, 22, deflection);
-        if (long(mesh.TriangleCount()) > maxFacets)
-            break;
-        Measure("sphere defl " + std::to_string(deflection).substr(0, 6), mesh, true);
+    std::vector<Row> rows;
+    for (const BenchmarkMesh& m : BenchmarkMeshes()) {
+        if (m.nominalFacets > maxFacets)
+            continue;
+        rows.push_back(Measure(m.name, m.make(m.arg)));
     }
-    for (int n : {22, 70, 223, 707}) {
-        const Mesh mesh = MeshFineSlab(n, 3.0);
-        if (long(mesh.TriangleCount()) > maxFacets)
-            break;
-        Measure("slab " + std::to_string(n) + "x" + std::to_string(n), mesh, true);
+    std::printf("\ngrowth with the facet count (cost ~ facets^b), within each family:\n");
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const Row& a = rows[i - 1];
+        const Row& b = rows[i];
+        if (a.name.substr(0, 5) != b.name.substr(0, 5) || b.facets <= a.facets ||
+            (a.name.rfind("sphere", 0) != 0 && a.name.rfind("slab", 0) != 0))
+            continue;
+        std::printf("  %-20s -> %-20s grid build b = %.2f  run b = %.2f  full-walk run b = %.2f  grid memory b = %.2f\n",
+                    a.name.c_str(), b.name.c_str(), Growth(a.grid, a.facets, b.grid, b.facets),
+                    Growth(a.run, a.facets, b.run, b.facets), Growth(a.fullRun, a.facets, b.fullRun, b.facets),
+                    Growth(a.gridMb, a.facets, b.gridMb, b.facets));
     }
-    // The STL reader of the kernel reverses the file's order so that normals point inwards;
-    // these are handed over the same way.
-    for (const std::string& path : StlModels()) {
-        const Mesh mesh = ReadStlMesh(path);
-        const std::string name = path.substr(path.find_last_of('/') + 1);
-        Measure(name, mesh, true);
-    }
-    return 0;
+    int changed = 0;
+    for (const Row& r : rows)
+        changed += r.stopDiffers;
+    std::printf("\nfacets whose result the early stop changed, over all meshes: %d\n", changed);
+    return changed == 0 ? 0 : 1;
 }

@@ -26,6 +26,31 @@ inline std::vector<qmtklLibFacet*> Facets(const qmtklLibBody& body)
     return out;
 }
 
+// The results a run left on the facets (value and opposite facet of each), to compare two
+// runs facet by facet; measured counts the facets with a positive value.
+struct RunResults {
+    explicit RunResults(const std::vector<qmtklLibFacet*>& facets)
+    {
+        for (qmtklLibFacet* f : facets) {
+            values.push_back(f->GetValue());
+            opposite.push_back(f->GetOppositeFacet());
+            measured += f->GetValue() > 0;
+        }
+    }
+    // The facets whose value or opposite facet differ now from the recorded ones.
+    std::vector<const qmtklLibFacet*> Changed(const std::vector<qmtklLibFacet*>& facets) const
+    {
+        std::vector<const qmtklLibFacet*> out;
+        for (size_t i = 0; i < facets.size() && i < values.size(); ++i)
+            if (facets[i]->GetValue() != values[i] || facets[i]->GetOppositeFacet() != opposite[i])
+                out.push_back(facets[i]);
+        return out;
+    }
+    std::vector<double> values;
+    std::vector<const qmtklLibFacet*> opposite;
+    int measured = 0;
+};
+
 // A session, deleted at the end. With a mesh it holds body 0 built face by face with the
 // normals into the material, and default parameters.
 struct Session {

@@ -224,6 +224,26 @@ Mesh ReadStlMesh(const std::string& path)
     return mesh;
 }
 
+std::vector<BenchmarkMesh> BenchmarkMeshes()
+{
+    std::vector<BenchmarkMesh> out;
+    // Deflection of the hollow sphere (outer 25, inner 22) and its facet count.
+    const std::pair<const char*, long> spheres[] = {
+        {"0.2", 2350}, {"0.02", 23742}, {"0.002", 236290}, {"0.00047", 1000000}};
+    for (const auto& [deflection, facets] : spheres)
+        out.push_back({std::string("sphere defl ") + deflection, facets,
+                       [](const std::string& a) { return MeshHollowSphere(25, 22, std::stod(a)); }, deflection});
+    for (int n : {22, 70, 223, 707})
+        out.push_back({"slab " + std::to_string(n) + "x" + std::to_string(n), 2L * n * n + 10,
+                       [](const std::string& a) { return MeshFineSlab(std::stoi(a), 3.0); }, std::to_string(n)});
+    for (const std::string& path : StlModels()) {
+        Mesh mesh = ReadStlMesh(path);
+        out.push_back({path.substr(path.find_last_of('/') + 1), long(mesh.TriangleCount()),
+                       [](const std::string& a) { return ReadStlMesh(a); }, path});
+    }
+    return out;
+}
+
 std::vector<std::string> StlModels()
 {
     std::vector<std::string> out;

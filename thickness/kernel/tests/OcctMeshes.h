@@ -61,6 +61,17 @@ ExactSection SectionOf(const Mesh& mesh, const double point[3], const double nor
 Mesh ReadStlMesh(const std::string& path);
 std::vector<std::string> StlModels();
 
+// The meshes the ray benchmark times: hollow spheres (3 mm wall) and fine slabs from about
+// 10^3 to 10^6 facets, then the STL models of occt-misc. nominalFacets tells the size before
+// the mesh is made (the STL models' counts as read); make builds it.
+struct BenchmarkMesh {
+    std::string name;
+    long nominalFacets;
+    Mesh (*make)(const std::string& arg);
+    std::string arg; // the STL path, or the size parameter in text
+};
+std::vector<BenchmarkMesh> BenchmarkMeshes();
+
 // As the tool does: per face AddFace, per triangle three face-level AddVertex and one
 // AddFacet plus ComputeNormal, then BuildTopology. Vertices merge within each face only.
 // inward: triangles handed over reversed, so that the facet normals point into the material

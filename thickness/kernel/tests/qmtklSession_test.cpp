@@ -8,13 +8,17 @@
 #include "thickness/kernel/qmtklLibVertex.h"
 #include "thickness/kernel/qmtklOperation.h"
 #include "thickness/kernel/qmtklSession.h"
+#include "thickness/kernel/qmtklTwoLevelGrid.h"
+#include "thickness/kernel/qmtklUniformGrid.h"
 #include "thickness/kernel/tests/KernelTestSupport.h"
 #include "thickness/kernel/tests/OcctMeshes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,29 +212,37 @@ TEST(qmtklRun, FlatBodyFailsInsteadOfSucceeding)
 
 TEST(qmtklRun, CancelDuringTheBuildOrTheWalkResetsEverything)
 {
+    // A cancel while the search structure is built (stage 0 or 1) is a cancel too: the run
+    // never answers it as a success. The same for the k-d tree grid of the sphere methods.
     struct Case {
+        qmtklFacetCallback method;
         int cancelStage;
         int expected;
     };
-    const Case cases[] = {{1, qmtklRunCancelled}, {3, qmtklRunCancelled}, {2, qmtklRunCancelled}};
+    const Case cases[] = {
+        {qmtkl1RayThicknessOfFacet, 0, qmtklRunCancelled},   {qmtkl1RayThicknessOfFacet, 1, qmtklRunCancelled},
+        {qmtkl1RayThicknessOfFacet, 3, qmtklRunCancelled},   {qmtkl1RayThicknessOfFacet, 2, qmtklRunCancelled},
+        {qmtklSphereThicknessOfFacet, 1, qmtklRunCancelled}, {qmtklSphereThicknessOfFacet, 3, qmtklRunCancelled},
+        {qmtklSphereClearanceOfFacet, 1, qmtklRunCancelled}, {qmtkl5RayThicknessOfFacet, 3, qmtklRunCancelled},
+    };
     for (const Case& k : cases) {
         Session s(MeshBox(20, 10, 3, 0.05));
         qmtklSetProgressCallback(&s.handle, Progress);
         // A first, complete run leaves values that the cancelled one must reset.
         g_progress = nullptr;
-        ASSERT_EQ(qmtklRun(&s.handle, &s.params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr), 0);
+        ASSERT_EQ(qmtklRun(&s.handle, &s.params, k.method, 0, 0, nullptr, nullptr), 0);
         s.body->DeleteGrids(); // so that the next run builds (and reports stage 1) again
         int calls = 0;
         g_progress = [&](int stage, int) -> long {
             ++calls;
             return stage == k.cancelStage ? 0 : 1;
         };
-        EXPECT_EQ(qmtklRun(&s.handle, &s.params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr), k.expected)
+        EXPECT_EQ(qmtklRun(&s.handle, &s.params, k.method, 0, 0, nullptr, nullptr), k.expected)
             << "stage " << k.cancelStage;
         for (qmtklLibFacet* f : Facets(*s.body))
             ASSERT_EQ(f->GetValue(), -1.0);
-        if (k.cancelStage == 1) {
-            EXPECT_EQ(s.body->GetGridCount(), 0);
+        if (k.cancelStage <= 1) {
+            EXPECT_EQ(s.body->GetGridCount(), 0); // the half-built structure is not kept
         }
         g_progress = nullptr;
     }
@@ -319,6 +331,79 @@ TEST(qmtklRun, FaceWithoutFacetsLeavesEverythingToTheSecondPass)
     qmtklLibFace* face = s.body->FindFace(1);
     for (int i = 0; i < face->GetFacetCount(); ++i)
         EXPECT_GT(face->GetFacet(i)->GetValue(), 0.0);
+}
+
+// The ray walks stop once no later cell can hold a nearer hit. On every mesh of the benchmark
+// (up to HALVORY_KERNEL_TEST_MAX_FACETS facets, 30000 unless set; the benchmark program
+// checks the larger ones the same way) and on a body with very large cells, the ray runs with
+// the walk stopping early must give exactly what walks to the grid's border give: the same
+// value and the same opposite facet for every facet; likewise every normal ray through the
+// two-level grid.
+TEST(qmtklRun, EarlyStopOfTheWalkChangesNoResult)
+{
+    const char* limitText = std::getenv("HALVORY_KERNEL_TEST_MAX_FACETS");
+    const long limit = limitText ? std::atol(limitText) : 30000;
+    std::vector<BenchmarkMesh> meshes = BenchmarkMeshes();
+    // Cells of several hundred millimetres, where the look-up tolerance in cell units exceeds
+    // any fixed slack.
+    meshes.push_back({"large housing", 0, [](const std::string&) { return MeshHousing(9000, 6000, 4000, 600, 40); },
+                      ""});
+    int checkedMeshes = 0;
+    for (const BenchmarkMesh& m : meshes) {
+        if (m.nominalFacets > limit)
+            continue;
+        SCOPED_TRACE(m.name);
+        const Mesh mesh = m.make(m.arg);
+        Session s;
+        s.body = qmtklAddBody(&s.handle, 0, nullptr, nullptr, 1.0);
+        if (mesh.shape)
+            BuildFaceByFace(*s.body, mesh, true);
+        else
+            BuildMerged(*s.body, mesh, true);
+        qmtklInitParameters(&s.params);
+        const std::vector<qmtklLibFacet*> facets = Facets(*s.body);
+        ASSERT_FALSE(facets.empty());
+        // The five-ray method and the two-level grid on the smaller meshes.
+        const bool small = facets.size() <= 10000;
+        for (qmtklFacetCallback method : {qmtkl1RayThicknessOfFacet, qmtkl5RayThicknessOfFacet}) {
+            if (method == qmtkl5RayThicknessOfFacet && !small)
+                continue;
+            ASSERT_EQ(qmtklRun(&s.handle, &s.params, method, 0, 0, nullptr, nullptr), qmtklRunSucceeded);
+            auto* grid = dynamic_cast<qmtklUniformGrid*>(s.body->GetCurrentGrid());
+            ASSERT_NE(grid, nullptr);
+            const RunResults early(facets);
+            EXPECT_GT(early.measured, int(facets.size()) / 4); // the rays do find walls
+            grid->SetEarlyStop(false);
+            ASSERT_EQ(qmtklRun(&s.handle, &s.params, method, 0, 0, nullptr, nullptr), qmtklRunSucceeded);
+            grid->SetEarlyStop(true);
+            const std::vector<const qmtklLibFacet*> changed = early.Changed(facets);
+            EXPECT_EQ(changed.size(), 0u);
+            for (size_t i = 0; i < changed.size() && i < 3; ++i)
+                ADD_FAILURE() << "facet " << changed[i]->GetId() << " got " << changed[i]->GetValue()
+                              << " without the early stop";
+        }
+        if (small) {
+            s.body->SelectGrid(s.body->GetMeanFacetSize() * 0.45, 1);
+            auto* two = dynamic_cast<qmtklTwoLevelGrid*>(s.body->GetCurrentGrid());
+            ASSERT_NE(two, nullptr);
+            for (qmtklLibFacet* f : facets)
+                two->AddFacet(f);
+            two->Finish(nullptr);
+            int changed = 0;
+            for (qmtklLibFacet* f : facets) {
+                double o[3], early, full;
+                f->GetCentroid(o);
+                two->SetEarlyStop(true);
+                const qmtklLibFacet* a = two->FindNearestHit(o, f->Normal(), &s.params, early, f);
+                two->SetEarlyStop(false);
+                const qmtklLibFacet* b = two->FindNearestHit(o, f->Normal(), &s.params, full, f);
+                changed += a != b || early != full;
+            }
+            EXPECT_EQ(changed, 0);
+        }
+        ++checkedMeshes;
+    }
+    EXPECT_GE(checkedMeshes, 8);
 }
 
 TEST(qmtklOperation, FiveRayDirections)
