@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "framework/CvToolApp.h"
@@ -70,7 +71,7 @@ class TreeDriverTest : public PageHostTest {
   void SetUp() override {
     PageHostTest::SetUp();
     m_countStrings = false;
-    ASSERT_EQ(com::RegisterServer(UI_KETROVA_LIBRARY), S_OK);
+    ASSERT_EQ(RegisterControlLibrary(UI_KETROVA_LIBRARY), S_OK);
     m_tool = std::make_unique<ResourceApp>("{}", m_app.Get());
     m_doc->AddRef();
     ASSERT_NE(m_tool->SetCurrentDoc(m_doc->AsModelDoc()), nullptr);
@@ -218,6 +219,101 @@ TEST_F(TreeDriverTest, SelectionDiffersCountsObjectsThatAreNotEntities) {
   EXPECT_TRUE(m_sink->SelectionDiffers(parent)) << "same count, another face";
 }
 
+// The events of the control's event interface as the control sends them to the sink, with
+// their argument lists, and whether the sink treats them as a click on the selected item.
+struct SinkEventCase {
+  const char* name;
+  DISPID id;
+  std::function<std::vector<com::Variant>()> args;
+  bool click;
+};
+
+com::Variant ShortByRef(SHORT* place) {
+  com::Variant v;
+  v.vt = VT_I2 | VT_BYREF;
+  v.piVal = place;
+  return v;
+}
+
+SHORT g_key = 65;
+
+const SinkEventCase kSinkEvents[] = {
+    {"NodeClick", 1, [] { return std::vector<com::Variant>{}; }, true},
+    {"Expand", 2, [] { return std::vector<com::Variant>{com::Variant::Long64(7)}; }, false},
+    {"Collapse", 3, [] { return std::vector<com::Variant>{com::Variant::Long64(7)}; }, false},
+    {"KeyDown", -602, [] { return std::vector<com::Variant>{ShortByRef(&g_key), com::Variant::Short(1)}; }, false},
+    {"KeyUp", -604, [] { return std::vector<com::Variant>{ShortByRef(&g_key), com::Variant::Short(0)}; }, false},
+    {"KeyPress", -603, [] { return std::vector<com::Variant>{ShortByRef(&g_key)}; }, false},
+    {"MouseDown", -605,
+     [] {
+       return std::vector<com::Variant>{com::Variant::Short(1), com::Variant::Short(0), com::Variant::Int(4),
+                                        com::Variant::Int(5)};
+     },
+     false},
+    {"MouseMove", -606,
+     [] {
+       return std::vector<com::Variant>{com::Variant::Short(0), com::Variant::Short(0), com::Variant::Int(6),
+                                        com::Variant::Int(7)};
+     },
+     false},
+    {"MouseUp", -607,
+     [] {
+       return std::vector<com::Variant>{com::Variant::Short(1), com::Variant::Short(0), com::Variant::Int(4),
+                                        com::Variant::Int(5)};
+     },
+     false},
+    {"Click", -600, [] { return std::vector<com::Variant>{}; }, true},
+    {"DblClick", -601, [] { return std::vector<com::Variant>{}; }, false},
+};
+
+TEST_F(TreeDriverTest, TheSinkTakesEveryEventAndClicksOnlyOnNodeClickAndClick) {
+  auto faces = Faces(1);
+  ASSERT_EQ(faces.size(), 1u);
+  LONGLONG leaf = m_tree->Add("Face", 0, 0, 0);
+  TestNode* node = Node(leaf, faces[0].Get());
+  m_tree->SelectItem(leaf);
+  ASSERT_EQ(node->m_activations, 0) << "selecting from code is no click";
+  com::ComPtr<IDispatch> sink = com::ComPtr<IDispatch>::Attach(m_sink->GetIDispatch(TRUE));
+  int expected = 0;
+  for (const SinkEventCase& e : kSinkEvents) {
+    std::vector<com::Variant> args = e.args();
+    EXPECT_EQ(com::InvokeMember(sink.Get(), e.id, DISPATCH_METHOD, args.data(), UINT(args.size())), S_OK)
+        << e.name;
+    // A click on a leaf activates its node every time, the first one and the repeated ones.
+    if (e.click) ++expected;
+    EXPECT_EQ(node->m_activations, expected) << e.name;
+  }
+  EXPECT_EQ(expected, 2);
+  EXPECT_EQ(m_tree->m_pLastNode, node);
+}
+
+TEST_F(TreeDriverTest, AdviseAnswersZeroWithoutAControlOrItsEventPoint) {
+  // Made by dynamic creation: no control, no driver.
+  CObject* created = CRuntimeClass::CreateObject("CKetrovaEventSink");
+  auto* lonely = DYNAMIC_DOWNCAST(CKetrovaEventSink, created);
+  ASSERT_NE(lonely, nullptr);
+  EXPECT_EQ(lonely->Advise(), 0);
+  EXPECT_EQ(lonely->Unadvise(), 0);
+  lonely->OnNodeClick();  // nothing to ask: nothing happens
+  delete lonely;
+
+  com::ComPtr<IUnknown> control = com::ComPtr<IUnknown>::Attach(m_page->m_holder.GetControl());
+  ASSERT_TRUE(control);
+  // The control has no event point for another interface.
+  CKetrovaEventSink wrongEvents(m_tree.get(), control.Get(), IID_OF(IPropertyManagerPage2Handler3));
+  EXPECT_EQ(wrongEvents.Advise(), 0);
+  EXPECT_EQ(wrongEvents.GetCookie(), 0u);
+  // An object that is no control has no event points at all.
+  com::ComPtr<IUnknown> notAControl(static_cast<IPropertyManagerPage2*>(HostPage()));
+  CKetrovaEventSink noPoints(m_tree.get(), notAControl.Get(), DIID_IKetrovaEvents);
+  EXPECT_EQ(noPoints.Advise(), 0);
+  // The connected sink connects once; a second Advise keeps the first connection.
+  const DWORD cookie = m_sink->GetCookie();
+  EXPECT_NE(cookie, 0u);
+  EXPECT_EQ(m_sink->Advise(), 0);
+  EXPECT_EQ(m_sink->GetCookie(), cookie);
+}
+
 TEST_F(TreeDriverTest, ASinkGoneBeforeItsControlLeavesTheControlQuiet) {
   LONGLONG item = m_tree->Add("Face", 0, 0, 0);
   TestNode* node = Node(item, nullptr);
@@ -232,7 +328,7 @@ class SpectrolTest : public PageHostTest {
   void SetUp() override {
     PageHostTest::SetUp();
     m_countStrings = false;
-    ASSERT_EQ(com::RegisterServer(UI_SPECTROL_LIBRARY), S_OK);
+    ASSERT_EQ(RegisterControlLibrary(UI_SPECTROL_LIBRARY), S_OK);
   }
 };
 

@@ -1,14 +1,17 @@
 #include "ui/tests/PageTestSupport.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "framework/CCvPartDoc.h"
+#include "platform/com/ClassRegistry.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/RequestLog.h"
 #include "platform/lang/ResourceLibrary.h"
+#include "platform/win/Module.h"
 
 namespace halvory::test {
 
@@ -150,6 +153,17 @@ com::ComPtr<ISelectionMgr> PageHostTest::Selection() const {
   com::ComPtr<ISelectionMgr> manager;
   m_doc->GetSelectionManager(manager.Put());
   return manager;
+}
+
+// ---- Control libraries ---------------------------------------------------------------------
+
+HRESULT RegisterControlLibrary(const std::string& path) {
+  static std::set<std::string> loaded;
+  if (loaded.insert(path).second && !LoadLibrary(path.c_str())) {
+    loaded.erase(path);
+    return CO_E_DLLNOTFOUND;
+  }
+  return com::RegisterServer(path);
 }
 
 // ---- ResourceApp ---------------------------------------------------------------------------

@@ -109,6 +109,11 @@ class PageHostTest : public ::testing::Test {
   bool m_countStrings = true;
 };
 
+// Registers a control library (its class, ProgID and type library) as an installer would, and
+// keeps the library loaded for the rest of the process, as a host that shows the control does.
+// Registering alone would unload it again, and with it the state it made while registering.
+HRESULT RegisterControlLibrary(const std::string& path);
+
 // A tool application with nothing but a resource source: the resource file `json`, written to
 // a folder of the test's own.
 class ResourceApp : public CCvApp {

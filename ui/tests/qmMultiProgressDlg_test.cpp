@@ -9,6 +9,7 @@
 #include "framework/CCvApp.h"
 #include "framework/CvToolApp.h"
 #include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/testing/TestFolder.h"
@@ -227,6 +228,34 @@ TEST_F(ProgressTest, OnlyTheOutermostIndicatorOwnsTheWindow) {
   }
   EXPECT_EQ(qmMultiProgressIndicator::GetWindow(), window);
   EXPECT_EQ(window->GetCurrentStep(), 1);
+}
+
+TEST_F(ProgressTest, TheWindowOpensCentredOnTheMainWindowWhichStaysUsable) {
+  std::optional<CWinApp> own;
+  if (!AfxGetApp()) own.emplace("ProgressTest");
+  CWinApp* app = AfxGetApp();
+  CWnd* previousMain = app->m_pMainWnd;
+  CWnd main;
+  // Odd sizes: the halves of the centre are taken in floating point, then truncated.
+  ASSERT_TRUE(main.Create(nullptr, "host", 0, CRect(10, 20, 311, 221), nullptr, 0));
+  main.EnableWindow(FALSE);
+  app->m_pMainWnd = &main;
+  {
+    qmMultiProgressIndicator progress(1);
+    qmMultiProgressDlg* window = qmMultiProgressIndicator::GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    EXPECT_EQ(CWnd::GetFocus(), &main);
+    EXPECT_TRUE(window->IsWindowVisible());
+    CRect rect;
+    window->GetWindowRect(&rect);
+    EXPECT_EQ(rect.left, int(160.5 - rect.Width() / 2.0));
+    EXPECT_EQ(rect.top, int(120.5 - rect.Height() / 2.0));
+    EXPECT_GT(rect.Width(), 0);
+    EXPECT_GT(rect.Height(), 0);
+  }
+  app->m_pMainWnd = previousMain;
+  main.DestroyWindow();
 }
 
 TEST_F(ProgressTest, WithoutAWindowReportsAnswerFalseAndCanContinueTrue) {

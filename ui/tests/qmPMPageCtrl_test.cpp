@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -280,6 +281,24 @@ TEST_F(PageCtrlTest, SelectionBoxesFilterByTheMarkTheyWereMadeWith) {
   EXPECT_EQ(filled.GetSize(), 1);
 }
 
+TEST_F(PageCtrlTest, ASelectionBoxHoldsItsManagerUntilItGoes) {
+  auto manager = Selection();
+  ASSERT_TRUE(manager);
+  auto references = [&] {
+    const ULONG n = manager->AddRef();
+    manager->Release();
+    return n - 1;
+  };
+  const ULONG before = references();
+  {
+    qmPMPageSelectionBoxCtrl box(51, "Faces", manager.Get(), 1);
+    EXPECT_EQ(references(), before + 1);
+    ASSERT_TRUE(box.AddToPage(Page()));
+    EXPECT_EQ(references(), before + 1) << "adding takes nothing more";
+  }
+  EXPECT_EQ(references(), before);
+}
+
 // A check-box wrapper that asks the host for a label: the host refuses the check-box
 // interface, and only the general operations work.
 class MislabelledCheck : public qmPMPageKindCtrl<IPropertyManagerPageCheckbox> {
@@ -310,6 +329,13 @@ TEST_F(PageCtrlTest, PictureLabelsAndButtonsAndSliders) {
   EXPECT_EQ(label.SetPictureLabel(5), 1);
   EXPECT_EQ(Host(70)->Picture(), 5);
   EXPECT_EQ(label.SetPictureLabelFiles("/no/such/a.bmp", "/no/such/b.bmp"), 0);
+  // As the tools do: bitmaps written to files first, then shown as the control's picture.
+  TestFolder folder;
+  const std::string up = folder / "up.bmp", down = folder / "down.bmp";
+  std::ofstream(up) << "BM";
+  std::ofstream(down) << "BM";
+  EXPECT_EQ(label.SetPictureLabelFiles(up.c_str(), down.c_str()), 1);
+  EXPECT_EQ(Host(70)->PictureFiles(), (std::vector<std::string>{up, down}));
   label.SetText("Edges found");
   EXPECT_EQ(Host(70)->Caption(), "Edges found");
 
@@ -339,7 +365,7 @@ TEST_F(PageCtrlTest, PictureLabelsAndButtonsAndSliders) {
 }
 
 TEST_F(PageCtrlTest, AnActiveXHolderCreatesARegisteredControl) {
-  ASSERT_EQ(com::RegisterServer(UI_KETROVA_LIBRARY), S_OK);
+  ASSERT_EQ(RegisterControlLibrary(UI_KETROVA_LIBRARY), S_OK);
   qmPMPageActiveXCtrl holder(80, "Results");
   qmPMPageActiveXCtrl unknown(81, "Nothing");
   ASSERT_TRUE(holder.AddToPage(Page()));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "ui/tests/PageTestSupport.h"
 
 namespace halvory::test {
@@ -10,6 +13,26 @@ namespace {
 using Log = std::vector<std::string>;
 
 class PropPageTest : public PageHostTest {};
+
+// What a user does with the controls of a shown recording page, through the host: a check
+// box, a combo box, a number box, a selection box (each face given) and a button. Answers the
+// lines the page logs for them, in order.
+Log DriveControls(host::HostPropertyPage* hostPage, const std::vector<com::ComPtr<IEntity>>& faces) {
+  Log lines;
+  EXPECT_TRUE(hostPage->UserCheck(kCheck, true));
+  lines.push_back("check 110 1");
+  EXPECT_TRUE(hostPage->UserSelectItem(kCombo, 2));
+  lines.push_back("combo inch 111 2");
+  EXPECT_TRUE(hostPage->UserSetNumber(kNumber, 0.5));
+  lines.push_back("number 112 0.5");
+  for (size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_TRUE(hostPage->UserSelectEntity(kSelection, faces[i].Get(), host::kSelFace));
+    lines.push_back("selection 113 " + std::to_string(i + 1));
+  }
+  EXPECT_TRUE(hostPage->UserPress(kButton));
+  lines.push_back("button 114");
+  return lines;
+}
 
 TEST_F(PropPageTest, UserActionsReachTheCallbacksInTheHostsOrder) {
   Log log;
@@ -22,12 +45,8 @@ TEST_F(PropPageTest, UserActionsReachTheCallbacksInTheHostsOrder) {
   auto faces = Faces(2);
   ASSERT_EQ(faces.size(), 2u);
 
-  EXPECT_TRUE(hostPage->UserCheck(kCheck, true));
-  EXPECT_TRUE(hostPage->UserSelectItem(kCombo, 2));
-  EXPECT_TRUE(hostPage->UserSetNumber(kNumber, 0.5));
-  EXPECT_TRUE(hostPage->UserSelectEntity(kSelection, faces[0].Get(), host::kSelFace));
-  EXPECT_TRUE(hostPage->UserSelectEntity(kSelection, faces[1].Get(), host::kSelFace));
-  EXPECT_TRUE(hostPage->UserPress(kButton));
+  Log expected{"page event"};
+  for (const std::string& line : DriveControls(hostPage, faces)) expected.push_back(line);
   EXPECT_TRUE(hostPage->UserChooseOption(kOptionB));
   EXPECT_TRUE(hostPage->UserType(kText, "left"));
   EXPECT_TRUE(hostPage->UserSelectItem(kList, 0));
@@ -38,11 +57,9 @@ TEST_F(PropPageTest, UserActionsReachTheCallbacksInTheHostsOrder) {
   EXPECT_TRUE(hostPage->UserHelpTopic());
   page->CloseOk();
 
-  const Log expected = {"page event",           "check 110 1",      "combo inch 111 2", "number 112 0.5",
-                        "selection 113 1",      "selection 113 2",  "button 114",       "option 116",
-                        "text left 117",        "list 118 0",       "slider 119 7",     "group expand 101 0",
-                        "group check 100 1",    "help",             "help topic",       "close 1",
-                        "after close"};
+  for (const char* line : {"option 116", "text left 117", "list 118 0", "slider 119 7", "group expand 101 0",
+                           "group check 100 1", "help", "help topic", "close 1", "after close"})
+    expected.push_back(line);
   EXPECT_EQ(log, expected);
   // What the page reads back through its wrappers is what the user left on the host page.
   EXPECT_TRUE(page->m_check.GetChecked());
@@ -90,14 +107,16 @@ class CloseReasonTest : public PageHostTest, public ::testing::WithParamInterfac
 TEST_P(CloseReasonTest, EachReasonReachesItsCallback) {
   const CloseCase& c = GetParam();
   Log log;
-  RecordingPage page(m_app.Get(), "Close", log);
+  RecordingPage page(m_app.Get(), "Close", log, Selection().Get());
   page.m_nReason1Answer = c.answer;
   page.Show();
   host::HostPropertyPage* hostPage = HostPage("Close");
   ASSERT_NE(hostPage, nullptr);
   com::ComPtr<host::HostPropertyPage> keep(hostPage);
-  EXPECT_EQ(hostPage->UserClose(c.reason), !c.staysOpen);
+  // The user works with the page first; the close comes after everything the user did.
   Log expected{"page event"};
+  for (const std::string& line : DriveControls(hostPage, Faces(2))) expected.push_back(line);
+  EXPECT_EQ(hostPage->UserClose(c.reason), !c.staysOpen);
   expected.insert(expected.end(), c.expected.begin(), c.expected.end());
   EXPECT_EQ(log, expected);
   EXPECT_EQ(hostPage->Shown(), c.staysOpen);
@@ -138,7 +157,12 @@ TEST_F(PropPageTest, APageDeletedWhileTheHostHoldsItLeavesAHandlerThatAnswersFai
   page->Show();
   com::ComPtr<host::HostPropertyPage> hostPage(HostPage("Early"));
   com::ComPtr<IPropertyManagerPage2Handler3> handler(hostPage->Handler());
+  // References on the handler: the page's own, the host page's and this test's.
+  EXPECT_EQ(handler->AddRef(), 4u);
+  handler->Release();
   delete page;  // the host still shows the page and holds the handler
+  EXPECT_EQ(handler->AddRef(), 3u) << "the page gave back its reference and nothing else";
+  handler->Release();
   EXPECT_TRUE(hostPage->UserPress(kButton));
   EXPECT_EQ(hostPage->LastAnswer(), E_FAIL);
   EXPECT_TRUE(hostPage->UserClose(1));
@@ -147,8 +171,9 @@ TEST_F(PropPageTest, APageDeletedWhileTheHostHoldsItLeavesAHandlerThatAnswersFai
   EXPECT_EQ(handler->OnSubmitSelection(1, 2, nullptr), S_OK);
   EXPECT_EQ(log, (Log{"page event", "destroyed"}));
   // The host lets go last; with ASan this is where a handler freed too early would show.
-  handler.Reset();
   hostPage.Reset();
+  EXPECT_EQ(HostPage("Early"), nullptr) << "the host page went with its last reference";
+  EXPECT_EQ(handler.Detach()->Release(), 0u) << "the host's reference went with its page";
 }
 
 TEST_F(PropPageTest, APageMayDeleteItselfWhenTheHostReportsItClosed) {
@@ -172,11 +197,23 @@ struct EventCase {
 };
 
 const EventCase kEvents[] = {
+    {"1 close", [](auto* h) { return h->OnClose(2); }, S_OK, E_FAIL, "close 2"},
     {"2 after close", [](auto* h) { return h->AfterClose(); }, S_OK, E_FAIL, "after close"},
     {"3 help", [](auto* h) { SHORT f = 0; return h->OnHelp(&f); }, S_OK, E_FAIL, "help"},
     {"4 group expand", [](auto* h) { return h->OnGroupExpand(101, 1); }, S_OK, E_FAIL, "group expand 101 1"},
+    // The page is not built: its wrappers read their defaults (unchecked, -1, no item text).
+    {"5 group check", [](auto* h) { return h->OnGroupCheck(100, 1); }, S_OK, E_FAIL, "group check 100 0"},
+    {"6 check", [](auto* h) { return h->OnCheckboxCheck(110, 1); }, S_OK, E_FAIL, "check 110 0"},
     {"7 option", [](auto* h) { return h->OnOptionCheck(115); }, S_OK, E_FAIL, "option 115"},
+    {"8 button", [](auto* h) { return h->OnButtonPress(114); }, S_OK, E_FAIL, "button 114"},
+    {"9 text", [](auto* h) { Bstr t("left"); return h->OnTextboxChanged(117, t); }, S_OK, E_FAIL,
+     "text left 117"},
+    {"10 number", [](auto* h) { return h->OnNumberboxChanged(112, 2.5); }, S_OK, E_FAIL, "number 112 -1"},
+    {"11 combo", [](auto* h) { return h->OnComboboxSelectionChanged(111, 1); }, S_OK, E_FAIL, "combo  111 1"},
+    {"12 list", [](auto* h) { return h->OnListboxSelectionChanged(118, 2); }, S_OK, E_FAIL, "list 118 2"},
     {"13 control event", [](auto* h) { return h->OnControlEvent(121); }, S_OK, E_FAIL, "control event 121"},
+    {"14 selection", [](auto* h) { return h->OnSelectionboxListChanged(113, 3); }, S_OK, E_FAIL,
+     "selection 113 3"},
     {"15", [](auto* h) { return h->OnTabClicked(1); }, E_FAIL, E_FAIL, ""},
     {"16", [](auto* h) { return h->OnSelectionboxFocusChanged(1); }, E_FAIL, E_FAIL, ""},
     {"17 combo edit", [](auto* h) { Bstr t("abc"); return h->OnComboboxEditChanged(111, t); }, S_OK, E_FAIL,
@@ -281,19 +318,22 @@ TEST_F(PropPageTest, SpinStepsComeFromTheHostsPreferences) {
 
 TEST_F(PropPageTest, TheStatusBarIsReleasedOnce) {
   Log log;
+  ResourceApp tool("{}", m_app.Get());
   RecordingPage page(m_app.Get(), "Status", log);
-  com::ComPtr<IFrame> frame;
-  ASSERT_EQ(m_app->GetFrame(frame.Put()), S_OK);
-  com::ComPtr<IStatusBar> bar;
-  ASSERT_EQ(frame->GetStatusBar(bar.Put()), S_OK);
-  bar->AddRef();
-  page.StatusBarSlot() = bar.Get();
+  // As the tools do: the application fills the page's status bar.
+  ASSERT_EQ(tool.SetStatusBarText(page.StatusBarSlot(), "Checking faces"), 1);
+  ASSERT_NE(page.StatusBarSlot(), nullptr);
+  com::ComPtr<IStatusBar> bar(page.StatusBarSlot());
+  BSTR text = nullptr;
+  ASSERT_EQ(bar->GetText(&text), S_OK);
+  EXPECT_EQ(com::ToString(text), "Checking faces");
+  SysFreeString(text);
   const ULONG held = bar->AddRef() - 1;
   bar->Release();
   page.ReleaseStatusBar();
   page.ReleaseStatusBar();
   EXPECT_EQ(page.StatusBarSlot(), nullptr);
-  EXPECT_EQ(bar->AddRef() - 1, held - 1);
+  EXPECT_EQ(bar->AddRef() - 1, held - 1) << "released once";
   bar->Release();
 }
 
