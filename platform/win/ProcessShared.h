@@ -20,6 +20,9 @@ struct ProcessShared {
   std::vector<HelpRequest> help;
   std::mutex handleMutex;  // guards the handles
   std::unordered_set<const void*> registryHandles;
+  // State a copy of the layer keeps for the life of the process; listed here so that it stays
+  // reachable when the object holding that copy is unloaded before the process ends.
+  std::vector<const void*> keptStates;
 };
 
 // The store of the first loaded object that offers one (that object is then kept loaded).

@@ -61,6 +61,11 @@ struct RegistryState {
 RegistryState& State() {
   static RegistryState* state = [] {
     auto* s = new RegistryState;  // never destroyed: handles may be closed during exit
+    {
+      auto& shared = halvory::platform::detail::Shared();
+      std::lock_guard<std::mutex> lock(shared.handleMutex);
+      shared.keptStates.push_back(s);
+    }
     // SQLite's per-process lock bookkeeping does not survive fork(): a child that used the
     // connection it inherited, or opened another one to the same file, could corrupt the
     // database or lose writes. Such a child is refused the registry (the connection is
