@@ -157,6 +157,14 @@ TEST_F(MDLBodyQueries, IntersectionEdgesOfOverlappingBlocks)
     edges.RemoveAll();
     EXPECT_EQ(MDLBody(a.Get()).GetIntersectionEdges(MDLBody(), edges).status, MIL_STATUS_NULL_ENTITY);
     EXPECT_EQ(Reported(), Texts{"Accessing Null Entity"});
+    // A failing fetch of the pairs adds nothing and reports its own text.
+    requestlog::InjectFailure("IBody2::IGetIntersectionEdges", E_FAIL, 1);
+    r = MDLBody(a.Get()).GetIntersectionEdges(MDLBody(b.Get()), edges);
+    EXPECT_EQ(r.status, MIL_STATUS_API_FAILURE);
+    EXPECT_FALSE(r.value);
+    EXPECT_EQ(edges.GetCount(), 0);
+    EXPECT_EQ(Reported(), Texts{"CV API Failure: [ IBody::IGetIntersectionEdges in MDLBody::GetIntersectionEdges() ]"});
+    requestlog::ClearInjections();
 }
 
 TEST_F(MDLBodyQueries, FailingRequestsReportTheirTexts)

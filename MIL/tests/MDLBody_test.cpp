@@ -74,6 +74,8 @@ TEST_F(MDLBodyTest, FailingRequestsReportTheirTextAndLeaveTheListAlone)
     const Case cases[] = {
         {"IBody2::GetFaceCount", MIL_STATUS_API_FAILURE, "CV API Failure: [ IBody::GetFaceCount in MDLBody::GetNumFaces() ]"},
         {"IBody2::EnumFaces", MIL_STATUS_API_FAILURE, "CV API Failure: [ IBody::EnumFaces in MDLBody::GetAllFaces() ]"},
+        // The fetch step keeps the old layer's own wording.
+        {"IEnumFaces2::Next", MIL_STATUS_API_FAILURE, "Corvane API Failure : [ IEnumFaces::Next() in MOD_BODY::all_faces() ]"},
     };
     for (const Case& c : cases) {
         messages.clear();
@@ -90,15 +92,36 @@ TEST_F(MDLBodyTest, FailingRequestsReportTheirTextAndLeaveTheListAlone)
     }
 }
 
-TEST_F(MDLBodyTest, NoFacesMeansNoEnumeration)
+// The face count decides the fetch: 0 asks nothing further; more faces than the enumerator
+// gives (the block has six) is a failed fetch that keeps nothing.
+TEST_F(MDLBodyTest, FaceCountDecidesTheFetch)
 {
-    requestlog::Scope log;
-    requestlog::InjectAnswer("IBody2::GetFaceCount", 0, 1);
-    MILEntityList list;
-    MILResult<int> all = MDLBody(body.Get()).GetAllFaces(list);
-    EXPECT_EQ(all.status, MIL_STATUS_OK);
-    EXPECT_EQ(all.value, 0);
-    EXPECT_EQ(requestlog::Names(), std::vector<std::string>{"IBody2::GetFaceCount"});
+    struct Case {
+        double count;
+        int status;
+        std::vector<std::string> requests;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {0, MIL_STATUS_OK, {"IBody2::GetFaceCount"}, nullptr},
+        {7, MIL_STATUS_API_FAILURE, {"IBody2::GetFaceCount", "IBody2::EnumFaces", "IEnumFaces2::Next"},
+         "Corvane API Failure : [ IEnumFaces::Next() in MOD_BODY::all_faces() ]"},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        requestlog::Scope log;
+        requestlog::InjectAnswer("IBody2::GetFaceCount", c.count, 1);
+        MILEntityList list;
+        MILResult<int> all = MDLBody(body.Get()).GetAllFaces(list);
+        EXPECT_EQ(all.status, c.status) << c.count;
+        EXPECT_EQ(all.value, 0) << c.count;
+        EXPECT_EQ(list.GetCount(), 0) << c.count;
+        EXPECT_EQ(requestlog::Names(), c.requests) << c.count;
+        ASSERT_EQ(messages.size(), c.reported ? 1u : 0u) << c.count;
+        if (c.reported) {
+            EXPECT_EQ(Description(messages[0]), c.reported);
+        }
+    }
 }
 
 TEST_F(MDLBodyTest, NullHandlesReportOnce)

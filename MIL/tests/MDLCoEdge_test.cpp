@@ -247,6 +247,8 @@ TEST_F(MDLCoEdgeTest, FailingRequestsReportTheirTexts)
          [](const MDLCoEdge& c, const MDLLoop&) { return c.GetLoop().status; }},
         {"ICoEdge::IGetEdge", "CV API Failure: [ ICoEdge::IGetEdge in MDLCoEdge::GetEdge() ]",
          [](const MDLCoEdge& c, const MDLLoop&) { return c.GetEdge().status; }},
+        {"ILoop2::QueryInterface", "CV API Failure: [ ILoop::QueryInterface in MDLLoop::GetEntity() ]",
+         [](const MDLCoEdge&, const MDLLoop& l) { return l.GetEntity().status; }},
         {"ILoop2::IsOuter", "CV API Failure: [ ILoop::IsOuter in MDLLoop::IsExternal() ]",
          [](const MDLCoEdge&, const MDLLoop& l) { return l.IsExternal().status; }},
         {"ILoop2::GetEdgeCount", "CV API Failure: [ ILoop::GetEdgeCount in MDLLoop::GetNumEdges() ]",

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TopoDS_Edge.hxx>
 
 #include "MIL/CV/MDL/MDLCurve.h"
@@ -15,6 +22,8 @@
 #include "MIL/tests/MilHostBodies.h"
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/geometry/BodyStore.h"
 
 namespace {
 
@@ -335,6 +344,75 @@ TEST_F(MDLCurveTest, TrimCopyReverseAndOrientationSwitch)
     mil_unit_vector asGiven;
     circle.Evaluate(1.0, point, asGiven);
     EXPECT_NEAR(asGiven.x, -kept.x, 1e-12);
+    EXPECT_EQ(Reported(), Texts{});
+}
+
+// A rational B-spline of order 4 with 6 control points (dimension 4) made by the host's
+// modeller: 10 knots and 24 control values come back, and the curve is OCCT's curve of the
+// same data.
+TEST_F(MDLCurveTest, RationalBSplineGivesItsKnotsAndWeightedPoints)
+{
+    const std::int32_t header[4] = {4, 4, 6, 0};
+    const double knots[10] = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
+    double values[24];
+    TColgp_Array1OfPnt poles(1, 6);
+    TColStd_Array1OfReal weights(1, 6);
+    for (int i = 0; i < 6; ++i) {
+        const gp_Pnt pole(i, (i % 2) * 2.0, 0.5 * i);
+        const double weight = 1.0 + 0.25 * i;
+        poles.SetValue(i + 1, pole);
+        weights.SetValue(i + 1, weight);
+        const double record[4] = {pole.X(), pole.Y(), pole.Z(), weight};
+        std::copy(record, record + 4, values + 4 * i);
+    }
+    TColStd_Array1OfReal unique(1, 4);
+    TColStd_Array1OfInteger multiplicities(1, 4);
+    const double u[4] = {0, 1, 2, 3};
+    const int m[4] = {4, 1, 1, 4};
+    for (int i = 0; i < 4; ++i) {
+        unique.SetValue(i + 1, u[i]);
+        multiplicities.SetValue(i + 1, m[i]);
+    }
+    const Handle(Geom_BSplineCurve) occt = new Geom_BSplineCurve(poles, weights, unique, multiplicities, 3);
+
+    ComPtr<IModeler> modeler;
+    ASSERT_EQ(halvory::platform::CreateModeler(modeler.Put()), S_OK);
+    ComPtr<ICurve> host;
+    ASSERT_EQ(modeler->ICreateBsplineCurve(header, knots, values, host.Put()), S_OK);
+    const MDLCurve curve(host.Get());
+    int kind = -1;
+    ASSERT_TRUE(curve.GetType(kind).value);
+    EXPECT_EQ(kind, 4);
+
+    int* got = nullptr;
+    double* gotKnots = nullptr;
+    double* gotValues = nullptr;
+    ASSERT_TRUE(curve.GetBCurveParams(got, gotKnots, gotValues).value);
+    EXPECT_EQ(std::vector<int>(got, got + 4), (std::vector<int>{4, 4, 6, 0}));
+    EXPECT_EQ(std::vector<double>(gotKnots, gotKnots + 10), std::vector<double>(knots, knots + 10));
+    for (int i = 0; i < 24; ++i) EXPECT_NEAR(gotValues[i], values[i], 1e-12) << i;
+    delete[] got;
+    delete[] gotKnots;
+    delete[] gotValues;
+
+    for (double t : {0.0, 0.4, 1.5, 2.9, 3.0}) {
+        mil_position point;
+        mil_unit_vector tangent;
+        ASSERT_TRUE(curve.Evaluate(t, point, tangent).value);
+        gp_Pnt p;
+        gp_Vec d1;
+        occt->D1(t, p, d1);
+        EXPECT_LT(distance(point, mil_position(p.X(), p.Y(), p.Z())), 1e-12) << t;
+        EXPECT_NEAR(tangent.x, d1.X(), 1e-9) << t;  // as the host gives it, not normalised
+        EXPECT_NEAR(tangent.z, d1.Z(), 1e-9) << t;
+    }
+    EXPECT_NEAR(curve.GetLength(0, 3).value, GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(occt), 1e-12), 1e-9);
+
+    // No trimmed copy from the host: a null curve with status 0, unreported.
+    halvory::platform::requestlog::InjectFailure("ICurve::ICreateTrimmedCurve", E_FAIL, 1);
+    MILResult<MDLCurve> trimmed = curve.Trim(0.5, 2.5);
+    EXPECT_EQ(trimmed.status, MIL_STATUS_OK);
+    EXPECT_TRUE(trimmed.value.IsNull());
     EXPECT_EQ(Reported(), Texts{});
 }
 

@@ -227,6 +227,10 @@ TEST_F(MDLEdgeTest, FailingRequestsReportTheirTexts)
         int (*call)(const MDLEdge&, const MDLVertex&);
     };
     static const Case cases[] = {
+        {"IVertex::QueryInterface", "CV API Failure: [ IVertex::QueryInterface in MDLVertex::GetEntity() ]",
+         [](const MDLEdge&, const MDLVertex& v) { return v.GetEntity().status; }},
+        {"IEdge::QueryInterface", "CV API Failure: [ IEdge::QueryInterface in MDLEdge::GetEntity() ]",
+         [](const MDLEdge& e, const MDLVertex&) { return e.GetEntity().status; }},
         {"IVertex::IGetPoint", "CV API Failure: [ IVertex::IGetPoint in MDLVertex::GetPoint() ]",
          [](const MDLEdge&, const MDLVertex& v) { return v.GetPoint().status; }},
         {"IEdge::IGetCurveParams", "CV API Failure: [ IEdge::IGetCurveParams in MDLEdge::GetCurveParams() ]",

@@ -156,6 +156,8 @@ TEST_F(MDLFaceTest, FailingRequestsReportTheirTexts)
         int (*call)(const MDLFace&);
     };
     static const Case cases[] = {
+        {"IFace2::QueryInterface", "CV API Failure: [ IFace::QueryInterface in MDLFace::GetEntity() ]",
+         [](const MDLFace& f) { return f.GetEntity().status; }},
         {"IFace2::FaceInSurfaceSense", "CV API Failure: [ IFace::FaceInSurfaceSense in MDLFace::GetSense() ]",
          [](const MDLFace& f) { return f.GetSense().status; }},
         {"IFace2::IGetBox", "CV API Failure: [ IFace::IGetBox in MDLFace::GetBox() ]",

@@ -448,7 +448,8 @@ TEST_F(MDLSurfaceTest, FailingRequestsReportTheirTexts)
     const MDLSurface cone = FirstOfKind(OcctCone(), 1);
     const MDLSurface torus = FirstOfKind(OcctTorus(), 3);
     const MDLSurface sphere = FirstOfKind(OcctSphere(), 2);
-    ASSERT_FALSE(cone.IsNull() || torus.IsNull() || sphere.IsNull() || cylinder.IsNull());
+    const MDLSurface plane = FirstOfKind(OcctBox(), 0);
+    ASSERT_FALSE(cone.IsNull() || torus.IsNull() || sphere.IsNull() || cylinder.IsNull() || plane.IsNull());
     Reported();
     struct Case {
         const char* request;
@@ -459,6 +460,8 @@ TEST_F(MDLSurfaceTest, FailingRequestsReportTheirTexts)
     mil_position p;
     const Case cases[] = {
         {"ISurface::IsPlane", &cylinder, "CV API Failure: [ ISurface::IsPlane in MDLSurface::GetPlaneParams() ]",
+         [](const MDLSurface& s) { mil_position p; mil_unit_vector n; return s.GetPlaneParams(p, n).status; }},
+        {"ISurface::get_IPlaneParams", &plane, "CV API Failure: [ ISurface::get_IPlaneParams in MDLSurface::GetPlaneParams() ]",
          [](const MDLSurface& s) { mil_position p; mil_unit_vector n; return s.GetPlaneParams(p, n).status; }},
         {"ISurface::IsCylinder", &cylinder, "CV API Failure: [ ISurface::IsCylinder in MDLSurface::GetConeParams() ]",
          [](const MDLSurface& s) { mil_position p; mil_vector a; double r, h; return s.GetConeParams(p, r, h, a).status; }},

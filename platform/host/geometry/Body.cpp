@@ -131,6 +131,7 @@ HRESULT BodyObj::QueryInterface(REFIID riid, void** ppv) {
   } else if (riid == IID_OF(IBody2Ex)) {
     *ppv = static_cast<IBody2Ex*>(this);
   } else if (riid == IID_OF(IEntity)) {
+    HOST_REQUEST("IBody2::QueryInterface");
     *ppv = static_cast<IEntity*>(this);
   } else {
     return E_NOINTERFACE;

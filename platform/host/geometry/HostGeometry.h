@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -84,6 +85,18 @@ HRESULT EntityOwner(BodyObj* body, IEntityOwner** owner);
 HRESULT EntitySelect(BodyObj* body, IUnknown* entity, bool append, IUnknown* note,
                      VARIANT_BOOL* done);
 
+// Request name of the entity query of a topology object ("IFace2::QueryInterface"): the query
+// for IEntity goes through the request log like any request (so its failure can be injected);
+// the interface queries the host makes itself do not.
+template <class I>
+constexpr const char* EntityQueryName() {
+  if constexpr (std::is_same_v<I, IFace2>) return "IFace2::QueryInterface";
+  else if constexpr (std::is_same_v<I, IEdge>) return "IEdge::QueryInterface";
+  else if constexpr (std::is_same_v<I, ICoEdge>) return "ICoEdge::QueryInterface";
+  else if constexpr (std::is_same_v<I, ILoop2>) return "ILoop2::QueryInterface";
+  else return "IVertex::QueryInterface";
+}
+
 // Base of the topology objects: the body's reference count and IEntity.
 template <class I>
 class TopoObject : public I, public IEntity {
@@ -101,6 +114,7 @@ class TopoObject : public I, public IEntity {
     if (riid == IID_OF(IUnknown) || riid == IID_OF(I) || IsBaseIid(riid)) {
       *ppv = static_cast<I*>(this);
     } else if (riid == IID_OF(IEntity)) {
+      HOST_REQUEST(EntityQueryName<I>());
       *ppv = static_cast<IEntity*>(this);
     } else {
       return E_NOINTERFACE;

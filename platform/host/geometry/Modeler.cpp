@@ -33,6 +33,21 @@ namespace {
 
 constexpr double kNoRange = std::numeric_limits<double>::quiet_NaN();
 
+// The B-spline curve of a packed header, knots and control values (the modeller's and the
+// bodies' factory alike).
+HRESULT BsplineCurveOfPacked(const std::int32_t* header, const double* knots,
+                             const double* values, ICurve** curve) {
+  if (!header || !knots || !values || !curve) return E_POINTER;
+  Handle(Geom_BSplineCurve) b;
+  if (!Guarded([&] {
+        b = UnpackCurve(header, knots, values);
+        return !b.IsNull();
+      }))
+    return E_INVALIDARG;
+  *curve = NewCurve(b, b->FirstParameter(), b->LastParameter(), false);
+  return S_OK;
+}
+
 bool ToDir(const double* v, gp_Dir& d) {
   gp_Vec vec(v[0], v[1], v[2]);
   if (!(vec.Magnitude() > 1e-12)) return false;
@@ -203,15 +218,7 @@ class Modeler final : public com::ComObject<IModeler> {
   HRESULT ICreateBsplineCurve(const std::int32_t* header, const double* knots, const double* values,
                               ICurve** curve) override {
     HOST_REQUEST("IModeler::ICreateBsplineCurve");
-    if (!header || !knots || !values || !curve) return E_POINTER;
-    Handle(Geom_BSplineCurve) b;
-    if (!Guarded([&] {
-          b = UnpackCurve(header, knots, values);
-          return !b.IsNull();
-        }))
-      return E_INVALIDARG;
-    *curve = NewCurve(b, b->FirstParameter(), b->LastParameter(), false);
-    return S_OK;
+    return BsplineCurveOfPacked(header, knots, values, curve);
   }
   HRESULT ICreateSheetFromSurface(ISurface* surface, const double* uv, IBody2** body) override {
     HOST_REQUEST("IModeler::ICreateSheetFromSurface");
@@ -544,15 +551,7 @@ HRESULT BodyObj::ICreateArc(const double* centre, const double* axis, double rad
 HRESULT BodyObj::ICreateBsplineCurve(const std::int32_t* header, const double* knots,
                                      const double* values, ICurve** curve) {
   HOST_REQUEST("IBody2::ICreateBsplineCurve");
-  if (!header || !knots || !values || !curve) return E_POINTER;
-  Handle(Geom_BSplineCurve) b;
-  if (!Guarded([&] {
-        b = UnpackCurve(header, knots, values);
-        return !b.IsNull();
-      }))
-    return E_INVALIDARG;
-  *curve = NewCurve(b, b->FirstParameter(), b->LastParameter(), false);
-  return S_OK;
+  return BsplineCurveOfPacked(header, knots, values, curve);
 }
 
 HRESULT BodyObj::ICreateOffsetSurface(ISurface* surface, double distance, ISurface** offset) {
