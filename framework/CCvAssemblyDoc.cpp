@@ -18,10 +18,6 @@
 
 namespace {
 
-// Type names that are folders and other items every document has (a plain substring search
-// over this text decides, as for the model document's own counts).
-const char kSystemFolderTypes[] = "DetailCabinet,SurfaceBodyFolder,SolidBodyFolder,EnvFolder,Attribute, FtrFolder";
-
 const char* const kMateTypes[] = {"MateCoincident", "MateConcentric",     "MateDistanceDim", "MateParallel",
                                   "MateTangent",    "MatePlanarAngleDim", "MateInPlace",     "MatePerpendicular",
                                   "MateSymmetric",  "MateCamTangent"};
@@ -401,7 +397,6 @@ int CCvAssemblyDoc::CountGroupMates(IFeature* group) {
 
 void CCvAssemblyDoc::CountMatesAndFeatures(int& mates, int& features) {
   int planes = 0, origins = 0;
-  const CString folders(kSystemFolderTypes);
   ForEachFeature(m_pModelDoc, [&](IFeature* feature) {
     CString type = TypeNameOf(feature);
     if (IsMateGroup(feature))
@@ -412,7 +407,7 @@ void CCvAssemblyDoc::CountMatesAndFeatures(int& mates, int& features) {
       ++planes;
     else if (type.CompareNoCase("OriginProfileFeature") == 0 && origins == 0)
       ++origins;
-    else if (folders.Find(type) < 0)
+    else if (!IsSystemFolderType(type))
       ++features;
   });
 }

@@ -323,6 +323,10 @@ int CCvModelDoc::CountSuppressedFeatures() {
   return count;
 }
 
+bool CCvModelDoc::IsSystemFolderType(const CString& typeName) {
+  return OccursIn(typeName, kSystemFolderList);
+}
+
 CString CCvModelDoc::GetDetailCabinetName() {
   CString name;
   WalkFeatures(m_pModelDoc, [&](IFeature* f) {

@@ -87,6 +87,8 @@ class CCvModelDoc : public CObject {
   int CountUserFeatures();
   int CountSuppressedFeatures();
   CString GetDetailCabinetName();
+  // True when the type name occurs in the text of the tree's system folder types.
+  static bool IsSystemFolderType(const CString& typeName);
   // Adds the names of the coordinate systems at the head of the list; returns 1.
   int GetCoordinateSystemNames(std::list<CString>& names);
 

@@ -277,13 +277,196 @@ TEST_F(CCvAssemblyDocTest, TopLevelMateFeatureAndSuppressedCounts) {
   EXPECT_EQ(suppressed, 6);
 }
 
+// ---- Small trees with their counts worked out by hand ------------------------------------------
+
+// The counters of a walk, in the order of the wrapper's reads.
+struct WalkCounts {
+  int parts, assemblies, components;
+  int states[5];  // components in state 0 to 4
+  int flagged, uniqueParts, uniqueAssemblies, bodies, solids, depth;
+  std::vector<std::string> records;  // component names of the records, in list order
+};
+
+struct WalkCase {
+  const char* name;
+  std::vector<ComponentRecord> components;
+  WalkCounts expected;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+ComponentRecord WithChildren(ComponentRecord parent, std::vector<ComponentRecord> children) {
+  parent.children = std::move(children);
+  return parent;
+}
+
+constexpr long kOff = host::kComponentSuppressed, kLight = host::kComponentLightweight,
+               kOn = host::kComponentResolved;
+
+const WalkCase kWalkCases[] = {
+    {"NoComponents", {}, {0, 0, 0, {0, 0, 0, 0, 0}, 0, 0, 0, 0, 0, 1, {}}},
+    // Two instances of one file in one configuration and one in another: two records.
+    {"OneFileTwoConfigurations",
+     {Component("box-1", "box.crvprt", kOn), Component("box-2", "box.crvprt", kLight, Moved(0.1, 0, 0)),
+      Component("box-3", "box.crvprt", kOn, Moved(0.2, 0, 0), false, "Alt")},
+     {3, 0, 3, {0, 1, 0, 0, 2}, 0, 2, 0, 3, 3, 1, {"box-1", "box-3"}}},
+    // The sub-assembly's record comes before its part's.
+    {"SubAssemblyOfOnePart",
+     {WithChildren(Component("one-1", "one.crvasm", kOn), {Component("pin-1", "pin.crvprt", kOn)})},
+     {1, 1, 2, {0, 0, 0, 0, 2}, 0, 1, 1, 1, 1, 2, {"one-1", "pin-1"}}},
+    {"TwoLevelsDown",
+     {WithChildren(Component("two-1", "two.crvasm", kOn),
+                   {WithChildren(Component("one-1", "one.crvasm", kLight), {Component("pin-1", "pin.crvprt", kOn)})}),
+      Component("skin-1", "skin.crvprt", kOn)},
+     {2, 2, 4, {0, 1, 0, 0, 3}, 0, 2, 2, 2, 1, 3, {"two-1", "one-1", "pin-1", "skin-1"}}},
+    // A suppressed component that is also hidden counts in both; it has no bodies.
+    {"SuppressedAndHidden",
+     {Component("box-1", "box.crvprt", kOff, Moved(0, 0, 0), true), Component("skin-1", "skin.crvprt", kOn)},
+     {2, 0, 2, {1, 0, 0, 0, 1}, 1, 2, 0, 1, 0, 1, {"box-1", "skin-1"}}},
+    // The extension test ignores case, the record test does not; a path without an extension
+    // makes neither a part nor an assembly component, though its bodies are counted.
+    {"ExtensionCaseAndNone",
+     {Component("BOX-1", "BOX.CRVPRT", kOn), Component("box-1", "box.crvprt", kOn, Moved(0.2, 0, 0)),
+      Component("plain-1", "plainbox", kOn, Moved(0.1, 0, 0))},
+     {2, 0, 2, {0, 0, 0, 0, 2}, 0, 2, 0, 3, 3, 1, {"BOX-1", "box-1"}}},
+};
+
+class AssemblyWalkCaseTest : public CCvAssemblyDocTest, public ::testing::WithParamInterface<WalkCase> {
+ protected:
+  void SetUp() override {
+    CCvAssemblyDocTest::SetUp();
+    // The models the cases' sub-assemblies and odd paths name.
+    DocumentModel one = DocumentModel::MakeNew(host::kDocAssembly);
+    one.components = {Component("pin-1", "pin.crvprt", kOn)};
+    Write("one.crvasm", one);
+    DocumentModel two = DocumentModel::MakeNew(host::kDocAssembly);
+    two.components = {WithChildren(Component("one-1", "one.crvasm", kOn), one.components)};
+    Write("two.crvasm", two);
+    fs::copy_file(fs::path(m_dir.Path()) / "box.crvprt", fs::path(m_dir.Path()) / "BOX.CRVPRT");
+    fs::copy_file(fs::path(m_dir.Path()) / "box.crvprt", fs::path(m_dir.Path()) / "plainbox");
+  }
+
+  void ExpectCounts(CCvAssemblyDoc& doc, const WalkCounts& e, bool collecting) {
+    EXPECT_EQ(doc.GetPartCount(), e.parts);
+    EXPECT_EQ(doc.GetSubAssemblyCount(), e.assemblies);
+    EXPECT_EQ(doc.GetComponentCount(), e.components);
+    EXPECT_EQ(doc.GetState0Count(), e.states[0]);
+    EXPECT_EQ(doc.GetState1Count(), e.states[1]);
+    EXPECT_EQ(doc.GetState2Count(), e.states[2]);
+    EXPECT_EQ(doc.GetState3Count(), e.states[3]);
+    EXPECT_EQ(doc.GetState4Count(), e.states[4]);
+    EXPECT_EQ(doc.GetFlaggedCount(), e.flagged);
+    EXPECT_EQ(doc.GetUniquePartCount(), e.uniqueParts);
+    EXPECT_EQ(doc.GetUniqueAssemblyCount(), e.uniqueAssemblies);
+    EXPECT_EQ(doc.GetBodyCount(), e.bodies);
+    EXPECT_EQ(doc.GetDepth(), e.depth);
+    // Solid bodies are counted, and bodies kept, only by a wrapper that collects.
+    EXPECT_EQ(doc.GetSolidBodyCount(), collecting ? e.solids : 0);
+    EXPECT_EQ(doc.GetCollectedBodies()->GetSize(), collecting ? e.bodies : 0);
+    EXPECT_EQ(doc.GetCollectedSolidBodies()->GetSize(), collecting ? e.solids : 0);
+    std::vector<std::string> names;
+    for (auto it = doc.GetComponentInfoHead(); it != doc.GetComponentInfoList().end(); ++it)
+      names.push_back(it->m_strName.str());
+    EXPECT_EQ(names, e.records);
+  }
+};
+
+TEST_P(AssemblyWalkCaseTest, CountersAndRecords) {
+  const WalkCase& c = GetParam();
+  DocumentModel model = DocumentModel::MakeNew(host::kDocAssembly);
+  model.components = c.components;
+  Write("case.crvasm", model);
+  HostDocument* hostDoc = Open(m_dir / "case.crvasm");
+  ASSERT_NE(hostDoc, nullptr);
+
+  {
+    SCOPED_TRACE("the application's wrapper, collecting bodies");
+    CCvAssemblyDoc* doc = AppDoc<CCvAssemblyDoc>(hostDoc);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->IsEmpty(), c.components.empty());
+    doc->ResetComponentInfo();
+    ExpectCounts(*doc, c.expected, true);
+  }
+  {
+    // The loader's kind of wrapper: no application to activate the document with, no bodies
+    // kept.
+    SCOPED_TRACE("a wrapper without application");
+    hostDoc->AsModelDoc()->AddRef();
+    CCvAssemblyDoc doc(hostDoc->AsModelDoc(), false);
+    doc.ResetComponentInfo();
+    ExpectCounts(doc, c.expected, false);
+    doc.ResetComponentInfo();
+    ExpectCounts(doc, c.expected, false);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, AssemblyWalkCaseTest, ::testing::ValuesIn(kWalkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(qmComponentInfo, EqualityAndAssignmentIgnoreCase) {
+  const qmComponentInfo a("box-1", "/m/box.crvprt", "Default");
+  EXPECT_TRUE(a == qmComponentInfo("BOX-1", "/M/Box.crvprt", "default"));
+  EXPECT_FALSE(a == qmComponentInfo("box-1", "/m/box.crvprt", "Alt"));
+  EXPECT_FALSE(a == qmComponentInfo("box-2", "/m/box.crvprt", "Default"));
+
+  // Equal but for case: the texts stay as they were.
+  qmComponentInfo b("BOX-1", "/M/BOX.CRVPRT", "DEFAULT");
+  b = a;
+  EXPECT_EQ(b.m_strName.str(), "BOX-1");
+  EXPECT_EQ(b.m_strPath.str(), "/M/BOX.CRVPRT");
+  // Any real difference copies all three.
+  qmComponentInfo c("BOX-1", "/M/BOX.CRVPRT", "Alt");
+  c = a;
+  EXPECT_EQ(c.m_strName.str(), "box-1");
+  EXPECT_EQ(c.m_strPath.str(), "/m/box.crvprt");
+  EXPECT_EQ(c.m_strConfiguration.str(), "Default");
+}
+
+TEST_F(CCvAssemblyDocTest, ComponentKindAndStateTests) {
+  CCvAssemblyDoc* doc = OpenAssembly("top.crvasm");
+  ASSERT_NE(doc, nullptr);
+  IComponent2* root = doc->GetRootComponent();
+  ASSERT_NE(root, nullptr);
+  long count = 0;
+  root->GetChildrenCount(&count);
+  ASSERT_EQ(count, long(m_top.components.size()));
+  std::vector<IComponent2*> children(size_t(count), nullptr);
+  root->GetChildren(count, children.data());
+  for (size_t i = 0; i < children.size(); ++i) {
+    const ComponentRecord& rec = m_top.components[i];
+    SCOPED_TRACE(rec.name);
+    IComponent2* child = children[i];
+    ASSERT_NE(child, nullptr);
+    const bool assembly = fs::path(rec.path).extension() == ".crvasm";
+    EXPECT_EQ(doc->IsPartComponent(child), !assembly);
+    EXPECT_EQ(doc->IsAssemblyComponent(child), assembly);
+    EXPECT_EQ(doc->IsAssemblyComponentObject(child), assembly);
+    const long state = rec.StateIn("Default");
+    const bool states[5] = {doc->IsComponentState0(child), doc->IsComponentState1(child),
+                            doc->IsComponentState2(child), doc->IsComponentState3(child),
+                            doc->IsComponentState4(child)};
+    for (long s = 0; s < 5; ++s) EXPECT_EQ(states[s], s == state) << "state " << s;
+    EXPECT_EQ(doc->IsComponentFlagged(child), rec.hidden);
+    child->Release();
+  }
+  // A host object that is no component, and null.
+  EXPECT_FALSE(doc->IsAssemblyComponentObject(doc->GetModelDoc()));
+  EXPECT_FALSE(doc->IsAssemblyComponentObject(nullptr));
+  EXPECT_FALSE(doc->IsPartComponent(nullptr));
+  EXPECT_FALSE(doc->IsComponentState0(nullptr));
+  EXPECT_FALSE(doc->IsComponentFlagged(nullptr));
+  // A failed state request matches no state.
+  platform::requestlog::InjectFailure("IComponent2::GetSuppression", E_FAIL);
+  IComponent2* first = nullptr;
+  root->GetChildren(1, &first);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(doc->IsComponentState0(first) || doc->IsComponentState1(first) || doc->IsComponentState2(first) ||
+               doc->IsComponentState3(first) || doc->IsComponentState4(first));
+  first->Release();
+}
+
 TEST_F(CCvAssemblyDocTest, EmptyAssembly) {
-  IModelDoc2* created = nullptr;
-  ASSERT_EQ(m_host->NewDocument(host::kDocAssembly, &created), S_OK);
-  IModelDoc* model = nullptr;
-  created->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&model));
-  created->Release();
-  auto* doc = dynamic_cast<CCvAssemblyDoc*>(App()->GetOrCreateDoc(model));
+  auto* doc = dynamic_cast<CCvAssemblyDoc*>(App()->GetOrCreateDoc(NewModel(host::kDocAssembly)));
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(doc->IsEmpty());
   doc->ResetComponentInfo();
@@ -408,6 +591,13 @@ TEST_F(CCvAssemblyDocTest, ComponentRequestAsksOnceAndReplacesTheModel) {
   };
   const CString box(m_dir / "box.crvprt");
 
+  // The assembly interface goes back on every road, refused or accepted.
+  auto refs = [&] {
+    doc->GetModelDoc()->AddRef();
+    return doc->GetModelDoc()->Release();
+  };
+  const ULONG docRefs = refs();
+
   platform::ScriptedUserAgent agent;
   platform::ScopedUserAgent scope(agent);
   agent.ExpectMessageBox(IDNO, "Replace?");
@@ -424,6 +614,7 @@ TEST_F(CCvAssemblyDocTest, ComponentRequestAsksOnceAndReplacesTheModel) {
   EXPECT_TRUE(doc->ApplyComponentRequest(pin, CString(m_dir / "pin.crvprt"), "Replace?"));
   EXPECT_EQ(agent.Events().size(), asked);
   EXPECT_EQ(pathOf(), "pin.crvprt");
+  EXPECT_EQ(refs(), docRefs);
   EXPECT_TRUE(agent.Problems().empty());
   EXPECT_EQ(agent.Pending(), 0u);
   const auto& events = agent.Events();

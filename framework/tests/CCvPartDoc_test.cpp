@@ -1,6 +1,7 @@
 #include "framework/CCvPartDoc.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -123,14 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CCvPartDocTest, OtherDocumentsAndMissingDocumentsAreEmpty) {
-  IModelDoc2* assembly = nullptr;
-  ASSERT_EQ(m_host->NewDocument(host::kDocAssembly, &assembly), S_OK);
-  IModelDoc* model = nullptr;
-  assembly->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&model));
-  assembly->Release();
-  CCvPartDoc onAssembly(model);
+  CCvPartDoc onAssembly(NewModel(host::kDocAssembly));
   EXPECT_TRUE(onAssembly.IsEmpty());
   EXPECT_EQ(onAssembly.GetSolidBodyCount(), 0);
+  CCvPartDoc onDrawing(NewModel(host::kDocDrawing));
+  EXPECT_TRUE(onDrawing.IsEmpty());
+  EXPECT_EQ(onDrawing.GetSheetBodyCount(), 0);
 
   CCvPartDoc none(nullptr);
   BodyList list;
@@ -403,6 +402,59 @@ TEST_F(CCvPartDocTest, FacetTriangleSwapsTheLastTwoCorners) {
   IBody2* none = nullptr;
   EXPECT_EQ(doc->GetTessellationValue(none), -1.0);
   EXPECT_EQ(doc->TessellateBody(nullptr, 1e-4, 0), nullptr);
+}
+
+// One facet whose fins run (a, b), (b, c), (c, a) around a at the origin, b at (1, 0, 0) and c
+// at (0, 1, 0): the triangle is (a, c, b) and its normal points down.
+TEST_F(CCvPartDocTest, TriangleSheetGivesOneDownwardFacet) {
+  const gp_Pnt a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+  TopoDS_Shape sheet = BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(a, b, c, true).Wire(), true).Shape();
+  BodyList bodies;
+  PartFile part;
+  part.AddBody(sheet, "Sheet");
+  auto doc = PartWrapper(OpenPart(part));
+  ASSERT_TRUE(doc->GetSolidAndSheetBodies(bodies.list));
+  IBody2* body = bodies.list[0];
+
+  // Without numbering the face list keeps its id unless the host reports one.
+  std::unique_ptr<CTessBodyList> mesh(doc->TessellateBody(body, 1e-3, 0));
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->GetSize(), 1);
+  CTessFaceList* faceList = *mesh->ElementAt(0);
+  EXPECT_EQ(faceList->GetId(), -1);
+  ASSERT_EQ(faceList->GetSize(), 1);
+  CTessTriangle* tri = *faceList->ElementAt(0);
+
+  ITessellation* tess = doc->CreateTessellation(body, 1e-3, 0);
+  ASSERT_NE(tess, nullptr);
+  long fins[3] = {-1, -1, -1};
+  ASSERT_EQ(tess->IGetFacetFins(tri->GetId(), 3, fins), S_OK);
+  long ends[3][2];
+  for (int i = 0; i < 3; ++i) tess->IGetFinVertices(fins[i], ends[i]);
+  tess->Release();
+  // The host's fins chain around the facet; the triangle takes the first, third and second corner.
+  EXPECT_EQ(ends[0][1], ends[1][0]);
+  EXPECT_EQ(ends[1][1], ends[2][0]);
+  EXPECT_EQ(ends[2][1], ends[0][0]);
+  EXPECT_EQ(tri->GetVertex(0)->GetId(), ends[0][0]);
+  EXPECT_EQ(tri->GetVertex(1)->GetId(), ends[1][1]);
+  EXPECT_EQ(tri->GetVertex(2)->GetId(), ends[0][1]);
+
+  // The host's facet runs a, b, c around the face's upward normal.
+  std::set<std::array<double, 3>> corners;
+  for (int k = 0; k < 3; ++k) corners.insert({tri->GetVertex(k)->m_x, tri->GetVertex(k)->m_y, tri->GetVertex(k)->m_z});
+  EXPECT_EQ(corners, (std::set<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  double n[3];
+  tri->GetNormal(n);
+  EXPECT_NEAR(n[0], 0.0, 1e-12);
+  EXPECT_NEAR(n[1], 0.0, 1e-12);
+  EXPECT_NEAR(n[2], -1.0, 1e-12);
+
+  // Numbered, the face list carries the face's number.
+  doc->NumberBodyFaces(body);
+  mesh.reset(doc->TessellateBody(body, 1e-3, 0));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ((*mesh->ElementAt(0))->GetId(), 1);
 }
 
 TEST_F(CCvPartDocTest, DegenerateFacetsGiveNoNaN) {

@@ -128,6 +128,16 @@ class ModelDocTest : public ::testing::Test {
     EXPECT_NE(doc, nullptr) << path << ": " << reason;
     return doc;
   }
+  // A new, unsaved document of the type; the caller owns the reference.
+  IModelDoc* NewModel(host::DocumentType type) {
+    IModelDoc2* created = nullptr;
+    EXPECT_EQ(m_host->NewDocument(type, &created), S_OK);
+    if (!created) return nullptr;
+    IModelDoc* model = nullptr;
+    created->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&model));
+    created->Release();
+    return model;
+  }
   // The application object, connected to the host.
   CCvApp* App() {
     if (!m_app) {
