@@ -86,6 +86,10 @@ void SetDispatchResult(DispatchCall& call, IDispatch* object) {
   if (object) object->Release();
 }
 
+// The class library's answer to writing a read-only property.
+constexpr SCODE kSetNotSupported = SCODE(0x800A017F);
+HRESULT RefuseSet(CCmdTarget&, DispatchCall& call) { return call.Raise(kSetNotSupported, "Set not supported."); }
+
 qmcvInterface& Self(CCmdTarget& t) { return static_cast<qmcvInterface&>(t); }
 qmcvOptionInterface& Options(CCmdTarget& t) { return static_cast<qmcvOptionInterface&>(t); }
 
@@ -234,14 +238,14 @@ const DispatchMap& qmcvInterface::GetThisDispatchMap() {
                    SetDispatchResult(call, Self(t).GetToolInterface(toolId, nullptr));
                    return S_OK;
                  },
-                 nullptr);
+                 RefuseSet);
     }
     m.Property(12, "Options",
                [](CCmdTarget& t, DispatchCall& call) {
                  SetDispatchResult(call, Self(t).GetOptions(nullptr));
                  return S_OK;
                },
-               nullptr);
+               RefuseSet);
     AddPlain(m, 13, "GetAutoPartSimplification", [](CCmdTarget& t, DispatchCall& call) {
       SetDispatchResult(call, Self(t).GetAutoPartSimplification());
       return S_OK;

@@ -145,6 +145,9 @@ qmoslApp::~qmoslApp() {
   delete m_pToolModules;
   m_pToolModules = nullptr;
   CleanReportPackages();
+  // The host destroys its application before it asks ExitUserDLL: the reference taken at the
+  // set-up goes here, or nobody would give it back.
+  if (g_pCommandManager) g_pCommandManager->Release();
   g_pCommandManager = nullptr;
   halvory::ui::SetToolLanguageProvider(nullptr);
 }
@@ -250,9 +253,20 @@ void qmoslApp::ReleaseSlotControl(Slot slot) {
   if (s.sink) s.sink->Disconnect();
 }
 
-void qmoslApp::DeleteSlotView(Slot slot) {
+bool qmoslApp::AnyPaneOpen() const {
+  if (m_pTaskPaneView) return true;
+  for (const auto& s : m_slots)
+    if (s.view) return true;
+  return false;
+}
+
+void qmoslApp::RestoreHostSetting() {
+  if (ICorvane* host = GetCorvaneApp()) host->SetCommandInProgress(m_bSavedHostSetting ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+bool qmoslApp::DeleteSlotView(Slot slot) {
   ControlSlot& s = m_slots[slot];
-  if (!s.view) return;
+  if (!s.view) return false;
   VARIANT_BOOL ok = VARIANT_FALSE;
   s.view->DeleteView(&ok);
   if (s.view == m_pTaskPaneView) {
@@ -261,6 +275,7 @@ void qmoslApp::DeleteSlotView(Slot slot) {
   }
   s.view->Release();
   s.view = nullptr;
+  return true;
 }
 
 namespace {
@@ -319,9 +334,13 @@ void qmoslApp::CreateTaskPaneView(CString bitmapPath, CString toolTip, CString p
     CResHandleScope scope;
     toolTip = LoadResString(mode == kModeSimplify ? 189 : 190);
   }
-  VARIANT_BOOL saved = VARIANT_FALSE;
-  host->GetCommandInProgress(&saved);
-  m_bSavedHostSetting = saved != VARIANT_FALSE ? 1 : 0;
+  // Saved only while none of the suite's panes is open: later panes would otherwise save the
+  // value the first one set, and the host would keep it after the last pane has gone.
+  if (!AnyPaneOpen()) {
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    host->GetCommandInProgress(&saved);
+    m_bSavedHostSetting = saved != VARIANT_FALSE ? 1 : 0;
+  }
   host->SetUserPreferenceToggle(kHostToggleBeforePane, VARIANT_TRUE);
 
   ComPtr<ITaskpaneView> view;
@@ -420,8 +439,6 @@ void qmoslApp::ClosePane(int toolIndex) {
     case kToolParolex: slot = kSlotParolex; break;
     default: break;
   }
-  bool ownsHeldView = slot != kSlotCount && m_slots[slot].view && m_slots[slot].view == m_pTaskPaneView;
-  if (ownsHeldView && host) host->SetCommandInProgress(m_bSavedHostSetting ? VARIANT_TRUE : VARIANT_FALSE);
 
   long coordinationId = -1;
   bool onlyWhenRunning = false;
@@ -444,7 +461,7 @@ void qmoslApp::ClosePane(int toolIndex) {
     if (slot == kSlotParolex)
       for (Slot other : {kSlotSorvik, kSlotNuvanta, kSlotTabrino}) ReleaseSlotControl(other);
     // Only this kind's own pane goes: a newer pane of another control stays open.
-    DeleteSlotView(slot);
+    if (DeleteSlotView(slot) && !AnyPaneOpen()) RestoreHostSetting();
   }
 }
 
@@ -457,6 +474,7 @@ void qmoslApp::CloseAllTools() {
     m_pTaskPaneView->DeleteView(&ok);
     m_pTaskPaneView->Release();
     m_pTaskPaneView = nullptr;
+    RestoreHostSetting();
   }
   UnloadToolAddIn(kToolParolex);
   UnloadToolAddIn(kToolSorvik);

@@ -66,11 +66,16 @@ class qmoslApp : public CCvApp {
 
  private:
   void ReleaseSlotControl(Slot slot);
-  void DeleteSlotView(Slot slot);
+  // Deletes the kind's pane; true when there was one.
+  bool DeleteSlotView(Slot slot);
+  bool AnyPaneOpen() const;
+  // Gives the host back the setting saved when the first of the suite's panes opened.
+  void RestoreHostSetting();
   void OpenInSlot(Slot slot, IDispatch* control, IUnknown* controlUnknown, IUnknown* hostUnknown, int tab,
                   event mode);
 
   ControlSlot m_slots[kSlotCount];
+  // The host setting as it was before the first of the suite's open panes was made.
   short m_bSavedHostSetting = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "loader/qmoslEnableRules.h"
 #include "loader/qmoslToolModules.h"
 #include "platform/win/Module.h"
+#include "platform/mfc/CWinApp.h"
 #include "platform/win/Process.h"
 #include "ui/ResourceStrings.h"
 
@@ -65,6 +66,7 @@ int AskToolOrRule(int index, const char* entry, qmoslRule rule) {
 // ---- panes -----------------------------------------------------------------------------------
 
 void* OnParolex(int toolIndex) {
+  CWaitCursor wait;
   return OpenPane("/Parolex_tab.bmp", kStrParolexTip, "PAROLEX.ParolexCtrl.28", toolIndex, kModeNone, true);
 }
 void* OnRavintaFind() { return OpenPane("/Ravinta_tab.bmp", 0, "RAVINTA.RavintaCtrl.28", kToolRavinta, kModeFind, false); }

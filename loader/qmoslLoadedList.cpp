@@ -1,6 +1,8 @@
 // The loaded list's rules and the module file test, apart from the process-wide list.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "loader/qmoslToolModules.h"
 #include "platform/win/Module.h"
 
@@ -47,6 +49,16 @@ bool ModuleFileExists(const CString& modulePath) {
   struct stat st {};
   std::string file = platform::SharedLibraryName(modulePath.str());
   return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+HMODULE LoadedModuleFile(const CString& modulePath) {
+  if (!ModuleFileExists(modulePath)) return nullptr;
+  HMODULE module = GetModuleHandle(modulePath);
+  if (!module) return nullptr;
+  std::error_code ec;
+  bool same = std::filesystem::equivalent(platform::ModuleFileName(module),
+                                          platform::SharedLibraryName(modulePath.str()), ec);
+  return same && !ec ? module : nullptr;
 }
 
 }  // namespace halvory::loader

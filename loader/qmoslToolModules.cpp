@@ -44,8 +44,9 @@ CString GetToolModulePath(int index) {
 
 HMODULE GetToolModuleHandle(int index) {
   if (index < 0 || index >= kToolModuleCount) return nullptr;
-  // By base name: the module must already be loaded, from wherever it came.
-  return GetModuleHandle(kBaseNames[index]);
+  // The library of that name in the loader's folder, when it is loaded: the loader calls into
+  // no library of the same name that came from anywhere else.
+  return halvory::loader::LoadedModuleFile(GetToolModulePath(index) + ".dll");
 }
 
 bool IsToolModuleLoaded(unsigned index) { return halvory::loader::ListHasEntry(LoadedList(), index); }
@@ -99,7 +100,7 @@ int UnloadToolAddIn(int index) {
 int HasToolAutomationObject(int index) {
   if (index < 0 || index >= kToolModuleCount) return 0;
   CString file = GetToolModulePath(index) + (IsToolLibrary(index) ? ".dll" : ".ocx");
-  HMODULE module = GetModuleHandle(file);
+  HMODULE module = halvory::loader::LoadedModuleFile(file);
   if (!module) return 0;
   using HasFn = int (*)();
   auto has = reinterpret_cast<HasFn>(GetProcAddress(module, "HasAutomationObject"));
@@ -111,7 +112,7 @@ void MapToolModule(int index) {
   if (!app || !app->m_pToolModules || index < 0 || index >= kToolModuleCount) return;
   bool dll = index == kToolTolvane || index == kToolWeltham || index == kToolLumetra || index == kToolFolquin;
   CString file = GetToolModulePath(index) + (dll ? ".dll" : ".ocx");
-  HMODULE module = GetModuleHandle(file);
+  HMODULE module = halvory::loader::LoadedModuleFile(file);
   if (!module) {
     if (index == kToolParolex) {
       // The document compare control links against these three at load time.

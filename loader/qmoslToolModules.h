@@ -63,5 +63,8 @@ CString ListWithoutFirstEntry(const CString& list, unsigned index);
 
 // Whether the library file of a module path (with its ".dll"/".ocx" name) lies on disk.
 bool ModuleFileExists(const CString& modulePath);
+// The module loaded from exactly that library file; null when that file is not loaded (a
+// module of the same name loaded from another folder does not count).
+HMODULE LoadedModuleFile(const CString& modulePath);
 
 }  // namespace halvory::loader

@@ -582,8 +582,14 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
                                                "Folquin", "Parolex", "Sorvik", "Nuvanta", "Ravinta", "Dabrino"};
       std::string folder = m_addInPath.empty() ? std::string() : fs::path(m_addInPath).parent_path().string() + "/";
       m_out << "tools:";
-      for (const char* name : kLibraries)
-        if (!folder.empty() && GetModuleHandle((folder + name + ".dll").c_str())) m_out << " " << name;
+      for (const char* name : kLibraries) {
+        if (folder.empty()) break;
+        // Loaded from that very file: a library of the same name from elsewhere does not count.
+        std::string file = platform::SharedLibraryName(folder + name + ".dll");
+        HMODULE module = fs::exists(file) ? GetModuleHandle(file.c_str()) : nullptr;
+        std::error_code ec;
+        if (module && fs::equivalent(platform::ModuleFileName(module), file, ec)) m_out << " " << name;
+      }
       m_out << "\n";
     } else if (what == "status") {
       m_out << "status: " << m_app.StatusText() << "\n";

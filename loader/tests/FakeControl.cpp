@@ -3,8 +3,15 @@
 // where the control has one, FAKE_TOOL_ENTRY (its automation entry). Every call is recorded in
 // the library's log (FakeCalls). Dispatch id 99 makes the control fire its close event, as the
 // user ending the control's work would.
+//
+// Like the controls it stands for, it marks itself in the coordination object when it starts:
+// FAKE_COORDINATION_ID is its tool id there. FAKE_RESETS_ITSELF: it takes its marks back
+// before it fires its close event (the document compare control); FAKE_FIRST_START_TAKES_BACK:
+// its first start takes its marks back at once (the feature find/replace control).
+#include <fstream>
 #include <string>
 
+#include "coordination/qmcvAdminInterface.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
@@ -23,8 +30,37 @@ constexpr CLSID kClsid = halvory::com::Guid(FAKE_CLSID);
 constexpr IID kEvents = halvory::com::Guid(FAKE_EVENT_IID);
 
 std::string g_log;
+// The host the control was connected to (dispatch id 1); no reference is kept: the host
+// outlives its controls.
+ICorvane* g_host = nullptr;
+bool g_startedOnce = false;
 
 void Log(const std::string& call) { g_log += call + ";"; }
+
+// The control's marks in the coordination object: running flag and journal skip bracket.
+void MarkRunning(bool running) {
+#ifdef FAKE_COORDINATION_ID
+  qmcvAdminInterface* admin = GetAdmin();
+  if (!admin || !g_host) return;
+  if (running) {
+    admin->SkipPlayBack(FAKE_COORDINATION_ID, g_host);
+    admin->SetToolRunning(FAKE_COORDINATION_ID);
+  } else {
+    admin->UnSkipPlayBack(FAKE_COORDINATION_ID, g_host);
+    admin->ReSetToolRunning(FAKE_COORDINATION_ID);
+  }
+#else
+  (void)running;
+#endif
+}
+
+void Started() {
+  MarkRunning(true);
+#ifdef FAKE_FIRST_START_TAKES_BACK
+  if (!g_startedOnce) MarkRunning(false);
+#endif
+  g_startedOnce = true;
+}
 
 std::string KindOf(VARIANT* v) {
   if (!v) return "none";
@@ -48,11 +84,13 @@ class FakeControl final : public halvory::com::DispatchObject<FakeControl, IDisp
         if (a && (a->vt == VT_UNKNOWN || a->vt == VT_DISPATCH) && a->punkVal)
           a->punkVal->QueryInterface(IID_OF(ICorvane), reinterpret_cast<void**>(host.Put()));
         Log("connect " + KindOf(a) + (host ? " host" : ""));
+        g_host = host.Get();
         call.SetResultBool(true);
         return S_OK;
       });
       t.Method(2, "Start", halvory::com::DispatchParams::Any(), [](FakeControl&, DispatchCall& call) {
         Log("start " + (call.ArgCount() ? KindOf(call.Arg(0)) : std::string("none")));
+        Started();
         call.SetResultBool(true);
         return S_OK;
       });
@@ -60,11 +98,15 @@ class FakeControl final : public halvory::com::DispatchObject<FakeControl, IDisp
         LONG tab = -1;
         call.GetInt(0, tab);
         Log("tools " + std::to_string(tab));
+        Started();
         call.SetResultBool(true);
         return S_OK;
       });
       t.Method(99, "FireClose", {}, [](FakeControl& self, DispatchCall&) {
         Log("close");
+#ifdef FAKE_RESETS_ITSELF
+        MarkRunning(false);
+#endif
         // Held across the firing: the pane that holds the control goes away inside it.
         halvory::com::ComPtr<IDispatch> keep(self.GetIDispatch());
         self.m_points.Fire(kEvents, 1);
@@ -88,10 +130,37 @@ struct ToolObject final : halvory::com::DispatchObject<ToolObject, IDispatch> {
     static const DispatchTable<ToolObject> table;
     return table;
   }
+#ifdef FAKE_IID
+  bool QueryExtraInterface(REFIID riid, void** ppv) override {
+    static constexpr IID kTyped = halvory::com::Guid(FAKE_IID);
+    if (riid == kTyped) {
+      *ppv = GetIDispatch();
+      return true;
+    }
+    return false;
+  }
+#endif
 };
+
+// The control's automation object: created on first use, one reference kept by the control.
+ToolObject* g_object = nullptr;
+
+[[maybe_unused]] IDispatch* AutomationObject() {
+  if (!g_object) g_object = new ToolObject;
+  g_object->AddRef();
+  return g_object->GetIDispatch();
+}
 
 std::string OwnFile() {
   return halvory::platform::ModuleFileName(halvory::platform::ModuleOfAddress(reinterpret_cast<const void*>(&OwnFile)));
+}
+
+// Every load of the library is noted in "loads.txt" beside it, in the order of loading.
+__attribute__((constructor)) void NoteLoad() {
+  std::string file = OwnFile();
+  size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return;
+  std::ofstream(file.substr(0, slash) + "/loads.txt", std::ios::app) << file.substr(slash + 1) << "\n";
 }
 
 }  // namespace
@@ -115,12 +184,13 @@ FAKE_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }
 FAKE_EXPORT HRESULT FAKE_TOOL_ENTRY(ICorvane*, IDispatch** out) {
   Log(FAKE_TOOL_ENTRY_NAME);
   if (!out) return E_POINTER;
-  *out = (new ToolObject)->GetIDispatch();
+  *out = AutomationObject();
   return S_OK;
 }
 #endif
 
-FAKE_EXPORT int HasAutomationObject() { return 0; }
+// Held while anybody but the control keeps a reference.
+FAKE_EXPORT int HasAutomationObject() { return g_object && g_object->RefCount() > 1 ? 1 : 0; }
 
 #ifdef FAKE_GEOMETRY_COMPARE
 namespace {
@@ -142,7 +212,7 @@ FAKE_EXPORT void APISetAngularTol(double v) {
 FAKE_EXPORT HRESULT GetAutoPartSimplification(ICorvane*, IDispatch** out) {
   Log("GetAutoPartSimplification");
   if (!out) return E_POINTER;
-  *out = (new ToolObject)->GetIDispatch();
+  *out = AutomationObject();
   return S_OK;
 }
 #endif

@@ -13,7 +13,7 @@
 namespace {
 
 std::string g_log;
-std::map<std::string, int> g_answers = {{"update", 1}, {"automation", 0}};
+std::map<std::string, int> g_answers = {{"update", 1}};
 
 void Log(const std::string& call) { g_log += call + ";"; }
 
@@ -32,6 +32,9 @@ struct ToolObject final : halvory::com::DispatchObject<ToolObject, IDispatch> {
   }
 };
 
+ToolObject* g_object = nullptr;
+bool g_started = false;
+
 }  // namespace
 
 FAKE_EXPORT const char* FakeCalls() { return g_log.c_str(); }
@@ -39,6 +42,7 @@ FAKE_EXPORT void FakeSet(const char* key, int value) { g_answers[key] = value; }
 
 FAKE_EXPORT int InitUserDLL3(ICorvane* host) {
   Log(host ? "InitUserDLL3" : "InitUserDLL3(null)");
+  g_started = host != nullptr;
   return 0;
 }
 FAKE_EXPORT int ExitUserDLL() {
@@ -50,10 +54,19 @@ FAKE_EXPORT int FAKE_UPDATE() {
   Log("update");
   return g_answers["update"];
 }
-FAKE_EXPORT int HasAutomationObject() { return g_answers["automation"]; }
+// The tool's automation object: created on first use, one reference kept by the tool, one
+// more for each caller; it counts as held while anybody but the tool keeps a reference.
+FAKE_EXPORT int HasAutomationObject() { return g_object && g_object->RefCount() > 1 ? 1 : 0; }
 FAKE_EXPORT HRESULT GetToolObject(ICorvane* host, IDispatch** out) {
   Log("GetToolObject");
   if (!out) return E_POINTER;
-  *out = (new ToolObject)->GetIDispatch();
+  if (!g_started) {
+    // Reached without the loader's InitUserDLL3: the tool starts its application itself.
+    if (!host) return E_FAIL;
+    g_started = true;
+  }
+  if (!g_object) g_object = new ToolObject;
+  g_object->AddRef();
+  *out = g_object->GetIDispatch();
   return S_OK;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "loader/qmoslToolModules.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/win/Module.h"
 #include "platform/win/Registry.h"
@@ -105,19 +106,26 @@ com::Variant LoaderFixture::Call(const std::string& method, std::initializer_lis
 }
 
 std::string LoaderFixture::FakeLog(const std::string& name) {
-  HMODULE module = GetModuleHandle((m_install + "/lib" + name + ".so").c_str());
+  HMODULE module = loader::LoadedModuleFile(CString(m_install + "/lib" + name + ".so"));
   if (!module) return "";
   auto calls = reinterpret_cast<const char* (*)()>(GetProcAddress(module, "FakeCalls"));
   return calls ? calls() : "";
 }
 
+void LoaderFixture::FakeSet(const std::string& name, const char* key, int value) {
+  HMODULE module = loader::LoadedModuleFile(CString(m_install + "/lib" + name + ".so"));
+  auto set = module ? reinterpret_cast<void (*)(const char*, int)>(GetProcAddress(module, "FakeSet")) : nullptr;
+  ASSERT_TRUE(set) << name << " is not loaded";
+  set(key, value);
+}
+
 bool LoaderFixture::IsLoaded(const std::string& name) {
-  return GetModuleHandle((m_install + "/lib" + name + ".so").c_str()) != nullptr;
+  return loader::LoadedModuleFile(CString(m_install + "/lib" + name + ".so")) != nullptr;
 }
 
 void* LoaderFixture::LoaderExport(const char* name) {
-  HMODULE loader = GetModuleHandle((m_install + "/libOstrelo.so").c_str());
-  return loader ? reinterpret_cast<void*>(GetProcAddress(loader, name)) : nullptr;
+  HMODULE library = loader::LoadedModuleFile(CString(m_install + "/libOstrelo.so"));
+  return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
 }
 
 void LoaderFixture::FireClose(host::HostTaskpaneView* pane) {

@@ -50,6 +50,8 @@ class LoaderFixture : public ::testing::Test {
   com::Variant Call(const std::string& method, std::initializer_list<com::Variant> args = {});
   // The log of a stand-in in the install folder ("" when it is not loaded).
   std::string FakeLog(const std::string& name);
+  // Chooses an answer of a stand-in tool library in the install folder (see FakeTool.cpp).
+  void FakeSet(const std::string& name, const char* key, int value);
   bool IsLoaded(const std::string& name);
   // A loader export, looked up in the loaded loader.
   void* LoaderExport(const char* name);

@@ -1,14 +1,18 @@
 // Start-up, command group, lazy tool loading, shut-down and the report manager, through the
 // stand-in host loading the real loader.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "loader/tests/LoaderFixture.h"
+#include "platform/com/ClassRegistry.h"
 #include "platform/host/ICorvane.h"
+#include "platform/host/RequestLog.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Shell.h"
 
 namespace halvory::test {
 namespace {
@@ -33,6 +37,9 @@ std::string RegistryText(HKEY root, const char* key, const char* value) {
 using LoaderStart = LoaderFixture;
 
 TEST_F(LoaderStart, TheHostLoadsTheAddInByItsClassAndShowsTheCommandGroup) {
+  // Left from an earlier start: the set-up writes its images again.
+  fs::create_directories(TempFolder() + "CVHalvory2016");
+  std::ofstream(TempFolder() + "CVHalvory2016/Dabrino_tab.bmp") << "stale";
   ASSERT_TRUE(StartAddIn()) << Host().LastError();
   host::HostCommandGroup* group = Group();
   ASSERT_NE(group, nullptr);
@@ -80,6 +87,59 @@ TEST_F(LoaderStart, TheHostLoadsTheAddInByItsClassAndShowsTheCommandGroup) {
   EXPECT_GT(cookie(), 0);
 }
 
+// The requests of `names` that are among `wanted`, in their order.
+std::vector<std::string> Among(const std::vector<std::string>& names, std::initializer_list<const char*> wanted) {
+  std::vector<std::string> out;
+  for (const auto& n : names)
+    for (const char* w : wanted)
+      if (n == w) out.push_back(n);
+  return out;
+}
+
+TEST_F(LoaderStart, StartUpAndShutDownAskTheHostInTheirOrder) {
+  Install({"Folquin"});
+  platform::requestlog::Scope requests;
+  ASSERT_TRUE(StartAddIn());
+  EXPECT_EQ(Among(platform::requestlog::Names(),
+                  {"ICorvane::SetAddInCallbackInfo", "ICorvane::GetCommandManager", "ICommandManager::CreateCommandGroup",
+                   "ICommandGroup::Activate", "ICorvane::AddTypeLibraries"}),
+            (std::vector<std::string>{"ICorvane::SetAddInCallbackInfo", "ICorvane::GetCommandManager",
+                                      "ICommandManager::CreateCommandGroup", "ICommandGroup::Activate",
+                                      "ICorvane::AddTypeLibraries"}));
+  ASSERT_TRUE(Press(16));
+  ASSERT_TRUE(Press(12));  // a pane without its control (not installed)
+  platform::requestlog::Clear();
+  m_host->Shutdown();
+  // The group goes first, then the pane, then the tools loaded through the host.
+  EXPECT_EQ(Among(platform::requestlog::Names(),
+                  {"ICommandManager::RemoveCommandGroup", "ITaskpaneView::DeleteView", "ICorvane::UnloadAddIn"}),
+            (std::vector<std::string>{"ICommandManager::RemoveCommandGroup", "ITaskpaneView::DeleteView",
+                                      "ICorvane::UnloadAddIn"}));
+  EXPECT_FALSE(fs::exists(TempFolder() + "CVHalvory2016"));
+  // The loader has given back its reference on the command manager.
+  ASSERT_EQ(Ui().Managers().size(), 1u);
+  EXPECT_EQ(Ui().Managers()[0]->RefCount(), 1u);
+}
+
+TEST_F(LoaderStart, HelpAndAboutShowTheLoadersOwnHelpTopicAndDialog) {
+  ASSERT_TRUE(StartAddIn());
+  platform::DefaultUserAgent agent;
+  platform::ScopedUserAgent scope(agent);
+  auto about = reinterpret_cast<void (*)()>(LoaderExport("TarvelonHelpAbout"));
+  auto help = reinterpret_cast<void (*)()>(LoaderExport("QMHelp"));
+  ASSERT_TRUE(about && help);
+  about();
+  ASSERT_EQ(agent.Events().size(), 1u);
+  EXPECT_EQ(agent.Events()[0].kind, platform::UserAgentEvent::Kind::Dialog);
+  EXPECT_EQ(agent.Events()[0].type, 8010u);
+  platform::ClearHelpRequests();
+  help();
+  auto requests = platform::HelpRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].context, 1043u);
+  EXPECT_NE(requests[0].file.find("Halvory.chm"), std::string::npos) << requests[0].file;
+}
+
 TEST_F(LoaderStart, RegistrationWritesTheEntriesAndUnregistrationKeepsTheProgId) {
   ASSERT_TRUE(StartAddIn());
   const char* server = "CLSID\\{F80FA0F1-B13D-11d4-944A-000629992CFE}\\InProcServer32";
@@ -96,15 +156,81 @@ TEST_F(LoaderStart, RegistrationWritesTheEntriesAndUnregistrationKeepsTheProgId)
             "{F80FA0F1-B13D-11d4-944A-000629992CFE}");
 }
 
+TEST_F(LoaderStart, TheHostFindsTheRegisteredAddInUnderItsAddInKey) {
+  fs::copy(LOADER_LANG_DIR, Folder() + "lang", fs::copy_options::recursive);
+  ASSERT_EQ(com::RegisterServer(Folder() + "Ostrelo.dll"), S_OK);
+  EXPECT_EQ(Host().LoadRegisteredAddIns(), 1) << Host().LastError();
+  ASSERT_NE(Group(), nullptr);
+  std::vector<std::string> addIns = Host().AddIns();
+  EXPECT_EQ(addIns, std::vector<std::string>{Folder() + "libOstrelo.so"});
+}
+
 TEST_F(LoaderStart, WithoutItsLanguageFilesTheLoaderSaysSoAndShowsNoGroup) {
   platform::ScriptedUserAgent agent;
   platform::ScopedUserAgent scope(agent);
+  Install({"Tolvane", "Nuvanta"});
   WithoutLanguageFiles();
-  ASSERT_TRUE(StartAddIn());  // InitUserDLL3 still answers 0
+  {
+    platform::requestlog::Scope requests;
+    ASSERT_TRUE(StartAddIn());  // InitUserDLL3 still answers 0
+    std::vector<std::string> names = platform::requestlog::Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ICorvane::AddTypeLibraries"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ICorvane::SetAddInCallbackInfo"), 0);
+  }
   EXPECT_EQ(Group(), nullptr);
   std::vector<std::string> texts = agent.MessageBoxTexts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], Folder() + "lang/english/OstreloCvResu.dll : Resource DLL could not be found.");
+  EXPECT_FALSE(fs::exists(TempFolder() + "CVHalvory2016/toolbar_part_small.bmp"));
+
+  // The application object is there, but the set-up never ran: no cookie, no tool-module map.
+  auto corvane = reinterpret_cast<ICorvane* (*)()>(LoaderExport("GetCorvanePtr"));
+  auto cookie = reinterpret_cast<int (*)()>(LoaderExport("GetHVRAddinCookie"));
+  auto compare = reinterpret_cast<int (*)()>(LoaderExport("OnUpdateButtonState_Parolex"));
+  auto getObject = reinterpret_cast<int (*)(IDispatch**)>(LoaderExport("GetAddInObject"));
+  ASSERT_TRUE(corvane && cookie && compare && getObject);
+  EXPECT_EQ(corvane(), static_cast<ICorvane*>(m_host.Get()));
+  EXPECT_EQ(cookie(), 0);
+  EXPECT_EQ(compare(), 1);  // the enable entries keep working
+  IDispatch* addIn = nullptr;
+  ASSERT_EQ(getObject(&addIn), 0);
+  ASSERT_NE(addIn, nullptr);
+  com::ComPtr<IDispatch> hold(addIn);  // the export adds no reference: take one for the test
+  addIn->AddRef();
+  LONG error = -99;
+  com::Variant errorArg;
+  errorArg.vt = VT_BYREF | VT_I4;
+  errorArg.plVal = &error;
+  com::Variant tool;
+  ASSERT_EQ(com::InvokeByName(addIn, "GetToolInterface", DISPATCH_METHOD, {com::Variant::Int(3), errorArg}, &tool),
+            S_OK);
+  EXPECT_EQ(error, 21);
+  EXPECT_FALSE(IsLoaded("Tolvane"));
+  com::Variant options;
+  ASSERT_EQ(com::InvokeByName(addIn, "GetOptions", DISPATCH_METHOD, {}, &options), S_OK);
+  ASSERT_EQ(options.vt, VT_DISPATCH);
+  com::Variant answer;
+  ASSERT_EQ(com::InvokeByName(options.pdispVal, "SetPositionTolerance", DISPATCH_METHOD,
+                              {com::Variant::Double(0.001)}, &answer),
+            S_OK);
+  EXPECT_EQ(answer.lVal, -1);
+  EXPECT_FALSE(IsLoaded("Nuvanta"));
+}
+
+TEST_F(LoaderStart, WithoutACommandManagerNoGroupIsMadeAndTheDataFolderStillGoesAtShutDown) {
+  fs::path data = TempFolder() + "CVHalvory2016";
+  fs::create_directories(data);
+  std::ofstream(data / "left-over.txt") << "x";
+  {
+    platform::requestlog::Scope requests;
+    platform::requestlog::InjectFailure("ICorvane::GetCommandManager");
+    ASSERT_TRUE(StartAddIn());
+  }
+  EXPECT_EQ(Group(), nullptr);
+  EXPECT_FALSE(fs::exists(data / "toolbar_part_small.bmp"));
+  EXPECT_FALSE(fs::exists(data / "Parolex_tab.bmp"));
+  m_host->Shutdown();
+  EXPECT_FALSE(fs::exists(data));
 }
 
 TEST_F(LoaderStart, ExitIsRefusedWhileAMacroHoldsTheAddInObject) {
@@ -119,6 +245,25 @@ TEST_F(LoaderStart, ExitIsRefusedWhileAMacroHoldsTheAddInObject) {
   EXPECT_EQ(exitDll(), 1);
 }
 
+TEST_F(LoaderStart, ExitIsRefusedWhileAMacroHoldsAToolsAutomationObject) {
+  Install({"Parolex", "Sorvik", "Nuvanta", "Tabrino", "Tolvane", "Weltham", "Lumetra", "Dabrino", "Selvora"});
+  ASSERT_TRUE(StartAddIn());
+  auto exitDll = reinterpret_cast<int (*)()>(LoaderExport("ExitUserDLL"));
+  ASSERT_TRUE(exitDll);
+  // Tool id of GetToolInterface, and the library whose HasAutomationObject answers.
+  const std::pair<long, const char*> cases[] = {
+      {0, "Parolex"}, {3, "Tolvane"}, {7, "Weltham"}, {10, "Lumetra"}, {6, "Dabrino"}, {4, "Selvora"}};
+  for (const auto& [toolId, library] : cases) {
+    SCOPED_TRACE(library);
+    com::Variant object = Call("GetToolInterface", {com::Variant::Int(toolId)});
+    ASSERT_EQ(object.vt, VT_DISPATCH);
+    ASSERT_NE(object.pdispVal, nullptr);
+    EXPECT_EQ(exitDll(), 0);
+    object.Clear();
+    EXPECT_EQ(exitDll(), 1);
+  }
+}
+
 using ToolLoading = LoaderFixture;
 
 TEST_F(ToolLoading, AToolLibraryLoadsOnItsFirstCommandAndStartsOnce) {
@@ -130,13 +275,26 @@ TEST_F(ToolLoading, AToolLibraryLoadsOnItsFirstCommandAndStartsOnce) {
   EXPECT_EQ(FakeLog("Tolvane"), "InitUserDLL3;g_OnTolvane;");
   ASSERT_TRUE(Press(4));
   EXPECT_EQ(FakeLog("Tolvane"), "InitUserDLL3;g_OnTolvane;g_OnTolvane;");
-  // Loaded, the tool answers for its own command (here: enabled, even without a document).
+  // Loaded, the tool answers for its own command, whatever the loader's rule would say.
   EXPECT_EQ(Enable(4), 1);
+  FakeSet("Tolvane", "update", 0);
+  EXPECT_EQ(Enable(4), 0);
+  EXPECT_EQ(FakeLog("Tolvane"), "InitUserDLL3;g_OnTolvane;g_OnTolvane;update;update;");
   EXPECT_FALSE(IsLoaded("Weltham"));
   // A tool that is not installed: the command does nothing and says nothing.
   EXPECT_TRUE(Press(6));
   EXPECT_FALSE(IsLoaded("Mirelle"));
   EXPECT_EQ(Enable(6), 0);
+}
+
+TEST_F(ToolLoading, ALibraryThatDoesNotLoadLeavesItsCommandDoingNothing) {
+  std::ofstream(Folder() + "libTolvane.so") << "not a library";
+  ASSERT_TRUE(StartAddIn());
+  EXPECT_TRUE(Press(4));
+  EXPECT_FALSE(IsLoaded("Tolvane"));
+  EXPECT_EQ(Enable(4), 0);  // the loader's own rule: no document
+  com::Variant object = Call("GetToolInterface", {com::Variant::Int(3)});
+  EXPECT_TRUE(object.vt == VT_EMPTY || (object.vt == VT_DISPATCH && !object.pdispVal));
 }
 
 TEST_F(ToolLoading, TheBendSequenceToolIsLoadedByTheHostAsAnAddIn) {
@@ -146,12 +304,23 @@ TEST_F(ToolLoading, TheBendSequenceToolIsLoadedByTheHostAsAnAddIn) {
   std::vector<std::string> addIns = Host().AddIns();
   EXPECT_NE(std::find(addIns.begin(), addIns.end(), Folder() + "libFolquin.so"), addIns.end());
   EXPECT_EQ(FakeLog("Folquin"), "InitUserDLL3;OnFolquin;");
+  // The host has it already: no second start.
+  ASSERT_TRUE(Press(16));
+  EXPECT_EQ(FakeLog("Folquin"), "InitUserDLL3;OnFolquin;OnFolquin;");
+  // At shut-down the loader asks the host to unload it again.
+  m_host->Shutdown();
+  EXPECT_EQ(FakeLog("Folquin"), "InitUserDLL3;OnFolquin;OnFolquin;ExitUserDLL;");
 }
 
 TEST_F(ToolLoading, ControlsRegisterThemselvesAtStartUp) {
-  Install({"Ketrova", "Parolex", "Sorvik"});
+  Install({"Ravinta", "Parolex", "Tabrino", "Nuvanta", "Sorvik", "Dabrino", "Selvora", "Ketrova"});
   ASSERT_TRUE(StartAddIn());
-  for (const char* name : {"Ketrova", "Parolex", "Sorvik"}) EXPECT_EQ(FakeLog(name), "DllRegisterServer;") << name;
+  for (const char* name : {"Ketrova", "Selvora", "Dabrino", "Sorvik", "Nuvanta", "Tabrino", "Parolex", "Ravinta"})
+    EXPECT_EQ(FakeLog(name), "DllRegisterServer;") << name;
+  // In the order of the registration list; missing files are passed over.
+  EXPECT_EQ(ReadFile(Folder() + "loads.txt"),
+            "libKetrova.so\nlibSelvora.so\nlibDabrino.so\nlibSorvik.so\nlibNuvanta.so\nlibTabrino.so\n"
+            "libParolex.so\nlibRavinta.so\n");
 }
 
 TEST_F(ToolLoading, EnableStatesFollowTheActiveDocument) {
@@ -199,6 +368,17 @@ TEST_F(ShutDown, RemovesOnlyWhatTheSuiteMadeAndNeverFollowsLinks) {
   EXPECT_TRUE(fs::is_symlink(temp / "PKGlink"));
   EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep");
   EXPECT_TRUE(fs::exists(outside / "qmReportIndex.htm"));
+}
+
+TEST_F(ShutDown, ADataFolderThatIsALinkIsNotEmptied) {
+  fs::path temp = TempFolder(), outside = *m_root / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "precious.txt") << "keep";
+  fs::create_directory_symlink(outside, temp / "CVHalvory2016");
+  ASSERT_TRUE(StartAddIn());
+  m_host->Shutdown();
+  EXPECT_TRUE(fs::is_symlink(temp / "CVHalvory2016"));
+  EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep");
 }
 
 using ReportManager = LoaderFixture;

@@ -1,5 +1,7 @@
 // The suite's automation objects as macros and the host reach them.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "loader/IHalvory.h"
 #include "loader/tests/LoaderFixture.h"
@@ -52,6 +54,19 @@ TEST_F(Automation, GetToolInterfaceAsksTheRightEntryOfTheRightLibrary) {
   EXPECT_EQ(FakeLog("Tolvane"), "GetToolObject;");
 }
 
+TEST_F(Automation, TheDocumentCompareControlComesAfterTheControlsItLinksAgainst) {
+  ASSERT_TRUE(StartAddIn());
+  // Installed after the start: nothing of them was loaded for the registration.
+  Install({"Parolex", "Sorvik", "Nuvanta", "Tabrino"});
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "loads.txt"));
+  com::Variant object = Call("GetToolInterface", {com::Variant::Int(0)});
+  ASSERT_EQ(object.vt, VT_DISPATCH);
+  EXPECT_NE(object.pdispVal, nullptr);
+  std::ifstream in(Folder() + "loads.txt");
+  std::string loads((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(loads, "libSorvik.so\nlibNuvanta.so\nlibTabrino.so\nlibParolex.so\n");
+}
+
 TEST_F(Automation, TypedGettersAnswerSFalseWithoutTheToolAndTheTypedInterfaceWithIt) {
   Install({"Tolvane"});
   ASSERT_TRUE(StartAddIn());
@@ -63,10 +78,17 @@ TEST_F(Automation, TypedGettersAnswerSFalseWithoutTheToolAndTheTypedInterfaceWit
   com::ComPtr<IDispatch> tolvane;
   EXPECT_EQ(halvory->Tolvane(tolvane.Put()), S_OK);
   EXPECT_TRUE(tolvane);
+  IDispatch* folquin = reinterpret_cast<IDispatch*>(0x1);
+  EXPECT_EQ(halvory->FolquinDrawing(&folquin), S_FALSE);  // not installed either
+  EXPECT_EQ(folquin, nullptr);
   long error = -1;
   com::ComPtr<IDispatch> none;
   EXPECT_EQ(halvory->GetToolInterface(8, &error, none.Put()), S_FALSE);
   EXPECT_EQ(error, 21);
+  // The tool properties are read-only.
+  for (DISPID property : {3, 6, 12})
+    EXPECT_EQ(com::PutProperty(AddInObject(), property, com::Variant::Dispatch(nullptr), {}), DISP_E_EXCEPTION)
+        << property;
   long state = -1;
   EXPECT_EQ(halvory->OnUpdateParolex(&state), S_OK);
   EXPECT_EQ(state, 1);  // no document
@@ -116,10 +138,23 @@ TEST_F(Automation, WithoutTheGeometryCompareControlTheOptionsAnswerMinusOne) {
                               &answer),
             S_OK);
   EXPECT_EQ(answer.lVal, -1);
-  // The options object held by the macro keeps the host from unloading the add-in.
+  // The options object held by the macro keeps the host from unloading the add-in; read
+  // twice, it stays usable while one of the two references is kept.
+  com::Variant again = Call("GetOptions");
+  ASSERT_EQ(again.vt, VT_DISPATCH);
+  EXPECT_EQ(again.pdispVal, options.pdispVal);
   auto exitDll = reinterpret_cast<int (*)()>(LoaderExport("ExitUserDLL"));
   EXPECT_EQ(exitDll(), 0);
   options.Clear();
+  EXPECT_EQ(exitDll(), 0);
+  LONG error = 0;
+  com::Variant errorArg;
+  errorArg.vt = VT_BYREF | VT_I4;
+  errorArg.plVal = &error;
+  ASSERT_EQ(com::InvokeByName(again.pdispVal, "GetPositionTolerance", DISPATCH_METHOD, {errorArg}, &answer), S_OK);
+  EXPECT_EQ(answer.dblVal, -1);
+  EXPECT_EQ(error, -1);
+  again.Clear();
   EXPECT_EQ(exitDll(), 1);
 }
 

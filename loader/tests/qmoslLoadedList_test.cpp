@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "loader/qmoslToolModules.h"
 #include "loader/qmoslVersion.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/win/Module.h"
 
 namespace {
 
@@ -30,6 +34,34 @@ TEST(LoadedList, RemovingTakesTheFirstEntryOfTheIndexOnly) {
       {"11,1,", 1, "11,"},     {"13,3,", 3, "13,"},       {"7,", 3, "7,"},
   };
   for (const auto& c : cases) EXPECT_EQ(ListWithoutFirstEntry(CString(c.list), c.index).str(), c.after) << c.list;
+}
+
+TEST(LoadedModules, OnlyTheVeryFileCounts) {
+  // Two copies of one library in two folders: loading one does not make the other loaded.
+  halvory::test::TestFolder root;
+  namespace fs = std::filesystem;
+  for (const char* folder : {"a", "b"}) {
+    fs::path dir = root / folder;
+    fs::create_directories(dir);
+    fs::copy_file(LOADER_FAKES_DIR "/libWeltham.so", dir / "libWeltham.so");
+  }
+  CString a(root / "a/Weltham.dll"), b(root / "b/Weltham.dll");
+  EXPECT_EQ(halvory::loader::LoadedModuleFile(a), nullptr);
+  HMODULE loaded = LoadLibrary(a);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(halvory::loader::LoadedModuleFile(a), loaded);
+  EXPECT_EQ(halvory::loader::LoadedModuleFile(b), nullptr);
+  EXPECT_EQ(halvory::loader::LoadedModuleFile(CString(root / "c/Weltham.dll")), nullptr);
+  FreeLibrary(loaded);
+}
+
+TEST(ProductVersions, AreReadFromTheFilesVersionData) {
+  // The loader carries the build's version; a file without version data gives nothing.
+  std::string own = ReadProductVersion(LOADER_LIBRARY);
+  EXPECT_FALSE(own.empty());
+  EXPECT_EQ(CompareProductVersions(own, own), 0);
+  EXPECT_EQ(ReadProductVersion(LOADER_LANG_DIR "/english/OstreloCvResu.json"), "");
+  EXPECT_EQ(ReadProductVersion("/no/such/file"), "");
 }
 
 TEST(ProductVersions, PartsCompareAsNumbersAtTheSamePlace) {

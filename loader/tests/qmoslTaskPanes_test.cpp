@@ -69,21 +69,36 @@ TEST_F(TaskPanes, TheParameterPaintControlIsConnectedToItsCloseEventAfterItsStar
   EXPECT_TRUE(OpenPanes().empty());
 }
 
+bool CommandInProgress(host::HostApplication& host) {
+  VARIANT_BOOL value = VARIANT_FALSE;
+  host.GetCommandInProgress(&value);
+  return value != VARIANT_FALSE;
+}
+
 TEST_F(TaskPanes, TheCloseOfAnOlderControlLeavesTheNewerPaneOpen) {
   Install({"Dabrino", "Selvora"});
   ASSERT_TRUE(StartAddIn());
-  ASSERT_TRUE(Press(12));
-  ASSERT_TRUE(Press(13));
-  auto panes = OpenPanes();
-  ASSERT_EQ(panes.size(), 2u);
-  host::HostTaskpaneView* older = panes[0];
-  host::HostTaskpaneView* newer = panes[1];
-  FireClose(older);
-  panes = OpenPanes();
-  ASSERT_EQ(panes.size(), 1u);
-  EXPECT_EQ(panes[0], newer);
-  FireClose(newer);
-  EXPECT_TRUE(OpenPanes().empty());
+  for (bool olderFirst : {true, false}) {
+    SCOPED_TRACE(olderFirst ? "older closes first" : "newer closes first");
+    EXPECT_FALSE(CommandInProgress(Host()));
+    ASSERT_TRUE(Press(12));
+    ASSERT_TRUE(Press(13));
+    auto panes = OpenPanes();
+    ASSERT_EQ(panes.size(), 2u);
+    EXPECT_TRUE(CommandInProgress(Host()));
+    host::HostTaskpaneView* first = olderFirst ? panes[0] : panes[1];
+    host::HostTaskpaneView* second = olderFirst ? panes[1] : panes[0];
+    FireClose(first);
+    panes = OpenPanes();
+    ASSERT_EQ(panes.size(), 1u);
+    EXPECT_EQ(panes[0], second);
+    // The host's setting stays switched while one of the suite's panes is open, and comes
+    // back as it was before the first one once the last has gone.
+    EXPECT_TRUE(CommandInProgress(Host()));
+    FireClose(second);
+    EXPECT_TRUE(OpenPanes().empty());
+    EXPECT_FALSE(CommandInProgress(Host()));
+  }
 }
 
 TEST_F(TaskPanes, OpeningAKindAgainClosesItsEarlierPane) {
@@ -96,6 +111,7 @@ TEST_F(TaskPanes, OpeningAKindAgainClosesItsEarlierPane) {
   EXPECT_EQ(Ui().Panes().size(), 2u);
   FireClose(panes[0]);
   EXPECT_TRUE(OpenPanes().empty());
+  EXPECT_FALSE(CommandInProgress(Host()));
 }
 
 struct CoordinationCase {
@@ -135,6 +151,46 @@ TEST_F(TaskPanes, ClosingAPaneResetsItsToolsCoordinationFlagsOnly) {
     EXPECT_EQ(m_host->Journal().back(), kSkipCloseComment);
     EXPECT_TRUE(OpenPanes().empty());
   }
+}
+
+TEST_F(TaskPanes, WhileTheDocumentCompareControlWorksTheCompareCommandsAreGreyed) {
+  Install({"Parolex", "Sorvik", "Nuvanta", "Tabrino"});
+  ASSERT_TRUE(StartAddIn());
+  qmcvAdminInterface* admin = GetAdmin();
+  ASSERT_NE(admin, nullptr);
+  for (long id : {1, 15, 2, 3}) EXPECT_EQ(Enable(id), 1) << id;
+  ASSERT_TRUE(Press(2));
+  EXPECT_TRUE(admin->GetToolRunning(0));  // the control marked itself when it started
+  for (long id : {1, 15, 2, 3}) EXPECT_EQ(Enable(id), 0) << id;
+  auto panes = OpenPanes();
+  ASSERT_EQ(panes.size(), 1u);
+  FireClose(panes[0]);
+  EXPECT_FALSE(admin->GetToolRunning(0));
+  for (long id : {1, 15, 2, 3}) EXPECT_EQ(Enable(id), 1) << id;
+}
+
+TEST_F(TaskPanes, TheCloseEventResetsTheMarksTheControlSetItself) {
+  Install({"Ravinta", "Selvora"});
+  ASSERT_TRUE(StartAddIn());
+  qmcvAdminInterface* admin = GetAdmin();
+  ASSERT_NE(admin, nullptr);
+  // The find/replace control takes its marks back on its first start, keeps them later.
+  ASSERT_TRUE(Press(8));
+  EXPECT_FALSE(admin->GetToolRunning(5));
+  FireClose(OpenPanes().at(0));
+  ASSERT_TRUE(Press(8));
+  EXPECT_TRUE(admin->GetToolRunning(5));
+  size_t journal = m_host->Journal().size();
+  FireClose(OpenPanes().at(0));
+  EXPECT_FALSE(admin->GetToolRunning(5));
+  ASSERT_GT(m_host->Journal().size(), journal);
+  EXPECT_EQ(m_host->Journal().back(), kSkipCloseComment);
+  // A pane still open when the host shuts down: its marks go with it.
+  ASSERT_TRUE(Press(13));
+  EXPECT_TRUE(admin->GetToolRunning(4));
+  m_host->Shutdown();
+  EXPECT_FALSE(admin->GetToolRunning(4));
+  EXPECT_TRUE(OpenPanes().empty());
 }
 
 TEST_F(TaskPanes, APaneTheHostRefusesOrAControlThatIsNotThereBreaksNothing) {
