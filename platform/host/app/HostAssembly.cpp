@@ -74,7 +74,8 @@ HostDocument* OpenComponentModel(HostApplication* app, BSTR path, std::string& f
 }
 
 // The snapshot IComponent2::IGetPlacement hands out. The owner is kept only to recognise the
-// assembly the snapshot came from; it is never dereferenced.
+// assembly the snapshot came from; the snapshot holds a reference on it so that no other
+// document can take its address while the snapshot lives.
 struct IHostPlacement : IUnknown {
   HALVORY_IID("{0E6F3B52-94A1-4C0B-8D47-61A5F2C93E08}")
   virtual const void* Owner() const = 0;
@@ -83,18 +84,18 @@ struct IHostPlacement : IUnknown {
 
 class HostPlacement final : public com::ComObject<IComponentPlacement, IHostPlacement> {
  public:
-  HostPlacement(const void* owner, std::string key, const std::array<double, 16>& transform)
+  HostPlacement(HostDocument* owner, std::string key, const std::array<double, 16>& transform)
       : m_owner(owner), m_key(std::move(key)), m_transform(transform) {}
   HRESULT GetTransform(double* values16) override {
     if (!values16) return E_POINTER;
     std::copy(m_transform.begin(), m_transform.end(), values16);
     return S_OK;
   }
-  const void* Owner() const override { return m_owner; }
+  const void* Owner() const override { return m_owner.Get(); }
   const std::string& Key() const override { return m_key; }
 
  private:
-  const void* m_owner;
+  ComPtr<HostDocument> m_owner;
   std::string m_key;
   std::array<double, 16> m_transform;
 };

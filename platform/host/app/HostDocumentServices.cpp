@@ -47,7 +47,8 @@ void CollectDependencies(HostDocument* doc, bool traverse, std::set<std::string>
 
 class HostDocumentOptions final : public com::ComObject<IDocumentOptions> {
  public:
-  explicit HostDocumentOptions(HostDocument* doc) : m_doc(doc) {}
+  explicit HostDocumentOptions(HostDocument* doc) : m_doc(doc) { StateOf(doc).options = this; }
+  ~HostDocumentOptions() override { StateOf(m_doc.Get()).options = nullptr; }
   HRESULT GetOption(VARIANT_BOOL* on) override {
     HOST_REQUEST("IDocumentOptions::GetOption");
     if (!on) return E_POINTER;
@@ -70,7 +71,8 @@ class HostDocumentOptions final : public com::ComObject<IDocumentOptions> {
 
 class HostDocumentServicesObject final : public com::ComObject<IModelDocServices> {
  public:
-  explicit HostDocumentServicesObject(HostDocument* doc) : m_doc(doc) {}
+  explicit HostDocumentServicesObject(HostDocument* doc) : m_doc(doc) { StateOf(doc).services = this; }
+  ~HostDocumentServicesObject() override { StateOf(m_doc.Get()).services = nullptr; }
 
   // The document's identity stays the document's: other ids are its own.
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
@@ -161,7 +163,13 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
     HOST_REQUEST("IModelDocServices::GetDocumentOptions");
     if (!options) return E_POINTER;
     if (m_doc->Closed()) return E_UNEXPECTED;
-    *options = new HostDocumentOptions(m_doc.Get());
+    IDocumentOptions*& live = StateOf(m_doc.Get()).options;
+    if (live) {
+      live->AddRef();
+      *options = live;
+    } else {
+      *options = new HostDocumentOptions(m_doc.Get());
+    }
     return S_OK;
   }
 
@@ -187,7 +195,13 @@ DocumentServicesState::DocumentServicesState() {
 
 bool QueryDocumentServices(HostDocument* doc, REFIID riid, void** ppv) {
   if (riid != IID_OF(IModelDocServices)) return false;
-  *ppv = static_cast<IModelDocServices*>(new HostDocumentServicesObject(doc));
+  IModelDocServices*& live = StateOf(doc).services;
+  if (live) {
+    live->AddRef();
+    *ppv = live;
+  } else {
+    *ppv = static_cast<IModelDocServices*>(new HostDocumentServicesObject(doc));
+  }
   return true;
 }
 

@@ -23,6 +23,10 @@ struct DirectionLight {
 struct DocumentServicesState {
   std::map<long, DirectionLight> lights;
   bool option = false;
+  // The services object and the option object while anybody holds them (they hold the
+  // document; these do not hold them): asking again while one lives hands out the same one.
+  IModelDocServices* services = nullptr;
+  IDocumentOptions* options = nullptr;
   DocumentServicesState();
 };
 

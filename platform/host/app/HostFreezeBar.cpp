@@ -65,22 +65,27 @@ HRESULT HostFeature::IsFrozen(VARIANT_BOOL* frozen) {
 
 HRESULT HostFeatureManager::EditFreeze(long location, BSTR featureName, VARIANT_BOOL* done) {
   HOST_REQUEST("IFeatureManager::EditFreeze");
-  if (done) *done = VARIANT_FALSE;
+  // The result is written only when the request is answered: a refused one leaves the preset.
   if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  if (location != 0 && location != 4) return E_INVALIDARG;
+  HOST_ANSWER(done);
   DocumentModel& m = m_doc->Model();
   std::string name = com::ToString(featureName);
-  if (location == 0) {
-    m.freezeBefore.clear();
-  } else if (location == 4) {
+  if (location == 4) {
     // Only a top-level feature can take the bar; anything else leaves it where it is.
     bool known = std::any_of(m.features.begin(), m.features.end(),
                              [&](const FeatureRecord& f) { return f.name == name; });
-    if (!known) return S_OK;
-    m.freezeBefore = name;
-  } else {
-    return E_INVALIDARG;
+    if (!known) {
+      if (done) *done = VARIANT_FALSE;
+      return S_OK;
+    }
   }
-  m_doc->OnChanged();
+  // A bar above the first feature freezes nothing: it is kept as no bar at all.
+  const std::string bar = location == 4 && name != m.features.front().name ? name : std::string();
+  if (m.freezeBefore != bar) {
+    m.freezeBefore = bar;
+    m_doc->OnChanged();
+  }
   if (done) *done = VARIANT_TRUE;
   return S_OK;
 }

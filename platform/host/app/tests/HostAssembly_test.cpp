@@ -8,24 +8,6 @@ namespace {
 using namespace halvory::host;
 using com::ComPtr;
 
-ComPtr<IComponent2> Root(HostDocument* doc) {
-  ComPtr<IConfiguration> cfg;
-  doc->GetActiveConfiguration(cfg.Put());
-  ComPtr<IComponent2> root;
-  cfg->GetRootComponent3(VARIANT_TRUE, root.Put());
-  return root;
-}
-
-std::vector<ComPtr<IComponent2>> Children(IComponent2* c) {
-  long n = 0;
-  c->GetChildrenCount(&n);
-  std::vector<IComponent2*> raw(size_t(n), nullptr);
-  c->GetChildren(n, raw.data());
-  std::vector<ComPtr<IComponent2>> out;
-  for (IComponent2* x : raw) out.push_back(ComPtr<IComponent2>::Attach(x));
-  return out;
-}
-
 TEST_F(HostTest, ComponentTreePathsAndStates) {
   HostDocument* asm_ = OpenSample("bracket-pin.crvasm");
   ASSERT_NE(asm_, nullptr);

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,24 @@ std::string Take(BSTR text) {
   std::string s = com::ToString(text);
   SysFreeString(text);
   return s;
+}
+
+com::ComPtr<IComponent2> Root(host::HostDocument* doc) {
+  com::ComPtr<IConfiguration> cfg;
+  doc->GetActiveConfiguration(cfg.Put());
+  com::ComPtr<IComponent2> root;
+  if (cfg) cfg->GetRootComponent3(VARIANT_TRUE, root.Put());
+  return root;
+}
+
+std::vector<com::ComPtr<IComponent2>> Children(IComponent2* c) {
+  long n = 0;
+  c->GetChildrenCount(&n);
+  std::vector<IComponent2*> raw(size_t(std::max(0L, n)), nullptr);
+  if (n > 0) c->GetChildren(n, raw.data());
+  std::vector<com::ComPtr<IComponent2>> out;
+  for (IComponent2* x : raw) out.push_back(com::ComPtr<IComponent2>::Attach(x));
+  return out;
 }
 
 void HostTest::SetUp() {

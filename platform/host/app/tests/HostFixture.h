@@ -47,6 +47,10 @@ class Bstr {
 // Takes a BSTR the host handed out, frees it, answers its text.
 std::string Take(BSTR text);
 
+// An assembly's root component in its active configuration, and a component's children.
+com::ComPtr<IComponent2> Root(host::HostDocument* doc);
+std::vector<com::ComPtr<IComponent2>> Children(IComponent2* c);
+
 // A host with one sample open (copied into a temporary folder).
 class HostTest : public ::testing::Test {
  protected:
