@@ -14,14 +14,6 @@ namespace fs = std::filesystem;
 
 std::string Str(BSTR b) { return com::ToString(b); }
 
-template <class I, class T>
-HRESULT HandOut(T* object, I** out) {
-  if (!object) return S_FALSE;
-  *out = static_cast<I*>(object);
-  (*out)->AddRef();
-  return S_OK;
-}
-
 // Placement of a child inside its parent composed with the parent's placement (the row-vector
 // convention of the body store: p' = (p R) s + t).
 std::array<double, 16> Compose(const std::array<double, 16>& child, const std::array<double, 16>& parent) {

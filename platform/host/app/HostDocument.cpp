@@ -69,14 +69,6 @@ class BodyEnum final : public com::ComObject<IEnumBodies2> {
   size_t m_pos;
 };
 
-template <class I, class T>
-HRESULT HandOut(T* object, I** out) {
-  if (!object) return S_FALSE;
-  *out = static_cast<I*>(object);
-  (*out)->AddRef();
-  return S_OK;
-}
-
 }  // namespace
 
 IEnumBodies2* MakeBodyEnum(std::vector<ComPtr<IBody2>> bodies) { return new BodyEnum(std::move(bodies)); }

@@ -12,14 +12,6 @@ namespace fs = std::filesystem;
 
 std::string Str(BSTR b) { return com::ToString(b); }
 
-template <class I, class T>
-HRESULT HandOut(T* object, I** out) {
-  if (!object) return S_FALSE;
-  *out = static_cast<I*>(object);
-  (*out)->AddRef();
-  return S_OK;
-}
-
 }  // namespace
 
 // ---- Annotations ------------------------------------------------------------------------------
@@ -40,48 +32,6 @@ AnnotationRecord* HostAnnotation::Record() const {
 #define ANNOTATION_RECORD(rec)         \
   AnnotationRecord* rec = Record();    \
   if (!rec) return E_UNEXPECTED
-
-HRESULT HostAnnotation::GetType(long* kind) {
-  HOST_REQUEST("IAnnotation::GetType");
-  if (!kind) return E_POINTER;
-  ANNOTATION_RECORD(a);
-  HOST_ANSWER(kind);
-  *kind = a->kind;
-  return S_OK;
-}
-
-HRESULT HostAnnotation::GetName(BSTR* name) {
-  HOST_REQUEST("IAnnotation::GetName");
-  if (!name) return E_POINTER;
-  ANNOTATION_RECORD(a);
-  *name = SysAllocStringFrom(a->name);
-  return S_OK;
-}
-
-HRESULT HostAnnotation::GetText(BSTR* text) {
-  HOST_REQUEST("IAnnotation::GetText");
-  if (!text) return E_POINTER;
-  ANNOTATION_RECORD(a);
-  *text = SysAllocStringFrom(a->text);
-  return S_OK;
-}
-
-HRESULT HostAnnotation::SetText(BSTR text, VARIANT_BOOL* ok) {
-  HOST_REQUEST("IAnnotation::SetText");
-  ANNOTATION_RECORD(a);
-  a->text = Str(text);
-  m_doc->OnChanged();
-  if (ok) *ok = VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT HostAnnotation::GetPosition(double* xyz3) {
-  HOST_REQUEST("IAnnotation::GetPosition");
-  if (!xyz3) return E_POINTER;
-  ANNOTATION_RECORD(a);
-  std::copy(a->position.begin(), a->position.end(), xyz3);
-  return S_OK;
-}
 
 HRESULT HostAnnotation::GetNext(IAnnotation** next) {
   HOST_REQUEST("IAnnotation::GetNext");

@@ -11,14 +11,6 @@ namespace {
 
 std::string Str(BSTR b) { return com::ToString(b); }
 
-template <class I, class T>
-HRESULT HandOut(T* object, I** out) {
-  if (!object) return S_FALSE;
-  *out = static_cast<I*>(object);
-  (*out)->AddRef();
-  return S_OK;
-}
-
 void Walk(std::vector<FeatureRecord>& list, bool topOnly, std::vector<FeatureRecord*>& out) {
   for (auto& f : list) {
     out.push_back(&f);

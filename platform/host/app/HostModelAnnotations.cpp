@@ -7,17 +7,6 @@
 #include "platform/host/app/HostRequest.h"
 
 namespace halvory::host {
-namespace {
-
-template <class I, class T>
-HRESULT HandOut(T* object, I** out) {
-  if (!object) return S_FALSE;
-  *out = static_cast<I*>(object);
-  (*out)->AddRef();
-  return S_OK;
-}
-
-}  // namespace
 
 HostModelAnnotation* HostDocument::ModelAnnotationObject(size_t index) {
   if (m_closed || m_model.type == kDocDrawing || index >= m_model.annotations.size()) return nullptr;
@@ -35,48 +24,6 @@ AnnotationRecord* HostModelAnnotation::Record() const {
 #define MODEL_ANNOTATION(rec)        \
   AnnotationRecord* rec = Record();  \
   if (!rec) return E_UNEXPECTED
-
-HRESULT HostModelAnnotation::GetType(long* kind) {
-  HOST_REQUEST("IAnnotation::GetType");
-  if (!kind) return E_POINTER;
-  MODEL_ANNOTATION(a);
-  HOST_ANSWER(kind);
-  *kind = a->kind;
-  return S_OK;
-}
-
-HRESULT HostModelAnnotation::GetName(BSTR* name) {
-  HOST_REQUEST("IAnnotation::GetName");
-  if (!name) return E_POINTER;
-  MODEL_ANNOTATION(a);
-  *name = SysAllocStringFrom(a->name);
-  return S_OK;
-}
-
-HRESULT HostModelAnnotation::GetText(BSTR* text) {
-  HOST_REQUEST("IAnnotation::GetText");
-  if (!text) return E_POINTER;
-  MODEL_ANNOTATION(a);
-  *text = SysAllocStringFrom(a->text);
-  return S_OK;
-}
-
-HRESULT HostModelAnnotation::SetText(BSTR text, VARIANT_BOOL* ok) {
-  HOST_REQUEST("IAnnotation::SetText");
-  MODEL_ANNOTATION(a);
-  a->text = com::ToString(text);
-  m_doc->OnChanged();
-  if (ok) *ok = VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT HostModelAnnotation::GetPosition(double* xyz3) {
-  HOST_REQUEST("IAnnotation::GetPosition");
-  if (!xyz3) return E_POINTER;
-  MODEL_ANNOTATION(a);
-  std::copy(a->position.begin(), a->position.end(), xyz3);
-  return S_OK;
-}
 
 HRESULT HostModelAnnotation::GetNext(IAnnotation** next) {
   HOST_REQUEST("IAnnotation::GetNext");

@@ -48,6 +48,15 @@ struct DocumentServicesState;  // HostDocumentServices.h
 using com::ComPtr;
 
 // A child object of a document: points back without a reference until the document closes.
+// Hands a host object out as interface I with one reference for the caller; none is S_FALSE.
+template <class I, class T>
+HRESULT HandOut(T* object, I** out) {
+  if (!object) return S_FALSE;
+  *out = static_cast<I*>(object);
+  (*out)->AddRef();
+  return S_OK;
+}
+
 class DocumentChild {
  public:
   explicit DocumentChild(HostDocument* doc) : m_doc(doc) {}
@@ -278,21 +287,32 @@ class HostConfigurationManager final : public com::ComObject<IConfigurationManag
 
 // ---- Drawings ------------------------------------------------------------------------------
 
-class HostAnnotation final : public com::ComObject<IAnnotation>, public DocumentChild {
+// What every annotation answers from its record (HostAnnotations.cpp); where the record lives
+// and how the walk goes on are the kind's own.
+class HostAnnotationBase : public com::ComObject<IAnnotation>, public DocumentChild {
  public:
-  // sheet and view name the owner ("" view: the sheet itself); index within the owner.
-  HostAnnotation(HostDocument* doc, std::string sheet, std::string view, size_t index)
-      : DocumentChild(doc), m_sheet(std::move(sheet)), m_view(std::move(view)), m_index(index) {}
+  explicit HostAnnotationBase(HostDocument* doc) : DocumentChild(doc) {}
   HRESULT GetType(long* kind) override;
   HRESULT GetName(BSTR* name) override;
   HRESULT GetText(BSTR* text) override;
   HRESULT SetText(BSTR text, VARIANT_BOOL* ok) override;
   HRESULT GetPosition(double* xyz3) override;
+
+ protected:
+  // The annotation's record; null once it or its document is gone.
+  virtual AnnotationRecord* Record() const = 0;
+};
+
+class HostAnnotation final : public HostAnnotationBase {
+ public:
+  // sheet and view name the owner ("" view: the sheet itself); index within the owner.
+  HostAnnotation(HostDocument* doc, std::string sheet, std::string view, size_t index)
+      : HostAnnotationBase(doc), m_sheet(std::move(sheet)), m_view(std::move(view)), m_index(index) {}
   HRESULT GetNext(IAnnotation** next) override;
   HRESULT GetOwnerView(IView** view) override;
 
  private:
-  AnnotationRecord* Record() const;
+  AnnotationRecord* Record() const override;
   std::string m_sheet, m_view;
   size_t m_index;
 };
@@ -301,19 +321,14 @@ class HostAnnotation final : public com::ComObject<IAnnotation>, public Document
 
 // An annotation of a part or an assembly itself (a note on the model and the like): the
 // index-th of the model's list. Its owner view is none.
-class HostModelAnnotation final : public com::ComObject<IAnnotation>, public DocumentChild {
+class HostModelAnnotation final : public HostAnnotationBase {
  public:
-  HostModelAnnotation(HostDocument* doc, size_t index) : DocumentChild(doc), m_index(index) {}
-  HRESULT GetType(long* kind) override;
-  HRESULT GetName(BSTR* name) override;
-  HRESULT GetText(BSTR* text) override;
-  HRESULT SetText(BSTR text, VARIANT_BOOL* ok) override;
-  HRESULT GetPosition(double* xyz3) override;
+  HostModelAnnotation(HostDocument* doc, size_t index) : HostAnnotationBase(doc), m_index(index) {}
   HRESULT GetNext(IAnnotation** next) override;
   HRESULT GetOwnerView(IView** view) override;
 
  private:
-  AnnotationRecord* Record() const;
+  AnnotationRecord* Record() const override;
   size_t m_index;
 };
 
