@@ -46,12 +46,18 @@ CCvGraphicsView* CCvGraphicsView::FromViewWindow(long window) {
 
 void CCvGraphicsView::Attach(IModelView* view, CCvModelDoc* doc) {
   m_lState = 0;
-  if (m_pModelView && m_pModelView != view) m_pModelView->Release();
+  // Attached again: the window it leaves must not keep pointing at this wrapper, or the map
+  // would hand out a deleted wrapper once this one goes.
+  auto registered = ViewMap().find(m_lViewWindow);
+  if (registered != ViewMap().end() && registered->second == this) ViewMap().erase(registered);
+  // The caller hands over a reference; one on the same view is held already.
+  if (m_pModelView) m_pModelView->Release();
   m_pModelView = view;
   if (doc) m_pDocument = doc;
   delete m_pViewEvents;
   m_pViewEvents = new cvxViewEvents(this);
   m_pViewEvents->Connect(m_pModelView);
+  m_lViewWindow = 0;
   if (m_pModelView) m_pModelView->GetViewHWnd(&m_lViewWindow);
   ViewMap().emplace(m_lViewWindow, this);
   double values[13] = {};

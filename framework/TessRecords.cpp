@@ -5,6 +5,8 @@
 
 CTessTriangle::CTessTriangle(CTessVertex* a, CTessVertex* b, CTessVertex* c)
     : m_pVertices{a, b, c}, m_dNormal{0.0, 0.0, 0.0} {
+  // Without all three corners there is no plane: the normal stays zero.
+  if (!a || !b || !c) return;
   // Facets of small parts have edges far below a unit; scaling keeps the cross product well
   // away from underflow before it is normalised.
   const double ux = (b->m_x - a->m_x) * 10000.0, uy = (b->m_y - a->m_y) * 10000.0,

@@ -20,7 +20,6 @@ qmcvOptionInterface* g_pOptions = nullptr;
 constexpr int kStrHelpFile = 121;
 constexpr int kStrCallbackHelpFile = 122;
 constexpr long kCallbackHelpTopic = 1077;
-constexpr int kHelpContextCommand = 15;
 
 const qmcvToolRow kToolRows[] = {
     {0, kToolParolex, "GetToolObject", halvory::loader::kIID_IParolex},
@@ -186,8 +185,8 @@ void qmcvInterface::HelpErrCallback(long, const CString&, long c, const CString&
     CResHandleScope scope;
     helpFile = GetLanguageFilePath(kStrHelpFile);
   }
+  // HTML Help with the help-context command, c as the context number.
   CHelpDispatcher::GetInstance()->ShowHtmlHelp(0, helpFile, int(c));
-  (void)kHelpContextCommand;
 }
 
 HRESULT qmcvInterface::GetTypedTool(long toolId, const IID& iid, IDispatch** result) {

@@ -185,6 +185,34 @@ TEST_F(CCvGraphicsViewTest, ViewMapKeepsTheFirstWrapperOfAWindow) {
   EXPECT_EQ(CCvGraphicsView::FromViewWindow(window), nullptr);
 }
 
+TEST_F(CCvGraphicsViewTest, AttachingAgainLeavesNoEntryOfTheOldWindowBehind) {
+  CCvGraphicsView* moved = Wrapper(m_first);
+  CCvGraphicsView* other = Wrapper(m_second);
+  const long oldWindow = moved->GetViewWindow(), kept = other->GetViewWindow();
+  ASSERT_NE(oldWindow, kept);
+  ASSERT_EQ(CCvGraphicsView::FromViewWindow(oldWindow), moved);
+
+  m_second->AddRef();
+  moved->Attach(m_second, m_doc);
+  EXPECT_EQ(moved->GetModelView(), m_second);
+  EXPECT_EQ(moved->GetViewWindow(), kept);
+  EXPECT_EQ(CCvGraphicsView::FromViewWindow(oldWindow), nullptr) << "the window it left";
+  EXPECT_EQ(CCvGraphicsView::FromViewWindow(kept), other) << "the first wrapper stays";
+
+  // Attached again to the view it holds: the reference handed over replaces the one held.
+  m_second->AddRef();
+  const ULONG before = m_second->AddRef() - 1;
+  m_second->Release();
+  moved->Attach(m_second, m_doc);
+  const ULONG after = m_second->AddRef() - 1;
+  m_second->Release();
+  EXPECT_EQ(after, before - 1);
+
+  m_doc->RemoveView(moved);  // a deleted wrapper is reachable through no window
+  EXPECT_EQ(CCvGraphicsView::FromViewWindow(oldWindow), nullptr);
+  EXPECT_EQ(CCvGraphicsView::FromViewWindow(kept), other);
+}
+
 TEST_F(CCvGraphicsViewTest, XorRectangleIsNormalisedAndDrawingItTwiceRemovesIt) {
   CCvGraphicsView* view = Wrapper(m_second);
   const long window = view->GetViewWindow();

@@ -67,6 +67,22 @@ TEST(CTessBodyList, OwnsFaceListsTrianglesAndVertices) {
   delete body;
 }
 
+TEST(CTessTriangle, AMissingCornerGivesAZeroNormalAndTheOthersAreStillOwned) {
+  // Which corner is missing: each case leaves the other two to the triangle.
+  for (int missing = 0; missing < 3; ++missing) {
+    SCOPED_TRACE(missing);
+    CTessVertex* corners[3] = {new CTessVertex(0, 0, 0), new CTessVertex(1, 0, 0), new CTessVertex(0, 1, 0)};
+    delete corners[missing];
+    corners[missing] = nullptr;
+    auto* t = new CTessTriangle(corners[0], corners[1], corners[2]);
+    double n[3] = {9, 9, 9};
+    t->GetNormal(n);
+    EXPECT_EQ(std::vector<double>(n, n + 3), std::vector<double>(3, 0.0));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t->GetVertex(i), corners[i]);
+    delete t;  // the two corners it holds go with it (checked by the address sanitizer)
+  }
+}
+
 TEST(SortIntsDescending, SortsLargestFirst) {
   const std::vector<std::vector<int>> cases[] = {
       {{3, 1, 2}, {3, 2, 1}},
