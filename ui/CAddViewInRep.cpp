@@ -63,8 +63,10 @@ BOOL CAddViewInRep::OnInitDialog() {
 
   qmStrtok ids(m_strViewIds, ",");
   for (int i = 0; i < ids.GetCount(); ++i) {
-    const int id = std::atoi(ids.GetToken(i));
-    m_chosenList.InsertItem(m_chosenList.GetItemCount(), m_pDocument->GetViewNameById(id));
+    // An id the table does not know (a stored list edited by hand) names no view; an empty
+    // entry would reach the document as a custom view without a name at OK.
+    const CString name = m_pDocument->GetViewNameById(std::atoi(ids.GetToken(i)));
+    if (!name.IsEmpty()) m_chosenList.InsertItem(m_chosenList.GetItemCount(), name);
   }
   if (m_bWithDocument) {
     const std::vector<CString> custom = m_pDocument->GetCustomReportViews();

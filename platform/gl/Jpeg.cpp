@@ -35,16 +35,23 @@ bool Compress(const std::uint8_t* rgb, int width, int height, int quality, unsig
               unsigned long* size, char* message) {
   jpeg_compress_struct info;
   ErrorManager errors;
+  // Set once the memory destination holds its first buffer (read after a long jump).
+  volatile bool destinationReady = false;
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = ErrorExit;
   errors.base.emit_message = Quiet;
   if (setjmp(errors.jump)) {
     std::snprintf(message, JMSG_LENGTH_MAX, "%s", errors.message);
+    // The memory destination frees its first buffer when it grows and names the live one in
+    // `*out` only when it finishes; finishing it here hands the caller the buffer to free
+    // rather than one already freed.
+    if (destinationReady) (*info.dest->term_destination)(&info);
     jpeg_destroy_compress(&info);
     return false;
   }
   jpeg_create_compress(&info);
   jpeg_mem_dest(&info, out, size);
+  destinationReady = true;
   info.image_width = JDIMENSION(width);
   info.image_height = JDIMENSION(height);
   info.input_components = 3;

@@ -163,6 +163,21 @@ TEST_F(CAddViewInRepTest, RemovingEveryStandardViewLeavesNoIds) {
   EXPECT_EQ(views.custom, (std::vector<CString>{"C"}));
 }
 
+TEST_F(CAddViewInRepTest, IdsThatNameNoViewAreLeftOut) {
+  views.custom = {"A"};
+  std::vector<std::string> chosen;
+  ScriptedUserAgent agent;
+  ScopedUserAgent scope(agent);
+  agent.ExpectDialog(DialogScript(326)
+                         .Do([&](CDialog& d) { chosen = Items(static_cast<CAddViewInRep&>(d).m_chosenList); })
+                         .Click(IDOK));
+  CAddViewInRep dlg("2,0,x,12,-1,5,", &views);
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"A", "Back", "Top"}));
+  EXPECT_EQ(dlg.GetViewIds(), "2,5,");
+  EXPECT_EQ(views.custom, (std::vector<CString>{"A"})) << "no custom view without a name";
+}
+
 TEST_F(CAddViewInRepTest, CancelChangesNothing) {
   views.custom = {"A"};
   ScriptedUserAgent agent;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <new>
+#include <random>
 
 #include "platform/testing/TestFolder.h"
 
@@ -81,6 +86,70 @@ TEST(Jpeg, BadInputIsRefusedAndNothingIsLeftBehind) {
   Image image = keep;
   EXPECT_FALSE(platform::gl::ReadJpeg(folder / "none.jpg", image, error));
   EXPECT_EQ(image, keep);
+}
+
+// The address sanitizer reserves more address space than any limit allows, so the helpers of
+// the memory test are built without it only.
+#if !defined(__SANITIZE_ADDRESS__)
+// Address space in use by this process, in bytes.
+std::size_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Writes a picture whose output buffer must grow several times, with less and less memory
+// left, until the compressor runs out in the middle. Answers 0 when a write failed cleanly
+// for want of memory; a buffer freed twice aborts instead.
+int WriteUntilMemoryRunsOut(const fs::path& path) {
+  Image noise(1024, 1024);
+  std::mt19937 random(7);
+  for (int y = 0; y < noise.Height(); ++y)
+    for (int x = 0; x < noise.Width(); ++x)
+      noise.SetPixel(x, y, Rgba{std::uint8_t(random()), std::uint8_t(random()),
+                                std::uint8_t(random()), 255});
+  rlimit original{};
+  getrlimit(RLIMIT_AS, &original);
+  bool failedCleanly = false;
+  for (std::size_t headroom = 24u << 20; headroom >= (1u << 20) && !failedCleanly;
+       headroom -= 512u << 10) {
+    rlimit tight = original;
+    tight.rlim_cur = MappedBytes() + headroom;
+    if (setrlimit(RLIMIT_AS, &tight) != 0) return 2;
+    std::string error;
+    try {
+      failedCleanly = !platform::gl::WriteJpeg(noise, path, 100, error) &&
+                      error.find("memory") != std::string::npos;
+    } catch (const std::bad_alloc&) {
+      // Too tight to even start: the picture's own copy did not fit.
+    }
+    setrlimit(RLIMIT_AS, &original);
+  }
+  return failedCleanly ? 0 : 3;
+}
+#endif
+
+TEST(JpegDeathTest, RunningOutOfMemoryWhileCompressingFailsCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "no address-space limit works under the address sanitizer";
+#else
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_max != RLIM_INFINITY)
+    GTEST_SKIP() << "the address space is limited from outside already";
+  // Mesa's drawing threads may be running: the child starts afresh rather than as a fork.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child's folder goes before it exits (exiting skips the destructors of its scope).
+  auto run = [] {
+    int code = 0;
+    {
+      TestFolder folder;
+      code = WriteUntilMemoryRunsOut(folder / "noise.jpg");
+    }
+    std::exit(code);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
