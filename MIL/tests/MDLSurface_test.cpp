@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -419,6 +421,117 @@ TEST_F(MDLSurfaceTest, BSplineHeaderLargerThanTheAnsweredSizeIsRefused)
         EXPECT_EQ(pts == nullptr, !c.ok) << c.size;
         if (!c.ok) {
             EXPECT_EQ(nu, 0) << c.size;
+        }
+        delete[] uk;
+        delete[] vk;
+        delete[] pts;
+        delete[] w;
+    }
+    EXPECT_EQ(Reported(), Texts{});
+}
+
+// A surface whose B-spline answer is scripted: the parameter range is zero, the size is the one
+// given and the data array starts with the given header (orders, counts, periodic flags,
+// dimension, each pair packed into one double) followed by 0, 1, 2, ... Everything else is
+// refused.
+class ScriptedBSplineSurface : public halvory::com::ComObject<ISurface> {
+public:
+    ScriptedBSplineSurface(const int header[8], long size) : m_size(size) { std::copy(header, header + 8, m_header); }
+
+    HRESULT IParameterization(double* values12) override
+    {
+        std::fill(values12, values12 + 12, 0.0);
+        return S_OK;
+    }
+    HRESULT IGetBSurfParamsSize(long, double, double, double, double, long* size) override
+    {
+        *size = m_size;
+        return S_OK;
+    }
+    HRESULT IGetBSurfParams(long size, double* values) override
+    {
+        for (long i = 0; i < size; ++i) values[i] = i < 4 ? Pack(m_header[2 * i], m_header[2 * i + 1]) : double(i - 4);
+        return S_OK;
+    }
+
+#define MDL_REFUSE(name, ...) \
+    HRESULT name(__VA_ARGS__) override { return E_NOTIMPL; }
+    MDL_REFUSE(IsPlane, VARIANT_BOOL*)
+    MDL_REFUSE(IsCylinder, VARIANT_BOOL*)
+    MDL_REFUSE(IsCone, VARIANT_BOOL*)
+    MDL_REFUSE(IsSphere, VARIANT_BOOL*)
+    MDL_REFUSE(IsTorus, VARIANT_BOOL*)
+    MDL_REFUSE(IsRevolved, VARIANT_BOOL*)
+    MDL_REFUSE(IsSwept, VARIANT_BOOL*)
+    MDL_REFUSE(IsBspline, VARIANT_BOOL*)
+    MDL_REFUSE(IsOffset, VARIANT_BOOL*)
+    MDL_REFUSE(get_IPlaneParams, double*)
+    MDL_REFUSE(get_ICylinderParams, double*)
+    MDL_REFUSE(get_IConeParams, double*)
+    MDL_REFUSE(get_ISphereParams, double*)
+    MDL_REFUSE(get_ITorusParams, double*)
+    MDL_REFUSE(get_IExtrusionParams, double*)
+    MDL_REFUSE(get_IRevolutionParams, double*)
+    MDL_REFUSE(IGetProfileCurve, ICurve**)
+    MDL_REFUSE(IGetOffsetParams, double*, ISurface**)
+    MDL_REFUSE(IEvaluate, double, double, long, long, double*)
+    MDL_REFUSE(IEvaluateAtPoint, double, double, double, double*)
+    MDL_REFUSE(IReverseEvaluate, double, double, double, double*)
+    MDL_REFUSE(IGetClosestPointOn, double, double, double, double*)
+    MDL_REFUSE(ICopy, ISurface**)
+    MDL_REFUSE(IMakeIsoCurve, long, double, ICurve**)
+    MDL_REFUSE(ICreateTrimmedSheet, long, ICurve* const*, IBody2**)
+    MDL_REFUSE(ICreateTrimmedSheet2, long, ICurve* const*, long, IUnknown**)
+#undef MDL_REFUSE
+
+private:
+    static double Pack(int low, int high)
+    {
+        const std::uint64_t bits = std::uint64_t(std::uint32_t(low)) | (std::uint64_t(std::uint32_t(high)) << 32);
+        double packed;
+        std::memcpy(&packed, &bits, sizeof packed);
+        return packed;
+    }
+
+    int m_header[8];
+    long m_size;
+};
+
+// Control point counts whose product, times the dimension, overflows the size sum: refused
+// like any other header that does not fit, never allocated; a consistent header of the same
+// surface is read.
+TEST_F(MDLSurfaceTest, BSplineHeaderWithHugeCountsIsRefused)
+{
+    struct Case {
+        int header[8]; // u order, v order, u count, v count, u periodic, v periodic, dimension, unused
+        long size;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{2, 2, 2147483647, 2147483647, 0, 0, 4, 0}, 64, false},
+        {{2, 2, 2147483647, 2147483647, 0, 0, 3, 0}, 64, false},
+        {{2, 2, 65536, 65536, 0, 0, 4, 0}, 64, false},
+        {{2, 2, 2, 2, 0, 0, 3, 0}, 24, true}, // 4 + 4 + 4 knots and values, 4 points of 3
+    };
+    for (const Case& c : cases) {
+        auto host = ComPtr<ScriptedBSplineSurface>::Attach(new ScriptedBSplineSurface(c.header, c.size));
+        const MDLSurface surface(static_cast<ISurface*>(host.Get()));
+        int uo = 0, vo = 0, nu = 0, nv = 0, up = 0, vp = 0, dim = 0, ku = 0, kv = 0, n = 0;
+        double *uk = nullptr, *vk = nullptr, *w = nullptr;
+        mil_position* pts = nullptr;
+        MILResult<bool> r = surface.GetBSurfParams(uo, vo, nu, nv, up, vp, dim, ku, uk, kv, vk, n, pts, w);
+        EXPECT_EQ(r.value, c.ok) << c.header[2];
+        EXPECT_EQ(r.status, c.ok ? MIL_STATUS_OK : MIL_STATUS_API_FAILURE) << c.header[2];
+        EXPECT_EQ(pts == nullptr, !c.ok) << c.header[2];
+        if (c.ok) {
+            EXPECT_EQ(n, 4);
+            EXPECT_EQ(ku, 4);
+            EXPECT_EQ(uk[0], 0.0);
+            EXPECT_EQ(vk[3], 7.0);
+            EXPECT_EQ(pts[3].z, 19.0); // values 8 .. 19 after the eight knots
+            EXPECT_EQ(w, nullptr);
+        } else {
+            EXPECT_EQ(nu, 0) << c.header[2];
         }
         delete[] uk;
         delete[] vk;

@@ -421,8 +421,8 @@ qmtklSectionFace* qmtklLibBody::AddSectionFace()
 
 int qmtklLibBody::Section(const double point[3], double normal[3])
 {
-    qmtklNormalise(normal);
-    if (!m_pCurrentGrid)
+    // A zero normal names no plane: refused like a grid that cannot cut.
+    if (!qmtklNormalise(normal) || !m_pCurrentGrid)
         return -1;
     qmtklLoopList loops;
     const int answer = m_pCurrentGrid->CutSection(point, normal, &loops);

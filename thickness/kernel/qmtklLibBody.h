@@ -122,7 +122,8 @@ public:
 
     // Cuts the body by the plane through point with the normal (normalised in place) and
     // appends one section face per connected region. 0 on success; -1, with nothing added,
-    // when the current grid cannot cut (only the k-d tree grid can) or there is none.
+    // when the current grid cannot cut (only the k-d tree grid can), there is none, or the
+    // normal is zero.
     int Section(const double point[3], double normal[3]) override;
     // An empty section face numbered by the count, with normal (1, 0, 0).
     qmtklSectionFace* AddSectionFace() override;

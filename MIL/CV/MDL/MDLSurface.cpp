@@ -186,8 +186,10 @@ MILResult<bool> MDLSurface::GetBSurfParams(int& uOrder, int& vOrder, int& uCount
     const long long ku = up ? nu + 1LL : static_cast<long long>(nu) + uo;
     const long long kv = vp ? nv + 1LL : static_cast<long long>(nv) + vo;
     const long long n = static_cast<long long>(nu) * nv;
-    // Counts that do not fit the array the host filled are refused rather than read past it.
-    if (uo <= 0 || vo <= 0 || nu <= 0 || nv <= 0 || (dim != 3 && dim != 4) || 4 + ku + kv + n * dim > size) {
+    // Counts that do not fit the array the host filled are refused rather than read past it
+    // (the point count first, so that the size sum cannot overflow).
+    if (uo <= 0 || vo <= 0 || nu <= 0 || nv <= 0 || (dim != 3 && dim != 4) || n > size ||
+        4 + ku + kv + n * dim > size) {
         result.status = MIL_STATUS_API_FAILURE;
         return result;
     }

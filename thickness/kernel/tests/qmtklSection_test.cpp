@@ -153,6 +153,16 @@ TEST(qmtklLibBody, SectionNeedsAGridThatCuts)
     const double far[3] = {0, 0, 50};
     EXPECT_EQ(body.Section(far, n), 0);
     EXPECT_EQ(body.GetSectionFaceCount(), 0);
+    // A zero normal gives no plane: refused like a grid that cannot cut, nothing added,
+    // while a very short one is still a direction.
+    double none[3] = {0, 0, 0};
+    EXPECT_EQ(body.Section(p, none), -1);
+    EXPECT_EQ(body.GetSectionFaceCount(), 0);
+    double tiny[3] = {0, 0, 1e-14};
+    EXPECT_EQ(body.Section(p, tiny), 0);
+    EXPECT_EQ(tiny[2], 1.0);
+    EXPECT_EQ(body.GetSectionFaceCount(), 1);
+    body.DeleteSectionFaces();
 
     qmtklSectionFace* face = body.AddSectionFace();
     ASSERT_NE(face, nullptr);
