@@ -434,7 +434,11 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     long result = 1;
     m_app.UnloadAddIn(p.b, &result);
     m_out << (result == 0 ? "unloaded " : "the add-in refused to unload: ") << m_addInPath << "\n";
-    if (result == 0) m_addInPath.clear();
+    if (result == 0) {
+      // The library is gone: neither its path nor its handle may be used again.
+      m_addInPath.clear();
+      m_addIn = nullptr;
+    }
     return true;
   }
   if (cmd == "press") {

@@ -63,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "test.cvs:2: \"Nope\" is not a configuration of bracket.crvprt\n"},
         BadScript{"BadParameterValue", "open ${samples}/bracket.crvprt\nset-parameter Fillet1 Radius wide\n",
                   "test.cvs:2: \"wide\" is not a number\n"},
-        BadScript{"ExpectDocuments", "open ${samples}/pin.crvprt\nexpect-documents 2\n", "test.cvs:2: expected 2 open documents, found 1\n"}),
+        BadScript{"ExpectDocuments", "open ${samples}/pin.crvprt\nexpect-documents 2\n", "test.cvs:2: expected 2 open documents, found 1\n"},
+        BadScript{"UnloadWithoutAddIn", "unload\n", "test.cvs:1: no add-in loaded\n"},
+        BadScript{"PressNotANumber", "press first\n", "test.cvs:1: \"first\" is not an item id\n"},
+        BadScript{"PressWithoutGroup", "press 4\n", "test.cvs:1: no command group has an item 4\n"},
+        BadScript{"PrintUnknown", "print everything\n",
+                  "test.cvs:1: print knows state, journal, features, messages, status, commands, panes and tools, "
+                  "not \"everything\"\n"}),
     [](const ::testing::TestParamInfo<BadScript>& i) { return std::string(i.param.name); });
 
 TEST(ScriptRunner, OpenFailureNamesTheFile) {
@@ -100,6 +106,18 @@ TEST(ScriptRunner, CommandsAndCallsReachTheAddIn) {
   EXPECT_NE(r.out.find("Ping -> pong 3\n"), std::string::npos) << r.out;
   // "command" passes no argument: the add-in's method refuses the call.
   EXPECT_NE(r.err.find("test.cvs:3: \"Ping\" failed (0x8002000E)"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRunner, AnUnloadedAddInIsGone) {
+  ScriptResult r = RunScript(
+      "addin " HALVORY_TEST_ADDIN "\n"
+      "print panes\n"
+      "unload\n"
+      "call Ping 1\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.out.find("task panes: 0\nunloaded " HALVORY_TEST_ADDIN "\n"), std::string::npos) << r.out;
+  // Neither the host's object nor the library's own export is reached once it went.
+  EXPECT_EQ(r.err, "test.cvs:4: no add-in loaded\n");
 }
 
 TEST(ScriptRunner, ProgramExitCodes) {

@@ -151,6 +151,8 @@ class HostAddInUi {
 
   // At the host's shut-down: groups stop answering, panes let go of their controls.
   void DropAll();
+  // An add-in that was unloaded: its command groups leave the window and stop answering.
+  void Forget(long cookie);
 
  private:
   HostApplication* m_app;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/host/app/HostAddInUi.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 #include "platform/host/app/HostUserAgent.h"
@@ -814,17 +815,23 @@ HRESULT HostApplication::UnloadAddIn(BSTR path, long* result) {
   }
   using ExitFn = int (*)();
   auto exitFn = reinterpret_cast<ExitFn>(dlsym(it->module, "ExitUserDLL"));
-  // Objects the add-in registered are let go first (see Shutdown).
+  // The add-in is asked while the host still holds the objects it registered: it counts the
+  // host's reference as its own and refuses only while somebody else (a macro) holds one.
+  // A refusal leaves everything as it was, so its commands keep working.
+  if (exitFn && exitFn() == 0) {
+    *result = 1;  // the add-in refused to go
+    return S_OK;
+  }
+  // Its objects are let go before its code is unloaded, and its command groups leave the
+  // window with it (a cookie handed out later may be the same number again).
   Dl_info lib{};
   if (exitFn && dladdr(reinterpret_cast<void*>(exitFn), &lib)) {
     std::erase_if(m_addInObjects, [&](const AddInObject& a) {
       Dl_info obj{};
-      return dladdr(*reinterpret_cast<void**>(a.object.Get()), &obj) && obj.dli_fbase == lib.dli_fbase;
+      bool its = dladdr(*reinterpret_cast<void**>(a.object.Get()), &obj) && obj.dli_fbase == lib.dli_fbase;
+      if (its && m_addInUi) m_addInUi->Forget(a.cookie);
+      return its;
     });
-  }
-  if (exitFn && exitFn() == 0) {
-    *result = 1;  // the add-in refused to go
-    return S_OK;
   }
   dlclose(it->module);
   m_addIns.erase(it);

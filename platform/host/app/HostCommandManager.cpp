@@ -166,6 +166,14 @@ void HostAddInUi::DropAll() {
   for (auto& p : m_panes) p->Drop();
 }
 
+void HostAddInUi::Forget(long cookie) {
+  std::erase_if(m_managers, [cookie](const ComPtr<HostCommandManager>& m) {
+    if (m->Cookie() != cookie) return false;
+    m->DetachAll();
+    return true;
+  });
+}
+
 HostCommandManager* HostAddInUi::ManagerOf(long cookie) {
   for (const auto& m : m_managers)
     if (m->Cookie() == cookie) return m.Get();

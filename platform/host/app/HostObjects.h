@@ -47,7 +47,6 @@ struct DocumentServicesState;  // HostDocumentServices.h
 
 using com::ComPtr;
 
-// A child object of a document: points back without a reference until the document closes.
 // Hands a host object out as interface I with one reference for the caller; none is S_FALSE.
 template <class I, class T>
 HRESULT HandOut(T* object, I** out) {
@@ -57,6 +56,7 @@ HRESULT HandOut(T* object, I** out) {
   return S_OK;
 }
 
+// A child object of a document: points back without a reference until the document closes.
 class DocumentChild {
  public:
   explicit DocumentChild(HostDocument* doc) : m_doc(doc) {}

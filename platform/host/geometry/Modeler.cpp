@@ -105,11 +105,15 @@ class Modeler final : public com::ComObject<IModeler> {
     HOST_REQUEST("IModeler::IGetTwoListResults");
     if (!capacities) return E_POINTER;
     IUnknown** out[4] = {g0, g1, g2, g3};
+    long counts[4];
+    // Every array is checked before any reference is handed out: a refused call hands out none.
+    for (int k = 0; k < 4; ++k) {
+      counts[k] = std::min<long>(std::max<long>(capacities[k], 0), static_cast<long>(groups_[k].size()));
+      if (counts[k] > 0 && !out[k]) return E_POINTER;
+    }
     bool all = true;
     for (int k = 0; k < 4; ++k) {
-      const long n = std::min<long>(std::max<long>(capacities[k], 0),
-                                    static_cast<long>(groups_[k].size()));
-      if (n > 0 && !out[k]) return E_POINTER;
+      const long n = counts[k];
       for (long i = 0; i < n; ++i) {
         out[k][i] = groups_[k][i].Get();
         out[k][i]->AddRef();

@@ -472,6 +472,20 @@ TEST_F(HostTest, AddInIsLoadedStartedAndStopped) {
   com::Variant untouched = com::Variant::Bool(false);
   EXPECT_EQ(m_app->CallBack(99995, &args, &untouched), E_INVALIDARG);
   EXPECT_EQ(untouched.boolVal, VARIANT_FALSE);
+
+  // While a macro holds the add-in's object the add-in stays, and stays reachable: the host
+  // keeps its own reference through the refusal.
+  m_app->UnloadAddIn(path, &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(m_app->Journal().back(), "test add-in stays");
+  EXPECT_EQ(m_app->AddIns(), (std::vector<std::string>{HALVORY_TEST_ADDIN}));
+  BSTR cookieOne = SysAllocString("1");
+  SafeArrayPutElement(args.parray, &four, cookieOne);
+  SysFreeString(cookieOne);
+  answer = com::Variant::Bool(false);
+  ASSERT_EQ(m_app->CallBack(99995, &args, &answer), S_OK);
+  EXPECT_EQ(answer.boolVal, VARIANT_TRUE);
+  EXPECT_EQ(m_app->Journal().back(), "help 1234");
   object.Reset();
 
   m_app->UnloadAddIn(path, &result);

@@ -91,6 +91,41 @@ TEST(HostCommandManager, GroupsAndItemsOfAnAddIn) {
   app->Shutdown();
 }
 
+// The items of the test add-in's group 7, as the host's window shows them.
+std::vector<std::string> TestGroupItems(host::HostApplication& app) {
+  std::vector<std::string> names;
+  for (const auto& manager : app.AddInUi().Managers())
+    if (host::HostCommandGroup* g = manager->FindGroup(7))
+      for (const auto& item : g->Items()) names.push_back(item.name);
+  return names;
+}
+
+TEST(HostCommandManager, AnUnloadedAddInsGroupsLeaveWithIt) {
+  auto app = host::CreateHostApplication();
+  Bstr path(HALVORY_TEST_ADDIN);
+  long result = -1;
+  ASSERT_EQ(app->LoadAddIn(path, &result), S_OK);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(TestGroupItems(*app), std::vector<std::string>{"Ping"});
+  ComPtr<ICommandGroup> held;
+  ComPtr<ICommandManager> manager;
+  ASSERT_EQ(app->GetCommandManager(1, manager.Put()), S_OK);
+  ASSERT_TRUE(manager);
+  ASSERT_EQ(manager->GetCommandGroup(7, held.Put()), S_OK);
+  ASSERT_TRUE(held);
+
+  app->UnloadAddIn(path, &result);
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(app->AddInUi().Managers().empty());
+  EXPECT_EQ(held->SetOption(1, 1), E_UNEXPECTED) << "a group of an unloaded add-in answers no more";
+  // Loaded again (with the same cookie), the add-in sets up its group afresh, not on top of
+  // the old one.
+  ASSERT_EQ(app->LoadAddIn(path, &result), S_OK);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(TestGroupItems(*app), std::vector<std::string>{"Ping"});
+  app->Shutdown();
+}
+
 TEST(HostTaskPanes, APaneHoldsOneControlUntilItIsDeleted) {
   auto app = host::CreateHostApplication();
   Bstr bitmap("/tmp/tab.bmp"), tip("Tip"), progId("No.Such.Control"), empty("");

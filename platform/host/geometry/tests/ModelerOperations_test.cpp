@@ -176,6 +176,16 @@ TEST(TwoListOperation, RealModelRegionsAddUpAndOptionsChooseGroups) {
   ASSERT_NE(one[0], nullptr);
   EXPECT_EQ(one[1], nullptr);
   one[0]->Release();
+
+  // A missing array for a later group refuses the call before anything is handed out.
+  r = RunTwoList(modeler.Get(), {crank.Get()}, {cutter.Get()}, HOST_TWO_LIST_REGIONS | HOST_TWO_LIST_CURVES);
+  ASSERT_EQ(r.done, 1);
+  ASSERT_GT(r.counts[0], 0);
+  ASSERT_GT(r.counts[3], 0);
+  const long firstAndLast[4] = {1, 0, 0, 1};
+  IUnknown* first[1] = {};
+  EXPECT_EQ(modeler->IGetTwoListResults(firstAndLast, first, nullptr, nullptr, nullptr), E_POINTER);
+  EXPECT_EQ(first[0], nullptr);
 }
 
 TEST(TwoListOperation, BadListsAreRefused) {
