@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace halvory::test {
@@ -114,6 +115,32 @@ inline double BruteClearance(const std::vector<qmtklLibFacet*>& facets, const do
                                                          nullptr));
     }
     return std::sqrt(best);
+}
+
+// The k-th of a seeded series of spheres centred above random facets, at depths 0.5 to 2 along
+// their normals, with the clearance of each centre found by brute force.
+struct SphereProbe {
+    qmtklLibFacet* facet;
+    double start[3];   // the facet's centroid
+    double centre[3];
+    double clearance;
+};
+
+inline std::vector<SphereProbe> SphereProbes(const std::vector<qmtklLibFacet*>& facets, int count)
+{
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<size_t> pick(0, facets.size() - 1);
+    std::vector<SphereProbe> probes;
+    for (int k = 0; k < count; ++k) {
+        SphereProbe p{facets[pick(rng)], {}, {}, 0.0};
+        p.facet->GetCentroid(p.start);
+        const double depth = 0.5 + (k % 7) * 0.25;
+        for (int i = 0; i < 3; ++i)
+            p.centre[i] = p.start[i] + depth * p.facet->Normal()[i];
+        p.clearance = BruteClearance(facets, p.centre, p.facet);
+        probes.push_back(p);
+    }
+    return probes;
 }
 
 } // namespace halvory::test

@@ -244,18 +244,11 @@ TEST(qmtklTwoLevelGrid, SphereEmptinessMatchesTheDistanceToTheSurface)
     const std::vector<qmtklLibFacet*> facets = Facets(body);
     qmtklTwoLevelGrid grid(&body, 0.5 * body.GetMeanFacetSize());
     Fill(grid, facets);
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<size_t> pick(0, facets.size() - 1);
-    for (int k = 0; k < 80; ++k) {
-        qmtklLibFacet* f = facets[pick(rng)];
-        double c[3], m[3];
-        f->GetCentroid(c);
-        const double depth = 0.5 + (k % 7) * 0.25;
-        for (int i = 0; i < 3; ++i)
-            m[i] = c[i] + depth * f->Normal()[i];
-        const double clearance = BruteClearance(facets, m, f);
-        EXPECT_EQ(grid.IsSphereEmpty(f, c, m, clearance * 0.9), 1) << k;
-        EXPECT_EQ(grid.IsSphereEmpty(f, c, m, clearance * 1.3 + grid.GetFineness()), 0) << k;
+    int k = 0;
+    for (const SphereProbe& p : SphereProbes(facets, 80)) {
+        EXPECT_EQ(grid.IsSphereEmpty(p.facet, p.start, p.centre, p.clearance * 0.9), 1) << k;
+        EXPECT_EQ(grid.IsSphereEmpty(p.facet, p.start, p.centre, p.clearance * 1.3 + grid.GetFineness()), 0) << k;
+        ++k;
     }
 }
 

@@ -171,22 +171,14 @@ TEST(qmtklUniformGrid, SphereEmptinessMatchesTheDistanceToTheSurface)
     const std::vector<qmtklLibFacet*> facets = Facets(body);
     for (qmtklLibFacet* f : facets)
         grid.AddFacet(f);
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<size_t> pick(0, facets.size() - 1);
     int decided = 0;
-    for (int k = 0; k < 120; ++k) {
-        qmtklLibFacet* f = facets[pick(rng)];
-        double c[3], m[3];
-        f->GetCentroid(c);
-        const double depth = 0.5 + (k % 7) * 0.25;
-        for (int i = 0; i < 3; ++i)
-            m[i] = c[i] + depth * f->Normal()[i];
-        const double clearance = BruteClearance(facets, m, f);
+    for (const SphereProbe& p : SphereProbes(facets, 120)) {
         // A smaller sphere is empty (the triangle test is exact); one that reaches well
         // past the nearest wall is found touching it (the rings sample the sphere's surface
         // at half a cell, so a wall it cuts deeply is always met).
-        EXPECT_EQ(grid.IsSphereEmpty(f, c, m, clearance * 0.9), 1) << k;
-        EXPECT_EQ(grid.IsSphereEmpty(f, c, m, clearance * 1.3 + grid.GetCellSize()), 0) << k;
+        EXPECT_EQ(grid.IsSphereEmpty(p.facet, p.start, p.centre, p.clearance * 0.9), 1) << decided;
+        EXPECT_EQ(grid.IsSphereEmpty(p.facet, p.start, p.centre, p.clearance * 1.3 + grid.GetCellSize()), 0)
+            << decided;
         ++decided;
     }
     EXPECT_EQ(decided, 120);
