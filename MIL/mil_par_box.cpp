@@ -4,7 +4,7 @@
 
 namespace {
 
-void move(mil_interval& i, double d)
+void shift(mil_interval& i, double d)
 {
     i.low += d;
     i.high += d;
@@ -14,15 +14,15 @@ void move(mil_interval& i, double d)
 
 mil_par_box& mil_par_box::operator+=(const mil_par_vector& d)
 {
-    move(u, d.u);
-    move(v, d.v);
+    shift(u, d.u);
+    shift(v, d.v);
     return *this;
 }
 
 mil_par_box& mil_par_box::operator-=(const mil_par_vector& d)
 {
-    move(u, -d.u);
-    move(v, -d.v);
+    shift(u, -d.u);
+    shift(v, -d.v);
     return *this;
 }
 

@@ -5,6 +5,7 @@
 function(halvory_static_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY HALVORY_UNITY_TARGETS ${name})
 endfunction()
 
 # A deliverable: a shared library named after it, built into the install folder.
@@ -13,6 +14,7 @@ function(halvory_deliverable name)
   add_library(${name} SHARED ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  set_property(GLOBAL APPEND PROPERTY HALVORY_UNITY_TARGETS ${name})
 endfunction()
 
 # One test executable per subsystem, registered with CTest test by test.
@@ -22,6 +24,7 @@ function(halvory_test name)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY HALVORY_UNITY_TARGETS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
@@ -42,4 +45,59 @@ function(halvory_use_occt target)
     TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKPrim
     TKBO TKBool TKShHealing TKMesh TKFillet TKOffset TKFeat
     TKXSBase TKSTEP TKSTEPBase TKSTEPAttr TKSTEP209 TKIGES TKSTL)
+endfunction()
+
+# Unity batches for every library, deliverable and test program made by the functions above.
+# Each batch is a generated file that includes its sources by paths relative to itself, so
+# that the compile commands and the preprocessed text are the same in every checkout and
+# ccache serves a fresh clone from the cache of another (CMake's own unity files name the
+# sources by absolute path). A source that cannot share a batch carries the source property
+# HALVORY_NO_UNITY and is compiled alone.
+function(halvory_unity_build)
+  if(NOT HALVORY_UNITY_BUILD)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY HALVORY_UNITY_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(unity_dir ${CMAKE_BINARY_DIR}/unity/${target})
+    set(batch "")
+    set(count 0)
+    set(index 0)
+    set(generated "")
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} HALVORY_NO_UNITY)
+      if(alone)
+        continue()
+      endif()
+      file(RELATIVE_PATH relative ${unity_dir} ${path})
+      string(APPEND batch "#include \"${relative}\"\n")
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+      math(EXPR count "${count} + 1")
+      if(count EQUAL HALVORY_UNITY_BATCH_SIZE)
+        _halvory_unity_write(${unity_dir} ${index} "${batch}" generated)
+        set(batch "")
+        set(count 0)
+        math(EXPR index "${index} + 1")
+      endif()
+    endforeach()
+    if(count GREATER 0)
+      _halvory_unity_write(${unity_dir} ${index} "${batch}" generated)
+    endif()
+    if(generated)
+      target_sources(${target} PRIVATE ${generated})
+    endif()
+  endforeach()
+endfunction()
+
+function(_halvory_unity_write dir index batch out)
+  set(file ${dir}/unity_${index}.cpp)
+  # Written only when the batch changes, so that a reconfigure recompiles nothing.
+  file(CONFIGURE OUTPUT ${file} CONTENT "${batch}" @ONLY)
+  set(${out} ${${out}} ${file} PARENT_SCOPE)
 endfunction()

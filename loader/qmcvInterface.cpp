@@ -17,7 +17,6 @@ namespace {
 qmcvInterface* g_pInterface = nullptr;
 qmcvOptionInterface* g_pOptions = nullptr;
 
-constexpr int kStrHelpFile = 121;
 constexpr int kStrCallbackHelpFile = 122;
 constexpr long kCallbackHelpTopic = 1077;
 

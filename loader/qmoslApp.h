@@ -13,6 +13,9 @@
 struct ITaskpaneView;
 struct ICommandManager;
 struct IUnknown;
+// Loader string naming the suite's help file.
+constexpr int kStrHelpFile = 121;
+
 class COleDispatchDriver;
 class qmControlEventSink;
 

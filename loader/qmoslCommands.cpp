@@ -15,7 +15,6 @@
 namespace {
 
 // Loader strings of the command entries.
-constexpr int kStrHelpFile = 121;
 constexpr int kStrSorvikTip = 162;
 constexpr int kStrNuvantaTip = 163;
 constexpr int kStrSelvoraTip = 170;

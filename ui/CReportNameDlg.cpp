@@ -8,10 +8,10 @@
 
 namespace {
 
-const char* const kRepositoryValue = "ReportRepositoryPath";
+const char* const kNameRepositoryValue = "ReportRepositoryPath";
 constexpr UINT kSmallIcon = 319;
 
-bool OnlySeparators(const CString& text) {
+bool OnlyPathSeparators(const CString& text) {
   for (char c : text.view())
     if (!halvory::platform::IsPathSeparator(c)) return false;
   return true;
@@ -42,7 +42,7 @@ CString CReportNameDlg::ReadFolder() const {
   char buffer[2048] = {};
   DWORD size = sizeof(buffer) - 1;  // keeps a terminating zero however the value was stored
   DWORD type = 0;
-  const LSTATUS status = RegQueryValueEx(key, kRepositoryValue, nullptr, &type,
+  const LSTATUS status = RegQueryValueEx(key, kNameRepositoryValue, nullptr, &type,
                                          reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
   return status == ERROR_SUCCESS ? CString(buffer) : CString();
@@ -53,7 +53,7 @@ void CReportNameDlg::WriteFolder(const CString& folder) const {
   if (RegCreateKeyEx(HKEY_CURRENT_USER, m_strRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                      KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return;
-  RegSetValueEx(key, kRepositoryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.GetString()),
+  RegSetValueEx(key, kNameRepositoryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.GetString()),
                 DWORD(folder.GetLength()));
   RegCloseKey(key);
 }
@@ -62,7 +62,7 @@ BOOL CReportNameDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_strReportFolder = ReadFolder();
   // A root folder is as unusable for reports as none: the report writer would not use it.
-  if (OnlySeparators(m_strReportFolder)) {
+  if (OnlyPathSeparators(m_strReportFolder)) {
     m_strReportFolder = GetTempFolder();
     WriteFolder(m_strReportFolder);
   }

@@ -1,10 +1,11 @@
 #include "thickness/kernel/qmtklCoord3.h"
+#include "thickness/kernel/qmtklConstants.h"
 
 #include <ostream>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using qmtklConstants::kPi;
 
 // Scaled to unit length, or left as it is when shorter than 1e-20.
 qmtklCoord3 UnitOrSame(const qmtklCoord3& v)

@@ -1,4 +1,5 @@
 #include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklConstants.h"
 
 #include "thickness/kernel/qmtklEntity.h"
 
@@ -8,7 +9,7 @@
 namespace {
 
 constexpr double e = qmtklTolerance;
-constexpr double kPi = 3.14159265358979323846;
+using qmtklConstants::kPi;
 constexpr double kDegrees = 180.0 / kPi;
 
 inline double ClampCosine(double c)

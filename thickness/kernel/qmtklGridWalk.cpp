@@ -1,4 +1,5 @@
 #include "thickness/kernel/qmtklGridWalk.h"
+#include "thickness/kernel/qmtklConstants.h"
 
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklGrid.h"
@@ -6,7 +7,7 @@
 #include "thickness/kernel/qmtklLibVertex.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using qmtklConstants::kPi;
 }
 
 bool qmtklCellCandidates(const double point[3], const double origin[3], double c, const int n[3],

@@ -1,4 +1,5 @@
 #include "thickness/kernel/qmtklTwoLevelGrid.h"
+#include "thickness/kernel/qmtklConstants.h"
 
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklLibBody.h"
@@ -13,9 +14,7 @@ namespace {
 
 constexpr int kTopCells = 50000;
 constexpr double kSecondCells = 150000;
-// A request needing more cells than this is degenerate (a size far below the body's scale),
-// not a grid to allocate.
-constexpr double kMaxCells = 64.0 * 1024 * 1024;
+using qmtklConstants::kMaxCells;
 
 bool CountsFor(const double extent[3], double c, int n[3])
 {

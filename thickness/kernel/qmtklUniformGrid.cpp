@@ -1,4 +1,5 @@
 #include "thickness/kernel/qmtklUniformGrid.h"
+#include "thickness/kernel/qmtklConstants.h"
 
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklLibBody.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-// Far more cells than the size rule ever asks for: a box this large in cell units means a
-// degenerate request (an extent of zero defeats the rule), not a grid to allocate.
-constexpr double kMaxCells = 64.0 * 1024 * 1024;
+using qmtklConstants::kMaxCells;
 
 } // namespace
 

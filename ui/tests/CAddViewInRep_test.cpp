@@ -199,12 +199,12 @@ std::vector<HelpCall> g_help;
 void RecordHelp(UINT topic, const CString& file, UINT command) {
   g_help.push_back({topic, file.str(), command});
 }
-halvory::ui::ToolLanguage g_language;
-halvory::ui::ToolLanguage Language() { return g_language; }
+halvory::ui::ToolLanguage g_viewLanguage;
+halvory::ui::ToolLanguage Language() { return g_viewLanguage; }
 
 TEST_F(CAddViewInRepTest, HelpButtonAndF1HandTheTopicOn) {
   g_help.clear();
-  g_language = {resources, "/opt/halvory/lang/english/"};
+  g_viewLanguage = {resources, "/opt/halvory/lang/english/"};
   halvory::ui::SetToolLanguageProvider(&Language);
   halvory::ui::SetHelpHandOff(&RecordHelp);
   ScriptedUserAgent agent;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kEvaluateValues = 7;
 constexpr const char* kNextFailure = "CV API Failure: [ ICoEdge::IGetNext in MDLCoEdge::GetNext() ]";
 
 // The host's next co-edge; status 1 (reported) when the request fails.

@@ -8,8 +8,6 @@
 
 namespace {
 
-// The host answers the point, the first derivative and the curvature.
-constexpr int kEvaluateValues = 7;
 
 bool IsTrue(VARIANT_BOOL answer) { return answer == 1; }
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-// The host answers the point, the first derivative and the parameter.
-constexpr int kEvaluateValues = 7;
 
 }  // namespace
 

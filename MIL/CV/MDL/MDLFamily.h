@@ -12,6 +12,10 @@
 #include "MIL/MILResult.h"
 #include "MIL/mil_transform.h"
 
+// Values the host answers for a curve evaluation: the point, the first derivative and the
+// curvature.
+inline constexpr int kEvaluateValues = 7;
+
 template <class T>
 MILResult<T>& MDLNullEntity(MILResult<T>& result, const char* file, int line)
 {

@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 const char* const kFormatNames[] = {"", "corvane-part", "corvane-assembly", "corvane-drawing"};
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
 // --- base64 for attachment contents ---------------------------------------------------------
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 

@@ -3,11 +3,19 @@
 // renamed over the target.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "platform/host/app/DocumentModel.h"
 
 namespace halvory::host {
+
+// ASCII lower case, for the case-blind comparisons of names and extensions.
+inline std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
 
 // Current file format version; files of a newer version are refused.
 constexpr int kDocumentFileVersion = 1;

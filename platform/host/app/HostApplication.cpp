@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Str(BSTR b) { return com::ToString(b); }
 
 // Preferences the host answers before anyone sets them. Unlisted ids answer false, 0, 0.0
 // and "".

@@ -12,7 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Str(BSTR b) { return com::ToString(b); }
 
 // Placement of a child inside its parent composed with the parent's placement (the row-vector
 // convention of the body store: p' = (p R) s + t).

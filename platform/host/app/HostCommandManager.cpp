@@ -10,7 +10,6 @@
 namespace halvory::host {
 namespace {
 
-std::string Str(BSTR b) { return com::ToString(b); }
 
 }  // namespace
 

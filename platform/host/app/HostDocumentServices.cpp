@@ -11,11 +11,6 @@ namespace halvory::host {
 
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
-}
-
 DocumentServicesState& StateOf(HostDocument* doc) {
   auto& state = doc->ServicesState();
   if (!state) state = std::make_shared<DocumentServicesState>();

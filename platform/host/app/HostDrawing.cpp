@@ -10,7 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Str(BSTR b) { return com::ToString(b); }
 
 }  // namespace
 

@@ -9,7 +9,6 @@
 namespace halvory::host {
 namespace {
 
-std::string Str(BSTR b) { return com::ToString(b); }
 
 void Walk(std::vector<FeatureRecord>& list, bool topOnly, std::vector<FeatureRecord*>& out) {
   for (auto& f : list) {

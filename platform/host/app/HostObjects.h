@@ -41,6 +41,9 @@
 
 namespace halvory::host {
 
+// A host text argument as a string.
+inline std::string Str(BSTR b) { return com::ToString(b); }
+
 class HostApplication;
 class HostDocument;
 struct DocumentServicesState;  // HostDocumentServices.h

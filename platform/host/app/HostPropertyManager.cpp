@@ -12,7 +12,6 @@
 namespace halvory::host {
 namespace {
 
-std::string Str(BSTR b) { return com::ToString(b); }
 
 bool IsKnownType(short type) { return type >= kPageLabel && type <= kPageSlider; }
 

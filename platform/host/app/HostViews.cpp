@@ -13,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Str(BSTR b) { return com::ToString(b); }
 
 }  // namespace
 

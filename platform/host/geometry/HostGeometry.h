@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/host/geometry/OcctHeaders.h"
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Edge.hxx>

@@ -14,7 +14,7 @@ using halvory::test::WriteFileBytes;
 
 namespace {
 
-const std::string kDir = WIN_TEST_MODULE_DIR;
+const std::string kModuleDir = WIN_TEST_MODULE_DIR;
 const std::string kKey = std::string("HALVORY-VERSION") + "-BLOCK:";
 
 TEST(Version, BuildVersionComesFromTheBuild) {
@@ -28,10 +28,10 @@ TEST(Version, FilesThatLinkTheLayerCarryTheBuildVersion) {
     bool carries;
   } cases[] = {
       {halvory::platform::ModuleFileName(GetModuleHandle(nullptr)), true},
-      {kDir + "/libWinTestModule.so", true},
-      {kDir + "/WinTestModule.dll", true},  // module names map as for LoadLibrary
-      {kDir + "/libWinBrokenModule.so", false},
-      {kDir + "/none.dll", false},
+      {kModuleDir + "/libWinTestModule.so", true},
+      {kModuleDir + "/WinTestModule.dll", true},  // module names map as for LoadLibrary
+      {kModuleDir + "/libWinBrokenModule.so", false},
+      {kModuleDir + "/none.dll", false},
   };
   for (const auto& c : cases) {
     auto v = halvory::platform::GetModuleVersion(c.path);

@@ -1,4 +1,5 @@
 #include "thickness/kernel/qmtklCoord3.h"
+#include "thickness/kernel/qmtklConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using qmtklConstants::kPi;
 
 void ExpectNear(const qmtklCoord3& a, const qmtklCoord3& b, double tol = 1e-12)
 {

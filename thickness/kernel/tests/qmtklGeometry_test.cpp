@@ -1,4 +1,5 @@
 #include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using qmtklConstants::kPi;
 
 struct V3 {
     double v[3];

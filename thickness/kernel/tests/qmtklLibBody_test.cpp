@@ -1,6 +1,7 @@
 // Faceted bodies built from OCCT tessellations of real solids and from the STL models of
 // occt-misc, fed facet by facet as the wall-thickness tool feeds a host tessellation.
 #include "thickness/kernel/qmtklLibBody.h"
+#include "thickness/kernel/qmtklConstants.h"
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
 #include "thickness/kernel/qmtklLibVertex.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace halvory::test;
 
-constexpr double kPi = 3.14159265358979323846;
+using qmtklConstants::kPi;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;

@@ -12,7 +12,6 @@
 namespace halvory::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class BodyFromDocument : public ::testing::Test {
  protected:

@@ -198,6 +198,13 @@ std::string DataFile(const std::string& relative) {
   return "/usr/share/opencascade/data/" + relative;
 }
 
+ComPtr<IBody2> Moved(IBody2* body, double dx, double dy, double dz) {
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, dx, dy, dz};
+  ComPtr<IBody2> out;
+  EXPECT_EQ(platform::TransformedCopy(body, t, 12, out.Put()), S_OK);
+  return out;
+}
+
 }  // namespace halvory::test
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/geometry/OcctHeaders.h"
 #include <TopoDS_Shape.hxx>
 
 #include "platform/com/ComBase.h"
@@ -21,6 +22,11 @@
 namespace halvory::test {
 
 using halvory::com::ComPtr;
+
+inline constexpr double kPi = 3.14159265358979323846;
+
+// A copy of `body` moved by (dx, dy, dz).
+ComPtr<IBody2> Moved(IBody2* body, double dx, double dy, double dz);
 
 ComPtr<IBody2> BodyOf(const TopoDS_Shape& shape);
 

@@ -10,7 +10,6 @@
 namespace halvory::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct MeasureCase {
   const char* name;
@@ -20,7 +19,7 @@ struct MeasureCase {
 
 std::ostream& operator<<(std::ostream& os, const MeasureCase& c) { return os << c.name; }
 
-const MeasureCase kCases[] = {
+const MeasureCase kMeasureCases[] = {
     {"box", [] { return BoxShape(1, 2, 3); }, 6.0, 22.0, 24.0},
     {"cylinder", [] { return CylinderShape(1, 2); }, 2 * kPi, 6 * kPi, 4 * kPi},
     {"cone", [] { return ConeShape(1, 2); }, 2 * kPi / 3, kPi + kPi * std::sqrt(5.0), 2 * kPi},
@@ -70,7 +69,7 @@ TEST_P(MeasureTest, VolumeAreaAndLengthsAreExact) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, MeasureTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Shapes, MeasureTest, ::testing::ValuesIn(kMeasureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MassProperties, LayoutOfTheTwelveValues) {

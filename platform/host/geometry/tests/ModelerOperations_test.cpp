@@ -28,20 +28,12 @@
 namespace halvory::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 namespace requestlog = platform::requestlog;
 
 ComPtr<IModeler> Modeler() {
   ComPtr<IModeler> modeler;
   EXPECT_EQ(platform::CreateModeler(modeler.Put()), S_OK);
   return modeler;
-}
-
-ComPtr<IBody2> Moved(IBody2* body, double dx, double dy, double dz) {
-  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, dx, dy, dz};
-  ComPtr<IBody2> out;
-  EXPECT_EQ(platform::TransformedCopy(body, t, 12, out.Put()), S_OK);
-  return out;
 }
 
 double Area(IFace2* face) {

@@ -15,14 +15,6 @@
 namespace halvory::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-ComPtr<IBody2> Moved(IBody2* body, double dx, double dy, double dz) {
-  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, dx, dy, dz};
-  ComPtr<IBody2> out;
-  EXPECT_EQ(platform::TransformedCopy(body, t, 12, out.Put()), S_OK);
-  return out;
-}
 
 struct Result {
   HRESULT hr;

@@ -13,7 +13,6 @@
 namespace halvory::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 void Unpack(double d, int& low, int& high) {
   std::uint64_t bits;

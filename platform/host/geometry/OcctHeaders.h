@@ -1,4 +1,5 @@
-// OCCT headers of the host geometry, precompiled for the library and its tests.
+// The OCCT headers the host geometry uses, included once through HostGeometry.h and the test
+// fixtures so that a unity batch parses them once.
 #pragma once
 
 #include <BRepAdaptor_Curve.hxx>
