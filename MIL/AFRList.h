@@ -6,6 +6,7 @@
 // Add alone does not. A plain list (counted 0) only links pointers.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "MIL/MILEntityIndex.h"
 #include "MIL/MILNodeChain.h"
@@ -48,6 +49,7 @@ public:
     virtual void Add(T item)
     {
         const MILListNode* node = m_chain.LinkLast(const_cast<void*>(static_cast<const void*>(item)));
+        ++m_occurrences[node->item];
         m_index.Insert(node, m_key.key(item));
     }
     virtual void AddAll(const AFRList& other)
@@ -91,6 +93,11 @@ public:
     // The first occurrence.
     bool Remove(T item)
     {
+        const void* held = static_cast<const void*>(item);
+        const auto it = m_occurrences.find(held);
+        if (it == m_occurrences.end()) return false;
+        // Held once: that occurrence is the first, found from whichever end is nearer.
+        if (it->second == 1) return RemoveAt(m_chain.FindFromEnds(held));
         for (int i = 0; i < GetCount(); ++i)
             if (GetAt(i) == item) return RemoveAt(i);
         return false;
@@ -103,6 +110,7 @@ public:
                 if (T item = GetAt(i)) item->Release();
         }
         m_chain.FreeAll();
+        m_occurrences.clear();
         m_index.Clear();
     }
 
@@ -113,9 +121,13 @@ private:
     T Drop(int i)
     {
         T item = static_cast<T>(m_chain.Unlink(i));
-        bool stillHeld = false;
-        for (int k = 0; k < GetCount() && !stillHeld; ++k) stillHeld = GetAt(k) == item;
-        if (!stillHeld) m_index.MarkDeleted(m_key.key(item));
+        // The index forgets the item with its last occurrence.
+        const auto it = m_occurrences.find(static_cast<const void*>(item));
+        const bool stillHeld = it != m_occurrences.end() && --it->second > 0;
+        if (!stillHeld) {
+            if (it != m_occurrences.end()) m_occurrences.erase(it);
+            m_index.MarkDeleted(m_key.key(item));
+        }
         if constexpr (counted != 0) {
             if (item) item->Release();
         }
@@ -126,10 +138,13 @@ private:
     {
         for (int i = 0; i < other.GetCount(); ++i) Add(other.GetAt(i));
         other.m_chain.FreeAll();
+        other.m_occurrences.clear();
         other.m_index.Clear();
     }
 
     K m_key;
     MILEntityIndex m_index;
     MILNodeChain m_chain;
+    // How often each item is held.
+    std::unordered_map<const void*, int> m_occurrences;
 };

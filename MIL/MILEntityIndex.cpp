@@ -10,19 +10,20 @@ std::uint64_t MILEntityIndex::Step() const
     return m_capacity / 8 - 1;
 }
 
-void MILEntityIndex::Grow()
+void MILEntityIndex::Relayout(std::uint64_t capacity)
 {
     std::vector<Slot> old;
     old.swap(m_slots);
-    m_capacity = m_capacity == 0 ? 8 : 8 * m_capacity;
+    m_capacity = capacity;
     m_slots.assign(m_capacity, Slot{});
+    m_live = 0;
     for (const Slot& s : old)
-        if (s.node && !s.deleted) Place(s.node, s.key);
+        if (s.node && !s.deleted && Place(s.node, s.key)) ++m_live;
 }
 
-void MILEntityIndex::Place(const void* node, std::uint64_t key)
+bool MILEntityIndex::Place(const void* node, std::uint64_t key)
 {
-    if (m_capacity == 0) return;
+    if (m_capacity == 0) return false;
     // A live slot of the same key is taken over, wherever it lies on the walk; otherwise the
     // first free or deleted slot. Either way the key ends up in one live slot only.
     const std::uint64_t step = Step();
@@ -35,20 +36,30 @@ void MILEntityIndex::Place(const void* node, std::uint64_t key)
             break;
         }
         if (!s.deleted && s.key == key) {
-            free = &s;
-            break;
+            s.node = node;
+            return false;
         }
         if (s.deleted && !free) free = &s;
         slot = (slot + step) % m_capacity;
     }
-    if (free) *free = Slot{node, key, false};
+    if (!free) return false;
+    *free = Slot{node, key, false};
+    return true;
 }
 
 void MILEntityIndex::Insert(const void* node, std::uint64_t key)
 {
-    if (!(0.5 * static_cast<double>(m_capacity) > static_cast<double>(m_count))) Grow();
+    if (!(0.5 * static_cast<double>(m_capacity) > static_cast<double>(m_count))) {
+        if (m_capacity > 0 && 4 * m_live <= m_capacity) {
+            // Mostly deleted slots: dropping them makes room enough.
+            Relayout(m_capacity);
+            m_count = m_live;
+        } else {
+            Relayout(m_capacity == 0 ? 8 : 8 * m_capacity);
+        }
+    }
     if (m_count < m_capacity) {
-        Place(node, key);
+        if (Place(node, key)) ++m_live;
         ++m_count;
     }
 }
@@ -79,6 +90,7 @@ bool MILEntityIndex::MarkDeleted(std::uint64_t key)
         if (!s.deleted && s.key == key) {
             s.deleted = true;
             found = true;
+            --m_live;
         }
         slot = (slot + step) % m_capacity;
     }
@@ -91,4 +103,5 @@ void MILEntityIndex::Clear()
     m_slots.shrink_to_fit();
     m_capacity = 0;
     m_count = 0;
+    m_live = 0;
 }

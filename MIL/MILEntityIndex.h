@@ -1,7 +1,11 @@
 #pragma once
 
 // Membership set of a list, keyed by the item pointer as a number. Open addressing with a
-// fixed probe step; removed keys stay in their slot, flagged deleted, until the index grows.
+// fixed probe step; removed keys stay in their slot, flagged deleted, until the index is laid
+// out again. When the slots in use reach half the capacity while the live keys fill no more
+// than a quarter of it, the index is laid out again at the same capacity without the deleted
+// slots instead of growing, so its size follows the live keys, not the adds and removals
+// made over its life.
 
 #include <cstdint>
 #include <vector>
@@ -20,8 +24,10 @@ public:
     void Clear();
 
     std::uint64_t Capacity() const { return m_capacity; }
-    // Insertions so far; deletion never lowers it.
+    // Insertions since the index was last laid out again; deletion does not lower it.
     std::uint64_t Count() const { return m_count; }
+    // Keys present (inserted and not deleted).
+    std::uint64_t Live() const { return m_live; }
 
     // Probe walk used by every operation (exposed for the index's own tests).
     std::uint64_t StartSlot(std::uint64_t key) const { return (key / 10) % m_capacity; }
@@ -34,10 +40,13 @@ private:
         bool deleted = false;
     };
 
-    void Grow();
-    void Place(const void* node, std::uint64_t key);
+    // Lays the live slots out again at the given capacity.
+    void Relayout(std::uint64_t capacity);
+    // Answers whether the key took a slot it did not hold yet.
+    bool Place(const void* node, std::uint64_t key);
 
     std::uint64_t m_capacity = 0;
     std::uint64_t m_count = 0;
+    std::uint64_t m_live = 0;
     std::vector<Slot> m_slots;
 };

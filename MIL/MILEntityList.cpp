@@ -62,6 +62,7 @@ void MILEntityList::Add(IUnknown* item)
 MILEntityList& MILEntityList::AddNoRef(void* item)
 {
     const MILListNode* node = m_chain.LinkLast(item);
+    Counted(item);
     if (m_index) m_index->Insert(node, KeyOf(item));
     return *this;
 }
@@ -117,6 +118,7 @@ MILEntityList& MILEntityList::InsertAtNoRef(void* item, int i)
         return *this;
     }
     const MILListNode* node = m_chain.LinkAt(item, i);
+    Counted(item);
     if (m_index) m_index->Insert(node, KeyOf(item));
     return *this;
 }
@@ -166,23 +168,39 @@ bool MILEntityList::FindIf(const void* value, int (*test)(const void*, const voi
     return false;
 }
 
-bool MILEntityList::Occurs(const void* item) const
+int MILEntityList::Occurrences(const void* item) const
 {
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetAt(i) == item) return true;
-    return false;
+    const auto it = m_occurrences.find(item);
+    return it == m_occurrences.end() ? 0 : it->second;
 }
+
+void MILEntityList::Counted(const void* item) { ++m_occurrences[item]; }
 
 void MILEntityList::Forget(const void* item)
 {
-    // The index holds a key once; with the item still held at another position it must stay.
-    if (m_index && !Occurs(item)) m_index->MarkDeleted(KeyOf(item));
+    const auto it = m_occurrences.find(item);
+    if (it != m_occurrences.end() && --it->second > 0) return;
+    if (it != m_occurrences.end()) m_occurrences.erase(it);
+    // The index holds a key once; with the item still held at another position it stays.
+    if (m_index) m_index->MarkDeleted(KeyOf(item));
+}
+
+int MILEntityList::PositionOfSingle(const void* item) const
+{
+    // Searched from both ends at once: an item near either end is found at once, so emptying
+    // a list from its end costs no more than from its front.
+    return m_chain.FindFromEnds(item);
 }
 
 bool MILEntityList::RemoveNoRelease(const void* item, const int* start)
 {
     if (GetCount() == 0) return false;
-    for (int i = start && *start > 0 ? *start : 0; i < GetCount(); ++i)
+    const int from = start && *start > 0 ? *start : 0;
+    const int held = Occurrences(item);
+    if (held == 0) return false;
+    // Held once and searched from the front: that occurrence is the first wherever it lies.
+    if (held == 1 && from == 0) return RemoveAtNoRelease(PositionOfSingle(item));
+    for (int i = from; i < GetCount(); ++i)
         if (GetAt(i) == item) return RemoveAtNoRelease(i);
     return false;
 }
@@ -206,7 +224,8 @@ bool MILEntityList::RemoveAt(int i)
 {
     if (i < 0 || i >= GetCount()) return false;
     void* item = GetAt(i);
-    if (!RemoveNoRelease(item)) return false;
+    // The first occurrence goes; for an item held once that is the one at i.
+    if (Occurrences(item) == 1 ? !RemoveAtNoRelease(i) : !RemoveNoRelease(item)) return false;
     if (item) AsUnknown(item)->Release();
     return true;
 }
@@ -229,6 +248,7 @@ void* MILEntityList::Pop()
 void MILEntityList::ClearNoRelease()
 {
     m_chain.FreeAll();
+    m_occurrences.clear();
     m_index.reset();
 }
 
@@ -237,6 +257,7 @@ void MILEntityList::ResetNoRelease() { ClearNoRelease(); }
 bool MILEntityList::EmptyNoRelease()
 {
     m_chain.FreeAll();
+    m_occurrences.clear();
     if (m_index) m_index->Clear();
     return true;
 }

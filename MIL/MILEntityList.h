@@ -7,6 +7,7 @@
 // and removal keeps up to date.
 
 #include <memory>
+#include <unordered_map>
 
 #include "MIL/MILEntityIndex.h"
 #include "MIL/MILNodeChain.h"
@@ -89,12 +90,19 @@ public:
 
 private:
     void BuildIndex() const;
-    bool Occurs(const void* item) const;
+    int Occurrences(const void* item) const;
+    void Counted(const void* item);
+    // Counts one occurrence less; the index forgets the item with its last occurrence.
     void Forget(const void* item);
+    // Position of the first occurrence of an item held once, searched from both ends.
+    int PositionOfSingle(const void* item) const;
     void ReleaseAll();
     void AddRefAll();
     void SortRange(int (*compare)(const void*, const void*), int from, int to);
 
     mutable std::unique_ptr<MILEntityIndex> m_index;
     MILNodeChain m_chain;
+    // How often each item is held: removing the first occurrence of an item held once needs
+    // no search from the front, and the index learns at once whether an item is gone.
+    std::unordered_map<const void*, int> m_occurrences;
 };

@@ -39,6 +39,20 @@ int MILNodeChain::MoveCursor(int p) const
 
 MILListNode* MILNodeChain::NodeAt(int p) const { return MoveCursor(p) < 0 ? nullptr : m_cursor; }
 
+int MILNodeChain::FindFromEnds(const void* item) const
+{
+    const MILListNode* front = m_first;
+    const MILListNode* back = m_last;
+    for (int i = 0, j = m_count - 1; i <= j; ++i, --j) {
+        // Chain positions map to positions by the same reflection in both directions.
+        if (front->item == item) return ChainPosition(i);
+        if (back->item == item) return ChainPosition(j);
+        front = front->next;
+        back = back->prev;
+    }
+    return -1;
+}
+
 MILListNode* MILNodeChain::LinkLast(void* item)
 {
     auto* node = new MILListNode{item, nullptr, nullptr};

@@ -28,6 +28,9 @@ public:
     int MoveCursor(int p) const;
     int CursorChainPosition() const { return m_cursorPos; }
 
+    // Position of a node holding the item, walking from both ends of the chain at once (the
+    // cursor stays); -1 when no node holds it. Which of several holders it finds is open.
+    int FindFromEnds(const void* item) const;
     // Links a node at the last position; the cursor lands on it.
     MILListNode* LinkLast(void* item);
     // A new node at position i, 0 < i < count; the items from i on move up by one.

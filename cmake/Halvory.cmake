@@ -17,6 +17,13 @@ function(halvory_deliverable name)
   set_property(GLOBAL APPEND PROPERTY HALVORY_UNITY_TARGETS ${name})
 endfunction()
 
+# An ActiveX control: a deliverable whose file is "lib<name>.ocx.so", the form of "<name>.ocx",
+# so that it never shares its file with a library "<name>.dll".
+function(halvory_control name)
+  halvory_deliverable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name}.ocx)
+endfunction()
+
 # One test executable per subsystem, registered with CTest test by test.
 function(halvory_test name)
   if(NOT HALVORY_BUILD_TESTS)
@@ -31,7 +38,8 @@ function(halvory_test name)
   target_compile_definitions(${name} PRIVATE
     HALVORY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HALVORY_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    HALVORY_INSTALL_DIR="${HALVORY_INSTALL_DIR}")
+    HALVORY_INSTALL_DIR="${HALVORY_INSTALL_DIR}"
+    HALVORY_LANGUAGE_DIR="${HALVORY_LANGUAGE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT
       "HALVORY_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;HALVORY_REGISTRY=${CMAKE_BINARY_DIR}/testtmp/${name}-registry.sqlite")

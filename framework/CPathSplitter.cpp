@@ -86,7 +86,7 @@ int CPathSplitter::CreateFolders() const {
   for (size_t i = 1; i < dir.size(); ++i) {
     if (!IsSeparator(dir[i])) continue;
     const std::string level = m_strDrive.str() + dir.substr(0, i + 1);
-    result = ::mkdir(level.c_str(), 0777) == 0 ? 1 : 0;
+    result = CreateDirectory(level.c_str(), nullptr) ? 1 : 0;
   }
   return result;
 }

@@ -314,6 +314,12 @@ int CCvApp::SetStatusBarText(IStatusBar*& statusBar, CString text) {
   int result = 0;
   HRESULT status = S_OK;
   if (IFrame* frame = GetFramePtr()) {
+    // The caller keeps its holder from call to call: the reference it holds from an earlier
+    // call is let go before the holder takes the new one.
+    if (statusBar) {
+      statusBar->Release();
+      statusBar = nullptr;
+    }
     status = frame->GetStatusBar(&statusBar);
     if (SUCCEEDED(status) && statusBar) {
       statusBar->SetText(BstrArg(text));

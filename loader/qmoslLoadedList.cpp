@@ -1,9 +1,9 @@
 // The loaded list's rules and the module file test, apart from the process-wide list.
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "loader/qmoslToolModules.h"
+#include "platform/win/Files.h"
 #include "platform/win/Module.h"
 
 namespace {
@@ -46,9 +46,9 @@ CString ListWithoutFirstEntry(const CString& list, unsigned index) {
 }
 
 bool ModuleFileExists(const CString& modulePath) {
-  struct stat st {};
-  std::string file = platform::SharedLibraryName(modulePath.str());
-  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const std::string file = platform::SharedLibraryName(modulePath.str());
+  const DWORD attributes = GetFileAttributes(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 HMODULE LoadedModuleFile(const CString& modulePath) {

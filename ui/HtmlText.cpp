@@ -20,6 +20,25 @@ CString HtmlEscape(std::string_view text) {
   return CString(std::move(out));
 }
 
+CString UrlEncode(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                       b == '-' || b == '.' || b == '_' || b == '~';
+    if (plain) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
+  return CString(std::move(out));
+}
+
 namespace {
 
 // Decodes the sequence at `at`; answers its length and the code point (U+FFFD when invalid).

@@ -13,6 +13,11 @@ namespace halvory::ui {
 // model or a user can neither end the attribute or tag it stands in nor add markup.
 CString HtmlEscape(std::string_view text);
 
+// The text as one piece of a URL (a file name or a fragment): every byte but letters, digits
+// and - . _ ~ is written as %XX, so "#", "%", "?", blanks and quotes neither cut the URL nor end
+// the attribute it stands in. Browsers decode it back to the same bytes.
+CString UrlEncode(std::string_view text);
+
 // UTF-16 little-endian bytes of a UTF-8 text, without byte-order mark or terminating zero.
 // A byte that is not part of a valid UTF-8 sequence becomes U+FFFD.
 std::string ToUtf16LE(std::string_view utf8);

@@ -1,5 +1,9 @@
 #include "ui/qmCvJpegUtils.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -78,13 +82,33 @@ std::vector<std::uint8_t> qmCvJpegUtils::BitmapToDib(CBitmap& bitmap, DWORD comp
 int qmCvJpegUtils::WriteBitmapFile(CBitmap& bitmap, CString& path) {
   const std::vector<std::uint8_t> dib = BitmapToDib(bitmap, kUncompressed, nullptr);
   if (dib.empty()) return 0;
+  std::FILE* file = nullptr;
   if (path.IsEmpty()) {
-    char* name = _tempnam(nullptr, "");
-    if (!name) return 0;
-    path = CString(name) + ".bmp";
-    std::free(name);
+    // A temporary name is only a guess until the file exists: it is created exclusively, never
+    // through a file or link that appeared under that name meanwhile; a name taken is passed
+    // over for the next.
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+      char* name = _tempnam(nullptr, "");
+      if (!name) return 0;
+      const CString candidate = CString(name) + ".bmp";
+      std::free(name);
+      const int fd = ::open(halvory::platform::NativePath(candidate.view()).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return 0;
+      }
+      file = ::fdopen(fd, "wb");
+      if (!file) {
+        ::close(fd);
+        ::unlink(halvory::platform::NativePath(candidate.view()).c_str());
+        return 0;
+      }
+      path = candidate;
+    }
+  } else {
+    file = std::fopen(halvory::platform::NativePath(path.view()).c_str(), "wb");
   }
-  std::FILE* file = std::fopen(halvory::platform::NativePath(path.view()).c_str(), "wb");
   if (!file) return 0;
   const std::uint32_t colours = Get32(dib, 32);
   std::vector<std::uint8_t> header;

@@ -324,7 +324,7 @@ CString BuildIndexPage(const CString& date, const CString& toolName, const CStri
          "<meta http-equiv=\"ToolName\" content=\"" + tool + "\">\r\n" +
          "<meta http-equiv=\"User\" content=\"" + HtmlEscape(user.view()) + "\">\r\n" +
          "<meta http-equiv=\"ReportName\" content=\"" + HtmlEscape(reportName.view()) + "\">\r\n" +
-         "<title>" + tool + " " + HtmlEscape(titleSuffix.view()) + "</title>\r\n" + "</head>\r\n" +
+         "<title>" + toolName + " " + titleSuffix + "</title>\r\n" + "</head>\r\n" +
          "<frameset cols=\"20%,80%\" scrolling=1>\r\n" +
          "<frame src=\"qmReport\\contents.htm\" NAME=\"menu\">\r\n" +
          "<frame src=\"qmReport\\details.htm\" NAME=\"main\" scrolling=1>\r\n" +
@@ -351,14 +351,16 @@ void SetReportTitle(const CString& heading, const CString& language, const CStri
   qmReportElement& t = *g_writer->current;
   t.detailsHtml += t.HeadingHtml(heading);
   t.detailsHtml += t.SubHeadingHtml(2, CString(), false, true);
-  t.detailsHtml += t.PlainRowHtml(nameLabel + reportName);
+  // The labels are the tool's own texts; the values are the report's, the documents' and the
+  // configurations' names, and enter the page escaped.
+  t.detailsHtml += t.PlainRowHtml(nameLabel + EscapeReportText(reportName));
   const std::pair<const CString*, const CString*> optional[] = {
       {&label5, &value6}, {&label7, &value8}, {&label13, &value14}, {&label15, &value16}};
   for (const auto& [label, value] : optional)
-    if (!value->IsEmpty()) t.detailsHtml += t.PlainRowHtml(*label + *value);
+    if (!value->IsEmpty()) t.detailsHtml += t.PlainRowHtml(*label + EscapeReportText(*value));
   const CString user = GetReportUserName();
   t.detailsHtml += t.PlainRowHtml(dateLabel + GetReportDateTimeText(language));
-  t.detailsHtml += t.PlainRowHtml(userLabel + user);
+  t.detailsHtml += t.PlainRowHtml(userLabel + EscapeReportText(user));
   t.detailsHtml += t.TableEndHtml();
   g_writer->indexHtml =
       BuildIndexPage(GetReportDateText(language), g_writer->toolName, user, reportName, titleSuffix);

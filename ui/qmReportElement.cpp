@@ -6,6 +6,7 @@
 #include "ui/qmStrtok.h"
 
 using halvory::ui::HtmlEscape;
+using halvory::ui::UrlEncode;
 
 namespace {
 
@@ -16,27 +17,32 @@ const char* const kImageTable =
     "<table BORDER =1  cols = 2 WIDTH=1 CELLPADDING=4 style =\"WIDTH: 50%\" align=center>\r\n";
 const char* const kImageTableEnd = "</tr></table></P>\r\n";
 
+// Caller texts are HTML: they stand in the pages as given. Where the same text also names an
+// anchor, it is escaped for the attribute (name="...") or percent-encoded for the link
+// (href="...#..."); browsers decode both back to the same text, so link and anchor meet.
+CString AttributeText(const CString& text) { return HtmlEscape(text.view()); }
+
 // A section's contents entry. Result, high-level and detailed-level entries close their
 // tags in another order than the rest; readers of old reports see both.
 CString SectionContents(const char* anchor, const CString& link, bool linkClosesFirst) {
   return CString("<H4><A href=\"details.htm#") + anchor + "\" target=main>\r\n" + kLinkFont +
-         HtmlEscape(link.view()) +
+         link +
          (linkClosesFirst ? "</A></FONT></H4>\r\n" : "</FONT></A></H4>\r\n");
 }
 
 CString SectionDetails(const char* anchor, const CString& link) {
-  return CString(kSectionFont) + "<U><A name= \"" + anchor + "\" >" + HtmlEscape(link.view()) +
-         kSectionEnd;
+  return CString(kSectionFont) + "<U><A name= \"" + anchor + "\" >" + link + kSectionEnd;
 }
 
-// The image's reference from details.htm: the file name in the report's image folder.
+// The image's reference from details.htm: the file name in the report's image folder, encoded
+// so that a view name with "#" or "%" still leads to its picture.
 CString ImageSource(const CString& path) {
-  return HtmlEscape((CString("jpeg//") + CPathSplitter(path).GetFileName()).view());
+  return CString("jpeg//") + UrlEncode(CPathSplitter(path).GetFileName().view());
 }
 
 CString ImageCell(const CString& path, const CString& caption) {
   return CString("<td align=middle><IMG align=center src=\"") + ImageSource(path) +
-         "\">\r\n<P>" + HtmlEscape(caption.view()) + "</P></td>\r\n";
+         "\">\r\n<P>" + caption + "</P></td>\r\n";
 }
 
 qmReportElement* CurrentSection() {
@@ -57,7 +63,7 @@ qmReportElement::~qmReportElement() {
 CString qmReportElement::HeadingHtml(const CString&) { return CString(); }
 
 CString qmReportElement::CellHtml(const CString& text, int kind) {
-  const CString t = HtmlEscape(text.view());
+  const CString& t = text;
   switch (kind) {
     case 0:
       return "<td bgcolor=\"#000088\"><b><font face=\"Arial\" color = \"yellow\">\r\n" + t +
@@ -84,51 +90,47 @@ CString qmReportElement::LabelRowHtml(const CString& text) { return RowHtml(text
 CString qmReportElement::PlainRowHtml(const CString& text) { return RowHtml(text, 2, 2); }
 
 CString qmReportElement::AnchorHeadingHtml(const CString& text) {
-  const CString t = HtmlEscape(text.view());
-  return "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"" + t + "\">" + t +
-         "</a></FONT></u></b></p>\r\n";
+  return "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"" + AttributeText(text) +
+         "\">" + text + "</a></FONT></u></b></p>\r\n";
 }
 
 CString qmReportElement::ContentsLinkHtml(const CString& text) {
-  const CString t = HtmlEscape(text.view());
-  return "<H4><LI><A href=\"details.htm#" + t + "\" target=main>\r\n" + kLinkFont + t +
-         "</FONT></A></LI></H4>\r\n";
+  return "<H4><LI><A href=\"details.htm#" + UrlEncode(text.view()) + "\" target=main>\r\n" +
+         kLinkFont + text + "</FONT></A></LI></H4>\r\n";
 }
 
 CString qmReportElement::SubHeadingHtml(int columns, const CString& text, bool anchor,
                                         bool centred) {
   columnCount = columns;
-  const CString t = HtmlEscape(text.view());
   CString html = "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3>";
   if (anchor)
-    html += "<a name =\"" + t + "\">" + t + "</a>";
+    html += "<a name =\"" + AttributeText(text) + "\">" + text + "</a>";
   else
-    html += t;
+    html += text;
   html += "</FONT></u></b></p>";
   html += centred ? "<table BORDER=1 CELLPADDING=5 align=center>" : "<table BORDER=1 CELLPADDING=5>";
   return html;
 }
 
 CString qmReportElement::SubHeadingLinkHtml(const CString& text) {
-  const CString t = HtmlEscape(text.view());
-  return "<h4><LI><a href=\"details.htm#" + t + "\" target=\"main\">" + kLinkFont + t +
-         "</FONT></a></LI></h4>\r\n";
+  return "<h4><LI><a href=\"details.htm#" + UrlEncode(text.view()) + "\" target=\"main\">" +
+         kLinkFont + text + "</FONT></a></LI></h4>\r\n";
 }
 
 CString qmReportElement::ColorKeyTableHtml(const CString& caption) {
   return "<table  border = \"1\"><tr><td  bgcolor = DarkBlue colspan=\"2\"><font color "
          "=\"yellow\" size = \"2\"><b> " +
-         HtmlEscape(caption.view()) + "</b></font></td> </tr>";
+         caption + "</b></font></td> </tr>";
 }
 
 CString qmReportElement::ColorKeyRowHtml(const CString& text, COLORREF colour) {
   return "<tr> <td bgcolor = \"#" + ColorToHex(colour) +
-         "\" width =\"20\"> &nbsp;</td> <td><font size=\"1\">" + HtmlEscape(text.view()) +
+         "\" width =\"20\"> &nbsp;</td> <td><font size=\"1\">" + text +
          "</font></td></tr>";
 }
 
 CString qmReportElement::TextColorRowHtml(const CString& text, COLORREF colour) {
-  return "<tr> <td> <b> <font face=\"Arial\" size=-1>" + HtmlEscape(text.view()) +
+  return "<tr> <td> <b> <font face=\"Arial\" size=-1>" + text +
          "</font> </b> </td> <td bgcolor = \"#" + ColorToHex(colour) + "\"> &nbsp;</td> </tr>";
 }
 
@@ -138,7 +140,7 @@ CString qmReportElement::ImageTableHtml(const CString& caption, const CString& i
                                         const CString& image2, const CString& caption1,
                                         const CString& caption2) {
   if (!ReportLocation().valid || image1.IsEmpty()) return CString();
-  const CString c = HtmlEscape(caption.view());
+  const CString& c = caption;
   if (image2.IsEmpty()) {
     CString html = CString(kImageTable) + "<tr>\r\n";
     if (!caption.IsEmpty())
@@ -159,19 +161,20 @@ CString qmReportElement::ColoredImagePairHtml(const CString& caption, const CStr
          "<td align=middle valign=\"top\" bgcolor=\"" + hex + "\"><IMG align=center src=\"" +
          ImageSource(image1) + "\">\r\n</td>\r\n" + "<td align=middle bgcolor=\"" + hex +
          "\"><IMG align=center src=\"" + ImageSource(image2) + "\">\r\n<P><STRONG>" +
-         HtmlEscape(caption.view()) + "</STRONG></P></td>\r\n" + kImageTableEnd;
+         caption + "</STRONG></P></td>\r\n" + kImageTableEnd;
 }
 
 CString qmReportElement::ViewNavigationHtml(const CString& caption) {
   if (caption.IsEmpty() || items.size() < 2) return CString();
   const CString anchor = "BM_FloatingModelView_";
-  CString html = "<P><font face=\"Arial\" size=3 title=\"\"><A name= \"" + anchor +
-                 HtmlEscape(caption.view()) + "\" ></a> ";
+  CString html = "<P><font face=\"Arial\" size=3 title=\"\"><A name= \"" +
+                 AttributeText(anchor + caption) + "\" ></a> ";
   for (std::size_t i = 0; i < items.size(); ++i) {
     const bool last = i + 1 == items.size();
-    const CString name = HtmlEscape(items[i].view());
+    const CString& name = items[i];
     if (items[i] != caption)
-      html += "<a href=\"#" + anchor + name + "\">" + name + (last ? "</a> " : "</a>|");
+      html += "<a href=\"#" + UrlEncode((anchor + name).view()) + "\">" + name +
+              (last ? "</a> " : "</a>|");
     else
       html += last ? name : name + "|";
   }
@@ -179,13 +182,13 @@ CString qmReportElement::ViewNavigationHtml(const CString& caption) {
 }
 
 qmTitleElement::qmTitleElement(const CString& link) {
-  contentsHtml = CString("<H4><A href=\"details.htm") + "#title\" target=main>\r\n" + kLinkFont +
-                 HtmlEscape(link.view()) + "</FONT></A></H4>\r\n";
+  contentsHtml = CString("<H4><A href=\"details.htm") + "#title\" target=main>\r\n" + kLinkFont + link +
+                 "</FONT></A></H4>\r\n";
 }
 
 CString qmTitleElement::HeadingHtml(const CString& text) {
   return CString("<h1 align=center><a name= \"title\"><b>\r\n") +
-         "<font face=\"Arial\" size=+2 color=\"#000088\">\r\n" + HtmlEscape(text.view()) +
+         "<font face=\"Arial\" size=+2 color=\"#000088\">\r\n" + text +
          "</font></b></a></h1>\r\n" + "<HR color=SaddleBrown size=3 style=\"COLOR: rgb(128,0,0)\" " +
          " align=center designtimesp = 24720>\r\n";
 }
@@ -217,9 +220,11 @@ qmViewElement::qmViewElement(const CString& link) {
 
 qmOptionElement::qmOptionElement(const CString& link) {
   contentsHtml = SectionContents("Options", link, false);
-  detailsHtml = CString(kSectionFont) + "\r\n" + "<U><A name= \"Options\" >" +
-                HtmlEscape(link.view()) + "</A></U></FONT></B></P>\r\n";
+  detailsHtml = CString(kSectionFont) + "\r\n" + "<U><A name= \"Options\" >" + link +
+                "</A></U></FONT></B></P>\r\n";
 }
+
+CString EscapeReportText(const CString& text) { return HtmlEscape(text.view()); }
 
 CString ColorToHex(COLORREF colour) {
   CString hex;

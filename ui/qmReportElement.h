@@ -1,7 +1,9 @@
 // The sections of an HTML report. Each section keeps its part of details.htm (the report
 // body) and of contents.htm (the table of contents); the writer joins them in a fixed order.
-// Texts handed in by callers are escaped for HTML where they enter the markup; only
-// AppendReportText takes ready-made markup.
+// Texts handed in by callers are HTML and stand in the pages as given, so a caller may pass
+// markup ("&nbsp;", ready-made cells). Texts from models and users must pass through
+// EscapeReportText before they are handed in. Where a text also names an anchor or a picture,
+// its attribute value is escaped or percent-encoded here.
 #pragma once
 
 #include <vector>
@@ -82,6 +84,12 @@ class qmOptionElement : public qmReportElement {
  public:
   explicit qmOptionElement(const CString& link);
 };
+
+// A model or user text (a feature, body, document, configuration, view or report name, a
+// note) made fit to stand in a report: & < > " ' become character references. Every tool
+// passes such texts through it where they enter a report; its own labels and markup it passes
+// as they are.
+CString EscapeReportText(const CString& text);
 
 // Six upper-case hexadecimal digits: red, green, blue.
 CString ColorToHex(COLORREF colour);

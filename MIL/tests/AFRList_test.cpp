@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "MIL/AFRList.h"
@@ -34,6 +35,33 @@ TEST(AFRListTest, PlainListLinksFindsAndPops)
     list.RemoveAll();
     EXPECT_EQ(list.Pop(), nullptr);
     EXPECT_FALSE(list.Find(P(30)));
+}
+
+// Emptying a large list from its end costs a few steps an item, and the index stays bounded
+// by the items it held; with duplicates the first occurrence goes.
+TEST(AFRListTest, EmptyingALargeListFromItsEndIsCheap)
+{
+    constexpr int kItems = 200000;
+    using Clock = std::chrono::steady_clock;
+    for (bool byValue : {false, true}) {
+        PlainList list;
+        for (int i = 1; i <= kItems; ++i) list.Add(P(8 * i));
+        const auto start = Clock::now();
+        for (int n = kItems; n > 0; --n)
+            ASSERT_TRUE(byValue ? list.Remove(P(8 * n)) : list.RemoveAt(n - 1)) << n;
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0) << byValue;
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_FALSE(list.Find(P(8)));
+    }
+    PlainList list;
+    for (std::intptr_t v : {8, 16, 8}) list.Add(P(v));
+    EXPECT_TRUE(list.Remove(P(8)));
+    EXPECT_EQ(list.GetAt(0), P(16));
+    EXPECT_EQ(list.GetAt(1), P(8));
+    EXPECT_TRUE(list.Find(P(8)));
+    EXPECT_TRUE(list.Remove(P(8)));
+    EXPECT_FALSE(list.Find(P(8)));
+    list.RemoveAll();
 }
 
 TEST(AFRListTest, CountedListOwnsOneReferencePerItem)

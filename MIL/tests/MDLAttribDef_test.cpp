@@ -171,7 +171,9 @@ TEST_F(MilAttribTest, AllEdgesAddsOnlyTheMissingOnes)
         EXPECT_EQ(list.GetCount(), 12);
         EXPECT_EQ(halvory::test::RefCount(body.Get()), base + 12);
         MILEntityList none;
-        EXPECT_EQ(MDLBody().GetAllEdges(none).value, 0);
+        const MILResult<int> null = MDLBody().GetAllEdges(none);
+        EXPECT_EQ(null.status, MIL_STATUS_NULL_ENTITY);
+        EXPECT_EQ(null.value, 0);
     }
     EXPECT_EQ(halvory::test::RefCount(body.Get()), base);
 }

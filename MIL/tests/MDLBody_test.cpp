@@ -131,7 +131,11 @@ TEST_F(MDLBodyTest, NullHandlesReportOnce)
     MILResult<MDLEntity> entity = MDLFace().GetEntity();
     EXPECT_EQ(entity.status, MIL_STATUS_NULL_ENTITY);
     EXPECT_TRUE(entity.value.IsNull());
-    ASSERT_EQ(messages.size(), 2u);
+    // The edges of no body: a null entity like every other query, not an empty success.
+    const MILResult<int> edges = MDLBody().GetAllEdges(list);
+    EXPECT_EQ(edges.status, MIL_STATUS_NULL_ENTITY);
+    EXPECT_EQ(edges.value, 0);
+    ASSERT_EQ(messages.size(), 3u);
     for (const std::string& m : messages) EXPECT_EQ(Description(m), "Accessing Null Entity");
     EXPECT_NE(messages[1].find("MDLFace.cpp>  Line <"), std::string::npos);
 }

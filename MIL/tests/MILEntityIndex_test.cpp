@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -73,6 +74,25 @@ TEST(MILEntityIndexTest, AKeyInsertedTwiceLivesInOneSlot)
     index.Insert(kNode, b);  // the deleted slot of a comes first on b's walk
     ASSERT_TRUE(index.MarkDeleted(b));
     EXPECT_FALSE(index.Contains(b));
+}
+
+// A list that keeps a few items while a million come and go: the index's size follows the
+// live keys, not the turnover.
+TEST(MILEntityIndexTest, SizeFollowsTheLiveKeysNotTheTurnover)
+{
+    MILEntityIndex index;
+    std::uint64_t widest = 0;
+    for (std::uint64_t key = 8; key < 8 * 1000000; key += 8) {
+        index.Insert(kNode, key);
+        if (key > 8 * 10) ASSERT_TRUE(index.MarkDeleted(key - 8 * 10)) << key;
+        widest = std::max(widest, index.Capacity());
+    }
+    EXPECT_EQ(index.Live(), 10u);
+    EXPECT_LE(widest, 512u);
+    EXPECT_LE(index.Count(), index.Capacity() / 2);
+    for (std::uint64_t key = 8 * 999990; key < 8 * 1000000; key += 8) EXPECT_TRUE(index.Contains(key)) << key;
+    EXPECT_FALSE(index.Contains(8 * 999989));
+    EXPECT_FALSE(index.Contains(8));
 }
 
 }  // namespace

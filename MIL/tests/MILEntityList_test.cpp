@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -168,6 +169,53 @@ TEST(MILEntityListTest, MembershipIndexFollowsAddsAndRemovals)
     list.ClearNoRelease();
     EXPECT_EQ(list.GetIndex(), nullptr);
     EXPECT_FALSE(list.Find(P(40)));
+}
+
+// Emptying a large indexed list from its end, by position, by value or as a stack, costs a
+// few steps an item: the rule that the first occurrence goes needs no search from the front
+// for an item held once, and the index learns at once whether a removed item is still held.
+TEST(MILEntityListTest, EmptyingALargeListFromItsEndIsCheap)
+{
+    constexpr int kItems = 200000;
+    using Clock = std::chrono::steady_clock;
+    for (int way = 0; way < 3; ++way) {
+        PlainList list;
+        for (int i = 1; i <= kItems; ++i) list.AddNoRef(P(8 * i));
+        ASSERT_TRUE(list.Find(P(8)));  // the index exists from here on
+        const auto start = Clock::now();
+        for (int n = kItems; n > 0; --n) {
+            const bool removed = way == 0   ? list.RemoveNoRelease(P(8 * n))
+                                 : way == 1 ? list.RemoveAtNoRelease(n - 1)
+                                            : list.PopNoRelease() == P(8 * n);
+            ASSERT_TRUE(removed) << way << " " << n;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_FALSE(list.Find(P(8 * kItems)));
+        EXPECT_LT(seconds, 10.0) << "way " << way;
+        // The index is no larger than the items it held at most need.
+        EXPECT_LE(list.GetIndex()->Capacity(), 16u * 8 * kItems);
+    }
+}
+
+// With an item held more than once the first occurrence still goes, whichever position names it.
+TEST(MILEntityListTest, RemovalTakesTheFirstOccurrence)
+{
+    PlainList list;
+    for (std::intptr_t v : {8, 16, 8, 24, 16}) list.AddNoRef(P(v));
+    ASSERT_TRUE(list.Find(P(8)));
+    EXPECT_TRUE(list.RemoveNoRelease(P(16)));
+    EXPECT_EQ(Items(list), (V{8, 8, 24, 16}));
+    EXPECT_TRUE(list.RemoveNoRelease(P(24)));  // held once: found from the end
+    EXPECT_EQ(Items(list), (V{8, 8, 16}));
+    const int from = 1;
+    EXPECT_TRUE(list.RemoveNoRelease(P(8), &from));
+    EXPECT_EQ(Items(list), (V{8, 16}));
+    EXPECT_TRUE(list.Find(P(8)));
+    EXPECT_FALSE(list.Find(P(24)));
+    EXPECT_FALSE(list.RemoveNoRelease(P(24)));
+    const int past = 1;
+    EXPECT_FALSE(list.RemoveNoRelease(P(8), &past));
 }
 
 int Difference(const void* a, const void* b)

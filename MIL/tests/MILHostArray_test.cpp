@@ -35,26 +35,28 @@ TEST(MILHostArrayTest, CopiesAreBoundedByCountBufferAndArray)
     const Case cases[] = {
         {150000, 150000, 100000}, {150000, 0, 0}, {150000, -5, 0}, {10, 3, 3}, {10, 1000, 10}, {0, 50, 0},
     };
+    SAFEARRAY* full = Numbers(MIL_ARRAY_BUFFER_SIZE);
     for (const Case& c : cases) {
         SAFEARRAY* a = Numbers(c.length);
-        void** buffer = MILCopySafeArray(a, 0);
-        const std::intptr_t mark = -1;
-        for (int i = 0; i < 12; ++i) buffer[i] = P(mark);
-        buffer[MIL_ARRAY_BUFFER_SIZE - 1] = P(mark);
+        // A call before that fills the whole buffer: none of its pointers may show past the
+        // entries the next call copies.
+        void** buffer = MILCopySafeArray(full, MIL_ARRAY_BUFFER_SIZE);
+        ASSERT_EQ(buffer[MIL_ARRAY_BUFFER_SIZE - 1], P(MIL_ARRAY_BUFFER_SIZE - 1));
         buffer = MILCopySafeArray(a, c.count);
         const int last = c.copied - 1;
         if (c.copied > 0) {
             EXPECT_EQ(buffer[last], P(last)) << c.length << " " << c.count;
         }
-        if (c.copied < 12) {
-            EXPECT_EQ(buffer[c.copied], P(mark)) << c.length << " " << c.count;
-        }
-        if (c.copied < MIL_ARRAY_BUFFER_SIZE) {
-            EXPECT_EQ(buffer[MIL_ARRAY_BUFFER_SIZE - 1], P(mark));
-        }
+        int stale = 0;
+        for (int i = c.copied; i < MIL_ARRAY_BUFFER_SIZE; ++i) stale += buffer[i] != nullptr;
+        EXPECT_EQ(stale, 0) << c.length << " " << c.count;
         EXPECT_EQ(SafeArrayDestroy(a), S_OK);  // left alone, and not left locked
     }
-    EXPECT_NE(MILCopySafeArray(nullptr, 10), nullptr);
+    MILCopySafeArray(full, 10);
+    void** buffer = MILCopySafeArray(nullptr, 10);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer[0], nullptr);  // no array: nothing of the call before
+    EXPECT_EQ(SafeArrayDestroy(full), S_OK);
 }
 
 TEST(MILHostArrayTest, CopyFromAVariantDestroysItsArray)

@@ -1,6 +1,5 @@
 #include "apps/cvhost/ScriptRunner.h"
 
-#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -183,8 +182,8 @@ bool ScriptRunner::LoadAddIn(const std::string& pathOrClass) {
           << "\n";
     return false;
   }
-  m_addIn = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (m_addIn) dlclose(m_addIn);  // the host holds the library; keep only the handle
+  // The host holds the library; only its handle is kept (no reference of ours).
+  m_addIn = GetModuleHandle(path.c_str());
   m_addInPath = path;
   return true;
 }
@@ -466,7 +465,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     if (!object) {
       if (m_addInPath.empty() || !m_addIn) return Fail(line, "no add-in loaded");
       using GetObjectFn = int (*)(IDispatch**);
-      auto getObject = reinterpret_cast<GetObjectFn>(dlsym(m_addIn, "GetAddInObject"));
+      auto getObject = reinterpret_cast<GetObjectFn>(GetProcAddress(m_addIn, "GetAddInObject"));
       if (!getObject || getObject(&object) != 0 || !object)
         return Fail(line, "the add-in offers no automation object");
     }
@@ -582,17 +581,20 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
         m_out << "  \"" << pane->ToolTip() << "\" " << (pane->ProgId().empty() ? "(no control)" : pane->ProgId()) << "\n";
     } else if (what == "tools") {
       // The suite's libraries beside the add-in, and whether they are loaded by now.
-      static const char* const kLibraries[] = {"Zembrol", "Ketrova", "Tolvane", "Weltham", "Lumetra", "Mirelle",
-                                               "Folquin", "Parolex", "Sorvik", "Nuvanta", "Ravinta", "Dabrino"};
+      // Libraries are "<name>.dll", controls "<name>.ocx".
+      static const char* const kLibraries[] = {"Zembrol.dll", "Ketrova.ocx", "Tolvane.dll", "Weltham.dll",
+                                               "Lumetra.dll", "Mirelle.dll", "Folquin.dll", "Parolex.ocx",
+                                               "Sorvik.ocx",  "Nuvanta.ocx", "Ravinta.ocx", "Dabrino.ocx"};
       std::string folder = m_addInPath.empty() ? std::string() : fs::path(m_addInPath).parent_path().string() + "/";
       m_out << "tools:";
       for (const char* name : kLibraries) {
         if (folder.empty()) break;
         // Loaded from that very file: a library of the same name from elsewhere does not count.
-        std::string file = platform::SharedLibraryName(folder + name + ".dll");
+        std::string file = platform::SharedLibraryName(folder + name);
         HMODULE module = fs::exists(file) ? GetModuleHandle(file.c_str()) : nullptr;
         std::error_code ec;
-        if (module && fs::equivalent(platform::ModuleFileName(module), file, ec)) m_out << " " << name;
+        if (module && fs::equivalent(platform::ModuleFileName(module), file, ec))
+          m_out << " " << fs::path(name).stem().string();
       }
       m_out << "\n";
     } else if (what == "status") {

@@ -10,6 +10,7 @@
 
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/win/WinTypes.h"
 
 namespace halvory::cvhost {
 
@@ -45,7 +46,7 @@ class ScriptRunner {
   platform::ScriptedUserAgent m_agent;
   std::unique_ptr<platform::ScopedUserAgent> m_agentScope;
   std::unique_ptr<platform::DialogScript> m_pendingDialog;
-  void* m_addIn = nullptr;
+  HMODULE m_addIn = nullptr;
   std::string m_addInPath;
 };
 

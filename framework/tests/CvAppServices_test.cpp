@@ -380,6 +380,26 @@ TEST_F(ServicesTest, StatusBarTextAndItsResult) {
   }
 }
 
+// A page keeps one holder for the status bar and fills it at every step: each call lets go
+// of the reference the holder had, so the bar's count stays where one reference leaves it.
+TEST_F(ServicesTest, StatusBarHolderUsedRepeatedlyKeepsOneReference) {
+  IStatusBar* bar = nullptr;
+  ASSERT_EQ(m_app->SetStatusBarText(bar, "step 1"), 1);
+  ASSERT_NE(bar, nullptr);
+  auto count = [](IStatusBar* b) {
+    b->AddRef();
+    return b->Release();
+  };
+  const ULONG once = count(bar);
+  for (int step = 2; step <= 5; ++step) {
+    ASSERT_EQ(m_app->SetStatusBarText(bar, CString("step ") + CString(std::to_string(step))), 1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(count(bar), once) << "step " << step;
+  }
+  EXPECT_EQ(m_host->StatusText(), "step 5");
+  bar->Release();
+}
+
 TEST_F(ServicesTest, WorkingFolderIsTheFolderOfThePath) {
   m_app->SetCurrentWorkingDirectory("/models/parts/shaft.crvprt");
   BSTR folder = nullptr;

@@ -1,6 +1,7 @@
 #include "framework/FolderZip.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
@@ -34,6 +35,7 @@ std::string ReadFile(const std::string& path) {
 // Relative path -> content of every file below root; folders as "name/" -> "".
 std::map<std::string, std::string> Tree(const std::string& root) {
   std::map<std::string, std::string> tree;
+  if (!fs::exists(root)) return tree;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     const std::string rel = fs::relative(e.path(), root).string();
     if (e.is_directory())
@@ -199,8 +201,13 @@ TEST(FolderZip, UnpackingStaysInsideTheDestination) {
        {{"made/", ""}, {"made/in.txt", "i"}}},
       {"a name longer than 255 bytes is kept whole", {{longName, "L"}}, 0,
        {{std::string(200, 'd') + "/", ""}, {longName, "L"}}},
-      {"parent step refused", {{"ok.txt", "1"}, {"../evil.txt", "e"}, {"late.txt", "2"}}, UNZIP_CANNOT_CREATE,
-       {{"ok.txt", "1"}}},
+      // Every name is checked before anything is written: an earlier entry is not left behind.
+      {"parent step refused", {{"ok.txt", "1"}, {"../evil.txt", "e"}, {"late.txt", "2"}}, UNZIP_CANNOT_CREATE, {}},
+      {"two names that differ only before a drive colon", {{"C:x.txt", "1"}, {"D:x.txt", "2"}},
+       UNZIP_CANNOT_CREATE, {}},
+      {"the same name twice", {{"sub/a.txt", "1"}, {"b.txt", "b"}, {"sub\\a.txt", "2"}}, UNZIP_CANNOT_CREATE, {}},
+      {"a file where a later entry needs a folder", {{"a", "1"}, {"a/b.txt", "2"}}, UNZIP_CANNOT_CREATE, {}},
+      {"a folder where a later entry needs a file", {{"a/b.txt", "1"}, {"a", "2"}}, UNZIP_CANNOT_CREATE, {}},
       {"parent step inside a name refused", {{"a/../../evil.txt", "e"}}, UNZIP_CANNOT_CREATE, {}},
       {"backslash parent step refused", {{"..\\evil.txt", "e"}}, UNZIP_CANNOT_CREATE, {}},
       {"absolute name refused", {{"/tmp/evil.txt", "e"}}, UNZIP_CANNOT_CREATE, {}},
@@ -215,10 +222,12 @@ TEST(FolderZip, UnpackingStaysInsideTheDestination) {
     const std::string dest = tmp / "out/dest";
     EXPECT_EQ(UnzipToFolder(CString(archive), CString(dest)), c.result) << c.what;
     EXPECT_EQ(Tree(dest), c.tree) << c.what;
-    // Nothing appeared beside the destination.
+    // Nothing appeared beside the destination; a refused archive leaves not even that.
     std::map<std::string, std::string> around{{"dest/", ""}};
     for (const auto& [k, v] : c.tree) around["dest/" + k] = v;
+    if (c.result != 0) around.clear();
     EXPECT_EQ(Tree(tmp / "out"), around) << c.what;
+    EXPECT_EQ(fs::exists(tmp / "out"), c.result == 0) << c.what;
   }
 }
 
@@ -271,6 +280,72 @@ TEST(FolderZip, AFailedEntryFailsTheArchive) {
   WriteFile(tmp / "bad.zip", bytes);
   EXPECT_NE(UnzipToFolder(CString(tmp / "bad.zip"), CString(tmp / "d4")), 0);
   EXPECT_FALSE(fs::exists(tmp / "d4/data.bin"));
+
+  // A later entry that fails takes back what the earlier ones wrote, folders included; what
+  // was there before stays.
+  MakeArchive(tmp / "late.zip", {{"made/first.txt", "ok"}, {"data.bin", content}});
+  bytes = ReadFile(tmp / "late.zip");
+  for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 100; ++i) bytes[i] = char(bytes[i] ^ 0x5A);
+  WriteFile(tmp / "late.zip", bytes);
+  WriteFile(tmp / "d6/before.txt", "kept");
+  EXPECT_NE(UnzipToFolder(CString(tmp / "late.zip"), CString(tmp / "d6")), 0);
+  EXPECT_EQ(Tree(tmp / "d6"), (std::map<std::string, std::string>{{"before.txt", "kept"}}));
+  EXPECT_NE(UnzipToFolder(CString(tmp / "late.zip"), CString(tmp / "d7/deeper")), 0);
+  EXPECT_FALSE(fs::exists(tmp / "d7"));
+
+  // Only a regular file is read as an archive: a pipe would never end.
+  ASSERT_EQ(::mkfifo((tmp / "pipe.zip").c_str(), 0600), 0);
+  EXPECT_EQ(UnzipToFolder(CString(tmp / "pipe.zip"), CString(tmp / "d8")), UNZIP_CANNOT_CREATE);
+  EXPECT_FALSE(fs::exists(tmp / "d8"));
+}
+
+// A zip bomb: more entries or more unpacked bytes than the bounds is refused with its own
+// answer, and nothing is written.
+TEST(FolderZip, ArchivesPastTheBoundsAreRefused) {
+  struct Bounds {
+    Bounds(unsigned long entries, unsigned long long bytes) { framework::SetUnzipBoundsForTests(entries, bytes); }
+    ~Bounds() { framework::SetUnzipBoundsForTests(0, 0); }
+  } bounds(3, 1 << 20);
+  TestFolder tmp;
+  const std::string zeros(1 << 20, '\0');
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    int result;
+  } cases[] = {
+      {"within the bounds", {{"a", "1"}, {"b", zeros.substr(1)}}, 0},
+      {"too many entries", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, UNZIP_TOO_LARGE},
+      {"one entry too large", {{"a", zeros + "x"}}, UNZIP_TOO_LARGE},
+      {"too large together", {{"a", zeros.substr(10)}, {"b", "12345678901"}}, UNZIP_TOO_LARGE},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string archive = tmp / ("bomb" + std::to_string(n) + ".zip");
+    const std::string dest = tmp / ("out" + std::to_string(n++));
+    MakeArchive(archive, c.entries);
+    EXPECT_LT(ReadFile(archive).size(), 10000u) << c.what;  // a small archive, a large unpacking
+    EXPECT_EQ(UnzipToFolder(CString(archive), CString(dest)), c.result) << c.what;
+    EXPECT_EQ(fs::exists(dest), c.result == 0) << c.what;
+  }
+  EXPECT_EQ(UNZIP_MAX_ENTRIES, 65535u);
+  EXPECT_EQ(UNZIP_MAX_BYTES, 1ull << 30);
+}
+
+// Packing follows no link: neither a linked file nor a linked folder brings in what it leads to.
+TEST(FolderZip, PackingPassesOverLinks) {
+  TestFolder tmp;
+  WriteFile(tmp / "outside/secret.txt", "secret");
+  WriteFile(tmp / "report/page.htm", "page");
+  fs::create_symlink(tmp / "outside/secret.txt", tmp / "report/linked.txt");
+  fs::create_directory_symlink(tmp / "outside", tmp / "report/linkdir");
+  ASSERT_EQ(ZipFolder(CString(tmp / "r.zip"), CString(tmp / "report")), 1);
+  const std::vector<EntryInfo> entries = ReadArchive(tmp / "r.zip");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "page.htm");
+  std::vector<CString> files;
+  ListFilesRecursive(CString(tmp / "report"), files);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].str(), tmp / "report/page.htm");
 }
 
 }  // namespace

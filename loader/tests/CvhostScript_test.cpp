@@ -66,7 +66,7 @@ TEST_F(CvhostScript, TheSampleRunShowsTheGroupWithTheEnableStatesOfEachDocument)
         "6 Symmetry Check [OnMirelle]",      nullptr,
         "7 Annotation Find/Replace [OnLumetra]", "8 Feature Find/Replace [OnFindFeatures]",
         "11 Simplify Part [OnSimplify]",     "12 Parameter Paint [OnDabrino]",
-        "13 Power Select [OnSelvora]",       nullptr,
+        "13 Selvora [OnSelvora]",       nullptr,
         "14 Report Manager [OnPellumo]",     "16 Bend Sequence [OnFolquin]"};
     std::string block = "command group 59536 \"Halvory\"\n";
     auto state = states.begin();

@@ -25,11 +25,19 @@ void Restore(const char* name, const std::string& value) {
     setenv(name, value.c_str(), 1);
 }
 
+// The file of a stand-in: "lib<name>.so" for a tool library, "lib<name>.ocx.so" for a control.
+std::string FakeFile(const std::string& name) {
+  const std::string control = "lib" + name + ".ocx.so";
+  return fs::exists(std::string(LOADER_FAKES_DIR) + "/" + control) ? control : "lib" + name + ".so";
+}
+
 }  // namespace
 
 void LoaderFixture::SetUp() {
   m_root = std::make_unique<TestFolder>();
-  m_install = *m_root / "install folder";
+  // The installation's own layout: the loader and its libraries in "crvHalvory" (in the case an
+  // installer may give it), help and language files in "lang" beside it.
+  m_install = *m_root / "install folder/crvHalvory";
   m_temp = *m_root / "tmp";
   fs::create_directories(m_install);
   fs::create_directories(m_temp);
@@ -56,7 +64,7 @@ void LoaderFixture::TearDown() {
 
 void LoaderFixture::Install(std::initializer_list<const char*> names) {
   for (const char* name : names)
-    fs::copy_file(std::string(LOADER_FAKES_DIR) + "/lib" + name + ".so", m_install + "/lib" + name + ".so",
+    fs::copy_file(std::string(LOADER_FAKES_DIR) + "/" + FakeFile(name), m_install + "/" + FakeFile(name),
                   fs::copy_options::overwrite_existing);
 }
 
@@ -106,21 +114,21 @@ com::Variant LoaderFixture::Call(const std::string& method, std::initializer_lis
 }
 
 std::string LoaderFixture::FakeLog(const std::string& name) {
-  HMODULE module = loader::LoadedModuleFile(CString(m_install + "/lib" + name + ".so"));
+  HMODULE module = loader::LoadedModuleFile(CString(m_install + "/" + FakeFile(name)));
   if (!module) return "";
   auto calls = reinterpret_cast<const char* (*)()>(GetProcAddress(module, "FakeCalls"));
   return calls ? calls() : "";
 }
 
 void LoaderFixture::FakeSet(const std::string& name, const char* key, int value) {
-  HMODULE module = loader::LoadedModuleFile(CString(m_install + "/lib" + name + ".so"));
+  HMODULE module = loader::LoadedModuleFile(CString(m_install + "/" + FakeFile(name)));
   auto set = module ? reinterpret_cast<void (*)(const char*, int)>(GetProcAddress(module, "FakeSet")) : nullptr;
   ASSERT_TRUE(set) << name << " is not loaded";
   set(key, value);
 }
 
 bool LoaderFixture::IsLoaded(const std::string& name) {
-  return loader::LoadedModuleFile(CString(m_install + "/lib" + name + ".so")) != nullptr;
+  return loader::LoadedModuleFile(CString(m_install + "/" + FakeFile(name))) != nullptr;
 }
 
 void* LoaderFixture::LoaderExport(const char* name) {

@@ -34,6 +34,10 @@ class LoaderFixture : public ::testing::Test {
   void Install(std::initializer_list<const char*> names);
   // The loader's folder, ending with '/'.
   std::string Folder() const { return m_install + "/"; }
+  // The folder of help and language files of a language, beside the loader's folder.
+  std::string LanguageFolder(const std::string& language) const {
+    return *m_root / ("install folder/lang/" + language + "/");
+  }
   std::string TempFolder() const { return m_temp + "/"; }
   // Registers the loader (its DllRegisterServer) and lets the host load it by its COM class.
   bool StartAddIn();

@@ -2,6 +2,7 @@
 // stand-in host loading the real loader.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -137,7 +138,39 @@ TEST_F(LoaderStart, HelpAndAboutShowTheLoadersOwnHelpTopicAndDialog) {
   auto requests = platform::HelpRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].context, 1043u);
-  EXPECT_NE(requests[0].file.find("Halvory.chm"), std::string::npos) << requests[0].file;
+  // The help file lies in the language folder beside the install folder.
+  EXPECT_EQ(requests[0].file, LanguageFolder("english") + "Halvory.chm");
+}
+
+// The build lays the suite out as an installation does: the loader with its language resource
+// files in "crvHalvory", and the language folders for help files beside it, where the loader
+// looks for them.
+TEST(InstallLayout, TheBuildsInstallFolderHoldsTheLoaderAndItsLanguageFolders) {
+  const fs::path loader(LOADER_LIBRARY);
+  const fs::path install = loader.parent_path();
+  EXPECT_EQ(install.filename(), "crvHalvory");
+  EXPECT_EQ(install, fs::path(HALVORY_INSTALL_DIR));
+  EXPECT_TRUE(fs::exists(install / "lang/english/OstreloCvResu.json"));
+  EXPECT_TRUE(fs::is_directory(fs::path(HALVORY_LANGUAGE_DIR) / "english"));
+  EXPECT_EQ(fs::path(HALVORY_LANGUAGE_DIR), install.parent_path() / "lang");
+}
+
+TEST_F(LoaderStart, ResourceLibraryAndHelpFileResolveInTheInstallLayout) {
+  // The install folder's name in another case: the cut still finds it and keeps the folders
+  // above it as they are spelled.
+  const std::string root = *m_root / "Install Folder/CRVHALVORY";
+  fs::create_directories(root);
+  fs::rename(Folder() + "libOstrelo.so", root + "/libOstrelo.so");
+  m_install = root;
+  ASSERT_TRUE(StartAddIn());
+  ASSERT_NE(Group(), nullptr) << "the resource library was not found in " << root << "/lang/english";
+  auto help = reinterpret_cast<void (*)()>(LoaderExport("QMHelp"));
+  ASSERT_TRUE(help);
+  platform::ClearHelpRequests();
+  help();
+  auto requests = platform::HelpRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].file, *m_root / "Install Folder/lang/english/Halvory.chm");
 }
 
 TEST_F(LoaderStart, RegistrationWritesTheEntriesAndUnregistrationKeepsTheProgId) {
@@ -319,8 +352,8 @@ TEST_F(ToolLoading, ControlsRegisterThemselvesAtStartUp) {
     EXPECT_EQ(FakeLog(name), "DllRegisterServer;") << name;
   // In the order of the registration list; missing files are passed over.
   EXPECT_EQ(ReadFile(Folder() + "loads.txt"),
-            "libKetrova.so\nlibSelvora.so\nlibDabrino.so\nlibSorvik.so\nlibNuvanta.so\nlibTabrino.so\n"
-            "libParolex.so\nlibRavinta.so\n");
+            "libKetrova.ocx.so\nlibSelvora.ocx.so\nlibDabrino.ocx.so\nlibSorvik.ocx.so\nlibNuvanta.ocx.so\n"
+            "libTabrino.ocx.so\nlibParolex.ocx.so\nlibRavinta.ocx.so\n");
 }
 
 TEST_F(ToolLoading, EnableStatesFollowTheActiveDocument) {
@@ -338,6 +371,25 @@ TEST_F(ToolLoading, EnableStatesFollowTheActiveDocument) {
 }
 
 using ShutDown = LoaderFixture;
+
+// Controls are no tool libraries: at shut-down the host is asked to unload only the tool
+// library it loaded as an add-in, never a control.
+TEST_F(ShutDown, TheHostUnloadsNoControlAsAnAddIn) {
+  Install({"Ravinta", "Parolex", "Tabrino", "Nuvanta", "Sorvik", "Dabrino", "Selvora", "Ketrova", "Folquin"});
+  ASSERT_TRUE(StartAddIn());
+  ASSERT_TRUE(Press(16));
+  ASSERT_TRUE(Press(1));  // a control in a pane
+  std::vector<std::string> names;
+  {
+    platform::requestlog::Scope requests;
+    m_host->Shutdown();
+    names = platform::requestlog::Names();
+  }
+  EXPECT_EQ(std::count(names.begin(), names.end(), "ICorvane::UnloadAddIn"), 1);
+  EXPECT_EQ(FakeLog("Folquin"), "InitUserDLL3;OnFolquin;ExitUserDLL;");
+  for (const char* name : {"Ravinta", "Parolex", "Tabrino", "Nuvanta", "Sorvik", "Dabrino", "Selvora", "Ketrova"})
+    EXPECT_EQ(FakeLog(name).find("ExitUserDLL"), std::string::npos) << name;
+}
 
 TEST_F(ShutDown, RemovesOnlyWhatTheSuiteMadeAndNeverFollowsLinks) {
   Install({"Tolvane"});
@@ -381,6 +433,73 @@ TEST_F(ShutDown, ADataFolderThatIsALinkIsNotEmptied) {
   EXPECT_EQ(ReadFile(outside / "precious.txt"), "keep");
 }
 
+// The module's detach, run when the process ends (the library stays mapped after the host
+// lets it go, so its detach comes at exit): without the host's application-destroy event it
+// tears the add-in down; after that event, or after the host unloaded the add-in, it finds
+// nothing more to do or finishes what is left, and never tears down twice. Each case runs in
+// a child process that ends with exit(); a report package made just before the end shows
+// whether a teardown ran at exit.
+using ModuleDetach = LoaderFixture;
+
+// The child processes end with exit() while the stand-in host and the registry connection
+// they made are still held on the stack: the leak check at that exit would report them.
+bool g_childEndsWithoutLeakCheck = false;
+
+[[noreturn]] void EndChild() {
+  g_childEndsWithoutLeakCheck = true;
+  std::exit(0);
+}
+
+void MakeReportPackage(const fs::path& package) {
+  fs::create_directories(package / "inner");
+  std::ofstream(package / "inner" / "qmReportIndex.htm") << "x";
+}
+
+TEST_F(ModuleDetach, AtProcessExitWithoutTheDestroyEventTheAddInIsTornDown) {
+  const fs::path temp = TempFolder(), data = temp / "CVHalvory2016", package = temp / "PKGexit";
+  EXPECT_EXIT(
+      {
+        if (!StartAddIn() || !fs::exists(data / "toolbar_part_small.bmp")) std::_Exit(3);
+        MakeReportPackage(package);
+        EndChild();
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(fs::exists(package)) << "no teardown at exit";
+  EXPECT_FALSE(fs::exists(data));
+}
+
+TEST_F(ModuleDetach, AtProcessExitAfterTheDestroyEventNothingIsTornDownTwice) {
+  const fs::path package = fs::path(TempFolder()) / "PKGafter";
+  EXPECT_EXIT(
+      {
+        if (!StartAddIn()) std::_Exit(3);
+        m_host->Shutdown();
+        if (Group() != nullptr) std::_Exit(4);
+        MakeReportPackage(package);
+        EndChild();
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(fs::exists(package / "inner" / "qmReportIndex.htm")) << "a second teardown ran at exit";
+}
+
+TEST_F(ModuleDetach, AfterTheHostUnloadedTheAddInTheDetachAtExitTearsDownWhatIsLeft) {
+  const fs::path temp = TempFolder(), data = temp / "CVHalvory2016", package = temp / "PKGunload";
+  EXPECT_EXIT(
+      {
+        if (!StartAddIn()) std::_Exit(3);
+        long result = -1;
+        BSTR path = SysAllocStringFrom(Folder() + "libOstrelo.so");
+        m_host->UnloadAddIn(path, &result);
+        SysFreeString(path);
+        if (result != 0 || !Host().AddIns().empty()) std::_Exit(4);
+        MakeReportPackage(package);
+        EndChild();
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(fs::exists(package)) << "no teardown at exit";
+  EXPECT_FALSE(fs::exists(data));
+}
+
 using ReportManager = LoaderFixture;
 
 TEST_F(ReportManager, StartsWithItsPathAndTheLanguageAsArguments) {
@@ -406,3 +525,6 @@ TEST_F(ReportManager, StartsWithItsPathAndTheLanguageAsArguments) {
 
 }  // namespace
 }  // namespace halvory::test
+
+// Asked by the leak checker when the process ends; only the detach tests' children skip it.
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() { return halvory::test::g_childEndsWithoutLeakCheck ? 1 : 0; }

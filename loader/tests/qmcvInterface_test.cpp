@@ -64,7 +64,7 @@ TEST_F(Automation, TheDocumentCompareControlComesAfterTheControlsItLinksAgainst)
   EXPECT_NE(object.pdispVal, nullptr);
   std::ifstream in(Folder() + "loads.txt");
   std::string loads((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(loads, "libSorvik.so\nlibNuvanta.so\nlibTabrino.so\nlibParolex.so\n");
+  EXPECT_EQ(loads, "libSorvik.ocx.so\nlibNuvanta.ocx.so\nlibTabrino.ocx.so\nlibParolex.ocx.so\n");
 }
 
 TEST_F(Automation, TypedGettersAnswerSFalseWithoutTheToolAndTheTypedInterfaceWithIt) {
@@ -173,7 +173,7 @@ TEST_F(Automation, AppCallbackAnswersByItsFirstArgument) {
   ASSERT_EQ(Ui().helpCalls.size(), 1u);
   EXPECT_EQ(Ui().helpCalls[0].topic, 1077);
   // The "lang" folder beside the loader's folder.
-  EXPECT_EQ(Ui().helpCalls[0].file, *m_root / "lang/english/HalvoryTools.chm");
+  EXPECT_EQ(Ui().helpCalls[0].file, LanguageFolder("english") + "HalvoryTools.chm");
 }
 
 TEST_F(Automation, AToolsHelpRequestReachesTheLoaderThroughTheHost) {

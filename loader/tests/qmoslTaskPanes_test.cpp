@@ -109,6 +109,8 @@ TEST_F(TaskPanes, OpeningAKindAgainClosesItsEarlierPane) {
   auto panes = OpenPanes();
   ASSERT_EQ(panes.size(), 1u);
   EXPECT_EQ(Ui().Panes().size(), 2u);
+  // The pane's tool tip names the control as its menu item does.
+  EXPECT_EQ(panes[0]->ToolTip(), "Selvora");
   FireClose(panes[0]);
   EXPECT_TRUE(OpenPanes().empty());
   EXPECT_FALSE(CommandInProgress(Host()));

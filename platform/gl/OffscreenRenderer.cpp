@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,12 +52,55 @@ bool Normal(const float* c, float n[3]) {
   return true;
 }
 
+constexpr float kAmbient = 0.25f;
+constexpr float kDiffuse = 0.75f;
+
+std::array<double, 3> UnitLight() {
+  const double len = std::sqrt(kLightDirection[0] * kLightDirection[0] +
+                               kLightDirection[1] * kLightDirection[1] +
+                               kLightDirection[2] * kLightDirection[2]);
+  return {kLightDirection[0] / len, kLightDirection[1] / len, kLightDirection[2] / len};
+}
+
+// The outline of a group: mesh edges that only one of its triangles has. A face's mesh shares
+// its inner edges between two triangles (a seam's two copies of a corner are one point), so
+// what is left are the face's boundary edges. Six floats per edge.
+std::vector<float> OutlineOf(const MeshGroup& g) {
+  using Point = std::array<float, 3>;
+  std::map<std::pair<Point, Point>, int> uses;
+  for (size_t i = 0; i + 8 < g.corners.size(); i += 9) {
+    const float* c = &g.corners[i];
+    float n[3];
+    if (!Finite3(c) || !Finite3(c + 3) || !Finite3(c + 6) || !Normal(c, n)) continue;
+    for (int k = 0; k < 3; ++k) {
+      const float* a = c + 3 * k;
+      const float* b = c + 3 * ((k + 1) % 3);
+      Point p{a[0], a[1], a[2]}, q{b[0], b[1], b[2]};
+      if (q < p) std::swap(p, q);
+      ++uses[{p, q}];
+    }
+  }
+  std::vector<float> edges;
+  for (const auto& [edge, count] : uses) {
+    if (count != 1) continue;
+    edges.insert(edges.end(), edge.first.begin(), edge.first.end());
+    edges.insert(edges.end(), edge.second.begin(), edge.second.end());
+  }
+  return edges;
+}
+
 std::mutex& RenderMutex() {
   static std::mutex m;
   return m;
 }
 
 }  // namespace
+
+double FacetBrightness(const std::array<double, 3>& n) {
+  const std::array<double, 3> l = UnitLight();
+  const double facing = std::abs(n[0] * l[0] + n[1] * l[1] + n[2] * l[2]);  // both sides lit
+  return kAmbient + kDiffuse * facing;
+}
 
 Framing FitFraming(const std::vector<MeshGroup>& groups, const ViewSpec& view) {
   Framing f;
@@ -147,14 +191,15 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
   glOrtho(framing.centreX - halfW, framing.centreX + halfW, framing.centreY - halfH,
           framing.centreY + halfH, -framing.zMax, -framing.zMin);
 
-  // A head light: with ambient 0.2 and diffuse 0.8 a facet square to the viewer shows its
-  // colour unchanged. Both sides are lit so that open sheets do not show black backs.
+  // A light above and to the left of the viewer (FacetBrightness): faces that meet at an
+  // edge differ in shade. Both sides are lit so that open sheets do not show black backs.
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-  const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+  const GLfloat ambient[4] = {kAmbient, kAmbient, kAmbient, 1.0f};
+  const GLfloat diffuse[4] = {kDiffuse, kDiffuse, kDiffuse, 1.0f};
   const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  const GLfloat towardsViewer[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  const std::array<double, 3> light = UnitLight();
+  const GLfloat towardsViewer[4] = {GLfloat(light[0]), GLfloat(light[1]), GLfloat(light[2]), 0.0f};
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   glLightfv(GL_LIGHT0, GL_AMBIENT, none);
@@ -178,6 +223,10 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
   m[15] = 1.0;
   glLoadMatrixd(m);
 
+  // The faces lie a little behind their edges, so that an edge wins the depth test against
+  // the faces it bounds and still loses against nearer ones.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
   for (const MeshGroup& g : groups) {
     glColor3f(std::clamp(g.colour[0], 0.0f, 1.0f), std::clamp(g.colour[1], 0.0f, 1.0f),
               std::clamp(g.colour[2], 0.0f, 1.0f));
@@ -193,6 +242,19 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
     }
     glEnd();
   }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_LIGHTING);
+  glColor3ub(kEdgeColour.r, kEdgeColour.g, kEdgeColour.b);
+  glLineWidth(1.0f);
+  glBegin(GL_LINES);
+  for (const MeshGroup& g : groups) {
+    const std::vector<float> edges = OutlineOf(g);
+    for (size_t i = 0; i + 5 < edges.size(); i += 6) {
+      glVertex3fv(&edges[i]);
+      glVertex3fv(&edges[i + 3]);
+    }
+  }
+  glEnd();
   glFinish();
   const bool drew = glGetError() == GL_NO_ERROR;
   {

@@ -4,8 +4,11 @@
 // The picture is orthographic. The model is turned by the view's rotation (row-vector
 // convention of the host's transforms: a point p is seen at v = p R, v_j = sum_i p_i R[i][j];
 // x to the right, y up, z towards the viewer) and framed so that it fills the picture less a
-// margin, as a zoom to fit would. Each group is drawn in its own colour, lit from the viewer:
-// a facet that faces the viewer shows exactly its colour, inclined facets darker.
+// margin, as a zoom to fit would. Each group is drawn in its own colour, lit as CAD viewers
+// light a model: by a light above and to the left of the viewer, so that faces of different
+// orientation differ in shade (FacetBrightness), and with the outline of every group (the
+// edges of a face's mesh that no second triangle of the group shares: the model's edges)
+// drawn in kEdgeColour over the shading; edges hidden behind nearer faces do not show.
 #pragma once
 
 #include <array>
@@ -40,6 +43,16 @@ struct Framing {
   double zMin = -1, zMax = 1;
   bool empty = true;  // no finite corner at all
 };
+
+// The direction towards the light, in view coordinates (x right, y up, z towards the viewer).
+inline constexpr std::array<double, 3> kLightDirection{-0.4, 0.4, 1.0};
+// Colour of the drawn edges.
+inline constexpr Rgba kEdgeColour{40, 40, 40, 255};
+
+// The share of its colour a facet shows, by its unit normal in view coordinates: 0.25 ambient
+// and 0.75 diffuse from the light, so that no facet is brighter than its colour and one
+// facing the light shows it whole; a facet square to the viewer shows about 0.9 of it.
+double FacetBrightness(const std::array<double, 3>& normalInView);
 
 Framing FitFraming(const std::vector<MeshGroup>& groups, const ViewSpec& view);
 // The picture position of a model point under a framing.

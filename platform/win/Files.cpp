@@ -98,6 +98,15 @@ std::string RandomText(std::size_t length) {
   return s;
 }
 
+std::vector<std::string> g_tempNamesForTests;
+
+std::string NextTempNamePart() {
+  if (g_tempNamesForTests.empty()) return RandomText(10);
+  std::string part = g_tempNamesForTests.front();
+  g_tempNamesForTests.erase(g_tempNamesForTests.begin());
+  return part;
+}
+
 FILETIME ToFileTime(const timespec& ts) {
   std::int64_t ticks = (static_cast<std::int64_t>(ts.tv_sec) + kEpochDifference) * kTicksPerSecond +
                        ts.tv_nsec / 100;
@@ -441,7 +450,7 @@ char* _tempnam(const char* dir, const char* prefix) {
   }
   if (folder.back() != '/') folder += '/';
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = folder + (prefix ? prefix : "") + RandomText(10);
+    std::string name = folder + (prefix ? prefix : "") + NextTempNamePart();
     struct stat st {};
     if (lstat(name.c_str(), &st) != 0 && errno == ENOENT) return strdup(name.c_str());
   }
@@ -602,3 +611,7 @@ BOOL GetUserName(LPSTR lpBuffer, LPDWORD pcbBuffer) {
 }
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+namespace halvory::platform {
+void SetTempNamesForTests(std::vector<std::string> names) { g_tempNamesForTests = std::move(names); }
+}  // namespace halvory::platform

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -115,3 +117,9 @@ inline HANDLE FindFirstFileW(LPCSTR pattern, LPWIN32_FIND_DATA data) {
 }
 inline BOOL FindNextFileW(HANDLE h, LPWIN32_FIND_DATA data) { return FindNextFile(h, data); }
 inline BOOL GetUserNameW(LPSTR buffer, LPDWORD size) { return GetUserName(buffer, size); }
+
+namespace halvory::platform {
+// Tests name the random part of the next temporary names (_tempnam), one name a call, in
+// order; when they are used up the names are random again.
+void SetTempNamesForTests(std::vector<std::string> names);
+}  // namespace halvory::platform

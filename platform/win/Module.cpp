@@ -205,7 +205,9 @@ std::string SharedLibraryName(std::string_view moduleName) {
   std::string stem = p.stem().string();
   bool mapped = ext.empty() || EndsWithNoCase(ext, ".dll") || EndsWithNoCase(ext, ".ocx");
   if (!mapped) return native;
-  std::string lib = "lib" + stem + ".so";
+  // A control ("X.ocx") is a file of its own beside a library of the same name ("X.dll"), as
+  // it is where the extension tells them apart.
+  std::string lib = "lib" + stem + (EndsWithNoCase(ext, ".ocx") ? ".ocx.so" : ".so");
   return p.has_parent_path() ? (p.parent_path() / lib).string() : lib;
 }
 

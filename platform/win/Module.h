@@ -1,8 +1,9 @@
 // Modules: the project's shared libraries, loaded with the dynamic linker.
 //
 // A module name of the suite's home platform maps to the shared library of that deliverable:
-// "Tolvane.dll" or "Ketrova.ocx" (any case of the extension, or no extension at all)
-// names "libTolvane.so" in the same folder; a name that ends in ".so" (or has ".so." in it)
+// "Tolvane.dll" (any case of the extension, or no extension at all) names "libTolvane.so"
+// in the same folder, a control "Ketrova.ocx" names "libKetrova.ocx.so", so that a control
+// and a library of one name are two files; a name that ends in ".so" (or has ".so." in it)
 // is loaded as it is. A name without a folder is looked for in the folder of the main
 // program, then in the folder of the calling module, then where the dynamic linker looks.
 //

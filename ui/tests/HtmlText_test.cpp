@@ -24,6 +24,20 @@ TEST(HtmlText, EscapesMarkupCharactersOnly) {
   for (const auto& c : cases) EXPECT_EQ(HtmlEscape(c.in), c.out) << c.in;
 }
 
+TEST(HtmlText, EncodesUrlPiecesByteForByte) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {"Front-View_1.jpg~", "Front-View_1.jpg~"},
+      {"a b#c%d?e&f", "a%20b%23c%25d%3Fe%26f"},
+      {"x\"y'z<>/\\", "x%22y%27z%3C%3E%2F%5C"},
+      {"Größe", "Gr%C3%B6%C3%9Fe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(halvory::ui::UrlEncode(c.in), c.out) << c.in;
+}
+
 TEST(HtmlText, ConvertsUtf8ToUtf16LittleEndian) {
   using namespace std::string_literals;
   const struct {

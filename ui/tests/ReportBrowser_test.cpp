@@ -79,9 +79,10 @@ TEST(ReportBrowser, ShowsBothFramesAndThePictures) {
   BeginReportSection(4, "Views");
   const Rgba green{0, 200, 0, 255}, magenta{200, 0, 200, 255};
   WriteBitmap(GetReportImageFolder() + "/band.bmp", green);
-  WriteBitmap(GetReportImageFolder() + "/Front.bmp", magenta);
-  AddColoredImagePair("Front", GetReportImageFolder() + "/band.bmp",
-                      GetReportImageFolder() + "/Front.bmp", RGB(255, 255, 255));
+  // A view name with "#" and "%" still leads to its picture.
+  WriteBitmap(GetReportImageFolder() + "/Front #1 100%.bmp", magenta);
+  AddColoredImagePair("Front #1 100%", GetReportImageFolder() + "/band.bmp",
+                      GetReportImageFolder() + "/Front #1 100%.bmp", RGB(255, 255, 255));
   WriteReport(0);
 
   Image image;

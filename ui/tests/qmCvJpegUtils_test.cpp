@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/gl/Jpeg.h"
 #include "platform/host/RequestLog.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/win/Files.h"
 #include "ui/CReportNameDlg.h"
 #include "ui/tests/ModelPartSupport.h"
 #include "ui/tests/ReportTestSupport.h"
@@ -110,6 +112,29 @@ TEST_F(BitmapFiles, EmptyPathGetsATemporaryName) {
   EXPECT_EQ(fs::path(path.str()).parent_path(), fs::path(folder / "tmp"));
   EXPECT_EQ(path.Right(4), ".bmp");
   EXPECT_TRUE(fs::is_regular_file(path.str()));
+}
+
+// The temporary name is only a guess: a link or file that appears under it before the
+// bitmap is written is never written through; the next free name is taken.
+TEST_F(BitmapFiles, ATemporaryNameTakenMeanwhileIsPassedOver) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string oldTmp = old ? old : "";
+  fs::create_directories(folder / "tmp");
+  std::ofstream(folder / "victim.txt") << "precious";
+  fs::create_symlink(folder / "victim.txt", folder / "tmp/taken.bmp");
+  setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+  halvory::platform::SetTempNamesForTests({"taken", "free"});
+  CString path;
+  const int written = qmCvJpegUtils::CreateBitmapFile(301, path);
+  halvory::platform::SetTempNamesForTests({});
+  if (old) setenv("TMPDIR", oldTmp.c_str(), 1); else unsetenv("TMPDIR");
+  ASSERT_EQ(written, 1);
+  EXPECT_EQ(path.str(), folder / "tmp/free.bmp");
+  EXPECT_TRUE(fs::is_regular_file(path.str()));
+  std::ifstream in(folder / "victim.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "precious");
+  EXPECT_TRUE(fs::is_symlink(folder / "tmp/taken.bmp"));
 }
 
 TEST_F(BitmapFiles, FailuresAnswerZeroAndLeaveNoFile) {

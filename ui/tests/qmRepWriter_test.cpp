@@ -48,7 +48,8 @@ class ReportWriter : public ::testing::Test {
   }
 };
 
-// Every kind of section, row and image, with outside texts that need escaping.
+// Every kind of section, row and image, with model texts that need escaping: the title's
+// values are escaped by the writer, the others by the caller.
 TEST_F(ReportWriter, WritesPagesByteForByte) {
   halvory::ui::SetReportClockForTests(At(2025, 2, 1, 14, 5, 9));
   halvory::ui::SetReportUserForTests(CString("o'neil"));
@@ -63,7 +64,7 @@ TEST_F(ReportWriter, WritesPagesByteForByte) {
   AddTextColorRow("Colour", RGB(255, 128, 0));
   EndReportTable();
   BeginReportSection(0, "Results");
-  AddReportHeading("Faces <3>", true);
+  AddReportHeading(EscapeReportText("Faces <3>"), true);
   AddReportSubHeading(2, "Edges", true);
   AddReportTableRow("");
   EndReportTable();

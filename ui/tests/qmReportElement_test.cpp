@@ -32,16 +32,17 @@ TEST(qmReportElement, BuildsCellsAndRows) {
       {e.LabelRowHtml("a||b|c"),
        "<tr>" + kBold + "a" + kBoldEnd + kPlain + "b" + kPlainEnd + kPlain + "c" + kPlainEnd + "</tr>"},
       {e.PlainRowHtml("|a|"), "<tr>" + kPlain + "a" + kPlainEnd + "</tr>"},
-      // Outside texts cannot add markup through a cell.
-      {e.PlainRowHtml("<b>x</b>"), "<tr>" + kPlain + "&lt;b&gt;x&lt;/b&gt;" + kPlainEnd + "</tr>"},
+      // A caller's markup stands as given.
+      {e.PlainRowHtml("<b>x</b>|&nbsp;"),
+       "<tr>" + kPlain + "<b>x</b>" + kPlainEnd + kPlain + "&nbsp;" + kPlainEnd + "</tr>"},
       {e.TableEndHtml(), "</table>"},
       {e.ColorKeyTableHtml("Key"),
        "<table  border = \"1\"><tr><td  bgcolor = DarkBlue colspan=\"2\"><font color =\"yellow\" "
        "size = \"2\"><b> Key</b></font></td> </tr>"},
       {e.ColorKeyRowHtml("t", RGB(1, 2, 3)),
        "<tr> <td bgcolor = \"#010203\" width =\"20\"> &nbsp;</td> <td><font size=\"1\">t</font></td></tr>"},
-      {e.TextColorRowHtml("a\"b", RGB(255, 128, 0)),
-       "<tr> <td> <b> <font face=\"Arial\" size=-1>a&quot;b</font> </b> </td> <td bgcolor = "
+      {e.TextColorRowHtml("a<i>b</i>", RGB(255, 128, 0)),
+       "<tr> <td> <b> <font face=\"Arial\" size=-1>a<i>b</i></font> </b> </td> <td bgcolor = "
        "\"#FF8000\"> &nbsp;</td> </tr>"},
       {e.SubHeadingHtml(2, "S", true, true),
        "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"S\">S</a></FONT></u></b></p>"
@@ -85,9 +86,13 @@ TEST(qmReportElement, NavigationBarLinksTheOtherViews) {
                   "Top\">Top</a>|<a href=\"#" + n + "Right\">Right</a> </font>"},
   };
   for (const auto& c : cases) EXPECT_EQ(e.ViewNavigationHtml(c.caption).str(), c.want) << c.caption;
-  e.items = {"A\"B", "C"};
-  EXPECT_EQ(e.ViewNavigationHtml("C").str(),
-            head + n + "C\" ></a> <a href=\"#" + n + "A&quot;B\">A&quot;B</a>|C</font>");
+  // Names stand as given in the text; in the anchor they are escaped, in the link encoded, so
+  // a name with a quote, "#" or "%" neither breaks the tag nor misses its anchor.
+  e.items = {"A\"B #1", "C 5%"};
+  EXPECT_EQ(e.ViewNavigationHtml("C 5%").str(),
+            head + n + "C 5%\" ></a> <a href=\"#" + n + "A%22B%20%231\">A\"B #1</a>|C 5%</font>");
+  EXPECT_EQ(e.ViewNavigationHtml("A\"B #1").str(),
+            head + n + "A&quot;B #1\" ></a> A\"B #1|<a href=\"#" + n + "C%205%25\">C 5%</a> </font>");
 }
 
 TEST(qmReportElement, MakeOperationsReturnFragments) {
@@ -97,9 +102,9 @@ TEST(qmReportElement, MakeOperationsReturnFragments) {
   EXPECT_EQ(MakeReportLabelRow("a|b").str(),
             "<tr>" + kBold + "a" + kBoldEnd + kPlain + "b" + kPlainEnd + "</tr>");
   EXPECT_EQ(MakeReportTableEnd(), "</table>");
-  EXPECT_EQ(MakeReportHeading("H&I"),
-            "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"H&amp;I\">H&amp;I</a>"
-            "</FONT></u></b></p>\r\n");
+  EXPECT_EQ(MakeReportHeading("H<i>\"I\"</i>"),
+            "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"H&lt;i&gt;&quot;I&quot;"
+            "&lt;/i&gt;\">H<i>\"I\"</i></a></FONT></u></b></p>\r\n");
   EXPECT_EQ(MakeReportSubHeading(3, "S"),
             "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3>S</FONT></u></b></p>"
             "<table BORDER=1 CELLPADDING=5>");
@@ -167,14 +172,14 @@ TEST_F(ReportSections, SectionsCarryTheirAnchorsAndClosingTags) {
       {5, "Options", "</FONT></A></H4>\r\n"},
   };
   for (const auto& c : cases) {
-    BeginReportSection(c.code, "L<1>");
+    BeginReportSection(c.code, "L<i>1</i>");
     const qmReportElement* e = GetReportWriter()->current;
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->contentsHtml.str(), std::string("<H4><A href=\"details.htm#") + c.anchor +
-                                         "\" target=main>\r\n" + f + "L&lt;1&gt;" + c.close);
+                                         "\" target=main>\r\n" + f + "L<i>1</i>" + c.close);
     const std::string details =
-        c.code == 5 ? p + "\r\n<U><A name= \"Options\" >L&lt;1&gt;</A></U></FONT></B></P>\r\n"
-                    : p + "<U><A name= \"" + c.anchor + "\" >L&lt;1&gt;</A></U></FONT></B></P>";
+        c.code == 5 ? p + "\r\n<U><A name= \"Options\" >L<i>1</i></A></U></FONT></B></P>\r\n"
+                    : p + "<U><A name= \"" + c.anchor + "\" >L<i>1</i></A></U></FONT></B></P>";
     EXPECT_EQ(e->detailsHtml.str(), details) << c.code;
   }
 }
@@ -193,8 +198,52 @@ TEST_F(ReportSections, ImagesNeedAValidLocationAndAFirstImage) {
   AddColoredImagePair("c", "/a/b.bmp", "", 0);
   AddColoredImagePair("c", "", "/a/x.jpg", 0);
   EXPECT_EQ(e->detailsHtml, start);
-  AddReportImages("", "/a/x\".jpg", "", "", "");
-  EXPECT_NE(e->detailsHtml.Find("src=\"jpeg//x&quot;.jpg\""), -1) << e->detailsHtml.str();
+  // Picture files are named after views; the reference is percent-encoded so that "#", "%",
+  // quotes and blanks in a view name still lead to the file.
+  const struct {
+    const char* path;
+    const char* src;
+  } sources[] = {
+      {"/a/x\".jpg", "src=\"jpeg//x%22.jpg\""},
+      {"/a/Front #2.jpg", "src=\"jpeg//Front%20%232.jpg\""},
+      {"/a/50% cut.jpg", "src=\"jpeg//50%25%20cut.jpg\""},
+      {"/a/Größe.jpg", "src=\"jpeg//Gr%C3%B6%C3%9Fe.jpg\""},
+  };
+  for (const auto& c : sources) {
+    AddReportImages("", c.path, "", "", "");
+    EXPECT_NE(e->detailsHtml.Find(c.src), -1) << c.path;
+  }
+}
+
+// The contract of the section operations: tool texts are HTML, and model texts enter through
+// EscapeReportText.
+TEST_F(ReportSections, CallerMarkupRendersAndModelNamesShowAsText) {
+  CreateReportWriter(key.Key(), "Tool");
+  BeginReportSection(0, "Results");
+  const CString feature = "<script>x</script>&";
+  AddReportSubHeading(2, EscapeReportText(feature), true);
+  AddReportLinkedRow("Fillet|&nbsp;|" + EscapeReportText(feature));
+  AppendReportText("<tr><td align=middle><IMG align=center src=\"jpeg//a.jpg\"></td></tr>");
+  EndReportTable();
+  const qmReportElement* e = GetReportWriter()->current;
+  const std::string details = e->detailsHtml.str();
+  const std::string shown = "&lt;script&gt;x&lt;/script&gt;&amp;";
+  EXPECT_NE(details.find(kPlain + "&nbsp;" + kPlainEnd), std::string::npos) << details;
+  EXPECT_NE(details.find(kPlain + shown + kPlainEnd), std::string::npos) << details;
+  EXPECT_NE(details.find("<tr><td align=middle><IMG align=center src=\"jpeg//a.jpg\"></td></tr>"),
+            std::string::npos);
+  EXPECT_EQ(details.find("<script>"), std::string::npos) << details;
+  // The heading's anchor and its contents link name the same text: the attribute escaped once
+  // more, the link percent-encoded.
+  EXPECT_NE(details.find("<a name =\"&amp;lt;script&amp;gt;x&amp;lt;/script&amp;gt;&amp;amp;\">" +
+                         shown + "</a>"),
+            std::string::npos)
+      << details;
+  EXPECT_NE(e->contentsHtml.Find("href=\"details.htm#%26lt%3Bscript%26gt%3Bx%26lt%3B%2Fscript%26gt%3B%26amp%3B\""),
+            -1)
+      << e->contentsHtml.str();
+  EXPECT_EQ(e->contentsHtml.Find("<script>"), -1);
+  EXPECT_EQ(EscapeReportText("a\"b' <c>"), "a&quot;b&#39; &lt;c&gt;");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ MILResult<int> MDLBody::GetAllEdges(MILEntityList& list) const
 {
     MILResult<int> result;
     IBody2* body = GetHostPtr();
-    if (!body) return result;
+    if (!body) return MDL_NULL_ENTITY(result);
     IBody2Ex* extended = nullptr;
     if (body->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(&extended)) != S_OK || !extended) {
         if (extended) extended->Release();

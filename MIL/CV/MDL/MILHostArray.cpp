@@ -8,6 +8,8 @@
 namespace {
 
 void* g_buffer[MIL_ARRAY_BUFFER_SIZE];
+// Entries [0, g_filled) may hold an earlier call's pointers.
+long g_filled = 0;
 VARIANT g_dispatchArray = {};
 
 constexpr VARTYPE kDispatchArray = VT_ARRAY | VT_DISPATCH;  // 0x2009
@@ -24,14 +26,18 @@ long LengthOf(SAFEARRAY* array)
     return static_cast<long>(array->rgsabound[0].cElements);
 }
 
-// Copies elements [0, n) of the array's data into out, each widened into a pointer-sized
-// slot. n never exceeds the array's own length.
-void CopyElements(SAFEARRAY* array, long n, void** out)
+// Copies elements [0, n) of the array's data into the buffer, each widened into a
+// pointer-sized slot, and clears what an earlier call left past them, so that nothing past the
+// copied entries reads as an object. n never exceeds the array's own length.
+void CopyElements(SAFEARRAY* array, long n)
 {
-    n = std::min(n, LengthOf(array));
-    if (n <= 0) return;
+    n = std::max(0L, std::min(n, LengthOf(array)));
     void* data = nullptr;
-    if (FAILED(SafeArrayAccessData(array, &data)) || !data) return;
+    if (n > 0 && (FAILED(SafeArrayAccessData(array, &data)) || !data)) n = 0;
+    if (g_filled > n) std::fill(g_buffer + n, g_buffer + g_filled, nullptr);
+    g_filled = n;
+    if (n == 0) return;
+    void** out = g_buffer;
     const std::size_t size = array->cbElements;
     const std::size_t width = std::min(size, sizeof(void*));
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -47,15 +53,14 @@ void CopyElements(SAFEARRAY* array, long n, void** out)
 void** MILCopyVariantArray(VARIANT& holder, int count)
 {
     SAFEARRAY* array = ArrayOf(holder);
-    if (!array) return g_buffer;
-    CopyElements(array, std::min(count, MIL_ARRAY_BUFFER_SIZE), g_buffer);
-    MILDestroyVariantArray(holder);
+    CopyElements(array, std::min(count, MIL_ARRAY_BUFFER_SIZE));
+    if (array) MILDestroyVariantArray(holder);
     return g_buffer;
 }
 
 void** MILCopySafeArray(SAFEARRAY* array, int count)
 {
-    if (array) CopyElements(array, std::min(count, MIL_ARRAY_BUFFER_SIZE), g_buffer);
+    CopyElements(array, std::min(count, MIL_ARRAY_BUFFER_SIZE));
     return g_buffer;
 }
 

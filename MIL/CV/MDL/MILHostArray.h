@@ -11,7 +11,8 @@ constexpr int MIL_ARRAY_BUFFER_SIZE = 100000;
 
 // Copies min(count, buffer size, the array's length) elements of the holder's array into the
 // shared buffer, then destroys the array and empties the holder. Elements narrower than a
-// pointer are widened; the pointers copied carry no reference.
+// pointer are widened; the pointers copied carry no reference. Entries past the copied ones
+// are null: nothing of an earlier call is left behind them.
 void** MILCopyVariantArray(VARIANT& holder, int count);
 // The same from an array given directly, which is left alone.
 void** MILCopySafeArray(SAFEARRAY* array, int count);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace halvory::test {
 namespace {
@@ -113,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Turns, Silhouettes,
                                            Turn{"FromBelow", -1.1, 2.5}, Turn{"Side", 0, 1.5707963}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RenderShaded, FacetsSquareToTheViewerShowTheirOwnColour) {
+TEST(RenderShaded, FacetsSquareToTheViewerShowTheirOwnHueNearlyWhole) {
   const double lo[3] = {0, 0, 0}, hi[3] = {10, 10, 10};
   auto box = Box(lo, hi);
   const std::array<std::array<float, 3>, 6> colours{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1},
@@ -140,9 +143,11 @@ TEST(RenderShaded, FacetsSquareToTheViewerShowTheirOwnColour) {
     std::string error;
     ASSERT_TRUE(RenderShaded(box, view, image, error)) << error;
     const Rgba centre = image.GetPixel(100, 100);
-    EXPECT_NEAR(centre.r, colours[c.side][0] * 255, 2);
-    EXPECT_NEAR(centre.g, colours[c.side][1] * 255, 2);
-    EXPECT_NEAR(centre.b, colours[c.side][2] * 255, 2);
+    const double share = platform::gl::FacetBrightness({0, 0, 1});
+    EXPECT_GT(share, 0.9);
+    EXPECT_NEAR(centre.r, colours[c.side][0] * 255 * share, 2);
+    EXPECT_NEAR(centre.g, colours[c.side][1] * 255 * share, 2);
+    EXPECT_NEAR(centre.b, colours[c.side][2] * 255 * share, 2);
   }
 }
 
@@ -163,7 +168,7 @@ TEST(RenderShaded, InclinedFacetsAreDarkerInTheSameHueAndNearerOnesHideFartherOn
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 300; ++x) {
       const Rgba p = image.GetPixel(x, y);
-      if (p == view.background) continue;
+      if (p == view.background || p == platform::gl::kEdgeColour) continue;
       if (p.r < 8 && p.g < 8 && p.b < 8) ++black;
       else {
         ++lit;
@@ -174,6 +179,50 @@ TEST(RenderShaded, InclinedFacetsAreDarkerInTheSameHueAndNearerOnesHideFartherOn
     }
   EXPECT_GT(lit, 10000);
   EXPECT_EQ(black, 0);
+}
+
+// An isometric box as CAD viewers show it: its three visible sides in three distinct shades
+// of its one colour, and its edges drawn dark between them, not one flat silhouette.
+TEST(RenderShaded, AnIsometricBoxShowsThreeShadesAndItsEdges) {
+  const double lo[3] = {0, 0, 0}, hi[3] = {10, 10, 10};
+  const auto box = Box(lo, hi);  // every side the default grey
+  ViewSpec view;
+  view.width = view.height = 300;
+  view.rotation = Rotation(std::asin(std::tan(M_PI / 6)), -M_PI / 4);
+  Image image;
+  std::string error;
+  ASSERT_TRUE(RenderShaded(box, view, image, error)) << error;
+  std::map<int, long> shades;  // grey level -> pixels
+  long edges = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const Rgba p = image.GetPixel(x, y);
+      if (p == view.background) continue;
+      if (p == platform::gl::kEdgeColour) ++edges;
+      else ++shades[p.g];
+    }
+  std::vector<std::pair<long, int>> largest;
+  for (const auto& [grey, count] : shades) largest.push_back({count, grey});
+  std::sort(largest.rbegin(), largest.rend());
+  ASSERT_GE(largest.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_GT(largest[i].first, 5000) << "shade " << i;
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j) EXPECT_GT(std::abs(largest[i].second - largest[j].second), 10) << i << j;
+  EXPECT_GT(edges, 300);
+  // Below the centre the box's near vertical edge parts its two lower sides: a row crosses
+  // one shade, the edge, then another shade.
+  std::vector<int> runs;  // grey levels of the runs met along the row, background left out
+  for (int x = 0; x < 300; ++x) {
+    const Rgba p = image.GetPixel(x, 200);
+    if (p == view.background) continue;
+    const int level = p == platform::gl::kEdgeColour ? -1 : p.g;
+    if (runs.empty() || runs.back() != level) runs.push_back(level);
+  }
+  const auto edge = std::find(runs.begin() + 1, runs.end() - 1, -1);
+  ASSERT_NE(edge, runs.end() - 1) << "no edge inside the row";
+  EXPECT_NE(*(edge - 1), -1);
+  EXPECT_NE(*(edge + 1), -1);
+  EXPECT_GT(std::abs(*(edge - 1) - *(edge + 1)), 10);
 }
 
 TEST(RenderShaded, RefusesUnusableViewsAndDrawsAnEmptySceneAsBackground) {

@@ -20,8 +20,12 @@ TEST(ModuleName, MapsWindowsNamesToSharedLibraries) {
     const char* library;
   } cases[] = {
       {"Tolvane.dll", "libTolvane.so"},
-      {"Ketrova.ocx", "libKetrova.so"},
-      {"Ketrova.OCX", "libKetrova.so"},
+      // A control and a library of the same name are two files.
+      {"Ketrova.ocx", "libKetrova.ocx.so"},
+      {"Ketrova.OCX", "libKetrova.ocx.so"},
+      {"Ketrova.dll", "libKetrova.so"},
+      {"/opt/halvory/Sorvik.ocx", "/opt/halvory/libSorvik.ocx.so"},
+      {"/opt/halvory/libSorvik.ocx.so", "/opt/halvory/libSorvik.ocx.so"},
       {"Tolvane", "libTolvane.so"},
       {"/opt/halvory/Bridlan.dll", "/opt/halvory/libBridlan.so"},
       {"lang\\english\\Vexlor.dll", "lang/english/libVexlor.so"},
@@ -38,7 +42,7 @@ TEST(Module, LoadsRealLibraryUnderEveryName) {
   HMODULE a = LoadLibrary(dll.c_str());
   ASSERT_NE(a, nullptr) << halvory::platform::ModuleLastError();
   // The same library under its other spellings is the same module, counted once more each.
-  HMODULE b = LoadLibraryW((halvory::platform::WindowsPath(kDir) + "\\WinTestModule.ocx").c_str());
+  HMODULE b = LoadLibraryW((halvory::platform::WindowsPath(kDir) + "\\WinTestModule.DLL").c_str());
   HMODULE c = LoadLibrary((kDir + "/libWinTestModule.so").c_str());
   HMODULE bare = LoadLibrary("WinTestModule.dll");  // found beside the program
   EXPECT_EQ(a, b);
@@ -69,6 +73,14 @@ TEST(Module, LoadsRealLibraryUnderEveryName) {
   // Every load is undone by one FreeLibrary. (Whether the library then leaves memory is the
   // dynamic linker's choice: C++ libraries with unique symbols stay.)
   for (HMODULE h : {a, b, c, bare}) EXPECT_TRUE(FreeLibrary(h));
+}
+
+TEST(Module, AControlIsNotTheLibraryOfItsName) {
+  // Only the library "WinTestModule.dll" exists: the control of that name is another file.
+  SetLastError(0);
+  EXPECT_EQ(LoadLibrary((kDir + "/WinTestModule.ocx").c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(GetModuleHandle((kDir + "/WinTestModule.ocx").c_str()), nullptr);
 }
 
 TEST(Module, FailuresAreReportedNotFatal) {

@@ -3,10 +3,14 @@
 // bodies' own tessellation and display colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "platform/gl/Jpeg.h"
+#include "platform/gl/OffscreenRenderer.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/app/tests/HostFixture.h"
@@ -197,14 +201,45 @@ TEST_F(HostViewImage, ColoursFollowTheFaceDisplayColours) {
     double orientation[16];
     ShowView(doc, "*Front", orientation);
     const Image image = SaveAndLoad(doc, "colour.png");
+    // A face square to the viewer shows its colour at the renderer's share for that facing.
+    const double share = platform::gl::FacetBrightness({0, 0, 1});
     for (auto [x, y] : {std::pair{400, 300}, std::pair{100, 200}, std::pair{700, 400}}) {
       const Rgba p = image.GetPixel(x, y);
-      EXPECT_NEAR(p.r, c.expected.r, 2);
-      EXPECT_NEAR(p.g, c.expected.g, 2);
-      EXPECT_NEAR(p.b, c.expected.b, 2);
+      EXPECT_NEAR(p.r, c.expected.r * share, 2);
+      EXPECT_NEAR(p.g, c.expected.g * share, 2);
+      EXPECT_NEAR(p.b, c.expected.b * share, 2);
     }
     m_app->CloseDocument(doc);
   }
+}
+
+// The host's isometric picture of a real block: its three visible faces in three shades of
+// the one material colour, and its edges drawn dark.
+TEST_F(HostViewImage, AnIsometricBlockShowsThreeShadesAndItsEdges) {
+  HostDocument* doc = OpenBlockPart();
+  ASSERT_NE(doc, nullptr) << m_app->LastError();
+  double orientation[16];
+  ShowView(doc, "*Isometric", orientation);
+  const Image image = SaveAndLoad(doc, "iso.png");
+  std::map<int, long> shades;
+  long edges = 0, drawn = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const Rgba p = image.GetPixel(x, y);
+      if (p == Rgba{255, 255, 255, 255}) continue;
+      ++drawn;
+      if (p == platform::gl::kEdgeColour) ++edges;
+      else ++shades[p.g];
+    }
+  std::vector<std::pair<long, int>> largest;
+  for (const auto& [grey, count] : shades) largest.push_back({count, grey});
+  std::sort(largest.rbegin(), largest.rend());
+  ASSERT_GE(largest.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_GT(largest[i].first, drawn / 20) << "shade " << i;
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j) EXPECT_GT(std::abs(largest[i].second - largest[j].second), 10) << i << j;
+  EXPECT_GT(edges, 500);
+  m_app->CloseDocument(doc);
 }
 
 // A real model as a JPEG: it decodes at the picture's size, is not blank, and lands where its
