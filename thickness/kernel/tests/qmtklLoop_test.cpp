@@ -367,7 +367,7 @@ TEST(qmtklLoopRecord, DamagedRecordsChangeNothing)
     std::vector<unsigned char> huge = whole;
     const int32_t many = 2000000000;
     std::memcpy(huge.data() + 8, &many, 4);
-    const std::vector<unsigned char> headerOnly(whole.begin(), whole.begin() + 6);
+    std::vector<unsigned char> headerOnly(whole.begin(), whole.begin() + 6);
     for (const auto* bytes : {&cut, &negative, &huge, &headerOnly}) {
         qmtklLoop loop;
         Fill(loop, {{9, 9, 9}, {8, 8, 8}}, 0);
