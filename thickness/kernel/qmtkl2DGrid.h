@@ -41,7 +41,7 @@ public:
     qmtkl2DGrid(const qmtkl2DGrid&) = delete;
     qmtkl2DGrid& operator=(const qmtkl2DGrid&) = delete;
 
-    static constexpr long kMaxCells = 1L << 18;
+    static constexpr long kMaxCells = 1L << 16;
 
     // The cell size (a tenth of the shorter side) and the rectangle from r's corner 0 whose
     // longer side is rounded up to whole cells.

@@ -339,6 +339,7 @@ TEST(qmtklLoopRecord, EdgeRecordOfAnOpenLoop)
     single.BuildEdges();
     TempFile one;
     single.WriteRecord(one.f, 1);
+    std::rewind(one.f);
     qmtklLoop none;
     ASSERT_EQ(none.ReadEdgeRecord(one.f), 1);
     EXPECT_EQ(none.GetEdgeCount(), 0);

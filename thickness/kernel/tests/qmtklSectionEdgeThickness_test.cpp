@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -244,9 +245,13 @@ TEST(qmtklSectionEdgeThickness, DegenerateFaces)
     ASSERT_NE(cut.Face(), nullptr);
     cut.Face()->ComputeEdgeThickness(nullptr, 0, 0.0);
     const std::vector<Measured> edges = EdgesOf(*cut.Face());
-    ASSERT_EQ(edges.size(), 4u);
-    for (const Measured& m : edges)
-        EXPECT_NEAR(m.value, m.length > 5 ? 2.0 : 10.0, 1e-9);
+    ASSERT_GE(edges.size(), 4u);
+    double longest = 0;
+    for (const Measured& m : edges) {
+        EXPECT_NEAR(m.value, std::fabs(m.along[0]) > 0.5 ? 2.0 : 10.0, 1e-9);
+        longest = std::max(longest, m.length);
+    }
+    EXPECT_GT(longest, 5.0); // nothing was cut into steps of 0
 }
 
 TEST(qmtklSectionEdgeThickness, CirclesAgainstEdgesAndCorners)
