@@ -3,7 +3,11 @@
 // are measured at several resampling sizes, so that the edge count grows while the body stays
 // the same. Prints edges per section, microseconds per edge and the growth of the time with
 // the edge count (the exponent between consecutive sizes). Times are CPU seconds.
-// Usage: section_edge_bench [min facets] [max facets] (default 90000 1100000).
+// The circles' cost per edge grows with the edge count: the grid's cells are a tenth of the
+// section's shorter side whatever the edge count, so a cell holds more entries as the loops
+// get finer. The occt-misc STL models in the size range run only when asked ("stl"): their
+// sections have many loops and the finest sizes take minutes.
+// Usage: section_edge_bench [min facets] [max facets] [stl] (default 90000 1100000).
 
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLoop.h"
@@ -68,8 +72,12 @@ int main(int argc, char** argv)
 {
     const long minFacets = argc > 1 ? std::atol(argv[1]) : 90000;
     const long maxFacets = argc > 2 ? std::atol(argv[2]) : 1100000;
+    const bool stl = argc > 3 && std::string(argv[3]) == "stl";
     for (const BenchmarkMesh& b : BenchmarkMeshes()) {
         if (b.nominalFacets < minFacets || b.nominalFacets > maxFacets)
+            continue;
+        const bool synthetic = b.name.rfind("sphere", 0) == 0 || b.name.rfind("slab", 0) == 0;
+        if (!synthetic && !stl)
             continue;
         const Mesh mesh = b.make(b.arg);
         qmtklLibBody body(0, nullptr);
