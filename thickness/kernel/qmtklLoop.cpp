@@ -1,9 +1,16 @@
 #include "thickness/kernel/qmtklLoop.h"
 
+#include "thickness/kernel/qmtklConcavePointOrEdge.h"
+#include "thickness/kernel/qmtklEdge.h"
 #include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklRectangle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,6 +46,30 @@ qmtklLoop::qmtklLoop() : m_pChildLoops(new qmtklLoopList)
 qmtklLoop::~qmtklLoop()
 {
     delete m_pChildLoops;
+    DeleteEntries();
+    DeleteEdges();
+}
+
+void qmtklLoop::DeleteEntries()
+{
+    if (!m_pEntries)
+        return;
+    for (qmtklConcavePointOrEdge* entry : *m_pEntries)
+        delete entry;
+    delete m_pEntries;
+    m_pEntries = nullptr;
+}
+
+void qmtklLoop::DeleteEdges()
+{
+    // The entries point at the edges: they go first.
+    DeleteEntries();
+    if (!m_pEdges)
+        return;
+    for (qmtklEdge* edge : *m_pEdges)
+        delete edge;
+    delete m_pEdges;
+    m_pEdges = nullptr;
 }
 
 void qmtklLoop::ResetBox()
@@ -374,4 +405,304 @@ void qmtklLoopList::DeleteAll()
     for (qmtklLoop* loop : m_loops)
         delete loop;
     m_loops.RemoveAll();
+}
+
+qmtklRectangle qmtklLoopList::GetBoundingRectangle() const
+{
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    bool any = false;
+    for (const qmtklLoop* loop : m_loops)
+        for (const qmtklLoopPoint& p : loop->GetPoints()) {
+            lo[0] = std::min(lo[0], p.x);
+            lo[1] = std::min(lo[1], p.y);
+            hi[0] = std::max(hi[0], p.x);
+            hi[1] = std::max(hi[1], p.y);
+            any = true;
+        }
+    if (!any)
+        return qmtklRectangle();
+    return qmtklRectangle(qmtklPoint(lo[0], lo[1], 0.0), qmtklPoint(hi[0], hi[1], 0.0));
+}
+
+void qmtklLoopList::WriteText(const char* path) const
+{
+    if (!path)
+        return;
+    for (int i = 0; i < m_loops.GetSize(); ++i)
+        m_loops[i]->WriteText((std::string(path) + std::to_string(i) + ".dbg").c_str());
+}
+
+// ---- resampling, normal, edges and entries --------------------------------------------------
+
+void qmtklLoop::Resample(double step)
+{
+    if (!(step > 0.0) || !std::isfinite(step) || m_points.empty())
+        return;
+    std::vector<qmtklLoopPoint> pts = m_points;
+    if (closed)
+        pts.push_back(pts.front());
+    std::vector<qmtklLoopPoint> out;
+    out.reserve(pts.size());
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const qmtklLoopPoint& s = pts[i];
+        const qmtklLoopPoint& e = pts[i + 1];
+        out.push_back(s);
+        const double c = Distance(s, e);
+        if (!(c > step))
+            continue;
+        const double k = std::floor(c / step);
+        // Back from the end by m steps, m = k - 1 down to 1, so the points run forward.
+        for (double m = k - 1; m >= 1; m -= 1) {
+            const double t = (c - m * step) / c;
+            out.push_back({s.x + t * (e.x - s.x), s.y + t * (e.y - s.y), s.z + t * (e.z - s.z), 0});
+        }
+    }
+    if (!closed)
+        out.push_back(pts.back());
+    m_points.swap(out);
+}
+
+int qmtklLoop::LoopNormal(double out[3]) const
+{
+    std::vector<double> xyz;
+    GetCoordinates(xyz);
+    const int n = int(m_points.size());
+    for (int i = 0; i + 2 < n; ++i) {
+        const double* p = &xyz[3 * size_t(i)];
+        const double* q = p + 3;
+        const double* r = p + 6;
+        double rq[3], pq[3];
+        qmtklSub(r, q, rq);
+        qmtklSub(p, q, pq);
+        const double angle = qmtklAngleBetween(rq, pq);
+        if (!(angle > 1e-5 && angle < 179.99999))
+            continue;
+        double centroid[3];
+        qmtklTriangleCentroid(p, q, r, centroid);
+        if (qmtklPointInPolygon(xyz.data(), n, centroid))
+            return qmtklUnitCross(rq, pq, out);
+        return qmtklUnitCross(pq, rq, out);
+    }
+    return 0;
+}
+
+void qmtklLoop::ProjectInto(const qmtklPlaneAxes& frame, qmtklLoop& other) const
+{
+    std::vector<double> uv;
+    ProjectPoints(frame, uv);
+    for (size_t k = 0; k + 1 < uv.size(); k += 2)
+        other.AddPoint(uv[k], uv[k + 1], 0.0);
+}
+
+void qmtklLoop::BuildEdges()
+{
+    DeleteEdges();
+    m_pEdges = new QMFpArray<qmtklEdge*>;
+    const int n = int(m_points.size());
+    for (int i = 0; i < n; ++i) {
+        const qmtklLoopPoint& a = m_points[size_t(i)];
+        const qmtklLoopPoint& b = m_points[size_t((i + 1) % n)];
+        m_pEdges->Add(new qmtklEdge(a.x, a.y, a.z, b.x, b.y, b.z, i));
+    }
+}
+
+int qmtklLoop::BuildEntries()
+{
+    DeleteEntries();
+    if (!m_pEdges)
+        return 0;
+    m_pEntries = new QMFpArray<qmtklConcavePointOrEdge*>;
+    for (qmtklEdge* edge : *m_pEdges)
+        m_pEntries->Add(new qmtklConcavePointOrEdge(edge));
+    const size_t n = m_points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const qmtklLoopPoint& p = m_points[i];
+        const qmtklLoopPoint& r = m_points[(i + n - 1) % n];
+        const qmtklLoopPoint& q = m_points[(i + 1) % n];
+        qmtklVector toR(r.x - p.x, r.y - p.y, r.z - p.z), toQ(q.x - p.x, q.y - p.y, q.z - p.z);
+        toR.Normalise();
+        toQ.Normalise();
+        if (toR.Cross(toQ).z < -1e-5)
+            m_pEntries->Add(new qmtklConcavePointOrEdge(new qmtklVector(p.x, p.y, p.z)));
+    }
+    return 1;
+}
+
+// ---- session file records -----------------------------------------------------------------
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the session file's records are little-endian images");
+
+struct RecordHeader {
+    int32_t id;
+    int32_t closed;
+    int32_t count;
+};
+static_assert(sizeof(RecordHeader) == 12);
+
+struct EdgeEntry {
+    int32_t index;
+    int32_t unused;
+    double xyz[3];
+    double value;
+};
+static_assert(sizeof(EdgeEntry) == 40);
+
+struct PointEntry {
+    double xyz[3];
+    int32_t marked;
+    int32_t unused;
+};
+static_assert(sizeof(PointEntry) == 32);
+
+template <class T>
+void WriteImage(std::FILE* file, const T& record)
+{
+    std::fwrite(&record, sizeof(T), 1, file);
+}
+
+template <class T>
+bool ReadImage(std::FILE* file, T& record)
+{
+    return std::fread(&record, sizeof(T), 1, file) == 1;
+}
+
+// Reads count entries one by one, so that a count larger than the file allocates no more
+// than the file holds.
+template <class T>
+bool ReadEntries(std::FILE* file, int count, std::vector<T>& out)
+{
+    if (count < 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        T entry;
+        if (!ReadImage(file, entry))
+            return false;
+        out.push_back(entry);
+    }
+    return true;
+}
+
+} // namespace
+
+void qmtklLoop::WriteRecord(std::FILE* file, int mode) const
+{
+    if (!file)
+        return;
+    if (mode == 1) {
+        std::vector<EdgeEntry> entries;
+        const int m = GetEdgeCount();
+        auto add = [&entries](const qmtklEdge* edge, const qmtklPoint& p, double value) {
+            EdgeEntry entry{edge->GetId(), 0, {p.x, p.y, p.z}, value};
+            entries.push_back(entry);
+        };
+        if (closed) {
+            for (int i = 0; i < m; ++i)
+                add(GetEdge(i), GetEdge(i)->GetStart(), GetEdge(i)->GetValue());
+        } else if (m > 0) {
+            // The closing edge is no part of an open chain: the points are the starts of the
+            // others and the end of the last of them.
+            const int last = std::max(0, m - 2);
+            for (int i = 0; i < m - 1; ++i)
+                add(GetEdge(i), GetEdge(i)->GetStart(), GetEdge(i)->GetValue());
+            add(GetEdge(last), m >= 2 ? GetEdge(last)->GetEnd() : GetEdge(last)->GetStart(), -1.0);
+        }
+        WriteImage(file, RecordHeader{id, closed, int32_t(entries.size())});
+        for (const EdgeEntry& entry : entries)
+            WriteImage(file, entry);
+        return;
+    }
+    WriteImage(file, RecordHeader{id, closed, int32_t(m_points.size())});
+    for (const qmtklLoopPoint& p : m_points)
+        WriteImage(file, PointEntry{{p.x, p.y, p.z}, p.marked, 0});
+}
+
+int qmtklLoop::ReadEdgeRecord(std::FILE* file)
+{
+    RecordHeader header;
+    std::vector<EdgeEntry> entries;
+    if (!file || !ReadImage(file, header) || !ReadEntries(file, header.count, entries))
+        return 0;
+    id = header.id;
+    closed = header.closed;
+    DeleteEdges();
+    if (entries.size() < 2)
+        return 1;
+    m_pEdges = new QMFpArray<qmtklEdge*>;
+    auto add = [this](const EdgeEntry& from, const EdgeEntry& to) {
+        auto* edge = new qmtklEdge(from.xyz[0], from.xyz[1], from.xyz[2], to.xyz[0], to.xyz[1], to.xyz[2], from.index);
+        edge->SetValue(from.value);
+        m_pEdges->Add(edge);
+        AddPoint(from.xyz[0], from.xyz[1], from.xyz[2]);
+    };
+    for (size_t i = 0; i + 1 < entries.size(); ++i)
+        add(entries[i], entries[i + 1]);
+    if (closed)
+        add(entries.back(), entries.front());
+    return 1;
+}
+
+int qmtklLoop::ReadPointRecord(std::FILE* file)
+{
+    RecordHeader header;
+    std::vector<PointEntry> entries;
+    if (!file || !ReadImage(file, header) || !ReadEntries(file, header.count, entries))
+        return 0;
+    m_points.clear();
+    ResetBox();
+    for (const PointEntry& entry : entries) {
+        AddPoint(entry.xyz[0], entry.xyz[1], entry.xyz[2]);
+        m_points.back().marked = entry.marked;
+    }
+    return 1;
+}
+
+// ---- debug dumps ----------------------------------------------------------------------------
+
+void qmtklLoop::WriteText(const char* path) const
+{
+    std::FILE* file = path ? std::fopen(path, "w") : nullptr;
+    if (!file)
+        return;
+    std::fprintf(file, "%d \n", int(m_points.size()));
+    for (const qmtklLoopPoint& p : m_points)
+        std::fprintf(file, " %lf %lf %lf \n", p.x, p.y, p.z);
+    std::fclose(file);
+}
+
+void qmtklLoop::WriteEdgeSegments(const char* path) const
+{
+    std::FILE* file = path ? std::fopen(path, "a") : nullptr;
+    if (!file)
+        return;
+    const double up[3] = {0, 0, 1};
+    for (int i = 0; i < GetEdgeCount(); ++i) {
+        const qmtklEdge* edge = GetEdge(i);
+        const qmtklPoint m = edge->GetMidpoint();
+        const qmtklPoint tip = m + edge->InPlaneNormal(up) * edge->GetValue();
+        std::fprintf(file, "2\n");
+        std::fprintf(file, "%lf  %lf  %lf\n", m.x, m.y, m.z);
+        std::fprintf(file, "%lf  %lf  %lf\n", tip.x, tip.y, tip.z);
+    }
+    std::fclose(file);
+}
+
+void qmtklLoop::WriteEntries(const char* path) const
+{
+    std::FILE* file = path ? std::fopen(path, "a") : nullptr;
+    if (!file)
+        return;
+    std::fprintf(file, "%d\n", m_pEntries ? m_pEntries->GetSize() : 0);
+    if (m_pEntries)
+        for (const qmtklConcavePointOrEdge* entry : *m_pEntries) {
+            if (entry->isEdge && entry->edge) {
+                const qmtklPoint s = entry->edge->GetStart(), e = entry->edge->GetEnd();
+                std::fprintf(file, "%f,%f,%f\n", s.x, s.y, s.z);
+                std::fprintf(file, "%f,%f,%f\n", e.x, e.y, e.z);
+            } else if (entry->point) {
+                std::fprintf(file, "%f,%f,%f\n", entry->point->x, entry->point->y, entry->point->z);
+            }
+        }
+    std::fclose(file);
 }

@@ -3,9 +3,16 @@
 // cutting plane. A face of the faceted model, so it can hold facets and vertices like any face.
 
 #include "thickness/kernel/qmtklLibFace.h"
+#include "thickness/kernel/qmtklParameters.h"
 
+class qmtkl2DGrid;
+class qmtklCircle;
+class qmtklConcavePointOrEdge;
+class qmtklEdge;
 class qmtklLoop;
 class qmtklLoopList;
+class qmtklRectangle;
+class qmtklVector;
 
 class qmtklSectionFace : public qmtklLibFace {
 public:
@@ -30,12 +37,50 @@ public:
     virtual int GetInnerLoopCount() const;
     virtual int GetInnerLoopPointCount(int i) const;
     virtual double GetSpacing() const { return m_dSpacing; }
+    // Gives every edge of the face's loops a local wall thickness in the plane: the distance
+    // from its midpoint straight into the material to the nearest other boundary edge, or
+    // with useCircles twice the radius of the smallest circle touching it at its midpoint and
+    // touching another boundary edge or passing through a concave corner. -1 where nothing
+    // was found. The first time, each loop is simplified, resampled at 10 x size, oriented
+    // (outer clockwise about the normal, holes counter-clockwise: the material lies to the
+    // right of every edge) and given its edges. The progress callback is asked (2, edge
+    // count) before each edge; a zero answer stops, and the edges not measured by then are
+    // left at -1. Always 0.
+    virtual int ComputeEdgeThickness(qmtklProgressCallback progress, int useCircles, double size);
     // 1 when factor x the largest side of the face's box exceeds the mean longest facet edge.
     virtual int IsFinerThan(double factor) const;
 
     // Facets of the owning body's faces, and of its section faces.
     int CountBodyFacets() const;
     int CountSectionFacets() const;
+
+    // The steps of ComputeEdgeThickness, on the flat copies of the loops (outer first) in the
+    // plane frame: every edge is measured against the entries of all loops, spread over a
+    // planar grid on the rectangle, and the values go back to the face's loops by position.
+    void ComputeEdgeValues(qmtklProgressCallback progress, int useCircles, const qmtklLoopList& flat,
+                           const qmtklRectangle& rectangle);
+    // Distance from the edge's midpoint along its in-plane normal (into the material) to the
+    // nearest crossing of another edge entry of the grid; 1e9 when there is none.
+    static double RayDistance(const qmtkl2DGrid& grid, const qmtklEdge& edge);
+    // The smallest circle over the entries under the square the ray distance bounds; radius
+    // 1e9 when there is none. The circle points at centre.
+    static qmtklCircle InscribedCircle(const qmtkl2DGrid& grid, const qmtklEdge& edge, double rayDistance,
+                                       qmtklVector& centre);
+    // The smallest circle tangent to E at its midpoint that touches the entry (another edge,
+    // or a concave corner), with its centre on the material side; 0 when there is none.
+    static int TouchCircle(const qmtklEdge& e, const qmtklConcavePointOrEdge& entry, qmtklVector& centre,
+                           double& radius);
+    // Circles tangent to E at its midpoint and to F's line at a point of the segment F, in
+    // the order of the bisectors of the two lines: 0, 1 or 2.
+    static int CirclesTangentToLine(const qmtklEdge& e, const qmtklEdge& f, qmtklVector centres[2], double radii[2]);
+    // The circle tangent to E at its midpoint through p; 0 when p lies on E's line.
+    static int CircleThroughPoint(const qmtklEdge& e, const qmtklVector& p, qmtklVector& centre, double& radius);
+    // The centre lies to the right of E or on its line.
+    static int CentreOnMaterialSide(const qmtklVector& centre, const qmtklEdge& e);
+    // The whole line through m along d meets a side of the rectangle.
+    static int RayHitsRectangle(const qmtklVector& m, const qmtklVector& d, const qmtklRectangle& rectangle);
+    // The values of the flat loop's edges onto the face loop's edges, by position.
+    static void CopyEdgeValues(qmtklLoop& faceLoop, const qmtklLoop& flatLoop);
 
 private:
     qmtklLoop* m_pOuterLoop = nullptr;
