@@ -18,6 +18,7 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -70,12 +71,21 @@ int CurveKindOf(const TopoDS_Edge& edge)
     }
 }
 
-// Host edges are OCCT's edges that are neither seams nor degenerated.
+// Host edges are OCCT's edges that are neither seams nor degenerated. A seam is an edge that one
+// face uses twice, once each way; an edge on the seam line between two faces of one surface is
+// an edge of both.
 bool IsHostEdge(const TopoDS_Edge& edge, const TopTools_ListOfShape& faces)
 {
     if (BRep_Tool::Degenerated(edge)) return false;
-    for (const TopoDS_Shape& f : faces)
-        if (BRep_Tool::IsClosed(edge, TopoDS::Face(f))) return false;
+    for (const TopoDS_Shape& f : faces) {
+        bool along = false, against = false;
+        for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
+            if (!ex.Current().IsSame(edge)) continue;
+            along = along || ex.Current().Orientation() == TopAbs_FORWARD;
+            against = against || ex.Current().Orientation() == TopAbs_REVERSED;
+        }
+        if (along && against) return false;
+    }
     return true;
 }
 

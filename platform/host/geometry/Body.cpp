@@ -170,7 +170,6 @@ void BodyObj::ReplaceShape(const TopoDS_Shape& shape, H&& history) {
 
 void BodyObj::ReplaceShapeBy(const TopoDS_Shape& shape, const History& history) {
   ReplaceShape(shape, history);
-  lastMeshTolerance = -1.0;
 }
 
 bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
@@ -211,7 +210,7 @@ bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
   g.edgeMap = edges;
   g.vertexMap = vertices;
   g.shape = shape;
-  lastMeshTolerance = -1.0;
+  g.mesh = Generation::Mesh();
   return true;
 }
 
@@ -435,7 +434,6 @@ HRESULT BodyObj::ISetXform(const double* xform, VARIANT_BOOL* done) {
     TopoDS_Shape result = move.Shape();
     if (!trsf.IsNegative() && ReshapeInPlace(result)) return true;
     ReplaceShape(result, AlgoHistory(move));
-    lastMeshTolerance = -1.0;
     return true;
   });
   *done = ok ? 1 : 0;
@@ -585,7 +583,6 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
     AdoptMarks(*other->gen_, *next, history);
     retired_.push_back(std::move(gen_));
     gen_ = std::move(next);
-    lastMeshTolerance = -1.0;
   }
   allValid = allValid && IsValidShape(pieces[0]);
   *count = static_cast<long>(pieces.size());
@@ -643,7 +640,6 @@ HRESULT BodyObj::IDeleteFaces2(long count, IFace2* const* faces, long option, lo
     ReplaceShape(shell, SameShapes());
     return true;
   });
-  if (ok) lastMeshTolerance = -1.0;
   *done = ok ? 1 : 0;
   return S_OK;
 }
@@ -667,7 +663,6 @@ HRESULT BodyObj::IDeleteBlends(long count, IFace2* const* faces, VARIANT_BOOL* d
     ReplaceShape(result, AlgoHistory(defeat));
     return true;
   });
-  if (ok) lastMeshTolerance = -1.0;
   *done = ok ? 1 : 0;
   return S_OK;
 }
@@ -724,7 +719,6 @@ HRESULT BodyObj::IRemoveFacesFromSheet(long count, IFace2* const* faces) {
     if (!removed) builder.Add(rest, f->face);
   }
   ReplaceShape(rest, SameShapes());
-  lastMeshTolerance = -1.0;
   return S_OK;
 }
 

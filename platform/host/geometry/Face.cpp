@@ -185,12 +185,10 @@ HRESULT FaceObj::ICreateSheetBody(IBody2** sheet) {
 const std::vector<float>& FaceObj::Triangles() {
   // Built once per shape, so a count and the triangles asked for after it always agree.
   if (trianglesBuilt) return triangles;
+  // The topology's current mesh, else one at the default tolerance.
+  if (gen_->mesh.tolerance < 0) EnsureMesh(*gen_, -1.0);
   TopLoc_Location loc;
-  Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, loc);
-  if (t.IsNull()) {
-    EnsureMesh(*body_, -1.0);
-    t = BRep_Tool::Triangulation(face, loc);
-  }
+  Handle(Poly_Triangulation) t = MeshOfFace(*gen_, index, loc);
   trianglesBuilt = true;
   triangles.clear();
   if (t.IsNull()) return triangles;

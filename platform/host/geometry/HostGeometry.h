@@ -301,6 +301,17 @@ struct Generation {
   std::vector<int> hostEdgeOfMap;    // edgeMap index (1-based) -> host edge index or -1
   std::vector<int> hostVertexOfMap;  // vertexMap index -> host vertex index or -1
 
+  // The mesh of this topology (Mesh.h). It lives on a private copy of the shape: bodies share
+  // the modeller's shape data (copies, moved instances, the faces a Boolean left alone), and a
+  // mesh stored there would silently become every sharer's.
+  struct Mesh {
+    double tolerance = -1.0;  // < 0: not meshed
+    double angle = 0.0;
+    TopoDS_Shape shape;              // the meshed copy
+    std::vector<TopoDS_Face> faces;  // the copy of each face, faceMap order
+    std::vector<TopoDS_Edge> edges;  // the copy of each edge, edgeMap order (index 0 unused)
+  } mesh;
+
   EdgeObj* EdgeOf(const TopoDS_Shape& e) const;
   VertexObj* VertexOf(const TopoDS_Shape& v) const;
   FaceObj* FaceOf(const TopoDS_Shape& f) const;
@@ -395,7 +406,7 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   // empty list with `keepSame` looks the old sub-shape up in the new shape.
   template <class History>
   void ReplaceShape(const TopoDS_Shape& shape, History&& history);
-  // ReplaceShape for callers outside Body.cpp; also drops the cached mesh.
+  // ReplaceShape for callers outside Body.cpp.
   void ReplaceShapeBy(const TopoDS_Shape& shape,
                       const std::function<TopTools_ListOfShape(const TopoDS_Shape&)>& history);
   // Replaces the shape by a structurally identical one (same sub-shape order), keeping every
@@ -411,7 +422,6 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   ComPtr<IBody2> companion;
   std::array<double, 9> display{};
   bool temporary = false;
-  double lastMeshTolerance = -1.0;
   ComPtr<IUnknown> shownIn;  // the document (its IUnknown identity) the body is shown in
   long shownOption = 0;
 

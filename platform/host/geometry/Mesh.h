@@ -1,16 +1,30 @@
-// Private: the modeller mesh of a body, shared by face display triangles and tessellations.
+// Private: the modeller mesh of a body's topology, shared by face display triangles and
+// tessellations. Each topology (Generation) meshes a private copy of its shape, so a mesh
+// depends on that body alone.
 #pragma once
 
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
 
 namespace halvory::platform::geometry {
 
-class BodyObj;
+struct Generation;
 
 // 1/1000 of the shape's box diagonal (1e-3 for an empty box).
 double DefaultMeshTolerance(const TopoDS_Shape& shape);
-// Meshes the body with a chord tolerance (< 0: the default) and an angle tolerance unless it
-// is already meshed with the same values. False when the modeller fails.
-bool EnsureMesh(BodyObj& body, double tolerance, double angle = 0.5);
+// Meshes the topology with a chord tolerance (<= 0: the default) and an angle tolerance unless
+// it is already meshed with the same values. False when the modeller fails.
+bool EnsureMesh(Generation& gen, double tolerance, double angle = 0.5);
+// The triangles of the face at `faceIndex` (faceMap order, from 0) in the current mesh; null
+// when the topology is not meshed or the face got none. `loc` places them.
+Handle(Poly_Triangulation) MeshOfFace(const Generation& gen, int faceIndex, TopLoc_Location& loc);
+// The nodes of `edge` (a sub-shape of the face, oriented as the face uses it) on that face's
+// triangles; null when there are none.
+Handle(Poly_PolygonOnTriangulation) MeshOfEdge(const Generation& gen, const TopoDS_Edge& edge,
+                                               const Handle(Poly_Triangulation)& triangles,
+                                               const TopLoc_Location& loc);
 
 }  // namespace halvory::platform::geometry

@@ -438,43 +438,58 @@ HRESULT ReplaceFaceSurfaces(long count, IFace2* const* faces, ISurface* const* s
   done = false;
   if (count < 1 || !faces || !surfaces || !flags) return E_INVALIDARG;
   if (!(tolerance >= 0)) return E_INVALIDARG;
-  // Faces grouped by body, each with its new face.
-  std::map<BodyObj*, std::vector<std::pair<FaceObj*, TopoDS_Face>>> byBody;
+  struct Request {
+    FaceObj* face;
+    Handle(Geom_Surface) surface;
+    bool turnOver;
+  };
+  std::map<BodyObj*, std::vector<Request>> byBody;
   for (long i = 0; i < count; ++i) {
     FaceObj* f = AsFace(faces[i]);
     Handle(Geom_Surface) s;
     if (!f || f->gen() != &f->body()->gen() || !SurfaceGeometry(surfaces[i], s, nullptr))
       return E_INVALIDARG;
-    TopoDS_Face made;
+    byBody[f->body()].push_back({f, s, flags[i] != 0});
+  }
+  // Each body is rebuilt on a copy of its shape (geometry included): putting a face on a new
+  // surface adds curves to its edges and may raise tolerances, and the body's shape data is
+  // shared with its copies. Nothing is touched before every body has passed.
+  struct Rebuilt {
+    BodyObj* body;
+    TopoDS_Shape shape;
+    History history;
+  };
+  std::vector<Rebuilt> results;
+  for (auto& [body, requests] : byBody) {
+    auto copier = std::make_shared<BRepBuilderAPI_Copy>();
+    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape;
+    TopoDS_Shape result;
     const bool built = Guarded([&] {
-      return EdgesLieOn(f->face, s, tolerance) &&
-             FaceOnSurface(f->face, s, flags[i] != 0, std::max(tolerance, 1e-7), made);
+      copier->Perform(body->shape(), true, false);
+      if (!copier->IsDone()) return false;
+      for (const Request& r : requests) {
+        const TopoDS_Face own =
+            TopoDS::Face(copier->ModifiedShape(r.face->face).Oriented(r.face->face.Orientation()));
+        TopoDS_Face made;
+        if (!EdgesLieOn(own, r.surface, tolerance) ||
+            !FaceOnSurface(own, r.surface, r.turnOver, std::max(tolerance, 1e-7), made))
+          return false;
+        reshape->Replace(own, made);
+      }
+      result = reshape->Apply(copier->Shape());
+      return !result.IsNull() && IsValidShape(result);
     });
     if (!built) return S_OK;
-    byBody[f->body()].emplace_back(f, made);
+    results.push_back({body, result, [copier, reshape](const TopoDS_Shape& s) {
+                         TopTools_ListOfShape out;
+                         try {
+                           out.Append(reshape->Value(copier->ModifiedShape(s)));
+                         } catch (...) {
+                         }
+                         return out;
+                       }});
   }
-  std::vector<std::pair<BodyObj*, TopoDS_Shape>> results;
-  std::vector<Handle(BRepTools_ReShape)> reshapes;
-  for (auto& [body, list] : byBody) {
-    Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape;
-    for (auto& [f, made] : list) reshape->Replace(f->face, made);
-    TopoDS_Shape result;
-    if (!Guarded([&] {
-          result = reshape->Apply(body->shape());
-          return !result.IsNull() && IsValidShape(result);
-        }))
-      return S_OK;
-    results.emplace_back(body, result);
-    reshapes.push_back(reshape);
-  }
-  for (std::size_t k = 0; k < results.size(); ++k) {
-    Handle(BRepTools_ReShape) reshape = reshapes[k];
-    results[k].first->ReplaceShapeBy(results[k].second, [reshape](const TopoDS_Shape& s) {
-      TopTools_ListOfShape out;
-      out.Append(reshape->Value(s));
-      return out;
-    });
-  }
+  for (Rebuilt& r : results) r.body->ReplaceShapeBy(r.shape, r.history);
   done = true;
   return S_OK;
 }

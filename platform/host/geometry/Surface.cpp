@@ -1,9 +1,11 @@
 // Host surfaces: kinds, analytic parameters, the packed B-spline form, evaluation,
-// curvatures, reverse evaluation and closest points, all within the surface's parameter box.
+// curvatures, reverse evaluation and closest points. The parameter box is what the surface
+// answers as its range; the point requests work on the whole underlying surface.
 #include "platform/host/geometry/HostGeometry.h"
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <Precision.hxx>
 #include <ShapeFix_Face.hxx>
@@ -24,6 +26,22 @@ Handle(Geom_Surface) Unwrap(Handle(Geom_Surface) s) {
     }
     return s;
   }
+}
+
+// The value t + k * period nearest the interval [lo, hi].
+double NearestPeriod(double t, double lo, double hi, double period) {
+  if (!(period > 0)) return t;
+  const double k0 = std::floor((lo - t) / period);
+  double best = t, bestGap = std::numeric_limits<double>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    const double c = t + (k0 + k) * period;
+    const double gap = c < lo ? lo - c : (c > hi ? c - hi : 0.0);
+    if (gap < bestGap) {
+      best = c;
+      bestGap = gap;
+    }
+  }
+  return best;
 }
 
 class SurfaceObj final : public com::ComObject<ISurface> {
@@ -277,13 +295,31 @@ class SurfaceObj final : public com::ComObject<ISurface> {
     std::copy(r.begin(), r.end(), out);
     return S_OK;
   }
+  // The nearest point of the whole underlying surface, not only of the parameter box: a
+  // neighbouring face's point on the same plane or cylinder lies on this surface too. Planes,
+  // cylinders and cones are infinite. A periodic parameter is answered in the period nearest
+  // the box, so a point of the face gets the parameters of the face.
   bool Project(const gp_Pnt& p, double& u, double& v, gp_Pnt& q) const {
     return Guarded([&] {
-      GeomAPI_ProjectPointOnSurf proj(p, surface, range[0], range[1], range[2], range[3],
-                                      Extrema_ExtAlgo_Tree);
+      double b[4];
+      surface->Bounds(b[0], b[1], b[2], b[3]);
+      const GeomAdaptor_Surface adaptor(surface);
+      const GeomAbs_SurfaceType type = adaptor.GetType();
+      const bool exact = type == GeomAbs_Plane || type == GeomAbs_Cylinder ||
+                         type == GeomAbs_Cone || type == GeomAbs_Sphere || type == GeomAbs_Torus;
+      for (int k = 0; k < 4 && !exact; ++k) {
+        // The search of other surfaces needs a finite box: the parameter box widened far.
+        if (!Precision::IsInfinite(b[k])) continue;
+        const int lo = k < 2 ? 0 : 2;
+        const double reach = 1000.0 * std::max(range[lo + 1] - range[lo], 1.0);
+        b[k] = k % 2 == 0 ? range[lo] - reach : range[lo + 1] + reach;
+      }
+      GeomAPI_ProjectPointOnSurf proj(p, surface, b[0], b[1], b[2], b[3], Extrema_ExtAlgo_Tree);
       if (proj.NbPoints() < 1) return false;
       proj.LowerDistanceParameters(u, v);
       q = proj.NearestPoint();
+      if (surface->IsUPeriodic()) u = NearestPeriod(u, range[0], range[1], surface->UPeriod());
+      if (surface->IsVPeriodic()) v = NearestPeriod(v, range[2], range[3], surface->VPeriod());
       return true;
     });
   }

@@ -24,16 +24,47 @@ double DefaultMeshTolerance(const TopoDS_Shape& shape) {
   return d > 0 ? d / 1000.0 : 1e-3;
 }
 
-bool EnsureMesh(BodyObj& body, double tolerance, double angle) {
-  if (tolerance <= 0) tolerance = DefaultMeshTolerance(body.shape());
-  if (body.lastMeshTolerance == tolerance) return true;
-  bool ok = Guarded([&] {
-    BRepTools::Clean(body.shape());
-    BRepMesh_IncrementalMesh mesh(body.shape(), tolerance, false, angle, false);
-    return mesh.IsDone();
+bool EnsureMesh(Generation& gen, double tolerance, double angle) {
+  if (tolerance <= 0) tolerance = DefaultMeshTolerance(gen.shape);
+  if (gen.mesh.tolerance == tolerance && gen.mesh.angle == angle) return true;
+  Generation::Mesh made;
+  const bool ok = !gen.shape.IsNull() && Guarded([&] {
+    // Topology copied, geometry shared: the mesh goes on the copy's faces and edges only.
+    BRepBuilderAPI_Copy copier(gen.shape, false, false);
+    if (!copier.IsDone()) return false;
+    made.shape = copier.Shape();
+    BRepMesh_IncrementalMesh mesh(made.shape, tolerance, false, angle, false);
+    if (!mesh.IsDone()) return false;
+    for (int i = 1; i <= gen.faceMap.Extent(); ++i)
+      made.faces.push_back(TopoDS::Face(copier.ModifiedShape(gen.faceMap(i))));
+    made.edges.emplace_back();
+    for (int i = 1; i <= gen.edgeMap.Extent(); ++i)
+      made.edges.push_back(TopoDS::Edge(copier.ModifiedShape(gen.edgeMap(i))));
+    return true;
   });
-  body.lastMeshTolerance = ok ? tolerance : -1.0;
+  if (ok) {
+    made.tolerance = tolerance;
+    made.angle = angle;
+  }
+  gen.mesh = std::move(made);
   return ok;
+}
+
+Handle(Poly_Triangulation) MeshOfFace(const Generation& gen, int faceIndex, TopLoc_Location& loc) {
+  if (gen.mesh.tolerance < 0 || faceIndex < 0 ||
+      faceIndex >= static_cast<int>(gen.mesh.faces.size()))
+    return nullptr;
+  return BRep_Tool::Triangulation(gen.mesh.faces[faceIndex], loc);
+}
+
+Handle(Poly_PolygonOnTriangulation) MeshOfEdge(const Generation& gen, const TopoDS_Edge& edge,
+                                               const Handle(Poly_Triangulation)& triangles,
+                                               const TopLoc_Location& loc) {
+  const int i = gen.edgeMap.FindIndex(edge);
+  if (i <= 0 || i >= static_cast<int>(gen.mesh.edges.size())) return nullptr;
+  // The orientation picks the side of a seam.
+  const TopoDS_Edge copy = TopoDS::Edge(gen.mesh.edges[i].Oriented(edge.Orientation()));
+  return BRep_Tool::PolygonOnTriangulation(copy, triangles, loc);
 }
 
 namespace {
@@ -226,7 +257,6 @@ HRESULT Tessellation::Tessellate(VARIANT_BOOL* done) {
   HOST_REQUEST("ITessellation::Tessellate");
   if (!done) return E_POINTER;
   HOST_ANSWER(done, VARIANT_BOOL);
-  BodyObj* body = AsBody(body_.Get());
   facetFace_.clear();
   faceFirstFacet_.assign(faces_.size(), 0);
   faceFacetCount_.assign(faces_.size(), 0);
@@ -235,11 +265,13 @@ HRESULT Tessellation::Tessellate(VARIANT_BOOL* done) {
   normals_.clear();
   finsByPair_.clear();
   edgeOfPair_.clear();
-  if (!EnsureMesh(*body, tolerance_, angle_)) {
+  // The faces' own topology: a Boolean since the request leaves them answering for the old
+  // shape.
+  Generation& g = *faces_.front()->gen();
+  if (!EnsureMesh(g, tolerance_, angle_)) {
     *done = 0;
     return S_OK;
   }
-  const Generation& g = body->gen();
   Groups groups;
   std::vector<gp_Pnt> nodePoint;
   std::vector<gp_Vec> nodeNormal;
@@ -254,7 +286,7 @@ HRESULT Tessellation::Tessellate(VARIANT_BOOL* done) {
   for (std::size_t fi = 0; fi < faces_.size(); ++fi) {
     FaceObj* f = faces_[fi];
     FaceMesh& m = meshes[fi];
-    m.tri = BRep_Tool::Triangulation(f->face, m.loc);
+    m.tri = MeshOfFace(g, f->index, m.loc);
     m.firstNode = static_cast<int>(nodePoint.size());
     if (m.tri.IsNull()) continue;
     const gp_Trsf& t = m.loc.Transformation();
@@ -275,8 +307,7 @@ HRESULT Tessellation::Tessellate(VARIANT_BOOL* done) {
     if (match_ != 1) continue;
     for (TopExp_Explorer ex(f->face, TopAbs_EDGE); ex.More(); ex.Next()) {
       const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-      Handle(Poly_PolygonOnTriangulation) poly =
-          BRep_Tool::PolygonOnTriangulation(e, m.tri, m.loc);
+      Handle(Poly_PolygonOnTriangulation) poly = MeshOfEdge(g, e, m.tri, m.loc);
       if (poly.IsNull()) continue;
       const TColStd_Array1OfInteger& nodes = poly->Nodes();
       int edgeIndex = g.edgeMap.FindIndex(e);

@@ -1,8 +1,10 @@
 // The host's topology of a modeller shape. The host differs from the modeller in a few places
-// (docs/host.md, "Geometry"): seam edges are not edges, a face's wire is cut at its seams
-// into loops, degenerated edges vanish except at a cone's apex (a loop of one vertex), and a
-// closed edge has no vertices.
+// (docs/host.md, "Geometry"): seam edges (used twice by one face) are not edges, a face's wire
+// is cut at its seams into loops, degenerated edges vanish except at an apex that no edge
+// reaches (a loop of one vertex), and a closed edge has no vertices.
 #include "platform/host/geometry/HostGeometry.h"
+
+#include <cmath>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
@@ -13,6 +15,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
+#include <Geom2d_Curve.hxx>
 
 namespace halvory::platform::geometry {
 namespace {
@@ -65,7 +68,62 @@ std::vector<Run> MergeRuns(const Generation& g, std::vector<Run> runs) {
   return out;
 }
 
-bool IsSeam(const TopoDS_Edge& e, const TopoDS_Face& f) { return BRep_Tool::IsClosed(e, f); }
+// A seam of a face: an edge on its closed surface that the face uses twice, once each way. An
+// edge on the seam line between two faces of one surface (a Boolean splits a periodic face
+// there) has both curves on the surface too, yet it is a real edge of each face.
+bool IsSeam(const TopoDS_Edge& e, const TopoDS_Face& f) {
+  if (!BRep_Tool::IsClosed(e, f)) return false;
+  bool along = false, against = false;
+  for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
+    if (!ex.Current().IsSame(e)) continue;
+    along = along || ex.Current().Orientation() == TopAbs_FORWARD;
+    against = against || ex.Current().Orientation() == TopAbs_REVERSED;
+  }
+  return along && against;
+}
+
+// Whether the surface comes to a point at a degenerated edge of a face: an apex, where the
+// normals around the point keep pointing different ways however close to it (a cone's tip, a
+// pointed B-spline or revolved surface as exchange files bring them), rather than a pole,
+// where the surface closes smoothly (a sphere's pole, a dome).
+bool IsApex(const TopoDS_Face& f, const TopoDS_Edge& e) {
+  try {
+    BRepAdaptor_Surface surface(f, false);
+    if (surface.GetType() == GeomAbs_Cone) return true;
+    if (surface.GetType() == GeomAbs_Sphere) return false;
+    double t0 = 0, t1 = 0;
+    Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(e, f, t0, t1);
+    if (pcurve.IsNull()) return false;
+    const gp_Pnt2d a = pcurve->Value(t0), b = pcurve->Value(t1);
+    gp_Vec2d along(a, b);
+    if (along.Magnitude() < 1e-12) return false;
+    // Step off the edge a little into the face, then sample normals along it.
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    gp_Vec2d across(-along.Y(), along.X());
+    across.Normalize();
+    if (across.Dot(gp_Vec2d(a, gp_Pnt2d(0.5 * (u0 + u1), 0.5 * (v0 + v1)))) < 0) across.Reverse();
+    const double step =
+        1e-5 * (std::abs(across.X()) * (u1 - u0) + std::abs(across.Y()) * (v1 - v0));
+    std::vector<gp_Dir> normals;
+    constexpr int kSamples = 8;
+    for (int k = 0; k < kSamples; ++k) {
+      const gp_Pnt2d uv = pcurve->Value(t0 + (t1 - t0) * (k + 0.5) / kSamples)
+                              .Translated(across * step);
+      gp_Pnt p;
+      gp_Vec du, dv;
+      surface.D1(uv.X(), uv.Y(), p, du, dv);
+      const gp_Vec n = du.Crossed(dv);
+      if (n.Magnitude() > 1e-300) normals.emplace_back(n);
+    }
+    constexpr double kSpread = 1e-2;  // radians
+    for (std::size_t i = 0; i < normals.size(); ++i)
+      for (std::size_t j = i + 1; j < normals.size(); ++j)
+        if (normals[i].Angle(normals[j]) > kSpread) return true;
+  } catch (...) {
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -133,11 +191,6 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
     const TopoDS_Face& f = TopoDS::Face(g->faceMap(fi));
     auto face = std::make_unique<FaceObj>(body, gp, f);
     face->index = fi - 1;
-    bool cone = false;
-    try {
-      cone = BRepAdaptor_Surface(f, false).GetType() == GeomAbs_Cone;
-    } catch (...) {
-    }
     TopoDS_Wire outerWire = BRepTools::OuterWire(f);
     std::vector<TopoDS_Wire> wires;
     if (!outerWire.IsNull()) wires.push_back(outerWire);
@@ -168,8 +221,8 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
         const TopoDS_Edge& e = wex.Current();
         if (BRep_Tool::Degenerated(e)) {
           // Inside a chain the neighbours meet again at its vertex (the runs are joined by
-          // vertex below); alone it may be a cone's apex.
-          if (cone) apexes.push_back(TopExp::FirstVertex(e));
+          // vertex below); alone it may be an apex.
+          if (IsApex(f, e)) apexes.push_back(TopExp::FirstVertex(e));
           runs.emplace_back();
           continue;
         }
@@ -240,7 +293,7 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
       ces[k]->partner = ces.size() > 1 ? ces[(k + 1) % ces.size()] : nullptr;
   }
 
-  // Host vertices: ends of edges that are not closed, and cone apexes.
+  // Host vertices: ends of edges that are not closed, and apexes.
   const int nVerts = g->vertexMap.Extent();
   std::vector<bool> isHostVertex(nVerts + 1, false);
   for (auto& e : g->edges) {

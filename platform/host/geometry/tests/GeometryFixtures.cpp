@@ -3,16 +3,21 @@
 #include <sstream>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -84,6 +89,26 @@ TopoDS_Shape BSplineSheetShape() {
 
 TopoDS_Shape RectangleSheetShape() {
   return BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 4, 0, 3).Face();
+}
+
+TopoDS_Shape BSplineConeShape() {
+  return BRepBuilderAPI_NurbsConvert(ConeShape(1, 2), true).Shape();
+}
+
+TopoDS_Shape RevolvedProfileShape(bool pointed) {
+  TColgp_Array1OfPnt poles(1, 4);
+  poles(1) = gp_Pnt(0, 0, 1);
+  poles(2) = pointed ? gp_Pnt(0.3, 0, 0.6) : gp_Pnt(0.6, 0, 1);
+  poles(3) = gp_Pnt(1, 0, 0.5);
+  poles(4) = gp_Pnt(1, 0, 0);
+  TColStd_Array1OfReal knots(1, 2);
+  TColStd_Array1OfInteger mults(1, 2);
+  knots(1) = 0;
+  knots(2) = 1;
+  mults(1) = mults(2) = 4;
+  Handle(Geom_BSplineCurve) profile = new Geom_BSplineCurve(poles, knots, mults, 3);
+  TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(profile).Edge();
+  return BRepPrimAPI_MakeRevol(edge, gp::OZ()).Shape();
 }
 
 TopoDS_Shape DataSolid(const std::string& relative) {

@@ -43,6 +43,13 @@ TopoDS_Shape PlateWithHolesShape();
 TopoDS_Shape BSplineSheetShape();
 // A planar sheet: the rectangle [0, 4] x [0, 3] at z = 0.
 TopoDS_Shape RectangleSheetShape();
+// ConeShape(1, 2) with every face on a B-spline surface: the side comes to a point at
+// (0, 0, 2).
+TopoDS_Shape BSplineConeShape();
+// A sheet revolved about the z axis from a B-spline profile that runs from the axis at
+// (0, 0, 1) down to (1, 0, 0): it leaves the axis at an angle (pointed) or square to it (a
+// dome).
+TopoDS_Shape RevolvedProfileShape(bool pointed);
 
 // The first solid of a model file under /usr/share/opencascade/data (BREP or STEP).
 TopoDS_Shape DataSolid(const std::string& relative);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -324,6 +326,68 @@ TEST(ReplaceFaceSurfaces, OneRefusedFaceChangesNothingAnywhere) {
                     E_INVALIDARG),
             -1);
   EXPECT_EQ(Replace(modeler.Get(), {}, {}, {}, E_INVALIDARG), -1);
+}
+
+std::string BrepText(IBody2* body) {
+  std::string text;
+  EXPECT_EQ(platform::BodyToBrepText(body, &text), S_OK);
+  return text;
+}
+
+TEST(ReplaceFaceSurfaces, ABodysShapeDataChangesOnlyWhenItsOwnFacesAreReplaced) {
+  ComPtr<IModeler> modeler = Modeler();
+  // The same cylinder with its parameters shifted along the axis: the side's edges need new
+  // curves on it.
+  ComPtr<IBody2> longer =
+      BodyOf(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -1), gp::DZ()), 1, 4).Shape());
+  ComPtr<ISurface> shifted =
+      SurfaceOf(FirstFaceOfKind(longer.Get(), &ISurface::IsCylinder).Get());
+  ComPtr<ISurface> top = Plane(modeler.Get(), 2, -1), above = Plane(modeler.Get(), 2.5, 1);
+  struct Case {
+    const char* what;
+    ISurface* topSurface;  // null: the side alone
+    long sideFlag;
+    bool done;
+  };
+  const Case cases[] = {
+      {"turned over: the solid would be inside out", nullptr, 1, false},
+      {"the second face's edges are off its plane", above.Get(), 0, false},
+      {"accepted", top.Get(), 0, true},
+  };
+  // Half a cylinder: its side is two faces that meet on the seam line, neither with a seam.
+  TopoDS_Shape half = BRepPrimAPI_MakeBox(gp_Pnt(0, -2, -1), gp_Pnt(2, 2, 3)).Shape();
+  const TopoDS_Shape halfCylinder = BRepAlgoAPI_Common(CylinderShape(1, 2), half).Shape();
+  for (const Case& c : cases) {
+    ComPtr<IBody2> body = BodyOf(halfCylinder);
+    ComPtr<IBody2> copy;
+    ASSERT_EQ(body->ICopy(copy.Put()), S_OK);
+    const std::string bodyBefore = BrepText(body.Get()), copyBefore = BrepText(copy.Get());
+    ComPtr<IFace2> side = FirstFaceOfKind(body.Get(), &ISurface::IsCylinder);
+    ComPtr<IFace2> lid = FaceAtZ(body.Get(), 2);
+    ASSERT_TRUE(side && lid);
+    std::vector<IFace2*> faces = {side.Get()};
+    std::vector<ISurface*> surfaces = {shifted.Get()};
+    std::vector<long> flags = {c.sideFlag};
+    if (c.topSurface) {
+      faces.push_back(lid.Get());
+      surfaces.push_back(c.topSurface);
+      flags.push_back(0);
+    }
+    EXPECT_EQ(Replace(modeler.Get(), faces, surfaces, flags), c.done ? 1 : 0) << c.what;
+    // (Compared as a whole: the texts are long.)
+    EXPECT_TRUE(BrepText(copy.Get()) == copyBefore) << c.what << ": the copy is untouched";
+    if (c.done) {
+      EXPECT_FALSE(BrepText(body.Get()) == bodyBefore) << c.what;
+      EXPECT_NEAR(Volume(body.Get()), kPi, 1e-9) << c.what;
+      for (IBody2* b : {body.Get(), copy.Get()}) {
+        long valid = 0;
+        b->Check(&valid);
+        EXPECT_EQ(valid, 1) << c.what;
+      }
+    } else {
+      EXPECT_TRUE(BrepText(body.Get()) == bodyBefore) << c.what << ": a refusal changes nothing";
+    }
+  }
 }
 
 // ---- outlines ----------------------------------------------------------------------------

@@ -4,8 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <gp_Elips.hxx>
+#include <gp_Pnt.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/host/geometry/tests/GeometryFixtures.h"
@@ -181,6 +188,93 @@ TEST(SurfaceEvaluation, ReverseEvaluationFailsOffTheSurface) {
   ComPtr<IFace2> f = FirstFaceOfKind(body.Get(), &ISurface::IsCylinder);
   ASSERT_EQ(f->IGetClosestPointOn(0, 3, 5, cp), S_OK);
   EXPECT_NEAR(cp[2], 2, 1e-9);
+}
+
+// A point at (u, v) of a surface and a point 1e-3 off it along its normal.
+struct SurfacePoint {
+  double on[3], off[3];
+};
+SurfacePoint PointOf(const Handle(Geom_Surface)& surface, double u, double v) {
+  gp_Pnt p;
+  gp_Vec du, dv;
+  surface->D1(u, v, p, du, dv);
+  gp_Vec n = du.Crossed(dv).Normalized() * 1e-3;
+  return {{p.X(), p.Y(), p.Z()}, {p.X() + n.X(), p.Y() + n.Y(), p.Z() + n.Z()}};
+}
+
+TEST(SurfaceEvaluation, PointRequestsWorkOnTheWholeUnderlyingSurface) {
+  Handle(Geom_Surface) cylinder = new Geom_CylindricalSurface(gp::XOY(), 1);
+  Handle(Geom_Surface) cone = new Geom_ConicalSurface(gp::XOY(), kPi / 6, 1);
+  Handle(Geom_Surface) sphere = new Geom_SphericalSurface(gp::XOY(), 1);
+  auto sheet = [](const Handle(Geom_Surface)& s, double u0, double u1, double v0, double v1) {
+    return BodyOf(BRepBuilderAPI_MakeFace(s, u0, u1, v0, v1, 1e-7).Face());
+  };
+  // A block with a slot across its top: two faces on the plane z = 2, x in [0, 4] and [6, 10].
+  TopoDS_Shape block = BRepPrimAPI_MakeBox(10, 2, 2).Shape();
+  TopoDS_Shape slot = BRepPrimAPI_MakeBox(gp_Pnt(4, -1, 1), gp_Pnt(6, 3, 3)).Shape();
+  ComPtr<IBody2> slotted = BodyOf(BRepAlgoAPI_Cut(block, slot).Shape());
+  ComPtr<IFace2> leftTop;
+  for (auto& f : Faces(slotted.Get())) {
+    double b[6];
+    f->IGetBox(b);
+    if (std::abs(b[2] - 2) < 1e-9 && std::abs(b[5] - 2) < 1e-9 && std::abs(b[0]) < 1e-9)
+      leftTop = f;
+  }
+  ASSERT_TRUE(leftTop);
+
+  struct Case {
+    const char* what;
+    ComPtr<IFace2> face;
+    SurfacePoint point;
+    double u, v;  // the parameters answered for the point (NAN: not checked)
+  };
+  const Case cases[] = {
+      {"the other top face of a slotted block", leftTop, {{8, 1, 2}, {8, 1, 2.001}}, NAN, NAN},
+      {"quarter cylinder, far along the axis and round the back",
+       Faces(sheet(cylinder, 0, kPi / 2, 0, 1).Get())[0], PointOf(cylinder, kPi, 3), kPi, 3},
+      {"quarter cone, beyond its rim", Faces(sheet(cone, 0, kPi / 2, 0, 1).Get())[0],
+       PointOf(cone, 1.25 * kPi, 4), 1.25 * kPi, 4},
+      {"eighth of a sphere, in the other hemisphere",
+       Faces(sheet(sphere, 0, kPi / 2, 0, kPi / 4).Get())[0], PointOf(sphere, kPi, -kPi / 4), kPi,
+       -kPi / 4},
+      // The patch's box is [7/4 pi, 9/4 pi]: its points past the seam get u above 2 pi.
+      {"cylinder patch across the seam, a point of the patch past the seam",
+       Faces(sheet(cylinder, -kPi / 4, kPi / 4, 0, 1).Get())[0], PointOf(cylinder, kPi / 8, 0.5),
+       2.125 * kPi, 0.5},
+      {"cylinder patch across the seam, a point beside it",
+       Faces(sheet(cylinder, -kPi / 4, kPi / 4, 0, 1).Get())[0],
+       PointOf(cylinder, 0.75 * kPi, -2), 2.75 * kPi, -2},
+  };
+  for (const Case& c : cases) {
+    ComPtr<ISurface> s = SurfaceOf(c.face.Get());
+    // The parameter range stays the face's box.
+    double box[4], range[12];
+    ASSERT_EQ(c.face->IGetUVBounds(box), S_OK);
+    ASSERT_EQ(s->IParameterization(range), S_OK);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(range[k], box[k], 1e-9) << c.what;
+
+    const double* p = c.point.on;
+    double uv[2] = {-7, -7};
+    ASSERT_EQ(s->IReverseEvaluate(p[0], p[1], p[2], uv), S_OK) << c.what;
+    if (!std::isnan(c.u)) {
+      EXPECT_NEAR(uv[0], c.u, 1e-7) << c.what;
+      EXPECT_NEAR(uv[1], c.v, 1e-7) << c.what;
+    }
+    double at[6];
+    ASSERT_EQ(s->IEvaluate(uv[0], uv[1], 0, 0, at), S_OK);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], p[k], 1e-7) << c.what;
+    double cp[5];
+    ASSERT_EQ(s->IGetClosestPointOn(p[0], p[1], p[2], cp), S_OK) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(cp[k], p[k], 1e-7) << c.what;
+    double e[11];
+    EXPECT_EQ(s->IEvaluateAtPoint(p[0], p[1], p[2], e), S_OK) << c.what;
+
+    // A point just off the surface is still refused, and its closest point is the one on it.
+    const double* q = c.point.off;
+    EXPECT_EQ(s->IReverseEvaluate(q[0], q[1], q[2], uv), E_FAIL) << c.what;
+    ASSERT_EQ(s->IGetClosestPointOn(q[0], q[1], q[2], cp), S_OK) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(cp[k], p[k], 1e-7) << c.what;
+  }
 }
 
 TEST(CurveParams, LineCircleEllipseAndBSpline) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/ITessellation.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 
 namespace halvory::test {
@@ -124,6 +125,76 @@ TEST(Tessellation, FinsOnEdgesNameTheirEdgeAndDefaultsAreAnswered) {
   EXPECT_EQ(onEdges, 24) << "each of the 12 edges carries one fin per side";
   long bad = 0;
   EXPECT_EQ(t->IGetFacetFins(facets, 3, &bad), E_INVALIDARG);
+}
+
+// Every facet's corners, in facet order.
+std::vector<double> FacetCorners(ITessellation* t) {
+  long facets = 0;
+  EXPECT_EQ(t->GetFacetCount(&facets), S_OK);
+  std::vector<double> out;
+  for (long facet = 0; facet < facets; ++facet) {
+    long fins[3];
+    EXPECT_EQ(t->IGetFacetFins(facet, 3, fins), S_OK);
+    for (long fin : fins) {
+      long v[2];
+      double p[3];
+      t->IGetFinVertices(fin, v);
+      t->IGetVertexPoint(v[0], p);
+      out.insert(out.end(), p, p + 3);
+    }
+  }
+  return out;
+}
+
+TEST(TessellationOwnership, MeshingACopyAtAnotherToleranceLeavesTheOriginalAlone) {
+  struct Case {
+    const char* what;
+    std::function<ComPtr<IBody2>(IBody2*)> copy;
+  };
+  const Case cases[] = {
+      {"copy",
+       [](IBody2* body) {
+         ComPtr<IBody2> c;
+         EXPECT_EQ(body->ICopy(c.Put()), S_OK);
+         return c;
+       }},
+      {"moved instance",
+       [](IBody2* body) {
+         const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0};
+         ComPtr<IBody2> c;
+         EXPECT_EQ(platform::TransformedCopy(body, shift, 12, c.Put()), S_OK);
+         return c;
+       }},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
+    ComPtr<IFace2> side = FirstFaceOfKind(body.Get(), &ISurface::IsCylinder);
+    ASSERT_TRUE(side);
+    ComPtr<ITessellation> coarse = Tessellate(body.Get(), 1e-2);
+    const std::vector<double> before = FacetCorners(coarse.Get());
+    long sideFacets = 0;
+    coarse->GetFaceFacetCount(side.Get(), &sideFacets);
+
+    ComPtr<IBody2> copy = c.copy(body.Get());
+    ASSERT_TRUE(copy) << c.what;
+    ComPtr<ITessellation> fine = Tessellate(copy.Get(), 1e-4);
+    long fineFacets = 0;
+    fine->GetFacetCount(&fineFacets);
+    EXPECT_GT(fineFacets, static_cast<long>(before.size() / 9) * 4) << c.what;
+
+    // The original's mesh is still its own: the same facets from a new tessellation, and its
+    // faces' triangles come from it.
+    ComPtr<ITessellation> again = Tessellate(body.Get(), 1e-2);
+    EXPECT_EQ(FacetCorners(again.Get()), before) << c.what;
+    long triangles = 0;
+    ASSERT_EQ(side->GetTessTriangleCount(&triangles), S_OK);
+    EXPECT_EQ(triangles, sideFacets) << c.what;
+    // And the copy's is its own.
+    ComPtr<ITessellation> fineAgain = Tessellate(copy.Get(), 1e-4);
+    long n = 0;
+    fineAgain->GetFacetCount(&n);
+    EXPECT_EQ(n, fineFacets) << c.what;
+  }
 }
 
 TEST(Tessellation, FaceTrianglesAreOutwardFloats) {

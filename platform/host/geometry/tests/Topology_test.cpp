@@ -1,9 +1,17 @@
 // The host's topology over real modeller bodies: counts, identity, order, loops and co-edges,
 // seams, poles, apexes and closed edges.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
+#include <string>
+#include <unistd.h>
 
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Writer.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/host/geometry/BodyStore.h"
@@ -11,6 +19,32 @@
 
 namespace halvory::test {
 namespace {
+
+// Bodies whose faces come to a point, or pass through a pole.
+// A cone (base radius 2, apex at (0, 0, 4)) cut down to a square column: the side's boundary
+// runs round the axis in eight arcs and crosses the cone's seam.
+TopoDS_Shape ConeInSquareShape() {
+  TopoDS_Shape cone = ConeShape(2, 4);
+  TopoDS_Shape column = BRepPrimAPI_MakeBox(gp_Pnt(-1.5, -1.5, -1), gp_Pnt(1.5, 1.5, 5)).Shape();
+  return BRepAlgoAPI_Common(cone, column).Shape();
+}
+// ConeShape(1, 2) cut in half by the plane x = 0: the apex is where edges meet. The cut
+// leaves the cone's side in two faces that meet along its seam line.
+TopoDS_Shape HalfConeShape() {
+  TopoDS_Shape half = BRepPrimAPI_MakeBox(gp_Pnt(0, -2, -1), gp_Pnt(2, 2, 3)).Shape();
+  return BRepAlgoAPI_Common(ConeShape(1, 2), half).Shape();
+}
+// The unit sphere above z = 0.5: the north pole inside the face.
+TopoDS_Shape SphereCapShape() {
+  TopoDS_Shape above = BRepPrimAPI_MakeBox(gp_Pnt(-2, -2, 0.5), gp_Pnt(2, 2, 2)).Shape();
+  return BRepAlgoAPI_Common(SphereShape(1), above).Shape();
+}
+// The unit sphere on the side x > 0: two faces meeting along the seam line, both poles on
+// their boundaries.
+TopoDS_Shape HalfSphereShape() {
+  TopoDS_Shape half = BRepPrimAPI_MakeBox(gp_Pnt(0, -2, -2), gp_Pnt(2, 2, 2)).Shape();
+  return BRepAlgoAPI_Common(SphereShape(1), half).Shape();
+}
 
 struct TopologyCase {
   const char* name;
@@ -34,6 +68,13 @@ const TopologyCase kCases[] = {
     {"rectangle_sheet", [] { return RectangleSheetShape(); }, 1, 4, 4, false},
     {"crank_arm_brep", [] { return DataSolid("occ/CrankArm.brep"); }, -1, -1, -1, true},
     {"screw_step", [] { return DataSolid("step/screw.step"); }, -1, -1, -1, true},
+    {"bspline_cone", [] { return BSplineConeShape(); }, 2, 1, 1, true},
+    {"revolved_point", [] { return RevolvedProfileShape(true); }, 1, 1, 1, false},
+    {"revolved_dome", [] { return RevolvedProfileShape(false); }, 1, 1, 0, false},
+    {"cone_in_square", [] { return ConeInSquareShape(); }, -1, -1, -1, true},
+    {"half_cone", [] { return HalfConeShape(); }, -1, -1, -1, true},
+    {"sphere_cap", [] { return SphereCapShape(); }, 2, 1, 0, true},
+    {"half_sphere", [] { return HalfSphereShape(); }, 3, 3, 2, true},
 };
 
 class TopologyTest : public ::testing::TestWithParam<TopologyCase> {};
@@ -286,6 +327,101 @@ TEST(TopologyRules, ConeApexIsADegenerateLoopOfOneVertex) {
   auto all = Vertices(body.Get());
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].Get(), apex);
+}
+
+// The B-spline cone written to a STEP file and imported as the host imports model files.
+ComPtr<IBody2> ImportedBSplineCone() {
+  const char* tmp = std::getenv("HALVORY_TEST_TMP");
+  std::filesystem::path dir = tmp ? tmp : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file =
+      dir / ("hostgeom_bspline_cone_" + std::to_string(getpid()) + ".step");
+  STEPControl_Writer writer;
+  Interface_Static::SetIVal("write.step.verbose", 0);
+  EXPECT_EQ(writer.Transfer(BSplineConeShape(), STEPControl_AsIs), IFSelect_RetDone);
+  EXPECT_EQ(writer.Write(file.string().c_str()), IFSelect_RetDone);
+  std::vector<ComPtr<IBody2>> bodies;
+  std::string error;
+  EXPECT_EQ(platform::ImportBodies(file, &bodies, &error), S_OK) << error;
+  std::filesystem::remove(file);
+  return bodies.size() == 1 ? bodies[0] : nullptr;
+}
+
+// The first face that is not planar.
+ComPtr<IFace2> CurvedFace(IBody2* body) {
+  for (auto& f : Faces(body)) {
+    VARIANT_BOOL plane = 0;
+    SurfaceOf(f.Get())->IsPlane(&plane);
+    if (!plane) return f;
+  }
+  return nullptr;
+}
+
+bool HasVertexAt(IBody2* body, const double at[3]) {
+  for (auto& v : Vertices(body)) {
+    double p[3];
+    v->IGetPoint(p);
+    if (std::hypot(p[0] - at[0], p[1] - at[1], p[2] - at[2]) < 1e-6) return true;
+  }
+  return false;
+}
+
+TEST(TopologyRules, EveryApexThatNoEdgeReachesIsALoopAndPolesVanish) {
+  struct Case {
+    const char* what;
+    std::function<ComPtr<IBody2>()> make;
+    std::size_t loops;          // of the curved face
+    bool apexLoop;              // its last loop is the apex's
+    double point[3];            // the apex or pole
+    bool vertexThere;           // the body has a vertex at that point
+  };
+  const Case cases[] = {
+      {"analytic cone", [] { return BodyOf(ConeShape(1, 2)); }, 2, true, {0, 0, 2}, true},
+      {"B-spline cone imported from STEP", ImportedBSplineCone, 2, true, {0, 0, 2}, true},
+      {"revolved B-spline profile leaving the axis at an angle",
+       [] { return BodyOf(RevolvedProfileShape(true)); }, 2, true, {0, 0, 1}, true},
+      {"revolved B-spline profile leaving the axis square: a pole",
+       [] { return BodyOf(RevolvedProfileShape(false)); }, 1, false, {0, 0, 1}, false},
+      {"cone whose boundary crosses its seam", [] { return BodyOf(ConeInSquareShape()); }, 2,
+       true, {0, 0, 4}, true},
+      {"apex on an edge chain", [] { return BodyOf(HalfConeShape()); }, 1, false, {0, 0, 2},
+       true},
+      {"sphere cap through a pole", [] { return BodyOf(SphereCapShape()); }, 1, false,
+       {0, 0, 1}, false},
+      {"half sphere with a pole on its boundary", [] { return BodyOf(HalfSphereShape()); }, 1,
+       false, {0, 0, 1}, true},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IBody2> body = c.make();
+    ASSERT_TRUE(body) << c.what;
+    ComPtr<IFace2> face = CurvedFace(body.Get());
+    ASSERT_TRUE(face) << c.what;
+    auto loops = Loops(face.Get());
+    ASSERT_EQ(loops.size(), c.loops) << c.what;
+    int pointLoops = 0;
+    for (auto& l : loops) {
+      long edges = -1;
+      l->GetEdgeCount(&edges);
+      if (edges == 0) ++pointLoops;
+    }
+    EXPECT_EQ(pointLoops, c.apexLoop ? 1 : 0) << c.what;
+    EXPECT_EQ(HasVertexAt(body.Get(), c.point), c.vertexThere) << c.what;
+    if (!c.apexLoop) continue;
+    ILoop2* apexLoop = loops.back().Get();
+    VARIANT_BOOL outer = -1;
+    apexLoop->IsOuter(&outer);
+    EXPECT_EQ(outer, 0) << c.what;
+    long count = 0;
+    apexLoop->GetVertexCount(&count);
+    ASSERT_EQ(count, 1) << c.what;
+    IVertex* apex = nullptr;
+    ASSERT_EQ(apexLoop->IGetVertices(1, &apex), S_OK) << c.what;
+    ComPtr<IVertex> hold = ComPtr<IVertex>::Attach(apex);
+    double p[3];
+    apex->IGetPoint(p);
+    EXPECT_LT(std::hypot(p[0] - c.point[0], p[1] - c.point[1], p[2] - c.point[2]), 1e-6)
+        << c.what;
+  }
 }
 
 TEST(TopologyRules, FaceSenseAndOuterLoopFollowTheOutwardNormal) {
