@@ -73,6 +73,11 @@ void qmtklNearestHitInCell(const qmtklCell& cell, const double cellBox[6], const
                                origin[2] + t * direction[2]};
         if (!qmtklPointInBox(hit, cellBox))
             continue;
+        // Only a strictly nearer hit can replace the best, so the costly triangle test is left
+        // to those.
+        const double d2 = qmtklDistanceSquared(hit, origin);
+        if (!(d2 < best))
+            continue;
         qmtklLibVertex* const* v = facet->GetVertices();
         const int inside = byNormal
                                ? qmtklPointInTriangleByNormal(hit, v[0]->Position(), v[1]->Position(),
@@ -80,11 +85,8 @@ void qmtklNearestHitInCell(const qmtklCell& cell, const double cellBox[6], const
                                : qmtklPointInTriangle(hit, v[0]->Position(), v[1]->Position(), v[2]->Position());
         if (!inside)
             continue;
-        const double d2 = qmtklDistanceSquared(hit, origin);
-        if (d2 < best) {
-            best = d2;
-            result = facet;
-        }
+        best = d2;
+        result = facet;
     }
 }
 

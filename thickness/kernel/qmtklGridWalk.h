@@ -178,10 +178,10 @@ inline void qmtklCellBox(const double origin[3], double c, const int index[3], d
     }
 }
 
-// Files the facet in every cell (cellAt(i, j, k)) of the range covering its box whose exact box
-// its triangle overlaps.
-template <class CellAt>
-void qmtklFileFacet(qmtklLibFacet* facet, const double origin[3], double c, const int n[3], CellAt cellAt)
+// Calls file(i, j, k) for every cell of the range covering the facet's box whose exact box its
+// triangle overlaps, i outer, j middle, k inner.
+template <class File>
+void qmtklForEachFiledCell(const qmtklLibFacet* facet, const double origin[3], double c, const int n[3], File file)
 {
     double box[6];
     facet->GetBox(box);
@@ -195,8 +195,16 @@ void qmtklFileFacet(qmtklLibFacet* facet, const double origin[3], double c, cons
                 double cellBox[6];
                 qmtklCellBox(origin, c, index, cellBox);
                 if (qmtklTriangleBoxOverlap(cellBox, v[0]->Position(), v[1]->Position(), v[2]->Position()))
-                    cellAt(index[0], index[1], index[2])->Add(facet);
+                    file(index[0], index[1], index[2]);
             }
+}
+
+// Files the facet in every cell (cellAt(i, j, k)) of the range covering its box whose exact box
+// its triangle overlaps.
+template <class CellAt>
+void qmtklFileFacet(qmtklLibFacet* facet, const double origin[3], double c, const int n[3], CellAt cellAt)
+{
+    qmtklForEachFiledCell(facet, origin, c, n, [&](int i, int j, int k) { cellAt(i, j, k)->Add(facet); });
 }
 
 // Appends the cells (cellAt(i, j, k)) that contain the point, i outer, j middle, k inner.

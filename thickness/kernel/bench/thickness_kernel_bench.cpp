@@ -75,6 +75,7 @@ struct Row {
     double grid = 0, run = 0, fullRun = 0; // seconds
     double gridMb = 0, bodyMb = 0;
     int stopDiffers = 0;
+    int recordsDiffer = 0; // facets whose result changes when the grid reads planes from the facets
     double rays = 0; // the bare uniform-grid rays, one per facet
     double cgalBuild = -1, cgalCast = -1; // -1 without CGAL
     int cgalDiffers = 0; // another facet hit at another distance, or a hit on one side only
@@ -190,6 +191,16 @@ Row Measure(const std::string& name, const Mesh& mesh)
     uniform->SetEarlyStop(true);
     row.stopDiffers = int(early.Changed(facets).size());
 
+    // And with the planes read from the facets instead of the grid's records.
+    uniform->SetPlaneRecords(false);
+    t0 = Clock::Now();
+    qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
+    const double withoutRecords = Seconds(t0);
+    uniform->SetPlaneRecords(true);
+    row.recordsDiffer = int(early.Changed(facets).size());
+    std::printf("%-22s %9s         without plane records: run %6.2f us/facet, results changed %d\n", "", "",
+                row.facets ? withoutRecords / row.facets * 1e6 : 0.0, row.recordsDiffer);
+
     // The same rays bare, without the run around them.
     t0 = Clock::Now();
     for (qmtklLibFacet* f : facets) {
@@ -288,10 +299,13 @@ int main(int argc, char** argv)
                     Growth(a.run, a.facets, b.run, b.facets), Growth(a.fullRun, a.facets, b.fullRun, b.facets),
                     Growth(a.gridMb, a.facets, b.gridMb, b.facets));
     }
-    int changed = 0;
-    for (const Row& r : rows)
+    int changed = 0, recordsChanged = 0;
+    for (const Row& r : rows) {
         changed += r.stopDiffers;
+        recordsChanged += r.recordsDiffer;
+    }
     std::printf("\nfacets whose result the early stop changed, over all meshes: %d\n", changed);
+    std::printf("facets whose result the plane records changed, over all meshes: %d\n", recordsChanged);
     std::printf("\nagainst CGAL (run time / CGAL cast time; below 1 the run is faster):\n");
     for (const Row& r : rows)
         if (r.cgalCast > 0)
@@ -299,5 +313,5 @@ int main(int argc, char** argv)
                         "  hits that differ %d  ties %d\n",
                         r.name.c_str(), r.facets, r.run / r.cgalCast, r.rays / r.cgalCast, r.grid / r.cgalBuild,
                         r.cgalDiffers, r.cgalTies);
-    return changed == 0 ? 0 : 1;
+    return changed == 0 && recordsChanged == 0 ? 0 : 1;
 }
