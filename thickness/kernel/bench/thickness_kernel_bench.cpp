@@ -8,7 +8,8 @@
 // cast through a CGAL AABB tree of the same triangles: build and cast times, the ratio of the
 // run and of the bare uniform-grid rays to CGAL's cast, and the facets whose hit differs.
 // Ends with the growth of the costs with the facet count. Times are CPU seconds.
-// Usage: thickness_kernel_bench [max facets] (default 1100000).
+// Usage: thickness_kernel_bench [max facets [min facets]] (default 1100000 and 0): the meshes of that
+// nominal size only.
 
 #include "thickness/kernel/qmtklGrid.h"
 #include "thickness/kernel/qmtklLibBody.h"
@@ -198,8 +199,6 @@ Row Measure(const std::string& name, const Mesh& mesh)
     const double withoutRecords = Seconds(t0);
     uniform->SetPlaneRecords(true);
     row.recordsDiffer = int(early.Changed(facets).size());
-    std::printf("%-22s %9s         without plane records: run %6.2f us/facet, results changed %d\n", "", "",
-                row.facets ? withoutRecords / row.facets * 1e6 : 0.0, row.recordsDiffer);
 
     // The same rays bare, without the run around them.
     t0 = Clock::Now();
@@ -219,6 +218,8 @@ Row Measure(const std::string& name, const Mesh& mesh)
                 uniform->GetCountY(), uniform->GetCountZ(), row.run, row.facets ? row.run / row.facets * 1e6 : 0.0,
                 row.facets ? row.fullRun / row.facets * 1e6 : 0.0, row.stopDiffers,
                 row.facets ? 100.0 * measured / row.facets : 0.0, result, PeakRssKb() / 1024.0);
+    std::printf("%-22s %9s         without plane records: run %6.2f us/facet, results changed %d\n", "", "",
+                row.facets ? withoutRecords / row.facets * 1e6 : 0.0, row.recordsDiffer);
     if (row.cgalCast > 0)
         std::printf("%-22s %9s         CGAL AABB tree: build %6.2f s (grid/CGAL %5.2f), cast %6.2f us/ray; "
                     "run/CGAL %5.2f, bare grid rays/CGAL %5.2f; hits that differ %d, ties on shared edges %d\n",
@@ -281,9 +282,10 @@ double Growth(double costA, int facetsA, double costB, int facetsB)
 int main(int argc, char** argv)
 {
     const long maxFacets = argc > 1 ? std::atol(argv[1]) : 1100000;
+    const long minFacets = argc > 2 ? std::atol(argv[2]) : 0;
     std::vector<Row> rows;
     for (const BenchmarkMesh& m : BenchmarkMeshes()) {
-        if (m.nominalFacets > maxFacets)
+        if (m.nominalFacets > maxFacets || m.nominalFacets < minFacets)
             continue;
         rows.push_back(Measure(m.name, m.make(m.arg)));
     }

@@ -5,7 +5,8 @@
 // uniform grid's on the same spheres: build, time per test and answers that differ.
 // The distance measures the body against a copy of itself moved by a twentieth of its largest
 // extent. Times are CPU seconds.
-// Usage: thickness_methods_bench [max facets] (default 1100000).
+// Usage: thickness_methods_bench [max facets [min facets]] (default 1100000 and 0): the meshes of that
+// nominal size only.
 
 #include "thickness/kernel/qmtklBodyDistance.h"
 #include "thickness/kernel/qmtklGrid.h"
@@ -215,9 +216,10 @@ double Growth(double costA, int facetsA, double costB, int facetsB)
 int main(int argc, char** argv)
 {
     const long maxFacets = argc > 1 ? std::atol(argv[1]) : 1100000;
+    const long minFacets = argc > 2 ? std::atol(argv[2]) : 0;
     std::vector<BenchmarkMesh> meshes;
     for (const BenchmarkMesh& m : BenchmarkMeshes())
-        if (m.nominalFacets <= maxFacets)
+        if (m.nominalFacets <= maxFacets && m.nominalFacets >= minFacets)
             meshes.push_back(m);
     std::printf("sphere, clearance and distance methods\n");
     std::vector<Row> rows;
