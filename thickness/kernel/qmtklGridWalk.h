@@ -165,8 +165,8 @@ private:
 bool qmtklCellCandidates(const double point[3], const double origin[3], double c, const int n[3],
                          int candidates[3][2], int count[3]);
 
-// The index range of the cells covering a box, with one extra cell on every side, clipped to
-// the grid.
+// The index range of the cells a facet with this box can overlap by the triangle-box test,
+// clipped to the grid.
 void qmtklCellRange(const double box[6], const double origin[3], double c, const int n[3], int lo[3], int hi[3]);
 
 // The exact box of cell (i, j, k).
