@@ -3,6 +3,7 @@
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklParameters.h"
 #include "thickness/kernel/qmtklKdTreeGrid.h"
+#include "thickness/kernel/qmtklMultiGrid.h"
 #include "thickness/kernel/qmtklTwoLevelGrid.h"
 #include "thickness/kernel/qmtklUniformGrid.h"
 
@@ -44,7 +45,6 @@ void qmtklDeleteGrid(qmtklGrid*& grid)
 
 qmtklGrid* qmtklCreateGrid(qmtklLibBody* body, double size, int kind)
 {
-    // The multi grid is not part of this kernel; its kind is refused like an unknown one.
     switch (kind) {
     case 0:
         return new qmtklUniformGrid(body, size);
@@ -52,6 +52,8 @@ qmtklGrid* qmtklCreateGrid(qmtklLibBody* body, double size, int kind)
         return new qmtklTwoLevelGrid(body, size);
     case 2:
         return new qmtklKdTreeGrid(body, size);
+    case 3:
+        return new qmtklMultiGrid(body, size);
     default:
         return nullptr;
     }

@@ -48,6 +48,6 @@ public:
     virtual void GetCellsAt(const double point[3], QMFpArray<qmtklCell*>& cells) {}
 };
 
-// Null for an unknown kind, or for a kind this build does not provide.
+// Null for an unknown kind.
 qmtklGrid* qmtklCreateGrid(qmtklLibBody* body, double size, int kind);
 void qmtklDeleteGrid(qmtklGrid*& grid);

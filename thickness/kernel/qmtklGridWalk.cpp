@@ -45,9 +45,13 @@ bool qmtklCellCandidates(const double point[3], const double origin[3], double c
 
 void qmtklCellRange(const double box[6], const double origin[3], double c, const int n[3], int lo[3], int hi[3])
 {
+    // The triangle-box test separates a cell on a coordinate axis once the facet's box lies
+    // beyond the cell's by more than its slack (1e-8): only the cells within that of the box,
+    // widened for rounding, can take the facet, so the range holds those and no others.
+    constexpr double kReach = 1e-6;
     for (int a = 0; a < 3; ++a) {
-        const double from = std::floor((box[a] - origin[a]) / c) - 1;
-        const double to = std::ceil((box[a + 3] - origin[a]) / c) + 1;
+        const double from = std::floor((box[a] - kReach - origin[a]) / c);
+        const double to = std::floor((box[a + 3] + kReach - origin[a]) / c);
         lo[a] = int(std::max(0.0, from));
         hi[a] = int(std::min(double(n[a] - 1), to));
     }
@@ -74,6 +78,11 @@ void qmtklNearestHitInCell(const qmtklCell& cell, const double cellBox[6], const
                                origin[2] + t * direction[2]};
         if (!qmtklPointInBox(hit, cellBox))
             continue;
+        // Only a strictly nearer hit can replace the best, so the costly triangle test is left
+        // to those.
+        const double d2 = qmtklDistanceSquared(hit, origin);
+        if (!(d2 < best))
+            continue;
         qmtklLibVertex* const* v = facet->GetVertices();
         const int inside = byNormal
                                ? qmtklPointInTriangleByNormal(hit, v[0]->Position(), v[1]->Position(),
@@ -81,11 +90,8 @@ void qmtklNearestHitInCell(const qmtklCell& cell, const double cellBox[6], const
                                : qmtklPointInTriangle(hit, v[0]->Position(), v[1]->Position(), v[2]->Position());
         if (!inside)
             continue;
-        const double d2 = qmtklDistanceSquared(hit, origin);
-        if (d2 < best) {
-            best = d2;
-            result = facet;
-        }
+        best = d2;
+        result = facet;
     }
 }
 

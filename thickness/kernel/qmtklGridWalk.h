@@ -165,8 +165,8 @@ private:
 bool qmtklCellCandidates(const double point[3], const double origin[3], double c, const int n[3],
                          int candidates[3][2], int count[3]);
 
-// The index range of the cells covering a box, with one extra cell on every side, clipped to
-// the grid.
+// The index range of the cells a facet with this box can overlap by the triangle-box test,
+// clipped to the grid.
 void qmtklCellRange(const double box[6], const double origin[3], double c, const int n[3], int lo[3], int hi[3]);
 
 // The exact box of cell (i, j, k).
@@ -178,10 +178,10 @@ inline void qmtklCellBox(const double origin[3], double c, const int index[3], d
     }
 }
 
-// Files the facet in every cell (cellAt(i, j, k)) of the range covering its box whose exact box
-// its triangle overlaps.
-template <class CellAt>
-void qmtklFileFacet(qmtklLibFacet* facet, const double origin[3], double c, const int n[3], CellAt cellAt)
+// Calls file(i, j, k) for every cell of the range covering the facet's box whose exact box its
+// triangle overlaps, i outer, j middle, k inner.
+template <class File>
+void qmtklForEachFiledCell(const qmtklLibFacet* facet, const double origin[3], double c, const int n[3], File file)
 {
     double box[6];
     facet->GetBox(box);
@@ -195,8 +195,16 @@ void qmtklFileFacet(qmtklLibFacet* facet, const double origin[3], double c, cons
                 double cellBox[6];
                 qmtklCellBox(origin, c, index, cellBox);
                 if (qmtklTriangleBoxOverlap(cellBox, v[0]->Position(), v[1]->Position(), v[2]->Position()))
-                    cellAt(index[0], index[1], index[2])->Add(facet);
+                    file(index[0], index[1], index[2]);
             }
+}
+
+// Files the facet in every cell (cellAt(i, j, k)) of the range covering its box whose exact box
+// its triangle overlaps.
+template <class CellAt>
+void qmtklFileFacet(qmtklLibFacet* facet, const double origin[3], double c, const int n[3], CellAt cellAt)
+{
+    qmtklForEachFiledCell(facet, origin, c, n, [&](int i, int j, int k) { cellAt(i, j, k)->Add(facet); });
 }
 
 // Appends the cells (cellAt(i, j, k)) that contain the point, i outer, j middle, k inner.

@@ -205,6 +205,50 @@ qmtklLibFacet* qmtklKdTreeGrid::FindFacetNear(const double centre[3], double& ra
     return FindNearestWithin(centre, radius, found, 1e-5) ? found : nullptr;
 }
 
+// ---- sphere emptiness -------------------------------------------------------------------------
+
+bool qmtklKdTreeGrid::TouchesSphere(const qmtklLibFacet* reference, const double c[3], double r)
+{
+    const double* refNormal = reference ? reference->Normal() : nullptr;
+    // The facet test admits squared distances up to r^2 + 1e-5: the boxes are pruned with
+    // that reach and a little more, so no facet the test would count is passed over.
+    const double reach = std::sqrt(r * r + 1e-5) + 1e-5;
+    std::vector<qmtklKdTreeGrid*> stack{this};
+    while (!stack.empty()) {
+        qmtklKdTreeGrid* node = stack.back();
+        stack.pop_back();
+        if (!qmtklSolidBoxSolidSphere(c[0], c[1], c[2], reach, node->m_box))
+            continue;
+        if (!node->IsLeaf()) {
+            if (node->High())
+                stack.push_back(node->High());
+            if (node->Low())
+                stack.push_back(node->Low());
+            continue;
+        }
+        for (int i = 0; i < node->m_entities.Count(); ++i) {
+            auto* facet = static_cast<const qmtklLibFacet*>(node->m_entities.GoTo(i));
+            const double* n = facet->Normal();
+            if (refNormal && std::fabs(n[0] - refNormal[0]) < 1e-5 && std::fabs(n[1] - refNormal[1]) < 1e-5 &&
+                std::fabs(n[2] - refNormal[2]) < 1e-5)
+                continue;
+            qmtklLibVertex* const* v = facet->GetVertices();
+            if (qmtklSphereMeetsTriangle(c, r, v[0]->Position(), v[1]->Position(), v[2]->Position()))
+                return true;
+        }
+    }
+    return false;
+}
+
+int qmtklKdTreeGrid::IsSphereEmpty(const qmtklLibFacet* reference, const double*, const double centre[3],
+                                   double radius)
+{
+    if (!std::isfinite(radius) || !std::isfinite(centre[0]) || !std::isfinite(centre[1]) ||
+        !std::isfinite(centre[2]))
+        return 0; // nothing can be said about such a sphere: not known to be empty
+    return TouchesSphere(reference, centre, std::max(radius, 0.0)) ? 0 : 1;
+}
+
 // ---- plane sections -------------------------------------------------------------------------
 
 void qmtklKdTreeGrid::CollectPlaneLeaves(const double point[3], const double normal[3],

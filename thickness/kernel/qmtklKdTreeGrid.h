@@ -25,8 +25,10 @@ public:
                                   double& squaredDistance, const qmtklLibFacet* skip) override;
     qmtklLibFacet* FindFarthestHit(const double origin[3], const double direction[3],
                                    double& squaredDistance) override;
-    // The tree does not answer sphere-emptiness questions: never empty.
-    int IsSphereEmpty(const qmtklLibFacet*, const double[3], const double[3], double) override { return 0; }
+    // 1 when no facet of the tree touches the sphere, facets whose normal equals the reference
+    // facet's within 1e-5 not counted; 0 when one does or the sphere is not a number.
+    int IsSphereEmpty(const qmtklLibFacet* reference, const double start[3], const double centre[3],
+                      double radius) override;
     int FindNearestWithin(const double centre[3], double& radius, qmtklLibFacet*& found, double margin) override;
     // The inscribed sphere touching the facet at start, centre on the half-line towards end;
     // -1 when no facet limits it within six growth steps.
@@ -57,6 +59,7 @@ private:
     struct SphereSearch;
     bool SphereWalk(SphereSearch& search, const qmtklKdTreeGrid* from);
     bool SphereLeaf(SphereSearch& search);
+    bool TouchesSphere(const qmtklLibFacet* reference, const double centre[3], double radius);
 
     double m_dMinimumVolume = 0.0;
     double m_dStep = 0.0;

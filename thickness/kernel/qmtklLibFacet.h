@@ -10,6 +10,7 @@
 #include <cstdio>
 
 class qmtkl3DEdge;
+class qmtklGrid;
 class qmtklLibFace;
 class qmtklLibFacet;
 class qmtklLibVertex;
@@ -145,6 +146,11 @@ public:
     void ForgetNeighbour(const qmtklLibFacet* facet);
     // Appends the facet as a closed polygon of four points.
     void AppendPolygon(std::FILE* file) const;
+    // The distance from the centroid to the nearest facet the structure holds (the section
+    // thickness operation with the limit as tolerance, no details), starting from the stored
+    // value; then marks the facet visited and seeds its unvisited neighbours with the result.
+    // Returns the operation's result.
+    int MeasureSectionThickness(qmtklGrid* grid, double limit);
 
 private:
     int m_nSelected = 0;

@@ -243,6 +243,12 @@ void qmtklSectionThickness::Record(const qmtklParameters* params, qmtklLibFacet*
     facet->SetDetails(details);
 }
 
+void qmtklSectionThickness::StoreDistance(const qmtklParameters* params, qmtklLibFacet* facet, double distance)
+{
+    // One rule whichever search found the distance: 0 only below the tolerance.
+    facet->SetValue(distance < params->tolerance + 1e-5 ? 0.0 : distance);
+}
+
 int qmtklSectionThickness::Fallback(const qmtklParameters* params, qmtklGrid* grid, qmtklLibFacet* facet)
 {
     double box[6] = {0, 0, 0, 0, 0, 0};
@@ -261,7 +267,7 @@ int qmtklSectionThickness::Fallback(const qmtklParameters* params, qmtklGrid* gr
     qmtklLibFacet* found = nullptr;
     grid->FindNearestWithin(origin, radius, found, params->tolerance);
     facet->SetOppositeFacet(found);
-    facet->SetValue(radius < params->tolerance + 1e-5 ? 0.0 : radius);
+    StoreDistance(params, facet, radius);
     Record(params, facet, radius);
     return result;
 }
@@ -277,15 +283,12 @@ int qmtklSectionThickness::Compute(const qmtklParameters* params, qmtklGrid* gri
     facet->GetCentroid(origin);
     double radius = 2 * a;
     qmtklLibFacet* found = nullptr;
-    int result = 0;
-    if (grid->FindNearestWithin(origin, radius, found, params->tolerance)) {
-        facet->SetOppositeFacet(found);
-        facet->SetValue(radius);
-        Record(params, facet, radius);
-    } else {
-        result = Fallback(params, grid, facet);
-    }
-    if (params->tolerance + 1e-5 > 2 * radius)
-        facet->SetValue(0.0);
-    return result;
+    // The structure answers at once, without a facet, when twice the seed is already below
+    // the tolerance: nothing was measured then, and the wide search decides.
+    if (!grid->FindNearestWithin(origin, radius, found, params->tolerance) || !found)
+        return Fallback(params, grid, facet);
+    facet->SetOppositeFacet(found);
+    StoreDistance(params, facet, radius);
+    Record(params, facet, radius);
+    return 0;
 }

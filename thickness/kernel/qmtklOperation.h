@@ -61,12 +61,14 @@ public:
 };
 
 // The distance from the facet's centroid to the nearest other facet of the search structure,
-// searched within twice the stored value, or within half the body's diagonal without one.
+// searched within twice the stored value, or within half the body's diagonal when that finds
+// nothing or there is no stored value. A distance below the tolerance is stored as 0.
 class qmtklSectionThickness : public qmtkl1RayThickness {
 public:
     int Compute(const qmtklParameters* params, qmtklGrid* grid, qmtklLibFacet* facet) override;
 
 private:
     int Fallback(const qmtklParameters* params, qmtklGrid* grid, qmtklLibFacet* facet);
+    static void StoreDistance(const qmtklParameters* params, qmtklLibFacet* facet, double distance);
     static void Record(const qmtklParameters* params, qmtklLibFacet* facet, double value);
 };

@@ -7,6 +7,7 @@
 #include "thickness/kernel/qmtklGrid.h"
 #include "thickness/kernel/qmtklGridWalk.h"
 
+#include <cstdint>
 #include <vector>
 
 class qmtklUniformGrid final : public qmtklGrid {
@@ -35,9 +36,23 @@ public:
     // On (the default), a ray walk stops once no later cell can hold a nearer hit; off, it
     // runs to the grid's border. The answers are the same either way.
     void SetEarlyStop(bool on) { m_bEarlyStop = on; }
+    // On (the default), ray queries read each facet's plane from a record the grid made when the
+    // facet was added, beside the cell's list; off, from the facet and its vertices. The answers
+    // are the same either way while the facets stay where they were when added.
+    void SetPlaneRecords(bool on) { m_bPlaneRecords = on; }
 
 private:
+    // A facet's plane as the ray test reads it: the unit normal and the offset -n . centroid.
+    struct PlaneRecord {
+        qmtklLibFacet* facet;
+        double n[3];
+        double k;
+    };
+
     void CellBox(const qmtklCell& cell, double box[6]) const;
+    void NearestHitInRecords(const qmtklCell& cell, const double cellBox[6], const double origin[3],
+                             const double direction[3], const qmtklLibFacet* skip, double& best,
+                             qmtklLibFacet*& result) const;
 
     std::vector<qmtklCell> m_cells; // i outer, j middle, k inner
     int m_nx = 0, m_ny = 0, m_nz = 0;
@@ -46,4 +61,10 @@ private:
 
     qmtklGridWalk m_walk;
     bool m_bEarlyStop = true;
+
+    // One record per added facet, and per cell the records of its list in the list's order.
+    std::vector<PlaneRecord> m_records;
+    std::vector<std::vector<std::uint32_t>> m_cellRecords;
+    bool m_bPlaneRecords = true;
+    bool m_bRecordsComplete = true; // false once a record could not be kept
 };

@@ -4,8 +4,12 @@
 // to the grid's border instead of stopping early, and the two answers are compared facet by
 // facet. Then the normal ray of every facet goes through the two-level grid (build time,
 // time per ray, answers that differ from the uniform grid's, and the same early-stop check).
+// When built with CGAL, the same rays (centroid along the normal, the facet itself skipped) are
+// cast through a CGAL AABB tree of the same triangles: build and cast times, the ratio of the
+// run and of the bare uniform-grid rays to CGAL's cast, and the facets whose hit differs.
 // Ends with the growth of the costs with the facet count. Times are CPU seconds.
-// Usage: thickness_kernel_bench [max facets] (default 1100000).
+// Usage: thickness_kernel_bench [max facets [min facets]] (default 1100000 and 0): the meshes of that
+// nominal size only.
 
 #include "thickness/kernel/qmtklGrid.h"
 #include "thickness/kernel/qmtklLibBody.h"
@@ -25,6 +29,13 @@
 #include <sys/resource.h>
 #include <time.h>
 #include <vector>
+
+#ifdef HALVORY_HAVE_CGAL
+#include <CGAL/AABB_traits.h>
+#include <CGAL/AABB_tree.h>
+#include <CGAL/AABB_triangle_primitive.h>
+#include <CGAL/Simple_cartesian.h>
+#endif
 
 using namespace halvory::test;
 
@@ -65,7 +76,77 @@ struct Row {
     double grid = 0, run = 0, fullRun = 0; // seconds
     double gridMb = 0, bodyMb = 0;
     int stopDiffers = 0;
+    int recordsDiffer = 0; // facets whose result changes when the grid reads planes from the facets
+    double rays = 0; // the bare uniform-grid rays, one per facet
+    double cgalBuild = -1, cgalCast = -1; // -1 without CGAL
+    int cgalDiffers = 0; // another facet hit at another distance, or a hit on one side only
+    int cgalTies = 0;    // another facet hit at the same distance (a ray through a shared edge)
 };
+
+#ifdef HALVORY_HAVE_CGAL
+// The fastest of CGAL's set-ups for ray casts: plain double coordinates.
+using Kernel = CGAL::Simple_cartesian<double>;
+using Triangles = std::vector<Kernel::Triangle_3>;
+using Tree = CGAL::AABB_tree<CGAL::AABB_traits<Kernel, CGAL::AABB_triangle_primitive<Kernel, Triangles::const_iterator>>>;
+
+Kernel::Point_3 ToPoint(const double* p)
+{
+    return Kernel::Point_3(p[0], p[1], p[2]);
+}
+
+// Casts every facet's ray (centroid along the normal, the facet itself skipped) through a CGAL
+// tree and compares the first hit with the run's opposite facet and value (slivers, which the
+// run skips, not counted): another facet at the same distance is a tie on a shared edge,
+// anything else a difference.
+void CompareWithCgal(const std::vector<qmtklLibFacet*>& facets, const RunResults& run, Row& row)
+{
+    Triangles triangles;
+    triangles.reserve(facets.size());
+    for (const qmtklLibFacet* f : facets) {
+        qmtklLibVertex* const* v = f->GetVertices();
+        triangles.emplace_back(ToPoint(v[0]->Position()), ToPoint(v[1]->Position()), ToPoint(v[2]->Position()));
+    }
+    double t0 = Clock::Now();
+    Tree tree(triangles.cbegin(), triangles.cend());
+    tree.build();
+    row.cgalBuild = Seconds(t0);
+    std::vector<long> hits(facets.size(), -1);
+    std::vector<double> distances(facets.size(), -1.0);
+    t0 = Clock::Now();
+    for (size_t k = 0; k < facets.size(); ++k) {
+        const double* n = facets[k]->Normal();
+        if (n[0] == 0 && n[1] == 0 && n[2] == 0)
+            continue;
+        double o[3];
+        facets[k]->GetCentroid(o);
+        const Kernel::Ray_3 ray(ToPoint(o), Kernel::Vector_3(n[0], n[1], n[2]));
+        const auto self = triangles.cbegin() + long(k);
+        const auto hit = tree.first_intersection(ray, [self](Triangles::const_iterator id) { return id == self; });
+        if (!hit)
+            continue;
+        hits[k] = hit->second - triangles.cbegin();
+        if (const Kernel::Point_3* p = boost::get<Kernel::Point_3>(&hit->first))
+            distances[k] = std::sqrt(CGAL::squared_distance(*p, ray.source()));
+        else if (const Kernel::Segment_3* s = boost::get<Kernel::Segment_3>(&hit->first))
+            distances[k] = std::sqrt(std::min(CGAL::squared_distance(s->source(), ray.source()),
+                                              CGAL::squared_distance(s->target(), ray.source())));
+    }
+    row.cgalCast = Seconds(t0);
+    row.cgalDiffers = row.cgalTies = 0;
+    for (size_t k = 0; k < facets.size(); ++k) {
+        if (run.values[k] == -3.0)
+            continue;
+        const qmtklLibFacet* cgal = hits[k] >= 0 ? facets[size_t(hits[k])] : nullptr;
+        const qmtklLibFacet* ours = run.values[k] > 0 ? run.opposite[k] : nullptr;
+        if (cgal == ours)
+            continue;
+        if (cgal && ours && std::fabs(distances[k] - run.values[k]) <= 1e-9 * std::max(1.0, run.values[k]))
+            ++row.cgalTies;
+        else
+            ++row.cgalDiffers;
+    }
+}
+#endif
 
 Row Measure(const std::string& name, const Mesh& mesh)
 {
@@ -111,12 +192,41 @@ Row Measure(const std::string& name, const Mesh& mesh)
     uniform->SetEarlyStop(true);
     row.stopDiffers = int(early.Changed(facets).size());
 
+    // And with the planes read from the facets instead of the grid's records.
+    uniform->SetPlaneRecords(false);
+    t0 = Clock::Now();
+    qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
+    const double withoutRecords = Seconds(t0);
+    uniform->SetPlaneRecords(true);
+    row.recordsDiffer = int(early.Changed(facets).size());
+
+    // The same rays bare, without the run around them.
+    t0 = Clock::Now();
+    for (qmtklLibFacet* f : facets) {
+        double o[3], d2;
+        f->GetCentroid(o);
+        uniform->FindNearestHit(o, f->Normal(), &params, d2, f);
+    }
+    row.rays = Seconds(t0);
+#ifdef HALVORY_HAVE_CGAL
+    CompareWithCgal(facets, early, row);
+#endif
+
     std::printf("%-22s %9d facets  body %6.2f s %7.1f MB  grid %6.2f s %7.1f MB (%dx%dx%d)  run %7.2f s %6.2f us/facet"
                 "  full walk %6.2f us/facet  early stop changed %d  measured %5.1f%%  result %d  process peak RSS so far %6.0f MB\n",
                 name.c_str(), row.facets, buildBody, row.bodyMb, row.grid, row.gridMb, uniform->GetCountX(),
                 uniform->GetCountY(), uniform->GetCountZ(), row.run, row.facets ? row.run / row.facets * 1e6 : 0.0,
                 row.facets ? row.fullRun / row.facets * 1e6 : 0.0, row.stopDiffers,
                 row.facets ? 100.0 * measured / row.facets : 0.0, result, PeakRssKb() / 1024.0);
+    std::printf("%-22s %9s         without plane records: run %6.2f us/facet, results changed %d\n", "", "",
+                row.facets ? withoutRecords / row.facets * 1e6 : 0.0, row.recordsDiffer);
+    if (row.cgalCast > 0)
+        std::printf("%-22s %9s         CGAL AABB tree: build %6.2f s (grid/CGAL %5.2f), cast %6.2f us/ray; "
+                    "run/CGAL %5.2f, bare grid rays/CGAL %5.2f; hits that differ %d, ties on shared edges %d\n",
+                    "", "", row.cgalBuild, row.grid / row.cgalBuild, row.cgalCast / row.facets * 1e6,
+                    row.run / row.cgalCast, row.rays / row.cgalCast, row.cgalDiffers, row.cgalTies);
+    else
+        std::printf("%-22s %9s         CGAL not built in: comparison skipped\n", "", "");
     std::fflush(stdout);
 
     // One normal ray per facet through the two-level grid.
@@ -172,9 +282,10 @@ double Growth(double costA, int facetsA, double costB, int facetsB)
 int main(int argc, char** argv)
 {
     const long maxFacets = argc > 1 ? std::atol(argv[1]) : 1100000;
+    const long minFacets = argc > 2 ? std::atol(argv[2]) : 0;
     std::vector<Row> rows;
     for (const BenchmarkMesh& m : BenchmarkMeshes()) {
-        if (m.nominalFacets > maxFacets)
+        if (m.nominalFacets > maxFacets || m.nominalFacets < minFacets)
             continue;
         rows.push_back(Measure(m.name, m.make(m.arg)));
     }
@@ -190,9 +301,19 @@ int main(int argc, char** argv)
                     Growth(a.run, a.facets, b.run, b.facets), Growth(a.fullRun, a.facets, b.fullRun, b.facets),
                     Growth(a.gridMb, a.facets, b.gridMb, b.facets));
     }
-    int changed = 0;
-    for (const Row& r : rows)
+    int changed = 0, recordsChanged = 0;
+    for (const Row& r : rows) {
         changed += r.stopDiffers;
+        recordsChanged += r.recordsDiffer;
+    }
     std::printf("\nfacets whose result the early stop changed, over all meshes: %d\n", changed);
-    return changed == 0 ? 0 : 1;
+    std::printf("facets whose result the plane records changed, over all meshes: %d\n", recordsChanged);
+    std::printf("\nagainst CGAL (run time / CGAL cast time; below 1 the run is faster):\n");
+    for (const Row& r : rows)
+        if (r.cgalCast > 0)
+            std::printf("  %-22s %9d facets  run/CGAL %5.2f  bare rays/CGAL %5.2f  grid build/CGAL build %5.2f"
+                        "  hits that differ %d  ties %d\n",
+                        r.name.c_str(), r.facets, r.run / r.cgalCast, r.rays / r.cgalCast, r.grid / r.cgalBuild,
+                        r.cgalDiffers, r.cgalTies);
+    return changed == 0 && recordsChanged == 0 ? 0 : 1;
 }

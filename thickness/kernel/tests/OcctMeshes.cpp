@@ -74,6 +74,11 @@ Mesh Tessellate(const TopoDS_Shape& shape, double deflection)
 
 } // namespace
 
+Mesh MeshOfShape(const TopoDS_Shape& shape, double deflection)
+{
+    return Tessellate(shape, deflection);
+}
+
 double RayDistance(const Mesh& mesh, const double origin[3], const double direction[3], double minimum)
 {
     if (!mesh.shape)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class qmtklLibBody;
+class TopoDS_Shape;
 
 namespace halvory::test {
 
@@ -28,6 +29,9 @@ struct Mesh {
 // Distance along the unit direction from origin to the first point of the exact solid's
 // boundary beyond minimum; -1 when the ray leaves without meeting it.
 double RayDistance(const Mesh& mesh, const double origin[3], const double direction[3], double minimum);
+
+// Any OCCT solid, tessellated with the chord tolerance deflection.
+Mesh MeshOfShape(const TopoDS_Shape& shape, double deflection);
 
 // Analytic solids in millimetres; deflection is the chord tolerance of the tessellation.
 Mesh MeshBox(double dx, double dy, double dz, double deflection);

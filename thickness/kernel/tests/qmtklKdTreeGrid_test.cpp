@@ -184,6 +184,30 @@ TEST(qmtklKdTreeGrid, InscribedSphereOfKnownWalls)
     }
 }
 
+// The tree's sphere test is exact: a sphere is empty exactly when it stays short of the nearest
+// facet that is not parallel to the reference facet.
+TEST(qmtklKdTreeGrid, SphereEmptinessIsExact)
+{
+    for (const Mesh& mesh : {MeshHousing(60, 40, 30, 4, 0.05), MeshTube(20, 17.5, 10, 0.01)}) {
+        Tree t(mesh);
+        int decided = 0;
+        for (const SphereProbe& p : SphereProbes(t.facets, 150)) {
+            EXPECT_EQ(t.grid->IsSphereEmpty(p.facet, p.start, p.centre, p.clearance - 1e-3), 1) << decided;
+            EXPECT_EQ(t.grid->IsSphereEmpty(p.facet, p.start, p.centre, p.clearance + 1e-3), 0) << decided;
+            ++decided;
+        }
+        EXPECT_EQ(decided, 150);
+        // Without a reference facet every facet counts; a sphere that is not a number is not
+        // known to be empty.
+        const SphereProbe p = SphereProbes(t.facets, 1)[0];
+        const double onFacet = 0.0;
+        EXPECT_EQ(t.grid->IsSphereEmpty(nullptr, p.start, p.start, onFacet), 0);
+        EXPECT_EQ(t.grid->IsSphereEmpty(p.facet, p.start, p.centre, NAN), 0);
+        const double far[3] = {1e6, 1e6, 1e6};
+        EXPECT_EQ(t.grid->IsSphereEmpty(p.facet, p.start, far, 10.0), 1);
+    }
+}
+
 TEST(qmtklSphereCalculation, PairsOfFacets)
 {
     qmtklLibBody body(0, nullptr);

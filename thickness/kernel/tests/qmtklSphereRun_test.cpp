@@ -12,10 +12,12 @@
 #include "thickness/kernel/qmtklSession.h"
 #include "thickness/kernel/tests/KernelTestSupport.h"
 #include "thickness/kernel/tests/OcctMeshes.h"
+#include "thickness/kernel/tests/OcctSolidPairs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,22 +112,70 @@ TEST(qmtklRun, SphereMethodZeroesWallsBelowTheTolerance)
     EXPECT_GT(zeroed, 0);
 }
 
+// Whether the sphere of a clearance diameter touching a facet from outside meets the body, by
+// brute force over every facet (facets parallel to the measured one not counted).
+bool ClearanceSphereTouches(const std::vector<qmtklLibFacet*>& facets, qmtklLibFacet* f, double diameter)
+{
+    double c[3];
+    f->GetCentroid(c);
+    for (int k = 0; k < 3; ++k)
+        c[k] -= diameter / 2 * f->Normal()[k];
+    const double clearance = BruteClearance(facets, c, f);
+    return clearance * clearance < diameter * diameter / 4 + 1e-5;
+}
+
 TEST(qmtklRun, ClearanceMethod)
 {
-    Session s(MeshBox(20, 10, 3, 0.05));
     struct Case {
+        const char* name;
+        Mesh (*make)();
         double diameter;
-        double expected; // every computed facet
+        int free;    // facets whose sphere is free at least
+        int blocked; // facets whose sphere meets the body at least
     };
-    // The k-d tree grid never reports a sphere empty: every facet carries the diameter; a
-    // diameter of 0 leaves the facets untouched.
-    const Case cases[] = {{2.0, 2.0}, {0.0, -1.0}};
+    const Case cases[] = {
+        // Every sphere outside a box is free.
+        {"box", [] { return MeshBox(20, 10, 3, 0.05); }, 2.0, 12, 0},
+        // A slot 3 wide blocks a sphere of 4 on its floor and walls, not on the top.
+        {"slot narrower than the sphere", [] { return MeshSlottedBlock(3, 0.05); }, 4.0, 4, 6},
+        // A sphere of 2 fits in the slot except near its inner corners.
+        {"slot wider than the sphere", [] { return MeshSlottedBlock(3, 0.05); }, 2.0, 4, 1},
+    };
     for (const Case& k : cases) {
+        Session s(k.make());
         s.params.clearanceDiameter = k.diameter;
-        ASSERT_EQ(qmtklRun(&s.handle, &s.params, qmtklSphereClearanceOfFacet, 0, 0, nullptr, nullptr), 0);
-        for (qmtklLibFacet* f : Facets(*s.body))
-            ASSERT_EQ(f->GetValue(), k.expected) << k.diameter;
+        s.params.recordDetails = 1;
+        ASSERT_EQ(qmtklRun(&s.handle, &s.params, qmtklSphereClearanceOfFacet, 0, 0, nullptr, nullptr), 0) << k.name;
+        const std::vector<qmtklLibFacet*> facets = Facets(*s.body);
+        int free = 0, blocked = 0;
+        for (qmtklLibFacet* f : facets) {
+            if (f->GetValue() == -3.0)
+                continue; // a sliver, skipped
+            const bool touches = ClearanceSphereTouches(facets, f, k.diameter);
+            ASSERT_EQ(f->GetValue(), touches ? k.diameter : 0.0) << k.name << " facet " << f->GetId();
+            (touches ? blocked : free)++;
+            ASSERT_EQ(f->GetDetails() != nullptr, touches) << k.name << " facet " << f->GetId();
+            double c[3];
+            f->GetCentroid(c);
+            if (std::string(k.name) == "slot narrower than the sphere") {
+                const bool inSlot = c[0] > 18.5 - 1e-9 && c[0] < 21.5 + 1e-9 && c[2] > 5 - 1e-9;
+                if (inSlot) {
+                    EXPECT_EQ(f->GetValue(), k.diameter) << "slot facet " << f->GetId();
+                }
+                if (std::fabs(c[2] - 10) < 1e-9 || std::fabs(c[2]) < 1e-9) {
+                    EXPECT_EQ(f->GetValue(), 0.0) << "top or bottom facet " << f->GetId();
+                }
+            }
+        }
+        EXPECT_GE(free, k.free) << k.name;
+        EXPECT_GE(blocked, k.blocked) << k.name;
     }
+    // A diameter of 0 leaves the facets untouched.
+    Session s(MeshBox(20, 10, 3, 0.05));
+    s.params.clearanceDiameter = 0.0;
+    ASSERT_EQ(qmtklRun(&s.handle, &s.params, qmtklSphereClearanceOfFacet, 0, 0, nullptr, nullptr), 0);
+    for (qmtklLibFacet* f : Facets(*s.body))
+        ASSERT_EQ(f->GetValue(), -1.0);
 }
 
 // The section method on facets of a section face lying inside a plate (z from 0 to 3), at
@@ -168,6 +218,49 @@ TEST(qmtklRun, SectionMethodMeasuresToTheNearestWall)
     EXPECT_EQ(qmtklRun(&s.handle, &s.params, qmtklSectionThicknessOfFacet, 0, 2, positions, nullptr), 0);
     for (qmtklLibFacet* f : {seeded, fresh})
         EXPECT_NEAR(f->GetValue(), 1.0, 1e-9);
+}
+
+// A section facet 1 above the plate's bottom: whatever first guess it carries, it gets the
+// distance to the nearest wall, and 0 only when that distance is below the tolerance.
+TEST(qmtklRun, SectionMethodSeedsNeverDecideTheDistance)
+{
+    struct Case {
+        double seed; // -1: none
+        double tolerance;
+        double expected;
+    };
+    const Case cases[] = {
+        {5.0, 0.01, 1.0},   // the wall lies within twice the seed
+        {-1.0, 0.01, 1.0},  // no seed: the wide search
+        {0.3, 0.01, 1.0},   // nothing within twice the seed: the wide search
+        {0.004, 0.01, 1.0}, // twice the seed below the tolerance: searched, not taken as the value
+        {0.001, 0.01, 1.0}, // four times the seed below the tolerance: searched, not zeroed
+        {5.0, 1.5, 0.0},    // the wall lies nearer than the tolerance, found by either search
+        {-1.0, 1.5, 0.0},
+        {5.0, 0.9, 1.0},
+        {-1.0, 0.9, 1.0},
+    };
+    for (const Case& k : cases) {
+        Session s(MeshBox(20, 10, 3, 0.05));
+        qmtklSectionFace* section = s.body->AddSectionFace();
+        qmtklLibFacet* f = section->AddFacet(section->AddVertex(9, 4, 1, nullptr),
+                                             section->AddVertex(10, 4, 1, nullptr),
+                                             section->AddVertex(9, 5, 1, nullptr), 0, nullptr);
+        f->ComputeNormal();
+        section->LinkVertexFacets();
+        s.body->BuildRayGrid();
+        f->SetValue(k.seed);
+        s.params.tolerance = k.tolerance;
+        ASSERT_EQ(qmtklRun(&s.handle, &s.params, qmtklSectionThicknessOfFacet, 0, 0, nullptr, nullptr), 0);
+        // A facet found within the tolerance of the nearest one ends the search.
+        if (k.expected == 0.0) {
+            EXPECT_EQ(f->GetValue(), 0.0) << "seed " << k.seed << " tolerance " << k.tolerance;
+        } else {
+            EXPECT_GE(f->GetValue(), k.expected - 1e-9) << "seed " << k.seed << " tolerance " << k.tolerance;
+            EXPECT_LE(f->GetValue(), k.expected + k.tolerance) << "seed " << k.seed << " tolerance " << k.tolerance;
+        }
+        EXPECT_NE(f->GetOppositeFacet(), nullptr) << "seed " << k.seed << " tolerance " << k.tolerance;
+    }
 }
 
 TEST(qmtklScaleBodies, PowersOfTenFromTheExtents)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -139,6 +140,87 @@ TEST(qmtklUniformGrid, NearestHitAgreesWithBruteForceOnRealSolids)
             hits += a != nullptr;
         }
         EXPECT_GT(hits, 100);
+    }
+}
+
+// Every facet is filed in exactly the cells its triangle overlaps: none of the cells around its
+// box (two rings of them) that the triangle-box test accepts is missing, and no other holds it.
+TEST(qmtklUniformGrid, FacetsAreFiledInEveryCellTheyOverlap)
+{
+    for (const Mesh& mesh : {MeshTorus(20, 6, 0.05), MeshHousing(60, 40, 30, 2, 0.05), MeshFineSlab(20, 1)}) {
+        qmtklLibBody body(0, nullptr);
+        BuildMerged(body, mesh, true);
+        qmtklUniformGrid grid(&body, 0.45 * body.GetMeanFacetSize());
+        ASSERT_EQ(grid.IsValid(), 1);
+        const std::vector<qmtklLibFacet*> facets = Facets(body);
+        for (qmtklLibFacet* f : facets)
+            grid.AddFacet(f);
+        const int counts[3] = {grid.GetCountX(), grid.GetCountY(), grid.GetCountZ()};
+        const double c = grid.GetCellSize();
+        size_t expectedFilings = 0;
+        for (qmtklLibFacet* f : facets) {
+            double box[6];
+            f->GetBox(box);
+            int lo[3], hi[3];
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::max(0, int(std::floor((box[a] - grid.GetOrigin()[a]) / c)) - 2);
+                hi[a] = std::min(counts[a] - 1, int(std::ceil((box[a + 3] - grid.GetOrigin()[a]) / c)) + 2);
+            }
+            qmtklLibVertex* const* v = f->GetVertices();
+            int index[3];
+            for (index[0] = lo[0]; index[0] <= hi[0]; ++index[0])
+                for (index[1] = lo[1]; index[1] <= hi[1]; ++index[1])
+                    for (index[2] = lo[2]; index[2] <= hi[2]; ++index[2]) {
+                        double cellBox[6];
+                        qmtklCellBox(grid.GetOrigin(), c, index, cellBox);
+                        const bool overlaps = qmtklTriangleBoxOverlap(cellBox, v[0]->Position(), v[1]->Position(),
+                                                                      v[2]->Position());
+                        const QMFpArray<qmtklEntity*>* items = grid.GetCell(index[0], index[1], index[2])->Items();
+                        const bool filed = items && std::find(items->begin(), items->end(), f) != items->end();
+                        ASSERT_EQ(filed, overlaps) << "facet " << f->GetId() << " cell " << index[0] << " "
+                                                   << index[1] << " " << index[2];
+                        expectedFilings += overlaps;
+                    }
+        }
+        size_t filings = 0;
+        for (int i = 0; i < counts[0]; ++i)
+            for (int j = 0; j < counts[1]; ++j)
+                for (int k = 0; k < counts[2]; ++k)
+                    filings += size_t(grid.GetCell(i, j, k)->GetCount());
+        EXPECT_EQ(filings, expectedFilings);
+    }
+}
+
+// The planes the grid records when facets are added give exactly the hits that reading each
+// facet and its vertices gives, on every facet's thickness ray and on random rays.
+TEST(qmtklUniformGrid, PlaneRecordsGiveTheSameHits)
+{
+    for (const Mesh& mesh : {MeshTorus(20, 6, 0.02), MeshHollowSphere(25, 22, 0.05), MeshFineSlab(30, 2)}) {
+        qmtklLibBody body(0, nullptr);
+        BuildMerged(body, mesh, true);
+        qmtklUniformGrid grid(&body, 0.45 * body.GetMeanFacetSize());
+        const std::vector<qmtklLibFacet*> facets = Facets(body);
+        for (qmtklLibFacet* f : facets)
+            grid.AddFacet(f);
+        std::mt19937 rng(17);
+        std::normal_distribution<double> gauss;
+        int hits = 0;
+        for (size_t k = 0; k < facets.size(); ++k) {
+            double o[3], d[3] = {gauss(rng), gauss(rng), gauss(rng)};
+            facets[k]->GetCentroid(o);
+            if (k % 3 != 0)
+                facets[k]->GetNormal(d);
+            qmtklNormalise(d);
+            double withRecords = 0, withoutRecords = 0;
+            grid.SetPlaneRecords(true);
+            qmtklLibFacet* a = grid.FindNearestHit(o, d, nullptr, withRecords, facets[k]);
+            grid.SetPlaneRecords(false);
+            qmtklLibFacet* b = grid.FindNearestHit(o, d, nullptr, withoutRecords, facets[k]);
+            ASSERT_EQ(a, b) << "ray " << k;
+            ASSERT_EQ(withRecords, withoutRecords) << "ray " << k;
+            hits += a != nullptr;
+        }
+        EXPECT_GT(hits, int(facets.size() / 2));
     }
 }
 
