@@ -1,6 +1,7 @@
 // The planar grid of a section: its layout from a rectangle, where points and edges land,
 // what a rectangle collects, the rectangle-edge test, and grids on rectangles without area.
 #include "thickness/kernel/qmtkl2DGrid.h"
+#include "thickness/kernel/tests/TextFiles.h"
 #include "thickness/kernel/qmtklConcavePointOrEdge.h"
 #include "thickness/kernel/qmtklEdge.h"
 #include "thickness/kernel/qmtklLoop.h"
@@ -223,13 +224,7 @@ TEST(qmtkl2DGrid, RectangleWithoutAreaGivesNoCells)
     EXPECT_EQ(found[0], &p);
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using halvory::test::ReadAll;
 
 TEST(qmtkl2DGrid, TextDumps)
 {

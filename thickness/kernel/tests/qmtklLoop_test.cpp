@@ -1,6 +1,7 @@
 // Section loops: resampling, the loop normal, projection, edges and concave-corner entries,
 // the bounding rectangle of a loop list, the session file's loop records and the debug dumps.
 #include "thickness/kernel/qmtklConcavePointOrEdge.h"
+#include "thickness/kernel/tests/TextFiles.h"
 #include "thickness/kernel/qmtklEdge.h"
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklLoop.h"
@@ -391,13 +392,7 @@ TEST(qmtklLoopRecord, DamagedRecordsChangeNothing)
 
 // ---- dumps --------------------------------------------------------------------------------
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using halvory::test::ReadAll;
 
 TEST(qmtklLoop, TextDumpsGoToTheCallersPath)
 {
