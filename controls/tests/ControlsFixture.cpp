@@ -52,7 +52,7 @@ ControlsToolApp::~ControlsToolApp() = default;
 void ControlsTest::SetUp() {
   m_host = host::CreateHostApplication();
   IModelDoc2* raw = nullptr;
-  ASSERT_EQ(m_host->NewDocument(kDocPart, &raw), S_OK);
+  ASSERT_EQ(m_host->NewDocument(host::kDocPart, &raw), S_OK);
   m_doc = com::ComPtr<IModelDoc2>::Attach(raw);
   m_app = std::make_unique<ControlsToolApp>(static_cast<ICorvane*>(m_host.Get()), kToolResources);
   ASSERT_NE(m_app->GetResourceHandle(), nullptr) << platform::LastResourceError();

@@ -9,6 +9,7 @@
 #include "controls/qmCvAngleUnit.h"
 #include "controls/qmCvLengthUnit.h"
 #include "controls/tests/ControlsFixture.h"
+#include "framework/CvToolApp.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IUserUnit.h"
 #include "platform/host/RequestLog.h"
@@ -254,7 +255,7 @@ TEST_F(UnitTest, SpinStepsFromTheApplicationPreferences) {
 
 TEST_F(UnitTest, AttachingReplacesTheDocumentAndItsUnitObject) {
   IModelDoc2* raw = nullptr;
-  ASSERT_EQ(m_host->NewDocument(kDocPart, &raw), S_OK);
+  ASSERT_EQ(m_host->NewDocument(host::kDocPart, &raw), S_OK);
   com::ComPtr<IModelDoc2> second = com::ComPtr<IModelDoc2>::Attach(raw);
   IModelDoc* second1 = nullptr;
   second->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&second1));

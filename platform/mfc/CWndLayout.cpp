@@ -204,7 +204,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT) {
 // ---- the user ------------------------------------------------------------------------------
 
 bool CWnd::UserFocus() {
-  if (!m_hWnd || !m_enabled || !IsWindowVisible()) return false;
+  if (!m_hWnd || !m_enabled) return false;
   SetFocus();
   return true;
 }
