@@ -129,10 +129,11 @@ TEST_F(UnitTest, TextsThatCanStartANumberReachTheHost) {
     requestlog::Clear();
     double v = 7.0;
     EXPECT_EQ(unit.ParseValue(c.text, &v), c.accepted) << "\"" << c.text << "\"";
-    if (c.accepted)
+    if (c.accepted) {
       EXPECT_NEAR(v, c.metres, 1e-15) << c.text;
-    else
+    } else {
       EXPECT_EQ(v, -1.0) << c.text;
+    }
     auto names = requestlog::Names();
     bool asked = std::find(names.begin(), names.end(), "IUserUnit::ConvertToSystemValue") != names.end();
     EXPECT_EQ(asked, c.asked) << "\"" << c.text << "\"";

@@ -160,7 +160,9 @@ TEST(UserUnitText, TypedTextsReadBack) {
   for (const Case& c : cases) {
     std::optional<double> v = units::Parse(c.type, c.text, c.s);
     ASSERT_EQ(v.has_value(), c.value.has_value()) << "\"" << c.text << "\"";
-    if (v) EXPECT_NEAR(*v, *c.value, 1e-12) << "\"" << c.text << "\"";
+    if (v) {
+      EXPECT_NEAR(*v, *c.value, 1e-12) << "\"" << c.text << "\"";
+    }
   }
 }
 
