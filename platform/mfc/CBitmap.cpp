@@ -1,5 +1,7 @@
 #include "platform/mfc/CBitmap.h"
 
+#include <map>
+
 #include "platform/lang/ResourceLibrary.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
@@ -50,6 +52,46 @@ BOOL CBitmap::LoadBitmap(UINT id) {
     return FALSE;
   }
   return TRUE;
+}
+
+// The size grip: three diagonal ridges of shadow and light in the lower right corner of a
+// 13 x 13 square of the face colour.
+BOOL CBitmap::LoadOEMBitmap(UINT id) {
+  if (id != OBM_SIZE || m_image) return FALSE;
+  constexpr int kSide = 13;
+  auto image = std::make_unique<Image>(kSide, kSide, ToRgba(GetSysColor(COLOR_BTNFACE)));
+  for (int ridge = 0; ridge < 3; ++ridge) {
+    int offset = 3 + 4 * ridge;  // distance of the ridge from the corner
+    for (int i = 0; i < kSide; ++i) {
+      int x = kSide - offset + i, y = kSide - 1 - i;
+      image->SetPixel(x, y, ToRgba(GetSysColor(COLOR_BTNHIGHLIGHT)));
+      image->SetPixel(x + 1, y, ToRgba(GetSysColor(COLOR_BTNSHADOW)));
+      image->SetPixel(x + 2, y, ToRgba(GetSysColor(COLOR_BTNSHADOW)));
+    }
+  }
+  m_image = std::move(image);
+  return TRUE;
+}
+
+COLORREF GetSysColor(int index) {
+  switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_BTNHIGHLIGHT:
+      return RGB(255, 255, 255);
+    case COLOR_BTNFACE:
+      return RGB(240, 240, 240);
+    case COLOR_BTNSHADOW:
+      return RGB(160, 160, 160);
+    default:
+      return RGB(0, 0, 0);
+  }
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  static std::map<int, CBrush>* brushes = new std::map<int, CBrush>;
+  auto it = brushes->find(index);
+  if (it == brushes->end()) it = brushes->try_emplace(index, GetSysColor(index)).first;
+  return it->second;
 }
 
 BOOL CBitmap::LoadFromFile(const std::filesystem::path& path, std::string& error) {

@@ -2,6 +2,8 @@
 // here is a memory device context: it draws into the bitmap selected into it.
 #pragma once
 
+#include <utility>
+
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,9 @@ constexpr int PS_SOLID = 0;
 
 class CDC;
 
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
 class CGdiObject : public CObject {
   DECLARE_DYNAMIC(CGdiObject)
 
@@ -44,6 +49,8 @@ class CBitmap : public CGdiObject {
   // Loads bitmap `id` of the current resource source. FALSE (with the reason in
   // halvory::platform::LastResourceError()) when it is missing or unreadable.
   BOOL LoadBitmap(UINT id);
+  // One of the system's own bitmaps (OBM_SIZE: the size grip); FALSE for others.
+  BOOL LoadOEMBitmap(UINT id);
   BOOL LoadFromFile(const std::filesystem::path& path, std::string& error);
   BOOL DeleteObject() override;
   bool IsEmpty() const { return !m_image; }
@@ -55,9 +62,24 @@ class CBitmap : public CGdiObject {
   const halvory::platform::Image* GetImage() const { return m_image.get(); }
   void SetImage(halvory::platform::Image image);
 
+  // The handle is the object's token (null while nothing was created).
+  operator HBITMAP() const { return m_image ? reinterpret_cast<HBITMAP>(const_cast<CBitmap*>(this)) : nullptr; }
+  static CBitmap* FromHandle(HBITMAP h) { return reinterpret_cast<CBitmap*>(h); }
+
  private:
   std::unique_ptr<halvory::platform::Image> m_image;
 };
+
+// System bitmaps and colours.
+constexpr UINT OBM_SIZE = 32766;
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+COLORREF GetSysColor(int index);
+// One brush per system colour, owned by the system (never deleted by the caller).
+HBRUSH GetSysColorBrush(int index);
 
 class CBrush : public CGdiObject {
   DECLARE_DYNAMIC(CBrush)
@@ -77,6 +99,8 @@ class CBrush : public CGdiObject {
   }
   COLORREF GetColor() const { return m_color; }
   bool IsCreated() const { return m_created; }
+  operator HBRUSH() const { return m_created ? reinterpret_cast<HBRUSH>(const_cast<CBrush*>(this)) : nullptr; }
+  static CBrush* FromHandle(HBRUSH h) { return reinterpret_cast<CBrush*>(h); }
 
  private:
   COLORREF m_color = 0;
@@ -137,8 +161,20 @@ class CDC : public CObject {
     m_stretchMode = mode;
     return old;
   }
+  // Text colours and background mode (TRANSPARENT, OPAQUE), kept for whoever draws text.
+  COLORREF SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color); }
+  COLORREF GetBkColor() const { return m_bkColor; }
+  int SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
+  int GetBkMode() const { return m_bkMode; }
+  COLORREF SetTextColor(COLORREF color) { return std::exchange(m_textColor, color); }
+  COLORREF GetTextColor() const { return m_textColor; }
+  HDC GetSafeHdc() const { return reinterpret_cast<HDC>(const_cast<CDC*>(this)); }
+  static CDC* FromHandle(HDC h) { return reinterpret_cast<CDC*>(h); }
 
  private:
+  COLORREF m_bkColor = 0x00FFFFFF;
+  COLORREF m_textColor = 0;
+  int m_bkMode = 2;
   halvory::platform::Image* Target() const { return m_bitmap ? m_bitmap->GetImage() : nullptr; }
   CBitmap* m_bitmap = nullptr;
   CBrush* m_brush = nullptr;

@@ -126,11 +126,14 @@ const halvory::platform::MessageMap* CCmdTarget::GetThisMessageMap() {
 bool CCmdTarget::RunMessageMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
                                LRESULT& result) {
   bool keyed = message == WM_COMMAND || message == WM_NOTIFY;
+  // Reflected notifications come back to their control by code alone.
+  bool reflected = message == 0xBC00 + WM_COMMAND || message == 0xBC00 + WM_NOTIFY;
   for (const halvory::platform::MessageMap* map = GetMessageMap(); map;
        map = map->base ? map->base() : nullptr) {
     for (const auto& entry : map->entries) {
       if (entry.message != message) continue;
       if (keyed && (entry.code != code || id < entry.idFirst || id > entry.idLast)) continue;
+      if (reflected && entry.code != code) continue;
       result = entry.handler(*this, wParam, lParam);
       return true;
     }

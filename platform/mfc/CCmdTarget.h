@@ -50,8 +50,8 @@ struct MessageMap {
 
 // ON_COMMAND-like entry: void T::fn().
 template <class T>
-MessageMapEntry CommandEntry(UINT code, UINT id, void (T::*fn)()) {
-  return {0x0111, code, id, id, [fn](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT {
+MessageMapEntry CommandEntry(UINT code, UINT id, void (T::*fn)(), UINT message = 0x0111) {
+  return {message, code, id, id, [fn](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT {
             (static_cast<T&>(t).*fn)();
             return 0;
           }};
@@ -66,8 +66,8 @@ MessageMapEntry CommandRangeEntry(UINT code, UINT first, UINT last, void (T::*fn
 }
 // ON_NOTIFY entry: void T::fn(NMHDR*, LRESULT*).
 template <class T>
-MessageMapEntry NotifyEntry(UINT code, UINT id, void (T::*fn)(NMHDR*, LRESULT*)) {
-  return {0x004E, code, id, id, [fn](CCmdTarget& t, WPARAM, LPARAM l) -> LRESULT {
+MessageMapEntry NotifyEntry(UINT code, UINT id, void (T::*fn)(NMHDR*, LRESULT*), UINT message = 0x004E) {
+  return {message, code, id, id, [fn](CCmdTarget& t, WPARAM, LPARAM l) -> LRESULT {
             LRESULT result = 0;
             (static_cast<T&>(t).*fn)(reinterpret_cast<NMHDR*>(l), &result);
             return result;

@@ -16,6 +16,7 @@ class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
 
  public:
+  const char* DefaultClassName() const override { return "#32770"; }
   CDialog();
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   ~CDialog() override;

@@ -88,6 +88,7 @@ class CTreeCtrl : public CWnd {
   DECLARE_DYNAMIC(CTreeCtrl)
 
  public:
+  const char* DefaultClassName() const override { return "SysTreeView32"; }
   CTreeCtrl();
   ~CTreeCtrl() override;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);

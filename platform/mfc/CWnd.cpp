@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/CBitmap.h"
 #include "platform/mfc/UiState.h"
 #include "platform/mfc/UserAgent.h"
 
@@ -55,9 +56,10 @@ void CWnd::AttachWindow(CWnd* parent, UINT id, LPCTSTR text, DWORD style, const 
   }
 }
 
-BOOL CWnd::Create(LPCTSTR, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   if (m_hWnd) return FALSE;
   AttachWindow(parent, id, windowName, style, rect);
+  if (className) m_className = className;
   SendMessage(WM_CREATE);
   return TRUE;
 }
@@ -115,11 +117,14 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   m_enabled = item->m_enabled;
   m_visible = item->m_visible;
   m_rect = item->m_rect;
+  m_className = item->m_className;
+  m_exStyle = item->m_exStyle;
   // Take the placeholder's handle and its place among the parent's children.
   HWND h = item->m_hWnd;
   item->m_hWnd = nullptr;
   m_hWnd = h;
   Rebind(h, this);
+  if (halvory_ui_focus() == item) halvory_ui_set_focus(this);
   DetachFromParent();
   auto& siblings = parent->m_children;
   std::replace(siblings.begin(), siblings.end(), item, this);
@@ -288,10 +293,16 @@ void CWnd::GetClientRect(LPRECT rect) const {
   if (rect) *rect = CRect(0, 0, m_rect.Width(), m_rect.Height());
 }
 
+// The window losing the focus hears WM_KILLFOCUS after the focus has moved (it may take it
+// back); the new one hears WM_SETFOCUS when it still has it then.
 CWnd* CWnd::SetFocus() {
   auto* old = static_cast<CWnd*>(halvory_ui_focus());
+  if (old == this && m_hWnd) return old;
   halvory_ui_set_focus(m_hWnd ? this : nullptr);
-  return old;
+  HWND oldHandle = old ? old->m_hWnd : nullptr;
+  if (old && oldHandle) old->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  if (m_hWnd && halvory_ui_focus() == this) SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(oldHandle), 0);
+  return CWnd::FromHandle(oldHandle);
 }
 
 CWnd* CWnd::GetFocus() { return static_cast<CWnd*>(halvory_ui_focus()); }
@@ -324,7 +335,16 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   LRESULT r = 0;
   bool handled = false;
-  if (message == WM_COMMAND) {
+  // A control's notification goes first to the control's own reflected entry.
+  HWND from = nullptr;
+  if (message == WM_COMMAND || message == WM_HSCROLL || message == WM_VSCROLL)
+    from = reinterpret_cast<HWND>(lParam);
+  else if (message == WM_NOTIFY && lParam)
+    from = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
+  CWnd* child = from && from != m_hWnd ? FromHandle(from) : nullptr;
+  if (child && child->GetParent() == this && child->OnChildNotify(message, wParam, lParam, &r)) {
+    handled = true;
+  } else if (message == WM_COMMAND) {
     handled = OnCommand(wParam, lParam) != FALSE;
     r = handled ? 1 : 0;
   } else if (message == WM_NOTIFY) {
@@ -336,7 +356,19 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   return handled ? TRUE : FALSE;
 }
 
+bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  UINT code = 0;
+  if (message == WM_COMMAND) code = HIWORD(wParam);
+  else if (message == WM_NOTIFY) code = reinterpret_cast<NMHDR*>(lParam)->code;
+  LRESULT r = 0;
+  if (!RunMessageMap(WM_REFLECT_BASE + message, code, 0, wParam, lParam, r)) return false;
+  if (result) *result = message == WM_COMMAND ? 1 : r;
+  return true;
+}
+
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
   switch (message) {
     case WM_SETTEXT:
       SetWindowText(reinterpret_cast<LPCTSTR>(lParam));

@@ -19,12 +19,99 @@ class CScrollBar;
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_POPUP = 0x80000000;
+
+// Extended window styles.
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+
+// Messages of the reflected notifications: a control's own message map hears its
+// notifications under WM_REFLECT_BASE + the message (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT,
+// ON_WM_HSCROLL_REFLECT), before its parent does; a reflected handler takes the message.
+constexpr UINT WM_REFLECT_BASE = 0xBC00;
+
+// Virtual keys.
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_ESCAPE = 0x1B;
+
+// Scroll bars: which, what SCROLLINFO carries, and the codes of WM_HSCROLL/WM_VSCROLL.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr int SB_BOTH = 3;
+constexpr UINT SIF_RANGE = 0x1;
+constexpr UINT SIF_PAGE = 0x2;
+constexpr UINT SIF_POS = 0x4;
+constexpr UINT SIF_DISABLENOSCROLL = 0x8;
+constexpr UINT SIF_TRACKPOS = 0x10;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+using LPSCROLLINFO = SCROLLINFO*;
+
+// WM_GETMINMAXINFO.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
+// Deferred moves (BeginDeferWindowPos ... EndDeferWindowPos).
+struct HDWP__;
+using HDWP = HDWP__*;
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+
+// The mouse wheel: one notch, and the wheel setting that scrolls a page per notch.
+constexpr int WHEEL_DELTA = 120;
+constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFFu;
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
+constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
+
+// WM_CTLCOLOR*: the messages and the kinds OnCtlColor is told.
+constexpr UINT WM_CTLCOLORMSGBOX = 0x0132;
+constexpr UINT WM_CTLCOLOREDIT = 0x0133;
+constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
+constexpr UINT WM_CTLCOLORBTN = 0x0135;
+constexpr UINT WM_CTLCOLORDLG = 0x0136;
+constexpr UINT WM_CTLCOLORSCROLLBAR = 0x0137;
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+constexpr UINT CTLCOLOR_MSGBOX = 0;
+constexpr UINT CTLCOLOR_EDIT = 1;
+constexpr UINT CTLCOLOR_LISTBOX = 2;
+constexpr UINT CTLCOLOR_BTN = 3;
+constexpr UINT CTLCOLOR_DLG = 4;
+constexpr UINT CTLCOLOR_SCROLLBAR = 5;
+constexpr UINT CTLCOLOR_STATIC = 6;
+
+class CDC;
 
 // Command notification codes.
 constexpr UINT BN_CLICKED = 0;
@@ -64,6 +151,14 @@ constexpr UINT UDN_DELTAPOS = UINT(-722);
 // Scroll codes (low word of WM_HSCROLL/WM_VSCROLL).
 constexpr UINT SB_LINELEFT = 0;
 constexpr UINT SB_LINERIGHT = 1;
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_PAGELEFT = 2;
+constexpr UINT SB_PAGERIGHT = 3;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_BOTTOM = 7;
 constexpr UINT SB_THUMBPOSITION = 4;
 constexpr UINT SB_THUMBTRACK = 5;
 constexpr UINT SB_ENDSCROLL = 8;
@@ -158,6 +253,32 @@ class CWnd : public CCmdTarget {
   void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
   void GetWindowRect(LPRECT rect) const;
   void GetClientRect(LPRECT rect) const;
+  void ScreenToClient(LPRECT rect) const;
+  void ScreenToClient(LPPOINT point) const;
+  void ClientToScreen(LPRECT rect) const;
+  BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+  // Extended styles.
+  DWORD GetExStyle() const { return m_exStyle; }
+  BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+  // The window class name given to Create, else the class of the control kind ("Button",
+  // "Edit", "Static", ... ; "#32770" for dialogs).
+  CString GetClassName() const;
+
+  // Scroll bars of the window (SB_HORZ, SB_VERT). Setting a range a page covers hides the bar,
+  // or with SIF_DISABLENOSCROLL shows it disabled; the position stays within min and
+  // max - page + 1. SetScrollInfo answers the new position.
+  int SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+  BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) const;
+  int GetScrollPos(int bar) const;
+  int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+  void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const;
+  int GetScrollLimit(int bar) const;
+  bool IsScrollBarShown(int bar) const;
+  bool IsScrollBarEnabled(int bar) const;
+  // Scrolls the client area: the children move by (dx, dy).
+  void ScrollWindow(int dx, int dy, LPCRECT rect = nullptr, LPCRECT clip = nullptr);
+  // Sum of every ScrollWindow amount so far (tests follow the client scrolling with it).
+  POINT GetScrolledAmount() const { return m_scrolled; }
   void Invalidate(BOOL erase = TRUE) { ++m_invalidations; }
   // The icons the window shows (small: its title bar). Setting answers the previous one.
   HICON SetIcon(HICON icon, BOOL bigIcon) {
@@ -183,6 +304,9 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
+  // Reflected notifications: runs this control's reflected map entry for a message its
+  // parent received from it; true when one took it.
+  virtual bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // The default handling of the message being handled now.
   LRESULT Default();
 
@@ -200,6 +324,21 @@ class CWnd : public CCmdTarget {
   virtual bool UserSetCheck(int state) { return false; }
   virtual bool UserSelect(int index) { return false; }
   virtual bool UserClick() { return false; }
+  // Takes the focus, as a click or a tab into the window does.
+  bool UserFocus();
+  // A key pressed while this window has the focus: the WM_KEYDOWN goes through
+  // PreTranslateMessage of the window and its ancestors (any may take it); otherwise Return
+  // presses the dialog's default button (IDOK), Escape its Cancel, and other keys reach the
+  // window. False when the window cannot take keys (gone, disabled).
+  bool UserPressKey(UINT vk);
+  // Resizing the window by its frame: the size is kept within what WM_GETMINMAXINFO answers.
+  bool UserResize(int width, int height);
+  // One turn of the mouse wheel over the window (delta in WHEEL_DELTA steps; positive away
+  // from the user). Answers the handler's answer.
+  LRESULT UserWheel(int delta);
+  // Moving a scroll bar of the window as a user does: code SB_LINEUP ... SB_THUMBTRACK; the
+  // thumb codes carry the tracking position.
+  bool UserScroll(int bar, UINT code, int trackPos = 0);
 
   // Default message handlers, reached through ON_WM_ entries.
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) { Default(); }
@@ -215,6 +354,9 @@ class CWnd : public CCmdTarget {
   void OnLButtonDown(UINT flags, CPoint point) { Default(); }
   void OnLButtonUp(UINT flags, CPoint point) { Default(); }
   void OnPaint() { Default(); }
+  void OnGetMinMaxInfo(MINMAXINFO* info) { Default(); }
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point) { return BOOL(Default()); }
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) { return reinterpret_cast<HBRUSH>(Default()); }
 
  protected:
   // Sends WM_COMMAND(id, code) to the parent, as a control does.
@@ -227,14 +369,18 @@ class CWnd : public CCmdTarget {
   virtual void OnWindowTextSet() {}
   // Called after the window is gone (a modeless window may delete itself here).
   virtual void PostNcDestroy() {}
+  // The window class of the kind of window (see GetClassName).
+  virtual const char* DefaultClassName() const { return "Window"; }
   // Adds a child that this window owns and deletes on destruction.
   CWnd* AdoptChild(std::unique_ptr<CWnd> child);
   // Registers this object as a window (a fresh handle) under `parent`.
   void AttachWindow(CWnd* parent, UINT id, LPCTSTR text, DWORD style, const RECT& rect);
 
   CString m_text;
+  CString m_className;
   int m_id = 0;
   DWORD m_style = 0;
+  DWORD m_exStyle = 0;
   bool m_enabled = true;
   bool m_visible = false;
   CRect m_rect;
@@ -250,6 +396,13 @@ class CWnd : public CCmdTarget {
   HICON m_smallIcon = nullptr;
   HICON m_bigIcon = nullptr;
   bool m_destroying = false;
+  struct ScrollBarState {
+    int min = 0, max = 0, pos = 0, trackPos = 0;
+    UINT page = 0;
+    bool enabled = true;
+  };
+  ScrollBarState m_scroll[2];
+  POINT m_scrolled{0, 0};
 };
 
 // Scroll bars exist as the type handlers of WM_HSCROLL/WM_VSCROLL receive.
@@ -310,6 +463,16 @@ BOOL IsWindow(HWND hWnd);
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 #define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
 
+// Reflected notifications, heard by the control that sent them.
+#define ON_CONTROL_REFLECT(code, memberFxn) \
+  ::halvory::platform::CommandEntry<ThisClass>(code, 0, static_cast<void (ThisClass::*)()>(memberFxn), WM_REFLECT_BASE + WM_COMMAND),
+#define ON_NOTIFY_REFLECT(code, memberFxn) \
+  ::halvory::platform::NotifyEntry<ThisClass>(code, 0, static_cast<void (ThisClass::*)(NMHDR*, LRESULT*)>(memberFxn), WM_REFLECT_BASE + WM_NOTIFY),
+#define ON_WM_HSCROLL_REFLECT() \
+  HALVORY_ON_WM(WM_REFLECT_BASE + WM_HSCROLL, { (void)l; t.HScroll(LOWORD(w), HIWORD(w)); return 0; })
+#define ON_WM_VSCROLL_REFLECT() \
+  HALVORY_ON_WM(WM_REFLECT_BASE + WM_VSCROLL, { (void)l; t.VScroll(LOWORD(w), HIWORD(w)); return 0; })
+
 #define HALVORY_ON_WM(message, ...) \
   ::halvory::platform::CrackedEntry<ThisClass>(message, [](ThisClass& t, WPARAM w, LPARAM l) -> LRESULT __VA_ARGS__),
 #define ON_WM_HSCROLL() \
@@ -331,3 +494,32 @@ BOOL IsWindow(HWND hWnd);
 #define ON_WM_LBUTTONUP() \
   HALVORY_ON_WM(WM_LBUTTONUP, { t.OnLButtonUp(UINT(w), CPoint(short(LOWORD(UINT_PTR(l))), short(HIWORD(UINT_PTR(l))))); return 0; })
 #define ON_WM_PAINT() HALVORY_ON_WM(WM_PAINT, { (void)w; (void)l; t.OnPaint(); return 0; })
+#define ON_WM_GETMINMAXINFO() \
+  HALVORY_ON_WM(WM_GETMINMAXINFO, { (void)w; t.OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(l)); return 0; })
+#define ON_WM_MOUSEWHEEL() \
+  HALVORY_ON_WM(WM_MOUSEWHEEL, { return t.OnMouseWheel(LOWORD(w), short(HIWORD(w)), CPoint(short(LOWORD(UINT_PTR(l))), short(HIWORD(UINT_PTR(l))))); })
+// One entry per WM_CTLCOLOR* message; OnCtlColor hears the kind (CTLCOLOR_*).
+#define HALVORY_CTLCOLOR_ENTRY(message)                                                          \
+  HALVORY_ON_WM(message, {                                                                      \
+    return reinterpret_cast<LRESULT>(t.OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(w)),    \
+                                                  CWnd::FromHandle(reinterpret_cast<HWND>(l)), \
+                                                  UINT(message - WM_CTLCOLORMSGBOX)));         \
+  })
+#define ON_WM_CTLCOLOR()                                                                  \
+  HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORMSGBOX) HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLOREDIT)       \
+  HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORLISTBOX) HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORBTN)       \
+  HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORDLG) HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORSCROLLBAR)     \
+  HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORSTATIC)
+
+// Deferred moves: collected, then applied together by EndDeferWindowPos. A move of a window
+// that is gone fails, answers null and drops the whole batch (nothing of it is applied).
+HDWP BeginDeferWindowPos(int count);
+HDWP DeferWindowPos(HDWP batch, HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL EndDeferWindowPos(HDWP batch);
+
+// The window class name of a window (at most count - 1 characters); 0 for no window.
+int GetClassName(HWND wnd, LPTSTR name, int count);
+
+// System settings: the wheel's lines per notch (3 at start; WHEEL_PAGESCROLL for a page).
+// SPI_SETWHEELSCROLLLINES takes the number in `uiParam`.
+BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -165,6 +166,19 @@ BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
   return CWnd::Create("STATIC", text, style, rect, parent, id);
 }
 
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap) { return std::exchange(m_bitmap, bitmap); }
+
+LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case STM_SETIMAGE:
+      return reinterpret_cast<LRESULT>(SetBitmap(reinterpret_cast<HBITMAP>(lParam)));
+    case STM_GETIMAGE:
+      return reinterpret_cast<LRESULT>(m_bitmap);
+    default:
+      return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}
+
 // CEdit ------------------------------------------------------------------------------------
 
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -220,13 +234,43 @@ bool CEdit::UserSetText(const CString& text) {
       if (typed.GetAt(i) < '0' || typed.GetAt(i) > '9') return false;
   }
   if (m_limit > 0 && typed.GetLength() > int(m_limit)) typed = typed.Left(int(m_limit));
+  HWND self = m_hWnd;
+  SetFocus();
+  // Whoever lost the focus may have taken it back, or closed the window meanwhile.
+  if (CWnd::FromHandle(self) != this || GetFocus() != this) return false;
   SetWindowText(typed);
+  m_modified = true;
   return true;
 }
 
 void CEdit::OnWindowTextSet() {
   m_selStart = m_selEnd = 0;
+  m_modified = false;
   NotifyParent(EN_CHANGE);
+}
+
+LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS:
+      NotifyParent(EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      NotifyParent(EN_KILLFOCUS);
+      return 0;
+    case EM_GETMODIFY:
+      return GetModify();
+    case EM_SETMODIFY:
+      SetModify(BOOL(wParam));
+      return 0;
+    case EM_SETSEL:
+      SetSel(int(wParam), int(lParam));
+      return 0;
+    case EM_SCROLLCARET:
+      ++m_caretScrolls;
+      return TRUE;
+    default:
+      return CWnd::DefWindowProc(message, wParam, lParam);
+  }
 }
 
 // CComboBox --------------------------------------------------------------------------------

@@ -34,6 +34,8 @@ constexpr DWORD CBS_SORT = 0x100;
 constexpr DWORD LBS_SORT = 0x2;
 constexpr DWORD LBS_MULTIPLESEL = 0x8;
 constexpr DWORD LBS_EXTENDEDSEL = 0x800;
+// Static styles.
+constexpr DWORD SS_BITMAP = 0x000E;
 // Slider styles.
 constexpr DWORD TBS_VERT = 0x2;
 
@@ -51,6 +53,12 @@ constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr UINT LB_SETCURSEL = 0x0186;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_GETMODIFY = 0x00B8;
+constexpr UINT EM_SETMODIFY = 0x00B9;
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT STM_GETIMAGE = 0x0173;
 constexpr UINT TBM_GETPOS = WM_USER;
 constexpr UINT TBM_SETPOS = WM_USER + 5;
 
@@ -58,6 +66,7 @@ class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
 
  public:
+  const char* DefaultClassName() const override { return "Button"; }
   BOOL Create(LPCTSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCheck() const { return m_check; }
   void SetCheck(int check);
@@ -90,13 +99,22 @@ class CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
 
  public:
+  const char* DefaultClassName() const override { return "Static"; }
   BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+  // The bitmap a static of style SS_BITMAP shows (not owned); answers the previous one.
+  HBITMAP SetBitmap(HBITMAP bitmap);
+  HBITMAP GetBitmap() const { return m_bitmap; }
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  HBITMAP m_bitmap = nullptr;
 };
 
 class CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
 
  public:
+  const char* DefaultClassName() const override { return "Edit"; }
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetLimitText(UINT max) { m_limit = max; }
   void LimitText(int max = 0) { m_limit = UINT(max); }
@@ -106,22 +124,32 @@ class CEdit : public CWnd {
   void GetSel(int& start, int& end) const;
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
   int GetLineCount() const;
+  // The modified flag: set by typing, cleared when the text is set by code.
+  BOOL GetModify() const { return m_modified ? TRUE : FALSE; }
+  void SetModify(BOOL modified = TRUE) { m_modified = modified != FALSE; }
+  // How often the caret was scrolled into view (EM_SCROLLCARET).
+  int GetCaretScrollCount() const { return m_caretScrolls; }
 
-  // Typing replaces the text (cut at the limit) and notifies EN_CHANGE; a read-only or
-  // disabled edit refuses.
+  // Typing: the edit takes the focus, the text is replaced (cut at the limit), the modified
+  // flag set and EN_CHANGE sent; a read-only or disabled edit refuses.
   bool UserSetText(const CString& text) override;
+  // Focus changes notify EN_SETFOCUS and EN_KILLFOCUS; the EM_ messages of the state.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void OnWindowTextSet() override;
   void ResetControlState() override {
     m_limit = 0;
     m_selStart = m_selEnd = 0;
+    m_modified = false;
   }
 
  private:
   UINT m_limit = 0;  // 0: no limit
   int m_selStart = 0;
   int m_selEnd = 0;
+  bool m_modified = false;
+  int m_caretScrolls = 0;
 };
 
 // Items of combo and list boxes.
@@ -135,6 +163,7 @@ class CComboBox : public CWnd {
   DECLARE_DYNAMIC(CComboBox)
 
  public:
+  const char* DefaultClassName() const override { return "ComboBox"; }
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int AddString(LPCTSTR text);
   int InsertString(int index, LPCTSTR text);
@@ -172,6 +201,7 @@ class CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)
 
  public:
+  const char* DefaultClassName() const override { return "ListBox"; }
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int AddString(LPCTSTR text);
   int InsertString(int index, LPCTSTR text);
@@ -211,6 +241,7 @@ class CSliderCtrl : public CWnd {
   DECLARE_DYNAMIC(CSliderCtrl)
 
  public:
+  const char* DefaultClassName() const override { return "msctls_trackbar32"; }
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(int minimum, int maximum, BOOL redraw = FALSE);
   void SetRangeMin(int minimum, BOOL redraw = FALSE) { SetRange(minimum, m_max, redraw); }
@@ -260,6 +291,7 @@ class CSpinButtonCtrl : public CWnd {
   DECLARE_DYNAMIC(CSpinButtonCtrl)
 
  public:
+  const char* DefaultClassName() const override { return "msctls_updown32"; }
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(short lower, short upper) { SetRange32(lower, upper); }
   void SetRange32(int lower, int upper);
@@ -300,6 +332,7 @@ class CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
 
  public:
+  const char* DefaultClassName() const override { return "msctls_progress32"; }
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(short lower, short upper) { SetRange32(lower, upper); }
   void SetRange32(int lower, int upper);
@@ -347,6 +380,7 @@ class CTabCtrl : public CWnd {
   DECLARE_DYNAMIC(CTabCtrl)
 
  public:
+  const char* DefaultClassName() const override { return "SysTabControl32"; }
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   LONG InsertItem(int index, LPCTSTR text, int image = -1);
   LONG InsertItem(int index, const TCITEM* item);
@@ -387,6 +421,7 @@ class CToolTipCtrl : public CWnd {
   DECLARE_DYNAMIC(CToolTipCtrl)
 
  public:
+  const char* DefaultClassName() const override { return "tooltips_class32"; }
   BOOL Create(CWnd* parent, DWORD style = 0);
   // The text may be a string id of the current resource source (missing: FALSE).
   BOOL AddTool(CWnd* wnd, LPCTSTR text, LPCRECT rect = nullptr, UINT_PTR toolId = 0);

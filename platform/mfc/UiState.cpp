@@ -24,6 +24,7 @@ struct State {
   std::uintptr_t nextWindow = 1;
   std::deque<Posted> posted;
   void* focus = nullptr;
+  unsigned wheelLines = 3;
 };
 
 // Never destroyed: windows that are static objects of some library may still be destroyed
@@ -142,6 +143,16 @@ int halvory_ui_find_handling(const void* wnd, unsigned* message, std::uintptr_t*
       return 1;
     }
   return 0;
+}
+
+unsigned halvory_ui_wheel_lines() {
+  std::lock_guard lock(Shared().mutex);
+  return Shared().wheelLines;
+}
+
+void halvory_ui_set_wheel_lines(unsigned lines) {
+  std::lock_guard lock(Shared().mutex);
+  Shared().wheelLines = lines;
 }
 
 std::uintptr_t halvory_ui_next_token() { return g_token.fetch_add(1); }

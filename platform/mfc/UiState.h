@@ -36,5 +36,9 @@ HALVORY_UISTATE_API void halvory_ui_pop_handling();
 HALVORY_UISTATE_API int halvory_ui_find_handling(const void* wnd, unsigned* message, std::uintptr_t* wParam,
                                                  std::intptr_t* lParam);
 
+// System settings: the mouse wheel's lines per notch (3 at start).
+HALVORY_UISTATE_API unsigned halvory_ui_wheel_lines();
+HALVORY_UISTATE_API void halvory_ui_set_wheel_lines(unsigned lines);
+
 // Process-unique tokens (item handles of controls).
 HALVORY_UISTATE_API std::uintptr_t halvory_ui_next_token();

@@ -48,6 +48,16 @@ struct RECT {
 };
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
+using LPPOINT = POINT*;
+using LPINT = int*;
+
+// GDI handles: tokens of the drawing objects (CDC, CBrush, CBitmap hand theirs out).
+struct HDC__;
+using HDC = HDC__*;
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
 
 // Message box types and answers.
 constexpr UINT MB_OK = 0x0;

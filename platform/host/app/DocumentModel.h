@@ -135,7 +135,7 @@ struct DocumentModel {
   std::vector<ConfigurationRecord> configurations;
   std::string activeConfiguration;
   Preferences preferences;
-  long lengthUnit = 0;  // 0 mm, 1 cm, 2 m, 3 inch, 4 foot
+  long lengthUnit = 0;  // 0 mm, 1 cm, 2 m, 3 inch, 4 foot, 5 feet and inches
   std::string material;
   double density = 7800.0;
   std::optional<std::array<double, 9>> display;

@@ -10,6 +10,7 @@
 #include "platform/host/app/HostDocumentServices.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/host/app/HostUserUnits.h"
 
 namespace halvory::host {
 namespace {
@@ -548,6 +549,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
     return S_OK;
   }
   if (QueryDocumentServices(this, riid, ppv)) return S_OK;
+  if (QueryDocumentUnits(this, riid, ppv)) return S_OK;
   return ComObject::QueryInterface(riid, ppv);
 }
 
@@ -740,6 +742,7 @@ HRESULT HostDocument::GetUserPreferenceIntegerValue(long id, long* value) {
   if (!value) return E_POINTER;
   DOC_OPEN();
   HOST_ANSWER(value);
+  if (ReadUnitPreference(m_model, id, value)) return S_OK;
   auto it = m_model.preferences.integers.find(id);
   *value = it == m_model.preferences.integers.end() ? 0 : it->second;
   return S_OK;
@@ -748,6 +751,13 @@ HRESULT HostDocument::GetUserPreferenceIntegerValue(long id, long* value) {
 HRESULT HostDocument::SetUserPreferenceIntegerValue(long id, long value, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::SetUserPreferenceIntegerValue");
   DOC_OPEN();
+  // The unit preferences keep to their ranges (a refused value changes nothing).
+  bool accepted = true;
+  if (WriteUnitPreference(m_model, id, value, &accepted)) {
+    if (accepted) m_dirty = true;
+    if (ok) *ok = accepted ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.integers[id] = value;
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;
@@ -795,16 +805,15 @@ HRESULT HostDocument::GetLengthUnit(long* unit, double* metresPerUnit) {
   HOST_REQUEST("IModelDoc::GetLengthUnit");
   DOC_OPEN();
   HOST_ANSWER(unit);
-  static const double kMetres[] = {0.001, 0.01, 1.0, 0.0254, 0.3048};
   if (unit) *unit = m_model.lengthUnit;
-  if (metresPerUnit) *metresPerUnit = kMetres[m_model.lengthUnit];
+  if (metresPerUnit) *metresPerUnit = units::MetresPerLength(m_model.lengthUnit);
   return S_OK;
 }
 
 HRESULT HostDocument::SetLengthUnit(long unit, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::SetLengthUnit");
   DOC_OPEN();
-  if (unit < 0 || unit > 4) {
+  if (unit < 0 || unit >= units::kLengthKinds) {
     if (ok) *ok = VARIANT_FALSE;
     return E_INVALIDARG;
   }

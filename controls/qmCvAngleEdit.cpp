@@ -1,0 +1,3 @@
+#include "controls/qmCvAngleEdit.h"
+
+IMPLEMENT_DYNAMIC(qmCvAngleEdit, qmEdit)

@@ -1,0 +1,3 @@
+#include "controls/qmCvLengthEdit.h"
+
+IMPLEMENT_DYNAMIC(qmCvLengthEdit, qmEdit)

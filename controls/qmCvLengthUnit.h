@@ -1,0 +1,25 @@
+// Lengths in the units of a host document (host unit type 0).
+#pragma once
+
+#include "controls/qmBaseUnit.h"
+
+class qmCvLengthUnit : public qmBaseUnit {
+ public:
+  qmCvLengthUnit() = default;
+  // Holds the document and, for a document, its length unit object (typed getter).
+  explicit qmCvLengthUnit(IModelDoc2* doc);
+
+  // The application's spin step: preference 4 for SI units, else 5 (also without a unit
+  // object).
+  bool GetSpinIncrement(double* step) override;
+  void AttachDocument(IModelDoc2* doc) override;
+  // Document preference 49 with a document, else the unit object's own decimal places.
+  void SetDecimalPlaces(int places) override;
+
+  // A volume in m³ as the document's length unit cubed: the unit text followed by "^3".
+  // Feet and inches (kind 5) count in inches for the call.
+  CString FormatVolume(double volume);
+
+ private:
+  void SetKind(long kind);
+};
