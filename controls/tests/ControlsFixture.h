@@ -16,6 +16,8 @@
 
 namespace halvory::test {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 // Resource ids of the tests.
 enum ControlsIds : int {
   kLengthMessage = 2810,

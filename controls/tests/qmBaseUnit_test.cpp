@@ -18,7 +18,6 @@ namespace halvory::test {
 namespace {
 
 namespace requestlog = platform::requestlog;
-constexpr double kPi = 3.14159265358979323846;
 
 // A unit that keeps its unit object but lets its document go: the unit object's own settings
 // are the ones that change then.

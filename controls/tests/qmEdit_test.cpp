@@ -23,7 +23,6 @@ namespace {
 using platform::ScopedUserAgent;
 using platform::ScriptedUserAgent;
 using platform::UserAgentEvent;
-constexpr double kPi = 3.14159265358979323846;
 
 class EditDialog : public CDialog {
  public:
