@@ -197,13 +197,18 @@ bool HostApplication::LoadAddInByClass(const std::string& classText) {
   CLSID clsid{};
   bool ok = classText.size() && classText[0] == '{' ? com::TryParseGuid(classText, clsid)
                                                     : SUCCEEDED(CLSIDFromProgID(classText.c_str(), &clsid));
+  // A registry that cannot be read says why, instead of reading as an empty one.
   if (!ok) {
-    m_lastError = classText + ": no such add-in class is registered";
+    std::string registry = platform::RegistryOpenError();
+    m_lastError = classText + (registry.empty() ? ": no such add-in class is registered"
+                                                : ": the registry cannot be read: " + registry);
     return false;
   }
   std::string path = com::InprocServerPath(clsid);
   if (path.empty()) {
-    m_lastError = classText + ": the class has no library registered";
+    std::string registry = platform::RegistryOpenError();
+    m_lastError = classText + (registry.empty() ? ": the class has no library registered"
+                                                : ": the registry cannot be read: " + registry);
     return false;
   }
   BSTR p = SysAllocStringFrom(path);
@@ -215,8 +220,11 @@ bool HostApplication::LoadAddInByClass(const std::string& classText) {
 
 int HostApplication::LoadRegisteredAddIns() {
   HKEY apps = nullptr;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Applications", 0, KEY_READ, &apps) != ERROR_SUCCESS)
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Applications", 0, KEY_READ, &apps) != ERROR_SUCCESS) {
+    if (std::string registry = platform::RegistryOpenError(); !registry.empty())
+      m_lastError = "the registered add-ins cannot be read: " + registry;
     return 0;
+  }
   std::vector<std::string> classes;
   for (DWORD i = 0;; ++i) {
     char name[256];

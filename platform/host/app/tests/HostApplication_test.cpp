@@ -514,6 +514,26 @@ TEST_F(HostTest, RegisteredAddInsStartAsTheHostStartsThem) {
   EXPECT_NE(m_app->LastError().find("No.Such.Class"), std::string::npos);
 }
 
+// A registry that cannot be read says so in the host's message, instead of reading as one
+// without the add-in.
+TEST_F(HostTest, AnUnreadableRegistryIsNamedInTheHostsMessage) {
+  const std::string path = m_dir.File("registry.sqlite");
+  WriteAll(path, std::string(4096, 'g'));
+  ::setenv("HALVORY_REGISTRY", path.c_str(), 1);
+  platform::ResetRegistryForTests();
+  EXPECT_FALSE(m_app->LoadAddInByClass("Halvory.HalvoryApp"));
+  EXPECT_NE(m_app->LastError().find("Halvory.HalvoryApp: the registry cannot be read: registry database '" + path),
+            std::string::npos)
+      << m_app->LastError();
+  EXPECT_EQ(m_app->LastError().find("no such add-in class"), std::string::npos) << m_app->LastError();
+  EXPECT_EQ(m_app->LoadRegisteredAddIns(), 0);
+  EXPECT_NE(m_app->LastError().find("the registered add-ins cannot be read: registry database '" + path),
+            std::string::npos)
+      << m_app->LastError();
+  ::unsetenv("HALVORY_REGISTRY");
+  platform::ResetRegistryForTests();
+}
+
 TEST_F(HostTest, ClosingAnAssemblyClosesTheModelsItOpened) {
   OpenSample("bracket-pin.crvasm");
   EXPECT_EQ(m_app->Documents().size(), 3u);
