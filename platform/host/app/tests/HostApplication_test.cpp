@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/win/Registry.h"
@@ -189,6 +191,27 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     0, kFileBadFormat},
         OpenFailure{"BadStep", [](const TempDir& d) { WriteAll(d.File("junk.step"), "ISO-10303-21;\nrubbish\n"); return d.File("junk.step"); },
+                    0, kFileBadFormat},
+        OpenFailure{"OverflowingNumber",
+                    [](const TempDir& d) {
+                      std::string text = ReadAll(SamplePath("pin.crvprt"));
+                      auto pos = text.find("\"density\": ");
+                      text.insert(pos + 11, "1e400");
+                      text.erase(pos + 16, text.find_first_of(",}\n", pos + 16) - (pos + 16));
+                      WriteAll(d.File("overflow.crvprt"), text);
+                      return d.File("overflow.crvprt");
+                    },
+                    0, kFileBadFormat},
+        // Anything but a regular file is refused before it is read: nothing hangs or grows.
+        OpenFailure{"DeviceLink", [](const TempDir& d) { fs::create_symlink("/dev/zero", d.File("zero.crvprt")); return d.File("zero.crvprt"); },
+                    0, kFileBadFormat},
+        OpenFailure{"DeviceLinkImport", [](const TempDir& d) { fs::create_symlink("/dev/zero", d.File("zero.stl")); return d.File("zero.stl"); },
+                    0, kFileBadFormat},
+        OpenFailure{"Fifo", [](const TempDir& d) { ::mkfifo(d.File("pipe.crvasm").c_str(), 0600); return d.File("pipe.crvasm"); },
+                    0, kFileBadFormat},
+        OpenFailure{"FifoImport", [](const TempDir& d) { ::mkfifo(d.File("pipe.step").c_str(), 0600); return d.File("pipe.step"); },
+                    0, kFileBadFormat},
+        OpenFailure{"Folder", [](const TempDir& d) { fs::create_directory(d.File("dir.crvdrw")); return d.File("dir.crvdrw"); },
                     0, kFileBadFormat}),
     [](const ::testing::TestParamInfo<OpenFailure>& i) { return std::string(i.param.name); });
 
