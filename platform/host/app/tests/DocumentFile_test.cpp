@@ -174,7 +174,7 @@ TEST(DocumentFile, NestingIsBounded) {
     for (int i = 0; i < depth; ++i) {
       open += "{\"id\":" + std::to_string(i + 1) + ",\"type\":\"Boss\",\"name\":\"B" + std::to_string(i) + "\"" +
               (i + 1 < depth ? ",\"subFeatures\":[" : "");
-      close += i + 1 < depth ? "]}" : "}";
+      close += i == 0 ? "}" : "]}";
     }
     return kHead + "\"features\":[" + open + close + "]}";
   };
@@ -182,7 +182,7 @@ TEST(DocumentFile, NestingIsBounded) {
     std::string open, close;
     for (int i = 0; i < depth; ++i) {
       open += std::string("{\"name\":\"c\",\"path\":\"p.crvprt\"") + (i + 1 < depth ? ",\"children\":[" : "");
-      close += i + 1 < depth ? "]}" : "}";
+      close += i == 0 ? "}" : "]}";
     }
     return std::string(R"({"format":"corvane-assembly","version":1,"configurations":[{"name":"D"}],)") +
            R"("activeConfiguration":"D","features":[],"components":[)" + open + close + "]}";
@@ -245,7 +245,9 @@ TEST(DocumentFile, OnlyRegularFilesOfBoundedSizeAreRead) {
     EXPECT_EQ(r.ok, c.ok) << r.message;
     EXPECT_EQ(r.error, c.error);
     EXPECT_NE(r.message.find(c.fault), std::string::npos) << r.message;
-    if (!c.ok) EXPECT_NE(r.message.find(dir.File(c.name)), std::string::npos) << r.message;
+    if (!c.ok) {
+      EXPECT_NE(r.message.find(dir.File(c.name)), std::string::npos) << r.message;
+    }
   }
 }
 

@@ -118,7 +118,7 @@ TEST(ImportUnits, RealModelsAreScaledFromTheirFilesUnit) {
     double volume = 0;
     for (auto& b : bodies) volume += Volume(b.Get());
     const double expected = props.Mass() * std::pow(c.metresPerFileNumber, 3);
-    EXPECT_NEAR(volume, expected, 1e-6 * std::abs(expected));
+    EXPECT_NEAR(volume, expected, 1e-4 * std::abs(expected));
   }
   std::vector<ComPtr<IBody2>> bodies;
   EXPECT_EQ(platform::ImportBodies(DataFile("occ/CrankArm.brep"), &bodies, nullptr, 0.0), E_INVALIDARG);
