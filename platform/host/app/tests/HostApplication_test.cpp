@@ -153,7 +153,8 @@ class HostOpenFails : public HostTest, public ::testing::WithParamInterface<Open
 TEST_P(HostOpenFails, ReportsAndLeavesTheDocumentPreset) {
   const OpenFailure& c = GetParam();
   std::string path = c.make(m_dir);
-  const std::string before = fs::exists(path) ? ReadAll(path) : "";
+  // Only regular files are read back (a device or a pipe would never end).
+  const std::string before = fs::is_regular_file(path) ? ReadAll(path) : "";
   Bstr p(path), none("");
   IModelDoc2* doc = reinterpret_cast<IModelDoc2*>(0x1);  // preset: must stay untouched
   long errors = 0, warnings = 0;
@@ -162,7 +163,7 @@ TEST_P(HostOpenFails, ReportsAndLeavesTheDocumentPreset) {
   EXPECT_EQ(errors & c.error, c.error) << errors;
   EXPECT_TRUE(m_app->Documents().empty()) << "a refused file left a document open";
   EXPECT_NE(m_app->LastError().find(fs::path(path).filename().string()), std::string::npos) << m_app->LastError();
-  if (fs::exists(path)) {
+  if (fs::is_regular_file(path)) {
     EXPECT_EQ(ReadAll(path), before) << "opening changed the file";
   }
 }
