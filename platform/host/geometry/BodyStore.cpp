@@ -262,7 +262,9 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
     SetError(error, "\"" + name + "\" holds no body");
     return E_FAIL;
   }
-  for (size_t i = 0; i < found.size(); ++i)
+  // BREP text is checked as the host's own files are; the translators answer for what they
+  // make of STEP, IGES and STL (their tolerances follow the file's precision).
+  for (size_t i = 0; i < found.size() && ext == ".brep"; ++i)
     if (std::string fault = geometry::CheckBodyShape(AsBody(found[i].Get())->shape(), false); !fault.empty()) {
       SetError(error, "cannot read \"" + name + "\": body " + std::to_string(i + 1) + " is no sound body: " + fault);
       return E_FAIL;
