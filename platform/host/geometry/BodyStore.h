@@ -59,7 +59,7 @@ class BodyOwner {
 // *error (when given) says why. The text's counts are checked before it is read (a count the
 // text cannot hold, a degree beyond the modeller's, curves nested without end), and the shape
 // after: it must hold a face or an edge, no empty solid or shell, finite points and bounds and
-// tolerances of at most 5% of its size; with modellerCheck it must also pass the modeller's
+// tolerances of at most 5% of its size (or 0.1 mm); with modellerCheck it must also pass the modeller's
 // check (files of the application do; test fixtures may build any shape).
 HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* error = nullptr,
                          bool modellerCheck = false);

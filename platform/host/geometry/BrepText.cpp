@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 
 #include <BRepBndLib.hxx>
@@ -23,6 +24,7 @@ constexpr int kMaxDegree = 25;          // the modeller's B-spline and Bezier ma
 constexpr int kMaxBasisNesting = 16;    // trimmed or offset curves on trimmed or offset curves ...
 constexpr long long kMaxLocationPower = 100;
 constexpr double kMaxToleranceShare = 0.05;
+constexpr double kToleranceFloor = 1e-4;
 
 struct Fault {
   std::string what;
@@ -280,7 +282,9 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck) {
   if (!Finite(gp_Pnt(lo[0], lo[1], lo[2])) || !Finite(gp_Pnt(hi[0], hi[1], hi[2])))
     return "the shape has no finite bounds";
   const double size = std::sqrt(box.SquareExtent());
-  if (tolerance > kMaxToleranceShare * size)
+  // Tiny models keep the modeller's usual tolerances: the share applies above a tenth of a
+  // millimetre.
+  if (tolerance > std::max(kMaxToleranceShare * size, kToleranceFloor))
     return "a tolerance of " + std::to_string(tolerance) + " on a shape " + std::to_string(size) + " across";
   if (modellerCheck && !BRepCheck_Analyzer(shape).IsValid()) return "the shape fails the modeller's check";
   return "";

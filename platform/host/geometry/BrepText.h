@@ -18,7 +18,7 @@ namespace halvory::platform::geometry {
 std::string CheckBrepCounts(std::string_view text);
 
 // Checks a shape that is to be a body: it holds a face or an edge, no empty solid or shell,
-// finite points and bounds, tolerances finite and at most 5% of its size and, with
+// finite points and bounds, tolerances finite and at most 5% of its size (or 0.1 mm) and, with
 // `modellerCheck`, passes the modeller's check. Answers "" or the fault.
 std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck);
 
