@@ -25,14 +25,17 @@ constexpr const char* kProgIdKey = "SOFTWARE\\Classes\\Halvory.HalvoryApp\\CLSID
 
 IDispatch* g_pAddInObject = nullptr;
 
-void WriteString(HKEY root, const char* keyName, const char* valueName, const std::string& value) {
+// True when the value was written.
+bool WriteString(HKEY root, const char* keyName, const char* valueName, const std::string& value) {
   HKEY key = nullptr;
   DWORD disposition = 0;
   if (RegCreateKeyEx(root, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
                      &disposition) != ERROR_SUCCESS)
-    return;
-  RegSetValueEx(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD(value.size() + 1));
+    return false;
+  LSTATUS written =
+      RegSetValueEx(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD(value.size() + 1));
   RegCloseKey(key);
+  return written == ERROR_SUCCESS;
 }
 
 void DeleteKeyIfItOpens(HKEY root, const char* keyName) {
@@ -64,13 +67,15 @@ __attribute__((destructor)) void OstreloDetach() { DllMain(nullptr, 0, nullptr);
 extern "C" {
 
 OSTRELO_EXPORT HRESULT DllRegisterServer() {
-  WriteString(HKEY_LOCAL_MACHINE, kAddInKey, "CLSID", kClassId);
-  WriteString(HKEY_CLASSES_ROOT, kClassKey, "", "Corvane Halvory.");
+  // Every entry is tried; an installation whose writes failed must hear of it, or the host
+  // later finds no add-in and cannot say why.
+  bool written = WriteString(HKEY_LOCAL_MACHINE, kAddInKey, "CLSID", kClassId);
+  written = WriteString(HKEY_CLASSES_ROOT, kClassKey, "", "Corvane Halvory.") && written;
   // The library's own full path: a path relative to whatever folder the host happens to run in
   // would let a library of that name planted there be loaded instead.
-  WriteString(HKEY_CLASSES_ROOT, kServerKey, "", OwnModuleFile());
-  WriteString(HKEY_LOCAL_MACHINE, kProgIdKey, "", kClassId);
-  return S_OK;
+  written = WriteString(HKEY_CLASSES_ROOT, kServerKey, "", OwnModuleFile()) && written;
+  written = WriteString(HKEY_LOCAL_MACHINE, kProgIdKey, "", kClassId) && written;
+  return written ? S_OK : SELFREG_E_CLASS;
 }
 
 OSTRELO_EXPORT HRESULT DllUnregisterServer() {

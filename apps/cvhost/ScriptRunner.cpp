@@ -14,6 +14,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/host/app/HostAddInUi.h"
 #include "platform/win/Module.h"
+#include "platform/win/Registry.h"
 
 namespace halvory::cvhost {
 namespace {
@@ -422,7 +423,14 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   if (cmd == "register") {
     if (!needArgs(1, 1, "register <library>")) return false;
     HRESULT hr = com::RegisterServer(ResolvePath(words[1]));
-    if (FAILED(hr)) return Fail(line, words[1] + " did not register (" + platform::ModuleLastError() + ")");
+    if (FAILED(hr)) {
+      // A library that loaded but could not write its entries failed on the registry: say why.
+      std::string registry = hr == SELFREG_E_CLASS ? platform::RegistryOpenError() : "";
+      std::string why = !registry.empty() ? registry
+                        : hr == SELFREG_E_CLASS ? "the registry refused a write"
+                                                : platform::ModuleLastError();
+      return Fail(line, words[1] + " did not register (" + why + ")");
+    }
     m_out << "registered " << words[1] << "\n";
     return true;
   }

@@ -189,6 +189,21 @@ TEST_F(LoaderStart, RegistrationWritesTheEntriesAndUnregistrationKeepsTheProgId)
             "{F80FA0F1-B13D-11d4-944A-000629992CFE}");
 }
 
+// Registration into a registry that refuses every write fails, and the host then says why it
+// finds no add-in.
+TEST_F(LoaderStart, RegistrationIntoADamagedRegistryFailsAndTheHostSaysWhy) {
+  const std::string registry = platform::RegistryPath();
+  {
+    std::ofstream out(registry, std::ios::binary | std::ios::trunc);
+    out << std::string(4096, '\x7f');
+  }
+  platform::ResetRegistryForTests();
+  EXPECT_EQ(com::RegisterServer(Folder() + "Ostrelo.dll"), SELFREG_E_CLASS);
+  EXPECT_FALSE(Host().LoadAddInByClass("Halvory.HalvoryApp"));
+  EXPECT_NE(Host().LastError().find("registry database '" + registry), std::string::npos) << Host().LastError();
+  EXPECT_TRUE(Host().AddIns().empty());
+}
+
 TEST_F(LoaderStart, TheHostFindsTheRegisteredAddInUnderItsAddInKey) {
   fs::copy(LOADER_LANG_DIR, Folder() + "lang", fs::copy_options::recursive);
   ASSERT_EQ(com::RegisterServer(Folder() + "Ostrelo.dll"), S_OK);

@@ -244,6 +244,18 @@ class Session {
           "registry database '" + *State().path + "': not a registry database (foreign tables)";
       return ERROR_BADDB;
     }
+    if (tables > 0) {
+      // A damaged page would otherwise show only when a lookup happens to touch it, and then
+      // read as a missing key or value.
+      Stmt st(db, "PRAGMA quick_check(1)");
+      int rc = st.Step();
+      if (rc != SQLITE_ROW) return Fail(rc, "the quick check cannot run", db);
+      if (st.Text(0) != "ok") {
+        State().lastError =
+            "registry database '" + *State().path + "': damaged (quick check: " + st.Text(0) + ")";
+        return ERROR_BADDB;
+      }
+    }
     int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "cannot switch to write-ahead logging", db);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -700,6 +712,12 @@ std::string RegistryLastError() {
   auto& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.lastError;
+}
+
+std::string RegistryOpenError() {
+  Session session;
+  if (session.Connect() == ERROR_SUCCESS) return "";
+  return State().lastError;
 }
 
 }  // namespace halvory::platform

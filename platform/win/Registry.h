@@ -149,4 +149,9 @@ std::string RegistryPath();
 // reached the database met none.
 std::string RegistryLastError();
 
+// Why the registry database cannot be used (naming the file and the cause), empty when it can:
+// opens it when it is not open yet. Callers show it where a lookup failed, so that a damaged
+// registry does not read as a missing entry.
+std::string RegistryOpenError();
+
 }  // namespace halvory::platform

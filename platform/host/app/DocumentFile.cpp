@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -113,9 +116,16 @@ class Reader {
     if (!std::isfinite(d)) Fail(place, "the number is not finite");
     return d;
   }
-  static long Integer(const json& v, const std::string& place) {
+  // Whole numbers are the host's 32-bit longs unless the caller allows another range; a value
+  // outside the range is refused, never wrapped.
+  static long Integer(const json& v, const std::string& place, long lo = INT32_MIN, long hi = INT32_MAX) {
     if (!v.is_number_integer()) Fail(place, "a whole number was expected");
-    return v.get<long>();
+    bool inRange = v.is_number_unsigned()
+                       ? v.get<std::uint64_t>() <= std::uint64_t(hi)
+                       : v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi;
+    if (!inRange)
+      Fail(place, "the number is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    return long(v.get<std::int64_t>());
   }
   static bool Bool(const json& v, const std::string& place) {
     if (!v.is_boolean()) Fail(place, "true or false was expected");
@@ -186,9 +196,12 @@ ParameterKind KindOfJson(const json& v, const std::string& place) {
   Reader::Fail(place, "a parameter must be a number, true/false or a text");
 }
 
-FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCount) {
+FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCount, int depth) {
+  if (depth > kMaxTreeNesting)
+    Reader::Fail(place, "features are nested more than " + std::to_string(kMaxTreeNesting) + " deep");
   FeatureRecord f;
-  f.id = Reader::Integer(Reader::Member(v, place, "id"), place + "/id");
+  // Tags carry the id in their upper 32 bits.
+  f.id = Reader::Integer(Reader::Member(v, place, "id"), place + "/id", 0, INT32_MAX);
   f.typeName = Reader::Text(Reader::Member(v, place, "type"), place + "/type");
   f.name = Reader::Text(Reader::Member(v, place, "name"), place + "/name");
   if (f.typeName.empty()) Reader::Fail(place + "/type", "the type name is empty");
@@ -244,7 +257,8 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
   if (const json* subs = Reader::Optional(v, place, "subFeatures")) {
     Reader::Array(*subs, place + "/subFeatures");
     for (size_t i = 0; i < subs->size(); ++i)
-      f.subFeatures.push_back(ReadFeature((*subs)[i], place + "/subFeatures/" + std::to_string(i), bodyCount));
+      f.subFeatures.push_back(
+          ReadFeature((*subs)[i], place + "/subFeatures/" + std::to_string(i), bodyCount, depth + 1));
   }
   return f;
 }
@@ -268,7 +282,9 @@ std::vector<AnnotationRecord> ReadAnnotations(const json& obj, const std::string
   return out;
 }
 
-ComponentRecord ReadComponent(const json& v, const std::string& place) {
+ComponentRecord ReadComponent(const json& v, const std::string& place, int depth) {
+  if (depth > kMaxTreeNesting)
+    Reader::Fail(place, "components are nested more than " + std::to_string(kMaxTreeNesting) + " deep");
   ComponentRecord c;
   c.name = Reader::Text(Reader::Member(v, place, "name"), place + "/name");
   c.path = Reader::Text(Reader::Member(v, place, "path"), place + "/path");
@@ -291,7 +307,7 @@ ComponentRecord ReadComponent(const json& v, const std::string& place) {
   if (const json* x = Reader::Optional(v, place, "children")) {
     Reader::Array(*x, place + "/children");
     for (size_t i = 0; i < x->size(); ++i)
-      c.children.push_back(ReadComponent((*x)[i], place + "/children/" + std::to_string(i)));
+      c.children.push_back(ReadComponent((*x)[i], place + "/children/" + std::to_string(i), depth + 1));
   }
   return c;
 }
@@ -342,8 +358,10 @@ void ReadModel(const json& root, DocumentModel& m) {
         for (auto it = x->begin(); it != x->end(); ++it) {
           std::string p = std::string("/preferences/") + key + "/" + Escape(it.key());
           char* end = nullptr;
+          errno = 0;
           long id = std::strtol(it.key().c_str(), &end, 10);
           if (it.key().empty() || *end) Reader::Fail(p, "a preference id is a whole number");
+          if (errno == ERANGE || id < INT32_MIN || id > INT32_MAX) Reader::Fail(p, "the preference id is out of range");
           fn(id, it.value(), p);
         }
       }
@@ -406,7 +424,7 @@ void ReadModel(const json& root, DocumentModel& m) {
   std::vector<long> ids;
   for (size_t i = 0; i < feats.size(); ++i) {
     std::string p = "/features/" + std::to_string(i);
-    m.features.push_back(ReadFeature(feats[i], p, m.bodies.size()));
+    m.features.push_back(ReadFeature(feats[i], p, m.bodies.size(), 1));
   }
   if (const json* x = Reader::Optional(root, top, "freezeBefore")) m.freezeBefore = Reader::Text(*x, "/freezeBefore");
   // Feature ids identify features for the life of the document: they must be unique.
@@ -426,7 +444,7 @@ void ReadModel(const json& root, DocumentModel& m) {
     Reader::Array(*x, "/components");
     if (m.type != kDocAssembly && !x->empty()) Reader::Fail("/components", "only assemblies hold components");
     for (size_t i = 0; i < x->size(); ++i)
-      m.components.push_back(ReadComponent((*x)[i], "/components/" + std::to_string(i)));
+      m.components.push_back(ReadComponent((*x)[i], "/components/" + std::to_string(i), 1));
   }
   if (const json* x = Reader::Optional(root, top, "sheets")) {
     Reader::Array(*x, "/sheets");
@@ -612,6 +630,48 @@ json WriteModel(const DocumentModel& m) {
   return j;
 }
 
+// A short, printable piece of the text from `byte` on (to the end of its line).
+std::string Excerpt(const std::string& text, size_t byte) {
+  constexpr size_t kLength = 24;
+  std::string r;
+  for (size_t i = byte; i < text.size() && i < byte + kLength && text[i] != '\n' && text[i] != '\r'; ++i)
+    r += (unsigned char)text[i] < 0x20 || text[i] == 0x7f ? '?' : text[i];
+  if (byte + kLength < text.size() && r.size() == kLength) r += "...";
+  return r;
+}
+
+// What the JSON parser would choke on in a way that is no syntax error, found before it runs:
+// arrays and objects nested too deep for the readers, and numbers beyond a double. Answers the
+// byte and the fault, or an empty fault.
+std::pair<size_t, std::string> ScanJson(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonNesting)
+        return {i, "arrays and objects are nested more than " + std::to_string(kMaxJsonNesting) + " deep"};
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t end = i + 1;
+      while (end < text.size() && text[end] && std::strchr("0123456789+-.eE", text[end])) ++end;
+      std::string token = text.substr(i, end - i);
+      if (!std::isfinite(std::strtod(token.c_str(), nullptr)))
+        return {i, "the number is out of range"};
+      i = end - 1;
+    }
+  }
+  return {0, ""};
+}
+
 std::string LineColumn(const std::string& text, size_t byte) {
   size_t line = 1, col = 1;
   for (size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -643,17 +703,29 @@ bool IsImportExtension(const std::string& path) {
 
 FileResult ParseDocumentText(const std::string& text, const std::string& name, DocumentModel& model) {
   FileResult r;
+  r.error = kFileBadFormat;
+  if (auto [byte, fault] = ScanJson(text); !fault.empty()) {
+    r.message = name + ": " + LineColumn(text, byte) + ": " + fault + " at \"" + Excerpt(text, byte) + "\"";
+    return r;
+  }
   json root;
   try {
     root = json::parse(text);
   } catch (const json::parse_error& e) {
-    r.error = kFileBadFormat;
+    // The parser's text reads "[json.exception.parse_error.101] parse error at line 1, column 4:
+    // <what>; last read: '<the whole token>'": keep <what>, and quote a short excerpt instead
+    // of a token that may be a line of any length.
     std::string what = e.what();
-    // nlohmann prefixes its own "[json.exception.parse_error.101] parse error at line..": keep
-    // only the description after the last ": ".
-    auto pos = what.rfind(": ");
-    r.message = name + ": " + LineColumn(text, e.byte ? e.byte - 1 : 0) + ": malformed JSON (" +
-                (pos == std::string::npos ? what : what.substr(pos + 2)) + ")";
+    auto column = what.find("column ");
+    auto start = column == std::string::npos ? std::string::npos : what.find(": ", column);
+    what = start == std::string::npos ? "syntax error" : what.substr(start + 2);
+    what = what.substr(0, what.find("; last read"));
+    size_t byte = e.byte ? e.byte - 1 : 0;
+    r.message = name + ": " + LineColumn(text, byte) + ": malformed JSON (" + what + ") at \"" +
+                Excerpt(text, byte) + "\"";
+    return r;
+  } catch (const json::exception& e) {
+    r.message = name + ": malformed JSON (" + std::string(e.what()).substr(0, 200) + ")";
     return r;
   }
   DocumentModel m;
@@ -670,33 +742,120 @@ FileResult ParseDocumentText(const std::string& text, const std::string& name, D
   }
   model = std::move(m);
   r.ok = true;
+  r.error = kFileErrorNone;
   return r;
 }
 
-FileResult ReadDocumentFile(const std::string& path, DocumentModel& model) {
-  FileResult r;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    r.error = kFileNotFound;
+namespace {
+
+// Opens without waiting (a pipe without writer would block) and checks the kind and the size.
+// Answers the descriptor (or -1 with r filled).
+int OpenRegularFile(const std::string& path, long long maxBytes, FileResult& r, long long& size) {
+  r.ok = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    r.error = errno == ENOENT || errno == ENOTDIR ? kFileNotFound : kFileBadFormat;
     r.message = path + ": the file cannot be opened for reading (" + std::strerror(errno) + ")";
-    return r;
+    return -1;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a pipe"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                      : "no regular file";
     r.error = kFileBadFormat;
-    r.message = path + ": the file cannot be read";
-    return r;
+    r.message = path + ": not a regular file (" + kind + ")";
+    ::close(fd);
+    return -1;
   }
-  return ParseDocumentText(buf.str(), path, model);
+  if (st.st_size > maxBytes) {
+    r.error = kFileBadFormat;
+    r.message = path + ": the file is larger than " + std::to_string(maxBytes >> 20) + " MB";
+    ::close(fd);
+    return -1;
+  }
+  size = st.st_size;
+  r.ok = true;
+  r.error = kFileErrorNone;
+  return fd;
+}
+
+}  // namespace
+
+FileResult CheckRegularFile(const std::string& path, long long maxBytes) {
+  FileResult r;
+  long long size = 0;
+  int fd = OpenRegularFile(path, maxBytes, r, size);
+  if (fd >= 0) ::close(fd);
+  return r;
+}
+
+FileResult ReadRegularFile(const std::string& path, long long maxBytes, std::string& content) {
+  FileResult r;
+  long long size = 0;
+  int fd = OpenRegularFile(path, maxBytes, r, size);
+  if (fd < 0) return r;
+  // The file may grow while it is read: never past the limit.
+  std::string data;
+  data.reserve(size_t(size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      r.ok = false;
+      r.error = kFileBadFormat;
+      r.message = path + ": the file cannot be read (" + std::strerror(errno) + ")";
+      ::close(fd);
+      return r;
+    }
+    if (n == 0) break;
+    data.append(buffer, size_t(n));
+    if ((long long)data.size() > maxBytes) {
+      r.ok = false;
+      r.error = kFileBadFormat;
+      r.message = path + ": the file is larger than " + std::to_string(maxBytes >> 20) + " MB";
+      ::close(fd);
+      return r;
+    }
+  }
+  ::close(fd);
+  content = std::move(data);
+  return r;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  bool same = fs::equivalent(a, b, ec);
+  if (!ec) return same;
+  return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+}
+
+std::string SaveTarget(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  fs::path target = fs::weakly_canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+FileResult ReadDocumentFile(const std::string& path, DocumentModel& model) {
+  std::string text;
+  FileResult r = ReadRegularFile(path, kMaxDocumentFileBytes, text);
+  if (!r.ok) return r;
+  return ParseDocumentText(text, path, model);
 }
 
 std::string FormatDocumentText(const DocumentModel& model) { return WriteModel(model).dump(1) + "\n"; }
 
-FileResult WriteDocumentFile(const std::string& path, const DocumentModel& model) {
+FileResult WriteDocumentFile(const std::string& linkOrPath, const DocumentModel& model) {
   FileResult r;
   r.error = kFileWriteFailed;
   const std::string text = FormatDocumentText(model);
+  // Through a link to its target: renaming over the link itself would turn it into a file.
+  const std::string path = SaveTarget(linkOrPath);
   fs::path target(path);
   fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();

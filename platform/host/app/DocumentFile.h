@@ -20,6 +20,15 @@ inline std::string Lower(std::string s) {
 // Current file format version; files of a newer version are refused.
 constexpr int kDocumentFileVersion = 1;
 
+// Limits a file is held to before it is read (docs/host.md, "Files").
+constexpr long long kMaxDocumentFileBytes = 512LL << 20;
+constexpr long long kMaxImportFileBytes = 1LL << 30;
+constexpr long long kMaxAttachmentBytes = 128LL << 20;
+// JSON arrays and objects inside one another, and features (sub-features) and components
+// (children) inside one another.
+constexpr int kMaxJsonNesting = 256;
+constexpr int kMaxTreeNesting = 100;
+
 struct FileResult {
   bool ok = false;
   long error = kFileErrorNone;  // FileError bits
@@ -30,6 +39,21 @@ struct FileResult {
 DocumentType DocumentTypeOfExtension(const std::string& path);
 // True for the exchange formats opened as imported parts (.step/.stp/.iges/.igs/.brep/.stl).
 bool IsImportExtension(const std::string& path);
+
+// Reads a whole file that must be a regular file (after links) of at most maxBytes; anything
+// else (folder, device, pipe, socket, a larger file) is refused before a byte is read.
+// kFileNotFound when nothing is at the path, kFileBadFormat otherwise.
+FileResult ReadRegularFile(const std::string& path, long long maxBytes, std::string& content);
+// The same checks without reading.
+FileResult CheckRegularFile(const std::string& path, long long maxBytes);
+
+// True when both paths name the same file as the file system sees it (same file after links;
+// spelling and case as the file system compares them); paths of files that do not exist are
+// compared as written, after normalisation.
+bool SameFile(const std::string& a, const std::string& b);
+// The file a save to `path` writes: the final target when `path` is a symbolic link (a save
+// keeps the link), else `path` itself.
+std::string SaveTarget(const std::string& path);
 
 // Parses a model file into `model`; on failure `model` is untouched.
 FileResult ReadDocumentFile(const std::string& path, DocumentModel& model);

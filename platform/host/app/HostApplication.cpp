@@ -196,13 +196,18 @@ bool HostApplication::LoadAddInByClass(const std::string& classText) {
   CLSID clsid{};
   bool ok = classText.size() && classText[0] == '{' ? com::TryParseGuid(classText, clsid)
                                                     : SUCCEEDED(CLSIDFromProgID(classText.c_str(), &clsid));
+  // A registry that cannot be read says why, instead of reading as an empty one.
   if (!ok) {
-    m_lastError = classText + ": no such add-in class is registered";
+    std::string registry = platform::RegistryOpenError();
+    m_lastError = classText + (registry.empty() ? ": no such add-in class is registered"
+                                                : ": the registry cannot be read: " + registry);
     return false;
   }
   std::string path = com::InprocServerPath(clsid);
   if (path.empty()) {
-    m_lastError = classText + ": the class has no library registered";
+    std::string registry = platform::RegistryOpenError();
+    m_lastError = classText + (registry.empty() ? ": the class has no library registered"
+                                                : ": the registry cannot be read: " + registry);
     return false;
   }
   BSTR p = SysAllocStringFrom(path);
@@ -214,8 +219,11 @@ bool HostApplication::LoadAddInByClass(const std::string& classText) {
 
 int HostApplication::LoadRegisteredAddIns() {
   HKEY apps = nullptr;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Applications", 0, KEY_READ, &apps) != ERROR_SUCCESS)
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvane\\Applications", 0, KEY_READ, &apps) != ERROR_SUCCESS) {
+    if (std::string registry = platform::RegistryOpenError(); !registry.empty())
+      m_lastError = "the registered add-ins cannot be read: " + registry;
     return 0;
+  }
   std::vector<std::string> classes;
   for (DWORD i = 0;; ++i) {
     char name[256];
@@ -250,10 +258,17 @@ std::string HostApplication::NewTitle(DocumentType type) {
 
 void HostApplication::AddDocument(ComPtr<HostDocument> doc) { m_documents.push_back(std::move(doc)); }
 
+HostDocument* HostApplication::FindDocumentByPath(const std::string& path) const {
+  for (const auto& d : m_documents)
+    if (SameFile(d->Path(), path)) return d.Get();
+  return nullptr;
+}
+
 HostDocument* HostApplication::FindDocument(const std::string& titleOrPath) const {
   if (titleOrPath.empty()) return nullptr;
-  for (const auto& d : m_documents)
-    if (!d->Path().empty() && EqualNoCase(d->Path(), titleOrPath)) return d.Get();
+  if (HostDocument* d = FindDocumentByPath(titleOrPath)) return d;
+  // A path names a file: another file of the same name (or spelt in another case) is not it.
+  if (fs::path(titleOrPath).has_parent_path()) return nullptr;
   std::string name = fs::path(titleOrPath).filename().string();
   std::string stem = fs::path(titleOrPath).stem().string();
   for (const auto& d : m_documents) {
@@ -302,13 +317,13 @@ void HostApplication::CloseDocument(HostDocument* doc) {
         std::function<bool(const std::vector<ComponentRecord>&)> refers =
             [&](const std::vector<ComponentRecord>& list) {
               for (const auto& c : list)
-                if (EqualNoCase(a->ResolveStoredPath(c.path), d->Path()) || refers(c.children)) return true;
+                if (SameFile(a->ResolveStoredPath(c.path), d->Path()) || refers(c.children)) return true;
               return false;
             };
         if (refers(a->Model().components)) used = true;
         for (const auto& s : a->Model().sheets)
           for (const auto& v : s.views)
-            if (EqualNoCase(a->ResolveStoredPath(v.modelPath), d->Path())) used = true;
+            if (SameFile(a->ResolveStoredPath(v.modelPath), d->Path())) used = true;
       }
     if (!used && doc->Type() != kDocPart) orphans.push_back(d.Get());
   }
@@ -353,10 +368,24 @@ HostDocument* HostApplication::OpenHostFile(const std::string& path, DocumentTyp
   return doc.Get();
 }
 
+bool HostApplication::SetUnitlessImportUnit(long unit) {
+  if (unit < 0 || unit > 4) return false;
+  m_unitlessImportUnit = unit;
+  return true;
+}
+
 HostDocument* HostApplication::OpenImport(const std::string& path, long& errors, std::string& reason) {
+  // Only a regular file of a bounded size goes to the translators.
+  if (FileResult check = CheckRegularFile(path, kMaxImportFileBytes); !check.ok) {
+    errors |= check.error;
+    reason = check.message;
+    return nullptr;
+  }
+  static const double kMetres[] = {0.001, 0.01, 1.0, 0.0254, 0.3048};
   std::vector<ComPtr<IBody2>> bodies;
   std::string error;
-  HRESULT hr = platform::ImportBodies(path, &bodies, &error);
+  long fileUnit = -1;
+  HRESULT hr = platform::ImportBodies(path, &bodies, &error, kMetres[m_unitlessImportUnit], &fileUnit);
   if (FAILED(hr)) {
     std::error_code ec;
     errors |= fs::exists(path, ec) ? kFileBadFormat : kFileNotFound;
@@ -364,6 +393,11 @@ HostDocument* HostApplication::OpenImport(const std::string& path, long& errors,
     return nullptr;
   }
   DocumentModel model = DocumentModel::MakeNew(kDocPart);
+  // The document keeps the unit its file was written in.
+  std::string ext = fs::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ext == ".stl" || ext == ".brep") model.lengthUnit = m_unitlessImportUnit;
+  else if (fileUnit >= 0) model.lengthUnit = fileUnit;
   long id = model.NextFeatureId();
   std::string source = fs::path(path).filename().string();
   for (size_t i = 0; i < bodies.size(); ++i) {
@@ -397,9 +431,7 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
   std::string full = path.empty() ? path : fs::absolute(path, ec).lexically_normal().string();
   // Only the same file is the same document: a file of the same name in another folder is
   // another document.
-  HostDocument* open = nullptr;
-  for (const auto& d : m_documents)
-    if (!d->Path().empty() && EqualNoCase(d->Path(), full)) open = d.Get();
+  HostDocument* open = full.empty() ? nullptr : FindDocumentByPath(full);
   if (open) {
     warnings |= kFileAlreadyOpen;
     if (!configuration.empty()) {

@@ -43,7 +43,7 @@ HostDocument* OpenComponentModel(HostApplication* app, BSTR path, std::string& f
   hr = E_INVALIDARG;
   if (type != kDocPart && type != kDocAssembly) return nullptr;
   hr = S_OK;
-  if (HostDocument* open = app->FindDocument(full)) return open;
+  if (HostDocument* open = app->FindDocumentByPath(full)) return open;
   hr = E_FAIL;
   DocumentModel dm;
   FileResult r = ReadDocumentFile(full, dm);

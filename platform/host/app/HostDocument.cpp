@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -149,15 +151,24 @@ void HostDocument::DetachAll() {
   m_referenced.clear();
 }
 
+std::string HostDocument::FeatureOfBodyText(size_t body) {
+  std::vector<FeatureRecord*> all;
+  WalkFeatures(m_model.features, false, all);
+  for (const FeatureRecord* f : all)
+    if (f->bodyIndex == long(body)) return " of feature \"" + f->name + "\"";
+  return "";
+}
+
 bool HostDocument::LoadBodies(std::string& error) {
   std::vector<ComPtr<IBody2>> bodies;
   for (size_t i = 0; i < m_model.bodies.size(); ++i) {
     const BodyRecord& rec = m_model.bodies[i];
     ComPtr<IBody2> body;
     std::string why;
-    if (FAILED(platform::BodyFromBrepText(rec.brep, body.Put(), &why)) || !body) {
+    // A body of a host file must be one the modeller accepts as it stands.
+    if (FAILED(platform::BodyFromBrepText(rec.brep, body.Put(), &why, true)) || !body) {
       error = (m_path.empty() ? m_title : m_path) + ": at /bodies/" + std::to_string(i) +
-              "/brep: the body cannot be read (" + why + ")";
+              "/brep: the body \"" + rec.name + "\"" + FeatureOfBodyText(i) + " cannot be read (" + why + ")";
       return false;
     }
     if (!rec.faceTags.empty() && FAILED(platform::SetFaceTags(body.Get(), rec.faceTags))) {
@@ -181,8 +192,10 @@ bool HostDocument::StoreBodies(std::string& error) {
   if (m_model.bodies.size() < m_bodies.size()) m_model.bodies.resize(m_bodies.size());
   for (size_t i = 0; i < m_bodies.size(); ++i) {
     std::string text;
-    if (FAILED(platform::BodyToBrepText(m_bodies[i].Get(), &text))) {
-      error = "body " + std::to_string(i) + " cannot be written";
+    std::string why;
+    if (FAILED(platform::BodyToBrepText(m_bodies[i].Get(), &text, &why))) {
+      error = "body " + std::to_string(i) + FeatureOfBodyText(i) + " cannot be written" +
+              (why.empty() ? "" : " (" + why + ")");
       return false;
     }
     m_model.bodies[i].brep = std::move(text);
@@ -222,7 +235,7 @@ void HostDocument::OpenReferencedModels(std::vector<std::string>& missing) {
   for (const auto& path : stored) {
     std::string full = ResolveStoredPath(path);
     if (m_referenced.count(full)) continue;
-    HostDocument* d = m_app->FindDocument(full);
+    HostDocument* d = m_app->FindDocumentByPath(full);
     if (!d) {
       DocumentModel model;
       FileResult r = ReadDocumentFile(full, model);
@@ -252,7 +265,7 @@ HostDocument* HostDocument::ReferencedModel(const std::string& storedPath) {
   std::string full = ResolveStoredPath(storedPath);
   auto it = m_referenced.find(full);
   if (it != m_referenced.end() && !it->second->Closed()) return it->second.Get();
-  HostDocument* d = m_app->FindDocument(full);
+  HostDocument* d = m_app->FindDocumentByPath(full);
   if (d) m_referenced[full] = ComPtr<HostDocument>(d);
   return d;
 }
@@ -273,9 +286,18 @@ FileResult HostDocument::SaveTo(const std::string& to) {
     r.message = target + ": the extension does not match the document type";
     return r;
   }
-  if (m_readOnly && (to.empty() || EqualNoCase(target, m_path))) {
+  const bool ownFile = to.empty() || SameFile(target, m_path);
+  if (m_readOnly && ownFile) {
     r.error = kFileWriteFailed;
     r.message = target + ": the document was opened read-only";
+    return r;
+  }
+  // A file is replaced only when it may be written (read-only: no write bit, the host's file
+  // attribute); the rename of a save would replace it whatever its mode.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+    r.error = kFileWriteFailed;
+    r.message = target + ": the file is read-only";
     return r;
   }
   std::string error;
@@ -309,7 +331,7 @@ FileResult HostDocument::SaveTo(const std::string& to) {
   }
   r = WriteDocumentFile(target, out);
   if (!r.ok) return r;
-  bool renamed = !EqualNoCase(target, m_path);
+  bool renamed = !SameFile(target, m_path);
   m_model = std::move(out);
   m_path = target;
   m_title = fs::path(target).filename().string();

@@ -25,7 +25,7 @@ void CollectDependencies(HostDocument* doc, bool traverse, std::set<std::string>
     if (resolved.empty() || !seen.insert(Lower(resolved)).second) return;
     out.push_back(resolved);
     if (!traverse) return;
-    if (HostDocument* referenced = doc->App()->FindDocument(resolved))
+    if (HostDocument* referenced = doc->App()->FindDocumentByPath(resolved))
       if (referenced != doc) CollectDependencies(referenced, traverse, seen, out);
   };
   std::function<void(const std::vector<ComponentRecord>&)> walk = [&](const std::vector<ComponentRecord>& list) {

@@ -388,7 +388,7 @@ HRESULT HostDocument::CreateDrawViewFromModelView(BSTR modelPath, BSTR orientati
   if (!o.empty()) v.orientation = o;
   v.x = x;
   v.y = y;
-  if (HostDocument* model = m_app->FindDocument(full)) v.configuration = model->ActiveConfigurationName();
+  if (HostDocument* model = m_app->FindDocumentByPath(full)) v.configuration = model->ActiveConfigurationName();
   s->views.push_back(v);
   OnChanged();
   return HandOut<IView>(DrawingViewObject(s->name, v.name), view);

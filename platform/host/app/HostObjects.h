@@ -407,6 +407,8 @@ class HostDocument final
   // Materialises the bodies of a part from the model (BREP text); false with a message when
   // one cannot be read.
   bool LoadBodies(std::string& error);
+  // " of feature \"Name\"" for the first feature whose faces lie on body `body`, else "".
+  std::string FeatureOfBodyText(size_t body);
   // The part's bodies (owned by this document).
   const std::vector<ComPtr<IBody2>>& Bodies() const { return m_bodies; }
   // Replaces the model with bodies already made (imports), taking them over.
@@ -646,6 +648,8 @@ class HostApplication final
   HostDocument* Open(const std::string& path, long type, long options, const std::string& configuration,
                      long& errors, long& warnings, std::string& reason);
   HostDocument* FindDocument(const std::string& titleOrPath) const;
+  // The open document of this file (SameFile), or null.
+  HostDocument* FindDocumentByPath(const std::string& path) const;
   const std::vector<ComPtr<HostDocument>>& Documents() const { return m_documents; }
   HostDocument* Active() const { return m_active; }
   void Activate(HostDocument* doc);
@@ -657,6 +661,11 @@ class HostApplication final
   void SetStatusText(std::string text) { m_statusText = std::move(text); }
   void Fire(DISPID id, std::initializer_list<com::Variant> args = {});
   std::string LastError() const { return m_lastError; }
+  // The length unit (0 mm, 1 cm, 2 m, 3 inch, 4 foot) that the numbers of imported files
+  // without a unit of their own (STL, BREP) are taken in; it becomes the imported document's
+  // unit. Metres until set; false for another code.
+  bool SetUnitlessImportUnit(long unit);
+  long UnitlessImportUnit() const { return m_unitlessImportUnit; }
   // Add-ins loaded through LoadAddIn, by path.
   std::vector<std::string> AddIns() const;
   // Loads the add-in of a COM class ("{CLSID}" or a ProgID) from the library the class
@@ -772,6 +781,7 @@ class HostApplication final
   std::string m_statusText;
   std::string m_workingDirectory;
   std::string m_lastError;
+  long m_unitlessImportUnit = 2;
   MessageHandler m_messageHandler;
   std::vector<MessageRecord> m_messages;
   std::vector<MenuEntry> m_menus;

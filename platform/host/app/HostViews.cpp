@@ -344,18 +344,17 @@ HRESULT HostExtension::InsertAttachment(BSTR path, long, long* status) {
   EXTENSION_OPEN();
   HOST_ANSWER(status);
   std::string p = Str(path);
-  std::ifstream in(p, std::ios::binary);
-  if (p.empty() || !in) {
+  std::string content;
+  // Only a regular file of a bounded size: a device or a pipe would never end.
+  if (p.empty() || !ReadRegularFile(p, kMaxAttachmentBytes, content).ok) {
     *status = 0;
     return S_OK;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
   auto& list = m_doc->Model().attachments;
   // The same stored path replaces its earlier content.
   auto it = std::find_if(list.begin(), list.end(), [&](const AttachmentRecord& a) { return a.path == p; });
-  if (it != list.end()) it->content = buf.str();
-  else list.push_back({p, buf.str()});
+  if (it != list.end()) it->content = std::move(content);
+  else list.push_back({p, std::move(content)});
   m_doc->OnChanged();
   *status = 1;
   return S_OK;

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include <IGESData_GlobalSection.hxx>
+#include <IGESData_IGESModel.hxx>
 #include <Message.hxx>
 #include <Message_Gravity.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <TColStd_SequenceOfAsciiString.hxx>
 
+#include "platform/host/geometry/BrepText.h"
 #include "platform/host/geometry/HostGeometry.h"
 
 namespace halvory::platform {
@@ -41,11 +46,14 @@ void QuietTranslators() {
 void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& out) {
   if (shape.IsNull()) return;
   bool any = false;
+  // Solids and shells without a face hold nothing: they are no bodies.
   for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+    if (!TopExp_Explorer(ex.Current(), TopAbs_FACE).More()) continue;
     out.push_back(com::ComPtr<IBody2>::Attach(BodyObj::Create(ex.Current(), false)));
     any = true;
   }
   for (TopExp_Explorer ex(shape, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) {
+    if (!TopExp_Explorer(ex.Current(), TopAbs_FACE).More()) continue;
     out.push_back(com::ComPtr<IBody2>::Attach(BodyObj::Create(ex.Current(), false)));
     any = true;
   }
@@ -67,8 +75,14 @@ void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& o
 
 }  // namespace
 
-HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* error) {
-  if (!body) return E_POINTER;
+namespace {
+
+// A shape from BREP text whose counts were checked first; null with *error set otherwise.
+TopoDS_Shape ReadBrepText(std::string_view text, std::string* error) {
+  if (std::string fault = geometry::CheckBrepCounts(text); !fault.empty()) {
+    SetError(error, "the text is not a readable BREP shape (" + fault + ")");
+    return {};
+  }
   TopoDS_Shape shape;
   bool ok = Guarded([&] {
     std::istringstream in{std::string(text)};
@@ -78,16 +92,34 @@ HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* erro
   });
   if (!ok) {
     SetError(error, "the text is not a readable BREP shape");
+    return {};
+  }
+  return shape;
+}
+
+}  // namespace
+
+HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* error, bool modellerCheck) {
+  if (!body) return E_POINTER;
+  TopoDS_Shape shape = ReadBrepText(text, error);
+  if (shape.IsNull()) return E_INVALIDARG;
+  if (std::string fault = geometry::CheckBodyShape(shape, modellerCheck); !fault.empty()) {
+    SetError(error, "the shape is no sound body: " + fault);
     return E_INVALIDARG;
   }
   *body = BodyObj::Create(shape, false);
   return S_OK;
 }
 
-HRESULT BodyToBrepText(IBody2* body, std::string* text) {
+HRESULT BodyToBrepText(IBody2* body, std::string* text, std::string* error) {
   if (!text) return E_POINTER;
   BodyObj* b = AsBody(body);
   if (!b) return E_INVALIDARG;
+  // Only a sound body is written: what a file holds must read back.
+  if (std::string fault = geometry::CheckBodyShape(b->shape(), true); !fault.empty()) {
+    SetError(error, "the body is not valid: " + fault);
+    return E_FAIL;
+  }
   std::ostringstream out;
   if (!Guarded([&] {
         BRepTools::Write(b->shape(), out, false, false, TopTools_FormatVersion_CURRENT);
@@ -98,9 +130,42 @@ HRESULT BodyToBrepText(IBody2* body, std::string* text) {
   return S_OK;
 }
 
+namespace {
+
+// Document unit code of a STEP length unit name ("millimetre", "INCH", ...), -1 for others.
+long StepUnitCode(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name == "millimetre" || name == "millimeter" || name == "mm") return 0;
+  if (name == "centimetre" || name == "centimeter" || name == "cm") return 1;
+  if (name == "metre" || name == "meter" || name == "m") return 2;
+  if (name == "inch" || name == "in") return 3;
+  if (name == "foot" || name == "feet" || name == "ft") return 4;
+  return -1;
+}
+
+// Document unit code of an IGES unit flag (global section parameter 14), -1 for others.
+long IgesUnitCode(int flag) {
+  switch (flag) {
+    case 2: return 0;   // millimetres
+    case 10: return 1;  // centimetres
+    case 6: return 2;   // metres
+    case 1: return 3;   // inches
+    case 4: return 4;   // feet
+    default: return -1;
+  }
+}
+
+// The translators' system unit in millimetres: the host's lengths are metres.
+constexpr double kMetreInMillimetres = 1000.0;
+
+}  // namespace
+
 HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<IBody2>>* bodies,
-                     std::string* error) {
+                     std::string* error, double unitlessMetres, long* fileUnit) {
   if (!bodies) return E_POINTER;
+  if (!(unitlessMetres > 0) || !std::isfinite(unitlessMetres)) return E_INVALIDARG;
+  long unit = -1;
   std::string name = file.string();
   std::string ext = file.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -117,6 +182,10 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
     ok = Guarded([&] {
       STEPControl_Reader reader;
       if (reader.ReadFile(name.c_str()) != IFSelect_RetDone) return false;
+      reader.SetSystemLengthUnit(kMetreInMillimetres);
+      TColStd_SequenceOfAsciiString lengths, angles, solidAngles;
+      reader.FileUnits(lengths, angles, solidAngles);
+      if (lengths.Length() > 0) unit = StepUnitCode(lengths.First().ToCString());
       reader.TransferRoots();
       shape = reader.OneShape();
       return !shape.IsNull();
@@ -125,15 +194,27 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
     ok = Guarded([&] {
       IGESControl_Reader reader;
       if (reader.ReadFile(name.c_str()) != IFSelect_RetDone) return false;
+      Handle(IGESData_IGESModel) model = reader.IGESModel();
+      if (model.IsNull()) return false;
+      IGESData_GlobalSection global = model->GlobalSection();
+      unit = IgesUnitCode(global.UnitFlag());
+      global.SetCascadeUnit(kMetreInMillimetres);
+      model->SetGlobalSection(global);
       reader.TransferRoots();
       shape = reader.OneShape();
       return !shape.IsNull();
     });
   } else if (ext == ".brep") {
-    ok = Guarded([&] {
-      BRep_Builder builder;
-      return BRepTools::Read(shape, name.c_str(), builder) && !shape.IsNull();
-    });
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    std::string why;
+    shape = ReadBrepText(content.str(), &why);
+    if (shape.IsNull()) {
+      SetError(error, "cannot read \"" + name + "\": " + why);
+      return E_FAIL;
+    }
+    ok = true;
   } else if (ext == ".stl") {
     ok = Guarded([&] {
       StlAPI_Reader reader;
@@ -162,13 +243,34 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
     SetError(error, "cannot read \"" + name + "\": not a valid " + ext.substr(1) + " model");
     return E_FAIL;
   }
+  const bool unitless = ext == ".brep" || ext == ".stl";
+  if (unitless && unitlessMetres != 1.0) {
+    ok = Guarded([&] {
+      gp_Trsf scale;
+      scale.SetScale(gp_Pnt(0, 0, 0), unitlessMetres);
+      shape = BRepBuilderAPI_Transform(shape, scale, true).Shape();
+      return !shape.IsNull();
+    });
+    if (!ok) {
+      SetError(error, "cannot read \"" + name + "\": its shape cannot be scaled to metres");
+      return E_FAIL;
+    }
+  }
   std::vector<com::ComPtr<IBody2>> found;
   AppendBodies(shape, found);
   if (found.empty()) {
     SetError(error, "\"" + name + "\" holds no body");
     return E_FAIL;
   }
+  // BREP text is checked as the host's own files are; the translators answer for what they
+  // make of STEP, IGES and STL (their tolerances follow the file's precision).
+  for (size_t i = 0; i < found.size() && ext == ".brep"; ++i)
+    if (std::string fault = geometry::CheckBodyShape(AsBody(found[i].Get())->shape(), false); !fault.empty()) {
+      SetError(error, "cannot read \"" + name + "\": body " + std::to_string(i + 1) + " is no sound body: " + fault);
+      return E_FAIL;
+    }
   for (auto& b : found) bodies->push_back(std::move(b));
+  if (fileUnit) *fileUnit = unit;
   return S_OK;
 }
 

@@ -56,17 +56,28 @@ class BodyOwner {
 // ---- Bodies and files -----------------------------------------------------------------
 
 // A body from OCCT BREP text (as BRepTools writes it). *body is left untouched on failure and
-// *error (when given) says why.
-HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* error = nullptr);
-// The BREP text of a body; *text untouched on failure (E_INVALIDARG for a foreign object).
-HRESULT BodyToBrepText(IBody2* body, std::string* text);
+// *error (when given) says why. The text's counts are checked before it is read (a count the
+// text cannot hold, a degree beyond the modeller's, curves nested without end), and the shape
+// after: it must hold a face or an edge, no empty solid or shell, finite points and bounds and
+// tolerances of at most 5% of its size (or 0.1 mm); with modellerCheck it must also pass the modeller's
+// check (files of the application do; test fixtures may build any shape).
+HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* error = nullptr,
+                         bool modellerCheck = false);
+// The BREP text of a body; *text untouched on failure (E_INVALIDARG for a foreign object,
+// E_FAIL with *error for a body that is not valid as above, modeller's check included).
+HRESULT BodyToBrepText(IBody2* body, std::string* text, std::string* error = nullptr);
 
 // Reads a model file by its extension (case-insensitive): .step/.stp, .iges/.igs, .brep,
 // .stl. Appends one body per solid of the file, then one per free shell or face group (as a
 // sheet body) and, for STL, one body of the whole mesh. Every error text names the file. Faces
 // of imported bodies carry tag 0 until SetFaceTags/TagAllFaces gives them one.
+// Bodies come in metres: STEP and IGES from the unit the file states; STL and BREP, which
+// state none, taking each number as `unitlessMetres` metres. *fileUnit (when given) receives
+// the file's length unit as a document unit code (0 mm, 1 cm, 2 m, 3 inch, 4 foot), -1 when
+// the file states none or another.
 HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<IBody2>>* bodies,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, double unitlessMetres = 1.0,
+                     long* fileUnit = nullptr);
 
 // A copy with the same face tags and attributes, no owner.
 HRESULT CopyBody(IBody2* body, IBody2** copy);

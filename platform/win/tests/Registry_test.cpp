@@ -493,6 +493,43 @@ TEST_F(RegistryTest, ForeignOrNewerSqliteDatabaseIsRefused) {
   EXPECT_EQ(ReadFileBytes(db_), before);
 }
 
+// A page of values damaged on disk: the keys still read, but the quick check at open refuses
+// the whole database (and names it) instead of letting lookups meet the damage one by one.
+TEST_F(RegistryTest, DamagedPagesAreFoundWhenTheDatabaseOpens) {
+  HKEY key = Create(HKEY_CURRENT_USER, kSuiteKey);
+  ASSERT_EQ(SetString(key, "Reports", "/home/user/reports"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(halvory::platform::RegistryOpenError(), "");
+  halvory::platform::ResetRegistryForTests();
+  // Overwrite the root page of the values table (nothing a key lookup reads).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name='key_values'", -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  const int page = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  const int pageSize = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  std::string bytes = ReadFileBytes(db_);
+  ASSERT_GE(bytes.size(), std::size_t(page) * pageSize);
+  std::memset(bytes.data() + std::size_t(page - 1) * pageSize, 0xA5, std::size_t(pageSize));
+  WriteFileBytes(db_, bytes);
+
+  halvory::platform::ResetRegistryForTests();
+  key = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSuiteKey, 0, KEY_READ, &key), ERROR_BADDB);
+  EXPECT_EQ(key, nullptr);
+  const std::string error = halvory::platform::RegistryOpenError();
+  EXPECT_NE(error.find(db_), std::string::npos) << error;
+  EXPECT_NE(error.find("damaged (quick check"), std::string::npos) << error;
+  EXPECT_EQ(ReadFileBytes(db_), bytes) << "a damaged registry is never written to";
+}
+
 TEST_F(RegistryTest, UnopenableDatabaseIsAnError) {
   // A folder where the file should be.
   std::string folder = dir_ / "registry-folder";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/host/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
@@ -129,8 +130,126 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NegativeTag", kHead + R"("features":[{"id":1,"type":"Boss","name":"A","faces":[-3]}]})", "/features/0/faces/0"},
         BadFile{"ComponentsInPart", kHead + R"("features":[],"components":[{"name":"a","path":"b.crvprt"}]})", "/components"},
         BadFile{"BadState", R"({"format":"corvane-assembly","version":1,"configurations":[{"name":"D"}],"activeConfiguration":"D","features":[],
-                "components":[{"name":"a","path":"b.crvprt","states":{"D":9}}]})", "/components/0/states/D"}),
+                "components":[{"name":"a","path":"b.crvprt","states":{"D":9}}]})", "/components/0/states/D"},
+        // Numbers beyond a double, wherever they stand, are named by line, column and excerpt.
+        BadFile{"OverflowingNumber", kHead + "\n\"features\":[],\"display\":[1,2,1e400,4,5,6,7,8,9]}",
+                "line 2, column 30: the number is out of range at \"1e400,4,5,6,7,8,9]}\""},
+        BadFile{"OverflowingUnknownMember", kHead + R"("features":[],"later":{"x":-2e999}})", "at \"-2e999}}\""},
+        BadFile{"OverflowingParameter", kHead + R"("features":[{"id":1,"type":"Boss","name":"A","parameters":{"Depth":1E+309}}]})",
+                "out of range"},
+        // Whole numbers are never wrapped into others.
+        BadFile{"UnsignedErrorCode", kHead + R"("features":[{"id":1,"type":"Boss","name":"A","errorCode":18446744073709551615}]})",
+                "/features/0/errorCode: the number is out of range"},
+        BadFile{"HugeLongParameter", kHead + R"("features":[{"id":1,"type":"Fillet","name":"F","parameters":{"FilletType":4294967296}}]})",
+                "/features/0/parameters/FilletType: the number is out of range"},
+        BadFile{"HugeFeatureId", kHead + R"("features":[{"id":9223372036854775807,"type":"Boss","name":"A"}]})", "/features/0/id"},
+        BadFile{"NegativeFeatureId", kHead + R"("features":[{"id":-1,"type":"Boss","name":"A"}]})", "/features/0/id"},
+        BadFile{"HugePreferenceValue", kHead + R"("features":[],"preferences":{"integers":{"7":-9223372036854775808}}})",
+                "/preferences/integers/7"},
+        BadFile{"HugePreferenceId", kHead + R"("features":[],"preferences":{"integers":{"99999999999999999999":1}}})",
+                "/preferences/integers/99999999999999999999"}),
     [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
+
+TEST(DocumentFile, SyntaxErrorsQuoteAShortExcerptNotTheWholeToken) {
+  // Texts of 400 KB on one line that end in a fault: the message stays short and still names
+  // the place.
+  const std::string texts[] = {
+      kHead + "\"features\": \"" + std::string(400000, 'x') + "\x01 and more\"}",
+      kHead + "\"features\": \"" + std::string(400000, 'x'),
+  };
+  for (const std::string& text : texts) {
+    DocumentModel m;
+    FileResult r = ParseDocumentText(text, "long.crvprt", m);
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(r.message.size(), 300u) << r.message.substr(0, 400);
+    EXPECT_NE(r.message.find("long.crvprt: line 1, column"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("malformed JSON (syntax error"), std::string::npos) << r.message;
+  }
+}
+
+// Trees nested without end are refused before anything walks them, with the place named.
+TEST(DocumentFile, NestingIsBounded) {
+  auto features = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += "{\"id\":" + std::to_string(i + 1) + ",\"type\":\"Boss\",\"name\":\"B" + std::to_string(i) + "\"" +
+              (i + 1 < depth ? ",\"subFeatures\":[" : "");
+      close += i == 0 ? "}" : "]}";
+    }
+    return kHead + "\"features\":[" + open + close + "]}";
+  };
+  auto components = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += std::string("{\"name\":\"c\",\"path\":\"p.crvprt\"") + (i + 1 < depth ? ",\"children\":[" : "");
+      close += i == 0 ? "}" : "]}";
+    }
+    return std::string(R"({"format":"corvane-assembly","version":1,"configurations":[{"name":"D"}],)") +
+           R"("activeConfiguration":"D","features":[],"components":[)" + open + close + "]}";
+  };
+  struct Case {
+    std::string text;
+    bool ok;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {features(kMaxTreeNesting), true, ""},
+      {features(kMaxTreeNesting + 1), false, "features are nested more than 100 deep"},
+      {components(kMaxTreeNesting), true, ""},
+      {components(kMaxTreeNesting + 1), false, "components are nested more than 100 deep"},
+      {features(5000), false, "line 1, column"},
+      {kHead + "\"features\":[],\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", false,
+       "nested more than 256 deep"},
+  };
+  for (const Case& c : cases) {
+    DocumentModel m;
+    FileResult r = ParseDocumentText(c.text, "deep.crvasm", m);
+    EXPECT_EQ(r.ok, c.ok) << r.message;
+    EXPECT_NE(r.message.find(c.fault), std::string::npos) << r.message;
+  }
+}
+
+// Only a regular file of a bounded size is read: nothing else is even opened for long.
+TEST(DocumentFile, OnlyRegularFilesOfBoundedSizeAreRead) {
+  TempDir dir;
+  DocumentModel m = SmallPart();
+  const std::string good = dir.File("good.crvprt");
+  ASSERT_TRUE(WriteDocumentFile(good, m).ok);
+  fs::create_symlink(good, dir.File("link.crvprt"));
+  fs::create_symlink("/dev/zero", dir.File("zero.crvprt"));
+  fs::create_directory(dir.File("folder.crvprt"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo.crvprt").c_str(), 0600), 0);
+  {
+    // Sparse: beyond the limit without taking the disk space.
+    std::ofstream big(dir.File("big.crvprt"));
+  }
+  fs::resize_file(dir.File("big.crvprt"), kMaxDocumentFileBytes + 1);
+  struct Case {
+    const char* name;
+    bool ok;
+    long error;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"link.crvprt", true, kFileErrorNone, ""},
+      {"zero.crvprt", false, kFileBadFormat, "not a regular file (a device)"},
+      {"folder.crvprt", false, kFileBadFormat, "not a regular file (a folder)"},
+      {"fifo.crvprt", false, kFileBadFormat, "not a regular file (a pipe)"},
+      {"big.crvprt", false, kFileBadFormat, "larger than 512 MB"},
+      {"none.crvprt", false, kFileNotFound, "none.crvprt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentModel back;
+    FileResult r = ReadDocumentFile(dir.File(c.name), back);
+    EXPECT_EQ(r.ok, c.ok) << r.message;
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_NE(r.message.find(c.fault), std::string::npos) << r.message;
+    if (!c.ok) {
+      EXPECT_NE(r.message.find(dir.File(c.name)), std::string::npos) << r.message;
+    }
+  }
+}
 
 TEST(DocumentFile, MissingFileIsNotFound) {
   TempDir dir;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/win/Registry.h"
@@ -151,7 +153,8 @@ class HostOpenFails : public HostTest, public ::testing::WithParamInterface<Open
 TEST_P(HostOpenFails, ReportsAndLeavesTheDocumentPreset) {
   const OpenFailure& c = GetParam();
   std::string path = c.make(m_dir);
-  const std::string before = fs::exists(path) ? ReadAll(path) : "";
+  // Only regular files are read back (a device or a pipe would never end).
+  const std::string before = fs::is_regular_file(path) ? ReadAll(path) : "";
   Bstr p(path), none("");
   IModelDoc2* doc = reinterpret_cast<IModelDoc2*>(0x1);  // preset: must stay untouched
   long errors = 0, warnings = 0;
@@ -160,7 +163,7 @@ TEST_P(HostOpenFails, ReportsAndLeavesTheDocumentPreset) {
   EXPECT_EQ(errors & c.error, c.error) << errors;
   EXPECT_TRUE(m_app->Documents().empty()) << "a refused file left a document open";
   EXPECT_NE(m_app->LastError().find(fs::path(path).filename().string()), std::string::npos) << m_app->LastError();
-  if (fs::exists(path)) {
+  if (fs::is_regular_file(path)) {
     EXPECT_EQ(ReadAll(path), before) << "opening changed the file";
   }
 }
@@ -189,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     0, kFileBadFormat},
         OpenFailure{"BadStep", [](const TempDir& d) { WriteAll(d.File("junk.step"), "ISO-10303-21;\nrubbish\n"); return d.File("junk.step"); },
+                    0, kFileBadFormat},
+        OpenFailure{"OverflowingNumber",
+                    [](const TempDir& d) {
+                      std::string text = ReadAll(SamplePath("pin.crvprt"));
+                      auto pos = text.find("\"density\": ");
+                      text.insert(pos + 11, "1e400");
+                      text.erase(pos + 16, text.find_first_of(",}\n", pos + 16) - (pos + 16));
+                      WriteAll(d.File("overflow.crvprt"), text);
+                      return d.File("overflow.crvprt");
+                    },
+                    0, kFileBadFormat},
+        // Anything but a regular file is refused before it is read: nothing hangs or grows.
+        OpenFailure{"DeviceLink", [](const TempDir& d) { fs::create_symlink("/dev/zero", d.File("zero.crvprt")); return d.File("zero.crvprt"); },
+                    0, kFileBadFormat},
+        OpenFailure{"DeviceLinkImport", [](const TempDir& d) { fs::create_symlink("/dev/zero", d.File("zero.stl")); return d.File("zero.stl"); },
+                    0, kFileBadFormat},
+        OpenFailure{"Fifo", [](const TempDir& d) { ::mkfifo(d.File("pipe.crvasm").c_str(), 0600); return d.File("pipe.crvasm"); },
+                    0, kFileBadFormat},
+        OpenFailure{"FifoImport", [](const TempDir& d) { ::mkfifo(d.File("pipe.step").c_str(), 0600); return d.File("pipe.step"); },
+                    0, kFileBadFormat},
+        OpenFailure{"Folder", [](const TempDir& d) { fs::create_directory(d.File("dir.crvdrw")); return d.File("dir.crvdrw"); },
                     0, kFileBadFormat}),
     [](const ::testing::TestParamInfo<OpenFailure>& i) { return std::string(i.param.name); });
 
@@ -512,6 +536,26 @@ TEST_F(HostTest, RegisteredAddInsStartAsTheHostStartsThem) {
   EXPECT_EQ(m_app->AddIns(), (std::vector<std::string>{HALVORY_TEST_ADDIN}));
   EXPECT_FALSE(m_app->LoadAddInByClass("No.Such.Class"));
   EXPECT_NE(m_app->LastError().find("No.Such.Class"), std::string::npos);
+}
+
+// A registry that cannot be read says so in the host's message, instead of reading as one
+// without the add-in.
+TEST_F(HostTest, AnUnreadableRegistryIsNamedInTheHostsMessage) {
+  const std::string path = m_dir.File("registry.sqlite");
+  WriteAll(path, std::string(4096, 'g'));
+  ::setenv("HALVORY_REGISTRY", path.c_str(), 1);
+  platform::ResetRegistryForTests();
+  EXPECT_FALSE(m_app->LoadAddInByClass("Halvory.HalvoryApp"));
+  EXPECT_NE(m_app->LastError().find("Halvory.HalvoryApp: the registry cannot be read: registry database '" + path),
+            std::string::npos)
+      << m_app->LastError();
+  EXPECT_EQ(m_app->LastError().find("no such add-in class"), std::string::npos) << m_app->LastError();
+  EXPECT_EQ(m_app->LoadRegisteredAddIns(), 0);
+  EXPECT_NE(m_app->LastError().find("the registered add-ins cannot be read: registry database '" + path),
+            std::string::npos)
+      << m_app->LastError();
+  ::unsetenv("HALVORY_REGISTRY");
+  platform::ResetRegistryForTests();
 }
 
 TEST_F(HostTest, ClosingAnAssemblyClosesTheModelsItOpened) {

@@ -145,5 +145,28 @@ TEST_F(HostTest, MissingComponentModelIsReported) {
   EXPECT_EQ(bodies, 0);
 }
 
+// A component model that does not read (a number beyond a double, a tree nested without end)
+// is a missing reference of the assembly, never the end of the host.
+TEST_F(HostTest, ComponentModelThatDoesNotReadIsMissing) {
+  std::string path = CopySample("bracket-pin.crvasm", m_dir);
+  CopySample("bracket.crvprt", m_dir);
+  std::string pin = ReadAll(SamplePath("pin.crvprt"));
+  auto pos = pin.find("\"density\": ");
+  ASSERT_NE(pos, std::string::npos);
+  pin.insert(pos + 11, "-1e999, \"was\": ");
+  WriteAll(m_dir.File("pin.crvprt"), pin);
+  long errors = 0;
+  HostDocument* doc = Open(path, &errors);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(errors & kFileReferenceMissing, kFileReferenceMissing);
+  EXPECT_EQ(errors & ~kFileReferenceMissing, 0);
+  ComPtr<IModelDoc2> model;
+  auto children = Children(Root(doc).Get());
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0]->GetModelDoc2(model.Put()), S_OK) << "the bracket reads";
+  ComPtr<IModelDoc2> none;
+  EXPECT_EQ(children[1]->GetModelDoc2(none.Put()), S_FALSE);
+}
+
 }  // namespace
 }  // namespace halvory::test

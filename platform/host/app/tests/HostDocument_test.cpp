@@ -453,6 +453,101 @@ TEST_F(HostTest, SaveAsRoundTripKeepsModelAndGeometry) {
   EXPECT_FALSE(fs::exists(m_dir.File("copy.crvasm")));
 }
 
+// A document is its file: names that differ only in case are other files here, a link to an
+// open file is that file.
+TEST_F(HostTest, DocumentsAreMatchedByTheFileNotTheSpelling) {
+  std::string upper = m_dir.File("Pin.crvprt");
+  fs::copy_file(SamplePath("pin.crvprt"), upper);
+  std::string lower = CopySample("pin.crvprt", m_dir);
+  fs::create_symlink(upper, m_dir.File("link.crvprt"));
+  HostDocument* first = Open(upper);
+  ASSERT_NE(first, nullptr);
+  long warnings = -1;
+  HostDocument* other = Open(lower, nullptr, &warnings);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, first) << "pin.crvprt is not Pin.crvprt on this file system";
+  EXPECT_EQ(warnings, 0);
+  EXPECT_EQ(m_app->FindDocument(lower), other);
+  EXPECT_EQ(m_app->FindDocument(upper), first);
+  EXPECT_EQ(m_app->FindDocument(m_dir.File("PIN.crvprt")), nullptr);
+  warnings = 0;
+  EXPECT_EQ(Open(m_dir.File("link.crvprt"), nullptr, &warnings), first);
+  EXPECT_EQ(warnings, kFileAlreadyOpen);
+  EXPECT_EQ(m_app->Documents().size(), 2u);
+}
+
+// Save-as never replaces a read-only file, and writes through a link to the file it names.
+TEST_F(HostTest, SaveAsRespectsReadOnlyAndLinkedTargets) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  const std::string locked = m_dir.File("locked.crvprt");
+  WriteAll(locked, "keep me");
+  ::chmod(locked.c_str(), 0444);
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = -1;
+  doc->SaveAs4(Bstr(locked), 0, &errors, &warnings, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  EXPECT_EQ(errors, kFileWriteFailed);
+  EXPECT_EQ(ReadAll(locked), "keep me");
+  EXPECT_EQ(doc->Path(), m_dir.File("bracket.crvprt"));
+
+  fs::create_directories(m_dir.File("real"));
+  const std::string real = m_dir.File("real/target.crvprt");
+  WriteAll(real, "old");
+  ::chmod(real.c_str(), 0640);
+  const std::string link = m_dir.File("link.crvprt");
+  fs::create_symlink(real, link);
+  doc->SaveAs4(Bstr(link), 0, &errors, &warnings, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE) << m_app->LastError();
+  EXPECT_TRUE(fs::is_symlink(link)) << "the link became a file";
+  EXPECT_EQ(ReadAll(real), FormatDocumentText(doc->Model()));
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Saving again goes to the same file, and reading through the link gives the document back.
+  doc->Save3(0, &errors, &warnings, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_TRUE(fs::is_symlink(link));
+  for (const auto& e : fs::directory_iterator(m_dir.File("real")))
+    EXPECT_EQ(e.path().filename(), "target.crvprt") << "a temporary file was left behind";
+  m_app->CloseDocument(doc);
+  EXPECT_NE(Open(real), nullptr);
+}
+
+// A body whose BREP text reads but is no sound body (a tolerance turned into a metre) refuses
+// the whole file, naming the file, the body and its feature.
+TEST_F(HostTest, UnsoundBodiesAreRefusedNamingFileAndFeature) {
+  DocumentModel model;
+  ASSERT_TRUE(ReadDocumentFile(SamplePath("pin.crvprt"), model).ok);
+  std::string& brep = model.bodies[0].brep;
+  auto at = brep.find("\nVe\n");
+  ASSERT_NE(at, std::string::npos);
+  auto end = brep.find('\n', at + 4);
+  brep.replace(at + 4, end - (at + 4), "1");
+  const std::string path = m_dir.File("loose.crvprt");
+  ASSERT_TRUE(WriteDocumentFile(path, model).ok);
+  long errors = 0;
+  EXPECT_EQ(Open(path, &errors), nullptr);
+  EXPECT_EQ(errors, kFileBadFormat);
+  const std::string& why = m_app->LastError();
+  EXPECT_NE(why.find(path + ": at /bodies/0/brep: the body \""), std::string::npos) << why;
+  EXPECT_NE(why.find("of feature \""), std::string::npos) << why;
+  EXPECT_NE(why.find("a tolerance of 1"), std::string::npos) << why;
+}
+
+// Only bodies that pass the modeller's check are written into a host file.
+TEST_F(HostTest, InvalidBodiesAreNotSaved) {
+  const std::string top = "/usr/share/opencascade/data/occ/Top.brep";
+  if (!fs::exists(top)) GTEST_SKIP() << top << " is not installed";
+  HostDocument* doc = Open(top);
+  ASSERT_NE(doc, nullptr) << m_app->LastError();
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = -1;
+  doc->SaveAs4(Bstr(m_dir.File("top.crvprt")), 0, &errors, &warnings, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  EXPECT_EQ(errors, kFileWriteFailed);
+  EXPECT_FALSE(fs::exists(m_dir.File("top.crvprt")));
+  EXPECT_EQ(doc->Path(), "");
+}
+
 TEST_F(HostTest, NewDocumentsNeedANameToSave) {
   IModelDoc2* doc = nullptr;
   m_app->NewDocument(kDocPart, &doc);

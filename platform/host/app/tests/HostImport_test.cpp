@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/host/app/tests/HostFixture.h"
@@ -54,6 +55,25 @@ TEST_P(HostImport, OpensAsPartWithOneImportedFeaturePerBody) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(long(back->Bodies().size()), bodies);
   EXPECT_EQ(FormatDocumentText(back->Model()), saved);
+}
+
+// A STEP file in millimetres opens in metres, its document in millimetres.
+TEST_F(HostTest, ImportedStepKeepsItsUnit) {
+  const std::string path = "/usr/share/opencascade/data/step/screw.step";
+  if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+  HostDocument* doc = Open(path);
+  ASSERT_NE(doc, nullptr) << m_app->LastError();
+  EXPECT_EQ(doc->Model().lengthUnit, 0);
+  long unit = -1;
+  double metres = 0;
+  ASSERT_EQ(doc->GetLengthUnit(&unit, &metres), S_OK);
+  EXPECT_EQ(unit, 0);
+  EXPECT_EQ(metres, 0.001);
+  double box[6] = {};
+  doc->Bodies()[0]->IGetBodyBox(box);
+  const double size = std::hypot(box[3] - box[0], box[4] - box[1], box[5] - box[2]);
+  EXPECT_GT(size, 0.005) << "a screw of a few centimetres";
+  EXPECT_LT(size, 0.5) << "a screw of a few centimetres";
 }
 
 INSTANTIATE_TEST_SUITE_P(OcctModels, HostImport,

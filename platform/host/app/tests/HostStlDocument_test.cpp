@@ -143,6 +143,31 @@ TEST_F(HostStlDocument, TheBodyIsTheFilesTriangles) {
   }
 }
 
+// STL states no unit: its numbers are taken in the host's unit for such files, which the
+// document keeps as its own.
+TEST_F(HostStlDocument, NumbersAreTakenInTheUnitlessImportUnit) {
+  WriteAll(m_dir.File("tetra.stl"), Stl(Tetrahedron(false)));
+  struct Case {
+    long unit;
+    double metres;
+  };
+  EXPECT_EQ(m_app->UnitlessImportUnit(), 2);
+  EXPECT_FALSE(m_app->SetUnitlessImportUnit(5));
+  for (const Case& c : {Case{2, 1.0}, Case{0, 0.001}, Case{3, 0.0254}}) {
+    SCOPED_TRACE(c.unit);
+    ASSERT_TRUE(m_app->SetUnitlessImportUnit(c.unit));
+    const Opened o = OpenStl(m_dir.File("tetra.stl"));
+    ASSERT_NE(o.doc, nullptr);
+    EXPECT_EQ(o.doc->Model().lengthUnit, c.unit);
+    double mass[12] = {}, box[6] = {};
+    ASSERT_EQ(o.doc->Bodies()[0]->IGetMassProperties(1.0, mass), S_OK);
+    EXPECT_NEAR(mass[3], std::pow(c.metres, 3) / 6, 1e-9 * std::pow(c.metres, 3));
+    o.doc->Bodies()[0]->IGetBodyBox(box);
+    EXPECT_NEAR(box[3], c.metres, 1e-7 * c.metres);
+    m_app->CloseDocument(o.doc);
+  }
+}
+
 TEST_F(HostStlDocument, MalformedFilesAreRefusedNamingTheFile) {
   WriteAll(m_dir.File("text.stl"), "this is no mesh at all");
   WriteAll(m_dir.File("empty.stl"), "");

@@ -1,0 +1,312 @@
+#include "platform/host/geometry/BrepText.h"
+
+#include <charconv>
+#include <cmath>
+#include <algorithm>
+#include <cstdint>
+
+#include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
+
+namespace halvory::platform::geometry {
+namespace {
+
+constexpr int kMaxDegree = 25;          // the modeller's B-spline and Bezier maximum
+constexpr int kMaxBasisNesting = 16;    // trimmed or offset curves on trimmed or offset curves ...
+constexpr long long kMaxLocationPower = 100;
+constexpr double kMaxToleranceShare = 0.05;
+constexpr double kToleranceFloor = 1e-4;
+
+struct Fault {
+  std::string what;
+};
+
+// The whitespace-separated words of the text, as the modeller's reader takes them.
+class Words {
+ public:
+  explicit Words(std::string_view text) : m_text(text) {}
+
+  std::string_view Next() {
+    while (m_pos < m_text.size() && IsSpace(m_text[m_pos])) ++m_pos;
+    size_t start = m_pos;
+    while (m_pos < m_text.size() && !IsSpace(m_text[m_pos])) ++m_pos;
+    if (start == m_pos) throw Fault{"the text ends early"};
+    return m_text.substr(start, m_pos - start);
+  }
+  long long Integer(const char* what) {
+    std::string_view w = Next();
+    if (!w.empty() && w[0] == '+') w.remove_prefix(1);
+    long long v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || end != w.data() + w.size())
+      throw Fault{std::string(what) + " is not a whole number"};
+    return v;
+  }
+  void Expect(std::string_view word) {
+    if (Next() != word) throw Fault{"\"" + std::string(word) + "\" was expected"};
+  }
+  void Skip(unsigned long long count) {
+    Room(count, 1, "numbers");
+    for (unsigned long long i = 0; i < count; ++i) Next();
+  }
+  // Every item takes at least `wordsEach` words of one character and a separator: a count the
+  // rest of the text cannot hold is refused before anything is made for it.
+  void Room(unsigned long long count, unsigned long long wordsEach, const char* what) {
+    const unsigned long long left = (m_text.size() - m_pos + 1) / 2;
+    if (wordsEach && count > left / wordsEach)
+      throw Fault{"a count of " + std::to_string(count) + " " + what + " is more than the text holds"};
+  }
+  long long Count(const char* what, unsigned long long wordsEach) {
+    long long n = Integer(what);
+    if (n < 0) throw Fault{std::string("a negative count of ") + what};
+    Room(static_cast<unsigned long long>(n), wordsEach, what);
+    return n;
+  }
+  long long Flag(const char* what) {
+    long long v = Integer(what);
+    if (v != 0 && v != 1) throw Fault{std::string(what) + " is neither 0 nor 1"};
+    return v;
+  }
+  long long Degree() {
+    long long d = Integer("a degree");
+    if (d < 1 || d > kMaxDegree) throw Fault{"a degree of " + std::to_string(d) + " (1 to 25)"};
+    return d;
+  }
+  size_t Position() const { return m_pos; }
+
+ private:
+  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v'; }
+  std::string_view m_text;
+  size_t m_pos = 0;
+};
+
+// Poles of dimension `dim` (plus a weight when rational) and knots with multiplicities.
+void BSpline(Words& w, int dim) {
+  long long rational = w.Flag("the rational flag");
+  w.Flag("the periodic flag");
+  w.Degree();
+  long long poles = w.Count("poles", dim + rational);
+  long long knots = w.Count("knots", 2);
+  if (poles < 2 || knots < 2) throw Fault{"a B-spline needs two poles and two knots"};
+  w.Room(static_cast<unsigned long long>(poles) * (dim + rational) + 2ull * knots, 1, "B-spline values");
+  w.Skip(static_cast<unsigned long long>(poles) * (dim + rational));
+  w.Skip(2ull * knots);
+}
+
+void Bezier(Words& w, int dim) {
+  long long rational = w.Flag("the rational flag");
+  long long degree = w.Degree();
+  w.Skip(static_cast<unsigned long long>(degree + 1) * (dim + rational));
+}
+
+void Curve(Words& w, int dim, int depth) {
+  if (depth > kMaxBasisNesting) throw Fault{"curves are built on curves more than 16 deep"};
+  long long type = w.Integer("a curve type");
+  // Lines, circles, ellipses, parabolas, hyperbolas: their numbers in 2D and in 3D.
+  static const int k2d[] = {0, 4, 7, 8, 7, 8};
+  static const int k3d[] = {0, 6, 13, 14, 13, 14};
+  switch (type) {
+    case 1: case 2: case 3: case 4: case 5: w.Skip(dim == 2 ? k2d[type] : k3d[type]); return;
+    case 6: Bezier(w, dim); return;
+    case 7: BSpline(w, dim); return;
+    case 8: w.Skip(2); Curve(w, dim, depth + 1); return;                  // trimmed
+    case 9: w.Skip(dim == 2 ? 1 : 4); Curve(w, dim, depth + 1); return;   // offset
+    default: throw Fault{"unknown curve type " + std::to_string(type)};
+  }
+}
+
+void Surface(Words& w, int depth) {
+  if (depth > kMaxBasisNesting) throw Fault{"surfaces are built on surfaces more than 16 deep"};
+  long long type = w.Integer("a surface type");
+  switch (type) {
+    case 1: w.Skip(12); return;  // plane
+    case 2: w.Skip(13); return;  // cylinder
+    case 3: w.Skip(14); return;  // cone
+    case 4: w.Skip(13); return;  // sphere
+    case 5: w.Skip(14); return;  // torus
+    case 6: w.Skip(3); Curve(w, 3, depth + 1); return;  // linear extrusion
+    case 7: w.Skip(6); Curve(w, 3, depth + 1); return;  // revolution
+    case 8: {                                           // Bezier
+      long long ur = w.Flag("the rational flag"), vr = w.Flag("the rational flag");
+      long long ud = w.Degree(), vd = w.Degree();
+      w.Skip(static_cast<unsigned long long>((ud + 1) * (vd + 1)) * (3 + (ur || vr)));
+      return;
+    }
+    case 9: {  // B-spline
+      long long ur = w.Flag("the rational flag"), vr = w.Flag("the rational flag");
+      w.Flag("the periodic flag");
+      w.Flag("the periodic flag");
+      w.Degree();
+      w.Degree();
+      const int each = 3 + (ur || vr ? 1 : 0);
+      long long nu = w.Count("poles", each), nv = w.Count("poles", each);
+      long long ku = w.Count("knots", 2), kv = w.Count("knots", 2);
+      if (nu < 2 || nv < 2 || ku < 2 || kv < 2) throw Fault{"a B-spline needs two poles and two knots each way"};
+      // Each factor fits the text, so the product does not overflow 64 bits.
+      w.Room(static_cast<unsigned long long>(nu) * static_cast<unsigned long long>(nv), each, "poles");
+      w.Skip(static_cast<unsigned long long>(nu) * static_cast<unsigned long long>(nv) * each);
+      w.Skip(2ull * ku);
+      w.Skip(2ull * kv);
+      return;
+    }
+    case 10: w.Skip(4); Surface(w, depth + 1); return;  // rectangular trimmed
+    case 11: w.Skip(1); Surface(w, depth + 1); return;  // offset
+    default: throw Fault{"unknown surface type " + std::to_string(type)};
+  }
+}
+
+void Walk(std::string_view text) {
+  const std::string_view header = "CASCADE Topology V";
+  size_t at = text.find(header);
+  if (at == std::string_view::npos) throw Fault{"no BREP header"};
+  int version = text.size() > at + header.size() ? text[at + header.size()] - '0' : 0;
+  if (version < 1 || version > 3) throw Fault{"an unknown BREP version"};
+  size_t line = text.find('\n', at);
+  if (line == std::string_view::npos) throw Fault{"the text ends early"};
+  Words w(text.substr(line + 1));
+
+  w.Expect("Locations");
+  long long locations = w.Count("locations", 2);
+  for (long long i = 1; i <= locations; ++i) {
+    long long kind = w.Integer("a location kind");
+    if (kind == 1) {
+      w.Skip(12);
+    } else if (kind == 2) {
+      for (;;) {
+        long long index = w.Integer("a location index");
+        if (index == 0) break;
+        if (index < 1 || index >= i) throw Fault{"a location built on one not yet read"};
+        long long power = w.Integer("a location power");
+        if (power > kMaxLocationPower || power < -kMaxLocationPower)
+          throw Fault{"a location power of " + std::to_string(power)};
+      }
+    } else {
+      throw Fault{"unknown location kind " + std::to_string(kind)};
+    }
+  }
+  w.Expect("Curve2ds");
+  for (long long i = 0, n = w.Count("2D curves", 2); i < n; ++i) Curve(w, 2, 0);
+  w.Expect("Curves");
+  for (long long i = 0, n = w.Count("curves", 2); i < n; ++i) Curve(w, 3, 0);
+  w.Expect("Polygon3D");
+  for (long long i = 0, n = w.Count("polygons", 3); i < n; ++i) {
+    long long nodes = w.Count("polygon nodes", 3);
+    long long params = w.Flag("the parameter flag");
+    w.Skip(1);  // deflection
+    w.Skip(static_cast<unsigned long long>(nodes) * 3);
+    if (params) w.Skip(static_cast<unsigned long long>(nodes));
+  }
+  w.Expect("PolygonOnTriangulations");
+  for (long long i = 0, n = w.Count("polygons", 3); i < n; ++i) {
+    long long nodes = w.Count("polygon nodes", 1);
+    w.Skip(static_cast<unsigned long long>(nodes));
+    w.Expect("p");
+    w.Skip(1);  // deflection
+    if (w.Flag("the parameter flag")) w.Skip(static_cast<unsigned long long>(nodes));
+  }
+  w.Expect("Surfaces");
+  for (long long i = 0, n = w.Count("surfaces", 2); i < n; ++i) Surface(w, 0);
+  w.Expect("Triangulations");
+  for (long long i = 0, n = w.Count("triangulations", 4); i < n; ++i) {
+    long long nodes = w.Count("triangulation nodes", 3);
+    long long triangles = w.Count("triangles", 3);
+    long long uv = w.Flag("the UV flag");
+    long long normals = version >= 3 ? w.Flag("the normal flag") : 0;
+    w.Skip(1);  // deflection
+    w.Skip(static_cast<unsigned long long>(nodes) * 3);
+    if (uv) w.Skip(static_cast<unsigned long long>(nodes) * 2);
+    w.Skip(static_cast<unsigned long long>(triangles) * 3);
+    if (normals) w.Skip(static_cast<unsigned long long>(nodes) * 3);
+  }
+  w.Expect("TShapes");
+  w.Count("shapes", 3);
+}
+
+bool Finite(const gp_Pnt& p) {
+  return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z()) &&
+         !Precision::IsInfinite(p.X()) && !Precision::IsInfinite(p.Y()) && !Precision::IsInfinite(p.Z());
+}
+
+bool SaneTolerance(double t) { return std::isfinite(t) && t >= 0; }
+
+std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck) {
+  if (shape.IsNull()) return "the shape is empty";
+  if (!TopExp_Explorer(shape, TopAbs_FACE).More() && !TopExp_Explorer(shape, TopAbs_EDGE).More())
+    return "the shape holds no face and no edge";
+  for (TopExp_Explorer e(shape, TopAbs_SOLID); e.More(); e.Next())
+    if (!TopExp_Explorer(e.Current(), TopAbs_FACE).More()) return "a solid holds no face";
+  for (TopExp_Explorer e(shape, TopAbs_SHELL); e.More(); e.Next())
+    if (!TopExp_Explorer(e.Current(), TopAbs_FACE).More()) return "a shell holds no face";
+  double tolerance = 0;
+  int n = 0;
+  for (TopExp_Explorer e(shape, TopAbs_VERTEX); e.More(); e.Next(), ++n) {
+    const TopoDS_Vertex& v = TopoDS::Vertex(e.Current());
+    if (!Finite(BRep_Tool::Pnt(v))) return "vertex " + std::to_string(n) + " is not at a finite point";
+    double t = BRep_Tool::Tolerance(v);
+    if (!SaneTolerance(t)) return "vertex " + std::to_string(n) + " has no valid tolerance";
+    tolerance = std::max(tolerance, t);
+  }
+  n = 0;
+  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next(), ++n) {
+    double t = BRep_Tool::Tolerance(TopoDS::Edge(e.Current()));
+    if (!SaneTolerance(t)) return "edge " + std::to_string(n) + " has no valid tolerance";
+    tolerance = std::max(tolerance, t);
+  }
+  n = 0;
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next(), ++n) {
+    const TopoDS_Face& f = TopoDS::Face(e.Current());
+    double t = BRep_Tool::Tolerance(f);
+    if (!SaneTolerance(t)) return "face " + std::to_string(n) + " has no valid tolerance";
+    tolerance = std::max(tolerance, t);
+    if (!TopExp_Explorer(f, TopAbs_EDGE).More() && BRep_Tool::Surface(f).IsNull())
+      return "face " + std::to_string(n) + " has no surface";
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    for (double x : {u0, u1, v0, v1})
+      if (!std::isfinite(x) || Precision::IsInfinite(x)) return "face " + std::to_string(n) + " has no bounds";
+  }
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, false);
+  if (box.IsVoid() || box.IsOpen()) return "the shape has no finite bounds";
+  double lo[3], hi[3];
+  box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  if (!Finite(gp_Pnt(lo[0], lo[1], lo[2])) || !Finite(gp_Pnt(hi[0], hi[1], hi[2])))
+    return "the shape has no finite bounds";
+  const double size = std::sqrt(box.SquareExtent());
+  // Tiny models keep the modeller's usual tolerances: the share applies above a tenth of a
+  // millimetre.
+  if (tolerance > std::max(kMaxToleranceShare * size, kToleranceFloor))
+    return "a tolerance of " + std::to_string(tolerance) + " on a shape " + std::to_string(size) + " across";
+  if (modellerCheck && !BRepCheck_Analyzer(shape).IsValid()) return "the shape fails the modeller's check";
+  return "";
+}
+
+}  // namespace
+
+std::string CheckBrepCounts(std::string_view text) {
+  try {
+    Walk(text);
+    return "";
+  } catch (const Fault& f) {
+    return f.what;
+  }
+}
+
+std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck) {
+  try {
+    return CheckShapeUnguarded(shape, modellerCheck);
+  } catch (...) {
+    return "the shape cannot be examined";
+  }
+}
+
+}  // namespace halvory::platform::geometry

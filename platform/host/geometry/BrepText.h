@@ -1,0 +1,25 @@
+// Checks on BREP text and on the shapes read from it, so that a damaged or hostile body is
+// refused before the modeller spends minutes or gigabytes on it, and a shape that is no sound
+// body (nothing in it, points that are not numbers, tolerances far beyond its size, faces
+// without bounds) never becomes one. Internal to the geometry side: OCCT types appear here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <TopoDS_Shape.hxx>
+
+namespace halvory::platform::geometry {
+
+// Walks the sections of BREP text (locations, 2D and 3D curves, polygons, surfaces,
+// triangulations) as the modeller's reader will, checking every count against the text that is
+// left to hold its items, degrees against the modeller's maximum and the nesting of curves and
+// surfaces built on others. Answers "" when the text may be given to the reader, else the fault.
+std::string CheckBrepCounts(std::string_view text);
+
+// Checks a shape that is to be a body: it holds a face or an edge, no empty solid or shell,
+// finite points and bounds, tolerances finite and at most 5% of its size (or 0.1 mm) and, with
+// `modellerCheck`, passes the modeller's check. Answers "" or the fault.
+std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck);
+
+}  // namespace halvory::platform::geometry

@@ -1,0 +1,259 @@
+// Imported models in the host's metres, whatever unit their files are written in.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <StepData_StepModel.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Pln.hxx>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TestFolder() {
+  const char* tmp = std::getenv("HALVORY_TEST_TMP");
+  fs::path dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "hostgeom_import";
+  fs::create_directories(dir);
+  return dir;
+}
+
+// A box of 10 x 20 x 30 mm standing at x = 5 mm, written in the STEP unit named.
+fs::path WriteStepBox(const std::string& unit, double millimetresPerUnit) {
+  fs::path file = TestFolder() / ("box_" + unit + ".step");
+  TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0.005, 0, 0), 0.01, 0.02, 0.03).Shape();  // metres
+  STEPControl_Writer writer;
+  Interface_Static::SetCVal("write.step.unit", unit.c_str());
+  writer.Model()->SetLocalLengthUnit(1000.0);  // the shape is in metres
+  writer.Model()->SetWriteLengthUnit(millimetresPerUnit);
+  writer.Transfer(box, STEPControl_AsIs);
+  EXPECT_EQ(writer.Write(file.string().c_str()), IFSelect_RetDone);
+  return file;
+}
+
+double BoxSize(IBody2* body, double box[6]) {
+  body->IGetBodyBox(box);
+  return std::hypot(box[3] - box[0], box[4] - box[1], box[5] - box[2]);
+}
+
+TEST(ImportUnits, StepFilesInMillimetresAndInchesComeInMetres) {
+  struct Case {
+    const char* unit;
+    double millimetres;
+    long code;
+  };
+  for (const Case& c : {Case{"MM", 1.0, 0}, Case{"INCH", 25.4, 3}, Case{"M", 1000.0, 2}}) {
+    SCOPED_TRACE(c.unit);
+    fs::path file = WriteStepBox(c.unit, c.millimetres);
+    std::vector<ComPtr<IBody2>> bodies;
+    std::string error;
+    long unit = -9;
+    ASSERT_EQ(platform::ImportBodies(file, &bodies, &error, 1.0, &unit), S_OK) << error;
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(unit, c.code);
+    EXPECT_NEAR(Volume(bodies[0].Get()), 6e-6, 1e-11);
+    double box[6];
+    BoxSize(bodies[0].Get(), box);
+    const double expected[6] = {0.005, 0, 0, 0.015, 0.02, 0.03};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], expected[i], 1e-6) << i;
+    fs::remove(file);
+  }
+}
+
+// The same real models, read by the translator in the file's own unit and by the host: the host's
+// body is the file's scaled to metres.
+TEST(ImportUnits, RealModelsAreScaledFromTheirFilesUnit) {
+  struct Case {
+    const char* file;
+    double unitlessMetres;
+    double metresPerFileNumber;
+    long code;
+  };
+  const Case cases[] = {
+      {"step/screw.step", 1.0, 0.001, 0},        // the file states millimetres
+      {"occ/CrankArm.brep", 0.001, 0.001, -1},   // no unit: taken as the caller says
+      {"occ/CrankArm.brep", 1.0, 1.0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.unitlessMetres));
+    if (!fs::exists(DataFile(c.file))) GTEST_SKIP() << c.file << " is not installed";
+    TopoDS_Shape raw;
+    if (fs::path(c.file).extension() == ".step") {
+      STEPControl_Reader reader;
+      ASSERT_EQ(reader.ReadFile(DataFile(c.file).c_str()), IFSelect_RetDone);
+      reader.TransferRoots();  // the translator's default: millimetres, the numbers as written
+      raw = reader.OneShape();
+    } else {
+      BRep_Builder builder;
+      ASSERT_TRUE(BRepTools::Read(raw, DataFile(c.file).c_str(), builder));
+    }
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(raw, props);
+    std::vector<ComPtr<IBody2>> bodies;
+    std::string error;
+    long unit = -9;
+    ASSERT_EQ(platform::ImportBodies(DataFile(c.file), &bodies, &error, c.unitlessMetres, &unit), S_OK) << error;
+    EXPECT_EQ(unit, c.code);
+    double volume = 0;
+    for (auto& b : bodies) volume += Volume(b.Get());
+    const double expected = props.Mass() * std::pow(c.metresPerFileNumber, 3);
+    EXPECT_NEAR(volume, expected, 1e-4 * std::abs(expected));
+  }
+  std::vector<ComPtr<IBody2>> bodies;
+  EXPECT_EQ(platform::ImportBodies(DataFile("occ/CrankArm.brep"), &bodies, nullptr, 0.0), E_INVALIDARG);
+  EXPECT_TRUE(bodies.empty());
+}
+
+std::string TextOf(const TopoDS_Shape& shape) {
+  std::ostringstream out;
+  BRepTools::Write(shape, out);
+  return out.str();
+}
+
+// The first occurrence of `what` in `text` replaced.
+std::string Replaced(std::string text, const std::string& what, const std::string& by) {
+  auto at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  if (at != std::string::npos) text.replace(at, what.size(), by);
+  return text;
+}
+
+// BREP text that would keep the modeller busy for minutes, ask it for gigabytes, or give a
+// body that is none is refused at once, saying why.
+TEST(BrepText, HostileOrUnsoundTextIsRefused) {
+  const std::string box = TextOf(BRepPrimAPI_MakeBox(0.01, 0.02, 0.03).Shape());
+  const std::string head = "CASCADE Topology V1, (c) Matra-Datavision\nLocations 0\nCurve2ds 0\n";
+  const std::string tail = "Polygon3D 0\nPolygonOnTriangulations 0\nSurfaces 0\nTriangulations 0\n\nTShapes 0\n";
+  std::string nested = "Curves 1\n";
+  for (int i = 0; i < 200; ++i) nested += "8 0 1 ";
+  nested += "1 0 0 0 1 0 0\n";
+  BRep_Builder builder;
+  TopoDS_Compound emptyCompound;
+  builder.MakeCompound(emptyCompound);
+  TopoDS_Solid emptySolid;
+  builder.MakeSolid(emptySolid);
+  TopoDS_Compound withEmptySolid;
+  builder.MakeCompound(withEmptySolid);
+  builder.Add(withEmptySolid, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  builder.Add(withEmptySolid, emptySolid);
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"many curves", Replaced(box, "Curves 12", "Curves 2000000000"), "more than the text holds"},
+      {"many shapes", Replaced(box, "TShapes 34", "TShapes 1999999999"), "more than the text holds"},
+      {"huge B-spline", head + "Curves 1\n7 0 0 3 2000000000 2 0 0 0 1 1 1 0 4 1 4\n" + tail, "more than the text holds"},
+      {"huge degree", head + "Curves 1\n6 0 4000 0 0 0 1 1 1\n" + tail, "a degree of 4000"},
+      {"huge surface", head + "Curves 0\nPolygon3D 0\nPolygonOnTriangulations 0\nSurfaces 1\n"
+                       "9 0 0 0 0 3 3 100000 100000 2 2 0 0 0\n", "more than the text holds"},
+      {"huge triangulation", head + "Curves 0\nPolygon3D 0\nPolygonOnTriangulations 0\nSurfaces 0\n"
+                             "Triangulations 1\n1000000000 1000000000 0 0\n", "more than the text holds"},
+      {"nested curves", head + nested + tail, "more than 16 deep"},
+      {"location power", "CASCADE Topology V1, (c) Matra-Datavision\nLocations 2\n1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n"
+                         "2 1 1000000000 0\n" + tail, "a location power of 1000000000"},
+      {"no header", "Locations 0\n", "no BREP header"},
+      {"cut short", box.substr(0, box.size() / 3), "ends early"},
+      {"tolerance of a metre", Replaced(box, "Ve\n1e-07", "Ve\n1"), "a tolerance of 1"},
+      {"vertex not a number", Replaced(box, "Ve\n1e-07\n0 0 0.03", "Ve\n1e-07\nnan 0 0.03"), "is not at a finite point"},
+      {"empty compound", TextOf(emptyCompound), "holds no face and no edge"},
+      {"lone vertex", TextOf(BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape()), "holds no face and no edge"},
+      {"empty solid", TextOf(withEmptySolid), "a solid holds no face"},
+      {"infinite face", TextOf(BRepBuilderAPI_MakeFace(gp_Pln()).Shape()), "face 0 has no bounds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IBody2> body;
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::BodyFromBrepText(c.text, body.Put(), &error), E_INVALIDARG);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(body);
+    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+  }
+  ComPtr<IBody2> good;
+  EXPECT_EQ(platform::BodyFromBrepText(box, good.Put(), nullptr, true), S_OK);
+}
+
+// Every model of the occt-misc package passes the count walk; those that are no sound body say
+// so, and the modeller's check is asked only when the caller wants it.
+TEST(BrepText, RealModelsReadAsTheyAre) {
+  const fs::path folder = "/usr/share/opencascade/data/occ";
+  if (!fs::exists(folder)) GTEST_SKIP() << folder << " is not installed";
+  int read = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".brep") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ComPtr<IBody2> body;
+    std::string error;
+    HRESULT hr = platform::BodyFromBrepText(text.str(), body.Put(), &error);
+    const std::string name = entry.path().filename().string();
+    if (name == "Axis_of_bearing.brep") {
+      EXPECT_EQ(hr, E_INVALIDARG);
+      EXPECT_NE(error.find("a solid holds no face"), std::string::npos) << error;
+      continue;
+    }
+    EXPECT_EQ(hr, S_OK) << error;
+    ++read;
+    if (name == "Top.brep") {
+      ComPtr<IBody2> checked;
+      EXPECT_EQ(platform::BodyFromBrepText(text.str(), checked.Put(), &error, true), E_INVALIDARG);
+      EXPECT_NE(error.find("fails the modeller's check"), std::string::npos) << error;
+      std::string written = "kept";
+      EXPECT_EQ(platform::BodyToBrepText(body.Get(), &written, &error), E_FAIL);
+      EXPECT_EQ(written, "kept");
+      EXPECT_NE(error.find("the body is not valid"), std::string::npos) << error;
+    }
+  }
+  EXPECT_GT(read, 30);
+  // An import skips the empty solid and keeps the rest.
+  std::vector<ComPtr<IBody2>> bodies;
+  std::string error;
+  ASSERT_EQ(platform::ImportBodies(folder / "Axis_of_bearing.brep", &bodies, &error), S_OK) << error;
+  EXPECT_FALSE(bodies.empty());
+}
+
+// A .brep file goes through the same checks as the host's own BREP text.
+TEST(BrepText, ImportedBrepFilesAreCheckedToo) {
+  fs::path file = TestFolder() / "hostile.brep";
+  std::ofstream(file) << Replaced(TextOf(BRepPrimAPI_MakeBox(1, 2, 3).Shape()), "Curves 12", "Curves 2000000000");
+  std::vector<ComPtr<IBody2>> bodies;
+  std::string error;
+  EXPECT_EQ(platform::ImportBodies(file, &bodies, &error), E_FAIL);
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_NE(error.find("more than the text holds"), std::string::npos) << error;
+  std::ofstream(file, std::ios::trunc) << Replaced(TextOf(BRepPrimAPI_MakeBox(1, 2, 3).Shape()), "Ve\n1e-07", "Ve\n1");
+  error.clear();
+  EXPECT_EQ(platform::ImportBodies(file, &bodies, &error), E_FAIL);
+  EXPECT_NE(error.find("body 1 is no sound body: a tolerance of 1"), std::string::npos) << error;
+  EXPECT_TRUE(bodies.empty());
+  fs::remove(file);
+}
+
+}  // namespace
+}  // namespace halvory::test
