@@ -12,6 +12,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepData_StepModel.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/host/geometry/BodyStore.h"
@@ -338,6 +339,10 @@ ComPtr<IBody2> ImportedBSplineCone() {
       dir / ("hostgeom_bspline_cone_" + std::to_string(getpid()) + ".step");
   STEPControl_Writer writer;
   Interface_Static::SetIVal("write.step.verbose", 0);
+  // The shape is in metres, the host's unit, and is written so: the import reads the file's unit.
+  Interface_Static::SetCVal("write.step.unit", "M");
+  writer.Model()->SetLocalLengthUnit(1000.0);
+  writer.Model()->SetWriteLengthUnit(1000.0);
   EXPECT_EQ(writer.Transfer(BSplineConeShape(), STEPControl_AsIs), IFSelect_RetDone);
   EXPECT_EQ(writer.Write(file.string().c_str()), IFSelect_RetDone);
   std::vector<ComPtr<IBody2>> bodies;
