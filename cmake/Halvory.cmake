@@ -5,7 +5,7 @@
 function(halvory_static_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  set_property(GLOBAL APPEND PROPERTY HALVORY_UNITY_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY HALVORY_TARGETS ${name})
 endfunction()
 
 # A deliverable: a shared library named after it, built into the install folder.
@@ -14,7 +14,7 @@ function(halvory_deliverable name)
   add_library(${name} SHARED ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
-  set_property(GLOBAL APPEND PROPERTY HALVORY_UNITY_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY HALVORY_TARGETS ${name})
 endfunction()
 
 # An ActiveX control: a deliverable whose file is "lib<name>.ocx.so", the form of "<name>.ocx",
@@ -31,7 +31,7 @@ function(halvory_test name)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  set_property(GLOBAL APPEND PROPERTY HALVORY_UNITY_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY HALVORY_TARGETS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
@@ -55,14 +55,15 @@ function(halvory_use_occt target)
     TKXSBase TKSTEP TKSTEPBase TKSTEPAttr TKSTEP209 TKIGES TKSTL)
 endfunction()
 
-# Unity batches for every library, deliverable and test program made by the functions above.
-# Each batch is a generated file that includes its sources by paths relative to itself, so
+# Called once all folders are in: for every library, deliverable and test program made by the
+# functions above, moves path definitions into a header and compiles the sources in unity
+# batches. Each batch is a generated file that includes its sources by paths relative to itself, so
 # that the compile commands and the preprocessed text are the same in every checkout and
 # ccache serves a fresh clone from the cache of another (CMake's own unity files name the
 # sources by absolute path). A source that cannot share a batch carries the source property
 # HALVORY_NO_UNITY and is compiled alone.
-function(halvory_unity_build)
-  get_property(targets GLOBAL PROPERTY HALVORY_UNITY_TARGETS)
+function(halvory_finish_targets)
+  get_property(targets GLOBAL PROPERTY HALVORY_TARGETS)
   foreach(target IN LISTS targets)
     _halvory_paths_header(${target})
     if(NOT HALVORY_UNITY_BUILD)

@@ -9,6 +9,7 @@
 // sections have many loops and the finest sizes take minutes.
 // Usage: section_edge_bench [min facets] [max facets] [stl] (default 90000 1100000).
 
+#include "thickness/kernel/bench/BenchSupport.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLoop.h"
 #include "thickness/kernel/qmtklSectionFace.h"
@@ -25,12 +26,7 @@ using namespace halvory::test;
 
 namespace {
 
-double Now()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
+using halvory::bench::CpuSeconds;
 
 int EdgeCount(const qmtklSectionFace& face)
 {
@@ -53,14 +49,14 @@ Timing MeasureCut(qmtklLibBody& body, const double point[3], const double normal
     Timing t;
     // The first call prepares the loops (simplify, resample, orient, edges); time it with the
     // ray, as the tool's first run pays it too.
-    double t0 = Now();
+    double t0 = CpuSeconds();
     for (int i = 0; i < body.GetSectionFaceCount(); ++i)
         body.GetSectionFace(i)->ComputeEdgeThickness(nullptr, 0, size);
-    t.ray = Now() - t0;
-    t0 = Now();
+    t.ray = CpuSeconds() - t0;
+    t0 = CpuSeconds();
     for (int i = 0; i < body.GetSectionFaceCount(); ++i)
         body.GetSectionFace(i)->ComputeEdgeThickness(nullptr, 1, size);
-    t.circles = Now() - t0;
+    t.circles = CpuSeconds() - t0;
     for (int i = 0; i < body.GetSectionFaceCount(); ++i)
         t.edges += EdgeCount(*body.GetSectionFace(i));
     return t;
@@ -92,10 +88,10 @@ int main(int argc, char** argv)
         const bool slab = b.name.rfind("slab", 0) == 0;
         const double point[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
         const double normal[3] = {slab ? 1.0 : 0.0, 0.0, slab ? 0.0 : 1.0};
-        double t0 = Now();
+        double t0 = CpuSeconds();
         double n[3] = {normal[0], normal[1], normal[2]};
         body.Section(point, n);
-        std::printf("%-22s %8d facets  section %6.3f s  %d faces\n", b.name.c_str(), body.GetFacetCount(), Now() - t0,
+        std::printf("%-22s %8d facets  section %6.3f s  %d faces\n", b.name.c_str(), body.GetFacetCount(), CpuSeconds() - t0,
                     body.GetSectionFaceCount());
         Timing previous;
         for (double size : {0.3, 0.1, 0.03, 0.01, 0.003}) {

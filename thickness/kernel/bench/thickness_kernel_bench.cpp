@@ -11,6 +11,7 @@
 // Usage: thickness_kernel_bench [max facets [min facets]] (default 1100000 and 0): the meshes of that
 // nominal size only.
 
+#include "thickness/kernel/bench/BenchSupport.h"
 #include "thickness/kernel/qmtklGrid.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFace.h"
@@ -41,26 +42,13 @@ using namespace halvory::test;
 
 namespace {
 
-size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// Times are the process's CPU time, not the wall clock: the bench is single-threaded, and on
-// a shared machine the wall clock counts the time other processes hold the cores.
-struct Clock {
-    static double Now()
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
-    }
-};
+using halvory::bench::CpuSeconds;
+using halvory::bench::Growth;
+using halvory::bench::HeapInUse;
 
 double Seconds(double t0)
 {
-    return Clock::Now() - t0;
+    return CpuSeconds() - t0;
 }
 
 long PeakRssKb()
@@ -106,13 +94,13 @@ void CompareWithCgal(const std::vector<qmtklLibFacet*>& facets, const RunResults
         qmtklLibVertex* const* v = f->GetVertices();
         triangles.emplace_back(ToPoint(v[0]->Position()), ToPoint(v[1]->Position()), ToPoint(v[2]->Position()));
     }
-    double t0 = Clock::Now();
+    double t0 = CpuSeconds();
     Tree tree(triangles.cbegin(), triangles.cend());
     tree.build();
     row.cgalBuild = Seconds(t0);
     std::vector<long> hits(facets.size(), -1);
     std::vector<double> distances(facets.size(), -1.0);
-    t0 = Clock::Now();
+    t0 = CpuSeconds();
     for (size_t k = 0; k < facets.size(); ++k) {
         const double* n = facets[k]->Normal();
         if (n[0] == 0 && n[1] == 0 && n[2] == 0)
@@ -156,7 +144,7 @@ Row Measure(const std::string& name, const Mesh& mesh)
     qmtklSession* handle = nullptr;
     qmtklCreateSession(&handle);
     qmtklLibBody* body = qmtklAddBody(&handle, 0, nullptr, nullptr, 1.0);
-    double t0 = Clock::Now();
+    double t0 = CpuSeconds();
     // The normals go into the material, as the thickness methods need.
     if (mesh.shape)
         BuildFaceByFace(*body, mesh, true);
@@ -168,7 +156,7 @@ Row Measure(const std::string& name, const Mesh& mesh)
     row.bodyMb = heapBody / 1e6;
 
     // The search structure alone, as the run builds it.
-    t0 = Clock::Now();
+    t0 = CpuSeconds();
     int cancel = 0;
     body->SetUp(body->GetMeanFacetSize() * 0.45, qmtkl1RayThicknessOfFacet, nullptr, &cancel);
     row.grid = Seconds(t0);
@@ -177,7 +165,7 @@ Row Measure(const std::string& name, const Mesh& mesh)
 
     qmtklParameters params;
     qmtklInitParameters(&params);
-    t0 = Clock::Now();
+    t0 = CpuSeconds();
     const int result = qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
     row.run = Seconds(t0);
     const std::vector<qmtklLibFacet*> facets = Facets(*body);
@@ -186,7 +174,7 @@ Row Measure(const std::string& name, const Mesh& mesh)
 
     // The same run with the walk running to the border.
     uniform->SetEarlyStop(false);
-    t0 = Clock::Now();
+    t0 = CpuSeconds();
     qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
     row.fullRun = Seconds(t0);
     uniform->SetEarlyStop(true);
@@ -194,14 +182,14 @@ Row Measure(const std::string& name, const Mesh& mesh)
 
     // And with the planes read from the facets instead of the grid's records.
     uniform->SetPlaneRecords(false);
-    t0 = Clock::Now();
+    t0 = CpuSeconds();
     qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
     const double withoutRecords = Seconds(t0);
     uniform->SetPlaneRecords(true);
     row.recordsDiffer = int(early.Changed(facets).size());
 
     // The same rays bare, without the run around them.
-    t0 = Clock::Now();
+    t0 = CpuSeconds();
     for (qmtklLibFacet* f : facets) {
         double o[3], d2;
         f->GetCentroid(o);
@@ -230,7 +218,7 @@ Row Measure(const std::string& name, const Mesh& mesh)
     std::fflush(stdout);
 
     // One normal ray per facet through the two-level grid.
-    t0 = Clock::Now();
+    t0 = CpuSeconds();
     const size_t heapBefore = HeapInUse();
     body->SelectGrid(body->GetMeanFacetSize() * 0.45, 1);
     auto* two = static_cast<qmtklTwoLevelGrid*>(body->GetCurrentGrid());
@@ -240,7 +228,7 @@ Row Measure(const std::string& name, const Mesh& mesh)
     const double buildTwo = Seconds(t0);
     const size_t heapTwo = HeapInUse() - heapBefore;
     int differ = 0, twoStopDiffers = 0;
-    t0 = Clock::Now();
+    t0 = CpuSeconds();
     std::vector<double> twoAnswers;
     std::vector<const qmtklLibFacet*> twoHits;
     for (size_t k = 0; k < facets.size(); ++k) {
@@ -267,14 +255,6 @@ Row Measure(const std::string& name, const Mesh& mesh)
     std::fflush(stdout);
     qmtklDeleteSession(&handle);
     return row;
-}
-
-// The exponent b of cost ~ facets^b between two rows.
-double Growth(double costA, int facetsA, double costB, int facetsB)
-{
-    if (costA <= 0 || costB <= 0 || facetsA <= 0 || facetsB <= facetsA)
-        return 0;
-    return std::log(costB / costA) / std::log(double(facetsB) / facetsA);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // Usage: thickness_methods_bench [max facets [min facets]] (default 1100000 and 0): the meshes of that
 // nominal size only.
 
+#include "thickness/kernel/bench/BenchSupport.h"
 #include "thickness/kernel/qmtklBodyDistance.h"
 #include "thickness/kernel/qmtklGrid.h"
 #include "thickness/kernel/qmtklLibBody.h"
@@ -33,19 +34,9 @@ using namespace halvory::test;
 
 namespace {
 
-size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// The process's CPU time: the bench is single-threaded and the machine is shared.
-double Now()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
+using halvory::bench::CpuSeconds;
+using halvory::bench::Growth;
+using halvory::bench::HeapInUse;
 
 struct Row {
     std::string name;
@@ -83,17 +74,17 @@ Row Methods(const std::string& name, const Mesh& mesh)
 
     // The k-d tree as the sphere run builds it; the run then reuses it.
     size_t heap0 = HeapInUse();
-    double t0 = Now();
+    double t0 = CpuSeconds();
     int cancel = 0;
     body->SetUp(1.1 * body->GetMeanFacetSize(), qmtklSphereThicknessOfFacet, nullptr, &cancel);
-    row.tree = Now() - t0;
+    row.tree = CpuSeconds() - t0;
     row.treeMb = (HeapInUse() - heap0) / 1e6;
 
     qmtklParameters params;
     qmtklInitParameters(&params);
-    t0 = Now();
+    t0 = CpuSeconds();
     const int sphereResult = qmtklRun(&handle, &params, qmtklSphereThicknessOfFacet, 0, 0, nullptr, nullptr);
-    row.sphere = Now() - t0;
+    row.sphere = CpuSeconds() - t0;
     const std::vector<qmtklLibFacet*> facets = Facets(*body);
     int measured = 0;
     for (qmtklLibFacet* f : facets)
@@ -101,9 +92,9 @@ Row Methods(const std::string& name, const Mesh& mesh)
 
     // Clearance spheres of a fiftieth of the largest extent.
     params.clearanceDiameter = extent / 50;
-    t0 = Now();
+    t0 = CpuSeconds();
     const int clearanceResult = qmtklRun(&handle, &params, qmtklSphereClearanceOfFacet, 0, 0, nullptr, nullptr);
-    row.clearance = Now() - t0;
+    row.clearance = CpuSeconds() - t0;
     int blocked = 0;
     for (qmtklLibFacet* f : facets)
         blocked += f->GetValue() > 0;
@@ -117,9 +108,9 @@ Row Methods(const std::string& name, const Mesh& mesh)
     Build(*copy, moved);
     body->ResetResults();
     heap0 = HeapInUse();
-    t0 = Now();
+    t0 = CpuSeconds();
     const int distanceResult = qmtklBodyDistanceOneWay(&handle, &body, 1, &copy, 1, 1e-3);
-    row.distance = Now() - t0;
+    row.distance = CpuSeconds() - t0;
 
     std::printf("%-22s %8d facets  k-d tree %6.2f s %7.1f MB  sphere %7.2f us/facet (%5.1f%% measured, result %d)"
                 "  clearance %6.2f us/facet (%5.1f%% blocked, result %d)  distance %6.2f us/facet (result %d)\n",
@@ -150,18 +141,18 @@ void MultiAgainstUniform(const std::string& name, const Mesh& mesh)
         return;
     const double size = 1.1 * body.GetMeanFacetSize();
     size_t heap0 = HeapInUse();
-    double t0 = Now();
+    double t0 = CpuSeconds();
     qmtklUniformGrid uniform(&body, size);
     for (qmtklLibFacet* f : facets)
         uniform.AddFacet(f);
-    const double uniformBuild = Now() - t0;
+    const double uniformBuild = CpuSeconds() - t0;
     const double uniformMb = (HeapInUse() - heap0) / 1e6;
     heap0 = HeapInUse();
-    t0 = Now();
+    t0 = CpuSeconds();
     qmtklMultiGrid multi(&body, size);
     for (qmtklLibFacet* f : facets)
         multi.AddFacet(f);
-    const double multiBuild = Now() - t0;
+    const double multiBuild = CpuSeconds() - t0;
     const double multiMb = (HeapInUse() - heap0) / 1e6;
 
     std::mt19937 rng(11);
@@ -183,32 +174,24 @@ void MultiAgainstUniform(const std::string& name, const Mesh& mesh)
         probes.push_back(p);
     }
     std::vector<int> answers(probes.size());
-    t0 = Now();
+    t0 = CpuSeconds();
     for (size_t k = 0; k < probes.size(); ++k)
         answers[k] = uniform.IsSphereEmpty(probes[k].facet, probes[k].start, probes[k].centre, probes[k].radius);
-    const double uniformTests = Now() - t0;
+    const double uniformTests = CpuSeconds() - t0;
     int differ = 0, empty = 0;
-    t0 = Now();
+    t0 = CpuSeconds();
     for (size_t k = 0; k < probes.size(); ++k) {
         const int answer = multi.IsSphereEmpty(probes[k].facet, probes[k].start, probes[k].centre, probes[k].radius);
         differ += answer != answers[k];
         empty += answer;
     }
-    const double multiTests = Now() - t0;
+    const double multiTests = CpuSeconds() - t0;
     std::printf("%-22s %8zu facets  uniform grid %6.2f s %7.1f MB %7.2f us/test  multi grid (%d members) %6.2f s "
                 "%7.1f MB %7.2f us/test  %d of %zu answers differ (%d empty)\n",
                 name.c_str(), facets.size(), uniformBuild, uniformMb, uniformTests / probes.size() * 1e6,
                 multi.GetMemberCount(), multiBuild, multiMb, multiTests / probes.size() * 1e6, differ,
                 probes.size(), empty);
     std::fflush(stdout);
-}
-
-// The exponent b of cost ~ facets^b between two rows.
-double Growth(double costA, int facetsA, double costB, int facetsB)
-{
-    if (costA <= 0 || costB <= 0 || facetsA <= 0 || facetsB <= facetsA)
-        return 0;
-    return std::log(costB / costA) / std::log(double(facetsB) / facetsA);
 }
 
 } // namespace
