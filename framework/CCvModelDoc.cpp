@@ -182,9 +182,13 @@ int CCvModelDoc::GetDocKind() {
 unsigned long long CCvModelDoc::GetFileSize() {
   const CString path = GetPathName();
   if (path.IsEmpty()) return 0;
-  std::error_code ec;
-  const auto size = fs::file_size(fs::path(path.str()), ec);
-  return ec ? 0 : static_cast<unsigned long long>(size);
+  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  LARGE_INTEGER size{};
+  const BOOL known = GetFileSizeEx(file, &size);
+  CloseHandle(file);
+  return known ? static_cast<unsigned long long>(size.QuadPart) : 0;
 }
 
 bool CCvModelDoc::IsActiveDoc() { return m_pApp && m_pApp->GetActiveDoc() == this; }
@@ -486,16 +490,13 @@ int CCvModelDoc::AttachFolderArchive(CString folder) {
   fs::path source(folder.str());
   while (source.has_relative_path() && source.filename().empty()) source = source.parent_path();
   if (source.filename().empty()) return 0;
-  std::string pattern = (fs::path(GetTempFolder().str()) / "hvrXXXXXX").string();
-  if (!mkdtemp(pattern.data())) return 0;
-  const fs::path scratch(pattern);
-  const fs::path archive = scratch / (source.filename().string() + ".hvr");
+  const std::string scratch = halvory::platform::CreateTempDirectory(GetTempFolder(), "hvr");
+  if (scratch.empty()) return 0;
+  const std::string archive = (fs::path(scratch) / (source.filename().string() + ".hvr")).string();
   int result = 0;
-  if (ZipFolder(CString(archive.string()), CString(source.string())) == 1)
-    result = AttachFile(CString(archive.string()));
-  std::error_code ec;
-  fs::remove(archive, ec);
-  fs::remove(scratch, ec);
+  if (ZipFolder(CString(archive), CString(source.string())) == 1) result = AttachFile(CString(archive));
+  DeleteFileW(archive.c_str());
+  RemoveDirectoryW(scratch.c_str());
   return result;
 }
 

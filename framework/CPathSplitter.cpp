@@ -1,10 +1,5 @@
 #include "framework/CPathSplitter.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,12 +12,6 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 constexpr const char* kDataFolderName = "CVHalvory2016";
 
-// A real folder (not a link) of this user's own.
-bool IsOwnFolder(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
-}
-
 // The private folders that stand in for a taken data folder name, by temporary folder: each is
 // "CVHalvory2016" inside a new folder with an unpredictable name, the same for the rest of the
 // process (it is made again in place when somebody removed it).
@@ -31,14 +20,14 @@ std::string PrivateDataFolder(const std::string& temp) {
   static std::map<std::string, std::string> parents;
   std::lock_guard<std::mutex> hold(lock);
   std::string& parent = parents[temp];
-  if (parent.empty() || !IsOwnFolder(parent)) {
-    std::string pattern = temp + kDataFolderName + "-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return std::string();
-    parent = pattern;
+  if (parent.empty() || !halvory::platform::IsOwnDirectory(parent.c_str())) {
+    parent = halvory::platform::CreateTempDirectory(temp.c_str(), (std::string(kDataFolderName) + "-").c_str());
+    if (parent.empty()) return std::string();
   }
   const std::string folder = parent + "/" + kDataFolderName;
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-  return IsOwnFolder(folder) ? folder : std::string();
+  if (!halvory::platform::CreatePrivateDirectory(folder.c_str()) && GetLastError() != ERROR_ALREADY_EXISTS)
+    return std::string();
+  return halvory::platform::IsOwnDirectory(folder.c_str()) ? folder : std::string();
 }
 
 }  // namespace
@@ -118,9 +107,9 @@ CString GetDataFolder() {
   // new one is made private. Anything else in its place (a file, a link, another user's
   // folder) would send our files elsewhere or let others see and change them, so the suite
   // then works in a private folder of the same name that nobody could have made in advance.
-  if (::mkdir(candidate, 0700) == 0 || IsOwnFolder(candidate.str())) return candidate;
-  struct stat st {};
-  if (::lstat(candidate, &st) != 0) return temp;  // the temporary folder takes nothing new
+  if (halvory::platform::CreatePrivateDirectory(candidate) || halvory::platform::IsOwnDirectory(candidate))
+    return candidate;
+  if (GetFileAttributesW(candidate) == INVALID_FILE_ATTRIBUTES) return temp;  // the temporary folder takes nothing new
   const std::string own = PrivateDataFolder(temp.str());
   return own.empty() ? temp : CString(own);
 }

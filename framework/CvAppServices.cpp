@@ -1,9 +1,5 @@
 // CCvApp: opening documents, temporary copies, the host's status bar, working folder,
 // add-ins, command records and the enable tests the tools ask.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -247,7 +243,7 @@ int CCvApp::MakeUniqueFileName(CString& path, CString& suffix) {
     if (CheckIfDocWithSameNameExists(candidate, CString()) == 0 && !PathFileExists(candidate)) {
       if (CopyFile(path, candidate, TRUE)) {
         // The copy is the tool's own working file: writable by its owner, by nobody else.
-        ::chmod(candidate, S_IRUSR | S_IWUSR);
+        halvory::platform::RestrictToOwner(candidate);
         CopiesMade().insert(NormalPath(candidate));
         path = candidate;
         return 1;
@@ -299,13 +295,14 @@ int CCvApp::DeleteTempCopiedFiles() {
 }
 
 int CCvApp::GetFileSize(CString path) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  struct stat st {};
-  const int ok = ::fstat(fd, &st);
-  ::close(fd);
-  if (ok != 0) return 0;
-  return int(static_cast<std::uint32_t>(st.st_size) / 1024u);
+  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  const DWORD low = ::GetFileSize(file, nullptr);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (low == INVALID_FILE_SIZE && error != ERROR_SUCCESS) return 0;
+  return int(low / 1024u);
 }
 
 // ---- Host state and other requests ----------------------------------------------------------

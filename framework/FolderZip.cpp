@@ -1,22 +1,20 @@
 #include "framework/FolderZip.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <minizip/ioapi.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/win/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -37,28 +35,139 @@ bool IsAscii(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// A real folder: not a link to one.
+bool IsRealFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 void ListFilesInto(const std::string& folder, std::vector<std::string>& out) {
-  std::error_code ec;
-  std::vector<fs::directory_entry> entries;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-  // The directory order of the file system is arbitrary; sort so that an archive of the same
-  // folder always lists its entries in the same order.
-  std::sort(entries.begin(), entries.end(),
-            [](const fs::directory_entry& a, const fs::directory_entry& b) {
-              return a.path().filename().native() < b.path().filename().native();
-            });
-  for (const fs::directory_entry& e : entries) {
-    const std::string full = folder + "/" + e.path().filename().native();
-    std::error_code sec;
+  std::vector<WIN32_FIND_DATA> entries;
+  WIN32_FIND_DATA found{};
+  const HANDLE find = FindFirstFileW((folder + "/*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
+      entries.push_back(found);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  // Sort by the bytes of the name so that an archive of the same folder always lists its
+  // entries in the same order.
+  std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b) {
+    return std::strcmp(a.cFileName, b.cFileName) < 0;
+  });
+  for (const WIN32_FIND_DATA& e : entries) {
+    const std::string full = folder + "/" + e.cFileName;
     // A link is not followed: a linked folder could lead back into the tree, a linked file
     // to anything outside it.
-    const fs::file_type type = e.symlink_status(sec).type();
-    if (type == fs::file_type::directory) {
+    if (e.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+    if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       ListFilesInto(full, out);
-    } else if (type == fs::file_type::regular) {
+    else
       out.push_back(full);
-    }
   }
+}
+
+// Opens a file on disk for reading, never waiting on or reading from a pipe or a device, and
+// with link set, not through a link in its place either.
+HANDLE OpenDiskFileForReading(const std::string& path, bool refuseLink) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, refuseLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  if (GetFileType(file) == FILE_TYPE_DISK) return file;
+  CloseHandle(file);
+  return INVALID_HANDLE_VALUE;
+}
+
+// Reads until the buffer is full or the file ends; the count read, or -1.
+long long ReadFully(HANDLE file, void* buffer, unsigned long long size) {
+  unsigned long long done = 0;
+  while (done < size) {
+    DWORD got = 0;
+    const auto ask = static_cast<DWORD>(std::min<unsigned long long>(size - done, 1u << 30));
+    if (!ReadFile(file, static_cast<char*>(buffer) + done, ask, &got, nullptr)) return -1;
+    if (got == 0) break;
+    done += got;
+  }
+  return static_cast<long long>(done);
+}
+
+// The archive itself is read and written through the same file requests as its entries.
+struct ArchiveFile {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  bool failed = false;
+};
+
+voidpf ZCALLBACK OpenArchive(voidpf, const void* name, int mode) {
+  const std::string path = static_cast<const char*>(name);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ) {
+    // Only a file on disk: a device or a pipe under an archive's name never ends.
+    file = OpenDiskFileForReading(path, false);
+  } else {
+    const DWORD disposition = (mode & ZLIB_FILEFUNC_MODE_CREATE) ? CREATE_ALWAYS : OPEN_EXISTING;
+    file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, 0,
+                       nullptr);
+  }
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return new ArchiveFile{file};
+}
+
+uLong ZCALLBACK ReadArchive(voidpf, voidpf stream, void* buffer, uLong size) {
+  auto* a = static_cast<ArchiveFile*>(stream);
+  const long long got = ReadFully(a->file, buffer, size);
+  if (got < 0) a->failed = true;
+  return got < 0 ? 0 : static_cast<uLong>(got);
+}
+
+uLong ZCALLBACK WriteArchive(voidpf, voidpf stream, const void* buffer, uLong size) {
+  auto* a = static_cast<ArchiveFile*>(stream);
+  const char* bytes = static_cast<const char*>(buffer);
+  uLong done = 0;
+  while (done < size) {
+    const auto part = static_cast<DWORD>(std::min<uLong>(size - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(a->file, bytes + done, part, &written, nullptr)) {
+      a->failed = true;
+      return done + written;
+    }
+    done += written;
+  }
+  return done;
+}
+
+ZPOS64_T ZCALLBACK TellArchive(voidpf, voidpf stream) {
+  auto* a = static_cast<ArchiveFile*>(stream);
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER at{};
+  if (SetFilePointerEx(a->file, zero, &at, FILE_CURRENT)) return static_cast<ZPOS64_T>(at.QuadPart);
+  a->failed = true;
+  return static_cast<ZPOS64_T>(-1);
+}
+
+long ZCALLBACK SeekArchive(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* a = static_cast<ArchiveFile*>(stream);
+  const DWORD method = origin == ZLIB_FILEFUNC_SEEK_SET   ? FILE_BEGIN
+                       : origin == ZLIB_FILEFUNC_SEEK_CUR ? FILE_CURRENT
+                                                          : FILE_END;
+  LARGE_INTEGER distance{};
+  distance.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(a->file, distance, nullptr, method) ? 0 : -1;
+}
+
+int ZCALLBACK CloseArchive(voidpf, voidpf stream) {
+  auto* a = static_cast<ArchiveFile*>(stream);
+  const bool closed = CloseHandle(a->file);
+  delete a;
+  return closed ? 0 : -1;
+}
+
+int ZCALLBACK ArchiveError(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->failed ? 1 : 0; }
+
+zlib_filefunc64_def* ArchiveFileRequests() {
+  static zlib_filefunc64_def requests{OpenArchive,  ReadArchive,  WriteArchive, TellArchive,
+                                      SeekArchive,  CloseArchive, ArchiveError, nullptr};
+  return &requests;
 }
 
 struct ZipCloser {
@@ -71,11 +180,12 @@ struct UnzCloser {
     if (uf) unzClose(uf);
   }
 };
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
+struct HandleCloser {
+  void operator()(HANDLE file) const {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
 };
+using FileHolder = std::unique_ptr<void, HandleCloser>;
 
 // Packs one file as the current entry; false stops the packing.
 bool AddFile(zipFile zf, const std::string& path, const std::string& entryName, std::vector<char>& buffer) {
@@ -85,21 +195,12 @@ bool AddFile(zipFile zf, const std::string& path, const std::string& entryName, 
                            IsAscii(entryName) ? 0 : kUtf8NameFlag) != ZIP_OK)
     return false;
   // A file swapped for a link or a device since the listing is not read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  struct stat st {};
-  if (fd < 0) return false;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  std::unique_ptr<FILE, FileCloser> in(::fdopen(fd, "rb"));
-  if (!in) {
-    ::close(fd);
-    return false;
-  }
+  const HANDLE file = OpenDiskFileForReading(path, true);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FileHolder in(file);
   for (;;) {
-    const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
-    if (got < buffer.size() && std::ferror(in.get())) return false;
+    const long long got = ReadFully(file, buffer.data(), buffer.size());
+    if (got < 0) return false;
     if (got == 0) break;
     if (zipWriteInFileInZip(zf, buffer.data(), static_cast<unsigned>(got)) < 0) return false;
   }
@@ -141,8 +242,8 @@ struct Unpacked {
   unsigned long long bytes = 0;
 
   void Undo() {
-    for (auto it = files.rbegin(); it != files.rend(); ++it) ::unlink(it->c_str());
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) ::rmdir(it->c_str());
+    for (auto it = files.rbegin(); it != files.rend(); ++it) DeleteFileW(it->c_str());
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW(it->c_str());
     files.clear();
     folders.clear();
   }
@@ -150,13 +251,13 @@ struct Unpacked {
 
 // Creates folder below an existing parent without following a link that sits in its place.
 bool MakeRealFolder(const std::string& path, Unpacked& done) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (::mkdir(path.c_str(), 0777) == 0) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return IsRealFolder(attributes);
+  if (CreateDirectoryW(path.c_str(), nullptr)) {
     done.folders.push_back(path);
     return true;
   }
-  return errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return GetLastError() == ERROR_ALREADY_EXISTS && IsRealFolder(GetFileAttributesW(path.c_str()));
 }
 
 // The entry's name as stored, however long: a cut name would write a different file.
@@ -230,21 +331,16 @@ int ExtractCurrent(unzFile uf, const std::string& destination, std::vector<char>
 
   rc = unzOpenCurrentFile(uf);
   if (rc != UNZ_OK) return rc;
-  struct stat st {};
-  const bool existed = ::lstat(path.c_str(), &st) == 0;
-  // O_NOFOLLOW: a link left where the file should go is refused, not written through.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  const bool existed = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  // A link left where the file should go is refused, not written through.
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     unzCloseCurrentFile(uf);
     return UNZIP_CANNOT_CREATE;
   }
   if (!existed) done.files.push_back(path);
-  std::unique_ptr<FILE, FileCloser> out(::fdopen(fd, "wb"));
-  if (!out) {
-    ::close(fd);
-    unzCloseCurrentFile(uf);
-    return UNZIP_CANNOT_CREATE;
-  }
+  FileHolder out(file);
   int result = UNZ_OK;
   for (;;) {
     const int got = unzReadCurrentFile(uf, buffer.data(), static_cast<unsigned>(buffer.size()));
@@ -259,17 +355,18 @@ int ExtractCurrent(unzFile uf, const std::string& destination, std::vector<char>
       result = UNZIP_TOO_LARGE;
       break;
     }
-    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out.get()) != static_cast<size_t>(got)) {
+    DWORD written = 0;
+    if (!WriteFile(file, buffer.data(), static_cast<DWORD>(got), &written, nullptr)) {
       result = UNZIP_CANNOT_CREATE;
       break;
     }
   }
-  if (std::fclose(out.release()) != 0 && result == UNZ_OK) result = UNZIP_CANNOT_CREATE;
+  if (!CloseHandle(out.release()) && result == UNZ_OK) result = UNZIP_CANNOT_CREATE;
   // Closing the entry checks its CRC once all of it was read.
   const int closed = unzCloseCurrentFile(uf);
   if (result == UNZ_OK) result = closed;
   // Half a file is worse than none.
-  if (result != UNZ_OK) ::unlink(path.c_str());
+  if (result != UNZ_OK) DeleteFileW(path.c_str());
   return result;
 }
 
@@ -277,15 +374,17 @@ int ExtractCurrent(unzFile uf, const std::string& destination, std::vector<char>
 // that record at the very start of a file, so it refuses to open exactly the archives that
 // packing an empty folder produces.
 bool IsEmptyArchive(const std::string& path) {
-  std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  const HANDLE file = OpenDiskFileForReading(path, false);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FileHolder holder(file);
   unsigned char record[22];
-  if (!f || std::fread(record, 1, sizeof record, f.get()) != sizeof record) return false;
+  if (ReadFully(file, record, sizeof record) != static_cast<long long>(sizeof record)) return false;
   const auto u16 = [&](int at) { return record[at] | (record[at + 1] << 8); };
   if (record[0] != 'P' || record[1] != 'K' || record[2] != 5 || record[3] != 6) return false;
   // no entries, no central directory, and nothing after the record but its comment
   if (u16(8) != 0 || u16(10) != 0) return false;
-  std::fseek(f.get(), 0, SEEK_END);
-  return std::ftell(f.get()) == long(sizeof record) + u16(20);
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(file, &size) && size.QuadPart == LONGLONG(sizeof record) + u16(20);
 }
 
 }  // namespace
@@ -299,9 +398,10 @@ void ListFilesRecursive(const CString& folder, std::vector<CString>& files) {
 int ZipFolder(const CString& archive, const CString& folder) {
   const std::string archivePath = Str(archive);
   const std::string root = WithoutTrailingSeparators(Str(folder));
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) return 0;
-  std::unique_ptr<void, ZipCloser> zf(zipOpen(archivePath.c_str(), APPEND_STATUS_CREATE));
+  const DWORD rootAttributes = GetFileAttributesW(root.c_str());
+  if (rootAttributes == INVALID_FILE_ATTRIBUTES || !(rootAttributes & FILE_ATTRIBUTE_DIRECTORY)) return 0;
+  std::unique_ptr<void, ZipCloser> zf(
+      zipOpen2_64(archivePath.c_str(), APPEND_STATUS_CREATE, nullptr, ArchiveFileRequests()));
   if (!zf) return 0;
   std::vector<char> buffer(kTransferBufferSize);
 
@@ -309,6 +409,7 @@ int ZipFolder(const CString& archive, const CString& folder) {
   ListFilesInto(root, files);
   for (const std::string& file : files) {
     // An archive written into the folder it packs must not swallow itself.
+    std::error_code ec;
     if (fs::equivalent(file, archivePath, ec)) continue;
     std::string entryName = file.substr(root.size() + 1);
     std::replace(entryName.begin(), entryName.end(), '/', '\\');
@@ -319,10 +420,7 @@ int ZipFolder(const CString& archive, const CString& folder) {
 
 int UnzipToFolder(const CString& archive, const CString& destination) {
   const std::string archivePath = Str(archive);
-  // Only a regular file is read: a device or a pipe under an archive's name never ends.
-  struct stat st {};
-  if (::stat(archivePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return UNZIP_CANNOT_CREATE;
-  std::unique_ptr<void, UnzCloser> uf(unzOpen(archivePath.c_str()));
+  std::unique_ptr<void, UnzCloser> uf(unzOpen2_64(archivePath.c_str(), ArchiveFileRequests()));
   if (!uf && !IsEmptyArchive(archivePath)) return UNZIP_CANNOT_CREATE;
   unz_global_info global{};
   if (uf) {
@@ -334,14 +432,21 @@ int UnzipToFolder(const CString& archive, const CString& destination) {
   Unpacked done;
   // The destination's own missing levels count as created: a refused archive leaves none.
   std::vector<std::string> levels;
-  std::error_code ec;
-  for (fs::path p(root); !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+  for (fs::path p(root); !p.empty() && GetFileAttributesW(p.c_str()) == INVALID_FILE_ATTRIBUTES;
+       p = p.parent_path()) {
     levels.push_back(p.string());
     if (p == p.parent_path()) break;
   }
-  fs::create_directories(root, ec);
-  if (!fs::is_directory(root, ec)) return UNZIP_CANNOT_CREATE;
-  done.folders.assign(levels.rbegin(), levels.rend());
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+    if (!CreateDirectoryW(level->c_str(), nullptr)) {
+      done.Undo();
+      return UNZIP_CANNOT_CREATE;
+    }
+    done.folders.push_back(*level);
+  }
+  const DWORD rootAttributes = GetFileAttributesW(root.c_str());
+  if (rootAttributes == INVALID_FILE_ATTRIBUTES || !(rootAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return UNZIP_CANNOT_CREATE;
   if (!uf) return UNZ_OK;
 
   int rc = global.number_entry > 0 ? unzGoToFirstFile(uf.get()) : UNZ_OK;

@@ -7,7 +7,7 @@
 #include "MIL/CV/MDL/MDLFace.h"
 #include "MIL/MILError.h"
 #include "MIL/tests/MilHostBodies.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "MIL/MDLAttribDef.h"
 #include "MIL/tests/MilHostBodies.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 

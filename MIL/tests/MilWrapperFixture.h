@@ -10,7 +10,7 @@
 
 #include "MIL/MILError.h"
 #include "MIL/tests/MilTestState.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 

@@ -13,6 +13,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Dispatch.h"
 #include "platform/host/app/HostAddInUi.h"
+#include "platform/win/Files.h"
 #include "platform/win/Module.h"
 #include "platform/win/Registry.h"
 
@@ -663,8 +664,8 @@ int RunCvhost(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const char* base = std::getenv("HALVORY_TEST_TMP");
     fs::path tmpBase = base && *base ? fs::path(base) : fs::temp_directory_path(ec);
     fs::create_directories(tmpBase, ec);
-    std::string tmpl = (tmpBase / "cvhost-XXXXXX").string();
-    bool haveTmp = mkdtemp(tmpl.data()) != nullptr;
+    const std::string tmpl = platform::CreateTempDirectory(tmpBase.c_str(), "cvhost-");
+    const bool haveTmp = !tmpl.empty();
     if (haveTmp) runner.SetVariable("tmp", tmpl);
     // ${halvory}: the install folder, where cvhost lies beside the suite's libraries.
     std::string installFolder = platform::ModuleFolder(GetModuleHandle(nullptr));

@@ -12,7 +12,7 @@
 #include "framework/CvToolApp.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IUserUnit.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "coordination/qmcvAdminInterface.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/HostObjects.h"
 
 namespace halvory::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/HostObjects.h"
 
 namespace halvory::test {

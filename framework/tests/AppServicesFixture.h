@@ -14,7 +14,7 @@
 #include "framework/CCvDrawingDoc.h"
 #include "framework/CCvPartDoc.h"
 #include "framework/CvToolApp.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/testing/TestFolder.h"
 

@@ -7,7 +7,7 @@
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CCvModelDoc.h"
 #include "framework/tests/FrameworkFixture.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test::fw {
 namespace {

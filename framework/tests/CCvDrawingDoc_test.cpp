@@ -7,7 +7,7 @@
 #include "platform/host/IDrawingDoc.h"
 #include "platform/host/IModelView.h"
 #include "platform/host/ISheet.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test::fw {
 namespace {

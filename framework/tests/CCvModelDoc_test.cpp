@@ -14,7 +14,7 @@
 #include "platform/host/IConfiguration.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IModelDocServices.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/mfc/UserAgent.h"
 
 namespace halvory::test::fw {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/testing/TestFolder.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 namespace {
@@ -199,6 +200,24 @@ TEST(GetDataFolder, FallsBackWhenTheFolderCannotBeCreated) {
     EXPECT_EQ(GetDataFolder(), CString(folder + "/"));
     if (c.needsNonRoot) fs::permissions(folder, fs::perms::owner_all);
   }
+}
+
+
+TEST(GetDataFolder, MakesAndChecksItsFolderThroughThePlatform) {
+  namespace log = platform::requestlog;
+  TestFolder tmp;
+  TempDirScope scope(tmp.Path());
+  log::Scope requests;
+  log::InjectFailure("CreateDirectory", E_FAIL, 1);
+  // Nothing of that name, and it cannot be made: the temporary folder serves.
+  EXPECT_EQ(GetDataFolder(), CString(tmp.Path() + "/"));
+  EXPECT_FALSE(fs::exists(tmp / "CVHalvory2016"));
+  log::Clear();
+  EXPECT_EQ(GetDataFolder(), CString(tmp / "CVHalvory2016"));
+  EXPECT_EQ(log::Names(), (std::vector<std::string>{"GetTempPath", "CreateDirectory"}));
+  log::Clear();
+  EXPECT_EQ(GetDataFolder(), CString(tmp / "CVHalvory2016"));
+  EXPECT_EQ(log::Names(), (std::vector<std::string>{"GetTempPath", "CreateDirectory", "GetNamedSecurityInfo"}));
 }
 
 }  // namespace

@@ -357,6 +357,11 @@ TEST_F(ServicesTest, FileSizeIsInWholeKilobytes) {
     EXPECT_EQ(m_app->GetFileSize(path.c_str()), c.kilobytes) << c.bytes;
   }
   EXPECT_EQ(m_app->GetFileSize((m_folder / "absent.bin").c_str()), 0);
+  // A file that cannot be opened has no size, whatever the reason.
+  platform::requestlog::Scope scope;
+  platform::requestlog::InjectFailure("CreateFile", static_cast<HRESULT>(0x80070000u | ERROR_ACCESS_DENIED));
+  EXPECT_EQ(m_app->GetFileSize((m_folder / "size.bin").c_str()), 0);
+  EXPECT_EQ(platform::requestlog::Names(), std::vector<std::string>{"CreateFile"});
 }
 
 // ---- Host state and other requests ---------------------------------------------------------

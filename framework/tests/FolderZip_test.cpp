@@ -5,6 +5,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/testing/TestFolder.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 namespace {
@@ -346,6 +348,48 @@ TEST(FolderZip, PackingPassesOverLinks) {
   ListFilesRecursive(CString(tmp / "report"), files);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].str(), tmp / "report/page.htm");
+}
+
+
+// Packing and unpacking make their file requests through the platform, so a failing request
+// is seen and taken back like any other failure.
+TEST(FolderZip, FileRequestsGoThroughThePlatform) {
+  namespace log = platform::requestlog;
+  TestFolder tmp;
+  WriteFile(tmp / "src/a.txt", "A");
+  WriteFile(tmp / "src/sub/b.txt", std::string(40000, 'b'));
+  {
+    log::Scope scope;
+    ASSERT_EQ(ZipFolder(CString(tmp / "packed.zip"), CString(tmp / "src")), 1);
+    const std::vector<std::string> names = log::Names();
+    for (const char* request : {"FindFirstFile", "CreateFile", "GetFileType", "ReadFile", "WriteFile",
+                                "SetFilePointerEx", "CloseHandle"})
+      EXPECT_NE(std::find(names.begin(), names.end(), request), names.end()) << request;
+  }
+  const auto packed = ReadArchive(tmp / "packed.zip");
+  ASSERT_EQ(packed.size(), 2u);
+  EXPECT_EQ(packed[1].content, std::string(40000, 'b'));
+
+  struct Case {
+    const char* failing;
+    int times;
+  } cases[] = {{"CreateDirectory", 1}, {"WriteFile", -1}, {"ReadFile", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    const std::string dest = tmp / (std::string("out-") + c.failing);
+    WriteFile(dest + "/before.txt", "kept");
+    log::Scope scope;
+    log::InjectFailure(c.failing, E_FAIL, c.times);
+    EXPECT_NE(UnzipToFolder(CString(tmp / "packed.zip"), CString(dest)), UNZ_OK);
+    log::ClearInjections();
+    EXPECT_EQ(Tree(dest), (std::map<std::string, std::string>{{"before.txt", "kept"}}));
+  }
+  {
+    log::Scope scope;
+    // A file that cannot be read fails the packing.
+    log::InjectFailure("ReadFile", E_FAIL);
+    EXPECT_EQ(ZipFolder(CString(tmp / "unread.zip"), CString(tmp / "src")), 0);
+  }
 }
 
 }  // namespace

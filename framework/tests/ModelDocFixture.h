@@ -21,7 +21,7 @@
 #include "framework/CCvApp.h"
 #include "framework/CCvAssemblyDoc.h"
 #include "framework/CCvPartDoc.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/testing/TestFolder.h"

@@ -5,7 +5,7 @@
 #include "framework/CCvModelDoc.h"
 #include "framework/tests/FrameworkFixture.h"
 #include "platform/com/ConnectionPoint.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test::fw {
 namespace {

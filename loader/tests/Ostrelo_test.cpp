@@ -10,7 +10,7 @@
 #include "loader/tests/LoaderFixture.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/host/ICorvane.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Shell.h"

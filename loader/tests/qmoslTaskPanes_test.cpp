@@ -2,7 +2,7 @@
 // and close the pane of a control when it fires its close event.
 #include "coordination/qmcvAdminInterface.h"
 #include "loader/tests/LoaderFixture.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 namespace {

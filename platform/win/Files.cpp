@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/win/Path.h"
+#include "platform/win/RequestLog.h"
 
 using halvory::platform::NativePath;
 
@@ -70,6 +71,16 @@ BOOL FailErrno() {
 BOOL Fail(DWORD code) {
   SetLastError(code);
   return FALSE;
+}
+
+// Enters a file request in the request log; true when a failure was injected for it, which is
+// then the last error.
+bool Refused(const char* name) {
+  const HRESULT hr = halvory::platform::requestlog::Enter(name).hr;
+  if (!FAILED(hr)) return false;
+  const auto code = static_cast<std::uint32_t>(hr);
+  SetLastError((code & 0xFFFF0000u) == 0x80070000u ? code & 0xFFFFu : ERROR_GEN_FAILURE);
+  return true;
 }
 
 bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
@@ -167,13 +178,30 @@ std::unordered_set<FindState*>& FindStates() {
   return *states;
 }
 
+// The attributes of what is at path (named name), and its status in st: a link's target's,
+// with FILE_ATTRIBUTE_REPARSE_POINT added (a dangling link has that alone). False, with errno,
+// when nothing is there.
+bool AttributesAt(const std::string& path, const std::string& name, struct stat& st, DWORD& attributes) {
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISLNK(st.st_mode)) {
+    attributes = AttributesOf(name, st);
+    return true;
+  }
+  struct stat target {};
+  const bool dangling = stat(path.c_str(), &target) != 0;
+  if (!dangling) st = target;
+  attributes = dangling ? 0 : AttributesOf(name, st) & ~FILE_ATTRIBUTE_NORMAL;
+  attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+  return true;
+}
+
 bool FillFindData(const std::string& folder, const std::string& name, WIN32_FIND_DATA& fd) {
   if (name.size() >= MAX_PATH) return false;
   struct stat st {};
-  if (lstat((folder + "/" + name).c_str(), &st) != 0) return false;
-  if (S_ISLNK(st.st_mode)) stat((folder + "/" + name).c_str(), &st);
+  DWORD attributes = 0;
+  if (!AttributesAt(folder + "/" + name, name, st, attributes)) return false;
   fd = WIN32_FIND_DATA{};
-  fd.dwFileAttributes = AttributesOf(name, st);
+  fd.dwFileAttributes = attributes;
   fd.ftCreationTime = ToFileTime(st.st_ctim);
   fd.ftLastAccessTime = ToFileTime(st.st_atim);
   fd.ftLastWriteTime = ToFileTime(st.st_mtim);
@@ -210,6 +238,7 @@ bool CopyBytes(int from, int to) {
 }  // namespace
 
 DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer) {
+  if (Refused("GetTempPath")) return 0;
   std::string folder = "/tmp/";
   if (const char* env = std::getenv("TMPDIR"); env && *env) {
     folder = env;
@@ -222,6 +251,7 @@ DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer) {
 
 UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
                      LPSTR lpTempFileName) {
+  if (Refused("GetTempFileName")) return 0;
   if (!lpPathName || !lpTempFileName) return Fail(ERROR_INVALID_PARAMETER);
   std::string folder = Native(lpPathName);
   if (folder.empty()) folder = ".";
@@ -263,6 +293,7 @@ UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique,
 }
 
 BOOL CreateDirectory(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
+  if (Refused("CreateDirectory")) return FALSE;
   if (!lpPathName || !*lpPathName) return Fail(ERROR_PATH_NOT_FOUND);
   if (mkdir(Native(lpPathName).c_str(), 0777) != 0) {
     return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
@@ -271,6 +302,7 @@ BOOL CreateDirectory(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
 }
 
 BOOL RemoveDirectory(LPCSTR lpPathName) {
+  if (Refused("RemoveDirectory")) return FALSE;
   if (!lpPathName) return Fail(ERROR_INVALID_PARAMETER);
   std::string path = Native(lpPathName);
   struct stat st {};
@@ -282,6 +314,7 @@ BOOL RemoveDirectory(LPCSTR lpPathName) {
 }
 
 BOOL DeleteFile(LPCSTR lpFileName) {
+  if (Refused("DeleteFile")) return FALSE;
   if (!lpFileName) return Fail(ERROR_INVALID_PARAMETER);
   std::string path = Native(lpFileName);
   struct stat st {};
@@ -293,6 +326,7 @@ BOOL DeleteFile(LPCSTR lpFileName) {
 }
 
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+  if (Refused("CopyFile")) return FALSE;
   if (!lpExistingFileName || !lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
   std::string from = Native(lpExistingFileName);
   std::string to = Native(lpNewFileName);
@@ -358,6 +392,7 @@ BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExist
 }
 
 BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+  if (Refused("MoveFileEx")) return FALSE;
   if (!lpExistingFileName || !lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
   std::string from = Native(lpExistingFileName);
   std::string to = Native(lpNewFileName);
@@ -392,6 +427,7 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 }
 
 DWORD GetFileAttributes(LPCSTR lpFileName) {
+  if (Refused("GetFileAttributes")) return INVALID_FILE_ATTRIBUTES;
   if (!lpFileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_FILE_ATTRIBUTES;
@@ -399,14 +435,16 @@ DWORD GetFileAttributes(LPCSTR lpFileName) {
   std::string path = Native(lpFileName);
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
+  DWORD attributes = 0;
+  if (!AttributesAt(path, BaseName(path), st, attributes)) {
     SetLastError(ErrorFromErrno(errno));
     return INVALID_FILE_ATTRIBUTES;
   }
-  return AttributesOf(BaseName(path), st);
+  return attributes;
 }
 
 BOOL SetFileAttributes(LPCSTR lpFileName, DWORD dwFileAttributes) {
+  if (Refused("SetFileAttributes")) return FALSE;
   if (!lpFileName) return Fail(ERROR_INVALID_PARAMETER);
   std::string path = Native(lpFileName);
   struct stat st {};
@@ -436,6 +474,7 @@ int _access(const char* path, int mode) {
 }
 
 char* _tempnam(const char* dir, const char* prefix) {
+  if (Refused("_tempnam")) return nullptr;
   std::string folder;
   if (dir && *dir) {
     struct stat st {};
@@ -458,6 +497,7 @@ char* _tempnam(const char* dir, const char* prefix) {
 }
 
 HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
+  if (Refused("FindFirstFile")) return INVALID_HANDLE_VALUE;
   if (!lpFileName || !lpFindFileData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
@@ -503,6 +543,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
 }
 
 BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
+  if (Refused("FindNextFile")) return FALSE;
   std::lock_guard<std::mutex> lock(g_findMutex);
   auto* state = static_cast<FindState*>(hFindFile);
   if (!FindStates().count(state) || !lpFindFileData) return Fail(ERROR_INVALID_HANDLE);
@@ -612,6 +653,234 @@ BOOL GetUserName(LPSTR lpBuffer, LPDWORD pcbBuffer) {
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
+// ---- File handles -----------------------------------------------------------------------------
+
+namespace {
+
+struct FileHandle {
+  int fd = -1;
+};
+
+std::mutex g_fileMutex;
+std::unordered_set<FileHandle*>& FileHandles() {
+  static auto* handles = new std::unordered_set<FileHandle*>;
+  return *handles;
+}
+
+// The descriptor of an open file handle, or -1 (ERROR_INVALID_HANDLE) when it is none.
+int DescriptorOf(HANDLE h) {
+  std::lock_guard<std::mutex> lock(g_fileMutex);
+  auto* handle = static_cast<FileHandle*>(h);
+  if (!FileHandles().count(handle)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  return handle->fd;
+}
+
+HANDLE FailHandle(DWORD code) {
+  SetLastError(code);
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+                  DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+  if (Refused("CreateFile")) return INVALID_HANDLE_VALUE;
+  if (!lpFileName || !*lpFileName) return FailHandle(ERROR_PATH_NOT_FOUND);
+  const bool reading = (dwDesiredAccess & GENERIC_READ) != 0;
+  const bool writing = (dwDesiredAccess & GENERIC_WRITE) != 0;
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  flags |= reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY;
+  switch (dwCreationDisposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING:
+      if (!writing) return FailHandle(ERROR_INVALID_PARAMETER);
+      flags |= O_TRUNC;
+      break;
+    default: return FailHandle(ERROR_INVALID_PARAMETER);
+  }
+  const bool ownLink = (dwFlagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
+  if (ownLink) flags |= O_NOFOLLOW;
+  const std::string path = Native(lpFileName);
+  struct stat before {};
+  const bool existed = (ownLink ? lstat(path.c_str(), &before) : stat(path.c_str(), &before)) == 0;
+  // Read-only means read-only for everybody, the superuser included.
+  if (existed && writing && S_ISREG(before.st_mode) && IsReadOnlyMode(before.st_mode))
+    return FailHandle(ERROR_ACCESS_DENIED);
+  const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  const int fd = open(path.c_str(), flags, mode);
+  if (fd < 0) {
+    if (errno == ELOOP && ownLink) return FailHandle(ERROR_CANT_ACCESS_FILE);
+    if (errno == EEXIST) return FailHandle(ERROR_FILE_EXISTS);
+    if (errno == ENOENT)
+      return FailHandle(dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING
+                            ? ERROR_FILE_NOT_FOUND
+                            : ERROR_PATH_NOT_FOUND);
+    return FailHandle(ErrorFromErrno(errno));
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return FailHandle(ERROR_ACCESS_DENIED);
+  }
+  if (S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  auto* handle = new FileHandle{fd};
+  {
+    std::lock_guard<std::mutex> lock(g_fileMutex);
+    FileHandles().insert(handle);
+  }
+  const bool reportExisting =
+      existed && (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS);
+  SetLastError(reportExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
+  if (Refused("ReadFile")) return FALSE;
+  const int fd = DescriptorOf(hFile);
+  if (fd < 0) return FALSE;
+  if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead)) return Fail(ERROR_INVALID_PARAMETER);
+  ssize_t n;
+  do n = read(fd, lpBuffer, nNumberOfBytesToRead);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return FailErrno();
+  if (lpNumberOfBytesRead) *lpNumberOfBytesRead = static_cast<DWORD>(n);
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+               LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
+  if (Refused("WriteFile")) return FALSE;
+  const int fd = DescriptorOf(hFile);
+  if (fd < 0) return FALSE;
+  if (lpOverlapped || (!lpBuffer && nNumberOfBytesToWrite)) return Fail(ERROR_INVALID_PARAMETER);
+  const char* data = static_cast<const char*>(lpBuffer);
+  DWORD done = 0;
+  while (done < nNumberOfBytesToWrite) {
+    const ssize_t w = write(fd, data + done, nNumberOfBytesToWrite - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
+      return FailErrno();
+    }
+    done += static_cast<DWORD>(w);
+  }
+  if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
+  return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
+                      DWORD dwMoveMethod) {
+  if (Refused("SetFilePointerEx")) return FALSE;
+  const int fd = DescriptorOf(hFile);
+  if (fd < 0) return FALSE;
+  const int whence = dwMoveMethod == FILE_BEGIN     ? SEEK_SET
+                     : dwMoveMethod == FILE_CURRENT ? SEEK_CUR
+                     : dwMoveMethod == FILE_END     ? SEEK_END
+                                                    : -1;
+  if (whence < 0) return Fail(ERROR_INVALID_PARAMETER);
+  const off_t at = lseek(fd, static_cast<off_t>(liDistanceToMove.QuadPart), whence);
+  if (at < 0) return Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
+  if (lpNewFilePointer) lpNewFilePointer->QuadPart = static_cast<LONGLONG>(at);
+  return TRUE;
+}
+
+BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
+  if (Refused("GetFileSizeEx")) return FALSE;
+  const int fd = DescriptorOf(hFile);
+  if (fd < 0) return FALSE;
+  if (!lpFileSize) return Fail(ERROR_INVALID_PARAMETER);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return FailErrno();
+  lpFileSize->QuadPart = static_cast<LONGLONG>(st.st_size);
+  return TRUE;
+}
+
+DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
+  if (Refused("GetFileSize")) return INVALID_FILE_SIZE;
+  const int fd = DescriptorOf(hFile);
+  if (fd < 0) return INVALID_FILE_SIZE;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return INVALID_FILE_SIZE;
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (lpFileSizeHigh) *lpFileSizeHigh = static_cast<DWORD>(size >> 32);
+  SetLastError(ERROR_SUCCESS);  // a size whose low part is INVALID_FILE_SIZE is told apart by this
+  return static_cast<DWORD>(size & 0xFFFFFFFFu);
+}
+
+DWORD GetFileType(HANDLE hFile) {
+  if (Refused("GetFileType")) return FILE_TYPE_UNKNOWN;
+  const int fd = DescriptorOf(hFile);
+  if (fd < 0) return FILE_TYPE_UNKNOWN;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (S_ISREG(st.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_UNKNOWN;
+}
+
+BOOL CloseHandle(HANDLE hObject) {
+  const bool refused = Refused("CloseHandle");
+  const DWORD injected = refused ? GetLastError() : ERROR_SUCCESS;
+  auto* handle = static_cast<FileHandle*>(hObject);
+  {
+    std::lock_guard<std::mutex> lock(g_fileMutex);
+    if (!FileHandles().erase(handle)) return Fail(ERROR_INVALID_HANDLE);
+  }
+  const int closed = close(handle->fd);
+  delete handle;
+  if (refused) return Fail(injected);
+  return closed == 0 ? TRUE : FailErrno();
+}
+
 namespace halvory::platform {
+
+BOOL CreatePrivateDirectory(LPCSTR path) {
+  if (Refused("CreateDirectory")) return FALSE;
+  if (!path || !*path) return Fail(ERROR_PATH_NOT_FOUND);
+  if (mkdir(Native(path).c_str(), 0700) != 0)
+    return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+  return TRUE;
+}
+
+bool IsOwnDirectory(LPCSTR path) {
+  if (Refused("GetNamedSecurityInfo")) return false;
+  if (!path) return false;
+  struct stat st {};
+  return lstat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+}
+
+BOOL RestrictToOwner(LPCSTR path) {
+  if (Refused("SetNamedSecurityInfo")) return FALSE;
+  if (!path) return Fail(ERROR_INVALID_PARAMETER);
+  return chmod(Native(path).c_str(), S_IRUSR | S_IWUSR) == 0 ? TRUE : FailErrno();
+}
+
+std::string CreateTempDirectory(LPCSTR folder, LPCSTR prefix) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::unique_ptr<char, decltype(&std::free)> name(_tempnam(folder, prefix), &std::free);
+    if (!name) return std::string();
+    if (CreatePrivateDirectory(name.get())) return name.get();
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
+  }
+  return std::string();
+}
+
 void SetTempNamesForTests(std::vector<std::string> names) { g_tempNamesForTests = std::move(names); }
 }  // namespace halvory::platform

@@ -2,7 +2,13 @@
 //
 // Paths may be written with backslashes or slashes (see Path.h). Results and last errors are
 // those of the Windows calls. A file is read-only when nobody may write it (no write bit in
-// its mode); names that start with a dot are hidden.
+// its mode); names that start with a dot are hidden. A symbolic link carries
+// FILE_ATTRIBUTE_REPARSE_POINT besides the attributes of what it points to (a dangling link has
+// that attribute alone).
+//
+// Every file request enters the request log under its Windows name ("CreateFile",
+// "DeleteFile", ...; see RequestLog.h); a failure injected for it makes the call fail with the
+// injected code as its last error (the code of a Win32 HRESULT, else ERROR_GEN_FAILURE).
 #pragma once
 
 #include <cstdlib>
@@ -17,14 +23,49 @@ constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
+constexpr LONG ERROR_HANDLE_EOF = 38;
 constexpr LONG ERROR_DISK_FULL = 112;
+constexpr LONG ERROR_NEGATIVE_SEEK = 131;
 constexpr LONG ERROR_DIRECTORY = 267;
+constexpr LONG ERROR_CANT_ACCESS_FILE = 1920;
+
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
+constexpr DWORD FILE_TYPE_UNKNOWN = 0;
+constexpr DWORD FILE_TYPE_DISK = 1;
+constexpr DWORD FILE_TYPE_CHAR = 2;
+constexpr DWORD FILE_TYPE_PIPE = 3;
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  };
+  LONGLONG QuadPart;
+};
+using PLARGE_INTEGER = LARGE_INTEGER*;
+struct OVERLAPPED;  // only synchronous requests: always null
+using LPOVERLAPPED = OVERLAPPED*;
 
 struct WIN32_FIND_DATA {
   DWORD dwFileAttributes;
@@ -72,6 +113,31 @@ int _access(const char* path, int mode);
 // folder) with the prefix and random characters; nothing is created. free() the result.
 char* _tempnam(const char* dir, const char* prefix);
 
+// Files opened for reading and writing. The share mode is accepted and not enforced (POSIX has
+// no mandatory sharing). CREATE_ALWAYS and OPEN_ALWAYS leave ERROR_ALREADY_EXISTS as the last
+// error when the file was there. A folder is not opened (ERROR_ACCESS_DENIED), nor is a
+// read-only file for writing. FILE_FLAG_OPEN_REPARSE_POINT does not follow a link in the last
+// place of the path: such a link is refused with ERROR_CANT_ACCESS_FILE. Opening never waits on
+// a pipe or device (GetFileType tells them apart). Only synchronous requests (no overlapped).
+HANDLE CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                  LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                  DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+// Reads up to the count; at the end of the file TRUE with 0 bytes read.
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+              LPOVERLAPPED lpOverlapped);
+// Writes all of the bytes or fails (ERROR_DISK_FULL when the disk is).
+BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+               LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
+                      DWORD dwMoveMethod);
+BOOL GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
+// The low 32 bits of the size, the high ones in *lpFileSizeHigh when asked; INVALID_FILE_SIZE
+// on failure.
+DWORD GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
+DWORD GetFileType(HANDLE hFile);
+// Closes a handle CreateFile returned. The handle is gone even when the request fails.
+BOOL CloseHandle(HANDLE hObject);
+
 // Entries of one folder whose names match the last part of the pattern (* and ?, compared
 // without regard to case, "*.*" matching every name; "." and ".." included as on Windows).
 HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData);
@@ -116,9 +182,27 @@ inline HANDLE FindFirstFileW(LPCSTR pattern, LPWIN32_FIND_DATA data) {
   return FindFirstFile(pattern, data);
 }
 inline BOOL FindNextFileW(HANDLE h, LPWIN32_FIND_DATA data) { return FindNextFile(h, data); }
+inline HANDLE CreateFileW(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa,
+                          DWORD disposition, DWORD flags, HANDLE templateFile) {
+  return CreateFile(name, access, share, sa, disposition, flags, templateFile);
+}
 inline BOOL GetUserNameW(LPSTR buffer, LPDWORD size) { return GetUserName(buffer, size); }
 
 namespace halvory::platform {
+// What the Windows temporary folder gives by being the user's own: a folder only the current
+// user may enter, made exclusively (it fails with ERROR_ALREADY_EXISTS when anything holds the
+// name). Enters the request log as "CreateDirectory".
+BOOL CreatePrivateDirectory(LPCSTR path);
+// Whether path names a real folder (not a link) owned by the current user: what the owner in a
+// folder's security descriptor tells on Windows. Enters the log as "GetNamedSecurityInfo".
+bool IsOwnDirectory(LPCSTR path);
+// Makes a file readable and writable by its owner alone: what a security descriptor granting
+// only the owner does on Windows. Enters the log as "SetNamedSecurityInfo".
+BOOL RestrictToOwner(LPCSTR path);
+// A new private folder with the prefix and unpredictable characters, in folder (or the
+// temporary folder when folder is null or not a folder); its path, or empty on failure.
+std::string CreateTempDirectory(LPCSTR folder, LPCSTR prefix);
+
 // Tests name the random part of the next temporary names (_tempnam), one name a call, in
 // order; when they are used up the names are random again.
 void SetTempNamesForTests(std::vector<std::string> names);

@@ -1,17 +1,35 @@
 // State that must be one per process although every deliverable links its own copy of this
-// layer: the request records of the shell and HTML Help, and the open registry key handles
-// (a handle opened in one deliverable may be used and closed in another). Internal to
-// platform/win.
+// layer: the request records of the shell and HTML Help, the request log with its injections,
+// and the open registry key handles (a handle opened in one deliverable may be used and closed
+// in another). Internal to platform/win.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/win/Shell.h"
 
 namespace halvory::platform::detail {
+
+// One injected outcome of a named request (see RequestLog.h).
+struct RequestInjection {
+  HRESULT hr = S_OK;
+  std::optional<double> answer;
+  int times = -1;
+};
+
+struct RequestLogState {
+  std::mutex mutex;
+  bool recording = false;
+  std::vector<std::string> names;
+  std::map<std::string, RequestInjection, std::less<>> injections;
+};
 
 struct ProcessShared {
   std::size_t layout = sizeof(ProcessShared);
@@ -20,6 +38,7 @@ struct ProcessShared {
   std::vector<HelpRequest> help;
   std::mutex handleMutex;  // guards the handles
   std::unordered_set<const void*> registryHandles;
+  RequestLogState requests;
   // State a copy of the layer keeps for the life of the process; listed here so that it stays
   // reachable when the object holding that copy is unloaded before the process ends.
   std::vector<const void*> keptStates;

@@ -9,7 +9,7 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IPartDoc.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/win/Module.h"
 

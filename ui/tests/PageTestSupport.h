@@ -11,7 +11,7 @@
 
 #include "framework/CCvApp.h"
 #include "platform/host/app/HostObjects.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/HostPropertyManager.h"
 #include "platform/host/app/tests/HostFixture.h"  // Bstr
 #include "platform/testing/TestFolder.h"

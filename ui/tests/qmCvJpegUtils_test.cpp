@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gl/Jpeg.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/Files.h"

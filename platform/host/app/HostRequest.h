@@ -1,11 +1,11 @@
 // The entry of every host request: names it in the request log and applies an injected
-// failure or answer (platform/host/RequestLog.h).
+// failure or answer (platform/win/RequestLog.h).
 #pragma once
 
 #include <string_view>
 #include <type_traits>
 
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::host {
 

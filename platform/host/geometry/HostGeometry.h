@@ -38,7 +38,7 @@
 #include "platform/host/ILoop2.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/IVertex.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/geometry/BodyStore.h"
 
 namespace halvory::platform::geometry {

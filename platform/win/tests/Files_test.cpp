@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/win/Path.h"
+#include "platform/win/RequestLog.h"
 #include "platform/win/tests/WinTestSupport.h"
 
 using halvory::test::ReadFileBytes;
@@ -333,3 +334,214 @@ TEST(Identity, UserNameAndProcessId) {
 }
 
 }  // namespace
+
+// ---- File handles ------------------------------------------------------------------------------
+
+namespace {
+
+// Opens, reads everything and closes; the contents, or "<error N>".
+std::string ReadThroughHandle(const std::string& path, DWORD flags = 0) {
+  HANDLE h = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<error " + std::to_string(GetLastError()) + ">";
+  std::string out;
+  char buf[7];  // small, so that reads end mid-file
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  EXPECT_TRUE(CloseHandle(h));
+  return out;
+}
+
+}  // namespace
+
+TEST(FileHandles, DispositionsCreateTruncateAndRefuseAsOnWindows) {
+  TempDir dir;
+  const std::string f = dir / "data.bin";
+  struct Step {
+    DWORD disposition;
+    DWORD access;
+    const char* write;
+    bool opens;
+    DWORD lastError;       // after the call
+    const char* contents;  // afterwards
+  };
+  const Step steps[] = {
+      {OPEN_EXISTING, GENERIC_READ, nullptr, false, ERROR_FILE_NOT_FOUND, "<error 2>"},
+      {TRUNCATE_EXISTING, GENERIC_WRITE, nullptr, false, ERROR_FILE_NOT_FOUND, "<error 2>"},
+      {CREATE_NEW, GENERIC_WRITE, "first", true, ERROR_SUCCESS, "first"},
+      {CREATE_NEW, GENERIC_WRITE, "again", false, ERROR_FILE_EXISTS, "first"},
+      {OPEN_ALWAYS, GENERIC_WRITE, "F", true, ERROR_ALREADY_EXISTS, "First"},
+      {CREATE_ALWAYS, GENERIC_WRITE, "second", true, ERROR_ALREADY_EXISTS, "second"},
+      {TRUNCATE_EXISTING, GENERIC_WRITE, "3", true, ERROR_SUCCESS, "3"},
+      {TRUNCATE_EXISTING, GENERIC_READ, nullptr, false, ERROR_INVALID_PARAMETER, "3"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.disposition) + (s.write ? s.write : ""));
+    HANDLE h = CreateFile(f.c_str(), s.access, 0, nullptr, s.disposition, 0, nullptr);
+    EXPECT_EQ(GetLastError(), s.lastError);
+    ASSERT_EQ(h != INVALID_HANDLE_VALUE, s.opens);
+    if (h != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      EXPECT_TRUE(WriteFile(h, s.write, static_cast<DWORD>(std::strlen(s.write)), &written, nullptr));
+      EXPECT_EQ(written, std::strlen(s.write));
+      EXPECT_TRUE(CloseHandle(h));
+    }
+    EXPECT_EQ(ReadThroughHandle(f), s.contents);
+  }
+  // A closed handle is no handle; nor is a folder a file.
+  HANDLE h = CreateFile(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(CloseHandle(h));
+  char c;
+  DWORD got = 7;
+  EXPECT_FALSE(ReadFile(h, &c, 1, &got, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(got, 0u);
+  EXPECT_FALSE(CloseHandle(h));
+  EXPECT_EQ(CreateFile(dir.path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  // A read-only file opens for reading only, whoever asks.
+  ASSERT_TRUE(SetFileAttributes(f.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(CreateFile(f.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadThroughHandle(f), "3");
+}
+
+TEST(FileHandles, PointerSizeAndTypeOfBigAndSpecialFiles) {
+  TempDir dir;
+  const std::string f = dir / "big.bin";
+  HANDLE h = CreateFileW(f.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  // A sparse file past 4 GiB: the size's high part must come through.
+  LARGE_INTEGER at{};
+  at.QuadPart = (LONGLONG(1) << 32) + 10;
+  LARGE_INTEGER now{};
+  ASSERT_TRUE(SetFilePointerEx(h, at, &now, FILE_BEGIN));
+  EXPECT_EQ(now.QuadPart, at.QuadPart);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(h, "xy", 2, &written, nullptr));
+  LARGE_INTEGER size{};
+  ASSERT_TRUE(GetFileSizeEx(h, &size));
+  EXPECT_EQ(size.QuadPart, at.QuadPart + 2);
+  DWORD high = 0;
+  EXPECT_EQ(GetFileSize(h, &high), 12u);
+  EXPECT_EQ(high, 1u);
+  at.QuadPart = -2;
+  ASSERT_TRUE(SetFilePointerEx(h, at, &now, FILE_END));
+  char two[2] = {};
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(h, two, 2, &got, nullptr));
+  EXPECT_EQ(std::string(two, got), "xy");
+  ASSERT_TRUE(ReadFile(h, two, 2, &got, nullptr));
+  EXPECT_EQ(got, 0u);  // the end: success with nothing read
+  at.QuadPart = -1;
+  EXPECT_FALSE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+  EXPECT_EQ(GetFileType(h), FILE_TYPE_DISK);
+  EXPECT_TRUE(CloseHandle(h));
+
+  // A pipe opens at once (nobody writes to it) and says what it is.
+  const std::string fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  h = CreateFile(fifo.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileType(h), FILE_TYPE_PIPE);
+  EXPECT_TRUE(CloseHandle(h));
+}
+
+TEST(FileHandles, LinksAreReparsePointsAndAreNotFollowedWhenAsked) {
+  TempDir dir;
+  const std::string target = dir / "target.txt";
+  WriteFileBytes(target, "secret");
+  ASSERT_EQ(symlink(target.c_str(), (dir / "file-link").c_str()), 0);
+  ASSERT_EQ(symlink(dir.path().c_str(), (dir / "folder-link").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "gone").c_str(), (dir / "dangling").c_str()), 0);
+
+  EXPECT_EQ(GetFileAttributes(target.c_str()), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributes((dir / "file-link").c_str()), FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributes((dir / "folder-link").c_str()),
+            FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributes((dir / "dangling").c_str()), FILE_ATTRIBUTE_REPARSE_POINT);
+  WIN32_FIND_DATA fd{};
+  HANDLE find = FindFirstFile((dir / "dang*").c_str(), &fd);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fd.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT);
+  FindClose(find);
+
+  EXPECT_EQ(ReadThroughHandle(dir / "file-link"), "secret");
+  EXPECT_EQ(ReadThroughHandle(dir / "file-link", FILE_FLAG_OPEN_REPARSE_POINT),
+            "<error " + std::to_string(ERROR_CANT_ACCESS_FILE) + ">");
+  // Writing through a planted link with the flag leaves the link's target alone.
+  EXPECT_EQ(CreateFile((dir / "file-link").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadFileBytes(target), "secret");
+}
+
+TEST(PrivateFolders, MadeExclusivelyForTheUserAndRecognisedOnlyAsRealFolders) {
+  TempDir dir;
+  const std::string own = dir / "own";
+  ASSERT_TRUE(halvory::platform::CreatePrivateDirectory(own.c_str()));
+  EXPECT_EQ(ModeOf(own), 0700u);
+  EXPECT_FALSE(halvory::platform::CreatePrivateDirectory(own.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_TRUE(halvory::platform::IsOwnDirectory(own.c_str()));
+  ASSERT_EQ(symlink(own.c_str(), (dir / "link").c_str()), 0);
+  WriteFileBytes(dir / "file", "");
+  for (const char* name : {"link", "file", "missing"})
+    EXPECT_FALSE(halvory::platform::IsOwnDirectory((dir / name).c_str())) << name;
+  if (geteuid() != 0) EXPECT_FALSE(halvory::platform::IsOwnDirectory("/"));
+
+  std::set<std::string> made;
+  for (int i = 0; i < 20; ++i) {
+    const std::string t = halvory::platform::CreateTempDirectory(own.c_str(), "hvr");
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.rfind(own + "/hvr", 0), 0u) << t;
+    EXPECT_EQ(ModeOf(t), 0700u);
+    made.insert(t);
+  }
+  EXPECT_EQ(made.size(), 20u);
+  // A name already taken is passed over, not shared.
+  halvory::platform::SetTempNamesForTests({"taken", "free"});
+  ASSERT_TRUE(CreateDirectory((own + "/xtaken").c_str(), nullptr));
+  EXPECT_EQ(halvory::platform::CreateTempDirectory(own.c_str(), "x"), own + "/xfree");
+}
+
+TEST(FileRequests, EveryRequestEntersTheLogAndInjectedFailuresBecomeLastErrors) {
+  namespace log = halvory::platform::requestlog;
+  TempDir dir;
+  const std::string f = dir / "f.txt";
+  log::Scope scope;
+  HANDLE h = CreateFile(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  WriteFile(h, "abc", 3, &n, nullptr);
+  CloseHandle(h);
+  GetFileAttributes(f.c_str());
+  DeleteFile(f.c_str());
+  EXPECT_EQ(log::Names(), (std::vector<std::string>{"CreateFile", "WriteFile", "CloseHandle",
+                                                    "GetFileAttributes", "DeleteFile"}));
+
+  // A Win32 code travels as its HRESULT; anything else is a general failure. Counted
+  // injections run out.
+  log::InjectFailure("CreateDirectory", static_cast<HRESULT>(0x80070000u | ERROR_DISK_FULL), 1);
+  EXPECT_FALSE(CreateDirectory((dir / "a").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_FALSE(PathFileExists((dir / "a").c_str()));
+  EXPECT_TRUE(CreateDirectory((dir / "a").c_str(), nullptr));
+
+  log::InjectFailure("WriteFile", E_FAIL);
+  h = CreateFile(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  n = 9;
+  EXPECT_FALSE(WriteFile(h, "abc", 3, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));
+  EXPECT_EQ(n, 0u);
+  log::InjectFailure("CloseHandle", E_FAIL, 1);
+  EXPECT_FALSE(CloseHandle(h));
+  EXPECT_FALSE(CloseHandle(h));  // closed even so
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(ReadFileBytes(f), "");
+}

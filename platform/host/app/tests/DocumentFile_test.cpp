@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {

@@ -8,7 +8,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/win/Registry.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
 #include "platform/mfc/UserAgent.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/host/IModelDocServices.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/com/ConnectionPoint.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 

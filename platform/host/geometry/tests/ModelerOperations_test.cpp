@@ -23,7 +23,7 @@
 #include "platform/com/Variant.h"
 #include "platform/host/IMathUtility.h"
 #include "platform/host/IModeler.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 

@@ -1,7 +1,7 @@
 // The shared request log and failure injection, seen through geometry requests.
 #include <gtest/gtest.h>
 
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 
 namespace halvory::test {

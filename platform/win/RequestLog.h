@@ -1,8 +1,9 @@
-// Request log and failure injection of the stand-in host, shared by the application side and
-// the geometry side. Every host request names itself ("IBody2::GetFaceCount") when it starts;
-// a test can read the names back in order and make a named request fail or answer a chosen
-// value. Process-wide and guarded by a mutex; recording is off until a test switches it on so
-// long runs do not grow the log.
+// Request log and failure injection of the stand-ins: every host request names itself
+// ("IBody2::GetFaceCount") when it starts, and so does every file request of this layer
+// ("CreateFile", "DeleteFile", ...); a test can read the names back in order and make a named
+// request fail or answer a chosen value. One log per process, whichever deliverable's copy of
+// the layer makes the request; guarded by a mutex. Recording is off until a test switches it on
+// so long runs do not grow the log.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/ComBase.h"
+#include "platform/win/WinTypes.h"
 
 namespace halvory::platform::requestlog {
 

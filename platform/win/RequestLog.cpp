@@ -1,28 +1,16 @@
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 
-#include <map>
 #include <mutex>
+
+#include "platform/win/ProcessShared.h"
 
 namespace halvory::platform::requestlog {
 namespace {
 
-struct Injection {
-  HRESULT hr = S_OK;
-  std::optional<double> answer;
-  int times = -1;
-};
+using State = detail::RequestLogState;
+using Injection = detail::RequestInjection;
 
-struct State {
-  std::mutex mutex;
-  bool recording = false;
-  std::vector<std::string> names;
-  std::map<std::string, Injection, std::less<>> injections;
-};
-
-State& GetState() {
-  static State* state = new State;  // never destroyed: requests may run during static exit
-  return *state;
-}
+State& GetState() { return detail::Shared().requests; }
 
 }  // namespace
 
