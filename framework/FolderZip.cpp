@@ -6,7 +6,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -35,28 +34,10 @@ bool IsAscii(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// A real folder: not a link to one.
-bool IsRealFolder(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
+using halvory::platform::IsRealFolder;
 
 void ListFilesInto(const std::string& folder, std::vector<std::string>& out) {
-  std::vector<WIN32_FIND_DATA> entries;
-  WIN32_FIND_DATA found{};
-  const HANDLE find = FindFirstFileW((folder + "/*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
-      entries.push_back(found);
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-  // Sort by the bytes of the name so that an archive of the same folder always lists its
-  // entries in the same order.
-  std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b) {
-    return std::strcmp(a.cFileName, b.cFileName) < 0;
-  });
-  for (const WIN32_FIND_DATA& e : entries) {
+  for (const WIN32_FIND_DATA& e : halvory::platform::FolderEntries(folder)) {
     const std::string full = folder + "/" + e.cFileName;
     // A link is not followed: a linked folder could lead back into the tree, a linked file
     // to anything outside it.

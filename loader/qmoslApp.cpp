@@ -1,6 +1,7 @@
 #include "loader/qmoslApp.h"
 
 #include <filesystem>
+#include <string_view>
 
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CCvModulePaths.h"
@@ -15,6 +16,7 @@
 #include "platform/host/ICommandManager.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/ITaskpaneView.h"
+#include "platform/win/Files.h"
 #include "ui/OleDispatchDriver.h"
 #include "ui/ResourceStrings.h"
 #include "ui/qmCvJpegUtils.h"
@@ -235,11 +237,9 @@ void qmoslApp::CleanupCommandManager() {
   }
   CString dataFolder = GetDataFolder();
   for (const char* file : kBitmapsToDelete) {
-    std::error_code ec;
-    std::filesystem::path p((dataFolder + file).str());
+    const CString path = dataFolder + file;
     // Only files the set-up could have written: a link or folder of that name stays.
-    if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::regular)
-      std::filesystem::remove(p, ec);
+    if (halvory::platform::IsRealFile(GetFileAttributes(path))) DeleteFile(path);
   }
   if (IsDataFolderOfSuite(dataFolder)) DeleteFolderTree(dataFolder);
 }
@@ -493,23 +493,17 @@ void qmoslApp::CloseAllTools() {
 // ---- report packages -------------------------------------------------------------------------
 
 void qmoslApp::CleanReportPackages() {
-  namespace fs = std::filesystem;
-  fs::path temp(GetTempFolder().str());
-  std::error_code ec;
-  std::vector<fs::path> packages;
-  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  const std::string temp = GetTempFolder().str();
+  for (const WIN32_FIND_DATA& e : halvory::platform::FolderEntries(temp)) {
     // Only real folders: a link named like a package is never followed.
-    if (name.rfind("PKG", 0) == 0 && it->symlink_status(ec).type() == fs::file_type::directory)
-      packages.push_back(it->path());
-  }
-  for (const auto& package : packages) {
-    CString folder(package.string());
+    if (std::string_view(e.cFileName).rfind("PKG", 0) != 0 || !halvory::platform::IsRealFolder(e.dwFileAttributes))
+      continue;
+    CString folder(temp + (temp.empty() || temp.back() == '/' ? "" : "/") + e.cFileName);
     if (!FolderHasReportIndex(folder)) continue;
     std::vector<CString> files, folders;
     CollectFolderTree(folder, files, folders);
-    for (const auto& f : files) fs::remove(fs::path(f.str()), ec);
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) fs::remove(fs::path(it->str()), ec);
-    fs::remove(package, ec);
+    for (const auto& f : files) DeleteFile(f);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectory(*it);
+    RemoveDirectory(folder);
   }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "loader/qmoslFolders.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/win/RequestLog.h"
 
 namespace {
 
@@ -60,6 +62,24 @@ TEST(FolderTree, CollectsFoldersBeforeTheFoldersInsideThem) {
   EXPECT_EQ(folders[0].str(), (top / "x").string());
   EXPECT_EQ(folders[1].str(), (top / "x" / "y").string());
   ASSERT_EQ(files.size(), 2u);
+}
+
+// The walks make their requests through the platform: a file that cannot be deleted stays,
+// with its folders, and the rest goes.
+TEST(FolderTree, ASingleFailedDeletionIsPassedOver) {
+  namespace log = halvory::platform::requestlog;
+  TestFolder root;
+  fs::path tree = root / "tree";
+  Touch(tree / "a.txt");
+  Touch(tree / "sub" / "b.txt");
+  log::Scope scope;
+  log::InjectFailure("DeleteFile", E_FAIL, 1);
+  DeleteFolderTree(CString(tree.string()));
+  const std::vector<std::string> names = log::Names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "DeleteFile"), 2);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "RemoveDirectory"), 2);
+  EXPECT_TRUE(fs::exists(tree / "a.txt"));
+  EXPECT_FALSE(fs::exists(tree / "sub"));
 }
 
 }  // namespace

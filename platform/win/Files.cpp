@@ -866,6 +866,23 @@ bool IsOwnDirectory(LPCSTR path) {
   return lstat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
 }
 
+std::vector<WIN32_FIND_DATA> FolderEntries(const std::string& folder) {
+  std::vector<WIN32_FIND_DATA> entries;
+  if (!IsRealFolder(GetFileAttributes(folder.c_str()))) return entries;
+  WIN32_FIND_DATA found{};
+  const HANDLE find = FindFirstFile((folder + "/*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return entries;
+  do {
+    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
+      entries.push_back(found);
+  } while (FindNextFile(find, &found));
+  FindClose(find);
+  std::sort(entries.begin(), entries.end(), [](const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b) {
+    return std::strcmp(a.cFileName, b.cFileName) < 0;
+  });
+  return entries;
+}
+
 BOOL RestrictToOwner(LPCSTR path) {
   if (Refused("SetNamedSecurityInfo")) return FALSE;
   if (!path) return Fail(ERROR_INVALID_PARAMETER);

@@ -199,6 +199,20 @@ bool IsOwnDirectory(LPCSTR path);
 // Makes a file readable and writable by its owner alone: what a security descriptor granting
 // only the owner does on Windows. Enters the log as "SetNamedSecurityInfo".
 BOOL RestrictToOwner(LPCSTR path);
+// A folder, and not a link to one, by its attributes.
+inline bool IsRealFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+// A file (anything but a folder), and not a link, by its attributes.
+inline bool IsRealFile(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+// The entries of a real folder (FindFirstFile on folder/*, without "." and ".."), in the byte
+// order of their names so that walks are repeatable; none when folder is a link or no folder.
+std::vector<WIN32_FIND_DATA> FolderEntries(const std::string& folder);
+
 // A new private folder with the prefix and unpredictable characters, in folder (or the
 // temporary folder when folder is null or not a folder); its path, or empty on failure.
 std::string CreateTempDirectory(LPCSTR folder, LPCSTR prefix);
