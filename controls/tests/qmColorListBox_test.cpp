@@ -302,6 +302,12 @@ TEST_F(ColorListBoxTest, HoverButtonDrawsTheColumnOfItsState) {
   button.UserMouseMove(CPoint(1, 1));
   EXPECT_TRUE(button.IsHovering());
 
+  // Its colour message sets the text background and answers the background brush.
+  dc.SetBkColor(RGB(1, 1, 1));
+  EXPECT_EQ(BrushColour(page.SendMessage(WM_CTLCOLORBTN, WPARAM(dc.GetSafeHdc()), LPARAM(button.m_hWnd))),
+            GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(dc.GetBkColor(), GetSysColor(COLOR_BTNFACE));
+
   // The tool tip is made on the first message, inactive.
   EXPECT_EQ(button.GetToolTip().GetSafeHwnd(), nullptr);
   MSG msg{button.m_hWnd, WM_MOUSEMOVE, 0, 0, 0, {1, 1}};
