@@ -41,6 +41,8 @@ class ControlsToolApp : public CCvApp {
   CCvModelDoc* CreateNewDoc(IModelDoc*) const override { return nullptr; }
   CCvModelDoc* CreateNewAssemblyDoc(IModelDoc*) const override { return nullptr; }
   CCvModelDoc* CreateNewDrawingDoc(IModelDoc*) const override { return nullptr; }
+  // The folder of the language file (pictures it names are looked for here).
+  const std::string& Folder() const { return m_folder.Path(); }
 
  private:
   TestFolder m_folder;

@@ -174,6 +174,23 @@ bool Parse(const nlohmann::json& root, const std::filesystem::path& path, Resour
       (*pictures.into)[id] = path.parent_path() / file;
     }
   }
+  if (auto t = root.find("toolbars"); t != root.end()) {
+    if (!t->is_object()) return (error = name + ": \"toolbars\" must be an object", false);
+    for (const auto& [key, value] : t->items()) {
+      UINT id = 0;
+      if (!ParseId(key, id)) return (error = name + ": toolbar id \"" + key + "\" is not a number", false);
+      if (!value.is_array()) return (error = name + ": toolbar " + key + " must be a list of 16-bit words", false);
+      std::vector<std::uint8_t> bytes;
+      for (const auto& word : value) {
+        if (!word.is_number_unsigned() || word.get<std::uint64_t>() > 0xFFFF)
+          return (error = name + ": toolbar " + key + " must be a list of 16-bit words", false);
+        auto w = word.get<std::uint16_t>();
+        bytes.push_back(std::uint8_t(w & 0xFF));
+        bytes.push_back(std::uint8_t(w >> 8));
+      }
+      out.toolbars[id] = std::move(bytes);
+    }
+  }
   return true;
 }
 
@@ -337,6 +354,18 @@ bool FindResourceIcon(HINSTANCE handle, UINT id, std::filesystem::path& path) {
   return FindPicture(handle, id, "icon", &ResourceFile::icons, path);
 }
 
+const std::vector<std::uint8_t>* FindResourceToolbar(HINSTANCE handle, UINT id) {
+  auto file = Source(handle);
+  if (!file) return nullptr;
+  auto it = file->toolbars.find(id);
+  if (it == file->toolbars.end()) {
+    Fail("toolbar " + std::to_string(id) + " not found in " + file->path.string());
+    return nullptr;
+  }
+  // The registry keeps the file alive while the library is loaded.
+  return &it->second;
+}
+
 const std::string& LastResourceError() { return t_lastError; }
 void SetLastResourceError(std::string reason) { t_lastError = std::move(reason); }
 
@@ -348,3 +377,23 @@ HINSTANCE g_resourceHandle = nullptr;
 
 HINSTANCE AfxGetResourceHandle() { return g_resourceHandle; }
 void AfxSetResourceHandle(HINSTANCE handle) { g_resourceHandle = handle; }
+
+// A resource handle is the address of the resource's bytes in the loaded file.
+HRSRC FindResource(HINSTANCE module, UINT id, UINT type) {
+  if (type != RT_TOOLBAR) {
+    halvory::platform::SetLastResourceError("resource type " + std::to_string(type) + " has no raw resources");
+    return nullptr;
+  }
+  const auto* bytes = halvory::platform::FindResourceToolbar(module, id);
+  return bytes ? reinterpret_cast<HRSRC>(const_cast<std::vector<std::uint8_t>*>(bytes)) : nullptr;
+}
+
+HGLOBAL LoadResource(HINSTANCE, HRSRC resource) { return resource; }
+
+const void* LockResource(HGLOBAL data) {
+  return data ? static_cast<const std::vector<std::uint8_t>*>(data)->data() : nullptr;
+}
+
+DWORD SizeofResource(HINSTANCE, HRSRC resource) {
+  return resource ? DWORD(reinterpret_cast<const std::vector<std::uint8_t>*>(resource)->size()) : 0;
+}

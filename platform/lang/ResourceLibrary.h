@@ -8,6 +8,7 @@
 // input.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,6 +65,10 @@ struct ResourceFile {
   std::map<UINT, DialogTemplate> dialogs;
   std::map<UINT, std::filesystem::path> bitmaps;  // absolute image file paths
   std::map<UINT, std::filesystem::path> icons;    // absolute image file paths
+  // Toolbar resources as their raw bytes: the file lists them as 16-bit words (version, image
+  // width, image height, item count, item command ids), stored little-endian as the
+  // resource's bytes.
+  std::map<UINT, std::vector<std::uint8_t>> toolbars;
 
   // Parses `path`; on failure answers false with the reason in `error`.
   static bool Load(const std::filesystem::path& path, ResourceFile& out, std::string& error);
@@ -85,6 +90,9 @@ bool LoadResourceString(HINSTANCE handle, UINT id, std::string& text);
 bool LoadDialogTemplate(HINSTANCE handle, UINT id, DialogTemplate& dialog);
 bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& file);
 bool FindResourceIcon(HINSTANCE handle, UINT id, std::filesystem::path& file);
+// The raw bytes of toolbar `id`; null when missing. They stay valid while the library is
+// loaded.
+const std::vector<std::uint8_t>* FindResourceToolbar(HINSTANCE handle, UINT id);
 
 // Reason for the last failure of this thread's calls above (and of the class library's
 // resource loads that go through them).
@@ -92,6 +100,18 @@ const std::string& LastResourceError();
 void SetLastResourceError(std::string reason);
 
 }  // namespace halvory::platform
+
+// Raw resources by kind, as the system hands them out: find, load, lock and size. Only toolbar
+// resources (RT_TOOLBAR) are raw here; other kinds are never found. Data stays valid while the
+// resource library is loaded.
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = void*;
+constexpr UINT RT_TOOLBAR = 241;
+HRSRC FindResource(HINSTANCE module, UINT id, UINT type);
+HGLOBAL LoadResource(HINSTANCE module, HRSRC resource);
+const void* LockResource(HGLOBAL data);
+DWORD SizeofResource(HINSTANCE module, HRSRC resource);
 
 // The class library's current resource source (null until set).
 HINSTANCE AfxGetResourceHandle();

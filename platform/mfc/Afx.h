@@ -12,6 +12,7 @@
 #include "platform/mfc/CPropertySheet.h"
 #include "platform/mfc/CRect.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/CToolBar.h"
 #include "platform/mfc/CTreeCtrl.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/CWnd.h"

@@ -77,9 +77,15 @@ COLORREF GetSysColor(int index) {
   switch (index) {
     case COLOR_WINDOW:
     case COLOR_BTNHIGHLIGHT:
+    case COLOR_HIGHLIGHTTEXT:
       return RGB(255, 255, 255);
+    case COLOR_MENU:
     case COLOR_BTNFACE:
       return RGB(240, 240, 240);
+    case COLOR_HIGHLIGHT:
+      return RGB(0, 120, 215);
+    case COLOR_GRAYTEXT:
+      return RGB(109, 109, 109);
     case COLOR_BTNSHADOW:
       return RGB(160, 160, 160);
     default:
@@ -103,20 +109,86 @@ BOOL CBitmap::LoadFromFile(const std::filesystem::path& path, std::string& error
 }
 
 BOOL CBitmap::DeleteObject() {
-  if (!m_image) return FALSE;
+  if (!m_image && !m_dib) return FALSE;
   m_image.reset();
+  m_dib.reset();
   return TRUE;
 }
 
 int CBitmap::GetBitmap(BITMAP* info) const {
-  if (!info || !m_image) return 0;
-  *info = BITMAP{0, m_image->Width(), m_image->Height(), m_image->Width() * 4, 1, 32, nullptr};
+  const Image* image = GetImage();
+  if (!info || !image) return 0;
+  if (m_dib) {
+    const auto& h = m_dib->header;
+    *info = BITMAP{0, h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, LONG(DibRowSize(h.biWidth, h.biBitCount)),
+                   1, h.biBitCount, m_dib->bits.data()};
+  } else {
+    *info = BITMAP{0, image->Width(), image->Height(), image->Width() * 4, 1, 32, nullptr};
+  }
   return int(sizeof(BITMAP));
 }
 
-CSize CBitmap::GetBitmapDimension() const { return m_image ? CSize(m_image->Width(), m_image->Height()) : CSize(); }
+CSize CBitmap::GetBitmapDimension() const {
+  const Image* image = GetImage();
+  return image ? CSize(image->Width(), image->Height()) : CSize();
+}
 
-void CBitmap::SetImage(Image image) { m_image = std::make_unique<Image>(std::move(image)); }
+void CBitmap::SetImage(Image image) {
+  m_image = std::make_unique<Image>(std::move(image));
+  CommitImage();
+}
+
+int CBitmap::GetBitsPerPixel() const { return m_dib ? m_dib->header.biBitCount : 32; }
+
+Image* CBitmap::GetImage() {
+  RefreshFromDib();
+  return m_image.get();
+}
+
+const Image* CBitmap::GetImage() const {
+  RefreshFromDib();
+  return m_image.get();
+}
+
+void CBitmap::SetDib(std::unique_ptr<DibBits> dib) {
+  m_image.reset();
+  m_dib = std::move(dib);
+}
+
+// Section rows are bottom first unless the height is negative; 24-bit pixels are opaque.
+void CBitmap::RefreshFromDib() const {
+  if (!m_dib) return;
+  const auto& h = m_dib->header;
+  const int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  const std::size_t row = DibRowSize(h.biWidth, h.biBitCount), bytes = h.biBitCount / 8;
+  if (!m_image || m_image->Width() != width || m_image->Height() != height) m_image = std::make_unique<Image>(width, height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* line = m_dib->bits.data() + row * std::size_t(h.biHeight < 0 ? y : height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = line + bytes * std::size_t(x);
+      m_image->SetPixel(x, y, {p[2], p[1], p[0], bytes == 4 ? p[3] : std::uint8_t(255)});
+    }
+  }
+}
+
+void CBitmap::CommitImage() {
+  if (!m_dib || !m_image) return;
+  const auto& h = m_dib->header;
+  const int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (m_image->Width() != width || m_image->Height() != height) return;
+  const std::size_t row = DibRowSize(h.biWidth, h.biBitCount), bytes = h.biBitCount / 8;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* line = m_dib->bits.data() + row * std::size_t(h.biHeight < 0 ? y : height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      Rgba c = m_image->GetPixel(x, y);
+      std::uint8_t* p = line + bytes * std::size_t(x);
+      p[0] = c.b;
+      p[1] = c.g;
+      p[2] = c.r;
+      if (bytes == 4) p[3] = c.a;
+    }
+  }
+}
 
 // CDC --------------------------------------------------------------------------------------
 
@@ -145,18 +217,40 @@ CPen* CDC::SelectObject(CPen* pen) {
   return old;
 }
 
+void CDC::Record(const char* what, const RECT& rect, COLORREF color, const CString& text, UINT format) {
+  if (m_record) m_record->push_back({what, CRect(rect), color, text, format, m_bkMode});
+}
+
+void CDC::Drawn() {
+  if (m_bitmap) m_bitmap->CommitImage();
+}
+
 void CDC::FillSolidRect(const RECT& r, COLORREF color) {
-  if (Image* img = Target()) img->FillRect(r.left, r.top, r.right, r.bottom, ToRgba(color));
+  Record("FillSolidRect", r, color);
+  if (Image* img = Target()) {
+    img->FillRect(r.left, r.top, r.right, r.bottom, ToRgba(color));
+    Drawn();
+  }
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) { FillSolidRect(CRect(x, y, x + cx, y + cy), color); }
 
 void CDC::FillRect(const RECT& r, CBrush* brush) {
-  if (brush) FillSolidRect(r, brush->GetColor());
+  if (!brush) return;
+  Record("FillRect", r, brush->GetColor());
+  if (Image* img = Target()) {
+    img->FillRect(r.left, r.top, r.right, r.bottom, ToRgba(brush->GetColor()));
+    Drawn();
+  }
 }
 
 void CDC::FrameRect(const RECT& r, CBrush* brush) {
-  if (Image* img = Target(); img && brush) img->FrameRect(r.left, r.top, r.right, r.bottom, ToRgba(brush->GetColor()));
+  if (!brush) return;
+  Record("FrameRect", r, brush->GetColor());
+  if (Image* img = Target()) {
+    img->FrameRect(r.left, r.top, r.right, r.bottom, ToRgba(brush->GetColor()));
+    Drawn();
+  }
 }
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
@@ -166,6 +260,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
   Rgba pen = ToRgba(m_pen ? m_pen->GetColor() : RGB(0, 0, 0));
   int w = m_pen ? m_pen->GetWidth() : 1;
   for (int i = 0; i < w; ++i) img->FrameRect(left + i, top + i, right - i, bottom - i, pen);
+  Drawn();
   return TRUE;
 }
 
@@ -186,6 +281,7 @@ BOOL CDC::LineTo(int x, int y) {
   if (!single) {
     img->DrawLine(m_point.x, m_point.y, x, y, pen);
     if (inside) img->SetPixel(x, y, end);
+    Drawn();
   }
   m_point = CPoint(x, y);
   return TRUE;
@@ -195,6 +291,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
   Image* img = Target();
   if (!img || !img->Contains(x, y)) return COLORREF(-1);
   img->SetPixel(x, y, ToRgba(color));
+  Drawn();
   return color;
 }
 
@@ -207,8 +304,10 @@ COLORREF CDC::GetPixel(int x, int y) const {
 BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD) {
   Image* dst = Target();
   Image* from = src ? src->Target() : nullptr;
+  Record("BitBlt", CRect(x, y, x + width, y + height), 0);
   if (!dst || !from) return FALSE;
   dst->Blit(x, y, *from, srcX, srcY, width, height);
+  Drawn();
   return TRUE;
 }
 
@@ -218,6 +317,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, in
   Image* from = src ? src->Target() : nullptr;
   if (!dst || !from) return FALSE;
   dst->StretchBlit(x, y, width, height, *from, srcX, srcY, srcWidth, srcHeight);
+  Drawn();
   return TRUE;
 }
 

@@ -141,11 +141,27 @@ bool CCmdTarget::RunMessageMap(UINT message, UINT code, UINT id, WPARAM wParam, 
   return false;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void*, void*) {
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*) {
   LRESULT result = 0;
-  return RunMessageMap(WM_COMMAND, UINT(nCode), nID, MAKEWPARAM(WORD(nID), WORD(nCode)), 0, result)
+  return RunMessageMap(WM_COMMAND, UINT(nCode), nID, MAKEWPARAM(WORD(nID), WORD(nCode)),
+                       reinterpret_cast<LPARAM>(pExtra), result)
              ? TRUE
              : FALSE;
+}
+
+bool CCmdTarget::HasCommandHandler(UINT id) const {
+  for (const halvory::platform::MessageMap* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr)
+    for (const auto& entry : map->entries)
+      if (entry.message == WM_COMMAND && entry.code == 0 && id >= entry.idFirst && id <= entry.idLast) return true;
+  return false;
+}
+
+BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
+  if (!target || m_nID == 0) return FALSE;
+  m_bEnableChanged = false;
+  BOOL handled = target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
+  if (!handled && disableIfNoHandler && !m_bEnableChanged) Enable(target->HasCommandHandler(m_nID) ? TRUE : FALSE);
+  return handled;
 }
 
 // The object's own IDispatch: every call goes to the command target.

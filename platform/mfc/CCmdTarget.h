@@ -31,7 +31,11 @@
 #include "platform/mfc/CString.h"
 
 class CCmdTarget;
+class CCmdUI;
 struct NMHDR;
+
+// The code under which OnCmdMsg asks for a command's user-interface state (pExtra: CCmdUI*).
+constexpr int CN_UPDATE_COMMAND_UI = -1;
 
 namespace halvory::platform {
 
@@ -53,6 +57,14 @@ template <class T>
 MessageMapEntry CommandEntry(UINT code, UINT id, void (T::*fn)(), UINT message = 0x0111) {
   return {message, code, id, id, [fn](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT {
             (static_cast<T&>(t).*fn)();
+            return 0;
+          }};
+}
+// ON_UPDATE_COMMAND_UI entry: void T::fn(CCmdUI*), the CCmdUI coming as lParam.
+template <class T>
+MessageMapEntry UpdateCommandEntry(UINT id, void (T::*fn)(CCmdUI*)) {
+  return {0x0111, UINT(CN_UPDATE_COMMAND_UI), id, id, [fn](CCmdTarget& t, WPARAM, LPARAM l) -> LRESULT {
+            (static_cast<T&>(t).*fn)(reinterpret_cast<CCmdUI*>(l));
             return 0;
           }};
 }
@@ -314,6 +326,8 @@ class CCmdTarget : public CObject {
   // Commands: runs the message-map handler for (id, code); TRUE when one ran.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
   virtual const halvory::platform::MessageMap* GetMessageMap() const;
+  // True when a message map entry would run command `id` (ON_COMMAND and its range form).
+  bool HasCommandHandler(UINT id) const;
 
  protected:
   static const halvory::platform::MessageMap* GetThisMessageMap();
@@ -363,6 +377,7 @@ class CCmdTarget : public CObject {
   }
 
 #define ON_COMMAND(id, memberFxn) ::halvory::platform::CommandEntry(0, UINT(id), memberFxn),
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) ::halvory::platform::UpdateCommandEntry(UINT(id), memberFxn),
 #define ON_COMMAND_RANGE(idFirst, idLast, memberFxn) \
   ::halvory::platform::CommandRangeEntry(0, UINT(idFirst), UINT(idLast), memberFxn),
 #define ON_CONTROL(code, id, memberFxn) ::halvory::platform::CommandEntry(UINT(code), UINT(id), memberFxn),
@@ -440,3 +455,20 @@ class CCmdTarget : public CObject {
 // Inside a method of a nested part: pThis is the command target that holds the part.
 #define METHOD_PROLOGUE(theClass, localClass) \
   theClass* pThis = static_cast<theClass*>(m_pOuter);
+
+// The state of one command's user-interface element (a toolbar button, a menu item), asked of
+// the command target by DoUpdate. Kinds of elements override Enable and SetCheck.
+class CCmdUI {
+ public:
+  virtual ~CCmdUI() = default;
+  UINT m_nID = 0;
+  UINT m_nIndex = 0;
+  virtual void Enable(BOOL on = TRUE) { m_bEnableChanged = true; }
+  virtual void SetCheck(int check = 1) {}
+  // Asks `target` (CN_UPDATE_COMMAND_UI); when no handler answered and `disableIfNoHandler`,
+  // the element is enabled exactly when the target has a command handler for the id.
+  BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
+
+ protected:
+  bool m_bEnableChanged = false;
+};

@@ -11,6 +11,7 @@
 
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CBitmap.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/UiState.h"
 #include "platform/mfc/UserAgent.h"
 
@@ -305,6 +306,42 @@ CWnd* CWnd::SetFocus() {
   return CWnd::FromHandle(oldHandle);
 }
 
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+
+int CWnd::ReleaseDC(CDC* dc) { return dc ? ::ReleaseDC(m_hWnd, dc->GetSafeHdc()) : 0; }
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+  if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT)) return FALSE;
+  CWnd* wnd = CWnd::FromHandle(track->hwndTrack);
+  if (!wnd) return FALSE;
+  const DWORD kinds = track->dwFlags & (TME_HOVER | TME_LEAVE);
+  if (track->dwFlags & TME_CANCEL) wnd->m_mouseTracking &= ~kinds;
+  else wnd->m_mouseTracking |= kinds;
+  return TRUE;
+}
+
+bool CWnd::UserMouseMove(CPoint point, bool rest) {
+  if (!m_hWnd) return false;
+  const LPARAM where = MAKELPARAM(WORD(point.x), WORD(point.y));
+  HWND self = m_hWnd;
+  SendMessage(WM_MOUSEMOVE, 0, where);
+  CWnd* wnd = FromHandle(self);
+  if (wnd && rest && (wnd->m_mouseTracking & TME_HOVER)) {
+    wnd->m_mouseTracking &= ~TME_HOVER;
+    wnd->SendMessage(WM_MOUSEHOVER, 0, where);
+  }
+  return true;
+}
+
+bool CWnd::UserMouseLeave() {
+  if (!m_hWnd) return false;
+  if (m_mouseTracking & TME_LEAVE) {
+    m_mouseTracking = 0;  // leaving ends hover tracking as well
+    SendMessage(WM_MOUSELEAVE, 0, 0);
+  }
+  return true;
+}
+
 CWnd* CWnd::GetFocus() { return static_cast<CWnd*>(halvory_ui_focus()); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -341,6 +378,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     from = reinterpret_cast<HWND>(lParam);
   else if (message == WM_NOTIFY && lParam)
     from = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
+  else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+    from = reinterpret_cast<HWND>(lParam);
+  else if (message == WM_DRAWITEM && lParam)
+    from = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
   CWnd* child = from && from != m_hWnd ? FromHandle(from) : nullptr;
   if (child && child->GetParent() == this && child->OnChildNotify(message, wParam, lParam, &r)) {
     handled = true;
@@ -357,6 +398,15 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 }
 
 bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+    LRESULT brush = 0;
+    if (!RunMessageMap(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, wParam, LPARAM(message - WM_CTLCOLORMSGBOX), brush) ||
+        !brush)
+      return false;
+    if (result) *result = brush;
+    return true;
+  }
+  if (message == WM_DRAWITEM) return false;
   UINT code = 0;
   if (message == WM_COMMAND) code = HIWORD(wParam);
   else if (message == WM_NOTIFY) code = reinterpret_cast<NMHDR*>(lParam)->code;

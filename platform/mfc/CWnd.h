@@ -20,6 +20,7 @@ constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_BORDER = 0x00800000;
@@ -185,6 +186,34 @@ struct MSG {
   POINT pt;
 };
 
+// WM_WINDOWPOSCHANGED.
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+
+// Mouse tracking: a window asks to hear WM_MOUSEHOVER (once, when the mouse rests on it) and
+// WM_MOUSELEAVE (once, when the mouse leaves it); each notice ends its own tracking.
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+constexpr DWORD TME_HOVER = 0x00000001;
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+// FALSE for a wrong size or a handle that is no window.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* track) { return TrackMouseEvent(track); }
+
 struct HELPINFO {
   UINT cbSize;
   int iContextType;
@@ -280,6 +309,11 @@ class CWnd : public CCmdTarget {
   // Sum of every ScrollWindow amount so far (tests follow the client scrolling with it).
   POINT GetScrolledAmount() const { return m_scrolled; }
   void Invalidate(BOOL erase = TRUE) { ++m_invalidations; }
+  // The window's device context: no pixels, the headless font; freed by ReleaseDC.
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
+  // The hover and leave notices the window asked for (TME_HOVER, TME_LEAVE).
+  DWORD GetMouseTracking() const { return m_mouseTracking; }
   // The icons the window shows (small: its title bar). Setting answers the previous one.
   HICON SetIcon(HICON icon, BOOL bigIcon) {
     HICON& slot = bigIcon ? m_bigIcon : m_smallIcon;
@@ -331,6 +365,11 @@ class CWnd : public CCmdTarget {
   // presses the dialog's default button (IDOK), Escape its Cancel, and other keys reach the
   // window. False when the window cannot take keys (gone, disabled).
   bool UserPressKey(UINT vk);
+  // The mouse moving over the window: WM_MOUSEMOVE; when the window tracks hovering and the
+  // mouse then rests (`rest`), WM_MOUSEHOVER follows.
+  bool UserMouseMove(CPoint point, bool rest = true);
+  // The mouse leaving the window: WM_MOUSELEAVE when the window tracks leaving.
+  bool UserMouseLeave();
   // Resizing the window by its frame: the size is kept within what WM_GETMINMAXINFO answers.
   bool UserResize(int width, int height);
   // One turn of the mouse wheel over the window (delta in WHEEL_DELTA steps; positive away
@@ -357,6 +396,9 @@ class CWnd : public CCmdTarget {
   void OnGetMinMaxInfo(MINMAXINFO* info) { Default(); }
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point) { return BOOL(Default()); }
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) { return reinterpret_cast<HBRUSH>(Default()); }
+  void OnSetFocus(CWnd* oldWnd) { Default(); }
+  void OnKillFocus(CWnd* newWnd) { Default(); }
+  void OnWindowPosChanged(WINDOWPOS* pos) { Default(); }
 
  protected:
   // Sends WM_COMMAND(id, code) to the parent, as a control does.
@@ -393,6 +435,8 @@ class CWnd : public CCmdTarget {
   std::vector<CWnd*> m_children;
   std::vector<std::unique_ptr<CWnd>> m_owned;
   int m_invalidations = 0;
+  DWORD m_mouseTracking = 0;
+  friend BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
   HICON m_smallIcon = nullptr;
   HICON m_bigIcon = nullptr;
   bool m_destroying = false;
@@ -510,6 +554,19 @@ BOOL IsWindow(HWND hWnd);
   HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORLISTBOX) HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORBTN)       \
   HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORDLG) HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORSCROLLBAR)     \
   HALVORY_CTLCOLOR_ENTRY(WM_CTLCOLORSTATIC)
+
+#define ON_WM_SETFOCUS() \
+  HALVORY_ON_WM(WM_SETFOCUS, { (void)l; t.OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(w))); return 0; })
+#define ON_WM_KILLFOCUS() \
+  HALVORY_ON_WM(WM_KILLFOCUS, { (void)l; t.OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(w))); return 0; })
+#define ON_WM_WINDOWPOSCHANGED() \
+  HALVORY_ON_WM(WM_WINDOWPOSCHANGED, { (void)w; t.OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(l)); return 0; })
+// The colour message a control's parent received for it, heard by the control:
+// HBRUSH CtlColor(CDC*, UINT kind). A null brush leaves the message to the parent.
+#define ON_WM_CTLCOLOR_REFLECT()                                                          \
+  HALVORY_ON_WM(WM_REFLECT_BASE + WM_CTLCOLOR, {                                           \
+    return reinterpret_cast<LRESULT>(t.CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(w)), UINT(l))); \
+  })
 
 // Deferred moves: collected, then applied together by EndDeferWindowPos. A move of a window
 // that is gone fails, answers null and drops the whole batch (nothing of it is applied).

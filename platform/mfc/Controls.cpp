@@ -160,6 +160,33 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// Owner drawing: the parent is asked, and hands the item back to the control; a control
+// without a parent draws itself.
+namespace {
+bool SendDrawItem(CWnd& control, DRAWITEMSTRUCT& item) {
+  CWnd* parent = control.GetParent();
+  if (parent && parent->m_hWnd) return parent->SendMessage(WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item)) != 0;
+  LRESULT r = 0;
+  return control.OnChildNotify(WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item), &r);
+}
+}  // namespace
+
+bool CButton::PaintItem(CDC* dc, UINT action) {
+  if (!m_hWnd || !dc || GetButtonStyle() != BS_OWNERDRAW) return false;
+  UINT state = (m_pushed ? ODS_SELECTED : 0) | (GetFocus() == this ? ODS_FOCUS : 0) | (m_enabled ? 0 : ODS_DISABLED);
+  CRect client;
+  GetClientRect(&client);
+  DRAWITEMSTRUCT item{ODT_BUTTON, UINT(m_id), 0, action, state, m_hWnd, dc->GetSafeHdc(), client, 0};
+  return SendDrawItem(*this, item);
+}
+
+bool CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);
+  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  if (result) *result = TRUE;
+  return true;
+}
+
 // CStatic ----------------------------------------------------------------------------------
 
 BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -480,6 +507,55 @@ bool CListBox::UserSelect(int index) {
     m_items[std::size_t(index)].selected = !m_items[std::size_t(index)].selected;
   m_cur = index;
   NotifyParent(LBN_SELCHANGE);
+  return true;
+}
+
+void CListBox::SetHorizontalExtent(int extent) {
+  m_horizontalExtent = std::max(extent, 0);
+  CRect client;
+  GetClientRect(&client);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max(m_horizontalExtent - 1, 0), UINT(client.Width()), 0, 0};
+  SetScrollInfo(SB_HORZ, &info);
+}
+
+int CListBox::GetItemHeight(int) const { return halvory::platform::kHeadlessCharHeight; }
+
+int CListBox::GetItemRect(int index, LPRECT rect) const {
+  if (!rect || index < 0 || index >= int(m_items.size())) return LB_ERR;
+  CRect client;
+  GetClientRect(&client);
+  const int top = index * GetItemHeight(index);
+  *rect = CRect(0, top, client.Width(), top + GetItemHeight(index));
+  return 1;
+}
+
+bool CListBox::PaintItem(CDC* dc, int index, UINT action) {
+  if (!m_hWnd || !dc || !(m_style & LBS_OWNERDRAWFIXED)) return false;
+  CRect rect(0, 0, 0, 0);
+  if (index >= 0 && GetItemRect(index, &rect) == LB_ERR) return false;
+  if (index < 0) {
+    // An empty list box with the focus draws its focus item: id -1, one line high.
+    GetClientRect(&rect);
+    rect.bottom = rect.top + GetItemHeight(0);
+  }
+  const bool selected = index >= 0 && (IsMulti() ? m_items[std::size_t(index)].selected : index == m_cur);
+  const int caret = m_cur >= 0 ? m_cur : 0;
+  UINT state = (selected ? ODS_SELECTED : 0) | (GetFocus() == this && index == (m_items.empty() ? -1 : caret) ? ODS_FOCUS : 0) |
+               (m_enabled ? 0 : ODS_DISABLED);
+  DRAWITEMSTRUCT item{ODT_LISTBOX, UINT(m_id), UINT(index), action, state, m_hWnd, dc->GetSafeHdc(), rect,
+                      index >= 0 ? m_items[std::size_t(index)].data : 0};
+  return SendDrawItem(*this, item);
+}
+
+void CListBox::PaintItems(CDC* dc) {
+  if (m_items.empty() && GetFocus() == this) PaintItem(dc, -1, ODA_FOCUS);
+  for (int i = 0; i < int(m_items.size()); ++i) PaintItem(dc, i, ODA_DRAWENTIRE);
+}
+
+bool CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);
+  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  if (result) *result = TRUE;
   return true;
 }
 

@@ -10,6 +10,33 @@
 
 class CImageList;
 
+// Owner drawing: a control of an owner-drawn style asks its parent to draw each item with
+// WM_DRAWITEM; the parent hands the message back to the control's DrawItem.
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  DWORD_PTR itemData;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_BUTTON = 4;
+// What to draw.
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+// The item's state.
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010;
+
 // Button styles.
 constexpr DWORD BS_PUSHBUTTON = 0x0;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
@@ -33,6 +60,9 @@ constexpr DWORD CBS_DROPDOWNLIST = 0x3;
 constexpr DWORD CBS_SORT = 0x100;
 constexpr DWORD LBS_SORT = 0x2;
 constexpr DWORD LBS_MULTIPLESEL = 0x8;
+constexpr DWORD LBS_OWNERDRAWFIXED = 0x10;
+constexpr DWORD LBS_HASSTRINGS = 0x40;
+constexpr DWORD LBS_USETABSTOPS = 0x80;
 constexpr DWORD LBS_EXTENDEDSEL = 0x800;
 // Static styles.
 constexpr DWORD SS_BITMAP = 0x000E;
@@ -80,6 +110,13 @@ class CButton : public CWnd {
   bool UserClick() override;
   bool UserSetCheck(int state) override;
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Owner drawing (BS_OWNERDRAW): DrawItem draws the button; PaintItem has it drawn into `dc`
+  // through the parent, as the system does when the button is painted (state: ODS_SELECTED
+  // while pushed, ODS_FOCUS, ODS_DISABLED).
+  virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
+  bool PaintItem(CDC* dc, UINT action = ODA_DRAWENTIRE);
+  bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  protected:
   void ResetControlState() override {
@@ -225,13 +262,31 @@ class CListBox : public CWnd {
   bool UserSelect(int index) override;
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // Horizontal scrolling: the width the items may take; a scroll bar shows when it exceeds the
+  // client width.
+  void SetHorizontalExtent(int extent);
+  int GetHorizontalExtent() const { return m_horizontalExtent; }
+  // Items are one line of the headless font high, from the top of the client area.
+  int GetItemHeight(int index) const;
+  int GetItemRect(int index, LPRECT rect) const;
+
+  // Owner drawing (LBS_OWNERDRAWFIXED): DrawItem draws an item; PaintItem has item `index`
+  // drawn into `dc` through the parent, with the item's state (ODS_SELECTED, ODS_FOCUS for the
+  // current item while the list box has the focus, ODS_DISABLED); PaintItems draws them all.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
+  bool PaintItem(CDC* dc, int index, UINT action);
+  void PaintItems(CDC* dc);
+  bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
  protected:
   void ResetControlState() override {
     m_items.clear();
     m_cur = -1;
+    m_horizontalExtent = 0;
   }
 
  private:
+  int m_horizontalExtent = 0;
   bool IsMulti() const { return (m_style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
   std::vector<ListBoxItem> m_items;
   int m_cur = -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win/Path.h"
+#include "platform/win/SystemModules.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,7 @@ HMODULE LoadLibrary(LPCSTR lpLibFileName) {
     t_moduleError = "no module name";
     return nullptr;
   }
+  if (HMODULE system = halvory::platform::SystemModuleByName(lpLibFileName)) return system;
   const void* caller = __builtin_return_address(0);
   std::string failures;
   bool foundFile = false;
@@ -118,6 +120,7 @@ HMODULE LoadLibrary(LPCSTR lpLibFileName) {
 }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
+  if (halvory::platform::IsSystemModule(hLibModule)) return TRUE;
   if (!IsLoaded(hLibModule)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -130,6 +133,14 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 }
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+  if (halvory::platform::IsSystemModule(hModule)) {
+    FARPROC proc = lpProcName ? halvory::platform::SystemModuleProc(hModule, lpProcName) : nullptr;
+    if (!proc) {
+      t_moduleError = std::string("symbol not found: ") + (lpProcName ? lpProcName : "");
+      SetLastError(ERROR_PROC_NOT_FOUND);
+    }
+    return proc;
+  }
   if (!hModule) hModule = MainModule();
   if (!IsLoaded(hModule) || !lpProcName) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -149,6 +160,7 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 
 HMODULE GetModuleHandle(LPCSTR lpModuleName) {
   if (!lpModuleName) return MainModule();
+  if (HMODULE system = halvory::platform::SystemModuleByName(lpModuleName)) return system;
   HMODULE h = FindLoaded(lpModuleName, __builtin_return_address(0));
   if (!h) SetLastError(ERROR_MOD_NOT_FOUND);
   return h;

@@ -7,6 +7,9 @@
 // is loaded as it is. A name without a folder is looked for in the folder of the main
 // program, then in the folder of the calling module, then where the dynamic linker looks.
 //
+// The system's own libraries without a file here ("comctl32.dll") answer a handle of
+// SystemModules.h instead.
+//
 // An HMODULE is the dynamic linker's own handle, so it means the same module in every
 // deliverable (each links its own copy of this layer). GetModuleHandle(nullptr) is the main
 // program. Loading the same library twice gives the same handle and needs two FreeLibrary.

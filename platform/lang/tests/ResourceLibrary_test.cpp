@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,8 @@ const char* kEnglish = R"({
              ] }
   },
   "bitmaps": { "301": "images/strip.png" },
-  "icons": { "319": "images/report.png" }
+  "icons": { "319": "images/report.png" },
+  "toolbars": { "458": [1, 16, 15, 3, 32771, 0, 65535] }
 })";
 
 class ResourceLibraryTest : public ::testing::Test {
@@ -85,6 +88,17 @@ TEST_F(ResourceLibraryTest, LoadsByLibraryPathAndReadsStringsAndTemplates) {
   EXPECT_EQ(icon, dir / "lang" / "english" / "images" / "report.png");
   EXPECT_FALSE(FindResourceIcon(h, 301, icon)) << "bitmaps are no icons";
   EXPECT_NE(LastResourceError().find("icon 301 not found"), std::string::npos) << LastResourceError();
+
+  // A toolbar resource is its words as little-endian bytes.
+  HRSRC toolbar = FindResource(h, 458, RT_TOOLBAR);
+  ASSERT_NE(toolbar, nullptr) << LastResourceError();
+  ASSERT_EQ(SizeofResource(h, toolbar), 14u);
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(h, toolbar)));
+  const std::uint8_t expected[] = {1, 0, 16, 0, 15, 0, 3, 0, 0x03, 0x80, 0, 0, 0xFF, 0xFF};
+  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), bytes));
+  EXPECT_EQ(FindResource(h, 459, RT_TOOLBAR), nullptr);
+  EXPECT_NE(LastResourceError().find("toolbar 459 not found"), std::string::npos) << LastResourceError();
+  EXPECT_EQ(FindResource(h, 458, 2), nullptr) << "bitmaps are no raw resources";
 
   // A second load is the same library, counted twice.
   HINSTANCE again = LoadResourceLibrary((dir / "lang" / "english" / "OstreloCvResu.json").string());
@@ -136,6 +150,9 @@ TEST_F(ResourceLibraryTest, MalformedFilesAreRefusedWithTheirReason) {
       {R"({"icons": {"x": "a.png"}})", "icon id \"x\" is not a number"},
       {R"({"icons": ["a.png"]})", "\"icons\" must be an object"},
       {R"([1, 2])", "top level must be an object"},
+      {R"({"toolbars": {"458": [1, 16, 65536]}})", "toolbar 458 must be a list of 16-bit words"},
+      {R"({"toolbars": {"458": [1, -2]}})", "toolbar 458 must be a list of 16-bit words"},
+      {R"({"toolbars": {"458": "1 16 15"}})", "toolbar 458 must be a list of 16-bit words"},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/Path.h"
+#include "platform/win/SystemModules.h"
 
 namespace {
 
@@ -121,6 +122,33 @@ TEST(Module, MainProgramIsTheNullModule) {
   EXPECT_EQ(GetModuleFileName(nullptr, small, sizeof small), sizeof small);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(std::string(small), std::string(path, 7));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemModule, CommonControlsAnswerTheVersionSetForThem) {
+  HMODULE comctl = LoadLibrary("comctl32.dll");
+  ASSERT_NE(comctl, nullptr);
+  EXPECT_EQ(LoadLibrary("COMCTL32"), comctl);
+  EXPECT_EQ(GetModuleHandle("ComCtl32.dll"), comctl);
+  auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(GetProcAddress(comctl, "DllGetVersion"));
+  ASSERT_NE(getVersion, nullptr);
+  EXPECT_EQ(GetProcAddress(comctl, "InitCommonControlsEx"), nullptr);
+
+  DLLVERSIONINFO info{};
+  EXPECT_EQ(getVersion(&info), E_INVALIDARG) << "the size field must be set";
+  info.cbSize = sizeof(info);
+  ASSERT_EQ(getVersion(&info), S_OK);
+  EXPECT_EQ(info.dwMajorVersion, 6u);
+  halvory::platform::SetCommonControlsVersion(5, 82);
+  ASSERT_EQ(getVersion(&info), S_OK);
+  EXPECT_EQ(info.dwMajorVersion, 5u);
+  EXPECT_EQ(info.dwMinorVersion, 82u);
+  halvory::platform::SetCommonControlsVersion(6, 10);
+  EXPECT_TRUE(FreeLibrary(comctl));
+  EXPECT_EQ(LoadLibrary("comctl32x.dll"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "platform/mfc/CToolBar.h"
+
+IMPLEMENT_DYNAMIC(CToolBar, CWnd)
+
+// A button's command state: Enable and SetCheck change the button's style.
+class CToolBar::ButtonCmdUI : public CCmdUI {
+ public:
+  explicit ButtonCmdUI(Button& button) : m_button(button) {}
+  void Enable(BOOL on) override {
+    CCmdUI::Enable(on);
+    m_button.style = on ? m_button.style & ~TBBS_DISABLED : m_button.style | TBBS_DISABLED;
+  }
+  void SetCheck(int check) override {
+    m_button.style = check ? m_button.style | TBBS_CHECKED : m_button.style & ~TBBS_CHECKED;
+  }
+
+ private:
+  Button& m_button;
+};
+
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect borders, UINT id) {
+  m_ctrlStyle = ctrlStyle;
+  m_borders = borders;
+  return Create(nullptr, nullptr, style, CRect(0, 0, 0, 0), parent, id);
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count) {
+  if (count < 0 || (count > 0 && !ids)) return FALSE;
+  m_buttons.clear();
+  int image = 0;
+  for (int i = 0; i < count; ++i) {
+    if (ids[i] == ID_SEPARATOR) m_buttons.push_back({ID_SEPARATOR, TBBS_SEPARATOR, -1});
+    else m_buttons.push_back({ids[i], TBBS_BUTTON, image++});
+  }
+  return TRUE;
+}
+
+UINT CToolBar::GetItemID(int index) const {
+  return index >= 0 && index < GetCount() ? m_buttons[std::size_t(index)].id : ID_SEPARATOR;
+}
+
+UINT CToolBar::GetButtonStyle(int index) const {
+  return index >= 0 && index < GetCount() ? m_buttons[std::size_t(index)].style : 0;
+}
+
+int CToolBar::GetButtonImage(int index) const {
+  return index >= 0 && index < GetCount() ? m_buttons[std::size_t(index)].image : -1;
+}
+
+void CToolBar::SetSizes(SIZE button, SIZE image) {
+  m_buttonSize = button;
+  m_imageSize = image;
+}
+
+void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) {
+  for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+    Button& button = m_buttons[i];
+    if (button.style & TBBS_SEPARATOR) continue;
+    ButtonCmdUI state(button);
+    state.m_nID = button.id;
+    state.m_nIndex = UINT(i);
+    state.DoUpdate(target, disableIfNoHandler);
+  }
+}
+
+bool CToolBar::UserFloat(bool floating) {
+  if (!m_hWnd) return false;
+  m_floating = floating;
+  WINDOWPOS pos{m_hWnd, nullptr, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), SWP_NOZORDER};
+  SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  return true;
+}
