@@ -103,7 +103,12 @@ bool qmtlvCvDoc::OpenResultsPage() {
   CResHandleScope scope;
   if (IsEmpty()) {
     AfxMessageBox(LoadResString(kTlvStrEmptyPart), MB_OK);
-    if (qmcvAdminInterface* admin = GetTlvAdmin()) admin->ReSetToolRunning(kTlvToolId);
+    if (qmcvAdminInterface* admin = GetTlvAdmin()) {
+      admin->ReSetToolRunning(kTlvToolId);
+      // The command started skipping the journal for the page; no page will end it.
+      qmtlvCvApp* app = GetTlvApp();
+      admin->UnSkipPlayBack(kTlvToolId, app ? app->GetCorvaneApp() : nullptr);
+    }
     return false;
   }
   const bool shown = ShowResultsPage();
