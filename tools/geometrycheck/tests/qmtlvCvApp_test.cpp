@@ -10,6 +10,7 @@
 #include "tools/geometrycheck/qmPMPropPageTlvResults.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
 #include "tools/geometrycheck/qmtlvCvDoc.h"
+#include "tools/geometrycheck/qmtlvCvFrame.h"
 #include "tools/geometrycheck/qmtlvCvSettings.h"
 #include "tools/geometrycheck/tests/GeometryCheckFixture.h"
 
@@ -228,6 +229,28 @@ TEST_F(TlvApp, SavingTheCheckSelection) {
   EXPECT_EQ(vertex, 12.0);
   EXPECT_EQ(edge, 5.0);
   EXPECT_EQ(shortEdge, 1e-4);
+}
+
+// The menu builder: the tool's menu and its item once, with the command and its update
+// callback in the tool's module.
+TEST_F(TlvApp, TheFrameAddsTheToolsMenuOnce) {
+  qmtlvCvApp* app = StartTool();
+  ASSERT_NE(app, nullptr);
+  OpenSample("bracket.crvprt");
+  qmtlvCvFrame frame(app);
+  EXPECT_FALSE(frame.AddPartMenus(true));
+  const auto& menus = m_app->Menus();
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0].text, "Halvory");
+  EXPECT_TRUE(menus[0].popup);
+  EXPECT_EQ(menus[1].text, "Geometry Check@Halvory");
+  EXPECT_EQ(menus[1].callback,
+            "Tolvaneu@g_OnTolvane@UpdateMenuState,Finds short edges, small and sliver faces, knife edges and "
+            "discontinuities");
+  EXPECT_FALSE(frame.AddPartMenus(true));
+  EXPECT_EQ(m_app->Menus().size(), 2u);
+  EXPECT_TRUE(frame.AddAsslyMenus(true));
+  EXPECT_TRUE(frame.AddDrawMenus(false));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The part wrapper of the tool on real bodies: entity counts, the bodies of a run, the page's
 // opening rules and the report views.
+#include <algorithm>
+
+#include "coordination/qmcvAdminInterface.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/RequestLog.h"
 #include "platform/host/app/HostPropertyManager.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
 #include "tools/geometrycheck/qmtlvCvDoc.h"
@@ -104,6 +108,34 @@ TEST_F(TlvDoc, AnEmptyReportViewListLeavesTheCallersListAlone) {
   EXPECT_NE(doc->GetFirstView(), nullptr);
   EXPECT_NE(doc->GetLengthUnit(), nullptr);
   EXPECT_NE(doc->GetAngleUnit(), nullptr);
+}
+
+size_t CountOf(const std::vector<std::string>& names, const std::string& name) {
+  return size_t(std::count(names.begin(), names.end(), name));
+}
+
+// The host calls behind the wrapper's view operations, its repaint after a rebuild, and the
+// running mark of a session.
+TEST_F(TlvDoc, ViewCallsRepaintAfterARebuildAndTheSessionsMark) {
+  ASSERT_NE(StartTool(), nullptr);
+  host::HostDocument* part = OpenSample("bracket.crvprt");
+  qmtlvCvDoc* doc = ActiveWrapper();
+  ASSERT_NE(doc, nullptr);
+  platform::requestlog::Scope log;
+  doc->RefreshView();
+  doc->PrepareView();
+  std::vector<std::string> names = platform::requestlog::Names();
+  EXPECT_EQ(CountOf(names, "IModelDoc::UpdateDisplay"), 1u);
+  EXPECT_EQ(CountOf(names, "IModelDoc::ViewZoomtofit2"), 1u);
+  platform::requestlog::Clear();
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  part->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(CountOf(platform::requestlog::Names(), "IModelDoc::GraphicsRedraw2"), 1u) << "no repaint after the rebuild";
+
+  EXPECT_TRUE(doc->BeginSession());
+  EXPECT_TRUE(Admin()->GetToolRunning(3));
+  EXPECT_EQ(doc->GetLibInterface(), nullptr);
+  EXPECT_TRUE(doc->EndSession());
 }
 
 }  // namespace
