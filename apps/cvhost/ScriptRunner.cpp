@@ -13,9 +13,11 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Dispatch.h"
 #include "platform/host/app/HostAddInUi.h"
+#include "platform/host/app/HostPropertyManager.h"
 #include "platform/win/Files.h"
 #include "platform/win/Module.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Shell.h"
 
 namespace halvory::cvhost {
 namespace {
@@ -107,6 +109,12 @@ const char* const kHelp =
     "  press <item id>                 press an item of the add-in's command group\n"
     "  print commands|panes|tools      the add-in's command groups with their enable states, the\n"
     "                                  open task panes, the suite's libraries loaded so far\n"
+    "  print page                      the open property-manager page with its controls' states\n"
+    "  page check <id> 0|1             check or clear a check box of the open page\n"
+    "  page number <id> <value>        type a value into a number box (metres, radians)\n"
+    "  page press <id>                 press a button of the open page\n"
+    "  page help                       press the page's help button\n"
+    "  page close ok|cancel|host|document|escape|<reason>   close the page with a reason\n"
     "  command <name>                  run an add-in command by name\n"
     "  call <method> [arguments...]    call a method of the add-in's automation object\n"
     "  answer ok|cancel|yes|no [text]  answer the next message box (text: part of its message)\n"
@@ -118,6 +126,74 @@ const char* const kHelp =
     "  echo <text>                     print a text\n"
     "  expect-documents <n>            fail unless n documents are open\n"
     "  help                            this list\n";
+
+// The newest property-manager page the host shows; null when none is open.
+host::HostPropertyPage* OpenPage(host::HostApplication& app) {
+  const auto& pages = app.PropertyPages().Pages();
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+    if ((*it)->Shown() && !(*it)->Closed()) return *it;
+  return nullptr;
+}
+
+const char* ControlKind(short type) {
+  switch (type) {
+    case 1: return "label";
+    case 2: return "check";
+    case 3: return "button";
+    case 4: return "option";
+    case 5: return "text";
+    case 6: return "list";
+    case 7: return "combo";
+    case 8: return "number";
+    case 9: return "selection";
+    case 10: return "activex";
+    case 11: return "bitmap-button";
+    case 13: return "slider";
+    default: return "control";
+  }
+}
+
+// One line per control: id, kind, caption, state, and what differs from a plain control.
+void PrintControl(std::ostream& out, const host::HostPageControl& c, const char* indent) {
+  out << indent << c.Id() << " " << ControlKind(c.Type());
+  if (!c.Caption().empty()) out << " \"" << c.Caption() << "\"";
+  switch (c.Type()) {
+    case 2: out << (c.State() == 1 ? " on" : c.State() == 2 ? " undecided" : " off"); break;
+    case 4: out << (c.State() == 1 ? " chosen" : ""); break;
+    case 8: {
+      static const char* const kUnits[] = {"", "integer", "number", "length", "angle"};
+      out << " " << c.Value() << " (" << (c.Unit() >= 1 && c.Unit() <= 4 ? kUnits[c.Unit()] : "number") << " "
+          << c.Minimum() << ".." << c.Maximum() << ", step " << c.Increment() << ")";
+      break;
+    }
+    case 10:
+      if (!c.ClassId().empty()) out << " " << c.ClassId();
+      out << " height " << c.Height();
+      break;
+    default: break;
+  }
+  if (!c.Visible()) out << " hidden";
+  if (!c.Enabled()) out << " disabled";
+  if (c.Top() || c.Left() || c.Width()) out << " [top " << c.Top() << " left " << c.Left() << " width " << c.Width() << "]";
+  if (!c.Tip().empty()) out << " tip \"" << c.Tip() << "\"";
+  out << "\n";
+}
+
+void PrintPage(std::ostream& out, const host::HostPropertyPage& page) {
+  out << "page \"" << page.Title() << "\"\n";
+  for (const auto& group : page.Groups()) {
+    out << "  group " << group->Id() << " \"" << group->Caption() << "\"";
+    if (group->Options() & 8) out << (group->Checked() ? " checked" : " unchecked");
+    if (!group->Expanded()) out << " collapsed";
+    if (!group->Visible()) out << " hidden";
+    if (!group->Enabled()) out << " disabled";
+    out << "\n";
+    for (const auto& c : page.Controls())
+      if (c->Group() == group.Get()) PrintControl(out, *c, "    ");
+  }
+  for (const auto& c : page.Controls())
+    if (!c->Group()) PrintControl(out, *c, "  ");
+}
 
 }  // namespace
 
@@ -550,8 +626,66 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       return Fail(line, "expected " + words[1] + " open documents, found " + std::to_string(m_app.Documents().size()));
     return true;
   }
+  if (cmd == "page") {
+    if (!needArgs(1, 3, "page check|number|press|help|close ...")) return false;
+    host::HostPropertyPage* page = OpenPage(m_app);
+    if (!page) return Fail(line, "no property-manager page is open");
+    const std::string& what = words[1];
+    long id = 0;
+    auto needId = [&](size_t count, const char* usage) {
+      if (!needArgs(count, count, usage)) return false;
+      if (!ParseLong(words[2], id)) return Fail(line, "the control id \"" + words[2] + "\" is not a whole number");
+      return true;
+    };
+    if (what == "check") {
+      if (!needId(3, "page check <id> 0|1")) return false;
+      if (words[3] != "0" && words[3] != "1") return Fail(line, "\"" + words[3] + "\" is not 0 or 1");
+      if (!page->UserCheck(id, words[3] == "1")) return Fail(line, "the page does not let check box " + words[2] + " be changed");
+      m_out << (words[3] == "1" ? "checked " : "cleared ") << id << "\n";
+      return true;
+    }
+    if (what == "number") {
+      if (!needId(3, "page number <id> <value>")) return false;
+      double value = 0;
+      if (!ParseDouble(words[3], value)) return Fail(line, "\"" + words[3] + "\" is not a number");
+      if (!page->UserSetNumber(id, value)) return Fail(line, "number box " + words[2] + " does not take " + words[3]);
+      m_out << "number " << id << " = " << value << "\n";
+      return true;
+    }
+    if (what == "press") {
+      if (!needId(2, "page press <id>")) return false;
+      if (!page->UserPress(id)) return Fail(line, "button " + words[2] + " cannot be pressed");
+      m_out << "pressed " << id << "\n";
+      return true;
+    }
+    if (what == "help") {
+      if (!needArgs(1, 1, "page help")) return false;
+      const size_t before = platform::HelpRequests().size();
+      SHORT handled = page->UserHelp();
+      m_out << "help " << (handled ? "handled" : "not handled") << "\n";
+      std::vector<platform::HelpRequest> requests = platform::HelpRequests();
+      for (size_t i = before; i < requests.size(); ++i)
+        m_out << "  help file " << requests[i].file << " topic " << requests[i].context << "\n";
+      return true;
+    }
+    if (what == "close") {
+      if (!needArgs(2, 2, "page close ok|cancel|host|document|escape|<reason>")) return false;
+      static const std::map<std::string, long> kReasons = {
+          {"ok", host::kPageCloseOkay},     {"cancel", host::kPageCloseCancel},
+          {"host", host::kPageCloseByHost}, {"document", host::kPageCloseParentClosed},
+          {"escape", host::kPageCloseEscape}};
+      long reason = 0;
+      auto it = kReasons.find(words[2]);
+      if (it != kReasons.end()) reason = it->second;
+      else if (!ParseLong(words[2], reason) || reason < 0 || reason > 6)
+        return Fail(line, "\"" + words[2] + "\" is not a close reason");
+      m_out << (page->UserClose(reason) ? "page closed" : "the page stayed open") << "\n";
+      return true;
+    }
+    return Fail(line, "page knows check, number, press, help and close, not \"" + what + "\"");
+  }
   if (cmd == "print") {
-    if (!needArgs(1, 1, "print state|journal|features|messages|status|commands|panes|tools")) return false;
+    if (!needArgs(1, 1, "print state|journal|features|messages|status|commands|panes|tools|page")) return false;
     const std::string& what = words[1];
     if (what == "state") {
       PrintState();
@@ -608,8 +742,12 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       m_out << "\n";
     } else if (what == "status") {
       m_out << "status: " << m_app.StatusText() << "\n";
+    } else if (what == "page") {
+      host::HostPropertyPage* page = OpenPage(m_app);
+      if (!page) return Fail(line, "no property-manager page is open");
+      PrintPage(m_out, *page);
     } else {
-      return Fail(line, "print knows state, journal, features, messages, status, commands, panes and tools, not \"" +
+      return Fail(line, "print knows state, journal, features, messages, status, commands, panes, tools and page, not \"" +
                             what + "\"");
     }
     return true;

@@ -52,8 +52,9 @@ struct IModelDoc : IUnknown {
   virtual HRESULT SetUserPreferenceDoubleValue(long id, double value, VARIANT_BOOL* ok) = 0;
   virtual HRESULT GetUserPreferenceTextValue(long id, BSTR* value) = 0;
   virtual HRESULT SetUserPreferenceTextValue(long id, BSTR value, VARIANT_BOOL* ok) = 0;
-  // Length unit (0 mm, 1 cm, 2 m, 3 inch, 4 foot, 5 feet and inches, counted in inches) and
-  // metres per unit; the same as document preference 47.
+  // Length unit (0 mm, 1 cm, 2 m, 3 inch, 4 foot, 5 feet and inches, counted in inches,
+  // 6 angstrom, 7 nanometre, 8 micrometre, 9 mil, 10 micro-inch; imperial: 3, 4, 5, 9, 10)
+  // and metres per unit; the same as document preference 47.
   virtual HRESULT GetLengthUnit(long* unit, double* metresPerUnit) = 0;
   virtual HRESULT SetLengthUnit(long unit, VARIANT_BOOL* ok) = 0;
 

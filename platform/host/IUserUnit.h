@@ -46,7 +46,7 @@ struct IModelDocUnits : IUnknown {
 
 // Document integer preferences of the units.
 enum UserUnitPreference : long {
-  kPrefLengthUnit = 47,         // length kind 0..5, the same as IModelDoc::GetLengthUnit
+  kPrefLengthUnit = 47,         // length kind 0..10, the same as IModelDoc::GetLengthUnit
   kPrefFractionBase = 48,       // 0 decimals, 1 fractions
   kPrefLengthDecimals = 49,     // 0..8, 2 when never set
   kPrefFractionDenominator = 50,  // 2..256, 16 when never set

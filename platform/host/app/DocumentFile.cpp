@@ -373,7 +373,7 @@ void ReadModel(const json& root, DocumentModel& m) {
   }
   if (const json* x = Reader::Optional(root, top, "lengthUnit")) {
     m.lengthUnit = Reader::Integer(*x, "/lengthUnit");
-    if (m.lengthUnit < 0 || m.lengthUnit > 5) Reader::Fail("/lengthUnit", "a length unit is 0 to 5");
+    if (m.lengthUnit < 0 || m.lengthUnit > 10) Reader::Fail("/lengthUnit", "a length unit is 0 to 10");
   }
   if (const json* x = Reader::Optional(root, top, "material")) {
     m.material = Reader::Text(Reader::Member(*x, "/material", "name"), "/material/name");

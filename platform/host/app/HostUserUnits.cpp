@@ -28,7 +28,9 @@ struct KindText {
 };
 const KindText kLengthNames[kLengthKinds] = {
     {"mm", "millimetres"}, {"cm", "centimetres"}, {"m", "metres"},
-    {"in", "inches"},      {"ft", "feet"},        {"ft-in", "feet and inches"}};
+    {"in", "inches"},      {"ft", "feet"},        {"ft-in", "feet and inches"},
+    {"A", "angstroms"},    {"nm", "nanometres"},  {"um", "micrometres"},
+    {"mil", "mils"},       {"uin", "micro-inches"}};
 const KindText kAngleNames[kAngleKinds] = {{"deg", "degrees"},
                                            {"deg-min", "degrees and minutes"},
                                            {"deg-min-sec", "degrees, minutes and seconds"},
@@ -233,6 +235,11 @@ double UnitScale(long unitType, const std::string& word) {
     if (word == "m") return 1.0;
     if (word == "in" || word == "inch" || word == "inches" || word == "\"") return kMetresPerInch;
     if (word == "ft" || word == "foot" || word == "feet" || word == "'") return kMetresPerFoot;
+    if (word == "a" || word == "angstrom" || word == "angstroms") return 1e-10;
+    if (word == "nm") return 1e-9;
+    if (word == "um" || word == "micron" || word == "microns") return 1e-6;
+    if (word == "mil" || word == "mils") return kMetresPerInch * 1e-3;
+    if (word == "uin" || word == "microinch" || word == "microinches") return kMetresPerInch * 1e-6;
     return 0.0;
   }
   if (word == kDegreeSign || word == "deg" || word == "degrees") return kPi / 180.0;
@@ -245,7 +252,8 @@ double UnitScale(long unitType, const std::string& word) {
 }  // namespace
 
 double MetresPerLength(long kind) {
-  static const double kMetres[kLengthKinds] = {0.001, 0.01, 1.0, kMetresPerInch, kMetresPerFoot, kMetresPerInch};
+  static const double kMetres[kLengthKinds] = {0.001, 0.01,  1.0,  kMetresPerInch, kMetresPerFoot, kMetresPerInch,
+                                               1e-10, 1e-9, 1e-6, kMetresPerInch * 1e-3, kMetresPerInch * 1e-6};
   return kind >= 0 && kind < kLengthKinds ? kMetres[kind] : 0.0;
 }
 
@@ -257,7 +265,10 @@ double ConversionFactor(long unitType, long kind) {
   return kind == 3 ? 1.0 : 180.0 / kPi;
 }
 
-bool IsMetric(long unitType, long kind) { return unitType == 0 ? kind >= 0 && kind <= 2 : kind == 3; }
+bool IsMetric(long unitType, long kind) {
+  if (unitType != 0) return kind == 3;
+  return (kind >= 0 && kind <= 2) || (kind >= 6 && kind <= 8);
+}
 
 std::string UnitName(long unitType, long kind, bool fullName) {
   const KindText* names = unitType == 0 ? kLengthNames : kAngleNames;

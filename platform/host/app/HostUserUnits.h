@@ -17,7 +17,8 @@ struct DocumentModel;
 
 // What a unit object formats with: the document's settings, or the object's own where set.
 struct UnitSettings {
-  long kind = 0;           // length 0 mm, 1 cm, 2 m, 3 inch, 4 foot, 5 feet and inches;
+  long kind = 0;           // length 0 mm, 1 cm, 2 m, 3 inch, 4 foot, 5 feet and inches,
+                           // 6 angstrom, 7 nm, 8 micrometre, 9 mil, 10 micro-inch;
                            // angle 0 degrees, 1 degrees-minutes, 2 degrees-minutes-seconds, 3 radians
   long decimals = 2;
   long fractionBase = 0;   // 1: lengths as fractions of 1/denominator
@@ -27,7 +28,7 @@ struct UnitSettings {
 
 namespace units {
 
-constexpr long kLengthKinds = 6;
+constexpr long kLengthKinds = 11;
 constexpr long kAngleKinds = 4;
 constexpr long kMaxDecimals = 8;
 

@@ -250,7 +250,7 @@ TEST_F(HostTest, DocumentPreferencesAndUnits) {
   EXPECT_EQ(unit, 0);
   EXPECT_DOUBLE_EQ(metres, 0.001);
   doc->SetLengthUnit(3, &ok);
-  EXPECT_EQ(doc->SetLengthUnit(9, &ok), E_INVALIDARG);
+  EXPECT_EQ(doc->SetLengthUnit(11, &ok), E_INVALIDARG);
   long errors = 0, warnings = 0;
   doc->Save3(0, &errors, &warnings, &ok);
   ASSERT_EQ(ok, VARIANT_TRUE);

@@ -87,6 +87,11 @@ TEST(UserUnitText, LengthsInEveryKind) {
       {{5, 2}, 0.4572, "1'-6.00\"", "18.00"},
       {{5, 2}, 0.3048 - 1e-6, "1'-0.00\"", "12.00"},  // 11.99996 in carries into the foot
       {{5, 2, 1, 8}, -0.0254 * 13.25, "-1'-1 1/4\"", "-13 1/4"},
+      {{6, 1}, 1e-9, "10.0A", "10.0"},
+      {{7, 2}, 1.25e-8, "12.50nm", "12.50"},
+      {{8, 1}, 1.25e-5, "12.5um", "12.5"},
+      {{9, 2}, 3.81e-5, "1.50mil", "1.50"},
+      {{10, 0}, 6.35e-6, "250uin", "250"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(units::Format(0, c.metres, c.s, true), c.withUnits) << c.metres;
@@ -136,6 +141,12 @@ TEST(UserUnitText, TypedTextsReadBack) {
       {0, mm, "1ft 6in", 0.4572},
       {0, mm, "1'-6\"", 0.4572},
       {0, mm, "- 1m", -1.0},
+      {0, mm, "10A", 1e-9},
+      {0, mm, "3nm", 3e-9},
+      {0, mm, "2um", 2e-6},
+      {0, mm, "2 microns", 2e-6},
+      {0, mm, "5mil", 1.27e-4},
+      {0, mm, "250uin", 6.35e-6},
       {0, inch, "1 1/2", 0.0381},
       {0, feetInches, "6", 0.1524},  // bare numbers count in inches
       {0, mm, "abc", std::nullopt},
@@ -232,11 +243,42 @@ TEST_F(HostTest, UnitObjectsFollowTheDocumentPreferences) {
   EXPECT_EQ(Take(name), "rad");
 }
 
+// The eleven length-unit codes: metres per unit, metric or imperial, and the unit name.
+TEST_F(HostTest, EveryLengthUnitCodeHasItsScaleSystemAndName) {
+  ComPtr<IModelDoc2> doc = NewPart(m_app.Get());
+  struct Case {
+    long code;
+    double metres;
+    bool metric;
+    const char* name;
+  } cases[] = {{0, 0.001, true, "mm"},         {1, 0.01, true, "cm"},        {2, 1.0, true, "m"},
+               {3, 0.0254, false, "in"},       {4, 0.3048, false, "ft"},     {5, 0.0254, false, "ft-in"},
+               {6, 1e-10, true, "A"},          {7, 1e-9, true, "nm"},        {8, 1e-6, true, "um"},
+               {9, 2.54e-5, false, "mil"},     {10, 2.54e-8, false, "uin"}};
+  for (const Case& c : cases) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    Doc1(doc.Get())->SetLengthUnit(c.code, &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE) << c.code;
+    long unit = -1;
+    double metres = 0;
+    Doc1(doc.Get())->GetLengthUnit(&unit, &metres);
+    EXPECT_EQ(unit, c.code);
+    EXPECT_DOUBLE_EQ(metres, c.metres) << c.code;
+    ComPtr<IUserUnit> length = Unit(doc.Get(), 0);
+    VARIANT_BOOL metric = VARIANT_FALSE;
+    length->IsMetric(&metric);
+    EXPECT_EQ(metric != VARIANT_FALSE, c.metric) << c.code;
+    BSTR name = nullptr;
+    length->GetUnitName(VARIANT_FALSE, &name);
+    EXPECT_EQ(Take(name), c.name);
+  }
+}
+
 TEST_F(HostTest, UnitPreferencesOutOfRangeAreRefused) {
   ComPtr<IModelDoc2> doc = NewPart(m_app.Get());
   struct Case {
     long id, bad;
-  } cases[] = {{47, 6}, {47, -1}, {48, 2}, {49, 9}, {49, -1}, {50, 1}, {50, 257}, {51, 4}, {52, 9}, {62, 2}};
+  } cases[] = {{47, 11}, {47, -1}, {48, 2}, {49, 9}, {49, -1}, {50, 1}, {50, 257}, {51, 4}, {52, 9}, {62, 2}};
   for (const Case& c : cases) {
     long before = Pref(doc.Get(), c.id);
     VARIANT_BOOL ok = VARIANT_TRUE;
@@ -267,7 +309,7 @@ TEST_F(HostTest, UnitObjectsKeepTheirOwnSettingsApartFromTheDocument) {
   mine->GetSignificantDigits(&places);
   EXPECT_EQ(places, 4);
   EXPECT_EQ(mine->SetSignificantDigits(9), E_INVALIDARG);
-  EXPECT_EQ(mine->SetUnitType(6), E_INVALIDARG);
+  EXPECT_EQ(mine->SetUnitType(11), E_INVALIDARG);
   EXPECT_EQ(mine->SetFractionBase(1), S_OK);
   EXPECT_EQ(mine->SetFractionValue(4), S_OK);
   EXPECT_EQ(mine->SetUnitType(3), S_OK);
