@@ -5,11 +5,9 @@
 #include "reports/CPellumoApp.h"
 #include "reports/CPellumoDlg.h"
 
-namespace {
-CPellumoApp theApp;
-}
-
 int main(int argc, char** argv) {
+  // Made on entry, once the class library's own objects exist.
+  static CPellumoApp theApp;
   PellumoLanguage() = PellumoLanguageFromArguments(std::vector<std::string>(argv, argv + argc));
   theApp.InitInstance();
   return 0;
