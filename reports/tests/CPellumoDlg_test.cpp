@@ -65,6 +65,9 @@ TEST_F(ReportManagerStart, FirstStartListsTheTemporaryFolderAndStoresIt) {
 // The program as the loader starts it: it shows its dialog (the default agent closes it) and
 // ends; with an unknown language it ends after its message.
 TEST_F(ReportManagerStart, ProgramRunsAndEnds) {
+  // The child inherits this test's registry: it lists the test's repository.
+  MakeRepository();
+  StoreRepository(Root());
   for (const char* language : {"english", "klingon"}) {
     int pid = halvory::platform::StartProcess({REPORTS_PELLUMO_PROGRAM, language});
     ASSERT_NE(pid, 0);
