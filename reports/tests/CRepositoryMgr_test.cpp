@@ -1,7 +1,6 @@
 #include "reports/CRepositoryMgr.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -171,7 +170,6 @@ TEST_F(RepositoryManager, CopyDeleteAndSearchNeverFollowLinks) {
 }
 
 TEST_F(RepositoryManager, DeleteFolderStopsAtAReadOnlyFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write everywhere";
   WriteBytes(folder / "ro/sub/a.txt", "a");
   fs::permissions(folder / "ro/sub", fs::perms::owner_read | fs::perms::owner_exec);
   CRepositoryMgr manager;

@@ -1,6 +1,5 @@
 // The delete and copy commands of the report folder dialog, and the overwrite question.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -81,7 +80,6 @@ TEST_F(DeleteCommand, DeletesOnlyWhatWasFoundAsAPackage) {
 }
 
 TEST_F(DeleteCommand, ReadOnlyPageStaysListed) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may write everywhere";
   MakeRepository();
   StoreRepository(Root());
   fs::permissions(Page("Bracket"), fs::perms::owner_read);
