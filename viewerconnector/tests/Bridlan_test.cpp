@@ -5,7 +5,9 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Message_ProgressRange.hxx>
 #include <Poly_Triangulation.hxx>
+#include <RWGltf_CafReader.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -290,6 +292,28 @@ TEST_F(Connector, ThicknessExportWritesAGlbThatReadsBack) {
     EXPECT_FLOAT_EQ(gotHi[axis], hi[axis]);
     EXPECT_NEAR(gotLo[axis], xyz[axis], 1e-3);
     EXPECT_NEAR(gotHi[axis], xyz[axis + 3], 1e-3);
+  }
+  // A standard reader opens it: OCCT's glTF reader finds the triangles, in millimetres again.
+  RWGltf_CafReader reader;
+  reader.SetParallel(false);
+  reader.SetDoublePrecision(true);
+  reader.SetSystemLengthUnit(0.001);
+  ASSERT_TRUE(reader.Perform(TCollection_AsciiString(path.c_str()), Message_ProgressRange()));
+  const TopoDS_Shape read = reader.SingleShape();
+  std::size_t readTriangles = 0;
+  for (TopExp_Explorer e(read, TopAbs_FACE); e.More(); e.Next()) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(e.Current()), location);
+    if (!t.IsNull()) readTriangles += std::size_t(t->NbTriangles());
+  }
+  EXPECT_EQ(readTriangles, triangles);
+  Bnd_Box readBox;
+  BRepBndLib::Add(read, readBox);
+  double r[6];
+  readBox.Get(r[0], r[1], r[2], r[3], r[4], r[5]);
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(r[axis], xyz[axis], 0.05);
+    EXPECT_NEAR(r[axis + 3], xyz[axis + 3], 0.05);
   }
   // The overlays travel with the scene.
   const json* detailsNode = nullptr;

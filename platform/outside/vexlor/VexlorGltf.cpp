@@ -34,6 +34,21 @@ json Rgb(std::uint32_t colour) {
   return json::array({Linear(colour & 0xFF), Linear((colour >> 8) & 0xFF), Linear((colour >> 16) & 0xFF)});
 }
 
+// glTF normals are unit vectors; a zero one (a degenerate facet's) points along +Z.
+std::vector<float> UnitNormals(const std::vector<float>& normals) {
+  std::vector<float> unit(normals.size());
+  for (std::size_t i = 0; i + 2 < normals.size(); i += 3) {
+    const double length = std::sqrt(double(normals[i]) * normals[i] + double(normals[i + 1]) * normals[i + 1] +
+                                     double(normals[i + 2]) * normals[i + 2]);
+    if (length > 1e-12) {
+      for (std::size_t k = 0; k < 3; ++k) unit[i + k] = float(normals[i + k] / length);
+    } else {
+      unit[i + 2] = 1.f;
+    }
+  }
+  return unit;
+}
+
 json PointJson(const Point3d& p) { return json::array({p.x, p.y, p.z}); }
 
 class GltfBuilder {
@@ -100,9 +115,11 @@ class GltfBuilder {
     if (indices.empty()) return nullptr;
     const std::size_t vertices = face.m_vertices.size() / 3;
     json attributes = {{"POSITION", Positions(face.m_vertices)}};
-    if (m_params.normals)
-      attributes["NORMAL"] = Accessor(face.m_normals.data(), face.m_normals.size() * sizeof(float), kFloat, vertices,
-                                      "VEC3", kArrayBuffer);
+    if (m_params.normals) {
+      const std::vector<float> normals = UnitNormals(face.m_normals);
+      attributes["NORMAL"] =
+          Accessor(normals.data(), normals.size() * sizeof(float), kFloat, vertices, "VEC3", kArrayBuffer);
+    }
     const bool colours = m_params.vertexColors && face.m_vertexColours.size() == vertices;
     if (colours) {
       std::vector<float> rgb;
