@@ -22,6 +22,15 @@ CString UrlEncode(std::string_view text);
 // A byte that is not part of a valid UTF-8 sequence becomes U+FFFD.
 std::string ToUtf16LE(std::string_view utf8);
 
+// UTF-8 text of UTF-16 little-endian bytes (no byte-order mark expected; an odd last byte is
+// dropped). An unpaired surrogate becomes U+FFFD.
+std::string FromUtf16LE(std::string_view bytes);
+
+// The text with the character references HtmlEscape writes, and every other numeric one
+// (&#NNN; &#xHH;) and &apos;, turned back into their characters. Anything else, an unknown
+// name or a reference to no valid character, stays as it is.
+CString HtmlUnescape(std::string_view text);
+
 // Byte length of the character that starts at `at` (a stray or invalid byte counts as one
 // character of its own), for code that must compare whole characters.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);

@@ -146,3 +146,23 @@ constexpr UINT WM_APP = 0x8000;
 
 // Show states: SW_HIDE, SW_SHOWNORMAL, SW_SHOW come with platform/win's shell calls.
 constexpr INT SW_SHOWNA = 8;
+
+// A font description laid out as the Windows LOGFONTW (the face name in UTF-16 units).
+struct LOGFONTW {
+  std::int32_t lfHeight;
+  std::int32_t lfWidth;
+  std::int32_t lfEscapement;
+  std::int32_t lfOrientation;
+  std::int32_t lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  char16_t lfFaceName[32];
+};
+constexpr std::int32_t FW_NORMAL = 400;
+constexpr std::int32_t FW_BOLD = 700;

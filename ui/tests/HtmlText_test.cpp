@@ -56,5 +56,28 @@ TEST(HtmlText, ConvertsUtf8ToUtf16LittleEndian) {
   for (const auto& c : cases) EXPECT_EQ(ToUtf16LE(c.in), c.out) << c.in;
 }
 
+TEST(HtmlText, ConvertsUtf16LittleEndianToUtf8) {
+  using namespace std::string_literals;
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"", ""},
+      {"A\0\r\0"s, "A\r"},
+      {"\xF6\0\xAC\x20"s, "ö€"},
+      {"\x34\xD8\x1E\xDD"s, "𝄞"},                   // a surrogate pair
+      {"\x34\xD8" "a\0"s, "\xEF\xBF\xBD" "a"},     // a lone high surrogate
+      {"\x1E\xDD"s, "\xEF\xBF\xBD"},                // a lone low surrogate
+      {"b\0c"s, "b"},                                  // an odd last byte is dropped
+  };
+  for (const auto& c : cases) EXPECT_EQ(halvory::ui::FromUtf16LE(c.in), c.out) << c.out;
+}
+
+TEST(HtmlText, UnescapesWhatEscapingWrote) {
+  for (const char* text : {"R&D <b>\"x\"</b> o'neil", "&amp; already", "plain", "Größe 𝄞"})
+    EXPECT_EQ(halvory::ui::HtmlUnescape(HtmlEscape(text).view()), text) << text;
+  EXPECT_EQ(halvory::ui::HtmlUnescape("&#x1D11E;&#8364;&apos;&nosuch;&#xD800;&#;&"), "𝄞€'&nosuch;&#xD800;&#;&");
+}
+
 }  // namespace
 }  // namespace halvory::test
