@@ -9,7 +9,11 @@
 #include "MIL/Common/KMIL/MILSurface.h"
 #include "MIL/MILError.h"
 #include "MIL/mil_tolerance.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/RunningObjects.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/ICorvane.h"
+#include "platform/host/IMathUtility.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/ISurface.h"
 
@@ -398,4 +402,32 @@ bool OffsetSurfaceOnBody(const MDLBody& body, const MILSurface& surface, double 
     if (hr != S_OK || made.IsNull()) return false;
     out = made;
     return true;
+}
+
+IUnknown* MILToHostMathPoint(double x, double y, double z)
+{
+    CLSID clsid{};
+    if (CLSIDFromProgID("Corvane.Application", &clsid) != S_OK) return nullptr;
+    IUnknown* running = nullptr;
+    if (GetActiveObject(clsid, nullptr, &running) != S_OK || !running) return nullptr;
+    IUnknown* unknown = nullptr;
+    const HRESULT asked = running->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(&unknown));
+    running->Release();
+    if (asked != S_OK || !unknown) return nullptr;
+    ICorvane* application = nullptr;
+    unknown->QueryInterface(IID_OF(ICorvane), reinterpret_cast<void**>(&application));
+    unknown->Release();
+    if (!application) return nullptr;
+    IMathUtility* factory = nullptr;
+    application->GetMathUtility(&factory);
+    application->Release();
+    if (!factory) return nullptr;
+    const double values[4] = {x, y, z, 0.0};
+    IUnknown* object = nullptr;
+    if (factory->CreateMathObject(values, &object) != S_OK && object) {
+        object->Release();
+        object = nullptr;
+    }
+    factory->Release();
+    return object;
 }

@@ -88,5 +88,9 @@ private:
 MILCurve MakeLineSegment(const mil_position& start, const mil_position& end);
 // The full circle through the point, made with the process-wide modeller.
 MILCurve MakeCircle(const mil_position& centre, const mil_vector& axis, double radius, const mil_position& point);
+// A new host math object for the point (x, y, z, 0) made by the math factory of the host
+// application that this process registered as "Corvane.Application"; null when there is none
+// or a step fails. The caller owns the object.
+IUnknown* MILToHostMathPoint(double x, double y, double z);
 // The host's offset of the surface, asked of the body.
 bool OffsetSurfaceOnBody(const MDLBody& body, const MILSurface& surface, double distance, MILSurface& out);
