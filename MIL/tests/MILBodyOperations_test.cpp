@@ -109,6 +109,7 @@ protected:
     {
         MIL_MODELER::ClearModeller();
         MILReleaseDeleteMark();
+        MILFreeCacheAttribs();
         MILFreeAttribPrefix();
         MilWrapperTest::TearDown();
     }

@@ -10,6 +10,7 @@
 
 #include "MIL/CV/MIL_MODELER.h"
 #include "MIL/Common/KMIL/MILEntities.h"
+#include "MIL/MDLAttribDef.h"
 #include "MIL/tests/MilHostBodies.h"
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
@@ -128,6 +129,7 @@ protected:
     void TearDown() override
     {
         MIL_MODELER::ClearModeller();
+        MILFreeCacheAttribs();  // transforms define the cache's attributes
         MilWrapperTest::TearDown();
     }
 };
