@@ -12,6 +12,8 @@
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -137,6 +139,15 @@ TEST_F(MILBodyOps, BooleansMatchOcct)
             const MILBody united = MILBody(body.Get()).Unite(MILBody(tool.Get()));
             ASSERT_EQ(united, body.Get()) << r.name;  // changed in place
             EXPECT_NEAR(VolumeOf(body.Get()), r.united, 1e-6) << r.name;
+            Bnd_Box occt;
+            BRepBndLib::AddOptimal(BRepAlgoAPI_Fuse(a, r.tool).Shape(), occt, false, false);
+            double x0, y0, z0, x1, y1, z1;
+            occt.Get(x0, y0, z0, x1, y1, z1);
+            const mil_box box = united.GetBox().value;
+            EXPECT_NEAR(box.x.low, x0, 1e-6) << r.name;
+            EXPECT_NEAR(box.y.high, y1, 1e-6) << r.name;
+            EXPECT_NEAR(box.z.low, z0, 1e-6) << r.name;
+            EXPECT_NEAR(box.z.high, z1, 1e-6) << r.name;
         }
         {
             ComPtr<IBody2> body = BodyOfShape(a), tool = BodyOfShape(r.tool);
