@@ -151,5 +151,16 @@ mil_interval operator-(const mil_interval& a, const mil_interval& b) { mil_inter
 mil_interval operator*(const mil_interval& a, double x) { mil_interval r = a; return r *= x; }
 mil_interval operator*(double x, const mil_interval& a) { mil_interval r = a; return r *= x; }
 mil_interval operator/(const mil_interval& a, double x) { mil_interval r = a; return r /= x; }
+mil_interval operator-(const mil_interval& a)
+{
+    if (a.is_empty())
+        return a;
+    mil_interval r;
+    r.low = -a.high;
+    r.high = -a.low;
+    r.kind = a.kind == 2 ? 3 : a.kind == 3 ? 2 : a.kind;
+    return r;
+}
+
 mil_interval hull(const mil_interval& a, const mil_interval& b) { mil_interval r = a; return r |= b; }
 mil_interval intersect(const mil_interval& a, const mil_interval& b) { mil_interval r = a; return r &= b; }

@@ -55,6 +55,9 @@ mil_interval operator-(const mil_interval& a, const mil_interval& b);
 mil_interval operator*(const mil_interval& a, double x);
 mil_interval operator*(double x, const mil_interval& a);
 mil_interval operator/(const mil_interval& a, double x);
+// The same interval run the other way: (-high, -low), a lower bound becoming an upper bound and
+// the reverse. An empty finite interval is returned as it is.
+mil_interval operator-(const mil_interval& a);
 
 mil_interval hull(const mil_interval& a, const mil_interval& b);
 mil_interval intersect(const mil_interval& a, const mil_interval& b);

@@ -1,4 +1,5 @@
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/RunningObjects.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -284,6 +285,12 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid) {
   if (!lpszProgID || !lpclsid) return E_INVALIDARG;
   std::string_view progId(lpszProgID);
   if (!IsValidProgId(progId)) return CO_E_CLASSSTRING;
+  // A running object registered under the name answers for it (platform/com/RunningObjects.h).
+  CLSID running{};
+  if (halvory::com::RunningClassOfProgId(progId, running)) {
+    *lpclsid = running;
+    return S_OK;
+  }
   std::string text;
   if (!ReadClassesString(std::string(progId) + "\\CLSID", nullptr, text)) return CO_E_CLASSSTRING;
   CLSID clsid{};

@@ -86,7 +86,8 @@ struct IBody2 : IUnknown {
   // when anything remains; further pieces are new bodies. At most maxResults bodies go to
   // results (each with one reference); *count is the number of pieces, *error one of
   // HOST_BOOLEAN_OK ... HOST_BOOLEAN_BAD_ARGUMENT. An empty result answers count 0, error
-  // HOST_BOOLEAN_EMPTY and leaves this body unchanged; so does a failure.
+  // HOST_BOOLEAN_EMPTY and leaves this body unchanged; so does a failure. An injected answer
+  // (request log) replaces the error value of a result that was computed.
   virtual HRESULT IOperations(long operation, IBody2* tool, long maxResults, IBody2** results,
                               long* count, long* error) = 0;
   // Removes faces and heals the gap by extending the neighbours (option 0) or leaves the gap

@@ -12,6 +12,11 @@ struct IModelDoc2;
 struct IEnumDocuments2;
 struct IFrame;
 
+// The running application registers itself in the running-object table under this class and
+// the ProgID "Corvane.Application" when it starts, and revokes it when it shuts down.
+constexpr CLSID CLSID_CorvaneApplication = {0x3c1f9a52, 0x7b0e, 0x4d2c, {0x9a, 0x61, 0x2e, 0x48, 0xd7, 0x15, 0xc0, 0x3b}};
+inline constexpr const char* kCorvaneApplicationProgId = "Corvane.Application";
+
 struct ICorvane : IUnknown {
   HALVORY_IID("{92BB3E30-4441-4A2A-B1A6-4636E92BA690}")
 
@@ -39,6 +44,10 @@ struct ICorvane : IUnknown {
   virtual HRESULT GetCurrentLanguage(BSTR* language) = 0;
   virtual HRESULT RevisionNumber(BSTR* revision) = 0;
   virtual HRESULT GetVersion(long* major, long* minor, long* servicePack) = 0;
+
+  // The application's modeller and math factory: new objects, one reference for the caller.
+  virtual HRESULT GetModeler(struct IModeler** modeler) = 0;
+  virtual HRESULT GetMathUtility(struct IMathUtility** utility) = 0;
 
   // User preferences by numeric id; ids never set answer their defaults.
   virtual HRESULT GetUserPreferenceToggle(long id, VARIANT_BOOL* value) = 0;

@@ -66,4 +66,7 @@ struct ICurve : IUnknown {
   virtual HRESULT IMakeBsplineFromLine(VARIANT start, VARIANT end, VARIANT* packed) = 0;
   virtual HRESULT IMakeBsplineFromArc(VARIANT centre, VARIANT axis, VARIANT start, VARIANT end,
                                       VARIANT* packed) = 0;
+  // A new temporary body of one wire holding the curve between its end parameters as one edge.
+  // *body answers IBody2; E_FAIL for a curve without finite ends.
+  virtual HRESULT ICreateWireBody(IUnknown** body) = 0;
 };

@@ -6,6 +6,8 @@
 #include "MIL/CV/MDL/MDLEdge.h"
 #include "MIL/CV/MDL/MDLFace.h"
 #include "MIL/CV/MDL/MDLFamily.h"
+#include "MIL/CV/MDL/MILDeleteMark.h"
+#include "MIL/CV/MIL_MODELER.h"
 #include "MIL/MILError.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
@@ -313,5 +315,239 @@ MILResult<bool> MDLBody::Discard() const
 {
     MILResult<bool> result;
     result.value = true;
+    return result;
+}
+
+// ---- Guarded operations ----------------------------------------------------------------
+
+bool MDLBooleanAnswer::Answered() const
+{
+    return hr == S_OK && error == HOST_BOOLEAN_OK && count > 0 && !bodies.empty();
+}
+
+bool MDLBooleanAnswer::AllValid() const
+{
+    // The host's own verdict counts as much as the layer's check.
+    if (error == HOST_BOOLEAN_INVALID) return false;
+    for (const MDLBody& b : bodies)
+        if (!b.IsValid().value) return false;
+    return true;
+}
+
+MDLBooleanAnswer MDLRunBoolean(const MDLBody& body, long operation, const MDLBody& tool)
+{
+    MDLBooleanAnswer answer;
+    IBody2* host = body.GetHostPtr();
+    if (!host) return answer;
+    IBody2* results[MIL_MAX_BOOLEAN_RESULTS] = {};
+    answer.hr = host->IOperations(operation, tool.GetHostPtr(), MIL_MAX_BOOLEAN_RESULTS, results, &answer.count,
+                                  &answer.error);
+    const long n = answer.count < 0 ? 0 : std::min<long>(answer.count, MIL_MAX_BOOLEAN_RESULTS);
+    for (long i = 0; i < n; ++i) {
+        if (!results[i]) continue;
+        answer.bodies.emplace_back(results[i]);
+        results[i]->Release();
+    }
+    return answer;
+}
+
+namespace {
+
+constexpr const char* kUniteFailure = "CV API Failure: [ IBody::IOperations in MDLBody::Unite() ]";
+constexpr const char* kSubtractFailure = "CV API Failure: [ IBody::IOperations in MDLBody::Subtract() ]";
+constexpr const char* kIntersectFailure = "CV API Failure: [ IBody::IOperations in MDLBody::Intersect() ]";
+constexpr const char* kDeleteFacesFailure = "CV API Failure: [ IBody::IDeleteFaces2 in MDLBody::DeleteFaces() ]";
+constexpr const char* kDeleteBlendsFailure = "CV API Failure: [ IBody::IDeleteBlends in MDLBody::DeleteBlends() ]";
+constexpr const char* kFromFacesFailure =
+    "CV API Failure: [ IBody::ICreateBodyFromFaces in MDLBody::CreateBodyFromFaces() ]";
+
+// Steps 2 to 4 of Subtract and of the real step of Intersect: the answer's valid bodies go to
+// the list; an invalid one empties it.
+MILResult<bool> CollectResults(const MDLBooleanAnswer& answer, MILEntityList& list, const char* failure,
+                               const char* file, int line)
+{
+    MILResult<bool> result;
+    if (answer.hr != S_OK || answer.count <= 0 || answer.bodies.empty() || answer.error == HOST_BOOLEAN_FAILED ||
+        answer.error == HOST_BOOLEAN_EMPTY)
+        return result;
+    if (answer.error == HOST_BOOLEAN_INVALID) {
+        list.RemoveAll();
+        return MDLApiFailure(result, failure, file, line);
+    }
+    for (const MDLBody& b : answer.bodies) {
+        if (!b.IsValid().value) {
+            list.RemoveAll();
+            return MDLApiFailure(result, failure, file, line);
+        }
+        list.AddUnique(b.GetHostPtr());
+    }
+    result.value = true;
+    return result;
+}
+
+}  // namespace
+
+MILResult<MDLBody> MDLBody::Unite(const MDLBody& tool) const
+{
+    MILResult<MDLBody> result;
+    if (IsNull() || tool.IsNull()) return MDL_NULL_ENTITY(result);
+    {
+        const MDLBody a = Copy().value;
+        const MDLBody b = tool.Copy().value;
+        if (a.IsNull() || b.IsNull()) return MDL_API_FAILURE(result, kUniteFailure);
+        const MDLBooleanAnswer trial = MDLRunBoolean(a, HOST_BOOLEAN_UNITE, b);
+        if (!trial.Answered() || !a.IsValid().value) return MDL_API_FAILURE(result, kUniteFailure);
+    }
+    const MDLBooleanAnswer real = MDLRunBoolean(*this, HOST_BOOLEAN_UNITE, tool);
+    if (!real.Answered() || !IsValid().value) return MDL_API_FAILURE(result, kUniteFailure);
+    result.value = *this;
+    return result;
+}
+
+MILResult<bool> MDLBody::Subtract(const MDLBody& tool, MILEntityList& list) const
+{
+    MILResult<bool> result;
+    if (IsNull() || tool.IsNull()) return MDL_NULL_ENTITY(result);
+    return CollectResults(MDLRunBoolean(*this, HOST_BOOLEAN_SUBTRACT, tool), list, kSubtractFailure, __FILE__,
+                          __LINE__);
+}
+
+MILResult<bool> MDLBody::Intersect(const MDLBody& tool, MILEntityList& list) const
+{
+    MILResult<bool> result;
+    if (IsNull() || tool.IsNull()) return MDL_NULL_ENTITY(result);
+    {
+        const MDLBody a = Copy().value;
+        const MDLBody b = tool.Copy().value;
+        if (a.IsNull() || b.IsNull()) return MDL_API_FAILURE(result, kIntersectFailure);
+        const MDLBooleanAnswer trial = MDLRunBoolean(a, HOST_BOOLEAN_INTERSECT, b);
+        if (trial.hr != S_OK || trial.count <= 0 || trial.bodies.empty() || trial.error == HOST_BOOLEAN_FAILED ||
+            trial.error == HOST_BOOLEAN_EMPTY)
+            return result;
+        if (!trial.AllValid()) return MDL_API_FAILURE(result, kIntersectFailure);
+    }
+    return CollectResults(MDLRunBoolean(*this, HOST_BOOLEAN_INTERSECT, tool), list, kIntersectFailure, __FILE__,
+                          __LINE__);
+}
+
+namespace {
+
+using DeletionCall = bool (*)(IBody2* body, const std::vector<IFace2*>& faces, int option);
+
+bool CallDeleteFaces(IBody2* body, const std::vector<IFace2*>& faces, int option)
+{
+    VARIANT_BOOL done = 0;
+    return body->IDeleteFaces2(static_cast<long>(faces.size()), faces.data(), option, 1, &done) == S_OK && done != 0;
+}
+
+bool CallDeleteBlends(IBody2* body, const std::vector<IFace2*>& faces, int)
+{
+    VARIANT_BOOL done = 0;
+    return body->IDeleteBlends(static_cast<long>(faces.size()), faces.data(), &done) == S_OK && done != 0;
+}
+
+// The faces of the body that carry a delete mark, each once.
+std::vector<IFace2*> MarkedFaces(const MDLBody& body, MILEntityList& holder)
+{
+    MILEntityList all;
+    body.GetAllFaces(all);
+    for (int i = 0; i < all.GetCount(); ++i) {
+        auto* face = static_cast<IFace2*>(all.GetAt(i));
+        if (MILHasDeleteMark(MDLFace(face))) holder.AddUnique(face);
+    }
+    std::vector<IFace2*> faces(static_cast<size_t>(holder.GetCount()), nullptr);
+    for (int i = 0; i < holder.GetCount(); ++i) faces[static_cast<size_t>(i)] = static_cast<IFace2*>(holder.GetAt(i));
+    return faces;
+}
+
+// Marks the faces, tries the deletion on a copy, then does it on the body. Marks are found
+// again on the copy (the host copies attributes); every mark this call set is removed again.
+MILResult<bool> GuardedDeletion(const MDLBody& body, const MILEntityList& faces, int option, DeletionCall call,
+                                const char* failure, const char* file, int line)
+{
+    MILResult<bool> result;
+    if (body.IsNull()) {
+        MILReportNullEntity(file, line);
+        result.status = MIL_STATUS_NULL_ENTITY;
+        return result;
+    }
+    std::vector<MDLFace> markedHere;
+    for (int i = 0; i < faces.GetCount(); ++i) {
+        const MDLFace face(static_cast<IFace2*>(faces.GetAt(i)));
+        if (face.IsNull() || MILHasDeleteMark(face)) continue;
+        MILSetDeleteMark(face);
+        markedHere.push_back(face);
+    }
+    MILEntityList inBody;
+    const std::vector<IFace2*> own = MarkedFaces(body, inBody);
+    const MDLBody copy = body.Copy().value;
+    MILClearDeleteMarks(body);
+    auto clearOthers = [&] {
+        for (const MDLFace& face : markedHere) MILClearDeleteMark(face);
+    };
+    if (copy.IsNull()) {
+        clearOthers();
+        return MDLApiFailure(result, failure, file, line);
+    }
+    MILEntityList inCopy;
+    const std::vector<IFace2*> copied = MarkedFaces(copy, inCopy);
+    const bool tried = call(copy.GetHostPtr(), copied, option);
+    MILClearDeleteMarks(copy);
+    clearOthers();
+    if (!tried) return MDLApiFailure(result, failure, file, line);
+    if (!call(body.GetHostPtr(), own, option)) return MDLApiFailure(result, failure, file, line);
+    result.value = true;
+    return result;
+}
+
+}  // namespace
+
+MILResult<bool> MDLBody::DeleteFaces(const MILEntityList& faces, int option) const
+{
+    return GuardedDeletion(*this, faces, option, CallDeleteFaces, kDeleteFacesFailure, __FILE__, __LINE__);
+}
+
+MILResult<bool> MDLBody::DeleteBlends(const MILEntityList& faces) const
+{
+    return GuardedDeletion(*this, faces, 0, CallDeleteBlends, kDeleteBlendsFailure, __FILE__, __LINE__);
+}
+
+MILResult<MDLBody> MDLBody::CreateBodyFromFaces(const MILEntityList& faces)
+{
+    MILResult<MDLBody> result;
+    const int n = faces.GetCount();
+    if (n == 0) return result;
+    const MDLBody owner = MDLFace(static_cast<IFace2*>(faces.GetAt(0))).GetBody().value;
+    if (owner.IsNull()) return result;
+    std::vector<IFace2*> array(static_cast<size_t>(n), nullptr);
+    for (int i = 0; i < n; ++i) array[static_cast<size_t>(i)] = static_cast<IFace2*>(faces.GetAt(i));
+    IBody2* made = nullptr;
+    const HRESULT hr = owner.GetHostPtr()->ICreateBodyFromFaces(n, array.data(), &made);
+    MDLBody body(made);
+    if (made) made->Release();
+    if (hr != S_OK || body.IsNull() || !body.IsValid().value) return MDL_API_FAILURE(result, kFromFacesFailure);
+    result.value = body;
+    return result;
+}
+
+MILResult<bool> MDLBody::SplitByPlane(const mil_position& point, const mil_vector& normal, MILEntityList& inner,
+                                      MILEntityList& outer) const
+{
+    MILResult<bool> result;
+    // Without a modeller there is nothing to cut with: no host request at all.
+    if (!MIL_MODELER::ProcessModeller()) return result;
+    mil_box box = GetBox().value;
+    box.hull_with(mil_box(point));
+    const double size = 1.1 * distance(box.low_corner(), box.high_corner());
+    const MDLBody tool = MIL_MODELER::ProcessWide().MakePrimitiveBody(point, normal, size, size);
+    if (tool.IsNull()) return result;
+    const MDLBody tool2 = tool.Copy().value;
+    const MDLBody c1 = Copy().value;
+    const MDLBody c2 = Copy().value;
+    if (!c1.IsNull()) {
+        c1.Subtract(tool, outer);
+        c2.Intersect(tool2, inner);
+    }
+    result.value = !c1.IsNull() && !c2.IsNull();
     return result;
 }

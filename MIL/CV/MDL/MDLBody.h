@@ -2,6 +2,8 @@
 
 // Host body wrapper: one counted body pointer, one status-returning method per host request.
 
+#include <vector>
+
 #include "MIL/MDLHandle.h"
 #include "MIL/MILEntityList.h"
 #include "MIL/MILResult.h"
@@ -55,4 +57,43 @@ public:
                                  mil_transform& back) const;
     // Temporary bodies go with their last handle; nothing to ask the host.
     MILResult<bool> Discard() const;
+
+    // Guarded Booleans. Unite changes this body in place after a trial on copies; the value is
+    // this body, null on failure. Subtract and Intersect add the valid result bodies to the list
+    // (false, status 0, when the host answers none); an invalid result empties the list and
+    // gives status 1. Intersect tries copies first.
+    MILResult<MDLBody> Unite(const MDLBody& tool) const;
+    MILResult<bool> Subtract(const MDLBody& tool, MILEntityList& list) const;
+    MILResult<bool> Intersect(const MDLBody& tool, MILEntityList& list) const;
+    // Deletes the listed faces of this body (the neighbours heal the gap with option 0, a sheet
+    // is left with option 1), first on a copy; faces of other bodies are left alone. The marks
+    // the call puts on faces are gone afterwards.
+    MILResult<bool> DeleteFaces(const MILEntityList& faces, int option) const;
+    MILResult<bool> DeleteBlends(const MILEntityList& faces) const;
+    // A new body of copies of the faces (all of one body); status 0 and null for an empty list.
+    static MILResult<MDLBody> CreateBodyFromFaces(const MILEntityList& faces);
+    // Copies of this body cut by the plane through point with the normal, made with the
+    // process-wide modeller: the pieces on the normal's side go to inner, the others to outer.
+    // False, without a host request, when there is no process-wide modeller. Status always 0.
+    MILResult<bool> SplitByPlane(const mil_position& point, const mil_vector& normal, MILEntityList& inner,
+                                 MILEntityList& outer) const;
 };
+
+// One Boolean request as the host answers it: the result bodies (at most 100, each held by a
+// handle), the host's count and error value.
+struct MDLBooleanAnswer {
+    HRESULT hr = E_FAIL;
+    long count = 0;
+    long error = 0;
+    std::vector<MDLBody> bodies;
+
+    // The request succeeded, the modeller reported neither a failure nor a result that failed
+    // its check, and something remains.
+    bool Answered() const;
+    // Every result body passes the layer's body check.
+    bool AllValid() const;
+};
+
+MDLBooleanAnswer MDLRunBoolean(const MDLBody& body, long operation, const MDLBody& tool);
+
+constexpr int MIL_MAX_BOOLEAN_RESULTS = 100;

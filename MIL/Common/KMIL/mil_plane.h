@@ -3,6 +3,9 @@
 // A plane as a root point and a unit normal, with the coincidence test of the coincident-surface
 // check of two faces.
 
+#include <utility>
+
+#include "MIL/Common/KMIL/MILCoEdge.h"
 #include "MIL/mil_vector.h"
 
 class mil_plane {
@@ -15,6 +18,20 @@ public:
     mil_plane(const mil_plane&) = default;
     mil_plane& operator=(const mil_plane&) = default;
     virtual ~mil_plane() = default;
+};
+
+// A plane tied to a co-edge: the plane holds one reference on the co-edge while it lives.
+class mil_plane_extension : public mil_plane {
+public:
+    MILCoEdge coedge;
+    int flag = 0;  // 0 after construction
+
+    mil_plane_extension() = default;
+    mil_plane_extension(MILCoEdge coedge_, const mil_position& root_, const mil_unit_vector& normal_)
+        : mil_plane(root_, normal_), coedge(std::move(coedge_))
+    {
+    }
+    ~mil_plane_extension() override = default;
 };
 
 // Same orientation only: opposite normals never coincide (test again with Reversed). The normals

@@ -10,6 +10,10 @@
 #include "platform/host/app/HostRequest.h"
 #include "platform/host/app/HostUserAgent.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/RunningObjects.h"
+#include "platform/host/IMathUtility.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/win/Registry.h"
 
 namespace halvory::host {
@@ -157,6 +161,9 @@ HostApplication::HostApplication() : m_points(static_cast<IConnectionPointContai
   m_frame = ComPtr<HostFrame>::Attach(new HostFrame(this));
   std::error_code ec;
   m_workingDirectory = fs::current_path(ec).string();
+  // Weak: the table must not keep the application alive; Shutdown takes the entry out.
+  com::RegisterActiveObject(static_cast<ICorvane*>(this), CLSID_CorvaneApplication, kCorvaneApplicationProgId,
+                            ACTIVEOBJECT_WEAK, &m_runningCookie);
 }
 
 HostApplication::~HostApplication() {
@@ -171,6 +178,8 @@ void HostApplication::Fire(DISPID id, std::initializer_list<com::Variant> args) 
 void HostApplication::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
+  if (m_runningCookie) RevokeActiveObject(m_runningCookie, nullptr);
+  m_runningCookie = 0;
   // Add-ins hear the destroy event first, while every document is still open.
   Fire(kAppEventDestroy);
   // The host lets go of the add-ins' automation objects before asking them to go: an add-in
@@ -613,6 +622,18 @@ HRESULT HostApplication::RevisionNumber(BSTR* revision) {
   if (!revision) return E_POINTER;
   *revision = SysAllocStringFrom("31.2.0");
   return S_OK;
+}
+
+HRESULT HostApplication::GetModeler(IModeler** modeler) {
+  HOST_REQUEST("ICorvane::GetModeler");
+  if (!modeler) return E_POINTER;
+  return platform::CreateModeler(modeler);
+}
+
+HRESULT HostApplication::GetMathUtility(IMathUtility** utility) {
+  HOST_REQUEST("ICorvane::GetMathUtility");
+  if (!utility) return E_POINTER;
+  return platform::CreateMathUtility(utility);
 }
 
 HRESULT HostApplication::GetVersion(long* major, long* minor, long* servicePack) {

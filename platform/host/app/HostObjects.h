@@ -710,6 +710,8 @@ class HostApplication final
   HRESULT GetDocumentCount(long* count) override;
   HRESULT GetCurrentLanguage(BSTR* language) override;
   HRESULT RevisionNumber(BSTR* revision) override;
+  HRESULT GetModeler(IModeler** modeler) override;
+  HRESULT GetMathUtility(IMathUtility** utility) override;
   HRESULT GetVersion(long* major, long* minor, long* servicePack) override;
   HRESULT GetUserPreferenceToggle(long id, VARIANT_BOOL* value) override;
   HRESULT SetUserPreferenceToggle(long id, VARIANT_BOOL value) override;
@@ -807,6 +809,8 @@ class HostApplication final
   long m_lastWindow = 0x1000;
   ComPtr<HostFrame> m_frame;
   bool m_shutDown = false;
+  // The entry of this application in the running-object table (0 once revoked).
+  DWORD m_runningCookie = 0;
   std::shared_ptr<HostAddInUi> m_addInUi;
   std::shared_ptr<HostPropertyPages> m_propertyPages;
   com::ConnectionPoints m_points;

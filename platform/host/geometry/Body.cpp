@@ -587,6 +587,8 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
   allValid = allValid && IsValidShape(pieces[0]);
   *count = static_cast<long>(pieces.size());
   *error = allValid ? HOST_BOOLEAN_OK : HOST_BOOLEAN_INVALID;
+  // An injected answer stands for the modeller's verdict on a result it did compute.
+  if (hostDecision.answer) *error = static_cast<long>(*hostDecision.answer);
   long k = 0;
   if (k < maxResults) {
     results[k++] = this;

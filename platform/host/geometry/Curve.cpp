@@ -348,6 +348,24 @@ class CurveObj final : public com::ComObject<ICurve> {
     if (!arc || !CurveGeometry(arc.Get(), geom, t0, t1)) return E_INVALIDARG;
     return PackedValue(geom, t0, t1, packed);
   }
+  HRESULT ICreateWireBody(IUnknown** body) override {
+    HOST_REQUEST("ICurve::ICreateWireBody");
+    if (!body) return E_POINTER;
+    *body = nullptr;
+    if (Precision::IsInfinite(t0) || Precision::IsInfinite(t1) || !(t0 < t1)) return E_FAIL;
+    TopoDS_Shape wire;
+    if (!Guarded([&] {
+          BRepBuilderAPI_MakeEdge edge(curve, t0, t1);
+          if (!edge.IsDone()) return false;
+          BRepBuilderAPI_MakeWire made(edge.Edge());
+          if (!made.IsDone()) return false;
+          wire = made.Wire();
+          return true;
+        }))
+      return E_FAIL;
+    *body = static_cast<IBody2*>(BodyObj::Create(wire, true));
+    return S_OK;
+  }
 };
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+// Modeller-independent vertex: the host vertex wrapper's forwarders.
+
+#include "MIL/CV/MDL/MDLVertex.h"
+#include "MIL/Common/KMIL/MILHandle.h"
+
+class MILVertex : public MILHandle<MDLVertex> {
+public:
+    using MILHandle::MILHandle;
+    using MILHandle::operator=;
+    MILVertex() = default;
+
+    MILResult<MDLEntity> GetEntity() const;
+    MILResult<mil_position> GetPoint() const;
+    // Adds the vertex's edges the list lacks; the list's count afterwards.
+    MILResult<int> GetEdges(MILEntityList& list) const;
+};
