@@ -7,7 +7,7 @@
 #include "MIL/tests/MilHostBodies.h"
 #include "platform/com/RunningObjects.h"
 #include "platform/host/IMathUtility.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "platform/host/app/HostObjects.h"
 
 namespace {
