@@ -1,6 +1,6 @@
 // The running-object table: objects a process makes available by class, found again by the
-// class identifier (GetActiveObject) as Windows does it. The table belongs to the copy of this
-// layer linked into each deliverable; it answers only objects registered in this process.
+// class identifier (GetActiveObject) as Windows does it. One table per process: every
+// deliverable's copy of the layer registers into and reads from the same table.
 // An entry may name a ProgID: while it is registered, CLSIDFromProgID answers its class for
 // that name without asking the registry.
 #pragma once

@@ -1,6 +1,6 @@
 // State that must be one per process although every deliverable links its own copy of this
 // layer: the request records of the shell and HTML Help, the request log with its injections,
-// and the open registry key handles (a handle opened in one deliverable may be used and closed
+// the running-object table, and the open registry key handles (a handle opened in one deliverable may be used and closed
 // in another). Internal to platform/win.
 #pragma once
 
@@ -24,6 +24,21 @@ struct RequestInjection {
   int times = -1;
 };
 
+// One registration of the running-object table (platform/com/RunningObjects.h).
+struct RunningObject {
+  DWORD cookie = 0;
+  CLSID clsid{};
+  std::string progId;
+  IUnknown* object = nullptr;
+  bool strong = false;
+};
+
+struct RunningObjectTable {
+  std::mutex mutex;
+  std::vector<RunningObject> entries;
+  DWORD next = 1;
+};
+
 struct RequestLogState {
   std::mutex mutex;
   bool recording = false;
@@ -39,6 +54,7 @@ struct ProcessShared {
   std::mutex handleMutex;  // guards the handles
   std::unordered_set<const void*> registryHandles;
   RequestLogState requests;
+  RunningObjectTable runningObjects;
   // State a copy of the layer keeps for the life of the process; listed here so that it stays
   // reachable when the object holding that copy is unloaded before the process ends.
   std::vector<const void*> keptStates;
