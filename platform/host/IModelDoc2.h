@@ -90,6 +90,9 @@ struct IModelDocExtension : IUnknown {
   // The 12 mass-property values of the document's solid bodies (layout in docs/host.md);
   // status 0 on success.
   virtual HRESULT GetMassProperties(long accuracy, long* status, double* values) = 0;
+  // The extension flag: whether the document shows the decals on its faces (on at start).
+  virtual HRESULT GetDisplayDecals(VARIANT_BOOL* on) = 0;
+  virtual HRESULT SetDisplayDecals(VARIANT_BOOL on) = 0;
 };
 
 struct IConfigurationManager : IUnknown {

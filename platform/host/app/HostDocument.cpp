@@ -1445,6 +1445,49 @@ HRESULT HostDocument::FeatureById(long id, IFeature** feature) {
   return HandOut<IFeature>(FeatureObject(id), feature);
 }
 
+namespace {
+// The index of a body among the document's bodies, or -1.
+long PartBodyIndex(const std::vector<ComPtr<IBody2>>& bodies, IBody2* body) {
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i].Get() == body) return long(i);
+  return -1;
+}
+}  // namespace
+
+HRESULT HostDocument::GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) {
+  HOST_REQUEST("IPartDoc::GetBodyVisible");
+  if (!visible) return E_POINTER;
+  DOC_OPEN();
+  const long index = PartBodyIndex(m_bodies, body);
+  if (index < 0 || size_t(index) >= m_model.bodies.size()) return E_INVALIDARG;
+  HOST_ANSWER(visible);
+  *visible = m_model.bodies[size_t(index)].hidden ? VARIANT_FALSE : VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostDocument::SetBodyHidden(IBody2* body, bool hidden) {
+  const long index = PartBodyIndex(m_bodies, body);
+  if (index < 0 || size_t(index) >= m_model.bodies.size()) return E_INVALIDARG;
+  BodyRecord& record = m_model.bodies[size_t(index)];
+  if (record.hidden == hidden) return S_FALSE;
+  record.hidden = hidden;
+  m_dirty = true;
+  Fire(kDocEventSuppressionChange);
+  return S_OK;
+}
+
+HRESULT HostDocument::HideBody(IBody2* body) {
+  HOST_REQUEST("IPartDoc::HideBody");
+  DOC_OPEN();
+  return SetBodyHidden(body, true);
+}
+
+HRESULT HostDocument::ShowBody(IBody2* body) {
+  HOST_REQUEST("IPartDoc::ShowBody");
+  DOC_OPEN();
+  return SetBodyHidden(body, false);
+}
+
 HRESULT HostDocument::GetMaterialPropertyValues(double* values) {
   HOST_REQUEST("IPartDoc::GetMaterialPropertyValues");
   if (!values) return E_POINTER;
