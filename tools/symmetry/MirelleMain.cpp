@@ -16,11 +16,7 @@ __attribute__((destructor)) void MirelleDetach() {
 
 extern "C" {
 
-MIRELLE_EXPORT HRESULT DllRegisterServer() {
-  qmmrlInstallSettings settings;
-  settings.SaveToRegistry();
-  return S_OK;
-}
+MIRELLE_EXPORT HRESULT DllRegisterServer() { return RegisterMirelleSettings(); }
 
 MIRELLE_EXPORT HRESULT DllUnregisterServer() { return S_OK; }
 

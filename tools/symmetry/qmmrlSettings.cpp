@@ -26,3 +26,11 @@ qmmrlSettings::qmmrlSettings() : CSettingsKey(kKeyName, KeyPath()) {
 }
 
 qmmrlInstallSettings::qmmrlInstallSettings() : CSettingsKey(kKeyName, KeyPath()) {}
+
+HRESULT RegisterMirelleSettings() {
+  qmmrlInstallSettings settings;
+  settings.SaveToRegistry();
+  // A key without values writes nothing: open it once so that it exists.
+  if (HKEY key = settings.OpenKey()) RegCloseKey(key);
+  return S_OK;
+}

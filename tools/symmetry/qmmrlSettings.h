@@ -19,6 +19,9 @@ class qmmrlInstallSettings : public CSettingsKey {
   qmmrlInstallSettings();
 };
 
+// Registration: saves the key without values, creating it when missing.
+HRESULT RegisterMirelleSettings();
+
 // Value names of the key.
 inline constexpr const char* kMrlDefinedBy = "Definedby";
 inline constexpr const char* kMrlUniqueFaceColor = "Unique face color";
