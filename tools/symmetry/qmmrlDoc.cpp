@@ -10,6 +10,9 @@
 #include "framework/CResHandleScope.h"
 #include "platform/host/HostTypes.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
@@ -399,7 +402,74 @@ int qmmrlDoc::OnBodyEvent() { return 1; }
 
 // ---- Mirror transform ----------------------------------------------------------------------
 
-void qmmrlDoc::BuildMirrorTransform() {}
+void qmmrlDoc::BuildMirrorTransform() {
+  if (!m_pReferenceFace || !m_pHostDoc) return;
+  long count = 0;
+  m_pReferenceFace->GetEdgeCount(&count);
+  if (count < 2) return;
+  std::vector<IEdge*> edges(size_t(count), nullptr);
+  m_pReferenceFace->GetEdges(count, edges.data());
+  IVertex* corner = nullptr;
+  if (edges[0]) edges[0]->IGetEndVertex(&corner);
+  // The first of edges 2 to 4 that meets the first edge at its end vertex.
+  IEdge* adjacent = nullptr;
+  for (size_t i = 1; corner && i < edges.size() && i < 4 && !adjacent; ++i) {
+    if (!edges[i]) continue;
+    IVertex* start = nullptr;
+    IVertex* end = nullptr;
+    edges[i]->IGetStartVertex(&start);
+    edges[i]->IGetEndVertex(&end);
+    if (start == corner || end == corner) adjacent = edges[i];
+    if (start) start->Release();
+    if (end) end->Release();
+  }
+  auto select = [](IUnknown* object, bool append, long mark) {
+    IEntity* entity = nullptr;
+    if (object) object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
+    if (!entity) return;
+    g_followSelection = 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    entity->Select4(append ? VARIANT_TRUE : VARIANT_FALSE, mark, &done);
+    entity->Release();
+  };
+  if (corner && adjacent) {
+    select(edges[0], false, 2);
+    select(adjacent, true, 4);
+    select(corner, true, 1);
+  }
+  for (IEdge* edge : edges)
+    if (edge) edge->Release();
+  if (corner) corner->Release();
+  if (!adjacent) return;
+
+  IModelDoc2* doc2 = m_pModelDoc ? m_pModelDoc->GetModelDoc2() : nullptr;
+  if (!doc2) return;
+  VARIANT_BOOL inserted = VARIANT_FALSE;
+  if (FAILED(doc2->InsertCoordinateSystem(VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &inserted)) || !inserted) {
+    doc2->Release();
+    return;
+  }
+  double values[16];
+  std::fill(values, values + 16, -1.0);
+  if (IFeature* system = FindFeatureByType(doc2, "CoordSys")) {
+    BSTR name = nullptr;
+    system->GetName(&name);
+    doc2->GetCoordinateSystemTransformByName(name, values);
+    SysFreeString(name);
+    system->Release();
+  }
+  doc2->Release();
+
+  ReleaseAndClear(m_pMathUtility);
+  ReleaseAndClear(m_pMirrorTransform);
+  if (ICorvane* app = HostApplication()) app->GetMathUtility(&m_pMathUtility);
+  if (m_pMathUtility) m_pMathUtility->CreateTransform(values, &m_pMirrorTransform);
+}
+
+void qmmrlDoc::SetReferenceFace(IFace2* face) {
+  if (m_pReferenceFace && m_pReferenceFace != face) m_pReferenceFace->Release();
+  m_pReferenceFace = face;
+}
 
 bool qmmrlDoc::GetMirrorTransform(double values16[16]) const {
   if (!m_pMirrorTransform) return false;

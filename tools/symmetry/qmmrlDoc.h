@@ -82,6 +82,8 @@ class qmmrlDoc {
   // false without a transform.
   bool GetMirrorTransform(double values16[16]) const;
   IFace2* GetReferenceFace() { return m_pReferenceFace; }
+  // The face of the temporary reference surface; takes over the caller's reference.
+  void SetReferenceFace(IFace2* face);
 
   // The first feature, newest first, whose type name equals `type` ignoring case; the caller
   // releases it.

@@ -7,7 +7,9 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostDocumentServices.h"
 #include "platform/host/app/HostObjects.h"
@@ -1550,14 +1552,16 @@ HRESULT HostDocument::FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {
   return E_FAIL;
 }
 
-HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown*) {
+HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown*, long mark) {
   if (m_closed) return E_UNEXPECTED;
   long type = kSelNothing;
   void* p = nullptr;
   if (SUCCEEDED(entity->QueryInterface(IID_OF(IFace2), &p))) type = kSelFace;
+  else if (SUCCEEDED(entity->QueryInterface(IID_OF(IEdge), &p))) type = kSelEdge;
+  else if (SUCCEEDED(entity->QueryInterface(IID_OF(IVertex), &p))) type = kSelVertex;
   else if (SUCCEEDED(entity->QueryInterface(IID_OF(IBody2), &p))) type = kSelBody;
   if (p) static_cast<IUnknown*>(p)->Release();
-  return AddToSelection(entity, type, 0, append) ? S_OK : E_FAIL;
+  return AddToSelection(entity, type, mark, append) ? S_OK : E_FAIL;
 }
 
 HRESULT HostDocument::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {

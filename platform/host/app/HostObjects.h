@@ -548,6 +548,9 @@ class HostDocument final
   HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
   HRESULT GetTreeItemCount(long* count) override;
   HRESULT IGetTreeItem(long index, IFeature** item) override;
+  HRESULT InsertCoordinateSystem(VARIANT_BOOL flipX, VARIANT_BOOL secondIsY, VARIANT_BOOL flipZ,
+                                 VARIANT_BOOL* done) override;  // HostCoordinateSystems.cpp
+  HRESULT GetCoordinateSystemTransformByName(BSTR name, double* values16) override;
 
   // --- IPartDoc ---
   HRESULT GetBodies(long kind, VARIANT* bodies) override;
@@ -600,7 +603,7 @@ class HostDocument final
   // --- BodyOwner ---
   std::string OwnerText() const override;
   HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) override;
-  HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note) override;
+  HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) override;
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
@@ -772,6 +775,7 @@ class HostApplication final
   // --- property-manager pages (HostPropertyManager.cpp) ---
   HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler, long* errors,
                                     IPropertyManagerPage2** page) override;
+  HRESULT GetMathUtility(IMathUtility** utility) override;
   // The pages created so far that are still open or still referenced (HostPropertyManager.h).
   class HostPropertyPages& PropertyPages();
   // --- ICommandRecord ---
