@@ -28,4 +28,6 @@ struct IEntity : IUnknown {
   virtual HRESULT Select(VARIANT_BOOL append, VARIANT_BOOL* done) = 0;
   // Selects the entity and shows a note on it.
   virtual HRESULT SelectWithNote(long mark, long option, IUnknown* note, VARIANT_BOOL* done) = 0;
+  // Selects the entity with a selection mark (append adds to the selection).
+  virtual HRESULT Select4(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) = 0;
 };

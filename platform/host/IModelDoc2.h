@@ -62,6 +62,16 @@ struct IModelDoc2 : IUnknown {
   // The top-level items of the feature tree, oldest first (index 0 is the first feature).
   virtual HRESULT GetTreeItemCount(long* count) = 0;
   virtual HRESULT IGetTreeItem(long index, IFeature** item) = 0;
+
+  // Inserts a coordinate system (a new "CoordSys" feature, the newest) from the selection: the
+  // vertex marked 1 is its origin, the edge marked 2 gives X (from the origin along the edge),
+  // the edge marked 4 gives Y when secondIsY is set (else Z); flipX and flipZ reverse those
+  // axes. *done false, nothing made, when the selection does not define three axes.
+  virtual HRESULT InsertCoordinateSystem(VARIANT_BOOL flipX, VARIANT_BOOL secondIsY,
+                                         VARIANT_BOOL flipZ, VARIANT_BOOL* done) = 0;
+  // The transform of the coordinate system with that name (docs/host.md, "Coordinate
+  // systems"); E_INVALIDARG, values left, when no coordinate system has the name.
+  virtual HRESULT GetCoordinateSystemTransformByName(BSTR name, double* values16) = 0;
 };
 
 // The document's feature list as one request.
@@ -90,6 +100,9 @@ struct IModelDocExtension : IUnknown {
   // The 12 mass-property values of the document's solid bodies (layout in docs/host.md);
   // status 0 on success.
   virtual HRESULT GetMassProperties(long accuracy, long* status, double* values) = 0;
+  // The extension flag: whether the document shows the decals on its faces (on at start).
+  virtual HRESULT GetDisplayDecals(VARIANT_BOOL* on) = 0;
+  virtual HRESULT SetDisplayDecals(VARIANT_BOOL on) = 0;
 };
 
 struct IConfigurationManager : IUnknown {

@@ -18,8 +18,8 @@ struct IModelView : IUnknown {
   virtual HRESULT GetViewState(double* values13) = 0;
   // Window handle: a number unique among the process's views.
   virtual HRESULT GetViewHWnd(long* window) = 0;
-  // Display states 1 to 5 (1 perspective, 2 wireframe, 3 hidden lines removed,
-  // 4 hidden lines grey, 5 shaded); 2..5 are exclusive.
+  // Display states 0 to 6 (0 section view, 1 perspective, 2 wireframe, 3 hidden lines
+  // removed, 4 hidden lines grey, 5 shaded, 6 edges drawn over shading); 2..5 are exclusive.
   virtual HRESULT GetDisplayState(long state, VARIANT_BOOL* set) = 0;
   virtual HRESULT SetDisplayMode(long mode, VARIANT_BOOL* ok) = 0;
   // The view's state value (0 normal, 2 frozen) and an integer the view reports.
@@ -32,4 +32,12 @@ struct IModelView : IUnknown {
   // orientation, fitted into the picture) as a picture file of width x height pixels; the
   // extension names the format (.jpg/.jpeg, .png, .bmp). *ok false when it cannot be written.
   virtual HRESULT SaveImage(BSTR path, long width, long height, VARIANT_BOOL* ok) = 0;
+  // Switches display state 0 or 6 over (on becomes off and off on); other states are refused.
+  virtual HRESULT ToggleDisplayState(long state, VARIANT_BOOL* ok) = 0;
+  // The view flag: whether the view highlights the entity under the cursor (on at start).
+  virtual HRESULT GetDynamicHighlight(VARIANT_BOOL* on) = 0;
+  virtual HRESULT SetDynamicHighlight(VARIANT_BOOL on) = 0;
+  // The view's render value (0 at start; any value from 0 to 15).
+  virtual HRESULT GetRenderMode(long* mode) = 0;
+  virtual HRESULT SetRenderMode(long mode) = 0;
 };

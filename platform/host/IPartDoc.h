@@ -30,4 +30,10 @@ struct IPartDoc : IUnknown {
   // Material name and density (kg/m^3).
   virtual HRESULT GetMaterial(BSTR* name, double* density) = 0;
   virtual HRESULT SetMaterial(BSTR name, double density) = 0;
+  // Whether one of the part's bodies is shown; E_INVALIDARG for a body of no part of this
+  // document. Hiding and showing keep the state in the file and raise part event 29 when the
+  // state changes.
+  virtual HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) = 0;
+  virtual HRESULT HideBody(IBody2* body) = 0;
+  virtual HRESULT ShowBody(IBody2* body) = 0;
 };

@@ -7,7 +7,9 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostDocumentServices.h"
 #include "platform/host/app/HostObjects.h"
@@ -1445,6 +1447,49 @@ HRESULT HostDocument::FeatureById(long id, IFeature** feature) {
   return HandOut<IFeature>(FeatureObject(id), feature);
 }
 
+namespace {
+// The index of a body among the document's bodies, or -1.
+long PartBodyIndex(const std::vector<ComPtr<IBody2>>& bodies, IBody2* body) {
+  for (size_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i].Get() == body) return long(i);
+  return -1;
+}
+}  // namespace
+
+HRESULT HostDocument::GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) {
+  HOST_REQUEST("IPartDoc::GetBodyVisible");
+  if (!visible) return E_POINTER;
+  DOC_OPEN();
+  const long index = PartBodyIndex(m_bodies, body);
+  if (index < 0 || size_t(index) >= m_model.bodies.size()) return E_INVALIDARG;
+  HOST_ANSWER(visible);
+  *visible = m_model.bodies[size_t(index)].hidden ? VARIANT_FALSE : VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostDocument::SetBodyHidden(IBody2* body, bool hidden) {
+  const long index = PartBodyIndex(m_bodies, body);
+  if (index < 0 || size_t(index) >= m_model.bodies.size()) return E_INVALIDARG;
+  BodyRecord& record = m_model.bodies[size_t(index)];
+  if (record.hidden == hidden) return S_FALSE;
+  record.hidden = hidden;
+  m_dirty = true;
+  Fire(kDocEventSuppressionChange);
+  return S_OK;
+}
+
+HRESULT HostDocument::HideBody(IBody2* body) {
+  HOST_REQUEST("IPartDoc::HideBody");
+  DOC_OPEN();
+  return SetBodyHidden(body, true);
+}
+
+HRESULT HostDocument::ShowBody(IBody2* body) {
+  HOST_REQUEST("IPartDoc::ShowBody");
+  DOC_OPEN();
+  return SetBodyHidden(body, false);
+}
+
 HRESULT HostDocument::GetMaterialPropertyValues(double* values) {
   HOST_REQUEST("IPartDoc::GetMaterialPropertyValues");
   if (!values) return E_POINTER;
@@ -1507,14 +1552,16 @@ HRESULT HostDocument::FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {
   return E_FAIL;
 }
 
-HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown*) {
+HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown*, long mark) {
   if (m_closed) return E_UNEXPECTED;
   long type = kSelNothing;
   void* p = nullptr;
   if (SUCCEEDED(entity->QueryInterface(IID_OF(IFace2), &p))) type = kSelFace;
+  else if (SUCCEEDED(entity->QueryInterface(IID_OF(IEdge), &p))) type = kSelEdge;
+  else if (SUCCEEDED(entity->QueryInterface(IID_OF(IVertex), &p))) type = kSelVertex;
   else if (SUCCEEDED(entity->QueryInterface(IID_OF(IBody2), &p))) type = kSelBody;
   if (p) static_cast<IUnknown*>(p)->Release();
-  return AddToSelection(entity, type, 0, append) ? S_OK : E_FAIL;
+  return AddToSelection(entity, type, mark, append) ? S_OK : E_FAIL;
 }
 
 HRESULT HostDocument::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {

@@ -221,6 +221,11 @@ class HostModelView final
   HRESULT GetViewObject(IUnknown** object) override;
   HRESULT GetDocument(IModelDoc** document) override;
   HRESULT SaveImage(BSTR path, long width, long height, VARIANT_BOOL* ok) override;  // HostViewImage.cpp
+  HRESULT ToggleDisplayState(long state, VARIANT_BOOL* ok) override;
+  HRESULT GetDynamicHighlight(VARIANT_BOOL* on) override;
+  HRESULT SetDynamicHighlight(VARIANT_BOOL on) override;
+  HRESULT GetRenderMode(long* mode) override;
+  HRESULT SetRenderMode(long mode) override;
   HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
   HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
   HRESULT GetClassInfo(ITypeInfo** ppTI) override;
@@ -237,6 +242,10 @@ class HostModelView final
   std::array<double, 3> m_translation{0, 0, 0};
   long m_displayMode = 5;
   bool m_perspective = false;
+  bool m_sectionView = false;
+  bool m_shadedEdges = false;
+  bool m_dynamicHighlight = true;
+  long m_renderMode = 0;
   long m_frameState = 0;
   com::ConnectionPoints m_points;
 };
@@ -276,6 +285,11 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT RemoveAttachment(BSTR path, VARIANT_BOOL* ok) override;
   HRESULT ExtractAttachment(BSTR storedPath, BSTR toPath, VARIANT_BOOL* ok) override;
   HRESULT GetMassProperties(long accuracy, long* status, double* values) override;
+  HRESULT GetDisplayDecals(VARIANT_BOOL* on) override;
+  HRESULT SetDisplayDecals(VARIANT_BOOL on) override;
+
+ private:
+  bool m_displayDecals = true;
 };
 
 class HostConfigurationManager final : public com::ComObject<IConfigurationManager>,
@@ -534,6 +548,9 @@ class HostDocument final
   HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
   HRESULT GetTreeItemCount(long* count) override;
   HRESULT IGetTreeItem(long index, IFeature** item) override;
+  HRESULT InsertCoordinateSystem(VARIANT_BOOL flipX, VARIANT_BOOL secondIsY, VARIANT_BOOL flipZ,
+                                 VARIANT_BOOL* done) override;  // HostCoordinateSystems.cpp
+  HRESULT GetCoordinateSystemTransformByName(BSTR name, double* values16) override;
 
   // --- IPartDoc ---
   HRESULT GetBodies(long kind, VARIANT* bodies) override;
@@ -548,6 +565,11 @@ class HostDocument final
   HRESULT SetMaterialPropertyValues(const double* values) override;
   HRESULT GetMaterial(BSTR* name, double* density) override;
   HRESULT SetMaterial(BSTR name, double density) override;
+  HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) override;
+  HRESULT HideBody(IBody2* body) override;
+  HRESULT ShowBody(IBody2* body) override;
+  // S_OK when the state changed (event 29 fired), S_FALSE when it was so already.
+  HRESULT SetBodyHidden(IBody2* body, bool hidden);
 
   // --- IAssemblyDoc ---
   HRESULT HasComponents(VARIANT_BOOL* any) override;
@@ -581,7 +603,7 @@ class HostDocument final
   // --- BodyOwner ---
   std::string OwnerText() const override;
   HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) override;
-  HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note) override;
+  HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) override;
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
@@ -755,6 +777,7 @@ class HostApplication final
   // --- property-manager pages (HostPropertyManager.cpp) ---
   HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler, long* errors,
                                     IPropertyManagerPage2** page) override;
+  HRESULT GetMathUtility(IMathUtility** utility) override;
   // The pages created so far that are still open or still referenced (HostPropertyManager.h).
   class HostPropertyPages& PropertyPages();
   // --- ICommandRecord ---

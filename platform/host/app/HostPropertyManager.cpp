@@ -630,7 +630,8 @@ HRESULT HostPropertyPage::AddGroupBox(long id, BSTR caption, long options,
                                       IPropertyManagerPageGroup** group) {
   HOST_REQUEST("IPropertyManagerPage2::AddGroupBox");
   if (!group) return E_POINTER;
-  if (IdTaken(id)) return E_INVALIDARG;
+  // Group boxes may share an id among themselves (events name the first); never a control's.
+  if (FindControl(id)) return E_INVALIDARG;
   auto g = ComPtr<HostPageGroup>::Attach(new HostPageGroup(this, id, Str(caption), options));
   m_groups.push_back(g);
   *group = static_cast<IPropertyManagerPageGroup*>(g.Detach());

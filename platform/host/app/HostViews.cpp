@@ -135,9 +135,12 @@ HRESULT HostModelView::GetDisplayState(long state, VARIANT_BOOL* set) {
   HOST_REQUEST("IModelView::GetDisplayState");
   if (!set) return E_POINTER;
   VIEW_OPEN();
-  if (state < 1 || state > 5) return E_INVALIDARG;
+  if (state < 0 || state > 6) return E_INVALIDARG;
   HOST_ANSWER(set);
-  bool on = state == 1 ? m_perspective : state == m_displayMode;
+  bool on = state == 0   ? m_sectionView
+            : state == 1 ? m_perspective
+            : state == 6 ? m_shadedEdges
+                         : state == m_displayMode;
   *set = on ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
@@ -153,6 +156,50 @@ HRESULT HostModelView::SetDisplayMode(long mode, VARIANT_BOOL* ok) {
   }
   if (ok) *ok = good ? VARIANT_TRUE : VARIANT_FALSE;
   return good ? S_OK : E_INVALIDARG;
+}
+
+HRESULT HostModelView::ToggleDisplayState(long state, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IModelView::ToggleDisplayState");
+  VIEW_OPEN();
+  const bool good = state == 0 || state == 6;
+  if (state == 0) m_sectionView = !m_sectionView;
+  if (state == 6) m_shadedEdges = !m_shadedEdges;
+  if (good) Fire(kViewEventDisplayModeChange);
+  if (ok) *ok = good ? VARIANT_TRUE : VARIANT_FALSE;
+  return good ? S_OK : E_INVALIDARG;
+}
+
+HRESULT HostModelView::GetDynamicHighlight(VARIANT_BOOL* on) {
+  HOST_REQUEST("IModelView::GetDynamicHighlight");
+  if (!on) return E_POINTER;
+  VIEW_OPEN();
+  HOST_ANSWER(on);
+  *on = m_dynamicHighlight ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostModelView::SetDynamicHighlight(VARIANT_BOOL on) {
+  HOST_REQUEST("IModelView::SetDynamicHighlight");
+  VIEW_OPEN();
+  m_dynamicHighlight = on != 0;
+  return S_OK;
+}
+
+HRESULT HostModelView::GetRenderMode(long* mode) {
+  HOST_REQUEST("IModelView::GetRenderMode");
+  if (!mode) return E_POINTER;
+  VIEW_OPEN();
+  HOST_ANSWER(mode);
+  *mode = m_renderMode;
+  return S_OK;
+}
+
+HRESULT HostModelView::SetRenderMode(long mode) {
+  HOST_REQUEST("IModelView::SetRenderMode");
+  VIEW_OPEN();
+  if (mode < 0 || mode > 15) return E_INVALIDARG;
+  m_renderMode = mode;
+  return S_OK;
 }
 
 HRESULT HostModelView::SetFrameState(long state, VARIANT_BOOL* ok) {
@@ -468,6 +515,22 @@ HRESULT HostExtension::GetMassProperties(long, long* status, double* values) {
   }
   std::copy(total, total + 12, values);
   *status = 0;
+  return S_OK;
+}
+
+HRESULT HostExtension::GetDisplayDecals(VARIANT_BOOL* on) {
+  HOST_REQUEST("IModelDocExtension::GetDisplayDecals");
+  if (!on) return E_POINTER;
+  EXTENSION_OPEN();
+  HOST_ANSWER(on);
+  *on = m_displayDecals ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostExtension::SetDisplayDecals(VARIANT_BOOL on) {
+  HOST_REQUEST("IModelDocExtension::SetDisplayDecals");
+  EXTENSION_OPEN();
+  m_displayDecals = on != 0;
   return S_OK;
 }
 

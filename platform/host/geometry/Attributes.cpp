@@ -80,13 +80,13 @@ HRESULT EntityOwner(BodyObj* body, IEntityOwner** owner) {
 }
 
 HRESULT EntitySelect(BodyObj* body, IUnknown* entity, bool append, IUnknown* note,
-                     VARIANT_BOOL* done) {
-  HOST_REQUEST(note ? "IEntity::SelectWithNote" : "IEntity::Select");
+                     VARIANT_BOOL* done, long mark) {
+  HOST_REQUEST(note ? "IEntity::SelectWithNote" : mark ? "IEntity::Select4" : "IEntity::Select");
   if (!body->owner) {
     if (done) *done = 0;
     return E_FAIL;
   }
-  HRESULT hr = body->owner->SelectEntity(entity, append, note);
+  HRESULT hr = body->owner->SelectEntity(entity, append, note, mark);
   if (done) *done = SUCCEEDED(hr) ? 1 : 0;
   return hr;
 }

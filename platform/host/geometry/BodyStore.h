@@ -44,8 +44,9 @@ class BodyOwner {
   virtual HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {
     return E_NOTIMPL;
   }
-  // Selects an entity (face, edge, vertex, body) of this owner's document; note may be null.
-  virtual HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note) { return E_NOTIMPL; }
+  // Selects an entity (face, edge, vertex, body) of this owner's document with a selection
+  // mark; note may be null.
+  virtual HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) { return E_NOTIMPL; }
   // Draws an edge in a colour (show true) or back in its own colour (show false).
   virtual HRESULT ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue,
                                  bool show) {
@@ -119,6 +120,11 @@ HRESULT FindFacesByTag(IBody2* body, std::uint64_t tag, std::vector<com::ComPtr<
 // Each call makes a new object with one reference.
 HRESULT CreateModeler(IModeler** modeler);
 HRESULT CreateMathUtility(IMathUtility** utility);
+// The transform of a coordinate system (docs/host.md, "Coordinate systems") with its origin,
+// its X axis along xAxis and its Y axis in the plane of xAxis and yAxis (gp_Ax3); false, values
+// left, when the two directions are null or parallel.
+bool CoordinateSystemTransform(const double origin[3], const double xAxis[3], const double yAxis[3],
+                               double values16[16]);
 
 // ---- Rays ------------------------------------------------------------------------------
 

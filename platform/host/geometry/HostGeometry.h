@@ -84,7 +84,7 @@ HRESULT EntityGetAttribute(const AttributeMap& attrs, long id, BSTR* text);
 HRESULT EntityRemoveAttribute(AttributeMap& attrs, long id, VARIANT_BOOL* removed);
 HRESULT EntityOwner(BodyObj* body, IEntityOwner** owner);
 HRESULT EntitySelect(BodyObj* body, IUnknown* entity, bool append, IUnknown* note,
-                     VARIANT_BOOL* done);
+                     VARIANT_BOOL* done, long mark = 0);
 
 // Request name of the entity query of a topology object ("IFace2::QueryInterface"): the query
 // for IEntity goes through the request log like any request (so its failure can be injected);
@@ -140,6 +140,9 @@ class TopoObject : public I, public IEntity {
   }
   HRESULT SelectWithNote(long, long, IUnknown* note, VARIANT_BOOL* done) override {
     return EntitySelect(body_, static_cast<I*>(this), false, note, done);
+  }
+  HRESULT Select4(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override {
+    return EntitySelect(body_, static_cast<I*>(this), append != 0, nullptr, done, mark);
   }
 
   BodyObj* body() const { return body_; }
@@ -396,6 +399,9 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   }
   HRESULT SelectWithNote(long, long, IUnknown* note, VARIANT_BOOL* done) override {
     return EntitySelect(this, static_cast<IBody2*>(this), false, note, done);
+  }
+  HRESULT Select4(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override {
+    return EntitySelect(this, static_cast<IBody2*>(this), append != 0, nullptr, done, mark);
   }
 
   Generation& gen() { return *gen_; }

@@ -1,6 +1,11 @@
 // The host's math factory and the transform layout shared by every request that takes one.
 #include "platform/host/IMathUtility.h"
 
+#include <gp_Ax3.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
 #include <cmath>
 
 #include "platform/host/geometry/BodyStore.h"
@@ -225,6 +230,29 @@ HRESULT CreateMathUtility(IMathUtility** utility) {
   if (!utility) return E_POINTER;
   *utility = new geometry::MathUtility();
   return S_OK;
+}
+
+bool CoordinateSystemTransform(const double origin[3], const double xAxis[3], const double yAxis[3],
+                               double values16[16]) {
+  const gp_Vec x(xAxis[0], xAxis[1], xAxis[2]);
+  const gp_Vec y(yAxis[0], yAxis[1], yAxis[2]);
+  const double tolerance = 1e-12;
+  if (x.Magnitude() < tolerance || y.Magnitude() < tolerance) return false;
+  const gp_Vec z = x.Crossed(y);
+  if (z.Magnitude() < tolerance * x.Magnitude() * y.Magnitude()) return false;
+  const gp_Ax3 frame(gp_Pnt(origin[0], origin[1], origin[2]), gp_Dir(z), gp_Dir(x));
+  const gp_Dir axes[3] = {frame.XDirection(), frame.YDirection(), frame.Direction()};
+  for (int row = 0; row < 3; ++row) {
+    values16[3 * row] = axes[row].X();
+    values16[3 * row + 1] = axes[row].Y();
+    values16[3 * row + 2] = axes[row].Z();
+  }
+  values16[9] = origin[0];
+  values16[10] = origin[1];
+  values16[11] = origin[2];
+  values16[12] = 1.0;
+  values16[13] = values16[14] = values16[15] = 0.0;
+  return true;
 }
 
 }  // namespace halvory::platform

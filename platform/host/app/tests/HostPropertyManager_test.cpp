@@ -223,7 +223,7 @@ TEST_F(HostPageTest, EachControlAnswersItsOwnKindOnly) {
       EXPECT_EQ(hr == S_OK, other == type) << "type " << type << " asked for kind " << other;
     }
   }
-  // Unknown types and taken ids are refused; groups and controls share the ids.
+  // Unknown types and taken ids are refused; groups and controls share the ids, groups may share one.
   Bstr text("x");
   ComPtr<IPropertyManagerPageControl> refused;
   for (short type : {short(0), short(14), short(-1)})
@@ -233,6 +233,10 @@ TEST_F(HostPageTest, EachControlAnswersItsOwnKindOnly) {
   EXPECT_EQ(m_page->AddGroupBox(102, text, 4, group.Put()), E_INVALIDARG);
   ASSERT_EQ(m_page->AddGroupBox(50, text, 4, group.Put()), S_OK);
   EXPECT_EQ(m_page->AddControl(50, host::kPageLabel, text, 1, 7, text, refused.Put()), E_INVALIDARG);
+  // Group boxes may share an id among themselves.
+  ComPtr<IPropertyManagerPageGroup> twin;
+  EXPECT_EQ(m_page->AddGroupBox(50, text, 4, twin.Put()), S_OK);
+  EXPECT_NE(twin.Get(), group.Get());
 }
 
 TEST_F(HostPageTest, CheckingAnOptionClearsTheOthersOfItsOptionGroupOnly) {

@@ -134,9 +134,10 @@ class RecordingOwner : public BodyOwner {
     asked.push_back(tag);
     return S_FALSE;
   }
-  HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown*) override {
+  HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown*, long mark) override {
     selected.push_back(entity);
     appended = append;
+    marks.push_back(mark);
     return S_OK;
   }
   HRESULT ShowEdgeColour(IEdge*, long, double r, double, double, bool show) override {
@@ -146,6 +147,7 @@ class RecordingOwner : public BodyOwner {
   }
   std::vector<std::uint64_t> asked;
   std::vector<IUnknown*> selected;
+  std::vector<long> marks;
   bool appended = false, shown = false;
   double red = 0;
 };
@@ -174,6 +176,11 @@ TEST(BodyOwnerHook, EntitiesReachTheirDocumentAndCopiesHaveNone) {
   ASSERT_EQ(owner.selected.size(), 1u);
   EXPECT_EQ(owner.selected[0], static_cast<IUnknown*>(f.Get()));
   EXPECT_TRUE(owner.appended);
+  // With a mark, not appending.
+  ASSERT_EQ(e->Select4(0, 16, &done), S_OK);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(owner.appended);
+  EXPECT_EQ(owner.marks, (std::vector<long>{0, 16}));
   auto edges = Edges(body.Get());
   ASSERT_EQ(edges[0]->SetDisplayColour(1, 0.5, 0, 0, -1), S_OK);
   EXPECT_EQ(owner.red, 0.5);

@@ -1,0 +1,503 @@
+#include "tools/symmetry/qmmrlDoc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "coordination/qmcvAdminInterface.h"
+#include "framework/BstrArg.h"
+#include "framework/CCvAssemblyDoc.h"
+#include "framework/CCvPartDoc.h"
+#include "framework/CResHandleScope.h"
+#include "platform/host/HostTypes.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IVertex.h"
+#include "platform/host/ICorvane.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IMathUtility.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelView.h"
+#include "platform/host/IPartDoc.h"
+#include "tools/symmetry/qmPMPageMirelle.h"
+#include "tools/symmetry/qmmrlApp.h"
+#include "ui/ResourceStrings.h"
+
+int g_followSelection = 1;
+int g_followBodyEvents = 1;
+
+namespace {
+
+constexpr long kSymmetryToolId = 9;
+constexpr int kPageTitle = 330;
+constexpr int kPageOptions = 4110;
+constexpr long kApplicationToggle136 = 136;
+constexpr int kDocumentToggle13 = 13;
+constexpr int kDocumentToggle196 = 196;
+constexpr long kCheckRenderMode = 5;
+
+ICorvane* HostApplication() { return g_pToolApp ? g_pToolApp->GetCorvaneApp() : nullptr; }
+
+qmcvAdminInterface* Admin() { return g_pToolApp ? g_pToolApp->GetQMAdmin() : nullptr; }
+
+template <class T>
+void ReleaseAndClear(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}
+
+IModelView* ActiveViewOf(IModelDoc* doc) {
+  IModelView* view = nullptr;
+  if (doc) doc->GetActiveView(&view);
+  return view;
+}
+
+// Hides or shows with the body events of this tool switched off.
+struct BodyEventsOff {
+  BodyEventsOff() { g_followBodyEvents = 0; }
+  ~BodyEventsOff() { g_followBodyEvents = 1; }
+};
+
+}  // namespace
+
+qmmrlDoc::qmmrlDoc() {
+  ResetState();
+  g_followSelection = 1;
+  g_followBodyEvents = 1;
+  m_nSolidCount = 0;
+  m_pHostDoc = nullptr;
+  m_pModelDoc = nullptr;
+  if (qmcvAdminInterface* admin = Admin()) admin->SkipPlayBack(kSymmetryToolId, HostApplication());
+}
+
+qmmrlDoc::~qmmrlDoc() {
+  delete m_pPage;
+  m_pPage = nullptr;
+  qmmrlDoc::ReleaseReferences();
+  ReleaseBodyStates();
+  if (qmcvAdminInterface* admin = Admin()) admin->UnSkipPlayBack(kSymmetryToolId, HostApplication());
+}
+
+void qmmrlDoc::ResetState() {
+  m_pModelDoc = nullptr;
+  m_pHostDoc = nullptr;
+  m_nDefinedBy = 0;
+  m_pPage = nullptr;
+  m_pReferenceEntity = nullptr;
+  m_pBody = nullptr;
+  m_pReferenceFace = nullptr;
+  m_pMathUtility = nullptr;
+  m_pMirrorTransform = nullptr;
+  m_bodyStates.clear();
+  m_bMultiBody = false;
+  m_reportViews.clear();
+  m_bHostSelection = false;
+  m_nSolidCount = 0;
+  m_bFullySymmetric = false;
+  m_nSavedToggle136 = m_nSavedToggle13 = m_nSavedToggle196 = 0;
+  m_nDisplayMode = 2;
+  m_nDisplayState6 = 2;
+  m_nViewFlag = m_nExtensionFlag = 0;
+  m_nUniqueFaces = m_nSymmetricFaces = m_nUnsymmetricFaces = 0;
+  m_bHasResults = false;
+  m_nSavedRenderMode = -1;
+}
+
+CCvModelDoc* qmmrlDoc::FindModelDoc(bool& isPart) {
+  if (auto* part = dynamic_cast<CCvPartDoc*>(this)) {
+    isPart = true;
+    return part;
+  }
+  isPart = false;
+  return dynamic_cast<CCvAssemblyDoc*>(this);
+}
+
+void qmmrlDoc::Start() {
+  m_pModelDoc = FindModelDoc(m_bIsPart);
+  m_pHostDoc = m_pModelDoc ? m_pModelDoc->GetModelDoc() : nullptr;
+
+  CResHandleScope scope;
+  RecordBodyStates();
+  SaveDisplaySettings();
+
+  const CString title = LoadResString(kPageTitle);
+  CResHandleScope::RestoreOutermost();
+  delete m_pPage;
+  if (m_bIsPart)
+    m_pPage = new qmPMPageMirellePrt(HostApplication(), this, title, kPageOptions, 1);
+  else
+    m_pPage = new qmPMPageMirelleAsm(HostApplication(), this, title, kPageOptions, 1);
+  m_bHostSelection = false;
+}
+
+void qmmrlDoc::ReleaseReferences() {
+  ReleaseAndClear(m_pBody);
+  ReleaseAndClear(m_pReferenceFace);
+  ReleaseAndClear(m_pMathUtility);
+  ReleaseAndClear(m_pMirrorTransform);
+  ReleaseAndClear(m_pReferenceEntity);
+  m_bHasResults = false;
+  m_reportViews.clear();
+}
+
+void qmmrlDoc::DeleteReferenceFeatures() {}
+
+void qmmrlDoc::SetBody(IBody2* body) {
+  if (m_pBody && m_pBody != body) m_pBody->Release();
+  m_pBody = body;
+}
+
+bool qmmrlDoc::EnsureBody() {
+  if (m_pBody) return true;
+  if (!m_pHostDoc) return false;
+  IPartDoc* part = nullptr;
+  m_pHostDoc->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+  if (!part) return false;
+  IEnumBodies2* bodies = nullptr;
+  part->EnumBodies3(halvory::host::kBodySolid, VARIANT_FALSE, &bodies);
+  part->Release();
+  if (!bodies) return false;
+  IBody2* body = nullptr;
+  long fetched = 0;
+  bodies->Next(1, &body, &fetched);
+  bodies->Release();
+  if (!body) return false;
+  m_pBody = body;
+  bool shown = false;
+  return QueryBodyShown(body, shown) && shown;
+}
+
+// ---- Display settings ----------------------------------------------------------------------
+
+void qmmrlDoc::SaveDisplaySettings() {
+  if (ICorvane* app = HostApplication()) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    app->GetUserPreferenceToggle(kApplicationToggle136, &on);
+    m_nSavedToggle136 = on ? 1 : 0;
+    if (!on) app->SetUserPreferenceToggle(kApplicationToggle136, VARIANT_TRUE);
+  }
+  if (!m_pModelDoc) return;
+  m_nSavedToggle13 = m_pModelDoc->GetUserPreferenceToggle(kDocumentToggle13) ? 1 : 0;
+  if (m_nSavedToggle13) m_pModelDoc->SetUserPreferenceToggle(kDocumentToggle13, 0);
+  m_nSavedToggle196 = m_pModelDoc->GetUserPreferenceToggle(kDocumentToggle196) ? 1 : 0;
+  if (m_nSavedToggle196) m_pModelDoc->SetUserPreferenceToggle(kDocumentToggle196, 0);
+  m_pModelDoc->SavePreferenceToggles();
+  m_pModelDoc->ClearToggles32And33();
+  m_pModelDoc->ClearToggle197();
+
+  IModelView* view = ActiveViewOf(m_pHostDoc);
+  if (!view) return;
+  for (long state : {2L, 5L, 4L, 3L}) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    if (SUCCEEDED(view->GetDisplayState(state, &on)) && on) m_nDisplayMode = int(state);
+  }
+  VARIANT_BOOL state6 = VARIANT_FALSE;
+  if (SUCCEEDED(view->GetDisplayState(6, &state6)) && state6) m_nDisplayState6 = 6;
+
+  VARIANT_BOOL viewFlag = VARIANT_FALSE;
+  if (SUCCEEDED(view->GetDynamicHighlight(&viewFlag))) {
+    m_nViewFlag = viewFlag;
+    if (viewFlag) view->SetDynamicHighlight(VARIANT_FALSE);
+  }
+  if (IModelDoc2* doc2 = m_pModelDoc->GetModelDoc2()) {
+    IModelDocExtension* extension = nullptr;
+    doc2->GetExtension(&extension);
+    if (extension) {
+      VARIANT_BOOL flag = VARIANT_FALSE;
+      if (SUCCEEDED(extension->GetDisplayDecals(&flag))) {
+        m_nExtensionFlag = flag;
+        if (flag) extension->SetDisplayDecals(VARIANT_FALSE);
+      }
+      extension->Release();
+    }
+    doc2->Release();
+  }
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (m_nDisplayMode != 2) view->SetDisplayMode(2, &ok);
+  if (m_nDisplayState6 == 6) view->ToggleDisplayState(6, &ok);
+  view->Release();
+}
+
+void qmmrlDoc::RestoreDisplaySettings() {
+  if (ICorvane* app = HostApplication())
+    app->SetUserPreferenceToggle(kApplicationToggle136, m_nSavedToggle136 ? VARIANT_TRUE : VARIANT_FALSE);
+  if (!m_pModelDoc) return;
+  m_pModelDoc->SetUserPreferenceToggle(kDocumentToggle13, m_nSavedToggle13);
+  m_pModelDoc->SetUserPreferenceToggle(kDocumentToggle196, m_nSavedToggle196);
+  m_pModelDoc->RestorePreferenceToggles();
+
+  IModelView* view = ActiveViewOf(m_pHostDoc);
+  if (!view) return;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (m_nDisplayMode == 5 || m_nDisplayMode == 4 || m_nDisplayMode == 3) view->SetDisplayMode(m_nDisplayMode, &ok);
+  if (m_nDisplayState6 == 6) view->ToggleDisplayState(6, &ok);
+  if (m_nViewFlag != 0) view->SetDynamicHighlight(m_nViewFlag);
+  if (m_nExtensionFlag != 0) {
+    if (IModelDoc2* doc2 = m_pModelDoc->GetModelDoc2()) {
+      IModelDocExtension* extension = nullptr;
+      doc2->GetExtension(&extension);
+      if (extension) {
+        extension->SetDisplayDecals(m_nExtensionFlag);
+        extension->Release();
+      }
+      doc2->Release();
+    }
+  }
+  view->Release();
+}
+
+void qmmrlDoc::SaveViewRenderMode() {
+  IModelView* view = ActiveViewOf(m_pHostDoc);
+  if (!view) return;
+  long mode = m_nSavedRenderMode;
+  if (SUCCEEDED(view->GetRenderMode(&mode))) {
+    m_nSavedRenderMode = int(mode);
+    if (mode != kCheckRenderMode) view->SetRenderMode(kCheckRenderMode);
+  }
+  view->Release();
+}
+
+void qmmrlDoc::RestoreViewRenderMode() {
+  if (m_nSavedRenderMode == -1) return;
+  IModelView* view = ActiveViewOf(m_pHostDoc);
+  if (!view) return;
+  view->SetRenderMode(m_nSavedRenderMode);
+  view->Release();
+}
+
+bool qmmrlDoc::IsViewDisplayState0() {
+  IModelView* view = ActiveViewOf(m_pHostDoc);
+  if (!view) return false;
+  VARIANT_BOOL on = VARIANT_FALSE;
+  view->GetDisplayState(0, &on);
+  view->Release();
+  return on != 0;
+}
+
+// ---- Body visibility -----------------------------------------------------------------------
+
+bool qmmrlDoc::QueryBodyShown(IBody2* body, bool& shown) {
+  if (!m_pHostDoc || !body) return false;
+  IPartDoc* part = nullptr;
+  m_pHostDoc->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+  if (!part) return false;
+  VARIANT_BOOL visible = VARIANT_FALSE;
+  const HRESULT hr = part->GetBodyVisible(body, &visible);
+  part->Release();
+  if (FAILED(hr)) return false;
+  shown = visible != 0;
+  return true;
+}
+
+void qmmrlDoc::SetBodyShown(IBody2* body, bool show) {
+  if (!m_pHostDoc || !body) return;
+  IPartDoc* part = nullptr;
+  m_pHostDoc->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+  if (!part) return;
+  BodyEventsOff quiet;
+  if (show)
+    part->ShowBody(body);
+  else
+    part->HideBody(body);
+  part->Release();
+}
+
+void qmmrlDoc::EnterBodyState(IBody2* body) {
+  bool shown = false;
+  if (QueryBodyShown(body, shown)) {
+    body->AddRef();
+    m_bodyStates.emplace_back(body, shown ? 1 : 0);
+  }
+  long type = -1;
+  body->GetType(&type);
+  if (type != halvory::host::kBodySolid)
+    SetBodyShown(body, false);
+  else
+    ++m_nSolidCount;
+}
+
+int qmmrlDoc::RestoreBodyStates(bool keepNonSolidHidden) {
+  QMFpArray<IBody2*> show;
+  QMFpArray<IBody2*> hide;
+  for (auto& [body, wasShown] : m_bodyStates) {
+    if (keepNonSolidHidden) {
+      long type = -1;
+      body->GetType(&type);
+      if (type != halvory::host::kBodySolid) continue;
+    }
+    bool shownNow = false;
+    if (!QueryBodyShown(body, shownNow)) continue;
+    if (!shownNow && wasShown) show.Add(body);
+    if (shownNow && !wasShown) hide.Add(body);
+  }
+  ShowBodies(show, true);
+  ShowBodies(hide, false);
+  return 1;
+}
+
+void qmmrlDoc::ShowBodies(QMFpArray<IBody2*>& list, bool show) {
+  if (list.GetSize() == 0) return;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    IBody2* body = list[i];
+    bool shown = false;
+    if (!QueryBodyShown(body, shown)) continue;
+    if (shown && !show) SetBodyShown(body, false);
+    if (!shown && show) SetBodyShown(body, true);
+  }
+  if (m_pModelDoc) m_pModelDoc->RefreshDisplay();
+}
+
+bool qmmrlDoc::IsolateBody(IUnknown* object) {
+  if (!m_pHostDoc || !object) return false;
+  // Answering the extended body interface makes the object a body.
+  IBody2Ex* extended = nullptr;
+  object->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(&extended));
+  if (!extended) return false;
+  extended->Release();
+  IBody2* chosen = nullptr;
+  object->QueryInterface(IID_OF(IBody2), reinterpret_cast<void**>(&chosen));
+  IPartDoc* part = nullptr;
+  m_pHostDoc->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+  QMFpArray<IBody2*> others;
+  if (part) {
+    IEnumBodies2* bodies = nullptr;
+    part->EnumBodies3(halvory::host::kBodyAll, VARIANT_FALSE, &bodies);
+    if (bodies) {
+      IBody2* body = nullptr;
+      long fetched = 0;
+      // The host hands out one object per body: pointer identity names the body.
+      while (bodies->Next(1, &body, &fetched) == S_OK && body) {
+        if (body != chosen)
+          others.Add(body);
+        else
+          body->Release();
+        body = nullptr;
+      }
+      bodies->Release();
+    }
+    part->Release();
+  }
+  if (chosen) chosen->Release();
+  ShowBodies(others, false);
+  for (int i = 0; i < others.GetSize(); ++i) others[i]->Release();
+  return true;
+}
+
+void qmmrlDoc::ReleaseBodyStates() {
+  for (auto& entry : m_bodyStates) entry.first->Release();
+  m_bodyStates.clear();
+}
+
+int qmmrlDoc::ClosePage() {
+  delete m_pPage;
+  m_pPage = nullptr;
+  if (!g_pToolApp) return 0;
+  // The application deletes the wrapper and with it this object.
+  return g_pToolApp->OnDocDestroyNotify(m_pModelDoc);
+}
+
+int qmmrlDoc::OnBodyEvent() { return 1; }
+
+// ---- Mirror transform ----------------------------------------------------------------------
+
+void qmmrlDoc::BuildMirrorTransform() {
+  if (!m_pReferenceFace || !m_pHostDoc) return;
+  long count = 0;
+  m_pReferenceFace->GetEdgeCount(&count);
+  if (count < 2) return;
+  std::vector<IEdge*> edges(size_t(count), nullptr);
+  m_pReferenceFace->GetEdges(count, edges.data());
+  IVertex* corner = nullptr;
+  if (edges[0]) edges[0]->IGetEndVertex(&corner);
+  // The first of edges 2 to 4 that meets the first edge at its end vertex.
+  IEdge* adjacent = nullptr;
+  for (size_t i = 1; corner && i < edges.size() && i < 4 && !adjacent; ++i) {
+    if (!edges[i]) continue;
+    IVertex* start = nullptr;
+    IVertex* end = nullptr;
+    edges[i]->IGetStartVertex(&start);
+    edges[i]->IGetEndVertex(&end);
+    if (start == corner || end == corner) adjacent = edges[i];
+    if (start) start->Release();
+    if (end) end->Release();
+  }
+  auto select = [](IUnknown* object, bool append, long mark) {
+    IEntity* entity = nullptr;
+    if (object) object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
+    if (!entity) return;
+    g_followSelection = 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    entity->Select4(append ? VARIANT_TRUE : VARIANT_FALSE, mark, &done);
+    entity->Release();
+  };
+  if (corner && adjacent) {
+    select(edges[0], false, 2);
+    select(adjacent, true, 4);
+    select(corner, true, 1);
+  }
+  for (IEdge* edge : edges)
+    if (edge) edge->Release();
+  if (corner) corner->Release();
+  if (!adjacent) return;
+
+  IModelDoc2* doc2 = m_pModelDoc ? m_pModelDoc->GetModelDoc2() : nullptr;
+  if (!doc2) return;
+  VARIANT_BOOL inserted = VARIANT_FALSE;
+  if (FAILED(doc2->InsertCoordinateSystem(VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &inserted)) || !inserted) {
+    doc2->Release();
+    return;
+  }
+  double values[16];
+  std::fill(values, values + 16, -1.0);
+  if (IFeature* system = FindFeatureByType(doc2, "CoordSys")) {
+    BSTR name = nullptr;
+    system->GetName(&name);
+    doc2->GetCoordinateSystemTransformByName(name, values);
+    SysFreeString(name);
+    system->Release();
+  }
+  doc2->Release();
+
+  ReleaseAndClear(m_pMathUtility);
+  ReleaseAndClear(m_pMirrorTransform);
+  if (ICorvane* app = HostApplication()) app->GetMathUtility(&m_pMathUtility);
+  if (m_pMathUtility) m_pMathUtility->CreateTransform(values, &m_pMirrorTransform);
+}
+
+void qmmrlDoc::SetReferenceFace(IFace2* face) {
+  if (m_pReferenceFace && m_pReferenceFace != face) m_pReferenceFace->Release();
+  m_pReferenceFace = face;
+}
+
+bool qmmrlDoc::GetMirrorTransform(double values16[16]) const {
+  if (!m_pMirrorTransform) return false;
+  return SUCCEEDED(m_pMirrorTransform->GetArrayData(values16));
+}
+
+IFeature* qmmrlDoc::FindFeatureByType(IModelDoc2* doc, const CString& type) {
+  if (!doc) return nullptr;
+  IModelDoc* model = nullptr;
+  doc->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&model));
+  if (!model) return nullptr;
+  IFeature* found = nullptr;
+  for (long position = 0;; ++position) {
+    IFeature* feature = nullptr;
+    if (FAILED(model->FeatureByPositionReverse(position, &feature)) || !feature) break;
+    BSTR name = nullptr;
+    feature->GetTypeName2(&name);
+    const bool match = TakeBstr(name).CompareNoCase(type) == 0;
+    if (match) {
+      found = feature;
+      break;
+    }
+    feature->Release();
+  }
+  model->Release();
+  return found;
+}
+
+double qmmrlDoc::MaxAbsComponent(double a, double b, double c) {
+  return std::max({std::fabs(a), std::fabs(b), std::fabs(c)});
+}

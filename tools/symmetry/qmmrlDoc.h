@@ -1,0 +1,134 @@
+// The symmetry tool's state of one host document, the second base of the tool's part and
+// assembly wrappers: the reference, the body under test, the mirror transform, the record of
+// the display settings and body visibility the check changes, the page and the result counts.
+// The command calls Start; the page drives the rest and ends with ClosePage.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "framework/QMFpArray.h"
+#include "platform/mfc/CString.h"
+
+struct IBody2;
+struct IFace2;
+struct IFeature;
+struct IMathTransform;
+struct IMathUtility;
+struct IModelDoc;
+struct IModelDoc2;
+struct IUnknown;
+class CCvModelDoc;
+class qmPMPageMirelle;
+
+class qmmrlDoc {
+ public:
+  // Each body and whether it was shown when recorded; one reference per body.
+  using BodyStates = std::vector<std::pair<IBody2*, int>>;
+
+  qmmrlDoc();
+  virtual ~qmmrlDoc();
+
+  // --- Steps of a check (the part and assembly wrappers supply what differs) -----------------
+  virtual void Start();
+  virtual bool RunCheck() = 0;
+  virtual void ReleaseReferences();
+  virtual void DeleteReferenceFeatures();
+  virtual int RecordBodyStates() = 0;
+  virtual int GetBodies(QMFpArray<IBody2*>& list) = 0;
+  virtual bool PrepareReferenceSurface() = 0;
+  virtual void BuildMirrorTransform();
+
+  void ResetState();
+
+  // --- Display and visibility during a check --------------------------------------------------
+  void SaveDisplaySettings();
+  void RestoreDisplaySettings();
+  void SaveViewRenderMode();
+  void RestoreViewRenderMode();
+  bool IsViewDisplayState0();
+  int RestoreBodyStates(bool keepNonSolidHidden);
+  void ShowBodies(QMFpArray<IBody2*>& list, bool show);
+  bool IsolateBody(IUnknown* object);
+  void ReleaseBodyStates();
+
+  // --- Offered to the page and the report -----------------------------------------------------
+  void SetDefinedBy(int mode) { m_nDefinedBy = mode; }
+  int GetDefinedBy() const { return m_nDefinedBy; }
+  IFeature* GetReferenceEntity() { return m_pReferenceEntity; }
+  // Takes over the caller's reference.
+  void SetBody(IBody2* body);
+  IBody2* GetBody() { return m_pBody; }
+  bool EnsureBody();
+  void SetFullySymmetric(int value) { m_bFullySymmetric = value != 0; }
+  bool IsFullySymmetric() const { return m_bFullySymmetric; }
+  int GetSolidBodyCount() const { return m_nSolidCount; }
+  bool IsMultiBody() const { return m_bMultiBody; }
+  bool HasResults() const { return m_bHasResults; }
+  int GetUniqueFaceCount() const { return m_nUniqueFaces; }
+  int GetSymmetricFaceCount() const { return m_nSymmetricFaces; }
+  int GetUnsymmetricFaceCount() const { return m_nUnsymmetricFaces; }
+  void SetUniqueFaceCount(int n) { m_nUniqueFaces = n; }
+  void SetSymmetricFaceCount(int n) { m_nSymmetricFaces = n; }
+  void SetUnsymmetricFaceCount(int n) { m_nUnsymmetricFaces = n; }
+  void CopyReportViews(std::vector<CString>& out) const { out = m_reportViews; }
+  void SetReportViews(const std::vector<CString>& views) { m_reportViews = views; }
+  int ClosePage();
+  int OnBodyEvent();
+  qmPMPageMirelle* GetPage() { return m_pPage; }
+  CCvModelDoc* GetModelDocWrapper() { return m_pModelDoc; }
+  const BodyStates& GetBodyStates() const { return m_bodyStates; }
+  // The mirror transform's 16 values (rotation row by row, translation, scale, three more);
+  // false without a transform.
+  bool GetMirrorTransform(double values16[16]) const;
+  IFace2* GetReferenceFace() { return m_pReferenceFace; }
+  // The face of the temporary reference surface; takes over the caller's reference.
+  void SetReferenceFace(IFace2* face);
+
+  // The first feature, newest first, whose type name equals `type` ignoring case; the caller
+  // releases it.
+  static IFeature* FindFeatureByType(IModelDoc2* doc, const CString& type);
+  static double MaxAbsComponent(double a, double b, double c);
+
+ protected:
+  // Shown state of one of the document's bodies; false when it cannot be asked.
+  bool QueryBodyShown(IBody2* body, bool& shown);
+  void SetBodyShown(IBody2* body, bool show);
+  void EnterBodyState(IBody2* body);
+  // The wrapper seen as the framework's model document, found by the wrapper's own class.
+  CCvModelDoc* FindModelDoc(bool& isPart);
+
+  CCvModelDoc* m_pModelDoc = nullptr;
+  IModelDoc* m_pHostDoc = nullptr;  // the wrapper's, no reference of its own
+  int m_nDefinedBy = 0;
+  qmPMPageMirelle* m_pPage = nullptr;
+  IFeature* m_pReferenceEntity = nullptr;
+  IBody2* m_pBody = nullptr;
+  IFace2* m_pReferenceFace = nullptr;
+  IMathUtility* m_pMathUtility = nullptr;
+  IMathTransform* m_pMirrorTransform = nullptr;
+  BodyStates m_bodyStates;
+  bool m_bMultiBody = false;
+  std::vector<CString> m_reportViews;
+  bool m_bHostSelection = false;
+  int m_nSolidCount = 0;
+  bool m_bFullySymmetric = false;
+  // Saved display settings.
+  int m_nSavedToggle136 = 0;
+  int m_nSavedToggle13 = 0;
+  int m_nSavedToggle196 = 0;
+  int m_nDisplayMode = 2;
+  int m_nDisplayState6 = 2;
+  short m_nViewFlag = 0;
+  short m_nExtensionFlag = 0;
+  int m_nUniqueFaces = 0;
+  int m_nSymmetricFaces = 0;
+  int m_nUnsymmetricFaces = 0;
+  bool m_bHasResults = false;
+  int m_nSavedRenderMode = -1;
+  bool m_bIsPart = false;
+};
+
+// While cleared, a document ignores the selection and body events its own requests cause.
+extern int g_followSelection;
+extern int g_followBodyEvents;
