@@ -429,6 +429,7 @@ struct Region {
     const char* name;
     Polygon outer;
     std::vector<Polygon> holes;
+    double minimumSpacing = 0; // keeps the finely drawn regions to a few hundred points
 };
 
 // The region as drawn (outer counter-clockwise, holes clockwise or not), with its area.
@@ -467,7 +468,7 @@ std::vector<Region> Regions()
         {"square with a hole given counter-clockwise", {{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{{2, 2}, {4, 2}, {4, 4}, {2, 4}}}},
         {"L", {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}}, {}},
         {"comb", comb, {}},
-        {"disc with one hole", Circle(0, 0, 5, 40), {Circle(1, 0, 2, 24, true)}},
+        {"disc with one hole", Circle(0, 0, 5, 40), {Circle(1, 0, 2, 24, true)}, 0.4},
         {"plate with three holes",
          {{0, 0}, {12, 0}, {12, 5}, {0, 5}},
          {Circle(2.5, 2.5, 1, 16, true), {{5, 1}, {5, 4}, {7, 4}, {7, 1}}, Circle(9.5, 2.5, 1.2, 20)}},
@@ -581,7 +582,7 @@ TEST(qmmshTriangulation2d, TriangulatesEveryRegionOfTheTableConformingToItsLoops
     for (const Region& r : Regions()) {
         qmmshTriangulation2d mesh;
         Build(mesh, r);
-        ASSERT_EQ(mesh.Triangulate(0.1, 0.0), 0) << r.name;
+        ASSERT_EQ(mesh.Triangulate(0.1, r.minimumSpacing), 0) << r.name;
         EXPECT_GT(mesh.GetTriangles().Count(), 0) << r.name;
         ExpectRegionMesh(mesh, r, r.name);
         // The boundary alone: every point of the mesh lies on the drawn loops.
@@ -803,7 +804,7 @@ TEST(qmmshTriangulation2d, RefinementFillsEveryRegionFromTheLoopsInwards)
     for (const Region& r : Regions()) {
         qmmshTriangulation2d mesh;
         Build(mesh, r);
-        ASSERT_EQ(mesh.Triangulate(0.1, 0.0), 0) << r.name;
+        ASSERT_EQ(mesh.Triangulate(0.1, r.minimumSpacing), 0) << r.name;
         const std::vector<qmmshPoint2d*> listed = qmmshListItems(mesh.GetPoints());
         const std::set<qmmshPoint2d*> before(listed.begin(), listed.end());
         const Segments segments = LoopSegments(mesh);
@@ -846,7 +847,7 @@ TEST(qmmshTriangulation2d, FlipPassesNeverRaiseTheLargestAngle)
     for (const Region& r : Regions()) {
         qmmshTriangulation2d mesh;
         Build(mesh, r);
-        ASSERT_EQ(mesh.Triangulate(0.1, 0.0), 0);
+        ASSERT_EQ(mesh.Triangulate(0.1, r.minimumSpacing), 0);
         double worst = LargestAngle(mesh);
         for (int pass = 0; pass < 20; ++pass) {
             const int flipped = mesh.FlipPass(qmmshListItems(mesh.GetTriangles()));
