@@ -5,6 +5,8 @@
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklParameters.h"
 
+#include <memory>
+
 class qmtkl2DGrid;
 class qmtklCircle;
 class qmtklConcavePointOrEdge;
@@ -13,6 +15,10 @@ class qmtklLoop;
 class qmtklLoopList;
 class qmtklRectangle;
 class qmtklVector;
+class qmtklFaceWindow;
+class qmmshTriangulation2d;
+struct qmtklPlaneAxes;
+struct qmtklTriMesh;
 
 class qmtklSectionFace : public qmtklLibFace {
 public:
@@ -36,6 +42,24 @@ public:
     virtual int GetOuterLoopPointCount() const;
     virtual int GetInnerLoopCount() const;
     virtual int GetInnerLoopPointCount(int i) const;
+    // Facets from the loops meshed in the plane at spacing factor x the largest side of the
+    // body's box, boundary points only; 0, or the mesher's code with no facet added.
+    virtual int Triangulate(double factor);
+    // The same mesh refined towards edges of 60 x factor by the mesh refinement driver, or,
+    // when that fails or adds nothing, filled with the mesher's own layers of interior points.
+    virtual int TriangulateRefined(double factor);
+    // (s, t) of the point in the face's window, both scaled by the window's larger side;
+    // (-1, -1) before a window is set.
+    virtual void GetMappedCoordinates(const double point[3], double& s, double& t) const;
+    // A window on the plane frame at the box's minimum corner, spanning the box's two corners.
+    virtual void SetMapping(const double box[6]);
+    // Deletes the outer and the inner loops; the facets stay.
+    void DeleteLoops();
+    // The mesh's triangles as facets numbered from firstId, mapped back with the frame.
+    void AddFacetsFromMesh(qmmshTriangulation2d& mesh, int firstId, const double normal[3],
+                           const qmtklPlaneAxes& frame);
+    // Triangle i (a, b, c) becomes the facet (c, b, a) numbered firstId + i.
+    void AddFacetsFromTriMesh(const qmtklTriMesh& mesh, int firstId, const double normal[3]);
     virtual double GetSpacing() const { return m_dSpacing; }
     // Gives every edge of the face's loops a local wall thickness in the plane: the distance
     // from its midpoint straight into the material to the nearest other boundary edge, or
@@ -83,8 +107,13 @@ public:
     static void CopyEdgeValues(qmtklLoop& faceLoop, const qmtklLoop& flatLoop);
 
 private:
+    // Steps shared by both triangulations: the loops into the mesher in the plane frame, the
+    // mesh built. The mesher's code; firstId the facet id to start from.
+    int MeshLoops(double factor, qmmshTriangulation2d& mesh, qmtklPlaneAxes& frame, int& firstId);
+
     qmtklLoop* m_pOuterLoop = nullptr;
     qmtklLoopList* m_pInnerLoops;
     double m_normal[3];
     double m_dSpacing = -1.0;
+    std::unique_ptr<qmtklFaceWindow> m_pMapping;
 };

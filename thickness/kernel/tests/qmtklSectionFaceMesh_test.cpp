@@ -1,0 +1,143 @@
+// Section faces triangulated both ways on plane cuts of tessellated solids: the facets' area
+// against OCCT's exact section, nothing over a hole, the spacing rule, the window mapping, and
+// the section method measuring the facets against the exact wall.
+#include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklLibBody.h"
+#include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
+#include "thickness/kernel/qmtklLoop.h"
+#include "thickness/kernel/qmtklSectionFace.h"
+#include "thickness/kernel/tests/KernelTestSupport.h"
+#include "thickness/kernel/tests/OcctMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace halvory::test;
+
+namespace {
+
+double FacetArea(const qmtklLibFacet* f)
+{
+    qmtklLibVertex* const* v = f->GetVertices();
+    double u[3], w[3], n[3];
+    qmtklSub(v[1]->Position(), v[0]->Position(), u);
+    qmtklSub(v[2]->Position(), v[0]->Position(), w);
+    qmtklCross(u, w, n);
+    return qmtklLength(n) / 2;
+}
+
+struct Cut {
+    const char* name;
+    Mesh mesh;
+    double point[3], normal[3];
+    double deflection;
+    // The material at a facet's centroid, from the solid's own shape.
+    std::function<bool(const double c[3])> inMaterial;
+};
+
+std::vector<Cut> Cuts()
+{
+    return {
+        {"plate", MeshBox(60, 40, 5, 0.05), {30, 20, 2.5}, {1, 0, 0}, 0.05,
+         [](const double c[3]) { return c[1] > -1e-6 && c[1] < 40 + 1e-6 && c[2] > -1e-6 && c[2] < 5 + 1e-6; }},
+        {"tube", MeshTube(20, 15, 30, 0.02), {0, 0, 12}, {0, 0, 1}, 0.02,
+         [](const double c[3]) {
+             const double r = std::hypot(c[0], c[1]);
+             return r > 15 - 0.05 && r < 20 + 1e-6;
+         }},
+        {"housing across its walls", MeshHousing(60, 40, 30, 4, 0.1), {0, 0, 15}, {0, 0, 1}, 0.1,
+         [](const double c[3]) { return !(c[0] > 4 + 1e-6 && c[0] < 56 - 1e-6 && c[1] > 4 + 1e-6 && c[1] < 36 - 1e-6); }},
+        {"nested tubes", MeshNestedTubes(0.02), {0, 0, 5}, {0, 0, 1}, 0.02,
+         [](const double c[3]) {
+             const double r = std::hypot(c[0], c[1]);
+             return (r > 15 - 0.05 && r < 20 + 1e-6) || (r > 5 - 0.05 && r < 10 + 1e-6);
+         }},
+    };
+}
+
+} // namespace
+
+TEST(qmtklSectionFace, BothTriangulationsCoverTheExactSection)
+{
+    for (const Cut& c : Cuts()) {
+        const ExactSection exact = SectionOf(c.mesh, c.point, c.normal);
+        for (bool refined : {false, true}) {
+            const std::string where = std::string(c.name) + (refined ? " refined" : " boundary");
+            qmtklLibBody body(0, nullptr);
+            BuildFaceByFace(body, c.mesh, true);
+            body.BuildRayGrid();
+            double n[3] = {c.normal[0], c.normal[1], c.normal[2]};
+            ASSERT_EQ(body.Section(c.point, n), 0) << where;
+            ASSERT_GT(body.GetSectionFaceCount(), 0) << where;
+            double area = 0;
+            int facets = 0;
+            for (int i = 0; i < body.GetSectionFaceCount(); ++i) {
+                qmtklSectionFace* face = body.GetSectionFace(i);
+                const int before = face->CountSectionFacets();
+                ASSERT_EQ(refined ? face->TriangulateRefined(0.02) : face->Triangulate(0.02), 0) << where;
+                EXPECT_GT(face->GetFacetCount(), 0) << where;
+                // Ids carry on after the body's facets and the section facets made so far.
+                EXPECT_EQ(face->GetFacet(0)->GetId(), body.GetFacetCount() + before) << where;
+                for (int k = 0; k < face->GetFacetCount(); ++k) {
+                    const qmtklLibFacet* f = face->GetFacet(k);
+                    area += FacetArea(f);
+                    ++facets;
+                    double centroid[3];
+                    f->GetCentroid(centroid);
+                    EXPECT_TRUE(c.inMaterial(centroid)) << where << ": a facet over a hole or outside";
+                    EXPECT_NEAR(std::fabs(qmtklDot3(f->Normal(), n)), 1.0, 1e-9) << where;
+                    for (int v = 0; v < 3; ++v)
+                        EXPECT_NEAR(qmtklDot3(f->GetVertices()[v]->Position(), n), qmtklDot3(c.point, n), 1e-6)
+                            << where;
+                }
+            }
+            // The facets fill the tessellated section, which the chords cut short of the exact one
+            // by at most the deflection along the section's edges.
+            EXPECT_NEAR(area, exact.area, exact.length * c.deflection + 1e-6 * exact.area) << where;
+            EXPECT_GT(facets, 0);
+        }
+    }
+}
+
+TEST(qmtklSectionFace, ATenByTenSquareInABodyOfSideHundredGivesTwoFacets)
+{
+    qmtklLibBody body(0, nullptr);
+    BuildFaceByFace(body, MeshBox(10, 10, 100, 0.1), true);
+    body.BuildRayGrid();
+    double n[3] = {0, 0, 1};
+    const double point[3] = {5, 5, 50};
+    ASSERT_EQ(body.Section(point, n), 0);
+    ASSERT_EQ(body.GetSectionFaceCount(), 1);
+    qmtklSectionFace* face = body.GetSectionFace(0);
+    double s = 0, t = 0;
+    const double middle[3] = {5, 5, 50};
+    face->GetMappedCoordinates(middle, s, t);
+    EXPECT_EQ(s, -1.0);
+    EXPECT_EQ(t, -1.0);
+    ASSERT_EQ(face->Triangulate(0.1), 0);
+    EXPECT_GE(face->GetOuterLoopPointCount(), 4); // the cut may leave points along the sides: the mesher drops them
+    EXPECT_EQ(face->GetFacetCount(), 2);
+    // The window spans the square: its middle maps to the middle.
+    face->GetMappedCoordinates(middle, s, t);
+    EXPECT_NEAR(s, 0.5, 1e-9);
+    EXPECT_NEAR(t, 0.5, 1e-9);
+    const double box[6] = {0, 0, 50, 10, 20, 50};
+    face->SetMapping(box);
+    face->GetMappedCoordinates(middle, s, t);
+    EXPECT_GE(s, 0.0);
+    EXPECT_LE(s, 1.0);
+    // Every facet is listed at its three vertices.
+    for (int k = 0; k < face->GetFacetCount(); ++k)
+        for (int v = 0; v < 3; ++v)
+            EXPECT_GE(face->GetFacet(k)->GetVertices()[v]->GetFacetCount(), 1);
+    face->DeleteLoops();
+    EXPECT_EQ(face->GetOuterLoopPointCount(), 0);
+    EXPECT_EQ(face->GetInnerLoopCount(), 0);
+    EXPECT_EQ(face->GetFacetCount(), 2);
+    EXPECT_EQ(face->Triangulate(0.1), 0); // no loops: nothing more
+    EXPECT_EQ(face->GetFacetCount(), 2);
+}
