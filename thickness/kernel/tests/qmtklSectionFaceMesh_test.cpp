@@ -141,3 +141,49 @@ TEST(qmtklSectionFace, ATenByTenSquareInABodyOfSideHundredGivesTwoFacets)
     EXPECT_EQ(face->Triangulate(0.1), 0); // no loops: nothing more
     EXPECT_EQ(face->GetFacetCount(), 2);
 }
+
+// The section method end to end: cut, refined triangulation, run; every section facet's value
+// is the distance from its centroid to the nearest wall of the exact solid, short by at most
+// the tessellation's chord deflection.
+TEST(qmtklSectionFace, SectionMethodMeasuresTheRefinedFacetsAgainstTheExactWall)
+{
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        double point[3], normal[3];
+        double deflection;
+        std::function<double(const double c[3])> wall;
+    } cases[] = {
+        {"plate", MeshBox(60, 40, 5, 0.05), {30, 20, 2.5}, {1, 0, 0}, 0.05,
+         [](const double c[3]) { return std::min({c[1], 40 - c[1], c[2], 5 - c[2]}); }},
+        {"tube", MeshTube(20, 15, 30, 0.02), {0, 0, 12}, {0, 0, 1}, 0.02,
+         [](const double c[3]) {
+             const double r = std::hypot(c[0], c[1]);
+             return std::min(r - 15, 20 - r);
+         }},
+    };
+    for (Case& c : cases) {
+        Session s(c.mesh);
+        s.body->BuildRayGrid();
+        double n[3] = {c.normal[0], c.normal[1], c.normal[2]};
+        ASSERT_EQ(s.body->Section(c.point, n), 0) << c.name;
+        for (int i = 0; i < s.body->GetSectionFaceCount(); ++i)
+            ASSERT_EQ(s.body->GetSectionFace(i)->TriangulateRefined(0.02), 0) << c.name;
+        ASSERT_EQ(qmtklRun(&s.handle, &s.params, qmtklSectionThicknessOfFacet, 0, 0, nullptr, nullptr), 0) << c.name;
+        int measured = 0;
+        for (int i = 0; i < s.body->GetSectionFaceCount(); ++i) {
+            qmtklSectionFace* face = s.body->GetSectionFace(i);
+            for (int k = 0; k < face->GetFacetCount(); ++k) {
+                const qmtklLibFacet* f = face->GetFacet(k);
+                double centroid[3];
+                f->GetCentroid(centroid);
+                const double exact = c.wall(centroid);
+                if (exact < 2 * s.params.tolerance + 1e-3)
+                    continue; // at the wall the value may be 0 by the tolerance rule
+                EXPECT_NEAR(f->GetValue(), exact, c.deflection + 1e-6) << c.name << " facet " << k;
+                ++measured;
+            }
+        }
+        EXPECT_GT(measured, 50) << c.name;
+    }
+}
