@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -230,6 +232,24 @@ bool qmmshFace::IsSliver(int& longest) const
 
 // ---- mesh ------------------------------------------------------------------------------------
 
+// Node positions in list order by cell; nodes never move in the store.
+struct qmmshMesh::NodeIndex {
+    double cell = 0.0;
+    int indexed = 0; // nodes of the list already in the cells
+    std::unordered_map<uint64_t, std::vector<int>> cells;
+
+    static uint64_t Key(long long i, long long j, long long k)
+    {
+        return (uint64_t(i) * 73856093u) ^ (uint64_t(j) * 19349663u) ^ (uint64_t(k) * 83492791u);
+    }
+    // Coordinates beyond the cells' range (or not numbers) share one far cell.
+    long long Cell(double v) const
+    {
+        const double q = v / cell;
+        return std::fabs(q) < 1e15 ? (long long)std::floor(q) : (1LL << 62);
+    }
+};
+
 qmmshMesh::qmmshMesh() : m_nodes(1024, 1024), m_edges(1024, 1024), m_faces(1024, 1024) {}
 
 qmmshMesh::~qmmshMesh()
@@ -253,11 +273,43 @@ qmmshNode* qmmshMesh::AddNode(const qmtklCoord3& p)
 qmmshNode* qmmshMesh::FindOrAddNode(const qmtklCoord3& p)
 {
     const double t = m_dTolerance;
-    for (int i = 0; i < m_nodes.Count(); ++i) {
-        qmmshNode* n = m_nodes.At(i);
-        if (n && std::fabs(n->position.x - p.x) <= t && std::fabs(n->position.y - p.y) <= t &&
-            std::fabs(n->position.z - p.z) <= t)
-            return n;
+    auto within = [&p, t](const qmmshNode* n) {
+        return n && std::fabs(n->position.x - p.x) <= t && std::fabs(n->position.y - p.y) <= t &&
+               std::fabs(n->position.z - p.z) <= t;
+    };
+    // A cell at least twice the tolerance: every match lies in the 27 cells around p.
+    const double cell = std::max(4.0 * t, 1e-12);
+    if (!m_pIndex || m_pIndex->cell != cell) {
+        m_pIndex = std::make_unique<NodeIndex>();
+        m_pIndex->cell = cell;
+    }
+    NodeIndex& index = *m_pIndex;
+    for (; index.indexed < m_nodes.Count(); ++index.indexed) {
+        const qmmshNode* n = m_nodes.At(index.indexed);
+        if (n)
+            index.cells[NodeIndex::Key(index.Cell(n->position.x), index.Cell(n->position.y), index.Cell(n->position.z))]
+                .push_back(index.indexed);
+    }
+    const long long ci = index.Cell(p.x), cj = index.Cell(p.y), ck = index.Cell(p.z);
+    int oldest = -1;
+    for (long long i = ci - 1; i <= ci + 1; ++i)
+        for (long long j = cj - 1; j <= cj + 1; ++j)
+            for (long long k = ck - 1; k <= ck + 1; ++k) {
+                const auto found = index.cells.find(NodeIndex::Key(i, j, k));
+                if (found == index.cells.end())
+                    continue;
+                for (int at : found->second)
+                    if ((oldest < 0 || at < oldest) && within(m_nodes.At(at)))
+                        oldest = at;
+            }
+    if (oldest >= 0)
+        return m_nodes.At(oldest);
+    // Coordinates too large for the cells (or not numbers) fall back to the plain scan.
+    if (!std::isfinite(p.x / cell) || !std::isfinite(p.y / cell) || !std::isfinite(p.z / cell) ||
+        std::fabs(p.x / cell) > 1e15 || std::fabs(p.y / cell) > 1e15 || std::fabs(p.z / cell) > 1e15) {
+        for (int i = 0; i < m_nodes.Count(); ++i)
+            if (within(m_nodes.At(i)))
+                return m_nodes.At(i);
     }
     return AddNode(p);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 
 // An append-only list of pointers in zero-filled blocks. Elements never move; a slot may be
 // nulled, and every walk skips null slots.
@@ -202,6 +203,8 @@ public:
 
     qmmshNode* AddNode(const qmtklCoord3& p);
     // The oldest node within the tolerance on every axis (bounds included), else a new one.
+    // Found through a hash of the nodes by cells a few tolerances wide: the same node a scan
+    // of the list would find.
     qmmshNode* FindOrAddNode(const qmtklCoord3& p);
     void AddEdge(qmmshEdge* e);
     int AddFace(qmmshFace* f);
@@ -228,10 +231,13 @@ public:
     void SetTolerance(double t) { m_dTolerance = t; }
 
 private:
+    struct NodeIndex;
+
     qmmshBlockList<qmmshNode> m_nodes;
     qmmshBlockList<qmmshEdge> m_edges;
     qmmshBlockList<qmmshFace> m_faces;
     int m_nNextFace = 0, m_nNextEdge = 0, m_nNextNode = 0;
     int m_nTriangles = 0, m_nQuadrilaterals = 0;
     double m_dTolerance = 1e-6;
+    std::unique_ptr<NodeIndex> m_pIndex;
 };
