@@ -5,6 +5,7 @@
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklParameters.h"
 
+#include <cstdio>
 #include <memory>
 
 class qmtkl2DGrid;
@@ -55,6 +56,16 @@ public:
     virtual void SetMapping(const double box[6]);
     // Deletes the outer and the inner loops; the facets stay.
     void DeleteLoops();
+    // The face's record of the session file: a header (inner loop count, vertex count, facet
+    // count), in mode 2 the vertices (divided by scale) and the facets (vertex positions,
+    // value, opposite facet's id and face id, -1 without one), then the loop records in the
+    // mode. In the other modes no vertex or facet is written, and the header counts none.
+    void WriteBinary(std::FILE* file, int mode, double scale) const;
+    // Reads a record written by WriteBinary: the loops replace the face's; in mode 2 the
+    // vertices and the facets whose id (counted on in facetCounter for every entry) the face
+    // does not have yet are added. spacing becomes the face's spacing. 0, with the loops read
+    // so far kept, when the record is cut short.
+    int ReadBinary(std::FILE* file, int mode, double spacing, int& facetCounter);
     // The mesh's triangles as facets numbered from firstId, mapped back with the frame.
     void AddFacetsFromMesh(qmmshTriangulation2d& mesh, int firstId, const double normal[3],
                            const qmtklPlaneAxes& frame);

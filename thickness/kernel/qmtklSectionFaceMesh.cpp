@@ -8,10 +8,13 @@
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
 #include "thickness/kernel/qmtklLoop.h"
 #include "thickness/kernel/qmtklRefineMesh.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -150,4 +153,125 @@ int qmtklSectionFace::TriangulateRefined(double factor)
     }
     LinkVertexFacets();
     return 0;
+}
+
+// ---- session file record ---------------------------------------------------------------------
+
+namespace {
+
+struct SectionFaceHeader {
+    int32_t innerLoops, vertices, facets;
+};
+static_assert(sizeof(SectionFaceHeader) == 12);
+
+struct SectionFaceFacet {
+    int32_t vertices[3];
+    int32_t unused;
+    double value;
+    int32_t opposite, oppositeFace;
+};
+static_assert(sizeof(SectionFaceFacet) == 32);
+
+} // namespace
+
+void qmtklSectionFace::WriteBinary(std::FILE* file, int mode, double scale) const
+{
+    if (!file)
+        return;
+    // The reader reads arrays of the header's sizes whatever the mode: the header counts only
+    // what follows it.
+    const bool arrays = mode == 2;
+    const SectionFaceHeader header{GetInnerLoopCount(), arrays ? GetVertexCount() : 0, arrays ? GetFacetCount() : 0};
+    std::fwrite(&header, sizeof header, 1, file);
+    if (arrays) {
+        const double s = scale != 0.0 ? scale : 1.0;
+        for (int i = 0; i < GetVertexCount(); ++i) {
+            const double* p = GetVertex(i)->Position();
+            const double xyz[3] = {p[0] / s, p[1] / s, p[2] / s};
+            std::fwrite(xyz, sizeof xyz, 1, file);
+        }
+        for (int i = 0; i < GetFacetCount(); ++i) {
+            const qmtklLibFacet* f = GetFacet(i);
+            SectionFaceFacet entry{{0, 0, 0}, 0, f->GetValue(), -1, -1};
+            for (int k = 0; k < 3; ++k)
+                entry.vertices[k] = f->GetVertices()[k]->GetId();
+            if (const qmtklLibFacet* o = f->GetOppositeFacet()) {
+                entry.opposite = o->GetId();
+                entry.oppositeFace = o->GetFace() ? o->GetFace()->GetId() : -1;
+            }
+            std::fwrite(&entry, sizeof entry, 1, file);
+        }
+    }
+    if (m_pOuterLoop) {
+        m_pOuterLoop->WriteRecord(file, mode);
+    } else {
+        const qmtklLoop empty;
+        empty.WriteRecord(file, mode);
+    }
+    for (int i = 0; i < GetInnerLoopCount(); ++i)
+        GetInnerLoop(i)->WriteRecord(file, mode);
+}
+
+int qmtklSectionFace::ReadBinary(std::FILE* file, int mode, double spacing, int& facetCounter)
+{
+    if (!file)
+        return 0;
+    m_pInnerLoops->DeleteAll();
+    SectionFaceHeader header;
+    if (std::fread(&header, sizeof header, 1, file) != 1 || header.innerLoops < 0 || header.vertices < 0 ||
+        header.facets < 0)
+        return 0;
+    // Entry by entry, so that a count larger than the file allocates no more than it holds.
+    std::vector<double> xyz;
+    for (int i = 0; i < header.vertices; ++i) {
+        double p[3];
+        if (std::fread(p, sizeof p, 1, file) != 1)
+            return 0;
+        xyz.insert(xyz.end(), p, p + 3);
+    }
+    std::vector<SectionFaceFacet> facets;
+    for (int i = 0; i < header.facets; ++i) {
+        SectionFaceFacet entry;
+        if (std::fread(&entry, sizeof entry, 1, file) != 1)
+            return 0;
+        facets.push_back(entry);
+    }
+    auto readLoop = [file, mode]() -> qmtklLoop* {
+        auto* loop = new qmtklLoop;
+        if (mode == 1 ? loop->ReadEdgeRecord(file) : loop->ReadPointRecord(file))
+            return loop;
+        delete loop;
+        return nullptr;
+    };
+    qmtklLoop* outer = readLoop();
+    if (!outer)
+        return 0;
+    SetOuterLoop(outer);
+    for (int i = 0; i < header.innerLoops; ++i) {
+        qmtklLoop* inner = readLoop();
+        if (!inner)
+            return 0;
+        AddInnerLoop(inner);
+    }
+    if (mode == 2) {
+        std::vector<qmtklLibVertex*> vertices;
+        for (size_t i = 0; i < xyz.size(); i += 3)
+            vertices.push_back(AddVertex(xyz[i], xyz[i + 1], xyz[i + 2], GetUserData()));
+        for (const SectionFaceFacet& entry : facets) {
+            const int id = facetCounter++;
+            if (FindFacet(id))
+                continue;
+            qmtklLibVertex* v[3] = {nullptr, nullptr, nullptr};
+            for (int k = 0; k < 3; ++k)
+                if (entry.vertices[k] >= 0 && size_t(entry.vertices[k]) < vertices.size())
+                    v[k] = vertices[size_t(entry.vertices[k])];
+            if (qmtklLibFacet* f = AddFacet(v[0], v[1], v[2], id, GetUserData())) {
+                f->SetValue(entry.value);
+                f->ComputeNormal();
+            }
+        }
+    }
+    m_dSpacing = spacing;
+    LinkVertexFacets();
+    return 1;
 }

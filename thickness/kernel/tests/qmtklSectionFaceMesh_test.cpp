@@ -187,3 +187,72 @@ TEST(qmtklSectionFace, SectionMethodMeasuresTheRefinedFacetsAgainstTheExactWall)
         EXPECT_GT(measured, 50) << c.name;
     }
 }
+
+// The face's session record: in mode 2 the facets come back with their values; in every mode
+// the header counts exactly what follows, so that the next record is read where it begins.
+TEST(qmtklSectionFace, RecordsCountWhatTheyHoldInEveryMode)
+{
+    qmtklLibBody body(0, nullptr);
+    BuildFaceByFace(body, MeshHousing(60, 40, 30, 4, 0.1), true);
+    body.BuildRayGrid();
+    double n[3] = {0, 0, 1};
+    const double point[3] = {0, 0, 15};
+    ASSERT_EQ(body.Section(point, n), 0);
+    ASSERT_EQ(body.GetSectionFaceCount(), 1);
+    qmtklSectionFace* face = body.GetSectionFace(0);
+    ASSERT_EQ(face->Triangulate(0.05), 0);
+    for (int k = 0; k < face->GetFacetCount(); ++k)
+        face->GetFacet(k)->SetValue(0.5 * k);
+    for (int mode : {0, 1, 2}) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        face->WriteBinary(file, mode, 1.0);
+        face->WriteBinary(file, mode, 1.0); // a second record right behind the first
+        const long size = std::ftell(file);
+        std::rewind(file);
+        qmtklLibBody other(1, nullptr);
+        int counter = 0;
+        qmtklSectionFace* first = other.AddSectionFace();
+        qmtklSectionFace* second = other.AddSectionFace();
+        ASSERT_EQ(first->ReadBinary(file, mode, 0.25, counter), 1) << mode;
+        const int afterFirst = counter;
+        ASSERT_EQ(second->ReadBinary(file, mode, 0.25, counter), 1) << mode;
+        EXPECT_EQ(std::ftell(file), size) << mode; // both records read to their end
+        EXPECT_EQ(first->GetSpacing(), 0.25);
+        EXPECT_EQ(first->GetInnerLoopCount(), face->GetInnerLoopCount()) << mode;
+        if (mode != 1)
+            EXPECT_EQ(first->GetOuterLoopPointCount(), face->GetOuterLoopPointCount()) << mode;
+        if (mode == 2) {
+            ASSERT_EQ(first->GetFacetCount(), face->GetFacetCount());
+            EXPECT_EQ(afterFirst, face->GetFacetCount());
+            for (int k = 0; k < face->GetFacetCount(); ++k) {
+                EXPECT_EQ(first->GetFacet(k)->GetValue(), 0.5 * k);
+                for (int v = 0; v < 3; ++v)
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_EQ(first->GetFacet(k)->GetVertices()[v]->Position()[c],
+                                  face->GetFacet(k)->GetVertices()[v]->Position()[c]);
+            }
+            // The second record's facets carry on the count.
+            EXPECT_EQ(second->GetFacet(0)->GetId(), face->GetFacetCount());
+        } else {
+            EXPECT_EQ(first->GetFacetCount(), 0) << mode;
+            EXPECT_EQ(afterFirst, 0) << mode;
+        }
+        std::fclose(file);
+    }
+    // A record cut short is refused.
+    std::FILE* file = std::tmpfile();
+    face->WriteBinary(file, 2, 1.0);
+    const long size = std::ftell(file);
+    std::rewind(file);
+    std::vector<char> bytes(size_t(size / 2));
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    file = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+    qmtklLibBody other(1, nullptr);
+    int counter = 0;
+    EXPECT_EQ(other.AddSectionFace()->ReadBinary(file, 2, 0.25, counter), 0);
+    std::fclose(file);
+}
