@@ -2,12 +2,16 @@
 // into a body and written from it, and plain text dumps for inspection.
 #include "thickness/kernel/qmtklLibBody.h"
 
+#include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
 #include "thickness/kernel/qmtklLibVertex.h"
+#include "thickness/kernel/qmtklRefineMesh.h"
 #include "thickness/kernel/qmtklSectionFace.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -243,10 +247,36 @@ int qmtklLibBody::ReadStl(const char* path, double scale)
             return 0;
         Soup soup;
         ReadAsciiSoup(file.f, soup);
+        // The soup is refined towards the weld tolerance of its box (which always holds the
+        // origin); when neither mode of the refinement takes it, the soup is used as read.
+        double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        for (size_t i = 0; i < soup.points.size(); ++i) {
+            lo[i % 3] = std::min(lo[i % 3], soup.points[i]);
+            hi[i % 3] = std::max(hi[i % 3], soup.points[i]);
+        }
+        const double weld = std::sqrt(qmtklDistanceSquared(lo, hi)) * 4.0 * std::pow(10.0, -(50.0 / 100.0 + 2.0));
+        std::vector<int> indices(soup.points.size() / 3);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = int(i);
+        qmtklTriMesh input;
+        input.vertices = soup.points.data();
+        input.n = int(indices.size());
+        input.triangles = indices.data();
+        input.m = int(soup.triangles);
+        qmtklTriMesh* refined = nullptr;
         SoupBuilder builder(*this, scale);
-        for (size_t t = 0; t < soup.triangles; ++t) {
-            const double* p = soup.points.data() + 9 * t;
-            builder.Add(p, p + 3, p + 6);
+        if (soup.triangles > 0 && qmtklRefineMeshEitherMode(&input, weld, &refined)) {
+            for (int t = 0; t < refined->m; ++t) {
+                const int* k = refined->triangles + 3 * size_t(t);
+                builder.Add(refined->vertices + 3 * size_t(k[0]), refined->vertices + 3 * size_t(k[1]),
+                            refined->vertices + 3 * size_t(k[2]));
+            }
+            qmtklDeleteTriMesh(refined);
+        } else {
+            for (size_t t = 0; t < soup.triangles; ++t) {
+                const double* p = soup.points.data() + 9 * t;
+                builder.Add(p, p + 3, p + 6);
+            }
         }
         accepted = builder.Accepted();
     } else {

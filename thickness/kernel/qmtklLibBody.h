@@ -133,7 +133,9 @@ public:
 
     // Body files. LoadFile reads a path ending in ".stl"/".STL" as STL (ASCII or binary,
     // coordinates multiplied by scale) or one ending in ".xml" as the XML form; 1 when the file
-    // was read and gave at least one facet, 0 otherwise (what was read stays in the body).
+    // was read and gave at least one facet, 0 otherwise (what was read stays in the body). An
+    // ASCII STL file is refined as it is read, towards 0.0126 x its box diagonal, unless the
+    // refinement refuses its triangles (open, non-manifold): then they are taken as read.
     int LoadFile(const char* path, double scale);
     int ReadStl(const char* path, double scale);
     int ReadXmlSession(const char* path);

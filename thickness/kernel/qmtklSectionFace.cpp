@@ -4,6 +4,7 @@
 #include "thickness/kernel/qmtklCircle.h"
 #include "thickness/kernel/qmtklConcavePointOrEdge.h"
 #include "thickness/kernel/qmtklEdge.h"
+#include "thickness/kernel/qmtklFaceWindow.h"
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFacet.h"

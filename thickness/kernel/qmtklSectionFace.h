@@ -5,6 +5,9 @@
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklParameters.h"
 
+#include <cstdio>
+#include <memory>
+
 class qmtkl2DGrid;
 class qmtklCircle;
 class qmtklConcavePointOrEdge;
@@ -13,6 +16,10 @@ class qmtklLoop;
 class qmtklLoopList;
 class qmtklRectangle;
 class qmtklVector;
+class qmtklFaceWindow;
+class qmmshTriangulation2d;
+struct qmtklPlaneAxes;
+struct qmtklTriMesh;
 
 class qmtklSectionFace : public qmtklLibFace {
 public:
@@ -36,6 +43,34 @@ public:
     virtual int GetOuterLoopPointCount() const;
     virtual int GetInnerLoopCount() const;
     virtual int GetInnerLoopPointCount(int i) const;
+    // Facets from the loops meshed in the plane at spacing factor x the largest side of the
+    // body's box, boundary points only; 0, or the mesher's code with no facet added.
+    virtual int Triangulate(double factor);
+    // The same mesh refined towards edges of 60 x factor by the mesh refinement driver, or,
+    // when that fails or adds nothing, filled with the mesher's own layers of interior points.
+    virtual int TriangulateRefined(double factor);
+    // (s, t) of the point in the face's window, both scaled by the window's larger side;
+    // (-1, -1) before a window is set.
+    virtual void GetMappedCoordinates(const double point[3], double& s, double& t) const;
+    // A window on the plane frame at the box's minimum corner, spanning the box's two corners.
+    virtual void SetMapping(const double box[6]);
+    // Deletes the outer and the inner loops; the facets stay.
+    void DeleteLoops();
+    // The face's record of the session file: a header (inner loop count, vertex count, facet
+    // count), in mode 2 the vertices (divided by scale) and the facets (vertex positions,
+    // value, opposite facet's id and face id, -1 without one), then the loop records in the
+    // mode. In the other modes no vertex or facet is written, and the header counts none.
+    void WriteBinary(std::FILE* file, int mode, double scale) const;
+    // Reads a record written by WriteBinary: the loops replace the face's; in mode 2 the
+    // vertices and the facets whose id (counted on in facetCounter for every entry) the face
+    // does not have yet are added. spacing becomes the face's spacing. 0, with the loops read
+    // so far kept, when the record is cut short.
+    int ReadBinary(std::FILE* file, int mode, double spacing, int& facetCounter);
+    // The mesh's triangles as facets numbered from firstId, mapped back with the frame.
+    void AddFacetsFromMesh(qmmshTriangulation2d& mesh, int firstId, const double normal[3],
+                           const qmtklPlaneAxes& frame);
+    // Triangle i (a, b, c) becomes the facet (c, b, a) numbered firstId + i.
+    void AddFacetsFromTriMesh(const qmtklTriMesh& mesh, int firstId, const double normal[3]);
     virtual double GetSpacing() const { return m_dSpacing; }
     // Gives every edge of the face's loops a local wall thickness in the plane: the distance
     // from its midpoint straight into the material to the nearest other boundary edge, or
@@ -83,8 +118,13 @@ public:
     static void CopyEdgeValues(qmtklLoop& faceLoop, const qmtklLoop& flatLoop);
 
 private:
+    // Steps shared by both triangulations: the loops into the mesher in the plane frame, the
+    // mesh built. The mesher's code; firstId the facet id to start from.
+    int MeshLoops(double factor, qmmshTriangulation2d& mesh, qmtklPlaneAxes& frame, int& firstId);
+
     qmtklLoop* m_pOuterLoop = nullptr;
     qmtklLoopList* m_pInnerLoops;
     double m_normal[3];
     double m_dSpacing = -1.0;
+    std::unique_ptr<qmtklFaceWindow> m_pMapping;
 };

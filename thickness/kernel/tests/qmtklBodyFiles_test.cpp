@@ -29,6 +29,16 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+double TriangleArea(const qmtklLibFacet* f)
+{
+    qmtklLibVertex* const* v = f->GetVertices();
+    double u[3], w[3], n[3];
+    qmtklSub(v[1]->Position(), v[0]->Position(), u);
+    qmtklSub(v[2]->Position(), v[0]->Position(), w);
+    qmtklCross(u, w, n);
+    return qmtklLength(n) / 2;
+}
+
 // The same triangles, in the same order, with the same vertex order (within the %f rounding).
 void ExpectSameFacets(const qmtklLibBody& a, const qmtklLibBody& b, double scale)
 {
@@ -59,16 +69,43 @@ TEST(qmtklBodyFiles, StlRoundTripThroughTheSession)
     std::getline(in, first);
     EXPECT_EQ(first, "solid ");
 
+    // An ASCII file is refined as it is read, towards the weld tolerance of its box: the
+    // loaded body has more, smaller facets covering the same surface.
+    double originalArea = 0;
+    for (qmtklLibFacet* f : Facets(*original))
+        originalArea += TriangleArea(f);
     for (double scale : {1.0, 1000.0}) {
         qmtklLibBody* loaded = qmtklAddBody(&s.handle, scale > 1 ? 2 : 1, nullptr, path.c_str(), scale);
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->GetFaceCount(), 1);
-        ExpectSameFacets(*original, *loaded, scale);
+        EXPECT_GT(loaded->GetFacetCount(), original->GetFacetCount());
+        double area = 0;
+        for (qmtklLibFacet* f : Facets(*loaded)) {
+            area += TriangleArea(f);
+            // Every refined facet faces the way the original surface there faces.
+            double c[3];
+            f->GetCentroid(c);
+            for (double& x : c)
+                x /= scale;
+            double best = 1e300;
+            const qmtklLibFacet* nearest = nullptr;
+            for (qmtklLibFacet* g : Facets(*original)) {
+                qmtklLibVertex* const* v = g->GetVertices();
+                const double d = qmtklPointTriangleDistance(c, v[0]->Position(), v[1]->Position(), v[2]->Position(),
+                                                            nullptr);
+                if (d < best) {
+                    best = d;
+                    nearest = g;
+                }
+            }
+            ASSERT_LT(std::sqrt(best), 1e-5) << "a loaded facet off the original surface";
+            EXPECT_GT(qmtklDot3(f->Normal(), nearest->Normal()), 0.99);
+        }
+        EXPECT_NEAR(area, scale * scale * originalArea, 1e-6 * scale * scale * originalArea);
         // The loaded body is finished: a closed mesh with every neighbour found.
         for (qmtklLibFacet* f : Facets(*loaded))
             for (int k = 0; k < 3; ++k)
                 ASSERT_NE(f->GetNeighbour(k), nullptr);
-        EXPECT_EQ(loaded->GetVertexCount(), original->GetVertexCount());
     }
     // A run on the loaded body measures the housing's 4 mm walls somewhere.
     qmtklParameters params;
@@ -259,9 +296,21 @@ TEST(qmtklBodyFiles, OcctMiscModels)
         qmtklLibBody* body = qmtklAddBody(&s.handle, 0, nullptr, path.c_str(), 1.0);
         ASSERT_NE(body, nullptr) << path;
         const double kept = double(body->GetFacetCount()) / double(reference.TriangleCount());
-        // Only triangles with two corners merged (within 1e-5) are dropped.
+        // Only triangles with two corners merged (within 1e-5) are dropped; an ASCII model is
+        // refined as it is read, and then covers the same area with more facets.
         EXPECT_GT(kept, 0.98) << path;
-        EXPECT_LE(kept, 1.0) << path;
+        double area = 0, referenceArea = 0;
+        for (qmtklLibFacet* f : Facets(*body))
+            area += TriangleArea(f);
+        for (const MeshFace& f : reference.faces)
+            for (const auto& t : f.triangles) {
+                double u[3], w[3], n[3];
+                qmtklSub(f.nodes[size_t(t[1])].data(), f.nodes[size_t(t[0])].data(), u);
+                qmtklSub(f.nodes[size_t(t[2])].data(), f.nodes[size_t(t[0])].data(), w);
+                qmtklCross(u, w, n);
+                referenceArea += qmtklLength(n) / 2;
+            }
+        EXPECT_NEAR(area, referenceArea, 1e-3 * referenceArea) << path;
         double box[6];
         body->GetBox(box);
         double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};

@@ -1,0 +1,327 @@
+#include "thickness/kernel/qmmshRemesher.h"
+
+#include "thickness/kernel/qmtklConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using W = qmmshEntityWord;
+
+// The angle in radians between two edges at their common node; pi when they share none.
+double RemeshEdgeAngle(const qmmshEdge* e, const qmmshEdge* f)
+{
+    const qmmshNode* common = nullptr;
+    for (const qmmshNode* n : e->nodes)
+        if (f->Touches(n))
+            common = n;
+    if (!common)
+        return qmtklConstants::kPi;
+    const qmtklCoord3 u = e->Other(common)->position.Minus(common->position);
+    const qmtklCoord3 v = f->Other(common)->position.Minus(common->position);
+    const double lengths = u.Length() * v.Length();
+    if (!(lengths > 0.0))
+        return 0.0;
+    return std::acos(std::clamp(u.Dot(v) / lengths, -1.0, 1.0));
+}
+
+qmmshNode* RemeshOppositeCorner(const qmmshFace* f, const qmmshEdge* e)
+{
+    for (int i = 0; i < f->Count(); ++i)
+        if (!e->Touches(f->nodes[i]))
+            return f->nodes[i];
+    return nullptr;
+}
+
+// The face runs along the edge from its first node to its second.
+bool RemeshRunsForward(const qmmshFace* f, const qmmshEdge* e)
+{
+    const int i = f->CornerIndex(e->nodes[0]);
+    return i >= 0 && f->nodes[f->Successor(i)] == e->nodes[1];
+}
+
+} // namespace
+
+int qmmshRemesher::AddTriangle(qmmshNode* a, qmmshNode* b, qmmshNode* c)
+{
+    if (a == b || b == c || a == c)
+        return 1;
+    qmmshNode* corners[3] = {a, b, c};
+    auto* f = new qmmshFace(corners, 0);
+    m_mesh.AddFace(f);
+    for (int i = 0; i < 3; ++i) {
+        qmmshNode* p = corners[i];
+        qmmshNode* q = corners[(i + 1) % 3];
+        qmmshEdge* e = p->FindEdgeTo(q);
+        if (e && e->faces[1])
+            return 1;
+        if (e) {
+            e->faces[1] = f;
+        } else {
+            e = new qmmshEdge(p, q);
+            m_mesh.AddEdge(e);
+            p->AddEdge(e);
+            q->AddEdge(e);
+            e->faces[0] = f;
+        }
+        f->edges[i] = e;
+    }
+    return 0;
+}
+
+void qmmshRemesher::FreeNodeEdgeLists()
+{
+    qmmshBlockList<qmmshNode>& nodes = m_mesh.Nodes();
+    for (int i = 0; i < nodes.Count(); ++i)
+        if (qmmshNode* n = nodes.At(i))
+            n->FreeEdges();
+}
+
+int qmmshRemesher::MarkFeatureEdges(int mode)
+{
+    const double c0 = std::cos(m_dFeatureAngle * qmtklConstants::kPi / 180.0);
+    qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
+    for (int i = 0; i < edges.Count(); ++i)
+        if (qmmshEdge* e = edges.At(i))
+            e->word.Unmark(W::kFeature);
+    int count = 0;
+    for (int i = edges.Count() - 1; i >= 0; --i) {
+        qmmshEdge* e = edges.At(i);
+        if (!e)
+            continue;
+        qmmshFace* f0 = e->faces[0];
+        qmmshFace* f1 = e->faces[1];
+        if (f0 && f1) {
+            if (RemeshRunsForward(f0, e) == RemeshRunsForward(f1, e))
+                return -1;
+            const double d = f0->normal.Dot(f1->normal);
+            if (mode == 0) {
+                if (d < 0.0)
+                    return -1;
+                if (std::fabs(d) >= c0)
+                    continue;
+            } else if (f0->Quality() > 0.9999 || f1->Quality() > 0.9999 || std::fabs(d) >= c0) {
+                continue;
+            }
+        } else {
+            e->word.Mark(W::kBoundary);
+            e->nodes[0]->word.Mark(W::kBoundary);
+            e->nodes[1]->word.Mark(W::kBoundary);
+        }
+        e->word.Mark(W::kFeature);
+        ++count;
+    }
+    return count;
+}
+
+double qmmshRemesher::Refine(int mode)
+{
+    qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
+    for (int i = 0; i < edges.Count(); ++i)
+        if (qmmshEdge* e = edges.At(i))
+            e->word.Mark(W::kFlip);
+    for (int level = 1; level <= 100; ++level) {
+        if (m_pProgress)
+            *m_pProgress << "Refinement level " << level << "\n";
+        const int split = RefinePass();
+        if (m_pProgress)
+            *m_pProgress << "Swapping edges\n";
+        FlipPass(10);
+        if (split == 0)
+            break;
+    }
+    MarkFeatureEdges(mode);
+    return SliverStatistics();
+}
+
+int qmmshRemesher::RefinePass()
+{
+    const double L = m_dTargetLength;
+    qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
+    const int existing = edges.Count();
+    int selected = 0;
+    auto faceHasSplit = [](const qmmshFace* f, const qmmshEdge* except) {
+        if (!f)
+            return false;
+        for (int i = 0; i < f->Count(); ++i)
+            if (f->edges[i] && f->edges[i] != except && f->edges[i]->word.Has(W::kSplit))
+                return true;
+        return false;
+    };
+    for (bool features : {true, false}) {
+        for (int i = existing - 1; i >= 0; --i) {
+            qmmshEdge* e = edges.At(i);
+            if (!e || e->word.Has(W::kFeature) != features || e->word.Has(W::kShort) || e->word.Has(W::kExcluded))
+                continue;
+            const double d = e->Length();
+            if (d >= 1.25 * L) {
+                if (!faceHasSplit(e->faces[0], e) && !faceHasSplit(e->faces[1], e)) {
+                    e->word.Mark(W::kSplit);
+                    ++selected;
+                }
+            } else if (d < L) {
+                e->word.Mark(W::kShort);
+            }
+        }
+    }
+    for (int i = existing - 1; i >= 0; --i) {
+        qmmshEdge* e = edges.At(i);
+        if (!e || !e->word.Has(W::kSplit))
+            continue;
+        const qmtklCoord3 mid = e->nodes[0]->position.Plus(e->nodes[1]->position).Scaled(0.5);
+        qmmshNode* n = m_mesh.AddNode(mid);
+        qmmshEdge* newEdges[3];
+        qmmshFace* newFaces[2];
+        SplitEdge(e, n, newEdges, newFaces);
+        for (qmmshEdge* x : newEdges)
+            if (x)
+                m_mesh.AddEdge(x);
+        for (qmmshFace* f : newFaces)
+            if (f)
+                m_mesh.AddFace(f);
+    }
+    return selected;
+}
+
+void qmmshRemesher::SplitEdge(qmmshEdge* e, qmmshNode* n, qmmshEdge* newEdges[3], qmmshFace* newFaces[2])
+{
+    e->word.Unmark(W::kSplit);
+    qmmshNode* a = e->nodes[0];
+    qmmshNode* b = e->nodes[1];
+    auto* e2 = new qmmshEdge(n, b);
+    qmmshEdge* g[2] = {nullptr, nullptr};
+    qmmshFace* h[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        qmmshFace* f = e->faces[i];
+        if (!f)
+            continue;
+        qmmshNode* c = RemeshOppositeCorner(f, e);
+        qmmshEdge *x, *y;
+        f->AdjacentEdges(e, x, y);
+        g[i] = i == 0 ? new qmmshEdge(n, c) : new qmmshEdge(c, n);
+        h[i] = new qmmshFace(*f);
+        if (x)
+            x->word.Mark(W::kFlip);
+        if (y)
+            y->word.Mark(W::kFlip);
+        f->nodes[f->CornerIndex(b)] = n;
+        f->edges[f->EdgeIndex(y)] = g[i];
+        h[i]->nodes[h[i]->CornerIndex(a)] = n;
+        h[i]->edges[h[i]->EdgeIndex(x)] = g[i];
+        h[i]->edges[h[i]->EdgeIndex(e)] = e2;
+        if (y)
+            y->ReplaceFace(f, h[i]);
+        g[i]->faces[0] = f;
+        g[i]->faces[1] = h[i];
+        f->ComputeNormal();
+        h[i]->ComputeNormal();
+    }
+    e->nodes[1] = n;
+    e2->faces[0] = h[0];
+    e2->faces[1] = h[1];
+    if (e->word.Has(W::kFeature)) {
+        e2->word.Mark(W::kFeature);
+        n->word.Mark(W::kFeature);
+    }
+    if (e->word.Has(W::kBoundary)) {
+        e2->word.Mark(W::kBoundary);
+        n->word.Mark(W::kBoundary);
+    }
+    newEdges[0] = g[0];
+    newEdges[1] = g[1];
+    newEdges[2] = e2;
+    newFaces[0] = h[0];
+    newFaces[1] = h[1];
+}
+
+void qmmshRemesher::FlipPass(int maxSweeps)
+{
+    qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
+    for (int sweep = 0; sweep < maxSweeps; ++sweep) {
+        bool swapped = false;
+        for (int i = edges.Count() - 1; i >= 0; --i) {
+            qmmshEdge* e = edges.At(i);
+            if (e && e->word.Has(W::kFlip) && !e->word.Has(W::kFeature) && FlipEdge(e))
+                swapped = true;
+        }
+        if (!swapped)
+            break;
+    }
+}
+
+bool qmmshRemesher::FlipEdge(qmmshEdge* e)
+{
+    qmmshFace* f0 = e->faces[0];
+    qmmshFace* f1 = e->faces[1];
+    if (!f0 || !f1)
+        return false;
+    qmmshNode* a = e->nodes[0];
+    qmmshNode* b = e->nodes[1];
+    qmmshNode* c0 = RemeshOppositeCorner(f0, e);
+    qmmshNode* c1 = RemeshOppositeCorner(f1, e);
+    qmmshEdge *x0, *y0, *x1, *y1;
+    f0->AdjacentEdges(e, x0, y0);
+    f1->AdjacentEdges(e, x1, y1);
+    if (!c0 || !c1 || !x0 || !y0 || !x1 || !y1)
+        return false;
+    const double pi = qmtklConstants::kPi;
+    const double a0 = RemeshEdgeAngle(e, x0), b0 = RemeshEdgeAngle(e, y0);
+    const double a1 = RemeshEdgeAngle(e, x1), b1 = RemeshEdgeAngle(e, y1);
+    const double o0 = pi - a0 - b0, o1 = pi - a1 - b1;
+    for (qmmshEdge* x : {x0, y0, x1, y1})
+        x->word.Mark(W::kFlip);
+    e->word.Unmark(W::kFlip);
+    const double A = a0 + a1, B = b0 + b1;
+    const double limit = 179.95 * pi / 180.0;
+    if (A > limit || B > limit)
+        return false;
+    if (std::max(o0, o1) < std::max(A, B))
+        return false;
+    f0->nodes[f0->CornerIndex(b)] = c1;
+    f1->nodes[f1->CornerIndex(a)] = c0;
+    e->nodes[0] = c1;
+    e->nodes[1] = c0;
+    f0->edges[f0->EdgeIndex(y0)] = x1;
+    f1->edges[f1->EdgeIndex(x1)] = y0;
+    y0->ReplaceFace(f0, f1);
+    x1->ReplaceFace(f1, f0);
+    // The faces turned about the new diagonal: their normals are read again when the features
+    // are marked after refinement.
+    f0->ComputeNormal();
+    f1->ComputeNormal();
+    return true;
+}
+
+void qmmshRemesher::RelaxFeatureEdges(double angleDegrees)
+{
+    const double c = std::cos(angleDegrees * qmtklConstants::kPi / 180.0);
+    qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
+    for (int i = edges.Count() - 1; i >= 0; --i) {
+        qmmshEdge* e = edges.At(i);
+        if (!e || !e->faces[0] || !e->faces[1])
+            continue;
+        if (!e->faces[0]->IsSliver() && !e->faces[1]->IsSliver())
+            continue;
+        if (std::fabs(e->faces[0]->normal.Dot(e->faces[1]->normal)) > c)
+            e->word.Unmark(W::kFeature);
+    }
+}
+
+double qmmshRemesher::SliverStatistics()
+{
+    qmmshBlockList<qmmshFace>& faces = m_mesh.Faces();
+    int n = 0, s = 0;
+    for (int i = 0; i < faces.Count(); ++i) {
+        const qmmshFace* f = faces.At(i);
+        if (!f)
+            continue;
+        ++n;
+        s += f->IsSliver() ? 1 : 0;
+    }
+    if (m_pProgress)
+        *m_pProgress << "Total faces: " << n << " Slivers: " << s << "(" << (n ? 100.0 * s / n : 0.0) << " %)\n";
+    return n ? double(s) / n : 0.0;
+}
