@@ -120,8 +120,6 @@ struct ICorvane : IUnknown {
   virtual HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler,
                                             long* errors,
                                             struct IPropertyManagerPage2** page) = 0;
-  // The maths service (points, vectors, transforms); a new object each time.
-  virtual HRESULT GetMathUtility(struct IMathUtility** utility) = 0;
 };
 
 // The host's command-record interface; its first method appends one line to the recorded

@@ -997,10 +997,4 @@ bool HostApplication::QueryExtraInterface(REFIID riid, void** ppv) {
   return false;
 }
 
-HRESULT HostApplication::GetMathUtility(IMathUtility** utility) {
-  HOST_REQUEST("ICorvane::GetMathUtility");
-  if (!utility) return E_POINTER;
-  return platform::CreateMathUtility(utility);
-}
-
 }  // namespace halvory::host

@@ -777,7 +777,6 @@ class HostApplication final
   // --- property-manager pages (HostPropertyManager.cpp) ---
   HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler, long* errors,
                                     IPropertyManagerPage2** page) override;
-  HRESULT GetMathUtility(IMathUtility** utility) override;
   // The pages created so far that are still open or still referenced (HostPropertyManager.h).
   class HostPropertyPages& PropertyPages();
   // --- ICommandRecord ---
