@@ -48,6 +48,8 @@ struct SizeCase {
     bool spotsAreSmall;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
 class DrtSizeCheckTable : public CheckTest, public ::testing::WithParamInterface<SizeCase> {};
 
 // The checks' records against the rule applied to OCCT's own lengths, perimeters and areas.
@@ -156,6 +158,11 @@ struct SphereCase {
     int absolute;
     bool small;
 };
+
+void PrintTo(const SphereCase& c, std::ostream* os)
+{
+    *os << "radius " << c.radius << " threshold " << c.threshold << (c.absolute ? "" : " (factor)");
+}
 
 class DrtSphereTable : public CheckTest, public ::testing::WithParamInterface<SphereCase> {};
 
