@@ -140,12 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SizeCase{"shifted boxes", [] { return ShiftedBoxes(5e-5); }, 1e-3, 1, 4, 0, true},
         SizeCase{"corner block", [] { return BoxWithCornerBlock(5e-5); }, 1e-3, 1, 12, 5, true},
+        // OCCT also takes the 0.5 x 1 sides for spots, whose edges of 1 are not below 1 - 1e-8.
         SizeCase{"pad 0.5 x 0.5", [] { return BoxWithPad(0.5, 0.5, 1); }, 1, 1, 8, 1, false},
-        SizeCase{"pad 0.5 x 3", [] { return BoxWithPad(0.5, 3, 2); }, 1, 1, 4, 0, false},
+        SizeCase{"pad 0.5 x 3", [] { return BoxWithPad(0.5, 3, 2); }, 1, 1, 4, 0, true},
         SizeCase{"sheet 0.5 x 3", [] { return RectangleSheet(0.5, 3); }, 1, 1, 2, 0, true},
         SizeCase{"sheet 0.5 x 0.5", [] { return RectangleSheet(0.5, 0.5); }, 1, 1, 4, 1, true},
-        SizeCase{"edge of threshold less tolerance", [] { return OcctBox(1 - 1e-8, 5, 5); }, 1, 1, 0, 0, false},
-        SizeCase{"edge of 0.9", [] { return OcctBox(0.9, 5, 5); }, 1, 1, 4, 0, false},
+        SizeCase{"edge of threshold less tolerance", [] { return OcctBox(1 - 1e-8, 5, 5); }, 1, 1, 0, 0, true},
+        SizeCase{"edge of 0.9", [] { return OcctBox(0.9, 5, 5); }, 1, 1, 4, 0, true},
         SizeCase{"factor of the perimeter", [] { return BoxWithPad(0.5, 3, 2); }, 0.2, 0, 4, 0, false}));
 
 }  // namespace
