@@ -1,0 +1,242 @@
+#include "tools/geometrycheck/checks/DrtNaming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "MIL/Common/KMIL/MILBody.h"
+#include "MIL/Common/KMIL/MILEdge.h"
+#include "MIL/Common/KMIL/MILFace.h"
+#include "MIL/MDLAttribDef.h"
+
+namespace {
+
+MILEntityList g_registeredBodies;
+int g_visitedCount = 0;
+MOD_ATTRIB_DEF* g_edgeDefinition = nullptr;
+MOD_ATTRIB_DEF* g_faceDefinition = nullptr;
+
+constexpr const char* kPrefix = "DRT_";
+
+// A cached value still at its "not measured" mark.
+bool NotMeasured(double value) { return std::fabs(value + 1.0) < 1.0 / (1 << 23); }
+
+MILEdge EdgeAt(const MILEntityList& list, int i) { return MILEdge(static_cast<IEdge*>(list.GetAt(i))); }
+MILFace FaceAt(const MILEntityList& list, int i) { return MILFace(static_cast<IFace2*>(list.GetAt(i))); }
+
+// The face's edges as the perimeter counts them: the first n listed, n the host's edge count.
+int PerimeterEdges(const MILFace& face, MILEntityList& edges)
+{
+    const int listed = face.GetEdges(edges).value;
+    return std::clamp(face.GetNumEdges().value, 0, listed);
+}
+
+// The sum of the lengths of the face's edges; false when any of them cannot be measured.
+bool SumEdgeLengths(const MILFace& face, double& sum)
+{
+    MILEntityList edges;
+    const int n = PerimeterEdges(face, edges);
+    sum = 0.0;
+    bool measured = true;
+    for (int i = 0; i < n; ++i) {
+        double length = 0.0;
+        if (DrtMeasureEdgeLength(EdgeAt(edges, i), length))
+            sum += length;
+        else
+            measured = false;
+    }
+    return measured;
+}
+
+MOD_ATTRIB_DEF* DeleteDefinition(MOD_ATTRIB_DEF*& definition)
+{
+    delete definition;
+    definition = nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+DrtEdgeNameAttrib::DrtEdgeNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double length_)
+    : MOD_ATTRIB(entity, definition), length(length_)
+{
+}
+
+DrtFaceNameAttrib::DrtFaceNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double area_,
+                                     double perimeter_)
+    : MOD_ATTRIB(entity, definition), area(area_), perimeter(perimeter_)
+{
+}
+
+int DrtVisitedBodyCount() { return std::min(g_visitedCount, g_registeredBodies.GetCount()); }
+const MILEntityList& DrtRegisteredBodies() { return g_registeredBodies; }
+const MOD_ATTRIB_DEF* DrtEdgeNameDefinition() { return g_edgeDefinition; }
+const MOD_ATTRIB_DEF* DrtFaceNameDefinition() { return g_faceDefinition; }
+
+DrtEdgeNameAttrib* DrtGetEdgeNameAttrib(const MILEdge& edge)
+{
+    if (!g_edgeDefinition || !edge) return nullptr;
+    return static_cast<DrtEdgeNameAttrib*>(MILGetAttrib(edge.Entity(), g_edgeDefinition));
+}
+
+DrtEdgeNameAttrib* DrtAddEdgeNameAttrib(const MILEdge& edge, double length)
+{
+    if (!edge) return nullptr;
+    const MDLEntity entity = edge.Entity();
+    if (entity.IsNull()) return nullptr;
+    if (!g_edgeDefinition) g_edgeDefinition = MOD_ATTRIB_DEF::Create("DrtEdgeNameAttrib", entity);
+    if (!g_edgeDefinition) return nullptr;
+    return new DrtEdgeNameAttrib(entity, g_edgeDefinition, length);
+}
+
+DrtEdgeNameAttrib* DrtGetOrAddEdgeNameAttrib(const MILEdge& edge, double length)
+{
+    if (DrtEdgeNameAttrib* found = DrtGetEdgeNameAttrib(edge)) return found;
+    return DrtAddEdgeNameAttrib(edge, length);
+}
+
+void DrtRemoveEdgeNameAttrib(const MILEdge& edge)
+{
+    if (!g_edgeDefinition || !edge) return;
+    MILDetachAttrib(edge.Entity(), g_edgeDefinition, true);
+}
+
+DrtFaceNameAttrib* DrtGetFaceNameAttrib(const MILFace& face)
+{
+    if (!g_faceDefinition || !face) return nullptr;
+    return static_cast<DrtFaceNameAttrib*>(MILGetAttrib(face.GetEntity(), g_faceDefinition));
+}
+
+DrtFaceNameAttrib* DrtAddFaceNameAttrib(const MILFace& face, double area, double perimeter)
+{
+    if (!face) return nullptr;
+    const MDLEntity entity = face.GetEntity();
+    if (entity.IsNull()) return nullptr;
+    if (!g_faceDefinition) g_faceDefinition = MOD_ATTRIB_DEF::Create("DrtFaceNameAttrib", entity);
+    if (!g_faceDefinition) return nullptr;
+    return new DrtFaceNameAttrib(entity, g_faceDefinition, area, perimeter);
+}
+
+DrtFaceNameAttrib* DrtGetOrAddFaceNameAttrib(const MILFace& face, double area, double perimeter)
+{
+    if (DrtFaceNameAttrib* found = DrtGetFaceNameAttrib(face)) return found;
+    return DrtAddFaceNameAttrib(face, area, perimeter);
+}
+
+void DrtRemoveFaceNameAttrib(const MILFace& face)
+{
+    if (!g_faceDefinition || !face) return;
+    MILDetachAttrib(face.GetEntity(), g_faceDefinition, true);
+}
+
+Outcome DrtNameBody(const MILBody& body)
+{
+    // A body left named by a run that stopped half-way is unnamed first, so the checks visit
+    // only the body named now.
+    if (g_registeredBodies.GetCount() > 0 || g_edgeDefinition || g_faceDefinition) DrtUnnameBody(body);
+
+    MILSetAttribPrefix(kPrefix);
+    g_visitedCount = 1;
+    g_registeredBodies.AddUnique(body.GetHostPtr());
+
+    MILEntityList edges;
+    body.GetAllEdges(edges);
+    for (int i = 0; i < edges.GetCount(); ++i) DrtAddEdgeNameAttrib(EdgeAt(edges, i), -1.0);
+    MILEntityList faces;
+    body.AllFaces(faces);
+    for (int i = 0; i < faces.GetCount(); ++i) DrtAddFaceNameAttrib(FaceAt(faces, i), -1.0, -1.0);
+    return Outcome(0);
+}
+
+Outcome DrtUnnameBody(const MILBody&)
+{
+    const int visited = DrtVisitedBodyCount();
+    for (int b = 0; b < visited; ++b) {
+        const MILBody named(static_cast<IBody2*>(g_registeredBodies.GetAt(b)));
+        MILEntityList edges;
+        named.GetAllEdges(edges);
+        for (int i = 0; i < edges.GetCount(); ++i) DrtRemoveEdgeNameAttrib(EdgeAt(edges, i));
+        MILEntityList faces;
+        named.AllFaces(faces);
+        for (int i = 0; i < faces.GetCount(); ++i) DrtRemoveFaceNameAttrib(FaceAt(faces, i));
+    }
+    DeleteDefinition(g_edgeDefinition);
+    DeleteDefinition(g_faceDefinition);
+    MILFreeAttribPrefix();
+    g_registeredBodies.RemoveAll();
+    // With the list empty nothing is left to visit.
+    g_visitedCount = 0;
+    return Outcome(0);
+}
+
+DrtMeasure DrtEdgeLength(const MILEdge& edge, double& out)
+{
+    DrtEdgeNameAttrib* attrib = DrtGetEdgeNameAttrib(edge);
+    if (!attrib) return DrtNotNamed;
+    if (!attrib->failed && NotMeasured(attrib->length)) {
+        const MILResult<double> length = edge.GetLength();
+        attrib->failed = !length.ok();
+        attrib->length = length.ok() ? length.value : 0.0;
+    }
+    out = attrib->length;
+    return attrib->failed ? DrtMeasureFailed : DrtMeasured;
+}
+
+DrtMeasure DrtFaceArea(const MILFace& face, double& out)
+{
+    DrtFaceNameAttrib* attrib = DrtGetFaceNameAttrib(face);
+    if (!attrib) return DrtNotNamed;
+    if (!attrib->areaFailed && NotMeasured(attrib->area)) {
+        const MILResult<double> area = face.GetArea();
+        attrib->areaFailed = !area.ok();
+        attrib->area = area.ok() ? area.value : 0.0;
+    }
+    out = attrib->area;
+    return attrib->areaFailed ? DrtMeasureFailed : DrtMeasured;
+}
+
+DrtMeasure DrtFacePerimeter(const MILFace& face, double& out)
+{
+    DrtFaceNameAttrib* attrib = DrtGetFaceNameAttrib(face);
+    if (!attrib) return DrtNotNamed;
+    if (!attrib->perimeterFailed && NotMeasured(attrib->perimeter)) {
+        double sum = 0.0;
+        attrib->perimeterFailed = !SumEdgeLengths(face, sum);
+        attrib->perimeter = attrib->perimeterFailed ? 0.0 : sum;
+    }
+    out = attrib->perimeter;
+    return attrib->perimeterFailed ? DrtMeasureFailed : DrtMeasured;
+}
+
+void DrtEdgeFlag(const MILEdge& edge, unsigned char& out)
+{
+    const DrtEdgeNameAttrib* attrib = DrtGetEdgeNameAttrib(edge);
+    out = attrib ? attrib->flag : 0;
+}
+
+bool DrtMeasureEdgeLength(const MILEdge& edge, double& out)
+{
+    const DrtMeasure cached = DrtEdgeLength(edge, out);
+    if (cached != DrtNotNamed) return cached == DrtMeasured;
+    const MILResult<double> length = edge.GetLength();
+    out = length.ok() ? length.value : 0.0;
+    return length.ok();
+}
+
+bool DrtMeasureFaceArea(const MILFace& face, double& out)
+{
+    const DrtMeasure cached = DrtFaceArea(face, out);
+    if (cached != DrtNotNamed) return cached == DrtMeasured;
+    const MILResult<double> area = face.GetArea();
+    out = area.ok() ? area.value : 0.0;
+    return area.ok();
+}
+
+bool DrtMeasureFacePerimeter(const MILFace& face, double& out)
+{
+    const DrtMeasure cached = DrtFacePerimeter(face, out);
+    if (cached != DrtNotNamed) return cached == DrtMeasured;
+    double sum = 0.0;
+    const bool measured = SumEdgeLengths(face, sum);
+    out = measured ? sum : 0.0;
+    return measured;
+}
