@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/host/app/DocumentModel.h"
+
 namespace halvory::host {
 namespace {
 
@@ -317,6 +319,19 @@ const FeatureTypeSpec* FindFeatureType(std::string_view typeName) {
   for (const FeatureTypeSpec& t : Table())
     if (typeName == t.typeName) return &t;
   return nullptr;
+}
+
+long CheckParameters(std::string_view typeName,
+                     const std::vector<std::pair<std::string, ParameterValue>>& parameters) {
+  const FeatureTypeSpec* spec = FindFeatureType(typeName);
+  if (!spec) return 0;
+  long code = 0;
+  for (const auto& [name, value] : parameters) {
+    const ParameterSpec* p = FindParameter(*spec, name);
+    if (!p || p->kind != value.kind) code = 1;
+    else if ((p->kind == kParamDouble || p->kind == kParamLong) && value.number < p->minimum) code = 2;
+  }
+  return code;
 }
 
 const ParameterSpec* FindParameter(const FeatureTypeSpec& type, std::string_view name) {

@@ -4,6 +4,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 
 namespace halvory::host {
@@ -231,8 +232,30 @@ HRESULT HostFeature::ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) {
     return E_INVALIDARG;
   }
   if (f->parameters != d->Parameters()) {
-    f->parameters = d->Parameters();
-    m_doc->OnChanged();
+    if (!IsParametricPart(m_doc->Model())) {
+      f->parameters = d->Parameters();
+      m_doc->OnChanged();
+    } else {
+      // A part made from its definitions takes a definition only when the table accepts it and
+      // the feature can be made with it; a refused one leaves the feature and the body as they
+      // were.
+      const long id = f->id;
+      if (CheckParameters(f->typeName, d->Parameters()) != 0) {
+        *ok = VARIANT_FALSE;
+        return S_OK;
+      }
+      auto before = f->parameters;
+      f->parameters = d->Parameters();
+      m_doc->Regenerate();
+      f = m_doc->FindFeature(id);
+      if (f->errorCode != 0) {
+        f->parameters = std::move(before);
+        m_doc->Regenerate();
+        *ok = VARIANT_FALSE;
+        return S_OK;
+      }
+      m_doc->OnChanged();
+    }
   }
   *ok = VARIANT_TRUE;
   return S_OK;

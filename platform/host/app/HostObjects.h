@@ -407,6 +407,9 @@ class HostDocument final
   // Materialises the bodies of a part from the model (BREP text); false with a message when
   // one cannot be read.
   bool LoadBodies(std::string& error);
+  // Parts made from sketches and definitions: regenerates the body and every feature's error
+  // code and faces (HostRebuild.h). True when every feature was made (and for other documents).
+  bool Regenerate();
   // " of feature \"Name\"" for the first feature whose faces lie on body `body`, else "".
   std::string FeatureOfBodyText(size_t body);
   // The part's bodies (owned by this document).

@@ -762,8 +762,19 @@ void Draft(State& st, const RebuildStep& step) {
   }
   draft.Build();
   if (!draft.IsDone() || !HasSolid(draft.Shape())) throw StepFailure{kRebuildFailed};
+  // The draft's history lists what each face became through its modified shape (the turned
+  // faces and the neighbours it trimmed).
+  TagMap turned;
+  for (TagMap::Iterator it(st.tags); it.More(); it.Next()) {
+    TopoDS_Shape now;
+    try {
+      now = draft.ModifiedShape(it.Key());
+    } catch (...) {
+    }
+    if (!now.IsNull()) AddTags(turned, now, it.Value());
+  }
   TagMap before = st.tags;
-  Advance(st, draft.Shape(), draft, {&before}, {}, step.id);
+  Advance(st, draft.Shape(), draft, {&before}, turned, step.id);
 }
 
 const std::set<std::string>& RebuiltTypes() {

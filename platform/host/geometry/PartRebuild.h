@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "platform/com/ComBase.h"
+#include "platform/host/IBody2.h"
 
-struct IBody2;
 struct IEdge;
 struct IFace2;
 

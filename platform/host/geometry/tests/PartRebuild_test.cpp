@@ -288,6 +288,13 @@ TEST(PartRebuild, DraftTurnsAFaceAboutTheNeutralPlane) {
   RebuildOutcome out = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)})});
   ASSERT_EQ(out.errors[1], 0);
   EXPECT_NEAR(std::abs(Measured(out.body.Get()).volume - a * b * h), 0.5 * h * h * std::tan(angle) * b, 1e-10);
+  // Every face keeps its tag through the draft: a fillet on the drafted face's edges finds them.
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(out.body.Get())) tags.insert(t);
+  for (std::uint32_t s = 1; s <= 4; ++s) EXPECT_EQ(tags.count(FeatureFaceTag(1, platform::kTagSegment + s)), 1u) << s;
+  RebuildOutcome filleted = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+                                     Step(3, "Fillet", {{"Radius", 0.002}}, {}, {EdgeRef(kRight, kFront), EdgeRef(kRight, kTop)})});
+  EXPECT_EQ(filleted.errors, (std::vector<long>{0, 0, 0}));
 }
 
 }  // namespace
