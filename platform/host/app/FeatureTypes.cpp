@@ -12,7 +12,8 @@ constexpr double kPositive = 1e-12;
 
 using Specs = std::vector<ParameterSpec>;
 
-// End conditions of extrusions: 0 blind, 1 through all, 2 up to next, 3 mid plane.
+// End conditions of extrusions: 0 blind, 1 through all, 2 through next, 3 up to vertex, 4 up to
+// surface, 5 offset from surface, 6 mid plane, 7 up to body.
 const Specs kExtrude = {
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"Depth2", kParamDouble, 0.0, "", 0.0},

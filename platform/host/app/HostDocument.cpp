@@ -195,7 +195,10 @@ bool HostDocument::Regenerate() {
     BodyRecord rec = m_model.bodies.empty() ? BodyRecord{} : m_model.bodies.front();
     if (rec.name.empty()) rec.name = "Body1";
     rec.faceTags = platform::GetFaceTags(body.Get());
-    rec.brep.clear();  // written when the document is saved
+    // The model holds what a save writes; a body that cannot be written keeps no text (the
+    // save then refuses it).
+    rec.brep.clear();
+    platform::BodyToBrepText(body.Get(), &rec.brep);
     m_model.bodies = {rec};
     bodies.push_back(body);
   } else {

@@ -1,0 +1,242 @@
+// Parts made from sketches and definitions: opened, changed through their definitions,
+// suppressed and switched between configurations, they regenerate; a definition the modeller
+// cannot make is refused and changes nothing.
+#include <cmath>
+#include <numbers>
+
+#include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/HostRebuild.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+// Named, not anonymous: the file shares a unity batch with other tests.
+namespace rebuild_test {
+
+using com::ComPtr;
+using host::FormatDocumentText;
+using host::HostDocument;
+
+constexpr double kPi = std::numbers::pi;
+
+double Volume(HostDocument* doc) {
+  ComPtr<IModelDocExtension> ext;
+  doc->GetExtension(ext.Put());
+  double v[12] = {};
+  long status = -1;
+  ext->GetMassProperties(1, &status, v);
+  return status == 0 ? v[3] : 0.0;
+}
+
+ComPtr<IFeature> FeatureNamed(HostDocument* doc, const char* name) {
+  ComPtr<IFeature> f;
+  doc->FeatureByName(Bstr(name), f.Put());
+  return f;
+}
+
+long ErrorOf(HostDocument* doc, const char* name) {
+  long code = -1;
+  FeatureNamed(doc, name)->GetErrorCode(&code);
+  return code;
+}
+
+// The bracket's volume from its parameters: base, upright, two through holes, the inner fillet
+// (adds the corner) and two equal chamfers on the upright's top.
+double BracketVolume(double fillet = 0.004, bool holes = true, bool blends = true) {
+  double v = 0.08 * 0.04 * 0.006 + 0.006 * 0.04 * 0.034;
+  if (holes) v -= 2 * kPi * 0.004 * 0.004 * 0.006;
+  if (blends) v += (1 - kPi / 4) * fillet * fillet * 0.04 - 2 * 0.001 * 0.001 / 2 * 0.04;
+  return v;
+}
+
+bool SetRadius(IFeature* f, double radius) {
+  ComPtr<IFeatureData> data;
+  f->GetDefinition(data.Put());
+  data->SetDouble(Bstr("Radius"), radius);
+  VARIANT_BOOL ok = 5;
+  f->ModifyDefinition(data.Get(), &ok);
+  return ok == VARIANT_TRUE;
+}
+
+std::vector<ComPtr<IFace2>> FacesOf(IFeature* f) {
+  long n = 0;
+  f->GetFaceCount(&n);
+  std::vector<IFace2*> raw(size_t(std::max(0L, n)), nullptr);
+  if (n > 0) f->GetFaces(n, raw.data());
+  std::vector<ComPtr<IFace2>> out;
+  for (IFace2* p : raw) out.push_back(ComPtr<IFace2>::Attach(p));
+  return out;
+}
+
+TEST_F(HostTest, PartsFromSketchesRegenerateToTheVolumeOfTheirParameters) {
+  struct Case {
+    const char* sample;
+    double volume;
+  } cases[] = {
+      {"bracket.crvprt", BracketVolume()},
+      // The chamfer's ring: a triangle of 0.5 mm legs turned about the axis at its centroid.
+      {"pin.crvprt", kPi * 16e-6 * 0.02 - 2 * kPi * (0.004 - 0.0005 / 3) * 0.0005 * 0.0005 / 2},
+      {"housing.crvprt", (0.06 * 0.04 - (4 - kPi) * 25e-6) * 0.03 - (0.056 * 0.036 - (4 - kPi) * 9e-6) * 0.028},
+      {"plate-a.crvprt", 0.09 * 0.05 * 0.01 - kPi * 25e-6 * 0.01 - 2 * (1 - kPi / 4) * 4e-6 * 0.05},
+      {"plate-b.crvprt", 0.09 * 0.05 * 0.012 - kPi * 25e-6 * 0.012 - 2 * (1 - kPi / 4) * 9e-6 * 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    HostDocument* doc = OpenSample(c.sample);
+    ASSERT_TRUE(host::IsParametricPart(doc->Model()));
+    EXPECT_NEAR(Volume(doc), c.volume, 2e-6 * c.volume);
+    VARIANT_BOOL ok = 0;
+    doc->ForceRebuild3(VARIANT_FALSE, &ok);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    EXPECT_NEAR(Volume(doc), c.volume, 2e-6 * c.volume);
+  }
+  // Every kind in one part: it opens with every feature made, each with faces of its own but
+  // the draft, which turns faces that keep their makers.
+  HostDocument* all = OpenSample("features.crvprt");
+  for (const char* name : {"Base", "Slot", "Knob", "Rail", "Tower", "Hole1", "CBore", "Draft1", "Fillet1", "VarFillet1", "Chamfer1"}) {
+    EXPECT_EQ(ErrorOf(all, name), 0) << name;
+    long faces = -1;
+    FeatureNamed(all, name)->GetFaceCount(&faces);
+    if (std::string(name) == "Draft1") EXPECT_EQ(faces, 0);
+    else EXPECT_GT(faces, 0) << name;
+  }
+}
+
+TEST_F(HostTest, AChangedDefinitionChangesTheBodyAndKeepsTheFilletOnItsEdge) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeature> fillet = FeatureNamed(doc, "Fillet1");
+  auto before = FacesOf(fillet.Get());
+  ASSERT_EQ(before.size(), 1u);
+  const std::uint64_t tag = platform::GetFaceTag(before[0].Get());
+  ASSERT_TRUE(SetRadius(fillet.Get(), 0.006));
+  EXPECT_NEAR(Volume(doc), BracketVolume(0.006), 1e-12);
+  VARIANT_BOOL dirty = 0;
+  doc->GetSaveFlag(&dirty);
+  EXPECT_EQ(dirty, VARIANT_TRUE);
+  auto after = FacesOf(fillet.Get());
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(platform::GetFaceTag(after[0].Get()), tag);
+  // Still in the inner corner along y, now 6 mm back from it.
+  double box[6] = {};
+  after[0]->IGetBox(box);
+  EXPECT_NEAR(box[0], 0.006, 1e-9);
+  EXPECT_NEAR(box[3], 0.012, 1e-6);
+  EXPECT_NEAR(box[4] - box[1], 0.04, 1e-9);
+  // The face answers the feature that made it.
+  ComPtr<IFeature> owner;
+  after[0]->IGetFeature(owner.Put());
+  EXPECT_EQ(owner.Get(), fillet.Get());
+}
+
+TEST_F(HostTest, ARefusedDefinitionChangesNothing) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeature> fillet = FeatureNamed(doc, "Fillet1");
+  const std::string model = FormatDocumentText(doc->Model());
+  const double volume = Volume(doc);
+  // 30 mm does not fit the 6 mm base; a negative radius is below the table's minimum.
+  for (double radius : {0.03, -0.001}) {
+    EXPECT_FALSE(SetRadius(fillet.Get(), radius)) << radius;
+    EXPECT_EQ(FormatDocumentText(doc->Model()), model) << radius;
+    EXPECT_NEAR(Volume(doc), volume, 1e-15);
+    EXPECT_EQ(ErrorOf(doc, "Fillet1"), 0);
+    VARIANT_BOOL dirty = 0;
+    doc->GetSaveFlag(&dirty);
+    EXPECT_EQ(dirty, VARIANT_FALSE);
+  }
+}
+
+TEST_F(HostTest, SuppressionAndConfigurationsRegenerateTheBody) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  VARIANT_BOOL ok = 0;
+  // A middle feature: the holes go, the fillet and chamfers after them are made again.
+  FeatureNamed(doc, "Holes")->SetSuppression(0, nullptr, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(Volume(doc), BracketVolume(0.004, false), 1e-12);
+  EXPECT_EQ(ErrorOf(doc, "Fillet1"), 0);
+  EXPECT_EQ(ErrorOf(doc, "Chamfer1"), 0);
+  long holeFaces = -1;
+  FeatureNamed(doc, "Holes")->GetFaceCount(&holeFaces);
+  EXPECT_EQ(holeFaces, 0);
+  FeatureNamed(doc, "Holes")->SetSuppression(1, nullptr, &ok);
+  EXPECT_NEAR(Volume(doc), BracketVolume(), 1e-12);
+  FeatureNamed(doc, "Holes")->GetFaceCount(&holeFaces);
+  EXPECT_EQ(holeFaces, 2);
+  // "Plain" suppresses the fillet and the chamfer.
+  doc->ShowConfiguration2(Bstr("Plain"), &ok);
+  EXPECT_NEAR(Volume(doc), BracketVolume(0.004, true, false), 1e-12);
+  doc->ShowConfiguration2(Bstr("Default"), &ok);
+  EXPECT_NEAR(Volume(doc), BracketVolume(), 1e-12);
+}
+
+TEST_F(HostTest, BrokenReferencesAreReportedAndTheRestRebuilds) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  // The fillet's edge named by a face the part does not have.
+  doc->FindFeatureByName("Fillet1")->references[0].faces[1] = platform::FeatureFaceTag(99, platform::kTagEndCap);
+  VARIANT_BOOL ok = 5;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  EXPECT_EQ(ErrorOf(doc, "Fillet1"), platform::kRebuildReferenceMissing);
+  EXPECT_EQ(ErrorOf(doc, "Chamfer1"), 0);
+  EXPECT_EQ(ErrorOf(doc, "Holes"), 0);
+  long faces = -1;
+  FeatureNamed(doc, "Fillet1")->GetFaceCount(&faces);
+  EXPECT_EQ(faces, 0);
+  EXPECT_NEAR(Volume(doc), BracketVolume(0.0), 1e-12);
+}
+
+TEST_F(HostTest, SketchesAndReferencesSurviveTheFile) {
+  HostDocument* doc = OpenSample("features.crvprt");
+  const std::string text = FormatDocumentText(doc->Model());
+  const double volume = Volume(doc);
+  Bstr to(m_dir.File("copy.crvprt"));
+  long errors = -1, warnings = -1;
+  VARIANT_BOOL ok = 0;
+  doc->SaveAs4(to, 0, &errors, &warnings, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  m_app->CloseDocument(doc);
+  HostDocument* back = Open(m_dir.File("copy.crvprt"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(FormatDocumentText(back->Model()), text);
+  EXPECT_NEAR(Volume(back), volume, 1e-15);
+  const host::FeatureRecord* hole = back->FindFeatureByName("CBore");
+  ASSERT_EQ(hole->subFeatures.size(), 1u);
+  ASSERT_TRUE(hole->subFeatures[0].sketch);
+  EXPECT_EQ(hole->subFeatures[0].sketch->points.size(), 2u);
+}
+
+TEST(HostRebuildFile, BadSketchesAndReferencesAreRefusedWithTheirPlace) {
+  TempDir dir;
+  const std::string head = R"({"format":"corvane-part","version":1,"configurations":[{"name":"Default"}],"activeConfiguration":"Default",)";
+  struct Bad {
+    const char* name;
+    std::string features;
+    const char* where;
+  } cases[] = {
+      {"SkewPlacement", R"([{"id":1,"type":"ProfileFeature","name":"S","sketch":{"placement":[1,0,0,1,0,0,0,0,1,0,0,0,1]}}])",
+       "/features/0/sketch/placement"},
+      {"ShortLine", R"([{"id":1,"type":"ProfileFeature","name":"S","sketch":{"placement":[1,0,0,0,1,0,0,0,1,0,0,0,1],"segments":[{"id":1,"kind":0,"points":[0,0,1]}]}}])",
+       "/features/0/sketch/segments/0/points"},
+      {"UnknownKind", R"([{"id":1,"type":"ProfileFeature","name":"S","sketch":{"placement":[1,0,0,0,1,0,0,0,1,0,0,0,1],"segments":[{"id":1,"kind":9,"points":[0,0,1,1]}]}}])",
+       "/features/0/sketch/segments/0/kind"},
+      {"TwiceTheId", R"([{"id":1,"type":"ProfileFeature","name":"S","sketch":{"placement":[1,0,0,0,1,0,0,0,1,0,0,0,1],"points":[{"id":2,"x":0,"y":0},{"id":2,"x":1,"y":0}]}}])",
+       "/features/0/sketch/points/1/id"},
+      {"EdgeOfThreeFaces", R"([{"id":1,"type":"Fillet","name":"F","references":[{"kind":1,"faces":[1,2,3]}]}])",
+       "/features/0/references/0/faces"},
+      {"NegativeTag", R"([{"id":1,"type":"Fillet","name":"F","references":[{"kind":2,"faces":[-4]}]}])",
+       "/features/0/references/0/faces/0"},
+  };
+  for (const Bad& c : cases) {
+    std::string path = dir.File(std::string(c.name) + ".crvprt");
+    WriteAll(path, head + R"("features":)" + c.features + "}");
+    host::DocumentModel m;
+    host::FileResult r = host::ReadDocumentFile(path, m);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_NE(r.message.find(c.where), std::string::npos) << c.name << ": " << r.message;
+  }
+}
+
+}  // namespace rebuild_test
+}  // namespace halvory::test
