@@ -14,6 +14,31 @@ using Specs = std::vector<ParameterSpec>;
 
 // End conditions of extrusions: 0 blind, 1 through all, 2 through next, 3 up to vertex, 4 up to
 // surface, 5 offset from surface, 6 mid plane, 7 up to body.
+// What every extrusion has besides its depths: the draft of each direction ("Draft" and
+// "Draft2" switch it on), the side a cut removes ("SideFlag": the outside of the profile), caps
+// of thin extrusions, the bodies it works on ("ScopeFlag": only the bodies counted), the two
+// flags of an offset-from-surface end per direction, where it starts (0 the sketch plane,
+// 1 a surface, 2 a vertex, 3 offset from the sketch plane by "StartOffset", against the
+// normal when "StartOffsetReversed") and the rounding of thin corners.
+#define HALVORY_EXTRUDE_COMMON                               \
+    {"Draft", kParamBool, 0, "", kAny},                      \
+    {"Draft2", kParamBool, 0, "", kAny},                     \
+    {"DraftAngle2", kParamDouble, 0.0, "", kAny},            \
+    {"DraftOutward2", kParamBool, 0, "", kAny},              \
+    {"SideFlag", kParamBool, 0, "", kAny},                   \
+    {"CapEnds", kParamBool, 0, "", kAny},                    \
+    {"CapThickness", kParamDouble, 0.0, "", 0.0},            \
+    {"ScopeFlag", kParamBool, 0, "", kAny},                  \
+    {"ScopeBodyCount", kParamLong, 0, "", 0},                \
+    {"OffsetFlagA", kParamBool, 0, "", kAny},                \
+    {"OffsetFlagA2", kParamBool, 0, "", kAny},               \
+    {"OffsetFlagB", kParamBool, 0, "", kAny},                \
+    {"OffsetFlagB2", kParamBool, 0, "", kAny},               \
+    {"StartCondition", kParamLong, 0, "", 0},                \
+    {"StartOffset", kParamDouble, 0.0, "", 0.0},             \
+    {"StartOffsetReversed", kParamBool, 0, "", kAny},        \
+    {"CornerFlag", kParamBool, 0, "", kAny},                 \
+    {"CornerRadius", kParamDouble, 0.0, "", 0.0}
 const Specs kExtrude = {
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"Depth2", kParamDouble, 0.0, "", 0.0},
@@ -25,7 +50,9 @@ const Specs kExtrude = {
     {"DraftOutward", kParamBool, 0, "", kAny},
     {"MergeResult", kParamBool, 1, "", kAny},
     {"Sketch", kParamText, 0, "", kAny},
+    HALVORY_EXTRUDE_COMMON,
 };
+// Thin types: 0 one side, 1 the other side, 2 mid plane, 3 two sides ("Thickness2").
 const Specs kExtrudeThin = {
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"Depth2", kParamDouble, 0.0, "", 0.0},
@@ -36,7 +63,13 @@ const Specs kExtrudeThin = {
     {"Thickness2", kParamDouble, 0.0, "", 0.0},
     {"ThinType", kParamLong, 0, "", 0},
     {"Sketch", kParamText, 0, "", kAny},
+    {"EndCondition2", kParamLong, 0, "", 0},
+    {"DraftAngle", kParamDouble, 0.0, "", kAny},
+    {"DraftOutward", kParamBool, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+    HALVORY_EXTRUDE_COMMON,
 };
+#undef HALVORY_EXTRUDE_COMMON
 const Specs kRevolve = {
     {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
     {"Angle2", kParamDouble, 0.0, "", 0.0},

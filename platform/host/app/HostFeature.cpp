@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
@@ -23,6 +24,12 @@ void Walk(std::vector<FeatureRecord>& list, bool topOnly, std::vector<FeatureRec
 #define FEATURE_RECORD(rec)             \
   FeatureRecord* rec = Record();        \
   if (!rec) return E_UNEXPECTED
+
+bool HostFeature::QueryExtraInterface(REFIID riid, void** ppv) {
+  if (riid != kHostFeatureId) return false;
+  *ppv = static_cast<IFeature*>(this);
+  return true;
+}
 
 FeatureRecord* HostFeature::Record() const {
   if (!m_doc || m_doc->Closed()) return nullptr;
@@ -216,7 +223,23 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   HOST_REQUEST("IFeature::GetDefinition");
   if (!data) return E_POINTER;
   FEATURE_RECORD(f);
-  *data = new HostFeatureData(f->id, f->typeName, f->parameters);
+  auto* d = new HostFeatureData(f->id, f->typeName, f->parameters);
+  HostFeatureData::Context context;
+  context.openAccesses = m_doc->SelectionAccesses();
+  auto sketches = SketchesOf(m_doc->Model(), *f);
+  if (!sketches.empty()) context.contourCount = platform::ClosedProfileCount(*sketches.front());
+  // The base extrusion is the part's first feature that makes geometry.
+  std::vector<FeatureRecord*> all;
+  Walk(m_doc->Model().features, true, all);
+  for (FeatureRecord* g : all) {
+    const FeatureTypeSpec* spec = FindFeatureType(g->typeName);
+    if (spec && spec->makesGeometry) {
+      context.base = g == f;
+      break;
+    }
+  }
+  d->SetContext(std::move(context));
+  *data = d;
   return S_OK;
 }
 

@@ -76,6 +76,8 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
  public:
   HostFeature(HostDocument* doc, long id) : DocumentChild(doc), m_id(id) {}
   long Id() const { return m_id; }
+  // The suite's feature id (HostInterfaceIds.h) answers this object's IFeature.
+  bool QueryExtraInterface(REFIID riid, void** ppv) override;
 
   HRESULT GetTypeName2(BSTR* typeName) override;
   HRESULT GetName(BSTR* name) override;
@@ -109,7 +111,25 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
                   std::vector<std::pair<std::string, ParameterValue>> parameters)
       : m_featureId(featureId), m_typeName(std::move(typeName)), m_parameters(std::move(parameters)) {}
   long FeatureId() const { return m_featureId; }
+  const std::string& TypeName() const { return m_typeName; }
   const std::vector<std::pair<std::string, ParameterValue>>& Parameters() const { return m_parameters; }
+  std::vector<std::pair<std::string, ParameterValue>>& Parameters() { return m_parameters; }
+  // What a definition reports besides its parameters: the document's count of open selection
+  // accesses, the closed profiles of its sketch and whether it is the part's first solid
+  // feature.
+  struct Context {
+    std::shared_ptr<long> openAccesses;
+    long contourCount = 0;
+    bool base = false;
+  };
+  void SetContext(Context context) { m_context = std::move(context); }
+  const Context& GetContext() const { return m_context; }
+  // A parameter's value (doubles, longs and bools), null when the definition has none of that
+  // name and kind.
+  ParameterValue* Value(const char* name, ParameterKind kind);
+  // The kind-specific definition interfaces (IFeatureDefinitions.h), each a separate object
+  // that passes IFeatureData back to this one (HostDefinitions.cpp).
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
   HRESULT GetTypeName(BSTR* typeName) override;
   HRESULT GetParameterCount(long* count) override;
@@ -128,6 +148,7 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
   ParameterValue* Find(BSTR name, ParameterKind kind);
   long m_featureId;
   std::string m_typeName;
+  Context m_context;
   std::vector<std::pair<std::string, ParameterValue>> m_parameters;
 };
 
@@ -393,6 +414,8 @@ class HostDocument final
   DocumentModel& Model() { return m_model; }
   // State of the further document requests (HostDocumentServices.cpp), made on first use.
   std::shared_ptr<DocumentServicesState>& ServicesState() { return m_servicesState; }
+  // Selection accesses of definition objects opened and not yet released (tests read it).
+  const std::shared_ptr<long>& SelectionAccesses() const { return m_selectionAccesses; }
   const DocumentModel& Model() const { return m_model; }
   const std::string& Path() const { return m_path; }
   const std::string& Title() const { return m_title; }
@@ -623,6 +646,7 @@ class HostDocument final
   ComPtr<HostConfigurationManager> m_configMgr;
   std::map<std::string, ComPtr<HostDocument>> m_referenced;  // resolved path -> model
   std::shared_ptr<DocumentServicesState> m_servicesState;
+  std::shared_ptr<long> m_selectionAccesses = std::make_shared<long>(0);
   com::ConnectionPoints m_points;
 };
 

@@ -29,8 +29,8 @@ std::string TextOf(const FeatureRecord& f, const char* name) {
   return {};
 }
 
-// The sketches of a feature: its own sketch sub-features in order, else the sketches its
-// texts name (a sweep's profile and path, an extrusion's sketch).
+}  // namespace
+
 std::vector<const platform::SketchData*> SketchesOf(const DocumentModel& model, const FeatureRecord& f) {
   std::vector<const platform::SketchData*> out;
   for (const auto& s : f.subFeatures)
@@ -40,8 +40,6 @@ std::vector<const platform::SketchData*> SketchesOf(const DocumentModel& model, 
     if (const FeatureRecord* s = SketchNamed(model, TextOf(f, name))) out.push_back(&*s->sketch);
   return out;
 }
-
-}  // namespace
 
 bool IsParametricPart(const DocumentModel& model) {
   if (model.type != kDocPart) return false;

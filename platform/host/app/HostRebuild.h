@@ -16,6 +16,10 @@ namespace halvory::host {
 // their bodies as stored.
 bool IsParametricPart(const DocumentModel& model);
 
+// The sketches of a feature: its own sketch sub-features in order, else the sketches its
+// texts "Sketch", "Profile" and "Path" name.
+std::vector<const platform::SketchData*> SketchesOf(const DocumentModel& model, const FeatureRecord& f);
+
 // Regenerates the part in its active configuration. Features the modeller makes get their
 // error code (0 when made), faces and body index 0; their sketches error 0. The body goes to
 // *body (null when no solid results). True when every feature was made.

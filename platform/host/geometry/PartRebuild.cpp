@@ -400,7 +400,13 @@ void Extrude(State& st, const RebuildStep& step) {
   Frame f = FrameOf(sketch);
   TopoDS_Shape profile = ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
-  if (std::abs(step.Number("DraftAngle")) > 1e-12) throw StepFailure{kRebuildUnsupported};
+  // Drafted sides, cuts of the profile's outside and starts off the sketch plane other than an
+  // offset are not made.
+  const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
+  const bool draft2 = step.Number("Draft2") != 0 && std::abs(step.Number("DraftAngle2")) > 1e-12;
+  const long startCondition = long(step.Number("StartCondition"));
+  if (draft1 || draft2 || step.Number("SideFlag") != 0 || (startCondition != 0 && startCondition != 3))
+    throw StepFailure{kRebuildUnsupported};
   const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
   auto length = [&](long condition, double depth) {
     switch (condition) {
@@ -422,10 +428,14 @@ void Extrude(State& st, const RebuildStep& step) {
   if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
   gp_Vec dir(f.normal);
   if (step.Number("ReverseDirection") != 0) dir.Reverse();
+  // Where the extrusion starts: the sketch plane, or offset from it along the normal.
+  gp_Vec lift(0, 0, 0);
+  if (startCondition == 3)
+    lift = gp_Vec(f.normal) * (step.Number("StartOffset") * (step.Number("StartOffsetReversed") != 0 ? -1 : 1));
   TopoDS_Shape start = profile;
-  if (backward > 0) {
+  if (backward > 0 || lift.Magnitude() > 0) {
     gp_Trsf move;
-    move.SetTranslation(-dir * backward);
+    move.SetTranslation(lift - dir * backward);
     start = BRepBuilderAPI_Transform(profile, move, true).Shape();
   }
   BRepPrimAPI_MakePrism prism(start, dir * (forward + backward));
@@ -433,9 +443,9 @@ void Extrude(State& st, const RebuildStep& step) {
   if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
   // Segments are matched by position, so those of a moved profile are moved along.
   std::vector<ProfileEdge> moved = segments;
-  if (backward > 0) {
+  if (backward > 0 || lift.Magnitude() > 0) {
     gp_Trsf move;
-    move.SetTranslation(-dir * backward);
+    move.SetTranslation(lift - dir * backward);
     for (auto& s : moved) s.edge = TopoDS::Edge(BRepBuilderAPI_Transform(s.edge, move, true).Shape());
   }
   TagMap tags;
@@ -853,6 +863,17 @@ std::array<double, 3> SketchToModel(const SketchData& sketch, double x, double y
 }
 
 bool IsRebuiltType(const std::string& type) { return RebuiltTypes().count(type) != 0; }
+
+long ClosedProfileCount(const SketchData& sketch) {
+  try {
+    TopoDS_Shape faces = ProfileFaces(sketch);
+    long n = 0;
+    for (TopExp_Explorer ex(faces, TopAbs_FACE); ex.More(); ex.Next()) ++n;
+    return n;
+  } catch (...) {
+    return 0;
+  }
+}
 
 HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome) {
   if (!outcome) return E_POINTER;

@@ -139,6 +139,9 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
 // True for the feature types RebuildPart makes geometry for.
 bool IsRebuiltType(const std::string& type);
 
+// The number of closed profiles (outer boundaries) of a sketch; 0 when it has none.
+long ClosedProfileCount(const SketchData& sketch);
+
 // The reference that names an edge or face of a body made by RebuildPart (E_INVALIDARG for an
 // object of another body or an untagged face).
 HRESULT ReferenceOfEdge(IBody2* body, IEdge* edge, EntityReference* reference);

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/host/HostInterfaceIds.h"
+#include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IFeatureDefinitions.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/app/DocumentFile.h"
@@ -205,6 +209,109 @@ TEST_F(HostTest, SketchesAndReferencesSurviveTheFile) {
   ASSERT_EQ(hole->subFeatures.size(), 1u);
   ASSERT_TRUE(hole->subFeatures[0].sketch);
   EXPECT_EQ(hole->subFeatures[0].sketch->points.size(), 2u);
+}
+
+TEST_F(HostTest, ExtrusionsAnswerTheirDefinitionInterfaceAtItsPositions) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeatureData> data;
+  FeatureNamed(doc, "Upright")->GetDefinition(data.Put());
+  ComPtr<IExtrudeFeatureData2> ext;
+  ASSERT_EQ(data->QueryInterface(IID_OF(IExtrudeFeatureData2), reinterpret_cast<void**>(ext.Put())), S_OK);
+  // The suite calls these by their place in the interface: 9 depth, 34 reverse flag, 38 base
+  // flag, 64 contour count, 20 and 21 the selection access.
+  void** table = *reinterpret_cast<void***>(ext.Get());
+  using GetDouble = HRESULT (*)(void*, VARIANT_BOOL, double*);
+  using GetFlag = HRESULT (*)(void*, VARIANT_BOOL*);
+  using GetLong = HRESULT (*)(void*, long*);
+  double depth = 0;
+  EXPECT_EQ(reinterpret_cast<GetDouble>(table[9])(ext.Get(), -1, &depth), S_OK);
+  EXPECT_DOUBLE_EQ(depth, 0.04);
+  VARIANT_BOOL reversed = 0, base = 5, boss = 0, thin = 5;
+  reinterpret_cast<GetFlag>(table[34])(ext.Get(), &reversed);
+  EXPECT_EQ(reversed, VARIANT_TRUE);
+  reinterpret_cast<GetFlag>(table[38])(ext.Get(), &base);
+  EXPECT_EQ(base, VARIANT_FALSE);  // the base is "Base"
+  ext->IsBoss(&boss);
+  ext->IsThin(&thin);
+  EXPECT_EQ(boss, VARIANT_TRUE);
+  EXPECT_EQ(thin, VARIANT_FALSE);
+  long contours = 0, end2 = -1;
+  reinterpret_cast<GetLong>(table[64])(ext.Get(), &contours);
+  EXPECT_EQ(contours, 1);
+  ext->GetEndCondition(0, &end2);
+  EXPECT_EQ(end2, 0);
+  // Accesses are counted until released; one left open stays counted after the object goes.
+  VARIANT_BOOL granted = 0;
+  using Access = HRESULT (*)(void*, IModelDoc2*, IComponent2*, VARIANT_BOOL*);
+  EXPECT_EQ(reinterpret_cast<Access>(table[20])(ext.Get(), doc->AsModelDoc2(), nullptr, &granted), S_OK);
+  EXPECT_EQ(granted, VARIANT_TRUE);
+  EXPECT_EQ(*doc->SelectionAccesses(), 1);
+  EXPECT_EQ(ext->ReleaseSelectionAccess(), S_OK);
+  EXPECT_EQ(*doc->SelectionAccesses(), 0);
+  EXPECT_EQ(ext->ReleaseSelectionAccess(), S_FALSE);
+  {
+    ComPtr<IFeatureData> other;
+    FeatureNamed(doc, "Base")->GetDefinition(other.Put());
+    ComPtr<IExtrudeFeatureData2> open;
+    other->QueryInterface(IID_OF(IExtrudeFeatureData2), reinterpret_cast<void**>(open.Put()));
+    open->AccessSelections(doc->AsModelDoc2(), nullptr, &granted);
+    open->IsBaseExtrusion(&base);
+    EXPECT_EQ(base, VARIANT_TRUE);
+  }
+  EXPECT_EQ(*doc->SelectionAccesses(), 1);
+
+  // Written through the interface and applied: the upright grows 10 mm along y, its two top
+  // chamfers with it.
+  const double before = Volume(doc);
+  ASSERT_EQ(ext->SetDepth(-1, 0.05), S_OK);
+  ComPtr<IFeatureData> back;
+  ASSERT_EQ(ext->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(back.Put())), S_OK);
+  EXPECT_EQ(back.Get(), data.Get());
+  VARIANT_BOOL ok = 0;
+  FeatureNamed(doc, "Upright")->ModifyDefinition(back.Get(), &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(Volume(doc) - before, 0.006 * 0.034 * 0.01 - 2 * 0.001 * 0.001 / 2 * 0.01, 1e-12);
+  // Other kinds do not answer it.
+  ComPtr<IFeatureData> fillet;
+  FeatureNamed(doc, "Fillet1")->GetDefinition(fillet.Put());
+  void* none = nullptr;
+  EXPECT_EQ(fillet->QueryInterface(IID_OF(IExtrudeFeatureData2), &none), E_NOINTERFACE);
+}
+
+TEST_F(HostTest, FeaturesFacesEdgesAndVerticesAnswerTheSuitesIds) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeature> fillet = FeatureNamed(doc, "Fillet1");
+  void* p = nullptr;
+  ASSERT_EQ(fillet->QueryInterface(host::kHostFeatureId, &p), S_OK);
+  EXPECT_EQ(p, fillet.Get());
+  static_cast<IUnknown*>(p)->Release();
+  auto faces = FacesOf(fillet.Get());
+  ASSERT_FALSE(faces.empty());
+  ASSERT_EQ(faces[0]->QueryInterface(host::kHostFaceId, &p), S_OK);
+  EXPECT_EQ(p, faces[0].Get());
+  static_cast<IUnknown*>(p)->Release();
+  ComPtr<IBody2> body;
+  faces[0]->IGetBody(body.Put());
+  long n = 0;
+  ComPtr<IBody2Ex> ex;
+  ASSERT_EQ(body->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(ex.Put())), S_OK);
+  ex->GetEdgeCount(&n);
+  std::vector<IEdge*> edges(size_t(n), nullptr);
+  ex->IGetEdges(n, edges.data());
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(edges[0]->QueryInterface(host::kHostEdgeId, &p), S_OK);
+  EXPECT_EQ(p, edges[0]);
+  static_cast<IUnknown*>(p)->Release();
+  EXPECT_EQ(edges[0]->QueryInterface(host::kHostFaceId, &p), E_NOINTERFACE);
+  for (IEdge* e : edges) e->Release();
+  ex->GetVertexCount(&n);
+  std::vector<IVertex*> vertices(size_t(n), nullptr);
+  ex->IGetVertices(n, vertices.data());
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(vertices[0]->QueryInterface(host::kHostVertexId, &p), S_OK);
+  EXPECT_EQ(p, vertices[0]);
+  static_cast<IUnknown*>(p)->Release();
+  for (IVertex* v : vertices) v->Release();
 }
 
 TEST(HostRebuildFile, BadSketchesAndReferencesAreRefusedWithTheirPlace) {
