@@ -98,9 +98,12 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetDefinition(IFeatureData** data) override;
   HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) override;
   HRESULT IsFrozen(VARIANT_BOOL* frozen) override;
+  HRESULT GetSpecificFeature2(IUnknown** specific) override;
+
+  // The feature's record; null once the document closed or the feature is gone.
+  FeatureRecord* Record() const;
 
  private:
-  FeatureRecord* Record() const;
   long m_id;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeatureDefinitions.h"
+#include "platform/host/ISketch.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
@@ -312,6 +313,70 @@ TEST_F(HostTest, FeaturesFacesEdgesAndVerticesAnswerTheSuitesIds) {
   EXPECT_EQ(p, vertices[0]);
   static_cast<IUnknown*>(p)->Release();
   for (IVertex* v : vertices) v->Release();
+}
+
+TEST_F(HostTest, SketchesAnswerTheirSegmentsAndPointsInTheModel) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IUnknown> specific;
+  EXPECT_EQ(FeatureNamed(doc, "Base")->GetSpecificFeature2(specific.Put()), S_FALSE);
+  ASSERT_EQ(FeatureNamed(doc, "Sketch2")->GetSpecificFeature2(specific.Put()), S_OK);
+  ComPtr<ISketch> sketch;
+  ASSERT_EQ(specific->QueryInterface(IID_OF(ISketch), reinterpret_cast<void**>(sketch.Put())), S_OK);
+  double placement[13] = {};
+  sketch->GetPlacement(placement);
+  EXPECT_EQ(placement[7], -1.0);  // the front plane's normal is -y
+  long n = 0, profiles = 0;
+  sketch->GetSketchSegmentCount(&n);
+  sketch->GetProfileCount(&profiles);
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(profiles, 1);
+  ISketchSegment* raw[4] = {};
+  sketch->GetSketchSegments(4, raw);
+  std::vector<ComPtr<ISketchSegment>> segments;
+  for (auto* p : raw) segments.push_back(ComPtr<ISketchSegment>::Attach(p));
+  long kind = -1, sketchId = 0, segmentId = 0, points = 0;
+  segments[1]->GetType(&kind);
+  segments[1]->GetID(&sketchId, &segmentId);
+  segments[1]->GetPointCount(&points);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(sketchId, doc->FindFeatureByName("Sketch2")->id);
+  EXPECT_EQ(segmentId, 2);
+  ASSERT_EQ(points, 2);
+  // The upright's inner side: x = 6 mm from z = 6 to 40 mm in the model.
+  double xyz[6] = {}, model[6] = {};
+  segments[1]->GetPoints(2, xyz);
+  segments[1]->GetModelPoints(2, model);
+  EXPECT_DOUBLE_EQ(xyz[1], 0.006);
+  EXPECT_DOUBLE_EQ(model[0], 0.006);
+  EXPECT_DOUBLE_EQ(model[1], 0.0);
+  EXPECT_DOUBLE_EQ(model[2], 0.006);
+  EXPECT_DOUBLE_EQ(model[5], 0.04);
+  BSTR name = nullptr;
+  segments[1]->GetSketchName(&name);
+  EXPECT_EQ(Take(name), "Sketch2");
+  // The holes' placement points in the model, on the base's top.
+  ComPtr<IFeature> holes = FeatureNamed(doc, "Holes");
+  ComPtr<IFeature> placementSketch;
+  ASSERT_EQ(holes->GetFirstSubFeature(placementSketch.Put()), S_OK);
+  ComPtr<IUnknown> spec2;
+  placementSketch->GetSpecificFeature2(spec2.Put());
+  ComPtr<ISketch> sketch3;
+  spec2->QueryInterface(IID_OF(ISketch), reinterpret_cast<void**>(sketch3.Put()));
+  ASSERT_TRUE(sketch3);
+  sketch3->GetSketchPointCount(&n);
+  ASSERT_EQ(n, 2);
+  ISketchPoint* pts[2] = {};
+  sketch3->GetSketchPoints(2, pts);
+  double at[3] = {};
+  pts[1]->GetModelPosition(at);
+  EXPECT_DOUBLE_EQ(at[0], 0.065);
+  EXPECT_DOUBLE_EQ(at[1], 0.02);
+  EXPECT_DOUBLE_EQ(at[2], 0.006);
+  for (auto* p : pts) p->Release();
+  // Closed with the document: the views answer E_UNEXPECTED.
+  m_app->CloseDocument(doc);
+  EXPECT_EQ(sketch->GetSketchSegmentCount(&n), E_UNEXPECTED);
+  EXPECT_EQ(segments[0]->GetType(&kind), E_UNEXPECTED);
 }
 
 TEST(HostRebuildFile, BadSketchesAndReferencesAreRefusedWithTheirPlace) {
