@@ -98,3 +98,46 @@ struct IExtrudeFeatureData2 : IDispatch {
   virtual HRESULT Unused77() = 0;
   virtual HRESULT GetStartOffsetReversed(VARIANT_BOOL* reversed) = 0;                  // 78
 };
+
+// Revolutions (Revolution, RevolutionThin, RevCut, RevCutThin). Revolve types: 0 one
+// direction, 1 mid plane, 2 two directions.
+struct IRevolveFeatureData2 : IDispatch {
+  HALVORY_IID("{E055F0ED-DB3E-4528-A982-D66D289190A0}")
+  virtual HRESULT GetAngle(VARIANT_BOOL forward, double* angle) = 0;                   // 7
+  virtual HRESULT SetAngle(VARIANT_BOOL forward, double angle) = 0;                    // 8
+  virtual HRESULT GetWallThickness(VARIANT_BOOL forward, double* thickness) = 0;       // 9
+  virtual HRESULT SetWallThickness(VARIANT_BOOL forward, double thickness) = 0;        // 10
+  virtual HRESULT GetRevolveType(long* type) = 0;                                      // 11
+  virtual HRESULT SetRevolveType(long type) = 0;                                       // 12
+  virtual HRESULT GetReverseDirection(VARIANT_BOOL* reversed) = 0;                     // 13
+  virtual HRESULT SetReverseDirection(VARIANT_BOOL reversed) = 0;                      // 14
+  virtual HRESULT IsBoss(VARIANT_BOOL* boss) = 0;                                      // 15
+  virtual HRESULT IsThin(VARIANT_BOOL* thin) = 0;                                      // 16
+  virtual HRESULT GetThinType(long* type) = 0;                                         // 17
+  virtual HRESULT SetThinType(long type) = 0;                                          // 18
+  virtual HRESULT GetMerge(VARIANT_BOOL* merge) = 0;                                   // 19
+  virtual HRESULT SetMerge(VARIANT_BOOL merge) = 0;                                    // 20
+  virtual HRESULT GetScopeFlag(VARIANT_BOOL* scope) = 0;                               // 21
+  virtual HRESULT Unused22() = 0;
+  virtual HRESULT Unused23() = 0;
+  virtual HRESULT Unused24() = 0;
+  virtual HRESULT Unused25() = 0;
+  virtual HRESULT Unused26() = 0;
+  virtual HRESULT GetScopeBodyCount(long* count) = 0;                                  // 27
+  virtual HRESULT Unused28() = 0;
+  virtual HRESULT Unused29() = 0;
+  virtual HRESULT Unused30() = 0;
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 31
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 32
+  virtual HRESULT Unused33() = 0;
+  virtual HRESULT Unused34() = 0;
+  virtual HRESULT Unused35() = 0;
+  virtual HRESULT Unused36() = 0;
+  virtual HRESULT Unused37() = 0;
+  // The line the feature turns about: a sketch segment (ISketchSegment), null when none.
+  virtual HRESULT GetAxis(IUnknown** axis) = 0;                                        // 38
+  virtual HRESULT Unused39() = 0;
+  // The axis's selection type: 10 a sketch segment (left when there is no axis).
+  virtual HRESULT GetAxisType(long* type) = 0;                                         // 40
+};

@@ -70,6 +70,8 @@ const Specs kExtrudeThin = {
     HALVORY_EXTRUDE_COMMON,
 };
 #undef HALVORY_EXTRUDE_COMMON
+// Revolve types: 0 one direction, 1 mid plane, 2 two directions ("Angle2"). "Axis" names the
+// sketch line turned about ("Line3" or "3", its segment id).
 const Specs kRevolve = {
     {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
     {"Angle2", kParamDouble, 0.0, "", 0.0},
@@ -77,6 +79,9 @@ const Specs kRevolve = {
     {"ReverseDirection", kParamBool, 0, "", kAny},
     {"Axis", kParamText, 0, "", kAny},
     {"Sketch", kParamText, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+    {"ScopeFlag", kParamBool, 0, "", kAny},
+    {"ScopeBodyCount", kParamLong, 0, "", 0},
 };
 const Specs kRevolveThin = {
     {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
@@ -84,6 +89,13 @@ const Specs kRevolveThin = {
     {"Thickness", kParamDouble, 0.001, "", kPositive},
     {"Axis", kParamText, 0, "", kAny},
     {"Sketch", kParamText, 0, "", kAny},
+    {"Angle2", kParamDouble, 0.0, "", 0.0},
+    {"Thickness2", kParamDouble, 0.0, "", 0.0},
+    {"ThinType", kParamLong, 0, "", 0},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+    {"ScopeFlag", kParamBool, 0, "", kAny},
+    {"ScopeBodyCount", kParamLong, 0, "", 0},
 };
 const Specs kSweep = {
     {"Profile", kParamText, 0, "", kAny},

@@ -206,6 +206,76 @@ class ExtrudeDefinition final : public KindDefinition<IExtrudeFeatureData2> {
   HRESULT GetStartOffsetReversed(VARIANT_BOOL* v) override { return Get("StartOffsetReversed", v); }
 };
 
+bool IsRevolveType(const std::string& t) {
+  return t == "Revolution" || t == "RevolutionThin" || t == "RevCut" || t == "RevCutThin";
+}
+
+class RevolveDefinition final : public KindDefinition<IRevolveFeatureData2> {
+ public:
+  using KindDefinition::KindDefinition;
+  const std::string& Type() const { return m_data->TypeName(); }
+
+  HRESULT GetAngle(VARIANT_BOOL f, double* v) override { return Get(Dir(f, "Angle", "Angle2"), v); }
+  HRESULT SetAngle(VARIANT_BOOL f, double v) override { return Set(Dir(f, "Angle", "Angle2"), v); }
+  HRESULT GetWallThickness(VARIANT_BOOL f, double* v) override { return Get(Dir(f, "Thickness", "Thickness2"), v); }
+  HRESULT SetWallThickness(VARIANT_BOOL f, double v) override { return Set(Dir(f, "Thickness", "Thickness2"), v); }
+  HRESULT GetRevolveType(long* v) override { return Get("RevolveType", v); }
+  HRESULT SetRevolveType(long v) override { return Set("RevolveType", v); }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HRESULT IsBoss(VARIANT_BOOL* v) override {
+    if (!v) return E_POINTER;
+    *v = Type().rfind("RevCut", 0) == 0 ? VARIANT_FALSE : VARIANT_TRUE;
+    return S_OK;
+  }
+  HRESULT IsThin(VARIANT_BOOL* v) override {
+    if (!v) return E_POINTER;
+    *v = Type().size() > 4 && Type().compare(Type().size() - 4, 4, "Thin") == 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT GetThinType(long* v) override { return Get("ThinType", v); }
+  HRESULT SetThinType(long v) override { return Set("ThinType", v); }
+  HRESULT GetMerge(VARIANT_BOOL* v) override { return Get("MergeResult", v); }
+  HRESULT SetMerge(VARIANT_BOOL v) override { return SetFlag("MergeResult", v); }
+  HRESULT GetScopeFlag(VARIANT_BOOL* v) override { return Get("ScopeFlag", v); }
+  HRESULT Unused22() override { return E_NOTIMPL; }
+  HRESULT Unused23() override { return E_NOTIMPL; }
+  HRESULT Unused24() override { return E_NOTIMPL; }
+  HRESULT Unused25() override { return E_NOTIMPL; }
+  HRESULT Unused26() override { return E_NOTIMPL; }
+  HRESULT GetScopeBodyCount(long* v) override { return Get("ScopeBodyCount", v); }
+  HRESULT Unused28() override { return E_NOTIMPL; }
+  HRESULT Unused29() override { return E_NOTIMPL; }
+  HRESULT Unused30() override { return E_NOTIMPL; }
+  HRESULT AccessSelections(IModelDoc2*, IComponent2*, VARIANT_BOOL* granted) override {
+    HOST_REQUEST("IRevolveFeatureData2::AccessSelections");
+    return Access(granted);
+  }
+  HRESULT ReleaseSelectionAccess() override {
+    HOST_REQUEST("IRevolveFeatureData2::ReleaseSelectionAccess");
+    return EndAccess();
+  }
+  HRESULT Unused33() override { return E_NOTIMPL; }
+  HRESULT Unused34() override { return E_NOTIMPL; }
+  HRESULT Unused35() override { return E_NOTIMPL; }
+  HRESULT Unused36() override { return E_NOTIMPL; }
+  HRESULT Unused37() override { return E_NOTIMPL; }
+  HRESULT GetAxis(IUnknown** axis) override {
+    if (!axis) return E_POINTER;
+    const auto& a = m_data->GetContext().axis;
+    if (!a) return S_FALSE;
+    *axis = com::ComPtr<IUnknown>(a).Detach();
+    return S_OK;
+  }
+  HRESULT Unused39() override { return E_NOTIMPL; }
+  HRESULT GetAxisType(long* type) override {
+    if (!type) return E_POINTER;
+    if (!m_data->GetContext().axis) return S_FALSE;
+    *type = 10;  // a sketch segment
+    return S_OK;
+  }
+};
+
 }  // namespace definitions
 
 ParameterValue* HostFeatureData::Value(const char* name, ParameterKind kind) {
@@ -217,6 +287,10 @@ ParameterValue* HostFeatureData::Value(const char* name, ParameterKind kind) {
 HRESULT HostFeatureData::QueryInterface(REFIID riid, void** ppv) {
   if (ppv && riid == IID_OF(IExtrudeFeatureData2) && definitions::IsExtrudeType(m_typeName)) {
     *ppv = static_cast<IExtrudeFeatureData2*>(new definitions::ExtrudeDefinition(this));
+    return S_OK;
+  }
+  if (ppv && riid == IID_OF(IRevolveFeatureData2) && definitions::IsRevolveType(m_typeName)) {
+    *ppv = static_cast<IRevolveFeatureData2*>(new definitions::RevolveDefinition(this));
     return S_OK;
   }
   return ComObject<IFeatureData>::QueryInterface(riid, ppv);

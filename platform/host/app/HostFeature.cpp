@@ -12,6 +12,12 @@ namespace halvory::host {
 namespace {
 
 
+std::string TextParameter(const FeatureRecord& f, const char* name) {
+  for (const auto& [k, v] : f.parameters)
+    if (k == name && v.kind == kParamText) return v.text;
+  return {};
+}
+
 void Walk(std::vector<FeatureRecord>& list, bool topOnly, std::vector<FeatureRecord*>& out) {
   for (auto& f : list) {
     out.push_back(&f);
@@ -236,6 +242,21 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
     if (spec && spec->makesGeometry) {
       context.base = g == f;
       break;
+    }
+  }
+  // A revolution's axis: the sketch line its "Axis" names, else the first construction line.
+  if (f->typeName.rfind("Rev", 0) == 0) {
+    FeatureRecord* sketch = nullptr;
+    for (auto& sub : f->subFeatures)
+      if (sub.sketch && !sketch) sketch = &sub;
+    for (const auto& [k, v] : f->parameters)
+      if (!sketch && k == "Sketch" && !v.text.empty()) {
+        FeatureRecord* named = m_doc->FindFeatureByName(v.text);
+        if (named && named->sketch) sketch = named;
+      }
+    if (sketch) {
+      long axisId = platform::AxisSegmentId(*sketch->sketch, TextParameter(*f, "Axis"));
+      if (axisId >= 0) context.axis = m_doc->FeatureObject(sketch->id)->SketchSegment(axisId);
     }
   }
   d->SetContext(std::move(context));

@@ -102,6 +102,8 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
 
   // The feature's record; null once the document closed or the feature is gone.
   FeatureRecord* Record() const;
+  // A sketch feature's segment as ISketchSegment (HostSketch.cpp); null when it has none.
+  com::ComPtr<IUnknown> SketchSegment(long segmentId);
 
  private:
   long m_id;
@@ -124,6 +126,7 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
     std::shared_ptr<long> openAccesses;
     long contourCount = 0;
     bool base = false;
+    com::ComPtr<IUnknown> axis;  // revolutions: the sketch segment turned about
   };
   void SetContext(Context context) { m_context = std::move(context); }
   const Context& GetContext() const { return m_context; }

@@ -241,6 +241,17 @@ HRESULT SketchView::GetProfileCount(long* count) {
 
 }  // namespace sketches
 
+com::ComPtr<IUnknown> HostFeature::SketchSegment(long segmentId) {
+  FeatureRecord* f = Record();
+  if (!f || !f->sketch) return {};
+  for (const auto& s : f->sketch->segments)
+    if (s.id == segmentId) {
+      com::ComPtr<sketches::SketchView> view = com::ComPtr<sketches::SketchView>::Attach(new sketches::SketchView(this));
+      return com::ComPtr<IUnknown>::Attach(static_cast<ISketchSegment*>(new sketches::SegmentView(view.Get(), segmentId)));
+    }
+  return {};
+}
+
 HRESULT HostFeature::GetSpecificFeature2(IUnknown** specific) {
   HOST_REQUEST("IFeature::GetSpecificFeature2");
   if (!specific) return E_POINTER;

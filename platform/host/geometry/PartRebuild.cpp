@@ -466,13 +466,10 @@ long SegmentIdOf(const std::string& text) {
 void Revolve(State& st, const RebuildStep& step) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
-  long axisId = SegmentIdOf(step.Text("Axis"));
+  const long axisId = AxisSegmentId(sketch, step.Text("Axis"));
   const SketchSegmentData* axisSeg = nullptr;
   for (const auto& s : sketch.segments)
-    if (s.kind == kSegmentLine && (axisId >= 0 ? s.id == axisId : s.construction)) {
-      axisSeg = &s;
-      break;
-    }
+    if (s.id == axisId) axisSeg = &s;
   if (!axisSeg) throw StepFailure{kRebuildProfile};
   gp_Pnt a = PointOf(f, *axisSeg, 0), b = PointOf(f, *axisSeg, 1);
   if (a.Distance(b) < kPointTolerance) throw StepFailure{kRebuildProfile};
@@ -863,6 +860,13 @@ std::array<double, 3> SketchToModel(const SketchData& sketch, double x, double y
 }
 
 bool IsRebuiltType(const std::string& type) { return RebuiltTypes().count(type) != 0; }
+
+long AxisSegmentId(const SketchData& sketch, const std::string& axis) {
+  long named = SegmentIdOf(axis);
+  for (const auto& s : sketch.segments)
+    if (s.kind == kSegmentLine && (named >= 0 ? s.id == named : s.construction)) return s.id;
+  return -1;
+}
 
 long ClosedProfileCount(const SketchData& sketch) {
   try {

@@ -139,6 +139,10 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
 // True for the feature types RebuildPart makes geometry for.
 bool IsRebuiltType(const std::string& type);
 
+// The line a revolution turns about: the line segment `axis` names ("Line3" or "3": its id),
+// else the first construction line; -1 when there is none.
+long AxisSegmentId(const SketchData& sketch, const std::string& axis);
+
 // The number of closed profiles (outer boundaries) of a sketch; 0 when it has none.
 long ClosedProfileCount(const SketchData& sketch);
 

@@ -279,6 +279,44 @@ TEST_F(HostTest, ExtrusionsAnswerTheirDefinitionInterfaceAtItsPositions) {
   EXPECT_EQ(fillet->QueryInterface(IID_OF(IExtrudeFeatureData2), &none), E_NOINTERFACE);
 }
 
+TEST_F(HostTest, RevolutionsAnswerTheirDefinitionWithTheirAxis) {
+  HostDocument* doc = OpenSample("features.crvprt");
+  ComPtr<IFeatureData> data;
+  FeatureNamed(doc, "Knob")->GetDefinition(data.Put());
+  ComPtr<IRevolveFeatureData2> rev;
+  ASSERT_EQ(data->QueryInterface(IID_OF(IRevolveFeatureData2), reinterpret_cast<void**>(rev.Put())), S_OK);
+  void** table = *reinterpret_cast<void***>(rev.Get());
+  using GetDouble = HRESULT (*)(void*, VARIANT_BOOL, double*);
+  using GetLong = HRESULT (*)(void*, long*);
+  double angle = 0;
+  reinterpret_cast<GetDouble>(table[7])(rev.Get(), -1, &angle);
+  EXPECT_DOUBLE_EQ(angle, 2 * kPi);
+  long type = -1, axisType = -1;
+  reinterpret_cast<GetLong>(table[11])(rev.Get(), &type);
+  reinterpret_cast<GetLong>(table[40])(rev.Get(), &axisType);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(axisType, 10);
+  ComPtr<IUnknown> axis;
+  ASSERT_EQ(rev->GetAxis(axis.Put()), S_OK);
+  ComPtr<ISketchSegment> line;
+  ASSERT_EQ(axis->QueryInterface(IID_OF(ISketchSegment), reinterpret_cast<void**>(line.Put())), S_OK);
+  long sketchId = 0, segmentId = 0;
+  line->GetID(&sketchId, &segmentId);
+  EXPECT_EQ(segmentId, 1);
+  VARIANT_BOOL construction = 0;
+  line->IsConstruction(&construction);
+  EXPECT_EQ(construction, VARIANT_TRUE);
+  // Half a turn about the same axis: the knob loses half its volume.
+  const double before = Volume(doc);
+  const double knob = kPi * (64e-6 * 0.004 + 16e-6 * 0.006);
+  VARIANT_BOOL ok = 0;
+  rev->SetAngle(-1, kPi);
+  FeatureNamed(doc, "Knob")->ModifyDefinition(data.Get(), &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  // The modeller integrates the whole part's volume to a few parts in 10^7.
+  EXPECT_NEAR(before - Volume(doc), knob / 2, 1e-6 * before);
+}
+
 TEST_F(HostTest, FeaturesFacesEdgesAndVerticesAnswerTheSuitesIds) {
   HostDocument* doc = OpenSample("bracket.crvprt");
   ComPtr<IFeature> fillet = FeatureNamed(doc, "Fillet1");
