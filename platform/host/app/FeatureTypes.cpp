@@ -226,6 +226,10 @@ const Specs kRefPlane = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Normal", kParamText, 0, "0 0 1", kAny},
 };
+const Specs kRefAxis = {
+    {"Origin", kParamText, 0, "0 0 0", kAny},
+    {"Direction", kParamText, 0, "0 0 1", kAny},
+};
 const Specs kCoordSys = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"XAxis", kParamText, 0, "1 0 0", kAny},
@@ -333,6 +337,7 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"FlatPattern", &kFlatPattern, false},
       {"ProfileFeature", &kProfile, false},
       {"RefPlane", &kRefPlane, false},
+      {"RefAxis", &kRefAxis, false},
       {"CoordSys", &kCoordSys, false},
       {"OriginProfileFeature", &kNone, false},
       {"Reference", &kNone, false},
