@@ -51,11 +51,16 @@
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/DocumentModel.h"
 #include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostRebuild.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/PartRebuild.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace halvory::host;
+namespace platform = halvory::platform;
+namespace com = halvory::com;
 
 std::string BrepText(const TopoDS_Shape& shape) {
   std::ostringstream os;
@@ -176,62 +181,135 @@ void Write(const fs::path& path, const DocumentModel& model) {
   std::cout << "wrote " << path.string() << "\n";
 }
 
-void AddSketch(PartBuilder& p, const std::string& name, const std::string& plane, long segments) {
-  p.AddFeature("ProfileFeature", name, {{"Plane", T(plane)}, {"SegmentCount", L(segments)}});
+// Builds a part from sketches and definitions only: the stand-in host's modeller makes the
+// body (HostRebuild.h), the same way it regenerates the part when the file is opened.
+class ParametricPart {
+ public:
+  ParametricPart() : m_model(DocumentModel::MakeNew(kDocPart)) {}
+  DocumentModel& Model() { return m_model; }
+
+  // A sketch: top level, or a sub-feature of the feature `owner` names.
+  long Sketch(const std::string& name, const std::array<double, 13>& placement,
+              std::vector<platform::SketchSegmentData> segments, std::vector<platform::SketchPointData> points = {},
+              const std::string& owner = "") {
+    FeatureRecord& f = Add("ProfileFeature", name, {{"Plane", T(PlaneName(placement))}, {"SegmentCount", L(long(segments.size()))}}, owner);
+    platform::SketchData sk;
+    sk.placement = placement;
+    sk.segments = std::move(segments);
+    sk.points = std::move(points);
+    f.sketch = std::move(sk);
+    return f.id;
+  }
+
+  long Feature(const std::string& type, const std::string& name, const std::map<std::string, ParameterValue>& values,
+               std::vector<platform::EntityReference> references = {}) {
+    FeatureRecord& f = Add(type, name, values, "");
+    f.references = std::move(references);
+    return f.id;
+  }
+
+  std::uint64_t Tag(long feature, std::uint32_t local) const { return platform::FeatureFaceTag(feature, local); }
+
+  // Regenerates the part and keeps the body (BREP text and face tags) in the model.
+  DocumentModel& Build() {
+    com::ComPtr<IBody2> body;
+    if (!RegenerateModel(m_model, &body) || !body) {
+      std::string failed;
+      for (const auto& f : m_model.features)
+        if (f.errorCode) failed += " " + f.name + " (" + std::to_string(f.errorCode) + ")";
+      throw std::runtime_error("the part does not regenerate:" + failed);
+    }
+    BodyRecord b;
+    b.name = "Body1";
+    std::string why;
+    if (FAILED(platform::BodyToBrepText(body.Get(), &b.brep, &why))) throw std::runtime_error("the body cannot be written: " + why);
+    b.faceTags = platform::GetFaceTags(body.Get());
+    m_model.bodies = {b};
+    return m_model;
+  }
+
+ private:
+  static std::string PlaneName(const std::array<double, 13>& p) {
+    if (p[8] == 1) return "Top Plane";
+    if (p[7] == -1) return "Front Plane";
+    if (p[6] == 1) return "Right Plane";
+    return "";
+  }
+
+  FeatureRecord& Add(const std::string& type, const std::string& name, const std::map<std::string, ParameterValue>& values,
+                     const std::string& owner) {
+    FeatureRecord f;
+    f.id = m_model.NextFeatureId();
+    f.typeName = type;
+    f.name = name;
+    const FeatureTypeSpec* spec = FindFeatureType(type);
+    if (!spec) throw std::runtime_error("unknown feature type " + type);
+    for (const ParameterSpec& p : *spec->parameters) {
+      ParameterValue v{p.kind, p.defaultNumber, p.defaultText};
+      auto it = values.find(p.name);
+      if (it != values.end()) v = it->second;
+      f.parameters.emplace_back(p.name, v);
+    }
+    for (const auto& [k, v] : values)
+      if (!FindParameter(*spec, k)) throw std::runtime_error(type + " has no parameter " + k);
+    if (owner.empty()) {
+      m_model.features.push_back(std::move(f));
+      return m_model.features.back();
+    }
+    for (auto& o : m_model.features)
+      if (o.name == owner) {
+        o.subFeatures.push_back(std::move(f));
+        return o.subFeatures.back();
+      }
+    throw std::runtime_error("no feature " + owner);
+  }
+
+  DocumentModel m_model;
+};
+
+// Sketch planes: Top (x, y; normal z) at a height, Front (x, z; normal -y), Right (y, z; normal x).
+std::array<double, 13> TopAt(double z) { return {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1}; }
+std::array<double, 13> FrontAt(double y) { return {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, y, 0, 1}; }
+
+platform::SketchSegmentData Line(long id, double x0, double y0, double x1, double y1, bool construction = false) {
+  return {id, platform::kSegmentLine, {x0, y0, x1, y1}, construction, ""};
 }
+platform::SketchSegmentData Arc(long id, double cx, double cy, double x0, double y0, double x1, double y1) {
+  return {id, platform::kSegmentArc, {cx, cy, x0, y0, x1, y1}, false, ""};
+}
+// Rectangle, segments first..first+3 counter-clockwise from the lower edge.
+std::vector<platform::SketchSegmentData> Rect(double x0, double y0, double x1, double y1, long first = 1) {
+  return {Line(first, x0, y0, x1, y0), Line(first + 1, x1, y0, x1, y1), Line(first + 2, x1, y1, x0, y1),
+          Line(first + 3, x0, y1, x0, y0)};
+}
+
+platform::EntityReference Edge(std::uint64_t a, std::uint64_t b, long index = 0) { return {1, {a, b}, index}; }
+platform::EntityReference Face(std::uint64_t a, long index = 0) { return {2, {a}, index}; }
+
+using platform::kTagEndCap;
+using platform::kTagSegment;
+using platform::kTagStartCap;
 
 // An L-shaped bracket, 80 x 40 mm base of 6 mm, 40 mm upright, two holes of 8 mm, a fillet in
 // the inner corner and chamfers on the upright's top edges. Configuration "Plain" suppresses
 // the fillet and the chamfer.
 DocumentModel Bracket() {
-  PartBuilder p;
+  ParametricPart p;
   const double len = 0.08, wid = 0.04, thk = 0.006, hgt = 0.04;
-  AddSketch(p, "Sketch1", "Top Plane", 4);
-  FeatureRecord& base = p.AddFeature("Boss", "Base", {{"Depth", D(thk)}, {"Sketch", T("Sketch1")}});
-  p.Start(base, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), len, wid, thk).Shape());
-
-  AddSketch(p, "Sketch2", "Right Plane", 4);
-  FeatureRecord& up = p.AddFeature("Boss", "Upright", {{"Depth", D(hgt - thk)}, {"Sketch", T("Sketch2")}});
-  BRepAlgoAPI_Fuse fuse(p.Shape(), BRepPrimAPI_MakeBox(gp_Pnt(0, 0, thk), thk, wid, hgt - thk).Shape());
-  p.Apply(up, fuse);
-
-  FeatureRecord& holes = p.AddFeature("HoleWzd", "Holes", {{"Diameter", D(0.008)}, {"Depth", D(thk)}, {"EndCondition", L(1)},
-                                                           {"Size", T("M8")}, {"HoleCount", L(2)}});
-  TopoDS_Shape h1 = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.035, 0.02, -0.001), gp::DZ()), 0.004, thk + 0.002).Shape();
-  TopoDS_Shape h2 = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.065, 0.02, -0.001), gp::DZ()), 0.004, thk + 0.002).Shape();
-  TopoDS_Shape tools = BRepAlgoAPI_Fuse(h1, h2).Shape();
-  BRepAlgoAPI_Cut cut(p.Shape(), tools);
-  p.Apply(holes, cut);
-
-  // The inner corner: the edge along Y at x = thk, z = thk.
-  FeatureRecord& fillet = p.AddFeature("Fillet", "Fillet1", {{"Radius", D(0.004)}, {"EdgeCount", L(1)}});
-  BRepFilletAPI_MakeFillet mf(p.Shape());
-  for (TopExp_Explorer ex(p.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
-    TopoDS_Edge e = TopoDS::Edge(ex.Current());
-    TopoDS_Vertex a, b;
-    TopExp::Vertices(e, a, b);
-    gp_Pnt pa = BRep_Tool::Pnt(a), pb = BRep_Tool::Pnt(b);
-    if (std::abs(pa.X() - thk) < 1e-9 && std::abs(pb.X() - thk) < 1e-9 && std::abs(pa.Z() - thk) < 1e-9 &&
-        std::abs(pb.Z() - thk) < 1e-9)
-      mf.Add(0.004, e);
-  }
-  p.Apply(fillet, mf);
-
-  // The upright's two top edges along Y.
-  FeatureRecord& chamfer = p.AddFeature("Chamfer", "Chamfer1", {{"ChamferType", L(1)}, {"Distance", D(0.001)}, {"Distance2", D(0.001)}, {"EdgeCount", L(2)}});
-  BRepFilletAPI_MakeChamfer mc(p.Shape());
-  for (TopExp_Explorer ex(p.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
-    TopoDS_Edge e = TopoDS::Edge(ex.Current());
-    TopoDS_Vertex a, b;
-    TopExp::Vertices(e, a, b);
-    gp_Pnt pa = BRep_Tool::Pnt(a), pb = BRep_Tool::Pnt(b);
-    if (std::abs(pa.Z() - hgt) < 1e-9 && std::abs(pb.Z() - hgt) < 1e-9 && std::abs(pa.X() - pb.X()) < 1e-9)
-      mc.Add(0.001, e);
-  }
-  p.Apply(chamfer, mc);
-  p.Store();
-
-  DocumentModel& m = p.Model();
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, len, wid));
+  long base = p.Feature("Boss", "Base", {{"Depth", D(thk)}, {"Sketch", T("Sketch1")}});
+  // The upright's section in the front plane (x, z), extruded along +y.
+  p.Sketch("Sketch2", FrontAt(0), Rect(0, thk, thk, hgt));
+  long up = p.Feature("Boss", "Upright", {{"Depth", D(wid)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});
+  p.Feature("HoleWzd", "Holes", {{"Diameter", D(0.008)}, {"Depth", D(thk)}, {"EndCondition", L(1)}, {"Size", T("M8")}, {"HoleCount", L(2)}});
+  p.Sketch("Sketch3", TopAt(thk), {}, {{1, 0.035, 0.02}, {2, 0.065, 0.02}}, "Holes");
+  // The inner corner: the base's top against the upright's inner side (its segment 2).
+  p.Feature("Fillet", "Fillet1", {{"Radius", D(0.004)}, {"EdgeCount", L(1)}},
+            {Edge(p.Tag(base, kTagEndCap), p.Tag(up, kTagSegment + 2))});
+  // The upright's two top edges along y.
+  p.Feature("Chamfer", "Chamfer1", {{"ChamferType", L(1)}, {"Distance", D(0.001)}, {"Distance2", D(0.001)}, {"EdgeCount", L(2)}},
+            {Edge(p.Tag(up, kTagSegment + 3), p.Tag(up, kTagSegment + 2)), Edge(p.Tag(up, kTagSegment + 3), p.Tag(up, kTagSegment + 4))});
+  DocumentModel& m = p.Build();
   ConfigurationRecord plain;
   plain.name = "Plain";
   plain.comment = "without fillet and chamfer";
@@ -246,59 +324,91 @@ DocumentModel Bracket() {
 
 // A pin of 8 mm diameter, 20 mm long, chamfered at its top end.
 DocumentModel Pin() {
-  PartBuilder p;
-  AddSketch(p, "Sketch1", "Top Plane", 1);
-  FeatureRecord& boss = p.AddFeature("Boss", "Shaft", {{"Depth", D(0.02)}, {"Sketch", T("Sketch1")}});
-  p.Start(boss, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 0.004, 0.02).Shape());
-  FeatureRecord& chamfer = p.AddFeature("Chamfer", "TipChamfer", {{"Distance", D(0.0005)}, {"EdgeCount", L(1)}});
-  BRepFilletAPI_MakeChamfer mc(p.Shape());
-  for (TopExp_Explorer ex(p.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
-    TopoDS_Edge e = TopoDS::Edge(ex.Current());
-    if (BRep_Tool::Degenerated(e)) continue;
-    TopoDS_Vertex a, b;
-    TopExp::Vertices(e, a, b);
-    if (!a.IsNull() && std::abs(BRep_Tool::Pnt(a).Z() - 0.02) < 1e-9 && a.IsSame(b)) {
-      BRepAdaptor_Curve c(e);
-      if (c.GetType() == GeomAbs_Circle) mc.Add(0.0005, e);
-    }
-  }
-  p.Apply(chamfer, mc);
-  p.Store();
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), {Arc(1, 0, 0, 0.004, 0, 0.004, 0)});
+  long shaft = p.Feature("Boss", "Shaft", {{"Depth", D(0.02)}, {"Sketch", T("Sketch1")}});
+  p.Feature("Chamfer", "TipChamfer", {{"Distance", D(0.0005)}, {"EdgeCount", L(1)}},
+            {Edge(p.Tag(shaft, kTagEndCap), p.Tag(shaft, kTagSegment + 1))});
+  p.Build();
   p.Model().properties = {{"PartNo", "PN-8"}, {"Description", "Pin 8 x 20"}};
   return p.Model();
 }
 
 // An open box 60 x 40 x 30 mm, rounded vertical edges, shelled to 2 mm walls.
 DocumentModel Housing() {
-  PartBuilder p;
-  AddSketch(p, "Sketch1", "Top Plane", 4);
-  FeatureRecord& block = p.AddFeature("Boss", "Block", {{"Depth", D(0.03)}, {"Sketch", T("Sketch1")}});
-  p.Start(block, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.06, 0.04, 0.03).Shape());
-  FeatureRecord& round = p.AddFeature("Fillet", "Corners", {{"Radius", D(0.005)}, {"EdgeCount", L(4)}});
-  BRepFilletAPI_MakeFillet mf(p.Shape());
-  for (TopExp_Explorer ex(p.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) {
-    TopoDS_Edge e = TopoDS::Edge(ex.Current());
-    TopoDS_Vertex a, b;
-    TopExp::Vertices(e, a, b);
-    gp_Pnt pa = BRep_Tool::Pnt(a), pb = BRep_Tool::Pnt(b);
-    if (std::abs(pa.X() - pb.X()) < 1e-9 && std::abs(pa.Y() - pb.Y()) < 1e-9) mf.Add(0.005, e);
-  }
-  p.Apply(round, mf);
-  FeatureRecord& shell = p.AddFeature("Shell", "Shell1", {{"Thickness", D(0.002)}, {"RemovedFaceCount", L(1)}});
-  TopTools_ListOfShape open;
-  for (TopExp_Explorer ex(p.Shape(), TopAbs_FACE); ex.More(); ex.Next()) {
-    BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
-    if (s.GetType() == GeomAbs_Plane && std::abs(s.Plane().Location().Z() - 0.03) < 1e-9 &&
-        std::abs(std::abs(s.Plane().Axis().Direction().Z()) - 1) < 1e-9)
-      open.Append(ex.Current());
-  }
-  BRepOffsetAPI_MakeThickSolid thick;
-  thick.MakeThickSolidByJoin(p.Shape(), open, -0.002, 1e-6);
-  p.Apply(shell, thick);
-  p.Store();
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.06, 0.04));
+  long block = p.Feature("Boss", "Block", {{"Depth", D(0.03)}, {"Sketch", T("Sketch1")}});
+  std::vector<platform::EntityReference> corners;
+  for (std::uint32_t s = 1; s <= 4; ++s) corners.push_back(Edge(p.Tag(block, kTagSegment + s), p.Tag(block, kTagSegment + s % 4 + 1)));
+  p.Feature("Fillet", "Corners", {{"Radius", D(0.005)}, {"EdgeCount", L(4)}}, corners);
+  p.Feature("Shell", "Shell1", {{"Thickness", D(0.002)}, {"RemovedFaceCount", L(1)}}, {Face(p.Tag(block, kTagEndCap))});
+  p.Build();
   p.Model().properties = {{"PartNo", "HS-60"}, {"Description", "Electronics housing"}};
   p.Model().material = "ABS";
   p.Model().density = 1050;
+  return p.Model();
+}
+
+// A part with a feature of each kind the modeller makes: a block with a cut slot, a revolved
+// boss, a swept rail, a lofted tower, a simple hole, counterbored holes, a draft, a fillet, a
+// variable fillet and a chamfer.
+DocumentModel Features() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.1, 0.06));
+  long base = p.Feature("Boss", "Base", {{"Depth", D(0.02)}, {"Sketch", T("Sketch1")}});
+  p.Feature("Cut", "Slot", {{"Depth", D(0.005)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});
+  p.Sketch("Sketch2", TopAt(0.02), Rect(0.04, -0.01, 0.06, 0.07), {}, "Slot");
+  // A knob on the top: a stepped section about a vertical axis through (0.02, 0.03).
+  p.Feature("Revolution", "Knob", {{"Angle", D(2 * M_PI)}, {"Axis", T("Line1")}});
+  {
+    std::array<double, 13> pl = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0.02, 0.03, 0.02, 1};
+    p.Sketch("Sketch3", pl, {Line(1, 0, 0, 0, 0.01, true), Line(2, 0, 0, 0.008, 0), Line(3, 0.008, 0, 0.008, 0.004),
+                             Line(4, 0.008, 0.004, 0.004, 0.004), Line(5, 0.004, 0.004, 0.004, 0.01), Line(6, 0.004, 0.01, 0, 0.01),
+                             Line(7, 0, 0.01, 0, 0)},
+             {}, "Knob");
+  }
+  // A round rail along the front edge, swept along a line.
+  p.Feature("Sweep", "Rail", {{"Profile", T("Sketch4")}, {"Path", T("Sketch5")}});
+  {
+    std::array<double, 13> side = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0.005, 0, 0.02, 1};  // plane x = 5 mm
+    p.Sketch("Sketch4", side, {Arc(1, 0.003, 0, 0.006, 0, 0.006, 0)}, {}, "Rail");
+    p.Sketch("Sketch5", TopAt(0.02), {Line(1, 0.005, 0.003, 0.035, 0.003)}, {}, "Rail");
+  }
+  // A tower from a 16 mm square at the top to an 8 mm square 15 mm above it.
+  p.Feature("Blend", "Tower", {{"SectionCount", L(2)}});
+  p.Sketch("Sketch6", TopAt(0.02), Rect(0.072, 0.022, 0.088, 0.038), {}, "Tower");
+  p.Sketch("Sketch7", TopAt(0.035), Rect(0.076, 0.026, 0.084, 0.034), {}, "Tower");
+  p.Feature("SketchHole", "Hole1", {{"Diameter", D(0.006)}, {"Depth", D(0.01)}});
+  p.Sketch("Sketch8", TopAt(0.02), {}, {{1, 0.02, 0.05}}, "Hole1");
+  p.Feature("HoleWzd", "CBore", {{"HoleType", L(1)}, {"Diameter", D(0.0055)}, {"Depth", D(0.02)}, {"EndCondition", L(1)},
+                                 {"CounterboreDiameter", D(0.01)}, {"CounterboreDepth", D(0.0055)}, {"Size", T("M5")}, {"HoleCount", L(2)}});
+  p.Sketch("Sketch9", TopAt(0.02), {}, {{1, 0.075, 0.01}, {2, 0.09, 0.01}}, "CBore");
+  p.Feature("Draft", "Draft1", {{"Angle", D(3 * M_PI / 180)}, {"FaceCount", L(1)}},
+            {Face(p.Tag(base, kTagStartCap)), Face(p.Tag(base, kTagSegment + 3))});
+  p.Feature("Fillet", "Fillet1", {{"Radius", D(0.003)}, {"EdgeCount", L(1)}}, {Edge(p.Tag(base, kTagSegment + 2), p.Tag(base, kTagSegment + 3))});
+  p.Feature("VarFillet", "VarFillet1", {{"StartRadius", D(0.002)}, {"EndRadius", D(0.004)}, {"EdgeCount", L(1)}},
+            {Edge(p.Tag(base, kTagSegment + 4), p.Tag(base, kTagSegment + 1))});
+  p.Feature("Chamfer", "Chamfer1", {{"ChamferType", L(0)}, {"Distance", D(0.002)}, {"Angle", D(M_PI / 4)}, {"EdgeCount", L(1)}},
+            {Edge(p.Tag(base, kTagStartCap), p.Tag(base, kTagSegment + 2))});
+  p.Build();
+  p.Model().properties = {{"PartNo", "FT-1"}, {"Description", "One feature of each kind"}};
+  return p.Model();
+}
+
+// Two revisions of a plate: B is 2 mm thicker, its fillet radius 3 mm instead of 2, and its
+// hole 10 mm further along.
+DocumentModel PlateRevision(bool b) {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.09, 0.05));
+  const double thk = b ? 0.012 : 0.01;
+  long plate = p.Feature("Boss", "Plate", {{"Depth", D(thk)}, {"Sketch", T("Sketch1")}});
+  p.Feature("HoleWzd", "Hole", {{"Diameter", D(0.01)}, {"Depth", D(thk)}, {"EndCondition", L(1)}, {"Size", T("M10")}});
+  p.Sketch("Sketch2", TopAt(thk), {}, {{1, b ? 0.04 : 0.03, 0.025}}, "Hole");
+  p.Feature("Fillet", "Round", {{"Radius", D(b ? 0.003 : 0.002)}, {"EdgeCount", L(2)}},
+            {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 2)), Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 4))});
+  p.Build();
+  p.Model().properties = {{"PartNo", "PL-90"}, {"Revision", b ? "B" : "A"}};
   return p.Model();
 }
 
@@ -423,6 +533,9 @@ int main(int argc, char** argv) {
     Write(out / "pin.crvprt", Pin());
     Write(out / "housing.crvprt", Housing());
     Write(out / "bentplate.crvprt", BentPlate());
+    Write(out / "features.crvprt", Features());
+    Write(out / "plate-a.crvprt", PlateRevision(false));
+    Write(out / "plate-b.crvprt", PlateRevision(true));
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "bracket.crvdrw", Drawing());
   } catch (const std::exception& e) {

@@ -44,6 +44,10 @@ struct IFeature : IUnknown {
 
   // -1 when the feature lies above the document's freeze bar (see IFeatureManager).
   virtual HRESULT IsFrozen(VARIANT_BOOL* frozen) = 0;
+
+  // The feature's own object: a sketch (ISketch) for a ProfileFeature; none (S_FALSE) for
+  // other kinds.
+  virtual HRESULT GetSpecificFeature2(IUnknown** specific) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

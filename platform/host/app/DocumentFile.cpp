@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "platform/win/RequestLog.h"
@@ -196,6 +197,80 @@ ParameterKind KindOfJson(const json& v, const std::string& place) {
   Reader::Fail(place, "a parameter must be a number, true/false or a text");
 }
 
+std::vector<double> ReadNumberList(const json& v, const std::string& place) {
+  Reader::Array(v, place);
+  std::vector<double> out;
+  for (size_t i = 0; i < v.size(); ++i) out.push_back(Reader::Number(v[i], place + "/" + std::to_string(i)));
+  return out;
+}
+
+// Points each segment kind needs at least (x, y pairs).
+size_t SegmentPointsNeeded(long kind) {
+  switch (kind) {
+    case platform::kSegmentLine: return 2;
+    case platform::kSegmentArc: return 3;
+    case platform::kSegmentEllipse: return 3;
+    case platform::kSegmentSpline: return 2;
+    case platform::kSegmentText: return 1;
+    case platform::kSegmentParabola: return 4;
+    default: return 0;
+  }
+}
+
+platform::SketchData ReadSketch(const json& v, const std::string& place) {
+  platform::SketchData s;
+  s.placement = Reader::Numbers<13>(Reader::Member(v, place, "placement"), place + "/placement");
+  const auto& p = s.placement;
+  auto length = [&](int i) { return std::sqrt(p[i] * p[i] + p[i + 1] * p[i + 1] + p[i + 2] * p[i + 2]); };
+  if (std::abs(length(0) - 1) > 1e-6 || std::abs(length(3) - 1) > 1e-6 || std::abs(length(6) - 1) > 1e-6 ||
+      std::abs(p[0] * p[3] + p[1] * p[4] + p[2] * p[5]) > 1e-6 || !(p[12] > 0))
+    Reader::Fail(place + "/placement", "the placement needs unit axes at right angles and a scale above 0");
+  std::set<long> ids;
+  if (const json* segs = Reader::Optional(v, place, "segments")) {
+    Reader::Array(*segs, place + "/segments");
+    for (size_t i = 0; i < segs->size(); ++i) {
+      std::string q = place + "/segments/" + std::to_string(i);
+      const json& x = (*segs)[i];
+      platform::SketchSegmentData seg;
+      seg.id = Reader::Integer(Reader::Member(x, q, "id"), q + "/id", 0, INT32_MAX);
+      seg.kind = Reader::Integer(Reader::Member(x, q, "kind"), q + "/kind", 0, 5);
+      seg.points = ReadNumberList(Reader::Member(x, q, "points"), q + "/points");
+      if (seg.points.size() % 2 || seg.points.size() / 2 < SegmentPointsNeeded(seg.kind))
+        Reader::Fail(q + "/points", "the segment has too few points (x and y of each)");
+      if (const json* c = Reader::Optional(x, q, "construction")) seg.construction = Reader::Bool(*c, q + "/construction");
+      if (const json* t = Reader::Optional(x, q, "text")) seg.text = Reader::Text(*t, q + "/text");
+      if (!ids.insert(seg.id).second) Reader::Fail(q + "/id", "another segment of the sketch has that id");
+      s.segments.push_back(std::move(seg));
+    }
+  }
+  ids.clear();
+  if (const json* pts = Reader::Optional(v, place, "points")) {
+    Reader::Array(*pts, place + "/points");
+    for (size_t i = 0; i < pts->size(); ++i) {
+      std::string q = place + "/points/" + std::to_string(i);
+      const json& x = (*pts)[i];
+      platform::SketchPointData pt;
+      pt.id = Reader::Integer(Reader::Member(x, q, "id"), q + "/id", 0, INT32_MAX);
+      pt.x = Reader::Number(Reader::Member(x, q, "x"), q + "/x");
+      pt.y = Reader::Number(Reader::Member(x, q, "y"), q + "/y");
+      if (!ids.insert(pt.id).second) Reader::Fail(q + "/id", "another point of the sketch has that id");
+      s.points.push_back(pt);
+    }
+  }
+  return s;
+}
+
+platform::EntityReference ReadReference(const json& v, const std::string& place) {
+  platform::EntityReference r;
+  r.kind = Reader::Integer(Reader::Member(v, place, "kind"), place + "/kind", 1, 2);
+  const json& faces = Reader::Array(Reader::Member(v, place, "faces"), place + "/faces");
+  for (size_t i = 0; i < faces.size(); ++i) r.faces.push_back(ReadTag(faces[i], place + "/faces/" + std::to_string(i)));
+  if (r.faces.empty() || r.faces.size() > size_t(r.kind == 1 ? 2 : 1))
+    Reader::Fail(place + "/faces", r.kind == 1 ? "an edge is named by one or two face tags" : "a face is named by one face tag");
+  if (const json* x = Reader::Optional(v, place, "index")) r.index = Reader::Integer(*x, place + "/index", 0, INT32_MAX);
+  return r;
+}
+
 FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCount, int depth) {
   if (depth > kMaxTreeNesting)
     Reader::Fail(place, "features are nested more than " + std::to_string(kMaxTreeNesting) + " deep");
@@ -254,6 +329,12 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
     f.display = Reader::Numbers<9>(*d, place + "/display");
   if (const json* e = Reader::Optional(v, place, "errorCode"))
     f.errorCode = Reader::Integer(*e, place + "/errorCode");
+  if (const json* s = Reader::Optional(v, place, "sketch")) f.sketch = ReadSketch(*s, place + "/sketch");
+  if (const json* r = Reader::Optional(v, place, "references")) {
+    Reader::Array(*r, place + "/references");
+    for (size_t i = 0; i < r->size(); ++i)
+      f.references.push_back(ReadReference((*r)[i], place + "/references/" + std::to_string(i)));
+  }
   if (const json* subs = Reader::Optional(v, place, "subFeatures")) {
     Reader::Array(*subs, place + "/subFeatures");
     for (size_t i = 0; i < subs->size(); ++i)
@@ -527,6 +608,22 @@ json WriteFeature(const FeatureRecord& f) {
   if (!f.bodyAfter.empty()) j["bodyAfter"] = f.bodyAfter;
   if (f.display) j["display"] = *f.display;
   if (f.errorCode) j["errorCode"] = f.errorCode;
+  if (f.sketch) {
+    json segs = json::array(), pts = json::array();
+    for (const auto& s : f.sketch->segments) {
+      json x = {{"id", s.id}, {"kind", s.kind}, {"points", s.points}};
+      if (s.construction) x["construction"] = true;
+      if (!s.text.empty()) x["text"] = s.text;
+      segs.push_back(std::move(x));
+    }
+    for (const auto& p : f.sketch->points) pts.push_back({{"id", p.id}, {"x", p.x}, {"y", p.y}});
+    j["sketch"] = {{"placement", f.sketch->placement}, {"segments", segs}, {"points", pts}};
+  }
+  if (!f.references.empty()) {
+    json refs = json::array();
+    for (const auto& r : f.references) refs.push_back({{"kind", r.kind}, {"faces", r.faces}, {"index", r.index}});
+    j["references"] = refs;
+  }
   if (!f.subFeatures.empty()) {
     json subs = json::array();
     for (const auto& s : f.subFeatures) subs.push_back(WriteFeature(s));

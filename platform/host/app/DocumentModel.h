@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/HostTypes.h"
+#include "platform/host/geometry/PartRebuild.h"
 
 namespace halvory::host {
 
@@ -43,6 +44,12 @@ struct FeatureRecord {
   std::string bodyAfter;
   std::optional<std::array<double, 9>> display;
   long errorCode = 0;
+  // Sketches (ProfileFeature): placement, segments and points. Parts whose solid features all
+  // come from sketches and references are regenerated from them (HostRebuild.cpp).
+  std::optional<platform::SketchData> sketch;
+  // The edges and faces the feature works on (fillets, chamfers, shells, drafts), by the tags
+  // of the faces of the body the earlier features made.
+  std::vector<platform::EntityReference> references;
   std::vector<FeatureRecord> subFeatures;
 
   bool IsSuppressedIn(const std::string& configuration) const;

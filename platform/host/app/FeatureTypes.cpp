@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/host/app/DocumentModel.h"
+
 namespace halvory::host {
 namespace {
 
@@ -10,7 +12,33 @@ constexpr double kPositive = 1e-12;
 
 using Specs = std::vector<ParameterSpec>;
 
-// End conditions of extrusions: 0 blind, 1 through all, 2 up to next, 3 mid plane.
+// End conditions of extrusions: 0 blind, 1 through all, 2 through next, 3 up to vertex, 4 up to
+// surface, 5 offset from surface, 6 mid plane, 7 up to body.
+// What every extrusion has besides its depths: the draft of each direction ("Draft" and
+// "Draft2" switch it on), the side a cut removes ("SideFlag": the outside of the profile), caps
+// of thin extrusions, the bodies it works on ("ScopeFlag": only the bodies counted), the two
+// flags of an offset-from-surface end per direction, where it starts (0 the sketch plane,
+// 1 a surface, 2 a vertex, 3 offset from the sketch plane by "StartOffset", against the
+// normal when "StartOffsetReversed") and the rounding of thin corners.
+#define HALVORY_EXTRUDE_COMMON                               \
+    {"Draft", kParamBool, 0, "", kAny},                      \
+    {"Draft2", kParamBool, 0, "", kAny},                     \
+    {"DraftAngle2", kParamDouble, 0.0, "", kAny},            \
+    {"DraftOutward2", kParamBool, 0, "", kAny},              \
+    {"SideFlag", kParamBool, 0, "", kAny},                   \
+    {"CapEnds", kParamBool, 0, "", kAny},                    \
+    {"CapThickness", kParamDouble, 0.0, "", 0.0},            \
+    {"ScopeFlag", kParamBool, 0, "", kAny},                  \
+    {"ScopeBodyCount", kParamLong, 0, "", 0},                \
+    {"OffsetFlagA", kParamBool, 0, "", kAny},                \
+    {"OffsetFlagA2", kParamBool, 0, "", kAny},               \
+    {"OffsetFlagB", kParamBool, 0, "", kAny},                \
+    {"OffsetFlagB2", kParamBool, 0, "", kAny},               \
+    {"StartCondition", kParamLong, 0, "", 0},                \
+    {"StartOffset", kParamDouble, 0.0, "", 0.0},             \
+    {"StartOffsetReversed", kParamBool, 0, "", kAny},        \
+    {"CornerFlag", kParamBool, 0, "", kAny},                 \
+    {"CornerRadius", kParamDouble, 0.0, "", 0.0}
 const Specs kExtrude = {
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"Depth2", kParamDouble, 0.0, "", 0.0},
@@ -22,7 +50,9 @@ const Specs kExtrude = {
     {"DraftOutward", kParamBool, 0, "", kAny},
     {"MergeResult", kParamBool, 1, "", kAny},
     {"Sketch", kParamText, 0, "", kAny},
+    HALVORY_EXTRUDE_COMMON,
 };
+// Thin types: 0 one side, 1 the other side, 2 mid plane, 3 two sides ("Thickness2").
 const Specs kExtrudeThin = {
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"Depth2", kParamDouble, 0.0, "", 0.0},
@@ -33,7 +63,15 @@ const Specs kExtrudeThin = {
     {"Thickness2", kParamDouble, 0.0, "", 0.0},
     {"ThinType", kParamLong, 0, "", 0},
     {"Sketch", kParamText, 0, "", kAny},
+    {"EndCondition2", kParamLong, 0, "", 0},
+    {"DraftAngle", kParamDouble, 0.0, "", kAny},
+    {"DraftOutward", kParamBool, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+    HALVORY_EXTRUDE_COMMON,
 };
+#undef HALVORY_EXTRUDE_COMMON
+// Revolve types: 0 one direction, 1 mid plane, 2 two directions ("Angle2"). "Axis" names the
+// sketch line turned about ("Line3" or "3", its segment id).
 const Specs kRevolve = {
     {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
     {"Angle2", kParamDouble, 0.0, "", 0.0},
@@ -41,6 +79,9 @@ const Specs kRevolve = {
     {"ReverseDirection", kParamBool, 0, "", kAny},
     {"Axis", kParamText, 0, "", kAny},
     {"Sketch", kParamText, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+    {"ScopeFlag", kParamBool, 0, "", kAny},
+    {"ScopeBodyCount", kParamLong, 0, "", 0},
 };
 const Specs kRevolveThin = {
     {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
@@ -48,6 +89,13 @@ const Specs kRevolveThin = {
     {"Thickness", kParamDouble, 0.001, "", kPositive},
     {"Axis", kParamText, 0, "", kAny},
     {"Sketch", kParamText, 0, "", kAny},
+    {"Angle2", kParamDouble, 0.0, "", 0.0},
+    {"Thickness2", kParamDouble, 0.0, "", 0.0},
+    {"ThinType", kParamLong, 0, "", 0},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"MergeResult", kParamBool, 1, "", kAny},
+    {"ScopeFlag", kParamBool, 0, "", kAny},
+    {"ScopeBodyCount", kParamLong, 0, "", 0},
 };
 const Specs kSweep = {
     {"Profile", kParamText, 0, "", kAny},
@@ -178,6 +226,10 @@ const Specs kRefPlane = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Normal", kParamText, 0, "0 0 1", kAny},
 };
+const Specs kRefAxis = {
+    {"Origin", kParamText, 0, "0 0 0", kAny},
+    {"Direction", kParamText, 0, "0 0 1", kAny},
+};
 const Specs kCoordSys = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"XAxis", kParamText, 0, "1 0 0", kAny},
@@ -285,6 +337,7 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"FlatPattern", &kFlatPattern, false},
       {"ProfileFeature", &kProfile, false},
       {"RefPlane", &kRefPlane, false},
+      {"RefAxis", &kRefAxis, false},
       {"CoordSys", &kCoordSys, false},
       {"OriginProfileFeature", &kNone, false},
       {"Reference", &kNone, false},
@@ -317,6 +370,19 @@ const FeatureTypeSpec* FindFeatureType(std::string_view typeName) {
   for (const FeatureTypeSpec& t : Table())
     if (typeName == t.typeName) return &t;
   return nullptr;
+}
+
+long CheckParameters(std::string_view typeName,
+                     const std::vector<std::pair<std::string, ParameterValue>>& parameters) {
+  const FeatureTypeSpec* spec = FindFeatureType(typeName);
+  if (!spec) return 0;
+  long code = 0;
+  for (const auto& [name, value] : parameters) {
+    const ParameterSpec* p = FindParameter(*spec, name);
+    if (!p || p->kind != value.kind) code = 1;
+    else if ((p->kind == kParamDouble || p->kind == kParamLong) && value.number < p->minimum) code = 2;
+  }
+  return code;
 }
 
 const ParameterSpec* FindParameter(const FeatureTypeSpec& type, std::string_view name) {

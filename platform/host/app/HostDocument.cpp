@@ -13,6 +13,7 @@
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostDocumentServices.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 #include "platform/host/app/HostUserUnits.h"
 
@@ -181,7 +182,32 @@ bool HostDocument::LoadBodies(std::string& error) {
     bodies.push_back(body);
   }
   AdoptBodies(std::move(bodies));
+  // A part made from sketches and definitions is regenerated from them: the stored body is
+  // what the last save made of them, read above so that a damaged file is still refused.
+  Regenerate();
   return true;
+}
+
+bool HostDocument::Regenerate() {
+  if (!IsParametricPart(m_model)) return true;
+  ComPtr<IBody2> body;
+  bool good = RegenerateModel(m_model, &body);
+  std::vector<ComPtr<IBody2>> bodies;
+  if (body) {
+    BodyRecord rec = m_model.bodies.empty() ? BodyRecord{} : m_model.bodies.front();
+    if (rec.name.empty()) rec.name = "Body1";
+    rec.faceTags = platform::GetFaceTags(body.Get());
+    // The model holds what a save writes; a body that cannot be written keeps no text (the
+    // save then refuses it).
+    rec.brep.clear();
+    platform::BodyToBrepText(body.Get(), &rec.brep);
+    m_model.bodies = {rec};
+    bodies.push_back(body);
+  } else {
+    m_model.bodies.clear();
+  }
+  AdoptBodies(std::move(bodies));
+  return good;
 }
 
 void HostDocument::AdoptBodies(std::vector<ComPtr<IBody2>> bodies) {
@@ -364,6 +390,8 @@ std::string HostDocument::Describe() const {
 
 void HostDocument::OnChanged(DISPID event) {
   m_dirty = true;
+  // Suppression is kept per configuration: the body follows it.
+  if (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange) Regenerate();
   if (event) Fire(event);
 }
 
@@ -736,6 +764,7 @@ HRESULT HostDocument::ShowConfiguration2(BSTR name, VARIANT_BOOL* ok) {
   if (c->name != m_model.activeConfiguration) {
     m_model.activeConfiguration = c->name;
     ForgetComponentBodies();
+    Regenerate();
     Fire(kDocEventConfigurationChange);
   }
   *ok = VARIANT_TRUE;
@@ -1067,23 +1096,26 @@ HRESULT HostDocument::ForceRebuild3(VARIANT_BOOL topOnly, VARIANT_BOOL* ok) {
   std::vector<FeatureRecord*> all;
   WalkFeatures(m_model.features, false, all);
   bool good = true;
+  const bool parametric = IsParametricPart(m_model);
   for (FeatureRecord* f : all) {
-    long code = 0;
-    if (const FeatureTypeSpec* spec = FindFeatureType(f->typeName)) {
-      for (const auto& [name, value] : f->parameters) {
-        const ParameterSpec* p = FindParameter(*spec, name);
-        if (!p || p->kind != value.kind) code = 1;
-        else if ((p->kind == kParamDouble || p->kind == kParamLong) && value.number < p->minimum) code = 2;
-      }
-    }
-    if (code == 0 && f->bodyIndex >= long(m_bodies.size())) code = 3;
-    if (code == 0 && !f->IsSuppressedIn(m_model.activeConfiguration) && !m_bodies.empty())
+    long code = CheckParameters(f->typeName, f->parameters);
+    if (code == 0 && !parametric && f->bodyIndex >= long(m_bodies.size())) code = 3;
+    if (code == 0 && !parametric && !f->IsSuppressedIn(m_model.activeConfiguration) && !m_bodies.empty())
       for (auto tag : f->faceTags)
         if (FacesOfTag(f->bodyIndex, tag).empty()) code = 3;  // its faces are gone
     f->errorCode = code;
     good = good && code == 0;
   }
   Fire(kDocEventRegenerate);
+  // Parts made from sketches and definitions regenerate: each feature's code is then the
+  // modeller's unless its definition was already refused above.
+  if (parametric) {
+    std::vector<std::pair<FeatureRecord*, long>> refused;
+    for (FeatureRecord* f : all)
+      if (f->errorCode) refused.emplace_back(f, f->errorCode);
+    good = Regenerate() && refused.empty();
+    for (auto& [f, code] : refused) f->errorCode = code;
+  }
   Fire(kDocEventRebuilt);
   *ok = good ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;

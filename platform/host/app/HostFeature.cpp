@@ -1,14 +1,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 
 namespace halvory::host {
 namespace {
 
+
+std::string TextParameter(const FeatureRecord& f, const char* name) {
+  for (const auto& [k, v] : f.parameters)
+    if (k == name && v.kind == kParamText) return v.text;
+  return {};
+}
 
 void Walk(std::vector<FeatureRecord>& list, bool topOnly, std::vector<FeatureRecord*>& out) {
   for (auto& f : list) {
@@ -22,6 +30,12 @@ void Walk(std::vector<FeatureRecord>& list, bool topOnly, std::vector<FeatureRec
 #define FEATURE_RECORD(rec)             \
   FeatureRecord* rec = Record();        \
   if (!rec) return E_UNEXPECTED
+
+bool HostFeature::QueryExtraInterface(REFIID riid, void** ppv) {
+  if (riid != kHostFeatureId) return false;
+  *ppv = static_cast<IFeature*>(this);
+  return true;
+}
 
 FeatureRecord* HostFeature::Record() const {
   if (!m_doc || m_doc->Closed()) return nullptr;
@@ -215,7 +229,38 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   HOST_REQUEST("IFeature::GetDefinition");
   if (!data) return E_POINTER;
   FEATURE_RECORD(f);
-  *data = new HostFeatureData(f->id, f->typeName, f->parameters);
+  auto* d = new HostFeatureData(f->id, f->typeName, f->parameters);
+  HostFeatureData::Context context;
+  context.openAccesses = m_doc->SelectionAccesses();
+  auto sketches = SketchesOf(m_doc->Model(), *f);
+  if (!sketches.empty()) context.contourCount = platform::ClosedProfileCount(*sketches.front());
+  // The base extrusion is the part's first feature that makes geometry.
+  std::vector<FeatureRecord*> all;
+  Walk(m_doc->Model().features, true, all);
+  for (FeatureRecord* g : all) {
+    const FeatureTypeSpec* spec = FindFeatureType(g->typeName);
+    if (spec && spec->makesGeometry) {
+      context.base = g == f;
+      break;
+    }
+  }
+  // A revolution's axis: the sketch line its "Axis" names, else the first construction line.
+  if (f->typeName.rfind("Rev", 0) == 0) {
+    FeatureRecord* sketch = nullptr;
+    for (auto& sub : f->subFeatures)
+      if (sub.sketch && !sketch) sketch = &sub;
+    for (const auto& [k, v] : f->parameters)
+      if (!sketch && k == "Sketch" && !v.text.empty()) {
+        FeatureRecord* named = m_doc->FindFeatureByName(v.text);
+        if (named && named->sketch) sketch = named;
+      }
+    if (sketch) {
+      long axisId = platform::AxisSegmentId(*sketch->sketch, TextParameter(*f, "Axis"));
+      if (axisId >= 0) context.axis = m_doc->FeatureObject(sketch->id)->SketchSegment(axisId);
+    }
+  }
+  d->SetContext(std::move(context));
+  *data = d;
   return S_OK;
 }
 
@@ -231,8 +276,30 @@ HRESULT HostFeature::ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) {
     return E_INVALIDARG;
   }
   if (f->parameters != d->Parameters()) {
-    f->parameters = d->Parameters();
-    m_doc->OnChanged();
+    if (!IsParametricPart(m_doc->Model())) {
+      f->parameters = d->Parameters();
+      m_doc->OnChanged();
+    } else {
+      // A part made from its definitions takes a definition only when the table accepts it and
+      // the feature can be made with it; a refused one leaves the feature and the body as they
+      // were.
+      const long id = f->id;
+      if (CheckParameters(f->typeName, d->Parameters()) != 0) {
+        *ok = VARIANT_FALSE;
+        return S_OK;
+      }
+      auto before = f->parameters;
+      f->parameters = d->Parameters();
+      m_doc->Regenerate();
+      f = m_doc->FindFeature(id);
+      if (f->errorCode != 0) {
+        f->parameters = std::move(before);
+        m_doc->Regenerate();
+        *ok = VARIANT_FALSE;
+        return S_OK;
+      }
+      m_doc->OnChanged();
+    }
   }
   *ok = VARIANT_TRUE;
   return S_OK;

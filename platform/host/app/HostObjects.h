@@ -76,6 +76,8 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
  public:
   HostFeature(HostDocument* doc, long id) : DocumentChild(doc), m_id(id) {}
   long Id() const { return m_id; }
+  // The suite's feature id (HostInterfaceIds.h) answers this object's IFeature.
+  bool QueryExtraInterface(REFIID riid, void** ppv) override;
 
   HRESULT GetTypeName2(BSTR* typeName) override;
   HRESULT GetName(BSTR* name) override;
@@ -96,9 +98,14 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetDefinition(IFeatureData** data) override;
   HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) override;
   HRESULT IsFrozen(VARIANT_BOOL* frozen) override;
+  HRESULT GetSpecificFeature2(IUnknown** specific) override;
+
+  // The feature's record; null once the document closed or the feature is gone.
+  FeatureRecord* Record() const;
+  // A sketch feature's segment as ISketchSegment (HostSketch.cpp); null when it has none.
+  com::ComPtr<IUnknown> SketchSegment(long segmentId);
 
  private:
-  FeatureRecord* Record() const;
   long m_id;
 };
 
@@ -109,7 +116,26 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
                   std::vector<std::pair<std::string, ParameterValue>> parameters)
       : m_featureId(featureId), m_typeName(std::move(typeName)), m_parameters(std::move(parameters)) {}
   long FeatureId() const { return m_featureId; }
+  const std::string& TypeName() const { return m_typeName; }
   const std::vector<std::pair<std::string, ParameterValue>>& Parameters() const { return m_parameters; }
+  std::vector<std::pair<std::string, ParameterValue>>& Parameters() { return m_parameters; }
+  // What a definition reports besides its parameters: the document's count of open selection
+  // accesses, the closed profiles of its sketch and whether it is the part's first solid
+  // feature.
+  struct Context {
+    std::shared_ptr<long> openAccesses;
+    long contourCount = 0;
+    bool base = false;
+    com::ComPtr<IUnknown> axis;  // revolutions: the sketch segment turned about
+  };
+  void SetContext(Context context) { m_context = std::move(context); }
+  const Context& GetContext() const { return m_context; }
+  // A parameter's value (doubles, longs and bools), null when the definition has none of that
+  // name and kind.
+  ParameterValue* Value(const char* name, ParameterKind kind);
+  // The kind-specific definition interfaces (IFeatureDefinitions.h), each a separate object
+  // that passes IFeatureData back to this one (HostDefinitions.cpp).
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
   HRESULT GetTypeName(BSTR* typeName) override;
   HRESULT GetParameterCount(long* count) override;
@@ -128,6 +154,7 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
   ParameterValue* Find(BSTR name, ParameterKind kind);
   long m_featureId;
   std::string m_typeName;
+  Context m_context;
   std::vector<std::pair<std::string, ParameterValue>> m_parameters;
 };
 
@@ -407,6 +434,8 @@ class HostDocument final
   DocumentModel& Model() { return m_model; }
   // State of the further document requests (HostDocumentServices.cpp), made on first use.
   std::shared_ptr<DocumentServicesState>& ServicesState() { return m_servicesState; }
+  // Selection accesses of definition objects opened and not yet released (tests read it).
+  const std::shared_ptr<long>& SelectionAccesses() const { return m_selectionAccesses; }
   const DocumentModel& Model() const { return m_model; }
   const std::string& Path() const { return m_path; }
   const std::string& Title() const { return m_title; }
@@ -421,6 +450,9 @@ class HostDocument final
   // Materialises the bodies of a part from the model (BREP text); false with a message when
   // one cannot be read.
   bool LoadBodies(std::string& error);
+  // Parts made from sketches and definitions: regenerates the body and every feature's error
+  // code and faces (HostRebuild.h). True when every feature was made (and for other documents).
+  bool Regenerate();
   // " of feature \"Name\"" for the first feature whose faces lie on body `body`, else "".
   std::string FeatureOfBodyText(size_t body);
   // The part's bodies (owned by this document).
@@ -642,6 +674,7 @@ class HostDocument final
   ComPtr<HostConfigurationManager> m_configMgr;
   std::map<std::string, ComPtr<HostDocument>> m_referenced;  // resolved path -> model
   std::shared_ptr<DocumentServicesState> m_servicesState;
+  std::shared_ptr<long> m_selectionAccesses = std::make_shared<long>(0);
   com::ConnectionPoints m_points;
 };
 

@@ -29,6 +29,7 @@
 #include <gp_Vec.hxx>
 
 #include "platform/com/ComBase.h"
+#include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/ICoEdge.h"
 #include "platform/host/ICurve.h"
@@ -112,7 +113,7 @@ class TopoObject : public I, public IEntity {
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (riid == IID_OF(IUnknown) || riid == IID_OF(I) || IsBaseIid(riid)) {
+    if (riid == IID_OF(IUnknown) || riid == IID_OF(I) || IsBaseIid(riid) || IsHostAlias(riid)) {
       *ppv = static_cast<I*>(this);
     } else if (riid == IID_OF(IEntity)) {
       HOST_REQUEST(EntityQueryName<I>());
@@ -143,6 +144,14 @@ class TopoObject : public I, public IEntity {
   }
   HRESULT Select4(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override {
     return EntitySelect(body_, static_cast<I*>(this), append != 0, nullptr, done, mark);
+  }
+
+  // The suite's ids of faces, edges and vertices (HostInterfaceIds.h).
+  static bool IsHostAlias(REFIID riid) {
+    if constexpr (std::is_same_v<I, IFace2>) return riid == host::kHostFaceId;
+    else if constexpr (std::is_same_v<I, IEdge>) return riid == host::kHostEdgeId;
+    else if constexpr (std::is_same_v<I, IVertex>) return riid == host::kHostVertexId;
+    else return false;
   }
 
   BodyObj* body() const { return body_; }

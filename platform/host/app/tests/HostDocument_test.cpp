@@ -108,7 +108,7 @@ TEST_F(HostTest, FeatureTreeWalkAndPositions) {
   doc->GetFeatureManager(fm.Put());
   long all = 0;
   fm->GetFeatureCount(VARIANT_FALSE, &all);
-  EXPECT_EQ(all, 15);
+  EXPECT_EQ(all, 16);  // with the holes' placement sketch, a sub-feature
 }
 
 TEST_F(HostTest, SubFeaturesOfTheMateGroup) {

@@ -1,0 +1,94 @@
+#include "platform/host/app/HostRebuild.h"
+
+#include "platform/host/IBody2.h"
+#include "platform/host/app/FeatureTypes.h"
+#include "platform/host/geometry/PartRebuild.h"
+
+namespace halvory::host {
+namespace {
+
+void AllFeatures(const std::vector<FeatureRecord>& list, std::vector<const FeatureRecord*>& out) {
+  for (const auto& f : list) {
+    out.push_back(&f);
+    AllFeatures(f.subFeatures, out);
+  }
+}
+
+const FeatureRecord* SketchNamed(const DocumentModel& model, const std::string& name) {
+  if (name.empty()) return nullptr;
+  std::vector<const FeatureRecord*> all;
+  AllFeatures(model.features, all);
+  for (const FeatureRecord* f : all)
+    if (f->sketch && f->name == name) return f;
+  return nullptr;
+}
+
+std::string TextOf(const FeatureRecord& f, const char* name) {
+  for (const auto& [k, v] : f.parameters)
+    if (k == name && v.kind == kParamText) return v.text;
+  return {};
+}
+
+}  // namespace
+
+std::vector<const platform::SketchData*> SketchesOf(const DocumentModel& model, const FeatureRecord& f) {
+  std::vector<const platform::SketchData*> out;
+  for (const auto& s : f.subFeatures)
+    if (s.sketch) out.push_back(&*s.sketch);
+  if (!out.empty()) return out;
+  for (const char* name : {"Sketch", "Profile", "Path"})
+    if (const FeatureRecord* s = SketchNamed(model, TextOf(f, name))) out.push_back(&*s->sketch);
+  return out;
+}
+
+bool IsParametricPart(const DocumentModel& model) {
+  if (model.type != kDocPart) return false;
+  std::vector<const FeatureRecord*> all;
+  AllFeatures(model.features, all);
+  bool anySketch = false, anyMade = false;
+  for (const FeatureRecord* f : all) {
+    anySketch = anySketch || f->sketch.has_value();
+    const FeatureTypeSpec* spec = FindFeatureType(f->typeName);
+    if (!spec || !spec->makesGeometry) continue;
+    if (!platform::IsRebuiltType(f->typeName)) return false;
+    anyMade = true;
+  }
+  return anySketch && anyMade;
+}
+
+bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body) {
+  std::vector<platform::RebuildStep> steps;
+  std::vector<FeatureRecord*> records;
+  for (FeatureRecord& f : model.features) {
+    if (!platform::IsRebuiltType(f.typeName)) continue;
+    platform::RebuildStep s;
+    s.id = f.id;
+    s.type = f.typeName;
+    for (const auto& [name, v] : f.parameters) {
+      if (v.kind == kParamText) s.texts.emplace_back(name, v.text);
+      else s.numbers.emplace_back(name, v.number);
+    }
+    s.sketches = SketchesOf(model, f);
+    s.references = f.references;
+    s.suppressed = f.IsSuppressedIn(model.activeConfiguration);
+    steps.push_back(std::move(s));
+    records.push_back(&f);
+  }
+  platform::RebuildOutcome out;
+  if (FAILED(platform::RebuildPart(steps, &out))) return false;
+  bool good = true;
+  for (size_t i = 0; i < records.size(); ++i) {
+    FeatureRecord& f = *records[i];
+    f.errorCode = out.errors[i];
+    f.faceTags = out.faceTags[i];
+    f.bodyIndex = f.faceTags.empty() ? -1 : 0;
+    // A body kept for rollback would be stale after a change: regeneration is the rollback.
+    f.bodyAfter.clear();
+    for (auto& sub : f.subFeatures) sub.errorCode = 0;
+    good = good && f.errorCode == 0;
+  }
+  if (body) *body = out.body;
+  return good;
+}
+
+}  // namespace halvory::host

@@ -1,0 +1,28 @@
+// Regeneration of parts whose solid features all come from sketches and definitions: the
+// plain model's features become the steps of the geometry side's modeller (PartRebuild.h),
+// and the results go back into the records: each feature's error code, the tags of the faces
+// it made and its body.
+#pragma once
+
+#include "platform/com/ComBase.h"
+#include "platform/host/app/DocumentModel.h"
+
+struct IBody2;
+
+namespace halvory::host {
+
+// A part with at least one sketch whose features that make geometry are all of the kinds the
+// modeller regenerates. Other parts (imported bodies, files that keep only the bodies) keep
+// their bodies as stored.
+bool IsParametricPart(const DocumentModel& model);
+
+// The sketches of a feature: its own sketch sub-features in order, else the sketches its
+// texts "Sketch", "Profile" and "Path" name.
+std::vector<const platform::SketchData*> SketchesOf(const DocumentModel& model, const FeatureRecord& f);
+
+// Regenerates the part in its active configuration. Features the modeller makes get their
+// error code (0 when made), faces and body index 0; their sketches error 0. The body goes to
+// *body (null when no solid results). True when every feature was made.
+bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body);
+
+}  // namespace halvory::host

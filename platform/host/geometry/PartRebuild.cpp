@@ -1,0 +1,940 @@
+// The parametric modeller of the stand-in host (PartRebuild.h): profiles from sketch segments,
+// prisms, revolutions, pipes and lofts, holes, fillets, chamfers, drafts and shells on OCCT,
+// with face tags carried through every operation by OCCT's history.
+#include "platform/host/geometry/PartRebuild.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepLib.hxx>
+#include <Bnd_Box.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <NCollection_DataMap.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <gp_Parab.hxx>
+#include <gp_Pln.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/host/geometry/HostGeometry.h"
+
+namespace halvory::platform {
+// A named namespace (not an anonymous one): this file shares a unity batch with others.
+namespace partrebuild {
+
+using geometry::AsBody;
+using geometry::AsEdge;
+using geometry::AsFace;
+using geometry::BodyObj;
+
+using TagMap = NCollection_DataMap<TopoDS_Shape, std::uint64_t, TopTools_ShapeMapHasher>;
+
+constexpr double kPointTolerance = 1e-7;
+// Tools start this far outside the face they are placed on, so that their top lies clear of it.
+constexpr double kClearance = 1e-4;
+
+// A failed step: its error code.
+struct StepFailure {
+  long code;
+};
+
+struct Frame {
+  gp_Pnt origin;
+  gp_Dir x, y, normal;
+  double scale = 1.0;
+};
+
+Frame FrameOf(const SketchData& s) {
+  const auto& p = s.placement;
+  Frame f;
+  gp_Vec x(p[0], p[1], p[2]), y(p[3], p[4], p[5]), n(p[6], p[7], p[8]);
+  if (x.Magnitude() < 1e-12 || y.Magnitude() < 1e-12 || n.Magnitude() < 1e-12 || !(p[12] > 0))
+    throw StepFailure{kRebuildProfile};
+  f.x = gp_Dir(x);
+  f.y = gp_Dir(y);
+  f.normal = gp_Dir(n);
+  f.origin = gp_Pnt(p[9], p[10], p[11]);
+  f.scale = p[12];
+  return f;
+}
+
+gp_Pnt At(const Frame& f, double u, double v) {
+  return f.origin.Translated(gp_Vec(f.x) * (u * f.scale) + gp_Vec(f.y) * (v * f.scale));
+}
+
+gp_Pnt PointOf(const Frame& f, const SketchSegmentData& s, size_t i) {
+  if (2 * i + 1 >= s.points.size()) throw StepFailure{kRebuildProfile};
+  return At(f, s.points[2 * i], s.points[2 * i + 1]);
+}
+
+// The model edge of a segment; null for text and for degenerate input.
+TopoDS_Edge SegmentEdge(const Frame& f, const SketchSegmentData& s) {
+  switch (s.kind) {
+    case kSegmentLine: {
+      gp_Pnt a = PointOf(f, s, 0), b = PointOf(f, s, 1);
+      if (a.Distance(b) < kPointTolerance) return {};
+      return BRepBuilderAPI_MakeEdge(a, b).Edge();
+    }
+    case kSegmentArc: {
+      gp_Pnt c = PointOf(f, s, 0), a = PointOf(f, s, 1), b = PointOf(f, s, 2);
+      double r = c.Distance(a);
+      if (r < kPointTolerance) return {};
+      gp_Circ circ(gp_Ax2(c, f.normal, gp_Dir(gp_Vec(c, a))), r);
+      if (a.Distance(b) < kPointTolerance) return BRepBuilderAPI_MakeEdge(circ).Edge();
+      // The end point is put on the circle (a sketch's end may be off by rounding).
+      gp_Vec cb(c, b);
+      if (cb.Magnitude() < kPointTolerance) return {};
+      b = c.Translated(cb.Normalized() * r);
+      BRepBuilderAPI_MakeEdge me(circ, a, b);
+      return me.IsDone() ? me.Edge() : TopoDS_Edge();
+    }
+    case kSegmentEllipse: {
+      gp_Pnt c = PointOf(f, s, 0), major = PointOf(f, s, 1), minor = PointOf(f, s, 2);
+      double big = c.Distance(major), small = c.Distance(minor);
+      if (small < kPointTolerance || big < small) return {};
+      gp_Elips el(gp_Ax2(c, f.normal, gp_Dir(gp_Vec(c, major))), big, small);
+      if (s.points.size() < 10) return BRepBuilderAPI_MakeEdge(el).Edge();
+      gp_Pnt a = PointOf(f, s, 3), b = PointOf(f, s, 4);
+      if (a.Distance(b) < kPointTolerance) return BRepBuilderAPI_MakeEdge(el).Edge();
+      BRepBuilderAPI_MakeEdge me(el, a, b);
+      return me.IsDone() ? me.Edge() : TopoDS_Edge();
+    }
+    case kSegmentSpline: {
+      size_t n = s.points.size() / 2;
+      if (n < 2) return {};
+      bool closed = n > 3 && PointOf(f, s, 0).Distance(PointOf(f, s, n - 1)) < kPointTolerance;
+      size_t count = closed ? n - 1 : n;
+      Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, int(count));
+      for (size_t i = 0; i < count; ++i) pts->SetValue(int(i + 1), PointOf(f, s, i));
+      GeomAPI_Interpolate interp(pts, closed, kPointTolerance);
+      interp.Perform();
+      if (!interp.IsDone()) return {};
+      return BRepBuilderAPI_MakeEdge(interp.Curve()).Edge();
+    }
+    case kSegmentParabola: {
+      gp_Pnt focus = PointOf(f, s, 0), vertex = PointOf(f, s, 1), a = PointOf(f, s, 2), b = PointOf(f, s, 3);
+      double focal = vertex.Distance(focus);
+      if (focal < kPointTolerance) return {};
+      // The parabola's axis runs from the vertex through the focus (gp_Parab's x direction).
+      gp_Dir axis(gp_Vec(vertex, focus));
+      gp_Parab par(gp_Ax2(vertex, f.normal, axis), focal);
+      BRepBuilderAPI_MakeEdge me(par, a, b);
+      return me.IsDone() ? me.Edge() : TopoDS_Edge();
+    }
+    default:
+      return {};
+  }
+}
+
+struct ProfileEdge {
+  long segment;
+  TopoDS_Edge edge;
+};
+
+std::vector<ProfileEdge> ProfileEdges(const SketchData& sketch, const Frame& f, long skipSegment) {
+  std::vector<ProfileEdge> out;
+  for (const SketchSegmentData& s : sketch.segments) {
+    if (s.construction || s.kind == kSegmentText || s.id == skipSegment) continue;
+    TopoDS_Edge e = SegmentEdge(f, s);
+    if (e.IsNull()) throw StepFailure{kRebuildProfile};
+    out.push_back({s.id, e});
+  }
+  return out;
+}
+
+double FaceArea(const TopoDS_Face& face) {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(face, g);
+  return std::abs(g.Mass());
+}
+
+// A point in the middle of an edge.
+gp_Pnt EdgeMid(const TopoDS_Edge& e) {
+  BRepAdaptor_Curve c(e);
+  return c.Value((c.FirstParameter() + c.LastParameter()) / 2);
+}
+
+// The closed profiles of a sketch as planar faces facing along the sketch normal: loops inside
+// an even number of others are outer boundaries, the loops directly inside them their holes.
+TopoDS_Shape ProfileFaces(const SketchData& sketch, long skipSegment = -1) {
+  Frame f = FrameOf(sketch);
+  std::vector<ProfileEdge> edges = ProfileEdges(sketch, f, skipSegment);
+  if (edges.empty()) throw StepFailure{kRebuildProfile};
+  Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape, wires;
+  for (auto& e : edges) in->Append(e.edge);
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, kPointTolerance * 10, Standard_False, wires);
+  gp_Pln plane(gp_Ax3(f.origin, f.normal, f.x));
+  struct Loop {
+    TopoDS_Wire wire;
+    TopoDS_Face face;  // the loop alone, facing along the normal
+    double area;
+    int depth = 0;
+    int parent = -1;
+  };
+  std::vector<Loop> loops;
+  for (int i = 1; i <= wires->Length(); ++i) {
+    TopoDS_Wire w = TopoDS::Wire(wires->Value(i));
+    if (!BRep_Tool::IsClosed(w)) throw StepFailure{kRebuildProfile};
+    BRepBuilderAPI_MakeFace mf(plane, w, Standard_True);
+    if (!mf.IsDone()) throw StepFailure{kRebuildProfile};
+    ShapeFix_Face fix(mf.Face());
+    fix.FixOrientation();
+    fix.Perform();
+    TopoDS_Face face = fix.Face();
+    double area = FaceArea(face);
+    if (area < 1e-14) throw StepFailure{kRebuildProfile};
+    loops.push_back({w, face, area});
+  }
+  std::sort(loops.begin(), loops.end(), [](const Loop& a, const Loop& b) { return a.area > b.area; });
+  for (size_t i = 0; i < loops.size(); ++i) {
+    gp_Pnt probe = EdgeMid(TopoDS::Edge(TopExp_Explorer(loops[i].wire, TopAbs_EDGE).Current()));
+    for (size_t j = 0; j < i; ++j) {
+      BRepClass_FaceClassifier cls(loops[j].face, probe, kPointTolerance);
+      if (cls.State() == TopAbs_IN) {
+        ++loops[i].depth;
+        if (loops[i].parent < 0 || loops[size_t(loops[i].parent)].area > loops[j].area) loops[i].parent = int(j);
+      }
+    }
+  }
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  int count = 0;
+  TopoDS_Shape single;
+  for (size_t i = 0; i < loops.size(); ++i) {
+    if (loops[i].depth % 2) continue;
+    BRepBuilderAPI_MakeFace mf(loops[i].face);
+    for (size_t j = 0; j < loops.size(); ++j)
+      if (loops[j].parent == int(i) && loops[j].depth == loops[i].depth + 1) mf.Add(loops[j].wire);
+    ShapeFix_Face fix(mf.Face());
+    fix.FixOrientation();
+    fix.Perform();
+    TopoDS_Face face = fix.Face();
+    BRepAdaptor_Surface surf(face);
+    gp_Dir n = surf.Plane().Axis().Direction();
+    if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+    if (n.Dot(f.normal) < 0) face.Reverse();
+    builder.Add(all, face);
+    single = face;
+    ++count;
+  }
+  if (count == 0) throw StepFailure{kRebuildProfile};
+  return count == 1 ? single : TopoDS_Shape(all);
+}
+
+// Which segment each edge of the profile came from, by position.
+long SegmentOfEdge(const TopoDS_Edge& e, const std::vector<ProfileEdge>& segments) {
+  gp_Pnt mid = EdgeMid(e);
+  for (const ProfileEdge& s : segments) {
+    double a, b;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(s.edge, a, b);
+    if (c.IsNull()) continue;
+    GeomAPI_ProjectPointOnCurve proj(mid, c, a, b);
+    if (proj.NbPoints() > 0 && proj.LowerDistance() < 1e-6) return s.segment;
+  }
+  return -1;
+}
+
+// The running state: the body's shape and each face's tag.
+struct State {
+  TopoDS_Shape shape;
+  TagMap tags;
+};
+
+void AddTags(TagMap& into, const TopoDS_Shape& shape, std::uint64_t tag) {
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+    if (!into.IsBound(ex.Current())) into.Bind(ex.Current(), tag);
+}
+
+// The new shape of an operation and the tags of its faces: a face that is one of the old faces
+// keeps its tag; a face an old face became (trimmed, split, moved) takes that face's tag; faces
+// in `made` take the tags given there; the rest the feature's kTagOther.
+void Advance(State& st, const TopoDS_Shape& result, BRepBuilderAPI_MakeShape& op,
+             const std::vector<const TagMap*>& olds, const TagMap& made, long featureId) {
+  TagMap inResult;
+  for (TopExp_Explorer ex(result, TopAbs_FACE); ex.More(); ex.Next()) inResult.Bind(ex.Current(), 0);
+  TagMap next;
+  for (const TagMap* old : olds)
+    for (TagMap::Iterator it(*old); it.More(); it.Next()) {
+      if (inResult.IsBound(it.Key())) {
+        if (!next.IsBound(it.Key())) next.Bind(it.Key(), it.Value());
+        continue;
+      }
+      TopTools_ListOfShape modified;
+      try {
+        modified = op.Modified(it.Key());
+      } catch (...) {
+      }
+      for (TopTools_ListIteratorOfListOfShape m(modified); m.More(); m.Next())
+        if (!next.IsBound(m.Value())) next.Bind(m.Value(), it.Value());
+    }
+  for (TagMap::Iterator it(made); it.More(); it.Next()) {
+    if (inResult.IsBound(it.Key()) && !next.IsBound(it.Key())) next.Bind(it.Key(), it.Value());
+    TopTools_ListOfShape modified;
+    try {
+      modified = op.Modified(it.Key());
+    } catch (...) {
+    }
+    for (TopTools_ListIteratorOfListOfShape m(modified); m.More(); m.Next())
+      if (!next.IsBound(m.Value())) next.Bind(m.Value(), it.Value());
+  }
+  TagMap tags;
+  for (TopExp_Explorer ex(result, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Shape& face = ex.Current();
+    if (tags.IsBound(face)) continue;
+    tags.Bind(face, next.IsBound(face) ? next.Find(face) : FeatureFaceTag(featureId, kTagOther));
+  }
+  st.shape = result;
+  st.tags = std::move(tags);
+}
+
+bool HasSolid(const TopoDS_Shape& s) {
+  return !s.IsNull() && TopExp_Explorer(s, TopAbs_SOLID).More();
+}
+
+double Volume(const TopoDS_Shape& s) {
+  GProp_GProps g;
+  BRepGProp::VolumeProperties(s, g);
+  return g.Mass();
+}
+
+// Adds (fuse) or removes (cut) a tool whose faces carry `toolTags`.
+void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool cut, long featureId) {
+  if (st.shape.IsNull()) {
+    if (cut) throw StepFailure{kRebuildNoBody};
+    TagMap none;
+    st.shape = tool;
+    st.tags.Clear();
+    for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next())
+      st.tags.Bind(ex.Current(), toolTags.IsBound(ex.Current()) ? toolTags.Find(ex.Current()) : FeatureFaceTag(featureId, kTagOther));
+    return;
+  }
+  if (cut) {
+    BRepAlgoAPI_Cut op(st.shape, tool);
+    if (!op.IsDone() || op.HasErrors()) throw StepFailure{kRebuildFailed};
+    TopoDS_Shape result = op.Shape();
+    if (!HasSolid(result)) throw StepFailure{kRebuildFailed};
+    TagMap before = st.tags;
+    Advance(st, result, op, {&before}, toolTags, featureId);
+  } else {
+    BRepAlgoAPI_Fuse op(st.shape, tool);
+    if (!op.IsDone() || op.HasErrors()) throw StepFailure{kRebuildFailed};
+    TagMap before = st.tags;
+    Advance(st, op.Shape(), op, {&before, &toolTags}, {}, featureId);
+  }
+}
+
+double Diagonal(const TopoDS_Shape& s) {
+  if (s.IsNull()) return 0.0;
+  Bnd_Box box;
+  BRepBndLib::Add(s, box, false);
+  if (box.IsVoid()) return 0.0;
+  return std::sqrt(box.SquareExtent());
+}
+
+bool IsCutType(const std::string& t) {
+  return t == "Cut" || t == "RevCut" || t == "SweepCut" || t == "BlendCut";
+}
+
+// Tags of a swept tool: caps and the sides made by each profile edge.
+void SweepTags(TagMap& tags, BRepPrimAPI_MakeSweep& op, const TopoDS_Shape& profile,
+               const std::vector<ProfileEdge>& segments, long featureId) {
+  for (TopExp_Explorer ex(profile, TopAbs_EDGE); ex.More(); ex.Next()) {
+    long seg = SegmentOfEdge(TopoDS::Edge(ex.Current()), segments);
+    std::uint64_t tag = FeatureFaceTag(featureId, seg >= 0 ? kTagSegment + std::uint32_t(seg) : kTagOther);
+    for (TopTools_ListIteratorOfListOfShape g(op.Generated(ex.Current())); g.More(); g.Next())
+      AddTags(tags, g.Value(), tag);
+  }
+  AddTags(tags, op.FirstShape(), FeatureFaceTag(featureId, kTagStartCap));
+  AddTags(tags, op.LastShape(), FeatureFaceTag(featureId, kTagEndCap));
+}
+
+const SketchData& FirstSketch(const RebuildStep& step) {
+  if (step.sketches.empty() || !step.sketches[0]) throw StepFailure{kRebuildProfile};
+  return *step.sketches[0];
+}
+
+// Extrusions: blind (0), through all (1) and mid plane (6) in either direction, optionally in
+// two directions.
+void Extrude(State& st, const RebuildStep& step) {
+  const SketchData& sketch = FirstSketch(step);
+  Frame f = FrameOf(sketch);
+  TopoDS_Shape profile = ProfileFaces(sketch);
+  std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
+  // Drafted sides, cuts of the profile's outside and starts off the sketch plane other than an
+  // offset are not made.
+  const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
+  const bool draft2 = step.Number("Draft2") != 0 && std::abs(step.Number("DraftAngle2")) > 1e-12;
+  const long startCondition = long(step.Number("StartCondition"));
+  if (draft1 || draft2 || step.Number("SideFlag") != 0 || (startCondition != 0 && startCondition != 3))
+    throw StepFailure{kRebuildUnsupported};
+  const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
+  auto length = [&](long condition, double depth) {
+    switch (condition) {
+      case 0: return depth;
+      case 1: return through;
+      case 6: return depth;
+      default: throw StepFailure{kRebuildUnsupported};
+    }
+  };
+  long end1 = long(step.Number("EndCondition"));
+  double forward = length(end1, step.Number("Depth"));
+  double backward = 0.0;
+  if (end1 == 6) {
+    forward /= 2;
+    backward = forward;
+  } else if (step.Number("BothDirections") != 0) {
+    backward = length(long(step.Number("EndCondition2")), step.Number("Depth2"));
+  }
+  if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
+  gp_Vec dir(f.normal);
+  if (step.Number("ReverseDirection") != 0) dir.Reverse();
+  // Where the extrusion starts: the sketch plane, or offset from it along the normal.
+  gp_Vec lift(0, 0, 0);
+  if (startCondition == 3)
+    lift = gp_Vec(f.normal) * (step.Number("StartOffset") * (step.Number("StartOffsetReversed") != 0 ? -1 : 1));
+  TopoDS_Shape start = profile;
+  if (backward > 0 || lift.Magnitude() > 0) {
+    gp_Trsf move;
+    move.SetTranslation(lift - dir * backward);
+    start = BRepBuilderAPI_Transform(profile, move, true).Shape();
+  }
+  BRepPrimAPI_MakePrism prism(start, dir * (forward + backward));
+  prism.Build();
+  if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
+  // Segments are matched by position, so those of a moved profile are moved along.
+  std::vector<ProfileEdge> moved = segments;
+  if (backward > 0 || lift.Magnitude() > 0) {
+    gp_Trsf move;
+    move.SetTranslation(lift - dir * backward);
+    for (auto& s : moved) s.edge = TopoDS::Edge(BRepBuilderAPI_Transform(s.edge, move, true).Shape());
+  }
+  TagMap tags;
+  SweepTags(tags, prism, start, moved, step.id);
+  Combine(st, prism.Shape(), tags, IsCutType(step.type), step.id);
+}
+
+long SegmentIdOf(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  if (digits.empty() || digits.size() > 9) return -1;
+  return std::stol(digits);
+}
+
+// Revolutions about a line of the sketch: the segment named by "Axis" (its id, "Line3" or
+// "3"), else the first construction line.
+void Revolve(State& st, const RebuildStep& step) {
+  const SketchData& sketch = FirstSketch(step);
+  Frame f = FrameOf(sketch);
+  const long axisId = AxisSegmentId(sketch, step.Text("Axis"));
+  const SketchSegmentData* axisSeg = nullptr;
+  for (const auto& s : sketch.segments)
+    if (s.id == axisId) axisSeg = &s;
+  if (!axisSeg) throw StepFailure{kRebuildProfile};
+  gp_Pnt a = PointOf(f, *axisSeg, 0), b = PointOf(f, *axisSeg, 1);
+  if (a.Distance(b) < kPointTolerance) throw StepFailure{kRebuildProfile};
+  gp_Ax1 axis(a, gp_Dir(gp_Vec(a, b)));
+  if (step.Number("ReverseDirection") != 0) axis.Reverse();
+  TopoDS_Shape profile = ProfileFaces(sketch, axisSeg->id);
+  std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, axisSeg->id);
+  double angle = step.Number("Angle"), back = 0.0;
+  long type = long(step.Number("RevolveType"));
+  if (type == 1) {
+    back = angle / 2;
+    angle /= 2;
+  } else if (type == 2) {
+    back = step.Number("Angle2");
+  } else if (type != 0) {
+    throw StepFailure{kRebuildUnsupported};
+  }
+  double total = std::min(angle + back, 2 * M_PI);
+  if (!(total > 0)) throw StepFailure{kRebuildFailed};
+  TopoDS_Shape start = profile;
+  std::vector<ProfileEdge> moved = segments;
+  if (back > 0 && total < 2 * M_PI) {
+    gp_Trsf turn;
+    turn.SetRotation(axis, -back);
+    start = BRepBuilderAPI_Transform(profile, turn, true).Shape();
+    for (auto& s : moved) s.edge = TopoDS::Edge(BRepBuilderAPI_Transform(s.edge, turn, true).Shape());
+  }
+  BRepPrimAPI_MakeRevol revol(start, axis, total);
+  revol.Build();
+  if (!revol.IsDone()) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  SweepTags(tags, revol, start, moved, step.id);
+  Combine(st, revol.Shape(), tags, IsCutType(step.type), step.id);
+}
+
+// The sections of a loft and the path of a sweep: the sketch's segments joined into one wire.
+TopoDS_Wire SketchWire(const SketchData& sketch) {
+  Frame f = FrameOf(sketch);
+  std::vector<ProfileEdge> edges = ProfileEdges(sketch, f, -1);
+  if (edges.empty()) throw StepFailure{kRebuildProfile};
+  Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape, wires;
+  for (auto& e : edges) in->Append(e.edge);
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, kPointTolerance * 10, Standard_False, wires);
+  if (wires->Length() != 1) throw StepFailure{kRebuildProfile};
+  return TopoDS::Wire(wires->Value(1));
+}
+
+void Sweep(State& st, const RebuildStep& step) {
+  if (step.sketches.size() < 2 || !step.sketches[1]) throw StepFailure{kRebuildProfile};
+  const SketchData& sketch = FirstSketch(step);
+  Frame f = FrameOf(sketch);
+  TopoDS_Shape profile = ProfileFaces(sketch);
+  std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
+  TopoDS_Wire path = SketchWire(*step.sketches[1]);
+  BRepOffsetAPI_MakePipe pipe(path, profile);
+  pipe.Build();
+  if (!pipe.IsDone() || !HasSolid(pipe.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  SweepTags(tags, pipe, profile, segments, step.id);
+  Combine(st, pipe.Shape(), tags, IsCutType(step.type), step.id);
+}
+
+void Loft(State& st, const RebuildStep& step) {
+  if (step.sketches.size() < 2) throw StepFailure{kRebuildProfile};
+  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False);
+  for (const SketchData* s : step.sketches) {
+    if (!s) throw StepFailure{kRebuildProfile};
+    TopoDS_Wire w = SketchWire(*s);
+    if (!BRep_Tool::IsClosed(w)) throw StepFailure{kRebuildProfile};
+    loft.AddWire(w);
+  }
+  loft.Build();
+  if (!loft.IsDone() || !HasSolid(loft.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  AddTags(tags, loft.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
+  AddTags(tags, loft.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
+  TopoDS_Shape solid = loft.Shape();
+  if (step.Number("Closed") != 0) throw StepFailure{kRebuildUnsupported};
+  Combine(st, solid, tags, IsCutType(step.type), step.id);
+}
+
+// Holes at the points of the placement sketch, into the material against the sketch normal:
+// 0 simple, 1 counterbore, 2 countersink, 3 tapped (made at its diameter); flat floors.
+void Hole(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  const SketchData& sketch = FirstSketch(step);
+  Frame f = FrameOf(sketch);
+  if (sketch.points.empty()) throw StepFailure{kRebuildProfile};
+  const double r = step.Number("Diameter") / 2;
+  long type = step.type == "HoleWzd" ? long(step.Number("HoleType")) : 0;
+  long end = long(step.Number("EndCondition"));
+  double depth = end == 1 ? 2 * Diagonal(st.shape) + 1.0 : end == 0 ? step.Number("Depth") : -1;
+  if (depth <= 0) throw StepFailure{kRebuildUnsupported};
+  const double cbR = step.Number("CounterboreDiameter") / 2, cbDepth = step.Number("CounterboreDepth");
+  const double csR = step.Number("CountersinkDiameter") / 2, csAngle = step.Number("CountersinkAngle");
+  if (type == 1 && !(cbR > r && cbDepth > 0 && cbDepth < depth)) throw StepFailure{kRebuildFailed};
+  double csDepth = 0;
+  if (type == 2) {
+    if (!(csR > r && csAngle > 0 && csAngle < M_PI)) throw StepFailure{kRebuildFailed};
+    csDepth = (csR - r) / std::tan(csAngle / 2);
+    if (csDepth >= depth) throw StepFailure{kRebuildFailed};
+  }
+  TagMap tags;
+  for (size_t i = 0; i < sketch.points.size(); ++i) {
+    gp_Pnt p = At(f, sketch.points[i].x, sketch.points[i].y);
+    // The half section in the plane of the axis and the sketch's x axis: (radius, height).
+    gp_Vec up(f.normal), out(f.x);
+    auto P = [&](double rr, double h) { return p.Translated(out * rr + up * h); };
+    struct Piece {
+      gp_Pnt a, b;
+      int part;  // -1: no face of the hole
+    };
+    std::vector<Piece> pieces;
+    double top = kClearance;
+    if (type == 1) {
+      pieces = {{P(0, top), P(cbR, top), -1}, {P(cbR, top), P(cbR, -cbDepth), 2}, {P(cbR, -cbDepth), P(r, -cbDepth), 3},
+                {P(r, -cbDepth), P(r, -depth), 0}, {P(r, -depth), P(0, -depth), 1}};
+    } else if (type == 2) {
+      double topR = csR + top * std::tan(csAngle / 2);
+      pieces = {{P(0, top), P(topR, top), -1}, {P(topR, top), P(r, -csDepth), 4}, {P(r, -csDepth), P(r, -depth), 0},
+                {P(r, -depth), P(0, -depth), 1}};
+    } else {
+      pieces = {{P(0, top), P(r, top), -1}, {P(r, top), P(r, -depth), 0}, {P(r, -depth), P(0, -depth), 1}};
+    }
+    pieces.push_back({pieces.back().b, pieces.front().a, -1});
+    BRepBuilderAPI_MakeWire mw;
+    std::vector<std::pair<TopoDS_Edge, int>> edges;
+    for (auto& pc : pieces) {
+      TopoDS_Edge e = BRepBuilderAPI_MakeEdge(pc.a, pc.b).Edge();
+      mw.Add(e);
+      edges.emplace_back(mw.Edge(), pc.part);
+    }
+    TopoDS_Face section = BRepBuilderAPI_MakeFace(mw.Wire(), Standard_True).Face();
+    BRepPrimAPI_MakeRevol revol(section, gp_Ax1(p, f.normal), 2 * M_PI);
+    revol.Build();
+    if (!revol.IsDone()) throw StepFailure{kRebuildFailed};
+    for (TopExp_Explorer ex(section, TopAbs_EDGE); ex.More(); ex.Next()) {
+      gp_Pnt mid = EdgeMid(TopoDS::Edge(ex.Current()));
+      int part = -1;
+      for (auto& [e, pp] : edges)
+        if (EdgeMid(e).Distance(mid) < kPointTolerance) part = pp;
+      std::uint32_t local = part >= 0 ? kTagHole + 16 * std::uint32_t(i) + std::uint32_t(part) : kTagOther;
+      for (TopTools_ListIteratorOfListOfShape g(revol.Generated(ex.Current())); g.More(); g.Next())
+        AddTags(tags, g.Value(), FeatureFaceTag(step.id, local));
+    }
+    // One hole after the other: each cut keeps the tags of the earlier ones.
+    Combine(st, revol.Shape(), tags, true, step.id);
+    tags.Clear();
+  }
+}
+
+
+bool PointLess(const gp_Pnt& a, const gp_Pnt& b) {
+  const double t = 1e-9;
+  if (std::abs(a.X() - b.X()) > t) return a.X() < b.X();
+  if (std::abs(a.Y() - b.Y()) > t) return a.Y() < b.Y();
+  if (std::abs(a.Z() - b.Z()) > t) return a.Z() < b.Z();
+  return false;
+}
+
+gp_Pnt FaceMid(const TopoDS_Face& face) {
+  Bnd_Box box;
+  BRepBndLib::Add(face, box, false);
+  if (box.IsVoid()) return gp_Pnt();
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  return gp_Pnt((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+}
+
+template <class TagOf>
+std::vector<TopoDS_Edge> EdgesBetween(const TopoDS_Shape& shape, std::uint64_t a, std::uint64_t b, TagOf&& tagOf) {
+  TopTools_IndexedDataMapOfShapeListOfShape map;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, map);
+  std::vector<TopoDS_Edge> out;
+  for (int i = 1; i <= map.Extent(); ++i) {
+    const TopoDS_Edge& e = TopoDS::Edge(map.FindKey(i));
+    if (BRep_Tool::Degenerated(e)) continue;
+    int na = 0, nb = 0;
+    for (TopTools_ListIteratorOfListOfShape it(map(i)); it.More(); it.Next()) {
+      std::uint64_t t = tagOf(it.Value());
+      na += t == a;
+      nb += t == b;
+    }
+    if (a == b ? na >= 2 : (na >= 1 && nb >= 1)) out.push_back(e);
+  }
+  std::sort(out.begin(), out.end(), [](const TopoDS_Edge& x, const TopoDS_Edge& y) { return PointLess(EdgeMid(x), EdgeMid(y)); });
+  return out;
+}
+
+template <class TagOf>
+std::vector<TopoDS_Face> FacesOf(const TopoDS_Shape& shape, std::uint64_t tag, TagOf&& tagOf) {
+  std::vector<TopoDS_Face> out;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i)
+    if (tagOf(faces(i)) == tag) out.push_back(TopoDS::Face(faces(i)));
+  std::sort(out.begin(), out.end(), [](const TopoDS_Face& x, const TopoDS_Face& y) { return PointLess(FaceMid(x), FaceMid(y)); });
+  return out;
+}
+
+std::uint64_t TagIn(const State& st, const TopoDS_Shape& face) {
+  return st.tags.IsBound(face) ? st.tags.Find(face) : 0;
+}
+
+TopoDS_Edge ResolveEdge(const State& st, const EntityReference& ref) {
+  if (ref.kind != 1 || ref.faces.empty() || ref.faces.size() > 2 || ref.index < 0) throw StepFailure{kRebuildReferenceMissing};
+  std::uint64_t a = ref.faces[0], b = ref.faces.size() > 1 ? ref.faces[1] : ref.faces[0];
+  auto edges = EdgesBetween(st.shape, a, b, [&](const TopoDS_Shape& f) { return TagIn(st, f); });
+  if (size_t(ref.index) >= edges.size()) throw StepFailure{kRebuildReferenceMissing};
+  return edges[size_t(ref.index)];
+}
+
+TopoDS_Face ResolveFace(const State& st, const EntityReference& ref) {
+  if (ref.kind != 2 || ref.faces.size() != 1 || ref.index < 0) throw StepFailure{kRebuildReferenceMissing};
+  auto faces = FacesOf(st.shape, ref.faces[0], [&](const TopoDS_Shape& f) { return TagIn(st, f); });
+  if (size_t(ref.index) >= faces.size()) throw StepFailure{kRebuildReferenceMissing};
+  return faces[size_t(ref.index)];
+}
+
+// The face of the first tag an edge reference names that lies at the edge.
+TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag) {
+  TopTools_IndexedDataMapOfShapeListOfShape map;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_EDGE, TopAbs_FACE, map);
+  int i = map.FindIndex(edge);
+  if (i == 0) throw StepFailure{kRebuildReferenceMissing};
+  for (TopTools_ListIteratorOfListOfShape it(map(i)); it.More(); it.Next())
+    if (TagIn(st, it.Value()) == tag) return TopoDS::Face(it.Value());
+  throw StepFailure{kRebuildReferenceMissing};
+}
+
+void Blend(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
+  std::vector<TopoDS_Edge> edges;
+  for (const auto& ref : step.references) edges.push_back(ResolveEdge(st, ref));
+  auto finish = [&](BRepBuilderAPI_MakeShape& shape) {
+    shape.Build();
+    if (!shape.IsDone() || !HasSolid(shape.Shape())) throw StepFailure{kRebuildFailed};
+    TagMap made;
+    for (size_t k = 0; k < edges.size(); ++k)
+      for (TopTools_ListIteratorOfListOfShape g(shape.Generated(edges[k])); g.More(); g.Next())
+        AddTags(made, g.Value(), FeatureFaceTag(step.id, kTagReference + std::uint32_t(k)));
+    TagMap before = st.tags;
+    Advance(st, shape.Shape(), shape, {&before}, made, step.id);
+  };
+  if (step.type == "Chamfer") {
+    BRepFilletAPI_MakeChamfer mc(st.shape);
+    long kind = long(step.Number("ChamferType"));
+    double d = step.Number("Distance");
+    for (size_t k = 0; k < edges.size(); ++k) {
+      TopoDS_Face face = FaceAtEdge(st, edges[k], step.references[k].faces[0]);
+      if (kind == 0) mc.AddDA(d, step.Number("Angle"), edges[k], face);
+      else if (kind == 1) mc.Add(d, step.Number("Distance2") > 0 ? step.Number("Distance2") : d, edges[k], face);
+      else throw StepFailure{kRebuildUnsupported};
+    }
+    finish(mc);
+  } else {
+    BRepFilletAPI_MakeFillet mf(st.shape);
+    for (const TopoDS_Edge& e : edges) {
+      if (step.type == "VarFillet") mf.Add(step.Number("StartRadius"), step.Number("EndRadius"), e);
+      else mf.Add(step.Number("Radius"), e);
+    }
+    finish(mf);
+  }
+}
+
+// Shells: the referenced faces are removed and the walls made of the thickness, inward unless
+// "Outward".
+void Shell(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  TopTools_ListOfShape open;
+  for (const auto& ref : step.references) open.Append(ResolveFace(st, ref));
+  double t = step.Number("Thickness");
+  BRepOffsetAPI_MakeThickSolid thick;
+  thick.MakeThickSolidByJoin(st.shape, open, step.Number("Outward") != 0 ? t : -t, 1e-6);
+  thick.Build();
+  if (!thick.IsDone() || !HasSolid(thick.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap before = st.tags;
+  Advance(st, thick.Shape(), thick, {&before}, {}, step.id);
+}
+
+// Drafts: the first reference is the neutral plane (a planar face), the others the faces to
+// turn by the angle about their line on it.
+void Draft(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  if (step.references.size() < 2) throw StepFailure{kRebuildReferenceMissing};
+  TopoDS_Face neutral = ResolveFace(st, step.references[0]);
+  BRepAdaptor_Surface ns(neutral);
+  if (ns.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
+  gp_Pln plane = ns.Plane();
+  gp_Dir dir = plane.Axis().Direction();
+  if (neutral.Orientation() == TopAbs_REVERSED) dir.Reverse();
+  BRepOffsetAPI_DraftAngle draft(st.shape);
+  for (size_t k = 1; k < step.references.size(); ++k) {
+    draft.Add(ResolveFace(st, step.references[k]), dir, step.Number("Angle"), plane);
+    if (!draft.AddDone()) throw StepFailure{kRebuildFailed};
+  }
+  draft.Build();
+  if (!draft.IsDone() || !HasSolid(draft.Shape())) throw StepFailure{kRebuildFailed};
+  // The draft's history lists what each face became through its modified shape (the turned
+  // faces and the neighbours it trimmed).
+  TagMap turned;
+  for (TagMap::Iterator it(st.tags); it.More(); it.Next()) {
+    TopoDS_Shape now;
+    try {
+      now = draft.ModifiedShape(it.Key());
+    } catch (...) {
+    }
+    if (!now.IsNull()) AddTags(turned, now, it.Value());
+  }
+  TagMap before = st.tags;
+  Advance(st, draft.Shape(), draft, {&before}, turned, step.id);
+}
+
+const std::set<std::string>& RebuiltTypes() {
+  static const std::set<std::string> types = {
+      "Boss", "Cut", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
+      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft"};
+  return types;
+}
+
+void RunStep(State& st, const RebuildStep& step) {
+  const std::string& t = step.type;
+  if (t == "Boss" || t == "Cut" || t == "Extrusion") Extrude(st, step);
+  else if (t == "Revolution" || t == "RevCut") Revolve(st, step);
+  else if (t == "Sweep" || t == "SweepCut") Sweep(st, step);
+  else if (t == "Blend" || t == "BlendCut") Loft(st, step);
+  else if (t == "SketchHole" || t == "HoleWzd") Hole(st, step);
+  else if (t == "Fillet" || t == "VarFillet" || t == "Chamfer") Blend(st, step);
+  else if (t == "Shell") Shell(st, step);
+  else if (t == "Draft") Draft(st, step);
+}
+
+template <class TagOf>
+HRESULT ReferenceIn(const TopoDS_Shape& shape, const TopoDS_Shape& target, bool edge, TagOf&& tagOf, EntityReference* ref) {
+  if (edge) {
+    TopTools_IndexedDataMapOfShapeListOfShape map;
+    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, map);
+    int i = map.FindIndex(target);
+    if (i == 0) return E_INVALIDARG;
+    std::vector<std::uint64_t> tags;
+    for (TopTools_ListIteratorOfListOfShape it(map(i)); it.More(); it.Next()) tags.push_back(tagOf(it.Value()));
+    if (tags.size() < 2 || tags[0] == 0 || tags[1] == 0) return E_INVALIDARG;
+    auto edges = EdgesBetween(shape, tags[0], tags[1], tagOf);
+    for (size_t k = 0; k < edges.size(); ++k)
+      if (edges[k].IsSame(target)) {
+        ref->kind = 1;
+        ref->faces = {tags[0], tags[1]};
+        if (tags[0] == tags[1]) ref->faces.pop_back();
+        ref->index = long(k);
+        return S_OK;
+      }
+    return E_INVALIDARG;
+  }
+  std::uint64_t tag = tagOf(target);
+  if (tag == 0) return E_INVALIDARG;
+  auto faces = FacesOf(shape, tag, tagOf);
+  for (size_t k = 0; k < faces.size(); ++k)
+    if (faces[k].IsSame(target)) {
+      ref->kind = 2;
+      ref->faces = {tag};
+      ref->index = long(k);
+      return S_OK;
+    }
+  return E_INVALIDARG;
+}
+
+}  // namespace partrebuild
+
+using namespace partrebuild;
+
+double RebuildStep::Number(const std::string& name, double fallback) const {
+  for (const auto& [k, v] : numbers)
+    if (k == name) return v;
+  return fallback;
+}
+
+std::string RebuildStep::Text(const std::string& name) const {
+  for (const auto& [k, v] : texts)
+    if (k == name) return v;
+  return {};
+}
+
+std::array<double, 3> SketchToModel(const SketchData& sketch, double x, double y) {
+  const auto& p = sketch.placement;
+  double s = p[12];
+  return {p[9] + s * (x * p[0] + y * p[3]), p[10] + s * (x * p[1] + y * p[4]), p[11] + s * (x * p[2] + y * p[5])};
+}
+
+bool IsRebuiltType(const std::string& type) { return RebuiltTypes().count(type) != 0; }
+
+long AxisSegmentId(const SketchData& sketch, const std::string& axis) {
+  long named = SegmentIdOf(axis);
+  for (const auto& s : sketch.segments)
+    if (s.kind == kSegmentLine && (named >= 0 ? s.id == named : s.construction)) return s.id;
+  return -1;
+}
+
+long ClosedProfileCount(const SketchData& sketch) {
+  try {
+    TopoDS_Shape faces = ProfileFaces(sketch);
+    long n = 0;
+    for (TopExp_Explorer ex(faces, TopAbs_FACE); ex.More(); ex.Next()) ++n;
+    return n;
+  } catch (...) {
+    return 0;
+  }
+}
+
+HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome) {
+  if (!outcome) return E_POINTER;
+  RebuildOutcome out;
+  out.errors.assign(steps.size(), kRebuildOk);
+  out.faceTags.resize(steps.size());
+  State st;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const RebuildStep& step = steps[i];
+    if (step.suppressed || !IsRebuiltType(step.type)) continue;
+    State before = st;
+    try {
+      RunStep(st, step);
+      if (!HasSolid(st.shape) || !(Volume(st.shape) > 0)) throw StepFailure{kRebuildFailed};
+    } catch (const StepFailure& f) {
+      st = before;
+      out.errors[i] = f.code;
+    } catch (...) {
+      st = before;
+      out.errors[i] = kRebuildFailed;
+    }
+  }
+  if (!st.shape.IsNull()) {
+    BodyObj* body = BodyObj::Create(st.shape, false);
+    out.body = com::ComPtr<IBody2>::Attach(body);
+    std::map<long, std::set<std::uint64_t>> byFeature;
+    for (auto& face : body->gen().faces) {
+      face->tag = TagIn(st, face->face);
+      if (face->tag) byFeature[long(face->tag >> 32)].insert(face->tag);
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+      auto it = byFeature.find(long(std::uint32_t(steps[i].id)));
+      if (it != byFeature.end()) out.faceTags[i].assign(it->second.begin(), it->second.end());
+    }
+  }
+  *outcome = std::move(out);
+  return S_OK;
+}
+
+HRESULT ReferenceOfEdge(IBody2* body, IEdge* edge, EntityReference* reference) {
+  if (!reference) return E_POINTER;
+  BodyObj* b = AsBody(body);
+  auto* e = AsEdge(edge);
+  if (!b || !e || e->body() != b) return E_INVALIDARG;
+  TagMap tags;
+  for (auto& f : b->gen().faces) tags.Bind(f->face, f->tag);
+  return ReferenceIn(b->shape(), e->edge, true, [&](const TopoDS_Shape& f) { return tags.IsBound(f) ? tags.Find(f) : 0; }, reference);
+}
+
+HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference) {
+  if (!reference) return E_POINTER;
+  BodyObj* b = AsBody(body);
+  auto* f = AsFace(face);
+  if (!b || !f || f->body() != b) return E_INVALIDARG;
+  TagMap tags;
+  for (auto& x : b->gen().faces) tags.Bind(x->face, x->tag);
+  return ReferenceIn(b->shape(), f->face, false, [&](const TopoDS_Shape& s) { return tags.IsBound(s) ? tags.Find(s) : 0; }, reference);
+}
+
+}  // namespace halvory::platform

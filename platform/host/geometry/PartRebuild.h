@@ -1,0 +1,154 @@
+// The stand-in host's parametric modeller: a part's solid body regenerated from its sketches
+// and feature definitions, feature after feature in tree order, on the geometry side. The
+// application side turns its feature records into the plain steps below; no OCCT type appears
+// here.
+//
+// Faces carry tags (BodyStore.h) that name them by the feature and the definition element
+// that made them, so a rebuild gives the same face the same tag:
+//   (feature id << 32) | kTagStartCap, kTagEndCap     the caps of extrusions and revolutions
+//   (feature id << 32) | (kTagSegment + segment id)   the side made by a profile segment
+//   (feature id << 32) | (kTagReference + k)          the face a fillet or chamfer made on its
+//                                                      k-th edge (from 0)
+//   (feature id << 32) | (kTagHole + 16 i + part)     part 0 wall, 1 floor, 2 counterbore wall,
+//                                                      3 counterbore floor, 4 countersink of
+//                                                      the i-th hole (from 0)
+//   (feature id << 32) | kTagOther                    any other face the feature made
+// Faces that an operation only trims or splits keep their tags. An edge is referred to by the
+// tags of its two faces (and, when several edges lie between them, its place among those in
+// the order of their midpoints by x, then y, then z); a face by its tag and its place among the
+// faces of that tag in the same order. A reference therefore finds the same edge again after
+// an earlier feature changed size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComBase.h"
+#include "platform/host/IBody2.h"
+
+struct IEdge;
+struct IFace2;
+
+namespace halvory::platform {
+
+inline constexpr std::uint32_t kTagOther = 1;
+inline constexpr std::uint32_t kTagStartCap = 2;
+inline constexpr std::uint32_t kTagEndCap = 3;
+inline constexpr std::uint32_t kTagSegment = 0x100;
+inline constexpr std::uint32_t kTagReference = 0x10000;
+inline constexpr std::uint32_t kTagHole = 0x20000;
+
+inline std::uint64_t FeatureFaceTag(long featureId, std::uint32_t local) {
+  return (std::uint64_t(std::uint32_t(featureId)) << 32) | local;
+}
+
+// Kinds of sketch segments: 0 line, 1 arc, 2 ellipse, 3 spline, 4 text, 5 parabola.
+enum SketchSegmentKind : long {
+  kSegmentLine = 0,
+  kSegmentArc = 1,
+  kSegmentEllipse = 2,
+  kSegmentSpline = 3,
+  kSegmentText = 4,
+  kSegmentParabola = 5,
+};
+
+// A segment in sketch coordinates (x, y pairs):
+//   line:     start, end
+//   arc:      centre, start, end; counter-clockwise about the sketch normal (start = end: a
+//             full circle)
+//   ellipse:  centre, a point at the end of the major axis, a point on the minor axis (its
+//             distance from the centre is the minor radius), start, end; counter-clockwise
+//             (start = end: the whole ellipse)
+//   spline:   the points it passes through, in order (first = last: closed)
+//   parabola: focus, vertex, start, end
+//   text:     its position; the text in `text` (it makes no geometry)
+// Construction segments make no profile; they serve as axes.
+struct SketchSegmentData {
+  long id = 0;
+  long kind = kSegmentLine;
+  std::vector<double> points;
+  bool construction = false;
+  std::string text;
+};
+
+struct SketchPointData {
+  long id = 0;
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// A sketch: its placement as 13 values (the sketch's x axis, y axis and normal as the rows of
+// the rotation, row-vector convention, then the origin, then the scale), segments and points.
+struct SketchData {
+  std::array<double, 13> placement{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<SketchSegmentData> segments;
+  std::vector<SketchPointData> points;
+};
+
+// The model position of a sketch point (x, y in the sketch).
+std::array<double, 3> SketchToModel(const SketchData& sketch, double x, double y);
+
+// An edge (kind 1) by the tags of its two faces, or a face (kind 2) by its tag; `index` picks
+// one of several matches (see above).
+struct EntityReference {
+  long kind = 1;
+  std::vector<std::uint64_t> faces;
+  long index = 0;
+};
+
+// One feature to regenerate. Numbers hold the double, long and bool parameters (bools 0/1).
+struct RebuildStep {
+  long id = 0;
+  std::string type;
+  std::vector<std::pair<std::string, double>> numbers;
+  std::vector<std::pair<std::string, std::string>> texts;
+  // Sketches of the feature in order: the profile (or a hole's placement sketch), then a
+  // sweep's path or a loft's further sections.
+  std::vector<const SketchData*> sketches;
+  std::vector<EntityReference> references;
+  bool suppressed = false;
+
+  double Number(const std::string& name, double fallback = 0.0) const;
+  std::string Text(const std::string& name) const;
+};
+
+// Error codes of a feature after a rebuild (IFeature::GetErrorCode).
+enum RebuildError : long {
+  kRebuildOk = 0,
+  kRebuildReferenceMissing = 3,  // a referenced edge or face is not in the body
+  kRebuildFailed = 4,            // the modeller could not make the feature
+  kRebuildProfile = 5,           // no closed profile (or no placement points, or no axis)
+  kRebuildNoBody = 6,            // the feature needs a body before it and there is none
+  kRebuildUnsupported = 7,       // an end condition or option the modeller does not make
+};
+
+struct RebuildOutcome {
+  com::ComPtr<IBody2> body;  // the solid after the last feature; null when none
+  std::vector<long> errors;  // one per step; a suppressed step answers 0
+  // Per step: the distinct tags of the faces it made that are in the final body.
+  std::vector<std::vector<std::uint64_t>> faceTags;
+};
+
+// Regenerates the steps in order. A suppressed or failed step is left out and what follows
+// rebuilds without it. Types that make no geometry (sketches, planes, folders, mates, and
+// kinds this modeller does not make) pass through with error 0.
+HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome);
+
+// True for the feature types RebuildPart makes geometry for.
+bool IsRebuiltType(const std::string& type);
+
+// The line a revolution turns about: the line segment `axis` names ("Line3" or "3": its id),
+// else the first construction line; -1 when there is none.
+long AxisSegmentId(const SketchData& sketch, const std::string& axis);
+
+// The number of closed profiles (outer boundaries) of a sketch; 0 when it has none.
+long ClosedProfileCount(const SketchData& sketch);
+
+// The reference that names an edge or face of a body made by RebuildPart (E_INVALIDARG for an
+// object of another body or an untagged face).
+HRESULT ReferenceOfEdge(IBody2* body, IEdge* edge, EntityReference* reference);
+HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference);
+
+}  // namespace halvory::platform

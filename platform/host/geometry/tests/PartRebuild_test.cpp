@@ -1,0 +1,301 @@
+// The parametric modeller: bodies regenerated from sketches and definitions, measured against
+// the volumes and areas the parameters give; references that find their edges and faces again
+// after a rebuild; failed and suppressed features.
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/PartRebuild.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+
+namespace halvory::test {
+namespace {
+
+using platform::EntityReference;
+using platform::FeatureFaceTag;
+using platform::RebuildOutcome;
+using platform::RebuildStep;
+using platform::SketchData;
+using platform::SketchSegmentData;
+
+// Top plane (x, y, normal z) at height z.
+SketchData Plane(double z = 0) {
+  SketchData s;
+  s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};
+  return s;
+}
+
+void AddLine(SketchData& s, long id, double x0, double y0, double x1, double y1, bool construction = false) {
+  s.segments.push_back({id, platform::kSegmentLine, {x0, y0, x1, y1}, construction, ""});
+}
+
+// Rectangle [x0, x1] x [y0, y1], segments 1..4 counter-clockwise from the bottom edge.
+SketchData Rectangle(double x0, double y0, double x1, double y1, double z = 0) {
+  SketchData s = Plane(z);
+  AddLine(s, 1, x0, y0, x1, y0);
+  AddLine(s, 2, x1, y0, x1, y1);
+  AddLine(s, 3, x1, y1, x0, y1);
+  AddLine(s, 4, x0, y1, x0, y0);
+  return s;
+}
+
+SketchData Circle(double cx, double cy, double r, double z = 0) {
+  SketchData s = Plane(z);
+  s.segments.push_back({1, platform::kSegmentArc, {cx, cy, cx + r, cy, cx + r, cy}, false, ""});
+  return s;
+}
+
+SketchData Points(std::vector<std::pair<double, double>> pts, double z) {
+  SketchData s = Plane(z);
+  long id = 1;
+  for (auto [x, y] : pts) s.points.push_back({id++, x, y});
+  return s;
+}
+
+RebuildStep Step(long id, const std::string& type, std::vector<std::pair<std::string, double>> numbers,
+                 std::vector<const SketchData*> sketches = {}, std::vector<EntityReference> refs = {}) {
+  RebuildStep s;
+  s.id = id;
+  s.type = type;
+  s.numbers = std::move(numbers);
+  s.sketches = std::move(sketches);
+  s.references = std::move(refs);
+  return s;
+}
+
+EntityReference EdgeRef(std::uint64_t a, std::uint64_t b, long index = 0) { return {1, {a, b}, index}; }
+EntityReference FaceRef(std::uint64_t a, long index = 0) { return {2, {a}, index}; }
+
+struct Measure {
+  double volume = 0, area = 0;
+};
+
+Measure Measured(IBody2* body) {
+  double v[12] = {};
+  EXPECT_EQ(body->IGetMassProperties(1.0, v), S_OK);
+  return {v[3], v[4]};
+}
+
+RebuildOutcome Rebuild(const std::vector<RebuildStep>& steps) {
+  RebuildOutcome out;
+  EXPECT_EQ(platform::RebuildPart(steps, &out), S_OK);
+  return out;
+}
+
+constexpr double a = 0.04, b = 0.02, h = 0.01;  // the block every case starts from
+const SketchData kBlock = Rectangle(0, 0, a, b);
+RebuildStep Block(double depth = h) { return Step(1, "Boss", {{"Depth", depth}}, {&kBlock}); }
+// The block's top face and its side along y = 0 (segment 1): their edge runs along x.
+const std::uint64_t kTop = FeatureFaceTag(1, platform::kTagEndCap);
+const std::uint64_t kFront = FeatureFaceTag(1, platform::kTagSegment + 1);
+const std::uint64_t kRight = FeatureFaceTag(1, platform::kTagSegment + 2);
+
+TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
+  const double r = 0.003, pi = kPi;
+  const SketchData circle = Circle(0, 0, 0.005);
+  SketchData annulus = Plane();  // section x in [0.01, 0.02], y in [0, 0.03], about the y axis
+  AddLine(annulus, 1, 0.01, 0, 0.02, 0);
+  AddLine(annulus, 2, 0.02, 0, 0.02, 0.03);
+  AddLine(annulus, 3, 0.02, 0.03, 0.01, 0.03);
+  AddLine(annulus, 4, 0.01, 0.03, 0.01, 0);
+  AddLine(annulus, 9, 0, 0, 0, 1, true);
+  const SketchData slot = Rectangle(0.01, -0.01, 0.02, 0.03, h);
+  const SketchData holes = Points({{0.01, 0.01}, {0.03, 0.01}}, h);
+  const SketchData square1 = Rectangle(0, 0, 0.02, 0.02, 0), square2 = Rectangle(0.005, 0.005, 0.015, 0.015, 0.03);
+  SketchData path;  // a line up the z axis in the x-z plane
+  path.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  AddLine(path, 1, 0, 0, 0, 0.05);
+  const double box = a * b * h;
+  const double csR = 0.005, csAngle = pi / 2, csDepth = csR - r;  // 90 degrees: depth = R - r
+  struct Case {
+    const char* name;
+    std::vector<RebuildStep> steps;
+    double volume;
+    double area;  // < 0: not checked
+  };
+  const std::vector<Case> cases = {
+      {"block", {Block()}, box, 2 * (a * b + a * h + b * h)},
+      {"mid plane", {Step(1, "Boss", {{"Depth", h}, {"EndCondition", 6}}, {&kBlock})}, box, 2 * (a * b + a * h + b * h)},
+      {"two directions", {Step(1, "Boss", {{"Depth", h}, {"BothDirections", 1}, {"Depth2", h / 2}}, {&kBlock})}, 1.5 * box, -1},
+      {"cylinder", {Step(1, "Extrusion", {{"Depth", h}}, {&circle})}, pi * 25e-6 * h, 2 * pi * 25e-6 + 2 * pi * 0.005 * h},
+      {"revolve", {Step(1, "Revolution", {{"Angle", 2 * pi}}, {&annulus})}, pi * (4e-4 - 1e-4) * 0.03, -1},
+      {"half revolve", {Step(1, "Revolution", {{"Angle", pi}, {"RevolveType", 1}}, {&annulus})}, pi * (4e-4 - 1e-4) * 0.03 / 2, -1},
+      {"cut through", {Block(), Step(2, "Cut", {{"EndCondition", 1}, {"ReverseDirection", 1}}, {&slot})}, box - 0.01 * b * h, -1},
+      {"blind holes", {Block(), Step(2, "SketchHole", {{"Diameter", 2 * r}, {"Depth", 0.004}}, {&holes})}, box - 2 * pi * r * r * 0.004, -1},
+      {"through holes", {Block(), Step(2, "HoleWzd", {{"Diameter", 2 * r}, {"EndCondition", 1}}, {&holes})}, box - 2 * pi * r * r * h, -1},
+      {"counterbore",
+       {Block(), Step(2, "HoleWzd", {{"HoleType", 1}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CounterboreDiameter", 0.008}, {"CounterboreDepth", 0.002}}, {&holes})},
+       box - 2 * pi * (r * r * 0.006 + 16e-6 * 0.002), -1},
+      {"countersink",
+       {Block(), Step(2, "HoleWzd", {{"HoleType", 2}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CountersinkDiameter", 2 * csR}, {"CountersinkAngle", csAngle}}, {&holes})},
+       box - 2 * (pi * r * r * (0.008 - csDepth) + pi * csDepth / 3 * (csR * csR + csR * r + r * r)), -1},
+      {"fillet", {Block(), Step(2, "Fillet", {{"Radius", r}}, {}, {EdgeRef(kTop, kFront)})}, box - (1 - pi / 4) * r * r * a, -1},
+      {"chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 1}, {"Distance", r}, {"Distance2", r}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      {"angle chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 0}, {"Distance", r}, {"Angle", pi / 4}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      {"shell", {Block(), Step(2, "Shell", {{"Thickness", 0.001}}, {}, {FaceRef(kTop)})}, box - (a - 0.002) * (b - 0.002) * (h - 0.001), -1},
+      {"sweep", {Step(1, "Sweep", {}, {&circle, &path})}, pi * 25e-6 * 0.05, -1},
+      {"loft", {Step(1, "Blend", {}, {&square1, &square2})}, 0.03 / 3 * (4e-4 + 1e-4 + 2e-4), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild(c.steps);
+    for (long e : out.errors) EXPECT_EQ(e, 0);
+    ASSERT_TRUE(out.body);
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    Measure m = Measured(out.body.Get());
+    EXPECT_NEAR(m.volume, c.volume, 1e-6 * c.volume + 1e-12);
+    if (c.area > 0) EXPECT_NEAR(m.area, c.area, 1e-6 * c.area);
+  }
+}
+
+TEST(PartRebuild, ParameterChangesMoveTheVolumeByTheirAmount) {
+  // A deeper block adds its section times the extra depth; a larger fillet removes the larger
+  // corner; both on the same referenced edge.
+  auto volume = [](double depth, double radius) {
+    return Measured(Rebuild({Block(depth), Step(2, "Fillet", {{"Radius", radius}}, {}, {EdgeRef(kTop, kFront)})}).body.Get()).volume;
+  };
+  const double pi = kPi;
+  EXPECT_NEAR(volume(0.015, 0.002) - volume(0.01, 0.002), a * b * 0.005, 1e-12);
+  EXPECT_NEAR(volume(0.01, 0.002) - volume(0.01, 0.004), (1 - pi / 4) * (16e-6 - 4e-6) * a, 1e-12);
+}
+
+TEST(PartRebuild, FaceTagsNameWhatMadeTheFacesAndSurviveRebuilds) {
+  std::vector<RebuildStep> steps = {Block(), Step(2, "Fillet", {{"Radius", 0.002}}, {}, {EdgeRef(kTop, kRight)})};
+  RebuildOutcome one = Rebuild(steps);
+  steps[0].numbers = {{"Depth", 0.02}};
+  steps[1].numbers = {{"Radius", 0.005}};
+  RebuildOutcome two = Rebuild(steps);
+  for (RebuildOutcome* out : {&one, &two}) {
+    std::vector<std::uint64_t> tags = platform::GetFaceTags(out->body.Get());
+    std::multiset<std::uint64_t> set(tags.begin(), tags.end());
+    // Six block faces and the fillet's, each once.
+    EXPECT_EQ(set.size(), 7u);
+    for (std::uint32_t local : {platform::kTagStartCap, platform::kTagEndCap, platform::kTagSegment + 1,
+                                platform::kTagSegment + 2, platform::kTagSegment + 3, platform::kTagSegment + 4})
+      EXPECT_EQ(set.count(FeatureFaceTag(1, local)), 1u) << local;
+    EXPECT_EQ(set.count(FeatureFaceTag(2, platform::kTagReference)), 1u);
+    EXPECT_EQ(out->faceTags[1], std::vector<std::uint64_t>{FeatureFaceTag(2, platform::kTagReference)});
+  }
+  // The fillet is on the edge along y at x = a, z = top in both: its face lies there.
+  for (auto [out, top, radius] : {std::tuple{&one, 0.01, 0.002}, std::tuple{&two, 0.02, 0.005}}) {
+    std::vector<ComPtr<IFace2>> faces;
+    platform::FindFacesByTag(out->body.Get(), FeatureFaceTag(2, platform::kTagReference), &faces);
+    ASSERT_EQ(faces.size(), 1u);
+    double box[6] = {};
+    faces[0]->IGetBox(box);
+    EXPECT_NEAR(box[3], a, 1e-9);
+    EXPECT_NEAR(box[0], a - radius, 1e-6);
+    EXPECT_NEAR(box[5], top, 1e-9);
+  }
+}
+
+TEST(PartRebuild, ReferencesOfABodysEdgesAndFacesFindThemAgain) {
+  RebuildOutcome out = Rebuild({Block()});
+  std::vector<ComPtr<IEdge>> edges = Edges(out.body.Get());
+  ASSERT_EQ(edges.size(), 12u);
+  for (auto& e : edges) {
+    EntityReference ref;
+    ASSERT_EQ(platform::ReferenceOfEdge(out.body.Get(), e.Get(), &ref), S_OK);
+    EXPECT_EQ(ref.faces.size(), 2u);
+    // A fillet on the edge so named removes the corner of that edge's length.
+    double start[12] = {};
+    e->IGetCurveParams(start);
+    double len = std::hypot(start[3] - start[0], start[4] - start[1], start[5] - start[2]);
+    RebuildOutcome f = Rebuild({Block(), Step(2, "Fillet", {{"Radius", 0.001}}, {}, {ref})});
+    ASSERT_EQ(f.errors[1], 0);
+    EXPECT_NEAR(a * b * h - Measured(f.body.Get()).volume, (1 - kPi / 4) * 1e-6 * len, 1e-13);
+  }
+  for (auto& face : Faces(out.body.Get())) {
+    EntityReference ref;
+    ASSERT_EQ(platform::ReferenceOfFace(out.body.Get(), face.Get(), &ref), S_OK);
+    EXPECT_EQ(ref.kind, 2);
+  }
+  ComPtr<IBody2> other = Rebuild({Block()}).body;
+  EntityReference ref;
+  EXPECT_EQ(platform::ReferenceOfEdge(other.Get(), edges[0].Get(), &ref), E_INVALIDARG);
+}
+
+TEST(PartRebuild, SuppressedAndFailedFeaturesAreLeftOutAndTheRestRebuilds) {
+  const SketchData slot = Rectangle(0.01, -0.01, 0.02, 0.03, h);
+  std::vector<RebuildStep> steps = {
+      Block(),
+      Step(2, "Cut", {{"Depth", 0.004}, {"ReverseDirection", 1}}, {&slot}),
+      Step(3, "Fillet", {{"Radius", 0.002}}, {}, {EdgeRef(kTop, kRight)}),
+  };
+  const double fillet = (1 - kPi / 4) * 4e-6 * b;
+  RebuildOutcome all = Rebuild(steps);
+  EXPECT_NEAR(Measured(all.body.Get()).volume, a * b * h - 0.01 * b * 0.004 - fillet, 1e-12);
+  steps[1].suppressed = true;
+  RebuildOutcome without = Rebuild(steps);
+  EXPECT_EQ(without.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_NEAR(Measured(without.body.Get()).volume, a * b * h - fillet, 1e-12);
+  EXPECT_TRUE(without.faceTags[1].empty());
+
+  // A reference to an edge that is not there: error 3, the body as before it, the next feature
+  // built on that.
+  steps[1].suppressed = false;
+  steps.insert(steps.begin() + 2, Step(4, "Fillet", {{"Radius", 0.001}}, {}, {EdgeRef(kTop, FeatureFaceTag(9, 2))}));
+  RebuildOutcome broken = Rebuild(steps);
+  EXPECT_EQ(broken.errors, (std::vector<long>{0, 0, platform::kRebuildReferenceMissing, 0}));
+  EXPECT_NEAR(Measured(broken.body.Get()).volume, a * b * h - 0.01 * b * 0.004 - fillet, 1e-12);
+  // A radius the modeller cannot make, an open profile, a cut without a body.
+  SketchData open = Plane();
+  AddLine(open, 1, 0, 0, 0.01, 0);
+  AddLine(open, 2, 0.01, 0, 0.01, 0.01);
+  RebuildOutcome bad = Rebuild({Step(7, "Cut", {{"Depth", 0.01}}, {&kBlock}), Step(5, "Boss", {{"Depth", 0.01}}, {&open}),
+                                Block(), Step(6, "Fillet", {{"Radius", 0.05}}, {}, {EdgeRef(kTop, kFront)})});
+  EXPECT_EQ(bad.errors, (std::vector<long>{platform::kRebuildNoBody, platform::kRebuildProfile, 0, platform::kRebuildFailed}));
+  EXPECT_NEAR(Measured(bad.body.Get()).volume, a * b * h, 1e-12);
+}
+
+TEST(PartRebuild, SketchSegmentsOfEveryKindMakeProfilesWithHoles) {
+  // A rectangle with a round hole and an elliptical hole; an arc-ended slot; a spline loop.
+  SketchData s = Rectangle(0, 0, 0.1, 0.05);
+  s.segments.push_back({5, platform::kSegmentArc, {0.02, 0.025, 0.03, 0.025, 0.03, 0.025}, false, ""});
+  s.segments.push_back({6, platform::kSegmentEllipse, {0.06, 0.025, 0.08, 0.025, 0.06, 0.035}, false, ""});
+  s.segments.push_back({7, platform::kSegmentText, {0.0, 0.0}, false, "A"});
+  RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", 0.01}}, {&s})});
+  ASSERT_EQ(out.errors[0], 0);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, (0.005 - kPi * 1e-4 - kPi * 0.02 * 0.01) * 0.01, 1e-12);
+  // Each segment made its own side face.
+  std::set<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(out.body.Get())) tags.insert(t);
+  for (long seg : {1, 2, 3, 4, 5, 6}) EXPECT_TRUE(tags.count(FeatureFaceTag(1, platform::kTagSegment + std::uint32_t(seg)))) << seg;
+
+  SketchData slotSketch = Plane();
+  AddLine(slotSketch, 1, 0, 0, 0.02, 0);
+  slotSketch.segments.push_back({2, platform::kSegmentArc, {0.02, 0.005, 0.02, 0, 0.02, 0.01}, false, ""});
+  AddLine(slotSketch, 3, 0.02, 0.01, 0, 0.01);
+  slotSketch.segments.push_back({4, platform::kSegmentArc, {0, 0.005, 0, 0.01, 0, 0}, false, ""});
+  RebuildOutcome slot = Rebuild({Step(1, "Boss", {{"Depth", 0.01}}, {&slotSketch})});
+  ASSERT_EQ(slot.errors[0], 0);
+  EXPECT_NEAR(Measured(slot.body.Get()).volume, (0.02 * 0.01 + kPi * 25e-6) * 0.01, 1e-12);
+
+  SketchData spline = Plane();
+  spline.segments.push_back({1, platform::kSegmentSpline, {0, 0, 0.02, -0.005, 0.03, 0.01, 0.01, 0.02, 0, 0}, false, ""});
+  RebuildOutcome blob = Rebuild({Step(1, "Boss", {{"Depth", 0.01}}, {&spline})});
+  ASSERT_EQ(blob.errors[0], 0);
+  EXPECT_GT(Measured(blob.body.Get()).volume, 0);
+}
+
+TEST(PartRebuild, DraftTurnsAFaceAboutTheNeutralPlane) {
+  const double angle = 0.05;
+  RebuildOutcome out = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)})});
+  ASSERT_EQ(out.errors[1], 0);
+  EXPECT_NEAR(std::abs(Measured(out.body.Get()).volume - a * b * h), 0.5 * h * h * std::tan(angle) * b, 1e-10);
+  // Every face keeps its tag through the draft: a fillet on the drafted face's edges finds them.
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(out.body.Get())) tags.insert(t);
+  for (std::uint32_t s = 1; s <= 4; ++s) EXPECT_EQ(tags.count(FeatureFaceTag(1, platform::kTagSegment + s)), 1u) << s;
+  RebuildOutcome filleted = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+                                     Step(3, "Fillet", {{"Radius", 0.002}}, {}, {EdgeRef(kRight, kFront), EdgeRef(kRight, kTop)})});
+  EXPECT_EQ(filleted.errors, (std::vector<long>{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace halvory::test
