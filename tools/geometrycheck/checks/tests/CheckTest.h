@@ -12,7 +12,7 @@
 #include "MIL/Common/KMIL/MILBody.h"
 #include "MIL/MDLAttribDef.h"
 #include "MIL/MILError.h"
-#include "platform/host/RequestLog.h"
+#include "platform/win/RequestLog.h"
 #include "tools/geometrycheck/checks/DrtNaming.h"
 #include "tools/geometrycheck/checks/DrtProgress.h"
 
