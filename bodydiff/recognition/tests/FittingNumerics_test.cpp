@@ -45,7 +45,8 @@ const mil_vector kE2 = normalise(mil_vector(-1, 1, 1));
 TEST_F(FittingNumericsTest, PointLineDistance)
 {
     EXPECT_DOUBLE_EQ(PointLineDistance({3, 4, 7}, {0, 0, -2}, {0, 0, 1}), 5.0);
-    EXPECT_DOUBLE_EQ(PointLineDistance({1, 1, 1}, {0, 0, 0}, normalise(mil_vector(1, 1, 1))), 0.0);
+    EXPECT_NEAR(PointLineDistance({1, 1, 1}, {0, 0, 0}, normalise(mil_vector(1, 1, 1))), 0.0, 1e-15);
+    EXPECT_NEAR(PointLineDistance({2, 0, 0}, {0, 0, 0}, normalise(mil_vector(1, 1, 0))), std::sqrt(2.0), 1e-15);
 }
 
 TEST_F(FittingNumericsTest, PlaneFitFindsTheTiltedPlaneAndRefusesOffPlanePoints)
