@@ -11,6 +11,7 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
@@ -18,7 +19,9 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -202,39 +205,50 @@ TEST_F(SurfaceRecognitionTest, TorusFromBSplineFace)
 
 // A circle of radius 2 about (1, 0, 0) in the xz plane crosses the z axis; revolving its part
 // beyond the axis gives the inner (lemon) part of a spindle torus, its other part the outer.
-double ArcX(double s, const double* d) { return d[0] + d[1] * std::cos(s); }
-double ArcZ(double s, const double* d) { return d[1] * std::sin(s); }
+Handle(Geom_Surface) RevolvedArc(double s0, double s1)
+{
+    Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(gp_Pnt(1, 0, 0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)), 2.0);
+    Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(circle, s0, s1);
+    Handle(Geom_SurfaceOfRevolution) revolved = new Geom_SurfaceOfRevolution(arc, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)));
+    return new Geom_RectangularTrimmedSurface(revolved, 0.0, 1.5 * kPi, Standard_True);
+}
 
 TEST_F(SurfaceRecognitionTest, SpindleTorusFromRevolvedCircle)
 {
-    const double circle[2] = {1.0, 2.0};
     const double crossing = std::acos(-0.5);  // where the circle meets the axis
     struct Case {
         double s0, s1, major;
     };
     for (const Case& c : {Case{crossing + 0.1, 2 * kPi - crossing - 0.1, -1.0}, Case{-crossing + 0.1, crossing - 0.1, 1.0}}) {
         std::unique_ptr<CSimGeomSurface> s;
-        ASSERT_EQ(Recognise(RevolvedProfile(ArcX, ArcZ, circle, c.s0, c.s1, 1.5 * kPi), s), SIM_SURFACE_TOROIDAL)
-            << c.major;
+        ASSERT_EQ(Recognise(RevolvedArc(c.s0, c.s1), s), SIM_SURFACE_TOROIDAL) << c.major;
         mil_position centre;
         mil_vector axis;
         double major = 0, minor = 0;
         unsigned char sense = 9;
         static_cast<CSimGeomToroidalSurface&>(*s).GetData(centre, axis, major, minor, sense);
-        EXPECT_NEAR(major, c.major, 1e-7);
-        EXPECT_NEAR(minor, 2.0, 1e-7);
-        EXPECT_NEAR(len(centre - mil_position()), 0.0, 1e-7);
+        ExpectClose(major, c.major, "major radius");
+        ExpectClose(minor, 2.0, "minor radius");
+        EXPECT_NEAR(len(centre - mil_position()), 0.0, 1e-9);
         ExpectAxis(axis, gp_Dir(0, 0, 1), 0, "axis");
+        // The negative major radius travels in the text.
+        mil_position tc;
+        mil_vector ta;
+        double tmajor = 0, tminor = 0;
+        bool tsense = false;
+        ASSERT_EQ(ReadToroidalText(Text(*s).c_str(), tc, ta, tmajor, tminor, tsense), 1);
+        EXPECT_EQ(tmajor < 0, c.major < 0);
     }
 }
 
 TEST_F(SurfaceRecognitionTest, RefusesWhatTheLimitsExclude)
 {
     std::unique_ptr<CSimGeomSurface> s;
-    // A cylinder of radius above 100 fails the curvature screen; nothing else takes it.
-    EXPECT_EQ(Recognise(AsBSpline(new Geom_CylindricalSurface(kFrame, 150.0), 0, 0.5, 0, 10), s), SIM_SURFACE_NONE);
+    // A cylinder of radius above 100 fails the curvature screen; nothing else takes it (a short
+    // one would pass for a sphere of its radius: the sampled points lie within its tolerance).
+    EXPECT_EQ(Recognise(AsBSpline(new Geom_CylindricalSurface(kFrame, 150.0), 0, 0.5, 0, 40), s), SIM_SURFACE_NONE);
     EXPECT_FALSE(s);
-    EXPECT_EQ(Recognise(AsBSpline(new Geom_CylindricalSurface(kFrame, 90.0), 0, 0.5, 0, 10), s),
+    EXPECT_EQ(Recognise(AsBSpline(new Geom_CylindricalSurface(kFrame, 90.0), 0, 0.5, 0, 40), s),
               SIM_SURFACE_CYLINDRICAL);
     // Spheres up to 1000 + the linear tolerance.
     EXPECT_EQ(Recognise(AsBSpline(new Geom_SphericalSurface(kFrame, 1000.001), 0, 0.1, -0.05, 0.05), s),
