@@ -15,6 +15,7 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -310,6 +311,80 @@ TEST_F(SurfaceRecognitionTest, DeviationsWithinHalfTheToleranceAreAcceptedTwiceI
         std::unique_ptr<CSimGeomSurface> s;
         EXPECT_EQ(Recognise(RevolvedProfile(WallX, WallZ, data, 0.0, 5.0, 1.5 * kPi), s), c.kind) << c.deviation;
     }
+}
+
+TEST_F(SurfaceRecognitionTest, ExtrudedCircleAndRevolvedLine)
+{
+    // A circle of radius 2 swept along its axis is a cylinder; a line revolved about an axis it
+    // crosses is a cone, here with half-angle atan(1/2).
+    Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(gp_Pnt(0, 1, 0), gp_Dir(0, 0, 1)), 2.0);
+    Handle(Geom_TrimmedCurve) arc = new Geom_TrimmedCurve(circle, 0.0, 1.5 * kPi);
+    Handle(Geom_SurfaceOfLinearExtrusion) sweep = new Geom_SurfaceOfLinearExtrusion(arc, gp_Dir(0, 0, 1));
+    std::unique_ptr<CSimGeomSurface> s;
+    ASSERT_EQ(Recognise(new Geom_RectangularTrimmedSurface(sweep, 0.0, 1.5 * kPi, 0.0, 3.0), s),
+              SIM_SURFACE_CYLINDRICAL);
+    mil_position root;
+    mil_vector radial, axis;
+    unsigned char sense = 9;
+    static_cast<CSimGeomCylindricalSurface&>(*s).GetData(root, radial, axis, sense);
+    ExpectClose(len(radial), 2.0, "radius");
+    ExpectAxis(axis, gp_Dir(0, 0, 1), 0, "axis");
+    EXPECT_NEAR(DistanceFromLine(root, gp_Ax1(gp_Pnt(0, 1, 0), gp_Dir(0, 0, 1))), 0.0, 1e-9);
+
+    Handle(Geom_Line) line = new Geom_Line(gp_Pnt(0, 0, 4), gp_Dir(1, 0, -2));
+    Handle(Geom_TrimmedCurve) segment = new Geom_TrimmedCurve(line, 0.5, 3.5);
+    Handle(Geom_SurfaceOfRevolution) turned = new Geom_SurfaceOfRevolution(segment, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)));
+    ASSERT_EQ(Recognise(new Geom_RectangularTrimmedSurface(turned, 0.0, 1.5 * kPi, Standard_True), s),
+              SIM_SURFACE_CONICAL);
+    double sine = 0, cosine = 0;
+    static_cast<CSimGeomConicalSurface&>(*s).GetData(root, radial, axis, sine, cosine, sense);
+    ExpectClose(sine, 1.0 / std::sqrt(5.0), "sine");
+    ExpectClose(cosine, 2.0 / std::sqrt(5.0), "cosine");
+    // The apex (0, 0, 4) lies above: the axis points down towards the root.
+    ExpectAxis(axis, gp_Dir(0, 0, -1), 1, "axis");
+    EXPECT_NEAR(root.x, 0.0, 1e-9);
+    EXPECT_NEAR(root.y, 0.0, 1e-9);
+}
+
+TEST_F(SurfaceRecognitionTest, SenseFollowsTheSurfaceNormal)
+{
+    // The same shapes with the u direction reversed have their normals towards the axis or centre.
+    struct Case {
+        Handle(Geom_Surface) surface;
+        int kind;
+    };
+    const Case cases[] = {
+        {AsBSpline(new Geom_CylindricalSurface(kFrame, 2.0), 0, 1.5 * kPi, -1, 4), SIM_SURFACE_CYLINDRICAL},
+        {AsBSpline(new Geom_ConicalSurface(kFrame, kPi / 6, 1.0), 0, 1.5 * kPi, 0.5, 4), SIM_SURFACE_CONICAL},
+        {AsBSpline(new Geom_ToroidalSurface(kFrame, 5.0, 1.0), 0, 1.5 * kPi, 0.1, 1.8 * kPi), SIM_SURFACE_TOROIDAL},
+        {AsBSpline(new Geom_SphericalSurface(kFrame, 3.0), 0, 1.5 * kPi, -1.2, 1.2), SIM_SURFACE_SPHERICAL},
+    };
+    for (const Case& c : cases) {
+        for (bool reversed : {false, true}) {
+            std::unique_ptr<CSimGeomSurface> s;
+            ASSERT_EQ(Recognise(reversed ? c.surface->UReversed() : c.surface, s), c.kind) << reversed;
+            const std::string text = Text(*s);
+            // The sense is the text's last field.
+            EXPECT_EQ(text.back(), reversed ? '0' : '1') << text;
+        }
+    }
+}
+
+TEST_F(SurfaceRecognitionTest, CylinderDeviationOnTheLowerBoundaryIsCaught)
+{
+    // The first column of poles moved out by 2.5 % of the radius, after a knot close to the lower
+    // u bound confines the change to a thin strip along that boundary.
+    Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(
+        AsBSpline(new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0), 0, 1.5 * kPi, 0, 3));
+    ASSERT_FALSE(bs.IsNull());
+    std::unique_ptr<CSimGeomSurface> s;
+    ASSERT_EQ(Recognise(bs, s), SIM_SURFACE_CYLINDRICAL);
+    bs->InsertUKnot(bs->FirstUKnotIndex() == 1 ? bs->UKnot(1) + 1e-3 : 1e-3, 1, 1e-12);
+    for (int j = 1; j <= bs->NbVPoles(); ++j) {
+        const gp_Pnt p = bs->Pole(1, j);
+        bs->SetPole(1, j, gp_Pnt(p.X() * 1.025, p.Y() * 1.025, p.Z()));
+    }
+    EXPECT_EQ(Recognise(bs, s), SIM_SURFACE_NONE);
 }
 
 TEST_F(SurfaceRecognitionTest, BuildFlagAndNullFace)
