@@ -55,13 +55,15 @@ double MixedDet3(const mil_vector rowsA[3], const mil_vector rowsB[3], const boo
     return Det3(m);
 }
 
+constexpr int kNoSample = 2;
+
 // +1 or -1 for the side the normal at (u, v) faces, seen from the axis; 0 when the normal runs
-// along the axis line or the surface cannot be evaluated there.
+// along the axis line; kNoSample when the surface cannot be evaluated there.
 int FacingSide(const MILSurface& surface, double u, double v, const mil_position& centre, const mil_vector& axis,
                mil_position& p, mil_unit_vector& n)
 {
     if (!EvalRecognitionSample(surface, u, v, p, n))
-        return 0;
+        return kNoSample;
     mil_vector direction = axis;
     const mil_position foot = project_to_line(p, centre, direction);
     const double c = dot_clamped(n, normalise(p - foot));
@@ -78,10 +80,12 @@ int SpindleSide(const MILSurface& surface, const mil_par_box& box, const mil_pos
     mil_position p;
     mil_unit_vector n;
     int e = FacingSide(surface, um, vm, centre, axis, p, n);
+    if (e == kNoSample)
+        return 0;
     if (e == 0)
         e = FacingSide(surface, um + (box.u.high - box.u.low) / 9.0, vm + (box.v.high - box.v.low) / 9.0, centre,
                        axis, p, n);
-    if (e == 0)
+    if (e == 0 || e == kNoSample)
         return 0;
     const mil_position y = p + (e * minorRadius) * n;
     mil_position x;
