@@ -32,6 +32,7 @@
 #include "MIL/Common/KMIL/MILFace.h"
 #include "MIL/Common/KMIL/MILSurface.h"
 #include "MIL/MILOption.h"
+#include "platform/host/RequestLog.h"
 #include "bodydiff/recognition/FittingNumerics.h"
 #include "bodydiff/recognition/SimGeom.h"
 #include "bodydiff/recognition/SurfaceRecognition.h"
@@ -385,6 +386,38 @@ TEST_F(SurfaceRecognitionTest, CylinderDeviationOnTheLowerBoundaryIsCaught)
         bs->SetPole(1, j, gp_Pnt(p.X() * 1.025, p.Y() * 1.025, p.Z()));
     }
     EXPECT_EQ(Recognise(bs, s), SIM_SURFACE_NONE);
+}
+
+TEST_F(SurfaceRecognitionTest, RefusedCurvatureEvaluationIsANegativeAnswer)
+{
+    namespace requestlog = halvory::platform::requestlog;
+    struct Case {
+        Handle(Geom_Surface) surface;
+        bool cylinder;
+    };
+    const Case cases[] = {
+        {AsBSpline(new Geom_CylindricalSurface(kFrame, 2.0), 0, 1.5 * kPi, -1, 4), true},
+        {AsBSpline(new Geom_ToroidalSurface(kFrame, 5.0, 1.0), 0, 1.5 * kPi, 0.1, 1.8 * kPi), false},
+    };
+    for (const Case& c : cases) {
+        body = FaceBody(c.surface);
+        face = MILFace(FirstFace(body.Get()).Get());
+        requestlog::Scope scope;
+        requestlog::InjectFailure("ISurface::IEvaluateAtPoint");
+        mil_position p;
+        mil_vector a, b;
+        double major = 0, minor = 0;
+        unsigned char sense = 0;
+        if (c.cylinder)
+            EXPECT_FALSE(RecogniseCylinder(face, p, a, b, sense));
+        else
+            EXPECT_FALSE(RecogniseTorus(face, p, a, major, minor, sense));
+        requestlog::ClearInjections();
+        if (c.cylinder)
+            EXPECT_TRUE(RecogniseCylinder(face, p, a, b, sense));
+        else
+            EXPECT_TRUE(RecogniseTorus(face, p, a, major, minor, sense));
+    }
 }
 
 TEST_F(SurfaceRecognitionTest, BuildFlagAndNullFace)
