@@ -34,6 +34,7 @@ class SymmetryTest : public ::testing::Test {
   std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }
 
   TestFolder m_dir;
+  std::string m_savedRegistry;
   com::ComPtr<host::HostApplication> m_host;
   void* m_loader = nullptr;
   platform::DefaultUserAgent m_agent;
