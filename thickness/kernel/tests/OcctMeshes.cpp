@@ -5,6 +5,13 @@
 #include "thickness/kernel/qmtklLibFacet.h"
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <nlohmann/json.hpp>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -29,6 +36,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace halvory::test {
 
@@ -207,6 +216,33 @@ ExactSection SectionOf(const Mesh& mesh, const double point[3], const double nor
     BRepGProp::SurfaceProperties(common.Shape(), areas);
     out.area = areas.Mass();
     return out;
+}
+
+Mesh MeshSampleBody(const std::string& path, double deflection)
+{
+    std::ifstream in(path, std::ios::binary);
+    const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
+    if (file.is_discarded() || !file.contains("bodies") || file["bodies"].empty())
+        return Mesh();
+    std::istringstream brep(file["bodies"][0].value("brep", std::string()));
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    BRepTools::Read(shape, brep, builder);
+    if (shape.IsNull())
+        return Mesh();
+    // The host keeps its geometry in metres.
+    gp_Trsf toMillimetres;
+    toMillimetres.SetScaleFactor(1000);
+    return Tessellate(BRepBuilderAPI_Transform(shape, toMillimetres, true).Shape(), deflection);
+}
+
+bool InExactSolid(const Mesh& mesh, const double point[3])
+{
+    if (!mesh.shape)
+        return false;
+    const auto& shape = *static_cast<const TopoDS_Shape*>(mesh.shape.get());
+    BRepClass3d_SolidClassifier classifier(shape, gp_Pnt(point[0], point[1], point[2]), 1e-6);
+    return classifier.State() == TopAbs_IN || classifier.State() == TopAbs_ON;
 }
 
 Mesh ReadStlMesh(const std::string& path)

@@ -52,6 +52,12 @@ Mesh MeshFineSlab(int n, double thickness);
 // cut across them has a ring with an island inside its hole.
 Mesh MeshNestedTubes(double deflection);
 
+// The first body of a part file the sample generator wrote (its BREP text), in millimetres and
+// tessellated; empty when the file cannot be read.
+Mesh MeshSampleBody(const std::string& path, double deflection);
+// Whether the point lies in the exact solid or on its boundary.
+bool InExactSolid(const Mesh& mesh, const double point[3]);
+
 // The exact solid cut by the plane: the total length of the section's edges
 // (BRepAlgoAPI_Section) and the area of the section's faces (the solid's common part with
 // the plane).

@@ -56,6 +56,9 @@ std::vector<Cut> Cuts()
              const double r = std::hypot(c[0], c[1]);
              return (r > 15 - 0.05 && r < 20 + 1e-6) || (r > 5 - 0.05 && r < 10 + 1e-6);
          }},
+        // The bracket sample cut through its base, where both holes pass.
+        {"bracket sample", MeshSampleBody(HALVORY_SAMPLES_DIR "/bracket.crvprt", 0.05), {40, 20, 3}, {0, 0, 1}, 0.05,
+         nullptr},
     };
 }
 
@@ -67,6 +70,9 @@ TEST(qmtklSectionFace, BothTriangulationsCoverTheExactSection)
         const ExactSection exact = SectionOf(c.mesh, c.point, c.normal);
         for (bool refined : {false, true}) {
             const std::string where = std::string(c.name) + (refined ? " refined" : " boundary");
+            ASSERT_GT(c.mesh.TriangleCount(), 0u) << where;
+            const auto inMaterial = c.inMaterial ? c.inMaterial
+                                                 : [&c](const double p[3]) { return InExactSolid(c.mesh, p); };
             qmtklLibBody body(0, nullptr);
             BuildFaceByFace(body, c.mesh, true);
             body.BuildRayGrid();
@@ -88,7 +94,7 @@ TEST(qmtklSectionFace, BothTriangulationsCoverTheExactSection)
                     ++facets;
                     double centroid[3];
                     f->GetCentroid(centroid);
-                    EXPECT_TRUE(c.inMaterial(centroid)) << where << ": a facet over a hole or outside";
+                    EXPECT_TRUE(inMaterial(centroid)) << where << ": a facet over a hole or outside";
                     EXPECT_NEAR(std::fabs(qmtklDot3(f->Normal(), n)), 1.0, 1e-9) << where;
                     for (int v = 0; v < 3; ++v)
                         EXPECT_NEAR(qmtklDot3(f->GetVertices()[v]->Position(), n), qmtklDot3(c.point, n), 1e-6)
