@@ -9,13 +9,11 @@ namespace {
 using halvory::platform::IsRealFolder;
 using halvory::platform::IsRealFile;
 
-std::string Native(const CString& p) { return p.str(); }
-
 }  // namespace
 
 void DeleteFolderTree(const CString& folder) {
   if (folder.IsEmpty()) return;
-  const std::string root = Native(folder);
+  const std::string root = folder.str();
   if (!IsRealFolder(GetFileAttributes(root.c_str()))) return;
   for (const WIN32_FIND_DATA& e : halvory::platform::FolderEntries(root)) {
     const std::string path = root + "/" + e.cFileName;
@@ -28,7 +26,7 @@ void DeleteFolderTree(const CString& folder) {
 }
 
 CString FindFileInFolderTree(const CString& folder, const CString& name) {
-  const std::string root = Native(folder);
+  const std::string root = folder.str();
   if (!IsRealFolder(GetFileAttributes(root.c_str()))) return CString();
   const std::string direct = root + "/" + name.str();
   if (IsRealFile(GetFileAttributes(direct.c_str()))) return CString(direct);
@@ -45,7 +43,7 @@ bool FolderHasReportIndex(const CString& folder) {
 }
 
 void CollectFolderTree(const CString& folder, std::vector<CString>& files, std::vector<CString>& folders) {
-  const std::string root = Native(folder);
+  const std::string root = folder.str();
   for (const WIN32_FIND_DATA& e : halvory::platform::FolderEntries(root)) {
     CString path(root + "/" + e.cFileName);
     if (IsRealFolder(e.dwFileAttributes)) {

@@ -70,6 +70,26 @@ std::string BrepText(const TopoDS_Shape& shape) {
 
 std::uint64_t TagOf(long featureId) { return (std::uint64_t(featureId) << 32) | 1u; }
 
+// A feature record of the model with the type's parameters (defaults overridden by `values`).
+FeatureRecord NewFeature(DocumentModel& model, const std::string& type, const std::string& name,
+                         const std::map<std::string, ParameterValue>& values) {
+  FeatureRecord f;
+  f.id = model.NextFeatureId();
+  f.typeName = type;
+  f.name = name;
+  const FeatureTypeSpec* spec = FindFeatureType(type);
+  if (!spec) throw std::runtime_error("unknown feature type " + type);
+  for (const ParameterSpec& p : *spec->parameters) {
+    ParameterValue v{p.kind, p.defaultNumber, p.defaultText};
+    auto it = values.find(p.name);
+    if (it != values.end()) v = it->second;
+    f.parameters.emplace_back(p.name, v);
+  }
+  for (const auto& [k, v] : values)
+    if (!FindParameter(*spec, k)) throw std::runtime_error(type + " has no parameter " + k);
+  return f;
+}
+
 // Builds a part feature by feature and keeps the face tags in step with OCCT's history.
 class PartBuilder {
  public:
@@ -82,20 +102,7 @@ class PartBuilder {
   FeatureRecord& AddFeature(const std::string& type, const std::string& name,
                             const std::map<std::string, ParameterValue>& values,
                             std::vector<FeatureRecord>* into = nullptr) {
-    FeatureRecord f;
-    f.id = m_model.NextFeatureId();
-    f.typeName = type;
-    f.name = name;
-    const FeatureTypeSpec* spec = FindFeatureType(type);
-    if (!spec) throw std::runtime_error("unknown feature type " + type);
-    for (const ParameterSpec& p : *spec->parameters) {
-      ParameterValue v{p.kind, p.defaultNumber, p.defaultText};
-      auto it = values.find(p.name);
-      if (it != values.end()) v = it->second;
-      f.parameters.emplace_back(p.name, v);
-    }
-    for (const auto& [k, v] : values)
-      if (!FindParameter(*spec, k)) throw std::runtime_error(type + " has no parameter " + k);
+    FeatureRecord f = NewFeature(m_model, type, name, values);
     auto& list = into ? *into : m_model.features;
     list.push_back(std::move(f));
     return list.back();
@@ -238,20 +245,7 @@ class ParametricPart {
 
   FeatureRecord& Add(const std::string& type, const std::string& name, const std::map<std::string, ParameterValue>& values,
                      const std::string& owner) {
-    FeatureRecord f;
-    f.id = m_model.NextFeatureId();
-    f.typeName = type;
-    f.name = name;
-    const FeatureTypeSpec* spec = FindFeatureType(type);
-    if (!spec) throw std::runtime_error("unknown feature type " + type);
-    for (const ParameterSpec& p : *spec->parameters) {
-      ParameterValue v{p.kind, p.defaultNumber, p.defaultText};
-      auto it = values.find(p.name);
-      if (it != values.end()) v = it->second;
-      f.parameters.emplace_back(p.name, v);
-    }
-    for (const auto& [k, v] : values)
-      if (!FindParameter(*spec, k)) throw std::runtime_error(type + " has no parameter " + k);
+    FeatureRecord f = NewFeature(m_model, type, name, values);
     if (owner.empty()) {
       m_model.features.push_back(std::move(f));
       return m_model.features.back();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/lang/ResourceLibrary.h"
+#include "platform/testing/TestRegistry.h"
 #include "platform/win/Registry.h"
 #include "reports/CPellumoDlg.h"
 #include "reports/CRepositoryMgr.h"
@@ -72,15 +73,14 @@ class Repository : public ::testing::Test {
  protected:
   ReportStateGuard guard;
   TestFolder folder;
+  // The manager's key is fixed: each test keeps it in a registry of its own.
+  ScopedTestRegistry registry{folder / "registry.sqlite"};
   PellumoResources resources;
 
   std::string Root() const { return folder / "repo"; }
   std::string Page(const std::string& package) const { return Root() + "/" + package + "/qmReportIndex.htm"; }
 
   void SetUp() override {
-    // The manager's key is fixed: each test keeps it in a registry of its own.
-    setenv("HALVORY_REGISTRY", (folder / "registry.sqlite").c_str(), 1);
-    halvory::platform::ResetRegistryForTests();
     ASSERT_TRUE(resources.Loaded()) << halvory::platform::LastResourceError();
     halvory::reports::SetIndexClockForTests(ReportTime(2019, 9, 5, 14, 7, 0));
     halvory::reports::SetIndexUserForTests(CString("briefcase"));
@@ -88,7 +88,6 @@ class Repository : public ::testing::Test {
   void TearDown() override {
     halvory::reports::SetIndexClockForTests(std::nullopt);
     halvory::reports::SetIndexUserForTests(std::nullopt);
-    halvory::platform::ResetRegistryForTests();
   }
 
   void MakeRepository() {

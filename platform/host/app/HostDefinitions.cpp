@@ -71,6 +71,12 @@ class KindDefinition : public com::ComObject<I> {
   HRESULT Set(const char* name, long value) { return SetNumber(name, kParamLong, double(value)); }
   HRESULT SetFlag(const char* name, VARIANT_BOOL value) { return SetNumber(name, kParamBool, value != 0 ? 1 : 0); }
   static const char* Dir(VARIANT_BOOL forward, const char* one, const char* two) { return forward != 0 ? one : two; }
+  // A yes/no the definition knows without a parameter of its own.
+  static HRESULT Answer(VARIANT_BOOL* out, bool yes) {
+    if (!out) return E_POINTER;
+    *out = yes ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
 
   HRESULT Access(VARIANT_BOOL* granted) {
     if (!granted) return E_POINTER;
@@ -134,21 +140,9 @@ class ExtrudeDefinition final : public KindDefinition<IExtrudeFeatureData2> {
   HRESULT SetBothDirections(VARIANT_BOOL v) override { return SetFlag("BothDirections", v); }
   HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
   HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
-  HRESULT IsBoss(VARIANT_BOOL* v) override {
-    if (!v) return E_POINTER;
-    *v = Type() == "Cut" || Type() == "CutThin" ? VARIANT_FALSE : VARIANT_TRUE;
-    return S_OK;
-  }
-  HRESULT IsThin(VARIANT_BOOL* v) override {
-    if (!v) return E_POINTER;
-    *v = Thin() ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-  }
-  HRESULT IsBaseExtrusion(VARIANT_BOOL* v) override {
-    if (!v) return E_POINTER;
-    *v = m_data->GetContext().base ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-  }
+  HRESULT IsBoss(VARIANT_BOOL* v) override { return Answer(v, Type() != "Cut" && Type() != "CutThin"); }
+  HRESULT IsThin(VARIANT_BOOL* v) override { return Answer(v, Thin()); }
+  HRESULT IsBaseExtrusion(VARIANT_BOOL* v) override { return Answer(v, m_data->GetContext().base); }
   HRESULT GetThinType(long* v) override { return Get("ThinType", v); }
   HRESULT SetThinType(long v) override { return Set("ThinType", v); }
   HRESULT GetCapEnds(VARIANT_BOOL* v) override { return Get("CapEnds", v); }
@@ -223,16 +217,8 @@ class RevolveDefinition final : public KindDefinition<IRevolveFeatureData2> {
   HRESULT SetRevolveType(long v) override { return Set("RevolveType", v); }
   HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
   HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
-  HRESULT IsBoss(VARIANT_BOOL* v) override {
-    if (!v) return E_POINTER;
-    *v = Type().rfind("RevCut", 0) == 0 ? VARIANT_FALSE : VARIANT_TRUE;
-    return S_OK;
-  }
-  HRESULT IsThin(VARIANT_BOOL* v) override {
-    if (!v) return E_POINTER;
-    *v = Type().size() > 4 && Type().compare(Type().size() - 4, 4, "Thin") == 0 ? VARIANT_TRUE : VARIANT_FALSE;
-    return S_OK;
-  }
+  HRESULT IsBoss(VARIANT_BOOL* v) override { return Answer(v, Type().rfind("RevCut", 0) != 0); }
+  HRESULT IsThin(VARIANT_BOOL* v) override { return Answer(v, Type() == "RevolutionThin" || Type() == "RevCutThin"); }
   HRESULT GetThinType(long* v) override { return Get("ThinType", v); }
   HRESULT SetThinType(long v) override { return Set("ThinType", v); }
   HRESULT GetMerge(VARIANT_BOOL* v) override { return Get("MergeResult", v); }

@@ -43,11 +43,6 @@ TopoDS_Shape MakeShape(const std::string& kind) {
 qmcvAdminInterface* Admin() { return GetAdmin(); }
 
 void GeometryCheckTest::SetUp() {
-  const char* registry = std::getenv("HALVORY_REGISTRY");
-  m_hadRegistry = registry != nullptr;
-  if (registry) m_savedRegistry = registry;
-  setenv("HALVORY_REGISTRY", (m_folder / "registry.sqlite").c_str(), 1);
-  platform::ResetRegistryForTests();
   // The tool looks for its language files beside the loader library, as installed.
   ASSERT_NE(LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll"), nullptr);
   m_agentScope = std::make_unique<platform::ScopedUserAgent>(m_agent);
@@ -68,9 +63,6 @@ void GeometryCheckTest::TearDown() {
     for (long id = 0; id < 10; ++id) admin->ReSetToolRunning(id);
   }
   m_agentScope.reset();
-  if (m_hadRegistry) setenv("HALVORY_REGISTRY", m_savedRegistry.c_str(), 1);
-  else unsetenv("HALVORY_REGISTRY");
-  platform::ResetRegistryForTests();
 }
 
 qmtlvCvApp* GeometryCheckTest::StartTool() {

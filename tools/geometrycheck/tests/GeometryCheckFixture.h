@@ -12,6 +12,7 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/TestRegistry.h"
 
 class qmtlvCvApp;
 class qmtlvCvDoc;
@@ -38,13 +39,12 @@ class GeometryCheckTest : public ::testing::Test {
   std::vector<std::string> Messages() const;
 
   TestFolder m_folder;
+  ScopedTestRegistry m_registry{m_folder / "registry.sqlite"};
   com::ComPtr<host::HostApplication> m_app;
   platform::ScriptedUserAgent m_agent;
   std::unique_ptr<platform::ScopedUserAgent> m_agentScope;
 
  private:
-  std::string m_savedRegistry;
-  bool m_hadRegistry = false;
 };
 
 // The coordination object of the process (the one every deliverable shares).

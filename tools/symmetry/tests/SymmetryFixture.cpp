@@ -68,10 +68,6 @@ int RegistryValueCount(bool& keyExists) {
 }
 
 void SymmetryTest::SetUp() {
-  // A registry of the test's own: the tests of this program run in parallel.
-  if (const char* registry = std::getenv("HALVORY_REGISTRY")) m_savedRegistry = registry;
-  setenv("HALVORY_REGISTRY", (m_dir / "registry.sqlite").c_str(), 1);
-  platform::ResetRegistryForTests();
   // The install folder: the stand-in loader, and the tool's language file in lang/english.
   const fs::path install = InstallFolder();
   fs::create_directories(install / "lang" / "english" / "images" / "mirelle");
@@ -96,9 +92,6 @@ void SymmetryTest::TearDown() {
   if (m_loader) FreeLibrary(static_cast<HMODULE>(m_loader));
   DeleteToolKey();
   unsetenv("HALVORY_HOST_LANGUAGE");
-  if (m_savedRegistry.empty()) unsetenv("HALVORY_REGISTRY");
-  else setenv("HALVORY_REGISTRY", m_savedRegistry.c_str(), 1);
-  platform::ResetRegistryForTests();
 }
 
 int SymmetryTest::StartTool() { return MirelleStart(m_host.Get()); }

@@ -10,6 +10,7 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/testing/TestFolder.h"
+#include "platform/testing/TestRegistry.h"
 
 class qmmrlApp;
 class qmmrlDoc;
@@ -34,7 +35,7 @@ class SymmetryTest : public ::testing::Test {
   std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }
 
   TestFolder m_dir;
-  std::string m_savedRegistry;
+  ScopedTestRegistry m_registry{m_dir / "registry.sqlite"};
   com::ComPtr<host::HostApplication> m_host;
   void* m_loader = nullptr;
   platform::DefaultUserAgent m_agent;
