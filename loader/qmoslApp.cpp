@@ -498,7 +498,7 @@ void qmoslApp::CleanReportPackages() {
     // Only real folders: a link named like a package is never followed.
     if (std::string_view(e.cFileName).rfind("PKG", 0) != 0 || !halvory::platform::IsRealFolder(e.dwFileAttributes))
       continue;
-    CString folder(temp + (temp.empty() || temp.back() == '/' ? "" : "/") + e.cFileName);
+    CString folder(temp + e.cFileName);  // the temporary folder ends in its separator
     if (!FolderHasReportIndex(folder)) continue;
     std::vector<CString> files, folders;
     CollectFolderTree(folder, files, folders);
