@@ -22,6 +22,7 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_OffsetCurve.hxx>
 #include <Geom_Parabola.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -232,6 +233,35 @@ TEST_F(CurveRecognitionTest, RefusedEvaluationIsNone)
         EXPECT_EQ(out, nullptr);
     }
     EXPECT_EQ(RecogniseCurve(edge, 0, nullptr), SIM_CURVE_LINEAR);
+}
+
+// A straight edge along the x axis that the host cannot evaluate at one sample: the offset of
+// a quintic running as (t - 1/2)^5, whose derivatives up to the third vanish at t = 1/2, so the
+// offset has no direction there. Over [0, 19/16] the ninth sample falls exactly on 1/2; left at
+// the origin, it would still lie on the line.
+TEST_F(CurveRecognitionTest, EdgeWithAnUnevaluableSampleIsNone)
+{
+    TColgp_Array1OfPnt poles(1, 6);
+    for (int i = 0; i < 6; ++i)
+        poles.SetValue(i + 1, gp_Pnt(100 * std::pow(11.0 / 16, i) * std::pow(-0.5, 5 - i), 2, 0));
+    TColStd_Array1OfReal knots(1, 2);
+    TColStd_Array1OfInteger mults(1, 2);
+    knots.SetValue(1, 0.0);
+    knots.SetValue(2, 19.0 / 16);
+    mults.Init(6);
+    const Handle(Geom_Curve) offset =
+        new Geom_OffsetCurve(new Geom_BSplineCurve(poles, knots, mults, 5), 2.0, gp_Dir(0, 0, 1));
+    std::unique_ptr<CSimGeomCurve> c;
+    const int kind = Recognise(offset, c);
+    mil_position p;
+    ASSERT_FALSE(edge.GetParamInfo(0.5, &p, nullptr).value);
+    ASSERT_TRUE(edge.GetParamInfo(0.5625, &p, nullptr).value);
+    EXPECT_NEAR(p.y, 0.0, 1e-12);
+    EXPECT_EQ(kind, SIM_CURVE_NONE);
+    EXPECT_FALSE(c);
+    // The same line evaluable everywhere is linear.
+    EXPECT_EQ(Recognise(CurveBSpline(new Geom_Line(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), -3.125, 15.3), c),
+              SIM_CURVE_LINEAR);
 }
 
 // Every B-spline edge of the OCCT sample models: the kinds are tallied, and every line or circle
