@@ -186,6 +186,64 @@ TEST_F(CurveRecognitionTest, OtherCurvesAreNone)
     }
 }
 
+// Turns the ellipse and parabola switches on for one scope.
+struct ConicSwitches {
+    ConicSwitches(bool ellipse, bool parabola) { SetCurveRecognitionSwitches(ellipse, parabola); }
+    ~ConicSwitches() { SetCurveRecognitionSwitches(false, false); }
+};
+
+TEST_F(CurveRecognitionTest, EllipsesAndParabolasOnlyWithTheirSwitches)
+{
+    EXPECT_FALSE(EllipseRecognitionOn());
+    EXPECT_FALSE(ParabolaRecognitionOn());
+    const Handle(Geom_Curve) ellipse = CurveBSpline(new Geom_Ellipse(kCurveFrame, 5.0, 2.0), 0.5, 2.5);
+    const Handle(Geom_Curve) parabola = CurveBSpline(new Geom_Parabola(kCurveFrame, 1.5), -1.0, 4.0);
+    std::unique_ptr<CSimGeomCurve> c;
+    {
+        ConicSwitches on(true, false);
+        ASSERT_EQ(Recognise(ellipse, c), SIM_CURVE_ELLIPTICAL);
+        mil_position centre, start, end, mid;
+        mil_vector semiAxis, normal;
+        double ratio = 0;
+        static_cast<CSimGeomEllipticalCurve&>(*c).GetData(centre, semiAxis, normal, ratio, start, end, mid);
+        EXPECT_LT(distance(centre, Pos(kCurveFrame.Location())), 1e-9);
+        EXPECT_NEAR(std::fabs(dot(normal, Vec(kCurveFrame.Direction()))), 1.0, 1e-9);
+        const double a = len(semiAxis);
+        EXPECT_NEAR(std::max(a, a * ratio), 5.0, 1e-9);
+        EXPECT_NEAR(std::min(a, a * ratio), 2.0, 1e-9);
+        ExpectSamePoint(start, ellipse->Value(ellipse->FirstParameter()), "start");
+        ExpectSamePoint(mid, ellipse->Value((ellipse->FirstParameter() + ellipse->LastParameter()) / 2), "mid");
+        CurveText text(*c);
+        mil_position tc;
+        mil_vector ts, tn;
+        double tr = 0;
+        ASSERT_EQ(ReadEllipticalText(text.text, tc, ts, tn, tr), 1) << text.text;
+        ExpectClose(tc.y, centre.y, "text centre");
+        ExpectClose(ts.x, semiAxis.x, "text semi-axis");
+        ExpectClose(tn.z, normal.z, "text normal");
+        ExpectClose(tr, ratio, "text ratio");
+        EXPECT_EQ(Recognise(parabola, c), SIM_CURVE_NONE);
+        EXPECT_EQ(Recognise(CurveBSpline(new Geom_Circle(kCurveFrame, 5.0), 0, 2), c), SIM_CURVE_CIRCULAR);
+    }
+    {
+        // The parabola fit comes after the ellipse fit has failed on the same samples and still
+        // finds the parabola where the edge lies.
+        ConicSwitches on(true, true);
+        ASSERT_EQ(Recognise(parabola, c), SIM_CURVE_PARABOLIC);
+        mil_position axisPoint, vertex, start, end;
+        mil_vector normal;
+        static_cast<CSimGeomParabolicCurve&>(*c).GetData(axisPoint, vertex, normal, start, end);
+        EXPECT_LT(distance(vertex, Pos(kCurveFrame.Location())), 1e-9);
+        EXPECT_LT(len(cross(normalise(axisPoint - vertex), Vec(kCurveFrame.XDirection()))), 1e-9);
+        ExpectSamePoint(end, parabola->Value(parabola->LastParameter()), "end");
+        CurveText text(*c);
+        EXPECT_STREQ(text.text, "4");
+        EXPECT_EQ(Recognise(ellipse, c), SIM_CURVE_ELLIPTICAL);
+    }
+    EXPECT_EQ(Recognise(ellipse, c), SIM_CURVE_NONE);
+    EXPECT_EQ(Recognise(parabola, c), SIM_CURVE_NONE);
+}
+
 TEST_F(CurveRecognitionTest, BuildFlagAndNullEdge)
 {
     const Handle(Geom_Curve) arc = CurveBSpline(new Geom_Circle(kCurveFrame, 2.0), 0, 1);
