@@ -34,4 +34,8 @@ struct GridFace {
     std::unique_ptr<SrAppSurface> trait;
 };
 
+// A bicubic B-spline bump over [0, 4] x [0, 3]: 6 x 5 poles on z = 0 but for a raised middle,
+// simple interior knots at u = 1, 2.5 and v = 1.2.
+Handle(Geom_Surface) BicubicBump();
+
 }  // namespace halvory::test

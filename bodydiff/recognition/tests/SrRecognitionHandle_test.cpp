@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 
 #include <Geom_ConicalSurface.hxx>
@@ -204,6 +205,8 @@ const HandleCase kHandleCases[] = {
          EXPECT_FALSE(reserved);
      }},
 };
+
+void PrintTo(const HandleCase& c, std::ostream* os) { *os << c.name; }
 
 class SrHandleTable : public RecognitionStateTest, public ::testing::WithParamInterface<HandleCase> {};
 
