@@ -273,8 +273,10 @@ bool SrSurfaceAnalyser::SectionsCheck(int family, SrSectionResult& r)
     for (int i = 0; i < lines; ++i) {
         values.Clear();
         for (int j = 0; j < positions; ++j) {
-            const double c = g.LineCurvatureAt(family, ref, j);
-            const double d = g.LineCurvatureAt(family, i, j);
+            // Magnitudes: which way a line curves follows the side the normal is on, not
+            // the shape of the sections.
+            const double c = std::fabs(g.LineCurvatureAt(family, ref, j));
+            const double d = std::fabs(g.LineCurvatureAt(family, i, j));
             if (d < kSrFlatCurvature) {
                 if (c > kSrFlatCurvature) {
                     failed = true;
