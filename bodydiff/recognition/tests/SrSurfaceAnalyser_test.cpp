@@ -318,4 +318,54 @@ TEST(SrDevelopable, ConstantNegativeCurvatureIsNotDevelopable)
     EXPECT_EQ(h.IsRevolution(), 0);
 }
 
+// A surface collapsed onto one circle: S(u, v) = (cos v, sin v, 0) whatever u, so every u-curve
+// (every column) is a single point and no sample has a normal.
+class CollapsedTrait final : public SrSurfaceTrait {
+public:
+    int Evaluate(double, double v, mil_position& p, int& order, mil_vector& su, mil_vector& sv, mil_vector& suu,
+                 mil_vector& svv, mil_vector& suv) override
+    {
+        p = {std::cos(v), std::sin(v), 0};
+        su = suu = suv = {};
+        sv = {-std::sin(v), std::cos(v), 0};
+        svv = {-std::cos(v), -std::sin(v), 0};
+        order = 2;
+        return 0;
+    }
+    int GetParameterRange(mil_par_pos& low, mil_par_pos& high) override
+    {
+        low = {0.0, 0.0};
+        high = {1.0, 2.0};
+        return 0;
+    }
+    int GetBSplineSizes(int&, int&, int&, int&, int&) override { return 1; }
+    int GetBSplineData(int&, int&, int&, int&, int&, int&, int&, int&, double*, int&, double*, int&, mil_position*,
+                       double*) override
+    {
+        return 1;
+    }
+};
+
+TEST(SrDegenerate, EveryLineOfAFamilyCollapsed)
+{
+    CollapsedTrait collapsed;
+    SrRecognitionHandle h(&collapsed);
+    ASSERT_EQ(h.Create(), 0);
+    SrSampleGrid& grid = *h.Analyser()->Grid();
+    EXPECT_EQ(grid.AllNormals().Count(), 0);
+    EXPECT_EQ(grid.ReferenceLine(1), -1);
+    EXPECT_EQ(h.IsPlanar(), 1) << "no normal to agree on";
+    // The collapsed columns are skipped as poles, and the rows are one and the same circle,
+    // whose centres give no axis line.
+    EXPECT_EQ(h.IsRevolution(), 1);
+    EXPECT_EQ(h.IsExtrusion(), 1);
+    EXPECT_EQ(h.IsSpherical(), 1);
+    EXPECT_EQ(h.IsDevelopable(), 1) << "no Gaussian curvature at all";
+    int classU = -9, classV = -9, combined = -9;
+    ASSERT_EQ(h.GetCurvatureClasses(&classU, &classV, &combined), 0);
+    EXPECT_EQ(classU, -1);
+    EXPECT_EQ(classV, 1);
+    EXPECT_EQ(combined, -1);
+}
+
 }  // namespace sr_analyser_tests
