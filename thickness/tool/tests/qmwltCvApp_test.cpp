@@ -31,7 +31,7 @@ TEST_F(WltApp, EnableStatesAsATable) {
     int menu;
   };
   const std::vector<Case> cases = {
-      {"no document", [] {}, 0, 1},
+      {"no document (nothing to unlock)", [] {}, 0, 0},
       {"a part with solid bodies", [&] { OpenPart(2); }, 1, 1},
       {"a part with a sheet body only", [&] { OpenPart(0); }, 0, 1},
       {"an assembly", [&] { OpenSample("bracket-pin.crvasm"); }, 0, 1},

@@ -117,7 +117,8 @@ TEST_F(WltBinder, WithoutTheLoaderNothingIsLoaded) {
   fs::copy_file(WELTHAM_TEST_CONNECTOR, fs::path(folder) / "libBridlan.so");
   qmwltViewerBinder binder;
   EXPECT_FALSE(binder.IsConnected());
-  EXPECT_EQ(LoadedConnector(folder), nullptr);
+  binder.CreateZVScene();
+  EXPECT_EQ(binder.GetScene(), nullptr);
 }
 
 // The built connector over the built viewer library: a scene with one coloured triangle is
@@ -139,13 +140,13 @@ TEST_F(WltBinder, TheSuitesConnectorWritesAViewerFile) {
   ASSERT_NE(face, nullptr);
   float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-  int indices[3] = {0, 1, 2};
+  int indices[4] = {3, 0, 1, 2};  // each polygon: its corner count, then its corners
   std::uint32_t colours[3] = {0xFF, 0xFF00, 0xFF0000};
   float* p = positions;
   float* n = normals;
   int* i = indices;
   std::uint32_t* c = colours;
-  EXPECT_EQ(binder.SetZVFacets(face, 3, &p, &n, 3, &i), 1);
+  EXPECT_EQ(binder.SetZVFacets(face, 3, &p, &n, 4, &i), 1);
   EXPECT_EQ(binder.SetZVVertexColor(face, 3, &c), 1);
   EXPECT_EQ(binder.AddBodyToZVPart(part, body), 1);
   EXPECT_EQ(binder.SetTransformToZVPart(part, nullptr), 0);
