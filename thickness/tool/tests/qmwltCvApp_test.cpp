@@ -102,6 +102,25 @@ TEST_F(WltApp, TheCommandMakesOneDocumentOnAPartOnly) {
   EXPECT_FALSE(GetAdmin()->GetToolRunning(kWltToolId));
 }
 
+// New and opened documents get no wrapper; the application activates documents by title.
+TEST_F(WltApp, DocumentsAreLeftAloneUntilTheCommand) {
+  qmwltCvApp* app = StartTool();
+  ASSERT_NE(app, nullptr);
+  host::HostDocument* part = OpenPart(1);
+  ASSERT_NE(part, nullptr);
+  com::ComPtr<IModelDoc2> created;
+  ASSERT_EQ(m_host->NewDocument(1, created.Put()), S_OK);
+  EXPECT_EQ(ToolDocCount(), 0);
+  EXPECT_EQ(app->GetCurrentDoc(), nullptr);
+  ASSERT_NE(m_host->Active(), part);
+  app->ActivateDocByTitle(part->Title().c_str());
+  EXPECT_EQ(m_host->Active(), part);
+  app->ActivateDocByTitle("no such document");
+  EXPECT_EQ(m_host->Active(), part);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(ToolDocCount(), 0);
+}
+
 TEST_F(WltApp, APartWithoutSolidBodyKeepsNoDocument) {
   ASSERT_NE(StartTool(), nullptr);
   OpenPart(0);
