@@ -2,6 +2,8 @@
 // its calls answer with and without the connector and its functions.
 #include "thickness/tool/qmwltViewerBinder.h"
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <string>
 
@@ -13,14 +15,29 @@ namespace fs = std::filesystem;
 namespace halvory::test {
 namespace {
 
-using WltBinder = WelthamTest;
+// The binder follows whichever loader the process has: a test that ran the built suite before
+// (in the same process) leaves the install folder's loader loaded, and these tests then do not
+// hold.
+class WltBinder : public WelthamTest {
+ protected:
+  void SetUp() override {
+    WelthamTest::SetUp();
+    HMODULE loader = GetModuleHandle("Ostrelo.dll");
+    if (loader && platform::ModuleFileName(loader) != InstallFolder() + "/libOstrelo.so")
+      GTEST_SKIP() << "another loader is loaded in this process: " << platform::ModuleFileName(loader);
+  }
+};
 
-// The connector of a folder when it is loaded in the process; null otherwise.
-HMODULE LoadedConnector(const std::string& folder) { return GetModuleHandle((folder + "/Bridlan.dll").c_str()); }
+// The connector file of a folder when the process has loaded that very file; null otherwise.
+void* LoadedConnector(const std::string& folder) {
+  void* handle = dlopen((folder + "/libBridlan.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);  // the binder's load keeps it
+  return handle;
+}
 
-std::string ConnectorLog(HMODULE connector) {
+std::string ConnectorLog(void* connector) {
   using LogFn = const char* (*)();
-  auto log = reinterpret_cast<LogFn>(GetProcAddress(connector, "TestConnectorLog"));
+  auto log = reinterpret_cast<LogFn>(dlsym(connector, "TestConnectorLog"));
   return log ? log() : "(no log)";
 }
 
@@ -88,7 +105,7 @@ TEST_F(WltBinder, CallsReachTheConnectorsFunctionsOnly) {
   fs::copy_file(WELTHAM_TEST_CONNECTOR, fs::path(folder) / "libBridlan.so");
   qmwltViewerBinder binder;
   ASSERT_TRUE(binder.IsConnected());
-  HMODULE connector = LoadedConnector(folder);
+  void* connector = LoadedConnector(folder);
   ASSERT_NE(connector, nullptr);
   ASSERT_EQ(ConnectorLog(connector), "");
 
