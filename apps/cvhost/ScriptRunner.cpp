@@ -97,6 +97,8 @@ const char* const kHelp =
     "  select <type> <name> [mark] [append]   select by name (feature, face, component, body,\n"
     "                                  sheet, drawingview)\n"
     "  clear-selection                 clear the selection\n"
+    "  click <x> <y>                   click the left mouse button in the active view\n"
+    "  hover <x> <y>                   rest the mouse in the active view\n"
     "  suppress|unsuppress <feature> [configuration]\n"
     "  set-parameter <feature> <parameter> <value>   change a feature's definition\n"
     "  rebuild                         re-validate the active document\n"
@@ -683,6 +685,20 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       return true;
     }
     return Fail(line, "page knows check, number, press, help and close, not \"" + what + "\"");
+  }
+  if (cmd == "click" || cmd == "hover") {
+    if (!needArgs(2, 2, cmd == "click" ? "click <x> <y>" : "hover <x> <y>")) return false;
+    long x = 0, y = 0;
+    // Client coordinates travel as two 16-bit words of the message.
+    if (!ParseLong(words[1], x) || !ParseLong(words[2], y) || x < 0 || y < 0 || x > 32767 || y > 32767)
+      return Fail(line, "the point \"" + words[1] + " " + words[2] + "\" is not two whole numbers from 0 to 32767");
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    host::HostModelView* view = d->ActiveView();
+    if (!view) return Fail(line, d->Title() + " shows no view");
+    if (cmd == "click") view->Click(int(x), int(y));
+    else view->Hover(int(x), int(y));
+    return true;
   }
   if (cmd == "print") {
     if (!needArgs(1, 1, "print state|journal|features|messages|status|commands|panes|tools|page")) return false;

@@ -14,6 +14,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiState.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/mfc/WindowSubclass.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
@@ -349,7 +350,14 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   // A handler may delete this window (a modeless dialog closing itself): nothing here
   // touches the object after WindowProc returns.
   halvory_ui_push_handling(this, message, wParam, lParam);
-  LRESULT r = WindowProc(message, wParam, lParam);
+  LRESULT r = 0;
+  // Subclass procedures hear the message first; the last of them hands it to WindowProc.
+  if (halvory_ui_subclass_begin(m_hWnd)) {
+    r = DefSubclassProc(m_hWnd, message, wParam, lParam);
+    halvory_ui_subclass_end();
+  } else {
+    r = WindowProc(message, wParam, lParam);
+  }
   halvory_ui_pop_handling();
   return r;
 }

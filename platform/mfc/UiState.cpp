@@ -17,6 +17,12 @@ struct Posted {
   std::intptr_t lParam;
 };
 
+struct Subclass {
+  void* proc;
+  std::uintptr_t id;
+  std::uintptr_t data;
+};
+
 struct State {
   std::mutex mutex;
   void* agent = nullptr;
@@ -25,6 +31,7 @@ struct State {
   std::deque<Posted> posted;
   void* focus = nullptr;
   unsigned wheelLines = 3;
+  std::map<void*, std::vector<Subclass>> subclasses;  // newest first
 };
 
 // Never destroyed: windows that are static objects of some library may still be destroyed
@@ -41,6 +48,15 @@ struct Handling {
   std::intptr_t lParam;
 };
 thread_local std::vector<Handling> t_handling;
+
+// One message passing down a window's subclass chain; the chain is the one of the moment the
+// message arrived, so that a procedure removing itself (or another) does not disturb the walk.
+struct SubclassWalk {
+  void* handle;
+  std::vector<Subclass> chain;
+  std::size_t next;
+};
+thread_local std::vector<SubclassWalk> t_walks;
 
 std::atomic<std::uintptr_t> g_token{1};
 
@@ -80,6 +96,7 @@ void halvory_ui_forget_window(void* handle) {
     s.windows.erase(it);
   }
   if (wnd && s.focus == wnd) s.focus = nullptr;
+  s.subclasses.erase(handle);
   std::erase_if(s.posted, [handle](const Posted& p) { return p.handle == handle; });
 }
 
@@ -153,6 +170,75 @@ unsigned halvory_ui_wheel_lines() {
 void halvory_ui_set_wheel_lines(unsigned lines) {
   std::lock_guard lock(Shared().mutex);
   Shared().wheelLines = lines;
+}
+
+int halvory_ui_set_subclass(void* handle, void* proc, std::uintptr_t id, std::uintptr_t data) {
+  State& s = Shared();
+  std::lock_guard lock(s.mutex);
+  if (!proc || !s.windows.count(handle)) return 0;
+  std::vector<Subclass>& chain = s.subclasses[handle];
+  for (Subclass& entry : chain)
+    if (entry.proc == proc && entry.id == id) {
+      entry.data = data;
+      return 1;
+    }
+  chain.insert(chain.begin(), Subclass{proc, id, data});
+  return 1;
+}
+
+int halvory_ui_remove_subclass(void* handle, void* proc, std::uintptr_t id) {
+  State& s = Shared();
+  std::lock_guard lock(s.mutex);
+  auto it = s.subclasses.find(handle);
+  if (it == s.subclasses.end()) return 0;
+  const std::size_t before = it->second.size();
+  std::erase_if(it->second, [&](const Subclass& e) { return e.proc == proc && e.id == id; });
+  const bool removed = it->second.size() != before;
+  if (it->second.empty()) s.subclasses.erase(it);
+  return removed ? 1 : 0;
+}
+
+int halvory_ui_get_subclass(void* handle, void* proc, std::uintptr_t id, std::uintptr_t* data) {
+  State& s = Shared();
+  std::lock_guard lock(s.mutex);
+  auto it = s.subclasses.find(handle);
+  if (it == s.subclasses.end()) return 0;
+  for (const Subclass& e : it->second)
+    if (e.proc == proc && e.id == id) {
+      if (data) *data = e.data;
+      return 1;
+    }
+  return 0;
+}
+
+int halvory_ui_subclass_begin(void* handle) {
+  State& s = Shared();
+  std::vector<Subclass> chain;
+  {
+    std::lock_guard lock(s.mutex);
+    auto it = s.subclasses.find(handle);
+    if (it == s.subclasses.end() || it->second.empty()) return 0;
+    chain = it->second;
+  }
+  t_walks.push_back({handle, std::move(chain), 0});
+  return 1;
+}
+
+int halvory_ui_subclass_next(void* handle, void** proc, std::uintptr_t* id, std::uintptr_t* data) {
+  for (auto it = t_walks.rbegin(); it != t_walks.rend(); ++it) {
+    if (it->handle != handle) continue;
+    if (it->next >= it->chain.size()) return 0;
+    const Subclass& e = it->chain[it->next++];
+    *proc = e.proc;
+    *id = e.id;
+    *data = e.data;
+    return 1;
+  }
+  return 0;
+}
+
+void halvory_ui_subclass_end() {
+  if (!t_walks.empty()) t_walks.pop_back();
 }
 
 std::uintptr_t halvory_ui_next_token() { return g_token.fetch_add(1); }

@@ -40,5 +40,17 @@ HALVORY_UISTATE_API int halvory_ui_find_handling(const void* wnd, unsigned* mess
 HALVORY_UISTATE_API unsigned halvory_ui_wheel_lines();
 HALVORY_UISTATE_API void halvory_ui_set_wheel_lines(unsigned lines);
 
+// Window subclasses: per window a chain of (procedure, id, reference data), newest first.
+// Setting an installed (procedure, id) pair again replaces its data; 1 on success.
+HALVORY_UISTATE_API int halvory_ui_set_subclass(void* handle, void* proc, std::uintptr_t id, std::uintptr_t data);
+HALVORY_UISTATE_API int halvory_ui_remove_subclass(void* handle, void* proc, std::uintptr_t id);
+HALVORY_UISTATE_API int halvory_ui_get_subclass(void* handle, void* proc, std::uintptr_t id, std::uintptr_t* data);
+// A message on its way through a window's chain: begin takes a copy of the chain (0 when the
+// window has none: nothing is begun), next hands out the following procedure of the innermost
+// walk of that window (0 when the chain is passed), end closes the innermost walk.
+HALVORY_UISTATE_API int halvory_ui_subclass_begin(void* handle);
+HALVORY_UISTATE_API int halvory_ui_subclass_next(void* handle, void** proc, std::uintptr_t* id, std::uintptr_t* data);
+HALVORY_UISTATE_API void halvory_ui_subclass_end();
+
 // Process-unique tokens (item handles of controls).
 HALVORY_UISTATE_API std::uintptr_t halvory_ui_next_token();

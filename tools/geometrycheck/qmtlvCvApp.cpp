@@ -17,9 +17,6 @@ namespace {
 
 qmtlvCvApp* g_pTlvApp = nullptr;
 
-// The localised names of the standard views 1 to 9.
-const int kViewNameStrings[9] = {171, 168, 173, 174, 175, 169, 172, 176, 170};
-
 }  // namespace
 
 qmtlvCvApp* GetTlvAppObject() { return g_pTlvApp; }
@@ -95,19 +92,18 @@ bool qmtlvApp::SaveCheckSelection() {
   return settings.SaveToRegistry() != 0;
 }
 
-void qmtlvApp::AddViewName(const CString& id, const CString& name) {
-  m_viewNames[id] = name;
-  m_viewIds[name] = id;
-}
+void qmtlvApp::AddViewName(const CString& id, const CString& name) { m_viewNames.Add(name, id); }
 
 CString qmtlvApp::GetViewNameById(const CString& id) {
-  auto it = m_viewNames.find(id);
-  return it == m_viewNames.end() ? CString() : it->second;
+  CString name;
+  m_viewNames.GetNameById(id, name);
+  return name;
 }
 
 CString qmtlvApp::GetViewIdByName(const CString& name) {
-  auto it = m_viewIds.find(name);
-  return it == m_viewIds.end() ? CString() : it->second;
+  CString id;
+  m_viewNames.GetIdByName(name, id);
+  return id;
 }
 
 // ---- qmtlvCvApp ----------------------------------------------------------------------------------
@@ -147,14 +143,7 @@ bool qmtlvCvApp::Init(ICorvane* host) {
 
   AddOpenDocs();
 
-  {
-    CResHandleScope scope;
-    for (int id = 1; id <= 9; ++id) {
-      CString idText;
-      idText.Format("%ld", long(id));
-      AddViewName(idText, LoadResString(kViewNameStrings[id - 1]));
-    }
-  }
+  m_viewNames.Build();
   m_bInitialised = true;
   return true;
 }

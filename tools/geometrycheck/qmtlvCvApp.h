@@ -4,10 +4,9 @@
 // one document wrapper per open host part.
 #pragma once
 
-#include <map>
-
 #include "framework/CCvApp.h"
 #include "tools/geometrycheck/TlvCheckSelection.h"
+#include "ui/ViewNameMaps.h"
 
 class qmtlvCvSettings;
 class qmtlvCvReportSettings;
@@ -60,8 +59,7 @@ class qmtlvApp : public CCvApp {
   bool m_bBusy = false;
   qmtlvCvSettings* m_pSettings = nullptr;
   qmtlvCvReportSettings* m_pReportSettings = nullptr;
-  std::map<CString, CString> m_viewNames;  // id text -> name
-  std::map<CString, CString> m_viewIds;    // name -> id text
+  halvory::ui::ViewNameMaps m_viewNames;
   TlvCheckSelection* m_pCheckSelection = nullptr;
 };
 

@@ -14,14 +14,6 @@ qmmrlApp* g_pToolApp = nullptr;
 
 namespace {
 
-// The standard views: view id and the string that names it.
-struct StandardView {
-  long id;
-  int stringId;
-};
-constexpr StandardView kStandardViews[] = {{1, 171}, {2, 168}, {3, 173}, {4, 174}, {5, 175},
-                                           {6, 169}, {7, 172}, {8, 176}, {9, 170}};
-
 // A language name is one folder name: no separator of either form and no parent step.
 bool IsPlainFolderName(const CString& name) {
   const std::string& s = name.str();
@@ -103,26 +95,10 @@ int qmmrlApp::OnAppDestroyNotify() {
   return CCvApp::OnAppDestroyNotify();
 }
 
-void qmmrlApp::GetViewIdByName(CString name, CString& idText) {
-  auto it = m_viewIdByName.find(name.str());
-  if (it != m_viewIdByName.end()) idText = it->second.c_str();
-}
+void qmmrlApp::GetViewIdByName(CString name, CString& idText) { m_viewNames.GetIdByName(name, idText); }
 
-void qmmrlApp::GetViewNameById(CString idText, CString& name) {
-  auto it = m_viewNameById.find(idText.str());
-  if (it != m_viewNameById.end()) name = it->second.c_str();
-}
+void qmmrlApp::GetViewNameById(CString idText, CString& name) { m_viewNames.GetNameById(idText, name); }
 
-void qmmrlApp::AddViewName(CString name, CString idText) {
-  m_viewIdByName[name.str()] = idText.str();
-  m_viewNameById[idText.str()] = name.str();
-}
+void qmmrlApp::AddViewName(CString name, CString idText) { m_viewNames.Add(name, idText); }
 
-void qmmrlApp::BuildViewNameMaps() {
-  CResHandleScope scope;
-  for (const StandardView& view : kStandardViews) {
-    CString idText;
-    idText.Format("%ld", view.id);
-    AddViewName(LoadResString(view.stringId), idText);
-  }
-}
+void qmmrlApp::BuildViewNameMaps() { m_viewNames.Build(); }

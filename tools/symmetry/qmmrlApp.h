@@ -3,11 +3,9 @@
 // the standard views by name and id, and makes the tool's part and assembly wrappers.
 #pragma once
 
-#include <string>
-#include <unordered_map>
-
 #include "framework/CCvApp.h"
 #include "tools/symmetry/qmmrlOptions.h"
+#include "ui/ViewNameMaps.h"
 
 class qmmrlSettings;
 
@@ -43,8 +41,7 @@ class qmmrlApp : public CCvApp {
 
  private:
   qmmrlSettings* m_pSettings = nullptr;
-  std::unordered_map<std::string, std::string> m_viewIdByName;
-  std::unordered_map<std::string, std::string> m_viewNameById;
+  halvory::ui::ViewNameMaps m_viewNames;
   qmmrlOptions* m_pOptions = nullptr;
 };
 

@@ -89,7 +89,7 @@ HostDocument::HostDocument(HostApplication* app, DocumentModel model, std::strin
   m_featureMgr = ComPtr<HostFeatureManager>::Attach(new HostFeatureManager(this));
   m_extension = ComPtr<HostExtension>::Attach(new HostExtension(this));
   m_configMgr = ComPtr<HostConfigurationManager>::Attach(new HostConfigurationManager(this));
-  auto view = ComPtr<HostModelView>::Attach(new HostModelView(this, app->NextViewWindow()));
+  auto view = ComPtr<HostModelView>::Attach(new HostModelView(this));
   m_activeView = view.Get();
   m_views.push_back(view);
 }
@@ -135,7 +135,10 @@ void HostDocument::DetachAll() {
   for (auto& [k, v] : m_drawingViews) v->DetachDocument();
   for (auto& [k, a] : m_annotations) a->DetachDocument();
   for (auto& [k, a] : m_modelAnnotations) a->DetachDocument();
-  for (auto& v : m_views) v->DetachDocument();
+  for (auto& v : m_views) {
+    v->DestroyWindow();
+    v->DetachDocument();
+  }
   m_selectionMgr->DetachDocument();
   m_featureMgr->DetachDocument();
   m_extension->DetachDocument();
@@ -904,7 +907,7 @@ HRESULT HostDocument::CreateModelView(IModelView** view) {
   HOST_REQUEST("IModelDoc::CreateModelView");
   if (!view) return E_POINTER;
   DOC_OPEN();
-  auto v = ComPtr<HostModelView>::Attach(new HostModelView(this, m_app->NextViewWindow()));
+  auto v = ComPtr<HostModelView>::Attach(new HostModelView(this));
   m_views.push_back(v);
   m_activeView = v.Get();
   Fire(kDocEventViewNew, {com::Variant::Dispatch(nullptr)});

@@ -39,6 +39,8 @@
 #include "platform/host/app/DocumentModel.h"
 #include "platform/host/geometry/BodyStore.h"
 
+class CWnd;
+
 namespace halvory::host {
 
 // A host text argument as a string.
@@ -227,9 +229,17 @@ class HostModelView final
     : public com::ComObject<IModelView, IConnectionPointContainer, IProvideClassInfo2>,
       public DocumentChild {
  public:
-  HostModelView(HostDocument* doc, long window);
+  explicit HostModelView(HostDocument* doc);
   ~HostModelView() override;
   void Fire(DISPID id, std::initializer_list<com::Variant> args = {});
+  // The view's window (GetViewHWnd). A user's mouse reaches it as messages, which pass through
+  // the procedures add-ins subclassed it with: a click (button down and up) and a resting
+  // mouse (a move, then a hover notice when the window asked for one). Client coordinates.
+  long Window() const { return m_window; }
+  void Click(int x, int y);
+  void Hover(int x, int y);
+  // The window goes when the document closes.
+  void DestroyWindow();
   void ApplyNamedView(const NamedViewRecord& v);
   NamedViewRecord Snapshot() const;
 
@@ -263,7 +273,8 @@ class HostModelView final
 
  private:
   void FireChange();
-  long m_window;
+  std::unique_ptr<CWnd> m_wnd;
+  long m_window = 0;
   std::array<double, 16> m_orientation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   double m_scale = 1.0;
   std::array<double, 3> m_translation{0, 0, 0};
@@ -749,7 +760,6 @@ class HostApplication final
   std::vector<ToolbarRecord> Toolbars() const;
   std::string NewTitle(DocumentType type);
   void AddDocument(ComPtr<HostDocument> doc);
-  long NextViewWindow() { return ++m_lastWindow; }
 
   // --- ICorvane ---
   HRESULT OpenDoc6(BSTR path, long type, long options, BSTR configuration, long* errors,
@@ -861,7 +871,6 @@ class HostApplication final
   };
   std::vector<AddInObject> m_addInObjects;
   std::map<long, int> m_untitled;
-  long m_lastWindow = 0x1000;
   ComPtr<HostFrame> m_frame;
   bool m_shutDown = false;
   // The entry of this application in the running-object table (0 once revoked).

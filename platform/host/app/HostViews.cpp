@@ -7,23 +7,46 @@
 
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/mfc/CWnd.h"
 
 namespace halvory::host {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The key state a button-down message carries: the left button.
+constexpr WPARAM kLeftButtonDown = 0x0001;
+
 
 }  // namespace
 
 // ---- Model views ------------------------------------------------------------------------------
 
-HostModelView::HostModelView(HostDocument* doc, long window)
-    : DocumentChild(doc), m_window(window), m_points(static_cast<IConnectionPointContainer*>(this)) {
+HostModelView::HostModelView(HostDocument* doc)
+    : DocumentChild(doc), m_wnd(std::make_unique<CWnd>()), m_points(static_cast<IConnectionPointContainer*>(this)) {
   m_points.Add(kModelViewEventsIID);
+  m_wnd->Create(nullptr, "Graphics view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
+  // The handle as the view interface answers it: a window token fits a long.
+  m_window = long(reinterpret_cast<std::intptr_t>(m_wnd->GetSafeHwnd()));
 }
 
-HostModelView::~HostModelView() = default;
+HostModelView::~HostModelView() { DestroyWindow(); }
+
+void HostModelView::DestroyWindow() {
+  if (m_wnd && m_wnd->GetSafeHwnd()) m_wnd->DestroyWindow();
+}
+
+void HostModelView::Click(int x, int y) {
+  const HWND window = m_wnd->GetSafeHwnd();
+  if (!window) return;
+  const LPARAM where = MAKELPARAM(WORD(x), WORD(y));
+  ::SendMessage(window, WM_LBUTTONDOWN, kLeftButtonDown, where);
+  ::SendMessage(window, WM_LBUTTONUP, 0, where);
+}
+
+void HostModelView::Hover(int x, int y) {
+  if (m_wnd->GetSafeHwnd()) m_wnd->UserMouseMove(CPoint(x, y), true);
+}
 
 void HostModelView::Fire(DISPID id, std::initializer_list<com::Variant> args) {
   m_points.Fire(kModelViewEventsIID, id, args);

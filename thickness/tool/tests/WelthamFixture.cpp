@@ -1,0 +1,123 @@
+#include "thickness/tool/tests/WelthamFixture.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pln.hxx>
+
+#include <filesystem>
+
+#include "coordination/qmcvAdminInterface.h"
+#include "framework/CSettingsKey.h"
+#include "framework/tests/ModelDocFixture.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/win/Module.h"
+#include "platform/win/Registry.h"
+#include "thickness/tool/WelthamExports.h"
+#include "thickness/tool/qmwltCvApp.h"
+#include "thickness/tool/qmwltCvDoc.h"
+
+namespace fs = std::filesystem;
+
+namespace halvory::test {
+
+namespace {
+
+const std::string kToolKey = std::string(kHalvorySettingsRoot) + "\\Weltham";
+
+}  // namespace
+
+bool ReadToolValue(const char* name, DWORD& type, std::vector<unsigned char>& bytes) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kToolKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  unsigned char data[256] = {};
+  DWORD size = sizeof(data);
+  const bool ok = RegQueryValueEx(key, name, nullptr, &type, data, &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  if (ok) bytes.assign(data, data + size);
+  return ok;
+}
+
+void DeleteToolKey() { RegDeleteKey(HKEY_CURRENT_USER, kToolKey.c_str()); }
+
+void WelthamTest::SetUp() {
+  const fs::path install = InstallFolder();
+  fs::create_directories(install / "lang" / "english");
+  fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "WelthamCvResu.json",
+                install / "lang" / "english" / "WelthamCvResu.json");
+  m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
+  ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
+  DeleteToolKey();
+  m_agentScope = new platform::ScopedUserAgent(m_agent);
+  m_host = host::CreateHostApplication();
+}
+
+void WelthamTest::TearDown() {
+  WelthamDetach();
+  EXPECT_EQ(GetWltApp(), nullptr);
+  if (m_host) m_host->Shutdown();
+  m_host.Reset();
+  if (qmcvAdminInterface* admin = GetAdmin())
+    for (long id = 0; id < 10; ++id) admin->ReSetToolRunning(id);
+  delete m_agentScope;
+  if (m_loader) FreeLibrary(static_cast<HMODULE>(m_loader));
+  DeleteToolKey();
+}
+
+qmwltCvApp* WelthamTest::StartTool() {
+  EXPECT_EQ(InitUserDLL3(m_host.Get()), 0);
+  return GetWltApp();
+}
+
+host::HostDocument* WelthamTest::OpenSample(const std::string& name) {
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* doc = m_host->Open(std::string(HALVORY_BINARY_DIR) + "/samples/" + name, 0, host::kOpenSilent,
+                                         "", errors, warnings, reason);
+  EXPECT_NE(doc, nullptr) << reason;
+  return doc;
+}
+
+host::HostDocument* WelthamTest::OpenPart(int solids) {
+  PartFile part;
+  for (int i = 0; i < solids; ++i) {
+    const int b = part.AddBody(BRepPrimAPI_MakeBox(gp_Pnt(0.1 * i, 0, 0), 0.04, 0.03, 0.02).Shape(),
+                               "Box" + std::to_string(i));
+    part.AddBodyFeature("Boss", "Boss" + std::to_string(i), b);
+  }
+  if (solids == 0) {
+    const int b = part.AddBody(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp::DZ()), 0, 0.04, 0, 0.03).Shape(),
+                               "Sheet");
+    part.AddBodyFeature("Imported", "Sheet", b);
+  }
+  const std::string path = m_dir / ("part" + std::to_string(solids) + ".crvprt");
+  part.Write(path);
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+  EXPECT_NE(doc, nullptr) << reason;
+  return doc;
+}
+
+qmwltCvDoc* WelthamTest::ActiveToolDoc() {
+  qmwltCvApp* app = GetWltApp();
+  return app ? dynamic_cast<qmwltCvDoc*>(app->GetActiveDoc()) : nullptr;
+}
+
+int WelthamTest::ToolDocCount() {
+  qmwltCvApp* app = GetWltApp();
+  return app ? int(app->GetDocList().size()) : 0;
+}
+
+std::vector<std::string> WelthamTest::Messages() const {
+  std::vector<std::string> texts;
+  for (const auto& e : m_agent.Events())
+    if (e.kind == platform::UserAgentEvent::Kind::MessageBox) texts.push_back(e.text);
+  return texts;
+}
+
+void WelthamTest::RemoveLanguageFile() {
+  fs::remove(fs::path(InstallFolder()) / "lang" / "english" / "WelthamCvResu.json");
+}
+
+}  // namespace halvory::test

@@ -1,0 +1,50 @@
+// The wall-thickness tool's tests: an install folder of the test's own (a stand-in loader and
+// the tool's language file), an empty settings key, the stand-in host and real parts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/app/HostObjects.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/TestRegistry.h"
+
+class qmwltCvApp;
+class qmwltCvDoc;
+
+namespace halvory::test {
+
+class WelthamTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the tool as the loader does (InitUserDLL3); the application object.
+  qmwltCvApp* StartTool();
+  host::HostDocument* OpenSample(const std::string& name);
+  // A part file of `solids` boxes (none: a part with one sheet body).
+  host::HostDocument* OpenPart(int solids);
+  // The tool's document of the host's active part; null when there is none.
+  qmwltCvDoc* ActiveToolDoc();
+  int ToolDocCount();
+  std::vector<std::string> Messages() const;
+  std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }
+  // Removes the language file, so that the tool's Init fails.
+  void RemoveLanguageFile();
+
+  TestFolder m_dir;
+  ScopedTestRegistry m_registry{m_dir / "registry.sqlite"};
+  com::ComPtr<host::HostApplication> m_host;
+  void* m_loader = nullptr;
+  platform::ScriptedUserAgent m_agent;
+  platform::ScopedUserAgent* m_agentScope = nullptr;
+};
+
+// The tool's key: reads one stored value's type and bytes; false when missing.
+bool ReadToolValue(const char* name, DWORD& type, std::vector<unsigned char>& bytes);
+void DeleteToolKey();
+
+}  // namespace halvory::test
