@@ -167,9 +167,9 @@ public:
     // face's plane) with every vertex a facet uses, body-level ones first in list order, then
     // one record per face (facets, surface record), then the section faces in the mode.
     // Positions and the box are divided by *scale. The facets are numbered in file order from
-    // firstFacetNumber, and an opposite facet is written by that number (with its face's id):
-    // the number the reader gives it. An opposite facet outside the body's faces is written as
-    // none.
+    // firstFacetNumber, and an opposite facet is written as the reader will know it: by that
+    // number and its face's position in the body, which the reader makes the face's id. An
+    // opposite facet outside the body's faces is written as none.
     void WriteBinary(std::FILE* file, const double* scale, int mode, int firstFacetNumber = 0) const;
     // Reads a body part into this body: the box, the vertices, the facets the faces do not
     // hold yet (numbered on from *facetCounter), the opposite links, the section faces

@@ -401,16 +401,23 @@ void qmtklLibBody::WriteBinary(std::FILE* file, const double* scale, int mode, i
     };
     for (const qmtklLibVertex* v : m_vertices)
         add(v);
-    std::unordered_map<const qmtklLibFacet*, int32_t> facetNumber;
+    // An opposite facet is named as the reader will know it: the position of its face in the
+    // body (the reader numbers faces so) and its number in the file.
+    struct Place {
+        int32_t face, number;
+    };
+    std::unordered_map<const qmtklLibFacet*, Place> place;
     int32_t next = firstFacetNumber;
-    for (const qmtklLibFace* face : m_faces)
+    for (int32_t fi = 0; fi < m_faces.GetSize(); ++fi) {
+        const qmtklLibFace* face = m_faces[fi];
         for (int i = 0; i < face->GetFacetCount(); ++i) {
             const qmtklLibFacet* f = face->GetFacet(i);
             for (int k = 0; k < 3; ++k)
                 add(f->GetVertices()[k]);
-            facetNumber.emplace(f, next);
+            place.emplace(f, Place{fi, next});
             next = next < INT_MAX ? next + 1 : next;
         }
+    }
 
     qsf::BodyHeader h{};
     h.faces = m_faces.GetSize();
@@ -446,10 +453,10 @@ void qmtklLibBody::WriteBinary(std::FILE* file, const double* scale, int mode, i
             e.value = f->GetValue();
             e.opposite = e.oppositeFace = -1;
             if (const qmtklLibFacet* o = f->GetOppositeFacet()) {
-                const auto it = facetNumber.find(o);
-                if (it != facetNumber.end() && o->GetFace()) {
-                    e.opposite = it->second;
-                    e.oppositeFace = o->GetFace()->GetId();
+                const auto it = place.find(o);
+                if (it != place.end()) {
+                    e.opposite = it->second.number;
+                    e.oppositeFace = it->second.face;
                 }
             }
             elements.push_back(e);
