@@ -27,7 +27,7 @@ namespace qmtklrefine_session {
 constexpr double kStepShrink = 1.0 - 1e-9;
 
 // The triangles of the facet subdivided in its plane, as corner triples in space; empty when
-// the facet has fewer than three distinct corners or the mesher gives nothing.
+// the facet's corners do not span a triangle or the mesher fails.
 std::vector<std::array<std::array<double, 3>, 3>> Subdivide(const qmtklLibFacet& f, double size)
 {
     std::vector<std::array<std::array<double, 3>, 3>> out;
@@ -44,16 +44,26 @@ std::vector<std::array<std::array<double, 3>, 3>> Subdivide(const qmtklLibFacet&
     for (double x : uv)
         if (!std::isfinite(x))
             return out; // no plane to mesh in
-    qmmshTriangleSubdivision mesh;
-    mesh.SetOuterLoop(uv.data(), 3);
-    if (mesh.Triangulate(0.1, size * kStepShrink) != 0)
-        return out;
-    // Each point back in space by its barycentric coordinates in the facet: the corners and
-    // the points on an edge land on the facet's own corners and edges, not merely near them.
+    // Three corners on a line have nothing to mesh: the facet stays.
     const double* p[3] = {&uv[0], &uv[2], &uv[4]};
     const double det = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
     if (!(std::fabs(det) > 0.0) || !std::isfinite(det))
         return out;
+    qmmshTriangleSubdivision mesh;
+    mesh.SetOuterLoop(uv.data(), 3);
+    if (mesh.Triangulate(0.1, size * kStepShrink) != 0)
+        return out;
+    if (mesh.GetTriangles().Count() == 0) {
+        // No edge was long enough to take a point, and the mesher gives nothing for a bare
+        // triangle: the facet is its own subdivision. Made anew on the body's vertices like
+        // its neighbours' pieces, it joins them across the face border.
+        out.push_back({{{v[0]->Position()[0], v[0]->Position()[1], v[0]->Position()[2]},
+                        {v[1]->Position()[0], v[1]->Position()[1], v[1]->Position()[2]},
+                        {v[2]->Position()[0], v[2]->Position()[1], v[2]->Position()[2]}}});
+        return out;
+    }
+    // Each point back in space by its barycentric coordinates in the facet: the corners and
+    // the points on an edge land on the facet's own corners and edges, not merely near them.
     auto toSpace = [&](double x, double y, std::array<double, 3>& q) {
         const double b1 = ((x - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (y - p[0][1])) / det;
         const double b2 = ((p[1][0] - p[0][0]) * (y - p[0][1]) - (x - p[0][0]) * (p[1][1] - p[0][1])) / det;
