@@ -163,14 +163,14 @@ int qmtklLibFace::DeleteFacet(qmtklLibFacet* f)
     return 0;
 }
 
-int qmtklLibFace::DeleteFacetsIf(const std::function<bool(const qmtklLibFacet*)>& doomed)
+int qmtklLibFace::DeleteFacetsIf(const std::function<bool(const qmtklLibFacet*)>& doomed, bool bodyForgot)
 {
     std::vector<qmtklLibFacet*> keep, drop;
     for (qmtklLibFacet* f : m_facets)
         (doomed(f) ? drop : keep).push_back(f);
     if (drop.empty())
         return 0;
-    if (m_pBody)
+    if (m_pBody && !bodyForgot)
         m_pBody->ForgetFacets(doomed);
     m_facets.RemoveAll();
     for (qmtklLibFacet* f : keep)

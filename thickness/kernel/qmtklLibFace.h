@@ -92,8 +92,9 @@ public:
     // positions); 0 when f is null or not a facet of this face.
     int DeleteFacet(qmtklLibFacet* f);
     // Removes and deletes every facet the predicate names, the others keeping their order;
-    // the body forgets them all at once. The number deleted.
-    int DeleteFacetsIf(const std::function<bool(const qmtklLibFacet*)>& doomed);
+    // the body forgets them all at once, unless the caller has had it forget them already
+    // (bodyForgot). The number deleted.
+    int DeleteFacetsIf(const std::function<bool(const qmtklLibFacet*)>& doomed, bool bodyForgot = false);
     // Every facet as a closed polygon: "4", then its three corners and the first again.
     void WritePolygons(std::FILE* file) const;
 

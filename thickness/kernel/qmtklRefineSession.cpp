@@ -85,10 +85,11 @@ void RefineBody(qmtklLibBody& body, double size)
     for (int i = 0; i < body.GetFaceCount(); ++i)
         body.GetFace(i)->SetSelected(1);
     const int startId = body.GetFacetCount();
+    // The refined facets go once every face is done, forgotten by the body in one pass.
+    std::unordered_set<const qmtklLibFacet*> refined;
     for (int i = 0; i < body.GetFaceCount(); ++i) {
         qmtklLibFace* face = body.GetFace(i);
         long long produced = 0;
-        std::unordered_set<const qmtklLibFacet*> refined;
         // The facets the face had: new ones are appended behind them and not walked again.
         const int count = face->GetFacetCount();
         for (int k = 0; k < count; ++k) {
@@ -132,8 +133,11 @@ void RefineBody(qmtklLibBody& body, double size)
             produced += (long long)triangles.size();
             refined.insert(f);
         }
-        face->DeleteFacetsIf([&refined](const qmtklLibFacet* f) { return refined.count(f) != 0; });
     }
+    const auto doomed = [&refined](const qmtklLibFacet* f) { return refined.count(f) != 0; };
+    body.ForgetFacets(doomed);
+    for (int i = 0; i < body.GetFaceCount(); ++i)
+        body.GetFace(i)->DeleteFacetsIf(doomed, true);
     body.ClearFacetSelection();
     body.BuildTopology();
 }
