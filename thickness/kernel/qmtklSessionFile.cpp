@@ -17,16 +17,15 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cctype>
-#include <string>
-#include <algorithm>
-#include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
