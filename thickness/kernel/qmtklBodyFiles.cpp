@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -186,7 +187,7 @@ void ReadAsciiSoup(std::FILE* f, Soup& soup)
     }
 }
 
-void ReadBinary(std::FILE* f, SoupBuilder& builder)
+void ReadBinaryStl(std::FILE* f, SoupBuilder& builder)
 {
     unsigned char header[84];
     if (std::fread(header, 1, sizeof header, f) != sizeof header)
@@ -284,7 +285,7 @@ int qmtklLibBody::ReadStl(const char* path, double scale)
         if (!file.f)
             return 0;
         SoupBuilder builder(*this, scale);
-        ReadBinary(file.f, builder);
+        ReadBinaryStl(file.f, builder);
         accepted = builder.Accepted();
     }
     BuildTopology();
@@ -389,6 +390,26 @@ void qmtklLibBody::WriteValues(const char* path) const
         const double* n = facet->Normal();
         std::fprintf(f, "%10.8f\t%10.8f\t%10.8f\t%10.8f\n", n[0], n[1], n[2], facet->GetValue());
     }, file.f);
+}
+
+int qmtklLibBody::Export(const char* path)
+{
+    if (!path)
+        return 0;
+    const std::string p(path);
+    auto endsWith = [&p](const char* ending) {
+        const std::string e(ending);
+        return p.size() >= e.size() && p.compare(p.size() - e.size(), e.size(), e) == 0;
+    };
+    if (endsWith(".stl"))
+        WriteStl(path);
+    else if (endsWith(".xml"))
+        WriteXmlSession(path);
+    else if (endsWith(".pt"))
+        WritePoints(path);
+    else if (endsWith(".val"))
+        WriteValues(path);
+    return 0;
 }
 
 void qmtklLibFace::WritePolygons(std::FILE* file) const

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 qmtklLibBody::qmtklLibBody(int id, void* userData)
     : m_nId(id), m_pUserData(userData), m_pHash(new qmtklKdTreeHash(1e-5))
@@ -219,9 +220,7 @@ void qmtklLibBody::ScaleVertices(double f)
             face->GetFacet(i)->ComputeNormal();
     }
     // Structures filed over the old positions would answer for a body that no longer exists.
-    DeleteGrids();
-    qmtklDeleteGrid(m_pNeighbourGrid);
-    m_bNeighbourGridBuilt = 0;
+    DropSearchStructures();
 }
 
 void qmtklLibBody::ResetResults()
@@ -257,17 +256,33 @@ void qmtklLibBody::DeleteGrids()
     m_pCurrentGrid = nullptr;
 }
 
-void qmtklLibBody::ForgetFacet(const qmtklLibFacet* facet)
+void qmtklLibBody::DropSearchStructures()
 {
     DeleteGrids();
     qmtklDeleteGrid(m_pNeighbourGrid);
     m_bNeighbourGridBuilt = 0;
-    for (qmtklLibFace* face : m_faces)
+}
+
+void qmtklLibBody::ForgetFacet(const qmtklLibFacet* facet)
+{
+    ForgetFacets([facet](const qmtklLibFacet* f) { return f == facet; });
+}
+
+void qmtklLibBody::ForgetFacets(const std::function<bool(const qmtklLibFacet*)>& doomed)
+{
+    DropSearchStructures();
+    // Section facets measured against the body point at its facets too.
+    auto forget = [&doomed](qmtklLibFace* face) {
         for (int i = 0; i < face->GetFacetCount(); ++i) {
             qmtklLibFacet* f = face->GetFacet(i);
-            if (f->GetOppositeFacet() == facet)
+            if (f->GetOppositeFacet() && doomed(f->GetOppositeFacet()))
                 f->SetOppositeFacet(nullptr);
         }
+    };
+    for (qmtklLibFace* face : m_faces)
+        forget(face);
+    for (qmtklSectionFace* face : m_sectionFaces)
+        forget(face);
 }
 
 // ---- search set-up -------------------------------------------------------------------------

@@ -8,6 +8,9 @@
 #include "thickness/kernel/qmtklList.h"
 #include "thickness/kernel/qmtklParameters.h"
 
+#include <cstdio>
+#include <functional>
+
 class qmtkl3DEdge;
 class qmtklGrid;
 class qmtklKdTreeHash;
@@ -47,6 +50,7 @@ public:
     virtual void CollectFacetsAt(const double point[3], QMFpArray<qmtklLibFacet*>& out) = 0;
     virtual int Section(const double point[3], double normal[3]) = 0;
     virtual qmtklSectionFace* AddSectionFace() = 0;
+    virtual int Export(const char* path) = 0;
 };
 
 class qmtklLibBody : public qmtklBody {
@@ -145,10 +149,39 @@ public:
     void WriteXmlSession(const char* path) const;
     void WritePoints(const char* path) const;
     void WriteValues(const char* path) const;
+    // Writes the body file the path's ending names (compared with case): ".stl" STL, ".xml"
+    // the XML form, ".pt" the corner points, ".val" the values; any other path nothing.
+    // Always 0.
+    int Export(const char* path) override;
 
     // Called by a face before it deletes one of its facets: the search structures that index
     // it are dropped and no facet keeps it as its opposite.
     void ForgetFacet(const qmtklLibFacet* facet);
+    // The same for every facet the predicate names, in one pass.
+    void ForgetFacets(const std::function<bool(const qmtklLibFacet*)>& doomed);
+    // The search structures and the neighbour grid are deleted: the next search builds them
+    // over the facets the body holds then.
+    void DropSearchStructures();
+
+    // The body's part of the session file: its header (counts, cached box, the first section
+    // face's plane) with every vertex a facet uses, body-level ones first in list order, then
+    // one record per face (facets, surface record), then the section faces in the mode.
+    // Positions and the box are divided by *scale. The facets are numbered in file order from
+    // firstFacetNumber, and an opposite facet is written as the reader will know it: by that
+    // number and its face's position in the body, which the reader makes the face's id. An
+    // opposite facet outside the body's faces is written as none.
+    void WriteBinary(std::FILE* file, const double* scale, int mode, int firstFacetNumber = 0) const;
+    // Reads a body part into this body: the box, the vertices, the facets the faces do not
+    // hold yet (numbered on from *facetCounter), the opposite links, the section faces
+    // (their facets numbered from *sectionCounter); then the topology. Every count, id and
+    // read is checked before anything changes: 0, with the body and both counters as they
+    // were, when the part is cut short or not sound.
+    int ReadBinary(std::FILE* file, int mode, int* facetCounter, int* sectionCounter);
+    // The reader's steps: the cached box set as given, a body-level vertex appended without
+    // merging, a section face appended (the body owns it from then on).
+    void SetCachedBox(const double box[6]);
+    qmtklLibVertex* AppendVertex(double x, double y, double z, int id);
+    void AppendSectionFace(qmtklSectionFace* face);
 
 protected:
     QMFpArray<qmtklGrid*> m_grids;

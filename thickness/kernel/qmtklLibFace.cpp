@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 qmtklLibVertex* qmtklMergeVertex(qmtklKdTreeHash& hash, QMFpArray<qmtklLibVertex*>& vertices, double x, double y,
                                  double z, void* userData)
@@ -160,4 +161,21 @@ int qmtklLibFace::DeleteFacet(qmtklLibFacet* f)
         return 1;
     }
     return 0;
+}
+
+int qmtklLibFace::DeleteFacetsIf(const std::function<bool(const qmtklLibFacet*)>& doomed, bool bodyForgot)
+{
+    std::vector<qmtklLibFacet*> keep, drop;
+    for (qmtklLibFacet* f : m_facets)
+        (doomed(f) ? drop : keep).push_back(f);
+    if (drop.empty())
+        return 0;
+    if (m_pBody && !bodyForgot)
+        m_pBody->ForgetFacets(doomed);
+    m_facets.RemoveAll();
+    for (qmtklLibFacet* f : keep)
+        m_facets.Add(f);
+    for (qmtklLibFacet* f : drop)
+        delete f;
+    return int(drop.size());
 }

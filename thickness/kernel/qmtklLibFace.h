@@ -6,6 +6,7 @@
 #include "thickness/kernel/qmtklEntity.h"
 
 #include <cstdio>
+#include <functional>
 
 class qmtklKdTreeHash;
 class qmtklLibBody;
@@ -90,6 +91,10 @@ public:
     // Removes and deletes exactly this facet of the face (not another at the same
     // positions); 0 when f is null or not a facet of this face.
     int DeleteFacet(qmtklLibFacet* f);
+    // Removes and deletes every facet the predicate names, the others keeping their order;
+    // the body forgets them all at once, unless the caller has had it forget them already
+    // (bodyForgot). The number deleted.
+    int DeleteFacetsIf(const std::function<bool(const qmtklLibFacet*)>& doomed, bool bodyForgot = false);
     // Every facet as a closed polygon: "4", then its three corners and the first again.
     void WritePolygons(std::FILE* file) const;
 

@@ -130,6 +130,9 @@ public:
     void SetId(int id) { m_nId = id; }
 
     void ComputeNeighbours();
+    // 1 when the distance from the centroid to the opposite facet's triangle lies within 1e-5
+    // of the value; 0 without an opposite facet.
+    int IsConsistent() const;
     int IsSliver() const;
     int CheckQuality() const { return 1; }
     double GetLongestEdge() const;

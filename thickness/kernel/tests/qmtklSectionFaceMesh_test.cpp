@@ -1,6 +1,7 @@
 // Section faces triangulated both ways on plane cuts of tessellated solids: the facets' area
 // against OCCT's exact section, nothing over a hole, the spacing rule, the window mapping, and
 // the section method measuring the facets against the exact wall.
+#include "thickness/kernel/qmmshTriangulation2d.h"
 #include "thickness/kernel/qmtklGeometry.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFacet.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -261,4 +263,35 @@ TEST(qmtklSectionFace, RecordsCountWhatTheyHoldInEveryMode)
     int counter = 0;
     EXPECT_EQ(other.AddSectionFace()->ReadBinary(file, 2, 0.25, counter), 0);
     std::fclose(file);
+}
+
+TEST(qmtklSectionFace, TheMeshersEdgeFailureReachesTheCaller)
+{
+    // A loop that crosses itself: the planar mesher cannot make one of its segments an edge.
+    // Both triangulations answer the mesher's code and leave the face without facets.
+    const double crossing[6][2] = {{2, 4}, {0, 0}, {3, 2}, {0, 4}, {4, 6}, {7, 7}};
+    const double normal[3] = {0, 0, 1};
+    for (bool refined : {false, true}) {
+        qmtklLibBody body(0, nullptr);
+        auto* face = new qmtklSectionFace(0, &body, normal, nullptr);
+        body.AppendSectionFace(face);
+        auto* loop = new qmtklLoop;
+        for (const auto& p : crossing)
+            loop->AddPoint(p[0], p[1], 5);
+        loop->closed = 1;
+        face->SetOuterLoop(loop);
+        EXPECT_EQ(refined ? face->TriangulateRefined(0.3) : face->Triangulate(0.3),
+                  qmmshTriangulation2d::kEdgeNotRestored)
+            << (refined ? "refined" : "boundary");
+        EXPECT_EQ(face->GetFacetCount(), 0);
+        EXPECT_EQ(face->GetVertexCount(), 0);
+        // The face is still usable: a sound loop in its place is meshed.
+        auto* square = new qmtklLoop;
+        for (const auto& p : {std::array<double, 2>{0, 0}, {6, 0}, {6, 6}, {0, 6}})
+            square->AddPoint(p[0], p[1], 5);
+        square->closed = 1;
+        face->SetOuterLoop(square);
+        EXPECT_EQ(refined ? face->TriangulateRefined(0.3) : face->Triangulate(0.3), 0);
+        EXPECT_GT(face->GetFacetCount(), 0);
+    }
 }
