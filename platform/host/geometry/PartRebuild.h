@@ -12,6 +12,10 @@
 //   (feature id << 32) | (kTagHole + 16 i + part)     part 0 wall, 1 floor, 2 counterbore wall,
 //                                                      3 counterbore floor, 4 countersink of
 //                                                      the i-th hole (from 0)
+//   (feature id << 32) | (kTagInstance + n)           every face of instance n of a pattern or
+//                                                      mirror (PartRebuildPatterns.cpp)
+//   (feature id << 32) | (kTagBend + 16 k + side)     the inner (0) and outer (1) face of the
+//                                                      k-th bend of a sheet-metal feature
 //   (feature id << 32) | kTagOther                    any other face the feature made
 // Faces that an operation only trims or splits keep their tags. An edge is referred to by the
 // tags of its two faces (and, when several edges lie between them, its place among those in
@@ -39,6 +43,8 @@ inline constexpr std::uint32_t kTagEndCap = 3;
 inline constexpr std::uint32_t kTagSegment = 0x100;
 inline constexpr std::uint32_t kTagReference = 0x10000;
 inline constexpr std::uint32_t kTagHole = 0x20000;
+inline constexpr std::uint32_t kTagInstance = 0x40000000;
+inline constexpr std::uint32_t kTagBend = 0x30000;
 
 inline std::uint64_t FeatureFaceTag(long featureId, std::uint32_t local) {
   return (std::uint64_t(std::uint32_t(featureId)) << 32) | local;
@@ -108,6 +114,11 @@ struct RebuildStep {
   // sweep's path or a loft's further sections.
   std::vector<const SketchData*> sketches;
   std::vector<EntityReference> references;
+  // Patterns and mirrors: the ids of the seed features, and the geometry their texts name, by
+  // parameter name: an axis as point and direction (6 values), a plane as point and normal (6),
+  // a coordinate system as origin, x axis and y axis (9).
+  std::vector<long> seeds;
+  std::vector<std::pair<std::string, std::vector<double>>> geometry;
   bool suppressed = false;
 
   double Number(const std::string& name, double fallback = 0.0) const;
