@@ -406,6 +406,58 @@ DocumentModel PlateRevision(bool b) {
   return p.Model();
 }
 
+// A plate with one pattern of each kind: a boss repeated in two directions with one
+// instance skipped, holes turned about a reference axis, a second boss mirrored about a
+// reference plane and placed by a table, by sketch points and along a line.
+DocumentModel Patterns() {
+  ParametricPart p;
+  const double t = 0.01, r = 0.004, h = 0.006, hole = 0.003;
+  auto circle = [](double x, double y, double radius) { return Arc(1, x, y, x + radius, y, x + radius, y); };
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.16, 0.1));
+  long plate = p.Feature("Boss", "Plate", {{"Depth", D(t)}, {"Sketch", T("Sketch1")}});
+  p.Sketch("Sketch2", TopAt(t), {circle(0.015, 0.015, r)});
+  p.Feature("Boss", "Boss1", {{"Depth", D(h)}, {"Sketch", T("Sketch2")}});
+  p.Sketch("Sketch3", TopAt(t), {circle(0.015, 0.085, r)});
+  p.Feature("Boss", "Boss2", {{"Depth", D(h)}, {"Sketch", T("Sketch3")}});
+  p.Sketch("Sketch4", TopAt(t), {circle(0.14, 0.04, hole)});
+  p.Feature("Cut", "Hole1", {{"EndCondition", L(1)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch4")}});
+  p.Feature("RefAxis", "AxisY", {{"Origin", T("0 0 0")}, {"Direction", T("0 1 0")}});
+  p.Feature("RefAxis", "HoleAxis", {{"Origin", T("0.12 0.04 0")}, {"Direction", T("0 0 1")}});
+  p.Feature("RefPlane", "MidPlane", {{"Origin", T("0.08 0 0")}, {"Normal", T("1 0 0")}});
+  // Three along the plate's front edge and two along AxisY; instance 4 (the third along x in
+  // the first row) left out.
+  p.Feature("LPattern", "LPattern1",
+            {{"SeedFeatures", T("Boss1")}, {"Count", L(3)}, {"Spacing", D(0.02)}, {"TwoDirections", B(true)}, {"Direction2", T("AxisY")},
+             {"Count2", L(2)}, {"Spacing2", D(0.025)}, {"SkippedInstances", T("4")}},
+            {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 1))});
+  p.Feature("CirPattern", "CirPattern1", {{"SeedFeatures", T("Hole1")}, {"Count", L(4)}, {"Axis", T("HoleAxis")}});
+  p.Feature("MirrorPattern", "MirrorPattern1", {{"SeedFeatures", T("Boss2")}, {"MirrorPlane", T("MidPlane")}});
+  p.Feature("TablePattern", "TablePattern1",
+            {{"SeedFeatures", T("Boss2")}, {"ReferencePoint", T("0.015 0.085 0")}, {"Points", T("0.035 0.085 0")}});
+  p.Sketch("Sketch5", TopAt(t), {}, {{1, 0.015, 0.085}, {2, 0.055, 0.085}});
+  p.Feature("SketchPattern", "SketchPattern1", {{"SeedFeatures", T("Boss2")}, {"Sketch", T("Sketch5")}, {"UseCentroid", B(false)}});
+  p.Sketch("Sketch6", TopAt(t), {Line(1, 0.015, 0.085, 0.115, 0.085)});
+  p.Feature("CurvePattern", "CurvePattern1",
+            {{"SeedFeatures", T("Boss2")}, {"Curve", T("Sketch6")}, {"Count", L(2)}, {"Spacing", D(0.06)}, {"Alignment", L(1)}});
+  p.Build();
+  p.Model().properties = {{"PartNo", "PT-160"}, {"Description", "One pattern of each kind"}};
+  return p.Model();
+}
+
+// Half a plate with a hole, mirrored about the plane of its left side into the whole plate.
+DocumentModel Mirrored() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.04, 0.03));
+  p.Feature("Boss", "Half", {{"Depth", D(0.008)}, {"Sketch", T("Sketch1")}});
+  p.Sketch("Sketch2", TopAt(0.008), {Arc(1, 0.025, 0.015, 0.03, 0.015, 0.03, 0.015)});
+  p.Feature("Cut", "Hole", {{"EndCondition", L(1)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});
+  p.Feature("RefPlane", "LeftPlane", {{"Origin", T("0 0 0")}, {"Normal", T("1 0 0")}});
+  p.Feature("MirrorSolid", "Mirror1", {{"MirrorPlane", T("LeftPlane")}});
+  p.Build();
+  p.Model().properties = {{"PartNo", "MP-80"}, {"Description", "Mirrored half"}};
+  return p.Model();
+}
+
 // A plate of 1.5 mm bent up by 90 degrees with an inner radius of 2 mm: a 50 mm flange, the
 // bend and a 30 mm flange, 40 mm wide.
 DocumentModel BentPlate() {
@@ -530,6 +582,8 @@ int main(int argc, char** argv) {
     Write(out / "features.crvprt", Features());
     Write(out / "plate-a.crvprt", PlateRevision(false));
     Write(out / "plate-b.crvprt", PlateRevision(true));
+    Write(out / "patterns.crvprt", Patterns());
+    Write(out / "mirrored.crvprt", Mirrored());
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "bracket.crvdrw", Drawing());
   } catch (const std::exception& e) {

@@ -162,4 +162,8 @@ long ClosedProfileCount(const SketchData& sketch);
 HRESULT ReferenceOfEdge(IBody2* body, IEdge* edge, EntityReference* reference);
 HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference);
 
+// The edge (IEdge) or face (IFace2) of a body made by RebuildPart that a reference names: the
+// inverse of the two above. S_FALSE and null when the body has none.
+HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity);
+
 }  // namespace halvory::platform

@@ -13,6 +13,7 @@
 #include <BRepGProp.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
@@ -23,6 +24,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuildSteps.h"
 
 namespace halvory::platform {
@@ -77,7 +79,7 @@ std::vector<FeatureTool> SeedTools(const State& st, const RebuildStep& step) {
 }
 
 // A direction: the named axis (its direction), else the line edge the reference at `slot`
-// names (from its start to its end).
+// names, the way its curve runs (from the host edge's start vertex to its end vertex).
 gp_Dir DirectionOf(const State& st, const RebuildStep& step, const char* name, size_t slot) {
   if (const auto* g = NamedGeometry(step, name)) {
     if (g->size() < 6) throw StepFailure{kRebuildReferenceMissing};
@@ -90,7 +92,6 @@ gp_Dir DirectionOf(const State& st, const RebuildStep& step, const char* name, s
   BRepAdaptor_Curve c(e);
   if (c.GetType() != GeomAbs_Line) throw StepFailure{kRebuildFailed};
   gp_Vec v(c.Value(c.FirstParameter()), c.Value(c.LastParameter()));
-  if (e.Orientation() == TopAbs_REVERSED) v.Reverse();
   if (v.Magnitude() < 1e-12) throw StepFailure{kRebuildFailed};
   return gp_Dir(v);
 }
@@ -286,6 +287,12 @@ std::vector<Instance> AlongCurve(const RebuildStep& step) {
   return out;
 }
 
+int SolidCount(const TopoDS_Shape& s) {
+  int n = 0;
+  for (TopExp_Explorer ex(s, TopAbs_SOLID); ex.More(); ex.Next()) ++n;
+  return n;
+}
+
 // The copies of the seed tools at each instance, one after the other; the pattern's own tools
 // are its seed's and every instance's.
 void Place(State& st, const RebuildStep& step, const std::vector<FeatureTool>& seeds, const std::vector<Instance>& instances) {
@@ -297,7 +304,10 @@ void Place(State& st, const RebuildStep& step, const std::vector<FeatureTool>& s
       if (!xf.IsDone()) throw StepFailure{kRebuildFailed};
       TagMap tags;
       AddTags(tags, xf.Shape(), tag);
+      const int solids = SolidCount(st.shape);
       Combine(st, xf.Shape(), tags, seed.cut, step.id);
+      // An added instance that does not meet the body would leave it in pieces.
+      if (!seed.cut && SolidCount(st.shape) > solids) throw StepFailure{kRebuildFailed};
     }
   }
   auto& own = st.tools[step.id];
@@ -314,7 +324,10 @@ void MirrorBody(State& st, const RebuildStep& step) {
   if (!xf.IsDone()) throw StepFailure{kRebuildFailed};
   TagMap tags;
   AddTags(tags, xf.Shape(), FeatureFaceTag(step.id, kTagInstance + 1));
+  const int solids = SolidCount(st.shape);
   Combine(st, xf.Shape(), tags, false, step.id);
+  // The mirror image must meet the body: merged solids are one.
+  if (SolidCount(st.shape) > solids) throw StepFailure{kRebuildFailed};
 }
 
 }  // namespace patterns
@@ -345,4 +358,33 @@ void Pattern(State& st, const RebuildStep& step) {
 }
 
 }  // namespace partrebuild
+
+HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity) {
+  if (!entity) return E_POINTER;
+  *entity = nullptr;
+  geometry::BodyObj* b = geometry::AsBody(body);
+  if (!b) return E_INVALIDARG;
+  partrebuild::State st;
+  st.shape = b->shape();
+  for (auto& f : b->gen().faces) st.tags.Bind(f->face, f->tag);
+  try {
+    if (reference.kind == 1) {
+      geometry::EdgeObj* e = b->gen().EdgeOf(partrebuild::ResolveEdge(st, reference));
+      if (!e) return S_FALSE;
+      IEdge* out = e;
+      out->AddRef();
+      *entity = out;
+      return S_OK;
+    }
+    geometry::FaceObj* f = b->gen().FaceOf(partrebuild::ResolveFace(st, reference));
+    if (!f) return S_FALSE;
+    IFace2* out = f;
+    out->AddRef();
+    *entity = out;
+    return S_OK;
+  } catch (const partrebuild::StepFailure&) {
+    return S_FALSE;
+  }
+}
+
 }  // namespace halvory::platform

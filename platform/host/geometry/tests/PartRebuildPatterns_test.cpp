@@ -76,7 +76,7 @@ TEST(PartRebuildPatterns, LinearAndCircularPatternsAddTheirInstancesVolumes) {
   ring.geometry = {{"Axis", {0.03, 0.03, 0, 0, 0, 1}}};
   RebuildStep arc = PatternStep(4, "CirPattern", {{"Count", 3}, {"Angle", kPi / 2}, {"EqualSpacing", 0}}, {2});
   arc.geometry = {{"Axis", {0.03, 0.03, 0, 0, 0, 1}}};
-  RebuildStep aboutHole = PatternStep(4, "CirPattern", {{"Count", 4}, {"Angle", 2 * kPi}}, {2});
+  RebuildStep aboutHole = PatternStep(4, "CirPattern", {{"Count", 2}, {"Angle", 0.2}, {"EqualSpacing", 0}, {"ReverseDirection", 1}}, {2});
   // The hole's top circle: between the plate's top and the hole's wall.
   aboutHole.references = {EdgeRef(FeatureFaceTag(1, platform::kTagEndCap), FeatureFaceTag(3, platform::kTagSegment + 1))};
   const std::vector<Case> cases = {
@@ -85,7 +85,7 @@ TEST(PartRebuildPatterns, LinearAndCircularPatternsAddTheirInstancesVolumes) {
       {"cut seed reversed", holes, -2 * kHoleVolume, 2},
       {"full turn", ring, 5 * kBossVolume, 5},
       {"quarter turns", arc, 2 * kBossVolume, 2},
-      {"about a hole's edge", aboutHole, 3 * kBossVolume, 3},
+      {"about a hole's edge", aboutHole, kBossVolume, 1},
   };
   const double base = kPlateVolume + kBossVolume - kHoleVolume;
   for (const Case& c : cases) {
@@ -103,17 +103,18 @@ TEST(PartRebuildPatterns, LinearAndCircularPatternsAddTheirInstancesVolumes) {
 }
 
 TEST(PartRebuildPatterns, InstancesSitWhereTheDefinitionPutsThem) {
-  // Six bosses on a full turn about the plate's centre: with the seed, the boss material is
-  // centred on the axis, so the centroid of the bosses lies on it.
+  // Six bosses on a full turn about (0.03, 0.03): with the seed, the boss material is centred
+  // on the axis.
   auto steps = Base();
   steps.pop_back();  // no hole
   RebuildStep ring = PatternStep(4, "CirPattern", {{"Count", 6}, {"Angle", 2 * kPi}}, {2});
-  ring.geometry = {{"Axis", {0.05, 0.03, 0, 0, 0, 1}}};
+  ring.geometry = {{"Axis", {0.03, 0.03, 0, 0, 0, 1}}};
   steps.push_back(ring);
   RebuildOutcome out = Rebuild(steps);
   ASSERT_TRUE(out.body);
+  EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
   auto c = Centroid(out.body.Get());
-  EXPECT_NEAR(c[0], 0.05, 1e-9);
+  EXPECT_NEAR(c[0], (kPlateVolume * 0.05 + 6 * kBossVolume * 0.03) / (kPlateVolume + 6 * kBossVolume), 1e-9);
   EXPECT_NEAR(c[1], 0.03, 1e-9);
 
   // Linear instances: instance (i, j) of a boss has its top face at the seed's plus i and j
@@ -296,6 +297,10 @@ TEST(PartRebuildPatterns, RefusedDefinitionsLeaveTheBodyAsItWas) {
   pastTheEnd.sketches = {&line};
   RebuildStep unmerged = Step(4, "MirrorSolid", {{"MergeSolids", 0}});
   unmerged.geometry = {{"MirrorPlane", {0.1, 0, 0, 1, 0, 0}}};
+  RebuildStep offThePlate = PatternStep(4, "LPattern", {{"Count", 2}, {"Spacing", 0.02}, {"ReverseDirection", 1}}, {2});
+  offThePlate.references = {kAlongX};
+  RebuildStep apart = Step(4, "MirrorSolid", {});
+  apart.geometry = {{"MirrorPlane", {-0.01, 0, 0, 1, 0, 0}}};
   RebuildStep badTable = PatternStep(4, "TablePattern", {}, {2});
   badTable.texts = {{"Points", "0.05 0.01"}};
   const std::vector<Case> cases = {
@@ -308,6 +313,8 @@ TEST(PartRebuildPatterns, RefusedDefinitionsLeaveTheBodyAsItWas) {
       {"past the curve's end", pastTheEnd, platform::kRebuildFailed},
       {"mirror solid kept apart", unmerged, platform::kRebuildUnsupported},
       {"table row of two values", badTable, platform::kRebuildFailed},
+      {"an instance off the body", offThePlate, platform::kRebuildFailed},
+      {"a mirror image apart from the body", apart, platform::kRebuildFailed},
   };
   const double base = kPlateVolume + kBossVolume - kHoleVolume;
   for (const Case& c : cases) {
