@@ -289,29 +289,51 @@ const Specs kImported = {
     {"SourceFile", kParamText, 0, "", kAny},
     {"BodyIndex", kParamLong, 0, "", 0},
 };
+// Sheet metal. Allowance types: 1 bend table, 2 K-factor ("KFactor"), 3 bend allowance
+// ("BendAllowance", a length), 4 bend deduction ("BendDeduction", a length). Flanges and bends
+// bend by the sheet-metal feature's allowance unless "UseDefaultAllowance" is off.
+#define HALVORY_ALLOWANCE                                    \
+    {"BendAllowanceType", kParamLong, 2, "", 1},             \
+    {"KFactor", kParamDouble, 0.5, "", 0.0},                 \
+    {"BendAllowance", kParamDouble, 0.0, "", 0.0},           \
+    {"BendDeduction", kParamDouble, 0.0, "", 0.0}
 const Specs kSheetMetal = {
     {"Thickness", kParamDouble, 0.001, "", kPositive},
     {"BendRadius", kParamDouble, 0.001, "", kPositive},
-    {"KFactor", kParamDouble, 0.5, "", 0.0},
     {"ReliefType", kParamLong, 0, "", 0},
+    {"ReliefRatio", kParamDouble, 0.5, "", 0.0},
+    HALVORY_ALLOWANCE,
 };
+// An open profile bends at its corners (material to the left of its lines, to the right with
+// "ReverseThickness"), extruded to "Depth"; a closed profile makes a plate.
 const Specs kBaseFlange = {
     {"Thickness", kParamDouble, 0.001, "", kPositive},
     {"BendRadius", kParamDouble, 0.001, "", kPositive},
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"Sketch", kParamText, 0, "", kAny},
+    {"ReverseThickness", kParamBool, 0, "", kAny},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
 };
+// Bent off the end face its reference names, towards the side "FlipDirection" picks.
 const Specs kEdgeFlange = {
     {"Length", kParamDouble, 0.01, "", kPositive},
     {"Angle", kParamDouble, 1.5707963267948966, "", kPositive},
     {"BendRadius", kParamDouble, 0.001, "", kPositive},
     {"Position", kParamLong, 0, "", 0},
+    {"FlipDirection", kParamBool, 0, "", kAny},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
 };
 const Specs kOneBend = {
     {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
     {"Radius", kParamDouble, 0.001, "", kPositive},
     {"KFactor", kParamDouble, 0.5, "", 0.0},
     {"BendOrder", kParamLong, 0, "", 0},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    {"BendAllowanceType", kParamLong, 2, "", 1},
+    {"BendAllowance", kParamDouble, 0.0, "", 0.0},
+    {"BendDeduction", kParamDouble, 0.0, "", 0.0},
 };
 const Specs kSketchBend = {
     {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
@@ -323,6 +345,7 @@ const Specs kFlatPattern = {
     {"Flattened", kParamBool, 0, "", kAny},
     {"MergeFaces", kParamBool, 1, "", kAny},
 };
+#undef HALVORY_ALLOWANCE
 const Specs kMate = {
     {"Entity1", kParamText, 0, "", kAny},
     {"Entity2", kParamText, 0, "", kAny},

@@ -770,7 +770,8 @@ const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
       "Boss", "Cut", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft",
-      "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern"};
+      "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
+      "SheetMetal", "SMBaseFlange", "EdgeFlange", "FlatPattern"};
   return types;
 }
 
@@ -785,6 +786,7 @@ void RunStep(State& st, const RebuildStep& step) {
   else if (t == "Shell") Shell(st, step);
   else if (t == "Draft") Draft(st, step);
   else if (IsPatternType(t)) Pattern(st, step);
+  else if (IsSheetMetalType(t)) SheetMetal(st, step);
 }
 
 template <class TagOf>
@@ -875,7 +877,9 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     State before = st;
     try {
       RunStep(st, step);
-      if (!HasSolid(st.shape) || !(Volume(st.shape) > 0)) throw StepFailure{kRebuildFailed};
+      // A step that had no body and made none (the sheet-metal feature's values) is made.
+      if ((!st.shape.IsNull() || !before.shape.IsNull()) && (!HasSolid(st.shape) || !(Volume(st.shape) > 0)))
+        throw StepFailure{kRebuildFailed};
     } catch (const StepFailure& f) {
       st = before;
       out.errors[i] = f.code;

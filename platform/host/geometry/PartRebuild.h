@@ -147,6 +147,13 @@ struct RebuildOutcome {
 // kinds this modeller does not make) pass through with error 0.
 HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome);
 
+// The length a bend of `angle` (radians) and inner `radius` in a sheet of `thickness` unrolls
+// to, by its allowance type: 2 K-factor (value K): angle × (radius + K × thickness); 3 bend
+// allowance (value: the length itself); 4 bend deduction (value: the deduction):
+// 2 × (radius + thickness) × tan(angle / 2) − value. -1 for type 1 (a bend table, not made
+// here), other types and values that give no positive length.
+double DevelopedBendLength(double angle, double radius, double thickness, long type, double value);
+
 // True for the feature types RebuildPart makes geometry for.
 bool IsRebuiltType(const std::string& type);
 

@@ -44,11 +44,38 @@ struct FeatureTool {
   bool cut = false;
 };
 
-// The running state: the body's shape, each face's tag and the tools of the features made.
+// A sheet's chain from its first end to its last: flats (angle 0) of a length and bends of an
+// angle (radians) and inner radius, each bend with the allowance type and value it unrolls by
+// (1 bend table, 2 K-factor, 3 bend allowance, 4 bend deduction).
+struct SheetPiece {
+  double length = 0.0;
+  double angle = 0.0;
+  double radius = 0.0;
+  long allowanceType = 2;
+  double allowanceValue = 0.5;
+};
+
+struct SheetState {
+  bool defaults = false;  // a sheet-metal feature gave the part's values
+  double thickness = 0.0, radius = 0.0;
+  long allowanceType = 2;
+  double kFactor = 0.5, allowance = 0.0, deduction = 0.0;
+  bool made = false;  // a base flange made the sheet
+  double width = 0.0;
+  gp_Pnt origin;       // the first end of the sheet face, in the model
+  gp_Dir along, across, thick;  // the first flat's direction, the width's, the thickness's
+  std::vector<SheetPiece> chain;
+  std::uint64_t firstEnd = 0, lastEnd = 0;  // tags of the chain's end faces
+  bool branched = false;                    // a flange not at an end of the chain
+};
+
+// The running state: the body's shape, each face's tag, the tools of the features made and
+// the sheet of a sheet-metal part.
 struct State {
   TopoDS_Shape shape;
   TagMap tags;
   std::map<long, std::vector<FeatureTool>> tools;
+  SheetState sheet;
 };
 
 Frame FrameOf(const SketchData& s);
@@ -70,6 +97,10 @@ std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
 // Patterns and mirrors (PartRebuildPatterns.cpp).
 bool IsPatternType(const std::string& type);
 void Pattern(State& st, const RebuildStep& step);
+
+// Sheet metal (PartRebuildSheetMetal.cpp).
+bool IsSheetMetalType(const std::string& type);
+void SheetMetal(State& st, const RebuildStep& step);
 
 }  // namespace partrebuild
 }  // namespace halvory::platform
