@@ -215,6 +215,12 @@ class ParametricPart {
     return f.id;
   }
 
+  // A sub-feature of the feature `owner` names (the bends of a flange).
+  long SubFeature(const std::string& type, const std::string& name, const std::map<std::string, ParameterValue>& values,
+                  const std::string& owner) {
+    return Add(type, name, values, owner).id;
+  }
+
   std::uint64_t Tag(long feature, std::uint32_t local) const { return platform::FeatureFaceTag(feature, local); }
 
   // Regenerates the part and keeps the body (BREP text and face tags) in the model.
@@ -458,6 +464,30 @@ DocumentModel Mirrored() {
   return p.Model();
 }
 
+// A sheet-metal bracket of 2 mm with bends of 3 mm inner radius: a base flange from a Z-shaped
+// profile (a bend each way) and a flange off each end (90 and 60 degrees), 40 mm wide, with its
+// flat pattern (folded).
+DocumentModel SheetMetalBracket() {
+  ParametricPart p;
+  const double t = 0.002, r = 0.003, w = 0.04;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"KFactor", D(0.4)}});
+  p.Sketch("Sketch1", TopAt(0), {Line(1, 0, 0, 0.05, 0), Line(2, 0.05, 0, 0.05, 0.03), Line(3, 0.05, 0.03, 0.09, 0.03)});
+  long base = p.Feature("SMBaseFlange", "Base-Flange1", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"Depth", D(w)}, {"Sketch", T("Sketch1")}});
+  p.SubFeature("SketchBend", "SketchBend1", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}}, "Base-Flange1");
+  p.SubFeature("SketchBend", "SketchBend2", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}}, "Base-Flange1");
+  // The base flange's end faces: feature-local tags 4 (first end) and 5 (last end).
+  p.Feature("EdgeFlange", "Edge-Flange1", {{"Length", D(0.02)}, {"Angle", D(M_PI / 2)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 5))});
+  p.SubFeature("OneBend", "Bend3", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange1");
+  p.Feature("EdgeFlange", "Edge-Flange2", {{"Length", D(0.015)}, {"Angle", D(M_PI / 3)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 4))});
+  p.SubFeature("OneBend", "Bend4", {{"Angle", D(M_PI / 3)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange2");
+  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
+  p.Build();
+  p.Model().properties = {{"PartNo", "SM-90"}, {"Description", "Sheet-metal bracket, four bends"}};
+  p.Model().material = "Aluminium 5052";
+  p.Model().density = 2680;
+  return p.Model();
+}
+
 // A plate of 1.5 mm bent up by 90 degrees with an inner radius of 2 mm: a 50 mm flange, the
 // bend and a 30 mm flange, 40 mm wide.
 DocumentModel BentPlate() {
@@ -584,6 +614,7 @@ int main(int argc, char** argv) {
     Write(out / "plate-b.crvprt", PlateRevision(true));
     Write(out / "patterns.crvprt", Patterns());
     Write(out / "mirrored.crvprt", Mirrored());
+    Write(out / "sheetmetal.crvprt", SheetMetalBracket());
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "bracket.crvdrw", Drawing());
   } catch (const std::exception& e) {

@@ -296,10 +296,12 @@ const Specs kImported = {
     {"BendAllowanceType", kParamLong, 2, "", 1},             \
     {"KFactor", kParamDouble, 0.5, "", 0.0},                 \
     {"BendAllowance", kParamDouble, 0.0, "", 0.0},           \
-    {"BendDeduction", kParamDouble, 0.0, "", 0.0}
+    {"BendDeduction", kParamDouble, 0.0, "", 0.0},           \
+    {"BendTable", kParamText, 0, "", kAny}
 const Specs kSheetMetal = {
     {"Thickness", kParamDouble, 0.001, "", kPositive},
     {"BendRadius", kParamDouble, 0.001, "", kPositive},
+    {"AutoRelief", kParamBool, 1, "", kAny},
     {"ReliefType", kParamLong, 0, "", 0},
     {"ReliefRatio", kParamDouble, 0.5, "", 0.0},
     HALVORY_ALLOWANCE,
@@ -312,6 +314,13 @@ const Specs kBaseFlange = {
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"Sketch", kParamText, 0, "", kAny},
     {"ReverseThickness", kParamBool, 0, "", kAny},
+    {"DirectionCount", kParamLong, 1, "", 1},
+    {"EndCondition", kParamLong, 1, "", 1},
+    {"EndCondition2", kParamLong, 1, "", 1},
+    {"Depth2", kParamDouble, 0.0, "", 0.0},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"OffsetReversed", kParamBool, 0, "", kAny},
+    {"OffsetReversed2", kParamBool, 0, "", kAny},
     {"UseDefaultAllowance", kParamBool, 1, "", kAny},
     HALVORY_ALLOWANCE,
 };
@@ -322,6 +331,10 @@ const Specs kEdgeFlange = {
     {"BendRadius", kParamDouble, 0.001, "", kPositive},
     {"Position", kParamLong, 0, "", 0},
     {"FlipDirection", kParamBool, 0, "", kAny},
+    {"UseDefaultRadius", kParamBool, 1, "", kAny},
+    {"GapDistance", kParamDouble, 0.0, "", 0.0},
+    {"EndCondition", kParamLong, 1, "", 1},
+    {"LengthOption", kParamLong, 1, "", 1},
     {"UseDefaultAllowance", kParamBool, 1, "", kAny},
     HALVORY_ALLOWANCE,
 };
@@ -344,6 +357,7 @@ const Specs kSketchBend = {
 const Specs kFlatPattern = {
     {"Flattened", kParamBool, 0, "", kAny},
     {"MergeFaces", kParamBool, 1, "", kAny},
+    {"SimplifyBends", kParamBool, 0, "", kAny},
 };
 #undef HALVORY_ALLOWANCE
 const Specs kMate = {
@@ -403,7 +417,8 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"SMBaseFlange", &kBaseFlange, true},
       {"EdgeFlange", &kEdgeFlange, true},
       {"OneBend", &kOneBend, false},
-      {"SketchBend", &kSketchBend, true},
+      // The bends of a base flange's corners (its sub-features): they make nothing of their own.
+      {"SketchBend", &kSketchBend, false},
       {"FlatPattern", &kFlatPattern, false},
       {"ProfileFeature", &kProfile, false},
       {"RefPlane", &kRefPlane, false},

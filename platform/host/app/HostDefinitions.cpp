@@ -196,6 +196,7 @@ HRESULT HostFeatureData::QueryInterface(REFIID riid, void** ppv) {
     return S_OK;
   }
   if (QueryPatternDefinition(this, riid, ppv)) return S_OK;
+  if (QuerySheetMetalDefinition(this, riid, ppv)) return S_OK;
   return ComObject<IFeatureData>::QueryInterface(riid, ppv);
 }
 

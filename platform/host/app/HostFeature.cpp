@@ -261,6 +261,7 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
     }
   }
   FillPatternContext(*m_doc, *f, context.kind);
+  FillSheetMetalContext(*m_doc, *f, context.kind);
   d->SetContext(std::move(context));
   *data = d;
   return S_OK;

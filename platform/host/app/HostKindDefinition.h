@@ -97,5 +97,13 @@ class KindDefinition : public com::ComObject<I> {
   bool m_access = false;
 };
 
+// A new definition object of class Definition for the interface I when riid asks for it.
+template <class Definition, class I>
+bool MakeDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
+  if (riid != IID_OF(I)) return false;
+  *ppv = static_cast<I*>(new Definition(data));
+  return true;
+}
+
 }  // namespace definitions
 }  // namespace halvory::host

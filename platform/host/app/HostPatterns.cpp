@@ -380,13 +380,6 @@ class CurveDefinition final : public PatternDefinition<ICurveDrivenPatternFeatur
 
 #undef HALVORY_PATTERN_BASE
 
-template <class Definition, class I>
-bool Make(HostFeatureData* data, REFIID riid, void** ppv) {
-  if (riid != IID_OF(I)) return false;
-  *ppv = static_cast<I*>(new Definition(data));
-  return true;
-}
-
 }  // namespace patterndefs
 
 using namespace patterndefs;
@@ -478,13 +471,13 @@ void FillPatternContext(HostDocument& doc, const FeatureRecord& f, std::shared_p
 bool QueryPatternDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (!ppv) return false;
   const std::string& t = data->TypeName();
-  if (t == "CirPattern") return Make<CircularDefinition, ICircularPatternFeatureData>(data, riid, ppv);
-  if (t == "LPattern") return Make<LinearDefinition, ILinearPatternFeatureData>(data, riid, ppv);
-  if (t == "SketchPattern") return Make<SketchPatternDefinition, ISketchPatternFeatureData>(data, riid, ppv);
-  if (t == "TablePattern") return Make<TablePatternDefinition, ITablePatternFeatureData>(data, riid, ppv);
-  if (t == "MirrorPattern") return Make<MirrorPatternDefinition, IMirrorPatternFeatureData>(data, riid, ppv);
-  if (t == "MirrorSolid") return Make<MirrorSolidDefinition, IMirrorSolidFeatureData>(data, riid, ppv);
-  if (t == "CurvePattern") return Make<CurveDefinition, ICurveDrivenPatternFeatureData>(data, riid, ppv);
+  if (t == "CirPattern") return definitions::MakeDefinition<CircularDefinition, ICircularPatternFeatureData>(data, riid, ppv);
+  if (t == "LPattern") return definitions::MakeDefinition<LinearDefinition, ILinearPatternFeatureData>(data, riid, ppv);
+  if (t == "SketchPattern") return definitions::MakeDefinition<SketchPatternDefinition, ISketchPatternFeatureData>(data, riid, ppv);
+  if (t == "TablePattern") return definitions::MakeDefinition<TablePatternDefinition, ITablePatternFeatureData>(data, riid, ppv);
+  if (t == "MirrorPattern") return definitions::MakeDefinition<MirrorPatternDefinition, IMirrorPatternFeatureData>(data, riid, ppv);
+  if (t == "MirrorSolid") return definitions::MakeDefinition<MirrorSolidDefinition, IMirrorSolidFeatureData>(data, riid, ppv);
+  if (t == "CurvePattern") return definitions::MakeDefinition<CurveDefinition, ICurveDrivenPatternFeatureData>(data, riid, ppv);
   return false;
 }
 

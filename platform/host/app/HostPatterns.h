@@ -33,6 +33,10 @@ struct KindContext {
   com::ComPtr<IUnknown> sketch;             // sketch patterns: the driving sketch (ISketch)
   bool hasReferencePoint = false;
   double referencePoint[3] = {0, 0, 0};
+  // Sheet metal (HostSheetMetal.cpp): values a bend takes from the flange that made it, and the
+  // number of bends a base flange's profile makes.
+  std::map<std::string, double> inherited;
+  long bendCount = 0;
 };
 
 bool IsPatternType(const std::string& type);
@@ -49,5 +53,10 @@ void FillPatternContext(HostDocument& document, const FeatureRecord& feature,
 // The pattern and mirror definition interfaces of a definition object; false for other ids
 // or types.
 bool QueryPatternDefinition(HostFeatureData* data, REFIID riid, void** ppv);
+
+// The same for the sheet-metal kinds (HostSheetMetal.cpp).
+void FillSheetMetalContext(HostDocument& document, const FeatureRecord& feature,
+                           std::shared_ptr<const KindContext>& context);
+bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv);
 
 }  // namespace halvory::host

@@ -86,6 +86,9 @@ void BaseFlange(State& st, const RebuildStep& step) {
   const double t = step.Number("Thickness", st.sheet.thickness), r = step.Number("BendRadius", st.sheet.radius);
   const double depth = step.Number("Depth");
   if (!(t > 0) || !(r >= 0) || !(depth > 0)) throw StepFailure{kRebuildFailed};
+  // Blind in one direction only.
+  if (step.Number("DirectionCount", 1) != 1 || step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
+  const gp_Vec extrusion = gp_Vec(f.normal) * (step.Number("ReverseDirection") != 0 ? -depth : depth);
   std::vector<const SketchSegmentData*> lines;
   for (const auto& s : sketch.segments)
     if (!s.construction && s.kind != kSegmentText) lines.push_back(&s);
@@ -93,6 +96,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   const bool closed = ClosedProfileCount(sketch) > 0;
   SheetState& sheet = st.sheet;
   sheet.thickness = t;
+  sheet.radius = r;
   sheet.width = depth;
   if (closed) {
     // A flat plate: the profile extruded by the thickness.
@@ -191,7 +195,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   if (!wire.IsDone()) throw StepFailure{kRebuildFailed};
   BRepBuilderAPI_MakeFace section(gp_Pln(gp_Ax3(f.origin, f.normal, f.x)), wire.Wire(), Standard_True);
   if (!section.IsDone()) throw StepFailure{kRebuildFailed};
-  BRepPrimAPI_MakePrism prism(section.Face(), gp_Vec(f.normal) * depth);
+  BRepPrimAPI_MakePrism prism(section.Face(), extrusion);
   prism.Build();
   if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
   TagMap tags;
@@ -219,7 +223,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   sheet.made = true;
   sheet.origin = P(pts[0]);
   sheet.along = gp_Dir(gp_Vec(P(pts[0]), P(pts[0] + dir[0])));
-  sheet.across = f.normal;
+  sheet.across = gp_Dir(extrusion);
   sheet.thick = gp_Dir(gp_Vec(P(pts[0]), P(pts[0] + offset0)));
   sheet.firstEnd = FeatureFaceTag(step.id, kTagFirstEnd);
   sheet.lastEnd = FeatureFaceTag(step.id, kTagLastEnd);
@@ -239,7 +243,8 @@ void EdgeFlange(State& st, const RebuildStep& step) {
   gp_Dir n = surf.Plane().Axis().Direction();
   if (end.Orientation() == TopAbs_REVERSED) n.Reverse();
   const double t = st.sheet.thickness, angle = step.Number("Angle"), length = step.Number("Length");
-  const double r = step.Number("BendRadius", st.sheet.radius);
+  const double r = step.Number("UseDefaultRadius", 1) != 0 ? st.sheet.radius : step.Number("BendRadius", st.sheet.radius);
+  if (step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
   if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(length > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
   // The face's extent along the sheet's width and across its thickness.
   gp_Dir u = st.sheet.across;
