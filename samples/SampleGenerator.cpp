@@ -215,6 +215,12 @@ class ParametricPart {
     return f.id;
   }
 
+  // A sub-feature of the feature `owner` names (the bends of a flange).
+  long SubFeature(const std::string& type, const std::string& name, const std::map<std::string, ParameterValue>& values,
+                  const std::string& owner) {
+    return Add(type, name, values, owner).id;
+  }
+
   std::uint64_t Tag(long feature, std::uint32_t local) const { return platform::FeatureFaceTag(feature, local); }
 
   // Regenerates the part and keeps the body (BREP text and face tags) in the model.
@@ -406,6 +412,82 @@ DocumentModel PlateRevision(bool b) {
   return p.Model();
 }
 
+// A plate with one pattern of each kind: a boss repeated in two directions with one
+// instance skipped, holes turned about a reference axis, a second boss mirrored about a
+// reference plane and placed by a table, by sketch points and along a line.
+DocumentModel Patterns() {
+  ParametricPart p;
+  const double t = 0.01, r = 0.004, h = 0.006, hole = 0.003;
+  auto circle = [](double x, double y, double radius) { return Arc(1, x, y, x + radius, y, x + radius, y); };
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.16, 0.1));
+  long plate = p.Feature("Boss", "Plate", {{"Depth", D(t)}, {"Sketch", T("Sketch1")}});
+  p.Sketch("Sketch2", TopAt(t), {circle(0.015, 0.015, r)});
+  p.Feature("Boss", "Boss1", {{"Depth", D(h)}, {"Sketch", T("Sketch2")}});
+  p.Sketch("Sketch3", TopAt(t), {circle(0.015, 0.085, r)});
+  p.Feature("Boss", "Boss2", {{"Depth", D(h)}, {"Sketch", T("Sketch3")}});
+  p.Sketch("Sketch4", TopAt(t), {circle(0.14, 0.04, hole)});
+  p.Feature("Cut", "Hole1", {{"EndCondition", L(1)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch4")}});
+  p.Feature("RefAxis", "AxisY", {{"Origin", T("0 0 0")}, {"Direction", T("0 1 0")}});
+  p.Feature("RefAxis", "HoleAxis", {{"Origin", T("0.12 0.04 0")}, {"Direction", T("0 0 1")}});
+  p.Feature("RefPlane", "MidPlane", {{"Origin", T("0.08 0 0")}, {"Normal", T("1 0 0")}});
+  // Three along the plate's front edge and two along AxisY; instance 4 (the third along x in
+  // the first row) left out.
+  p.Feature("LPattern", "LPattern1",
+            {{"SeedFeatures", T("Boss1")}, {"Count", L(3)}, {"Spacing", D(0.02)}, {"TwoDirections", B(true)}, {"Direction2", T("AxisY")},
+             {"Count2", L(2)}, {"Spacing2", D(0.025)}, {"SkippedInstances", T("4")}},
+            {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 1))});
+  p.Feature("CirPattern", "CirPattern1", {{"SeedFeatures", T("Hole1")}, {"Count", L(4)}, {"Axis", T("HoleAxis")}});
+  p.Feature("MirrorPattern", "MirrorPattern1", {{"SeedFeatures", T("Boss2")}, {"MirrorPlane", T("MidPlane")}});
+  p.Feature("TablePattern", "TablePattern1",
+            {{"SeedFeatures", T("Boss2")}, {"ReferencePoint", T("0.015 0.085 0")}, {"Points", T("0.035 0.085 0")}});
+  p.Sketch("Sketch5", TopAt(t), {}, {{1, 0.015, 0.085}, {2, 0.055, 0.085}});
+  p.Feature("SketchPattern", "SketchPattern1", {{"SeedFeatures", T("Boss2")}, {"Sketch", T("Sketch5")}, {"UseCentroid", B(false)}});
+  p.Sketch("Sketch6", TopAt(t), {Line(1, 0.015, 0.085, 0.115, 0.085)});
+  p.Feature("CurvePattern", "CurvePattern1",
+            {{"SeedFeatures", T("Boss2")}, {"Curve", T("Sketch6")}, {"Count", L(2)}, {"Spacing", D(0.06)}, {"Alignment", L(1)}});
+  p.Build();
+  p.Model().properties = {{"PartNo", "PT-160"}, {"Description", "One pattern of each kind"}};
+  return p.Model();
+}
+
+// Half a plate with a hole, mirrored about the plane of its left side into the whole plate.
+DocumentModel Mirrored() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.04, 0.03));
+  p.Feature("Boss", "Half", {{"Depth", D(0.008)}, {"Sketch", T("Sketch1")}});
+  p.Sketch("Sketch2", TopAt(0.008), {Arc(1, 0.025, 0.015, 0.03, 0.015, 0.03, 0.015)});
+  p.Feature("Cut", "Hole", {{"EndCondition", L(1)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});
+  p.Feature("RefPlane", "LeftPlane", {{"Origin", T("0 0 0")}, {"Normal", T("1 0 0")}});
+  p.Feature("MirrorSolid", "Mirror1", {{"MirrorPlane", T("LeftPlane")}});
+  p.Build();
+  p.Model().properties = {{"PartNo", "MP-80"}, {"Description", "Mirrored half"}};
+  return p.Model();
+}
+
+// A sheet-metal bracket of 2 mm with bends of 3 mm inner radius: a base flange from a Z-shaped
+// profile (a bend each way) and a flange off each end (90 and 60 degrees), 40 mm wide, with its
+// flat pattern (folded).
+DocumentModel SheetMetalBracket() {
+  ParametricPart p;
+  const double t = 0.002, r = 0.003, w = 0.04;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"KFactor", D(0.4)}});
+  p.Sketch("Sketch1", TopAt(0), {Line(1, 0, 0, 0.05, 0), Line(2, 0.05, 0, 0.05, 0.03), Line(3, 0.05, 0.03, 0.09, 0.03)});
+  long base = p.Feature("SMBaseFlange", "Base-Flange1", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"Depth", D(w)}, {"Sketch", T("Sketch1")}});
+  p.SubFeature("SketchBend", "SketchBend1", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}}, "Base-Flange1");
+  p.SubFeature("SketchBend", "SketchBend2", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}}, "Base-Flange1");
+  // The base flange's end faces: feature-local tags 4 (first end) and 5 (last end).
+  p.Feature("EdgeFlange", "Edge-Flange1", {{"Length", D(0.02)}, {"Angle", D(M_PI / 2)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 5))});
+  p.SubFeature("OneBend", "Bend3", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange1");
+  p.Feature("EdgeFlange", "Edge-Flange2", {{"Length", D(0.015)}, {"Angle", D(M_PI / 3)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 4))});
+  p.SubFeature("OneBend", "Bend4", {{"Angle", D(M_PI / 3)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange2");
+  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
+  p.Build();
+  p.Model().properties = {{"PartNo", "SM-90"}, {"Description", "Sheet-metal bracket, four bends"}};
+  p.Model().material = "Aluminium 5052";
+  p.Model().density = 2680;
+  return p.Model();
+}
+
 // A plate of 1.5 mm bent up by 90 degrees with an inner radius of 2 mm: a 50 mm flange, the
 // bend and a 30 mm flange, 40 mm wide.
 DocumentModel BentPlate() {
@@ -530,6 +612,9 @@ int main(int argc, char** argv) {
     Write(out / "features.crvprt", Features());
     Write(out / "plate-a.crvprt", PlateRevision(false));
     Write(out / "plate-b.crvprt", PlateRevision(true));
+    Write(out / "patterns.crvprt", Patterns());
+    Write(out / "mirrored.crvprt", Mirrored());
+    Write(out / "sheetmetal.crvprt", SheetMetalBracket());
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "bracket.crvdrw", Drawing());
   } catch (const std::exception& e) {

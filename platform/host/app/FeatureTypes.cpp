@@ -186,6 +186,14 @@ const Specs kScale = {
     {"FactorY", kParamDouble, 1.0, "", kPositive},
     {"FactorZ", kParamDouble, 1.0, "", kPositive},
 };
+// Patterns repeat the features "SeedFeatures" names (feature names separated by ","). Their
+// directions, axes and planes are the reference features their texts name (a RefAxis, a
+// RefPlane, a CoordSys), else the edges and faces of their references in order.
+// "SkippedInstances": the instances left out, as 0-based indices separated by blanks (linear:
+// i * Count2 + j for the i-th place along direction 1 and the j-th along direction 2).
+#define HALVORY_PATTERN_COMMON                               \
+    {"SeedFeatures", kParamText, 0, "", kAny},               \
+    {"GeometryPattern", kParamBool, 0, "", kAny}
 const Specs kLPattern = {
     {"Spacing", kParamDouble, 0.01, "", kPositive},
     {"Count", kParamLong, 2, "", 1},
@@ -193,35 +201,73 @@ const Specs kLPattern = {
     {"Count2", kParamLong, 1, "", 1},
     {"Direction", kParamText, 0, "", kAny},
     {"Direction2", kParamText, 0, "", kAny},
-    {"SeedFeatures", kParamText, 0, "", kAny},
+    {"TwoDirections", kParamBool, 0, "", kAny},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"ReverseDirection2", kParamBool, 0, "", kAny},
+    {"VarySketch", kParamBool, 0, "", kAny},
+    {"PatternSeedOnly", kParamBool, 0, "", kAny},
+    {"SkippedInstances", kParamText, 0, "", kAny},
+    HALVORY_PATTERN_COMMON,
 };
+// "Angle": the angle between instances, or with "EqualSpacing" the angle they share (a full
+// turn in Count equal steps).
 const Specs kCirPattern = {
     {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
     {"Count", kParamLong, 2, "", 1},
     {"EqualSpacing", kParamBool, 1, "", kAny},
     {"Axis", kParamText, 0, "", kAny},
-    {"SeedFeatures", kParamText, 0, "", kAny},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"VarySketch", kParamBool, 0, "", kAny},
+    {"SkippedInstances", kParamText, 0, "", kAny},
+    HALVORY_PATTERN_COMMON,
 };
+// Curve-driven: along the chain of the sketch "Curve" names; "CurveMethod" 0 transform, 1
+// offset; "Alignment" 0 tangent to the curve, 1 aligned with the seed.
 const Specs kCurvePattern = {
     {"Spacing", kParamDouble, 0.01, "", kPositive},
     {"Count", kParamLong, 2, "", 1},
     {"Curve", kParamText, 0, "", kAny},
-    {"SeedFeatures", kParamText, 0, "", kAny},
+    {"EqualSpacing", kParamBool, 0, "", kAny},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"CurveMethod", kParamLong, 0, "", 0},
+    {"Alignment", kParamLong, 0, "", 0},
+    {"VarySketch", kParamBool, 0, "", kAny},
+    {"TwoDirections", kParamBool, 0, "", kAny},
+    {"Spacing2", kParamDouble, 0.0, "", 0.0},
+    {"Count2", kParamLong, 1, "", 1},
+    {"Curve2", kParamText, 0, "", kAny},
+    {"EqualSpacing2", kParamBool, 0, "", kAny},
+    {"ReverseDirection2", kParamBool, 0, "", kAny},
+    {"PatternSeedOnly", kParamBool, 0, "", kAny},
+    {"SkippedInstances", kParamText, 0, "", kAny},
+    HALVORY_PATTERN_COMMON,
 };
 const Specs kMirrorPattern = {
     {"MirrorPlane", kParamText, 0, "", kAny},
-    {"SeedFeatures", kParamText, 0, "", kAny},
     {"MergeResult", kParamBool, 1, "", kAny},
+    HALVORY_PATTERN_COMMON,
 };
+const Specs kMirrorSolid = {
+    {"MirrorPlane", kParamText, 0, "", kAny},
+    {"MergeSolids", kParamBool, 1, "", kAny},
+    {"KnitSurfaces", kParamBool, 0, "", kAny},
+};
+// Table: "Points" x y z per instance and "ReferencePoint" (the seed's place) in the
+// coordinate system "CoordinateSystem" names (the model's when none).
 const Specs kTablePattern = {
-    {"InstanceCount", kParamLong, 1, "", 1},
     {"CoordinateSystem", kParamText, 0, "", kAny},
-    {"SeedFeatures", kParamText, 0, "", kAny},
+    {"ReferencePoint", kParamText, 0, "0 0 0", kAny},
+    {"Points", kParamText, 0, "", kAny},
+    {"UseCentroid", kParamBool, 0, "", kAny},
+    HALVORY_PATTERN_COMMON,
 };
+// Sketch: the seed's centroid ("UseCentroid"), or the sketch's first point, goes to each point.
 const Specs kSketchPattern = {
     {"Sketch", kParamText, 0, "", kAny},
-    {"SeedFeatures", kParamText, 0, "", kAny},
+    {"UseCentroid", kParamBool, 1, "", kAny},
+    HALVORY_PATTERN_COMMON,
 };
+#undef HALVORY_PATTERN_COMMON
 const Specs kRefPlane = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Normal", kParamText, 0, "0 0 1", kAny},
@@ -243,29 +289,64 @@ const Specs kImported = {
     {"SourceFile", kParamText, 0, "", kAny},
     {"BodyIndex", kParamLong, 0, "", 0},
 };
+// Sheet metal. Allowance types: 1 bend table, 2 K-factor ("KFactor"), 3 bend allowance
+// ("BendAllowance", a length), 4 bend deduction ("BendDeduction", a length). Flanges and bends
+// bend by the sheet-metal feature's allowance unless "UseDefaultAllowance" is off.
+#define HALVORY_ALLOWANCE                                    \
+    {"BendAllowanceType", kParamLong, 2, "", 1},             \
+    {"KFactor", kParamDouble, 0.5, "", 0.0},                 \
+    {"BendAllowance", kParamDouble, 0.0, "", 0.0},           \
+    {"BendDeduction", kParamDouble, 0.0, "", 0.0},           \
+    {"BendTable", kParamText, 0, "", kAny}
 const Specs kSheetMetal = {
     {"Thickness", kParamDouble, 0.001, "", kPositive},
     {"BendRadius", kParamDouble, 0.001, "", kPositive},
-    {"KFactor", kParamDouble, 0.5, "", 0.0},
+    {"AutoRelief", kParamBool, 1, "", kAny},
     {"ReliefType", kParamLong, 0, "", 0},
+    {"ReliefRatio", kParamDouble, 0.5, "", 0.0},
+    HALVORY_ALLOWANCE,
 };
+// An open profile bends at its corners (material to the left of its lines, to the right with
+// "ReverseThickness"), extruded to "Depth"; a closed profile makes a plate.
 const Specs kBaseFlange = {
     {"Thickness", kParamDouble, 0.001, "", kPositive},
     {"BendRadius", kParamDouble, 0.001, "", kPositive},
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"Sketch", kParamText, 0, "", kAny},
+    {"ReverseThickness", kParamBool, 0, "", kAny},
+    {"DirectionCount", kParamLong, 1, "", 1},
+    {"EndCondition", kParamLong, 1, "", 1},
+    {"EndCondition2", kParamLong, 1, "", 1},
+    {"Depth2", kParamDouble, 0.0, "", 0.0},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"OffsetReversed", kParamBool, 0, "", kAny},
+    {"OffsetReversed2", kParamBool, 0, "", kAny},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
 };
+// Bent off the end face its reference names, towards the side "FlipDirection" picks.
 const Specs kEdgeFlange = {
     {"Length", kParamDouble, 0.01, "", kPositive},
     {"Angle", kParamDouble, 1.5707963267948966, "", kPositive},
     {"BendRadius", kParamDouble, 0.001, "", kPositive},
     {"Position", kParamLong, 0, "", 0},
+    {"FlipDirection", kParamBool, 0, "", kAny},
+    {"UseDefaultRadius", kParamBool, 1, "", kAny},
+    {"GapDistance", kParamDouble, 0.0, "", 0.0},
+    {"EndCondition", kParamLong, 1, "", 1},
+    {"LengthOption", kParamLong, 1, "", 1},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
 };
 const Specs kOneBend = {
     {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
     {"Radius", kParamDouble, 0.001, "", kPositive},
     {"KFactor", kParamDouble, 0.5, "", 0.0},
     {"BendOrder", kParamLong, 0, "", 0},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    {"BendAllowanceType", kParamLong, 2, "", 1},
+    {"BendAllowance", kParamDouble, 0.0, "", 0.0},
+    {"BendDeduction", kParamDouble, 0.0, "", 0.0},
 };
 const Specs kSketchBend = {
     {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
@@ -276,7 +357,9 @@ const Specs kSketchBend = {
 const Specs kFlatPattern = {
     {"Flattened", kParamBool, 0, "", kAny},
     {"MergeFaces", kParamBool, 1, "", kAny},
+    {"SimplifyBends", kParamBool, 0, "", kAny},
 };
+#undef HALVORY_ALLOWANCE
 const Specs kMate = {
     {"Entity1", kParamText, 0, "", kAny},
     {"Entity2", kParamText, 0, "", kAny},
@@ -325,6 +408,7 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"CirPattern", &kCirPattern, true},
       {"CurvePattern", &kCurvePattern, true},
       {"MirrorPattern", &kMirrorPattern, true},
+      {"MirrorSolid", &kMirrorSolid, true},
       {"TablePattern", &kTablePattern, true},
       {"SketchPattern", &kSketchPattern, true},
       {"Imported", &kImported, true},
@@ -333,7 +417,8 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"SMBaseFlange", &kBaseFlange, true},
       {"EdgeFlange", &kEdgeFlange, true},
       {"OneBend", &kOneBend, false},
-      {"SketchBend", &kSketchBend, true},
+      // The bends of a base flange's corners (its sub-features): they make nothing of their own.
+      {"SketchBend", &kSketchBend, false},
       {"FlatPattern", &kFlatPattern, false},
       {"ProfileFeature", &kProfile, false},
       {"RefPlane", &kRefPlane, false},

@@ -5,6 +5,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostPatterns.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 
@@ -259,6 +260,8 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
       if (axisId >= 0) context.axis = m_doc->FeatureObject(sketch->id)->SketchSegment(axisId);
     }
   }
+  FillPatternContext(*m_doc, *f, context.kind);
+  FillSheetMetalContext(*m_doc, *f, context.kind);
   d->SetContext(std::move(context));
   *data = d;
   return S_OK;

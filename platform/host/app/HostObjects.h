@@ -112,6 +112,8 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
 };
 
 // A copy of a feature's parameters, read and written through its type's table.
+struct KindContext;
+
 class HostFeatureData final : public com::ComObject<IFeatureData> {
  public:
   HostFeatureData(long featureId, std::string typeName,
@@ -129,6 +131,7 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
     long contourCount = 0;
     bool base = false;
     com::ComPtr<IUnknown> axis;  // revolutions: the sketch segment turned about
+    std::shared_ptr<const KindContext> kind;  // patterns and mirrors (HostPatterns.h)
   };
   void SetContext(Context context) { m_context = std::move(context); }
   const Context& GetContext() const { return m_context; }

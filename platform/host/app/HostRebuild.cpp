@@ -2,6 +2,7 @@
 
 #include "platform/host/IBody2.h"
 #include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostPatterns.h"
 #include "platform/host/geometry/PartRebuild.h"
 
 namespace halvory::host {
@@ -70,6 +71,7 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body) {
     }
     s.sketches = SketchesOf(model, f);
     s.references = f.references;
+    AddPatternInputs(model, f, s);
     s.suppressed = f.IsSuppressedIn(model.activeConfiguration);
     steps.push_back(std::move(s));
     records.push_back(&f);

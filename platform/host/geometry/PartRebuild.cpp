@@ -56,6 +56,7 @@
 #include <set>
 
 #include "platform/host/geometry/HostGeometry.h"
+#include "platform/host/geometry/PartRebuildSteps.h"
 
 namespace halvory::platform {
 // A named namespace (not an anonymous one): this file shares a unity batch with others.
@@ -66,22 +67,8 @@ using geometry::AsEdge;
 using geometry::AsFace;
 using geometry::BodyObj;
 
-using TagMap = NCollection_DataMap<TopoDS_Shape, std::uint64_t, TopTools_ShapeMapHasher>;
-
-constexpr double kPointTolerance = 1e-7;
 // Tools start this far outside the face they are placed on, so that their top lies clear of it.
 constexpr double kClearance = 1e-4;
-
-// A failed step: its error code.
-struct StepFailure {
-  long code;
-};
-
-struct Frame {
-  gp_Pnt origin;
-  gp_Dir x, y, normal;
-  double scale = 1.0;
-};
 
 Frame FrameOf(const SketchData& s) {
   const auto& p = s.placement;
@@ -274,12 +261,6 @@ long SegmentOfEdge(const TopoDS_Edge& e, const std::vector<ProfileEdge>& segment
   return -1;
 }
 
-// The running state: the body's shape and each face's tag.
-struct State {
-  TopoDS_Shape shape;
-  TagMap tags;
-};
-
 void AddTags(TagMap& into, const TopoDS_Shape& shape, std::uint64_t tag) {
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
     if (!into.IsBound(ex.Current())) into.Bind(ex.Current(), tag);
@@ -339,6 +320,7 @@ double Volume(const TopoDS_Shape& s) {
 
 // Adds (fuse) or removes (cut) a tool whose faces carry `toolTags`.
 void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool cut, long featureId) {
+  st.tools[featureId].push_back({tool, cut});
   if (st.shape.IsNull()) {
     if (cut) throw StepFailure{kRebuildNoBody};
     TagMap none;
@@ -787,7 +769,9 @@ void Draft(State& st, const RebuildStep& step) {
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
       "Boss", "Cut", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
-      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft"};
+      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft",
+      "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
+      "SheetMetal", "SMBaseFlange", "EdgeFlange", "FlatPattern"};
   return types;
 }
 
@@ -801,6 +785,8 @@ void RunStep(State& st, const RebuildStep& step) {
   else if (t == "Fillet" || t == "VarFillet" || t == "Chamfer") Blend(st, step);
   else if (t == "Shell") Shell(st, step);
   else if (t == "Draft") Draft(st, step);
+  else if (IsPatternType(t)) Pattern(st, step);
+  else if (IsSheetMetalType(t)) SheetMetal(st, step);
 }
 
 template <class TagOf>
@@ -891,7 +877,9 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     State before = st;
     try {
       RunStep(st, step);
-      if (!HasSolid(st.shape) || !(Volume(st.shape) > 0)) throw StepFailure{kRebuildFailed};
+      // A step that had no body and made none (the sheet-metal feature's values) is made.
+      if ((!st.shape.IsNull() || !before.shape.IsNull()) && (!HasSolid(st.shape) || !(Volume(st.shape) > 0)))
+        throw StepFailure{kRebuildFailed};
     } catch (const StepFailure& f) {
       st = before;
       out.errors[i] = f.code;

@@ -12,6 +12,10 @@
 //   (feature id << 32) | (kTagHole + 16 i + part)     part 0 wall, 1 floor, 2 counterbore wall,
 //                                                      3 counterbore floor, 4 countersink of
 //                                                      the i-th hole (from 0)
+//   (feature id << 32) | (kTagInstance + n)           every face of instance n of a pattern or
+//                                                      mirror (PartRebuildPatterns.cpp)
+//   (feature id << 32) | (kTagBend + 16 k + side)     the inner (0) and outer (1) face of the
+//                                                      k-th bend of a sheet-metal feature
 //   (feature id << 32) | kTagOther                    any other face the feature made
 // Faces that an operation only trims or splits keep their tags. An edge is referred to by the
 // tags of its two faces (and, when several edges lie between them, its place among those in
@@ -39,6 +43,8 @@ inline constexpr std::uint32_t kTagEndCap = 3;
 inline constexpr std::uint32_t kTagSegment = 0x100;
 inline constexpr std::uint32_t kTagReference = 0x10000;
 inline constexpr std::uint32_t kTagHole = 0x20000;
+inline constexpr std::uint32_t kTagInstance = 0x40000000;
+inline constexpr std::uint32_t kTagBend = 0x30000;
 
 inline std::uint64_t FeatureFaceTag(long featureId, std::uint32_t local) {
   return (std::uint64_t(std::uint32_t(featureId)) << 32) | local;
@@ -108,6 +114,11 @@ struct RebuildStep {
   // sweep's path or a loft's further sections.
   std::vector<const SketchData*> sketches;
   std::vector<EntityReference> references;
+  // Patterns and mirrors: the ids of the seed features, and the geometry their texts name, by
+  // parameter name: an axis as point and direction (6 values), a plane as point and normal (6),
+  // a coordinate system as origin, x axis and y axis (9).
+  std::vector<long> seeds;
+  std::vector<std::pair<std::string, std::vector<double>>> geometry;
   bool suppressed = false;
 
   double Number(const std::string& name, double fallback = 0.0) const;
@@ -136,6 +147,13 @@ struct RebuildOutcome {
 // kinds this modeller does not make) pass through with error 0.
 HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome);
 
+// The length a bend of `angle` (radians) and inner `radius` in a sheet of `thickness` unrolls
+// to, by its allowance type: 2 K-factor (value K): angle × (radius + K × thickness); 3 bend
+// allowance (value: the length itself); 4 bend deduction (value: the deduction):
+// 2 × (radius + thickness) × tan(angle / 2) − value. -1 for type 1 (a bend table, not made
+// here), other types and values that give no positive length.
+double DevelopedBendLength(double angle, double radius, double thickness, long type, double value);
+
 // True for the feature types RebuildPart makes geometry for.
 bool IsRebuiltType(const std::string& type);
 
@@ -150,5 +168,9 @@ long ClosedProfileCount(const SketchData& sketch);
 // object of another body or an untagged face).
 HRESULT ReferenceOfEdge(IBody2* body, IEdge* edge, EntityReference* reference);
 HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference);
+
+// The edge (IEdge) or face (IFace2) of a body made by RebuildPart that a reference names: the
+// inverse of the two above. S_FALSE and null when the body has none.
+HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity);
 
 }  // namespace halvory::platform

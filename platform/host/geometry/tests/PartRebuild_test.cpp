@@ -10,6 +10,7 @@
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
+#include "platform/host/geometry/tests/RebuildFixtures.h"
 
 namespace halvory::test {
 namespace {
@@ -20,70 +21,7 @@ using platform::RebuildOutcome;
 using platform::RebuildStep;
 using platform::SketchData;
 using platform::SketchSegmentData;
-
-// Top plane (x, y, normal z) at height z.
-SketchData Plane(double z = 0) {
-  SketchData s;
-  s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};
-  return s;
-}
-
-void AddLine(SketchData& s, long id, double x0, double y0, double x1, double y1, bool construction = false) {
-  s.segments.push_back({id, platform::kSegmentLine, {x0, y0, x1, y1}, construction, ""});
-}
-
-// Rectangle [x0, x1] x [y0, y1], segments 1..4 counter-clockwise from the bottom edge.
-SketchData Rectangle(double x0, double y0, double x1, double y1, double z = 0) {
-  SketchData s = Plane(z);
-  AddLine(s, 1, x0, y0, x1, y0);
-  AddLine(s, 2, x1, y0, x1, y1);
-  AddLine(s, 3, x1, y1, x0, y1);
-  AddLine(s, 4, x0, y1, x0, y0);
-  return s;
-}
-
-SketchData Circle(double cx, double cy, double r, double z = 0) {
-  SketchData s = Plane(z);
-  s.segments.push_back({1, platform::kSegmentArc, {cx, cy, cx + r, cy, cx + r, cy}, false, ""});
-  return s;
-}
-
-SketchData Points(std::vector<std::pair<double, double>> pts, double z) {
-  SketchData s = Plane(z);
-  long id = 1;
-  for (auto [x, y] : pts) s.points.push_back({id++, x, y});
-  return s;
-}
-
-RebuildStep Step(long id, const std::string& type, std::vector<std::pair<std::string, double>> numbers,
-                 std::vector<const SketchData*> sketches = {}, std::vector<EntityReference> refs = {}) {
-  RebuildStep s;
-  s.id = id;
-  s.type = type;
-  s.numbers = std::move(numbers);
-  s.sketches = std::move(sketches);
-  s.references = std::move(refs);
-  return s;
-}
-
-EntityReference EdgeRef(std::uint64_t a, std::uint64_t b, long index = 0) { return {1, {a, b}, index}; }
-EntityReference FaceRef(std::uint64_t a, long index = 0) { return {2, {a}, index}; }
-
-struct Measure {
-  double volume = 0, area = 0;
-};
-
-Measure Measured(IBody2* body) {
-  double v[12] = {};
-  EXPECT_EQ(body->IGetMassProperties(1.0, v), S_OK);
-  return {v[3], v[4]};
-}
-
-RebuildOutcome Rebuild(const std::vector<RebuildStep>& steps) {
-  RebuildOutcome out;
-  EXPECT_EQ(platform::RebuildPart(steps, &out), S_OK);
-  return out;
-}
+using test::Plane;  // beside the surface helper of the same name in this unity batch
 
 constexpr double a = 0.04, b = 0.02, h = 0.01;  // the block every case starts from
 const SketchData kBlock = Rectangle(0, 0, a, b);

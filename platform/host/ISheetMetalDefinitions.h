@@ -1,0 +1,147 @@
+// The definition interfaces of sheet-metal features (IFeature::GetDefinition answers them
+// besides IFeatureData). Positions as in IFeatureDefinitions.h: position 7 is the first own
+// method. Direction arguments are host booleans: non-zero direction 1, 0 direction 2.
+//
+// Bend allowances: a definition hands out its allowance as a separate IBendAllowance object
+// holding a copy of its values (type 1 bend table: the table's name; 2 K-factor; 3 bend
+// allowance, a length; 4 bend deduction, a length); SetBendAllowance takes such an object back
+// into the definition (ModifyDefinition then applies it).
+#pragma once
+
+#include "platform/com/ComBase.h"
+#include "platform/com/Dispatch.h"
+
+struct IModelDoc2;
+struct IComponent2;
+
+struct IBendAllowance : IDispatch {
+  HALVORY_IID("{AE1084B6-312D-44C5-9452-6104C2D8A584}")
+  virtual HRESULT GetType(long* type) = 0;                                             // 7
+  virtual HRESULT SetType(long type) = 0;                                              // 8
+  virtual HRESULT GetBendTable(BSTR* table) = 0;                                       // 9
+  virtual HRESULT SetBendTable(BSTR table) = 0;                                        // 10
+  virtual HRESULT GetKFactor(double* k) = 0;                                           // 11
+  virtual HRESULT SetKFactor(double k) = 0;                                            // 12
+  virtual HRESULT GetBendAllowance(double* length) = 0;                                // 13
+  virtual HRESULT SetBendAllowance(double length) = 0;                                 // 14
+  virtual HRESULT GetBendDeduction(double* length) = 0;                                // 15
+  virtual HRESULT SetBendDeduction(double length) = 0;                                 // 16
+};
+
+// The sheet-metal feature ("SheetMetal"): the part's bend radius, thickness, allowance and
+// automatic relief (types 1 rectangular, 2 tear, 3 obround; the ratio for 1 and 3).
+struct ISheetMetalFeatureData : IDispatch {
+  HALVORY_IID("{2F6C1E88-F2D6-11D4-AED5-00C04FA0AC51}")
+  virtual HRESULT GetBendRadius(double* radius) = 0;                                   // 7
+  virtual HRESULT SetBendRadius(double radius) = 0;                                    // 8
+  virtual HRESULT GetThickness(double* thickness) = 0;                                 // 9
+  virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 10
+  virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 11
+  virtual HRESULT GetUseAutoRelief(VARIANT_BOOL* relief) = 0;                          // 12
+  virtual HRESULT SetUseAutoRelief(VARIANT_BOOL relief) = 0;                           // 13
+  virtual HRESULT GetAutoReliefType(long* type) = 0;                                   // 14
+  virtual HRESULT SetAutoReliefType(long type) = 0;                                    // 15
+  virtual HRESULT GetReliefRatio(double* ratio) = 0;                                   // 16
+  virtual HRESULT SetReliefRatio(double ratio) = 0;                                    // 17
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 18
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 19
+  // The fixed face of the sheet; S_FALSE and null: none chosen.
+  virtual HRESULT GetFixedReference(IUnknown** entity) = 0;                            // 20
+};
+
+// Base flanges ("SMBaseFlange"). End conditions: 1 blind (the one made), 2 up to vertex, 3 up
+// to surface, 4 offset from surface, 5 mid plane.
+struct IBaseFlangeFeatureData : IDispatch {
+  HALVORY_IID("{C61E9DD6-0813-11D5-AEDD-00C04FA0AC51}")
+  virtual HRESULT GetBendRadius(double* radius) = 0;                                   // 7
+  virtual HRESULT SetBendRadius(double radius) = 0;                                    // 8
+  virtual HRESULT GetThickness(double* thickness) = 0;                                 // 9
+  virtual HRESULT SetThickness(double thickness) = 0;                                  // 10
+  // The material lies to the right of the profile's lines (else to their left).
+  virtual HRESULT GetReverseThickness(VARIANT_BOOL* reversed) = 0;                     // 11
+  virtual HRESULT SetReverseThickness(VARIANT_BOOL reversed) = 0;                      // 12
+  virtual HRESULT GetDirectionCount(long* count) = 0;                                  // 13
+  virtual HRESULT SetDirectionCount(long count) = 0;                                   // 14
+  virtual HRESULT GetEndCondition(VARIANT_BOOL direction1, long* condition) = 0;       // 15
+  virtual HRESULT SetEndCondition(VARIANT_BOOL direction1, long condition) = 0;        // 16
+  virtual HRESULT GetDepth(VARIANT_BOOL direction1, double* depth) = 0;                // 17
+  virtual HRESULT SetDepth(VARIANT_BOOL direction1, double depth) = 0;                 // 18
+  virtual HRESULT GetReverseDirection(VARIANT_BOOL* reversed) = 0;                     // 19
+  virtual HRESULT SetReverseDirection(VARIANT_BOOL reversed) = 0;                      // 20
+  virtual HRESULT GetOffsetReversed(VARIANT_BOOL direction1, VARIANT_BOOL* reversed) = 0;  // 21
+  virtual HRESULT SetOffsetReversed(VARIANT_BOOL direction1, VARIANT_BOOL reversed) = 0;   // 22
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 23
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 24
+  // The entity an end condition 2 to 4 runs to: none is kept (S_FALSE, null; the type left).
+  virtual HRESULT GetEndReference(VARIANT_BOOL direction1, IUnknown** entity) = 0;     // 25
+  virtual HRESULT GetEndReferenceType(VARIANT_BOOL direction1, long* type) = 0;        // 26
+  // The number of bends the profile's corners make.
+  virtual HRESULT GetBendCount(long* count) = 0;                                       // 27
+};
+
+// Edge flanges ("EdgeFlange"). Length options: 1 from the outer virtual sharp, 2 from the inner.
+struct IEdgeFlangeFeatureData : IDispatch {
+  HALVORY_IID("{B58E432A-09C8-11D5-AEDD-00C04FA0AC51}")
+  virtual HRESULT GetUseDefaultRadius(VARIANT_BOOL* useDefault) = 0;                   // 7
+  virtual HRESULT SetUseDefaultRadius(VARIANT_BOOL useDefault) = 0;                    // 8
+  virtual HRESULT GetBendRadius(double* radius) = 0;                                   // 9
+  virtual HRESULT SetBendRadius(double radius) = 0;                                    // 10
+  virtual HRESULT GetGapDistance(double* gap) = 0;                                     // 11
+  virtual HRESULT SetGapDistance(double gap) = 0;                                      // 12
+  virtual HRESULT GetEndCondition(long* condition) = 0;                                // 13
+  virtual HRESULT SetEndCondition(long condition) = 0;                                 // 14
+  virtual HRESULT GetLength(double* length) = 0;                                       // 15
+  virtual HRESULT SetLength(double length) = 0;                                        // 16
+  virtual HRESULT GetLengthOption(long* option) = 0;                                   // 17
+  virtual HRESULT SetLengthOption(long option) = 0;                                    // 18
+  // The flange bends to the other side of the sheet.
+  virtual HRESULT GetFlipDirection(VARIANT_BOOL* flipped) = 0;                         // 19
+  virtual HRESULT SetFlipDirection(VARIANT_BOOL flipped) = 0;                          // 20
+  virtual HRESULT GetPosition(long* position) = 0;                                     // 21
+  virtual HRESULT SetPosition(long position) = 0;                                      // 22
+  virtual HRESULT GetAngle(double* angle) = 0;                                         // 23
+  virtual HRESULT SetAngle(double angle) = 0;                                          // 24
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 25
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 26
+  // The edge of the sheet the flange is bent off (IEdge): where the inner face of its bend
+  // meets the sheet; S_FALSE and null when the flange was not made.
+  virtual HRESULT GetAttachedEntity(IUnknown** entity) = 0;                            // 27
+  virtual HRESULT GetUseDefaultAllowance(VARIANT_BOOL* useDefault) = 0;                // 28
+  virtual HRESULT SetUseDefaultAllowance(VARIANT_BOOL useDefault) = 0;                 // 29
+  virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 30
+  virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 31
+};
+
+// One bend ("OneBend", "SketchBend" sub-features): the values of the bend its flange made.
+// Bend types: 0 edge flange bend, 1 sketched bend, 2 base flange bend.
+struct IOneBendFeatureData : IDispatch {
+  HALVORY_IID("{0C02AD40-F6E6-11D4-AED6-00C04FA0AC51}")
+  virtual HRESULT GetBendType(long* type) = 0;                                         // 7
+  virtual HRESULT GetBendAngle(double* angle) = 0;                                     // 8
+  virtual HRESULT GetUseDefaultRadius(VARIANT_BOOL* useDefault) = 0;                   // 9
+  virtual HRESULT GetBendRadius(double* radius) = 0;                                   // 10
+  virtual HRESULT GetBendOrder(long* order) = 0;                                       // 11
+  virtual HRESULT GetFlipped(VARIANT_BOOL* flipped) = 0;                               // 12
+  virtual HRESULT GetUseDefaultAllowance(VARIANT_BOOL* useDefault) = 0;                // 13
+  virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 14
+};
+
+// The flat pattern ("FlatPattern").
+struct IFlatPatternFeatureData : IDispatch {
+  HALVORY_IID("{00644208-0E6C-11D5-AEDD-00C04FA0AC51}")
+  virtual HRESULT GetMergeFaces(VARIANT_BOOL* merge) = 0;                              // 7
+  virtual HRESULT SetMergeFaces(VARIANT_BOOL merge) = 0;                               // 8
+  // The part shows flattened.
+  virtual HRESULT GetFlattened(VARIANT_BOOL* flattened) = 0;                           // 9
+  virtual HRESULT SetFlattened(VARIANT_BOOL flattened) = 0;                            // 10
+  virtual HRESULT GetSimplifyBends(VARIANT_BOOL* simplify) = 0;                        // 11
+  virtual HRESULT SetSimplifyBends(VARIANT_BOOL simplify) = 0;                         // 12
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 13
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 14
+  // The face that stays in place when the sheet is flattened; S_FALSE and null: none chosen.
+  virtual HRESULT GetFixedFace(IUnknown** face) = 0;                                   // 15
+};

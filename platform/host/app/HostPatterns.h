@@ -1,0 +1,62 @@
+// Patterns and mirrors on the application side: what their rebuild steps need from the
+// document (seed feature ids, the geometry of the reference features their texts name), the
+// context their definition objects answer from, and the definition interfaces of
+// platform/host/IPatternDefinitions.h (HostPatterns.cpp).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/ComBase.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/app/DocumentModel.h"
+
+namespace halvory::host {
+
+class HostDocument;
+class HostFeatureData;
+
+// What a pattern's or mirror's definition object reports besides its parameters.
+struct KindContext {
+  struct Reference {
+    long type = -1;  // -1: none
+    com::ComPtr<IUnknown> entity;
+  };
+  std::vector<com::ComPtr<IFeature>> seeds;
+  // By the parameter that names it: "Direction", "Direction2", "Axis", "MirrorPlane",
+  // "CoordinateSystem", "Curve", "Curve2", "Reference".
+  std::map<std::string, Reference> references;
+  std::vector<com::ComPtr<IBody2>> bodies;  // mirror solids: the body mirrored
+  com::ComPtr<IUnknown> sketch;             // sketch patterns: the driving sketch (ISketch)
+  bool hasReferencePoint = false;
+  double referencePoint[3] = {0, 0, 0};
+  // Sheet metal (HostSheetMetal.cpp): values a bend takes from the flange that made it, and the
+  // number of bends a base flange's profile makes.
+  std::map<std::string, double> inherited;
+  long bendCount = 0;
+};
+
+bool IsPatternType(const std::string& type);
+
+// The seed feature ids ("SeedFeatures": names separated by ","; -1 for a name that is not a
+// feature), the geometry of the RefAxis, RefPlane and CoordSys features the pattern's texts
+// name, and a curve pattern's curve sketch.
+void AddPatternInputs(const DocumentModel& model, const FeatureRecord& feature, platform::RebuildStep& step);
+
+// The context of a pattern's or mirror's definition object (nothing for other features).
+void FillPatternContext(HostDocument& document, const FeatureRecord& feature,
+                        std::shared_ptr<const KindContext>& context);
+
+// The pattern and mirror definition interfaces of a definition object; false for other ids
+// or types.
+bool QueryPatternDefinition(HostFeatureData* data, REFIID riid, void** ppv);
+
+// The same for the sheet-metal kinds (HostSheetMetal.cpp).
+void FillSheetMetalContext(HostDocument& document, const FeatureRecord& feature,
+                           std::shared_ptr<const KindContext>& context);
+bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv);
+
+}  // namespace halvory::host

@@ -1,0 +1,372 @@
+// The definition interfaces of sheet-metal features (platform/host/ISheetMetalDefinitions.h)
+// and the context they answer from: the end face an edge flange is bent off, the bends a base
+// flange's profile makes, and the values a bend sub-feature takes from its flange.
+#include <cmath>
+
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISheetMetalDefinitions.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/app/HostKindDefinition.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostPatterns.h"
+#include "platform/host/app/HostRequest.h"
+
+namespace halvory::host {
+// Named (not anonymous): this file shares a unity batch with the rest of the application.
+namespace sheetdefs {
+
+// An allowance's values, a copy of its definition's.
+class BendAllowance final : public com::ComObject<IBendAllowance> {
+ public:
+  long type = 2;
+  std::string table;
+  double k = 0.5, allowance = 0.0, deduction = 0.0;
+
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+
+  HRESULT GetType(long* v) override { return Out(v, type); }
+  HRESULT SetType(long v) override {
+    if (v < 1 || v > 4) return E_INVALIDARG;
+    type = v;
+    return S_OK;
+  }
+  HRESULT GetBendTable(BSTR* v) override {
+    if (!v) return E_POINTER;
+    *v = SysAllocStringFrom(table);
+    return S_OK;
+  }
+  HRESULT SetBendTable(BSTR v) override {
+    table = com::ToString(v);
+    return S_OK;
+  }
+  HRESULT GetKFactor(double* v) override { return Out(v, k); }
+  HRESULT SetKFactor(double v) override { return In(k, v, 0.0, 1.0); }
+  HRESULT GetBendAllowance(double* v) override { return Out(v, allowance); }
+  HRESULT SetBendAllowance(double v) override { return In(allowance, v, 0.0, 1e300); }
+  HRESULT GetBendDeduction(double* v) override { return Out(v, deduction); }
+  HRESULT SetBendDeduction(double v) override { return In(deduction, v, 0.0, 1e300); }
+
+ private:
+  template <class T>
+  static HRESULT Out(T* out, T value) {
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+  }
+  static HRESULT In(double& into, double v, double low, double high) {
+    if (!std::isfinite(v) || v < low || v > high) return E_INVALIDARG;
+    into = v;
+    return S_OK;
+  }
+};
+
+template <class I>
+class SheetDefinition : public definitions::KindDefinition<I> {
+ public:
+  using Base = definitions::KindDefinition<I>;
+  using Base::Base;
+
+ protected:
+  using Base::m_data;
+  const KindContext* Kind() const { return m_data->GetContext().kind.get(); }
+
+  // A value the definition takes from its flange (bends), else its own parameter.
+  HRESULT Inherited(const char* name, ParameterKind kind, double* out) {
+    if (!out) return E_POINTER;
+    if (Kind()) {
+      auto it = Kind()->inherited.find(name);
+      if (it != Kind()->inherited.end()) {
+        *out = it->second;
+        return S_OK;
+      }
+    }
+    ParameterValue* v = m_data->Value(name, kind);
+    if (!v) return E_INVALIDARG;
+    *out = v->number;
+    return S_OK;
+  }
+  HRESULT InheritedFlag(const char* name, VARIANT_BOOL* out) {
+    double v = 0;
+    if (!out) return E_POINTER;
+    HRESULT hr = Inherited(name, kParamBool, &v);
+    if (SUCCEEDED(hr)) *out = v != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    return hr;
+  }
+
+  double Number(const char* name, ParameterKind kind, double fallback) {
+    double v = fallback;
+    return SUCCEEDED(Inherited(name, kind, &v)) ? v : fallback;
+  }
+
+  HRESULT Allowance(IBendAllowance** out) {
+    if (!out) return E_POINTER;
+    auto* a = new BendAllowance;
+    a->type = long(Number("BendAllowanceType", kParamLong, 2));
+    a->k = Number("KFactor", kParamDouble, 0.5);
+    a->allowance = Number("BendAllowance", kParamDouble, 0.0);
+    a->deduction = Number("BendDeduction", kParamDouble, 0.0);
+    if (ParameterValue* t = m_data->Value("BendTable", kParamText)) a->table = t->text;
+    *out = a;
+    return S_OK;
+  }
+  // Takes an allowance object of this host back into the definition's parameters.
+  HRESULT TakeAllowance(IBendAllowance* in) {
+    auto* a = dynamic_cast<BendAllowance*>(in);
+    if (!a) return E_INVALIDARG;
+    ParameterValue* type = m_data->Value("BendAllowanceType", kParamLong);
+    ParameterValue* k = m_data->Value("KFactor", kParamDouble);
+    ParameterValue* allowance = m_data->Value("BendAllowance", kParamDouble);
+    ParameterValue* deduction = m_data->Value("BendDeduction", kParamDouble);
+    ParameterValue* table = m_data->Value("BendTable", kParamText);
+    if (!type || !k || !allowance || !deduction || !table) return E_INVALIDARG;
+    type->number = double(a->type);
+    k->number = a->k;
+    allowance->number = a->allowance;
+    deduction->number = a->deduction;
+    table->text = a->table;
+    return S_OK;
+  }
+  HRESULT Entity(const char* name, IUnknown** entity) {
+    if (!entity) return E_POINTER;
+    *entity = nullptr;
+    if (!Kind()) return S_FALSE;
+    auto it = Kind()->references.find(name);
+    if (it == Kind()->references.end() || !it->second.entity) return S_FALSE;
+    *entity = com::ComPtr<IUnknown>(it->second.entity).Detach();
+    return S_OK;
+  }
+  static HRESULT NoEntity(IUnknown** entity) {
+    if (!entity) return E_POINTER;
+    *entity = nullptr;
+    return S_FALSE;
+  }
+};
+
+#define HALVORY_SHEET_ACCESS(Name)                                                        \
+  HRESULT AccessSelections(IModelDoc2*, IComponent2*, VARIANT_BOOL* granted) override { \
+    HOST_REQUEST(Name "::AccessSelections");                                            \
+    return Access(granted);                                                             \
+  }                                                                                     \
+  HRESULT ReleaseSelectionAccess() override {                                           \
+    HOST_REQUEST(Name "::ReleaseSelectionAccess");                                      \
+    return EndAccess();                                                                 \
+  }
+
+class SheetMetalDefinition final : public SheetDefinition<ISheetMetalFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetBendRadius(double* v) override { return Get("BendRadius", v); }
+  HRESULT SetBendRadius(double v) override { return Set("BendRadius", v); }
+  HRESULT GetThickness(double* v) override { return Get("Thickness", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+  HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
+  HRESULT GetUseAutoRelief(VARIANT_BOOL* v) override { return Get("AutoRelief", v); }
+  HRESULT SetUseAutoRelief(VARIANT_BOOL v) override { return SetFlag("AutoRelief", v); }
+  HRESULT GetAutoReliefType(long* v) override { return Get("ReliefType", v); }
+  HRESULT SetAutoReliefType(long v) override { return Set("ReliefType", v); }
+  HRESULT GetReliefRatio(double* v) override { return Get("ReliefRatio", v); }
+  HRESULT SetReliefRatio(double v) override { return Set("ReliefRatio", v); }
+  HALVORY_SHEET_ACCESS("ISheetMetalFeatureData")
+  HRESULT GetFixedReference(IUnknown** v) override { return NoEntity(v); }
+};
+
+class BaseFlangeDefinition final : public SheetDefinition<IBaseFlangeFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetBendRadius(double* v) override { return Get("BendRadius", v); }
+  HRESULT SetBendRadius(double v) override { return Set("BendRadius", v); }
+  HRESULT GetThickness(double* v) override { return Get("Thickness", v); }
+  HRESULT SetThickness(double v) override { return Set("Thickness", v); }
+  HRESULT GetReverseThickness(VARIANT_BOOL* v) override { return Get("ReverseThickness", v); }
+  HRESULT SetReverseThickness(VARIANT_BOOL v) override { return SetFlag("ReverseThickness", v); }
+  HRESULT GetDirectionCount(long* v) override { return Get("DirectionCount", v); }
+  HRESULT SetDirectionCount(long v) override { return Set("DirectionCount", v); }
+  HRESULT GetEndCondition(VARIANT_BOOL d, long* v) override { return Get(Dir(d, "EndCondition", "EndCondition2"), v); }
+  HRESULT SetEndCondition(VARIANT_BOOL d, long v) override { return Set(Dir(d, "EndCondition", "EndCondition2"), v); }
+  HRESULT GetDepth(VARIANT_BOOL d, double* v) override { return Get(Dir(d, "Depth", "Depth2"), v); }
+  HRESULT SetDepth(VARIANT_BOOL d, double v) override { return Set(Dir(d, "Depth", "Depth2"), v); }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HRESULT GetOffsetReversed(VARIANT_BOOL d, VARIANT_BOOL* v) override { return Get(Dir(d, "OffsetReversed", "OffsetReversed2"), v); }
+  HRESULT SetOffsetReversed(VARIANT_BOOL d, VARIANT_BOOL v) override { return SetFlag(Dir(d, "OffsetReversed", "OffsetReversed2"), v); }
+  HALVORY_SHEET_ACCESS("IBaseFlangeFeatureData")
+  HRESULT GetEndReference(VARIANT_BOOL, IUnknown** v) override { return NoEntity(v); }
+  HRESULT GetEndReferenceType(VARIANT_BOOL, long* v) override {
+    if (!v) return E_POINTER;
+    return S_FALSE;
+  }
+  HRESULT GetBendCount(long* v) override {
+    if (!v) return E_POINTER;
+    *v = Kind() ? Kind()->bendCount : 0;
+    return S_OK;
+  }
+};
+
+class EdgeFlangeDefinition final : public SheetDefinition<IEdgeFlangeFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetUseDefaultRadius(VARIANT_BOOL* v) override { return Get("UseDefaultRadius", v); }
+  HRESULT SetUseDefaultRadius(VARIANT_BOOL v) override { return SetFlag("UseDefaultRadius", v); }
+  HRESULT GetBendRadius(double* v) override { return Get("BendRadius", v); }
+  HRESULT SetBendRadius(double v) override { return Set("BendRadius", v); }
+  HRESULT GetGapDistance(double* v) override { return Get("GapDistance", v); }
+  HRESULT SetGapDistance(double v) override { return Set("GapDistance", v); }
+  HRESULT GetEndCondition(long* v) override { return Get("EndCondition", v); }
+  HRESULT SetEndCondition(long v) override { return Set("EndCondition", v); }
+  HRESULT GetLength(double* v) override { return Get("Length", v); }
+  HRESULT SetLength(double v) override { return Set("Length", v); }
+  HRESULT GetLengthOption(long* v) override { return Get("LengthOption", v); }
+  HRESULT SetLengthOption(long v) override { return Set("LengthOption", v); }
+  HRESULT GetFlipDirection(VARIANT_BOOL* v) override { return Get("FlipDirection", v); }
+  HRESULT SetFlipDirection(VARIANT_BOOL v) override { return SetFlag("FlipDirection", v); }
+  HRESULT GetPosition(long* v) override { return Get("Position", v); }
+  HRESULT SetPosition(long v) override { return Set("Position", v); }
+  HRESULT GetAngle(double* v) override { return Get("Angle", v); }
+  HRESULT SetAngle(double v) override { return Set("Angle", v); }
+  HALVORY_SHEET_ACCESS("IEdgeFlangeFeatureData")
+  HRESULT GetAttachedEntity(IUnknown** v) override { return Entity("Attached", v); }
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
+  HRESULT SetUseDefaultAllowance(VARIANT_BOOL v) override { return SetFlag("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+  HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
+};
+
+class OneBendDefinition final : public SheetDefinition<IOneBendFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetBendType(long* v) override {
+    if (!v) return E_POINTER;
+    double d = 0;
+    HRESULT hr = Inherited("BendType", kParamLong, &d);
+    if (SUCCEEDED(hr)) *v = long(d);
+    return hr;
+  }
+  HRESULT GetBendAngle(double* v) override { return Inherited("Angle", kParamDouble, v); }
+  HRESULT GetUseDefaultRadius(VARIANT_BOOL* v) override { return InheritedFlag("UseDefaultRadius", v); }
+  HRESULT GetBendRadius(double* v) override { return Inherited("Radius", kParamDouble, v); }
+  HRESULT GetBendOrder(long* v) override { return Get("BendOrder", v); }
+  HRESULT GetFlipped(VARIANT_BOOL* v) override { return InheritedFlag("FlipDirection", v); }
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return InheritedFlag("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+};
+
+class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetMergeFaces(VARIANT_BOOL* v) override { return Get("MergeFaces", v); }
+  HRESULT SetMergeFaces(VARIANT_BOOL v) override { return SetFlag("MergeFaces", v); }
+  HRESULT GetFlattened(VARIANT_BOOL* v) override { return Get("Flattened", v); }
+  HRESULT SetFlattened(VARIANT_BOOL v) override { return SetFlag("Flattened", v); }
+  HRESULT GetSimplifyBends(VARIANT_BOOL* v) override { return Get("SimplifyBends", v); }
+  HRESULT SetSimplifyBends(VARIANT_BOOL v) override { return SetFlag("SimplifyBends", v); }
+  HALVORY_SHEET_ACCESS("IFlatPatternFeatureData")
+  HRESULT GetFixedFace(IUnknown** v) override { return NoEntity(v); }
+};
+
+#undef HALVORY_SHEET_ACCESS
+
+double NumberOf(const FeatureRecord& f, const char* name, double fallback) {
+  for (const auto& [k, v] : f.parameters)
+    if (k == name && v.kind != kParamText) return v.number;
+  return fallback;
+}
+
+// The turning angles of an open chain of sketch lines, corner by corner.
+std::vector<double> CornerAngles(const platform::SketchData& sketch) {
+  std::vector<double> out;
+  if (platform::ClosedProfileCount(sketch) > 0) return out;
+  const platform::SketchSegmentData* before = nullptr;
+  for (const auto& s : sketch.segments) {
+    if (s.construction || s.kind != platform::kSegmentLine || s.points.size() < 4) continue;
+    if (before) {
+      double ax = before->points[2] - before->points[0], ay = before->points[3] - before->points[1];
+      double bx = s.points[2] - s.points[0], by = s.points[3] - s.points[1];
+      out.push_back(std::abs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)));
+    }
+    before = &s;
+  }
+  return out;
+}
+
+}  // namespace sheetdefs
+
+using namespace sheetdefs;
+
+void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::shared_ptr<const KindContext>& out) {
+  const std::string& t = f.typeName;
+  if (t != "EdgeFlange" && t != "SMBaseFlange" && t != "OneBend" && t != "SketchBend") return;
+  auto kind = std::make_shared<KindContext>();
+  if (t == "EdgeFlange" && !doc.Bodies().empty()) {
+    // The edge the flange is bent off: where the inner face of its bend meets the sheet.
+    for (auto& face : doc.FacesOfTag(0, platform::FeatureFaceTag(f.id, platform::kTagBend))) {
+      long n = 0;
+      face->GetEdgeCount(&n);
+      std::vector<IEdge*> edges(static_cast<size_t>(std::max(0L, n)), nullptr);
+      if (n > 0) face->GetEdges(n, edges.data());
+      for (IEdge* e : edges) {
+        com::ComPtr<IEdge> edge = com::ComPtr<IEdge>::Attach(e);
+        com::ComPtr<IFace2> a, b;
+        if (!edge || kind->references.count("Attached") || FAILED(edge->IGetTwoAdjacentFaces2(a.Put(), b.Put())) || !a || !b) continue;
+        std::uint64_t ta = platform::GetFaceTag(a.Get()), tb = platform::GetFaceTag(b.Get());
+        if (long(ta >> 32) != f.id || long(tb >> 32) != f.id) kind->references["Attached"] = {1, com::ComPtr<IUnknown>(edge.Get())};
+      }
+    }
+  }
+  if (t == "SMBaseFlange") {
+    auto sketches = SketchesOf(doc.Model(), f);
+    if (!sketches.empty()) kind->bendCount = long(CornerAngles(*sketches[0]).size());
+  }
+  if (t == "OneBend" || t == "SketchBend") {
+    // The flange that owns the bend gives its values: an edge flange its angle, radius and
+    // allowance; a base flange the angle of its profile's corner in the bend's place among its
+    // bends.
+    FeatureRecord* parent = nullptr;
+    doc.FindFeature(f.id, nullptr, &parent);
+    if (parent && parent->typeName == "EdgeFlange") {
+      kind->inherited = {{"BendType", 0}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", NumberOf(*parent, "BendRadius", 0)},
+                         {"UseDefaultRadius", NumberOf(*parent, "UseDefaultRadius", 1)},
+                         {"FlipDirection", NumberOf(*parent, "FlipDirection", 0)},
+                         {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
+      for (const char* name : {"BendAllowanceType", "KFactor", "BendAllowance", "BendDeduction"})
+        kind->inherited[name] = NumberOf(*parent, name, 0);
+    } else if (parent && parent->typeName == "SMBaseFlange") {
+      size_t place = 0;
+      for (const auto& sub : parent->subFeatures) {
+        if (&sub == &f) break;
+        if (sub.typeName == "OneBend" || sub.typeName == "SketchBend") ++place;
+      }
+      auto sketches = SketchesOf(doc.Model(), *parent);
+      std::vector<double> angles = sketches.empty() ? std::vector<double>{} : CornerAngles(*sketches[0]);
+      kind->inherited = {{"BendType", 2}, {"Radius", NumberOf(*parent, "BendRadius", 0)}, {"UseDefaultRadius", 1},
+                         {"FlipDirection", NumberOf(*parent, "ReverseThickness", 0)},
+                         {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
+      if (place < angles.size()) kind->inherited["Angle"] = angles[place];
+      for (const char* name : {"BendAllowanceType", "KFactor", "BendAllowance", "BendDeduction"})
+        kind->inherited[name] = NumberOf(*parent, name, 0);
+    }
+  }
+  out = kind;
+}
+
+bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
+  if (!ppv) return false;
+  const std::string& t = data->TypeName();
+  if (t == "SheetMetal") return definitions::MakeDefinition<SheetMetalDefinition, ISheetMetalFeatureData>(data, riid, ppv);
+  if (t == "SMBaseFlange") return definitions::MakeDefinition<BaseFlangeDefinition, IBaseFlangeFeatureData>(data, riid, ppv);
+  if (t == "EdgeFlange") return definitions::MakeDefinition<EdgeFlangeDefinition, IEdgeFlangeFeatureData>(data, riid, ppv);
+  if (t == "OneBend" || t == "SketchBend") return definitions::MakeDefinition<OneBendDefinition, IOneBendFeatureData>(data, riid, ppv);
+  if (t == "FlatPattern") return definitions::MakeDefinition<FlatPatternDefinition, IFlatPatternFeatureData>(data, riid, ppv);
+  return false;
+}
+
+}  // namespace halvory::host

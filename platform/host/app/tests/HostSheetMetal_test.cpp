@@ -1,0 +1,195 @@
+// Sheet metal in a part document: the sample bracket regenerates to the volume of its flats and
+// bends, its definitions answer their values (bends take theirs from their flanges), a changed
+// bend angle or allowance rebuilds the sheet and its flat pattern, refused changes do nothing.
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/ISheetMetalDefinitions.h"
+#include "platform/host/app/HostRebuild.h"
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+// Named, not anonymous: the file shares a unity batch with other tests.
+namespace sheet_test {
+
+using com::ComPtr;
+using host::HostDocument;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kT = 0.002, kR = 0.003, kW = 0.04, kK = 0.4;
+// The bracket's flats: the Z profile's three legs less their bends' set-backs, and the two
+// flanges.
+const double kFlats = (0.05 - (kR + kT)) + (0.03 - (kR + kT) - kR) + (0.04 - kR) + 0.02 + 0.015;
+double Ring(double a) { return a / 2 * ((kR + kT) * (kR + kT) - kR * kR); }
+double Bent(double flange1 = kPi / 2) { return kW * (kT * kFlats + 2 * Ring(kPi / 2) + Ring(flange1) + Ring(kPi / 3)); }
+
+double Volume(HostDocument* doc) {
+  ComPtr<IModelDocExtension> ext;
+  doc->GetExtension(ext.Put());
+  double v[12] = {};
+  long status = -1;
+  ext->GetMassProperties(1, &status, v);
+  return status == 0 ? v[3] : 0.0;
+}
+
+ComPtr<IFeature> FeatureNamed(HostDocument* doc, const char* name) {
+  ComPtr<IFeature> f;
+  doc->FeatureByName(Bstr(name), f.Put());
+  return f;
+}
+
+template <class I>
+ComPtr<I> Definition(HostDocument* doc, const char* name) {
+  ComPtr<IFeatureData> d;
+  ComPtr<IFeature> f = FeatureNamed(doc, name);
+  if (f) f->GetDefinition(d.Put());
+  ComPtr<I> kind;
+  if (d) d->QueryInterface(IID_OF(I), reinterpret_cast<void**>(kind.Put()));
+  return kind;
+}
+
+bool Modify(HostDocument* doc, const char* name, IUnknown* definition) {
+  ComPtr<IFeatureData> data;
+  definition->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(data.Put()));
+  VARIANT_BOOL ok = 5;
+  FeatureNamed(doc, name)->ModifyDefinition(data.Get(), &ok);
+  return ok == VARIANT_TRUE;
+}
+
+TEST_F(HostTest, SheetMetalBracketRegeneratesToItsFlatsAndBends) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  ASSERT_TRUE(host::IsParametricPart(doc->Model()));
+  EXPECT_NEAR(Volume(doc), Bent(), 1e-6 * Bent());
+  for (const char* name : {"Sheet-Metal1", "Base-Flange1", "Edge-Flange1", "Edge-Flange2", "Flat-Pattern1"}) {
+    long code = -1;
+    FeatureNamed(doc, name)->GetErrorCode(&code);
+    EXPECT_EQ(code, 0) << name;
+  }
+  // Two bends of the base flange (inner and outer face each), and the flanges' own faces.
+  long faces = 0;
+  FeatureNamed(doc, "Base-Flange1")->GetFaceCount(&faces);
+  EXPECT_GE(faces, 4);
+}
+
+TEST_F(HostTest, SheetMetalDefinitionsAnswerTheirValues) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  auto sheet = Definition<ISheetMetalFeatureData>(doc, "Sheet-Metal1");
+  auto base = Definition<IBaseFlangeFeatureData>(doc, "Base-Flange1");
+  auto flange = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
+  auto bend2 = Definition<IOneBendFeatureData>(doc, "SketchBend2");
+  auto bend4 = Definition<IOneBendFeatureData>(doc, "Bend4");
+  auto flat = Definition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  ASSERT_TRUE(sheet && base && flange && bend2 && bend4 && flat);
+  struct Value {
+    const char* what;
+    std::function<HRESULT(double*)> get;
+    double expected;
+  };
+  const Value values[] = {
+      {"sheet radius", [&](double* v) { return sheet->GetBendRadius(v); }, kR},
+      {"sheet thickness", [&](double* v) { return sheet->GetThickness(v); }, kT},
+      {"base thickness", [&](double* v) { return base->GetThickness(v); }, kT},
+      {"base depth", [&](double* v) { return base->GetDepth(-1, v); }, kW},
+      {"flange length", [&](double* v) { return flange->GetLength(v); }, 0.015},
+      {"flange angle", [&](double* v) { return flange->GetAngle(v); }, kPi / 3},
+      {"base bend angle", [&](double* v) { return bend2->GetBendAngle(v); }, kPi / 2},
+      {"base bend radius", [&](double* v) { return bend2->GetBendRadius(v); }, kR},
+      {"flange bend angle", [&](double* v) { return bend4->GetBendAngle(v); }, kPi / 3},
+  };
+  for (const Value& v : values) {
+    double got = -1;
+    EXPECT_EQ(v.get(&got), S_OK) << v.what;
+    EXPECT_NEAR(got, v.expected, 1e-12) << v.what;
+  }
+  long l = -1;
+  EXPECT_EQ(base->GetBendCount(&l), S_OK);
+  EXPECT_EQ(l, 2);
+  EXPECT_EQ(base->GetDirectionCount(&l), S_OK);
+  EXPECT_EQ(l, 1);
+  EXPECT_EQ(bend2->GetBendType(&l), S_OK);
+  EXPECT_EQ(l, 2);
+  EXPECT_EQ(bend4->GetBendType(&l), S_OK);
+  EXPECT_EQ(l, 0);
+  VARIANT_BOOL b = 5;
+  EXPECT_EQ(flat->GetFlattened(&b), S_OK);
+  EXPECT_EQ(b, VARIANT_FALSE);
+  ComPtr<IBendAllowance> allowance;
+  ASSERT_EQ(sheet->GetBendAllowance(allowance.Put()), S_OK);
+  EXPECT_EQ(allowance->GetType(&l), S_OK);
+  EXPECT_EQ(l, 2);
+  double k = 0;
+  EXPECT_EQ(allowance->GetKFactor(&k), S_OK);
+  EXPECT_DOUBLE_EQ(k, kK);
+  EXPECT_EQ(allowance->SetType(7), E_INVALIDARG);
+  EXPECT_EQ(allowance->SetKFactor(1.5), E_INVALIDARG);
+  // The edge the flange is bent off: a line across the sheet's width.
+  ComPtr<IUnknown> attached;
+  ASSERT_EQ(flange->GetAttachedEntity(attached.Put()), S_OK);
+  ComPtr<IEdge> edge;
+  ASSERT_EQ(attached->QueryInterface(IID_OF(IEdge), reinterpret_cast<void**>(edge.Put())), S_OK);
+  double params[12] = {};
+  ASSERT_EQ(edge->IGetCurveParams(params), S_OK);
+  EXPECT_NEAR(std::abs(params[5] - params[2]), kW, 1e-9);
+  ComPtr<IUnknown> none;
+  EXPECT_EQ(base->GetEndReference(-1, none.Put()), S_FALSE);
+  EXPECT_FALSE(none);
+}
+
+TEST_F(HostTest, ChangedBendsAndAllowancesRebuildTheSheetAndItsFlatPattern) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  // A flatter first flange: the sheet and the flange's bend follow.
+  auto flange = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange1");
+  ASSERT_EQ(flange->SetAngle(kPi / 3), S_OK);
+  EXPECT_TRUE(Modify(doc, "Edge-Flange1", flange.Get()));
+  EXPECT_NEAR(Volume(doc), Bent(kPi / 3), 1e-6 * Bent());
+  double angle = 0;
+  EXPECT_EQ(Definition<IOneBendFeatureData>(doc, "Bend3")->GetBendAngle(&angle), S_OK);
+  EXPECT_NEAR(angle, kPi / 3, 1e-12);
+
+  // Flattened: the flats and each bend unrolled by the K-factor.
+  auto flat = Definition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  ASSERT_EQ(flat->SetFlattened(-1), S_OK);
+  EXPECT_TRUE(Modify(doc, "Flat-Pattern1", flat.Get()));
+  auto developed = [&](std::function<double(double)> bend) {
+    return kW * kT * (kFlats + bend(kPi / 2) * 2 + bend(kPi / 3) * 2);
+  };
+  const double kFactor = developed([](double a) { return a * (kR + kK * kT); });
+  EXPECT_NEAR(Volume(doc), kFactor, 1e-6 * kFactor);
+  // The part's allowance as a bend allowance of 6 mm a bend.
+  auto sheet = Definition<ISheetMetalFeatureData>(doc, "Sheet-Metal1");
+  ComPtr<IBendAllowance> allowance;
+  ASSERT_EQ(sheet->GetBendAllowance(allowance.Put()), S_OK);
+  ASSERT_EQ(allowance->SetType(3), S_OK);
+  ASSERT_EQ(allowance->SetBendAllowance(0.006), S_OK);
+  ASSERT_EQ(sheet->SetBendAllowance(allowance.Get()), S_OK);
+  EXPECT_TRUE(Modify(doc, "Sheet-Metal1", sheet.Get()));
+  const double byAllowance = developed([](double) { return 0.006; });
+  EXPECT_NEAR(Volume(doc), byAllowance, 1e-6 * byAllowance);
+
+  // Refused: a bend table (not made), two directions, a flange folded flat back. Nothing
+  // changes.
+  const double before = Volume(doc);
+  ASSERT_EQ(allowance->SetType(1), S_OK);
+  ASSERT_EQ(sheet->SetBendAllowance(allowance.Get()), S_OK);
+  EXPECT_FALSE(Modify(doc, "Sheet-Metal1", sheet.Get()));
+  auto base = Definition<IBaseFlangeFeatureData>(doc, "Base-Flange1");
+  ASSERT_EQ(base->SetDirectionCount(2), S_OK);
+  EXPECT_FALSE(Modify(doc, "Base-Flange1", base.Get()));
+  auto flange2 = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
+  ASSERT_EQ(flange2->SetAngle(kPi), S_OK);
+  EXPECT_FALSE(Modify(doc, "Edge-Flange2", flange2.Get()));
+  EXPECT_NEAR(Volume(doc), before, 1e-15);
+  for (const char* name : {"Sheet-Metal1", "Base-Flange1", "Edge-Flange2"}) {
+    long code = -1;
+    FeatureNamed(doc, name)->GetErrorCode(&code);
+    EXPECT_EQ(code, 0) << name;
+  }
+}
+
+}  // namespace sheet_test
+}  // namespace halvory::test

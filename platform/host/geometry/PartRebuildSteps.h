@@ -1,0 +1,106 @@
+// Private to the parametric modeller (PartRebuild.cpp and the files of its further feature
+// kinds): the running state of a rebuild and the helpers the kinds share. OCCT types appear
+// here, so only the modeller's own .cpp files include it.
+#pragma once
+
+#include <BRepBuilderAPI_MakeShape.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/host/geometry/PartRebuild.h"
+
+namespace halvory::platform {
+namespace partrebuild {
+
+using TagMap = NCollection_DataMap<TopoDS_Shape, std::uint64_t, TopTools_ShapeMapHasher>;
+
+inline constexpr double kPointTolerance = 1e-7;
+
+// A failed step: its error code.
+struct StepFailure {
+  long code;
+};
+
+struct Frame {
+  gp_Pnt origin;
+  gp_Dir x, y, normal;
+  double scale = 1.0;
+};
+
+// A solid a feature added to or removed from the body, with the tags of its faces: what a
+// pattern or mirror repeats of its seed.
+struct FeatureTool {
+  TopoDS_Shape shape;
+  bool cut = false;
+};
+
+// A sheet's chain from its first end to its last: flats (angle 0) of a length and bends of an
+// angle (radians) and inner radius, each bend with the allowance type and value it unrolls by
+// (1 bend table, 2 K-factor, 3 bend allowance, 4 bend deduction).
+struct SheetPiece {
+  double length = 0.0;
+  double angle = 0.0;
+  double radius = 0.0;
+  long allowanceType = 2;
+  double allowanceValue = 0.5;
+};
+
+struct SheetState {
+  bool defaults = false;  // a sheet-metal feature gave the part's values
+  double thickness = 0.0, radius = 0.0;
+  long allowanceType = 2;
+  double kFactor = 0.5, allowance = 0.0, deduction = 0.0;
+  bool made = false;  // a base flange made the sheet
+  double width = 0.0;
+  gp_Pnt origin;       // the first end of the sheet face, in the model
+  gp_Dir along, across, thick;  // the first flat's direction, the width's, the thickness's
+  std::vector<SheetPiece> chain;
+  std::uint64_t firstEnd = 0, lastEnd = 0;  // tags of the chain's end faces
+  bool branched = false;                    // a flange not at an end of the chain
+};
+
+// The running state: the body's shape, each face's tag, the tools of the features made and
+// the sheet of a sheet-metal part.
+struct State {
+  TopoDS_Shape shape;
+  TagMap tags;
+  std::map<long, std::vector<FeatureTool>> tools;
+  SheetState sheet;
+};
+
+Frame FrameOf(const SketchData& s);
+gp_Pnt At(const Frame& f, double u, double v);
+TopoDS_Edge SegmentEdge(const Frame& f, const SketchSegmentData& s);
+TopoDS_Wire SketchWire(const SketchData& sketch);
+const SketchData& FirstSketch(const RebuildStep& step);
+void AddTags(TagMap& into, const TopoDS_Shape& shape, std::uint64_t tag);
+void Advance(State& st, const TopoDS_Shape& result, BRepBuilderAPI_MakeShape& op,
+             const std::vector<const TagMap*>& olds, const TagMap& made, long featureId);
+void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool cut, long featureId);
+bool HasSolid(const TopoDS_Shape& s);
+double Volume(const TopoDS_Shape& s);
+double Diagonal(const TopoDS_Shape& s);
+TopoDS_Edge ResolveEdge(const State& st, const EntityReference& ref);
+TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
+std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
+
+// Patterns and mirrors (PartRebuildPatterns.cpp).
+bool IsPatternType(const std::string& type);
+void Pattern(State& st, const RebuildStep& step);
+
+// Sheet metal (PartRebuildSheetMetal.cpp).
+bool IsSheetMetalType(const std::string& type);
+void SheetMetal(State& st, const RebuildStep& step);
+
+}  // namespace partrebuild
+}  // namespace halvory::platform

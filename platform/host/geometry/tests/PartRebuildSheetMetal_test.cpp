@@ -1,0 +1,195 @@
+// Sheet metal of the parametric modeller on real bodies: a bent sheet's volume against its
+// flats and bend rings, four bends in two directions, the flat pattern's length by each
+// allowance type, a changed bend angle carrying the later flange along, refused definitions.
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/PartRebuild.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+#include "platform/host/geometry/tests/RebuildFixtures.h"
+
+namespace halvory::test {
+namespace sheettests {
+
+// Thickness, inner bend radius, width (the base flange's depth), K-factor.
+constexpr double kT = 0.002, kR = 0.003, kW = 0.04, kK = 0.4;
+// The base flange's profile: along x, up y, along x again (a left and a right turn).
+SketchData Profile() {
+  SketchData s = Plane();
+  AddLine(s, 1, 0, 0, 0.05, 0);
+  AddLine(s, 2, 0.05, 0, 0.05, 0.03);
+  AddLine(s, 3, 0.05, 0.03, 0.09, 0.03);
+  return s;
+}
+const SketchData kProfile = Profile();
+// Material to the left of the lines: the first corner turns towards it (its sketch face is the
+// outer face, radius r + t), the second away (radius r).
+const double kFlats = (0.05 - (kR + kT)) + (0.03 - (kR + kT) - kR) + (0.04 - kR);
+// The volume of a bend ring of angle a per unit width.
+double Ring(double a) { return a / 2 * ((kR + kT) * (kR + kT) - kR * kR); }
+
+RebuildStep Defaults(long type = 2, double value = kK) {
+  std::vector<std::pair<std::string, double>> n = {{"Thickness", kT}, {"BendRadius", kR}, {"BendAllowanceType", double(type)}};
+  n.emplace_back(type == 2 ? "KFactor" : type == 3 ? "BendAllowance" : "BendDeduction", value);
+  return Step(1, "SheetMetal", n);
+}
+RebuildStep Base() { return Step(2, "SMBaseFlange", {{"Thickness", kT}, {"BendRadius", kR}, {"Depth", kW}}, {&kProfile}); }
+// End faces of a feature's sheet (feature-local tags 4 first end, 5 last end).
+std::uint64_t FirstEnd(long feature) { return FeatureFaceTag(feature, 4); }
+std::uint64_t LastEnd(long feature) { return FeatureFaceTag(feature, 5); }
+RebuildStep Flange(long id, std::uint64_t endFace, double length, double angle, bool flip = false) {
+  return Step(id, "EdgeFlange", {{"Length", length}, {"Angle", angle}, {"BendRadius", kR}, {"FlipDirection", flip ? 1.0 : 0.0}},
+              {}, {FaceRef(endFace)});
+}
+
+// The outward normal of the face with this tag.
+std::array<double, 3> NormalOf(IBody2* body, std::uint64_t tag) {
+  for (auto& f : Faces(body))
+    if (platform::GetFaceTag(f.Get()) == tag) {
+      double p[6] = {};
+      EXPECT_EQ(SurfaceOf(f.Get())->get_IPlaneParams(p), S_OK);
+      VARIANT_BOOL opposite = 0;
+      f->FaceInSurfaceSense(&opposite);
+      double s = opposite ? -1 : 1;
+      return {s * p[0], s * p[1], s * p[2]};
+    }
+  ADD_FAILURE() << "no face of tag " << std::hex << tag;
+  return {0, 0, 0};
+}
+
+TEST(PartRebuildSheetMetal, BentSheetsHaveTheVolumeOfTheirFlatsAndBends) {
+  struct Case {
+    const char* name;
+    std::vector<RebuildStep> steps;
+    double volume;
+    size_t bendFaces;  // inner and outer faces of every bend
+  };
+  const double pi = kPi;
+  const std::vector<Case> cases = {
+      {"base flange, two bends", {Defaults(), Base()}, kW * (kT * kFlats + 2 * Ring(pi / 2)), 4},
+      {"and a flange at its last end", {Defaults(), Base(), Flange(3, LastEnd(2), 0.02, pi / 2)},
+       kW * (kT * (kFlats + 0.02) + 3 * Ring(pi / 2)), 6},
+      {"four bends in two directions", {Defaults(), Base(), Flange(3, LastEnd(2), 0.02, pi / 2), Flange(4, FirstEnd(2), 0.015, pi / 3)},
+       kW * (kT * (kFlats + 0.035) + 3 * Ring(pi / 2) + Ring(pi / 3)), 8},
+      {"flipped flange", {Defaults(), Base(), Flange(3, FirstEnd(2), 0.015, pi / 3, true)},
+       kW * (kT * (kFlats + 0.015) + 2 * Ring(pi / 2) + Ring(pi / 3)), 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild(c.steps);
+    ASSERT_TRUE(out.body);
+    for (size_t i = 0; i < out.errors.size(); ++i) EXPECT_EQ(out.errors[i], platform::kRebuildOk) << i;
+    EXPECT_NEAR(Measured(out.body.Get()).volume, c.volume, 1e-12);
+    long valid = 0;
+    EXPECT_EQ(out.body->Check(&valid), S_OK);
+    EXPECT_EQ(valid, 1);
+    size_t bends = 0;
+    for (auto& f : Faces(out.body.Get())) {
+      std::uint32_t local = std::uint32_t(platform::GetFaceTag(f.Get()));
+      bends += local >= platform::kTagBend && local < platform::kTagBend + 0x1000;
+    }
+    EXPECT_EQ(bends, c.bendFaces);
+  }
+}
+
+TEST(PartRebuildSheetMetal, TheFlatPatternUnrollsEachBendByItsAllowance) {
+  const double pi = kPi;
+  // Four bends: 90, 90 (base flange), 90 and 60 degrees (flanges).
+  const double angles[] = {pi / 2, pi / 2, pi / 2, pi / 3};
+  struct Case {
+    const char* name;
+    long type;
+    double value;
+    std::function<double(double)> developed;  // per bend angle
+  };
+  const std::vector<Case> cases = {
+      {"K-factor", 2, kK, [](double a) { return a * (kR + kK * kT); }},
+      {"bend allowance", 3, 0.0061, [](double) { return 0.0061; }},
+      {"bend deduction", 4, 0.0035, [](double a) { return 2 * (kR + kT) * std::tan(a / 2) - 0.0035; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double length = kFlats + 0.02 + 0.015;
+    for (double a : angles) {
+      EXPECT_NEAR(platform::DevelopedBendLength(a, kR, kT, c.type, c.value), c.developed(a), 1e-15);
+      length += c.developed(a);
+    }
+    RebuildOutcome out = Rebuild({Defaults(c.type, c.value), Base(), Flange(3, LastEnd(2), 0.02, pi / 2),
+                                  Flange(4, FirstEnd(2), 0.015, pi / 3), Step(5, "FlatPattern", {{"Flattened", 1}})});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, length * kW * kT, 1e-12);
+    double box[6] = {};
+    ASSERT_EQ(out.body->IGetBodyBox(box), S_OK);
+    // Along the first flat (x), across the width (z), the thickness towards the material (y).
+    EXPECT_NEAR(box[3] - box[0], length, 1e-9);
+    EXPECT_NEAR(box[4] - box[1], kT, 1e-9);
+    EXPECT_NEAR(box[5] - box[2], kW, 1e-9);
+  }
+  // A bend table is not made; a flat pattern left folded changes nothing.
+  EXPECT_LT(platform::DevelopedBendLength(pi / 2, kR, kT, 1, 0), 0);
+  RebuildOutcome folded = Rebuild({Defaults(), Base(), Step(5, "FlatPattern", {{"Flattened", 0}})});
+  ASSERT_TRUE(folded.body);
+  EXPECT_NEAR(Measured(folded.body.Get()).volume, kW * (kT * kFlats + 2 * Ring(pi / 2)), 1e-12);
+}
+
+TEST(PartRebuildSheetMetal, AChangedBendAngleCarriesTheLaterFlangesAlong) {
+  const double pi = kPi;
+  // Flange 3 on the base's last end, flange 4 on flange 3's end, both bending the same way:
+  // the last end face turns by both angles.
+  for (double first : {pi / 2, pi / 3}) {
+    SCOPED_TRACE(first);
+    RebuildOutcome out = Rebuild({Defaults(), Base(), Flange(3, LastEnd(2), 0.02, first), Flange(4, LastEnd(3), 0.01, pi / 2)});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors[3], platform::kRebuildOk);
+    auto n = NormalOf(out.body.Get(), LastEnd(4));
+    EXPECT_NEAR(n[0], std::cos(-first - pi / 2), 1e-9);
+    EXPECT_NEAR(n[1], std::sin(-first - pi / 2), 1e-9);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, kW * (kT * (kFlats + 0.03) + 2 * Ring(pi / 2) + Ring(first) + Ring(pi / 2)), 1e-12);
+  }
+}
+
+TEST(PartRebuildSheetMetal, RefusedDefinitionsLeaveTheSheetAsItWas) {
+  const double pi = kPi;
+  struct Case {
+    const char* name;
+    RebuildStep step;
+    long error;
+  };
+  SketchData tight = Plane();  // the two bends would overlap on a 4 mm leg
+  AddLine(tight, 1, 0, 0, 0.05, 0);
+  AddLine(tight, 2, 0.05, 0, 0.05, 0.004);
+  AddLine(tight, 3, 0.05, 0.004, 0.09, 0.004);
+  RebuildStep overlapping = Base();
+  overlapping.sketches = {&tight};
+  const std::vector<Case> cases = {
+      {"flange on a side face", Step(3, "EdgeFlange", {{"Length", 0.02}, {"Angle", pi / 2}, {"BendRadius", kR}}, {},
+                                     {FaceRef(FeatureFaceTag(2, platform::kTagSegment + 1))}), platform::kRebuildFailed},
+      {"flange on a missing face", Flange(3, LastEnd(9), 0.02, pi / 2), platform::kRebuildReferenceMissing},
+      {"flange folded flat back", Flange(3, LastEnd(2), 0.02, pi), platform::kRebuildFailed},
+      {"a second base flange", Base(), platform::kRebuildUnsupported},
+  };
+  const double volume = kW * (kT * kFlats + 2 * Ring(pi / 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({Defaults(), Base(), c.step});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), c.error);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, volume, 1e-12);
+  }
+  // A bend table as the part's allowance is refused; the base flange is made of its own values.
+  RebuildOutcome table = Rebuild({Defaults(1, 0), Base()});
+  ASSERT_TRUE(table.body);
+  EXPECT_EQ(table.errors[0], platform::kRebuildUnsupported);
+  EXPECT_EQ(table.errors[1], platform::kRebuildOk);
+  // Overlapping bends: nothing is made.
+  RebuildOutcome tooTight = Rebuild({Defaults(), overlapping});
+  EXPECT_EQ(tooTight.errors.back(), platform::kRebuildFailed);
+  EXPECT_FALSE(tooTight.body);
+}
+
+}  // namespace sheettests
+}  // namespace halvory::test
