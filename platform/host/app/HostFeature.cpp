@@ -259,6 +259,13 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
       if (axisId >= 0) context.axis = m_doc->FeatureObject(sketch->id)->SketchSegment(axisId);
     }
   }
+  // What the edge and face references name, on the body they were made on.
+  if (IBody2* on = m_doc->BodyBefore(f->id))
+    for (const auto& ref : f->references) {
+      com::ComPtr<IUnknown> entity;
+      platform::EntityOfReference(on, ref, entity.Put());
+      context.references.emplace_back(ref.kind, entity);
+    }
   d->SetContext(std::move(context));
   *data = d;
   return S_OK;

@@ -127,6 +127,9 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
     long contourCount = 0;
     bool base = false;
     com::ComPtr<IUnknown> axis;  // revolutions: the sketch segment turned about
+    // The feature's references (kind 1 edge, 2 face) with the entity each names in the part's
+    // body now (IEdge or IFace2; null when it names nothing there).
+    std::vector<std::pair<long, com::ComPtr<IUnknown>>> references;
   };
   void SetContext(Context context) { m_context = std::move(context); }
   const Context& GetContext() const { return m_context; }
@@ -457,6 +460,12 @@ class HostDocument final
   std::string FeatureOfBodyText(size_t body);
   // The part's bodies (owned by this document).
   const std::vector<ComPtr<IBody2>>& Bodies() const { return m_bodies; }
+  // Regenerated parts: the body a feature's edge and face references were made on (the body
+  // before the feature); null for other features.
+  IBody2* BodyBefore(long featureId) const {
+    auto it = m_bodiesBefore.find(featureId);
+    return it == m_bodiesBefore.end() ? nullptr : it->second.Get();
+  }
   // Replaces the model with bodies already made (imports), taking them over.
   void AdoptBodies(std::vector<ComPtr<IBody2>> bodies);
   // Writes the bodies back into the model as BREP text.
@@ -675,6 +684,7 @@ class HostDocument final
   std::map<std::string, ComPtr<HostDocument>> m_referenced;  // resolved path -> model
   std::shared_ptr<DocumentServicesState> m_servicesState;
   std::shared_ptr<long> m_selectionAccesses = std::make_shared<long>(0);
+  std::map<long, ComPtr<IBody2>> m_bodiesBefore;
   com::ConnectionPoints m_points;
 };
 

@@ -56,7 +56,8 @@ bool IsParametricPart(const DocumentModel& model) {
   return anySketch && anyMade;
 }
 
-bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body) {
+bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
+                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore) {
   std::vector<platform::RebuildStep> steps;
   std::vector<FeatureRecord*> records;
   for (FeatureRecord& f : model.features) {
@@ -88,6 +89,11 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body) {
     good = good && f.errorCode == 0;
   }
   if (body) *body = out.body;
+  if (bodiesBefore) {
+    bodiesBefore->clear();
+    for (size_t i = 0; i < records.size(); ++i)
+      if (out.bodyBefore[i]) (*bodiesBefore)[records[i]->id] = out.bodyBefore[i];
+  }
   return good;
 }
 

@@ -54,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "platform/host/geometry/HostGeometry.h"
 
@@ -552,22 +553,27 @@ void Loft(State& st, const RebuildStep& step) {
 }
 
 // Holes at the points of the placement sketch, into the material against the sketch normal:
-// 0 simple, 1 counterbore, 2 countersink, 3 tapped (made at its diameter); flat floors.
+// hole-wizard types 0 plain, 1 tapped, 2 counterbore, 3 countersink; flat floors.
 void Hole(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   if (sketch.points.empty()) throw StepFailure{kRebuildProfile};
-  const double r = step.Number("Diameter") / 2;
+  // Wizard types 0 plain, 1 tapped (drilled at its minor diameter), 2 counterbore and
+  // 3 countersink are made; simple holes without a draft.
   long type = step.type == "HoleWzd" ? long(step.Number("HoleType")) : 0;
+  if (type < 0 || type > 3) throw StepFailure{kRebuildUnsupported};
+  if (step.type == "SketchHole" && step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12)
+    throw StepFailure{kRebuildUnsupported};
+  const double r = (type == 1 && step.Number("MinorDiameter") > 0 ? step.Number("MinorDiameter") : step.Number("Diameter")) / 2;
   long end = long(step.Number("EndCondition"));
   double depth = end == 1 ? 2 * Diagonal(st.shape) + 1.0 : end == 0 ? step.Number("Depth") : -1;
   if (depth <= 0) throw StepFailure{kRebuildUnsupported};
   const double cbR = step.Number("CounterboreDiameter") / 2, cbDepth = step.Number("CounterboreDepth");
   const double csR = step.Number("CountersinkDiameter") / 2, csAngle = step.Number("CountersinkAngle");
-  if (type == 1 && !(cbR > r && cbDepth > 0 && cbDepth < depth)) throw StepFailure{kRebuildFailed};
+  if (type == 2 && !(cbR > r && cbDepth > 0 && cbDepth < depth)) throw StepFailure{kRebuildFailed};
   double csDepth = 0;
-  if (type == 2) {
+  if (type == 3) {
     if (!(csR > r && csAngle > 0 && csAngle < M_PI)) throw StepFailure{kRebuildFailed};
     csDepth = (csR - r) / std::tan(csAngle / 2);
     if (csDepth >= depth) throw StepFailure{kRebuildFailed};
@@ -584,10 +590,10 @@ void Hole(State& st, const RebuildStep& step) {
     };
     std::vector<Piece> pieces;
     double top = kClearance;
-    if (type == 1) {
+    if (type == 2) {
       pieces = {{P(0, top), P(cbR, top), -1}, {P(cbR, top), P(cbR, -cbDepth), 2}, {P(cbR, -cbDepth), P(r, -cbDepth), 3},
                 {P(r, -cbDepth), P(r, -depth), 0}, {P(r, -depth), P(0, -depth), 1}};
-    } else if (type == 2) {
+    } else if (type == 3) {
       double topR = csR + top * std::tan(csAngle / 2);
       pieces = {{P(0, top), P(topR, top), -1}, {P(topR, top), P(r, -csDepth), 4}, {P(r, -csDepth), P(r, -depth), 0},
                 {P(r, -depth), P(0, -depth), 1}};
@@ -700,6 +706,18 @@ TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t t
   throw StepFailure{kRebuildReferenceMissing};
 }
 
+// Numbers separated by blanks; a text that is not such a list gives what precedes the fault.
+std::vector<double> NumbersOf(const std::string& text) {
+  std::vector<double> out;
+  std::istringstream in(text);
+  double v = 0;
+  while (in >> v) {
+    if (!std::isfinite(v)) break;
+    out.push_back(v);
+  }
+  return out;
+}
+
 void Blend(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
@@ -716,21 +734,32 @@ void Blend(State& st, const RebuildStep& step) {
     Advance(st, shape.Shape(), shape, {&before}, made, step.id);
   };
   if (step.type == "Chamfer") {
+    // 1 angle and distance, 2 two distances, 18 one distance; vertex chamfers are not made.
     BRepFilletAPI_MakeChamfer mc(st.shape);
-    long kind = long(step.Number("ChamferType"));
+    long kind = long(step.Number("ChamferType", 1));
     double d = step.Number("Distance");
+    double d2 = step.Number("EqualDistance") != 0 || !(step.Number("Distance2") > 0) ? d : step.Number("Distance2");
     for (size_t k = 0; k < edges.size(); ++k) {
       TopoDS_Face face = FaceAtEdge(st, edges[k], step.references[k].faces[0]);
-      if (kind == 0) mc.AddDA(d, step.Number("Angle"), edges[k], face);
-      else if (kind == 1) mc.Add(d, step.Number("Distance2") > 0 ? step.Number("Distance2") : d, edges[k], face);
+      if (kind == 1) mc.AddDA(d, step.Number("Angle"), edges[k], face);
+      else if (kind == 2) mc.Add(d, d2, edges[k], face);
+      else if (kind == 18) mc.Add(d, d, edges[k], face);
       else throw StepFailure{kRebuildUnsupported};
     }
     finish(mc);
   } else {
+    // Constant-radius fillets, each edge with its own radius when "MultipleRadius" is set.
+    if (step.type == "Fillet" && step.Number("FilletType") != 0) throw StepFailure{kRebuildUnsupported};
+    std::vector<double> radii(edges.size(), step.Number("Radius"));
+    if (step.type == "Fillet" && step.Number("MultipleRadius") != 0) {
+      std::vector<double> own = NumbersOf(step.Text("ItemRadii"));
+      for (size_t k = 0; k < own.size() && k < radii.size(); ++k) radii[k] = own[k];
+    }
     BRepFilletAPI_MakeFillet mf(st.shape);
-    for (const TopoDS_Edge& e : edges) {
-      if (step.type == "VarFillet") mf.Add(step.Number("StartRadius"), step.Number("EndRadius"), e);
-      else mf.Add(step.Number("Radius"), e);
+    for (size_t k = 0; k < edges.size(); ++k) {
+      if (step.type == "VarFillet") mf.Add(step.Number("StartRadius"), step.Number("EndRadius"), edges[k]);
+      else if (radii[k] > 0) mf.Add(radii[k], edges[k]);
+      else throw StepFailure{kRebuildFailed};
     }
     finish(mf);
   }
@@ -755,6 +784,8 @@ void Shell(State& st, const RebuildStep& step) {
 // turn by the angle about their line on it.
 void Draft(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  // Neutral-plane drafts of the named faces only (no propagation).
+  if (step.Number("DraftType") != 0 || step.Number("Propagation") != 0) throw StepFailure{kRebuildUnsupported};
   if (step.references.size() < 2) throw StepFailure{kRebuildReferenceMissing};
   TopoDS_Face neutral = ResolveFace(st, step.references[0]);
   BRepAdaptor_Surface ns(neutral);
@@ -762,6 +793,7 @@ void Draft(State& st, const RebuildStep& step) {
   gp_Pln plane = ns.Plane();
   gp_Dir dir = plane.Axis().Direction();
   if (neutral.Orientation() == TopAbs_REVERSED) dir.Reverse();
+  if (step.Number("ReverseDirection") != 0) dir.Reverse();
   BRepOffsetAPI_DraftAngle draft(st.shape);
   for (size_t k = 1; k < step.references.size(); ++k) {
     draft.Add(ResolveFace(st, step.references[k]), dir, step.Number("Angle"), plane);
@@ -884,11 +916,17 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
   RebuildOutcome out;
   out.errors.assign(steps.size(), kRebuildOk);
   out.faceTags.resize(steps.size());
+  out.bodyBefore.resize(steps.size());
   State st;
   for (size_t i = 0; i < steps.size(); ++i) {
     const RebuildStep& step = steps[i];
     if (step.suppressed || !IsRebuiltType(step.type)) continue;
     State before = st;
+    if (!step.references.empty() && !st.shape.IsNull()) {
+      BodyObj* body = BodyObj::Create(st.shape, true);
+      for (auto& face : body->gen().faces) face->tag = TagIn(st, face->face);
+      out.bodyBefore[i] = com::ComPtr<IBody2>::Attach(body);
+    }
     try {
       RunStep(st, step);
       if (!HasSolid(st.shape) || !(Volume(st.shape) > 0)) throw StepFailure{kRebuildFailed};
@@ -935,6 +973,31 @@ HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference) 
   TagMap tags;
   for (auto& x : b->gen().faces) tags.Bind(x->face, x->tag);
   return ReferenceIn(b->shape(), f->face, false, [&](const TopoDS_Shape& s) { return tags.IsBound(s) ? tags.Find(s) : 0; }, reference);
+}
+
+HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity) {
+  if (!entity) return E_POINTER;
+  *entity = nullptr;
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  State st;
+  st.shape = b->shape();
+  for (auto& f : b->gen().faces) st.tags.Bind(f->face, f->tag);
+  try {
+    if (reference.kind == 1) {
+      geometry::EdgeObj* e = b->gen().EdgeOf(ResolveEdge(st, reference));
+      if (!e) return S_FALSE;
+      *entity = static_cast<IEdge*>(e);
+    } else {
+      geometry::FaceObj* f = b->gen().FaceOf(ResolveFace(st, reference));
+      if (!f) return S_FALSE;
+      *entity = static_cast<IFace2*>(f);
+    }
+  } catch (const StepFailure&) {
+    return S_FALSE;
+  }
+  (*entity)->AddRef();
+  return S_OK;
 }
 
 }  // namespace halvory::platform

@@ -66,6 +66,11 @@ RebuildStep Step(long id, const std::string& type, std::vector<std::pair<std::st
   return s;
 }
 
+RebuildStep ItemRadii(RebuildStep s, const std::string& radii) {
+  s.texts.emplace_back("ItemRadii", radii);
+  return s;
+}
+
 EntityReference EdgeRef(std::uint64_t a, std::uint64_t b, long index = 0) { return {1, {a, b}, index}; }
 EntityReference FaceRef(std::uint64_t a, long index = 0) { return {2, {a}, index}; }
 
@@ -127,14 +132,25 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
       {"blind holes", {Block(), Step(2, "SketchHole", {{"Diameter", 2 * r}, {"Depth", 0.004}}, {&holes})}, box - 2 * pi * r * r * 0.004, -1},
       {"through holes", {Block(), Step(2, "HoleWzd", {{"Diameter", 2 * r}, {"EndCondition", 1}}, {&holes})}, box - 2 * pi * r * r * h, -1},
       {"counterbore",
-       {Block(), Step(2, "HoleWzd", {{"HoleType", 1}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CounterboreDiameter", 0.008}, {"CounterboreDepth", 0.002}}, {&holes})},
+       {Block(), Step(2, "HoleWzd", {{"HoleType", 2}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CounterboreDiameter", 0.008}, {"CounterboreDepth", 0.002}}, {&holes})},
        box - 2 * pi * (r * r * 0.006 + 16e-6 * 0.002), -1},
       {"countersink",
-       {Block(), Step(2, "HoleWzd", {{"HoleType", 2}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CountersinkDiameter", 2 * csR}, {"CountersinkAngle", csAngle}}, {&holes})},
+       {Block(), Step(2, "HoleWzd", {{"HoleType", 3}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CountersinkDiameter", 2 * csR}, {"CountersinkAngle", csAngle}}, {&holes})},
        box - 2 * (pi * r * r * (0.008 - csDepth) + pi * csDepth / 3 * (csR * csR + csR * r + r * r)), -1},
       {"fillet", {Block(), Step(2, "Fillet", {{"Radius", r}}, {}, {EdgeRef(kTop, kFront)})}, box - (1 - pi / 4) * r * r * a, -1},
-      {"chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 1}, {"Distance", r}, {"Distance2", r}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
-      {"angle chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 0}, {"Distance", r}, {"Angle", pi / 4}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      {"chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 2}, {"Distance", r}, {"Distance2", r}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      {"angle chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 1}, {"Distance", r}, {"Angle", pi / 4}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      // Two distances: 3 mm on the top, 1 mm down the front; one distance (type 18) is both.
+      {"unequal chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 2}, {"Distance", r}, {"Distance2", 0.001}}, {}, {EdgeRef(kTop, kFront)})}, box - r * 0.001 / 2 * a, -1},
+      {"equal-distance chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 2}, {"Distance", r}, {"Distance2", 0.001}, {"EqualDistance", 1}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      {"one-distance chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 18}, {"Distance", r}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      // Each edge its own radius: 3 mm on the top's front edge, 1 mm on its back edge.
+      {"fillet of two radii",
+       {Block(), ItemRadii(Step(2, "Fillet", {{"Radius", 0.002}, {"MultipleRadius", 1}}, {},
+                               {EdgeRef(kTop, kFront), EdgeRef(kTop, FeatureFaceTag(1, platform::kTagSegment + 3))}), "0.003 0.001")},
+       box - (1 - pi / 4) * (r * r + 1e-6) * a, -1},
+      // A tapped hole is drilled at its minor diameter.
+      {"tapped holes", {Block(), Step(2, "HoleWzd", {{"HoleType", 1}, {"Diameter", 0.008}, {"MinorDiameter", 2 * r}, {"EndCondition", 1}}, {&holes})}, box - 2 * pi * r * r * h, -1},
       {"shell", {Block(), Step(2, "Shell", {{"Thickness", 0.001}}, {}, {FaceRef(kTop)})}, box - (a - 0.002) * (b - 0.002) * (h - 0.001), -1},
       {"sweep", {Step(1, "Sweep", {}, {&circle, &path})}, pi * 25e-6 * 0.05, -1},
       {"loft", {Step(1, "Blend", {}, {&square1, &square2})}, 0.03 / 3 * (4e-4 + 1e-4 + 2e-4), -1},
@@ -295,6 +311,38 @@ TEST(PartRebuild, DraftTurnsAFaceAboutTheNeutralPlane) {
   RebuildOutcome filleted = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
                                      Step(3, "Fillet", {{"Radius", 0.002}}, {}, {EdgeRef(kRight, kFront), EdgeRef(kRight, kTop)})});
   EXPECT_EQ(filleted.errors, (std::vector<long>{0, 0, 0}));
+  // Reversed, the face turns the other way about the same line: the volume changes by the same
+  // amount with the other sign.
+  auto change = [&](double reversed) {
+    RebuildOutcome o = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}, {"ReverseDirection", reversed}}, {},
+                                              {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)})});
+    EXPECT_EQ(o.errors[1], 0);
+    return Measured(o.body.Get()).volume - a * b * h;
+  };
+  EXPECT_NEAR(change(0), -change(1), 1e-12);
+  EXPECT_GT(std::abs(change(0)), 1e-8);
+}
+
+TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
+  const SketchData holes = [] {
+    SketchData s = Plane(h);
+    s.points = {{1, 0.01, 0.01}};
+    return s;
+  }();
+  const RebuildStep cases[] = {
+      Step(2, "Chamfer", {{"ChamferType", 3}, {"VertexDistance", 0.001}}, {}, {EdgeRef(kTop, kFront)}),
+      Step(2, "Fillet", {{"Radius", 0.001}, {"FilletType", 2}}, {}, {EdgeRef(kTop, kFront)}),
+      Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+      Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+      Step(2, "HoleWzd", {{"HoleType", 10}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),
+      Step(2, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.004}, {"Draft", 1}, {"DraftAngle", 0.1}}, {&holes}),
+  };
+  for (const RebuildStep& step : cases) {
+    SCOPED_TRACE(step.type);
+    RebuildOutcome out = Rebuild({Block(), step});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, platform::kRebuildUnsupported}));
+    EXPECT_NEAR(Measured(out.body.Get()).volume, a * b * h, 1e-12);
+  }
 }
 
 }  // namespace
