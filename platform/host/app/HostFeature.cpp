@@ -209,8 +209,9 @@ HRESULT HostFeature::GetMaterialPropertyValues(double* values) {
   HOST_REQUEST("IFeature::GetMaterialPropertyValues");
   if (!values) return E_POINTER;
   FEATURE_RECORD(f);
-  if (f->display) std::copy(f->display->begin(), f->display->end(), values);
-  else std::fill(values, values + 9, 0.0);  // value 7 of 0.0: the feature has none of its own
+  // A feature without display values of its own has none to answer: the values stay.
+  if (!f->display) return E_FAIL;
+  std::copy(f->display->begin(), f->display->end(), values);
   return S_OK;
 }
 
@@ -449,6 +450,43 @@ HRESULT HostFeatureManager::GetFeatures(VARIANT_BOOL topLevelOnly, long count, I
   for (long i = 0; i < count && size_t(i) < all.size(); ++i)
     HandOut<IFeature>(m_doc->FeatureObject(all[i]->id), &features[i]);
   return S_OK;
+}
+
+// ---- Parents -----------------------------------------------------------------------------------
+
+std::vector<long> HostFeature::ParentIds(const FeatureRecord& f) const {
+  std::vector<long> ids;
+  auto add = [&](long id) {
+    if (id != f.id && std::find(ids.begin(), ids.end(), id) == ids.end() && m_doc->FindFeature(id)) ids.push_back(id);
+  };
+  std::vector<FeatureRecord*> all;
+  Walk(m_doc->Model().features, false, all);
+  for (const platform::SketchData* s : SketchesOf(m_doc->Model(), f))
+    for (FeatureRecord* g : all)
+      if (g->sketch && &*g->sketch == s) add(g->id);
+  for (const auto& ref : f.references)
+    for (std::uint64_t tag : ref.faces) add(long(std::uint32_t(tag >> 32)));
+  return ids;
+}
+
+HRESULT HostFeature::GetParentCount(long* count) {
+  HOST_REQUEST("IFeature::GetParentCount");
+  if (!count) return E_POINTER;
+  FEATURE_RECORD(f);
+  HOST_ANSWER(count);
+  *count = long(ParentIds(*f).size());
+  return S_OK;
+}
+
+HRESULT HostFeature::GetParents(long count, IFeature** parents) {
+  HOST_REQUEST("IFeature::GetParents");
+  if (!parents) return E_POINTER;
+  FEATURE_RECORD(f);
+  if (count < 0) return E_INVALIDARG;
+  std::vector<long> ids = ParentIds(*f);
+  for (long i = 0; i < count && size_t(i) < ids.size(); ++i)
+    HandOut<IFeature>(m_doc->FeatureObject(ids[size_t(i)]), &parents[i]);
+  return size_t(count) > ids.size() ? S_FALSE : S_OK;
 }
 
 }  // namespace halvory::host

@@ -99,6 +99,8 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) override;
   HRESULT IsFrozen(VARIANT_BOOL* frozen) override;
   HRESULT GetSpecificFeature2(IUnknown** specific) override;
+  HRESULT GetParentCount(long* count) override;
+  HRESULT GetParents(long count, IFeature** parents) override;
 
   // The feature's record; null once the document closed or the feature is gone.
   FeatureRecord* Record() const;
@@ -106,6 +108,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   com::ComPtr<IUnknown> SketchSegment(long segmentId);
 
  private:
+  std::vector<long> ParentIds(const FeatureRecord& f) const;
   long m_id;
 };
 

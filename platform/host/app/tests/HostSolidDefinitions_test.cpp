@@ -5,7 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/host/IBody2.h"
+#include "platform/host/ICorvane.h"
 #include "platform/host/IEdge.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IMathUtility.h"
+#include "platform/host/ISketch.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
@@ -396,6 +401,124 @@ TEST_F(HostTest, DomesAndRibsKeepTheirDefinitions) {
   void* other = nullptr;
   EXPECT_EQ(data->QueryInterface(IID_OF(IDomeFeatureData), &other), E_NOINTERFACE);
   EXPECT_EQ(data->QueryInterface(IID_OF(IChamferFeatureData), &other), E_NOINTERFACE);
+}
+
+std::vector<ComPtr<IFeature>> Parents(IFeature* f) {
+  long n = -1;
+  EXPECT_EQ(f->GetParentCount(&n), S_OK);
+  std::vector<IFeature*> raw(size_t(std::max(0L, n)), nullptr);
+  if (n > 0) EXPECT_EQ(f->GetParents(n, raw.data()), S_OK);
+  std::vector<ComPtr<IFeature>> out;
+  for (IFeature* p : raw) out.push_back(ComPtr<IFeature>::Attach(p));
+  return out;
+}
+
+std::string NameOf(IFeature* f) {
+  BSTR name = nullptr;
+  f->GetName(&name);
+  return Take(name);
+}
+
+TEST_F(HostTest, FeaturesAnswerTheirParentsAppearanceAndFacesTheirIdentity) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  // The holes are made from their placement sketch; the fillet from the two extrusions whose
+  // faces its edge lies between; the base from its profile.
+  struct Case {
+    const char* feature;
+    std::vector<std::string> parents;
+  } cases[] = {{"Holes", {"Sketch3"}}, {"Fillet1", {"Base", "Upright"}}, {"Base", {"Sketch1"}}, {"Sketch1", {}}};
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (auto& p : Parents(Named(doc, c.feature).Get())) names.push_back(NameOf(p.Get()));
+    EXPECT_EQ(names, c.parents) << c.feature;
+  }
+  auto sketch = Parents(Named(doc, "Holes").Get());
+  BSTR type = nullptr;
+  sketch[0]->GetTypeName2(&type);
+  EXPECT_EQ(Take(type), "ProfileFeature");
+  ComPtr<IUnknown> specific;
+  ASSERT_EQ(sketch[0]->GetSpecificFeature2(specific.Put()), S_OK);
+  ComPtr<ISketch> asSketch;
+  EXPECT_EQ(specific->QueryInterface(IID_OF(ISketch), reinterpret_cast<void**>(asSketch.Put())), S_OK);
+  VARIANT_BOOL frozen = 5;
+  sketch[0]->IsFrozen(&frozen);
+  EXPECT_EQ(frozen, VARIANT_FALSE);
+  IFeature* two[2] = {};
+  EXPECT_EQ(Named(doc, "Holes")->GetParents(2, two), S_FALSE);  // fewer than asked for
+  ComPtr<IFeature>::Attach(two[0]);
+
+  // Display values: none of its own fails and leaves the values; once set they are answered.
+  double values[9];
+  std::fill(values, values + 9, -2.0);
+  EXPECT_TRUE(FAILED(Named(doc, "Fillet1")->GetMaterialPropertyValues(values)));
+  EXPECT_EQ(values[0], -2.0);
+  const double red[9] = {1, 0, 0, 0.5, 0.5, 0.5, 0.5, 0.3, 0};
+  Named(doc, "Fillet1")->SetMaterialPropertyValues(red);
+  ASSERT_EQ(Named(doc, "Fillet1")->GetMaterialPropertyValues(values), S_OK);
+  EXPECT_EQ(values[7], 0.3);
+
+  // The same face asked twice is the same; selection types by kind.
+  auto faces = [&](const char* name) {
+    long n = 0;
+    Named(doc, name)->GetFaceCount(&n);
+    std::vector<IFace2*> raw(size_t(n), nullptr);
+    Named(doc, name)->GetFaces(n, raw.data());
+    std::vector<ComPtr<IFace2>> out;
+    for (IFace2* f : raw) out.push_back(ComPtr<IFace2>::Attach(f));
+    return out;
+  };
+  auto fillet = faces("Fillet1"), again = faces("Fillet1"), holes = faces("Holes");
+  VARIANT_BOOL same = 5;
+  fillet[0]->IsSame(again[0].Get(), &same);
+  EXPECT_EQ(same, VARIANT_TRUE);
+  fillet[0]->IsSame(holes[0].Get(), &same);
+  EXPECT_EQ(same, VARIANT_FALSE);
+  fillet[0]->IsSame(nullptr, &same);
+  EXPECT_EQ(same, VARIANT_FALSE);
+  ComPtr<IEdge> edge;
+  {
+    IEdge* raw[1] = {};
+    fillet[0]->GetEdges(1, raw);
+    edge = ComPtr<IEdge>::Attach(raw[0]);
+  }
+  ComPtr<IVertex> vertex;
+  edge->IGetStartVertex(vertex.Put());
+  ComPtr<IBody2> body;
+  fillet[0]->IGetBody(body.Put());
+  struct Kind {
+    IUnknown* entity;
+    long type;
+  } kinds[] = {{fillet[0].Get(), 2}, {edge.Get(), 1}, {vertex.Get(), 3}, {body.Get(), 76}};
+  for (const Kind& k : kinds) {
+    ComPtr<IEntity> e;
+    ASSERT_EQ(k.entity->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(e.Put())), S_OK);
+    long t = -1;
+    EXPECT_EQ(e->GetSelectionType(&t), S_OK);
+    EXPECT_EQ(t, k.type);
+  }
+}
+
+TEST_F(HostTest, MathPointsCompareByTheirPosition) {
+  ComPtr<IMathUtility> math;
+  ASSERT_EQ(m_app->GetMathUtility(math.Put()), S_OK);
+  const double at[3] = {0.01, 0.02, 0.03};
+  ComPtr<IMathPoint> p;
+  math->CreatePoint(at, p.Put());
+  struct Case {
+    double dz;
+    double result;
+  } cases[] = {{0.0, 1.0}, {5e-10, 1.0}, {2e-9, 0.0}, {0.001, 0.0}};
+  for (const Case& c : cases) {
+    const double other[3] = {at[0], at[1], at[2] + c.dz};
+    ComPtr<IMathPoint> q;
+    math->CreatePoint(other, q.Put());
+    double result = -1;
+    EXPECT_EQ(p->Compare(q.Get(), &result), S_OK);
+    EXPECT_EQ(result, c.result) << c.dz;
+  }
+  double result = -1;
+  EXPECT_EQ(p->Compare(nullptr, &result), E_POINTER);
+  EXPECT_EQ(result, -1);
 }
 
 }  // namespace solid_definitions_test
