@@ -116,16 +116,6 @@ class KindDefinition : public com::ComObject<Is...> {
       if (k == kind && e) out.push_back(e.Get());
     return out;
   }
-  // Fills an array of `count` with the first entities, one reference each.
-  static HRESULT HandOutList(const std::vector<IUnknown*>& list, long count, IUnknown** out) {
-    if (!out) return E_POINTER;
-    if (count < 0) return E_INVALIDARG;
-    for (long i = 0; i < count && size_t(i) < list.size(); ++i) {
-      list[size_t(i)]->AddRef();
-      out[i] = list[size_t(i)];
-    }
-    return S_OK;
-  }
   // The place of an entity among a list (compared as objects), -1 when it is not there.
   static long PlaceOf(const std::vector<IUnknown*>& list, IUnknown* entity) {
     if (!entity) return -1;

@@ -9,6 +9,7 @@
 #include "platform/host/IVertex.h"
 #include "platform/host/app/HostKindDefinition.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/host/geometry/PartRebuild.h"
 
 namespace halvory::host::definitions {
 
@@ -30,14 +31,7 @@ HRESULT NoEntity(IUnknown** entity) {
   return S_FALSE;
 }
 
-// Numbers separated by blanks, as "ItemRadii" keeps them.
-std::vector<double> NumberList(const std::string& text) {
-  std::vector<double> out;
-  std::istringstream in(text);
-  double v = 0;
-  while (in >> v) out.push_back(v);
-  return out;
-}
+using platform::NumberList;
 
 std::string NumberListText(const std::vector<double>& values) {
   std::ostringstream out;

@@ -17,7 +17,9 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepTools.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -394,6 +396,52 @@ const SketchData& FirstSketch(const RebuildStep& step) {
   return *step.sketches[0];
 }
 
+// A blind extrusion with drafted sides: the profile (one face without holes) narrows by
+// depth x tan(angle) on every side over the depth ("DraftOutward": widens), its sides ruled
+// between the profile and its offset.
+void DraftedExtrude(State& st, const RebuildStep& step, const Frame& f, const TopoDS_Shape& profile,
+                    const std::vector<ProfileEdge>& segments) {
+  if (profile.ShapeType() != TopAbs_FACE) throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Face& face = TopoDS::Face(profile);
+  TopoDS_Wire outer = BRepTools::OuterWire(face);
+  int wires = 0;
+  for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next()) ++wires;
+  if (wires != 1 || outer.IsNull()) throw StepFailure{kRebuildUnsupported};
+  const double depth = step.Number("Depth");
+  const double angle = step.Number("DraftAngle");
+  if (!(depth > 0) || !(std::abs(angle) < M_PI / 2)) throw StepFailure{kRebuildFailed};
+  gp_Vec dir(f.normal);
+  if (step.Number("ReverseDirection") != 0) dir.Reverse();
+  const double grow = depth * std::tan(angle) * (step.Number("DraftOutward") != 0 ? 1 : -1);
+  BRepOffsetAPI_MakeOffset offset(face, GeomAbs_Intersection);
+  offset.Perform(grow);
+  if (!offset.IsDone()) throw StepFailure{kRebuildFailed};
+  std::vector<TopoDS_Wire> tops;
+  for (TopExp_Explorer ex(offset.Shape(), TopAbs_WIRE); ex.More(); ex.Next()) tops.push_back(TopoDS::Wire(ex.Current()));
+  if (tops.size() != 1) throw StepFailure{kRebuildFailed};
+  gp_Trsf lift;
+  lift.SetTranslation(dir * depth);
+  TopoDS_Wire top = TopoDS::Wire(BRepBuilderAPI_Transform(tops[0], lift, true).Shape());
+  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_True);
+  loft.AddWire(outer);
+  loft.AddWire(top);
+  loft.Build();
+  if (!loft.IsDone() || !HasSolid(loft.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  for (TopExp_Explorer ex(outer, TopAbs_EDGE); ex.More(); ex.Next()) {
+    long seg = SegmentOfEdge(TopoDS::Edge(ex.Current()), segments);
+    TopoDS_Shape side;
+    try {
+      side = loft.GeneratedFace(ex.Current());
+    } catch (...) {
+    }
+    if (!side.IsNull()) AddTags(tags, side, FeatureFaceTag(step.id, seg >= 0 ? kTagSegment + std::uint32_t(seg) : kTagOther));
+  }
+  AddTags(tags, loft.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
+  AddTags(tags, loft.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
+  Combine(st, loft.Shape(), tags, IsCutType(step.type), step.id);
+}
+
 // Extrusions: blind (0), through all (1) and mid plane (6) in either direction, optionally in
 // two directions.
 void Extrude(State& st, const RebuildStep& step) {
@@ -401,13 +449,19 @@ void Extrude(State& st, const RebuildStep& step) {
   Frame f = FrameOf(sketch);
   TopoDS_Shape profile = ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
-  // Drafted sides, cuts of the profile's outside and starts off the sketch plane other than an
-  // offset are not made.
+  // Cuts of the profile's outside and starts off the sketch plane other than an offset are not
+  // made; drafts only on a blind extrusion in one direction from the sketch plane.
   const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
   const bool draft2 = step.Number("Draft2") != 0 && std::abs(step.Number("DraftAngle2")) > 1e-12;
   const long startCondition = long(step.Number("StartCondition"));
-  if (draft1 || draft2 || step.Number("SideFlag") != 0 || (startCondition != 0 && startCondition != 3))
+  if (draft2 || step.Number("SideFlag") != 0 || (startCondition != 0 && startCondition != 3))
     throw StepFailure{kRebuildUnsupported};
+  if (draft1) {
+    if (long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 || startCondition != 0)
+      throw StepFailure{kRebuildUnsupported};
+    DraftedExtrude(st, step, f, profile, segments);
+    return;
+  }
   const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
   auto length = [&](long condition, double depth) {
     switch (condition) {
@@ -706,18 +760,6 @@ TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t t
   throw StepFailure{kRebuildReferenceMissing};
 }
 
-// Numbers separated by blanks; a text that is not such a list gives what precedes the fault.
-std::vector<double> NumbersOf(const std::string& text) {
-  std::vector<double> out;
-  std::istringstream in(text);
-  double v = 0;
-  while (in >> v) {
-    if (!std::isfinite(v)) break;
-    out.push_back(v);
-  }
-  return out;
-}
-
 void Blend(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
@@ -752,7 +794,7 @@ void Blend(State& st, const RebuildStep& step) {
     if (step.type == "Fillet" && step.Number("FilletType") != 0) throw StepFailure{kRebuildUnsupported};
     std::vector<double> radii(edges.size(), step.Number("Radius"));
     if (step.type == "Fillet" && step.Number("MultipleRadius") != 0) {
-      std::vector<double> own = NumbersOf(step.Text("ItemRadii"));
+      std::vector<double> own = NumberList(step.Text("ItemRadii"));
       for (size_t k = 0; k < own.size() && k < radii.size(); ++k) radii[k] = own[k];
     }
     BRepFilletAPI_MakeFillet mf(st.shape);
@@ -892,6 +934,17 @@ std::array<double, 3> SketchToModel(const SketchData& sketch, double x, double y
 }
 
 bool IsRebuiltType(const std::string& type) { return RebuiltTypes().count(type) != 0; }
+
+std::vector<double> NumberList(const std::string& text) {
+  std::vector<double> out;
+  std::istringstream in(text);
+  double v = 0;
+  while (in >> v) {
+    if (!std::isfinite(v)) break;
+    out.push_back(v);
+  }
+  return out;
+}
 
 long AxisSegmentId(const SketchData& sketch, const std::string& axis) {
   long named = SegmentIdOf(axis);

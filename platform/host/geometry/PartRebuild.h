@@ -146,6 +146,10 @@ bool IsRebuiltType(const std::string& type);
 // else the first construction line; -1 when there is none.
 long AxisSegmentId(const SketchData& sketch, const std::string& axis);
 
+// Numbers separated by blanks (as a fillet's "ItemRadii" holds them); a text that is not such
+// a list gives the numbers before the fault.
+std::vector<double> NumberList(const std::string& text);
+
 // The number of closed profiles (outer boundaries) of a sketch; 0 when it has none.
 long ClosedProfileCount(const SketchData& sketch);
 

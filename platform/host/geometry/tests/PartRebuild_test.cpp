@@ -114,6 +114,7 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
   path.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
   AddLine(path, 1, 0, 0, 0, 0.05);
   const double box = a * b * h;
+  const SketchData pocket = Rectangle(0.015, 0.005, 0.025, 0.015, h);
   const double csR = 0.005, csAngle = pi / 2, csDepth = csR - r;  // 90 degrees: depth = R - r
   struct Case {
     const char* name;
@@ -126,6 +127,14 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
       {"mid plane", {Step(1, "Boss", {{"Depth", h}, {"EndCondition", 6}}, {&kBlock})}, box, 2 * (a * b + a * h + b * h)},
       {"two directions", {Step(1, "Boss", {{"Depth", h}, {"BothDirections", 1}, {"Depth2", h / 2}}, {&kBlock})}, 1.5 * box, -1},
       {"cylinder", {Step(1, "Extrusion", {{"Depth", h}}, {&circle})}, pi * 25e-6 * h, 2 * pi * 25e-6 + 2 * pi * 0.005 * h},
+      // Drafted 5 degrees: each side moves in by z tan(5 deg) at height z (outward: out).
+      {"drafted boss", {Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 5 * pi / 180}}, {&kBlock})},
+       h * a * b - (a + b) * std::tan(5 * pi / 180) * h * h + 4.0 / 3 * std::pow(std::tan(5 * pi / 180), 2) * h * h * h, -1},
+      {"drafted outward", {Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 5 * pi / 180}, {"DraftOutward", 1}}, {&kBlock})},
+       h * a * b + (a + b) * std::tan(5 * pi / 180) * h * h + 4.0 / 3 * std::pow(std::tan(5 * pi / 180), 2) * h * h * h, -1},
+      // A drafted pocket 4 mm deep in the block's top, 10 x 10 mm at the top.
+      {"drafted cut", {Block(), Step(2, "Cut", {{"Depth", 0.004}, {"ReverseDirection", 1}, {"Draft", 1}, {"DraftAngle", 0.1}}, {&pocket})},
+       box - (0.004 * 1e-4 - 0.02 * std::tan(0.1) * 16e-6 + 4.0 / 3 * std::pow(std::tan(0.1), 2) * 64e-9), -1},
       {"revolve", {Step(1, "Revolution", {{"Angle", 2 * pi}}, {&annulus})}, pi * (4e-4 - 1e-4) * 0.03, -1},
       {"half revolve", {Step(1, "Revolution", {{"Angle", pi}, {"RevolveType", 1}}, {&annulus})}, pi * (4e-4 - 1e-4) * 0.03 / 2, -1},
       {"cut through", {Block(), Step(2, "Cut", {{"EndCondition", 1}, {"ReverseDirection", 1}}, {&slot})}, box - 0.01 * b * h, -1},
@@ -321,6 +330,22 @@ TEST(PartRebuild, DraftTurnsAFaceAboutTheNeutralPlane) {
   };
   EXPECT_NEAR(change(0), -change(1), 1e-12);
   EXPECT_GT(std::abs(change(0)), 1e-8);
+}
+
+TEST(PartRebuild, DraftedExtrusionsNameTheirSidesByTheirSegments) {
+  // Each side of a drafted block carries its segment's tag, so a fillet on its top edge finds it.
+  RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 0.05}}, {&kBlock}),
+                                Step(2, "Fillet", {{"Radius", 0.001}}, {}, {EdgeRef(kTop, kFront)})});
+  EXPECT_EQ(out.errors, (std::vector<long>{0, 0}));
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(out.body.Get())) tags.insert(t);
+  for (std::uint32_t local : {platform::kTagStartCap, platform::kTagEndCap, platform::kTagSegment + 1, platform::kTagSegment + 2,
+                              platform::kTagSegment + 3, platform::kTagSegment + 4})
+    EXPECT_EQ(tags.count(FeatureFaceTag(1, local)), 1u) << local;
+  // A draft on a through-all or two-way extrusion is not made.
+  for (auto numbers : {std::vector<std::pair<std::string, double>>{{"Depth", h}, {"Draft", 1}, {"DraftAngle", 0.05}, {"EndCondition", 1}},
+                       std::vector<std::pair<std::string, double>>{{"Depth", h}, {"Draft", 1}, {"DraftAngle", 0.05}, {"BothDirections", 1}, {"Depth2", h}}})
+    EXPECT_EQ(Rebuild({Step(1, "Boss", numbers, {&kBlock})}).errors[0], platform::kRebuildUnsupported);
 }
 
 TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
