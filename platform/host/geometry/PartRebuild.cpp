@@ -375,7 +375,52 @@ double Diagonal(const TopoDS_Shape& s) {
 }
 
 bool IsCutType(const std::string& t) {
-  return t == "Cut" || t == "RevCut" || t == "SweepCut" || t == "BlendCut";
+  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "SweepCut" || t == "BlendCut";
+}
+
+// The planar face of a closed profile (one loop) grown out by `out` and shrunk in by `in`
+// (sharp corners), as one face.
+TopoDS_Face OffsetFace(const TopoDS_Face& face, double by) {
+  if (std::abs(by) < 1e-15) return face;
+  BRepOffsetAPI_MakeOffset offset(face, GeomAbs_Intersection);
+  offset.Perform(by);
+  if (!offset.IsDone()) throw StepFailure{kRebuildFailed};
+  std::vector<TopoDS_Wire> wires;
+  for (TopExp_Explorer ex(offset.Shape(), TopAbs_WIRE); ex.More(); ex.Next()) wires.push_back(TopoDS::Wire(ex.Current()));
+  if (wires.size() != 1) throw StepFailure{kRebuildFailed};
+  BRepBuilderAPI_MakeFace mf(BRepAdaptor_Surface(face).Plane(), wires[0], Standard_True);
+  if (!mf.IsDone()) throw StepFailure{kRebuildFailed};
+  ShapeFix_Face fix(mf.Face());
+  fix.FixOrientation();
+  fix.Perform();
+  return fix.Face();
+}
+
+// The wall of a thin extrusion: the band between the profile's loop moved out and in. Thin
+// types: 0 the wall outside the loop ("Thickness"), 1 inside it, 2 centred on it, 3 both
+// ("Thickness" outside, "Thickness2" inside). Closed profiles of one loop, without caps.
+TopoDS_Shape ThinWall(const TopoDS_Shape& profile, const RebuildStep& step) {
+  if (profile.ShapeType() != TopAbs_FACE || step.Number("CapEnds") != 0) throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Face& face = TopoDS::Face(profile);
+  int wires = 0;
+  for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next()) ++wires;
+  if (wires != 1) throw StepFailure{kRebuildUnsupported};
+  const double t = step.Number("Thickness"), t2 = step.Number("Thickness2");
+  double out = 0, in = 0;
+  switch (long(step.Number("ThinType"))) {
+    case 0: out = t; break;
+    case 1: in = t; break;
+    case 2: out = in = t / 2; break;
+    case 3: out = t; in = t2; break;
+    default: throw StepFailure{kRebuildUnsupported};
+  }
+  if (!(out + in > 0)) throw StepFailure{kRebuildFailed};
+  BRepAlgoAPI_Cut band(OffsetFace(face, out), OffsetFace(face, -in));
+  if (!band.IsDone() || band.HasErrors()) throw StepFailure{kRebuildFailed};
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer ex(band.Shape(), TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(TopoDS::Face(ex.Current()));
+  if (faces.size() != 1) throw StepFailure{kRebuildFailed};
+  return faces[0];
 }
 
 // Tags of a swept tool: caps and the sides made by each profile edge.
@@ -449,6 +494,7 @@ void Extrude(State& st, const RebuildStep& step) {
   Frame f = FrameOf(sketch);
   TopoDS_Shape profile = ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
+  if (step.type == "BossThin" || step.type == "CutThin") profile = ThinWall(profile, step);
   // Cuts of the profile's outside and starts off the sketch plane other than an offset are not
   // made; drafts only on a blind extrusion in one direction from the sketch plane.
   const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
@@ -860,14 +906,14 @@ void Draft(State& st, const RebuildStep& step) {
 
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
-      "Boss", "Cut", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
+      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft"};
   return types;
 }
 
 void RunStep(State& st, const RebuildStep& step) {
   const std::string& t = step.type;
-  if (t == "Boss" || t == "Cut" || t == "Extrusion") Extrude(st, step);
+  if (t == "Boss" || t == "BossThin" || t == "Cut" || t == "CutThin" || t == "Extrusion") Extrude(st, step);
   else if (t == "Revolution" || t == "RevCut") Revolve(st, step);
   else if (t == "Sweep" || t == "SweepCut") Sweep(st, step);
   else if (t == "Blend" || t == "BlendCut") Loft(st, step);

@@ -132,6 +132,16 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
        h * a * b - (a + b) * std::tan(5 * pi / 180) * h * h + 4.0 / 3 * std::pow(std::tan(5 * pi / 180), 2) * h * h * h, -1},
       {"drafted outward", {Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 5 * pi / 180}, {"DraftOutward", 1}}, {&kBlock})},
        h * a * b + (a + b) * std::tan(5 * pi / 180) * h * h + 4.0 / 3 * std::pow(std::tan(5 * pi / 180), 2) * h * h * h, -1},
+      // Thin walls of 1 mm about the block's outline: outside it, inside it, centred, 1 mm out
+      // and 2 mm in.
+      {"thin outside", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}}, {&kBlock})}, ((a + 0.002) * (b + 0.002) - a * b) * h, -1},
+      {"thin inside", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"ThinType", 1}}, {&kBlock})}, (a * b - (a - 0.002) * (b - 0.002)) * h, -1},
+      {"thin centred", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"ThinType", 2}}, {&kBlock})}, ((a + 0.001) * (b + 0.001) - (a - 0.001) * (b - 0.001)) * h, -1},
+      {"thin both", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"Thickness2", 0.002}, {"ThinType", 3}}, {&kBlock})},
+       ((a + 0.002) * (b + 0.002) - (a - 0.004) * (b - 0.004)) * h, -1},
+      // A groove 1 mm wide, 2 mm deep inside the pocket's outline.
+      {"thin cut", {Block(), Step(2, "CutThin", {{"Depth", 0.002}, {"ReverseDirection", 1}, {"Thickness", 0.001}, {"ThinType", 1}}, {&pocket})},
+       box - (1e-4 - 0.008 * 0.008) * 0.002, -1},
       // A drafted pocket 4 mm deep in the block's top, 10 x 10 mm at the top.
       {"drafted cut", {Block(), Step(2, "Cut", {{"Depth", 0.004}, {"ReverseDirection", 1}, {"Draft", 1}, {"DraftAngle", 0.1}}, {&pocket})},
        box - (0.004 * 1e-4 - 0.02 * std::tan(0.1) * 16e-6 + 4.0 / 3 * std::pow(std::tan(0.1), 2) * 64e-9), -1},
