@@ -7,6 +7,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -50,6 +51,7 @@
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+#include <gp_GTrsf.hxx>
 #include <gp_Parab.hxx>
 #include <gp_Pln.hxx>
 
@@ -855,6 +857,70 @@ void Blend(State& st, const RebuildStep& step) {
 
 // Shells: the referenced faces are removed and the walls made of the thickness, inward unless
 // "Outward".
+// Domes on planar faces bounded by one circle: a spherical cap of "Height" over the face, or
+// with "Elliptical" half an ellipsoid (the circle's radius across, the height along the
+// normal); "ReverseDirection" sinks it into the body. Its surface is tagged as the face a
+// fillet makes on its k-th edge, k the face's place among the references.
+void Dome(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
+  const double h = step.Number("Height");
+  const bool dent = step.Number("ReverseDirection") != 0;
+  std::vector<TopoDS_Face> faces;
+  for (const auto& ref : step.references) faces.push_back(ResolveFace(st, ref));
+  for (size_t k = 0; k < faces.size(); ++k) {
+    BRepAdaptor_Surface surface(faces[k]);
+    if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
+    std::vector<TopoDS_Edge> rim;
+    for (TopExp_Explorer ex(BRepTools::OuterWire(faces[k]), TopAbs_EDGE); ex.More(); ex.Next()) rim.push_back(TopoDS::Edge(ex.Current()));
+    int wires = 0;
+    for (TopExp_Explorer ex(faces[k], TopAbs_WIRE); ex.More(); ex.Next()) ++wires;
+    if (rim.size() != 1 || wires != 1 || BRepAdaptor_Curve(rim[0]).GetType() != GeomAbs_Circle) throw StepFailure{kRebuildUnsupported};
+    gp_Circ circle = BRepAdaptor_Curve(rim[0]).Circle();
+    const double r = circle.Radius();
+    if (!(h > 0) || !(r > 0)) throw StepFailure{kRebuildFailed};
+    gp_Dir n = surface.Plane().Axis().Direction();
+    if (faces[k].Orientation() == TopAbs_REVERSED) n.Reverse();
+    if (dent) n.Reverse();
+    const gp_Pnt c = circle.Location();
+    const gp_Dir across = circle.Position().XDirection();
+    // The half section (radius across, height up) turned about the normal through the centre.
+    const bool elliptical = step.Number("Elliptical") != 0;
+    const double sphere = elliptical ? r : (r * r + h * h) / (2 * h);
+    const double top = elliptical ? r : h;
+    gp_Pnt rimPoint = c.Translated(gp_Vec(across) * r), apex = c.Translated(gp_Vec(n) * top);
+    gp_Pnt centre = c.Translated(gp_Vec(n) * (top - sphere));
+    gp_Circ arc(gp_Ax2(centre, gp_Dir(gp_Vec(across).Crossed(gp_Vec(n))), across), sphere);
+    BRepBuilderAPI_MakeEdge curved(arc, rimPoint, apex);
+    if (!curved.IsDone()) throw StepFailure{kRebuildFailed};
+    BRepBuilderAPI_MakeWire wire(BRepBuilderAPI_MakeEdge(c, rimPoint).Edge(), curved.Edge(), BRepBuilderAPI_MakeEdge(apex, c).Edge());
+    TopoDS_Face section = BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+    BRepPrimAPI_MakeRevol revol(section, gp_Ax1(c, n), 2 * M_PI);
+    revol.Build();
+    if (!revol.IsDone()) throw StepFailure{kRebuildFailed};
+    // The wire holds its own copies of the edges: the arc is its circular one.
+    TagMap tags;
+    for (TopExp_Explorer ex(section, TopAbs_EDGE); ex.More(); ex.Next())
+      if (BRepAdaptor_Curve(TopoDS::Edge(ex.Current())).GetType() == GeomAbs_Circle)
+        for (TopTools_ListIteratorOfListOfShape g(revol.Generated(ex.Current())); g.More(); g.Next())
+          AddTags(tags, g.Value(), FeatureFaceTag(step.id, kTagReference + std::uint32_t(k)));
+    TopoDS_Shape tool = revol.Shape();
+    if (elliptical) {
+      // Squeezed along the normal from the hemisphere's radius to the height.
+      gp_GTrsf squeeze;
+      squeeze.SetAffinity(gp_Ax2(c, n), h / r);
+      BRepBuilderAPI_GTransform g(tool, squeeze, true);
+      if (!g.IsDone()) throw StepFailure{kRebuildFailed};
+      TagMap moved;
+      for (TagMap::Iterator it(tags); it.More(); it.Next())
+        for (TopTools_ListIteratorOfListOfShape m(g.Modified(it.Key())); m.More(); m.Next()) AddTags(moved, m.Value(), it.Value());
+      tool = g.Shape();
+      tags = moved;
+    }
+    Combine(st, tool, tags, dent, step.id);
+  }
+}
+
 void Shell(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   TopTools_ListOfShape open;
@@ -907,7 +973,7 @@ void Draft(State& st, const RebuildStep& step) {
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
       "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
-      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft"};
+      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome"};
   return types;
 }
 
@@ -921,6 +987,7 @@ void RunStep(State& st, const RebuildStep& step) {
   else if (t == "Fillet" || t == "VarFillet" || t == "Chamfer") Blend(st, step);
   else if (t == "Shell") Shell(st, step);
   else if (t == "Draft") Draft(st, step);
+  else if (t == "Dome") Dome(st, step);
 }
 
 template <class TagOf>

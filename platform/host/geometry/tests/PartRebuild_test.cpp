@@ -132,6 +132,14 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
        h * a * b - (a + b) * std::tan(5 * pi / 180) * h * h + 4.0 / 3 * std::pow(std::tan(5 * pi / 180), 2) * h * h * h, -1},
       {"drafted outward", {Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 5 * pi / 180}, {"DraftOutward", 1}}, {&kBlock})},
        h * a * b + (a + b) * std::tan(5 * pi / 180) * h * h + 4.0 / 3 * std::pow(std::tan(5 * pi / 180), 2) * h * h * h, -1},
+      // Domes of 2 mm on the cylinder's top (r = 5 mm): a spherical cap, half an ellipsoid, a
+      // dent.
+      {"dome", {Step(1, "Extrusion", {{"Depth", h}}, {&circle}), Step(2, "Dome", {{"Height", 0.002}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagEndCap))})},
+       pi * 25e-6 * h + pi * 0.002 * (3 * 25e-6 + 4e-6) / 6, -1},
+      {"elliptical dome", {Step(1, "Extrusion", {{"Depth", h}}, {&circle}), Step(2, "Dome", {{"Height", 0.002}, {"Elliptical", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagEndCap))})},
+       pi * 25e-6 * h + 2.0 / 3 * pi * 25e-6 * 0.002, -1},
+      {"dent", {Step(1, "Extrusion", {{"Depth", h}}, {&circle}), Step(2, "Dome", {{"Height", 0.002}, {"ReverseDirection", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagEndCap))})},
+       pi * 25e-6 * h - pi * 0.002 * (3 * 25e-6 + 4e-6) / 6, -1},
       // Thin walls of 1 mm about the block's outline: outside it, inside it, centred, 1 mm out
       // and 2 mm in.
       {"thin outside", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}}, {&kBlock})}, ((a + 0.002) * (b + 0.002) - a * b) * h, -1},
@@ -371,6 +379,7 @@ TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
       Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
       Step(2, "HoleWzd", {{"HoleType", 10}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),
       Step(2, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.004}, {"Draft", 1}, {"DraftAngle", 0.1}}, {&holes}),
+      Step(2, "Dome", {{"Height", 0.002}}, {}, {FaceRef(kTop)}),  // a rectangular face
   };
   for (const RebuildStep& step : cases) {
     SCOPED_TRACE(step.type);
