@@ -317,6 +317,19 @@ struct IRibFeatureData : IDispatch {
   virtual HRESULT SetThickness(double thickness) = 0;                                   // 20
 };
 
+// Scales (Scale) of the body. Scale types: 0 about the body's centroid, 1 about the origin,
+// 2 about a coordinate system (the reference feature). With the uniform flag the three
+// factors are the first.
+struct IScaleFeatureData : IDispatch {
+  HALVORY_IID("{E7631115-F299-4852-9D37-FC9508A00BC1}")
+  virtual HRESULT GetScaleFactors(double* x, double* y, double* z, VARIANT_BOOL* uniform) = 0;  // 7
+  virtual HRESULT SetScaleFactors(double x, double y, double z, VARIANT_BOOL uniform) = 0;     // 8
+  virtual HRESULT GetScaleType(long* type) = 0;                                                // 9
+  virtual HRESULT SetScaleType(long type) = 0;                                                 // 10
+  // The coordinate system (a CoordSys feature, IFeature) of type 2; S_FALSE and null for none.
+  virtual HRESULT GetReferenceFeature(IUnknown** feature) = 0;                                 // 11
+};
+
 // Extrusion direction: 0 parallel to the sketch, 1 normal to it; extension (for normal
 // ribs): 0 linear, 1 natural.
 struct IRibFeatureData2 : IDispatch {

@@ -260,8 +260,11 @@ const Specs kShell = {
     {"Outward", kParamBool, 0, "", kAny},
     {"RemovedFaceCount", kParamLong, 0, "", 0},
 };
+// Scale types: 0 about the body's centroid, 1 about the origin, 2 about the coordinate system
+// "CoordinateSystem" names. "Uniform": "Factor" in every direction.
 const Specs kScale = {
     {"ScaleType", kParamLong, 0, "", 0},
+    {"CoordinateSystem", kParamText, 0, "", kAny},
     {"Uniform", kParamBool, 1, "", kAny},
     {"Factor", kParamDouble, 1.0, "", kPositive},
     {"FactorY", kParamDouble, 1.0, "", kPositive},

@@ -267,6 +267,10 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
       platform::EntityOfReference(on, ref, entity.Put());
       context.references.emplace_back(ref.kind, entity);
     }
+  if (f->typeName == "Scale") {
+    FeatureRecord* cs = m_doc->FindFeatureByName(TextParameter(*f, "CoordinateSystem"));
+    if (cs && cs->typeName == "CoordSys") context.referenceFeature = com::ComPtr<IUnknown>(static_cast<IFeature*>(m_doc->FeatureObject(cs->id)));
+  }
   d->SetContext(std::move(context));
   *data = d;
   return S_OK;

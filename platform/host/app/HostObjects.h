@@ -133,6 +133,8 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
     // The feature's references (kind 1 edge, 2 face) with the entity each names in the part's
     // body now (IEdge or IFace2; null when it names nothing there).
     std::vector<std::pair<long, com::ComPtr<IUnknown>>> references;
+    // Scales about a coordinate system: that feature (IFeature).
+    com::ComPtr<IUnknown> referenceFeature;
   };
   void SetContext(Context context) { m_context = std::move(context); }
   const Context& GetContext() const { return m_context; }

@@ -70,6 +70,11 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
       else s.numbers.emplace_back(name, v.number);
     }
     s.sketches = SketchesOf(model, f);
+    // A scale about a coordinate system takes its origin and axes.
+    if (f.typeName == "Scale")
+      for (const FeatureRecord* cs : [&] { std::vector<const FeatureRecord*> all; AllFeatures(model.features, all); return all; }())
+        if (cs->typeName == "CoordSys" && cs->name == TextOf(f, "CoordinateSystem") && !cs->name.empty())
+          for (const char* axis : {"Origin", "XAxis", "YAxis"}) s.texts.emplace_back(std::string("CoordinateSystem") + axis, TextOf(*cs, axis));
     s.references = f.references;
     s.suppressed = f.IsSuppressedIn(model.activeConfiguration);
     steps.push_back(std::move(s));

@@ -415,6 +415,41 @@ class RibDefinition final : public KindDefinition<IRibFeatureData, IRibFeatureDa
   HRESULT SetExtensionType(long v) override { return Set("ExtensionType", v); }
 };
 
+class ScaleDefinition final : public KindDefinition<IScaleFeatureData> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetScaleFactors(double* x, double* y, double* z, VARIANT_BOOL* uniform) override {
+    if (!x || !y || !z || !uniform) return E_POINTER;
+    double f[3];
+    VARIANT_BOOL u = 0;
+    if (FAILED(Get("Factor", &f[0])) || FAILED(Get("FactorY", &f[1])) || FAILED(Get("FactorZ", &f[2])) || FAILED(Get("Uniform", &u)))
+      return E_INVALIDARG;
+    *x = f[0];
+    *y = u ? f[0] : f[1];
+    *z = u ? f[0] : f[2];
+    *uniform = u;
+    return S_OK;
+  }
+  HRESULT SetScaleFactors(double x, double y, double z, VARIANT_BOOL uniform) override {
+    if (!(x > 0) || (!uniform && (!(y > 0) || !(z > 0)))) return E_INVALIDARG;
+    if (FAILED(Set("Factor", x)) || FAILED(SetFlag("Uniform", uniform))) return E_INVALIDARG;
+    Set("FactorY", uniform ? x : y);
+    Set("FactorZ", uniform ? x : z);
+    return S_OK;
+  }
+  HRESULT GetScaleType(long* v) override { return Get("ScaleType", v); }
+  HRESULT SetScaleType(long v) override { return Set("ScaleType", v); }
+  HRESULT GetReferenceFeature(IUnknown** feature) override {
+    if (!feature) return E_POINTER;
+    *feature = nullptr;
+    const auto& ref = m_data->GetContext().referenceFeature;
+    if (!ref) return S_FALSE;
+    *feature = com::ComPtr<IUnknown>(ref).Detach();
+    return S_OK;
+  }
+};
+
 #undef HALVORY_ACCESS
 
 template <class T, class... Is>
@@ -436,6 +471,7 @@ bool QuerySolidDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "HoleWzd") return Make<WizardHoleDefinition, IWizardHoleFeatureData, IWizardHoleFeatureData2>(data, riid, ppv);
   if (t == "Dome") return Make<DomeDefinition, IDomeFeatureData, IDomeFeatureData2>(data, riid, ppv);
   if (t == "Rib") return Make<RibDefinition, IRibFeatureData, IRibFeatureData2>(data, riid, ppv);
+  if (t == "Scale") return Make<ScaleDefinition, IScaleFeatureData>(data, riid, ppv);
   return false;
 }
 

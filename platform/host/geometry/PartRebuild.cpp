@@ -51,7 +51,9 @@
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+#include <gp.hxx>
 #include <gp_GTrsf.hxx>
+#include <gp_Mat.hxx>
 #include <gp_Parab.hxx>
 #include <gp_Pln.hxx>
 
@@ -921,6 +923,64 @@ void Dome(State& st, const RebuildStep& step) {
   }
 }
 
+// Scales of the body: about its centroid (type 0), the origin (1) or the coordinate system
+// (2) whose origin and axes the texts "CoordinateSystemOrigin", "CoordinateSystemXAxis" and
+// "CoordinateSystemYAxis" give, by "Factor" in every direction ("Uniform") or by "Factor",
+// "FactorY" and "FactorZ" along the axes. Every face keeps its tag.
+void Scale(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  const long type = long(step.Number("ScaleType"));
+  const bool uniform = step.Number("Uniform", 1) != 0;
+  const double k[3] = {step.Number("Factor", 1), uniform ? step.Number("Factor", 1) : step.Number("FactorY", 1),
+                       uniform ? step.Number("Factor", 1) : step.Number("FactorZ", 1)};
+  for (double v : k)
+    if (!(v > 0) || !std::isfinite(v)) throw StepFailure{kRebuildFailed};
+  gp_Pnt centre(0, 0, 0);
+  gp_Dir axes[3] = {gp::DX(), gp::DY(), gp::DZ()};
+  if (type == 0) {
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(st.shape, g);
+    centre = g.CentreOfMass();
+  } else if (type == 2) {
+    std::vector<double> o = NumberList(step.Text("CoordinateSystemOrigin")), x = NumberList(step.Text("CoordinateSystemXAxis")),
+                        y = NumberList(step.Text("CoordinateSystemYAxis"));
+    if (o.size() != 3 || x.size() != 3 || y.size() != 3) throw StepFailure{kRebuildReferenceMissing};
+    gp_Vec vx(x[0], x[1], x[2]), vy(y[0], y[1], y[2]);
+    if (vx.Magnitude() < 1e-12 || vy.Magnitude() < 1e-12 || vx.IsParallel(vy, 1e-9)) throw StepFailure{kRebuildFailed};
+    gp_Ax3 frame(gp_Pnt(o[0], o[1], o[2]), gp_Dir(vx.Crossed(vy)), gp_Dir(vx));
+    centre = frame.Location();
+    axes[0] = frame.XDirection();
+    axes[1] = frame.YDirection();
+    axes[2] = frame.Direction();
+  } else if (type != 1) {
+    throw StepFailure{kRebuildUnsupported};
+  }
+  TagMap before = st.tags;
+  if (uniform) {
+    gp_Trsf t;
+    t.SetScale(centre, k[0]);
+    BRepBuilderAPI_Transform op(st.shape, t, true);
+    if (!op.IsDone()) throw StepFailure{kRebuildFailed};
+    Advance(st, op.Shape(), op, {&before}, {}, step.id);
+    return;
+  }
+  // A = sum of k_i a_i a_i^T along the axes; p' = A (p - c) + c.
+  gp_Mat a(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    const gp_XYZ d = axes[i].XYZ();
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) a.SetValue(r, c, a.Value(r, c) + k[i] * d.Coord(r) * d.Coord(c));
+  }
+  gp_GTrsf g;
+  g.SetVectorialPart(a);
+  gp_XYZ moved = centre.XYZ();
+  moved.Multiply(a);
+  g.SetTranslationPart(centre.XYZ() - moved);
+  BRepBuilderAPI_GTransform op(st.shape, g, true);
+  if (!op.IsDone()) throw StepFailure{kRebuildFailed};
+  Advance(st, op.Shape(), op, {&before}, {}, step.id);
+}
+
 void Shell(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   TopTools_ListOfShape open;
@@ -973,7 +1033,7 @@ void Draft(State& st, const RebuildStep& step) {
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
       "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
-      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome"};
+      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale"};
   return types;
 }
 
@@ -988,6 +1048,7 @@ void RunStep(State& st, const RebuildStep& step) {
   else if (t == "Shell") Shell(st, step);
   else if (t == "Draft") Draft(st, step);
   else if (t == "Dome") Dome(st, step);
+  else if (t == "Scale") Scale(st, step);
 }
 
 template <class TagOf>

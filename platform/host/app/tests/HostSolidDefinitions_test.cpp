@@ -26,6 +26,10 @@ namespace solid_definitions_test {
 using com::ComPtr;
 using host::FormatDocumentText;
 using host::HostDocument;
+using host::kParamBool;
+using host::kParamDouble;
+using host::kParamLong;
+using host::kParamText;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -401,6 +405,50 @@ TEST_F(HostTest, DomesAndRibsKeepTheirDefinitions) {
   void* other = nullptr;
   EXPECT_EQ(data->QueryInterface(IID_OF(IDomeFeatureData), &other), E_NOINTERFACE);
   EXPECT_EQ(data->QueryInterface(IID_OF(IChamferFeatureData), &other), E_NOINTERFACE);
+}
+
+TEST_F(HostTest, ScalesAboutACoordinateSystemAnswerItAndRebuildByTheirFactors) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  const double volume = PartVolume(doc);
+  host::FeatureRecord cs;
+  cs.id = 900;
+  cs.typeName = "CoordSys";
+  cs.name = "CS1";
+  cs.parameters = {{"Origin", {kParamText, 0, "0 0 0"}}, {"XAxis", {kParamText, 0, "1 0 0"}}, {"YAxis", {kParamText, 0, "0 1 0"}}};
+  host::FeatureRecord scale;
+  scale.id = 901;
+  scale.typeName = "Scale";
+  scale.name = "Scale1";
+  scale.parameters = {{"ScaleType", {kParamLong, 2, ""}}, {"CoordinateSystem", {kParamText, 0, "CS1"}}, {"Uniform", {kParamBool, 1, ""}},
+                      {"Factor", {kParamDouble, 2, ""}}, {"FactorY", {kParamDouble, 1, ""}}, {"FactorZ", {kParamDouble, 1, ""}}};
+  doc->Model().features.push_back(cs);
+  doc->Model().features.push_back(scale);
+  VARIANT_BOOL ok = 0;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(PartVolume(doc), 8 * volume, 1e-6 * volume);
+  ComPtr<IScaleFeatureData> data = Definition<IScaleFeatureData>(doc, "Scale1");
+  using GetFactors = HRESULT (*)(void*, double*, double*, double*, VARIANT_BOOL*);
+  double x = 0, y = 0, z = 0;
+  VARIANT_BOOL uniform = 0;
+  ASSERT_EQ(At<GetFactors>(data.Get(), 7)(data.Get(), &x, &y, &z, &uniform), S_OK);
+  EXPECT_EQ(x, 2.0);
+  EXPECT_EQ(y, 2.0);
+  EXPECT_EQ(z, 2.0);
+  EXPECT_EQ(uniform, VARIANT_TRUE);
+  long type = -1;
+  At<GetLongAt>(data.Get(), 9)(data.Get(), &type);
+  EXPECT_EQ(type, 2);
+  ComPtr<IUnknown> reference;
+  ASSERT_EQ(data->GetReferenceFeature(reference.Put()), S_OK);
+  ComPtr<IFeature> system;
+  ASSERT_EQ(reference->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(system.Put())), S_OK);
+  EXPECT_EQ(system.Get(), Named(doc, "CS1").Get());
+  // Half again along z only.
+  EXPECT_EQ(data->SetScaleFactors(1, 1, -1, VARIANT_FALSE), E_INVALIDARG);
+  ASSERT_EQ(data->SetScaleFactors(1, 1, 1.5, VARIANT_FALSE), S_OK);
+  ASSERT_TRUE(Apply(doc, "Scale1", data.Get()));
+  EXPECT_NEAR(PartVolume(doc), 1.5 * volume, 1e-6 * volume);
 }
 
 std::vector<ComPtr<IFeature>> Parents(IFeature* f) {

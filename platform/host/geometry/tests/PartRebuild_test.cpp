@@ -366,6 +366,47 @@ TEST(PartRebuild, DraftedExtrusionsNameTheirSidesByTheirSegments) {
     EXPECT_EQ(Rebuild({Step(1, "Boss", numbers, {&kBlock})}).errors[0], platform::kRebuildUnsupported);
 }
 
+TEST(PartRebuild, ScalesGrowTheBodyAboutTheirCentreAlongTheirAxes) {
+  auto boxOf = [](const RebuildOutcome& out) {
+    std::array<double, 6> box{};
+    out.body->IGetBodyBox(box.data());
+    return box;
+  };
+  auto scaled = [](std::vector<std::pair<std::string, double>> numbers, std::vector<std::pair<std::string, std::string>> texts = {}) {
+    RebuildStep s = Step(2, "Scale", std::move(numbers));
+    s.texts = std::move(texts);
+    RebuildOutcome out = Rebuild({Block(), s});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, 0}));
+    return out;
+  };
+  // Twice about the origin: the block [0,a]x[0,b]x[0,h] becomes [0,2a]x[0,2b]x[0,2h].
+  RebuildOutcome twice = scaled({{"ScaleType", 1}, {"Factor", 2}});
+  EXPECT_NEAR(Measured(twice.body.Get()).volume, 8 * a * b * h, 1e-12);
+  EXPECT_NEAR(boxOf(twice)[3], 2 * a, 1e-9);
+  // About the centroid: the centre stays.
+  RebuildOutcome centred = scaled({{"ScaleType", 0}, {"Factor", 2}});
+  EXPECT_NEAR(boxOf(centred)[0], -a / 2, 1e-9);
+  EXPECT_NEAR(boxOf(centred)[5], h * 1.5, 1e-9);
+  // Not uniform: 2 along x, 1 along y, 3 along z.
+  RebuildOutcome stretched = scaled({{"ScaleType", 1}, {"Uniform", 0}, {"Factor", 2}, {"FactorY", 1}, {"FactorZ", 3}});
+  EXPECT_NEAR(Measured(stretched.body.Get()).volume, 6 * a * b * h, 1e-10);
+  EXPECT_NEAR(boxOf(stretched)[5], 3 * h, 1e-6);
+  // About a coordinate system at (0, 0.01, 0) whose x axis is the model's y: factor 2 along it.
+  RebuildOutcome system = scaled({{"ScaleType", 2}, {"Uniform", 0}, {"Factor", 2}, {"FactorY", 1}, {"FactorZ", 1}},
+                                 {{"CoordinateSystemOrigin", "0 0.01 0"}, {"CoordinateSystemXAxis", "0 1 0"}, {"CoordinateSystemYAxis", "-1 0 0"}});
+  // (The box of a reshaped body carries its faces' tolerance.)
+  EXPECT_NEAR(boxOf(system)[1], -0.01, 1e-6);
+  EXPECT_NEAR(boxOf(system)[4], 2 * b - 0.01, 1e-6);
+  EXPECT_NEAR(boxOf(system)[3], a, 1e-6);
+  // Every face keeps its tag.
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(stretched.body.Get())) tags.insert(t);
+  EXPECT_EQ(tags.count(kTop), 1u);
+  EXPECT_EQ(tags.count(kFront), 1u);
+  // Without its coordinate system, type 2 is a broken reference.
+  EXPECT_EQ(Rebuild({Block(), Step(2, "Scale", {{"ScaleType", 2}, {"Factor", 2}})}).errors[1], platform::kRebuildReferenceMissing);
+}
+
 TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
   const SketchData holes = [] {
     SketchData s = Plane(h);
