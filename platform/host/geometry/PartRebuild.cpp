@@ -4,7 +4,9 @@
 #include "platform/host/geometry/PartRebuild.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
@@ -59,6 +61,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -445,6 +448,47 @@ const SketchData& FirstSketch(const RebuildStep& step) {
   return *step.sketches[0];
 }
 
+// "Through next": of the prism run through everything, the stretch from the profile to the
+// next face of the body: for a cut the material it meets first (the pieces of the body inside
+// the prism that touch the profile), for a boss the space up to the body (the piece outside
+// the body that touches the profile, which must end at the body).
+void ThroughNext(State& st, const RebuildStep& step, const TopoDS_Shape& prism, const TagMap& prismTags, const TopoDS_Shape& profile) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  const bool cut = IsCutType(step.type);
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+  if (cut) op = std::make_unique<BRepAlgoAPI_Common>(st.shape, prism);
+  else op = std::make_unique<BRepAlgoAPI_Cut>(prism, st.shape);
+  if (!op->IsDone() || op->HasErrors()) throw StepFailure{kRebuildFailed};
+  auto touches = [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    BRepExtrema_DistShapeShape d(a, b);
+    return d.IsDone() && d.Value() < 1e-6;
+  };
+  BRep_Builder builder;
+  TopoDS_Compound kept;
+  builder.MakeCompound(kept);
+  int count = 0;
+  for (TopExp_Explorer ex(op->Shape(), TopAbs_SOLID); ex.More(); ex.Next())
+    if (touches(ex.Current(), profile)) {
+      builder.Add(kept, ex.Current());
+      ++count;
+    }
+  if (count == 0) throw StepFailure{kRebuildFailed};
+  // A boss that meets nothing runs to the end of the prism: there is no next face.
+  if (!cut) {
+    TopoDS_Shape far;
+    for (TagMap::Iterator it(prismTags); it.More(); it.Next())
+      if (it.Value() == FeatureFaceTag(step.id, kTagEndCap)) far = it.Key();
+    if (!far.IsNull() && touches(kept, far)) throw StepFailure{kRebuildFailed};
+  }
+  // The pieces' faces keep the tags of the prism faces they came from.
+  TagMap tags;
+  for (TagMap::Iterator it(prismTags); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape m(op->Modified(it.Key())); m.More(); m.Next()) AddTags(tags, m.Value(), it.Value());
+    AddTags(tags, it.Key(), it.Value());
+  }
+  Combine(st, kept, tags, cut, step.id);
+}
+
 // A blind extrusion with drafted sides: the profile (one face without holes) narrows by
 // depth x tan(angle) on every side over the depth ("DraftOutward": widens), its sides ruled
 // between the profile and its offset.
@@ -517,6 +561,7 @@ void Extrude(State& st, const RebuildStep& step) {
     switch (condition) {
       case 0: return depth;
       case 1: return through;
+      case 2: return through;  // then trimmed to the first stretch (below)
       case 6: return depth;
       default: throw StepFailure{kRebuildUnsupported};
     }
@@ -528,8 +573,10 @@ void Extrude(State& st, const RebuildStep& step) {
     forward /= 2;
     backward = forward;
   } else if (step.Number("BothDirections") != 0) {
+    if (long(step.Number("EndCondition2")) == 2) throw StepFailure{kRebuildUnsupported};
     backward = length(long(step.Number("EndCondition2")), step.Number("Depth2"));
   }
+  if (end1 == 2 && (backward > 0 || startCondition != 0)) throw StepFailure{kRebuildUnsupported};
   if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
   gp_Vec dir(f.normal);
   if (step.Number("ReverseDirection") != 0) dir.Reverse();
@@ -555,6 +602,10 @@ void Extrude(State& st, const RebuildStep& step) {
   }
   TagMap tags;
   SweepTags(tags, prism, start, moved, step.id);
+  if (end1 == 2) {
+    ThroughNext(st, step, prism.Shape(), tags, start);
+    return;
+  }
   Combine(st, prism.Shape(), tags, IsCutType(step.type), step.id);
 }
 

@@ -366,6 +366,27 @@ TEST(PartRebuild, DraftedExtrusionsNameTheirSidesByTheirSegments) {
     EXPECT_EQ(Rebuild({Step(1, "Boss", numbers, {&kBlock})}).errors[0], platform::kRebuildUnsupported);
 }
 
+TEST(PartRebuild, ThroughNextRunsToTheNextFaceOfTheBody) {
+  const SketchData below = Rectangle(0.01, 0.005, 0.02, 0.015, -0.02), above = Rectangle(0, 0, a, b, 0.02),
+                   top = Rectangle(0.01, 0.005, 0.02, 0.015, 0.03), clear = Rectangle(0.01, 0.005, 0.02, 0.015, h + 0.01);
+  // A pillar from 20 mm below the block up to its bottom face.
+  RebuildOutcome pillar = Rebuild({Block(), Step(2, "Boss", {{"EndCondition", 2}}, {&below})});
+  EXPECT_EQ(pillar.errors, (std::vector<long>{0, 0}));
+  EXPECT_NEAR(Measured(pillar.body.Get()).volume, a * b * h + 1e-4 * 0.02, 1e-12);
+  // A second block 10 mm above the first; a pocket cut down from its top goes through it only.
+  RebuildOutcome pocket = Rebuild({Block(), Step(2, "Boss", {{"Depth", h}}, {&above}),
+                                   Step(3, "Cut", {{"EndCondition", 2}, {"ReverseDirection", 1}}, {&top})});
+  EXPECT_EQ(pocket.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_NEAR(Measured(pocket.body.Get()).volume, 2 * a * b * h - 1e-4 * h, 1e-12);
+  // The pocket's sides keep their segments' tags.
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(pocket.body.Get())) tags.insert(t);
+  EXPECT_EQ(tags.count(FeatureFaceTag(3, platform::kTagSegment + 1)), 1u);
+  // A boss with nothing ahead has no next face.
+  RebuildOutcome none = Rebuild({Block(), Step(2, "Boss", {{"EndCondition", 2}}, {&clear})});
+  EXPECT_EQ(none.errors, (std::vector<long>{0, platform::kRebuildFailed}));
+}
+
 TEST(PartRebuild, ScalesGrowTheBodyAboutTheirCentreAlongTheirAxes) {
   auto boxOf = [](const RebuildOutcome& out) {
     std::array<double, 6> box{};
