@@ -25,6 +25,7 @@
 #include <BRepTools.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
@@ -489,6 +490,43 @@ void ThroughNext(State& st, const RebuildStep& step, const TopoDS_Shape& prism, 
   Combine(st, kept, tags, cut, step.id);
 }
 
+TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
+
+// "Up to surface" (4) and "offset from surface" (5): the prism run through everything, cut at
+// the planar face the first reference names (for 5 moved by "Depth" back towards the sketch,
+// past the face with "OffsetFlagA").
+void UpToSurface(State& st, const RebuildStep& step, const TopoDS_Shape& prism, const TagMap& prismTags, const TopoDS_Shape& profile) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  if (step.references.empty() || step.references[0].kind != 2) throw StepFailure{kRebuildReferenceMissing};
+  TopoDS_Face end = ResolveFace(st, step.references[0]);
+  BRepAdaptor_Surface surface(end);
+  if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
+  gp_Pln plane = surface.Plane();
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(profile, g);
+  const gp_Pnt inside = g.CentreOfMass();
+  // The plane's normal towards the sketch side.
+  gp_Dir towards = plane.Axis().Direction();
+  if (gp_Vec(plane.Location(), inside).Dot(gp_Vec(towards)) < 0) towards.Reverse();
+  if (long(step.Number("EndCondition")) == 5) {
+    double offset = step.Number("Depth") * (step.Number("OffsetFlagA") != 0 ? -1 : 1);
+    plane.Translate(gp_Vec(towards) * offset);
+  }
+  if (plane.Distance(inside) < 1e-9 || gp_Vec(plane.Location(), inside).Dot(gp_Vec(towards)) <= 0) throw StepFailure{kRebuildFailed};
+  BRepPrimAPI_MakeHalfSpace half(BRepBuilderAPI_MakeFace(plane).Face(), inside);
+  BRepAlgoAPI_Common op(prism, half.Solid());
+  if (!op.IsDone() || op.HasErrors() || !HasSolid(op.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  for (TagMap::Iterator it(prismTags); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape m(op.Modified(it.Key())); m.More(); m.Next()) AddTags(tags, m.Value(), it.Value());
+    AddTags(tags, it.Key(), it.Value());
+  }
+  // The face at the surface is the extrusion's end cap.
+  for (TopExp_Explorer ex(op.Shape(), TopAbs_FACE); ex.More(); ex.Next())
+    if (!tags.IsBound(ex.Current())) tags.Bind(ex.Current(), FeatureFaceTag(step.id, kTagEndCap));
+  Combine(st, op.Shape(), tags, IsCutType(step.type), step.id);
+}
+
 // A blind extrusion with drafted sides: the profile (one face without holes) narrows by
 // depth x tan(angle) on every side over the depth ("DraftOutward": widens), its sides ruled
 // between the profile and its offset.
@@ -562,6 +600,8 @@ void Extrude(State& st, const RebuildStep& step) {
       case 0: return depth;
       case 1: return through;
       case 2: return through;  // then trimmed to the first stretch (below)
+      case 4: return through;  // then trimmed at the surface (below)
+      case 5: return through;
       case 6: return depth;
       default: throw StepFailure{kRebuildUnsupported};
     }
@@ -576,7 +616,7 @@ void Extrude(State& st, const RebuildStep& step) {
     if (long(step.Number("EndCondition2")) == 2) throw StepFailure{kRebuildUnsupported};
     backward = length(long(step.Number("EndCondition2")), step.Number("Depth2"));
   }
-  if (end1 == 2 && (backward > 0 || startCondition != 0)) throw StepFailure{kRebuildUnsupported};
+  if ((end1 == 2 || end1 == 4 || end1 == 5) && (backward > 0 || startCondition != 0)) throw StepFailure{kRebuildUnsupported};
   if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
   gp_Vec dir(f.normal);
   if (step.Number("ReverseDirection") != 0) dir.Reverse();
@@ -604,6 +644,10 @@ void Extrude(State& st, const RebuildStep& step) {
   SweepTags(tags, prism, start, moved, step.id);
   if (end1 == 2) {
     ThroughNext(st, step, prism.Shape(), tags, start);
+    return;
+  }
+  if (end1 == 4 || end1 == 5) {
+    UpToSurface(st, step, prism.Shape(), tags, start);
     return;
   }
   Combine(st, prism.Shape(), tags, IsCutType(step.type), step.id);

@@ -14,6 +14,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IFeatureDefinitions.h"
 #include "platform/host/ISolidFeatureDefinitions.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/app/DocumentFile.h"
@@ -449,6 +450,57 @@ TEST_F(HostTest, ScalesAboutACoordinateSystemAnswerItAndRebuildByTheirFactors) {
   ASSERT_EQ(data->SetScaleFactors(1, 1, 1.5, VARIANT_FALSE), S_OK);
   ASSERT_TRUE(Apply(doc, "Scale1", data.Get()));
   EXPECT_NEAR(PartVolume(doc), 1.5 * volume, 1e-6 * volume);
+}
+
+TEST_F(HostTest, ExtrusionsUpToASurfaceAnswerItAsTheirEndReference) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  const double volume = PartVolume(doc);
+  // A 10 x 10 mm pillar from 20 mm below the base up to the base's bottom face.
+  host::FeatureRecord sketch;
+  sketch.id = 910;
+  sketch.typeName = "ProfileFeature";
+  sketch.name = "Sketch9";
+  platform::SketchData s;
+  s.placement[11] = -0.02;
+  const double r[4][2] = {{0.01, 0.01}, {0.02, 0.01}, {0.02, 0.02}, {0.01, 0.02}};
+  for (long i = 0; i < 4; ++i)
+    s.segments.push_back({i + 1, platform::kSegmentLine, {r[i][0], r[i][1], r[(i + 1) % 4][0], r[(i + 1) % 4][1]}, false, ""});
+  sketch.sketch = s;
+  host::FeatureRecord pillar;
+  pillar.id = 911;
+  pillar.typeName = "Boss";
+  pillar.name = "Pillar";
+  pillar.parameters = {{"Depth", {kParamDouble, 0.001, ""}}, {"EndCondition", {kParamLong, 4, ""}}};
+  const long base = doc->FindFeatureByName("Base")->id;
+  pillar.references = {{2, {platform::FeatureFaceTag(base, platform::kTagStartCap)}, 0}};
+  pillar.subFeatures = {sketch};
+  doc->Model().features.push_back(pillar);
+  VARIANT_BOOL ok = 0;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(PartVolume(doc) - volume, 1e-4 * 0.02, 1e-6 * volume);
+  ComPtr<IExtrudeFeatureData2> ext = Definition<IExtrudeFeatureData2>(doc, "Pillar");
+  using GetReference = HRESULT (*)(void*, long, long*, IDispatch**);
+  long kind = -1;
+  IDispatch* entity = nullptr;
+  ASSERT_EQ(At<GetReference>(ext.Get(), 60)(ext.Get(), 1, &kind, &entity), S_OK);
+  ComPtr<IUnknown> held = ComPtr<IUnknown>::Attach(reinterpret_cast<IUnknown*>(entity));
+  EXPECT_EQ(kind, 2);
+  ComPtr<IFace2> face;
+  ASSERT_EQ(held->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(face.Put())), S_OK);
+  double area = 0;
+  face->GetArea(&area);
+  EXPECT_NEAR(area, 0.08 * 0.04 - 2 * kPi * 16e-6, 1e-9);  // the base's bottom with the two holes
+  // Offset 5 mm short of it: the pillar is 5 mm shorter.
+  ext->SetEndCondition(-1, 5);
+  ext->SetDepth(-1, 0.005);
+  ASSERT_TRUE(Apply(doc, "Pillar", ext.Get()));
+  EXPECT_NEAR(PartVolume(doc) - volume, 1e-4 * 0.015, 1e-6 * volume);
+  // Blind: no end reference.
+  ext->SetEndCondition(-1, 0);
+  kind = -1;
+  EXPECT_EQ(ext->GetEndReference(1, &kind, &entity), S_FALSE);
+  EXPECT_EQ(entity, nullptr);
 }
 
 std::vector<ComPtr<IFeature>> Parents(IFeature* f) {

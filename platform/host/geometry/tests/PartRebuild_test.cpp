@@ -382,6 +382,14 @@ TEST(PartRebuild, ThroughNextRunsToTheNextFaceOfTheBody) {
   std::multiset<std::uint64_t> tags;
   for (auto t : platform::GetFaceTags(pocket.body.Get())) tags.insert(t);
   EXPECT_EQ(tags.count(FeatureFaceTag(3, platform::kTagSegment + 1)), 1u);
+  // Up to the block's bottom face, and 5 mm short of it (or 5 mm past it into the block).
+  const EntityReference bottom = FaceRef(FeatureFaceTag(1, platform::kTagStartCap));
+  for (auto [condition, offset, reversed, length] : {std::tuple{4, 0.0, 0, 0.02}, std::tuple{5, 0.005, 0, 0.015}, std::tuple{5, 0.005, 1, 0.02}}) {
+    RebuildOutcome up = Rebuild({Block(), Step(2, "Boss", {{"EndCondition", condition}, {"Depth", offset}, {"OffsetFlagA", reversed}}, {&below}, {bottom})});
+    EXPECT_EQ(up.errors, (std::vector<long>{0, 0})) << condition;
+    EXPECT_NEAR(Measured(up.body.Get()).volume, a * b * h + 1e-4 * length, 1e-12) << condition << " " << reversed;
+  }
+  EXPECT_EQ(Rebuild({Block(), Step(2, "Boss", {{"EndCondition", 4}}, {&below})}).errors[1], platform::kRebuildReferenceMissing);
   // A boss with nothing ahead has no next face.
   RebuildOutcome none = Rebuild({Block(), Step(2, "Boss", {{"EndCondition", 2}}, {&clear})});
   EXPECT_EQ(none.errors, (std::vector<long>{0, platform::kRebuildFailed}));
