@@ -307,7 +307,7 @@ DocumentModel Bracket() {
   p.Feature("Fillet", "Fillet1", {{"Radius", D(0.004)}, {"EdgeCount", L(1)}},
             {Edge(p.Tag(base, kTagEndCap), p.Tag(up, kTagSegment + 2))});
   // The upright's two top edges along y.
-  p.Feature("Chamfer", "Chamfer1", {{"ChamferType", L(1)}, {"Distance", D(0.001)}, {"Distance2", D(0.001)}, {"EdgeCount", L(2)}},
+  p.Feature("Chamfer", "Chamfer1", {{"ChamferType", L(2)}, {"Distance", D(0.001)}, {"Distance2", D(0.001)}, {"EdgeCount", L(2)}},
             {Edge(p.Tag(up, kTagSegment + 3), p.Tag(up, kTagSegment + 2)), Edge(p.Tag(up, kTagSegment + 3), p.Tag(up, kTagSegment + 4))});
   DocumentModel& m = p.Build();
   ConfigurationRecord plain;
@@ -381,7 +381,7 @@ DocumentModel Features() {
   p.Sketch("Sketch7", TopAt(0.035), Rect(0.076, 0.026, 0.084, 0.034), {}, "Tower");
   p.Feature("SketchHole", "Hole1", {{"Diameter", D(0.006)}, {"Depth", D(0.01)}});
   p.Sketch("Sketch8", TopAt(0.02), {}, {{1, 0.02, 0.05}}, "Hole1");
-  p.Feature("HoleWzd", "CBore", {{"HoleType", L(1)}, {"Diameter", D(0.0055)}, {"Depth", D(0.02)}, {"EndCondition", L(1)},
+  p.Feature("HoleWzd", "CBore", {{"HoleType", L(2)}, {"Diameter", D(0.0055)}, {"Depth", D(0.02)}, {"EndCondition", L(1)},
                                  {"CounterboreDiameter", D(0.01)}, {"CounterboreDepth", D(0.0055)}, {"Size", T("M5")}, {"HoleCount", L(2)}});
   p.Sketch("Sketch9", TopAt(0.02), {}, {{1, 0.075, 0.01}, {2, 0.09, 0.01}}, "CBore");
   p.Feature("Draft", "Draft1", {{"Angle", D(3 * M_PI / 180)}, {"FaceCount", L(1)}},
@@ -389,7 +389,7 @@ DocumentModel Features() {
   p.Feature("Fillet", "Fillet1", {{"Radius", D(0.003)}, {"EdgeCount", L(1)}}, {Edge(p.Tag(base, kTagSegment + 2), p.Tag(base, kTagSegment + 3))});
   p.Feature("VarFillet", "VarFillet1", {{"StartRadius", D(0.002)}, {"EndRadius", D(0.004)}, {"EdgeCount", L(1)}},
             {Edge(p.Tag(base, kTagSegment + 4), p.Tag(base, kTagSegment + 1))});
-  p.Feature("Chamfer", "Chamfer1", {{"ChamferType", L(0)}, {"Distance", D(0.002)}, {"Angle", D(M_PI / 4)}, {"EdgeCount", L(1)}},
+  p.Feature("Chamfer", "Chamfer1", {{"ChamferType", L(1)}, {"Distance", D(0.002)}, {"Angle", D(M_PI / 4)}, {"EdgeCount", L(1)}},
             {Edge(p.Tag(base, kTagStartCap), p.Tag(base, kTagSegment + 2))});
   p.Build();
   p.Model().properties = {{"PartNo", "FT-1"}, {"Description", "One feature of each kind"}};

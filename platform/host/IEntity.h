@@ -30,4 +30,7 @@ struct IEntity : IUnknown {
   virtual HRESULT SelectWithNote(long mark, long option, IUnknown* note, VARIANT_BOOL* done) = 0;
   // Selects the entity with a selection mark (append adds to the selection).
   virtual HRESULT Select4(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) = 0;
+  // The entity's selection type (as Select4 selects it): 1 edge, 2 face, 3 vertex, 76 body;
+  // 0 for loops and co-edges, which are not selected.
+  virtual HRESULT GetSelectionType(long* type) = 0;
 };

@@ -62,6 +62,9 @@ struct IFace : IUnknown {
   // Nine display values (colour and appearance); all 0 until set.
   virtual HRESULT IGetDisplayValues(double* values9) = 0;
   virtual HRESULT ISetDisplayValues(const double* values9) = 0;
+  // -1 when `other` is this face (the same object, or the same face of the modeller's shape),
+  // else 0.
+  virtual HRESULT IsSame(IFace2* other, VARIANT_BOOL* same) = 0;
 };
 
 struct IFace2 : IFace {

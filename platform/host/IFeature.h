@@ -48,6 +48,12 @@ struct IFeature : IUnknown {
   // The feature's own object: a sketch (ISketch) for a ProfileFeature; none (S_FALSE) for
   // other kinds.
   virtual HRESULT GetSpecificFeature2(IUnknown** specific) = 0;
+
+  // The features this one is made from: its sketches (the profile first), then the features
+  // that made the faces its edge and face references name, each once. A parent's state is
+  // its IsFrozen flag.
+  virtual HRESULT GetParentCount(long* count) = 0;
+  virtual HRESULT GetParents(long count, IFeature** parents) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

@@ -30,6 +30,8 @@ struct IMathPoint : IUnknown {
   virtual HRESULT GetArrayData(double* xyz) = 0;
   virtual HRESULT SetArrayData(const double* xyz) = 0;
   virtual HRESULT MultiplyTransform(IMathTransform* transform, IMathPoint** moved) = 0;
+  // 1.0 when the two points coincide (within 1e-9 in each coordinate), else 0.0.
+  virtual HRESULT Compare(IMathPoint* other, double* result) = 0;
 };
 
 struct IMathUtility : IUnknown {

@@ -117,13 +117,25 @@ const Specs kBlendThin = {
     {"SectionCount", kParamLong, 2, "", 2},
     {"Thickness", kParamDouble, 0.001, "", kPositive},
 };
-// Hole types: 0 simple, 1 counterbore, 2 countersink, 3 tapped.
+// Simple holes: end conditions as for extrusions; a draft narrows the hole towards its floor
+// ("DraftOutward": widens it); the offset flags of an offset-from-surface end.
 const Specs kSketchHole = {
     {"Diameter", kParamDouble, 0.005, "", kPositive},
     {"Depth", kParamDouble, 0.01, "", kPositive},
     {"EndCondition", kParamLong, 0, "", 0},
     {"Sketch", kParamText, 0, "", kAny},
+    {"Draft", kParamBool, 0, "", kAny},
+    {"DraftAngle", kParamDouble, 0.0, "", kAny},
+    {"DraftOutward", kParamBool, 0, "", kAny},
+    {"OffsetFlagA", kParamBool, 0, "", kAny},
+    {"OffsetFlagB", kParamBool, 0, "", kAny},
 };
+// Hole-wizard types 0 to 55: 0 plain, 1 tapped (minor and major diameter), 2 counterbore,
+// 3 countersink, 4 counterdrill, 5 to 9 the same with a drill angle, 10 to 21 counterbored
+// screw clearances, 22 to 30 and 43 to 45 holes and countersunk clearances, 31 to 42 and 46 to
+// 55 tapped holes. Each type uses the dimensions its kind names; the others keep their values.
+// "CountersinkChoice" (0, 1) and "TapChoice" (0 to 2) are the wizard's options of countersunk
+// and tapped holes.
 const Specs kHoleWzd = {
     {"HoleType", kParamLong, 0, "", 0},
     {"Diameter", kParamDouble, 0.005, "", kPositive},
@@ -136,51 +148,123 @@ const Specs kHoleWzd = {
     {"Standard", kParamText, 0, "ISO", kAny},
     {"Size", kParamText, 0, "", kAny},
     {"HoleCount", kParamLong, 1, "", 1},
+    {"FastenerType", kParamText, 0, "", kAny},
+    {"MinorDiameter", kParamDouble, 0.0, "", 0.0},
+    {"MajorDiameter", kParamDouble, 0.0, "", 0.0},
+    {"CounterdrillDiameter", kParamDouble, 0.0, "", 0.0},
+    {"CounterdrillDepth", kParamDouble, 0.0, "", 0.0},
+    {"CounterdrillAngle", kParamDouble, 0.0, "", 0.0},
+    {"DrillAngle", kParamDouble, 2.0594885173533086, "", 0.0},
+    {"HoleDiameter", kParamDouble, 0.0, "", 0.0},
+    {"HoleDepth", kParamDouble, 0.0, "", 0.0},
+    {"MidCountersinkDiameter", kParamDouble, 0.0, "", 0.0},
+    {"MidCountersinkAngle", kParamDouble, 0.0, "", 0.0},
+    {"NearCountersinkDiameter", kParamDouble, 0.0, "", 0.0},
+    {"NearCountersinkAngle", kParamDouble, 0.0, "", 0.0},
+    {"ThruHoleDiameter", kParamDouble, 0.0, "", 0.0},
+    {"ThruHoleDepth", kParamDouble, 0.0, "", 0.0},
+    {"FarCountersinkDiameter", kParamDouble, 0.0, "", 0.0},
+    {"FarCountersinkAngle", kParamDouble, 0.0, "", 0.0},
+    {"HeadClearance", kParamDouble, 0.0, "", 0.0},
+    {"TapDrillDiameter", kParamDouble, 0.0, "", 0.0},
+    {"TapDrillDepth", kParamDouble, 0.0, "", 0.0},
+    {"ThreadDiameter", kParamDouble, 0.0, "", 0.0},
+    {"ThreadDepth", kParamDouble, 0.0, "", 0.0},
+    {"ThruTapDrillDiameter", kParamDouble, 0.0, "", 0.0},
+    {"ThruTapDrillDepth", kParamDouble, 0.0, "", 0.0},
+    {"ThreadAngle", kParamDouble, 0.0, "", 0.0},
+    {"CountersinkChoice", kParamLong, 0, "", 0},
+    {"TapChoice", kParamLong, 0, "", 0},
 };
-// Fillet kinds: 0 constant radius, 1 variable, 2 face fillet, 3 full round.
+// Fillet kinds: 0 constant radius, 1 variable, 2 face fillet, 3 full round. Overflow types
+// 0 default, 1 keep edge, 2 keep surface. With "MultipleRadius" each edge has its own radius,
+// "ItemRadii" in the order of the references (numbers separated by blanks; an edge without
+// one takes "Radius"). "CurvatureContinuous" and "ConstantWidth" are options of face fillets.
 const Specs kFillet = {
     {"Radius", kParamDouble, 0.001, "", kPositive},
     {"FilletType", kParamLong, 0, "", 0},
     {"PropagateToTangentFaces", kParamBool, 1, "", kAny},
     {"EdgeCount", kParamLong, 0, "", 0},
+    {"OverflowType", kParamLong, 0, "", 0},
+    {"MultipleRadius", kParamBool, 0, "", kAny},
+    {"ItemRadii", kParamText, 0, "", kAny},
+    {"RoundCorners", kParamBool, 0, "", kAny},
+    {"KeepFeatures", kParamBool, 0, "", kAny},
+    {"CurvatureContinuous", kParamBool, 0, "", kAny},
+    {"ConstantWidth", kParamBool, 0, "", kAny},
 };
+// Variable fillets: "StartRadius" at the start vertex of each edge, "EndRadius" at its end.
+// Transition types 0 smooth, 1 straight.
 const Specs kVarFillet = {
     {"StartRadius", kParamDouble, 0.001, "", kPositive},
     {"EndRadius", kParamDouble, 0.001, "", kPositive},
     {"PropagateToTangentFaces", kParamBool, 1, "", kAny},
     {"EdgeCount", kParamLong, 0, "", 0},
+    {"OverflowType", kParamLong, 0, "", 0},
+    {"TransitionType", kParamLong, 0, "", 0},
 };
-// Chamfer kinds: 0 angle-distance, 1 distance-distance, 2 vertex.
+// Chamfer kinds: 1 angle and distance, 2 two distances ("EqualDistance": both "Distance"),
+// 3 vertex (three vertex distances), 18 one distance, 19 vertex with one distance. The first
+// distance runs on the first face its edge reference names.
 const Specs kChamfer = {
-    {"ChamferType", kParamLong, 0, "", 0},
+    {"ChamferType", kParamLong, 1, "", 1},
     {"Distance", kParamDouble, 0.001, "", kPositive},
     {"Distance2", kParamDouble, 0.0, "", 0.0},
     {"Angle", kParamDouble, 0.7853981633974483, "", 0.0},
     {"EdgeCount", kParamLong, 0, "", 0},
+    {"EqualDistance", kParamBool, 0, "", kAny},
+    {"VertexDistance", kParamDouble, 0.0, "", 0.0},
+    {"VertexDistance2", kParamDouble, 0.0, "", 0.0},
+    {"VertexDistance3", kParamDouble, 0.0, "", 0.0},
+    {"KeepFeatures", kParamBool, 0, "", kAny},
+    {"PropagateToTangentFaces", kParamBool, 1, "", kAny},
 };
+// Draft types 0 neutral plane, 1 parting line, 3 step; propagation 0 none, 1 tangent faces,
+// 2 all faces, 3 inner faces, 4 outer faces; step kinds 3 tapered, 6 perpendicular.
+// "ReverseDirection" turns the faces the other way; "OtherFaces" drafts both sides of a
+// parting line.
 const Specs kDraft = {
     {"Angle", kParamDouble, 0.017453292519943295, "", kAny},
     {"DraftType", kParamLong, 0, "", 0},
     {"NeutralPlane", kParamText, 0, "", kAny},
     {"FaceCount", kParamLong, 0, "", 0},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"Propagation", kParamLong, 0, "", 0},
+    {"StepKind", kParamLong, 3, "", 0},
+    {"OtherFaces", kParamBool, 1, "", kAny},
 };
+// Ribs: "Draft" with "DraftAngle" (outward with "DraftOutward"); the side is the first, the
+// second ("SecondSide") or both ("BothSides"); "FlipMaterial" runs it to the other side of
+// the sketch; extrusion direction 0 parallel to the sketch, 1 normal to it, extension types
+// 0 linear, 1 natural.
 const Specs kRib = {
     {"Thickness", kParamDouble, 0.002, "", kPositive},
     {"BothSides", kParamBool, 1, "", kAny},
     {"DraftAngle", kParamDouble, 0.0, "", kAny},
     {"Sketch", kParamText, 0, "", kAny},
+    {"Draft", kParamBool, 0, "", kAny},
+    {"DraftOutward", kParamBool, 0, "", kAny},
+    {"FlipMaterial", kParamBool, 0, "", kAny},
+    {"SecondSide", kParamBool, 0, "", kAny},
+    {"ExtrusionDirection", kParamLong, 0, "", 0},
+    {"ExtensionType", kParamLong, 0, "", 0},
 };
+// Domes on the faces the references name; "ReverseDirection" makes a dent.
 const Specs kDome = {
     {"Height", kParamDouble, 0.005, "", kPositive},
     {"Elliptical", kParamBool, 0, "", kAny},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
 };
 const Specs kShell = {
     {"Thickness", kParamDouble, 0.002, "", kPositive},
     {"Outward", kParamBool, 0, "", kAny},
     {"RemovedFaceCount", kParamLong, 0, "", 0},
 };
+// Scale types: 0 about the body's centroid, 1 about the origin, 2 about the coordinate system
+// "CoordinateSystem" names. "Uniform": "Factor" in every direction.
 const Specs kScale = {
     {"ScaleType", kParamLong, 0, "", 0},
+    {"CoordinateSystem", kParamText, 0, "", kAny},
     {"Uniform", kParamBool, 1, "", kAny},
     {"Factor", kParamDouble, 1.0, "", kPositive},
     {"FactorY", kParamDouble, 1.0, "", kPositive},

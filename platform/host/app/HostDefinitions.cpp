@@ -1,7 +1,6 @@
 // The kind-specific definition interfaces of definition objects (IFeatureDefinitions.h): each
 // is a small object over its HostFeatureData that reads and writes the parameters by name.
-#include <cmath>
-
+#include "platform/host/IFace2.h"
 #include "platform/host/IFeatureDefinitions.h"
 #include "platform/host/app/HostKindDefinition.h"
 #include "platform/host/app/HostObjects.h"
@@ -80,10 +79,20 @@ class ExtrudeDefinition final : public KindDefinition<IExtrudeFeatureData2> {
   HRESULT SetOffsetFlagB(VARIANT_BOOL f, VARIANT_BOOL v) override { return SetFlag(Dir(f, "OffsetFlagB", "OffsetFlagB2"), v); }
   HRESULT GetOffsetFlagA(VARIANT_BOOL f, VARIANT_BOOL* v) override { return Get(Dir(f, "OffsetFlagA", "OffsetFlagA2"), v); }
   HRESULT SetOffsetFlagA(VARIANT_BOOL f, VARIANT_BOOL v) override { return SetFlag(Dir(f, "OffsetFlagA", "OffsetFlagA2"), v); }
-  // The end conditions that run to an entity are not made by this host: no entity is kept.
-  HRESULT GetEndReference(long, long*, IDispatch** entity) override {
-    if (!entity) return E_POINTER;
-    return S_FALSE;
+  // Up to surface (4) and offset from surface (5) run to the face the first reference names
+  // (selection type 2); the other conditions that run to an entity are not made: none.
+  HRESULT GetEndReference(long forward, long* kind, IDispatch** entity) override {
+    if (!entity || !kind) return E_POINTER;
+    *entity = nullptr;
+    long condition = -1;
+    if (FAILED(Get(forward != 0 ? "EndCondition" : "EndCondition2", &condition))) return E_INVALIDARG;
+    const auto& refs = m_data->GetContext().references;
+    if (forward == 0 || (condition != 4 && condition != 5) || refs.empty() || refs[0].first != 2 || !refs[0].second) return S_FALSE;
+    IFace2* face = nullptr;
+    if (FAILED(refs[0].second->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(&face)))) return S_FALSE;
+    *entity = reinterpret_cast<IDispatch*>(face);
+    *kind = 2;
+    return S_OK;
   }
   HRESULT Unused61() override { return E_NOTIMPL; }
   HRESULT Unused62() override { return E_NOTIMPL; }
@@ -197,6 +206,7 @@ HRESULT HostFeatureData::QueryInterface(REFIID riid, void** ppv) {
   }
   if (QueryPatternDefinition(this, riid, ppv)) return S_OK;
   if (QuerySheetMetalDefinition(this, riid, ppv)) return S_OK;
+  if (ppv && definitions::QuerySolidDefinition(this, riid, ppv)) return S_OK;
   return ComObject<IFeatureData>::QueryInterface(riid, ppv);
 }
 

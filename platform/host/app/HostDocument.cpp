@@ -154,6 +154,7 @@ void HostDocument::DetachAll() {
   m_views.clear();
   m_activeView = nullptr;
   m_bodies.clear();
+  m_bodiesBefore.clear();
   m_referenced.clear();
 }
 
@@ -194,7 +195,7 @@ bool HostDocument::LoadBodies(std::string& error) {
 bool HostDocument::Regenerate() {
   if (!IsParametricPart(m_model)) return true;
   ComPtr<IBody2> body;
-  bool good = RegenerateModel(m_model, &body);
+  bool good = RegenerateModel(m_model, &body, &m_bodiesBefore);
   std::vector<ComPtr<IBody2>> bodies;
   if (body) {
     BodyRecord rec = m_model.bodies.empty() ? BodyRecord{} : m_model.bodies.front();

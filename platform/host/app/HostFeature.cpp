@@ -210,8 +210,9 @@ HRESULT HostFeature::GetMaterialPropertyValues(double* values) {
   HOST_REQUEST("IFeature::GetMaterialPropertyValues");
   if (!values) return E_POINTER;
   FEATURE_RECORD(f);
-  if (f->display) std::copy(f->display->begin(), f->display->end(), values);
-  else std::fill(values, values + 9, 0.0);  // value 7 of 0.0: the feature has none of its own
+  // A feature without display values of its own has none to answer: the values stay.
+  if (!f->display) return E_FAIL;
+  std::copy(f->display->begin(), f->display->end(), values);
   return S_OK;
 }
 
@@ -262,6 +263,17 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   }
   FillPatternContext(*m_doc, *f, context.kind);
   FillSheetMetalContext(*m_doc, *f, context.kind);
+  // What the edge and face references name, on the body they were made on.
+  if (IBody2* on = m_doc->BodyBefore(f->id))
+    for (const auto& ref : f->references) {
+      com::ComPtr<IUnknown> entity;
+      platform::EntityOfReference(on, ref, entity.Put());
+      context.references.emplace_back(ref.kind, entity);
+    }
+  if (f->typeName == "Scale") {
+    FeatureRecord* cs = m_doc->FindFeatureByName(TextParameter(*f, "CoordinateSystem"));
+    if (cs && cs->typeName == "CoordSys") context.referenceFeature = com::ComPtr<IUnknown>(static_cast<IFeature*>(m_doc->FeatureObject(cs->id)));
+  }
   d->SetContext(std::move(context));
   *data = d;
   return S_OK;
@@ -445,6 +457,43 @@ HRESULT HostFeatureManager::GetFeatures(VARIANT_BOOL topLevelOnly, long count, I
   for (long i = 0; i < count && size_t(i) < all.size(); ++i)
     HandOut<IFeature>(m_doc->FeatureObject(all[i]->id), &features[i]);
   return S_OK;
+}
+
+// ---- Parents -----------------------------------------------------------------------------------
+
+std::vector<long> HostFeature::ParentIds(const FeatureRecord& f) const {
+  std::vector<long> ids;
+  auto add = [&](long id) {
+    if (id != f.id && std::find(ids.begin(), ids.end(), id) == ids.end() && m_doc->FindFeature(id)) ids.push_back(id);
+  };
+  std::vector<FeatureRecord*> all;
+  Walk(m_doc->Model().features, false, all);
+  for (const platform::SketchData* s : SketchesOf(m_doc->Model(), f))
+    for (FeatureRecord* g : all)
+      if (g->sketch && &*g->sketch == s) add(g->id);
+  for (const auto& ref : f.references)
+    for (std::uint64_t tag : ref.faces) add(long(std::uint32_t(tag >> 32)));
+  return ids;
+}
+
+HRESULT HostFeature::GetParentCount(long* count) {
+  HOST_REQUEST("IFeature::GetParentCount");
+  if (!count) return E_POINTER;
+  FEATURE_RECORD(f);
+  HOST_ANSWER(count);
+  *count = long(ParentIds(*f).size());
+  return S_OK;
+}
+
+HRESULT HostFeature::GetParents(long count, IFeature** parents) {
+  HOST_REQUEST("IFeature::GetParents");
+  if (!parents) return E_POINTER;
+  FEATURE_RECORD(f);
+  if (count < 0) return E_INVALIDARG;
+  std::vector<long> ids = ParentIds(*f);
+  for (long i = 0; i < count && size_t(i) < ids.size(); ++i)
+    HandOut<IFeature>(m_doc->FeatureObject(ids[size_t(i)]), &parents[i]);
+  return size_t(count) > ids.size() ? S_FALSE : S_OK;
 }
 
 }  // namespace halvory::host

@@ -1,27 +1,27 @@
-// The base of the kind-specific definition objects (IFeatureDefinitions.h and the further
-// kinds' headers): IDispatch without type information, IFeatureData passed back to the
-// definition object, parameters read and written by name, and the selection access the
-// document counts.
+// The base of the kind-specific definition interfaces (IFeatureDefinitions.h,
+// ISolidFeatureDefinitions.h): a small object over a HostFeatureData that reads and writes its
+// parameters by name, answers IFeatureData with the definition object it belongs to and counts
+// its selection access in the document.
 #pragma once
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/host/app/HostObjects.h"
 
 namespace halvory::host {
 namespace definitions {
 
-// Base of the kind interfaces: IDispatch answered without type information, IFeatureData passed
-// back to the definition object, and the selection access counted in the document.
-template <class I>
-class KindDefinition : public com::ComObject<I> {
+template <class... Is>
+class KindDefinition : public com::ComObject<Is...> {
  public:
   explicit KindDefinition(HostFeatureData* data) : m_data(data) {}
   ~KindDefinition() override = default;
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (ppv && riid == IID_OF(IFeatureData)) return m_data->QueryInterface(riid, ppv);
-    return com::ComObject<I>::QueryInterface(riid, ppv);
+    return com::ComObject<Is...>::QueryInterface(riid, ppv);
   }
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
@@ -37,6 +37,8 @@ class KindDefinition : public com::ComObject<I> {
   }
 
  protected:
+  const std::string& Type() const { return m_data->TypeName(); }
+
   // Getters and setters by parameter name: a definition without the parameter answers
   // E_INVALIDARG and leaves the out value.
   HRESULT GetNumber(const char* name, ParameterKind kind, double* out) {
@@ -48,16 +50,33 @@ class KindDefinition : public com::ComObject<I> {
   }
   HRESULT Get(const char* name, double* out) { return GetNumber(name, kParamDouble, out); }
   HRESULT Get(const char* name, long* out) {
+    if (!out) return E_POINTER;
     double v = 0;
     HRESULT hr = GetNumber(name, kParamLong, &v);
     if (SUCCEEDED(hr)) *out = long(v);
     return hr;
   }
+  // 16-bit numbers (VARIANT_BOOL is a short too: flags go through Get above).
+  HRESULT GetShort(const char* name, short* out) {
+    if (!out) return E_POINTER;
+    double v = 0;
+    HRESULT hr = GetNumber(name, kParamLong, &v);
+    if (SUCCEEDED(hr)) *out = short(v);
+    return hr;
+  }
   HRESULT Get(const char* name, VARIANT_BOOL* out) {
+    if (!out) return E_POINTER;
     double v = 0;
     HRESULT hr = GetNumber(name, kParamBool, &v);
     if (SUCCEEDED(hr)) *out = v != 0 ? VARIANT_TRUE : VARIANT_FALSE;
     return hr;
+  }
+  HRESULT Get(const char* name, BSTR* out) {
+    if (!out) return E_POINTER;
+    ParameterValue* v = m_data->Value(name, kParamText);
+    if (!v) return E_INVALIDARG;
+    *out = SysAllocStringFrom(v->text);
+    return S_OK;
   }
   HRESULT SetNumber(const char* name, ParameterKind kind, double value) {
     ParameterValue* v = m_data->Value(name, kind);
@@ -67,6 +86,13 @@ class KindDefinition : public com::ComObject<I> {
   }
   HRESULT Set(const char* name, double value) { return SetNumber(name, kParamDouble, value); }
   HRESULT Set(const char* name, long value) { return SetNumber(name, kParamLong, double(value)); }
+  HRESULT Set(const char* name, short value) { return SetNumber(name, kParamLong, double(value)); }
+  HRESULT Set(const char* name, BSTR value) {
+    ParameterValue* v = m_data->Value(name, kParamText);
+    if (!v) return E_INVALIDARG;
+    v->text = Str(value);
+    return S_OK;
+  }
   HRESULT SetFlag(const char* name, VARIANT_BOOL value) { return SetNumber(name, kParamBool, value != 0 ? 1 : 0); }
   static const char* Dir(VARIANT_BOOL forward, const char* one, const char* two) { return forward != 0 ? one : two; }
   // A yes/no the definition knows without a parameter of its own.
@@ -74,6 +100,33 @@ class KindDefinition : public com::ComObject<I> {
     if (!out) return E_POINTER;
     *out = yes ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
+  }
+  template <class T>
+  static HRESULT Count(T* out, size_t n) {
+    if (!out) return E_POINTER;
+    *out = T(n);
+    return S_OK;
+  }
+
+  // The entities the definition's references of one kind (1 edges, 2 faces) name in the body
+  // now, in the references' order; a reference that names nothing there is left out.
+  std::vector<IUnknown*> Entities(long kind) const {
+    std::vector<IUnknown*> out;
+    for (const auto& [k, e] : m_data->GetContext().references)
+      if (k == kind && e) out.push_back(e.Get());
+    return out;
+  }
+  // The place of an entity among a list (compared as objects), -1 when it is not there.
+  static long PlaceOf(const std::vector<IUnknown*>& list, IUnknown* entity) {
+    if (!entity) return -1;
+    com::ComPtr<IUnknown> id;
+    entity->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(id.Put()));
+    for (size_t i = 0; i < list.size(); ++i) {
+      com::ComPtr<IUnknown> other;
+      list[i]->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(other.Put()));
+      if (other.Get() == id.Get()) return long(i);
+    }
+    return -1;
   }
 
   HRESULT Access(VARIANT_BOOL* granted) {
@@ -107,3 +160,10 @@ bool MakeDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
 
 }  // namespace definitions
 }  // namespace halvory::host
+
+namespace halvory::host::definitions {
+// The definition interfaces of fillets, chamfers, drafts, holes, domes and ribs
+// (ISolidFeatureDefinitions.h) for a definition of those kinds: true with *ppv set (one
+// reference) when `data`'s kind answers riid.
+bool QuerySolidDefinition(HostFeatureData* data, REFIID riid, void** ppv);
+}  // namespace halvory::host::definitions

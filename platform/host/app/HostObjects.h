@@ -101,6 +101,8 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) override;
   HRESULT IsFrozen(VARIANT_BOOL* frozen) override;
   HRESULT GetSpecificFeature2(IUnknown** specific) override;
+  HRESULT GetParentCount(long* count) override;
+  HRESULT GetParents(long count, IFeature** parents) override;
 
   // The feature's record; null once the document closed or the feature is gone.
   FeatureRecord* Record() const;
@@ -108,6 +110,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   com::ComPtr<IUnknown> SketchSegment(long segmentId);
 
  private:
+  std::vector<long> ParentIds(const FeatureRecord& f) const;
   long m_id;
 };
 
@@ -132,6 +135,11 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
     bool base = false;
     com::ComPtr<IUnknown> axis;  // revolutions: the sketch segment turned about
     std::shared_ptr<const KindContext> kind;  // patterns and mirrors (HostPatterns.h)
+    // The feature's references (kind 1 edge, 2 face) with the entity each names in the part's
+    // body now (IEdge or IFace2; null when it names nothing there).
+    std::vector<std::pair<long, com::ComPtr<IUnknown>>> references;
+    // Scales about a coordinate system: that feature (IFeature).
+    com::ComPtr<IUnknown> referenceFeature;
   };
   void SetContext(Context context) { m_context = std::move(context); }
   const Context& GetContext() const { return m_context; }
@@ -471,6 +479,12 @@ class HostDocument final
   std::string FeatureOfBodyText(size_t body);
   // The part's bodies (owned by this document).
   const std::vector<ComPtr<IBody2>>& Bodies() const { return m_bodies; }
+  // Regenerated parts: the body a feature's edge and face references were made on (the body
+  // before the feature); null for other features.
+  IBody2* BodyBefore(long featureId) const {
+    auto it = m_bodiesBefore.find(featureId);
+    return it == m_bodiesBefore.end() ? nullptr : it->second.Get();
+  }
   // Replaces the model with bodies already made (imports), taking them over.
   void AdoptBodies(std::vector<ComPtr<IBody2>> bodies);
   // Writes the bodies back into the model as BREP text.
@@ -689,6 +703,7 @@ class HostDocument final
   std::map<std::string, ComPtr<HostDocument>> m_referenced;  // resolved path -> model
   std::shared_ptr<DocumentServicesState> m_servicesState;
   std::shared_ptr<long> m_selectionAccesses = std::make_shared<long>(0);
+  std::map<long, ComPtr<IBody2>> m_bodiesBefore;
   com::ConnectionPoints m_points;
 };
 

@@ -57,7 +57,8 @@ bool IsParametricPart(const DocumentModel& model) {
   return anySketch && anyMade;
 }
 
-bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body) {
+bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
+                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore) {
   std::vector<platform::RebuildStep> steps;
   std::vector<FeatureRecord*> records;
   for (FeatureRecord& f : model.features) {
@@ -70,6 +71,11 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body) {
       else s.numbers.emplace_back(name, v.number);
     }
     s.sketches = SketchesOf(model, f);
+    // A scale about a coordinate system takes its origin and axes.
+    if (f.typeName == "Scale")
+      for (const FeatureRecord* cs : [&] { std::vector<const FeatureRecord*> all; AllFeatures(model.features, all); return all; }())
+        if (cs->typeName == "CoordSys" && cs->name == TextOf(f, "CoordinateSystem") && !cs->name.empty())
+          for (const char* axis : {"Origin", "XAxis", "YAxis"}) s.texts.emplace_back(std::string("CoordinateSystem") + axis, TextOf(*cs, axis));
     s.references = f.references;
     AddPatternInputs(model, f, s);
     s.suppressed = f.IsSuppressedIn(model.activeConfiguration);
@@ -90,6 +96,11 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body) {
     good = good && f.errorCode == 0;
   }
   if (body) *body = out.body;
+  if (bodiesBefore) {
+    bodiesBefore->clear();
+    for (size_t i = 0; i < records.size(); ++i)
+      if (out.bodyBefore[i]) (*bodiesBefore)[records[i]->id] = out.bodyBefore[i];
+  }
   return good;
 }
 

@@ -4,6 +4,8 @@
 // it made and its body.
 #pragma once
 
+#include <map>
+
 #include "platform/com/ComBase.h"
 #include "platform/host/app/DocumentModel.h"
 
@@ -23,6 +25,9 @@ std::vector<const platform::SketchData*> SketchesOf(const DocumentModel& model, 
 // Regenerates the part in its active configuration. Features the modeller makes get their
 // error code (0 when made), faces and body index 0; their sketches error 0. The body goes to
 // *body (null when no solid results). True when every feature was made.
-bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body);
+// bodiesBefore (optional) receives, per feature id that names edges or faces, the body those
+// references were made on.
+bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
+                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore = nullptr);
 
 }  // namespace halvory::host

@@ -223,6 +223,14 @@ HRESULT FaceObj::IGetTessTriangles(VARIANT_BOOL, float* corners) {
   return S_OK;
 }
 
+HRESULT FaceObj::IsSame(IFace2* other, VARIANT_BOOL* same) {
+  HOST_REQUEST("IFace2::IsSame");
+  if (!same) return E_POINTER;
+  FaceObj* o = AsFace(other);
+  *same = o && (o == this || o->face.IsSame(face)) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 HRESULT FaceObj::IGetFeature(IFeature** feature) {
   HOST_REQUEST("IFace2::IGetFeature");
   if (!feature) return E_POINTER;

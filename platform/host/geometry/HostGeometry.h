@@ -145,6 +145,14 @@ class TopoObject : public I, public IEntity {
   HRESULT Select4(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override {
     return EntitySelect(body_, static_cast<I*>(this), append != 0, nullptr, done, mark);
   }
+  HRESULT GetSelectionType(long* type) override {
+    if (!type) return E_POINTER;
+    if constexpr (std::is_same_v<I, IFace2>) *type = 2;
+    else if constexpr (std::is_same_v<I, IEdge>) *type = 1;
+    else if constexpr (std::is_same_v<I, IVertex>) *type = 3;
+    else *type = 0;
+    return S_OK;
+  }
 
   // The suite's ids of faces, edges and vertices (HostInterfaceIds.h).
   static bool IsHostAlias(REFIID riid) {
@@ -278,6 +286,7 @@ class FaceObj final : public TopoObject<IFace2> {
   HRESULT GetTessTriangleCount(long* count) override;
   HRESULT IGetTessTriangles(VARIANT_BOOL flag, float* corners) override;
   HRESULT IGetFeature(IFeature** feature) override;
+  HRESULT IsSame(IFace2* other, VARIANT_BOOL* same) override;
   HRESULT GetFaceId(long* id) override;
   HRESULT SetFaceId(long id) override;
   HRESULT IGetDisplayValues(double* values9) override;
@@ -411,6 +420,11 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   }
   HRESULT Select4(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override {
     return EntitySelect(this, static_cast<IBody2*>(this), append != 0, nullptr, done, mark);
+  }
+  HRESULT GetSelectionType(long* type) override {
+    if (!type) return E_POINTER;
+    *type = 76;
+    return S_OK;
   }
 
   Generation& gen() { return *gen_; }

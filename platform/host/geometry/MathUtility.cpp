@@ -180,6 +180,15 @@ class MathPoint final : public com::ComObject<IMathPoint> {
     *moved = new MathPoint(pnt.Transformed(t));
     return S_OK;
   }
+  HRESULT Compare(IMathPoint* other, double* result) override {
+    HOST_REQUEST("IMathPoint::Compare");
+    if (!other || !result) return E_POINTER;
+    double xyz[3] = {};
+    if (FAILED(other->GetArrayData(xyz))) return E_INVALIDARG;
+    const double t = 1e-9;
+    *result = std::abs(xyz[0] - pnt.X()) <= t && std::abs(xyz[1] - pnt.Y()) <= t && std::abs(xyz[2] - pnt.Z()) <= t ? 1.0 : 0.0;
+    return S_OK;
+  }
 };
 
 class MathUtility final : public com::ComObject<IMathUtility> {

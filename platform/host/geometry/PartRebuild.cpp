@@ -4,9 +4,12 @@
 #include "platform/host/geometry/PartRebuild.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -17,9 +20,12 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepTools.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
@@ -48,12 +54,17 @@
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
+#include <gp.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_Mat.hxx>
 #include <gp_Parab.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
+#include <sstream>
 
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuildSteps.h"
@@ -354,7 +365,52 @@ double Diagonal(const TopoDS_Shape& s) {
 }
 
 bool IsCutType(const std::string& t) {
-  return t == "Cut" || t == "RevCut" || t == "SweepCut" || t == "BlendCut";
+  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "SweepCut" || t == "BlendCut";
+}
+
+// The planar face of a closed profile (one loop) grown out by `out` and shrunk in by `in`
+// (sharp corners), as one face.
+TopoDS_Face OffsetFace(const TopoDS_Face& face, double by) {
+  if (std::abs(by) < 1e-15) return face;
+  BRepOffsetAPI_MakeOffset offset(face, GeomAbs_Intersection);
+  offset.Perform(by);
+  if (!offset.IsDone()) throw StepFailure{kRebuildFailed};
+  std::vector<TopoDS_Wire> wires;
+  for (TopExp_Explorer ex(offset.Shape(), TopAbs_WIRE); ex.More(); ex.Next()) wires.push_back(TopoDS::Wire(ex.Current()));
+  if (wires.size() != 1) throw StepFailure{kRebuildFailed};
+  BRepBuilderAPI_MakeFace mf(BRepAdaptor_Surface(face).Plane(), wires[0], Standard_True);
+  if (!mf.IsDone()) throw StepFailure{kRebuildFailed};
+  ShapeFix_Face fix(mf.Face());
+  fix.FixOrientation();
+  fix.Perform();
+  return fix.Face();
+}
+
+// The wall of a thin extrusion: the band between the profile's loop moved out and in. Thin
+// types: 0 the wall outside the loop ("Thickness"), 1 inside it, 2 centred on it, 3 both
+// ("Thickness" outside, "Thickness2" inside). Closed profiles of one loop, without caps.
+TopoDS_Shape ThinWall(const TopoDS_Shape& profile, const RebuildStep& step) {
+  if (profile.ShapeType() != TopAbs_FACE || step.Number("CapEnds") != 0) throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Face& face = TopoDS::Face(profile);
+  int wires = 0;
+  for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next()) ++wires;
+  if (wires != 1) throw StepFailure{kRebuildUnsupported};
+  const double t = step.Number("Thickness"), t2 = step.Number("Thickness2");
+  double out = 0, in = 0;
+  switch (long(step.Number("ThinType"))) {
+    case 0: out = t; break;
+    case 1: in = t; break;
+    case 2: out = in = t / 2; break;
+    case 3: out = t; in = t2; break;
+    default: throw StepFailure{kRebuildUnsupported};
+  }
+  if (!(out + in > 0)) throw StepFailure{kRebuildFailed};
+  BRepAlgoAPI_Cut band(OffsetFace(face, out), OffsetFace(face, -in));
+  if (!band.IsDone() || band.HasErrors()) throw StepFailure{kRebuildFailed};
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer ex(band.Shape(), TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(TopoDS::Face(ex.Current()));
+  if (faces.size() != 1) throw StepFailure{kRebuildFailed};
+  return faces[0];
 }
 
 // Tags of a swept tool: caps and the sides made by each profile edge.
@@ -375,6 +431,130 @@ const SketchData& FirstSketch(const RebuildStep& step) {
   return *step.sketches[0];
 }
 
+// "Through next": of the prism run through everything, the stretch from the profile to the
+// next face of the body: for a cut the material it meets first (the pieces of the body inside
+// the prism that touch the profile), for a boss the space up to the body (the piece outside
+// the body that touches the profile, which must end at the body).
+void ThroughNext(State& st, const RebuildStep& step, const TopoDS_Shape& prism, const TagMap& prismTags, const TopoDS_Shape& profile) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  const bool cut = IsCutType(step.type);
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+  if (cut) op = std::make_unique<BRepAlgoAPI_Common>(st.shape, prism);
+  else op = std::make_unique<BRepAlgoAPI_Cut>(prism, st.shape);
+  if (!op->IsDone() || op->HasErrors()) throw StepFailure{kRebuildFailed};
+  auto touches = [](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    BRepExtrema_DistShapeShape d(a, b);
+    return d.IsDone() && d.Value() < 1e-6;
+  };
+  BRep_Builder builder;
+  TopoDS_Compound kept;
+  builder.MakeCompound(kept);
+  int count = 0;
+  for (TopExp_Explorer ex(op->Shape(), TopAbs_SOLID); ex.More(); ex.Next())
+    if (touches(ex.Current(), profile)) {
+      builder.Add(kept, ex.Current());
+      ++count;
+    }
+  if (count == 0) throw StepFailure{kRebuildFailed};
+  // A boss that meets nothing runs to the end of the prism: there is no next face.
+  if (!cut) {
+    TopoDS_Shape far;
+    for (TagMap::Iterator it(prismTags); it.More(); it.Next())
+      if (it.Value() == FeatureFaceTag(step.id, kTagEndCap)) far = it.Key();
+    if (!far.IsNull() && touches(kept, far)) throw StepFailure{kRebuildFailed};
+  }
+  // The pieces' faces keep the tags of the prism faces they came from.
+  TagMap tags;
+  for (TagMap::Iterator it(prismTags); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape m(op->Modified(it.Key())); m.More(); m.Next()) AddTags(tags, m.Value(), it.Value());
+    AddTags(tags, it.Key(), it.Value());
+  }
+  Combine(st, kept, tags, cut, step.id);
+}
+
+TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
+
+// "Up to surface" (4) and "offset from surface" (5): the prism run through everything, cut at
+// the planar face the first reference names (for 5 moved by "Depth" back towards the sketch,
+// past the face with "OffsetFlagA").
+void UpToSurface(State& st, const RebuildStep& step, const TopoDS_Shape& prism, const TagMap& prismTags, const TopoDS_Shape& profile) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  if (step.references.empty() || step.references[0].kind != 2) throw StepFailure{kRebuildReferenceMissing};
+  TopoDS_Face end = ResolveFace(st, step.references[0]);
+  BRepAdaptor_Surface surface(end);
+  if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
+  gp_Pln plane = surface.Plane();
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(profile, g);
+  const gp_Pnt inside = g.CentreOfMass();
+  // The plane's normal towards the sketch side.
+  gp_Dir towards = plane.Axis().Direction();
+  if (gp_Vec(plane.Location(), inside).Dot(gp_Vec(towards)) < 0) towards.Reverse();
+  if (long(step.Number("EndCondition")) == 5) {
+    double offset = step.Number("Depth") * (step.Number("OffsetFlagA") != 0 ? -1 : 1);
+    plane.Translate(gp_Vec(towards) * offset);
+  }
+  if (plane.Distance(inside) < 1e-9 || gp_Vec(plane.Location(), inside).Dot(gp_Vec(towards)) <= 0) throw StepFailure{kRebuildFailed};
+  BRepPrimAPI_MakeHalfSpace half(BRepBuilderAPI_MakeFace(plane).Face(), inside);
+  BRepAlgoAPI_Common op(prism, half.Solid());
+  if (!op.IsDone() || op.HasErrors() || !HasSolid(op.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  for (TagMap::Iterator it(prismTags); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape m(op.Modified(it.Key())); m.More(); m.Next()) AddTags(tags, m.Value(), it.Value());
+    AddTags(tags, it.Key(), it.Value());
+  }
+  // The face at the surface is the extrusion's end cap.
+  for (TopExp_Explorer ex(op.Shape(), TopAbs_FACE); ex.More(); ex.Next())
+    if (!tags.IsBound(ex.Current())) tags.Bind(ex.Current(), FeatureFaceTag(step.id, kTagEndCap));
+  Combine(st, op.Shape(), tags, IsCutType(step.type), step.id);
+}
+
+// A blind extrusion with drafted sides: the profile (one face without holes) narrows by
+// depth x tan(angle) on every side over the depth ("DraftOutward": widens), its sides ruled
+// between the profile and its offset.
+void DraftedExtrude(State& st, const RebuildStep& step, const Frame& f, const TopoDS_Shape& profile,
+                    const std::vector<ProfileEdge>& segments) {
+  if (profile.ShapeType() != TopAbs_FACE) throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Face& face = TopoDS::Face(profile);
+  TopoDS_Wire outer = BRepTools::OuterWire(face);
+  int wires = 0;
+  for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next()) ++wires;
+  if (wires != 1 || outer.IsNull()) throw StepFailure{kRebuildUnsupported};
+  const double depth = step.Number("Depth");
+  const double angle = step.Number("DraftAngle");
+  if (!(depth > 0) || !(std::abs(angle) < M_PI / 2)) throw StepFailure{kRebuildFailed};
+  gp_Vec dir(f.normal);
+  if (step.Number("ReverseDirection") != 0) dir.Reverse();
+  const double grow = depth * std::tan(angle) * (step.Number("DraftOutward") != 0 ? 1 : -1);
+  BRepOffsetAPI_MakeOffset offset(face, GeomAbs_Intersection);
+  offset.Perform(grow);
+  if (!offset.IsDone()) throw StepFailure{kRebuildFailed};
+  std::vector<TopoDS_Wire> tops;
+  for (TopExp_Explorer ex(offset.Shape(), TopAbs_WIRE); ex.More(); ex.Next()) tops.push_back(TopoDS::Wire(ex.Current()));
+  if (tops.size() != 1) throw StepFailure{kRebuildFailed};
+  gp_Trsf lift;
+  lift.SetTranslation(dir * depth);
+  TopoDS_Wire top = TopoDS::Wire(BRepBuilderAPI_Transform(tops[0], lift, true).Shape());
+  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_True);
+  loft.AddWire(outer);
+  loft.AddWire(top);
+  loft.Build();
+  if (!loft.IsDone() || !HasSolid(loft.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  for (TopExp_Explorer ex(outer, TopAbs_EDGE); ex.More(); ex.Next()) {
+    long seg = SegmentOfEdge(TopoDS::Edge(ex.Current()), segments);
+    TopoDS_Shape side;
+    try {
+      side = loft.GeneratedFace(ex.Current());
+    } catch (...) {
+    }
+    if (!side.IsNull()) AddTags(tags, side, FeatureFaceTag(step.id, seg >= 0 ? kTagSegment + std::uint32_t(seg) : kTagOther));
+  }
+  AddTags(tags, loft.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
+  AddTags(tags, loft.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
+  Combine(st, loft.Shape(), tags, IsCutType(step.type), step.id);
+}
+
 // Extrusions: blind (0), through all (1) and mid plane (6) in either direction, optionally in
 // two directions.
 void Extrude(State& st, const RebuildStep& step) {
@@ -382,18 +562,28 @@ void Extrude(State& st, const RebuildStep& step) {
   Frame f = FrameOf(sketch);
   TopoDS_Shape profile = ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
-  // Drafted sides, cuts of the profile's outside and starts off the sketch plane other than an
-  // offset are not made.
+  if (step.type == "BossThin" || step.type == "CutThin") profile = ThinWall(profile, step);
+  // Cuts of the profile's outside and starts off the sketch plane other than an offset are not
+  // made; drafts only on a blind extrusion in one direction from the sketch plane.
   const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
   const bool draft2 = step.Number("Draft2") != 0 && std::abs(step.Number("DraftAngle2")) > 1e-12;
   const long startCondition = long(step.Number("StartCondition"));
-  if (draft1 || draft2 || step.Number("SideFlag") != 0 || (startCondition != 0 && startCondition != 3))
+  if (draft2 || step.Number("SideFlag") != 0 || (startCondition != 0 && startCondition != 3))
     throw StepFailure{kRebuildUnsupported};
+  if (draft1) {
+    if (long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 || startCondition != 0)
+      throw StepFailure{kRebuildUnsupported};
+    DraftedExtrude(st, step, f, profile, segments);
+    return;
+  }
   const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
   auto length = [&](long condition, double depth) {
     switch (condition) {
       case 0: return depth;
       case 1: return through;
+      case 2: return through;  // then trimmed to the first stretch (below)
+      case 4: return through;  // then trimmed at the surface (below)
+      case 5: return through;
       case 6: return depth;
       default: throw StepFailure{kRebuildUnsupported};
     }
@@ -405,8 +595,10 @@ void Extrude(State& st, const RebuildStep& step) {
     forward /= 2;
     backward = forward;
   } else if (step.Number("BothDirections") != 0) {
+    if (long(step.Number("EndCondition2")) == 2) throw StepFailure{kRebuildUnsupported};
     backward = length(long(step.Number("EndCondition2")), step.Number("Depth2"));
   }
+  if ((end1 == 2 || end1 == 4 || end1 == 5) && (backward > 0 || startCondition != 0)) throw StepFailure{kRebuildUnsupported};
   if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
   gp_Vec dir(f.normal);
   if (step.Number("ReverseDirection") != 0) dir.Reverse();
@@ -432,6 +624,14 @@ void Extrude(State& st, const RebuildStep& step) {
   }
   TagMap tags;
   SweepTags(tags, prism, start, moved, step.id);
+  if (end1 == 2) {
+    ThroughNext(st, step, prism.Shape(), tags, start);
+    return;
+  }
+  if (end1 == 4 || end1 == 5) {
+    UpToSurface(st, step, prism.Shape(), tags, start);
+    return;
+  }
   Combine(st, prism.Shape(), tags, IsCutType(step.type), step.id);
 }
 
@@ -534,22 +734,27 @@ void Loft(State& st, const RebuildStep& step) {
 }
 
 // Holes at the points of the placement sketch, into the material against the sketch normal:
-// 0 simple, 1 counterbore, 2 countersink, 3 tapped (made at its diameter); flat floors.
+// hole-wizard types 0 plain, 1 tapped, 2 counterbore, 3 countersink; flat floors.
 void Hole(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   if (sketch.points.empty()) throw StepFailure{kRebuildProfile};
-  const double r = step.Number("Diameter") / 2;
+  // Wizard types 0 plain, 1 tapped (drilled at its minor diameter), 2 counterbore and
+  // 3 countersink are made; simple holes without a draft.
   long type = step.type == "HoleWzd" ? long(step.Number("HoleType")) : 0;
+  if (type < 0 || type > 3) throw StepFailure{kRebuildUnsupported};
+  if (step.type == "SketchHole" && step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12)
+    throw StepFailure{kRebuildUnsupported};
+  const double r = (type == 1 && step.Number("MinorDiameter") > 0 ? step.Number("MinorDiameter") : step.Number("Diameter")) / 2;
   long end = long(step.Number("EndCondition"));
   double depth = end == 1 ? 2 * Diagonal(st.shape) + 1.0 : end == 0 ? step.Number("Depth") : -1;
   if (depth <= 0) throw StepFailure{kRebuildUnsupported};
   const double cbR = step.Number("CounterboreDiameter") / 2, cbDepth = step.Number("CounterboreDepth");
   const double csR = step.Number("CountersinkDiameter") / 2, csAngle = step.Number("CountersinkAngle");
-  if (type == 1 && !(cbR > r && cbDepth > 0 && cbDepth < depth)) throw StepFailure{kRebuildFailed};
+  if (type == 2 && !(cbR > r && cbDepth > 0 && cbDepth < depth)) throw StepFailure{kRebuildFailed};
   double csDepth = 0;
-  if (type == 2) {
+  if (type == 3) {
     if (!(csR > r && csAngle > 0 && csAngle < M_PI)) throw StepFailure{kRebuildFailed};
     csDepth = (csR - r) / std::tan(csAngle / 2);
     if (csDepth >= depth) throw StepFailure{kRebuildFailed};
@@ -566,10 +771,10 @@ void Hole(State& st, const RebuildStep& step) {
     };
     std::vector<Piece> pieces;
     double top = kClearance;
-    if (type == 1) {
+    if (type == 2) {
       pieces = {{P(0, top), P(cbR, top), -1}, {P(cbR, top), P(cbR, -cbDepth), 2}, {P(cbR, -cbDepth), P(r, -cbDepth), 3},
                 {P(r, -cbDepth), P(r, -depth), 0}, {P(r, -depth), P(0, -depth), 1}};
-    } else if (type == 2) {
+    } else if (type == 3) {
       double topR = csR + top * std::tan(csAngle / 2);
       pieces = {{P(0, top), P(topR, top), -1}, {P(topR, top), P(r, -csDepth), 4}, {P(r, -csDepth), P(r, -depth), 0},
                 {P(r, -depth), P(0, -depth), 1}};
@@ -698,21 +903,32 @@ void Blend(State& st, const RebuildStep& step) {
     Advance(st, shape.Shape(), shape, {&before}, made, step.id);
   };
   if (step.type == "Chamfer") {
+    // 1 angle and distance, 2 two distances, 18 one distance; vertex chamfers are not made.
     BRepFilletAPI_MakeChamfer mc(st.shape);
-    long kind = long(step.Number("ChamferType"));
+    long kind = long(step.Number("ChamferType", 1));
     double d = step.Number("Distance");
+    double d2 = step.Number("EqualDistance") != 0 || !(step.Number("Distance2") > 0) ? d : step.Number("Distance2");
     for (size_t k = 0; k < edges.size(); ++k) {
       TopoDS_Face face = FaceAtEdge(st, edges[k], step.references[k].faces[0]);
-      if (kind == 0) mc.AddDA(d, step.Number("Angle"), edges[k], face);
-      else if (kind == 1) mc.Add(d, step.Number("Distance2") > 0 ? step.Number("Distance2") : d, edges[k], face);
+      if (kind == 1) mc.AddDA(d, step.Number("Angle"), edges[k], face);
+      else if (kind == 2) mc.Add(d, d2, edges[k], face);
+      else if (kind == 18) mc.Add(d, d, edges[k], face);
       else throw StepFailure{kRebuildUnsupported};
     }
     finish(mc);
   } else {
+    // Constant-radius fillets, each edge with its own radius when "MultipleRadius" is set.
+    if (step.type == "Fillet" && step.Number("FilletType") != 0) throw StepFailure{kRebuildUnsupported};
+    std::vector<double> radii(edges.size(), step.Number("Radius"));
+    if (step.type == "Fillet" && step.Number("MultipleRadius") != 0) {
+      std::vector<double> own = NumberList(step.Text("ItemRadii"));
+      for (size_t k = 0; k < own.size() && k < radii.size(); ++k) radii[k] = own[k];
+    }
     BRepFilletAPI_MakeFillet mf(st.shape);
-    for (const TopoDS_Edge& e : edges) {
-      if (step.type == "VarFillet") mf.Add(step.Number("StartRadius"), step.Number("EndRadius"), e);
-      else mf.Add(step.Number("Radius"), e);
+    for (size_t k = 0; k < edges.size(); ++k) {
+      if (step.type == "VarFillet") mf.Add(step.Number("StartRadius"), step.Number("EndRadius"), edges[k]);
+      else if (radii[k] > 0) mf.Add(radii[k], edges[k]);
+      else throw StepFailure{kRebuildFailed};
     }
     finish(mf);
   }
@@ -720,6 +936,128 @@ void Blend(State& st, const RebuildStep& step) {
 
 // Shells: the referenced faces are removed and the walls made of the thickness, inward unless
 // "Outward".
+// Domes on planar faces bounded by one circle: a spherical cap of "Height" over the face, or
+// with "Elliptical" half an ellipsoid (the circle's radius across, the height along the
+// normal); "ReverseDirection" sinks it into the body. Its surface is tagged as the face a
+// fillet makes on its k-th edge, k the face's place among the references.
+void Dome(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
+  const double h = step.Number("Height");
+  const bool dent = step.Number("ReverseDirection") != 0;
+  std::vector<TopoDS_Face> faces;
+  for (const auto& ref : step.references) faces.push_back(ResolveFace(st, ref));
+  for (size_t k = 0; k < faces.size(); ++k) {
+    BRepAdaptor_Surface surface(faces[k]);
+    if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
+    std::vector<TopoDS_Edge> rim;
+    for (TopExp_Explorer ex(BRepTools::OuterWire(faces[k]), TopAbs_EDGE); ex.More(); ex.Next()) rim.push_back(TopoDS::Edge(ex.Current()));
+    int wires = 0;
+    for (TopExp_Explorer ex(faces[k], TopAbs_WIRE); ex.More(); ex.Next()) ++wires;
+    if (rim.size() != 1 || wires != 1 || BRepAdaptor_Curve(rim[0]).GetType() != GeomAbs_Circle) throw StepFailure{kRebuildUnsupported};
+    gp_Circ circle = BRepAdaptor_Curve(rim[0]).Circle();
+    const double r = circle.Radius();
+    if (!(h > 0) || !(r > 0)) throw StepFailure{kRebuildFailed};
+    gp_Dir n = surface.Plane().Axis().Direction();
+    if (faces[k].Orientation() == TopAbs_REVERSED) n.Reverse();
+    if (dent) n.Reverse();
+    const gp_Pnt c = circle.Location();
+    const gp_Dir across = circle.Position().XDirection();
+    // The half section (radius across, height up) turned about the normal through the centre.
+    const bool elliptical = step.Number("Elliptical") != 0;
+    const double sphere = elliptical ? r : (r * r + h * h) / (2 * h);
+    const double top = elliptical ? r : h;
+    gp_Pnt rimPoint = c.Translated(gp_Vec(across) * r), apex = c.Translated(gp_Vec(n) * top);
+    gp_Pnt centre = c.Translated(gp_Vec(n) * (top - sphere));
+    gp_Circ arc(gp_Ax2(centre, gp_Dir(gp_Vec(across).Crossed(gp_Vec(n))), across), sphere);
+    BRepBuilderAPI_MakeEdge curved(arc, rimPoint, apex);
+    if (!curved.IsDone()) throw StepFailure{kRebuildFailed};
+    BRepBuilderAPI_MakeWire wire(BRepBuilderAPI_MakeEdge(c, rimPoint).Edge(), curved.Edge(), BRepBuilderAPI_MakeEdge(apex, c).Edge());
+    TopoDS_Face section = BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face();
+    BRepPrimAPI_MakeRevol revol(section, gp_Ax1(c, n), 2 * M_PI);
+    revol.Build();
+    if (!revol.IsDone()) throw StepFailure{kRebuildFailed};
+    // The wire holds its own copies of the edges: the arc is its circular one.
+    TagMap tags;
+    for (TopExp_Explorer ex(section, TopAbs_EDGE); ex.More(); ex.Next())
+      if (BRepAdaptor_Curve(TopoDS::Edge(ex.Current())).GetType() == GeomAbs_Circle)
+        for (TopTools_ListIteratorOfListOfShape g(revol.Generated(ex.Current())); g.More(); g.Next())
+          AddTags(tags, g.Value(), FeatureFaceTag(step.id, kTagReference + std::uint32_t(k)));
+    TopoDS_Shape tool = revol.Shape();
+    if (elliptical) {
+      // Squeezed along the normal from the hemisphere's radius to the height.
+      gp_GTrsf squeeze;
+      squeeze.SetAffinity(gp_Ax2(c, n), h / r);
+      BRepBuilderAPI_GTransform g(tool, squeeze, true);
+      if (!g.IsDone()) throw StepFailure{kRebuildFailed};
+      TagMap moved;
+      for (TagMap::Iterator it(tags); it.More(); it.Next())
+        for (TopTools_ListIteratorOfListOfShape m(g.Modified(it.Key())); m.More(); m.Next()) AddTags(moved, m.Value(), it.Value());
+      tool = g.Shape();
+      tags = moved;
+    }
+    Combine(st, tool, tags, dent, step.id);
+  }
+}
+
+// Scales of the body: about its centroid (type 0), the origin (1) or the coordinate system
+// (2) whose origin and axes the texts "CoordinateSystemOrigin", "CoordinateSystemXAxis" and
+// "CoordinateSystemYAxis" give, by "Factor" in every direction ("Uniform") or by "Factor",
+// "FactorY" and "FactorZ" along the axes. Every face keeps its tag.
+void Scale(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  const long type = long(step.Number("ScaleType"));
+  const bool uniform = step.Number("Uniform", 1) != 0;
+  const double k[3] = {step.Number("Factor", 1), uniform ? step.Number("Factor", 1) : step.Number("FactorY", 1),
+                       uniform ? step.Number("Factor", 1) : step.Number("FactorZ", 1)};
+  for (double v : k)
+    if (!(v > 0) || !std::isfinite(v)) throw StepFailure{kRebuildFailed};
+  gp_Pnt centre(0, 0, 0);
+  gp_Dir axes[3] = {gp::DX(), gp::DY(), gp::DZ()};
+  if (type == 0) {
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(st.shape, g);
+    centre = g.CentreOfMass();
+  } else if (type == 2) {
+    std::vector<double> o = NumberList(step.Text("CoordinateSystemOrigin")), x = NumberList(step.Text("CoordinateSystemXAxis")),
+                        y = NumberList(step.Text("CoordinateSystemYAxis"));
+    if (o.size() != 3 || x.size() != 3 || y.size() != 3) throw StepFailure{kRebuildReferenceMissing};
+    gp_Vec vx(x[0], x[1], x[2]), vy(y[0], y[1], y[2]);
+    if (vx.Magnitude() < 1e-12 || vy.Magnitude() < 1e-12 || vx.IsParallel(vy, 1e-9)) throw StepFailure{kRebuildFailed};
+    gp_Ax3 frame(gp_Pnt(o[0], o[1], o[2]), gp_Dir(vx.Crossed(vy)), gp_Dir(vx));
+    centre = frame.Location();
+    axes[0] = frame.XDirection();
+    axes[1] = frame.YDirection();
+    axes[2] = frame.Direction();
+  } else if (type != 1) {
+    throw StepFailure{kRebuildUnsupported};
+  }
+  TagMap before = st.tags;
+  if (uniform) {
+    gp_Trsf t;
+    t.SetScale(centre, k[0]);
+    BRepBuilderAPI_Transform op(st.shape, t, true);
+    if (!op.IsDone()) throw StepFailure{kRebuildFailed};
+    Advance(st, op.Shape(), op, {&before}, {}, step.id);
+    return;
+  }
+  // A = sum of k_i a_i a_i^T along the axes; p' = A (p - c) + c.
+  gp_Mat a(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    const gp_XYZ d = axes[i].XYZ();
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) a.SetValue(r, c, a.Value(r, c) + k[i] * d.Coord(r) * d.Coord(c));
+  }
+  gp_GTrsf g;
+  g.SetVectorialPart(a);
+  gp_XYZ moved = centre.XYZ();
+  moved.Multiply(a);
+  g.SetTranslationPart(centre.XYZ() - moved);
+  BRepBuilderAPI_GTransform op(st.shape, g, true);
+  if (!op.IsDone()) throw StepFailure{kRebuildFailed};
+  Advance(st, op.Shape(), op, {&before}, {}, step.id);
+}
+
 void Shell(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   TopTools_ListOfShape open;
@@ -737,6 +1075,8 @@ void Shell(State& st, const RebuildStep& step) {
 // turn by the angle about their line on it.
 void Draft(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  // Neutral-plane drafts of the named faces only (no propagation).
+  if (step.Number("DraftType") != 0 || step.Number("Propagation") != 0) throw StepFailure{kRebuildUnsupported};
   if (step.references.size() < 2) throw StepFailure{kRebuildReferenceMissing};
   TopoDS_Face neutral = ResolveFace(st, step.references[0]);
   BRepAdaptor_Surface ns(neutral);
@@ -744,6 +1084,7 @@ void Draft(State& st, const RebuildStep& step) {
   gp_Pln plane = ns.Plane();
   gp_Dir dir = plane.Axis().Direction();
   if (neutral.Orientation() == TopAbs_REVERSED) dir.Reverse();
+  if (step.Number("ReverseDirection") != 0) dir.Reverse();
   BRepOffsetAPI_DraftAngle draft(st.shape);
   for (size_t k = 1; k < step.references.size(); ++k) {
     draft.Add(ResolveFace(st, step.references[k]), dir, step.Number("Angle"), plane);
@@ -768,8 +1109,8 @@ void Draft(State& st, const RebuildStep& step) {
 
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
-      "Boss", "Cut", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
-      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft",
+      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
+      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
       "SheetMetal", "SMBaseFlange", "EdgeFlange", "FlatPattern"};
   return types;
@@ -777,7 +1118,7 @@ const std::set<std::string>& RebuiltTypes() {
 
 void RunStep(State& st, const RebuildStep& step) {
   const std::string& t = step.type;
-  if (t == "Boss" || t == "Cut" || t == "Extrusion") Extrude(st, step);
+  if (t == "Boss" || t == "BossThin" || t == "Cut" || t == "CutThin" || t == "Extrusion") Extrude(st, step);
   else if (t == "Revolution" || t == "RevCut") Revolve(st, step);
   else if (t == "Sweep" || t == "SweepCut") Sweep(st, step);
   else if (t == "Blend" || t == "BlendCut") Loft(st, step);
@@ -787,6 +1128,8 @@ void RunStep(State& st, const RebuildStep& step) {
   else if (t == "Draft") Draft(st, step);
   else if (IsPatternType(t)) Pattern(st, step);
   else if (IsSheetMetalType(t)) SheetMetal(st, step);
+  else if (t == "Dome") Dome(st, step);
+  else if (t == "Scale") Scale(st, step);
 }
 
 template <class TagOf>
@@ -847,6 +1190,17 @@ std::array<double, 3> SketchToModel(const SketchData& sketch, double x, double y
 
 bool IsRebuiltType(const std::string& type) { return RebuiltTypes().count(type) != 0; }
 
+std::vector<double> NumberList(const std::string& text) {
+  std::vector<double> out;
+  std::istringstream in(text);
+  double v = 0;
+  while (in >> v) {
+    if (!std::isfinite(v)) break;
+    out.push_back(v);
+  }
+  return out;
+}
+
 long AxisSegmentId(const SketchData& sketch, const std::string& axis) {
   long named = SegmentIdOf(axis);
   for (const auto& s : sketch.segments)
@@ -870,11 +1224,17 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
   RebuildOutcome out;
   out.errors.assign(steps.size(), kRebuildOk);
   out.faceTags.resize(steps.size());
+  out.bodyBefore.resize(steps.size());
   State st;
   for (size_t i = 0; i < steps.size(); ++i) {
     const RebuildStep& step = steps[i];
     if (step.suppressed || !IsRebuiltType(step.type)) continue;
     State before = st;
+    if (!step.references.empty() && !st.shape.IsNull()) {
+      BodyObj* body = BodyObj::Create(st.shape, true);
+      for (auto& face : body->gen().faces) face->tag = TagIn(st, face->face);
+      out.bodyBefore[i] = com::ComPtr<IBody2>::Attach(body);
+    }
     try {
       RunStep(st, step);
       // A step that had no body and made none (the sheet-metal feature's values) is made.
@@ -923,6 +1283,31 @@ HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference) 
   TagMap tags;
   for (auto& x : b->gen().faces) tags.Bind(x->face, x->tag);
   return ReferenceIn(b->shape(), f->face, false, [&](const TopoDS_Shape& s) { return tags.IsBound(s) ? tags.Find(s) : 0; }, reference);
+}
+
+HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity) {
+  if (!entity) return E_POINTER;
+  *entity = nullptr;
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  State st;
+  st.shape = b->shape();
+  for (auto& f : b->gen().faces) st.tags.Bind(f->face, f->tag);
+  try {
+    if (reference.kind == 1) {
+      geometry::EdgeObj* e = b->gen().EdgeOf(ResolveEdge(st, reference));
+      if (!e) return S_FALSE;
+      *entity = static_cast<IEdge*>(e);
+    } else {
+      geometry::FaceObj* f = b->gen().FaceOf(ResolveFace(st, reference));
+      if (!f) return S_FALSE;
+      *entity = static_cast<IFace2*>(f);
+    }
+  } catch (const StepFailure&) {
+    return S_FALSE;
+  }
+  (*entity)->AddRef();
+  return S_OK;
 }
 
 }  // namespace halvory::platform

@@ -140,6 +140,9 @@ struct RebuildOutcome {
   std::vector<long> errors;  // one per step; a suppressed step answers 0
   // Per step: the distinct tags of the faces it made that are in the final body.
   std::vector<std::vector<std::uint64_t>> faceTags;
+  // Per step that names edges or faces: the body its references were made on (the body before
+  // the step, its faces tagged), so that what they name can be handed out; null for others.
+  std::vector<com::ComPtr<IBody2>> bodyBefore;
 };
 
 // Regenerates the steps in order. A suppressed or failed step is left out and what follows
@@ -161,6 +164,10 @@ bool IsRebuiltType(const std::string& type);
 // else the first construction line; -1 when there is none.
 long AxisSegmentId(const SketchData& sketch, const std::string& axis);
 
+// Numbers separated by blanks (as a fillet's "ItemRadii" holds them); a text that is not such
+// a list gives the numbers before the fault.
+std::vector<double> NumberList(const std::string& text);
+
 // The number of closed profiles (outer boundaries) of a sketch; 0 when it has none.
 long ClosedProfileCount(const SketchData& sketch);
 
@@ -168,6 +175,9 @@ long ClosedProfileCount(const SketchData& sketch);
 // object of another body or an untagged face).
 HRESULT ReferenceOfEdge(IBody2* body, IEdge* edge, EntityReference* reference);
 HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference);
+// The other way: the edge (IEdge) or face (IFace2) of a body made by RebuildPart that a
+// reference names; S_FALSE and null when the body has none.
+HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity);
 
 // The edge (IEdge) or face (IFace2) of a body made by RebuildPart that a reference names: the
 // inverse of the two above. S_FALSE and null when the body has none.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host/app/FeatureTypes.h"
 #include "platform/win/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
 
@@ -34,10 +35,14 @@ DocumentModel SmallPart() {
   f.id = m.NextFeatureId();
   f.typeName = "Fillet";
   f.name = "Fillet7";
-  f.parameters = {{"Radius", {kParamDouble, 0.002, ""}},
-                  {"FilletType", {kParamLong, 1, ""}},
-                  {"PropagateToTangentFaces", {kParamBool, 0, ""}},
-                  {"EdgeCount", {kParamLong, 3, ""}}};
+  // Every parameter of the type's table (a file gives the missing ones their defaults).
+  for (const ParameterSpec& p : *FindFeatureType("Fillet")->parameters) f.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
+  for (auto& [name, value] : f.parameters) {
+    if (name == "Radius") value.number = 0.002;
+    if (name == "FilletType") value.number = 1;
+    if (name == "PropagateToTangentFaces") value.number = 0;
+    if (name == "EdgeCount") value.number = 3;
+  }
   f.suppressedIn = {"Second"};
   f.faceTags = {(std::uint64_t(f.id) << 32) | 1};
   f.display = std::array<double, 9>{1, 0, 0, 1, 1, 0.5, 0.3, 0.1, 0};
@@ -76,7 +81,7 @@ TEST(DocumentFile, MissingParametersTakeTheirTableDefaults) {
   DocumentModel m;
   FileResult r = ParseDocumentText(text, "c.crvprt", m);
   ASSERT_TRUE(r.ok) << r.message;
-  ASSERT_EQ(m.features[0].parameters.size(), 5u);
+  ASSERT_EQ(m.features[0].parameters.size(), FindFeatureType("Chamfer")->parameters->size());
   EXPECT_EQ(m.features[0].parameters[0].first, "ChamferType");
   EXPECT_EQ(m.features[0].parameters[1].second.number, 0.003);
 }

@@ -47,6 +47,7 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
   path.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
   AddLine(path, 1, 0, 0, 0, 0.05);
   const double box = a * b * h;
+  const SketchData pocket = Rectangle(0.015, 0.005, 0.025, 0.015, h);
   const double csR = 0.005, csAngle = pi / 2, csDepth = csR - r;  // 90 degrees: depth = R - r
   struct Case {
     const char* name;
@@ -59,20 +60,57 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
       {"mid plane", {Step(1, "Boss", {{"Depth", h}, {"EndCondition", 6}}, {&kBlock})}, box, 2 * (a * b + a * h + b * h)},
       {"two directions", {Step(1, "Boss", {{"Depth", h}, {"BothDirections", 1}, {"Depth2", h / 2}}, {&kBlock})}, 1.5 * box, -1},
       {"cylinder", {Step(1, "Extrusion", {{"Depth", h}}, {&circle})}, pi * 25e-6 * h, 2 * pi * 25e-6 + 2 * pi * 0.005 * h},
+      // Drafted 5 degrees: each side moves in by z tan(5 deg) at height z (outward: out).
+      {"drafted boss", {Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 5 * pi / 180}}, {&kBlock})},
+       h * a * b - (a + b) * std::tan(5 * pi / 180) * h * h + 4.0 / 3 * std::pow(std::tan(5 * pi / 180), 2) * h * h * h, -1},
+      {"drafted outward", {Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 5 * pi / 180}, {"DraftOutward", 1}}, {&kBlock})},
+       h * a * b + (a + b) * std::tan(5 * pi / 180) * h * h + 4.0 / 3 * std::pow(std::tan(5 * pi / 180), 2) * h * h * h, -1},
+      // Domes of 2 mm on the cylinder's top (r = 5 mm): a spherical cap, half an ellipsoid, a
+      // dent.
+      {"dome", {Step(1, "Extrusion", {{"Depth", h}}, {&circle}), Step(2, "Dome", {{"Height", 0.002}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagEndCap))})},
+       pi * 25e-6 * h + pi * 0.002 * (3 * 25e-6 + 4e-6) / 6, -1},
+      {"elliptical dome", {Step(1, "Extrusion", {{"Depth", h}}, {&circle}), Step(2, "Dome", {{"Height", 0.002}, {"Elliptical", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagEndCap))})},
+       pi * 25e-6 * h + 2.0 / 3 * pi * 25e-6 * 0.002, -1},
+      {"dent", {Step(1, "Extrusion", {{"Depth", h}}, {&circle}), Step(2, "Dome", {{"Height", 0.002}, {"ReverseDirection", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagEndCap))})},
+       pi * 25e-6 * h - pi * 0.002 * (3 * 25e-6 + 4e-6) / 6, -1},
+      // Thin walls of 1 mm about the block's outline: outside it, inside it, centred, 1 mm out
+      // and 2 mm in.
+      {"thin outside", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}}, {&kBlock})}, ((a + 0.002) * (b + 0.002) - a * b) * h, -1},
+      {"thin inside", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"ThinType", 1}}, {&kBlock})}, (a * b - (a - 0.002) * (b - 0.002)) * h, -1},
+      {"thin centred", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"ThinType", 2}}, {&kBlock})}, ((a + 0.001) * (b + 0.001) - (a - 0.001) * (b - 0.001)) * h, -1},
+      {"thin both", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"Thickness2", 0.002}, {"ThinType", 3}}, {&kBlock})},
+       ((a + 0.002) * (b + 0.002) - (a - 0.004) * (b - 0.004)) * h, -1},
+      // A groove 1 mm wide, 2 mm deep inside the pocket's outline.
+      {"thin cut", {Block(), Step(2, "CutThin", {{"Depth", 0.002}, {"ReverseDirection", 1}, {"Thickness", 0.001}, {"ThinType", 1}}, {&pocket})},
+       box - (1e-4 - 0.008 * 0.008) * 0.002, -1},
+      // A drafted pocket 4 mm deep in the block's top, 10 x 10 mm at the top.
+      {"drafted cut", {Block(), Step(2, "Cut", {{"Depth", 0.004}, {"ReverseDirection", 1}, {"Draft", 1}, {"DraftAngle", 0.1}}, {&pocket})},
+       box - (0.004 * 1e-4 - 0.02 * std::tan(0.1) * 16e-6 + 4.0 / 3 * std::pow(std::tan(0.1), 2) * 64e-9), -1},
       {"revolve", {Step(1, "Revolution", {{"Angle", 2 * pi}}, {&annulus})}, pi * (4e-4 - 1e-4) * 0.03, -1},
       {"half revolve", {Step(1, "Revolution", {{"Angle", pi}, {"RevolveType", 1}}, {&annulus})}, pi * (4e-4 - 1e-4) * 0.03 / 2, -1},
       {"cut through", {Block(), Step(2, "Cut", {{"EndCondition", 1}, {"ReverseDirection", 1}}, {&slot})}, box - 0.01 * b * h, -1},
       {"blind holes", {Block(), Step(2, "SketchHole", {{"Diameter", 2 * r}, {"Depth", 0.004}}, {&holes})}, box - 2 * pi * r * r * 0.004, -1},
       {"through holes", {Block(), Step(2, "HoleWzd", {{"Diameter", 2 * r}, {"EndCondition", 1}}, {&holes})}, box - 2 * pi * r * r * h, -1},
       {"counterbore",
-       {Block(), Step(2, "HoleWzd", {{"HoleType", 1}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CounterboreDiameter", 0.008}, {"CounterboreDepth", 0.002}}, {&holes})},
+       {Block(), Step(2, "HoleWzd", {{"HoleType", 2}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CounterboreDiameter", 0.008}, {"CounterboreDepth", 0.002}}, {&holes})},
        box - 2 * pi * (r * r * 0.006 + 16e-6 * 0.002), -1},
       {"countersink",
-       {Block(), Step(2, "HoleWzd", {{"HoleType", 2}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CountersinkDiameter", 2 * csR}, {"CountersinkAngle", csAngle}}, {&holes})},
+       {Block(), Step(2, "HoleWzd", {{"HoleType", 3}, {"Diameter", 2 * r}, {"Depth", 0.008}, {"CountersinkDiameter", 2 * csR}, {"CountersinkAngle", csAngle}}, {&holes})},
        box - 2 * (pi * r * r * (0.008 - csDepth) + pi * csDepth / 3 * (csR * csR + csR * r + r * r)), -1},
       {"fillet", {Block(), Step(2, "Fillet", {{"Radius", r}}, {}, {EdgeRef(kTop, kFront)})}, box - (1 - pi / 4) * r * r * a, -1},
-      {"chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 1}, {"Distance", r}, {"Distance2", r}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
-      {"angle chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 0}, {"Distance", r}, {"Angle", pi / 4}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      {"chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 2}, {"Distance", r}, {"Distance2", r}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      {"angle chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 1}, {"Distance", r}, {"Angle", pi / 4}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      // Two distances: 3 mm on the top, 1 mm down the front; one distance (type 18) is both.
+      {"unequal chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 2}, {"Distance", r}, {"Distance2", 0.001}}, {}, {EdgeRef(kTop, kFront)})}, box - r * 0.001 / 2 * a, -1},
+      {"equal-distance chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 2}, {"Distance", r}, {"Distance2", 0.001}, {"EqualDistance", 1}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      {"one-distance chamfer", {Block(), Step(2, "Chamfer", {{"ChamferType", 18}, {"Distance", r}}, {}, {EdgeRef(kTop, kFront)})}, box - r * r / 2 * a, -1},
+      // Each edge its own radius: 3 mm on the top's front edge, 1 mm on its back edge.
+      {"fillet of two radii",
+       {Block(), ItemRadii(Step(2, "Fillet", {{"Radius", 0.002}, {"MultipleRadius", 1}}, {},
+                               {EdgeRef(kTop, kFront), EdgeRef(kTop, FeatureFaceTag(1, platform::kTagSegment + 3))}), "0.003 0.001")},
+       box - (1 - pi / 4) * (r * r + 1e-6) * a, -1},
+      // A tapped hole is drilled at its minor diameter.
+      {"tapped holes", {Block(), Step(2, "HoleWzd", {{"HoleType", 1}, {"Diameter", 0.008}, {"MinorDiameter", 2 * r}, {"EndCondition", 1}}, {&holes})}, box - 2 * pi * r * r * h, -1},
       {"shell", {Block(), Step(2, "Shell", {{"Thickness", 0.001}}, {}, {FaceRef(kTop)})}, box - (a - 0.002) * (b - 0.002) * (h - 0.001), -1},
       {"sweep", {Step(1, "Sweep", {}, {&circle, &path})}, pi * 25e-6 * 0.05, -1},
       {"loft", {Step(1, "Blend", {}, {&square1, &square2})}, 0.03 / 3 * (4e-4 + 1e-4 + 2e-4), -1},
@@ -233,6 +271,125 @@ TEST(PartRebuild, DraftTurnsAFaceAboutTheNeutralPlane) {
   RebuildOutcome filleted = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
                                      Step(3, "Fillet", {{"Radius", 0.002}}, {}, {EdgeRef(kRight, kFront), EdgeRef(kRight, kTop)})});
   EXPECT_EQ(filleted.errors, (std::vector<long>{0, 0, 0}));
+  // Reversed, the face turns the other way about the same line: the volume changes by the same
+  // amount with the other sign.
+  auto change = [&](double reversed) {
+    RebuildOutcome o = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}, {"ReverseDirection", reversed}}, {},
+                                              {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)})});
+    EXPECT_EQ(o.errors[1], 0);
+    return Measured(o.body.Get()).volume - a * b * h;
+  };
+  EXPECT_NEAR(change(0), -change(1), 1e-12);
+  EXPECT_GT(std::abs(change(0)), 1e-8);
+}
+
+TEST(PartRebuild, DraftedExtrusionsNameTheirSidesByTheirSegments) {
+  // Each side of a drafted block carries its segment's tag, so a fillet on its top edge finds it.
+  RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 0.05}}, {&kBlock}),
+                                Step(2, "Fillet", {{"Radius", 0.001}}, {}, {EdgeRef(kTop, kFront)})});
+  EXPECT_EQ(out.errors, (std::vector<long>{0, 0}));
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(out.body.Get())) tags.insert(t);
+  for (std::uint32_t local : {platform::kTagStartCap, platform::kTagEndCap, platform::kTagSegment + 1, platform::kTagSegment + 2,
+                              platform::kTagSegment + 3, platform::kTagSegment + 4})
+    EXPECT_EQ(tags.count(FeatureFaceTag(1, local)), 1u) << local;
+  // A draft on a through-all or two-way extrusion is not made.
+  for (auto numbers : {std::vector<std::pair<std::string, double>>{{"Depth", h}, {"Draft", 1}, {"DraftAngle", 0.05}, {"EndCondition", 1}},
+                       std::vector<std::pair<std::string, double>>{{"Depth", h}, {"Draft", 1}, {"DraftAngle", 0.05}, {"BothDirections", 1}, {"Depth2", h}}})
+    EXPECT_EQ(Rebuild({Step(1, "Boss", numbers, {&kBlock})}).errors[0], platform::kRebuildUnsupported);
+}
+
+TEST(PartRebuild, ThroughNextRunsToTheNextFaceOfTheBody) {
+  const SketchData below = Rectangle(0.01, 0.005, 0.02, 0.015, -0.02), above = Rectangle(0, 0, a, b, 0.02),
+                   top = Rectangle(0.01, 0.005, 0.02, 0.015, 0.03), clear = Rectangle(0.01, 0.005, 0.02, 0.015, h + 0.01);
+  // A pillar from 20 mm below the block up to its bottom face.
+  RebuildOutcome pillar = Rebuild({Block(), Step(2, "Boss", {{"EndCondition", 2}}, {&below})});
+  EXPECT_EQ(pillar.errors, (std::vector<long>{0, 0}));
+  EXPECT_NEAR(Measured(pillar.body.Get()).volume, a * b * h + 1e-4 * 0.02, 1e-12);
+  // A second block 10 mm above the first; a pocket cut down from its top goes through it only.
+  RebuildOutcome pocket = Rebuild({Block(), Step(2, "Boss", {{"Depth", h}}, {&above}),
+                                   Step(3, "Cut", {{"EndCondition", 2}, {"ReverseDirection", 1}}, {&top})});
+  EXPECT_EQ(pocket.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_NEAR(Measured(pocket.body.Get()).volume, 2 * a * b * h - 1e-4 * h, 1e-12);
+  // The pocket's sides keep their segments' tags.
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(pocket.body.Get())) tags.insert(t);
+  EXPECT_EQ(tags.count(FeatureFaceTag(3, platform::kTagSegment + 1)), 1u);
+  // Up to the block's bottom face, and 5 mm short of it (or 5 mm past it into the block).
+  const EntityReference bottom = FaceRef(FeatureFaceTag(1, platform::kTagStartCap));
+  for (auto [condition, offset, reversed, length] : {std::tuple{4, 0.0, 0, 0.02}, std::tuple{5, 0.005, 0, 0.015}, std::tuple{5, 0.005, 1, 0.02}}) {
+    RebuildOutcome up = Rebuild({Block(), Step(2, "Boss", {{"EndCondition", condition}, {"Depth", offset}, {"OffsetFlagA", reversed}}, {&below}, {bottom})});
+    EXPECT_EQ(up.errors, (std::vector<long>{0, 0})) << condition;
+    EXPECT_NEAR(Measured(up.body.Get()).volume, a * b * h + 1e-4 * length, 1e-12) << condition << " " << reversed;
+  }
+  EXPECT_EQ(Rebuild({Block(), Step(2, "Boss", {{"EndCondition", 4}}, {&below})}).errors[1], platform::kRebuildReferenceMissing);
+  // A boss with nothing ahead has no next face.
+  RebuildOutcome none = Rebuild({Block(), Step(2, "Boss", {{"EndCondition", 2}}, {&clear})});
+  EXPECT_EQ(none.errors, (std::vector<long>{0, platform::kRebuildFailed}));
+}
+
+TEST(PartRebuild, ScalesGrowTheBodyAboutTheirCentreAlongTheirAxes) {
+  auto boxOf = [](const RebuildOutcome& out) {
+    std::array<double, 6> box{};
+    out.body->IGetBodyBox(box.data());
+    return box;
+  };
+  auto scaled = [](std::vector<std::pair<std::string, double>> numbers, std::vector<std::pair<std::string, std::string>> texts = {}) {
+    RebuildStep s = Step(2, "Scale", std::move(numbers));
+    s.texts = std::move(texts);
+    RebuildOutcome out = Rebuild({Block(), s});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, 0}));
+    return out;
+  };
+  // Twice about the origin: the block [0,a]x[0,b]x[0,h] becomes [0,2a]x[0,2b]x[0,2h].
+  RebuildOutcome twice = scaled({{"ScaleType", 1}, {"Factor", 2}});
+  EXPECT_NEAR(Measured(twice.body.Get()).volume, 8 * a * b * h, 1e-12);
+  EXPECT_NEAR(boxOf(twice)[3], 2 * a, 1e-9);
+  // About the centroid: the centre stays.
+  RebuildOutcome centred = scaled({{"ScaleType", 0}, {"Factor", 2}});
+  EXPECT_NEAR(boxOf(centred)[0], -a / 2, 1e-9);
+  EXPECT_NEAR(boxOf(centred)[5], h * 1.5, 1e-9);
+  // Not uniform: 2 along x, 1 along y, 3 along z.
+  RebuildOutcome stretched = scaled({{"ScaleType", 1}, {"Uniform", 0}, {"Factor", 2}, {"FactorY", 1}, {"FactorZ", 3}});
+  EXPECT_NEAR(Measured(stretched.body.Get()).volume, 6 * a * b * h, 1e-10);
+  EXPECT_NEAR(boxOf(stretched)[5], 3 * h, 1e-6);
+  // About a coordinate system at (0, 0.01, 0) whose x axis is the model's y: factor 2 along it.
+  RebuildOutcome system = scaled({{"ScaleType", 2}, {"Uniform", 0}, {"Factor", 2}, {"FactorY", 1}, {"FactorZ", 1}},
+                                 {{"CoordinateSystemOrigin", "0 0.01 0"}, {"CoordinateSystemXAxis", "0 1 0"}, {"CoordinateSystemYAxis", "-1 0 0"}});
+  // (The box of a reshaped body carries its faces' tolerance.)
+  EXPECT_NEAR(boxOf(system)[1], -0.01, 1e-6);
+  EXPECT_NEAR(boxOf(system)[4], 2 * b - 0.01, 1e-6);
+  EXPECT_NEAR(boxOf(system)[3], a, 1e-6);
+  // Every face keeps its tag.
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(stretched.body.Get())) tags.insert(t);
+  EXPECT_EQ(tags.count(kTop), 1u);
+  EXPECT_EQ(tags.count(kFront), 1u);
+  // Without its coordinate system, type 2 is a broken reference.
+  EXPECT_EQ(Rebuild({Block(), Step(2, "Scale", {{"ScaleType", 2}, {"Factor", 2}})}).errors[1], platform::kRebuildReferenceMissing);
+}
+
+TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
+  const SketchData holes = [] {
+    SketchData s = Plane(h);
+    s.points = {{1, 0.01, 0.01}};
+    return s;
+  }();
+  const RebuildStep cases[] = {
+      Step(2, "Chamfer", {{"ChamferType", 3}, {"VertexDistance", 0.001}}, {}, {EdgeRef(kTop, kFront)}),
+      Step(2, "Fillet", {{"Radius", 0.001}, {"FilletType", 2}}, {}, {EdgeRef(kTop, kFront)}),
+      Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+      Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+      Step(2, "HoleWzd", {{"HoleType", 10}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),
+      Step(2, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.004}, {"Draft", 1}, {"DraftAngle", 0.1}}, {&holes}),
+      Step(2, "Dome", {{"Height", 0.002}}, {}, {FaceRef(kTop)}),  // a rectangular face
+  };
+  for (const RebuildStep& step : cases) {
+    SCOPED_TRACE(step.type);
+    RebuildOutcome out = Rebuild({Block(), step});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, platform::kRebuildUnsupported}));
+    EXPECT_NEAR(Measured(out.body.Get()).volume, a * b * h, 1e-12);
+  }
 }
 
 }  // namespace

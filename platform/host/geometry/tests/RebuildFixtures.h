@@ -65,6 +65,11 @@ inline RebuildStep Step(long id, const std::string& type, std::vector<std::pair<
   return s;
 }
 
+inline RebuildStep ItemRadii(RebuildStep s, const std::string& radii) {
+  s.texts.emplace_back("ItemRadii", radii);
+  return s;
+}
+
 inline EntityReference EdgeRef(std::uint64_t a, std::uint64_t b, long index = 0) { return {1, {a, b}, index}; }
 inline EntityReference FaceRef(std::uint64_t a, long index = 0) { return {2, {a}, index}; }
 

@@ -1,0 +1,478 @@
+// The definition interfaces of fillets, variable fillets, chamfers, drafts, simple and wizard
+// holes, domes and ribs (ISolidFeatureDefinitions.h): small objects over a HostFeatureData that
+// read and write its parameters by name and hand out the edges and faces its references name.
+#include <iomanip>
+#include <sstream>
+
+#include "platform/host/IEdge.h"
+#include "platform/host/ISolidFeatureDefinitions.h"
+#include "platform/host/IVertex.h"
+#include "platform/host/app/HostKindDefinition.h"
+#include "platform/host/app/HostRequest.h"
+#include "platform/host/geometry/PartRebuild.h"
+
+namespace halvory::host::definitions {
+
+// Fills `count` entries from a list; S_FALSE when the list held fewer.
+template <class List>
+HRESULT FillFrom(const List& list, long count, IUnknown** out) {
+  if (!out) return E_POINTER;
+  if (count < 0) return E_INVALIDARG;
+  for (long i = 0; i < count && size_t(i) < list.size(); ++i) {
+    list[size_t(i)]->AddRef();
+    out[i] = list[size_t(i)];
+  }
+  return size_t(count) > list.size() ? S_FALSE : S_OK;
+}
+
+HRESULT NoEntity(IUnknown** entity) {
+  if (!entity) return E_POINTER;
+  *entity = nullptr;
+  return S_FALSE;
+}
+
+using platform::NumberList;
+
+std::string NumberListText(const std::vector<double>& values) {
+  std::ostringstream out;
+  out << std::setprecision(17);
+  for (size_t i = 0; i < values.size(); ++i) out << (i ? " " : "") << values[i];
+  return out.str();
+}
+
+#define HALVORY_ACCESS(Interface)                                                             \
+  HRESULT AccessSelections(IModelDoc2*, IComponent2*, VARIANT_BOOL* granted) override {      \
+    HOST_REQUEST(#Interface "::AccessSelections");                                           \
+    return Access(granted);                                                                  \
+  }                                                                                          \
+  HRESULT ReleaseSelectionAccess() override {                                                \
+    HOST_REQUEST(#Interface "::ReleaseSelectionAccess");                                     \
+    return EndAccess();                                                                      \
+  }
+
+class FilletDefinition final : public KindDefinition<IFilletFeatureData, IFilletFeatureData2> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetType(long* v) override { return Get("FilletType", v); }
+  HRESULT GetOverflowType(long* v) override { return Get("OverflowType", v); }
+  HRESULT SetOverflowType(long v) override { return Set("OverflowType", v); }
+  HRESULT GetDefaultRadius(double* v) override { return Get("Radius", v); }
+  HRESULT SetDefaultRadius(double v) override { return Set("Radius", v); }
+  HRESULT GetMultipleRadius(VARIANT_BOOL* v) override { return Get("MultipleRadius", v); }
+  HRESULT SetMultipleRadius(VARIANT_BOOL v) override { return SetFlag("MultipleRadius", v); }
+  HRESULT GetPropagateToTangentFaces(VARIANT_BOOL* v) override { return Get("PropagateToTangentFaces", v); }
+  HRESULT SetPropagateToTangentFaces(VARIANT_BOOL v) override { return SetFlag("PropagateToTangentFaces", v); }
+  HRESULT GetRoundCorners(VARIANT_BOOL* v) override { return Get("RoundCorners", v); }
+  HRESULT SetRoundCorners(VARIANT_BOOL v) override { return SetFlag("RoundCorners", v); }
+  HRESULT GetFilletItemsCount(long* v) override { return Count(v, Entities(1).size()); }
+  HRESULT GetFilletItemAtIndex(long index, IUnknown** item) override {
+    if (!item) return E_POINTER;
+    auto items = Entities(1);
+    if (index < 0 || size_t(index) >= items.size()) return E_INVALIDARG;
+    items[size_t(index)]->AddRef();
+    *item = items[size_t(index)];
+    return S_OK;
+  }
+  // The radius the item is made with: its own with multiple radii, else the default.
+  HRESULT GetRadius(IUnknown* item, double* radius) override {
+    if (!radius) return E_POINTER;
+    long k = PlaceOf(Entities(1), item);
+    ParameterValue* base = m_data->Value("Radius", kParamDouble);
+    if (k < 0 || !base) return E_INVALIDARG;
+    *radius = base->number;
+    ParameterValue* own = m_data->Value("ItemRadii", kParamText);
+    ParameterValue* multiple = m_data->Value("MultipleRadius", kParamBool);
+    if (own && multiple && multiple->number != 0) {
+      std::vector<double> radii = NumberList(own->text);
+      if (size_t(k) < radii.size()) *radius = radii[size_t(k)];
+    }
+    return S_OK;
+  }
+  // Gives the item a radius of its own (earlier items without one take the default).
+  HRESULT SetRadius(IUnknown* item, double radius) override {
+    long k = PlaceOf(Entities(1), item);
+    ParameterValue* own = m_data->Value("ItemRadii", kParamText);
+    ParameterValue* base = m_data->Value("Radius", kParamDouble);
+    if (k < 0 || !own || !base || !std::isfinite(radius) || !(radius > 0)) return E_INVALIDARG;
+    std::vector<double> radii = NumberList(own->text);
+    if (radii.size() <= size_t(k)) radii.resize(size_t(k) + 1, base->number);
+    radii[size_t(k)] = radius;
+    own->text = NumberListText(radii);
+    return S_OK;
+  }
+  HALVORY_ACCESS(IFilletFeatureData)
+
+  HRESULT GetKeepFeatures(VARIANT_BOOL* v) override { return Get("KeepFeatures", v); }
+  HRESULT SetKeepFeatures(VARIANT_BOOL v) override { return SetFlag("KeepFeatures", v); }
+  HRESULT GetCurvatureContinuous(VARIANT_BOOL* v) override { return Get("CurvatureContinuous", v); }
+  HRESULT SetCurvatureContinuous(VARIANT_BOOL v) override { return SetFlag("CurvatureContinuous", v); }
+  HRESULT GetConstantWidth(VARIANT_BOOL* v) override { return Get("ConstantWidth", v); }
+  HRESULT SetConstantWidth(VARIANT_BOOL v) override { return SetFlag("ConstantWidth", v); }
+  // The fillets this host makes have no hold lines, face sets, named features or help point.
+  HRESULT GetHoldLineCount(long* v) override { return Count(v, 0); }
+  HRESULT GetEdgeCount(long* v) override { return Count(v, Entities(1).size()); }
+  HRESULT GetFaceCount(long* v) override { return Count(v, Entities(2).size()); }
+  HRESULT GetFaceSetCount(long index, long* v) override {
+    if (!v) return E_POINTER;
+    if (index < 0 || index > 5) return E_INVALIDARG;
+    return Count(v, 0);
+  }
+  HRESULT GetFeatureCount(long* v) override { return Count(v, 0); }
+  HRESULT GetFeaturesWhole(VARIANT_BOOL* v) override { return Answer(v, false); }
+  HRESULT GetHoldLines(long count, IUnknown** edges) override { return FillFrom(std::vector<IUnknown*>{}, count, edges); }
+  HRESULT GetHelpPoint(IUnknown** vertex) override { return NoEntity(vertex); }
+};
+
+class VariableFilletDefinition final : public KindDefinition<IVariableFilletFeatureData> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetOverflowType(long* v) override { return Get("OverflowType", v); }
+  HRESULT SetOverflowType(long v) override { return Set("OverflowType", v); }
+  HRESULT GetTransitionType(long* v) override { return Get("TransitionType", v); }
+  HRESULT SetTransitionType(long v) override { return Set("TransitionType", v); }
+  HRESULT GetPropagateToTangentFaces(VARIANT_BOOL* v) override { return Get("PropagateToTangentFaces", v); }
+  HRESULT SetPropagateToTangentFaces(VARIANT_BOOL v) override { return SetFlag("PropagateToTangentFaces", v); }
+  HRESULT GetControlPointCount(long* v) override { return Count(v, 0); }
+  HRESULT GetControlPoint(long, double*, IUnknown**, double*) override { return E_INVALIDARG; }
+  HRESULT GetFilletItemsCount(long* v) override { return Count(v, Entities(1).size()); }
+  HRESULT GetFilletItemAtIndex(long index, IUnknown** first, IUnknown** second) override {
+    if (!first || !second) return E_POINTER;
+    auto items = Entities(1);
+    if (index < 0 || size_t(index) >= items.size()) return E_INVALIDARG;
+    com::ComPtr<IEdge> edge;
+    items[size_t(index)]->QueryInterface(IID_OF(IEdge), reinterpret_cast<void**>(edge.Put()));
+    if (!edge) return E_FAIL;
+    IVertex* a = nullptr;
+    IVertex* b = nullptr;
+    edge->IGetStartVertex(&a);
+    edge->IGetEndVertex(&b);
+    *first = a;
+    *second = b;
+    return S_OK;
+  }
+  HRESULT GetRadius(IUnknown* entity, double* radius) override {
+    const char* name = RadiusAt(entity);
+    if (!name) return radius ? E_INVALIDARG : E_POINTER;
+    return Get(name, radius);
+  }
+  HRESULT SetRadius(IUnknown* entity, double radius) override {
+    const char* name = RadiusAt(entity);
+    if (!name || !(radius > 0)) return E_INVALIDARG;
+    return Set(name, radius);
+  }
+  HALVORY_ACCESS(IVariableFilletFeatureData)
+
+ private:
+  // Every edge starts with "StartRadius" and ends with "EndRadius": the parameter of a vertex
+  // that begins or ends an item, null for another entity.
+  const char* RadiusAt(IUnknown* entity) {
+    std::vector<com::ComPtr<IUnknown>> starts, ends;
+    for (IUnknown* item : Entities(1)) {
+      com::ComPtr<IEdge> edge;
+      item->QueryInterface(IID_OF(IEdge), reinterpret_cast<void**>(edge.Put()));
+      if (!edge) continue;
+      com::ComPtr<IVertex> a, b;
+      edge->IGetStartVertex(a.Put());
+      edge->IGetEndVertex(b.Put());
+      if (a) starts.push_back(com::ComPtr<IUnknown>(a.Get()));
+      if (b) ends.push_back(com::ComPtr<IUnknown>(b.Get()));
+    }
+    auto raw = [](const std::vector<com::ComPtr<IUnknown>>& list) {
+      std::vector<IUnknown*> out;
+      for (auto& p : list) out.push_back(p.Get());
+      return out;
+    };
+    if (PlaceOf(raw(starts), entity) >= 0) return "StartRadius";
+    if (PlaceOf(raw(ends), entity) >= 0) return "EndRadius";
+    return nullptr;
+  }
+};
+
+class ChamferDefinition final : public KindDefinition<IChamferFeatureData, IChamferFeatureData2> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  // Distance 1 is "Distance2", or "Distance" itself while the distances are equal.
+  HRESULT GetDistance(long index, double* v) override {
+    if (index == 1 && Equal()) return Get("Distance", v);
+    return index == 0 ? Get("Distance", v) : index == 1 ? Get("Distance2", v) : E_INVALIDARG;
+  }
+  HRESULT SetDistance(long index, double v) override {
+    if (!(v >= 0)) return E_INVALIDARG;
+    return index == 0 ? Set("Distance", v) : index == 1 ? Set("Distance2", v) : E_INVALIDARG;
+  }
+  HRESULT GetVertexDistance(long index, double* v) override {
+    const char* name = VertexName(index);
+    if (!name) return E_INVALIDARG;
+    return Get(index > 0 && Equal() ? "VertexDistance" : name, v);
+  }
+  HRESULT SetVertexDistance(long index, double v) override {
+    const char* name = VertexName(index);
+    if (!name || !(v >= 0)) return E_INVALIDARG;
+    return Set(name, v);
+  }
+  HRESULT GetType(long* v) override { return Get("ChamferType", v); }
+  HRESULT SetType(long v) override { return Set("ChamferType", v); }
+  HRESULT GetAngle(double* v) override { return Get("Angle", v); }
+  HRESULT SetAngle(double v) override { return Set("Angle", v); }
+
+  HRESULT Unused7() override { return E_NOTIMPL; }
+  HRESULT Unused8() override { return E_NOTIMPL; }
+  HRESULT Unused9() override { return E_NOTIMPL; }
+  HRESULT Unused10() override { return E_NOTIMPL; }
+  HRESULT Unused11() override { return E_NOTIMPL; }
+  HRESULT Unused12() override { return E_NOTIMPL; }
+  HRESULT Unused13() override { return E_NOTIMPL; }
+  HRESULT Unused14() override { return E_NOTIMPL; }
+  HRESULT Unused15() override { return E_NOTIMPL; }
+  HALVORY_ACCESS(IChamferFeatureData2)
+  HRESULT GetLoopCount(long* v) override { return Count(v, 0); }
+  HRESULT GetLoops(long count, IUnknown** loops) override { return FillFrom(std::vector<IUnknown*>{}, count, loops); }
+  HRESULT Unused20() override { return E_NOTIMPL; }
+  HRESULT Unused21() override { return E_NOTIMPL; }
+  HRESULT Unused22() override { return E_NOTIMPL; }
+  HRESULT GetEdgeCount(long* v) override { return Count(v, Entities(1).size()); }
+  HRESULT GetEdges(long count, IUnknown** edges) override { return FillFrom(Entities(1), count, edges); }
+  HRESULT Unused25() override { return E_NOTIMPL; }
+  HRESULT Unused26() override { return E_NOTIMPL; }
+  HRESULT Unused27() override { return E_NOTIMPL; }
+  HRESULT Unused28() override { return E_NOTIMPL; }
+  HRESULT Unused29() override { return E_NOTIMPL; }
+  HRESULT GetFaceCount(long* v) override { return Count(v, Entities(2).size()); }
+  HRESULT GetFaces(long count, IUnknown** faces) override { return FillFrom(Entities(2), count, faces); }
+  HRESULT Unused32() override { return E_NOTIMPL; }
+  HRESULT Unused33() override { return E_NOTIMPL; }
+  HRESULT Unused34() override { return E_NOTIMPL; }
+  HRESULT GetEqualDistance(VARIANT_BOOL* v) override { return Get("EqualDistance", v); }
+  HRESULT SetEqualDistance(VARIANT_BOOL v) override { return SetFlag("EqualDistance", v); }
+  // Vertex chamfers are not made here: no chamfer names a vertex.
+  HRESULT GetVertex(IUnknown** vertex) override { return NoEntity(vertex); }
+  HRESULT Unused38() override { return E_NOTIMPL; }
+  HRESULT GetKeepFeatures(VARIANT_BOOL* v) override { return Get("KeepFeatures", v); }
+  HRESULT SetKeepFeatures(VARIANT_BOOL v) override { return SetFlag("KeepFeatures", v); }
+  // Every distance runs on the first face its edge reference names.
+  HRESULT GetFlipDirection(IUnknown* edge, VARIANT_BOOL* flipped) override {
+    if (!flipped) return E_POINTER;
+    if (PlaceOf(Entities(1), edge) < 0) return E_INVALIDARG;
+    return Answer(flipped, false);
+  }
+  HRESULT Unused42() override { return E_NOTIMPL; }
+  HRESULT GetPropagateToTangentFaces(VARIANT_BOOL* v) override { return Get("PropagateToTangentFaces", v); }
+  HRESULT SetPropagateToTangentFaces(VARIANT_BOOL v) override { return SetFlag("PropagateToTangentFaces", v); }
+
+ private:
+  bool Equal() {
+    ParameterValue* e = m_data->Value("EqualDistance", kParamBool);
+    return e && e->number != 0;
+  }
+  static const char* VertexName(long index) {
+    return index == 0 ? "VertexDistance" : index == 1 ? "VertexDistance2" : index == 2 ? "VertexDistance3" : nullptr;
+  }
+};
+
+class DraftDefinition final : public KindDefinition<IDraftFeatureData> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetType(long* v) override { return Get("DraftType", v); }
+  HRESULT Unused8() override { return E_NOTIMPL; }
+  HRESULT GetAngle(double* v) override { return Get("Angle", v); }
+  HRESULT SetAngle(double v) override { return Set("Angle", v); }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HALVORY_ACCESS(IDraftFeatureData)
+  HRESULT Unused15() override { return E_NOTIMPL; }
+  HRESULT GetFaceCount(short* v) override { return Count(v, Drafted().size()); }
+  HRESULT GetFaces(long count, IUnknown** faces) override { return FillFrom(Drafted(), count, faces); }
+  HRESULT Unused18() override { return E_NOTIMPL; }
+  HRESULT Unused19() override { return E_NOTIMPL; }
+  HRESULT Unused20() override { return E_NOTIMPL; }
+  // Parting-line drafts are not made here: none names parting lines or a direction of pull.
+  HRESULT GetPartingLineCount(short* v) override { return Count(v, 0); }
+  HRESULT GetPartingLines(long count, IUnknown** edges) override { return FillFrom(std::vector<IUnknown*>{}, count, edges); }
+  HRESULT Unused23() override { return E_NOTIMPL; }
+  HRESULT Unused24() override { return E_NOTIMPL; }
+  HRESULT Unused25() override { return E_NOTIMPL; }
+  HRESULT GetNeutralPlane(IUnknown** entity, long* type) override {
+    if (!entity || !type) return E_POINTER;
+    const auto& refs = m_data->GetContext().references;
+    if (refs.empty() || refs[0].first != 2 || !refs[0].second) return NoEntity(entity);
+    *entity = com::ComPtr<IUnknown>(refs[0].second).Detach();
+    *type = 2;  // a face
+    return S_OK;
+  }
+  HRESULT Unused27() override { return E_NOTIMPL; }
+  HRESULT GetPartingLineReference(IUnknown** entity, long*) override { return NoEntity(entity); }
+  HRESULT Unused29() override { return E_NOTIMPL; }
+  HRESULT GetPropagation(short* v) override { return GetShort("Propagation", v); }
+  HRESULT SetPropagation(short v) override { return Set("Propagation", v); }
+  HRESULT GetPartingLineFlip(long, short*) override { return E_INVALIDARG; }
+  HRESULT Unused33() override { return E_NOTIMPL; }
+  HRESULT Unused34() override { return E_NOTIMPL; }
+  HRESULT Unused35() override { return E_NOTIMPL; }
+  HRESULT Unused36() override { return E_NOTIMPL; }
+  HRESULT GetStepKind(short* v) override { return GetShort("StepKind", v); }
+  HRESULT SetStepKind(short v) override { return Set("StepKind", v); }
+  HRESULT GetOtherFaces(VARIANT_BOOL* v) override { return Get("OtherFaces", v); }
+
+ private:
+  // The faces to draft: the face references after the neutral plane.
+  std::vector<IUnknown*> Drafted() const {
+    std::vector<IUnknown*> out;
+    const auto& refs = m_data->GetContext().references;
+    for (size_t i = 1; i < refs.size(); ++i)
+      if (refs[i].first == 2 && refs[i].second) out.push_back(refs[i].second.Get());
+    return out;
+  }
+};
+
+class SimpleHoleDefinition final : public KindDefinition<ISimpleHoleFeatureData, ISimpleHoleFeatureData2> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetDepth(double* v) override { return Get("Depth", v); }
+  HRESULT SetDepth(double v) override { return Set("Depth", v); }
+  HRESULT GetDiameter(double* v) override { return Get("Diameter", v); }
+  HRESULT SetDiameter(double v) override { return Set("Diameter", v); }
+  HRESULT GetDraftAngle(double* v) override { return Get("DraftAngle", v); }
+  HRESULT SetDraftAngle(double v) override { return Set("DraftAngle", v); }
+  HRESULT GetDraftOutward(VARIANT_BOOL* v) override { return Get("DraftOutward", v); }
+  HRESULT SetDraftOutward(VARIANT_BOOL v) override { return SetFlag("DraftOutward", v); }
+  HRESULT GetDraft(VARIANT_BOOL* v) override { return Get("Draft", v); }
+  HRESULT SetDraft(VARIANT_BOOL v) override { return SetFlag("Draft", v); }
+  HRESULT GetEndCondition(long* v) override { return Get("EndCondition", v); }
+  HRESULT SetEndCondition(long v) override { return Set("EndCondition", v); }
+  HRESULT GetOffsetFlagA(VARIANT_BOOL* v) override { return Get("OffsetFlagA", v); }
+  HRESULT SetOffsetFlagA(VARIANT_BOOL v) override { return SetFlag("OffsetFlagA", v); }
+  HRESULT GetOffsetFlagB(VARIANT_BOOL* v) override { return Get("OffsetFlagB", v); }
+  HRESULT SetOffsetFlagB(VARIANT_BOOL v) override { return SetFlag("OffsetFlagB", v); }
+};
+
+class WizardHoleDefinition final : public KindDefinition<IWizardHoleFeatureData, IWizardHoleFeatureData2> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetType(long* v) override { return Get("HoleType", v); }
+  HRESULT SetType(long v) override { return Set("HoleType", v); }
+  HRESULT GetEndCondition(long* v) override { return Get("EndCondition", v); }
+  HRESULT SetEndCondition(long v) override { return Set("EndCondition", v); }
+  HRESULT GetStandard(BSTR* v) override { return Get("Standard", v); }
+  HRESULT SetStandard(BSTR v) override { return Set("Standard", v); }
+  HRESULT GetFastenerType(BSTR* v) override { return Get("FastenerType", v); }
+  HRESULT SetFastenerType(BSTR v) override { return Set("FastenerType", v); }
+  HRESULT GetFastenerSize(BSTR* v) override { return Get("Size", v); }
+  HRESULT SetFastenerSize(BSTR v) override { return Set("Size", v); }
+#define HALVORY_WIZARD_HOLE_VALUE(name)                                  \
+  HRESULT Get##name(double* v) override { return Get(#name, v); }        \
+  HRESULT Set##name(double v) override { return Set(#name, v); }
+  HALVORY_WIZARD_HOLE_VALUES(HALVORY_WIZARD_HOLE_VALUE)
+#undef HALVORY_WIZARD_HOLE_VALUE
+  HRESULT GetCountersinkChoice(long* v) override { return Get("CountersinkChoice", v); }
+  HRESULT GetTapChoice(long* v) override { return Get("TapChoice", v); }
+};
+
+class DomeDefinition final : public KindDefinition<IDomeFeatureData, IDomeFeatureData2> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetElliptical(VARIANT_BOOL* v) override { return Get("Elliptical", v); }
+  HRESULT SetElliptical(VARIANT_BOOL v) override { return SetFlag("Elliptical", v); }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HRESULT GetHeight(double* v) override { return Get("Height", v); }
+  HRESULT SetHeight(double v) override { return Set("Height", v); }
+  HALVORY_ACCESS(IDomeFeatureData)
+  // Domes rise along the faces' normals: no direction edge, no sketch.
+  HRESULT GetDirection(IUnknown** entity) override { return NoEntity(entity); }
+  HRESULT GetSketch(IUnknown** entity) override { return NoEntity(entity); }
+  HRESULT GetFaceCount(long* v) override { return Count(v, Entities(2).size()); }
+  HRESULT GetFaces(long count, IUnknown** faces) override { return FillFrom(Entities(2), count, faces); }
+};
+
+class RibDefinition final : public KindDefinition<IRibFeatureData, IRibFeatureData2> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetDraft(VARIANT_BOOL* v) override { return Get("Draft", v); }
+  HRESULT SetDraft(VARIANT_BOOL v) override { return SetFlag("Draft", v); }
+  HRESULT GetDraftOutward(VARIANT_BOOL* v) override { return Get("DraftOutward", v); }
+  HRESULT SetDraftOutward(VARIANT_BOOL v) override { return SetFlag("DraftOutward", v); }
+  HRESULT GetFlipMaterial(VARIANT_BOOL* v) override { return Get("FlipMaterial", v); }
+  HRESULT SetFlipMaterial(VARIANT_BOOL v) override { return SetFlag("FlipMaterial", v); }
+  HRESULT GetBothSides(VARIANT_BOOL* v) override { return Get("BothSides", v); }
+  HRESULT SetBothSides(VARIANT_BOOL v) override { return SetFlag("BothSides", v); }
+  HRESULT GetSecondSide(VARIANT_BOOL* v) override { return Get("SecondSide", v); }
+  HRESULT SetSecondSide(VARIANT_BOOL v) override { return SetFlag("SecondSide", v); }
+  HRESULT GetDraftAngle(double* v) override { return Get("DraftAngle", v); }
+  HRESULT SetDraftAngle(double v) override { return Set("DraftAngle", v); }
+  HRESULT GetThickness(double* v) override { return Get("Thickness", v); }
+  HRESULT SetThickness(double v) override { return Set("Thickness", v); }
+  HRESULT GetExtrusionDirection(long* v) override { return Get("ExtrusionDirection", v); }
+  HRESULT SetExtrusionDirection(long v) override { return Set("ExtrusionDirection", v); }
+  HRESULT GetExtensionType(long* v) override { return Get("ExtensionType", v); }
+  HRESULT SetExtensionType(long v) override { return Set("ExtensionType", v); }
+};
+
+class ScaleDefinition final : public KindDefinition<IScaleFeatureData> {
+ public:
+  using KindDefinition::KindDefinition;
+
+  HRESULT GetScaleFactors(double* x, double* y, double* z, VARIANT_BOOL* uniform) override {
+    if (!x || !y || !z || !uniform) return E_POINTER;
+    double f[3];
+    VARIANT_BOOL u = 0;
+    if (FAILED(Get("Factor", &f[0])) || FAILED(Get("FactorY", &f[1])) || FAILED(Get("FactorZ", &f[2])) || FAILED(Get("Uniform", &u)))
+      return E_INVALIDARG;
+    *x = f[0];
+    *y = u ? f[0] : f[1];
+    *z = u ? f[0] : f[2];
+    *uniform = u;
+    return S_OK;
+  }
+  HRESULT SetScaleFactors(double x, double y, double z, VARIANT_BOOL uniform) override {
+    if (!(x > 0) || (!uniform && (!(y > 0) || !(z > 0)))) return E_INVALIDARG;
+    if (FAILED(Set("Factor", x)) || FAILED(SetFlag("Uniform", uniform))) return E_INVALIDARG;
+    Set("FactorY", uniform ? x : y);
+    Set("FactorZ", uniform ? x : z);
+    return S_OK;
+  }
+  HRESULT GetScaleType(long* v) override { return Get("ScaleType", v); }
+  HRESULT SetScaleType(long v) override { return Set("ScaleType", v); }
+  HRESULT GetReferenceFeature(IUnknown** feature) override {
+    if (!feature) return E_POINTER;
+    *feature = nullptr;
+    const auto& ref = m_data->GetContext().referenceFeature;
+    if (!ref) return S_FALSE;
+    *feature = com::ComPtr<IUnknown>(ref).Detach();
+    return S_OK;
+  }
+};
+
+#undef HALVORY_ACCESS
+
+template <class T, class... Is>
+bool Make(HostFeatureData* data, REFIID riid, void** ppv) {
+  if (!((riid == IID_OF(Is)) || ...)) return false;
+  T* object = new T(data);
+  HRESULT hr = object->QueryInterface(riid, ppv);
+  object->Release();
+  return SUCCEEDED(hr);
+}
+
+bool QuerySolidDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
+  const std::string& t = data->TypeName();
+  if (t == "Fillet") return Make<FilletDefinition, IFilletFeatureData, IFilletFeatureData2>(data, riid, ppv);
+  if (t == "VarFillet") return Make<VariableFilletDefinition, IVariableFilletFeatureData>(data, riid, ppv);
+  if (t == "Chamfer") return Make<ChamferDefinition, IChamferFeatureData, IChamferFeatureData2>(data, riid, ppv);
+  if (t == "Draft") return Make<DraftDefinition, IDraftFeatureData>(data, riid, ppv);
+  if (t == "SketchHole") return Make<SimpleHoleDefinition, ISimpleHoleFeatureData, ISimpleHoleFeatureData2>(data, riid, ppv);
+  if (t == "HoleWzd") return Make<WizardHoleDefinition, IWizardHoleFeatureData, IWizardHoleFeatureData2>(data, riid, ppv);
+  if (t == "Dome") return Make<DomeDefinition, IDomeFeatureData, IDomeFeatureData2>(data, riid, ppv);
+  if (t == "Rib") return Make<RibDefinition, IRibFeatureData, IRibFeatureData2>(data, riid, ppv);
+  if (t == "Scale") return Make<ScaleDefinition, IScaleFeatureData>(data, riid, ppv);
+  return false;
+}
+
+}  // namespace halvory::host::definitions
