@@ -36,24 +36,13 @@
 #include "bodydiff/recognition/FittingNumerics.h"
 #include "bodydiff/recognition/SimGeom.h"
 #include "bodydiff/recognition/SurfaceRecognition.h"
+#include "bodydiff/recognition/tests/RecognitionChecks.h"
 #include "bodydiff/recognition/tests/RecognitionFaces.h"
 #include "bodydiff/recognition/tests/RecognitionState.h"
 
 namespace {
 
 using namespace halvory::test;
-
-constexpr double kPi = 3.14159265358979323846;
-
-mil_vector Vec(const gp_Dir& d) { return {d.X(), d.Y(), d.Z()}; }
-mil_position Pos(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
-
-// Relative closeness to 1e-9 of the larger magnitude (absolute below 1).
-void ExpectClose(double actual, double expected, const std::string& what)
-{
-    const double scale = std::max(1.0, std::fabs(expected));
-    EXPECT_NEAR(actual, expected, 1e-9 * scale) << what;
-}
 
 // The unit directions agree up to sign (sign 0) or exactly in the given sense.
 void ExpectAxis(const mil_vector& actual, const gp_Dir& expected, int sign, const std::string& what)
