@@ -258,7 +258,9 @@ TEST_F(MILCoEdgeTest, PointTangentAndNormalRunInTheCoEdgesDirection)
             }
         }
         EXPECT_GT(checked, 0) << s.name;
-        if (shape.ShapeType() != TopAbs_FACE) EXPECT_GT(reversed, 0) << s.name;
+        if (shape.ShapeType() != TopAbs_FACE) {
+            EXPECT_GT(reversed, 0) << s.name;
+        }
     }
     EXPECT_EQ(Reported(), Texts{});
 }
@@ -485,7 +487,9 @@ TEST_F(MILEdgeTest, ChainsATable)
         for (IEdge* e : c.edges) list.Add(e);
         bool closed = !c.closed;
         EXPECT_EQ(IsChain(list, closed), c.chain) << c.name;
-        if (c.chain) EXPECT_EQ(closed, c.closed) << c.name;
+        if (c.chain) {
+            EXPECT_EQ(closed, c.closed) << c.name;
+        }
         MILEntityList ordered;
         EXPECT_EQ(OrderAsChain(list, ordered), c.ordered) << c.name;
         if (!c.ordered) continue;

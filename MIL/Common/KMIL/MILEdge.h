@@ -52,6 +52,25 @@ public:
     // The mid point of the edge's first co-edge.
     MILResult<mil_position> GetMidPoint() const;
 
+    // The layer's curve kind (0 line, 1 circle, 2 ellipse, other host kinds as they are) in kind,
+    // 8 until read; the value is the recognised flag. Lines and circles, and ellipses when
+    // acceptEllipse, come from the host. Other curves are recognised once: the recognised
+    // curve's text is cached on the edge and trusted afterwards; a recognised line, circle or
+    // ellipse gives 0, 1 or 2 with the flag set, anything else the host kind with the flag
+    // clear. A cached text that does not parse counts as none.
+    MILResult<bool> GetCurveType(int& kind, bool acceptEllipse) const;
+    // The line, circle or ellipse of the edge: from the cached text when the curve was
+    // recognised (from a fresh recognition when the cache holds no readable text), else from
+    // the host curve. Status 3 for an edge of another kind.
+    MILResult<bool> GetLineParams(mil_position& root, mil_vector& direction) const;
+    MILResult<bool> GetCircleParams(mil_position& centre, mil_vector& axis, double& radius) const;
+    // From a recognised ellipse: the major axis is the stored semi-axis (not normalised), the
+    // minor axis its cross product with the stored normal.
+    MILResult<bool> GetEllipseParams(mil_position& centre, double& majorRadius, mil_vector& majorAxis,
+                                     double& minorRadius, mil_vector& minorAxis) const;
+    // GetCurveType with ellipses, mapped to the layer's curve kinds; 8 on failure.
+    int CurveType() const;
+
     // Adds the face of each co-edge of the edge, each once; always true.
     bool GetFaces(MILEntityList& list) const;
     // Adds once each the other edges that meet this one at an end of one of its co-edges, in

@@ -7,6 +7,7 @@
 #include "MIL/CV/MDL/MDLFace.h"
 #include "MIL/Common/KMIL/MILHandle.h"
 
+class CSimGeomSurface;
 class MILBody;
 class MILLoop;
 class MILSurface;
@@ -49,6 +50,50 @@ public:
     // The unit normal of the face at p, the face's sense applied. A point whose surface
     // parameters cannot be had is taken to the nearest face point first.
     MILResult<mil_unit_vector> GetNormalAt(const mil_position& p) const;
+
+    // The parameters of a recognised surface (null: none) read from its text by the reader of
+    // the face kind: 0 root and normal (in axis); 1 root, axis, radius, half-angle (in second);
+    // 2 centre (in root), radius; 3 centre, axis, both radii; 5 direction (in axis) and its
+    // further value; 6 point on the axis (in root) and axis. The value tells whether the text
+    // was read; outputs it does not read keep their values. Status always 0.
+    MILResult<bool> GetParamsFromSimGeom(const CSimGeomSurface* surface, int kind, mil_position& root,
+                                         mil_vector& axis, double& radius, double& second) const;
+
+    // Surface kind of the face: 0 plane, 1 cylinder or cone, 2 sphere, 3 torus, 4 other,
+    // 5 extrusion, 6 revolution, 7 not determined (kind stays 7 when the host kind cannot be
+    // read, whose status is answered). Host planes, cylinders, cones, spheres and tori answer
+    // their kind; other, extrusion and revolution surfaces are recognised once by fitting and
+    // the recognised surface's text is cached on the face, and recognised is set for them.
+    // A cached text that does not parse counts as none.
+    MILResult<bool> GetSurfaceKind(int& kind, bool& recognised) const;
+    // Value true when GetSurfaceKind gives a plane; its status passed on.
+    MILResult<bool> IsPlanar() const;
+    // Kind and parameters (as GetParamsFromSimGeom lays them out) of a fresh fitting, no cache
+    // involved; kind 4 and value false when nothing fits.
+    MILResult<bool> RecogniseSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                           double& second) const;
+    // Kind and parameters from the host surface alone, no recognition; value false for host
+    // kinds 4 to 6.
+    MILResult<bool> GetHostSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                         double& second) const;
+
+    // Analytic parameters of a face of the kind each names (status 3 for another kind): from
+    // the cached text of a recognised face (from a fresh recognition when no readable text can
+    // be had), else from the host surface. GetPlane's normal is reversed when the face runs
+    // against its surface; a failing sense request's status is answered.
+    MILResult<bool> GetPlane(mil_position& root, mil_unit_vector& normal) const;
+    // A cylinder gives half-angle 0.
+    MILResult<bool> GetConeParams(mil_position& root, double& radius, double& halfAngle, mil_vector& axis) const;
+    MILResult<bool> GetSphereParams(mil_position& centre, double& radius) const;
+    MILResult<bool> GetTorusParams(mil_position& centre, double& firstRadius, double& secondRadius,
+                                   mil_vector& axis) const;
+    // Kind, recognised flag and the parameters of that kind (zero for kinds without any): root
+    // (plane root, cone root, centre), axis (normal, axis), radius, second (half-angle, second
+    // radius). The value is false for kind 7.
+    MILResult<bool> GetSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
+                                     double& radius, double& second) const;
+    // The unit normal of a planar face, the zero vector for any other kind (status 0).
+    MILResult<mil_unit_vector> GetPlaneNormal() const;
 
     // A new handle on the host face (one reference more while it lives).
     MDLFace GetMDLFace() const;

@@ -1,0 +1,306 @@
+// Surface kind of a face with its recognition cache, and the analytic parameters of a face:
+// from the host surface for the host's analytic kinds, from the cached text of the recognised
+// surface for faces whose kind was recognised.
+
+#include "MIL/Common/KMIL/MILFace.h"
+#include "MIL/Common/KMIL/MILSurface.h"
+#include "MIL/MDLAttribDef.h"
+#include "bodydiff/recognition/RecognitionTolerance.h"
+#include "bodydiff/recognition/SimGeom.h"
+#include "bodydiff/recognition/SurfaceRecognition.h"
+
+namespace {
+
+// The tolerance every recognition of a face starts from.
+constexpr double kFaceRecognitionTolerance = 0.001;
+
+// The face kind of a fitted kind (1 planar 0, 2 cylindrical and 3 conical 1, 4 toroidal 3,
+// 5 spherical 2); -1 for any other.
+int FaceKindOfFitted(int recognised)
+{
+    switch (recognised) {
+    case SIM_SURFACE_PLANAR: return 0;
+    case SIM_SURFACE_CYLINDRICAL:
+    case SIM_SURFACE_CONICAL: return 1;
+    case SIM_SURFACE_TOROIDAL: return 3;
+    case SIM_SURFACE_SPHERICAL: return 2;
+    default: return -1;
+    }
+}
+
+// A fresh fitting of the face: its kind, and the built surface (null when nothing fits).
+int FitSurface(const MILFace& face, CSimGeomSurface*& built)
+{
+    SetRecognitionTolerance(kFaceRecognitionTolerance);
+    built = nullptr;
+    return RecogniseSurface(face, 1, &built);
+}
+
+// The text of a surface, or the none text for none, in a new array the caller deletes.
+char* SurfaceTextOf(const CSimGeomSurface* surface)
+{
+    char* text = nullptr;
+    if (surface)
+        surface->ToText(&text);
+    else
+        WriteNoSurfaceText(&text);
+    return text;
+}
+
+// The kind of a cached text; -1 when there is none or it does not parse whole as a text of
+// its kind.
+int CachedSurfaceKind(const char* text)
+{
+    const int kind = text ? ReadSurfaceKind(text) : -1;
+    mil_position p;
+    mil_vector v;
+    double a = 0.0, b = 0.0;
+    bool sense = false;
+    switch (kind) {
+    case SIM_SURFACE_NONE: return kind;
+    case SIM_SURFACE_PLANAR: return ReadPlanarText(text, p, v) ? kind : -1;
+    case SIM_SURFACE_CYLINDRICAL:
+    case SIM_SURFACE_CONICAL: return ReadConicalText(text, p, v, a, b, sense) ? kind : -1;
+    case SIM_SURFACE_TOROIDAL: return ReadToroidalText(text, p, v, a, b, sense) ? kind : -1;
+    case SIM_SURFACE_SPHERICAL: return ReadSphericalText(text, p, a, sense) ? kind : -1;
+    case SIM_SURFACE_EXTRUDE: return ReadExtrudeText(text, v, a) ? kind : -1;
+    case SIM_SURFACE_REVOLVED: return ReadRevolvedText(text, v, p) ? kind : -1;
+    default: return -1;
+    }
+}
+
+// Reads the face's recognised surface with read: from its cached text, or, when the cache
+// holds none that read accepts, from the text of a fresh fitting. False when neither reads.
+template <class Read>
+bool ReadRecognisedSurface(const MILFace& face, const MDLEntity& entity, Read read)
+{
+    char* text = MILGetSurfaceAttribText(entity);
+    bool done = text && read(text);
+    delete[] text;
+    if (done) return true;
+    CSimGeomSurface* built = nullptr;
+    FitSurface(face, built);
+    text = SurfaceTextOf(built);
+    delete built;
+    done = read(text);
+    delete[] text;
+    return done;
+}
+
+// The kind check of the single-kind queries: the surface kind, the recognised flag and the
+// face's entity when it was recognised. A non-zero status ends the query.
+struct FaceKindCheck {
+    int status = MIL_STATUS_OK;
+    bool recognised = false;
+    MDLEntity entity;
+};
+
+FaceKindCheck CheckFaceKind(const MILFace& face, int wanted)
+{
+    FaceKindCheck check;
+    int kind = 7;
+    const MILResult<bool> found = face.GetSurfaceKind(kind, check.recognised);
+    if (found.status != MIL_STATUS_OK) {
+        check.status = found.status;
+        return check;
+    }
+    if (kind != wanted) {
+        check.status = MIL_STATUS_WRONG_KIND;
+        return check;
+    }
+    if (check.recognised) {
+        const MILResult<MDLEntity> entity = face.GetMDLFace().GetEntity();
+        check.status = entity.status;
+        check.entity = entity.value;
+    }
+    return check;
+}
+
+// The result of a single-kind query that read a recognised surface.
+MILResult<bool> RecognisedReadResult(bool read) { return {read ? MIL_STATUS_OK : MIL_STATUS_WRONG_KIND, read}; }
+
+}  // namespace
+
+MILResult<bool> MILFace::GetSurfaceKind(int& kind, bool& recognised) const
+{
+    MILResult<bool> result;
+    kind = 7;
+    recognised = false;
+    int host = 7;
+    const MILResult<bool> type = GetSurface().GetType(host);
+    if (type.status != MIL_STATUS_OK) {
+        result.status = type.status;
+        return result;
+    }
+    result.value = true;
+    kind = host;
+    if (host >= 0 && host <= 3) return result;
+
+    recognised = true;
+    const MILResult<MDLEntity> entity = Mdl().GetEntity();
+    if (entity.status != MIL_STATUS_OK) return {entity.status, false};
+    char* text = MILGetSurfaceAttribText(entity.value);
+    int fitted = CachedSurfaceKind(text);
+    delete[] text;
+    if (fitted < 0) {
+        CSimGeomSurface* built = nullptr;
+        fitted = FitSurface(*this, built);
+        // An extrusion or revolution that fits nothing keeps no text: the classifier that also
+        // finds extrusions and revolutions has yet to look at it.
+        if (!built && (host == 5 || host == 6)) return result;
+        text = SurfaceTextOf(built);
+        delete built;
+        MILSetSurfaceAttribText(text, entity.value);
+        delete[] text;
+    }
+    const int mapped = FaceKindOfFitted(fitted);
+    if (mapped >= 0) kind = mapped;
+    return result;
+}
+
+MILResult<bool> MILFace::IsPlanar() const
+{
+    int kind = 7;
+    bool recognised = false;
+    const MILResult<bool> found = GetSurfaceKind(kind, recognised);
+    return {found.status, found.status == MIL_STATUS_OK && kind == 0};
+}
+
+MILResult<bool> MILFace::RecogniseSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                                double& second) const
+{
+    MILResult<bool> result;
+    result.value = true;
+    CSimGeomSurface* built = nullptr;
+    kind = FaceKindOfFitted(FitSurface(*this, built));
+    if (kind < 0) {
+        kind = 4;
+        result.value = false;
+    }
+    GetParamsFromSimGeom(built, kind, root, axis, radius, second);
+    delete built;
+    return result;
+}
+
+MILResult<bool> MILFace::GetHostSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                              double& second) const
+{
+    MILResult<bool> result;
+    kind = 7;
+    const MILSurface surface = GetSurface();
+    const MILResult<bool> type = surface.GetType(kind);
+    if (type.status != MIL_STATUS_OK) return {type.status, false};
+    switch (kind) {
+    case 0: {
+        mil_unit_vector normal;
+        result = surface.GetPlaneParams(root, normal);
+        if (result.status == MIL_STATUS_OK) axis = normal;
+        return result;
+    }
+    case 1: return surface.GetConeParams(root, radius, second, axis);
+    case 2: return surface.GetSphereParams(root, radius);
+    case 3: return surface.GetTorusParams(root, radius, second, axis);
+    default: result.value = false; return result;
+    }
+}
+
+MILResult<bool> MILFace::GetPlane(mil_position& root, mil_unit_vector& normal) const
+{
+    const FaceKindCheck check = CheckFaceKind(*this, 0);
+    if (check.status != MIL_STATUS_OK) return {check.status, false};
+    mil_position r;
+    mil_vector n;
+    if (check.recognised) {
+        if (!ReadRecognisedSurface(*this, check.entity, [&](const char* t) { return ReadPlanarText(t, r, n) != 0; }))
+            return RecognisedReadResult(false);
+    } else {
+        mil_unit_vector unit;
+        const MILResult<bool> host = GetSurface().GetPlaneParams(r, unit);
+        if (host.status != MIL_STATUS_OK) return host;
+        n = unit;
+    }
+    const MILResult<bool> sense = GetSense();
+    if (sense.status != MIL_STATUS_OK) return {sense.status, false};
+    root = r;
+    normal = sense.value ? normalise(n) : -normalise(n);
+    return {MIL_STATUS_OK, true};
+}
+
+MILResult<bool> MILFace::GetConeParams(mil_position& root, double& radius, double& halfAngle, mil_vector& axis) const
+{
+    const FaceKindCheck check = CheckFaceKind(*this, 1);
+    if (check.status != MIL_STATUS_OK) return {check.status, false};
+    if (!check.recognised) return GetSurface().GetConeParams(root, radius, halfAngle, axis);
+    bool sense = false;
+    return RecognisedReadResult(ReadRecognisedSurface(
+        *this, check.entity, [&](const char* t) { return ReadConicalText(t, root, axis, radius, halfAngle, sense) != 0; }));
+}
+
+MILResult<bool> MILFace::GetSphereParams(mil_position& centre, double& radius) const
+{
+    const FaceKindCheck check = CheckFaceKind(*this, 2);
+    if (check.status != MIL_STATUS_OK) return {check.status, false};
+    if (!check.recognised) return GetSurface().GetSphereParams(centre, radius);
+    bool sense = false;
+    return RecognisedReadResult(ReadRecognisedSurface(
+        *this, check.entity, [&](const char* t) { return ReadSphericalText(t, centre, radius, sense) != 0; }));
+}
+
+MILResult<bool> MILFace::GetTorusParams(mil_position& centre, double& firstRadius, double& secondRadius,
+                                        mil_vector& axis) const
+{
+    const FaceKindCheck check = CheckFaceKind(*this, 3);
+    if (check.status != MIL_STATUS_OK) return {check.status, false};
+    if (!check.recognised) return GetSurface().GetTorusParams(centre, firstRadius, secondRadius, axis);
+    bool sense = false;
+    return RecognisedReadResult(ReadRecognisedSurface(*this, check.entity, [&](const char* t) {
+        return ReadToroidalText(t, centre, axis, firstRadius, secondRadius, sense) != 0;
+    }));
+}
+
+MILResult<bool> MILFace::GetSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
+                                          double& radius, double& second) const
+{
+    kind = 7;
+    recognised = false;
+    root = mil_position();
+    axis = mil_null_vector;
+    radius = 0.0;
+    second = 0.0;
+    MILResult<bool> result = GetSurfaceKind(kind, recognised);
+    MILResult<bool> dispatched;
+    switch (kind) {
+    case 0: {
+        mil_unit_vector normal;
+        dispatched = GetPlane(root, normal);
+        if (dispatched.status == MIL_STATUS_OK) axis = normal;
+        break;
+    }
+    case 1: dispatched = GetConeParams(root, radius, second, axis); break;
+    case 2: dispatched = GetSphereParams(root, radius); break;
+    case 3: dispatched = GetTorusParams(root, radius, second, axis); break;
+    default: break;
+    }
+    if (dispatched.status != MIL_STATUS_OK) return {dispatched.status, false};
+    result.value = kind != 7;
+    return result;
+}
+
+MILResult<mil_unit_vector> MILFace::GetPlaneNormal() const
+{
+    MILResult<mil_unit_vector> result;
+    int kind = 7;
+    bool recognised = false;
+    const MILResult<bool> found = GetSurfaceKind(kind, recognised);
+    if (found.status != MIL_STATUS_OK) {
+        result.status = found.status;
+        return result;
+    }
+    if (kind != 0) return result;
+    mil_position root;
+    mil_unit_vector normal;
+    const MILResult<bool> plane = GetPlane(root, normal);
+    result.status = plane.status;
+    if (plane.status == MIL_STATUS_OK) result.value = normal;
+    return result;
+}
