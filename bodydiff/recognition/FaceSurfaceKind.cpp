@@ -2,11 +2,15 @@
 // from the host surface for the host's analytic kinds, from the cached text of the recognised
 // surface for faces whose kind was recognised.
 
+#include <cmath>
+
 #include "MIL/Common/KMIL/MILFace.h"
 #include "MIL/Common/KMIL/MILSurface.h"
 #include "MIL/MDLAttribDef.h"
 #include "bodydiff/recognition/RecognitionTolerance.h"
 #include "bodydiff/recognition/SimGeom.h"
+#include "bodydiff/recognition/SrAppSurface.h"
+#include "bodydiff/recognition/SrRecognitionHandle.h"
 #include "bodydiff/recognition/SurfaceRecognition.h"
 
 namespace {
@@ -26,6 +30,64 @@ int FaceKindOfFitted(int recognised)
     case SIM_SURFACE_SPHERICAL: return 2;
     default: return -1;
     }
+}
+
+// The face kind of a classified or cached kind, extrusions and revolutions included; -1 for
+// any other.
+int FaceKindOfClassified(int recognised)
+{
+    switch (recognised) {
+    case SIM_SURFACE_EXTRUDE: return 5;
+    case SIM_SURFACE_REVOLVED: return 6;
+    default: return FaceKindOfFitted(recognised);
+    }
+}
+
+// A vector across the unit axis: axis × x, or axis × y when the axis is x either way round.
+mil_vector RadialDirection(const mil_vector& axis)
+{
+    const bool alongX = axis == mil_vector(mil_x_axis) || axis == -mil_vector(mil_x_axis);
+    return normalise(cross(axis, alongX ? mil_vector(mil_y_axis) : mil_vector(mil_x_axis)));
+}
+
+// A fresh classification of the face's surface on a sample grid, asked plane, cone (cylinders
+// included), sphere, torus, revolution, extrusion in that order: the face kind of the first
+// that holds with its surface built, or -1 with none. A grid that cannot be built holds
+// nothing.
+int ClassifyFaceSurface(const MILFace& face, CSimGeomSurface*& built)
+{
+    built = nullptr;
+    const MILSurface surface = face.GetSurface();
+    SrAppSurface trait(surface.GetHostPtr());
+    SrRecognitionHandle classifier(&trait);
+    classifier.Create();
+    mil_position root;
+    mil_vector axis;
+    double radius = 0.0, angle = 0.0, minor = 0.0;
+    int kind = -1;
+    if (classifier.GetPlane(&root, &axis) == 0) {
+        built = new CSimGeomPlanarSurface(root, axis);
+        kind = 0;
+    } else if (classifier.GetCone(&root, &axis, &radius, &angle, nullptr) == 0) {
+        const mil_vector unit = normalise(axis);
+        built = new CSimGeomConicalSurface(root, RadialDirection(unit) * radius, unit, std::sin(angle),
+                                           std::cos(angle), 1);
+        kind = 1;
+    } else if (classifier.GetSphere(&root, &radius) == 0) {
+        built = new CSimGeomSphericalSurface(root, radius, 1);
+        kind = 2;
+    } else if (classifier.GetTorus(&root, &axis, &radius, &minor) == 0) {
+        built = new CSimGeomToroidalSurface(root, normalise(axis), radius, minor, 1);
+        kind = 3;
+    } else if (classifier.GetRevolution(&root, &axis, nullptr, nullptr, nullptr) == 0) {
+        built = new CSimGeomRevolvedSurface(normalise(axis), root);
+        kind = 6;
+    } else if (classifier.GetExtrusion(&axis, &angle, nullptr, nullptr, nullptr, nullptr) == 0) {
+        built = new CSimGeomExtrudeSurface(normalise(axis), angle);
+        kind = 5;
+    }
+    classifier.Destroy();
+    return kind;
 }
 
 // A fresh fitting of the face: its kind, and the built surface (null when nothing fits).
@@ -70,16 +132,20 @@ int CachedSurfaceKind(const char* text)
 }
 
 // Reads the face's recognised surface with read: from its cached text, or, when the cache
-// holds none that read accepts, from the text of a fresh fitting. False when neither reads.
+// holds none that read accepts, from the text of a fresh fitting (a fresh classification when
+// classified). False when neither reads.
 template <class Read>
-bool ReadRecognisedSurface(const MILFace& face, const MDLEntity& entity, Read read)
+bool ReadRecognisedSurface(const MILFace& face, const MDLEntity& entity, Read read, bool classified = false)
 {
     char* text = MILGetSurfaceAttribText(entity);
     bool done = text && read(text);
     delete[] text;
     if (done) return true;
     CSimGeomSurface* built = nullptr;
-    FitSurface(face, built);
+    if (classified)
+        ClassifyFaceSurface(face, built);
+    else
+        FitSurface(face, built);
     text = SurfaceTextOf(built);
     delete built;
     done = read(text);
@@ -95,11 +161,12 @@ struct FaceKindCheck {
     MDLEntity entity;
 };
 
-FaceKindCheck CheckFaceKind(const MILFace& face, int wanted)
+FaceKindCheck CheckFaceKind(const MILFace& face, int wanted, bool extended = false)
 {
     FaceKindCheck check;
     int kind = 7;
-    const MILResult<bool> found = face.GetSurfaceKind(kind, check.recognised);
+    const MILResult<bool> found = extended ? face.GetExtendedSurfaceKind(kind, check.recognised)
+                                           : face.GetSurfaceKind(kind, check.recognised);
     if (found.status != MIL_STATUS_OK) {
         check.status = found.status;
         return check;
@@ -158,6 +225,44 @@ MILResult<bool> MILFace::GetSurfaceKind(int& kind, bool& recognised) const
     return result;
 }
 
+MILResult<bool> MILFace::GetExtendedSurfaceKind(int& kind, bool& recognised) const
+{
+    MILResult<bool> result;
+    kind = 7;
+    recognised = false;
+    int host = 7;
+    const MILResult<bool> type = GetSurface().GetType(host);
+    if (type.status != MIL_STATUS_OK) {
+        result.status = type.status;
+        return result;
+    }
+    result.value = true;
+    kind = host;
+    if (host >= 0 && host <= 3) return result;
+
+    recognised = true;
+    const MILResult<MDLEntity> entity = Mdl().GetEntity();
+    if (entity.status != MIL_STATUS_OK) return {entity.status, false};
+    char* text = MILGetSurfaceAttribText(entity.value);
+    const int cached = CachedSurfaceKind(text);
+    delete[] text;
+    if (cached >= 0) {
+        const int mapped = FaceKindOfClassified(cached);
+        if (mapped >= 0) kind = mapped;
+        if (kind != 4) return result;
+        // A text of no use: classify anew.
+        MILRemoveSurfaceAttrib(entity.value);
+    }
+    CSimGeomSurface* built = nullptr;
+    const int classified = ClassifyFaceSurface(*this, built);
+    if (classified >= 0) kind = classified;
+    text = SurfaceTextOf(built);
+    delete built;
+    MILSetSurfaceAttribText(text, entity.value);
+    delete[] text;
+    return result;
+}
+
 MILResult<bool> MILFace::IsPlanar() const
 {
     int kind = 7;
@@ -180,6 +285,17 @@ MILResult<bool> MILFace::RecogniseSurfaceParams(int& kind, mil_position& root, m
     GetParamsFromSimGeom(built, kind, root, axis, radius, second);
     delete built;
     return result;
+}
+
+MILResult<bool> MILFace::ClassifySurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                               double& second) const
+{
+    CSimGeomSurface* built = nullptr;
+    kind = ClassifyFaceSurface(*this, built);
+    if (kind < 0) kind = 4;
+    GetParamsFromSimGeom(built, kind, root, axis, radius, second);
+    delete built;
+    return {MIL_STATUS_OK, true};
 }
 
 MILResult<bool> MILFace::GetHostSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
@@ -258,6 +374,22 @@ MILResult<bool> MILFace::GetTorusParams(mil_position& centre, double& firstRadiu
     }));
 }
 
+MILResult<bool> MILFace::GetExtrusionParams(mil_vector& direction, double& value) const
+{
+    const FaceKindCheck check = CheckFaceKind(*this, 5, true);
+    if (check.status != MIL_STATUS_OK) return {check.status, false};
+    return RecognisedReadResult(ReadRecognisedSurface(
+        *this, check.entity, [&](const char* t) { return ReadExtrudeText(t, direction, value) != 0; }, true));
+}
+
+MILResult<bool> MILFace::GetRevolutionParams(mil_vector& axis, mil_position& point) const
+{
+    const FaceKindCheck check = CheckFaceKind(*this, 6, true);
+    if (check.status != MIL_STATUS_OK) return {check.status, false};
+    return RecognisedReadResult(ReadRecognisedSurface(
+        *this, check.entity, [&](const char* t) { return ReadRevolvedText(t, axis, point) != 0; }, true));
+}
+
 MILResult<bool> MILFace::GetSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
                                           double& radius, double& second) const
 {
@@ -279,6 +411,36 @@ MILResult<bool> MILFace::GetSurfaceParams(int& kind, bool& recognised, mil_posit
     case 1: dispatched = GetConeParams(root, radius, second, axis); break;
     case 2: dispatched = GetSphereParams(root, radius); break;
     case 3: dispatched = GetTorusParams(root, radius, second, axis); break;
+    default: break;
+    }
+    if (dispatched.status != MIL_STATUS_OK) return {dispatched.status, false};
+    result.value = kind != 7;
+    return result;
+}
+
+MILResult<bool> MILFace::GetExtendedSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
+                                                  double& radius, double& second) const
+{
+    kind = 7;
+    recognised = false;
+    root = mil_position();
+    axis = mil_null_vector;
+    radius = 0.0;
+    second = 0.0;
+    MILResult<bool> result = GetExtendedSurfaceKind(kind, recognised);
+    MILResult<bool> dispatched;
+    switch (kind) {
+    case 0: {
+        mil_unit_vector normal;
+        dispatched = GetPlane(root, normal);
+        if (dispatched.status == MIL_STATUS_OK) axis = normal;
+        break;
+    }
+    case 1: dispatched = GetConeParams(root, radius, second, axis); break;
+    case 2: dispatched = GetSphereParams(root, radius); break;
+    case 3: dispatched = GetTorusParams(root, radius, second, axis); break;
+    case 5: dispatched = GetExtrusionParams(axis, second); break;
+    case 6: dispatched = GetRevolutionParams(axis, root); break;
     default: break;
     }
     if (dispatched.status != MIL_STATUS_OK) return {dispatched.status, false};

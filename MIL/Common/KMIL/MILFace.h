@@ -66,12 +66,20 @@ public:
     // the recognised surface's text is cached on the face, and recognised is set for them.
     // A cached text that does not parse counts as none.
     MILResult<bool> GetSurfaceKind(int& kind, bool& recognised) const;
+    // GetSurfaceKind's contract with the grid classifier, which also finds extrusions (5) and
+    // surfaces of revolution (6). Its cached texts are trusted unless they read as kind 4: a
+    // text of no use, which is removed and the face classified anew.
+    MILResult<bool> GetExtendedSurfaceKind(int& kind, bool& recognised) const;
     // Value true when GetSurfaceKind gives a plane; its status passed on.
     MILResult<bool> IsPlanar() const;
     // Kind and parameters (as GetParamsFromSimGeom lays them out) of a fresh fitting, no cache
     // involved; kind 4 and value false when nothing fits.
     MILResult<bool> RecogniseSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
                                            double& second) const;
+    // Kind and parameters of a fresh grid classification, no cache involved; kind 4 when nothing
+    // holds. Always status 0 and value true.
+    MILResult<bool> ClassifySurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                          double& second) const;
     // Kind and parameters from the host surface alone, no recognition; value false for host
     // kinds 4 to 6.
     MILResult<bool> GetHostSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
@@ -87,11 +95,21 @@ public:
     MILResult<bool> GetSphereParams(mil_position& centre, double& radius) const;
     MILResult<bool> GetTorusParams(mil_position& centre, double& firstRadius, double& secondRadius,
                                    mil_vector& axis) const;
+    // The direction and further value of an extrusion (GetExtendedSurfaceKind 5), the axis and a
+    // point on it of a surface of revolution (6), from the cached text (from a fresh
+    // classification when no readable text can be had); status 3 for another kind and when no
+    // parameters can be had at all.
+    MILResult<bool> GetExtrusionParams(mil_vector& direction, double& value) const;
+    MILResult<bool> GetRevolutionParams(mil_vector& axis, mil_position& point) const;
     // Kind, recognised flag and the parameters of that kind (zero for kinds without any): root
     // (plane root, cone root, centre), axis (normal, axis), radius, second (half-angle, second
     // radius). The value is false for kind 7.
     MILResult<bool> GetSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
                                      double& radius, double& second) const;
+    // GetSurfaceParams by GetExtendedSurfaceKind; extrusions give direction (in axis) and value
+    // (in second), revolutions axis and the point on it (in root).
+    MILResult<bool> GetExtendedSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
+                                             double& radius, double& second) const;
     // The unit normal of a planar face, the zero vector for any other kind (status 0).
     MILResult<mil_unit_vector> GetPlaneNormal() const;
 

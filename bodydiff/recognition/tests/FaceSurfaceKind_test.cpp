@@ -201,29 +201,59 @@ TEST_F(FaceKindTest, RecognisedFacesGiveTheFittedKindOnce)
     const struct {
         const char* name;
         Handle(Geom_Surface) surface;
-        int hostKind, kind;
+        int hostKind, kind, extendedKind;
         bool cached;  // a text is kept
         mil_position root;
         mil_vector axis;
         double radius, second;
     } cases[] = {
-        {"bspline plane", AsBSpline(new Geom_Plane(Frame(1, 2, 3, 0, 0, 1)), -2, 2, -2, 2), 4, 0, true,
+        {"bspline plane", AsBSpline(new Geom_Plane(Frame(1, 2, 3, 0, 0, 1)), -2, 2, -2, 2), 4, 0, 0, true,
          mil_position(0, 0, 3), z, 0, 0},
-        {"bspline cylinder", AsBSpline(new Geom_CylindricalSurface(Frame(0, 0, 0, 0, 0, 1), 2), 0, 4, 0, 5), 4, 1,
+        {"bspline cylinder", AsBSpline(new Geom_CylindricalSurface(Frame(0, 0, 0, 0, 0, 1), 2), 0, 4, 0, 5), 4, 1, 1,
          true, origin, z, 2, 0},
         {"bspline 30 degree cone", AsBSpline(new Geom_ConicalSurface(Frame(0, 0, 0, 0, 0, 1), kPi / 6, 1), 0, 4, 0, 3),
-         4, 1, true, origin, z, -1, kPi / 6},
-        {"bspline sphere", AsBSpline(new Geom_SphericalSurface(Frame(1, 1, 1, 0, 0, 1), 3), 0, 4, -1, 1), 4, 2, true,
+         4, 1, 1, true, origin, z, -1, kPi / 6},
+        {"bspline sphere", AsBSpline(new Geom_SphericalSurface(Frame(1, 1, 1, 0, 0, 1), 3), 0, 4, -1, 1), 4, 2, 2, true,
          mil_position(1, 1, 1), z, 3, 0},
-        {"bspline torus", AsBSpline(new Geom_ToroidalSurface(Frame(0, 0, 1, 0, 0, 1), 5, 1), 0, 4, 0, 4), 4, 3, true,
+        {"bspline torus", AsBSpline(new Geom_ToroidalSurface(Frame(0, 0, 1, 0, 0, 1), 5, 1), 0, 4, 0, 4), 4, 3, 3, true,
          mil_position(0, 0, 1), z, 5, 1},
-        {"extruded circle", Trim(extrudedCircle, 0, 4, 0, 2), 5, 1, true,
+        {"extruded circle", Trim(extrudedCircle, 0, 4, 0, 2), 5, 1, 1, true,
          mil_position(1, 2, 0), z, 1.5, 0},
-        {"extruded ellipse", Trim(extrudedEllipse, 0, 4, 0, 2), 5, 5, false, origin, z, 0, 0},
-        {"bspline extruded ellipse", AsBSpline(extrudedEllipse, 0, 4, 0, 2), 4, 4, true, origin, z, 0, 0},
-        {"revolved line", Trim(revolvedLine, 0, 4, 0, 3), 6, 1, true, origin, z, -1,
+        {"extruded ellipse", Trim(extrudedEllipse, 0, 4, 0, 2), 5, 5, 5, false, origin, z, 0, 0},
+        {"bspline extruded ellipse", AsBSpline(extrudedEllipse, 0, 4, 0, 2), 4, 4, 5, true, origin, z, 0, 0},
+        {"revolved line", Trim(revolvedLine, 0, 4, 0, 3), 6, 1, 1, true, origin, z, -1,
          kPi / 4},
-        {"revolved curve", revolvedCurve, 6, 6, false, origin, z, 0, 0},
+        {"revolved curve", revolvedCurve, 6, 6, 6, false, origin, z, 0, 0},
+    };
+    // The grid classifier on the same face: its kind, its text trusted by the next call, its
+    // parameters; a fresh classification agrees.
+    auto classified = [&](const MILFace& face, const auto& c) {
+        int kind = -1;
+        bool recognised = false;
+        EXPECT_TRUE(face.GetExtendedSurfaceKind(kind, recognised).value) << c.name;
+        EXPECT_EQ(kind, c.extendedKind) << c.name;
+        EXPECT_TRUE(recognised) << c.name;
+        requestlog::Clear();
+        mil_position root(9, 9, 9);
+        mil_vector axis(9, 9, 9);
+        double radius = 9, second = 9;
+        const MILResult<bool> params = face.GetExtendedSurfaceParams(kind, recognised, root, axis, radius, second);
+        EXPECT_EQ(params.status, MIL_STATUS_OK) << c.name;
+        EXPECT_TRUE(params.value) << c.name;
+        EXPECT_EQ(kind, c.extendedKind) << c.name;
+        EXPECT_FALSE(Asked("ISurface::IEvaluate")) << c.name;
+        if (kind != 0 && kind != 2) {
+            EXPECT_NEAR(std::fabs(dot(normalise(axis), c.axis)), 1, 1e-6) << c.name;
+        }
+        if (kind == 1 || kind == 6) {
+            EXPECT_LT(OffLine(root, c.root, c.axis), 1e-3) << c.name;
+        }
+        if (kind == 1) {
+            ExpectWithin(second, c.second, c.name);
+        }
+        int fresh = -1;
+        EXPECT_TRUE(face.ClassifySurfaceParams(fresh, root, axis, radius, second).value) << c.name;
+        EXPECT_EQ(fresh, c.extendedKind) << c.name;
     };
     for (const auto& c : cases) {
         const MILFace face = Face(c.surface);
@@ -244,6 +274,7 @@ TEST_F(FaceKindTest, RecognisedFacesGiveTheFittedKindOnce)
         if (!c.cached) {
             EXPECT_EQ(text, "<none>") << c.name;
             EXPECT_FALSE(Asked("IEntity::ISetStringAttribute")) << c.name;
+            classified(face, c);
             continue;
         }
         EXPECT_EQ(ReadSurfaceKind(text.c_str()) == SIM_SURFACE_NONE, c.kind == 4) << c.name << ": " << text;
@@ -304,6 +335,7 @@ TEST_F(FaceKindTest, RecognisedFacesGiveTheFittedKindOnce)
         int hostKind = -1;
         EXPECT_FALSE(face.GetHostSurfaceParams(hostKind, freshRoot, freshAxis, freshRadius, freshSecond).value);
         EXPECT_EQ(hostKind, c.hostKind);
+        classified(face, c);
     }
     EXPECT_EQ(s_reports, 0);
 }
@@ -352,6 +384,44 @@ TEST_F(FaceKindTest, CachedTextsAreTrustedWhenTheyParse)
     EXPECT_EQ(s_reports, 0);
 }
 
+// The classifier trusts every text whose kind is not 4; a text that reads as kind 4 is removed
+// and the face classified anew, its own result stored.
+TEST_F(FaceKindTest, ClassifierTrustsTextsOfUse)
+{
+    const MILFace face = Face(AsBSpline(new Geom_CylindricalSurface(Frame(0, 0, 0, 0, 0, 1), 2), 0, 4, 0, 5));
+    const MDLEntity entity = face.GetEntity();
+    const struct {
+        const char* text;
+        int kind;
+        bool replaced;
+    } cases[] = {
+        {"6 0 0 1 2.5", 5, false},     {"7 0 0 0 0 0 1", 6, false}, {"5 1.0 2.0 3.0 4.0 1", 2, false},
+        {"1 0 0 7 0 0 1", 0, false},   {"0", 1, true},              {"2 0 0 0 junk", 1, true},
+    };
+    for (const auto& c : cases) {
+        MILSetSurfaceAttribText(c.text, entity);
+        requestlog::Clear();
+        int kind = -1;
+        bool recognised = false;
+        EXPECT_TRUE(face.GetExtendedSurfaceKind(kind, recognised).value) << c.text;
+        EXPECT_EQ(kind, c.kind) << c.text;
+        EXPECT_EQ(Asked("ISurface::IEvaluate"), c.replaced) << c.text;
+        EXPECT_EQ(CachedText(face) != c.text, c.replaced) << c.text;
+    }
+    // The extrusion text's parameters, by the extrusion query only.
+    MILSetSurfaceAttribText("6 0 0 1 2.5", entity);
+    mil_vector direction;
+    double value = 0;
+    EXPECT_TRUE(face.GetExtrusionParams(direction, value).value);
+    EXPECT_EQ(direction.z, 1);
+    EXPECT_EQ(value, 2.5);
+    mil_position point;
+    EXPECT_EQ(face.GetRevolutionParams(direction, point).status, MIL_STATUS_WRONG_KIND);
+    const MILFace plane = Face(Trim(new Geom_Plane(Frame(0, 0, 0, 0, 0, 1)), -1, 1, -1, 1));
+    EXPECT_EQ(plane.GetExtrusionParams(direction, value).status, MIL_STATUS_WRONG_KIND);
+    EXPECT_EQ(s_reports, 0);
+}
+
 // Nothing fits a bumpy sheet: kind 4 with the none text, trusted afterwards; its parameters
 // are all zero with success.
 TEST_F(FaceKindTest, AFaceThatFitsNothingKeepsTheNoneText)
@@ -378,6 +448,17 @@ TEST_F(FaceKindTest, AFaceThatFitsNothingKeepsTheNoneText)
     EXPECT_EQ(normal.status, MIL_STATUS_OK);
     EXPECT_EQ(len(normal.value), 0.0);
     EXPECT_FALSE(face.IsPlanar().value);
+    // The classifier removes the none text, finds nothing either and stores the none text again.
+    for (int pass = 0; pass < 2; ++pass) {
+        requestlog::Clear();
+        EXPECT_TRUE(face.GetExtendedSurfaceKind(kind, recognised).value);
+        EXPECT_EQ(kind, 4);
+        EXPECT_TRUE(Asked("IEntity::IRemoveAttribute"));
+        EXPECT_EQ(CachedText(face), "0");
+    }
+    int classified = -1;
+    EXPECT_TRUE(face.ClassifySurfaceParams(classified, root, axis, radius, second).value);
+    EXPECT_EQ(classified, 4);
     EXPECT_EQ(s_reports, 0);
 }
 
@@ -500,6 +581,18 @@ TEST_F(FaceKindTest, WithoutCachedTextsParametersComeFromAFreshFitting)
     EXPECT_EQ(kind, 2);
     ExpectWithin(radius, 3, "sphere radius");
     EXPECT_LT(distance(root, mil_position(1, 1, 1)), 1e-3);
+
+    // An extrusion found by the classifier: its direction from a fresh classification.
+    const MILFace extruded = Face(Trim(new Geom_SurfaceOfLinearExtrusion(
+                                           new Geom_Ellipse(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 3, 1),
+                                           gp_Dir(0, 0, 1)),
+                                       0, 4, 0, 2));
+    ASSERT_TRUE(extruded.GetExtendedSurfaceKind(kind, recognised).value);
+    EXPECT_EQ(kind, 5);
+    mil_vector direction;
+    double value = 0;
+    ASSERT_TRUE(extruded.GetExtrusionParams(direction, value).value);
+    EXPECT_NEAR(std::fabs(direction.z), 1, 1e-6);
     requestlog::ClearInjections();
 }
 
