@@ -153,6 +153,41 @@ bool ReadRecognisedSurface(const MILFace& face, const MDLEntity& entity, Read re
     return done;
 }
 
+// The first steps of both kind queries: the host kind, and for host kinds 4 to 6 the recognised
+// flag, the face's entity and its cached text's kind (-1 for none). False when the query ends
+// here, with result and kind as they stand.
+struct CachedKindStep {
+    int host = 7;
+    MDLEntity entity;
+    int cached = -1;
+};
+
+bool ReadHostKindAndCache(const MILFace& face, int& kind, bool& recognised, MILResult<bool>& result,
+                          CachedKindStep& step)
+{
+    kind = 7;
+    recognised = false;
+    const MILResult<bool> type = face.GetSurface().GetType(step.host);
+    if (type.status != MIL_STATUS_OK) {
+        result = {type.status, false};
+        return false;
+    }
+    result = {MIL_STATUS_OK, true};
+    kind = step.host;
+    if (step.host >= 0 && step.host <= 3) return false;
+    recognised = true;
+    const MILResult<MDLEntity> entity = face.GetMDLFace().GetEntity();
+    if (entity.status != MIL_STATUS_OK) {
+        result = {entity.status, false};
+        return false;
+    }
+    step.entity = entity.value;
+    char* text = MILGetSurfaceAttribText(step.entity);
+    step.cached = CachedSurfaceKind(text);
+    delete[] text;
+    return true;
+}
+
 // The kind check of the single-kind queries: the surface kind, the recognised flag and the
 // face's entity when it was recognised. A non-zero status ends the query.
 struct FaceKindCheck {
@@ -191,33 +226,18 @@ MILResult<bool> RecognisedReadResult(bool read) { return {read ? MIL_STATUS_OK :
 MILResult<bool> MILFace::GetSurfaceKind(int& kind, bool& recognised) const
 {
     MILResult<bool> result;
-    kind = 7;
-    recognised = false;
-    int host = 7;
-    const MILResult<bool> type = GetSurface().GetType(host);
-    if (type.status != MIL_STATUS_OK) {
-        result.status = type.status;
-        return result;
-    }
-    result.value = true;
-    kind = host;
-    if (host >= 0 && host <= 3) return result;
-
-    recognised = true;
-    const MILResult<MDLEntity> entity = Mdl().GetEntity();
-    if (entity.status != MIL_STATUS_OK) return {entity.status, false};
-    char* text = MILGetSurfaceAttribText(entity.value);
-    int fitted = CachedSurfaceKind(text);
-    delete[] text;
+    CachedKindStep step;
+    if (!ReadHostKindAndCache(*this, kind, recognised, result, step)) return result;
+    int fitted = step.cached;
     if (fitted < 0) {
         CSimGeomSurface* built = nullptr;
         fitted = FitSurface(*this, built);
         // An extrusion or revolution that fits nothing keeps no text: the classifier that also
         // finds extrusions and revolutions has yet to look at it.
-        if (!built && (host == 5 || host == 6)) return result;
-        text = SurfaceTextOf(built);
+        if (!built && (step.host == 5 || step.host == 6)) return result;
+        char* text = SurfaceTextOf(built);
         delete built;
-        MILSetSurfaceAttribText(text, entity.value);
+        MILSetSurfaceAttribText(text, step.entity);
         delete[] text;
     }
     const int mapped = FaceKindOfFitted(fitted);
@@ -228,37 +248,21 @@ MILResult<bool> MILFace::GetSurfaceKind(int& kind, bool& recognised) const
 MILResult<bool> MILFace::GetExtendedSurfaceKind(int& kind, bool& recognised) const
 {
     MILResult<bool> result;
-    kind = 7;
-    recognised = false;
-    int host = 7;
-    const MILResult<bool> type = GetSurface().GetType(host);
-    if (type.status != MIL_STATUS_OK) {
-        result.status = type.status;
-        return result;
-    }
-    result.value = true;
-    kind = host;
-    if (host >= 0 && host <= 3) return result;
-
-    recognised = true;
-    const MILResult<MDLEntity> entity = Mdl().GetEntity();
-    if (entity.status != MIL_STATUS_OK) return {entity.status, false};
-    char* text = MILGetSurfaceAttribText(entity.value);
-    const int cached = CachedSurfaceKind(text);
-    delete[] text;
-    if (cached >= 0) {
-        const int mapped = FaceKindOfClassified(cached);
+    CachedKindStep step;
+    if (!ReadHostKindAndCache(*this, kind, recognised, result, step)) return result;
+    if (step.cached >= 0) {
+        const int mapped = FaceKindOfClassified(step.cached);
         if (mapped >= 0) kind = mapped;
         if (kind != 4) return result;
         // A text of no use: classify anew.
-        MILRemoveSurfaceAttrib(entity.value);
+        MILRemoveSurfaceAttrib(step.entity);
     }
     CSimGeomSurface* built = nullptr;
     const int classified = ClassifyFaceSurface(*this, built);
     if (classified >= 0) kind = classified;
-    text = SurfaceTextOf(built);
+    char* text = SurfaceTextOf(built);
     delete built;
-    MILSetSurfaceAttribText(text, entity.value);
+    MILSetSurfaceAttribText(text, step.entity);
     delete[] text;
     return result;
 }
@@ -390,8 +394,11 @@ MILResult<bool> MILFace::GetRevolutionParams(mil_vector& axis, mil_position& poi
         *this, check.entity, [&](const char* t) { return ReadRevolvedText(t, axis, point) != 0; }, true));
 }
 
-MILResult<bool> MILFace::GetSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
-                                          double& radius, double& second) const
+namespace {
+
+// Kind, flag and parameters by the kind query of the fitting or, extended, of the classifier.
+MILResult<bool> SurfaceParamsOf(const MILFace& face, bool extended, int& kind, bool& recognised, mil_position& root,
+                                mil_vector& axis, double& radius, double& second)
 {
     kind = 7;
     recognised = false;
@@ -399,18 +406,25 @@ MILResult<bool> MILFace::GetSurfaceParams(int& kind, bool& recognised, mil_posit
     axis = mil_null_vector;
     radius = 0.0;
     second = 0.0;
-    MILResult<bool> result = GetSurfaceKind(kind, recognised);
+    MILResult<bool> result =
+        extended ? face.GetExtendedSurfaceKind(kind, recognised) : face.GetSurfaceKind(kind, recognised);
     MILResult<bool> dispatched;
     switch (kind) {
     case 0: {
         mil_unit_vector normal;
-        dispatched = GetPlane(root, normal);
+        dispatched = face.GetPlane(root, normal);
         if (dispatched.status == MIL_STATUS_OK) axis = normal;
         break;
     }
-    case 1: dispatched = GetConeParams(root, radius, second, axis); break;
-    case 2: dispatched = GetSphereParams(root, radius); break;
-    case 3: dispatched = GetTorusParams(root, radius, second, axis); break;
+    case 1: dispatched = face.GetConeParams(root, radius, second, axis); break;
+    case 2: dispatched = face.GetSphereParams(root, radius); break;
+    case 3: dispatched = face.GetTorusParams(root, radius, second, axis); break;
+    case 5:
+        if (extended) dispatched = face.GetExtrusionParams(axis, second);
+        break;
+    case 6:
+        if (extended) dispatched = face.GetRevolutionParams(axis, root);
+        break;
     default: break;
     }
     if (dispatched.status != MIL_STATUS_OK) return {dispatched.status, false};
@@ -418,34 +432,18 @@ MILResult<bool> MILFace::GetSurfaceParams(int& kind, bool& recognised, mil_posit
     return result;
 }
 
+}  // namespace
+
+MILResult<bool> MILFace::GetSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
+                                          double& radius, double& second) const
+{
+    return SurfaceParamsOf(*this, false, kind, recognised, root, axis, radius, second);
+}
+
 MILResult<bool> MILFace::GetExtendedSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
                                                   double& radius, double& second) const
 {
-    kind = 7;
-    recognised = false;
-    root = mil_position();
-    axis = mil_null_vector;
-    radius = 0.0;
-    second = 0.0;
-    MILResult<bool> result = GetExtendedSurfaceKind(kind, recognised);
-    MILResult<bool> dispatched;
-    switch (kind) {
-    case 0: {
-        mil_unit_vector normal;
-        dispatched = GetPlane(root, normal);
-        if (dispatched.status == MIL_STATUS_OK) axis = normal;
-        break;
-    }
-    case 1: dispatched = GetConeParams(root, radius, second, axis); break;
-    case 2: dispatched = GetSphereParams(root, radius); break;
-    case 3: dispatched = GetTorusParams(root, radius, second, axis); break;
-    case 5: dispatched = GetExtrusionParams(axis, second); break;
-    case 6: dispatched = GetRevolutionParams(axis, root); break;
-    default: break;
-    }
-    if (dispatched.status != MIL_STATUS_OK) return {dispatched.status, false};
-    result.value = kind != 7;
-    return result;
+    return SurfaceParamsOf(*this, true, kind, recognised, root, axis, radius, second);
 }
 
 MILResult<mil_unit_vector> MILFace::GetPlaneNormal() const

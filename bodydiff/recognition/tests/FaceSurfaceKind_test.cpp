@@ -277,7 +277,14 @@ TEST_F(FaceKindTest, RecognisedFacesGiveTheFittedKindOnce)
             classified(face, c);
             continue;
         }
-        EXPECT_EQ(ReadSurfaceKind(text.c_str()) == SIM_SURFACE_NONE, c.kind == 4) << c.name << ": " << text;
+        // The text's leading kind is the fitted one: a cylinder's 2, a plane's 1, ...
+        const int leading = ReadSurfaceKind(text.c_str());
+        const int faceKindOfText[] = {4, 0, 1, 1, 3, 2};
+        ASSERT_TRUE(leading >= 0 && leading <= 5) << c.name << ": " << text;
+        EXPECT_EQ(faceKindOfText[leading], c.kind) << c.name << ": " << text;
+        if (c.radius > 0 && c.kind == 1) {
+            EXPECT_EQ(leading, SIM_SURFACE_CYLINDRICAL) << c.name;
+        }
 
         // The second call reads the text and samples nothing.
         requestlog::Clear();
