@@ -44,7 +44,7 @@ int FaceKindOfClassified(int recognised)
 }
 
 // A vector across the unit axis: axis × x, or axis × y when the axis is x either way round.
-mil_vector RadialDirection(const mil_vector& axis)
+mil_vector ConeRadialDirection(const mil_vector& axis)
 {
     const bool alongX = axis == mil_vector(mil_x_axis) || axis == -mil_vector(mil_x_axis);
     return normalise(cross(axis, alongX ? mil_vector(mil_y_axis) : mil_vector(mil_x_axis)));
@@ -70,7 +70,7 @@ int ClassifyFaceSurface(const MILFace& face, CSimGeomSurface*& built)
         kind = 0;
     } else if (classifier.GetCone(&root, &axis, &radius, &angle, nullptr) == 0) {
         const mil_vector unit = normalise(axis);
-        built = new CSimGeomConicalSurface(root, RadialDirection(unit) * radius, unit, std::sin(angle),
+        built = new CSimGeomConicalSurface(root, ConeRadialDirection(unit) * radius, unit, std::sin(angle),
                                            std::cos(angle), 1);
         kind = 1;
     } else if (classifier.GetSphere(&root, &radius) == 0) {
@@ -91,7 +91,7 @@ int ClassifyFaceSurface(const MILFace& face, CSimGeomSurface*& built)
 }
 
 // A fresh fitting of the face: its kind, and the built surface (null when nothing fits).
-int FitSurface(const MILFace& face, CSimGeomSurface*& built)
+int FitFaceSurface(const MILFace& face, CSimGeomSurface*& built)
 {
     SetRecognitionTolerance(kFaceRecognitionTolerance);
     built = nullptr;
@@ -145,7 +145,7 @@ bool ReadRecognisedSurface(const MILFace& face, const MDLEntity& entity, Read re
     if (classified)
         ClassifyFaceSurface(face, built);
     else
-        FitSurface(face, built);
+        FitFaceSurface(face, built);
     text = SurfaceTextOf(built);
     delete built;
     done = read(text);
@@ -231,7 +231,7 @@ MILResult<bool> MILFace::GetSurfaceKind(int& kind, bool& recognised) const
     int fitted = step.cached;
     if (fitted < 0) {
         CSimGeomSurface* built = nullptr;
-        fitted = FitSurface(*this, built);
+        fitted = FitFaceSurface(*this, built);
         // An extrusion or revolution that fits nothing keeps no text: the classifier that also
         // finds extrusions and revolutions has yet to look at it.
         if (!built && (step.host == 5 || step.host == 6)) return result;
@@ -281,7 +281,7 @@ MILResult<bool> MILFace::RecogniseSurfaceParams(int& kind, mil_position& root, m
     MILResult<bool> result;
     result.value = true;
     CSimGeomSurface* built = nullptr;
-    kind = FaceKindOfFitted(FitSurface(*this, built));
+    kind = FaceKindOfFitted(FitFaceSurface(*this, built));
     if (kind < 0) {
         kind = 4;
         result.value = false;
@@ -352,8 +352,9 @@ MILResult<bool> MILFace::GetConeParams(mil_position& root, double& radius, doubl
     if (check.status != MIL_STATUS_OK) return {check.status, false};
     if (!check.recognised) return GetSurface().GetConeParams(root, radius, halfAngle, axis);
     bool sense = false;
-    return RecognisedReadResult(ReadRecognisedSurface(
-        *this, check.entity, [&](const char* t) { return ReadConicalText(t, root, axis, radius, halfAngle, sense) != 0; }));
+    return RecognisedReadResult(ReadRecognisedSurface(*this, check.entity, [&](const char* t) {
+        return ReadConicalText(t, root, axis, radius, halfAngle, sense) != 0;
+    }));
 }
 
 MILResult<bool> MILFace::GetSphereParams(mil_position& centre, double& radius) const

@@ -111,16 +111,16 @@ bool SameCurveType(const MILEdge& a, const MILEdge& b) { return a.Curve().CurveT
 
 namespace {
 
-MILEdge EdgeAt(const MILEntityList& edges, int i) { return MILEdge(static_cast<IEdge*>(edges.GetAt(i))); }
+MILEdge ChainEdgeAt(const MILEntityList& edges, int i) { return MILEdge(static_cast<IEdge*>(edges.GetAt(i))); }
 
-struct EdgeEnds {
+struct ChainEnds {
     mil_position start, end;
     bool read = false;
 };
 
-EdgeEnds EndsOf(const MILEdge& edge)
+ChainEnds ChainEndsOf(const MILEdge& edge)
 {
-    EdgeEnds ends;
+    ChainEnds ends;
     ends.read = edge.GetEndPoints(ends.start, ends.end) == 2;
     return ends;
 }
@@ -129,7 +129,7 @@ EdgeEnds EndsOf(const MILEdge& edge)
 
 bool EdgesShareEnd(const MILEdge& p, const MILEdge& q, mil_position* point)
 {
-    const EdgeEnds a = EndsOf(p), b = EndsOf(q);
+    const ChainEnds a = ChainEndsOf(p), b = ChainEndsOf(q);
     if (!a.read || !b.read) return false;
     for (const mil_position* end : {&a.start, &a.end}) {
         if (same_point(*end, b.start) || same_point(*end, b.end)) {
@@ -145,8 +145,8 @@ bool IsChain(const MILEntityList& edges, bool& closed)
     const int n = edges.GetCount();
     if (n == 0) return false;
     for (int i = 0; i + 1 < n; ++i)
-        if (!EdgesShareEnd(EdgeAt(edges, i), EdgeAt(edges, i + 1), nullptr)) return false;
-    const EdgeEnds first = EndsOf(EdgeAt(edges, 0)), last = EndsOf(EdgeAt(edges, n - 1));
+        if (!EdgesShareEnd(ChainEdgeAt(edges, i), ChainEdgeAt(edges, i + 1), nullptr)) return false;
+    const ChainEnds first = ChainEndsOf(ChainEdgeAt(edges, 0)), last = ChainEndsOf(ChainEdgeAt(edges, n - 1));
     if (n == 1) {
         closed = same_point(first.start, first.end);
     } else if (n == 2) {
@@ -157,7 +157,7 @@ bool IsChain(const MILEntityList& edges, bool& closed)
         else
             closed = same_point(first.end, last.start);
     } else {
-        closed = EdgesShareEnd(EdgeAt(edges, 0), EdgeAt(edges, n - 1), nullptr);
+        closed = EdgesShareEnd(ChainEdgeAt(edges, 0), ChainEdgeAt(edges, n - 1), nullptr);
     }
     return true;
 }
@@ -171,8 +171,8 @@ void ExtendChain(MILEdge edge, mil_position point, MILEntityList& work, MILEntit
     for (bool found = true; found && work.GetCount() > 0;) {
         found = false;
         for (int i = 0; i < work.GetCount(); ++i) {
-            const MILEdge next = EdgeAt(work, i);
-            const EdgeEnds ends = EndsOf(next);
+            const MILEdge next = ChainEdgeAt(work, i);
+            const ChainEnds ends = ChainEndsOf(next);
             const bool fromStart = same_point(ends.start, point);
             if (!EdgesShareEnd(edge, next, nullptr) || (!fromStart && !same_point(ends.end, point))) continue;
             if (!ordered.Find(next.GetHostPtr())) {
@@ -196,7 +196,7 @@ bool OrderAsChain(const MILEntityList& edges, MILEntityList& ordered)
 {
     if (edges.GetCount() == 0) return false;
     MILEntityList work(edges);
-    const MILEdge first = EdgeAt(work, 0);
+    const MILEdge first = ChainEdgeAt(work, 0);
     ordered.Add(first.GetHostPtr());
     work.Remove(first.GetHostPtr());
     mil_position s, t;

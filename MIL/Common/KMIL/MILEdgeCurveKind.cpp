@@ -126,7 +126,8 @@ MILResult<bool> MILEdge::GetLineParams(mil_position& root, mil_vector& direction
     if (result.status != MIL_STATUS_OK) return result;
     if (kind != 0) return {MIL_STATUS_WRONG_KIND, false};
     if (!result.value) return Curve().GetLineParams(root, direction);
-    const bool read = ReadRecognisedCurve(*this, [&](const char* text) { return ReadLinearText(text, root, direction); });
+    const bool read =
+        ReadRecognisedCurve(*this, [&](const char* text) { return ReadLinearText(text, root, direction); });
     return {read ? MIL_STATUS_OK : MIL_STATUS_WRONG_KIND, read};
 }
 

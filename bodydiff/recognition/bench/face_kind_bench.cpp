@@ -116,7 +116,8 @@ int CachedTexts(const MILEntityList& faces)
 
 std::string Kinds(const std::map<int, int>& kinds)
 {
-    static const char* const names[] = {"plane", "cyl/cone", "sphere", "torus", "other", "extrusion", "revolution", "?"};
+    static const char* const names[] = {"plane", "cyl/cone",  "sphere",     "torus",
+                                        "other", "extrusion", "revolution", "?"};
     std::string s;
     for (const auto& [kind, count] : kinds) {
         if (!s.empty()) s += " ";
@@ -134,8 +135,8 @@ int main(int argc, char** argv)
     if (sizes.empty()) sizes = {1000, 10000, 100000};
     MILSetAttribPrefix("FaceKindBench_");
 
-    std::printf("| faces | surfaces | build s | pass 1 us/face | pass 2 us/face | pass 3 us/face | extended 1, 2 us/face "
-                "| texts | audit evaluations | kinds |\n");
+    std::printf("| faces | surfaces | build s | pass 1 us/face | pass 2 us/face | pass 3 us/face "
+                "| extended 1, 2 us/face | texts | audit evaluations | kinds |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (int target : sizes) {
         // As many tiles as fit the face count, laid out near square.

@@ -335,7 +335,8 @@ TEST_F(FaceKindTest, RecognisedFacesGiveTheFittedKindOnce)
         mil_position freshRoot;
         mil_vector freshAxis;
         double freshRadius = 0, freshSecond = 0;
-        EXPECT_EQ(face.RecogniseSurfaceParams(fresh, freshRoot, freshAxis, freshRadius, freshSecond).value, c.kind != 4);
+        EXPECT_EQ(face.RecogniseSurfaceParams(fresh, freshRoot, freshAxis, freshRadius, freshSecond).value,
+                  c.kind != 4);
         EXPECT_EQ(fresh, c.kind) << c.name;
         EXPECT_NEAR(freshRadius, radius, 1e-9) << c.name;
         // No host parameters for a host kind 4 to 6.
