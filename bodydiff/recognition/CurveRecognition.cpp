@@ -4,10 +4,18 @@
 
 #include "MIL/Common/KMIL/MILEdge.h"
 #include "MIL/mil_interval.h"
+#include "bodydiff/recognition/ConicFits.h"
 #include "bodydiff/recognition/FittingNumerics.h"
 #include "bodydiff/recognition/SimGeom.h"
 
 namespace {
+
+struct CurveRecognitionSwitches {
+    bool ellipse = false;
+    bool parabola = false;
+};
+
+CurveRecognitionSwitches g_curveSwitches;
 
 bool EdgePointAt(const MILEdge& edge, double t, mil_position& point)
 {
@@ -42,6 +50,15 @@ struct EdgeSamples {
 
 }  // namespace
 
+void SetCurveRecognitionSwitches(bool ellipse, bool parabola)
+{
+    g_curveSwitches.ellipse = ellipse;
+    g_curveSwitches.parabola = parabola;
+}
+
+bool EllipseRecognitionOn() { return g_curveSwitches.ellipse; }
+bool ParabolaRecognitionOn() { return g_curveSwitches.parabola; }
+
 int RecogniseCurve(const MILEdge& edge, int build, CSimGeomCurve** out)
 {
     if (out)
@@ -62,6 +79,18 @@ int RecogniseCurve(const MILEdge& edge, int build, CSimGeomCurve** out)
         if (make)
             *out = new (std::nothrow) CSimGeomCircularCurve(centre, first, second, s.start, s.end, s.mid);
         return SIM_CURVE_CIRCULAR;
+    }
+    double ratio = 0.0;
+    if (g_curveSwitches.ellipse && FitEllipseToPoints(points, kCurveSampleCount, centre, first, second, ratio)) {
+        if (make)
+            *out = new (std::nothrow) CSimGeomEllipticalCurve(centre, first, second, ratio, s.start, s.end, s.mid);
+        return SIM_CURVE_ELLIPTICAL;
+    }
+    mil_position vertex;
+    if (g_curveSwitches.parabola && FitParabolaToPoints(points, kCurveSampleCount, centre, vertex, first)) {
+        if (make)
+            *out = new (std::nothrow) CSimGeomParabolicCurve(centre, vertex, first, s.start, s.end);
+        return SIM_CURVE_PARABOLIC;
     }
     return SIM_CURVE_NONE;
 }

@@ -22,6 +22,7 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_OffsetCurve.hxx>
 #include <Geom_Parabola.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -185,6 +186,64 @@ TEST_F(CurveRecognitionTest, OtherCurvesAreNone)
     }
 }
 
+// Turns the ellipse and parabola switches on for one scope.
+struct ConicSwitches {
+    ConicSwitches(bool ellipse, bool parabola) { SetCurveRecognitionSwitches(ellipse, parabola); }
+    ~ConicSwitches() { SetCurveRecognitionSwitches(false, false); }
+};
+
+TEST_F(CurveRecognitionTest, EllipsesAndParabolasOnlyWithTheirSwitches)
+{
+    EXPECT_FALSE(EllipseRecognitionOn());
+    EXPECT_FALSE(ParabolaRecognitionOn());
+    const Handle(Geom_Curve) ellipse = CurveBSpline(new Geom_Ellipse(kCurveFrame, 5.0, 2.0), 0.5, 2.5);
+    const Handle(Geom_Curve) parabola = CurveBSpline(new Geom_Parabola(kCurveFrame, 1.5), -1.0, 4.0);
+    std::unique_ptr<CSimGeomCurve> c;
+    {
+        ConicSwitches on(true, false);
+        ASSERT_EQ(Recognise(ellipse, c), SIM_CURVE_ELLIPTICAL);
+        mil_position centre, start, end, mid;
+        mil_vector semiAxis, normal;
+        double ratio = 0;
+        static_cast<CSimGeomEllipticalCurve&>(*c).GetData(centre, semiAxis, normal, ratio, start, end, mid);
+        EXPECT_LT(distance(centre, Pos(kCurveFrame.Location())), 1e-9);
+        EXPECT_NEAR(std::fabs(dot(normal, Vec(kCurveFrame.Direction()))), 1.0, 1e-9);
+        const double a = len(semiAxis);
+        EXPECT_NEAR(std::max(a, a * ratio), 5.0, 1e-9);
+        EXPECT_NEAR(std::min(a, a * ratio), 2.0, 1e-9);
+        ExpectSamePoint(start, ellipse->Value(ellipse->FirstParameter()), "start");
+        ExpectSamePoint(mid, ellipse->Value((ellipse->FirstParameter() + ellipse->LastParameter()) / 2), "mid");
+        CurveText text(*c);
+        mil_position tc;
+        mil_vector ts, tn;
+        double tr = 0;
+        ASSERT_EQ(ReadEllipticalText(text.text, tc, ts, tn, tr), 1) << text.text;
+        ExpectClose(tc.y, centre.y, "text centre");
+        ExpectClose(ts.x, semiAxis.x, "text semi-axis");
+        ExpectClose(tn.z, normal.z, "text normal");
+        ExpectClose(tr, ratio, "text ratio");
+        EXPECT_EQ(Recognise(parabola, c), SIM_CURVE_NONE);
+        EXPECT_EQ(Recognise(CurveBSpline(new Geom_Circle(kCurveFrame, 5.0), 0, 2), c), SIM_CURVE_CIRCULAR);
+    }
+    {
+        // The parabola fit comes after the ellipse fit has failed on the same samples and still
+        // finds the parabola where the edge lies.
+        ConicSwitches on(true, true);
+        ASSERT_EQ(Recognise(parabola, c), SIM_CURVE_PARABOLIC);
+        mil_position axisPoint, vertex, start, end;
+        mil_vector normal;
+        static_cast<CSimGeomParabolicCurve&>(*c).GetData(axisPoint, vertex, normal, start, end);
+        EXPECT_LT(distance(vertex, Pos(kCurveFrame.Location())), 1e-9);
+        EXPECT_LT(len(cross(normalise(axisPoint - vertex), Vec(kCurveFrame.XDirection()))), 1e-9);
+        ExpectSamePoint(end, parabola->Value(parabola->LastParameter()), "end");
+        CurveText text(*c);
+        EXPECT_STREQ(text.text, "4");
+        EXPECT_EQ(Recognise(ellipse, c), SIM_CURVE_ELLIPTICAL);
+    }
+    EXPECT_EQ(Recognise(ellipse, c), SIM_CURVE_NONE);
+    EXPECT_EQ(Recognise(parabola, c), SIM_CURVE_NONE);
+}
+
 TEST_F(CurveRecognitionTest, BuildFlagAndNullEdge)
 {
     const Handle(Geom_Curve) arc = CurveBSpline(new Geom_Circle(kCurveFrame, 2.0), 0, 1);
@@ -232,6 +291,35 @@ TEST_F(CurveRecognitionTest, RefusedEvaluationIsNone)
         EXPECT_EQ(out, nullptr);
     }
     EXPECT_EQ(RecogniseCurve(edge, 0, nullptr), SIM_CURVE_LINEAR);
+}
+
+// A straight edge along the x axis that the host cannot evaluate at one sample: the offset of
+// a quintic running as (t - 1/2)^5, whose derivatives up to the third vanish at t = 1/2, so the
+// offset has no direction there. Over [0, 19/16] the ninth sample falls exactly on 1/2; left at
+// the origin, it would still lie on the line.
+TEST_F(CurveRecognitionTest, EdgeWithAnUnevaluableSampleIsNone)
+{
+    TColgp_Array1OfPnt poles(1, 6);
+    for (int i = 0; i < 6; ++i)
+        poles.SetValue(i + 1, gp_Pnt(100 * std::pow(11.0 / 16, i) * std::pow(-0.5, 5 - i), 2, 0));
+    TColStd_Array1OfReal knots(1, 2);
+    TColStd_Array1OfInteger mults(1, 2);
+    knots.SetValue(1, 0.0);
+    knots.SetValue(2, 19.0 / 16);
+    mults.Init(6);
+    const Handle(Geom_Curve) offset =
+        new Geom_OffsetCurve(new Geom_BSplineCurve(poles, knots, mults, 5), 2.0, gp_Dir(0, 0, 1));
+    std::unique_ptr<CSimGeomCurve> c;
+    const int kind = Recognise(offset, c);
+    mil_position p;
+    ASSERT_FALSE(edge.GetParamInfo(0.5, &p, nullptr).value);
+    ASSERT_TRUE(edge.GetParamInfo(0.5625, &p, nullptr).value);
+    EXPECT_NEAR(p.y, 0.0, 1e-12);
+    EXPECT_EQ(kind, SIM_CURVE_NONE);
+    EXPECT_FALSE(c);
+    // The same line evaluable everywhere is linear.
+    EXPECT_EQ(Recognise(CurveBSpline(new Geom_Line(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), -3.125, 15.3), c),
+              SIM_CURVE_LINEAR);
 }
 
 // Every B-spline edge of the OCCT sample models: the kinds are tallied, and every line or circle
