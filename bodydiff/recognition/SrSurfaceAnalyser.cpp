@@ -377,7 +377,8 @@ bool SrSurfaceAnalyser::RunDevelopable()
     double m = 0.0;
     if (!m_grid->AllGaussianCurvatures().AllNearMean(mil_fine_tolerance, &m))
         return false;
-    return m <= kSrFlatCurvature;
+    // A surface of constant negative curvature is no more developable than a sphere.
+    return std::fabs(m) <= kSrFlatCurvature;
 }
 
 bool SrSurfaceAnalyser::Developable()

@@ -8,7 +8,8 @@
 //
 // Host evaluations per face are bounded: plane 100 + 1, cone 4 + 64, cylinder 3 + 3 curvature
 // + 100, torus 6 + 4 curvature + at most 5 roots x 100 offset samples + 2 + 100, sphere 2 + 100:
-// at most 989, so the run is linear in the number of faces.
+// at most 989, so the run is linear in the number of faces. The grid analysis, asked in the face
+// recognition's order, costs 100 evaluations with second derivatives per face.
 
 #include <chrono>
 #include <cstdio>
@@ -37,8 +38,11 @@
 #include <TopoDS_Face.hxx>
 
 #include "MIL/Common/KMIL/MILFace.h"
+#include "MIL/Common/KMIL/MILSurface.h"
 #include "bodydiff/recognition/RecognitionTolerance.h"
 #include "bodydiff/recognition/SimGeom.h"
+#include "bodydiff/recognition/SrAppSurface.h"
+#include "bodydiff/recognition/SrRecognitionHandle.h"
 #include "bodydiff/recognition/SurfaceRecognition.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
@@ -65,6 +69,25 @@ int OcctKind(const Handle(Geom_Surface)& s)
     return SIM_SURFACE_NONE;
 }
 
+// The kind the face recognition builds from the grid analysis (a cone of half-angle 0 counts as
+// a cylinder); none for revolutions and extrusions, which RecogniseSurface does not name.
+int GridKind(const MILFace& face)
+{
+    const MILSurface surface = face.GetSurface();
+    SrAppSurface trait(surface.GetHostPtr());
+    SrRecognitionHandle h(&trait);
+    if (h.Create() != 0) return SIM_SURFACE_NONE;
+    double half = 0;
+    if (h.IsPlanar() == 0) return SIM_SURFACE_PLANAR;
+    if (h.GetCone(nullptr, nullptr, nullptr, &half, nullptr) == 0)
+        return half < 1e-6 ? SIM_SURFACE_CYLINDRICAL : SIM_SURFACE_CONICAL;
+    if (h.IsSpherical() == 0) return SIM_SURFACE_SPHERICAL;
+    if (h.IsToroidal() == 0) return SIM_SURFACE_TOROIDAL;
+    h.IsRevolution();
+    h.IsExtrusion();
+    return SIM_SURFACE_NONE;
+}
+
 ComPtr<IFace2> HostFace(const TopoDS_Face& face, ComPtr<IBody2>& body)
 {
     std::ostringstream text;
@@ -82,7 +105,8 @@ ComPtr<IFace2> HostFace(const TopoDS_Face& face, ComPtr<IBody2>& body)
 struct Totals {
     int faces = 0;
     int skipped = 0;
-    double ours = 0, occt = 0, planarity = 0;
+    double ours = 0, occt = 0, planarity = 0, grid = 0;
+    int gridAgree = 0;
     std::map<std::pair<int, int>, int> table;  // (our kind, OCCT kind) -> faces
     int planarAgree = 0, planarDisagree = 0;
 };
@@ -113,6 +137,11 @@ void RunModel(const std::string& path, Totals& totals)
         auto start = Clock::now();
         const int ours = RecogniseSurface(milFace, 0, nullptr);
         totals.ours += Since(start);
+
+        start = Clock::now();
+        const int grid = GridKind(milFace);
+        totals.grid += Since(start);
+        totals.gridAgree += grid == ours;
 
         int occt = SIM_SURFACE_NONE;
         start = Clock::now();
@@ -162,9 +191,12 @@ int main(int argc, char** argv)
     const double n = totals.faces;
     std::printf("\n%d faces (%d could not be handed to the host)\n", totals.faces, totals.skipped);
     std::printf("RecogniseSurface                   %10.1f us per face\n", 1e6 * totals.ours / n);
+    std::printf("grid analysis                      %10.1f us per face\n", 1e6 * totals.grid / n);
     std::printf("ConvertToAnalytical                %10.1f us per face\n", 1e6 * totals.occt / n);
     std::printf("GeomLib_IsPlanarSurface            %10.1f us per face\n", 1e6 * totals.planarity / n);
-    std::printf("at most 989 host evaluations per face\n\n");
+    std::printf("at most 989 host evaluations per face (grid analysis: 100 with second derivatives)\n");
+    std::printf("the grid analysis names the kind RecogniseSurface names on %d of %d faces\n\n", totals.gridAgree,
+                totals.faces);
     std::printf("kinds: ours (rows) against ConvertToAnalytical (columns)\n%10s", "");
     for (const char* name : kKindNames) std::printf("%10s", name);
     std::printf("\n");

@@ -217,17 +217,22 @@ TEST_P(SrHandleTable, AnswersDataAndAgreementWithRecogniseSurface)
     ASSERT_TRUE(face.ok());
     SrRecognitionHandle h(face.trait.get());
     ASSERT_EQ(h.Create(), 0);
-    EXPECT_EQ(h.IsPlanar(), c.answers.planar);
-    EXPECT_EQ(h.IsConical(), c.answers.conical);
-    EXPECT_EQ(h.IsSpherical(), c.answers.spherical);
-    EXPECT_EQ(h.IsToroidal(), c.answers.toroidal);
-    EXPECT_EQ(h.IsRevolution(), c.answers.revolution);
-    EXPECT_EQ(h.IsExtrusion(), c.answers.extrusion);
-    EXPECT_EQ(h.IsCylindrical(), c.answers.cylindrical);
-    // Asking again answers from the cached results.
-    EXPECT_EQ(h.IsPlanar(), c.answers.planar);
-    EXPECT_EQ(h.IsRevolution(), c.answers.revolution);
-    c.check(h, face.geometry);
+    {
+        // Every test answers from the stored samples: the host is asked nothing more.
+        halvory::platform::requestlog::Scope scope;
+        EXPECT_EQ(h.IsPlanar(), c.answers.planar);
+        EXPECT_EQ(h.IsConical(), c.answers.conical);
+        EXPECT_EQ(h.IsSpherical(), c.answers.spherical);
+        EXPECT_EQ(h.IsToroidal(), c.answers.toroidal);
+        EXPECT_EQ(h.IsRevolution(), c.answers.revolution);
+        EXPECT_EQ(h.IsExtrusion(), c.answers.extrusion);
+        EXPECT_EQ(h.IsCylindrical(), c.answers.cylindrical);
+        // Asking again answers from the cached results.
+        EXPECT_EQ(h.IsPlanar(), c.answers.planar);
+        EXPECT_EQ(h.IsRevolution(), c.answers.revolution);
+        c.check(h, face.geometry);
+        EXPECT_TRUE(halvory::platform::requestlog::Names().empty());
+    }
 
     // The first test of the face recognition's order that passes names the same kind as
     // RecogniseSurface (a cone of half-angle 0 is its cylinder; revolutions and extrusions are

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -267,6 +268,104 @@ TEST_F(SrKnotLines, SpanBoundariesOfTheStraighterFamilyOnGrevilleGrids)
         EXPECT_EQ(r.first.end, -1);
         EXPECT_EQ(r.last.index, family == 1 ? h.Analyser()->Grid()->Rows() - 1 : h.Analyser()->Grid()->Cols() - 1);
     }
+}
+
+// The pseudosphere, revolving the tractrix (sech t, t - tanh t) about z, evaluated exactly:
+// Gaussian curvature -1 everywhere.
+class PseudosphereTrait final : public SrSurfaceTrait {
+public:
+    int Evaluate(double u, double t, mil_position& p, int& order, mil_vector& su, mil_vector& st, mil_vector& suu,
+                 mil_vector& stt, mil_vector& sut) override
+    {
+        const double sech = 1.0 / std::cosh(t), tanh = std::tanh(t);
+        const double r = sech, r1 = -sech * tanh, r2 = sech * tanh * tanh - sech * sech * sech;
+        const double z = t - tanh, z1 = tanh * tanh, z2 = 2.0 * tanh * sech * sech;
+        const double c = std::cos(u), s = std::sin(u);
+        p = {r * c, r * s, z};
+        su = {-r * s, r * c, 0};
+        suu = {-r * c, -r * s, 0};
+        st = {r1 * c, r1 * s, z1};
+        stt = {r2 * c, r2 * s, z2};
+        sut = {-r1 * s, r1 * c, 0};
+        order = 2;
+        return 0;
+    }
+    int GetParameterRange(mil_par_pos& low, mil_par_pos& high) override
+    {
+        low = {0.0, 0.3};
+        high = {1.5 * kPiA, 2.0};
+        return 0;
+    }
+    int GetBSplineSizes(int&, int&, int&, int&, int&) override { return 1; }
+    int GetBSplineData(int&, int&, int&, int&, int&, int&, int&, int&, double*, int&, double*, int&, mil_position*,
+                       double*) override
+    {
+        return 1;
+    }
+};
+
+TEST(SrDevelopable, ConstantNegativeCurvatureIsNotDevelopable)
+{
+    PseudosphereTrait pseudosphere;
+    SrRecognitionHandle h(&pseudosphere);
+    ASSERT_EQ(h.Create(), 0);
+    const SrValueList& k = h.Analyser()->Grid()->AllGaussianCurvatures();
+    ASSERT_EQ(k.Count(), 100);
+    double mean = 0;
+    ASSERT_TRUE(k.AllNearMean(1e-12, &mean)) << "constant";
+    EXPECT_NEAR(mean, -1.0, 1e-12);
+    EXPECT_EQ(h.IsDevelopable(), 1);
+    EXPECT_EQ(h.IsRevolution(), 0);
+}
+
+// A surface collapsed onto one circle: S(u, v) = (cos v, sin v, 0) whatever u, so every u-curve
+// (every column) is a single point and no sample has a normal.
+class CollapsedTrait final : public SrSurfaceTrait {
+public:
+    int Evaluate(double, double v, mil_position& p, int& order, mil_vector& su, mil_vector& sv, mil_vector& suu,
+                 mil_vector& svv, mil_vector& suv) override
+    {
+        p = {std::cos(v), std::sin(v), 0};
+        su = suu = suv = {};
+        sv = {-std::sin(v), std::cos(v), 0};
+        svv = {-std::cos(v), -std::sin(v), 0};
+        order = 2;
+        return 0;
+    }
+    int GetParameterRange(mil_par_pos& low, mil_par_pos& high) override
+    {
+        low = {0.0, 0.0};
+        high = {1.0, 2.0};
+        return 0;
+    }
+    int GetBSplineSizes(int&, int&, int&, int&, int&) override { return 1; }
+    int GetBSplineData(int&, int&, int&, int&, int&, int&, int&, int&, double*, int&, double*, int&, mil_position*,
+                       double*) override
+    {
+        return 1;
+    }
+};
+
+TEST(SrDegenerate, EveryLineOfAFamilyCollapsed)
+{
+    CollapsedTrait collapsed;
+    SrRecognitionHandle h(&collapsed);
+    ASSERT_EQ(h.Create(), 0);
+    SrSampleGrid& grid = *h.Analyser()->Grid();
+    EXPECT_EQ(grid.AllNormals().Count(), 0);
+    EXPECT_EQ(grid.ReferenceLine(1), -1);
+    EXPECT_EQ(h.IsPlanar(), 1) << "no normal to agree on";
+    // The collapsed columns are skipped as poles, and the rows are one and the same circle,
+    // whose centres give no axis line.
+    EXPECT_EQ(h.IsRevolution(), 1);
+    EXPECT_EQ(h.IsExtrusion(), 1);
+    EXPECT_EQ(h.IsSpherical(), 1);
+    EXPECT_EQ(h.IsDevelopable(), 1) << "no Gaussian curvature at all";
+    int classU = -9, classV = -9, combined = -9;
+    ASSERT_EQ(h.GetCurvatureClasses(&classU, &classV, &combined), 0);
+    EXPECT_EQ(classU, -1);
+    EXPECT_EQ(classV, 1);
+    EXPECT_EQ(combined, -1);
 }
 
 }  // namespace sr_analyser_tests
