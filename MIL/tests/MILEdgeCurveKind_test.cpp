@@ -28,6 +28,7 @@
 #include "MIL/tests/MilHostBodies.h"
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
+#include "bodydiff/recognition/CurveRecognition.h"
 
 namespace {
 
@@ -204,6 +205,35 @@ TEST_F(MILEdgeCurveKindTest, EllipseParametersFromAnEllipticalText)
         EXPECT_TRUE(Sampled()) << bad;
         EXPECT_EQ(CachedText(edge), "0") << bad;
     }
+}
+
+// With the ellipse fit switched on, a B-spline ellipse is recognised: its parameters read from
+// the text the recognition wrote are the ellipse's own.
+TEST_F(MILEdgeCurveKindTest, RecognisedEllipseGivesItsAxesAndRadii)
+{
+    SetCurveRecognitionSwitches(true, false);
+    const gp_Ax2 frame(gp_Pnt(1, 2, 3), gp_Dir(0, 0, 1), gp_Dir(1, 1, 0));
+    const MILEdge edge = EdgeOf(AsBSplineCurve(new Geom_Ellipse(frame, 4, 2), 0.3, 5.0));
+    int kind = -1;
+    const MILResult<bool> type = edge.GetCurveType(kind, true);
+    SetCurveRecognitionSwitches(false, false);
+    EXPECT_TRUE(type.value);
+    ASSERT_EQ(kind, 2);
+    EXPECT_EQ(CachedText(edge).substr(0, 2), "3 ");
+    mil_position centre;
+    double major = 0, minor = 0;
+    mil_vector majorAxis, minorAxis;
+    ASSERT_TRUE(edge.GetEllipseParams(centre, major, majorAxis, minor, minorAxis).value);
+    EXPECT_LT(distance(centre, mil_position(1, 2, 3)), 1e-3);
+    EXPECT_NEAR(major, 4, 4e-3);
+    EXPECT_NEAR(minor, 2, 2e-3);
+    EXPECT_NEAR(len(majorAxis), major, 1e-12);  // not normalised
+    EXPECT_NEAR(std::fabs(dot(normalise(majorAxis), normalise(mil_vector(1, 1, 0)))), 1, 1e-6);
+    EXPECT_NEAR(std::fabs(dot(normalise(minorAxis), normalise(mil_vector(-1, 1, 0)))), 1, 1e-6);
+    mil_vector axis;
+    double radius = 0;
+    EXPECT_EQ(edge.GetCircleParams(centre, axis, radius).status, MIL_STATUS_WRONG_KIND);
+    EXPECT_EQ(Reported(), Texts{});
 }
 
 TEST_F(MILEdgeCurveKindTest, CircularBSplineEdgesGiveTheirCircle)
