@@ -97,6 +97,29 @@ public:
     // The edge's kind by MILEdge::GetCurveType without ellipses; for a circle (1) its centre
     // and radius by MILEdge::GetCircleParams. 8 on failure.
     int CircleOfEdgeRecognised(mil_position* centre, double* radius) const;
+
+    // How the co-edge's face meets its partner's face. Kinds: 0 convex and 1 concave (the
+    // normals turn about the tangent, angle atan2 of the turn in [0, 2 pi)), 2 smooth convex,
+    // 3 smooth concave, 4 smooth and flat (angle 0), 5 folded back concave, 6 folded back
+    // convex, 7 folded back otherwise (angle near pi), 8 no partner (angle 0).
+    // The normal curvature of the face across the co-edge at t, positive where the face bends
+    // away from its normal (the face's sense applied).
+    MILResult<double> NormalCurvatureAt(double t) const;
+    // Kind and angle for parameter a on this co-edge and b on its partner.
+    MILResult<bool> Classify(double a, double b, int& kind, double& angle) const;
+    // Kind and angle at the co-edge's start, middle or end; false with kind 8 and angle 0 when
+    // there is no partner.
+    MILResult<bool> ConvexityAtStart(int& kind, double& angle) const;
+    MILResult<bool> ConvexityAtMid(int& kind, double& angle) const;
+    MILResult<bool> ConvexityAtEnd(int& kind, double& angle) const;
+    // The kinds of the members above, status dropped; angle may be null.
+    int StartConvexity(double* angle = nullptr) const;
+    int MidConvexity(double* angle = nullptr) const;
+    int EndConvexity(double* angle = nullptr) const;
+    // answer 1 when a co-edge of an edge at the edge's end (atEnd) or start vertex is concave
+    // in the middle, else 0. A null co-edge is reported and answers status 2.
+    MILResult<bool> VertexHasConcaveEdge(bool atEnd, int& answer) const;
+    int ConcaveEdgeAtVertex(bool atEnd) const;
 };
 
 // Whether two co-edges meet at an end where their tangents are parallel (either way round).

@@ -9,6 +9,8 @@
 
 class CSimGeomSurface;
 class MILBody;
+class MILCoEdge;
+class MILEdge;
 class MILLoop;
 class MILSurface;
 
@@ -115,6 +117,57 @@ public:
 
     // A new handle on the host face (one reference more while it lives).
     MDLFace GetMDLFace() const;
+
+    // Loops of the face with the skippable ones (MILLoop::IsSkippable) left out; external loops
+    // are those MILLoop::IsExternal accepts. Counts are the sizes of the lists after filling.
+    // The first loop, or the next valid loop after it when it is skippable.
+    MILLoop GetFirstValidLoop() const;
+    MILResult<int> GetLoops(MILEntityList& list) const;
+    // Either list may be null; the count is the sum of the sizes of the lists given.
+    MILResult<int> GetOuterAndInnerLoops(MILEntityList* outer, MILEntityList* inner) const;
+    MILResult<int> GetNumLoops() const;
+    MILResult<int> GetNumOuterLoops() const;
+    MILResult<int> GetNumInnerLoops() const;
+    // The first external loop from GetFirstValidLoop on, or null.
+    MILResult<MILLoop> GetOuterLoop() const;
+    MILLoop GetOuterLoopHandle() const;
+    // The edges of the outer loop in co-edge order (no duplicate test). Status 0.
+    MILResult<int> GetOuterLoopEdges(MILEntityList& list) const;
+    MILResult<int> GetOuterAndInnerCoEdges(MILEntityList* outer, MILEntityList* inner) const;
+    // Co-edges of all loops, the outer loops' first.
+    MILResult<int> GetCoEdges(MILEntityList& list) const;
+    // Faces across the co-edges of all loops, or of the outer and of the inner loops.
+    MILResult<int> GetAdjacentFaces(MILEntityList& list) const;
+    MILResult<int> GetAdjacentFacesByLoopKind(MILEntityList* outer, MILEntityList* inner) const;
+    // The start and end vertex of every edge of the face, each once.
+    MILResult<int> GetVertices(MILEntityList& list) const;
+
+    // The co-edges of this face whose partner face is face, walked loop by loop from the first
+    // co-edge. False for a null face or a walk that breaks off (a co-edge without a next one).
+    bool GetCoEdgesSharedWith(const MILFace& face, MILEntityList& list) const;
+    // The first such co-edge (and its loop when loop is not null), or null.
+    MILCoEdge FindCoEdgeSharedWith(const MILFace& face, MILLoop* loop) const;
+    // Its position in the walk over all co-edges, -1 when there is none.
+    int GetCoEdgeIndexSharedWith(const MILFace& face) const;
+    // The co-edge of edge that lies in this face, or null.
+    MILCoEdge GetCoEdgeOfEdge(const MILEdge& edge) const;
+    bool IsAdjacentTo(const MILFace& face) const;
+    // On a cylinder or cone face with two outer loops one of which is degenerate: the apex (the
+    // origin until found) and, on success only, the apex loop and the other loop.
+    MILResult<bool> GetConeApexLoops(mil_position& apex, MILLoop* apexLoop, MILLoop* baseLoop) const;
+    // Whether every joint of the outer loop turns the same way about the face normal (true for
+    // a cone's apex loops and for loops of fewer than three edges).
+    bool IsOuterLoopConvex() const;
+    // A point inside the face, off its edges: first the surface points at the averaged
+    // parameters of two edges' mid points, then rings of the parameter box from its centre
+    // out. Status 3 when none of them lies on the face.
+    MILResult<mil_position> GetInteriorPoint() const;
+
+    // Convexity towards a neighbour across the first shared co-edge: kinds 1 and 3 set convex
+    // false, 0 and 2 true, others leave it. False (convex untouched) for a face not adjacent.
+    bool ConvexityTowards(const MILFace& face, bool& convex) const;
+    // Adds, once each, the inner loops whose first co-edge is concave in the middle.
+    void GetConcaveInnerLoops(MILEntityList& list) const;
 };
 
 // The null face that handle forwarders answer on failure.
