@@ -72,11 +72,12 @@ MILFace FaceOfKind(IBody2* body, int kind, const mil_position* near = nullptr)
     return found;
 }
 
-MILFace FaceAt(IBody2* body, const mil_position& p)
+// The first face through p other than besides (a folded sheet has two faces through a point).
+MILFace FaceAt(IBody2* body, const mil_position& p, const MILFace& besides = MILFace())
 {
     for (const ComPtr<IFace2>& f : FacesOf(body)) {
         const MILFace face(f.Get());
-        if (distance(face.GetClosestPointOn(p).value, p) < 1e-7) return face;
+        if (face != besides && distance(face.GetClosestPointOn(p).value, p) < 1e-7) return face;
     }
     return MILFace();
 }
@@ -297,6 +298,244 @@ TEST_F(MILLoopTest, NullLoopsAndBrokenWalks)
     EXPECT_EQ(broken.GetCount(), 1);
     requestlog::ClearInjections();
     Reported();
+}
+
+// The co-edge of the face through p whose partner face runs through q.
+MILCoEdge CoEdgeBetween(IBody2* body, const mil_position& p, const mil_position& q)
+{
+    const MILFace from = FaceAt(body, p), to = FaceAt(body, q, from);
+    if (from.IsNull() || to.IsNull()) return MILCoEdge();
+    return from.FindCoEdgeSharedWith(to, nullptr);
+}
+
+TopoDS_Shape Pocketed()
+{
+    return BRepAlgoAPI_Cut(OcctBox(10, 10, 10), BRepPrimAPI_MakeBox(gp_Pnt(3, 3, 5), gp_Pnt(7, 7, 11)).Shape()).Shape();
+}
+
+TopoDS_Shape ConvexFillet()
+{
+    const TopoDS_Shape box = OcctBox(10, 10, 10);
+    BRepFilletAPI_MakeFillet fillet(box);
+    fillet.Add(2, NearestEdge(box, 5, 0, 10));
+    return fillet.Shape();
+}
+
+// An L-block whose inner (concave) edge along x at y = 3, z = 5 is rounded with radius 1.
+TopoDS_Shape ConcaveFillet()
+{
+    const TopoDS_Shape l =
+        BRepAlgoAPI_Cut(OcctBox(10, 10, 10), BRepPrimAPI_MakeBox(gp_Pnt(-1, 3, 5), gp_Pnt(11, 11, 11)).Shape()).Shape();
+    BRepFilletAPI_MakeFillet fillet(l);
+    fillet.Add(1, NearestEdge(l, 5, 3, 5));
+    return fillet.Shape();
+}
+
+TopoDS_Shape SplitTop()
+{
+    return BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(5, 10, 10)).Shape(),
+                            BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), gp_Pnt(10, 10, 10)).Shape())
+        .Shape();
+}
+
+TopoDS_Face Polygon(std::initializer_list<gp_Pnt> points)
+{
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& p : points) polygon.Add(p);
+    polygon.Close();
+    return BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
+}
+
+// A sheet of the unit square at z = 0 and a second face sewn to it along its edge x = 0 that
+// turns back over it (above > 0) or under it (above < 0): a quarter cylinder of radius 1, or
+// (above = 0) a flat triangle lying on the square.
+TopoDS_Shape FoldedSheet(double above)
+{
+    const TopoDS_Face square = Polygon({gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0)});
+    TopoDS_Face back;
+    if (above == 0) {
+        back = Polygon({gp_Pnt(0, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(0.6, 0.5, 0)});
+    } else {
+        const gp_Dir x(0, 0, above > 0 ? -1 : 1);
+        Handle(Geom_CylindricalSurface) cylinder =
+            new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0, 0, above), gp_Dir(0, 1, 0), x), 1);
+        // u = 0 is the origin; the quarter towards +x lies at negative u above, positive below.
+        back = above > 0 ? BRepBuilderAPI_MakeFace(cylinder, -kHalfTurn / 2, 0, 0, 1, 1e-7).Face()
+                         : BRepBuilderAPI_MakeFace(cylinder, 0, kHalfTurn / 2, 0, 1, 1e-7).Face();
+    }
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(square);
+    sewing.Add(back);
+    sewing.Perform();
+    return sewing.SewedShape();
+}
+
+class MILConvexityTest : public MilWrapperTest {};
+
+TEST_F(MILConvexityTest, KindAndAngleOnRealBodies)
+{
+    const double folded = kHalfTurn;
+    struct Row {
+        const char* name;
+        TopoDS_Shape shape;
+        mil_position from, to;
+        int kind;
+        double angle;
+    };
+    const Row rows[] = {
+        {"cube edge from the top", OcctBox(10, 10, 10), {5, 5, 10}, {5, 0, 5}, 0, kHalfTurn / 2},
+        {"cube edge from the side", OcctBox(10, 10, 10), {5, 0, 5}, {5, 5, 10}, 0, kHalfTurn / 2},
+        {"pocket floor to wall", Pocketed(), {5, 5, 5}, {3, 5, 7}, 1, 3 * kHalfTurn / 2},
+        {"pocket wall to floor", Pocketed(), {3, 5, 7}, {5, 5, 5}, 1, 3 * kHalfTurn / 2},
+        {"pocket rim", Pocketed(), {1, 1, 10}, {3, 5, 7}, 0, kHalfTurn / 2},
+        {"top to convex fillet", ConvexFillet(), {5, 5, 10}, {5, 2 - std::sqrt(2.0), 8 + std::sqrt(2.0)}, 2, 0},
+        {"convex fillet to top", ConvexFillet(), {5, 2 - std::sqrt(2.0), 8 + std::sqrt(2.0)}, {5, 5, 10}, 2, 0},
+        {"convex fillet to side", ConvexFillet(), {5, 2 - std::sqrt(2.0), 8 + std::sqrt(2.0)}, {5, 0, 5}, 2, 0},
+        {"floor to concave fillet", ConcaveFillet(), {5, 7, 5}, {5, 4 - std::sqrt(0.5), 6 - std::sqrt(0.5)}, 3, 0},
+        {"concave fillet to wall", ConcaveFillet(), {5, 4 - std::sqrt(0.5), 6 - std::sqrt(0.5)}, {5, 3, 8}, 3, 0},
+        {"split coplanar tops", SplitTop(), {2.5, 5, 10}, {7.5, 5, 10}, 4, 0},
+        {"planes folded back", FoldedSheet(0), {0.8, 0.2, 0}, {0.3, 0.5, 0}, 7, folded},
+    };
+    for (const Row& r : rows) {
+        ComPtr<IBody2> body = BodyOfShape(r.shape);
+        ASSERT_TRUE(body) << r.name;
+        const MILCoEdge coedge = CoEdgeBetween(body.Get(), r.from, r.to);
+        ASSERT_FALSE(coedge.IsNull()) << r.name;
+        for (int where = 0; where < 3; ++where) {
+            int kind = -1;
+            double angle = -1;
+            const MILResult<bool> at = where == 0   ? coedge.ConvexityAtStart(kind, angle)
+                                       : where == 1 ? coedge.ConvexityAtMid(kind, angle)
+                                                    : coedge.ConvexityAtEnd(kind, angle);
+            EXPECT_EQ(at.status, MIL_STATUS_OK) << r.name << " " << where;
+            EXPECT_TRUE(at.value) << r.name << " " << where;
+            EXPECT_EQ(kind, r.kind) << r.name << " " << where;
+            EXPECT_NEAR(angle, r.angle, 1e-6) << r.name << " " << where;
+        }
+        double angle = -1;
+        EXPECT_EQ(coedge.MidConvexity(&angle), r.kind) << r.name;
+        EXPECT_EQ(coedge.StartConvexity(), r.kind) << r.name;
+        EXPECT_EQ(coedge.EndConvexity(), r.kind) << r.name;
+        const std::vector<std::string> reported = Reported();
+        EXPECT_TRUE(reported.empty()) << r.name << ": " << (reported.empty() ? "" : reported.front());
+    }
+}
+
+TEST_F(MILConvexityTest, FoldsWithACurvedFaceGoByTheirMeanCurvature)
+{
+    for (double above : {1.0, -1.0}) {
+        ComPtr<IBody2> body = BodyOfShape(FoldedSheet(above));
+        const mil_position onBack(std::sqrt(0.5), 0.5, above * (1 - std::sqrt(0.5)));
+        const MILCoEdge coedge = CoEdgeBetween(body.Get(), mil_position(0.5, 0.5, 0), onBack);
+        ASSERT_FALSE(coedge.IsNull()) << above;
+        // The curved face bends away from its normal (folded convex, 6) when that normal points
+        // away from the cylinder's axis, else towards it (5).
+        const MILFace back = FaceAt(body.Get(), onBack);
+        const mil_vector outwards = onBack - mil_position(0, 0.5, above);
+        const bool convex = dot(back.GetNormalAt(onBack).value, outwards) > 0;
+        int kind = -1;
+        double angle = -1;
+        ASSERT_TRUE(coedge.ConvexityAtMid(kind, angle).value);
+        EXPECT_EQ(kind, convex ? 6 : 5) << above;
+        EXPECT_NEAR(angle, kHalfTurn, 1e-6) << above;
+        EXPECT_EQ(coedge.Partner().MidConvexity(), convex ? 6 : 5) << above;
+    }
+}
+
+TEST_F(MILConvexityTest, SheetBoundariesHaveNoPartner)
+{
+    ComPtr<IBody2> sheet = BodyOfShape(OcctRectangleSheet());
+    int seen = 0;
+    for (const ComPtr<IFace2>& f : FacesOf(sheet.Get())) {
+        MILEntityList coedges;
+        MILFace(f.Get()).GetAllCoEdges(coedges);
+        for (int i = 0; i < coedges.GetCount(); ++i) {
+            const MILCoEdge c(static_cast<ICoEdge*>(coedges.GetAt(i)));
+            int kind = -1;
+            double angle = -1;
+            requestlog::Clear();
+            const MILResult<bool> mid = c.ConvexityAtMid(kind, angle);
+            EXPECT_EQ(mid.status, MIL_STATUS_OK);
+            EXPECT_FALSE(mid.value);
+            EXPECT_EQ(kind, 8);
+            EXPECT_EQ(angle, 0.0);
+            EXPECT_EQ(CoEdgeEvaluations(), 0) << "nothing classified";
+            EXPECT_EQ(c.StartConvexity(), 8);
+            EXPECT_EQ(c.EndConvexity(), 8);
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 4);
+}
+
+TEST_F(MILConvexityTest, ConcaveEdgesAtVerticesAndFacesTowardsNeighbours)
+{
+    ComPtr<IBody2> block = BodyOfShape(OcctBox(10, 10, 10));
+    const MILCoEdge cubeEdge = CoEdgeBetween(block.Get(), {5, 5, 10}, {5, 0, 5});
+    for (bool atEnd : {false, true}) {
+        int answer = -1;
+        const MILResult<bool> r = cubeEdge.VertexHasConcaveEdge(atEnd, answer);
+        EXPECT_EQ(r.status, MIL_STATUS_OK);
+        EXPECT_TRUE(r.value);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(cubeEdge.ConcaveEdgeAtVertex(atEnd), 0);
+    }
+    ComPtr<IBody2> pocket = BodyOfShape(Pocketed());
+    const MILCoEdge floorEdge = CoEdgeBetween(pocket.Get(), {5, 5, 5}, {3, 5, 7});
+    const MILCoEdge rimEdge = CoEdgeBetween(pocket.Get(), {1, 1, 10}, {3, 5, 7});
+    for (bool atEnd : {false, true}) {
+        int answer = -1;
+        EXPECT_TRUE(floorEdge.VertexHasConcaveEdge(atEnd, answer).value);
+        EXPECT_EQ(answer, 1) << "the pocket's corner";
+        // The rim's corners meet the concave vertical edges of the pocket too.
+        EXPECT_EQ(rimEdge.ConcaveEdgeAtVertex(atEnd), 1);
+    }
+    int untouched = 9;
+    EXPECT_EQ(MILCoEdge().VertexHasConcaveEdge(true, untouched).status, MIL_STATUS_NULL_ENTITY);
+    EXPECT_EQ(Reported(), Texts{"Accessing Null Entity"});
+
+    const MILFace top = FaceAt(block.Get(), {5, 5, 10}), bottom = FaceAt(block.Get(), {5, 5, 0}),
+                  side = FaceAt(block.Get(), {5, 0, 5});
+    for (bool start : {false, true}) {
+        bool convex = start;
+        EXPECT_FALSE(top.ConvexityTowards(bottom, convex));
+        EXPECT_EQ(convex, start) << "left as it was";
+    }
+    bool convex = false;
+    EXPECT_TRUE(top.ConvexityTowards(side, convex));
+    EXPECT_TRUE(convex);
+    convex = true;
+    EXPECT_TRUE(FaceAt(pocket.Get(), {5, 5, 5}).ConvexityTowards(FaceAt(pocket.Get(), {3, 5, 7}), convex));
+    EXPECT_FALSE(convex);
+    ComPtr<IBody2> split = BodyOfShape(SplitTop());
+    for (bool start : {false, true}) {
+        convex = start;
+        EXPECT_TRUE(FaceAt(split.Get(), {2.5, 5, 10}).ConvexityTowards(FaceAt(split.Get(), {7.5, 5, 10}), convex));
+        EXPECT_EQ(convex, start) << "flat: left as it was";
+    }
+}
+
+TEST_F(MILConvexityTest, ConcaveInnerLoops)
+{
+    // A boss on a plate sits in a concave loop of the plate's top; a pocket's opening does not.
+    ComPtr<IBody2> boss = BodyOfShape(
+        BRepAlgoAPI_Fuse(OcctBox(10, 10, 2), BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, 1), gp_Dir(0, 0, 1)), 2, 4).Shape())
+            .Shape());
+    const MILFace plate = FaceAt(boss.Get(), {1, 1, 2});
+    ASSERT_FALSE(plate.IsNull());
+    MILEntityList loops;
+    plate.GetConcaveInnerLoops(loops);
+    ASSERT_EQ(loops.GetCount(), 1);
+    EXPECT_FALSE(MILLoop(static_cast<ILoop2*>(loops.GetAt(0))).IsExternal().value);
+    plate.GetConcaveInnerLoops(loops);
+    EXPECT_EQ(loops.GetCount(), 1) << "added once";
+
+    ComPtr<IBody2> pocket = BodyOfShape(Pocketed());
+    MILEntityList none;
+    FaceAt(pocket.Get(), {1, 1, 10}).GetConcaveInnerLoops(none);
+    EXPECT_EQ(none.GetCount(), 0);
+    MILFace().GetConcaveInnerLoops(none);
+    EXPECT_EQ(none.GetCount(), 0);
 }
 
 }  // namespace

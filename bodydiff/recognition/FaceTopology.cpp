@@ -190,7 +190,7 @@ bool MILFace::GetCoEdgesSharedWith(const MILFace& face, MILEntityList& list) con
 {
     if (face.IsNull()) return false;
     return WalkSharedCoEdges(*this, GetFirstValidLoop(), [&](const MILLoop&, const MILCoEdge& c) {
-        if (c.PartnerFace() == face) list.AddUnique(c.GetHostPtr());
+        if (FaceAcross(c) == face) list.AddUnique(c.GetHostPtr());
         return false;
     });
 }
@@ -206,7 +206,7 @@ MILCoEdge MILFace::FindCoEdgeSharedWith(const MILFace& face, MILLoop* loop) cons
     if (kind == 1 && start.IsDegenerate().value) start = start.NextLoop();
     MILCoEdge found;
     WalkSharedCoEdges(*this, start, [&](const MILLoop& l, const MILCoEdge& c) {
-        if (c.PartnerFace() != face) return false;
+        if (FaceAcross(c) != face) return false;
         found = c;
         if (loop) *loop = l;
         return true;
@@ -219,7 +219,7 @@ int MILFace::GetCoEdgeIndexSharedWith(const MILFace& face) const
     if (face.IsNull()) return -1;
     int index = 0, at = -1;
     WalkSharedCoEdges(*this, GetFirstValidLoop(), [&](const MILLoop&, const MILCoEdge& c) {
-        if (c.PartnerFace() == face) {
+        if (FaceAcross(c) == face) {
             at = index;
             return true;
         }

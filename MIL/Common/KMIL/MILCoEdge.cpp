@@ -325,3 +325,9 @@ bool ClosesWith(const MILCoEdge& p, const MILCoEdge& q)
     if (q.GetStartEndParamsPos(nullptr, nullptr, &q0, &q1).status != MIL_STATUS_OK) return false;
     return within_distance(p0, q1, mil_linear_tolerance) && within_distance(p1, q0, mil_linear_tolerance);
 }
+
+MILFace FaceAcross(const MILCoEdge& coedge)
+{
+    const MILCoEdge partner = coedge.Partner();
+    return partner.IsNull() ? MILFace() : partner.Face();
+}

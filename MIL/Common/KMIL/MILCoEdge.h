@@ -122,6 +122,9 @@ public:
     int ConcaveEdgeAtVertex(bool atEnd) const;
 };
 
+// The face of the co-edge's partner; null, and nothing reported, on a sheet's boundary where the
+// co-edge has no partner.
+MILFace FaceAcross(const MILCoEdge& coedge);
 // Whether two co-edges meet at an end where their tangents are parallel (either way round).
 bool TangentAtCommonEnd(const MILCoEdge& p, const MILCoEdge& q);
 // Whether p starts where q ends and ends where q starts, each within the linear tolerance.

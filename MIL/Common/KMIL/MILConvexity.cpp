@@ -181,7 +181,7 @@ bool MILFace::ConvexityTowards(const MILFace& face, bool& convex) const
 {
     const MILCoEdge shared = FindCoEdgeSharedWith(face, nullptr);
     if (shared.IsNull()) return false;
-    if (shared.PartnerFace() == face) {
+    if (FaceAcross(shared) == face) {
         const int kind = shared.MidConvexity();
         if (kind == 1 || kind == 3) convex = false;
         if (kind == 0 || kind == 2) convex = true;

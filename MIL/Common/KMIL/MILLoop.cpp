@@ -228,7 +228,7 @@ MILResult<bool> MILLoop::GetAdjacentFaces(MILEntityList& list) const
         return result;
     }
     WalkCoEdges(*this, count.value, [&](const MILCoEdge& c) {
-        const MILFace across = c.PartnerFace();
+        const MILFace across = FaceAcross(c);
         if (!across.IsNull()) list.AddUnique(across.GetHostPtr());
     });
     result.value = true;
