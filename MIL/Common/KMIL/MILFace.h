@@ -168,6 +168,55 @@ public:
     bool ConvexityTowards(const MILFace& face, bool& convex) const;
     // Adds, once each, the inner loops whose first co-edge is concave in the middle.
     void GetConcaveInnerLoops(MILEntityList& list) const;
+
+    // Short forms: the status dropped, kinds mapped by MILSurfaceKind. On failure SurfaceKind
+    // and SurfaceParams answer false (kind 5), SurfaceType 5, the counts 0, handles null.
+    bool SurfaceKind(int& kind, bool& recognised) const;
+    bool SurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis, double& radius,
+                       double& second) const;
+    int SurfaceType() const;
+    MDLEntity Entity() const;
+    MILSurface Surface() const;
+    MILBody Body() const;
+    MILBody SheetBody() const;
+    MILLoop FirstValidLoop() const;
+    void Loops(MILEntityList& list) const;
+    void OuterAndInnerLoops(MILEntityList* outer, MILEntityList* inner) const;
+    void OuterAndInnerCoEdges(MILEntityList* outer, MILEntityList* inner) const;
+    int NumVertices(MILEntityList& list) const;
+    int NumEdges(MILEntityList& list) const;
+    // The co-edges' count; a list given is emptied and receives them.
+    int CoEdges(MILEntityList* list) const;
+    MILEntityList CoEdgesSharedWith(const MILFace& face) const;
+    int CoEdgeIndexSharedWith(const MILFace& face) const;
+    // The faces across the outer loops (into outer, when given) and the inner loops (into inner),
+    // and both into all; the query's count.
+    int AdjacentFacesByLoopKind(MILEntityList& all, MILEntityList* outer, MILEntityList* inner) const;
+    bool UVBounds(double uv[4]) const;
+
+    // The parameters of the centre of the face's parameter box, and the surface point and unit
+    // normal there; false when the box or the evaluation cannot be had.
+    bool EvalAtUVCentre(double& u, double& v, mil_position& point, mil_unit_vector& normal) const;
+    // The co-edge whose edge comes nearest to the point; a later co-edge replaces an earlier one
+    // only when nearer by more than the linear tolerance. Null for a face without co-edges.
+    MILCoEdge ClosestCoEdge(const mil_position& point) const;
+    // Whether the surface point at (u, v) lies on the face (its edges included).
+    bool IsUVPointOnFace(double u, double v) const;
+    // Every loop of the face in host order, skippable ones included, in an array the caller
+    // deletes with delete[]; empty with count 0 when the loops cannot be listed.
+    MILLoop* LoopArray(int& count) const;
+    // Adds the faces across the loop (viaVertices: every face at the start vertex of each
+    // co-edge's edge, this face left out); the list's count.
+    int FacesAroundLoop(const MILLoop& loop, MILEntityList& list, bool viaVertices) const;
+    // Shares a co-edge with face, or (viaVertices) a vertex.
+    bool IsNeighbour(const MILFace& face, bool viaVertices) const;
+    // Both faces planar, their planes parallel (either way) and through each other's interior
+    // point, within the linear tolerance plus 1e-6.
+    bool IsCoplanarWith(const MILFace& face) const;
+    // A solid of a planar face swept along direction by distance, its inner loops' sweeps
+    // subtracted; false (body null) for a face that is not planar, a zero direction, a face
+    // without loops or a failing step.
+    bool ExtrudeFace(const mil_vector& direction, double distance, MILBody& body) const;
 };
 
 // The null face that handle forwarders answer on failure.
