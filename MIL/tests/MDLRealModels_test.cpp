@@ -163,8 +163,10 @@ TEST_P(MDLRealModels, WrappersAnswerAsOcctMeasures)
         if (props.IsCurvatureDefined() &&
             surface.value.EvalCurvaturesAtUV(u, v, first, k1, second, k2, normalAgain).value) {
             const double scale = std::max({1.0, std::fabs(props.MaxCurvature()), std::fabs(props.MinCurvature())});
-            EXPECT_NEAR(k1, props.MaxCurvature(), 1e-6 * scale) << "face " << i;
-            EXPECT_NEAR(k2, props.MinCurvature(), 1e-6 * scale) << "face " << i;
+            // The host signs them positive where the surface bends away from its normal,
+            // OCCT negative: the host's larger is OCCT's smaller negated.
+            EXPECT_NEAR(k1, -props.MinCurvature(), 1e-6 * scale) << "face " << i;
+            EXPECT_NEAR(k2, -props.MaxCurvature(), 1e-6 * scale) << "face " << i;
         }
 
         // Loops: the co-edges of every loop, each with a partner on a neighbouring face that

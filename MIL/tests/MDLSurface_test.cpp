@@ -126,15 +126,16 @@ TEST_P(MDLSurfaceShapes, ValuesMatchOcct)
         ASSERT_TRUE(surface.EvalVDerivative(mid.u, mid.v, v1, p1, n1).value);
         ExpectNear(v1, dv, 1e-6, "EvalVDerivative");
 
-        // Curvatures: the host signs them against its normal; their sizes are OCCT's.
+        // Curvatures: the host signs them against its normal.
         GeomLProp_SLProps props(occt.Surface().Surface(), mid.u, mid.v, 2, 1e-9);
         if (props.IsCurvatureDefined()) {
             mil_unit_vector dir1, dir2, nAt;
             double k1 = 0, k2 = 0;
             ASSERT_TRUE(surface.EvalCurvaturesAtUV(mid.u, mid.v, dir1, k1, dir2, k2, nAt).value);
-            const double a = std::fabs(props.MaxCurvature()), b = std::fabs(props.MinCurvature());
-            EXPECT_NEAR(std::max(std::fabs(k1), std::fabs(k2)), std::max(a, b), 1e-6);
-            EXPECT_NEAR(std::min(std::fabs(k1), std::fabs(k2)), std::min(a, b), 1e-6);
+            // Positive where the surface bends away from the host's normal (du x dv, OCCT's
+            // normal too), where OCCT answers negative.
+            EXPECT_NEAR(k1, -props.MinCurvature(), 1e-6);
+            EXPECT_NEAR(k2, -props.MaxCurvature(), 1e-6);
         }
 
         double uv[2] = {};

@@ -46,7 +46,8 @@ struct ISurface : IUnknown {
   // then the unit normal of the surface. (nu + 1)(nv + 1) <= 9.
   virtual HRESULT IEvaluate(double u, double v, long nu, long nv, double* values) = 0;
   // At the surface point nearest to (x, y, z): unit normal 0..2, first and second principal
-  // directions 3..5, 6..8, curvatures 9 (larger) and 10 (smaller), signed against the normal.
+  // directions 3..5, 6..8, curvatures 9 (larger) and 10 (smaller), signed against the normal:
+  // positive where the surface bends away from it (a sphere with its normal out: 1/r twice).
   virtual HRESULT IEvaluateAtPoint(double x, double y, double z, double* values11) = 0;
   // Parameters (u, v) of a point on the surface; fails (E_FAIL) for a point off it.
   virtual HRESULT IReverseEvaluate(double x, double y, double z, double* uv2) = 0;

@@ -7,7 +7,10 @@
 #include "MIL/CV/MDL/MDLFace.h"
 #include "MIL/Common/KMIL/MILHandle.h"
 
+class CSimGeomSurface;
 class MILBody;
+class MILCoEdge;
+class MILEdge;
 class MILLoop;
 class MILSurface;
 
@@ -50,8 +53,170 @@ public:
     // parameters cannot be had is taken to the nearest face point first.
     MILResult<mil_unit_vector> GetNormalAt(const mil_position& p) const;
 
+    // The parameters of a recognised surface (null: none) read from its text by the reader of
+    // the face kind: 0 root and normal (in axis); 1 root, axis, radius, half-angle (in second);
+    // 2 centre (in root), radius; 3 centre, axis, both radii; 5 direction (in axis) and its
+    // further value; 6 point on the axis (in root) and axis. The value tells whether the text
+    // was read; outputs it does not read keep their values. Status always 0.
+    MILResult<bool> GetParamsFromSimGeom(const CSimGeomSurface* surface, int kind, mil_position& root,
+                                         mil_vector& axis, double& radius, double& second) const;
+
+    // Surface kind of the face: 0 plane, 1 cylinder or cone, 2 sphere, 3 torus, 4 other,
+    // 5 extrusion, 6 revolution, 7 not determined (kind stays 7 when the host kind cannot be
+    // read, whose status is answered). Host planes, cylinders, cones, spheres and tori answer
+    // their kind; other, extrusion and revolution surfaces are recognised once by fitting and
+    // the recognised surface's text is cached on the face, and recognised is set for them.
+    // A cached text that does not parse counts as none.
+    MILResult<bool> GetSurfaceKind(int& kind, bool& recognised) const;
+    // GetSurfaceKind's contract with the grid classifier, which also finds extrusions (5) and
+    // surfaces of revolution (6). Its cached texts are trusted unless they read as kind 4: a
+    // text of no use, which is removed and the face classified anew.
+    MILResult<bool> GetExtendedSurfaceKind(int& kind, bool& recognised) const;
+    // Value true when GetSurfaceKind gives a plane; its status passed on.
+    MILResult<bool> IsPlanar() const;
+    // Kind and parameters (as GetParamsFromSimGeom lays them out) of a fresh fitting, no cache
+    // involved; kind 4 and value false when nothing fits.
+    MILResult<bool> RecogniseSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                           double& second) const;
+    // Kind and parameters of a fresh grid classification, no cache involved; kind 4 when nothing
+    // holds. Always status 0 and value true.
+    MILResult<bool> ClassifySurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                          double& second) const;
+    // Kind and parameters from the host surface alone, no recognition; value false for host
+    // kinds 4 to 6.
+    MILResult<bool> GetHostSurfaceParams(int& kind, mil_position& root, mil_vector& axis, double& radius,
+                                         double& second) const;
+
+    // Analytic parameters of a face of the kind each names (status 3 for another kind): from
+    // the cached text of a recognised face (from a fresh recognition when no readable text can
+    // be had), else from the host surface. GetPlane's normal is reversed when the face runs
+    // against its surface; a failing sense request's status is answered.
+    MILResult<bool> GetPlane(mil_position& root, mil_unit_vector& normal) const;
+    // A cylinder gives half-angle 0.
+    MILResult<bool> GetConeParams(mil_position& root, double& radius, double& halfAngle, mil_vector& axis) const;
+    MILResult<bool> GetSphereParams(mil_position& centre, double& radius) const;
+    MILResult<bool> GetTorusParams(mil_position& centre, double& firstRadius, double& secondRadius,
+                                   mil_vector& axis) const;
+    // The direction and further value of an extrusion (GetExtendedSurfaceKind 5), the axis and a
+    // point on it of a surface of revolution (6), from the cached text (from a fresh
+    // classification when no readable text can be had); status 3 for another kind and when no
+    // parameters can be had at all.
+    MILResult<bool> GetExtrusionParams(mil_vector& direction, double& value) const;
+    MILResult<bool> GetRevolutionParams(mil_vector& axis, mil_position& point) const;
+    // Kind, recognised flag and the parameters of that kind (zero for kinds without any): root
+    // (plane root, cone root, centre), axis (normal, axis), radius, second (half-angle, second
+    // radius). The value is false for kind 7.
+    MILResult<bool> GetSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
+                                     double& radius, double& second) const;
+    // GetSurfaceParams by GetExtendedSurfaceKind; extrusions give direction (in axis) and value
+    // (in second), revolutions axis and the point on it (in root).
+    MILResult<bool> GetExtendedSurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis,
+                                             double& radius, double& second) const;
+    // The unit normal of a planar face, the zero vector for any other kind (status 0).
+    MILResult<mil_unit_vector> GetPlaneNormal() const;
+
     // A new handle on the host face (one reference more while it lives).
     MDLFace GetMDLFace() const;
+
+    // Loops of the face with the skippable ones (MILLoop::IsSkippable) left out; external loops
+    // are those MILLoop::IsExternal accepts. Counts are the sizes of the lists after filling.
+    // The first loop, or the next valid loop after it when it is skippable.
+    MILLoop GetFirstValidLoop() const;
+    MILResult<int> GetLoops(MILEntityList& list) const;
+    // Either list may be null; the count is the sum of the sizes of the lists given.
+    MILResult<int> GetOuterAndInnerLoops(MILEntityList* outer, MILEntityList* inner) const;
+    MILResult<int> GetNumLoops() const;
+    MILResult<int> GetNumOuterLoops() const;
+    MILResult<int> GetNumInnerLoops() const;
+    // The first external loop from GetFirstValidLoop on, or null.
+    MILResult<MILLoop> GetOuterLoop() const;
+    MILLoop GetOuterLoopHandle() const;
+    // The edges of the outer loop in co-edge order (no duplicate test). Status 0.
+    MILResult<int> GetOuterLoopEdges(MILEntityList& list) const;
+    MILResult<int> GetOuterAndInnerCoEdges(MILEntityList* outer, MILEntityList* inner) const;
+    // Co-edges of all loops, the outer loops' first.
+    MILResult<int> GetCoEdges(MILEntityList& list) const;
+    // Faces across the co-edges of all loops, or of the outer and of the inner loops.
+    MILResult<int> GetAdjacentFaces(MILEntityList& list) const;
+    MILResult<int> GetAdjacentFacesByLoopKind(MILEntityList* outer, MILEntityList* inner) const;
+    // The start and end vertex of every edge of the face, each once.
+    MILResult<int> GetVertices(MILEntityList& list) const;
+
+    // The co-edges of this face whose partner face is face, walked loop by loop from the first
+    // co-edge. False for a null face or a walk that breaks off (a co-edge without a next one).
+    bool GetCoEdgesSharedWith(const MILFace& face, MILEntityList& list) const;
+    // The first such co-edge (and its loop when loop is not null), or null.
+    MILCoEdge FindCoEdgeSharedWith(const MILFace& face, MILLoop* loop) const;
+    // Its position in the walk over all co-edges, -1 when there is none.
+    int GetCoEdgeIndexSharedWith(const MILFace& face) const;
+    // The co-edge of edge that lies in this face, or null.
+    MILCoEdge GetCoEdgeOfEdge(const MILEdge& edge) const;
+    bool IsAdjacentTo(const MILFace& face) const;
+    // On a cylinder or cone face with two outer loops one of which is degenerate: the apex (the
+    // origin until found) and, on success only, the apex loop and the other loop.
+    MILResult<bool> GetConeApexLoops(mil_position& apex, MILLoop* apexLoop, MILLoop* baseLoop) const;
+    // Whether every joint of the outer loop turns the same way about the face normal (true for
+    // a cone's apex loops and for loops of fewer than three edges).
+    bool IsOuterLoopConvex() const;
+    // A point inside the face, off its edges: first the surface points at the averaged
+    // parameters of two edges' mid points, then rings of the parameter box from its centre
+    // out. Status 3 when none of them lies on the face.
+    MILResult<mil_position> GetInteriorPoint() const;
+
+    // Convexity towards a neighbour across the first shared co-edge: kinds 1 and 3 set convex
+    // false, 0 and 2 true, others leave it. False (convex untouched) for a face not adjacent.
+    bool ConvexityTowards(const MILFace& face, bool& convex) const;
+    // Adds, once each, the inner loops whose first co-edge is concave in the middle.
+    void GetConcaveInnerLoops(MILEntityList& list) const;
+
+    // Short forms: the status dropped, kinds mapped by MILSurfaceKind. On failure SurfaceKind
+    // and SurfaceParams answer false (kind 5), SurfaceType 5, the counts 0, handles null.
+    bool SurfaceKind(int& kind, bool& recognised) const;
+    bool SurfaceParams(int& kind, bool& recognised, mil_position& root, mil_vector& axis, double& radius,
+                       double& second) const;
+    int SurfaceType() const;
+    MDLEntity Entity() const;
+    MILSurface Surface() const;
+    MILBody Body() const;
+    MILBody SheetBody() const;
+    MILLoop FirstValidLoop() const;
+    void Loops(MILEntityList& list) const;
+    void OuterAndInnerLoops(MILEntityList* outer, MILEntityList* inner) const;
+    void OuterAndInnerCoEdges(MILEntityList* outer, MILEntityList* inner) const;
+    int NumVertices(MILEntityList& list) const;
+    int NumEdges(MILEntityList& list) const;
+    // The co-edges' count; a list given is emptied and receives them.
+    int CoEdges(MILEntityList* list) const;
+    MILEntityList CoEdgesSharedWith(const MILFace& face) const;
+    int CoEdgeIndexSharedWith(const MILFace& face) const;
+    // The faces across the outer loops (into outer, when given) and the inner loops (into inner),
+    // and both into all; the query's count.
+    int AdjacentFacesByLoopKind(MILEntityList& all, MILEntityList* outer, MILEntityList* inner) const;
+    bool UVBounds(double uv[4]) const;
+
+    // The parameters of the centre of the face's parameter box, and the surface point and unit
+    // normal there; false when the box or the evaluation cannot be had.
+    bool EvalAtUVCentre(double& u, double& v, mil_position& point, mil_unit_vector& normal) const;
+    // The co-edge whose edge comes nearest to the point; a later co-edge replaces an earlier one
+    // only when nearer by more than the linear tolerance. Null for a face without co-edges.
+    MILCoEdge ClosestCoEdge(const mil_position& point) const;
+    // Whether the surface point at (u, v) lies on the face (its edges included).
+    bool IsUVPointOnFace(double u, double v) const;
+    // Every loop of the face in host order, skippable ones included, in an array the caller
+    // deletes with delete[]; empty with count 0 when the loops cannot be listed.
+    MILLoop* LoopArray(int& count) const;
+    // Adds the faces across the loop (viaVertices: every face at the start vertex of each
+    // co-edge's edge, this face left out); the list's count.
+    int FacesAroundLoop(const MILLoop& loop, MILEntityList& list, bool viaVertices) const;
+    // Shares a co-edge with face, or (viaVertices) a vertex.
+    bool IsNeighbour(const MILFace& face, bool viaVertices) const;
+    // Both faces planar, their planes parallel (either way) and through each other's interior
+    // point, within the linear tolerance plus 1e-6.
+    bool IsCoplanarWith(const MILFace& face) const;
+    // A solid of a planar face swept along direction by distance, its inner loops' sweeps
+    // subtracted; false (body null) for a face that is not planar, a zero direction, a face
+    // without loops or a failing step.
+    bool ExtrudeFace(const mil_vector& direction, double distance, MILBody& body) const;
 };
 
 // The null face that handle forwarders answer on failure.

@@ -339,20 +339,26 @@ class SurfaceObj final : public com::ComObject<ISurface> {
           r[0] = n.X();
           r[1] = n.Y();
           r[2] = n.Z();
+          // OCCT signs curvatures against its own normal, negative where the surface bends
+          // away from it; the host answers them positive there (convex seen from the normal's
+          // side), against the normal it answers.
           double kmax = 0, kmin = 0;
+          bool towardsOcct = true;  // kmax is the negated OCCT minimum
           gp_Dir d1, d2;
           if (props.IsCurvatureDefined()) {
-            kmax = props.MaxCurvature();
-            kmin = props.MinCurvature();
+            kmax = -props.MinCurvature();
+            kmin = -props.MaxCurvature();
             if (gp_Vec(props.Normal()).Dot(gp_Vec(n)) < 0) {
-              kmax = -kmax;
-              kmin = -kmin;
-              std::swap(kmax, kmin);
+              kmax = props.MaxCurvature();
+              kmin = props.MinCurvature();
+              towardsOcct = false;
             }
           }
           if (props.IsCurvatureDefined() && !props.IsUmbilic()) {
-            props.CurvatureDirections(d1, d2);
-            if (kmax != props.MaxCurvature()) std::swap(d1, d2);
+            gp_Dir dMax, dMin;
+            props.CurvatureDirections(dMax, dMin);
+            d1 = towardsOcct ? dMin : dMax;
+            d2 = towardsOcct ? dMax : dMin;
           } else {
             gp_Vec du = props.D1U();
             if (du.Magnitude() < 1e-14) du = props.D1V();

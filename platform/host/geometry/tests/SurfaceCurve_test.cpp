@@ -156,18 +156,23 @@ TEST(SurfaceEvaluation, DerivativesNormalsAndCurvatures) {
 
   double c[11];
   ASSERT_EQ(s->IEvaluateAtPoint(e[0] * 1.5, e[1] * 1.5, e[2] * 1.5, c), S_OK);
-  // Curvatures are signed against the answered normal: a sphere bends away from its
-  // outward normal.
+  // Curvatures are signed against the answered normal, positive where the surface bends away
+  // from it: a sphere bends away from its outward normal.
   ASSERT_GT(n[0] * e[0] + n[1] * e[1] + n[2] * e[2], 0);
-  EXPECT_NEAR(c[9], -0.5, 1e-9);
-  EXPECT_NEAR(c[10], -0.5, 1e-9);
+  EXPECT_NEAR(c[9], 0.5, 1e-9);
+  EXPECT_NEAR(c[10], 0.5, 1e-9);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], n[k], 1e-9) << "the same unit normal";
 
   ComPtr<IBody2> cylBody = BodyOf(CylinderShape(4, 1));
   ComPtr<ISurface> cyl = SurfaceOf(FirstFaceOfKind(cylBody.Get(), &ISurface::IsCylinder).Get());
   ASSERT_EQ(cyl->IEvaluateAtPoint(4, 0, 0.5, c), S_OK);
-  EXPECT_NEAR(std::max(std::abs(c[9]), std::abs(c[10])), 0.25, 1e-9);
-  EXPECT_NEAR(std::min(std::abs(c[9]), std::abs(c[10])), 0.0, 1e-9);
+  // The cylinder's normal points out: round the axis it bends away (larger, first), along the
+  // axis not at all.
+  ASSERT_GT(c[0], 0.99);
+  EXPECT_NEAR(c[9], 0.25, 1e-9);
+  EXPECT_NEAR(c[10], 0.0, 1e-9);
+  EXPECT_NEAR(std::abs(c[4]), 1.0, 1e-9) << "the first direction runs round the axis";
+  EXPECT_NEAR(std::abs(c[8]), 1.0, 1e-9) << "the second along it";
 }
 
 TEST(SurfaceEvaluation, ReverseEvaluationFailsOffTheSurface) {

@@ -1,0 +1,286 @@
+// The short forms of the face queries and the face operations on OCCT bodies: the centre of the
+// parameter box, the nearest co-edge, faces around a loop, neighbours, coplanar faces and the
+// extrusion of a planar face with a hole.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
+
+#include "MIL/Common/KMIL/MILEntities.h"
+#include "MIL/MILEntityList.h"
+#include "MIL/tests/MilHostBodies.h"
+#include "MIL/tests/MilOcctShapes.h"
+#include "MIL/tests/MilWrapperFixture.h"
+
+namespace {
+
+using namespace halvory::test;
+namespace requestlog = halvory::platform::requestlog;
+
+class MILFaceOperationsTest : public MilWrapperTest {
+protected:
+    void TearDown() override
+    {
+        requestlog::ClearInjections();
+        MilWrapperTest::TearDown();
+    }
+};
+
+MILFace FaceOn(IBody2* body, const mil_position& p)
+{
+    for (const ComPtr<IFace2>& f : FacesOf(body)) {
+        const MILFace face(f.Get());
+        if (distance(face.GetClosestPointOn(p).value, p) < 1e-7) return face;
+    }
+    return MILFace();
+}
+
+TopoDS_Shape HolePlate()
+{
+    return BRepAlgoAPI_Cut(OcctBox(10, 10, 2),
+                           BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp_Dir(0, 0, 1)), 2, 4).Shape())
+        .Shape();
+}
+
+TEST_F(MILFaceOperationsTest, ShortFormsAnswerTheQueryOrTheirFailureValue)
+{
+    ComPtr<IBody2> box = BodyOfShape(OcctBox(10, 10, 10));
+    const MILFace top = FaceOn(box.Get(), {5, 5, 10}), side = FaceOn(box.Get(), {5, 0, 5});
+    struct Row {
+        const char* name;
+        std::function<double()> query;
+        double value;
+        const char* failing;
+        double failure;
+    };
+    const std::vector<Row> rows = {
+        {"SurfaceType", [&] { return double(top.SurfaceType()); }, 0, "IFace2::IGetSurface", 5},
+        {"SurfaceKind kind",
+         [&] {
+             int kind = -1;
+             bool recognised = true;
+             return top.SurfaceKind(kind, recognised) ? double(kind) : 10.0 + kind;
+         },
+         0, "IFace2::IGetSurface", 15},
+        {"SurfaceParams",
+         [&] {
+             int kind = -1;
+             bool recognised = false;
+             mil_position root;
+             mil_vector axis;
+             double r = 0, s = 0;
+             return top.SurfaceParams(kind, recognised, root, axis, r, s) ? std::fabs(axis.z) : -1.0;
+         },
+         1, "IFace2::IGetSurface", -1},
+        {"Surface", [&] { return double(!top.Surface().IsNull()); }, 1, "IFace2::IGetSurface", 0},
+        {"Body", [&] { return double(top.Body() == box.Get()); }, 1, "IFace2::IGetBody", 0},
+        {"SheetBody", [&] { return double(!top.SheetBody().IsNull()); }, 1, "IFace2::ICreateSheetBody", 0},
+        {"FirstValidLoop", [&] { return double(!top.FirstValidLoop().IsNull()); }, 1, "IFace2::IGetFirstLoop", 0},
+        {"NumEdges",
+         [&] {
+             MILEntityList l;
+             return double(top.NumEdges(l));
+         },
+         4, "IFace2::GetEdges", 0},
+        {"NumVertices",
+         [&] {
+             MILEntityList l;
+             return double(top.NumVertices(l));
+         },
+         4, "IFace2::GetEdges", 0},
+        {"CoEdges", [&] { return double(top.CoEdges(nullptr)); }, 4, "IFace2::EnumLoops", 0},
+        {"CoEdgesSharedWith", [&] { return double(top.CoEdgesSharedWith(side).GetCount()); }, 1, "ICoEdge::IGetNext", 0},
+        {"AdjacentFacesByLoopKind",
+         [&] {
+             MILEntityList all;
+             return double(top.AdjacentFacesByLoopKind(all, nullptr, nullptr) * 10 + all.GetCount());
+         },
+         44, "IFace2::EnumLoops", 0},
+        {"UVBounds",
+         [&] {
+             double uv[4] = {};
+             return top.UVBounds(uv) ? uv[1] - uv[0] : -1.0;
+         },
+         10, "IFace2::IGetUVBounds", -1},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.query(), r.value) << r.name;
+        requestlog::InjectFailure(r.failing);
+        EXPECT_EQ(r.query(), r.failure) << r.name << " with " << r.failing << " failing";
+        requestlog::ClearInjections();
+    }
+    Reported();
+
+    // A list given to CoEdges is replaced by the co-edges.
+    MILEntityList list;
+    list.Add(side.GetHostPtr());
+    EXPECT_EQ(top.CoEdges(&list), 4);
+    EXPECT_EQ(list.GetCount(), 4);
+    EXPECT_FALSE(list.Find(side.GetHostPtr()));
+    EXPECT_EQ(top.CoEdgeIndexSharedWith(side), top.GetCoEdgeIndexSharedWith(side));
+    EXPECT_EQ(top.CoEdgeIndexSharedWith(FaceOn(box.Get(), {5, 5, 0})), -1);
+}
+
+TEST_F(MILFaceOperationsTest, CentrePointsLoopsAndNearestCoEdge)
+{
+    ComPtr<IBody2> plate = BodyOfShape(HolePlate());
+    const MILFace top = FaceOn(plate.Get(), {1, 1, 2});
+    ASSERT_FALSE(top.IsNull());
+    double u = -1, v = -1;
+    mil_position centre;
+    mil_unit_vector normal;
+    ASSERT_TRUE(top.EvalAtUVCentre(u, v, centre, normal));
+    EXPECT_LT(distance(centre, mil_position(5, 5, 2)), 1e-9);
+    EXPECT_NEAR(std::fabs(normal.z), 1, 1e-12);
+    EXPECT_FALSE(top.IsUVPointOnFace(u, v)) << "the centre is in the hole";
+    double box[4];
+    ASSERT_TRUE(top.UVBounds(box));
+    EXPECT_TRUE(top.IsUVPointOnFace(box[0] + 0.5, box[2] + 0.5));
+    EXPECT_TRUE(top.IsUVPointOnFace(box[0], box[2])) << "edges count";
+    requestlog::InjectFailure("ISurface::IEvaluate");
+    EXPECT_FALSE(top.EvalAtUVCentre(u, v, centre, normal)) << "a centre that could not be evaluated";
+    requestlog::ClearInjections();
+    Reported();
+
+    int count = -1;
+    MILLoop* loops = top.LoopArray(count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(loops[0], top.GetFirstLoop());
+    EXPECT_EQ(loops[1], top.GetFirstLoop().Next());
+    delete[] loops;
+    requestlog::InjectFailure("IFace2::EnumLoops");
+    loops = top.LoopArray(count);
+    EXPECT_EQ(count, 0);
+    delete[] loops;
+    requestlog::ClearInjections();
+    Reported();
+
+    // Nearest co-edge: a clear winner, and two edges within the linear tolerance of each other
+    // where the one walked first stays.
+    ComPtr<IBody2> block = BodyOfShape(OcctBox(10, 10, 10));
+    const MILFace roof = FaceOn(block.Get(), {5, 5, 10});
+    const MILCoEdge nearX0 = roof.ClosestCoEdge(mil_position(1, 3, 10));
+    mil_position s, e;
+    ASSERT_EQ(nearX0.Edge().GetEndPoints(s, e), 2);
+    EXPECT_NEAR(s.x, 0, 1e-12);
+    EXPECT_NEAR(e.x, 0, 1e-12);
+    MILEntityList walk;
+    roof.GetCoEdges(walk);
+    int firstOfTwo = -1;
+    for (int i = 0; i < walk.GetCount() && firstOfTwo < 0; ++i) {
+        const MILCoEdge c(static_cast<ICoEdge*>(walk.GetAt(i)));
+        c.Edge().GetEndPoints(s, e);
+        if ((std::fabs(s.x) < 1e-12 && std::fabs(e.x) < 1e-12) || (std::fabs(s.y) < 1e-12 && std::fabs(e.y) < 1e-12))
+            firstOfTwo = i;
+    }
+    ASSERT_GE(firstOfTwo, 0);
+    for (const mil_position& p : {mil_position(1, 1.00005, 10), mil_position(1.00005, 1, 10)})
+        EXPECT_EQ(roof.ClosestCoEdge(p), static_cast<ICoEdge*>(walk.GetAt(firstOfTwo)));
+}
+
+TEST_F(MILFaceOperationsTest, NeighboursAroundLoopsAndCoplanarFaces)
+{
+    ComPtr<IBody2> block = BodyOfShape(OcctBox(10, 10, 10));
+    const MILFace top = FaceOn(block.Get(), {5, 5, 10}), bottom = FaceOn(block.Get(), {5, 5, 0}),
+                  side = FaceOn(block.Get(), {5, 0, 5});
+    for (bool viaVertices : {false, true}) {
+        MILEntityList around;
+        EXPECT_EQ(top.FacesAroundLoop(top.GetOuterLoop().value, around, viaVertices), 4) << viaVertices;
+        EXPECT_FALSE(around.Find(top.GetHostPtr()));
+        EXPECT_FALSE(around.Find(bottom.GetHostPtr()));
+        EXPECT_TRUE(top.IsNeighbour(side, viaVertices));
+        EXPECT_FALSE(top.IsNeighbour(bottom, viaVertices));
+    }
+    MILEntityList kept;
+    kept.Add(bottom.GetHostPtr());
+    EXPECT_EQ(top.FacesAroundLoop(MILLoop(), kept, true), 1);
+    EXPECT_EQ(MILFace().FacesAroundLoop(top.GetOuterLoop().value, kept, true), 0);
+
+    // A face that touches the top loop only at a corner: a small block standing on the corner.
+    ComPtr<IBody2> corner = BodyOfShape(
+        BRepAlgoAPI_Fuse(OcctBox(10, 10, 10), BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 0), gp_Pnt(12, 12, 10)).Shape()).Shape());
+    const MILFace roof = FaceOn(corner.Get(), {5, 5, 10});
+    ASSERT_FALSE(roof.IsNull());
+    MILEntityList byEdges, byVertices;
+    const int edgeCount = roof.FacesAroundLoop(roof.GetOuterLoop().value, byEdges, false);
+    const int vertexCount = roof.FacesAroundLoop(roof.GetOuterLoop().value, byVertices, true);
+    // Only the edges' own start vertices are visited, so the corner counts when an edge of the
+    // loop starts there.
+    EXPECT_GE(vertexCount, edgeCount);
+    const MILFace small = FaceOn(corner.Get(), {11, 11, 10});
+    ASSERT_FALSE(small.IsNull());
+    EXPECT_FALSE(byEdges.Find(small.GetHostPtr()));
+    bool startsAtCorner = false;
+    MILEntityList loopCoEdges;
+    roof.GetOuterLoop().value.GetCoEdges(loopCoEdges);
+    for (int i = 0; i < loopCoEdges.GetCount(); ++i) {
+        mil_position s, e;
+        MILCoEdge(static_cast<ICoEdge*>(loopCoEdges.GetAt(i))).Edge().GetEndPoints(s, e);
+        startsAtCorner = startsAtCorner || same_point(s, mil_position(10, 10, 10));
+    }
+    EXPECT_EQ(byVertices.Find(small.GetHostPtr()), startsAtCorner);
+    EXPECT_TRUE(roof.IsNeighbour(small, true));
+    EXPECT_FALSE(roof.IsNeighbour(small, false));
+
+    // Coplanar: the slab's top and bottom are parallel but apart; split tops are coplanar, and so
+    // are faces of two bodies that face each other on the same plane.
+    EXPECT_FALSE(top.IsCoplanarWith(bottom));
+    EXPECT_FALSE(top.IsCoplanarWith(side));
+    EXPECT_TRUE(top.IsCoplanarWith(top));
+    EXPECT_TRUE(roof.IsCoplanarWith(small));
+    ComPtr<IBody2> above = BodyOfShape(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 10), gp_Pnt(10, 10, 20)).Shape());
+    EXPECT_TRUE(top.IsCoplanarWith(FaceOn(above.Get(), {5, 5, 10})));
+    ComPtr<IBody2> cylinder = BodyOfShape(OcctCylinder(2, 5));
+    EXPECT_FALSE(top.IsCoplanarWith(FaceOn(cylinder.Get(), {2, 0, 2})));
+    EXPECT_FALSE(top.IsCoplanarWith(MILFace()));
+}
+
+TEST_F(MILFaceOperationsTest, ExtrudedFaceKeepsItsHole)
+{
+    const TopoDS_Shape plateShape = HolePlate();
+    ComPtr<IBody2> plate = BodyOfShape(plateShape);
+    const MILFace top = FaceOn(plate.Get(), {1, 1, 2});
+    ASSERT_FALSE(top.IsNull());
+    MILBody body;
+    ASSERT_TRUE(top.ExtrudeFace(mil_vector(0, 0, 1), 3, body));
+    ASSERT_FALSE(body.IsNull());
+    // OCCT's prism of the same face.
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(
+        BRepPrimAPI_MakePrism(TopoDS::Face(NearestFace(plateShape, 1, 1, 2)), gp_Vec(0, 0, 3)).Shape(), props);
+    EXPECT_NEAR(VolumeOf(body.GetHostPtr()), props.Mass(), 1e-9 * props.Mass());
+    EXPECT_NEAR(props.Mass(), (100 - 4 * M_PI) * 3, 1e-6);
+    // The hole runs through: the axis of the hole is outside the new body.
+    const MILFace wall = FaceOn(body.GetHostPtr(), {5, 7, 3.5});
+    EXPECT_FALSE(wall.IsNull()) << "the hole's wall in the extruded body";
+
+    ComPtr<IBody2> block = BodyOfShape(OcctBox(4, 3, 2));
+    const MILFace roof = FaceOn(block.Get(), {2, 1.5, 2});
+    ASSERT_TRUE(roof.ExtrudeFace(mil_vector(0, 0, 2), 1.5, body)) << "only an outer loop";
+    EXPECT_NEAR(VolumeOf(body.GetHostPtr()), 4 * 3 * 3, 1e-9);
+
+    MILBody untouched;
+    ComPtr<IBody2> cylinder = BodyOfShape(OcctCylinder(2, 5));
+    EXPECT_FALSE(FaceOn(cylinder.Get(), {2, 0, 2}).ExtrudeFace(mil_vector(0, 0, 1), 1, untouched));
+    EXPECT_TRUE(untouched.IsNull());
+    EXPECT_FALSE(roof.ExtrudeFace(mil_vector(0, 0, 0), 1, untouched));
+    EXPECT_FALSE(MILFace().ExtrudeFace(mil_vector(0, 0, 1), 1, untouched));
+    requestlog::InjectFailure("IFace2::EnumLoops");
+    EXPECT_FALSE(roof.ExtrudeFace(mil_vector(0, 0, 1), 1, untouched)) << "no loop";
+    requestlog::ClearInjections();
+    Reported();
+}
+
+}  // namespace
