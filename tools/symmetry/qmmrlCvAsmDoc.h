@@ -14,4 +14,6 @@ class qmmrlCvAsmDoc : public CCvAssemblyDoc, public qmmrlDoc {
   int RecordBodyStates() override;
   int GetBodies(QMFpArray<IBody2*>& list) override;
   bool PrepareReferenceSurface() override;
+  // A new selection.
+  int OnAssemblyEvent5() override { return OnSelectionChange(); }
 };
