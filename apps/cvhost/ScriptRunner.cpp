@@ -13,6 +13,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Dispatch.h"
 #include "platform/host/app/HostAddInUi.h"
+#include "platform/host/app/HostCallout.h"
 #include "platform/host/app/HostPropertyManager.h"
 #include "platform/win/Files.h"
 #include "platform/win/Module.h"
@@ -99,6 +100,8 @@ const char* const kHelp =
     "  clear-selection                 clear the selection\n"
     "  click <x> <y>                   click the left mouse button in the active view\n"
     "  hover <x> <y>                   rest the mouse in the active view\n"
+    "  edit-sketch [<sketch>]          open the selected (or named) sketch for editing\n"
+    "  end-sketch                      end the sketch edit\n"
     "  suppress|unsuppress <feature> [configuration]\n"
     "  set-parameter <feature> <parameter> <value>   change a feature's definition\n"
     "  rebuild                         re-validate the active document\n"
@@ -124,7 +127,7 @@ const char* const kHelp =
     "  dialog ok|cancel|<button id>    press a button of the next dialog (after its controls)\n"
     "  record <text>                   add a line to the recorded macro\n"
     "  status <text>                   set the status-bar text\n"
-    "  print state|journal|features|messages|status   print what the host holds\n"
+    "  print state|journal|features|messages|status|selection   print what the host holds\n"
     "  echo <text>                     print a text\n"
     "  expect-documents <n>            fail unless n documents are open\n"
     "  help                            this list\n";
@@ -162,6 +165,10 @@ void PrintControl(std::ostream& out, const host::HostPageControl& c, const char*
   switch (c.Type()) {
     case 2: out << (c.State() == 1 ? " on" : c.State() == 2 ? " undecided" : " off"); break;
     case 4: out << (c.State() == 1 ? " chosen" : ""); break;
+    case 6:
+    case 7:
+      if (c.Selection() >= 0) out << " item " << c.Selection();
+      break;
     case 8: {
       static const char* const kUnits[] = {"", "integer", "number", "length", "angle"};
       out << " " << c.Value() << " (" << (c.Unit() >= 1 && c.Unit() <= 4 ? kUnits[c.Unit()] : "number") << " "
@@ -417,6 +424,22 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     HostDocument* d = Active(line);
     if (!d) return false;
     d->ClearSelection2(VARIANT_TRUE);
+    return true;
+  }
+  if (cmd == "edit-sketch" || cmd == "end-sketch") {
+    const bool edit = cmd == "edit-sketch";
+    if (!needArgs(0, edit ? 1 : 0, edit ? "edit-sketch [<sketch>]" : "end-sketch")) return false;
+    HostDocument* d = Active(line);
+    if (!d) return false;
+    if (edit && argc > 0 && !d->SelectByName(words[1], "SKETCH", false, 0))
+      return Fail(line, "no sketch is called \"" + words[1] + "\"");
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    if (edit)
+      d->EditSketch(&ok);
+    else
+      d->EndSketchEdit(&ok);
+    if (!ok) return Fail(line, edit ? "no sketch to edit is selected" : "no sketch is being edited");
+    m_out << (edit ? "editing the sketch\n" : "sketch edit ended\n");
     return true;
   }
   if (cmd == "suppress" || cmd == "unsuppress") {
@@ -701,7 +724,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     return true;
   }
   if (cmd == "print") {
-    if (!needArgs(1, 1, "print state|journal|features|messages|status|commands|panes|tools|page")) return false;
+    if (!needArgs(1, 1, "print state|journal|features|messages|status|selection|commands|panes|tools|page")) return false;
     const std::string& what = words[1];
     if (what == "state") {
       PrintState();
@@ -717,6 +740,15 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       for (const auto& e : m_agent.Events())
         if (e.kind == platform::UserAgentEvent::Kind::MessageBox) m_out << "  message: " << e.text << " -> " << e.answer << "\n";
       for (const auto& p : m_agent.Problems()) m_out << "  problem: " << p << "\n";
+    } else if (what == "selection") {
+      HostDocument* d = Active(line);
+      if (!d) return false;
+      m_out << "selection: " << d->Selection().size() << "\n";
+      for (const auto& e : d->Selection()) {
+        m_out << "  type " << e.type << " mark " << e.mark;
+        if (e.callout) m_out << " callout \"" << static_cast<host::HostCallout*>(e.callout.Get())->Describe() << "\"";
+        m_out << "\n";
+      }
     } else if (what == "commands") {
       host::HostAddInUi& ui = m_app.AddInUi();
       for (const auto& manager : ui.Managers())
@@ -763,7 +795,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       if (!page) return Fail(line, "no property-manager page is open");
       PrintPage(m_out, *page);
     } else {
-      return Fail(line, "print knows state, journal, features, messages, status, commands, panes, tools and page, not \"" +
+      return Fail(line, "print knows state, journal, features, messages, status, selection, commands, panes, tools and page, not \"" +
                             what + "\"");
     }
     return true;

@@ -627,20 +627,20 @@ TEST_F(CCvAssemblyDocTest, AssemblyEventsReachTheHooks) {
   struct CountingDoc : CCvAssemblyDoc {
     using CCvAssemblyDoc::CCvAssemblyDoc;
     int OnAssemblyEvent5() override {
-      ++*rebuilt;
+      ++*selected;
       return 1;
     }
-    int* rebuilt = nullptr;
+    int* selected = nullptr;
   };
   HostDocument* hostDoc = Open(m_dir / "top.crvasm");
   ASSERT_NE(hostDoc, nullptr);
   hostDoc->AsModelDoc()->AddRef();
   CountingDoc doc(hostDoc->AsModelDoc(), false);
-  int rebuilt = 0;
-  doc.rebuilt = &rebuilt;
+  int selected = 0;
+  doc.selected = &selected;
   doc.SetApp(App());
-  hostDoc->Fire(host::kDocEventRebuilt);
-  EXPECT_EQ(rebuilt, 1);
+  hostDoc->Fire(host::kDocEventSelectionChange);
+  EXPECT_EQ(selected, 1);
 }
 
 }  // namespace

@@ -687,10 +687,10 @@ TEST_F(CCvPartDocTest, PartEventsReachTheHooksAndDestroyDeletesTheWrapper) {
   struct CountingDoc : CCvPartDoc {
     using CCvPartDoc::CCvPartDoc;
     int OnPartEvent5() override {
-      ++*rebuilt;
+      ++*selected;
       return 1;
     }
-    int* rebuilt = nullptr;
+    int* selected = nullptr;
   };
   PartFile part;
   part.AddBody(Box(), "Body");
@@ -698,14 +698,14 @@ TEST_F(CCvPartDocTest, PartEventsReachTheHooksAndDestroyDeletesTheWrapper) {
   App();
   hostDoc->AsModelDoc()->AddRef();
   auto* doc = new CountingDoc(hostDoc->AsModelDoc());
-  int rebuilt = 0;
-  doc->rebuilt = &rebuilt;
+  int selected = 0;
+  doc->selected = &selected;
   doc->SetApp(App());
-  hostDoc->Fire(host::kDocEventRebuilt);
-  EXPECT_EQ(rebuilt, 1);
+  hostDoc->Fire(host::kDocEventSelectionChange);
+  EXPECT_EQ(selected, 1);
   doc->DeleteEventSink();
-  hostDoc->Fire(host::kDocEventRebuilt);
-  EXPECT_EQ(rebuilt, 1) << "no sink, no hook";
+  hostDoc->Fire(host::kDocEventSelectionChange);
+  EXPECT_EQ(selected, 1) << "no sink, no hook";
   delete doc;
 }
 

@@ -62,6 +62,7 @@ enum SelectType : long {
   kSelEdge = 1,
   kSelFace = 2,
   kSelVertex = 3,
+  kSelRefPlane = 4,  // a reference plane feature ("RefPlane")
   kSelFeature = 22,
   kSelComponent = 20,
   kSelBody = 76,
@@ -91,7 +92,8 @@ enum DocEvent : DISPID {
   kDocEventDestroy = 2,
   kDocEventFileSave = 3,
   kDocEventActiveViewChange = 4,
-  kDocEventRebuilt = 5,
+  kDocEventSelectionChange = 5,
+  kDocEventRebuilt = 6,
   kDocEventViewNew = 14,
   kDocEventConfigurationChange = 27,
   kDocEventSuppressionChange = 29,

@@ -4,6 +4,7 @@
 #include "platform/com/ComBase.h"
 #include "platform/host/HostTypes.h"
 
+struct IBody2;
 struct IComponent2;
 struct IComponentPlacement;
 
@@ -25,4 +26,12 @@ struct IAssemblyDoc : IUnknown {
   virtual HRESULT ReplaceComponent(long state, long allInstances, VARIANT_BOOL useConfiguration,
                                    VARIANT_BOOL reattachMates, BSTR path, VARIANT_BOOL fixed,
                                    IComponentPlacement** placement) = 0;
+  // Bodies of components as the assembly shows them (a body its component hands out,
+  // IComponentBodies; E_INVALIDARG for any other). A body is shown unless its component is
+  // hidden, the part hides it, or it is hidden in this component; hiding and showing here act
+  // on the component only, fire the document's event 29 and answer S_FALSE when nothing
+  // changes.
+  virtual HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) = 0;
+  virtual HRESULT HideBody(IBody2* body) = 0;
+  virtual HRESULT ShowBody(IBody2* body) = 0;
 };

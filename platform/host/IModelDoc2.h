@@ -72,6 +72,13 @@ struct IModelDoc2 : IUnknown {
   // The transform of the coordinate system with that name (docs/host.md, "Coordinate
   // systems"); E_INVALIDARG, values left, when no coordinate system has the name.
   virtual HRESULT GetCoordinateSystemTransformByName(BSTR name, double* values16) = 0;
+
+  // Opens the selected sketch for editing (IModelDoc::GetActiveSketch answers it until the edit
+  // ends). *ok false when no sketch is selected, the sketch is suppressed or the document is a
+  // drawing; a sketch already open is closed first.
+  virtual HRESULT EditSketch(VARIANT_BOOL* ok) = 0;
+  // Ends the sketch edit; *ok false when no sketch was open.
+  virtual HRESULT EndSketchEdit(VARIANT_BOOL* ok) = 0;
 };
 
 // The document's feature list as one request.
@@ -84,6 +91,13 @@ struct IFeatureManager : IUnknown {
   // Moves the freeze bar (features above it are frozen): location 0 to the top (nothing
   // frozen), 4 to just above the named top-level feature. *done -1 when it moved.
   virtual HRESULT EditFreeze(long location, BSTR featureName, VARIANT_BOOL* done) = 0;
+  // Two switches of the feature tree, both on until switched off: whether the tree follows
+  // changes of the model, and whether its window repaints. A caller that hides or shows many
+  // bodies switches both off for the while.
+  virtual HRESULT GetTreeUpdating(VARIANT_BOOL* on) = 0;
+  virtual HRESULT SetTreeUpdating(VARIANT_BOOL on) = 0;
+  virtual HRESULT GetTreeWindowRefresh(VARIANT_BOOL* on) = 0;
+  virtual HRESULT SetTreeWindowRefresh(VARIANT_BOOL on) = 0;
 };
 
 // Attachments and mass properties of a document.

@@ -3,6 +3,9 @@
 
 #include "platform/com/ComBase.h"
 
+struct ICallout;
+struct IDispatch;
+
 struct ISelectionMgr : IUnknown {
   HALVORY_IID("{39166110-014F-4A1B-8FFD-2CEC1769E4CE}")
   virtual HRESULT GetSelectedObjectCount2(long mark, long* count) = 0;
@@ -14,4 +17,9 @@ struct ISelectionMgr : IUnknown {
   virtual HRESULT AddSelection(IUnknown* object, long mark, VARIANT_BOOL* ok) = 0;
   virtual HRESULT DeSelect(long index, VARIANT_BOOL* ok) = 0;
   virtual HRESULT ClearSelection() = 0;
+  // A new plain callout (a label), to be attached to a selection.
+  virtual HRESULT CreateCallout(ICallout** callout) = 0;
+  // A new callout of `rows` rows (at least one) whose edits the handler is asked about; the
+  // handler must answer ICvCalloutHandler (E_INVALIDARG otherwise).
+  virtual HRESULT CreateCalloutWithHandler(long rows, IDispatch* handler, ICallout** callout) = 0;
 };

@@ -4,6 +4,8 @@
 
 #include "framework/CCvModelDoc.h"
 #include "framework/CResHandleScope.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IEntity.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISelectionMgr.h"
 #include "tools/symmetry/qmmrlApp.h"
@@ -348,6 +350,39 @@ void qmPMPageMirelle::OnComboSelectionChanged(int id, int index) {
   if (id != kMrlComboDefinedBy || index < 0 || index > 2) return;
   if (m_pOptions) m_pOptions->DefinedBy = index;
   if (m_pDoc) m_pDoc->SetDefinedBy(index);
+}
+
+void qmPMPageMirelle::TakeHostSelection(const std::vector<qmmrlSelectionItem>& records) {
+  m_bReady = false;
+  if (records.empty()) return;
+  int mode = -1;
+  switch (records.back().type) {
+    case kMrlSelRefPlane: mode = 0; break;
+    case kMrlSelFace: mode = 1; break;
+    case kMrlSelVertex:
+    case kMrlSelRefPoint: mode = 2; break;
+    default: break;
+  }
+  if (mode < 0) return;
+  m_pComboDefinedBy->SetCurrentSelection(short(mode));
+  OnComboSelectionChanged(kMrlComboDefinedBy, mode);
+}
+
+void qmPMPageMirelle::ReselectBody() {
+  IBody2* body = m_pDoc ? m_pDoc->GetBody() : nullptr;
+  IModelDoc* host = m_pModelDoc ? m_pModelDoc->GetModelDoc() : nullptr;
+  if (!IsMultiBodyPart() || !body || !host) return;
+  m_pBoxBody->SetSelectionFocus();
+  // The host's bodies answer no name, so the body goes into the box as the object itself.
+  m_bBodySelectedByProgram = true;
+  IEntity* entity = nullptr;
+  body->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
+  if (entity) {
+    VARIANT_BOOL done = VARIANT_FALSE;
+    g_followSelection = 0;
+    entity->Select4(VARIANT_TRUE, kSelectionMarkBody, &done);
+    entity->Release();
+  }
 }
 
 void qmPMPageMirelle::OnListSelectionChanged(int, int) {}

@@ -3,6 +3,9 @@
 // parts, qmPMPageMirelleAsm assemblies.
 #pragma once
 
+#include <vector>
+
+#include "tools/symmetry/qmmrlSelections.h"
 #include "ui/qmPMPageCtrl.h"
 #include "ui/qmPMPropPage.h"
 
@@ -56,6 +59,14 @@ class qmPMPageMirelle : public qmPMPropPage {
   void OnComboSelectionChanged(int id, int index) override;
   void OnListSelectionChanged(int id, int index) override;
   void OnSelectionListChanged(int id, int count) override;
+
+  // The host selection the document read when the page opened (newest last): the newest
+  // record chooses the defined-by mode.
+  void TakeHostSelection(const std::vector<qmmrlSelectionItem>& records);
+  // The document's body was hidden or shown: the chosen body goes back into the body box.
+  void ReselectBody();
+  bool IsReady() const { return m_bReady; }
+  bool IsBodySelectedByProgram() const { return m_bBodySelectedByProgram; }
 
   bool IsAssembly() const { return m_bIsAssembly; }
   qmmrlDoc* GetDocument() const { return m_pDoc; }

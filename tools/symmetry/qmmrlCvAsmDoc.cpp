@@ -8,6 +8,11 @@ qmmrlCvAsmDoc::qmmrlCvAsmDoc(IModelDoc* doc) : CCvAssemblyDoc(doc, true) {}
 
 qmmrlCvAsmDoc::~qmmrlCvAsmDoc() = default;
 
+void qmmrlCvAsmDoc::Start() {
+  ResetComponentInfo();
+  qmmrlDoc::Start();
+}
+
 // The assembly check comes with the symmetry engine; until then a check finds nothing.
 bool qmmrlCvAsmDoc::RunCheck() { return false; }
 

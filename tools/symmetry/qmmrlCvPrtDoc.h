@@ -13,6 +13,8 @@ class qmmrlCvPrtDoc : public CCvPartDoc, public qmmrlDoc {
   int RecordBodyStates() override;
   int GetBodies(QMFpArray<IBody2*>& list) override;
   bool PrepareReferenceSurface() override;
+  // A new selection.
+  int OnPartEvent5() override { return OnSelectionChange(); }
   // A body was hidden or shown.
   int OnPartEvent29() override { return OnBodyEvent(); }
 };

@@ -9,7 +9,10 @@
 #include "framework/CCvPartDoc.h"
 #include "framework/CResHandleScope.h"
 #include "platform/host/HostTypes.h"
+#include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/ICallout.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IVertex.h"
@@ -21,6 +24,8 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/mfc/CWinApp.h"
+#include "tools/symmetry/qmCalloutHandler.h"
 #include "tools/symmetry/qmPMPageMirelle.h"
 #include "tools/symmetry/qmmrlApp.h"
 #include "ui/ResourceStrings.h"
@@ -73,6 +78,7 @@ qmmrlDoc::qmmrlDoc() {
 }
 
 qmmrlDoc::~qmmrlDoc() {
+  ReleaseCallouts();
   delete m_pPage;
   m_pPage = nullptr;
   qmmrlDoc::ReleaseReferences();
@@ -85,6 +91,7 @@ void qmmrlDoc::ResetState() {
   m_pHostDoc = nullptr;
   m_nDefinedBy = 0;
   m_pPage = nullptr;
+  m_selections.Clear();
   m_pReferenceEntity = nullptr;
   m_pBody = nullptr;
   m_pReferenceFace = nullptr;
@@ -117,6 +124,7 @@ CCvModelDoc* qmmrlDoc::FindModelDoc(bool& isPart) {
 void qmmrlDoc::Start() {
   m_pModelDoc = FindModelDoc(m_bIsPart);
   m_pHostDoc = m_pModelDoc ? m_pModelDoc->GetModelDoc() : nullptr;
+  CreateCallouts();
 
   CResHandleScope scope;
   RecordBodyStates();
@@ -129,7 +137,64 @@ void qmmrlDoc::Start() {
     m_pPage = new qmPMPageMirellePrt(HostApplication(), this, title, kPageOptions, 1);
   else
     m_pPage = new qmPMPageMirelleAsm(HostApplication(), this, title, kPageOptions, 1);
+  // A selection made before the command reaches the page.
   m_bHostSelection = false;
+  RefreshSelection();
+}
+
+void qmmrlDoc::CreateCallouts() {
+  ReleaseCallouts();
+  IModelDoc2* doc2 = m_pModelDoc ? m_pModelDoc->GetModelDoc2() : nullptr;
+  ISelectionMgr* selection = nullptr;
+  if (doc2) {
+    doc2->GetSelectionManager(&selection);
+    doc2->Release();
+  }
+  if (!selection) return;
+  const BstrArg entity("Entity");
+  selection->CreateCallout(&m_pPlainCallout);
+  if (m_pPlainCallout) {
+    m_pPlainCallout->SetLabel(entity);
+    m_pPlainCallout->SetTextFrame(2);
+    m_pPlainCallout->SetLeaderStyle(1);
+  }
+  m_pCalloutHandler = new qmCalloutHandler;
+  selection->CreateCalloutWithHandler(1, m_pCalloutHandler->GetIDispatch(FALSE), &m_pHandlerCallout);
+  if (m_pHandlerCallout) {
+    m_pHandlerCallout->SetRowText(0, entity);
+    m_pHandlerCallout->SetTextFrame(2);
+    m_pHandlerCallout->SetLeaderStyle(1);
+    m_pHandlerCallout->SetRowEditable(0, VARIANT_TRUE);
+    m_pHandlerCallout->SetSkipColon(VARIANT_TRUE);
+  }
+  selection->Release();
+}
+
+void qmmrlDoc::ReleaseCallouts() {
+  ReleaseAndClear(m_pPlainCallout);
+  ReleaseAndClear(m_pHandlerCallout);
+  // A callout the host still shows keeps its own reference on the handler, so the handler
+  // goes with the last reference instead of at once.
+  if (m_pCalloutHandler) m_pCalloutHandler->ExternalRelease();
+  m_pCalloutHandler = nullptr;
+}
+
+void qmmrlDoc::RefreshSelection() {
+  if (m_pPage && g_followSelection == 1) {
+    m_selections.Refresh();
+    // The page selects in turn: it works on a copy that holds its own references.
+    std::vector<qmmrlSelectionItem> items = m_selections.GetItems();
+    for (qmmrlSelectionItem& item : items) item.object->AddRef();
+    if (!m_bHostSelection) m_pPage->TakeHostSelection(items);
+    for (qmmrlSelectionItem& item : items) item.object->Release();
+  }
+  g_followSelection = 1;
+}
+
+int qmmrlDoc::OnSelectionChange() {
+  m_bHostSelection = true;
+  RefreshSelection();
+  return 1;
 }
 
 void qmmrlDoc::ReleaseReferences() {
@@ -139,6 +204,7 @@ void qmmrlDoc::ReleaseReferences() {
   ReleaseAndClear(m_pMirrorTransform);
   ReleaseAndClear(m_pReferenceEntity);
   m_bHasResults = false;
+  m_selections.Clear();
   m_reportViews.clear();
 }
 
@@ -278,30 +344,50 @@ bool qmmrlDoc::IsViewDisplayState0() {
 
 // ---- Body visibility -----------------------------------------------------------------------
 
-bool qmmrlDoc::QueryBodyShown(IBody2* body, bool& shown) {
-  if (!m_pHostDoc || !body) return false;
+namespace {
+
+// The shown state of a body as its document keeps it: a part its own bodies, an assembly the
+// bodies of its components. Calls `visit` with the interface the document answers.
+template <class F>
+bool WithBodyVisibility(IModelDoc* doc, F&& visit) {
+  if (!doc) return false;
   IPartDoc* part = nullptr;
-  m_pHostDoc->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
-  if (!part) return false;
-  VARIANT_BOOL visible = VARIANT_FALSE;
-  const HRESULT hr = part->GetBodyVisible(body, &visible);
-  part->Release();
-  if (FAILED(hr)) return false;
-  shown = visible != 0;
-  return true;
+  doc->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+  if (part) {
+    const bool done = visit(part);
+    part->Release();
+    return done;
+  }
+  IAssemblyDoc* assembly = nullptr;
+  doc->QueryInterface(IID_OF(IAssemblyDoc), reinterpret_cast<void**>(&assembly));
+  if (!assembly) return false;
+  const bool done = visit(assembly);
+  assembly->Release();
+  return done;
+}
+
+}  // namespace
+
+bool qmmrlDoc::QueryBodyShown(IBody2* body, bool& shown) {
+  if (!body) return false;
+  return WithBodyVisibility(m_pHostDoc, [&](auto* doc) {
+    VARIANT_BOOL visible = VARIANT_FALSE;
+    if (FAILED(doc->GetBodyVisible(body, &visible))) return false;
+    shown = visible != 0;
+    return true;
+  });
 }
 
 void qmmrlDoc::SetBodyShown(IBody2* body, bool show) {
-  if (!m_pHostDoc || !body) return;
-  IPartDoc* part = nullptr;
-  m_pHostDoc->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
-  if (!part) return;
-  BodyEventsOff quiet;
-  if (show)
-    part->ShowBody(body);
-  else
-    part->HideBody(body);
-  part->Release();
+  if (!body) return;
+  WithBodyVisibility(m_pHostDoc, [&](auto* doc) {
+    BodyEventsOff quiet;
+    if (show)
+      doc->ShowBody(body);
+    else
+      doc->HideBody(body);
+    return true;
+  });
 }
 
 void qmmrlDoc::EnterBodyState(IBody2* body) {
@@ -339,12 +425,28 @@ int qmmrlDoc::RestoreBodyStates(bool keepNonSolidHidden) {
 
 void qmmrlDoc::ShowBodies(QMFpArray<IBody2*>& list, bool show) {
   if (list.GetSize() == 0) return;
+  CWaitCursor wait;
+  // The feature tree neither follows nor repaints while the bodies change one by one.
+  IFeatureManager* tree = nullptr;
+  if (IModelDoc2* doc2 = m_pModelDoc ? m_pModelDoc->GetModelDoc2() : nullptr) {
+    doc2->GetFeatureManager(&tree);
+    doc2->Release();
+  }
+  if (tree) {
+    tree->SetTreeUpdating(VARIANT_FALSE);
+    tree->SetTreeWindowRefresh(VARIANT_FALSE);
+  }
   for (int i = 0; i < list.GetSize(); ++i) {
     IBody2* body = list[i];
     bool shown = false;
     if (!QueryBodyShown(body, shown)) continue;
     if (shown && !show) SetBodyShown(body, false);
     if (!shown && show) SetBodyShown(body, true);
+  }
+  if (tree) {
+    tree->SetTreeUpdating(VARIANT_TRUE);
+    tree->SetTreeWindowRefresh(VARIANT_TRUE);
+    tree->Release();
   }
   if (m_pModelDoc) m_pModelDoc->RefreshDisplay();
 }
@@ -398,7 +500,10 @@ int qmmrlDoc::ClosePage() {
   return g_pToolApp->OnDocDestroyNotify(m_pModelDoc);
 }
 
-int qmmrlDoc::OnBodyEvent() { return 1; }
+int qmmrlDoc::OnBodyEvent() {
+  if (g_followBodyEvents == 1 && m_pBody && m_pPage) m_pPage->ReselectBody();
+  return 1;
+}
 
 // ---- Mirror transform ----------------------------------------------------------------------
 

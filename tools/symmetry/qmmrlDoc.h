@@ -9,8 +9,10 @@
 
 #include "framework/QMFpArray.h"
 #include "platform/mfc/CString.h"
+#include "tools/symmetry/qmmrlSelections.h"
 
 struct IBody2;
+struct ICallout;
 struct IFace2;
 struct IFeature;
 struct IMathTransform;
@@ -20,6 +22,7 @@ struct IModelDoc2;
 struct IUnknown;
 class CCvModelDoc;
 class qmPMPageMirelle;
+class qmCalloutHandler;
 
 class qmmrlDoc {
  public:
@@ -74,7 +77,17 @@ class qmmrlDoc {
   void CopyReportViews(std::vector<CString>& out) const { out = m_reportViews; }
   void SetReportViews(const std::vector<CString>& views) { m_reportViews = views; }
   int ClosePage();
+  // Re-reads the host selection into the selection records; right after Start the page takes
+  // them too. Re-arms g_followSelection in every case.
+  void RefreshSelection();
+  // The document's selection event.
+  int OnSelectionChange();
+  // The document's body event (a body hidden or shown): the page selects its body again.
   int OnBodyEvent();
+  qmmrlSelections& GetSelections() { return m_selections; }
+  // The callouts made by Start (null before, or without a selection manager).
+  ICallout* GetPlainCallout() { return m_pPlainCallout; }
+  ICallout* GetHandlerCallout() { return m_pHandlerCallout; }
   qmPMPageMirelle* GetPage() { return m_pPage; }
   CCvModelDoc* GetModelDocWrapper() { return m_pModelDoc; }
   const BodyStates& GetBodyStates() const { return m_bodyStates; }
@@ -95,6 +108,10 @@ class qmmrlDoc {
   bool QueryBodyShown(IBody2* body, bool& shown);
   void SetBodyShown(IBody2* body, bool show);
   void EnterBodyState(IBody2* body);
+  // Makes the plain callout and the callout with the handler from the document's selection
+  // manager.
+  void CreateCallouts();
+  void ReleaseCallouts();
   // The wrapper seen as the framework's model document, found by the wrapper's own class.
   CCvModelDoc* FindModelDoc(bool& isPart);
 
@@ -102,6 +119,10 @@ class qmmrlDoc {
   IModelDoc* m_pHostDoc = nullptr;  // the wrapper's, no reference of its own
   int m_nDefinedBy = 0;
   qmPMPageMirelle* m_pPage = nullptr;
+  qmmrlSelections m_selections;
+  qmCalloutHandler* m_pCalloutHandler = nullptr;
+  ICallout* m_pPlainCallout = nullptr;
+  ICallout* m_pHandlerCallout = nullptr;
   IFeature* m_pReferenceEntity = nullptr;
   IBody2* m_pBody = nullptr;
   IFace2* m_pReferenceFace = nullptr;

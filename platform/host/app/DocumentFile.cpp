@@ -385,6 +385,11 @@ ComponentRecord ReadComponent(const json& v, const std::string& place, int depth
   if (const json* x = Reader::Optional(v, place, "hidden")) c.hidden = Reader::Bool(*x, place + "/hidden");
   if (const json* x = Reader::Optional(v, place, "fixed")) c.fixed = Reader::Bool(*x, place + "/fixed");
   if (const json* x = Reader::Optional(v, place, "transform")) c.transform = Reader::Numbers<16>(*x, place + "/transform");
+  if (const json* x = Reader::Optional(v, place, "hiddenBodies")) {
+    Reader::Array(*x, place + "/hiddenBodies");
+    for (size_t i = 0; i < x->size(); ++i)
+      c.hiddenBodies.push_back(Reader::Integer((*x)[i], place + "/hiddenBodies/" + std::to_string(i), 0));
+  }
   if (const json* x = Reader::Optional(v, place, "children")) {
     Reader::Array(*x, place + "/children");
     for (size_t i = 0; i < x->size(); ++i)
@@ -647,6 +652,7 @@ json WriteComponent(const ComponentRecord& c) {
   j["hidden"] = c.hidden;
   j["fixed"] = c.fixed;
   j["transform"] = c.transform;
+  if (!c.hiddenBodies.empty()) j["hiddenBodies"] = c.hiddenBodies;
   if (!c.children.empty()) {
     json ch = json::array();
     for (const auto& x : c.children) ch.push_back(WriteComponent(x));

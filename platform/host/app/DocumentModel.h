@@ -73,6 +73,8 @@ struct ComponentRecord {
   bool hidden = false;
   bool fixed = false;
   std::array<double, 16> transform{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  // Bodies of the referenced part hidden in this component (indices of the part's bodies).
+  std::vector<long> hiddenBodies;
   std::vector<ComponentRecord> children;
 
   long StateIn(const std::string& configuration) const;

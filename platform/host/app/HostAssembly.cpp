@@ -488,6 +488,54 @@ HRESULT HostComponent::PlacedBodies(std::vector<ComPtr<IBody2>>& out) {
   return S_OK;
 }
 
+long HostComponent::PlacedBodyIndex(IBody2* body) const {
+  if (!m_bodiesMade || !body) return -1;
+  for (size_t i = 0; i < m_bodies.size(); ++i)
+    if (m_bodies[i].Get() == body) return long(i);
+  return -1;
+}
+
+HostComponent* HostDocument::ComponentOfBody(IBody2* body, long& index) {
+  for (auto& [key, component] : m_components) {
+    index = component->PlacedBodyIndex(body);
+    if (index >= 0) return component.Get();
+  }
+  return nullptr;
+}
+
+bool HostDocument::ComponentBodyShown(IBody2* body, bool& shown) {
+  long index = -1;
+  HostComponent* component = ComponentOfBody(body, index);
+  ComponentRecord* record = component ? FindComponent(component->Key()) : nullptr;
+  if (!record) return false;
+  HostDocument* model = ReferencedModel(record->path);
+  const bool hiddenInPart = model && size_t(index) < model->Model().bodies.size() && model->Model().bodies[size_t(index)].hidden;
+  const auto& marks = record->hiddenBodies;
+  const bool hiddenHere = std::find(marks.begin(), marks.end(), index) != marks.end();
+  shown = !record->hidden && !hiddenInPart && !hiddenHere;
+  return true;
+}
+
+HRESULT HostDocument::SetComponentBodyHidden(IBody2* body, bool hidden) {
+  long index = -1;
+  HostComponent* component = ComponentOfBody(body, index);
+  ComponentRecord* record = component ? FindComponent(component->Key()) : nullptr;
+  if (!record) return E_INVALIDARG;
+  auto& marks = record->hiddenBodies;
+  auto at = std::find(marks.begin(), marks.end(), index);
+  if ((at != marks.end()) == hidden) return S_FALSE;
+  if (hidden) {
+    marks.push_back(index);
+    std::sort(marks.begin(), marks.end());
+  } else {
+    marks.erase(at);
+  }
+  m_dirty = true;
+  ComPtr<HostDocument> keep(this);
+  Fire(kDocEventSuppressionChange);
+  return S_OK;
+}
+
 HRESULT HostComponent::EnumBodies(long kind, IEnumBodies2** bodies) {
   HOST_REQUEST("IComponentBodies::EnumBodies");
   if (!bodies) return E_POINTER;

@@ -525,18 +525,30 @@ std::vector<ComPtr<IFace2>> HostDocument::FacesOfTag(long bodyIndex, std::uint64
   return out;
 }
 
-bool HostDocument::AddToSelection(IUnknown* object, long type, long mark, bool append) {
+bool HostDocument::AddToSelection(IUnknown* object, long type, long mark, bool append, ICallout* callout) {
   if (!object) return false;
   if (!append) m_selection.clear();
   ComPtr<IUnknown> identity;
   object->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(identity.Put()));
-  for (const auto& e : m_selection) {
+  bool known = false;
+  for (auto& e : m_selection) {
     ComPtr<IUnknown> other;
     e.object->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(other.Put()));
-    if (other.Get() == identity.Get()) return true;
+    if (other.Get() != identity.Get()) continue;
+    // Selecting again with a callout shows that callout.
+    if (callout) e.callout = ComPtr<ICallout>(callout);
+    known = true;
+    break;
   }
-  m_selection.push_back({ComPtr<IUnknown>(object), type, mark});
+  if (!known) m_selection.push_back({ComPtr<IUnknown>(object), type, mark, ComPtr<ICallout>(callout)});
+  // Listeners may select in turn; the document stays alive for the whole call.
+  ComPtr<HostDocument> keep(this);
+  Fire(kDocEventSelectionChange);
   return true;
+}
+
+long HostDocument::FeatureSelectType(const FeatureRecord& feature) {
+  return feature.typeName == "RefPlane" ? kSelRefPlane : kSelFeature;
 }
 
 bool HostDocument::SelectByName(const std::string& name, const std::string& typeText, bool append, long mark) {
@@ -544,7 +556,7 @@ bool HostDocument::SelectByName(const std::string& name, const std::string& type
   if (type == "BODYFEATURE" || type == "FEATURE" || type == "REFPLANE" || type == "PLANE" || type == "SKETCH") {
     FeatureRecord* f = FindFeatureByName(name);
     if (!f) return false;
-    return AddToSelection(static_cast<IFeature*>(FeatureObject(f->id)), kSelFeature, mark, append);
+    return AddToSelection(static_cast<IFeature*>(FeatureObject(f->id)), FeatureSelectType(*f), mark, append);
   }
   if (type == "COMPONENT") {
     // "Name-1@Assembly" or a path of names "Sub-1/Part-1".
@@ -689,11 +701,6 @@ HRESULT HostDocument::GetSaveFlag(VARIANT_BOOL* dirty) {
   return S_OK;
 }
 
-HRESULT HostDocument::GetActiveSketch(IUnknown** sketch) {
-  HOST_REQUEST("IModelDoc::GetActiveSketch");
-  if (!sketch) return E_POINTER;
-  return S_FALSE;  // the stand-in host never edits a sketch
-}
 
 HRESULT HostDocument::FirstFeature(IFeature** feature) {
   HOST_REQUEST("IModelDoc::FirstFeature");
@@ -1493,9 +1500,16 @@ long PartBodyIndex(const std::vector<ComPtr<IBody2>>& bodies, IBody2* body) {
 }  // namespace
 
 HRESULT HostDocument::GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) {
-  HOST_REQUEST("IPartDoc::GetBodyVisible");
+  HOST_REQUEST(m_model.type == kDocAssembly ? "IAssemblyDoc::GetBodyVisible" : "IPartDoc::GetBodyVisible");
   if (!visible) return E_POINTER;
   DOC_OPEN();
+  if (m_model.type == kDocAssembly) {
+    bool shown = false;
+    if (!ComponentBodyShown(body, shown)) return E_INVALIDARG;
+    HOST_ANSWER(visible);
+    *visible = shown ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
   const long index = PartBodyIndex(m_bodies, body);
   if (index < 0 || size_t(index) >= m_model.bodies.size()) return E_INVALIDARG;
   HOST_ANSWER(visible);
@@ -1515,14 +1529,16 @@ HRESULT HostDocument::SetBodyHidden(IBody2* body, bool hidden) {
 }
 
 HRESULT HostDocument::HideBody(IBody2* body) {
-  HOST_REQUEST("IPartDoc::HideBody");
+  HOST_REQUEST(m_model.type == kDocAssembly ? "IAssemblyDoc::HideBody" : "IPartDoc::HideBody");
   DOC_OPEN();
+  if (m_model.type == kDocAssembly) return SetComponentBodyHidden(body, true);
   return SetBodyHidden(body, true);
 }
 
 HRESULT HostDocument::ShowBody(IBody2* body) {
-  HOST_REQUEST("IPartDoc::ShowBody");
+  HOST_REQUEST(m_model.type == kDocAssembly ? "IAssemblyDoc::ShowBody" : "IPartDoc::ShowBody");
   DOC_OPEN();
+  if (m_model.type == kDocAssembly) return SetComponentBodyHidden(body, false);
   return SetBodyHidden(body, false);
 }
 
@@ -1588,7 +1604,7 @@ HRESULT HostDocument::FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {
   return E_FAIL;
 }
 
-HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown*, long mark) {
+HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) {
   if (m_closed) return E_UNEXPECTED;
   long type = kSelNothing;
   void* p = nullptr;
@@ -1597,7 +1613,10 @@ HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown*, lon
   else if (SUCCEEDED(entity->QueryInterface(IID_OF(IVertex), &p))) type = kSelVertex;
   else if (SUCCEEDED(entity->QueryInterface(IID_OF(IBody2), &p))) type = kSelBody;
   if (p) static_cast<IUnknown*>(p)->Release();
-  return AddToSelection(entity, type, mark, append) ? S_OK : E_FAIL;
+  // A callout given as the note is shown at the entity.
+  ComPtr<ICallout> callout;
+  if (note) note->QueryInterface(IID_OF(ICallout), reinterpret_cast<void**>(callout.Put()));
+  return AddToSelection(entity, type, mark, append, callout.Get()) ? S_OK : E_FAIL;
 }
 
 HRESULT HostDocument::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {

@@ -22,6 +22,7 @@
 #include "platform/host/IAnnotation.h"
 #include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/ICallout.h"
 #include "platform/host/IComponent2.h"
 #include "platform/host/IConfiguration.h"
 #include "platform/host/ICorvane.h"
@@ -202,6 +203,8 @@ class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>
   const std::string& Key() const { return m_key; }
   // Drops the cached placed bodies (after a move or a change of the referenced model).
   void ForgetBodies();
+  // The index of a body among the placed bodies this component handed out; -1 when not one.
+  long PlacedBodyIndex(IBody2* body) const;
 
   HRESULT GetName2(BSTR* name) override;
   HRESULT GetPathName(BSTR* path) override;
@@ -303,6 +306,7 @@ struct SelectionEntry {
   ComPtr<IUnknown> object;
   long type = 0;
   long mark = 0;
+  ComPtr<ICallout> callout;  // shown at the entity while it stays selected; may be null
 };
 
 class HostSelectionMgr final : public com::ComObject<ISelectionMgr>, public DocumentChild {
@@ -315,6 +319,8 @@ class HostSelectionMgr final : public com::ComObject<ISelectionMgr>, public Docu
   HRESULT AddSelection(IUnknown* object, long mark, VARIANT_BOOL* ok) override;
   HRESULT DeSelect(long index, VARIANT_BOOL* ok) override;
   HRESULT ClearSelection() override;
+  HRESULT CreateCallout(ICallout** callout) override;
+  HRESULT CreateCalloutWithHandler(long rows, IDispatch* handler, ICallout** callout) override;
 };
 
 class HostFeatureManager final : public com::ComObject<IFeatureManager>, public DocumentChild {
@@ -323,6 +329,16 @@ class HostFeatureManager final : public com::ComObject<IFeatureManager>, public 
   HRESULT GetFeatureCount(VARIANT_BOOL topLevelOnly, long* count) override;
   HRESULT GetFeatures(VARIANT_BOOL topLevelOnly, long count, IFeature** features) override;
   HRESULT EditFreeze(long location, BSTR featureName, VARIANT_BOOL* done) override;
+  HRESULT GetTreeUpdating(VARIANT_BOOL* on) override;
+  HRESULT SetTreeUpdating(VARIANT_BOOL on) override;
+  HRESULT GetTreeWindowRefresh(VARIANT_BOOL* on) override;
+  HRESULT SetTreeWindowRefresh(VARIANT_BOOL on) override;
+  bool TreeUpdating() const { return m_treeUpdating; }
+  bool TreeWindowRefresh() const { return m_treeWindowRefresh; }
+
+ private:
+  bool m_treeUpdating = true;
+  bool m_treeWindowRefresh = true;
 };
 
 class HostExtension final : public com::ComObject<IModelDocExtension>, public DocumentChild {
@@ -506,6 +522,9 @@ class HostDocument final
   void Fire(DISPID id, std::initializer_list<com::Variant> args = {});
   HostModelView* ActiveView() const { return m_activeView; }
   std::vector<SelectionEntry>& Selection() { return m_selection; }
+  HostFeatureManager* FeatureManager() const { return m_featureMgr.Get(); }
+  // The sketch open for editing (IModelDoc2::EditSketch); null when none.
+  FeatureRecord* EditedSketch();
   std::string ActiveConfigurationName() const { return m_model.activeConfiguration; }
   // Writes the document; `to` empty: its own path. Updates path and title on success.
   FileResult SaveTo(const std::string& to);
@@ -531,7 +550,11 @@ class HostDocument final
   std::vector<ComPtr<IFace2>> FacesOfTag(long bodyIndex, std::uint64_t tag) const;
   // Selects an object by name and type text (SelectByID2's kinds).
   bool SelectByName(const std::string& name, const std::string& type, bool append, long mark);
-  bool AddToSelection(IUnknown* object, long type, long mark, bool append);
+  // The selection type of a feature: reference planes have their own.
+  static long FeatureSelectType(const FeatureRecord& feature);
+  // Every successful selection request fires the selection event, also one that leaves the
+  // selection as it was.
+  bool AddToSelection(IUnknown* object, long type, long mark, bool append, ICallout* callout = nullptr);
   void OnChanged(DISPID event = 0);
   void ForgetComponentBodies();
   std::string ConfigurationOrActive(BSTR name) const;
@@ -611,6 +634,8 @@ class HostDocument final
   HRESULT InsertCoordinateSystem(VARIANT_BOOL flipX, VARIANT_BOOL secondIsY, VARIANT_BOOL flipZ,
                                  VARIANT_BOOL* done) override;  // HostCoordinateSystems.cpp
   HRESULT GetCoordinateSystemTransformByName(BSTR name, double* values16) override;
+  HRESULT EditSketch(VARIANT_BOOL* ok) override;
+  HRESULT EndSketchEdit(VARIANT_BOOL* ok) override;
 
   // --- IPartDoc ---
   HRESULT GetBodies(long kind, VARIANT* bodies) override;
@@ -630,6 +655,11 @@ class HostDocument final
   HRESULT ShowBody(IBody2* body) override;
   // S_OK when the state changed (event 29 fired), S_FALSE when it was so already.
   HRESULT SetBodyHidden(IBody2* body, bool hidden);
+  // A body of one of the assembly's components: whether the assembly shows it (false when it
+  // is no such body), and hiding or showing it in its component.
+  bool ComponentBodyShown(IBody2* body, bool& shown);
+  HRESULT SetComponentBodyHidden(IBody2* body, bool hidden);
+  HostComponent* ComponentOfBody(IBody2* body, long& index);
 
   // --- IAssemblyDoc ---
   HRESULT HasComponents(VARIANT_BOOL* any) override;
@@ -684,6 +714,7 @@ class HostDocument final
   bool m_dirty = false;
   bool m_closed = false;
   bool m_closing = false;
+  long m_editedSketch = 0;  // the feature id of the sketch open for editing, 0 none
   long m_blockingState = 0;
   std::vector<ComPtr<IBody2>> m_bodies;
   std::map<long, ComPtr<HostFeature>> m_features;

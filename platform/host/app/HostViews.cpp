@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/app/HostCallout.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 #include "platform/mfc/CWnd.h"
@@ -353,7 +354,13 @@ HRESULT HostSelectionMgr::AddSelection(IUnknown* object, long mark, VARIANT_BOOL
     if (p) static_cast<IUnknown*>(p)->Release();
     return r;
   };
-  if (is(IID_OF(IFeature))) type = kSelFeature;
+  if (is(IID_OF(IFeature))) {
+    ComPtr<IFeature> feature;
+    object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(feature.Put()));
+    auto* host = static_cast<HostFeature*>(feature.Get());
+    FeatureRecord* record = host->Document() == m_doc ? m_doc->FindFeature(host->Id()) : nullptr;
+    type = record ? HostDocument::FeatureSelectType(*record) : kSelFeature;
+  }
   else if (is(IID_OF(IComponent2))) type = kSelComponent;
   else if (is(IID_OF(IBody2))) type = kSelBody;
   else if (is(IID_OF(IView))) type = kSelDrawingView;
@@ -379,6 +386,28 @@ HRESULT HostSelectionMgr::ClearSelection() {
   HOST_REQUEST("ISelectionMgr::ClearSelection");
   SELECTION_OPEN();
   m_doc->Selection().clear();
+  return S_OK;
+}
+
+HRESULT HostSelectionMgr::CreateCallout(ICallout** callout) {
+  HOST_REQUEST("ISelectionMgr::CreateCallout");
+  if (!callout) return E_POINTER;
+  *callout = nullptr;
+  SELECTION_OPEN();
+  *callout = new HostCallout(0, nullptr);
+  return S_OK;
+}
+
+HRESULT HostSelectionMgr::CreateCalloutWithHandler(long rows, IDispatch* handler, ICallout** callout) {
+  HOST_REQUEST("ISelectionMgr::CreateCalloutWithHandler");
+  if (!callout) return E_POINTER;
+  *callout = nullptr;
+  SELECTION_OPEN();
+  if (rows < 1 || !handler) return E_INVALIDARG;
+  ComPtr<ICvCalloutHandler> answering;
+  handler->QueryInterface(IID_OF(ICvCalloutHandler), reinterpret_cast<void**>(answering.Put()));
+  if (!answering) return E_INVALIDARG;
+  *callout = new HostCallout(rows, answering.Get());
   return S_OK;
 }
 

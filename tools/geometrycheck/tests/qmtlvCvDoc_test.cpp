@@ -114,9 +114,9 @@ size_t CountOf(const std::vector<std::string>& names, const std::string& name) {
   return size_t(std::count(names.begin(), names.end(), name));
 }
 
-// The host calls behind the wrapper's view operations, its repaint after a rebuild, and the
-// running mark of a session.
-TEST_F(TlvDoc, ViewCallsRepaintAfterARebuildAndTheSessionsMark) {
+// The host calls behind the wrapper's view operations, its repaint on the part's event 5 (a
+// new selection), and the running mark of a session.
+TEST_F(TlvDoc, ViewCallsRepaintOnANewSelectionAndTheSessionsMark) {
   ASSERT_NE(StartTool(), nullptr);
   host::HostDocument* part = OpenSample("bracket.crvprt");
   qmtlvCvDoc* doc = ActiveWrapper();
@@ -128,9 +128,8 @@ TEST_F(TlvDoc, ViewCallsRepaintAfterARebuildAndTheSessionsMark) {
   EXPECT_EQ(CountOf(names, "IModelDoc::UpdateDisplay"), 1u);
   EXPECT_EQ(CountOf(names, "IModelDoc::ViewZoomtofit2"), 1u);
   platform::requestlog::Clear();
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  part->ForceRebuild3(VARIANT_FALSE, &ok);
-  EXPECT_EQ(CountOf(platform::requestlog::Names(), "IModelDoc::GraphicsRedraw2"), 1u) << "no repaint after the rebuild";
+  ASSERT_TRUE(part->SelectByName("Base", "FACE", false, 0));
+  EXPECT_EQ(CountOf(platform::requestlog::Names(), "IModelDoc::GraphicsRedraw2"), 1u) << "no repaint after the selection";
 
   EXPECT_TRUE(doc->BeginSession());
   EXPECT_TRUE(Admin()->GetToolRunning(3));

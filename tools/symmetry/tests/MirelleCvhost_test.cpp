@@ -1,6 +1,7 @@
 // The built suite in cvhost: the loader registered and loaded by its class, the symmetry item
 // of its command group (and the suite object's OnMirelle) loading Mirelle from the install
-// folder and opening the page on the active part or assembly.
+// folder and opening the page on the active part or assembly; the item greyed while a sketch is
+// edited, and a selection made before the command handed to the page.
 #include <sstream>
 
 #include "apps/cvhost/ScriptRunner.h"
@@ -31,7 +32,20 @@ TEST_F(SymmetryTest, CvhostLoadsMirelleFromTheSymmetryItemAndOpensThePage) {
                                "open ${samples}/bracket.crvdrw\n"
                                "print commands\n"
                                "open ${samples}/bracket.crvprt\n"
+                               "edit-sketch Sketch2\n"
+                               "echo --- editing\n"
+                               "print commands\n"
+                               "end-sketch\n"
+                               "echo --- edit ended\n"
+                               "print commands\n"
+                               "select FACE Base:1\n"
                                "press 6\n"
+                               "echo --- page\n"
+                               "print page\n"
+                               "select PLANE \"Front Plane\"\n"
+                               "echo --- after a plane\n"
+                               "print page\n"
+                               "print selection\n"
                                "print tools\n"
                                "open ${samples}/bracket-pin.crvasm\n"
                                "call OnMirelle\n"
@@ -50,6 +64,22 @@ TEST_F(SymmetryTest, CvhostLoadsMirelleFromTheSymmetryItemAndOpensThePage) {
   for (host::HostPropertyPage* page : m_host->PropertyPages().Pages())
     if (!page->Closed() && page->FindControl(31)) assemblyPage = true;
   EXPECT_TRUE(assemblyPage);
+
+  // The item is greyed while a sketch is being edited; a face picked before the command sets
+  // the page's defined-by combo to the faces mode, and a later pick in the model leaves the
+  // page's choice alone.
+  auto section = [&](const std::string& from, const std::string& to) {
+    const size_t a = text.find(from);
+    if (a == std::string::npos) return std::string();
+    const size_t b = text.find(to, a);
+    return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
+  };
+  EXPECT_NE(text.find("editing the sketch\n"), std::string::npos) << text;
+  EXPECT_NE(section("--- editing", "--- edit ended").find("  6 Symmetry Check [OnMirelle] greyed\n"), std::string::npos) << text;
+  EXPECT_NE(section("--- edit ended", "--- page").find("  6 Symmetry Check [OnMirelle] enabled\n"), std::string::npos) << text;
+  EXPECT_NE(section("--- page", "--- after a plane").find(" 3 combo item 1"), std::string::npos) << text;
+  EXPECT_NE(section("--- after a plane", "tools: ").find(" 3 combo item 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("selection: 1\n  type 4 mark 0\n"), std::string::npos) << text;
 }
 
 }  // namespace halvory::test

@@ -68,6 +68,15 @@ TEST_F(SymmetryTest, TheEnableRuleAsATable) {
          admin->SetToolRunning(3);
        },
        0},
+      {"a sketch being edited",
+       [&] {
+         host::HostDocument* part = OpenSample("bracket.crvprt");
+         ASSERT_TRUE(part->SelectByName("Sketch2", "SKETCH", false, 0));
+         VARIANT_BOOL ok = VARIANT_FALSE;
+         part->AsModelDoc2()->EditSketch(&ok);
+         ASSERT_EQ(ok, VARIANT_TRUE);
+       },
+       0},
       {"a locked document",
        [&] {
          long errors = 0, warnings = 0;

@@ -79,11 +79,17 @@ TEST_F(HostTest, DocumentEventsFollowChangesInOrder) {
   part->Save3(0, &errors, &warnings, &ok);
   ComPtr<IModelView> view;
   part->CreateModelView(view.Put());
-  EXPECT_EQ(doc.Take(), (Events{"27", "29", "1", "5", "3", "14", "4"}));
+  EXPECT_EQ(doc.Take(), (Events{"27", "29", "1", "6", "3", "14", "4"}));
   // Nothing changes, nothing is fired.
   part->ShowConfiguration2(plain, &ok);
   part->FeatureObject(part->FindFeatureByName("Holes")->id)->SetSuppression(0, none, &ok);
   EXPECT_TRUE(doc.Take().empty());
+  // Every selection request fires 5, the same selection again too; clearing fires nothing.
+  Bstr face("FACE"), name("Base");
+  part->SelectByID2(name, face, 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  part->SelectByID2(name, face, 0, 0, 0, VARIANT_TRUE, 0, &ok);
+  part->ClearSelection2(VARIANT_TRUE);
+  EXPECT_EQ(doc.Take(), (Events{"5", "5"}));
 }
 
 TEST_F(HostTest, SinksAnswerTheDefaultSourceThroughClassInfo) {
