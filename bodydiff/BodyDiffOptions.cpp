@@ -31,11 +31,12 @@ constexpr int kEventBase = BDIFF_NUM_BOX_CLASHING_FACE_PAIRS;
 constexpr int kErrorBase = BDF_ERROR_exception;
 constexpr char kVersion[] = "2.0.2";
 
-// One object registers both tables, so "BDiff" always comes before "BDF" whatever order the
-// program's translation units are initialised in.
+// One object registers both tables, "BDiff" before "BDF", each with its fixed first code, so
+// neither the order in which the program's translation units are initialised nor a table
+// registered before them moves a code.
 struct CodeTables {
-    MILErrorModule events{"BDiff", kEventTable};
-    MILErrorModule errors{"BDF", kErrorTable};
+    MILErrorModule events{"BDiff", kEventTable, kEventBase};
+    MILErrorModule errors{"BDF", kErrorTable, kErrorBase};
 };
 
 const CodeTables g_tables;
@@ -81,13 +82,6 @@ bool BodyDiffSetProgressCallback(MILProgressCallback callback)
 {
     MILSetProgressCallback(callback);
     return true;
-}
-
-MILErrorEntry BodyDiffCodeEntry(int code)
-{
-    if (code >= kEventBase && code < kEventBase + BDIFF_EVENT_COUNT) return kEventTable[code - kEventBase];
-    if (code >= kErrorBase && code < kErrorBase + BDF_ERROR_COUNT) return kErrorTable[code - kErrorBase];
-    return {nullptr, nullptr};
 }
 
 const MILErrorModule& BodyDiffEventModule() { return g_tables.events; }

@@ -59,9 +59,8 @@ constexpr int BDF_ERROR_exception = 200;
 constexpr int BDF_ERROR_general_error = 201;
 constexpr int BDF_ERROR_COUNT = 2;
 
-// The entry of an event or error code of the two tables; {null, null} for any other code.
-MILErrorEntry BodyDiffCodeEntry(int code);
-// The two tables as registered with the layer's error registry, "BDiff" before "BDF".
+// The two tables as registered with the layer's error registry, "BDiff" before "BDF"; the
+// registry's lookups (MILErrorText, Outcome) name their entries under the codes above.
 const MILErrorModule& BodyDiffEventModule();
 const MILErrorModule& BodyDiffErrorModule();
 

@@ -164,8 +164,6 @@ const Entry kTables[] = {
     {201, "BDF_ERROR_general_error", "BDF_ERROR_general_error"},
 };
 
-// In this program nothing registers before the comparison, so the layer's registry names the
-// same entries under the same codes as the tables.
 TEST(BodyDiffCodesTest, TablesAreExactAndTheRegistryAgrees)
 {
     ASSERT_EQ(BodyDiffEventModule().Index(), 0);
@@ -175,20 +173,17 @@ TEST(BodyDiffCodesTest, TablesAreExactAndTheRegistryAgrees)
     EXPECT_EQ(BodyDiffEventModule().Count(), 13);
     EXPECT_EQ(BodyDiffErrorModule().Count(), 2);
     for (const Entry& e : kTables) {
-        const MILErrorEntry own = BodyDiffCodeEntry(e.code);
         const MILErrorEntry registry = MILErrorText(e.code);
-        ASSERT_NE(own.name, nullptr) << e.code;
         ASSERT_NE(registry.name, nullptr) << e.code;
-        EXPECT_EQ(std::string(own.name), e.name);
-        EXPECT_EQ(std::string(own.text), e.text) << e.code;
         EXPECT_EQ(std::string(registry.name), e.name);
         EXPECT_EQ(std::string(registry.text), e.text) << e.code;
+        EXPECT_EQ(MILErrorModuleOf(e.code), e.code < 200 ? &BodyDiffEventModule() : &BodyDiffErrorModule());
     }
     EXPECT_EQ(BodyDiffEventModule().Code(0), BDIFF_NUM_BOX_CLASHING_FACE_PAIRS);
     EXPECT_EQ(BodyDiffEventModule().Code(12), BDIFF_BOX_CLASHING_STAGE3_OVER);
     EXPECT_EQ(BodyDiffErrorModule().Code(1), BDF_ERROR_general_error);
-    for (int code : {0, 99, 113, 199, 202, -100})
-        EXPECT_EQ(BodyDiffCodeEntry(code).name, nullptr) << code;
+    for (int code : {99, 113, 199, 202, -100})
+        EXPECT_EQ(MILErrorText(code).name, nullptr) << code;
 
     const Outcome general(BDF_ERROR_general_error);
     EXPECT_STREQ(general.ErrorText(), "BDF_ERROR_general_error");
