@@ -24,14 +24,20 @@ struct Registry {
 
 Registry g_registry;
 
-// The slot for a code, or -1 when the code names no position of the registry.
-int PositionOf(int code)
+// The module a code belongs to: one given its first code whose range holds the code, else the
+// module at the code's position unless that one numbers its codes itself; null for none.
+MILErrorModule* ModuleFor(int code)
 {
     const Registry& r = g_registry;
-    if (code <= 0 || r.base <= 0) return -1;
+    if (code <= 0 || r.base <= 0) return nullptr;
+    for (int i = 0; i < r.count; ++i) {
+        MILErrorModule* m = r.modules[i];
+        if (m && m->FirstCode() >= 0 && code >= m->FirstCode() && code - m->FirstCode() < m->Count()) return m;
+    }
     int position = code / r.base - 1;
-    if (position < 0 || position >= r.count) return -1;
-    return position;
+    if (position < 0 || position >= r.count) return nullptr;
+    MILErrorModule* m = r.modules[position];
+    return m && m->FirstCode() < 0 ? m : nullptr;
 }
 
 }  // namespace
@@ -62,7 +68,10 @@ void MILReportFailure(const char* description, const char* file, int line)
 
 void MILReportNullEntity(const char* file, int line) { MILReportFailure(MIL_NULL_ENTITY_TEXT, file, line); }
 
-MILErrorModule::MILErrorModule(const char* name, const MILErrorEntry* table) : m_name(name), m_table(table)
+MILErrorModule::MILErrorModule(const char* name, const MILErrorEntry* table) : MILErrorModule(name, table, -1) {}
+
+MILErrorModule::MILErrorModule(const char* name, const MILErrorEntry* table, int firstCode)
+    : m_name(name), m_firstCode(firstCode < 0 ? -1 : firstCode), m_table(table)
 {
     if (m_table)
         while (m_table[m_count].name) ++m_count;
@@ -86,7 +95,11 @@ MILErrorModule::~MILErrorModule()
     m_name = nullptr;
 }
 
-int MILErrorModule::Code(int local) const { return local + (m_index + 1) * g_registry.base; }
+int MILErrorModule::Code(int local) const
+{
+    if (m_firstCode >= 0) return m_firstCode + local;
+    return local + (m_index + 1) * g_registry.base;
+}
 
 MILErrorEntry MILErrorModule::Entry(int i) const
 {
@@ -119,18 +132,12 @@ int MILErrorBase() { return g_registry.base; }
 MILErrorEntry MILErrorText(int code)
 {
     if (code == 0) return {"SUCCESS", nullptr};
-    int position = PositionOf(code);
-    if (position < 0) return {nullptr, nullptr};
-    MILErrorModule* module = g_registry.modules[position];
+    MILErrorModule* module = ModuleFor(code);
     if (!module) return {nullptr, nullptr};
-    return module->Entry(code % g_registry.base);
+    return module->Entry(module->FirstCode() >= 0 ? code - module->FirstCode() : code % g_registry.base);
 }
 
-MILErrorModule* MILErrorModuleOf(int code)
-{
-    int position = PositionOf(code);
-    return position < 0 ? nullptr : g_registry.modules[position];
-}
+MILErrorModule* MILErrorModuleOf(int code) { return ModuleFor(code); }
 
 void MILSetProgressCallback(MILProgressCallback callback) { g_progressCallback = callback; }
 

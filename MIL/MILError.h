@@ -30,11 +30,14 @@ struct MILErrorEntry {
 };
 
 // A named table of codes. Modules are static objects registered by their constructor; a
-// module's registry-wide code is local + (index + 1) * base.
+// module's registry-wide code is local + (index + 1) * base, or, for a module given its first
+// code, local + that code whatever was registered before it.
 class MILErrorModule {
 public:
     // table ends with an entry whose name is null.
     MILErrorModule(const char* name, const MILErrorEntry* table);
+    // Codes firstCode + local; lookups of those codes find this module before any other.
+    MILErrorModule(const char* name, const MILErrorEntry* table, int firstCode);
     ~MILErrorModule();
     MILErrorModule(const MILErrorModule&) = delete;
     MILErrorModule& operator=(const MILErrorModule&) = delete;
@@ -43,6 +46,8 @@ public:
     const char* Name() const { return m_name; }
     int Count() const { return m_count; }
     int Index() const { return m_index; }
+    // -1 unless the module was given its first code.
+    int FirstCode() const { return m_firstCode; }
     // {null, null} outside [0, count).
     MILErrorEntry Entry(int i) const;
 
@@ -50,6 +55,7 @@ private:
     int m_index = -1;
     const char* m_name = nullptr;
     int m_count = 0;
+    int m_firstCode = -1;
     const MILErrorEntry* m_table = nullptr;
 };
 

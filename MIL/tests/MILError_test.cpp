@@ -214,6 +214,50 @@ TEST(MILErrorRegistryTest, ComparisonTablesGetTheirCodes)
     EXPECT_EQ(MILErrorText(113).name, nullptr);
 }
 
+// A module given its first code keeps its codes after another module took the first place;
+// lookups of its codes find it, and its position names nothing of its own.
+TEST(MILErrorRegistryTest, ModuleWithItsFirstCodeKeepsItWhateverCameBefore)
+{
+    ASSERT_EQ(MILErrorBase(), 0);
+    Table five("A", 5), thirteen("E", 13);
+    const MILErrorEntry errors[] = {{"F0", "f0"}, {"F1", "f1"}, {nullptr, nullptr}};
+    {
+        MILErrorModule a("A", five.entries.data());
+        MILErrorModule events("E", thirteen.entries.data(), 300);
+        MILErrorModule fixed("F", errors, 400);
+        EXPECT_EQ(a.Index(), 0);
+        EXPECT_EQ(events.Index(), 1);
+        EXPECT_EQ(events.FirstCode(), 300);
+        EXPECT_EQ(a.FirstCode(), -1);
+        EXPECT_EQ(MILErrorBase(), 100);
+        EXPECT_EQ(events.Code(0), 300);
+        EXPECT_EQ(events.Code(12), 312);
+        EXPECT_EQ(fixed.Code(1), 401);
+        EXPECT_EQ(a.Code(4), 104);
+        struct Case {
+            int code;
+            const char* name;
+            const MILErrorModule* module;
+        };
+        const Case cases[] = {
+            {104, "A4", &a},          {300, "E0", &events},     {312, "E12", &events},
+            {313, nullptr, nullptr},  {401, "F1", &fixed},      {402, nullptr, nullptr},
+            {200, nullptr, nullptr},  // the second position belongs to a module numbering itself
+        };
+        for (const Case& c : cases) {
+            const MILErrorEntry e = MILErrorText(c.code);
+            if (c.name) {
+                EXPECT_STREQ(e.name, c.name) << c.code;
+            } else {
+                EXPECT_EQ(e.name, nullptr) << c.code;
+            }
+            EXPECT_EQ(MILErrorModuleOf(c.code), c.module) << c.code;
+        }
+    }
+    EXPECT_EQ(MILErrorBase(), 0);
+    EXPECT_EQ(MILErrorModuleOf(300), nullptr);
+}
+
 TEST(MILErrorRegistryTest, ManyModulesKeepTheirPositionsAndDestroyedOnesLeaveEmptySlots)
 {
     ASSERT_EQ(MILErrorBase(), 0);
