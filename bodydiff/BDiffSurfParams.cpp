@@ -95,10 +95,7 @@ int BDiffFaceKind(const MILFace& face, bool& recognised)
     const int hostKind = face.GetSurface().SurfaceType();
     if (hostKind != 4) return hostKind;
     recognised = true;
-    int kind = 7;
-    bool fitted = false;
-    if (face.GetSurfaceKind(kind, fitted).status != MIL_STATUS_OK) return 5;
-    return MILSurfaceKind(kind);
+    return face.SurfaceType();
 }
 
 bool BDiffMakeSurfParams(const MILFace& face, int kind, BDiffSurfParams*& out, bool recognised)
