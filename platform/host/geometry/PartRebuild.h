@@ -179,8 +179,4 @@ HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference);
 // reference names; S_FALSE and null when the body has none.
 HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity);
 
-// The edge (IEdge) or face (IFace2) of a body made by RebuildPart that a reference names: the
-// inverse of the two above. S_FALSE and null when the body has none.
-HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity);
-
 }  // namespace halvory::platform

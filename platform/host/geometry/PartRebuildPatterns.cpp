@@ -359,32 +359,4 @@ void Pattern(State& st, const RebuildStep& step) {
 
 }  // namespace partrebuild
 
-HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity) {
-  if (!entity) return E_POINTER;
-  *entity = nullptr;
-  geometry::BodyObj* b = geometry::AsBody(body);
-  if (!b) return E_INVALIDARG;
-  partrebuild::State st;
-  st.shape = b->shape();
-  for (auto& f : b->gen().faces) st.tags.Bind(f->face, f->tag);
-  try {
-    if (reference.kind == 1) {
-      geometry::EdgeObj* e = b->gen().EdgeOf(partrebuild::ResolveEdge(st, reference));
-      if (!e) return S_FALSE;
-      IEdge* out = e;
-      out->AddRef();
-      *entity = out;
-      return S_OK;
-    }
-    geometry::FaceObj* f = b->gen().FaceOf(partrebuild::ResolveFace(st, reference));
-    if (!f) return S_FALSE;
-    IFace2* out = f;
-    out->AddRef();
-    *entity = out;
-    return S_OK;
-  } catch (const partrebuild::StepFailure&) {
-    return S_FALSE;
-  }
-}
-
 }  // namespace halvory::platform
