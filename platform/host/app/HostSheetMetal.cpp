@@ -273,6 +273,15 @@ class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureDa
   HRESULT GetFixedFace(IUnknown** v) override { return NoEntity(v); }
 };
 
+class BendsDefinition final : public SheetDefinition<IBendsFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetReliefLength(double* v) override { return Get("ReliefLength", v); }
+  HRESULT GetUseAutoRelief(VARIANT_BOOL* v) override { return Get("AutoRelief", v); }
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+};
+
 #undef HALVORY_SHEET_ACCESS
 
 double NumberOf(const FeatureRecord& f, const char* name, double fallback) {
@@ -366,6 +375,7 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "EdgeFlange") return definitions::MakeDefinition<EdgeFlangeDefinition, IEdgeFlangeFeatureData>(data, riid, ppv);
   if (t == "OneBend" || t == "SketchBend") return definitions::MakeDefinition<OneBendDefinition, IOneBendFeatureData>(data, riid, ppv);
   if (t == "FlatPattern") return definitions::MakeDefinition<FlatPatternDefinition, IFlatPatternFeatureData>(data, riid, ppv);
+  if (t == "ProcessBends" || t == "FlattenBends") return definitions::MakeDefinition<BendsDefinition, IBendsFeatureData>(data, riid, ppv);
   return false;
 }
 

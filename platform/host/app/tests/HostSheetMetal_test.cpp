@@ -10,6 +10,7 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISheetMetalDefinitions.h"
+#include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/tests/HostFixture.h"
 
@@ -189,6 +190,90 @@ TEST_F(HostTest, ChangedBendsAndAllowancesRebuildTheSheetAndItsFlatPattern) {
     FeatureNamed(doc, name)->GetErrorCode(&code);
     EXPECT_EQ(code, 0) << name;
   }
+}
+
+// A record of a type with every parameter at its table's default, then the given values.
+host::FeatureRecord Record(long id, const char* type, const char* name, std::vector<std::pair<const char*, double>> values = {}) {
+  host::FeatureRecord r;
+  r.id = id;
+  r.typeName = type;
+  r.name = name;
+  const host::FeatureTypeSpec* spec = host::FindFeatureType(type);
+  if (spec)
+    for (const host::ParameterSpec& p : *spec->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
+  for (auto& [k, v] : values)
+    for (auto& [name2, value] : r.parameters)
+      if (name2 == k) value.number = v;
+  return r;
+}
+
+TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  const double before = Volume(doc);
+  long next = 1000;
+  for (const auto& f : doc->Model().features) next = std::max(next, f.id + 1);
+  host::FeatureRecord process = Record(next, "ProcessBends", "Process-Bends1", {{"ReliefLength", 0.0015}});
+  process.subFeatures.push_back(Record(next + 1, "OneBend", "Bend5"));
+  process.subFeatures.push_back(Record(next + 2, "OneBend", "Bend6"));
+  host::FeatureRecord flatten = Record(next + 3, "FlattenBends", "Flatten-Bends1",
+                                       {{"AutoRelief", 0}, {"UseDefaultAllowance", 0}, {"BendAllowanceType", 4}, {"BendDeduction", 0.0025}});
+  doc->Model().features.push_back(process);
+  doc->Model().features.push_back(flatten);
+
+  auto processData = Definition<IBendsFeatureData>(doc, "Process-Bends1");
+  auto flattenData = Definition<IBendsFeatureData>(doc, "Flatten-Bends1");
+  ASSERT_TRUE(processData && flattenData);
+  // Other kinds do not answer the interface, nor these features the flat pattern's.
+  EXPECT_FALSE(Definition<IBendsFeatureData>(doc, "Flat-Pattern1"));
+  EXPECT_FALSE(Definition<IFlatPatternFeatureData>(doc, "Process-Bends1"));
+  struct Row {
+    IBendsFeatureData* data;
+    double relief;
+    VARIANT_BOOL autoRelief, useDefault;
+    long allowanceType;
+    double allowanceValue;
+  };
+  const Row rows[] = {{processData.Get(), 0.0015, VARIANT_TRUE, VARIANT_TRUE, 2, 0.5},
+                      {flattenData.Get(), 0.0, VARIANT_FALSE, VARIANT_FALSE, 4, 0.0025}};
+  for (const Row& r : rows) {
+    double d = -1;
+    EXPECT_EQ(r.data->GetReliefLength(&d), S_OK);
+    EXPECT_DOUBLE_EQ(d, r.relief);
+    VARIANT_BOOL b = 5;
+    EXPECT_EQ(r.data->GetUseAutoRelief(&b), S_OK);
+    EXPECT_EQ(b, r.autoRelief);
+    EXPECT_EQ(r.data->GetUseDefaultAllowance(&b), S_OK);
+    EXPECT_EQ(b, r.useDefault);
+    ComPtr<IBendAllowance> allowance;
+    ASSERT_EQ(r.data->GetBendAllowance(allowance.Put()), S_OK);
+    long type = 0;
+    allowance->GetType(&type);
+    EXPECT_EQ(type, r.allowanceType);
+    double value = -1;
+    if (type == 2) allowance->GetKFactor(&value);
+    else allowance->GetBendDeduction(&value);
+    EXPECT_DOUBLE_EQ(value, r.allowanceValue);
+    EXPECT_EQ(r.data->GetReliefLength(nullptr), E_POINTER);
+  }
+  // The bends are the feature's "OneBend" sub-features, in order.
+  std::vector<std::string> names;
+  ComPtr<IFeature> sub;
+  FeatureNamed(doc, "Process-Bends1")->GetFirstSubFeature(sub.Put());
+  while (sub) {
+    BSTR type = nullptr, name = nullptr;
+    sub->GetTypeName2(&type);
+    sub->GetName(&name);
+    names.push_back(Take(type) + ":" + Take(name));
+    ComPtr<IFeature> after;
+    sub->GetNextSubFeature(after.Put());
+    sub = after;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"OneBend:Bend5", "OneBend:Bend6"}));
+  // They make no geometry: the part rebuilds to the same sheet.
+  VARIANT_BOOL ok = 5;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(Volume(doc), before, 1e-9 * before);
 }
 
 }  // namespace sheet_test
