@@ -1,6 +1,7 @@
 // Sheet metal in a part document: the sample bracket regenerates to the volume of its flats and
 // bends, its definitions answer their values (bends take theirs from their flanges), a changed
 // bend angle or allowance rebuilds the sheet and its flat pattern, refused changes do nothing.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -10,6 +11,8 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISheetMetalDefinitions.h"
+#include "platform/host/ISurface.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/tests/HostFixture.h"
@@ -190,6 +193,70 @@ TEST_F(HostTest, ChangedBendsAndAllowancesRebuildTheSheetAndItsFlatPattern) {
     FeatureNamed(doc, name)->GetErrorCode(&code);
     EXPECT_EQ(code, 0) << name;
   }
+}
+
+// The faces of a feature, each as its radius when it is a cylinder (else -1), and the face tags.
+struct BendFaces {
+  std::vector<double> radii;
+  std::vector<std::uint64_t> tags;
+};
+BendFaces FacesOf(IFeature* f) {
+  BendFaces out;
+  long n = -1;
+  f->GetFaceCount(&n);
+  std::vector<IFace2*> faces(size_t(std::max(0L, n)), nullptr);
+  if (n > 0) f->GetFaces(n, faces.data());
+  for (IFace2* raw : faces) {
+    ComPtr<IFace2> face = ComPtr<IFace2>::Attach(raw);
+    if (!face) continue;
+    ComPtr<ISurface> surface;
+    face->IGetSurface(surface.Put());
+    VARIANT_BOOL cylinder = 0;
+    double c[7] = {};
+    if (surface) surface->IsCylinder(&cylinder);
+    if (cylinder) surface->get_ICylinderParams(c);
+    out.radii.push_back(cylinder ? c[6] : -1);
+    out.tags.push_back(platform::GetFaceTag(face.Get()));
+  }
+  std::sort(out.radii.begin(), out.radii.end());
+  return out;
+}
+
+TEST_F(HostTest, BendsAndTheFlatPatternsListOfThemHaveTheBendFaces) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  // Each bend of a flange owns its inner (bend radius) and outer (radius + thickness) face; the
+  // flat pattern lists the part's bends in feature order with the same faces and values.
+  const struct {
+    const char* bend;
+    const char* flat;
+    double angle;
+  } rows[] = {{"SketchBend1", "FlatBend1", kPi / 2}, {"SketchBend2", "FlatBend2", kPi / 2},
+              {"Bend3", "FlatBend3", kPi / 2}, {"Bend4", "FlatBend4", kPi / 3}};
+  std::vector<std::uint64_t> seen;
+  for (const auto& r : rows) {
+    BendFaces bend = FacesOf(FeatureNamed(doc, r.bend).Get());
+    BendFaces flat = FacesOf(FeatureNamed(doc, r.flat).Get());
+    ASSERT_EQ(bend.radii.size(), 2u) << r.bend;
+    EXPECT_NEAR(bend.radii[0], kR, 1e-9) << r.bend;
+    EXPECT_NEAR(bend.radii[1], kR + kT, 1e-9) << r.bend;
+    EXPECT_EQ(flat.tags, bend.tags) << r.flat;
+    for (auto t : bend.tags) {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), t), 0) << r.bend << ": a face of another bend";
+      seen.push_back(t);
+    }
+    double angle = 0;
+    EXPECT_EQ(Definition<IOneBendFeatureData>(doc, r.flat)->GetBendAngle(&angle), S_OK);
+    EXPECT_NEAR(angle, r.angle, 1e-12) << r.flat;
+  }
+  // A changed angle: the bends keep their faces through the rebuild.
+  auto flange = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
+  ASSERT_EQ(flange->SetAngle(kPi / 4), S_OK);
+  ASSERT_TRUE(Modify(doc, "Edge-Flange2", flange.Get()));
+  BendFaces flat4 = FacesOf(FeatureNamed(doc, "FlatBend4").Get());
+  EXPECT_EQ(flat4.radii.size(), 2u);
+  double angle = 0;
+  Definition<IOneBendFeatureData>(doc, "FlatBend4")->GetBendAngle(&angle);
+  EXPECT_NEAR(angle, kPi / 4, 1e-12);
 }
 
 // A record of a type with every parameter at its table's default, then the given values.
