@@ -481,6 +481,8 @@ DocumentModel SheetMetalBracket() {
   p.Feature("EdgeFlange", "Edge-Flange2", {{"Length", D(0.015)}, {"Angle", D(M_PI / 3)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 4))});
   p.SubFeature("OneBend", "Bend4", {{"Angle", D(M_PI / 3)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange2");
   p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
+  // The flat pattern's list of the part's bends, in feature order.
+  for (const char* name : {"FlatBend1", "FlatBend2", "FlatBend3", "FlatBend4"}) p.SubFeature("OneBend", name, {}, "Flat-Pattern1");
   p.Build();
   p.Model().properties = {{"PartNo", "SM-90"}, {"Description", "Sheet-metal bracket, four bends"}};
   p.Model().material = "Aluminium 5052";

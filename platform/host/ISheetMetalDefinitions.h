@@ -129,6 +129,20 @@ struct IOneBendFeatureData : IDispatch {
   virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 14
 };
 
+// The two whole-part bend features: bends processed ("ProcessBends") and bends flattened
+// ("FlattenBends") of a part made as a solid and then converted to sheet metal. Their bends are
+// "OneBend" sub-features.
+struct IBendsFeatureData : IDispatch {
+  HALVORY_IID("{F3BDB64E-F7C6-11D4-AED6-00C04FA0AC51}")
+  // The length of the relief cut where a bend meets an unbent edge.
+  virtual HRESULT GetReliefLength(double* length) = 0;                                // 7
+  // Relief cuts are made where a bend needs one.
+  virtual HRESULT GetUseAutoRelief(VARIANT_BOOL* relief) = 0;                          // 8
+  // The bends use the sheet-metal feature's allowance (else the feature's own).
+  virtual HRESULT GetUseDefaultAllowance(VARIANT_BOOL* useDefault) = 0;                // 9
+  virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 10
+};
+
 // The flat pattern ("FlatPattern").
 struct IFlatPatternFeatureData : IDispatch {
   HALVORY_IID("{00644208-0E6C-11D5-AEDD-00C04FA0AC51}")

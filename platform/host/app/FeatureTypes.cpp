@@ -443,6 +443,13 @@ const Specs kFlatPattern = {
     {"MergeFaces", kParamBool, 1, "", kAny},
     {"SimplifyBends", kParamBool, 0, "", kAny},
 };
+// The whole-part bend features; their bends are "OneBend" sub-features.
+const Specs kBends = {
+    {"ReliefLength", kParamDouble, 0.0, "", 0.0},
+    {"AutoRelief", kParamBool, 1, "", kAny},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
+};
 #undef HALVORY_ALLOWANCE
 const Specs kMate = {
     {"Entity1", kParamText, 0, "", kAny},
@@ -504,6 +511,8 @@ const std::vector<FeatureTypeSpec>& Table() {
       // The bends of a base flange's corners (its sub-features): they make nothing of their own.
       {"SketchBend", &kSketchBend, false},
       {"FlatPattern", &kFlatPattern, false},
+      {"ProcessBends", &kBends, false},
+      {"FlattenBends", &kBends, false},
       {"ProfileFeature", &kProfile, false},
       {"RefPlane", &kRefPlane, false},
       {"RefAxis", &kRefAxis, false},

@@ -58,5 +58,9 @@ bool QueryPatternDefinition(HostFeatureData* data, REFIID riid, void** ppv);
 void FillSheetMetalContext(HostDocument& document, const FeatureRecord& feature,
                            std::shared_ptr<const KindContext>& context);
 bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv);
+// After a rebuild: each bend sub-feature of a flange gets the faces of the bend it stands for
+// (the k-th bend of its flange), and the k-th bend sub-feature of a flat pattern those of the
+// part's k-th bend in feature order.
+void AssignBendFaces(DocumentModel& model);
 
 }  // namespace halvory::host

@@ -95,6 +95,7 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
     for (auto& sub : f.subFeatures) sub.errorCode = 0;
     good = good && f.errorCode == 0;
   }
+  AssignBendFaces(model);
   if (body) *body = out.body;
   if (bodiesBefore) {
     bodiesBefore->clear();

@@ -1,6 +1,7 @@
 // The definition interfaces of sheet-metal features (platform/host/ISheetMetalDefinitions.h)
 // and the context they answer from: the end face an edge flange is bent off, the bends a base
 // flange's profile makes, and the values a bend sub-feature takes from its flange.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host/IEdge.h"
@@ -273,6 +274,15 @@ class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureDa
   HRESULT GetFixedFace(IUnknown** v) override { return NoEntity(v); }
 };
 
+class BendsDefinition final : public SheetDefinition<IBendsFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetReliefLength(double* v) override { return Get("ReliefLength", v); }
+  HRESULT GetUseAutoRelief(VARIANT_BOOL* v) override { return Get("AutoRelief", v); }
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+};
+
 #undef HALVORY_SHEET_ACCESS
 
 double NumberOf(const FeatureRecord& f, const char* name, double fallback) {
@@ -332,6 +342,22 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
     // bends.
     FeatureRecord* parent = nullptr;
     doc.FindFeature(f.id, nullptr, &parent);
+    if (parent && parent->typeName == "FlatPattern") {
+      // A bend of the flat pattern answers as the part's bend in its place.
+      size_t place = 0;
+      for (const auto& sub : parent->subFeatures) {
+        if (&sub == &f) break;
+        if (sub.typeName == "OneBend" || sub.typeName == "SketchBend") ++place;
+      }
+      for (const FeatureRecord& flange : doc.Model().features) {
+        if (flange.typeName != "SMBaseFlange" && flange.typeName != "EdgeFlange") continue;
+        for (const FeatureRecord& sub : flange.subFeatures) {
+          if (sub.typeName != "OneBend" && sub.typeName != "SketchBend") continue;
+          if (place-- == 0) return FillSheetMetalContext(doc, sub, out);
+        }
+      }
+      return;
+    }
     if (parent && parent->typeName == "EdgeFlange") {
       kind->inherited = {{"BendType", 0}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", NumberOf(*parent, "BendRadius", 0)},
                          {"UseDefaultRadius", NumberOf(*parent, "UseDefaultRadius", 1)},
@@ -358,6 +384,33 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
   out = kind;
 }
 
+void AssignBendFaces(DocumentModel& model) {
+  auto isBend = [](const FeatureRecord& s) { return s.typeName == "OneBend" || s.typeName == "SketchBend"; };
+  std::vector<const FeatureRecord*> bends;  // the part's bends in feature order
+  for (FeatureRecord& f : model.features) {
+    const bool flange = f.typeName == "SMBaseFlange" || f.typeName == "EdgeFlange";
+    const bool flat = f.typeName == "FlatPattern";
+    if (!flange && !flat) continue;
+    size_t k = 0;
+    for (FeatureRecord& sub : f.subFeatures) {
+      if (!isBend(sub)) continue;
+      sub.faceTags.clear();
+      if (flange) {
+        // The inner and outer face of the flange's k-th bend, where the rebuild made them.
+        for (std::uint32_t side : {0u, 1u}) {
+          std::uint64_t tag = platform::FeatureFaceTag(f.id, platform::kTagBend + 16 * std::uint32_t(k) + side);
+          if (std::find(f.faceTags.begin(), f.faceTags.end(), tag) != f.faceTags.end()) sub.faceTags.push_back(tag);
+        }
+        bends.push_back(&sub);
+      } else if (k < bends.size()) {
+        sub.faceTags = bends[k]->faceTags;
+      }
+      sub.bodyIndex = sub.faceTags.empty() ? -1 : 0;
+      ++k;
+    }
+  }
+}
+
 bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (!ppv) return false;
   const std::string& t = data->TypeName();
@@ -366,6 +419,7 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "EdgeFlange") return definitions::MakeDefinition<EdgeFlangeDefinition, IEdgeFlangeFeatureData>(data, riid, ppv);
   if (t == "OneBend" || t == "SketchBend") return definitions::MakeDefinition<OneBendDefinition, IOneBendFeatureData>(data, riid, ppv);
   if (t == "FlatPattern") return definitions::MakeDefinition<FlatPatternDefinition, IFlatPatternFeatureData>(data, riid, ppv);
+  if (t == "ProcessBends" || t == "FlattenBends") return definitions::MakeDefinition<BendsDefinition, IBendsFeatureData>(data, riid, ppv);
   return false;
 }
 

@@ -1,6 +1,7 @@
 // Sheet metal in a part document: the sample bracket regenerates to the volume of its flats and
 // bends, its definitions answer their values (bends take theirs from their flanges), a changed
 // bend angle or allowance rebuilds the sheet and its flat pattern, refused changes do nothing.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -10,6 +11,9 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISheetMetalDefinitions.h"
+#include "platform/host/ISurface.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/tests/HostFixture.h"
 
@@ -189,6 +193,154 @@ TEST_F(HostTest, ChangedBendsAndAllowancesRebuildTheSheetAndItsFlatPattern) {
     FeatureNamed(doc, name)->GetErrorCode(&code);
     EXPECT_EQ(code, 0) << name;
   }
+}
+
+// The faces of a feature, each as its radius when it is a cylinder (else -1), and the face tags.
+struct BendFaces {
+  std::vector<double> radii;
+  std::vector<std::uint64_t> tags;
+};
+BendFaces FacesOf(IFeature* f) {
+  BendFaces out;
+  long n = -1;
+  f->GetFaceCount(&n);
+  std::vector<IFace2*> faces(size_t(std::max(0L, n)), nullptr);
+  if (n > 0) f->GetFaces(n, faces.data());
+  for (IFace2* raw : faces) {
+    ComPtr<IFace2> face = ComPtr<IFace2>::Attach(raw);
+    if (!face) continue;
+    ComPtr<ISurface> surface;
+    face->IGetSurface(surface.Put());
+    VARIANT_BOOL cylinder = 0;
+    double c[7] = {};
+    if (surface) surface->IsCylinder(&cylinder);
+    if (cylinder) surface->get_ICylinderParams(c);
+    out.radii.push_back(cylinder ? c[6] : -1);
+    out.tags.push_back(platform::GetFaceTag(face.Get()));
+  }
+  std::sort(out.radii.begin(), out.radii.end());
+  return out;
+}
+
+TEST_F(HostTest, BendsAndTheFlatPatternsListOfThemHaveTheBendFaces) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  // Each bend of a flange owns its inner (bend radius) and outer (radius + thickness) face; the
+  // flat pattern lists the part's bends in feature order with the same faces and values.
+  const struct {
+    const char* bend;
+    const char* flat;
+    double angle;
+  } rows[] = {{"SketchBend1", "FlatBend1", kPi / 2}, {"SketchBend2", "FlatBend2", kPi / 2},
+              {"Bend3", "FlatBend3", kPi / 2}, {"Bend4", "FlatBend4", kPi / 3}};
+  std::vector<std::uint64_t> seen;
+  for (const auto& r : rows) {
+    BendFaces bend = FacesOf(FeatureNamed(doc, r.bend).Get());
+    BendFaces flat = FacesOf(FeatureNamed(doc, r.flat).Get());
+    ASSERT_EQ(bend.radii.size(), 2u) << r.bend;
+    EXPECT_NEAR(bend.radii[0], kR, 1e-9) << r.bend;
+    EXPECT_NEAR(bend.radii[1], kR + kT, 1e-9) << r.bend;
+    EXPECT_EQ(flat.tags, bend.tags) << r.flat;
+    for (auto t : bend.tags) {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), t), 0) << r.bend << ": a face of another bend";
+      seen.push_back(t);
+    }
+    double angle = 0;
+    EXPECT_EQ(Definition<IOneBendFeatureData>(doc, r.flat)->GetBendAngle(&angle), S_OK);
+    EXPECT_NEAR(angle, r.angle, 1e-12) << r.flat;
+  }
+  // A changed angle: the bends keep their faces through the rebuild.
+  auto flange = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
+  ASSERT_EQ(flange->SetAngle(kPi / 4), S_OK);
+  ASSERT_TRUE(Modify(doc, "Edge-Flange2", flange.Get()));
+  BendFaces flat4 = FacesOf(FeatureNamed(doc, "FlatBend4").Get());
+  EXPECT_EQ(flat4.radii.size(), 2u);
+  double angle = 0;
+  Definition<IOneBendFeatureData>(doc, "FlatBend4")->GetBendAngle(&angle);
+  EXPECT_NEAR(angle, kPi / 4, 1e-12);
+}
+
+// A record of a type with every parameter at its table's default, then the given values.
+host::FeatureRecord Record(long id, const char* type, const char* name, std::vector<std::pair<const char*, double>> values = {}) {
+  host::FeatureRecord r;
+  r.id = id;
+  r.typeName = type;
+  r.name = name;
+  const host::FeatureTypeSpec* spec = host::FindFeatureType(type);
+  if (spec)
+    for (const host::ParameterSpec& p : *spec->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
+  for (auto& [k, v] : values)
+    for (auto& [name2, value] : r.parameters)
+      if (name2 == k) value.number = v;
+  return r;
+}
+
+TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  const double before = Volume(doc);
+  long next = 1000;
+  for (const auto& f : doc->Model().features) next = std::max(next, f.id + 1);
+  host::FeatureRecord process = Record(next, "ProcessBends", "Process-Bends1", {{"ReliefLength", 0.0015}});
+  process.subFeatures.push_back(Record(next + 1, "OneBend", "Bend5"));
+  process.subFeatures.push_back(Record(next + 2, "OneBend", "Bend6"));
+  host::FeatureRecord flatten = Record(next + 3, "FlattenBends", "Flatten-Bends1",
+                                       {{"AutoRelief", 0}, {"UseDefaultAllowance", 0}, {"BendAllowanceType", 4}, {"BendDeduction", 0.0025}});
+  doc->Model().features.push_back(process);
+  doc->Model().features.push_back(flatten);
+
+  auto processData = Definition<IBendsFeatureData>(doc, "Process-Bends1");
+  auto flattenData = Definition<IBendsFeatureData>(doc, "Flatten-Bends1");
+  ASSERT_TRUE(processData && flattenData);
+  // Other kinds do not answer the interface, nor these features the flat pattern's.
+  EXPECT_FALSE(Definition<IBendsFeatureData>(doc, "Flat-Pattern1"));
+  EXPECT_FALSE(Definition<IFlatPatternFeatureData>(doc, "Process-Bends1"));
+  struct Row {
+    IBendsFeatureData* data;
+    double relief;
+    VARIANT_BOOL autoRelief, useDefault;
+    long allowanceType;
+    double allowanceValue;
+  };
+  const Row rows[] = {{processData.Get(), 0.0015, VARIANT_TRUE, VARIANT_TRUE, 2, 0.5},
+                      {flattenData.Get(), 0.0, VARIANT_FALSE, VARIANT_FALSE, 4, 0.0025}};
+  for (const Row& r : rows) {
+    double d = -1;
+    EXPECT_EQ(r.data->GetReliefLength(&d), S_OK);
+    EXPECT_DOUBLE_EQ(d, r.relief);
+    VARIANT_BOOL b = 5;
+    EXPECT_EQ(r.data->GetUseAutoRelief(&b), S_OK);
+    EXPECT_EQ(b, r.autoRelief);
+    EXPECT_EQ(r.data->GetUseDefaultAllowance(&b), S_OK);
+    EXPECT_EQ(b, r.useDefault);
+    ComPtr<IBendAllowance> allowance;
+    ASSERT_EQ(r.data->GetBendAllowance(allowance.Put()), S_OK);
+    long type = 0;
+    allowance->GetType(&type);
+    EXPECT_EQ(type, r.allowanceType);
+    double value = -1;
+    if (type == 2) allowance->GetKFactor(&value);
+    else allowance->GetBendDeduction(&value);
+    EXPECT_DOUBLE_EQ(value, r.allowanceValue);
+    EXPECT_EQ(r.data->GetReliefLength(nullptr), E_POINTER);
+  }
+  // The bends are the feature's "OneBend" sub-features, in order.
+  std::vector<std::string> names;
+  ComPtr<IFeature> sub;
+  FeatureNamed(doc, "Process-Bends1")->GetFirstSubFeature(sub.Put());
+  while (sub) {
+    BSTR type = nullptr, name = nullptr;
+    sub->GetTypeName2(&type);
+    sub->GetName(&name);
+    names.push_back(Take(type) + ":" + Take(name));
+    ComPtr<IFeature> after;
+    sub->GetNextSubFeature(after.Put());
+    sub = after;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"OneBend:Bend5", "OneBend:Bend6"}));
+  // They make no geometry: the part rebuilds to the same sheet.
+  VARIANT_BOOL ok = 5;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(Volume(doc), before, 1e-9 * before);
 }
 
 }  // namespace sheet_test
