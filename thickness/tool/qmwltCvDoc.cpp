@@ -1,6 +1,13 @@
 #include "thickness/tool/qmwltCvDoc.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "coordination/qmcvAdminInterface.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFace2.h"
+#include "thickness/tool/qmwltAnalysisRunner.h"
+#include "ui/RunProgress.h"
 #include "framework/CResHandleScope.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelView.h"
@@ -49,6 +56,9 @@ qmwltCvDoc::~qmwltCvDoc() {
   }
   delete m_pViewerBinder;
   m_pViewerBinder = nullptr;
+  DiscardResults();
+  if (m_pAnalysedBody) m_pAnalysedBody->Release();
+  if (m_pCurrentBody) m_pCurrentBody->Release();
 }
 
 CCvGraphicsView* qmwltCvDoc::CreateNewView() { return new qmwltCvgrView(this); }
@@ -69,4 +79,150 @@ int qmwltCvDoc::StartTool() {
     return 0;
   }
   return 0;
+}
+
+namespace {
+
+// Keeps one reference of the document's own in slot.
+void HoldBody(IBody2*& slot, IBody2* body) {
+  if (slot == body) return;
+  if (body) body->AddRef();
+  if (slot) slot->Release();
+  slot = body;
+}
+
+}  // namespace
+
+bool qmwltCvDoc::DiscardResults() {
+  delete m_pRunner;
+  m_pRunner = nullptr;
+  if (qmwltCvApp* app = GetWltApp())
+    if (qmwltAnalysisParams* live = app->GetAnalysisParams()) live->ClearSelectedFaceIds();
+  ClearSelection();
+  return true;
+}
+
+bool qmwltCvDoc::RunAnalysis(const std::vector<IBody2*>& bodies, const std::vector<IFace2*>& faces) {
+  m_lastRun = kRunNothing;
+  qmwltCvApp* app = GetWltApp();
+  qmwltAnalysisParams* live = app ? app->GetAnalysisParams() : nullptr;
+  IBody2* body = bodies.empty() ? nullptr : bodies.front();
+  if (!live || !body) return false;
+  SavePreferenceToggles();
+  ClearToggles32And33();
+  ClearToggle197();
+  m_nStatus = 0;
+
+  if (body != m_pCurrentBody) {
+    HoldBody(m_pCurrentBody, body);
+    NumberBodyFaces(body);
+  }
+  std::vector<int> ids;
+  for (IFace2* face : faces) {
+    long id = 0;
+    if (face && SUCCEEDED(face->GetFaceId(&id))) ids.push_back(int(id));
+  }
+  live->SetSelectedFaceIds(ids.data(), int(ids.size()));
+
+  bool ok = true;
+  if (m_pRunner) {
+    m_nStatus = 1;
+    if (body != m_pAnalysedBody || live->Resolution != m_pRunner->GetParams().Resolution) {
+      delete m_pRunner;
+      m_pRunner = nullptr;
+      ok = FullAnalysis(body);
+    } else if (NeedsKernelRun()) {
+      ok = RerunKernel();
+    } else if (NeedsRecolour()) {
+      m_lastRun = kRunRecolour;
+      ApplyColours();
+    }
+  } else {
+    ok = FullAnalysis(body);
+  }
+  // A failed or cancelled run keeps the status 0 that says so.
+  if (!ok) m_nStatus = 0;
+  return true;
+}
+
+bool qmwltCvDoc::FullAnalysis(IBody2* body) {
+  m_lastRun = kRunFull;
+  qmwltAnalysisParams* live = GetWltApp()->GetAnalysisParams();
+  double size[3] = {};
+  GetBodyBoxSize(body, size);
+  const double tolerance = std::max({size[0], size[1], size[2]}) * (100.0 - live->Resolution) / 1000.0;
+  CTessBodyList* tessellation = TessellateBody(body, tolerance, live->SecondTolerance);
+  if (!tessellation) {
+    if (!m_bAutomation) {
+      CResHandleScope scope;
+      AfxMessageBox(LoadResString(kWltStrNoTessellation), MB_OK);
+    }
+    m_nStatus = kWltStrNoTessellation;
+    return false;
+  }
+  m_pRunner = new qmwltAnalysisRunner;
+  if (!m_pRunner->Run(tessellation)) {
+    m_nStatus = 0;
+    RestorePreferenceToggles();
+    DiscardResults();
+    return false;
+  }
+  HoldBody(m_pAnalysedBody, body);
+  m_nStatus = 1;
+  ApplyColours();
+  return true;
+}
+
+bool qmwltCvDoc::RerunKernel() {
+  m_lastRun = kRunKernel;
+  halvory::ui::CloseRunProgress();
+  int weights[4] = {8, 2, 15, 75};
+  halvory::ui::CurrentRunProgress() = new qmMultiProgressIndicator(4, weights);
+  const bool ok = m_pRunner->RunKernel() && !halvory::ui::RunProgressStopped();
+  halvory::ui::CloseRunProgress();
+  if (ok) {
+    ApplyColours();
+    return true;
+  }
+  RestorePreferenceToggles();
+  DiscardResults();
+  return false;
+}
+
+void qmwltCvDoc::ApplyColours() {
+  qmwltCvApp* app = GetWltApp();
+  if (m_pRunner && app && app->GetAnalysisParams()) m_pRunner->SetParams(*app->GetAnalysisParams());
+  if (app) app->SaveSettings();
+  RedrawGraphics();
+}
+
+bool qmwltCvDoc::NeedsKernelRun() const {
+  const qmwltAnalysisParams& copy = m_pRunner->GetParams();
+  const qmwltAnalysisParams& live = *GetWltApp()->GetAnalysisParams();
+  const auto sphere = [](const qmwltAnalysisParams& p) { return p.AnalysisType == 1 && p.CornersZeroThickness != 0; };
+  if (sphere(copy) != sphere(live) || copy.SelectedFaceCount != live.SelectedFaceCount) return true;
+  for (int i = 0; i < live.SelectedFaceCount; ++i)
+    if (std::find(copy.SelectedFaceIds, copy.SelectedFaceIds + copy.SelectedFaceCount, live.SelectedFaceIds[i]) ==
+        copy.SelectedFaceIds + copy.SelectedFaceCount)
+      return true;
+  return false;
+}
+
+bool qmwltCvDoc::NeedsRecolour() const {
+  const qmwltAnalysisParams& a = m_pRunner->GetParams();
+  const qmwltAnalysisParams& b = *GetWltApp()->GetAnalysisParams();
+  return a.TargetThickness != b.TargetThickness || a.AnalysisType != b.AnalysisType ||
+         a.ThickRegionLimit != b.ThickRegionLimit || a.FullColorRange != b.FullColorRange ||
+         a.TargetThicknessColor != b.TargetThicknessColor || a.MinimumThicknessColor != b.MinimumThicknessColor ||
+         a.ThickRegionThicknessColor != b.ThickRegionThicknessColor;
+}
+
+double qmwltCvDoc::SnapToBand(double low, double high, double value) const {
+  if (value < low || value > high) return -1.0;
+  qmwltCvApp* app = GetWltApp();
+  const int n = app && app->GetAnalysisParams() ? app->GetAnalysisParams()->NumberOfColorBands : 0;
+  // Without bands the whole range is one band.
+  const double w = n > 0 ? (high - low) / n : high - low;
+  const double k = w != 0.0 ? std::ceil((value - low) / w) : 0.0;
+  return low + std::max(k - 1.0, 0.0) * w + w / 2.0;
 }

@@ -4,6 +4,8 @@
 // stored settings and owns the viewer binder. The analysis itself arrives with the runner.
 #pragma once
 
+#include <vector>
+
 #include "framework/CCvPartDoc.h"
 
 class qmwltViewerBinder;
@@ -17,6 +19,8 @@ class qmwltDoc : public CCvPartDoc {
   virtual int StartTool() = 0;
   // True when the part can be analysed.
   virtual bool CanRun() = 0;
+  // The run command: the first selected body, the selected faces (none: the whole body).
+  virtual bool RunAnalysis(const std::vector<IBody2*>& bodies, const std::vector<IFace2*>& faces) = 0;
 };
 
 class qmwltCvDoc : public qmwltDoc {
@@ -32,6 +36,16 @@ class qmwltCvDoc : public qmwltDoc {
   // status 480.
   bool CanRun() override;
 
+  // What the last run command did.
+  enum RunKind { kRunNothing, kRunFull, kRunKernel, kRunRecolour };
+  bool RunAnalysis(const std::vector<IBody2*>& bodies, const std::vector<IFace2*>& faces) override;
+  RunKind GetLastRunKind() const { return m_lastRun; }
+  qmwltAnalysisRunner* GetRunner() { return m_pRunner; }
+  // Deletes the result and clears the live face selection.
+  bool DiscardResults();
+  // The centre of the colour band of [low, high] that holds value; -1 outside the range.
+  double SnapToBand(double low, double high, double value) const;
+
   // Whether a run left a result to show.
   bool HasAnalysisResult() const { return m_pRunner != nullptr; }
   qmwltViewerBinder* GetViewerBinder() { return m_pViewerBinder; }
@@ -39,7 +53,16 @@ class qmwltCvDoc : public qmwltDoc {
   void SetAutomation(bool on) { m_bAutomation = on; }
 
  private:
+  bool FullAnalysis(IBody2* body);
+  bool RerunKernel();
+  void ApplyColours();
+  bool NeedsKernelRun() const;
+  bool NeedsRecolour() const;
+
   qmwltAnalysisRunner* m_pRunner = nullptr;
+  IBody2* m_pAnalysedBody = nullptr;
+  IBody2* m_pCurrentBody = nullptr;
+  RunKind m_lastRun = kRunNothing;
   qmwltViewerBinder* m_pViewerBinder = nullptr;
   int m_nStatus = 0;
   bool m_bAutomation = false;

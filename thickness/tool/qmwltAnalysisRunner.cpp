@@ -1,0 +1,313 @@
+#include "thickness/tool/qmwltAnalysisRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "framework/CCvApp.h"
+#include "framework/CCvModelDoc.h"
+#include "framework/CResHandleScope.h"
+#include "framework/TessRecords.h"
+#include "thickness/kernel/qmtklLibBody.h"
+#include "thickness/kernel/qmtklLibFace.h"
+#include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
+#include "thickness/kernel/qmtklSession.h"
+#include "thickness/tool/WelthamIds.h"
+#include "thickness/tool/qmwltCvApp.h"
+#include "ui/ResourceStrings.h"
+#include "ui/RunProgress.h"
+
+namespace {
+
+constexpr double kWltEps = 1e-9;
+
+// The pair of level-2 lines of every progress report: the title line and the percentage.
+void ShowRunPercent(qmMultiProgressIndicator* indicator, int percent) {
+  CResHandleScope scope;
+  CString line;
+  line.Format(LoadResString(kWltStrProgressPercent), percent);
+  indicator->SetMessages(2, LoadResString(kWltStrProgressTitle), line);
+}
+
+long RunnerProgress(int stage, int value) {
+  static int total = 0;
+  qmMultiProgressIndicator* indicator = halvory::ui::CurrentRunProgress();
+  if (!indicator || !indicator->CanContinue()) return 0;
+  switch (stage) {
+    case 0:
+    case 2:
+      indicator->SetStep(stage == 0 ? 1 : 2);
+      total = value;
+      ShowRunPercent(indicator, stage == 0 ? 10 : 25);
+      break;
+    case 1:
+    case 3: {
+      const double p = total > 0 ? double(value) / double(total) * 100.0 : 0.0;
+      indicator->SetProgress(int(p));
+      ShowRunPercent(indicator, stage == 1 ? int(10 + 0.15 * p) : int(25 + 0.75 * p));
+      break;
+    }
+    default:
+      break;
+  }
+  return indicator->CanContinue() ? 1 : 0;
+}
+
+}  // namespace
+
+qmwltAnalysisRunner::qmwltAnalysisRunner() = default;
+
+qmwltAnalysisRunner::~qmwltAnalysisRunner() {
+  ForEachFacet([](const qmtklLibFacet* facet) { delete[] static_cast<int*>(facet->GetUserData()); });
+  qmtklDeleteSession(&m_pSession);
+}
+
+template <class Visit>
+void qmwltAnalysisRunner::ForEachFacet(Visit visit) const {
+  if (!m_pBody) return;
+  for (int i = 0; i < m_pBody->GetFaceCount(); ++i) {
+    const qmtklLibFace* face = m_pBody->GetFace(i);
+    for (int j = 0; j < face->GetFacetCount(); ++j) visit(face->GetFacet(j));
+  }
+}
+
+bool qmwltAnalysisRunner::Run(CTessBodyList* tessellation) {
+  if (!tessellation) return false;
+  int weights[4] = {8, 2, 15, 75};
+  halvory::ui::CloseRunProgress();
+  auto* indicator = new qmMultiProgressIndicator(4, weights);
+  halvory::ui::CurrentRunProgress() = indicator;
+  if (qmwltCvApp* app = GetWltApp())
+    if (CCvModelDoc* doc = app->GetActiveDoc()) indicator->SetTitle(indicator->GetTitle() + doc->GetTitle());
+  const std::clock_t start = std::clock();
+
+  bool ok = false;
+  if (!halvory::ui::RunProgressStopped()) {
+    indicator->SetStep(0);
+    indicator->SetProgress(100);
+    ShowRunPercent(indicator, 10);
+    BuildKernelBody(tessellation);
+    tessellation = nullptr;
+    ok = RunKernel() && !halvory::ui::RunProgressStopped();
+  }
+  delete tessellation;
+  m_dAlgorithmTime = double(std::clock() - start) / CLOCKS_PER_SEC;
+  halvory::ui::CloseRunProgress();
+  return ok;
+}
+
+void qmwltAnalysisRunner::BuildKernelBody(CTessBodyList* tessellation) {
+  qmtklCreateSession(&m_pSession);
+  qmtklSetProgressCallback(&m_pSession, RunnerProgress);
+  m_pBody = qmtklAddBody(&m_pSession, 0, nullptr, nullptr, 1.0);
+  int facetNumber = 1;
+  for (int i = 0; i < tessellation->GetSize(); ++i) {
+    CTessFaceList* list = *tessellation->ElementAt(i);
+    if (!list || list->GetSize() == 0) continue;
+    qmtklLibFace* face = m_pBody->AddFace(list->GetId(), nullptr);
+    if (!face) break;
+    for (int t = 0; t < list->GetSize(); ++t, ++facetNumber) {
+      CTessTriangle* triangle = *list->ElementAt(t);
+      qmtklLibVertex* v[3];
+      for (int k = 0; k < 3; ++k) {
+        const CTessVertex* p = triangle->GetVertex(k);
+        v[k] = face->AddVertex(p->m_x * 1000.0, p->m_y * 1000.0, p->m_z * 1000.0, nullptr);
+      }
+      // A triangle with two equal corners makes no facet but still uses its number.
+      if (qmtklLibFacet* facet = face->AddFacet(v[0], v[1], v[2], facetNumber, nullptr)) {
+        facet->ComputeNormal();
+        facet->SetUserData(new int[3]{0, 0, 0});  // the display's colours
+      }
+    }
+  }
+  m_pBody->BuildTopology();
+  delete tessellation;
+}
+
+bool qmwltAnalysisRunner::RunKernel() {
+  if (!m_pSession || !m_pBody) return false;
+  const qmwltAnalysisParams* live = GetWltApp() ? GetWltApp()->GetAnalysisParams() : nullptr;
+  if (!live) return false;
+  qmtklParameters record;
+  qmtklInitParameters(&record);
+  record.tolerance = 1000.0 * live->MidSurfaceTolerance;
+  record.acceptanceAngle = 75.0;
+  const bool sphere = live->AnalysisType == 1 && live->CornersZeroThickness != 0;
+  const int result = qmtklRun(&m_pSession, &record, sphere ? qmtklSphereThicknessOfFacet : qmtkl1RayThicknessOfFacet,
+                              m_pBody->GetId(), live->SelectedFaceCount,
+                              live->SelectedFaceCount > 0 ? live->SelectedFaceIds : nullptr, nullptr);
+  if (result != 0 && result != -1) return false;
+  m_params = *live;
+  bool any = false;
+  ForEachFacet([&](const qmtklLibFacet* facet) {
+    const double v = facet->GetValue();
+    if (v < 0) return;
+    m_dMin = any ? std::min(m_dMin, v) : v;
+    m_dMax = any ? std::max(m_dMax, v) : v;
+    any = true;
+  });
+  if (!any) m_dMin = m_dMax = 0.0;
+  return true;
+}
+
+double qmwltAnalysisRunner::GetFacetArea(const qmtklLibFacet* facet) {
+  double p[3][3];
+  for (int k = 0; k < 3; ++k) {
+    facet->GetVertices()[k]->GetPosition(p[k]);
+    for (double& c : p[k]) c /= 1000.0;
+  }
+  const double a[3] = {p[0][0] - p[1][0], p[0][1] - p[1][1], p[0][2] - p[1][2]};
+  const double b[3] = {p[1][0] - p[2][0], p[1][1] - p[2][1], p[1][2] - p[2][2]};
+  const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  return 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+}
+
+bool qmwltAnalysisRunner::IsCritical(double t) const {
+  if (!(t > kWltEps)) return false;
+  if (m_params.AnalysisType == 1)
+    return m_params.TargetThickness + kWltEps < t && t < m_params.ThickRegionLimit + kWltEps;
+  return t < m_params.TargetThickness - kWltEps;
+}
+
+double qmwltAnalysisRunner::GetFaceThickness(const qmtklLibFace* face) const {
+  const bool thick = m_params.AnalysisType == 1;
+  double best = thick ? -1.7e308 : 1.7e308;
+  const double limit = m_params.ThickRegionLimit * 1000.0;
+  for (int j = 0; j < face->GetFacetCount(); ++j) {
+    const double v = face->GetFacet(j)->GetValue();
+    if (thick) {
+      if (kWltEps < v && v < limit + kWltEps && v > best + kWltEps) best = v;
+    } else if (v >= 0 && v < best - kWltEps) {
+      best = v;
+    }
+  }
+  return best / 1000.0;
+}
+
+double qmwltAnalysisRunner::GetTotalArea() const {
+  double sum = 0.0;
+  ForEachFacet([&](const qmtklLibFacet* f) {
+    if (f->GetValue() != -1.0) sum += GetFacetArea(f);
+  });
+  return sum;
+}
+
+double qmwltAnalysisRunner::GetCriticalArea() const {
+  double sum = 0.0;
+  ForEachFacet([&](const qmtklLibFacet* f) {
+    if (IsCritical(f->GetValue() / 1000.0)) sum += GetFacetArea(f);
+  });
+  return sum;
+}
+
+double qmwltAnalysisRunner::GetAvgThicknessOnAnalysedArea() const {
+  double area = 0.0, weighted = 0.0;
+  ForEachFacet([&](const qmtklLibFacet* f) {
+    const double t = f->GetValue() / 1000.0;
+    if (t <= kWltEps) return;
+    const double a = GetFacetArea(f);
+    area += a;
+    weighted += a * t;
+  });
+  return area <= kWltEps ? 0.0 : weighted / area;
+}
+
+double qmwltAnalysisRunner::GetAvgThicknessOnCriticalArea() const {
+  double area = 0.0, weighted = 0.0;
+  ForEachFacet([&](const qmtklLibFacet* f) {
+    const double t = f->GetValue() / 1000.0;
+    if (!IsCritical(t)) return;
+    const double a = GetFacetArea(f);
+    area += a;
+    weighted += a * t;
+  });
+  return area <= kWltEps ? 0.0 : weighted / area;
+}
+
+int qmwltAnalysisRunner::GetCriticalFaceCount() const {
+  int count = 0;
+  for (int i = 0; m_pBody && i < m_pBody->GetFaceCount(); ++i) {
+    const qmtklLibFace* face = m_pBody->GetFace(i);
+    for (int j = 0; j < face->GetFacetCount(); ++j)
+      if (IsCritical(face->GetFacet(j)->GetValue() / 1000.0)) {
+        ++count;
+        break;
+      }
+  }
+  return count;
+}
+
+double qmwltAnalysisRunner::GetMaxDeviation() const {
+  if (m_params.AnalysisType != 1) return m_params.TargetThickness - m_dMin / 1000.0;
+  double largest = -1.0;
+  for (int i = 0; m_pBody && i < m_pBody->GetFaceCount(); ++i)
+    largest = std::max(largest, GetFaceThickness(m_pBody->GetFace(i)));
+  return largest - m_params.TargetThickness;
+}
+
+void qmwltAnalysisRunner::CollectCriticalFaces(std::vector<int>& ids) const {
+  ids.clear();
+  for (int i = 0; m_pBody && i < m_pBody->GetFaceCount(); ++i) {
+    const qmtklLibFace* face = m_pBody->GetFace(i);
+    if (IsCritical(GetFaceThickness(face))) ids.push_back(face->GetId());
+  }
+}
+
+void qmwltAnalysisRunner::GetBandRange(double& low, double& high) const {
+  if (m_params.AnalysisType == 1) {
+    low = m_params.TargetThickness;
+    high = std::min(m_dMax / 1000.0, m_params.ThickRegionLimit);
+  } else {
+    low = m_dMin / 1000.0;
+    high = m_params.TargetThickness;
+  }
+}
+
+void qmwltAnalysisRunner::GetIntervals(double bounds[5], int counts[4], double areas[4]) const {
+  double low = 0.0, high = 0.0;
+  GetBandRange(low, high);
+  const double d = high - low;
+  bounds[0] = low;
+  bounds[1] = low + d / 4;
+  bounds[2] = low + d / 2;
+  bounds[3] = low + 3 * d / 4;
+  bounds[4] = high;
+  const bool thick = m_params.AnalysisType == 1;
+  const double e = kWltEps;
+  // Which interval holds v; -1 when none. Thin intervals close at their top, thick ones at
+  // their bottom (the first thin and the last thick are closed at both ends).
+  auto interval = [&](double v) {
+    for (int k = 0; k < 4; ++k) {
+      const double lo = bounds[k], hi = bounds[k + 1];
+      bool in;
+      if (thick)
+        in = (k == 0 ? lo + e < v : lo - e < v) && (k == 3 ? v < hi + e : v < hi - e);
+      else
+        in = (k == 0 ? lo - e < v : lo + e < v) && (k == 3 ? v < hi - e : v < hi + e);
+      if (in) return k;
+    }
+    return -1;
+  };
+  for (int k = 0; k < 4; ++k) {
+    counts[k] = 0;
+    areas[k] = 0.0;
+  }
+  for (int i = 0; m_pBody && i < m_pBody->GetFaceCount(); ++i) {
+    const qmtklLibFace* face = m_pBody->GetFace(i);
+    const int k = interval(GetFaceThickness(face));
+    if (k >= 0) ++counts[k];
+  }
+  ForEachFacet([&](const qmtklLibFacet* f) {
+    const double v = f->GetValue();
+    if (v < 0) return;
+    const int k = interval(v / 1000.0);
+    if (k >= 0) areas[k] += GetFacetArea(f);
+  });
+}
+
+qmtklLibFacet* qmwltAnalysisRunner::FindFacet(int id) const {
+  for (int i = 0; m_pBody && i < m_pBody->GetFaceCount(); ++i)
+    if (qmtklLibFacet* f = m_pBody->GetFace(i)->FindFacet(id)) return f;
+  return nullptr;
+}

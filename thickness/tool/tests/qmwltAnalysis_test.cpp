@@ -1,0 +1,174 @@
+// The document's run command on real OCCT parts: accuracy of the thin analysis on plates and
+// tubes, what a second run command recomputes, and the faults of a failed run.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GProp_GProps.hxx>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/QMFpArray.h"
+#include "framework/tests/ModelDocFixture.h"
+#include "platform/host/IBody2.h"
+#include "thickness/tool/WelthamExports.h"
+#include "thickness/tool/qmwltAnalysisParams.h"
+#include "thickness/tool/qmwltAnalysisRunner.h"
+#include "thickness/tool/qmwltCvApp.h"
+#include "thickness/tool/qmwltCvDoc.h"
+#include "thickness/tool/tests/WelthamFixture.h"
+
+namespace halvory::test {
+namespace {
+
+class WelthamRunTest : public WelthamTest {
+ protected:
+  // Opens a part of one body, starts the tool on it; the tool's document.
+  qmwltCvDoc* StartOn(const TopoDS_Shape& shape, const std::string& name) {
+    StartTool();
+    PartFile part;
+    part.AddBodyFeature("Boss", "Boss1", part.AddBody(shape, "Body"));
+    const std::string path = m_dir / (name + ".crvprt");
+    part.Write(path);
+    long errors = 0, warnings = 0;
+    std::string reason;
+    EXPECT_NE(m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason), nullptr) << reason;
+    g_OnWeltham();
+    return ActiveToolDoc();
+  }
+  // The page's values for a thin analysis at target metres.
+  qmwltAnalysisParams& Live(double target, double resolution) {
+    qmwltAnalysisParams& p = *GetWltApp()->GetAnalysisParams();
+    p.TargetThickness = target;
+    p.AnalysisType = 0;
+    p.Resolution = resolution;
+    return p;
+  }
+  std::vector<IBody2*> Bodies(qmwltCvDoc* doc) {
+    QMFpArray<IBody2*> list;
+    doc->GetBodies(list);
+    for (int i = 0; i < list.GetSize(); ++i) m_bodies.push_back(list[i]);
+    return m_bodies;
+  }
+  void ReleaseBodies() {
+    for (IBody2* b : m_bodies) b->Release();
+    m_bodies.clear();
+  }
+  void TearDown() override {
+    ReleaseBodies();
+    WelthamTest::TearDown();
+  }
+  std::vector<IBody2*> m_bodies;
+};
+
+double OcctArea(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+TEST_F(WelthamRunTest, ThinAnalysisOfPlatesAndTubesFindsTheWallAtEachResolution) {
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    double wall;
+  };
+  const TopoDS_Shape tube = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(0.02, 0.06).Shape(),
+                                            BRepPrimAPI_MakeCylinder(0.018, 0.06).Shape())
+                                .Shape();
+  const Case cases[] = {{"plate", BRepPrimAPI_MakeBox(0.1, 0.06, 0.002).Shape(), 0.002},
+                        {"tube", tube, 0.002}};
+  for (const Case& c : cases) {
+    for (double resolution : {40.0, 60.0, 80.0}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(resolution));
+      qmwltCvDoc* doc = StartOn(c.shape, c.name);
+      ASSERT_NE(doc, nullptr);
+      Live(0.003, resolution);
+      ASSERT_TRUE(doc->RunAnalysis(Bodies(doc), {}));
+      ASSERT_EQ(doc->GetStatus(), 1);
+      qmwltAnalysisRunner* runner = doc->GetRunner();
+      ASSERT_NE(runner, nullptr);
+      double lo = 0, hi = 0;
+      runner->GetRange(lo, hi);
+      EXPECT_NEAR(lo / 1000.0, c.wall, 0.05 * c.wall);
+      EXPECT_NEAR(runner->GetTotalArea(), OcctArea(c.shape), 0.03 * OcctArea(c.shape));
+      EXPECT_GT(runner->GetCriticalArea(), 0.5 * runner->GetTotalArea());
+      EXPECT_NEAR(runner->GetMaxDeviation(), 0.003 - lo / 1000.0, 1e-12);
+      std::vector<int> critical;
+      runner->CollectCriticalFaces(critical);
+      EXPECT_GE(int(critical.size()), 2);
+      EXPECT_GE(runner->GetAlgorithmTime(), 0.0);
+      doc->SetAutomation(true);
+      GetWltApp()->OnDocDestroyNotify(doc);
+      ReleaseBodies();
+    }
+  }
+}
+
+TEST_F(WelthamRunTest, SecondRunRecomputesOnlyWhatTheChangeNeeds) {
+  qmwltCvDoc* doc = StartOn(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");
+  ASSERT_NE(doc, nullptr);
+  qmwltAnalysisParams& p = Live(0.004, 40);
+  const std::vector<IBody2*> bodies = Bodies(doc);
+  ASSERT_TRUE(doc->RunAnalysis(bodies, {}));
+  ASSERT_EQ(doc->GetLastRunKind(), qmwltCvDoc::kRunFull);
+  struct Step {
+    const char* change;
+    void (*apply)(qmwltAnalysisParams&);
+    qmwltCvDoc::RunKind expected;
+  };
+  const Step steps[] = {
+      {"nothing", [](qmwltAnalysisParams&) {}, qmwltCvDoc::kRunNothing},
+      {"target colour", [](qmwltAnalysisParams& q) { q.TargetThicknessColor ^= 0xFF; }, qmwltCvDoc::kRunRecolour},
+      {"target", [](qmwltAnalysisParams& q) { q.TargetThickness = 0.0025; }, qmwltCvDoc::kRunRecolour},
+      {"band count", [](qmwltAnalysisParams& q) { q.NumberOfColorBands = 5; }, qmwltCvDoc::kRunNothing},
+      {"sphere condition", [](qmwltAnalysisParams& q) { q.AnalysisType = 1, q.ThickRegionLimit = 0.01, q.CornersZeroThickness = 1; },
+       qmwltCvDoc::kRunKernel},
+      {"resolution", [](qmwltAnalysisParams& q) { q.Resolution = 60; }, qmwltCvDoc::kRunFull},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.change);
+    s.apply(p);
+    ASSERT_TRUE(doc->RunAnalysis(bodies, {}));
+    EXPECT_EQ(doc->GetLastRunKind(), s.expected);
+    EXPECT_EQ(doc->GetStatus(), 1);
+    ASSERT_NE(doc->GetRunner(), nullptr);
+  }
+  doc->SetAutomation(true);
+}
+
+TEST_F(WelthamRunTest, ThickAnalysisWithCornersTakesTheSphereMethod) {
+  qmwltCvDoc* doc = StartOn(BRepPrimAPI_MakeBox(0.04, 0.04, 0.01).Shape(), "block");
+  ASSERT_NE(doc, nullptr);
+  qmwltAnalysisParams& p = Live(0.003, 40);
+  p.AnalysisType = 1;
+  p.ThickRegionLimit = 0.05;
+  p.CornersZeroThickness = 1;
+  ASSERT_TRUE(doc->RunAnalysis(Bodies(doc), {}));
+  ASSERT_EQ(doc->GetStatus(), 1);
+  double lo = 0, hi = 0;
+  doc->GetRunner()->GetRange(lo, hi);
+  // The inscribed sphere of a 10 mm slab is 10 mm across at most.
+  EXPECT_LE(hi, 10.0 + 1e-6);
+  EXPECT_GT(hi, 5.0);
+  doc->SetAutomation(true);
+}
+
+TEST_F(WelthamRunTest, MidSurfaceToleranceStartsAtTheKernelDefaultAndSnapToBandNeverDividesByZero) {
+  EXPECT_DOUBLE_EQ(qmwltAnalysisParams().MidSurfaceTolerance, 1e-5);
+  qmwltCvDoc* doc = StartOn(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");
+  ASSERT_NE(doc, nullptr);
+  qmwltAnalysisParams& p = *GetWltApp()->GetAnalysisParams();
+  p.NumberOfColorBands = 0;
+  EXPECT_DOUBLE_EQ(doc->SnapToBand(1.0, 3.0, 2.5), 2.0);
+  EXPECT_DOUBLE_EQ(doc->SnapToBand(1.0, 3.0, 3.5), -1.0);
+  p.NumberOfColorBands = 4;
+  EXPECT_DOUBLE_EQ(doc->SnapToBand(1.0, 3.0, 2.6), 2.75);
+  EXPECT_DOUBLE_EQ(doc->SnapToBand(1.0, 3.0, 1.0), 1.25);
+  doc->SetAutomation(true);
+}
+
+}  // namespace
+}  // namespace halvory::test
