@@ -37,7 +37,7 @@ long RunnerProgress(int stage, int value) {
   switch (stage) {
     case 0:
     case 2:
-      indicator->SetStep(stage == 0 ? 1 : 2);
+      indicator->SetStep(stage == 0 ? 2 : 3);
       total = value;
       ShowRunPercent(indicator, stage == 0 ? 10 : 25);
       break;
@@ -84,7 +84,7 @@ bool qmwltAnalysisRunner::Run(CTessBodyList* tessellation) {
 
   bool ok = false;
   if (!halvory::ui::RunProgressStopped()) {
-    indicator->SetStep(0);
+    indicator->SetStep(1);
     indicator->SetProgress(100);
     ShowRunPercent(indicator, 10);
     BuildKernelBody(tessellation);

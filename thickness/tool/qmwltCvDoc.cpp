@@ -108,7 +108,10 @@ bool qmwltCvDoc::RunAnalysis(const std::vector<IBody2*>& bodies, const std::vect
   qmwltAnalysisParams* live = app ? app->GetAnalysisParams() : nullptr;
   IBody2* body = bodies.empty() ? nullptr : bodies.front();
   if (!live || !body) return false;
-  SavePreferenceToggles();
+  // The toggles as the user had them: saved once, until they are put back, so that a second
+  // run command does not save the ones the first switched off.
+  if (!m_bTogglesSaved) SavePreferenceToggles();
+  m_bTogglesSaved = true;
   ClearToggles32And33();
   ClearToggle197();
   m_nStatus = 0;
@@ -124,24 +127,23 @@ bool qmwltCvDoc::RunAnalysis(const std::vector<IBody2*>& bodies, const std::vect
   }
   live->SetSelectedFaceIds(ids.data(), int(ids.size()));
 
-  bool ok = true;
+  // A failed or cancelled run leaves its own status (0, or 566 without a tessellation); it is
+  // never read as done.
   if (m_pRunner) {
     m_nStatus = 1;
     if (body != m_pAnalysedBody || live->Resolution != m_pRunner->GetParams().Resolution) {
       delete m_pRunner;
       m_pRunner = nullptr;
-      ok = FullAnalysis(body);
+      FullAnalysis(body);
     } else if (NeedsKernelRun()) {
-      ok = RerunKernel();
+      RerunKernel();
     } else if (NeedsRecolour()) {
       m_lastRun = kRunRecolour;
       ApplyColours();
     }
   } else {
-    ok = FullAnalysis(body);
+    FullAnalysis(body);
   }
-  // A failed or cancelled run keeps the status 0 that says so.
-  if (!ok) m_nStatus = 0;
   return true;
 }
 
@@ -163,7 +165,7 @@ bool qmwltCvDoc::FullAnalysis(IBody2* body) {
   m_pRunner = new qmwltAnalysisRunner;
   if (!m_pRunner->Run(tessellation)) {
     m_nStatus = 0;
-    RestorePreferenceToggles();
+    RestoreToggles();
     DiscardResults();
     return false;
   }
@@ -184,9 +186,16 @@ bool qmwltCvDoc::RerunKernel() {
     ApplyColours();
     return true;
   }
-  RestorePreferenceToggles();
+  m_nStatus = 0;
+  RestoreToggles();
   DiscardResults();
   return false;
+}
+
+void qmwltCvDoc::RestoreToggles() {
+  if (!m_bTogglesSaved) return;
+  RestorePreferenceToggles();
+  m_bTogglesSaved = false;
 }
 
 void qmwltCvDoc::ApplyColours() {

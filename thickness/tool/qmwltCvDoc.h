@@ -54,6 +54,7 @@ class qmwltCvDoc : public qmwltDoc {
 
  private:
   bool FullAnalysis(IBody2* body);
+  void RestoreToggles();
   bool RerunKernel();
   void ApplyColours();
   bool NeedsKernelRun() const;
@@ -63,6 +64,7 @@ class qmwltCvDoc : public qmwltDoc {
   IBody2* m_pAnalysedBody = nullptr;
   IBody2* m_pCurrentBody = nullptr;
   RunKind m_lastRun = kRunNothing;
+  bool m_bTogglesSaved = false;
   qmwltViewerBinder* m_pViewerBinder = nullptr;
   int m_nStatus = 0;
   bool m_bAutomation = false;

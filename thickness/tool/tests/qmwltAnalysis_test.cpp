@@ -19,6 +19,7 @@
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvDoc.h"
 #include "thickness/tool/tests/WelthamFixture.h"
+#include "ui/qmMultiProgressDlg.h"
 
 namespace halvory::test {
 namespace {
@@ -168,6 +169,54 @@ TEST_F(WelthamRunTest, MidSurfaceToleranceStartsAtTheKernelDefaultAndSnapToBandN
   EXPECT_DOUBLE_EQ(doc->SnapToBand(1.0, 3.0, 2.6), 2.75);
   EXPECT_DOUBLE_EQ(doc->SnapToBand(1.0, 3.0, 1.0), 1.25);
   doc->SetAutomation(true);
+}
+
+// The user presses Cancel in the progress window (dialog 313). The outer indicator keeps the
+// window that the run's own indicator shares, so the run sees the cancel at its first report.
+void PressCancel(platform::ScriptedUserAgent& agent) {
+  qmMultiProgressDlg* window = qmMultiProgressIndicator::GetWindow();
+  ASSERT_NE(window, nullptr);
+  agent.ExpectDialog(platform::DialogScript(313).Click(IDCANCEL));
+  platform::CurrentUserAgent().RunDialog(*window);
+}
+
+TEST_F(WelthamRunTest, ACancelledRunStaysFailedDiscardsTheResultAndRestoresTheToggles) {
+  qmwltCvDoc* doc = StartOn(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");
+  ASSERT_NE(doc, nullptr);
+  doc->SetAutomation(true);
+  qmwltAnalysisParams& p = Live(0.004, 40);
+  const std::vector<IBody2*> bodies = Bodies(doc);
+  doc->SetUserPreferenceToggle(32, 1);
+  doc->SetUserPreferenceToggle(197, 1);
+  {
+    qmMultiProgressIndicator outer(1);
+    PressCancel(m_agent);
+    ASSERT_TRUE(doc->RunAnalysis(bodies, {}));
+  }
+  EXPECT_EQ(doc->GetStatus(), 0) << "a cancelled first run reads as failed";
+  EXPECT_EQ(doc->GetRunner(), nullptr);
+  EXPECT_TRUE(doc->GetUserPreferenceToggle(32));
+  EXPECT_TRUE(doc->GetUserPreferenceToggle(197));
+
+  // A finished run, then a kernel re-run (new sphere condition) that the user cancels: the
+  // status was 1 when the re-run began and must not read as done.
+  ASSERT_TRUE(doc->RunAnalysis(bodies, {}));
+  ASSERT_EQ(doc->GetStatus(), 1);
+  EXPECT_FALSE(doc->GetUserPreferenceToggle(32)) << "switched off while the result shows";
+  p.AnalysisType = 1;
+  p.ThickRegionLimit = 0.01;
+  p.CornersZeroThickness = 1;
+  {
+    qmMultiProgressIndicator outer(1);
+    PressCancel(m_agent);
+    ASSERT_TRUE(doc->RunAnalysis(bodies, {}));
+  }
+  EXPECT_EQ(doc->GetLastRunKind(), qmwltCvDoc::kRunKernel);
+  EXPECT_EQ(doc->GetStatus(), 0);
+  EXPECT_EQ(doc->GetRunner(), nullptr);
+  EXPECT_EQ(GetWltApp()->GetAnalysisParams()->SelectedFaceCount, 0);
+  EXPECT_TRUE(doc->GetUserPreferenceToggle(32));
+  EXPECT_TRUE(doc->GetUserPreferenceToggle(197));
 }
 
 }  // namespace
