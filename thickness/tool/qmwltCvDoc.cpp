@@ -6,6 +6,8 @@
 #include "coordination/qmcvAdminInterface.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/com/ComBase.h"
 #include "thickness/tool/qmwltAnalysisRunner.h"
 #include "ui/RunProgress.h"
 #include "framework/CResHandleScope.h"
@@ -234,4 +236,68 @@ double qmwltCvDoc::SnapToBand(double low, double high, double value) const {
   const double w = n > 0 ? (high - low) / n : high - low;
   const double k = w != 0.0 ? std::ceil((value - low) / w) : 0.0;
   return low + std::max(k - 1.0, 0.0) * w + w / 2.0;
+}
+
+void qmwltCvDoc::GetCriticalFaceFeatures(std::vector<CString>& names) {
+  names.clear();
+  if (!m_pRunner || !m_pAnalysedBody) return;
+  std::vector<int> critical;
+  m_pRunner->CollectCriticalFaces(critical);
+  std::vector<IFeature*> seen;
+  IFace2* face = nullptr;
+  m_pAnalysedBody->IGetFirstFace(&face);
+  while (face) {
+    long id = 0;
+    face->GetFaceId(&id);
+    if (std::find(critical.begin(), critical.end(), int(id)) != critical.end()) {
+      IFeature* feature = nullptr;
+      face->IGetFeature(&feature);
+      if (feature && std::find(seen.begin(), seen.end(), feature) == seen.end()) {
+        BSTR text = nullptr;
+        feature->GetName(&text);
+        names.push_back(CString(halvory::com::ToString(text)));
+        SysFreeString(text);
+        seen.push_back(feature);
+      } else if (feature) {
+        feature->Release();
+      }
+    }
+    IFace2* next = nullptr;
+    face->IGetNextFace(&next);
+    face->Release();
+    face = next;
+  }
+  for (IFeature* f : seen) f->Release();
+}
+
+int qmwltCvDoc::CountCriticalFeatures() {
+  std::vector<CString> names;
+  GetCriticalFaceFeatures(names);
+  return int(names.size());
+}
+
+bool qmwltCvDoc::FillSummary(qmwltAnalysisSummary& summary) {
+  if (!m_pRunner) return false;
+  qmwltAnalysisRunner& r = *m_pRunner;
+  summary.TotalArea = r.GetTotalArea();
+  summary.CriticalArea = r.GetCriticalArea();
+  summary.MaxDeviation = r.GetMaxDeviation();
+  summary.AvgThicknessOnCriticalArea = r.GetAvgThicknessOnCriticalArea();
+  summary.AvgThicknessOnAnalysedArea = r.GetAvgThicknessOnAnalysedArea();
+  summary.CriticalFaceCount = r.GetCriticalFaceCount();
+  GetCriticalFaceFeatures(summary.CriticalFeatureNames);
+  summary.CriticalFeatureCount = int(summary.CriticalFeatureNames.size());
+  r.GetRange(summary.MinThickness, summary.MaxThickness);
+  summary.MinThickness /= 1000.0;
+  summary.MaxThickness /= 1000.0;
+  summary.IntervalCount = 4;
+  r.GetIntervals(summary.Bounds, summary.FaceCounts, summary.Areas);
+  if (r.GetParams().AnalysisType != 1) {
+    std::reverse(summary.Bounds, summary.Bounds + 5);
+    std::reverse(summary.FaceCounts, summary.FaceCounts + 4);
+    std::reverse(summary.Areas, summary.Areas + 4);
+  }
+  for (int k = 0; k < 4; ++k)
+    summary.Percentages[k] = summary.TotalArea > 0.0 ? summary.Areas[k] / summary.TotalArea * 100.0 : 0.0;
+  return true;
 }

@@ -9,6 +9,25 @@
 #include "framework/CCvPartDoc.h"
 
 class qmwltViewerBinder;
+
+// What the report and the automation object read of the last run. Metres, m², percent.
+struct qmwltAnalysisSummary {
+  double TotalArea = 0.0;
+  double CriticalArea = 0.0;
+  double MaxDeviation = 0.0;
+  double AvgThicknessOnCriticalArea = 0.0;
+  double AvgThicknessOnAnalysedArea = 0.0;
+  int CriticalFaceCount = 0;
+  int CriticalFeatureCount = 0;
+  std::vector<CString> CriticalFeatureNames;
+  double MinThickness = 0.0;
+  double MaxThickness = 0.0;
+  int IntervalCount = 4;
+  double Bounds[5] = {};
+  int FaceCounts[4] = {};
+  double Areas[4] = {};
+  double Percentages[4] = {};
+};
 class qmwltAnalysisRunner;
 
 class qmwltDoc : public CCvPartDoc {
@@ -46,6 +65,15 @@ class qmwltCvDoc : public qmwltDoc {
   // The centre of the colour band of [low, high] that holds value; -1 outside the range.
   double SnapToBand(double low, double high, double value) const;
 
+  // The summary of the runner's result; a thin-region analysis lists its intervals from the
+  // target downward. Nothing without a result.
+  bool FillSummary(qmwltAnalysisSummary& summary);
+  void StoreSummary(const qmwltAnalysisSummary& summary) { m_summary = summary; }
+  const qmwltAnalysisSummary& GetSummary() const { return m_summary; }
+  // Names of the features owning critical faces, each once, in the analysed body's face order.
+  void GetCriticalFaceFeatures(std::vector<CString>& names);
+  int CountCriticalFeatures();
+
   // Whether a run left a result to show.
   bool HasAnalysisResult() const { return m_pRunner != nullptr; }
   qmwltViewerBinder* GetViewerBinder() { return m_pViewerBinder; }
@@ -65,6 +93,7 @@ class qmwltCvDoc : public qmwltDoc {
   IBody2* m_pCurrentBody = nullptr;
   RunKind m_lastRun = kRunNothing;
   bool m_bTogglesSaved = false;
+  qmwltAnalysisSummary m_summary;
   qmwltViewerBinder* m_pViewerBinder = nullptr;
   int m_nStatus = 0;
   bool m_bAutomation = false;

@@ -1,6 +1,9 @@
 // The document's run command on real OCCT parts: accuracy of the thin analysis on plates and
 // tubes, what a second run command recomputes, and the faults of a failed run.
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -169,6 +172,49 @@ TEST_F(WelthamRunTest, MidSurfaceToleranceStartsAtTheKernelDefaultAndSnapToBandN
   EXPECT_DOUBLE_EQ(doc->SnapToBand(1.0, 3.0, 2.6), 2.75);
   EXPECT_DOUBLE_EQ(doc->SnapToBand(1.0, 3.0, 1.0), 1.25);
   doc->SetAutomation(true);
+}
+
+// Four steps of 10 x 20 mm side by side along x, 1, 2, 3 and 4 mm high, fused into one solid;
+// each step keeps its own top and bottom face.
+TopoDS_Shape SteppedPlate() {
+  TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.01, 0.02, 0.001).Shape();
+  for (int i = 1; i < 4; ++i)
+    plate = BRepAlgoAPI_Fuse(plate, BRepPrimAPI_MakeBox(gp_Pnt(0.01 * i, 0, 0), 0.01, 0.02, 0.001 * (i + 1)).Shape())
+                .Shape();
+  TopExp_Explorer solid(plate, TopAbs_SOLID);
+  return solid.More() ? solid.Current() : plate;
+}
+
+TEST_F(WelthamRunTest, StatisticsOfAThinAnalysisOfASteppedPlate) {
+  const TopoDS_Shape plate = SteppedPlate();
+  qmwltCvDoc* doc = StartOn(plate, "stepped");
+  ASSERT_NE(doc, nullptr);
+  doc->SetAutomation(true);
+  Live(0.0025, 80);
+  ASSERT_TRUE(doc->RunAnalysis(Bodies(doc), {}));
+  ASSERT_EQ(doc->GetStatus(), 1);
+  qmwltAnalysisSummary s;
+  ASSERT_TRUE(doc->FillSummary(s));
+  // Critical: the top and bottom faces of the 1 mm and 2 mm steps, 200 mm² each.
+  const double tol = 1e-9;
+  EXPECT_EQ(s.CriticalFaceCount, 4);
+  EXPECT_NEAR(s.CriticalArea, 4 * 200e-6, tol);
+  EXPECT_NEAR(s.AvgThicknessOnCriticalArea, 0.0015, 1e-6);
+  EXPECT_NEAR(s.MinThickness, 0.001, 1e-6);
+  EXPECT_NEAR(s.MaxDeviation, 0.0015, 1e-6);
+  EXPECT_NEAR(s.TotalArea, OcctArea(plate), 1e-9);
+  ASSERT_EQ(s.CriticalFeatureCount, 1);
+  EXPECT_EQ(std::string(s.CriticalFeatureNames[0]), "Boss1");
+  // Intervals from the target down: 2.5-2.125, 2.125-1.75, 1.75-1.375, 1.375-1 mm.
+  const double bounds[5] = {0.0025, 0.002125, 0.00175, 0.001375, 0.001};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(s.Bounds[k], bounds[k], 1e-6) << k;
+  const int counts[4] = {0, 2, 0, 2};
+  const double areas[4] = {0, 400e-6, 0, 400e-6};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(s.FaceCounts[k], counts[k]) << k;
+    EXPECT_NEAR(s.Areas[k], areas[k], tol) << k;
+    EXPECT_NEAR(s.Percentages[k], areas[k] / s.TotalArea * 100.0, 1e-9) << k;
+  }
 }
 
 // The user presses Cancel in the progress window (dialog 313). The outer indicator keeps the
