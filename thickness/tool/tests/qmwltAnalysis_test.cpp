@@ -174,6 +174,32 @@ TEST_F(WelthamRunTest, MidSurfaceToleranceStartsAtTheKernelDefaultAndSnapToBandN
   doc->SetAutomation(true);
 }
 
+TEST_F(WelthamRunTest, ThinAnalysisOfTheHousingSampleFindsItsShell) {
+  for (double resolution : {40.0, 60.0, 80.0}) {
+    SCOPED_TRACE(resolution);
+    StartTool();
+    OpenSample("housing.crvprt");
+    g_OnWeltham();
+    qmwltCvDoc* doc = ActiveToolDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->SetAutomation(true);
+    Live(0.003, resolution);
+    ASSERT_TRUE(doc->RunAnalysis(Bodies(doc), {}));
+    ASSERT_EQ(doc->GetStatus(), 1);
+    qmwltAnalysisSummary s;
+    ASSERT_TRUE(doc->FillSummary(s));
+    // The chord tolerance of the resolution: 6, 4 or 2 % of the 60 mm extent.
+    const double chord = 0.06 * (100.0 - resolution) / 1000.0;
+    EXPECT_NEAR(s.MinThickness, 0.002, chord);
+    EXPECT_GT(s.CriticalArea, 0.5 * s.TotalArea) << "the 2 mm walls are most of the housing";
+    EXPECT_GE(s.CriticalFaceCount, 5);
+    EXPECT_GE(s.CriticalFeatureCount, 1);
+    EXPECT_GT(s.TotalArea, 0.0);
+    GetWltApp()->OnDocDestroyNotify(doc);
+    ReleaseBodies();
+  }
+}
+
 // Four steps of 10 x 20 mm side by side along x, 1, 2, 3 and 4 mm high, fused into one solid;
 // each step keeps its own top and bottom face.
 TopoDS_Shape SteppedPlate() {
