@@ -17,6 +17,7 @@
 #include "thickness/tool/WelthamIds.h"
 #include "thickness/tool/qmwltAnalysisParams.h"
 #include "thickness/tool/qmwltCvApp.h"
+#include "thickness/tool/qmwltCvJournalManager.h"
 #include "thickness/tool/qmwltSettings.h"
 #include "thickness/tool/qmwltViewerBinder.h"
 #include "thickness/tool/qmwltgrView.h"
@@ -55,6 +56,7 @@ qmwltCvDoc::~qmwltCvDoc() {
       admin->ModifyUnBlock(kWltToolId, app->GetCorvaneApp());
       admin->ReSetToolRunning(kWltToolId);
     }
+    if (qmwltCvJournalManager* journal = app->GetJournalManager()) journal->WriteClose();
   }
   delete m_pViewerBinder;
   m_pViewerBinder = nullptr;
@@ -144,8 +146,15 @@ bool qmwltCvDoc::RunAnalysis(const std::vector<IBody2*>& bodies, const std::vect
       ApplyColours();
     }
   } else {
+    if (qmwltCvApp* app = GetWltApp()) {
+      qmcvAdminInterface* admin = app->GetQMAdmin();
+      if (admin) admin->UnSkipPlayBack(kWltToolId, app->GetCorvaneApp());
+      if (qmwltCvJournalManager* journal = app->GetJournalManager()) journal->WriteHeader();
+      if (admin) admin->SkipPlayBack(kWltToolId, app->GetCorvaneApp());
+    }
     FullAnalysis(body);
   }
+  m_bJournalSuppressed = false;
   return true;
 }
 
@@ -300,4 +309,30 @@ bool qmwltCvDoc::FillSummary(qmwltAnalysisSummary& summary) {
   for (int k = 0; k < 4; ++k)
     summary.Percentages[k] = summary.TotalArea > 0.0 ? summary.Areas[k] / summary.TotalArea * 100.0 : 0.0;
   return true;
+}
+
+void qmwltCvDoc::RecordJournal(CString reportPath) {
+  if (m_bJournalSuppressed) return;
+  qmwltCvApp* app = GetWltApp();
+  qmwltCvJournalManager* journal = app ? app->GetJournalManager() : nullptr;
+  const qmwltAnalysisParams* live = app ? app->GetAnalysisParams() : nullptr;
+  if (!journal || !live) return;
+  if (reportPath.IsEmpty()) {
+    // The model's folder and title: its path without the extension.
+    CString path = GetPathName();
+    const int dot = path.ReverseFind('.');
+    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    reportPath = dot > slash ? path.Left(dot) : path;
+  }
+  const int level = live->Resolution == 60 ? 2 : live->Resolution == 80 ? 3 : 1;
+  qmcvAdminInterface* admin = app->GetQMAdmin();
+  if (admin) admin->UnSkipPlayBack(kWltToolId, app->GetCorvaneApp());
+  // The host gives bodies no name the tool could read: a blank stands for it.
+  if (GetSolidBodyCount() >= 2) journal->WriteSetBody(" ");
+  if (live->AnalysisType != 0)
+    journal->WriteRunThick(live->TargetThickness, live->ThickRegionLimit, live->CornersZeroThickness, level,
+                           reportPath);
+  else
+    journal->WriteRunThin(live->TargetThickness, level, reportPath);
+  if (admin) admin->SkipPlayBack(kWltToolId, app->GetCorvaneApp());
 }

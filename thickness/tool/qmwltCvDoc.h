@@ -74,6 +74,11 @@ class qmwltCvDoc : public qmwltDoc {
   void GetCriticalFaceFeatures(std::vector<CString>& names);
   int CountCriticalFeatures();
 
+  // Journals the last run (body line with two or more solid bodies, then the thin or thick
+  // line); an empty path is the model's folder and title. Nothing while suppressed.
+  void RecordJournal(CString reportPath);
+  void SetJournalSuppressed(bool on) { m_bJournalSuppressed = on; }
+
   // Whether a run left a result to show.
   bool HasAnalysisResult() const { return m_pRunner != nullptr; }
   qmwltViewerBinder* GetViewerBinder() { return m_pViewerBinder; }
@@ -94,6 +99,7 @@ class qmwltCvDoc : public qmwltDoc {
   RunKind m_lastRun = kRunNothing;
   bool m_bTogglesSaved = false;
   qmwltAnalysisSummary m_summary;
+  bool m_bJournalSuppressed = true;
   qmwltViewerBinder* m_pViewerBinder = nullptr;
   int m_nStatus = 0;
   bool m_bAutomation = false;
