@@ -8,6 +8,9 @@
 #include "framework/CCvModelDoc.h"
 #include "framework/CResHandleScope.h"
 #include "framework/TessRecords.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISurface.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
@@ -72,7 +75,7 @@ void qmwltAnalysisRunner::ForEachFacet(Visit visit) const {
   }
 }
 
-bool qmwltAnalysisRunner::Run(CTessBodyList* tessellation) {
+bool qmwltAnalysisRunner::Run(CTessBodyList* tessellation, IBody2* body) {
   if (!tessellation) return false;
   int weights[4] = {8, 2, 15, 75};
   halvory::ui::CloseRunProgress();
@@ -87,7 +90,7 @@ bool qmwltAnalysisRunner::Run(CTessBodyList* tessellation) {
     indicator->SetStep(1);
     indicator->SetProgress(100);
     ShowRunPercent(indicator, 10);
-    BuildKernelBody(tessellation);
+    BuildKernelBody(tessellation, body);
     tessellation = nullptr;
     ok = RunKernel() && !halvory::ui::RunProgressStopped();
   }
@@ -97,7 +100,56 @@ bool qmwltAnalysisRunner::Run(CTessBodyList* tessellation) {
   return ok;
 }
 
-void qmwltAnalysisRunner::BuildKernelBody(CTessBodyList* tessellation) {
+void qmwltAnalysisRunner::ReadSurface(IFace2* face, qmtklSurfaceInfo& info) {
+  info = qmtklSurfaceInfo();
+  info.defined = 1;
+  VARIANT_BOOL sense = VARIANT_FALSE;
+  face->FaceInSurfaceSense(&sense);
+  info.mark = sense ? 1 : 0;
+  ISurface* surface = nullptr;
+  face->IGetSurface(&surface);
+  if (!surface) return;
+  info.type = 0;
+  VARIANT_BOOL is = VARIANT_FALSE;
+  double v[8] = {};
+  const auto copy3 = [](double* to, const double* from, double f) {
+    for (int k = 0; k < 3; ++k) to[k] = from[k] * f;
+  };
+  if (surface->IsPlane(&is), is) {
+    info.type = 1;
+  } else if (surface->IsCylinder(&is), is) {
+    surface->get_ICylinderParams(v);
+    info.type = 2;
+    copy3(info.origin, v, 1000.0);
+    copy3(info.axis, v + 3, 1.0);
+    info.radius = v[6] * 1000.0;
+  } else if (surface->IsSphere(&is), is) {
+    surface->get_ISphereParams(v);
+    info.type = 2;
+    copy3(info.origin, v, 1000.0);
+    info.radius = v[3] * 1000.0;
+  } else if (surface->IsTorus(&is), is) {
+    surface->get_ITorusParams(v);
+    info.type = 2;
+    copy3(info.origin, v, 1000.0);
+    copy3(info.axis, v + 3, 1.0);
+    info.secondRadius = v[6] * 1000.0;
+    info.radius = v[7] * 1000.0;
+  }
+  surface->Release();
+}
+
+void qmwltAnalysisRunner::BuildKernelBody(CTessBodyList* tessellation, IBody2* body) {
+  // The host faces in host order: the i-th face list is the i-th face's.
+  std::vector<IFace2*> hostFaces;
+  IFace2* hostFace = nullptr;
+  if (body) body->IGetFirstFace(&hostFace);
+  while (hostFace) {
+    hostFaces.push_back(hostFace);
+    IFace2* next = nullptr;
+    hostFace->IGetNextFace(&next);
+    hostFace = next;
+  }
   qmtklCreateSession(&m_pSession);
   qmtklSetProgressCallback(&m_pSession, RunnerProgress);
   m_pBody = qmtklAddBody(&m_pSession, 0, nullptr, nullptr, 1.0);
@@ -107,6 +159,11 @@ void qmwltAnalysisRunner::BuildKernelBody(CTessBodyList* tessellation) {
     if (!list || list->GetSize() == 0) continue;
     qmtklLibFace* face = m_pBody->AddFace(list->GetId(), nullptr);
     if (!face) break;
+    if (size_t(i) < hostFaces.size()) {
+      qmtklSurfaceInfo info;
+      ReadSurface(hostFaces[size_t(i)], info);
+      face->SetSurface(info);
+    }
     for (int t = 0; t < list->GetSize(); ++t, ++facetNumber) {
       CTessTriangle* triangle = *list->ElementAt(t);
       qmtklLibVertex* v[3];
@@ -122,6 +179,7 @@ void qmwltAnalysisRunner::BuildKernelBody(CTessBodyList* tessellation) {
     }
   }
   m_pBody->BuildTopology();
+  for (IFace2* f : hostFaces) f->Release();
   delete tessellation;
 }
 

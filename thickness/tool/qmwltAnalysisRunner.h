@@ -9,6 +9,9 @@
 #include "thickness/tool/qmwltAnalysisParams.h"
 
 class CTessBodyList;
+struct IBody2;
+struct IFace2;
+struct qmtklSurfaceInfo;
 class qmtklSession;
 class qmtklLibBody;
 class qmtklLibFace;
@@ -21,9 +24,10 @@ class qmwltAnalysisRunner {
   qmwltAnalysisRunner(const qmwltAnalysisRunner&) = delete;
   qmwltAnalysisRunner& operator=(const qmwltAnalysisRunner&) = delete;
 
-  // The whole first analysis of a tessellation, which the runner frees: kernel body, kernel
-  // run, timing. False without a tessellation, on a kernel failure or when cancelled.
-  bool Run(CTessBodyList* tessellation);
+  // The whole first analysis of a tessellation of the body, which the runner frees: kernel
+  // body (each face with the record of its host face's surface), kernel run, timing. False
+  // without a tessellation, on a kernel failure or when cancelled.
+  bool Run(CTessBodyList* tessellation, IBody2* body);
   // A kernel run on the existing kernel body with the live parameters. On success the live
   // parameters become the runner's copy and the range is recomputed; on failure both keep
   // their previous values.
@@ -61,7 +65,9 @@ class qmwltAnalysisRunner {
   bool IsCritical(double t) const;
   template <class Visit>
   void ForEachFacet(Visit visit) const;
-  void BuildKernelBody(CTessBodyList* tessellation);
+  void BuildKernelBody(CTessBodyList* tessellation, IBody2* body);
+  // The record of the host face's surface, millimetres.
+  static void ReadSurface(IFace2* face, qmtklSurfaceInfo& info);
 
   qmtklSession* m_pSession = nullptr;
   qmtklLibBody* m_pBody = nullptr;

@@ -174,7 +174,7 @@ bool qmwltCvDoc::FullAnalysis(IBody2* body) {
     return false;
   }
   m_pRunner = new qmwltAnalysisRunner;
-  if (!m_pRunner->Run(tessellation)) {
+  if (!m_pRunner->Run(tessellation, body)) {
     m_nStatus = 0;
     RestoreToggles();
     DiscardResults();

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "framework/QMFpArray.h"
+#include "thickness/kernel/qmtklLibBody.h"
+#include "thickness/kernel/qmtklLibFace.h"
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/host/IBody2.h"
 #include "thickness/tool/WelthamExports.h"
@@ -109,6 +111,37 @@ TEST_F(WelthamRunTest, ThinAnalysisOfPlatesAndTubesFindsTheWallAtEachResolution)
       ReleaseBodies();
     }
   }
+}
+
+TEST_F(WelthamRunTest, KernelFacesCarryTheirHostSurfacesInMillimetres) {
+  const TopoDS_Shape tube = BRepAlgoAPI_Cut(BRepPrimAPI_MakeCylinder(0.02, 0.06).Shape(),
+                                            BRepPrimAPI_MakeCylinder(0.018, 0.06).Shape())
+                                .Shape();
+  qmwltCvDoc* doc = StartOn(tube, "tube");
+  ASSERT_NE(doc, nullptr);
+  doc->SetAutomation(true);
+  Live(0.003, 60);
+  ASSERT_TRUE(doc->RunAnalysis(Bodies(doc), {}));
+  const qmtklLibBody* body = doc->GetRunner()->GetKernelBody();
+  ASSERT_NE(body, nullptr);
+  std::vector<double> radii;
+  int planes = 0;
+  for (int i = 0; i < body->GetFaceCount(); ++i) {
+    const qmtklSurfaceInfo* info = body->GetFace(i)->GetSurfaceRecord();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->defined, 1);
+    if (info->type == 1) ++planes;
+    if (info->type == 2) {
+      radii.push_back(info->radius);
+      EXPECT_NEAR(std::abs(info->axis[2]), 1.0, 1e-9);
+      EXPECT_NEAR(info->origin[0], 0.0, 1e-6);
+    }
+  }
+  std::sort(radii.begin(), radii.end());
+  ASSERT_EQ(radii.size(), 2u);
+  EXPECT_NEAR(radii[0], 18.0, 1e-6);
+  EXPECT_NEAR(radii[1], 20.0, 1e-6);
+  EXPECT_EQ(planes, 2);
 }
 
 TEST_F(WelthamRunTest, SecondRunRecomputesOnlyWhatTheChangeNeeds) {
