@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <string>
 
 #include "framework/CCvApp.h"
 #include "framework/CCvModelDoc.h"
+#include "framework/CCvModulePaths.h"
 #include "framework/CResHandleScope.h"
 #include "framework/TessRecords.h"
 #include "platform/host/IBody2.h"
@@ -59,7 +63,22 @@ long RunnerProgress(int stage, int value) {
 
 }  // namespace
 
-qmwltAnalysisRunner::qmwltAnalysisRunner() = default;
+qmwltAnalysisRunner::qmwltAnalysisRunner() {
+  qmwltCvApp* app = GetWltApp();
+  if (!app) return;
+  std::ifstream in(std::string((CCvModulePaths(app).GetLoaderFolder() + "debug.trv").GetString()));
+  if (!in) return;
+  m_bDebug = true;
+  std::string lines[3];
+  for (std::string& line : lines)
+    if (!std::getline(in, line)) line.clear();
+  for (std::string& line : lines)
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  m_debugFolder = CString(lines[0].c_str());
+  CString detail(lines[1].c_str()), ui(lines[2].c_str());
+  m_bDetail = detail.CompareNoCase("detail") == 0;
+  m_bDebugUi = ui.CompareNoCase("Show_Debug_UI") == 0;
+}
 
 qmwltAnalysisRunner::~qmwltAnalysisRunner() {
   ForEachFacet([](const qmtklLibFacet* facet) { delete[] static_cast<int*>(facet->GetUserData()); });
@@ -96,6 +115,11 @@ bool qmwltAnalysisRunner::Run(CTessBodyList* tessellation, IBody2* body) {
   }
   delete tessellation;
   m_dAlgorithmTime = double(std::clock() - start) / CLOCKS_PER_SEC;
+  if (ok && m_bDebug) {
+    qmwltCvApp* app = GetWltApp();
+    CCvModelDoc* doc = app ? app->GetActiveDoc() : nullptr;
+    WriteDebugFiles(doc ? doc->GetTitle() : CString());
+  }
   halvory::ui::CloseRunProgress();
   return ok;
 }
@@ -191,6 +215,7 @@ bool qmwltAnalysisRunner::RunKernel() {
   qmtklInitParameters(&record);
   record.tolerance = 1000.0 * live->MidSurfaceTolerance;
   record.acceptanceAngle = 75.0;
+  record.recordDetails = m_bDebug ? 1 : 0;
   const bool sphere = live->AnalysisType == 1 && live->CornersZeroThickness != 0;
   const int result = qmtklRun(&m_pSession, &record, sphere ? qmtklSphereThicknessOfFacet : qmtkl1RayThicknessOfFacet,
                               m_pBody->GetId(), live->SelectedFaceCount,
@@ -368,4 +393,113 @@ qmtklLibFacet* qmwltAnalysisRunner::FindFacet(int id) const {
   for (int i = 0; m_pBody && i < m_pBody->GetFaceCount(); ++i)
     if (qmtklLibFacet* f = m_pBody->GetFace(i)->FindFacet(id)) return f;
   return nullptr;
+}
+
+namespace {
+
+// A length of the debug file's summary, in metres.
+CString DebugLength(double metres) {
+  CString text;
+  text.Format("%.6f m", metres);
+  return text;
+}
+
+}  // namespace
+
+void qmwltAnalysisRunner::WriteDebugFiles(const CString& title) const {
+  if (!m_pBody) return;
+  const std::string base = std::string((m_debugFolder + "/" + title).GetString());
+  std::FILE* data = std::fopen((base + ".wlt").c_str(), "w");
+  // The per-face file.
+  if (std::FILE* faces = std::fopen((base + ".wltf").c_str(), "w")) {
+    for (int i = 0; i < m_pBody->GetFaceCount(); ++i) {
+      const qmtklLibFace* face = m_pBody->GetFace(i);
+      int slivers = 0, invalid = 0, valid = 0;
+      double lo = 1.7e308, hi = 0.0, sum = 0.0;
+      for (int j = 0; j < face->GetFacetCount(); ++j) {
+        const double v = face->GetFacet(j)->GetValue();
+        if (v == -3.0) ++slivers;
+        if (v == -2.0) ++invalid;
+        if (v != -1.0 && v > 0.0) {
+          ++valid;
+          sum += v;
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+        }
+      }
+      std::fprintf(faces, "FaceID\t\t\t\t:%4d\n", face->GetId());
+      std::fprintf(faces, "Avg\t\t\t\t:%8.4f\n", valid ? sum / valid : 0.0);
+      std::fprintf(faces, "Min\t\t\t\t:%8.4f\n", lo);
+      std::fprintf(faces, "Max\t\t\t\t:%8.4f\n", hi);
+      std::fprintf(faces, "Sliver \t\t\t\t:%d\n", slivers);
+      std::fprintf(faces, "Invalid \t\t\t:%d\n", invalid);
+      std::fprintf(faces, "Valid\t\t\t\t:%d\n", valid);
+      std::fprintf(faces, "Total Facets\t \t\t:%d\n", face->GetFacetCount());
+      std::fprintf(faces, "---------------------------------------------------\n");
+    }
+    std::fclose(faces);
+  }
+  if (!data) return;
+  std::fprintf(data, "FileName\t\t: %s\n", title.GetString());
+  std::fprintf(data, "Resolution\t: %f\n", m_params.Resolution);
+  std::fprintf(data, "Target Thickness\t: %f mm\n", m_params.TargetThickness * 1000);
+  std::fprintf(data, m_params.AnalysisType == 1 ? "Analysis Type\t: thick\n" : "Analysis Type\t: thin\n");
+  std::fprintf(data, "Corner as Zero\t: %d\n", m_params.CornersZeroThickness);
+  std::fprintf(data, "Thick Region Limit\t: %f mm\n", m_params.ThickRegionLimit * 1000);
+  std::fprintf(data, "Tolerance Mid-Surface\t: %f mm\n", m_params.MidSurfaceTolerance * 1000);
+  std::fprintf(data, "\n--------------------------------------\n");
+  std::fprintf(data, "Tabular value in 'mm' and 'degrees'\n");
+  std::fprintf(data, "---------------------------------------\n");
+  std::fprintf(data, "FaceID\tFacetID RayID\tThickness\tAngle\t\tsrcX\t\tsrcY\t\tsrcZ\t\ttgtX\t\ttgtY\t\ttgtZ\t\t"
+               "Sphere-X\t\t\tSphere-Y\t\t\tSphere-Z\t\t\tVert1Color\tVert2Color\tVert3Color");
+  if (m_bDetail)
+    std::fprintf(data, "\tNormal-A\t\tNormal-B\t\tNormal-C\t\tHitRay-A\t\tHitRay-B\t\tHitRay-C\t\t"
+                 "OtherRay-A\tOtherRay-B\tOtherRay-C");
+  std::fprintf(data, "\n\n");
+  int slivers = 0, invalid = 0, valid = 0, notAnalysed = 0;
+  double sum = 0.0;
+  for (int i = 0; i < m_pBody->GetFaceCount(); ++i) {
+    const qmtklLibFace* face = m_pBody->GetFace(i);
+    for (int j = 0; j < face->GetFacetCount(); ++j) {
+      const qmtklLibFacet* facet = face->GetFacet(j);
+      const double v = facet->GetValue();
+      if (const qmtklFacetDetails* d = facet->GetDetails()) {
+        // The colours the display gave the facet's three corners.
+        const int* record = static_cast<const int*>(facet->GetUserData());
+        const int colours[3] = {record ? record[0] : 0, record ? record[1] : 0, record ? record[2] : 0};
+        std::fprintf(data,
+                     "%4d\t%4d\t%4d\t%10.5f\t%10.2f\t%10.5f\t%10.5f\t%10.5f\t%10.5f\t%10.5f\t%10.5f\t%10.5f\t\t%10.5f"
+                     "\t\t%010.5f\t\t%09d\t%09d\t%09d",
+                     d->faceId, d->facetId, d->rayIndex, d->value, d->angle, d->origin[0], d->origin[1], d->origin[2],
+                     d->hitPoint[0], d->hitPoint[1], d->hitPoint[2], d->centre[0], d->centre[1], d->centre[2],
+                     colours[0], colours[1], colours[2]);
+        if (m_bDetail)
+          for (const double* vec : {d->normal, d->direction, d->secondDirection})
+            for (int k = 0; k < 3; ++k) std::fprintf(data, "\t%10.5f", vec[k]);
+      } else {
+        std::fprintf(data, "%4d\t%4d\t%4d\t%10.5f", face->GetId(), facet->GetId(), -1, v);
+      }
+      std::fprintf(data, "\n");
+      if (v == -3.0)
+        ++slivers;
+      else if (v == -2.0)
+        ++invalid;
+      else if (v == -1.0)
+        ++notAnalysed;
+      else {
+        ++valid;
+        sum += v;
+      }
+    }
+  }
+  std::fprintf(data, "\n");
+  std::fprintf(data, "Sliver Triangle Count\t\t: %-8d\n", slivers);
+  std::fprintf(data, "Invalid Thickness Triangle Count\t: %-8d\n", invalid);
+  std::fprintf(data, "Valid Thickness Triangle Count\t: %-8d\n", valid);
+  std::fprintf(data, "Not Analyzed Triangle Count\t\t: %-8d\n", notAnalysed);
+  std::fprintf(data, "Minimum Thickness\t\t\t: %s\n", DebugLength(m_dMin / 1000.0).GetString());
+  std::fprintf(data, "Maximum Thickness\t\t: %s\n", DebugLength(m_dMax / 1000.0).GetString());
+  std::fprintf(data, "Average Thickness\t\t\t: %s\n", DebugLength(valid ? sum / valid / 1000.0 : 0.0).GetString());
+  std::fprintf(data, "Algorithm time required\t\t: %-8fsec.\n", m_dAlgorithmTime);
+  std::fclose(data);
 }

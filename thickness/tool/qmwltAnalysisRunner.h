@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/mfc/CString.h"
 #include "thickness/tool/qmwltAnalysisParams.h"
 
 class CTessBodyList;
@@ -55,6 +56,16 @@ class qmwltAnalysisRunner {
   // Five bounds, four face counts and four areas, lowest interval first.
   void GetIntervals(double bounds[5], int counts[4], double areas[4]) const;
 
+  // Debug mode: a file "debug.trv" in the loader folder; its line 1 is the folder of the data
+  // files, line 2 "detail" adds the detail columns, line 3 "Show_Debug_UI" enables the debug
+  // dialog (any case).
+  bool IsDebugMode() const { return m_bDebug; }
+  bool IsDetailMode() const { return m_bDetail; }
+  bool IsDebugUiEnabled() const { return m_bDebugUi; }
+  // The data file "<folder>/<title>.wlt" and the per-face file "<title>.wltf"; nothing for a
+  // file that cannot be opened.
+  void WriteDebugFiles(const CString& title) const;
+
   static double GetFacetArea(const qmtklLibFacet* facet);
   // Thin: the smallest analysed facet value of the face; thick: the largest below the limit;
   // metres (±1.7e308 / 1000 when none).
@@ -75,4 +86,8 @@ class qmwltAnalysisRunner {
   double m_dMax = 0.0;
   double m_dAlgorithmTime = 0.0;
   qmwltAnalysisParams m_params;
+  bool m_bDebug = false;
+  bool m_bDetail = false;
+  bool m_bDebugUi = false;
+  CString m_debugFolder;
 };

@@ -10,6 +10,8 @@
 #include <GProp_GProps.hxx>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,65 @@ TEST_F(WelthamRunTest, ThinAnalysisOfTheHousingSampleFindsItsShell) {
     GetWltApp()->OnDocDestroyNotify(doc);
     ReleaseBodies();
   }
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(WelthamRunTest, TheDebugSwitchFileMakesTheRunWriteItsDataFiles) {
+  StartTool();
+  {
+    std::ofstream trv(InstallFolder() + "/debug.trv");
+    trv << m_dir.Path() << "\nDETAIL\nshow_debug_ui\n";
+  }
+  qmwltCvDoc* doc = StartOn(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");
+  ASSERT_NE(doc, nullptr);
+  doc->SetAutomation(true);
+  Live(0.004, 40);
+  ASSERT_TRUE(doc->RunAnalysis(Bodies(doc), {}));
+  qmwltAnalysisRunner* runner = doc->GetRunner();
+  ASSERT_NE(runner, nullptr);
+  EXPECT_TRUE(runner->IsDebugMode());
+  EXPECT_TRUE(runner->IsDetailMode());
+  EXPECT_TRUE(runner->IsDebugUiEnabled());
+  const std::string base = m_dir / std::string(doc->GetTitle().GetString());
+  const std::vector<std::string> data = ReadLines(base + ".wlt");
+  ASSERT_GT(data.size(), 20u);
+  EXPECT_EQ(data[0], "FileName\t\t: " + std::string(doc->GetTitle().GetString()));
+  EXPECT_EQ(data[1], "Resolution\t: 40.000000");
+  EXPECT_EQ(data[2], "Target Thickness\t: 4.000000 mm");
+  EXPECT_EQ(data[3], "Analysis Type\t: thin");
+  EXPECT_EQ(data[6], "Tolerance Mid-Surface\t: 0.010000 mm");
+  EXPECT_EQ(data[7], "");
+  EXPECT_EQ(data[8], "--------------------------------------");
+  EXPECT_EQ(data[12], "");
+  EXPECT_EQ(data[11].rfind("FaceID\tFacetID RayID", 0), 0u);
+  EXPECT_NE(data[11].find("\tOtherRay-C"), std::string::npos) << "detail columns";
+  int facets = 0;
+  for (int i = 0; i < runner->GetKernelBody()->GetFaceCount(); ++i)
+    facets += runner->GetKernelBody()->GetFace(i)->GetFacetCount();
+  // Thirteen lines of header, one row per facet, a blank, eight summary lines.
+  ASSERT_EQ(int(data.size()), 13 + facets + 1 + 8);
+  EXPECT_EQ(data[13 + facets + 3], "Valid Thickness Triangle Count\t: " + [&] {
+    std::ostringstream s;
+    s.width(8);
+    s << std::left << facets;
+    return s.str();
+  }());
+  EXPECT_EQ(data.back().rfind("Algorithm time required\t\t: ", 0), 0u);
+  // Detail rows: the nine detail columns after the vertex colours.
+  int tabs = 0;
+  for (char c : data[13]) tabs += c == '\t';
+  EXPECT_EQ(tabs, 19 + 9);
+
+  const std::vector<std::string> faces = ReadLines(base + ".wltf");
+  ASSERT_EQ(faces.size(), 9u * 6);
+  EXPECT_EQ(faces[0], "FaceID\t\t\t\t:   1");
+  EXPECT_EQ(faces[8], "---------------------------------------------------");
 }
 
 // Four steps of 10 x 20 mm side by side along x, 1, 2, 3 and 4 mm high, fused into one solid;
