@@ -5,6 +5,7 @@
 
 #include "coordination/qmcvAdminInterface.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/ICorvane.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
 #include "platform/com/ComBase.h"
@@ -35,6 +36,13 @@ qmwltCvDoc::qmwltCvDoc(IModelDoc* doc) : qmwltDoc(doc) {
     }
   }
   qmwltCvApp* app = GetWltApp();
+  // The application toggle 136 is off while the tool runs.
+  if (ICorvane* host = app ? app->GetCorvaneApp() : nullptr) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    host->GetUserPreferenceToggle(136, &on);
+    m_bSavedToggle136 = on != VARIANT_FALSE;
+    host->SetUserPreferenceToggle(136, VARIANT_FALSE);
+  }
   if (app && app->GetSettings() && app->GetAnalysisParams()) {
     app->GetSettings()->CopyTo(*app->GetAnalysisParams());
     app->GetAnalysisParams()->ClearSelectedFaceIds();
@@ -50,6 +58,9 @@ qmwltCvDoc::qmwltCvDoc(IModelDoc* doc) : qmwltDoc(doc) {
 }
 
 qmwltCvDoc::~qmwltCvDoc() {
+  if (qmwltCvApp* app = GetWltApp())
+    if (ICorvane* host = app->GetCorvaneApp())
+      host->SetUserPreferenceToggle(136, m_bSavedToggle136 ? VARIANT_TRUE : VARIANT_FALSE);
   if (qmwltCvApp* app = GetWltApp()) {
     if (qmcvAdminInterface* admin = app->GetQMAdmin()) {
       admin->UnSkipPlayBack(kWltToolId, app->GetCorvaneApp());

@@ -100,6 +100,7 @@ class qmwltCvDoc : public qmwltDoc {
   bool m_bTogglesSaved = false;
   qmwltAnalysisSummary m_summary;
   bool m_bJournalSuppressed = true;
+  bool m_bSavedToggle136 = false;
   qmwltViewerBinder* m_pViewerBinder = nullptr;
   int m_nStatus = 0;
   bool m_bAutomation = false;

@@ -20,6 +20,7 @@
 #include "thickness/kernel/qmtklLibFace.h"
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/ICorvane.h"
 #include "thickness/tool/WelthamExports.h"
 #include "thickness/tool/qmwltAnalysisParams.h"
 #include "thickness/tool/qmwltAnalysisRunner.h"
@@ -292,6 +293,22 @@ TEST_F(WelthamRunTest, TheDebugSwitchFileMakesTheRunWriteItsDataFiles) {
   ASSERT_EQ(faces.size(), 9u * 6);
   EXPECT_EQ(faces[0], "FaceID\t\t\t\t:   1");
   EXPECT_EQ(faces[8], "---------------------------------------------------");
+}
+
+TEST_F(WelthamRunTest, TheApplicationToggleIsOffWhileTheToolRunsAndComesBackAfter) {
+  StartTool();
+  for (VARIANT_BOOL before : {VARIANT_TRUE, VARIANT_FALSE}) {
+    m_host->SetUserPreferenceToggle(136, before);
+    qmwltCvDoc* doc = StartOn(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");
+    ASSERT_NE(doc, nullptr);
+    VARIANT_BOOL now = VARIANT_TRUE;
+    m_host->GetUserPreferenceToggle(136, &now);
+    EXPECT_EQ(now, VARIANT_FALSE);
+    doc->SetAutomation(true);
+    GetWltApp()->OnDocDestroyNotify(doc);
+    m_host->GetUserPreferenceToggle(136, &now);
+    EXPECT_EQ(now, before);
+  }
 }
 
 // Four steps of 10 x 20 mm side by side along x, 1, 2, 3 and 4 mm high, fused into one solid;
