@@ -11,6 +11,9 @@ enum WltStringId : int {
   kWltStrBusy = 378,
   kWltStrDefaultHelp = 417,
   kWltStrNoSolidBody = 480,
+  kWltStrProgressTitle = 559,
+  kWltStrNoTessellation = 566,
+  kWltStrProgressPercent = 570,
 };
 
 // The tool's id in the coordination object (running mark, playback skip, modification block).

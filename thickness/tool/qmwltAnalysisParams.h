@@ -28,7 +28,8 @@ class qmwltAnalysisParams {
   double Resolution = 0.0;
   int ThickRegionThicknessColor = 0;
   double SecondTolerance = 0.0;
-  double MidSurfaceTolerance = 0.0;
+  // Starts at the kernel's own distance tolerance, 0.01 mm, until the page sets it.
+  double MidSurfaceTolerance = 1e-5;
   // Host face ids of the faces chosen on the page; none means the whole body.
   int* SelectedFaceIds = nullptr;
   int SelectedFaceCount = 0;

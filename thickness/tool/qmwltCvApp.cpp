@@ -12,6 +12,7 @@
 #include "thickness/tool/WelthamIds.h"
 #include "thickness/tool/qmwltAnalysisParams.h"
 #include "thickness/tool/qmwltCvDoc.h"
+#include "thickness/tool/qmwltCvJournalManager.h"
 #include "thickness/tool/qmwltSettings.h"
 #include "ui/ResourceStrings.h"
 
@@ -60,6 +61,8 @@ int qmwltApp::SaveSettings() {
 qmwltCvApp::qmwltCvApp() = default;
 
 qmwltCvApp::~qmwltCvApp() {
+  delete m_pJournalManager;
+  m_pJournalManager = nullptr;
   if (g_pWltApp == this) SetWltApp(nullptr);
 }
 
@@ -86,6 +89,7 @@ bool qmwltCvApp::Init(ICorvane* host) {
   m_pReportSettings = new qmwltCvReportSettings;
   m_pReportSettings->LoadFromRegistry();
   m_viewNames.Build();
+  if (!m_pJournalManager) m_pJournalManager = new qmwltCvJournalManager(this);
   m_bInitialised = true;
   return true;
 }

@@ -66,7 +66,7 @@ class qmwltCvApp : public qmwltApp {
   int OnActiveDocChangeNotify() override;
   void ActivateDocByTitle(CString title) override;
 
-  // Null until the journal lines of a run exist.
+  // Made by Init; null before.
   qmwltCvJournalManager* GetJournalManager() { return m_pJournalManager; }
   // Whether Init went through: without it the application has no settings to work with.
   bool IsInitialised() const { return m_bInitialised; }

@@ -4,9 +4,30 @@
 // stored settings and owns the viewer binder. The analysis itself arrives with the runner.
 #pragma once
 
+#include <vector>
+
 #include "framework/CCvPartDoc.h"
 
 class qmwltViewerBinder;
+
+// What the report and the automation object read of the last run. Metres, m², percent.
+struct qmwltAnalysisSummary {
+  double TotalArea = 0.0;
+  double CriticalArea = 0.0;
+  double MaxDeviation = 0.0;
+  double AvgThicknessOnCriticalArea = 0.0;
+  double AvgThicknessOnAnalysedArea = 0.0;
+  int CriticalFaceCount = 0;
+  int CriticalFeatureCount = 0;
+  std::vector<CString> CriticalFeatureNames;
+  double MinThickness = 0.0;
+  double MaxThickness = 0.0;
+  int IntervalCount = 4;
+  double Bounds[5] = {};
+  int FaceCounts[4] = {};
+  double Areas[4] = {};
+  double Percentages[4] = {};
+};
 class qmwltAnalysisRunner;
 
 class qmwltDoc : public CCvPartDoc {
@@ -17,6 +38,8 @@ class qmwltDoc : public CCvPartDoc {
   virtual int StartTool() = 0;
   // True when the part can be analysed.
   virtual bool CanRun() = 0;
+  // The run command: the first selected body, the selected faces (none: the whole body).
+  virtual bool RunAnalysis(const std::vector<IBody2*>& bodies, const std::vector<IFace2*>& faces) = 0;
 };
 
 class qmwltCvDoc : public qmwltDoc {
@@ -32,6 +55,30 @@ class qmwltCvDoc : public qmwltDoc {
   // status 480.
   bool CanRun() override;
 
+  // What the last run command did.
+  enum RunKind { kRunNothing, kRunFull, kRunKernel, kRunRecolour };
+  bool RunAnalysis(const std::vector<IBody2*>& bodies, const std::vector<IFace2*>& faces) override;
+  RunKind GetLastRunKind() const { return m_lastRun; }
+  qmwltAnalysisRunner* GetRunner() { return m_pRunner; }
+  // Deletes the result and clears the live face selection.
+  bool DiscardResults();
+  // The centre of the colour band of [low, high] that holds value; -1 outside the range.
+  double SnapToBand(double low, double high, double value) const;
+
+  // The summary of the runner's result; a thin-region analysis lists its intervals from the
+  // target downward. Nothing without a result.
+  bool FillSummary(qmwltAnalysisSummary& summary);
+  void StoreSummary(const qmwltAnalysisSummary& summary) { m_summary = summary; }
+  const qmwltAnalysisSummary& GetSummary() const { return m_summary; }
+  // Names of the features owning critical faces, each once, in the analysed body's face order.
+  void GetCriticalFaceFeatures(std::vector<CString>& names);
+  int CountCriticalFeatures();
+
+  // Journals the last run (body line with two or more solid bodies, then the thin or thick
+  // line); an empty path is the model's folder and title. Nothing while suppressed.
+  void RecordJournal(CString reportPath);
+  void SetJournalSuppressed(bool on) { m_bJournalSuppressed = on; }
+
   // Whether a run left a result to show.
   bool HasAnalysisResult() const { return m_pRunner != nullptr; }
   qmwltViewerBinder* GetViewerBinder() { return m_pViewerBinder; }
@@ -39,7 +86,21 @@ class qmwltCvDoc : public qmwltDoc {
   void SetAutomation(bool on) { m_bAutomation = on; }
 
  private:
+  bool FullAnalysis(IBody2* body);
+  void RestoreToggles();
+  bool RerunKernel();
+  void ApplyColours();
+  bool NeedsKernelRun() const;
+  bool NeedsRecolour() const;
+
   qmwltAnalysisRunner* m_pRunner = nullptr;
+  IBody2* m_pAnalysedBody = nullptr;
+  IBody2* m_pCurrentBody = nullptr;
+  RunKind m_lastRun = kRunNothing;
+  bool m_bTogglesSaved = false;
+  qmwltAnalysisSummary m_summary;
+  bool m_bJournalSuppressed = true;
+  bool m_bSavedToggle136 = false;
   qmwltViewerBinder* m_pViewerBinder = nullptr;
   int m_nStatus = 0;
   bool m_bAutomation = false;
