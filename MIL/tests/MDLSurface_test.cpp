@@ -323,11 +323,12 @@ TEST_F(MDLSurfaceTest, CurvaturesAndRangeAgainstKnownShapes)
     ASSERT_FALSE(cylinder.IsNull());
     double k1 = 0, k2 = 0;
     ASSERT_TRUE(sphere.GetCurvatures(k1, k2).value);
-    EXPECT_NEAR(k1, -0.5, 1e-9);
-    EXPECT_NEAR(k2, -0.5, 1e-9);
+    // Positive where the surface bends away from its (outward) normal.
+    EXPECT_NEAR(k1, 0.5, 1e-9);
+    EXPECT_NEAR(k2, 0.5, 1e-9);
     ASSERT_TRUE(cylinder.GetCurvatures(k1, k2).value);
-    EXPECT_NEAR(std::min(k1, k2), -1.0 / 3, 1e-9);
-    EXPECT_NEAR(std::max(k1, k2), 0.0, 1e-9);
+    EXPECT_NEAR(std::min(k1, k2), 0.0, 1e-9);
+    EXPECT_NEAR(std::max(k1, k2), 1.0 / 3, 1e-9);
     mil_par_box range;
     ASSERT_TRUE(cylinder.GetUVRange(range).value);
     EXPECT_NEAR(range.u.low, 0.0, 1e-12);
