@@ -64,4 +64,32 @@ class HostTest : public ::testing::Test {
   long m_strings = 0;
 };
 
+// The part's volume by the mass properties (0 when they cannot be had).
+inline double PartVolume(host::HostDocument* doc) {
+  com::ComPtr<IModelDocExtension> ext;
+  doc->GetExtension(ext.Put());
+  double v[12] = {};
+  long status = -1;
+  ext->GetMassProperties(1, &status, v);
+  return status == 0 ? v[3] : 0.0;
+}
+
+inline com::ComPtr<IFeature> FeatureNamed(host::HostDocument* doc, const char* name) {
+  com::ComPtr<IFeature> f;
+  doc->FeatureByName(Bstr(name), f.Put());
+  return f;
+}
+
+// The feature's definition asked for interface I: null when the feature or the interface is
+// not there; `data` gets the definition itself.
+template <class I>
+com::ComPtr<I> KindDefinition(host::HostDocument* doc, const char* name, com::ComPtr<IFeatureData>* data = nullptr) {
+  com::ComPtr<IFeatureData> d;
+  if (com::ComPtr<IFeature> f = FeatureNamed(doc, name)) f->GetDefinition(d.Put());
+  com::ComPtr<I> kind;
+  if (d) d->QueryInterface(IID_OF(I), reinterpret_cast<void**>(kind.Put()));
+  if (data) *data = d;
+  return kind;
+}
+
 }  // namespace halvory::test

@@ -25,31 +25,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kBoss = kPi * 0.004 * 0.004 * 0.006, kHole = kPi * 0.003 * 0.003 * 0.01;
 constexpr double kPlate = 0.16 * 0.1 * 0.01;
 
-double Volume(HostDocument* doc) {
-  ComPtr<IModelDocExtension> ext;
-  doc->GetExtension(ext.Put());
-  double v[12] = {};
-  long status = -1;
-  ext->GetMassProperties(1, &status, v);
-  return status == 0 ? v[3] : 0.0;
-}
-
-ComPtr<IFeature> FeatureNamed(HostDocument* doc, const char* name) {
-  ComPtr<IFeature> f;
-  doc->FeatureByName(Bstr(name), f.Put());
-  return f;
-}
-
-template <class I>
-ComPtr<I> Definition(HostDocument* doc, const char* name, ComPtr<IFeatureData>* data = nullptr) {
-  ComPtr<IFeatureData> d;
-  FeatureNamed(doc, name)->GetDefinition(d.Put());
-  ComPtr<I> kind;
-  if (d) d->QueryInterface(IID_OF(I), reinterpret_cast<void**>(kind.Put()));
-  if (data) *data = d;
-  return kind;
-}
-
 bool Modify(HostDocument* doc, const char* name, IUnknown* definition) {
   ComPtr<IFeatureData> data;
   definition->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(data.Put()));
@@ -73,7 +48,7 @@ const double kPatternsVolume = kPlate + 10 * kBoss - 4 * kHole;
 TEST_F(HostTest, PatternSamplesRegenerateToTheirDefinitionsVolume) {
   HostDocument* doc = OpenSample("patterns.crvprt");
   ASSERT_TRUE(host::IsParametricPart(doc->Model()));
-  EXPECT_NEAR(Volume(doc), kPatternsVolume, 1e-6 * kPatternsVolume);
+  EXPECT_NEAR(PartVolume(doc), kPatternsVolume, 1e-6 * kPatternsVolume);
   struct Expect {
     const char* name;
     long faces;  // the instances' faces: side and top of each boss, wall of each hole
@@ -88,12 +63,12 @@ TEST_F(HostTest, PatternSamplesRegenerateToTheirDefinitionsVolume) {
   // The mirrored half: twice the half plate with its hole.
   HostDocument* mirrored = OpenSample("mirrored.crvprt");
   const double half = 0.04 * 0.03 * 0.008 - kPi * 0.005 * 0.005 * 0.008;
-  EXPECT_NEAR(Volume(mirrored), 2 * half, 1e-6 * half);
+  EXPECT_NEAR(PartVolume(mirrored), 2 * half, 1e-6 * half);
 }
 
 TEST_F(HostTest, PatternDefinitionsAnswerTheirValuesAndEntities) {
   HostDocument* doc = OpenSample("patterns.crvprt");
-  auto linear = Definition<ILinearPatternFeatureData>(doc, "LPattern1");
+  auto linear = KindDefinition<ILinearPatternFeatureData>(doc, "LPattern1");
   ASSERT_TRUE(linear);
   long l = -1;
   double d = -1;
@@ -103,11 +78,11 @@ TEST_F(HostTest, PatternDefinitionsAnswerTheirValuesAndEntities) {
     std::function<HRESULT(long*)> get;
     long expected;
   };
-  auto circular = Definition<ICircularPatternFeatureData>(doc, "CirPattern1");
-  auto table = Definition<ITablePatternFeatureData>(doc, "TablePattern1");
-  auto mirror = Definition<IMirrorPatternFeatureData>(doc, "MirrorPattern1");
-  auto curve = Definition<ICurveDrivenPatternFeatureData>(doc, "CurvePattern1");
-  auto sketch = Definition<ISketchPatternFeatureData>(doc, "SketchPattern1");
+  auto circular = KindDefinition<ICircularPatternFeatureData>(doc, "CirPattern1");
+  auto table = KindDefinition<ITablePatternFeatureData>(doc, "TablePattern1");
+  auto mirror = KindDefinition<IMirrorPatternFeatureData>(doc, "MirrorPattern1");
+  auto curve = KindDefinition<ICurveDrivenPatternFeatureData>(doc, "CurvePattern1");
+  auto sketch = KindDefinition<ISketchPatternFeatureData>(doc, "SketchPattern1");
   ASSERT_TRUE(circular && table && mirror && curve && sketch);
   const Number numbers[] = {
       {"linear count 1", [&](long* v) { return linear->GetTotalInstances(-1, v); }, 3},
@@ -190,7 +165,7 @@ TEST_F(HostTest, PatternDefinitionsAnswerTheirValuesAndEntities) {
 
   // The mirror solid: its body, its face as plane.
   HostDocument* mirrored = OpenSample("mirrored.crvprt");
-  auto solid = Definition<IMirrorSolidFeatureData>(mirrored, "Mirror1");
+  auto solid = KindDefinition<IMirrorSolidFeatureData>(mirrored, "Mirror1");
   ASSERT_TRUE(solid);
   EXPECT_EQ(solid->GetBodyCount(&l), S_OK);
   EXPECT_EQ(l, 1);
@@ -199,29 +174,29 @@ TEST_F(HostTest, PatternDefinitionsAnswerTheirValuesAndEntities) {
   ASSERT_EQ(solid->GetMirrorPlane(entity.Put()), S_OK);
   EXPECT_EQ(NameOf(entity.Get()), "LeftPlane");
   // Other kinds' definitions answer none of these interfaces.
-  EXPECT_FALSE(Definition<ILinearPatternFeatureData>(doc, "CirPattern1"));
-  EXPECT_FALSE(Definition<ICircularPatternFeatureData>(doc, "Boss1"));
+  EXPECT_FALSE(KindDefinition<ILinearPatternFeatureData>(doc, "CirPattern1"));
+  EXPECT_FALSE(KindDefinition<ICircularPatternFeatureData>(doc, "Boss1"));
 }
 
 TEST_F(HostTest, ChangedPatternDefinitionsRebuildAndRefusedOnesChangeNothing) {
   HostDocument* doc = OpenSample("patterns.crvprt");
-  auto linear = Definition<ILinearPatternFeatureData>(doc, "LPattern1");
+  auto linear = KindDefinition<ILinearPatternFeatureData>(doc, "LPattern1");
   ASSERT_TRUE(linear);
   // One more along direction 1: two more bosses (index 4 stays skipped).
   ASSERT_EQ(linear->SetTotalInstances(-1, 4), S_OK);
   EXPECT_TRUE(Modify(doc, "LPattern1", linear.Get()));
-  EXPECT_NEAR(Volume(doc), kPatternsVolume + 2 * kBoss, 1e-6 * kPatternsVolume);
+  EXPECT_NEAR(PartVolume(doc), kPatternsVolume + 2 * kBoss, 1e-6 * kPatternsVolume);
   // Nothing skipped: one more.
   ASSERT_EQ(linear->SetSkippedItems(0, nullptr), S_OK);
   EXPECT_TRUE(Modify(doc, "LPattern1", linear.Get()));
-  EXPECT_NEAR(Volume(doc), kPatternsVolume + 3 * kBoss, 1e-6 * kPatternsVolume);
+  EXPECT_NEAR(PartVolume(doc), kPatternsVolume + 3 * kBoss, 1e-6 * kPatternsVolume);
   // Skipping the seed is refused at once.
   const int seed[1] = {0};
   EXPECT_EQ(linear->SetSkippedItems(1, seed), E_INVALIDARG);
 
   // Refused: a count below the table's minimum, more instances than the modeller makes, a
   // skipped-instance text that does not read, a seed that is no feature.
-  const double before = Volume(doc);
+  const double before = PartVolume(doc);
   struct Refusal {
     const char* feature;
     std::function<void(IFeatureData*)> change;
@@ -239,7 +214,7 @@ TEST_F(HostTest, ChangedPatternDefinitionsRebuildAndRefusedOnesChangeNothing) {
     VARIANT_BOOL ok = 5;
     FeatureNamed(doc, r.feature)->ModifyDefinition(data.Get(), &ok);
     EXPECT_EQ(ok, VARIANT_FALSE) << r.feature;
-    EXPECT_NEAR(Volume(doc), before, 1e-15) << r.feature;
+    EXPECT_NEAR(PartVolume(doc), before, 1e-15) << r.feature;
     long code = -1;
     FeatureNamed(doc, r.feature)->GetErrorCode(&code);
     EXPECT_EQ(code, 0) << r.feature;
@@ -251,7 +226,7 @@ TEST_F(HostTest, ChangedPatternDefinitionsRebuildAndRefusedOnesChangeNothing) {
   long code = -1;
   FeatureNamed(doc, "TablePattern1")->GetErrorCode(&code);
   EXPECT_EQ(code, 3);
-  EXPECT_NEAR(Volume(doc), kPatternsVolume + 3 * kBoss - 5 * kBoss, 1e-6 * kPatternsVolume);
+  EXPECT_NEAR(PartVolume(doc), kPatternsVolume + 3 * kBoss - 5 * kBoss, 1e-6 * kPatternsVolume);
 }
 
 }  // namespace pattern_test

@@ -27,21 +27,6 @@ using host::HostDocument;
 
 constexpr double kPi = std::numbers::pi;
 
-double Volume(HostDocument* doc) {
-  ComPtr<IModelDocExtension> ext;
-  doc->GetExtension(ext.Put());
-  double v[12] = {};
-  long status = -1;
-  ext->GetMassProperties(1, &status, v);
-  return status == 0 ? v[3] : 0.0;
-}
-
-ComPtr<IFeature> FeatureNamed(HostDocument* doc, const char* name) {
-  ComPtr<IFeature> f;
-  doc->FeatureByName(Bstr(name), f.Put());
-  return f;
-}
-
 long ErrorOf(HostDocument* doc, const char* name) {
   long code = -1;
   FeatureNamed(doc, name)->GetErrorCode(&code);
@@ -92,11 +77,11 @@ TEST_F(HostTest, PartsFromSketchesRegenerateToTheVolumeOfTheirParameters) {
     SCOPED_TRACE(c.sample);
     HostDocument* doc = OpenSample(c.sample);
     ASSERT_TRUE(host::IsParametricPart(doc->Model()));
-    EXPECT_NEAR(Volume(doc), c.volume, 2e-6 * c.volume);
+    EXPECT_NEAR(PartVolume(doc), c.volume, 2e-6 * c.volume);
     VARIANT_BOOL ok = 0;
     doc->ForceRebuild3(VARIANT_FALSE, &ok);
     EXPECT_EQ(ok, VARIANT_TRUE);
-    EXPECT_NEAR(Volume(doc), c.volume, 2e-6 * c.volume);
+    EXPECT_NEAR(PartVolume(doc), c.volume, 2e-6 * c.volume);
   }
   // Every kind in one part: it opens with every feature made, each with faces of its own but
   // the draft, which turns faces that keep their makers.
@@ -117,7 +102,7 @@ TEST_F(HostTest, AChangedDefinitionChangesTheBodyAndKeepsTheFilletOnItsEdge) {
   ASSERT_EQ(before.size(), 1u);
   const std::uint64_t tag = platform::GetFaceTag(before[0].Get());
   ASSERT_TRUE(SetRadius(fillet.Get(), 0.006));
-  EXPECT_NEAR(Volume(doc), BracketVolume(0.006), 1e-12);
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(0.006), 1e-12);
   VARIANT_BOOL dirty = 0;
   doc->GetSaveFlag(&dirty);
   EXPECT_EQ(dirty, VARIANT_TRUE);
@@ -140,12 +125,12 @@ TEST_F(HostTest, ARefusedDefinitionChangesNothing) {
   HostDocument* doc = OpenSample("bracket.crvprt");
   ComPtr<IFeature> fillet = FeatureNamed(doc, "Fillet1");
   const std::string model = FormatDocumentText(doc->Model());
-  const double volume = Volume(doc);
+  const double volume = PartVolume(doc);
   // 30 mm does not fit the 6 mm base; a negative radius is below the table's minimum.
   for (double radius : {0.03, -0.001}) {
     EXPECT_FALSE(SetRadius(fillet.Get(), radius)) << radius;
     EXPECT_EQ(FormatDocumentText(doc->Model()), model) << radius;
-    EXPECT_NEAR(Volume(doc), volume, 1e-15);
+    EXPECT_NEAR(PartVolume(doc), volume, 1e-15);
     EXPECT_EQ(ErrorOf(doc, "Fillet1"), 0);
     VARIANT_BOOL dirty = 0;
     doc->GetSaveFlag(&dirty);
@@ -159,21 +144,21 @@ TEST_F(HostTest, SuppressionAndConfigurationsRegenerateTheBody) {
   // A middle feature: the holes go, the fillet and chamfers after them are made again.
   FeatureNamed(doc, "Holes")->SetSuppression(0, nullptr, &ok);
   ASSERT_EQ(ok, VARIANT_TRUE);
-  EXPECT_NEAR(Volume(doc), BracketVolume(0.004, false), 1e-12);
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(0.004, false), 1e-12);
   EXPECT_EQ(ErrorOf(doc, "Fillet1"), 0);
   EXPECT_EQ(ErrorOf(doc, "Chamfer1"), 0);
   long holeFaces = -1;
   FeatureNamed(doc, "Holes")->GetFaceCount(&holeFaces);
   EXPECT_EQ(holeFaces, 0);
   FeatureNamed(doc, "Holes")->SetSuppression(1, nullptr, &ok);
-  EXPECT_NEAR(Volume(doc), BracketVolume(), 1e-12);
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(), 1e-12);
   FeatureNamed(doc, "Holes")->GetFaceCount(&holeFaces);
   EXPECT_EQ(holeFaces, 2);
   // "Plain" suppresses the fillet and the chamfer.
   doc->ShowConfiguration2(Bstr("Plain"), &ok);
-  EXPECT_NEAR(Volume(doc), BracketVolume(0.004, true, false), 1e-12);
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(0.004, true, false), 1e-12);
   doc->ShowConfiguration2(Bstr("Default"), &ok);
-  EXPECT_NEAR(Volume(doc), BracketVolume(), 1e-12);
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(), 1e-12);
 }
 
 TEST_F(HostTest, BrokenReferencesAreReportedAndTheRestRebuilds) {
@@ -189,13 +174,13 @@ TEST_F(HostTest, BrokenReferencesAreReportedAndTheRestRebuilds) {
   long faces = -1;
   FeatureNamed(doc, "Fillet1")->GetFaceCount(&faces);
   EXPECT_EQ(faces, 0);
-  EXPECT_NEAR(Volume(doc), BracketVolume(0.0), 1e-12);
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(0.0), 1e-12);
 }
 
 TEST_F(HostTest, SketchesAndReferencesSurviveTheFile) {
   HostDocument* doc = OpenSample("features.crvprt");
   const std::string text = FormatDocumentText(doc->Model());
-  const double volume = Volume(doc);
+  const double volume = PartVolume(doc);
   Bstr to(m_dir.File("copy.crvprt"));
   long errors = -1, warnings = -1;
   VARIANT_BOOL ok = 0;
@@ -205,7 +190,7 @@ TEST_F(HostTest, SketchesAndReferencesSurviveTheFile) {
   HostDocument* back = Open(m_dir.File("copy.crvprt"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(FormatDocumentText(back->Model()), text);
-  EXPECT_NEAR(Volume(back), volume, 1e-15);
+  EXPECT_NEAR(PartVolume(back), volume, 1e-15);
   const host::FeatureRecord* hole = back->FindFeatureByName("CBore");
   ASSERT_EQ(hole->subFeatures.size(), 1u);
   ASSERT_TRUE(hole->subFeatures[0].sketch);
@@ -263,7 +248,7 @@ TEST_F(HostTest, ExtrusionsAnswerTheirDefinitionInterfaceAtItsPositions) {
 
   // Written through the interface and applied: the upright grows 10 mm along y, its two top
   // chamfers with it.
-  const double before = Volume(doc);
+  const double before = PartVolume(doc);
   ASSERT_EQ(ext->SetDepth(-1, 0.05), S_OK);
   ComPtr<IFeatureData> back;
   ASSERT_EQ(ext->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(back.Put())), S_OK);
@@ -271,7 +256,7 @@ TEST_F(HostTest, ExtrusionsAnswerTheirDefinitionInterfaceAtItsPositions) {
   VARIANT_BOOL ok = 0;
   FeatureNamed(doc, "Upright")->ModifyDefinition(back.Get(), &ok);
   EXPECT_EQ(ok, VARIANT_TRUE);
-  EXPECT_NEAR(Volume(doc) - before, 0.006 * 0.034 * 0.01 - 2 * 0.001 * 0.001 / 2 * 0.01, 1e-12);
+  EXPECT_NEAR(PartVolume(doc) - before, 0.006 * 0.034 * 0.01 - 2 * 0.001 * 0.001 / 2 * 0.01, 1e-12);
   // Other kinds do not answer it.
   ComPtr<IFeatureData> fillet;
   FeatureNamed(doc, "Fillet1")->GetDefinition(fillet.Put());
@@ -307,14 +292,14 @@ TEST_F(HostTest, RevolutionsAnswerTheirDefinitionWithTheirAxis) {
   line->IsConstruction(&construction);
   EXPECT_EQ(construction, VARIANT_TRUE);
   // Half a turn about the same axis: the knob loses half its volume.
-  const double before = Volume(doc);
+  const double before = PartVolume(doc);
   const double knob = kPi * (64e-6 * 0.004 + 16e-6 * 0.006);
   VARIANT_BOOL ok = 0;
   rev->SetAngle(-1, kPi);
   FeatureNamed(doc, "Knob")->ModifyDefinition(data.Get(), &ok);
   ASSERT_EQ(ok, VARIANT_TRUE);
   // The modeller integrates the whole part's volume to a few parts in 10^7.
-  EXPECT_NEAR(before - Volume(doc), knob / 2, 1e-6 * before);
+  EXPECT_NEAR(before - PartVolume(doc), knob / 2, 1e-6 * before);
 }
 
 TEST_F(HostTest, FeaturesFacesEdgesAndVerticesAnswerTheSuitesIds) {

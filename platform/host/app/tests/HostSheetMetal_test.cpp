@@ -32,31 +32,6 @@ const double kFlats = (0.05 - (kR + kT)) + (0.03 - (kR + kT) - kR) + (0.04 - kR)
 double Ring(double a) { return a / 2 * ((kR + kT) * (kR + kT) - kR * kR); }
 double Bent(double flange1 = kPi / 2) { return kW * (kT * kFlats + 2 * Ring(kPi / 2) + Ring(flange1) + Ring(kPi / 3)); }
 
-double Volume(HostDocument* doc) {
-  ComPtr<IModelDocExtension> ext;
-  doc->GetExtension(ext.Put());
-  double v[12] = {};
-  long status = -1;
-  ext->GetMassProperties(1, &status, v);
-  return status == 0 ? v[3] : 0.0;
-}
-
-ComPtr<IFeature> FeatureNamed(HostDocument* doc, const char* name) {
-  ComPtr<IFeature> f;
-  doc->FeatureByName(Bstr(name), f.Put());
-  return f;
-}
-
-template <class I>
-ComPtr<I> Definition(HostDocument* doc, const char* name) {
-  ComPtr<IFeatureData> d;
-  ComPtr<IFeature> f = FeatureNamed(doc, name);
-  if (f) f->GetDefinition(d.Put());
-  ComPtr<I> kind;
-  if (d) d->QueryInterface(IID_OF(I), reinterpret_cast<void**>(kind.Put()));
-  return kind;
-}
-
 bool Modify(HostDocument* doc, const char* name, IUnknown* definition) {
   ComPtr<IFeatureData> data;
   definition->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(data.Put()));
@@ -68,7 +43,7 @@ bool Modify(HostDocument* doc, const char* name, IUnknown* definition) {
 TEST_F(HostTest, SheetMetalBracketRegeneratesToItsFlatsAndBends) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
   ASSERT_TRUE(host::IsParametricPart(doc->Model()));
-  EXPECT_NEAR(Volume(doc), Bent(), 1e-6 * Bent());
+  EXPECT_NEAR(PartVolume(doc), Bent(), 1e-6 * Bent());
   for (const char* name : {"Sheet-Metal1", "Base-Flange1", "Edge-Flange1", "Edge-Flange2", "Flat-Pattern1"}) {
     long code = -1;
     FeatureNamed(doc, name)->GetErrorCode(&code);
@@ -82,12 +57,12 @@ TEST_F(HostTest, SheetMetalBracketRegeneratesToItsFlatsAndBends) {
 
 TEST_F(HostTest, SheetMetalDefinitionsAnswerTheirValues) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
-  auto sheet = Definition<ISheetMetalFeatureData>(doc, "Sheet-Metal1");
-  auto base = Definition<IBaseFlangeFeatureData>(doc, "Base-Flange1");
-  auto flange = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
-  auto bend2 = Definition<IOneBendFeatureData>(doc, "SketchBend2");
-  auto bend4 = Definition<IOneBendFeatureData>(doc, "Bend4");
-  auto flat = Definition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  auto sheet = KindDefinition<ISheetMetalFeatureData>(doc, "Sheet-Metal1");
+  auto base = KindDefinition<IBaseFlangeFeatureData>(doc, "Base-Flange1");
+  auto flange = KindDefinition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
+  auto bend2 = KindDefinition<IOneBendFeatureData>(doc, "SketchBend2");
+  auto bend4 = KindDefinition<IOneBendFeatureData>(doc, "Bend4");
+  auto flat = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
   ASSERT_TRUE(sheet && base && flange && bend2 && bend4 && flat);
   struct Value {
     const char* what;
@@ -147,25 +122,25 @@ TEST_F(HostTest, SheetMetalDefinitionsAnswerTheirValues) {
 TEST_F(HostTest, ChangedBendsAndAllowancesRebuildTheSheetAndItsFlatPattern) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
   // A flatter first flange: the sheet and the flange's bend follow.
-  auto flange = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange1");
+  auto flange = KindDefinition<IEdgeFlangeFeatureData>(doc, "Edge-Flange1");
   ASSERT_EQ(flange->SetAngle(kPi / 3), S_OK);
   EXPECT_TRUE(Modify(doc, "Edge-Flange1", flange.Get()));
-  EXPECT_NEAR(Volume(doc), Bent(kPi / 3), 1e-6 * Bent());
+  EXPECT_NEAR(PartVolume(doc), Bent(kPi / 3), 1e-6 * Bent());
   double angle = 0;
-  EXPECT_EQ(Definition<IOneBendFeatureData>(doc, "Bend3")->GetBendAngle(&angle), S_OK);
+  EXPECT_EQ(KindDefinition<IOneBendFeatureData>(doc, "Bend3")->GetBendAngle(&angle), S_OK);
   EXPECT_NEAR(angle, kPi / 3, 1e-12);
 
   // Flattened: the flats and each bend unrolled by the K-factor.
-  auto flat = Definition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  auto flat = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
   ASSERT_EQ(flat->SetFlattened(-1), S_OK);
   EXPECT_TRUE(Modify(doc, "Flat-Pattern1", flat.Get()));
   auto developed = [&](std::function<double(double)> bend) {
     return kW * kT * (kFlats + bend(kPi / 2) * 2 + bend(kPi / 3) * 2);
   };
   const double kFactor = developed([](double a) { return a * (kR + kK * kT); });
-  EXPECT_NEAR(Volume(doc), kFactor, 1e-6 * kFactor);
+  EXPECT_NEAR(PartVolume(doc), kFactor, 1e-6 * kFactor);
   // The part's allowance as a bend allowance of 6 mm a bend.
-  auto sheet = Definition<ISheetMetalFeatureData>(doc, "Sheet-Metal1");
+  auto sheet = KindDefinition<ISheetMetalFeatureData>(doc, "Sheet-Metal1");
   ComPtr<IBendAllowance> allowance;
   ASSERT_EQ(sheet->GetBendAllowance(allowance.Put()), S_OK);
   ASSERT_EQ(allowance->SetType(3), S_OK);
@@ -173,21 +148,21 @@ TEST_F(HostTest, ChangedBendsAndAllowancesRebuildTheSheetAndItsFlatPattern) {
   ASSERT_EQ(sheet->SetBendAllowance(allowance.Get()), S_OK);
   EXPECT_TRUE(Modify(doc, "Sheet-Metal1", sheet.Get()));
   const double byAllowance = developed([](double) { return 0.006; });
-  EXPECT_NEAR(Volume(doc), byAllowance, 1e-6 * byAllowance);
+  EXPECT_NEAR(PartVolume(doc), byAllowance, 1e-6 * byAllowance);
 
   // Refused: a bend table (not made), two directions, a flange folded flat back. Nothing
   // changes.
-  const double before = Volume(doc);
+  const double before = PartVolume(doc);
   ASSERT_EQ(allowance->SetType(1), S_OK);
   ASSERT_EQ(sheet->SetBendAllowance(allowance.Get()), S_OK);
   EXPECT_FALSE(Modify(doc, "Sheet-Metal1", sheet.Get()));
-  auto base = Definition<IBaseFlangeFeatureData>(doc, "Base-Flange1");
+  auto base = KindDefinition<IBaseFlangeFeatureData>(doc, "Base-Flange1");
   ASSERT_EQ(base->SetDirectionCount(2), S_OK);
   EXPECT_FALSE(Modify(doc, "Base-Flange1", base.Get()));
-  auto flange2 = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
+  auto flange2 = KindDefinition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
   ASSERT_EQ(flange2->SetAngle(kPi), S_OK);
   EXPECT_FALSE(Modify(doc, "Edge-Flange2", flange2.Get()));
-  EXPECT_NEAR(Volume(doc), before, 1e-15);
+  EXPECT_NEAR(PartVolume(doc), before, 1e-15);
   for (const char* name : {"Sheet-Metal1", "Base-Flange1", "Edge-Flange2"}) {
     long code = -1;
     FeatureNamed(doc, name)->GetErrorCode(&code);
@@ -245,17 +220,17 @@ TEST_F(HostTest, BendsAndTheFlatPatternsListOfThemHaveTheBendFaces) {
       seen.push_back(t);
     }
     double angle = 0;
-    EXPECT_EQ(Definition<IOneBendFeatureData>(doc, r.flat)->GetBendAngle(&angle), S_OK);
+    EXPECT_EQ(KindDefinition<IOneBendFeatureData>(doc, r.flat)->GetBendAngle(&angle), S_OK);
     EXPECT_NEAR(angle, r.angle, 1e-12) << r.flat;
   }
   // A changed angle: the bends keep their faces through the rebuild.
-  auto flange = Definition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
+  auto flange = KindDefinition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2");
   ASSERT_EQ(flange->SetAngle(kPi / 4), S_OK);
   ASSERT_TRUE(Modify(doc, "Edge-Flange2", flange.Get()));
   BendFaces flat4 = FacesOf(FeatureNamed(doc, "FlatBend4").Get());
   EXPECT_EQ(flat4.radii.size(), 2u);
   double angle = 0;
-  Definition<IOneBendFeatureData>(doc, "FlatBend4")->GetBendAngle(&angle);
+  KindDefinition<IOneBendFeatureData>(doc, "FlatBend4")->GetBendAngle(&angle);
   EXPECT_NEAR(angle, kPi / 4, 1e-12);
 }
 
@@ -276,7 +251,7 @@ host::FeatureRecord Record(long id, const char* type, const char* name, std::vec
 
 TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
-  const double before = Volume(doc);
+  const double before = PartVolume(doc);
   long next = 1000;
   for (const auto& f : doc->Model().features) next = std::max(next, f.id + 1);
   host::FeatureRecord process = Record(next, "ProcessBends", "Process-Bends1", {{"ReliefLength", 0.0015}});
@@ -287,12 +262,12 @@ TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
   doc->Model().features.push_back(process);
   doc->Model().features.push_back(flatten);
 
-  auto processData = Definition<IBendsFeatureData>(doc, "Process-Bends1");
-  auto flattenData = Definition<IBendsFeatureData>(doc, "Flatten-Bends1");
+  auto processData = KindDefinition<IBendsFeatureData>(doc, "Process-Bends1");
+  auto flattenData = KindDefinition<IBendsFeatureData>(doc, "Flatten-Bends1");
   ASSERT_TRUE(processData && flattenData);
   // Other kinds do not answer the interface, nor these features the flat pattern's.
-  EXPECT_FALSE(Definition<IBendsFeatureData>(doc, "Flat-Pattern1"));
-  EXPECT_FALSE(Definition<IFlatPatternFeatureData>(doc, "Process-Bends1"));
+  EXPECT_FALSE(KindDefinition<IBendsFeatureData>(doc, "Flat-Pattern1"));
+  EXPECT_FALSE(KindDefinition<IFlatPatternFeatureData>(doc, "Process-Bends1"));
   struct Row {
     IBendsFeatureData* data;
     double relief;
@@ -340,7 +315,7 @@ TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
   VARIANT_BOOL ok = 5;
   doc->ForceRebuild3(VARIANT_FALSE, &ok);
   EXPECT_EQ(ok, VARIANT_TRUE);
-  EXPECT_NEAR(Volume(doc), before, 1e-9 * before);
+  EXPECT_NEAR(PartVolume(doc), before, 1e-9 * before);
 }
 
 }  // namespace sheet_test

@@ -34,29 +34,11 @@ using host::kParamText;
 
 constexpr double kPi = std::numbers::pi;
 
-double PartVolume(HostDocument* doc) {
-  ComPtr<IModelDocExtension> ext;
-  doc->GetExtension(ext.Put());
-  double v[12] = {};
-  long status = -1;
-  ext->GetMassProperties(1, &status, v);
-  return status == 0 ? v[3] : 0.0;
-}
-
-ComPtr<IFeature> Named(HostDocument* doc, const char* name) {
-  ComPtr<IFeature> f;
-  doc->FeatureByName(Bstr(name), f.Put());
-  return f;
-}
-
 // The feature's definition asked for interface I.
 template <class I>
 ComPtr<I> Definition(HostDocument* doc, const char* feature, ComPtr<IFeatureData>* data = nullptr) {
-  ComPtr<IFeatureData> d;
-  Named(doc, feature)->GetDefinition(d.Put());
-  ComPtr<I> out;
-  EXPECT_EQ(d->QueryInterface(IID_OF(I), reinterpret_cast<void**>(out.Put())), S_OK) << feature;
-  if (data) *data = d;
+  ComPtr<I> out = KindDefinition<I>(doc, feature, data);
+  EXPECT_TRUE(out) << feature;
   return out;
 }
 
@@ -65,7 +47,7 @@ bool Apply(HostDocument* doc, const char* feature, I* kind) {
   ComPtr<IFeatureData> data;
   EXPECT_EQ(kind->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(data.Put())), S_OK);
   VARIANT_BOOL ok = 5;
-  Named(doc, feature)->ModifyDefinition(data.Get(), &ok);
+  FeatureNamed(doc, feature)->ModifyDefinition(data.Get(), &ok);
   return ok == VARIANT_TRUE;
 }
 
@@ -91,7 +73,7 @@ void ExpectRefused(HostDocument* doc, const char* feature, IUnknown* kind, const
   ComPtr<IFeatureData> data;
   kind->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(data.Put()));
   VARIANT_BOOL ok = 5;
-  Named(doc, feature)->ModifyDefinition(data.Get(), &ok);
+  FeatureNamed(doc, feature)->ModifyDefinition(data.Get(), &ok);
   EXPECT_EQ(ok, VARIANT_FALSE) << feature;
   EXPECT_EQ(FormatDocumentText(doc->Model()), model) << feature;
   EXPECT_NEAR(PartVolume(doc), volume, 1e-15);
@@ -149,9 +131,9 @@ TEST_F(HostTest, FilletsAnswerTheirItemsAndTakeARadiusPerEdge) {
   ComPtr<IUnknown> face;
   {
     long n = 0;
-    Named(doc, "Corners")->GetFaceCount(&n);
+    FeatureNamed(doc, "Corners")->GetFaceCount(&n);
     std::vector<IFace2*> raw(size_t(n), nullptr);
-    Named(doc, "Corners")->GetFaces(n, raw.data());
+    FeatureNamed(doc, "Corners")->GetFaces(n, raw.data());
     face = ComPtr<IUnknown>::Attach(raw[0]);
     for (size_t i = 1; i < raw.size(); ++i) raw[i]->Release();
   }
@@ -402,7 +384,7 @@ TEST_F(HostTest, DomesAndRibsKeepTheirDefinitions) {
   EXPECT_EQ(extension, 1);
   // Kinds answer only their own interfaces.
   ComPtr<IFeatureData> data;
-  Named(doc, "Rib1")->GetDefinition(data.Put());
+  FeatureNamed(doc, "Rib1")->GetDefinition(data.Put());
   void* other = nullptr;
   EXPECT_EQ(data->QueryInterface(IID_OF(IDomeFeatureData), &other), E_NOINTERFACE);
   EXPECT_EQ(data->QueryInterface(IID_OF(IChamferFeatureData), &other), E_NOINTERFACE);
@@ -444,7 +426,7 @@ TEST_F(HostTest, ScalesAboutACoordinateSystemAnswerItAndRebuildByTheirFactors) {
   ASSERT_EQ(data->GetReferenceFeature(reference.Put()), S_OK);
   ComPtr<IFeature> system;
   ASSERT_EQ(reference->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(system.Put())), S_OK);
-  EXPECT_EQ(system.Get(), Named(doc, "CS1").Get());
+  EXPECT_EQ(system.Get(), FeatureNamed(doc, "CS1").Get());
   // Half again along z only.
   EXPECT_EQ(data->SetScaleFactors(1, 1, -1, VARIANT_FALSE), E_INVALIDARG);
   ASSERT_EQ(data->SetScaleFactors(1, 1, 1.5, VARIANT_FALSE), S_OK);
@@ -529,10 +511,10 @@ TEST_F(HostTest, FeaturesAnswerTheirParentsAppearanceAndFacesTheirIdentity) {
   } cases[] = {{"Holes", {"Sketch3"}}, {"Fillet1", {"Base", "Upright"}}, {"Base", {"Sketch1"}}, {"Sketch1", {}}};
   for (const Case& c : cases) {
     std::vector<std::string> names;
-    for (auto& p : Parents(Named(doc, c.feature).Get())) names.push_back(NameOf(p.Get()));
+    for (auto& p : Parents(FeatureNamed(doc, c.feature).Get())) names.push_back(NameOf(p.Get()));
     EXPECT_EQ(names, c.parents) << c.feature;
   }
-  auto sketch = Parents(Named(doc, "Holes").Get());
+  auto sketch = Parents(FeatureNamed(doc, "Holes").Get());
   BSTR type = nullptr;
   sketch[0]->GetTypeName2(&type);
   EXPECT_EQ(Take(type), "ProfileFeature");
@@ -544,25 +526,25 @@ TEST_F(HostTest, FeaturesAnswerTheirParentsAppearanceAndFacesTheirIdentity) {
   sketch[0]->IsFrozen(&frozen);
   EXPECT_EQ(frozen, VARIANT_FALSE);
   IFeature* two[2] = {};
-  EXPECT_EQ(Named(doc, "Holes")->GetParents(2, two), S_FALSE);  // fewer than asked for
+  EXPECT_EQ(FeatureNamed(doc, "Holes")->GetParents(2, two), S_FALSE);  // fewer than asked for
   ComPtr<IFeature>::Attach(two[0]);
 
   // Display values: none of its own fails and leaves the values; once set they are answered.
   double values[9];
   std::fill(values, values + 9, -2.0);
-  EXPECT_TRUE(FAILED(Named(doc, "Fillet1")->GetMaterialPropertyValues(values)));
+  EXPECT_TRUE(FAILED(FeatureNamed(doc, "Fillet1")->GetMaterialPropertyValues(values)));
   EXPECT_EQ(values[0], -2.0);
   const double red[9] = {1, 0, 0, 0.5, 0.5, 0.5, 0.5, 0.3, 0};
-  Named(doc, "Fillet1")->SetMaterialPropertyValues(red);
-  ASSERT_EQ(Named(doc, "Fillet1")->GetMaterialPropertyValues(values), S_OK);
+  FeatureNamed(doc, "Fillet1")->SetMaterialPropertyValues(red);
+  ASSERT_EQ(FeatureNamed(doc, "Fillet1")->GetMaterialPropertyValues(values), S_OK);
   EXPECT_EQ(values[7], 0.3);
 
   // The same face asked twice is the same; selection types by kind.
   auto faces = [&](const char* name) {
     long n = 0;
-    Named(doc, name)->GetFaceCount(&n);
+    FeatureNamed(doc, name)->GetFaceCount(&n);
     std::vector<IFace2*> raw(size_t(n), nullptr);
-    Named(doc, name)->GetFaces(n, raw.data());
+    FeatureNamed(doc, name)->GetFaces(n, raw.data());
     std::vector<ComPtr<IFace2>> out;
     for (IFace2* f : raw) out.push_back(ComPtr<IFace2>::Attach(f));
     return out;
