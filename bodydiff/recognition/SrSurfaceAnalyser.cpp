@@ -20,6 +20,18 @@ bool SrRunCached(C& cached, bool haveGrid, Run&& run)
     return cached.state == 1;
 }
 
+// A cached test a planar grid fails without running it; the result copied to `out` when it passed.
+template <class C, class Planar, class Run>
+bool SrRunNonPlanar(C& cached, bool haveGrid, Planar&& planar, Run&& run, decltype(cached.result)* out)
+{
+    if (cached.state == -1 && haveGrid && planar())
+        cached.state = 0;
+    const bool passed = SrRunCached(cached, haveGrid, run);
+    if (passed && out)
+        *out = cached.result;
+    return passed;
+}
+
 mil_vector SrAsVector(const mil_position& p) { return {p.x, p.y, p.z}; }
 
 // Line k of the given direction as a grid line (1 a row, 0 a column).
@@ -78,13 +90,8 @@ bool SrSurfaceAnalyser::RunExtrusion(SrExtrusionResult& r)
 
 bool SrSurfaceAnalyser::Extrusion(SrExtrusionResult* out)
 {
-    if (m_extrusion.state == -1 && m_grid && Planar())
-        m_extrusion.state = 0;
-    const bool passed =
-        SrRunCached(m_extrusion, m_grid != nullptr, [&](SrExtrusionResult& r) { return RunExtrusion(r); });
-    if (passed && out)
-        *out = m_extrusion.result;
-    return passed;
+    return SrRunNonPlanar(
+        m_extrusion, m_grid != nullptr, [&] { return Planar(); }, [&](SrExtrusionResult& r) { return RunExtrusion(r); }, out);
 }
 
 // ---- revolution -----------------------------------------------------------------------------
@@ -138,13 +145,8 @@ bool SrSurfaceAnalyser::RunRevolution(SrRevolutionResult& r)
 
 bool SrSurfaceAnalyser::Revolution(SrRevolutionResult* out)
 {
-    if (m_revolution.state == -1 && m_grid && Planar())
-        m_revolution.state = 0;
-    const bool passed =
-        SrRunCached(m_revolution, m_grid != nullptr, [&](SrRevolutionResult& r) { return RunRevolution(r); });
-    if (passed && out)
-        *out = m_revolution.result;
-    return passed;
+    return SrRunNonPlanar(
+        m_revolution, m_grid != nullptr, [&] { return Planar(); }, [&](SrRevolutionResult& r) { return RunRevolution(r); }, out);
 }
 
 // ---- shapes derived from the extrusion and the revolution -----------------------------------
@@ -321,13 +323,8 @@ bool SrSurfaceAnalyser::RunSections(SrSectionResult& r)
 
 bool SrSurfaceAnalyser::Sections(SrSectionResult* out)
 {
-    if (m_sections.state == -1 && m_grid && Planar())
-        m_sections.state = 0;
-    const bool passed =
-        SrRunCached(m_sections, m_grid != nullptr, [&](SrSectionResult& r) { return RunSections(r); });
-    if (passed && out)
-        *out = m_sections.result;
-    return passed;
+    return SrRunNonPlanar(
+        m_sections, m_grid != nullptr, [&] { return Planar(); }, [&](SrSectionResult& r) { return RunSections(r); }, out);
 }
 
 bool SrSurfaceAnalyser::SectionRadius(double* radius)
