@@ -74,6 +74,26 @@ public:
     // exactly one body is reported as a failure; out is set only on success.
     bool StitchBodies(const MILEntityList& sheets, MDLBody& out, bool flag) const;
 
+    // Measures of a face about an axis (root and direction), the same as the face's own members
+    // of these names: the largest distance from the axis with the face's z range along it, the
+    // largest and the smallest distance inside the slab from a to b, and the radius profile.
+    bool GetMaxDistanceFromAxis(const MILFace& face, const mil_position& root, const mil_vector& direction,
+                                double& distance, double range[2]) const;
+    bool GetMaxDistanceInSlab(const MILFace& face, const mil_position& root, const mil_vector& direction,
+                              const mil_position& a, const mil_position& b, bool useBoundary, int n,
+                              double& distance) const;
+    bool GetMinDistanceInSlab(const MILFace& face, const mil_position& root, const mil_vector& direction,
+                              const mil_position& a, const mil_position& b, bool useBoundary, int n,
+                              double& distance) const;
+    bool GetRadiusProfile(const MILFace& face, const mil_position& root, const mil_vector& direction,
+                          const mil_position& a, const mil_position& b, bool useBoundary, int n, int bins,
+                          double* radii, double* positions) const;
+    // The corner of the face's tessellation (tolerance 0.02) farthest along direction from an
+    // interior point of the face, moved along direction by a thousandth of the tolerance on a
+    // face that is not planar; the origin when no corner lies ahead. False for a null face, a
+    // zero direction, a face without body or a tessellation that fails.
+    bool FarthestFacePoint(const MILFace& face, const mil_vector& direction, mil_position& out) const;
+
 private:
     struct ProcessWideTag {};
     MIL_MODELER(IModeler* modeller, ProcessWideTag) : m_modeller(modeller) {}

@@ -8,6 +8,10 @@
 #include "MIL/Common/KMIL/MILHandle.h"
 
 class CSimGeomSurface;
+
+// The largest number of grid steps per direction a sampled measure accepts: each refinement
+// level evaluates (n + 1) squared surface points.
+constexpr int MIL_MEASURE_MAX_STEPS = 1024;
 class MILBody;
 class MILCoEdge;
 class MILEdge;
@@ -226,6 +230,82 @@ public:
     bool GetBSurfParamsInFace(int& uOrder, int& vOrder, int& uCount, int& vCount, int& uPeriodic, int& vPeriodic,
                               int& dimension, double*& uKnots, double*& vKnots, mil_position*& points,
                               double*& weights) const;
+
+    // Axial ends and radial measures about the axis of the face's own surface. The end members
+    // give, for the end reached along +axis and along -axis, its point on the axis and its
+    // distance from the axis. A failing query passes its status on; a face of another kind
+    // gives status 0 with value false. Outputs are written only when the value is true.
+    // Kind 1: the face's extreme points along the axis; radii below 1e-6 are 0.
+    MILResult<bool> GetConeEnds(mil_position& plusPoint, double& plusRadius, mil_position& minusPoint,
+                                double& minusRadius) const;
+    // Kind 2: the face points nearest to the centre moved by twice the radius along +-direction;
+    // axis points on the line through the centre along direction; radii below 1e-6 are 0.
+    MILResult<bool> GetSphereCaps(const mil_vector& direction, mil_position& plusPoint, double& plusRadius,
+                                  mil_position& minusPoint, double& minusRadius) const;
+    // Kind 3: the face points nearest to the centre moved by twice the second radius along
+    // +-axis and by the first radius out towards the face.
+    MILResult<bool> GetTorusEnds(mil_position& plusPoint, double& plusRadius, mil_position& minusPoint,
+                                 double& minusRadius) const;
+    // Surfaces of revolution (extended kind 6): the face points nearest to the axis point of the
+    // face moved along +-axis by twice the face box's diagonal.
+    MILResult<bool> GetRevolutionEnds(mil_position& plusPoint, double& plusRadius, mil_position& minusPoint,
+                                      double& minusRadius) const;
+    // The distance from the point to the nearest point of the face.
+    MILResult<double> GetDistanceTo(const mil_position& point) const;
+    // The face's extreme point along direction (the other two directions are not used); value
+    // false, point untouched, when it cannot be had.
+    MILResult<bool> GetFaceExtreme(const mil_vector& direction, const mil_vector& second, const mil_vector& third,
+                                   mil_position& point) const;
+    // Nearest and farthest sampled point from the axis, improving the caller's seeds: a sample
+    // farther than farthest + 1e-8 replaces it, else one nearer than nearest + 1e-8 replaces
+    // that. nu and nv of at least 2; the revolution samples nu points along u at the middle v
+    // and nv along v at the middle u, the torus the whole nu x nv grid.
+    MILResult<bool> GetRevolutionRadiusRange(int nu, int nv, mil_position& nearestPoint, double& nearest,
+                                             mil_position& farthestPoint, double& farthest) const;
+    MILResult<bool> GetTorusRadiusRange(int nu, int nv, mil_position& nearestPoint, double& nearest,
+                                        mil_position& farthestPoint, double& farthest) const;
+    // Kind 2: the smallest and largest circle of the face about direction through the centre
+    // (the equator when the face reaches it, else a cap), with a face point on each.
+    MILResult<bool> GetSphereRadiusRange(const mil_vector& direction, mil_position& smallPoint, double& smallRadius,
+                                         mil_position& largePoint, double& largeRadius) const;
+    // Kind 1: the radius and a face point at the larger and at the smaller end.
+    MILResult<bool> GetConeRadiusRange(mil_position& largePoint, double& largeRadius, mil_position& smallPoint,
+                                       double& smallRadius) const;
+
+    // Sampled measures about a given axis (root and direction). Each answers false for a null
+    // face, a zero direction, a parameter box that cannot be read or is not finite, or when no
+    // sample counts; outputs are written only on success. Results lie between the exact value
+    // and that plus 1e-4 and the sampling error of the last refinement level.
+    // The largest distance of the face from the axis; range gets the z coordinates of the
+    // face's extreme points along -axis and +axis, the smaller first.
+    bool GetMaxDistanceFromAxis(const mil_position& root, const mil_vector& direction, double& distance,
+                                double range[2]) const;
+    // The largest distance from the axis of face points whose axis point lies between a and b,
+    // on an (n + 1) x (n + 1) grid (n below 32 counts as 32, above MIL_MEASURE_MAX_STEPS is
+    // refused); with useBoundary only parameters inside the outer loops' polygon count.
+    bool GetMaxDistanceInSlab(const mil_position& root, const mil_vector& direction, const mil_position& a,
+                              const mil_position& b, bool useBoundary, int n, double& distance) const;
+    // The same grid and refinement; the smaller of the grid's minimum and the refined maximum.
+    bool GetMinDistanceInSlab(const mil_position& root, const mil_vector& direction, const mil_position& a,
+                              const mil_position& b, bool useBoundary, int n, double& distance) const;
+    // Per bin of the slab from a to b (bins equal lengths, at least 2): the largest distance from
+    // the axis and the axial distance from a of the last sample in it; -1 in bins no sample
+    // reached. True when every bin received a sample. Nothing is written past bins values.
+    bool GetRadiusProfile(const mil_position& root, const mil_vector& direction, const mil_position& a,
+                          const mil_position& b, bool useBoundary, int n, int bins, double* radii,
+                          double* positions) const;
+    // The outer loops' boundary in parameter space: per co-edge, in its own direction, the end
+    // point of a line or ten points along any other curve, and after each loop the arrays' first
+    // point again. The arrays are new (delete[]) and hold count + 1 values; none for count 1.
+    void FaceBoundaryPolygon(double*& us, double*& vs, int& count) const;
+
+    // Short forms of the end and extreme queries: false on any failure or another kind.
+    bool ConeEnds(mil_position& plusPoint, double& plusRadius, mil_position& minusPoint, double& minusRadius) const;
+    bool SphereCaps(const mil_vector& direction, mil_position& plusPoint, double& plusRadius,
+                    mil_position& minusPoint, double& minusRadius) const;
+    bool TorusEnds(mil_position& plusPoint, double& plusRadius, mil_position& minusPoint, double& minusRadius) const;
+    bool FaceExtreme(const mil_vector& direction, const mil_vector& second, const mil_vector& third,
+                     mil_position& point) const;
 };
 
 // The null face that handle forwarders answer on failure.
