@@ -36,6 +36,8 @@
 #include "MIL/tests/MilHostBodies.h"
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISurface.h"
 
 namespace {
 
@@ -536,6 +538,129 @@ TEST_F(MILFaceMeasuresTest, FarthestTessellationCorner)
     EXPECT_FALSE(modeller.FarthestFacePoint(side, mil_vector(0, 0, 1), kept));
     requestlog::ClearInjections();
     EXPECT_EQ(kept.x, 9);
+    Reported();
+}
+
+// A face whose parameter box is scripted and whose surface is that of a real face: every other
+// request is refused.
+class ScriptedBoxFace : public halvory::com::ComObject<IFace2> {
+public:
+    ScriptedBoxFace(IFace2* real, const double box[4]) : m_real(real) { std::copy(box, box + 4, m_box); }
+
+    HRESULT IGetUVBounds(double* uv4) override
+    {
+        std::copy(m_box, m_box + 4, uv4);
+        return S_OK;
+    }
+    HRESULT IGetSurface(ISurface** surface) override { return m_real->IGetSurface(surface); }
+
+#define MIL_REFUSE(name, ...) \
+    HRESULT name(__VA_ARGS__) override { return E_NOTIMPL; }
+    MIL_REFUSE(FaceInSurfaceSense, VARIANT_BOOL*)
+    MIL_REFUSE(IGetBox, double*)
+    MIL_REFUSE(IGetClosestPointOn, double, double, double, double*)
+    MIL_REFUSE(GetArea, double*)
+    MIL_REFUSE(IGetNextFace, IFace2**)
+    MIL_REFUSE(IGetBody, IBody2**)
+    MIL_REFUSE(IGetFirstLoop, ILoop2**)
+    MIL_REFUSE(GetLoopCount, long*)
+    MIL_REFUSE(EnumLoops, IEnumLoops2**)
+    MIL_REFUSE(GetEdgeCount, long*)
+    MIL_REFUSE(GetEdges, long, IEdge**)
+    MIL_REFUSE(EnumEdges, IEnumEdges**)
+    MIL_REFUSE(RemoveRedundantTopology, VARIANT_BOOL*)
+    MIL_REFUSE(ICreateSheetBody, IBody2**)
+    MIL_REFUSE(GetTessTriangleCount, long*)
+    MIL_REFUSE(IGetTessTriangles, VARIANT_BOOL, float*)
+    MIL_REFUSE(IGetFeature, IFeature**)
+    MIL_REFUSE(GetFaceId, long*)
+    MIL_REFUSE(SetFaceId, long)
+    MIL_REFUSE(IGetDisplayValues, double*)
+    MIL_REFUSE(ISetDisplayValues, const double*)
+    MIL_REFUSE(IsSame, IFace2*, VARIANT_BOOL*)
+#undef MIL_REFUSE
+
+private:
+    ComPtr<IFace2> m_real;
+    double m_box[4];
+};
+
+// Grids are counted by index: a box of zero width is sampled along its one line and ends; a
+// box with a bound that is not a number (or infinite) is refused before any sampling.
+TEST_F(MILFaceMeasuresTest, DegenerateParameterBoxesEndAndAreRefused)
+{
+    ComPtr<IBody2> drum = BodyOfShape(OcctCylinder(5, 10));
+    const MILFace wall = FaceNear(drum.Get(), {5, 0, 5});
+    ASSERT_FALSE(wall.IsNull());
+    double real[4];
+    ASSERT_TRUE(wall.UVBounds(real));
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double box[4];
+        bool answers;
+    };
+    const Case cases[] = {
+        {"zero width in u", {real[0] + 1, real[0] + 1, real[2], real[3]}, true},
+        {"zero width in both", {real[0], real[0], real[2] + 2, real[2] + 2}, true},
+        {"u low not a number", {nan, real[1], real[2], real[3]}, false},
+        {"v high not a number", {real[0], real[1], real[2], nan}, false},
+        {"infinite", {real[0], inf, real[2], real[3]}, false},
+    };
+    for (const Case& c : cases) {
+        auto host = ComPtr<ScriptedBoxFace>::Attach(new ScriptedBoxFace(static_cast<IFace2*>(wall.GetHostPtr()), c.box));
+        const MILFace face(static_cast<IFace2*>(host.Get()));
+        double most = -7, least = -7;
+        EXPECT_EQ(face.GetMaxDistanceInSlab({0, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 0, 11}, false, 32, most), c.answers)
+            << c.name;
+        EXPECT_EQ(face.GetMinDistanceInSlab({0, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 0, 11}, false, 32, least), c.answers)
+            << c.name;
+        if (c.answers) {
+            EXPECT_GE(most, 5 - 1e-9) << c.name;
+            EXPECT_LE(most, 5 + kRefined) << c.name;
+            EXPECT_LE(least, 5 + kRefined) << c.name;
+        } else {
+            EXPECT_EQ(most, -7) << c.name;
+        }
+        double radii[2] = {-7, -7}, positions[2] = {-7, -7};
+        const bool profile =
+            face.GetRadiusProfile({0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {0, 0, 10}, false, 32, 2, radii, positions);
+        if (!c.answers) {
+            EXPECT_FALSE(profile) << c.name;
+            EXPECT_EQ(radii[0], -7) << c.name;
+        }
+        double range[2];
+        if (!c.answers) {
+            EXPECT_FALSE(face.GetMaxDistanceFromAxis({0, 0, 0}, {0, 0, 1}, most, range)) << c.name;
+        }
+    }
+
+    // The torus's sampled radius range on the same boxes: zero widths sample one line or point,
+    // a box that is not finite leaves the seeds.
+    ComPtr<IBody2> torus = BodyOfShape(OcctTorus(5, 1));
+    const MILFace ring = FaceNear(torus.Get(), {6, 0, 0});
+    ASSERT_TRUE(ring.UVBounds(real));
+    struct RingCase {
+        double box[4];
+        bool answers;
+        double least, largest;
+    };
+    const RingCase rings[] = {
+        {{real[0], real[1], real[2], real[3]}, true, 4, 6},
+        {{real[0], real[0], real[2], real[3]}, true, 4, 6},
+        {{real[0], real[1], real[2], real[2]}, true, 6, 6},
+        {{real[0], real[1], nan, real[3]}, false, 1e9, 0},
+        {{-inf, real[1], real[2], real[3]}, false, 1e9, 0},
+    };
+    for (const RingCase& c : rings) {
+        auto host = ComPtr<ScriptedBoxFace>::Attach(new ScriptedBoxFace(static_cast<IFace2*>(ring.GetHostPtr()), c.box));
+        const MILFace face(static_cast<IFace2*>(host.Get()));
+        double least = 1e9, largest = 0;
+        mil_position p, q;
+        EXPECT_EQ(face.GetTorusRadiusRange(33, 33, p, least, q, largest).value, c.answers) << c.box[0] << " " << c.box[2];
+        EXPECT_NEAR(least, c.least, 1e-9) << c.box[0] << " " << c.box[2];
+        EXPECT_NEAR(largest, c.largest, 1e-9) << c.box[0] << " " << c.box[2];
+    }
     Reported();
 }
 
