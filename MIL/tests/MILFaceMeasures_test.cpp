@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -26,7 +28,10 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Surface.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 
@@ -661,6 +666,71 @@ TEST_F(MILFaceMeasuresTest, DegenerateParameterBoxesEndAndAreRefused)
         EXPECT_NEAR(least, c.least, 1e-9) << c.box[0] << " " << c.box[2];
         EXPECT_NEAR(largest, c.largest, 1e-9) << c.box[0] << " " << c.box[2];
     }
+    Reported();
+}
+
+// Every cylinder and cone of three occt-misc models: the ends along the axis lie as far apart as the
+// face's boundary reaches along it, at the radius of the surface there, and the largest
+// distance from the axis is the radius of the wider end.
+TEST_F(MILFaceMeasuresTest, CylindersAndConesOfARealModel)
+{
+    int checked = 0;
+    for (const char* model : {"occ/Pump_Nut.brep", "occ/Axis_of_bearing.brep", "occ/Motor-c.brep"}) {
+        const TopoDS_Shape shape = OcctModel(model);
+        if (shape.IsNull()) GTEST_SKIP() << "occt-misc is not installed";
+        ComPtr<IBody2> body = BodyOfShape(shape);
+        for (const ComPtr<IFace2>& f : FacesOf(body.Get())) {
+            const MILFace face(f.Get());
+            const MILResult<mil_position> inside = face.GetInteriorPoint();
+            if (inside.status != MIL_STATUS_OK) continue;
+            double gap = 1;
+            const TopoDS_Face occt = NearestFace(shape, inside.value.x, inside.value.y, inside.value.z, &gap);
+            if (gap > 1e-7) continue;
+            const BRepAdaptor_Surface surface(occt);
+            gp_Ax1 axis;
+            if (surface.GetType() == GeomAbs_Cylinder)
+                axis = surface.Cylinder().Axis();
+            else if (surface.GetType() == GeomAbs_Cone)
+                axis = surface.Cone().Axis();
+            else
+                continue;
+            const auto along = [&](const gp_Pnt& p) { return gp_Vec(axis.Location(), p).Dot(gp_Vec(axis.Direction())); };
+            const auto radiusAt = [&](double t) {
+                if (surface.GetType() == GeomAbs_Cylinder) return surface.Cylinder().Radius();
+                const gp_Cone cone = surface.Cone();
+                return cone.RefRadius() + t * std::tan(cone.SemiAngle());
+            };
+            double low = std::numeric_limits<double>::infinity(), high = -low;
+            for (TopExp_Explorer e(occt, TopAbs_EDGE); e.More(); e.Next()) {
+                if (BRep_Tool::Degenerated(TopoDS::Edge(e.Current()))) continue;
+                const BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+                for (int i = 0; i <= 2000; ++i) {
+                    const double t = along(curve.Value(curve.FirstParameter() +
+                                                       (curve.LastParameter() - curve.FirstParameter()) * i / 2000));
+                    low = std::min(low, t);
+                    high = std::max(high, t);
+                }
+            }
+            const double scale = std::max(1.0, high - low);
+            mil_position plus, minus;
+            double rPlus = -1, rMinus = -1;
+            ASSERT_TRUE(face.ConeEnds(plus, rPlus, minus, rMinus)) << checked;
+            const mil_unit_vector a = AxisOf(face);
+            const bool same = gp_Dir(a.x, a.y, a.z).Dot(axis.Direction()) > 0;
+            EXPECT_NEAR(std::fabs(dot(plus - minus, a)), high - low, 1e-4 * scale) << checked;
+            EXPECT_NEAR(same ? rPlus : rMinus, radiusAt(high), 1e-6 * scale) << checked;
+            EXPECT_NEAR(same ? rMinus : rPlus, radiusAt(low), 1e-6 * scale) << checked;
+            const double widest = std::max(radiusAt(high), radiusAt(low));
+            double d = -1, range[2];
+            const gp_Pnt o = axis.Location();
+            const gp_Dir z = axis.Direction();
+            ASSERT_TRUE(face.GetMaxDistanceFromAxis({o.X(), o.Y(), o.Z()}, {z.X(), z.Y(), z.Z()}, d, range)) << checked;
+            EXPECT_GE(d, widest - 1e-9) << checked;
+            EXPECT_LE(d, widest + kRefined) << checked;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20);
     Reported();
 }
 
