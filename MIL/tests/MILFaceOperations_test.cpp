@@ -65,6 +65,11 @@ TEST_F(MILFaceOperationsTest, ShortFormsAnswerTheQueryOrTheirFailureValue)
 {
     ComPtr<IBody2> box = BodyOfShape(OcctBox(10, 10, 10));
     const MILFace top = FaceOn(box.Get(), {5, 5, 10}), side = FaceOn(box.Get(), {5, 0, 5});
+    ComPtr<IBody2> cylinder = BodyOfShape(OcctCylinder(2, 5)), sphere = BodyOfShape(OcctSphere(3)),
+                   torus = BodyOfShape(OcctTorus(5, 1));
+    const MILFace tube = FaceOn(cylinder.Get(), {2, 0, 2}), ball = FaceOn(sphere.Get(), {3, 0, 0}),
+                  ring = FaceOn(torus.Get(), {6, 0, 0});
+    const mil_vector none;
     struct Row {
         const char* name;
         std::function<double()> query;
@@ -121,6 +126,33 @@ TEST_F(MILFaceOperationsTest, ShortFormsAnswerTheQueryOrTheirFailureValue)
              return top.UVBounds(uv) ? uv[1] - uv[0] : -1.0;
          },
          10, "IFace2::IGetUVBounds", -1},
+        {"ConeEnds",
+         [&] {
+             mil_position p, q;
+             double a = -1, b = -1;
+             return tube.ConeEnds(p, a, q, b) ? a + b : -1.0;
+         },
+         4, "IBody2::GetExtremePoint", -1},
+        {"SphereCaps",
+         [&] {
+             mil_position p, q;
+             double a = -1, b = -1;
+             return ball.SphereCaps(mil_vector(0, 0, 1), p, a, q, b) ? p.z - q.z : -1.0;
+         },
+         6, "IFace2::IGetClosestPointOn", -1},
+        {"TorusEnds",
+         [&] {
+             mil_position p, q;
+             double a = -1, b = -1;
+             return ring.TorusEnds(p, a, q, b) ? a + b : -1.0;
+         },
+         10, "IFace2::IGetClosestPointOn", -1},
+        {"FaceExtreme",
+         [&] {
+             mil_position p(9, 9, 9);
+             return tube.FaceExtreme(mil_vector(0, 0, 1), none, none, p) ? p.z : -p.z;
+         },
+         5, "IBody2::GetExtremePoint", -9},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.query(), r.value) << r.name;
