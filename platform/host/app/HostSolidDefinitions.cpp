@@ -13,18 +13,6 @@
 
 namespace halvory::host::definitions {
 
-// Fills `count` entries from a list; S_FALSE when the list held fewer.
-template <class List>
-HRESULT FillFrom(const List& list, long count, IUnknown** out) {
-  if (!out) return E_POINTER;
-  if (count < 0) return E_INVALIDARG;
-  for (long i = 0; i < count && size_t(i) < list.size(); ++i) {
-    list[size_t(i)]->AddRef();
-    out[i] = list[size_t(i)];
-  }
-  return size_t(count) > list.size() ? S_FALSE : S_OK;
-}
-
 HRESULT NoEntity(IUnknown** entity) {
   if (!entity) return E_POINTER;
   *entity = nullptr;

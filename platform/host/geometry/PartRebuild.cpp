@@ -1112,7 +1112,7 @@ const std::set<std::string>& RebuiltTypes() {
       "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
-      "SheetMetal", "SMBaseFlange", "EdgeFlange", "FlatPattern"};
+      "SheetMetal", "SMBaseFlange", "EdgeFlange", "Hem", "FlatPattern"};
   return types;
 }
 
