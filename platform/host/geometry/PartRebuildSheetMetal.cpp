@@ -11,6 +11,7 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Lin.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -19,6 +20,7 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
@@ -38,6 +40,9 @@ namespace sheetmetal {
 // Feature-local tags of a sheet's end faces (beside kTagOther, kTagStartCap and kTagEndCap).
 constexpr std::uint32_t kTagFirstEnd = 4;
 constexpr std::uint32_t kTagLastEnd = 5;
+// The two broad faces of a flange's flat after its bend: on the side it bends to, the other.
+constexpr std::uint32_t kTagFlatInner = 6;
+constexpr std::uint32_t kTagFlatOuter = 7;
 // The far ends of hems made off faces not at an end of the chain: + the hem's place.
 constexpr std::uint32_t kTagHemEnd = 0x80;
 
@@ -292,6 +297,16 @@ void BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle
     AddTags(tags, ex.Current(), FeatureFaceTag(featureId, kTagBend + bendSlot + (innerFace ? 0u : 1u)));
   }
   AddTags(tags, flange.LastShape(), FeatureFaceTag(featureId, endTag));
+  // The flat's broad faces, from the turned end face's long edges: the one nearer the axis
+  // lies on the side the flange bends to.
+  for (TopExp_Explorer ex(bend.LastShape(), TopAbs_EDGE); ex.More(); ex.Next()) {
+    BRepAdaptor_Curve c(TopoDS::Edge(ex.Current()));
+    if (c.GetType() != GeomAbs_Line || std::abs(c.Line().Direction().Dot(e.u)) < 1 - 1e-9) continue;
+    const double d = axis.Direction().IsParallel(e.u, 1e-9) ? gp_Lin(axis).Distance(c.Value(c.FirstParameter())) : -1;
+    const std::uint32_t side = d >= 0 && d < r + st.sheet.thickness / 2 ? kTagFlatInner : kTagFlatOuter;
+    for (TopTools_ListIteratorOfListOfShape g(flange.Generated(ex.Current())); g.More(); g.Next())
+      AddTags(tags, g.Value(), FeatureFaceTag(featureId, side));
+  }
   Combine(st, bend.Shape(), tags, false, featureId);
   Combine(st, flange.Shape(), tags, false, featureId);
 }
@@ -365,6 +380,10 @@ void Hem(State& st, const RebuildStep& step) {
         BRepAdaptor_Curve c(edge);
         gp_Vec at(e.o, c.Value((c.FirstParameter() + c.LastParameter()) / 2));
         const double v = at.Dot(gp_Vec(e.v));
+        // A long edge of the end face, along the sheet's width on one of its faces.
+        if (c.GetType() != GeomAbs_Line || std::abs(c.Line().Direction().Dot(e.u)) < 1 - 1e-9 ||
+            std::min(std::abs(v - e.vmax), std::abs(v - e.vmin)) > 1e-7)
+          throw StepFailure{kRebuildFailed};
         // The hem folds over the face on the edge's side of the end face.
         gp_Dir over = std::abs(v - e.vmax) < std::abs(v - e.vmin) ? e.v : e.v.Reversed();
         found = Target{e, ref.faces[size_t(k)], over};

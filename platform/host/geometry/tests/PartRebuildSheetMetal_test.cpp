@@ -281,6 +281,9 @@ TEST(PartRebuildSheetMetal, RefusedHemsLeaveTheSheetAsItWas) {
        Step(3, "Hem", {{"HemType", 1}, {"Length", 0.01}}, {},
             {EdgeRef(FeatureFaceTag(2, platform::kTagSegment + 3), FeatureFaceTag(2, platform::kTagStartCap))}),
        platform::kRebuildFailed},
+      {"a short edge of the end face, across the thickness",
+       Step(3, "Hem", {{"HemType", 1}, {"Length", 0.01}}, {}, {EdgeRef(LastEnd(2), FeatureFaceTag(2, platform::kTagStartCap))}),
+       platform::kRebuildFailed},
       {"an edge that is not there", HemStep(1, 0.01, 0.0, 1, 5), platform::kRebuildReferenceMissing},
       {"no length", HemStep(1, 0.0, 0.0, 1, 0), platform::kRebuildFailed},
       // Inside, the flat is cut back by the hem's outer radius: more than the flat holds.
