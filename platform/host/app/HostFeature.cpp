@@ -3,6 +3,7 @@
 
 #include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/ITexture.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostPatterns.h"
@@ -494,6 +495,65 @@ HRESULT HostFeature::GetParents(long count, IFeature** parents) {
   for (long i = 0; i < count && size_t(i) < ids.size(); ++i)
     HandOut<IFeature>(m_doc->FeatureObject(ids[size_t(i)]), &parents[i]);
   return size_t(count) > ids.size() ? S_FALSE : S_OK;
+}
+
+namespace {
+
+// A copy of a feature's texture record.
+class HostTexture final : public com::ComObject<ITexture> {
+ public:
+  explicit HostTexture(TextureRecord r) : m_r(std::move(r)) {}
+  HRESULT GetName(BSTR* name) override {
+    HOST_REQUEST("ITexture::GetName");
+    if (!name) return E_POINTER;
+    *name = SysAllocStringFrom(m_r.name);
+    return S_OK;
+  }
+  HRESULT GetImageFile(BSTR name, long* status, BSTR* file) override {
+    HOST_REQUEST("ITexture::GetImageFile");
+    if (!status || !file) return E_POINTER;
+    if (Str(name) != m_r.name) return E_INVALIDARG;
+    *status = m_r.file.empty() ? 0 : 1;
+    *file = SysAllocStringFrom(m_r.file);
+    return S_OK;
+  }
+  HRESULT GetScale(double* scale) override {
+    HOST_REQUEST("ITexture::GetScale");
+    if (!scale) return E_POINTER;
+    *scale = m_r.scale;
+    return S_OK;
+  }
+  HRESULT GetAngle(double* degrees) override {
+    HOST_REQUEST("ITexture::GetAngle");
+    if (!degrees) return E_POINTER;
+    *degrees = m_r.degrees;
+    return S_OK;
+  }
+  HRESULT GetBlendColour(short* blend) override {
+    HOST_REQUEST("ITexture::GetBlendColour");
+    if (!blend) return E_POINTER;
+    *blend = m_r.blend ? -1 : 0;
+    return S_OK;
+  }
+
+ private:
+  TextureRecord m_r;
+};
+
+}  // namespace
+
+HRESULT HostFeature::GetTextureIn(BSTR configuration, ITexture** texture) {
+  HOST_REQUEST("IFeature::GetTextureIn");
+  if (!texture) return E_POINTER;
+  *texture = nullptr;
+  FEATURE_RECORD(f);
+  std::string c = m_doc->ConfigurationOrActive(configuration);
+  if (!m_doc->Model().FindConfiguration(c)) return E_INVALIDARG;
+  auto it = f->textures.find(c);
+  if (it == f->textures.end()) it = f->textures.find("");
+  if (it == f->textures.end()) return S_FALSE;
+  *texture = new HostTexture(it->second);
+  return S_OK;
 }
 
 }  // namespace halvory::host

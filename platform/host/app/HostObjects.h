@@ -104,6 +104,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetSpecificFeature2(IUnknown** specific) override;
   HRESULT GetParentCount(long* count) override;
   HRESULT GetParents(long count, IFeature** parents) override;
+  HRESULT GetTextureIn(BSTR configuration, ITexture** texture) override;
 
   // The feature's record; null once the document closed or the feature is gone.
   FeatureRecord* Record() const;
