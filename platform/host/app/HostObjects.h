@@ -353,6 +353,7 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT GetMassProperties(long accuracy, long* status, double* values) override;
   HRESULT GetDisplayDecals(VARIANT_BOOL* on) override;
   HRESULT SetDisplayDecals(VARIANT_BOOL on) override;
+  HRESULT SetFeatureMode(long mode, BSTR feature, VARIANT_BOOL* done) override;
 
  private:
   bool m_displayDecals = true;
