@@ -150,6 +150,34 @@ HRESULT HostFeature::IsSuppressedIn(BSTR configuration, VARIANT_BOOL* suppressed
   return S_OK;
 }
 
+HRESULT HostFeature::IsSuppressed2(long option, long count, BSTR* names, short* states) {
+  HOST_REQUEST("IFeature::IsSuppressed2");
+  if (!states) return E_POINTER;
+  FEATURE_RECORD(f);
+  if (option == 1) {
+    states[0] = f->IsSuppressedIn(m_doc->ActiveConfigurationName()) ? -1 : 0;
+    return S_OK;
+  }
+  if (option != 3 || count < 0 || (count > 0 && !names)) return E_INVALIDARG;
+  std::vector<short> out;
+  for (long i = 0; i < count; ++i) {
+    std::string c = Str(names[i]);
+    if (c.empty() || !m_doc->Model().FindConfiguration(c)) return E_INVALIDARG;
+    out.push_back(f->IsSuppressedIn(c) ? -1 : 0);
+  }
+  std::copy(out.begin(), out.end(), states);
+  return S_OK;
+}
+
+HRESULT HostFeature::Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IFeature::Select2");
+  if (!ok) return E_POINTER;
+  *ok = VARIANT_FALSE;
+  FEATURE_RECORD(f);
+  if (m_doc->AddToSelection(static_cast<IFeature*>(this), HostDocument::FeatureSelectType(*f), mark, append != 0)) *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
 HRESULT HostFeature::SetSuppression(long state, BSTR configuration, VARIANT_BOOL* ok) {
   HOST_REQUEST("IFeature::SetSuppression");
   FEATURE_RECORD(f);

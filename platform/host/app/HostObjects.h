@@ -104,6 +104,8 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetSpecificFeature2(IUnknown** specific) override;
   HRESULT GetParentCount(long* count) override;
   HRESULT GetParents(long count, IFeature** parents) override;
+  HRESULT IsSuppressed2(long option, long count, BSTR* names, short* states) override;
+  HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) override;
   HRESULT GetTextureIn(BSTR configuration, ITexture** texture) override;
 
   // The feature's record; null once the document closed or the feature is gone.
