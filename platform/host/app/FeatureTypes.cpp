@@ -259,6 +259,8 @@ const Specs kShell = {
     {"Thickness", kParamDouble, 0.002, "", kPositive},
     {"Outward", kParamBool, 0, "", kAny},
     {"RemovedFaceCount", kParamLong, 0, "", 0},
+    // Thicknesses of the faces that have their own, one per face: the last references.
+    {"FaceThicknesses", kParamText, 0, "", kAny},
 };
 // Scale types: 0 about the body's centroid, 1 about the origin, 2 about the coordinate system
 // "CoordinateSystem" names. "Uniform": "Factor" in every direction.
