@@ -601,7 +601,8 @@ TEST_F(CCvPartDocTest, FaceListsCollectSolidAndCompanionFacesAndGiveThemBack) {
   auto doc = PartWrapper(hostDoc);
   BodyList solids;
   ASSERT_TRUE(doc->GetBodies(solids.list));
-  // The pin carries a companion body: a copy of the box.
+  // The box's companion is the host's copy of it; the pin carries one attached here: a copy
+  // of the box. The sheet has none.
   com::ComPtr<IBody2> companion;
   ASSERT_EQ(solids.list[0]->ICopy(companion.Put()), S_OK);
   ASSERT_EQ(platform::SetCompanionBody(solids.list[1], companion.Get()), S_OK);
@@ -616,7 +617,7 @@ TEST_F(CCvPartDocTest, FaceListsCollectSolidAndCompanionFacesAndGiveThemBack) {
   doc->GetBodyFaces(faces);
   doc->GetCompanionFaces(companions);
   EXPECT_EQ(faces.GetSize(), 2 * (6 + 3));
-  EXPECT_EQ(companions.GetSize(), 2 * 6);
+  EXPECT_EQ(companions.GetSize(), 2 * (6 + 6));
   // A body and its faces share one reference count: each box face collected holds one.
   EXPECT_EQ(Refs(first), refs + 1 + 2 * 6);
   doc->ClearBodyFaces();

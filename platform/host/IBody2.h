@@ -100,7 +100,9 @@ struct IBody2 : IUnknown {
   // A new body of copies of the given faces of this body (a solid when they close, else a
   // sheet).
   virtual HRESULT ICreateBodyFromFaces(long count, IFace2* const* faces, IBody2** body) = 0;
-  // The companion body the application attached, or null (S_OK).
+  // The companion body the application attached; else, for a document's solid body, a copy
+  // of it (made at the first request and kept: face i of the copy is face i of the body);
+  // else null (S_OK).
   virtual HRESULT IGetCompanionBody(IBody2** companion) = 0;
   // A new, not yet run tessellation of the whole body (faceCount 0) or of the given faces.
   virtual HRESULT IGetTessellation(long faceCount, IFace2* const* faces, ITessellation** tess) = 0;

@@ -6,6 +6,7 @@
 
 struct IFace2;
 struct IFeatureData;
+struct ITexture;
 
 struct IFeature : IUnknown {
   HALVORY_IID("{BADB3730-63D1-4113-9B68-B0AC31754BDA}")
@@ -54,6 +55,17 @@ struct IFeature : IUnknown {
   // its IsFrozen flag.
   virtual HRESULT GetParentCount(long* count) = 0;
   virtual HRESULT GetParents(long count, IFeature** parents) = 0;
+
+  // Suppression states, -1 suppressed or 0: option 1 of the active configuration (one state;
+  // count and names unused), option 3 of the `count` configurations named; an unknown name or
+  // another option is refused (E_INVALIDARG) and no state is written.
+  virtual HRESULT IsSuppressed2(long option, long count, BSTR* names, short* states) = 0;
+  // Selects the feature in its document (after clearing the selection unless `append`).
+  virtual HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) = 0;
+
+  // The texture of the feature's appearance in a configuration (empty: the active one), or
+  // the one it has in every configuration; S_FALSE and null when it has none.
+  virtual HRESULT GetTextureIn(BSTR configuration, ITexture** texture) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

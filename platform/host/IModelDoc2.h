@@ -117,6 +117,10 @@ struct IModelDocExtension : IUnknown {
   // The extension flag: whether the document shows the decals on its faces (on at start).
   virtual HRESULT GetDisplayDecals(VARIANT_BOOL* on) = 0;
   virtual HRESULT SetDisplayDecals(VARIANT_BOOL on) = 0;
+  // The document's feature mode: 1 plain (the name is ignored), 4 focused on the feature of
+  // that name. `done`: the mode was taken (a mode 4 of a name no feature has, or another mode,
+  // is not). This host lists a feature's faces alike in both.
+  virtual HRESULT SetFeatureMode(long mode, BSTR feature, VARIANT_BOOL* done) = 0;
 };
 
 struct IConfigurationManager : IUnknown {

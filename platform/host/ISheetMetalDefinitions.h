@@ -115,6 +115,44 @@ struct IEdgeFlangeFeatureData : IDispatch {
   virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 31
 };
 
+// Hems ("Hem") along edges of the sheet, each between an end face and a face of the sheet.
+// Types: 0 open, 1 closed, 2 tear drop, 3 rolled, 4 double. Position: 0 material inside (the
+// hem ends where the edge was), 1 outside (added beyond it). The length is the hem's flat
+// return; the gap that of an open hem; angle and radius those of the tear-drop and rolled
+// types; the miter gap where hems along several edges meet. The hem's bends are "OneBend"
+// sub-features.
+struct IHemFeatureData : IDispatch {
+  HALVORY_IID("{D1E54427-2421-413F-9EB3-F568A6BF826D}")
+  // The hem folds over the other face of the sheet.
+  virtual HRESULT GetReverseDirection(VARIANT_BOOL* reversed) = 0;                    // 7
+  virtual HRESULT SetReverseDirection(VARIANT_BOOL reversed) = 0;                     // 8
+  virtual HRESULT GetPosition(long* position) = 0;                                     // 9
+  virtual HRESULT SetPosition(long position) = 0;                                      // 10
+  virtual HRESULT GetType(long* type) = 0;                                             // 11
+  virtual HRESULT SetType(long type) = 0;                                              // 12
+  virtual HRESULT GetAngle(double* angle) = 0;                                         // 13
+  virtual HRESULT SetAngle(double angle) = 0;                                          // 14
+  virtual HRESULT GetRadius(double* radius) = 0;                                       // 15
+  virtual HRESULT SetRadius(double radius) = 0;                                        // 16
+  virtual HRESULT GetLength(double* length) = 0;                                       // 17
+  virtual HRESULT SetLength(double length) = 0;                                        // 18
+  virtual HRESULT GetGap(double* gap) = 0;                                             // 19
+  virtual HRESULT SetGap(double gap) = 0;                                              // 20
+  virtual HRESULT GetMiterGap(double* gap) = 0;                                        // 21
+  virtual HRESULT SetMiterGap(double gap) = 0;                                         // 22
+  // The edges hemmed (IEdge), in the definition's order, as the body before the hem has them;
+  // arrays are filled up to the count given (S_FALSE when fewer exist).
+  virtual HRESULT GetEdgeCount(long* count) = 0;                                       // 23
+  virtual HRESULT GetEdges(long count, IUnknown** edges) = 0;                          // 24
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 25
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 26
+  virtual HRESULT GetUseDefaultAllowance(VARIANT_BOOL* useDefault) = 0;                // 27
+  virtual HRESULT SetUseDefaultAllowance(VARIANT_BOOL useDefault) = 0;                 // 28
+  virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 29
+  virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 30
+};
+
 // One bend ("OneBend", "SketchBend" sub-features): the values of the bend its flange made.
 // Bend types: 0 edge flange bend, 1 sketched bend, 2 base flange bend.
 struct IOneBendFeatureData : IDispatch {

@@ -330,6 +330,29 @@ struct IScaleFeatureData : IDispatch {
   virtual HRESULT GetReferenceFeature(IUnknown** feature) = 0;                                 // 11
 };
 
+// Shells (Shell) of the body: the faces removed, and faces given a thickness of their own
+// (multi-thickness faces, each with its value by index). The option is 1 when the wall grows
+// outward, 0 inward.
+struct IShellFeatureData : IDispatch {
+  HALVORY_IID("{58252A5A-82AF-49EF-A2FE-E8C995132F84}")
+  virtual HRESULT GetThickness(double* thickness) = 0;                                  // 7
+  virtual HRESULT SetThickness(double thickness) = 0;                                   // 8
+  virtual HRESULT GetOutward(long* outward) = 0;                                        // 9
+  virtual HRESULT SetOutward(long outward) = 0;                                         // 10
+  // The faces removed and the multi-thickness faces (IFace2), as the body before the shell
+  // has them; arrays are filled up to the count given (S_FALSE when fewer exist).
+  virtual HRESULT GetFaceCount(long* count) = 0;                                        // 11
+  virtual HRESULT GetFaces(long count, IUnknown** faces) = 0;                           // 12
+  virtual HRESULT GetMultiThicknessFaceCount(long* count) = 0;                          // 13
+  virtual HRESULT GetMultiThicknessFaces(long count, IUnknown** faces) = 0;             // 14
+  // The thickness of multi-thickness face `index` (from 0); E_INVALIDARG beyond them.
+  virtual HRESULT GetMultiThickness(long index, double* thickness) = 0;                 // 15
+  virtual HRESULT SetMultiThickness(long index, double thickness) = 0;                  // 16
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 17
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                         // 18
+};
+
 // Extrusion direction: 0 parallel to the sketch, 1 normal to it; extension (for normal
 // ribs): 0 linear, 1 natural.
 struct IRibFeatureData2 : IDispatch {

@@ -327,6 +327,21 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
     f.bodyAfter = Reader::Text(*b, place + "/bodyAfter");
   if (const json* d = Reader::Optional(v, place, "display"))
     f.display = Reader::Numbers<9>(*d, place + "/display");
+  if (const json* t = Reader::Optional(v, place, "textures")) {
+    Reader::Array(*t, place + "/textures");
+    for (size_t i = 0; i < t->size(); ++i) {
+      const json& x = (*t)[i];
+      const std::string at = place + "/textures/" + std::to_string(i);
+      TextureRecord r;
+      std::string configuration = Reader::Text(Reader::Member(x, at, "configuration"), at + "/configuration");
+      r.name = Reader::Text(Reader::Member(x, at, "name"), at + "/name");
+      if (const json* file = Reader::Optional(x, at, "file")) r.file = Reader::Text(*file, at + "/file");
+      r.scale = Reader::Number(Reader::Member(x, at, "scale"), at + "/scale");
+      r.degrees = Reader::Number(Reader::Member(x, at, "degrees"), at + "/degrees");
+      if (const json* b = Reader::Optional(x, at, "blend")) r.blend = Reader::Bool(*b, at + "/blend");
+      if (!f.textures.emplace(configuration, r).second) Reader::Fail(at + "/configuration", "a second texture for this configuration");
+    }
+  }
   if (const json* e = Reader::Optional(v, place, "errorCode"))
     f.errorCode = Reader::Integer(*e, place + "/errorCode");
   if (const json* s = Reader::Optional(v, place, "sketch")) f.sketch = ReadSketch(*s, place + "/sketch");
@@ -612,6 +627,16 @@ json WriteFeature(const FeatureRecord& f) {
   if (f.bodyIndex >= 0) j["body"] = f.bodyIndex;
   if (!f.bodyAfter.empty()) j["bodyAfter"] = f.bodyAfter;
   if (f.display) j["display"] = *f.display;
+  if (!f.textures.empty()) {
+    json t = json::array();
+    for (const auto& [configuration, r] : f.textures) {
+      json x = {{"configuration", configuration}, {"name", r.name}, {"scale", r.scale}, {"degrees", r.degrees}};
+      if (!r.file.empty()) x["file"] = r.file;
+      if (r.blend) x["blend"] = true;
+      t.push_back(x);
+    }
+    j["textures"] = t;
+  }
   if (f.errorCode) j["errorCode"] = f.errorCode;
   if (f.sketch) {
     json segs = json::array(), pts = json::array();

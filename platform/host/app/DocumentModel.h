@@ -28,6 +28,16 @@ struct ParameterValue {
   bool operator==(const ParameterValue&) const = default;
 };
 
+// The texture of a feature's appearance: its name, the image file it maps (empty: none of
+// its own), scale, angle in degrees and whether it blends with the feature's colour.
+struct TextureRecord {
+  std::string name;
+  std::string file;
+  double scale = 1.0;
+  double degrees = 0.0;
+  bool blend = false;
+};
+
 struct FeatureRecord {
   long id = 0;
   std::string typeName;
@@ -43,6 +53,8 @@ struct FeatureRecord {
   // The body after this feature, as BREP text, for rollback; empty when not kept.
   std::string bodyAfter;
   std::optional<std::array<double, 9>> display;
+  // Textures by configuration name (no case); "" stands for every configuration without its own.
+  std::map<std::string, TextureRecord, NoCaseLess> textures;
   long errorCode = 0;
   // Sketches (ProfileFeature): placement, segments and points. Parts whose solid features all
   // come from sketches and references are regenerated from them (HostRebuild.cpp).

@@ -259,6 +259,8 @@ const Specs kShell = {
     {"Thickness", kParamDouble, 0.002, "", kPositive},
     {"Outward", kParamBool, 0, "", kAny},
     {"RemovedFaceCount", kParamLong, 0, "", 0},
+    // Thicknesses of the faces that have their own, one per face: the last references.
+    {"FaceThicknesses", kParamText, 0, "", kAny},
 };
 // Scale types: 0 about the body's centroid, 1 about the origin, 2 about the coordinate system
 // "CoordinateSystem" names. "Uniform": "Factor" in every direction.
@@ -422,6 +424,21 @@ const Specs kEdgeFlange = {
     {"UseDefaultAllowance", kParamBool, 1, "", kAny},
     HALVORY_ALLOWANCE,
 };
+// Hems: types 0 open, 1 closed, 2 tear drop, 3 rolled, 4 double; position 0 material inside,
+// 1 outside; the radius and angle of the tear-drop and rolled types; the miter gap where hems
+// along several edges meet.
+const Specs kHem = {
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"Position", kParamLong, 1, "", 0},
+    {"HemType", kParamLong, 1, "", 0},
+    {"Angle", kParamDouble, 3.141592653589793, "", 0.0},
+    {"Radius", kParamDouble, 0.001, "", 0.0},
+    {"Length", kParamDouble, 0.01, "", kPositive},
+    {"Gap", kParamDouble, 0.001, "", 0.0},
+    {"MiterGap", kParamDouble, 0.0, "", 0.0},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
+};
 const Specs kOneBend = {
     {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
     {"Radius", kParamDouble, 0.001, "", kPositive},
@@ -507,6 +524,7 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"SheetMetal", &kSheetMetal, false},
       {"SMBaseFlange", &kBaseFlange, true},
       {"EdgeFlange", &kEdgeFlange, true},
+      {"Hem", &kHem, true},
       {"OneBend", &kOneBend, false},
       // The bends of a base flange's corners (its sub-features): they make nothing of their own.
       {"SketchBend", &kSketchBend, false},

@@ -3,6 +3,7 @@
 
 #include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/ITexture.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostPatterns.h"
@@ -146,6 +147,34 @@ HRESULT HostFeature::IsSuppressedIn(BSTR configuration, VARIANT_BOOL* suppressed
   std::string c = m_doc->ConfigurationOrActive(configuration);
   if (!m_doc->Model().FindConfiguration(c)) return E_INVALIDARG;
   *suppressed = f->IsSuppressedIn(c) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostFeature::IsSuppressed2(long option, long count, BSTR* names, short* states) {
+  HOST_REQUEST("IFeature::IsSuppressed2");
+  if (!states) return E_POINTER;
+  FEATURE_RECORD(f);
+  if (option == 1) {
+    states[0] = f->IsSuppressedIn(m_doc->ActiveConfigurationName()) ? -1 : 0;
+    return S_OK;
+  }
+  if (option != 3 || count < 0 || (count > 0 && !names)) return E_INVALIDARG;
+  std::vector<short> out;
+  for (long i = 0; i < count; ++i) {
+    std::string c = Str(names[i]);
+    if (c.empty() || !m_doc->Model().FindConfiguration(c)) return E_INVALIDARG;
+    out.push_back(f->IsSuppressedIn(c) ? -1 : 0);
+  }
+  std::copy(out.begin(), out.end(), states);
+  return S_OK;
+}
+
+HRESULT HostFeature::Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IFeature::Select2");
+  if (!ok) return E_POINTER;
+  *ok = VARIANT_FALSE;
+  FEATURE_RECORD(f);
+  if (m_doc->AddToSelection(static_cast<IFeature*>(this), HostDocument::FeatureSelectType(*f), mark, append != 0)) *ok = VARIANT_TRUE;
   return S_OK;
 }
 
@@ -494,6 +523,65 @@ HRESULT HostFeature::GetParents(long count, IFeature** parents) {
   for (long i = 0; i < count && size_t(i) < ids.size(); ++i)
     HandOut<IFeature>(m_doc->FeatureObject(ids[size_t(i)]), &parents[i]);
   return size_t(count) > ids.size() ? S_FALSE : S_OK;
+}
+
+namespace {
+
+// A copy of a feature's texture record.
+class HostTexture final : public com::ComObject<ITexture> {
+ public:
+  explicit HostTexture(TextureRecord r) : m_r(std::move(r)) {}
+  HRESULT GetName(BSTR* name) override {
+    HOST_REQUEST("ITexture::GetName");
+    if (!name) return E_POINTER;
+    *name = SysAllocStringFrom(m_r.name);
+    return S_OK;
+  }
+  HRESULT GetImageFile(BSTR name, long* status, BSTR* file) override {
+    HOST_REQUEST("ITexture::GetImageFile");
+    if (!status || !file) return E_POINTER;
+    if (Str(name) != m_r.name) return E_INVALIDARG;
+    *status = m_r.file.empty() ? 0 : 1;
+    *file = SysAllocStringFrom(m_r.file);
+    return S_OK;
+  }
+  HRESULT GetScale(double* scale) override {
+    HOST_REQUEST("ITexture::GetScale");
+    if (!scale) return E_POINTER;
+    *scale = m_r.scale;
+    return S_OK;
+  }
+  HRESULT GetAngle(double* degrees) override {
+    HOST_REQUEST("ITexture::GetAngle");
+    if (!degrees) return E_POINTER;
+    *degrees = m_r.degrees;
+    return S_OK;
+  }
+  HRESULT GetBlendColour(short* blend) override {
+    HOST_REQUEST("ITexture::GetBlendColour");
+    if (!blend) return E_POINTER;
+    *blend = m_r.blend ? -1 : 0;
+    return S_OK;
+  }
+
+ private:
+  TextureRecord m_r;
+};
+
+}  // namespace
+
+HRESULT HostFeature::GetTextureIn(BSTR configuration, ITexture** texture) {
+  HOST_REQUEST("IFeature::GetTextureIn");
+  if (!texture) return E_POINTER;
+  *texture = nullptr;
+  FEATURE_RECORD(f);
+  std::string c = m_doc->ConfigurationOrActive(configuration);
+  if (!m_doc->Model().FindConfiguration(c)) return E_INVALIDARG;
+  auto it = f->textures.find(c);
+  if (it == f->textures.end()) it = f->textures.find("");
+  if (it == f->textures.end()) return S_FALSE;
+  *texture = new HostTexture(it->second);
+  return S_OK;
 }
 
 }  // namespace halvory::host

@@ -150,6 +150,18 @@ class KindDefinition : public com::ComObject<Is...> {
   bool m_access = false;
 };
 
+// Fills `count` entries from a list; S_FALSE when the list held fewer.
+template <class List>
+HRESULT FillFrom(const List& list, long count, IUnknown** out) {
+  if (!out) return E_POINTER;
+  if (count < 0) return E_INVALIDARG;
+  for (long i = 0; i < count && size_t(i) < list.size(); ++i) {
+    list[size_t(i)]->AddRef();
+    out[i] = list[size_t(i)];
+  }
+  return size_t(count) > list.size() ? S_FALSE : S_OK;
+}
+
 // A new definition object of class Definition for the interface I when riid asks for it.
 template <class Definition, class I>
 bool MakeDefinition(HostFeatureData* data, REFIID riid, void** ppv) {

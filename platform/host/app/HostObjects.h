@@ -104,6 +104,9 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetSpecificFeature2(IUnknown** specific) override;
   HRESULT GetParentCount(long* count) override;
   HRESULT GetParents(long count, IFeature** parents) override;
+  HRESULT IsSuppressed2(long option, long count, BSTR* names, short* states) override;
+  HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) override;
+  HRESULT GetTextureIn(BSTR configuration, ITexture** texture) override;
 
   // The feature's record; null once the document closed or the feature is gone.
   FeatureRecord* Record() const;
@@ -352,6 +355,7 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT GetMassProperties(long accuracy, long* status, double* values) override;
   HRESULT GetDisplayDecals(VARIANT_BOOL* on) override;
   HRESULT SetDisplayDecals(VARIANT_BOOL on) override;
+  HRESULT SetFeatureMode(long mode, BSTR feature, VARIANT_BOOL* done) override;
 
  private:
   bool m_displayDecals = true;

@@ -242,6 +242,34 @@ class EdgeFlangeDefinition final : public SheetDefinition<IEdgeFlangeFeatureData
   HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
 };
 
+class HemDefinition final : public SheetDefinition<IHemFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HRESULT GetPosition(long* v) override { return Get("Position", v); }
+  HRESULT SetPosition(long v) override { return v == 0 || v == 1 ? Set("Position", v) : E_INVALIDARG; }
+  HRESULT GetType(long* v) override { return Get("HemType", v); }
+  HRESULT SetType(long v) override { return v >= 0 && v <= 4 ? Set("HemType", v) : E_INVALIDARG; }
+  HRESULT GetAngle(double* v) override { return Get("Angle", v); }
+  HRESULT SetAngle(double v) override { return Set("Angle", v); }
+  HRESULT GetRadius(double* v) override { return Get("Radius", v); }
+  HRESULT SetRadius(double v) override { return Set("Radius", v); }
+  HRESULT GetLength(double* v) override { return Get("Length", v); }
+  HRESULT SetLength(double v) override { return Set("Length", v); }
+  HRESULT GetGap(double* v) override { return Get("Gap", v); }
+  HRESULT SetGap(double v) override { return Set("Gap", v); }
+  HRESULT GetMiterGap(double* v) override { return Get("MiterGap", v); }
+  HRESULT SetMiterGap(double v) override { return Set("MiterGap", v); }
+  HRESULT GetEdgeCount(long* v) override { return Count(v, Entities(1).size()); }
+  HRESULT GetEdges(long count, IUnknown** v) override { return definitions::FillFrom(Entities(1), count, v); }
+  HALVORY_SHEET_ACCESS("IHemFeatureData")
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
+  HRESULT SetUseDefaultAllowance(VARIANT_BOOL v) override { return SetFlag("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+  HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
+};
+
 class OneBendDefinition final : public SheetDefinition<IOneBendFeatureData> {
  public:
   using SheetDefinition::SheetDefinition;
@@ -350,7 +378,7 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
         if (sub.typeName == "OneBend" || sub.typeName == "SketchBend") ++place;
       }
       for (const FeatureRecord& flange : doc.Model().features) {
-        if (flange.typeName != "SMBaseFlange" && flange.typeName != "EdgeFlange") continue;
+        if (flange.typeName != "SMBaseFlange" && flange.typeName != "EdgeFlange" && flange.typeName != "Hem") continue;
         for (const FeatureRecord& sub : flange.subFeatures) {
           if (sub.typeName != "OneBend" && sub.typeName != "SketchBend") continue;
           if (place-- == 0) return FillSheetMetalContext(doc, sub, out);
@@ -362,6 +390,15 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       kind->inherited = {{"BendType", 0}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", NumberOf(*parent, "BendRadius", 0)},
                          {"UseDefaultRadius", NumberOf(*parent, "UseDefaultRadius", 1)},
                          {"FlipDirection", NumberOf(*parent, "FlipDirection", 0)},
+                         {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
+      for (const char* name : {"BendAllowanceType", "KFactor", "BendAllowance", "BendDeduction"})
+        kind->inherited[name] = NumberOf(*parent, name, 0);
+    } else if (parent && parent->typeName == "Hem") {
+      // A hem's bend turns by half a turn; an open hem's inner radius is half its gap, a
+      // closed hem's 0.
+      const bool open = NumberOf(*parent, "HemType", 1) == 0;
+      kind->inherited = {{"BendType", 0}, {"Angle", M_PI}, {"Radius", open ? NumberOf(*parent, "Gap", 0) / 2 : 0.0},
+                         {"UseDefaultRadius", 0}, {"FlipDirection", NumberOf(*parent, "ReverseDirection", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
       for (const char* name : {"BendAllowanceType", "KFactor", "BendAllowance", "BendDeduction"})
         kind->inherited[name] = NumberOf(*parent, name, 0);
@@ -388,7 +425,7 @@ void AssignBendFaces(DocumentModel& model) {
   auto isBend = [](const FeatureRecord& s) { return s.typeName == "OneBend" || s.typeName == "SketchBend"; };
   std::vector<const FeatureRecord*> bends;  // the part's bends in feature order
   for (FeatureRecord& f : model.features) {
-    const bool flange = f.typeName == "SMBaseFlange" || f.typeName == "EdgeFlange";
+    const bool flange = f.typeName == "SMBaseFlange" || f.typeName == "EdgeFlange" || f.typeName == "Hem";
     const bool flat = f.typeName == "FlatPattern";
     if (!flange && !flat) continue;
     size_t k = 0;
@@ -417,6 +454,7 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "SheetMetal") return definitions::MakeDefinition<SheetMetalDefinition, ISheetMetalFeatureData>(data, riid, ppv);
   if (t == "SMBaseFlange") return definitions::MakeDefinition<BaseFlangeDefinition, IBaseFlangeFeatureData>(data, riid, ppv);
   if (t == "EdgeFlange") return definitions::MakeDefinition<EdgeFlangeDefinition, IEdgeFlangeFeatureData>(data, riid, ppv);
+  if (t == "Hem") return definitions::MakeDefinition<HemDefinition, IHemFeatureData>(data, riid, ppv);
   if (t == "OneBend" || t == "SketchBend") return definitions::MakeDefinition<OneBendDefinition, IOneBendFeatureData>(data, riid, ppv);
   if (t == "FlatPattern") return definitions::MakeDefinition<FlatPatternDefinition, IFlatPatternFeatureData>(data, riid, ppv);
   if (t == "ProcessBends" || t == "FlattenBends") return definitions::MakeDefinition<BendsDefinition, IBendsFeatureData>(data, riid, ppv);

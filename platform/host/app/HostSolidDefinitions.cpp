@@ -13,18 +13,6 @@
 
 namespace halvory::host::definitions {
 
-// Fills `count` entries from a list; S_FALSE when the list held fewer.
-template <class List>
-HRESULT FillFrom(const List& list, long count, IUnknown** out) {
-  if (!out) return E_POINTER;
-  if (count < 0) return E_INVALIDARG;
-  for (long i = 0; i < count && size_t(i) < list.size(); ++i) {
-    list[size_t(i)]->AddRef();
-    out[i] = list[size_t(i)];
-  }
-  return size_t(count) > list.size() ? S_FALSE : S_OK;
-}
-
 HRESULT NoEntity(IUnknown** entity) {
   if (!entity) return E_POINTER;
   *entity = nullptr;
@@ -450,6 +438,61 @@ class ScaleDefinition final : public KindDefinition<IScaleFeatureData> {
   }
 };
 
+// The shell's references: the faces removed, then one multi-thickness face for each value of
+// "FaceThicknesses".
+class ShellDefinition final : public KindDefinition<IShellFeatureData> {
+ public:
+  using KindDefinition::KindDefinition;
+  HRESULT GetThickness(double* v) override { return Get("Thickness", v); }
+  HRESULT SetThickness(double v) override { return v > 0 ? Set("Thickness", v) : E_INVALIDARG; }
+  HRESULT GetOutward(long* v) override {
+    if (!v) return E_POINTER;
+    VARIANT_BOOL b = 0;
+    HRESULT hr = Get("Outward", &b);
+    if (SUCCEEDED(hr)) *v = b != 0 ? 1 : 0;
+    return hr;
+  }
+  HRESULT SetOutward(long v) override { return SetFlag("Outward", v != 0 ? VARIANT_TRUE : VARIANT_FALSE); }
+  HRESULT GetFaceCount(long* v) override { return Count(v, Split().first.size()); }
+  HRESULT GetFaces(long count, IUnknown** v) override { return FillFrom(Split().first, count, v); }
+  HRESULT GetMultiThicknessFaceCount(long* v) override { return Count(v, Split().second.size()); }
+  HRESULT GetMultiThicknessFaces(long count, IUnknown** v) override { return FillFrom(Split().second, count, v); }
+  HRESULT GetMultiThickness(long index, double* v) override {
+    if (!v) return E_POINTER;
+    std::vector<double> values = Thicknesses();
+    if (index < 0 || size_t(index) >= values.size()) return E_INVALIDARG;
+    *v = values[size_t(index)];
+    return S_OK;
+  }
+  HRESULT SetMultiThickness(long index, double v) override {
+    ParameterValue* own = m_data->Value("FaceThicknesses", kParamText);
+    std::vector<double> values = Thicknesses();
+    if (!own || index < 0 || size_t(index) >= values.size() || !std::isfinite(v) || !(v > 0)) return E_INVALIDARG;
+    values[size_t(index)] = v;
+    own->text = NumberListText(values);
+    return S_OK;
+  }
+  HALVORY_ACCESS(IShellFeatureData)
+
+ private:
+  std::vector<double> Thicknesses() {
+    ParameterValue* own = m_data->Value("FaceThicknesses", kParamText);
+    return own ? NumberList(own->text) : std::vector<double>{};
+  }
+  // The face references in order, split into those removed and the multi-thickness ones (the
+  // last as many as there are values); references naming nothing now are left out.
+  std::pair<std::vector<IUnknown*>, std::vector<IUnknown*>> Split() {
+    std::vector<IUnknown*> all;
+    for (const auto& [kind, e] : m_data->GetContext().references)
+      if (kind == 2) all.push_back(e.Get());
+    const size_t own = std::min(all.size(), Thicknesses().size());
+    std::pair<std::vector<IUnknown*>, std::vector<IUnknown*>> out;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i]) (i < all.size() - own ? out.first : out.second).push_back(all[i]);
+    return out;
+  }
+};
+
 #undef HALVORY_ACCESS
 
 template <class T, class... Is>
@@ -472,6 +515,7 @@ bool QuerySolidDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "Dome") return Make<DomeDefinition, IDomeFeatureData, IDomeFeatureData2>(data, riid, ppv);
   if (t == "Rib") return Make<RibDefinition, IRibFeatureData, IRibFeatureData2>(data, riid, ppv);
   if (t == "Scale") return Make<ScaleDefinition, IScaleFeatureData>(data, riid, ppv);
+  if (t == "Shell") return Make<ShellDefinition, IShellFeatureData>(data, riid, ppv);
   return false;
 }
 

@@ -586,4 +586,14 @@ HRESULT HostExtension::SetDisplayDecals(VARIANT_BOOL on) {
   return S_OK;
 }
 
+HRESULT HostExtension::SetFeatureMode(long mode, BSTR feature, VARIANT_BOOL* done) {
+  HOST_REQUEST("IModelDocExtension::SetFeatureMode");
+  if (!done) return E_POINTER;
+  *done = VARIANT_FALSE;
+  EXTENSION_OPEN();
+  // This host lists a feature's faces the same in both modes: taking the mode changes nothing.
+  if (mode == 1 || (mode == 4 && m_doc->FindFeatureByName(Str(feature)))) *done = VARIANT_TRUE;
+  return S_OK;
+}
+
 }  // namespace halvory::host

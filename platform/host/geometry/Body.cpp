@@ -752,6 +752,13 @@ HRESULT BodyObj::IHide(IUnknown* document) {
 HRESULT BodyObj::IGetCompanionBody(IBody2** out) {
   HOST_REQUEST("IBody2::IGetCompanionBody");
   if (!out) return E_POINTER;
+  // A document's solid body has a copy of itself as its companion unless the application
+  // attached another: face i of the copy is face i of the body.
+  if (!companion && owner && Kind() == HOST_BODY_SOLID) {
+    BodyObj* copy = BodyObj::Create(shape(), true);
+    CopyMarksTo(*copy);
+    companion = ComPtr<IBody2>::Attach(copy);
+  }
   return HandOut<IBody2>(companion.Get(), out);
 }
 

@@ -1058,14 +1058,46 @@ void Scale(State& st, const RebuildStep& step) {
   Advance(st, op.Shape(), op, {&before}, {}, step.id);
 }
 
+// A thick solid whose offset may differ per face (the faces with a thickness of their own).
+class MultiThickSolid : public BRepOffsetAPI_MakeThickSolid {
+ public:
+  void Make(const TopoDS_Shape& shape, const TopTools_ListOfShape& open, double offset,
+            const std::vector<std::pair<TopoDS_Face, double>>& own) {
+    NotDone();
+    myLastUsedAlgo = OffsetAlgo_JOIN;
+    myOffsetShape.Initialize(shape, offset, 1e-6, BRepOffset_Skin, Standard_False, Standard_False, GeomAbs_Arc);
+    for (TopTools_ListIteratorOfListOfShape it(open); it.More(); it.Next()) myOffsetShape.AddFace(TopoDS::Face(it.Value()));
+    for (const auto& [face, off] : own) myOffsetShape.SetOffsetOnFace(face, off);
+    myOffsetShape.MakeThickSolid();
+    if (!myOffsetShape.IsDone()) return;
+    myShape = myOffsetShape.Shape();
+    Done();
+  }
+};
+
+// Shells: the references are the faces removed, then (the last as many as "FaceThicknesses"
+// holds values) the faces whose wall has a thickness of its own.
 void Shell(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  const std::vector<double> own = NumberList(step.Text("FaceThicknesses"));
+  if (own.size() > step.references.size()) throw StepFailure{kRebuildReferenceMissing};
+  const double sign = step.Number("Outward") != 0 ? 1.0 : -1.0;
+  const size_t removed = step.references.size() - own.size();
   TopTools_ListOfShape open;
-  for (const auto& ref : step.references) open.Append(ResolveFace(st, ref));
+  std::vector<std::pair<TopoDS_Face, double>> thicker;
+  for (size_t i = 0; i < step.references.size(); ++i) {
+    TopoDS_Face face = ResolveFace(st, step.references[i]);
+    if (i < removed) {
+      open.Append(face);
+    } else {
+      const double t = own[i - removed];
+      if (!(t > 0)) throw StepFailure{kRebuildFailed};
+      thicker.emplace_back(face, sign * t);
+    }
+  }
   double t = step.Number("Thickness");
-  BRepOffsetAPI_MakeThickSolid thick;
-  thick.MakeThickSolidByJoin(st.shape, open, step.Number("Outward") != 0 ? t : -t, 1e-6);
-  thick.Build();
+  MultiThickSolid thick;
+  thick.Make(st.shape, open, sign * t, thicker);
   if (!thick.IsDone() || !HasSolid(thick.Shape())) throw StepFailure{kRebuildFailed};
   TagMap before = st.tags;
   Advance(st, thick.Shape(), thick, {&before}, {}, step.id);
@@ -1112,7 +1144,7 @@ const std::set<std::string>& RebuiltTypes() {
       "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
-      "SheetMetal", "SMBaseFlange", "EdgeFlange", "FlatPattern"};
+      "SheetMetal", "SMBaseFlange", "EdgeFlange", "Hem", "FlatPattern"};
   return types;
 }
 

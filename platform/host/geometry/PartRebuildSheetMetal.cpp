@@ -6,10 +6,12 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Lin.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -18,6 +20,7 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
@@ -25,6 +28,7 @@
 #include <gp_Vec.hxx>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/host/geometry/PartRebuildSteps.h"
 
@@ -36,6 +40,11 @@ namespace sheetmetal {
 // Feature-local tags of a sheet's end faces (beside kTagOther, kTagStartCap and kTagEndCap).
 constexpr std::uint32_t kTagFirstEnd = 4;
 constexpr std::uint32_t kTagLastEnd = 5;
+// The two broad faces of a flange's flat after its bend: on the side it bends to, the other.
+constexpr std::uint32_t kTagFlatInner = 6;
+constexpr std::uint32_t kTagFlatOuter = 7;
+// The far ends of hems made off faces not at an end of the chain: + the hem's place.
+constexpr std::uint32_t kTagHemEnd = 0x80;
 
 struct Vec2 {
   double x, y;
@@ -230,6 +239,93 @@ void BaseFlange(State& st, const RebuildStep& step) {
   sheet.branched = false;
 }
 
+// An end face of the sheet in its own frame: u along the sheet's width, v across its
+// thickness, with the extents of its vertices.
+struct EndFace {
+  TopoDS_Face face;
+  gp_Pnt o;
+  gp_Dir n, u, v;
+  double umin = 1e300, umax = -1e300, vmin = 1e300, vmax = -1e300;
+};
+
+EndFace EndFaceOf(const State& st, const TopoDS_Face& end) {
+  BRepAdaptor_Surface surf(end);
+  if (surf.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
+  EndFace e;
+  e.face = end;
+  e.n = surf.Plane().Axis().Direction();
+  if (end.Orientation() == TopAbs_REVERSED) e.n.Reverse();
+  e.u = st.sheet.across;
+  if (std::abs(gp_Vec(e.u).Dot(gp_Vec(e.n))) > 1e-6) throw StepFailure{kRebuildFailed};
+  e.v = e.n.Crossed(e.u);
+  e.o = surf.Plane().Location();
+  for (TopExp_Explorer ex(end, TopAbs_VERTEX); ex.More(); ex.Next()) {
+    gp_Vec p(e.o, BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+    e.umin = std::min(e.umin, p.Dot(gp_Vec(e.u)));
+    e.umax = std::max(e.umax, p.Dot(gp_Vec(e.u)));
+    e.vmin = std::min(e.vmin, p.Dot(gp_Vec(e.v)));
+    e.vmax = std::max(e.vmax, p.Dot(gp_Vec(e.v)));
+  }
+  const double t = st.sheet.thickness;
+  if (std::abs((e.vmax - e.vmin) - t) > 1e-6 * std::max(1.0, t * 1e3)) throw StepFailure{kRebuildFailed};  // not an end face
+  return e;
+}
+
+// Turns an end face by `angle` about an axis along its long side, `r` beyond the side it bends
+// to (b, across the thickness), and carries it on by `length`; the bend's faces get the tags
+// kTagBend + bendSlot (inner face) and + 1 (outer), the flange's far end `endTag`.
+void BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle, double r, double length,
+             std::uint32_t bendSlot, std::uint32_t endTag) {
+  const double inner = b.IsEqual(e.v, 1e-9) ? e.vmax : e.vmin;
+  gp_Pnt axisPoint = e.o.Translated(gp_Vec(e.v) * inner + gp_Vec(b) * r + gp_Vec(e.u) * e.umin);
+  gp_Ax1 axis(axisPoint, e.n.Crossed(b));
+  BRepPrimAPI_MakeRevol bend(e.face, axis, angle);
+  bend.Build();
+  if (!bend.IsDone()) throw StepFailure{kRebuildFailed};
+  gp_Trsf turn;
+  turn.SetRotation(axis, angle);
+  gp_Vec out = gp_Vec(e.n).Transformed(turn);
+  BRepPrimAPI_MakePrism flange(bend.LastShape(), out * length);
+  flange.Build();
+  if (!flange.IsDone()) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  // The bend's faces: the cylinder nearer the axis is its inner face (none when r is 0).
+  for (TopExp_Explorer ex(bend.Shape(), TopAbs_FACE); ex.More(); ex.Next()) {
+    BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
+    if (s.GetType() != GeomAbs_Cylinder) continue;
+    bool innerFace = std::abs(s.Cylinder().Radius() - r) < 1e-9;
+    AddTags(tags, ex.Current(), FeatureFaceTag(featureId, kTagBend + bendSlot + (innerFace ? 0u : 1u)));
+  }
+  AddTags(tags, flange.LastShape(), FeatureFaceTag(featureId, endTag));
+  // The flat's broad faces, from the turned end face's long edges: the one nearer the axis
+  // lies on the side the flange bends to.
+  for (TopExp_Explorer ex(bend.LastShape(), TopAbs_EDGE); ex.More(); ex.Next()) {
+    BRepAdaptor_Curve c(TopoDS::Edge(ex.Current()));
+    if (c.GetType() != GeomAbs_Line || std::abs(c.Line().Direction().Dot(e.u)) < 1 - 1e-9) continue;
+    const double d = axis.Direction().IsParallel(e.u, 1e-9) ? gp_Lin(axis).Distance(c.Value(c.FirstParameter())) : -1;
+    const std::uint32_t side = d >= 0 && d < r + st.sheet.thickness / 2 ? kTagFlatInner : kTagFlatOuter;
+    for (TopTools_ListIteratorOfListOfShape g(flange.Generated(ex.Current())); g.More(); g.Next())
+      AddTags(tags, g.Value(), FeatureFaceTag(featureId, side));
+  }
+  Combine(st, bend.Shape(), tags, false, featureId);
+  Combine(st, flange.Shape(), tags, false, featureId);
+}
+
+// Records a bend and the flat after it at the end of the chain it was made at: the sheet's
+// last end or first end; anywhere else the sheet branches.
+void ExtendChain(SheetState& sheet, std::uint64_t endTag, const SheetPiece& bend, double length, std::uint64_t newEnd) {
+  if (endTag == sheet.lastEnd) {
+    sheet.chain.push_back(bend);
+    sheet.chain.push_back({length, 0, 0});
+    sheet.lastEnd = newEnd;
+  } else if (endTag == sheet.firstEnd) {
+    sheet.chain.insert(sheet.chain.begin(), {{length, 0, 0}, bend});
+    sheet.firstEnd = newEnd;
+  } else {
+    sheet.branched = true;
+  }
+}
+
 // An edge flange off an end face of the sheet (the face its first reference names): the face
 // turned by the angle about an axis along its long side, at the bend radius beyond the side
 // it bends to ("FlipDirection": the other side), then carried on by the length.
@@ -237,67 +333,96 @@ void EdgeFlange(State& st, const RebuildStep& step) {
   if (st.shape.IsNull() || !st.sheet.made) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
   const std::uint64_t endTag = step.references[0].faces.empty() ? 0 : step.references[0].faces[0];
-  TopoDS_Face end = ResolveFace(st, step.references[0]);
-  BRepAdaptor_Surface surf(end);
-  if (surf.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
-  gp_Dir n = surf.Plane().Axis().Direction();
-  if (end.Orientation() == TopAbs_REVERSED) n.Reverse();
-  const double t = st.sheet.thickness, angle = step.Number("Angle"), length = step.Number("Length");
+  EndFace e = EndFaceOf(st, ResolveFace(st, step.references[0]));
+  const double angle = step.Number("Angle"), length = step.Number("Length");
   const double r = step.Number("UseDefaultRadius", 1) != 0 ? st.sheet.radius : step.Number("BendRadius", st.sheet.radius);
   if (step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
   if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(length > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
-  // The face's extent along the sheet's width and across its thickness.
-  gp_Dir u = st.sheet.across;
-  if (std::abs(gp_Vec(u).Dot(gp_Vec(n))) > 1e-6) throw StepFailure{kRebuildFailed};
-  gp_Dir v = n.Crossed(u);  // across the thickness
-  double umin = 1e300, umax = -1e300, vmin = 1e300, vmax = -1e300;
-  gp_Pnt o = surf.Plane().Location();
-  for (TopExp_Explorer ex(end, TopAbs_VERTEX); ex.More(); ex.Next()) {
-    gp_Vec p(o, BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
-    umin = std::min(umin, p.Dot(gp_Vec(u)));
-    umax = std::max(umax, p.Dot(gp_Vec(u)));
-    vmin = std::min(vmin, p.Dot(gp_Vec(v)));
-    vmax = std::max(vmax, p.Dot(gp_Vec(v)));
-  }
-  if (std::abs((vmax - vmin) - t) > 1e-6 * std::max(1.0, t * 1e3)) throw StepFailure{kRebuildFailed};  // not an end face
-  gp_Dir b = step.Number("FlipDirection") != 0 ? v.Reversed() : v;
-  // The inner side is the one the flange bends to; the axis lies the radius beyond it.
-  const double inner = b.IsEqual(v, 1e-9) ? vmax : vmin;
-  gp_Pnt axisPoint = o.Translated(gp_Vec(v) * inner + gp_Vec(b) * r + gp_Vec(u) * umin);
-  gp_Ax1 axis(axisPoint, n.Crossed(b));
-  BRepPrimAPI_MakeRevol bend(end, axis, angle);
-  bend.Build();
-  if (!bend.IsDone()) throw StepFailure{kRebuildFailed};
-  gp_Trsf turn;
-  turn.SetRotation(axis, angle);
-  gp_Vec out = gp_Vec(n).Transformed(turn);
-  BRepPrimAPI_MakePrism flange(bend.LastShape(), out * length);
-  flange.Build();
-  if (!flange.IsDone()) throw StepFailure{kRebuildFailed};
-  TagMap tags;
-  // The bend's faces: the cylinder nearer the axis is its inner face.
-  for (TopExp_Explorer ex(bend.Shape(), TopAbs_FACE); ex.More(); ex.Next()) {
-    BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
-    if (s.GetType() != GeomAbs_Cylinder) continue;
-    bool innerFace = std::abs(s.Cylinder().Radius() - r) < 1e-9;
-    AddTags(tags, ex.Current(), FeatureFaceTag(step.id, kTagBend + (innerFace ? 0u : 1u)));
-  }
-  AddTags(tags, flange.LastShape(), FeatureFaceTag(step.id, kTagLastEnd));
-  Combine(st, bend.Shape(), tags, false, step.id);
-  Combine(st, flange.Shape(), tags, false, step.id);
+  gp_Dir b = step.Number("FlipDirection") != 0 ? e.v.Reversed() : e.v;
+  BendOff(st, step.id, e, b, angle, r, length, 0, kTagLastEnd);
   SheetPiece piece{0, angle, r};
   AllowanceOf(st, step, piece);
-  SheetState& sheet = st.sheet;
-  const std::uint64_t newEnd = FeatureFaceTag(step.id, kTagLastEnd);
-  if (endTag == sheet.lastEnd) {
-    sheet.chain.push_back(piece);
-    sheet.chain.push_back({length, 0, 0});
-    sheet.lastEnd = newEnd;
-  } else if (endTag == sheet.firstEnd) {
-    sheet.chain.insert(sheet.chain.begin(), {{length, 0, 0}, piece});
-    sheet.firstEnd = newEnd;
-  } else {
-    sheet.branched = true;
+  ExtendChain(st.sheet, endTag, piece, length, FeatureFaceTag(step.id, kTagLastEnd));
+}
+
+// A hem along each edge its references name (an edge between an end face of the sheet and a
+// face of the sheet): the end face folded back by 180 degrees over that face ("ReverseDirection":
+// over the other face) and carried back along the sheet by the length. Types: 0 open (inner
+// radius half the gap, so the return lies the gap from the sheet), 1 closed (flat against the
+// sheet); tear-drop (2), rolled (3) and double (4) hems are kept but not made. Position 1: the
+// hem is added beyond the edge; 0: the sheet is first shortened by the hem's outer radius so
+// the hem ends where the edge was.
+void Hem(State& st, const RebuildStep& step) {
+  if (st.shape.IsNull() || !st.sheet.made) throw StepFailure{kRebuildNoBody};
+  if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
+  const long type = long(step.Number("HemType", 1));
+  if (type != 0 && type != 1) throw StepFailure{kRebuildUnsupported};
+  const double t = st.sheet.thickness, length = step.Number("Length");
+  const double r = type == 0 ? step.Number("Gap") / 2 : 0.0;
+  if (!(length > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
+  const bool inside = step.Number("Position", 1) == 0;
+  // Resolve every edge on the body before any hem changes it.
+  struct Target {
+    EndFace end;
+    std::uint64_t endTag;
+    gp_Dir over;
+  };
+  std::vector<Target> targets;
+  for (const EntityReference& ref : step.references) {
+    TopoDS_Edge edge = ResolveEdge(st, ref);
+    if (ref.faces.size() != 2) throw StepFailure{kRebuildReferenceMissing};
+    // Of the edge's two faces, the end face is the one as thick as the sheet.
+    std::optional<Target> found;
+    for (int k = 0; k < 2 && !found; ++k) {
+      TopoDS_Face face = FaceAtEdge(st, edge, ref.faces[size_t(k)]);
+      try {
+        EndFace e = EndFaceOf(st, face);
+        BRepAdaptor_Curve c(edge);
+        gp_Vec at(e.o, c.Value((c.FirstParameter() + c.LastParameter()) / 2));
+        const double v = at.Dot(gp_Vec(e.v));
+        // A long edge of the end face, along the sheet's width on one of its faces.
+        if (c.GetType() != GeomAbs_Line || std::abs(c.Line().Direction().Dot(e.u)) < 1 - 1e-9 ||
+            std::min(std::abs(v - e.vmax), std::abs(v - e.vmin)) > 1e-7)
+          throw StepFailure{kRebuildFailed};
+        // The hem folds over the face on the edge's side of the end face.
+        gp_Dir over = std::abs(v - e.vmax) < std::abs(v - e.vmin) ? e.v : e.v.Reversed();
+        found = Target{e, ref.faces[size_t(k)], over};
+      } catch (const StepFailure&) {
+      }
+    }
+    if (!found) throw StepFailure{kRebuildFailed};
+    if (step.Number("ReverseDirection") != 0) found->over.Reverse();
+    targets.push_back(*found);
+  }
+  for (size_t k = 0; k < targets.size(); ++k) {
+    Target& target = targets[k];
+    if (inside) {
+      // Cut the sheet back by the hem's outer radius; the hem turns off the new end.
+      const double back = r + t;
+      EndFace& e = target.end;
+      gp_Pnt corner = e.o.Translated(gp_Vec(e.u) * e.umin + gp_Vec(e.v) * (e.vmin - t) - gp_Vec(e.n) * back);
+      BRepPrimAPI_MakeBox slab(gp_Ax2(corner, e.u.Crossed(e.v), e.u), e.umax - e.umin, 3 * t, back + t);
+      // The box runs along u (x), across v (y) and along the outward normal (z).
+      slab.Build();
+      if (!slab.IsDone()) throw StepFailure{kRebuildFailed};
+      TagMap none;
+      Combine(st, slab.Shape(), none, true, step.id);
+      gp_Trsf shift;
+      shift.SetTranslation(-gp_Vec(e.n) * back);
+      e.face = TopoDS::Face(BRepBuilderAPI_Transform(e.face, shift, Standard_True).Shape());
+      e.o.Translate(-gp_Vec(e.n) * back);
+      SheetState& sheet = st.sheet;
+      SheetPiece* flat = target.endTag == sheet.lastEnd ? &sheet.chain.back() : target.endTag == sheet.firstEnd ? &sheet.chain.front() : nullptr;
+      if (flat) {
+        flat->length -= back;
+        if (!(flat->length > 1e-9)) throw StepFailure{kRebuildFailed};  // the hem needs more sheet than there is
+      }
+    }
+    const std::uint32_t newEnd = target.endTag == st.sheet.lastEnd ? kTagLastEnd : target.endTag == st.sheet.firstEnd ? kTagFirstEnd : kTagHemEnd + std::uint32_t(k);
+    BendOff(st, step.id, target.end, target.over, M_PI, r, length, 16 * std::uint32_t(k), newEnd);
+    SheetPiece piece{0, M_PI, r};
+    AllowanceOf(st, step, piece);
+    ExtendChain(st.sheet, target.endTag, piece, length, FeatureFaceTag(step.id, newEnd));
   }
 }
 
@@ -334,7 +459,7 @@ void Flatten(State& st, const RebuildStep& step) {
 }  // namespace sheetmetal
 
 bool IsSheetMetalType(const std::string& t) {
-  return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "FlatPattern";
+  return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern";
 }
 
 void SheetMetal(State& st, const RebuildStep& step) {
@@ -342,6 +467,7 @@ void SheetMetal(State& st, const RebuildStep& step) {
   if (step.type == "SheetMetal") Defaults(st, step);
   else if (step.type == "SMBaseFlange") BaseFlange(st, step);
   else if (step.type == "EdgeFlange") EdgeFlange(st, step);
+  else if (step.type == "Hem") Hem(st, step);
   else if (step.type == "FlatPattern") Flatten(st, step);
 }
 

@@ -92,6 +92,8 @@ double Volume(const TopoDS_Shape& s);
 double Diagonal(const TopoDS_Shape& s);
 TopoDS_Edge ResolveEdge(const State& st, const EntityReference& ref);
 TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
+// The face with this tag at an edge of the body.
+TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag);
 std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
 
 // Patterns and mirrors (PartRebuildPatterns.cpp).

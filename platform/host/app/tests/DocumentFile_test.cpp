@@ -46,6 +46,8 @@ DocumentModel SmallPart() {
   f.suppressedIn = {"Second"};
   f.faceTags = {(std::uint64_t(f.id) << 32) | 1};
   f.display = std::array<double, 9>{1, 0, 0, 1, 1, 0.5, 0.3, 0.1, 0};
+  f.textures[""] = {"oak", "", 2.0, 30.0, false};
+  f.textures["Second"] = {"steel", "/tex/brushed \"steel\".png", 0.5, 90.0, true};
   FeatureRecord unknown;
   unknown.id = f.id + 1;
   unknown.typeName = "SomeLaterFeature";
@@ -73,6 +75,11 @@ TEST(DocumentFile, RoundTripKeepsEverything) {
   EXPECT_EQ(back.features.back().subFeatures[0].parameters[1].second.text, "x");
   EXPECT_EQ(back.features.back().parameters[0].second.kind, kParamDouble);
   EXPECT_TRUE(back.features.back().IsSuppressedIn("second"));
+  const auto& textures = back.features.back().textures;
+  ASSERT_EQ(textures.size(), 2u);
+  EXPECT_EQ(textures.at("SECOND").file, "/tex/brushed \"steel\".png");
+  EXPECT_TRUE(textures.at("Second").blend);
+  EXPECT_EQ(textures.at("").degrees, 30.0);
 }
 
 TEST(DocumentFile, MissingParametersTakeTheirTableDefaults) {
@@ -130,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "/features/0/parameters/Radus"},
         BadFile{"DuplicateId", kHead + R"("features":[{"id":4,"type":"Boss","name":"A"},{"id":1,"type":"Cut","name":"B","subFeatures":[{"id":4,"type":"Cut","name":"C"}]}]})",
                 "/features/1/subFeatures/0/id"},
+        BadFile{"TwoTexturesInOneConfiguration",
+                kHead + R"("features":[{"id":1,"type":"Boss","name":"A","textures":[{"configuration":"D","name":"a","scale":1,"degrees":0},{"configuration":"d","name":"b","scale":1,"degrees":0}]}]})",
+                "/features/0/textures/1/configuration"},
+        BadFile{"TextureWithoutScale", kHead + R"("features":[{"id":1,"type":"Boss","name":"A","textures":[{"configuration":"","name":"a","degrees":0}]}]})",
+                "member \"scale\" is missing"},
         BadFile{"BadBodyIndex", kHead + R"("features":[{"id":1,"type":"Boss","name":"A","body":2}]})", "/features/0/body"},
         BadFile{"BadBase64", kHead + R"("features":[],"attachments":[{"path":"a","content":"@@@@"}]})", "/attachments/0/content"},
         BadFile{"NegativeTag", kHead + R"("features":[{"id":1,"type":"Boss","name":"A","faces":[-3]}]})", "/features/0/faces/0"},

@@ -68,6 +68,20 @@ TEST_F(HostTest, ViewDisplayStatesFlagsAndRenderValue) {
   ext->SetDisplayDecals(VARIANT_FALSE);
   ext->GetDisplayDecals(&flag);
   EXPECT_EQ(flag, VARIANT_FALSE);
+
+  // Feature modes: 1 always, 4 for a feature the document has; nothing else.
+  const struct {
+    long mode;
+    const char* feature;
+    VARIANT_BOOL done;
+  } modes[] = {{4, "Shaft", VARIANT_TRUE}, {1, "", VARIANT_TRUE}, {4, "NoSuchFeature", VARIANT_FALSE},
+               {4, "", VARIANT_FALSE}, {2, "Shaft", VARIANT_FALSE}};
+  for (const auto& m : modes) {
+    VARIANT_BOOL done = 5;
+    EXPECT_EQ(ext->SetFeatureMode(m.mode, Bstr(m.feature), &done), S_OK);
+    EXPECT_EQ(done, m.done) << m.mode << " " << m.feature;
+  }
+  EXPECT_EQ(ext->SetFeatureMode(1, nullptr, nullptr), E_POINTER);
 }
 
 TEST_F(HostTest, HidingAndShowingAPartBodyRaisesEvent29AndIsSaved) {

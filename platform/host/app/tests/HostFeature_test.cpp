@@ -4,6 +4,8 @@
 
 #include "platform/host/IFace2.h"
 #include "platform/host/app/FeatureTypes.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/host/ITexture.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
@@ -139,9 +141,97 @@ TEST_F(HostTest, SuppressionPerConfigurationAndSubFeatures) {
   VARIANT_BOOL bad = -1;
   EXPECT_EQ(flange->SetSuppression(0, nope, &bad), E_INVALIDARG);
   EXPECT_EQ(bad, VARIANT_FALSE);
+  // The 16-bit states: option 1 the active configuration, option 3 the ones named.
+  flange->SetSuppression(0, def, &ok);
+  short states[2] = {5, 5};
+  EXPECT_EQ(flange->IsSuppressed2(1, 0, nullptr, states), S_OK);
+  EXPECT_EQ(states[0], -1);
+  BSTR names[2] = {def, nope};
+  states[0] = 5;
+  EXPECT_EQ(bend->IsSuppressed2(3, 1, names, states), S_OK);
+  EXPECT_EQ(states[0], -1);
+  states[0] = 5;
+  EXPECT_EQ(flange->IsSuppressed2(3, 2, names, states), E_INVALIDARG);
+  EXPECT_EQ(states[0], 5) << "a refused call writes no state";
+  EXPECT_EQ(flange->IsSuppressed2(2, 0, nullptr, states), E_INVALIDARG);
   flange->SetSuppression(1, nullptr, &ok);
   flange->IsSuppressed(&s);
   EXPECT_EQ(s, VARIANT_FALSE);
+  EXPECT_EQ(flange->IsSuppressed2(3, 1, names, states), S_OK);
+  EXPECT_EQ(states[0], 0);
+}
+
+TEST_F(HostTest, FeaturesSelectThemselves) {
+  HostDocument* doc = OpenSample("bentplate.crvprt");
+  ComPtr<ISelectionMgr> selection;
+  doc->GetSelectionManager(selection.Put());
+  ASSERT_TRUE(selection);
+  VARIANT_BOOL ok = 5;
+  ASSERT_EQ(Feature(doc, "Edge-Flange1")->Select2(VARIANT_FALSE, 0, &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  ASSERT_EQ(Feature(doc, "Base-Flange1")->Select2(VARIANT_TRUE, 2, &ok), S_OK);
+  long count = 0, type = 0;
+  selection->GetSelectedObjectCount2(-1, &count);
+  EXPECT_EQ(count, 2);
+  selection->GetSelectedObjectType3(1, -1, &type);
+  EXPECT_EQ(type, kSelFeature);
+  // Not appending: the selection holds the feature alone.
+  ASSERT_EQ(Feature(doc, "Base-Flange1")->Select2(VARIANT_FALSE, 0, &ok), S_OK);
+  selection->GetSelectedObjectCount2(-1, &count);
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(HostTest, TexturesAnswerPerConfiguration) {
+  HostDocument* doc = OpenSample("bentplate.crvprt");
+  host::ConfigurationRecord second;
+  second.name = "Second";
+  second.parent = "Default";
+  doc->Model().configurations.push_back(second);
+  for (auto& f : doc->Model().features) {
+    if (f.name == "Edge-Flange1") {
+      f.textures[""] = {"oak", "", 2.0, 30.0, false};
+      f.textures["second"] = {"steel", "/tex/steel.png", 0.5, 90.0, true};
+    }
+  }
+  struct Row {
+    const char* configuration;
+    const char* name;
+    long status;
+    const char* file;
+    double scale, degrees;
+    short blend;
+  };
+  const Row rows[] = {{"", "oak", 0, "", 2.0, 30.0, 0},  // the active configuration: every configuration's
+                      {"Default", "oak", 0, "", 2.0, 30.0, 0},
+                      {"SECOND", "steel", 1, "/tex/steel.png", 0.5, 90.0, -1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.configuration);
+    ComPtr<ITexture> t;
+    ASSERT_EQ(Feature(doc, "Edge-Flange1")->GetTextureIn(Bstr(r.configuration), t.Put()), S_OK);
+    ASSERT_TRUE(t);
+    BSTR name = nullptr, file = nullptr;
+    ASSERT_EQ(t->GetName(&name), S_OK);
+    std::string n = Take(name);
+    EXPECT_EQ(n, r.name);
+    long status = -1;
+    ASSERT_EQ(t->GetImageFile(Bstr(n), &status, &file), S_OK);
+    EXPECT_EQ(status, r.status);
+    EXPECT_EQ(Take(file), r.file);
+    EXPECT_EQ(t->GetImageFile(Bstr("other"), &status, &file), E_INVALIDARG);
+    double d = -1;
+    t->GetScale(&d);
+    EXPECT_EQ(d, r.scale);
+    t->GetAngle(&d);
+    EXPECT_EQ(d, r.degrees);
+    short blend = 5;
+    t->GetBlendColour(&blend);
+    EXPECT_EQ(blend, r.blend);
+  }
+  // No texture: S_FALSE and null; an unknown configuration is refused.
+  ITexture* none = reinterpret_cast<ITexture*>(1);
+  EXPECT_EQ(Feature(doc, "Bend1")->GetTextureIn(nullptr, &none), S_FALSE);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(Feature(doc, "Edge-Flange1")->GetTextureIn(Bstr("Nope"), &none), E_INVALIDARG);
 }
 
 TEST_F(HostTest, RenamingKeepsNamesUnique) {

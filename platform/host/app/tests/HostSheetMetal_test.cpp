@@ -13,6 +13,7 @@
 #include "platform/host/ISheetMetalDefinitions.h"
 #include "platform/host/ISurface.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/tests/HostFixture.h"
@@ -316,6 +317,88 @@ TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
   doc->ForceRebuild3(VARIANT_FALSE, &ok);
   EXPECT_EQ(ok, VARIANT_TRUE);
   EXPECT_NEAR(PartVolume(doc), before, 1e-9 * before);
+}
+
+// A hem on the end of the second flange, folded back over the flat's inner face (the side the
+// flange bends to): closed, then open with a 2 mm gap, then unrolled by the flat pattern.
+TEST_F(HostTest, AHemAnswersItsValuesAndRebuildsTheSheet) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  long next = 1000, flange2 = 0;
+  for (const auto& f : doc->Model().features) {
+    next = std::max(next, f.id + 1);
+    if (f.name == "Edge-Flange2") flange2 = f.id;
+  }
+  ASSERT_NE(flange2, 0);
+  const double length = 0.01;
+  host::FeatureRecord hem = Record(next, "Hem", "Hem1", {{"HemType", 1}, {"Length", length}});
+  // The flange's far end (feature-local tag 5) and its flat's inner face (6).
+  hem.references = {{1, {platform::FeatureFaceTag(flange2, 5), platform::FeatureFaceTag(flange2, 6)}, 0}};
+  hem.subFeatures.push_back(Record(next + 1, "OneBend", "HemBend1"));
+  auto& features = doc->Model().features;
+  auto flat = std::find_if(features.begin(), features.end(), [](const host::FeatureRecord& f) { return f.name == "Flat-Pattern1"; });
+  features.insert(flat, hem);
+  VARIANT_BOOL ok = 5;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  auto hemVolume = [&](double r) { return kW * (kPi / 2 * ((r + kT) * (r + kT) - r * r) + length * kT); };
+  EXPECT_NEAR(PartVolume(doc), Bent() + hemVolume(0), 1e-6 * Bent());
+
+  auto data = KindDefinition<IHemFeatureData>(doc, "Hem1");
+  ASSERT_TRUE(data);
+  long l = -1;
+  EXPECT_EQ(data->GetType(&l), S_OK);
+  EXPECT_EQ(l, 1);
+  EXPECT_EQ(data->GetPosition(&l), S_OK);
+  EXPECT_EQ(l, 1);
+  double d = -1;
+  EXPECT_EQ(data->GetLength(&d), S_OK);
+  EXPECT_DOUBLE_EQ(d, length);
+  // The edge hemmed: a line across the sheet's width.
+  ASSERT_EQ(data->GetEdgeCount(&l), S_OK);
+  ASSERT_EQ(l, 1);
+  IUnknown* edges[2] = {};
+  EXPECT_EQ(data->GetEdges(2, edges), S_FALSE);  // one asked for beyond the list
+  ComPtr<IUnknown> entity = ComPtr<IUnknown>::Attach(edges[0]);
+  ComPtr<IEdge> edge;
+  ASSERT_TRUE(entity);
+  ASSERT_EQ(entity->QueryInterface(IID_OF(IEdge), reinterpret_cast<void**>(edge.Put())), S_OK);
+  double params[12] = {};
+  ASSERT_EQ(edge->IGetCurveParams(params), S_OK);
+  EXPECT_NEAR(std::abs(params[5] - params[2]), kW, 1e-9);
+  EXPECT_EQ(data->SetType(5), E_INVALIDARG);
+  EXPECT_EQ(data->SetPosition(2), E_INVALIDARG);
+  // The hem's bend: half a turn at radius 0, a flange bend.
+  auto bend = KindDefinition<IOneBendFeatureData>(doc, "HemBend1");
+  ASSERT_TRUE(bend);
+  EXPECT_EQ(bend->GetBendAngle(&d), S_OK);
+  EXPECT_DOUBLE_EQ(d, kPi);
+  EXPECT_EQ(bend->GetBendRadius(&d), S_OK);
+  EXPECT_DOUBLE_EQ(d, 0.0);
+  EXPECT_EQ(bend->GetBendType(&l), S_OK);
+  EXPECT_EQ(l, 0);
+  EXPECT_EQ(FacesOf(FeatureNamed(doc, "HemBend1").Get()).radii, std::vector<double>{kT});
+
+  // Open with a 2 mm gap: the bend's inner radius is half the gap.
+  ASSERT_EQ(data->SetType(0), S_OK);
+  ASSERT_EQ(data->SetGap(0.002), S_OK);
+  EXPECT_TRUE(Modify(doc, "Hem1", data.Get()));
+  EXPECT_NEAR(PartVolume(doc), Bent() + hemVolume(0.001), 1e-6 * Bent());
+  // A definition is a copy of the values when it was taken: ask again.
+  bend = KindDefinition<IOneBendFeatureData>(doc, "HemBend1");
+  EXPECT_EQ(bend->GetBendRadius(&d), S_OK);
+  EXPECT_DOUBLE_EQ(d, 0.001);
+  BendFaces faces = FacesOf(FeatureNamed(doc, "HemBend1").Get());
+  ASSERT_EQ(faces.radii.size(), 2u);
+  EXPECT_NEAR(faces.radii[0], 0.001, 1e-9);
+  EXPECT_NEAR(faces.radii[1], 0.001 + kT, 1e-9);
+
+  // Flattened: the hem's half turn unrolls by the part's K-factor, its return follows.
+  auto flatData = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  ASSERT_EQ(flatData->SetFlattened(-1), S_OK);
+  EXPECT_TRUE(Modify(doc, "Flat-Pattern1", flatData.Get()));
+  auto developed = [](double a, double r) { return a * (r + kK * kT); };
+  const double flatLength = kFlats + 3 * developed(kPi / 2, kR) + developed(kPi / 3, kR) + developed(kPi, 0.001) + length;
+  EXPECT_NEAR(PartVolume(doc), kW * kT * flatLength, 1e-6 * kW * kT * flatLength);
 }
 
 }  // namespace sheet_test

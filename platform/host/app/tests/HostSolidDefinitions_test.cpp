@@ -18,6 +18,7 @@
 #include "platform/host/ISolidFeatureDefinitions.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/app/DocumentFile.h"
+#include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
@@ -158,6 +159,69 @@ TEST_F(HostTest, FilletsAnswerTheirItemsAndTakeARadiusPerEdge) {
   again->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(againData.Put()));
   againData->SetLong(Bstr("FilletType"), 2);
   ExpectRefused(doc, "Corners", again.Get(), FormatDocumentText(doc->Model()), PartVolume(doc));
+}
+
+// The housing's shell: the top removed, 2 mm walls; then its front wall given 4 mm of its own.
+TEST_F(HostTest, ShellsAnswerTheirFacesAndAThicknessPerFace) {
+  HostDocument* doc = OpenSample("housing.crvprt");
+  ComPtr<IShellFeatureData> shell = Definition<IShellFeatureData>(doc, "Shell1");
+  ASSERT_TRUE(shell);
+  double d = -1;
+  long l = -1;
+  EXPECT_EQ(At<GetDoubleAt>(shell.Get(), 7)(shell.Get(), &d), S_OK);
+  EXPECT_DOUBLE_EQ(d, 0.002);
+  EXPECT_EQ(At<GetLongAt>(shell.Get(), 9)(shell.Get(), &l), S_OK);
+  EXPECT_EQ(l, 0);
+  EXPECT_EQ(At<GetLongAt>(shell.Get(), 11)(shell.Get(), &l), S_OK);
+  EXPECT_EQ(l, 1);
+  EXPECT_EQ(At<GetLongAt>(shell.Get(), 13)(shell.Get(), &l), S_OK);
+  EXPECT_EQ(l, 0);
+  EXPECT_EQ(shell->GetMultiThickness(0, &d), E_INVALIDARG);
+  // The removed face is the block's top as it was before the shell: 60 x 40 mm less the
+  // rounded corners.
+  ComPtr<IUnknown> top;
+  ASSERT_EQ(shell->GetFaces(1, top.Put()), S_OK);
+  ComPtr<IFace2> face;
+  ASSERT_EQ(top->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(face.Put())), S_OK);
+  double area = 0;
+  face->GetArea(&area);
+  EXPECT_NEAR(area, 0.06 * 0.04 - (4 - kPi) * 0.005 * 0.005, 1e-12);
+
+  const double plain = PartVolume(doc);
+  // The front wall (the block's first side) 4 mm thick.
+  for (auto& f : doc->Model().features) {
+    if (f.name != "Shell1") continue;
+    const std::uint64_t front = (f.references[0].faces[0] & ~0xffffffffull) | platform::kTagSegment + 1;
+    f.references.push_back({2, {front}, 0});
+    for (auto& [name, value] : f.parameters)
+      if (name == "FaceThicknesses") value.text = "0.004";
+  }
+  VARIANT_BOOL ok = 5;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  const double thick = PartVolume(doc);
+  EXPECT_GT(thick, plain + 0.0019 * 0.056 * 0.028) << "a wall 2 mm thicker over most of its area";
+  shell = Definition<IShellFeatureData>(doc, "Shell1");
+  EXPECT_EQ(At<GetLongAt>(shell.Get(), 11)(shell.Get(), &l), S_OK);
+  EXPECT_EQ(l, 1);
+  EXPECT_EQ(At<GetLongAt>(shell.Get(), 13)(shell.Get(), &l), S_OK);
+  EXPECT_EQ(l, 1);
+  EXPECT_EQ(shell->GetMultiThickness(0, &d), S_OK);
+  EXPECT_DOUBLE_EQ(d, 0.004);
+  ComPtr<IUnknown> wall;
+  ASSERT_EQ(shell->GetMultiThicknessFaces(1, wall.Put()), S_OK);
+  ASSERT_TRUE(wall);
+  // 3 mm written back: between the two.
+  EXPECT_EQ(shell->SetMultiThickness(1, 0.003), E_INVALIDARG);
+  EXPECT_EQ(shell->SetMultiThickness(0, -0.003), E_INVALIDARG);
+  ASSERT_EQ(shell->SetMultiThickness(0, 0.003), S_OK);
+  EXPECT_TRUE(Apply(doc, "Shell1", shell.Get()));
+  EXPECT_GT(PartVolume(doc), plain);
+  EXPECT_LT(PartVolume(doc), thick);
+  // Outward walls keep the cavity and grow the box.
+  ASSERT_EQ(shell->SetOutward(1), S_OK);
+  EXPECT_TRUE(Apply(doc, "Shell1", shell.Get()));
+  EXPECT_GT(PartVolume(doc), thick);
 }
 
 TEST_F(HostTest, ChamfersAnswerAtTheirPlacesAndRebuildByTheirDistances) {

@@ -204,11 +204,44 @@ TEST(Companion, AttachedCompanionIsHandedOutWithAReference) {
   ComPtr<IBody2> other = BodyOf(SphereShape());
   ComPtr<IBody2> got;
   EXPECT_EQ(body->IGetCompanionBody(got.Put()), S_OK);
-  EXPECT_FALSE(got);
+  EXPECT_FALSE(got) << "a body of no document has none of its own";
   ASSERT_EQ(platform::SetCompanionBody(body.Get(), other.Get()), S_OK);
   ASSERT_EQ(body->IGetCompanionBody(got.Put()), S_OK);
   EXPECT_EQ(got.Get(), other.Get());
   platform::SetCompanionBody(body.Get(), nullptr);
+}
+
+TEST(Companion, ADocumentsSolidBodyHasACopyWithItsFacesInOrder) {
+  RecordingOwner owner;
+  ComPtr<IBody2> body = BodyOf(CylinderShape());
+  ComPtr<IBody2> sheet = BodyOf(RectangleSheetShape());
+  ASSERT_EQ(platform::SetBodyOwner(body.Get(), &owner), S_OK);
+  ASSERT_EQ(platform::SetBodyOwner(sheet.Get(), &owner), S_OK);
+  auto faces = Faces(body.Get());
+  ASSERT_EQ(platform::SetFaceTag(faces[1].Get(), 7), S_OK);
+  ComPtr<IBody2> copy, again, none;
+  ASSERT_EQ(body->IGetCompanionBody(copy.Put()), S_OK);
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy.Get(), body.Get());
+  ASSERT_EQ(body->IGetCompanionBody(again.Put()), S_OK);
+  EXPECT_EQ(again.Get(), copy.Get()) << "one companion, kept";
+  // Face i of the copy is face i of the body: same surface, same area, same tag; its own object.
+  auto copied = Faces(copy.Get());
+  ASSERT_EQ(copied.size(), faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_NE(copied[i].Get(), faces[i].Get());
+    double a = 0, b = 0;
+    faces[i]->GetArea(&a);
+    copied[i]->GetArea(&b);
+    EXPECT_NEAR(a, b, 1e-12) << i;
+    EXPECT_EQ(platform::GetFaceTag(copied[i].Get()), platform::GetFaceTag(faces[i].Get())) << i;
+  }
+  // The copy belongs to no document; sheets have no companion of their own.
+  EXPECT_EQ(platform::GetBodyOwner(copy.Get()), nullptr);
+  ASSERT_EQ(sheet->IGetCompanionBody(none.Put()), S_OK);
+  EXPECT_FALSE(none);
+  platform::SetBodyOwner(body.Get(), nullptr);
+  platform::SetBodyOwner(sheet.Get(), nullptr);
 }
 
 TEST(ReferenceCounts, EveryReturnedObjectCarriesOneReference) {

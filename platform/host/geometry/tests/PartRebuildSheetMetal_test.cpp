@@ -191,5 +191,112 @@ TEST(PartRebuildSheetMetal, RefusedDefinitionsLeaveTheSheetAsItWas) {
   EXPECT_FALSE(tooTight.body);
 }
 
+// A hem along the edge `index` between the base flange's last end face and its last flat's
+// faces (the flat's two faces share one tag, so the index picks the side).
+RebuildStep HemStep(long type, double length, double gap, long position, long index, long hemType = -1) {
+  return Step(3, "Hem", {{"HemType", double(hemType < 0 ? type : hemType)}, {"Length", length}, {"Gap", gap}, {"Position", double(position)}},
+              {}, {EdgeRef(LastEnd(2), FeatureFaceTag(2, platform::kTagSegment + 3), index)});
+}
+
+// The base flange's last flat lies at y 0.03 to 0.032 and ends at x 0.09: a hem folds the end
+// back over the flat's upper or lower face, by half a turn about an axis at the inner radius.
+TEST(PartRebuildSheetMetal, HemsFoldTheEndBackOverTheSheet) {
+  const double pi = kPi, base = kW * (kT * kFlats + 2 * Ring(pi / 2));
+  struct Case {
+    const char* name;
+    long type, position;
+    double gap;
+  };
+  const std::vector<Case> cases = {
+      {"closed, outside", 1, 1, 0.0},
+      {"closed, inside", 1, 0, 0.0},
+      {"open, outside", 0, 1, 0.002},
+      {"open, inside", 0, 0, 0.002},
+  };
+  const double length = 0.012;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double r = c.type == 0 ? c.gap / 2 : 0.0;
+    const double back = c.position == 0 ? r + kT : 0.0;
+    const double half = pi / 2 * ((r + kT) * (r + kT) - r * r);
+    const double volume = base - back * kT * kW + kW * (half + length * kT);
+    bool above = false, below = false;
+    for (long index : {0L, 1L}) {
+      RebuildOutcome out = Rebuild({Defaults(), Base(), HemStep(c.type, length, c.gap, c.position, index)});
+      ASSERT_TRUE(out.body);
+      EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+      EXPECT_NEAR(Measured(out.body.Get()).volume, volume, 1e-12);
+      long valid = 0;
+      EXPECT_EQ(out.body->Check(&valid), S_OK);
+      EXPECT_EQ(valid, 1);
+      double box[6] = {};
+      ASSERT_EQ(out.body->IGetBodyBox(box), S_OK);
+      // The bend's outer face reaches the outer radius beyond the (moved) end.
+      EXPECT_NEAR(box[3], 0.09 - back + r + kT, 1e-9);
+      // Folded over the upper face the return lies the gap above it; over the lower face it
+      // lies below, and the flat's upper face stays the top of the part.
+      if (std::abs(box[4] - (0.032 + 2 * r + kT)) < 1e-9) above = true;
+      if (std::abs(box[4] - 0.032) < 1e-9) below = true;
+      // The return's far end faces back along the sheet.
+      auto n = NormalOf(out.body.Get(), LastEnd(3));
+      EXPECT_NEAR(n[0], -1, 1e-9);
+      size_t bendFaces = 0;
+      for (auto& f : Faces(out.body.Get())) {
+        std::uint64_t tag = platform::GetFaceTag(f.Get());
+        bendFaces += long(tag >> 32) == 3 && std::uint32_t(tag) >= platform::kTagBend && std::uint32_t(tag) < platform::kTagBend + 16;
+      }
+      EXPECT_EQ(bendFaces, r > 0 ? 2u : 1u);  // a closed hem's inner radius is 0: no inner face
+    }
+    EXPECT_TRUE(above);
+    EXPECT_TRUE(below);
+  }
+}
+
+TEST(PartRebuildSheetMetal, TheFlatPatternUnrollsAHemByItsHalfTurn) {
+  const double pi = kPi, length = 0.012, gap = 0.002, r = gap / 2;
+  for (long position : {1L, 0L}) {
+    SCOPED_TRACE(position);
+    RebuildOutcome out = Rebuild({Defaults(), Base(), HemStep(0, length, gap, position, 0), Step(5, "FlatPattern", {{"Flattened", 1}})});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    // Two 90-degree bends of the base, the hem's half turn at radius r, its return.
+    const double flat = kFlats - (position == 0 ? r + kT : 0.0) + 2 * (pi / 2) * (kR + kK * kT) + pi * (r + kK * kT) + length;
+    double box[6] = {};
+    ASSERT_EQ(out.body->IGetBodyBox(box), S_OK);
+    EXPECT_NEAR(box[3] - box[0], flat, 1e-9);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, flat * kW * kT, 1e-12);
+  }
+}
+
+TEST(PartRebuildSheetMetal, RefusedHemsLeaveTheSheetAsItWas) {
+  const double pi = kPi, volume = kW * (kT * kFlats + 2 * Ring(pi / 2));
+  struct Case {
+    const char* name;
+    RebuildStep step;
+    long error;
+  };
+  const std::vector<Case> cases = {
+      {"a tear-drop hem is not made", HemStep(2, 0.01, 0.0, 1, 0), platform::kRebuildUnsupported},
+      {"an edge along the sheet, no end face",
+       Step(3, "Hem", {{"HemType", 1}, {"Length", 0.01}}, {},
+            {EdgeRef(FeatureFaceTag(2, platform::kTagSegment + 3), FeatureFaceTag(2, platform::kTagStartCap))}),
+       platform::kRebuildFailed},
+      {"a short edge of the end face, across the thickness",
+       Step(3, "Hem", {{"HemType", 1}, {"Length", 0.01}}, {}, {EdgeRef(LastEnd(2), FeatureFaceTag(2, platform::kTagStartCap))}),
+       platform::kRebuildFailed},
+      {"an edge that is not there", HemStep(1, 0.01, 0.0, 1, 5), platform::kRebuildReferenceMissing},
+      {"no length", HemStep(1, 0.0, 0.0, 1, 0), platform::kRebuildFailed},
+      // Inside, the flat is cut back by the hem's outer radius: more than the flat holds.
+      {"inside, wider than the flat", HemStep(0, 0.01, 0.08, 0, 0), platform::kRebuildFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({Defaults(), Base(), c.step});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), c.error);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, volume, 1e-12);
+  }
+}
+
 }  // namespace sheettests
 }  // namespace halvory::test

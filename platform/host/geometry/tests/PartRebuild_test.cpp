@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "platform/host/geometry/BodyStore.h"
@@ -126,6 +128,47 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
     Measure m = Measured(out.body.Get());
     EXPECT_NEAR(m.volume, c.volume, 1e-6 * c.volume + 1e-12);
     if (c.area > 0) EXPECT_NEAR(m.area, c.area, 1e-6 * c.area);
+  }
+}
+
+// Shells whose walls differ: the top removed, the front wall (y = 0) 3 mm and the right one
+// (x = a) 2 mm against the 1 mm of the others.
+TEST(PartRebuild, ShellFacesWithAThicknessOfTheirOwn) {
+  const double box = a * b * h;
+  auto shell = [](std::vector<platform::EntityReference> refs, const std::string& own) {
+    RebuildStep s = Step(2, "Shell", {{"Thickness", 0.001}}, {}, std::move(refs));
+    s.texts.emplace_back("FaceThicknesses", own);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    RebuildStep step;
+    double volume;
+  };
+  const std::vector<Case> cases = {
+      {"front 3 mm", shell({FaceRef(kTop), FaceRef(kFront)}, "0.003"), box - (a - 0.002) * (b - 0.004) * (h - 0.001)},
+      {"front 3 mm, right 2 mm", shell({FaceRef(kTop), FaceRef(kFront), FaceRef(kRight)}, "0.003 0.002"),
+       box - (a - 0.003) * (b - 0.004) * (h - 0.001)},
+      {"none of its own", shell({FaceRef(kTop)}, ""), box - (a - 0.002) * (b - 0.002) * (h - 0.001)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({Block(), c.step});
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    ASSERT_TRUE(out.body);
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, c.volume, 1e-9 * box);
+  }
+  // More thicknesses than faces, or a thickness of 0: refused, the block stays.
+  for (const auto& [refs, own, error] : std::vector<std::tuple<std::vector<platform::EntityReference>, std::string, long>>{
+           {{FaceRef(kTop)}, "0.003 0.002", platform::kRebuildReferenceMissing},
+           {{FaceRef(kTop), FaceRef(kFront)}, "0", platform::kRebuildFailed}}) {
+    RebuildOutcome out = Rebuild({Block(), shell(refs, own)});
+    EXPECT_EQ(out.errors.back(), error) << own;
+    ASSERT_TRUE(out.body);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, box, 1e-12);
   }
 }
 
