@@ -154,7 +154,7 @@ TopoDS_Shape WedgePrism(double apexDegrees)
 
 TopoDS_Shape GrazingCylinderCut(double angleDegrees)
 {
-    const double radius = 5;
+    const double radius = 4;
     const double centre = 10 - radius * std::cos(angleDegrees * kDegree);
     const TopoDS_Shape cylinder =
         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-1, 5, centre), gp::DX()), radius, 12).Shape();

@@ -36,8 +36,8 @@ TopoDS_Shape ChamferedCube(double distance);
 // A prism of height 5 over an isosceles triangle with the apex angle (degrees) at the origin
 // and legs of about 10 along x.
 TopoDS_Shape WedgePrism(double apexDegrees);
-// A 10 mm cube less a cylinder along x that grazes its top face: the top and the cut meet at
-// angleDegrees (the cut leaves a knife of 180 - angleDegrees).
+// A 10 mm cube less a cylinder along x that grazes its top face: the material between the top
+// and the cut narrows to a blade of angleDegrees (normals 180 - angleDegrees apart).
 TopoDS_Shape GrazingCylinderCut(double angleDegrees);
 // Two 10 x 10 planar faces sewn along one edge, opened to the inner angle (degrees).
 TopoDS_Shape FoldedSheet(double degrees);
