@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,13 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepGProp.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <TColStd_Array1OfReal.hxx>
 #include <TopoDS.hxx>
 
 #include "MIL/Common/KMIL/MILEntities.h"
@@ -280,6 +287,121 @@ TEST_F(MILFaceOperationsTest, ExtrudedFaceKeepsItsHole)
     requestlog::InjectFailure("IFace2::EnumLoops");
     EXPECT_FALSE(roof.ExtrudeFace(mil_vector(0, 0, 1), 1, untouched)) << "no loop";
     requestlog::ClearInjections();
+    Reported();
+}
+
+// OCCT's B-spline form of a face's surface over the face's parameter box (the B-spline of a
+// B-spline face as it is), made non-periodic as the host answers every B-spline.
+Handle(Geom_BSplineSurface) OcctBSplineOfFace(const TopoDS_Face& face)
+{
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(surface);
+    if (b.IsNull()) {
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        b = GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(surface, u0, u1, v0, v1));
+    }
+    b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+    if (b->IsUPeriodic()) b->SetUNotPeriodic();
+    if (b->IsVPeriodic()) b->SetVNotPeriodic();
+    return b;
+}
+
+TEST_F(MILFaceOperationsTest, BSplineDataOfFacesMatchesOcctsConversion)
+{
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        gp_Pnt near;
+        int dimension;
+    };
+    const TopoDS_Shape sheet = OcctBSplineSheet();
+    const gp_Pnt onSheet = BRep_Tool::Surface(NearestFace(sheet, 1, 1, 0.5))->Value(0.4, 0.6);
+    const Case cases[] = {
+        {"plane", OcctBox(4, 3, 2), gp_Pnt(2, 1.5, 2), 3},
+        {"cylinder", OcctCylinder(2, 5), gp_Pnt(2, 0, 2), 4},
+        {"cone", OcctCone(3, 1, 4), gp_Pnt(2, 0, 2), 4},
+        {"sphere", OcctSphere(2), gp_Pnt(0, 0, 2), 4},
+        {"B-spline", sheet, onSheet, 3},
+    };
+    for (const Case& c : cases) {
+        ComPtr<IBody2> body = BodyOfShape(c.shape);
+        const TopoDS_Face occtFace = NearestFace(c.shape, c.near.X(), c.near.Y(), c.near.Z());
+        const MILFace face = FaceOn(body.Get(), mil_position(c.near.X(), c.near.Y(), c.near.Z()));
+        ASSERT_FALSE(face.IsNull()) << c.name;
+        const Handle(Geom_BSplineSurface) b = OcctBSplineOfFace(occtFace);
+        int uo = 0, vo = 0, nu = 0, nv = 0, up = -1, vp = -1, dim = 0;
+        double *uk = nullptr, *vk = nullptr, *w = nullptr;
+        mil_position* pts = nullptr;
+        ASSERT_TRUE(face.GetBSurfParamsInFace(uo, vo, nu, nv, up, vp, dim, uk, vk, pts, w)) << c.name;
+        const std::unique_ptr<double[]> ownU(uk), ownV(vk), ownW(w);
+        const std::unique_ptr<mil_position[]> ownPoints(pts);
+        EXPECT_EQ(dim, c.dimension) << c.name;
+        EXPECT_EQ(w != nullptr, dim == 4) << c.name;
+        EXPECT_EQ(up, 0) << c.name;
+        EXPECT_EQ(vp, 0) << c.name;
+        ASSERT_EQ(uo, b->UDegree() + 1) << c.name;
+        ASSERT_EQ(vo, b->VDegree() + 1) << c.name;
+        ASSERT_EQ(nu, b->NbUPoles()) << c.name;
+        ASSERT_EQ(nv, b->NbVPoles()) << c.name;
+        TColStd_Array1OfReal uKnots(1, nu + uo), vKnots(1, nv + vo);
+        b->UKnotSequence(uKnots);
+        b->VKnotSequence(vKnots);
+        double worst = 0;
+        for (int i = 0; i < nu + uo; ++i) worst = std::max(worst, std::fabs(uk[i] - uKnots(i + 1)));
+        for (int j = 0; j < nv + vo; ++j) worst = std::max(worst, std::fabs(vk[j] - vKnots(j + 1)));
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                const gp_Pnt p = b->Pole(i + 1, j + 1);
+                const mil_position& q = pts[i * nv + j];
+                worst = std::max(worst, p.Distance(gp_Pnt(q.x, q.y, q.z)));
+                if (w) worst = std::max(worst, std::fabs(w[i * nv + j] - b->Weight(i + 1, j + 1)));
+            }
+        EXPECT_LT(worst, 1e-12) << c.name;
+    }
+}
+
+// A data array whose header counts do not fit the size answered is refused before anything is
+// allocated; a box that cannot be read, or a failing data request, gives false as well. The
+// outputs keep their values and the arrays stay null.
+TEST_F(MILFaceOperationsTest, BSplineDataThatCannotBeHadIsRefused)
+{
+    ComPtr<IBody2> body = BodyOfShape(OcctCylinder(2, 5));
+    const MILFace face = FaceOn(body.Get(), {2, 0, 2});
+    ASSERT_FALSE(face.IsNull());
+    struct Case {
+        const char* request;
+        bool answer;  // an injected answer (the size) rather than a failure
+        double value;
+    };
+    const Case cases[] = {
+        {"ISurface::IGetBSurfParamsSize", true, 10},
+        {"ISurface::IGetBSurfParamsSize", true, 3},
+        {"ISurface::IGetBSurfParamsSize", true, -5},
+        {"ISurface::IGetBSurfParamsSize", false, 0},
+        {"ISurface::IGetBSurfParams", false, 0},
+        {"IFace2::IGetUVBounds", false, 0},
+        {"IFace2::IGetSurface", false, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.answer)
+            requestlog::InjectAnswer(c.request, c.value, 1);
+        else
+            requestlog::InjectFailure(c.request, E_FAIL, 1);
+        int uo = 7, vo = 7, nu = 7, nv = 7, up = 7, vp = 7, dim = 7;
+        double *uk = nullptr, *vk = nullptr, *w = nullptr;
+        mil_position* pts = nullptr;
+        EXPECT_FALSE(face.GetBSurfParamsInFace(uo, vo, nu, nv, up, vp, dim, uk, vk, pts, w))
+            << c.request << " " << c.value;
+        EXPECT_TRUE(uk == nullptr && vk == nullptr && pts == nullptr && w == nullptr) << c.request;
+        EXPECT_TRUE(uo == 7 && nu == 7 && nv == 7 && dim == 7) << c.request;
+        requestlog::ClearInjections();
+    }
+    Reported();
+    int uo, vo, nu, nv, up, vp, dim;
+    double *uk = nullptr, *vk = nullptr, *w = nullptr;
+    mil_position* pts = nullptr;
+    EXPECT_FALSE(MILFace().GetBSurfParamsInFace(uo, vo, nu, nv, up, vp, dim, uk, vk, pts, w));
     Reported();
 }
 

@@ -150,24 +150,19 @@ MILResult<bool> MDLSurface::GetSphereParams(mil_position& centre, double& radius
     return result;
 }
 
-MILResult<bool> MDLSurface::GetBSurfParams(int& uOrder, int& vOrder, int& uCount, int& vCount, int& uPeriodic,
-                                           int& vPeriodic, int& dimension, int& uKnotCount, double*& uKnots,
-                                           int& vKnotCount, double*& vKnots, int& pointCount,
-                                           mil_position*& points, double*& weights) const
+namespace {
+
+// Reads the host's packed B-spline data of the surface over the parameter box (u low, u high,
+// v low, v high). Failures are reported with the texts of the calling method.
+MILResult<bool> ReadBSurfData(ISurface* surface, const double box[4], const char* sizeFailure, int& uOrder,
+                              int& vOrder, int& uCount, int& vCount, int& uPeriodic, int& vPeriodic, int& dimension,
+                              int& uKnotCount, double*& uKnots, int& vKnotCount, double*& vKnots, int& pointCount,
+                              mil_position*& points, double*& weights)
 {
     MILResult<bool> result;
-    uKnots = nullptr;
-    vKnots = nullptr;
-    points = nullptr;
-    weights = nullptr;
-    ISurface* surface = GetHostPtr();
-    if (!surface) return MDL_NULL_ENTITY(result);
-    double range[12] = {};
-    if (surface->IParameterization(range) != S_OK)
-        return MDL_API_FAILURE(result, "CV\tAPI Failure: [ ISurface::IParameterization in MDLSurface::GetBSurfParams() ]");
     long size = 0;
-    if (surface->IGetBSurfParamsSize(1, range[0], range[1], range[2], range[3], &size) != S_OK)
-        return MDL_API_FAILURE(result, "CV\tAPI Failure: [ ISurface::IGetBSurfParamsSize in MDLSurface::GetBSurfParams() ]");
+    if (surface->IGetBSurfParamsSize(1, box[0], box[1], box[2], box[3], &size) != S_OK)
+        return MDL_API_FAILURE(result, sizeFailure);
     // A failing data request is not reported; status 1 tells the caller.
     if (size < 4) {
         result.status = MIL_STATUS_API_FAILURE;
@@ -218,6 +213,47 @@ MILResult<bool> MDLSurface::GetBSurfParams(int& uOrder, int& vOrder, int& uCount
     }
     result.value = true;
     return result;
+}
+
+}  // namespace
+
+MILResult<bool> MDLSurface::GetBSurfParams(int& uOrder, int& vOrder, int& uCount, int& vCount, int& uPeriodic,
+                                           int& vPeriodic, int& dimension, int& uKnotCount, double*& uKnots,
+                                           int& vKnotCount, double*& vKnots, int& pointCount,
+                                           mil_position*& points, double*& weights) const
+{
+    MILResult<bool> result;
+    uKnots = nullptr;
+    vKnots = nullptr;
+    points = nullptr;
+    weights = nullptr;
+    ISurface* surface = GetHostPtr();
+    if (!surface) return MDL_NULL_ENTITY(result);
+    double range[12] = {};
+    if (surface->IParameterization(range) != S_OK)
+        return MDL_API_FAILURE(result, "CV\tAPI Failure: [ ISurface::IParameterization in MDLSurface::GetBSurfParams() ]");
+    return ReadBSurfData(surface, range,
+                         "CV\tAPI Failure: [ ISurface::IGetBSurfParamsSize in MDLSurface::GetBSurfParams() ]", uOrder,
+                         vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension, uKnotCount, uKnots, vKnotCount,
+                         vKnots, pointCount, points, weights);
+}
+
+MILResult<bool> MDLSurface::GetBSurfParamsInBox(const double box[4], int& uOrder, int& vOrder, int& uCount,
+                                                int& vCount, int& uPeriodic, int& vPeriodic, int& dimension,
+                                                int& uKnotCount, double*& uKnots, int& vKnotCount, double*& vKnots,
+                                                int& pointCount, mil_position*& points, double*& weights) const
+{
+    MILResult<bool> result;
+    uKnots = nullptr;
+    vKnots = nullptr;
+    points = nullptr;
+    weights = nullptr;
+    ISurface* surface = GetHostPtr();
+    if (!surface) return MDL_NULL_ENTITY(result);
+    return ReadBSurfData(surface, box,
+                         "CV\tAPI Failure: [ ISurface::IGetBSurfParamsSize in MDLSurface::GetBSurfParamsInBox() ]",
+                         uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension, uKnotCount, uKnots,
+                         vKnotCount, vKnots, pointCount, points, weights);
 }
 
 MILResult<bool> MDLSurface::Evaluate(double u, double v, int nu, int nv, mil_position& point,

@@ -36,6 +36,12 @@ public:
                                    int& vPeriodic, int& dimension, int& uKnotCount, double*& uKnots,
                                    int& vKnotCount, double*& vKnots, int& pointCount, mil_position*& points,
                                    double*& weights) const;
+    // The same over the parameter box given (u low, u high, v low, v high) instead of the
+    // surface's own range.
+    MILResult<bool> GetBSurfParamsInBox(const double box[4], int& uOrder, int& vOrder, int& uCount, int& vCount,
+                                        int& uPeriodic, int& vPeriodic, int& dimension, int& uKnotCount,
+                                        double*& uKnots, int& vKnotCount, double*& vKnots, int& pointCount,
+                                        mil_position*& points, double*& weights) const;
     // derivatives (may be null) receives (nu + 1)(nv + 1) vectors in the host's order, entry 0
     // the point. More than MDL_SURFACE_MAX_DERIVATIVES of them, or a negative order, is refused
     // with status 1 before the host is asked.

@@ -217,6 +217,15 @@ public:
     // subtracted; false (body null) for a face that is not planar, a zero direction, a face
     // without loops or a failing step.
     bool ExtrudeFace(const mil_vector& direction, double distance, MILBody& body) const;
+    // The B-spline form of the face's surface over the face's parameter box: orders, control
+    // point counts, periodic flags, dimension (3, or 4 with weights), knot vectors (count + order
+    // values, count + 1 when periodic), control points u major, and weights for dimension 4
+    // (null otherwise). The arrays are new and belong to the caller (delete[]). False when the
+    // box or the data cannot be had, or the data's header does not fit its size; outputs are
+    // then left as they were, the arrays null.
+    bool GetBSurfParamsInFace(int& uOrder, int& vOrder, int& uCount, int& vCount, int& uPeriodic, int& vPeriodic,
+                              int& dimension, double*& uKnots, double*& vKnots, mil_position*& points,
+                              double*& weights) const;
 };
 
 // The null face that handle forwarders answer on failure.

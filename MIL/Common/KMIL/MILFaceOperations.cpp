@@ -245,3 +245,22 @@ bool MILFace::ExtrudeFace(const mil_vector& direction, double distance, MILBody&
     body = working;
     return true;
 }
+
+bool MILFace::GetBSurfParamsInFace(int& uOrder, int& vOrder, int& uCount, int& vCount, int& uPeriodic,
+                                   int& vPeriodic, int& dimension, double*& uKnots, double*& vKnots,
+                                   mil_position*& points, double*& weights) const
+{
+    uKnots = nullptr;
+    vKnots = nullptr;
+    points = nullptr;
+    weights = nullptr;
+    double box[4] = {0.0, 0.0, 0.0, 0.0};
+    if (!UVBounds(box)) return false;
+    const MILSurface surface = GetSurface();
+    if (surface.IsNull()) return false;
+    int uKnotCount = 0, vKnotCount = 0, pointCount = 0;
+    const MILResult<bool> r = static_cast<const MDLSurface&>(surface).GetBSurfParamsInBox(
+        box, uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension, uKnotCount, uKnots, vKnotCount,
+        vKnots, pointCount, points, weights);
+    return r.status == MIL_STATUS_OK && r.value;
+}
