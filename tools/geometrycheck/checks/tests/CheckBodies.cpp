@@ -18,6 +18,11 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp_Explorer.hxx>
@@ -70,6 +75,14 @@ gp_Vec WireTangent(const TopoDS_Edge& edge, bool atEnd)
     gp_Vec d;
     curve.D1(t, p, d);
     return reversed ? -d : d;
+}
+
+// Whether two one-sided derivatives point different ways; false when either vanishes.
+bool DerivativesTurn(const gp_Vec& left, const gp_Vec& right)
+{
+    if (left.Magnitude() < 1e-12 || right.Magnitude() < 1e-12) return false;
+    const double sine = left.Crossed(right).Magnitude() / (left.Magnitude() * right.Magnitude());
+    return sine > 1e-9 || left.Dot(right) < 0;
 }
 
 // The face's unit normal, its orientation applied, at the edge's parameter t.
@@ -187,6 +200,49 @@ TopoDS_Shape TwoBoxes(double dx, double dy, double dz)
     return both;
 }
 
+Handle(Geom_BSplineCurve) CubicWithKnot(int multiplicity, const std::vector<gp_Pnt>& poles)
+{
+    TColgp_Array1OfPnt p(1, static_cast<int>(poles.size()));
+    for (size_t i = 0; i < poles.size(); ++i) p(static_cast<int>(i) + 1) = poles[i];
+    TColStd_Array1OfReal knots(1, 3);
+    TColStd_Array1OfInteger mults(1, 3);
+    knots(1) = 0, knots(2) = 1, knots(3) = 2;
+    mults(1) = 4, mults(2) = multiplicity, mults(3) = 4;
+    return new Geom_BSplineCurve(p, knots, mults, 3);
+}
+
+TopoDS_Shape CurvePrism(const Handle(Geom_Curve)& curve)
+{
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeEdge(curve).Edge(), gp_Vec(0, 0, 5)).Shape();
+}
+
+TopoDS_Shape KnotLineSheet(bool bent, bool alongV)
+{
+    // Heights of the seven control rows; the fourth sits on the knot line.
+    const double straight[7] = {0, 1, 2, 2, 2, 1, 0};
+    const double kinked[7] = {0, 1, 2, 3, 2, 1, 0};
+    const double* z = bent ? kinked : straight;
+    TColgp_Array2OfPnt poles(1, alongV ? 2 : 7, 1, alongV ? 7 : 2);
+    for (int i = 1; i <= 7; ++i)
+        for (int j = 1; j <= 2; ++j) {
+            const gp_Pnt p(i - 1, 5 * (j - 1), z[i - 1]);
+            if (alongV)
+                poles(j, i) = p;
+            else
+                poles(i, j) = p;
+        }
+    TColStd_Array1OfReal cubicKnots(1, 3), linearKnots(1, 2);
+    TColStd_Array1OfInteger cubicMults(1, 3), linearMults(1, 2);
+    cubicKnots(1) = 0, cubicKnots(2) = 1, cubicKnots(3) = 2;
+    cubicMults(1) = 4, cubicMults(2) = 3, cubicMults(3) = 4;
+    linearKnots(1) = 0, linearKnots(2) = 1;
+    linearMults(1) = 2, linearMults(2) = 2;
+    Handle(Geom_BSplineSurface) surface =
+        alongV ? new Geom_BSplineSurface(poles, linearKnots, cubicKnots, linearMults, cubicMults, 1, 3)
+               : new Geom_BSplineSurface(poles, cubicKnots, linearKnots, cubicMults, linearMults, 3, 1);
+    return BRepBuilderAPI_MakeFace(surface, 1e-7).Face();
+}
+
 OcctMeasures::OcctMeasures(const TopoDS_Shape& shape) : m_shape(shape)
 {
     TopExp::MapShapes(shape, TopAbs_EDGE, m_edges);
@@ -290,6 +346,60 @@ std::vector<double> OcctMeasures::CornerAngles(int face) const
         }
     }
     return angles;
+}
+
+bool OcctMeasures::IsBSplineEdge(int edge) const
+{
+    const TopoDS_Edge& e = TopoDS::Edge(m_edges(edge));
+    return !BRep_Tool::Degenerated(e) && BRepAdaptor_Curve(e).GetType() == GeomAbs_BSplineCurve;
+}
+
+bool OcctMeasures::CurveKinks(int edge) const
+{
+    if (!IsBSplineEdge(edge)) return false;
+    BRepAdaptor_Curve adaptor(TopoDS::Edge(m_edges(edge)));
+    if (adaptor.Continuity() != GeomAbs_C0 || adaptor.NbIntervals(GeomAbs_C1) <= 1) return false;
+    const Handle(Geom_BSplineCurve) curve = adaptor.BSpline();
+    for (int k = 2; k < curve->NbKnots(); ++k) {
+        if (curve->Multiplicity(k) != curve->Degree()) continue;
+        gp_Pnt p;
+        gp_Vec left, right;
+        curve->LocalD1(curve->Knot(k), k - 1, k, p, left);
+        curve->LocalD1(curve->Knot(k), k, k + 1, p, right);
+        if (DerivativesTurn(left, right)) return true;
+    }
+    return false;
+}
+
+bool OcctMeasures::SurfaceKinks(int face) const
+{
+    BRepAdaptor_Surface adaptor(TopoDS::Face(m_faces(face)));
+    if (adaptor.GetType() != GeomAbs_BSplineSurface) return false;
+    if (adaptor.UContinuity() != GeomAbs_C0 && adaptor.VContinuity() != GeomAbs_C0) return false;
+    if (adaptor.NbUIntervals(GeomAbs_C1) <= 1 && adaptor.NbVIntervals(GeomAbs_C1) <= 1) return false;
+    const Handle(Geom_BSplineSurface) s = adaptor.BSpline();
+    gp_Pnt p;
+    gp_Vec du1, dv1, du2, dv2;
+    // Across each u knot line at the middle of every v span, and the other way round.
+    for (int k = 2; k < s->NbUKnots(); ++k) {
+        if (s->UMultiplicity(k) != s->UDegree()) continue;
+        for (int l = 1; l < s->NbVKnots(); ++l) {
+            const double v = 0.5 * (s->VKnot(l) + s->VKnot(l + 1));
+            s->LocalD1(s->UKnot(k), v, k - 1, k, l, l + 1, p, du1, dv1);
+            s->LocalD1(s->UKnot(k), v, k, k + 1, l, l + 1, p, du2, dv2);
+            if (DerivativesTurn(du1, du2)) return true;
+        }
+    }
+    for (int k = 2; k < s->NbVKnots(); ++k) {
+        if (s->VMultiplicity(k) != s->VDegree()) continue;
+        for (int l = 1; l < s->NbUKnots(); ++l) {
+            const double u = 0.5 * (s->UKnot(l) + s->UKnot(l + 1));
+            s->LocalD1(u, s->VKnot(k), l, l + 1, k - 1, k, p, du1, dv1);
+            s->LocalD1(u, s->VKnot(k), l, l + 1, k, k + 1, p, du2, dv2);
+            if (DerivativesTurn(dv1, dv2)) return true;
+        }
+    }
+    return false;
 }
 
 int OcctMeasures::EdgeOf(IEdge* host) const

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include <Geom_BSplineCurve.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -44,6 +45,15 @@ TopoDS_Shape FoldedSheet(double degrees);
 // Two boxes, the second moved by (dx, dy, dz), as one compound.
 TopoDS_Shape TwoBoxes(double dx, double dy, double dz);
 
+// A clamped cubic B-spline over the knots 0, 1, 2 with the interior knot of the multiplicity;
+// poles holds multiplicity + 4 points.
+Handle(Geom_BSplineCurve) CubicWithKnot(int multiplicity, const std::vector<gp_Pnt>& poles);
+// The sheet swept from the curve 5 along z: two copies of the curve and two lines.
+TopoDS_Shape CurvePrism(const Handle(Geom_Curve)& curve);
+// A B-spline sheet, cubic with a knot of multiplicity 3 in one direction (v when alongV) and
+// linear in the other; its control rows bend at the knot line, or run straight across it.
+TopoDS_Shape KnotLineSheet(bool bent, bool alongV);
+
 // OCCT's view of a shape: its edges and faces numbered, their lengths, perimeters and areas.
 class OcctMeasures {
 public:
@@ -74,6 +84,13 @@ public:
     // Degrees between the arriving and leaving tangents at every corner of every wire of the
     // face, in wire order (BRepTools_WireExplorer, BRepAdaptor_Curve).
     std::vector<double> CornerAngles(int face) const;
+    // Whether the edge's curve is a B-spline (GeomAbs_BSplineCurve).
+    bool IsBSplineEdge(int edge) const;
+    // Whether a B-spline edge or face changes direction at a positional knot: C0 by
+    // BRepAdaptor's continuity with more than one C1 interval, and at some knot of multiplicity
+    // degree the one-sided derivatives (LocalD1) point different ways.
+    bool CurveKinks(int edge) const;
+    bool SurfaceKinks(int face) const;
 
     // The OCCT numbers of a host edge (by its middle point) and of a host face (by its edges);
     // 0 when none matches.

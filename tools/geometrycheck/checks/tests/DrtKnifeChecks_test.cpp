@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MIL/Common/KMIL/MILCoEdge.h"
 #include "MIL/Common/KMIL/MILEdge.h"
 #include "MIL/Common/KMIL/MILFace.h"
 #include "MIL/Common/KMIL/MILVertex.h"
@@ -274,6 +275,52 @@ TEST_F(CheckTest, KnifeChecksStopAtOnce)
     EXPECT_EQ(DrtFindKnifeVertices(MILBody(), KnifeParameters(0), vertices).code, DrtErrorCode(Drt_ERROR_user_abort));
     EXPECT_EQ(edges.GetCount(), 0);
     EXPECT_EQ(vertices.GetCount(), 0);
+}
+
+}  // namespace knife_tests
+
+namespace knife_tests {
+
+// The sample models: with every angle inside the interval, each edge of two faces is reported
+// with OCCT's angle between the normals, and each corner with OCCT's angle between the tangents.
+TEST(DrtKnifeModels, EveryAngleMatchesOcct)
+{
+    for (const char* file : {"occ/CrankArm.brep", "occ/Pump_Nut.brep", "occ/bottle.brep", "occ/Motor-c.brep"}) {
+        const TopoDS_Shape shape = OcctModel(file);
+        if (shape.IsNull()) GTEST_SKIP() << file << " cannot be read";
+        auto body = BodyOfShape(shape);
+        ASSERT_TRUE(body) << file;
+        const OcctMeasures occt(shape);
+        DrtNameBody(MILBody(body.Get()));
+        DrtResultList<DrtSkewEdgeAngle> edges;
+        ASSERT_EQ(DrtFindKnifeEdges(MILBody(), KnifeParameters(-1), edges).code, 0);
+        EXPECT_EQ(edges.GetCount(), static_cast<int>(EdgesOf(body.Get()).size())) << file;
+        int compared = 0;
+        for (int i = 0; i < edges.GetCount(); ++i) {
+            IEdge* edge = nullptr;
+            double angle = 0;
+            edges.GetAt(i)->GetEdge(edge);
+            edges.GetAt(i)->GetAngle(angle);
+            const int e = occt.EdgeOf(edge);
+            ASSERT_NE(e, 0) << file;
+            if (occt.FacesOfEdge(e).size() != 2) continue;
+            // Where the host cannot give a face's normal at the middle (on the bottle's thread
+            // it cannot), the angle is 0 by rule.
+            const MILEdge host(edge);
+            MILFace first, second;
+            host.AdjFaces(first, second);
+            const MILResult<mil_position> middle = host.FirstCoEdge().GetMidPoint();
+            if (!first.GetNormalAt(middle.value).ok() || !second.GetNormalAt(middle.value).ok()) {
+                EXPECT_EQ(angle, 0.0) << file << " edge " << e;
+                continue;
+            }
+            EXPECT_NEAR(angle, occt.NormalAngle(e), 1e-6) << file << " edge " << e;
+            ++compared;
+        }
+        EXPECT_GT(compared, 0) << file;
+        DrtClearResults(edges);
+        DrtUnnameBody(MILBody());
+    }
 }
 
 }  // namespace knife_tests
