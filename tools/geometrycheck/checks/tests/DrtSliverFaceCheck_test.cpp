@@ -222,6 +222,26 @@ TEST(DrtSliverModels, SampleModelsFollowTheStripRule)
     }
 }
 
+// The polygon estimate: a rectangle's corners and side middles span the rectangle; a disc's one
+// edge gives the triangle through its start, middle and three-quarter point; a face with a hole
+// or without a loop has none.
+TEST_F(CheckTest, SliverLoopPolygonArea)
+{
+    struct Case {
+        TopoDS_Shape shape;
+        bool available;
+        double area;
+    };
+    for (const Case& c : {Case{RectangleSheet(3, 2), true, 6}, Case{PlanarDisc(1), true, 1},
+                          Case{SquareWithHole(10, 3), false, 0}, Case{OcctSphere(1), false, 0}}) {
+        auto body = BodyOfShape(c.shape);
+        ASSERT_TRUE(body);
+        double area = -1;
+        EXPECT_EQ(DrtLoopPolygonArea(MILFace(FacesOf(body.Get())[0].Get()), area), c.available);
+        if (c.available) EXPECT_NEAR(area, c.area, 1e-9);
+    }
+}
+
 // A strip whose long side bows into it: the polygon through the side's start and middle cuts
 // across the bow and so is larger than the face. It rejects the face that the strip rule on
 // the true area would call a sliver.
