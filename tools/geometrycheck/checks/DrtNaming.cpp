@@ -69,6 +69,12 @@ DrtFaceNameAttrib::DrtFaceNameAttrib(const MDLEntity& entity, const MDLAttribDef
 
 int DrtVisitedBodyCount() { return std::min(g_visitedCount, g_registeredBodies.GetCount()); }
 const MILEntityList& DrtRegisteredBodies() { return g_registeredBodies; }
+
+void DrtVisitFurtherBody(const MILBody& body)
+{
+    g_registeredBodies.AddUnique(body.GetHostPtr());
+    g_visitedCount = g_registeredBodies.GetCount();
+}
 const MOD_ATTRIB_DEF* DrtEdgeNameDefinition() { return g_edgeDefinition; }
 const MOD_ATTRIB_DEF* DrtFaceNameDefinition() { return g_faceDefinition; }
 

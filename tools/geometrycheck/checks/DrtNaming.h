@@ -54,6 +54,9 @@ Outcome DrtUnnameBody(const MILBody& body);
 
 // The bodies the checks visit: the first DrtVisitedBodyCount() of the registered list.
 int DrtVisitedBodyCount();
+// Registers one more body, unnamed, and visits every registered body. The tool names one body at
+// a time; only the tests of the checks between bodies visit more.
+void DrtVisitFurtherBody(const MILBody& body);
 const MILEntityList& DrtRegisteredBodies();
 
 // The definitions; null while none exists.

@@ -44,35 +44,14 @@ EdgeVerdict JudgeEdge(const MILEdge& edge, const DrtParameters& parameters)
     return verdict;
 }
 
-Outcome UserAbort() { return Outcome(DrtErrorCode(Drt_ERROR_user_abort)); }
-
-IEdge* EdgeItem(const MILEntityList& list, int i) { return static_cast<IEdge*>(list.GetAt(i)); }
-IEdge* EdgeItem(const DrtEdgeList& list, int i) { return list.GetAt(i); }
-
-// The faces of every visited body, in host order, as a counted face list.
-void CopyFaces(const MILEntityList& faces, DrtFaceList& list)
-{
-    for (int i = 0; i < faces.GetCount(); ++i) list.AddCounted(static_cast<IFace2*>(faces.GetAt(i)));
-}
-
-template <class Run>
-Outcome Guarded(Run run)
-{
-    try {
-        return run();
-    } catch (...) {
-        return Outcome(DrtErrorCode(Drt_ERROR_exception));
-    }
-}
-
 }  // namespace
 
 template <class List>
 Outcome DrtShortEdgeAlgorithm::RunEdges(const List& edges, DrtResultList<DrtShortEdge>& results) const
 {
     for (int i = 0; i < edges.GetCount(); ++i) {
-        IEdge* host = EdgeItem(edges, i);
-        if (!DrtNotifyProgress(DrtPhaseCode(DRT_PRE_SHORT_EDGE_ANALYSIS), host)) return UserAbort();
+        IEdge* host = DrtEdgeItem(edges, i);
+        if (!DrtNotifyProgress(DrtPhaseCode(DRT_PRE_SHORT_EDGE_ANALYSIS), host)) return DrtUserAbort();
         const MILEdge edge(host);
         const EdgeVerdict verdict = JudgeEdge(edge, Parameters());
         if (!verdict.hasFace) continue;
@@ -85,35 +64,20 @@ Outcome DrtShortEdgeAlgorithm::RunEdges(const List& edges, DrtResultList<DrtShor
             record->SetReferencePerimeter(verdict.reference);
             DrtAppendResult(results, record);
         }
-        if (!DrtNotifyProgress(DrtPhaseCode(DRT_POST_SHORT_EDGE_ANALYSIS), record)) return UserAbort();
+        if (!DrtNotifyProgress(DrtPhaseCode(DRT_POST_SHORT_EDGE_ANALYSIS), record)) return DrtUserAbort();
     }
     return Outcome(0);
 }
 
 Outcome DrtShortEdgeAlgorithm::FindInBodies(DrtResultList<DrtShortEdge>& results) const
 {
-    const int visited = DrtVisitedBodyCount();
-    for (int b = 0; b < visited; ++b) {
-        const MILBody body(static_cast<IBody2*>(DrtRegisteredBodies().GetAt(b)));
-        MILEntityList edges;
-        body.GetAllEdges(edges);
-        Outcome outcome = RunEdges(edges, results);
-        if (outcome.code != 0) return outcome;
-    }
-    return Outcome(0);
+    return DrtRunOverBodyEdges([&](const MILEntityList& edges) { return RunEdges(edges, results); });
 }
 
 Outcome DrtShortEdgeAlgorithm::FindInFaces(const DrtFaceList& faces, DrtResultList<DrtShortEdge>& results) const
 {
     DrtEdgeList edges;
-    for (int f = 0; f < faces.GetCount(); ++f) {
-        MILEntityList faceEdges;
-        MILFace(faces.GetAt(f)).GetEdges(faceEdges);
-        for (int i = 0; i < faceEdges.GetCount(); ++i) {
-            IEdge* edge = EdgeItem(faceEdges, i);
-            if (!edges.Find(edge)) edges.AddCounted(edge);
-        }
-    }
+    DrtCollectFaceEdges(faces, edges);
     return RunEdges(edges, results);
 }
 
@@ -130,14 +94,14 @@ Outcome DrtSmallFaceAlgorithm::FindInFaces(const DrtFaceList& faces, DrtResultLi
 {
     for (int f = 0; f < faces.GetCount(); ++f) {
         IFace2* host = faces.GetAt(f);
-        if (!DrtNotifyProgress(DrtPhaseCode(DRT_PRE_SMALL_FACE_ANALYSIS), host)) return UserAbort();
+        if (!DrtNotifyProgress(DrtPhaseCode(DRT_PRE_SMALL_FACE_ANALYSIS), host)) return DrtUserAbort();
         const MILFace face(host);
         MILEntityList edges;
         face.GetEdges(edges);
         const int n = std::clamp(face.GetNumEdges().value, 0, edges.GetCount());
         int shortEdges = 0;
         for (int i = 0; i < n; ++i) {
-            const EdgeVerdict verdict = JudgeEdge(MILEdge(EdgeItem(edges, i)), Parameters());
+            const EdgeVerdict verdict = JudgeEdge(MILEdge(DrtEdgeItem(edges, i)), Parameters());
             if (verdict.hasFace && verdict.isShort) ++shortEdges;
         }
         DrtSmallFace* record = nullptr;
@@ -148,29 +112,19 @@ Outcome DrtSmallFaceAlgorithm::FindInFaces(const DrtFaceList& faces, DrtResultLi
             record->SetArea(area);
             DrtAppendResult(results, record);
         }
-        if (!DrtNotifyProgress(DrtPhaseCode(DRT_POST_SMALL_FACE_ANALYSIS), record)) return UserAbort();
+        if (!DrtNotifyProgress(DrtPhaseCode(DRT_POST_SMALL_FACE_ANALYSIS), record)) return DrtUserAbort();
     }
     return Outcome(0);
 }
 
 Outcome DrtSmallFaceAlgorithm::FindInBodies(DrtResultList<DrtSmallFace>& results) const
 {
-    const int visited = DrtVisitedBodyCount();
-    for (int b = 0; b < visited; ++b) {
-        const MILBody body(static_cast<IBody2*>(DrtRegisteredBodies().GetAt(b)));
-        MILEntityList all;
-        body.AllFaces(all);
-        DrtFaceList faces;
-        CopyFaces(all, faces);
-        Outcome outcome = FindInFaces(faces, results);
-        if (outcome.code != 0) return outcome;
-    }
-    return Outcome(0);
+    return DrtRunOverBodyFaces([&](const DrtFaceList& faces) { return FindInFaces(faces, results); });
 }
 
 Outcome DrtFindShortEdges(const MILBody&, DrtParameters parameters, DrtResultList<DrtShortEdge>& results)
 {
-    return Guarded([&] {
+    return DrtGuarded([&] {
         DrtShortEdgeAlgorithm algorithm;
         algorithm.SetParameters(parameters);
         return algorithm.FindInBodies(results);
@@ -180,7 +134,7 @@ Outcome DrtFindShortEdges(const MILBody&, DrtParameters parameters, DrtResultLis
 Outcome DrtFindShortEdgesInFaces(const DrtFaceList& faces, DrtParameters parameters,
                                  DrtResultList<DrtShortEdge>& results)
 {
-    return Guarded([&] {
+    return DrtGuarded([&] {
         DrtShortEdgeAlgorithm algorithm;
         algorithm.SetParameters(parameters);
         return algorithm.FindInFaces(faces, results);
@@ -194,13 +148,13 @@ Outcome DrtFindShortEdgesOfBodies(DrtParameters parameters, DrtResultList<DrtSho
 
 Outcome DrtFindSmallFaces(const MILBody&, DrtParameters parameters, DrtResultList<DrtSmallFace>& results)
 {
-    return Guarded([&] { return DrtSmallFaceAlgorithm(parameters).FindInBodies(results); });
+    return DrtGuarded([&] { return DrtSmallFaceAlgorithm(parameters).FindInBodies(results); });
 }
 
 Outcome DrtFindSmallFacesInFaces(const DrtFaceList& faces, DrtParameters parameters,
                                  DrtResultList<DrtSmallFace>& results)
 {
-    return Guarded([&] { return DrtSmallFaceAlgorithm(parameters).FindInFaces(faces, results); });
+    return DrtGuarded([&] { return DrtSmallFaceAlgorithm(parameters).FindInFaces(faces, results); });
 }
 
 Outcome DrtFindSmallFacesOfBodies(DrtParameters parameters, DrtResultList<DrtSmallFace>& results)

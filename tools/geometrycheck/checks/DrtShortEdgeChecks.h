@@ -6,14 +6,9 @@
 // of the absolute threshold less the area tolerance. Both visit the bodies named with
 // DrtNameBody and read their measures from the naming objects.
 
+#include "tools/geometrycheck/checks/DrtCheckRun.h"
 #include "tools/geometrycheck/checks/DrtParameters.h"
 #include "tools/geometrycheck/checks/DrtResults.h"
-
-class MILBody;
-
-// The face lists of the face-list forms: counted, in the caller's order.
-using DrtFaceList = AFRList<IFace2*, 1, 1, voidkey<IFace2*>>;
-using DrtEdgeList = AFRList<IEdge*, 1, 1, voidkey<IEdge*>>;
 
 class DrtShortEdgeAlgorithm : public DrtAlgorithm {
 public:

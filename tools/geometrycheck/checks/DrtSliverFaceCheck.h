@@ -1,0 +1,47 @@
+#pragma once
+
+// The sliver face check: a face is a sliver when its area is below that of a strip of the
+// threshold width with the face's perimeter, d = (P/2 - w) w (or the measure of the chosen
+// mode). The area of the polygon through the start and middle points of the face's boundary
+// rejects most ordinary faces before the true area is asked of the host. Visits the bodies
+// named with DrtNameBody and reads perimeters and areas from the naming objects.
+
+#include "tools/geometrycheck/checks/DrtCheckRun.h"
+#include "tools/geometrycheck/checks/DrtParameters.h"
+#include "tools/geometrycheck/checks/DrtResults.h"
+
+class MILBody;
+class MILFace;
+
+class DrtSliverFaceAlgorithm : public DrtAlgorithm {
+public:
+    DrtSliverFaceAlgorithm();
+    // Keeps the area tolerance of the parameters.
+    explicit DrtSliverFaceAlgorithm(const DrtParameters& parameters);
+
+    Outcome FindInBodies(DrtResultList<DrtSliverFace>& results) const;
+    Outcome FindInFaces(const DrtFaceList& faces, DrtResultList<DrtSliverFace>& results) const;
+    // Deletes each record's face from the visited body it belongs to and marks the record with
+    // the outcome. Changes the body: callers hand it a body they may change.
+    Outcome RemoveFaces(const DrtResultList<DrtSliverFace>& results) const;
+
+    // The area below which a face of perimeter P is a sliver.
+    double ReferenceArea(double perimeter) const;
+
+private:
+    double m_areaTolerance;
+};
+
+// The area of the polygon through the start and mid points of the co-edges of the face's one
+// loop (with a three-quarter point added for a loop of one co-edge), projected onto the plane
+// through its first point across the face normal there. False for a face with more than one
+// loop, without a loop, or whose points or normal cannot be had.
+bool DrtLoopPolygonArea(const MILFace& face, double& area);
+
+// Wrappers: any exception of a check becomes "Drt_ERROR_exception"; records made so far stay.
+Outcome DrtFindSliverFaces(const MILBody& body, DrtParameters parameters, DrtResultList<DrtSliverFace>& results);
+Outcome DrtFindSliverFacesInFaces(const DrtFaceList& faces, DrtParameters parameters,
+                                  DrtResultList<DrtSliverFace>& results);
+Outcome DrtFindSliverFacesOfBodies(DrtParameters parameters, DrtResultList<DrtSliverFace>& results);
+// Nothing in the tool calls it: it deletes faces of the body.
+Outcome DrtRemoveSliverFaces(const MILBody& body, const DrtResultList<DrtSliverFace>& results);

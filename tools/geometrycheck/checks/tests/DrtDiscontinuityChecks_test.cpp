@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MIL/Common/KMIL/MILEdge.h"
+#include "MIL/Common/KMIL/MILFace.h"
+#include "MIL/tests/MilHostBodies.h"
+#include "MIL/tests/MilOcctShapes.h"
+#include "tools/geometrycheck/checks/DrtCodes.h"
+#include "tools/geometrycheck/checks/DrtDiscontinuityChecks.h"
+#include "tools/geometrycheck/checks/tests/CheckBodies.h"
+#include "tools/geometrycheck/checks/tests/CheckTest.h"
+
+namespace discontinuity_tests {
+
+using namespace halvory::test;
+
+struct KnotCase {
+    const char* name;
+    std::vector<double> knots;
+    int order;
+    std::vector<int> corners;
+};
+
+void PrintTo(const KnotCase& c, std::ostream* os) { *os << c.name; }
+
+class DrtKnotRunTable : public ::testing::TestWithParam<KnotCase> {};
+
+// Only an interior knot repeated exactly degree times is a corner of the control polygon.
+TEST_P(DrtKnotRunTable, PositionalKnots)
+{
+    const KnotCase& c = GetParam();
+    EXPECT_EQ(DrtPositionalKnots(c.knots.data(), static_cast<int>(c.knots.size()), c.order), c.corners);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Knots, DrtKnotRunTable,
+    ::testing::Values(KnotCase{"cubic, multiplicity 2", {0, 0, 0, 0, 1, 1, 2, 2, 2, 2}, 4, {}},
+                      KnotCase{"cubic, multiplicity 3", {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}, 4, {3}},
+                      // A positional break is not a corner of one piece.
+                      KnotCase{"cubic, multiplicity 4", {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}, 4, {}},
+                      KnotCase{"cubic, two corners", {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3}, 4, {3, 6}},
+                      KnotCase{"cubic, simple knots", {0, 0, 0, 0, 1, 2, 3, 3, 3, 3}, 4, {}},
+                      KnotCase{"quadratic, multiplicity 2", {0, 0, 0, 1, 1, 2, 2, 2}, 3, {2}}));
+
+struct CurveCase {
+    const char* name;
+    int multiplicity;
+    std::vector<gp_Pnt> poles;
+    bool kink;           // worked out by hand
+    bool oracleDecides;  // false where a one-sided derivative vanishes
+};
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
+
+class DrtCurveKinkTable : public CheckTest, public ::testing::WithParamInterface<CurveCase> {};
+
+// The prism of the curve: its two copies of the curve are reported exactly when the legs at the
+// knot point different ways, the two lines are passed over without a POST, and the swept face
+// kinks with its curve. The edges held against OCCT's one-sided derivatives.
+TEST_P(DrtCurveKinkTable, PrismOfTheCurve)
+{
+    const CurveCase& c = GetParam();
+    const TopoDS_Shape shape = CurvePrism(CubicWithKnot(c.multiplicity, c.poles));
+    auto body = BodyOfShape(shape);
+    ASSERT_TRUE(body);
+    const OcctMeasures occt(shape);
+    DrtNameBody(MILBody(body.Get()));
+    DrtResultList<DrtDiscontinuousEdge> edges;
+    DrtResultList<DrtDiscontinuousFace> faces;
+    ASSERT_EQ(DrtFindDiscontinuousEdges(MILBody(), edges).code, 0);
+    ASSERT_EQ(DrtFindDiscontinuousFaces(MILBody(), faces).code, 0);
+    EXPECT_EQ(edges.GetCount(), c.kink ? 2 : 0);
+    EXPECT_EQ(faces.GetCount(), c.kink ? 1 : 0);
+
+    std::set<int> found, oracle;
+    for (int i = 0; i < edges.GetCount(); ++i) {
+        IEdge* edge = nullptr;
+        edges.GetAt(i)->GetEdge(edge);
+        found.insert(occt.EdgeOf(edge));
+    }
+    int bsplines = 0;
+    for (int e = 1; e <= occt.EdgeCount(); ++e) {
+        bsplines += occt.IsBSplineEdge(e);
+        if (occt.CurveKinks(e)) oracle.insert(e);
+    }
+    EXPECT_EQ(bsplines, 2);
+    if (c.oracleDecides) EXPECT_EQ(found, oracle);
+    DrtClearResults(edges);
+    DrtClearResults(faces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Curves, DrtCurveKinkTable,
+    ::testing::Values(
+        CurveCase{"C1 knot", 2, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 2, 0}, {4, 1, 0}, {5, 0, 0}}, false, true},
+        CurveCase{"legs straight",
+                  3,
+                  {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {5, 0, 0}, {6, 0, 0}},
+                  false,
+                  true},
+        CurveCase{"legs bent", 3, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 2, 0}, {5, 2, 0}, {6, 3, 0}}, true,
+                  true},
+        CurveCase{"legs bent by 1e-7",
+                  3,
+                  {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1 + 1e-7, 0}, {5, 0, 0}, {6, 0, 0}},
+                  true,
+                  true},
+        // A cusp: the legs are parallel but point back.
+        CurveCase{"legs reversed",
+                  3,
+                  {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {2.5, 1, 0}, {2, 2, 0}, {1, 2, 0}},
+                  true,
+                  true},
+        // A repeated control point: the leg runs to the next distinct point.
+        CurveCase{"repeated point, bent",
+                  3,
+                  {{0, 0, 0}, {1, 1, 0}, {3, 1, 0}, {3, 1, 0}, {4, 2, 0}, {5, 2, 0}, {6, 3, 0}},
+                  true,
+                  false},
+        CurveCase{"repeated point, straight",
+                  3,
+                  {{0, 0, 0}, {1, 1, 0}, {3, 1, 0}, {3, 1, 0}, {4, 1, 0}, {5, 0, 0}, {6, 0, 0}},
+                  false,
+                  false}));
+
+struct SheetCase {
+    bool bent;
+    bool alongV;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* os)
+{
+    *os << (c.bent ? "bent" : "straight") << " rows, knot line in " << (c.alongV ? "v" : "u");
+}
+
+class DrtSurfaceKinkTable : public CheckTest, public ::testing::WithParamInterface<SheetCase> {};
+
+// A free-form face with a C0 knot line is reported when its control rows bend there, as OCCT's
+// one-sided derivatives across the line say.
+TEST_P(DrtSurfaceKinkTable, KnotLineSheets)
+{
+    const SheetCase& c = GetParam();
+    const TopoDS_Shape shape = KnotLineSheet(c.bent, c.alongV);
+    auto body = BodyOfShape(shape);
+    ASSERT_TRUE(body);
+    const OcctMeasures occt(shape);
+    EXPECT_EQ(occt.SurfaceKinks(1), c.bent);
+    DrtNameBody(MILBody(body.Get()));
+    DrtResultList<DrtDiscontinuousFace> faces;
+    ASSERT_EQ(DrtFindDiscontinuousFaces(MILBody(), faces).code, 0);
+    ASSERT_EQ(faces.GetCount(), c.bent ? 1 : 0);
+    if (c.bent) {
+        IFace2* face = nullptr;
+        faces.GetAt(0)->GetFace(face);
+        EXPECT_EQ(face, FacesOf(body.Get())[0].Get());
+    }
+    DrtClearResults(faces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, DrtSurfaceKinkTable,
+                         ::testing::Values(SheetCase{false, false}, SheetCase{true, false}, SheetCase{false, true},
+                                           SheetCase{true, true}));
+
+std::vector<int> g_discontinuityPhases;
+
+unsigned char NoteDiscontinuity(int phase, void*)
+{
+    g_discontinuityPhases.push_back(phase);
+    return 1;
+}
+
+int CountPhase(int local)
+{
+    int n = 0;
+    for (int phase : g_discontinuityPhases) n += phase == DrtPhaseCode(local);
+    return n;
+}
+
+// Lines, circles and analytic faces are announced and passed over without a POST.
+TEST_F(CheckTest, DiscontinuityAnalyticEntitiesAreSkipped)
+{
+    DrtSetProgressCallback(NoteDiscontinuity, nullptr);
+    for (const TopoDS_Shape& shape : {OcctCylinder(2, 5), OcctBox(1, 2, 3), OcctFilletedBlock()}) {
+        auto body = BodyOfShape(shape);
+        ASSERT_TRUE(body);
+        g_discontinuityPhases.clear();
+        DrtNameBody(MILBody(body.Get()));
+        DrtResultList<DrtDiscontinuousEdge> edges;
+        DrtResultList<DrtDiscontinuousFace> faces;
+        ASSERT_EQ(DrtFindDiscontinuousEdges(MILBody(), edges).code, 0);
+        ASSERT_EQ(DrtFindDiscontinuousFaces(MILBody(), faces).code, 0);
+        EXPECT_EQ(CountPhase(DRT_PRE_DISCONTINUOUS_EDGE_ANALYSIS), static_cast<int>(EdgesOf(body.Get()).size()));
+        EXPECT_EQ(CountPhase(DRT_PRE_DISCONTINUOUS_FACE_ANALYSIS), static_cast<int>(FacesOf(body.Get()).size()));
+        EXPECT_EQ(CountPhase(DRT_POST_DISCONTINUOUS_EDGE_ANALYSIS), 0);
+        EXPECT_EQ(CountPhase(DRT_POST_DISCONTINUOUS_FACE_ANALYSIS), 0);
+        EXPECT_EQ(edges.GetCount() + faces.GetCount(), 0);
+    }
+
+    // The prism's two curves and its swept face each get their POST, carrying the record.
+    auto prism = BodyOfShape(CurvePrism(
+        CubicWithKnot(3, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 2, 0}, {5, 2, 0}, {6, 3, 0}})));
+    ASSERT_TRUE(prism);
+    g_discontinuityPhases.clear();
+    DrtNameBody(MILBody(prism.Get()));
+    DrtResultList<DrtDiscontinuousEdge> edges;
+    DrtResultList<DrtDiscontinuousFace> faces;
+    DrtFaceList list;
+    list.AddCounted(FacesOf(prism.Get())[0].Get());
+    ASSERT_EQ(DrtFindDiscontinuousEdgesInFaces(list, edges).code, 0);
+    ASSERT_EQ(DrtFindDiscontinuousFacesInFaces(list, faces).code, 0);
+    EXPECT_EQ(CountPhase(DRT_PRE_DISCONTINUOUS_EDGE_ANALYSIS), 4);
+    EXPECT_EQ(CountPhase(DRT_POST_DISCONTINUOUS_EDGE_ANALYSIS), 2);
+    EXPECT_EQ(CountPhase(DRT_POST_DISCONTINUOUS_FACE_ANALYSIS), 1);
+    EXPECT_EQ(edges.GetCount(), 2);
+    EXPECT_EQ(faces.GetCount(), 1);
+    DrtClearResults(edges);
+    DrtClearResults(faces);
+}
+
+// The sample models: every B-spline edge reported is one whose one-sided derivatives turn at a
+// C0 knot, and every such edge is reported; a face is reported only where OCCT finds it C0.
+TEST(DrtDiscontinuityModels, SampleModelsAgreeWithOcct)
+{
+    for (const char* file : {"occ/bottle.brep", "occ/CrankArm.brep", "occ/Pump_Nut.brep", "occ/Motor-c.brep"}) {
+        const TopoDS_Shape shape = OcctModel(file);
+        if (shape.IsNull()) GTEST_SKIP() << file << " cannot be read";
+        auto body = BodyOfShape(shape);
+        ASSERT_TRUE(body) << file;
+        const OcctMeasures occt(shape);
+        DrtNameBody(MILBody(body.Get()));
+        DrtResultList<DrtDiscontinuousEdge> edges;
+        DrtResultList<DrtDiscontinuousFace> faces;
+        ASSERT_EQ(DrtFindDiscontinuousEdges(MILBody(), edges).code, 0);
+        ASSERT_EQ(DrtFindDiscontinuousFaces(MILBody(), faces).code, 0);
+        std::set<int> found, oracle;
+        for (int i = 0; i < edges.GetCount(); ++i) {
+            IEdge* edge = nullptr;
+            edges.GetAt(i)->GetEdge(edge);
+            found.insert(occt.EdgeOf(edge));
+        }
+        for (const auto& edge : EdgesOf(body.Get())) {
+            const int e = occt.EdgeOf(edge.Get());
+            if (e && occt.CurveKinks(e)) oracle.insert(e);
+        }
+        EXPECT_EQ(found, oracle) << file;
+        for (int i = 0; i < faces.GetCount(); ++i) {
+            IFace2* face = nullptr;
+            faces.GetAt(i)->GetFace(face);
+            const int f = occt.FaceOf(face);
+            ASSERT_NE(f, 0) << file;
+            EXPECT_TRUE(occt.SurfaceKinks(f)) << file << " face " << f;
+        }
+        ::testing::Test::RecordProperty(std::string(file) + " discontinuous", edges.GetCount() + faces.GetCount());
+        DrtClearResults(edges);
+        DrtClearResults(faces);
+        DrtUnnameBody(MILBody());
+    }
+}
+
+}  // namespace discontinuity_tests
