@@ -47,6 +47,8 @@ TopoDS_Shape Moved(const TopoDS_Shape& shape, double dx, double dy, double dz)
     return BRepBuilderAPI_Transform(shape, move, true).Shape();
 }
 
+TopoDS_Shape BoxShape() { return BRepPrimAPI_MakeBox(10, 20, 30).Shape(); }
+
 TopoDS_Shape PlateWithHole()
 {
     const TopoDS_Shape plate = BRepPrimAPI_MakeBox(20, 20, 2).Shape();

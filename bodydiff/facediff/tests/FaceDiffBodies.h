@@ -25,6 +25,8 @@ namespace halvory::test {
 MILBody BodyOfShape(const TopoDS_Shape& shape);
 TopoDS_Shape Moved(const TopoDS_Shape& shape, double dx, double dy, double dz);
 
+// A block [0, 10] x [0, 20] x [0, 30].
+TopoDS_Shape BoxShape();
 // A plate [0, 20] x [0, 20] x [0, 2] with a through hole of radius 3 about (10, 10).
 TopoDS_Shape PlateWithHole();
 // A cylinder of radius 3 about (10, 10) standing on z = 2, 4 high.

@@ -30,18 +30,16 @@ struct PairCase {
     std::vector<int> statuses;  // records on the first face's edges, sorted
 };
 
-TopoDS_Shape Box() { return BRepPrimAPI_MakeBox(10, 20, 30).Shape(); }
-
 const PairCase kPairs[] = {
-    {"BoxCopyTop", Box, Box, {5, 10, 30}, {5, 10, 30}, false, true, true, FaceRelation::SameLoopCounts,
+    {"BoxCopyTop", BoxShape, BoxShape, {5, 10, 30}, {5, 10, 30}, false, true, true, FaceRelation::SameLoopCounts,
      FaceDiffResult::Same, true, {0, 0, 0, 0}},
-    {"BoxMovedBy1e-5", Box, [] { return Moved(Box(), 1e-5, 1e-5, 1e-5); }, {5, 10, 30}, {5, 10, 30}, false, true,
+    {"BoxMovedBy1e-5", BoxShape, [] { return Moved(BoxShape(), 1e-5, 1e-5, 1e-5); }, {5, 10, 30}, {5, 10, 30}, false, true,
      true, FaceRelation::SameLoopCounts, FaceDiffResult::Same, true, {0, 0, 0, 0}},
-    {"BoxMovedBy1e-3AcrossTop", Box, [] { return Moved(Box(), 1e-3, 0, 0); }, {5, 10, 30}, {5, 10, 30}, false,
+    {"BoxMovedBy1e-3AcrossTop", BoxShape, [] { return Moved(BoxShape(), 1e-3, 0, 0); }, {5, 10, 30}, {5, 10, 30}, false,
      true, true, FaceRelation::SameLoopCounts, FaceDiffResult::Modified, true, {}},
-    {"BoxMovedBy1e-3AlongNormal", Box, [] { return Moved(Box(), 0, 0, 1e-3); }, {5, 10, 30}, {5, 10, 30}, false,
+    {"BoxMovedBy1e-3AlongNormal", BoxShape, [] { return Moved(BoxShape(), 0, 0, 1e-3); }, {5, 10, 30}, {5, 10, 30}, false,
      true, false, 0, 0, false, {}},
-    {"BoxMovedBy1e-3SideFace", Box, [] { return Moved(Box(), 1e-3, 0, 0); }, {10, 10, 15}, {10, 10, 15}, false,
+    {"BoxMovedBy1e-3SideFace", BoxShape, [] { return Moved(BoxShape(), 1e-3, 0, 0); }, {10, 10, 15}, {10, 10, 15}, false,
      true, false, 0, 0, false, {}},
     {"PlateHoleTop", PlateWithHole, PlateWithHole, {1, 1, 2}, {1, 1, 2}, false, true, true,
      FaceRelation::SameLoopCounts, FaceDiffResult::Same, true, {0, 0, 0, 0, 0}},
