@@ -60,7 +60,7 @@ bool FaceDiff::CheckEdgePairing()
         if (!record || record->edge2.IsNull()) continue;
         const MILCoEdge coedge = record->edge2.FirstCoEdge();
         if (coedge.IsNull()) continue;
-        if (coedge.Face() == face2 || coedge.PartnerFace() == face2) {
+        if (coedge.Face() == face2 || FaceAcross(coedge) == face2) {
             edgePaired = true;
             return true;
         }

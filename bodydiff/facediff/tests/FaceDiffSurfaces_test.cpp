@@ -234,6 +234,19 @@ TEST_F(FaceDiffSurfacesTest, AFailedCentreEvaluationOrientsNothing)
     requestlog::InjectFailure("ISurface::IEvaluate");
     EXPECT_FALSE(pair->ConeOrientationAgrees(true));
     EXPECT_TRUE(pair->ConeOrientationAgrees(false));
+    requestlog::ClearInjections();
+    // Zero points and normals would make two spheres agree: a failed evaluation must not.
+    const MILFace s1 = Track(BRepPrimAPI_MakeSphere(gp_Pnt(1, 2, 3), 4).Shape()).GetFirstFace();
+    const MILFace s2 = Track(BRepPrimAPI_MakeSphere(gp_Pnt(1, 2, 3), 4).Shape()).GetFirstFace();
+    BDiffSphParams centre;
+    centre.centre = mil_position(1, 2, 3);
+    centre.radius = 4;
+    auto spheres = PairOf(s1, s2, 2, centre, centre);
+    EXPECT_TRUE(spheres->SphereOrientationAgrees(true));
+    requestlog::InjectFailure("ISurface::IEvaluate");
+    EXPECT_FALSE(spheres->SphereOrientationAgrees(true));
+    EXPECT_FALSE(spheres->SurfacesMatch(true));
+    EXPECT_TRUE(spheres->SurfacesMatch(false));
 }
 
 TEST_F(FaceDiffSurfacesTest, SplineDataAndSampledSurfaces)
