@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) sides.push_back(std::atoi(argv[i]));
     if (sides.empty()) sides = {10, 20, 30, 40, 50};
 
-    for (const char* name : {"Bottom", "Top", "Motor-c", "Axis_of_bearing"}) {
+    for (const char* name : {"Bottom", "Top", "Motor-c", "MODERN_Sink_1"}) {
         const std::string path = std::string("/usr/share/opencascade/data/occ/") + name + ".brep";
         TopoDS_Shape shape;
         BRep_Builder builder;
