@@ -29,8 +29,8 @@ TopoDS_Shape Rectangle(double x0, double x1, double y0, double y1)
     return BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), x0, x1, y0, y1).Face();
 }
 
-// A face of the split sheet (0 the left piece, 1 the right), reversed when asked.
-TopoDS_Shape SplitPiece(int which, bool reversed)
+// A face of the split sheet (0 the left half, 1 the right), reversed when asked.
+TopoDS_Shape SplitHalf(int which, bool reversed)
 {
     TopExp_Explorer e(SplitRectangleSheet(), TopAbs_FACE);
     std::vector<TopoDS_Face> faces;
@@ -88,9 +88,9 @@ TEST_F(FaceDiffOverlapTest, SamplesPerCoEdgeFollowTheLength)
 TEST_F(FaceDiffOverlapTest, OverlapTestsOnCoplanarFaces)
 {
     const MILFace whole = Track(RectangleSheet()).GetFirstFace();
-    const MILFace left = Track(SplitPiece(0, false)).GetFirstFace();
-    const MILFace right = Track(SplitPiece(1, false)).GetFirstFace();
-    const MILFace rightReversed = Track(SplitPiece(1, true)).GetFirstFace();
+    const MILFace left = Track(SplitHalf(0, false)).GetFirstFace();
+    const MILFace right = Track(SplitHalf(1, false)).GetFirstFace();
+    const MILFace rightReversed = Track(SplitHalf(1, true)).GetFirstFace();
     const MILFace apart = Track(Rectangle(10, 14, 0, 3)).GetFirstFace();
     const MILFace beside = Track(Rectangle(4, 8, 0, 3)).GetFirstFace();
     const MILFace holed = FaceNear(Track(PlateWithHole()), 1, 1, 2);
@@ -103,7 +103,7 @@ TEST_F(FaceDiffOverlapTest, OverlapTestsOnCoplanarFaces)
         bool corners;
     };
     const Case cases[] = {
-        {"piece inside", whole, left, true, true, true},
+        {"half inside", whole, left, true, true, true},
         {"holed copies", holed, holedCopy, true, true, true},
         {"apart", whole, apart, false, true, true},
         // Neighbours along one edge, run opposite ways: no overlap. Run the same way: maybe.
@@ -233,7 +233,7 @@ TEST_F(FaceDiffOverlapTest, DecisionsWithoutASharedLoop)
 TEST_F(FaceDiffOverlapTest, PairedEdgesDecideWithoutALoopSearch)
 {
     const MILFace whole = Track(RectangleSheet()).GetFirstFace();
-    const MILFace left = Track(SplitPiece(0, false)).GetFirstFace();
+    const MILFace left = Track(SplitHalf(0, false)).GetFirstFace();
     Candidate first = MakeCandidate(whole, left, false);
     ASSERT_TRUE(Drive(*first.pair));
     EXPECT_EQ(first.pair->result, FaceDiffResult::Modified);
