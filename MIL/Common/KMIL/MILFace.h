@@ -217,6 +217,11 @@ public:
     // subtracted; false (body null) for a face that is not planar, a zero direction, a face
     // without loops or a failing step.
     bool ExtrudeFace(const mil_vector& direction, double distance, MILBody& body) const;
+
+    // How far the neighbour reaches from the edge it shares with this planar face, along this
+    // face's normal: the smallest (nearest) or largest offset of the neighbour's other edges.
+    // mode 0 needs a concave shared edge, mode 1 a convex one; 0 when the faces do not qualify.
+    double HeightOfNeighbour(MILFace neighbour, int mode, bool nearest) const;
 };
 
 // The null face that handle forwarders answer on failure.
