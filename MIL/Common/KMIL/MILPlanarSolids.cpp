@@ -57,10 +57,12 @@ bool MILBody::UniteCoplanarSheets(const MILBody& other, MILBody& result) const
     MILBody slabA, slabB;
     if (!fa.ExtrudeFace(-up, kCoplanarSlabThickness, slabA) || slabA.IsNull()) return false;
     if (!fb.ExtrudeFace(-up, kCoplanarSlabThickness, slabB) || slabB.IsNull()) return false;
-    const MILBody slab = slabA.Unite(slabB);
-    if (slab.IsNull()) return false;
-    // The host's union keeps the faces of both slabs where they meet in one plane: merged here,
-    // the top of overlapping or abutting sheets is one face.
+    // The host answers the lumps of a union as separate bodies: slabs that do not touch would
+    // leave one of them, with a single top face, so the union counts only as one body.
+    if (!slabA.CombineIfSingle(slabB)) return false;
+    const MILBody& slab = slabA;
+    // The union keeps the faces of both slabs where they meet in one plane: merged here, the
+    // top of overlapping or abutting sheets is one face.
     slab.RemoveRedundantTopology();
     MILEntityList faces;
     slab.AllFaces(faces);
