@@ -17,7 +17,7 @@ constexpr double kSelectionParallelCosine = 0.9999;
 
 MILFace SelectionFaceAt(const MILEntityList& list, int i) { return MILFace(static_cast<IFace2*>(list.GetAt(i))); }
 
-bool NormalsParallel(const mil_vector& a, const mil_vector& b)
+bool SelectionNormalsParallel(const mil_vector& a, const mil_vector& b)
 {
     return std::fabs(dot_clamped(a, b)) > kSelectionParallelCosine;
 }
@@ -31,7 +31,7 @@ bool IsPlanarForSelection(const MILFace& face)
     return kind == 0 || (kind == 4 && face.SurfaceType() == 0);
 }
 
-bool IsHostPlane(const MILFace& face)
+bool IsHostPlaneForSelection(const MILFace& face)
 {
     const MILSurface surface = face.Surface();
     return !surface.IsNull() && surface.SurfaceType() == 0;
@@ -41,7 +41,7 @@ mil_position StartOfFirstCoEdge(const MILLoop& loop) { return loop.FirstCoEdge()
 
 mil_position OuterReferencePoint(const MILFace& face) { return StartOfFirstCoEdge(face.GetOuterLoopHandle()); }
 
-double BoxDiagonal(const mil_box& box) { return distance(box.low_corner(), box.high_corner()); }
+double SelectionBoxDiagonal(const mil_box& box) { return distance(box.low_corner(), box.high_corner()); }
 
 template <class Coordinate>
 void FacesWithExtreme(const MILEntityList& faces, MILFace& highest, MILFace& lowest, Coordinate coordinate)
@@ -77,7 +77,7 @@ bool PlanarFacesNormalTo(MILBody body, const mil_vector& direction, MILEntityLis
     for (int i = 0; i < faces.GetCount(); ++i) {
         const MILFace face = SelectionFaceAt(faces, i);
         if (!IsPlanarForSelection(face)) continue;
-        if (NormalsParallel(face.GetPlaneNormal().value, direction)) list.AddUnique(face.GetHostPtr());
+        if (SelectionNormalsParallel(face.GetPlaneNormal().value, direction)) list.AddUnique(face.GetHostPtr());
     }
     return true;
 }
@@ -90,10 +90,10 @@ void AxisPlanarFaces(const MILBody& body, MILEntityList& x, MILEntityList& y, MI
     MILEntityList* lists[3] = {&x, &y, &z};
     for (int i = 0; i < faces.GetCount(); ++i) {
         const MILFace face = SelectionFaceAt(faces, i);
-        if (!IsHostPlane(face)) continue;
+        if (!IsHostPlaneForSelection(face)) continue;
         const mil_vector n = face.GetPlaneNormal().value;
         for (int a = 0; a < 3; ++a) {
-            if (!NormalsParallel(n, axes[a])) continue;
+            if (!SelectionNormalsParallel(n, axes[a])) continue;
             MILEntityList& list = *lists[a];
             bool onListedPlane = false;
             for (int k = 0; k < list.GetCount() && !onListedPlane; ++k)
@@ -107,7 +107,7 @@ void ExtremePlanarFacesAlong(MILBody body, MILFace& against, MILFace& along, con
 {
     const mil_box box = body.GetBox().value;
     const mil_unit_vector u = normalise(direction);
-    const mil_position far = box.centre() + (10.0 * BoxDiagonal(box)) * u;
+    const mil_position far = box.centre() + (10.0 * SelectionBoxDiagonal(box)) * u;
     MILEntityList faces;
     body.AllFaces(faces);
     MILFace nearestFace, farthestFace;
@@ -145,8 +145,8 @@ MILFace NearestParallelPlanarFace(const MILBody& body, const MILFace& face)
     double bestDistance = 0.0;
     for (int i = 0; i < faces.GetCount(); ++i) {
         const MILFace candidate = SelectionFaceAt(faces, i);
-        if (!IsHostPlane(candidate)) continue;
-        if (!NormalsParallel(candidate.GetPlaneNormal().value, normal)) continue;
+        if (!IsHostPlaneForSelection(candidate)) continue;
+        if (!SelectionNormalsParallel(candidate.GetPlaneNormal().value, normal)) continue;
         const mil_position p = OuterReferencePoint(candidate);
         const double d = distance(p, project_to_plane(p, root, normal));
         if (best.IsNull() || d < bestDistance) {
@@ -186,7 +186,7 @@ void LargestBody(const MILEntityList& bodies, MILBody& body)
         const MILBody candidate(static_cast<IBody2*>(bodies.GetAt(i)));
         const mil_box box = BodyBox(candidate);
         if (box.is_empty()) continue;
-        const double d = BoxDiagonal(box);
+        const double d = SelectionBoxDiagonal(box);
         if (!any || d > best) {
             body = candidate;
             best = d;

@@ -10,7 +10,7 @@ namespace {
 // Thickness of the slabs that the coplanar sheets are united through.
 constexpr double kCoplanarSlabThickness = 0.01;
 
-MILLoop LoopAt(const MILEntityList& list, int i) { return MILLoop(static_cast<ILoop2*>(list.GetAt(i))); }
+MILLoop PlanarSolidLoopAt(const MILEntityList& list, int i) { return MILLoop(static_cast<ILoop2*>(list.GetAt(i))); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool MILBody::ExtrudeFirstFace(const mil_vector& direction, double distance, MIL
     if (outerLoops.GetCount() == 0) {
         if (holes > 1) return false;
         if (holes == 1) {
-            outer = LoopAt(innerLoops, 0);
+            outer = PlanarSolidLoopAt(innerLoops, 0);
             firstHole = 1;
         }
     }
@@ -35,7 +35,7 @@ bool MILBody::ExtrudeFirstFace(const mil_vector& direction, double distance, MIL
     if (solid.IsNull()) return false;
     // Each hole is swept the same way as the outer loop, so that it runs through the solid.
     for (int i = firstHole; i < holes && i < innerLoops.GetCount(); ++i) {
-        const MILBody hole = LoopAt(innerLoops, i).Extrude(direction, distance);
+        const MILBody hole = PlanarSolidLoopAt(innerLoops, i).Extrude(direction, distance);
         if (hole.IsNull() || !solid.SubtractIfSingleResult(hole)) return false;
     }
     result = solid;

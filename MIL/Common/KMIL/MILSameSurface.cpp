@@ -20,23 +20,23 @@ struct SurfaceParamsOfFace {
 };
 
 // x lies strictly inside (y - tol, y + tol).
-bool WithinTol(double x, double y) { return x > y - mil_linear_tolerance && x < y + mil_linear_tolerance; }
+bool SameSurfaceWithinTol(double x, double y) { return x > y - mil_linear_tolerance && x < y + mil_linear_tolerance; }
 
-bool AxesCoincide(const SurfaceParamsOfFace& p, const SurfaceParamsOfFace& q)
+bool SurfaceAxesCoincide(const SurfaceParamsOfFace& p, const SurfaceParamsOfFace& q)
 {
-    if (!WithinTol(std::fabs(dot_clamped(q.axis, p.axis)), 1.0)) return false;
+    if (!SameSurfaceWithinTol(std::fabs(dot_clamped(q.axis, p.axis)), 1.0)) return false;
     if (same_point(p.root, q.root)) return true;
-    return WithinTol(std::fabs(dot_clamped(normalise(q.root - p.root), p.axis)), 1.0);
+    return SameSurfaceWithinTol(std::fabs(dot_clamped(normalise(q.root - p.root), p.axis)), 1.0);
 }
 
-mil_plane PlaneOf(const SurfaceParamsOfFace& s)
+mil_plane PlaneOfSurfaceParams(const SurfaceParamsOfFace& s)
 {
     return mil_plane(s.root, mil_unit_vector::already_unit(s.axis.x, s.axis.y, s.axis.z));
 }
 
 bool PlanesOfFacesCoincide(const SurfaceParamsOfFace& p, const SurfaceParamsOfFace& q)
 {
-    const mil_plane a = PlaneOf(p), b = PlaneOf(q);
+    const mil_plane a = PlaneOfSurfaceParams(p), b = PlaneOfSurfaceParams(q);
     return PlanesCoincide(a, b) || PlanesCoincide(a, Reversed(b));
 }
 
@@ -45,16 +45,16 @@ bool SameCurvedSurface(const SurfaceParamsOfFace& p, const SurfaceParamsOfFace& 
 {
     switch (p.kind) {
     case 1:
-        if (!AxesCoincide(p, q)) return false;
-        if (!WithinTol(p.second, q.second)) return false;
-        if (std::fabs(p.second) < mil_linear_tolerance) return WithinTol(p.radius, q.radius);
+        if (!SurfaceAxesCoincide(p, q)) return false;
+        if (!SameSurfaceWithinTol(p.second, q.second)) return false;
+        if (std::fabs(p.second) < mil_linear_tolerance) return SameSurfaceWithinTol(p.radius, q.radius);
         // Cones: the two root circles must lie on one cone, whose axis points one way.
         if (parallel(p.axis, q.axis) != 1) return false;
-        return WithinTol(std::fabs(p.radius - q.radius), std::tan(p.second) * distance(p.root, q.root));
+        return SameSurfaceWithinTol(std::fabs(p.radius - q.radius), std::tan(p.second) * distance(p.root, q.root));
     case 2:
-        return same_point(p.root, q.root) && WithinTol(p.radius, q.radius);
+        return same_point(p.root, q.root) && SameSurfaceWithinTol(p.radius, q.radius);
     case 3:
-        return AxesCoincide(p, q) && WithinTol(p.radius, q.radius) && WithinTol(p.second, q.second);
+        return SurfaceAxesCoincide(p, q) && SameSurfaceWithinTol(p.radius, q.radius) && SameSurfaceWithinTol(p.second, q.second);
     default:
         return false;
     }
@@ -115,7 +115,7 @@ bool SameSurfaceExtended(const MILFace& p, const MILFace& q)
     case 0: {
         const mil_vector d = direction_or_zero(a.root - b.root);
         const double da = dot_clamped(d, a.axis), db = dot_clamped(d, b.axis);
-        if (!WithinTol(da, 0.0) || !WithinTol(db, 0.0)) return false;
+        if (!SameSurfaceWithinTol(da, 0.0) || !SameSurfaceWithinTol(db, 0.0)) return false;
         return PlanesOfFacesCoincide(a, b);
     }
     case 1:
@@ -125,7 +125,7 @@ bool SameSurfaceExtended(const MILFace& p, const MILFace& q)
     case 5:
     case 6:
         if (a.kind == 5) a.root = b.root = mil_position();  // an extrusion has no root
-        return AxesCoincide(a, b) && SurfaceSamplesAccepted(p, q);
+        return SurfaceAxesCoincide(a, b) && SurfaceSamplesAccepted(p, q);
     default:
         return false;
     }

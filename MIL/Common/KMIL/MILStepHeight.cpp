@@ -20,14 +20,14 @@ mil_position StepFoot(const mil_position& point, const mil_position& root, const
 }
 
 // D points along n (or against it, when against is set).
-bool PointsAlong(const mil_vector& d, const mil_vector& n, bool against)
+bool StepPointsAlong(const mil_vector& d, const mil_vector& n, bool against)
 {
     const mil_unit_vector u = normalise(d);
     return against ? len(u + n) <= mil_linear_tolerance : len(u - n) <= mil_linear_tolerance;
 }
 
 // The face's plane: its host surface's, or that of a face recognised as a plane.
-bool PlaneOfFace(const MILFace& face, mil_position& root, mil_unit_vector& normal)
+bool StepPlaneOfFace(const MILFace& face, mil_position& root, mil_unit_vector& normal)
 {
     const MILSurface surface = face.Surface();
     if (!surface.IsNull() && surface.GetPlaneParams(root, normal).status == MIL_STATUS_OK) return true;
@@ -90,7 +90,7 @@ double MILFace::HeightOfNeighbour(MILFace neighbour, int mode, bool nearest) con
         if (rightAngle) {
             mil_position root;
             mil_unit_vector normal;
-            if (!PlaneOfFace(*this, root, normal)) continue;
+            if (!StepPlaneOfFace(*this, root, normal)) continue;
             if (!IsOnFace(project_to_plane(start, root, normal), false).value) continue;
         }
         if (e.CircleOfEdge(nullptr, nullptr) != 0) {
@@ -100,7 +100,7 @@ double MILFace::HeightOfNeighbour(MILFace neighbour, int mode, bool nearest) con
             const mil_vector d = StepFoot(lowest, p0, n) - p0;
             if (len(d) <= mil_linear_tolerance) continue;
             const bool beats = curved == 0 || (nearest ? len(d) < len(v) : len(d) > len(v));
-            if (!beats || !PointsAlong(d, n, convex)) continue;
+            if (!beats || !StepPointsAlong(d, n, convex)) continue;
             v = d;
             ++curved;
             if (e.Loop().IsExternal().value) {
@@ -113,7 +113,7 @@ double MILFace::HeightOfNeighbour(MILFace neighbour, int mode, bool nearest) con
         } else {
             const mil_vector d = foot - p0;
             const bool beats = straight == 0 || (nearest ? len(d) < s : (len(d) > s || s == 0.0));
-            if (!beats || !PointsAlong(d, n, convex)) continue;
+            if (!beats || !StepPointsAlong(d, n, convex)) continue;
             s = len(d);
             ++straight;
         }
