@@ -12,6 +12,7 @@ struct IFeatureManager;
 struct IModelDocExtension;
 struct ISelectionMgr;
 struct IAnnotation;
+struct IBody2;
 
 struct IModelDoc2 : IUnknown {
   HALVORY_IID("{B90793FB-EF3D-4B80-A5C4-99959CDB6CEB}")
@@ -79,6 +80,21 @@ struct IModelDoc2 : IUnknown {
   virtual HRESULT EditSketch(VARIANT_BOOL* ok) = 0;
   // Ends the sketch edit; *ok false when no sketch was open.
   virtual HRESULT EndSketchEdit(VARIANT_BOOL* ok) = 0;
+
+  // Ray hits (docs/host.md, "Rays"): fires rayCount rays (origins and directions, 3 doubles
+  // each) at the bodies and keeps the hits for the two requests after it; *hitCount their
+  // number. options bit 0 keeps only the nearest hit per ray and body; hitRadius is the
+  // tolerance of a hit; hits nearer than offset along a ray are dropped. A failed request
+  // keeps no hits.
+  virtual HRESULT RayIntersections(IBody2* const* bodies, long bodyCount, const double* origins,
+                                   const double* directions, long rayCount, long options,
+                                   double hitRadius, double offset, long* hitCount) = 0;
+  // The kept hits as 6 doubles each (body index, ray index, kind, point x, y, z) followed by
+  // their count: 6 * hitCount + 1 values, of which at most `size` are written.
+  virtual HRESULT GetRayIntersectionsPoints(long size, double* values) = 0;
+  // The face of each kept hit, with one reference each (null where a hit has none); at most
+  // `count` are written.
+  virtual HRESULT IGetRayIntersectionsTopology(long count, IUnknown** entities) = 0;
 };
 
 // The document's feature list as one request.

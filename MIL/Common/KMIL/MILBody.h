@@ -107,6 +107,20 @@ public:
     // The body cut by the plane gives one piece on each side, and the one mirrored matches the
     // other in mass and centre.
     bool IsMirrorInvariant(const mil_vector& normal, const mil_position& point) const;
+
+    // Rays along direction from each of the count origins, fired at this body through the host
+    // document's ray requests. True when the host reports a hit at all; found tells whether a
+    // hit enters the material, and nearest (written only then) is the foot, on the line through
+    // reference along direction, of the entering hit nearest to reference (the first of equals).
+    // A failing host request answers false.
+    bool NearestRayHit(const mil_vector& direction, const mil_position* origins, int count, IUnknown* document,
+                       const mil_position& reference, bool& found, mil_position& nearest) const;
+    // A solid of the first face swept along direction by distance, each hole's sweep subtracted
+    // (it must leave one piece). A face whose only loop counts as inner is swept by that loop.
+    bool ExtrudeFirstFace(const mil_vector& direction, double distance, MILBody& result) const;
+    // One sheet of the first faces of this sheet and other (two faces each, coplanar), by way of
+    // thin slabs under them that are united: the slab's single top face becomes the sheet.
+    bool UniteCoplanarSheets(const MILBody& other, MILBody& result) const;
 };
 
 // |a| x f >= |a - b|.

@@ -306,6 +306,11 @@ public:
     bool TorusEnds(mil_position& plusPoint, double& plusRadius, mil_position& minusPoint, double& minusRadius) const;
     bool FaceExtreme(const mil_vector& direction, const mil_vector& second, const mil_vector& third,
                      mil_position& point) const;
+
+    // How far the neighbour reaches from the edge it shares with this planar face, along this
+    // face's normal: the smallest (nearest) or largest offset of the neighbour's other edges.
+    // mode 0 needs a concave shared edge, mode 1 a convex one; 0 when the faces do not qualify.
+    double HeightOfNeighbour(MILFace neighbour, int mode, bool nearest) const;
 };
 
 // The null face that handle forwarders answer on failure.

@@ -61,4 +61,9 @@ public:
     // A solid swept from the loop's planar region along direction by distance; null when the
     // host makes none. faces (two, may be null) receives the host's two cap faces.
     MILBody Extrude(const mil_vector& direction, double distance, MILFace* faces = nullptr) const;
+
+    // The height of the step, boss or pocket whose floor or top holds this loop: every side face
+    // across the loop must lead, two co-edges on, to one far face, and both faces must be
+    // planar; the distance between them along this loop's face normal.
+    bool StepDistance(double& distance) const;
 };

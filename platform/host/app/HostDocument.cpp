@@ -125,6 +125,7 @@ void HostDocument::Close() {
 void HostDocument::DetachAll() {
   m_closed = true;
   m_selection.clear();
+  m_rayHits.clear();
   for (auto& [id, f] : m_features) f->DetachDocument();
   for (auto& c : m_configurations) c->DetachDocument();
   for (auto& [k, c] : m_components) {

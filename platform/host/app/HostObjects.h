@@ -640,6 +640,12 @@ class HostDocument final
   HRESULT GetCoordinateSystemTransformByName(BSTR name, double* values16) override;
   HRESULT EditSketch(VARIANT_BOOL* ok) override;
   HRESULT EndSketchEdit(VARIANT_BOOL* ok) override;
+  // HostRays.cpp
+  HRESULT RayIntersections(IBody2* const* bodies, long bodyCount, const double* origins,
+                           const double* directions, long rayCount, long options, double hitRadius,
+                           double offset, long* hitCount) override;
+  HRESULT GetRayIntersectionsPoints(long size, double* values) override;
+  HRESULT IGetRayIntersectionsTopology(long count, IUnknown** entities) override;
 
   // --- IPartDoc ---
   HRESULT GetBodies(long kind, VARIANT* bodies) override;
@@ -740,6 +746,7 @@ class HostDocument final
   std::shared_ptr<long> m_selectionAccesses = std::make_shared<long>(0);
   std::map<long, ComPtr<IBody2>> m_bodiesBefore;
   com::ConnectionPoints m_points;
+  std::vector<platform::RayHit> m_rayHits;  // of the last ray request
 };
 
 // ---- Application ---------------------------------------------------------------------------
