@@ -25,7 +25,6 @@ public:
         return it == m_texts.end() ? CString() : it->second;
     }
 
-    int GetCount() const { return int(m_texts.size()); }
     // How many texts were asked for: callers that must not look texts up can be checked.
     long GetLookupCount() const { return m_lookups; }
 

@@ -69,7 +69,7 @@ std::string WritePart(const TempDir& dir, int revision)
     if (rev2)
         sk1.segments.push_back(Line(5, 0, 0, 0.04, 0.03, true));
     s1.sketch = sk1;
-    AddFeature(model, model.features, "Boss", "Base", {{"Depth", Num(0.01)}, {"Sketch", Text("Sketch1")}});
+    const long base = AddFeature(model, model.features, "Boss", "Base", {{"Depth", Num(0.01)}, {"Sketch", Text("Sketch1")}}).id;
     AddFeature(model, model.features, "Boss", "Post", {{"Depth", Num(0.005)}});
     FeatureRecord& s2 = AddFeature(model, model.features.back().subFeatures, "ProfileFeature", "Sketch2");
     platform::SketchData sk2;
@@ -84,7 +84,13 @@ std::string WritePart(const TempDir& dir, int revision)
     AddFeature(model, model.features, "CoordSys", "Coordinate System1",
                {{"Origin", Text(rev2 ? "0.01 0 0" : "0 0 0")}, {"Scale", Num(rev2 ? 2.0 : 1.0)}});
     AddFeature(model, model.features, "Helix", "Helix1");
-    AddFeature(model, model.features, "CompositeCurve", "Curve1");
+    // Curve1 runs along two top edges of the base: the second one differs in revision 2.
+    auto topEdge = [&](std::uint32_t side) {
+        return platform::EntityReference{1, {platform::FeatureFaceTag(base, platform::kTagSegment + side),
+                                             platform::FeatureFaceTag(base, platform::kTagEndCap)}, 0};
+    };
+    AddFeature(model, model.features, "CompositeCurve", "Curve1").references = {topEdge(1), topEdge(rev2 ? 3 : 2)};
+    AddFeature(model, model.features, "CompositeCurve", "Curve0");
     AddFeature(model, model.features, "hELIX", "Helix2");
     const std::string path = dir.File("rev" + std::to_string(revision) + ".crvprt");
     host::FileResult written = host::WriteDocumentFile(path, model);
@@ -246,6 +252,56 @@ TEST_F(Revisions, FeaturesAnsweredByNameOrByTheirFacesFollowTheirType)
     EXPECT_EQ(Describe(records.At(0)), "m80||0|Base|Post");
     total = equal = 0;
     CompareEntityRefs(b, c, 80, records.Get(), &total, &equal);
+    EXPECT_EQ(equal, 2);
+}
+
+TEST_F(Revisions, CompositeCurvesCompareSegmentBySegment)
+{
+    ComPtr<IFeature> c1 = Feature(m_rev1, "Curve1"), c2 = Feature(m_rev2, "Curve1");
+    ComPtr<IFeature> empty1 = Feature(m_rev1, "Curve0"), empty2 = Feature(m_rev2, "Curve0");
+    ComPtr<IUnknown> specific;
+    ASSERT_EQ(c1->GetSpecificFeature2(specific.Put()), S_OK);
+    ComPtr<IReferenceCurve> curve = specific.As<IReferenceCurve>();
+    ASSERT_TRUE(curve);
+    long n = 0;
+    curve->GetSegmentCount(&n);
+    ASSERT_EQ(n, 2);
+    struct Case {
+        const char* what;
+        IFeature *a, *b;
+        double total, equal;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"same curve", c1.Get(), c1.Get(), 3, 3, ""},
+        {"second edge moved", c1.Get(), c2.Get(), 3, 2, "m82|m39|0|-|-"},
+        {"two empty curves", empty1.Get(), empty2.Get(), 3, 3, ""},
+        {"empty against two segments", empty1.Get(), c2.Get(), 3, 2, "m82|m39|0|-|-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modEntityRef a(c.a), b(c.b);
+        ASSERT_EQ(a.type, 26);
+        EXPECT_EQ(a.GetTypeName(), "m413");
+        RecordList records;
+        double total = 0, equal = 0;
+        CompareEntityRefs(a, b, 82, records.Get(), &total, &equal);
+        EXPECT_EQ(total, c.total);
+        EXPECT_EQ(equal, c.equal);
+        if (*c.record) {
+            ASSERT_EQ(records.Size(), 1);
+            EXPECT_EQ(Describe(records.At(0)), c.record);
+        } else {
+            EXPECT_EQ(records.Size(), 0);
+        }
+    }
+    // Unbelievable segment counts make the curves differ without reading them.
+    requestlog::Scope log;
+    requestlog::InjectAnswer("IReferenceCurve::GetSegmentCount", 2147483647.0);
+    modEntityRef a(c1.Get()), b(c1.Get());
+    double total = 0, equal = 0;
+    CompareEntityRefs(a, b, 82, nullptr, &total, &equal);
+    EXPECT_EQ(total, 3);
     EXPECT_EQ(equal, 2);
 }
 
@@ -520,7 +576,7 @@ TEST_F(Revisions, EveryInterfaceObtainedIsReleased)
 {
     std::vector<ComPtr<IFeature>> features;
     for (auto* doc : {m_rev1, m_rev2})
-        for (const char* name : {"Sketch1", "Sketch2", "Base", "Post", "Plane1", "Axis1", "Coordinate System1", "Helix1"})
+        for (const char* name : {"Sketch1", "Sketch2", "Base", "Post", "Plane1", "Axis1", "Coordinate System1", "Curve1"})
             features.push_back(Feature(doc, name));
     std::vector<ULONG> before;
     for (auto& f : features)

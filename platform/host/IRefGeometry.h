@@ -1,5 +1,6 @@
 // Reference geometry of the stand-in host as the specific feature (IFeature::
-// GetSpecificFeature2) of its feature: a RefPlane answers IRefPlane, a RefAxis IRefAxis.
+// GetSpecificFeature2) of its feature: a RefPlane answers IRefPlane, a RefAxis IRefAxis, a
+// CompositeCurve IReferenceCurve.
 #pragma once
 
 #include "platform/com/ComBase.h"
@@ -19,7 +20,8 @@ struct IRefAxis : IUnknown {
   virtual HRESULT GetAxisValues(double* values6) = 0;
 };
 
-// A curve feature's curve: its segments as edges (each with the edge curve parameters).
+// A curve feature's curve: its segments as edges (each with the edge curve parameters). A
+// composite curve's segments are the edges its edge references name on the part's body.
 struct IReferenceCurve : IUnknown {
   HALVORY_IID("{E16EE4DA-82E6-4C7A-BFB1-3D034FC4B28F}")
   virtual HRESULT GetSegmentCount(long* count) = 0;

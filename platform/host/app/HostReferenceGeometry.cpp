@@ -1,10 +1,13 @@
-// Reference planes and axes as their features' specific objects (IRefGeometry.h), and the
+// Reference planes, axes and composite curves as their features' specific objects
+// (IRefGeometry.h), and the
 // generic entity (IEntity) every feature answers for its selection type.
 #include <cmath>
 #include <sstream>
 
+#include "platform/host/IEdge.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IRefGeometry.h"
+#include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 
@@ -78,6 +81,49 @@ class RefAxisView final : public com::ComObject<IRefAxis> {
   com::ComPtr<HostFeature> m_feature;
 };
 
+// A composite curve: the edges its edge references name on the part's body (the body its
+// references were made on), in the order of the references; a reference that names nothing
+// there is left out.
+class CompositeCurveView final : public com::ComObject<IReferenceCurve> {
+ public:
+  explicit CompositeCurveView(HostFeature* feature) : m_feature(feature) {}
+  HRESULT GetSegmentCount(long* count) override {
+    HOST_REQUEST("IReferenceCurve::GetSegmentCount");
+    if (!count) return E_POINTER;
+    std::vector<com::ComPtr<IEdge>> edges;
+    if (!Edges(edges)) return E_UNEXPECTED;
+    HOST_ANSWER(count);
+    *count = long(edges.size());
+    return S_OK;
+  }
+  HRESULT GetSegments(long count, IEdge** segments) override {
+    HOST_REQUEST("IReferenceCurve::GetSegments");
+    if (!segments) return E_POINTER;
+    std::vector<com::ComPtr<IEdge>> edges;
+    if (!Edges(edges)) return E_UNEXPECTED;
+    for (long i = 0; i < count && size_t(i) < edges.size(); ++i) segments[i] = edges[size_t(i)].Detach();
+    return S_OK;
+  }
+
+ private:
+  bool Edges(std::vector<com::ComPtr<IEdge>>& edges) const {
+    const FeatureRecord* f = m_feature->Record();
+    if (!f) return false;
+    HostDocument* doc = m_feature->Document();
+    IBody2* body = doc->BodyBefore(f->id);
+    if (!body && !doc->Bodies().empty()) body = doc->Bodies().front().Get();
+    if (!body) return true;
+    for (const platform::EntityReference& r : f->references) {
+      if (r.kind != 1) continue;
+      com::ComPtr<IUnknown> entity;
+      if (platform::EntityOfReference(body, r, entity.Put()) != S_OK || !entity) continue;
+      if (com::ComPtr<IEdge> edge = entity.As<IEdge>()) edges.push_back(edge);
+    }
+    return true;
+  }
+  com::ComPtr<HostFeature> m_feature;
+};
+
 // The selection type a feature answers as an entity.
 long EntitySelectType(const FeatureRecord& f) {
   const std::string& t = f.typeName;
@@ -138,6 +184,8 @@ com::ComPtr<IUnknown> HostFeature::ReferenceGeometry() {
     return com::ComPtr<IUnknown>::Attach(static_cast<IRefPlane*>(new refgeometry::RefPlaneView(this)));
   if (f->typeName == "RefAxis")
     return com::ComPtr<IUnknown>::Attach(static_cast<IRefAxis*>(new refgeometry::RefAxisView(this)));
+  if (f->typeName == "CompositeCurve")
+    return com::ComPtr<IUnknown>::Attach(static_cast<IReferenceCurve*>(new refgeometry::CompositeCurveView(this)));
   return {};
 }
 
