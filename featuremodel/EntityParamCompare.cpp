@@ -277,7 +277,10 @@ int CompareCoordSystems(modParam<IUnknown*> a, modParam<IUnknown*> b, qmCompareI
         return -1;
     double ta[16], tb[16];
     double ownTotal = 0, ownEqual = 0;
-    if (CoordSystemTransform(a.value, doc1, ta) && CoordSystemTransform(b.value, doc2, tb))
+    // Each side whose document is given is asked, the first side first.
+    const bool haveA = CoordSystemTransform(a.value, doc1, ta);
+    const bool haveB = CoordSystemTransform(b.value, doc2, tb);
+    if (haveA && haveB)
         CompareTransforms(ta, tb, list ? GetMessageText(kMsgCoordSystem) : CString(), list, &ownTotal, &ownEqual);
     *total += ownTotal;
     *equal += ownEqual;
