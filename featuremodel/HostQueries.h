@@ -13,6 +13,8 @@ namespace qmhost {
 // The most elements the library reads of one host list. A larger count is not believed (the
 // host answered nonsense): the list is treated as unreadable.
 inline constexpr long long kMaxElements = 1LL << 20;
+// The most values (elements times their width) read of one host list.
+inline constexpr long long kMaxValues = 1LL << 22;
 
 // The object asked for an interface by id; null when it is null or does not answer it.
 template <class I>
@@ -40,7 +42,7 @@ inline long long Count(long reported)
 // and kept below the limit.
 inline bool Readable(long long count, long long width = 1)
 {
-    return count >= 0 && width > 0 && count <= kMaxElements && count * width <= kMaxElements * 32;
+    return count >= 0 && width > 0 && count <= kMaxElements && count * width <= kMaxValues;
 }
 
 // The objects of a host list: `fill` is called with the count and a zeroed array of that many
