@@ -63,6 +63,9 @@ enum SelectType : long {
   kSelFace = 2,
   kSelVertex = 3,
   kSelRefPlane = 4,  // a reference plane feature ("RefPlane")
+  kSelRefAxis = 5,   // a reference axis feature ("RefAxis")
+  kSelSketch = 9,    // a sketch feature ("ProfileFeature")
+  kSelCurveFeature = 26,  // a curve feature ("CompositeCurve", "3DSplineCurve", "Helix", "CurveInFile")
   kSelFeature = 22,
   kSelComponent = 20,
   kSelBody = 76,

@@ -8,6 +8,20 @@
 
 struct ISketchSegment;
 struct ISketchPoint;
+struct IEdge;
+
+// The five value groups of a sketch (ISketch::GetValueGroupCount / GetValueGroup), each a
+// count of elements and a flat array of that many elements of a fixed width, in the sketch's
+// order and sketch coordinates (points x, y, 0):
+//   0 points (3): x, y, z of each sketch point
+//   1 lines (7): start, end, construction flag (1 or 0)
+//   2 arcs (11): centre, start, end, radius, construction flag
+//   3 ellipses (20): centre, major point, minor point, start, end, major radius, minor radius,
+//     start and end angle about the centre (from the major axis), construction flag
+//   4 parabolas (16): focus, vertex, start, end, focal distance, start and end offset from
+//     the axis, construction flag
+inline constexpr long kSketchValueGroupCount = 5;
+inline constexpr long kSketchValueGroupWidths[kSketchValueGroupCount] = {3, 7, 11, 20, 16};
 
 struct ISketch : IUnknown {
   HALVORY_IID("{83A33D51-27C5-11CE-BFD4-00400513BB57}")
@@ -21,9 +35,17 @@ struct ISketch : IUnknown {
   virtual HRESULT GetSketchPoints(long count, ISketchPoint** points) = 0;
   // The number of closed profiles (outer boundaries) its segments make.
   virtual HRESULT GetProfileCount(long* count) = 0;
+  // -1 for a sketch in space, 0 for one on a plane (every sketch of this host).
+  virtual HRESULT Is3D(VARIANT_BOOL* is3D) = 0;
+  // The elements of value group `group` (above); E_INVALIDARG for another group.
+  virtual HRESULT GetValueGroupCount(long group, long* count) = 0;
+  // Fills at most `count` elements (count x width values) of the group.
+  virtual HRESULT GetValueGroup(long group, long count, double* values) = 0;
 };
 
-// A segment: kind 0 line, 1 arc, 2 ellipse, 3 spline, 4 text, 5 parabola.
+// A segment: kind 0 line, 1 arc, 2 ellipse, 3 spline, 4 text, 5 parabola. It answers the
+// interface of its kind (ISketchLine, ISketchArc, ...) as an object of its own, and the sketch
+// it hands out answers the sketch feature's IFeature.
 struct ISketchSegment : IUnknown {
   HALVORY_IID("{83A33DBF-27C5-11CE-BFD4-00400513BB57}")
   virtual HRESULT GetType(long* kind) = 0;
@@ -53,4 +75,60 @@ struct ISketchPoint : IUnknown {
   virtual HRESULT GetCoordinates(double* xyz) = 0;
   // Its position in the model.
   virtual HRESULT GetModelPosition(double* xyz) = 0;
+  // The sketch it lies in.
+  virtual HRESULT GetSketch(ISketch** sketch) = 0;
+};
+
+// The kind interfaces of a segment. Defining points are handed out as ISketchPoint objects
+// (position in the sketch and in the model; they have no id of their own: GetID fails).
+struct ISketchLine : IUnknown {
+  HALVORY_IID("{834ACC49-F3A9-44E8-A5B1-39291B157776}")
+  virtual HRESULT GetStartPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetEndPoint(ISketchPoint** point) = 0;
+};
+
+struct ISketchArc : IUnknown {
+  HALVORY_IID("{57F3DA90-EA69-4CC9-A117-53FDB04CF569}")
+  virtual HRESULT GetCenterPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetStartPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetEndPoint(ISketchPoint** point) = 0;
+  // In model units (the sketch's scale applied).
+  virtual HRESULT GetRadius(double* radius) = 0;
+  // 1: counter-clockwise about the sketch normal (every arc of this host).
+  virtual HRESULT GetRotationDir(long* direction) = 0;
+  // 1 for a full circle (start = end), else 0.
+  virtual HRESULT IsCircle(long* circle) = 0;
+  // The unit axis the arc turns about, in the model (the sketch normal).
+  virtual HRESULT GetNormalVector(double* xyz) = 0;
+};
+
+struct ISketchEllipse : IUnknown {
+  HALVORY_IID("{05E841D5-7951-499D-AF35-03B6841715D6}")
+  virtual HRESULT GetCenterPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetMajorPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetMinorPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetStartPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetEndPoint(ISketchPoint** point) = 0;
+};
+
+struct ISketchSpline : IUnknown {
+  HALVORY_IID("{1FD6BCCA-F93D-4488-B607-B26E141A909A}")
+  // The points it passes through, in order.
+  virtual HRESULT GetPointCount(long* count) = 0;
+  virtual HRESULT GetPoints(long count, ISketchPoint** points) = 0;
+};
+
+// A text's outline curves. Texts of this host make no geometry: none.
+struct ISketchText : IUnknown {
+  HALVORY_IID("{F8D09153-2B73-4C54-BB55-9F327F3F418F}")
+  virtual HRESULT GetCurveCount(long* count) = 0;
+  virtual HRESULT GetCurves(long count, IEdge** curves) = 0;
+};
+
+struct ISketchParabola : IUnknown {
+  HALVORY_IID("{0043BEC8-DC7D-4930-B394-F6B368A7B669}")
+  virtual HRESULT GetFocalPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetApexPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetStartPoint(ISketchPoint** point) = 0;
+  virtual HRESULT GetEndPoint(ISketchPoint** point) = 0;
 };

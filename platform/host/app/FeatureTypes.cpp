@@ -362,10 +362,12 @@ const Specs kRefAxis = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Direction", kParamText, 0, "0 0 1", kAny},
 };
+// "Scale": the factor its transform carries (value 12).
 const Specs kCoordSys = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"XAxis", kParamText, 0, "1 0 0", kAny},
     {"YAxis", kParamText, 0, "0 1 0", kAny},
+    {"Scale", kParamDouble, 1.0, "", kPositive},
 };
 const Specs kProfile = {
     {"Plane", kParamText, 0, "", kAny},

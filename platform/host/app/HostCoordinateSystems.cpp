@@ -129,6 +129,8 @@ HRESULT HostDocument::GetCoordinateSystemTransformByName(BSTR name, double* valu
     return E_INVALIDARG;
   double values[16];
   if (!platform::CoordinateSystemTransform(origin, xAxis, yAxis, values)) return E_INVALIDARG;
+  if (const ParameterValue* scale = Parameter(*f, "Scale"); scale && scale->kind == kParamDouble && scale->number > 0)
+    values[12] = scale->number;
   std::copy(values, values + 16, values16);
   return S_OK;
 }

@@ -112,6 +112,11 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   FeatureRecord* Record() const;
   // A sketch feature's segment as ISketchSegment (HostSketch.cpp); null when it has none.
   com::ComPtr<IUnknown> SketchSegment(long segmentId);
+  // A RefPlane's IRefPlane, a RefAxis's IRefAxis (HostReferenceGeometry.cpp); null for others.
+  com::ComPtr<IUnknown> ReferenceGeometry();
+  // Features answer IEntity (selection type by kind) as an object of their own
+  // (HostReferenceGeometry.cpp).
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
  private:
   std::vector<long> ParentIds(const FeatureRecord& f) const;

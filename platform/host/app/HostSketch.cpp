@@ -3,6 +3,9 @@
 // the document is closed or the feature gone.
 #include <cmath>
 
+#include "platform/host/HostInterfaceIds.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IRefGeometry.h"
 #include "platform/host/ISketch.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
@@ -31,14 +34,34 @@ class SketchView final : public com::ComObject<ISketch> {
   HRESULT GetSketchPointCount(long* count) override;
   HRESULT GetSketchPoints(long count, ISketchPoint** points) override;
   HRESULT GetProfileCount(long* count) override;
+  HRESULT Is3D(VARIANT_BOOL* is3D) override;
+  HRESULT GetValueGroupCount(long group, long* count) override;
+  HRESULT GetValueGroup(long group, long count, double* values) override;
+
+  // The sketch answers its sketch feature's IFeature (by either of its ids).
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv && (riid == IID_OF(IFeature) || riid == kHostFeatureId)) {
+      *ppv = static_cast<IFeature*>(m_feature.Get());
+      m_feature->AddRef();
+      return S_OK;
+    }
+    return ComObject::QueryInterface(riid, ppv);
+  }
 
  private:
   com::ComPtr<HostFeature> m_feature;
 };
 
+// The values of one group of a sketch (ISketch.h), width by width.
+std::vector<double> GroupValues(const SketchData& d, long group);
+
 class SegmentView final : public com::ComObject<ISketchSegment> {
  public:
   SegmentView(SketchView* sketch, long id) : m_sketch(sketch), m_id(id) {}
+
+  // The interface of the segment's kind, as an object of its own.
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
+  SketchView* Sketch() const { return m_sketch.Get(); }
 
   HRESULT GetType(long* kind) override {
     HOST_REQUEST("ISketchSegment::GetType");
@@ -98,7 +121,7 @@ class SegmentView final : public com::ComObject<ISketchSegment> {
     return S_OK;
   }
 
- private:
+ public:
   const platform::SketchSegmentData* Segment() const {
     const SketchData* d = m_sketch->Data();
     if (!d) return nullptr;
@@ -140,6 +163,11 @@ class PointView final : public com::ComObject<ISketchPoint> {
     return S_OK;
   }
   HRESULT GetSketchName(BSTR* name) override { return m_sketch->GetName(name); }
+  HRESULT GetSketch(ISketch** sketch) override {
+    if (!sketch) return E_POINTER;
+    if (!Point()) return E_UNEXPECTED;
+    return HandOut<ISketch>(m_sketch.Get(), sketch);
+  }
   HRESULT GetCoordinates(double* xyz) override {
     HOST_REQUEST("ISketchPoint::GetCoordinates");
     if (!xyz) return E_POINTER;
@@ -171,6 +199,176 @@ class PointView final : public com::ComObject<ISketchPoint> {
   com::ComPtr<SketchView> m_sketch;
   long m_id;
 };
+
+// A defining point of a segment (its index among the segment's points), or a point a spline
+// passes through.
+class SegmentPointView final : public com::ComObject<ISketchPoint> {
+ public:
+  SegmentPointView(SegmentView* segment, size_t index) : m_segment(segment), m_index(index) {}
+  HRESULT GetID(long*, long*) override { return E_NOTIMPL; }
+  HRESULT GetSketchName(BSTR* name) override { return m_segment->Sketch()->GetName(name); }
+  HRESULT GetSketch(ISketch** sketch) override {
+    if (!sketch) return E_POINTER;
+    if (!m_segment->Segment()) return E_UNEXPECTED;
+    return HandOut<ISketch>(m_segment->Sketch(), sketch);
+  }
+  HRESULT GetCoordinates(double* xyz) override {
+    HOST_REQUEST("ISketchPoint::GetCoordinates");
+    if (!xyz) return E_POINTER;
+    double x = 0, y = 0;
+    if (!Point(x, y)) return E_UNEXPECTED;
+    xyz[0] = x;
+    xyz[1] = y;
+    xyz[2] = 0;
+    return S_OK;
+  }
+  HRESULT GetModelPosition(double* xyz) override {
+    HOST_REQUEST("ISketchPoint::GetModelPosition");
+    if (!xyz) return E_POINTER;
+    double x = 0, y = 0;
+    if (!Point(x, y)) return E_UNEXPECTED;
+    auto m = platform::SketchToModel(*m_segment->Sketch()->Data(), x, y);
+    std::copy(m.begin(), m.end(), xyz);
+    return S_OK;
+  }
+
+ private:
+  bool Point(double& x, double& y) const {
+    const auto* s = m_segment->Segment();
+    if (!s || 2 * m_index + 1 >= s->points.size()) return false;
+    x = s->points[2 * m_index];
+    y = s->points[2 * m_index + 1];
+    return true;
+  }
+  com::ComPtr<SegmentView> m_segment;
+  size_t m_index;
+};
+
+// The kind interfaces of one segment. Made only for a segment of that kind; a point the
+// segment does not have is answered as a failure (E_UNEXPECTED) with no object.
+class SegmentShape final
+    : public com::ComObject<ISketchLine, ISketchArc, ISketchEllipse, ISketchSpline, ISketchText, ISketchParabola> {
+ public:
+  explicit SegmentShape(SegmentView* segment) : m_segment(segment) {}
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (ppv && riid != IID_OF(IUnknown) && riid != KindId(Kind())) {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    return ComObject::QueryInterface(riid, ppv);
+  }
+  static GUID KindId(long kind) {
+    switch (kind) {
+      case platform::kSegmentLine: return IID_OF(ISketchLine);
+      case platform::kSegmentArc: return IID_OF(ISketchArc);
+      case platform::kSegmentEllipse: return IID_OF(ISketchEllipse);
+      case platform::kSegmentSpline: return IID_OF(ISketchSpline);
+      case platform::kSegmentText: return IID_OF(ISketchText);
+      case platform::kSegmentParabola: return IID_OF(ISketchParabola);
+      default: return IID_OF(IUnknown);
+    }
+  }
+
+  // Line: start, end. Arc: centre, start, end. Ellipse: centre, major, minor, start, end.
+  // Parabola: focus, vertex, start, end.
+  HRESULT GetStartPoint(ISketchPoint** p) override { return PointAt(Kind() == platform::kSegmentLine ? 0 : Kind() == platform::kSegmentEllipse ? 3 : Kind() == platform::kSegmentParabola ? 2 : 1, p); }
+  HRESULT GetEndPoint(ISketchPoint** p) override { return PointAt(Kind() == platform::kSegmentLine ? 1 : Kind() == platform::kSegmentEllipse ? 4 : Kind() == platform::kSegmentParabola ? 3 : 2, p); }
+  HRESULT GetCenterPoint(ISketchPoint** p) override { return PointAt(0, p); }
+  HRESULT GetMajorPoint(ISketchPoint** p) override { return PointAt(1, p); }
+  HRESULT GetMinorPoint(ISketchPoint** p) override { return PointAt(2, p); }
+  HRESULT GetFocalPoint(ISketchPoint** p) override { return PointAt(0, p); }
+  HRESULT GetApexPoint(ISketchPoint** p) override { return PointAt(1, p); }
+
+  HRESULT GetRadius(double* radius) override {
+    HOST_REQUEST("ISketchArc::GetRadius");
+    return m_segment->GetRadius(radius);
+  }
+  HRESULT GetRotationDir(long* direction) override {
+    HOST_REQUEST("ISketchArc::GetRotationDir");
+    if (!direction) return E_POINTER;
+    if (!m_segment->Segment()) return E_UNEXPECTED;
+    HOST_ANSWER(direction);
+    *direction = 1;
+    return S_OK;
+  }
+  HRESULT IsCircle(long* circle) override {
+    HOST_REQUEST("ISketchArc::IsCircle");
+    if (!circle) return E_POINTER;
+    const auto* s = m_segment->Segment();
+    if (!s || s->points.size() < 6) return E_UNEXPECTED;
+    HOST_ANSWER(circle);
+    *circle = s->points[2] == s->points[4] && s->points[3] == s->points[5] ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT GetNormalVector(double* xyz) override {
+    HOST_REQUEST("ISketchArc::GetNormalVector");
+    if (!xyz) return E_POINTER;
+    const SketchData* d = m_segment->Sketch()->Data();
+    if (!d || !m_segment->Segment()) return E_UNEXPECTED;
+    std::copy(d->placement.begin() + 6, d->placement.begin() + 9, xyz);
+    return S_OK;
+  }
+
+  HRESULT GetPointCount(long* count) override {
+    HOST_REQUEST("ISketchSpline::GetPointCount");
+    if (!count) return E_POINTER;
+    const auto* s = m_segment->Segment();
+    if (!s) return E_UNEXPECTED;
+    HOST_ANSWER(count);
+    *count = long(s->points.size() / 2);
+    return S_OK;
+  }
+  HRESULT GetPoints(long count, ISketchPoint** points) override {
+    HOST_REQUEST("ISketchSpline::GetPoints");
+    if (!points) return E_POINTER;
+    const auto* s = m_segment->Segment();
+    if (!s) return E_UNEXPECTED;
+    for (long i = 0; i < count && size_t(i) < s->points.size() / 2; ++i)
+      points[i] = new SegmentPointView(m_segment.Get(), size_t(i));
+    return S_OK;
+  }
+
+  HRESULT GetCurveCount(long* count) override {
+    HOST_REQUEST("ISketchText::GetCurveCount");
+    if (!count) return E_POINTER;
+    if (!m_segment->Segment()) return E_UNEXPECTED;
+    HOST_ANSWER(count);
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetCurves(long, IEdge** curves) override {
+    HOST_REQUEST("ISketchText::GetCurves");
+    if (!curves) return E_POINTER;
+    return m_segment->Segment() ? S_OK : E_UNEXPECTED;
+  }
+
+ private:
+  long Kind() const {
+    const auto* s = m_segment->Segment();
+    return s ? s->kind : -1;
+  }
+  HRESULT PointAt(size_t index, ISketchPoint** point) {
+    HOST_REQUEST("ISketchSegment::GetDefiningPoint");
+    if (!point) return E_POINTER;
+    const auto* s = m_segment->Segment();
+    if (!s || 2 * index + 1 >= s->points.size()) return E_UNEXPECTED;
+    *point = new SegmentPointView(m_segment.Get(), index);
+    return S_OK;
+  }
+  com::ComPtr<SegmentView> m_segment;
+};
+
+HRESULT SegmentView::QueryInterface(REFIID riid, void** ppv) {
+  const auto* s = Segment();
+  if (ppv && s && riid != IID_OF(IUnknown) && riid == SegmentShape::KindId(s->kind)) {
+    auto* shape = new SegmentShape(this);
+    HRESULT hr = shape->QueryInterface(riid, ppv);
+    shape->Release();
+    return hr;
+  }
+  return ComObject::QueryInterface(riid, ppv);
+}
 
 HRESULT SketchView::GetName(BSTR* name) {
   HOST_REQUEST("ISketch::GetName");
@@ -239,6 +437,103 @@ HRESULT SketchView::GetProfileCount(long* count) {
   return S_OK;
 }
 
+HRESULT SketchView::Is3D(VARIANT_BOOL* is3D) {
+  HOST_REQUEST("ISketch::Is3D");
+  if (!is3D) return E_POINTER;
+  if (!Data()) return E_UNEXPECTED;
+  *is3D = VARIANT_FALSE;
+  return S_OK;
+}
+
+std::vector<double> GroupValues(const SketchData& d, long group) {
+  std::vector<double> out;
+  auto point = [&](const platform::SketchSegmentData& s, size_t i) {
+    bool has = 2 * i + 1 < s.points.size();
+    out.push_back(has ? s.points[2 * i] : 0.0);
+    out.push_back(has ? s.points[2 * i + 1] : 0.0);
+    out.push_back(0.0);
+  };
+  auto at = [](const platform::SketchSegmentData& s, size_t i, double& x, double& y) {
+    x = 2 * i + 1 < s.points.size() ? s.points[2 * i] : 0.0;
+    y = 2 * i + 1 < s.points.size() ? s.points[2 * i + 1] : 0.0;
+  };
+  const double scale = d.placement[12];
+  if (group == 0) {
+    for (const auto& p : d.points) out.insert(out.end(), {p.x, p.y, 0.0});
+    return out;
+  }
+  for (const auto& s : d.segments) {
+    if (group == 1 && s.kind == platform::kSegmentLine) {
+      point(s, 0);
+      point(s, 1);
+      out.push_back(s.construction ? 1 : 0);
+    } else if (group == 2 && s.kind == platform::kSegmentArc) {
+      for (size_t i = 0; i < 3; ++i) point(s, i);
+      double cx, cy, x, y;
+      at(s, 0, cx, cy);
+      at(s, 1, x, y);
+      out.push_back(std::hypot(x - cx, y - cy) * scale);
+      out.push_back(s.construction ? 1 : 0);
+    } else if (group == 3 && s.kind == platform::kSegmentEllipse) {
+      for (size_t i = 0; i < 5; ++i) point(s, i);
+      double cx, cy, mx, my, nx, ny;
+      at(s, 0, cx, cy);
+      at(s, 1, mx, my);
+      at(s, 2, nx, ny);
+      const double major = std::hypot(mx - cx, my - cy), minor = std::hypot(nx - cx, ny - cy);
+      out.push_back(major * scale);
+      out.push_back(minor * scale);
+      // Angles of start and end about the centre, measured from the major axis.
+      const double ux = major > 0 ? (mx - cx) / major : 1, uy = major > 0 ? (my - cy) / major : 0;
+      for (size_t i = 3; i < 5; ++i) {
+        double x, y;
+        at(s, i, x, y);
+        out.push_back(std::atan2(-(x - cx) * uy + (y - cy) * ux, (x - cx) * ux + (y - cy) * uy));
+      }
+      out.push_back(s.construction ? 1 : 0);
+    } else if (group == 4 && s.kind == platform::kSegmentParabola) {
+      for (size_t i = 0; i < 4; ++i) point(s, i);
+      double fx, fy, vx, vy;
+      at(s, 0, fx, fy);
+      at(s, 1, vx, vy);
+      const double focal = std::hypot(fx - vx, fy - vy);
+      out.push_back(focal * scale);
+      // Offsets of start and end from the axis (vertex towards focus), to its left positive.
+      const double ux = focal > 0 ? (fx - vx) / focal : 1, uy = focal > 0 ? (fy - vy) / focal : 0;
+      for (size_t i = 2; i < 4; ++i) {
+        double x, y;
+        at(s, i, x, y);
+        out.push_back((-(x - vx) * uy + (y - vy) * ux) * scale);
+      }
+      out.push_back(s.construction ? 1 : 0);
+    }
+  }
+  return out;
+}
+
+HRESULT SketchView::GetValueGroupCount(long group, long* count) {
+  HOST_REQUEST("ISketch::GetValueGroupCount");
+  if (!count) return E_POINTER;
+  if (group < 0 || group >= kSketchValueGroupCount) return E_INVALIDARG;
+  const SketchData* d = Data();
+  if (!d) return E_UNEXPECTED;
+  HOST_ANSWER(count);
+  *count = long(GroupValues(*d, group).size() / size_t(kSketchValueGroupWidths[group]));
+  return S_OK;
+}
+
+HRESULT SketchView::GetValueGroup(long group, long count, double* values) {
+  HOST_REQUEST("ISketch::GetValueGroup");
+  if (!values) return E_POINTER;
+  if (group < 0 || group >= kSketchValueGroupCount) return E_INVALIDARG;
+  const SketchData* d = Data();
+  if (!d) return E_UNEXPECTED;
+  std::vector<double> all = GroupValues(*d, group);
+  const size_t n = std::min(all.size(), size_t(std::max(0L, count)) * size_t(kSketchValueGroupWidths[group]));
+  std::copy(all.begin(), all.begin() + std::ptrdiff_t(n), values);
+  return S_OK;
+}
+
 }  // namespace sketches
 
 com::ComPtr<IUnknown> HostFeature::SketchSegment(long segmentId) {
@@ -257,7 +552,12 @@ HRESULT HostFeature::GetSpecificFeature2(IUnknown** specific) {
   if (!specific) return E_POINTER;
   FeatureRecord* f = Record();
   if (!f) return E_UNEXPECTED;
-  if (!f->sketch) return S_FALSE;
+  if (!f->sketch) {
+    com::ComPtr<IUnknown> geometry = ReferenceGeometry();
+    if (!geometry) return S_FALSE;
+    *specific = geometry.Detach();
+    return S_OK;
+  }
   *specific = static_cast<ISketch*>(new sketches::SketchView(this));
   return S_OK;
 }
