@@ -33,6 +33,17 @@ namespace {
 
 constexpr double kNoRange = std::numeric_limits<double>::quiet_NaN();
 
+// Widens a vertex's tolerance to its distance from the curve when that stays within the
+// modeller's linear tolerance; false when the vertex lies farther off.
+bool WidenToCurve(const Handle(Geom_Curve)& curve, const TopoDS_Vertex& vertex) {
+  GeomAPI_ProjectPointOnCurve nearest(BRep_Tool::Pnt(vertex), curve);
+  if (nearest.NbPoints() == 0) return false;
+  const double gap = nearest.LowerDistance();
+  if (gap > 1e-4) return false;
+  if (gap > BRep_Tool::Tolerance(vertex)) BRep_Builder().UpdateVertex(vertex, gap * 1.01);
+  return true;
+}
+
 // The B-spline curve of a packed header, knots and control values (the modeller's and the
 // bodies' factory alike).
 HRESULT BsplineCurveOfPacked(const std::int32_t* header, const double* knots,
@@ -445,9 +456,13 @@ class Modeler final : public com::ComObject<IModeler> {
         for (auto& [child, sense] : childrenOf[i])
           if (kinds[child] == 1) ends.push_back(child);
         BRepBuilderAPI_MakeEdge me;
-        if (ends.size() >= 2)
+        if (ends.size() >= 2) {
           me = BRepBuilderAPI_MakeEdge(c, vertex[ends[0]], vertex[ends[1]]);
-        else
+          // A vertex a little off its curve (the end of a neighbouring edge within the
+          // modeller's linear tolerance) is widened to reach it.
+          if (!me.IsDone() && WidenToCurve(c, vertex[ends[0]]) && WidenToCurve(c, vertex[ends[1]]))
+            me = BRepBuilderAPI_MakeEdge(c, vertex[ends[0]], vertex[ends[1]]);
+        } else
           me = BRepBuilderAPI_MakeEdge(c, t0, t1);
         if (!me.IsDone()) return false;
         edge[i] = me.Edge();
