@@ -106,6 +106,22 @@ bool MakeScratchSplines(int capacity, const MILEntityList& curves, const double*
     ScratchState& s = Scratch();
     const int size = s.allocated ? static_cast<int>(s.profiles.size()) : capacity;
     if (index < 0 || index >= size) return false;
+    // Each curve's spline takes as many points as the curve has control points: the caller's
+    // values must hold them all before anything is drawn.
+    std::vector<int> counts;
+    long long needed = 0;
+    for (int i = 0; i < curves.GetCount(); ++i) {
+        int* header = nullptr;
+        double *knots = nullptr, *controls = nullptr;
+        const bool read = MILCurve(static_cast<ICurve*>(curves.GetAt(i))).GetBCurveParams(header, knots, controls).value;
+        counts.push_back(read && header ? header[2] : 0);
+        delete[] header;
+        delete[] knots;
+        delete[] controls;
+        if (counts.back() <= 0) return false;
+        needed += 3LL * counts.back();
+    }
+    if (needed > 0 && (!values || needed > valueCount)) return false;
     if (!s.document) {
         const halvory::com::ComPtr<IApplicationConstruction> app = Ask<IApplicationConstruction>(application);
         if (!app) return false;
@@ -123,15 +139,7 @@ bool MakeScratchSplines(int capacity, const MILEntityList& curves, const double*
     if (curves.GetCount() == 0) return false;
     if (construction->Insert3DSketch(1) != S_OK) return false;
     long long used = 0;
-    for (int i = 0; i < curves.GetCount(); ++i) {
-        int* header = nullptr;
-        double *knots = nullptr, *controls = nullptr;
-        const bool read = MILCurve(static_cast<ICurve*>(curves.GetAt(i))).GetBCurveParams(header, knots, controls).value;
-        const int k = read && header ? header[2] : 0;
-        delete[] header;
-        delete[] knots;
-        delete[] controls;
-        if (k <= 0 || !values || used + 3LL * k > valueCount) return false;
+    for (const int k : counts) {
         if (construction->ICreateSplineThroughPoints(k, values + used) != S_OK) return false;
         used += 3LL * k;
     }
@@ -171,7 +179,6 @@ bool MakeBodyFromScratchDocument(IModeler*& modeller, int count, MDLBody& body)
     IModeler* asked = nullptr;
     application->GetModeler(&asked);
     if (asked) {
-        if (modeller) modeller->Release();
         modeller = asked;
         IBody2* made = nullptr;
         modeller->ICreateBodyFromDocument(s.document.Get(), 0, 0, 0, 1, 1.0, 0, 0, &made);

@@ -18,7 +18,8 @@ bool MakeScratchSplines(int capacity, const MILEntityList& curves, const double*
 // Draws the guide: a 3-D sketch of one spline through count points (3 doubles each).
 bool MakeScratchGuideSpline(int count, const double* points);
 // Selects the first count profiles (mark 1) and the guide (mark 2), asks the application's
-// modeller (handed to the caller in modeller, one reference) for the body the selection makes,
+// modeller (written to modeller, one reference for the caller; what it held before is not
+// released) for the body the selection makes,
 // closes the scratch document and forgets the scratch state.
 bool MakeBodyFromScratchDocument(IModeler*& modeller, int count, MDLBody& body);
 // Hands the value to the application.
