@@ -520,6 +520,9 @@ TEST_F(MILPlanarSheetsTest, SheetsBoundedByEdgeChains)
     mil_position w[3];
     ASSERT_TRUE(EdgeChainVertices(open, w));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(same_point(w[i], t[i])) << i;
+    // One vertex more than a closed chain has: its closing segment ends where it starts.
+    MILEntityList again(chain);
+    EXPECT_TRUE(holder->MakePlanarSheetFromEdges(again, nullptr, 4, mil_z_axis, false).IsNull());
     EXPECT_FALSE(EdgeChainVertices(MILEntityList(), w));
     EXPECT_FALSE(EdgeChainVertices(open, nullptr));
 }
