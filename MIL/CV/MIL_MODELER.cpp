@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "MIL/CV/MILHostAdopt.h"
 #include "MIL/Common/KMIL/MILBody.h"
 #include "MIL/Common/KMIL/MILCurve.h"
 #include "MIL/Common/KMIL/MILFace.h"
@@ -26,15 +27,6 @@ MDLHandle<IModeler>& ProcessModellerHandle()
     return modeller;
 }
 
-// Wraps a host object handed out with one reference, giving that reference back.
-template <class H, class I>
-H Adopt(I* object)
-{
-    H handle(object);
-    if (object) object->Release();
-    return handle;
-}
-
 constexpr long kModellerTolerance = 2;
 
 // A curve asked of a body: wrapped when the request succeeds.
@@ -48,20 +40,6 @@ MILCurve CurveOf(const MDLBody& body, Request request)
     MILCurve result = Adopt<MILCurve>(curve);
     MILBody(body).TryDiscard();
     return hr == S_OK ? result : MILCurve();
-}
-
-void Xyz(const mil_vector& v, double out[3])
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
-void Xyz(const mil_position& p, double out[3])
-{
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "platform/host/IModeler.h"
 
 class MILCurve;
+struct ICurve;
+struct ISurface;
 class MILFace;
 class MILSurface;
 
@@ -93,6 +95,57 @@ public:
     // face that is not planar; the origin when no corner lies ahead. False for a null face, a
     // zero direction, a face without body or a tessellation that fails.
     bool FarthestFacePoint(const MILFace& face, const mil_vector& direction, mil_position& out) const;
+    // Planar sheets from topology tables (MILPlanarSheets.cpp). The tables describe a closed
+    // zero-thickness body of two faces on opposite planes sharing one loop of edges; a
+    // single-sided sheet keeps the face whose plane normal is the wanted one.
+    MDLBody MakeBodyFromTopology(int bodyKind, int topologyCount, const int* kinds, const double* points,
+                                 ICurve* const* curves, ISurface* const* surfaces, int relationCount,
+                                 const int* parents, const int* children, const int* senses) const;
+    // The region bounded by n curves, curve i from vertex i to vertex i + 1 (3 doubles each);
+    // one circle gives its disc.
+    MDLBody MakePlanarSheetFromCurves(int n, ICurve* const* curves, const double* points,
+                                      const mil_unit_vector& normal) const;
+    // Edge kinds 0 line, 1 arc (radius, centre, axis or null), 5 B-spline (property block of
+    // four ints, knots, control values).
+    MDLBody MakePlanarSheetFromPoints(int n, const mil_position* vertices, const mil_vector& normal, const int* kinds,
+                                      const double* radii, const mil_position* centres, bool singleSided,
+                                      const int* const* blocks, const double* const* knots,
+                                      const double* const* controls, const mil_vector* axes) const;
+    // The region a chain of co-edges of one face and the straight segment closing it bound.
+    // In split mode the co-edge at the split index is cut at the split point.
+    MDLBody MakePlanarSheetFromCoEdges(const MILEntityList& coedges, bool split, int splitIndex,
+                                       const mil_position& splitPoint, bool singleSided) const;
+    MDLBody MakeDiscFromCircle(ICurve* const* curves, const mil_vector& normal) const;
+
+    // Trimmed planar sheets and sheets bounded by edge chains (MILPlanarSheets.cpp).
+    MDLBody MakeTrimmedPlanarSheet(int n, ICurve* const* curves, const double* vertices,
+                                   const mil_vector& normal) const;
+    MDLBody MakeTrimmedPlanarSheet2(int n, ICurve* const* curves, const double* vertices,
+                                    const mil_vector& normal) const;
+    MDLBody MakeTrimmedPlanarSheetFromCopy(int n, ICurve* const* curves, const double* vertices,
+                                           const mil_vector& normal) const;
+    // Drops the edges shorter than the linear tolerance from the list first. vertexCount 0
+    // takes the chain's own count; vertices null takes the chain's own vertices.
+    MDLBody MakePlanarSheetFromEdges(MILEntityList& edges, const mil_position* vertices, int vertexCount,
+                                     const mil_vector& normal, bool trimmed) const;
+    // first holds firstCount + 1 points, last lastCount + 1; closed: last ends at first[0].
+    MDLBody MakePlanarSheetFromPolylineAndEdges(const MILEntityList& edges, const mil_position* first,
+                                                const mil_position* last, int firstCount, int lastCount,
+                                                const mil_vector& normal, bool closed) const;
+
+    // Silhouettes (MILSilhouette.cpp): the body's outline curves seen along the direction, and
+    // the planar regions they bound laid on the plane through point, split into the region that
+    // holds the others and the rest.
+    bool SilhouetteCurves(const MDLBody& body, const mil_vector& direction, MILEntityList& curves) const;
+    bool ProjectedRegions(const MDLBody& body, const mil_position& point, const mil_vector& direction,
+                          MILEntityList& outer, MILEntityList& inner) const;
+
+    // Constructions through the holder's document (MILDocumentConstructions.cpp). The layer
+    // itself never sets a document; a tool that has one hands it over here.
+    void SetDocument(IUnknown* document);
+    MILCurve MakeEllipse(const mil_position& centre, const mil_vector& normal, double a, const mil_vector& major,
+                         double b) const;
+    bool DeleteLastDocumentItem() const;
 
 private:
     struct ProcessWideTag {};

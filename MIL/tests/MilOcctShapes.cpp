@@ -173,4 +173,17 @@ double VolumeOf(IBody2* body)
     return props.Mass();
 }
 
+double AreaOf(IBody2* body)
+{
+    std::string text;
+    if (!body || FAILED(platform::BodyToBrepText(body, &text))) return -1;
+    std::istringstream in(text);
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    BRepTools::Read(shape, in, builder);
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
+}
+
 }  // namespace halvory::test

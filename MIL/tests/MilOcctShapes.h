@@ -38,5 +38,7 @@ TopoDS_Face NearestFace(const TopoDS_Shape& shape, double x, double y, double z,
 TopoDS_Vertex NearestVertex(const TopoDS_Shape& shape, double x, double y, double z, double* distance = nullptr);
 
 double VolumeOf(IBody2* body);
+// The surface area of the body's faces (every face of a sheet once).
+double AreaOf(IBody2* body);
 
 }  // namespace halvory::test

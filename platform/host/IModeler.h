@@ -108,9 +108,9 @@ struct IModeler : IUnknown {
   virtual HRESULT ICreateOffsetBody(IBody2* body, double distance, long option,
                                     IBody2** offset) = 0;
   // A body from the selection of a document (IModelDoc2): the profiles selected with mark 1 (in
-  // selection order; edges, curves, wire bodies or faces' outer loops) lofted into one body,
-  // or, with exactly one profile and a guide selected with mark 2, the profile swept along the
-  // guide. solid 1 closes the ends (closed profiles), closed 1 lofts back to the first
+  // selection order; edges, curves, wire bodies, faces' outer loops or construction items)
+  // lofted into one body, or, with a guide selected with mark 2, the profiles swept along the
+  // guide (several profiles: each section placed where it lies on the guide). solid 1 closes the ends (closed profiles), closed 1 lofts back to the first
   // profile, ruled 1 joins profiles by straight lines. reserved1, reserved2, weight and
   // reserved3 are accepted and not used.
   virtual HRESULT ICreateBodyFromDocument(IUnknown* document, long reserved1, long reserved2,

@@ -56,7 +56,9 @@ struct ISurface : IUnknown {
   virtual HRESULT ICopy(ISurface** copy) = 0;
   // The iso-parameter curve at u = parameter (direction 0) or v = parameter (direction 1).
   virtual HRESULT IMakeIsoCurve(long direction, double parameter, ICurve** curve) = 0;
-  // A sheet bounded by closed curves on the surface (the first is the outer boundary).
+  // A sheet bounded by closed boundaries on the surface (the first is the outer one): a closed
+  // curve, or curves joined end to start whose last one ends where the first starts (ends
+  // within 1e-4 share a vertex).
   virtual HRESULT ICreateTrimmedSheet(long count, ICurve* const* curves, IBody2** body) = 0;
   // The same; the sheet is answered as a plain object (ask it for IBody2).
   virtual HRESULT ICreateTrimmedSheet2(long count, ICurve* const* curves, long option,

@@ -11,6 +11,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostConstruction.h"
 #include "platform/host/app/HostDocumentServices.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRebuild.h"
@@ -126,6 +127,7 @@ void HostDocument::DetachAll() {
   m_closed = true;
   m_selection.clear();
   m_rayHits.clear();
+  DetachConstructionItems(this);
   for (auto& [id, f] : m_features) f->DetachDocument();
   for (auto& c : m_configurations) c->DetachDocument();
   for (auto& [k, c] : m_components) {
@@ -618,6 +620,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
     return S_OK;
   }
   if (QueryDocumentServices(this, riid, ppv)) return S_OK;
+  if (QueryDocumentConstruction(this, riid, ppv)) return S_OK;
   if (QueryDocumentUnits(this, riid, ppv)) return S_OK;
   return ComObject::QueryInterface(riid, ppv);
 }

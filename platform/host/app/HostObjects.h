@@ -50,6 +50,7 @@ inline std::string Str(BSTR b) { return com::ToString(b); }
 class HostApplication;
 class HostDocument;
 struct DocumentServicesState;  // HostDocumentServices.h
+struct DocumentConstructionState;  // HostConstruction.h
 
 using com::ComPtr;
 
@@ -481,6 +482,8 @@ class HostDocument final
   DocumentModel& Model() { return m_model; }
   // State of the further document requests (HostDocumentServices.cpp), made on first use.
   std::shared_ptr<DocumentServicesState>& ServicesState() { return m_servicesState; }
+  // Construction items of the document (HostConstruction.cpp), made on first use.
+  std::shared_ptr<DocumentConstructionState>& ConstructionState() { return m_constructionState; }
   // Selection accesses of definition objects opened and not yet released (tests read it).
   const std::shared_ptr<long>& SelectionAccesses() const { return m_selectionAccesses; }
   const DocumentModel& Model() const { return m_model; }
@@ -748,6 +751,7 @@ class HostDocument final
   ComPtr<HostConfigurationManager> m_configMgr;
   std::map<std::string, ComPtr<HostDocument>> m_referenced;  // resolved path -> model
   std::shared_ptr<DocumentServicesState> m_servicesState;
+  std::shared_ptr<DocumentConstructionState> m_constructionState;
   std::shared_ptr<long> m_selectionAccesses = std::make_shared<long>(0);
   std::map<long, ComPtr<IBody2>> m_bodiesBefore;
   com::ConnectionPoints m_points;
@@ -894,11 +898,16 @@ class HostApplication final
   HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
   HRESULT GetClassInfo(ITypeInfo** ppTI) override;
   HRESULT GetGUID(DWORD kind, GUID* guid) override;
+  // Also answers IApplicationConstruction (HostConstruction.cpp).
+  HRESULT QueryInterface(REFIID riid, void** ppv) override;
+  // The values handed to the application through its value receiver, in order.
+  std::vector<com::Variant>& ReceivedValues() { return m_receivedValues; }
 
  protected:
   bool QueryExtraInterface(REFIID riid, void** ppv) override;
 
  private:
+  std::vector<com::Variant> m_receivedValues;
   HostDocument* OpenHostFile(const std::string& path, DocumentType type, long options,
                              long& errors, std::string& reason);
   HostDocument* OpenImport(const std::string& path, long& errors, std::string& reason);

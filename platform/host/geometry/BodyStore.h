@@ -22,6 +22,7 @@
 #include "platform/com/ComBase.h"
 
 struct IBody2;
+struct ICurve;
 struct IFace2;
 struct IEdge;
 struct IFeature;
@@ -120,6 +121,11 @@ HRESULT FindFacesByTag(IBody2* body, std::uint64_t tag, std::vector<com::ComPtr<
 // Each call makes a new object with one reference.
 HRESULT CreateModeler(IModeler** modeler);
 HRESULT CreateMathUtility(IMathUtility** utility);
+// A full ellipse about the centre with the major and minor vectors (perpendicular, the major
+// one at least as long): a new curve starting at centre + major, running from the major vector
+// towards the minor one. E_INVALIDARG for vectors that are null, not perpendicular or in the
+// wrong order.
+HRESULT CreateEllipseCurve(const double* centre3, const double* major3, const double* minor3, ICurve** curve);
 // The transform of a coordinate system (docs/host.md, "Coordinate systems") with its origin,
 // its X axis along xAxis and its Y axis in the plane of xAxis and yAxis (gp_Ax3); false, values
 // left, when the two directions are null or parallel.

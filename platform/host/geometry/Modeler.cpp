@@ -5,6 +5,8 @@
 
 #include <BRepProj_Projection.hxx>
 #include <Precision.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <Geom_Plane.hxx>
 #include <ShapeFix_Face.hxx>
 
 #include "platform/host/geometry/HostGeometry.h"
@@ -32,6 +34,46 @@ TopoDS_Shape EdgeOfObject(IUnknown* item) {
 namespace {
 
 constexpr double kNoRange = std::numeric_limits<double>::quiet_NaN();
+
+// Whether the outer loop of a planar face runs clockwise about its plane's normal (the
+// material would lie outside it). Signed area of the loop's polygon through sampled points.
+bool WindsBackwards(const TopoDS_Face& face, const Handle(Geom_Surface)& surface) {
+  Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(surface);
+  if (plane.IsNull()) return false;
+  TopExp_Explorer wires(face.Oriented(TopAbs_FORWARD), TopAbs_WIRE);
+  if (!wires.More()) return false;
+  gp_Vec twice(0, 0, 0);
+  gp_Pnt previous, first;
+  bool started = false;
+  for (BRepTools_WireExplorer ex(TopoDS::Wire(wires.Current())); ex.More(); ex.Next()) {
+    double t0, t1;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(ex.Current(), t0, t1);
+    if (c.IsNull()) continue;
+    const bool reversed = ex.Current().Orientation() == TopAbs_REVERSED;
+    for (int k = 0; k < 32; ++k) {
+      const double u = reversed ? t1 - (t1 - t0) * k / 32.0 : t0 + (t1 - t0) * k / 32.0;
+      const gp_Pnt p = c->Value(u);
+      if (started) twice += gp_Vec(previous.XYZ()).Crossed(gp_Vec(p.XYZ()));
+      else first = p;
+      previous = p;
+      started = true;
+    }
+  }
+  if (!started) return false;
+  twice += gp_Vec(previous.XYZ()).Crossed(gp_Vec(first.XYZ()));
+  return twice.Dot(gp_Vec(plane->Position().Direction())) < 0;
+}
+
+// Widens a vertex's tolerance to its distance from the curve when that stays within the
+// modeller's linear tolerance; false when the vertex lies farther off.
+bool WidenToCurve(const Handle(Geom_Curve)& curve, const TopoDS_Vertex& vertex) {
+  GeomAPI_ProjectPointOnCurve nearest(BRep_Tool::Pnt(vertex), curve);
+  if (nearest.NbPoints() == 0) return false;
+  const double gap = nearest.LowerDistance();
+  if (gap > 1e-4) return false;
+  if (gap > BRep_Tool::Tolerance(vertex)) BRep_Builder().UpdateVertex(vertex, gap * 1.01);
+  return true;
+}
 
 // The B-spline curve of a packed header, knots and control values (the modeller's and the
 // bodies' factory alike).
@@ -445,10 +487,21 @@ class Modeler final : public com::ComObject<IModeler> {
         for (auto& [child, sense] : childrenOf[i])
           if (kinds[child] == 1) ends.push_back(child);
         BRepBuilderAPI_MakeEdge me;
-        if (ends.size() >= 2)
+        if (ends.size() >= 2) {
           me = BRepBuilderAPI_MakeEdge(c, vertex[ends[0]], vertex[ends[1]]);
-        else
+          // A vertex a little off its curve (the end of a neighbouring edge within the
+          // modeller's linear tolerance) is widened to reach it.
+          if (!me.IsDone() && WidenToCurve(c, vertex[ends[0]]) && WidenToCurve(c, vertex[ends[1]]))
+            me = BRepBuilderAPI_MakeEdge(c, vertex[ends[0]], vertex[ends[1]]);
+        } else if (c->Value(t0).Distance(c->Value(t1)) <= 1e-4) {
+          // A closed edge: both ends on one vertex, widened when the curve closes only nearly.
+          TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(c->Value(t0));
+          const double gap = c->Value(t0).Distance(c->Value(t1));
+          if (gap > BRep_Tool::Tolerance(v)) BRep_Builder().UpdateVertex(v, gap * 1.01);
+          me = BRepBuilderAPI_MakeEdge(c, v, v, t0, t1);
+        } else {
           me = BRepBuilderAPI_MakeEdge(c, t0, t1);
+        }
         if (!me.IsDone()) return false;
         edge[i] = me.Edge();
       }
@@ -461,17 +514,25 @@ class Modeler final : public com::ComObject<IModeler> {
         Handle(Geom_Surface) s;
         double range[4];
         if (!SurfaceGeometry(surfaces[ordinal[i]], s, range)) return false;
-        TopoDS_Face face;
-        builder.MakeFace(face, s, 1e-7);
-        for (auto& [loop, loopSense] : childrenOf[i]) {
-          if (kinds[loop] != 3) continue;
-          TopoDS_Wire wire;
-          builder.MakeWire(wire);
-          for (auto& [e, sense] : childrenOf[loop])
-            if (kinds[e] == 2 && !edge[e].IsNull())
-              builder.Add(wire, sense < 0 ? edge[e].Reversed() : edge[e]);
-          builder.Add(face, wire);
-        }
+        auto build = [&](const Handle(Geom_Surface)& on) {
+          TopoDS_Face face;
+          builder.MakeFace(face, on, 1e-7);
+          for (auto& [loop, loopSense] : childrenOf[i]) {
+            if (kinds[loop] != 3) continue;
+            TopoDS_Wire wire;
+            builder.MakeWire(wire);
+            for (auto& [e, sense] : childrenOf[loop])
+              if (kinds[e] == 2 && !edge[e].IsNull())
+                builder.Add(wire, sense < 0 ? edge[e].Reversed() : edge[e]);
+            builder.Add(face, wire);
+          }
+          return face;
+        };
+        TopoDS_Face face = build(s);
+        // A loop that winds the other way about the plane bounds the face from the plane's
+        // other side: the face is built on the plane turned over rather than its loop
+        // reversed, so the edges keep the sense the tables give them.
+        if (WindsBackwards(face, s)) face = build(s->UReversed());
         ShapeFix_Face fix(face);
         fix.Perform();
         builder.Add(faces, fix.Face());
@@ -510,7 +571,20 @@ class Modeler final : public com::ComObject<IModeler> {
           TopExp_Explorer ex(proj.Current(), TopAbs_EDGE);
           if (!ex.More()) return false;
           result = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), r0, r1);
-          return !result.IsNull();
+          if (result.IsNull()) return false;
+          // The projection runs the way the curve runs: its start tangent, seen across the
+          // direction, points along the curve's own.
+          gp_Vec along = c->DN(t0, 1), made = result->DN(r0, 1);
+          const gp_Vec axis(d);
+          along -= axis * along.Dot(axis);
+          made -= axis * made.Dot(axis);
+          if (along.Dot(made) < 0) {
+            const double s0 = result->ReversedParameter(r1), s1 = result->ReversedParameter(r0);
+            result = result->Reversed();
+            r0 = s0;
+            r1 = s1;
+          }
+          return true;
         }))
       return E_FAIL;
     *projected = NewCurve(result, r0, r1, false);

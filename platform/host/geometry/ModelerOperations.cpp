@@ -8,6 +8,7 @@
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <Geom2d_Curve.hxx>
@@ -20,6 +21,7 @@
 #include <ShapeFix_Edge.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
 
+#include "platform/host/IDocumentConstruction.h"
 #include "platform/host/IMathUtility.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISelectionMgr.h"
@@ -364,6 +366,12 @@ void PutIntegers(const std::vector<std::int32_t>& numbers, VARIANT* value) {
 // A profile or guide of the selection as a wire (edges, curves, wire bodies, faces' outer
 // loops); null when the object is none of those (a solid or sheet body is no profile).
 TopoDS_Wire WireOfObject(IUnknown* object) {
+  // A document's construction item stands for the wire of its curves.
+  if (ComPtr<IDocumentItem> item = ComPtr<IUnknown>(object).As<IDocumentItem>()) {
+    ComPtr<IBody2> wire;
+    if (item->IGetWireBody(wire.Put()) != S_OK || !wire) return TopoDS_Wire();
+    return WireOfObject(wire.Get());
+  }
   if (FaceObj* f = AsFace(object)) return BRepTools::OuterWire(f->face);
   if (BodyObj* b = AsBody(object)) {
     if (b->Kind() != HOST_BODY_WIRE) return TopoDS_Wire();
@@ -566,7 +574,16 @@ HRESULT BodyFromDocument(IUnknown* document, bool closed, bool solid, bool ruled
   TopoDS_Shape result;
   const bool built = Guarded([&] {
     if (!guides.empty()) {
-      if (profiles.size() != 1) return false;
+      if (profiles.size() > 1) {
+        // Several sections swept along the guide, each placed where it lies on it.
+        BRepOffsetAPI_MakePipeShell shell(guides[0]);
+        for (const TopoDS_Wire& w : profiles) shell.Add(w);
+        shell.Build();
+        if (!shell.IsDone()) return false;
+        if (solid && !shell.MakeSolid()) return false;
+        result = shell.Shape();
+        return !result.IsNull() && IsValidShape(result);
+      }
       TopoDS_Shape profile = profiles[0];
       if (solid && profiles[0].Closed()) {
         BRepBuilderAPI_MakeFace face(profiles[0], true);

@@ -7,7 +7,12 @@
 #include <cstring>
 #include <limits>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Precision.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <ShapeFix_Face.hxx>
 
 #include "platform/host/geometry/Packing.h"
@@ -17,6 +22,8 @@ namespace {
 
 // Parameter box answered for a free surface's unbounded direction.
 constexpr double kFreeRange = 100.0;
+// Ends of a trimmed sheet's boundary closer than this close it.
+constexpr double kTrimClosure = 1e-4;
 
 Handle(Geom_Surface) Unwrap(Handle(Geom_Surface) s) {
   while (true) {
@@ -423,17 +430,47 @@ class SurfaceObj final : public com::ComObject<ISurface> {
   HRESULT TrimmedSheet(long count, ICurve* const* curves, TopoDS_Shape& sheet) {
     if (count < 1 || !curves) return E_INVALIDARG;
     bool ok = Guarded([&] {
+      // Curves joined end to start make one boundary: a closed curve alone, or a chain of
+      // curves whose last one ends where its first one starts. Ends that meet within the
+      // modeller's linear tolerance share one vertex, widened to reach both.
       std::vector<TopoDS_Wire> wires;
+      BRep_Builder builder;
+      TopoDS_Wire wire;
+      TopoDS_Vertex first, previous;
+      bool open = false;
+      auto meets = [](const TopoDS_Vertex& v, const gp_Pnt& p) {
+        const double gap = BRep_Tool::Pnt(v).Distance(p);
+        if (gap > kTrimClosure) return false;
+        if (gap > BRep_Tool::Tolerance(v)) BRep_Builder().UpdateVertex(v, gap * 1.01);
+        return true;
+      };
       for (long i = 0; i < count; ++i) {
         Handle(Geom_Curve) c;
         double t0, t1;
         if (!CurveGeometry(curves[i], c, t0, t1)) return false;
-        BRepBuilderAPI_MakeEdge me(c, t0, t1);
+        const gp_Pnt p0 = c->Value(t0), p1 = c->Value(t1);
+        TopoDS_Vertex vs, ve;
+        if (open) {
+          if (!meets(previous, p0)) return false;
+          vs = previous;
+        } else {
+          builder.MakeWire(wire);
+          vs = BRepBuilderAPI_MakeVertex(p0);
+          first = vs;
+          open = true;
+        }
+        const bool closes = meets(first, p1);
+        ve = closes ? first : TopoDS_Vertex(BRepBuilderAPI_MakeVertex(p1));
+        BRepBuilderAPI_MakeEdge me(c, vs, ve, t0, t1);
         if (!me.IsDone()) return false;
-        BRepBuilderAPI_MakeWire mw(me.Edge());
-        if (!mw.IsDone()) return false;
-        wires.push_back(mw.Wire());
+        builder.Add(wire, me.Edge());
+        previous = ve;
+        if (closes) {
+          wires.push_back(wire);
+          open = false;
+        }
       }
+      if (open || wires.empty()) return false;
       BRepBuilderAPI_MakeFace mf(surface, wires[0], true);
       if (!mf.IsDone()) return false;
       for (std::size_t i = 1; i < wires.size(); ++i) mf.Add(TopoDS::Wire(wires[i].Reversed()));

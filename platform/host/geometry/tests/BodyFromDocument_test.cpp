@@ -84,6 +84,19 @@ TEST_F(BodyFromDocument, OneProfileSweptAlongAGuide) {
   EXPECT_NEAR(Volume(body.Get()), kPi * 0.25 * 4, 1e-6);
 }
 
+TEST_F(BodyFromDocument, SeveralProfilesSweptAlongAGuide) {
+  ComPtr<ICurve> low = Circle(1, 0), high = Circle(2, 3);
+  const double root[3] = {0, 0, 0}, direction[3] = {0, 0, 3};
+  ComPtr<ICurve> guide;
+  ASSERT_EQ(factory->ICreateLine(root, direction, guide.Put()), S_OK);
+  Select(low.Get(), 1);
+  Select(high.Get(), 1);
+  Select(guide.Get(), 2);
+  ComPtr<IBody2> body;
+  ASSERT_EQ(Build(true, body), S_OK);
+  EXPECT_NEAR(Volume(body.Get()), kPi * 3 * (1 + 2 + 4) / 3, 1e-4);
+}
+
 TEST_F(BodyFromDocument, SelectionsThatMakeNoBodyAreRefused) {
   ComPtr<IBody2> body;
   EXPECT_EQ(Build(true, body), E_INVALIDARG);  // nothing selected
