@@ -63,6 +63,7 @@ enum SelectType : long {
   kSelFace = 2,
   kSelVertex = 3,
   kSelRefPlane = 4,  // a reference plane feature ("RefPlane")
+  kSelRefPoint = 6,  // a reference point feature ("RefPoint")
   kSelFeature = 22,
   kSelComponent = 20,
   kSelBody = 76,

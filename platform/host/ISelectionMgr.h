@@ -16,6 +16,9 @@ struct ISelectionMgr : IUnknown {
   // Adds an object (face, edge, feature, component, body, view, note) to the selection.
   virtual HRESULT AddSelection(IUnknown* object, long mark, VARIANT_BOOL* ok) = 0;
   virtual HRESULT DeSelect(long index, VARIANT_BOOL* ok) = 0;
+  // Deselects the objects at the 1-based positions given, all in one request; positions out
+  // of range are left out. *deselected: how many were deselected.
+  virtual HRESULT DeSelect2(long count, const long* indices, long* deselected) = 0;
   virtual HRESULT ClearSelection() = 0;
   // A new plain callout (a label), to be attached to a selection.
   virtual HRESULT CreateCallout(ICallout** callout) = 0;

@@ -356,6 +356,9 @@ const Specs kRefPlane = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Normal", kParamText, 0, "0 0 1", kAny},
 };
+const Specs kRefPoint = {
+    {"Point", kParamText, 0, "0 0 0", kAny},
+};
 const Specs kRefAxis = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Direction", kParamText, 0, "0 0 1", kAny},
@@ -516,6 +519,7 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"ProfileFeature", &kProfile, false},
       {"RefPlane", &kRefPlane, false},
       {"RefAxis", &kRefAxis, false},
+      {"RefPoint", &kRefPoint, false},
       {"CoordSys", &kCoordSys, false},
       {"OriginProfileFeature", &kNone, false},
       {"Reference", &kNone, false},

@@ -33,6 +33,7 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/IRefGeometry.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISheet.h"
 #include "platform/host/IView.h"
@@ -318,6 +319,7 @@ class HostSelectionMgr final : public com::ComObject<ISelectionMgr>, public Docu
   HRESULT GetSelectedObjectMark(long index, long* mark) override;
   HRESULT AddSelection(IUnknown* object, long mark, VARIANT_BOOL* ok) override;
   HRESULT DeSelect(long index, VARIANT_BOOL* ok) override;
+  HRESULT DeSelect2(long count, const long* indices, long* deselected) override;
   HRESULT ClearSelection() override;
   HRESULT CreateCallout(ICallout** callout) override;
   HRESULT CreateCalloutWithHandler(long rows, IDispatch* handler, ICallout** callout) override;
@@ -333,6 +335,8 @@ class HostFeatureManager final : public com::ComObject<IFeatureManager>, public 
   HRESULT SetTreeUpdating(VARIANT_BOOL on) override;
   HRESULT GetTreeWindowRefresh(VARIANT_BOOL* on) override;
   HRESULT SetTreeWindowRefresh(VARIANT_BOOL on) override;
+  HRESULT InsertRefPlane(long constraint1, double distance1, long constraint2, double distance2,
+                         long constraint3, double distance3, IRefPlane** plane) override;  // HostReferenceGeometry.cpp
   bool TreeUpdating() const { return m_treeUpdating; }
   bool TreeWindowRefresh() const { return m_treeWindowRefresh; }
 
@@ -352,6 +356,11 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT GetMassProperties(long accuracy, long* status, double* values) override;
   HRESULT GetDisplayDecals(VARIANT_BOOL* on) override;
   HRESULT SetDisplayDecals(VARIANT_BOOL on) override;
+  // HostReferenceGeometry.cpp
+  HRESULT GetLastFeatureAdded(IFeature** feature) override;
+  HRESULT CreateMeasure(IMeasure** measure) override;
+  HRESULT MultiSelect2(long count, IUnknown** objects, VARIANT_BOOL append, IUnknown* selectData,
+                       long* selected) override;
 
  private:
   bool m_displayDecals = true;
@@ -636,6 +645,15 @@ class HostDocument final
   HRESULT GetCoordinateSystemTransformByName(BSTR name, double* values16) override;
   HRESULT EditSketch(VARIANT_BOOL* ok) override;
   HRESULT EndSketchEdit(VARIANT_BOOL* ok) override;
+  // HostReferenceGeometry.cpp
+  HRESULT CreatePlaneFixed2(const double* p1, const double* p2, const double* p3, VARIANT_BOOL autoSize,
+                            IRefPlane** plane) override;
+  HRESULT DeleteSelection2(VARIANT_BOOL confirm, VARIANT_BOOL* ok) override;
+  // A new "RefPlane" feature at the end of the tree ("Plane<n>", the first free n); its plane
+  // object.
+  ComPtr<IRefPlane> AddRefPlane(const double* origin3, const double* normal3);
+  // The reference geometry object of a RefPlane or RefPoint feature; null for other kinds.
+  ComPtr<IUnknown> ReferenceGeometryObject(HostFeature* feature);
 
   // --- IPartDoc ---
   HRESULT GetBodies(long kind, VARIANT* bodies) override;
@@ -671,6 +689,8 @@ class HostDocument final
   HRESULT ReplaceComponent(long state, long allInstances, VARIANT_BOOL useConfiguration,
                            VARIANT_BOOL reattachMates, BSTR path, VARIANT_BOOL fixed,
                            IComponentPlacement** placement) override;
+  HRESULT GetLightWeightComponentCount(long* count) override;  // HostReferenceGeometry.cpp
+  HRESULT ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, long* status) override;
 
   // --- IDrawingDoc ---
   HRESULT GetSheetCount(long* count) override;

@@ -257,7 +257,13 @@ HRESULT HostFeature::GetSpecificFeature2(IUnknown** specific) {
   if (!specific) return E_POINTER;
   FeatureRecord* f = Record();
   if (!f) return E_UNEXPECTED;
-  if (!f->sketch) return S_FALSE;
+  if (!f->sketch) {
+    // Reference planes and points hand out their geometry.
+    ComPtr<IUnknown> reference = m_doc->ReferenceGeometryObject(this);
+    if (!reference) return S_FALSE;
+    *specific = reference.Detach();
+    return S_OK;
+  }
   *specific = static_cast<ISketch*>(new sketches::SketchView(this));
   return S_OK;
 }
