@@ -317,6 +317,7 @@ class HostSelectionMgr final : public com::ComObject<ISelectionMgr>, public Docu
   HRESULT GetSelectedObject6(long index, long mark, IUnknown** object) override;
   HRESULT GetSelectedObjectType3(long index, long mark, long* type) override;
   HRESULT GetSelectedObjectMark(long index, long* mark) override;
+  HRESULT SetSelectedObjectMark(long index, long mark, VARIANT_BOOL* ok) override;  // HostReferenceGeometry.cpp
   HRESULT AddSelection(IUnknown* object, long mark, VARIANT_BOOL* ok) override;
   HRESULT DeSelect(long index, VARIANT_BOOL* ok) override;
   HRESULT DeSelect2(long count, const long* indices, long* deselected) override;

@@ -345,8 +345,8 @@ HRESULT HostDocument::ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, lon
   }
   count = 0;
   CountLightweight(m_model.components, m_model.activeConfiguration, count, true);
-  ForgetComponentBodies();
-  OnChanged(kDocEventSuppressionChange);
+  // A lightweight component shows the same bodies as a resolved one: they stay as handed out.
+  m_dirty = true;
   return S_OK;
 }
 
@@ -431,6 +431,16 @@ HRESULT HostExtension::MultiSelect2(long count, IUnknown** objects, VARIANT_BOOL
   if (selected) *selected = made;
   ComPtr<HostDocument> keep(m_doc);
   m_doc->Fire(kDocEventSelectionChange);
+  return S_OK;
+}
+
+HRESULT HostSelectionMgr::SetSelectedObjectMark(long index, long mark, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ISelectionMgr::SetSelectedObjectMark");
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  auto& all = m_doc->Selection();
+  const bool good = index >= 1 && size_t(index) <= all.size();
+  if (good) all[size_t(index - 1)].mark = mark;
+  if (ok) *ok = good ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

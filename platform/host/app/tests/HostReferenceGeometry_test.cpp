@@ -301,7 +301,8 @@ TEST_F(HostTest, DeletingSelectedReferenceFeatures) {
   EXPECT_EQ(FeatureCount(doc), with - 1);
 }
 
-// Several objects selected in one request with their kinds; positions deselected in one request.
+// Several objects selected in one request with their kinds, a new mark for one of them, and
+// positions deselected in one request.
 TEST_F(HostTest, MultiSelectAndDeselectByPositions) {
   HostDocument* doc = OpenSample("bracket.crvprt");
   FacePick pick;
@@ -324,6 +325,14 @@ TEST_F(HostTest, MultiSelectAndDeselectByPositions) {
     types.push_back(type);
   }
   EXPECT_EQ(types, (std::vector<long>{kSelFace, kSelRefPlane, kSelFace}));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(selection->SetSelectedObjectMark(2, 16, &ok), S_OK);
+  EXPECT_TRUE(ok);
+  long marked = 0;
+  selection->GetSelectedObjectCount2(16, &marked);
+  EXPECT_EQ(marked, 1);
+  selection->SetSelectedObjectMark(4, 16, &ok);
+  EXPECT_FALSE(ok);
   const long positions[] = {3, 1, 9};
   long gone = 0;
   ASSERT_EQ(selection->DeSelect2(3, positions, &gone), S_OK);
