@@ -1,5 +1,6 @@
 #include "tools/symmetry/qmmrlSelections.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/BstrArg.h"
@@ -159,7 +160,8 @@ bool SelSpanPlane(const double a[3], const double b[3], const double c[3]) {
   const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
   const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  return lu > 0 && lv > 0 && ln > 1e-9 * lu * lv;
+  const double scale = std::max(lu, lv);
+  return lu > 1e-9 && lv > 1e-9 && ln > 1e-9 * scale * scale;
 }
 
 }  // namespace
