@@ -496,11 +496,16 @@ void qmPMPageMirelle::TakeHostSelection(const std::vector<qmmrlSelectionItem>& r
   m_pComboDefinedBy->SetCurrentSelection(short(mode));
   OnComboSelectionChanged(kMrlComboDefinedBy, mode);
 
-  // The picks go into the reference box, newest first: planes and points all; of faces and
-  // vertices the two newest, as long as none met so far lies outside the body. The host keeps
-  // an object selected again as it was, so each is deselected first and selected with the
-  // box's mark.
-  const long mark = ReferenceMark(mode);
+  // The picks are selected again, newest first: planes and points all; of faces and vertices
+  // the two newest, as long as none met so far lies outside the body. The host keeps an object
+  // selected again as it was, so each is deselected first and selected with its mark.
+  // A pick of the kind the mode takes goes into the reference box; any other is selected again
+  // as it came.
+  auto markOf = [mode](int type) -> long {
+    const bool fits = (mode == 0 && type == kMrlSelRefPlane) || (mode == 1 && type == kMrlSelFace) ||
+                      (mode == 2 && (type == kMrlSelVertex || type == kMrlSelRefPoint));
+    return fits ? ReferenceMark(mode) : 0;
+  };
   const bool anyPickFits = body ? true : (m_bIsAssembly || m_pDoc->GetSolidBodyCount() <= 1);
   bool outside = false;
   int newest = 0;
@@ -510,7 +515,7 @@ void qmPMPageMirelle::TakeHostSelection(const std::vector<qmmrlSelectionItem>& r
     VARIANT_BOOL done = VARIANT_FALSE;
     if (it->type == kMrlSelRefPlane || it->type == kMrlSelRefPoint) {
       g_followSelection = 0;
-      if (m_pSelectionMgr) m_pSelectionMgr->AddSelection(object, mark, &done);
+      if (m_pSelectionMgr) m_pSelectionMgr->AddSelection(object, markOf(it->type), &done);
       continue;
     }
     if (body) {
@@ -528,7 +533,7 @@ void qmPMPageMirelle::TakeHostSelection(const std::vector<qmmrlSelectionItem>& r
       object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
       if (entity) {
         g_followSelection = 0;
-        entity->Select4(VARIANT_TRUE, mark, &done);
+        entity->Select4(VARIANT_TRUE, markOf(it->type), &done);
         entity->Release();
       }
     }
