@@ -82,4 +82,32 @@ TEST_F(SymmetryTest, CvhostLoadsMirelleFromTheSymmetryItemAndOpensThePage) {
   EXPECT_NE(text.find("selection: 1\n  type 4 mark 0\n"), std::string::npos) << text;
 }
 
+// In cvhost, picks made before the command go into the page's boxes: the newest (a face)
+// chooses the faces mode and is selected again with the faces box's mark; a plane picked
+// before it stays selected without a box mark; a drawing view's selection would be dropped.
+TEST_F(SymmetryTest, CvhostPicksBeforeTheCommandFillTheReferenceBox) {
+  std::ostringstream out, err;
+  {
+    cvhost::ScriptRunner runner(*m_host, out, err);
+    runner.SetVariable("halvory", HALVORY_INSTALL_DIR);
+    runner.SetVariable("samples", std::string(HALVORY_BINARY_DIR) + "/samples");
+    ASSERT_TRUE(runner.RunText("register ${halvory}/Ostrelo.dll\n"
+                               "addin Halvory.HalvoryApp\n"
+                               "open ${samples}/bracket.crvprt\n"
+                               "select PLANE \"Front Plane\"\n"
+                               "select FACE Base:1 0 append\n"
+                               "press 6\n"
+                               "echo --- page\n"
+                               "print page\n"
+                               "print selection\n"
+                               "unload\n",
+                               "picks.cvs"))
+        << err.str() << out.str();
+  }
+  const std::string text = out.str();
+  const std::string page = text.substr(text.find("--- page"));
+  EXPECT_NE(page.find(" 3 combo item 1"), std::string::npos) << text;
+  EXPECT_NE(page.find("selection: 2\n  type 2 mark 32\n  type 4 mark 0\n"), std::string::npos) << text;
+}
+
 }  // namespace halvory::test
