@@ -167,18 +167,19 @@ bool SelSpanPlane(const double a[3], const double b[3], const double c[3]) {
 }  // namespace
 
 void qmmrlSelections::ResolveReference() {
+  // A reference that cannot be resolved now leaves none behind from an earlier resolution.
+  if (m_pFeature) m_pFeature->Release();
+  m_pFeature = nullptr;
+  if (m_pPlane) m_pPlane->Release();
+  m_pPlane = nullptr;
   switch (m_mode) {
     case kReferencePlane: {
       if (m_items.empty()) return;
-      if (m_pFeature) m_pFeature->Release();
-      m_pFeature = nullptr;
       m_items.back().object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(&m_pFeature));
       if (!m_pFeature) return;
       IUnknown* specific = nullptr;
       m_pFeature->GetSpecificFeature2(&specific);
       if (!specific) return;
-      if (m_pPlane) m_pPlane->Release();
-      m_pPlane = nullptr;
       specific->QueryInterface(IID_OF(IRefPlane), reinterpret_cast<void**>(&m_pPlane));
       specific->Release();
       break;

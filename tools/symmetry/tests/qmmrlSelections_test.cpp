@@ -295,6 +295,15 @@ TEST_F(SymmetryReferenceTest, TheUsersPlaneIsTheReferenceAndStays) {
   EXPECT_NE(NamedFeature(m_doc, "Right Plane").Get(), nullptr);
   EXPECT_EQ(CountFeatures(m_doc), before);
   EXPECT_EQ(tool->GetSelections().GetReferenceFeature(), feature);
+  // A face and a plane make no mid plane: nothing of the earlier resolution is left.
+  tool->SetDefinedBy(kReferenceTwoFaces);
+  tool->GetSelections().ResolveReference();
+  EXPECT_EQ(tool->GetSelections().GetReferenceFeature(), nullptr);
+  EXPECT_EQ(tool->GetSelections().GetReferencePlane(), nullptr);
+  EXPECT_EQ(CountFeatures(m_doc), before);
+  tool->SetDefinedBy(kReferencePlane);
+  tool->GetSelections().ResolveReference();
+  ASSERT_NE(tool->GetSelections().GetReferenceFeature(), nullptr);
   // Clearing lets the plane and its feature go with the records.
   tool->GetSelections().Clear();
   EXPECT_EQ(tool->GetSelections().GetReferenceFeature(), nullptr);
