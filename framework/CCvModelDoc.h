@@ -10,10 +10,14 @@
 #include <list>
 #include <vector>
 
+#include "framework/QMFpArray.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
 
+struct IBody2;
 struct IComponent2;
+struct IFace2;
+struct IVertex;
 struct IConfiguration;
 struct IFeature;
 struct IFeatureManager;
@@ -133,6 +137,20 @@ class CCvModelDoc : public CObject {
   double GetMassProperty2() { return MassProperty(2); }
   double GetMassProperty3() { return MassProperty(3); }
   double GetMassProperty5() { return MassProperty(5); }
+
+  // --- Bodies of faces and vertices (CCvModelDocBodies.cpp) -----------------------------------
+
+  // The face's body when its kind (IBody2::GetType) is bodyType, else null; the caller
+  // releases it.
+  IBody2* GetFaceBody(IFace2* face, long bodyType);
+  // The body of the first edge at the vertex whose body is of kind bodyType, else null; the
+  // caller releases it.
+  IBody2* GetVertexBody(IVertex* vertex, long bodyType);
+  // Appends every face of the body, each with one reference the caller releases.
+  void GetBodyFaces(IBody2* body, QMFpArray<IFace2*>& list);
+  // Empties the list (no references are released), then appends every vertex of the body, each
+  // with one reference the caller releases.
+  void GetBodyVertices(IBody2* body, QMFpArray<IVertex*>& list);
 
   // --- Components -------------------------------------------------------------------------
 

@@ -108,6 +108,7 @@ class CCvPartDoc : public CCvModelDoc {
   void ClearBodyFaces();
   // Copies of the lists; the pointers are shared, no reference is added.
   void GetBodyFaces(QMFpArray<IFace2*>& out) { out = m_bodyFaces; }
+  using CCvModelDoc::GetBodyFaces;
   void GetCompanionFaces(QMFpArray<IFace2*>& out) { out = m_companionFaces; }
 
   // --- Stored item name (the symmetry tool) -------------------------------------------------

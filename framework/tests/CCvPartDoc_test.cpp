@@ -23,6 +23,7 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ITessellation.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/geometry/BodyStore.h"
 
 namespace halvory::test {
@@ -708,6 +709,63 @@ TEST_F(CCvPartDocTest, PartEventsReachTheHooksAndDestroyDeletesTheWrapper) {
   hostDoc->Fire(host::kDocEventSelectionChange);
   EXPECT_EQ(selected, 1) << "no sink, no hook";
   delete doc;
+}
+
+// The body of a face or a vertex, asked by kind, and the faces and vertices of a body, on a part
+// of two solids and a sheet.
+TEST_F(CCvPartDocTest, BodiesOfFacesAndVerticesAndTheirLists) {
+  PartFile part;
+  part.AddBody(Box(), "Box");
+  part.AddBody(Cylinder(), "Cylinder");
+  part.AddBody(Sheet(0.2), "Sheet");
+  HostDocument* host = OpenPart(part);
+  auto doc = PartWrapper(host);
+  ASSERT_EQ(host->Bodies().size(), 3u);
+  IBody2* box = host->Bodies()[0].Get();
+  IBody2* cylinder = host->Bodies()[1].Get();
+  IBody2* sheet = host->Bodies()[2].Get();
+
+  QMFpArray<IFace2*> faces;
+  doc->GetBodyFaces(cylinder, faces);
+  ASSERT_EQ(faces.GetSize(), 3);
+  doc->GetBodyFaces(box, faces);
+  ASSERT_EQ(faces.GetSize(), 9) << "faces are appended";
+  for (int i = 0; i < faces.GetSize(); ++i) {
+    IBody2* owner = doc->GetFaceBody(faces[i], HOST_BODY_SOLID);
+    EXPECT_EQ(owner, i < 3 ? cylinder : box);
+    if (owner) owner->Release();
+    EXPECT_EQ(doc->GetFaceBody(faces[i], HOST_BODY_SHEET), nullptr);
+  }
+  QMFpArray<IFace2*> sheetFaces;
+  doc->GetBodyFaces(sheet, sheetFaces);
+  ASSERT_EQ(sheetFaces.GetSize(), 1);
+  EXPECT_EQ(doc->GetFaceBody(sheetFaces[0], HOST_BODY_SOLID), nullptr);
+  IBody2* sheetOwner = doc->GetFaceBody(sheetFaces[0], HOST_BODY_SHEET);
+  EXPECT_EQ(sheetOwner, sheet);
+  if (sheetOwner) sheetOwner->Release();
+
+  QMFpArray<IVertex*> vertices;
+  doc->GetBodyVertices(sheet, vertices);
+  QMFpArray<IVertex*> sheetVertices = vertices;
+  ASSERT_EQ(sheetVertices.GetSize(), 4);
+  doc->GetBodyVertices(box, vertices);
+  ASSERT_EQ(vertices.GetSize(), 8) << "the list is emptied first";
+  for (int i = 0; i < vertices.GetSize(); ++i) {
+    IBody2* owner = doc->GetVertexBody(vertices[i], HOST_BODY_SOLID);
+    EXPECT_EQ(owner, box);
+    if (owner) owner->Release();
+    vertices[i]->Release();
+  }
+  IBody2* none = doc->GetVertexBody(sheetVertices[0], HOST_BODY_SOLID);
+  EXPECT_EQ(none, nullptr);
+  IBody2* ofSheet = doc->GetVertexBody(sheetVertices[0], HOST_BODY_SHEET);
+  EXPECT_EQ(ofSheet, sheet);
+  if (ofSheet) ofSheet->Release();
+  for (int i = 0; i < sheetVertices.GetSize(); ++i) sheetVertices[i]->Release();
+  for (int i = 0; i < faces.GetSize(); ++i) faces[i]->Release();
+  sheetFaces[0]->Release();
+  EXPECT_EQ(doc->GetFaceBody(nullptr, HOST_BODY_SOLID), nullptr);
+  EXPECT_EQ(doc->GetVertexBody(nullptr, HOST_BODY_SOLID), nullptr);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ enum SelectType : long {
   kSelVertex = 3,
   kSelRefPlane = 4,  // a reference plane feature ("RefPlane")
   kSelRefAxis = 5,   // a reference axis feature ("RefAxis")
+  kSelRefPoint = 6,  // a reference point feature ("RefPoint")
   kSelSketch = 9,    // a sketch feature ("ProfileFeature")
   kSelCurveFeature = 26,  // a curve feature ("CompositeCurve", "3DSplineCurve", "Helix", "CurveInFile")
   kSelFeature = 22,

@@ -34,4 +34,10 @@ struct IAssemblyDoc : IUnknown {
   virtual HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) = 0;
   virtual HRESULT HideBody(IBody2* body) = 0;
   virtual HRESULT ShowBody(IBody2* body) = 0;
+  // Components of the active configuration (at every level) that are lightweight (states 1
+  // and 3).
+  virtual HRESULT GetLightWeightComponentCount(long* count) = 0;
+  // Resolves them all (1 to 4, 3 to 2). With warnUser the user is asked first; *status 0 when
+  // they were resolved (or there were none), 1 when the user declined.
+  virtual HRESULT ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, long* status) = 0;
 };

@@ -46,8 +46,8 @@ struct IFeature : IUnknown {
   // -1 when the feature lies above the document's freeze bar (see IFeatureManager).
   virtual HRESULT IsFrozen(VARIANT_BOOL* frozen) = 0;
 
-  // The feature's own object: a sketch (ISketch) for a ProfileFeature; none (S_FALSE) for
-  // other kinds.
+  // The feature's own object: a sketch (ISketch) for a ProfileFeature, the plane (IRefPlane)
+  // of a RefPlane, the point (IRefPoint) of a RefPoint; none (S_FALSE) for other kinds.
   virtual HRESULT GetSpecificFeature2(IUnknown** specific) = 0;
 
   // The features this one is made from: its sketches (the profile first), then the features

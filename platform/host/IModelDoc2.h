@@ -13,6 +13,8 @@ struct IModelDocExtension;
 struct ISelectionMgr;
 struct IAnnotation;
 struct IBody2;
+struct IMeasure;
+struct IRefPlane;
 
 struct IModelDoc2 : IUnknown {
   HALVORY_IID("{B90793FB-EF3D-4B80-A5C4-99959CDB6CEB}")
@@ -95,6 +97,14 @@ struct IModelDoc2 : IUnknown {
   // The face of each kept hit, with one reference each (null where a hit has none); at most
   // `count` are written.
   virtual HRESULT IGetRayIntersectionsTopology(long count, IUnknown** entities) = 0;
+  // A fixed reference plane (a new "RefPlane" feature, the newest) through three points; null
+  // (S_FALSE) when they do not span a plane.
+  virtual HRESULT CreatePlaneFixed2(const double* p1, const double* p2, const double* p3,
+                                    VARIANT_BOOL autoSize, IRefPlane** plane) = 0;
+  // Deletes the selected features; with confirm the user is asked first. *ok false, nothing
+  // deleted, when no feature is selected, the user declines, or another feature is made from
+  // one of them.
+  virtual HRESULT DeleteSelection2(VARIANT_BOOL confirm, VARIANT_BOOL* ok) = 0;
 };
 
 // The document's feature list as one request.
@@ -114,6 +124,13 @@ struct IFeatureManager : IUnknown {
   virtual HRESULT SetTreeUpdating(VARIANT_BOOL on) = 0;
   virtual HRESULT GetTreeWindowRefresh(VARIANT_BOOL* on) = 0;
   virtual HRESULT SetTreeWindowRefresh(VARIANT_BOOL on) = 0;
+  // Inserts a reference plane (a new "RefPlane" feature, the newest) from the selection: the
+  // entity marked 0 is the first reference, the one marked 1 the second. Constraints
+  // (RefPlaneConstraint): the first alone coincident (4) lies on a planar face or plane; both
+  // mid plane (128) lies halfway between two parallel ones. Null (S_FALSE) for anything else.
+  virtual HRESULT InsertRefPlane(long constraint1, double distance1, long constraint2,
+                                 double distance2, long constraint3, double distance3,
+                                 IRefPlane** plane) = 0;
 };
 
 // Attachments and mass properties of a document.
@@ -137,6 +154,14 @@ struct IModelDocExtension : IUnknown {
   // that name. `done`: the mode was taken (a mode 4 of a name no feature has, or another mode,
   // is not). This host lists a feature's faces alike in both.
   virtual HRESULT SetFeatureMode(long mode, BSTR feature, VARIANT_BOOL* done) = 0;
+  // The feature added last to the document (the newest top-level one); null (S_FALSE) when
+  // the document has none.
+  virtual HRESULT GetLastFeatureAdded(IFeature** feature) = 0;
+  virtual HRESULT CreateMeasure(IMeasure** measure) = 0;
+  // Selects the objects (mark 0) in one request, firing the selection event once; without
+  // append the selection is replaced. *selected: how many were selected.
+  virtual HRESULT MultiSelect2(long count, IUnknown** objects, VARIANT_BOOL append,
+                               IUnknown* selectData, long* selected) = 0;
 };
 
 struct IConfigurationManager : IUnknown {

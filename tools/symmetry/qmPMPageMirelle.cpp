@@ -4,8 +4,11 @@
 
 #include "framework/CCvModelDoc.h"
 #include "framework/CResHandleScope.h"
+#include "platform/host/HostTypes.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IEntity.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISelectionMgr.h"
 #include "tools/symmetry/qmmrlApp.h"
@@ -20,10 +23,14 @@ namespace {
 constexpr long kGroupOptionValue = 8;
 constexpr long kSelectionMarkBody = 128;
 constexpr long kSelectionMarkPlane = 16;
+constexpr long kSelectionMarkFaces = 32;
+constexpr long kSelectionMarkPoints = 64;
 constexpr long kSelectionMarkFocus = 256;
 constexpr long kSelectionTypeSolidBody = 76;
 constexpr long kSelectionTypeFace = 2;
 constexpr long kSelectionTypeRefPlane = 4;
+constexpr long kSelectionTypeVertex = 3;
+constexpr long kSelectionTypeRefPoint = 6;
 constexpr int kTitleBitmap1 = 324;
 constexpr int kTitleBitmap2 = 322;
 constexpr int kStatusText = 330;
@@ -67,6 +74,7 @@ qmPMPageMirelle::qmPMPageMirelle(ICorvane* app, qmmrlDoc* doc, const CString& ti
       doc2->GetSelectionManager(&m_pSelectionMgr);
       doc2->Release();
     }
+    if (m_pSelectionMgr) ApplyPreselection(m_pSelectionMgr);
   }
 
   {
@@ -348,15 +356,103 @@ void qmPMPageMirelle::BuildBodyGroup() {
 
 void qmPMPageMirelle::OnComboSelectionChanged(int id, int index) {
   if (id != kMrlComboDefinedBy || index < 0 || index > 2) return;
+  if (m_bReady) DeselectNonBodies();
+  m_pBoxReference->SetMark(ReferenceMark(index));
   if (m_pOptions) m_pOptions->DefinedBy = index;
   if (m_pDoc) m_pDoc->SetDefinedBy(index);
+  m_bReady = false;
+}
+
+long qmPMPageMirelle::ReferenceMark(int mode) {
+  switch (mode) {
+    case 0: return kSelectionMarkPlane;
+    case 1: return kSelectionMarkFaces;
+    default: return kSelectionMarkPoints;
+  }
+}
+
+bool qmPMPageMirelle::IsAcceptedSelectionType(long type) {
+  return type == kSelectionTypeFace || type == kSelectionTypeVertex || type == kSelectionTypeRefPlane ||
+         type == kSelectionTypeRefPoint || type == kSelectionTypeSolidBody;
+}
+
+void qmPMPageMirelle::ApplyPreselection(ISelectionMgr* selection) {
+  if (!selection || !m_pDoc) return;
+  long count = 0;
+  selection->GetSelectedObjectCount2(-1, &count);
+  std::vector<long> drop;
+  long keptPosition = 0;
+  IBody2* kept = nullptr;
+  for (long i = 1; i <= count; ++i) {
+    long type = 0;
+    selection->GetSelectedObjectType3(i, -1, &type);
+    if (!IsAcceptedSelectionType(type)) {
+      drop.push_back(i);
+      continue;
+    }
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    if (type == kSelectionTypeRefPlane) selection->SetSelectedObjectMark(i, kSelectionMarkPlane, &ok);
+    if (type != kSelectionTypeSolidBody) continue;
+    IUnknown* object = nullptr;
+    selection->GetSelectedObject6(i, -1, &object);
+    IBody2* body = nullptr;
+    if (object) object->QueryInterface(IID_OF(IBody2), reinterpret_cast<void**>(&body));
+    if (object) object->Release();
+    if (!body || !m_pDoc->IsBodyShown(body)) {
+      if (body) body->Release();
+      drop.push_back(i);
+      continue;
+    }
+    // Of the shown bodies only the last one stays.
+    if (kept) {
+      kept->Release();
+      drop.push_back(keptPosition);
+    }
+    kept = body;
+    keptPosition = i;
+  }
+  if (kept) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    selection->SetSelectedObjectMark(keptPosition, kSelectionMarkBody, &ok);
+  }
+  if (!drop.empty()) {
+    long gone = 0;
+    selection->DeSelect2(long(drop.size()), drop.data(), &gone);
+    if (m_pModelDoc) m_pModelDoc->RefreshDisplay();
+  }
+  if (kept && m_pDoc->IsMultiBody()) {
+    SelectBodyWithMark(kept);
+    kept->AddRef();
+    m_pDoc->SetBody(kept);
+    m_pDoc->IsolateBody(kept);
+  } else if (!kept && m_pDoc->IsMultiBody()) {
+    QMFpArray<IBody2*> bodies;
+    m_pDoc->GetBodies(bodies);
+    if (bodies.GetSize() == 1) {
+      SelectBodyWithMark(bodies[0]);
+      bodies[0]->AddRef();
+      m_pDoc->SetBody(bodies[0]);
+    }
+    for (int i = 0; i < bodies.GetSize(); ++i) bodies[i]->Release();
+  }
+  if (kept) kept->Release();
+}
+
+void qmPMPageMirelle::SelectBodyWithMark(IBody2* body) {
+  IEntity* entity = nullptr;
+  if (body) body->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
+  if (!entity) return;
+  VARIANT_BOOL done = VARIANT_FALSE;
+  entity->Select4(VARIANT_TRUE, kSelectionMarkBody, &done);
+  entity->Release();
 }
 
 void qmPMPageMirelle::TakeHostSelection(const std::vector<qmmrlSelectionItem>& records) {
   m_bReady = false;
-  if (records.empty()) return;
+  if (records.empty() || !m_pDoc) return;
+  const int newestType = records.back().type;
   int mode = -1;
-  switch (records.back().type) {
+  switch (newestType) {
     case kMrlSelRefPlane: mode = 0; break;
     case kMrlSelFace: mode = 1; break;
     case kMrlSelVertex:
@@ -364,8 +460,136 @@ void qmPMPageMirelle::TakeHostSelection(const std::vector<qmmrlSelectionItem>& r
     default: break;
   }
   if (mode < 0) return;
+
+  // The body the picked faces or vertices must lie on: the chosen one, or on a part of several
+  // solid bodies the body of the newest pick.
+  const bool severalSolids = !m_bIsAssembly && m_pDoc->GetSolidBodyCount() > 1;
+  IBody2* body = m_pDoc->GetBody();
+  if (body) body->AddRef();
+  bool lookedUp = false;
+  if (!body && severalSolids && m_pModelDoc) {
+    IUnknown* picked = records.back().object;
+    if (newestType == kMrlSelFace) {
+      IFace2* face = nullptr;
+      picked->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(&face));
+      body = m_pModelDoc->GetFaceBody(face, halvory::host::kBodySolid);
+      if (face) face->Release();
+    } else if (newestType == kMrlSelVertex) {
+      IVertex* vertex = nullptr;
+      picked->QueryInterface(IID_OF(IVertex), reinterpret_cast<void**>(&vertex));
+      body = m_pModelDoc->GetVertexBody(vertex, halvory::host::kBodySolid);
+      if (vertex) vertex->Release();
+    }
+    lookedUp = body != nullptr;
+  }
+  QMFpArray<IFace2*> bodyFaces;
+  QMFpArray<IVertex*> bodyVertices;
+  if (body && m_pModelDoc) {
+    if (newestType == kMrlSelFace) m_pModelDoc->GetBodyFaces(body, bodyFaces);
+    if (newestType == kMrlSelVertex) m_pModelDoc->GetBodyVertices(body, bodyVertices);
+  }
+  if (lookedUp) {
+    g_followSelection = 0;
+    SelectBodyWithMark(body);
+  }
+
   m_pComboDefinedBy->SetCurrentSelection(short(mode));
   OnComboSelectionChanged(kMrlComboDefinedBy, mode);
+
+  // The picks are selected again, newest first: planes and points all; of faces and vertices
+  // the two newest, as long as none met so far lies outside the body. The host keeps an object
+  // selected again as it was, so each is deselected first and selected with its mark.
+  // A pick of the kind the mode takes goes into the reference box; any other is selected again
+  // as it came.
+  auto markOf = [mode](int type) -> long {
+    const bool fits = (mode == 0 && type == kMrlSelRefPlane) || (mode == 1 && type == kMrlSelFace) ||
+                      (mode == 2 && (type == kMrlSelVertex || type == kMrlSelRefPoint));
+    return fits ? ReferenceMark(mode) : 0;
+  };
+  const bool anyPickFits = body ? true : (m_bIsAssembly || m_pDoc->GetSolidBodyCount() <= 1);
+  bool outside = false;
+  int newest = 0;
+  for (auto it = records.rbegin(); it != records.rend(); ++it, ++newest) {
+    IUnknown* object = it->object;
+    Deselect(object);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (it->type == kMrlSelRefPlane || it->type == kMrlSelRefPoint) {
+      g_followSelection = 0;
+      if (m_pSelectionMgr) m_pSelectionMgr->AddSelection(object, markOf(it->type), &done);
+      continue;
+    }
+    if (body) {
+      bool member = false;
+      if (it->type == kMrlSelFace)
+        for (int i = 0; i < bodyFaces.GetSize() && !member; ++i) member = IsSameObject(bodyFaces[i], object);
+      else
+        for (int i = 0; i < bodyVertices.GetSize() && !member; ++i) member = IsSameObject(bodyVertices[i], object);
+      // A body collected for the newest kind says nothing about picks of the other kind.
+      const bool collected = it->type == newestType;
+      if (collected && !member) outside = true;
+    }
+    if (newest < 2 && anyPickFits && !outside) {
+      IEntity* entity = nullptr;
+      object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
+      if (entity) {
+        g_followSelection = 0;
+        entity->Select4(VARIANT_TRUE, markOf(it->type), &done);
+        entity->Release();
+      }
+    }
+  }
+  for (int i = 0; i < bodyFaces.GetSize(); ++i) bodyFaces[i]->Release();
+  for (int i = 0; i < bodyVertices.GetSize(); ++i) bodyVertices[i]->Release();
+  if (body) body->Release();
+
+  if (IsMultiBodyPart() && m_pBoxBody->GetItemCount() == 0) {
+    m_pBoxBody->SetSelectionFocus();
+    m_pComboDefinedBy->SetVisible(false);
+    m_pBoxReference->SetVisible(false);
+  }
+}
+
+void qmPMPageMirelle::Deselect(IUnknown* object) {
+  if (!m_pSelectionMgr || !object) return;
+  long count = 0;
+  m_pSelectionMgr->GetSelectedObjectCount2(-1, &count);
+  for (long i = count; i >= 1; --i) {
+    IUnknown* selected = nullptr;
+    m_pSelectionMgr->GetSelectedObject6(i, -1, &selected);
+    const bool same = IsSameObject(selected, object);
+    if (selected) selected->Release();
+    if (!same) continue;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    m_pSelectionMgr->DeSelect(i, &done);
+  }
+}
+
+bool qmPMPageMirelle::IsSameObject(IUnknown* a, IUnknown* b) {
+  if (!a || !b) return false;
+  IUnknown* ia = nullptr;
+  IUnknown* ib = nullptr;
+  a->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(&ia));
+  b->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(&ib));
+  const bool same = ia && ia == ib;
+  if (ia) ia->Release();
+  if (ib) ib->Release();
+  return same;
+}
+
+void qmPMPageMirelle::DeselectNonBodies() {
+  if (!m_pSelectionMgr) return;
+  long count = 0;
+  m_pSelectionMgr->GetSelectedObjectCount2(-1, &count);
+  std::vector<long> positions;
+  for (long i = 1; i <= count; ++i) {
+    long type = 0;
+    m_pSelectionMgr->GetSelectedObjectType3(i, -1, &type);
+    if (type != kSelectionTypeSolidBody) positions.push_back(i);
+  }
+  if (positions.empty()) return;
+  long gone = 0;
+  m_pSelectionMgr->DeSelect2(long(positions.size()), positions.data(), &gone);
+  if (m_pModelDoc) m_pModelDoc->RefreshDisplay();
 }
 
 void qmPMPageMirelle::ReselectBody() {

@@ -13,6 +13,7 @@ class qmmrlDoc;
 class qmmrlCvPrtDoc;
 class qmmrlCvAsmDoc;
 class CCvModelDoc;
+struct IBody2;
 class CKetrovaCtrlDriver;
 class CKetrovaEventSink;
 struct ISelectionMgr;
@@ -60,9 +61,18 @@ class qmPMPageMirelle : public qmPMPropPage {
   void OnListSelectionChanged(int id, int index) override;
   void OnSelectionListChanged(int id, int count) override;
 
-  // The host selection the document read when the page opened (newest last): the newest
-  // record chooses the defined-by mode.
+  // Cleans the selection found when the page opens: only accepted kinds stay, of the shown
+  // bodies the last one (the page's body), reference planes get the plane box's mark.
+  void ApplyPreselection(ISelectionMgr* selection);
+  // The host selection the document read (newest last): the newest record chooses the
+  // defined-by mode, and the picked entities go into the reference box.
   void TakeHostSelection(const std::vector<qmmrlSelectionItem>& records);
+  // Leaves only bodies selected.
+  void DeselectNonBodies();
+  // Faces, vertices, reference planes, reference points and solid bodies.
+  static bool IsAcceptedSelectionType(long type);
+  // The mark the reference box gives its items in a defined-by mode.
+  static long ReferenceMark(int mode);
   // The document's body was hidden or shown: the chosen body goes back into the body box.
   void ReselectBody();
   bool IsReady() const { return m_bReady; }
@@ -85,6 +95,11 @@ class qmPMPageMirelle : public qmPMPropPage {
   // Shows or hides a group box: the control, its enabled state and the group's own flag.
   static void ShowGroup(qmPMPageGroupCtrl* group, bool show);
   bool IsMultiBodyPart() const;
+  // Selects a body (appending) with the body box's mark.
+  static void SelectBodyWithMark(IBody2* body);
+  // Takes every selection of the object out of the selection.
+  void Deselect(IUnknown* object);
+  static bool IsSameObject(IUnknown* a, IUnknown* b);
 
   qmmrlDoc* m_pDoc;
   CCvModelDoc* m_pModelDoc = nullptr;

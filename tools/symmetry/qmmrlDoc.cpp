@@ -89,7 +89,6 @@ qmmrlDoc::~qmmrlDoc() {
 void qmmrlDoc::ResetState() {
   m_pModelDoc = nullptr;
   m_pHostDoc = nullptr;
-  m_nDefinedBy = 0;
   m_pPage = nullptr;
   m_selections.Clear();
   m_pReferenceEntity = nullptr;

@@ -53,11 +53,17 @@ class qmmrlDoc {
   int RestoreBodyStates(bool keepNonSolidHidden);
   void ShowBodies(QMFpArray<IBody2*>& list, bool show);
   bool IsolateBody(IUnknown* object);
+  // Whether one of the document's bodies is shown; false when it cannot be asked.
+  bool IsBodyShown(IBody2* body) {
+    bool shown = false;
+    return QueryBodyShown(body, shown) && shown;
+  }
   void ReleaseBodyStates();
 
   // --- Offered to the page and the report -----------------------------------------------------
-  void SetDefinedBy(int mode) { m_nDefinedBy = mode; }
-  int GetDefinedBy() const { return m_nDefinedBy; }
+  // The defined-by mode (ReferenceKind) lives in the selections.
+  void SetDefinedBy(int mode) { m_selections.SetMode(mode); }
+  int GetDefinedBy() const { return m_selections.GetMode(); }
   IFeature* GetReferenceEntity() { return m_pReferenceEntity; }
   // Takes over the caller's reference.
   void SetBody(IBody2* body);
@@ -117,7 +123,6 @@ class qmmrlDoc {
 
   CCvModelDoc* m_pModelDoc = nullptr;
   IModelDoc* m_pHostDoc = nullptr;  // the wrapper's, no reference of its own
-  int m_nDefinedBy = 0;
   qmPMPageMirelle* m_pPage = nullptr;
   qmmrlSelections m_selections;
   qmCalloutHandler* m_pCalloutHandler = nullptr;

@@ -5,6 +5,11 @@
 
 #include <vector>
 
+#include "tools/symmetry/qmmrlOptions.h"
+
+struct IFeature;
+struct IMathUtility;
+struct IRefPlane;
 struct IUnknown;
 
 // Host selection types the reference can be made of.
@@ -29,7 +34,7 @@ class qmmrlSelections {
   qmmrlSelections& operator=(const qmmrlSelections&) = delete;
   virtual ~qmmrlSelections();
 
-  // Releases the items; the reference the items resolved to goes with them.
+  // Releases the items, the plane and its feature.
   void Clear();
   // Empties the items and reads the host's current selection again.
   void Refresh();
@@ -39,6 +44,30 @@ class qmmrlSelections {
   void AddSelection(int type, IUnknown* object);
   const std::vector<qmmrlSelectionItem>& GetItems() const { return m_items; }
 
+  void SetMode(int mode) { m_mode = mode; }
+  int GetMode() const { return m_mode; }
+
+  // Sets the plane and its feature for the mode from the newest items; leaves them null when
+  // it cannot. Modes 1 and 2 create the plane in the model.
+  void ResolveReference();
+  // No new reference.
+  IFeature* GetReferenceFeature() const { return m_pFeature; }
+  IRefPlane* GetReferencePlane() const { return m_pPlane; }
+  // Deletes the plane ResolveReference created (modes 1 and 2 only); a plane of mode 0 is the
+  // user's own.
+  void DeleteCreatedPlane();
+
+  void CreateMidPlaneOfFaces();
+  void CreatePlaneBetweenPoints();
+  // The position of a vertex (type 3) or reference point (type 6); other types leave point.
+  static void GetSelectionPoint(int type, IUnknown* object, double point[3]);
+  // x projected along the unit normal onto the plane through planePoint.
+  static void ProjectOntoPlane(IMathUtility* maths, const double x[3], const double planePoint[3],
+                               const double unitNormal[3], double out[3]);
+
  private:
   std::vector<qmmrlSelectionItem> m_items;
+  IRefPlane* m_pPlane = nullptr;
+  IFeature* m_pFeature = nullptr;
+  int m_mode = kReferenceTwoPoints;
 };

@@ -358,6 +358,9 @@ const Specs kRefPlane = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Normal", kParamText, 0, "0 0 1", kAny},
 };
+const Specs kRefPoint = {
+    {"Point", kParamText, 0, "0 0 0", kAny},
+};
 const Specs kRefAxis = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Direction", kParamText, 0, "0 0 1", kAny},
@@ -536,6 +539,7 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"ProfileFeature", &kProfile, false},
       {"RefPlane", &kRefPlane, false},
       {"RefAxis", &kRefAxis, false},
+      {"RefPoint", &kRefPoint, false},
       {"CoordSys", &kCoordSys, false},
       {"OriginProfileFeature", &kNone, false},
       {"Reference", &kNone, false},

@@ -551,7 +551,8 @@ bool HostDocument::AddToSelection(IUnknown* object, long type, long mark, bool a
 }
 
 long HostDocument::FeatureSelectType(const FeatureRecord& feature) {
-  return feature.typeName == "RefPlane" ? kSelRefPlane : kSelFeature;
+  if (feature.typeName == "RefPlane") return kSelRefPlane;
+  return feature.typeName == "RefPoint" ? kSelRefPoint : kSelFeature;
 }
 
 bool HostDocument::SelectByName(const std::string& name, const std::string& typeText, bool append, long mark) {

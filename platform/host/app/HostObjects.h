@@ -33,6 +33,7 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/IRefGeometry.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISheet.h"
 #include "platform/host/IView.h"
@@ -325,8 +326,10 @@ class HostSelectionMgr final : public com::ComObject<ISelectionMgr>, public Docu
   HRESULT GetSelectedObject6(long index, long mark, IUnknown** object) override;
   HRESULT GetSelectedObjectType3(long index, long mark, long* type) override;
   HRESULT GetSelectedObjectMark(long index, long* mark) override;
+  HRESULT SetSelectedObjectMark(long index, long mark, VARIANT_BOOL* ok) override;  // HostReferenceGeometry.cpp
   HRESULT AddSelection(IUnknown* object, long mark, VARIANT_BOOL* ok) override;
   HRESULT DeSelect(long index, VARIANT_BOOL* ok) override;
+  HRESULT DeSelect2(long count, const long* indices, long* deselected) override;
   HRESULT ClearSelection() override;
   HRESULT CreateCallout(ICallout** callout) override;
   HRESULT CreateCalloutWithHandler(long rows, IDispatch* handler, ICallout** callout) override;
@@ -342,6 +345,8 @@ class HostFeatureManager final : public com::ComObject<IFeatureManager>, public 
   HRESULT SetTreeUpdating(VARIANT_BOOL on) override;
   HRESULT GetTreeWindowRefresh(VARIANT_BOOL* on) override;
   HRESULT SetTreeWindowRefresh(VARIANT_BOOL on) override;
+  HRESULT InsertRefPlane(long constraint1, double distance1, long constraint2, double distance2,
+                         long constraint3, double distance3, IRefPlane** plane) override;  // HostReferenceGeometry.cpp
   bool TreeUpdating() const { return m_treeUpdating; }
   bool TreeWindowRefresh() const { return m_treeWindowRefresh; }
 
@@ -362,6 +367,11 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT GetDisplayDecals(VARIANT_BOOL* on) override;
   HRESULT SetDisplayDecals(VARIANT_BOOL on) override;
   HRESULT SetFeatureMode(long mode, BSTR feature, VARIANT_BOOL* done) override;
+  // HostReferenceGeometry.cpp
+  HRESULT GetLastFeatureAdded(IFeature** feature) override;
+  HRESULT CreateMeasure(IMeasure** measure) override;
+  HRESULT MultiSelect2(long count, IUnknown** objects, VARIANT_BOOL append, IUnknown* selectData,
+                       long* selected) override;
 
  private:
   bool m_displayDecals = true;
@@ -654,6 +664,13 @@ class HostDocument final
                            double offset, long* hitCount) override;
   HRESULT GetRayIntersectionsPoints(long size, double* values) override;
   HRESULT IGetRayIntersectionsTopology(long count, IUnknown** entities) override;
+  // HostReferenceGeometry.cpp
+  HRESULT CreatePlaneFixed2(const double* p1, const double* p2, const double* p3, VARIANT_BOOL autoSize,
+                            IRefPlane** plane) override;
+  HRESULT DeleteSelection2(VARIANT_BOOL confirm, VARIANT_BOOL* ok) override;
+  // A new "RefPlane" feature at the end of the tree ("Plane<n>", the first free n); its plane
+  // object.
+  ComPtr<IRefPlane> AddRefPlane(const double* origin3, const double* normal3);
 
   // --- IPartDoc ---
   HRESULT GetBodies(long kind, VARIANT* bodies) override;
@@ -689,6 +706,8 @@ class HostDocument final
   HRESULT ReplaceComponent(long state, long allInstances, VARIANT_BOOL useConfiguration,
                            VARIANT_BOOL reattachMates, BSTR path, VARIANT_BOOL fixed,
                            IComponentPlacement** placement) override;
+  HRESULT GetLightWeightComponentCount(long* count) override;  // HostReferenceGeometry.cpp
+  HRESULT ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, long* status) override;
 
   // --- IDrawingDoc ---
   HRESULT GetSheetCount(long* count) override;

@@ -553,6 +553,7 @@ HRESULT HostFeature::GetSpecificFeature2(IUnknown** specific) {
   FeatureRecord* f = Record();
   if (!f) return E_UNEXPECTED;
   if (!f->sketch) {
+    // Reference planes, axes, points and composite curves hand out their geometry.
     com::ComPtr<IUnknown> geometry = ReferenceGeometry();
     if (!geometry) return S_FALSE;
     *specific = geometry.Detach();

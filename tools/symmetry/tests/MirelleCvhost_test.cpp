@@ -1,7 +1,7 @@
 // The built suite in cvhost: the loader registered and loaded by its class, the symmetry item
 // of its command group (and the suite object's OnMirelle) loading Mirelle from the install
 // folder and opening the page on the active part or assembly; the item greyed while a sketch is
-// edited, and a selection made before the command handed to the page.
+// edited, and a selection made before the command handed to the page and its boxes.
 #include <sstream>
 
 #include "apps/cvhost/ScriptRunner.h"
@@ -38,10 +38,12 @@ TEST_F(SymmetryTest, CvhostLoadsMirelleFromTheSymmetryItemAndOpensThePage) {
                                "end-sketch\n"
                                "echo --- edit ended\n"
                                "print commands\n"
-                               "select FACE Base:1\n"
+                               "select PLANE \"Front Plane\"\n"
+                               "select FACE Base:1 0 append\n"
                                "press 6\n"
                                "echo --- page\n"
                                "print page\n"
+                               "print selection\n"
                                "select PLANE \"Front Plane\"\n"
                                "echo --- after a plane\n"
                                "print page\n"
@@ -79,6 +81,11 @@ TEST_F(SymmetryTest, CvhostLoadsMirelleFromTheSymmetryItemAndOpensThePage) {
   EXPECT_NE(section("--- edit ended", "--- page").find("  6 Symmetry Check [OnMirelle] enabled\n"), std::string::npos) << text;
   EXPECT_NE(section("--- page", "--- after a plane").find(" 3 combo item 1"), std::string::npos) << text;
   EXPECT_NE(section("--- after a plane", "tools: ").find(" 3 combo item 1"), std::string::npos) << text;
+  // The face picked last went into the faces box (mark 32); the plane picked before it stays
+  // selected without a box mark.
+  EXPECT_NE(section("--- page", "--- after a plane").find("selection: 2\n  type 2 mark 32\n  type 4 mark 0\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("selection: 1\n  type 4 mark 0\n"), std::string::npos) << text;
 }
 

@@ -108,10 +108,18 @@ host::HostDocument* SymmetryTest::Open(const std::string& path) {
   return doc;
 }
 
-host::HostDocument* SymmetryTest::OpenSample(const std::string& name) {
+host::HostDocument* SymmetryTest::OpenSample(const std::string& name) { return Open(CopySample(name)); }
+
+std::string SymmetryTest::CopySample(const std::string& name) {
   const std::string copy = m_dir / name;
   fs::copy_file(fs::path(HALVORY_BINARY_DIR) / "samples" / name, copy, fs::copy_options::overwrite_existing);
-  return Open(copy);
+  return copy;
+}
+
+host::HostDocument* SymmetryTest::OpenAssemblySample() {
+  CopySample("bracket.crvprt");
+  CopySample("pin.crvprt");
+  return OpenSample("bracket-pin.crvasm");
 }
 
 std::string SymmetryTest::WritePart(const std::string& name, int solids, int sheets, int hiddenSolids) {

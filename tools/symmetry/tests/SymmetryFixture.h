@@ -28,6 +28,10 @@ class SymmetryTest : public ::testing::Test {
   void EndTool();
   host::HostDocument* Open(const std::string& path);
   host::HostDocument* OpenSample(const std::string& name);
+  // Copies a sample into the test's folder without opening it; answers the copy's path.
+  std::string CopySample(const std::string& name);
+  // The bracket-and-pin assembly with the two parts it places beside it.
+  host::HostDocument* OpenAssemblySample();
   // A part file with the bodies given (solid boxes, sheet faces); hidden ones marked so.
   std::string WritePart(const std::string& name, int solids, int sheets, int hiddenSolids = 0);
   // The tool's wrapper of the host's active document (made when missing).

@@ -169,7 +169,7 @@ TEST_F(SymmetryTest, AMultiBodyPartStartsInTheBodyBox) {
 }
 
 TEST_F(SymmetryTest, TheAssemblyPageHasNoModeGroupAndShowsTheSubAssemblyOption) {
-  OpenSample("bracket-pin.crvasm");
+  OpenAssemblySample();
   ASSERT_EQ(StartTool(), 0);
   g_pToolApp->GetSettings()->TreatSubAsmAsComponent = -1;
   MirelleCommand();

@@ -116,7 +116,7 @@ TEST_F(SymmetryTest, TheCommandOpensThePageOnTheActivePartOrAssemblyOnly) {
   EXPECT_EQ(page->Options(), 4110);
   EXPECT_EQ(m_host->StatusText(), "Symmetry Check");
 
-  OpenSample("bracket-pin.crvasm");
+  OpenAssemblySample();
   MirelleCommand();
   EXPECT_EQ(LivePages(*m_host), 2);
   EXPECT_NE(m_host->PropertyPages().Find()->FindControl(31), nullptr);
