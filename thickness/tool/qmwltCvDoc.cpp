@@ -26,6 +26,7 @@
 #include "thickness/tool/qmwltCvJournalManager.h"
 #include "thickness/tool/qmwltPageHolder.h"
 #include "thickness/tool/qmwltRenderer.h"
+#include "thickness/tool/qmwltSceneLights.h"
 #include "thickness/tool/qmwltSettings.h"
 #include "thickness/tool/qmwltViewerBinder.h"
 #include "thickness/tool/qmwltgrView.h"
@@ -263,6 +264,11 @@ bool qmwltCvDoc::DiscardResults() {
   m_pRunner = nullptr;
   if (qmwltCvApp* app = GetWltApp())
     if (qmwltAnalysisParams* live = app->GetAnalysisParams()) live->ClearSelectedFaceIds();
+  if (m_pSceneLights) {
+    m_pSceneLights->RestoreLights();
+    delete m_pSceneLights;
+    m_pSceneLights = nullptr;
+  }
   ClearSelection();
   return true;
 }
@@ -342,6 +348,10 @@ bool qmwltCvDoc::FullAnalysis(IBody2* body) {
     RestoreToggles();
     DiscardResults();
     return false;
+  }
+  if (!m_pSceneLights) {
+    m_pSceneLights = new qmwltSceneLights(this);
+    m_pSceneLights->ApplyAnalysisLights();
   }
   HoldBody(m_pAnalysedBody, body);
   m_nStatus = 1;

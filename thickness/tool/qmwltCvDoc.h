@@ -33,6 +33,7 @@ struct qmwltAnalysisSummary {
   double Percentages[4] = {};
 };
 class qmwltAnalysisRunner;
+class qmwltSceneLights;
 
 class qmwltDoc : public CCvPartDoc {
  public:
@@ -101,6 +102,8 @@ class qmwltCvDoc : public qmwltDoc {
   bool RunAnalysis(const std::vector<IBody2*>& bodies, const std::vector<IFace2*>& faces) override;
   RunKind GetLastRunKind() const { return m_lastRun; }
   qmwltAnalysisRunner* GetRunner() { return m_pRunner; }
+  // The scene lights switched for the result (made at the first result, null without one).
+  qmwltSceneLights* GetSceneLights() { return m_pSceneLights; }
   // Deletes the result and clears the live face selection.
   bool DiscardResults();
   // The centre of the colour band of [low, high] that holds value; -1 outside the range.
@@ -147,6 +150,7 @@ class qmwltCvDoc : public qmwltDoc {
 
   qmwltPageHolder* m_pPageHolder = nullptr;
   qmwltAnalysisRunner* m_pRunner = nullptr;
+  qmwltSceneLights* m_pSceneLights = nullptr;
   IBody2* m_pAnalysedBody = nullptr;
   int m_nSavedDecimalPlaces = -1;  // document integer preference 49
   // Each body of the part and whether it was visible when the tool started (one reference
