@@ -12,6 +12,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDocServices.h"
 #include "platform/win/RequestLog.h"
+#include "thickness/tool/qmwltAnalysisParams.h"
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvDoc.h"
 #include "thickness/tool/qmwltSceneLights.h"

@@ -260,6 +260,7 @@ TEST_F(HostTest, SceneLightsAreTheFoldersFeaturesNamedByIndex) {
   IModelDoc2* fresh = nullptr;
   ASSERT_EQ(m_app->NewDocument(kDocPart, &fresh), S_OK);
   EXPECT_EQ(SceneLights(static_cast<HostDocument*>(fresh)), defaults);
+  fresh->Release();
   // A file written without lights gets the default set.
   DocumentModel bare = DocumentModel::MakeNew(kDocPart);
   FindSceneFolder(bare)->subFeatures.clear();
