@@ -677,24 +677,46 @@ bool CCvModelDoc::UnsuppressSelection() {
   return ok != 0;
 }
 
-bool CCvModelDoc::GetDirectionLightProperties(long id, double& ambient, double& diffuse,
-                                              double& specular, long& colour, short& enabled,
-                                              short& fixedToModel, double& x, double& y,
-                                              double& z) {
-  Held<IModelDocServices> services(ServicesOf(m_pModelDoc));
+namespace {
+// The nine values of a directional light through one host request; the outputs change only
+// when the host answers for the light.
+template <class Request>
+bool ReadDirectionLight(IModelDoc* doc, Request request, double& ambient, double& diffuse,
+                        double& specular, long& colour, short& enabled, short& fixedToModel,
+                        double& x, double& y, double& z) {
+  Held<IModelDocServices> services(ServicesOf(doc));
   if (!services) return false;
+  double values[3] = {ambient, diffuse, specular};
   double direction[3] = {x, y, z};
+  long rgb = colour;
   VARIANT_BOOL on = enabled, fixed = fixedToModel;
   long result = 0;
-  services->GetDirectionLightProperties(id, &ambient, &diffuse, &specular, &colour, &on, &fixed,
-                                        direction, &result);
+  request(services.get(), values, &rgb, &on, &fixed, direction, &result);
   if (result != 1) return false;
+  ambient = values[0];
+  diffuse = values[1];
+  specular = values[2];
+  colour = rgb;
   enabled = on;
   fixedToModel = fixed;
   x = direction[0];
   y = direction[1];
   z = direction[2];
   return true;
+}
+}  // namespace
+
+bool CCvModelDoc::GetDirectionLightProperties(long id, double& ambient, double& diffuse,
+                                              double& specular, long& colour, short& enabled,
+                                              short& fixedToModel, double& x, double& y,
+                                              double& z) {
+  return ReadDirectionLight(
+      m_pModelDoc,
+      [id](IModelDocServices* s, double* v, long* rgb, VARIANT_BOOL* on, VARIANT_BOOL* fixed,
+           double* direction, long* result) {
+        s->GetDirectionLightProperties(id, &v[0], &v[1], &v[2], rgb, on, fixed, direction, result);
+      },
+      ambient, diffuse, specular, colour, enabled, fixedToModel, x, y, z);
 }
 
 bool CCvModelDoc::SetDirectionLightProperties(long id, double ambient, double diffuse,
@@ -706,6 +728,30 @@ bool CCvModelDoc::SetDirectionLightProperties(long id, double ambient, double di
   long result = 0;
   services->SetDirectionLightProperties(id, ambient, diffuse, specular, colour, enabled,
                                         fixedToModel, direction, &result);
+  return result == 1;
+}
+
+bool CCvModelDoc::GetLightProperties(BSTR name, double& ambient, double& diffuse, double& specular,
+                                     long& colour, short& enabled, short& fixedToModel, double& x,
+                                     double& y, double& z) {
+  return ReadDirectionLight(
+      m_pModelDoc,
+      [name](IModelDocServices* s, double* v, long* rgb, VARIANT_BOOL* on, VARIANT_BOOL* fixed,
+             double* direction, long* result) {
+        s->GetLightProperties(name, &v[0], &v[1], &v[2], rgb, on, fixed, direction, result);
+      },
+      ambient, diffuse, specular, colour, enabled, fixedToModel, x, y, z);
+}
+
+bool CCvModelDoc::SetLightProperties(BSTR name, double ambient, double diffuse, double specular,
+                                     long colour, short enabled, short fixedToModel, double x,
+                                     double y, double z) {
+  Held<IModelDocServices> services(ServicesOf(m_pModelDoc));
+  if (!services) return false;
+  const double direction[3] = {x, y, z};
+  long result = 0;
+  services->SetLightProperties(name, ambient, diffuse, specular, colour, enabled, fixedToModel,
+                               direction, &result);
   return result == 1;
 }
 

@@ -172,6 +172,14 @@ class CCvModelDoc : public CObject {
   bool SetDirectionLightProperties(long id, double ambient, double diffuse, double specular,
                                    long colour, short enabled, short fixedToModel, double x,
                                    double y, double z);
+  // The same values of a directional light named by the host (a scene light's name).
+  bool GetLightProperties(BSTR name, double& ambient, double& diffuse, double& specular,
+                          long& colour, short& enabled, short& fixedToModel, double& x, double& y,
+                          double& z);
+  bool SetLightProperties(BSTR name, double ambient, double diffuse, double specular, long colour,
+                          short enabled, short fixedToModel, double x, double y, double z);
+  bool SuppressSelected() { return SuppressSelection(); }
+  bool UnsuppressSelected() { return UnsuppressSelection(); }
   int GetHalvedCount(short first, short second);
   CString GetTextByIndex(int index);
   // The caller releases the object.

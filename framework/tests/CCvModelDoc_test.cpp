@@ -354,6 +354,25 @@ TEST_F(CCvModelDocTest, LightsDependenciesSummaryAndSelection) {
   EXPECT_NE(fixed, 0);
   EXPECT_FALSE(doc->GetDirectionLightProperties(9, ambient, diffuse, specular, colour, enabled, fixed, x, y, z));
   EXPECT_FALSE(doc->SetDirectionLightProperties(9, 0, 0, 0, 0, 0, 0, 0, 0, 1));
+  // By name: light 1 is the second directional light of the scene; an ambient light or an
+  // unknown name answers false and leaves the values.
+  double byName[6] = {};
+  long nameColour = 0;
+  short nameEnabled = 5, nameFixed = 0;
+  ASSERT_TRUE(doc->GetLightProperties(Bstr("Directional2"), byName[0], byName[1], byName[2], nameColour, nameEnabled,
+                                      nameFixed, byName[3], byName[4], byName[5]));
+  EXPECT_EQ(std::vector<double>(byName, byName + 6), std::vector<double>({0.1, 0.2, 0.3, 1, 0, 0}));
+  EXPECT_EQ(nameColour, 0x00FF00);
+  EXPECT_EQ(nameEnabled, 0);
+  for (const char* other : {"Ambient", "Nothing"}) {
+    double v = 7;
+    EXPECT_FALSE(doc->GetLightProperties(Bstr(other), v, v, v, nameColour, nameEnabled, nameFixed, v, v, v)) << other;
+    EXPECT_EQ(v, 7) << other;
+    EXPECT_FALSE(doc->SetLightProperties(Bstr(other), 0, 0, 0, 0, 0, 0, 0, 0, 1)) << other;
+  }
+  EXPECT_TRUE(doc->SetLightProperties(Bstr("directional2"), 0, 0.002, 0.3, 0x00FF00, 0, -1, 0, 0, 1));
+  ASSERT_TRUE(doc->GetDirectionLightProperties(1, ambient, diffuse, specular, colour, enabled, fixed, x, y, z));
+  EXPECT_EQ(std::vector<double>({ambient, diffuse, z}), std::vector<double>({0, 0.002, 1}));
 
   VARIANT_BOOL ok = 0;
   IModelDoc2* doc2 = doc->GetModelDoc2();

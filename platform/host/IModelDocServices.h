@@ -1,5 +1,5 @@
 // Further requests of a host document, answered by every document through QueryInterface:
-// directional lights, the size of the dependency list, summary texts, the document's option
+// scene lights, the size of the dependency list, summary texts, the document's option
 // object and the display refresh after a toggle change.
 #pragma once
 
@@ -16,9 +16,10 @@ struct IDocumentOptions : IUnknown {
 struct IModelDocServices : IUnknown {
   HALVORY_IID("{E2D4A7B9-6C13-4D0E-B8F5-91A2C3D4E5F6}")
 
-  // Directional light `id` (a new document has lights 0, 1 and 2): intensities, colour
-  // (0x00BBGGRR), enabled and fixed-to-model flags, direction (3 values). *result is 1 when
-  // the light exists, else 0 and nothing is written.
+  // Directional light `id`, the id-th directional light of the scene (a new part or assembly
+  // has lights 0, 1 and 2): intensities, colour (0x00BBGGRR), enabled and fixed-to-model
+  // flags, direction (3 values). *result is 1 when the light exists, else 0 and nothing is
+  // written.
   virtual HRESULT GetDirectionLightProperties(long id, double* ambient, double* diffuse,
                                               double* specular, long* colour,
                                               VARIANT_BOOL* enabled, VARIANT_BOOL* fixed,
@@ -40,6 +41,26 @@ struct IModelDocServices : IUnknown {
 
   // Redraws the document after display toggles changed; *status 0.
   virtual HRESULT RefreshToggleDisplay(long* status) = 0;
+
+  // The scene's lights by their index in the scene folder: the light's name, S_FALSE and an
+  // empty text when the index holds no light.
+  virtual HRESULT GetLightSourceName(long index, BSTR* name) = 0;
+  // An ambient light by name: intensities, colour, enabled and fixed-to-model flags. *result
+  // is 1 for an ambient light of that name, else 0 and nothing is written or changed.
+  virtual HRESULT GetAmbientLightProperties(BSTR name, double* ambient, double* diffuse,
+                                            double* specular, long* colour,
+                                            VARIANT_BOOL* enabled, VARIANT_BOOL* fixed,
+                                            long* result) = 0;
+  virtual HRESULT SetAmbientLightProperties(BSTR name, double ambient, double diffuse,
+                                            double specular, long colour, VARIANT_BOOL enabled,
+                                            VARIANT_BOOL fixed, long* result) = 0;
+  // A directional light by name, as GetDirectionLightProperties.
+  virtual HRESULT GetLightProperties(BSTR name, double* ambient, double* diffuse,
+                                     double* specular, long* colour, VARIANT_BOOL* enabled,
+                                     VARIANT_BOOL* fixed, double* direction3, long* result) = 0;
+  virtual HRESULT SetLightProperties(BSTR name, double ambient, double diffuse, double specular,
+                                     long colour, VARIANT_BOOL enabled, VARIANT_BOOL fixed,
+                                     const double* direction3, long* result) = 0;
 };
 
 // Summary fields: each is the document's own custom property of the given name.

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/qmCvAngleUnit.h"
+#include "controls/qmCvLengthUnit.h"
 #include "coordination/qmcvAdminInterface.h"
+#include "framework/QMFpArray.h"
+#include "platform/host/HostTypes.h"
+#include "platform/host/IPartDoc.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IFace2.h"
@@ -19,12 +24,19 @@
 #include "thickness/tool/qmwltAnalysisParams.h"
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvJournalManager.h"
+#include "thickness/tool/qmwltPageHolder.h"
+#include "thickness/tool/qmwltRenderer.h"
+#include "thickness/tool/qmwltSceneLights.h"
 #include "thickness/tool/qmwltSettings.h"
 #include "thickness/tool/qmwltViewerBinder.h"
 #include "thickness/tool/qmwltgrView.h"
 #include "ui/ResourceStrings.h"
 
 qmwltCvDoc::qmwltCvDoc(IModelDoc* doc) : qmwltDoc(doc) {
+  IModelDoc2* model = GetModelDoc2();
+  m_pLengthUnit = new qmCvLengthUnit(model);
+  m_pAngleUnit = new qmCvAngleUnit(model);
+  if (model) model->Release();
   // Every view of the part, wrapped in the tool's view.
   if (m_pModelDoc) {
     long count = 0;
@@ -43,6 +55,9 @@ qmwltCvDoc::qmwltCvDoc(IModelDoc* doc) : qmwltDoc(doc) {
     m_bSavedToggle136 = on != VARIANT_FALSE;
     host->SetUserPreferenceToggle(136, VARIANT_FALSE);
   }
+  // The length decimal places as the user has them; the unit texts of the tool may change
+  // them, the document puts them back when it goes.
+  if (m_pModelDoc) m_nSavedDecimalPlaces = GetUserPreferenceIntegerValue(49);
   if (app && app->GetSettings() && app->GetAnalysisParams()) {
     app->GetSettings()->CopyTo(*app->GetAnalysisParams());
     app->GetAnalysisParams()->ClearSelectedFaceIds();
@@ -61,6 +76,14 @@ qmwltCvDoc::~qmwltCvDoc() {
   if (qmwltCvApp* app = GetWltApp())
     if (ICorvane* host = app->GetCorvaneApp())
       host->SetUserPreferenceToggle(136, m_bSavedToggle136 ? VARIANT_TRUE : VARIANT_FALSE);
+  if (m_pModelDoc && m_nSavedDecimalPlaces >= 0 && GetUserPreferenceIntegerValue(49) != m_nSavedDecimalPlaces) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    m_pModelDoc->SetUserPreferenceIntegerValue(49, m_nSavedDecimalPlaces, &ok);
+  }
+  delete m_pLengthUnit;
+  m_pLengthUnit = nullptr;
+  delete m_pAngleUnit;
+  m_pAngleUnit = nullptr;
   if (qmwltCvApp* app = GetWltApp()) {
     if (qmcvAdminInterface* admin = app->GetQMAdmin()) {
       admin->UnSkipPlayBack(kWltToolId, app->GetCorvaneApp());
@@ -72,6 +95,12 @@ qmwltCvDoc::~qmwltCvDoc() {
   delete m_pViewerBinder;
   m_pViewerBinder = nullptr;
   DiscardResults();
+  // The host may close the part while the page is open: what the tool changed goes back.
+  EndTool(true);
+  delete m_pPageHolder;
+  m_pPageHolder = nullptr;
+  RestoreVisibility();
+  LeaveDisplayMode();
   if (m_pAnalysedBody) m_pAnalysedBody->Release();
   if (m_pCurrentBody) m_pCurrentBody->Release();
 }
@@ -93,7 +122,129 @@ int qmwltCvDoc::StartTool() {
     if (CCvApp* app = GetApp()) app->OnDocDestroyNotify(this);  // deletes this document
     return 0;
   }
+  // Every body of the part, hidden ones included, with its visibility now. Bodies that are
+  // not solids are hidden while the tool runs.
+  RestoreVisibility();
+  QMFpArray<IBody2*> bodies;
+  CollectBodies(bodies, halvory::host::kBodyAll, 0);
+  bool changed = false;
+  for (int i = 0; i < bodies.GetSize(); ++i) {
+    IBody2* body = bodies[i];
+    const bool visible = IsBodyVisible(body);
+    m_bodyVisibility.emplace_back(body, visible);  // takes the list's reference
+    long type = HOST_BODY_SOLID;
+    body->GetType(&type);
+    if (visible && type != HOST_BODY_SOLID) changed = SetBodyVisible(body, false) || changed;
+  }
+  if (changed) RedrawGraphics();
+  delete m_pPageHolder;
+  m_pPageHolder = new qmwltPageHolder(this);
   return 0;
+}
+
+bool qmwltCvDoc::EndTool(bool keepDocument) {
+  if (m_bAutomation || !m_pPageHolder) return false;
+  if (m_pRunner) RecordJournal(CString());
+  ResetPick();
+  RedrawGraphics();
+  RestoreVisibility();
+  // Only toggles a run saved: before any run there is nothing of the user's to put back.
+  RestoreToggles();
+  delete m_pPageHolder;
+  m_pPageHolder = nullptr;
+  LeaveDisplayMode();
+  if (!keepDocument)
+    if (CCvApp* app = GetApp()) app->OnDocDestroyNotify(this);  // deletes this document
+  return true;
+}
+
+bool qmwltCvDoc::IsBodyVisible(IBody2* body) {
+  IPartDoc* part = GetPartDoc();
+  if (!part) return false;
+  VARIANT_BOOL visible = VARIANT_FALSE;
+  const HRESULT hr = part->GetBodyVisible(body, &visible);
+  part->Release();
+  return SUCCEEDED(hr) && visible != VARIANT_FALSE;
+}
+
+bool qmwltCvDoc::SetBodyVisible(IBody2* body, bool show) {
+  IPartDoc* part = GetPartDoc();
+  if (!part) return false;
+  const HRESULT hr = show ? part->ShowBody(body) : part->HideBody(body);
+  part->Release();
+  return hr == S_OK;
+}
+
+void qmwltCvDoc::RestoreVisibility() {
+  bool changed = false;
+  for (auto& [body, wasVisible] : m_bodyVisibility) {
+    if (IsBodyVisible(body) != wasVisible) changed = SetBodyVisible(body, wasVisible) || changed;
+    body->Release();
+  }
+  m_bodyVisibility.clear();
+  if (changed) RedrawGraphics();
+}
+
+void qmwltCvDoc::HideOtherBodies(IBody2* body) {
+  bool changed = false;
+  for (auto& [other, wasVisible] : m_bodyVisibility)
+    if (other != body && IsBodyVisible(other)) changed = SetBodyVisible(other, false) || changed;
+  if (changed) RedrawGraphics();
+}
+
+void qmwltCvDoc::ResetPick() {
+  for (CCvGraphicsView* view : GetViewList())
+    if (auto* own = dynamic_cast<qmwltgrView*>(view))
+      if (qmwltRenderer* renderer = own->GetRenderer()) renderer->ClearPickRequest();
+}
+
+void qmwltCvDoc::EnterDisplayMode() {
+  if (m_bDisplayEntered || GetViewList().empty()) return;
+  IModelView* view = GetViewList().front()->GetModelView();
+  if (!view) return;
+  m_nDisplayMode = 0;
+  for (long state : {2L, 5L, 4L, 3L}) {
+    VARIANT_BOOL set = VARIANT_FALSE;
+    if (SUCCEEDED(view->GetDisplayState(state, &set)) && set != VARIANT_FALSE) {
+      m_nDisplayMode = int(state);
+      break;
+    }
+  }
+  VARIANT_BOOL edges = VARIANT_FALSE;
+  view->GetDisplayState(6, &edges);
+  m_bEdgesShown = edges != VARIANT_FALSE;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (m_nDisplayMode != 2) view->SetDisplayMode(2, &ok);
+  if (m_bEdgesShown) view->ToggleDisplayState(6, &ok);
+  m_bDisplayEntered = true;
+}
+
+void qmwltCvDoc::LeaveDisplayMode() {
+  if (!m_bDisplayEntered) return;
+  m_bDisplayEntered = false;
+  IModelView* view = GetViewList().empty() ? nullptr : GetViewList().front()->GetModelView();
+  if (!view) return;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (m_bEdgesShown) view->ToggleDisplayState(6, &ok);
+  if (m_nDisplayMode >= 3 && m_nDisplayMode <= 5) view->SetDisplayMode(m_nDisplayMode, &ok);
+}
+
+CString qmwltCvDoc::FormatLength(double value) {
+  CString text;
+  if (!m_pLengthUnit) return text;
+  const int kind = m_pLengthUnit->GetUnitKind();
+  if (kind >= 0 && kind < 4)
+    text.Format("%.4f%s", value * m_pLengthUnit->GetConversionFactor(), m_pLengthUnit->GetUnitName(false).GetString());
+  else
+    text = m_pLengthUnit->FormatValue(value, true, false);
+  return text;
+}
+
+void qmwltCvDoc::SetCurrentBody(IBody2* body) {
+  if (body == m_pCurrentBody) return;
+  if (body) body->AddRef();
+  if (m_pCurrentBody) m_pCurrentBody->Release();
+  m_pCurrentBody = body;
 }
 
 namespace {
@@ -113,6 +264,11 @@ bool qmwltCvDoc::DiscardResults() {
   m_pRunner = nullptr;
   if (qmwltCvApp* app = GetWltApp())
     if (qmwltAnalysisParams* live = app->GetAnalysisParams()) live->ClearSelectedFaceIds();
+  if (m_pSceneLights) {
+    m_pSceneLights->RestoreLights();
+    delete m_pSceneLights;
+    m_pSceneLights = nullptr;
+  }
   ClearSelection();
   return true;
 }
@@ -132,7 +288,7 @@ bool qmwltCvDoc::RunAnalysis(const std::vector<IBody2*>& bodies, const std::vect
   m_nStatus = 0;
 
   if (body != m_pCurrentBody) {
-    HoldBody(m_pCurrentBody, body);
+    SetCurrentBody(body);
     NumberBodyFaces(body);
   }
   std::vector<int> ids;
@@ -146,6 +302,7 @@ bool qmwltCvDoc::RunAnalysis(const std::vector<IBody2*>& bodies, const std::vect
   // never read as done.
   if (m_pRunner) {
     m_nStatus = 1;
+    ResetPick();
     if (body != m_pAnalysedBody || live->Resolution != m_pRunner->GetParams().Resolution) {
       delete m_pRunner;
       m_pRunner = nullptr;
@@ -163,6 +320,7 @@ bool qmwltCvDoc::RunAnalysis(const std::vector<IBody2*>& bodies, const std::vect
       if (qmwltCvJournalManager* journal = app->GetJournalManager()) journal->WriteHeader();
       if (admin) admin->SkipPlayBack(kWltToolId, app->GetCorvaneApp());
     }
+    EnterDisplayMode();
     FullAnalysis(body);
   }
   m_bJournalSuppressed = false;
@@ -190,6 +348,10 @@ bool qmwltCvDoc::FullAnalysis(IBody2* body) {
     RestoreToggles();
     DiscardResults();
     return false;
+  }
+  if (!m_pSceneLights) {
+    m_pSceneLights = new qmwltSceneLights(this);
+    m_pSceneLights->ApplyAnalysisLights();
   }
   HoldBody(m_pAnalysedBody, body);
   m_nStatus = 1;

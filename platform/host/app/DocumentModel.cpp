@@ -105,7 +105,81 @@ DocumentModel DocumentModel::MakeNew(DocumentType type) {
   m.features.push_back(right);
   m.features.push_back(DefaultFeature(id++, "OriginProfileFeature", "Origin"));
   if (type == kDocAssembly) m.features.push_back(DefaultFeature(id++, "MateGroup", "Mates"));
+  AddDefaultLights(m);
   return m;
+}
+
+bool IsLightType(const std::string& typeName) {
+  return typeName == "AmbientLight" || typeName == "DirectionLight" || typeName == "SpotLight" ||
+         typeName == "PointLight";
+}
+
+FeatureRecord* FindSceneFolder(DocumentModel& model) {
+  for (auto& f : model.features)
+    if (f.typeName == "EnvFolder") return &f;
+  return nullptr;
+}
+
+FeatureRecord* SceneLightAt(DocumentModel& model, long index) {
+  FeatureRecord* folder = FindSceneFolder(model);
+  if (!folder || index < 0 || size_t(index) >= folder->subFeatures.size()) return nullptr;
+  FeatureRecord& f = folder->subFeatures[size_t(index)];
+  return IsLightType(f.typeName) ? &f : nullptr;
+}
+
+FeatureRecord* SceneLightByName(DocumentModel& model, const std::string& name) {
+  FeatureRecord* folder = FindSceneFolder(model);
+  if (!folder) return nullptr;
+  for (auto& f : folder->subFeatures)
+    if (IsLightType(f.typeName) && f.name == name) return &f;
+  for (auto& f : folder->subFeatures)
+    if (IsLightType(f.typeName) && EqualNoCase(f.name, name)) return &f;
+  return nullptr;
+}
+
+FeatureRecord* DirectionLightAt(DocumentModel& model, long number) {
+  FeatureRecord* folder = FindSceneFolder(model);
+  if (!folder || number < 0) return nullptr;
+  for (auto& f : folder->subFeatures)
+    if (f.typeName == "DirectionLight" && number-- == 0) return &f;
+  return nullptr;
+}
+
+namespace {
+void SetNumber(FeatureRecord& f, const char* name, double value) {
+  for (auto& [n, v] : f.parameters)
+    if (n == name) v.number = value;
+}
+
+FeatureRecord DefaultLight(long id, const char* type, const char* name, std::array<double, 4> values,
+                           bool enabled, bool fixedToModel, std::array<double, 3> direction) {
+  FeatureRecord f = DefaultFeature(id, type, name);
+  SetNumber(f, "Ambient", values[0]);
+  SetNumber(f, "Diffuse", values[1]);
+  SetNumber(f, "Specular", values[2]);
+  SetNumber(f, "Colour", values[3]);
+  SetNumber(f, "Enabled", enabled ? 1 : 0);
+  SetNumber(f, "FixedToModel", fixedToModel ? 1 : 0);
+  SetNumber(f, "DirectionX", direction[0]);
+  SetNumber(f, "DirectionY", direction[1]);
+  SetNumber(f, "DirectionZ", direction[2]);
+  return f;
+}
+}  // namespace
+
+void AddDefaultLights(DocumentModel& model) {
+  FeatureRecord* folder = FindSceneFolder(model);
+  if (!folder || !folder->subFeatures.empty()) return;
+  long id = model.NextFeatureId();
+  // A soft ambient light and three directional ones: key, fill and back.
+  folder->subFeatures.push_back(
+      DefaultLight(id++, "AmbientLight", "Ambient", {0.25, 0.0, 0.0, 0x00FFFFFF}, true, false, {}));
+  folder->subFeatures.push_back(DefaultLight(id++, "DirectionLight", "Directional1",
+                                             {0.0, 0.7, 0.4, 0x00FFFFFF}, true, false, {0.4, 0.6, 0.7}));
+  folder->subFeatures.push_back(DefaultLight(id++, "DirectionLight", "Directional2",
+                                             {0.0, 0.3, 0.1, 0x00FFFFFF}, true, false, {-0.6, 0.2, 0.5}));
+  folder->subFeatures.push_back(DefaultLight(id++, "DirectionLight", "Directional3",
+                                             {0.0, 0.2, 0.0, 0x00FFFFFF}, false, true, {0.0, -0.5, -0.8}));
 }
 
 }  // namespace halvory::host

@@ -177,4 +177,18 @@ struct DocumentModel {
   long NextFeatureId() const;
 };
 
+// Scene lights: the light sub-features of the "EnvFolder" of a part or an assembly, named and
+// counted in the folder's order ("Ambient", then "Directional1" to "Directional3" in a new
+// document).
+bool IsLightType(const std::string& typeName);
+FeatureRecord* FindSceneFolder(DocumentModel& model);
+// The folder's sub-feature at index when it is a light; null otherwise.
+FeatureRecord* SceneLightAt(DocumentModel& model, long index);
+FeatureRecord* SceneLightByName(DocumentModel& model, const std::string& name);
+// The number-th directional light of the folder (counted from 0); null when none.
+FeatureRecord* DirectionLightAt(DocumentModel& model, long number);
+// Gives a folder that holds no sub-features the host's default lights (a document made
+// before it had lights).
+void AddDefaultLights(DocumentModel& model);
+
 }  // namespace halvory::host

@@ -486,6 +486,20 @@ const Specs kMateValue = {
     {"Flipped", kParamBool, 0, "", kAny},
     {"Value", kParamDouble, 0.0, "", kAny},
 };
+// Scene lights, the sub-features of the "EnvFolder": intensities, colour (0x00BBGGRR), the
+// switched-on and fixed-to-model flags; a directional light also has its direction.
+const Specs kAmbientLight = {
+    {"Ambient", kParamDouble, 0.0, "", 0},  {"Diffuse", kParamDouble, 0.0, "", 0},
+    {"Specular", kParamDouble, 0.0, "", 0}, {"Colour", kParamLong, 0x00FFFFFF, "", 0},
+    {"Enabled", kParamBool, 1, "", kAny},   {"FixedToModel", kParamBool, 0, "", kAny},
+};
+const Specs kDirectionLight = {
+    {"Ambient", kParamDouble, 0.0, "", 0},  {"Diffuse", kParamDouble, 0.0, "", 0},
+    {"Specular", kParamDouble, 0.0, "", 0}, {"Colour", kParamLong, 0x00FFFFFF, "", 0},
+    {"Enabled", kParamBool, 1, "", kAny},   {"FixedToModel", kParamBool, 0, "", kAny},
+    {"DirectionX", kParamDouble, 0, "", kAny}, {"DirectionY", kParamDouble, 0, "", kAny},
+    {"DirectionZ", kParamDouble, 1, "", kAny},
+};
 const Specs kNone = {};
 
 const std::vector<FeatureTypeSpec>& Table() {
@@ -547,6 +561,8 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"SurfaceBodyFolder", &kNone, false},
       {"SolidBodyFolder", &kNone, false},
       {"EnvFolder", &kNone, false},
+      {"AmbientLight", &kAmbientLight, false},
+      {"DirectionLight", &kDirectionLight, false},
       {"Attribute", &kNone, false},
       {"FtrFolder", &kNone, false},
       {"MateGroup", &kNone, false},

@@ -93,6 +93,7 @@ HostDocument::HostDocument(HostApplication* app, DocumentModel model, std::strin
   auto view = ComPtr<HostModelView>::Attach(new HostModelView(this));
   m_activeView = view.Get();
   m_views.push_back(view);
+  AddDefaultLights(m_model);
 }
 
 HostDocument::~HostDocument() {
@@ -395,10 +396,10 @@ std::string HostDocument::Describe() const {
   return os.str();
 }
 
-void HostDocument::OnChanged(DISPID event) {
+void HostDocument::OnChanged(DISPID event, bool geometry) {
   m_dirty = true;
   // Suppression is kept per configuration: the body follows it.
-  if (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange) Regenerate();
+  if (geometry && (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange)) Regenerate();
   if (event) Fire(event);
 }
 
@@ -561,6 +562,10 @@ bool HostDocument::SelectByName(const std::string& name, const std::string& type
     FeatureRecord* f = FindFeatureByName(name);
     if (!f) return false;
     return AddToSelection(static_cast<IFeature*>(FeatureObject(f->id)), FeatureSelectType(*f), mark, append);
+  }
+  if (type == "LIGHTS") {
+    FeatureRecord* light = SceneLightByName(m_model, name);
+    return light && AddToSelection(static_cast<IFeature*>(FeatureObject(light->id)), kSelFeature, mark, append);
   }
   if (type == "COMPONENT") {
     // "Name-1@Assembly" or a path of names "Sub-1/Part-1".

@@ -1,6 +1,7 @@
 #include "platform/host/app/HostDocumentServices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -87,21 +88,8 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
     if (m_doc->Closed()) return E_UNEXPECTED;
     if (!result) return E_POINTER;
     HOST_ANSWER(result);
-    auto& lights = StateOf(m_doc.Get()).lights;
-    auto it = lights.find(id);
-    if (it == lights.end()) {
-      *result = 0;
-      return S_OK;
-    }
-    const DirectionLight& l = it->second;
-    if (ambient) *ambient = l.ambient;
-    if (diffuse) *diffuse = l.diffuse;
-    if (specular) *specular = l.specular;
-    if (colour) *colour = l.colour;
-    if (enabled) *enabled = l.enabled ? VARIANT_TRUE : VARIANT_FALSE;
-    if (fixed) *fixed = l.fixedToModel ? VARIANT_TRUE : VARIANT_FALSE;
-    if (direction3) std::copy(l.direction.begin(), l.direction.end(), direction3);
-    *result = 1;
+    *result = ReadLight(DirectionLightAt(m_doc->Model(), id), true, ambient, diffuse, specular,
+                        colour, enabled, fixed, direction3);
     return S_OK;
   }
 
@@ -111,21 +99,63 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
     HOST_REQUEST("IModelDocServices::SetDirectionLightProperties");
     if (m_doc->Closed()) return E_UNEXPECTED;
     if (!result) return E_POINTER;
-    auto& lights = StateOf(m_doc.Get()).lights;
-    auto it = lights.find(id);
-    if (it == lights.end() || !direction3) {
-      *result = 0;
-      return S_OK;
-    }
-    DirectionLight& l = it->second;
-    l.ambient = ambient;
-    l.diffuse = diffuse;
-    l.specular = specular;
-    l.colour = colour;
-    l.enabled = enabled != VARIANT_FALSE;
-    l.fixedToModel = fixed != VARIANT_FALSE;
-    std::copy(direction3, direction3 + 3, l.direction.begin());
-    *result = 1;
+    *result = WriteLight(DirectionLightAt(m_doc->Model(), id), true, ambient, diffuse, specular,
+                         colour, enabled, fixed, direction3);
+    return S_OK;
+  }
+
+  HRESULT GetLightSourceName(long index, BSTR* name) override {
+    HOST_REQUEST("IModelDocServices::GetLightSourceName");
+    if (!name) return E_POINTER;
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    const FeatureRecord* light = SceneLightAt(m_doc->Model(), index);
+    *name = SysAllocStringFrom(light ? light->name : std::string());
+    return light ? S_OK : S_FALSE;
+  }
+
+  HRESULT GetAmbientLightProperties(BSTR name, double* ambient, double* diffuse, double* specular,
+                                    long* colour, VARIANT_BOOL* enabled, VARIANT_BOOL* fixed,
+                                    long* result) override {
+    HOST_REQUEST("IModelDocServices::GetAmbientLightProperties");
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (!result) return E_POINTER;
+    HOST_ANSWER(result);
+    *result = ReadLight(LightOfType(name, "AmbientLight"), false, ambient, diffuse, specular, colour,
+                        enabled, fixed, nullptr);
+    return S_OK;
+  }
+
+  HRESULT SetAmbientLightProperties(BSTR name, double ambient, double diffuse, double specular,
+                                    long colour, VARIANT_BOOL enabled, VARIANT_BOOL fixed,
+                                    long* result) override {
+    HOST_REQUEST("IModelDocServices::SetAmbientLightProperties");
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (!result) return E_POINTER;
+    *result = WriteLight(LightOfType(name, "AmbientLight"), false, ambient, diffuse, specular,
+                         colour, enabled, fixed, nullptr);
+    return S_OK;
+  }
+
+  HRESULT GetLightProperties(BSTR name, double* ambient, double* diffuse, double* specular,
+                             long* colour, VARIANT_BOOL* enabled, VARIANT_BOOL* fixed,
+                             double* direction3, long* result) override {
+    HOST_REQUEST("IModelDocServices::GetLightProperties");
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (!result) return E_POINTER;
+    HOST_ANSWER(result);
+    *result = ReadLight(LightOfType(name, "DirectionLight"), true, ambient, diffuse, specular, colour,
+                        enabled, fixed, direction3);
+    return S_OK;
+  }
+
+  HRESULT SetLightProperties(BSTR name, double ambient, double diffuse, double specular, long colour,
+                             VARIANT_BOOL enabled, VARIANT_BOOL fixed, const double* direction3,
+                             long* result) override {
+    HOST_REQUEST("IModelDocServices::SetLightProperties");
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (!result) return E_POINTER;
+    *result = WriteLight(LightOfType(name, "DirectionLight"), true, ambient, diffuse, specular,
+                         colour, enabled, fixed, direction3);
     return S_OK;
   }
 
@@ -176,17 +206,65 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
   }
 
  private:
+  FeatureRecord* LightOfType(BSTR name, const char* type) {
+    FeatureRecord* light = SceneLightByName(m_doc->Model(), Str(name));
+    return light && light->typeName == type ? light : nullptr;
+  }
+
+  // The light's values in the order of the requests; false when one is missing.
+  static bool LightValues(FeatureRecord& light, bool directional, ParameterValue* (&out)[9]) {
+    static const char* const kNames[] = {"Ambient", "Diffuse", "Specular", "Colour", "Enabled",
+                                         "FixedToModel", "DirectionX", "DirectionY", "DirectionZ"};
+    const size_t count = directional ? 9 : 6;
+    for (size_t i = 0; i < count; ++i) {
+      out[i] = nullptr;
+      for (auto& [n, v] : light.parameters)
+        if (n == kNames[i] && v.kind != kParamText && v.kind != kParamNone) out[i] = &v;
+      if (!out[i]) return false;
+    }
+    return true;
+  }
+
+  // 1 when the light holds every value asked for (all are then written), else 0 and nothing.
+  static long ReadLight(FeatureRecord* light, bool directional, double* ambient, double* diffuse,
+                        double* specular, long* colour, VARIANT_BOOL* enabled, VARIANT_BOOL* fixed,
+                        double* direction3) {
+    ParameterValue* v[9] = {};
+    if (!light || !LightValues(*light, directional, v)) return 0;
+    if (ambient) *ambient = v[0]->number;
+    if (diffuse) *diffuse = v[1]->number;
+    if (specular) *specular = v[2]->number;
+    if (colour) *colour = long(v[3]->number);
+    if (enabled) *enabled = v[4]->number != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    if (fixed) *fixed = v[5]->number != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    if (directional && direction3)
+      for (int i = 0; i < 3; ++i) direction3[i] = v[6 + i]->number;
+    return 1;
+  }
+
+  long WriteLight(FeatureRecord* light, bool directional, double ambient, double diffuse,
+                  double specular, long colour, VARIANT_BOOL enabled, VARIANT_BOOL fixed,
+                  const double* direction3) {
+    if (!light || (directional && !direction3)) return 0;
+    const double values[9] = {ambient, diffuse, specular, double(colour),
+                              enabled != VARIANT_FALSE ? 1.0 : 0.0, fixed != VARIANT_FALSE ? 1.0 : 0.0,
+                              directional ? direction3[0] : 0.0, directional ? direction3[1] : 0.0,
+                              directional ? direction3[2] : 0.0};
+    const size_t count = directional ? 9 : 6;
+    ParameterValue* v[9] = {};
+    if (!LightValues(*light, directional, v)) return 0;
+    for (size_t i = 0; i < count; ++i)
+      if (!std::isfinite(values[i]) || (i < 3 && values[i] < 0.0)) return 0;
+    for (size_t i = 0; i < count; ++i) v[i]->number = values[i];
+    // The lights are kept with the model.
+    m_doc->OnChanged();
+    return 1;
+  }
+
   ComPtr<HostDocument> m_doc;
 };
 
 }  // namespace
-
-DocumentServicesState::DocumentServicesState() {
-  // The host's three default lights: key, fill and back.
-  lights[0] = {0.0, 0.7, 0.4, 0x00FFFFFF, true, false, {0.4, 0.6, 0.7}};
-  lights[1] = {0.0, 0.3, 0.1, 0x00FFFFFF, true, false, {-0.6, 0.2, 0.5}};
-  lights[2] = {0.0, 0.2, 0.0, 0x00FFFFFF, false, true, {0.0, -0.5, -0.8}};
-}
 
 bool QueryDocumentServices(HostDocument* doc, REFIID riid, void** ppv) {
   if (riid != IID_OF(IModelDocServices)) return false;

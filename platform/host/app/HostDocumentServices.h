@@ -12,22 +12,14 @@ namespace halvory::host {
 
 class HostDocument;
 
-struct DirectionLight {
-  double ambient = 0.0, diffuse = 0.0, specular = 0.0;
-  long colour = 0x00FFFFFF;
-  bool enabled = true, fixedToModel = false;
-  std::array<double, 3> direction{0.0, 0.0, 1.0};
-};
-
-// Kept by each document for its life (not stored in the model file).
+// Kept by each document for its life (not stored in the model file; the lights are the
+// scene folder's features and are).
 struct DocumentServicesState {
-  std::map<long, DirectionLight> lights;
   bool option = false;
   // The services object and the option object while anybody holds them (they hold the
   // document; these do not hold them): asking again while one lives hands out the same one.
   IModelDocServices* services = nullptr;
   IDocumentOptions* options = nullptr;
-  DocumentServicesState();
 };
 
 // Answers IModelDocServices for `doc` (a new reference in *ppv); false for any other id.

@@ -194,7 +194,9 @@ HRESULT HostFeature::SetSuppression(long state, BSTR configuration, VARIANT_BOOL
     std::vector<FeatureRecord*> subs;
     Walk(f->subFeatures, false, subs);
     for (FeatureRecord* s : subs) s->SetSuppressedIn(cfg->name, want);
-    m_doc->OnChanged(kDocEventSuppressionChange);
+    // Lights and their folder make no geometry: the bodies stay as they are.
+    const bool scene = IsLightType(f->typeName) || f->typeName == "EnvFolder";
+    m_doc->OnChanged(kDocEventSuppressionChange, !scene);
   }
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;

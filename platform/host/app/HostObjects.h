@@ -577,7 +577,8 @@ class HostDocument final
   // Every successful selection request fires the selection event, also one that leaves the
   // selection as it was.
   bool AddToSelection(IUnknown* object, long type, long mark, bool append, ICallout* callout = nullptr);
-  void OnChanged(DISPID event = 0);
+  // geometry false: the change leaves the bodies as they are (a scene light switched off).
+  void OnChanged(DISPID event = 0, bool geometry = true);
   void ForgetComponentBodies();
   std::string ConfigurationOrActive(BSTR name) const;
 

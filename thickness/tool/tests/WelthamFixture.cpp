@@ -9,10 +9,13 @@
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CSettingsKey.h"
 #include "framework/tests/ModelDocFixture.h"
+#include "framework/QMFpArray.h"
+#include "platform/host/IBody2.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/win/Module.h"
 #include "platform/win/Registry.h"
 #include "thickness/tool/WelthamExports.h"
+#include "thickness/tool/qmwltAnalysisParams.h"
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvDoc.h"
 
@@ -118,6 +121,48 @@ std::vector<std::string> WelthamTest::Messages() const {
 
 void WelthamTest::RemoveLanguageFile() {
   fs::remove(fs::path(InstallFolder()) / "lang" / "english" / "WelthamCvResu.json");
+}
+
+qmwltCvDoc* WelthamRunTest::StartOnPart(PartFile& part, const std::string& name) {
+  StartTool();
+  const std::string path = m_dir / (name + ".crvprt");
+  part.Write(path);
+  long errors = 0, warnings = 0;
+  std::string reason;
+  EXPECT_NE(m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason), nullptr) << reason;
+  g_OnWeltham();
+  return ActiveToolDoc();
+}
+
+qmwltCvDoc* WelthamRunTest::StartOn(const TopoDS_Shape& shape, const std::string& name) {
+  PartFile part;
+  part.AddBodyFeature("Boss", "Boss1", part.AddBody(shape, "Body"));
+  return StartOnPart(part, name);
+}
+
+qmwltAnalysisParams& WelthamRunTest::Live(double target, double resolution) {
+  qmwltAnalysisParams& p = *GetWltApp()->GetAnalysisParams();
+  p.TargetThickness = target;
+  p.AnalysisType = 0;
+  p.Resolution = resolution;
+  return p;
+}
+
+std::vector<IBody2*> WelthamRunTest::Bodies(qmwltCvDoc* doc) {
+  QMFpArray<IBody2*> list;
+  doc->GetBodies(list);
+  for (int i = 0; i < list.GetSize(); ++i) m_bodies.push_back(list[i]);
+  return m_bodies;
+}
+
+void WelthamRunTest::ReleaseBodies() {
+  for (IBody2* b : m_bodies) b->Release();
+  m_bodies.clear();
+}
+
+void WelthamRunTest::TearDown() {
+  ReleaseBodies();
+  WelthamTest::TearDown();
 }
 
 }  // namespace halvory::test

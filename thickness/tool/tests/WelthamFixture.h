@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <TopoDS_Shape.hxx>
+
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/TestRegistry.h"
 
+class qmwltAnalysisParams;
 class qmwltCvApp;
 class qmwltCvDoc;
+struct IBody2;
 
 namespace halvory::test {
 
@@ -41,6 +45,25 @@ class WelthamTest : public ::testing::Test {
   void* m_loader = nullptr;
   platform::ScriptedUserAgent m_agent;
   platform::ScopedUserAgent* m_agentScope = nullptr;
+};
+
+class PartFile;
+
+// Runs of the tool's document on parts made in the test.
+class WelthamRunTest : public WelthamTest {
+ protected:
+  // Writes the part, opens it and starts the tool on it; the tool's document.
+  qmwltCvDoc* StartOnPart(PartFile& part, const std::string& name);
+  // A part of one body (feature "Boss1").
+  qmwltCvDoc* StartOn(const TopoDS_Shape& shape, const std::string& name);
+  // The page's values for a thin analysis at target metres.
+  qmwltAnalysisParams& Live(double target, double resolution);
+  // The part's solid bodies (held until the test ends or ReleaseBodies).
+  std::vector<IBody2*> Bodies(qmwltCvDoc* doc);
+  void ReleaseBodies();
+  void TearDown() override;
+
+  std::vector<IBody2*> m_bodies;
 };
 
 // The tool's key: reads one stored value's type and bytes; false when missing.

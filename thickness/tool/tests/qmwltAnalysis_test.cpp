@@ -27,50 +27,12 @@
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvDoc.h"
 #include "thickness/tool/tests/WelthamFixture.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/mfc/WindowSubclass.h"
 #include "ui/qmMultiProgressDlg.h"
 
 namespace halvory::test {
 namespace {
-
-class WelthamRunTest : public WelthamTest {
- protected:
-  // Opens a part of one body, starts the tool on it; the tool's document.
-  qmwltCvDoc* StartOn(const TopoDS_Shape& shape, const std::string& name) {
-    StartTool();
-    PartFile part;
-    part.AddBodyFeature("Boss", "Boss1", part.AddBody(shape, "Body"));
-    const std::string path = m_dir / (name + ".crvprt");
-    part.Write(path);
-    long errors = 0, warnings = 0;
-    std::string reason;
-    EXPECT_NE(m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason), nullptr) << reason;
-    g_OnWeltham();
-    return ActiveToolDoc();
-  }
-  // The page's values for a thin analysis at target metres.
-  qmwltAnalysisParams& Live(double target, double resolution) {
-    qmwltAnalysisParams& p = *GetWltApp()->GetAnalysisParams();
-    p.TargetThickness = target;
-    p.AnalysisType = 0;
-    p.Resolution = resolution;
-    return p;
-  }
-  std::vector<IBody2*> Bodies(qmwltCvDoc* doc) {
-    QMFpArray<IBody2*> list;
-    doc->GetBodies(list);
-    for (int i = 0; i < list.GetSize(); ++i) m_bodies.push_back(list[i]);
-    return m_bodies;
-  }
-  void ReleaseBodies() {
-    for (IBody2* b : m_bodies) b->Release();
-    m_bodies.clear();
-  }
-  void TearDown() override {
-    ReleaseBodies();
-    WelthamTest::TearDown();
-  }
-  std::vector<IBody2*> m_bodies;
-};
 
 double OcctArea(const TopoDS_Shape& shape) {
   GProp_GProps props;
@@ -400,6 +362,91 @@ TEST_F(WelthamRunTest, ACancelledRunStaysFailedDiscardsTheResultAndRestoresTheTo
   EXPECT_EQ(GetWltApp()->GetAnalysisParams()->SelectedFaceCount, 0);
   EXPECT_TRUE(doc->GetUserPreferenceToggle(32));
   EXPECT_TRUE(doc->GetUserPreferenceToggle(197));
+}
+
+// Presses Cancel in the run's progress window once the run has reached `step` (1 the kernel
+// body, 2 the kernel's first phase, 3 its second): a message to the window's spinner line
+// goes round at every report of the run until then.
+class CancelAtStep {
+ public:
+  explicit CancelAtStep(int step) : m_step(step) {
+    qmMultiProgressDlg* window = qmMultiProgressIndicator::GetWindow();
+    CWnd* line = window ? window->GetDlgItem(qmMultiProgressDlg::IDC_SPINNER) : nullptr;
+    if (!line) return;
+    m_line = line->GetSafeHwnd();
+    SetWindowSubclass(m_line, &CancelAtStep::Watch, 0, DWORD_PTR(this));
+    ::PostMessage(m_line, kWatch, 0, 0);
+  }
+  ~CancelAtStep() {
+    if (m_line) RemoveWindowSubclass(m_line, &CancelAtStep::Watch, 0);
+  }
+  CancelAtStep(const CancelAtStep&) = delete;
+  CancelAtStep& operator=(const CancelAtStep&) = delete;
+  bool Armed() const { return m_line != nullptr; }
+  int CancelledAt() const { return m_cancelledAt; }
+
+ private:
+  static constexpr UINT kWatch = WM_USER + 77;
+  static LRESULT Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    if (message != kWatch) return DefSubclassProc(window, message, wParam, lParam);
+    auto* self = reinterpret_cast<CancelAtStep*>(data);
+    qmMultiProgressDlg* progress = qmMultiProgressIndicator::GetWindow();
+    if (progress && progress->GetCurrentStep() >= self->m_step) {
+      self->m_cancelledAt = progress->GetCurrentStep();
+      progress->OnCancel();
+    } else {
+      ::PostMessage(window, kWatch, 0, 0);
+    }
+    return 0;
+  }
+  int m_step;
+  HWND m_line = nullptr;
+  int m_cancelledAt = 0;
+};
+
+TEST_F(WelthamRunTest, ACancelInEitherKernelPhaseOfAFullRunOrAReRunDiscardsTheResult) {
+  struct Case {
+    const char* what;
+    bool rerun;  // a finished run first, then a kernel re-run that is cancelled
+    int step;
+  };
+  const Case cases[] = {{"full run, first phase", false, 2},
+                        {"full run, second phase", false, 3},
+                        {"kernel re-run, first phase", true, 2},
+                        {"kernel re-run, second phase", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qmwltCvDoc* doc = StartOn(BRepPrimAPI_MakeBox(0.05, 0.04, 0.003).Shape(), "plate");
+    ASSERT_NE(doc, nullptr);
+    doc->SetAutomation(true);
+    qmwltAnalysisParams& p = Live(0.004, 40);
+    const std::vector<IBody2*> bodies = Bodies(doc);
+    doc->SetUserPreferenceToggle(33, 1);
+    if (c.rerun) {
+      ASSERT_TRUE(doc->RunAnalysis(bodies, {}));
+      ASSERT_EQ(doc->GetStatus(), 1);
+      p.AnalysisType = 1;
+      p.ThickRegionLimit = 0.01;
+      p.CornersZeroThickness = 1;
+    }
+    {
+      qmMultiProgressIndicator outer(1);
+      CancelAtStep cancel(c.step);
+      ASSERT_TRUE(cancel.Armed());
+      ASSERT_TRUE(doc->RunAnalysis(bodies, {}));
+      EXPECT_EQ(cancel.CancelledAt(), c.step) << "the run reached the phase and saw the cancel there";
+    }
+    EXPECT_EQ(doc->GetLastRunKind(), c.rerun ? qmwltCvDoc::kRunKernel : qmwltCvDoc::kRunFull);
+    EXPECT_EQ(doc->GetStatus(), 0);
+    EXPECT_EQ(doc->GetRunner(), nullptr);
+    EXPECT_TRUE(doc->GetUserPreferenceToggle(33)) << "the user's toggle is back";
+    // The next run starts afresh and finishes.
+    ASSERT_TRUE(doc->RunAnalysis(bodies, {}));
+    EXPECT_EQ(doc->GetStatus(), 1);
+    EXPECT_EQ(doc->GetLastRunKind(), qmwltCvDoc::kRunFull);
+    GetWltApp()->OnDocDestroyNotify(doc);
+    ReleaseBodies();
+  }
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // what they hand out, reference counts, and presets left alone by refused or failed requests.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/host/IModelDocServices.h"
+#include "platform/host/app/DocumentFile.h"
 #include "platform/win/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
 
@@ -201,6 +204,177 @@ TEST_F(HostTest, DirectionLightsAnswerOnlyForTheirIds) {
   requestlog::ClearInjections();
   GetLight(s.Get(), 0, back);
   EXPECT_EQ(back, mine) << "the failed set changed nothing";
+}
+
+// The scene folder's lights in order, as type:name, with "(off)" for a suppressed one.
+std::vector<std::string> SceneLights(HostDocument* doc) {
+  std::vector<std::string> out;
+  ComPtr<IFeature> f;
+  doc->FirstFeature(f.Put());
+  while (f) {
+    BSTR type = nullptr;
+    f->GetTypeName2(&type);
+    const bool folder = com::ToString(type) == "EnvFolder";
+    SysFreeString(type);
+    if (folder) break;
+    ComPtr<IFeature> next;
+    f->GetNextFeature(next.Put());
+    f = next;
+  }
+  if (!f) return out;
+  ComPtr<IFeature> light;
+  f->GetFirstSubFeature(light.Put());
+  while (light) {
+    BSTR type = nullptr, name = nullptr;
+    light->GetTypeName2(&type);
+    light->GetName(&name);
+    VARIANT_BOOL off = VARIANT_FALSE;
+    light->IsSuppressed(&off);
+    out.push_back(com::ToString(type) + ":" + com::ToString(name) + (off ? " (off)" : ""));
+    SysFreeString(type);
+    SysFreeString(name);
+    ComPtr<IFeature> next;
+    light->GetNextSubFeature(next.Put());
+    light = next;
+  }
+  return out;
+}
+
+struct Ambient {
+  double ambient, diffuse, specular;
+  long colour;
+  VARIANT_BOOL enabled, fixed;
+  bool operator==(const Ambient&) const = default;
+};
+
+long GetAmbient(IModelDocServices* s, const char* name, Ambient& a) {
+  long result = -5;
+  s->GetAmbientLightProperties(Bstr(name), &a.ambient, &a.diffuse, &a.specular, &a.colour, &a.enabled, &a.fixed,
+                               &result);
+  return result;
+}
+
+TEST_F(HostTest, SceneLightsAreTheFoldersFeaturesNamedByIndex) {
+  const std::vector<std::string> defaults{"AmbientLight:Ambient", "DirectionLight:Directional1",
+                                          "DirectionLight:Directional2", "DirectionLight:Directional3"};
+  IModelDoc2* fresh = nullptr;
+  ASSERT_EQ(m_app->NewDocument(kDocPart, &fresh), S_OK);
+  EXPECT_EQ(SceneLights(static_cast<HostDocument*>(fresh)), defaults);
+  fresh->Release();
+  // A file written without lights gets the default set.
+  DocumentModel bare = DocumentModel::MakeNew(kDocPart);
+  FindSceneFolder(bare)->subFeatures.clear();
+  {
+    std::ofstream out(m_dir.File("bare.crvprt"));
+    out << FormatDocumentText(bare);
+  }
+  HostDocument* old = Open(m_dir.File("bare.crvprt"));
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(SceneLights(old), defaults);
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ASSERT_EQ(SceneLights(doc), defaults);
+  ComPtr<IModelDocServices> s = Services(doc);
+
+  struct NameCase {
+    long index;
+    HRESULT hr;
+    std::string name;
+  };
+  for (const NameCase& c : {NameCase{0, S_OK, "Ambient"}, NameCase{1, S_OK, "Directional1"},
+                           NameCase{3, S_OK, "Directional3"}, NameCase{4, S_FALSE, ""}, NameCase{-1, S_FALSE, ""}}) {
+    BSTR name = nullptr;
+    EXPECT_EQ(s->GetLightSourceName(c.index, &name), c.hr) << "index " << c.index;
+    EXPECT_EQ(com::ToString(name), c.name) << "index " << c.index;
+    SysFreeString(name);
+  }
+
+  // Each request answers only for its kind of light; the id-th directional light is the one
+  // of that name.
+  const Ambient aPreset{-1, -1, -1, -1, 9, 9};
+  Ambient a = aPreset;
+  EXPECT_EQ(GetAmbient(s.Get(), "Directional1", a), 0);
+  EXPECT_EQ(a, aPreset);
+  EXPECT_EQ(GetAmbient(s.Get(), "Nothing", a), 0);
+  ASSERT_EQ(GetAmbient(s.Get(), "ambient", a), 1) << "names compare without case";
+  EXPECT_EQ(a.enabled, VARIANT_TRUE);
+  Light byName = kPreset, byId = kPreset;
+  long result = -5;
+  s->GetLightProperties(Bstr("Ambient"), &byName.ambient, &byName.diffuse, &byName.specular, &byName.colour,
+                        &byName.enabled, &byName.fixed, byName.direction.data(), &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(byName, kPreset);
+  s->GetLightProperties(Bstr("Directional2"), &byName.ambient, &byName.diffuse, &byName.specular, &byName.colour,
+                        &byName.enabled, &byName.fixed, byName.direction.data(), &result);
+  EXPECT_EQ(result, 1);
+  GetLight(s.Get(), 1, byId);
+  EXPECT_EQ(byName, byId);
+
+  // Values written are read back; refused values change nothing.
+  const Ambient mine{0.003, 0.1, 0.2, 0x00102030, VARIANT_TRUE, VARIANT_FALSE};
+  ASSERT_EQ(s->SetAmbientLightProperties(Bstr("Ambient"), mine.ambient, mine.diffuse, mine.specular, mine.colour,
+                                         mine.enabled, mine.fixed, &result),
+            S_OK);
+  EXPECT_EQ(result, 1);
+  for (double bad : {-0.5, std::nan("")}) {
+    result = -5;
+    s->SetAmbientLightProperties(Bstr("Ambient"), bad, 0, 0, 0, VARIANT_FALSE, VARIANT_FALSE, &result);
+    EXPECT_EQ(result, 0) << bad;
+  }
+  Ambient back = aPreset;
+  GetAmbient(s.Get(), "Ambient", back);
+  EXPECT_EQ(back, mine);
+  const Light dim{0, 0.002, 0.4, 0x00FFFFFF, VARIANT_TRUE, VARIANT_FALSE, {0.28799, -0.71807, -0.298223}};
+  s->SetLightProperties(Bstr("Directional1"), dim.ambient, dim.diffuse, dim.specular, dim.colour, dim.enabled,
+                        dim.fixed, dim.direction.data(), &result);
+  EXPECT_EQ(result, 1);
+
+  // A light is selected by name as "LIGHTS" and suppressed like a feature.
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  doc->SelectByID2(Bstr("Directional3"), Bstr("LIGHTS"), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  doc->SelectByID2(Bstr("Front Plane"), Bstr("LIGHTS"), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE) << "only lights";
+  doc->SelectByID2(Bstr("Directional2"), Bstr("LIGHTS"), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  doc->EditSuppress2(&ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+
+  // All of it is kept in the part file.
+  long errors = 0, warnings = 0;
+  ASSERT_EQ(doc->Save3(0, &errors, &warnings, &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE) << m_app->StatusText();
+  const std::string path = doc->Path();
+  m_app->CloseDocument(doc);
+  s = nullptr;
+  HostDocument* again = Open(path);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(SceneLights(again), (std::vector<std::string>{"AmbientLight:Ambient", "DirectionLight:Directional1",
+                                                          "DirectionLight:Directional2 (off)",
+                                                          "DirectionLight:Directional3"}));
+  ComPtr<IModelDocServices> s2 = Services(again);
+  back = aPreset;
+  GetAmbient(s2.Get(), "Ambient", back);
+  EXPECT_EQ(back, mine);
+  Light d1 = kPreset;
+  GetLight(s2.Get(), 0, d1);
+  EXPECT_EQ(d1, dim);
+}
+
+TEST_F(HostTest, SwitchingALightKeepsTheRegeneratedBody) {
+  HostDocument* doc = OpenSample("housing.crvprt");
+  ASSERT_EQ(doc->Bodies().size(), 1u);
+  IBody2* before = doc->Bodies().front().Get();
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  doc->SelectByID2(Bstr("Directional2"), Bstr("LIGHTS"), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  doc->EditSuppress2(&ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  ASSERT_EQ(doc->Bodies().size(), 1u);
+  EXPECT_EQ(doc->Bodies().front().Get(), before) << "a light makes no geometry: nothing is rebuilt";
+  // A feature that makes geometry still rebuilds the body.
+  doc->SelectByID2(Bstr("Corners"), Bstr("FEATURE"), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  doc->EditSuppress2(&ok);
+  ASSERT_EQ(doc->Bodies().size(), 1u);
+  EXPECT_NE(doc->Bodies().front().Get(), before);
 }
 
 // ---- Dependency count -----------------------------------------------------------------------

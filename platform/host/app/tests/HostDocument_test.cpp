@@ -108,7 +108,7 @@ TEST_F(HostTest, FeatureTreeWalkAndPositions) {
   doc->GetFeatureManager(fm.Put());
   long all = 0;
   fm->GetFeatureCount(VARIANT_FALSE, &all);
-  EXPECT_EQ(all, 16);  // with the holes' placement sketch, a sub-feature
+  EXPECT_EQ(all, 20);  // with the holes' placement sketch and the four scene lights, sub-features
 }
 
 TEST_F(HostTest, SubFeaturesOfTheMateGroup) {

@@ -1,0 +1,7 @@
+#include "thickness/tool/qmwltPageHolder.h"
+
+#include "thickness/tool/qmwltCvDoc.h"
+
+void qmwltPageHolder::OnPageClosed() {
+  if (m_pDoc) m_pDoc->EndTool(false);
+}
