@@ -295,8 +295,8 @@ TEST_F(SymmetryReferenceTest, TheUsersPlaneIsTheReferenceAndStays) {
   EXPECT_NE(NamedFeature(m_doc, "Right Plane").Get(), nullptr);
   EXPECT_EQ(CountFeatures(m_doc), before);
   EXPECT_EQ(tool->GetSelections().GetReferenceFeature(), feature);
-  // A face and a plane make no mid plane: nothing of the earlier resolution is left.
-  tool->SetDefinedBy(kReferenceTwoFaces);
+  // A face and a plane are no two points: nothing of the earlier resolution is left.
+  tool->SetDefinedBy(kReferenceTwoPoints);
   tool->GetSelections().ResolveReference();
   EXPECT_EQ(tool->GetSelections().GetReferenceFeature(), nullptr);
   EXPECT_EQ(tool->GetSelections().GetReferencePlane(), nullptr);

@@ -191,7 +191,7 @@ TEST_F(HostTest, ShellsAnswerTheirFacesAndAThicknessPerFace) {
   // The front wall (the block's first side) 4 mm thick.
   for (auto& f : doc->Model().features) {
     if (f.name != "Shell1") continue;
-    const std::uint64_t front = (f.references[0].faces[0] & ~0xffffffffull) | platform::kTagSegment + 1;
+    const std::uint64_t front = (f.references[0].faces[0] & ~0xffffffffull) | (platform::kTagSegment + 1);
     f.references.push_back({2, {front}, 0});
     for (auto& [name, value] : f.parameters)
       if (name == "FaceThicknesses") value.text = "0.004";
