@@ -3,6 +3,7 @@
 // lights and the further document requests.
 #include "framework/CCvModelDoc.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -25,6 +26,23 @@ namespace rl = platform::requestlog;
 
 class CCvModelDocTest : public FrameworkTest {
  protected:
+  // Scratch folders go to a temporary folder of the test's own, so that folders other tests
+  // make at the same time are not counted.
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    if (const char* t = std::getenv("TMPDIR")) m_oldTmp = t;
+    m_hadTmp = std::getenv("TMPDIR") != nullptr;
+    fs::create_directories(m_dir.Path() / "tmp");
+    setenv("TMPDIR", (m_dir.Path() / "tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    if (m_hadTmp) setenv("TMPDIR", m_oldTmp.c_str(), 1);
+    else unsetenv("TMPDIR");
+    FrameworkTest::TearDown();
+  }
+  std::string m_oldTmp;
+  bool m_hadTmp = false;
+
   CCvModelDoc* Wrap(host::HostDocument* doc) {
     if (!m_cvApp) StartApp();
     doc->AsModelDoc()->AddRef();
