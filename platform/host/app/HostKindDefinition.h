@@ -162,6 +162,13 @@ HRESULT FillFrom(const List& list, long count, IUnknown** out) {
   return size_t(count) > list.size() ? S_FALSE : S_OK;
 }
 
+// No entity to hand out: S_FALSE and null.
+inline HRESULT NoEntity(IUnknown** entity) {
+  if (!entity) return E_POINTER;
+  *entity = nullptr;
+  return S_FALSE;
+}
+
 // A new definition object of class Definition for the interface I when riid asks for it.
 template <class Definition, class I>
 bool MakeDefinition(HostFeatureData* data, REFIID riid, void** ppv) {

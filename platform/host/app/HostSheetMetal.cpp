@@ -146,11 +146,6 @@ class SheetDefinition : public definitions::KindDefinition<I> {
     *entity = com::ComPtr<IUnknown>(it->second.entity).Detach();
     return S_OK;
   }
-  static HRESULT NoEntity(IUnknown** entity) {
-    if (!entity) return E_POINTER;
-    *entity = nullptr;
-    return S_FALSE;
-  }
 };
 
 #define HALVORY_SHEET_ACCESS(Name)                                                        \
@@ -178,7 +173,7 @@ class SheetMetalDefinition final : public SheetDefinition<ISheetMetalFeatureData
   HRESULT GetReliefRatio(double* v) override { return Get("ReliefRatio", v); }
   HRESULT SetReliefRatio(double v) override { return Set("ReliefRatio", v); }
   HALVORY_SHEET_ACCESS("ISheetMetalFeatureData")
-  HRESULT GetFixedReference(IUnknown** v) override { return NoEntity(v); }
+  HRESULT GetFixedReference(IUnknown** v) override { return definitions::NoEntity(v); }
 };
 
 class BaseFlangeDefinition final : public SheetDefinition<IBaseFlangeFeatureData> {
@@ -201,7 +196,7 @@ class BaseFlangeDefinition final : public SheetDefinition<IBaseFlangeFeatureData
   HRESULT GetOffsetReversed(VARIANT_BOOL d, VARIANT_BOOL* v) override { return Get(Dir(d, "OffsetReversed", "OffsetReversed2"), v); }
   HRESULT SetOffsetReversed(VARIANT_BOOL d, VARIANT_BOOL v) override { return SetFlag(Dir(d, "OffsetReversed", "OffsetReversed2"), v); }
   HALVORY_SHEET_ACCESS("IBaseFlangeFeatureData")
-  HRESULT GetEndReference(VARIANT_BOOL, IUnknown** v) override { return NoEntity(v); }
+  HRESULT GetEndReference(VARIANT_BOOL, IUnknown** v) override { return definitions::NoEntity(v); }
   HRESULT GetEndReferenceType(VARIANT_BOOL, long* v) override {
     if (!v) return E_POINTER;
     return S_FALSE;
@@ -299,7 +294,7 @@ class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureDa
   HRESULT GetSimplifyBends(VARIANT_BOOL* v) override { return Get("SimplifyBends", v); }
   HRESULT SetSimplifyBends(VARIANT_BOOL v) override { return SetFlag("SimplifyBends", v); }
   HALVORY_SHEET_ACCESS("IFlatPatternFeatureData")
-  HRESULT GetFixedFace(IUnknown** v) override { return NoEntity(v); }
+  HRESULT GetFixedFace(IUnknown** v) override { return definitions::NoEntity(v); }
 };
 
 class BendsDefinition final : public SheetDefinition<IBendsFeatureData> {
@@ -317,6 +312,26 @@ double NumberOf(const FeatureRecord& f, const char* name, double fallback) {
   for (const auto& [k, v] : f.parameters)
     if (k == name && v.kind != kParamText) return v.number;
   return fallback;
+}
+
+bool IsBend(const FeatureRecord& f) { return f.typeName == "OneBend" || f.typeName == "SketchBend"; }
+// The features whose bends are their "OneBend"/"SketchBend" sub-features, in the part's order.
+bool IsBendingFeature(const FeatureRecord& f) { return f.typeName == "SMBaseFlange" || f.typeName == "EdgeFlange" || f.typeName == "Hem"; }
+
+// The place of a bend among the bend sub-features of its owner.
+size_t BendPlace(const FeatureRecord& owner, const FeatureRecord& bend) {
+  size_t place = 0;
+  for (const auto& sub : owner.subFeatures) {
+    if (&sub == &bend) break;
+    if (IsBend(sub)) ++place;
+  }
+  return place;
+}
+
+// A bend takes its flange's allowance values.
+void InheritAllowance(KindContext& kind, const FeatureRecord& flange) {
+  for (const char* name : {"BendAllowanceType", "KFactor", "BendAllowance", "BendDeduction"})
+    kind.inherited[name] = NumberOf(flange, name, 0);
 }
 
 // The turning angles of an open chain of sketch lines, corner by corner.
@@ -372,15 +387,11 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
     doc.FindFeature(f.id, nullptr, &parent);
     if (parent && parent->typeName == "FlatPattern") {
       // A bend of the flat pattern answers as the part's bend in its place.
-      size_t place = 0;
-      for (const auto& sub : parent->subFeatures) {
-        if (&sub == &f) break;
-        if (sub.typeName == "OneBend" || sub.typeName == "SketchBend") ++place;
-      }
+      size_t place = BendPlace(*parent, f);
       for (const FeatureRecord& flange : doc.Model().features) {
-        if (flange.typeName != "SMBaseFlange" && flange.typeName != "EdgeFlange" && flange.typeName != "Hem") continue;
+        if (!IsBendingFeature(flange)) continue;
         for (const FeatureRecord& sub : flange.subFeatures) {
-          if (sub.typeName != "OneBend" && sub.typeName != "SketchBend") continue;
+          if (!IsBend(sub)) continue;
           if (place-- == 0) return FillSheetMetalContext(doc, sub, out);
         }
       }
@@ -391,8 +402,7 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
                          {"UseDefaultRadius", NumberOf(*parent, "UseDefaultRadius", 1)},
                          {"FlipDirection", NumberOf(*parent, "FlipDirection", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
-      for (const char* name : {"BendAllowanceType", "KFactor", "BendAllowance", "BendDeduction"})
-        kind->inherited[name] = NumberOf(*parent, name, 0);
+      InheritAllowance(*kind, *parent);
     } else if (parent && parent->typeName == "Hem") {
       // A hem's bend turns by half a turn; an open hem's inner radius is half its gap, a
       // closed hem's 0.
@@ -400,37 +410,30 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       kind->inherited = {{"BendType", 0}, {"Angle", M_PI}, {"Radius", open ? NumberOf(*parent, "Gap", 0) / 2 : 0.0},
                          {"UseDefaultRadius", 0}, {"FlipDirection", NumberOf(*parent, "ReverseDirection", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
-      for (const char* name : {"BendAllowanceType", "KFactor", "BendAllowance", "BendDeduction"})
-        kind->inherited[name] = NumberOf(*parent, name, 0);
+      InheritAllowance(*kind, *parent);
     } else if (parent && parent->typeName == "SMBaseFlange") {
-      size_t place = 0;
-      for (const auto& sub : parent->subFeatures) {
-        if (&sub == &f) break;
-        if (sub.typeName == "OneBend" || sub.typeName == "SketchBend") ++place;
-      }
+      const size_t place = BendPlace(*parent, f);
       auto sketches = SketchesOf(doc.Model(), *parent);
       std::vector<double> angles = sketches.empty() ? std::vector<double>{} : CornerAngles(*sketches[0]);
       kind->inherited = {{"BendType", 2}, {"Radius", NumberOf(*parent, "BendRadius", 0)}, {"UseDefaultRadius", 1},
                          {"FlipDirection", NumberOf(*parent, "ReverseThickness", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
       if (place < angles.size()) kind->inherited["Angle"] = angles[place];
-      for (const char* name : {"BendAllowanceType", "KFactor", "BendAllowance", "BendDeduction"})
-        kind->inherited[name] = NumberOf(*parent, name, 0);
+      InheritAllowance(*kind, *parent);
     }
   }
   out = kind;
 }
 
 void AssignBendFaces(DocumentModel& model) {
-  auto isBend = [](const FeatureRecord& s) { return s.typeName == "OneBend" || s.typeName == "SketchBend"; };
   std::vector<const FeatureRecord*> bends;  // the part's bends in feature order
   for (FeatureRecord& f : model.features) {
-    const bool flange = f.typeName == "SMBaseFlange" || f.typeName == "EdgeFlange" || f.typeName == "Hem";
+    const bool flange = IsBendingFeature(f);
     const bool flat = f.typeName == "FlatPattern";
     if (!flange && !flat) continue;
     size_t k = 0;
     for (FeatureRecord& sub : f.subFeatures) {
-      if (!isBend(sub)) continue;
+      if (!IsBend(sub)) continue;
       sub.faceTags.clear();
       if (flange) {
         // The inner and outer face of the flange's k-th bend, where the rebuild made them.

@@ -13,12 +13,6 @@
 
 namespace halvory::host::definitions {
 
-HRESULT NoEntity(IUnknown** entity) {
-  if (!entity) return E_POINTER;
-  *entity = nullptr;
-  return S_FALSE;
-}
-
 using platform::NumberList;
 
 std::string NumberListText(const std::vector<double>& values) {
