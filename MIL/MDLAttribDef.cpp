@@ -1,6 +1,7 @@
 #include "MIL/MDLAttribDef.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "MIL/CV/MDL/MDLBody.h"
@@ -15,6 +16,16 @@ MDLAttribDef* g_surfaceDef = nullptr;
 
 // A host that keeps refusing every candidate would otherwise be asked forever.
 constexpr int kMaxNameAttempts = 100000;
+
+// The identifiers this process obtained, by the name asked for. The host keeps a definition for
+// the life of the process and refuses its name a second time, so asking again would register
+// name1, name2, ... on every use and lengthen the search each time: a name asked for before
+// gets its identifier back.
+std::map<std::string, int>& RegisteredIds()
+{
+    static std::map<std::string, int> ids;
+    return ids;
+}
 
 std::string Prefixed(const char* name)
 {
@@ -82,6 +93,11 @@ MDLAttribDef::MDLAttribDef(const char* name, const MDLEntity& entity)
     IEntity* host = entity.GetHostPtr();
     if (!host) return;
     const std::string base = name ? name : "";
+    const auto known = RegisteredIds().find(base);
+    if (known != RegisteredIds().end()) {
+        m_id = known->second;
+        return;
+    }
     for (int i = 0; i < kMaxNameAttempts; ++i) {
         const std::string candidate = i == 0 ? base : base + std::to_string(i);
         BSTR text = SysAllocStringFrom(candidate);
@@ -91,6 +107,7 @@ MDLAttribDef::MDLAttribDef(const char* name, const MDLEntity& entity)
         if (FAILED(hr)) return;
         if (id != 0) {
             m_id = static_cast<int>(id);
+            RegisteredIds()[base] = m_id;
             return;
         }
     }

@@ -16,7 +16,8 @@ void MILFreeAttribPrefix();
 
 class MDLAttribDef {
 public:
-    // Asks the host to define name, then name followed by 1, 2, ... until it accepts one.
+    // Asks the host to define name, then name followed by 1, 2, ... until it accepts one; a name
+    // this process has had defined before gets the identifier it got then, without asking.
     // Identifier 0 when the entity is null or the host fails the request.
     MDLAttribDef(const char* name, const MDLEntity& entity);
     // The layer's object only: the host keeps the definition.

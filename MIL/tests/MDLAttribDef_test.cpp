@@ -179,3 +179,29 @@ TEST_F(MilAttribTest, AllEdgesAddsOnlyTheMissingOnes)
 }
 
 }  // namespace
+
+TEST_F(MilAttribTest, ANameDefinedBeforeGetsItsIdentifierBack)
+{
+    const std::string name = prefix + "REUSED";
+    int first = 0;
+    {
+        MDLAttribDef def(name.c_str(), face);
+        first = def.GetId();
+    }
+    ASSERT_NE(first, 0);
+    requestlog::Scope log;
+    for (int run = 0; run < 100; ++run) {
+        std::unique_ptr<MOD_ATTRIB_DEF> def(MOD_ATTRIB_DEF::Create("REUSED", face));
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(def->GetId(), first);
+    }
+    EXPECT_TRUE(requestlog::Names().empty());
+    // No further name was taken from the host; another name still gets its own identifier.
+    EXPECT_TRUE(HostAccepts(face, name + "1"));
+    MDLAttribDef other((prefix + "OTHER").c_str(), face);
+    EXPECT_NE(other.GetId(), 0);
+    EXPECT_NE(other.GetId(), first);
+    // A null entity still answers no identifier.
+    MDLAttribDef none(name.c_str(), MDLEntity());
+    EXPECT_EQ(none.GetId(), 0);
+}

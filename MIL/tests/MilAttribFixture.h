@@ -23,6 +23,8 @@ class MilAttribTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A test elsewhere may leave the cache definitions made: start without them.
+        MILFreeCacheAttribs();
         prefix = FreshPrefix();
         MILSetAttribPrefix(prefix.c_str());
         body = MakeBlock();
