@@ -1,33 +1,8 @@
 #include "bodydiff/BdfFacePair.h"
 
 #include "MIL/Common/KMIL/MILFace.h"
-#include "bodydiff/BodyDiffOptions.h"
-
-namespace {
-
-Outcome SingleFace(const BdfFaceList& side, IFace2*& face)
-{
-    if (side.GetCount() != 1) return Outcome(BDF_ERROR_general_error);
-    face = side.GetAt(0);
-    return Outcome();
-}
-
-Outcome CopyFaces(const BdfFaceList& side, BdfFaceList& list)
-{
-    const int n = side.GetCount();
-    if (n == 0) return Outcome(BDF_ERROR_general_error);
-    for (int i = 0; i < n; ++i) list.AddCounted(side.GetAt(i));
-    return Outcome();
-}
-
-Outcome AddFace(BdfFaceList& side, IFace2* face)
-{
-    if (!face) return Outcome(BDF_ERROR_general_error);
-    side.AddCounted(face);
-    return Outcome();
-}
-
-}  // namespace
+#include "bodydiff/BdfSideList.h"
+#include "bodydiff/results/BdfFacepairChangeInfo.h"
 
 int BdfCompareInts(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -37,7 +12,8 @@ BdfFacePair::~BdfFacePair()
 {
     faces2.RemoveAll();
     faces1.RemoveAll();
-    changes.RemoveAll();
+    // Unlinked first, so that the list never holds a freed record.
+    while (changes.GetCount() > 0) delete changes.Pop();
 }
 
 Outcome BdfFacePair::GetKind(int& kind_) const
@@ -46,12 +22,12 @@ Outcome BdfFacePair::GetKind(int& kind_) const
     return Outcome();
 }
 
-Outcome BdfFacePair::GetFace1(IFace2*& face) const { return SingleFace(faces1, face); }
-Outcome BdfFacePair::GetFace2(IFace2*& face) const { return SingleFace(faces2, face); }
-Outcome BdfFacePair::GetFaces1(BdfFaceList& list) const { return CopyFaces(faces1, list); }
-Outcome BdfFacePair::GetFaces2(BdfFaceList& list) const { return CopyFaces(faces2, list); }
-Outcome BdfFacePair::AddFace1(IFace2* face) { return AddFace(faces1, face); }
-Outcome BdfFacePair::AddFace2(IFace2* face) { return AddFace(faces2, face); }
+Outcome BdfFacePair::GetFace1(IFace2*& face) const { return BdfSingleItem(faces1, face); }
+Outcome BdfFacePair::GetFace2(IFace2*& face) const { return BdfSingleItem(faces2, face); }
+Outcome BdfFacePair::GetFaces1(BdfFaceList& list) const { return BdfCopyItems(faces1, list); }
+Outcome BdfFacePair::GetFaces2(BdfFaceList& list) const { return BdfCopyItems(faces2, list); }
+Outcome BdfFacePair::AddFace1(IFace2* face) { return BdfAddItem(faces1, face); }
+Outcome BdfFacePair::AddFace2(IFace2* face) { return BdfAddItem(faces2, face); }
 
 Outcome BdfFacePair::SetKind(int kind_)
 {

@@ -9,11 +9,12 @@
 
 class BdfEdgePair;
 class BdfFacePair;
+class BdfFacepairChangeInfo;
 
 // Counted face list: holds one reference of each face.
 using BdfFaceList = AFRList<IFace2*, 1, 1, voidkey<IFace2*>>;
 // Plain pointer lists: neither counted nor deleting.
-using BdfPointerList = AFRList<void*, 0, 1, voidkey<void*>>;
+using BdfChangeList = AFRList<BdfFacepairChangeInfo*, 0, 1, voidkey<BdfFacepairChangeInfo*>>;
 using BdfFacePairList = AFRList<BdfFacePair*, 0, 1, voidkey<BdfFacePair*>>;
 using BdfEdgePairList = AFRList<BdfEdgePair*, 0, 1, voidkey<BdfEdgePair*>>;
 
@@ -41,16 +42,15 @@ public:
     virtual Outcome AddFace2(IFace2* face);
     virtual Outcome SetKind(int kind);
     virtual Outcome SetSubKind(int subKind);
-    // Releases the faces of both sides and frees the change list's nodes; the change objects
-    // themselves belong to whoever made them.
+    // Releases the faces of both sides and deletes the change records with the change list.
     virtual ~BdfFacePair();
 
     // True when both sides hold one face each and the host counts a different number of edges
     // on them; false when a side does not hold exactly one face or a count cannot be read.
     bool EdgeCountsDiffer() const;
 
-    // Change objects, in the order added (plain pointers).
-    BdfPointerList changes;
+    // Change records (new objects), in the order added; the pair owns and deletes them.
+    BdfChangeList changes;
     int kind;
     BdfFaceList faces1;
     BdfFaceList faces2;

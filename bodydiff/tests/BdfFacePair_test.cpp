@@ -16,6 +16,7 @@
 #include "MIL/tests/MilHostBodies.h"
 #include "bodydiff/BdfFacePair.h"
 #include "bodydiff/BodyDiffOptions.h"
+#include "bodydiff/results/BdfFacepairChangeInfo.h"
 #include "bodydiff/recognition/tests/RecognitionFaces.h"
 #include "platform/host/geometry/BodyStore.h"
 
@@ -136,10 +137,10 @@ TEST(BdfFacePairTest, EmptySidesAndNullFacesGiveTheGeneralError)
     EXPECT_EQ(pair.SetSubKind(2).code, 0);
     EXPECT_EQ(pair.kind, 3);
     EXPECT_EQ(pair.subKind, 2);
-    // Change objects are linked, never owned.
-    int change = 0;
-    pair.changes.Add(&change);
-    EXPECT_EQ(pair.changes.GetAt(0), &change);
+    // The pair owns its change records: this one goes with the pair (the leak check sees it).
+    BdfFacepairChangeInfo* change = new BdfFacepairTranslationalChange();
+    pair.changes.Add(change);
+    EXPECT_EQ(pair.changes.GetAt(0), change);
 }
 
 int EdgeCount(IFace2* face) { return MILFace(face).GetNumEdges().value; }
