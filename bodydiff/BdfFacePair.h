@@ -48,6 +48,15 @@ public:
     // True when both sides hold one face each and the host counts a different number of edges
     // on them; false when a side does not hold exactly one face or a count cannot be read.
     bool EdgeCountsDiffer() const;
+    // Both read the face-pair marks (BDF_FACEDIFF_ATTRIBUTE) that the topology comparison and
+    // the optimiser put on the faces of a result; defined with them in the engine's library.
+    // Whether every face across a co-edge of the pair's faces (outer loops first, the first
+    // face's before the second's) carries a mark listing a pair of kind 1 or 2; false at the
+    // first that carries none, an empty list or a pair of another kind, and when a side does
+    // not hold exactly one face.
+    bool IsSurroundedByMatches() const;
+    // Whether the mark of the first face, or else that of the second, lists two or more pairs.
+    bool IsInSeveralPairs() const;
 
     // Change records (new objects), in the order added; the pair owns and deletes them.
     BdfChangeList changes;

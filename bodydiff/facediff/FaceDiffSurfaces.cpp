@@ -23,6 +23,15 @@ struct SurfaceValues {
 // From the engine's record when there is one, else from the face: a surface the host does not
 // describe analytically is read as recognised on the face, any other from the surface itself.
 // A failed query leaves zeros.
+// The sense to apply to a plane's normal. The normal of a plane recognised on a free-form face
+// already follows the face's sense (MILFace::GetPlane turns it), so it counts as forward;
+// applying the sense again would turn a reversed face's normal back.
+bool PlaneSense(const MILFace& face)
+{
+    if (face.Surface().SurfaceType() == 4) return true;
+    return face.GetSense().value;
+}
+
 SurfaceValues ValuesOf(const MILFace& face, const BDiffSurfParams* params, int kind)
 {
     SurfaceValues v;
@@ -130,8 +139,8 @@ bool FaceDiff::PlanesMatch(bool sameOrientation)
     const double offset = dot(b.root - a.root, normalise(a.axis));
     if (!FdWithin(offset, 0.0, FdLinearTolerance())) return false;
     if (!sameOrientation) return true;
-    const bool s1 = face1.GetSense().value;
-    const bool s2 = face2.GetSense().value;
+    const bool s1 = PlaneSense(face1);
+    const bool s2 = PlaneSense(face2);
     return along ? s1 == s2 : s1 != s2;
 }
 
