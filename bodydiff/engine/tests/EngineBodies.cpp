@@ -26,6 +26,8 @@ namespace halvory::test {
 
 TopoDS_Shape Block(double height) { return BRepPrimAPI_MakeBox(10, 20, height).Shape(); }
 
+TopoDS_Shape BoxShapeOf(double dx, double dy, double dz) { return BRepPrimAPI_MakeBox(dx, dy, dz).Shape(); }
+
 TopoDS_Shape PlateWithHoleOfRadius(double radius)
 {
     const TopoDS_Shape plate = BRepPrimAPI_MakeBox(20, 20, 2).Shape();

@@ -20,8 +20,9 @@ struct IEdge;
 
 namespace halvory::test {
 
-// A block [0, 10] x [0, 20] x [0, height].
+// A block [0, 10] x [0, 20] x [0, height], and one [0, dx] x [0, dy] x [0, dz].
 TopoDS_Shape Block(double height);
+TopoDS_Shape BoxShapeOf(double dx, double dy, double dz);
 // The plate [0, 20] x [0, 20] x [0, 2] with a through hole of the radius about (10, 10).
 TopoDS_Shape PlateWithHoleOfRadius(double radius);
 // A cylinder of radius 5 and height 10 on the z axis, analytic or converted to B-splines.
