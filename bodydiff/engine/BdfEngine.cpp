@@ -158,7 +158,6 @@ bool BdfEngine::Run()
 {
     SelectCandidates();
     TestShapes();
-    geometryMatches = pairs;
     ClassifyTopology();
     bool answer = ClassifyInteractions();
     if (GetBodyDiffOptions().compareEdges) answer = LinkEdges();
@@ -256,36 +255,35 @@ int BdfEngine::SelectCandidates()
 void BdfEngine::TestShapes()
 {
     const bool orientation = GetBodyDiffOptions().checkOrientation;
+    // Each candidate leaves the list before it is tested, so that an exception deletes it once.
     size_t i = 0;
     for (; i < candidates.size(); ++i) {
-        FaceDiff* pair = candidates[i];
-        if (pair->SurfacesMatch(orientation))
-            pairs.push_back(pair);
-        else
-            delete pair;
+        std::unique_ptr<FaceDiff> pair(candidates[i]);
+        candidates[i] = nullptr;
+        if (pair->SurfacesMatch(orientation)) pairs.push_back(pair.release());
         if (Stopped(BDIFF_NUM_FACE_PAIR_PROCESSED_FOR_GEOMETRY_COMPARISON, static_cast<int>(i + 1))) {
             ++i;
             break;
         }
     }
-    for (; i < candidates.size(); ++i) delete candidates[i];
+    for (; i < candidates.size(); ++i) {
+        delete candidates[i];
+        candidates[i] = nullptr;
+    }
     candidates.clear();
 }
 
 void BdfEngine::ClassifyTopology()
 {
+    geometryMatches = pairs;
     const bool sameLoopsOnly = GetBodyDiffOptions().sameLoopsOnly;
-    std::vector<FaceDiff*> kept;
-    kept.reserve(pairs.size());
-    for (FaceDiff* pair : pairs) {
-        pair->ComputeRelation();
-        if (sameLoopsOnly && pair->relation != FaceRelation::SameLoopCounts)
-            delete pair;
+    for (size_t i = 0; i < pairs.size();) {
+        pairs[i]->ComputeRelation();
+        if (sameLoopsOnly && pairs[i]->relation != FaceRelation::SameLoopCounts)
+            DropAt(i);
         else
-            kept.push_back(pair);
+            ++i;
     }
-    pairs.swap(kept);
-    geometryMatches.clear();
 }
 
 bool BdfEngine::ClassifyInteractions()
@@ -357,15 +355,19 @@ bool BdfEngine::LinkEdges()
 
 void BdfEngine::DropUnkept()
 {
-    std::vector<FaceDiff*> kept;
-    kept.reserve(pairs.size());
-    for (FaceDiff* pair : pairs) {
-        if (pair->keep)
-            kept.push_back(pair);
+    for (size_t i = 0; i < pairs.size();) {
+        if (pairs[i]->keep)
+            ++i;
         else
-            delete pair;
+            DropAt(i);
     }
-    pairs.swap(kept);
+}
+
+void BdfEngine::DropAt(size_t i)
+{
+    FaceDiff* pair = pairs[i];
+    pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+    delete pair;
 }
 
 void BdfEngine::AttachPairAttributes()
@@ -549,11 +551,14 @@ void BdfEngine::CollectFacePairs(BdfResult& result)
         else
             continue;
         auto* made = new BdfFacePair(kind);
+        facePairs.push_back(made);
         made->AddFace1(pair->face1.GetHostPtr());
         made->AddFace2(pair->face2.GetHostPtr());
-        facePairs.push_back(made);
     }
-    for (BdfFacePair* made : facePairs) {
+    // Each face pair leaves the engine's list as it is handed over.
+    for (BdfFacePair*& held : facePairs) {
+        BdfFacePair* made = held;
+        held = nullptr;
         if (made->kind == 1) {
             result.identicalPairs.Add(made);
         } else if (made->kind == 2) {

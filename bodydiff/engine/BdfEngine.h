@@ -76,7 +76,7 @@ public:
     MILEntityList faces1;
     MILEntityList faces2;
     std::vector<FaceDiff*> candidates;
-    // A copy of the pairs after the shape test.
+    // A copy of the pairs after the shape test, not read afterwards (it may name deleted pairs).
     std::vector<FaceDiff*> geometryMatches;
     std::vector<FaceDiff*> pairs;
     std::vector<std::unique_ptr<BDiffSurfParams>> params;
@@ -92,6 +92,7 @@ public:
 private:
     // Removes the pair from pairs and deletes it (which takes it out of its faces' lists).
     void DeletePair(FaceDiff* pair);
+    void DropAt(size_t index);
     // The face goes to the unmatched faces of its side unless it is there already.
     void AddUnmatched(MILEntityList& list, const MILFace& face);
     // Steps 1 and 2 of ResolveMultiplePartners for one side.

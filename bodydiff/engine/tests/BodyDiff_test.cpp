@@ -7,7 +7,9 @@
 #include "bodydiff/engine/tests/EngineBodies.h"
 #include "bodydiff/results/BdfEdgePair.h"
 #include "bodydiff/results/BdfFacepairChangeInfo.h"
+#include "platform/host/IEdge.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/win/RequestLog.h"
 
 namespace {
 
@@ -79,5 +81,163 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrayCase{"TopMovedUp", [] { return Block(30); }, [] { return Block(35); }, 1, 4, 1, 1},
                       ArrayCase{"BracketFillet", [] { return Bracket(false); }, [] { return Bracket(true); }, 7, 6, 0, 1}),
     [](const ::testing::TestParamInfo<ArrayCase>& info) { return std::string(info.param.name); });
+
+int g_throwAt = -1;
+int ThrowingAt(int code, int)
+{
+    if (code == g_throwAt) throw std::runtime_error("progress callback failed");
+    return 1;
+}
+
+// A progress callback that throws: the operation fails, every mark goes and the definitions are
+// released; the next comparison gives the fresh result.
+TEST_F(EngineTest, AnExceptionLeavesNoMarksAndTheNextComparisonIsFresh)
+{
+    const MILBody first = Make(Block(30)), second = Make(Block(35));
+    const int events[] = {BDIFF_NUM_FACE_PAIR_PROCESSED_FOR_GEOMETRY_COMPARISON,
+                          BDIFF_NUM_FACE_PAIR_PROCESSED_FOR_INTERACTION_TYPE};
+    for (const int event : events) {
+        SCOPED_TRACE(event);
+        g_throwAt = event;
+        BodyDiffSetProgressCallback(ThrowingAt);
+        {
+            FaceGroups g;
+            EXPECT_FALSE(CompareFaceArrays(first, second, g));
+            EXPECT_TRUE(g.AllNull());
+        }
+        ExpectNoMarks(first);
+        ExpectNoMarks(second);
+        EXPECT_TRUE(DefinitionsReleased(first));
+        BdfResult result;
+        EXPECT_EQ(BdfCompareBodies(first.GetHostPtr(), second.GetHostPtr(), result, GetBodyDiffOptions()).code,
+                  BDF_ERROR_exception);
+        ExpectNoMarks(first);
+        ExpectNoMarks(second);
+        EXPECT_TRUE(DefinitionsReleased(first));
+        FreeResult(result);
+
+        BodyDiffSetProgressCallback(nullptr);
+        FaceGroups g;
+        ASSERT_TRUE(CompareFaceArrays(first, second, g));
+        EXPECT_EQ(g.nIdentical, 1);
+        EXPECT_EQ(g.nModified, 4);
+        EXPECT_EQ(g.nOnly1, 1);
+        EXPECT_EQ(g.nOnly2, 1);
+    }
+}
+
+TEST_F(EngineTest, HundredRunsReuseTheDefinitionsOfTheFirst)
+{
+    const MILBody first = Make(Block(30)), second = Make(Block(30));
+    {
+        FaceGroups g;
+        ASSERT_TRUE(CompareFaceArrays(first, second, g));
+    }
+    halvory::platform::requestlog::Scope log;
+    for (int run = 0; run < 100; ++run) {
+        FaceGroups g;
+        ASSERT_TRUE(CompareFaceArrays(first, second, g));
+        ASSERT_EQ(g.nIdentical, 6);
+    }
+    int defined = 0;
+    for (const std::string& name : halvory::platform::requestlog::Names())
+        defined += name == "IEntity::IDefineStringAttribute" ? 1 : 0;
+    EXPECT_EQ(defined, 0);
+}
+
+TEST_F(EngineTest, RefusedInputsLeaveZeroAndNull)
+{
+    const MILBody first = Make(Block(30));
+    std::vector<IFace2*> faces = HostFaces(first);
+    FaceGroups g;
+    EXPECT_FALSE(BodyDiffFaces(static_cast<int>(faces.size()), faces.data(), 0, faces.data(), &g.nIdentical, &g.identical1,
+                               &g.identical2, &g.nModified, &g.modified1, &g.modified2, &g.nOnly1, &g.only1, &g.nOnly2,
+                               &g.only2));
+    EXPECT_TRUE(g.AllNull());
+    FaceGroups h;
+    EXPECT_FALSE(BodyDiffBodies(first.GetHostPtr(), nullptr, &h.nIdentical, &h.identical1, &h.identical2, &h.nModified,
+                                &h.modified1, &h.modified2, &h.nOnly1, &h.only1, &h.nOnly2, &h.only2));
+    EXPECT_TRUE(h.AllNull());
+    // Nothing to compare is success, and the record stays untouched.
+    BdfResult result;
+    EXPECT_EQ(BdfCompareFaces(0, nullptr, static_cast<int>(faces.size()), faces.data(), result, BodyDiffOptions()).code, 0);
+    EXPECT_EQ(result.onlyInSecond.GetCount(), 0);
+    EXPECT_EQ(BdfCompareBodies(nullptr, first.GetHostPtr(), result, BodyDiffOptions()).code, BDF_ERROR_general_error);
+}
+
+TEST_F(EngineTest, RecordComparisonLeavesTheCallersOptionsInForce)
+{
+    const MILBody first = Make(Block(30)), second = Make(Block(30));
+    GetBodyDiffOptions().mergeSplitFaces = true;
+    BodyDiffOptions options(1e-6, 1e-9, true, false, false, false, true, 0.5);
+    BdfResult result;
+    ASSERT_EQ(BdfCompareBodies(first.GetHostPtr(), second.GetHostPtr(), result, options).code, 0);
+    EXPECT_EQ(result.identicalPairs.GetCount(), 6);
+    const BodyDiffOptions& now = GetBodyDiffOptions();
+    EXPECT_EQ(now.linearTolerance, 1e-6);
+    EXPECT_EQ(now.minCommonAreaRatio, 0.5);
+    EXPECT_FALSE(now.toleranceFaceDiff);
+    EXPECT_TRUE(now.mergeSplitFaces);
+    FreeResult(result);
+}
+
+// The older form sets its prefix when none is set and releases its definition like the others.
+TEST_F(EngineTest, BodyAgainstFacesSetsThePrefixAndReleasesItsDefinition)
+{
+    const MILBody first = Make(Block(30)), second = Make(Block(35));
+    std::vector<IFace2*> faces = HostFaces(second);
+    IFace2** array = faces.data();
+    FaceGroups g;
+    ASSERT_TRUE(BodyDiffBodyFaces(first.GetHostPtr(), static_cast<int>(faces.size()), &array, &g.nIdentical,
+                                  &g.identical1, &g.identical2, &g.nModified, &g.modified1, &g.modified2, &g.nOnly1,
+                                  &g.only1, &g.nOnly2, &g.only2));
+    ASSERT_NE(MILGetAttribPrefix(), nullptr);
+    EXPECT_STREQ(MILGetAttribPrefix(), "BodyDiff");
+    EXPECT_EQ(g.nIdentical, 1);
+    EXPECT_EQ(g.nModified, 4);
+    EXPECT_EQ(g.nOnly1 + g.nOnly2, 2);
+    EXPECT_TRUE(DefinitionsReleased(first));
+}
+
+TEST_F(EngineTest, EdgeGroupsOfACopyAreAllIdentical)
+{
+    const MILBody first = Make(Block(30)), second = Make(Block(30));
+    for (const bool edges : {false, true}) {
+        GetBodyDiffOptions().compareEdges = edges;
+        FaceGroups g;
+        EdgeGroups e;
+        ASSERT_TRUE(BodyDiffBodiesEx(first.GetHostPtr(), second.GetHostPtr(), &g.nIdentical, &g.identical1,
+                                     &g.identical2, &g.nModified, &g.modified1, &g.modified2, &g.nOnly1, &g.only1,
+                                     &g.nOnly2, &g.only2, &e.nIdentical, &e.identical1, &e.identical2, &e.nModified,
+                                     &e.modified1, &e.modified2, &e.nOnly1, &e.only1, &e.nOnly2, &e.only2));
+        EXPECT_EQ(g.nIdentical, 6);
+        EXPECT_EQ(e.nIdentical, edges ? 12 : 0);
+        EXPECT_EQ(e.nModified, 0);
+        EXPECT_EQ(e.nOnly1, 0);
+        EXPECT_EQ(e.nOnly2, 0);
+        EXPECT_EQ(e.identical1 != nullptr, edges);
+    }
+}
+
+TEST_F(EngineTest, RecordEdgePairsOfAMovedTop)
+{
+    const MILBody first = Make(Block(30)), second = Make(Block(35));
+    BodyDiffOptions options;
+    options.compareEdges = true;
+    BdfResult result;
+    ASSERT_EQ(BdfCompareBodies(first.GetHostPtr(), second.GetHostPtr(), result, options).code, 0);
+    // The bottom's four edges stay; the top's edges have no counterpart.
+    EXPECT_EQ(result.identicalEdgePairs.GetCount(), 4);
+    EXPECT_GT(result.edgesOnlyInFirst.GetCount() + result.modifiedEdgePairs.GetCount(), 0);
+    for (int i = 0; i < result.edgesOnlyInFirst.GetCount(); ++i) {
+        int kind = 0;
+        EXPECT_EQ(result.edgesOnlyInFirst.GetAt(i)->GetKind(kind).code, 0);
+        EXPECT_EQ(kind, 3);
+        EXPECT_EQ(result.edgesOnlyInFirst.GetAt(i)->side, 2);
+    }
+    ExpectNoMarks(first);
+    ExpectNoMarks(second);
+    FreeResult(result);
+}
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "MIL/MILEntityList.h"
 #include "bodydiff/engine/BodyDiff.h"
 #include "bodydiff/facediff/FaceDiffAttributes.h"
+#include "bodydiff/results/BdfEdgePair.h"
 #include "platform/host/IEdge.h"
 #include "platform/win/RequestLog.h"
 
