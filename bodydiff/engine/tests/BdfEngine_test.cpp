@@ -6,6 +6,7 @@
 #include "bodydiff/engine/tests/EngineBodies.h"
 #include "bodydiff/facediff/FaceDiff.h"
 #include "bodydiff/facediff/FaceDiffAttributes.h"
+#include "bodydiff/results/BdfEdgePair.h"
 #include "platform/host/IEntity.h"
 
 namespace {
@@ -170,6 +171,71 @@ TEST_F(EngineStageTest, MergedSplitFacesBecomeOnePairWithTwoFacesOnASide)
             }
     EXPECT_EQ(merged, 1);
     EXPECT_EQ(result.onlyInFirst.GetCount() + result.onlyInSecond.GetCount(), 0);
+    FreeResult(result);
+}
+
+// A face pair that no list of the record takes (kind 0) is deleted, not leaked; kinds 1 and 2
+// go to their lists.
+TEST_F(EngineStageTest, AFacePairNoListTakesIsDeleted)
+{
+    const MILBody a = Make(Block(30)), b = Make(Block(30));
+    auto engine = Engine(a, b);
+    for (const int kind : {0, 1, 2, 3}) {
+        auto* pair = new BdfFacePair(kind);
+        pair->AddFace1(a.GetFirstFace().GetHostPtr());
+        engine->facePairs.push_back(pair);
+    }
+    BdfResult result;
+    engine->CollectFacePairs(result);
+    EXPECT_TRUE(engine->facePairs.empty());
+    EXPECT_EQ(result.identicalPairs.GetCount(), 1);
+    ASSERT_EQ(result.modifiedPairs.GetCount(), 1);
+    EXPECT_EQ(result.modifiedPairs.GetAt(0)->subKind, 1);
+    FreeResult(result);
+}
+
+// The predicates read the marks of a record: a face in two pairs, and neighbours that are all
+// paired or not.
+TEST_F(EngineStageTest, FacePairPredicatesReadTheMarksOfTheRecord)
+{
+    const MILBody a = Make(Block(30)), b = Make(Block(30));
+    BdfResult result;
+    ASSERT_EQ(BdfCompareBodies(a.GetHostPtr(), b.GetHostPtr(), result, GetBodyDiffOptions()).code, 0);
+    ASSERT_EQ(result.identicalPairs.GetCount(), 6);
+    const MILFace top = FaceNear(a, 5, 10, 30);
+    const MILFace otherTop = FaceNear(b, 5, 10, 30);
+    const MILFace otherBottom = FaceNear(b, 5, 10, 0);
+    // A second pair of the first body's top face, with the second body's bottom face.
+    auto* extra = new BdfFacePair(2);
+    extra->AddFace1(top.GetHostPtr());
+    extra->AddFace2(otherBottom.GetHostPtr());
+    result.modifiedPairs.Add(extra);
+    BodyDiffBegin(a.GetFirstFace().Entity().GetHostPtr(), "BodyDiff");
+    BdfMarkResult(result);
+    const BdfFacePair* topPair = nullptr;
+    for (int i = 0; i < result.identicalPairs.GetCount(); ++i)
+        if (result.identicalPairs.GetAt(i)->faces2.GetAt(0) == otherTop.GetHostPtr()) topPair = result.identicalPairs.GetAt(i);
+    ASSERT_NE(topPair, nullptr);
+    EXPECT_TRUE(extra->IsInSeveralPairs());
+    EXPECT_TRUE(topPair->IsInSeveralPairs());
+    EXPECT_TRUE(topPair->IsSurroundedByMatches());
+    // An unmatched neighbour (an empty mark) fails the test.
+    BdfFacePair* wall = nullptr;
+    for (int i = 0; i < result.identicalPairs.GetCount(); ++i)
+        if (result.identicalPairs.GetAt(i)->faces1.GetAt(0) == FaceNear(a, 0, 10, 15).GetHostPtr())
+            wall = result.identicalPairs.GetAt(i);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_FALSE(wall->IsInSeveralPairs());
+    BdfUnmarkResult(result);
+    BdfResult only;
+    only.identicalPairs.Add(wall);
+    only.onlyInFirst.AddCounted(top.GetHostPtr());
+    BdfMarkResult(only);
+    EXPECT_FALSE(wall->IsSurroundedByMatches());
+    BdfUnmarkResult(only);
+    only.identicalPairs.RemoveAll();
+    BdfUnmarkResult(result);
+    BodyDiffEnd();
     FreeResult(result);
 }
 
