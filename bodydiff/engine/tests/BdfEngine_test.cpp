@@ -239,4 +239,24 @@ TEST_F(EngineStageTest, FacePairPredicatesReadTheMarksOfTheRecord)
     FreeResult(result);
 }
 
+// Two sheets on one plane sharing half their area: the pair stays below the ratio and comes
+// apart above it.
+TEST_F(EngineStageTest, CommonAreaFilterKeepsOrSplitsAChangedPair)
+{
+    const MILBody a = Make(RectangleSheet()), b = Make(Moved(RectangleSheet(), 2, 0, 0));
+    for (const double ratio : {0.3, 0.7}) {
+        SCOPED_TRACE(ratio);
+        GetBodyDiffOptions().minCommonAreaRatio = ratio;
+        auto engine = Engine(a, b);
+        engine->Run();
+        ASSERT_EQ(engine->GetPairCount(), 1);
+        ASSERT_EQ(engine->GetPair(0)->result, FaceDiffResult::Modified);
+        engine->FilterByCommonArea();
+        EXPECT_EQ(engine->GetPairCount(), ratio < 0.5 ? 1 : 0);
+        EXPECT_EQ(engine->onlyInFirst.GetCount(), ratio < 0.5 ? 0 : 1);
+        EXPECT_EQ(engine->onlyInSecond.GetCount(), ratio < 0.5 ? 0 : 1);
+        engine->Cleanup();
+    }
+}
+
 }  // namespace
