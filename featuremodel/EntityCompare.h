@@ -1,7 +1,11 @@
 // Comparison of host entities by their geometry, and the sketch helpers of the feature readers.
 #pragma once
 
+#include "framework/QMFpArray.h"
+
+struct IBody2;
 struct IEdge;
+struct IFace;
 struct IVertex;
 struct IFeature;
 struct ISketch;
@@ -19,6 +23,24 @@ inline bool CompareEdgePair(IEdge* a, IEdge* b) { return IsSameEdgeCurve(a, b); 
 // either is null.
 bool IsSameVertex(IVertex* a, IVertex* b);
 inline bool SameVertexPosition(IVertex* a, IVertex* b) { return IsSameVertex(a, b); }
+
+// Two face sets by the body comparison (tolerances 1e-6 and 1e-9, which stay in force): false
+// when the counts differ, true when either array is null or the sets are empty. One face against
+// one: true when the comparison pairs the two, as identical or changed faces. More faces: true
+// when no face of either set is left without a partner. False when a face cannot be compared
+// (null, or no face of the host).
+bool IsSameFaceSet(int count1, IFace** faces1, int count2, IFace** faces2);
+bool IsSameFace(IFace* a, IFace* b);
+// False when the lists hold different numbers of faces; true when neither has a buffer.
+bool IsSameFaceList(QMFpArray<IFace*>& a, QMFpArray<IFace*>& b);
+// The faces of both bodies as two lists.
+bool IsSameBody(IBody2* a, IBody2* b);
+// One face against one: identical or a changed pair.
+bool CompareFacePair(IFace* face1, IFace* face2);
+// Same count, and both empty or no face of either list without a partner.
+bool CompareFaceSets(QMFpArray<IFace*>& a, QMFpArray<IFace*>& b);
+// False when the counts differ; otherwise the faces of all bodies of each list compared as sets.
+bool CompareBodySets(QMFpArray<IBody2*>& a, QMFpArray<IBody2*>& b);
 
 // The sketch of the feature's first profile sub-feature ("ProfileFeature" or
 // "3DProfileFeature"), with a reference for the caller; null when there is none or it gives no

@@ -7,6 +7,7 @@
 #include "featuremodel/modEntityRef.h"
 #include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IRefGeometry.h"
@@ -181,6 +182,13 @@ int CompareParamValues(const CString& name, modParam<IVertex*> a, modParam<IVert
     return CountEntityPair(same, name, a, b, list, total, equal, qualifier);
 }
 
+int CompareParamValues(const CString& name, modParam<IFace*> a, modParam<IFace*> b, qmCompareInfoList* list,
+                       double* total, double* equal, const CString& qualifier, int*)
+{
+    const bool same = a.op == modParamOpEqual && a.value && b.value && IsSameFace(a.value, b.value);
+    return CountEntityPair(same, name, a, b, list, total, equal, qualifier);
+}
+
 int CompareParamValues(const CString& name, modParam<IRefPlane*> a, modParam<IRefPlane*> b, qmCompareInfoList* list,
                        double* total, double* equal, const CString& qualifier, int*)
 {
@@ -312,6 +320,21 @@ ComPtr<IReferenceCurve> EntityCurve(IUnknown* entity)
     return qmhost::Query<IReferenceCurve>(specific.Get());
 }
 
+// The faces a feature reports, with a reference each; none when the count is not believable.
+void FeatureFaces(IFeature* feature, std::vector<ComPtr<IFace2>>& faces)
+{
+    long reported = 0;
+    feature->GetFaceCount(&reported);
+    const long long count = qmhost::Count(reported);
+    if (count <= 0 || !qmhost::Readable(count))
+        return;
+    std::vector<IFace2*> raw(size_t(count), nullptr);
+    feature->GetFaces(static_cast<long>(count), raw.data());
+    for (IFace2* f : raw)
+        if (f)
+            faces.push_back(ComPtr<IFace2>::Attach(f));
+}
+
 template <class I>
 void CompareAsInterface(IUnknown* x, IUnknown* y, const GUID& iid, const CString& name, qmCompareInfoList* list,
                         double* total, double* equal)
@@ -332,6 +355,9 @@ void modEntityRef::CompareAsType(modEntityRef& other, const CString& name, qmCom
     switch (type) {
     case 1:
         CompareAsInterface<IEdge>(entity, other.entity, halvory::host::kHostEdgeId, name, list, total, equal);
+        break;
+    case 2:
+        CompareAsInterface<IFace>(entity, other.entity, halvory::host::kHostFaceId, name, list, total, equal);
         break;
     case 3:
         CompareAsInterface<IVertex>(entity, other.entity, halvory::host::kHostVertexId, name, list, total, equal);
@@ -379,7 +405,28 @@ void modEntityRef::CompareAsType(modEntityRef& other, const CString& name, qmCom
                            GetMessageText(kMsgShapeQualifier), 0);
         break;
     }
-    // Faces (2) and features compared by their faces (27) need the body comparison.
+    case 27: {
+        ComPtr<IFeature> a = qmhost::Query<IFeature>(entity, halvory::host::kHostFeatureId);
+        ComPtr<IFeature> b = qmhost::Query<IFeature>(other.entity, halvory::host::kHostFeatureId);
+        if (!a || !b)
+            break;
+        std::vector<ComPtr<IFace2>> fa, fb;
+        FeatureFaces(a.Get(), fa);
+        FeatureFaces(b.Get(), fb);
+        std::vector<IFace*> pa, pb;
+        for (auto& f : fa)
+            pa.push_back(f.Get());
+        for (auto& f : fb)
+            pb.push_back(f.Get());
+        *total += 1;
+        if (IsSameFaceSet(static_cast<int>(pa.size()), pa.data(), static_cast<int>(pb.size()), pb.data())) {
+            *equal += 1;
+        } else if (list) {
+            qmAppendRecord(list, new qmTplCompareStringInfo(CString("-"), CString("-")), name,
+                           GetMessageText(kMsgShapeQualifier), 0);
+        }
+        break;
+    }
     default:
         break;
     }

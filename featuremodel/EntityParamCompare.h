@@ -4,6 +4,7 @@
 
 #include "featuremodel/qmCompareInfo.h"
 
+struct IFace;
 struct IModelDoc2;
 
 // Edges and vertices by their geometry (a pair whose a has another operator than 3 counts as a
@@ -12,6 +13,9 @@ struct IModelDoc2;
 int CompareParamValues(const CString& name, modParam<IEdge*> a, modParam<IEdge*> b, qmCompareInfoList* list,
                        double* total, double* equal, const CString& qualifier = CString(), int* kind = nullptr);
 int CompareParamValues(const CString& name, modParam<IVertex*> a, modParam<IVertex*> b, qmCompareInfoList* list,
+                       double* total, double* equal, const CString& qualifier = CString(), int* kind = nullptr);
+// Faces by the body comparison of the two single faces (IsSameFace), counted as edges are.
+int CompareParamValues(const CString& name, modParam<IFace*> a, modParam<IFace*> b, qmCompareInfoList* list,
                        double* total, double* equal, const CString& qualifier = CString(), int* kind = nullptr);
 int CompareParamValues(const CString& name, modParam<IRefPlane*> a, modParam<IRefPlane*> b, qmCompareInfoList* list,
                        double* total, double* equal, const CString& qualifier = CString(), int* kind = nullptr);
