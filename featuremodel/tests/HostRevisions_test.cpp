@@ -155,6 +155,18 @@ protected:
         return faces.empty() ? ComPtr<IFace2>() : faces[0];
     }
 
+    static ComPtr<IFace2> FaceAt(IFeature* f, size_t index)
+    {
+        long n = 0;
+        f->GetFaceCount(&n);
+        std::vector<IFace2*> raw(size_t(n), nullptr);
+        f->GetFaces(n, raw.data());
+        std::vector<ComPtr<IFace2>> faces;
+        for (auto* p : raw)
+            faces.push_back(ComPtr<IFace2>::Attach(p));
+        return index < faces.size() ? faces[index] : ComPtr<IFace2>();
+    }
+
     static ComPtr<IEdge> EdgeOf(IFace2* face, long index)
     {
         long n = 0;
@@ -193,7 +205,11 @@ TEST_F(Revisions, EntityReferencesCountTheTypeThenTheGeometry)
     ComPtr<IFeature> axis1 = Feature(m_rev1, "Axis1"), axis2 = Feature(m_rev2, "Axis1");
     ComPtr<IFeature> sketch1 = Feature(m_rev1, "Sketch1"), sketch2 = Feature(m_rev2, "Sketch1");
     ComPtr<IFeature> helix = Feature(m_rev1, "Helix1"), curve = Feature(m_rev2, "Curve1"), helix2 = Feature(m_rev2, "Helix2");
+    ComPtr<IFace2> otherFace = FaceAt(base1.Get(), 1);
+    ASSERT_TRUE(otherFace);
     const Case cases[] = {
+        {"the same face", face1.Get(), face2.Get(), 2, 2, ""},
+        {"other faces", face1.Get(), otherFace.Get(), 2, 1, "m70|m39|0|-|-"},
         {"edge against face", edge1.Get(), face2.Get(), 1, 0, "m70||0|m199|m197"},
         {"the same edge", edge1.Get(), edge2.Get(), 2, 2, ""},
         {"other edges", edge1.Get(), other.Get(), 2, 1, "m70|m39|0|-|-"},
@@ -253,6 +269,27 @@ TEST_F(Revisions, FeaturesAnsweredByNameOrByTheirFacesFollowTheirType)
     total = equal = 0;
     CompareEntityRefs(b, c, 80, records.Get(), &total, &equal);
     EXPECT_EQ(equal, 2);
+}
+
+TEST_F(Revisions, FeaturesComparedByTheirFacesAgreeWhenEveryFaceHasAPartner)
+{
+    ComPtr<IFeature> base1 = Feature(m_rev1, "Base"), base2 = Feature(m_rev2, "Base"), post = Feature(m_rev2, "Post");
+    requestlog::Scope log;
+    requestlog::InjectAnswer("IEntity::GetSelectionType", 27);
+    modEntityRef a(base1.Get()), b(base2.Get()), c(post.Get());
+    ASSERT_EQ(a.type, 27);
+    RecordList records;
+    double total = 0, equal = 0;
+    CompareEntityRefs(a, b, 80, records.Get(), &total, &equal);
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(equal, 2);
+    EXPECT_EQ(records.Size(), 0);
+    total = equal = 0;
+    CompareEntityRefs(a, c, 80, records.Get(), &total, &equal);
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(equal, 1);
+    ASSERT_EQ(records.Size(), 1);
+    EXPECT_EQ(Describe(records.At(0)), "m80|m39|0|-|-");
 }
 
 TEST_F(Revisions, CompositeCurvesCompareSegmentBySegment)
