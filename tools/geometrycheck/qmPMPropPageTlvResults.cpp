@@ -6,10 +6,12 @@
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CHelpDispatcher.h"
 #include "framework/CResHandleScope.h"
+#include "journal/qmMacrocvFile.h"
 #include "platform/host/IModelDoc.h"
 #include "tools/geometrycheck/TolvaneIds.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
 #include "tools/geometrycheck/qmtlvCvDoc.h"
+#include "tools/geometrycheck/qmtlvCvJournalManager.h"
 #include "tools/geometrycheck/qmtlvCvSettings.h"
 #include "ui/CKetrovaCtrlDriver.h"
 #include "ui/ResourceStrings.h"
@@ -223,10 +225,15 @@ void qmPMPropPageTlvResults::AfterClose() {
   qmcvAdminInterface* admin = GetTlvAdmin();
   ICorvane* host = app ? app->GetCorvaneApp() : nullptr;
   if (admin) admin->ModifyUnBlock(kTlvToolId, host);
-  // The journal lines of a run are added here once runs keep a journal.
+  qmtlvCvJournalManager* journal = app ? app->GetJournalManager() : nullptr;
+  if (journal && journal->GetFile()) journal->AppendClosingLines();
   if (admin) {
     admin->UnSkipPlayBack(kTlvToolId, host);
     admin->ReSetToolRunning(kTlvToolId);
+  }
+  if (journal) {
+    if (journal->GetFile()) journal->GetFile()->WriteToJournal();
+    journal->Clear();
   }
   if (qmtlvCvDoc* doc = m_pDoc) {
     m_pDoc = nullptr;

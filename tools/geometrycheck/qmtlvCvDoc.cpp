@@ -17,6 +17,8 @@
 #include "tools/geometrycheck/TolvaneIds.h"
 #include "tools/geometrycheck/qmPMPropPageTlvResults.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
+#include "tools/geometrycheck/qmtlvCvJournalManager.h"
+#include "tools/geometrycheck/qmtlvLibInterface.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -64,8 +66,12 @@ qmtlvCvDoc::qmtlvCvDoc(IModelDoc* doc) : qmtlvDoc(doc) {
 }
 
 qmtlvCvDoc::~qmtlvCvDoc() {
-  // The page first: its closing writes the run's journal lines and needs the session still
-  // in place; it ends the session itself and forgets this document.
+  // The part goes before the page closed: the lines of this use of the tool are not written.
+  if (m_pResultsPage)
+    if (qmtlvCvApp* app = GetTlvApp())
+      if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Clear();
+  // The page first: its closing needs the session still in place; it ends the session itself
+  // and forgets this document.
   if (qmPMPropPageTlvResults* page = m_pResultsPage) {
     m_pResultsPage = nullptr;
     page->AfterClose();
@@ -85,8 +91,11 @@ int qmtlvCvDoc::OnPartEvent5() {
 }
 
 bool qmtlvCvDoc::BeginSession() {
-  // The note manager, the highlight manager and the check driver come with the check run.
-  if (GetTlvApp()) {
+  // The note and highlight managers come with the result tree.
+  delete m_pLibInterface;
+  m_pLibInterface = new qmtlvLibInterface(this);
+  if (qmtlvCvApp* app = GetTlvApp()) {
+    if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Initialise();
     if (qmcvAdminInterface* admin = GetTlvAdmin()) admin->SetToolRunning(kTlvToolId);
   }
   return true;
@@ -94,8 +103,11 @@ bool qmtlvCvDoc::BeginSession() {
 
 bool qmtlvCvDoc::EndSession() {
   m_pAnnotMgr = nullptr;
+  delete m_pLibInterface;
   m_pLibInterface = nullptr;
   m_pHighlightMgr = nullptr;
+  if (qmtlvCvApp* app = GetTlvApp())
+    if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Clear();
   return true;
 }
 
