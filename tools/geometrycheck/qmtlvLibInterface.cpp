@@ -184,22 +184,42 @@ qmtlvLibInterface::~qmtlvLibInterface() {
   ClearResultViews();
 }
 
-int qmtlvLibInterface::Run(const QMFpArray<IBody2*>& given) {
-  CResHandleScope scope;
+DrtParameters qmtlvLibInterface::RunParameters() {
   DrtParameters params;
   params.SetAbsolute(1);
   params.SetLengthTolerance(1e-8);
   params.SetAreaTolerance(1e-16);
   params.SetAngleTolerance(1e-11);
   params.SetMode(0);
+  return params;
+}
 
+void qmtlvLibInterface::SetCheckParameters(int check, DrtParameters& params) {
+  qmtlvCvApp* app = GetTlvApp();
+  if (!app) return;
+  switch (check) {
+    case kTlvShortEdges: params.SetThreshold(app->GetShortEdgeThreshold()); break;
+    case kTlvSmallFaces: params.SetThreshold(app->GetSmallFaceThreshold()); break;
+    case kTlvSliverFaces: params.SetThreshold(app->GetSliverFaceThreshold()); break;
+    case kTlvKnifeEdges:
+      params.SetAngle(app->GetKnifeEdgeBound() + 1e-11);
+      params.SetAngleLimit(181);
+      break;
+    case kTlvKnifeVertices: params.SetAngle(app->GetKnifeVertexBound()); break;
+    default: break;  // the discontinuity checks take no value
+  }
+}
+
+int qmtlvLibInterface::Run(const QMFpArray<IBody2*>& given) {
+  CResHandleScope scope;
+  // One record for the whole run: a field set for one check keeps its value for the later ones.
+  DrtParameters params = RunParameters();
   bodies = given;
 
   qmtlvCheckProgress::Forget();
   qmtlvCheckProgress::Open();
   int faces = 0, edges = 0, vertices = 0;
-  for (int b = 0; b < bodies.GetSize(); ++b) {
-    if (!document) break;
+  for (int b = 0; b < bodies.GetSize() && document; ++b) {
     faces += document->GetFaceCount(bodies[b]);
     edges += document->GetEdgeCount(bodies[b]);
     vertices += document->GetVertexCount(bodies[b]);
@@ -209,41 +229,39 @@ int qmtlvLibInterface::Run(const QMFpArray<IBody2*>& given) {
   RecordJournal();
 
   qmtlvCvApp* app = GetTlvApp();
-  auto on = [app](int (qmtlvApp::*isOn)()) { return app && (app->*isOn)() == 1; };
-  auto each = [this](bool enabled, auto&& prepare, auto&& check) {
+  const int on[kTlvCheckCount] = {
+      app ? app->IsShortEdgeOn() : 0,         app ? app->IsSmallFaceOn() : 0,   app ? app->IsSliverFaceOn() : 0,
+      app ? app->IsKnifeEdgeOn() : 0,         app ? app->IsKnifeVertexOn() : 0, app ? app->IsDiscontinuousEdgeOn() : 0,
+      app ? app->IsDiscontinuousFaceOn() : 0};
+  for (int check = 0; check < kTlvCheckCount; ++check) {
     for (int b = 0; b < bodies.GetSize(); ++b) {
-      if (!enabled || qmtlvCheckProgress::IsStopped()) continue;
+      if (on[check] != 1 || qmtlvCheckProgress::IsStopped()) continue;
       IBody2* body = bodies[b];
       const MILBody named(body);
       DrtNameBody(named);
-      prepare();
-      ReportCheckFailure(check(body));
+      SetCheckParameters(check, params);
+      // A check that fails on one body leaves its lists as they are; the run goes on.
+      ReportCheckFailure(RunOneCheck(check, body, params));
       DrtUnnameBody(named);
     }
-  };
-  auto none = [] {};
-  each(on(&qmtlvApp::IsShortEdgeOn), [&] { params.SetThreshold(app->GetShortEdgeThreshold()); },
-       [&](IBody2* body) { return CheckShortEdges(body, params); });
-  each(on(&qmtlvApp::IsSmallFaceOn), [&] { params.SetThreshold(app->GetSmallFaceThreshold()); },
-       [&](IBody2* body) { return CheckSmallFaces(body, params); });
-  each(on(&qmtlvApp::IsSliverFaceOn), [&] { params.SetThreshold(app->GetSliverFaceThreshold()); },
-       [&](IBody2* body) { return CheckSliverFaces(body, params); });
-  each(
-      on(&qmtlvApp::IsKnifeEdgeOn),
-      [&] {
-        params.SetAngle(app->GetKnifeEdgeBound() + 1e-11);
-        params.SetAngleLimit(181);
-      },
-      [&](IBody2* body) { return CheckKnifeEdges(body, params); });
-  each(on(&qmtlvApp::IsKnifeVertexOn), [&] { params.SetAngle(app->GetKnifeVertexBound()); },
-       [&](IBody2* body) { return CheckKnifeVertices(body, params); });
-  each(on(&qmtlvApp::IsDiscontinuousEdgeOn), none, [&](IBody2* body) { return CheckDiscontinuousEdges(body); });
-  each(on(&qmtlvApp::IsDiscontinuousFaceOn), none, [&](IBody2* body) { return CheckDiscontinuousFaces(body); });
+  }
 
   const int result = qmtlvCheckProgress::IsStopped() ? 2 : 0;
   qmtlvCheckProgress::Close();
   if (result == 0) WriteSummaryFile();
   return result;
+}
+
+Outcome qmtlvLibInterface::RunOneCheck(int check, IBody2* body, const DrtParameters& params) {
+  switch (check) {
+    case kTlvShortEdges: return CheckShortEdges(body, params);
+    case kTlvSmallFaces: return CheckSmallFaces(body, params);
+    case kTlvSliverFaces: return CheckSliverFaces(body, params);
+    case kTlvKnifeEdges: return CheckKnifeEdges(body, params);
+    case kTlvKnifeVertices: return CheckKnifeVertices(body, params);
+    case kTlvDiscontinuousEdges: return CheckDiscontinuousEdges(body);
+    default: return CheckDiscontinuousFaces(body);
+  }
 }
 
 Outcome qmtlvLibInterface::CheckShortEdges(IBody2* body, DrtParameters params) {

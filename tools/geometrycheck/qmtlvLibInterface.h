@@ -28,6 +28,12 @@ class qmtlvLibInterface {
   // 0 when the run went through, 2 when it was stopped.
   int Run(const QMFpArray<IBody2*>& bodies);
 
+  // The record a run starts from: absolute thresholds and the run's tolerances.
+  static DrtParameters RunParameters();
+  // Sets the fields check `check` (TlvCheckKind) reads from the application's selection; the
+  // other fields keep what they hold.
+  static void SetCheckParameters(int check, DrtParameters& params);
+
   // One check on one body; its records join the list and the sorted view.
   Outcome CheckShortEdges(IBody2* body, DrtParameters params);
   Outcome CheckSmallFaces(IBody2* body, DrtParameters params);
@@ -70,6 +76,8 @@ class qmtlvLibInterface {
   const QMFpArray<IBody2*>& GetBodies() const { return bodies; }
 
  private:
+  Outcome RunOneCheck(int check, IBody2* body, const DrtParameters& params);
+
   DrtResultList<DrtSliverFace> sliverFaces;
   DrtResultList<DrtSmallFace> smallFaces;
   DrtResultList<DrtShortEdge> shortEdges;
