@@ -594,5 +594,82 @@ TEST_F(TlvDriver, ThirtyThousandShortEdgesSortInAFractionOfASecond) {
   doc->EndSession();
 }
 
+TEST(TlvSummaryPath, TheExtensionIsCutFromTheFileNameOnly) {
+  struct Case {
+    const char* part;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"/parts/Block.crvprt", "/parts/Block_S.txt"},
+      {"/parts/v1.2/Block", "/parts/v1.2/Block_S.txt"},
+      {"/parts/v1.2/Block.crvprt", "/parts/v1.2/Block_S.txt"},
+      {"/parts/a.b.crvprt", "/parts/a.b_S.txt"},
+      {"Block.crvprt", "Block_S.txt"},
+      {"", ""},
+      {"/parts/", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qmtlvLibInterface::SummaryFilePath(c.part, "_S.txt"), c.file) << c.part;
+}
+
+std::string Fixed6(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", value);
+  return text;
+}
+
+TEST_F(TlvDriver, TheSummaryFileBesideThePartHoldsCountsAndThresholds) {
+  ASSERT_NE(StartTool(), nullptr);
+  qmtlvCvDoc* doc = OpenSampleCopy("bracket.crvprt");
+  ASSERT_NE(doc, nullptr);
+  TlvCheckSelection& s = Selection();
+  SelectAll(s, 0.002);
+  s.smallFaceOn = s.sliverFaceOn = s.knifeEdgeOn = s.knifeVertexOn = s.discontinuousEdgeOn = s.discontinuousFaceOn = 0;
+  s.sliverFaceThreshold = 0.0001;
+  s.knifeEdgeAngle = 10;
+  PartBodies bodies(doc);
+  const std::string summary = m_folder / "bracket_GeometryCheck.txt";
+
+  // Without the marker nothing is written.
+  EXPECT_EQ(doc->GetLibInterface()->Run(bodies.Get()), 0);
+  EXPECT_FALSE(fs::exists(summary));
+
+  SummaryMarker marker;
+  const auto expected = [&](qmtlvLibInterface& d) {
+    const std::size_t n = d.GetSortedShortEdges().size();
+    return "Geometry Check Summary\n0\n0\n" + std::to_string(n) + "\n0\n0\n0\n0\n" + std::to_string(n) + "\n" +
+           Fixed6(s.sliverFaceThreshold) + "\n" + Fixed6(s.smallFaceThreshold) + "\n" + Fixed6(s.shortEdgeThreshold) +
+           "\n" + Fixed6(s.knifeEdgeAngle) + "\n" + Fixed6(s.knifeVertexAngle);
+  };
+  doc->BeginSession();
+  ASSERT_EQ(doc->GetLibInterface()->Run(bodies.Get()), 0);
+  ASSERT_GT(doc->GetLibInterface()->GetSortedShortEdges().size(), 0u);
+  EXPECT_EQ(ReadAll(summary), expected(*doc->GetLibInterface()));
+  EXPECT_NE(ReadAll(summary).find("\n0.000100\n"), std::string::npos) << "six decimals";
+
+  // A second run overwrites it; a link standing at its place is replaced, never followed.
+  const std::string victim = m_folder / "victim.txt";
+  std::ofstream(victim) << "not the summary";
+  fs::remove(summary);
+  fs::create_symlink(victim, summary);
+  s.shortEdgeThreshold = 0.004;
+  doc->BeginSession();
+  ASSERT_EQ(doc->GetLibInterface()->Run(bodies.Get()), 0);
+  EXPECT_EQ(ReadAll(victim), "not the summary");
+  EXPECT_FALSE(fs::is_symlink(summary));
+  EXPECT_EQ(ReadAll(summary), expected(*doc->GetLibInterface()));
+  for (const auto& entry : fs::directory_iterator(m_folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tlvsummary"), std::string::npos) << "a temporary file stayed";
+  doc->EndSession();
+
+  // A part that was never saved gets no file (not one relative to the current folder).
+  NewPart();
+  qmtlvCvDoc* unsaved = ActiveWrapper();
+  ASSERT_NE(unsaved, nullptr);
+  unsaved->BeginSession();
+  unsaved->GetLibInterface()->WriteSummaryFile();
+  EXPECT_FALSE(fs::exists(fs::current_path() / "_GeometryCheck.txt"));
+  unsaved->EndSession();
+}
+
 }  // namespace tlvdriver
 }  // namespace halvory::test
