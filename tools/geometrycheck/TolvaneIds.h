@@ -31,6 +31,11 @@ enum TlvStringId : int {
   kTlvStrProgressDiscontinuousEdges = 434,
   kTlvStrProgressDiscontinuousFaces = 435,
   kTlvStrEmptyPart = 480,
+  // The result tree: the count of a group whose label holds none, a result item's text ("%s"
+  // label, "%s" value) and a group item's text (count, name).
+  kTlvStrGroupNoCount = 482,
+  kTlvStrResultItem = 532,
+  kTlvStrGroupItem = 533,
   kTlvStrProgressStart = 500,
 };
 

@@ -106,7 +106,16 @@ qmPMPropPageTlvResults::qmPMPropPageTlvResults(ICorvane* host, qmtlvCvDoc* doc, 
   if (!m_strSecondPicture.IsEmpty()) std::filesystem::remove(m_strSecondPicture.str(), ec);
 }
 
+namespace {
+qmPMPropPageTlvResults* g_pCurrentResultsPage = nullptr;
+}  // namespace
+
+qmPMPropPageTlvResults* GetTlvCurrentResultsPage() { return g_pCurrentResultsPage; }
+void SetTlvCurrentResultsPage(qmPMPropPageTlvResults* page) { g_pCurrentResultsPage = page; }
+
 qmPMPropPageTlvResults::~qmPMPropPageTlvResults() {
+  // No tree node may reach a page that is gone.
+  if (g_pCurrentResultsPage == this) g_pCurrentResultsPage = nullptr;
   delete m_pTreeSink;
   m_pTreeSink = nullptr;
   delete m_pTreeDriver;

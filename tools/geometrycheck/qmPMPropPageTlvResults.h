@@ -130,3 +130,8 @@ class qmPMPropPageTlvResults : public qmPMPropPage {
   CString m_strFirstPicture;
   CString m_strSecondPicture;
 };
+
+// The page whose tree the result nodes belong to: set when a page fills its tree, cleared when
+// that page is deleted.
+qmPMPropPageTlvResults* GetTlvCurrentResultsPage();
+void SetTlvCurrentResultsPage(qmPMPropPageTlvResults* page);

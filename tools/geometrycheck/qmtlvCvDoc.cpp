@@ -18,6 +18,7 @@
 #include "tools/geometrycheck/qmPMPropPageTlvResults.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
 #include "tools/geometrycheck/qmtlvCvJournalManager.h"
+#include "tools/geometrycheck/qmtlvHighlightMgr.h"
 #include "tools/geometrycheck/qmtlvLibInterface.h"
 #include "ui/ResourceStrings.h"
 
@@ -91,8 +92,9 @@ int qmtlvCvDoc::OnPartEvent5() {
 }
 
 bool qmtlvCvDoc::BeginSession() {
-  // The note and highlight managers come with the result tree.
-  delete m_pLibInterface;
+  DeleteCheckObjects();
+  m_pAnnotMgr = new qmtlvCvAnnotMgr(this);
+  m_pHighlightMgr = new qmtlvCvHighlightMgr(this);
   m_pLibInterface = new qmtlvLibInterface(this);
   if (qmtlvCvApp* app = GetTlvApp()) {
     if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Initialise();
@@ -101,11 +103,17 @@ bool qmtlvCvDoc::BeginSession() {
   return true;
 }
 
-bool qmtlvCvDoc::EndSession() {
+void qmtlvCvDoc::DeleteCheckObjects() {
+  delete m_pAnnotMgr;
   m_pAnnotMgr = nullptr;
   delete m_pLibInterface;
   m_pLibInterface = nullptr;
+  delete m_pHighlightMgr;
   m_pHighlightMgr = nullptr;
+}
+
+bool qmtlvCvDoc::EndSession() {
+  DeleteCheckObjects();
   if (qmtlvCvApp* app = GetTlvApp())
     if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Clear();
   return true;
