@@ -11,6 +11,7 @@ enum TlvStringId : int {
   kTlvStrPageTitle = 357,
   kTlvStrBusy = 378,
   kTlvStrNoPart = 399,
+  kTlvStrNotActive = 380,
   kTlvStrDefaultHelp = 417,
   // The summary file: the marker file's name beside the loader, the ending of the file's name,
   // the unused message of a file that cannot be made, and the file's first line.
@@ -37,6 +38,8 @@ enum TlvStringId : int {
   kTlvStrResultItem = 532,
   kTlvStrGroupItem = 533,
   kTlvStrProgressStart = 500,
+  kTlvStrBackToSettings = 531,
+  kTlvStrTemporaryBody = 539,
 };
 
 // Bitmaps: the page's own, and the two pictures of the number boxes.
