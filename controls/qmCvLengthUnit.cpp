@@ -46,3 +46,15 @@ CString qmCvLengthUnit::FormatVolume(double volume) {
   if (feetAndInches) SetKind(5);
   return result;
 }
+
+CString qmCvLengthUnit::FormatArea(double area) {
+  CString result;
+  if (!m_pUserUnit) return result;
+  const bool feetAndInches = GetUnitKind() == 5;
+  if (feetAndInches) SetKind(3);
+  // The host applies the factor once more: the number is the area in the unit squared.
+  CString text = FormatValue(GetConversionFactor() * area, true, false);
+  result.Format("%s^%d", text.GetString(), 2);
+  if (feetAndInches) SetKind(5);
+  return result;
+}

@@ -19,6 +19,8 @@ class qmCvLengthUnit : public qmBaseUnit {
   // A volume in m³ as the document's length unit cubed: the unit text followed by "^3".
   // Feet and inches (kind 5) count in inches for the call.
   CString FormatVolume(double volume);
+  // An area in m² as the document's length unit squared: the unit text followed by "^2".
+  CString FormatArea(double area);
 
  private:
   void SetKind(long kind);

@@ -8,6 +8,7 @@
 #include "platform/mfc/UserAgent.h"
 #include "tools/geometrycheck/TolvaneIds.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
+#include "tools/geometrycheck/qmtlvCvJournalManager.h"
 #include "tools/geometrycheck/qmtlvCvDoc.h"
 #include "tools/geometrycheck/qmtlvCvSettings.h"
 #include "ui/ResourceStrings.h"
@@ -57,7 +58,7 @@ TOLVANE_EXPORT void g_OnTolvane() {
     AfxMessageBox(LoadResString(kTlvStrNoPart), MB_OK);
     return;
   }
-  // The journal of the run starts here once runs keep a journal.
+  if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Initialise();
   if (qmcvAdminInterface* admin = app->GetQMAdmin()) {
     admin->SkipPlayBack(kTlvToolId, app->GetCorvaneApp());
     admin->SetToolRunning(kTlvToolId);

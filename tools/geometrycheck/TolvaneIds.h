@@ -11,8 +11,35 @@ enum TlvStringId : int {
   kTlvStrPageTitle = 357,
   kTlvStrBusy = 378,
   kTlvStrNoPart = 399,
+  kTlvStrNotActive = 380,
   kTlvStrDefaultHelp = 417,
+  // The summary file: the marker file's name beside the loader, the ending of the file's name,
+  // the unused message of a file that cannot be made, and the file's first line.
+  kTlvStrSummaryMarker = 421,
+  kTlvStrSummaryEnding = 422,
+  kTlvStrSummaryFailed = 423,
+  kTlvStrSummaryHeader = 424,
+  // The progress window: the findings line ("%d"), the processed line ("%1" of "%2"), its
+  // caption, the label of each check's step, and the first message.
+  kTlvStrProgressFindings = 425,
+  kTlvStrProgressProcessed = 426,
+  kTlvStrProgressSliverFaces = 427,
+  kTlvStrProgressCaption = 428,
+  kTlvStrProgressSmallFaces = 429,
+  kTlvStrProgressShortEdges = 430,
+  kTlvStrProgressKnifeEdges = 432,
+  kTlvStrProgressKnifeVertices = 433,
+  kTlvStrProgressDiscontinuousEdges = 434,
+  kTlvStrProgressDiscontinuousFaces = 435,
   kTlvStrEmptyPart = 480,
+  // The result tree: the count of a group whose label holds none, a result item's text ("%s"
+  // label, "%s" value) and a group item's text (count, name).
+  kTlvStrGroupNoCount = 482,
+  kTlvStrResultItem = 532,
+  kTlvStrGroupItem = 533,
+  kTlvStrProgressStart = 500,
+  kTlvStrBackToSettings = 531,
+  kTlvStrTemporaryBody = 539,
 };
 
 // Bitmaps: the page's own, and the two pictures of the number boxes.

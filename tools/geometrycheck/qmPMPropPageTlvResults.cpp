@@ -6,11 +6,17 @@
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CHelpDispatcher.h"
 #include "framework/CResHandleScope.h"
+#include "journal/qmMacrocvFile.h"
 #include "platform/host/IModelDoc.h"
 #include "tools/geometrycheck/TolvaneIds.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
 #include "tools/geometrycheck/qmtlvCvDoc.h"
+#include "tools/geometrycheck/qmtlvCvJournalManager.h"
 #include "tools/geometrycheck/qmtlvCvSettings.h"
+#include "tools/geometrycheck/qmtlvLibInterface.h"
+#include "tools/geometrycheck/qmtlvTreeNode.h"
+#include "platform/host/IBody2.h"
+#include "platform/mfc/UserAgent.h"
 #include "ui/CKetrovaCtrlDriver.h"
 #include "ui/ResourceStrings.h"
 #include "ui/qmCvJpegUtils.h"
@@ -104,7 +110,16 @@ qmPMPropPageTlvResults::qmPMPropPageTlvResults(ICorvane* host, qmtlvCvDoc* doc, 
   if (!m_strSecondPicture.IsEmpty()) std::filesystem::remove(m_strSecondPicture.str(), ec);
 }
 
+namespace {
+qmPMPropPageTlvResults* g_pCurrentResultsPage = nullptr;
+}  // namespace
+
+qmPMPropPageTlvResults* GetTlvCurrentResultsPage() { return g_pCurrentResultsPage; }
+void SetTlvCurrentResultsPage(qmPMPropPageTlvResults* page) { g_pCurrentResultsPage = page; }
+
 qmPMPropPageTlvResults::~qmPMPropPageTlvResults() {
+  // No tree node may reach a page that is gone.
+  if (g_pCurrentResultsPage == this) g_pCurrentResultsPage = nullptr;
   delete m_pTreeSink;
   m_pTreeSink = nullptr;
   delete m_pTreeDriver;
@@ -223,10 +238,15 @@ void qmPMPropPageTlvResults::AfterClose() {
   qmcvAdminInterface* admin = GetTlvAdmin();
   ICorvane* host = app ? app->GetCorvaneApp() : nullptr;
   if (admin) admin->ModifyUnBlock(kTlvToolId, host);
-  // The journal lines of a run are added here once runs keep a journal.
+  qmtlvCvJournalManager* journal = app ? app->GetJournalManager() : nullptr;
+  if (journal && journal->GetFile()) journal->AppendClosingLines();
   if (admin) {
     admin->UnSkipPlayBack(kTlvToolId, host);
     admin->ReSetToolRunning(kTlvToolId);
+  }
+  if (journal) {
+    if (journal->GetFile()) journal->GetFile()->WriteToJournal();
+    journal->Clear();
   }
   if (qmtlvCvDoc* doc = m_pDoc) {
     m_pDoc = nullptr;
@@ -287,9 +307,255 @@ void qmPMPropPageTlvResults::OnCheckBoxChanged(int id, short checked) {
 }
 
 void qmPMPropPageTlvResults::OnButtonPressed(int id) {
-  // The report (button 6) and the check run (12022, 12024) come with the report writer and
-  // the check driver of the tool.
+  // The report (button 6) comes with the report writer of the tool.
   if (id == kTlvResetButton) ResetToDefaults();
+  else if (id == kTlvRunButton || id == kTlvRunAgainButton) RunChecks();
+}
+
+int qmPMPropPageTlvResults::RunChecks() {
+  CResHandleScope scope;
+  qmtlvCvApp* app = GetTlvApp();
+  if (app) app->RecordToolCommand("CMD:Tolvane");
+  if (IsResultsMode()) {
+    if (AfxMessageBox(LoadResString(kTlvStrBackToSettings), MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+      return 1;
+    if (m_pDoc) m_pDoc->ClearSelection();
+    SetResultsEnabled(0);
+    m_pSettingsGroup->SetVisible(true);
+    DeleteTreeNodes();
+    delete m_pTreeSink;
+    m_pTreeSink = nullptr;
+    delete m_pTreeDriver;
+    m_pTreeDriver = nullptr;
+    if (m_pDoc) m_pDoc->EndSession();
+    m_pRunButton->SetEnabled(true);
+    m_pResetButton->SetEnabled(true);
+    BackToSettings();
+    return 1;
+  }
+  if (!IsAnyCheckEnabled()) return 0;
+  SaveSettings();
+  if (!m_pDoc) return 0;
+  QMFpArray<IBody2*> bodies;
+  m_pDoc->CollectBodies(bodies);
+  struct Release {
+    QMFpArray<IBody2*>& bodies;
+    ~Release() {
+      for (int i = 0; i < bodies.GetSize(); ++i) bodies[i]->Release();
+    }
+  } release{bodies};
+  if (bodies.GetSize() == 0) {
+    // Nothing left to check: the page stays in its settings.
+    AfxMessageBox(LoadResString(kTlvStrEmptyPart), MB_OK);
+    return 0;
+  }
+  m_pDoc->BeginSession();
+  for (int i = 0; i < bodies.GetSize(); ++i) {
+    VARIANT_BOOL temporary = 0;
+    IBody2Ex* body = nullptr;
+    bodies[i]->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(&body));
+    if (body) {
+      body->IsTemporaryBody(&temporary);
+      body->Release();
+    }
+    if (temporary) {
+      AfxMessageBox(LoadResString(kTlvStrTemporaryBody), MB_OK);
+      return 0;
+    }
+  }
+  const int result = m_pDoc->GetLibInterface()->Run(bodies);
+  m_pDoc->RefreshDisplay();
+  if (result == 2) {
+    // The page stays open, and with it the tool stays busy: the command must not start again
+    // over it.
+    m_pDoc->EndSession();
+    return 0;
+  }
+  ShowResults();
+  if (qmtlvCvJournalManager* journal = app ? app->GetJournalManager() : nullptr)
+    journal->RecordReportLine(qmtlvLibInterface::SummaryFilePath(m_pDoc->GetPathName(), CString()));
+  return 1;
+}
+
+void qmPMPropPageTlvResults::HideSettingsRows() {
+  const TlvPageSettings& s = m_settings;
+  if (s.CheckInsignificantGeometry)
+    for (qmPMPageCtrl* c : std::initializer_list<qmPMPageCtrl*>{m_pSmallEdgeCheck.get(), m_pSmallEdgeBox.get(),
+                                                                m_pSmallFaceCheck.get(), m_pSmallFaceBox.get(),
+                                                                m_pSliverFaceCheck.get(), m_pSliverFaceBox.get()})
+      c->SetVisible(false);
+  m_pInsignificantCheck->SetVisible(false);
+  if (s.CheckSharpAngles)
+    for (qmPMPageCtrl* c : std::initializer_list<qmPMPageCtrl*>{m_pKnifeEdgeCheck.get(), m_pKnifeEdgeBox.get(),
+                                                                m_pKnifeVertexCheck.get(), m_pKnifeVertexBox.get()})
+      c->SetVisible(false);
+  m_pSharpAnglesCheck->SetVisible(false);
+  if (s.CheckDiscontinuousGeometry) {
+    m_pDiscontFaceCheck->SetVisible(false);
+    m_pDiscontEdgeCheck->SetVisible(false);
+  }
+  m_pDiscontinuityCheck->SetVisible(false);
+  m_pResetButton->SetVisible(false);
+  m_pRunButton->SetVisible(false);
+}
+
+void qmPMPropPageTlvResults::ShowResults() {
+  HideSettingsRows();
+  m_pSettingsGroup->SetVisible(false);
+  m_pResultsGroup->SetVisible(true);
+  m_pRunButton->SetEnabled(false);
+  m_pResetButton->SetEnabled(false);
+  m_pRunAgainButton->SetEnabled(true);
+  m_pRunAgainButton->SetVisible(true);
+  const TlvPageSettings& s = m_settings;
+  if (!s.CheckInsignificantGeometry) {
+    EnableInsignificantGeometryRows(0);
+    m_pInsignificantCheck->SetChecked(0);
+  }
+  if (!s.CheckSharpAngles) {
+    EnableSharpAngleRows(0);
+    m_pSharpAnglesCheck->SetChecked(0);
+  }
+  if (!s.CheckDiscontinuousGeometry) {
+    EnableDiscontinuityRows(0);
+    m_pDiscontinuityCheck->SetChecked(0);
+  }
+  CreateResultTree();
+  SetResultsEnabled(1);
+}
+
+void qmPMPropPageTlvResults::BackToSettings() {
+  ExchangeControls(false);
+  EnableInsignificantGeometryRows(m_settings.CheckInsignificantGeometry);
+  EnableSharpAngleRows(m_settings.CheckSharpAngles);
+  EnableDiscontinuityRows(m_settings.CheckDiscontinuousGeometry);
+  for (qmPMPageCtrl* c : std::initializer_list<qmPMPageCtrl*>{
+           m_pInsignificantCheck.get(), m_pSharpAnglesCheck.get(), m_pDiscontinuityCheck.get(), m_pSmallEdgeCheck.get(),
+           m_pSmallFaceCheck.get(), m_pSliverFaceCheck.get(), m_pKnifeEdgeCheck.get(), m_pKnifeVertexCheck.get()})
+    c->SetVisible(true);
+  ShowRowInputs(*m_pSmallEdgeBox, *m_pSmallEdgeCheck);
+  ShowRowInputs(*m_pSmallFaceBox, *m_pSmallFaceCheck);
+  ShowRowInputs(*m_pSliverFaceBox, *m_pSliverFaceCheck);
+  ShowRowInputs(*m_pKnifeEdgeBox, *m_pKnifeEdgeCheck);
+  ShowRowInputs(*m_pKnifeVertexBox, *m_pKnifeVertexCheck);
+  for (qmPMPageCtrl* c : std::initializer_list<qmPMPageCtrl*>{m_pDiscontFaceCheck.get(), m_pDiscontEdgeCheck.get(),
+                                                              m_pResetButton.get(), m_pRunButton.get()})
+    c->SetVisible(true);
+}
+
+bool qmPMPropPageTlvResults::CreateResultTree() {
+  IUnknown* control = m_pTreeHolder->GetControl();
+  if (!control) return false;
+  IDispatch* dispatch = nullptr;
+  control->QueryInterface(IID_OF(IDispatch), reinterpret_cast<void**>(&dispatch));
+  control->Release();
+  if (!dispatch) return false;
+  delete m_pTreeDriver;
+  m_pTreeDriver = new CKetrovaCtrlDriver(dispatch);  // takes the reference
+  FillResultTree();
+  return ConnectTreeEvents(m_pTreeDriver);
+}
+
+template <class Record, class MakeNode>
+void qmPMPropPageTlvResults::FillGroup(LONGLONG group, const std::vector<Record*>& records, int prefix, MakeNode make) {
+  SetGroupCount(group, int(records.size()));
+  if (!records.empty()) m_pTreeDriver->SetBold(group, TRUE);
+  AddTreeNode(new qmtlvTreeNode(group, m_pTreeDriver->GetItemText(group)), group);
+  const CString prefixText = LoadResString(prefix);
+  int n = 1;
+  for (Record* record : records) {
+    CString text;
+    text.Format("%s%d", prefixText.GetString(), n++);
+    const LONGLONG item = m_pTreeDriver->Add(text, group, 0, 0);
+    AddTreeNode(make(item, text, record), item);
+  }
+}
+
+void qmPMPropPageTlvResults::FillResultTree() {
+  if (!m_pTreeDriver) return;
+  CResHandleScope scope;
+  m_pTreeDriver->Clear();
+  SetTlvCurrentResultsPage(this);
+  qmtlvCvApp* app = GetTlvApp();
+  const TlvCheckSelection* s = app ? app->GetCheckSelection() : nullptr;
+  qmtlvLibInterface* driver = m_pDoc ? m_pDoc->GetLibInterface() : nullptr;
+  if (!s || !driver) return;
+  auto group = [this](int label) { return m_pTreeDriver->Add(LoadResString(label), 0, 0, 0); };
+  if (s->shortEdgeOn)
+    FillGroup(group(385), driver->GetSortedShortEdges(), 440, [](LONGLONG item, const CString& text, DrtShortEdge* r) {
+      return new qmtlvEdgeNode(item, text, r, nullptr, nullptr, 1);
+    });
+  if (s->smallFaceOn)
+    FillGroup(group(384), driver->GetSortedSmallFaces(), 439, [](LONGLONG item, const CString& text, DrtSmallFace* r) {
+      return new qmtlvFaceNode(item, text, nullptr, r, nullptr, 1);
+    });
+  if (s->sliverFaceOn)
+    FillGroup(group(383), driver->GetSortedSliverFaces(), 439, [](LONGLONG item, const CString& text, DrtSliverFace* r) {
+      return new qmtlvFaceNode(item, text, r, nullptr, nullptr, 0);
+    });
+  if (s->knifeEdgeOn)
+    FillGroup(group(386), driver->GetSortedKnifeEdges(), 440,
+              [](LONGLONG item, const CString& text, DrtSkewEdgeAngle* r) {
+                return new qmtlvEdgeNode(item, text, nullptr, r, nullptr, 0);
+              });
+  if (s->knifeVertexOn)
+    FillGroup(group(387), driver->GetSortedKnifeVertices(), 441,
+              [](LONGLONG item, const CString& text, DrtSkewVertexAngle* r) { return new qmtlvVertexNode(item, text, r); });
+  if (s->discontinuousFaceOn)
+    FillGroup(group(389), driver->GetSortedDiscontinuousFaces(), 439,
+              [](LONGLONG item, const CString& text, DrtDiscontinuousFace* r) {
+                return new qmtlvFaceNode(item, text, nullptr, nullptr, r, 2);
+              });
+  if (s->discontinuousEdgeOn)
+    FillGroup(group(388), driver->GetSortedDiscontinuousEdges(), 440,
+              [](LONGLONG item, const CString& text, DrtDiscontinuousEdge* r) {
+                return new qmtlvEdgeNode(item, text, nullptr, nullptr, r, 2);
+              });
+  if (m_pTreeDriver->GetCount() > 0)
+    if (CKetrovaResultNode* first = m_pTreeDriver->GetNode(m_pTreeDriver->GetRootItem())) {
+      first->Activate();
+      m_pTreeDriver->m_pLastNode = first;
+    }
+}
+
+void qmPMPropPageTlvResults::SetGroupCount(LONGLONG item, int count) {
+  if (count < 0) return;
+  CString text;
+  text.Format(LoadResString(kTlvStrGroupItem), count, m_pTreeDriver->GetItemText(item).GetString());
+  m_pTreeDriver->SetItemText(item, text);
+}
+
+void qmPMPropPageTlvResults::AddTreeNode(CKetrovaResultNode* node, LONGLONG item) {
+  m_pTreeDriver->SetNode(item, node);
+  m_treeNodes.push_back(node);
+}
+
+void qmPMPropPageTlvResults::DeleteTreeNodes() {
+  for (CKetrovaResultNode* node : m_treeNodes) delete node;
+  m_treeNodes.clear();
+  if (m_pTreeDriver) m_pTreeDriver->m_pLastNode = nullptr;
+}
+
+bool qmPMPropPageTlvResults::ConnectTreeEvents(CKetrovaCtrlDriver* driver) {
+  IID events{};
+  if (!halvory::com::TryParseGuid("{736ABEB9-B2E2-4F93-B6A2-81B57AB33BB0}", events) || !driver || !driver->m_lpDispatch) return false;
+  IUnknown* unknown = nullptr;
+  driver->m_lpDispatch->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(&unknown));
+  if (!unknown) return false;
+  delete m_pTreeSink;
+  m_pTreeSink = new CKetrovaEventSink(driver, unknown, events);
+  unknown->Release();
+  return m_pTreeSink->Advise() != 0;
+}
+
+int qmPMPropPageTlvResults::CheckActiveDocument() {
+  qmtlvCvApp* app = GetTlvApp();
+  if (m_pDoc && app && app->GetActiveDoc() == m_pDoc) return 0;
+  CResHandleScope scope;
+  CString message;
+  message.Format(LoadResString(kTlvStrNotActive), m_pDoc ? m_pDoc->GetDocumentTitle().GetString() : "");
+  AfxMessageBox(message, MB_OK);
+  return 1;
 }
 
 void qmPMPropPageTlvResults::LoadSettings() {

@@ -6,6 +6,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "ui/qmPMPageCtrl.h"
 #include "ui/qmPMPropPage.h"
@@ -86,6 +87,23 @@ class qmPMPropPageTlvResults : public qmPMPropPage {
   // Ends the tool's work on the document and deletes the page (`this` is gone afterwards).
   void AfterClose();
 
+  // A press of a run button: in the settings mode the checks run and the results show; in the
+  // results mode the user is asked whether to go back to the settings. 1 when checks ran.
+  int RunChecks();
+  bool IsResultsMode() const { return m_pTreeDriver != nullptr; }
+  void ShowResults();
+  void HideSettingsRows();
+  void BackToSettings();
+  bool CreateResultTree();
+  void FillResultTree();
+  void SetGroupCount(LONGLONG item, int count);
+  void AddTreeNode(CKetrovaResultNode* node, LONGLONG item);
+  void DeleteTreeNodes();
+  bool ConnectTreeEvents(CKetrovaCtrlDriver* driver);
+  // 1, after telling the user, when the page's part is not the active document.
+  int CheckActiveDocument();
+  const std::list<CKetrovaResultNode*>& GetTreeNodes() const { return m_treeNodes; }
+
   void LoadSettings();
   void SaveSettings();
   void PushCheckRecord();
@@ -107,6 +125,8 @@ class qmPMPropPageTlvResults : public qmPMPropPage {
   CKetrovaCtrlDriver* GetTreeDriver() const { return m_pTreeDriver; }
 
  private:
+  template <class Record, class MakeNode>
+  void FillGroup(LONGLONG group, const std::vector<Record*>& records, int prefix, MakeNode make);
   void EnableRows(std::initializer_list<qmPMPageCtrl*> rows, int flag);
 
   qmtlvCvDoc* m_pDoc;
@@ -130,3 +150,8 @@ class qmPMPropPageTlvResults : public qmPMPropPage {
   CString m_strFirstPicture;
   CString m_strSecondPicture;
 };
+
+// The page whose tree the result nodes belong to: set when a page fills its tree, cleared when
+// that page is deleted.
+qmPMPropPageTlvResults* GetTlvCurrentResultsPage();
+void SetTlvCurrentResultsPage(qmPMPropPageTlvResults* page);

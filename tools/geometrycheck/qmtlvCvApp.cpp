@@ -10,6 +10,7 @@
 #include "platform/mfc/UserAgent.h"
 #include "tools/geometrycheck/TolvaneIds.h"
 #include "tools/geometrycheck/qmtlvCvDoc.h"
+#include "tools/geometrycheck/qmtlvCvJournalManager.h"
 #include "tools/geometrycheck/qmtlvCvSettings.h"
 #include "ui/ResourceStrings.h"
 
@@ -116,7 +117,7 @@ qmtlvCvApp::qmtlvCvApp() {
 qmtlvCvApp::~qmtlvCvApp() {
   if (g_pTlvApp == this) g_pTlvApp = nullptr;
   if (GetToolApp() == this) SetToolApp(nullptr);
-  // The journal manager arrives with the journal commands of a run; until then none is made.
+  delete m_pJournalManager;
   m_pJournalManager = nullptr;
 }
 
@@ -144,6 +145,8 @@ bool qmtlvCvApp::Init(ICorvane* host) {
   AddOpenDocs();
 
   m_viewNames.Build();
+  delete m_pJournalManager;
+  m_pJournalManager = new qmtlvCvJournalManager(this);
   m_bInitialised = true;
   return true;
 }

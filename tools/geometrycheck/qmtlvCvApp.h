@@ -76,7 +76,7 @@ class qmtlvCvApp : public qmtlvApp {
   CString GetModuleBaseName() override { return "Tolvane"; }
   int OnAppDestroyNotify() override;
 
-  // Null until the journal commands of a run exist.
+  // Null before Init went through.
   qmtlvCvJournalManager* GetJournalManager() { return m_pJournalManager; }
   // Whether Init went through: an application whose Init failed is kept but never worked with.
   bool IsInitialised() const { return m_bInitialised; }

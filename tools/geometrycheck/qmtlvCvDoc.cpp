@@ -17,6 +17,9 @@
 #include "tools/geometrycheck/TolvaneIds.h"
 #include "tools/geometrycheck/qmPMPropPageTlvResults.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
+#include "tools/geometrycheck/qmtlvCvJournalManager.h"
+#include "tools/geometrycheck/qmtlvHighlightMgr.h"
+#include "tools/geometrycheck/qmtlvLibInterface.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -64,8 +67,12 @@ qmtlvCvDoc::qmtlvCvDoc(IModelDoc* doc) : qmtlvDoc(doc) {
 }
 
 qmtlvCvDoc::~qmtlvCvDoc() {
-  // The page first: its closing writes the run's journal lines and needs the session still
-  // in place; it ends the session itself and forgets this document.
+  // The part goes before the page closed: the lines of this use of the tool are not written.
+  if (m_pResultsPage)
+    if (qmtlvCvApp* app = GetTlvApp())
+      if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Clear();
+  // The page first: its closing needs the session still in place; it ends the session itself
+  // and forgets this document.
   if (qmPMPropPageTlvResults* page = m_pResultsPage) {
     m_pResultsPage = nullptr;
     page->AfterClose();
@@ -85,17 +92,30 @@ int qmtlvCvDoc::OnPartEvent5() {
 }
 
 bool qmtlvCvDoc::BeginSession() {
-  // The note manager, the highlight manager and the check driver come with the check run.
-  if (GetTlvApp()) {
+  DeleteCheckObjects();
+  m_pAnnotMgr = new qmtlvCvAnnotMgr(this);
+  m_pHighlightMgr = new qmtlvCvHighlightMgr(this);
+  m_pLibInterface = new qmtlvLibInterface(this);
+  if (qmtlvCvApp* app = GetTlvApp()) {
+    if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Initialise();
     if (qmcvAdminInterface* admin = GetTlvAdmin()) admin->SetToolRunning(kTlvToolId);
   }
   return true;
 }
 
-bool qmtlvCvDoc::EndSession() {
+void qmtlvCvDoc::DeleteCheckObjects() {
+  delete m_pAnnotMgr;
   m_pAnnotMgr = nullptr;
+  delete m_pLibInterface;
   m_pLibInterface = nullptr;
+  delete m_pHighlightMgr;
   m_pHighlightMgr = nullptr;
+}
+
+bool qmtlvCvDoc::EndSession() {
+  DeleteCheckObjects();
+  if (qmtlvCvApp* app = GetTlvApp())
+    if (qmtlvCvJournalManager* journal = app->GetJournalManager()) journal->Clear();
   return true;
 }
 

@@ -76,7 +76,9 @@ class qmtlvCvDoc : public qmtlvDoc {
   qmCvAngleUnit* GetAngleUnit() { return m_pAngleUnit; }
 
  private:
-  // The check objects are made by the check run's code; until it exists a session holds none.
+  // The note manager, the check driver and the highlight manager, in that order.
+  void DeleteCheckObjects();
+
   qmtlvCvHighlightMgr* m_pHighlightMgr = nullptr;
   qmtlvCvAnnotMgr* m_pAnnotMgr = nullptr;
   qmtlvLibInterface* m_pLibInterface = nullptr;

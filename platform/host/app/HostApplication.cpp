@@ -29,8 +29,9 @@ const std::map<long, bool>& DefaultToggles() {
   return m;
 }
 const std::map<long, long>& DefaultIntegers() {
-  // 6: angle unit (0 degrees); 7: length unit (0 mm); 8: decimal places.
-  static const std::map<long, long> m = {{6, 0}, {7, 0}, {8, 2}};
+  // 6: angle unit (0 degrees); 7: length unit (0 mm); 8: decimal places; 105: the highlight
+  // colour (0x00BBGGRR, red).
+  static const std::map<long, long> m = {{6, 0}, {7, 0}, {8, 2}, {105, 255}};
   return m;
 }
 // 4, 5: spin steps of length boxes in metres (metric, inch documents); 6: of angle boxes in

@@ -1629,6 +1629,23 @@ HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown* note
   return AddToSelection(entity, type, mark, append, callout.Get()) ? S_OK : E_FAIL;
 }
 
+HRESULT HostDocument::ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue, bool show) {
+  if (m_closed) return E_UNEXPECTED;
+  if (!edge) return E_POINTER;
+  auto it = std::find_if(m_colouredEdges.begin(), m_colouredEdges.end(),
+                         [edge](const ColouredEdge& c) { return c.edge.Get() == edge; });
+  if (!show) {
+    // Drawn back in its own colour.
+    if (it != m_colouredEdges.end()) m_colouredEdges.erase(it);
+    return S_OK;
+  }
+  if (red < 0 || red > 1 || green < 0 || green > 1 || blue < 0 || blue > 1) return E_INVALIDARG;
+  if (it == m_colouredEdges.end()) it = m_colouredEdges.insert(m_colouredEdges.end(), {ComPtr<IEdge>(edge), item, {}});
+  it->item = item;
+  it->colour = {red, green, blue};
+  return S_OK;
+}
+
 HRESULT HostDocument::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
   return m_points.EnumConnectionPoints(ppEnum);
 }

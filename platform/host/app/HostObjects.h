@@ -312,6 +312,13 @@ class HostModelView final
   com::ConnectionPoints m_points;
 };
 
+// An edge drawn in a colour of its own choosing until it is drawn back.
+struct ColouredEdge {
+  ComPtr<IEdge> edge;
+  long item = 1;
+  std::array<double, 3> colour{};
+};
+
 struct SelectionEntry {
   ComPtr<IUnknown> object;
   long type = 0;
@@ -544,6 +551,8 @@ class HostDocument final
   void Fire(DISPID id, std::initializer_list<com::Variant> args = {});
   HostModelView* ActiveView() const { return m_activeView; }
   std::vector<SelectionEntry>& Selection() { return m_selection; }
+  // The edges drawn in a colour, in the order they were first coloured.
+  const std::vector<ColouredEdge>& ColouredEdges() const { return m_colouredEdges; }
   HostFeatureManager* FeatureManager() const { return m_featureMgr.Get(); }
   // The sketch open for editing (IModelDoc2::EditSketch); null when none.
   FeatureRecord* EditedSketch();
@@ -732,6 +741,7 @@ class HostDocument final
   std::string OwnerText() const override;
   HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) override;
   HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) override;
+  HRESULT ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue, bool show) override;
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
@@ -765,6 +775,7 @@ class HostDocument final
   std::vector<ComPtr<HostModelView>> m_views;
   HostModelView* m_activeView = nullptr;
   std::vector<SelectionEntry> m_selection;
+  std::vector<ColouredEdge> m_colouredEdges;
   ComPtr<HostSelectionMgr> m_selectionMgr;
   ComPtr<HostFeatureManager> m_featureMgr;
   ComPtr<HostExtension> m_extension;

@@ -73,11 +73,17 @@ TEST_F(TlvScript, TheRegisteredAddInRunsTheGeometryCheckPage) {
 
   EXPECT_NE(text.find("help handled\n  help file "), std::string::npos) << text;
   EXPECT_NE(text.find(" topic 1032\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("page closed\njournal: 4 lines\n"
+  EXPECT_NE(text.find("page closed\njournal: 10 lines\n"
                       "  '--------------------Block Recording--------------------\n"
                       "  #IF 0 THEN\n"
                       "  #END IF\n"
-                      "  '--------------------UnBlock Recording------------------\n"),
+                      "  '--------------------UnBlock Recording------------------\n"
+                      "  '--------------------Tolvane--------------------\n"
+                      "  Set cvHalvory = cvApp.GetAddInObject(\"Halvory.HalvoryApp\")\n"
+                      "  Set cvHalvoryTolvane = cvHalvory.Tolvane\n"
+                      "  longstatus = cvHalvoryTolvane.Init()\n"
+                      "  longstatus = cvHalvoryTolvane.Close()\n"
+                      "  '--------------------Tolvane--------------------\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("  message: The geometry check is already in use. -> 1\n"

@@ -151,10 +151,16 @@ TEST_F(TlvApp, TheCommandOpensThePageAndClosingItEndsTheToolsWork) {
   EXPECT_FALSE(app->IsBusy());
   EXPECT_FALSE(Admin()->GetToolRunning(3));
   EXPECT_EQ(doc->GetResultsPage(), nullptr);
+  // A use without a run: the skip block ends, then the tool's own lines follow.
   const auto& journal = m_app->Journal();
-  ASSERT_GE(journal.size(), 4u);
-  EXPECT_EQ(journal[journal.size() - 2], "#END IF");
-  EXPECT_EQ(journal.back(), "'--------------------UnBlock Recording------------------");
+  ASSERT_GE(journal.size(), 8u);
+  const std::vector<std::string> tail(journal.end() - 8, journal.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"#END IF", "'--------------------UnBlock Recording------------------",
+                                            "'--------------------Tolvane--------------------",
+                                            "Set cvHalvory = cvApp.GetAddInObject(\"Halvory.HalvoryApp\")",
+                                            "Set cvHalvoryTolvane = cvHalvory.Tolvane", "longstatus = cvHalvoryTolvane.Init()",
+                                            "longstatus = cvHalvoryTolvane.Close()",
+                                            "'--------------------Tolvane--------------------"}));
   EXPECT_EQ(UpdateButtonState(), 1) << "the tool still counts as running";
 }
 

@@ -133,8 +133,9 @@ TEST_F(TlvDoc, ViewCallsRepaintOnANewSelectionAndTheSessionsMark) {
 
   EXPECT_TRUE(doc->BeginSession());
   EXPECT_TRUE(Admin()->GetToolRunning(3));
-  EXPECT_EQ(doc->GetLibInterface(), nullptr);
+  EXPECT_NE(doc->GetLibInterface(), nullptr) << "the session holds the check driver";
   EXPECT_TRUE(doc->EndSession());
+  EXPECT_EQ(doc->GetLibInterface(), nullptr);
 }
 
 }  // namespace
