@@ -471,7 +471,7 @@ private:
 TEST_F(MILFaceOperationsTest, TrimDataOfRealFaces)
 {
     ComPtr<IBody2> body = BodyOfShape(HolePlate());
-    int faces = 0;
+    int faces = 0, totalLoops = 0, totalCurves = 0;
     for (const ComPtr<IFace2>& f : FacesOf(body.Get())) {
         const MILFace face(f.Get());
         ++faces;
@@ -487,16 +487,13 @@ TEST_F(MILFaceOperationsTest, TrimDataOfRealFaces)
         VARIANT_BOOL opposite = 0;
         ASSERT_EQ(f->FaceInSurfaceSense(&opposite), S_OK);
         EXPECT_EQ(tail, opposite ? 1 : 0);
-        int loops = 0, curves = 0;
         std::uint64_t bits;
         std::memcpy(&bits, &values[0], sizeof bits);
-        loops = static_cast<int>(bits & 0xffffffffu);
-        curves = static_cast<int>(bits >> 32);
-        long hostLoops = 0;
-        f->GetLoopCount(&hostLoops);
-        // The modeller's boundaries: the side of the hole keeps its seam, the host cuts loops there.
-        EXPECT_GE(loops, 1);
-        EXPECT_GE(curves, loops);
+        const int loops = static_cast<int>(bits & 0xffffffffu), curves = static_cast<int>(bits >> 32);
+        // The modeller's boundaries: the hole's side keeps its seam (two circles and the seam
+        // twice), the top and bottom their hole.
+        totalLoops += loops;
+        totalCurves += curves;
         delete[] values;
         values = nullptr;
         EXPECT_EQ(face.TrimDataLastValue(values), hostSize);
@@ -509,6 +506,9 @@ TEST_F(MILFaceOperationsTest, TrimDataOfRealFaces)
         EXPECT_EQ(asked, 1);
     }
     EXPECT_EQ(faces, 7);
+    EXPECT_EQ(totalLoops, 9);
+    // 4 sides of 4 lines, top and bottom 4 lines and the circle, the hole 2 circles and the seam twice.
+    EXPECT_EQ(totalCurves, 4 * 4 + 2 * (4 + 1) + 4);
     // A failed query: 0 and nothing made.
     const MILFace face = FaceOn(body.Get(), {0, 5, 1});
     requestlog::InjectFailure("IFace2::IGetTrimCurves", E_FAIL, 2);
