@@ -38,6 +38,7 @@
 #include "MIL/CV/MIL_MODELER.h"
 #include "MIL/Common/KMIL/MILEntities.h"
 #include "MIL/MILEntityList.h"
+#include "MIL/tests/MilRefusingFace.h"
 #include "MIL/tests/MilHostBodies.h"
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
@@ -548,7 +549,7 @@ TEST_F(MILFaceMeasuresTest, FarthestTessellationCorner)
 
 // A face whose parameter box is scripted and whose surface is that of a real face: every other
 // request is refused.
-class ScriptedBoxFace : public halvory::com::ComObject<IFace2> {
+class ScriptedBoxFace : public MilRefusingFace {
 public:
     ScriptedBoxFace(IFace2* real, const double box[4]) : m_real(real) { std::copy(box, box + 4, m_box); }
 
@@ -558,32 +559,6 @@ public:
         return S_OK;
     }
     HRESULT IGetSurface(ISurface** surface) override { return m_real->IGetSurface(surface); }
-
-#define MIL_REFUSE(name, ...) \
-    HRESULT name(__VA_ARGS__) override { return E_NOTIMPL; }
-    MIL_REFUSE(FaceInSurfaceSense, VARIANT_BOOL*)
-    MIL_REFUSE(IGetBox, double*)
-    MIL_REFUSE(IGetClosestPointOn, double, double, double, double*)
-    MIL_REFUSE(GetArea, double*)
-    MIL_REFUSE(IGetNextFace, IFace2**)
-    MIL_REFUSE(IGetBody, IBody2**)
-    MIL_REFUSE(IGetFirstLoop, ILoop2**)
-    MIL_REFUSE(GetLoopCount, long*)
-    MIL_REFUSE(EnumLoops, IEnumLoops2**)
-    MIL_REFUSE(GetEdgeCount, long*)
-    MIL_REFUSE(GetEdges, long, IEdge**)
-    MIL_REFUSE(EnumEdges, IEnumEdges**)
-    MIL_REFUSE(RemoveRedundantTopology, VARIANT_BOOL*)
-    MIL_REFUSE(ICreateSheetBody, IBody2**)
-    MIL_REFUSE(GetTessTriangleCount, long*)
-    MIL_REFUSE(IGetTessTriangles, VARIANT_BOOL, float*)
-    MIL_REFUSE(IGetFeature, IFeature**)
-    MIL_REFUSE(GetFaceId, long*)
-    MIL_REFUSE(SetFaceId, long)
-    MIL_REFUSE(IGetDisplayValues, double*)
-    MIL_REFUSE(ISetDisplayValues, const double*)
-    MIL_REFUSE(IsSame, IFace2*, VARIANT_BOOL*)
-#undef MIL_REFUSE
 
 private:
     ComPtr<IFace2> m_real;

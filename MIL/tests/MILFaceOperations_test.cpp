@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,7 @@
 #include "MIL/MILEntityList.h"
 #include "MIL/tests/MilHostBodies.h"
 #include "MIL/tests/MilOcctShapes.h"
+#include "MIL/tests/MilRefusingFace.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
 namespace {
@@ -435,6 +438,146 @@ TEST_F(MILFaceOperationsTest, BSplineDataThatCannotBeHadIsRefused)
     mil_position* pts = nullptr;
     EXPECT_FALSE(MILFace().GetBSurfParamsInFace(uo, vo, nu, nv, up, vp, dim, uk, vk, pts, w));
     Reported();
+}
+
+double TrimPack(std::int32_t low, std::int32_t high)
+{
+    const std::uint64_t bits = static_cast<std::uint32_t>(low) | (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// A face whose trim-curve array is scripted.
+class ScriptedTrimFace : public MilRefusingFace {
+public:
+    explicit ScriptedTrimFace(std::vector<double> values) : m_values(std::move(values)) {}
+    HRESULT IGetTrimCurves(VARIANT_BOOL, VARIANT* curves) override
+    {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(m_values.size()));
+        void* data = nullptr;
+        SafeArrayAccessData(array, &data);
+        std::copy(m_values.begin(), m_values.end(), static_cast<double*>(data));
+        SafeArrayUnaccessData(array);
+        curves->vt = VT_ARRAY | VT_R8;
+        curves->parray = array;
+        return S_OK;
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+TEST_F(MILFaceOperationsTest, TrimDataOfRealFaces)
+{
+    ComPtr<IBody2> body = BodyOfShape(HolePlate());
+    int faces = 0, totalLoops = 0, totalCurves = 0;
+    for (const ComPtr<IFace2>& f : FacesOf(body.Get())) {
+        const MILFace face(f.Get());
+        ++faces;
+        VARIANT host;
+        VariantInit(&host);
+        ASSERT_EQ(f->IGetTrimCurves(1, &host), S_OK);
+        const long hostSize = static_cast<long>(host.parray->rgsabound[0].cElements);
+        VariantClear(&host);
+        double* values = nullptr;
+        const int tail = face.TrimDataTail(values);
+        ASSERT_NE(values, nullptr);
+        // The face's sense from the host: the tail says whether the face runs against its surface.
+        VARIANT_BOOL opposite = 0;
+        ASSERT_EQ(f->FaceInSurfaceSense(&opposite), S_OK);
+        EXPECT_EQ(tail, opposite ? 1 : 0);
+        std::uint64_t bits;
+        std::memcpy(&bits, &values[0], sizeof bits);
+        const int loops = static_cast<int>(bits & 0xffffffffu), curves = static_cast<int>(bits >> 32);
+        // The modeller's boundaries: the hole's side keeps its seam (two circles and the seam
+        // twice), the top and bottom their hole.
+        totalLoops += loops;
+        totalCurves += curves;
+        delete[] values;
+        values = nullptr;
+        EXPECT_EQ(face.TrimDataLastValue(values), hostSize);
+        ASSERT_NE(values, nullptr);
+        delete[] values;
+        requestlog::Scope scope;
+        EXPECT_EQ(face.TouchTrimData(), S_OK);
+        long asked = 0;
+        for (const std::string& n : requestlog::Names()) asked += n == "IFace2::IGetTrimCurves";
+        EXPECT_EQ(asked, 1);
+    }
+    EXPECT_EQ(faces, 7);
+    EXPECT_EQ(totalLoops, 9);
+    // 4 sides of 4 lines, top and bottom 4 lines and the circle, the hole 2 circles and the seam twice.
+    EXPECT_EQ(totalCurves, 4 * 4 + 2 * (4 + 1) + 4);
+    // A failed query: 0 and nothing made.
+    const MILFace face = FaceOn(body.Get(), {0, 5, 1});
+    requestlog::InjectFailure("IFace2::IGetTrimCurves", E_FAIL, 2);
+    double* values = reinterpret_cast<double*>(1);
+    EXPECT_EQ(face.TrimDataTail(values), 0);
+    EXPECT_EQ(values, nullptr);
+    values = reinterpret_cast<double*>(1);
+    EXPECT_EQ(face.TrimDataLastValue(values), 0);
+    EXPECT_EQ(values, nullptr);
+    Reported();
+    double* none = nullptr;
+    EXPECT_EQ(MILFace().TrimDataTail(none), 0);
+    Reported();
+}
+
+// Headers whose counts do not fit the array are refused before anything is read past it or
+// allocated; a header that fits answers its tail and last values.
+TEST_F(MILFaceOperationsTest, TrimDataHeadersMustFitTheArray)
+{
+    // One loop of one line from (0, 0) to (1, 0): order 2, dimension 2, two control points.
+    const std::vector<double> curves = {TrimPack(1, 1), TrimPack(1, 1), TrimPack(2, 2), TrimPack(0, 2), 0, 0, 1, 1,
+                                        0, 0, 1, 0, TrimPack(1, 0)};
+    // The surface record: a bilinear patch, orders 2 and 2, 2 x 2 points of dimension 3.
+    std::vector<double> surface = {TrimPack(2, 2), TrimPack(2, 2), TrimPack(0, 0), TrimPack(3, 0), 0, 0, 1, 1, 0, 0, 1, 1};
+    for (int i = 0; i < 12; ++i) surface.push_back(i);
+    std::vector<double> full = curves;
+    full.insert(full.end(), surface.begin(), surface.end());
+    full.push_back(TrimPack(static_cast<std::int32_t>(full.size() + 1), 0));
+    auto with = [](std::vector<double> v, size_t at, double value) {
+        v[at] = value;
+        return v;
+    };
+    auto shortened = [](std::vector<double> v, size_t by) {
+        v.resize(v.size() - by);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        int tail, last;  // answers; 0 means refused
+    };
+    const Case cases[] = {
+        {"fits", full, 1, static_cast<int>(full.size())},
+        {"one value", {TrimPack(0, 0)}, 0, 0},
+        {"more curves than values", with(full, 0, TrimPack(1, 1000000)), 0, 0},
+        {"negative loop count", with(full, 0, TrimPack(-3, 1)), 0, 0},
+        {"huge control point count", with(full, 3, TrimPack(0, 0x7fffffff)), 0, 0},
+        {"dimension 5", with(full, 2, TrimPack(2, 5)), 0, 0},
+        {"order 0", with(full, 2, TrimPack(0, 2)), 0, 0},
+        {"surface record cut short", shortened(full, 3), 1, 0},
+        {"surface counts too large", with(full, curves.size() + 1, TrimPack(100000, 100000)), 1, 0},
+        {"curves only", curves, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<ScriptedTrimFace> scripted = ComPtr<ScriptedTrimFace>::Attach(new ScriptedTrimFace(c.values));
+        const MILFace face(static_cast<IFace2*>(scripted.Get()));
+        double* values = nullptr;
+        EXPECT_EQ(face.TrimDataTail(values), c.tail);
+        EXPECT_EQ(values != nullptr, c.tail != 0);
+        if (values) EXPECT_EQ(values[4], 0.0);
+        delete[] values;
+        values = nullptr;
+        EXPECT_EQ(face.TrimDataLastValue(values), c.last);
+        EXPECT_EQ(values != nullptr, c.last != 0);
+        if (values) EXPECT_EQ(values[c.values.size() - 2], 11.0);
+        delete[] values;
+        EXPECT_EQ(face.TouchTrimData(), S_OK);
+    }
 }
 
 }  // namespace

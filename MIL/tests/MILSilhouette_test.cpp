@@ -30,11 +30,14 @@ namespace requestlog = halvory::platform::requestlog;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Passes every request to the host's modeller; the outline curves come back last first.
+// Passes every request to the host's modeller; the outline curves come back last first, or in
+// order with every curve (or every other one) turned round.
 class ReversingModeler final : public halvory::com::ComObject<IModeler> {
 public:
-    ReversingModeler() { halvory::platform::CreateModeler(real.Put()); }
+    enum Mode { kLastFirst, kEveryOtherTurned, kEveryCurveTurned };
+    explicit ReversingModeler(Mode m = kLastFirst) : mode(m) { halvory::platform::CreateModeler(real.Put()); }
     ComPtr<IModeler> real;
+    Mode mode;
 
     HRESULT IGetSilhouetteCurves(VARIANT bodies, IUnknown* direction, double tolerance, VARIANT* curves,
                                  VARIANT* owners, VARIANT* loops, long* count) override
@@ -43,7 +46,17 @@ public:
         void* data = nullptr;
         if (hr == S_OK && curves->parray && SafeArrayAccessData(curves->parray, &data) == S_OK) {
             auto* items = static_cast<IDispatch**>(data);
-            std::reverse(items, items + curves->parray->rgsabound[0].cElements);
+            const ULONG n = curves->parray->rgsabound[0].cElements;
+            if (mode == kLastFirst) std::reverse(items, items + n);
+            for (ULONG i = 0; mode != kLastFirst && i < n; ++i) {
+                if (mode == kEveryOtherTurned && i % 2 == 0) continue;
+                ComPtr<ICurve> curve;
+                items[i]->QueryInterface(IID_OF(ICurve), reinterpret_cast<void**>(curve.Put()));
+                ICurve* turned = nullptr;
+                if (!curve || curve->IReverseCurve(&turned) != S_OK || !turned) continue;
+                items[i]->Release();
+                items[i] = reinterpret_cast<IDispatch*>(static_cast<IUnknown*>(turned));
+            }
             SafeArrayUnaccessData(curves->parray);
         }
         return hr;
@@ -235,6 +248,39 @@ TEST_F(MILSilhouetteTest, EmptySilhouetteEllipsesAndNoHost)
     MILEntityList none;
     EXPECT_FALSE(holder->SilhouetteCurves(MDLBody(cylinder.Get()), mil_vector(0, 0, 1), none));
     EXPECT_EQ(none.GetCount(), 0);
+}
+
+// Only start-to-end joins chain: an outline whose every curve is turned round still closes
+// (walked the other way), one whose neighbours meet only end to end or start to start does not:
+// the host refuses a loop of one open curve (it made a sheet that could not be measured).
+TEST_F(MILSilhouetteTest, CurvesJoinOnlyStartToEnd)
+{
+    const ComPtr<IBody2> box = BodyOfShape(OcctBox(4, 3, 1));
+    struct Case {
+        const char* name;
+        ReversingModeler::Mode mode;
+        int regions;
+        double area;
+    } cases[] = {
+        {"every curve turned", ReversingModeler::kEveryCurveTurned, 1, 12},
+        {"every other curve turned", ReversingModeler::kEveryOtherTurned, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<ReversingModeler> turning = ComPtr<ReversingModeler>::Attach(new ReversingModeler(c.mode));
+        const MIL_MODELER modeller(turning.Get());
+        MILEntityList curves;
+        ASSERT_TRUE(modeller.SilhouetteCurves(MDLBody(box.Get()), mil_vector(0, 0, 1), curves));
+        ASSERT_EQ(curves.GetCount(), 4);
+        MILEntityList outer, inner;
+        const bool answered =
+            modeller.ProjectedRegions(MDLBody(box.Get()), mil_position(0, 0, -2), mil_vector(0, 0, 1), outer, inner);
+        // The last curve left over is taken alone; open, it makes no region, and the failure
+        // discards every region made.
+        EXPECT_EQ(answered, c.regions == 1);
+        EXPECT_EQ(outer.GetCount() + inner.GetCount(), c.regions);
+        if (c.regions) EXPECT_NEAR(AreaOf(static_cast<IBody2*>(outer.GetAt(0))), c.area, 1e-6 * c.area);
+    }
 }
 
 }  // namespace

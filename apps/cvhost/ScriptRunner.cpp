@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "apps/cvhost/AutomationCalls.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Dispatch.h"
 #include "platform/host/app/HostAddInUi.h"
@@ -579,6 +580,13 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       if (!getObject || getObject(&object) != 0 || !object)
         return Fail(line, "the add-in offers no automation object");
     }
+    if (cmd == "call") {
+      // Members of the objects the add-in hands out, with out-values: AutomationCalls.cpp.
+      std::string error;
+      if (!AutomationSession(m_app, m_out).Call(object, words[1], {words.begin() + 2, words.end()}, error))
+        return Fail(line, error);
+      return true;
+    }
     std::string buffer = words[1];
     LPOLESTR names[1] = {buffer.data()};
     DISPID id = DISPID_UNKNOWN;
@@ -601,6 +609,22 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       return Fail(line, os.str());
     }
     if (result.vt != VT_EMPTY) m_out << words[1] << " -> " << result.ToText() << "\n";
+    return true;
+  }
+  if (cmd == "play-journal") {
+    if (!needArgs(0, 1, "play-journal [path]")) return false;
+    std::vector<std::string> lines;
+    std::string name = "journal";
+    if (words.size() > 1) {
+      name = words[1];
+      std::ifstream in(ResolvePath(words[1]));
+      if (!in) return Fail(line, "cannot read \"" + words[1] + "\"");
+      for (std::string text; std::getline(in, text);) lines.push_back(text);
+    } else {
+      lines = m_app.Journal();  // a copy: the calls played may record lines of their own
+    }
+    std::string error;
+    if (!AutomationSession(m_app, m_out).PlayJournal(lines, name, error)) return Fail(line, error);
     return true;
   }
   if (cmd == "answer") {

@@ -147,6 +147,10 @@ struct IFrame : IUnknown {
   virtual HRESULT GetMenuItemCount(long* count) = 0;
   // Menu entries as added: full path text ("item@parent", "" for separators) and callback.
   virtual HRESULT GetMenuItem(long index, BSTR* path, BSTR* callback) = 0;
+  // The application's main window (a headless top-level window, 1280 x 1024 at the origin,
+  // shown): its handle as a long. Its placement is read and written with the plain window
+  // calls GetWindowPlacement / SetWindowPlacement.
+  virtual HRESULT GetHWnd(long* window) = 0;
 };
 
 // Open documents, in the order they were opened.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/com/ComBase.h"
+#include "platform/com/Variant.h"
 
 struct IBody2;
 struct IEdge;
@@ -65,6 +66,10 @@ struct IFace : IUnknown {
   // -1 when `other` is this face (the same object, or the same face of the modeller's shape),
   // else 0.
   virtual HRESULT IsSame(IFace2* other, VARIANT_BOOL* same) = 0;
+  // The face's trim curves in its surface's parameter space as one packed array of doubles
+  // (docs/host.md, "Trim curves"); with withSurface the surface's packed B-spline form over the
+  // face's parameter box follows them. *curves receives a new VT_ARRAY | VT_R8 value.
+  virtual HRESULT IGetTrimCurves(VARIANT_BOOL withSurface, VARIANT* curves) = 0;
 };
 
 struct IFace2 : IFace {

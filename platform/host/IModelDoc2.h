@@ -105,6 +105,15 @@ struct IModelDoc2 : IUnknown {
   // deleted, when no feature is selected, the user declines, or another feature is made from
   // one of them.
   virtual HRESULT DeleteSelection2(VARIANT_BOOL confirm, VARIANT_BOOL* ok) = 0;
+  // Picture settings of the document (docs/host.md, "Views"), not written to the file: the
+  // image quality (request 490 reads it, 491 writes it; 128 in a new document, 0 to 255) and
+  // the image scale (779 reads, 780 writes; 1.0 in a new document, positive and finite).
+  virtual HRESULT GetImageQuality(long* quality) = 0;
+  virtual HRESULT SetImageQuality(long quality) = 0;
+  virtual HRESULT GetImageScale(double* scale) = 0;
+  virtual HRESULT SetImageScale(double scale) = 0;
+  // Request 100: every view of the document draws again (recorded; nothing changes).
+  virtual HRESULT RefreshViews() = 0;
 };
 
 // The document's feature list as one request.

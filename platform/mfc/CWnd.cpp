@@ -84,7 +84,21 @@ void CWnd::DetachFromParent() {
   m_parent = nullptr;
 }
 
+namespace {
+// The minimised and maximised positions of windows whose placement was written.
+struct PlacementPositions {
+  POINT minimised{-1, -1};
+  POINT maximised{-1, -1};
+  UINT showCmd = 0;  // 0: from the window's visibility
+};
+std::map<HWND, PlacementPositions>& Placements() {
+  static std::map<HWND, PlacementPositions> placements;
+  return placements;
+}
+}  // namespace
+
 BOOL CWnd::DestroyWindow() {
+  if (m_hWnd) Placements().erase(m_hWnd);
   // A WM_DESTROY handler that destroys the window again must not start over.
   if (!m_hWnd || m_destroying) return FALSE;
   m_destroying = true;
@@ -679,3 +693,32 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL IsWindow(HWND hWnd) { return CWnd::FromHandle(hWnd) ? TRUE : FALSE; }
+
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* placement) {
+  CWnd* wnd = CWnd::FromHandle(hWnd);
+  if (!wnd || !placement) return FALSE;
+  const PlacementPositions kept = Placements().count(hWnd) ? Placements()[hWnd] : PlacementPositions{};
+  placement->length = sizeof(WINDOWPLACEMENT);
+  placement->flags = 0;
+  const bool visible = (wnd->GetStyle() & WS_VISIBLE) != 0;
+  placement->showCmd = !visible ? UINT(SW_HIDE) : kept.showCmd ? kept.showCmd : UINT(SW_SHOWNORMAL);
+  placement->ptMinPosition = kept.minimised;
+  placement->ptMaxPosition = kept.maximised;
+  wnd->GetWindowRect(&placement->rcNormalPosition);
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* placement) {
+  CWnd* wnd = CWnd::FromHandle(hWnd);
+  if (!wnd || !placement || placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+  PlacementPositions& kept = Placements()[hWnd];
+  if (placement->flags & WPF_SETMINPOSITION) kept.minimised = placement->ptMinPosition;
+  kept.maximised = placement->ptMaxPosition;
+  const INT show = INT(placement->showCmd);
+  kept.showCmd = show == SW_HIDE ? 0 : show == SW_RESTORE ? UINT(SW_SHOWNORMAL) : UINT(show);
+  wnd->MoveWindow(&placement->rcNormalPosition, FALSE);
+  wnd->ShowWindow(show == SW_HIDE ? SW_HIDE : SW_SHOW);
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hWnd) { return CWnd::FromHandle(hWnd) ? TRUE : FALSE; }

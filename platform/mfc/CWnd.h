@@ -493,6 +493,31 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL IsWindow(HWND hWnd);
 
+// Placement of a top-level window: its normal rectangle (the window's rectangle), its show
+// state and its minimised and maximised positions. Reading it fills every field and sets
+// length; writing takes the normal rectangle and show state (SW_HIDE hides the window, the
+// other states show it) and keeps the two positions when flags has WPF_SETMINPOSITION (the
+// minimised one) or always (the maximised one). FALSE for an unknown handle or a null
+// placement, or a length that is not the structure's size.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+constexpr UINT WPF_SETMINPOSITION = 0x0001;
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+constexpr INT SW_SHOWMINIMIZED = 2;
+constexpr INT SW_SHOWMAXIMIZED = 3;
+constexpr INT SW_RESTORE = 9;
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* placement);
+// Brings the window's drawing up to date; headless windows have nothing pending. FALSE for an
+// unknown handle.
+BOOL UpdateWindow(HWND hWnd);
+
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)

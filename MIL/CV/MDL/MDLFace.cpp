@@ -66,6 +66,18 @@ MILResult<bool> MDLFace::GetUVBounds(double uv[4]) const
     return result;
 }
 
+MILResult<bool> MDLFace::GetTrimCurves(bool withSurface, VARIANT& holder) const
+{
+    MILResult<bool> result;
+    VariantClear(&holder);
+    IFace2* face = GetHostPtr();
+    if (!face) return MDL_NULL_ENTITY(result);
+    if (face->IGetTrimCurves(withSurface ? 1 : 0, &holder) != S_OK)
+        return MDL_API_FAILURE(result, "CV API Failure: [ IFace::IGetTrimCurves in MDLFace::GetTrimCurves() ]");
+    result.value = true;
+    return result;
+}
+
 MILResult<mil_position> MDLFace::GetClosestPointOn(const mil_position& point) const
 {
     MILResult<mil_position> result;

@@ -10,6 +10,7 @@
 #include "MIL/MILResult.h"
 #include "MIL/mil_box.h"
 #include "MIL/mil_vector.h"
+#include "platform/com/Variant.h"
 #include "platform/host/IFace2.h"
 
 class MDLLoop;
@@ -27,6 +28,10 @@ public:
     MILResult<mil_box> GetBox() const;
     // u low, u high, v low, v high into uv.
     MILResult<bool> GetUVBounds(double uv[4]) const;
+    // The host's packed trim-curve array of the face into holder (emptied first), with the
+    // surface's packed B-spline form after the curves when withSurface is set. The caller
+    // clears holder.
+    MILResult<bool> GetTrimCurves(bool withSurface, VARIANT& holder) const;
     MILResult<mil_position> GetClosestPointOn(const mil_position& point) const;
     // True when the nearest face point is the point itself; with excludeEdges a point on one of
     // the face's edges is not on the face.

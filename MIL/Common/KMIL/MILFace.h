@@ -230,6 +230,17 @@ public:
     bool GetBSurfParamsInFace(int& uOrder, int& vOrder, int& uCount, int& vCount, int& uPeriodic, int& vPeriodic,
                               int& dimension, double*& uKnots, double*& vKnots, mil_position*& points,
                               double*& weights) const;
+    // The host's trim-curve array (docs/host.md, "Trim curves"). Each member asks the host for
+    // it and lets it go again; a header whose counts do not fit the array's length is refused.
+    // TrimDataTail: a copy of the whole array (new[], the caller's) and the low integer of the
+    // value after the curve records (1 when the face runs against its surface); 0, values null,
+    // for an array of fewer than two values, a refused header or a failed query.
+    int TrimDataTail(double*& values) const;
+    // The form with the surface record: a copy of the array up to its last value (new[], the
+    // caller's) and that value's low integer (the array's length); 0, values null, as above.
+    int TrimDataLastValue(double*& values) const;
+    // Asks for the array and releases it at once: the result of the release.
+    long TouchTrimData() const;
 
     // Axial ends and radial measures about the axis of the face's own surface. The end members
     // give, for the end reached along +axis and along -axis, its point on the axis and its

@@ -1,15 +1,18 @@
 // Short forms of the face queries, and the face operations built on its loops: the centre of
 // the parameter box, the nearest co-edge, the faces around a loop, neighbourhood and
-// coplanarity of two faces, and the extrusion of a planar face.
+// coplanarity of two faces, the extrusion of a planar face, and the trim-curve queries.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "MIL/CV/MDL/MDLEdge.h"
+#include "MIL/CV/MDL/MDLFamily.h"
 #include "MIL/CV/MDL/MDLVertex.h"
 #include "MIL/Common/KMIL/MILEntities.h"
 #include "MIL/MILEntityList.h"
 #include "platform/host/IEdge.h"
+#include "platform/com/Variant.h"
 #include "platform/host/ILoop2.h"
 
 bool MILFace::SurfaceKind(int& kind, bool& recognised) const
@@ -263,4 +266,103 @@ bool MILFace::GetBSurfParamsInFace(int& uOrder, int& vOrder, int& uCount, int& v
         box, uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension, uKnotCount, uKnots, vKnotCount,
         vKnots, pointCount, points, weights);
     return r.status == MIL_STATUS_OK && r.value;
+}
+
+namespace {
+
+// Positions in a packed trim-curve array, worked out from its header. Every count is checked
+// against the array's length before it is used, in 64 bits, so a header that does not fit
+// the array is refused before anything is allocated.
+struct TrimArrayLayout {
+    long long tail = -1;  // the value after the curve records
+    long long last = -1;  // the last value of the form with the surface record
+};
+
+bool TrimCurvesFit(const double* v, long long n, TrimArrayLayout& layout)
+{
+    if (!v || n < 2) return false;
+    int loops = 0, curves = 0;
+    MDLUnpackInts(v[0], loops, curves);
+    if (loops < 0 || curves < 0 || 1LL + loops + 2LL * curves > n) return false;
+    long long at = 1LL + loops + 2LL * curves;
+    for (long long i = 0; i < curves; ++i) {
+        int order = 0, dimension = 0, periodic = 0, count = 0;
+        MDLUnpackInts(v[1 + loops + 2 * i], order, dimension);
+        MDLUnpackInts(v[2 + loops + 2 * i], periodic, count);
+        if (order <= 0 || count <= 0 || (dimension != 2 && dimension != 3)) return false;
+        const long long knots = periodic ? count + 1LL : static_cast<long long>(count) + order;
+        at += knots + static_cast<long long>(count) * dimension;
+        if (at >= n) return false;
+    }
+    layout.tail = at;
+    return true;
+}
+
+bool TrimSurfaceFits(const double* v, long long n, TrimArrayLayout& layout)
+{
+    if (!TrimCurvesFit(v, n, layout)) return false;
+    const long long at = layout.tail + 1;
+    if (at + 4 > n) return false;
+    int uo = 0, vo = 0, nu = 0, nv = 0, up = 0, vp = 0, dimension = 0, unused = 0;
+    MDLUnpackInts(v[at], uo, vo);
+    MDLUnpackInts(v[at + 1], nu, nv);
+    MDLUnpackInts(v[at + 2], up, vp);
+    MDLUnpackInts(v[at + 3], dimension, unused);
+    if (uo <= 0 || vo <= 0 || nu <= 0 || nv <= 0) return false;
+    const long long ku = up ? nu + 1LL : static_cast<long long>(nu) + uo;
+    const long long kv = vp ? nv + 1LL : static_cast<long long>(nv) + vo;
+    const long long points = static_cast<long long>(nu) * nv;
+    if (points > n) return false;
+    layout.last = at + 4 + ku + kv + points * (dimension == 3 ? 3 : 4);
+    return layout.last < n;
+}
+
+// The doubles of an array value; null with n 0 for anything else. Access ends with
+// SafeArrayUnaccessData by the caller when data is not null.
+const double* TrimArrayData(const VARIANT& holder, long long& n)
+{
+    n = 0;
+    if (holder.vt != (VT_ARRAY | VT_R8) || !holder.parray) return nullptr;
+    SAFEARRAY* array = holder.parray;
+    if (SafeArrayGetDim(array) != 1 || SafeArrayGetElemsize(array) != sizeof(double)) return nullptr;
+    void* data = nullptr;
+    if (SafeArrayAccessData(array, &data) != S_OK || !data) return nullptr;
+    n = array->rgsabound[0].cElements;
+    return static_cast<const double*>(data);
+}
+
+int ReadTrimArray(const MILFace& face, bool withSurface, double*& values)
+{
+    values = nullptr;
+    halvory::com::Variant holder;
+    if (!static_cast<const MDLFace&>(face).GetTrimCurves(withSurface, holder).value) return 0;
+    long long n = 0;
+    const double* v = TrimArrayData(holder, n);
+    if (!v) return 0;
+    TrimArrayLayout layout;
+    int answer = 0;
+    const bool fits = withSurface ? TrimSurfaceFits(v, n, layout) : TrimCurvesFit(v, n, layout);
+    if (fits) {
+        const long long copied = withSurface ? layout.last + 1 : n;
+        values = new double[static_cast<size_t>(copied)];
+        std::copy(v, v + copied, values);
+        int high = 0;
+        MDLUnpackInts(v[withSurface ? layout.last : layout.tail], answer, high);
+    }
+    SafeArrayUnaccessData(holder.parray);
+    return answer;
+}
+
+}  // namespace
+
+int MILFace::TrimDataTail(double*& values) const { return ReadTrimArray(*this, false, values); }
+
+int MILFace::TrimDataLastValue(double*& values) const { return ReadTrimArray(*this, true, values); }
+
+long MILFace::TouchTrimData() const
+{
+    VARIANT holder;
+    VariantInit(&holder);
+    Mdl().GetTrimCurves(false, holder);
+    return VariantClear(&holder);
 }

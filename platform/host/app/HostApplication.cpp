@@ -14,6 +14,7 @@
 #include "platform/host/IMathUtility.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/mfc/CWnd.h"
 #include "platform/win/Registry.h"
 
 namespace halvory::host {
@@ -30,8 +31,9 @@ const std::map<long, bool>& DefaultToggles() {
 }
 const std::map<long, long>& DefaultIntegers() {
   // 6: angle unit (0 degrees); 7: length unit (0 mm); 8: decimal places; 105: the highlight
-  // colour (0x00BBGGRR, red).
-  static const std::map<long, long> m = {{6, 0}, {7, 0}, {8, 2}, {105, 255}};
+  // colour (0x00BBGGRR, red). 99: the background colour of pictures (a COLORREF, 0x00BBGGRR),
+  // white as the host's pictures are drawn.
+  static const std::map<long, long> m = {{6, 0}, {7, 0}, {8, 2}, {99, 0xFFFFFF}, {105, 255}};
   return m;
 }
 // 4, 5: spin steps of length boxes in metres (metric, inch documents); 6: of angle boxes in
@@ -103,10 +105,23 @@ class DocumentEnum final : public com::ComObject<IEnumDocuments2> {
 
 class HostFrame final : public com::ComObject<IFrame> {
  public:
-  explicit HostFrame(HostApplication* app) : m_app(app), m_bar(ComPtr<HostStatusBar>::Attach(new HostStatusBar(app))) {}
+  explicit HostFrame(HostApplication* app)
+      : m_app(app), m_bar(ComPtr<HostStatusBar>::Attach(new HostStatusBar(app))), m_wnd(std::make_unique<CWnd>()) {
+    m_wnd->Create(nullptr, "Corvane", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 1280, 1024), nullptr, 0);
+  }
+  ~HostFrame() override {
+    if (m_wnd) m_wnd->DestroyWindow();
+  }
   void Detach() {
     m_app = nullptr;
     m_bar->Detach();
+  }
+  HRESULT GetHWnd(long* window) override {
+    HOST_REQUEST("IFrame::GetHWnd");
+    if (!window) return E_POINTER;
+    if (!m_app) return E_UNEXPECTED;
+    *window = long(reinterpret_cast<std::intptr_t>(m_wnd->GetSafeHwnd()));
+    return S_OK;
   }
   HRESULT GetStatusBar(IStatusBar** bar) override {
     HOST_REQUEST("IFrame::GetStatusBar");
@@ -153,6 +168,7 @@ class HostFrame final : public com::ComObject<IFrame> {
  private:
   HostApplication* m_app;
   ComPtr<HostStatusBar> m_bar;
+  std::unique_ptr<CWnd> m_wnd;
 };
 
 ComPtr<HostApplication> CreateHostApplication() { return ComPtr<HostApplication>::Attach(new HostApplication); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -953,10 +954,25 @@ HRESULT HostDocument::GetModelViewNames(long count, BSTR* names) {
   return S_OK;
 }
 
+// Standard views by id (an empty name with the id): 1 right, 2 front, 3 bottom, 4 isometric,
+// 5 trimetric, 6 back, 7 top, 8 dimetric, 9 left; the suite's view-name table names the same
+// ids.
+namespace {
+const char* StandardViewOfId(long id) {
+  static const char* const kById[] = {"*Right", "*Front", "*Bottom", "*Isometric", "*Trimetric",
+                                      "*Back",  "*Top",   "*Dimetric", "*Left"};
+  return id >= 1 && id <= 9 ? kById[id - 1] : nullptr;
+}
+}  // namespace
+
 HRESULT HostDocument::ShowNamedView2(BSTR name, long id, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::ShowNamedView2");
   DOC_OPEN();
   std::string n = Str(name);
+  if (n.empty()) {
+    const char* standard = StandardViewOfId(id);
+    if (standard) n = standard;
+  }
   bool found = false;
   for (const auto& v : m_model.namedViews)
     if (v.name == n && m_activeView) {
@@ -1016,6 +1032,46 @@ HRESULT HostDocument::DeleteNamedView(BSTR name, VARIANT_BOOL* ok) {
     m_dirty = true;
   }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostDocument::GetImageQuality(long* quality) {
+  HOST_REQUEST("IModelDoc2::GetImageQuality");
+  if (!quality) return E_POINTER;
+  DOC_OPEN();
+  HOST_ANSWER(quality);
+  *quality = m_imageQuality;
+  return S_OK;
+}
+
+HRESULT HostDocument::SetImageQuality(long quality) {
+  HOST_REQUEST("IModelDoc2::SetImageQuality");
+  DOC_OPEN();
+  if (quality < 0 || quality > 255) return E_INVALIDARG;
+  m_imageQuality = quality;
+  return S_OK;
+}
+
+HRESULT HostDocument::GetImageScale(double* scale) {
+  HOST_REQUEST("IModelDoc2::GetImageScale");
+  if (!scale) return E_POINTER;
+  DOC_OPEN();
+  HOST_ANSWER(scale);
+  *scale = m_imageScale;
+  return S_OK;
+}
+
+HRESULT HostDocument::SetImageScale(double scale) {
+  HOST_REQUEST("IModelDoc2::SetImageScale");
+  DOC_OPEN();
+  if (!(scale > 0) || !std::isfinite(scale)) return E_INVALIDARG;
+  m_imageScale = scale;
+  return S_OK;
+}
+
+HRESULT HostDocument::RefreshViews() {
+  HOST_REQUEST("IModelDoc2::RefreshViews");
+  DOC_OPEN();
   return S_OK;
 }
 

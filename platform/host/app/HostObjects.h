@@ -678,6 +678,11 @@ class HostDocument final
   HRESULT CreatePlaneFixed2(const double* p1, const double* p2, const double* p3, VARIANT_BOOL autoSize,
                             IRefPlane** plane) override;
   HRESULT DeleteSelection2(VARIANT_BOOL confirm, VARIANT_BOOL* ok) override;
+  HRESULT GetImageQuality(long* quality) override;
+  HRESULT SetImageQuality(long quality) override;
+  HRESULT GetImageScale(double* scale) override;
+  HRESULT SetImageScale(double scale) override;
+  HRESULT RefreshViews() override;
   // A new "RefPlane" feature at the end of the tree ("Plane<n>", the first free n); its plane
   // object.
   ComPtr<IRefPlane> AddRefPlane(const double* origin3, const double* normal3);
@@ -760,6 +765,8 @@ class HostDocument final
   bool m_readOnly = false;
   bool m_viewOnly = false;
   bool m_dirty = false;
+  long m_imageQuality = 128;
+  double m_imageScale = 1.0;
   bool m_closed = false;
   bool m_closing = false;
   long m_editedSketch = 0;  // the feature id of the sketch open for editing, 0 none

@@ -46,18 +46,7 @@ bool PointOfValue(const VARIANT& value, gp_Pnt& point) {
 HRESULT PackedValue(const Handle(Geom_Curve)& curve, double t0, double t1, VARIANT* packed) {
   std::vector<double> data;
   if (curve.IsNull() || !Guarded([&] { return PackCurve(curve, t0, t1, data); })) return E_FAIL;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(data.size()));
-  void* out = nullptr;
-  if (!array || FAILED(SafeArrayAccessData(array, &out))) {
-    if (array) SafeArrayDestroy(array);
-    return E_OUTOFMEMORY;
-  }
-  std::copy(data.begin(), data.end(), static_cast<double*>(out));
-  SafeArrayUnaccessData(array);
-  VariantClear(packed);
-  packed->vt = VT_ARRAY | VT_R8;
-  packed->parray = array;
-  return S_OK;
+  return PackedArrayValue(data, packed);
 }
 
 class CurveObj final : public com::ComObject<ICurve> {
@@ -463,12 +452,37 @@ bool PackCurve(const Handle(Geom_Curve)& curve, double t0, double t1, std::vecto
   return true;
 }
 
+HRESULT PackedArrayValue(const std::vector<double>& data, VARIANT* value) {
+  SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(data.size()));
+  void* out = nullptr;
+  if (!array || FAILED(SafeArrayAccessData(array, &out))) {
+    if (array) SafeArrayDestroy(array);
+    return E_OUTOFMEMORY;
+  }
+  std::copy(data.begin(), data.end(), static_cast<double*>(out));
+  SafeArrayUnaccessData(array);
+  VariantClear(value);
+  value->vt = VT_ARRAY | VT_R8;
+  value->parray = array;
+  return S_OK;
+}
+
 bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
                  std::vector<double>& out) {
   Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(surface);
   if (!b.IsNull()) {
     b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
   } else {
+    // A closed direction converts over at most one period: a face's box may exceed it by
+    // rounding (a full torus: 0 to 2pi plus one unit in the last place), which the analytic
+    // conversions refuse.
+    auto onePeriod = [](double a, double& b, double period) {
+      if (b - a <= period) return;
+      b = a + period;
+      while (b - a > period) b = std::nextafter(b, a);
+    };
+    if (surface->IsUPeriodic()) onePeriod(u0, u1, surface->UPeriod());
+    if (surface->IsVPeriodic()) onePeriod(v0, v1, surface->VPeriod());
     Handle(Geom_Surface) bounded = new Geom_RectangularTrimmedSurface(surface, u0, u1, v0, v1);
     b = GeomConvert::SurfaceToBSplineSurface(bounded);
   }

@@ -2,7 +2,15 @@
 // application puts on faces.
 #include "platform/host/geometry/HostGeometry.h"
 
+#include <Geom2dConvert.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+
 #include "platform/host/geometry/Mesh.h"
+#include "platform/host/geometry/Packing.h"
 
 namespace halvory::platform::geometry {
 
@@ -264,6 +272,110 @@ HRESULT FaceObj::ISetDisplayValues(const double* values) {
   if (!values) return E_POINTER;
   std::copy(values, values + 9, display.begin());
   return S_OK;
+}
+
+namespace {
+
+// One trim curve: the B-spline form of an edge's curve on the face, running the way the wire
+// uses the edge.
+struct TrimCurve {
+  int order = 0, dimension = 2, count = 0;
+  std::vector<double> knots, values;
+};
+
+bool TrimCurveOf(const TopoDS_Edge& edge, const TopoDS_Face& face, TrimCurve& out) {
+  double f = 0, l = 0;
+  Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(edge, face, f, l);
+  if (c.IsNull() || !(f < l)) return false;
+  Handle(Geom2d_BSplineCurve) b =
+      Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(c, f, l));
+  if (b.IsNull()) return false;
+  b = Handle(Geom2d_BSplineCurve)::DownCast(b->Copy());
+  if (b->IsPeriodic()) b->SetNotPeriodic();
+  if (edge.Orientation() == TopAbs_REVERSED) b->Reverse();
+  out.order = b->Degree() + 1;
+  out.count = b->NbPoles();
+  out.dimension = b->IsRational() ? 3 : 2;
+  TColStd_Array1OfReal k(1, out.count + out.order);
+  b->KnotSequence(k);
+  out.knots.assign(k.begin(), k.end());
+  out.values.clear();
+  for (int i = 1; i <= out.count; ++i) {
+    out.values.push_back(b->Pole(i).X());
+    out.values.push_back(b->Pole(i).Y());
+    if (out.dimension == 3) out.values.push_back(b->Weight(i));
+  }
+  return true;
+}
+
+// The trim array of a face (docs/host.md, "Trim curves").
+bool PackTrimCurves(const TopoDS_Face& face, bool withSurface, std::vector<double>& out) {
+  // The modeller's boundaries as the face uses them, the outer one first; seams (twice) and
+  // pole segments included, so each loop closes in parameter space.
+  const TopoDS_Wire outerWire = BRepTools::OuterWire(face);
+  std::vector<TopoDS_Wire> wires;
+  for (TopoDS_Iterator it(face); it.More(); it.Next())
+    if (it.Value().ShapeType() == TopAbs_WIRE) {
+      if (!outerWire.IsNull() && it.Value().IsSame(outerWire))
+        wires.insert(wires.begin(), TopoDS::Wire(it.Value()));
+      else
+        wires.push_back(TopoDS::Wire(it.Value()));
+    }
+  std::vector<std::vector<TrimCurve>> loops;
+  for (const TopoDS_Wire& w : wires) {
+    std::vector<TrimCurve> curves;
+    BRepTools_WireExplorer wex(w, face);
+    if (wex.More()) {
+      for (; wex.More(); wex.Next()) {
+        TrimCurve c;
+        if (!TrimCurveOf(wex.Current(), face, c)) return false;
+        curves.push_back(std::move(c));
+      }
+    } else {
+      for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next()) {
+        TrimCurve c;
+        if (!TrimCurveOf(TopoDS::Edge(ex.Current()), face, c)) return false;
+        curves.push_back(std::move(c));
+      }
+    }
+    if (!curves.empty()) loops.push_back(std::move(curves));
+  }
+  std::size_t total = 0;
+  for (const auto& l : loops) total += l.size();
+  out.clear();
+  out.push_back(PackInts(static_cast<std::int32_t>(loops.size()), static_cast<std::int32_t>(total)));
+  for (std::size_t i = 0; i < loops.size(); ++i)
+    out.push_back(PackInts(static_cast<std::int32_t>(loops[i].size()), i == 0 ? 1 : 0));
+  for (const auto& l : loops)
+    for (const TrimCurve& c : l) {
+      out.push_back(PackInts(c.order, c.dimension));
+      out.push_back(PackInts(0, c.count));
+    }
+  for (const auto& l : loops)
+    for (const TrimCurve& c : l) {
+      out.insert(out.end(), c.knots.begin(), c.knots.end());
+      out.insert(out.end(), c.values.begin(), c.values.end());
+    }
+  out.push_back(PackInts(face.Orientation() == TopAbs_REVERSED ? 1 : 0, 0));
+  if (withSurface) {
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    std::vector<double> surface;
+    if (!PackSurface(BRep_Tool::Surface(face), u0, u1, v0, v1, surface)) return false;
+    out.insert(out.end(), surface.begin(), surface.end());
+    out.push_back(PackInts(static_cast<std::int32_t>(out.size() + 1), 0));
+  }
+  return true;
+}
+
+}  // namespace
+
+HRESULT FaceObj::IGetTrimCurves(VARIANT_BOOL withSurface, VARIANT* curves) {
+  HOST_REQUEST("IFace2::IGetTrimCurves");
+  if (!curves) return E_POINTER;
+  std::vector<double> data;
+  if (!Guarded([&] { return PackTrimCurves(face, withSurface != 0, data); })) return E_FAIL;
+  return PackedArrayValue(data, curves);
 }
 
 }  // namespace halvory::platform::geometry

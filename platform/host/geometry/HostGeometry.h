@@ -291,6 +291,7 @@ class FaceObj final : public TopoObject<IFace2> {
   HRESULT SetFaceId(long id) override;
   HRESULT IGetDisplayValues(double* values9) override;
   HRESULT ISetDisplayValues(const double* values9) override;
+  HRESULT IGetTrimCurves(VARIANT_BOOL withSurface, VARIANT* curves) override;
 
   // Display triangles (9 floats each), built on first use.
   const std::vector<float>& Triangles();

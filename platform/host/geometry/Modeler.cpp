@@ -35,6 +35,21 @@ namespace {
 
 constexpr double kNoRange = std::numeric_limits<double>::quiet_NaN();
 
+// Whether the edges of a loop close: every edge ends (in its sense) where one of them starts,
+// within the 1e-4 the host joins ends by. An open curve alone bounds nothing.
+bool LoopCloses(const std::vector<TopoDS_Edge>& edges) {
+  if (edges.empty()) return true;
+  std::vector<gp_Pnt> starts;
+  for (const TopoDS_Edge& e : edges) starts.push_back(BRep_Tool::Pnt(TopExp::FirstVertex(e, true)));
+  for (const TopoDS_Edge& e : edges) {
+    const gp_Pnt end = BRep_Tool::Pnt(TopExp::LastVertex(e, true));
+    const double reach = std::max(1e-4, BRep_Tool::Tolerance(TopExp::LastVertex(e, true)));
+    if (std::none_of(starts.begin(), starts.end(), [&](const gp_Pnt& p) { return p.Distance(end) <= reach; }))
+      return false;
+  }
+  return true;
+}
+
 // Whether the outer loop of a planar face runs clockwise about its plane's normal (the
 // material would lie outside it). Signed area of the loop's polygon through sampled points.
 bool WindsBackwards(const TopoDS_Face& face, const Handle(Geom_Surface)& surface) {
@@ -521,14 +536,18 @@ class Modeler final : public com::ComObject<IModeler> {
             if (kinds[loop] != 3) continue;
             TopoDS_Wire wire;
             builder.MakeWire(wire);
+            std::vector<TopoDS_Edge> used;
             for (auto& [e, sense] : childrenOf[loop])
               if (kinds[e] == 2 && !edge[e].IsNull())
-                builder.Add(wire, sense < 0 ? edge[e].Reversed() : edge[e]);
+                used.push_back(TopoDS::Edge(sense < 0 ? edge[e].Reversed() : edge[e]));
+            if (!LoopCloses(used)) return TopoDS_Face();
+            for (const TopoDS_Edge& e : used) builder.Add(wire, e);
             builder.Add(face, wire);
           }
           return face;
         };
         TopoDS_Face face = build(s);
+        if (face.IsNull()) return false;
         // A loop that winds the other way about the plane bounds the face from the plane's
         // other side: the face is built on the plane turned over rather than its loop
         // reversed, so the edges keep the sense the tables give them.

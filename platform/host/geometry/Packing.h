@@ -11,6 +11,7 @@
 #include <Geom_Surface.hxx>
 
 #include "platform/com/ComBase.h"
+#include "platform/com/Variant.h"
 
 namespace halvory::platform::geometry {
 
@@ -37,6 +38,9 @@ inline HRESULT CopyPacked(const std::vector<double>& packed, long size, double* 
   std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n), out);
   return S_OK;
 }
+
+// A new VT_ARRAY | VT_R8 value of the doubles (what value held is cleared first).
+HRESULT PackedArrayValue(const std::vector<double>& data, VARIANT* value);
 
 // The B-spline form of a curve between two parameters (non-periodic).
 Handle(Geom_BSplineCurve) CurveAsBSpline(const Handle(Geom_Curve)& curve, double t0, double t1);

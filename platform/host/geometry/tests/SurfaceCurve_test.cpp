@@ -1,5 +1,7 @@
 // Surface and curve kinds, parameters, packed B-spline forms, evaluation, curvatures, reverse
 // evaluation, closest points and the "is the point on it" requests.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -429,6 +431,163 @@ TEST(EdgeQueries, CoEdgeSenseAndEdgeInFaceSenseAgree) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(cp[k], ep[from + k], 1e-12);
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+// The trim array read back: per loop its flag and curves (order, dimension, first and last
+// control point in parameter space), the tail value and, in the second form, the surface
+// record and the last value.
+struct TrimRead {
+  std::vector<int> outerFlags;
+  std::vector<std::vector<std::array<double, 4>>> loops;  // start u, v, end u, v
+  int tail = -1;
+  std::vector<double> surface;
+  int last = -1;
+  std::size_t size = 0;
+};
+
+bool ReadTrim(IFace2* face, bool withSurface, TrimRead& r) {
+  VARIANT value;
+  VariantInit(&value);
+  if (face->IGetTrimCurves(withSurface ? 1 : 0, &value) != S_OK) return false;
+  if (value.vt != (VT_ARRAY | VT_R8)) return false;
+  const auto* d = static_cast<const double*>(value.parray->pvData);
+  const std::size_t n = value.parray->rgsabound[0].cElements;
+  r.size = n;
+  int loops, curves, high;
+  Unpack(d[0], loops, curves);
+  std::size_t at = 1 + loops + 2 * curves;
+  std::vector<int> perLoop;
+  for (int i = 0; i < loops; ++i) {
+    int count, flag;
+    Unpack(d[1 + i], count, flag);
+    perLoop.push_back(count);
+    r.outerFlags.push_back(flag);
+  }
+  int k = 0;
+  for (int count : perLoop) {
+    r.loops.emplace_back();
+    for (int c = 0; c < count; ++c, ++k) {
+      int order, dim, periodic, poles;
+      Unpack(d[1 + loops + 2 * k], order, dim);
+      Unpack(d[2 + loops + 2 * k], periodic, poles);
+      EXPECT_EQ(periodic, 0);
+      at += static_cast<std::size_t>(order + poles);
+      const double* p = d + at;
+      const double* q = p + (poles - 1) * dim;
+      r.loops.back().push_back({p[0], p[1], q[0], q[1]});
+      at += static_cast<std::size_t>(poles * dim);
+    }
+  }
+  Unpack(d[at], r.tail, high);
+  if (withSurface) {
+    r.surface.assign(d + at + 1, d + n - 1);
+    Unpack(d[n - 1], r.last, high);
+  } else {
+    EXPECT_EQ(at + 1, n);
+  }
+  VariantClear(&value);
+  return true;
+}
+
+// Every loop closes in parameter space: each curve starts where the one before it ends.
+void ExpectClosedLoops(const TrimRead& r) {
+  for (const auto& loop : r.loops)
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const auto& a = loop[i];
+      const auto& b = loop[(i + 1) % loop.size()];
+      EXPECT_NEAR(a[2], b[0], 1e-7) << "curve " << i;
+      EXPECT_NEAR(a[3], b[1], 1e-7) << "curve " << i;
+    }
+}
+
+TEST(TrimCurves, LoopsCloseInParameterSpaceAndTheSurfaceRecordFollows) {
+  ComPtr<IBody2> plate = BodyOf(PlateWithHolesShape());
+  int checked = 0;
+  for (const ComPtr<IFace2>& f : Faces(plate.Get())) {
+    VARIANT_BOOL planar = 0;
+    SurfaceOf(f.Get())->IsPlane(&planar);
+    long loopCount = 0;
+    f->GetLoopCount(&loopCount);
+    if (!planar || loopCount != 3) continue;
+    ++checked;
+    TrimRead r;
+    ASSERT_TRUE(ReadTrim(f.Get(), false, r));
+    ASSERT_EQ(r.loops.size(), 3u);
+    EXPECT_EQ(r.outerFlags, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(r.loops[0].size(), 4u);
+    ExpectClosedLoops(r);
+    // The outer loop's corners span the face's parameter box.
+    double uv[4];
+    ASSERT_EQ(f->IGetUVBounds(uv), S_OK);
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (const auto& c : r.loops[0])
+      for (int j = 0; j < 2; ++j) {
+        lo[j] = std::min(lo[j], c[j]);
+        hi[j] = std::max(hi[j], c[j]);
+      }
+    EXPECT_NEAR(lo[0], uv[0], 1e-7);
+    EXPECT_NEAR(hi[0], uv[1], 1e-7);
+    EXPECT_NEAR(lo[1], uv[2], 1e-7);
+    EXPECT_NEAR(hi[1], uv[3], 1e-7);
+    VARIANT_BOOL opposite = 0;
+    f->FaceInSurfaceSense(&opposite);
+    EXPECT_EQ(r.tail, opposite ? 1 : 0);
+    // The second form: the same curves, the surface's packed form over the face box, and the
+    // array's length last.
+    TrimRead s;
+    ASSERT_TRUE(ReadTrim(f.Get(), true, s));
+    EXPECT_EQ(s.loops, r.loops);
+    EXPECT_EQ(s.last, static_cast<int>(s.size));
+    ComPtr<ISurface> surface = SurfaceOf(f.Get());
+    long size = 0;
+    ASSERT_EQ(surface->IGetBSurfParamsSize(1, uv[0], uv[1], uv[2], uv[3], &size), S_OK);
+    std::vector<double> packed(size);
+    ASSERT_EQ(surface->IGetBSurfParams(size, packed.data()), S_OK);
+    EXPECT_EQ(s.surface, packed);
+  }
+  EXPECT_EQ(checked, 2) << "top and bottom of the plate";
+}
+
+TEST(TrimCurves, ClosedSurfacesKeepTheirSeamsAndConvert) {
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+  } cases[] = {{"torus", TorusShape(2, 0.5)}, {"sphere", SphereShape(1.5)}, {"cylinder", CylinderShape(1, 2)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IBody2> body = BodyOf(c.shape);
+    for (const ComPtr<IFace2>& f : Faces(body.Get())) {
+      TrimRead r;
+      ASSERT_TRUE(ReadTrim(f.Get(), true, r));
+      ASSERT_FALSE(r.loops.empty());
+      ExpectClosedLoops(r);
+      EXPECT_EQ(r.last, static_cast<int>(r.size));
+      // The whole face converts to its B-spline form.
+      double uv[4];
+      ASSERT_EQ(f->IGetUVBounds(uv), S_OK);
+      long size = 0;
+      ASSERT_EQ(SurfaceOf(f.Get())->IGetBSurfParamsSize(1, uv[0], uv[1], uv[2], uv[3], &size), S_OK);
+      EXPECT_GT(size, 4);
+    }
+  }
+}
+
+TEST(TrimCurves, ReversedEdgesRunWithTheLoop) {
+  // A box face whose wire uses edges against their curves still closes.
+  ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
+  for (const ComPtr<IFace2>& f : Faces(box.Get())) {
+    TrimRead r;
+    ASSERT_TRUE(ReadTrim(f.Get(), false, r));
+    ASSERT_EQ(r.loops.size(), 1u);
+    EXPECT_EQ(r.loops[0].size(), 4u);
+    ExpectClosedLoops(r);
   }
 }
 

@@ -1,0 +1,51 @@
+// cvhost's automation side: calls on the objects the add-in hands out, with out-values, and the
+// play-back of a macro journal in the line forms the suite records.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/com/Dispatch.h"
+#include "platform/com/Variant.h"
+#include "platform/host/app/HostObjects.h"
+
+namespace halvory::cvhost {
+
+class AutomationSession {
+ public:
+  AutomationSession(host::HostApplication& app, std::ostream& out);
+
+  // Calls `path` ("Method", or "Object.Method" with each name before the last read from the
+  // object before it) on root with the argument words: whole numbers as longs, other numbers as
+  // doubles, True and False as booleans, anything else as text. Arguments the method declares
+  // beyond those given are out-values: each gets a reference of the kind the method takes (a
+  // long, else a double, text, a boolean or a variant) and is printed after the call:
+  // "Method -> result (out: value, ...)". False with `error` set when a step fails.
+  bool Call(IDispatch* root, const std::string& path, const std::vector<std::string>& words, std::string& error);
+
+  // Plays journal lines back: "Dim <name> As <type>", "Set <name> = <object>.<member>[(...)]",
+  // "<name> = <object>.<member>(<arguments>)", "<name> = <literal>", "<object>.<member>(...)",
+  // comments ('...), and "#IF 0 THEN" ... "#END IF" blocks, which are skipped. cvApp is the host
+  // application. Each value a call gives a plain variable is printed ("longstatus = 0"). Stops at
+  // the first line that fails; `error` names the line ("<name>:<line>: ...").
+  bool PlayJournal(const std::vector<std::string>& lines, const std::string& name, std::string& error);
+
+ private:
+  struct Value;
+  bool Evaluate(const std::string& text, com::Variant& result, std::string& error);
+  bool CallChain(IDispatch* root, const std::vector<std::string>& names, std::vector<com::Variant> args,
+                 bool printOut, com::Variant& result, std::string& error);
+  bool Invoke(IDispatch* object, const std::string& member, std::vector<com::Variant> args, bool printOut,
+              com::Variant& result, std::string& error);
+  bool ApplicationCall(const std::string& member, const std::vector<com::Variant>& args, com::Variant& result,
+                       std::string& error);
+
+  host::HostApplication& m_app;
+  std::ostream& m_out;
+  std::map<std::string, com::Variant> m_values;  // by upper-case name
+  std::map<std::string, std::string> m_types;    // Dim types, by upper-case name
+};
+
+}  // namespace halvory::cvhost
