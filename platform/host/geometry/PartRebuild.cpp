@@ -78,9 +78,6 @@ using geometry::AsEdge;
 using geometry::AsFace;
 using geometry::BodyObj;
 
-// Tools start this far outside the face they are placed on, so that their top lies clear of it.
-constexpr double kClearance = 1e-4;
-
 Frame FrameOf(const SketchData& s) {
   const auto& p = s.placement;
   Frame f;
@@ -732,82 +729,6 @@ void Loft(State& st, const RebuildStep& step) {
   if (step.Number("Closed") != 0) throw StepFailure{kRebuildUnsupported};
   Combine(st, solid, tags, IsCutType(step.type), step.id);
 }
-
-// Holes at the points of the placement sketch, into the material against the sketch normal:
-// hole-wizard types 0 plain, 1 tapped, 2 counterbore, 3 countersink; flat floors.
-void Hole(State& st, const RebuildStep& step) {
-  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
-  const SketchData& sketch = FirstSketch(step);
-  Frame f = FrameOf(sketch);
-  if (sketch.points.empty()) throw StepFailure{kRebuildProfile};
-  // Wizard types 0 plain, 1 tapped (drilled at its minor diameter), 2 counterbore and
-  // 3 countersink are made; simple holes without a draft.
-  long type = step.type == "HoleWzd" ? long(step.Number("HoleType")) : 0;
-  if (type < 0 || type > 3) throw StepFailure{kRebuildUnsupported};
-  if (step.type == "SketchHole" && step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12)
-    throw StepFailure{kRebuildUnsupported};
-  const double r = (type == 1 && step.Number("MinorDiameter") > 0 ? step.Number("MinorDiameter") : step.Number("Diameter")) / 2;
-  long end = long(step.Number("EndCondition"));
-  double depth = end == 1 ? 2 * Diagonal(st.shape) + 1.0 : end == 0 ? step.Number("Depth") : -1;
-  if (depth <= 0) throw StepFailure{kRebuildUnsupported};
-  const double cbR = step.Number("CounterboreDiameter") / 2, cbDepth = step.Number("CounterboreDepth");
-  const double csR = step.Number("CountersinkDiameter") / 2, csAngle = step.Number("CountersinkAngle");
-  if (type == 2 && !(cbR > r && cbDepth > 0 && cbDepth < depth)) throw StepFailure{kRebuildFailed};
-  double csDepth = 0;
-  if (type == 3) {
-    if (!(csR > r && csAngle > 0 && csAngle < M_PI)) throw StepFailure{kRebuildFailed};
-    csDepth = (csR - r) / std::tan(csAngle / 2);
-    if (csDepth >= depth) throw StepFailure{kRebuildFailed};
-  }
-  TagMap tags;
-  for (size_t i = 0; i < sketch.points.size(); ++i) {
-    gp_Pnt p = At(f, sketch.points[i].x, sketch.points[i].y);
-    // The half section in the plane of the axis and the sketch's x axis: (radius, height).
-    gp_Vec up(f.normal), out(f.x);
-    auto P = [&](double rr, double h) { return p.Translated(out * rr + up * h); };
-    struct Piece {
-      gp_Pnt a, b;
-      int part;  // -1: no face of the hole
-    };
-    std::vector<Piece> pieces;
-    double top = kClearance;
-    if (type == 2) {
-      pieces = {{P(0, top), P(cbR, top), -1}, {P(cbR, top), P(cbR, -cbDepth), 2}, {P(cbR, -cbDepth), P(r, -cbDepth), 3},
-                {P(r, -cbDepth), P(r, -depth), 0}, {P(r, -depth), P(0, -depth), 1}};
-    } else if (type == 3) {
-      double topR = csR + top * std::tan(csAngle / 2);
-      pieces = {{P(0, top), P(topR, top), -1}, {P(topR, top), P(r, -csDepth), 4}, {P(r, -csDepth), P(r, -depth), 0},
-                {P(r, -depth), P(0, -depth), 1}};
-    } else {
-      pieces = {{P(0, top), P(r, top), -1}, {P(r, top), P(r, -depth), 0}, {P(r, -depth), P(0, -depth), 1}};
-    }
-    pieces.push_back({pieces.back().b, pieces.front().a, -1});
-    BRepBuilderAPI_MakeWire mw;
-    std::vector<std::pair<TopoDS_Edge, int>> edges;
-    for (auto& pc : pieces) {
-      TopoDS_Edge e = BRepBuilderAPI_MakeEdge(pc.a, pc.b).Edge();
-      mw.Add(e);
-      edges.emplace_back(mw.Edge(), pc.part);
-    }
-    TopoDS_Face section = BRepBuilderAPI_MakeFace(mw.Wire(), Standard_True).Face();
-    BRepPrimAPI_MakeRevol revol(section, gp_Ax1(p, f.normal), 2 * M_PI);
-    revol.Build();
-    if (!revol.IsDone()) throw StepFailure{kRebuildFailed};
-    for (TopExp_Explorer ex(section, TopAbs_EDGE); ex.More(); ex.Next()) {
-      gp_Pnt mid = EdgeMid(TopoDS::Edge(ex.Current()));
-      int part = -1;
-      for (auto& [e, pp] : edges)
-        if (EdgeMid(e).Distance(mid) < kPointTolerance) part = pp;
-      std::uint32_t local = part >= 0 ? kTagHole + 16 * std::uint32_t(i) + std::uint32_t(part) : kTagOther;
-      for (TopTools_ListIteratorOfListOfShape g(revol.Generated(ex.Current())); g.More(); g.Next())
-        AddTags(tags, g.Value(), FeatureFaceTag(step.id, local));
-    }
-    // One hole after the other: each cut keeps the tags of the earlier ones.
-    Combine(st, revol.Shape(), tags, true, step.id);
-    tags.Clear();
-  }
-}
-
 
 bool PointLess(const gp_Pnt& a, const gp_Pnt& b) {
   const double t = 1e-9;

@@ -25,6 +25,8 @@ namespace partrebuild {
 using TagMap = NCollection_DataMap<TopoDS_Shape, std::uint64_t, TopTools_ShapeMapHasher>;
 
 inline constexpr double kPointTolerance = 1e-7;
+// Tools start this far outside the face they are placed on, so that their top lies clear of it.
+inline constexpr double kClearance = 1e-4;
 
 // A failed step: its error code.
 struct StepFailure {
@@ -88,6 +90,8 @@ void Advance(State& st, const TopoDS_Shape& result, BRepBuilderAPI_MakeShape& op
              const std::vector<const TagMap*>& olds, const TagMap& made, long featureId);
 void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool cut, long featureId);
 bool HasSolid(const TopoDS_Shape& s);
+gp_Pnt EdgeMid(const TopoDS_Edge& e);
+bool IsCutType(const std::string& t);
 double Volume(const TopoDS_Shape& s);
 double Diagonal(const TopoDS_Shape& s);
 TopoDS_Edge ResolveEdge(const State& st, const EntityReference& ref);
@@ -95,6 +99,9 @@ TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
 // The face with this tag at an edge of the body.
 TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag);
 std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
+
+// Holes (PartRebuildHoles.cpp).
+void Hole(State& st, const RebuildStep& step);
 
 // Patterns and mirrors (PartRebuildPatterns.cpp).
 bool IsPatternType(const std::string& type);

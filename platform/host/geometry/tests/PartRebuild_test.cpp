@@ -423,8 +423,8 @@ TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
       Step(2, "Fillet", {{"Radius", 0.001}, {"FilletType", 2}}, {}, {EdgeRef(kTop, kFront)}),
       Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
       Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
-      Step(2, "HoleWzd", {{"HoleType", 10}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),
-      Step(2, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.004}, {"Draft", 1}, {"DraftAngle", 0.1}}, {&holes}),
+      Step(2, "HoleWzd", {{"HoleType", 60}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),
+      Step(2, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.004}, {"EndCondition", 7}}, {&holes}),
       Step(2, "Dome", {{"Height", 0.002}}, {}, {FaceRef(kTop)}),  // a rectangular face
   };
   for (const RebuildStep& step : cases) {
