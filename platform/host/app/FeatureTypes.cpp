@@ -205,7 +205,9 @@ const Specs kVarFillet = {
 };
 // Chamfer kinds: 1 angle and distance, 2 two distances ("EqualDistance": both "Distance"),
 // 3 vertex (three vertex distances), 18 one distance, 19 vertex with one distance. The first
-// distance runs on the first face its edge reference names.
+// distance runs on the first face its edge reference names, or on the other one where
+// "FlippedEdges" (a number per edge reference, separated by blanks) is not 0. A vertex chamfer
+// has one vertex reference.
 const Specs kChamfer = {
     {"ChamferType", kParamLong, 1, "", 1},
     {"Distance", kParamDouble, 0.001, "", kPositive},
@@ -218,6 +220,7 @@ const Specs kChamfer = {
     {"VertexDistance3", kParamDouble, 0.0, "", 0.0},
     {"KeepFeatures", kParamBool, 0, "", kAny},
     {"PropagateToTangentFaces", kParamBool, 1, "", kAny},
+    {"FlippedEdges", kParamText, 0, "", kAny},
 };
 // Draft types 0 neutral plane, 1 parting line, 3 step; propagation 0 none, 1 tangent faces,
 // 2 all faces, 3 inner faces, 4 outer faces; step kinds 3 tapered, 6 perpendicular.

@@ -229,16 +229,26 @@ class ChamferDefinition final : public KindDefinition<IChamferFeatureData, ICham
   HRESULT Unused34() override { return E_NOTIMPL; }
   HRESULT GetEqualDistance(VARIANT_BOOL* v) override { return Get("EqualDistance", v); }
   HRESULT SetEqualDistance(VARIANT_BOOL v) override { return SetFlag("EqualDistance", v); }
-  // Vertex chamfers are not made here: no chamfer names a vertex.
-  HRESULT GetVertex(IUnknown** vertex) override { return NoEntity(vertex); }
+  // The vertex of a vertex chamfer (its vertex reference).
+  HRESULT GetVertex(IUnknown** vertex) override {
+    if (!vertex) return E_POINTER;
+    auto vertices = Entities(3);
+    if (vertices.empty()) return NoEntity(vertex);
+    vertices[0]->AddRef();
+    *vertex = vertices[0];
+    return S_OK;
+  }
   HRESULT Unused38() override { return E_NOTIMPL; }
   HRESULT GetKeepFeatures(VARIANT_BOOL* v) override { return Get("KeepFeatures", v); }
   HRESULT SetKeepFeatures(VARIANT_BOOL v) override { return SetFlag("KeepFeatures", v); }
-  // Every distance runs on the first face its edge reference names.
+  // Whether the edge's first distance runs on the other face its reference names.
   HRESULT GetFlipDirection(IUnknown* edge, VARIANT_BOOL* flipped) override {
     if (!flipped) return E_POINTER;
-    if (PlaceOf(Entities(1), edge) < 0) return E_INVALIDARG;
-    return Answer(flipped, false);
+    const long k = PlaceOf(Entities(1), edge);
+    if (k < 0) return E_INVALIDARG;
+    ParameterValue* flips = m_data->Value("FlippedEdges", kParamText);
+    const std::vector<double> values = flips ? NumberList(flips->text) : std::vector<double>{};
+    return Answer(flipped, size_t(k) < values.size() && values[size_t(k)] != 0);
   }
   HRESULT Unused42() override { return E_NOTIMPL; }
   HRESULT GetPropagateToTangentFaces(VARIANT_BOOL* v) override { return Get("PropagateToTangentFaces", v); }
@@ -337,7 +347,8 @@ class WizardHoleDefinition final : public KindDefinition<IWizardHoleFeatureData,
   using KindDefinition::KindDefinition;
 
   HRESULT GetType(long* v) override { return Get("HoleType", v); }
-  HRESULT SetType(long v) override { return Set("HoleType", v); }
+  // The wizard has hole types 0 to 55.
+  HRESULT SetType(long v) override { return v >= 0 && v <= 55 ? Set("HoleType", v) : E_INVALIDARG; }
   HRESULT GetEndCondition(long* v) override { return Get("EndCondition", v); }
   HRESULT SetEndCondition(long v) override { return Set("EndCondition", v); }
   HRESULT GetStandard(BSTR* v) override { return Get("Standard", v); }

@@ -28,6 +28,7 @@
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepLib.hxx>
@@ -797,6 +798,74 @@ TopoDS_Face ResolveFace(const State& st, const EntityReference& ref) {
   return faces[size_t(ref.index)];
 }
 
+// The vertices where faces of exactly the given tags meet (each tag at least once), in the order
+// of their positions.
+std::vector<TopoDS_Vertex> VerticesAmong(const State& st, const std::vector<std::uint64_t>& faces) {
+  TopTools_IndexedDataMapOfShapeListOfShape map;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_VERTEX, TopAbs_FACE, map);
+  const std::set<std::uint64_t> wanted(faces.begin(), faces.end());
+  std::vector<TopoDS_Vertex> out;
+  for (int i = 1; i <= map.Extent(); ++i) {
+    std::set<std::uint64_t> around;
+    for (TopTools_ListIteratorOfListOfShape it(map(i)); it.More(); it.Next()) around.insert(TagIn(st, it.Value()));
+    if (around == wanted) out.push_back(TopoDS::Vertex(map.FindKey(i)));
+  }
+  std::sort(out.begin(), out.end(), [](const TopoDS_Vertex& x, const TopoDS_Vertex& y) { return PointLess(BRep_Tool::Pnt(x), BRep_Tool::Pnt(y)); });
+  return out;
+}
+
+TopoDS_Vertex ResolveVertex(const State& st, const EntityReference& ref) {
+  if (ref.kind != 3 || ref.faces.empty() || ref.index < 0) throw StepFailure{kRebuildReferenceMissing};
+  auto vertices = VerticesAmong(st, ref.faces);
+  if (size_t(ref.index) >= vertices.size()) throw StepFailure{kRebuildReferenceMissing};
+  return vertices[size_t(ref.index)];
+}
+
+// A vertex chamfer: the corner where three edges meet cut off by the plane through the points
+// at the three distances along them (the edges in the order of their midpoints).
+void VertexChamfer(State& st, const RebuildStep& step, const TopoDS_Vertex& vertex, const double (&distances)[3]) {
+  TopTools_IndexedDataMapOfShapeListOfShape map;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_VERTEX, TopAbs_EDGE, map);
+  const int at = map.FindIndex(vertex);
+  if (at == 0) throw StepFailure{kRebuildReferenceMissing};
+  std::vector<TopoDS_Edge> edges;
+  for (TopTools_ListIteratorOfListOfShape it(map(at)); it.More(); it.Next())
+    if (!BRep_Tool::Degenerated(TopoDS::Edge(it.Value()))) edges.push_back(TopoDS::Edge(it.Value()));
+  if (edges.size() != 3) throw StepFailure{kRebuildUnsupported};
+  std::sort(edges.begin(), edges.end(), [](const TopoDS_Edge& x, const TopoDS_Edge& y) { return PointLess(EdgeMid(x), EdgeMid(y)); });
+  const gp_Pnt v = BRep_Tool::Pnt(vertex);
+  gp_Pnt corner[3];
+  double reach = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double d = distances[k];
+    if (!(d > 0)) throw StepFailure{kRebuildFailed};
+    BRepAdaptor_Curve c(edges[size_t(k)]);
+    const bool fromStart = c.Value(c.FirstParameter()).Distance(v) < c.Value(c.LastParameter()).Distance(v);
+    const double length = GCPnts_AbscissaPoint::Length(c);
+    if (!(d < length)) throw StepFailure{kRebuildFailed};
+    GCPnts_AbscissaPoint walk(c, fromStart ? d : -d, fromStart ? c.FirstParameter() : c.LastParameter());
+    if (!walk.IsDone()) throw StepFailure{kRebuildFailed};
+    corner[k] = c.Value(walk.Parameter());
+    reach = std::max(reach, corner[k].Distance(v));
+  }
+  gp_Vec n = gp_Vec(corner[0], corner[1]).Crossed(gp_Vec(corner[0], corner[2]));
+  if (n.Magnitude() < 1e-14) throw StepFailure{kRebuildFailed};
+  const gp_Pln plane(corner[0], gp_Dir(n));
+  if (plane.Distance(v) < kPointTolerance) throw StepFailure{kRebuildFailed};
+  // The side of the plane the vertex is on, within the distance of the farthest corner point:
+  // near a corner of three faces that is the tetrahedron cut off.
+  TopoDS_Face cap = BRepBuilderAPI_MakeFace(plane).Face();
+  BRepPrimAPI_MakeHalfSpace half(cap, v);
+  BRepPrimAPI_MakeSphere ball(v, reach * (1 + 1e-6) + kPointTolerance);
+  BRepAlgoAPI_Common tool(half.Solid(), ball.Shape());
+  if (!tool.IsDone() || tool.HasErrors() || !HasSolid(tool.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  for (TopExp_Explorer ex(tool.Shape(), TopAbs_FACE); ex.More(); ex.Next())
+    if (BRepAdaptor_Surface(TopoDS::Face(ex.Current())).GetType() == GeomAbs_Plane)
+      AddTags(tags, ex.Current(), FeatureFaceTag(step.id, kTagReference));
+  Combine(st, tool.Shape(), tags, true, step.id);
+}
+
 // The face of the first tag an edge reference names that lies at the edge.
 TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag) {
   TopTools_IndexedDataMapOfShapeListOfShape map;
@@ -811,6 +880,19 @@ TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t t
 void Blend(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
+  if (step.type == "Chamfer") {
+    // Vertex chamfers: three distances (type 3, all the first with "EqualDistance") or one (19).
+    const long kind = long(step.Number("ChamferType", 1));
+    if (kind == 3 || kind == 19) {
+      if (step.references.size() != 1) throw StepFailure{kRebuildReferenceMissing};
+      const TopoDS_Vertex vertex = ResolveVertex(st, step.references[0]);
+      const double d = step.Number("VertexDistance");
+      const bool one = kind == 19 || step.Number("EqualDistance") != 0;
+      const double distances[3] = {d, one ? d : step.Number("VertexDistance2"), one ? d : step.Number("VertexDistance3")};
+      VertexChamfer(st, step, vertex, distances);
+      return;
+    }
+  }
   std::vector<TopoDS_Edge> edges;
   for (const auto& ref : step.references) edges.push_back(ResolveEdge(st, ref));
   auto finish = [&](BRepBuilderAPI_MakeShape& shape) {
@@ -824,13 +906,18 @@ void Blend(State& st, const RebuildStep& step) {
     Advance(st, shape.Shape(), shape, {&before}, made, step.id);
   };
   if (step.type == "Chamfer") {
-    // 1 angle and distance, 2 two distances, 18 one distance; vertex chamfers are not made.
+    // 1 angle and distance, 2 two distances, 18 one distance.
     BRepFilletAPI_MakeChamfer mc(st.shape);
     long kind = long(step.Number("ChamferType", 1));
     double d = step.Number("Distance");
     double d2 = step.Number("EqualDistance") != 0 || !(step.Number("Distance2") > 0) ? d : step.Number("Distance2");
+    // An edge whose entry in "FlippedEdges" is not 0 measures its first distance on its other
+    // face.
+    const std::vector<double> flips = NumberList(step.Text("FlippedEdges"));
     for (size_t k = 0; k < edges.size(); ++k) {
-      TopoDS_Face face = FaceAtEdge(st, edges[k], step.references[k].faces[0]);
+      const auto& named = step.references[k].faces;
+      const bool flipped = k < flips.size() && flips[k] != 0 && named.size() > 1;
+      TopoDS_Face face = FaceAtEdge(st, edges[k], flipped ? named[1] : named[0]);
       if (kind == 1) mc.AddDA(d, step.Number("Angle"), edges[k], face);
       else if (kind == 2) mc.Add(d, d2, edges[k], face);
       else if (kind == 18) mc.Add(d, d, edges[k], face);
@@ -1251,6 +1338,10 @@ HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnkno
       geometry::EdgeObj* e = b->gen().EdgeOf(ResolveEdge(st, reference));
       if (!e) return S_FALSE;
       *entity = static_cast<IEdge*>(e);
+    } else if (reference.kind == 3) {
+      geometry::VertexObj* v = b->gen().VertexOf(ResolveVertex(st, reference));
+      if (!v) return S_FALSE;
+      *entity = static_cast<IVertex*>(v);
     } else {
       geometry::FaceObj* f = b->gen().FaceOf(ResolveFace(st, reference));
       if (!f) return S_FALSE;

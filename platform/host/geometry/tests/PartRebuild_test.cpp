@@ -1,6 +1,7 @@
 // The parametric modeller: bodies regenerated from sketches and definitions, measured against
 // the volumes and areas the parameters give; references that find their edges and faces again
 // after a rebuild; failed and suppressed features.
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/IVertex.h"
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
@@ -419,7 +421,7 @@ TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
     return s;
   }();
   const RebuildStep cases[] = {
-      Step(2, "Chamfer", {{"ChamferType", 3}, {"VertexDistance", 0.001}}, {}, {EdgeRef(kTop, kFront)}),
+      Step(2, "Chamfer", {{"ChamferType", 7}, {"Distance", 0.001}}, {}, {EdgeRef(kTop, kFront)}),
       Step(2, "Fillet", {{"Radius", 0.001}, {"FilletType", 2}}, {}, {EdgeRef(kTop, kFront)}),
       Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
       Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
@@ -433,6 +435,75 @@ TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
     EXPECT_EQ(out.errors, (std::vector<long>{0, platform::kRebuildUnsupported}));
     EXPECT_NEAR(Measured(out.body.Get()).volume, a * b * h, 1e-12);
   }
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+std::array<double, 4> CentroidAndVolume(const RebuildOutcome& out) {
+  double v[12] = {};
+  EXPECT_EQ(out.body->IGetMassProperties(1.0, v), S_OK);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+TEST(PartRebuild, VertexChamfersCutTheCornerAndFlippedEdgesSwapTheirFaces) {
+  // The block's corner at (a, b, h): its edges along x, y and z take the three distances.
+  const EntityReference corner{3, {kTop, kRight, FeatureFaceTag(1, platform::kTagSegment + 3)}, 0};
+  struct Case {
+    std::vector<std::pair<std::string, double>> numbers;
+    double cut;
+  };
+  const std::vector<Case> cases = {
+      {{{"ChamferType", 3}, {"VertexDistance", 0.002}, {"VertexDistance2", 0.004}, {"VertexDistance3", 0.006}}, 0.002 * 0.004 * 0.006 / 6},
+      {{{"ChamferType", 3}, {"VertexDistance", 0.002}, {"VertexDistance2", 0.004}, {"VertexDistance3", 0.006}, {"EqualDistance", 1}}, 8e-9 / 6},
+      {{{"ChamferType", 19}, {"VertexDistance", 0.003}, {"VertexDistance2", 0.005}}, 27e-9 / 6},
+  };
+  for (const Case& c : cases) {
+    RebuildOutcome out = Rebuild({Block(), Step(2, "Chamfer", c.numbers, {}, {corner})});
+    ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    // (The volume of the rest carries the measure's error on the whole block.)
+    EXPECT_NEAR(a * b * h - Measured(out.body.Get()).volume, c.cut, 4e-6 * a * b * h);
+    // The new face is the chamfer's.
+    std::multiset<std::uint64_t> tags;
+    for (auto t : platform::GetFaceTags(out.body.Get())) tags.insert(t);
+    EXPECT_EQ(tags.count(FeatureFaceTag(2, platform::kTagReference)), 1u);
+  }
+  // The vertex of the chamfer is handed out again from its reference; a corner that is not
+  // there is a broken reference and the block stays.
+  RebuildOutcome block = Rebuild({Block()});
+  com::ComPtr<IUnknown> vertex;
+  EXPECT_EQ(platform::EntityOfReference(block.body.Get(), corner, vertex.Put()), S_OK);
+  com::ComPtr<IVertex> asVertex;
+  ASSERT_TRUE(vertex);
+  EXPECT_EQ(vertex->QueryInterface(IID_OF(IVertex), reinterpret_cast<void**>(asVertex.Put())), S_OK);
+  double at[3] = {};
+  asVertex->IGetPoint(at);
+  EXPECT_NEAR(at[0], a, 1e-12);
+  EXPECT_NEAR(at[1], b, 1e-12);
+  EXPECT_NEAR(at[2], h, 1e-12);
+  const EntityReference nowhere{3, {kTop, kRight, kFront, FeatureFaceTag(1, platform::kTagSegment + 3)}, 0};
+  RebuildOutcome broken = Rebuild({Block(), Step(2, "Chamfer", {{"ChamferType", 19}, {"VertexDistance", 0.002}}, {}, {nowhere})});
+  EXPECT_EQ(broken.errors[1], platform::kRebuildReferenceMissing);
+  EXPECT_NEAR(Measured(broken.body.Get()).volume, a * b * h, 1e-12);
+
+  // A flipped edge measures its first distance on its other face: 3 mm down the front and 1 mm
+  // on the top is the unflipped chamfer of 1 mm and 3 mm.
+  auto chamfer = [](double d1, double d2, const std::string& flips) {
+    RebuildStep s = Step(2, "Chamfer", {{"ChamferType", 2}, {"Distance", d1}, {"Distance2", d2}}, {}, {EdgeRef(kTop, kFront)});
+    s.texts.emplace_back("FlippedEdges", flips);
+    RebuildOutcome out = Rebuild({Block(), s});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, 0}));
+    return CentroidAndVolume(out);
+  };
+  const auto flipped = chamfer(0.003, 0.001, "1"), swapped = chamfer(0.001, 0.003, "0"), plain = chamfer(0.003, 0.001, "");
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(flipped[size_t(i)], swapped[size_t(i)], 1e-12) << i;
+  EXPECT_GT(std::abs(flipped[1] - plain[1]) + std::abs(flipped[2] - plain[2]), 1e-7);
 }
 
 }  // namespace
