@@ -225,7 +225,10 @@ const Specs kChamfer = {
 // Draft types 0 neutral plane, 1 parting line, 3 step; propagation 0 none, 1 tangent faces,
 // 2 all faces, 3 inner faces, 4 outer faces; step kinds 3 tapered, 6 perpendicular.
 // "ReverseDirection" turns the faces the other way; "OtherFaces" drafts both sides of a
-// parting line.
+// parting line. A neutral-plane draft's references are the neutral plane, then the faces to
+// draft; the others' are the direction of pull (a face or an edge), then the parting-line
+// edges, each drafting the second face its reference names, or the first where "EdgeFlips" (a
+// number per edge, separated by blanks) is not 0.
 const Specs kDraft = {
     {"Angle", kParamDouble, 0.017453292519943295, "", kAny},
     {"DraftType", kParamLong, 0, "", 0},
@@ -235,6 +238,7 @@ const Specs kDraft = {
     {"Propagation", kParamLong, 0, "", 0},
     {"StepKind", kParamLong, 3, "", 0},
     {"OtherFaces", kParamBool, 1, "", kAny},
+    {"EdgeFlips", kParamText, 0, "", kAny},
 };
 // Ribs: "Draft" with "DraftAngle" (outward with "DraftOutward"); the side is the first, the
 // second ("SecondSide") or both ("BothSides"); "FlipMaterial" runs it to the other side of

@@ -1111,40 +1111,152 @@ void Shell(State& st, const RebuildStep& step) {
   Advance(st, thick.Shape(), thick, {&before}, {}, step.id);
 }
 
-// Drafts: the first reference is the neutral plane (a planar face), the others the faces to
-// turn by the angle about their line on it.
+// The faces a neutral-plane draft's propagation adds to the named ones: 1 the faces joined to
+// them across smooth edges (again and again), 2 every face along the neutral plane's edges,
+// 3 those along its inner loops, 4 those along its outer loop.
+std::vector<TopoDS_Face> Propagated(const State& st, const TopoDS_Face& neutral, std::vector<TopoDS_Face> faces, long propagation) {
+  TopTools_IndexedDataMapOfShapeListOfShape map;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_EDGE, TopAbs_FACE, map);
+  auto has = [&](const TopoDS_Face& f) {
+    return std::any_of(faces.begin(), faces.end(), [&](const TopoDS_Face& g) { return g.IsSame(f); });
+  };
+  auto across = [&](const TopoDS_Edge& e, const TopoDS_Face& from) {
+    TopoDS_Face other;
+    const int i = map.FindIndex(e);
+    if (i == 0) return other;
+    for (TopTools_ListIteratorOfListOfShape it(map(i)); it.More(); it.Next())
+      if (!it.Value().IsSame(from)) other = TopoDS::Face(it.Value());
+    return other;
+  };
+  if (propagation == 1) {
+    for (size_t k = 0; k < faces.size(); ++k) {
+      const TopoDS_Face from = faces[k];
+      for (TopExp_Explorer ex(from, TopAbs_EDGE); ex.More(); ex.Next()) {
+        const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+        TopoDS_Face next = across(e, from);
+        if (next.IsNull() || next.IsSame(neutral) || has(next)) continue;
+        if (BRep_Tool::Continuity(e, from, next) >= GeomAbs_G1) faces.push_back(next);
+      }
+    }
+    return faces;
+  }
+  if (propagation < 2 || propagation > 4) throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Wire outer = BRepTools::OuterWire(neutral);
+  for (TopExp_Explorer w(neutral, TopAbs_WIRE); w.More(); w.Next()) {
+    const bool isOuter = w.Current().IsSame(outer);
+    if ((propagation == 3 && isOuter) || (propagation == 4 && !isOuter)) continue;
+    for (TopExp_Explorer ex(w.Current(), TopAbs_EDGE); ex.More(); ex.Next()) {
+      TopoDS_Face next = across(TopoDS::Edge(ex.Current()), neutral);
+      if (!next.IsNull() && !has(next)) faces.push_back(next);
+    }
+  }
+  return faces;
+}
+
+// A direction of pull: a planar face's normal (as the face faces) or a straight edge's direction.
+gp_Dir PullOf(const State& st, const EntityReference& ref) {
+  if (ref.kind == 2) {
+    TopoDS_Face face = ResolveFace(st, ref);
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
+    gp_Dir n = surface.Plane().Axis().Direction();
+    if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+    return n;
+  }
+  BRepAdaptor_Curve curve(ResolveEdge(st, ref));
+  if (curve.GetType() != GeomAbs_Line) throw StepFailure{kRebuildFailed};
+  return curve.Line().Direction();
+}
+
+// Drafts. Neutral plane (type 0): the first reference is the neutral plane (a planar face), the
+// others the faces to turn by the angle about their line on it, with the faces "Propagation"
+// adds. Parting line (1) and step (3): the first reference gives the direction of pull, the
+// others are the parting-line edges; at each the face its reference names second is turned
+// about the edge away from the pull (the first where "EdgeFlips" holds a value not 0 for it;
+// both with "OtherFaces", the first the other way), each about the plane through its edge
+// square to the pull, so that edges at different heights make steps. The turned faces keep
+// their tags; the draft lists them as its own.
 void Draft(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
-  // Neutral-plane drafts of the named faces only (no propagation).
-  if (step.Number("DraftType") != 0 || step.Number("Propagation") != 0) throw StepFailure{kRebuildUnsupported};
+  const long type = long(step.Number("DraftType"));
+  if (type != 0 && type != 1 && type != 3) throw StepFailure{kRebuildUnsupported};
   if (step.references.size() < 2) throw StepFailure{kRebuildReferenceMissing};
-  TopoDS_Face neutral = ResolveFace(st, step.references[0]);
-  BRepAdaptor_Surface ns(neutral);
-  if (ns.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
-  gp_Pln plane = ns.Plane();
-  gp_Dir dir = plane.Axis().Direction();
-  if (neutral.Orientation() == TopAbs_REVERSED) dir.Reverse();
-  if (step.Number("ReverseDirection") != 0) dir.Reverse();
+  const double angle = step.Number("Angle");
   BRepOffsetAPI_DraftAngle draft(st.shape);
-  for (size_t k = 1; k < step.references.size(); ++k) {
-    draft.Add(ResolveFace(st, step.references[k]), dir, step.Number("Angle"), plane);
+  std::vector<TopoDS_Face> turned;
+  auto add = [&](const TopoDS_Face& face, const gp_Dir& dir, const gp_Pln& plane) {
+    for (const TopoDS_Face& f : turned)
+      if (f.IsSame(face)) return;
+    draft.Add(face, dir, angle, plane);
     if (!draft.AddDone()) throw StepFailure{kRebuildFailed};
+    turned.push_back(face);
+  };
+  if (type == 0) {
+    TopoDS_Face neutral = ResolveFace(st, step.references[0]);
+    BRepAdaptor_Surface ns(neutral);
+    if (ns.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
+    gp_Pln plane = ns.Plane();
+    gp_Dir dir = plane.Axis().Direction();
+    if (neutral.Orientation() == TopAbs_REVERSED) dir.Reverse();
+    if (step.Number("ReverseDirection") != 0) dir.Reverse();
+    std::vector<TopoDS_Face> faces;
+    for (size_t k = 1; k < step.references.size(); ++k) faces.push_back(ResolveFace(st, step.references[k]));
+    const long propagation = long(step.Number("Propagation"));
+    if (propagation != 0) faces = Propagated(st, neutral, faces, propagation);
+    for (const TopoDS_Face& face : faces) add(face, dir, plane);
+  } else {
+    gp_Dir pull = PullOf(st, step.references[0]);
+    if (step.Number("ReverseDirection") != 0) pull.Reverse();
+    const std::vector<double> flips = NumberList(step.Text("EdgeFlips"));
+    const bool both = step.Number("OtherFaces") != 0;
+    for (size_t k = 1; k < step.references.size(); ++k) {
+      const EntityReference& ref = step.references[k];
+      if (ref.kind != 1 || ref.faces.size() != 2) throw StepFailure{kRebuildReferenceMissing};
+      const TopoDS_Edge edge = ResolveEdge(st, ref);
+      // The edge must lie in a plane square to the pull.
+      BRepAdaptor_Curve curve(edge);
+      const gp_Pnt start = curve.Value(curve.FirstParameter());
+      const gp_Pln plane(start, pull);
+      for (int i = 0; i <= 8; ++i)
+        if (plane.Distance(curve.Value(curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / 8)) > 1e-7)
+          throw StepFailure{kRebuildFailed};
+      const bool flipped = k - 1 < flips.size() && flips[k - 1] != 0;
+      const TopoDS_Face main = FaceAtEdge(st, edge, ref.faces[flipped ? 0 : 1]);
+      const TopoDS_Face other = FaceAtEdge(st, edge, ref.faces[flipped ? 1 : 0]);
+      // Which way a face lies from the parting line: along the pull or against it.
+      auto side = [&](const TopoDS_Face& face) {
+        GProp_GProps g;
+        BRepGProp::SurfaceProperties(face, g);
+        return gp_Vec(start, g.CentreOfMass()).Dot(gp_Vec(pull)) >= 0 ? 1 : -1;
+      };
+      gp_Dir dir = pull;
+      if (side(main) > 0) dir.Reverse();
+      add(main, dir, plane);
+      if (both) {
+        gp_Dir away = pull;
+        if (side(other) > 0) away.Reverse();
+        add(other, away, plane);
+      }
+    }
   }
   draft.Build();
   if (!draft.IsDone() || !HasSolid(draft.Shape())) throw StepFailure{kRebuildFailed};
+  std::vector<std::uint64_t>& own = st.turned[step.id];
+  for (const TopoDS_Face& f : turned)
+    if (std::uint64_t t = TagIn(st, f)) own.push_back(t);
   // The draft's history lists what each face became through its modified shape (the turned
   // faces and the neighbours it trimmed).
-  TagMap turned;
+  TagMap moved;
   for (TagMap::Iterator it(st.tags); it.More(); it.Next()) {
     TopoDS_Shape now;
     try {
       now = draft.ModifiedShape(it.Key());
     } catch (...) {
     }
-    if (!now.IsNull()) AddTags(turned, now, it.Value());
+    if (!now.IsNull()) AddTags(moved, now, it.Value());
   }
   TagMap before = st.tags;
-  Advance(st, draft.Shape(), draft, {&before}, turned, step.id);
+  Advance(st, draft.Shape(), draft, {&before}, moved, step.id);
 }
 
 const std::set<std::string>& RebuiltTypes() {
@@ -1296,6 +1408,12 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
       face->tag = TagIn(st, face->face);
       if (face->tag) byFeature[long(face->tag >> 32)].insert(face->tag);
     }
+    // Features that turned faces made by others list them too.
+    std::set<std::uint64_t> present;
+    for (auto& face : body->gen().faces) present.insert(face->tag);
+    for (const auto& [id, tags] : st.turned)
+      for (std::uint64_t t : tags)
+        if (present.count(t)) byFeature[id].insert(t);
     for (size_t i = 0; i < steps.size(); ++i) {
       auto it = byFeature.find(long(std::uint32_t(steps[i].id)));
       if (it != byFeature.end()) out.faceTags[i].assign(it->second.begin(), it->second.end());

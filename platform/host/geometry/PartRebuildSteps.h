@@ -78,6 +78,8 @@ struct State {
   TagMap tags;
   std::map<long, std::vector<FeatureTool>> tools;
   SheetState sheet;
+  // Per feature: the tags of faces other features made that it changed (a draft's turned faces).
+  std::map<long, std::vector<std::uint64_t>> turned;
 };
 
 Frame FrameOf(const SketchData& s);

@@ -423,8 +423,8 @@ TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
   const RebuildStep cases[] = {
       Step(2, "Chamfer", {{"ChamferType", 7}, {"Distance", 0.001}}, {}, {EdgeRef(kTop, kFront)}),
       Step(2, "Fillet", {{"Radius", 0.001}, {"FilletType", 2}}, {}, {EdgeRef(kTop, kFront)}),
-      Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
-      Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+      Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 2}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+      Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 5}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
       Step(2, "HoleWzd", {{"HoleType", 60}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),
       Step(2, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.004}, {"EndCondition", 7}}, {&holes}),
       Step(2, "Dome", {{"Height", 0.002}}, {}, {FaceRef(kTop)}),  // a rectangular face
@@ -504,6 +504,91 @@ TEST(PartRebuild, VertexChamfersCutTheCornerAndFlippedEdgesSwapTheirFaces) {
   const auto flipped = chamfer(0.003, 0.001, "1"), swapped = chamfer(0.001, 0.003, "0"), plain = chamfer(0.003, 0.001, "");
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(flipped[size_t(i)], swapped[size_t(i)], 1e-12) << i;
   EXPECT_GT(std::abs(flipped[1] - plain[1]) + std::abs(flipped[2] - plain[2]), 1e-7);
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+// Two blocks of one outline stacked: their sides meet along a real edge at z = h, the parting
+// line; the upper block's top gives the direction of pull.
+const SketchData kUpper = Rectangle(0, 0, a, b, h);
+RebuildStep Upper(double depth = h) { return Step(2, "Boss", {{"Depth", depth}}, {&kUpper}); }
+const std::uint64_t kUpperTop = FeatureFaceTag(2, platform::kTagEndCap);
+const std::uint64_t kUpperRight = FeatureFaceTag(2, platform::kTagSegment + 2);
+const std::uint64_t kUpperFront = FeatureFaceTag(2, platform::kTagSegment + 1);
+
+TEST(PartRebuild, PartingLineDraftsTurnTheFacesAtTheirEdges) {
+  const double angle = 0.05, t = std::tan(angle);
+  auto draft = [](std::vector<std::pair<std::string, double>> numbers, std::vector<EntityReference> edges, const std::string& flips = "") {
+    std::vector<EntityReference> refs = {FaceRef(kUpperTop)};
+    refs.insert(refs.end(), edges.begin(), edges.end());
+    numbers.emplace_back("DraftType", 1);
+    RebuildStep s = Step(3, "Draft", std::move(numbers), {}, std::move(refs));
+    s.texts.emplace_back("EdgeFlips", flips);
+    return s;
+  };
+  const double stack = 2 * a * b * h;
+  // The parting line between the lower and the upper right side: the upper face (named second)
+  // turns about it, away from the pull: a wedge of h^2 tan / 2 over the width b.
+  RebuildOutcome upper = Rebuild({Block(), Upper(), draft({{"Angle", angle}}, {EdgeRef(kRight, kUpperRight)})});
+  ASSERT_EQ(upper.errors, (std::vector<long>{0, 0, 0}));
+  const double wedge = 0.5 * h * h * t * b;
+  EXPECT_NEAR(std::abs(Measured(upper.body.Get()).volume - stack), wedge, 1e-3 * wedge);
+  // Flipped, the lower face turns instead: the same wedge; both sides: two wedges, each away
+  // from the parting line the same way, so the changes add up.
+  RebuildOutcome lower = Rebuild({Block(), Upper(), draft({{"Angle", angle}}, {EdgeRef(kRight, kUpperRight)}, "1")});
+  ASSERT_EQ(lower.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_NEAR(std::abs(Measured(lower.body.Get()).volume - stack), wedge, 1e-3 * wedge);
+  RebuildOutcome both = Rebuild({Block(), Upper(), draft({{"Angle", angle}, {"OtherFaces", 1}}, {EdgeRef(kRight, kUpperRight)})});
+  ASSERT_EQ(both.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_NEAR(std::abs(Measured(both.body.Get()).volume - stack), 2 * wedge, 2e-3 * wedge);
+  // The draft lists the faces it turned as its own; they keep their tags.
+  EXPECT_EQ(both.faceTags[2], (std::vector<std::uint64_t>{std::min(kRight, kUpperRight), std::max(kRight, kUpperRight)}));
+  // Two parting lines at once; a parting line not square to the pull fails.
+  RebuildOutcome two = Rebuild({Block(), Upper(), draft({{"Angle", angle}}, {EdgeRef(kRight, kUpperRight), EdgeRef(kFront, kUpperFront)})});
+  ASSERT_EQ(two.errors, (std::vector<long>{0, 0, 0}));
+  // (The two turned faces meet at a corner of h^3 tan^2 / 3.)
+  EXPECT_NEAR(std::abs(Measured(two.body.Get()).volume - stack), 0.5 * h * h * t * (a + b) + h * h * h * t * t / 3, 1e-3 * wedge);
+  RebuildOutcome slanted = Rebuild({Block(), Upper(), draft({{"Angle", angle}}, {EdgeRef(kUpperRight, kUpperFront)})});
+  EXPECT_EQ(slanted.errors[2], platform::kRebuildFailed);
+  // A step draft: parting lines at two heights on a smaller block on top (the lower block's
+  // right side turned about its top edge, the small block's about its own top edge).
+  const SketchData inset = Rectangle(0.01, 0.005, 0.03, 0.015, h);
+  const std::uint64_t insetTop = FeatureFaceTag(4, platform::kTagEndCap), insetRight = FeatureFaceTag(4, platform::kTagSegment + 2);
+  RebuildStep step = Step(3, "Draft", {{"Angle", angle}, {"DraftType", 3}}, {},
+                          {FaceRef(insetTop), EdgeRef(kTop, kRight), EdgeRef(insetTop, insetRight)});
+  RebuildOutcome stepped = Rebuild({Block(), Step(4, "Boss", {{"Depth", h}}, {&inset}), step});
+  ASSERT_EQ(stepped.errors, (std::vector<long>{0, 0, 0}));
+  const double steps = 0.5 * h * h * t * (b + 0.01);
+  EXPECT_NEAR(std::abs(Measured(stepped.body.Get()).volume - a * b * h - 2e-4 * h), steps, 1e-3 * steps);
+}
+
+TEST(PartRebuild, NeutralPlaneDraftsPropagateToFaces) {
+  const double angle = 0.05, t = std::tan(angle);
+  const EntityReference bottom = FaceRef(FeatureFaceTag(1, platform::kTagStartCap));
+  auto change = [&](long propagation, std::vector<EntityReference> refs) {
+    refs.insert(refs.begin(), bottom);
+    RebuildOutcome out = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}, {"Propagation", double(propagation)}}, {}, refs)});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, 0})) << propagation;
+    return out.body ? std::abs(Measured(out.body.Get()).volume - a * b * h) : 0.0;
+  };
+  // All faces along the neutral plane (2) and those along its outer loop (4): the four sides,
+  // each turned about its bottom edge; the block has no inner loop (3: the named face only).
+  const double one = 0.5 * h * h * t * b;
+  // (Four turned sides meet at four corners of h^3 tan^2 / 3 each.)
+  const double all = h * h * t * (a + b) + 4.0 / 3 * h * h * h * t * t;
+  EXPECT_NEAR(change(0, {FaceRef(kRight)}), one, 1e-3 * one);
+  EXPECT_NEAR(change(2, {FaceRef(kRight)}), all, 1e-3 * all);
+  EXPECT_NEAR(change(4, {FaceRef(kRight)}), all, 1e-3 * all);
+  EXPECT_NEAR(change(3, {FaceRef(kRight)}), one, 1e-3 * one);
+  // Along tangent faces: a rounded vertical edge carries the draft on to the next side.
+  RebuildOutcome rounded = Rebuild({Block(), Step(2, "Fillet", {{"Radius", 0.003}}, {}, {EdgeRef(kRight, kFront)}),
+                                    Step(3, "Draft", {{"Angle", angle}, {"Propagation", 1}}, {}, {bottom, FaceRef(kRight)})});
+  ASSERT_EQ(rounded.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_EQ(rounded.faceTags[2].size(), 3u);  // the right side, the fillet and the front
 }
 
 }  // namespace
