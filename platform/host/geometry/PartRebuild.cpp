@@ -23,6 +23,7 @@
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
@@ -363,7 +364,7 @@ double Diagonal(const TopoDS_Shape& s) {
 }
 
 bool IsCutType(const std::string& t) {
-  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "SweepCut" || t == "BlendCut";
+  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "BlendCut";
 }
 
 // The planar face of a closed profile (one loop) grown out by `out` and shrunk in by `in`
@@ -409,6 +410,159 @@ TopoDS_Shape ThinWall(const TopoDS_Shape& profile, const RebuildStep& step) {
   for (TopExp_Explorer ex(band.Shape(), TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(TopoDS::Face(ex.Current()));
   if (faces.size() != 1) throw StepFailure{kRebuildFailed};
   return faces[0];
+}
+
+// An open chain of lines and arcs in the sketch plane offset by `by` to its left (about the
+// sketch normal, walking the chain from its first end; right for a negative `by`): the edges
+// of the offset chain, lines meeting at their mitres, other joints bridged by a line.
+std::vector<TopoDS_Edge> OffsetChain(const TopoDS_Wire& chain, const Frame& f, double by) {
+  struct Piece {
+    bool line = true;
+    gp_Pnt start, end;
+    gp_Circ circle;
+    bool forward = true;  // along the circle's own sense
+  };
+  std::vector<Piece> pieces;
+  for (BRepTools_WireExplorer ex(chain); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = ex.Current();
+    BRepAdaptor_Curve c(e);
+    const bool reversed = e.Orientation() == TopAbs_REVERSED;
+    const double t0 = reversed ? c.LastParameter() : c.FirstParameter(), t1 = reversed ? c.FirstParameter() : c.LastParameter();
+    Piece pc;
+    const gp_Pnt p = c.Value(t0), q = c.Value(t1);
+    if (c.GetType() == GeomAbs_Line) {
+      const gp_Vec side = gp_Vec(f.normal).Crossed(gp_Vec(p, q).Normalized()) * by;
+      pc.start = p.Translated(side);
+      pc.end = q.Translated(side);
+    } else if (c.GetType() == GeomAbs_Circle) {
+      gp_Circ circ = c.Circle();
+      gp_Pnt mid;
+      gp_Vec tangent;
+      c.D1(t0, mid, tangent);
+      if (reversed) tangent.Reverse();
+      // Left of the walk is towards the centre when the walk turns left.
+      const gp_Vec left = gp_Vec(f.normal).Crossed(tangent.Normalized());
+      const bool inward = left.Dot(gp_Vec(p, circ.Location())) > 0;
+      const double radius = circ.Radius() + (inward ? -by : by);
+      if (!(radius > kPointTolerance)) throw StepFailure{kRebuildFailed};
+      auto moved = [&](const gp_Pnt& x) { return circ.Location().Translated(gp_Vec(circ.Location(), x).Normalized() * radius); };
+      pc.line = false;
+      pc.start = moved(p);
+      pc.end = moved(q);
+      circ.SetRadius(radius);
+      pc.circle = circ;
+      pc.forward = !reversed;
+    } else {
+      throw StepFailure{kRebuildUnsupported};
+    }
+    pieces.push_back(pc);
+  }
+  if (pieces.empty()) throw StepFailure{kRebuildProfile};
+  auto uv = [&](const gp_Pnt& x) { return gp_XY(gp_Vec(f.origin, x).Dot(gp_Vec(f.x)), gp_Vec(f.origin, x).Dot(gp_Vec(f.y))); };
+  std::vector<TopoDS_Edge> out;
+  for (size_t k = 0; k + 1 < pieces.size(); ++k) {
+    Piece &a = pieces[k], &b = pieces[k + 1];
+    if (a.end.Distance(b.start) < kPointTolerance) continue;
+    if (a.line && b.line) {
+      const gp_XY p = uv(a.start), r = uv(a.end) - p, q = uv(b.start), t = uv(b.end) - q;
+      const double cross = r ^ t;
+      if (std::abs(cross) > 1e-12 * r.Modulus() * t.Modulus()) {
+        const double along = ((q - p) ^ t) / cross;
+        const gp_Pnt x = a.start.Translated(gp_Vec(a.start, a.end) * along);
+        a.end = x;
+        b.start = x;
+        continue;
+      }
+    }
+    out.push_back(BRepBuilderAPI_MakeEdge(a.end, b.start).Edge());
+  }
+  for (const Piece& pc : pieces) {
+    if (pc.start.Distance(pc.end) < kPointTolerance) throw StepFailure{kRebuildFailed};
+    if (pc.line) {
+      out.push_back(BRepBuilderAPI_MakeEdge(pc.start, pc.end).Edge());
+    } else {
+      BRepBuilderAPI_MakeEdge me(pc.circle, pc.forward ? pc.start : pc.end, pc.forward ? pc.end : pc.start);
+      if (!me.IsDone()) throw StepFailure{kRebuildFailed};
+      out.push_back(me.Edge());
+    }
+  }
+  return out;
+}
+
+// The wall of a thin feature over an open chain of lines and arcs: the band between the chain
+// moved to one side and to the other, closed across its ends. Thin types: 0 "Thickness" to the
+// left of the chain (walking it from its first end about the sketch normal), 1 to its right,
+// 2 centred, 3 "Thickness" to the left and "Thickness2" to the right.
+TopoDS_Face OpenThinWall(const SketchData& sketch, long skipSegment, const RebuildStep& step) {
+  Frame f = FrameOf(sketch);
+  std::vector<ProfileEdge> edges = ProfileEdges(sketch, f, skipSegment);
+  if (edges.empty()) throw StepFailure{kRebuildProfile};
+  Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape, wires;
+  for (auto& e : edges) in->Append(e.edge);
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, kPointTolerance * 10, Standard_False, wires);
+  if (wires->Length() != 1) throw StepFailure{kRebuildProfile};
+  const TopoDS_Wire chain = TopoDS::Wire(wires->Value(1));
+  const double t = step.Number("Thickness"), t2 = step.Number("Thickness2");
+  double one = 0, other = 0;
+  switch (long(step.Number("ThinType"))) {
+    case 0: one = t; break;
+    case 1: other = t; break;
+    case 2: one = other = t / 2; break;
+    case 3: one = t; other = t2; break;
+    default: throw StepFailure{kRebuildUnsupported};
+  }
+  if (!(one >= 0 && other >= 0 && one + other > 0)) throw StepFailure{kRebuildFailed};
+  const gp_Pln plane(gp_Ax3(f.origin, f.normal, f.x));
+  // The two sides (the chain itself for a side of 0) and the lines across the ends, as one loop.
+  auto side = [&](double by) {
+    if (by > 0 || by < 0) return OffsetChain(chain, f, by);
+    std::vector<TopoDS_Edge> edges;
+    for (TopExp_Explorer ex(chain, TopAbs_EDGE); ex.More(); ex.Next()) edges.push_back(TopoDS::Edge(ex.Current()));
+    return edges;
+  };
+  const std::vector<TopoDS_Edge> left = side(one), right = side(-other);
+  auto ends = [](const std::vector<TopoDS_Edge>& edges) {
+    Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape, wires;
+    for (const auto& e : edges) in->Append(e);
+    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, kPointTolerance * 10, Standard_False, wires);
+    if (wires->Length() != 1) throw StepFailure{kRebuildFailed};
+    TopoDS_Vertex v0, v1;
+    TopExp::Vertices(TopoDS::Wire(wires->Value(1)), v0, v1);
+    if (v0.IsNull() || v1.IsNull()) throw StepFailure{kRebuildFailed};
+    return std::pair{BRep_Tool::Pnt(v0), BRep_Tool::Pnt(v1)};
+  };
+  auto [pa0, pa1] = ends(left);
+  auto [pb0, pb1] = ends(right);
+  if (pa0.Distance(pb0) + pa1.Distance(pb1) > pa0.Distance(pb1) + pa1.Distance(pb0)) std::swap(pb0, pb1);
+  Handle(TopTools_HSequenceOfShape) loop = new TopTools_HSequenceOfShape, joined;
+  for (const auto* list : {&left, &right})
+    for (const TopoDS_Edge& e : *list) loop->Append(e);
+  for (auto [p, q] : {std::pair{pa0, pb0}, std::pair{pa1, pb1}})
+    if (p.Distance(q) > kPointTolerance) loop->Append(BRepBuilderAPI_MakeEdge(p, q).Edge());
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(loop, kPointTolerance * 10, Standard_False, joined);
+  if (joined->Length() != 1) throw StepFailure{kRebuildFailed};
+  BRepBuilderAPI_MakeFace mf(plane, TopoDS::Wire(joined->Value(1)), Standard_True);
+  if (!mf.IsDone()) throw StepFailure{kRebuildFailed};
+  ShapeFix_Face fix(mf.Face());
+  fix.FixOrientation();
+  fix.Perform();
+  TopoDS_Face face = fix.Face();
+  if (FaceArea(face) < 1e-14) throw StepFailure{kRebuildFailed};
+  gp_Dir n = BRepAdaptor_Surface(face).Plane().Axis().Direction();
+  if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+  if (n.Dot(f.normal) < 0) face.Reverse();
+  return face;
+}
+
+// The profile of a thin feature: the wall about its closed loop, or about its open chain.
+TopoDS_Shape ThinProfile(const SketchData& sketch, long skipSegment, const RebuildStep& step) {
+  TopoDS_Shape closed;
+  try {
+    closed = ProfileFaces(sketch, skipSegment);
+  } catch (const StepFailure& failure) {
+    if (failure.code != kRebuildProfile) throw;
+  }
+  return closed.IsNull() ? TopoDS_Shape(OpenThinWall(sketch, skipSegment, step)) : ThinWall(closed, step);
 }
 
 // Tags of a swept tool: caps and the sides made by each profile edge.
@@ -558,9 +712,9 @@ void DraftedExtrude(State& st, const RebuildStep& step, const Frame& f, const To
 void Extrude(State& st, const RebuildStep& step) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
-  TopoDS_Shape profile = ProfileFaces(sketch);
+  const bool thin = step.type == "BossThin" || step.type == "CutThin";
+  TopoDS_Shape profile = thin ? ThinProfile(sketch, -1, step) : ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
-  if (step.type == "BossThin" || step.type == "CutThin") profile = ThinWall(profile, step);
   // Cuts of the profile's outside and starts off the sketch plane other than an offset are not
   // made; drafts only on a blind extrusion in one direction from the sketch plane.
   const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
@@ -646,17 +800,33 @@ long SegmentIdOf(const std::string& text) {
 void Revolve(State& st, const RebuildStep& step) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
-  const long axisId = AxisSegmentId(sketch, step.Text("Axis"));
-  const SketchSegmentData* axisSeg = nullptr;
-  for (const auto& s : sketch.segments)
-    if (s.id == axisId) axisSeg = &s;
-  if (!axisSeg) throw StepFailure{kRebuildProfile};
-  gp_Pnt a = PointOf(f, *axisSeg, 0), b = PointOf(f, *axisSeg, 1);
-  if (a.Distance(b) < kPointTolerance) throw StepFailure{kRebuildProfile};
-  gp_Ax1 axis(a, gp_Dir(gp_Vec(a, b)));
+  // A reference axis the step was given (point and direction), else the sketch's line.
+  gp_Ax1 axis;
+  long axisSegment = -1;
+  const std::vector<double>* reference = nullptr;
+  for (const auto& [name, values] : step.geometry)
+    if (name == "Axis") reference = &values;
+  if (reference) {
+    const std::vector<double>& g = *reference;
+    if (g.size() != 6) throw StepFailure{kRebuildReferenceMissing};
+    gp_Vec d(g[3], g[4], g[5]);
+    if (d.Magnitude() < 1e-12) throw StepFailure{kRebuildReferenceMissing};
+    axis = gp_Ax1(gp_Pnt(g[0], g[1], g[2]), gp_Dir(d));
+  } else {
+    const long axisId = AxisSegmentId(sketch, step.Text("Axis"));
+    const SketchSegmentData* axisSeg = nullptr;
+    for (const auto& s : sketch.segments)
+      if (s.id == axisId) axisSeg = &s;
+    if (!axisSeg) throw StepFailure{kRebuildProfile};
+    gp_Pnt a = PointOf(f, *axisSeg, 0), b = PointOf(f, *axisSeg, 1);
+    if (a.Distance(b) < kPointTolerance) throw StepFailure{kRebuildProfile};
+    axis = gp_Ax1(a, gp_Dir(gp_Vec(a, b)));
+    axisSegment = axisSeg->id;
+  }
   if (step.Number("ReverseDirection") != 0) axis.Reverse();
-  TopoDS_Shape profile = ProfileFaces(sketch, axisSeg->id);
-  std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, axisSeg->id);
+  const bool thin = step.type == "RevolutionThin" || step.type == "RevCutThin";
+  TopoDS_Shape profile = thin ? ThinProfile(sketch, axisSegment, step) : ProfileFaces(sketch, axisSegment);
+  std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, axisSegment);
   double angle = step.Number("Angle"), back = 0.0;
   long type = long(step.Number("RevolveType"));
   if (type == 1) {
@@ -1261,7 +1431,7 @@ void Draft(State& st, const RebuildStep& step) {
 
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
-      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
+      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "Blend", "BlendCut",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
       "SheetMetal", "SMBaseFlange", "EdgeFlange", "Hem", "FlatPattern"};
@@ -1271,7 +1441,7 @@ const std::set<std::string>& RebuiltTypes() {
 void RunStep(State& st, const RebuildStep& step) {
   const std::string& t = step.type;
   if (t == "Boss" || t == "BossThin" || t == "Cut" || t == "CutThin" || t == "Extrusion") Extrude(st, step);
-  else if (t == "Revolution" || t == "RevCut") Revolve(st, step);
+  else if (t == "Revolution" || t == "RevCut" || t == "RevolutionThin" || t == "RevCutThin") Revolve(st, step);
   else if (t == "Sweep" || t == "SweepCut") Sweep(st, step);
   else if (t == "Blend" || t == "BlendCut") Loft(st, step);
   else if (t == "SketchHole" || t == "HoleWzd") Hole(st, step);

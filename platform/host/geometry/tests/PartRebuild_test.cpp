@@ -593,3 +593,58 @@ TEST(PartRebuild, NeutralPlaneDraftsPropagateToFaces) {
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PartRebuild, ThinRevolvesAndOpenThinProfilesMakeTheirWalls) {
+  const double pi = kPi, r = 0.01, height = 0.03;
+  // A line 10 mm from the y axis, revolved about it: a tube whose wall lies about the line.
+  SketchData line = Plane();
+  AddLine(line, 1, r, 0, r, height);
+  AddLine(line, 9, 0, 0, 0, 1, true);
+  auto volume = [&](std::vector<std::pair<std::string, double>> numbers, const SketchData& sketch) {
+    RebuildOutcome out = Rebuild({Step(1, "RevolutionThin", std::move(numbers), {&sketch})});
+    EXPECT_EQ(out.errors, (std::vector<long>{0}));
+    if (!out.body) return 0.0;
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    return Measured(out.body.Get()).volume;
+  };
+  auto tube = [&](double inner, double outer) { return pi * (outer * outer - inner * inner) * height; };
+  EXPECT_NEAR(volume({{"Angle", 2 * pi}, {"Thickness", 0.002}, {"ThinType", 2}}, line), tube(r - 0.001, r + 0.001), 1e-6 * tube(r - 0.001, r + 0.001));
+  // One side and the other: together the centred wall of twice the thickness.
+  const double one = volume({{"Angle", 2 * pi}, {"Thickness", 0.001}, {"ThinType", 0}}, line);
+  const double other = volume({{"Angle", 2 * pi}, {"Thickness", 0.001}, {"ThinType", 1}}, line);
+  EXPECT_NEAR(one + other, tube(r - 0.001, r + 0.001), 1e-6 * tube(r - 0.001, r + 0.001));
+  EXPECT_GT(std::abs(one - other), 1e-9);
+  // Two sides of 1 and 2 mm against 1.5 and 1.5 mm: the same wall, placed differently.
+  const double split = volume({{"Angle", 2 * pi}, {"Thickness", 0.001}, {"Thickness2", 0.002}, {"ThinType", 3}}, line);
+  const bool outward = one > other;  // type 0 lies outside the line
+  EXPECT_NEAR(split, outward ? tube(r - 0.002, r + 0.001) : tube(r - 0.001, r + 0.002), 1e-6 * split);
+  // Half a turn of a closed loop: the wall about the loop, turned through pi.
+  SketchData square = Rectangle(0.01, 0, 0.02, 0.01);
+  AddLine(square, 9, 0, 0, 0, 1, true);
+  EXPECT_NEAR(volume({{"Angle", pi}, {"Thickness", 0.001}, {"ThinType", 1}}, square),
+              pi / 2 * ((4e-4 - 1e-4) * 0.01 - (0.019 * 0.019 - 0.011 * 0.011) * 0.008), 1e-9);
+  // About a reference axis (the y axis as point and direction) instead of a sketch line.
+  SketchData bare = Rectangle(0.01, 0, 0.02, 0.03);
+  RebuildStep about = Step(1, "Revolution", {{"Angle", 2 * pi}}, {&bare});
+  about.geometry.push_back({"Axis", {0, 0, 0, 0, 1, 0}});
+  RebuildOutcome referenced = Rebuild({about});
+  ASSERT_EQ(referenced.errors, (std::vector<long>{0}));
+  EXPECT_NEAR(Measured(referenced.body.Get()).volume, pi * (4e-4 - 1e-4) * 0.03, 1e-9 * pi);
+  about.geometry = {{"Axis", {}}};  // the axis named is not there
+  EXPECT_EQ(Rebuild({about}).errors[0], platform::kRebuildReferenceMissing);
+  // An open L of 20 + 10 mm extruded 10 mm as a centred wall of 1 mm.
+  SketchData ell = Plane();
+  AddLine(ell, 1, 0, 0, 0.02, 0);
+  AddLine(ell, 2, 0.02, 0, 0.02, 0.01);
+  RebuildOutcome wall = Rebuild({Step(1, "BossThin", {{"Depth", 0.01}, {"Thickness", 0.001}, {"ThinType", 2}}, {&ell})});
+  ASSERT_EQ(wall.errors, (std::vector<long>{0}));
+  EXPECT_NEAR(Measured(wall.body.Get()).volume, 0.03 * 0.001 * 0.01, 1e-12);
+}
+
+}  // namespace
+}  // namespace halvory::test
