@@ -71,7 +71,9 @@ const Specs kExtrudeThin = {
 };
 #undef HALVORY_EXTRUDE_COMMON
 // Revolve types: 0 one direction, 1 mid plane, 2 two directions ("Angle2"). "Axis" names the
-// sketch line turned about ("Line3" or "3", its segment id).
+// sketch line turned about ("Line3" or "3", its segment id) or a reference axis feature. Thin
+// revolutions make the wall about the profile's loop or open chain ("ThinType" as for thin
+// extrusions, "Thickness" and "Thickness2").
 const Specs kRevolve = {
     {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
     {"Angle2", kParamDouble, 0.0, "", 0.0},

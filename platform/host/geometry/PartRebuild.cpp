@@ -347,6 +347,18 @@ void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool c
     if (!HasSolid(result)) throw StepFailure{kRebuildFailed};
     TagMap before = st.tags;
     Advance(st, result, op, {&before}, toolTags, featureId);
+  } else if (!st.merge) {
+    BRep_Builder builder;
+    TopoDS_Compound both;
+    builder.MakeCompound(both);
+    for (const TopoDS_Shape* part : {static_cast<const TopoDS_Shape*>(&st.shape), &tool})
+      for (TopExp_Explorer ex(*part, TopAbs_SOLID); ex.More(); ex.Next()) builder.Add(both, ex.Current());
+    TagMap tags = st.tags;
+    for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next())
+      if (!tags.IsBound(ex.Current()))
+        tags.Bind(ex.Current(), toolTags.IsBound(ex.Current()) ? toolTags.Find(ex.Current()) : FeatureFaceTag(featureId, kTagOther));
+    st.shape = both;
+    st.tags = std::move(tags);
   } else {
     BRepAlgoAPI_Fuse op(st.shape, tool);
     if (!op.IsDone() || op.HasErrors()) throw StepFailure{kRebuildFailed};
@@ -707,57 +719,152 @@ void DraftedExtrude(State& st, const RebuildStep& step, const Frame& f, const To
   Combine(st, loft.Shape(), tags, IsCutType(step.type), step.id);
 }
 
-// Extrusions: blind (0), through all (1) and mid plane (6) in either direction, optionally in
-// two directions.
+// A thin extrusion with caps ("CapEnds"): the wall about the profile's one closed loop, closed
+// at both ends by caps "CapThickness" thick; blind, in one direction from the sketch plane.
+void CappedThin(State& st, const RebuildStep& step, const Frame& f, const SketchData& sketch) {
+  TopoDS_Shape closed = ProfileFaces(sketch);
+  if (closed.ShapeType() != TopAbs_FACE || long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 ||
+      long(step.Number("StartCondition")) != 0)
+    throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Face& face = TopoDS::Face(closed);
+  int wires = 0;
+  for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next()) ++wires;
+  if (wires != 1) throw StepFailure{kRebuildUnsupported};
+  const double t = step.Number("Thickness"), t2 = step.Number("Thickness2"), cap = step.Number("CapThickness");
+  const double depth = step.Number("Depth");
+  double out = 0, in = 0;
+  switch (long(step.Number("ThinType"))) {
+    case 0: out = t; break;
+    case 1: in = t; break;
+    case 2: out = in = t / 2; break;
+    case 3: out = t; in = t2; break;
+    default: throw StepFailure{kRebuildUnsupported};
+  }
+  if (!(out + in > 0) || !(cap > 0) || !(depth > 2 * cap)) throw StepFailure{kRebuildFailed};
+  gp_Vec dir(f.normal);
+  if (step.Number("ReverseDirection") != 0) dir.Reverse();
+  BRepPrimAPI_MakePrism outer(OffsetFace(face, out), dir * depth);
+  outer.Build();
+  gp_Trsf lift;
+  lift.SetTranslation(dir * cap);
+  BRepPrimAPI_MakePrism hollow(BRepBuilderAPI_Transform(OffsetFace(face, -in), lift, true).Shape(), dir * (depth - 2 * cap));
+  hollow.Build();
+  if (!outer.IsDone() || !hollow.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepAlgoAPI_Cut shell(outer.Shape(), hollow.Shape());
+  if (!shell.IsDone() || shell.HasErrors() || !HasSolid(shell.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  auto keep = [&](const TopoDS_Shape& from, std::uint64_t tag) {
+    for (TopTools_ListIteratorOfListOfShape m(shell.Modified(from)); m.More(); m.Next()) AddTags(tags, m.Value(), tag);
+    AddTags(tags, from, tag);
+  };
+  keep(outer.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
+  keep(outer.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
+  Combine(st, shell.Shape(), tags, IsCutType(step.type), step.id);
+}
+
+// The part of a slab the extrusion's prism leaves: what a cut of the profile's outside
+// ("SideFlag") removes. The slab is the prism of a square far around the profile.
+TopoDS_Shape OutsideOf(const TopoDS_Shape& prism, const TopoDS_Shape& start, const gp_Vec& along, TagMap& tags, double size) {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(start, g);
+  const gp_Pnt c = g.CentreOfMass();
+  TopExp_Explorer first(start, TopAbs_FACE);
+  if (!first.More()) throw StepFailure{kRebuildProfile};
+  const gp_Pln plane = BRepAdaptor_Surface(TopoDS::Face(first.Current())).Plane();
+  const gp_Dir x = plane.Position().XDirection(), y = plane.Position().YDirection();
+  BRepBuilderAPI_MakePolygon square(c.Translated(gp_Vec(x) * -size + gp_Vec(y) * -size), c.Translated(gp_Vec(x) * size + gp_Vec(y) * -size),
+                                    c.Translated(gp_Vec(x) * size + gp_Vec(y) * size), c.Translated(gp_Vec(x) * -size + gp_Vec(y) * size), Standard_True);
+  BRepPrimAPI_MakePrism slab(BRepBuilderAPI_MakeFace(square.Wire(), Standard_True).Face(), along);
+  slab.Build();
+  if (!slab.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepAlgoAPI_Cut rest(slab.Shape(), prism);
+  if (!rest.IsDone() || rest.HasErrors() || !HasSolid(rest.Shape())) throw StepFailure{kRebuildFailed};
+  // The prism's sides become the walls of what is left; they keep the prism's tags.
+  TagMap kept;
+  for (TagMap::Iterator it(tags); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape m(rest.Modified(it.Key())); m.More(); m.Next()) AddTags(kept, m.Value(), it.Value());
+    AddTags(kept, it.Key(), it.Value());
+  }
+  tags = kept;
+  return rest.Shape();
+}
+
+// Extrusions: blind (0), through all (1), through next (2), up to a vertex (3: to the plane
+// through the vertex reference square to the direction), up to a surface (4) or offset from it
+// (5), mid plane (6) and up to the body (7: a boss up to the body, a cut through it), in
+// either direction, optionally in two directions.
 void Extrude(State& st, const RebuildStep& step) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   const bool thin = step.type == "BossThin" || step.type == "CutThin";
+  if (thin && step.Number("CapEnds") != 0) {
+    CappedThin(st, step, f, sketch);
+    return;
+  }
   TopoDS_Shape profile = thin ? ThinProfile(sketch, -1, step) : ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
-  // Cuts of the profile's outside and starts off the sketch plane other than an offset are not
-  // made; drafts only on a blind extrusion in one direction from the sketch plane.
+  const bool cut = IsCutType(step.type);
+  // Starts off the sketch plane other than an offset are not made; drafts only on a blind
+  // extrusion in one direction from the sketch plane; the outside of the profile only by cuts.
   const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
   const bool draft2 = step.Number("Draft2") != 0 && std::abs(step.Number("DraftAngle2")) > 1e-12;
+  const bool outside = step.Number("SideFlag") != 0;
   const long startCondition = long(step.Number("StartCondition"));
-  if (draft2 || step.Number("SideFlag") != 0 || (startCondition != 0 && startCondition != 3))
+  if (draft2 || (outside && !cut) || (startCondition != 0 && startCondition != 3))
     throw StepFailure{kRebuildUnsupported};
   if (draft1) {
-    if (long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 || startCondition != 0)
+    if (long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 || startCondition != 0 || outside)
       throw StepFailure{kRebuildUnsupported};
     DraftedExtrude(st, step, f, profile, segments);
     return;
   }
-  const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
-  auto length = [&](long condition, double depth) {
-    switch (condition) {
-      case 0: return depth;
-      case 1: return through;
-      case 2: return through;  // then trimmed to the first stretch (below)
-      case 4: return through;  // then trimmed at the surface (below)
-      case 5: return through;
-      case 6: return depth;
-      default: throw StepFailure{kRebuildUnsupported};
-    }
-  };
-  long end1 = long(step.Number("EndCondition"));
-  double forward = length(end1, step.Number("Depth"));
-  double backward = 0.0;
-  if (end1 == 6) {
-    forward /= 2;
-    backward = forward;
-  } else if (step.Number("BothDirections") != 0) {
-    if (long(step.Number("EndCondition2")) == 2) throw StepFailure{kRebuildUnsupported};
-    backward = length(long(step.Number("EndCondition2")), step.Number("Depth2"));
-  }
-  if ((end1 == 2 || end1 == 4 || end1 == 5) && (backward > 0 || startCondition != 0)) throw StepFailure{kRebuildUnsupported};
-  if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
   gp_Vec dir(f.normal);
   if (step.Number("ReverseDirection") != 0) dir.Reverse();
   // Where the extrusion starts: the sketch plane, or offset from it along the normal.
   gp_Vec lift(0, 0, 0);
   if (startCondition == 3)
     lift = gp_Vec(f.normal) * (step.Number("StartOffset") * (step.Number("StartOffsetReversed") != 0 ? -1 : 1));
+  const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
+  // Vertex references in order: the first ends direction 1, the next direction 2.
+  size_t vertexRefs = 0;
+  auto length = [&](long condition, double depth, const gp_Vec& towards) {
+    switch (condition) {
+      case 0: return depth;
+      case 1: return through;
+      case 2: return through;  // then trimmed to the first stretch (below)
+      case 3: {
+        size_t seen = 0;
+        for (const EntityReference& ref : step.references)
+          if (ref.kind == 3 && seen++ == vertexRefs) {
+            ++vertexRefs;
+            const gp_Pnt v = BRep_Tool::Pnt(ResolveVertex(st, ref));
+            const double reach = gp_Vec(f.origin.Translated(lift), v).Dot(towards);
+            if (!(reach > kPointTolerance)) throw StepFailure{kRebuildFailed};
+            return reach;
+          }
+        throw StepFailure{kRebuildReferenceMissing};
+      }
+      case 4: return through;  // then trimmed at the surface (below)
+      case 5: return through;
+      case 6: return depth;
+      case 7: return through;  // a boss trimmed like through next (below)
+      default: throw StepFailure{kRebuildUnsupported};
+    }
+  };
+  long end1 = long(step.Number("EndCondition"));
+  double forward = length(end1, step.Number("Depth"), dir);
+  double backward = 0.0;
+  if (end1 == 6) {
+    forward /= 2;
+    backward = forward;
+  } else if (step.Number("BothDirections") != 0) {
+    const long end2 = long(step.Number("EndCondition2"));
+    if (end2 == 2 || end2 == 4 || end2 == 5 || end2 == 7) throw StepFailure{kRebuildUnsupported};
+    backward = length(end2, step.Number("Depth2"), -dir);
+  }
+  const bool trimmed = end1 == 2 || end1 == 4 || end1 == 5 || (end1 == 7 && !cut);
+  if (trimmed && (backward > 0 || startCondition != 0 || outside)) throw StepFailure{kRebuildUnsupported};
+  if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
   TopoDS_Shape start = profile;
   if (backward > 0 || lift.Magnitude() > 0) {
     gp_Trsf move;
@@ -776,7 +883,7 @@ void Extrude(State& st, const RebuildStep& step) {
   }
   TagMap tags;
   SweepTags(tags, prism, start, moved, step.id);
-  if (end1 == 2) {
+  if (end1 == 2 || (end1 == 7 && !cut)) {
     ThroughNext(st, step, prism.Shape(), tags, start);
     return;
   }
@@ -784,7 +891,12 @@ void Extrude(State& st, const RebuildStep& step) {
     UpToSurface(st, step, prism.Shape(), tags, start);
     return;
   }
-  Combine(st, prism.Shape(), tags, IsCutType(step.type), step.id);
+  if (outside) {
+    TopoDS_Shape rest = OutsideOf(prism.Shape(), start, dir * (forward + backward), tags, through);
+    Combine(st, rest, tags, true, step.id);
+    return;
+  }
+  Combine(st, prism.Shape(), tags, cut, step.id);
 }
 
 long SegmentIdOf(const std::string& text) {
@@ -1440,6 +1552,7 @@ const std::set<std::string>& RebuiltTypes() {
 
 void RunStep(State& st, const RebuildStep& step) {
   const std::string& t = step.type;
+  st.merge = step.Number("MergeResult", 1) != 0;
   if (t == "Boss" || t == "BossThin" || t == "Cut" || t == "CutThin" || t == "Extrusion") Extrude(st, step);
   else if (t == "Revolution" || t == "RevCut" || t == "RevolutionThin" || t == "RevCutThin") Revolve(st, step);
   else if (t == "Sweep" || t == "SweepCut") Sweep(st, step);

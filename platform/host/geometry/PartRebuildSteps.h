@@ -9,6 +9,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -80,6 +81,9 @@ struct State {
   SheetState sheet;
   // Per feature: the tags of faces other features made that it changed (a draft's turned faces).
   std::map<long, std::vector<std::uint64_t>> turned;
+  // Whether what the running feature adds is fused into the body ("MergeResult"), or kept as a
+  // solid of its own beside it.
+  bool merge = true;
 };
 
 Frame FrameOf(const SketchData& s);
@@ -98,6 +102,7 @@ double Volume(const TopoDS_Shape& s);
 double Diagonal(const TopoDS_Shape& s);
 TopoDS_Edge ResolveEdge(const State& st, const EntityReference& ref);
 TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
+TopoDS_Vertex ResolveVertex(const State& st, const EntityReference& ref);
 // The face with this tag at an edge of the body.
 TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag);
 std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);

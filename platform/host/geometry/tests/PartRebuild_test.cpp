@@ -648,3 +648,57 @@ TEST(PartRebuild, ThinRevolvesAndOpenThinProfilesMakeTheirWalls) {
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PartRebuild, ExtrusionsEndAtAVertexOrTheBodyCutOutsidesCapThinWallsAndStayApart) {
+  const double box = a * b * h;
+  struct Case {
+    const char* name;
+    std::vector<RebuildStep> steps;
+    double volume;
+  };
+  static const SketchData beside = Rectangle(a + 0.01, 0, a + 0.02, b), below = Rectangle(0.01, 0.005, 0.02, 0.015, -0.02),
+                          slot = Rectangle(0.01, -0.01, 0.02, 0.03, h), pocket = Rectangle(0.015, 0.005, 0.025, 0.015, h),
+                          overlap = Rectangle(0.03, 0, 0.05, b);
+  const EntityReference corner{3, {kTop, kRight, FeatureFaceTag(1, platform::kTagSegment + 3)}, 0};
+  const std::vector<Case> cases = {
+      // Up to the plane through the block's top corner: as high as the block.
+      {"up to vertex", {Block(), Step(2, "Boss", {{"EndCondition", 3}}, {&beside}, {corner})}, box + 0.01 * b * h},
+      // Up to the body: a boss fills the space up to it, a cut goes through it.
+      {"boss up to body", {Block(), Step(2, "Boss", {{"EndCondition", 7}}, {&below})}, box + 1e-4 * 0.02},
+      {"cut up to body", {Block(), Step(2, "Cut", {{"EndCondition", 7}, {"ReverseDirection", 1}}, {&slot})}, box - 0.01 * b * h},
+      // The outside of a 10 x 10 mm profile cut 4 mm deep: the pocket's column stays.
+      {"cut outside", {Block(), Step(2, "Cut", {{"Depth", 0.004}, {"ReverseDirection", 1}, {"SideFlag", 1}}, {&pocket})}, box - (a * b - 1e-4) * 0.004},
+      // A capped thin wall 1 mm inside the block's outline, caps 1 mm: a closed box.
+      {"capped thin", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"ThinType", 1}, {"CapEnds", 1}, {"CapThickness", 0.001}}, {&kBlock})},
+       box - (a - 0.002) * (b - 0.002) * (h - 0.002)},
+      // Not merged: the second block stays a solid of its own (their overlap counts twice).
+      {"merge off", {Block(), Step(2, "Boss", {{"Depth", h}, {"MergeResult", 0}}, {&overlap})}, box + 0.02 * b * h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild(c.steps);
+    for (long e : out.errors) EXPECT_EQ(e, 0);
+    ASSERT_TRUE(out.body);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, c.volume, 1e-9 * box);
+  }
+  // A vertex reference that names nothing; an outside boss; a capped open chain.
+  SketchData ell = Plane();
+  AddLine(ell, 1, 0, 0, 0.02, 0);
+  AddLine(ell, 2, 0.02, 0, 0.02, 0.01);
+  const std::vector<std::pair<RebuildStep, long>> refused = {
+      {Step(2, "Boss", {{"EndCondition", 3}}, {&beside}), platform::kRebuildReferenceMissing},
+      {Step(2, "Boss", {{"Depth", h}, {"SideFlag", 1}}, {&beside}), platform::kRebuildUnsupported},
+      {Step(2, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"CapEnds", 1}, {"CapThickness", 0.001}}, {&ell}), platform::kRebuildProfile},
+  };
+  for (const auto& [step, error] : refused) {
+    RebuildOutcome out = Rebuild({Block(), step});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, error}));
+    EXPECT_NEAR(Measured(out.body.Get()).volume, box, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test
