@@ -6,6 +6,10 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <TopLoc_Location.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -638,6 +642,87 @@ void ThroughNext(State& st, const RebuildStep& step, const TopoDS_Shape& prism, 
 
 TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
 
+// Up to a face that is not planar (or offset from it): the prism split by the face's whole
+// surface (its periodic directions whole, the others widened by the prism's size), moved by
+// "Depth" towards the sketch for 5 (past the face with "OffsetFlagA"); the pieces that touch
+// the profile are kept.
+void UpToCurvedSurface(State& st, const RebuildStep& step, const TopoDS_Face& end, const TopoDS_Shape& prism, const TagMap& prismTags,
+                       const TopoDS_Shape& profile) {
+  TopLoc_Location where;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(end, where);
+  if (surface.IsNull()) throw StepFailure{kRebuildFailed};
+  surface = Handle(Geom_Surface)::DownCast(surface->Transformed(where.Transformation()));
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(profile, g);
+  const gp_Pnt inside = g.CentreOfMass();
+  if (long(step.Number("EndCondition")) == 5) {
+    // The offset's sign: the surface's normal at the point nearest the profile points to it or away.
+    GeomAPI_ProjectPointOnSurf near(inside, surface);
+    if (near.NbPoints() == 0) throw StepFailure{kRebuildFailed};
+    double u = 0, v = 0;
+    near.LowerDistanceParameters(u, v);
+    gp_Pnt at;
+    gp_Vec du, dv;
+    surface->D1(u, v, at, du, dv);
+    const gp_Vec normal = du.Crossed(dv);
+    if (normal.Magnitude() < 1e-12) throw StepFailure{kRebuildFailed};
+    const double sign = normal.Dot(gp_Vec(at, inside)) > 0 ? 1 : -1;
+    const double offset = step.Number("Depth") * (step.Number("OffsetFlagA") != 0 ? -1 : 1) * sign;
+    surface = new Geom_OffsetSurface(surface, offset);
+  }
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(end, u0, u1, v0, v1);
+  const double grow = 2 * Diagonal(prism) + 1.0;
+  double su0, su1, sv0, sv1;
+  surface->Bounds(su0, su1, sv0, sv1);
+  if (surface->IsUPeriodic()) {
+    u0 = su0;
+    u1 = su0 + surface->UPeriod();
+  } else {
+    u0 = std::max(su0, u0 - grow);
+    u1 = std::min(su1, u1 + grow);
+  }
+  if (surface->IsVPeriodic()) {
+    v0 = sv0;
+    v1 = sv0 + surface->VPeriod();
+  } else {
+    v0 = std::max(sv0, v0 - grow);
+    v1 = std::min(sv1, v1 + grow);
+  }
+  BRepBuilderAPI_MakeFace wide(surface, u0, u1, v0, v1, 1e-7);
+  if (!wide.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(prism);
+  tools.Append(wide.Face());
+  split.SetArguments(arguments);
+  split.SetTools(tools);
+  split.Build();
+  if (!split.IsDone() || split.HasErrors()) throw StepFailure{kRebuildFailed};
+  BRep_Builder builder;
+  TopoDS_Compound kept;
+  builder.MakeCompound(kept);
+  int count = 0, pieces = 0;
+  for (TopExp_Explorer ex(split.Shape(), TopAbs_SOLID); ex.More(); ex.Next()) {
+    ++pieces;
+    BRepExtrema_DistShapeShape d(ex.Current(), profile);
+    if (d.IsDone() && d.Value() < 1e-6) {
+      builder.Add(kept, ex.Current());
+      ++count;
+    }
+  }
+  // The surface must cross the prism: the piece at the profile ends there.
+  if (count == 0 || pieces < 2) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  for (TagMap::Iterator it(prismTags); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape m(split.Modified(it.Key())); m.More(); m.Next()) AddTags(tags, m.Value(), it.Value());
+    AddTags(tags, it.Key(), it.Value());
+  }
+  for (TopExp_Explorer ex(kept, TopAbs_FACE); ex.More(); ex.Next())
+    if (!tags.IsBound(ex.Current())) tags.Bind(ex.Current(), FeatureFaceTag(step.id, kTagEndCap));
+  Combine(st, kept, tags, IsCutType(step.type), step.id);
+}
+
 // "Up to surface" (4) and "offset from surface" (5): the prism run through everything, cut at
 // the planar face the first reference names (for 5 moved by "Depth" back towards the sketch,
 // past the face with "OffsetFlagA").
@@ -646,7 +731,10 @@ void UpToSurface(State& st, const RebuildStep& step, const TopoDS_Shape& prism, 
   if (step.references.empty() || step.references[0].kind != 2) throw StepFailure{kRebuildReferenceMissing};
   TopoDS_Face end = ResolveFace(st, step.references[0]);
   BRepAdaptor_Surface surface(end);
-  if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
+  if (surface.GetType() != GeomAbs_Plane) {
+    UpToCurvedSurface(st, step, end, prism, prismTags, profile);
+    return;
+  }
   gp_Pln plane = surface.Plane();
   GProp_GProps g;
   BRepGProp::SurfaceProperties(profile, g);

@@ -702,3 +702,39 @@ TEST(PartRebuild, ExtrusionsEndAtAVertexOrTheBodyCutOutsidesCapThinWallsAndStayA
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PartRebuild, ExtrusionsRunUpToACurvedFace) {
+  // A cylinder of 10 mm about the x axis; a 10 x 4 mm bar from 30 mm below up to its side.
+  SketchData end;
+  end.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1};
+  end.segments.push_back({1, platform::kSegmentArc, {0, 0, 0.01, 0, 0.01, 0}, false, ""});
+  const SketchData bar = Rectangle(0.01, -0.002, 0.02, 0.002, -0.03);
+  const EntityReference side = FaceRef(FeatureFaceTag(1, platform::kTagSegment + 1));
+  const RebuildStep cylinder = Step(1, "Boss", {{"Depth", 0.04}}, {&end});
+  const double pi = kPi, c = 0.002;
+  // The bar's top follows z = -sqrt(R^2 - y^2) (R grown by the offset for 5).
+  auto bar_volume = [&](double radius) {
+    const double under = c * std::sqrt(radius * radius - c * c) + radius * radius * std::asin(c / radius);
+    return 0.01 * (0.03 * 2 * c - under);
+  };
+  const double base = pi * 1e-4 * 0.04;
+  RebuildOutcome up = Rebuild({cylinder, Step(2, "Boss", {{"EndCondition", 4}}, {&bar}, {side})});
+  ASSERT_EQ(up.errors, (std::vector<long>{0, 0}));
+  EXPECT_NEAR(Measured(up.body.Get()).volume - base, bar_volume(0.01), 1e-6 * bar_volume(0.01));
+  RebuildOutcome offset = Rebuild({cylinder, Step(2, "Boss", {{"EndCondition", 5}, {"Depth", 0.002}}, {&bar}, {side})});
+  ASSERT_EQ(offset.errors, (std::vector<long>{0, 0}));
+  EXPECT_NEAR(Measured(offset.body.Get()).volume - base, bar_volume(0.012), 1e-6 * bar_volume(0.012));
+  // The bar's end on the surface is its end cap.
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(up.body.Get())) tags.insert(t);
+  EXPECT_EQ(tags.count(FeatureFaceTag(2, platform::kTagEndCap)), 0u);  // fused into the cylinder's side
+  // A bar beside the cylinder never meets it.
+  const SketchData away = Rectangle(0.01, 0.05, 0.02, 0.054, -0.03);
+  EXPECT_EQ(Rebuild({cylinder, Step(2, "Boss", {{"EndCondition", 4}}, {&away}, {side})}).errors[1], platform::kRebuildFailed);
+}
+
+}  // namespace
+}  // namespace halvory::test
