@@ -1614,6 +1614,44 @@ HRESULT HostDocument::FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {
   return E_FAIL;
 }
 
+HRESULT HostDocument::BodyName(IBody2* body, std::string* name) {
+  if (m_closed || !name) return E_FAIL;
+  for (size_t i = 0; i < m_bodies.size(); ++i) {
+    if (m_bodies[i].Get() != body) continue;
+    *name = i < m_model.bodies.size() && !m_model.bodies[i].name.empty() ? m_model.bodies[i].name : "Body" + std::to_string(i + 1);
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+HRESULT HostDocument::BodyFeatures(IBody2* body, std::vector<ComPtr<IFeature>>* features, bool* sheetMetal) {
+  if (m_closed || !features) return E_FAIL;
+  auto at = std::find_if(m_bodies.begin(), m_bodies.end(), [&](const ComPtr<IBody2>& b) { return b.Get() == body; });
+  if (at == m_bodies.end()) return E_FAIL;
+  const long index = long(at - m_bodies.begin());
+  // A regenerated part's one body is made by every solid feature that was made, together with
+  // the whole-part sheet-metal features; a stored or imported body by the features whose faces
+  // lie on it.
+  const bool parametric = IsParametricPart(m_model);
+  bool sheet = false;
+  for (const FeatureRecord& f : m_model.features) {
+    if (f.IsSuppressedIn(m_model.activeConfiguration)) continue;
+    const bool wholePart = f.typeName == "SheetMetal" || f.typeName == "FlatPattern" || f.typeName == "ProcessBends" ||
+                           f.typeName == "FlattenBends";
+    const FeatureTypeSpec* spec = FindFeatureType(f.typeName);
+    bool made = false;
+    if (parametric) made = f.errorCode == 0 && (wholePart || (spec && spec->makesGeometry && f.bodyIndex == index));
+    else made = f.bodyIndex == index || (wholePart && index == 0);
+    if (!made) continue;
+    sheet = sheet || (wholePart && f.typeName != "FlatPattern");
+    ComPtr<IFeature> feature;
+    HandOut<IFeature>(FeatureObject(f.id), feature.Put());
+    if (feature) features->push_back(feature);
+  }
+  if (sheetMetal) *sheetMetal = sheet;
+  return S_OK;
+}
+
 HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) {
   if (m_closed) return E_UNEXPECTED;
   long type = kSelNothing;

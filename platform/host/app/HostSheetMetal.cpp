@@ -173,7 +173,7 @@ class SheetMetalDefinition final : public SheetDefinition<ISheetMetalFeatureData
   HRESULT GetReliefRatio(double* v) override { return Get("ReliefRatio", v); }
   HRESULT SetReliefRatio(double v) override { return Set("ReliefRatio", v); }
   HALVORY_SHEET_ACCESS("ISheetMetalFeatureData")
-  HRESULT GetFixedReference(IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetFixedReference(IUnknown** v) override { return Entity("Fixed", v); }
 };
 
 class BaseFlangeDefinition final : public SheetDefinition<IBaseFlangeFeatureData> {
@@ -294,7 +294,7 @@ class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureDa
   HRESULT GetSimplifyBends(VARIANT_BOOL* v) override { return Get("SimplifyBends", v); }
   HRESULT SetSimplifyBends(VARIANT_BOOL v) override { return SetFlag("SimplifyBends", v); }
   HALVORY_SHEET_ACCESS("IFlatPatternFeatureData")
-  HRESULT GetFixedFace(IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetFixedFace(IUnknown** v) override { return Entity("Fixed", v); }
 };
 
 class BendsDefinition final : public SheetDefinition<IBendsFeatureData> {
@@ -351,14 +351,51 @@ std::vector<double> CornerAngles(const platform::SketchData& sketch) {
   return out;
 }
 
+// The face that stays in place when the sheet is flattened: the one the feature's first
+// reference names, else the sketch-side face of the base flange's first flat (of a plate, its
+// sketch face).
+com::ComPtr<IUnknown> FixedFace(HostDocument& doc, const FeatureRecord& f) {
+  if (doc.Bodies().empty()) return {};
+  IBody2* body = doc.Bodies().front().Get();
+  com::ComPtr<IUnknown> entity;
+  if (!f.references.empty()) {
+    if (f.references[0].kind == 2 && platform::EntityOfReference(body, f.references[0], entity.Put()) == S_OK) return entity;
+    return {};
+  }
+  for (const FeatureRecord& base : doc.Model().features) {
+    if (base.typeName != "SMBaseFlange" || base.errorCode != 0 || base.IsSuppressedIn(doc.Model().activeConfiguration)) continue;
+    auto sketches = SketchesOf(doc.Model(), base);
+    if (sketches.empty()) return {};
+    std::uint64_t tag = 0;
+    if (platform::ClosedProfileCount(*sketches[0]) > 0) {
+      tag = platform::FeatureFaceTag(base.id, platform::kTagStartCap);
+    } else {
+      for (const auto& seg : sketches[0]->segments)
+        if (!seg.construction && seg.kind == platform::kSegmentLine) {
+          tag = platform::FeatureFaceTag(base.id, platform::kTagSegment + std::uint32_t(seg.id));
+          break;
+        }
+    }
+    if (tag != 0) platform::EntityOfReference(body, {2, {tag}, 0}, entity.Put());
+    return entity;
+  }
+  return {};
+}
+
 }  // namespace sheetdefs
 
 using namespace sheetdefs;
 
 void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::shared_ptr<const KindContext>& out) {
   const std::string& t = f.typeName;
-  if (t != "EdgeFlange" && t != "SMBaseFlange" && t != "OneBend" && t != "SketchBend") return;
+  if (t != "EdgeFlange" && t != "SMBaseFlange" && t != "OneBend" && t != "SketchBend" && t != "FlatPattern" && t != "SheetMetal") return;
   auto kind = std::make_shared<KindContext>();
+  if (t == "FlatPattern" || t == "SheetMetal") {
+    com::ComPtr<IUnknown> fixed = FixedFace(doc, f);
+    if (fixed) kind->references["Fixed"] = {2, fixed};
+    out = kind;
+    return;
+  }
   if (t == "EdgeFlange" && !doc.Bodies().empty()) {
     // The edge the flange is bent off: where the inner face of its bend meets the sheet.
     for (auto& face : doc.FacesOfTag(0, platform::FeatureFaceTag(f.id, platform::kTagBend))) {

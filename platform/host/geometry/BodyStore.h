@@ -48,6 +48,13 @@ class BodyOwner {
   // Selects an entity (face, edge, vertex, body) of this owner's document with a selection
   // mark; note may be null.
   virtual HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) { return E_NOTIMPL; }
+  // The body's name in the document.
+  virtual HRESULT BodyName(IBody2* body, std::string* name) { return E_NOTIMPL; }
+  // The features that made the body, in tree order (each with one reference), and whether a
+  // sheet-metal feature is among them.
+  virtual HRESULT BodyFeatures(IBody2* body, std::vector<com::ComPtr<IFeature>>* features, bool* sheetMetal) {
+    return E_NOTIMPL;
+  }
   // Draws an edge in a colour (show true) or back in its own colour (show false).
   virtual HRESULT ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue,
                                  bool show) {

@@ -1,0 +1,293 @@
+// Sheet-metal bodies as a bend-ordering tool reads them: the body's sheet-metal flag, name and
+// features, the fixed face of the flat pattern and of the sheet-metal feature, and a walk from
+// the fixed face across tangent edges (plane and cylinder normals parallel at an edge's middle)
+// that reaches every bend of the flat pattern's list through the faces each bend owns.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/com/Variant.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/ICoEdge.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/ILoop2.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/host/ISheetMetalDefinitions.h"
+#include "platform/host/ISurface.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/PartRebuild.h"
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+namespace sheet_bodies_test {
+
+using com::ComPtr;
+using host::HostDocument;
+
+std::vector<ComPtr<IBody2Ex>> SolidBodies(HostDocument* doc) {
+  std::vector<ComPtr<IBody2Ex>> out;
+  VARIANT v;
+  VariantInit(&v);
+  static_cast<IPartDoc*>(doc)->GetBodies2(0, VARIANT_FALSE, &v);
+  if (v.vt == (VT_ARRAY | VT_UNKNOWN) && v.parray) {
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(v.parray, 1, &lo);
+    SafeArrayGetUBound(v.parray, 1, &hi);
+    for (LONG i = lo; i <= hi; ++i) {
+      IUnknown* item = nullptr;
+      SafeArrayGetElement(v.parray, &i, &item);
+      ComPtr<IUnknown> held = ComPtr<IUnknown>::Attach(item);
+      ComPtr<IBody2Ex> body;
+      if (held) held->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(body.Put()));
+      if (body) out.push_back(body);
+    }
+  }
+  VariantClear(&v);
+  return out;
+}
+
+std::vector<std::string> FeatureTypes(IBody2Ex* body) {
+  long n = -1;
+  EXPECT_EQ(body->GetFeatureCount(&n), S_OK);
+  std::vector<IFeature*> raw(size_t(std::max(0L, n)), nullptr);
+  if (n > 0) EXPECT_EQ(body->IGetFeatures(n, raw.data()), S_OK);
+  std::vector<std::string> out;
+  for (IFeature* f : raw) {
+    ComPtr<IFeature> feature = ComPtr<IFeature>::Attach(f);
+    BSTR type = nullptr;
+    if (feature) feature->GetTypeName2(&type);
+    out.push_back(Take(type));
+  }
+  return out;
+}
+
+// The surface normal of a co-edge's face at the middle of the co-edge.
+std::array<double, 3> NormalAt(ICoEdge* coedge) {
+  double params[12] = {};
+  coedge->IGetCurveParams(params);
+  const double lo = std::min(params[6], params[7]), hi = std::max(params[6], params[7]);
+  double at[7] = {};
+  coedge->IEvaluate(lo + (hi - lo) / 2, at);
+  ComPtr<ILoop2> loop;
+  ComPtr<IFace2> face;
+  ComPtr<ISurface> surface;
+  coedge->IGetLoop(loop.Put());
+  if (loop) loop->IGetFace(face.Put());
+  if (face) face->IGetSurface(surface.Put());
+  double values[11] = {};
+  if (surface) surface->IEvaluateAtPoint(at[0], at[1], at[2], values);
+  return {values[0], values[1], values[2]};
+}
+
+bool Parallel(const std::array<double, 3>& u, const std::array<double, 3>& v) {
+  const double nu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]), nv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (nu == 0.0 || nv == 0.0) return false;
+  const double dot = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (nu * nv);
+  return std::abs(std::abs(dot) - 1) < 1e-10;
+}
+
+// The faces across the tangent edges of a face, loop by loop, co-edge by co-edge.
+std::vector<ComPtr<IFace2>> TangentFaces(IFace2* face) {
+  std::vector<ComPtr<IFace2>> out;
+  ComPtr<ILoop2> loop;
+  face->IGetFirstLoop(loop.Put());
+  while (loop) {
+    ComPtr<ICoEdge> first, coedge;
+    loop->IGetFirstCoEdge(first.Put());
+    coedge = first;
+    while (coedge) {
+      ComPtr<ICoEdge> partner;
+      coedge->IGetPartner(partner.Put());
+      if (partner && Parallel(NormalAt(coedge.Get()), NormalAt(partner.Get()))) {
+        ComPtr<ILoop2> other;
+        ComPtr<IFace2> neighbour;
+        partner->IGetLoop(other.Put());
+        if (other) other->IGetFace(neighbour.Put());
+        if (neighbour) out.push_back(neighbour);
+      }
+      ComPtr<ICoEdge> next;
+      coedge->IGetNext(next.Put());
+      if (!next || next.Get() == first.Get()) break;
+      coedge = next;
+    }
+    ComPtr<ILoop2> nextLoop;
+    loop->IGetNext(nextLoop.Put());
+    loop = nextLoop;
+  }
+  return out;
+}
+
+bool Same(IFace2* a, IFace2* b) {
+  VARIANT_BOOL same = 0;
+  return a && b && SUCCEEDED(a->IsSame(b, &same)) && same != 0;
+}
+
+struct Bend {
+  std::string name;
+  std::vector<ComPtr<IFace2>> faces;
+  bool placed = false;
+};
+
+// Walks the sheet from a face: a bend is placed when one of its faces is a tangent neighbour;
+// the walk goes on from the faces beyond the bend unless they end a flange.
+void WalkFrom(IFace2* from, std::vector<Bend>& bends, std::vector<std::string>& order) {
+  for (auto& g : TangentFaces(from)) {
+    auto bend = std::find_if(bends.begin(), bends.end(), [&](const Bend& b) {
+      return !b.placed && std::any_of(b.faces.begin(), b.faces.end(), [&](const ComPtr<IFace2>& f) { return Same(g.Get(), f.Get()); });
+    });
+    if (bend == bends.end()) continue;
+    bend->placed = true;
+    order.push_back(bend->name);
+    for (auto& h : TangentFaces(g.Get())) {
+      if (Same(h.Get(), from)) continue;
+      if (TangentFaces(h.Get()).size() == 1) continue;
+      WalkFrom(h.Get(), bends, order);
+    }
+  }
+}
+
+// The flat pattern's bends with the faces each owns.
+std::vector<Bend> FlatPatternBends(HostDocument* doc) {
+  std::vector<Bend> bends;
+  ComPtr<IFeature> sub;
+  FeatureNamed(doc, "Flat-Pattern1")->GetFirstSubFeature(sub.Put());
+  while (sub) {
+    BSTR name = nullptr;
+    sub->GetName(&name);
+    Bend b{Take(name), {}, false};
+    long n = -1;
+    sub->GetFaceCount(&n);
+    std::vector<IFace2*> raw(size_t(std::max(0L, n)), nullptr);
+    if (n > 0) sub->GetFaces(n, raw.data());
+    for (IFace2* f : raw) b.faces.push_back(ComPtr<IFace2>::Attach(f));
+    bends.push_back(std::move(b));
+    ComPtr<IFeature> next;
+    sub->GetNextSubFeature(next.Put());
+    sub = next;
+  }
+  return bends;
+}
+
+TEST_F(HostTest, ASheetMetalBodyAnswersItsNameFlagAndFeatures) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  auto bodies = SolidBodies(doc);
+  ASSERT_EQ(bodies.size(), 1u);
+  IBody2Ex* body = bodies[0].Get();
+  VARIANT_BOOL sheet = 5;
+  EXPECT_EQ(body->IsSheetMetal(&sheet), S_OK);
+  EXPECT_EQ(sheet, 1);
+  BSTR name = nullptr;
+  EXPECT_EQ(body->GetName(&name), S_OK);
+  EXPECT_EQ(Take(name), "Body1");
+  EXPECT_EQ(FeatureTypes(body),
+            (std::vector<std::string>{"SheetMetal", "SMBaseFlange", "EdgeFlange", "EdgeFlange", "FlatPattern"}));
+  // Asked for more than there are: what there is, and S_FALSE.
+  IFeature* raw[7] = {};
+  EXPECT_EQ(body->IGetFeatures(7, raw), S_FALSE);
+  for (IFeature*& f : raw) ComPtr<IFeature>::Attach(f);
+  EXPECT_EQ(body->IGetFeatures(-1, raw), E_INVALIDARG);
+  EXPECT_EQ(body->IsSheetMetal(nullptr), E_POINTER);
+
+  // Selecting the body puts it in the document's selection as a body.
+  VARIANT_BOOL done = 0;
+  EXPECT_EQ(body->Select2(VARIANT_FALSE, 0, &done), S_OK);
+  EXPECT_EQ(done, 1);
+  ComPtr<ISelectionMgr> selection;
+  doc->AsModelDoc2()->GetSelectionManager(selection.Put());
+  ASSERT_TRUE(selection);
+  long count = 0, type = 0;
+  selection->GetSelectedObjectCount2(-1, &count);
+  selection->GetSelectedObjectType3(1, -1, &type);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(type, 76);
+
+  // A suppressed flange is not among the body's features.
+  VARIANT_BOOL ok = 0;
+  Bstr configuration(doc->Model().activeConfiguration);
+  ASSERT_EQ(FeatureNamed(doc, "Edge-Flange2")->SetSuppression(0, configuration, &ok), S_OK);
+  bodies = SolidBodies(doc);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(FeatureTypes(bodies[0].Get()), (std::vector<std::string>{"SheetMetal", "SMBaseFlange", "EdgeFlange", "FlatPattern"}));
+}
+
+TEST_F(HostTest, APartWithoutSheetMetalHasNoSheetMetalBody) {
+  HostDocument* doc = OpenSample("mirrored.crvprt");
+  auto bodies = SolidBodies(doc);
+  ASSERT_EQ(bodies.size(), 1u);
+  VARIANT_BOOL sheet = 5;
+  EXPECT_EQ(bodies[0]->IsSheetMetal(&sheet), S_OK);
+  EXPECT_EQ(sheet, 0);
+  EXPECT_EQ(FeatureTypes(bodies[0].Get()), (std::vector<std::string>{"Boss", "Cut", "MirrorSolid"}));
+  // A body of no document has no name, no features and is no sheet.
+  ComPtr<IBody2> copy;
+  bodies[0].As<IBody2>()->ICopy(copy.Put());
+  ComPtr<IBody2Ex> free = copy.As<IBody2Ex>();
+  BSTR name = nullptr;
+  EXPECT_EQ(free->GetName(&name), S_OK);
+  EXPECT_EQ(Take(name), "");
+  long n = -1;
+  EXPECT_EQ(free->GetFeatureCount(&n), S_OK);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(HostTest, TheWalkFromTheFixedFaceReachesEveryBendInChainOrder) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  // The fixed face: the flat pattern's and the sheet-metal feature's, the same face of the base
+  // flange's first flat.
+  auto flat = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  auto sheet = KindDefinition<ISheetMetalFeatureData>(doc, "Sheet-Metal1");
+  ASSERT_TRUE(flat && sheet);
+  VARIANT_BOOL granted = 0;
+  EXPECT_EQ(flat->AccessSelections(doc->AsModelDoc2(), nullptr, &granted), S_OK);
+  ComPtr<IUnknown> fixedEntity, sheetEntity;
+  ASSERT_EQ(flat->GetFixedFace(fixedEntity.Put()), S_OK);
+  EXPECT_EQ(flat->ReleaseSelectionAccess(), S_OK);
+  ASSERT_EQ(sheet->GetFixedReference(sheetEntity.Put()), S_OK);
+  ComPtr<IFace2> fixed, sheetFixed;
+  ASSERT_EQ(fixedEntity->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(fixed.Put())), S_OK);
+  ASSERT_EQ(sheetEntity->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(sheetFixed.Put())), S_OK);
+  EXPECT_TRUE(Same(fixed.Get(), sheetFixed.Get()));
+  long baseId = 0;
+  FeatureNamed(doc, "Base-Flange1")->GetID(&baseId);
+  EXPECT_EQ(platform::GetFaceTag(fixed.Get()), platform::FeatureFaceTag(baseId, platform::kTagSegment + 1));
+  // The first flat: 50 mm less the first bend's set-back, 40 mm wide.
+  double area = 0;
+  fixed->GetArea(&area);
+  EXPECT_NEAR(area, (0.05 - 0.005) * 0.04, 1e-9);
+
+  std::vector<Bend> bends = FlatPatternBends(doc);
+  ASSERT_EQ(bends.size(), 4u);
+  for (const Bend& b : bends) EXPECT_EQ(b.faces.size(), 2u) << b.name;
+  std::vector<std::string> order;
+  WalkFrom(fixed.Get(), bends, order);
+  // Every bend once; along the Z profile the bends come in chain order.
+  ASSERT_EQ(order.size(), 4u);
+  auto place = [&](const char* name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+  for (const char* name : {"FlatBend1", "FlatBend2", "FlatBend3", "FlatBend4"}) EXPECT_LT(place(name), 4) << name;
+  EXPECT_LT(place("FlatBend1"), place("FlatBend2"));
+  EXPECT_LT(place("FlatBend2"), place("FlatBend3"));
+
+  // A fixed face named by the flat pattern's reference: the far flange's flat.
+  long flangeId = 0;
+  FeatureNamed(doc, "Edge-Flange1")->GetID(&flangeId);
+  for (auto& f : doc->Model().features)
+    if (f.name == "Flat-Pattern1") f.references = {{2, {platform::FeatureFaceTag(flangeId, 6)}, 0}};
+  flat = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  ComPtr<IUnknown> named;
+  ASSERT_EQ(flat->GetFixedFace(named.Put()), S_OK);
+  ComPtr<IFace2> namedFace = named.As<IFace2>();
+  ASSERT_TRUE(namedFace);
+  EXPECT_EQ(platform::GetFaceTag(namedFace.Get()), platform::FeatureFaceTag(flangeId, 6));
+  for (Bend& b : bends) b.placed = false;
+  order.clear();
+  WalkFrom(namedFace.Get(), bends, order);
+  EXPECT_EQ(order, (std::vector<std::string>{"FlatBend3", "FlatBend2", "FlatBend1", "FlatBend4"}));
+}
+
+}  // namespace sheet_bodies_test
+}  // namespace halvory::test
