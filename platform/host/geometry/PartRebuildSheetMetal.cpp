@@ -27,6 +27,7 @@
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -163,6 +164,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   };
   std::vector<Piece> face, across;
   sheet.chain.clear();
+  sheet.bendsMade = 0;
   long bendIndex = 0;
   for (size_t i = 0; i < n; ++i) {
     Vec2 a = pts[i], b = pts[i + 1];
@@ -174,7 +176,9 @@ void BaseFlange(State& st, const RebuildStep& step) {
     const std::uint32_t flatTag = kTagSegment + std::uint32_t(ids[i]);
     face.push_back({BRepBuilderAPI_MakeEdge(P(s), P(e)).Edge(), flatTag});
     across.push_back({BRepBuilderAPI_MakeEdge(P(s + off), P(e + off)).Edge(), flatTag});
-    sheet.chain.push_back({(len - startCut - endCut) * f.scale, 0, 0});
+    SheetPiece flat{(len - startCut - endCut) * f.scale, 0, 0};
+    flat.tagA = flat.tagB = FeatureFaceTag(step.id, flatTag);
+    sheet.chain.push_back(flat);
     if (i + 1 < n) {
       const Corner& c = corners[i + 1];
       Vec2 q = e, qo = e + off, rEnd = b + dir[i + 1] * c.tangent, ro = rEnd + Left(dir[i + 1]) * (side * t / f.scale);
@@ -190,6 +194,10 @@ void BaseFlange(State& st, const RebuildStep& step) {
       across.push_back({arc(qo, ro), kTagBend + 16 * std::uint32_t(bendIndex) + (c.toward ? 0u : 1u)});
       SheetPiece bend{0, std::abs(c.angle), r};
       AllowanceOf(st, step, bend);
+      bend.turn = c.toward ? 1 : -1;
+      bend.place = sheet.bendsMade++;
+      bend.tagA = FeatureFaceTag(step.id, kTagBend + 16 * std::uint32_t(bendIndex) + (c.toward ? 1u : 0u));
+      bend.tagB = FeatureFaceTag(step.id, kTagBend + 16 * std::uint32_t(bendIndex) + (c.toward ? 0u : 1u));
       sheet.chain.push_back(bend);
       ++bendIndex;
     }
@@ -234,6 +242,10 @@ void BaseFlange(State& st, const RebuildStep& step) {
   sheet.along = gp_Dir(gp_Vec(P(pts[0]), P(pts[0] + dir[0])));
   sheet.across = gp_Dir(extrusion);
   sheet.thick = gp_Dir(gp_Vec(P(pts[0]), P(pts[0] + offset0)));
+  sheet.firstThick = sheet.thick;
+  sheet.lastThick = gp_Dir(gp_Vec(P(pts[n]), P(pts[n] + offsetN)));
+  sheet.fixedPiece = 0;
+  sheet.fixedShift = 0.0;
   sheet.firstEnd = FeatureFaceTag(step.id, kTagFirstEnd);
   sheet.lastEnd = FeatureFaceTag(step.id, kTagLastEnd);
   sheet.branched = false;
@@ -273,8 +285,9 @@ EndFace EndFaceOf(const State& st, const TopoDS_Face& end) {
 
 // Turns an end face by `angle` about an axis along its long side, `r` beyond the side it bends
 // to (b, across the thickness), and carries it on by `length`; the bend's faces get the tags
-// kTagBend + bendSlot (inner face) and + 1 (outer), the flange's far end `endTag`.
-void BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle, double r, double length,
+// kTagBend + bendSlot (inner face) and + 1 (outer), the flange's far end `endTag`. Answers the
+// turn that took the end face to the bend's far side.
+gp_Trsf BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle, double r, double length,
              std::uint32_t bendSlot, std::uint32_t endTag) {
   const double inner = b.IsEqual(e.v, 1e-9) ? e.vmax : e.vmin;
   gp_Pnt axisPoint = e.o.Translated(gp_Vec(e.v) * inner + gp_Vec(b) * r + gp_Vec(e.u) * e.umin);
@@ -309,20 +322,37 @@ void BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle
   }
   Combine(st, bend.Shape(), tags, false, featureId);
   Combine(st, flange.Shape(), tags, false, featureId);
+  return turn;
 }
 
-// Records a bend and the flat after it at the end of the chain it was made at: the sheet's
-// last end or first end; anywhere else the sheet branches.
-void ExtendChain(SheetState& sheet, std::uint64_t endTag, const SheetPiece& bend, double length, std::uint64_t newEnd) {
-  if (endTag == sheet.lastEnd) {
-    sheet.chain.push_back(bend);
-    sheet.chain.push_back({length, 0, 0});
-    sheet.lastEnd = newEnd;
-  } else if (endTag == sheet.firstEnd) {
-    sheet.chain.insert(sheet.chain.begin(), {{length, 0, 0}, bend});
-    sheet.firstEnd = newEnd;
-  } else {
+// Records a bend (towards b, its faces in `bendSlot`) and the flat after it at the end of the
+// chain it was made at: the sheet's last end or first end; anywhere else the sheet branches.
+// `turn` took the end there to the flat's far end.
+void ExtendChain(SheetState& sheet, long featureId, std::uint64_t endTag, SheetPiece bend, const gp_Dir& b,
+                 std::uint32_t bendSlot, double length, std::uint64_t newEnd, const gp_Trsf& turn) {
+  const bool last = endTag == sheet.lastEnd, first = !last && endTag == sheet.firstEnd;
+  bend.place = sheet.bendsMade++;
+  if (!last && !first) {
     sheet.branched = true;
+    return;
+  }
+  gp_Dir& thick = last ? sheet.lastThick : sheet.firstThick;
+  const bool toward = gp_Vec(b).Dot(gp_Vec(thick)) > 0;
+  bend.turn = toward ? 1 : -1;
+  bend.tagA = FeatureFaceTag(featureId, kTagBend + bendSlot + (toward ? 1u : 0u));
+  bend.tagB = FeatureFaceTag(featureId, kTagBend + bendSlot + (toward ? 0u : 1u));
+  SheetPiece flat{length, 0, 0};
+  flat.tagA = FeatureFaceTag(featureId, toward ? kTagFlatOuter : kTagFlatInner);
+  flat.tagB = FeatureFaceTag(featureId, toward ? kTagFlatInner : kTagFlatOuter);
+  thick = thick.Transformed(turn);
+  if (last) {
+    sheet.chain.push_back(bend);
+    sheet.chain.push_back(flat);
+    sheet.lastEnd = newEnd;
+  } else {
+    sheet.chain.insert(sheet.chain.begin(), {flat, bend});
+    sheet.firstEnd = newEnd;
+    sheet.fixedPiece += 2;
   }
 }
 
@@ -339,10 +369,10 @@ void EdgeFlange(State& st, const RebuildStep& step) {
   if (step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
   if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(length > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
   gp_Dir b = step.Number("FlipDirection") != 0 ? e.v.Reversed() : e.v;
-  BendOff(st, step.id, e, b, angle, r, length, 0, kTagLastEnd);
+  gp_Trsf turn = BendOff(st, step.id, e, b, angle, r, length, 0, kTagLastEnd);
   SheetPiece piece{0, angle, r};
   AllowanceOf(st, step, piece);
-  ExtendChain(st.sheet, endTag, piece, length, FeatureFaceTag(step.id, kTagLastEnd));
+  ExtendChain(st.sheet, step.id, endTag, piece, b, 0, length, FeatureFaceTag(step.id, kTagLastEnd), turn);
 }
 
 // A hem along each edge its references name (an edge between an end face of the sheet and a
@@ -416,44 +446,136 @@ void Hem(State& st, const RebuildStep& step) {
       if (flat) {
         flat->length -= back;
         if (!(flat->length > 1e-9)) throw StepFailure{kRebuildFailed};  // the hem needs more sheet than there is
+        // Cut at the first end, the fixed flat starts further along.
+        if (flat == &sheet.chain.front() && target.endTag == sheet.firstEnd && sheet.fixedPiece == 0) sheet.fixedShift += back;
       }
     }
     const std::uint32_t newEnd = target.endTag == st.sheet.lastEnd ? kTagLastEnd : target.endTag == st.sheet.firstEnd ? kTagFirstEnd : kTagHemEnd + std::uint32_t(k);
-    BendOff(st, step.id, target.end, target.over, M_PI, r, length, 16 * std::uint32_t(k), newEnd);
+    gp_Trsf turn = BendOff(st, step.id, target.end, target.over, M_PI, r, length, 16 * std::uint32_t(k), newEnd);
     SheetPiece piece{0, M_PI, r};
     AllowanceOf(st, step, piece);
-    ExtendChain(st.sheet, target.endTag, piece, length, FeatureFaceTag(step.id, newEnd));
+    ExtendChain(st.sheet, step.id, target.endTag, piece, target.over, 16 * std::uint32_t(k), length, FeatureFaceTag(step.id, newEnd), turn);
   }
 }
 
-// The flat pattern: when "Flattened", the sheet unrolled into a plate of its width and
-// thickness whose length is the flats' plus each bend's developed length.
+// The sheet's section rebuilt from its chain with some bends unrolled: the base flange's first
+// flat stays where it is, the pieces after it follow it and those before it lead back from it.
+// An unrolled bend becomes a flat of its developed length (faces tagged `unrolledTag`); a kept
+// bend turns by its angle as before. Flats and kept bends keep their faces' tags.
+TopoDS_Shape ChainSolid(const SheetState& s, const std::vector<bool>& unroll, std::uint64_t unrolledTag,
+                        long featureId, TagMap& tags) {
+  const double t = s.thickness;
+  struct Side {
+    TopoDS_Edge a, b;  // on side A and side B; null where a radius is 0
+    std::uint64_t tagA = 0, tagB = 0;
+  };
+  std::vector<Side> sides(s.chain.size());
+  gp_Pnt origin = s.origin.Translated(gp_Vec(s.along) * s.fixedShift);
+  auto P = [&](Vec2 p) { return origin.Translated(gp_Vec(s.along) * p.x + gp_Vec(s.thick) * p.y); };
+  auto rotate = [](Vec2 v, double a) { return Vec2{v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)}; };
+  auto arc = [&](Vec2 c, Vec2 from, double a) -> TopoDS_Edge {
+    if (Norm(from - c) < 1e-12) return {};
+    Vec2 mid = c + rotate(from - c, a / 2), to = c + rotate(from - c, a);
+    return BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(from), P(mid), P(to)).Value()).Edge();
+  };
+  Vec2 ends[2];  // side A at the first and at the last end
+  Vec2 endNormals[2];
+  // Walks from the fixed flat's start: forwards over it and what follows, backwards over what
+  // precedes it. m: the material lies to the left of the way walked (1) or to its right (-1).
+  auto walk = [&](long from, long to, long stepBy, Vec2 p, Vec2 d, double m) {
+    for (long i = from; i != to; i += stepBy) {
+      const SheetPiece& piece = s.chain[size_t(i)];
+      Side& side = sides[size_t(i)];
+      Vec2 n = Left(d) * m;
+      const bool flat = piece.angle == 0 || unroll[size_t(i)];
+      if (flat) {
+        const double len = piece.angle == 0 ? piece.length : DevelopedBendLength(piece.angle, piece.radius, t, piece.allowanceType, piece.allowanceValue);
+        if (!(len > 0)) throw StepFailure{kRebuildUnsupported};
+        Vec2 q = p + d * len;
+        side.a = BRepBuilderAPI_MakeEdge(P(p), P(q)).Edge();
+        side.b = BRepBuilderAPI_MakeEdge(P(p + n * t), P(q + n * t)).Edge();
+        side.tagA = piece.angle == 0 ? piece.tagA : unrolledTag;
+        side.tagB = piece.angle == 0 ? piece.tagB : unrolledTag;
+        p = q;
+        continue;
+      }
+      const bool toward = piece.turn > 0;
+      const Vec2 c = p + n * (toward ? piece.radius + t : -piece.radius);
+      const double a = (toward ? 1.0 : -1.0) * m * piece.angle;
+      side.a = arc(c, p, a);
+      side.b = arc(c, p + n * t, a);
+      side.tagA = piece.tagA;
+      side.tagB = piece.tagB;
+      p = c + rotate(p - c, a);
+      d = rotate(d, a);
+    }
+    return std::pair<Vec2, Vec2>{p, Left(d) * m};
+  };
+  const long n = long(s.chain.size()), k = long(s.fixedPiece);
+  auto last = walk(k, n, 1, {0, 0}, {1, 0}, 1.0);
+  auto first = walk(k - 1, -1, -1, {0, 0}, {-1, 0}, -1.0);
+  ends[0] = first.first;
+  endNormals[0] = first.second;
+  ends[1] = last.first;
+  endNormals[1] = last.second;
+  TopoDS_Edge firstEnd = BRepBuilderAPI_MakeEdge(P(ends[0] + endNormals[0] * t), P(ends[0])).Edge();
+  TopoDS_Edge lastEnd = BRepBuilderAPI_MakeEdge(P(ends[1]), P(ends[1] + endNormals[1] * t)).Edge();
+  BRepBuilderAPI_MakeWire wire;
+  for (const Side& side : sides)
+    if (!side.a.IsNull()) wire.Add(side.a);
+  wire.Add(lastEnd);
+  for (auto it = sides.rbegin(); it != sides.rend(); ++it)
+    if (!it->b.IsNull()) wire.Add(it->b);
+  wire.Add(firstEnd);
+  if (!wire.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepBuilderAPI_MakeFace section(gp_Pln(gp_Ax3(origin, s.along.Crossed(s.thick), s.along)), wire.Wire(), Standard_True);
+  if (!section.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepPrimAPI_MakePrism prism(section.Face(), gp_Vec(s.across) * s.width);
+  prism.Build();
+  if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
+  // The wire holds copies of the edges: find each by its middle.
+  auto middle = [](const TopoDS_Edge& e) {
+    BRepAdaptor_Curve c(e);
+    return c.Value((c.FirstParameter() + c.LastParameter()) / 2);
+  };
+  auto tagOf = [&](const TopoDS_Edge& e) -> std::uint64_t {
+    gp_Pnt m = middle(e);
+    for (const Side& side : sides) {
+      if (!side.a.IsNull() && middle(side.a).Distance(m) < 1e-9) return side.tagA;
+      if (!side.b.IsNull() && middle(side.b).Distance(m) < 1e-9) return side.tagB;
+    }
+    if (middle(firstEnd).Distance(m) < 1e-9) return s.firstEnd;
+    if (middle(lastEnd).Distance(m) < 1e-9) return s.lastEnd;
+    return FeatureFaceTag(featureId, kTagOther);
+  };
+  for (TopExp_Explorer ex(section.Face(), TopAbs_EDGE); ex.More(); ex.Next())
+    for (TopTools_ListIteratorOfListOfShape g(prism.Generated(ex.Current())); g.More(); g.Next())
+      AddTags(tags, g.Value(), tagOf(TopoDS::Edge(ex.Current())));
+  AddTags(tags, prism.FirstShape(), FeatureFaceTag(featureId, kTagStartCap));
+  AddTags(tags, prism.LastShape(), FeatureFaceTag(featureId, kTagEndCap));
+  return prism.Shape();
+}
+
+// The flat pattern: when "Flattened", the sheet unrolled: every bend becomes a flat of its
+// developed length, except the bends whose places (among the part's bends in feature order)
+// "FoldedBends" lists, which stay bent. The base flange's first flat stays in place.
 void Flatten(State& st, const RebuildStep& step) {
   if (step.Number("Flattened") == 0) return;
   if (!st.sheet.made) throw StepFailure{kRebuildNoBody};
   if (st.sheet.branched || st.sheet.chain.empty()) throw StepFailure{kRebuildUnsupported};
-  double total = 0;
-  for (const SheetPiece& p : st.sheet.chain) {
-    if (p.angle == 0) {
-      total += p.length;
-      continue;
-    }
-    double d = DevelopedBendLength(p.angle, p.radius, st.sheet.thickness, p.allowanceType, p.allowanceValue);
-    if (d < 0) throw StepFailure{kRebuildUnsupported};
-    total += d;
+  std::vector<double> folded = NumberList(step.Text("FoldedBends"));
+  std::vector<bool> unroll(st.sheet.chain.size(), false);
+  for (size_t i = 0; i < st.sheet.chain.size(); ++i) {
+    const SheetPiece& p = st.sheet.chain[i];
+    if (p.angle == 0) continue;
+    unroll[i] = std::find(folded.begin(), folded.end(), double(p.place)) == folded.end();
+    if (unroll[i] && DevelopedBendLength(p.angle, p.radius, st.sheet.thickness, p.allowanceType, p.allowanceValue) < 0)
+      throw StepFailure{kRebuildUnsupported};
   }
-  if (!(total > 0)) throw StepFailure{kRebuildFailed};
-  const SheetState& s = st.sheet;
-  // The plate lies along the first flat, across the width and towards the material.
-  gp_Ax2 frame(s.origin, s.thick, s.along);
-  gp_Pnt corner = s.origin;
-  if (frame.YDirection().Dot(s.across) < 0) corner.Translate(gp_Vec(s.across) * s.width);
-  BRepPrimAPI_MakeBox box(gp_Ax2(corner, s.thick, s.along), total, s.width, s.thickness);
-  box.Build();
-  if (!box.IsDone()) throw StepFailure{kRebuildFailed};
-  st.shape = box.Shape();
-  st.tags.Clear();
-  AddTags(st.tags, st.shape, FeatureFaceTag(step.id, kTagOther));
+  TagMap tags;
+  TopoDS_Shape shape = ChainSolid(st.sheet, unroll, FeatureFaceTag(step.id, kTagOther), step.id, tags);
+  st.shape = shape;
+  st.tags = tags;
 }
 
 }  // namespace sheetmetal

@@ -1,6 +1,7 @@
 // Sheet metal of the parametric modeller on real bodies: a bent sheet's volume against its
 // flats and bend rings, four bends in two directions, the flat pattern's length by each
 // allowance type, a changed bend angle carrying the later flange along, refused definitions.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -134,6 +135,74 @@ TEST(PartRebuildSheetMetal, TheFlatPatternUnrollsEachBendByItsAllowance) {
   RebuildOutcome folded = Rebuild({Defaults(), Base(), Step(5, "FlatPattern", {{"Flattened", 0}})});
   ASSERT_TRUE(folded.body);
   EXPECT_NEAR(Measured(folded.body.Get()).volume, kW * (kT * kFlats + 2 * Ring(pi / 2)), 1e-12);
+}
+
+// The box of the faces with a tag (low x, y, z, high x, y, z).
+std::array<double, 6> BoxOfTag(IBody2* body, std::uint64_t tag) {
+  std::array<double, 6> box{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+  for (auto& f : Faces(body)) {
+    if (platform::GetFaceTag(f.Get()) != tag) continue;
+    double b[6] = {};
+    f->IGetBox(b);
+    for (int i = 0; i < 3; ++i) {
+      box[i] = std::min(box[i], b[i]);
+      box[i + 3] = std::max(box[i + 3], b[i + 3]);
+    }
+  }
+  return box;
+}
+
+TEST(PartRebuildSheetMetal, TheFlatPatternKeepsTheFoldedBendsBentAndTheFirstFlatInPlace) {
+  const double pi = kPi;
+  // Places among the part's bends: 0 and 1 the base flange's corners, 2 the flange on its last
+  // end, 3 the flange on its first end.
+  const double angles[] = {pi / 2, pi / 2, pi / 2, pi / 3};
+  auto steps = [&](const char* folded) {
+    RebuildStep flat = Step(5, "FlatPattern", {{"Flattened", 1}});
+    flat.texts.emplace_back("FoldedBends", folded);
+    return std::vector<RebuildStep>{Defaults(), Base(), Flange(3, LastEnd(2), 0.02, pi / 2), Flange(4, FirstEnd(2), 0.015, pi / 3), flat};
+  };
+  RebuildOutcome bent = Rebuild({Defaults(), Base(), Flange(3, LastEnd(2), 0.02, pi / 2), Flange(4, FirstEnd(2), 0.015, pi / 3)});
+  ASSERT_TRUE(bent.body);
+  const std::uint64_t firstFlat = FeatureFaceTag(2, platform::kTagSegment + 1);
+  const auto fixedBox = BoxOfTag(bent.body.Get(), firstFlat);
+  struct Case {
+    const char* folded;
+    std::vector<int> kept;
+  };
+  const Case cases[] = {{"", {}}, {"1", {1}}, {"0 3", {0, 3}}, {"2", {2}}, {"0 1 2 3", {0, 1, 2, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folded);
+    RebuildOutcome out = Rebuild(steps(c.folded));
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    double volume = kT * (kFlats + 0.035);
+    size_t bendFaces = 0;
+    for (int b = 0; b < 4; ++b) {
+      const bool kept = std::find(c.kept.begin(), c.kept.end(), b) != c.kept.end();
+      volume += kept ? Ring(angles[b]) : kT * angles[b] * (kR + kK * kT);
+      bendFaces += kept ? 2 : 0;
+    }
+    EXPECT_NEAR(Measured(out.body.Get()).volume, kW * volume, 1e-12);
+    long valid = 0;
+    EXPECT_EQ(out.body->Check(&valid), S_OK);
+    EXPECT_EQ(valid, 1);
+    size_t bends = 0;
+    for (auto& f : Faces(out.body.Get())) {
+      std::uint32_t local = std::uint32_t(platform::GetFaceTag(f.Get()));
+      bends += local >= platform::kTagBend && local < platform::kTagBend + 0x1000;
+    }
+    EXPECT_EQ(bends, bendFaces);
+    // The base flange's first flat does not move.
+    const auto box = BoxOfTag(out.body.Get(), firstFlat);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[size_t(i)], fixedBox[size_t(i)], 1e-9) << i;
+  }
+  // Every bend kept: the part as it was bent.
+  RebuildOutcome all = Rebuild(steps("0 1 2 3"));
+  double a[6] = {}, b[6] = {};
+  all.body->IGetBodyBox(a);
+  bent.body->IGetBodyBox(b);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
 }
 
 TEST(PartRebuildSheetMetal, AChangedBendAngleCarriesTheLaterFlangesAlong) {
