@@ -355,13 +355,14 @@ std::vector<double> CornerAngles(const platform::SketchData& sketch) {
 // reference names, else the sketch-side face of the base flange's first flat (of a plate, its
 // sketch face).
 com::ComPtr<IUnknown> FixedFace(HostDocument& doc, const FeatureRecord& f) {
-  if (doc.Bodies().empty()) return {};
-  IBody2* body = doc.Bodies().front().Get();
-  com::ComPtr<IUnknown> entity;
-  if (!f.references.empty()) {
-    if (f.references[0].kind == 2 && platform::EntityOfReference(body, f.references[0], entity.Put()) == S_OK) return entity;
-    return {};
-  }
+  // The face a reference names, on whichever body holds it.
+  auto named = [&](const platform::EntityReference& ref) {
+    com::ComPtr<IUnknown> entity;
+    for (const auto& body : doc.Bodies())
+      if (platform::EntityOfReference(body.Get(), ref, entity.Put()) == S_OK && entity) return entity;
+    return com::ComPtr<IUnknown>();
+  };
+  if (!f.references.empty()) return f.references[0].kind == 2 ? named(f.references[0]) : com::ComPtr<IUnknown>();
   for (const FeatureRecord& base : doc.Model().features) {
     if (base.typeName != "SMBaseFlange" || base.errorCode != 0 || base.IsSuppressedIn(doc.Model().activeConfiguration)) continue;
     auto sketches = SketchesOf(doc.Model(), base);
@@ -376,8 +377,7 @@ com::ComPtr<IUnknown> FixedFace(HostDocument& doc, const FeatureRecord& f) {
           break;
         }
     }
-    if (tag != 0) platform::EntityOfReference(body, {2, {tag}, 0}, entity.Put());
-    return entity;
+    return tag != 0 ? named({2, {tag}, 0}) : com::ComPtr<IUnknown>();
   }
   return {};
 }
@@ -398,7 +398,7 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
   }
   if (t == "EdgeFlange" && !doc.Bodies().empty()) {
     // The edge the flange is bent off: where the inner face of its bend meets the sheet.
-    for (auto& face : doc.FacesOfTag(0, platform::FeatureFaceTag(f.id, platform::kTagBend))) {
+    for (auto& face : doc.FacesOfTag(f.bodyIndex, platform::FeatureFaceTag(f.id, platform::kTagBend))) {
       long n = 0;
       face->GetEdgeCount(&n);
       std::vector<IEdge*> edges(static_cast<size_t>(std::max(0L, n)), nullptr);

@@ -94,6 +94,10 @@ HRESULT CopyBody(IBody2* body, IBody2** copy);
 // another count, a degenerate matrix or a scale <= 0.
 HRESULT TransformedCopy(IBody2* body, const double* xform, int count, IBody2** moved);
 
+// The solids of a body as bodies of their own, in the shape's order, each face keeping its
+// tag; a body of at most one solid answers itself.
+HRESULT SplitSolids(IBody2* body, std::vector<com::ComPtr<IBody2>>* pieces);
+
 // Number of body objects alive in this process (tests use it to find leaks: a body lives
 // while any reference to it or to one of its faces, loops, co-edges, edges or vertices does).
 long LiveBodyCount();

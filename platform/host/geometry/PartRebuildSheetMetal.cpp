@@ -3,6 +3,7 @@
 // cylindrical bends of the inner radius, extruded to its depth) or from a closed profile as a
 // plate, edge flanges bent off an end face of the sheet, and the flat pattern that unrolls
 // every bend by the allowance it records.
+#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -22,6 +23,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
@@ -89,8 +91,9 @@ void Defaults(State& st, const RebuildStep& step) {
 // A base flange from an open chain of sketch lines: the sketch lines are one face of the sheet,
 // the material lies to their left (to their right with "ReverseThickness"); each corner is a
 // bend whose inner face has the bend radius. A closed profile makes a plate of the thickness.
+// Solids made before it stay; a sheet apart from them is a body of its own.
 void BaseFlange(State& st, const RebuildStep& step) {
-  if (!st.shape.IsNull()) throw StepFailure{kRebuildUnsupported};  // one sheet per part
+  if (st.sheet.made) throw StepFailure{kRebuildUnsupported};  // one sheet per part
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   const double t = step.Number("Thickness", st.sheet.thickness), r = step.Number("BendRadius", st.sheet.radius);
@@ -119,6 +122,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
     AddTags(tags, prism.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
     Combine(st, prism.Shape(), tags, false, step.id);
     sheet.made = true;
+    sheet.baseId = step.id;
     sheet.branched = true;  // a plate has no chain to unroll
     return;
   }
@@ -238,6 +242,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   AddTags(tags, prism.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
   Combine(st, prism.Shape(), tags, false, step.id);
   sheet.made = true;
+  sheet.baseId = step.id;
   sheet.origin = P(pts[0]);
   sheet.along = gp_Dir(gp_Vec(P(pts[0]), P(pts[0] + dir[0])));
   sheet.across = gp_Dir(extrusion);
@@ -574,7 +579,23 @@ void Flatten(State& st, const RebuildStep& step) {
   }
   TagMap tags;
   TopoDS_Shape shape = ChainSolid(st.sheet, unroll, FeatureFaceTag(step.id, kTagOther), step.id, tags);
-  st.shape = shape;
+  // Other bodies of the part (solids without a face of the base flange) stay as they are.
+  TopoDS_Compound all;
+  BRep_Builder builder;
+  builder.MakeCompound(all);
+  builder.Add(all, shape);
+  size_t others = 0;
+  for (TopExp_Explorer solid(st.shape, TopAbs_SOLID); solid.More(); solid.Next()) {
+    bool sheet = false;
+    for (TopExp_Explorer f(solid.Current(), TopAbs_FACE); f.More() && !sheet; f.Next())
+      sheet = long(TagIn(st, f.Current()) >> 32) == st.sheet.baseId;
+    if (sheet) continue;
+    builder.Add(all, solid.Current());
+    for (TopExp_Explorer f(solid.Current(), TopAbs_FACE); f.More(); f.Next())
+      if (std::uint64_t tag = TagIn(st, f.Current())) tags.Bind(f.Current(), tag);
+    ++others;
+  }
+  st.shape = others ? TopoDS_Shape(all) : shape;
   st.tags = tags;
 }
 

@@ -75,6 +75,7 @@ struct SheetState {
   bool branched = false;                    // a flange not at an end of the chain
   gp_Dir firstThick, lastThick;  // across the thickness from side A to side B at each end
   long bendsMade = 0;            // the part's bends so far, in feature order
+  long baseId = 0;               // the base flange, whose faces mark the sheet's solid
   size_t fixedPiece = 0;         // the base flange's first flat, which stays in place
   double fixedShift = 0.0;       // how far that flat's start moved along it (a hem cut it back)
 };

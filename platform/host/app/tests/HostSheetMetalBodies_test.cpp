@@ -3,6 +3,7 @@
 // the fixed face across tangent edges (plane and cylinder normals parallel at an edge's middle)
 // that reaches every bend of the flat pattern's list through the faces each bend owns.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/host/ISurface.h"
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
+#include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
@@ -287,6 +289,152 @@ TEST_F(HostTest, TheWalkFromTheFixedFaceReachesEveryBendInChainOrder) {
   order.clear();
   WalkFrom(namedFace.Get(), bends, order);
   EXPECT_EQ(order, (std::vector<std::string>{"FlatBend3", "FlatBend2", "FlatBend1", "FlatBend4"}));
+}
+
+double BodyVolume(IBody2Ex* body) {
+  double v[12] = {};
+  EXPECT_EQ(ComPtr<IBody2Ex>(body).As<IBody2>()->IGetMassProperties(1.0, v), S_OK);
+  return v[3];
+}
+
+std::vector<double> FaceRadii(HostDocument* doc, const char* feature) {
+  std::vector<double> radii;
+  long n = -1;
+  FeatureNamed(doc, feature)->GetFaceCount(&n);
+  std::vector<IFace2*> raw(size_t(std::max(0L, n)), nullptr);
+  if (n > 0) FeatureNamed(doc, feature)->GetFaces(n, raw.data());
+  for (IFace2* f : raw) {
+    ComPtr<IFace2> face = ComPtr<IFace2>::Attach(f);
+    ComPtr<ISurface> surface;
+    face->IGetSurface(surface.Put());
+    double c[7] = {};
+    VARIANT_BOOL cylinder = 0;
+    surface->IsCylinder(&cylinder);
+    if (cylinder) surface->get_ICylinderParams(c);
+    radii.push_back(cylinder ? c[6] : -1);
+  }
+  std::sort(radii.begin(), radii.end());
+  return radii;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kT = 0.002, kR = 0.003, kW = 0.04, kK = 0.4;
+// The sample bracket's flats: the Z profile's legs less their bends' set-backs, and the flanges.
+const double kFlats = (0.05 - (kR + kT)) + (0.03 - (kR + kT) - kR) + (0.04 - kR) + 0.02 + 0.015;
+double Developed(double a) { return a * (kR + kK * kT); }
+double Ring(double a) { return a / 2 * ((kR + kT) * (kR + kT) - kR * kR); }
+
+TEST_F(HostTest, SuppressedBendsOfTheFlatPatternStayBentWhenItUnrolls) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  auto flat = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  ASSERT_EQ(flat->SetFlattened(-1), S_OK);
+  ComPtr<IFeatureData> data = flat.As<IFeatureData>();
+  VARIANT_BOOL ok = 0;
+  ASSERT_EQ(FeatureNamed(doc, "Flat-Pattern1")->ModifyDefinition(data.Get(), &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  const double angles[] = {kPi / 2, kPi / 2, kPi / 2, kPi / 3};
+  const char* names[] = {"FlatBend1", "FlatBend2", "FlatBend3", "FlatBend4"};
+  // The flanges' own bends in the same order: they own the faces of a bend that is bent.
+  const char* owners[] = {"SketchBend1", "SketchBend2", "Bend3", "Bend4"};
+  Bstr configuration(doc->Model().activeConfiguration);
+  // Bends suppressed one after another (the last one first, as a bend sequence folds them):
+  // each suppressed bend is bent again with its two faces, the others stay unrolled.
+  std::vector<int> kept;
+  for (int step = 0; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    double length = kFlats, rings = 0;
+    for (int b = 0; b < 4; ++b) {
+      const bool bent = std::find(kept.begin(), kept.end(), b) != kept.end();
+      length += bent ? 0 : Developed(angles[b]);
+      rings += bent ? Ring(angles[b]) : 0;
+      EXPECT_EQ(FaceRadii(doc, owners[b]).size(), bent ? 2u : 0u) << owners[b];
+    }
+    EXPECT_NEAR(PartVolume(doc), kW * (kT * length + rings), 1e-9 * kW * kT * length);
+    if (step == 4) break;
+    const int next = 3 - step;
+    ASSERT_EQ(FeatureNamed(doc, names[next])->SetSuppression(0, configuration, &ok), S_OK);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    kept.push_back(next);
+  }
+  // Every bend suppressed: the part as bent, its bends with their inner and outer radii.
+  auto radii = FaceRadii(doc, "Bend3");
+  ASSERT_EQ(radii.size(), 2u);
+  EXPECT_NEAR(radii[0], kR, 1e-9);
+  EXPECT_NEAR(radii[1], kR + kT, 1e-9);
+  long code = -1;
+  FeatureNamed(doc, "Flat-Pattern1")->GetErrorCode(&code);
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(HostTest, ASolidApartFromTheSheetIsABodyOfItsOwn) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  const double sheetVolume = PartVolume(doc);
+  // A block of 20 x 20 x 10 mm well away from the sheet, before the flat pattern.
+  long next = 1000;
+  for (const auto& f : doc->Model().features) next = std::max(next, f.id + 1);
+  host::FeatureRecord boss;
+  boss.id = next;
+  boss.typeName = "Boss";
+  boss.name = "Block";
+  for (const host::ParameterSpec& p : *host::FindFeatureType("Boss")->parameters) boss.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
+  for (auto& [name, value] : boss.parameters)
+    if (name == "Depth") value.number = 0.01;
+  host::FeatureRecord sketch;
+  sketch.id = next + 1;
+  sketch.typeName = "ProfileFeature";
+  sketch.name = "BlockSketch";
+  platform::SketchData square;
+  const double x0 = 0.2, x1 = 0.22, y0 = 0, y1 = 0.02;
+  const double corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+  for (long i = 0; i < 4; ++i)
+    square.segments.push_back({i + 1, platform::kSegmentLine, {corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]}, false, ""});
+  sketch.sketch = square;
+  boss.subFeatures.push_back(sketch);
+  auto& features = doc->Model().features;
+  features.insert(std::find_if(features.begin(), features.end(), [](const host::FeatureRecord& f) { return f.name == "Flat-Pattern1"; }), boss);
+  VARIANT_BOOL ok = 0;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+
+  auto bodies = SolidBodies(doc);
+  ASSERT_EQ(bodies.size(), 2u);
+  auto flag = [](IBody2Ex* b) {
+    VARIANT_BOOL v = 5;
+    b->IsSheetMetal(&v);
+    return v;
+  };
+  const size_t s = flag(bodies[0].Get()) ? 0 : 1;
+  IBody2Ex* sheet = bodies[s].Get();
+  IBody2Ex* block = bodies[1 - s].Get();
+  EXPECT_EQ(flag(sheet), 1);
+  EXPECT_EQ(flag(block), 0);
+  EXPECT_EQ(FeatureTypes(sheet), (std::vector<std::string>{"SheetMetal", "SMBaseFlange", "EdgeFlange", "EdgeFlange", "FlatPattern"}));
+  EXPECT_EQ(FeatureTypes(block), (std::vector<std::string>{"Boss"}));
+  BSTR a = nullptr, b = nullptr;
+  sheet->GetName(&a);
+  block->GetName(&b);
+  EXPECT_NE(Take(a), Take(b));
+  EXPECT_NEAR(BodyVolume(sheet), sheetVolume, 1e-9 * sheetVolume);
+  EXPECT_NEAR(BodyVolume(block), 0.02 * 0.02 * 0.01, 1e-12);
+  // The fixed face and the bends' faces are found on the sheet's body.
+  auto fixedData = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  ComPtr<IUnknown> fixed;
+  EXPECT_EQ(fixedData->GetFixedFace(fixed.Put()), S_OK);
+  EXPECT_TRUE(fixed);
+  auto radii = FaceRadii(doc, "FlatBend1");
+  ASSERT_EQ(radii.size(), 2u);
+  EXPECT_NEAR(radii[0], kR, 1e-9);
+  EXPECT_NEAR(radii[1], kR + kT, 1e-9);
+
+  // Unrolled: the sheet flattens, the block stays as it was.
+  ASSERT_EQ(fixedData->SetFlattened(-1), S_OK);
+  ComPtr<IFeatureData> data = fixedData.As<IFeatureData>();
+  ASSERT_EQ(FeatureNamed(doc, "Flat-Pattern1")->ModifyDefinition(data.Get(), &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  bodies = SolidBodies(doc);
+  ASSERT_EQ(bodies.size(), 2u);
+  const double flatVolume = kW * kT * (kFlats + 3 * Developed(kPi / 2) + Developed(kPi / 3));
+  EXPECT_NEAR(PartVolume(doc), flatVolume + 0.02 * 0.02 * 0.01, 1e-9);
 }
 
 }  // namespace sheet_bodies_test
