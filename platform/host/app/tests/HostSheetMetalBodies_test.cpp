@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/ILoop2.h"
+#include "platform/host/IConfiguration.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISelectionMgr.h"
@@ -364,6 +367,59 @@ TEST_F(HostTest, SuppressedBendsOfTheFlatPatternStayBentWhenItUnrolls) {
   long code = -1;
   FeatureNamed(doc, "Flat-Pattern1")->GetErrorCode(&code);
   EXPECT_EQ(code, 0);
+}
+
+// Step configurations as a bend sequence makes them: each derived from the one before, with the
+// next bend of the sequence (the walk's order reversed) suppressed, so the unrolled sheet folds
+// bend by bend; showing the first configuration again unrolls every bend.
+TEST_F(HostTest, StepConfigurationsFoldTheFlatPatternBendByBend) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  auto flat = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+  ComPtr<IUnknown> fixedEntity;
+  ASSERT_EQ(flat->GetFixedFace(fixedEntity.Put()), S_OK);
+  ComPtr<IFace2> fixed = fixedEntity.As<IFace2>();
+  std::vector<Bend> bends = FlatPatternBends(doc);
+  std::vector<std::string> order;
+  WalkFrom(fixed.Get(), bends, order);
+  ASSERT_EQ(order.size(), 4u);
+  std::reverse(order.begin(), order.end());
+  ASSERT_EQ(flat->SetFlattened(-1), S_OK);
+  VARIANT_BOOL ok = 0;
+  ASSERT_EQ(FeatureNamed(doc, "Flat-Pattern1")->ModifyDefinition(flat.As<IFeatureData>().Get(), &ok), S_OK);
+  const std::string start = doc->Model().activeConfiguration;
+  const std::map<std::string, double> angles = {{"FlatBend1", kPi / 2}, {"FlatBend2", kPi / 2}, {"FlatBend3", kPi / 2}, {"FlatBend4", kPi / 3}};
+  auto expected = [&](size_t folded) {
+    double length = kFlats, rings = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+      const double a = angles.at(order[i]);
+      length += i < folded ? 0 : Developed(a);
+      rings += i < folded ? Ring(a) : 0;
+    }
+    return kW * (kT * length + rings);
+  };
+  EXPECT_NEAR(PartVolume(doc), expected(0), 1e-12);
+  ComPtr<IConfigurationManager> manager;
+  doc->AsModelDoc2()->GetConfigurationManager(manager.Put());
+  ASSERT_TRUE(manager);
+  std::string current = start;
+  for (size_t j = 0; j < order.size(); ++j) {
+    SCOPED_TRACE(order[j]);
+    const std::string name = std::to_string(j + 1) + "_Step_" + order[j] + "_1";
+    ComPtr<IConfiguration> made;
+    ASSERT_EQ(manager->AddConfiguration2(Bstr(name), Bstr(""), Bstr(""), 64, Bstr(current), Bstr(""), made.Put()), S_OK);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(doc->Model().activeConfiguration, name);
+    ASSERT_EQ(doc->AsModelDoc2()->SelectByID2(Bstr(order[j]), Bstr("BODYFEATURE"), 0, 0, 0, VARIANT_FALSE, 0, &ok), S_OK);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    ASSERT_EQ(doc->AsModelDoc2()->EditSuppress2(&ok), S_OK);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    EXPECT_NEAR(PartVolume(doc), expected(j + 1), 1e-12);
+    current = name;
+  }
+  // Fully folded, the sheet is the part as bent.
+  EXPECT_NEAR(PartVolume(doc), kW * (kT * kFlats + 3 * Ring(kPi / 2) + Ring(kPi / 3)), 1e-12);
+  ASSERT_EQ(doc->AsModelDoc()->ShowConfiguration2(Bstr(start), &ok), S_OK);
+  EXPECT_NEAR(PartVolume(doc), expected(0), 1e-12);
 }
 
 TEST_F(HostTest, ASolidApartFromTheSheetIsABodyOfItsOwn) {
