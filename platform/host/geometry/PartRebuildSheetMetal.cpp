@@ -463,68 +463,101 @@ void Hem(State& st, const RebuildStep& step) {
   }
 }
 
-// The sheet's section rebuilt from its chain with some bends unrolled: the base flange's first
-// flat stays where it is, the pieces after it follow it and those before it lead back from it.
-// An unrolled bend becomes a flat of its developed length (faces tagged `unrolledTag`); a kept
-// bend turns by its angle as before. Flats and kept bends keep their faces' tags.
+// Where each piece of the chain lies in the sheet's section, in coordinates along the base
+// flange's first flat (x) and across the thickness from side A to side B (y): the start of its
+// side A and its direction, both in chain order. The first flat starts at the origin (moved by
+// a hem that cut it back) and keeps its place; the material lies to the left of every piece.
+// An unrolled bend lies as a flat of its developed length.
+struct Placed {
+  Vec2 start, dir;
+};
+Vec2 Turned(Vec2 v, double a) { return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)}; }
+double PieceLength(const SheetState& s, const SheetPiece& piece) {
+  if (piece.angle == 0) return piece.length;
+  const double d = DevelopedBendLength(piece.angle, piece.radius, s.thickness, piece.allowanceType, piece.allowanceValue);
+  if (!(d > 0)) throw StepFailure{kRebuildUnsupported};
+  return d;
+}
+// The centre offset of a bend along the left normal at its start, and its turn (anticlockwise).
+double BendCentre(const SheetState& s, const SheetPiece& piece) { return piece.turn > 0 ? piece.radius + s.thickness : -piece.radius; }
+double BendTurn(const SheetPiece& piece) { return (piece.turn > 0 ? 1.0 : -1.0) * piece.angle; }
+
+std::vector<Placed> LayOut(const SheetState& s, const std::vector<bool>& unroll, Placed* end) {
+  std::vector<Placed> placed(s.chain.size());
+  const long n = long(s.chain.size()), k = long(s.fixedPiece);
+  Vec2 p{0, 0}, d{1, 0};
+  for (long i = k; i < n; ++i) {
+    const SheetPiece& piece = s.chain[size_t(i)];
+    placed[size_t(i)] = {p, d};
+    if (piece.angle == 0 || unroll[size_t(i)]) {
+      p = p + d * PieceLength(s, piece);
+      continue;
+    }
+    const Vec2 c = p + Left(d) * BendCentre(s, piece);
+    p = c + Turned(p - c, BendTurn(piece));
+    d = Turned(d, BendTurn(piece));
+  }
+  if (end) *end = {p, d};
+  // Back from the first flat's start: each earlier piece ends where the next one starts.
+  p = {0, 0};
+  d = {1, 0};
+  for (long i = k - 1; i >= 0; --i) {
+    const SheetPiece& piece = s.chain[size_t(i)];
+    if (piece.angle == 0 || unroll[size_t(i)]) {
+      p = p - d * PieceLength(s, piece);
+    } else {
+      const double k2 = BendCentre(s, piece);
+      const Vec2 c = p + Left(d) * k2;
+      d = Turned(d, -BendTurn(piece));
+      p = c - Left(d) * k2;
+    }
+    placed[size_t(i)] = {p, d};
+  }
+  return placed;
+}
+
+// The sheet's section rebuilt from its chain with some bends unrolled, extruded across the
+// sheet's width. An unrolled bend becomes a flat of its developed length (faces tagged
+// `unrolledTag`); a kept bend turns by its angle. Flats and kept bends keep their faces' tags,
+// the ends theirs; the two sides of the section get `capFeature`'s cap tags.
 TopoDS_Shape ChainSolid(const SheetState& s, const std::vector<bool>& unroll, std::uint64_t unrolledTag,
-                        long featureId, TagMap& tags) {
+                        long capFeature, TagMap& tags) {
   const double t = s.thickness;
   struct Side {
     TopoDS_Edge a, b;  // on side A and side B; null where a radius is 0
     std::uint64_t tagA = 0, tagB = 0;
   };
   std::vector<Side> sides(s.chain.size());
-  gp_Pnt origin = s.origin.Translated(gp_Vec(s.along) * s.fixedShift);
+  const gp_Pnt origin = s.origin.Translated(gp_Vec(s.along) * s.fixedShift);
   auto P = [&](Vec2 p) { return origin.Translated(gp_Vec(s.along) * p.x + gp_Vec(s.thick) * p.y); };
-  auto rotate = [](Vec2 v, double a) { return Vec2{v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)}; };
   auto arc = [&](Vec2 c, Vec2 from, double a) -> TopoDS_Edge {
     if (Norm(from - c) < 1e-12) return {};
-    Vec2 mid = c + rotate(from - c, a / 2), to = c + rotate(from - c, a);
+    Vec2 mid = c + Turned(from - c, a / 2), to = c + Turned(from - c, a);
     return BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(from), P(mid), P(to)).Value()).Edge();
   };
-  Vec2 ends[2];  // side A at the first and at the last end
-  Vec2 endNormals[2];
-  // Walks from the fixed flat's start: forwards over it and what follows, backwards over what
-  // precedes it. m: the material lies to the left of the way walked (1) or to its right (-1).
-  auto walk = [&](long from, long to, long stepBy, Vec2 p, Vec2 d, double m) {
-    for (long i = from; i != to; i += stepBy) {
-      const SheetPiece& piece = s.chain[size_t(i)];
-      Side& side = sides[size_t(i)];
-      Vec2 n = Left(d) * m;
-      const bool flat = piece.angle == 0 || unroll[size_t(i)];
-      if (flat) {
-        const double len = piece.angle == 0 ? piece.length : DevelopedBendLength(piece.angle, piece.radius, t, piece.allowanceType, piece.allowanceValue);
-        if (!(len > 0)) throw StepFailure{kRebuildUnsupported};
-        Vec2 q = p + d * len;
-        side.a = BRepBuilderAPI_MakeEdge(P(p), P(q)).Edge();
-        side.b = BRepBuilderAPI_MakeEdge(P(p + n * t), P(q + n * t)).Edge();
-        side.tagA = piece.angle == 0 ? piece.tagA : unrolledTag;
-        side.tagB = piece.angle == 0 ? piece.tagB : unrolledTag;
-        p = q;
-        continue;
-      }
-      const bool toward = piece.turn > 0;
-      const Vec2 c = p + n * (toward ? piece.radius + t : -piece.radius);
-      const double a = (toward ? 1.0 : -1.0) * m * piece.angle;
-      side.a = arc(c, p, a);
-      side.b = arc(c, p + n * t, a);
-      side.tagA = piece.tagA;
-      side.tagB = piece.tagB;
-      p = c + rotate(p - c, a);
-      d = rotate(d, a);
+  Placed last;
+  const std::vector<Placed> placed = LayOut(s, unroll, &last);
+  for (size_t i = 0; i < s.chain.size(); ++i) {
+    const SheetPiece& piece = s.chain[i];
+    const Vec2 p = placed[i].start, d = placed[i].dir, n = Left(d);
+    Side& side = sides[i];
+    if (piece.angle == 0 || unroll[i]) {
+      const Vec2 q = p + d * PieceLength(s, piece);
+      side.a = BRepBuilderAPI_MakeEdge(P(p), P(q)).Edge();
+      side.b = BRepBuilderAPI_MakeEdge(P(p + n * t), P(q + n * t)).Edge();
+      side.tagA = piece.angle == 0 ? piece.tagA : unrolledTag;
+      side.tagB = piece.angle == 0 ? piece.tagB : unrolledTag;
+      continue;
     }
-    return std::pair<Vec2, Vec2>{p, Left(d) * m};
-  };
-  const long n = long(s.chain.size()), k = long(s.fixedPiece);
-  auto last = walk(k, n, 1, {0, 0}, {1, 0}, 1.0);
-  auto first = walk(k - 1, -1, -1, {0, 0}, {-1, 0}, -1.0);
-  ends[0] = first.first;
-  endNormals[0] = first.second;
-  ends[1] = last.first;
-  endNormals[1] = last.second;
-  TopoDS_Edge firstEnd = BRepBuilderAPI_MakeEdge(P(ends[0] + endNormals[0] * t), P(ends[0])).Edge();
-  TopoDS_Edge lastEnd = BRepBuilderAPI_MakeEdge(P(ends[1]), P(ends[1] + endNormals[1] * t)).Edge();
+    const Vec2 c = p + n * BendCentre(s, piece);
+    side.a = arc(c, p, BendTurn(piece));
+    side.b = arc(c, p + n * t, BendTurn(piece));
+    side.tagA = piece.tagA;
+    side.tagB = piece.tagB;
+  }
+  const Vec2 first = placed.front().start, firstNormal = Left(placed.front().dir), lastNormal = Left(last.dir);
+  TopoDS_Edge firstEnd = BRepBuilderAPI_MakeEdge(P(first + firstNormal * t), P(first)).Edge();
+  TopoDS_Edge lastEnd = BRepBuilderAPI_MakeEdge(P(last.start), P(last.start + lastNormal * t)).Edge();
   BRepBuilderAPI_MakeWire wire;
   for (const Side& side : sides)
     if (!side.a.IsNull()) wire.Add(side.a);
@@ -551,14 +584,145 @@ TopoDS_Shape ChainSolid(const SheetState& s, const std::vector<bool>& unroll, st
     }
     if (middle(firstEnd).Distance(m) < 1e-9) return s.firstEnd;
     if (middle(lastEnd).Distance(m) < 1e-9) return s.lastEnd;
-    return FeatureFaceTag(featureId, kTagOther);
+    return FeatureFaceTag(capFeature, kTagOther);
   };
   for (TopExp_Explorer ex(section.Face(), TopAbs_EDGE); ex.More(); ex.Next())
     for (TopTools_ListIteratorOfListOfShape g(prism.Generated(ex.Current())); g.More(); g.Next())
       AddTags(tags, g.Value(), tagOf(TopoDS::Edge(ex.Current())));
-  AddTags(tags, prism.FirstShape(), FeatureFaceTag(featureId, kTagStartCap));
-  AddTags(tags, prism.LastShape(), FeatureFaceTag(featureId, kTagEndCap));
+  AddTags(tags, prism.FirstShape(), FeatureFaceTag(capFeature, kTagStartCap));
+  AddTags(tags, prism.LastShape(), FeatureFaceTag(capFeature, kTagEndCap));
   return prism.Shape();
+}
+
+// Replaces the sheet's solid by `shape`; the part's other solids (those without a face of the
+// base flange) stay as they are.
+void ReplaceSheet(State& st, const TopoDS_Shape& shape, TagMap tags) {
+  TopoDS_Compound all;
+  BRep_Builder builder;
+  builder.MakeCompound(all);
+  builder.Add(all, shape);
+  size_t others = 0;
+  for (TopExp_Explorer solid(st.shape, TopAbs_SOLID); solid.More(); solid.Next()) {
+    bool sheet = false;
+    for (TopExp_Explorer f(solid.Current(), TopAbs_FACE); f.More() && !sheet; f.Next())
+      sheet = long(TagIn(st, f.Current()) >> 32) == st.sheet.baseId;
+    if (sheet) continue;
+    builder.Add(all, solid.Current());
+    for (TopExp_Explorer f(solid.Current(), TopAbs_FACE); f.More(); f.Next())
+      if (std::uint64_t tag = TagIn(st, f.Current())) tags.Bind(f.Current(), tag);
+    ++others;
+  }
+  st.shape = others ? TopoDS_Shape(all) : shape;
+  st.tags = tags;
+}
+
+// Bends made on a flat of the sheet along the line of a sketch lying on one of its faces (the
+// sketch's first line, across the sheet's width): a sketched bend ("SM3dBend") turns the part
+// beyond the line by "Angle" towards the sketch's normal ("ReverseDirection": away from it); a
+// jog ("Jog") makes two opposite bends so that the part beyond the line lies "Offset" further
+// along that normal, parallel to before. The side of the sheet's first flat stays in place. The
+// bends take the flat's material (the flat pattern keeps its length): a sketched bend centred on
+// the line ("BendPosition" 1) or beyond it (4); a jog beyond it. The sheet is rebuilt from its
+// chain (features other than flanges and hems made on the sheet before are not kept).
+void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
+  SheetState& sheet = st.sheet;
+  if (st.shape.IsNull() || !sheet.made) throw StepFailure{kRebuildNoBody};
+  if (sheet.branched || sheet.chain.empty()) throw StepFailure{kRebuildUnsupported};
+  const SketchData& sketch = FirstSketch(step);
+  const Frame f = FrameOf(sketch);
+  const SketchSegmentData* line = nullptr;
+  for (const auto& seg : sketch.segments)
+    if (!seg.construction && seg.kind == kSegmentLine && seg.points.size() >= 4 && !line) line = &seg;
+  if (!line) throw StepFailure{kRebuildProfile};
+  const gp_Pnt a = At(f, line->points[0], line->points[1]), b = At(f, line->points[2], line->points[3]);
+  if (a.Distance(b) < 1e-9 || std::abs(gp_Vec(a, b).Normalized().Dot(gp_Vec(sheet.across))) < 1 - 1e-9) throw StepFailure{kRebuildFailed};
+  const gp_Pnt origin = sheet.origin.Translated(gp_Vec(sheet.along) * sheet.fixedShift);
+  const gp_Vec to(origin, gp_Pnt((a.XYZ() + b.XYZ()) / 2));
+  const Vec2 q{to.Dot(gp_Vec(sheet.along)), to.Dot(gp_Vec(sheet.thick))};
+  const Vec2 normal{gp_Vec(f.normal).Dot(gp_Vec(sheet.along)), gp_Vec(f.normal).Dot(gp_Vec(sheet.thick))};
+  const double t = sheet.thickness;
+  // The flat the line lies on, on one of its faces.
+  const std::vector<Placed> placed = LayOut(sheet, std::vector<bool>(sheet.chain.size(), false), nullptr);
+  long on = -1;
+  double s = 0;
+  for (size_t i = 0; i < sheet.chain.size() && on < 0; ++i) {
+    if (sheet.chain[i].angle != 0) continue;
+    const Vec2 v = q - placed[i].start;
+    const double along = Dot(v, placed[i].dir), lateral = Dot(v, Left(placed[i].dir));
+    if ((std::abs(lateral) < 1e-7 || std::abs(lateral - t) < 1e-7) && along > 1e-9 && along < sheet.chain[i].length - 1e-9) {
+      on = long(i);
+      s = along;
+    }
+  }
+  if (on < 0) throw StepFailure{kRebuildFailed};
+  const double angle = step.Number("Angle", M_PI / 2);
+  const double r = step.Number("UseDefaultRadius", 1) != 0 ? sheet.radius : step.Number("BendRadius", sheet.radius);
+  if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(r >= 0)) throw StepFailure{kRebuildFailed};
+  int turn = Dot(normal, Left(placed[size_t(on)].dir)) > 0 ? 1 : -1;
+  if (step.Number("ReverseDirection") != 0) turn = -turn;
+  // The side the bends take their material from: beyond the line, seen from the first flat.
+  const bool forward = on >= long(sheet.fixedPiece);
+  // A jog before the first flat is met from its far side: its first bend in chain order turns
+  // the other way, so that the part moved still lies towards the normal.
+  const int first = jog && !forward ? -turn : turn;
+  // The bends in chain order (a jog: the second turns back), and the flat between a jog's bends.
+  std::vector<SheetPiece> inserted;
+  auto bendPiece = [&](int direction, std::uint32_t slot) {
+    SheetPiece bend{0, angle, r};
+    AllowanceOf(st, step, bend);
+    bend.turn = direction;
+    bend.tagA = FeatureFaceTag(step.id, kTagBend + slot + (direction > 0 ? 1u : 0u));
+    bend.tagB = FeatureFaceTag(step.id, kTagBend + slot + (direction > 0 ? 0u : 1u));
+    return bend;
+  };
+  inserted.push_back(bendPiece(first, 0));
+  if (jog) {
+    // The offset between the same faces of the sheet before and after the jog: given between
+    // them (1), between the faces that face each other (2) or over both (3).
+    const long dimension = long(step.Number("OffsetDimension", 1));
+    if (dimension < 1 || dimension > 3) throw StepFailure{kRebuildUnsupported};
+    if (step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
+    const double h = step.Number("Offset") + (dimension == 2 ? t : dimension == 3 ? -t : 0.0);
+    const double middle = (h - (2 * r + t) * (1 - std::cos(angle))) / std::sin(angle);
+    if (!(h > 0) || middle < -1e-12) throw StepFailure{kRebuildFailed};
+    if (middle > 1e-9) {
+      SheetPiece flat{middle, 0, 0};
+      flat.tagA = flat.tagB = FeatureFaceTag(step.id, kTagOther);
+      inserted.push_back(flat);
+    }
+    inserted.push_back(bendPiece(-first, 16));
+  }
+  double zone = 0;
+  for (const SheetPiece& p : inserted) zone += PieceLength(sheet, p);
+  const long position = jog ? 4 : long(step.Number("BendPosition", 1));
+  double start = 0;
+  if (position == 1) start = s - zone / 2;
+  else if (position == 4) start = forward ? s : s - zone;
+  else throw StepFailure{kRebuildUnsupported};
+  const SheetPiece flat = sheet.chain[size_t(on)];
+  if (start < 1e-9 || start + zone > flat.length - 1e-9) throw StepFailure{kRebuildFailed};
+  SheetPiece before = flat, after = flat;
+  before.length = start;
+  after.length = flat.length - start - zone;
+  for (SheetPiece& p : inserted)
+    if (p.angle != 0) p.place = sheet.bendsMade++;
+  std::vector<SheetPiece> pieces{before};
+  pieces.insert(pieces.end(), inserted.begin(), inserted.end());
+  pieces.push_back(after);
+  sheet.chain.erase(sheet.chain.begin() + on);
+  sheet.chain.insert(sheet.chain.begin() + on, pieces.begin(), pieces.end());
+  if (on < long(sheet.fixedPiece)) sheet.fixedPiece += pieces.size() - 1;
+  // The free end beyond the bends turns with them.
+  double net = 0;
+  for (const SheetPiece& p : inserted)
+    if (p.angle != 0) net += BendTurn(p);
+  gp_Trsf rotation;
+  rotation.SetRotation(gp_Ax1(origin, sheet.along.Crossed(sheet.thick)), forward ? net : -net);
+  gp_Dir& thick = forward ? sheet.lastThick : sheet.firstThick;
+  thick = thick.Transformed(rotation);
+  TagMap tags;
+  TopoDS_Shape shape = ChainSolid(sheet, std::vector<bool>(sheet.chain.size(), false), 0, sheet.baseId, tags);
+  ReplaceSheet(st, shape, tags);
 }
 
 // The flat pattern: when "Flattened", the sheet unrolled: every bend becomes a flat of its
@@ -579,30 +743,14 @@ void Flatten(State& st, const RebuildStep& step) {
   }
   TagMap tags;
   TopoDS_Shape shape = ChainSolid(st.sheet, unroll, FeatureFaceTag(step.id, kTagOther), step.id, tags);
-  // Other bodies of the part (solids without a face of the base flange) stay as they are.
-  TopoDS_Compound all;
-  BRep_Builder builder;
-  builder.MakeCompound(all);
-  builder.Add(all, shape);
-  size_t others = 0;
-  for (TopExp_Explorer solid(st.shape, TopAbs_SOLID); solid.More(); solid.Next()) {
-    bool sheet = false;
-    for (TopExp_Explorer f(solid.Current(), TopAbs_FACE); f.More() && !sheet; f.Next())
-      sheet = long(TagIn(st, f.Current()) >> 32) == st.sheet.baseId;
-    if (sheet) continue;
-    builder.Add(all, solid.Current());
-    for (TopExp_Explorer f(solid.Current(), TopAbs_FACE); f.More(); f.Next())
-      if (std::uint64_t tag = TagIn(st, f.Current())) tags.Bind(f.Current(), tag);
-    ++others;
-  }
-  st.shape = others ? TopoDS_Shape(all) : shape;
-  st.tags = tags;
+  ReplaceSheet(st, shape, tags);
 }
 
 }  // namespace sheetmetal
 
 bool IsSheetMetalType(const std::string& t) {
-  return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern";
+  return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern" || t == "SM3dBend" ||
+         t == "Jog";
 }
 
 void SheetMetal(State& st, const RebuildStep& step) {
@@ -612,6 +760,8 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "EdgeFlange") EdgeFlange(st, step);
   else if (step.type == "Hem") Hem(st, step);
   else if (step.type == "FlatPattern") Flatten(st, step);
+  else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
+  else if (step.type == "Jog") BendOnFlat(st, step, true);
 }
 
 }  // namespace partrebuild
