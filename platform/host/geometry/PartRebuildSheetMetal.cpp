@@ -621,8 +621,8 @@ void ReplaceSheet(State& st, const TopoDS_Shape& shape, TagMap tags) {
 // beyond the line by "Angle" towards the sketch's normal ("ReverseDirection": away from it); a
 // jog ("Jog") makes two opposite bends so that the part beyond the line lies "Offset" further
 // along that normal, parallel to before. The side of the sheet's first flat stays in place. The
-// bends take the flat's material (the flat pattern keeps its length): a sketched bend centred on
-// the line ("BendPosition" 1) or beyond it (4); a jog beyond it. The sheet is rebuilt from its
+// bends take the flat's material (the flat pattern keeps its length), centred on the line
+// ("BendPosition", "JogPosition" 1) or beyond it (4; 2 and 3 are not made). The sheet is rebuilt from its
 // chain (features other than flanges and hems made on the sheet before are not kept).
 void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
   SheetState& sheet = st.sheet;
@@ -694,7 +694,7 @@ void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
   }
   double zone = 0;
   for (const SheetPiece& p : inserted) zone += PieceLength(sheet, p);
-  const long position = jog ? 4 : long(step.Number("BendPosition", 1));
+  const long position = long(jog ? step.Number("JogPosition", 4) : step.Number("BendPosition", 1));
   double start = 0;
   if (position == 1) start = s - zone / 2;
   else if (position == 4) start = forward ? s : s - zone;

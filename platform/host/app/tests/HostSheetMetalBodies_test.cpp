@@ -422,6 +422,81 @@ TEST_F(HostTest, StepConfigurationsFoldTheFlatPatternBendByBend) {
   EXPECT_NEAR(PartVolume(doc), expected(0), 1e-12);
 }
 
+// A record of a type with every parameter at its table's default, then the given values.
+host::FeatureRecord NewRecord(long id, const char* type, const char* name, std::vector<std::pair<const char*, double>> values = {}) {
+  host::FeatureRecord r;
+  r.id = id;
+  r.typeName = type;
+  r.name = name;
+  if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
+    for (const host::ParameterSpec& p : *spec->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
+  for (auto& [k, v] : values)
+    for (auto& [name2, value] : r.parameters)
+      if (name2 == k) value.number = v;
+  return r;
+}
+
+TEST_F(HostTest, ASketchedBendOnTheFirstFlatAnswersItsDefinitionAndBendsTheRestOfTheSheet) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  const double bent = PartVolume(doc);
+  long next = 1000;
+  for (const auto& f : doc->Model().features) next = std::max(next, f.id + 1);
+  // A line across the first flat's sketch face (y = 0, its normal -y), 20 mm along it.
+  host::FeatureRecord bend = NewRecord(next, "SM3dBend", "Sketched-Bend1", {{"Angle", kPi / 2}});
+  host::FeatureRecord sketch;
+  sketch.id = next + 1;
+  sketch.typeName = "ProfileFeature";
+  sketch.name = "BendLine";
+  platform::SketchData line;
+  line.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  line.segments.push_back({1, platform::kSegmentLine, {0.02, 0, 0.02, 0.04}, false, ""});
+  sketch.sketch = line;
+  bend.subFeatures.push_back(sketch);
+  bend.subFeatures.push_back(NewRecord(next + 2, "OneBend", "Bend5"));
+  auto& features = doc->Model().features;
+  features.insert(std::find_if(features.begin(), features.end(), [](const host::FeatureRecord& f) { return f.name == "Flat-Pattern1"; }), bend);
+  VARIANT_BOOL ok = 0;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  long code = -1;
+  FeatureNamed(doc, "Sketched-Bend1")->GetErrorCode(&code);
+  EXPECT_EQ(code, 0);
+  // The bend takes its material from the flat: one more ring, that much less flat.
+  EXPECT_NEAR(PartVolume(doc), bent - kW * kT * Developed(kPi / 2) + kW * Ring(kPi / 2), 1e-12);
+  auto data = KindDefinition<ISketchedBendFeatureData>(doc, "Sketched-Bend1");
+  ASSERT_TRUE(data);
+  long position = 0;
+  double angle = 0;
+  EXPECT_EQ(data->GetPosition(&position), S_OK);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(data->GetAngle(&angle), S_OK);
+  EXPECT_DOUBLE_EQ(angle, kPi / 2);
+  EXPECT_EQ(data->SetPosition(5), E_INVALIDARG);
+  ComPtr<IUnknown> fixed;
+  double x = -1, y = -1, z = -1;
+  EXPECT_EQ(data->GetFixedEntity(fixed.Put(), &x, &y, &z), S_OK);
+  EXPECT_TRUE(fixed.As<IFace2>());
+  EXPECT_NEAR(z, kW / 2, 1e-9);
+  // Its bend: a sketched bend of the part's radius, with its inner and outer face.
+  auto bendData = KindDefinition<IOneBendFeatureData>(doc, "Bend5");
+  ASSERT_TRUE(bendData);
+  long type = -1;
+  double radius = 0;
+  EXPECT_EQ(bendData->GetBendType(&type), S_OK);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(bendData->GetBendRadius(&radius), S_OK);
+  EXPECT_DOUBLE_EQ(radius, kR);
+  auto radii = FaceRadii(doc, "Bend5");
+  ASSERT_EQ(radii.size(), 2u);
+  EXPECT_NEAR(radii[0], kR, 1e-9);
+  EXPECT_NEAR(radii[1], kR + kT, 1e-9);
+  // The edge flanges still hang off the sheet's ends.
+  for (const char* name : {"Edge-Flange1", "Edge-Flange2"}) {
+    FeatureNamed(doc, name)->GetErrorCode(&code);
+    EXPECT_EQ(code, 0) << name;
+  }
+}
+
 TEST_F(HostTest, ASolidApartFromTheSheetIsABodyOfItsOwn) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
   const double sheetVolume = PartVolume(doc);
