@@ -460,6 +460,25 @@ const Specs kSketchedBend = {
     {"UseDefaultAllowance", kParamBool, 1, "", kAny},
     HALVORY_ALLOWANCE,
 };
+// Miter flanges: kept with their values, not made (the part's other features are).
+const Specs kMiterFlange = {
+    {"Sketch", kParamText, 0, "", kAny},
+    {"UseDefaultRadius", kParamBool, 1, "", kAny},
+    {"BendRadius", kParamDouble, 0.001, "", kPositive},
+    {"Position", kParamLong, 1, "", 1},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"GapDistance", kParamDouble, 0.0001, "", 0.0},
+    {"StartOffset", kParamDouble, 0.0, "", 0.0},
+    {"EndOffset", kParamDouble, 0.0, "", 0.0},
+    {"ReliefType", kParamLong, 1, "", 1},
+    {"UseReliefRatio", kParamBool, 1, "", kAny},
+    {"ReliefWidth", kParamDouble, 0.0, "", 0.0},
+    {"ReliefDepth", kParamDouble, 0.0, "", 0.0},
+    {"ReliefRatio", kParamDouble, 0.5, "", 0.0},
+    {"UseCustomRelief", kParamBool, 0, "", kAny},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
+};
 const Specs kJog = {
     {"Sketch", kParamText, 0, "", kAny},
     {"UseDefaultRadius", kParamBool, 1, "", kAny},
@@ -577,6 +596,7 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"Hem", &kHem, true},
       {"SM3dBend", &kSketchedBend, true},
       {"Jog", &kJog, true},
+      {"SMMiteredFlange", &kMiterFlange, true},
       {"OneBend", &kOneBend, false},
       // The bends of a base flange's corners (its sub-features): they make nothing of their own.
       {"SketchBend", &kSketchBend, false},

@@ -297,6 +297,44 @@ class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureDa
   HRESULT GetFixedFace(IUnknown** v) override { return Entity("Fixed", v); }
 };
 
+class MiterFlangeDefinition final : public SheetDefinition<IMiterFlangeFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetUseDefaultRadius(VARIANT_BOOL* v) override { return Get("UseDefaultRadius", v); }
+  HRESULT SetUseDefaultRadius(VARIANT_BOOL v) override { return SetFlag("UseDefaultRadius", v); }
+  HRESULT GetBendRadius(double* v) override { return Get("BendRadius", v); }
+  HRESULT SetBendRadius(double v) override { return Set("BendRadius", v); }
+  HRESULT GetPosition(long* v) override { return Get("Position", v); }
+  HRESULT SetPosition(long v) override { return v >= 1 && v <= 5 ? Set("Position", v) : E_INVALIDARG; }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HRESULT GetGapDistance(double* v) override { return Get("GapDistance", v); }
+  HRESULT SetGapDistance(double v) override { return Set("GapDistance", v); }
+  HRESULT GetStartOffset(double* v) override { return Get("StartOffset", v); }
+  HRESULT SetStartOffset(double v) override { return Set("StartOffset", v); }
+  HRESULT GetEndOffset(double* v) override { return Get("EndOffset", v); }
+  HRESULT SetEndOffset(double v) override { return Set("EndOffset", v); }
+  HRESULT GetReliefType(long* v) override { return Get("ReliefType", v); }
+  HRESULT SetReliefType(long v) override { return v >= 1 && v <= 3 ? Set("ReliefType", v) : E_INVALIDARG; }
+  HRESULT GetUseReliefRatio(VARIANT_BOOL* v) override { return Get("UseReliefRatio", v); }
+  HRESULT SetUseReliefRatio(VARIANT_BOOL v) override { return SetFlag("UseReliefRatio", v); }
+  HRESULT GetReliefWidth(double* v) override { return Get("ReliefWidth", v); }
+  HRESULT SetReliefWidth(double v) override { return Set("ReliefWidth", v); }
+  HRESULT GetReliefDepth(double* v) override { return Get("ReliefDepth", v); }
+  HRESULT SetReliefDepth(double v) override { return Set("ReliefDepth", v); }
+  HRESULT GetReliefRatio(double* v) override { return Get("ReliefRatio", v); }
+  HRESULT SetReliefRatio(double v) override { return Set("ReliefRatio", v); }
+  HRESULT GetEdgeCount(long* v) override { return Count(v, Entities(1).size()); }
+  HRESULT GetEdges(long count, IUnknown** v) override { return definitions::FillFrom(Entities(1), count, v); }
+  HALVORY_SHEET_ACCESS("IMiterFlangeFeatureData")
+  HRESULT GetUseCustomRelief(VARIANT_BOOL* v) override { return Get("UseCustomRelief", v); }
+  HRESULT SetUseCustomRelief(VARIANT_BOOL v) override { return SetFlag("UseCustomRelief", v); }
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
+  HRESULT SetUseDefaultAllowance(VARIANT_BOOL v) override { return SetFlag("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+  HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
+};
+
 class SketchedBendDefinition final : public SheetDefinition<ISketchedBendFeatureData> {
  public:
   using SheetDefinition::SheetDefinition;
@@ -598,6 +636,7 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "Hem") return definitions::MakeDefinition<HemDefinition, IHemFeatureData>(data, riid, ppv);
   if (t == "OneBend" || t == "SketchBend") return definitions::MakeDefinition<OneBendDefinition, IOneBendFeatureData>(data, riid, ppv);
   if (t == "FlatPattern") return definitions::MakeDefinition<FlatPatternDefinition, IFlatPatternFeatureData>(data, riid, ppv);
+  if (t == "SMMiteredFlange") return definitions::MakeDefinition<MiterFlangeDefinition, IMiterFlangeFeatureData>(data, riid, ppv);
   if (t == "SM3dBend") return definitions::MakeDefinition<SketchedBendDefinition, ISketchedBendFeatureData>(data, riid, ppv);
   if (t == "Jog") return definitions::MakeDefinition<JogDefinition, IJogFeatureData>(data, riid, ppv);
   if (t == "ProcessBends" || t == "FlattenBends") return definitions::MakeDefinition<BendsDefinition, IBendsFeatureData>(data, riid, ppv);

@@ -750,7 +750,7 @@ void Flatten(State& st, const RebuildStep& step) {
 
 bool IsSheetMetalType(const std::string& t) {
   return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern" || t == "SM3dBend" ||
-         t == "Jog";
+         t == "Jog" || t == "SMMiteredFlange";
 }
 
 void SheetMetal(State& st, const RebuildStep& step) {
@@ -762,6 +762,7 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "FlatPattern") Flatten(st, step);
   else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
   else if (step.type == "Jog") BendOnFlat(st, step, true);
+  else if (step.type == "SMMiteredFlange") throw StepFailure{kRebuildUnsupported};  // kept, not made
 }
 
 }  // namespace partrebuild

@@ -497,6 +497,51 @@ TEST_F(HostTest, ASketchedBendOnTheFirstFlatAnswersItsDefinitionAndBendsTheRestO
   }
 }
 
+TEST_F(HostTest, AMiterFlangeIsKeptWithItsValuesAndNotMade) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  const double bent = PartVolume(doc);
+  long next = 1000, flange2 = 0;
+  for (const auto& f : doc->Model().features) {
+    next = std::max(next, f.id + 1);
+    if (f.name == "Edge-Flange2") flange2 = f.id;
+  }
+  host::FeatureRecord miter = NewRecord(next, "SMMiteredFlange", "Miter-Flange1", {{"GapDistance", 0.0005}, {"Position", 2}});
+  // Along the long edge of the second flange's far end.
+  miter.references = {{1, {platform::FeatureFaceTag(flange2, 5), platform::FeatureFaceTag(flange2, 6)}, 0}};
+  miter.subFeatures.push_back(NewRecord(next + 1, "SketchBend", "MiterBend1"));
+  auto& features = doc->Model().features;
+  features.insert(std::find_if(features.begin(), features.end(), [](const host::FeatureRecord& f) { return f.name == "Flat-Pattern1"; }), miter);
+  VARIANT_BOOL ok = 0;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(ok, VARIANT_FALSE);
+  long code = -1;
+  FeatureNamed(doc, "Miter-Flange1")->GetErrorCode(&code);
+  EXPECT_EQ(code, 7);
+  FeatureNamed(doc, "Flat-Pattern1")->GetErrorCode(&code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NEAR(PartVolume(doc), bent, 1e-12);
+  auto data = KindDefinition<IMiterFlangeFeatureData>(doc, "Miter-Flange1");
+  ASSERT_TRUE(data);
+  double gap = 0;
+  long position = 0, count = -1;
+  EXPECT_EQ(data->GetGapDistance(&gap), S_OK);
+  EXPECT_DOUBLE_EQ(gap, 0.0005);
+  EXPECT_EQ(data->GetPosition(&position), S_OK);
+  EXPECT_EQ(position, 2);
+  EXPECT_EQ(data->SetPosition(6), E_INVALIDARG);
+  EXPECT_EQ(data->SetReliefType(0), E_INVALIDARG);
+  EXPECT_EQ(data->GetEdgeCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  IUnknown* edge = nullptr;
+  EXPECT_EQ(data->GetEdges(1, &edge), S_OK);
+  ComPtr<IUnknown> held = ComPtr<IUnknown>::Attach(edge);
+  EXPECT_TRUE(held && held.As<IEdge>());
+  // The sheet's body does not list a feature that was not made.
+  auto bodies = SolidBodies(doc);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(FeatureTypes(bodies[0].Get()), (std::vector<std::string>{"SheetMetal", "SMBaseFlange", "EdgeFlange", "EdgeFlange", "FlatPattern"}));
+}
+
 TEST_F(HostTest, ASolidApartFromTheSheetIsABodyOfItsOwn) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
   const double sheetVolume = PartVolume(doc);
