@@ -15,6 +15,7 @@ struct ICurve;
 struct ITessellation;
 struct IEnumFaces2;
 struct IBody2;
+struct IFeature;
 
 // Host Boolean operation codes of IBody2::IOperations.
 constexpr long HOST_BOOLEAN_INTERSECT = 15901;
@@ -144,4 +145,17 @@ struct IBody2Ex : IUnknown {
   // 1 for a temporary body (made by copying or by the modeller, in no document): tools do not
   // run their checks on it.
   virtual HRESULT IsTemporaryBody(VARIANT_BOOL* temporary) = 0;
+  // The body's name in its part ("Body1"); an empty text for a body of no document.
+  virtual HRESULT GetName(BSTR* name) = 0;
+  // 1 when a sheet-metal feature of its part made the body ("SheetMetal", "ProcessBends" or
+  // "FlattenBends" among its features); 0 otherwise and for a body of no document.
+  virtual HRESULT IsSheetMetal(VARIANT_BOOL* sheetMetal) = 0;
+  // The features that made the body, in tree order, unsuppressed ones only (sub-features and
+  // features that make no geometry, such as sketches, are not listed): a count, then up to
+  // `count` features with one reference each (S_FALSE when fewer exist). 0 for a body of no
+  // document.
+  virtual HRESULT GetFeatureCount(long* count) = 0;
+  virtual HRESULT IGetFeatures(long count, IFeature** features) = 0;
+  // Selects the body in its document (append, mark); *done 1 on success.
+  virtual HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) = 0;
 };

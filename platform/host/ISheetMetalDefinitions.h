@@ -167,6 +167,129 @@ struct IOneBendFeatureData : IDispatch {
   virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 14
 };
 
+// Miter flanges ("SMMiteredFlange"): a profile swept along edges of the sheet, the flanges
+// mitred where they meet. Positions: 1 material inside, 2 material outside, 3 bend outside,
+// 4 bend from virtual sharp, 5 tangent to bend. The start and end offsets trim the flange back
+// from the ends of its edges; when either is above zero a relief is cut there: types 1
+// rectangular, 2 tear, 3 obround, as wide and deep as given or by the ratio. The bends are
+// "SketchBend" sub-features.
+struct IMiterFlangeFeatureData : IDispatch {
+  HALVORY_IID("{E6194F72-0CEC-11D5-AEDD-00C04FA0AC51}")
+  virtual HRESULT GetUseDefaultRadius(VARIANT_BOOL* useDefault) = 0;                   // 7
+  virtual HRESULT SetUseDefaultRadius(VARIANT_BOOL useDefault) = 0;                    // 8
+  virtual HRESULT GetBendRadius(double* radius) = 0;                                   // 9
+  virtual HRESULT SetBendRadius(double radius) = 0;                                    // 10
+  virtual HRESULT GetPosition(long* position) = 0;                                     // 11
+  virtual HRESULT SetPosition(long position) = 0;                                      // 12
+  // The flange lies on the other side of its edges.
+  virtual HRESULT GetReverseDirection(VARIANT_BOOL* reversed) = 0;                     // 13
+  virtual HRESULT SetReverseDirection(VARIANT_BOOL reversed) = 0;                      // 14
+  // The gap between the mitred ends.
+  virtual HRESULT GetGapDistance(double* gap) = 0;                                     // 15
+  virtual HRESULT SetGapDistance(double gap) = 0;                                      // 16
+  virtual HRESULT GetStartOffset(double* offset) = 0;                                  // 17
+  virtual HRESULT SetStartOffset(double offset) = 0;                                   // 18
+  virtual HRESULT GetEndOffset(double* offset) = 0;                                    // 19
+  virtual HRESULT SetEndOffset(double offset) = 0;                                     // 20
+  virtual HRESULT GetReliefType(long* type) = 0;                                       // 21
+  virtual HRESULT SetReliefType(long type) = 0;                                        // 22
+  virtual HRESULT GetUseReliefRatio(VARIANT_BOOL* useRatio) = 0;                       // 23
+  virtual HRESULT SetUseReliefRatio(VARIANT_BOOL useRatio) = 0;                        // 24
+  virtual HRESULT GetReliefWidth(double* width) = 0;                                   // 25
+  virtual HRESULT SetReliefWidth(double width) = 0;                                    // 26
+  virtual HRESULT GetReliefDepth(double* depth) = 0;                                   // 27
+  virtual HRESULT SetReliefDepth(double depth) = 0;                                    // 28
+  virtual HRESULT GetReliefRatio(double* ratio) = 0;                                   // 29
+  virtual HRESULT SetReliefRatio(double ratio) = 0;                                    // 30
+  // The edges the flange runs along (IEdge), as the body before it has them; arrays are
+  // filled up to the count given (S_FALSE when fewer exist).
+  virtual HRESULT GetEdgeCount(long* count) = 0;                                       // 31
+  virtual HRESULT GetEdges(long count, IUnknown** edges) = 0;                          // 32
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 33
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 34
+  // The relief is the feature's own (else the sheet-metal feature's automatic relief).
+  virtual HRESULT GetUseCustomRelief(VARIANT_BOOL* custom) = 0;                        // 35
+  virtual HRESULT SetUseCustomRelief(VARIANT_BOOL custom) = 0;                         // 36
+  virtual HRESULT GetUseDefaultAllowance(VARIANT_BOOL* useDefault) = 0;                // 37
+  virtual HRESULT SetUseDefaultAllowance(VARIANT_BOOL useDefault) = 0;                 // 38
+  virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 39
+  virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 40
+};
+
+// Sketched bends ("SM3dBend"): a bend along the line of a sketch on a flat of the sheet.
+// Positions: 1 bend centre line, 2 material inside, 3 material outside, 4 bend outside. The
+// bend is a "OneBend" sub-feature.
+struct ISketchedBendFeatureData : IDispatch {
+  HALVORY_IID("{A4D90A70-0DA5-11D5-AEDD-00C04FA0AC51}")
+  virtual HRESULT GetPosition(long* position) = 0;                                     // 7
+  virtual HRESULT SetPosition(long position) = 0;                                      // 8
+  // The bend turns away from the sketch's normal.
+  virtual HRESULT GetReverseDirection(VARIANT_BOOL* reversed) = 0;                     // 9
+  virtual HRESULT SetReverseDirection(VARIANT_BOOL reversed) = 0;                      // 10
+  virtual HRESULT GetAngle(double* angle) = 0;                                         // 11
+  virtual HRESULT SetAngle(double angle) = 0;                                          // 12
+  virtual HRESULT GetUseDefaultRadius(VARIANT_BOOL* useDefault) = 0;                   // 13
+  virtual HRESULT SetUseDefaultRadius(VARIANT_BOOL useDefault) = 0;                    // 14
+  virtual HRESULT GetBendRadius(double* radius) = 0;                                   // 15
+  virtual HRESULT SetBendRadius(double radius) = 0;                                    // 16
+  virtual HRESULT GetUseDefaultAllowance(VARIANT_BOOL* useDefault) = 0;                // 17
+  virtual HRESULT SetUseDefaultAllowance(VARIANT_BOOL useDefault) = 0;                 // 18
+  virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 19
+  virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 20
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 21
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 22
+  // The face of the sheet that stays in place (IFace2) and a point of it; S_FALSE, null and
+  // the point left when there is none.
+  virtual HRESULT GetFixedEntity(IUnknown** entity, double* x, double* y, double* z) = 0;  // 23
+};
+
+// Jogs ("Jog"): two opposite bends along the line of a sketch on a flat of the sheet, moving
+// the part beyond the line by the offset. End conditions: 1 blind (the one made), 2 up to
+// vertex, 3 up to surface, 4 offset from surface. Offset dimensions: 1 outside offset, 2 inside
+// offset, 3 overall. Positions as a sketched bend's. The bends are "OneBend" sub-features.
+struct IJogFeatureData : IDispatch {
+  HALVORY_IID("{C75CA537-4ABA-44F3-AC3B-73D5DCD0C834}")
+  virtual HRESULT GetUseDefaultRadius(VARIANT_BOOL* useDefault) = 0;                   // 7
+  virtual HRESULT SetUseDefaultRadius(VARIANT_BOOL useDefault) = 0;                    // 8
+  virtual HRESULT GetEndCondition(long* condition) = 0;                                // 9
+  virtual HRESULT SetEndCondition(long condition) = 0;                                 // 10
+  // The jog moves the part against the sketch's normal.
+  virtual HRESULT GetReverseDirection(VARIANT_BOOL* reversed) = 0;                     // 11
+  virtual HRESULT SetReverseDirection(VARIANT_BOOL reversed) = 0;                      // 12
+  virtual HRESULT GetBendRadius(double* radius) = 0;                                   // 13
+  virtual HRESULT SetBendRadius(double radius) = 0;                                    // 14
+  virtual HRESULT GetOffset(double* offset) = 0;                                       // 15
+  virtual HRESULT SetOffset(double offset) = 0;                                        // 16
+  virtual HRESULT GetOffsetDimension(long* dimension) = 0;                             // 17
+  virtual HRESULT SetOffsetDimension(long dimension) = 0;                              // 18
+  virtual HRESULT GetFixedProjectedLength(VARIANT_BOOL* fixed) = 0;                    // 19
+  virtual HRESULT SetFixedProjectedLength(VARIANT_BOOL fixed) = 0;                     // 20
+  virtual HRESULT GetPosition(long* position) = 0;                                     // 21
+  virtual HRESULT SetPosition(long position) = 0;                                      // 22
+  virtual HRESULT GetAngle(double* angle) = 0;                                         // 23
+  virtual HRESULT SetAngle(double angle) = 0;                                          // 24
+  // End condition 4: the offset runs the other way from its surface.
+  virtual HRESULT GetOffsetReversed(VARIANT_BOOL* reversed) = 0;                       // 25
+  virtual HRESULT SetOffsetReversed(VARIANT_BOOL reversed) = 0;                        // 26
+  virtual HRESULT GetUseDefaultAllowance(VARIANT_BOOL* useDefault) = 0;                // 27
+  virtual HRESULT SetUseDefaultAllowance(VARIANT_BOOL useDefault) = 0;                 // 28
+  virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 29
+  virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 30
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 31
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 32
+  // The face of the sheet the jog's sketch lies on (IFace2); S_FALSE and null when none.
+  virtual HRESULT GetFace(IUnknown** face) = 0;                                        // 33
+  // The entity an end condition 2 to 4 runs to and its kind: none is kept (S_FALSE, null).
+  virtual HRESULT GetEndReference(IUnknown** entity) = 0;                              // 34
+  virtual HRESULT GetEndReferenceType(long* type) = 0;                                 // 35
+  // The point on the side of the line that stays in place, in sketch coordinates: an array
+  // variant of three doubles.
+  virtual HRESULT GetJogPoint(VARIANT* point) = 0;                                     // 36
+};
+
 // The two whole-part bend features: bends processed ("ProcessBends") and bends flattened
 // ("FlattenBends") of a part made as a solid and then converted to sheet metal. Their bends are
 // "OneBend" sub-features.

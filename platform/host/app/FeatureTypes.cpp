@@ -453,6 +453,56 @@ const Specs kHem = {
     {"UseDefaultAllowance", kParamBool, 1, "", kAny},
     HALVORY_ALLOWANCE,
 };
+// Bends made along the line of a sketch on a flat of the sheet: a sketched bend by "Angle"
+// towards the sketch's normal ("ReverseDirection": away), its bend zone centred on the line
+// ("BendPosition" 1; 4 beyond it; 2 and 3 are kept, not made); a jog by two opposite bends that
+// move the part beyond the line "Offset" along the normal ("OffsetDimension" 1 between the same
+// faces, 2 between the facing faces, 3 over both; "EndCondition" 1 blind is made, the others are
+// kept; "JogPosition" as "BendPosition"). Their bends are "OneBend" sub-features.
+const Specs kSketchedBend = {
+    {"Sketch", kParamText, 0, "", kAny},
+    {"BendPosition", kParamLong, 1, "", 1},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
+    {"UseDefaultRadius", kParamBool, 1, "", kAny},
+    {"BendRadius", kParamDouble, 0.001, "", kPositive},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
+};
+// Miter flanges: kept with their values, not made (the part's other features are).
+const Specs kMiterFlange = {
+    {"Sketch", kParamText, 0, "", kAny},
+    {"UseDefaultRadius", kParamBool, 1, "", kAny},
+    {"BendRadius", kParamDouble, 0.001, "", kPositive},
+    {"Position", kParamLong, 1, "", 1},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"GapDistance", kParamDouble, 0.0001, "", 0.0},
+    {"StartOffset", kParamDouble, 0.0, "", 0.0},
+    {"EndOffset", kParamDouble, 0.0, "", 0.0},
+    {"ReliefType", kParamLong, 1, "", 1},
+    {"UseReliefRatio", kParamBool, 1, "", kAny},
+    {"ReliefWidth", kParamDouble, 0.0, "", 0.0},
+    {"ReliefDepth", kParamDouble, 0.0, "", 0.0},
+    {"ReliefRatio", kParamDouble, 0.5, "", 0.0},
+    {"UseCustomRelief", kParamBool, 0, "", kAny},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
+};
+const Specs kJog = {
+    {"Sketch", kParamText, 0, "", kAny},
+    {"UseDefaultRadius", kParamBool, 1, "", kAny},
+    {"EndCondition", kParamLong, 1, "", 1},
+    {"ReverseDirection", kParamBool, 0, "", kAny},
+    {"BendRadius", kParamDouble, 0.001, "", kPositive},
+    {"Offset", kParamDouble, 0.01, "", kPositive},
+    {"OffsetDimension", kParamLong, 1, "", 1},
+    {"FixedProjectedLength", kParamBool, 0, "", kAny},
+    {"JogPosition", kParamLong, 4, "", 1},
+    {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
+    {"OffsetReversed", kParamBool, 0, "", kAny},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    HALVORY_ALLOWANCE,
+};
 const Specs kOneBend = {
     {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
     {"Radius", kParamDouble, 0.001, "", kPositive},
@@ -556,6 +606,9 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"SMBaseFlange", &kBaseFlange, true},
       {"EdgeFlange", &kEdgeFlange, true},
       {"Hem", &kHem, true},
+      {"SM3dBend", &kSketchedBend, true},
+      {"Jog", &kJog, true},
+      {"SMMiteredFlange", &kMiterFlange, true},
       {"OneBend", &kOneBend, false},
       // The bends of a base flange's corners (its sub-features): they make nothing of their own.
       {"SketchBend", &kSketchBend, false},

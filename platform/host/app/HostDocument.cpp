@@ -201,20 +201,34 @@ bool HostDocument::Regenerate() {
   if (!IsParametricPart(m_model)) return true;
   ComPtr<IBody2> body;
   bool good = RegenerateModel(m_model, &body, &m_bodiesBefore);
+  // Solids apart from each other are bodies of their own (a sheet beside a solid, say).
   std::vector<ComPtr<IBody2>> bodies;
-  if (body) {
-    BodyRecord rec = m_model.bodies.empty() ? BodyRecord{} : m_model.bodies.front();
-    if (rec.name.empty()) rec.name = "Body1";
-    rec.faceTags = platform::GetFaceTags(body.Get());
+  if (body && FAILED(platform::SplitSolids(body.Get(), &bodies))) bodies = {body};
+  std::vector<BodyRecord> records;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodyRecord rec = i < m_model.bodies.size() ? m_model.bodies[i] : BodyRecord{};
+    if (rec.name.empty()) rec.name = "Body" + std::to_string(i + 1);
+    rec.faceTags = platform::GetFaceTags(bodies[i].Get());
     // The model holds what a save writes; a body that cannot be written keeps no text (the
     // save then refuses it).
     rec.brep.clear();
-    platform::BodyToBrepText(body.Get(), &rec.brep);
-    m_model.bodies = {rec};
-    bodies.push_back(body);
-  } else {
-    m_model.bodies.clear();
+    platform::BodyToBrepText(bodies[i].Get(), &rec.brep);
+    records.push_back(std::move(rec));
   }
+  if (bodies.size() > 1) {
+    // Each feature's faces lie on the body that holds the first of its tags.
+    std::vector<FeatureRecord*> all;
+    WalkFeatures(m_model.features, false, all);
+    for (FeatureRecord* f : all) {
+      if (f->faceTags.empty()) continue;
+      for (size_t i = 0; i < records.size(); ++i)
+        if (std::find(records[i].faceTags.begin(), records[i].faceTags.end(), f->faceTags.front()) != records[i].faceTags.end()) {
+          f->bodyIndex = long(i);
+          break;
+        }
+    }
+  }
+  m_model.bodies = std::move(records);
   AdoptBodies(std::move(bodies));
   return good;
 }
@@ -1668,6 +1682,51 @@ HRESULT HostDocument::FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {
     if (std::find(f->faceTags.begin(), f->faceTags.end(), faceTag) != f->faceTags.end())
       return HandOut<IFeature>(FeatureObject(f->id), feature);
   return E_FAIL;
+}
+
+HRESULT HostDocument::BodyName(IBody2* body, std::string* name) {
+  if (m_closed || !name) return E_FAIL;
+  for (size_t i = 0; i < m_bodies.size(); ++i) {
+    if (m_bodies[i].Get() != body) continue;
+    *name = i < m_model.bodies.size() && !m_model.bodies[i].name.empty() ? m_model.bodies[i].name : "Body" + std::to_string(i + 1);
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+HRESULT HostDocument::BodyFeatures(IBody2* body, std::vector<ComPtr<IFeature>>* features, bool* sheetMetal) {
+  if (m_closed || !features) return E_FAIL;
+  auto at = std::find_if(m_bodies.begin(), m_bodies.end(), [&](const ComPtr<IBody2>& b) { return b.Get() == body; });
+  if (at == m_bodies.end()) return E_FAIL;
+  const long index = long(at - m_bodies.begin());
+  // A regenerated part's one body is made by every solid feature that was made, together with
+  // the whole-part sheet-metal features; a stored or imported body by the features whose faces
+  // lie on it.
+  const bool parametric = IsParametricPart(m_model);
+  // The whole-part sheet-metal features belong to the body of the base flange.
+  long sheetBody = 0;
+  for (const FeatureRecord& f : m_model.features)
+    if (f.typeName == "SMBaseFlange" && f.errorCode == 0 && f.bodyIndex >= 0 && !f.IsSuppressedIn(m_model.activeConfiguration)) {
+      sheetBody = f.bodyIndex;
+      break;
+    }
+  bool sheet = false;
+  for (const FeatureRecord& f : m_model.features) {
+    if (f.IsSuppressedIn(m_model.activeConfiguration)) continue;
+    const bool wholePart = f.typeName == "SheetMetal" || f.typeName == "FlatPattern" || f.typeName == "ProcessBends" ||
+                           f.typeName == "FlattenBends";
+    const FeatureTypeSpec* spec = FindFeatureType(f.typeName);
+    bool made = false;
+    if (parametric) made = f.errorCode == 0 && (wholePart ? index == sheetBody : spec && spec->makesGeometry && f.bodyIndex == index);
+    else made = f.bodyIndex == index || (wholePart && index == sheetBody);
+    if (!made) continue;
+    sheet = sheet || (wholePart && f.typeName != "FlatPattern");
+    ComPtr<IFeature> feature;
+    HandOut<IFeature>(FeatureObject(f.id), feature.Put());
+    if (feature) features->push_back(feature);
+  }
+  if (sheetMetal) *sheetMetal = sheet;
+  return S_OK;
 }
 
 HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) {

@@ -748,6 +748,8 @@ class HostDocument final
   // --- BodyOwner ---
   std::string OwnerText() const override;
   HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) override;
+  HRESULT BodyName(IBody2* body, std::string* name) override;
+  HRESULT BodyFeatures(IBody2* body, std::vector<ComPtr<IFeature>>* features, bool* sheetMetal) override;
   HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) override;
   HRESULT ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue, bool show) override;
 

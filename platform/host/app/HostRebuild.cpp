@@ -83,6 +83,18 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
     s.references = f.references;
     AddPatternInputs(model, f, s);
     s.suppressed = f.IsSuppressedIn(model.activeConfiguration);
+    // The flat pattern keeps bent the bends whose sub-features are suppressed: their places
+    // among its bends.
+    if (f.typeName == "FlatPattern") {
+      std::string folded;
+      long place = 0;
+      for (const FeatureRecord& sub : f.subFeatures) {
+        if (sub.typeName != "OneBend" && sub.typeName != "SketchBend") continue;
+        if (sub.IsSuppressedIn(model.activeConfiguration)) folded += (folded.empty() ? "" : " ") + std::to_string(place);
+        ++place;
+      }
+      s.texts.emplace_back("FoldedBends", folded);
+    }
     steps.push_back(std::move(s));
     records.push_back(&f);
   }

@@ -173,7 +173,7 @@ class SheetMetalDefinition final : public SheetDefinition<ISheetMetalFeatureData
   HRESULT GetReliefRatio(double* v) override { return Get("ReliefRatio", v); }
   HRESULT SetReliefRatio(double v) override { return Set("ReliefRatio", v); }
   HALVORY_SHEET_ACCESS("ISheetMetalFeatureData")
-  HRESULT GetFixedReference(IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetFixedReference(IUnknown** v) override { return Entity("Fixed", v); }
 };
 
 class BaseFlangeDefinition final : public SheetDefinition<IBaseFlangeFeatureData> {
@@ -294,7 +294,119 @@ class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureDa
   HRESULT GetSimplifyBends(VARIANT_BOOL* v) override { return Get("SimplifyBends", v); }
   HRESULT SetSimplifyBends(VARIANT_BOOL v) override { return SetFlag("SimplifyBends", v); }
   HALVORY_SHEET_ACCESS("IFlatPatternFeatureData")
-  HRESULT GetFixedFace(IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetFixedFace(IUnknown** v) override { return Entity("Fixed", v); }
+};
+
+class MiterFlangeDefinition final : public SheetDefinition<IMiterFlangeFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetUseDefaultRadius(VARIANT_BOOL* v) override { return Get("UseDefaultRadius", v); }
+  HRESULT SetUseDefaultRadius(VARIANT_BOOL v) override { return SetFlag("UseDefaultRadius", v); }
+  HRESULT GetBendRadius(double* v) override { return Get("BendRadius", v); }
+  HRESULT SetBendRadius(double v) override { return Set("BendRadius", v); }
+  HRESULT GetPosition(long* v) override { return Get("Position", v); }
+  HRESULT SetPosition(long v) override { return v >= 1 && v <= 5 ? Set("Position", v) : E_INVALIDARG; }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HRESULT GetGapDistance(double* v) override { return Get("GapDistance", v); }
+  HRESULT SetGapDistance(double v) override { return Set("GapDistance", v); }
+  HRESULT GetStartOffset(double* v) override { return Get("StartOffset", v); }
+  HRESULT SetStartOffset(double v) override { return Set("StartOffset", v); }
+  HRESULT GetEndOffset(double* v) override { return Get("EndOffset", v); }
+  HRESULT SetEndOffset(double v) override { return Set("EndOffset", v); }
+  HRESULT GetReliefType(long* v) override { return Get("ReliefType", v); }
+  HRESULT SetReliefType(long v) override { return v >= 1 && v <= 3 ? Set("ReliefType", v) : E_INVALIDARG; }
+  HRESULT GetUseReliefRatio(VARIANT_BOOL* v) override { return Get("UseReliefRatio", v); }
+  HRESULT SetUseReliefRatio(VARIANT_BOOL v) override { return SetFlag("UseReliefRatio", v); }
+  HRESULT GetReliefWidth(double* v) override { return Get("ReliefWidth", v); }
+  HRESULT SetReliefWidth(double v) override { return Set("ReliefWidth", v); }
+  HRESULT GetReliefDepth(double* v) override { return Get("ReliefDepth", v); }
+  HRESULT SetReliefDepth(double v) override { return Set("ReliefDepth", v); }
+  HRESULT GetReliefRatio(double* v) override { return Get("ReliefRatio", v); }
+  HRESULT SetReliefRatio(double v) override { return Set("ReliefRatio", v); }
+  HRESULT GetEdgeCount(long* v) override { return Count(v, Entities(1).size()); }
+  HRESULT GetEdges(long count, IUnknown** v) override { return definitions::FillFrom(Entities(1), count, v); }
+  HALVORY_SHEET_ACCESS("IMiterFlangeFeatureData")
+  HRESULT GetUseCustomRelief(VARIANT_BOOL* v) override { return Get("UseCustomRelief", v); }
+  HRESULT SetUseCustomRelief(VARIANT_BOOL v) override { return SetFlag("UseCustomRelief", v); }
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
+  HRESULT SetUseDefaultAllowance(VARIANT_BOOL v) override { return SetFlag("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+  HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
+};
+
+class SketchedBendDefinition final : public SheetDefinition<ISketchedBendFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetPosition(long* v) override { return Get("BendPosition", v); }
+  HRESULT SetPosition(long v) override { return v >= 1 && v <= 4 ? Set("BendPosition", v) : E_INVALIDARG; }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HRESULT GetAngle(double* v) override { return Get("Angle", v); }
+  HRESULT SetAngle(double v) override { return Set("Angle", v); }
+  HRESULT GetUseDefaultRadius(VARIANT_BOOL* v) override { return Get("UseDefaultRadius", v); }
+  HRESULT SetUseDefaultRadius(VARIANT_BOOL v) override { return SetFlag("UseDefaultRadius", v); }
+  HRESULT GetBendRadius(double* v) override { return Get("BendRadius", v); }
+  HRESULT SetBendRadius(double v) override { return Set("BendRadius", v); }
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
+  HRESULT SetUseDefaultAllowance(VARIANT_BOOL v) override { return SetFlag("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+  HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
+  HALVORY_SHEET_ACCESS("ISketchedBendFeatureData")
+  HRESULT GetFixedEntity(IUnknown** v, double* x, double* y, double* z) override {
+    if (!x || !y || !z) return E_POINTER;
+    HRESULT hr = Entity("Fixed", v);
+    com::ComPtr<IFace2> face;
+    if (hr == S_OK && *v) (*v)->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(face.Put()));
+    double box[6] = {};
+    if (face && SUCCEEDED(face->IGetBox(box))) {
+      // The middle of a flat face's box lies on it.
+      *x = (box[0] + box[3]) / 2;
+      *y = (box[1] + box[4]) / 2;
+      *z = (box[2] + box[5]) / 2;
+    }
+    return hr;
+  }
+};
+
+class JogDefinition final : public SheetDefinition<IJogFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetUseDefaultRadius(VARIANT_BOOL* v) override { return Get("UseDefaultRadius", v); }
+  HRESULT SetUseDefaultRadius(VARIANT_BOOL v) override { return SetFlag("UseDefaultRadius", v); }
+  HRESULT GetEndCondition(long* v) override { return Get("EndCondition", v); }
+  HRESULT SetEndCondition(long v) override { return v >= 1 && v <= 4 ? Set("EndCondition", v) : E_INVALIDARG; }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
+  HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
+  HRESULT GetBendRadius(double* v) override { return Get("BendRadius", v); }
+  HRESULT SetBendRadius(double v) override { return Set("BendRadius", v); }
+  HRESULT GetOffset(double* v) override { return Get("Offset", v); }
+  HRESULT SetOffset(double v) override { return Set("Offset", v); }
+  HRESULT GetOffsetDimension(long* v) override { return Get("OffsetDimension", v); }
+  HRESULT SetOffsetDimension(long v) override { return v >= 1 && v <= 3 ? Set("OffsetDimension", v) : E_INVALIDARG; }
+  HRESULT GetFixedProjectedLength(VARIANT_BOOL* v) override { return Get("FixedProjectedLength", v); }
+  HRESULT SetFixedProjectedLength(VARIANT_BOOL v) override { return SetFlag("FixedProjectedLength", v); }
+  HRESULT GetPosition(long* v) override { return Get("JogPosition", v); }
+  HRESULT SetPosition(long v) override { return v >= 1 && v <= 4 ? Set("JogPosition", v) : E_INVALIDARG; }
+  HRESULT GetAngle(double* v) override { return Get("Angle", v); }
+  HRESULT SetAngle(double v) override { return Set("Angle", v); }
+  HRESULT GetOffsetReversed(VARIANT_BOOL* v) override { return Get("OffsetReversed", v); }
+  HRESULT SetOffsetReversed(VARIANT_BOOL v) override { return SetFlag("OffsetReversed", v); }
+  HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
+  HRESULT SetUseDefaultAllowance(VARIANT_BOOL v) override { return SetFlag("UseDefaultAllowance", v); }
+  HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+  HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
+  HALVORY_SHEET_ACCESS("IJogFeatureData")
+  HRESULT GetFace(IUnknown** v) override { return Entity("Face", v); }
+  HRESULT GetEndReference(IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetEndReferenceType(long* v) override {
+    if (!v) return E_POINTER;
+    return S_FALSE;
+  }
+  HRESULT GetJogPoint(VARIANT* v) override {
+    if (!v) return E_POINTER;
+    return S_FALSE;
+  }
 };
 
 class BendsDefinition final : public SheetDefinition<IBendsFeatureData> {
@@ -316,7 +428,9 @@ double NumberOf(const FeatureRecord& f, const char* name, double fallback) {
 
 bool IsBend(const FeatureRecord& f) { return f.typeName == "OneBend" || f.typeName == "SketchBend"; }
 // The features whose bends are their "OneBend"/"SketchBend" sub-features, in the part's order.
-bool IsBendingFeature(const FeatureRecord& f) { return f.typeName == "SMBaseFlange" || f.typeName == "EdgeFlange" || f.typeName == "Hem"; }
+bool IsBendingFeature(const FeatureRecord& f) {
+  return f.typeName == "SMBaseFlange" || f.typeName == "EdgeFlange" || f.typeName == "Hem" || f.typeName == "SM3dBend" || f.typeName == "Jog";
+}
 
 // The place of a bend among the bend sub-features of its owner.
 size_t BendPlace(const FeatureRecord& owner, const FeatureRecord& bend) {
@@ -351,17 +465,66 @@ std::vector<double> CornerAngles(const platform::SketchData& sketch) {
   return out;
 }
 
+// The face that stays in place when the sheet is flattened: the one the feature's first
+// reference names, else the sketch-side face of the base flange's first flat (of a plate, its
+// sketch face).
+com::ComPtr<IUnknown> FixedFace(HostDocument& doc, const FeatureRecord& f) {
+  // The face a reference names, on whichever body holds it.
+  auto named = [&](const platform::EntityReference& ref) {
+    com::ComPtr<IUnknown> entity;
+    for (const auto& body : doc.Bodies())
+      if (platform::EntityOfReference(body.Get(), ref, entity.Put()) == S_OK && entity) return entity;
+    return com::ComPtr<IUnknown>();
+  };
+  if (!f.references.empty()) return f.references[0].kind == 2 ? named(f.references[0]) : com::ComPtr<IUnknown>();
+  for (const FeatureRecord& base : doc.Model().features) {
+    if (base.typeName != "SMBaseFlange" || base.errorCode != 0 || base.IsSuppressedIn(doc.Model().activeConfiguration)) continue;
+    auto sketches = SketchesOf(doc.Model(), base);
+    if (sketches.empty()) return {};
+    std::uint64_t tag = 0;
+    if (platform::ClosedProfileCount(*sketches[0]) > 0) {
+      tag = platform::FeatureFaceTag(base.id, platform::kTagStartCap);
+    } else {
+      for (const auto& seg : sketches[0]->segments)
+        if (!seg.construction && seg.kind == platform::kSegmentLine) {
+          tag = platform::FeatureFaceTag(base.id, platform::kTagSegment + std::uint32_t(seg.id));
+          break;
+        }
+    }
+    return tag != 0 ? named({2, {tag}, 0}) : com::ComPtr<IUnknown>();
+  }
+  return {};
+}
+
 }  // namespace sheetdefs
 
 using namespace sheetdefs;
 
 void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::shared_ptr<const KindContext>& out) {
   const std::string& t = f.typeName;
-  if (t != "EdgeFlange" && t != "SMBaseFlange" && t != "OneBend" && t != "SketchBend") return;
+  if (t != "EdgeFlange" && t != "SMBaseFlange" && t != "OneBend" && t != "SketchBend" && t != "FlatPattern" && t != "SheetMetal" &&
+      t != "SM3dBend" && t != "Jog")
+    return;
   auto kind = std::make_shared<KindContext>();
+  if (t == "Jog") {
+    // The face the jog's sketch lies on: the one its first reference names.
+    com::ComPtr<IUnknown> face;
+    if (!f.references.empty() && f.references[0].kind == 2)
+      for (const auto& body : doc.Bodies())
+        if (!face && platform::EntityOfReference(body.Get(), f.references[0], face.Put()) != S_OK) face = nullptr;
+    if (face) kind->references["Face"] = {2, face};
+    out = kind;
+    return;
+  }
+  if (t == "FlatPattern" || t == "SheetMetal" || t == "SM3dBend") {
+    com::ComPtr<IUnknown> fixed = FixedFace(doc, f);
+    if (fixed) kind->references["Fixed"] = {2, fixed};
+    out = kind;
+    return;
+  }
   if (t == "EdgeFlange" && !doc.Bodies().empty()) {
     // The edge the flange is bent off: where the inner face of its bend meets the sheet.
-    for (auto& face : doc.FacesOfTag(0, platform::FeatureFaceTag(f.id, platform::kTagBend))) {
+    for (auto& face : doc.FacesOfTag(f.bodyIndex, platform::FeatureFaceTag(f.id, platform::kTagBend))) {
       long n = 0;
       face->GetEdgeCount(&n);
       std::vector<IEdge*> edges(static_cast<size_t>(std::max(0L, n)), nullptr);
@@ -409,6 +572,19 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       const bool open = NumberOf(*parent, "HemType", 1) == 0;
       kind->inherited = {{"BendType", 0}, {"Angle", M_PI}, {"Radius", open ? NumberOf(*parent, "Gap", 0) / 2 : 0.0},
                          {"UseDefaultRadius", 0}, {"FlipDirection", NumberOf(*parent, "ReverseDirection", 0)},
+                         {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
+      InheritAllowance(*kind, *parent);
+    } else if (parent && (parent->typeName == "SM3dBend" || parent->typeName == "Jog")) {
+      // Sketched bends and jogs: bends of their angle and radius (the part's unless their own),
+      // a jog's second bend turning back.
+      const FeatureRecord* sheet = nullptr;
+      for (const FeatureRecord& g : doc.Model().features)
+        if (g.typeName == "SheetMetal" && !sheet) sheet = &g;
+      const bool useDefault = NumberOf(*parent, "UseDefaultRadius", 1) != 0;
+      const double radius = useDefault && sheet ? NumberOf(*sheet, "BendRadius", 0) : NumberOf(*parent, "BendRadius", 0);
+      const bool flipped = (NumberOf(*parent, "ReverseDirection", 0) != 0) != (BendPlace(*parent, f) == 1);
+      kind->inherited = {{"BendType", 1}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", radius},
+                         {"UseDefaultRadius", useDefault ? 1.0 : 0.0}, {"FlipDirection", flipped ? 1.0 : 0.0},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
       InheritAllowance(*kind, *parent);
     } else if (parent && parent->typeName == "SMBaseFlange") {
@@ -460,6 +636,9 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "Hem") return definitions::MakeDefinition<HemDefinition, IHemFeatureData>(data, riid, ppv);
   if (t == "OneBend" || t == "SketchBend") return definitions::MakeDefinition<OneBendDefinition, IOneBendFeatureData>(data, riid, ppv);
   if (t == "FlatPattern") return definitions::MakeDefinition<FlatPatternDefinition, IFlatPatternFeatureData>(data, riid, ppv);
+  if (t == "SMMiteredFlange") return definitions::MakeDefinition<MiterFlangeDefinition, IMiterFlangeFeatureData>(data, riid, ppv);
+  if (t == "SM3dBend") return definitions::MakeDefinition<SketchedBendDefinition, ISketchedBendFeatureData>(data, riid, ppv);
+  if (t == "Jog") return definitions::MakeDefinition<JogDefinition, IJogFeatureData>(data, riid, ppv);
   if (t == "ProcessBends" || t == "FlattenBends") return definitions::MakeDefinition<BendsDefinition, IBendsFeatureData>(data, riid, ppv);
   return false;
 }

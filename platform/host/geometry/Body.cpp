@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/host/IFeature.h"
 #include "platform/host/ITessellation.h"
 
 namespace halvory::platform::geometry {
@@ -296,6 +297,54 @@ HRESULT BodyObj::IsTemporaryBody(VARIANT_BOOL* answer) {
   HOST_ANSWER(answer, VARIANT_BOOL);
   *answer = temporary ? 1 : 0;
   return S_OK;
+}
+
+HRESULT BodyObj::GetName(BSTR* name) {
+  HOST_REQUEST("IBody2Ex::GetName");
+  if (!name) return E_POINTER;
+  std::string text;
+  if (owner && FAILED(owner->BodyName(this, &text))) text.clear();
+  *name = SysAllocStringFrom(text);
+  return S_OK;
+}
+
+namespace {
+// The features that made a body, as its owner answers them (none without an owner).
+std::vector<ComPtr<IFeature>> FeaturesOfBody(BodyObj* body, bool* sheetMetal) {
+  std::vector<ComPtr<IFeature>> features;
+  bool sheet = false;
+  if (body->owner && FAILED(body->owner->BodyFeatures(body, &features, &sheet))) {
+    features.clear();
+    sheet = false;
+  }
+  if (sheetMetal) *sheetMetal = sheet;
+  return features;
+}
+}  // namespace
+
+HRESULT BodyObj::IsSheetMetal(VARIANT_BOOL* answer) {
+  HOST_REQUEST("IBody2Ex::IsSheetMetal");
+  if (!answer) return E_POINTER;
+  HOST_ANSWER(answer, VARIANT_BOOL);
+  bool sheet = false;
+  FeaturesOfBody(this, &sheet);
+  *answer = sheet ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT BodyObj::GetFeatureCount(long* count) {
+  HOST_REQUEST("IBody2Ex::GetFeatureCount");
+  if (!count) return E_POINTER;
+  HOST_ANSWER(count, long);
+  *count = long(FeaturesOfBody(this, nullptr).size());
+  return S_OK;
+}
+
+HRESULT BodyObj::IGetFeatures(long count, IFeature** features) {
+  HOST_REQUEST("IBody2Ex::IGetFeatures");
+  if (!features) return E_POINTER;
+  if (count < 0) return E_INVALIDARG;
+  return HandOutList(FeaturesOfBody(this, nullptr), count, features);
 }
 
 HRESULT BodyObj::IGetMassProperties(double density, double* values) {

@@ -284,6 +284,26 @@ HRESULT CopyBody(IBody2* body, IBody2** copy) {
   return S_OK;
 }
 
+HRESULT SplitSolids(IBody2* body, std::vector<com::ComPtr<IBody2>>* pieces) {
+  if (!pieces) return E_POINTER;
+  BodyObj* b = AsBody(body);
+  if (!b) return E_INVALIDARG;
+  pieces->clear();
+  std::vector<TopoDS_Shape> solids;
+  for (TopExp_Explorer ex(b->shape(), TopAbs_SOLID); ex.More(); ex.Next()) solids.push_back(ex.Current());
+  if (solids.size() <= 1) {
+    pieces->push_back(com::ComPtr<IBody2>(body));
+    return S_OK;
+  }
+  for (const TopoDS_Shape& solid : solids) {
+    BodyObj* piece = BodyObj::Create(solid, b->temporary);
+    for (auto& face : piece->gen().faces)
+      if (geometry::FaceObj* was = b->gen().FaceOf(face->face)) face->tag = was->tag;
+    pieces->push_back(com::ComPtr<IBody2>::Attach(piece));
+  }
+  return S_OK;
+}
+
 HRESULT TransformedCopy(IBody2* body, const double* xform, int count, IBody2** moved) {
   if (!moved || !xform) return E_POINTER;
   BodyObj* b = AsBody(body);

@@ -48,6 +48,13 @@ class BodyOwner {
   // Selects an entity (face, edge, vertex, body) of this owner's document with a selection
   // mark; note may be null.
   virtual HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) { return E_NOTIMPL; }
+  // The body's name in the document.
+  virtual HRESULT BodyName(IBody2* body, std::string* name) { return E_NOTIMPL; }
+  // The features that made the body, in tree order (each with one reference), and whether a
+  // sheet-metal feature is among them.
+  virtual HRESULT BodyFeatures(IBody2* body, std::vector<com::ComPtr<IFeature>>* features, bool* sheetMetal) {
+    return E_NOTIMPL;
+  }
   // Draws an edge in a colour (show true) or back in its own colour (show false).
   virtual HRESULT ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue,
                                  bool show) {
@@ -86,6 +93,10 @@ HRESULT CopyBody(IBody2* body, IBody2** copy);
 // A copy moved by a transform of `count` values (12 or 16, layout above); E_INVALIDARG for
 // another count, a degenerate matrix or a scale <= 0.
 HRESULT TransformedCopy(IBody2* body, const double* xform, int count, IBody2** moved);
+
+// The solids of a body as bodies of their own, in the shape's order, each face keeping its
+// tag; a body of at most one solid answers itself.
+HRESULT SplitSolids(IBody2* body, std::vector<com::ComPtr<IBody2>>* pieces);
 
 // Number of body objects alive in this process (tests use it to find leaks: a body lives
 // while any reference to it or to one of its faces, loops, co-edges, edges or vertices does).

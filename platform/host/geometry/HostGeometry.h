@@ -400,6 +400,13 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   HRESULT GetVertexCount(long* count) override;
   HRESULT IGetVertices(long count, IVertex** vertices) override;
   HRESULT IsTemporaryBody(VARIANT_BOOL* temporary) override;
+  HRESULT GetName(BSTR* name) override;
+  HRESULT IsSheetMetal(VARIANT_BOOL* sheetMetal) override;
+  HRESULT GetFeatureCount(long* count) override;
+  HRESULT IGetFeatures(long count, IFeature** features) override;
+  HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* done) override {
+    return EntitySelect(this, static_cast<IBody2*>(this), append != 0, nullptr, done, mark);
+  }
 
   // IEntity
   HRESULT IDefineStringAttribute(BSTR name, long* id) override;

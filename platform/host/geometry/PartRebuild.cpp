@@ -1711,7 +1711,7 @@ std::array<double, 3> SketchToModel(const SketchData& sketch, double x, double y
   return {p[9] + s * (x * p[0] + y * p[3]), p[10] + s * (x * p[1] + y * p[4]), p[11] + s * (x * p[2] + y * p[5])};
 }
 
-bool IsRebuiltType(const std::string& type) { return RebuiltTypes().count(type) != 0; }
+bool IsRebuiltType(const std::string& type) { return RebuiltTypes().count(type) != 0 || partrebuild::IsSheetMetalType(type); }
 
 std::vector<double> NumberList(const std::string& text) {
   std::vector<double> out;

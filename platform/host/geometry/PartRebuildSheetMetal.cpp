@@ -3,6 +3,7 @@
 // cylindrical bends of the inner radius, extruded to its depth) or from a closed profile as a
 // plate, edge flanges bent off an end face of the sheet, and the flat pattern that unrolls
 // every bend by the allowance it records.
+#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -22,11 +23,13 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -88,8 +91,9 @@ void Defaults(State& st, const RebuildStep& step) {
 // A base flange from an open chain of sketch lines: the sketch lines are one face of the sheet,
 // the material lies to their left (to their right with "ReverseThickness"); each corner is a
 // bend whose inner face has the bend radius. A closed profile makes a plate of the thickness.
+// Solids made before it stay; a sheet apart from them is a body of its own.
 void BaseFlange(State& st, const RebuildStep& step) {
-  if (!st.shape.IsNull()) throw StepFailure{kRebuildUnsupported};  // one sheet per part
+  if (st.sheet.made) throw StepFailure{kRebuildUnsupported};  // one sheet per part
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   const double t = step.Number("Thickness", st.sheet.thickness), r = step.Number("BendRadius", st.sheet.radius);
@@ -118,6 +122,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
     AddTags(tags, prism.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
     Combine(st, prism.Shape(), tags, false, step.id);
     sheet.made = true;
+    sheet.baseId = step.id;
     sheet.branched = true;  // a plate has no chain to unroll
     return;
   }
@@ -163,6 +168,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   };
   std::vector<Piece> face, across;
   sheet.chain.clear();
+  sheet.bendsMade = 0;
   long bendIndex = 0;
   for (size_t i = 0; i < n; ++i) {
     Vec2 a = pts[i], b = pts[i + 1];
@@ -174,7 +180,9 @@ void BaseFlange(State& st, const RebuildStep& step) {
     const std::uint32_t flatTag = kTagSegment + std::uint32_t(ids[i]);
     face.push_back({BRepBuilderAPI_MakeEdge(P(s), P(e)).Edge(), flatTag});
     across.push_back({BRepBuilderAPI_MakeEdge(P(s + off), P(e + off)).Edge(), flatTag});
-    sheet.chain.push_back({(len - startCut - endCut) * f.scale, 0, 0});
+    SheetPiece flat{(len - startCut - endCut) * f.scale, 0, 0};
+    flat.tagA = flat.tagB = FeatureFaceTag(step.id, flatTag);
+    sheet.chain.push_back(flat);
     if (i + 1 < n) {
       const Corner& c = corners[i + 1];
       Vec2 q = e, qo = e + off, rEnd = b + dir[i + 1] * c.tangent, ro = rEnd + Left(dir[i + 1]) * (side * t / f.scale);
@@ -190,6 +198,10 @@ void BaseFlange(State& st, const RebuildStep& step) {
       across.push_back({arc(qo, ro), kTagBend + 16 * std::uint32_t(bendIndex) + (c.toward ? 0u : 1u)});
       SheetPiece bend{0, std::abs(c.angle), r};
       AllowanceOf(st, step, bend);
+      bend.turn = c.toward ? 1 : -1;
+      bend.place = sheet.bendsMade++;
+      bend.tagA = FeatureFaceTag(step.id, kTagBend + 16 * std::uint32_t(bendIndex) + (c.toward ? 1u : 0u));
+      bend.tagB = FeatureFaceTag(step.id, kTagBend + 16 * std::uint32_t(bendIndex) + (c.toward ? 0u : 1u));
       sheet.chain.push_back(bend);
       ++bendIndex;
     }
@@ -230,10 +242,15 @@ void BaseFlange(State& st, const RebuildStep& step) {
   AddTags(tags, prism.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
   Combine(st, prism.Shape(), tags, false, step.id);
   sheet.made = true;
+  sheet.baseId = step.id;
   sheet.origin = P(pts[0]);
   sheet.along = gp_Dir(gp_Vec(P(pts[0]), P(pts[0] + dir[0])));
   sheet.across = gp_Dir(extrusion);
   sheet.thick = gp_Dir(gp_Vec(P(pts[0]), P(pts[0] + offset0)));
+  sheet.firstThick = sheet.thick;
+  sheet.lastThick = gp_Dir(gp_Vec(P(pts[n]), P(pts[n] + offsetN)));
+  sheet.fixedPiece = 0;
+  sheet.fixedShift = 0.0;
   sheet.firstEnd = FeatureFaceTag(step.id, kTagFirstEnd);
   sheet.lastEnd = FeatureFaceTag(step.id, kTagLastEnd);
   sheet.branched = false;
@@ -273,8 +290,9 @@ EndFace EndFaceOf(const State& st, const TopoDS_Face& end) {
 
 // Turns an end face by `angle` about an axis along its long side, `r` beyond the side it bends
 // to (b, across the thickness), and carries it on by `length`; the bend's faces get the tags
-// kTagBend + bendSlot (inner face) and + 1 (outer), the flange's far end `endTag`.
-void BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle, double r, double length,
+// kTagBend + bendSlot (inner face) and + 1 (outer), the flange's far end `endTag`. Answers the
+// turn that took the end face to the bend's far side.
+gp_Trsf BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle, double r, double length,
              std::uint32_t bendSlot, std::uint32_t endTag) {
   const double inner = b.IsEqual(e.v, 1e-9) ? e.vmax : e.vmin;
   gp_Pnt axisPoint = e.o.Translated(gp_Vec(e.v) * inner + gp_Vec(b) * r + gp_Vec(e.u) * e.umin);
@@ -309,20 +327,37 @@ void BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle
   }
   Combine(st, bend.Shape(), tags, false, featureId);
   Combine(st, flange.Shape(), tags, false, featureId);
+  return turn;
 }
 
-// Records a bend and the flat after it at the end of the chain it was made at: the sheet's
-// last end or first end; anywhere else the sheet branches.
-void ExtendChain(SheetState& sheet, std::uint64_t endTag, const SheetPiece& bend, double length, std::uint64_t newEnd) {
-  if (endTag == sheet.lastEnd) {
-    sheet.chain.push_back(bend);
-    sheet.chain.push_back({length, 0, 0});
-    sheet.lastEnd = newEnd;
-  } else if (endTag == sheet.firstEnd) {
-    sheet.chain.insert(sheet.chain.begin(), {{length, 0, 0}, bend});
-    sheet.firstEnd = newEnd;
-  } else {
+// Records a bend (towards b, its faces in `bendSlot`) and the flat after it at the end of the
+// chain it was made at: the sheet's last end or first end; anywhere else the sheet branches.
+// `turn` took the end there to the flat's far end.
+void ExtendChain(SheetState& sheet, long featureId, std::uint64_t endTag, SheetPiece bend, const gp_Dir& b,
+                 std::uint32_t bendSlot, double length, std::uint64_t newEnd, const gp_Trsf& turn) {
+  const bool last = endTag == sheet.lastEnd, first = !last && endTag == sheet.firstEnd;
+  bend.place = sheet.bendsMade++;
+  if (!last && !first) {
     sheet.branched = true;
+    return;
+  }
+  gp_Dir& thick = last ? sheet.lastThick : sheet.firstThick;
+  const bool toward = gp_Vec(b).Dot(gp_Vec(thick)) > 0;
+  bend.turn = toward ? 1 : -1;
+  bend.tagA = FeatureFaceTag(featureId, kTagBend + bendSlot + (toward ? 1u : 0u));
+  bend.tagB = FeatureFaceTag(featureId, kTagBend + bendSlot + (toward ? 0u : 1u));
+  SheetPiece flat{length, 0, 0};
+  flat.tagA = FeatureFaceTag(featureId, toward ? kTagFlatOuter : kTagFlatInner);
+  flat.tagB = FeatureFaceTag(featureId, toward ? kTagFlatInner : kTagFlatOuter);
+  thick = thick.Transformed(turn);
+  if (last) {
+    sheet.chain.push_back(bend);
+    sheet.chain.push_back(flat);
+    sheet.lastEnd = newEnd;
+  } else {
+    sheet.chain.insert(sheet.chain.begin(), {flat, bend});
+    sheet.firstEnd = newEnd;
+    sheet.fixedPiece += 2;
   }
 }
 
@@ -339,10 +374,10 @@ void EdgeFlange(State& st, const RebuildStep& step) {
   if (step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
   if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(length > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
   gp_Dir b = step.Number("FlipDirection") != 0 ? e.v.Reversed() : e.v;
-  BendOff(st, step.id, e, b, angle, r, length, 0, kTagLastEnd);
+  gp_Trsf turn = BendOff(st, step.id, e, b, angle, r, length, 0, kTagLastEnd);
   SheetPiece piece{0, angle, r};
   AllowanceOf(st, step, piece);
-  ExtendChain(st.sheet, endTag, piece, length, FeatureFaceTag(step.id, kTagLastEnd));
+  ExtendChain(st.sheet, step.id, endTag, piece, b, 0, length, FeatureFaceTag(step.id, kTagLastEnd), turn);
 }
 
 // A hem along each edge its references name (an edge between an end face of the sheet and a
@@ -416,50 +451,306 @@ void Hem(State& st, const RebuildStep& step) {
       if (flat) {
         flat->length -= back;
         if (!(flat->length > 1e-9)) throw StepFailure{kRebuildFailed};  // the hem needs more sheet than there is
+        // Cut at the first end, the fixed flat starts further along.
+        if (flat == &sheet.chain.front() && target.endTag == sheet.firstEnd && sheet.fixedPiece == 0) sheet.fixedShift += back;
       }
     }
     const std::uint32_t newEnd = target.endTag == st.sheet.lastEnd ? kTagLastEnd : target.endTag == st.sheet.firstEnd ? kTagFirstEnd : kTagHemEnd + std::uint32_t(k);
-    BendOff(st, step.id, target.end, target.over, M_PI, r, length, 16 * std::uint32_t(k), newEnd);
+    gp_Trsf turn = BendOff(st, step.id, target.end, target.over, M_PI, r, length, 16 * std::uint32_t(k), newEnd);
     SheetPiece piece{0, M_PI, r};
     AllowanceOf(st, step, piece);
-    ExtendChain(st.sheet, target.endTag, piece, length, FeatureFaceTag(step.id, newEnd));
+    ExtendChain(st.sheet, step.id, target.endTag, piece, target.over, 16 * std::uint32_t(k), length, FeatureFaceTag(step.id, newEnd), turn);
   }
 }
 
-// The flat pattern: when "Flattened", the sheet unrolled into a plate of its width and
-// thickness whose length is the flats' plus each bend's developed length.
+// Where each piece of the chain lies in the sheet's section, in coordinates along the base
+// flange's first flat (x) and across the thickness from side A to side B (y): the start of its
+// side A and its direction, both in chain order. The first flat starts at the origin (moved by
+// a hem that cut it back) and keeps its place; the material lies to the left of every piece.
+// An unrolled bend lies as a flat of its developed length.
+struct Placed {
+  Vec2 start, dir;
+};
+Vec2 Turned(Vec2 v, double a) { return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)}; }
+double PieceLength(const SheetState& s, const SheetPiece& piece) {
+  if (piece.angle == 0) return piece.length;
+  const double d = DevelopedBendLength(piece.angle, piece.radius, s.thickness, piece.allowanceType, piece.allowanceValue);
+  if (!(d > 0)) throw StepFailure{kRebuildUnsupported};
+  return d;
+}
+// The centre offset of a bend along the left normal at its start, and its turn (anticlockwise).
+double BendCentre(const SheetState& s, const SheetPiece& piece) { return piece.turn > 0 ? piece.radius + s.thickness : -piece.radius; }
+double BendTurn(const SheetPiece& piece) { return (piece.turn > 0 ? 1.0 : -1.0) * piece.angle; }
+
+std::vector<Placed> LayOut(const SheetState& s, const std::vector<bool>& unroll, Placed* end) {
+  std::vector<Placed> placed(s.chain.size());
+  const long n = long(s.chain.size()), k = long(s.fixedPiece);
+  Vec2 p{0, 0}, d{1, 0};
+  for (long i = k; i < n; ++i) {
+    const SheetPiece& piece = s.chain[size_t(i)];
+    placed[size_t(i)] = {p, d};
+    if (piece.angle == 0 || unroll[size_t(i)]) {
+      p = p + d * PieceLength(s, piece);
+      continue;
+    }
+    const Vec2 c = p + Left(d) * BendCentre(s, piece);
+    p = c + Turned(p - c, BendTurn(piece));
+    d = Turned(d, BendTurn(piece));
+  }
+  if (end) *end = {p, d};
+  // Back from the first flat's start: each earlier piece ends where the next one starts.
+  p = {0, 0};
+  d = {1, 0};
+  for (long i = k - 1; i >= 0; --i) {
+    const SheetPiece& piece = s.chain[size_t(i)];
+    if (piece.angle == 0 || unroll[size_t(i)]) {
+      p = p - d * PieceLength(s, piece);
+    } else {
+      const double k2 = BendCentre(s, piece);
+      const Vec2 c = p + Left(d) * k2;
+      d = Turned(d, -BendTurn(piece));
+      p = c - Left(d) * k2;
+    }
+    placed[size_t(i)] = {p, d};
+  }
+  return placed;
+}
+
+// The sheet's section rebuilt from its chain with some bends unrolled, extruded across the
+// sheet's width. An unrolled bend becomes a flat of its developed length (faces tagged
+// `unrolledTag`); a kept bend turns by its angle. Flats and kept bends keep their faces' tags,
+// the ends theirs; the two sides of the section get `capFeature`'s cap tags.
+TopoDS_Shape ChainSolid(const SheetState& s, const std::vector<bool>& unroll, std::uint64_t unrolledTag,
+                        long capFeature, TagMap& tags) {
+  const double t = s.thickness;
+  struct Side {
+    TopoDS_Edge a, b;  // on side A and side B; null where a radius is 0
+    std::uint64_t tagA = 0, tagB = 0;
+  };
+  std::vector<Side> sides(s.chain.size());
+  const gp_Pnt origin = s.origin.Translated(gp_Vec(s.along) * s.fixedShift);
+  auto P = [&](Vec2 p) { return origin.Translated(gp_Vec(s.along) * p.x + gp_Vec(s.thick) * p.y); };
+  auto arc = [&](Vec2 c, Vec2 from, double a) -> TopoDS_Edge {
+    if (Norm(from - c) < 1e-12) return {};
+    Vec2 mid = c + Turned(from - c, a / 2), to = c + Turned(from - c, a);
+    return BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(from), P(mid), P(to)).Value()).Edge();
+  };
+  Placed last;
+  const std::vector<Placed> placed = LayOut(s, unroll, &last);
+  for (size_t i = 0; i < s.chain.size(); ++i) {
+    const SheetPiece& piece = s.chain[i];
+    const Vec2 p = placed[i].start, d = placed[i].dir, n = Left(d);
+    Side& side = sides[i];
+    if (piece.angle == 0 || unroll[i]) {
+      const Vec2 q = p + d * PieceLength(s, piece);
+      side.a = BRepBuilderAPI_MakeEdge(P(p), P(q)).Edge();
+      side.b = BRepBuilderAPI_MakeEdge(P(p + n * t), P(q + n * t)).Edge();
+      side.tagA = piece.angle == 0 ? piece.tagA : unrolledTag;
+      side.tagB = piece.angle == 0 ? piece.tagB : unrolledTag;
+      continue;
+    }
+    const Vec2 c = p + n * BendCentre(s, piece);
+    side.a = arc(c, p, BendTurn(piece));
+    side.b = arc(c, p + n * t, BendTurn(piece));
+    side.tagA = piece.tagA;
+    side.tagB = piece.tagB;
+  }
+  const Vec2 first = placed.front().start, firstNormal = Left(placed.front().dir), lastNormal = Left(last.dir);
+  TopoDS_Edge firstEnd = BRepBuilderAPI_MakeEdge(P(first + firstNormal * t), P(first)).Edge();
+  TopoDS_Edge lastEnd = BRepBuilderAPI_MakeEdge(P(last.start), P(last.start + lastNormal * t)).Edge();
+  BRepBuilderAPI_MakeWire wire;
+  for (const Side& side : sides)
+    if (!side.a.IsNull()) wire.Add(side.a);
+  wire.Add(lastEnd);
+  for (auto it = sides.rbegin(); it != sides.rend(); ++it)
+    if (!it->b.IsNull()) wire.Add(it->b);
+  wire.Add(firstEnd);
+  if (!wire.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepBuilderAPI_MakeFace section(gp_Pln(gp_Ax3(origin, s.along.Crossed(s.thick), s.along)), wire.Wire(), Standard_True);
+  if (!section.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepPrimAPI_MakePrism prism(section.Face(), gp_Vec(s.across) * s.width);
+  prism.Build();
+  if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
+  // The wire holds copies of the edges: find each by its middle.
+  auto middle = [](const TopoDS_Edge& e) {
+    BRepAdaptor_Curve c(e);
+    return c.Value((c.FirstParameter() + c.LastParameter()) / 2);
+  };
+  auto tagOf = [&](const TopoDS_Edge& e) -> std::uint64_t {
+    gp_Pnt m = middle(e);
+    for (const Side& side : sides) {
+      if (!side.a.IsNull() && middle(side.a).Distance(m) < 1e-9) return side.tagA;
+      if (!side.b.IsNull() && middle(side.b).Distance(m) < 1e-9) return side.tagB;
+    }
+    if (middle(firstEnd).Distance(m) < 1e-9) return s.firstEnd;
+    if (middle(lastEnd).Distance(m) < 1e-9) return s.lastEnd;
+    return FeatureFaceTag(capFeature, kTagOther);
+  };
+  for (TopExp_Explorer ex(section.Face(), TopAbs_EDGE); ex.More(); ex.Next())
+    for (TopTools_ListIteratorOfListOfShape g(prism.Generated(ex.Current())); g.More(); g.Next())
+      AddTags(tags, g.Value(), tagOf(TopoDS::Edge(ex.Current())));
+  AddTags(tags, prism.FirstShape(), FeatureFaceTag(capFeature, kTagStartCap));
+  AddTags(tags, prism.LastShape(), FeatureFaceTag(capFeature, kTagEndCap));
+  return prism.Shape();
+}
+
+// Replaces the sheet's solid by `shape`; the part's other solids (those without a face of the
+// base flange) stay as they are.
+void ReplaceSheet(State& st, const TopoDS_Shape& shape, TagMap tags) {
+  TopoDS_Compound all;
+  BRep_Builder builder;
+  builder.MakeCompound(all);
+  builder.Add(all, shape);
+  size_t others = 0;
+  for (TopExp_Explorer solid(st.shape, TopAbs_SOLID); solid.More(); solid.Next()) {
+    bool sheet = false;
+    for (TopExp_Explorer f(solid.Current(), TopAbs_FACE); f.More() && !sheet; f.Next())
+      sheet = long(TagIn(st, f.Current()) >> 32) == st.sheet.baseId;
+    if (sheet) continue;
+    builder.Add(all, solid.Current());
+    for (TopExp_Explorer f(solid.Current(), TopAbs_FACE); f.More(); f.Next())
+      if (std::uint64_t tag = TagIn(st, f.Current())) tags.Bind(f.Current(), tag);
+    ++others;
+  }
+  st.shape = others ? TopoDS_Shape(all) : shape;
+  st.tags = tags;
+}
+
+// Bends made on a flat of the sheet along the line of a sketch lying on one of its faces (the
+// sketch's first line, across the sheet's width): a sketched bend ("SM3dBend") turns the part
+// beyond the line by "Angle" towards the sketch's normal ("ReverseDirection": away from it); a
+// jog ("Jog") makes two opposite bends so that the part beyond the line lies "Offset" further
+// along that normal, parallel to before. The side of the sheet's first flat stays in place. The
+// bends take the flat's material (the flat pattern keeps its length), centred on the line
+// ("BendPosition", "JogPosition" 1) or beyond it (4; 2 and 3 are not made). The sheet is rebuilt from its
+// chain (features other than flanges and hems made on the sheet before are not kept).
+void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
+  SheetState& sheet = st.sheet;
+  if (st.shape.IsNull() || !sheet.made) throw StepFailure{kRebuildNoBody};
+  if (sheet.branched || sheet.chain.empty()) throw StepFailure{kRebuildUnsupported};
+  const SketchData& sketch = FirstSketch(step);
+  const Frame f = FrameOf(sketch);
+  const SketchSegmentData* line = nullptr;
+  for (const auto& seg : sketch.segments)
+    if (!seg.construction && seg.kind == kSegmentLine && seg.points.size() >= 4 && !line) line = &seg;
+  if (!line) throw StepFailure{kRebuildProfile};
+  const gp_Pnt a = At(f, line->points[0], line->points[1]), b = At(f, line->points[2], line->points[3]);
+  if (a.Distance(b) < 1e-9 || std::abs(gp_Vec(a, b).Normalized().Dot(gp_Vec(sheet.across))) < 1 - 1e-9) throw StepFailure{kRebuildFailed};
+  const gp_Pnt origin = sheet.origin.Translated(gp_Vec(sheet.along) * sheet.fixedShift);
+  const gp_Vec to(origin, gp_Pnt((a.XYZ() + b.XYZ()) / 2));
+  const Vec2 q{to.Dot(gp_Vec(sheet.along)), to.Dot(gp_Vec(sheet.thick))};
+  const Vec2 normal{gp_Vec(f.normal).Dot(gp_Vec(sheet.along)), gp_Vec(f.normal).Dot(gp_Vec(sheet.thick))};
+  const double t = sheet.thickness;
+  // The flat the line lies on, on one of its faces.
+  const std::vector<Placed> placed = LayOut(sheet, std::vector<bool>(sheet.chain.size(), false), nullptr);
+  long on = -1;
+  double s = 0;
+  for (size_t i = 0; i < sheet.chain.size() && on < 0; ++i) {
+    if (sheet.chain[i].angle != 0) continue;
+    const Vec2 v = q - placed[i].start;
+    const double along = Dot(v, placed[i].dir), lateral = Dot(v, Left(placed[i].dir));
+    if ((std::abs(lateral) < 1e-7 || std::abs(lateral - t) < 1e-7) && along > 1e-9 && along < sheet.chain[i].length - 1e-9) {
+      on = long(i);
+      s = along;
+    }
+  }
+  if (on < 0) throw StepFailure{kRebuildFailed};
+  const double angle = step.Number("Angle", M_PI / 2);
+  const double r = step.Number("UseDefaultRadius", 1) != 0 ? sheet.radius : step.Number("BendRadius", sheet.radius);
+  if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(r >= 0)) throw StepFailure{kRebuildFailed};
+  int turn = Dot(normal, Left(placed[size_t(on)].dir)) > 0 ? 1 : -1;
+  if (step.Number("ReverseDirection") != 0) turn = -turn;
+  // The side the bends take their material from: beyond the line, seen from the first flat.
+  const bool forward = on >= long(sheet.fixedPiece);
+  // A jog before the first flat is met from its far side: its first bend in chain order turns
+  // the other way, so that the part moved still lies towards the normal.
+  const int first = jog && !forward ? -turn : turn;
+  // The bends in chain order (a jog: the second turns back), and the flat between a jog's bends.
+  std::vector<SheetPiece> inserted;
+  auto bendPiece = [&](int direction, std::uint32_t slot) {
+    SheetPiece bend{0, angle, r};
+    AllowanceOf(st, step, bend);
+    bend.turn = direction;
+    bend.tagA = FeatureFaceTag(step.id, kTagBend + slot + (direction > 0 ? 1u : 0u));
+    bend.tagB = FeatureFaceTag(step.id, kTagBend + slot + (direction > 0 ? 0u : 1u));
+    return bend;
+  };
+  inserted.push_back(bendPiece(first, 0));
+  if (jog) {
+    // The offset between the same faces of the sheet before and after the jog: given between
+    // them (1), between the faces that face each other (2) or over both (3).
+    const long dimension = long(step.Number("OffsetDimension", 1));
+    if (dimension < 1 || dimension > 3) throw StepFailure{kRebuildUnsupported};
+    if (step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
+    const double h = step.Number("Offset") + (dimension == 2 ? t : dimension == 3 ? -t : 0.0);
+    const double middle = (h - (2 * r + t) * (1 - std::cos(angle))) / std::sin(angle);
+    if (!(h > 0) || middle < -1e-12) throw StepFailure{kRebuildFailed};
+    if (middle > 1e-9) {
+      SheetPiece flat{middle, 0, 0};
+      flat.tagA = flat.tagB = FeatureFaceTag(step.id, kTagOther);
+      inserted.push_back(flat);
+    }
+    inserted.push_back(bendPiece(-first, 16));
+  }
+  double zone = 0;
+  for (const SheetPiece& p : inserted) zone += PieceLength(sheet, p);
+  const long position = long(jog ? step.Number("JogPosition", 4) : step.Number("BendPosition", 1));
+  double start = 0;
+  if (position == 1) start = s - zone / 2;
+  else if (position == 4) start = forward ? s : s - zone;
+  else throw StepFailure{kRebuildUnsupported};
+  const SheetPiece flat = sheet.chain[size_t(on)];
+  if (start < 1e-9 || start + zone > flat.length - 1e-9) throw StepFailure{kRebuildFailed};
+  SheetPiece before = flat, after = flat;
+  before.length = start;
+  after.length = flat.length - start - zone;
+  for (SheetPiece& p : inserted)
+    if (p.angle != 0) p.place = sheet.bendsMade++;
+  std::vector<SheetPiece> pieces{before};
+  pieces.insert(pieces.end(), inserted.begin(), inserted.end());
+  pieces.push_back(after);
+  sheet.chain.erase(sheet.chain.begin() + on);
+  sheet.chain.insert(sheet.chain.begin() + on, pieces.begin(), pieces.end());
+  if (on < long(sheet.fixedPiece)) sheet.fixedPiece += pieces.size() - 1;
+  // The free end beyond the bends turns with them.
+  double net = 0;
+  for (const SheetPiece& p : inserted)
+    if (p.angle != 0) net += BendTurn(p);
+  gp_Trsf rotation;
+  rotation.SetRotation(gp_Ax1(origin, sheet.along.Crossed(sheet.thick)), forward ? net : -net);
+  gp_Dir& thick = forward ? sheet.lastThick : sheet.firstThick;
+  thick = thick.Transformed(rotation);
+  TagMap tags;
+  TopoDS_Shape shape = ChainSolid(sheet, std::vector<bool>(sheet.chain.size(), false), 0, sheet.baseId, tags);
+  ReplaceSheet(st, shape, tags);
+}
+
+// The flat pattern: when "Flattened", the sheet unrolled: every bend becomes a flat of its
+// developed length, except the bends whose places (among the part's bends in feature order)
+// "FoldedBends" lists, which stay bent. The base flange's first flat stays in place.
 void Flatten(State& st, const RebuildStep& step) {
   if (step.Number("Flattened") == 0) return;
   if (!st.sheet.made) throw StepFailure{kRebuildNoBody};
   if (st.sheet.branched || st.sheet.chain.empty()) throw StepFailure{kRebuildUnsupported};
-  double total = 0;
-  for (const SheetPiece& p : st.sheet.chain) {
-    if (p.angle == 0) {
-      total += p.length;
-      continue;
-    }
-    double d = DevelopedBendLength(p.angle, p.radius, st.sheet.thickness, p.allowanceType, p.allowanceValue);
-    if (d < 0) throw StepFailure{kRebuildUnsupported};
-    total += d;
+  std::vector<double> folded = NumberList(step.Text("FoldedBends"));
+  std::vector<bool> unroll(st.sheet.chain.size(), false);
+  for (size_t i = 0; i < st.sheet.chain.size(); ++i) {
+    const SheetPiece& p = st.sheet.chain[i];
+    if (p.angle == 0) continue;
+    unroll[i] = std::find(folded.begin(), folded.end(), double(p.place)) == folded.end();
+    if (unroll[i] && DevelopedBendLength(p.angle, p.radius, st.sheet.thickness, p.allowanceType, p.allowanceValue) < 0)
+      throw StepFailure{kRebuildUnsupported};
   }
-  if (!(total > 0)) throw StepFailure{kRebuildFailed};
-  const SheetState& s = st.sheet;
-  // The plate lies along the first flat, across the width and towards the material.
-  gp_Ax2 frame(s.origin, s.thick, s.along);
-  gp_Pnt corner = s.origin;
-  if (frame.YDirection().Dot(s.across) < 0) corner.Translate(gp_Vec(s.across) * s.width);
-  BRepPrimAPI_MakeBox box(gp_Ax2(corner, s.thick, s.along), total, s.width, s.thickness);
-  box.Build();
-  if (!box.IsDone()) throw StepFailure{kRebuildFailed};
-  st.shape = box.Shape();
-  st.tags.Clear();
-  AddTags(st.tags, st.shape, FeatureFaceTag(step.id, kTagOther));
+  TagMap tags;
+  TopoDS_Shape shape = ChainSolid(st.sheet, unroll, FeatureFaceTag(step.id, kTagOther), step.id, tags);
+  ReplaceSheet(st, shape, tags);
 }
 
 }  // namespace sheetmetal
 
 bool IsSheetMetalType(const std::string& t) {
-  return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern";
+  return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern" || t == "SM3dBend" ||
+         t == "Jog" || t == "SMMiteredFlange";
 }
 
 void SheetMetal(State& st, const RebuildStep& step) {
@@ -469,6 +760,9 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "EdgeFlange") EdgeFlange(st, step);
   else if (step.type == "Hem") Hem(st, step);
   else if (step.type == "FlatPattern") Flatten(st, step);
+  else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
+  else if (step.type == "Jog") BendOnFlat(st, step, true);
+  else if (step.type == "SMMiteredFlange") throw StepFailure{kRebuildUnsupported};  // kept, not made
 }
 
 }  // namespace partrebuild

@@ -50,12 +50,18 @@ struct FeatureTool {
 // A sheet's chain from its first end to its last: flats (angle 0) of a length and bends of an
 // angle (radians) and inner radius, each bend with the allowance type and value it unrolls by
 // (1 bend table, 2 K-factor, 3 bend allowance, 4 bend deduction).
+// Each piece also keeps the tags of its two broad faces: side A (the base flange's sketch side)
+// and side B; a bend turns towards the material (turn 1: side B inside) or away from it (-1),
+// and has its place among the part's bends in feature order.
 struct SheetPiece {
   double length = 0.0;
   double angle = 0.0;
   double radius = 0.0;
   long allowanceType = 2;
   double allowanceValue = 0.5;
+  int turn = 0;
+  long place = -1;
+  std::uint64_t tagA = 0, tagB = 0;
 };
 
 struct SheetState {
@@ -70,6 +76,11 @@ struct SheetState {
   std::vector<SheetPiece> chain;
   std::uint64_t firstEnd = 0, lastEnd = 0;  // tags of the chain's end faces
   bool branched = false;                    // a flange not at an end of the chain
+  gp_Dir firstThick, lastThick;  // across the thickness from side A to side B at each end
+  long bendsMade = 0;            // the part's bends so far, in feature order
+  long baseId = 0;               // the base flange, whose faces mark the sheet's solid
+  size_t fixedPiece = 0;         // the base flange's first flat, which stays in place
+  double fixedShift = 0.0;       // how far that flat's start moved along it (a hem cut it back)
 };
 
 // The running state: the body's shape, each face's tag, the tools of the features made and

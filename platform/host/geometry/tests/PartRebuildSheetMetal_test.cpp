@@ -1,6 +1,9 @@
 // Sheet metal of the parametric modeller on real bodies: a bent sheet's volume against its
 // flats and bend rings, four bends in two directions, the flat pattern's length by each
 // allowance type, a changed bend angle carrying the later flange along, refused definitions.
+#include <algorithm>
+#include <array>
+#include <string>
 #include <cmath>
 #include <functional>
 
@@ -134,6 +137,144 @@ TEST(PartRebuildSheetMetal, TheFlatPatternUnrollsEachBendByItsAllowance) {
   RebuildOutcome folded = Rebuild({Defaults(), Base(), Step(5, "FlatPattern", {{"Flattened", 0}})});
   ASSERT_TRUE(folded.body);
   EXPECT_NEAR(Measured(folded.body.Get()).volume, kW * (kT * kFlats + 2 * Ring(pi / 2)), 1e-12);
+}
+
+// The box of the faces with a tag (low x, y, z, high x, y, z).
+std::array<double, 6> BoxOfTag(IBody2* body, std::uint64_t tag) {
+  std::array<double, 6> box{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+  for (auto& f : Faces(body)) {
+    if (platform::GetFaceTag(f.Get()) != tag) continue;
+    double b[6] = {};
+    f->IGetBox(b);
+    for (int i = 0; i < 3; ++i) {
+      box[i] = std::min(box[i], b[i]);
+      box[i + 3] = std::max(box[i + 3], b[i + 3]);
+    }
+  }
+  return box;
+}
+
+TEST(PartRebuildSheetMetal, TheFlatPatternKeepsTheFoldedBendsBentAndTheFirstFlatInPlace) {
+  const double pi = kPi;
+  // Places among the part's bends: 0 and 1 the base flange's corners, 2 the flange on its last
+  // end, 3 the flange on its first end.
+  const double angles[] = {pi / 2, pi / 2, pi / 2, pi / 3};
+  auto steps = [&](const char* folded) {
+    RebuildStep flat = Step(5, "FlatPattern", {{"Flattened", 1}});
+    flat.texts.emplace_back("FoldedBends", folded);
+    return std::vector<RebuildStep>{Defaults(), Base(), Flange(3, LastEnd(2), 0.02, pi / 2), Flange(4, FirstEnd(2), 0.015, pi / 3), flat};
+  };
+  RebuildOutcome bent = Rebuild({Defaults(), Base(), Flange(3, LastEnd(2), 0.02, pi / 2), Flange(4, FirstEnd(2), 0.015, pi / 3)});
+  ASSERT_TRUE(bent.body);
+  const std::uint64_t firstFlat = FeatureFaceTag(2, platform::kTagSegment + 1);
+  const auto fixedBox = BoxOfTag(bent.body.Get(), firstFlat);
+  struct Case {
+    const char* folded;
+    std::vector<int> kept;
+  };
+  const Case cases[] = {{"", {}}, {"1", {1}}, {"0 3", {0, 3}}, {"2", {2}}, {"0 1 2 3", {0, 1, 2, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folded);
+    RebuildOutcome out = Rebuild(steps(c.folded));
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    double volume = kT * (kFlats + 0.035);
+    size_t bendFaces = 0;
+    for (int b = 0; b < 4; ++b) {
+      const bool kept = std::find(c.kept.begin(), c.kept.end(), b) != c.kept.end();
+      volume += kept ? Ring(angles[b]) : kT * angles[b] * (kR + kK * kT);
+      bendFaces += kept ? 2 : 0;
+    }
+    EXPECT_NEAR(Measured(out.body.Get()).volume, kW * volume, 1e-12);
+    long valid = 0;
+    EXPECT_EQ(out.body->Check(&valid), S_OK);
+    EXPECT_EQ(valid, 1);
+    size_t bends = 0;
+    for (auto& f : Faces(out.body.Get())) {
+      std::uint32_t local = std::uint32_t(platform::GetFaceTag(f.Get()));
+      bends += local >= platform::kTagBend && local < platform::kTagBend + 0x1000;
+    }
+    EXPECT_EQ(bends, bendFaces);
+    // The base flange's first flat does not move.
+    const auto box = BoxOfTag(out.body.Get(), firstFlat);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[size_t(i)], fixedBox[size_t(i)], 1e-9) << i;
+  }
+  // Every bend kept: the part as it was bent.
+  RebuildOutcome all = Rebuild(steps("0 1 2 3"));
+  double a[6] = {}, b[6] = {};
+  all.body->IGetBodyBox(a);
+  bent.body->IGetBodyBox(b);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
+}
+
+// A sketch on a plane through `origin` with the given axes (the normal is x cross y) holding one
+// line across the sheet's width.
+SketchData LineSketch(std::array<double, 3> x, std::array<double, 3> y, std::array<double, 3> origin, double u0,
+                      double v0, double u1, double v1) {
+  SketchData s;
+  const std::array<double, 3> n = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  s.placement = {x[0], x[1], x[2], y[0], y[1], y[2], n[0], n[1], n[2], origin[0], origin[1], origin[2], 1};
+  AddLine(s, 1, u0, v0, u1, v1);
+  return s;
+}
+
+TEST(PartRebuildSheetMetal, SketchedBendsAndJogsBendAFlatAndKeepTheFlatLength) {
+  const double pi = kPi;
+  const double developed = pi / 2 * (kR + kK * kT);
+  // On the first flat's sketch face (y = 0, normal -y): a line 20 mm along it.
+  const SketchData onFirst = LineSketch({1, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0.02, 0, 0.02, 0.04);
+  // On the last flat's far face (y = 0.03 + t, normal +y): a line 20 mm along it.
+  const SketchData onLast = LineSketch({1, 0, 0}, {0, 0, -1}, {0, 0.03 + kT, 0}, 0.07, 0, 0.07, -0.04);
+  // Beside the sheet: no flat there.
+  const SketchData off = LineSketch({1, 0, 0}, {0, 0, 1}, {0, -0.01, 0}, 0.02, 0, 0.02, 0.04);
+  RebuildStep bend = Step(3, "SM3dBend", {{"Angle", pi / 2}}, {&onFirst});
+  RebuildStep jog = Step(3, "Jog", {{"Angle", pi / 2}, {"Offset", 0.01}}, {&onLast});
+  RebuildStep missed = Step(3, "SM3dBend", {{"Angle", pi / 2}}, {&off});
+  const double base = kW * (kT * kFlats + 2 * Ring(pi / 2));
+  struct Case {
+    const char* name;
+    RebuildStep step;
+    long error;
+    double volume;
+  };
+  const Case cases[] = {
+      {"sketched bend", bend, platform::kRebuildOk, kW * (kT * (kFlats - developed) + 3 * Ring(pi / 2))},
+      {"jog", jog, platform::kRebuildOk, kW * (kT * (kFlats - 2 * developed) + 4 * Ring(pi / 2))},
+      {"line off the sheet", missed, platform::kRebuildFailed, base},
+  };
+  RebuildOutcome plain = Rebuild({Defaults(), Base()});
+  const auto firstFlat = BoxOfTag(plain.body.Get(), FeatureFaceTag(2, platform::kTagSegment + 1));
+  const auto lastEnd = BoxOfTag(plain.body.Get(), LastEnd(2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({Defaults(), Base(), c.step});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors[2], c.error);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, c.volume, 1e-12);
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    if (c.error != platform::kRebuildOk) continue;
+    // The bends' faces are the feature's; the flat pattern is as long as before.
+    size_t bendFaces = 0;
+    for (auto& f : Faces(out.body.Get())) bendFaces += platform::GetFaceTag(f.Get()) >> 32 == 3 && (platform::GetFaceTag(f.Get()) & 0xFFFF0000u) == platform::kTagBend;
+    EXPECT_EQ(bendFaces, std::string(c.name) == "jog" ? 4u : 2u);
+    RebuildOutcome flat = Rebuild({Defaults(), Base(), c.step, Step(5, "FlatPattern", {{"Flattened", 1}})});
+    ASSERT_TRUE(flat.body);
+    EXPECT_NEAR(Measured(flat.body.Get()).volume, kW * kT * (kFlats + 2 * developed), 1e-12);
+    const auto end = BoxOfTag(out.body.Get(), LastEnd(2));
+    if (std::string(c.name) == "jog") {
+      // The last end lies 10 mm further up, the first flat where it was.
+      EXPECT_NEAR(end[1], lastEnd[1] + 0.01, 1e-9);
+      EXPECT_NEAR(end[4], lastEnd[4] + 0.01, 1e-9);
+      const auto flatBox = BoxOfTag(out.body.Get(), FeatureFaceTag(2, platform::kTagSegment + 1));
+      EXPECT_NEAR(flatBox[0], firstFlat[0], 1e-9);
+    } else {
+      // Bent away from the material (towards -y) 20 mm along the first flat: the rest of the
+      // sheet now runs down, the last end lies below the first flat.
+      EXPECT_LT(end[4], -0.01);
+    }
+  }
 }
 
 TEST(PartRebuildSheetMetal, AChangedBendAngleCarriesTheLaterFlangesAlong) {
