@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/gl/OffscreenRenderer.h"
+#include <GL/osmesa.h>
 
 namespace halvory::platform::gl {
 namespace {
@@ -48,6 +48,10 @@ constexpr const char* kBox[7] = {"#####", "#   #", "#   #", "#   #", "#   #", "#
 // A token that is never dereferenced: the suite only hands it back to wglUseFontBitmapsW.
 int g_drawingContextToken = 0;
 
+// Asked of Mesa itself: a library that draws into a host view has its own copy of this layer,
+// and only Mesa knows whether the host is drawing.
+bool Drawing() { return OSMesaGetCurrentContext() != nullptr; }
+
 }  // namespace
 
 bool GlyphRows(wchar_t c, unsigned char rows[7]) {
@@ -71,12 +75,12 @@ bool GlyphRows(wchar_t c, unsigned char rows[7]) {
 
 HDC wglGetCurrentDC() {
   using namespace halvory::platform::gl;
-  return IsDrawing() ? reinterpret_cast<HDC>(&g_drawingContextToken) : nullptr;
+  return Drawing() ? reinterpret_cast<HDC>(&g_drawingContextToken) : nullptr;
 }
 
 BOOL wglUseFontBitmapsW(HDC dc, DWORD first, DWORD count, DWORD listBase) {
   using namespace halvory::platform::gl;
-  if (!dc || !IsDrawing()) return FALSE;
+  if (!dc || !Drawing()) return FALSE;
   // Rows of 10 dots, bottom row first, each padded to 4 bytes as GL unpacks them by default;
   // the unpack state is set for the compilation and put back.
   GLint alignment = 4, rowLength = 0, skipRows = 0, skipPixels = 0;

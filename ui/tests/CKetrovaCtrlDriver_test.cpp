@@ -347,19 +347,19 @@ TEST_F(SpectrolTest, TheChooserKeepsAColourSetByteByByte) {
 TEST_F(SpectrolTest, TheBarHearsEveryOperationWithItsArguments) {
   HolderPage page(m_app.Get(), kSpectrolBarProgId);
   CSpectrolCtrlDriver bar(page.Control());
-  bar.Bar1(10, 20);
-  bar.Bar2(com::Variant::Double(0.5));
-  bar.Bar3(3, 4);
-  bar.Bar4(1, 2, 3, 4, 5, 6);
-  bar.Bar5(0.5, 1, 1.5, 2, 2.5, 3);
+  bar.SetBarHueRange(10, 20);
+  bar.SetBarLabels(com::Variant::Double(0.5));
+  bar.SetBarMarks(3, 4);
+  bar.SetBarHslEnds(1, 2, 3, 4, 5, 6);
+  bar.SetBarRgbEnds(0.5, 1, 1.5, 2, 2.5, 3);
   BSTR label = nullptr;
   long first = 0, second = 0;
-  bar.Bar6(TRUE, &label, &first, &second);
+  bar.SaveBarImage(TRUE, &label, &first, &second);
   EXPECT_EQ(com::ToString(label), "Spectrol");
   SysFreeString(label);
   EXPECT_EQ(first, 3);
   EXPECT_EQ(second, 4);
-  bar.Bar7(2);
+  bar.SetBarBandCount(2);
   bar.AboutBox();
   const std::string requests = bar.InvokeHelper(1000, DISPATCH_METHOD).ToText();
   EXPECT_EQ(requests,

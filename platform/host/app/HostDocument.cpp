@@ -1022,6 +1022,7 @@ HRESULT HostDocument::DeleteNamedView(BSTR name, VARIANT_BOOL* ok) {
 HRESULT HostDocument::GraphicsRedraw2() {
   HOST_REQUEST("IModelDoc::GraphicsRedraw2");
   DOC_OPEN();
+  if (m_activeView) m_activeView->Redraw();
   return S_OK;
 }
 HRESULT HostDocument::WindowRedraw() {
