@@ -111,6 +111,14 @@ TEST(WinGl, PickMatrixSelectsWhatLiesUnderThePointNearestFirst) {
     gluPickMatrix(30, viewport[3] - 30, 1, 1, viewport);
     glMultMatrixd(saved);
     glMatrixMode(GL_MODELVIEW);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_LIGHT0);
+    const GLfloat colour[4] = {100, 60, 20, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
+    glNormal3f(0, 0, 1);
     glLoadName(7);
     Quad(0.1, 0.5, 0.5, 0.9, 0.0);  // far
     glLoadName(8);

@@ -1,0 +1,1 @@
+// The thickness page: placeholder replaced below.
