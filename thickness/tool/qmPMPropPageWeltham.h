@@ -91,6 +91,8 @@ class qmPMPropPageWeltham : public qmPMPropPage {
 
   // Colours and the legend.
   void UpdateLegend();
+  // A label of the scale: a value in the document's unit and the unit's name.
+  static CString FormatLegendLabel(double value, const CString& unit);
   void UpdateColorBar();
   void UpdateColorControls(bool fullRange);
   void OnColorModeChanged();

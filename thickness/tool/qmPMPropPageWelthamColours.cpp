@@ -64,6 +64,12 @@ void qmPMPropPageWeltham::SetColorBarBandCount(short count) {
   WithControl(m_pColourBar, [&](CSpectrolCtrlDriver& d) { d.SetBarBandCount(count); });
 }
 
+CString qmPMPropPageWeltham::FormatLegendLabel(double value, const CString& unit) {
+  CString text;
+  text.Format(value < 0.0001 || value > 10000 ? "% 1.2e%s" : "% 0.4f%s", value, unit.GetString());
+  return text;
+}
+
 void qmPMPropPageWeltham::UpdateLegend() {
   qmwltCvDoc* doc = Document();
   qmwltAnalysisRunner* runner = doc ? doc->GetRunner() : nullptr;
@@ -108,8 +114,7 @@ void qmPMPropPageWeltham::UpdateLegend() {
   std::vector<CString> labels;
   for (int i = 0; i < n; ++i) {
     const double v = (low + i * step) * factor;
-    CString text;
-    text.Format(v < 0.0001 || v > 10000 ? "% 1.2e%s" : "% 0.4f%s", v, unitName.GetString());
+    CString text = FormatLegendLabel(v, unitName);
     if (i == 0) text = CString(p.AnalysisType == 0 ? ">" : "<") + text;
     LONG index = i;
     BSTR b = SysAllocStringFrom(text.str());

@@ -1,5 +1,8 @@
 #include "thickness/tool/tests/WelthamFixture.h"
 
+#include "platform/com/ClassRegistry.h"
+#include "platform/win/Module.h"
+
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Pln.hxx>
@@ -165,6 +168,14 @@ void WelthamRunTest::TearDown() {
   WelthamTest::TearDown();
 }
 
+}  // namespace halvory::test
+
+namespace halvory::test {
+void RegisterSpectrol() {
+  static const bool loaded = LoadLibrary(WELTHAM_SPECTROL) != nullptr;
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(com::RegisterServer(WELTHAM_SPECTROL), S_OK);
+}
 }  // namespace halvory::test
 
 #if defined(__SANITIZE_ADDRESS__)

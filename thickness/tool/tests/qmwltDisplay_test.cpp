@@ -31,12 +31,6 @@ namespace {
 using platform::Image;
 using platform::Rgba;
 
-void RegisterSpectrol() {
-  static bool loaded = LoadLibrary(WELTHAM_SPECTROL) != nullptr;
-  ASSERT_TRUE(loaded);
-  ASSERT_EQ(com::RegisterServer(WELTHAM_SPECTROL), S_OK);
-}
-
 struct Facet {
   qmtklLibFacet* facet;
   double x, y;        // centroid in the picture
