@@ -71,7 +71,7 @@ qmPMPropPageWeltham::qmPMPropPageWeltham(ICorvane* app, qmwltPageHolder* holder,
   }
   const double metric = GetLinearIncrement();
   m_pGroupParams = new qmPMPageGroupCtrl(kWltCtlGroupParams, "", 8);
-  m_pTarget = new qmPMPageLinNumCtrl(kWltCtlTarget, "", 1000.0, 1e-7, metric, 0);
+  m_pTarget = new qmPMPageLinNumCtrl(kWltCtlTarget, "", 1000.0, 1e-7, metric, 1);
   m_pRun = new qmPMPageBtnCtrl(kWltCtlRun, "", "");
   m_pGroupDisplay = new qmPMPageGroupCtrl(kWltCtlGroupDisplay, "", 0);
   m_pFullRange = new qmPMPageCheckCtrl(kWltCtlFullRange, "", "");
@@ -79,7 +79,7 @@ qmPMPropPageWeltham::qmPMPropPageWeltham(ICorvane* app, qmwltPageHolder* holder,
   m_pThin = new qmPMPageRadioBtnCtrl(kWltCtlThin, "", "");
   m_pThick = new qmPMPageRadioBtnCtrl(kWltCtlThick, "", "");
   m_pLimitLabel = new qmPMPageLabelCtrl(kWltCtlLimitLabel, "");
-  m_pLimit = new qmPMPageLinNumCtrl(kWltCtlLimit, "", 2000.0, 1e-7, metric, 0);
+  m_pLimit = new qmPMPageLinNumCtrl(kWltCtlLimit, "", 2000.0, 1e-7, metric, 1);
   m_pTargetColourButton = new qmPMPageBtnCtrl(kWltCtlTargetColourButton, "", "");
   m_pTargetColourLabel = new qmPMPageLabelCtrl(kWltCtlTargetColourLabel, "");
   m_pCorners = new qmPMPageCheckCtrl(kWltCtlCorners, "", "");
@@ -90,7 +90,7 @@ qmPMPropPageWeltham::qmPMPropPageWeltham(ICorvane* app, qmwltPageHolder* holder,
   m_pExtremeLabel = new qmPMPageLabelCtrl(kWltCtlExtremeLabel, "");
   m_pContinuous = new qmPMPageRadioBtnCtrl(kWltCtlContinuous, "", "");
   m_pBanded = new qmPMPageRadioBtnCtrl(kWltCtlBanded, "", "");
-  m_pBandCount = new qmPMPageIntegerNumCtrl(kWltCtlBandCount, "", 8.0, 1.0, 1.0, 0);
+  m_pBandCount = new qmPMPageIntegerNumCtrl(kWltCtlBandCount, "", 8.0, 1.0, 1.0, 1);
   m_pExtremeSample = new qmPMPageActiveXCtrl(kWltCtlExtremeSample, "");
   m_pExtremeColourButton = new qmPMPageBtnCtrl(kWltCtlExtremeColourButton, "", "");
   m_pBodyLabel = new qmPMPageLabelCtrl(kWltCtlBodyLabel, "");
@@ -353,6 +353,7 @@ void qmPMPropPageWeltham::OnNumberChanged(int id, double value) {
 }
 
 void qmPMPropPageWeltham::OnSliderChanged(int id, double) {
+  CResHandleScope scope;
   const long position = m_pResolution->GetPosition();
   if (position >= 1 && position <= 3) m_pResolution->SetTip(LoadResString(566 + int(position)));
   UpdateRunButton();
@@ -410,6 +411,7 @@ void qmPMPropPageWeltham::OnReportButton() {
 }
 
 void qmPMPropPageWeltham::UpdateResolution() {
+  CResHandleScope scope;
   const long position = m_pResolution->GetPosition();
   double shown = -1.0;
   if (position >= 1 && position <= 3) {

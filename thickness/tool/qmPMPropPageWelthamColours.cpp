@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/qmCvLengthUnit.h"
+#include "framework/CResHandleScope.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
@@ -71,6 +72,7 @@ CString qmPMPropPageWeltham::FormatLegendLabel(double value, const CString& unit
 }
 
 void qmPMPropPageWeltham::UpdateLegend() {
+  CResHandleScope scope;
   qmwltCvDoc* doc = Document();
   qmwltAnalysisRunner* runner = doc ? doc->GetRunner() : nullptr;
   if (!runner) return;
@@ -132,6 +134,7 @@ void qmPMPropPageWeltham::UpdateLegend() {
 }
 
 void qmPMPropPageWeltham::UpdateColorControls(bool fullRange) {
+  CResHandleScope scope;
   UpdateRunButton();
   qmwltCvDoc* doc = Document();
   SetSampleColor(m_pTargetSample, m_pParams->UserDefinedTargetColor

@@ -1,5 +1,6 @@
 #include "thickness/tool/qmwltPageHolder.h"
 
+#include "framework/CResHandleScope.h"
 #include "platform/host/IBody2.h"
 #include "platform/mfc/UserAgent.h"
 #include "thickness/tool/qmPMPropPageWeltham.h"
@@ -24,7 +25,12 @@ qmwltPageHolder::~qmwltPageHolder() {
 }
 
 qmPMPropPageWeltham* qmwltPageHolder::CreatePage(ICorvane* app) {
-  m_pPage = new qmPMPropPageWeltham(app, this, LoadResString(kStrPageTitle), 12, 1);
+  CString title;
+  {
+    CResHandleScope scope;
+    title = LoadResString(kStrPageTitle);
+  }
+  m_pPage = new qmPMPropPageWeltham(app, this, title, 12, 1);
   return m_pPage;
 }
 
@@ -53,6 +59,7 @@ bool qmwltPageHolder::Run(const std::vector<IBody2*>& bodies, const std::vector<
       ex->Release();
     }
     if (temporary) {
+      CResHandleScope scope;
       if (!quiet) AfxMessageBox(LoadResString(kStrBodyRefused), MB_OK);
       m_pDoc->SetStatus(kStrBodyRefused);
       return false;

@@ -172,9 +172,14 @@ void WelthamRunTest::TearDown() {
 
 namespace halvory::test {
 void RegisterSpectrol() {
-  static const bool loaded = LoadLibrary(WELTHAM_SPECTROL) != nullptr;
-  ASSERT_TRUE(loaded);
-  ASSERT_EQ(com::RegisterServer(WELTHAM_SPECTROL), S_OK);
+  // Written by the test's own registry layer: the library's copy of it keeps the registry of
+  // the first test that loaded it.
+  ASSERT_EQ(com::RegisterInprocServer(com::Guid("{5B0E2F31-7A44-4C8B-9D1E-3C6A2B7F9E01}"), "SPECTROL1.Spectrol1Ctrl.28",
+                                      "Spectrol colour chooser", WELTHAM_SPECTROL),
+            S_OK);
+  ASSERT_EQ(com::RegisterInprocServer(com::Guid("{5B0E2F32-7A44-4C8B-9D1E-3C6A2B7F9E02}"), "SPECTROL2.Spectrol2Ctrl.28",
+                                      "Spectrol colour bar", WELTHAM_SPECTROL),
+            S_OK);
 }
 }  // namespace halvory::test
 
