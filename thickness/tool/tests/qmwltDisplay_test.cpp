@@ -8,6 +8,8 @@
 #include "framework/CCvGraphicsView.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/app/HostPropertyManager.h"
 #include "platform/mfc/Image.h"
 #include "platform/win/Module.h"
 #include "thickness/kernel/qmtklColorMap.h"
@@ -284,6 +286,65 @@ TEST_F(WelthamDisplayTest, AClickPicksTheNearerFacetAndTheRedrawWritesItsThickne
   Renderer(doc)->ClearPick();
   m_part->GraphicsRedraw2();
   EXPECT_EQ(darkPixels(View()->LastFrame()), 0);
+  doc->SetAutomation(true);
+}
+
+TEST_F(WelthamDisplayTest, SeeThroughFacesBlendWhileTheCheckBoxIsOn) {
+  RegisterSpectrol();
+  StartTool();
+  m_part = OpenSample("housing.crvprt");
+  ASSERT_NE(m_part, nullptr);
+  // Every face of the housing half transparent, one of them nearly clear.
+  std::vector<IBody2*> bodies;
+  {
+    g_OnWeltham();
+    qmwltCvDoc* doc = ActiveToolDoc();
+    ASSERT_NE(doc, nullptr);
+    bodies = Bodies(doc);
+  }
+  ASSERT_FALSE(bodies.empty());
+  IFace2* face = nullptr;
+  bodies.front()->IGetFirstFace(&face);
+  bool first = true;
+  while (face) {
+    double values[9] = {0.8, 0.8, 0.8, 1, 1, 0.5, 0.3, first ? 0.99 : 0.5, 0};
+    face->ISetDisplayValues(values);
+    first = false;
+    IFace2* next = nullptr;
+    face->IGetNextFace(&next);
+    face->Release();
+    face = next;
+  }
+  qmwltCvDoc* doc = ActiveToolDoc();
+  qmwltAnalysisParams p = *GetWltApp()->GetAnalysisParams();
+  p.TargetThickness = 0.003;
+  p.AnalysisType = 0;
+  p.FullColorRange = 1;
+  doc->GetPageHolder()->LoadParams(p);
+  doc->GetPageHolder()->GetPage()->RunCommand();
+  ASSERT_EQ(doc->GetStatus(), 1);
+  host::HostPropertyPage* page = m_host->PropertyPages().Find("Wall Thickness");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->UserCheck(kWltCtlSeeThrough, true));
+  const Image blended = Picture("see-through.png");
+  ASSERT_TRUE(page->UserCheck(kWltCtlSeeThrough, false));
+  const Image opaque = Picture("opaque.png");
+  // The appearance value read for the display is limited to 0.95 (alpha 0.05).
+  const qmtklLibBody* body = doc->GetRunner()->GetKernelBody();
+  const auto* values = static_cast<const double*>(body->GetFace(0)->GetFacet(0)->GetVertices()[0]->GetUserData());
+  ASSERT_NE(values, nullptr);
+  EXPECT_DOUBLE_EQ(values[7], 0.95);
+  // Where the housing is drawn, blending shows what lies behind: the pictures differ there.
+  int differ = 0, drawn = 0;
+  for (int y = 0; y < 600; y += 2)
+    for (int x = 0; x < 800; x += 2) {
+      const Rgba a = blended.GetPixel(x, y), b = opaque.GetPixel(x, y);
+      if (b.r == 255 && b.g == 255 && b.b == 255) continue;
+      ++drawn;
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) ++differ;
+    }
+  EXPECT_GT(drawn, 1000);
+  EXPECT_GT(differ, drawn / 4);
   doc->SetAutomation(true);
 }
 
