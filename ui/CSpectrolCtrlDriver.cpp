@@ -23,27 +23,27 @@ void CSpectrolCtrlDriver::SetColorValue(long color) {
   SetColor(double(color & 0xFF), double((color >> 8) & 0xFF), float((color >> 16) & 0xFF));
 }
 
-void CSpectrolCtrlDriver::Bar1(long first, long second) {
+void CSpectrolCtrlDriver::SetBarHueRange(long first, long second) {
   InvokeHelper(1, DISPATCH_METHOD, {Variant::Int(first), Variant::Int(second)});
 }
 
-void CSpectrolCtrlDriver::Bar2(const VARIANT& value) { InvokeHelper(2, DISPATCH_METHOD, {Variant(value)}); }
+void CSpectrolCtrlDriver::SetBarLabels(const VARIANT& value) { InvokeHelper(2, DISPATCH_METHOD, {Variant(value)}); }
 
-void CSpectrolCtrlDriver::Bar3(long first, long second) {
+void CSpectrolCtrlDriver::SetBarMarks(long first, long second) {
   InvokeHelper(3, DISPATCH_METHOD, {Variant::Int(first), Variant::Int(second)});
 }
 
-void CSpectrolCtrlDriver::Bar4(double a, double b, double c, double d, double e, double f) {
+void CSpectrolCtrlDriver::SetBarHslEnds(double a, double b, double c, double d, double e, double f) {
   InvokeHelper(4, DISPATCH_METHOD, {Variant::Double(a), Variant::Double(b), Variant::Double(c),
                                     Variant::Double(d), Variant::Double(e), Variant::Double(f)});
 }
 
-void CSpectrolCtrlDriver::Bar5(double a, double b, double c, double d, double e, double f) {
+void CSpectrolCtrlDriver::SetBarRgbEnds(double a, double b, double c, double d, double e, double f) {
   InvokeHelper(5, DISPATCH_METHOD, {Variant::Double(a), Variant::Double(b), Variant::Double(c),
                                     Variant::Double(d), Variant::Double(e), Variant::Double(f)});
 }
 
-void CSpectrolCtrlDriver::Bar6(BOOL flag, BSTR* text, long* first, long* second) {
+void CSpectrolCtrlDriver::SaveBarImage(BOOL flag, BSTR* text, long* first, long* second) {
   LONG one = first ? LONG(*first) : 0;
   LONG two = second ? LONG(*second) : 0;
   BSTR local = nullptr;
@@ -55,7 +55,7 @@ void CSpectrolCtrlDriver::Bar6(BOOL flag, BSTR* text, long* first, long* second)
   if (second) *second = two;
 }
 
-void CSpectrolCtrlDriver::Bar7(short value) { InvokeHelper(7, DISPATCH_METHOD, {Variant::Short(value)}); }
+void CSpectrolCtrlDriver::SetBarBandCount(short value) { InvokeHelper(7, DISPATCH_METHOD, {Variant::Short(value)}); }
 
 void CSpectrolCtrlDriver::AboutBox() { InvokeHelper(-552, DISPATCH_METHOD); }
 

@@ -21,14 +21,16 @@ class CSpectrolCtrlDriver : public COleDispatchDriver {
   // Sets the chooser to a COLORREF value, byte by byte.
   void SetColorValue(long color);
 
-  // The colour bar, by dispatch id.
-  void Bar1(long first, long second);
-  void Bar2(const VARIANT& value);
-  void Bar3(long first, long second);
-  void Bar4(double a, double b, double c, double d, double e, double f);
-  void Bar5(double a, double b, double c, double d, double e, double f);
-  void Bar6(BOOL flag, BSTR* text, long* first, long* second);
-  void Bar7(short value);
+  // The colour bar, by dispatch id: hue range (1), band labels (2, an array of texts), marks
+  // (3), full-range ends in hue, saturation, lightness (4) and chosen ends in red, green,
+  // blue (5), the bar's picture written to a file (6), number of bands (7).
+  void SetBarHueRange(long first, long second);
+  void SetBarLabels(const VARIANT& value);
+  void SetBarMarks(long first, long second);
+  void SetBarHslEnds(double a, double b, double c, double d, double e, double f);
+  void SetBarRgbEnds(double a, double b, double c, double d, double e, double f);
+  void SaveBarImage(BOOL flag, BSTR* text, long* first, long* second);
+  void SetBarBandCount(short value);
 
   void AboutBox();
   long GetBackColor();

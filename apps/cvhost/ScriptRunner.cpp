@@ -350,9 +350,12 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp;
+    m_out << kHelp << kViewHelp;
     return true;
   }
+  bool handled = false;
+  const bool done = RunViewCommand(words, line, handled);
+  if (handled) return done;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";
@@ -676,7 +679,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     return true;
   }
   if (cmd == "page") {
-    if (!needArgs(1, 3, "page check|number|press|help|close ...")) return false;
+    if (!needArgs(1, 3, "page check|number|press|option|slide|help|close ...")) return false;
     host::HostPropertyPage* page = OpenPage(m_app);
     if (!page) return Fail(line, "no property-manager page is open");
     const std::string& what = words[1];
@@ -731,7 +734,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       m_out << (page->UserClose(reason) ? "page closed" : "the page stayed open") << "\n";
       return true;
     }
-    return Fail(line, "page knows check, number, press, help and close, not \"" + what + "\"");
+    return Fail(line, "page knows check, number, press, option, slide, help and close, not \"" + what + "\"");
   }
   if (cmd == "click" || cmd == "hover") {
     if (!needArgs(2, 2, cmd == "click" ? "click <x> <y>" : "hover <x> <y>")) return false;

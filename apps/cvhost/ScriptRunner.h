@@ -32,6 +32,9 @@ class ScriptRunner {
  private:
   struct Command;
   bool Fail(int line, const std::string& message);
+  // The view's picture and the page's options and slider (ScriptRunnerView.cpp); `handled`
+  // false for any other command.
+  bool RunViewCommand(const std::vector<std::string>& words, int line, bool& handled);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
@@ -49,6 +52,9 @@ class ScriptRunner {
   HMODULE m_addIn = nullptr;
   std::string m_addInPath;
 };
+
+// Help lines of the commands RunViewCommand takes.
+extern const char* const kViewHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

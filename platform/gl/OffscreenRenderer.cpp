@@ -89,9 +89,51 @@ std::vector<float> OutlineOf(const MeshGroup& g) {
   return edges;
 }
 
-std::mutex& RenderMutex() {
-  static std::mutex m;
+std::recursive_mutex& RenderMutex() {
+  static std::recursive_mutex m;
   return m;
+}
+
+thread_local int t_drawing = 0;
+
+// The scene lights as GL lights, set while the model view holds the model's rotation (lights
+// fixed to the model) or the identity (lights that move with the viewer).
+void ApplySceneLights(const std::vector<SceneLight>& lights, const GLdouble modelRotation[16]) {
+  GLfloat ambient[4] = {0, 0, 0, 1};
+  int next = 0;
+  const GLfloat none[4] = {0, 0, 0, 1};
+  for (int i = 0; i < 8; ++i) glDisable(GLenum(GL_LIGHT0 + i));
+  for (const SceneLight& l : lights) {
+    const float rgb[3] = {float(l.colour & 0xFF) / 255.0f, float((l.colour >> 8) & 0xFF) / 255.0f,
+                          float((l.colour >> 16) & 0xFF) / 255.0f};
+    if (l.ambientOnly) {
+      for (int k = 0; k < 3; ++k) ambient[k] += float(l.ambient) * rgb[k];
+      continue;
+    }
+    if (next >= 8) continue;
+    const GLenum id = GLenum(GL_LIGHT0 + next++);
+    auto scaled = [&](double f, GLfloat out[4]) {
+      for (int k = 0; k < 3; ++k) out[k] = float(f) * rgb[k];
+      out[3] = 1.0f;
+    };
+    GLfloat a[4], d[4], s[4];
+    scaled(l.ambient, a);
+    scaled(l.diffuse, d);
+    scaled(l.specular, s);
+    glLightfv(id, GL_AMBIENT, a);
+    glLightfv(id, GL_DIFFUSE, d);
+    glLightfv(id, GL_SPECULAR, s);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (l.fixedToModel) glLoadMatrixd(modelRotation);
+    else glLoadIdentity();
+    const GLfloat towards[4] = {GLfloat(l.direction[0]), GLfloat(l.direction[1]), GLfloat(l.direction[2]), 0.0f};
+    glLightfv(id, GL_POSITION, towards);
+    glPopMatrix();
+    glEnable(id);
+  }
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, lights.empty() ? none : ambient);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 }
 
 }  // namespace
@@ -146,8 +188,10 @@ void ProjectToPixel(const ViewSpec& view, const Framing& framing, const double p
   y = view.height / 2.0 - (v[1] - framing.centreY) * framing.scale;
 }
 
+bool IsDrawing() { return t_drawing > 0; }
+
 bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Image& out,
-                  std::string& error) {
+                  std::string& error, const Overlay* overlay) {
   if (view.width < 1 || view.height < 1 || view.width > kMaxSide || view.height > kMaxSide) {
     error = "picture size " + std::to_string(view.width) + " x " + std::to_string(view.height) +
             " is outside 1.." + std::to_string(kMaxSide);
@@ -160,22 +204,42 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
     }
   const Framing framing = FitFraming(groups, view);
 
-  std::lock_guard<std::mutex> lock(RenderMutex());
+  // One picture at a time per process; an overlay that asks for another picture while this one
+  // is drawn is refused (Mesa's current context belongs to the outer one).
+  std::lock_guard<std::recursive_mutex> lock(RenderMutex());
+  if (t_drawing > 0) {
+    error = "a picture is being drawn already";
+    return false;
+  }
   std::vector<std::uint8_t> buffer(size_t(view.width) * size_t(view.height) * 4);
-  OSMesaContext context = nullptr;
+  // One context serves every picture (Mesa keeps parts of a context's selection-mode state
+  // for good once it was destroyed); each picture starts from GL's initial state, which the
+  // attribute stacks put back at its end.
+  static OSMesaContext context = nullptr;
   {
     MesaAllocations quiet;
-    context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+    if (!context) context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
     if (!context) {
       error = "Mesa could not create an off-screen context";
       return false;
     }
     if (!OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, view.width, view.height)) {
-      OSMesaDestroyContext(context);
       error = "Mesa could not draw into the off-screen picture";
       return false;
     }
   }
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  auto release = [&] {
+    MesaAllocations quiet;
+    glPopClientAttrib();
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+  };
 
   const float bg[3] = {view.background.r / 255.0f, view.background.g / 255.0f,
                        view.background.b / 255.0f};
@@ -255,13 +319,39 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
     }
   }
   glEnd();
-  glFinish();
-  const bool drew = glGetError() == GL_NO_ERROR;
+  bool drew = glGetError() == GL_NO_ERROR;
+  if (drew && overlay && overlay->draw) {
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_NORMALIZE);
+    glDepthFunc(GL_LESS);
+    glShadeModel(GL_SMOOTH);
+    glColor4f(1, 1, 1, 1);
+    ApplySceneLights(overlay->lights, m);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(m);
+    ++t_drawing;
+    try {
+      // Mesa keeps some of what selection mode and display lists allocate for good as well.
+      MesaAllocations quiet;
+      overlay->draw();
+    } catch (...) {
+      --t_drawing;
+      release();
+      throw;
+    }
+    --t_drawing;
+    // What the overlay got wrong is its own affair: the picture keeps what it drew.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
   {
     MesaAllocations quiet;
-    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-    OSMesaDestroyContext(context);
+    glFinish();
   }
+  drew = drew && glGetError() == GL_NO_ERROR;
+  release();
   if (!drew) {
     error = "Mesa failed while drawing the picture";
     return false;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ inline constexpr Rgba kEdgeColour{40, 40, 40, 255};
 // facing the light shows it whole; a facet square to the viewer shows about 0.9 of it.
 double FacetBrightness(const std::array<double, 3>& normalInView);
 
+// A light of the model's scene as GL lights it for the drawing that follows the host's own
+// (what add-ins draw over the model). Intensities scale the colour (0x00BBGGRR); the direction
+// points towards the light, in view coordinates or, fixed to the model, in model coordinates.
+struct SceneLight {
+  bool ambientOnly = false;  // an ambient light adds to the scene's ambient term only
+  double ambient = 0, diffuse = 0, specular = 0;
+  unsigned colour = 0x00FFFFFF;
+  std::array<double, 3> direction{0, 0, 1};
+  bool fixedToModel = false;
+};
+
+// What happens after the host drew the model, with Mesa's context current: the scene lights
+// become the GL lights (the ambient ones summed into the light model's ambient term, the
+// others GL_LIGHT0 onwards, at most eight) and `overlay` draws. The projection and model view
+// matrices are those the model was drawn with (model coordinates in, the view's pixels out),
+// the viewport is the whole picture and lighting, depth test and colour material are off.
+struct Overlay {
+  std::vector<SceneLight> lights;
+  std::function<void()> draw;
+};
+
 Framing FitFraming(const std::vector<MeshGroup>& groups, const ViewSpec& view);
 // The picture position of a model point under a framing.
 void ProjectToPixel(const ViewSpec& view, const Framing& framing, const double point[3], double& x,
@@ -63,6 +85,9 @@ void ProjectToPixel(const ViewSpec& view, const Framing& framing, const double p
 // a rotation that is not finite) or Mesa cannot draw; `out` is then left untouched. A scene
 // without triangles gives a picture of the background alone.
 bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Image& out,
-                  std::string& error);
+                  std::string& error, const Overlay* overlay = nullptr);
+
+// Whether a picture is being drawn on this thread (the overlay runs inside it).
+bool IsDrawing();
 
 }  // namespace halvory::platform::gl

@@ -108,7 +108,9 @@ enum ViewEvent : DISPID {
   kViewEventRepaint = 1,
   kViewEventChange = 2,
   kViewEventDestroy = 3,
-  kViewEventDisplayModeChange = 5,
+  kViewEventDisplayModeChange = 4,
+  // The view is being drawn: listeners draw with OpenGL into it (the context is current).
+  kViewEventRedraw = 5,
 };
 
 // Message-box icons and buttons of ICorvane::SendMsgToUser, and its answers.

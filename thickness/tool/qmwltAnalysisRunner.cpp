@@ -183,17 +183,21 @@ void qmwltAnalysisRunner::BuildKernelBody(CTessBodyList* tessellation, IBody2* b
     if (!list || list->GetSize() == 0) continue;
     qmtklLibFace* face = m_pBody->AddFace(list->GetId(), nullptr);
     if (!face) break;
+    m_appearance.push_back(std::make_unique<double[]>(9));
+    double* appearance = m_appearance.back().get();
     if (size_t(i) < hostFaces.size()) {
       qmtklSurfaceInfo info;
       ReadSurface(hostFaces[size_t(i)], info);
       face->SetSurface(info);
+      if (FAILED(hostFaces[size_t(i)]->IGetDisplayValues(appearance)))
+        for (int k = 0; k < 9; ++k) appearance[k] = 0.0;
     }
     for (int t = 0; t < list->GetSize(); ++t, ++facetNumber) {
       CTessTriangle* triangle = *list->ElementAt(t);
       qmtklLibVertex* v[3];
       for (int k = 0; k < 3; ++k) {
         const CTessVertex* p = triangle->GetVertex(k);
-        v[k] = face->AddVertex(p->m_x * 1000.0, p->m_y * 1000.0, p->m_z * 1000.0, nullptr);
+        v[k] = face->AddVertex(p->m_x * 1000.0, p->m_y * 1000.0, p->m_z * 1000.0, appearance);
       }
       // A triangle with two equal corners makes no facet but still uses its number.
       if (qmtklLibFacet* facet = face->AddFacet(v[0], v[1], v[2], facetNumber, nullptr)) {

@@ -4,6 +4,7 @@
 // metres (areas m²); the range and the facet values are the kernel's millimetres.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/mfc/CString.h"
@@ -80,6 +81,9 @@ class qmwltAnalysisRunner {
   // The record of the host face's surface, millimetres.
   static void ReadSurface(IFace2* face, qmtklSurfaceInfo& info);
 
+  // The nine appearance values of each host face, which the face's vertices carry for the
+  // display (the eighth is the face's see-through value).
+  std::vector<std::unique_ptr<double[]>> m_appearance;
   qmtklSession* m_pSession = nullptr;
   qmtklLibBody* m_pBody = nullptr;
   double m_dMin = 0.0;

@@ -25,6 +25,7 @@
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvJournalManager.h"
 #include "thickness/tool/qmwltPageHolder.h"
+#include "thickness/tool/qmPMPropPageWeltham.h"
 #include "thickness/tool/qmwltRenderer.h"
 #include "thickness/tool/qmwltSceneLights.h"
 #include "thickness/tool/qmwltSettings.h"
@@ -139,6 +140,8 @@ int qmwltCvDoc::StartTool() {
   if (changed) RedrawGraphics();
   delete m_pPageHolder;
   m_pPageHolder = new qmwltPageHolder(this);
+  if (qmwltCvApp* app = GetWltApp())
+    if (const qmwltAnalysisParams* live = app->GetAnalysisParams()) m_pPageHolder->LoadParams(*live);
   return 0;
 }
 
@@ -170,7 +173,17 @@ bool qmwltCvDoc::IsBodyVisible(IBody2* body) {
 bool qmwltCvDoc::SetBodyVisible(IBody2* body, bool show) {
   IPartDoc* part = GetPartDoc();
   if (!part) return false;
-  const HRESULT hr = show ? part->ShowBody(body) : part->HideBody(body);
+  // The page ignores the selection notices a visibility change causes, and its selection
+  // boxes keep their focus.
+  qmPMPropPageWeltham* page = m_pPageHolder ? m_pPageHolder->GetPage() : nullptr;
+  const int guard = page ? page->SelectionGuard() : 0;
+  if (page) page->SelectionGuard() = 1;
+  HRESULT hr = E_FAIL;
+  {
+    CSelBoxStatus status(page, 1);
+    hr = show ? part->ShowBody(body) : part->HideBody(body);
+  }
+  if (page) page->SelectionGuard() = guard;
   part->Release();
   return hr == S_OK;
 }
@@ -195,7 +208,7 @@ void qmwltCvDoc::HideOtherBodies(IBody2* body) {
 void qmwltCvDoc::ResetPick() {
   for (CCvGraphicsView* view : GetViewList())
     if (auto* own = dynamic_cast<qmwltgrView*>(view))
-      if (qmwltRenderer* renderer = own->GetRenderer()) renderer->ClearPickRequest();
+      if (qmwltRenderer* renderer = own->GetRenderer()) renderer->ClearPick();
 }
 
 void qmwltCvDoc::EnterDisplayMode() {
@@ -270,6 +283,7 @@ bool qmwltCvDoc::DiscardResults() {
     m_pSceneLights = nullptr;
   }
   ClearSelection();
+  if (m_pPageHolder && m_pPageHolder->GetPage()) m_pPageHolder->GetPage()->RestoreSelection();
   return true;
 }
 
@@ -386,6 +400,9 @@ void qmwltCvDoc::ApplyColours() {
   qmwltCvApp* app = GetWltApp();
   if (m_pRunner && app && app->GetAnalysisParams()) m_pRunner->SetParams(*app->GetAnalysisParams());
   if (app) app->SaveSettings();
+  if (!GetViewList().empty())
+    if (auto* view = dynamic_cast<qmwltgrView*>(GetViewList().front()))
+      if (qmwltRenderer* renderer = view->GetRenderer()) renderer->UpdateColors();
   RedrawGraphics();
 }
 

@@ -127,13 +127,21 @@ class qmwltCvDoc : public qmwltDoc {
   bool HasAnalysisResult() const { return m_pRunner != nullptr; }
   qmwltViewerBinder* GetViewerBinder() { return m_pViewerBinder; }
   int GetStatus() const { return m_nStatus; }
+  void SetStatus(int status) { m_nStatus = status; }
   void SetAutomation(bool on) { m_bAutomation = on; }
+  // Whether a macro drives the tool (its messages are not shown then).
+  bool IsAutomation() const { return m_bAutomation; }
+  qmCvLengthUnit* GetLengthUnit() { return m_pLengthUnit; }
+  // Shows (show) or hides a body of the part; true when its visibility changed.
+  bool SetBodyShown(IBody2* body, bool show) { return SetBodyVisible(body, show); }
+  // The live parameters into the runner's copy, the settings saved, the colours of the first
+  // view recomputed and the document redrawn.
+  void ApplyColours();
 
  private:
   bool FullAnalysis(IBody2* body);
   void RestoreToggles();
   bool RerunKernel();
-  void ApplyColours();
   bool NeedsKernelRun() const;
   bool NeedsRecolour() const;
   // The pick requests of the tool's views are cleared.

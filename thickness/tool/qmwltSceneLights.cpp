@@ -1,5 +1,8 @@
 #include "thickness/tool/qmwltSceneLights.h"
 
+#include "thickness/tool/qmPMPropPageWeltham.h"
+#include "thickness/tool/qmwltPageHolder.h"
+
 #include <string>
 
 #include "platform/host/IFeature.h"
@@ -134,6 +137,7 @@ void qmwltSceneLights::ApplyAnalysisLights() {
   if (!feature) return;
 
   IModelDocServices* services = LightServices(m_pDoc);
+  bool selectionChanged = false;
   IFeature* light = nullptr;
   feature->GetFirstSubFeature(&light);
   for (long i = 0; light; ++i) {
@@ -148,6 +152,7 @@ void qmwltSceneLights::ApplyAnalysisLights() {
         light->GetName(&name);
         // Only a light that is selected is switched: the selection is the host's.
         if (SelectLight(name) && m_pDoc->SuppressSelected()) {
+          selectionChanged = true;
           light->AddRef();
           if (m_switchedOff.Add(light) < 0) light->Release();
         }
@@ -170,6 +175,10 @@ void qmwltSceneLights::ApplyAnalysisLights() {
   }
   if (services) services->Release();
   feature->Release();
+  // Selecting the lights took the page's selection away.
+  if (selectionChanged)
+    if (qmwltPageHolder* holder = m_pDoc->GetPageHolder())
+      if (qmPMPropPageWeltham* page = holder->GetPage()) page->RestoreSelection();
 }
 
 void qmwltSceneLights::RestoreLights() {

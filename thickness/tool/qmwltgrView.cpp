@@ -1,5 +1,7 @@
 #include "thickness/tool/qmwltgrView.h"
 
+#include <cstdint>
+
 #include "platform/host/IModelDoc.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/WindowSubclass.h"
@@ -47,16 +49,28 @@ void qmwltCvgrView::Attach(IModelView* view, CCvModelDoc* doc) {
   if (SetWindowSubclass(window, &qmwltCvgrView::SubclassProc, 0, 0)) m_hSubclassed = window;
 }
 
+namespace {
+long long PackedPoint(CPoint point) {
+  return (static_cast<long long>(static_cast<std::uint32_t>(point.y)) << 32) | static_cast<std::uint32_t>(point.x);
+}
+}  // namespace
+
+void qmwltgrView::OnViewEvent5() {
+  if (!m_pRenderer) return;
+  m_pRenderer->Draw(0, 0, 0);
+  m_pRenderer->DrawPickedValue();
+}
+
 void qmwltCvgrView::OnLButtonDown(UINT, CPoint point) {
-  if (m_pRenderer) m_pRenderer->SetPickRequest(point);
+  if (m_pRenderer) m_pRenderer->RequestPick(PackedPoint(point));
 }
 
 void qmwltCvgrView::OnMouseHover(UINT, CPoint point) {
   if (!m_pThicknessDoc || !m_pThicknessDoc->HasAnalysisResult() || !m_pRenderer) return;
-  m_pRenderer->SetPickRequest(point);
+  m_pRenderer->RequestPick(PackedPoint(point));
   if (IModelDoc* model = m_pThicknessDoc->GetModelDoc()) model->GraphicsRedraw2();
   m_pThicknessDoc->RefreshDisplay();
-  m_pRenderer->ClearPickRequest();
+  m_pRenderer->ClearPick();
 }
 
 LRESULT qmwltCvgrView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

@@ -20,6 +20,8 @@ class qmwltgrView : public CCvGraphicsView {
   // Asks the view window for one hover notice (5 ms).
   virtual void OnMouseMove(UINT flags, CPoint point);
   virtual void OnMouseHover(UINT flags, CPoint point) {}
+  // The host draws the view: the renderer draws the coloured result and the picked value.
+  void OnViewEvent5() override;
 
   qmwltCvDoc* GetThicknessDoc() { return m_pThicknessDoc; }
   qmwltRenderer* GetRenderer() { return m_pRenderer; }

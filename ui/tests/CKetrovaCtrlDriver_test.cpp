@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "framework/CvToolApp.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/Image.h"
+#include "platform/testing/TestFolder.h"
 #include "treecontrol/CxTreeCtrl.h"
 #include "treecontrol/KetrovaIds.h"
 #include "ui/CSpectrolCtrlDriver.h"
@@ -347,24 +350,67 @@ TEST_F(SpectrolTest, TheChooserKeepsAColourSetByteByByte) {
 TEST_F(SpectrolTest, TheBarHearsEveryOperationWithItsArguments) {
   HolderPage page(m_app.Get(), kSpectrolBarProgId);
   CSpectrolCtrlDriver bar(page.Control());
-  bar.Bar1(10, 20);
-  bar.Bar2(com::Variant::Double(0.5));
-  bar.Bar3(3, 4);
-  bar.Bar4(1, 2, 3, 4, 5, 6);
-  bar.Bar5(0.5, 1, 1.5, 2, 2.5, 3);
-  BSTR label = nullptr;
-  long first = 0, second = 0;
-  bar.Bar6(TRUE, &label, &first, &second);
-  EXPECT_EQ(com::ToString(label), "Spectrol");
-  SysFreeString(label);
-  EXPECT_EQ(first, 3);
-  EXPECT_EQ(second, 4);
-  bar.Bar7(2);
+  bar.SetBarHueRange(10, 20);
+  bar.SetBarLabels(com::Variant::Double(0.5));
+  bar.SetBarMarks(3, 4);
+  bar.SetBarHslEnds(1, 2, 3, 4, 5, 6);
+  bar.SetBarRgbEnds(0.5, 1, 1.5, 2, 2.5, 3);
+  bar.SetBarBandCount(2);
   bar.AboutBox();
   const std::string requests = bar.InvokeHelper(1000, DISPATCH_METHOD).ToText();
-  EXPECT_EQ(requests,
-            "1(10,20)\n2(0.5)\n3(3,4)\n4(1,2,3,4,5,6)\n5(0.5,1,1.5,2,2.5,3)\n6(-1,,0,0)\n7(2)\n-552()\n");
+  EXPECT_EQ(requests, "1(10,20)\n2(0.5)\n3(3,4)\n4(1,2,3,4,5,6)\n5(0.5,1,1.5,2,2.5,3)\n7(2)\n-552()\n");
   EXPECT_THROW(bar.InvokeHelper(8, DISPATCH_METHOD), COleDispatchException);
+}
+
+TEST_F(SpectrolTest, TheBarWritesAPictureOfItselfAsSet) {
+  HolderPage page(m_app.Get(), kSpectrolBarProgId);
+  CSpectrolCtrlDriver bar(page.Control());
+  TestFolder folder;
+  struct Case {
+    const char* what;
+    bool hsl;
+    double ends[6];
+    short bands;
+    platform::Rgba top, middle, bottom;
+  } cases[] = {
+      // Two chosen colours, continuous: blue at the top, red at the bottom, half way between.
+      {"rgb", false, {0, 0, 255, 255, 0, 0}, 0, {0, 0, 255, 255}, {128, 0, 127, 255}, {255, 0, 0, 255}},
+      // Two bands: each band shows the colour of its middle.
+      {"bands", false, {0, 0, 255, 255, 0, 0}, 2, {64, 0, 191, 255}, {191, 0, 64, 255}, {191, 0, 64, 255}},
+      // The full range: hue 135 of 255 at the top, red at the bottom.
+      {"hsl", true, {135, 0, 255, 255, 127.5, 127.5}, 0, {0, 210, 255, 255}, {110, 255, 0, 255}, {255, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.hsl)
+      bar.SetBarHslEnds(c.ends[0], c.ends[1], c.ends[2], c.ends[3], c.ends[4], c.ends[5]);
+    else
+      bar.SetBarRgbEnds(c.ends[0], c.ends[1], c.ends[2], c.ends[3], c.ends[4], c.ends[5]);
+    bar.SetBarBandCount(c.bands);
+    const std::string path = folder / (std::string(c.what) + ".png");
+    BSTR file = SysAllocStringFrom(path);
+    long width = 0, height = 0;
+    bar.SaveBarImage(TRUE, &file, &width, &height);
+    SysFreeString(file);
+    platform::Image picture;
+    std::string error;
+    ASSERT_TRUE(picture.Load(path, error)) << error;
+    EXPECT_EQ(picture.Width(), width);
+    EXPECT_EQ(picture.Height(), height);
+    auto near = [](platform::Rgba a, platform::Rgba b) {
+      return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+    };
+    const platform::Rgba top = picture.GetPixel(5, 0), middle = picture.GetPixel(5, int(height) / 2 + 1),
+                         bottom = picture.GetPixel(5, int(height) - 1);
+    EXPECT_TRUE(near(top, c.top)) << int(top.r) << "," << int(top.g) << "," << int(top.b);
+    EXPECT_TRUE(near(middle, c.middle)) << int(middle.r) << "," << int(middle.g) << "," << int(middle.b);
+    EXPECT_TRUE(near(bottom, c.bottom)) << int(bottom.r) << "," << int(bottom.g) << "," << int(bottom.b);
+  }
+  // No path: nothing is written and the call fails.
+  BSTR empty = nullptr;
+  long width = 0, height = 0;
+  EXPECT_THROW(bar.SaveBarImage(TRUE, &empty, &width, &height), COleDispatchException);
+  EXPECT_EQ(width, 0);
 }
 
 }  // namespace

@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "page, not \"everything\"\n"},
         BadScript{"PrintPageWithoutPage", "print page\n", "test.cvs:1: no property-manager page is open\n"},
         BadScript{"PageWithoutPage", "page press 404\n", "test.cvs:1: no property-manager page is open\n"},
-        BadScript{"PageWithoutAction", "page\n", "test.cvs:1: usage: page check|number|press|help|close ...\n"}),
+        BadScript{"PageWithoutAction", "page\n", "test.cvs:1: usage: page check|number|press|option|slide|help|close ...\n"},
+        BadScript{"PageOptionWithoutPage", "page option 7\n", "test.cvs:1: no property-manager page is open\n"},
+        BadScript{"PageSlideWithoutPosition", "page slide 30\n", "test.cvs:1: usage: page slide <id> <position>\n"},
+        BadScript{"PictureWithoutFile", "picture\n", "test.cvs:1: usage: picture <file.png|.jpg|.bmp>\n"},
+        BadScript{"PictureWithoutDocument", "picture out.png\n", "test.cvs:1: no document is active\n"}),
     [](const ::testing::TestParamInfo<BadScript>& i) { return std::string(i.param.name); });
 
 TEST(ScriptRunner, OpenFailureNamesTheFile) {

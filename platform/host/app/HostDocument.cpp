@@ -833,7 +833,9 @@ HRESULT HostDocument::GetUserPreferenceIntegerValue(long id, long* value) {
   HOST_ANSWER(value);
   if (ReadUnitPreference(m_model, id, value)) return S_OK;
   auto it = m_model.preferences.integers.find(id);
-  *value = it == m_model.preferences.integers.end() ? 0 : it->second;
+  // 185, the colour of a shaded model, is light grey until set; the others 0.
+  constexpr long kShadedColour = 185;
+  *value = it != m_model.preferences.integers.end() ? it->second : id == kShadedColour ? 0xC0C0C0 : 0;
   return S_OK;
 }
 
@@ -1092,6 +1094,7 @@ HRESULT HostDocument::RefreshViews() {
 HRESULT HostDocument::GraphicsRedraw2() {
   HOST_REQUEST("IModelDoc::GraphicsRedraw2");
   DOC_OPEN();
+  if (m_activeView) m_activeView->Redraw();
   return S_OK;
 }
 HRESULT HostDocument::WindowRedraw() {

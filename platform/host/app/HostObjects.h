@@ -41,6 +41,10 @@
 #include "platform/host/app/DocumentModel.h"
 #include "platform/host/geometry/BodyStore.h"
 
+namespace halvory::platform {
+class Image;
+}
+
 class CWnd;
 
 namespace halvory::host {
@@ -269,6 +273,25 @@ class HostModelView final
   void DestroyWindow();
   void ApplyNamedView(const NamedViewRecord& v);
   NamedViewRecord Snapshot() const;
+  // Draws the view at its window's size as the screen shows it (HostViewImage.cpp): the
+  // host's shading, then the redraw event (id 5) with the drawing context current, so that
+  // what add-ins draw then lands in the frame. Only while somebody listens to the view;
+  // false (with the reason) when nothing was drawn.
+  bool Redraw(std::string* error = nullptr);
+  // The frame the last Redraw drew (empty before the first).
+  const platform::Image& LastFrame() const;
+  // Where a model point (metres) lands in the view's last picture (a frame or a saved
+  // picture); false before any.
+  bool ProjectToPicture(const double point[3], double& x, double& y) const;
+  // Kept by the drawing: the picture's size, the rotation and the framing it used.
+  struct PictureFraming {
+    bool valid = false;
+    int width = 0, height = 0;
+    std::array<double, 9> rotation{};
+    double centreX = 0, centreY = 0, scale = 1;
+  };
+  void SetPictureFraming(const PictureFraming& framing) { m_framing = framing; }
+  bool HasListeners();
 
   HRESULT GetOrientation(double* values16) override;
   HRESULT SetOrientation(const double* values16) override;
@@ -312,6 +335,8 @@ class HostModelView final
   bool m_dynamicHighlight = true;
   long m_renderMode = 0;
   long m_frameState = 0;
+  PictureFraming m_framing;
+  std::unique_ptr<platform::Image> m_frame;
   com::ConnectionPoints m_points;
 };
 
@@ -548,6 +573,9 @@ class HostDocument final
   static bool IsViewImagePath(const std::string& path);
   FileResult SaveViewImage(const std::string& path, long width = 800, long height = 600,
                            HostModelView* view = nullptr);
+  // Draws a view (shading, then the view's redraw event) into a picture; false with the
+  // reason when the view cannot be drawn.
+  bool DrawView(HostModelView* view, long width, long height, platform::Image& picture, std::string& error);
   // Closing: fires the destroy event, detaches every child object and the bodies.
   void Close();
   bool Closed() const { return m_closed; }

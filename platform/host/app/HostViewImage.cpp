@@ -10,6 +10,8 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/mfc/Image.h"
 
 namespace halvory::host {
 namespace {
@@ -85,37 +87,47 @@ bool HostDocument::IsViewImagePath(const std::string& path) {
   return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp";
 }
 
-FileResult HostDocument::SaveViewImage(const std::string& path, long width, long height,
-                                       HostModelView* shown) {
-  FileResult r;
-  r.error = kFileWriteFailed;
-  if (!shown) shown = m_activeView;
-  if (m_closed || !shown) {
-    r.message = path + ": the document has no view to save";
-    return r;
-  }
-  if (m_model.type != kDocPart && m_model.type != kDocAssembly) {
-    r.error = kFileTypeMismatch;
-    r.message = path + ": only part and assembly views are saved as pictures";
-    return r;
-  }
-  if (!IsViewImagePath(path)) {
-    r.error = kFileUnknownExtension;
-    r.message = path + ": not a picture type (use .jpg, .png or .bmp)";
-    return r;
-  }
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
-    r.message = path + ": picture size out of range";
-    return r;
-  }
+namespace {
 
+double LightNumber(const FeatureRecord& f, const char* name, double fallback) {
+  for (const auto& [n, v] : f.parameters)
+    if (n == name) return v.number;
+  return fallback;
+}
+
+// The scene's lights that are on (enabled and not suppressed in the active configuration).
+std::vector<platform::gl::SceneLight> SceneLightsOf(DocumentModel& model) {
+  std::vector<platform::gl::SceneLight> lights;
+  FeatureRecord* folder = FindSceneFolder(model);
+  if (!folder || folder->IsSuppressedIn(model.activeConfiguration)) return lights;
+  for (const FeatureRecord& f : folder->subFeatures) {
+    if (!IsLightType(f.typeName) || f.IsSuppressedIn(model.activeConfiguration) ||
+        LightNumber(f, "Enabled", 1) == 0)
+      continue;
+    platform::gl::SceneLight l;
+    l.ambientOnly = f.typeName == "AmbientLight";
+    l.ambient = LightNumber(f, "Ambient", 0);
+    l.diffuse = LightNumber(f, "Diffuse", 0);
+    l.specular = LightNumber(f, "Specular", 0);
+    l.colour = unsigned(LightNumber(f, "Colour", 0xFFFFFF)) & 0xFFFFFFu;
+    l.fixedToModel = LightNumber(f, "FixedToModel", 0) != 0;
+    l.direction = {LightNumber(f, "DirectionX", 0), LightNumber(f, "DirectionY", 0), LightNumber(f, "DirectionZ", 1)};
+    lights.push_back(l);
+  }
+  return lights;
+}
+
+}  // namespace
+
+bool HostDocument::DrawView(HostModelView* shown, long width, long height, platform::Image& picture,
+                            std::string& error) {
   std::vector<MeshGroup> groups;
   if (m_model.type == kDocPart) {
     std::vector<ComPtr<IBody2>> bodies;
     CollectBodies(kBodyAll, true, bodies);
     const auto colour = DocumentColour(AsModelDoc2());
     for (auto& b : bodies) AddBody(b.Get(), colour, groups);
-  } else {
+  } else if (m_model.type == kDocAssembly) {
     // Every shown component's bodies where the assembly places them, in its model's colour.
     long n = 0;
     GetComponentCount(VARIANT_FALSE, &n);
@@ -141,6 +153,9 @@ FileResult HostDocument::SaveViewImage(const std::string& path, long width, long
       }
       c->Release();
     }
+  } else {
+    error = "only part and assembly views are drawn";
+    return false;
   }
 
   platform::gl::ViewSpec view;
@@ -150,9 +165,52 @@ FileResult HostDocument::SaveViewImage(const std::string& path, long width, long
   shown->GetOrientation(orientation);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) view.rotation[i * 3 + j] = orientation[i * 4 + j];
+  const platform::gl::Framing framing = platform::gl::FitFraming(groups, view);
+  HostModelView::PictureFraming kept;
+  kept.valid = true;
+  kept.width = view.width;
+  kept.height = view.height;
+  kept.rotation = view.rotation;
+  kept.centreX = framing.centreX;
+  kept.centreY = framing.centreY;
+  kept.scale = framing.scale;
+  // Listeners of the redraw event draw over the model, lit by the scene's lights; they may
+  // ask where their view is, so the framing is known before they run.
+  shown->SetPictureFraming(kept);
+  platform::gl::Overlay overlay;
+  overlay.lights = SceneLightsOf(m_model);
+  ComPtr<HostModelView> keep(shown);
+  overlay.draw = [shown] { shown->Fire(kViewEventRedraw); };
+  return platform::gl::RenderShaded(groups, view, picture, error, &overlay);
+}
+
+FileResult HostDocument::SaveViewImage(const std::string& path, long width, long height,
+                                       HostModelView* shown) {
+  FileResult r;
+  r.error = kFileWriteFailed;
+  if (!shown) shown = m_activeView;
+  if (m_closed || !shown) {
+    r.message = path + ": the document has no view to save";
+    return r;
+  }
+  if (m_model.type != kDocPart && m_model.type != kDocAssembly) {
+    r.error = kFileTypeMismatch;
+    r.message = path + ": only part and assembly views are saved as pictures";
+    return r;
+  }
+  if (!IsViewImagePath(path)) {
+    r.error = kFileUnknownExtension;
+    r.message = path + ": not a picture type (use .jpg, .png or .bmp)";
+    return r;
+  }
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    r.message = path + ": picture size out of range";
+    return r;
+  }
+
   platform::Image picture;
   std::string error;
-  if (!platform::gl::RenderShaded(groups, view, picture, error)) {
+  if (!DrawView(shown, width, height, picture, error)) {
     r.message = path + ": " + error;
     return r;
   }
@@ -166,6 +224,46 @@ FileResult HostDocument::SaveViewImage(const std::string& path, long width, long
   r.ok = true;
   r.error = kFileErrorNone;
   return r;
+}
+
+bool HostModelView::HasListeners() {
+  const com::ConnectionPoint* point = m_points.Find(kModelViewEventsIID);
+  return point && point->ConnectionCount() > 0;
+}
+
+bool HostModelView::Redraw(std::string* error) {
+  std::string reason;
+  if (!m_doc || m_doc->Closed() || !HasListeners()) return false;
+  RECT r{};
+  m_wnd->GetClientRect(&r);
+  const long width = std::max(1L, long(r.right - r.left)), height = std::max(1L, long(r.bottom - r.top));
+  auto frame = std::make_unique<platform::Image>();
+  if (!m_doc->DrawView(this, width, height, *frame, reason)) {
+    if (error) *error = reason;
+    return false;
+  }
+  m_frame = std::move(frame);
+  return true;
+}
+
+const platform::Image& HostModelView::LastFrame() const {
+  static const platform::Image none;
+  return m_frame ? *m_frame : none;
+}
+
+bool HostModelView::ProjectToPicture(const double point[3], double& x, double& y) const {
+  if (!m_framing.valid) return false;
+  platform::gl::ViewSpec view;
+  view.width = m_framing.width;
+  view.height = m_framing.height;
+  view.rotation = m_framing.rotation;
+  platform::gl::Framing framing;
+  framing.centreX = m_framing.centreX;
+  framing.centreY = m_framing.centreY;
+  framing.scale = m_framing.scale;
+  framing.empty = false;
+  platform::gl::ProjectToPixel(view, framing, point, x, y);
+  return true;
 }
 
 HRESULT HostModelView::SaveImage(BSTR path, long width, long height, VARIANT_BOOL* ok) {

@@ -9,6 +9,7 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/Image.h"
 
 namespace halvory::host {
 namespace {

@@ -1,6 +1,7 @@
 // The outside colour controls as the suite meets them: a colour chooser
 // ("SPECTROL1.Spectrol1Ctrl.28", a colour value set byte by byte and read back) and a colour
-// bar ("SPECTROL2.Spectrol2Ctrl.28", seven operations known only by dispatch id). Both record
+// bar ("SPECTROL2.Spectrol2Ctrl.28", seven operations known by dispatch id, the sixth writing a
+// picture of the bar as set). Both record
 // every call they answer; member 1000 ("Requests") gives the record, one call per line, as
 // "<dispid>(<arguments>)", so that tests and cvhost can see what was asked.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/Dispatch.h"
+#include "platform/mfc/Image.h"
 #include "platform/win/Module.h"
 
 #define SPECTROL_EXPORT extern "C" __attribute__((visibility("default")))
@@ -113,45 +115,130 @@ class SpectrolChooser final : public SpectrolControl<SpectrolChooser> {
   long m_color = 0;
 };
 
+// HSL on the 0-255 scale to red, green, blue bytes.
+void HslBytes(double h, double s, double l, BYTE rgb[3]) {
+  const double hh = std::fmod(std::max(0.0, h) / 255.0 * 6.0, 6.0), ss = std::clamp(s / 255.0, 0.0, 1.0),
+               ll = std::clamp(l / 255.0, 0.0, 1.0);
+  const double c = (1.0 - std::abs(2.0 * ll - 1.0)) * ss;
+  const double x = c * (1.0 - std::abs(std::fmod(hh, 2.0) - 1.0));
+  const double m = ll - c / 2.0;
+  double r = 0, g = 0, b = 0;
+  switch (int(hh)) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+  }
+  rgb[0] = ColorByte((r + m) * 255.0);
+  rgb[1] = ColorByte((g + m) * 255.0);
+  rgb[2] = ColorByte((b + m) * 255.0);
+}
+
+// The colour bar: its colours run from the first end (top) to the second (bottom), in hue,
+// saturation and lightness (member 4) or in red, green and blue (member 5), continuous or in
+// bands (member 7); each label (member 2) has a tick on the right, the first at the top.
 class SpectrolBar final : public SpectrolControl<SpectrolBar> {
  public:
+  static constexpr int kWidth = 40;
+  static constexpr int kHeight = 256;
+
   static const DispatchTable<SpectrolBar>& GetDispatchTable() {
     static const DispatchTable<SpectrolBar> table = [] {
       DispatchTable<SpectrolBar> t;
-      auto record = [](SpectrolBar& self, DispatchCall& call) {
+      t.Method(1, "SetBarHueRange", {VT_I4, VT_I4}, [](SpectrolBar& self, DispatchCall& call) {
         self.Record(call);
         return S_OK;
-      };
-      t.Method(1, "Bar1", {VT_I4, VT_I4}, record);
-      t.Method(2, "Bar2", {VT_VARIANT}, record);
-      t.Method(3, "Bar3", {VT_I4, VT_I4}, [](SpectrolBar& self, DispatchCall& call) {
+      });
+      t.Method(2, "SetBarLabels", {VT_VARIANT}, [](SpectrolBar& self, DispatchCall& call) {
+        self.Record(call);
+        self.m_labels = 0;
+        const VARIANT* v = call.Arg(0);
+        if (v && (v->vt & VT_ARRAY) && v->parray && SafeArrayGetDim(v->parray) == 1) {
+          LONG lower = 0, upper = -1;
+          SafeArrayGetLBound(v->parray, 1, &lower);
+          SafeArrayGetUBound(v->parray, 1, &upper);
+          self.m_labels = std::clamp<LONG>(upper - lower + 1, 0, kHeight);
+        }
+        return S_OK;
+      });
+      t.Method(3, "SetBarMarks", {VT_I4, VT_I4}, [](SpectrolBar& self, DispatchCall& call) {
         self.Record(call);
         self.m_pair[0] = call.Arg(0)->lVal;
         self.m_pair[1] = call.Arg(1)->lVal;
         return S_OK;
       });
-      t.Method(4, "Bar4", {VT_R8, VT_R8, VT_R8, VT_R8, VT_R8, VT_R8}, record);
-      t.Method(5, "Bar5", {VT_R8, VT_R8, VT_R8, VT_R8, VT_R8, VT_R8}, record);
-      // Answers through its references: a label and the pair last given to member 3.
-      t.Method(6, "Bar6", {VT_BOOL, VT_BSTR | VT_BYREF, VT_I4 | VT_BYREF, VT_I4 | VT_BYREF},
+      t.Method(4, "SetBarHslEnds", {VT_R8, VT_R8, VT_R8, VT_R8, VT_R8, VT_R8},
+               [](SpectrolBar& self, DispatchCall& call) {
+                 self.Record(call);
+                 self.m_hsl = true;
+                 for (int i = 0; i < 6; ++i) self.m_ends[i] = call.Arg(UINT(i))->dblVal;
+                 return S_OK;
+               });
+      t.Method(5, "SetBarRgbEnds", {VT_R8, VT_R8, VT_R8, VT_R8, VT_R8, VT_R8},
+               [](SpectrolBar& self, DispatchCall& call) {
+                 self.Record(call);
+                 self.m_hsl = false;
+                 for (int i = 0; i < 6; ++i) self.m_ends[i] = call.Arg(UINT(i))->dblVal;
+                 return S_OK;
+               });
+      // Writes the bar's picture to the file the text names (the extension names the format)
+      // and answers its width and height through the two numbers.
+      t.Method(6, "SaveBarImage", {VT_BOOL, VT_BSTR | VT_BYREF, VT_I4 | VT_BYREF, VT_I4 | VT_BYREF},
                [](SpectrolBar& self, DispatchCall& call) {
                  self.Record(call);
                  BSTR* text = call.Arg(1)->pbstrVal;
-                 if (text) {
-                   SysFreeString(*text);
-                   *text = SysAllocStringFrom("Spectrol");
-                 }
-                 if (call.Arg(2)->plVal) *call.Arg(2)->plVal = self.m_pair[0];
-                 if (call.Arg(3)->plVal) *call.Arg(3)->plVal = self.m_pair[1];
+                 const std::string path = text && *text ? halvory::com::ToString(*text) : std::string();
+                 if (path.empty()) return E_INVALIDARG;
+                 std::string error;
+                 if (!self.Picture().Save(path, error)) return E_FAIL;
+                 if (call.Arg(2)->plVal) *call.Arg(2)->plVal = kWidth;
+                 if (call.Arg(3)->plVal) *call.Arg(3)->plVal = kHeight;
                  return S_OK;
                });
-      t.Method(7, "Bar7", {VT_I2}, record);
+      t.Method(7, "SetBarBandCount", {VT_I2}, [](SpectrolBar& self, DispatchCall& call) {
+        self.Record(call);
+        self.m_bands = std::clamp<int>(call.Arg(0)->iVal, 0, kHeight);
+        return S_OK;
+      });
       AddCommon(t);
       return t;
     }();
     return table;
   }
+
+  // The colour at f in [0, 1] from the first end to the second.
+  void ColourAt(double f, BYTE rgb[3]) const {
+    if (m_bands > 0) f = (std::min(std::floor(f * m_bands), double(m_bands - 1)) + 0.5) / m_bands;
+    if (m_hsl) {
+      HslBytes(m_ends[0] + f * (m_ends[1] - m_ends[0]), m_ends[2] + f * (m_ends[3] - m_ends[2]),
+               m_ends[4] + f * (m_ends[5] - m_ends[4]), rgb);
+      return;
+    }
+    for (int k = 0; k < 3; ++k) rgb[k] = ColorByte(m_ends[k] + f * (m_ends[3 + k] - m_ends[k]));
+  }
+
+  halvory::platform::Image Picture() const {
+    using halvory::platform::Rgba;
+    halvory::platform::Image image(kWidth, kHeight, Rgba{255, 255, 255, 255});
+    for (int y = 0; y < kHeight; ++y) {
+      BYTE rgb[3];
+      ColourAt(double(y) / (kHeight - 1), rgb);
+      for (int x = 0; x < 30; ++x) image.SetPixel(x, y, Rgba{rgb[0], rgb[1], rgb[2], 255});
+    }
+    for (LONG i = 0; i < m_labels; ++i) {
+      const int y = int(i * (kHeight - 1) / std::max<LONG>(1, m_labels));
+      for (int x = 31; x < kWidth; ++x) image.SetPixel(x, y, Rgba{0, 0, 0, 255});
+    }
+    return image;
+  }
+
   LONG m_pair[2] = {0, 0};
+  LONG m_labels = 0;
+  int m_bands = 0;
+  bool m_hsl = true;
+  double m_ends[6] = {135, 0, 255, 255, 150, 150};
 };
 
 std::string ModulePath() {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "apps/cvhost/ScriptRunner.h"
+#include "platform/mfc/Image.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "thickness/tool/WelthamIds.h"
 #include "thickness/tool/tests/WelthamFixture.h"
@@ -12,7 +13,9 @@ namespace halvory::test {
 namespace {
 
 TEST_F(WelthamTest, CvhostLoadsWelthamFromItsItemAndStartsTheTool) {
+  // One process loads the suite once: the page's run and pictures follow on the same load.
   std::ostringstream out, err;
+  const std::string before = m_dir / "before.png", after = m_dir / "after.png";
   {
     cvhost::ScriptRunner runner(*m_host, out, err);
     runner.SetVariable("halvory", HALVORY_INSTALL_DIR);
@@ -30,9 +33,43 @@ TEST_F(WelthamTest, CvhostLoadsWelthamFromItsItemAndStartsTheTool) {
                                "weltham.cvs"))
         << err.str() << out.str();
     EXPECT_TRUE(GetAdmin()->GetToolRunning(kWltToolId)) << "the tool runs on the part";
+    // The page on the housing: a thin analysis at 3 mm in the full colour range, run, and the
+    // view's picture before and after.
+    ASSERT_TRUE(runner.RunText("page close ok\n"
+                               "close\n"
+                               "register ${halvory}/Spectrol.ocx\n"
+                               "open ${samples}/housing.crvprt\n"
+                               "picture " + before + "\n"
+                               "press 5\n"
+                               "page option 7\n"
+                               "page number 2 0.003\n"
+                               "page check 6 1\n"
+                               "page slide 30 2\n"
+                               "page press 4\n"
+                               "picture " + after + "\n"
+                               "page close ok\n",
+                               "weltham-page.cvs"))
+        << err.str() << out.str();
     ASSERT_TRUE(runner.RunText("close\nunload\n", "end.cvs")) << err.str();
   }
   const std::string text = out.str();
+  EXPECT_NE(text.find("slider 30 = 2"), std::string::npos) << text;
+  // Before the run the housing is grey; afterwards its 2 mm walls, thinner than the 3 mm
+  // target, show red.
+  auto reds = [](const std::string& path) {
+    platform::Image image;
+    std::string error;
+    EXPECT_TRUE(image.Load(path, error)) << error;
+    int count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) {
+        const platform::Rgba p = image.GetPixel(x, y);
+        if (p.r > 100 && p.g < 40 && p.b < 40) ++count;
+      }
+    return count;
+  };
+  EXPECT_EQ(reds(before), 0);
+  EXPECT_GT(reds(after), 1000);
   EXPECT_NE(text.find("  5 Wall Thickness [OnWeltham] enabled\n"), std::string::npos) << text;
   const size_t tools = text.find("tools: ");
   ASSERT_NE(tools, std::string::npos) << text;

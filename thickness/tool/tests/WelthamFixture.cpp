@@ -1,5 +1,8 @@
 #include "thickness/tool/tests/WelthamFixture.h"
 
+#include "platform/com/ClassRegistry.h"
+#include "platform/win/Module.h"
+
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Pln.hxx>
@@ -166,3 +169,24 @@ void WelthamRunTest::TearDown() {
 }
 
 }  // namespace halvory::test
+
+namespace halvory::test {
+void RegisterSpectrol() {
+  // Written by the test's own registry layer: the library's copy of it keeps the registry of
+  // the first test that loaded it.
+  ASSERT_EQ(com::RegisterInprocServer(com::Guid("{5B0E2F31-7A44-4C8B-9D1E-3C6A2B7F9E01}"), "SPECTROL1.Spectrol1Ctrl.28",
+                                      "Spectrol colour chooser", WELTHAM_SPECTROL),
+            S_OK);
+  ASSERT_EQ(com::RegisterInprocServer(com::Guid("{5B0E2F32-7A44-4C8B-9D1E-3C6A2B7F9E02}"), "SPECTROL2.Spectrol2Ctrl.28",
+                                      "Spectrol colour bar", WELTHAM_SPECTROL),
+            S_OK);
+}
+}  // namespace halvory::test
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa keeps a buffer of its immediate-mode drawing for good once a display has drawn many
+// facets; it is Mesa's, not the tool's.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libOSMesa.so\n";
+}
+#endif

@@ -66,6 +66,10 @@ class WelthamRunTest : public WelthamTest {
   std::vector<IBody2*> m_bodies;
 };
 
+// Registers the built colour controls (the page's colour samples and colour bar) in the
+// test's registry.
+void RegisterSpectrol();
+
 // The tool's key: reads one stored value's type and bytes; false when missing.
 bool ReadToolValue(const char* name, DWORD& type, std::vector<unsigned char>& bytes);
 void DeleteToolKey();

@@ -1,0 +1,352 @@
+// The coloured display on the housing sample: the picture of the view shows each facet in the
+// colour of its thickness, a click picks the nearer facet and the redraw writes its thickness.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/CCvGraphicsView.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/app/HostPropertyManager.h"
+#include "platform/mfc/Image.h"
+#include "platform/win/Module.h"
+#include "thickness/kernel/qmtklColorMap.h"
+#include "thickness/kernel/qmtklLibBody.h"
+#include "thickness/kernel/qmtklLibFace.h"
+#include "thickness/kernel/qmtklLibFacet.h"
+#include "thickness/kernel/qmtklLibVertex.h"
+#include "thickness/tool/WelthamExports.h"
+#include "thickness/tool/qmPMPropPageWeltham.h"
+#include "thickness/tool/qmwltAnalysisRunner.h"
+#include "thickness/tool/qmwltCvApp.h"
+#include "thickness/tool/qmwltCvDoc.h"
+#include "thickness/tool/qmwltPageHolder.h"
+#include "thickness/tool/qmwltRenderer.h"
+#include "thickness/tool/qmwltgrView.h"
+#include "thickness/tool/tests/WelthamFixture.h"
+
+namespace halvory::test {
+namespace {
+
+using platform::Image;
+using platform::Rgba;
+
+struct Facet {
+  qmtklLibFacet* facet;
+  double x, y;        // centroid in the picture
+  double depth;       // towards the viewer
+  double area;        // projected, pixels
+};
+
+class WelthamDisplayTest : public WelthamRunTest {
+ protected:
+  // Opens the housing, starts the tool and runs the page's command with the settings.
+  qmwltCvDoc* RunHousing(double target, int type, double limit, bool fullRange) {
+    RegisterSpectrol();
+    StartTool();
+    m_part = OpenSample("housing.crvprt");
+    g_OnWeltham();
+    qmwltCvDoc* doc = ActiveToolDoc();
+    if (!doc || !doc->GetPageHolder() || !doc->GetPageHolder()->GetPage()) return nullptr;
+    qmwltAnalysisParams p = *GetWltApp()->GetAnalysisParams();
+    p.TargetThickness = target;
+    p.AnalysisType = type;
+    p.ThickRegionLimit = limit;
+    p.FullColorRange = fullRange ? 1 : 0;
+    p.Resolution = 60;
+    p.DiscreteColorBand = 0;
+    p.NumberOfColorBands = 0;
+    doc->GetPageHolder()->LoadParams(p);
+    doc->GetPageHolder()->GetPage()->RunCommand();
+    return doc;
+  }
+
+  qmwltRenderer* Renderer(qmwltCvDoc* doc) {
+    auto* view = dynamic_cast<qmwltgrView*>(doc->GetViewList().front());
+    return view ? view->GetRenderer() : nullptr;
+  }
+
+  host::HostModelView* View() { return m_part ? m_part->ActiveView() : nullptr; }
+
+  Image Picture(const std::string& name) {
+    const std::string path = m_dir / name;
+    BSTR file = SysAllocStringFrom(path);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    View()->SaveImage(file, 800, 600, &ok);
+    SysFreeString(file);
+    Image image;
+    std::string error;
+    EXPECT_TRUE(ok && image.Load(path, error)) << error;
+    return image;
+  }
+
+  // Every facet of the result seen in the picture, largest first.
+  std::vector<Facet> ProjectedFacets(qmwltCvDoc* doc) {
+    std::vector<Facet> out;
+    const qmtklLibBody* body = doc->GetRunner()->GetKernelBody();
+    double orientation[16];
+    View()->GetOrientation(orientation);
+    for (int i = 0; i < body->GetFaceCount(); ++i)
+      for (int j = 0; j < body->GetFace(i)->GetFacetCount(); ++j) {
+        qmtklLibFacet* f = body->GetFace(i)->GetFacet(j);
+        double px[3], py[3], c[3] = {0, 0, 0}, depth = 0;
+        for (int k = 0; k < 3; ++k) {
+          double p[3];
+          f->GetVertices()[k]->GetPosition(p);
+          for (double& v : p) v /= 1000.0;
+          View()->ProjectToPicture(p, px[k], py[k]);
+          for (int a = 0; a < 3; ++a) c[a] += p[a] / 3;
+          depth += (p[0] * orientation[2] + p[1] * orientation[6] + p[2] * orientation[10]) / 3;
+        }
+        Facet facet{f, 0, 0, depth, 0};
+        View()->ProjectToPicture(c, facet.x, facet.y);
+        facet.area = std::abs((px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0])) / 2;
+        if (facet.x > 2 && facet.y > 2 && facet.x < 797 && facet.y < 597) out.push_back(facet);
+      }
+    std::sort(out.begin(), out.end(), [](const Facet& a, const Facet& b) { return a.area > b.area; });
+    return out;
+  }
+
+  // Picks at the point as a click and a redraw do; the facet the renderer picked.
+  qmtklLibFacet* PickAt(qmwltCvDoc* doc, int x, int y) {
+    View()->Click(x, y);
+    m_part->GraphicsRedraw2();
+    return Renderer(doc)->GetPickedFacet();
+  }
+
+  host::HostDocument* m_part = nullptr;
+};
+
+// The direction of a colour (its chromaticity), so that a lit pixel compares with its colour.
+std::array<double, 3> Direction(double r, double g, double b) {
+  const double n = std::sqrt(r * r + g * g + b * b);
+  return n > 0 ? std::array<double, 3>{r / n, g / n, b / n} : std::array<double, 3>{0, 0, 0};
+}
+
+std::array<double, 3> FacetColour(const qmtklLibFacet* f) {
+  const int* c = static_cast<const int*>(f->GetUserData());
+  double rgb[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    rgb[0] += (c[k] & 0xFF) / 3.0;
+    rgb[1] += ((c[k] >> 8) & 0xFF) / 3.0;
+    rgb[2] += ((c[k] >> 16) & 0xFF) / 3.0;
+  }
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
+double Hue(double r, double g, double b) {
+  double h = 0, s = 0, l = 0;
+  qmtklColorMap::RgbToHsl(r / 255.0, g / 255.0, b / 255.0, h, s, l);
+  return h;
+}
+
+TEST_F(WelthamDisplayTest, ThePictureShowsEachVisibleFacetInTheColourOfItsThickness) {
+  qmwltCvDoc* doc = RunHousing(0.003, 0, 0.006, true);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->GetStatus(), 1);
+  qmwltRenderer* renderer = Renderer(doc);
+  ASSERT_NE(renderer, nullptr);
+  double minimum = 0, maximum = 0;
+  doc->GetRunner()->GetRange(minimum, maximum);
+  // The scale: red at the thinnest value, hue 135 of 255 at the target.
+  double r, g, b;
+  ASSERT_EQ(renderer->GetColorMap()->GetColor(minimum, r, g, b), 1);
+  EXPECT_GT(r, 150);
+  EXPECT_LT(g + b, 10);
+  ASSERT_EQ(renderer->GetColorMap()->GetColor(3.0, r, g, b), 1);
+  EXPECT_NEAR(Hue(r, g, b), 135.0 / 255.0, 0.01);
+
+  const Image picture = Picture("thin.png");
+  const std::vector<Facet> facets = ProjectedFacets(doc);
+  ASSERT_GT(facets.size(), 50u);
+  int seen = 0, red = 0, behind = 0;
+  for (size_t i = 0; i < facets.size() && seen < 25; i += std::max<size_t>(1, facets.size() / 60)) {
+    const Facet& f = facets[i];
+    if (f.area < 30) break;
+    qmtklLibFacet* picked = PickAt(doc, int(f.x), int(f.y));
+    ASSERT_NE(picked, nullptr) << "every facet centroid lies on the body";
+    if (picked != f.facet) {
+      // Something nearer covers it.
+      const auto it = std::find_if(facets.begin(), facets.end(), [&](const Facet& o) { return o.facet == picked; });
+      if (it != facets.end()) EXPECT_GT(it->depth, f.depth - 1e-4);
+      ++behind;
+      continue;
+    }
+    ++seen;
+    const std::array<double, 3> want = FacetColour(f.facet);
+    const Rgba px = picture.GetPixel(int(f.x), int(f.y));
+    const auto a = Direction(want[0], want[1], want[2]), p = Direction(px.r, px.g, px.b);
+    const double distance = std::hypot(a[0] - p[0], a[1] - p[1], a[2] - p[2]);
+    EXPECT_LT(distance, 0.12) << "facet " << f.facet->GetId() << " thickness " << f.facet->GetValue() << " pixel "
+                              << int(px.r) << "," << int(px.g) << "," << int(px.b) << " colour " << want[0] << ","
+                              << want[1] << "," << want[2];
+    if (px.r > 100 && px.g < 40 && px.b < 40) ++red;
+  }
+  EXPECT_GE(seen, 10);
+  EXPECT_GT(red, 0) << "the 2 mm walls are below the 3 mm target and show red";
+  // Facets thicker than the target whose corners border nothing thinner keep the target colour.
+  const qmtklLibBody* body = doc->GetRunner()->GetKernelBody();
+  const long target = GetWltApp()->GetAnalysisParams()->TargetThicknessColor;
+  int kept = 0;
+  for (int i = 0; i < body->GetFaceCount(); ++i)
+    for (int j = 0; j < body->GetFace(i)->GetFacetCount(); ++j) {
+      qmtklLibFacet* f = body->GetFace(i)->GetFacet(j);
+      bool bordersThin = false;
+      for (int k = 0; k < 3; ++k) bordersThin = bordersThin || renderer->VertexValue(f->GetVertices()[k]) < 3.0 - 1e-9;
+      if (f->GetValue() < 3.0 || bordersThin) continue;
+      const int* c = static_cast<const int*>(f->GetUserData());
+      EXPECT_EQ(c[0], target);
+      EXPECT_EQ(c[1], target);
+      EXPECT_EQ(c[2], target);
+      ++kept;
+    }
+  EXPECT_GT(kept, 0);
+  GetWltApp()->GetAnalysisParams();
+  doc->SetAutomation(true);
+}
+
+TEST_F(WelthamDisplayTest, AThickAnalysisKeepsFacetsBeyondTheLimitInTheTargetColour) {
+  // The housing's walls are 2 mm; its thicker parts go up to the maximum.
+  qmwltCvDoc* probe = RunHousing(0.001, 1, 0.1, true);
+  ASSERT_NE(probe, nullptr);
+  double minimum = 0, maximum = 0;
+  probe->GetRunner()->GetRange(minimum, maximum);
+  ASSERT_GT(maximum, minimum + 0.5);
+  // A limit above the maximum: the scale ends at the maximum.
+  qmwltRenderer* renderer = Renderer(probe);
+  double low = 0, high = 0;
+  renderer->ScaleRange(low, high);
+  EXPECT_DOUBLE_EQ(high, maximum);
+  // A limit half way: facets beyond it are not in range and keep the target colour.
+  const double limit = (minimum + maximum) / 2000.0;
+  GetWltApp()->GetAnalysisParams()->ThickRegionLimit = limit;
+  renderer->UpdateColors();
+  renderer->ScaleRange(low, high);
+  EXPECT_DOUBLE_EQ(high, 1000.0 * limit);
+  const long target = GetWltApp()->GetAnalysisParams()->TargetThicknessColor;
+  const qmtklLibBody* body = probe->GetRunner()->GetKernelBody();
+  int beyond = 0, inside = 0;
+  for (int i = 0; i < body->GetFaceCount(); ++i)
+    for (int j = 0; j < body->GetFace(i)->GetFacetCount(); ++j) {
+      qmtklLibFacet* f = body->GetFace(i)->GetFacet(j);
+      const int* c = static_cast<const int*>(f->GetUserData());
+      bool bordersRange = false;
+      for (int k = 0; k < 3; ++k) bordersRange = bordersRange || renderer->InRange(renderer->VertexValue(f->GetVertices()[k]));
+      if (f->GetValue() > 1000.0 * limit + 1e-6 && !bordersRange) {
+        EXPECT_EQ(c[0], target);
+        ++beyond;
+      } else if (renderer->InRange(f->GetValue())) {
+        EXPECT_NE(c[0], target);
+        ++inside;
+      }
+    }
+  EXPECT_GT(beyond, 0);
+  EXPECT_GT(inside, 0);
+  probe->SetAutomation(true);
+}
+
+TEST_F(WelthamDisplayTest, AClickPicksTheNearerFacetAndTheRedrawWritesItsThickness) {
+  qmwltCvDoc* doc = RunHousing(0.003, 0, 0.006, true);
+  ASSERT_NE(doc, nullptr);
+  const std::vector<Facet> facets = ProjectedFacets(doc);
+  ASSERT_FALSE(facets.empty());
+  // The largest facet in view that is not covered.
+  const Facet* chosen = nullptr;
+  for (const Facet& f : facets)
+    if (PickAt(doc, int(f.x), int(f.y)) == f.facet) {
+      chosen = &f;
+      break;
+    }
+  ASSERT_NE(chosen, nullptr);
+  const int x = int(chosen->x), y = int(chosen->y);
+  wchar_t text[64];
+  qmwltRenderer::PickedText(doc, chosen->facet, text, 64);
+  ASSERT_GT(std::wcslen(text), 3u);
+  EXPECT_EQ(text[std::wcslen(text) - 1], L'm');
+  // The text's glyphs stand right of and above the point, 12 pixels apart, 14 high.
+  auto darkPixels = [&](const Image& frame) {
+    int dark = 0;
+    for (int yy = std::max(0, y - 14); yy < y; ++yy)
+      for (int xx = x; xx < std::min(800, x + 12 * int(std::wcslen(text))); ++xx) {
+        const Rgba p = frame.GetPixel(xx, yy);
+        if (p.r < 20 && p.g < 20 && p.b < 20) ++dark;
+      }
+    return dark;
+  };
+  EXPECT_GT(darkPixels(View()->LastFrame()), 30);
+  // A facet without thickness writes nothing.
+  const double kept = chosen->facet->GetValue();
+  chosen->facet->SetValue(-1.0);
+  EXPECT_EQ(PickAt(doc, x, y), chosen->facet);
+  EXPECT_EQ(darkPixels(View()->LastFrame()), 0);
+  chosen->facet->SetValue(kept);
+  // Cleared picks write nothing either.
+  Renderer(doc)->ClearPick();
+  m_part->GraphicsRedraw2();
+  EXPECT_EQ(darkPixels(View()->LastFrame()), 0);
+  doc->SetAutomation(true);
+}
+
+TEST_F(WelthamDisplayTest, SeeThroughFacesBlendWhileTheCheckBoxIsOn) {
+  RegisterSpectrol();
+  StartTool();
+  m_part = OpenSample("housing.crvprt");
+  ASSERT_NE(m_part, nullptr);
+  // Every face of the housing half transparent, one of them nearly clear.
+  std::vector<IBody2*> bodies;
+  {
+    g_OnWeltham();
+    qmwltCvDoc* doc = ActiveToolDoc();
+    ASSERT_NE(doc, nullptr);
+    bodies = Bodies(doc);
+  }
+  ASSERT_FALSE(bodies.empty());
+  IFace2* face = nullptr;
+  bodies.front()->IGetFirstFace(&face);
+  bool first = true;
+  while (face) {
+    double values[9] = {0.8, 0.8, 0.8, 1, 1, 0.5, 0.3, first ? 0.99 : 0.5, 0};
+    face->ISetDisplayValues(values);
+    first = false;
+    IFace2* next = nullptr;
+    face->IGetNextFace(&next);
+    face->Release();
+    face = next;
+  }
+  qmwltCvDoc* doc = ActiveToolDoc();
+  qmwltAnalysisParams p = *GetWltApp()->GetAnalysisParams();
+  p.TargetThickness = 0.003;
+  p.AnalysisType = 0;
+  p.FullColorRange = 1;
+  doc->GetPageHolder()->LoadParams(p);
+  doc->GetPageHolder()->GetPage()->RunCommand();
+  ASSERT_EQ(doc->GetStatus(), 1);
+  host::HostPropertyPage* page = m_host->PropertyPages().Find("Wall Thickness");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->UserCheck(kWltCtlSeeThrough, true));
+  const Image blended = Picture("see-through.png");
+  ASSERT_TRUE(page->UserCheck(kWltCtlSeeThrough, false));
+  const Image opaque = Picture("opaque.png");
+  // The appearance value read for the display is limited to 0.95 (alpha 0.05).
+  const qmtklLibBody* body = doc->GetRunner()->GetKernelBody();
+  const auto* values = static_cast<const double*>(body->GetFace(0)->GetFacet(0)->GetVertices()[0]->GetUserData());
+  ASSERT_NE(values, nullptr);
+  EXPECT_DOUBLE_EQ(values[7], 0.95);
+  // Where the housing is drawn, blending shows what lies behind: the pictures differ there.
+  int differ = 0, drawn = 0;
+  for (int y = 0; y < 600; y += 2)
+    for (int x = 0; x < 800; x += 2) {
+      const Rgba a = blended.GetPixel(x, y), b = opaque.GetPixel(x, y);
+      if (b.r == 255 && b.g == 255 && b.b == 255) continue;
+      ++drawn;
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) ++differ;
+    }
+  EXPECT_GT(drawn, 1000);
+  EXPECT_GT(differ, drawn / 4);
+  doc->SetAutomation(true);
+}
+
+}  // namespace
+}  // namespace halvory::test
