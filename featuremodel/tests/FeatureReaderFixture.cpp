@@ -88,8 +88,10 @@ std::string FeatureReaderTest::WritePart(const TempDir& dir, int revision, const
              {"Thickness2", Num(rev2 ? 0.0005 : 0.0)}});
     FeatureRecord& post = Extrude(model, "Boss", rev2 ? "POST" : "Post", Rectangle(0.035, 0.005, 0.045, 0.015, 0.02),
                                   {{"Depth", Num(0.004)}});
-    if (rev2)
+    if (rev2) {
         post.display = std::array<double, 9>{1.0, 0.5, 0.0, 0.3, 0.4, 0.5, 0.6, 0.7, 0.0};
+        post.textures[""] = {"wood", "wood.png", 2.0, 90.0, true};
+    }
     FeatureRecord& rim = Extrude(model, "Boss", "Rim", Circle(0.04, 0.045, 0.004, 0.02), {{"Depth", Num(0.003)}});
     if (rev2)
         rim.SetSuppressedIn("Plain", true);
