@@ -1,6 +1,8 @@
 #include "featuremodel/modFeatureKinds.h"
 
+#include "featuremodel/modCvBreakCorner.h"
 #include "featuremodel/modCvFeature.h"
+#include "featuremodel/modCvRip.h"
 #include "platform/host/IFeature.h"
 
 modUnsupportedFeat::modUnsupportedFeat(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)
@@ -12,6 +14,16 @@ modUnsupportedFeat::modUnsupportedFeat(IFeature* hostFeature, IModelDoc* documen
         name = CString(halvory::com::ToString(text).c_str());
         SysFreeString(text);
     }
+}
+
+modRip::modRip(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)
+{
+    reader = new modCvRip(this);
+}
+
+modBreakCorner::modBreakCorner(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)
+{
+    reader = new modCvBreakCorner(this);
 }
 
 const char* GetFeatureKindTypeName(qmsrvFeatType_e kind)

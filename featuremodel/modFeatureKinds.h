@@ -55,12 +55,10 @@ HALVORY_FEATURE_KIND(modMiterFlange, modFeature, qmsrvFeatMiterFlange)
 HALVORY_FEATURE_KIND(modEdgeFlange, modFeature, qmsrvFeatEdgeFlange)
 HALVORY_FEATURE_KIND(modHem, modFeature, qmsrvFeatHem)
 HALVORY_FEATURE_KIND(modJog, modFeature, qmsrvFeatJog)
-HALVORY_FEATURE_KIND(modRip, modFeature, qmsrvFeatRip)
 HALVORY_FEATURE_KIND(modOneBend, modFeature, qmsrvFeatOneBend)
 HALVORY_FEATURE_KIND(modProcessBend, modFeature, qmsrvFeatProcessBend)
 HALVORY_FEATURE_KIND(modFlattenBend, modFeature, qmsrvFeatFlattenBend)
 HALVORY_FEATURE_KIND(modSheetMetal, modFeature, qmsrvFeatSheetMetal)
-HALVORY_FEATURE_KIND(modBreakCorner, modFeature, qmsrvFeatBreakCorner)
 HALVORY_FEATURE_KIND(modClosedCorner, modFeature, qmsrvFeatClosedCorner)
 HALVORY_FEATURE_KIND(modFold, modFeature, qmsrvFeatFold)
 HALVORY_FEATURE_KIND(modUnFold, modFold, qmsrvFeatUnFold)
@@ -78,6 +76,22 @@ public:
     modUnsupportedFeat(IFeature* hostFeature, IModelDoc* document);
     ~modUnsupportedFeat() override = default;
     qmsrvFeatType_e GetFeatureType() override { return qmsrvFeatUnsupported; }
+};
+
+// Rips and break corners make their own readers (modCvRip, modCvBreakCorner), which read the
+// definition at once.
+class modRip : public modFeature {
+public:
+    modRip(IFeature* hostFeature, IModelDoc* document);
+    ~modRip() override = default;
+    qmsrvFeatType_e GetFeatureType() override { return qmsrvFeatRip; }
+};
+
+class modBreakCorner : public modFeature {
+public:
+    modBreakCorner(IFeature* hostFeature, IModelDoc* document);
+    ~modBreakCorner() override = default;
+    qmsrvFeatType_e GetFeatureType() override { return qmsrvFeatBreakCorner; }
 };
 
 // The host type name a kind's features carry ("Boss", "Fillet", ...); null for the kinds found

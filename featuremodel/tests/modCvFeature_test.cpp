@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "featuremodel/FeatureCompareHelpers.h"
+#include "featuremodel/modCvBreakCorner.h"
+#include "featuremodel/modCvRip.h"
 #include "featuremodel/tests/FeatureReaderFixture.h"
 #include "platform/host/ICallout.h"
 #include "platform/host/IFace2.h"
@@ -15,6 +17,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/FeatureTypes.h"
 #include "platform/win/RequestLog.h"
 
 namespace halvory::test {
@@ -54,12 +57,16 @@ void ExpectKind(qmsrvFeatType_e id, const char* typeName)
 {
     int deleted = 0;
     modFeature* f = new Kind(nullptr, nullptr);
-    f->reader = new CountingReader(f, &deleted);
+    // Rips and break corners come with their own reader.
+    const bool own = f->reader != nullptr;
+    EXPECT_EQ(own, id == qmsrvFeatRip || id == qmsrvFeatBreakCorner) << id;
+    if (!own)
+        f->reader = new CountingReader(f, &deleted);
     EXPECT_EQ(f->GetFeatureType(), id);
     const char* name = GetFeatureKindTypeName(id);
     EXPECT_EQ(std::string(name ? name : "-"), typeName) << id;
     delete f;
-    EXPECT_EQ(deleted, 1) << id;
+    EXPECT_EQ(deleted, own ? 0 : 1) << id;
 }
 
 TEST(FeatureKinds, EachKindAnswersItsIdAndDeletesItsReaderOnce)
@@ -215,6 +222,78 @@ TEST_F(ReaderBase, BendNamesCarryTheirSheetMetalFeature)
     // An unsupported feature keeps the host name alone, whatever its parent.
     modUnsupportedFeat plain(hostBend.Get(), doc->AsModelDoc());
     EXPECT_EQ(plain.GetName(), "Bend2");
+}
+
+TEST_F(ReaderBase, RipsAndBreakCornersReadTheirDefinitionsWhenMade)
+{
+    host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+    auto add = [&](const std::string& type, const std::string& name,
+                   const std::vector<std::pair<std::string, double>>& values) {
+        host::FeatureRecord f;
+        f.id = model.NextFeatureId();
+        f.typeName = type;
+        f.name = name;
+        for (const host::ParameterSpec& p : *host::FindFeatureType(type)->parameters) {
+            double v = p.defaultNumber;
+            for (const auto& [k, value] : values)
+                if (k == p.name)
+                    v = value;
+            f.parameters.emplace_back(p.name, host::ParameterValue{p.kind, v, p.defaultText});
+        }
+        model.features.push_back(f);
+    };
+    add("Rip", "Rip1", {{"Gap", -1.0}});
+    add("Rip", "Rip2", {{"Gap", 0.0002}});
+    add("BreakCornerFeat", "Corner1", {{"BreakType", 2}, {"SizeOption", 2}, {"Size", 0.003}});
+    add("BreakCornerFeat", "Corner2", {{"BreakType", 1}, {"SizeOption", 1}, {"Size", 0.002}});
+    add("BreakCornerFeat", "Corner3", {{"BreakType", 1}, {"SizeOption", 3}, {"Size", 0.004}});
+    const std::string path = m_dir.File("corners.crvprt");
+    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+    host::HostDocument* doc = Open(path);
+    ASSERT_TRUE(doc);
+    auto rip = [&](const char* name) {
+        m_held.push_back(FeatureNamed(doc, name));
+        return std::make_unique<modRip>(m_held.back().Get(), doc->AsModelDoc());
+    };
+    auto corner = [&](const char* name) {
+        m_held.push_back(FeatureNamed(doc, name));
+        return std::make_unique<modBreakCorner>(m_held.back().Get(), doc->AsModelDoc());
+    };
+    auto rip1 = rip("Rip1");
+    auto rip2 = rip("Rip2");
+    auto* r1 = static_cast<modCvRip*>(rip1->reader);
+    auto* r2 = static_cast<modCvRip*>(rip2->reader);
+    EXPECT_EQ(rip1->GetName(), "Rip1");
+    EXPECT_TRUE(r1->distanceUnset.value);
+    EXPECT_DOUBLE_EQ(r1->distance.value, -1.0);
+    EXPECT_FALSE(r2->distanceUnset.value);
+    EXPECT_DOUBLE_EQ(r2->distance.value, 0.0002);
+    r2->distance.op = modParamOpExcluded;
+    rip1->CopyValues(rip2.get());
+    EXPECT_DOUBLE_EQ(r1->distance.value, -1.0);
+    EXPECT_FALSE(r1->distanceUnset.value);
+
+    struct Case {
+        const char* name;
+        long kind, option;
+        double value1, value2;
+    } cases[] = {{"Corner1", 2, 2, 0.0, 0.003}, {"Corner2", 1, 1, 0.002, 0.0}, {"Corner3", 1, 3, 0.0, 0.0}};
+    for (const Case& c : cases) {
+        auto f = corner(c.name);
+        auto* r = static_cast<modCvBreakCorner*>(f->reader);
+        EXPECT_NE(r->definition, nullptr) << c.name;
+        EXPECT_EQ(r->cornerKind.value, c.kind) << c.name;
+        EXPECT_EQ(r->cornerOption.value, c.option) << c.name;
+        EXPECT_DOUBLE_EQ(r->optionValue1.value, c.value1) << c.name;
+        EXPECT_DOUBLE_EQ(r->optionValue2.value, c.value2) << c.name;
+        EXPECT_FALSE(f->WriteDefinition());
+    }
+    // Without a host feature the defaults stay.
+    modBreakCorner bare(nullptr, nullptr);
+    auto* b = static_cast<modCvBreakCorner*>(bare.reader);
+    EXPECT_EQ(b->definition, nullptr);
+    EXPECT_EQ(b->cornerOption.value, 1);
+    EXPECT_FALSE(bare.ReadDefinition());
 }
 
 TEST_F(ReaderBase, SuppressionIsAskedInTheOwnersConfiguration)
