@@ -2,6 +2,7 @@
 // the feature compare control scores them (name, parameters, references, suppression,
 // appearance, no records), and how the time per pair grows with the part.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

@@ -411,6 +411,14 @@ TEST_F(ReaderBase, FacesAreComparedThroughTheirRecordedCopies)
     for (int i = 0; i < base1->reader->faceCount; ++i)
         EXPECT_GE(base1->reader->faceIndex[i], 0);
 
+    // Without a list: no text looked up, and the faces are not asked for again.
+    {
+        requestlog::Scope log;
+        const long lookups = m_messages.Map().GetLookupCount();
+        EXPECT_DOUBLE_EQ(mid1->reader->modCvFeature::CompareReferences(tapered2.get(), nullptr), 0.0);
+        EXPECT_EQ(m_messages.Map().GetLookupCount(), lookups);
+        EXPECT_EQ(Count("IFeature::GetFaces") + Count("IFeature::GetFaceCount"), 0);
+    }
     // A round boss against a square one: other numbers of faces.
     RecordList list;
     EXPECT_DOUBLE_EQ(mid1->reader->modCvFeature::CompareReferences(tapered2.get(), list.Get()), 0.0);
