@@ -30,6 +30,8 @@ inline bool SameVertexPosition(IVertex* a, IVertex* b) { return IsSameVertex(a, 
 // when no face of either set is left without a partner. False when a face cannot be compared
 // (null, or no face of the host).
 bool IsSameFaceSet(int count1, IFace** faces1, int count2, IFace** faces2);
+// The same for arrays of the host's second face interface (the readers' face copies).
+bool IsSameFaceSet(int count1, IFace2** faces1, int count2, IFace2** faces2);
 bool IsSameFace(IFace* a, IFace* b);
 // False when the lists hold different numbers of faces; true when neither has a buffer.
 bool IsSameFaceList(QMFpArray<IFace*>& a, QMFpArray<IFace*>& b);

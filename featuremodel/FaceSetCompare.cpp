@@ -81,6 +81,16 @@ bool SameHostFaceSets(std::vector<ComPtr<IFace2>>& a, std::vector<ComPtr<IFace2>
 
 }  // namespace
 
+bool IsSameFaceSet(int count1, IFace2** faces1, int count2, IFace2** faces2)
+{
+    if (count1 != count2)
+        return false;
+    if (!faces1 || !faces2)
+        return IsSameFaceSet(count1, static_cast<IFace**>(nullptr), count2, static_cast<IFace**>(nullptr));
+    std::vector<IFace*> a(faces1, faces1 + count1), b(faces2, faces2 + count2);
+    return IsSameFaceSet(count1, a.data(), count2, b.data());
+}
+
 bool IsSameFaceSet(int count1, IFace** faces1, int count2, IFace** faces2)
 {
     if (count1 != count2)

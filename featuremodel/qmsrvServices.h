@@ -19,3 +19,28 @@ extern const double g_dCompareTolerance;
 
 // A value table of the hosting tool: a host enumeration value -> the message id of its name.
 using qmValueTextMap = std::map<int, int>;
+
+class CCvApp;
+
+// The hosting control's application object; the readers find the wrapper of a feature's
+// document through it. Null before the control has started: no wrapper is found then.
+extern CCvApp* g_pSRVApp;
+
+// The value tables the hosting control shows host enumeration values with.
+enum qmsrvValueTable_e {
+    qmsrvTableOnOff,            // 1 on, 0 off
+    qmsrvTableFlagWithCount,    // 0, 1
+    qmsrvTableStartCondition,   // 0-3
+    qmsrvTableOnOffA,           // 0, 1 (second wording)
+    qmsrvTableThinType,         // 0-3
+    qmsrvTableSelectionType,    // selection types of reference entities
+    qmsrvTableEndReferenceKind, // 1-7
+};
+const qmValueTextMap* qmsrvGetValueTable(qmsrvValueTable_e table);
+
+// Message `id` used as a format with one integer: the first integer conversion (%d, %i, %u,
+// with flags, width and a length letter) is filled with `value`, "%%" gives "%", and every
+// other conversion, a second integer one included, is printed as it stands. The message
+// texts come from resource files, so they are never handed to printf as formats.
+CString FormatMessageInt(int id, long value);
+CString FormatTextInt(const CString& text, long value);

@@ -304,6 +304,23 @@ struct IBendsFeatureData : IDispatch {
   virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 10
 };
 
+// Rips ("Rip"): the gap the rip cuts along its edges; -1 when the rip takes the sheet's default
+// gap.
+struct IRipFeatureData : IDispatch {
+  HALVORY_IID("{D3352F26-3333-455E-910B-E0F3A44E76FD}")
+  virtual HRESULT GetGap(double* gap) = 0;                                             // 7
+  virtual HRESULT SetGap(double gap) = 0;                                              // 8
+};
+
+// Break corners ("BreakCornerFeat"): the break type (1 chamfer, 2 fillet), how its size is
+// given (1 a distance, 2 a radius) and the size.
+struct IBreakCornerFeatureData : IDispatch {
+  HALVORY_IID("{DF91CD7F-F4D5-471A-831B-E201B2C02090}")
+  virtual HRESULT GetBreakType(long* type) = 0;                                        // 7
+  virtual HRESULT GetSizeOption(long* option) = 0;                                     // 8
+  virtual HRESULT GetSize(double* size) = 0;                                           // 9
+};
+
 // The flat pattern ("FlatPattern").
 struct IFlatPatternFeatureData : IDispatch {
   HALVORY_IID("{00644208-0E6C-11D5-AEDD-00C04FA0AC51}")

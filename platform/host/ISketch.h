@@ -41,6 +41,14 @@ struct ISketch : IUnknown {
   virtual HRESULT GetValueGroupCount(long group, long* count) = 0;
   // Fills at most `count` elements (count x width values) of the group.
   virtual HRESULT GetValueGroup(long group, long count, double* values) = 0;
+  // The suite's sketch query 54: the sketch's feature (its IFeature, one reference); S_FALSE
+  // and null once the feature is gone.
+  virtual HRESULT GetSketchFeature(IUnknown** feature) = 0;
+  // The suite's sketch query 57: how the segments of one sort (0 all, 1 construction, 2 the
+  // others) meet end to end: *corners ends that meet at an angle, *smooth ends that meet
+  // tangent, *openEnds ends that meet no other end. Closed segments have no ends. Another sort
+  // is refused (E_INVALIDARG) and nothing is written.
+  virtual HRESULT GetJointCounts(long sort, long* corners, long* smooth, long* openEnds) = 0;
 };
 
 // A segment: kind 0 line, 1 arc, 2 ellipse, 3 spline, 4 text, 5 parabola. It answers the

@@ -524,6 +524,16 @@ const Specs kFlatPattern = {
     {"MergeFaces", kParamBool, 1, "", kAny},
     {"SimplifyBends", kParamBool, 0, "", kAny},
 };
+// A rip's gap; -1 takes the sheet's default.
+const Specs kRip = {
+    {"Gap", kParamDouble, 0.0001, "", kAny},
+};
+// Break types 1 chamfer, 2 fillet; size options 1 distance, 2 radius.
+const Specs kBreakCorner = {
+    {"BreakType", kParamLong, 1, "", 1},
+    {"SizeOption", kParamLong, 1, "", 1},
+    {"Size", kParamDouble, 0.001, "", kPositive},
+};
 // The whole-part bend features; their bends are "OneBend" sub-features.
 const Specs kBends = {
     {"ReliefLength", kParamDouble, 0.0, "", 0.0},
@@ -613,6 +623,8 @@ const std::vector<FeatureTypeSpec>& Table() {
       // The bends of a base flange's corners (its sub-features): they make nothing of their own.
       {"SketchBend", &kSketchBend, false},
       {"FlatPattern", &kFlatPattern, false},
+      {"Rip", &kRip, true},
+      {"BreakCornerFeat", &kBreakCorner, true},
       {"ProcessBends", &kBends, false},
       {"FlattenBends", &kBends, false},
       {"ProfileFeature", &kProfile, false},

@@ -627,6 +627,21 @@ void AssignBendFaces(DocumentModel& model) {
   }
 }
 
+class RipDefinition final : public SheetDefinition<IRipFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetGap(double* v) override { return this->Get("Gap", v); }
+  HRESULT SetGap(double v) override { return this->Set("Gap", v); }
+};
+
+class BreakCornerDefinition final : public SheetDefinition<IBreakCornerFeatureData> {
+ public:
+  using SheetDefinition::SheetDefinition;
+  HRESULT GetBreakType(long* v) override { return this->Get("BreakType", v); }
+  HRESULT GetSizeOption(long* v) override { return this->Get("SizeOption", v); }
+  HRESULT GetSize(double* v) override { return this->Get("Size", v); }
+};
+
 bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (!ppv) return false;
   const std::string& t = data->TypeName();
@@ -640,6 +655,8 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "SM3dBend") return definitions::MakeDefinition<SketchedBendDefinition, ISketchedBendFeatureData>(data, riid, ppv);
   if (t == "Jog") return definitions::MakeDefinition<JogDefinition, IJogFeatureData>(data, riid, ppv);
   if (t == "ProcessBends" || t == "FlattenBends") return definitions::MakeDefinition<BendsDefinition, IBendsFeatureData>(data, riid, ppv);
+  if (t == "Rip") return definitions::MakeDefinition<RipDefinition, IRipFeatureData>(data, riid, ppv);
+  if (t == "BreakCornerFeat") return definitions::MakeDefinition<BreakCornerDefinition, IBreakCornerFeatureData>(data, riid, ppv);
   return false;
 }
 

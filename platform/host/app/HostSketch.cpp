@@ -37,6 +37,8 @@ class SketchView final : public com::ComObject<ISketch> {
   HRESULT Is3D(VARIANT_BOOL* is3D) override;
   HRESULT GetValueGroupCount(long group, long* count) override;
   HRESULT GetValueGroup(long group, long count, double* values) override;
+  HRESULT GetSketchFeature(IUnknown** feature) override;
+  HRESULT GetJointCounts(long sort, long* corners, long* smooth, long* openEnds) override;
 
   // The sketch answers its sketch feature's IFeature (by either of its ids).
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
@@ -531,6 +533,147 @@ HRESULT SketchView::GetValueGroup(long group, long count, double* values) {
   std::vector<double> all = GroupValues(*d, group);
   const size_t n = std::min(all.size(), size_t(std::max(0L, count)) * size_t(kSketchValueGroupWidths[group]));
   std::copy(all.begin(), all.begin() + std::ptrdiff_t(n), values);
+  return S_OK;
+}
+
+HRESULT SketchView::GetSketchFeature(IUnknown** feature) {
+  HOST_REQUEST("ISketch::GetSketchFeature");
+  if (!feature) return E_POINTER;
+  *feature = nullptr;
+  if (!Data()) return S_FALSE;
+  *feature = static_cast<IFeature*>(m_feature.Get());
+  m_feature->AddRef();
+  return S_OK;
+}
+
+namespace {
+
+// One end of an open segment: where it lies and the unit direction in which the segment leaves
+// it.
+struct SegmentEnd {
+  double x = 0.0, y = 0.0;
+  double dx = 0.0, dy = 0.0;
+};
+
+bool Unit(double& dx, double& dy) {
+  const double n = std::hypot(dx, dy);
+  if (!(n > 1e-15)) return false;
+  dx /= n;
+  dy /= n;
+  return true;
+}
+
+// The two ends of a segment; false for closed segments (full circles and ellipses, closed
+// splines), texts and segments whose values are incomplete.
+bool SegmentEnds(const platform::SketchSegmentData& s, SegmentEnd ends[2]) {
+  const std::vector<double>& p = s.points;
+  auto same = [](double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by) <= 1e-9; };
+  switch (s.kind) {
+    case platform::kSegmentLine: {
+      if (p.size() < 4) return false;
+      double dx = p[2] - p[0], dy = p[3] - p[1];
+      if (!Unit(dx, dy)) return false;
+      ends[0] = {p[0], p[1], dx, dy};
+      ends[1] = {p[2], p[3], -dx, -dy};
+      return true;
+    }
+    case platform::kSegmentArc: {
+      if (p.size() < 6 || same(p[2], p[3], p[4], p[5])) return false;
+      // Counter-clockwise: the tangent is the radius turned a quarter to the left.
+      double sx = -(p[3] - p[1]), sy = p[2] - p[0];
+      double ex = p[5] - p[1], ey = -(p[4] - p[0]);
+      if (!Unit(sx, sy) || !Unit(ex, ey)) return false;
+      ends[0] = {p[2], p[3], sx, sy};
+      ends[1] = {p[4], p[5], ex, ey};
+      return true;
+    }
+    case platform::kSegmentEllipse: {
+      if (p.size() < 10 || same(p[6], p[7], p[8], p[9])) return false;
+      double ux = p[2] - p[0], uy = p[3] - p[1];
+      const double a = std::hypot(ux, uy);
+      const double b = std::hypot(p[4] - p[0], p[5] - p[1]);
+      if (!Unit(ux, uy) || !(b > 0)) return false;
+      const double vx = -uy, vy = ux;
+      auto tangent = [&](double x, double y, double sign, SegmentEnd& e) {
+        const double t = std::atan2(((x - p[0]) * vx + (y - p[1]) * vy) / b, ((x - p[0]) * ux + (y - p[1]) * uy) / a);
+        double dx = sign * (-a * std::sin(t) * ux + b * std::cos(t) * vx);
+        double dy = sign * (-a * std::sin(t) * uy + b * std::cos(t) * vy);
+        e = {x, y, dx, dy};
+        return Unit(e.dx, e.dy);
+      };
+      return tangent(p[6], p[7], 1.0, ends[0]) && tangent(p[8], p[9], -1.0, ends[1]);
+    }
+    case platform::kSegmentSpline: {
+      const size_t n = p.size() / 2;
+      if (n < 2 || same(p[0], p[1], p[2 * n - 2], p[2 * n - 1])) return false;
+      // The direction of the first and the last span.
+      double sx = p[2] - p[0], sy = p[3] - p[1];
+      double ex = p[2 * n - 4] - p[2 * n - 2], ey = p[2 * n - 3] - p[2 * n - 1];
+      if (!Unit(sx, sy) || !Unit(ex, ey)) return false;
+      ends[0] = {p[0], p[1], sx, sy};
+      ends[1] = {p[2 * n - 2], p[2 * n - 1], ex, ey};
+      return true;
+    }
+    case platform::kSegmentParabola: {
+      if (p.size() < 8) return false;
+      double ax = p[0] - p[2], ay = p[1] - p[3];  // from the vertex towards the focus
+      const double f = std::hypot(ax, ay);
+      if (!Unit(ax, ay)) return false;
+      const double px = -ay, py = ax;
+      auto tangent = [&](double x, double y, double sign, SegmentEnd& e) {
+        const double s2 = (x - p[2]) * px + (y - p[3]) * py;
+        e = {x, y, sign * (px + s2 / (2 * f) * ax), sign * (py + s2 / (2 * f) * ay)};
+        return Unit(e.dx, e.dy);
+      };
+      // The start lies on the side the tangent of growing s leaves towards the end.
+      const double s0 = (p[4] - p[2]) * px + (p[5] - p[3]) * py;
+      const double s1 = (p[6] - p[2]) * px + (p[7] - p[3]) * py;
+      const double sign = s1 >= s0 ? 1.0 : -1.0;
+      return tangent(p[4], p[5], sign, ends[0]) && tangent(p[6], p[7], -sign, ends[1]);
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+HRESULT SketchView::GetJointCounts(long sort, long* corners, long* smooth, long* openEnds) {
+  HOST_REQUEST("ISketch::GetJointCounts");
+  if (!corners || !smooth || !openEnds) return E_POINTER;
+  if (sort < 0 || sort > 2) return E_INVALIDARG;
+  const SketchData* d = Data();
+  if (!d) return E_UNEXPECTED;
+  std::vector<SegmentEnd> ends;
+  for (const auto& s : d->segments) {
+    if ((sort == 1 && !s.construction) || (sort == 2 && s.construction)) continue;
+    SegmentEnd two[2];
+    if (!SegmentEnds(s, two)) continue;
+    ends.push_back(two[0]);
+    ends.push_back(two[1]);
+  }
+  // Each end pairs with the first free end at the same place; two directions that leave the
+  // joint opposite to each other make a smooth joint.
+  std::vector<bool> used(ends.size(), false);
+  long c = 0, t = 0, open = 0;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    if (used[i]) continue;
+    used[i] = true;
+    size_t partner = ends.size();
+    for (size_t k = i + 1; k < ends.size() && partner == ends.size(); ++k)
+      if (!used[k] && std::hypot(ends[i].x - ends[k].x, ends[i].y - ends[k].y) <= 1e-9) partner = k;
+    if (partner == ends.size()) {
+      ++open;
+      continue;
+    }
+    used[partner] = true;
+    const double dot = ends[i].dx * ends[partner].dx + ends[i].dy * ends[partner].dy;
+    if (dot <= -1.0 + 1e-9) ++t;
+    else ++c;
+  }
+  *corners = c;
+  *smooth = t;
+  *openEnds = open;
   return S_OK;
 }
 

@@ -440,4 +440,79 @@ TEST_F(HostTest, VertexChamfersAndPartingLineDraftsAnswerWhatTheyName) {
 }
 
 }  // namespace sketchkinds_test
+
+namespace sketchjoints_test {
+
+using com::ComPtr;
+
+platform::SketchSegmentData JointLine(long id, double x0, double y0, double x1, double y1, bool construction = false)
+{
+    return {id, platform::kSegmentLine, {x0, y0, x1, y1}, construction, ""};
+}
+
+platform::SketchSegmentData JointArc(long id, double cx, double cy, double sx, double sy, double ex, double ey)
+{
+    return {id, platform::kSegmentArc, {cx, cy, sx, sy, ex, ey}, false, ""};
+}
+
+class SketchJoints : public HostTest {};
+
+TEST_F(SketchJoints, EndsMeetAtCornersSmoothlyOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        std::vector<platform::SketchSegmentData> segments;
+        long sort;
+        long corners, smooth, open;
+    };
+    const std::vector<Case> cases = {
+        {"Rectangle", {JointLine(1, 0, 0, 4, 0), JointLine(2, 4, 0, 4, 3), JointLine(3, 4, 3, 0, 3), JointLine(4, 0, 3, 0, 0)}, 2, 4, 0, 0},
+        // Two lines and two half circles: a slot, tangent all round.
+        {"Slot", {JointLine(1, 0, 0, 4, 0), JointArc(2, 4, 1, 4, 0, 4, 2), JointLine(3, 4, 2, 0, 2), JointArc(4, 0, 1, 0, 2, 0, 0)}, 2, 0, 4, 0},
+        {"Angle", {JointLine(1, 0, 0, 4, 0), JointLine(2, 4, 0, 4, 3)}, 2, 1, 0, 2},
+        {"Circle", {JointArc(1, 0, 0, 1, 0, 1, 0)}, 2, 0, 0, 0},
+        {"Axis", {JointLine(1, 0, 0, 4, 0), JointLine(2, 4, 0, 4, 3), JointLine(3, 4, 3, 0, 3), JointLine(4, 0, 3, 0, 0),
+                  JointLine(5, 0, 0, 0, 9, true)}, 1, 0, 0, 2},
+        {"All", {JointLine(1, 0, 0, 4, 0), JointLine(2, 4, 0, 4, 3), JointLine(3, 4, 3, 0, 3), JointLine(4, 0, 3, 0, 0),
+                 JointLine(5, 2, 3, 2, 9, true)}, 0, 4, 0, 2},
+    };
+    host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+    for (const Case& c : cases) {
+        host::FeatureRecord f;
+        f.id = model.NextFeatureId();
+        f.typeName = "ProfileFeature";
+        f.name = c.name;
+        f.sketch = platform::SketchData{};
+        f.sketch->segments = c.segments;
+        model.features.push_back(f);
+    }
+    const std::string path = m_dir.File("joints.crvprt");
+    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+    host::HostDocument* doc = Open(path);
+    ASSERT_TRUE(doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IFeature> feature = FeatureNamed(doc, c.name);
+        ComPtr<IUnknown> specific;
+        feature->GetSpecificFeature2(specific.Put());
+        ComPtr<ISketch> sketch = specific.As<ISketch>();
+        ASSERT_TRUE(sketch);
+        long corners = -1, smooth = -1, open = -1;
+        EXPECT_EQ(sketch->GetJointCounts(c.sort, &corners, &smooth, &open), S_OK);
+        EXPECT_EQ(corners, c.corners);
+        EXPECT_EQ(smooth, c.smooth);
+        EXPECT_EQ(open, c.open);
+        // Another sort is refused and nothing is written.
+        long untouched = 7;
+        EXPECT_EQ(sketch->GetJointCounts(3, &untouched, &untouched, &untouched), E_INVALIDARG);
+        EXPECT_EQ(untouched, 7);
+        // The sketch hands out its feature.
+        ComPtr<IUnknown> owner;
+        EXPECT_EQ(sketch->GetSketchFeature(owner.Put()), S_OK);
+        ComPtr<IFeature> asFeature = owner.As<IFeature>();
+        EXPECT_EQ(asFeature.Get(), feature.Get());
+    }
+}
+
+}  // namespace sketchjoints_test
 }  // namespace halvory::test

@@ -1,0 +1,108 @@
+// The base of every host reader: the object a modFeature owns and through which it reads its
+// host feature, writes it back and compares it with another feature of its kind. The base names
+// the owner, reads the appearance (colour, light values, texture), answers suppression, finds
+// and compares the faces the feature made, and selects the feature in the host's graphics.
+#pragma once
+
+#include "featuremodel/modFeature.h"
+
+struct IFace2;
+struct IVertex;
+struct IUnknown;
+struct ICallout;
+
+// The six light values of a feature's appearance (the host's material values 4 to 9).
+struct modFeatLightProp {
+    double values[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    // True when the values are the feature's own, false for the document's defaults.
+    bool fromFeature = false;
+};
+
+struct modFeatTextureProp {
+    CString name;
+    // The texture's image file when it maps one, else its name.
+    CString file;
+    double scale = 0.0;
+    double angle = 0.0;  // radians
+    bool flag = false;
+    bool present = false;
+};
+
+class modCvFeature {
+public:
+    // Names the owner and reads its appearance when the owner has a host feature.
+    explicit modCvFeature(modFeature* owner);
+    modCvFeature(const modCvFeature&) = delete;
+    modCvFeature& operator=(const modCvFeature&) = delete;
+    virtual ~modCvFeature();
+
+    virtual bool ReadDefinition() = 0;
+    virtual bool WriteDefinition() = 0;
+    // -1.0: the kind is not compared by its parameters.
+    virtual double CompareParams(modFeature* other, qmCompareInfoList* list);
+    virtual double CompareSubType(modFeature* other, qmCompareInfoList* list);
+    virtual double GetSubTypeScore(modFeature* other);
+    // The faces the two features made, through the recorded face copies.
+    virtual double CompareReferences(modFeature* other, qmCompareInfoList* list);
+    // The faces the host lists for the two features now.
+    virtual double CompareOwnFaces(modFeature* other, qmCompareInfoList* list);
+    virtual double CompareAppearance(modFeature* other, qmCompareInfoList* list);
+    virtual void CopyValues(modFeature* other) = 0;
+    virtual double GetParamScore(modFeature* other);
+    // The host's status of the suppression request; *out true when suppressed.
+    virtual int IsSuppressed(bool* out);
+    virtual int HasFlaggedLinkedFeature();
+    virtual bool Suppress();
+    virtual bool Unsuppress();
+    virtual bool IsFlagged();
+    virtual int GetHostStatus();
+    // The faces the host lists for the feature that belong to it: a new array (the caller
+    // releases the faces and deletes the array) or null when there are none. Always true.
+    virtual bool GetOwnFaces(int* count, IFace2*** faces);
+    virtual void ApplyColour();
+
+    // Records the positions of the feature's own faces in the part wrapper's face list.
+    void RecordFaceIndices();
+    // The face copies at the positions `feature`'s reader recorded: a new array (one reference
+    // per entry) in *out. False when there is nothing recorded, no part wrapper, or a position
+    // lies outside the copy list; the entries taken so far are released and *out is null then.
+    bool GetCopyFaces(modFeature* feature, IFace2*** out);
+    // The sub-features of the given host type name, each with a reference; how many were added.
+    int GetSubFeatures(QMFpArray<IFeature*>* out, const CString& typeName);
+    // Their names (system strings the list owns).
+    int GetSubFeatureNames(QMFpArray<BSTR>* out, const CString& typeName);
+    // The document's feature mode: mode 1 plain, 4 focused on the owner.
+    bool SetDocumentMode(int mode);
+    bool SelectFeature(ICallout* selection);
+    // The first vertex on an edge of the feature's faces (one reference), or null.
+    IVertex* FindFeatureVertex(IFeature* feature);
+    void ReadTexture();
+    bool CompareColour(modFeature* other, qmCompareInfoList* list);
+    bool CompareLight(modFeature* other, qmCompareInfoList* list);
+    bool CompareTexture(modFeature* other, qmCompareInfoList* list);
+
+    modFeature* owner;
+    int faceCount = 0;
+    int* faceIndex = nullptr;
+    modParam<modFeatLightProp> light{modFeatLightProp(), modParamOpEqual};
+    modParam<modFeatTextureProp> texture{modFeatTextureProp(), modParamOpEqual};
+
+protected:
+    // The host feature of the owner, or null.
+    IFeature* HostFeature() const;
+    // The reader of another feature, or null.
+    static modCvFeature* ReaderOf(modFeature* feature) { return feature ? feature->reader : nullptr; }
+
+private:
+    void ReadAppearance();
+};
+
+// Readers of features that have no definition to read (unsupported kinds): the base's
+// appearance, suppression and face comparisons only.
+class modCvUnsupportedFeat : public modCvFeature {
+public:
+    explicit modCvUnsupportedFeat(modFeature* owner) : modCvFeature(owner) {}
+    bool ReadDefinition() override { return false; }
+    bool WriteDefinition() override { return false; }
+    void CopyValues(modFeature*) override {}
+};

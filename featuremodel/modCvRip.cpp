@@ -1,0 +1,50 @@
+#include "featuremodel/modCvRip.h"
+
+#include "featuremodel/HostQueries.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/ISheetMetalDefinitions.h"
+
+using halvory::com::ComPtr;
+
+modCvRip::modCvRip(modFeature* owner) : modCvFeature(owner)
+{
+    IFeature* feature = HostFeature();
+    if (!feature)
+        return;
+    ComPtr<IFeatureData> data;
+    feature->GetDefinition(data.Put());
+    if (data)
+        data->QueryInterface(IID_OF(IRipFeatureData), reinterpret_cast<void**>(&definition));
+    ReadDefinition();
+}
+
+modCvRip::~modCvRip()
+{
+    if (definition)
+        definition->Release();
+    definition = nullptr;
+}
+
+bool modCvRip::ReadDefinition()
+{
+    if (!definition)
+        return false;
+    double gap = 0.0;
+    definition->GetGap(&gap);
+    distance.value = gap;
+    distanceUnset.value = gap == -1.0;
+    return true;
+}
+
+void modCvRip::CopyValues(modFeature* other)
+{
+    auto* o = dynamic_cast<modCvRip*>(ReaderOf(other));
+    if (!o)
+        return;
+    if (o->distanceUnset.op != modParamOpExcluded)
+        distanceUnset = o->distanceUnset;
+    if (o->distance.op != modParamOpExcluded)
+        distance = o->distance;
+    if (o->reservedValue.op != modParamOpExcluded)
+        reservedValue = o->reservedValue;
+}

@@ -1,0 +1,135 @@
+#include "featuremodel/tests/FeatureReaderFixture.h"
+
+#include "featuremodel/qmsrvServices.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/FeatureTypes.h"
+
+namespace halvory::test {
+
+namespace {
+
+using host::DocumentModel;
+using host::FeatureRecord;
+using host::ParameterValue;
+
+ParameterValue Num(double v) { return {host::kParamDouble, v, ""}; }
+ParameterValue Long(long v) { return {host::kParamLong, double(v), ""}; }
+ParameterValue Bool(bool v) { return {host::kParamBool, v ? 1.0 : 0.0, ""}; }
+
+FeatureRecord& Add(DocumentModel& model, std::vector<FeatureRecord>& list, const std::string& type,
+                   const std::string& name, const std::map<std::string, ParameterValue>& values = {})
+{
+    FeatureRecord f;
+    f.id = model.NextFeatureId();
+    f.typeName = type;
+    f.name = name;
+    if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
+        for (const host::ParameterSpec& p : *spec->parameters) {
+            auto it = values.find(p.name);
+            f.parameters.emplace_back(p.name, it != values.end() ? it->second : ParameterValue{p.kind, p.defaultNumber, p.defaultText});
+        }
+    list.push_back(std::move(f));
+    return list.back();
+}
+
+platform::SketchSegmentData Line(long id, double x0, double y0, double x1, double y1)
+{
+    return {id, platform::kSegmentLine, {x0, y0, x1, y1}, false, ""};
+}
+
+platform::SketchData Rectangle(double x0, double y0, double x1, double y1, double z)
+{
+    platform::SketchData s;
+    s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};
+    s.segments = {Line(1, x0, y0, x1, y0), Line(2, x1, y0, x1, y1), Line(3, x1, y1, x0, y1), Line(4, x0, y1, x0, y0)};
+    return s;
+}
+
+platform::SketchData Circle(double cx, double cy, double r, double z)
+{
+    platform::SketchData s;
+    s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};
+    s.segments = {{1, platform::kSegmentArc, {cx, cy, cx + r, cy, cx + r, cy}, false, ""}};
+    return s;
+}
+
+// An extrusion whose profile sketch is its first sub-feature.
+FeatureRecord& Extrude(DocumentModel& model, const std::string& type, const std::string& name,
+                       const platform::SketchData& sketch, const std::map<std::string, ParameterValue>& values)
+{
+    FeatureRecord& f = Add(model, model.features, type, name, values);
+    FeatureRecord& s = Add(model, f.subFeatures, "ProfileFeature", "Sketch of " + name);
+    s.sketch = sketch;
+    return model.features.back();
+}
+
+}  // namespace
+
+std::string FeatureReaderTest::WritePart(const TempDir& dir, int revision, const std::string& file)
+{
+    const bool rev2 = revision == 2;
+    DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
+    host::ConfigurationRecord plain;
+    plain.name = "Plain";
+    model.configurations.push_back(plain);
+    model.preferences.integers[185] = 0x0000FF;
+    for (int i = 0; i < 6; ++i)
+        model.preferences.doubles[73 + i] = 0.1 * (i + 1);
+
+    Extrude(model, "Boss", "Base", Rectangle(0, 0, 0.08, 0.06, 0), {{"Depth", Num(rev2 ? 0.025 : 0.02)}});
+    Extrude(model, "Cut", "Pocket", Circle(0.02, 0.02, 0.005, 0),
+            {{"Depth", Num(0.005)}, {"EndCondition", Long(rev2 ? 1 : 0)}});
+    Extrude(model, "Boss", "Tapered", Rectangle(0.05, 0.04, 0.07, 0.055, 0.02),
+            {{"Depth", Num(0.01)}, {"Draft", Bool(rev2)}, {"DraftAngle", Num(rev2 ? 0.05 : 0.0)}});
+    Extrude(model, "Boss", "Mid", Circle(0.065, 0.015, 0.006, 0.02),
+            {{"Depth", Num(0.01)}, {"EndCondition", Long(rev2 ? 6 : 0)}});
+    Extrude(model, "BossThin", "Wall", Rectangle(0.015, 0.04, 0.025, 0.05, 0.02),
+            {{"Depth", Num(0.008)}, {"Thickness", Num(0.001)}, {"ThinType", Long(rev2 ? 3 : 0)},
+             {"Thickness2", Num(rev2 ? 0.0005 : 0.0)}});
+    FeatureRecord& post = Extrude(model, "Boss", rev2 ? "POST" : "Post", Rectangle(0.035, 0.005, 0.045, 0.015, 0.02),
+                                  {{"Depth", Num(0.004)}});
+    if (rev2) {
+        post.display = std::array<double, 9>{1.0, 0.5, 0.0, 0.3, 0.4, 0.5, 0.6, 0.7, 0.0};
+        post.textures[""] = {"wood", "wood.png", 2.0, 90.0, true};
+    }
+    FeatureRecord& rim = Extrude(model, "Boss", "Rim", Circle(0.04, 0.045, 0.004, 0.02), {{"Depth", Num(0.003)}});
+    if (rev2)
+        rim.SetSuppressedIn("Plain", true);
+    Extrude(model, "Boss", "Island", Rectangle(0.1, 0, 0.12, 0.02, 0), {{"Depth", Num(0.01)}});
+    Extrude(model, "Cut", "Slot", Rectangle(0.07, 0.005, 0.11, 0.01, 0),
+            {{"Depth", Num(0.002)}, {"ScopeFlag", Bool(!rev2)}, {"ScopeBodyCount", Long(rev2 ? 0 : 1)}});
+
+    const std::string path = dir.File(file);
+    host::FileResult written = host::WriteDocumentFile(path, model);
+    EXPECT_TRUE(written.ok) << written.message;
+    return path;
+}
+
+void FeatureReaderTest::SetUp()
+{
+    HostTest::SetUp();
+    m_rev1 = Open(WritePart(m_dir, 1, "rev1.crvprt"));
+    m_rev2 = Open(WritePart(m_dir, 2, "rev2.crvprt"));
+    ASSERT_TRUE(m_rev1 && m_rev2);
+    m_tool = new ReaderApp();
+    ASSERT_TRUE(m_tool->Init(m_app.Get()));
+    m_tool->AddOpenDocs();
+    g_pSRVApp = m_tool;
+}
+
+void FeatureReaderTest::TearDown()
+{
+    m_held.clear();
+    g_pSRVApp = nullptr;
+    if (m_tool)
+        m_tool->Terminate();
+    m_tool = nullptr;
+    HostTest::TearDown();
+}
+
+CCvPartDoc* FeatureReaderTest::Wrapper(host::HostDocument* doc)
+{
+    return dynamic_cast<CCvPartDoc*>(m_tool ? m_tool->FindDoc(doc->AsModelDoc()) : nullptr);
+}
+
+}  // namespace halvory::test
