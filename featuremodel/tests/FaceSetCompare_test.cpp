@@ -78,7 +78,7 @@ TEST_F(FaceSets, BodiesAndFaceListsAgreeWhenEveryFaceHasAPartner)
     EXPECT_FALSE(IsSameFaceList(a, shorter));
     EXPECT_FALSE(CompareFaceSets(a, shorter));
     EXPECT_TRUE(CompareFaceSets(empty1, empty2));
-    EXPECT_TRUE(IsSameFaceSet(2, nullptr, 2, nullptr));
+    EXPECT_TRUE(IsSameFaceSet(2, static_cast<IFace**>(nullptr), 2, static_cast<IFace**>(nullptr)));
     EXPECT_FALSE(IsSameFaceSet(1, a.begin(), 2, b.begin()));
 }
 
