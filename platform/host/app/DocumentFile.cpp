@@ -262,11 +262,14 @@ platform::SketchData ReadSketch(const json& v, const std::string& place) {
 
 platform::EntityReference ReadReference(const json& v, const std::string& place) {
   platform::EntityReference r;
-  r.kind = Reader::Integer(Reader::Member(v, place, "kind"), place + "/kind", 1, 2);
+  r.kind = Reader::Integer(Reader::Member(v, place, "kind"), place + "/kind", 1, 3);
   const json& faces = Reader::Array(Reader::Member(v, place, "faces"), place + "/faces");
   for (size_t i = 0; i < faces.size(); ++i) r.faces.push_back(ReadTag(faces[i], place + "/faces/" + std::to_string(i)));
-  if (r.faces.empty() || r.faces.size() > size_t(r.kind == 1 ? 2 : 1))
-    Reader::Fail(place + "/faces", r.kind == 1 ? "an edge is named by one or two face tags" : "a face is named by one face tag");
+  const size_t most = r.kind == 1 ? 2 : r.kind == 2 ? 1 : 16;
+  if (r.faces.empty() || r.faces.size() > most)
+    Reader::Fail(place + "/faces", r.kind == 1   ? "an edge is named by one or two face tags"
+                                   : r.kind == 2 ? "a face is named by one face tag"
+                                                 : "a vertex is named by one to 16 face tags");
   if (const json* x = Reader::Optional(v, place, "index")) r.index = Reader::Integer(*x, place + "/index", 0, INT32_MAX);
   return r;
 }

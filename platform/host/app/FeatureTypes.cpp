@@ -71,7 +71,9 @@ const Specs kExtrudeThin = {
 };
 #undef HALVORY_EXTRUDE_COMMON
 // Revolve types: 0 one direction, 1 mid plane, 2 two directions ("Angle2"). "Axis" names the
-// sketch line turned about ("Line3" or "3", its segment id).
+// sketch line turned about ("Line3" or "3", its segment id) or a reference axis feature. Thin
+// revolutions make the wall about the profile's loop or open chain ("ThinType" as for thin
+// extrusions, "Thickness" and "Thickness2").
 const Specs kRevolve = {
     {"Angle", kParamDouble, 6.283185307179586, "", kPositive},
     {"Angle2", kParamDouble, 0.0, "", 0.0},
@@ -205,7 +207,9 @@ const Specs kVarFillet = {
 };
 // Chamfer kinds: 1 angle and distance, 2 two distances ("EqualDistance": both "Distance"),
 // 3 vertex (three vertex distances), 18 one distance, 19 vertex with one distance. The first
-// distance runs on the first face its edge reference names.
+// distance runs on the first face its edge reference names, or on the other one where
+// "FlippedEdges" (a number per edge reference, separated by blanks) is not 0. A vertex chamfer
+// has one vertex reference.
 const Specs kChamfer = {
     {"ChamferType", kParamLong, 1, "", 1},
     {"Distance", kParamDouble, 0.001, "", kPositive},
@@ -218,11 +222,15 @@ const Specs kChamfer = {
     {"VertexDistance3", kParamDouble, 0.0, "", 0.0},
     {"KeepFeatures", kParamBool, 0, "", kAny},
     {"PropagateToTangentFaces", kParamBool, 1, "", kAny},
+    {"FlippedEdges", kParamText, 0, "", kAny},
 };
 // Draft types 0 neutral plane, 1 parting line, 3 step; propagation 0 none, 1 tangent faces,
 // 2 all faces, 3 inner faces, 4 outer faces; step kinds 3 tapered, 6 perpendicular.
 // "ReverseDirection" turns the faces the other way; "OtherFaces" drafts both sides of a
-// parting line.
+// parting line. A neutral-plane draft's references are the neutral plane, then the faces to
+// draft; the others' are the direction of pull (a face or an edge), then the parting-line
+// edges, each drafting the second face its reference names, or the first where "EdgeFlips" (a
+// number per edge, separated by blanks) is not 0.
 const Specs kDraft = {
     {"Angle", kParamDouble, 0.017453292519943295, "", kAny},
     {"DraftType", kParamLong, 0, "", 0},
@@ -232,6 +240,7 @@ const Specs kDraft = {
     {"Propagation", kParamLong, 0, "", 0},
     {"StepKind", kParamLong, 3, "", 0},
     {"OtherFaces", kParamBool, 1, "", kAny},
+    {"EdgeFlips", kParamText, 0, "", kAny},
 };
 // Ribs: "Draft" with "DraftAngle" (outward with "DraftOutward"); the side is the first, the
 // second ("SecondSide") or both ("BothSides"); "FlipMaterial" runs it to the other side of

@@ -182,7 +182,7 @@ class RevolveDefinition final : public KindDefinition<IRevolveFeatureData2> {
   HRESULT GetAxisType(long* type) override {
     if (!type) return E_POINTER;
     if (!m_data->GetContext().axis) return S_FALSE;
-    *type = 10;  // a sketch segment
+    *type = m_data->GetContext().axisType;
     return S_OK;
   }
 };

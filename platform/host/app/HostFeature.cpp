@@ -287,7 +287,11 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
         FeatureRecord* named = m_doc->FindFeatureByName(v.text);
         if (named && named->sketch) sketch = named;
       }
-    if (sketch) {
+    FeatureRecord* reference = m_doc->FindFeatureByName(TextParameter(*f, "Axis"));
+    if (reference && reference->typeName == "RefAxis") {
+      context.axis = com::ComPtr<IUnknown>(static_cast<IFeature*>(m_doc->FeatureObject(reference->id)));
+      context.axisType = 5;
+    } else if (sketch) {
       long axisId = platform::AxisSegmentId(*sketch->sketch, TextParameter(*f, "Axis"));
       if (axisId >= 0) context.axis = m_doc->FeatureObject(sketch->id)->SketchSegment(axisId);
     }

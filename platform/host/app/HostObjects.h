@@ -144,7 +144,10 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
     std::shared_ptr<long> openAccesses;
     long contourCount = 0;
     bool base = false;
-    com::ComPtr<IUnknown> axis;  // revolutions: the sketch segment turned about
+    // Revolutions: what they turn about, a sketch segment (selection type 10) or a reference
+    // axis feature (5).
+    com::ComPtr<IUnknown> axis;
+    long axisType = 10;
     std::shared_ptr<const KindContext> kind;  // patterns and mirrors (HostPatterns.h)
     // The feature's references (kind 1 edge, 2 face) with the entity each names in the part's
     // body now (IEdge or IFace2; null when it names nothing there).

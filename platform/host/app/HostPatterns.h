@@ -46,6 +46,14 @@ bool IsPatternType(const std::string& type);
 // name, and a curve pattern's curve sketch.
 void AddPatternInputs(const DocumentModel& model, const FeatureRecord& feature, platform::RebuildStep& step);
 
+namespace patterndefs {
+// The feature of a name among the features and their sub-features; null when none.
+const FeatureRecord* FindByName(const std::vector<FeatureRecord>& list, const std::string& name);
+// The geometry of a reference feature of the type ("RefAxis": origin and direction, "RefPlane":
+// origin and normal, "CoordSys": origin, x and y axes); empty for another feature or none.
+std::vector<double> GeometryOf(const FeatureRecord* f, const std::string& type);
+}  // namespace patterndefs
+
 // The context of a pattern's or mirror's definition object (nothing for other features).
 void FillPatternContext(HostDocument& document, const FeatureRecord& feature,
                         std::shared_ptr<const KindContext>& context);

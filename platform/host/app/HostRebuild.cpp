@@ -76,6 +76,10 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
       for (const FeatureRecord* cs : [&] { std::vector<const FeatureRecord*> all; AllFeatures(model.features, all); return all; }())
         if (cs->typeName == "CoordSys" && cs->name == TextOf(f, "CoordinateSystem") && !cs->name.empty())
           for (const char* axis : {"Origin", "XAxis", "YAxis"}) s.texts.emplace_back(std::string("CoordinateSystem") + axis, TextOf(*cs, axis));
+    // A revolution about a reference axis takes its point and direction.
+    if (f.typeName.rfind("Rev", 0) == 0)
+      if (const FeatureRecord* axis = patterndefs::FindByName(model.features, TextOf(f, "Axis")); axis && axis->typeName == "RefAxis")
+        s.geometry.emplace_back("Axis", patterndefs::GeometryOf(axis, "RefAxis"));
     s.references = f.references;
     AddPatternInputs(model, f, s);
     s.suppressed = f.IsSuppressedIn(model.activeConfiguration);

@@ -229,16 +229,26 @@ class ChamferDefinition final : public KindDefinition<IChamferFeatureData, ICham
   HRESULT Unused34() override { return E_NOTIMPL; }
   HRESULT GetEqualDistance(VARIANT_BOOL* v) override { return Get("EqualDistance", v); }
   HRESULT SetEqualDistance(VARIANT_BOOL v) override { return SetFlag("EqualDistance", v); }
-  // Vertex chamfers are not made here: no chamfer names a vertex.
-  HRESULT GetVertex(IUnknown** vertex) override { return NoEntity(vertex); }
+  // The vertex of a vertex chamfer (its vertex reference).
+  HRESULT GetVertex(IUnknown** vertex) override {
+    if (!vertex) return E_POINTER;
+    auto vertices = Entities(3);
+    if (vertices.empty()) return NoEntity(vertex);
+    vertices[0]->AddRef();
+    *vertex = vertices[0];
+    return S_OK;
+  }
   HRESULT Unused38() override { return E_NOTIMPL; }
   HRESULT GetKeepFeatures(VARIANT_BOOL* v) override { return Get("KeepFeatures", v); }
   HRESULT SetKeepFeatures(VARIANT_BOOL v) override { return SetFlag("KeepFeatures", v); }
-  // Every distance runs on the first face its edge reference names.
+  // Whether the edge's first distance runs on the other face its reference names.
   HRESULT GetFlipDirection(IUnknown* edge, VARIANT_BOOL* flipped) override {
     if (!flipped) return E_POINTER;
-    if (PlaceOf(Entities(1), edge) < 0) return E_INVALIDARG;
-    return Answer(flipped, false);
+    const long k = PlaceOf(Entities(1), edge);
+    if (k < 0) return E_INVALIDARG;
+    ParameterValue* flips = m_data->Value("FlippedEdges", kParamText);
+    const std::vector<double> values = flips ? NumberList(flips->text) : std::vector<double>{};
+    return Answer(flipped, size_t(k) < values.size() && values[size_t(k)] != 0);
   }
   HRESULT Unused42() override { return E_NOTIMPL; }
   HRESULT GetPropagateToTangentFaces(VARIANT_BOOL* v) override { return Get("PropagateToTangentFaces", v); }
@@ -271,26 +281,36 @@ class DraftDefinition final : public KindDefinition<IDraftFeatureData> {
   HRESULT Unused18() override { return E_NOTIMPL; }
   HRESULT Unused19() override { return E_NOTIMPL; }
   HRESULT Unused20() override { return E_NOTIMPL; }
-  // Parting-line drafts are not made here: none names parting lines or a direction of pull.
-  HRESULT GetPartingLineCount(short* v) override { return Count(v, 0); }
-  HRESULT GetPartingLines(long count, IUnknown** edges) override { return FillFrom(std::vector<IUnknown*>{}, count, edges); }
+  HRESULT GetPartingLineCount(short* v) override { return Count(v, PartingLines().size()); }
+  HRESULT GetPartingLines(long count, IUnknown** edges) override { return FillFrom(PartingLines(), count, edges); }
   HRESULT Unused23() override { return E_NOTIMPL; }
   HRESULT Unused24() override { return E_NOTIMPL; }
   HRESULT Unused25() override { return E_NOTIMPL; }
+  // A neutral-plane draft's first reference is its neutral plane (a face).
   HRESULT GetNeutralPlane(IUnknown** entity, long* type) override {
     if (!entity || !type) return E_POINTER;
-    const auto& refs = m_data->GetContext().references;
-    if (refs.empty() || refs[0].first != 2 || !refs[0].second) return NoEntity(entity);
-    *entity = com::ComPtr<IUnknown>(refs[0].second).Detach();
-    *type = 2;  // a face
-    return S_OK;
+    if (DraftType() != 0) return NoEntity(entity);
+    return First(entity, type);
   }
   HRESULT Unused27() override { return E_NOTIMPL; }
-  HRESULT GetPartingLineReference(IUnknown** entity, long*) override { return NoEntity(entity); }
+  // A parting-line or step draft's first reference gives its direction of pull (a face or an
+  // edge).
+  HRESULT GetPartingLineReference(IUnknown** entity, long* type) override {
+    if (!entity || !type) return E_POINTER;
+    if (DraftType() == 0) return NoEntity(entity);
+    return First(entity, type);
+  }
   HRESULT Unused29() override { return E_NOTIMPL; }
   HRESULT GetPropagation(short* v) override { return GetShort("Propagation", v); }
   HRESULT SetPropagation(short v) override { return Set("Propagation", v); }
-  HRESULT GetPartingLineFlip(long, short*) override { return E_INVALIDARG; }
+  HRESULT GetPartingLineFlip(long index, short* v) override {
+    if (!v) return E_POINTER;
+    if (index < 0 || size_t(index) >= PartingLines().size()) return E_INVALIDARG;
+    ParameterValue* flips = m_data->Value("EdgeFlips", kParamText);
+    const std::vector<double> values = flips ? NumberList(flips->text) : std::vector<double>{};
+    *v = size_t(index) < values.size() && values[size_t(index)] != 0 ? -1 : 0;
+    return S_OK;
+  }
   HRESULT Unused33() override { return E_NOTIMPL; }
   HRESULT Unused34() override { return E_NOTIMPL; }
   HRESULT Unused35() override { return E_NOTIMPL; }
@@ -300,13 +320,28 @@ class DraftDefinition final : public KindDefinition<IDraftFeatureData> {
   HRESULT GetOtherFaces(VARIANT_BOOL* v) override { return Get("OtherFaces", v); }
 
  private:
-  // The faces to draft: the face references after the neutral plane.
-  std::vector<IUnknown*> Drafted() const {
+  long DraftType() {
+    ParameterValue* t = m_data->Value("DraftType", kParamLong);
+    return t ? long(t->number) : 0;
+  }
+  // The references after the first of one kind: the faces to draft of a neutral-plane draft
+  // (faces), the parting lines of the others (edges).
+  std::vector<IUnknown*> After(long kind) const {
     std::vector<IUnknown*> out;
     const auto& refs = m_data->GetContext().references;
     for (size_t i = 1; i < refs.size(); ++i)
-      if (refs[i].first == 2 && refs[i].second) out.push_back(refs[i].second.Get());
+      if (refs[i].first == kind && refs[i].second) out.push_back(refs[i].second.Get());
     return out;
+  }
+  std::vector<IUnknown*> Drafted() { return DraftType() == 0 ? After(2) : std::vector<IUnknown*>{}; }
+  std::vector<IUnknown*> PartingLines() { return DraftType() != 0 ? After(1) : std::vector<IUnknown*>{}; }
+  // The first reference and its selection type (1 an edge, 2 a face).
+  HRESULT First(IUnknown** entity, long* type) {
+    const auto& refs = m_data->GetContext().references;
+    if (refs.empty() || !refs[0].second || (refs[0].first != 1 && refs[0].first != 2)) return NoEntity(entity);
+    *entity = com::ComPtr<IUnknown>(refs[0].second).Detach();
+    *type = refs[0].first;
+    return S_OK;
   }
 };
 
@@ -337,7 +372,8 @@ class WizardHoleDefinition final : public KindDefinition<IWizardHoleFeatureData,
   using KindDefinition::KindDefinition;
 
   HRESULT GetType(long* v) override { return Get("HoleType", v); }
-  HRESULT SetType(long v) override { return Set("HoleType", v); }
+  // The wizard has hole types 0 to 55.
+  HRESULT SetType(long v) override { return v >= 0 && v <= 55 ? Set("HoleType", v) : E_INVALIDARG; }
   HRESULT GetEndCondition(long* v) override { return Get("EndCondition", v); }
   HRESULT SetEndCondition(long v) override { return Set("EndCondition", v); }
   HRESULT GetStandard(BSTR* v) override { return Get("Standard", v); }

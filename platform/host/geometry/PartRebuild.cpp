@@ -6,6 +6,10 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <TopLoc_Location.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -23,11 +27,13 @@
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepLib.hxx>
@@ -77,9 +83,6 @@ using geometry::AsBody;
 using geometry::AsEdge;
 using geometry::AsFace;
 using geometry::BodyObj;
-
-// Tools start this far outside the face they are placed on, so that their top lies clear of it.
-constexpr double kClearance = 1e-4;
 
 Frame FrameOf(const SketchData& s) {
   const auto& p = s.placement;
@@ -348,6 +351,18 @@ void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool c
     if (!HasSolid(result)) throw StepFailure{kRebuildFailed};
     TagMap before = st.tags;
     Advance(st, result, op, {&before}, toolTags, featureId);
+  } else if (!st.merge) {
+    BRep_Builder builder;
+    TopoDS_Compound both;
+    builder.MakeCompound(both);
+    for (const TopoDS_Shape* part : {static_cast<const TopoDS_Shape*>(&st.shape), &tool})
+      for (TopExp_Explorer ex(*part, TopAbs_SOLID); ex.More(); ex.Next()) builder.Add(both, ex.Current());
+    TagMap tags = st.tags;
+    for (TopExp_Explorer ex(tool, TopAbs_FACE); ex.More(); ex.Next())
+      if (!tags.IsBound(ex.Current()))
+        tags.Bind(ex.Current(), toolTags.IsBound(ex.Current()) ? toolTags.Find(ex.Current()) : FeatureFaceTag(featureId, kTagOther));
+    st.shape = both;
+    st.tags = std::move(tags);
   } else {
     BRepAlgoAPI_Fuse op(st.shape, tool);
     if (!op.IsDone() || op.HasErrors()) throw StepFailure{kRebuildFailed};
@@ -365,7 +380,7 @@ double Diagonal(const TopoDS_Shape& s) {
 }
 
 bool IsCutType(const std::string& t) {
-  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "SweepCut" || t == "BlendCut";
+  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "BlendCut";
 }
 
 // The planar face of a closed profile (one loop) grown out by `out` and shrunk in by `in`
@@ -411,6 +426,159 @@ TopoDS_Shape ThinWall(const TopoDS_Shape& profile, const RebuildStep& step) {
   for (TopExp_Explorer ex(band.Shape(), TopAbs_FACE); ex.More(); ex.Next()) faces.push_back(TopoDS::Face(ex.Current()));
   if (faces.size() != 1) throw StepFailure{kRebuildFailed};
   return faces[0];
+}
+
+// An open chain of lines and arcs in the sketch plane offset by `by` to its left (about the
+// sketch normal, walking the chain from its first end; right for a negative `by`): the edges
+// of the offset chain, lines meeting at their mitres, other joints bridged by a line.
+std::vector<TopoDS_Edge> OffsetChain(const TopoDS_Wire& chain, const Frame& f, double by) {
+  struct Piece {
+    bool line = true;
+    gp_Pnt start, end;
+    gp_Circ circle;
+    bool forward = true;  // along the circle's own sense
+  };
+  std::vector<Piece> pieces;
+  for (BRepTools_WireExplorer ex(chain); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = ex.Current();
+    BRepAdaptor_Curve c(e);
+    const bool reversed = e.Orientation() == TopAbs_REVERSED;
+    const double t0 = reversed ? c.LastParameter() : c.FirstParameter(), t1 = reversed ? c.FirstParameter() : c.LastParameter();
+    Piece pc;
+    const gp_Pnt p = c.Value(t0), q = c.Value(t1);
+    if (c.GetType() == GeomAbs_Line) {
+      const gp_Vec side = gp_Vec(f.normal).Crossed(gp_Vec(p, q).Normalized()) * by;
+      pc.start = p.Translated(side);
+      pc.end = q.Translated(side);
+    } else if (c.GetType() == GeomAbs_Circle) {
+      gp_Circ circ = c.Circle();
+      gp_Pnt mid;
+      gp_Vec tangent;
+      c.D1(t0, mid, tangent);
+      if (reversed) tangent.Reverse();
+      // Left of the walk is towards the centre when the walk turns left.
+      const gp_Vec left = gp_Vec(f.normal).Crossed(tangent.Normalized());
+      const bool inward = left.Dot(gp_Vec(p, circ.Location())) > 0;
+      const double radius = circ.Radius() + (inward ? -by : by);
+      if (!(radius > kPointTolerance)) throw StepFailure{kRebuildFailed};
+      auto moved = [&](const gp_Pnt& x) { return circ.Location().Translated(gp_Vec(circ.Location(), x).Normalized() * radius); };
+      pc.line = false;
+      pc.start = moved(p);
+      pc.end = moved(q);
+      circ.SetRadius(radius);
+      pc.circle = circ;
+      pc.forward = !reversed;
+    } else {
+      throw StepFailure{kRebuildUnsupported};
+    }
+    pieces.push_back(pc);
+  }
+  if (pieces.empty()) throw StepFailure{kRebuildProfile};
+  auto uv = [&](const gp_Pnt& x) { return gp_XY(gp_Vec(f.origin, x).Dot(gp_Vec(f.x)), gp_Vec(f.origin, x).Dot(gp_Vec(f.y))); };
+  std::vector<TopoDS_Edge> out;
+  for (size_t k = 0; k + 1 < pieces.size(); ++k) {
+    Piece &a = pieces[k], &b = pieces[k + 1];
+    if (a.end.Distance(b.start) < kPointTolerance) continue;
+    if (a.line && b.line) {
+      const gp_XY p = uv(a.start), r = uv(a.end) - p, q = uv(b.start), t = uv(b.end) - q;
+      const double cross = r ^ t;
+      if (std::abs(cross) > 1e-12 * r.Modulus() * t.Modulus()) {
+        const double along = ((q - p) ^ t) / cross;
+        const gp_Pnt x = a.start.Translated(gp_Vec(a.start, a.end) * along);
+        a.end = x;
+        b.start = x;
+        continue;
+      }
+    }
+    out.push_back(BRepBuilderAPI_MakeEdge(a.end, b.start).Edge());
+  }
+  for (const Piece& pc : pieces) {
+    if (pc.start.Distance(pc.end) < kPointTolerance) throw StepFailure{kRebuildFailed};
+    if (pc.line) {
+      out.push_back(BRepBuilderAPI_MakeEdge(pc.start, pc.end).Edge());
+    } else {
+      BRepBuilderAPI_MakeEdge me(pc.circle, pc.forward ? pc.start : pc.end, pc.forward ? pc.end : pc.start);
+      if (!me.IsDone()) throw StepFailure{kRebuildFailed};
+      out.push_back(me.Edge());
+    }
+  }
+  return out;
+}
+
+// The wall of a thin feature over an open chain of lines and arcs: the band between the chain
+// moved to one side and to the other, closed across its ends. Thin types: 0 "Thickness" to the
+// left of the chain (walking it from its first end about the sketch normal), 1 to its right,
+// 2 centred, 3 "Thickness" to the left and "Thickness2" to the right.
+TopoDS_Face OpenThinWall(const SketchData& sketch, long skipSegment, const RebuildStep& step) {
+  Frame f = FrameOf(sketch);
+  std::vector<ProfileEdge> edges = ProfileEdges(sketch, f, skipSegment);
+  if (edges.empty()) throw StepFailure{kRebuildProfile};
+  Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape, wires;
+  for (auto& e : edges) in->Append(e.edge);
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, kPointTolerance * 10, Standard_False, wires);
+  if (wires->Length() != 1) throw StepFailure{kRebuildProfile};
+  const TopoDS_Wire chain = TopoDS::Wire(wires->Value(1));
+  const double t = step.Number("Thickness"), t2 = step.Number("Thickness2");
+  double one = 0, other = 0;
+  switch (long(step.Number("ThinType"))) {
+    case 0: one = t; break;
+    case 1: other = t; break;
+    case 2: one = other = t / 2; break;
+    case 3: one = t; other = t2; break;
+    default: throw StepFailure{kRebuildUnsupported};
+  }
+  if (!(one >= 0 && other >= 0 && one + other > 0)) throw StepFailure{kRebuildFailed};
+  const gp_Pln plane(gp_Ax3(f.origin, f.normal, f.x));
+  // The two sides (the chain itself for a side of 0) and the lines across the ends, as one loop.
+  auto side = [&](double by) {
+    if (by > 0 || by < 0) return OffsetChain(chain, f, by);
+    std::vector<TopoDS_Edge> edges;
+    for (TopExp_Explorer ex(chain, TopAbs_EDGE); ex.More(); ex.Next()) edges.push_back(TopoDS::Edge(ex.Current()));
+    return edges;
+  };
+  const std::vector<TopoDS_Edge> left = side(one), right = side(-other);
+  auto ends = [](const std::vector<TopoDS_Edge>& edges) {
+    Handle(TopTools_HSequenceOfShape) in = new TopTools_HSequenceOfShape, wires;
+    for (const auto& e : edges) in->Append(e);
+    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(in, kPointTolerance * 10, Standard_False, wires);
+    if (wires->Length() != 1) throw StepFailure{kRebuildFailed};
+    TopoDS_Vertex v0, v1;
+    TopExp::Vertices(TopoDS::Wire(wires->Value(1)), v0, v1);
+    if (v0.IsNull() || v1.IsNull()) throw StepFailure{kRebuildFailed};
+    return std::pair{BRep_Tool::Pnt(v0), BRep_Tool::Pnt(v1)};
+  };
+  auto [pa0, pa1] = ends(left);
+  auto [pb0, pb1] = ends(right);
+  if (pa0.Distance(pb0) + pa1.Distance(pb1) > pa0.Distance(pb1) + pa1.Distance(pb0)) std::swap(pb0, pb1);
+  Handle(TopTools_HSequenceOfShape) loop = new TopTools_HSequenceOfShape, joined;
+  for (const auto* list : {&left, &right})
+    for (const TopoDS_Edge& e : *list) loop->Append(e);
+  for (auto [p, q] : {std::pair{pa0, pb0}, std::pair{pa1, pb1}})
+    if (p.Distance(q) > kPointTolerance) loop->Append(BRepBuilderAPI_MakeEdge(p, q).Edge());
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(loop, kPointTolerance * 10, Standard_False, joined);
+  if (joined->Length() != 1) throw StepFailure{kRebuildFailed};
+  BRepBuilderAPI_MakeFace mf(plane, TopoDS::Wire(joined->Value(1)), Standard_True);
+  if (!mf.IsDone()) throw StepFailure{kRebuildFailed};
+  ShapeFix_Face fix(mf.Face());
+  fix.FixOrientation();
+  fix.Perform();
+  TopoDS_Face face = fix.Face();
+  if (FaceArea(face) < 1e-14) throw StepFailure{kRebuildFailed};
+  gp_Dir n = BRepAdaptor_Surface(face).Plane().Axis().Direction();
+  if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+  if (n.Dot(f.normal) < 0) face.Reverse();
+  return face;
+}
+
+// The profile of a thin feature: the wall about its closed loop, or about its open chain.
+TopoDS_Shape ThinProfile(const SketchData& sketch, long skipSegment, const RebuildStep& step) {
+  TopoDS_Shape closed;
+  try {
+    closed = ProfileFaces(sketch, skipSegment);
+  } catch (const StepFailure& failure) {
+    if (failure.code != kRebuildProfile) throw;
+  }
+  return closed.IsNull() ? TopoDS_Shape(OpenThinWall(sketch, skipSegment, step)) : ThinWall(closed, step);
 }
 
 // Tags of a swept tool: caps and the sides made by each profile edge.
@@ -474,6 +642,87 @@ void ThroughNext(State& st, const RebuildStep& step, const TopoDS_Shape& prism, 
 
 TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
 
+// Up to a face that is not planar (or offset from it): the prism split by the face's whole
+// surface (its periodic directions whole, the others widened by the prism's size), moved by
+// "Depth" towards the sketch for 5 (past the face with "OffsetFlagA"); the pieces that touch
+// the profile are kept.
+void UpToCurvedSurface(State& st, const RebuildStep& step, const TopoDS_Face& end, const TopoDS_Shape& prism, const TagMap& prismTags,
+                       const TopoDS_Shape& profile) {
+  TopLoc_Location where;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(end, where);
+  if (surface.IsNull()) throw StepFailure{kRebuildFailed};
+  surface = Handle(Geom_Surface)::DownCast(surface->Transformed(where.Transformation()));
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(profile, g);
+  const gp_Pnt inside = g.CentreOfMass();
+  if (long(step.Number("EndCondition")) == 5) {
+    // The offset's sign: the surface's normal at the point nearest the profile points to it or away.
+    GeomAPI_ProjectPointOnSurf near(inside, surface);
+    if (near.NbPoints() == 0) throw StepFailure{kRebuildFailed};
+    double u = 0, v = 0;
+    near.LowerDistanceParameters(u, v);
+    gp_Pnt at;
+    gp_Vec du, dv;
+    surface->D1(u, v, at, du, dv);
+    const gp_Vec normal = du.Crossed(dv);
+    if (normal.Magnitude() < 1e-12) throw StepFailure{kRebuildFailed};
+    const double sign = normal.Dot(gp_Vec(at, inside)) > 0 ? 1 : -1;
+    const double offset = step.Number("Depth") * (step.Number("OffsetFlagA") != 0 ? -1 : 1) * sign;
+    surface = new Geom_OffsetSurface(surface, offset);
+  }
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(end, u0, u1, v0, v1);
+  const double grow = 2 * Diagonal(prism) + 1.0;
+  double su0, su1, sv0, sv1;
+  surface->Bounds(su0, su1, sv0, sv1);
+  if (surface->IsUPeriodic()) {
+    u0 = su0;
+    u1 = su0 + surface->UPeriod();
+  } else {
+    u0 = std::max(su0, u0 - grow);
+    u1 = std::min(su1, u1 + grow);
+  }
+  if (surface->IsVPeriodic()) {
+    v0 = sv0;
+    v1 = sv0 + surface->VPeriod();
+  } else {
+    v0 = std::max(sv0, v0 - grow);
+    v1 = std::min(sv1, v1 + grow);
+  }
+  BRepBuilderAPI_MakeFace wide(surface, u0, u1, v0, v1, 1e-7);
+  if (!wide.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepAlgoAPI_Splitter split;
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(prism);
+  tools.Append(wide.Face());
+  split.SetArguments(arguments);
+  split.SetTools(tools);
+  split.Build();
+  if (!split.IsDone() || split.HasErrors()) throw StepFailure{kRebuildFailed};
+  BRep_Builder builder;
+  TopoDS_Compound kept;
+  builder.MakeCompound(kept);
+  int count = 0, pieces = 0;
+  for (TopExp_Explorer ex(split.Shape(), TopAbs_SOLID); ex.More(); ex.Next()) {
+    ++pieces;
+    BRepExtrema_DistShapeShape d(ex.Current(), profile);
+    if (d.IsDone() && d.Value() < 1e-6) {
+      builder.Add(kept, ex.Current());
+      ++count;
+    }
+  }
+  // The surface must cross the prism: the piece at the profile ends there.
+  if (count == 0 || pieces < 2) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  for (TagMap::Iterator it(prismTags); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape m(split.Modified(it.Key())); m.More(); m.Next()) AddTags(tags, m.Value(), it.Value());
+    AddTags(tags, it.Key(), it.Value());
+  }
+  for (TopExp_Explorer ex(kept, TopAbs_FACE); ex.More(); ex.Next())
+    if (!tags.IsBound(ex.Current())) tags.Bind(ex.Current(), FeatureFaceTag(step.id, kTagEndCap));
+  Combine(st, kept, tags, IsCutType(step.type), step.id);
+}
+
 // "Up to surface" (4) and "offset from surface" (5): the prism run through everything, cut at
 // the planar face the first reference names (for 5 moved by "Depth" back towards the sketch,
 // past the face with "OffsetFlagA").
@@ -482,7 +731,10 @@ void UpToSurface(State& st, const RebuildStep& step, const TopoDS_Shape& prism, 
   if (step.references.empty() || step.references[0].kind != 2) throw StepFailure{kRebuildReferenceMissing};
   TopoDS_Face end = ResolveFace(st, step.references[0]);
   BRepAdaptor_Surface surface(end);
-  if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
+  if (surface.GetType() != GeomAbs_Plane) {
+    UpToCurvedSurface(st, step, end, prism, prismTags, profile);
+    return;
+  }
   gp_Pln plane = surface.Plane();
   GProp_GProps g;
   BRepGProp::SurfaceProperties(profile, g);
@@ -555,57 +807,152 @@ void DraftedExtrude(State& st, const RebuildStep& step, const Frame& f, const To
   Combine(st, loft.Shape(), tags, IsCutType(step.type), step.id);
 }
 
-// Extrusions: blind (0), through all (1) and mid plane (6) in either direction, optionally in
-// two directions.
+// A thin extrusion with caps ("CapEnds"): the wall about the profile's one closed loop, closed
+// at both ends by caps "CapThickness" thick; blind, in one direction from the sketch plane.
+void CappedThin(State& st, const RebuildStep& step, const Frame& f, const SketchData& sketch) {
+  TopoDS_Shape closed = ProfileFaces(sketch);
+  if (closed.ShapeType() != TopAbs_FACE || long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 ||
+      long(step.Number("StartCondition")) != 0)
+    throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Face& face = TopoDS::Face(closed);
+  int wires = 0;
+  for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next()) ++wires;
+  if (wires != 1) throw StepFailure{kRebuildUnsupported};
+  const double t = step.Number("Thickness"), t2 = step.Number("Thickness2"), cap = step.Number("CapThickness");
+  const double depth = step.Number("Depth");
+  double out = 0, in = 0;
+  switch (long(step.Number("ThinType"))) {
+    case 0: out = t; break;
+    case 1: in = t; break;
+    case 2: out = in = t / 2; break;
+    case 3: out = t; in = t2; break;
+    default: throw StepFailure{kRebuildUnsupported};
+  }
+  if (!(out + in > 0) || !(cap > 0) || !(depth > 2 * cap)) throw StepFailure{kRebuildFailed};
+  gp_Vec dir(f.normal);
+  if (step.Number("ReverseDirection") != 0) dir.Reverse();
+  BRepPrimAPI_MakePrism outer(OffsetFace(face, out), dir * depth);
+  outer.Build();
+  gp_Trsf lift;
+  lift.SetTranslation(dir * cap);
+  BRepPrimAPI_MakePrism hollow(BRepBuilderAPI_Transform(OffsetFace(face, -in), lift, true).Shape(), dir * (depth - 2 * cap));
+  hollow.Build();
+  if (!outer.IsDone() || !hollow.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepAlgoAPI_Cut shell(outer.Shape(), hollow.Shape());
+  if (!shell.IsDone() || shell.HasErrors() || !HasSolid(shell.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  auto keep = [&](const TopoDS_Shape& from, std::uint64_t tag) {
+    for (TopTools_ListIteratorOfListOfShape m(shell.Modified(from)); m.More(); m.Next()) AddTags(tags, m.Value(), tag);
+    AddTags(tags, from, tag);
+  };
+  keep(outer.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
+  keep(outer.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
+  Combine(st, shell.Shape(), tags, IsCutType(step.type), step.id);
+}
+
+// The part of a slab the extrusion's prism leaves: what a cut of the profile's outside
+// ("SideFlag") removes. The slab is the prism of a square far around the profile.
+TopoDS_Shape OutsideOf(const TopoDS_Shape& prism, const TopoDS_Shape& start, const gp_Vec& along, TagMap& tags, double size) {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(start, g);
+  const gp_Pnt c = g.CentreOfMass();
+  TopExp_Explorer first(start, TopAbs_FACE);
+  if (!first.More()) throw StepFailure{kRebuildProfile};
+  const gp_Pln plane = BRepAdaptor_Surface(TopoDS::Face(first.Current())).Plane();
+  const gp_Dir x = plane.Position().XDirection(), y = plane.Position().YDirection();
+  BRepBuilderAPI_MakePolygon square(c.Translated(gp_Vec(x) * -size + gp_Vec(y) * -size), c.Translated(gp_Vec(x) * size + gp_Vec(y) * -size),
+                                    c.Translated(gp_Vec(x) * size + gp_Vec(y) * size), c.Translated(gp_Vec(x) * -size + gp_Vec(y) * size), Standard_True);
+  BRepPrimAPI_MakePrism slab(BRepBuilderAPI_MakeFace(square.Wire(), Standard_True).Face(), along);
+  slab.Build();
+  if (!slab.IsDone()) throw StepFailure{kRebuildFailed};
+  BRepAlgoAPI_Cut rest(slab.Shape(), prism);
+  if (!rest.IsDone() || rest.HasErrors() || !HasSolid(rest.Shape())) throw StepFailure{kRebuildFailed};
+  // The prism's sides become the walls of what is left; they keep the prism's tags.
+  TagMap kept;
+  for (TagMap::Iterator it(tags); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape m(rest.Modified(it.Key())); m.More(); m.Next()) AddTags(kept, m.Value(), it.Value());
+    AddTags(kept, it.Key(), it.Value());
+  }
+  tags = kept;
+  return rest.Shape();
+}
+
+// Extrusions: blind (0), through all (1), through next (2), up to a vertex (3: to the plane
+// through the vertex reference square to the direction), up to a surface (4) or offset from it
+// (5), mid plane (6) and up to the body (7: a boss up to the body, a cut through it), in
+// either direction, optionally in two directions.
 void Extrude(State& st, const RebuildStep& step) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
-  TopoDS_Shape profile = ProfileFaces(sketch);
+  const bool thin = step.type == "BossThin" || step.type == "CutThin";
+  if (thin && step.Number("CapEnds") != 0) {
+    CappedThin(st, step, f, sketch);
+    return;
+  }
+  TopoDS_Shape profile = thin ? ThinProfile(sketch, -1, step) : ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
-  if (step.type == "BossThin" || step.type == "CutThin") profile = ThinWall(profile, step);
-  // Cuts of the profile's outside and starts off the sketch plane other than an offset are not
-  // made; drafts only on a blind extrusion in one direction from the sketch plane.
+  const bool cut = IsCutType(step.type);
+  // Starts off the sketch plane other than an offset are not made; drafts only on a blind
+  // extrusion in one direction from the sketch plane; the outside of the profile only by cuts.
   const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
   const bool draft2 = step.Number("Draft2") != 0 && std::abs(step.Number("DraftAngle2")) > 1e-12;
+  const bool outside = step.Number("SideFlag") != 0;
   const long startCondition = long(step.Number("StartCondition"));
-  if (draft2 || step.Number("SideFlag") != 0 || (startCondition != 0 && startCondition != 3))
+  if (draft2 || (outside && !cut) || (startCondition != 0 && startCondition != 3))
     throw StepFailure{kRebuildUnsupported};
   if (draft1) {
-    if (long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 || startCondition != 0)
+    if (long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 || startCondition != 0 || outside)
       throw StepFailure{kRebuildUnsupported};
     DraftedExtrude(st, step, f, profile, segments);
     return;
   }
-  const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
-  auto length = [&](long condition, double depth) {
-    switch (condition) {
-      case 0: return depth;
-      case 1: return through;
-      case 2: return through;  // then trimmed to the first stretch (below)
-      case 4: return through;  // then trimmed at the surface (below)
-      case 5: return through;
-      case 6: return depth;
-      default: throw StepFailure{kRebuildUnsupported};
-    }
-  };
-  long end1 = long(step.Number("EndCondition"));
-  double forward = length(end1, step.Number("Depth"));
-  double backward = 0.0;
-  if (end1 == 6) {
-    forward /= 2;
-    backward = forward;
-  } else if (step.Number("BothDirections") != 0) {
-    if (long(step.Number("EndCondition2")) == 2) throw StepFailure{kRebuildUnsupported};
-    backward = length(long(step.Number("EndCondition2")), step.Number("Depth2"));
-  }
-  if ((end1 == 2 || end1 == 4 || end1 == 5) && (backward > 0 || startCondition != 0)) throw StepFailure{kRebuildUnsupported};
-  if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
   gp_Vec dir(f.normal);
   if (step.Number("ReverseDirection") != 0) dir.Reverse();
   // Where the extrusion starts: the sketch plane, or offset from it along the normal.
   gp_Vec lift(0, 0, 0);
   if (startCondition == 3)
     lift = gp_Vec(f.normal) * (step.Number("StartOffset") * (step.Number("StartOffsetReversed") != 0 ? -1 : 1));
+  const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
+  // Vertex references in order: the first ends direction 1, the next direction 2.
+  size_t vertexRefs = 0;
+  auto length = [&](long condition, double depth, const gp_Vec& towards) {
+    switch (condition) {
+      case 0: return depth;
+      case 1: return through;
+      case 2: return through;  // then trimmed to the first stretch (below)
+      case 3: {
+        size_t seen = 0;
+        for (const EntityReference& ref : step.references)
+          if (ref.kind == 3 && seen++ == vertexRefs) {
+            ++vertexRefs;
+            const gp_Pnt v = BRep_Tool::Pnt(ResolveVertex(st, ref));
+            const double reach = gp_Vec(f.origin.Translated(lift), v).Dot(towards);
+            if (!(reach > kPointTolerance)) throw StepFailure{kRebuildFailed};
+            return reach;
+          }
+        throw StepFailure{kRebuildReferenceMissing};
+      }
+      case 4: return through;  // then trimmed at the surface (below)
+      case 5: return through;
+      case 6: return depth;
+      case 7: return through;  // a boss trimmed like through next (below)
+      default: throw StepFailure{kRebuildUnsupported};
+    }
+  };
+  long end1 = long(step.Number("EndCondition"));
+  double forward = length(end1, step.Number("Depth"), dir);
+  double backward = 0.0;
+  if (end1 == 6) {
+    forward /= 2;
+    backward = forward;
+  } else if (step.Number("BothDirections") != 0) {
+    const long end2 = long(step.Number("EndCondition2"));
+    if (end2 == 2 || end2 == 4 || end2 == 5 || end2 == 7) throw StepFailure{kRebuildUnsupported};
+    backward = length(end2, step.Number("Depth2"), -dir);
+  }
+  const bool trimmed = end1 == 2 || end1 == 4 || end1 == 5 || (end1 == 7 && !cut);
+  if (trimmed && (backward > 0 || startCondition != 0 || outside)) throw StepFailure{kRebuildUnsupported};
+  if (!(forward > 0) && !(backward > 0)) throw StepFailure{kRebuildFailed};
   TopoDS_Shape start = profile;
   if (backward > 0 || lift.Magnitude() > 0) {
     gp_Trsf move;
@@ -624,7 +971,7 @@ void Extrude(State& st, const RebuildStep& step) {
   }
   TagMap tags;
   SweepTags(tags, prism, start, moved, step.id);
-  if (end1 == 2) {
+  if (end1 == 2 || (end1 == 7 && !cut)) {
     ThroughNext(st, step, prism.Shape(), tags, start);
     return;
   }
@@ -632,7 +979,12 @@ void Extrude(State& st, const RebuildStep& step) {
     UpToSurface(st, step, prism.Shape(), tags, start);
     return;
   }
-  Combine(st, prism.Shape(), tags, IsCutType(step.type), step.id);
+  if (outside) {
+    TopoDS_Shape rest = OutsideOf(prism.Shape(), start, dir * (forward + backward), tags, through);
+    Combine(st, rest, tags, true, step.id);
+    return;
+  }
+  Combine(st, prism.Shape(), tags, cut, step.id);
 }
 
 long SegmentIdOf(const std::string& text) {
@@ -648,17 +1000,33 @@ long SegmentIdOf(const std::string& text) {
 void Revolve(State& st, const RebuildStep& step) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
-  const long axisId = AxisSegmentId(sketch, step.Text("Axis"));
-  const SketchSegmentData* axisSeg = nullptr;
-  for (const auto& s : sketch.segments)
-    if (s.id == axisId) axisSeg = &s;
-  if (!axisSeg) throw StepFailure{kRebuildProfile};
-  gp_Pnt a = PointOf(f, *axisSeg, 0), b = PointOf(f, *axisSeg, 1);
-  if (a.Distance(b) < kPointTolerance) throw StepFailure{kRebuildProfile};
-  gp_Ax1 axis(a, gp_Dir(gp_Vec(a, b)));
+  // A reference axis the step was given (point and direction), else the sketch's line.
+  gp_Ax1 axis;
+  long axisSegment = -1;
+  const std::vector<double>* reference = nullptr;
+  for (const auto& [name, values] : step.geometry)
+    if (name == "Axis") reference = &values;
+  if (reference) {
+    const std::vector<double>& g = *reference;
+    if (g.size() != 6) throw StepFailure{kRebuildReferenceMissing};
+    gp_Vec d(g[3], g[4], g[5]);
+    if (d.Magnitude() < 1e-12) throw StepFailure{kRebuildReferenceMissing};
+    axis = gp_Ax1(gp_Pnt(g[0], g[1], g[2]), gp_Dir(d));
+  } else {
+    const long axisId = AxisSegmentId(sketch, step.Text("Axis"));
+    const SketchSegmentData* axisSeg = nullptr;
+    for (const auto& s : sketch.segments)
+      if (s.id == axisId) axisSeg = &s;
+    if (!axisSeg) throw StepFailure{kRebuildProfile};
+    gp_Pnt a = PointOf(f, *axisSeg, 0), b = PointOf(f, *axisSeg, 1);
+    if (a.Distance(b) < kPointTolerance) throw StepFailure{kRebuildProfile};
+    axis = gp_Ax1(a, gp_Dir(gp_Vec(a, b)));
+    axisSegment = axisSeg->id;
+  }
   if (step.Number("ReverseDirection") != 0) axis.Reverse();
-  TopoDS_Shape profile = ProfileFaces(sketch, axisSeg->id);
-  std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, axisSeg->id);
+  const bool thin = step.type == "RevolutionThin" || step.type == "RevCutThin";
+  TopoDS_Shape profile = thin ? ThinProfile(sketch, axisSegment, step) : ProfileFaces(sketch, axisSegment);
+  std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, axisSegment);
   double angle = step.Number("Angle"), back = 0.0;
   long type = long(step.Number("RevolveType"));
   if (type == 1) {
@@ -733,82 +1101,6 @@ void Loft(State& st, const RebuildStep& step) {
   Combine(st, solid, tags, IsCutType(step.type), step.id);
 }
 
-// Holes at the points of the placement sketch, into the material against the sketch normal:
-// hole-wizard types 0 plain, 1 tapped, 2 counterbore, 3 countersink; flat floors.
-void Hole(State& st, const RebuildStep& step) {
-  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
-  const SketchData& sketch = FirstSketch(step);
-  Frame f = FrameOf(sketch);
-  if (sketch.points.empty()) throw StepFailure{kRebuildProfile};
-  // Wizard types 0 plain, 1 tapped (drilled at its minor diameter), 2 counterbore and
-  // 3 countersink are made; simple holes without a draft.
-  long type = step.type == "HoleWzd" ? long(step.Number("HoleType")) : 0;
-  if (type < 0 || type > 3) throw StepFailure{kRebuildUnsupported};
-  if (step.type == "SketchHole" && step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12)
-    throw StepFailure{kRebuildUnsupported};
-  const double r = (type == 1 && step.Number("MinorDiameter") > 0 ? step.Number("MinorDiameter") : step.Number("Diameter")) / 2;
-  long end = long(step.Number("EndCondition"));
-  double depth = end == 1 ? 2 * Diagonal(st.shape) + 1.0 : end == 0 ? step.Number("Depth") : -1;
-  if (depth <= 0) throw StepFailure{kRebuildUnsupported};
-  const double cbR = step.Number("CounterboreDiameter") / 2, cbDepth = step.Number("CounterboreDepth");
-  const double csR = step.Number("CountersinkDiameter") / 2, csAngle = step.Number("CountersinkAngle");
-  if (type == 2 && !(cbR > r && cbDepth > 0 && cbDepth < depth)) throw StepFailure{kRebuildFailed};
-  double csDepth = 0;
-  if (type == 3) {
-    if (!(csR > r && csAngle > 0 && csAngle < M_PI)) throw StepFailure{kRebuildFailed};
-    csDepth = (csR - r) / std::tan(csAngle / 2);
-    if (csDepth >= depth) throw StepFailure{kRebuildFailed};
-  }
-  TagMap tags;
-  for (size_t i = 0; i < sketch.points.size(); ++i) {
-    gp_Pnt p = At(f, sketch.points[i].x, sketch.points[i].y);
-    // The half section in the plane of the axis and the sketch's x axis: (radius, height).
-    gp_Vec up(f.normal), out(f.x);
-    auto P = [&](double rr, double h) { return p.Translated(out * rr + up * h); };
-    struct Piece {
-      gp_Pnt a, b;
-      int part;  // -1: no face of the hole
-    };
-    std::vector<Piece> pieces;
-    double top = kClearance;
-    if (type == 2) {
-      pieces = {{P(0, top), P(cbR, top), -1}, {P(cbR, top), P(cbR, -cbDepth), 2}, {P(cbR, -cbDepth), P(r, -cbDepth), 3},
-                {P(r, -cbDepth), P(r, -depth), 0}, {P(r, -depth), P(0, -depth), 1}};
-    } else if (type == 3) {
-      double topR = csR + top * std::tan(csAngle / 2);
-      pieces = {{P(0, top), P(topR, top), -1}, {P(topR, top), P(r, -csDepth), 4}, {P(r, -csDepth), P(r, -depth), 0},
-                {P(r, -depth), P(0, -depth), 1}};
-    } else {
-      pieces = {{P(0, top), P(r, top), -1}, {P(r, top), P(r, -depth), 0}, {P(r, -depth), P(0, -depth), 1}};
-    }
-    pieces.push_back({pieces.back().b, pieces.front().a, -1});
-    BRepBuilderAPI_MakeWire mw;
-    std::vector<std::pair<TopoDS_Edge, int>> edges;
-    for (auto& pc : pieces) {
-      TopoDS_Edge e = BRepBuilderAPI_MakeEdge(pc.a, pc.b).Edge();
-      mw.Add(e);
-      edges.emplace_back(mw.Edge(), pc.part);
-    }
-    TopoDS_Face section = BRepBuilderAPI_MakeFace(mw.Wire(), Standard_True).Face();
-    BRepPrimAPI_MakeRevol revol(section, gp_Ax1(p, f.normal), 2 * M_PI);
-    revol.Build();
-    if (!revol.IsDone()) throw StepFailure{kRebuildFailed};
-    for (TopExp_Explorer ex(section, TopAbs_EDGE); ex.More(); ex.Next()) {
-      gp_Pnt mid = EdgeMid(TopoDS::Edge(ex.Current()));
-      int part = -1;
-      for (auto& [e, pp] : edges)
-        if (EdgeMid(e).Distance(mid) < kPointTolerance) part = pp;
-      std::uint32_t local = part >= 0 ? kTagHole + 16 * std::uint32_t(i) + std::uint32_t(part) : kTagOther;
-      for (TopTools_ListIteratorOfListOfShape g(revol.Generated(ex.Current())); g.More(); g.Next())
-        AddTags(tags, g.Value(), FeatureFaceTag(step.id, local));
-    }
-    // One hole after the other: each cut keeps the tags of the earlier ones.
-    Combine(st, revol.Shape(), tags, true, step.id);
-    tags.Clear();
-  }
-}
-
-
 bool PointLess(const gp_Pnt& a, const gp_Pnt& b) {
   const double t = 1e-9;
   if (std::abs(a.X() - b.X()) > t) return a.X() < b.X();
@@ -876,6 +1168,74 @@ TopoDS_Face ResolveFace(const State& st, const EntityReference& ref) {
   return faces[size_t(ref.index)];
 }
 
+// The vertices where faces of exactly the given tags meet (each tag at least once), in the order
+// of their positions.
+std::vector<TopoDS_Vertex> VerticesAmong(const State& st, const std::vector<std::uint64_t>& faces) {
+  TopTools_IndexedDataMapOfShapeListOfShape map;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_VERTEX, TopAbs_FACE, map);
+  const std::set<std::uint64_t> wanted(faces.begin(), faces.end());
+  std::vector<TopoDS_Vertex> out;
+  for (int i = 1; i <= map.Extent(); ++i) {
+    std::set<std::uint64_t> around;
+    for (TopTools_ListIteratorOfListOfShape it(map(i)); it.More(); it.Next()) around.insert(TagIn(st, it.Value()));
+    if (around == wanted) out.push_back(TopoDS::Vertex(map.FindKey(i)));
+  }
+  std::sort(out.begin(), out.end(), [](const TopoDS_Vertex& x, const TopoDS_Vertex& y) { return PointLess(BRep_Tool::Pnt(x), BRep_Tool::Pnt(y)); });
+  return out;
+}
+
+TopoDS_Vertex ResolveVertex(const State& st, const EntityReference& ref) {
+  if (ref.kind != 3 || ref.faces.empty() || ref.index < 0) throw StepFailure{kRebuildReferenceMissing};
+  auto vertices = VerticesAmong(st, ref.faces);
+  if (size_t(ref.index) >= vertices.size()) throw StepFailure{kRebuildReferenceMissing};
+  return vertices[size_t(ref.index)];
+}
+
+// A vertex chamfer: the corner where three edges meet cut off by the plane through the points
+// at the three distances along them (the edges in the order of their midpoints).
+void VertexChamfer(State& st, const RebuildStep& step, const TopoDS_Vertex& vertex, const double (&distances)[3]) {
+  TopTools_IndexedDataMapOfShapeListOfShape map;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_VERTEX, TopAbs_EDGE, map);
+  const int at = map.FindIndex(vertex);
+  if (at == 0) throw StepFailure{kRebuildReferenceMissing};
+  std::vector<TopoDS_Edge> edges;
+  for (TopTools_ListIteratorOfListOfShape it(map(at)); it.More(); it.Next())
+    if (!BRep_Tool::Degenerated(TopoDS::Edge(it.Value()))) edges.push_back(TopoDS::Edge(it.Value()));
+  if (edges.size() != 3) throw StepFailure{kRebuildUnsupported};
+  std::sort(edges.begin(), edges.end(), [](const TopoDS_Edge& x, const TopoDS_Edge& y) { return PointLess(EdgeMid(x), EdgeMid(y)); });
+  const gp_Pnt v = BRep_Tool::Pnt(vertex);
+  gp_Pnt corner[3];
+  double reach = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double d = distances[k];
+    if (!(d > 0)) throw StepFailure{kRebuildFailed};
+    BRepAdaptor_Curve c(edges[size_t(k)]);
+    const bool fromStart = c.Value(c.FirstParameter()).Distance(v) < c.Value(c.LastParameter()).Distance(v);
+    const double length = GCPnts_AbscissaPoint::Length(c);
+    if (!(d < length)) throw StepFailure{kRebuildFailed};
+    GCPnts_AbscissaPoint walk(c, fromStart ? d : -d, fromStart ? c.FirstParameter() : c.LastParameter());
+    if (!walk.IsDone()) throw StepFailure{kRebuildFailed};
+    corner[k] = c.Value(walk.Parameter());
+    reach = std::max(reach, corner[k].Distance(v));
+  }
+  gp_Vec n = gp_Vec(corner[0], corner[1]).Crossed(gp_Vec(corner[0], corner[2]));
+  if (n.Magnitude() < 1e-14) throw StepFailure{kRebuildFailed};
+  const gp_Pln plane(corner[0], gp_Dir(n));
+  if (plane.Distance(v) < kPointTolerance) throw StepFailure{kRebuildFailed};
+  // The side of the plane the vertex is on, within the distance of the farthest corner point:
+  // near a corner of three faces that is the tetrahedron cut off.
+  TopoDS_Face cap = BRepBuilderAPI_MakeFace(plane).Face();
+  BRepPrimAPI_MakeHalfSpace half(cap, v);
+  BRepPrimAPI_MakeSphere ball(v, reach * (1 + 1e-6) + kPointTolerance);
+  BRepAlgoAPI_Common tool(half.Solid(), ball.Shape());
+  if (!tool.IsDone() || tool.HasErrors() || !HasSolid(tool.Shape())) throw StepFailure{kRebuildFailed};
+  TagMap tags;
+  for (TopExp_Explorer ex(tool.Shape(), TopAbs_FACE); ex.More(); ex.Next())
+    if (BRepAdaptor_Surface(TopoDS::Face(ex.Current())).GetType() == GeomAbs_Plane)
+      AddTags(tags, ex.Current(), FeatureFaceTag(step.id, kTagReference));
+  Combine(st, tool.Shape(), tags, true, step.id);
+}
+
 // The face of the first tag an edge reference names that lies at the edge.
 TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag) {
   TopTools_IndexedDataMapOfShapeListOfShape map;
@@ -890,6 +1250,19 @@ TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t t
 void Blend(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
+  if (step.type == "Chamfer") {
+    // Vertex chamfers: three distances (type 3, all the first with "EqualDistance") or one (19).
+    const long kind = long(step.Number("ChamferType", 1));
+    if (kind == 3 || kind == 19) {
+      if (step.references.size() != 1) throw StepFailure{kRebuildReferenceMissing};
+      const TopoDS_Vertex vertex = ResolveVertex(st, step.references[0]);
+      const double d = step.Number("VertexDistance");
+      const bool one = kind == 19 || step.Number("EqualDistance") != 0;
+      const double distances[3] = {d, one ? d : step.Number("VertexDistance2"), one ? d : step.Number("VertexDistance3")};
+      VertexChamfer(st, step, vertex, distances);
+      return;
+    }
+  }
   std::vector<TopoDS_Edge> edges;
   for (const auto& ref : step.references) edges.push_back(ResolveEdge(st, ref));
   auto finish = [&](BRepBuilderAPI_MakeShape& shape) {
@@ -903,13 +1276,18 @@ void Blend(State& st, const RebuildStep& step) {
     Advance(st, shape.Shape(), shape, {&before}, made, step.id);
   };
   if (step.type == "Chamfer") {
-    // 1 angle and distance, 2 two distances, 18 one distance; vertex chamfers are not made.
+    // 1 angle and distance, 2 two distances, 18 one distance.
     BRepFilletAPI_MakeChamfer mc(st.shape);
     long kind = long(step.Number("ChamferType", 1));
     double d = step.Number("Distance");
     double d2 = step.Number("EqualDistance") != 0 || !(step.Number("Distance2") > 0) ? d : step.Number("Distance2");
+    // An edge whose entry in "FlippedEdges" is not 0 measures its first distance on its other
+    // face.
+    const std::vector<double> flips = NumberList(step.Text("FlippedEdges"));
     for (size_t k = 0; k < edges.size(); ++k) {
-      TopoDS_Face face = FaceAtEdge(st, edges[k], step.references[k].faces[0]);
+      const auto& named = step.references[k].faces;
+      const bool flipped = k < flips.size() && flips[k] != 0 && named.size() > 1;
+      TopoDS_Face face = FaceAtEdge(st, edges[k], flipped ? named[1] : named[0]);
       if (kind == 1) mc.AddDA(d, step.Number("Angle"), edges[k], face);
       else if (kind == 2) mc.Add(d, d2, edges[k], face);
       else if (kind == 18) mc.Add(d, d, edges[k], face);
@@ -1103,45 +1481,157 @@ void Shell(State& st, const RebuildStep& step) {
   Advance(st, thick.Shape(), thick, {&before}, {}, step.id);
 }
 
-// Drafts: the first reference is the neutral plane (a planar face), the others the faces to
-// turn by the angle about their line on it.
+// The faces a neutral-plane draft's propagation adds to the named ones: 1 the faces joined to
+// them across smooth edges (again and again), 2 every face along the neutral plane's edges,
+// 3 those along its inner loops, 4 those along its outer loop.
+std::vector<TopoDS_Face> Propagated(const State& st, const TopoDS_Face& neutral, std::vector<TopoDS_Face> faces, long propagation) {
+  TopTools_IndexedDataMapOfShapeListOfShape map;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_EDGE, TopAbs_FACE, map);
+  auto has = [&](const TopoDS_Face& f) {
+    return std::any_of(faces.begin(), faces.end(), [&](const TopoDS_Face& g) { return g.IsSame(f); });
+  };
+  auto across = [&](const TopoDS_Edge& e, const TopoDS_Face& from) {
+    TopoDS_Face other;
+    const int i = map.FindIndex(e);
+    if (i == 0) return other;
+    for (TopTools_ListIteratorOfListOfShape it(map(i)); it.More(); it.Next())
+      if (!it.Value().IsSame(from)) other = TopoDS::Face(it.Value());
+    return other;
+  };
+  if (propagation == 1) {
+    for (size_t k = 0; k < faces.size(); ++k) {
+      const TopoDS_Face from = faces[k];
+      for (TopExp_Explorer ex(from, TopAbs_EDGE); ex.More(); ex.Next()) {
+        const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+        TopoDS_Face next = across(e, from);
+        if (next.IsNull() || next.IsSame(neutral) || has(next)) continue;
+        if (BRep_Tool::Continuity(e, from, next) >= GeomAbs_G1) faces.push_back(next);
+      }
+    }
+    return faces;
+  }
+  if (propagation < 2 || propagation > 4) throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Wire outer = BRepTools::OuterWire(neutral);
+  for (TopExp_Explorer w(neutral, TopAbs_WIRE); w.More(); w.Next()) {
+    const bool isOuter = w.Current().IsSame(outer);
+    if ((propagation == 3 && isOuter) || (propagation == 4 && !isOuter)) continue;
+    for (TopExp_Explorer ex(w.Current(), TopAbs_EDGE); ex.More(); ex.Next()) {
+      TopoDS_Face next = across(TopoDS::Edge(ex.Current()), neutral);
+      if (!next.IsNull() && !has(next)) faces.push_back(next);
+    }
+  }
+  return faces;
+}
+
+// A direction of pull: a planar face's normal (as the face faces) or a straight edge's direction.
+gp_Dir PullOf(const State& st, const EntityReference& ref) {
+  if (ref.kind == 2) {
+    TopoDS_Face face = ResolveFace(st, ref);
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
+    gp_Dir n = surface.Plane().Axis().Direction();
+    if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+    return n;
+  }
+  BRepAdaptor_Curve curve(ResolveEdge(st, ref));
+  if (curve.GetType() != GeomAbs_Line) throw StepFailure{kRebuildFailed};
+  return curve.Line().Direction();
+}
+
+// Drafts. Neutral plane (type 0): the first reference is the neutral plane (a planar face), the
+// others the faces to turn by the angle about their line on it, with the faces "Propagation"
+// adds. Parting line (1) and step (3): the first reference gives the direction of pull, the
+// others are the parting-line edges; at each the face its reference names second is turned
+// about the edge away from the pull (the first where "EdgeFlips" holds a value not 0 for it;
+// both with "OtherFaces", the first the other way), each about the plane through its edge
+// square to the pull, so that edges at different heights make steps. The turned faces keep
+// their tags; the draft lists them as its own.
 void Draft(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
-  // Neutral-plane drafts of the named faces only (no propagation).
-  if (step.Number("DraftType") != 0 || step.Number("Propagation") != 0) throw StepFailure{kRebuildUnsupported};
+  const long type = long(step.Number("DraftType"));
+  if (type != 0 && type != 1 && type != 3) throw StepFailure{kRebuildUnsupported};
   if (step.references.size() < 2) throw StepFailure{kRebuildReferenceMissing};
-  TopoDS_Face neutral = ResolveFace(st, step.references[0]);
-  BRepAdaptor_Surface ns(neutral);
-  if (ns.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
-  gp_Pln plane = ns.Plane();
-  gp_Dir dir = plane.Axis().Direction();
-  if (neutral.Orientation() == TopAbs_REVERSED) dir.Reverse();
-  if (step.Number("ReverseDirection") != 0) dir.Reverse();
+  const double angle = step.Number("Angle");
   BRepOffsetAPI_DraftAngle draft(st.shape);
-  for (size_t k = 1; k < step.references.size(); ++k) {
-    draft.Add(ResolveFace(st, step.references[k]), dir, step.Number("Angle"), plane);
+  std::vector<TopoDS_Face> turned;
+  auto add = [&](const TopoDS_Face& face, const gp_Dir& dir, const gp_Pln& plane) {
+    for (const TopoDS_Face& f : turned)
+      if (f.IsSame(face)) return;
+    draft.Add(face, dir, angle, plane);
     if (!draft.AddDone()) throw StepFailure{kRebuildFailed};
+    turned.push_back(face);
+  };
+  if (type == 0) {
+    TopoDS_Face neutral = ResolveFace(st, step.references[0]);
+    BRepAdaptor_Surface ns(neutral);
+    if (ns.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildFailed};
+    gp_Pln plane = ns.Plane();
+    gp_Dir dir = plane.Axis().Direction();
+    if (neutral.Orientation() == TopAbs_REVERSED) dir.Reverse();
+    if (step.Number("ReverseDirection") != 0) dir.Reverse();
+    std::vector<TopoDS_Face> faces;
+    for (size_t k = 1; k < step.references.size(); ++k) faces.push_back(ResolveFace(st, step.references[k]));
+    const long propagation = long(step.Number("Propagation"));
+    if (propagation != 0) faces = Propagated(st, neutral, faces, propagation);
+    for (const TopoDS_Face& face : faces) add(face, dir, plane);
+  } else {
+    gp_Dir pull = PullOf(st, step.references[0]);
+    if (step.Number("ReverseDirection") != 0) pull.Reverse();
+    const std::vector<double> flips = NumberList(step.Text("EdgeFlips"));
+    const bool both = step.Number("OtherFaces") != 0;
+    for (size_t k = 1; k < step.references.size(); ++k) {
+      const EntityReference& ref = step.references[k];
+      if (ref.kind != 1 || ref.faces.size() != 2) throw StepFailure{kRebuildReferenceMissing};
+      const TopoDS_Edge edge = ResolveEdge(st, ref);
+      // The edge must lie in a plane square to the pull.
+      BRepAdaptor_Curve curve(edge);
+      const gp_Pnt start = curve.Value(curve.FirstParameter());
+      const gp_Pln plane(start, pull);
+      for (int i = 0; i <= 8; ++i)
+        if (plane.Distance(curve.Value(curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / 8)) > 1e-7)
+          throw StepFailure{kRebuildFailed};
+      const bool flipped = k - 1 < flips.size() && flips[k - 1] != 0;
+      const TopoDS_Face main = FaceAtEdge(st, edge, ref.faces[flipped ? 0 : 1]);
+      const TopoDS_Face other = FaceAtEdge(st, edge, ref.faces[flipped ? 1 : 0]);
+      // Which way a face lies from the parting line: along the pull or against it.
+      auto side = [&](const TopoDS_Face& face) {
+        GProp_GProps g;
+        BRepGProp::SurfaceProperties(face, g);
+        return gp_Vec(start, g.CentreOfMass()).Dot(gp_Vec(pull)) >= 0 ? 1 : -1;
+      };
+      gp_Dir dir = pull;
+      if (side(main) > 0) dir.Reverse();
+      add(main, dir, plane);
+      if (both) {
+        gp_Dir away = pull;
+        if (side(other) > 0) away.Reverse();
+        add(other, away, plane);
+      }
+    }
   }
   draft.Build();
   if (!draft.IsDone() || !HasSolid(draft.Shape())) throw StepFailure{kRebuildFailed};
+  std::vector<std::uint64_t>& own = st.turned[step.id];
+  for (const TopoDS_Face& f : turned)
+    if (std::uint64_t t = TagIn(st, f)) own.push_back(t);
   // The draft's history lists what each face became through its modified shape (the turned
   // faces and the neighbours it trimmed).
-  TagMap turned;
+  TagMap moved;
   for (TagMap::Iterator it(st.tags); it.More(); it.Next()) {
     TopoDS_Shape now;
     try {
       now = draft.ModifiedShape(it.Key());
     } catch (...) {
     }
-    if (!now.IsNull()) AddTags(turned, now, it.Value());
+    if (!now.IsNull()) AddTags(moved, now, it.Value());
   }
   TagMap before = st.tags;
-  Advance(st, draft.Shape(), draft, {&before}, turned, step.id);
+  Advance(st, draft.Shape(), draft, {&before}, moved, step.id);
 }
 
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
-      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "Sweep", "SweepCut", "Blend", "BlendCut",
+      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "Blend", "BlendCut",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
       "SheetMetal", "SMBaseFlange", "EdgeFlange", "Hem", "FlatPattern"};
@@ -1150,8 +1640,9 @@ const std::set<std::string>& RebuiltTypes() {
 
 void RunStep(State& st, const RebuildStep& step) {
   const std::string& t = step.type;
+  st.merge = step.Number("MergeResult", 1) != 0;
   if (t == "Boss" || t == "BossThin" || t == "Cut" || t == "CutThin" || t == "Extrusion") Extrude(st, step);
-  else if (t == "Revolution" || t == "RevCut") Revolve(st, step);
+  else if (t == "Revolution" || t == "RevCut" || t == "RevolutionThin" || t == "RevCutThin") Revolve(st, step);
   else if (t == "Sweep" || t == "SweepCut") Sweep(st, step);
   else if (t == "Blend" || t == "BlendCut") Loft(st, step);
   else if (t == "SketchHole" || t == "HoleWzd") Hole(st, step);
@@ -1288,6 +1779,12 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
       face->tag = TagIn(st, face->face);
       if (face->tag) byFeature[long(face->tag >> 32)].insert(face->tag);
     }
+    // Features that turned faces made by others list them too.
+    std::set<std::uint64_t> present;
+    for (auto& face : body->gen().faces) present.insert(face->tag);
+    for (const auto& [id, tags] : st.turned)
+      for (std::uint64_t t : tags)
+        if (present.count(t)) byFeature[id].insert(t);
     for (size_t i = 0; i < steps.size(); ++i) {
       auto it = byFeature.find(long(std::uint32_t(steps[i].id)));
       if (it != byFeature.end()) out.faceTags[i].assign(it->second.begin(), it->second.end());
@@ -1330,6 +1827,10 @@ HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnkno
       geometry::EdgeObj* e = b->gen().EdgeOf(ResolveEdge(st, reference));
       if (!e) return S_FALSE;
       *entity = static_cast<IEdge*>(e);
+    } else if (reference.kind == 3) {
+      geometry::VertexObj* v = b->gen().VertexOf(ResolveVertex(st, reference));
+      if (!v) return S_FALSE;
+      *entity = static_cast<IVertex*>(v);
     } else {
       geometry::FaceObj* f = b->gen().FaceOf(ResolveFace(st, reference));
       if (!f) return S_FALSE;

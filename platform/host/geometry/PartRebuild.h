@@ -96,8 +96,9 @@ struct SketchData {
 // The model position of a sketch point (x, y in the sketch).
 std::array<double, 3> SketchToModel(const SketchData& sketch, double x, double y);
 
-// An edge (kind 1) by the tags of its two faces, or a face (kind 2) by its tag; `index` picks
-// one of several matches (see above).
+// An edge (kind 1) by the tags of its two faces, a face (kind 2) by its tag, or a vertex
+// (kind 3) by the distinct tags of the faces around it; `index` picks one of several matches
+// (see above; vertices in the order of their positions).
 struct EntityReference {
   long kind = 1;
   std::vector<std::uint64_t> faces;
@@ -175,8 +176,8 @@ long ClosedProfileCount(const SketchData& sketch);
 // object of another body or an untagged face).
 HRESULT ReferenceOfEdge(IBody2* body, IEdge* edge, EntityReference* reference);
 HRESULT ReferenceOfFace(IBody2* body, IFace2* face, EntityReference* reference);
-// The other way: the edge (IEdge) or face (IFace2) of a body made by RebuildPart that a
-// reference names; S_FALSE and null when the body has none.
+// The other way: the edge (IEdge), face (IFace2) or vertex (IVertex) of a body made by
+// RebuildPart that a reference names; S_FALSE and null when the body has none.
 HRESULT EntityOfReference(IBody2* body, const EntityReference& reference, IUnknown** entity);
 
 }  // namespace halvory::platform

@@ -9,6 +9,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -25,6 +26,8 @@ namespace partrebuild {
 using TagMap = NCollection_DataMap<TopoDS_Shape, std::uint64_t, TopTools_ShapeMapHasher>;
 
 inline constexpr double kPointTolerance = 1e-7;
+// Tools start this far outside the face they are placed on, so that their top lies clear of it.
+inline constexpr double kClearance = 1e-4;
 
 // A failed step: its error code.
 struct StepFailure {
@@ -76,6 +79,11 @@ struct State {
   TagMap tags;
   std::map<long, std::vector<FeatureTool>> tools;
   SheetState sheet;
+  // Per feature: the tags of faces other features made that it changed (a draft's turned faces).
+  std::map<long, std::vector<std::uint64_t>> turned;
+  // Whether what the running feature adds is fused into the body ("MergeResult"), or kept as a
+  // solid of its own beside it.
+  bool merge = true;
 };
 
 Frame FrameOf(const SketchData& s);
@@ -88,13 +96,19 @@ void Advance(State& st, const TopoDS_Shape& result, BRepBuilderAPI_MakeShape& op
              const std::vector<const TagMap*>& olds, const TagMap& made, long featureId);
 void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool cut, long featureId);
 bool HasSolid(const TopoDS_Shape& s);
+gp_Pnt EdgeMid(const TopoDS_Edge& e);
+bool IsCutType(const std::string& t);
 double Volume(const TopoDS_Shape& s);
 double Diagonal(const TopoDS_Shape& s);
 TopoDS_Edge ResolveEdge(const State& st, const EntityReference& ref);
 TopoDS_Face ResolveFace(const State& st, const EntityReference& ref);
+TopoDS_Vertex ResolveVertex(const State& st, const EntityReference& ref);
 // The face with this tag at an edge of the body.
 TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag);
 std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
+
+// Holes (PartRebuildHoles.cpp).
+void Hole(State& st, const RebuildStep& step);
 
 // Patterns and mirrors (PartRebuildPatterns.cpp).
 bool IsPatternType(const std::string& type);

@@ -281,7 +281,7 @@ TEST_F(HostTest, ChamfersAnswerAtTheirPlacesAndRebuildByTheirDistances) {
   EXPECT_NEAR(PartVolume(doc), before, 1e-12);
   more->GetEqualDistance(&equal);
   EXPECT_EQ(equal, VARIANT_TRUE);
-  // A vertex chamfer is not made: refused, nothing changes.
+  // A vertex chamfer names a vertex, not edges: refused, nothing changes.
   VARIANT_BOOL saved = 0;
   doc->Save3(0, nullptr, nullptr, &saved);
   ASSERT_EQ(saved, VARIANT_TRUE);
@@ -317,8 +317,9 @@ TEST_F(HostTest, DraftsHoldsAndWizardHolesAnswerTheirDefinitions) {
   EXPECT_NEAR(area, 0.1 * 0.06 - 2 * kPi * 0.00275 * 0.00275, 1e-9);  // the base's bottom, through-bored twice
   const std::string model = FormatDocumentText(doc->Model());
   const double volume = PartVolume(doc);
-  draft->SetPropagation(1);  // not made
+  draft->SetPropagation(9);  // no such propagation
   ExpectRefused(doc, "Draft1", draft.Get(), model, volume);
+  draft->SetPropagation(0);
 
   // The simple hole: 6 mm, 10 mm deep; 2 mm deeper removes a 6 mm disc of 2 mm.
   ComPtr<ISimpleHoleFeatureData> hole = Definition<ISimpleHoleFeatureData>(doc, "Hole1");
@@ -327,10 +328,14 @@ TEST_F(HostTest, DraftsHoldsAndWizardHolesAnswerTheirDefinitions) {
   At<GetDoubleAt>(hole.Get(), 7)(hole.Get(), &depth);
   EXPECT_DOUBLE_EQ(diameter, 0.006);
   EXPECT_DOUBLE_EQ(depth, 0.01);
+  // Drafted 0.1 rad, the hole narrows to r - 10 mm x tan 0.1 at its floor.
   hole->SetDraft(-1);
   hole->SetDraftAngle(0.1);
-  ExpectRefused(doc, "Hole1", hole.Get(), model, volume);  // drafted holes are not made
+  ASSERT_TRUE(Apply(doc, "Hole1", hole.Get()));
+  const double floorR = 0.003 - 0.01 * std::tan(0.1);
+  EXPECT_NEAR(PartVolume(doc) - volume, kPi * 9e-6 * 0.01 - kPi * 0.01 / 3 * (9e-6 + 0.003 * floorR + floorR * floorR), 1e-6 * volume);
   hole->SetDraft(0);
+  ASSERT_TRUE(Apply(doc, "Hole1", hole.Get()));
   hole->SetDepth(0.012);
   ComPtr<ISimpleHoleFeatureData2> offset;
   ASSERT_EQ(hole->QueryInterface(IID_OF(ISimpleHoleFeatureData2), reinterpret_cast<void**>(offset.Put())), S_OK);
@@ -365,7 +370,12 @@ TEST_F(HostTest, DraftsHoldsAndWizardHolesAnswerTheirDefinitions) {
   ASSERT_EQ(At<SetDoubleAt>(wizard.Get(), 28)(wizard.Get(), 0.0065), S_OK);  // one more millimetre
   ASSERT_TRUE(Apply(doc, "CBore", wizard.Get()));
   EXPECT_NEAR(PartVolume(doc) - beforeBore, -2 * kPi * (25e-6 - 0.00275 * 0.00275) * 0.001, 1e-6 * beforeBore);
-  wizard->SetType(10);  // not made
+  EXPECT_EQ(wizard->SetType(56), E_INVALIDARG);  // the wizard has types 0 to 55
+  holeType = -1;
+  wizard->GetType(&holeType);
+  EXPECT_EQ(holeType, 2);
+  // A counterbore deeper than its hole is not made.
+  ASSERT_EQ(At<SetDoubleAt>(wizard.Get(), 28)(wizard.Get(), 0.05), S_OK);
   VARIANT_BOOL saved = 0;
   doc->Save3(0, nullptr, nullptr, &saved);
   ASSERT_EQ(saved, VARIANT_TRUE);

@@ -1,6 +1,7 @@
 // The parametric modeller: bodies regenerated from sketches and definitions, measured against
 // the volumes and areas the parameters give; references that find their edges and faces again
 // after a rebuild; failed and suppressed features.
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/IVertex.h"
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
@@ -419,12 +421,12 @@ TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
     return s;
   }();
   const RebuildStep cases[] = {
-      Step(2, "Chamfer", {{"ChamferType", 3}, {"VertexDistance", 0.001}}, {}, {EdgeRef(kTop, kFront)}),
+      Step(2, "Chamfer", {{"ChamferType", 7}, {"Distance", 0.001}}, {}, {EdgeRef(kTop, kFront)}),
       Step(2, "Fillet", {{"Radius", 0.001}, {"FilletType", 2}}, {}, {EdgeRef(kTop, kFront)}),
-      Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
-      Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 1}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
-      Step(2, "HoleWzd", {{"HoleType", 10}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),
-      Step(2, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.004}, {"Draft", 1}, {"DraftAngle", 0.1}}, {&holes}),
+      Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 2}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+      Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 5}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
+      Step(2, "HoleWzd", {{"HoleType", 60}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),
+      Step(2, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.004}, {"EndCondition", 7}}, {&holes}),
       Step(2, "Dome", {{"Height", 0.002}}, {}, {FaceRef(kTop)}),  // a rectangular face
   };
   for (const RebuildStep& step : cases) {
@@ -433,6 +435,305 @@ TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
     EXPECT_EQ(out.errors, (std::vector<long>{0, platform::kRebuildUnsupported}));
     EXPECT_NEAR(Measured(out.body.Get()).volume, a * b * h, 1e-12);
   }
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+std::array<double, 4> CentroidAndVolume(const RebuildOutcome& out) {
+  double v[12] = {};
+  EXPECT_EQ(out.body->IGetMassProperties(1.0, v), S_OK);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+TEST(PartRebuild, VertexChamfersCutTheCornerAndFlippedEdgesSwapTheirFaces) {
+  // The block's corner at (a, b, h): its edges along x, y and z take the three distances.
+  const EntityReference corner{3, {kTop, kRight, FeatureFaceTag(1, platform::kTagSegment + 3)}, 0};
+  struct Case {
+    std::vector<std::pair<std::string, double>> numbers;
+    double cut;
+  };
+  const std::vector<Case> cases = {
+      {{{"ChamferType", 3}, {"VertexDistance", 0.002}, {"VertexDistance2", 0.004}, {"VertexDistance3", 0.006}}, 0.002 * 0.004 * 0.006 / 6},
+      {{{"ChamferType", 3}, {"VertexDistance", 0.002}, {"VertexDistance2", 0.004}, {"VertexDistance3", 0.006}, {"EqualDistance", 1}}, 8e-9 / 6},
+      {{{"ChamferType", 19}, {"VertexDistance", 0.003}, {"VertexDistance2", 0.005}}, 27e-9 / 6},
+  };
+  for (const Case& c : cases) {
+    RebuildOutcome out = Rebuild({Block(), Step(2, "Chamfer", c.numbers, {}, {corner})});
+    ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    // (The volume of the rest carries the measure's error on the whole block.)
+    EXPECT_NEAR(a * b * h - Measured(out.body.Get()).volume, c.cut, 4e-6 * a * b * h);
+    // The new face is the chamfer's.
+    std::multiset<std::uint64_t> tags;
+    for (auto t : platform::GetFaceTags(out.body.Get())) tags.insert(t);
+    EXPECT_EQ(tags.count(FeatureFaceTag(2, platform::kTagReference)), 1u);
+  }
+  // The vertex of the chamfer is handed out again from its reference; a corner that is not
+  // there is a broken reference and the block stays.
+  RebuildOutcome block = Rebuild({Block()});
+  com::ComPtr<IUnknown> vertex;
+  EXPECT_EQ(platform::EntityOfReference(block.body.Get(), corner, vertex.Put()), S_OK);
+  com::ComPtr<IVertex> asVertex;
+  ASSERT_TRUE(vertex);
+  EXPECT_EQ(vertex->QueryInterface(IID_OF(IVertex), reinterpret_cast<void**>(asVertex.Put())), S_OK);
+  double at[3] = {};
+  asVertex->IGetPoint(at);
+  EXPECT_NEAR(at[0], a, 1e-12);
+  EXPECT_NEAR(at[1], b, 1e-12);
+  EXPECT_NEAR(at[2], h, 1e-12);
+  const EntityReference nowhere{3, {kTop, kRight, kFront, FeatureFaceTag(1, platform::kTagSegment + 3)}, 0};
+  RebuildOutcome broken = Rebuild({Block(), Step(2, "Chamfer", {{"ChamferType", 19}, {"VertexDistance", 0.002}}, {}, {nowhere})});
+  EXPECT_EQ(broken.errors[1], platform::kRebuildReferenceMissing);
+  EXPECT_NEAR(Measured(broken.body.Get()).volume, a * b * h, 1e-12);
+
+  // A flipped edge measures its first distance on its other face: 3 mm down the front and 1 mm
+  // on the top is the unflipped chamfer of 1 mm and 3 mm.
+  auto chamfer = [](double d1, double d2, const std::string& flips) {
+    RebuildStep s = Step(2, "Chamfer", {{"ChamferType", 2}, {"Distance", d1}, {"Distance2", d2}}, {}, {EdgeRef(kTop, kFront)});
+    s.texts.emplace_back("FlippedEdges", flips);
+    RebuildOutcome out = Rebuild({Block(), s});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, 0}));
+    return CentroidAndVolume(out);
+  };
+  const auto flipped = chamfer(0.003, 0.001, "1"), swapped = chamfer(0.001, 0.003, "0"), plain = chamfer(0.003, 0.001, "");
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(flipped[size_t(i)], swapped[size_t(i)], 1e-12) << i;
+  EXPECT_GT(std::abs(flipped[1] - plain[1]) + std::abs(flipped[2] - plain[2]), 1e-7);
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+// Two blocks of one outline stacked: their sides meet along a real edge at z = h, the parting
+// line; the upper block's top gives the direction of pull.
+const SketchData kUpper = Rectangle(0, 0, a, b, h);
+RebuildStep Upper(double depth = h) { return Step(2, "Boss", {{"Depth", depth}}, {&kUpper}); }
+const std::uint64_t kUpperTop = FeatureFaceTag(2, platform::kTagEndCap);
+const std::uint64_t kUpperRight = FeatureFaceTag(2, platform::kTagSegment + 2);
+const std::uint64_t kUpperFront = FeatureFaceTag(2, platform::kTagSegment + 1);
+
+TEST(PartRebuild, PartingLineDraftsTurnTheFacesAtTheirEdges) {
+  const double angle = 0.05, t = std::tan(angle);
+  auto draft = [](std::vector<std::pair<std::string, double>> numbers, std::vector<EntityReference> edges, const std::string& flips = "") {
+    std::vector<EntityReference> refs = {FaceRef(kUpperTop)};
+    refs.insert(refs.end(), edges.begin(), edges.end());
+    numbers.emplace_back("DraftType", 1);
+    RebuildStep s = Step(3, "Draft", std::move(numbers), {}, std::move(refs));
+    s.texts.emplace_back("EdgeFlips", flips);
+    return s;
+  };
+  const double stack = 2 * a * b * h;
+  // The parting line between the lower and the upper right side: the upper face (named second)
+  // turns about it, away from the pull: a wedge of h^2 tan / 2 over the width b.
+  RebuildOutcome upper = Rebuild({Block(), Upper(), draft({{"Angle", angle}}, {EdgeRef(kRight, kUpperRight)})});
+  ASSERT_EQ(upper.errors, (std::vector<long>{0, 0, 0}));
+  const double wedge = 0.5 * h * h * t * b;
+  EXPECT_NEAR(std::abs(Measured(upper.body.Get()).volume - stack), wedge, 1e-3 * wedge);
+  // Flipped, the lower face turns instead: the same wedge; both sides: two wedges, each away
+  // from the parting line the same way, so the changes add up.
+  RebuildOutcome lower = Rebuild({Block(), Upper(), draft({{"Angle", angle}}, {EdgeRef(kRight, kUpperRight)}, "1")});
+  ASSERT_EQ(lower.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_NEAR(std::abs(Measured(lower.body.Get()).volume - stack), wedge, 1e-3 * wedge);
+  RebuildOutcome both = Rebuild({Block(), Upper(), draft({{"Angle", angle}, {"OtherFaces", 1}}, {EdgeRef(kRight, kUpperRight)})});
+  ASSERT_EQ(both.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_NEAR(std::abs(Measured(both.body.Get()).volume - stack), 2 * wedge, 2e-3 * wedge);
+  // The draft lists the faces it turned as its own; they keep their tags.
+  EXPECT_EQ(both.faceTags[2], (std::vector<std::uint64_t>{std::min(kRight, kUpperRight), std::max(kRight, kUpperRight)}));
+  // Two parting lines at once; a parting line not square to the pull fails.
+  RebuildOutcome two = Rebuild({Block(), Upper(), draft({{"Angle", angle}}, {EdgeRef(kRight, kUpperRight), EdgeRef(kFront, kUpperFront)})});
+  ASSERT_EQ(two.errors, (std::vector<long>{0, 0, 0}));
+  // (The two turned faces meet at a corner of h^3 tan^2 / 3.)
+  EXPECT_NEAR(std::abs(Measured(two.body.Get()).volume - stack), 0.5 * h * h * t * (a + b) + h * h * h * t * t / 3, 1e-3 * wedge);
+  RebuildOutcome slanted = Rebuild({Block(), Upper(), draft({{"Angle", angle}}, {EdgeRef(kUpperRight, kUpperFront)})});
+  EXPECT_EQ(slanted.errors[2], platform::kRebuildFailed);
+  // A step draft: parting lines at two heights on a smaller block on top (the lower block's
+  // right side turned about its top edge, the small block's about its own top edge).
+  const SketchData inset = Rectangle(0.01, 0.005, 0.03, 0.015, h);
+  const std::uint64_t insetTop = FeatureFaceTag(4, platform::kTagEndCap), insetRight = FeatureFaceTag(4, platform::kTagSegment + 2);
+  RebuildStep step = Step(3, "Draft", {{"Angle", angle}, {"DraftType", 3}}, {},
+                          {FaceRef(insetTop), EdgeRef(kTop, kRight), EdgeRef(insetTop, insetRight)});
+  RebuildOutcome stepped = Rebuild({Block(), Step(4, "Boss", {{"Depth", h}}, {&inset}), step});
+  ASSERT_EQ(stepped.errors, (std::vector<long>{0, 0, 0}));
+  const double steps = 0.5 * h * h * t * (b + 0.01);
+  EXPECT_NEAR(std::abs(Measured(stepped.body.Get()).volume - a * b * h - 2e-4 * h), steps, 1e-3 * steps);
+}
+
+TEST(PartRebuild, NeutralPlaneDraftsPropagateToFaces) {
+  const double angle = 0.05, t = std::tan(angle);
+  const EntityReference bottom = FaceRef(FeatureFaceTag(1, platform::kTagStartCap));
+  auto change = [&](long propagation, std::vector<EntityReference> refs) {
+    refs.insert(refs.begin(), bottom);
+    RebuildOutcome out = Rebuild({Block(), Step(2, "Draft", {{"Angle", angle}, {"Propagation", double(propagation)}}, {}, refs)});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, 0})) << propagation;
+    return out.body ? std::abs(Measured(out.body.Get()).volume - a * b * h) : 0.0;
+  };
+  // All faces along the neutral plane (2) and those along its outer loop (4): the four sides,
+  // each turned about its bottom edge; the block has no inner loop (3: the named face only).
+  const double one = 0.5 * h * h * t * b;
+  // (Four turned sides meet at four corners of h^3 tan^2 / 3 each.)
+  const double all = h * h * t * (a + b) + 4.0 / 3 * h * h * h * t * t;
+  EXPECT_NEAR(change(0, {FaceRef(kRight)}), one, 1e-3 * one);
+  EXPECT_NEAR(change(2, {FaceRef(kRight)}), all, 1e-3 * all);
+  EXPECT_NEAR(change(4, {FaceRef(kRight)}), all, 1e-3 * all);
+  EXPECT_NEAR(change(3, {FaceRef(kRight)}), one, 1e-3 * one);
+  // Along tangent faces: a rounded vertical edge carries the draft on to the next side.
+  RebuildOutcome rounded = Rebuild({Block(), Step(2, "Fillet", {{"Radius", 0.003}}, {}, {EdgeRef(kRight, kFront)}),
+                                    Step(3, "Draft", {{"Angle", angle}, {"Propagation", 1}}, {}, {bottom, FaceRef(kRight)})});
+  ASSERT_EQ(rounded.errors, (std::vector<long>{0, 0, 0}));
+  EXPECT_EQ(rounded.faceTags[2].size(), 3u);  // the right side, the fillet and the front
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PartRebuild, ThinRevolvesAndOpenThinProfilesMakeTheirWalls) {
+  const double pi = kPi, r = 0.01, height = 0.03;
+  // A line 10 mm from the y axis, revolved about it: a tube whose wall lies about the line.
+  SketchData line = Plane();
+  AddLine(line, 1, r, 0, r, height);
+  AddLine(line, 9, 0, 0, 0, 1, true);
+  auto volume = [&](std::vector<std::pair<std::string, double>> numbers, const SketchData& sketch) {
+    RebuildOutcome out = Rebuild({Step(1, "RevolutionThin", std::move(numbers), {&sketch})});
+    EXPECT_EQ(out.errors, (std::vector<long>{0}));
+    if (!out.body) return 0.0;
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    return Measured(out.body.Get()).volume;
+  };
+  auto tube = [&](double inner, double outer) { return pi * (outer * outer - inner * inner) * height; };
+  EXPECT_NEAR(volume({{"Angle", 2 * pi}, {"Thickness", 0.002}, {"ThinType", 2}}, line), tube(r - 0.001, r + 0.001), 1e-6 * tube(r - 0.001, r + 0.001));
+  // One side and the other: together the centred wall of twice the thickness.
+  const double one = volume({{"Angle", 2 * pi}, {"Thickness", 0.001}, {"ThinType", 0}}, line);
+  const double other = volume({{"Angle", 2 * pi}, {"Thickness", 0.001}, {"ThinType", 1}}, line);
+  EXPECT_NEAR(one + other, tube(r - 0.001, r + 0.001), 1e-6 * tube(r - 0.001, r + 0.001));
+  EXPECT_GT(std::abs(one - other), 1e-9);
+  // Two sides of 1 and 2 mm against 1.5 and 1.5 mm: the same wall, placed differently.
+  const double split = volume({{"Angle", 2 * pi}, {"Thickness", 0.001}, {"Thickness2", 0.002}, {"ThinType", 3}}, line);
+  const bool outward = one > other;  // type 0 lies outside the line
+  EXPECT_NEAR(split, outward ? tube(r - 0.002, r + 0.001) : tube(r - 0.001, r + 0.002), 1e-6 * split);
+  // Half a turn of a closed loop: the wall about the loop, turned through pi.
+  SketchData square = Rectangle(0.01, 0, 0.02, 0.01);
+  AddLine(square, 9, 0, 0, 0, 1, true);
+  EXPECT_NEAR(volume({{"Angle", pi}, {"Thickness", 0.001}, {"ThinType", 1}}, square),
+              pi / 2 * ((4e-4 - 1e-4) * 0.01 - (0.019 * 0.019 - 0.011 * 0.011) * 0.008), 1e-9);
+  // About a reference axis (the y axis as point and direction) instead of a sketch line.
+  SketchData bare = Rectangle(0.01, 0, 0.02, 0.03);
+  RebuildStep about = Step(1, "Revolution", {{"Angle", 2 * pi}}, {&bare});
+  about.geometry.push_back({"Axis", {0, 0, 0, 0, 1, 0}});
+  RebuildOutcome referenced = Rebuild({about});
+  ASSERT_EQ(referenced.errors, (std::vector<long>{0}));
+  EXPECT_NEAR(Measured(referenced.body.Get()).volume, pi * (4e-4 - 1e-4) * 0.03, 1e-9 * pi);
+  about.geometry = {{"Axis", {}}};  // the axis named is not there
+  EXPECT_EQ(Rebuild({about}).errors[0], platform::kRebuildReferenceMissing);
+  // An open L of 20 + 10 mm extruded 10 mm as a centred wall of 1 mm.
+  SketchData ell = Plane();
+  AddLine(ell, 1, 0, 0, 0.02, 0);
+  AddLine(ell, 2, 0.02, 0, 0.02, 0.01);
+  RebuildOutcome wall = Rebuild({Step(1, "BossThin", {{"Depth", 0.01}, {"Thickness", 0.001}, {"ThinType", 2}}, {&ell})});
+  ASSERT_EQ(wall.errors, (std::vector<long>{0}));
+  EXPECT_NEAR(Measured(wall.body.Get()).volume, 0.03 * 0.001 * 0.01, 1e-12);
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PartRebuild, ExtrusionsEndAtAVertexOrTheBodyCutOutsidesCapThinWallsAndStayApart) {
+  const double box = a * b * h;
+  struct Case {
+    const char* name;
+    std::vector<RebuildStep> steps;
+    double volume;
+  };
+  static const SketchData beside = Rectangle(a + 0.01, 0, a + 0.02, b), below = Rectangle(0.01, 0.005, 0.02, 0.015, -0.02),
+                          slot = Rectangle(0.01, -0.01, 0.02, 0.03, h), pocket = Rectangle(0.015, 0.005, 0.025, 0.015, h),
+                          overlap = Rectangle(0.03, 0, 0.05, b);
+  const EntityReference corner{3, {kTop, kRight, FeatureFaceTag(1, platform::kTagSegment + 3)}, 0};
+  const std::vector<Case> cases = {
+      // Up to the plane through the block's top corner: as high as the block.
+      {"up to vertex", {Block(), Step(2, "Boss", {{"EndCondition", 3}}, {&beside}, {corner})}, box + 0.01 * b * h},
+      // Up to the body: a boss fills the space up to it, a cut goes through it.
+      {"boss up to body", {Block(), Step(2, "Boss", {{"EndCondition", 7}}, {&below})}, box + 1e-4 * 0.02},
+      {"cut up to body", {Block(), Step(2, "Cut", {{"EndCondition", 7}, {"ReverseDirection", 1}}, {&slot})}, box - 0.01 * b * h},
+      // The outside of a 10 x 10 mm profile cut 4 mm deep: the pocket's column stays.
+      {"cut outside", {Block(), Step(2, "Cut", {{"Depth", 0.004}, {"ReverseDirection", 1}, {"SideFlag", 1}}, {&pocket})}, box - (a * b - 1e-4) * 0.004},
+      // A capped thin wall 1 mm inside the block's outline, caps 1 mm: a closed box.
+      {"capped thin", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"ThinType", 1}, {"CapEnds", 1}, {"CapThickness", 0.001}}, {&kBlock})},
+       box - (a - 0.002) * (b - 0.002) * (h - 0.002)},
+      // Not merged: the second block stays a solid of its own (their overlap counts twice).
+      {"merge off", {Block(), Step(2, "Boss", {{"Depth", h}, {"MergeResult", 0}}, {&overlap})}, box + 0.02 * b * h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild(c.steps);
+    for (long e : out.errors) EXPECT_EQ(e, 0);
+    ASSERT_TRUE(out.body);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, c.volume, 1e-9 * box);
+  }
+  // A vertex reference that names nothing; an outside boss; a capped open chain.
+  SketchData ell = Plane();
+  AddLine(ell, 1, 0, 0, 0.02, 0);
+  AddLine(ell, 2, 0.02, 0, 0.02, 0.01);
+  const std::vector<std::pair<RebuildStep, long>> refused = {
+      {Step(2, "Boss", {{"EndCondition", 3}}, {&beside}), platform::kRebuildReferenceMissing},
+      {Step(2, "Boss", {{"Depth", h}, {"SideFlag", 1}}, {&beside}), platform::kRebuildUnsupported},
+      {Step(2, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"CapEnds", 1}, {"CapThickness", 0.001}}, {&ell}), platform::kRebuildProfile},
+  };
+  for (const auto& [step, error] : refused) {
+    RebuildOutcome out = Rebuild({Block(), step});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, error}));
+    EXPECT_NEAR(Measured(out.body.Get()).volume, box, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PartRebuild, ExtrusionsRunUpToACurvedFace) {
+  // A cylinder of 10 mm about the x axis; a 10 x 4 mm bar from 30 mm below up to its side.
+  SketchData end;
+  end.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1};
+  end.segments.push_back({1, platform::kSegmentArc, {0, 0, 0.01, 0, 0.01, 0}, false, ""});
+  const SketchData bar = Rectangle(0.01, -0.002, 0.02, 0.002, -0.03);
+  const EntityReference side = FaceRef(FeatureFaceTag(1, platform::kTagSegment + 1));
+  const RebuildStep cylinder = Step(1, "Boss", {{"Depth", 0.04}}, {&end});
+  const double pi = kPi, c = 0.002;
+  // The bar's top follows z = -sqrt(R^2 - y^2) (R grown by the offset for 5).
+  auto bar_volume = [&](double radius) {
+    const double under = c * std::sqrt(radius * radius - c * c) + radius * radius * std::asin(c / radius);
+    return 0.01 * (0.03 * 2 * c - under);
+  };
+  const double base = pi * 1e-4 * 0.04;
+  RebuildOutcome up = Rebuild({cylinder, Step(2, "Boss", {{"EndCondition", 4}}, {&bar}, {side})});
+  ASSERT_EQ(up.errors, (std::vector<long>{0, 0}));
+  EXPECT_NEAR(Measured(up.body.Get()).volume - base, bar_volume(0.01), 1e-6 * bar_volume(0.01));
+  RebuildOutcome offset = Rebuild({cylinder, Step(2, "Boss", {{"EndCondition", 5}, {"Depth", 0.002}}, {&bar}, {side})});
+  ASSERT_EQ(offset.errors, (std::vector<long>{0, 0}));
+  EXPECT_NEAR(Measured(offset.body.Get()).volume - base, bar_volume(0.012), 1e-6 * bar_volume(0.012));
+  // The bar's end on the surface is its end cap.
+  std::multiset<std::uint64_t> tags;
+  for (auto t : platform::GetFaceTags(up.body.Get())) tags.insert(t);
+  EXPECT_EQ(tags.count(FeatureFaceTag(2, platform::kTagEndCap)), 0u);  // fused into the cylinder's side
+  // A bar beside the cylinder never meets it.
+  const SketchData away = Rectangle(0.01, 0.05, 0.02, 0.054, -0.03);
+  EXPECT_EQ(Rebuild({cylinder, Step(2, "Boss", {{"EndCondition", 4}}, {&away}, {side})}).errors[1], platform::kRebuildFailed);
 }
 
 }  // namespace
