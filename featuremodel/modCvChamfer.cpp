@@ -307,12 +307,21 @@ double modCvChamfer::GetParamScore(modFeature* other)
     chamfer_reader::ScoreValues(angle, o->angle, &T, &E);
     chamfer_reader::ScoreValues(distance[0], o->distance[0], &T, &E);
     chamfer_reader::ScoreValues(equalDistances, o->equalDistances, &T, &E);
+    // A one-distance chamfer holds no second distance of its own: on either side it is its
+    // first one, so two equal one-distance chamfers score alike.
+    modParam<double> ownDistance2 = distance[1];
+    if (chamferType.value == 18)
+        ownDistance2.value = distance[0].value;
     const bool otherOneDistance = o->chamferType.value == 18 || o->equalDistances.value;
-    chamfer_reader::ScoreValues(distance[1], otherOneDistance ? o->distance[0] : o->distance[1], &T, &E);
+    chamfer_reader::ScoreValues(ownDistance2, otherOneDistance ? o->distance[0] : o->distance[1], &T, &E);
     chamfer_reader::ScoreValues(vertexDistance[0], o->vertexDistance[0], &T, &E);
     const bool otherOneVertexDistance = o->chamferType.value == 19 || o->equalDistances.value;
-    for (int i = 1; i < 3; ++i)
-        chamfer_reader::ScoreValues(vertexDistance[i], otherOneVertexDistance ? o->vertexDistance[0] : o->vertexDistance[i], &T, &E);
+    for (int i = 1; i < 3; ++i) {
+        modParam<double> own = vertexDistance[i];
+        if (chamferType.value == 19)
+            own.value = vertexDistance[0].value;
+        chamfer_reader::ScoreValues(own, otherOneVertexDistance ? o->vertexDistance[0] : o->vertexDistance[i], &T, &E);
+    }
     chamfer_reader::ScoreValues(flagA, o->flagA, &T, &E);
     chamfer_reader::ScoreValues(flagB, o->flagB, &T, &E);
     return T > 0.0 ? E / T : 1.0;
