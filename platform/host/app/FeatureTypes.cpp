@@ -559,6 +559,9 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"SketchPattern", &kSketchPattern, true},
       {"Imported", &kImported, true},
       {"BaseBody", &kImported, true},
+      // A part made from another part's body (a stock part), or from its mirror image.
+      {"Stock", &kImported, true},
+      {"MirrorStock", &kImported, true},
       {"SheetMetal", &kSheetMetal, false},
       {"SMBaseFlange", &kBaseFlange, true},
       {"EdgeFlange", &kEdgeFlange, true},

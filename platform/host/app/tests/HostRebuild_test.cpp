@@ -83,14 +83,14 @@ TEST_F(HostTest, PartsFromSketchesRegenerateToTheVolumeOfTheirParameters) {
     EXPECT_EQ(ok, VARIANT_TRUE);
     EXPECT_NEAR(PartVolume(doc), c.volume, 2e-6 * c.volume);
   }
-  // Every kind in one part: it opens with every feature made, each with faces of its own but
-  // the draft, which turns faces that keep their makers.
+  // Every kind in one part: it opens with every feature made, each with faces of its own; the
+  // draft's are the faces it turned (which keep their makers' tags).
   HostDocument* all = OpenSample("features.crvprt");
   for (const char* name : {"Base", "Slot", "Knob", "Rail", "Tower", "Hole1", "CBore", "Draft1", "Fillet1", "VarFillet1", "Chamfer1"}) {
     EXPECT_EQ(ErrorOf(all, name), 0) << name;
     long faces = -1;
     FeatureNamed(all, name)->GetFaceCount(&faces);
-    if (std::string(name) == "Draft1") EXPECT_EQ(faces, 0);
+    if (std::string(name) == "Draft1") EXPECT_EQ(faces, 1);
     else EXPECT_GT(faces, 0) << name;
   }
 }

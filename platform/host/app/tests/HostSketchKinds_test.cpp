@@ -9,6 +9,9 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IFeatureDefinitions.h"
+#include "platform/host/ISolidFeatureDefinitions.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IRefGeometry.h"
 #include "platform/host/ISelectionMgr.h"
@@ -311,6 +314,129 @@ TEST_F(SketchKinds, PlanesAxesAndCurvesAnswerTheirGeometry)
     ASSERT_EQ(m_doc->GetCoordinateSystemTransformByName(Bstr("Coordinate System1"), t), S_OK);
     EXPECT_EQ(t[9], 0.01);
     EXPECT_EQ(t[12], 3.0);
+}
+
+// A revolution about a reference axis: made about the axis feature, which its definition
+// answers with selection type 5.
+TEST_F(HostTest, RevolutionsTurnAboutAReferenceAxis) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  FeatureRecord& s = Add(model, "ProfileFeature", "Section");
+  platform::SketchData rect;
+  rect.segments = {{1, platform::kSegmentLine, {0.01, 0, 0.02, 0}, false, ""},
+                   {2, platform::kSegmentLine, {0.02, 0, 0.02, 0.03}, false, ""},
+                   {3, platform::kSegmentLine, {0.02, 0.03, 0.01, 0.03}, false, ""},
+                   {4, platform::kSegmentLine, {0.01, 0.03, 0.01, 0}, false, ""}};
+  s.sketch = rect;
+  Add(model, "RefAxis", "AxisY", {{"Origin", Text("0 0 0")}, {"Direction", Text("0 1 0")}});
+  Add(model, "Revolution", "Ring", {{"Sketch", Text("Section")}, {"Axis", Text("AxisY")}});
+  const std::string path = m_dir.File("ring.crvprt");
+  ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+  host::HostDocument* doc = Open(path);
+  ASSERT_TRUE(doc);
+  const double pi = std::numbers::pi;
+  EXPECT_NEAR(PartVolume(doc), pi * (4e-4 - 1e-4) * 0.03, 1e-6 * pi * 3e-4 * 0.03);
+  ComPtr<IFeatureData> data;
+  ASSERT_EQ(FeatureNamed(doc, "Ring")->GetDefinition(data.Put()), S_OK);
+  ComPtr<IRevolveFeatureData2> rev;
+  ASSERT_EQ(data->QueryInterface(IID_OF(IRevolveFeatureData2), reinterpret_cast<void**>(rev.Put())), S_OK);
+  long type = -1;
+  EXPECT_EQ(rev->GetAxisType(&type), S_OK);
+  EXPECT_EQ(type, 5);
+  ComPtr<IUnknown> axis;
+  ASSERT_EQ(rev->GetAxis(axis.Put()), S_OK);
+  ComPtr<IFeature> feature = axis.As<IFeature>();
+  ASSERT_TRUE(feature);
+  BSTR name = nullptr;
+  feature->GetName(&name);
+  EXPECT_EQ(Take(name), "AxisY");
+  // Half a turn about it halves the ring.
+  VARIANT_BOOL ok = 0;
+  rev->SetAngle(-1, pi);
+  FeatureNamed(doc, "Ring")->ModifyDefinition(data.Get(), &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(PartVolume(doc), pi * (4e-4 - 1e-4) * 0.03 / 2, 1e-6 * pi * 3e-4 * 0.03);
+}
+
+// A vertex chamfer and a parting-line draft on two stacked blocks: their definitions answer the
+// vertex, the reference of pull, the parting line and its flip, and the body has their volume.
+TEST_F(HostTest, VertexChamfersAndPartingLineDraftsAnswerWhatTheyName) {
+  using platform::FeatureFaceTag;
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  auto sketch = [&](const char* name, double z) {
+    FeatureRecord& s = Add(model, "ProfileFeature", name);
+    platform::SketchData rect;
+    rect.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};
+    rect.segments = {{1, platform::kSegmentLine, {0, 0, 0.04, 0}, false, ""},
+                     {2, platform::kSegmentLine, {0.04, 0, 0.04, 0.03}, false, ""},
+                     {3, platform::kSegmentLine, {0.04, 0.03, 0, 0.03}, false, ""},
+                     {4, platform::kSegmentLine, {0, 0.03, 0, 0}, false, ""}};
+    s.sketch = rect;
+  };
+  const ParameterValue depth{host::kParamDouble, 0.01, ""};
+  sketch("Lower", 0);
+  const long lower = Add(model, "Boss", "Block", {{"Sketch", Text("Lower")}, {"Depth", depth}}).id;
+  Add(model, "Chamfer", "Corner", {{"ChamferType", {host::kParamLong, 19, ""}}, {"VertexDistance", {host::kParamDouble, 0.002, ""}}})
+      .references = {{3, {FeatureFaceTag(lower, platform::kTagStartCap), FeatureFaceTag(lower, platform::kTagSegment + 1),
+                          FeatureFaceTag(lower, platform::kTagSegment + 4)}, 0}};
+  sketch("Upper", 0.01);
+  const long upper = Add(model, "Boss", "Top", {{"Sketch", Text("Upper")}, {"Depth", depth}}).id;
+  Add(model, "Draft", "Parting", {{"DraftType", {host::kParamLong, 1, ""}}, {"Angle", {host::kParamDouble, 0.05, ""}},
+                                  {"OtherFaces", {host::kParamBool, 0, ""}}, {"EdgeFlips", Text("1")}})
+      .references = {{2, {FeatureFaceTag(upper, platform::kTagEndCap)}, 0},
+                     {1, {FeatureFaceTag(lower, platform::kTagSegment + 2), FeatureFaceTag(upper, platform::kTagSegment + 2)}, 0}};
+  const std::string path = m_dir.File("parting.crvprt");
+  ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+  host::HostDocument* doc = Open(path);
+  ASSERT_TRUE(doc);
+  for (const char* name : {"Block", "Corner", "Top", "Parting"}) {
+    long error = -1;
+    FeatureNamed(doc, name)->GetErrorCode(&error);
+    EXPECT_EQ(error, 0) << name;
+  }
+  const double wedge = 0.5 * 1e-4 * std::tan(0.05) * 0.03, corner = 8e-9 / 6;
+  EXPECT_NEAR(std::abs(PartVolume(doc) - (2 * 0.04 * 0.03 * 0.01 - corner)), wedge, 1e-3 * wedge);
+
+  ComPtr<IFeatureData> data;
+  ASSERT_EQ(FeatureNamed(doc, "Corner")->GetDefinition(data.Put()), S_OK);
+  ComPtr<IChamferFeatureData2> chamfer;
+  ASSERT_EQ(data->QueryInterface(IID_OF(IChamferFeatureData2), reinterpret_cast<void**>(chamfer.Put())), S_OK);
+  ComPtr<IUnknown> vertex;
+  ASSERT_EQ(chamfer->GetVertex(vertex.Put()), S_OK);
+  ComPtr<IVertex> v = vertex.As<IVertex>();
+  ASSERT_TRUE(v);
+  double at[3] = {1, 1, 1};
+  v->IGetPoint(at);
+  EXPECT_NEAR(at[0] * at[0] + at[1] * at[1] + at[2] * at[2], 0, 1e-20);
+
+  ComPtr<IFeatureData> draftData;
+  ASSERT_EQ(FeatureNamed(doc, "Parting")->GetDefinition(draftData.Put()), S_OK);
+  ComPtr<IDraftFeatureData> draft;
+  ASSERT_EQ(draftData->QueryInterface(IID_OF(IDraftFeatureData), reinterpret_cast<void**>(draft.Put())), S_OK);
+  short lines = -1, faces = -1, flip = 5;
+  draft->GetPartingLineCount(&lines);
+  draft->GetFaceCount(&faces);
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(faces, 0);
+  EXPECT_EQ(draft->GetPartingLineFlip(0, &flip), S_OK);
+  EXPECT_EQ(flip, -1);
+  EXPECT_EQ(draft->GetPartingLineFlip(1, &flip), E_INVALIDARG);
+  ComPtr<IUnknown> pull, plane;
+  long pullType = -1, planeType = -1;
+  EXPECT_EQ(draft->GetPartingLineReference(pull.Put(), &pullType), S_OK);
+  EXPECT_EQ(pullType, 2);
+  EXPECT_EQ(draft->GetNeutralPlane(plane.Put(), &planeType), S_FALSE);
+  IUnknown* edges[1] = {};
+  ASSERT_EQ(draft->GetPartingLines(1, edges), S_OK);
+  ComPtr<IUnknown> edge = ComPtr<IUnknown>::Attach(edges[0]);
+  ComPtr<IEdge> asEdge = edge.As<IEdge>();
+  ASSERT_TRUE(asEdge);
+  double length = 0;
+  asEdge->GetLength(&length);
+  EXPECT_NEAR(length, 0.03, 1e-9);
+  // The draft lists the face it turned (the block's right side) as its own.
+  long count = -1;
+  FeatureNamed(doc, "Parting")->GetFaceCount(&count);
+  EXPECT_EQ(count, 1);
 }
 
 }  // namespace sketchkinds_test
