@@ -87,11 +87,8 @@ std::string Write(const TempDir& dir, DocumentModel& model, const std::string& f
     return path;
 }
 
-}  // namespace solid_parts
-
-std::string WriteRevolvePart(const TempDir& dir, int revision)
+std::string RevolvePart(const TempDir& dir, int revision)
 {
-    using namespace solid_parts;
     const bool rev2 = revision == 2;
     DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
     WithSketch(model, "Boss", "Block", Flat(0, 0, 0.08, 0.06, 0), {{"Depth", Num(0.02)}});
@@ -107,9 +104,8 @@ std::string WriteRevolvePart(const TempDir& dir, int revision)
     return Write(dir, model, "revolve" + std::to_string(revision) + ".crvprt");
 }
 
-std::string WriteChamferPart(const TempDir& dir, int revision)
+std::string ChamferPart(const TempDir& dir, int revision)
 {
-    using namespace solid_parts;
     const bool rev2 = revision == 2;
     DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
     FeatureRecord& block = WithSketch(model, "Boss", "Block", Flat(0, 0, 0.08, 0.06, 0), {{"Depth", Num(0.02)}});
@@ -133,9 +129,8 @@ std::string WriteChamferPart(const TempDir& dir, int revision)
     return Write(dir, model, "chamfer" + std::to_string(revision) + ".crvprt");
 }
 
-std::string WriteDraftPart(const TempDir& dir, int revision)
+std::string DraftPart(const TempDir& dir, int revision)
 {
-    using namespace solid_parts;
     const bool rev2 = revision == 2;
     DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
     const long lower = WithSketch(model, "Boss", "Lower", Flat(0, 0, 0.08, 0.06, 0), {{"Depth", Num(0.02)}}).id;
@@ -154,6 +149,12 @@ std::string WriteDraftPart(const TempDir& dir, int revision)
                           rev2 ? Edge(side(lower, 3), side(upper, 3)) : Edge(side(lower, 1), side(upper, 1))};
     return Write(dir, model, "draft" + std::to_string(revision) + ".crvprt");
 }
+
+}  // namespace solid_parts
+
+std::string WriteRevolvePart(const TempDir& dir, int revision) { return solid_parts::RevolvePart(dir, revision); }
+std::string WriteChamferPart(const TempDir& dir, int revision) { return solid_parts::ChamferPart(dir, revision); }
+std::string WriteDraftPart(const TempDir& dir, int revision) { return solid_parts::DraftPart(dir, revision); }
 
 void SolidReaderTest::SetUp()
 {
