@@ -32,8 +32,8 @@ FeatureRecord& Add(DocumentModel& model, std::vector<FeatureRecord>& list, const
     f.id = model.NextFeatureId();
     f.typeName = type;
     f.name = name;
-    if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
-        for (const host::ParameterSpec& p : *spec->parameters) {
+    if (const host::FeatureTypeSpec* typeInfo = host::FindFeatureType(type))
+        for (const host::ParameterSpec& p : *typeInfo->parameters) {
             auto it = values.find(p.name);
             f.parameters.emplace_back(p.name, it != values.end() ? it->second : ParameterValue{p.kind, p.defaultNumber, p.defaultText});
         }
