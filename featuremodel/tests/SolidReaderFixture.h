@@ -1,0 +1,63 @@
+// Two revisions each of three parts made by the stand-in host (revolutions, chamfers, drafts),
+// opened under a tool application that collects their face lists, with features made as the
+// compare control's collectors make them: the kind on the host feature, then its reader.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "featuremodel/modFeatureKinds.h"
+#include "featuremodel/tests/FeatureModelFixture.h"
+#include "featuremodel/tests/FeatureReaderFixture.h"
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+
+// Revolutions on a block 80 x 60 x 20 mm (revision 2 against revision 1):
+//   Turned   Revolution, a disc r 10 mm turned 360 -> 270 degrees about a sketch line
+//   Groove   RevCut, a ring cut into the top about a sketch line -> about the reference axis
+//            "Axis1" on the same line
+//   Sleeve   RevolutionThin, thin type 3, walls 1 + 2 mm -> 1.5 + 1.5 mm
+std::string WriteRevolvePart(const TempDir& dir, int revision);
+// Chamfers on the block's edges and one corner:
+//   Slant    type 1, 1 mm at 45 degrees -> 1 mm at 30 degrees
+//   Even     type 2, 1 mm equal -> 1 mm and 2 mm
+//   Corner   type 3, 2, 3, 4 mm at a top corner -> 2, 3, 5 mm
+//   Single   type 18, 1.5 mm -> 2 mm
+std::string WriteChamferPart(const TempDir& dir, int revision);
+// Drafts on a block with a second block stacked on it and a tower on top:
+//   Taper    neutral plane the tower's top, 3 degrees on one side -> 5 degrees on two sides
+//   Parting  parting line between the blocks, the right edge and the front edge -> the right
+//            edge and the back edge
+std::string WriteDraftPart(const TempDir& dir, int revision);
+
+class SolidReaderTest : public HostTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Opens both revisions the writer makes into m_rev1 and m_rev2 and lets the tool follow
+    // them.
+    void OpenRevisions(std::string (*writer)(const TempDir&, int));
+    // A feature of the kind, made as the collectors make it, with a reader of type Reader.
+    template <class Kind, class Reader>
+    std::unique_ptr<modFeature> Make(host::HostDocument* doc, const char* name)
+    {
+        com::ComPtr<IFeature> f = FeatureNamed(doc, name);
+        EXPECT_TRUE(f) << name;
+        m_held.push_back(f);
+        auto feature = std::make_unique<Kind>(f.Get(), doc->AsModelDoc());
+        feature->reader = new Reader(feature.get());
+        return feature;
+    }
+
+    host::HostDocument* m_rev1 = nullptr;
+    host::HostDocument* m_rev2 = nullptr;
+    ReaderApp* m_tool = nullptr;
+    MessageMapScope m_messages;
+    std::vector<com::ComPtr<IFeature>> m_held;
+};
+
+std::vector<std::string> RecordTexts(RecordList& list);
+
+}  // namespace halvory::test
