@@ -6,6 +6,7 @@
 struct IBody2;
 struct IEdge;
 struct IFace;
+struct IFace2;
 struct IVertex;
 struct IFeature;
 struct ISketch;

@@ -105,13 +105,14 @@ TEST_F(DraftReader, ReferencesCompareNeutralPlanesAndPartingLines)
     auto parting1 = Draft(m_rev1, "Parting");
     auto parting2 = Draft(m_rev2, "Parting");
     RecordList list;
-    // The same neutral plane (a face), one face to draft against two.
-    EXPECT_DOUBLE_EQ(taper1->CompareReferences(taper2.get(), list.Get()), 1.0 / 2.0);
+    // The same neutral plane (a face: its type and its shape agree), one face to draft against
+    // two.
+    EXPECT_DOUBLE_EQ(taper1->CompareReferences(taper2.get(), list.Get()), 2.0 / 3.0);
     EXPECT_EQ(RecordTexts(list), std::vector<std::string>{"m914||0|1|2"});
     // The same direction of pull and two edges each, the second moved from the front to the
-    // back: the first edge and its value agree.
+    // back: the first edge and its value agree (the pull's face counts its type and its shape).
     RecordList list2;
-    EXPECT_DOUBLE_EQ(parting1->CompareReferences(parting2.get(), list2.Get()), 4.0 / 5.0);
+    EXPECT_DOUBLE_EQ(parting1->CompareReferences(parting2.get(), list2.Get()), 5.0 / 6.0);
     EXPECT_EQ(RecordTexts(list2), std::vector<std::string>{"m918 2|m754|0|-|-"});
     RecordList same;
     EXPECT_DOUBLE_EQ(parting1->CompareReferences(parting1.get(), same.Get()), 1.0);
@@ -119,7 +120,7 @@ TEST_F(DraftReader, ReferencesCompareNeutralPlanesAndPartingLines)
     // A step draft and a parting-line draft compare their parting lines; a neutral-plane draft
     // against either compares nothing.
     R(parting1)->draftType.value = 3;
-    EXPECT_DOUBLE_EQ(parting1->CompareReferences(parting2.get(), nullptr), 4.0 / 5.0);
+    EXPECT_DOUBLE_EQ(parting1->CompareReferences(parting2.get(), nullptr), 5.0 / 6.0);
     EXPECT_DOUBLE_EQ(taper1->CompareReferences(parting2.get(), nullptr), 1.0);
     EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
     EXPECT_EQ(*m_rev2->SelectionAccesses(), 0);
