@@ -124,16 +124,7 @@ modCvChamfer* modCvChamfer::ChamferOf(modFeature* feature)
 
 void modCvChamfer::FetchDefinition()
 {
-    if (definition)
-        definition->Release();
-    definition = nullptr;
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return;
-    ComPtr<IFeatureData> data;
-    feature->GetDefinition(data.Put());
-    if (data)
-        data->QueryInterface(IID_OF(IChamferFeatureData), reinterpret_cast<void**>(&definition));
+    FetchDefinitionAs(&definition);
 }
 
 IChamferFeatureData2* modCvChamfer::Extension() const

@@ -90,16 +90,7 @@ modCvDraft* modCvDraft::DraftOf(modFeature* feature)
 
 void modCvDraft::FetchDefinition()
 {
-    if (definition)
-        definition->Release();
-    definition = nullptr;
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return;
-    ComPtr<IFeatureData> data;
-    feature->GetDefinition(data.Put());
-    if (data)
-        data->QueryInterface(IID_OF(IDraftFeatureData), reinterpret_cast<void**>(&definition));
+    FetchDefinitionAs(&definition);
 }
 
 bool modCvDraft::ReadDefinition()

@@ -82,16 +82,7 @@ modCvExtrude* modCvExtrude::ExtrudeOf(modFeature* feature)
 
 void modCvExtrude::FetchDefinition()
 {
-    if (definition)
-        definition->Release();
-    definition = nullptr;
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return;
-    ComPtr<IFeatureData> data;
-    feature->GetDefinition(data.Put());
-    if (data)
-        data->QueryInterface(IID_OF(IExtrudeFeatureData2), reinterpret_cast<void**>(&definition));
+    FetchDefinitionAs(&definition);
 }
 
 bool modCvExtrude::ReadDefinition()

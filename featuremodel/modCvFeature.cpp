@@ -90,6 +90,18 @@ IFeature* modCvFeature::HostFeature() const
     return owner ? owner->hostFeature : nullptr;
 }
 
+void modCvFeature::QueryDefinition(const GUID& iid, void** out) const
+{
+    *out = nullptr;
+    IFeature* feature = HostFeature();
+    if (!feature)
+        return;
+    ComPtr<IFeatureData> data;
+    feature->GetDefinition(data.Put());
+    if (data)
+        data->QueryInterface(iid, out);
+}
+
 void modCvFeature::ReadAppearance()
 {
     double values[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};

@@ -92,6 +92,18 @@ protected:
     IFeature* HostFeature() const;
     // The reader of another feature, or null.
     static modCvFeature* ReaderOf(modFeature* feature) { return feature ? feature->reader : nullptr; }
+    // The host feature's definition asked for the interface iid into *out; null when the
+    // feature, its definition or that interface is missing.
+    void QueryDefinition(const GUID& iid, void** out) const;
+    // Releases the definition held in *held and fetches it again as T.
+    template <class T>
+    void FetchDefinitionAs(T** held) const
+    {
+        if (*held)
+            (*held)->Release();
+        *held = nullptr;
+        QueryDefinition(IID_OF(T), reinterpret_cast<void**>(held));
+    }
 
 private:
     void ReadAppearance();

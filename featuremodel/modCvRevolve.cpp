@@ -72,16 +72,7 @@ modCvRevolve* modCvRevolve::RevolveOf(modFeature* feature)
 
 void modCvRevolve::FetchDefinition()
 {
-    if (definition)
-        definition->Release();
-    definition = nullptr;
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return;
-    ComPtr<IFeatureData> data;
-    feature->GetDefinition(data.Put());
-    if (data)
-        data->QueryInterface(IID_OF(IRevolveFeatureData2), reinterpret_cast<void**>(&definition));
+    FetchDefinitionAs(&definition);
 }
 
 bool modCvRevolve::ReadDefinition()

@@ -4,17 +4,12 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/ISheetMetalDefinitions.h"
 
-using halvory::com::ComPtr;
 
 modCvRip::modCvRip(modFeature* owner) : modCvFeature(owner)
 {
-    IFeature* feature = HostFeature();
-    if (!feature)
+    if (!HostFeature())
         return;
-    ComPtr<IFeatureData> data;
-    feature->GetDefinition(data.Put());
-    if (data)
-        data->QueryInterface(IID_OF(IRipFeatureData), reinterpret_cast<void**>(&definition));
+    FetchDefinitionAs(&definition);
     ReadDefinition();
 }
 
