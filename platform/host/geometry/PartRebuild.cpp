@@ -383,17 +383,37 @@ bool IsCutType(const std::string& t) {
   return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "BlendCut";
 }
 
-// The planar face of a closed profile (one loop) grown out by `out` and shrunk in by `in`
-// (sharp corners), as one face.
-TopoDS_Face OffsetFace(const TopoDS_Face& face, double by) {
-  if (std::abs(by) < 1e-15) return face;
+// The loop of a planar face of one loop moved out by `by` (in when negative; sharp corners).
+// A loop of one full circle is moved by its radius: OCCT's planar offset finds no bisectors
+// for it and fails inside its own code.
+TopoDS_Wire OffsetLoop(const TopoDS_Face& face, double by) {
+  TopoDS_Wire outer = BRepTools::OuterWire(face);
+  std::vector<TopoDS_Edge> edges;
+  for (TopExp_Explorer ex(outer, TopAbs_EDGE); ex.More(); ex.Next()) edges.push_back(TopoDS::Edge(ex.Current()));
+  if (edges.size() == 1) {
+    BRepAdaptor_Curve curve(edges[0]);
+    if (curve.GetType() == GeomAbs_Circle) {
+      gp_Circ circle = curve.Circle();
+      const double radius = circle.Radius() + by;
+      if (!(radius > 1e-9)) throw StepFailure{kRebuildFailed};
+      circle.SetRadius(radius);
+      return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire();
+    }
+  }
   BRepOffsetAPI_MakeOffset offset(face, GeomAbs_Intersection);
   offset.Perform(by);
   if (!offset.IsDone()) throw StepFailure{kRebuildFailed};
   std::vector<TopoDS_Wire> wires;
   for (TopExp_Explorer ex(offset.Shape(), TopAbs_WIRE); ex.More(); ex.Next()) wires.push_back(TopoDS::Wire(ex.Current()));
   if (wires.size() != 1) throw StepFailure{kRebuildFailed};
-  BRepBuilderAPI_MakeFace mf(BRepAdaptor_Surface(face).Plane(), wires[0], Standard_True);
+  return wires[0];
+}
+
+// The planar face of a closed profile (one loop) grown out by `out` and shrunk in by `in`
+// (sharp corners), as one face.
+TopoDS_Face OffsetFace(const TopoDS_Face& face, double by) {
+  if (std::abs(by) < 1e-15) return face;
+  BRepBuilderAPI_MakeFace mf(BRepAdaptor_Surface(face).Plane(), OffsetLoop(face, by), Standard_True);
   if (!mf.IsDone()) throw StepFailure{kRebuildFailed};
   ShapeFix_Face fix(mf.Face());
   fix.FixOrientation();
@@ -778,15 +798,9 @@ void DraftedExtrude(State& st, const RebuildStep& step, const Frame& f, const To
   gp_Vec dir(f.normal);
   if (step.Number("ReverseDirection") != 0) dir.Reverse();
   const double grow = depth * std::tan(angle) * (step.Number("DraftOutward") != 0 ? 1 : -1);
-  BRepOffsetAPI_MakeOffset offset(face, GeomAbs_Intersection);
-  offset.Perform(grow);
-  if (!offset.IsDone()) throw StepFailure{kRebuildFailed};
-  std::vector<TopoDS_Wire> tops;
-  for (TopExp_Explorer ex(offset.Shape(), TopAbs_WIRE); ex.More(); ex.Next()) tops.push_back(TopoDS::Wire(ex.Current()));
-  if (tops.size() != 1) throw StepFailure{kRebuildFailed};
   gp_Trsf lift;
   lift.SetTranslation(dir * depth);
-  TopoDS_Wire top = TopoDS::Wire(BRepBuilderAPI_Transform(tops[0], lift, true).Shape());
+  TopoDS_Wire top = TopoDS::Wire(BRepBuilderAPI_Transform(OffsetLoop(face, grow), lift, true).Shape());
   BRepOffsetAPI_ThruSections loft(Standard_True, Standard_True);
   loft.AddWire(outer);
   loft.AddWire(top);

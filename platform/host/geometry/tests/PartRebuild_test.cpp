@@ -84,6 +84,11 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
       {"thin centred", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"ThinType", 2}}, {&kBlock})}, ((a + 0.001) * (b + 0.001) - (a - 0.001) * (b - 0.001)) * h, -1},
       {"thin both", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"Thickness2", 0.002}, {"ThinType", 3}}, {&kBlock})},
        ((a + 0.002) * (b + 0.002) - (a - 0.004) * (b - 0.004)) * h, -1},
+      // A tube: the wall centred on a circle of 5 mm.
+      {"thin circle", {Step(1, "BossThin", {{"Depth", h}, {"Thickness", 0.001}, {"ThinType", 2}}, {&circle})}, pi * (0.0055 * 0.0055 - 0.0045 * 0.0045) * h, -1},
+      // A cylinder drafted 5 degrees inward: a cone frustum from r = 5 mm.
+      {"drafted cylinder", {Step(1, "Boss", {{"Depth", h}, {"Draft", 1}, {"DraftAngle", 5 * pi / 180}}, {&circle})},
+       pi * h / 3 * (25e-6 + 0.005 * (0.005 - h * std::tan(5 * pi / 180)) + std::pow(0.005 - h * std::tan(5 * pi / 180), 2)), -1},
       // A groove 1 mm wide, 2 mm deep inside the pocket's outline.
       {"thin cut", {Block(), Step(2, "CutThin", {{"Depth", 0.002}, {"ReverseDirection", 1}, {"Thickness", 0.001}, {"ThinType", 1}}, {&pocket})},
        box - (1e-4 - 0.008 * 0.008) * 0.002, -1},
