@@ -5,19 +5,9 @@
 #include "platform/host/ISheetMetalDefinitions.h"
 
 
-modCvBreakCorner::modCvBreakCorner(modFeature* owner) : modCvFeature(owner)
+modCvBreakCorner::modCvBreakCorner(modFeature* owner) : modCvDefinitionReader(owner)
 {
-    if (!HostFeature())
-        return;
-    FetchDefinitionAs(&definition);
-    ReadDefinition();
-}
-
-modCvBreakCorner::~modCvBreakCorner()
-{
-    if (definition)
-        definition->Release();
-    definition = nullptr;
+    FetchAndRead();
 }
 
 bool modCvBreakCorner::ReadDefinition()
@@ -42,7 +32,7 @@ bool modCvBreakCorner::ReadDefinition()
 
 void modCvBreakCorner::CopyValues(modFeature* other)
 {
-    auto* o = dynamic_cast<modCvBreakCorner*>(ReaderOf(other));
+    auto* o = ReaderAs<modCvBreakCorner>(other);
     if (!o)
         return;
     for (auto [to, from] : {std::pair{&cornerKind, &o->cornerKind}, std::pair{&cornerOption, &o->cornerOption}})

@@ -6,11 +6,10 @@
 
 struct IBreakCornerFeatureData;
 
-class modCvBreakCorner : public modCvFeature {
+class modCvBreakCorner : public modCvDefinitionReader<IBreakCornerFeatureData> {
 public:
     // Asks the owner's definition for the break-corner interface and reads it.
     explicit modCvBreakCorner(modFeature* owner);
-    ~modCvBreakCorner() override;
 
     // Reads the values again; false without a definition.
     bool ReadDefinition() override;
@@ -18,7 +17,6 @@ public:
     bool WriteDefinition() override { return false; }
     void CopyValues(modFeature* other) override;
 
-    IBreakCornerFeatureData* definition = nullptr;
     modParam<long> cornerKind{0, modParamOpEqual};
     modParam<long> cornerOption{1, modParamOpEqual};
     modParam<double> optionValue1{0.0, modParamOpEqual};

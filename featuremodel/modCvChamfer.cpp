@@ -101,30 +101,9 @@ bool CompareEntityList(const EntityList& x, IChamferFeatureData2* a, IChamferFea
 }  // namespace chamfer_reader
 
 
-modCvChamfer::modCvChamfer(modFeature* owner) : modCvFeature(owner)
+modCvChamfer::modCvChamfer(modFeature* owner) : modCvDefinitionReader(owner)
 {
-    if (!HostFeature())
-        return;
-    FetchDefinition();
-    if (definition)
-        ReadDefinition();
-}
-
-modCvChamfer::~modCvChamfer()
-{
-    if (definition)
-        definition->Release();
-    definition = nullptr;
-}
-
-modCvChamfer* modCvChamfer::ChamferOf(modFeature* feature)
-{
-    return dynamic_cast<modCvChamfer*>(ReaderOf(feature));
-}
-
-void modCvChamfer::FetchDefinition()
-{
-    FetchDefinitionAs(&definition);
+    FetchAndRead();
 }
 
 IChamferFeatureData2* modCvChamfer::Extension() const
@@ -252,7 +231,7 @@ bool modCvChamfer::WriteDefinition()
 
 double modCvChamfer::CompareParams(modFeature* other, qmCompareInfoList* list)
 {
-    modCvChamfer* o = ChamferOf(other);
+    modCvChamfer* o = ReaderAs<modCvChamfer>(other);
     if (!o)
         return 0.0;
     double T = 0.0;
@@ -288,7 +267,7 @@ double modCvChamfer::CompareParams(modFeature* other, qmCompareInfoList* list)
 
 double modCvChamfer::GetParamScore(modFeature* other)
 {
-    modCvChamfer* o = ChamferOf(other);
+    modCvChamfer* o = ReaderAs<modCvChamfer>(other);
     if (!o)
         return 0.0;
     double T = 0.0;
@@ -320,7 +299,7 @@ double modCvChamfer::GetParamScore(modFeature* other)
 
 double modCvChamfer::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvChamfer* o = ChamferOf(other);
+    modCvChamfer* o = ReaderAs<modCvChamfer>(other);
     if (!o)
         return 0.0;
     const int a = chamferType.value;
@@ -382,7 +361,7 @@ double modCvChamfer::CompareReferences(modFeature* other, qmCompareInfoList* lis
 
 void modCvChamfer::CopyValues(modFeature* other)
 {
-    modCvChamfer* o = ChamferOf(other);
+    modCvChamfer* o = ReaderAs<modCvChamfer>(other);
     if (!o)
         return;
     chamfer_reader::CopyUnlessExcluded(chamferType, o->chamferType);

@@ -9,11 +9,10 @@
 struct IChamferFeatureData;
 struct IChamferFeatureData2;
 
-class modCvChamfer : public modCvFeature {
+class modCvChamfer : public modCvDefinitionReader<IChamferFeatureData> {
 public:
     // Fetches the owner's chamfer definition and reads it.
     explicit modCvChamfer(modFeature* owner);
-    ~modCvChamfer() override;
 
     bool ReadDefinition() override;
     bool WriteDefinition() override;
@@ -22,7 +21,6 @@ public:
     void CopyValues(modFeature* other) override;
     double GetParamScore(modFeature* other) override;
 
-    IChamferFeatureData* definition = nullptr;
     // 1 angle and distance, 2 two distances, 3 vertex, 18 one distance, 19 one vertex distance.
     modParam<int> chamferType{1};
     modParam<bool> equalDistances{false};
@@ -33,8 +31,6 @@ public:
     modParam<bool> flagB{false};
 
 private:
-    static modCvChamfer* ChamferOf(modFeature* feature);
-    void FetchDefinition();
     // The definition's extension interface (one reference), or null.
     IChamferFeatureData2* Extension() const;
 };

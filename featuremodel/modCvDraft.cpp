@@ -67,30 +67,9 @@ void CompareNamedReferences(modEntityRef& a, modEntityRef& b, int nameId, const 
 }  // namespace draft_reader
 
 
-modCvDraft::modCvDraft(modFeature* owner) : modCvFeature(owner)
+modCvDraft::modCvDraft(modFeature* owner) : modCvDefinitionReader(owner)
 {
-    if (!HostFeature())
-        return;
-    FetchDefinition();
-    if (definition)
-        ReadDefinition();
-}
-
-modCvDraft::~modCvDraft()
-{
-    if (definition)
-        definition->Release();
-    definition = nullptr;
-}
-
-modCvDraft* modCvDraft::DraftOf(modFeature* feature)
-{
-    return dynamic_cast<modCvDraft*>(ReaderOf(feature));
-}
-
-void modCvDraft::FetchDefinition()
-{
-    FetchDefinitionAs(&definition);
+    FetchAndRead();
 }
 
 bool modCvDraft::ReadDefinition()
@@ -151,7 +130,7 @@ bool modCvDraft::WriteDefinition()
 
 double modCvDraft::CompareParams(modFeature* other, qmCompareInfoList* list)
 {
-    modCvDraft* o = DraftOf(other);
+    modCvDraft* o = ReaderAs<modCvDraft>(other);
     if (!o)
         return 0.0;
     double T = 0.0;
@@ -271,7 +250,7 @@ void modCvDraft::ComparePartingLines(modCvDraft* o, qmCompareInfoList* list, dou
 
 double modCvDraft::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvDraft* o = DraftOf(other);
+    modCvDraft* o = ReaderAs<modCvDraft>(other);
     if (HasFlaggedLinkedFeature() != 0 || (o && o->HasFlaggedLinkedFeature() != 0))
         return 1.0;
     if (!o || !o->definition)
@@ -304,7 +283,7 @@ double modCvDraft::CompareReferences(modFeature* other, qmCompareInfoList* list)
 
 void modCvDraft::CopyValues(modFeature* other)
 {
-    modCvDraft* o = DraftOf(other);
+    modCvDraft* o = ReaderAs<modCvDraft>(other);
     if (!o)
         return;
     draft_reader::CopyUnlessExcluded(draftType, o->draftType);

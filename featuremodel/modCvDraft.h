@@ -8,11 +8,10 @@
 
 struct IDraftFeatureData;
 
-class modCvDraft : public modCvFeature {
+class modCvDraft : public modCvDefinitionReader<IDraftFeatureData> {
 public:
     // Fetches the owner's draft definition and reads it.
     explicit modCvDraft(modFeature* owner);
-    ~modCvDraft() override;
 
     bool ReadDefinition() override;
     bool WriteDefinition() override;
@@ -23,7 +22,6 @@ public:
     // drafts: the faces their definition drafts.
     bool GetOwnFaces(int* count, IFace2*** faces) override;
 
-    IDraftFeatureData* definition = nullptr;
     // 0 neutral plane, 1 parting line, 3 step.
     modParam<int> draftType{0};
     // The host's raw 16-bit values.
@@ -34,8 +32,6 @@ public:
     modParam<bool> partingFlag{true};
 
 private:
-    static modCvDraft* DraftOf(modFeature* feature);
-    void FetchDefinition();
     void CompareNeutralPlanes(modCvDraft* o, qmCompareInfoList* list, double* t, double* e);
     void ComparePartingLines(modCvDraft* o, qmCompareInfoList* list, double* t, double* e);
 };

@@ -56,33 +56,16 @@ void CopyIfSet(modParam<T>& to, const modParam<T>& from)
 
 }  // namespace
 
-modCvExtrude::modCvExtrude(modFeature* owner) : modCvFeature(owner), profileSketch(nullptr)
+modCvExtrude::modCvExtrude(modFeature* owner) : modCvDefinitionReader(owner), profileSketch(nullptr)
 {
-    if (!HostFeature())
-        return;
-    FetchDefinition();
-    if (definition)
-        ReadDefinition();
+    FetchAndRead();
 }
 
 modCvExtrude::~modCvExtrude()
 {
-    if (definition)
-        definition->Release();
-    definition = nullptr;
     if (profileSketch.value)
         profileSketch.value->Release();
     profileSketch.value = nullptr;
-}
-
-modCvExtrude* modCvExtrude::ExtrudeOf(modFeature* feature)
-{
-    return dynamic_cast<modCvExtrude*>(ReaderOf(feature));
-}
-
-void modCvExtrude::FetchDefinition()
-{
-    FetchDefinitionAs(&definition);
 }
 
 bool modCvExtrude::ReadDefinition()
@@ -275,7 +258,7 @@ void modCvExtrude::CompareDirection(modCvExtrude* o, int d, qmCompareInfoList* l
 
 double modCvExtrude::CompareParams(modFeature* other, qmCompareInfoList* list)
 {
-    modCvExtrude* o = ExtrudeOf(other);
+    modCvExtrude* o = ReaderAs<modCvExtrude>(other);
     if (!o)
         return 0.0;
     double T = 0.0;
@@ -538,7 +521,7 @@ void modCvExtrude::CompareScope(modFeature* other, modCvExtrude* o, qmCompareInf
 
 double modCvExtrude::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvExtrude* o = ExtrudeOf(other);
+    modCvExtrude* o = ReaderAs<modCvExtrude>(other);
     if (!o)
         return 0.0;
     double T = 0.0;
@@ -577,7 +560,7 @@ double modCvExtrude::CompareReferences(modFeature* other, qmCompareInfoList* lis
 
 void modCvExtrude::CopyValues(modFeature* other)
 {
-    modCvExtrude* o = ExtrudeOf(other);
+    modCvExtrude* o = ReaderAs<modCvExtrude>(other);
     if (!o)
         return;
     for (int index : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11})

@@ -9,7 +9,7 @@
 
 struct IExtrudeFeatureData2;
 
-class modCvExtrude : public modCvFeature {
+class modCvExtrude : public modCvDefinitionReader<IExtrudeFeatureData2> {
 public:
     // Flag indices.
     enum {
@@ -43,7 +43,6 @@ public:
     double CompareReferences(modFeature* other, qmCompareInfoList* list) override;
     void CopyValues(modFeature* other) override;
 
-    IExtrudeFeatureData2* definition = nullptr;
     modParam<bool> flags[kFlagCount];
     modParam<int> endCondition[2];
     modParam<double> depth[2];
@@ -61,10 +60,6 @@ public:
     void* reserved[4] = {nullptr, nullptr, nullptr, nullptr};
 
 private:
-    // The extrude reader of another feature, or null.
-    static modCvExtrude* ExtrudeOf(modFeature* feature);
-    // Fetches the host feature's definition as an extrude definition (null when it has none).
-    void FetchDefinition();
     void CompareDirection(modCvExtrude* other, int d, qmCompareInfoList* list, double* t, double* e);
     void CompareStartReferences(modCvExtrude* other, qmCompareInfoList* list, double* total, double* equal);
     void CompareReferencePair(modCvExtrude* other, qmCompareInfoList* list, double* total, double* equal);

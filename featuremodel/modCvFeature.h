@@ -92,6 +92,12 @@ protected:
     IFeature* HostFeature() const;
     // The reader of another feature, or null.
     static modCvFeature* ReaderOf(modFeature* feature) { return feature ? feature->reader : nullptr; }
+    // The reader of another feature as the reader kind R, or null.
+    template <class R>
+    static R* ReaderAs(modFeature* feature)
+    {
+        return dynamic_cast<R*>(ReaderOf(feature));
+    }
     // The host feature's definition asked for the interface iid into *out; null when the
     // feature, its definition or that interface is missing.
     void QueryDefinition(const GUID& iid, void** out) const;
@@ -107,6 +113,33 @@ protected:
 
 private:
     void ReadAppearance();
+};
+
+// The reader of a kind whose host definition answers the interface T: it holds that definition
+// (one reference, released with the reader) and fetches it again on request.
+template <class T>
+class modCvDefinitionReader : public modCvFeature {
+public:
+    ~modCvDefinitionReader() override
+    {
+        if (definition)
+            definition->Release();
+    }
+
+    T* definition = nullptr;
+
+protected:
+    explicit modCvDefinitionReader(modFeature* owner) : modCvFeature(owner) {}
+    // Fetches the host feature's definition as T (null when it has none).
+    void FetchDefinition() { FetchDefinitionAs(&definition); }
+    // What the kinds' constructors do: fetch the definition and read it.
+    void FetchAndRead()
+    {
+        if (!HostFeature())
+            return;
+        FetchDefinition();
+        ReadDefinition();
+    }
 };
 
 // Readers of features that have no definition to read (unsupported kinds): the base's

@@ -46,33 +46,16 @@ double WallSum(const modCvRevolve* r)
 }  // namespace revolve_reader
 
 
-modCvRevolve::modCvRevolve(modFeature* owner) : modCvFeature(owner), profileSketch(nullptr)
+modCvRevolve::modCvRevolve(modFeature* owner) : modCvDefinitionReader(owner), profileSketch(nullptr)
 {
-    if (!HostFeature())
-        return;
-    FetchDefinition();
-    if (definition)
-        ReadDefinition();
+    FetchAndRead();
 }
 
 modCvRevolve::~modCvRevolve()
 {
-    if (definition)
-        definition->Release();
-    definition = nullptr;
     if (profileSketch.value)
         profileSketch.value->Release();
     profileSketch.value = nullptr;
-}
-
-modCvRevolve* modCvRevolve::RevolveOf(modFeature* feature)
-{
-    return dynamic_cast<modCvRevolve*>(ReaderOf(feature));
-}
-
-void modCvRevolve::FetchDefinition()
-{
-    FetchDefinitionAs(&definition);
 }
 
 bool modCvRevolve::ReadDefinition()
@@ -151,7 +134,7 @@ bool modCvRevolve::WriteDefinition()
 
 double modCvRevolve::CompareParams(modFeature* other, qmCompareInfoList* list)
 {
-    modCvRevolve* o = RevolveOf(other);
+    modCvRevolve* o = ReaderAs<modCvRevolve>(other);
     if (!o)
         return 0.0;
     double T = 0.0;
@@ -283,7 +266,7 @@ void modCvRevolve::CompareScope(modFeature* other, modCvRevolve* o, qmCompareInf
 
 double modCvRevolve::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvRevolve* o = RevolveOf(other);
+    modCvRevolve* o = ReaderAs<modCvRevolve>(other);
     if (HasFlaggedLinkedFeature() != 0 || (o && o->HasFlaggedLinkedFeature() != 0) || !o)
         return 1.0;
     double T = 0.0;
@@ -299,7 +282,7 @@ double modCvRevolve::CompareReferences(modFeature* other, qmCompareInfoList* lis
 
 void modCvRevolve::CopyValues(modFeature* other)
 {
-    modCvRevolve* o = RevolveOf(other);
+    modCvRevolve* o = ReaderAs<modCvRevolve>(other);
     if (!o)
         return;
     revolve_reader::CopyUnlessExcluded(revolveType, o->revolveType);

@@ -8,7 +8,7 @@
 
 struct IRevolveFeatureData2;
 
-class modCvRevolve : public modCvFeature {
+class modCvRevolve : public modCvDefinitionReader<IRevolveFeatureData2> {
 public:
     // Fetches the owner's revolve definition and reads it.
     explicit modCvRevolve(modFeature* owner);
@@ -20,7 +20,6 @@ public:
     double CompareReferences(modFeature* other, qmCompareInfoList* list) override;
     void CopyValues(modFeature* other) override;
 
-    IRevolveFeatureData2* definition = nullptr;
     // 0 one direction, 1 mid plane, 2 two directions.
     modParam<int> revolveType{0, modParamOpEqual};
     modParam<bool> boss{true, modParamOpEqual};
@@ -37,8 +36,6 @@ public:
     modParam<ISketch*> profileSketch;
 
 private:
-    static modCvRevolve* RevolveOf(modFeature* feature);
-    void FetchDefinition();
     void CompareAxis(modCvRevolve* other, qmCompareInfoList* list, double* total, double* equal);
     void CompareScope(modFeature* other, modCvRevolve* o, qmCompareInfoList* list, double* total, double* equal);
 };

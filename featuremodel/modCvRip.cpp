@@ -5,19 +5,9 @@
 #include "platform/host/ISheetMetalDefinitions.h"
 
 
-modCvRip::modCvRip(modFeature* owner) : modCvFeature(owner)
+modCvRip::modCvRip(modFeature* owner) : modCvDefinitionReader(owner)
 {
-    if (!HostFeature())
-        return;
-    FetchDefinitionAs(&definition);
-    ReadDefinition();
-}
-
-modCvRip::~modCvRip()
-{
-    if (definition)
-        definition->Release();
-    definition = nullptr;
+    FetchAndRead();
 }
 
 bool modCvRip::ReadDefinition()
@@ -33,7 +23,7 @@ bool modCvRip::ReadDefinition()
 
 void modCvRip::CopyValues(modFeature* other)
 {
-    auto* o = dynamic_cast<modCvRip*>(ReaderOf(other));
+    auto* o = ReaderAs<modCvRip>(other);
     if (!o)
         return;
     if (o->distanceUnset.op != modParamOpExcluded)

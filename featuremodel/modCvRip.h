@@ -5,11 +5,10 @@
 
 struct IRipFeatureData;
 
-class modCvRip : public modCvFeature {
+class modCvRip : public modCvDefinitionReader<IRipFeatureData> {
 public:
     // Asks the owner's definition for the rip interface and reads the gap.
     explicit modCvRip(modFeature* owner);
-    ~modCvRip() override;
 
     // Reads the gap again; false without a definition.
     bool ReadDefinition() override;
@@ -18,7 +17,6 @@ public:
     // Takes over the values of another rip that are set (operator other than 7).
     void CopyValues(modFeature* other) override;
 
-    IRipFeatureData* definition = nullptr;
     modParam<bool> distanceUnset{false, modParamOpEqual};
     modParam<double> distance{0.0, modParamOpEqual};
     modParam<long> reservedValue{0, modParamOpEqual};
