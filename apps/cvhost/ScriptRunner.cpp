@@ -124,6 +124,7 @@ const char* const kHelp =
     "  command <name>                  run an add-in command by name\n"
     "  call <method> [arguments...]    call a method of the add-in's automation object\n"
     "  answer ok|cancel|yes|no [text]  answer the next message box (text: part of its message)\n"
+    "  colour <r> <g> <b>|cancel       pick a colour (0-255 each) in the next colour dialog\n"
     "  control <id> <value>            set a control of the next dialog (text, or check 0/1)\n"
     "  dialog ok|cancel|<button id>    press a button of the next dialog (after its controls)\n"
     "  record <text>                   add a line to the recorded macro\n"
@@ -638,6 +639,19 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     m_agent.ExpectMessageBox(it->second, argc > 1 ? words[2] : "");
     return true;
   }
+  if (cmd == "colour") {
+    if (argc == 1 && words[1] == "cancel") {
+      m_agent.ExpectColour(std::nullopt);
+      return true;
+    }
+    if (!needArgs(3, 3, "colour <r> <g> <b>|cancel")) return false;
+    long rgb[3];
+    for (int i = 0; i < 3; ++i)
+      if (!ParseLong(words[i + 1], rgb[i]) || rgb[i] < 0 || rgb[i] > 255)
+        return Fail(line, "the colour part \"" + words[i + 1] + "\" is not a whole number from 0 to 255");
+    m_agent.ExpectColour(RGB(BYTE(rgb[0]), BYTE(rgb[1]), BYTE(rgb[2])));
+    return true;
+  }
   if (cmd == "control") {
     if (!needArgs(2, 2, "control <id> <value>")) return false;
     long id;
@@ -765,7 +779,12 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       PrintFeatures(d);
     } else if (what == "messages") {
       for (const auto& e : m_agent.Events())
-        if (e.kind == platform::UserAgentEvent::Kind::MessageBox) m_out << "  message: " << e.text << " -> " << e.answer << "\n";
+        if (e.kind == platform::UserAgentEvent::Kind::MessageBox) {
+          m_out << "  message: " << e.text << " -> " << e.answer << "\n";
+        } else if (e.kind == platform::UserAgentEvent::Kind::ColourDialog) {
+          m_out << "  colour dialog: " << (e.answer == IDOK ? "chose " : "cancelled on ") << int(GetRValue(e.colour)) << " "
+                << int(GetGValue(e.colour)) << " " << int(GetBValue(e.colour)) << "\n";
+        }
       for (const auto& p : m_agent.Problems()) m_out << "  problem: " << p << "\n";
     } else if (what == "selection") {
       HostDocument* d = Active(line);

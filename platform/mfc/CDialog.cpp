@@ -10,6 +10,7 @@
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+IMPLEMENT_DYNAMIC(CColorDialog, CDialog)
 
 using halvory::platform::ControlKind;
 
@@ -245,3 +246,18 @@ CString CFileDialog::GetFileExt() const {
 CString CFileDialog::GetFileTitle() const { return std::filesystem::path(m_path.str()).stem().string(); }
 
 CString CFileDialog::GetFolderPath() const { return std::filesystem::path(m_path.str()).parent_path().string(); }
+
+// CColorDialog -----------------------------------------------------------------------------
+
+CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd)
+    : CDialog(0, pParentWnd), m_colour(clrInit & 0x00FFFFFF), m_flags(dwFlags) {}
+
+INT_PTR CColorDialog::DoModal() {
+  halvory::platform::ColourDialogRequest request;
+  request.initial = m_colour;
+  request.flags = m_flags;
+  std::optional<COLORREF> chosen = halvory::platform::CurrentUserAgent().ChooseColour(request);
+  if (!chosen) return IDCANCEL;
+  m_colour = *chosen & 0x00FFFFFF;
+  return IDOK;
+}

@@ -106,3 +106,22 @@ class CFileDialog : public CDialog {
   CString m_filter;
   CString m_path;
 };
+
+// The standard colour dialog asks the agent for a colour.
+constexpr DWORD CC_RGBINIT = 0x00000001;
+constexpr DWORD CC_FULLOPEN = 0x00000002;
+constexpr DWORD CC_ANYCOLOR = 0x00000100;
+
+class CColorDialog : public CDialog {
+  DECLARE_DYNAMIC(CColorDialog)
+
+ public:
+  explicit CColorDialog(COLORREF clrInit = 0, DWORD dwFlags = 0, CWnd* pParentWnd = nullptr);
+  INT_PTR DoModal() override;
+  // The chosen colour after OK; the colour the dialog opened on before.
+  COLORREF GetColor() const { return m_colour; }
+
+ private:
+  COLORREF m_colour;
+  DWORD m_flags;
+};

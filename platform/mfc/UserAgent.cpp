@@ -118,6 +118,15 @@ UINT DefaultUserAgent::ChooseMenuItem(const MenuRequest& request) {
   return 0;
 }
 
+std::optional<COLORREF> DefaultUserAgent::ChooseColour(const ColourDialogRequest& request) {
+  UserAgentEvent e;
+  e.kind = UserAgentEvent::Kind::ColourDialog;
+  e.answer = IDCANCEL;
+  e.colour = request.initial;
+  Record(std::move(e));
+  return std::nullopt;
+}
+
 // DialogScript ------------------------------------------------------------------------------
 
 DialogScript& DialogScript::SetText(int id, std::string text) {
@@ -188,6 +197,28 @@ UINT ScriptedUserAgent::ChooseMenuItem(const MenuRequest& request) {
     m_queue.pop_front();
   }
   e.answer = answer;
+  Record(std::move(e));
+  return answer;
+}
+
+ScriptedUserAgent& ScriptedUserAgent::ExpectColour(std::optional<COLORREF> colour) {
+  m_queue.emplace_back(ColourAnswer{colour});
+  return *this;
+}
+
+std::optional<COLORREF> ScriptedUserAgent::ChooseColour(const ColourDialogRequest& request) {
+  auto* expected = m_queue.empty() ? nullptr : std::get_if<ColourAnswer>(&m_queue.front());
+  std::optional<COLORREF> answer;
+  if (!expected) {
+    Problem("unexpected colour dialog");
+  } else {
+    answer = expected->colour;
+    m_queue.pop_front();
+  }
+  UserAgentEvent e;
+  e.kind = UserAgentEvent::Kind::ColourDialog;
+  e.answer = answer ? IDOK : IDCANCEL;
+  e.colour = answer.value_or(request.initial);
   Record(std::move(e));
   return answer;
 }

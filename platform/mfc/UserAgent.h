@@ -52,6 +52,12 @@ struct FolderDialogRequest {
   std::string startFolder;
 };
 
+// The standard colour dialog: the colour it opens on and its CC_ flags.
+struct ColourDialogRequest {
+  COLORREF initial = 0;
+  DWORD flags = 0;
+};
+
 class UserAgent {
  public:
   virtual ~UserAgent() = default;
@@ -68,6 +74,8 @@ class UserAgent {
   virtual std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) = 0;
   // The command picked from a pop-up menu; 0 dismisses it.
   virtual UINT ChooseMenuItem(const MenuRequest& request) { return 0; }
+  // The chosen colour, or nothing for cancel.
+  virtual std::optional<COLORREF> ChooseColour(const ColourDialogRequest& request) { return std::nullopt; }
 };
 
 // The default button of a message box type (MB_DEFBUTTONn picks among the type's buttons).
@@ -77,13 +85,14 @@ bool IsMessageBoxAnswer(UINT type, int answer);
 
 // What an agent was asked and what it answered.
 struct UserAgentEvent {
-  enum class Kind { MessageBox, Dialog, FileDialog, FolderDialog, Menu };
+  enum class Kind { MessageBox, Dialog, FileDialog, FolderDialog, Menu, ColourDialog };
   Kind kind = Kind::MessageBox;
   std::string text;     // message text; dialog caption; file/folder dialog title; menu texts
   std::string caption;  // message box caption
   UINT type = 0;        // message box type; dialog template id
-  INT_PTR answer = 0;   // button / DoModal result / IDOK or IDCANCEL for file and folder
+  INT_PTR answer = 0;   // button / DoModal result / IDOK or IDCANCEL for file, folder, colour
   std::string path;     // chosen file or folder
+  COLORREF colour = 0;  // colour dialog: the colour it opened on, then the chosen one on OK
 };
 
 class RecordingUserAgent : public UserAgent {
@@ -110,6 +119,8 @@ class DefaultUserAgent : public RecordingUserAgent {
   std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) override;
   // Dismisses the menu (answers 0).
   UINT ChooseMenuItem(const MenuRequest& request) override;
+  // Cancels the colour dialog.
+  std::optional<COLORREF> ChooseColour(const ColourDialogRequest& request) override;
 };
 
 // Steps a scripted agent performs on a dialog, in order. A step that cannot be done (no such
@@ -157,12 +168,15 @@ class ScriptedUserAgent : public RecordingUserAgent {
   ScriptedUserAgent& ExpectFolder(std::optional<std::string> path);
   // Picks command `id` (0: dismiss) from the next pop-up menu.
   ScriptedUserAgent& ExpectMenu(UINT id);
+  // Picks `colour` in (nothing: cancels) the next colour dialog.
+  ScriptedUserAgent& ExpectColour(std::optional<COLORREF> colour);
 
   int AnswerMessageBox(const MessageBoxRequest& request) override;
   void RunDialog(CDialog& dialog) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) override;
   UINT ChooseMenuItem(const MenuRequest& request) override;
+  std::optional<COLORREF> ChooseColour(const ColourDialogRequest& request) override;
 
   // Requests nobody scripted, answers that did not fit and steps that could not be done.
   // A request without a matching script entry is answered as the default agent would.
@@ -183,7 +197,10 @@ class ScriptedUserAgent : public RecordingUserAgent {
   struct MenuAnswer {
     UINT id;
   };
-  using Entry = std::variant<MessageBoxAnswer, DialogScript, FileAnswer, FolderAnswer, MenuAnswer>;
+  struct ColourAnswer {
+    std::optional<COLORREF> colour;
+  };
+  using Entry = std::variant<MessageBoxAnswer, DialogScript, FileAnswer, FolderAnswer, MenuAnswer, ColourAnswer>;
 
   void Problem(std::string text) { m_problems.push_back(std::move(text)); }
   void RunStep(CDialog& dialog, const DialogScript::Step& step);

@@ -102,6 +102,40 @@ TEST(UserAgent, FileAndFolderChoices) {
   EXPECT_FALSE(CurrentUserAgent().ChooseFolder({}));
 }
 
+TEST(UserAgent, ColourDialogOpensOnItsColourAndKeepsItOnCancel) {
+  ScriptedUserAgent agent;
+  ScopedUserAgent scope(agent);
+  agent.ExpectColour(RGB(1, 2, 3)).ExpectColour(std::nullopt);
+
+  CColorDialog chosen(RGB(200, 100, 50));
+  ASSERT_EQ(chosen.DoModal(), IDOK);
+  EXPECT_EQ(chosen.GetColor(), RGB(1, 2, 3));
+  // The high byte of a colour value is not a colour: the dialog opens on the colour alone.
+  CColorDialog cancelled(0xFF00FF00);
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  EXPECT_EQ(cancelled.GetColor(), COLORREF(0x0000FF00));
+
+  ASSERT_EQ(agent.Events().size(), 2u);
+  EXPECT_EQ(agent.Events()[0].kind, UserAgentEvent::Kind::ColourDialog);
+  EXPECT_EQ(agent.Events()[0].answer, IDOK);
+  EXPECT_EQ(agent.Events()[0].colour, RGB(1, 2, 3));
+  EXPECT_EQ(agent.Events()[1].answer, IDCANCEL);
+  EXPECT_EQ(agent.Events()[1].colour, COLORREF(0x0000FF00));
+  EXPECT_TRUE(agent.Problems().empty());
+
+  // An unscripted colour dialog is cancelled and reported.
+  CColorDialog unscripted(RGB(9, 9, 9));
+  EXPECT_EQ(unscripted.DoModal(), IDCANCEL);
+  EXPECT_EQ(unscripted.GetColor(), RGB(9, 9, 9));
+  EXPECT_EQ(agent.Problems().size(), 1u);
+
+  // The default agent cancels.
+  ResetUserAgent();
+  CColorDialog byDefault(RGB(4, 5, 6));
+  EXPECT_EQ(byDefault.DoModal(), IDCANCEL);
+  EXPECT_EQ(byDefault.GetColor(), RGB(4, 5, 6));
+}
+
 TEST(UserAgent, SetAndResetTheCurrentAgent) {
   ResetUserAgent();
   UserAgent* builtIn = &CurrentUserAgent();
