@@ -343,7 +343,8 @@ void qmPMPropPageWeltham::OnOptionChanged(int id) {
 void qmPMPropPageWeltham::OnButtonPressed(int id) {
   if (id == kWltCtlRun) RunCommand();
   if (id == kWltCtlReport) OnReportButton();
-  // The colour dialogs of buttons 12 and 15 have no stand-in yet: the samples keep their colours.
+  if (id == kWltCtlTargetColourButton) PickTargetColor();
+  if (id == kWltCtlExtremeColourButton) PickExtremeColor();
 }
 
 void qmPMPropPageWeltham::OnNumberChanged(int id, double value) {

@@ -94,11 +94,15 @@ class qmPMPropPageWeltham : public qmPMPropPage {
   // A label of the scale: a value in the document's unit and the unit's name.
   static CString FormatLegendLabel(double value, const CString& unit);
   void UpdateColorBar();
+  // Buttons 12 and 15: the colour dialog on the sample's colour; nothing changes on cancel.
+  void PickTargetColor();
+  void PickExtremeColor();
   void UpdateColorControls(bool fullRange);
   void OnColorModeChanged();
   void OnBandCountChanged(int count);
   long GetSampleColor(qmPMPageActiveXCtrl* sample);
   void SetSampleColor(qmPMPageActiveXCtrl* sample, long color);
+  bool PickSampleColor(qmPMPageActiveXCtrl* sample);
   void SetColorBarLabels(const VARIANT& labels);
   void SetColorBarBandCount(short count);
   bool SaveColorBarImage(const CString& path);

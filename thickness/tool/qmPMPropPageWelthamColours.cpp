@@ -8,6 +8,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
+#include "platform/mfc/CDialog.h"
 #include "platform/mfc/CWnd.h"
 #include "thickness/tool/qmPMPropPageWeltham.h"
 #include "thickness/tool/qmwltAnalysisRunner.h"
@@ -211,4 +212,26 @@ bool qmPMPropPageWeltham::SaveColorBarImage(const CString& path) {
 
 void qmPMPropPageWeltham::ResetColorBarMarks() {
   WithControl(m_pColourBar, [](CSpectrolCtrlDriver& d) { d.SetBarMarks(-1, -1); });
+}
+
+bool qmPMPropPageWeltham::PickSampleColor(qmPMPageActiveXCtrl* sample) {
+  CColorDialog dialog(COLORREF(GetSampleColor(sample)));
+  if (dialog.DoModal() != IDOK) return false;
+  const long chosen = long(dialog.GetColor());
+  SetSampleColor(sample, chosen);
+  return true;
+}
+
+void qmPMPropPageWeltham::PickTargetColor() {
+  if (!PickSampleColor(m_pTargetSample)) return;
+  m_pParams->UserDefinedTargetColor = 1;
+  m_pParams->TargetThicknessColor = int(GetSampleColor(m_pTargetSample));
+  UpdateColorBar();
+  UpdateRunButton();
+}
+
+void qmPMPropPageWeltham::PickExtremeColor() {
+  if (!PickSampleColor(m_pExtremeSample)) return;
+  UpdateColorBar();
+  UpdateRunButton();
 }

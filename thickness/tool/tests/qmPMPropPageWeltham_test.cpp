@@ -38,6 +38,9 @@ class WelthamPageTest : public WelthamRunTest {
     m_doc = StartOn(BRepPrimAPI_MakeBox(0.05, 0.04, thickness).Shape(), "plate");
     return PageOf(m_doc);
   }
+  static long Sample(qmPMPropPageWeltham* page, int id) {
+    return page->GetSampleColor(static_cast<qmPMPageActiveXCtrl*>(page->GetControl(id)));
+  }
   host::HostPageControl* HostControl(long id) {
     host::HostPropertyPage* page = m_host->PropertyPages().Find("Wall Thickness");
     return page ? page->FindControl(id) : nullptr;
@@ -119,6 +122,65 @@ TEST_F(WelthamPageTest, TheThirtyOneControlsAndTheParametersBothWays) {
     EXPECT_EQ(HostControl(kWltCtlBandCount)->Enabled(), c.p.DiscreteColorBand == 1);
     EXPECT_EQ(HostControl(kWltCtlExtremeSample)->Enabled(), c.p.FullColorRange == 0);
   }
+}
+
+TEST_F(WelthamPageTest, TheColourButtonsOpenOnTheSampleAndCancelChangesNothing) {
+  qmPMPropPageWeltham* page = StartPlate(0.002);
+  ASSERT_NE(page, nullptr);
+  qmwltAnalysisParams p = *GetWltApp()->GetAnalysisParams();
+  p.AnalysisType = 0;
+  p.FullColorRange = 0;
+  p.UserDefinedTargetColor = 0;
+  p.TargetThicknessColor = 0x00FF00;
+  p.MinimumThicknessColor = 0x0000FF;
+  m_doc->GetPageHolder()->LoadParams(p);
+  const qmwltAnalysisParams& live = *GetWltApp()->GetAnalysisParams();
+  // Without a user colour the target sample shows the document's preference 185.
+  const long preference = m_doc->GetUserPreferenceIntegerValue(185);
+  ASSERT_EQ(Sample(page, kWltCtlTargetSample), preference);
+
+  auto colourEvents = [&] {
+    std::vector<platform::UserAgentEvent> events;
+    for (const auto& e : m_agent.Events())
+      if (e.kind == platform::UserAgentEvent::Kind::ColourDialog) events.push_back(e);
+    return events;
+  };
+  // Cancelled dialogs change nothing.
+  m_agent.ExpectColour(std::nullopt).ExpectColour(std::nullopt);
+  page->OnButtonPressed(kWltCtlTargetColourButton);
+  page->OnButtonPressed(kWltCtlExtremeColourButton);
+  ASSERT_EQ(colourEvents().size(), 2u);
+  EXPECT_EQ(colourEvents()[0].colour, COLORREF(preference)) << "opens on the target sample's colour";
+  EXPECT_EQ(colourEvents()[1].colour, COLORREF(0x0000FF)) << "opens on the extreme sample's colour";
+  EXPECT_EQ(live.UserDefinedTargetColor, 0);
+  EXPECT_EQ(Sample(page, kWltCtlTargetSample), preference);
+  EXPECT_EQ(Sample(page, kWltCtlExtremeSample), 0x0000FF);
+
+  // OK: the samples show the chosen colours; the target colour becomes the user's own.
+  const COLORREF target = RGB(10, 20, 30), extreme = RGB(200, 0, 40);
+  m_agent.ExpectColour(target).ExpectColour(extreme);
+  page->OnButtonPressed(kWltCtlTargetColourButton);
+  page->OnButtonPressed(kWltCtlExtremeColourButton);
+  EXPECT_TRUE(m_agent.Problems().empty());
+  EXPECT_EQ(Sample(page, kWltCtlTargetSample), long(target));
+  EXPECT_EQ(Sample(page, kWltCtlExtremeSample), long(extreme));
+  EXPECT_EQ(m_doc->GetPageHolder()->GetPage(), page);
+  page->TransferParams(true);
+  EXPECT_EQ(live.UserDefinedTargetColor, 1);
+  EXPECT_EQ(live.TargetThicknessColor, int(target));
+  EXPECT_EQ(live.MinimumThicknessColor, int(extreme));
+
+  // With the full hue range the target colour is still the user's choice.
+  qmwltAnalysisParams full = live;
+  full.FullColorRange = 1;
+  m_doc->GetPageHolder()->LoadParams(full);
+  m_agent.ExpectColour(RGB(1, 2, 3));
+  page->OnButtonPressed(kWltCtlTargetColourButton);
+  page->TransferParams(true);
+  EXPECT_EQ(live.FullColorRange, 1);
+  EXPECT_EQ(live.UserDefinedTargetColor, 1);
+  EXPECT_EQ(live.TargetThicknessColor, int(RGB(1, 2, 3)));
+  EXPECT_EQ(live.MinimumThicknessColor, int(extreme)) << "the hidden extreme colour stays";
 }
 
 TEST_F(WelthamPageTest, TheResolutionSizesAndTheLimitKeptAboveTheTarget) {
