@@ -59,6 +59,12 @@ void qmPMPropPage::CloseCancel() {
   if (m_pPage) m_pPage->Close(0);
 }
 
+bool qmPMPropPage::SetTitleBitmap(HMODULE module, long id) {
+  if (!m_pPage || !module) return false;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  return SUCCEEDED(m_pPage->SetTitleBitmap(module, id, &ok)) && ok != VARIANT_FALSE;
+}
+
 void qmPMPropPage::LoadSpinIncrements(ICorvane* app) {
   m_dLinearIncrement = 0.01;
   m_dLinearIncrementInch = 0.00254;

@@ -50,6 +50,9 @@ class qmPMPropPage : public CObject {
   // Spin steps: defaults, then the host's preferences where it gives them.
   void LoadSpinIncrements(ICorvane* app);
   void ReleaseStatusBar();
+  // Gives the host page bitmap `id` of `module` as its title bitmap; false without a page, a
+  // module or the bitmap (best effort: callers report nothing).
+  bool SetTitleBitmap(HMODULE module, long id);
 
   IPropertyManagerPage2* GetHostPage() const { return m_pPage; }
   qmPMPropPageHandler* GetHandler() const { return m_pHandler; }

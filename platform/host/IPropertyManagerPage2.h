@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/com/ComBase.h"
+#include "platform/win/WinTypes.h"
 
 namespace halvory::host {
 
@@ -113,6 +114,9 @@ struct IPropertyManagerPage2 : IUnknown {
                              BSTR tip, IPropertyManagerPageControl** control) = 0;
   virtual HRESULT AddGroupBox(long id, BSTR caption, long options,
                               IPropertyManagerPageGroup** group) = 0;
+  // The page's title bitmap: bitmap `id` of the resource module `module`. *ok is false (and
+  // the page keeps its bitmap) when the module has no such bitmap.
+  virtual HRESULT SetTitleBitmap(HINSTANCE module, long id, VARIANT_BOOL* ok) = 0;
 };
 
 // What every control answers, groups included.

@@ -28,6 +28,7 @@ constexpr int kStrStatus = 562;
 constexpr int kStrResolutionSize = 558;
 constexpr int kHelpTopicPage = 1071;
 constexpr int kPageBitmaps[4] = {342, 344, 345, 346};
+constexpr long kWltTitleBitmap = 335;
 
 // Resolution 40, 60, 80 for slider positions 1, 2, 3.
 long SliderPositionOf(double resolution) {
@@ -263,6 +264,7 @@ void qmPMPropPageWeltham::Create(ICorvane* app) {
   m_pResolution->AddToGroup(selection);
   m_pResolutionLabel->AddToGroup(selection);
   SetUpSlider();
+  if (HMODULE module = wlt ? wlt->GetResourceHandle() : nullptr) SetTitleBitmap(module, kWltTitleBitmap);
   SetTexts();
 }
 

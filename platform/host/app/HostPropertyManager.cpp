@@ -8,6 +8,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/lang/ResourceLibrary.h"
 
 namespace halvory::host {
 namespace {
@@ -635,6 +636,17 @@ HRESULT HostPropertyPage::AddGroupBox(long id, BSTR caption, long options,
   auto g = ComPtr<HostPageGroup>::Attach(new HostPageGroup(this, id, Str(caption), options));
   m_groups.push_back(g);
   *group = static_cast<IPropertyManagerPageGroup*>(g.Detach());
+  return S_OK;
+}
+
+HRESULT HostPropertyPage::SetTitleBitmap(HINSTANCE module, long id, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IPropertyManagerPage2::SetTitleBitmap");
+  std::filesystem::path file;
+  std::error_code ignored;
+  const bool found = module && id > 0 && platform::FindResourceBitmap(module, UINT(id), file) &&
+                     std::filesystem::is_regular_file(file, ignored);
+  if (found) m_titleBitmapFile = file.string();
+  if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

@@ -323,6 +323,10 @@ class HostPropertyPage final : public com::ComObject<IPropertyManagerPage2> {
   HRESULT AddControl(long id, SHORT type, BSTR caption, SHORT alignment, long options, BSTR tip,
                      IPropertyManagerPageControl** control) override;
   HRESULT AddGroupBox(long id, BSTR caption, long options, IPropertyManagerPageGroup** group) override;
+  HRESULT SetTitleBitmap(HINSTANCE module, long id, VARIANT_BOOL* ok) override;
+
+  // The picture file of the page's title bitmap (empty: none given).
+  const std::string& TitleBitmapFile() const { return m_titleBitmapFile; }
 
  private:
   bool IdTaken(long id) const;
@@ -335,6 +339,7 @@ class HostPropertyPage final : public com::ComObject<IPropertyManagerPage2> {
   std::weak_ptr<HostPropertyPages> m_list;
   std::string m_title;
   long m_options;
+  std::string m_titleBitmapFile;
   ComPtr<IPropertyManagerPage2Handler3> m_handler;
   ComPtr<IModelDoc2> m_document;
   std::vector<ComPtr<HostPageGroup>> m_groups;

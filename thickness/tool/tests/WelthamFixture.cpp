@@ -51,6 +51,9 @@ void WelthamTest::SetUp() {
   fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
   fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "WelthamCvResu.json",
                 install / "lang" / "english" / "WelthamCvResu.json");
+  fs::create_directories(install / "lang" / "english" / "images");
+  fs::copy(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "images" / "weltham",
+           install / "lang" / "english" / "images" / "weltham");
   m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
   ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
   DeleteToolKey();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,14 @@ TEST_F(WelthamPageTest, OnTwoBodiesTheBodyBoxHoldsOneAndFacesFollowTheirBody) {
   EXPECT_FALSE(HostControl(kWltCtlRun)->Visible()) << "nothing to run before a body is chosen";
   host::HostPropertyPage* host = m_host->PropertyPages().Find("Wall Thickness");
   ASSERT_NE(host, nullptr);
+  // The language library's pictures: the page's title bitmap and the body box's picture
+  // label, written from bitmap 345 to a file of its own for both states.
+  EXPECT_NE(host->TitleBitmapFile().find("page.bmp"), std::string::npos) << host->TitleBitmapFile();
+  const std::vector<std::string>& pictures = HostControl(kWltCtlBodyBox)->PictureFiles();
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0], pictures[1]);
+  std::error_code ignored;
+  EXPECT_GT(std::filesystem::file_size(pictures[0], ignored), 54u) << "a bitmap with pixels: " << pictures[0];
 
   QMFpArray<IBody2*> bodies;
   ASSERT_TRUE(m_doc->GetBodies(bodies));
