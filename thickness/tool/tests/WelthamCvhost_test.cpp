@@ -15,7 +15,7 @@ namespace {
 TEST_F(WelthamTest, CvhostLoadsWelthamFromItsItemAndStartsTheTool) {
   // One process loads the suite once: the page's run and pictures follow on the same load.
   std::ostringstream out, err;
-  const std::string before = m_dir / "before.png", after = m_dir / "after.png";
+  const std::string before = m_dir / "before.png", after = m_dir / "after.png", chosen = m_dir / "chosen.png";
   {
     cvhost::ScriptRunner runner(*m_host, out, err);
     runner.SetVariable("halvory", HALVORY_INSTALL_DIR);
@@ -47,6 +47,13 @@ TEST_F(WelthamTest, CvhostLoadsWelthamFromItsItemAndStartsTheTool) {
                                "page slide 30 2\n"
                                "page press 4\n"
                                "picture " + after + "\n"
+                               // Two colours: the thin end in a blue chosen in the colour dialog.
+                               "page check 6 0\n"
+                               "colour 0 0 255\n"
+                               "page press 15\n"
+                               "page press 4\n"
+                               "picture " + chosen + "\n"
+                               "print messages\n"
                                "page close ok\n",
                                "weltham-page.cvs"))
         << err.str() << out.str();
@@ -56,20 +63,24 @@ TEST_F(WelthamTest, CvhostLoadsWelthamFromItsItemAndStartsTheTool) {
   EXPECT_NE(text.find("slider 30 = 2"), std::string::npos) << text;
   // Before the run the housing is grey; afterwards its 2 mm walls, thinner than the 3 mm
   // target, show red.
-  auto reds = [](const std::string& path) {
+  auto count = [](const std::string& path, bool blue) {
     platform::Image image;
     std::string error;
     EXPECT_TRUE(image.Load(path, error)) << error;
-    int count = 0;
+    int n = 0;
     for (int y = 0; y < image.Height(); ++y)
       for (int x = 0; x < image.Width(); ++x) {
         const platform::Rgba p = image.GetPixel(x, y);
-        if (p.r > 100 && p.g < 40 && p.b < 40) ++count;
+        if (blue ? p.b > 100 && p.r < 40 && p.g < 40 : p.r > 100 && p.g < 40 && p.b < 40) ++n;
       }
-    return count;
+    return n;
   };
-  EXPECT_EQ(reds(before), 0);
-  EXPECT_GT(reds(after), 1000);
+  EXPECT_EQ(count(before, false), 0);
+  EXPECT_GT(count(after, false), 1000);
+  EXPECT_EQ(count(after, true), 0);
+  EXPECT_NE(text.find("  colour dialog: chose 0 0 255\n"), std::string::npos) << text;
+  EXPECT_GT(count(chosen, true), 1000) << "the thin walls in the chosen colour";
+  EXPECT_LT(count(chosen, false), 100);
   EXPECT_NE(text.find("  5 Wall Thickness [OnWeltham] enabled\n"), std::string::npos) << text;
   const size_t tools = text.find("tools: ");
   ASSERT_NE(tools, std::string::npos) << text;
