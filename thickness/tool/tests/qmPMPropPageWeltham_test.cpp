@@ -305,6 +305,29 @@ TEST_F(WelthamPageTest, ResultChecksSetTheStatusAndTellThePersonButNotAMacro) {
   m_doc->SetAutomation(false);
 }
 
+TEST_F(WelthamPageTest, ACubeAtItsOwnSideIsBothEndsOfTheScale) {
+  // Every ray of a cube crosses it along one side: the thinnest and the thickest value are the
+  // side, and a target equal to it is at both ends of the scale (after 557 of a thin run).
+  RegisterSpectrol();
+  const double side = 0.01;
+  m_doc = StartOn(BRepPrimAPI_MakeBox(side, side, side).Shape(), "cube");
+  qmPMPropPageWeltham* page = PageOf(m_doc);
+  ASSERT_NE(page, nullptr);
+  qmwltAnalysisParams p = *GetWltApp()->GetAnalysisParams();
+  p.AnalysisType = 0;
+  p.TargetThickness = side;
+  m_doc->GetPageHolder()->LoadParams(p);
+  const size_t before = Messages().size();
+  page->RunCommand();
+  ASSERT_TRUE(m_doc->HasAnalysisResult());
+  double minimum = 0, maximum = 0;
+  m_doc->GetRunner()->GetRange(minimum, maximum);
+  ASSERT_NEAR(minimum, 10.0, 1e-6);
+  ASSERT_NEAR(maximum, 10.0, 1e-6);
+  EXPECT_EQ(m_doc->GetStatus(), 561);
+  EXPECT_EQ(Messages().size() - before, 2u) << "557, then 561";
+}
+
 TEST_F(WelthamPageTest, TheRunCheckRefusesALimitNotAboveTheTargetQuietlyForAMacro) {
   qmPMPropPageWeltham* page = StartPlate(0.002);
   ASSERT_NE(page, nullptr);
