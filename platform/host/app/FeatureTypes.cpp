@@ -19,7 +19,9 @@ using Specs = std::vector<ParameterSpec>;
 // of thin extrusions, the bodies it works on ("ScopeFlag": only the bodies counted), the two
 // flags of an offset-from-surface end per direction, where it starts (0 the sketch plane,
 // 1 a surface, 2 a vertex, 3 offset from the sketch plane by "StartOffset", against the
-// normal when "StartOffsetReversed") and the rounding of thin corners.
+// normal when "StartOffsetReversed"), the direction it runs ("DirectionReferences": the sketch
+// normal, or the direction its references name; see ExtrudeReferenceRoles) and the rounding of
+// thin corners.
 #define HALVORY_EXTRUDE_COMMON                               \
     {"Draft", kParamBool, 0, "", kAny},                      \
     {"Draft2", kParamBool, 0, "", kAny},                     \
@@ -35,6 +37,7 @@ using Specs = std::vector<ParameterSpec>;
     {"OffsetFlagB", kParamBool, 0, "", kAny},                \
     {"OffsetFlagB2", kParamBool, 0, "", kAny},               \
     {"StartCondition", kParamLong, 0, "", 0},                \
+    {"DirectionReferences", kParamLong, 0, "", 0},           \
     {"StartOffset", kParamDouble, 0.0, "", 0.0},             \
     {"StartOffsetReversed", kParamBool, 0, "", kAny},        \
     {"CornerFlag", kParamBool, 0, "", kAny},                 \

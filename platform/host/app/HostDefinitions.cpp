@@ -19,6 +19,21 @@ class ExtrudeDefinition final : public KindDefinition<IExtrudeFeatureData2> {
   using KindDefinition::KindDefinition;
   const std::string& Type() const { return m_data->TypeName(); }
   bool Thin() const { return Type() == "BossThin" || Type() == "CutThin"; }
+  using ExtrudeRoles = platform::ExtrudeReferenceRoles;
+  ExtrudeRoles Roles() {
+    long start = 0, direction = 0;
+    Get("StartCondition", &start);
+    Get("DirectionReferences", &direction);
+    return platform::ExtrudeRoles(m_data->GetContext().references.size(), start, direction);
+  }
+  // Hands out one reference's entity (null when it names nothing now) and answers its kind.
+  static long Hand(const std::pair<long, com::ComPtr<IUnknown>>& ref, IDispatch** out) {
+    if (ref.second) {
+      ref.second->AddRef();
+      *out = reinterpret_cast<IDispatch*>(ref.second.Get());
+    }
+    return ref.first;
+  }
 
   HRESULT GetEndCondition(VARIANT_BOOL f, long* v) override { return Get(Dir(f, "EndCondition", "EndCondition2"), v); }
   HRESULT SetEndCondition(VARIANT_BOOL f, long v) override { return Set(Dir(f, "EndCondition", "EndCondition2"), v); }
@@ -104,10 +119,19 @@ class ExtrudeDefinition final : public KindDefinition<IExtrudeFeatureData2> {
   }
   HRESULT Unused65() override { return E_NOTIMPL; }
   HRESULT Unused66() override { return E_NOTIMPL; }
-  HRESULT GetReferencePair(IDispatch** a, long*, IDispatch** b, long*, long* count) override {
+  // The direction references: one entity (a straight edge, or a planar face) or two vertices;
+  // their selection types are their reference kinds (1 edge, 2 face, 3 vertex).
+  HRESULT GetReferencePair(IDispatch** a, long* typeA, IDispatch** b, long* typeB, long* count) override {
     if (!a || !b || !count) return E_POINTER;
+    *a = *b = nullptr;
     *count = 0;
-    return S_FALSE;
+    const ExtrudeRoles roles = Roles();
+    if (roles.directionCount == 0) return S_FALSE;
+    const auto& refs = m_data->GetContext().references;
+    if (typeA) *typeA = Hand(refs[roles.directionFirst], a);
+    if (roles.directionCount == 2 && typeB) *typeB = Hand(refs[roles.directionFirst + 1], b);
+    *count = long(roles.directionCount);
+    return S_OK;
   }
   HRESULT Unused68() override { return E_NOTIMPL; }
   HRESULT GetCornerFlag(VARIANT_BOOL* v) override { return Get("CornerFlag", v); }
@@ -115,9 +139,15 @@ class ExtrudeDefinition final : public KindDefinition<IExtrudeFeatureData2> {
   HRESULT Unused71() override { return E_NOTIMPL; }
   HRESULT GetStartCondition(long* v) override { return Get("StartCondition", v); }
   HRESULT Unused73() override { return E_NOTIMPL; }
-  HRESULT GetStartReference(IDispatch** entity, long*) override {
+  // The face (start condition 1) or vertex (2) the extrusion starts at.
+  HRESULT GetStartReference(IDispatch** entity, long* type) override {
     if (!entity) return E_POINTER;
-    return S_FALSE;
+    *entity = nullptr;
+    const ExtrudeRoles roles = Roles();
+    if (roles.start < 0) return S_FALSE;
+    const long kind = Hand(m_data->GetContext().references[size_t(roles.start)], entity);
+    if (type) *type = kind;
+    return *entity ? S_OK : S_FALSE;
   }
   HRESULT Unused75() override { return E_NOTIMPL; }
   HRESULT GetStartOffset(double* v) override { return Get("StartOffset", v); }

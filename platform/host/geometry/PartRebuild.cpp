@@ -906,26 +906,24 @@ void Extrude(State& st, const RebuildStep& step) {
   TopoDS_Shape profile = thin ? ThinProfile(sketch, -1, step) : ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
   const bool cut = IsCutType(step.type);
-  // Starts off the sketch plane other than an offset are not made; drafts only on a blind
-  // extrusion in one direction from the sketch plane; the outside of the profile only by cuts.
+  // Drafts only on a blind extrusion in one direction from the sketch plane along its normal;
+  // the outside of the profile only by cuts.
   const bool draft1 = step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
   const bool draft2 = step.Number("Draft2") != 0 && std::abs(step.Number("DraftAngle2")) > 1e-12;
   const bool outside = step.Number("SideFlag") != 0;
   const long startCondition = long(step.Number("StartCondition"));
-  if (draft2 || (outside && !cut) || (startCondition != 0 && startCondition != 3))
-    throw StepFailure{kRebuildUnsupported};
+  const bool directed = step.Number("DirectionReferences") != 0;
+  if (draft2 || (outside && !cut) || startCondition < 0 || startCondition > 3) throw StepFailure{kRebuildUnsupported};
   if (draft1) {
-    if (long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 || startCondition != 0 || outside)
+    if (long(step.Number("EndCondition")) != 0 || step.Number("BothDirections") != 0 || startCondition != 0 || outside ||
+        directed)
       throw StepFailure{kRebuildUnsupported};
     DraftedExtrude(st, step, f, profile, segments);
     return;
   }
-  gp_Vec dir(f.normal);
-  if (step.Number("ReverseDirection") != 0) dir.Reverse();
-  // Where the extrusion starts: the sketch plane, or offset from it along the normal.
-  gp_Vec lift(0, 0, 0);
-  if (startCondition == 3)
-    lift = gp_Vec(f.normal) * (step.Number("StartOffset") * (step.Number("StartOffsetReversed") != 0 ? -1 : 1));
+  // Where the extrusion starts and which way it runs.
+  gp_Vec dir, lift;
+  ExtrusionPlacement(st, step, f, dir, lift);
   const double through = 2 * Diagonal(st.shape) + 2 * Diagonal(profile) + 1.0;
   // Vertex references in order: the first ends direction 1, the next direction 2.
   size_t vertexRefs = 0;

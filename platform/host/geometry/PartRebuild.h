@@ -105,6 +105,18 @@ struct EntityReference {
   long index = 0;
 };
 
+// The references of an extrusion, in this order: those its end conditions name (the face of
+// up to / offset from surface, the vertices of up to vertex), the entities of its direction
+// ("DirectionReferences": 1 a straight edge or a planar face, whose normal it follows; 2 two
+// vertices, from the first to the second), then the start reference of start conditions 1 (a
+// planar face) and 2 (a vertex).
+struct ExtrudeReferenceRoles {
+  size_t directionFirst = 0, directionCount = 0;
+  long start = -1;        // the start reference's index; -1: none
+  bool complete = true;   // false: fewer references than the roles take (no roles then)
+};
+ExtrudeReferenceRoles ExtrudeRoles(size_t count, long startCondition, long directionReferences);
+
 // One feature to regenerate. Numbers hold the double, long and bool parameters (bools 0/1).
 struct RebuildStep {
   long id = 0;

@@ -13,6 +13,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
 #include <cstdint>
 #include <map>
@@ -117,6 +118,12 @@ TopoDS_Vertex ResolveVertex(const State& st, const EntityReference& ref);
 // The face with this tag at an edge of the body.
 TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag);
 std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
+
+// An extrusion's direction (unit length: the sketch normal, or what its direction references
+// name, reversed by "ReverseDirection") and the lift of its start off the sketch plane (start
+// conditions 1 a planar face square to the normal, 2 a vertex, 3 an offset)
+// (PartRebuildExtrudePlacement.cpp).
+void ExtrusionPlacement(const State& st, const RebuildStep& step, const Frame& f, gp_Vec& dir, gp_Vec& lift);
 
 // Holes (PartRebuildHoles.cpp).
 void Hole(State& st, const RebuildStep& step);

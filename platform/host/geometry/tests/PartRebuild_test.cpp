@@ -743,3 +743,84 @@ TEST(PartRebuild, ExtrusionsRunUpToACurvedFace) {
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PartRebuild, ExtrusionsStartAtAFaceOrAVertexAndRunAlongTheirDirectionReferences) {
+  // A 10 x 10 mm square on the block's floor plane, 5 mm deep.
+  const SketchData square = Rectangle(0.01, 0.005, 0.02, 0.015, 0);
+  const double area = 1e-4, depth = 0.005, box = a * b * h;
+  const std::uint64_t bottom = FeatureFaceTag(1, platform::kTagStartCap), left = FeatureFaceTag(1, platform::kTagSegment + 4);
+  const EntityReference topCorner{3, {kTop, kFront, kRight}, 0};     // (a, 0, h)
+  const EntityReference bottomCorner{3, {bottom, kFront, left}, 0};  // (0, 0, 0)
+  double centre[3] = {};
+  auto body = [&](RebuildStep step, double& volume, double box6[6]) {
+    RebuildOutcome out = Rebuild({Block(), std::move(step)});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, 0}));
+    if (out.errors != std::vector<long>{0, 0}) return;
+    double v[12] = {};
+    EXPECT_EQ(out.body->IGetMassProperties(1.0, v), S_OK);
+    volume = v[3];
+    std::copy(v, v + 3, centre);
+    EXPECT_EQ(out.body->IGetBodyBox(box6), S_OK);
+  };
+  // Started at the top face, or at a vertex of it: the square stands on the block.
+  for (const EntityReference& start : {FaceRef(kTop), topCorner}) {
+    SCOPED_TRACE(start.kind);
+    double volume = 0, bounds[6] = {};
+    body(Step(2, "Boss", {{"Depth", depth}, {"StartCondition", start.kind == 2 ? 1 : 2}}, {&square}, {start}), volume, bounds);
+    EXPECT_NEAR(volume, box + area * depth, 1e-12);
+    EXPECT_NEAR(bounds[5], h + depth, 1e-9);
+  }
+  // Along the diagonal from the bottom corner to the top one: an oblique prism of the same
+  // base, as high as the direction climbs over 5 mm, leaning towards +x.
+  {
+    const double len = std::hypot(a, h);
+    double volume = 0, bounds[6] = {};
+    body(Step(2, "Boss", {{"Depth", depth}, {"StartCondition", 1}, {"DirectionReferences", 2}}, {&square},
+              {bottomCorner, topCorner, FaceRef(kTop)}),
+         volume, bounds);
+    EXPECT_NEAR(volume, box + area * depth * h / len, 1e-12);
+    EXPECT_NEAR(bounds[5], h + depth * h / len, 1e-9);
+    // The square moved up onto the top face, then swept: its centroid leans by half the run.
+    const double prism = area * depth * h / len, lean = 0.015 + depth / 2 * a / len;
+    EXPECT_NEAR(centre[0], (box * a / 2 + prism * lean) / (box + prism), 1e-9);
+  }
+  // A vertical edge of the block is the sketch's own normal.
+  {
+    double volume = 0, bounds[6] = {};
+    body(Step(2, "Boss", {{"Depth", depth}, {"StartCondition", 1}, {"DirectionReferences", 1}}, {&square},
+              {EdgeRef(kFront, kRight), FaceRef(kTop)}),
+         volume, bounds);
+    EXPECT_NEAR(volume, box + area * depth, 1e-12);
+  }
+  struct Refused {
+    const char* what;
+    RebuildStep step;
+    long error;
+  } refused[] = {
+      {"a start face square to the sketch plane",
+       Step(2, "Boss", {{"Depth", depth}, {"StartCondition", 1}}, {&square}, {FaceRef(kFront)}), platform::kRebuildUnsupported},
+      {"a start vertex given as a face", Step(2, "Boss", {{"Depth", depth}, {"StartCondition", 2}}, {&square}, {FaceRef(kTop)}),
+       platform::kRebuildReferenceMissing},
+      {"no start reference", Step(2, "Boss", {{"Depth", depth}, {"StartCondition", 1}}, {&square}), platform::kRebuildReferenceMissing},
+      {"two direction vertices, one given",
+       Step(2, "Boss", {{"Depth", depth}, {"DirectionReferences", 2}}, {&square}, {topCorner}), platform::kRebuildReferenceMissing},
+      {"a direction in the sketch plane",
+       Step(2, "Boss", {{"Depth", depth}, {"DirectionReferences", 1}}, {&square}, {EdgeRef(kTop, kFront)}), platform::kRebuildFailed},
+      {"a drafted extrusion along a reference",
+       Step(2, "Boss", {{"Depth", depth}, {"Draft", 1}, {"DraftAngle", 0.1}, {"DirectionReferences", 1}}, {&square},
+            {EdgeRef(kFront, kRight)}),
+       platform::kRebuildUnsupported},
+      {"an unknown start condition", Step(2, "Boss", {{"Depth", depth}, {"StartCondition", 4}}, {&square}), platform::kRebuildUnsupported},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    RebuildOutcome out = Rebuild({Block(), r.step});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, r.error}));
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test
