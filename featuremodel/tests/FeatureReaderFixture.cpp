@@ -105,6 +105,34 @@ std::string FeatureReaderTest::WritePart(const TempDir& dir, int revision, const
     return path;
 }
 
+std::string FeatureReaderTest::WriteStartPart(const TempDir& dir, int revision)
+{
+    const bool rev2 = revision == 2;
+    DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
+    const long base = Extrude(model, "Boss", "Base", Rectangle(0, 0, 0.08, 0.06, 0), {{"Depth", Num(0.02)}}).id;
+    auto tag = [&](std::uint32_t face) { return platform::FeatureFaceTag(base, face); };
+    const std::uint64_t top = tag(platform::kTagEndCap), bottom = tag(platform::kTagStartCap);
+    const std::uint64_t front = tag(platform::kTagSegment + 1), right = tag(platform::kTagSegment + 2),
+                        back = tag(platform::kTagSegment + 3), left = tag(platform::kTagSegment + 4);
+    const platform::EntityReference lowFrontLeft{3, {bottom, front, left}, 0}, topFrontRight{3, {top, front, right}, 0},
+        topBackLeft{3, {top, back, left}, 0}, frontRight{1, {front, right}, 0}, backLeft{1, {back, left}, 0};
+    FeatureRecord& riser = Extrude(model, "Boss", "Riser", Rectangle(0.01, 0.01, 0.02, 0.02, 0),
+                                   {{"Depth", Num(0.005)}, {"StartCondition", Long(1)}});
+    riser.references = {{2, {rev2 ? bottom : top}, 0}};
+    FeatureRecord& lean = Extrude(model, "Boss", "Lean", Rectangle(0.05, 0.02, 0.06, 0.03, 0),
+                                  {{"Depth", Num(0.005)}, {"StartCondition", Long(1)},
+                                   {"DirectionReferences", Long(rev2 ? 1 : 2)}});
+    lean.references = rev2 ? std::vector<platform::EntityReference>{frontRight, {2, {top}, 0}}
+                           : std::vector<platform::EntityReference>{lowFrontLeft, topFrontRight, {2, {top}, 0}};
+    FeatureRecord& post = Extrude(model, "Boss", "Post", Rectangle(0.03, 0.04, 0.035, 0.045, 0),
+                                  {{"Depth", Num(0.004)}, {"StartCondition", Long(2)}, {"DirectionReferences", Long(1)}});
+    post.references = {rev2 ? backLeft : frontRight, topBackLeft};
+    const std::string path = dir.File("start" + std::to_string(revision) + ".crvprt");
+    host::FileResult written = host::WriteDocumentFile(path, model);
+    EXPECT_TRUE(written.ok) << written.message;
+    return path;
+}
+
 void FeatureReaderTest::SetUp()
 {
     HostTest::SetUp();

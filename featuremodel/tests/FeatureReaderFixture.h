@@ -44,6 +44,14 @@ protected:
     void TearDown() override;
 
     static std::string WritePart(const TempDir& dir, int revision, const std::string& file);
+    // Extrusions that start off their sketch plane or run along references, on a block 80 x 60
+    // x 20 mm ("Base"), revision 2 against revision 1:
+    //   Riser  starts at the block's top face -> at its bottom face
+    //   Lean   runs from the block's lower front left corner to its upper front right one ->
+    //          along the block's vertical front right edge
+    //   Post   starts at the upper back left corner and runs along the vertical front right edge
+    //          -> along the back left one
+    static std::string WriteStartPart(const TempDir& dir, int revision);
     // A feature of the kind, made as the collectors make it, with an extrude reader.
     template <class Kind>
     std::unique_ptr<modFeature> MakeExtrude(host::HostDocument* doc, const char* name)

@@ -221,6 +221,47 @@ TEST_F(ExtrudeReader, ScopeOfACutCountsInPartsOfSeveralBodies)
     EXPECT_EQ(Count("IExtrudeFeatureData2::GetScopeFlag"), 0);
 }
 
+TEST_F(ExtrudeReader, StartReferencesAndDirectionReferencesOfTheHost)
+{
+    host::HostDocument* one = Open(WriteStartPart(m_dir, 1));
+    host::HostDocument* two = Open(WriteStartPart(m_dir, 2));
+    ASSERT_TRUE(one && two);
+    m_tool->AddOpenDocs();
+    // Both revisions rebuild: every extrusion stands where its references put it.
+    for (host::HostDocument* doc : {one, two})
+        for (const char* name : {"Riser", "Lean", "Post"}) {
+            long error = -1;
+            FeatureNamed(doc, name)->GetErrorCode(&error);
+            EXPECT_EQ(error, 0) << name;
+        }
+    struct Case {
+        const char* name;
+        double score;
+        std::vector<std::string> records;
+    };
+    // Items: the profile sketch, the start (its type and the entity's two, or a vertex's
+    // position), the direction references (their count, and when equal their types and the
+    // entities'), the contours.
+    const Case cases[] = {
+        {"Riser", 5.0 / 6.0, {"m1166|m39|0|-|-"}},
+        {"Lean", 5.0 / 6.0, {"m1201||0|2|1"}},
+        {"Post", 6.0 / 7.0, {"m1205|m39|0|-|-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f1 = MakeExtrude<modBossExtrude>(one, c.name);
+        auto f2 = MakeExtrude<modBossExtrude>(two, c.name);
+        RecordList list;
+        EXPECT_DOUBLE_EQ(f1->CompareReferences(f2.get(), list.Get()), c.score);
+        EXPECT_EQ(Records(list), c.records);
+        // Every reference the host handed out went back: the same feature against itself is
+        // the same in every reference.
+        RecordList same;
+        EXPECT_DOUBLE_EQ(f1->CompareReferences(f1.get(), same.Get()), 1.0);
+        EXPECT_EQ(same.Size(), 0);
+    }
+}
+
 TEST_F(ExtrudeReader, OtherFeatureWithoutReaderScoresZero)
 {
     auto f1 = MakeExtrude<modBossExtrude>(m_rev1, "Base");
