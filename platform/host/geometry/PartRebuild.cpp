@@ -1094,23 +1094,41 @@ void Sweep(State& st, const RebuildStep& step) {
   Combine(st, pipe.Shape(), tags, IsCutType(step.type), step.id);
 }
 
+// Lofts through the sections in order. A closed loft ("Closed", three sections or more) runs
+// from the last section back to the first: a ring without caps. Two sections cannot close; the
+// option is kept and the loft made open.
 void Loft(State& st, const RebuildStep& step) {
   if (step.sketches.size() < 2) throw StepFailure{kRebuildProfile};
+  const bool closed = step.Number("Closed") != 0 && step.sketches.size() >= 3;
   BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False);
+  // Sections of different shapes are matched by OCCT's own vertex pairing.
+  loft.CheckCompatibility(Standard_False);
+  std::vector<TopoDS_Wire> wires;
   for (const SketchData* s : step.sketches) {
     if (!s) throw StepFailure{kRebuildProfile};
     TopoDS_Wire w = SketchWire(*s);
     if (!BRep_Tool::IsClosed(w)) throw StepFailure{kRebuildProfile};
+    wires.push_back(w);
     loft.AddWire(w);
+  }
+  if (closed) {
+    // Straight-sided sections close evenly; others through OCCT's loft back to the first
+    // section, whose curves are not periodic and lean towards that section.
+    TopoDS_Shape ring = ClosedPolygonLoft(wires);
+    if (!ring.IsNull()) {
+      Combine(st, ring, TagMap(), IsCutType(step.type), step.id);
+      return;
+    }
+    loft.AddWire(wires.front());
   }
   loft.Build();
   if (!loft.IsDone() || !HasSolid(loft.Shape())) throw StepFailure{kRebuildFailed};
   TagMap tags;
-  AddTags(tags, loft.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
-  AddTags(tags, loft.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
-  TopoDS_Shape solid = loft.Shape();
-  if (step.Number("Closed") != 0) throw StepFailure{kRebuildUnsupported};
-  Combine(st, solid, tags, IsCutType(step.type), step.id);
+  if (!closed) {
+    AddTags(tags, loft.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
+    AddTags(tags, loft.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
+  }
+  Combine(st, loft.Shape(), tags, IsCutType(step.type), step.id);
 }
 
 bool PointLess(const gp_Pnt& a, const gp_Pnt& b) {

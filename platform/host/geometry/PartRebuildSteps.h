@@ -125,6 +125,11 @@ std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
 // (PartRebuildExtrudePlacement.cpp).
 void ExtrusionPlacement(const State& st, const RebuildStep& step, const Frame& f, gp_Vec& dir, gp_Vec& lift);
 
+// A closed loft through three or more sections of straight sides with as many corners each:
+// the ring as a solid, or a null shape when the sections are not of that kind
+// (PartRebuildClosedLoft.cpp).
+TopoDS_Shape ClosedPolygonLoft(const std::vector<TopoDS_Wire>& sections);
+
 // Holes (PartRebuildHoles.cpp).
 void Hole(State& st, const RebuildStep& step);
 

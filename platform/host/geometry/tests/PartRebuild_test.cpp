@@ -824,3 +824,65 @@ TEST(PartRebuild, ExtrusionsStartAtAFaceOrAVertexAndRunAlongTheirDirectionRefere
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PartRebuild, AClosedLoftRunsFromItsLastSectionBackToItsFirst) {
+  // Four 10 x 10 mm squares standing round the z axis, 20 to 30 mm out, a quarter turn apart.
+  std::vector<SketchData> sections;
+  for (int i = 0; i < 4; ++i) {
+    const double t = kPi / 2 * i, c = std::cos(t), s = std::sin(t);
+    SketchData square = Rectangle(0.02, 0, 0.03, 0.01);
+    square.placement = {c, s, 0, 0, 0, 1, s, -c, 0, 0, 0, 0, 1};
+    sections.push_back(square);
+  }
+  std::vector<const SketchData*> all, two = {&sections[0], &sections[1]};
+  for (const SketchData& s : sections) all.push_back(&s);
+
+  RebuildOutcome ring = Rebuild({Step(1, "Blend", {{"Closed", 1}}, all)});
+  ASSERT_EQ(ring.errors, (std::vector<long>{0}));
+  double v[12] = {};
+  ASSERT_EQ(ring.body->IGetMassProperties(1.0, v), S_OK);
+  // Round the axis: centred on it at mid height; more than the straight ring through the same
+  // squares (1e-5 m^3) and less than the ring swept round a full circle of them.
+  EXPECT_NEAR(v[0], 0.0, 1e-9);
+  EXPECT_NEAR(v[1], 0.0, 1e-9);
+  EXPECT_NEAR(v[2], 0.005, 1e-9);
+  EXPECT_GT(v[3], 1e-5);
+  EXPECT_LT(v[3], kPi * (0.03 * 0.03 - 0.02 * 0.02) * 0.01 * 1.1);
+  // A ring has no caps.
+  for (std::uint64_t tag : platform::GetFaceTags(ring.body.Get())) {
+    EXPECT_NE(tag, FeatureFaceTag(1, platform::kTagStartCap));
+    EXPECT_NE(tag, FeatureFaceTag(1, platform::kTagEndCap));
+  }
+  // Open, the same sections leave a gap between the last and the first: caps at both ends.
+  RebuildOutcome open = Rebuild({Step(1, "Blend", {}, all)});
+  ASSERT_EQ(open.errors, (std::vector<long>{0}));
+  std::multiset<std::uint64_t> caps;
+  for (std::uint64_t tag : platform::GetFaceTags(open.body.Get())) caps.insert(tag);
+  EXPECT_EQ(caps.count(FeatureFaceTag(1, platform::kTagStartCap)), 1u);
+  EXPECT_EQ(caps.count(FeatureFaceTag(1, platform::kTagEndCap)), 1u);
+  EXPECT_LT(Measured(open.body.Get()).volume, v[3]);
+  // Round sections close through OCCT's loft: a ring all the same, without caps.
+  std::vector<SketchData> rounds;
+  for (int i = 0; i < 4; ++i) {
+    const double t = kPi / 2 * i, c = std::cos(t), s = std::sin(t);
+    SketchData circle = Circle(0.025, 0.005, 0.004);
+    circle.placement = {c, s, 0, 0, 0, 1, s, -c, 0, 0, 0, 0, 1};
+    rounds.push_back(circle);
+  }
+  std::vector<const SketchData*> allRounds;
+  for (const SketchData& s : rounds) allRounds.push_back(&s);
+  RebuildOutcome tube = Rebuild({Step(1, "Blend", {{"Closed", 1}}, allRounds)});
+  ASSERT_EQ(tube.errors, (std::vector<long>{0}));
+  EXPECT_GT(Measured(tube.body.Get()).volume, 0.5 * 2 * kPi * 0.025 * kPi * 0.004 * 0.004);
+  for (std::uint64_t tag : platform::GetFaceTags(tube.body.Get())) EXPECT_NE(tag, FeatureFaceTag(1, platform::kTagStartCap));
+  // Two sections cannot close: the option stays and the loft is made open.
+  RebuildOutcome pair = Rebuild({Step(1, "Blend", {{"Closed", 1}}, two)});
+  ASSERT_EQ(pair.errors, (std::vector<long>{0}));
+  EXPECT_NEAR(Measured(pair.body.Get()).volume, Measured(Rebuild({Step(1, "Blend", {}, two)}).body.Get()).volume, 1e-15);
+}
+
+}  // namespace
+}  // namespace halvory::test
