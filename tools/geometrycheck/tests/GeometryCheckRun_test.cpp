@@ -7,6 +7,7 @@
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -14,6 +15,7 @@
 
 #include "apps/cvhost/ScriptRunner.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/win/RequestLog.h"
 #include "treecontrol/KetrovaIds.h"
 #include "tools/geometrycheck/checks/tests/CheckBodies.h"
 #include "tools/geometrycheck/tests/GeometryCheckFixture.h"
@@ -223,6 +225,40 @@ TEST_F(TlvRun, TheBracketAndAPartOfDefectBodiesFromThePage) {
     CheckKnifeVertexClicks(out);
   }
   EXPECT_TRUE(m_agent.Problems().empty());
+}
+
+// The tree's sink runs a click on the current item again only for an item without children,
+// or when the model's selection is no longer the item's entities.
+TEST_F(TlvRun, AClickOnTheCurrentItemRepeatsOnlyAsTheTreeSinkRules) {
+  // The bracket's two knife vertices are the fifth group.
+  ASSERT_TRUE(m_runner->RunText("open ${samples}/bracket.crvprt\npress 4\npage check 13011 1\npage check 179 1\n"
+                                "page number 12017 0.5235987755982988\npage press 12022\n",
+                                "run"))
+      << m_err.str();
+  ASSERT_NE(m_out.str().find("pressed 12022"), std::string::npos);
+  platform::requestlog::Scope log;
+  auto count = [](const char* name) {
+    const std::vector<std::string> names = platform::requestlog::Names();
+    return std::count(names.begin(), names.end(), name);
+  };
+  struct Step {
+    const char* line;
+    long groupSelections, notes;  // the requests after the step
+  } steps[] = {
+      {"page tree-click 2 5", 1, 0},    // another item: clicked
+      {"page tree-click 2 5", 1, 0},    // the current group, its vertices still selected: nothing
+      {"clear-selection", 1, 0},
+      {"page tree-click 2 5", 2, 0},    // the selection changed meanwhile: clicked again
+      {"page tree-click 2 5.1", 2, 1},  // a result: its note
+      {"page tree-click 2 5.1", 2, 2},  // no children: every click runs
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.line);
+    ASSERT_TRUE(m_runner->RunText(step.line, "click")) << m_err.str();
+    EXPECT_EQ(count("IModelDocExtension::MultiSelect2"), step.groupSelections);
+    EXPECT_EQ(count("IEntity::SelectWithNote"), step.notes);
+  }
+  ASSERT_TRUE(m_runner->RunText("page close ok", "close")) << m_err.str();
 }
 
 }  // namespace tlvrun
