@@ -1,5 +1,7 @@
 #include "treecontrol/CxTreeCtrl.h"
 
+#include <cstring>
+
 #include "treecontrol/CKetrovaCtrl.h"
 
 IMPLEMENT_DYNAMIC(CxTreeCtrl, CTreeCtrl)
@@ -226,6 +228,20 @@ LRESULT CxTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           break;
       }
       return 0;
+    }
+    case TVM_ENSUREVISIBLE: {
+      HTREEITEM item = reinterpret_cast<HTREEITEM>(lParam);
+      if (!IsItem(item)) return FALSE;
+      for (HTREEITEM parent = GetParentItem(item); parent; parent = GetParentItem(parent))
+        if (!(GetItemState(parent, TVIS_EXPANDED) & TVIS_EXPANDED)) Expand(parent, TVE_EXPAND);
+      return TRUE;
+    }
+    case TVM_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      if (!rect) return FALSE;
+      HTREEITEM item = nullptr;
+      std::memcpy(&item, rect, sizeof item);
+      return IsItem(item) ? GetItemRect(item, rect, BOOL(wParam)) : FALSE;
     }
     default:
       return CTreeCtrl::DefWindowProc(message, wParam, lParam);

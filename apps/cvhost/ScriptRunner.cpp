@@ -350,12 +350,14 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp;
     return true;
   }
   bool handled = false;
   const bool done = RunViewCommand(words, line, handled);
   if (handled) return done;
+  const bool treeDone = RunTreeCommand(words, line, handled);
+  if (handled) return treeDone;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";

@@ -49,6 +49,12 @@ constexpr UINT TVE_COLLAPSE = 0x1;
 constexpr UINT TVE_EXPAND = 0x2;
 constexpr UINT TVE_TOGGLE = 0x3;
 
+// Messages a tree-view window answers for whoever drives it from outside (an automation
+// host): the rectangle of an item (lParam points at a RECT whose first bytes hold the item on
+// entry; wParam TRUE asks for the label only), and the parents of an item expanded.
+constexpr UINT TVM_GETITEMRECT = 0x1104;
+constexpr UINT TVM_ENSUREVISIBLE = 0x1114;
+
 constexpr UINT TVC_UNKNOWN = 0x0;
 constexpr UINT TVC_BYMOUSE = 0x1;
 constexpr UINT TVC_BYKEYBOARD = 0x2;

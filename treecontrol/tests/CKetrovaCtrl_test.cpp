@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/mfc/UserAgent.h"
 #include "treecontrol/tests/KetrovaTestSupport.h"
 
@@ -325,6 +327,37 @@ TEST_F(KetrovaEvents, DoubleClickOnItemFiresDblClickAndExpands) {
   k.Tree()->UserClick(OnLabel(child));
   EXPECT_EQ(k.EventIds(), std::vector<DISPID>{eventidNodeClick});
   EXPECT_EQ(k.Selected(), child);
+}
+
+// A host drives the tree by its window: the child is made visible and its label's rectangle
+// read with messages, and a click there is the user's.
+TEST_F(KetrovaEvents, ItemRectAndEnsureVisibleAnswerByMessage) {
+  const HWND tree = k.Tree()->GetSafeHwnd();
+  RECT rect{};
+  auto ask = [&](LONGLONG item, BOOL label) {
+    HTREEITEM h = KetrovaDriver::H(item);
+    std::memcpy(&rect, &h, sizeof h);
+    return ::SendMessage(tree, TVM_GETITEMRECT, WPARAM(label), LPARAM(&rect));
+  };
+  EXPECT_EQ(ask(child, TRUE), FALSE) << "a collapsed parent hides its child";
+  EXPECT_EQ(ask(12345, TRUE), FALSE) << "not an item";
+  EXPECT_EQ(::SendMessage(tree, TVM_ENSUREVISIBLE, 0, LPARAM(12345)), FALSE);
+  EXPECT_EQ(::SendMessage(tree, TVM_ENSUREVISIBLE, 0, LPARAM(KetrovaDriver::H(child))), TRUE);
+  EXPECT_EQ(k.EventIds(), std::vector<DISPID>{eventidExpand});
+  k.Events().clear();
+  ASSERT_EQ(ask(child, TRUE), TRUE);
+  EXPECT_EQ(CRect(rect), [&] {
+    CRect expected;
+    k.Tree()->GetItemRect(KetrovaDriver::H(child), &expected, TRUE);
+    return expected;
+  }());
+  k.Tree()->UserClick(CPoint(rect.left + 1, rect.top + 1));
+  EXPECT_EQ(k.EventIds(), std::vector<DISPID>{eventidNodeClick});
+  EXPECT_EQ(k.Selected(), child);
+  // Already visible: nothing expands again.
+  k.Events().clear();
+  EXPECT_EQ(::SendMessage(tree, TVM_ENSUREVISIBLE, 0, LPARAM(KetrovaDriver::H(child))), TRUE);
+  EXPECT_TRUE(k.Events().empty());
 }
 
 TEST_F(KetrovaEvents, KeyboardMovesFireNodeClickOnce) {

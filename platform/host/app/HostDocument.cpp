@@ -156,6 +156,7 @@ void HostDocument::DetachAll() {
   m_drawingViews.clear();
   m_annotations.clear();
   m_modelAnnotations.clear();
+  m_shownNotes.clear();
   m_views.clear();
   m_activeView = nullptr;
   m_bodies.clear();
@@ -1744,7 +1745,9 @@ HRESULT HostDocument::SelectEntity(IUnknown* entity, bool append, IUnknown* note
   // A callout given as the note is shown at the entity.
   ComPtr<ICallout> callout;
   if (note) note->QueryInterface(IID_OF(ICallout), reinterpret_cast<void**>(callout.Put()));
-  return AddToSelection(entity, type, mark, append, callout.Get()) ? S_OK : E_FAIL;
+  if (!AddToSelection(entity, type, mark, append, callout.Get())) return E_FAIL;
+  if (callout) KeepShownNote(callout.Get(), entity);
+  return S_OK;
 }
 
 HRESULT HostDocument::ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue, bool show) {

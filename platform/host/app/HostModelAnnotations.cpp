@@ -3,6 +3,9 @@
 // Drawings keep theirs on sheets and views (HostDrawing.cpp).
 #include <algorithm>
 
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 
@@ -13,6 +16,68 @@ HostModelAnnotation* HostDocument::ModelAnnotationObject(size_t index) {
   auto& slot = m_modelAnnotations[index];
   if (!slot) slot = ComPtr<HostModelAnnotation>::Attach(new HostModelAnnotation(this, index));
   return slot.Get();
+}
+
+namespace {
+
+// Where a note stands at an entity: a vertex's point, the middle of an edge's parameter range,
+// the point of a face nearest the centre of its box; the origin for anything else.
+std::array<double, 3> NotePoint(IUnknown* entity) {
+  std::array<double, 3> at{0, 0, 0};
+  if (!entity) return at;
+  if (ComPtr<IVertex> vertex = ComPtr<IUnknown>(entity).As<IVertex>()) {
+    vertex->IGetPoint(at.data());
+  } else if (ComPtr<IEdge> edge = ComPtr<IUnknown>(entity).As<IEdge>()) {
+    double params[12] = {};
+    double point[7] = {};
+    if (SUCCEEDED(edge->IGetCurveParams(params)) &&
+        SUCCEEDED(edge->IEvaluate(0.5 * (params[6] + params[7]), point)))
+      at = {point[0], point[1], point[2]};
+  } else if (ComPtr<IFace2> face = ComPtr<IUnknown>(entity).As<IFace2>()) {
+    double box[6] = {};
+    double point[5] = {};
+    if (SUCCEEDED(face->IGetBox(box)) &&
+        SUCCEEDED(face->IGetClosestPointOn(0.5 * (box[0] + box[3]), 0.5 * (box[1] + box[4]),
+                                          0.5 * (box[2] + box[5]), point)))
+      at = {point[0], point[1], point[2]};
+  }
+  return at;
+}
+
+}  // namespace
+
+void HostDocument::KeepShownNote(ICallout* note, IUnknown* entity) {
+  if (!note || m_closed || m_model.type == kDocDrawing) return;
+  BSTR label = nullptr;
+  note->GetLabel(&label);
+  std::string text = Str(label);
+  SysFreeString(label);
+  auto& notes = m_model.annotations;
+  auto kept = std::find_if(m_shownNotes.begin(), m_shownNotes.end(),
+                           [note](const auto& shown) { return shown.first.Get() == note; });
+  AnnotationRecord* record = nullptr;
+  if (kept != m_shownNotes.end()) {
+    // Found by name: the list may have been read again from the file meanwhile.
+    auto it = std::find_if(notes.begin(), notes.end(), [&](const AnnotationRecord& a) { return a.name == kept->second; });
+    if (it != notes.end()) record = &*it;
+  }
+  if (!record) {
+    AnnotationRecord a;
+    a.kind = AnnotationRecord::kAnnotationNoteKind;
+    for (size_t n = 1;; ++n) {
+      a.name = "Note" + std::to_string(n);
+      if (std::none_of(notes.begin(), notes.end(), [&](const AnnotationRecord& b) { return b.name == a.name; })) break;
+    }
+    notes.push_back(a);
+    record = &notes.back();
+    if (kept != m_shownNotes.end())
+      kept->second = a.name;
+    else
+      m_shownNotes.emplace_back(ComPtr<ICallout>(note), a.name);
+  }
+  record->text = text;
+  record->position = NotePoint(entity);
+  OnChanged(0, false);
 }
 
 AnnotationRecord* HostModelAnnotation::Record() const {

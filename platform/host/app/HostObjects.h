@@ -602,6 +602,9 @@ class HostDocument final
   HostAnnotation* AnnotationObject(const std::string& sheet, const std::string& view, size_t index);
   // The model's own annotation at index (parts, assemblies); null past the list.
   HostModelAnnotation* ModelAnnotationObject(size_t index);
+  // A note shown at a selected entity is kept as a note of the part or assembly: one per note
+  // object, placed at the entity and given the note's text each time it is shown again.
+  void KeepShownNote(ICallout* note, IUnknown* entity);
   // Records by id and the feature list containing them.
   FeatureRecord* FindFeature(long id, std::vector<FeatureRecord>** list = nullptr,
                              FeatureRecord** parent = nullptr);
@@ -812,6 +815,8 @@ class HostDocument final
   std::map<std::string, ComPtr<HostDrawingView>> m_drawingViews;
   std::map<std::string, ComPtr<HostAnnotation>> m_annotations;
   std::map<size_t, ComPtr<HostModelAnnotation>> m_modelAnnotations;
+  // The note objects shown at entities with the name of the model note each one keeps.
+  std::vector<std::pair<ComPtr<ICallout>, std::string>> m_shownNotes;
   std::vector<ComPtr<HostModelView>> m_views;
   HostModelView* m_activeView = nullptr;
   std::vector<SelectionEntry> m_selection;

@@ -1,8 +1,12 @@
 // Callouts at selections, the sketch open for editing, the feature tree's two switches and the
 // visibility of component bodies in assemblies.
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IVertex.h"
 #include "platform/host/ICallout.h"
 #include "platform/host/app/HostCallout.h"
 #include "platform/host/app/tests/HostFixture.h"
@@ -115,6 +119,66 @@ TEST_F(HostTest, CalloutsKeepTheirDisplayAndRowsAndShowAtTheirSelection) {
   ASSERT_EQ(part->Selection().size(), 1u);
   if (part->Selection()[0].object.Get() != static_cast<IUnknown*>(face.Get()))
     EXPECT_FALSE(part->Selection()[0].callout);
+}
+
+// A note shown at an entity stays a note of the part: one per note object, moved to the entity
+// it is shown at and given its text each time, walked with the part's other annotations.
+TEST_F(HostTest, ANoteShownAtAnEntityIsKeptAsANoteOfThePart) {
+  HostDocument* part = OpenSample("bracket.crvprt");
+  const size_t before = part->Model().annotations.size();
+  ComPtr<ISelectionMgr> selection = SelectionOf(part);
+  ComPtr<ICallout> note, other;
+  ASSERT_EQ(selection->CreateCallout(note.Put()), S_OK);
+  ASSERT_EQ(selection->CreateCallout(other.Put()), S_OK);
+  ComPtr<IFace2> face = FirstFaceOf(part);
+  ComPtr<IEnumEdges> edges;
+  ASSERT_EQ(face->EnumEdges(edges.Put()), S_OK);
+  ComPtr<IEdge> edge;
+  long fetched = 0;
+  ASSERT_EQ(edges->Next(1, edge.Put(), &fetched), S_OK);
+  ComPtr<IVertex> vertex;
+  ASSERT_EQ(edge->IGetStartVertex(vertex.Put()), S_OK);
+  double corner[3] = {};
+  vertex->IGetPoint(corner);
+
+  VARIANT_BOOL done = VARIANT_FALSE;
+  note->SetLabel(Bstr("Angle: 10"));
+  ASSERT_EQ(vertex.As<IEntity>()->SelectWithNote(0, 0, note.Get(), &done), S_OK);
+  ASSERT_EQ(part->Model().annotations.size(), before + 1);
+  const std::string name = part->Model().annotations.back().name;
+  EXPECT_EQ(part->Model().annotations.back().kind, 6);
+  EXPECT_EQ(part->Model().annotations.back().text, "Angle: 10");
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(part->Model().annotations.back().position[size_t(i)], corner[i]);
+  for (size_t i = 0; i < before; ++i) EXPECT_NE(part->Model().annotations[i].name, name) << "a name of its own";
+
+  // Shown again at the edge: the same note, moved onto the edge, with the new text.
+  note->SetLabel(Bstr("Length: 4mm"));
+  ASSERT_EQ(edge.As<IEntity>()->SelectWithNote(0, 0, note.Get(), &done), S_OK);
+  ASSERT_EQ(part->Model().annotations.size(), before + 1);
+  const AnnotationRecord& kept = part->Model().annotations.back();
+  EXPECT_EQ(kept.name, name);
+  EXPECT_EQ(kept.text, "Length: 4mm");
+  double nearest[4] = {};
+  ASSERT_EQ(edge->IGetClosestPointOn(kept.position[0], kept.position[1], kept.position[2], nearest), S_OK);
+  EXPECT_NEAR(std::hypot(nearest[0] - kept.position[0], nearest[1] - kept.position[1], nearest[2] - kept.position[2]),
+              0.0, 1e-9) << "on the edge";
+
+  // Another note object keeps a note of its own; a plain selection makes none.
+  other->SetLabel(Bstr("Area: 2mm^2"));
+  ASSERT_EQ(face.As<IEntity>()->SelectWithNote(0, 0, other.Get(), &done), S_OK);
+  edge.As<IEntity>()->Select4(VARIANT_TRUE, 0, &done);
+  ASSERT_EQ(part->Model().annotations.size(), before + 2);
+  EXPECT_EQ(part->Model().annotations.back().text, "Area: 2mm^2");
+  size_t walked = 0;
+  ComPtr<IAnnotation> annotation;
+  static_cast<IModelDoc2*>(part)->GetFirstAnnotation(annotation.Put());
+  while (annotation) {
+    ++walked;
+    ComPtr<IAnnotation> next;
+    annotation->GetNext(next.Put());
+    annotation = next;
+  }
+  EXPECT_EQ(walked, before + 2);
 }
 
 TEST_F(HostTest, ACalloutWithAHandlerAsksItAboutEditsOfEditableRows) {
