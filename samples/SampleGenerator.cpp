@@ -16,6 +16,14 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Builder.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -597,6 +605,86 @@ DocumentModel Drawing() {
   return m;
 }
 
+// A part with a finding for every geometry check, as two bodies: a block carrying a 0.05 mm
+// step (a short edge and a sliver face), a 0.05 mm cube (small faces), and a 3 degree wedge
+// (a knife edge and knife vertices); beside it a sheet bent along a curve with a kink (a face
+// that is not smooth and edges across the kink).
+TopoDS_Shape Defects() {
+  TopoDS_Shape block = BRepPrimAPI_MakeBox(0.04, 0.03, 0.02).Shape();
+  // The step: a strip 0.05 mm high along the top.
+  block = BRepAlgoAPI_Fuse(block, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0.02), 0.04, 0.01, 0.00005).Shape()).Shape();
+  // The tiny cube on the top, away from the strip.
+  block = BRepAlgoAPI_Fuse(block, BRepPrimAPI_MakeBox(gp_Pnt(0.02, 0.02, 0.02), 0.00005, 0.00005, 0.00005).Shape())
+              .Shape();
+  // The wedge standing on the side x = 0.04.
+  const double a = 3.0 * M_PI / 180.0;
+  BRepBuilderAPI_MakePolygon outline(gp_Pnt(0.04, 0.005, 0), gp_Pnt(0.07, 0.005, 0),
+                                     gp_Pnt(0.04 + 0.03 * std::cos(a), 0.005 + 0.03 * std::sin(a), 0), true);
+  const TopoDS_Shape wedge =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(outline.Wire()).Face(), gp_Vec(0, 0, 0.01)).Shape();
+  block = BRepAlgoAPI_Fuse(block, wedge).Shape();
+
+  TColgp_Array1OfPnt poles(1, 7);
+  const gp_Pnt points[7] = {{0, 0.05, 0}, {0.01, 0.06, 0}, {0.02, 0.06, 0}, {0.03, 0.07, 0},
+                            {0.04, 0.06, 0}, {0.05, 0.06, 0}, {0.06, 0.05, 0}};
+  for (int i = 0; i < 7; ++i) poles.SetValue(i + 1, points[i]);
+  TColStd_Array1OfReal knots(1, 3);
+  TColStd_Array1OfInteger mults(1, 3);
+  knots.SetValue(1, 0);
+  knots.SetValue(2, 1);
+  knots.SetValue(3, 2);
+  mults.SetValue(1, 4);
+  mults.SetValue(2, 3);  // a kink at the middle knot
+  mults.SetValue(3, 4);
+  Handle(Geom_BSplineCurve) curve = new Geom_BSplineCurve(poles, knots, mults, 3);
+  const TopoDS_Shape sheet = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeEdge(curve).Edge(), gp_Vec(0, 0, 0.02)).Shape();
+
+  BRep_Builder builder;
+  TopoDS_Compound part;
+  builder.MakeCompound(part);
+  builder.Add(part, block);
+  builder.Add(part, sheet);
+  return part;
+}
+
+// A plate of 58 x 58 holes of 5 mm with 0.3 mm chamfers on both sides: 3 faces a hole, over
+// 10,000 faces.
+TopoDS_Shape PerforatedPlate(int rows) {
+  const double pitch = 0.01, thickness = 0.003, radius = 0.0025, chamfer = 0.0003, over = 0.001;
+  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(rows * pitch, rows * pitch, thickness).Shape();
+  TopTools_ListOfShape tools;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < rows; ++j) {
+      const double x = (i + 0.5) * pitch, y = (j + 0.5) * pitch;
+      // The profile of the hole with its two cones, in the plane y = const, turned about the
+      // hole's axis.
+      BRepBuilderAPI_MakePolygon profile;
+      profile.Add(gp_Pnt(x, y, -over));
+      profile.Add(gp_Pnt(x + radius + chamfer + over, y, -over));
+      profile.Add(gp_Pnt(x + radius, y, chamfer));
+      profile.Add(gp_Pnt(x + radius, y, thickness - chamfer));
+      profile.Add(gp_Pnt(x + radius + chamfer + over, y, thickness + over));
+      profile.Add(gp_Pnt(x, y, thickness + over));
+      profile.Close();
+      tools.Append(BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(profile.Wire(), true).Face(),
+                                         gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)))
+                       .Shape());
+    }
+  TopTools_ListOfShape arguments;
+  arguments.Append(plate);
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(arguments);
+  cut.SetTools(tools);
+  cut.SetRunParallel(false);
+  cut.Build();
+  if (!cut.IsDone()) throw std::runtime_error("the perforated plate could not be made");
+  return cut.Shape();
+}
+
+void WriteBrep(const fs::path& path, const TopoDS_Shape& shape) {
+  if (!BRepTools::Write(shape, path.string().c_str())) throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -619,6 +707,8 @@ int main(int argc, char** argv) {
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "bracket.crvdrw", Drawing());
+    WriteBrep(out / "defects.brep", Defects());
+    WriteBrep(out / "perforated-plate.brep", PerforatedPlate(58));
   } catch (const std::exception& e) {
     std::cerr << "halvory_sample_generator: " << e.what() << "\n";
     return 1;

@@ -130,6 +130,8 @@ const char* const kHelp =
     "  record <text>                   add a line to the recorded macro\n"
     "  status <text>                   set the status-bar text\n"
     "  print state|journal|features|messages|status|selection   print what the host holds\n"
+    "  play-journal [path|new]         replay a recorded macro (the host's, a file, or the host's\n"
+    "                                  lines not yet played by \"play-journal new\")\n"
     "  echo <text>                     print a text\n"
     "  expect-documents <n>            fail unless n documents are open\n"
     "  help                            this list\n";
@@ -618,10 +620,14 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     return true;
   }
   if (cmd == "play-journal") {
-    if (!needArgs(0, 1, "play-journal [path]")) return false;
+    if (!needArgs(0, 1, "play-journal [path|new]")) return false;
     std::vector<std::string> lines;
     std::string name = "journal";
-    if (words.size() > 1) {
+    const bool onlyNew = words.size() > 1 && words[1] == "new";
+    if (onlyNew) {
+      const std::vector<std::string>& all = m_app.Journal();
+      lines.assign(all.begin() + std::ptrdiff_t(std::min(m_journalPlayed, all.size())), all.end());
+    } else if (words.size() > 1) {
       name = words[1];
       std::ifstream in(ResolvePath(words[1]));
       if (!in) return Fail(line, "cannot read \"" + words[1] + "\"");
@@ -630,7 +636,9 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       lines = m_app.Journal();  // a copy: the calls played may record lines of their own
     }
     std::string error;
-    if (!AutomationSession(m_app, m_out).PlayJournal(lines, name, error)) return Fail(line, error);
+    const bool played = AutomationSession(m_app, m_out).PlayJournal(lines, name, error);
+    if (onlyNew) m_journalPlayed = m_app.Journal().size();
+    if (!played) return Fail(line, error);
     return true;
   }
   if (cmd == "answer") {

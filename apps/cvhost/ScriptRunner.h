@@ -54,6 +54,7 @@ class ScriptRunner {
   std::unique_ptr<platform::DialogScript> m_pendingDialog;
   HMODULE m_addIn = nullptr;
   std::string m_addInPath;
+  std::size_t m_journalPlayed = 0;  // host journal lines up to here were played by "play-journal new"
 };
 
 // Help lines of the commands RunViewCommand takes.

@@ -47,13 +47,7 @@ TOLVANE_EXPORT void g_OnTolvane() {
     AfxMessageBox(LoadResString(kTlvStrBusy), MB_OK);
     return;
   }
-  qmtlvCvDoc* doc = dynamic_cast<qmtlvCvDoc*>(app->GetActiveDoc());
-  if (!doc) {
-    IModelDoc* active = nullptr;
-    if (ICorvane* host = app->GetCorvaneApp()) host->GetActiveDoc(&active);
-    if (active && app->GetActiveDocType() == 1) doc = dynamic_cast<qmtlvCvDoc*>(app->SetCurrentDoc(active));
-    else if (active) active->Release();
-  }
+  qmtlvCvDoc* doc = GetTlvActiveDoc();
   if (!doc) {
     AfxMessageBox(LoadResString(kTlvStrNoPart), MB_OK);
     return;

@@ -12,6 +12,7 @@
 #include "tools/geometrycheck/qmtlvCvDoc.h"
 #include "tools/geometrycheck/qmtlvCvJournalManager.h"
 #include "tools/geometrycheck/qmtlvCvSettings.h"
+#include "tools/geometrycheck/qmtlvcvInterface.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -166,6 +167,7 @@ void qmtlvCvApp::Terminate() {
 CCvModelDoc* qmtlvCvApp::CreateNewDoc(IModelDoc* doc) const { return new qmtlvCvDoc(doc); }
 
 int qmtlvCvApp::OnAppDestroyNotify() {
+  ReleaseTlvAutomationObject();
   FreeResourceDll();
   SaveAndDeleteSettings();
   Terminate();
@@ -175,4 +177,15 @@ int qmtlvCvApp::OnAppDestroyNotify() {
 qmcvAdminInterface* GetTlvAdmin() {
   qmtlvCvApp* app = GetTlvApp();
   return app ? app->GetQMAdmin() : nullptr;
+}
+
+qmtlvCvDoc* GetTlvActiveDoc() {
+  qmtlvCvApp* app = GetTlvApp();
+  if (!app) return nullptr;
+  if (auto* doc = dynamic_cast<qmtlvCvDoc*>(app->GetActiveDoc())) return doc;
+  IModelDoc* active = nullptr;
+  if (ICorvane* host = app->GetCorvaneApp()) host->GetActiveDoc(&active);
+  if (active && app->GetActiveDocType() == 1) return dynamic_cast<qmtlvCvDoc*>(app->SetCurrentDoc(active));
+  if (active) active->Release();
+  return nullptr;
 }

@@ -94,6 +94,11 @@ qmtlvCvApp* GetTlvAppObject();
 // The application when its Init succeeded: what every command, enable state and page uses.
 qmtlvCvApp* GetTlvApp();
 
+class qmtlvCvDoc;
+// The wrapper of the host's active part, made when the part has none yet; null without a
+// working application or when the active document is no part.
+qmtlvCvDoc* GetTlvActiveDoc();
+
 class qmcvAdminInterface;
 // The coordination object as the working application holds it; null without one.
 qmcvAdminInterface* GetTlvAdmin();

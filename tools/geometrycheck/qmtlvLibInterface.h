@@ -75,8 +75,10 @@ class qmtlvLibInterface {
 
   const QMFpArray<IBody2*>& GetBodies() const { return bodies; }
 
- private:
+ // One check (TlvCheckKind) on one named body.
   Outcome RunOneCheck(int check, IBody2* body, const DrtParameters& params);
+
+ private:
 
   DrtResultList<DrtSliverFace> sliverFaces;
   DrtResultList<DrtSmallFace> smallFaces;
