@@ -284,8 +284,6 @@ TEST_F(ProgressTest, AMissingTemplateLeavesTheAnalysisRunning) {
   SetToolApp(m_app.get());
 }
 
-}  // namespace
-}  // namespace halvory::test
 
 TEST_F(ProgressTest, WhileTheWindowIsSwitchedOffIndicatorsOnlyCountLevels) {
   qmMultiProgressIndicator::EnableWindow(false);
@@ -305,3 +303,6 @@ TEST_F(ProgressTest, WhileTheWindowIsSwitchedOffIndicatorsOnlyCountLevels) {
   qmMultiProgressIndicator again(1);
   EXPECT_NE(qmMultiProgressIndicator::GetWindow(), nullptr) << "switched on again, the next run has its window";
 }
+
+}  // namespace
+}  // namespace halvory::test
