@@ -105,7 +105,8 @@ void RunAnalysisSilently(qmwltCvDoc* doc, long mode, const CString& path, int at
   }
   const int runStatus = doc->GetStatus();
   if (status) *status = runStatus;
-  if ((mode & 2) && runStatus != 480 && runStatus != 566 && runStatus != 0) {
+  // An empty path asks for no report.
+  if ((mode & 2) && !path.IsEmpty() && runStatus != 480 && runStatus != 566 && runStatus != 0) {
     int location = -1;
     WriteReportTo(doc, path, overwrite, &location);
     result = location;
