@@ -14,6 +14,7 @@
 #include "tools/geometrycheck/qmtlvCvJournalManager.h"
 #include "tools/geometrycheck/qmtlvCvSettings.h"
 #include "tools/geometrycheck/qmtlvLibInterface.h"
+#include "tools/geometrycheck/qmtlvReportGenerator.h"
 #include "tools/geometrycheck/qmtlvTreeNode.h"
 #include "platform/host/IBody2.h"
 #include "platform/mfc/UserAgent.h"
@@ -307,8 +308,12 @@ void qmPMPropPageTlvResults::OnCheckBoxChanged(int id, short checked) {
 }
 
 void qmPMPropPageTlvResults::OnButtonPressed(int id) {
-  // The report (button 6) comes with the report writer of the tool.
-  if (id == kTlvResetButton) ResetToDefaults();
+  if (id == kTlvReportButton) {
+    if (m_pDoc) {
+      qmtlvReportGenerator report(m_pDoc);
+      report.Generate();
+    }
+  } else if (id == kTlvResetButton) ResetToDefaults();
   else if (id == kTlvRunButton || id == kTlvRunAgainButton) RunChecks();
 }
 
