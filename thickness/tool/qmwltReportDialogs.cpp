@@ -83,72 +83,43 @@ BOOL qmwltReportNameDlg::OnHelpInfo(HELPINFO*) {
 
 // ---- qmwltReportOptions --------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(qmwltReportOptions, CDialog)
-  ON_BN_CLICKED(qmwltReportOptions::IDC_NO_VIEWS, &qmwltReportOptions::OnNoViews)
-  ON_BN_CLICKED(qmwltReportOptions::IDC_ADDITIONAL_VIEWS, &qmwltReportOptions::OnAdditionalViews)
-  ON_BN_CLICKED(qmwltReportOptions::IDC_RESET, &qmwltReportOptions::OnReset)
+BEGIN_MESSAGE_MAP(qmwltReportOptions, qmtlvReportOptions)
+  ON_BN_CLICKED(qmtlvReportOptions::IDC_NO_ADDITIONAL_VIEWS, &qmwltReportOptions::OnNoViews)
+  ON_BN_CLICKED(qmtlvReportOptions::IDC_ADDITIONAL_VIEWS, &qmwltReportOptions::OnAdditionalViews)
+  ON_BN_CLICKED(qmtlvReportOptions::IDC_RESET, &qmwltReportOptions::OnResetViews)
   ON_BN_CLICKED(qmwltReportOptions::IDC_VIEWS, &qmwltReportOptions::OnViews)
-  ON_BN_CLICKED(IDHELP, &qmwltReportOptions::OnHelp)
-  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-qmwltReportOptions::qmwltReportOptions(qmwltCvDoc* doc) : CDialog(IDD, nullptr), m_pDoc(doc) {}
-
-BOOL qmwltReportOptions::OnInitDialog() {
-  CDialog::OnInitDialog();
-  if (qmwltCvReportSettings* settings = GetWltApp() ? GetWltApp()->GetReportSettings() : nullptr) {
-    settings->GetValue(kWltAdditionalViewsOpt, m_nAdditionalViews);
-    settings->GetValue(kWltViewIDList, m_strViewIdList);
-  }
-  UpdateData(FALSE);
-  if (m_nAdditionalViews == 0 && m_viewsButton.GetSafeHwnd()) m_viewsButton.EnableWindow(FALSE);
-  return TRUE;
+namespace {
+CSettingsKey* WltReportSettingsKey() {
+  qmwltCvApp* app = GetWltApp();
+  return app ? app->GetReportSettings() : nullptr;
 }
+}  // namespace
+
+qmwltReportOptions::qmwltReportOptions(qmwltCvDoc* doc)
+    : qmtlvReportOptions(WltReportSettingsKey(), nullptr, kHelpTopic, IDD), m_pViews(new WltReportViews(doc)) {
+  m_pDocument = m_pViews;
+}
+
+qmwltReportOptions::~qmwltReportOptions() { delete m_pViews; }
 
 void qmwltReportOptions::DoDataExchange(CDataExchange* pDX) {
-  DDX_Control(pDX, IDC_VIEWS, m_viewsButton);
-  DDX_Radio(pDX, IDC_NO_VIEWS, m_nAdditionalViews);
+  DDX_Control(pDX, IDC_VIEWS, m_addViewsButton);
+  DDX_Radio(pDX, IDC_NO_ADDITIONAL_VIEWS, m_nAdditionalViews);
 }
 
-void qmwltReportOptions::OnOK() {
-  UpdateData(TRUE);
-  qmwltCvReportSettings* settings = GetWltApp() ? GetWltApp()->GetReportSettings() : nullptr;
-  if (settings) {
-    settings->SetValue(kWltAdditionalViewsOpt, m_nAdditionalViews);
-    settings->SetValue(kWltViewIDList, m_strViewIdList);
-    CString views;
-    std::vector<CString> names;
-    if (m_pDoc) m_pDoc->GetModelViewNames(names);
-    for (const CString& name : names) views += name + "@";
-    settings->SetValue(kWltUserDefinedViewList, views);
-    settings->SaveToRegistry();
-  }
-  EndDialog(IDOK);
-}
-
-void qmwltReportOptions::OnNoViews() {
-  if (m_viewsButton.GetSafeHwnd()) m_viewsButton.EnableWindow(FALSE);
-}
-
-void qmwltReportOptions::OnAdditionalViews() {
-  if (m_viewsButton.GetSafeHwnd()) m_viewsButton.EnableWindow(TRUE);
-}
-
-void qmwltReportOptions::OnReset() {
-  m_nAdditionalViews = 0;
-  if (m_viewsButton.GetSafeHwnd()) m_viewsButton.EnableWindow(FALSE);
-  UpdateData(FALSE);
-}
-
-void qmwltReportOptions::OnViews() {
-  WltReportViews views(m_pDoc);
-  CAddViewInRep dialog(m_strViewIdList, &views, this);
-  if (dialog.DoModal() == IDOK) m_strViewIdList = dialog.GetViewIds();
-}
-
-void qmwltReportOptions::OnHelp() { ShowWltHelp(kHelpTopic); }
-
-BOOL qmwltReportOptions::OnHelpInfo(HELPINFO*) {
-  OnHelp();
+BOOL qmwltReportOptions::OnInitDialog() {
+  qmtlvReportOptions::OnInitDialog();
+  if (m_nAdditionalViews == 0) EnableViews(false);
   return TRUE;
+}
+
+void qmwltReportOptions::EnableViews(bool on) {
+  if (CWnd* button = GetDlgItem(IDC_VIEWS)) button->EnableWindow(on ? TRUE : FALSE);
+}
+
+void qmwltReportOptions::OnResetViews() {
+  OnReset();
+  EnableViews(false);
 }

@@ -5,6 +5,8 @@
 
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/CDialog.h"
+#include "tools/geometrycheck/qmtlvReportOptions.h"
+#include "ui/CAddViewInRep.h"
 #include "ui/CReportNameDlg.h"
 
 class qmwltCvDoc;
@@ -30,34 +32,26 @@ class qmwltReportNameDlg : public CReportNameDlg {
   DECLARE_MESSAGE_MAP()
 };
 
-class qmwltReportOptions : public CDialog {
+// The geometry check's report options dialog on the tool's report settings, its template 112
+// and help topic; the template's views button is 1077.
+class qmwltReportOptions : public qmtlvReportOptions {
  public:
-  enum {
-    IDD = 112,
-    IDC_NO_VIEWS = 381,
-    IDC_ADDITIONAL_VIEWS = 382,
-    IDC_RESET = 404,
-    IDC_VIEWS = 1077,
-    kHelpTopic = 1073,
-  };
+  enum { IDD = 112, IDC_VIEWS = 1077, kHelpTopic = 1073 };
 
   explicit qmwltReportOptions(qmwltCvDoc* doc);
+  ~qmwltReportOptions() override;
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-
-  CString m_strViewIdList;
-  CButton m_viewsButton;
-  qmwltCvDoc* m_pDoc;  // not owned
-  int m_nAdditionalViews = -1;
 
  protected:
-  void OnNoViews();
-  void OnAdditionalViews();
-  void OnReset();
-  void OnViews();
-  void OnHelp();
-  BOOL OnHelpInfo(HELPINFO* info);
+  void EnableViews(bool on);
+  void OnNoViews() { EnableViews(false); }
+  void OnAdditionalViews() { EnableViews(true); }
+  void OnResetViews();
+  void OnViews() { OnAddViews(); }
   DECLARE_MESSAGE_MAP()
+
+ private:
+  halvory::ui::ReportViewSource* m_pViews;  // owned
 };

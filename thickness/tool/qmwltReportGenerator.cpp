@@ -148,6 +148,7 @@ void qmwltReportGenerator::GetReportViewNames(std::vector<CString>& names) {
 }
 
 bool qmwltReportGenerator::CheckReportLocation(int attachArchive, CString name) {
+  CResHandleScope scope;
   if (!IsValidFileName(name)) {
     AfxMessageBox(Str(501), MB_OK);
     return false;
