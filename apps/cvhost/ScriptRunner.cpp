@@ -350,12 +350,14 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp;
+    m_out << kHelp << kViewHelp << kDialogHelp;
     return true;
   }
   bool handled = false;
   const bool done = RunViewCommand(words, line, handled);
   if (handled) return done;
+  const bool answered = RunDialogCommand(words, line, handled);
+  if (handled) return answered;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";

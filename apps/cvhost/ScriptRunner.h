@@ -35,6 +35,8 @@ class ScriptRunner {
   // The view's picture and the page's options and slider (ScriptRunnerView.cpp); `handled`
   // false for any other command.
   bool RunViewCommand(const std::vector<std::string>& words, int line, bool& handled);
+  // Check boxes of the next dialog and the next folder chooser (ScriptRunnerDialogs.cpp).
+  bool RunDialogCommand(const std::vector<std::string>& words, int line, bool& handled);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
@@ -55,6 +57,8 @@ class ScriptRunner {
 
 // Help lines of the commands RunViewCommand takes.
 extern const char* const kViewHelp;
+// Help lines of the commands RunDialogCommand takes.
+extern const char* const kDialogHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

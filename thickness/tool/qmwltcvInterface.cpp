@@ -506,7 +506,8 @@ void SetOut(DispatchCall& call, UINT i, T value) {
       return;
     }
   }
-  if (a->vt == (VT_BYREF | VT_VARIANT) && a->pvarVal) {
+  // A variant reference (an untyped one arrives as a reference to empty).
+  if ((a->vt == (VT_BYREF | VT_VARIANT) || a->vt == (VT_BYREF | VT_EMPTY)) && a->pvarVal) {
     VariantClear(a->pvarVal);
     if constexpr (std::is_same_v<T, double>) {
       a->pvarVal->vt = VT_R8;
@@ -621,7 +622,7 @@ const DispatchMap& qmwltcvInterface::GetThisDispatchMap() {
       call.SetResult(LONG(Wlt(t).SetWelthamBody(object, name)));
       return S_OK;
     });
-    m.Method(7, "GetWelthamBody", DispatchParams::Optional({V}, 0), [](CCmdTarget& t, DispatchCall& call) {
+    m.Method(7, "GetWelthamBody", DispatchParams{V}, [](CCmdTarget& t, DispatchCall& call) {
       long code = 0;
       IDispatch* body = Wlt(t).GetWelthamBody(&code);
       SetOut(call, 0, code);
@@ -650,7 +651,7 @@ const DispatchMap& qmwltcvInterface::GetThisDispatchMap() {
     };
     for (const DoubleEntry& e : kDoubles) {
       DoubleGetter get = e.get;
-      m.Method(e.id, e.name, DispatchParams::Optional({V}, 0), [get](CCmdTarget& t, DispatchCall& call) {
+      m.Method(e.id, e.name, DispatchParams{V}, [get](CCmdTarget& t, DispatchCall& call) {
         long code = 0;
         const double value = (Wlt(t).*get)(&code);
         SetOut(call, 0, code);
@@ -671,7 +672,7 @@ const DispatchMap& qmwltcvInterface::GetThisDispatchMap() {
     };
     for (const LongEntry& e : kLongs) {
       LongGetter get = e.get;
-      m.Method(e.id, e.name, DispatchParams::Optional({V}, 0), [get](CCmdTarget& t, DispatchCall& call) {
+      m.Method(e.id, e.name, DispatchParams{V}, [get](CCmdTarget& t, DispatchCall& call) {
         long code = 0;
         const long value = (Wlt(t).*get)(&code);
         SetOut(call, 0, code);
@@ -679,7 +680,7 @@ const DispatchMap& qmwltcvInterface::GetThisDispatchMap() {
         return S_OK;
       });
     }
-    m.Method(16, "GetCriticalFeatureNames", DispatchParams::Optional({V}, 0), [](CCmdTarget& t, DispatchCall& call) {
+    m.Method(16, "GetCriticalFeatureNames", DispatchParams{V}, [](CCmdTarget& t, DispatchCall& call) {
       long code = 0;
       const std::vector<CString> names = Wlt(t).GetCriticalFeatureNames(&code);
       SetOut(call, 0, code);
@@ -688,7 +689,7 @@ const DispatchMap& qmwltcvInterface::GetThisDispatchMap() {
       call.SetResult(std::move(value));
       return S_OK;
     });
-    m.Method(19, "GetAnalysisDetails", DispatchParams::Optional({VT_I4, V, V, V, V, V}, 1),
+    m.Method(19, "GetAnalysisDetails", DispatchParams{VT_I4, V, V, V, V, V},
              [](CCmdTarget& t, DispatchCall& call) {
                LONG interval = 0;
                if (HRESULT hr = call.GetInt(0, interval); FAILED(hr)) return hr;
