@@ -176,6 +176,7 @@ qmwltcvInterface* qmwltcvInterface::GetInstance() {
 }
 qmwltcvInterface* qmwltcvInterface::Peek() { return g_pWltInterface; }
 bool qmwltcvInterface::IsInitialised() { return g_bWltInitialised; }
+void qmwltcvInterface::EndSession() { g_bWltInitialised = false; }
 
 void qmwltcvInterface::OnFinalRelease() {
   Close();

@@ -48,6 +48,8 @@ class qmwltcvInterface : public CCmdTarget {
   // The object when it exists; makes nothing.
   static qmwltcvInterface* Peek();
   static bool IsInitialised();
+  // The application ended: its documents are gone, a macro must start again with Init.
+  static void EndSession();
 
   long Init();
   long RunThinAnalysis2(double target, long level, long mode, const CString& path, int attachArchive,

@@ -320,6 +320,10 @@ TEST_F(WelthamAutomationTest, TheObjectIsHeldWhileAClientKeepsIt) {
   ASSERT_EQ(com::InvokeByName(Object(), "Init", DISPATCH_METHOD, {}, &result), S_OK);
   EXPECT_EQ(result.vt, VT_I4);
   EXPECT_EQ(result.lVal, 12001) << "late binding reaches the same method";
+  OpenPart(1);
+  ASSERT_EQ(Init(), 0);
+  GetWltApp()->OnAppDestroyNotify();
+  EXPECT_FALSE(qmwltcvInterface::IsInitialised()) << "the application's end ends the macro's session";
 }
 
 }  // namespace
