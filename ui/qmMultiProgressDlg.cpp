@@ -167,8 +167,17 @@ void qmMultiProgressDlg::ResetSpinnerPhase() { g_spinnerPhase = 0; }
 
 // ---- qmMultiProgressIndicator --------------------------------------------------------------
 
+namespace {
+// Whether an outermost indicator makes its window; runs that must not show one switch it off.
+bool g_windowEnabled = true;
+}  // namespace
+
+void qmMultiProgressIndicator::EnableWindow(bool on) { g_windowEnabled = on; }
+
+bool qmMultiProgressIndicator::IsWindowEnabled() { return g_windowEnabled; }
+
 qmMultiProgressIndicator::qmMultiProgressIndicator(int stepCount, int* stepWeights) {
-  if (++g_depth != 1) return;
+  if (++g_depth != 1 || !g_windowEnabled) return;
   auto* window = new qmMultiProgressDlg(stepCount, stepWeights, nullptr);
   g_window = window;
   {

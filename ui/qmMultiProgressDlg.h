@@ -82,4 +82,8 @@ class qmMultiProgressIndicator {
   // The window of the outermost indicator, null when none; and how many indicators are alive.
   static qmMultiProgressDlg* GetWindow();
   static int GetDepth();
+  // The process-wide switch of the window: while it is off, indicators count their levels
+  // but no window is made (and the run goes on as without one). On at start.
+  static void EnableWindow(bool on);
+  static bool IsWindowEnabled();
 };

@@ -353,7 +353,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp << kTreeHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp;
     return true;
   }
   bool handled = false;
@@ -361,6 +361,8 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   if (handled) return done;
   const bool treeDone = RunTreeCommand(words, line, handled);
   if (handled) return treeDone;
+  const bool answered = RunDialogCommand(words, line, handled);
+  if (handled) return answered;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";

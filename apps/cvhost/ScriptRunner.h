@@ -38,6 +38,8 @@ class ScriptRunner {
   // A page's tree control, the selection with its notes, coloured edges and the model's notes
   // (ScriptRunnerTree.cpp); `handled` false for any other command.
   bool RunTreeCommand(const std::vector<std::string>& words, int line, bool& handled);
+  // Check boxes of the next dialog and the next folder chooser (ScriptRunnerDialogs.cpp).
+  bool RunDialogCommand(const std::vector<std::string>& words, int line, bool& handled);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
@@ -60,6 +62,8 @@ class ScriptRunner {
 // Help lines of the commands RunViewCommand takes.
 extern const char* const kViewHelp;
 extern const char* const kTreeHelp;
+// Help lines of the commands RunDialogCommand takes.
+extern const char* const kDialogHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

@@ -1,5 +1,6 @@
 #include "platform/gl/WinGl.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -121,4 +122,35 @@ extern "C" void gluPickMatrix(GLdouble x, GLdouble y, GLdouble width, GLdouble h
   // Maps the region to the whole clip volume: moved to the centre, then enlarged.
   glTranslated((viewport[2] - 2 * (x - viewport[0])) / width, (viewport[3] - 2 * (y - viewport[1])) / height, 0);
   glScaled(viewport[2] / width, viewport[3] / height, 1.0);
+}
+
+struct GLUquadric {
+  GLenum drawStyle = GLU_FILL;
+};
+
+extern "C" GLUquadric* gluNewQuadric() { return new GLUquadric; }
+
+extern "C" void gluDeleteQuadric(GLUquadric* quadric) { delete quadric; }
+
+extern "C" void gluQuadricDrawStyle(GLUquadric* quadric, GLenum style) {
+  if (quadric) quadric->drawStyle = style;
+}
+
+extern "C" void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks) {
+  if (!quadric || slices < 2 || stacks < 1) return;
+  const double pi = 3.14159265358979323846;
+  // Bands from the +z pole down; each vertex carries the outward normal.
+  for (int i = 0; i < stacks; ++i) {
+    const double rho0 = pi * i / stacks, rho1 = pi * (i + 1) / stacks;
+    glBegin(quadric->drawStyle == GLU_POINT ? GL_POINTS : quadric->drawStyle == GLU_FILL ? GL_QUAD_STRIP : GL_LINE_STRIP);
+    for (int j = 0; j <= slices; ++j) {
+      const double theta = j == slices ? 0.0 : 2.0 * pi * j / slices;
+      for (double rho : {rho0, rho1}) {
+        const double x = std::cos(theta) * std::sin(rho), y = std::sin(theta) * std::sin(rho), z = std::cos(rho);
+        glNormal3d(x, y, z);
+        glVertex3d(radius * x, radius * y, radius * z);
+      }
+    }
+    glEnd();
+  }
 }

@@ -23,6 +23,17 @@ extern "C" {
 // Restricts drawing to a region of width x height pixels centred on (x, y) of the viewport
 // (x, y from the bottom left), multiplied onto the current matrix.
 void gluPickMatrix(GLdouble x, GLdouble y, GLdouble width, GLdouble height, GLint viewport[4]);
+
+// Quadrics of the GL utility library: a sphere about the origin, drawn filled (GLU_FILL, the
+// default), as lines or as points.
+struct GLUquadric;
+#define GLU_POINT 100010
+#define GLU_LINE 100011
+#define GLU_FILL 100012
+GLUquadric* gluNewQuadric();
+void gluDeleteQuadric(GLUquadric* quadric);
+void gluQuadricDrawStyle(GLUquadric* quadric, GLenum style);
+void gluSphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks);
 }
 
 namespace halvory::platform::gl {

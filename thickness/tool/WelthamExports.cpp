@@ -11,6 +11,7 @@
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvDoc.h"
 #include "thickness/tool/qmwltSettings.h"
+#include "thickness/tool/qmwltcvInterface.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -26,6 +27,28 @@ bool WltBlocked(qmwltCvApp* app) {
 }  // namespace
 
 extern "C" {
+
+WELTHAM_EXPORT HRESULT GetToolObject(ICorvane* host, IDispatch** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!GetWltApp()) {
+    auto* app = new qmwltCvApp;
+    SetWltApp(app);
+    if (!app->Init(host)) {
+      // Terminate ends the application and deletes it.
+      app->Terminate();
+      SetWltApp(nullptr);
+      return E_FAIL;
+    }
+  }
+  *out = qmwltcvInterface::GetInstance()->GetIDispatch(TRUE);
+  return S_OK;
+}
+
+WELTHAM_EXPORT int HasAutomationObject() {
+  qmwltcvInterface* object = qmwltcvInterface::Peek();
+  return object && object->GetRefCount() > 1 ? 1 : 0;
+}
 
 WELTHAM_EXPORT int InitUserDLL3(ICorvane* host) {
   try {

@@ -1,5 +1,4 @@
 // The flat exports of the wall-thickness tool library, as the loader and the host call them.
-// HasAutomationObject and GetToolObject arrive with the automation object.
 #pragma once
 
 #include "platform/com/ComBase.h"
@@ -7,6 +6,7 @@
 #define WELTHAM_EXPORT __attribute__((visibility("default")))
 
 struct ICorvane;
+struct IDispatch;
 
 extern "C" {
 // Creates and initialises the application; 0 (also when its Init failed), -1 on an exception.
@@ -17,6 +17,12 @@ WELTHAM_EXPORT void g_OnWeltham();
 WELTHAM_EXPORT int UpdateButtonState();
 WELTHAM_EXPORT int UpdateMenuState();
 WELTHAM_EXPORT HRESULT DllRegisterServer();
+// The automation object with a reference for the caller, made on the first request (and the
+// application with it when the loader has not started it); E_FAIL when the application cannot
+// start.
+WELTHAM_EXPORT HRESULT GetToolObject(ICorvane* host, IDispatch** out);
+// 1 while a client holds the automation object.
+WELTHAM_EXPORT int HasAutomationObject();
 WELTHAM_EXPORT HRESULT DllUnregisterServer();
 }
 

@@ -14,6 +14,7 @@
 #include "thickness/tool/qmwltAnalysisRunner.h"
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvDoc.h"
+#include "thickness/tool/qmwltReportGenerator.h"
 #include "thickness/tool/qmwltPageHolder.h"
 #include "thickness/tool/qmwltRenderer.h"
 #include "ui/CSpectrolCtrlDriver.h"
@@ -410,7 +411,7 @@ void qmPMPropPageWeltham::OnSeeThroughChanged() {
 }
 
 void qmPMPropPageWeltham::OnReportButton() {
-  // The report generator joins the tool with the report; until then the button does nothing.
+  if (qmwltCvDoc* doc = Document()) qmwltReportGenerator(doc).GenerateReport();
 }
 
 void qmPMPropPageWeltham::UpdateResolution() {

@@ -63,21 +63,31 @@ long RunnerProgress(int stage, int value) {
 
 }  // namespace
 
-qmwltAnalysisRunner::qmwltAnalysisRunner() {
+qmwltAnalysisRunner::DebugSwitch qmwltAnalysisRunner::ReadDebugSwitch() {
+  DebugSwitch result;
   qmwltCvApp* app = GetWltApp();
-  if (!app) return;
+  if (!app) return result;
   std::ifstream in(std::string((CCvModulePaths(app).GetLoaderFolder() + "debug.trv").GetString()));
-  if (!in) return;
-  m_bDebug = true;
+  if (!in) return result;
+  result.on = true;
   std::string lines[3];
   for (std::string& line : lines)
     if (!std::getline(in, line)) line.clear();
   for (std::string& line : lines)
     if (!line.empty() && line.back() == '\r') line.pop_back();
-  m_debugFolder = CString(lines[0].c_str());
+  result.folder = CString(lines[0].c_str());
   CString detail(lines[1].c_str()), ui(lines[2].c_str());
-  m_bDetail = detail.CompareNoCase("detail") == 0;
-  m_bDebugUi = ui.CompareNoCase("Show_Debug_UI") == 0;
+  result.detail = detail.CompareNoCase("detail") == 0;
+  result.debugUi = ui.CompareNoCase("Show_Debug_UI") == 0;
+  return result;
+}
+
+qmwltAnalysisRunner::qmwltAnalysisRunner() {
+  const DebugSwitch debug = ReadDebugSwitch();
+  m_bDebug = debug.on;
+  m_debugFolder = debug.folder;
+  m_bDetail = debug.detail;
+  m_bDebugUi = debug.debugUi;
 }
 
 qmwltAnalysisRunner::~qmwltAnalysisRunner() {

@@ -63,6 +63,14 @@ class qmwltAnalysisRunner {
   bool IsDebugMode() const { return m_bDebug; }
   bool IsDetailMode() const { return m_bDetail; }
   bool IsDebugUiEnabled() const { return m_bDebugUi; }
+  // The switch file read now: whether it exists (false without one), its folder and flags.
+  struct DebugSwitch {
+    bool on = false;
+    bool detail = false;
+    bool debugUi = false;
+    CString folder;
+  };
+  static DebugSwitch ReadDebugSwitch();
   // The data file "<folder>/<title>.wlt" and the per-face file "<title>.wltf"; nothing for a
   // file that cannot be opened.
   void WriteDebugFiles(const CString& title) const;

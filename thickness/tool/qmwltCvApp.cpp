@@ -14,6 +14,7 @@
 #include "thickness/tool/qmwltCvDoc.h"
 #include "thickness/tool/qmwltCvJournalManager.h"
 #include "thickness/tool/qmwltSettings.h"
+#include "thickness/tool/qmwltcvInterface.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -105,6 +106,7 @@ void qmwltCvApp::SaveAndDeleteSettings() {
 }
 
 void qmwltCvApp::Terminate() {
+  qmwltcvInterface::EndSession();
   SaveAndDeleteSettings();
   CCvApp::Terminate();
 }

@@ -6,6 +6,7 @@
 #include "controls/qmCvAngleUnit.h"
 #include "controls/qmCvLengthUnit.h"
 #include "coordination/qmcvAdminInterface.h"
+#include "framework/BstrArg.h"
 #include "framework/QMFpArray.h"
 #include "platform/host/HostTypes.h"
 #include "platform/host/IPartDoc.h"
@@ -251,6 +252,16 @@ CString qmwltCvDoc::FormatLength(double value) {
   else
     text = m_pLengthUnit->FormatValue(value, true, false);
   return text;
+}
+
+CString qmwltCvDoc::GetBodyName(IBody2* body) {
+  IBody2Ex* extended = nullptr;
+  if (body) body->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(&extended));
+  if (!extended) return CString();
+  BSTR name = nullptr;
+  extended->GetName(&name);
+  extended->Release();
+  return TakeBstr(name);
 }
 
 void qmwltCvDoc::SetCurrentBody(IBody2* body) {
@@ -517,8 +528,7 @@ void qmwltCvDoc::RecordJournal(CString reportPath) {
   const int level = live->Resolution == 60 ? 2 : live->Resolution == 80 ? 3 : 1;
   qmcvAdminInterface* admin = app->GetQMAdmin();
   if (admin) admin->UnSkipPlayBack(kWltToolId, app->GetCorvaneApp());
-  // The host gives bodies no name the tool could read: a blank stands for it.
-  if (GetSolidBodyCount() >= 2) journal->WriteSetBody(" ");
+  if (GetSolidBodyCount() >= 2) journal->WriteSetBody(GetBodyName(m_pAnalysedBody));
   if (live->AnalysisType != 0)
     journal->WriteRunThick(live->TargetThickness, live->ThickRegionLimit, live->CornersZeroThickness, level,
                            reportPath);

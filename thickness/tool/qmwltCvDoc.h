@@ -93,6 +93,10 @@ class qmwltCvDoc : public qmwltDoc {
   // The body whose faces the tool numbered; the document keeps a reference of its own.
   void SetCurrentBody(IBody2* body);
   IBody2* GetCurrentBody() { return m_pCurrentBody; }
+  // The body's name in its part; empty for none.
+  static CString GetBodyName(IBody2* body);
+  // The body of the last full analysis (no reference added); null before one.
+  IBody2* GetAnalysedBody() { return m_pAnalysedBody; }
   // At least one solid body; otherwise message 480 (unless a macro drives the tool) and the
   // status 480.
   bool CanRun() override;

@@ -5,7 +5,9 @@
 #include "platform/mfc/UserAgent.h"
 #include "thickness/tool/qmPMPropPageWeltham.h"
 #include "thickness/tool/qmwltCvApp.h"
+#include "thickness/tool/qmwltAnalysisRunner.h"
 #include "thickness/tool/qmwltCvDoc.h"
+#include "thickness/tool/qmwltDebugToolDlg.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -17,9 +19,17 @@ constexpr const char* kLimitBelowTarget = "Thick Region Limit should be \n great
 qmwltPageHolder::qmwltPageHolder(qmwltCvDoc* doc) : m_pDoc(doc) {
   qmwltCvApp* app = GetWltApp();
   CreatePage(app ? app->GetCorvaneApp() : nullptr);
+  if (qmwltAnalysisRunner::ReadDebugSwitch().debugUi) {
+    m_pDebugDlg = new qmwltDebugToolDlg;
+    CResHandleScope scope;
+    m_pDebugDlg->Create(qmwltDebugToolDlg::IDD, nullptr);
+    if (m_pDebugDlg->GetSafeHwnd()) m_pDebugDlg->ShowWindow(SW_SHOWMINIMIZED);
+  }
 }
 
 qmwltPageHolder::~qmwltPageHolder() {
+  delete m_pDebugDlg;
+  m_pDebugDlg = nullptr;
   delete m_pPage;
   m_pPage = nullptr;
 }
@@ -71,6 +81,10 @@ bool qmwltPageHolder::Run(const std::vector<IBody2*>& bodies, const std::vector<
 
 void qmwltPageHolder::OnPageClosed() {
   if (m_pDoc) m_pDoc->EndTool(false);
+}
+
+void qmwltPageHolder::ForwardPickedFacet(qmtklLibFacet* facet, qmtklLibBody* body) {
+  if (m_pDebugDlg) m_pDebugDlg->ShowTriangle(facet, body);
 }
 
 bool qmwltPageHolder::SaveColorBarImage(const CString& path) { return m_pPage && m_pPage->SaveColorBarImage(path); }

@@ -10,6 +10,7 @@
 class qmwltCvDoc;
 class qmwltAnalysisParams;
 class qmPMPropPageWeltham;
+class qmwltDebugToolDlg;
 class qmtklLibFacet;
 class qmtklLibBody;
 struct ICorvane;
@@ -34,11 +35,14 @@ class qmwltPageHolder {
   bool Run(const std::vector<IBody2*>& bodies, const std::vector<IFace2*>& faces);
   // The page closed: the document ends the tool (and goes).
   void OnPageClosed();
-  // The facet the display picked (for the debug window, when there is one).
-  void ForwardPickedFacet(qmtklLibFacet* facet, qmtklLibBody* body) {}
+  // The facet the display picked, for the debug window when there is one.
+  void ForwardPickedFacet(qmtklLibFacet* facet, qmtklLibBody* body);
+  // The debug window (only when the debug switch file asks for it), else null.
+  qmwltDebugToolDlg* GetDebugDialog() const { return m_pDebugDlg; }
   bool SaveColorBarImage(const CString& path);
 
  private:
   qmPMPropPageWeltham* m_pPage = nullptr;
+  qmwltDebugToolDlg* m_pDebugDlg = nullptr;
   qmwltCvDoc* m_pDoc;  // not owned
 };

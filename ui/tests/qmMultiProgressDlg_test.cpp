@@ -284,5 +284,25 @@ TEST_F(ProgressTest, AMissingTemplateLeavesTheAnalysisRunning) {
   SetToolApp(m_app.get());
 }
 
+
+TEST_F(ProgressTest, WhileTheWindowIsSwitchedOffIndicatorsOnlyCountLevels) {
+  qmMultiProgressIndicator::EnableWindow(false);
+  {
+    qmMultiProgressIndicator outer(4);
+    EXPECT_EQ(qmMultiProgressIndicator::GetWindow(), nullptr) << "no window while the switch is off";
+    {
+      qmMultiProgressIndicator inner(2);
+      EXPECT_EQ(qmMultiProgressIndicator::GetDepth(), 2);
+    }
+    EXPECT_TRUE(outer.CanContinue());
+    EXPECT_FALSE(outer.SetProgress(40));
+  }
+  EXPECT_EQ(qmMultiProgressIndicator::GetDepth(), 0);
+  qmMultiProgressIndicator::EnableWindow(true);
+  EXPECT_TRUE(qmMultiProgressIndicator::IsWindowEnabled());
+  qmMultiProgressIndicator again(1);
+  EXPECT_NE(qmMultiProgressIndicator::GetWindow(), nullptr) << "switched on again, the next run has its window";
+}
+
 }  // namespace
 }  // namespace halvory::test

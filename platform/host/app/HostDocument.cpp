@@ -862,7 +862,11 @@ HRESULT HostDocument::GetUserPreferenceDoubleValue(long id, double* value) {
   DOC_OPEN();
   HOST_ANSWER(value);
   auto it = m_model.preferences.doubles.find(id);
-  *value = it == m_model.preferences.doubles.end() ? 0.0 : it->second;
+  if (it != m_model.preferences.doubles.end())
+    *value = it->second;
+  else
+    // Preference 7 is the material density (kg/m³) of a part that has not been given one.
+    *value = id == 7 && Type() == kDocPart ? m_model.density : 0.0;
   return S_OK;
 }
 

@@ -1,6 +1,9 @@
 // The built suite in cvhost: the loader registered and loaded by its class, the wall-thickness
 // item of its command group loading Weltham from the install folder and starting the tool on
 // the active part; clicks and hovers then reach the tool's view.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "apps/cvhost/ScriptRunner.h"
@@ -85,6 +88,57 @@ TEST_F(WelthamTest, CvhostLoadsWelthamFromItsItemAndStartsTheTool) {
   const size_t tools = text.find("tools: ");
   ASSERT_NE(tools, std::string::npos) << text;
   EXPECT_NE(text.substr(tools, text.find('\n', tools) - tools).find(" Weltham"), std::string::npos) << text;
+  EXPECT_FALSE(GetAdmin()->GetToolRunning(kWltToolId));
+}
+
+// The interactive run on the housing with its report, then the journal it recorded played back:
+// the macro run writes the same report (from the options on) to the same path.
+TEST_F(WelthamTest, TheRecordedJournalPlaysBackToTheSameReport) {
+  std::ostringstream out, err;
+  const std::string folder = m_dir / "reports";
+  std::filesystem::create_directories(folder);
+  auto details = [&] {
+    std::ifstream in(folder + "/housing-report/qmReport/details.htm", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) text += bytes[i];
+    const std::size_t options = text.find("Analysis options");
+    return options == std::string::npos ? std::string() : text.substr(options);
+  };
+  std::string interactive, replayed;
+  {
+    cvhost::ScriptRunner runner(*m_host, out, err);
+    runner.SetVariable("halvory", HALVORY_INSTALL_DIR);
+    runner.SetVariable("samples", std::string(HALVORY_BINARY_DIR) + "/samples");
+    ASSERT_TRUE(runner.RunText("register ${halvory}/Ostrelo.dll\n"
+                               "addin Halvory.HalvoryApp\n"
+                               "register ${halvory}/Spectrol.ocx\n"
+                               "open ${samples}/housing.crvprt\n"
+                               "press 5\n"
+                               "page option 7\n"
+                               "page number 2 0.003\n"
+                               "page slide 30 2\n"
+                               "page press 4\n"
+                               "control 400 housing-report\n"
+                               "button 403\n"
+                               "dialog ok\n"
+                               "folder " + folder + "\n"
+                               "page press 33\n"
+                               "page close ok\n",
+                               "interactive.cvs"))
+        << err.str() << out.str();
+    interactive = details();
+    ASSERT_FALSE(interactive.empty()) << out.str();
+    std::filesystem::remove_all(folder + "/housing-report");
+    ASSERT_TRUE(runner.RunText("play-journal\n", "replay.cvs")) << err.str() << out.str();
+    replayed = details();
+    ASSERT_TRUE(runner.RunText("close\nunload\n", "end.cvs")) << err.str();
+  }
+  const std::string text = out.str();
+  EXPECT_NE(text.find("longstatus = 0"), std::string::npos) << text;
+  EXPECT_EQ(text.find("longstatus = 1"), std::string::npos) << text;
+  EXPECT_NE(interactive.find("Critical area"), std::string::npos);
+  EXPECT_EQ(replayed, interactive) << "the replay gives the same numbers and report";
   EXPECT_FALSE(GetAdmin()->GetToolRunning(kWltToolId));
 }
 

@@ -3,7 +3,11 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/win/Module.h"
 
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Pln.hxx>
 
@@ -41,6 +45,21 @@ bool ReadToolValue(const char* name, DWORD& type, std::vector<unsigned char>& by
   RegCloseKey(key);
   if (ok) bytes.assign(data, data + size);
   return ok;
+}
+
+TopoDS_Shape SteppedPlate() {
+  TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.01, 0.02, 0.001).Shape();
+  for (int i = 1; i < 4; ++i)
+    plate = BRepAlgoAPI_Fuse(plate, BRepPrimAPI_MakeBox(gp_Pnt(0.01 * i, 0, 0), 0.01, 0.02, 0.001 * (i + 1)).Shape())
+                .Shape();
+  TopExp_Explorer solid(plate, TopAbs_SOLID);
+  return solid.More() ? solid.Current() : plate;
+}
+
+double OcctArea(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
 }
 
 void DeleteToolKey() { RegDeleteKey(HKEY_CURRENT_USER, kToolKey.c_str()); }

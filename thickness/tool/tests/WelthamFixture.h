@@ -66,6 +66,12 @@ class WelthamRunTest : public WelthamTest {
   std::vector<IBody2*> m_bodies;
 };
 
+// Four steps of 10 x 20 mm side by side along x, 1, 2, 3 and 4 mm high, fused into one solid;
+// each step keeps its own top and bottom face.
+TopoDS_Shape SteppedPlate();
+// The surface area of the shape as OCCT measures it (m²).
+double OcctArea(const TopoDS_Shape& shape);
+
 // Registers the built colour controls (the page's colour samples and colour bar) in the
 // test's registry.
 void RegisterSpectrol();

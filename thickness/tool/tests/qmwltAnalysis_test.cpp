@@ -34,12 +34,6 @@
 namespace halvory::test {
 namespace {
 
-double OcctArea(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::SurfaceProperties(shape, props);
-  return props.Mass();
-}
-
 TEST_F(WelthamRunTest, ThinAnalysisOfPlatesAndTubesFindsTheWallAtEachResolution) {
   struct Case {
     const char* name;
@@ -271,17 +265,6 @@ TEST_F(WelthamRunTest, TheApplicationToggleIsOffWhileTheToolRunsAndComesBackAfte
     m_host->GetUserPreferenceToggle(136, &now);
     EXPECT_EQ(now, before);
   }
-}
-
-// Four steps of 10 x 20 mm side by side along x, 1, 2, 3 and 4 mm high, fused into one solid;
-// each step keeps its own top and bottom face.
-TopoDS_Shape SteppedPlate() {
-  TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 0.01, 0.02, 0.001).Shape();
-  for (int i = 1; i < 4; ++i)
-    plate = BRepAlgoAPI_Fuse(plate, BRepPrimAPI_MakeBox(gp_Pnt(0.01 * i, 0, 0), 0.01, 0.02, 0.001 * (i + 1)).Shape())
-                .Shape();
-  TopExp_Explorer solid(plate, TopAbs_SOLID);
-  return solid.More() ? solid.Current() : plate;
 }
 
 TEST_F(WelthamRunTest, StatisticsOfAThinAnalysisOfASteppedPlate) {

@@ -67,7 +67,7 @@ TEST_F(WelthamJournalTest, RunsOfATwoBodyPartWriteTheirGroupsAndTheCloseLine) {
   mark = m_host->Journal().size();
   doc->RecordJournal("C:\\out\\say \"hi\"");
   EXPECT_EQ(LinesSince(mark),
-            Group({"longstatus = cvHalvoryWeltham.SetWelthamBody(\" \")",
+            Group({"longstatus = cvHalvoryWeltham.SetWelthamBody(\"Box0\")",
                    "longstatus = cvHalvoryWeltham.RunThinAnalysis2(0.00250000000000,2, 2, "
                    "\"C:\\out\\say \"\"hi\"\"\", False , False, True)"}));
 
@@ -78,7 +78,7 @@ TEST_F(WelthamJournalTest, RunsOfATwoBodyPartWriteTheirGroupsAndTheCloseLine) {
   p.Resolution = 80;
   mark = m_host->Journal().size();
   doc->RecordJournal("P");
-  EXPECT_EQ(LinesSince(mark), Group({"longstatus = cvHalvoryWeltham.SetWelthamBody(\" \")",
+  EXPECT_EQ(LinesSince(mark), Group({"longstatus = cvHalvoryWeltham.SetWelthamBody(\"Box0\")",
                                      "longstatus = cvHalvoryWeltham.RunThickAnalysis2(0.00250000000000,"
                                      "0.00600000000000,True, 3, 2, \"P\", True, False, True)"}));
 

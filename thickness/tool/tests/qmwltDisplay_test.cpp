@@ -1,6 +1,8 @@
 // The coloured display on the housing sample: the picture of the view shows each facet in the
 // colour of its thickness, a click picks the nearer facet and the redraw writes its thickness.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "thickness/tool/qmwltAnalysisRunner.h"
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvDoc.h"
+#include "thickness/tool/qmwltDebugToolDlg.h"
+#include "thickness/kernel/qmtklFacetDetails.h"
 #include "thickness/tool/qmwltPageHolder.h"
 #include "thickness/tool/qmwltRenderer.h"
 #include "thickness/tool/qmwltgrView.h"
@@ -346,6 +350,96 @@ TEST_F(WelthamDisplayTest, SeeThroughFacesBlendWhileTheCheckBoxIsOn) {
   EXPECT_GT(drawn, 1000);
   EXPECT_GT(differ, drawn / 4);
   doc->SetAutomation(true);
+}
+
+// With the debug switch file asking for it, the page comes with the debug window: a pick in the
+// display fills its lists with the picked triangle and what the one-ray method found there,
+// and the save writes exactly the lists' text into a new file.
+TEST_F(WelthamDisplayTest, TheDebugWindowListsThePickedTriangleAndSavesItsText) {
+  {
+    std::ofstream trv(InstallFolder() + "/debug.trv");
+    trv << m_dir.Path() << "\ndetail\nShow_Debug_UI\n";
+  }
+  qmwltCvDoc* doc = RunHousing(0.003, 0, 0.0, true);
+  ASSERT_NE(doc, nullptr);
+  qmwltDebugToolDlg* debug = doc->GetPageHolder()->GetDebugDialog();
+  ASSERT_NE(debug, nullptr);
+  ASSERT_NE(debug->GetSafeHwnd(), nullptr);
+  const std::string headings =
+      "Selected Triangle Details:\n--------------------------\n\n\nAlgorithm Related Details:\n--------------------------\n";
+  EXPECT_EQ(std::string(debug->GetTriangleDataText()), headings) << "nothing picked yet";
+
+  const std::vector<Facet> facets = ProjectedFacets(doc);
+  ASSERT_FALSE(facets.empty());
+  qmtklLibFacet* picked = PickAt(doc, int(facets[0].x), int(facets[0].y));
+  ASSERT_NE(picked, nullptr);
+  double p[3][3];
+  for (int k = 0; k < 3; ++k) picked->GetVertices()[k]->GetPosition(p[k]);
+  std::vector<std::string> lines;
+  CString line;
+  for (int i = 0; i < debug->m_triangleList.GetCount(); ++i) {
+    debug->m_triangleList.GetText(i, line);
+    lines.push_back(line.GetString());
+  }
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "Triangle ID: " + std::to_string(picked->GetId()));
+  EXPECT_EQ(lines[1], "Face ID: " + std::to_string(picked->GetFace()->GetId()));
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "Vertex: (%8.4f, %8.4f, %8.4f)", p[1][0], p[1][1], p[1][2]);
+  EXPECT_EQ(lines[4], expected);
+  EXPECT_EQ(lines[8].rfind("Area: ", 0), 0u);
+  EXPECT_NEAR(std::stod(lines[8].substr(6)), picked->GetArea(), 1e-3);
+  EXPECT_EQ(lines[9].rfind("Relative Area: ", 0), 0u);
+  const double relative = std::stod(lines[9].substr(15));
+  EXPECT_GT(relative, 0.0);
+  EXPECT_LE(relative, 1.0);
+  const qmtklFacetDetails* record = picked->GetDetails();
+  ASSERT_NE(record, nullptr) << "the kernel keeps its detail records in debug mode";
+  ASSERT_EQ(debug->m_algorithmList.GetCount(), 4);
+  debug->m_algorithmList.GetText(0, line);
+  EXPECT_EQ(std::string(line), "Algorithm: Multi-Ray");
+  debug->m_algorithmList.GetText(2, line);
+  std::snprintf(expected, sizeof expected, "Thickness: %8.4f", record->value);
+  EXPECT_EQ(std::string(line), expected);
+  EXPECT_NEAR(record->value, 2.0, 0.05) << "the housing's 2 mm wall";
+
+  // Nothing under the mouse: the lists keep the last triangle.
+  Renderer(doc)->ClearPick();
+  m_part->GraphicsRedraw2();
+  EXPECT_EQ(debug->m_triangleList.GetCount(), 10);
+
+  // The save makes the file (none exists) and writes the lists' text byte for byte.
+  const std::string saved = m_dir / "TriangleData.txt";
+  m_agent.ExpectFile(saved);
+  debug->SaveTriangleData();
+  std::ifstream in(saved, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string(debug->GetTriangleDataText()));
+  EXPECT_EQ(bytes.rfind("Selected Triangle Details:\n--------------------------\nTriangle ID: ", 0), 0u);
+  EXPECT_NE(bytes.find("\n\n\nAlgorithm Related Details:\n--------------------------\nAlgorithm: Multi-Ray\n"),
+            std::string::npos);
+
+  // The edits start at 1: the choose command takes triangle 1 of face 1.
+  debug->ChooseTriangle();
+  qmtklLibFace* face = doc->GetRunner()->GetKernelBody()->FindFace(1);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(debug->GetChosenTriangle(), face->FindFacet(1));
+  debug->ClearChosenTriangle();
+  EXPECT_EQ(debug->GetChosenTriangle(), nullptr);
+  // Esc and the close button leave the window open.
+  debug->SendMessage(WM_CLOSE, 0, 0);
+  debug->OnCancel();
+  EXPECT_NE(debug->GetSafeHwnd(), nullptr);
+  for (const std::string& problem : m_agent.Problems()) ADD_FAILURE() << problem;
+  doc->SetAutomation(true);
+}
+
+TEST(WelthamDebugText, NumbersPointsAndRelativeAreas) {
+  EXPECT_EQ(std::string(qmwltDebugToolDlg::FormatNumber(2.5)), "  2.5000");
+  EXPECT_EQ(std::string(qmwltDebugToolDlg::FormatInt(-7)), "-7");
+  const double point[3] = {1.0, -22.25, 333.125};
+  EXPECT_EQ(std::string(qmwltDebugToolDlg::FormatPoint(point)), "(  1.0000, -22.2500, 333.1250)");
+  EXPECT_EQ(std::string(qmwltDebugToolDlg::FormatPoint(nullptr)), "");
 }
 
 }  // namespace

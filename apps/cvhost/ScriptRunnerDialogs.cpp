@@ -1,0 +1,48 @@
+// cvhost's answers to the dialogs of a tool beyond texts and the closing button: the check
+// boxes and further buttons of the next dialog, and the folder the next folder chooser picks.
+#include <cstdlib>
+
+#include "apps/cvhost/ScriptRunner.h"
+
+namespace halvory::cvhost {
+
+const char* const kDialogHelp =
+    "  check <id> 0|1                  set a check box of the next dialog (before its dialog line)\n"
+    "  button <id>                     press a button of the next dialog, which stays open\n"
+    "  folder <path>|cancel            answer the next folder chooser\n";
+
+bool ScriptRunner::RunDialogCommand(const std::vector<std::string>& words, int line, bool& handled) {
+  handled = false;
+  const std::string& cmd = words[0];
+  if (cmd == "check") {
+    handled = true;
+    if (words.size() != 3 || (words[2] != "0" && words[2] != "1")) return Fail(line, "usage: check <id> 0|1");
+    char* end = nullptr;
+    const long id = std::strtol(words[1].c_str(), &end, 10);
+    if (words[1].empty() || !end || *end) return Fail(line, "the control id \"" + words[1] + "\" is not a whole number");
+    if (!m_pendingDialog) m_pendingDialog = std::make_unique<platform::DialogScript>();
+    m_pendingDialog->Check(int(id), words[2] == "1" ? 1 : 0);
+    return true;
+  }
+  if (cmd == "button") {
+    handled = true;
+    char* end = nullptr;
+    const long id = words.size() == 2 ? std::strtol(words[1].c_str(), &end, 10) : 0;
+    if (words.size() != 2 || words[1].empty() || !end || *end) return Fail(line, "usage: button <id>");
+    if (!m_pendingDialog) m_pendingDialog = std::make_unique<platform::DialogScript>();
+    m_pendingDialog->Click(int(id));
+    return true;
+  }
+  if (cmd == "folder") {
+    handled = true;
+    if (words.size() != 2) return Fail(line, "usage: folder <path>|cancel");
+    if (words[1] == "cancel")
+      m_agent.ExpectFolder(std::nullopt);
+    else
+      m_agent.ExpectFolder(ResolvePath(words[1]));
+    return true;
+  }
+  return true;
+}
+
+}  // namespace halvory::cvhost
