@@ -110,6 +110,12 @@ TEST_F(SimpleHoleReader, ParameterScoresAndRecords)
     EXPECT_DOUBLE_EQ(blind2->CompareParams(flagged.get(), flags.Get()), 5.0 / 6.0);
     EXPECT_EQ(RecordTexts(flags), std::vector<std::string>{"m1302||0|m2|m1"});
     EXPECT_DOUBLE_EQ(blind2->CompareParams(nullptr, nullptr), 0.0);
+    // An end condition not compared (operator 0) counts nothing and leaves no record.
+    auto blind1 = Hole(m_rev1, "Blind");
+    R(blind1)->endCondition.op = modParamOpNone;
+    RecordList uncompared;
+    EXPECT_DOUBLE_EQ(blind1->CompareParams(blind2.get(), uncompared.Get()), 1.0);
+    EXPECT_EQ(uncompared.Size(), 0);
     EXPECT_DOUBLE_EQ(blind2->CompareSubType(flagged.get(), nullptr), -1.0);
 }
 

@@ -167,6 +167,10 @@ TEST_F(WzdHoleReader, EndConditionsOtherThanBlindLeaveTheDepthsOut)
     // Type, end condition, three texts, and five names without "Hole Depth".
     EXPECT_DOUBLE_EQ(a->CompareParams(b.get(), list.Get()), 8.0 / 10.0);
     EXPECT_EQ(RecordTexts(list), (std::vector<std::string>{"m188||0|m41|m42", "m168||1|0.004000|0.006000"}));
+    R(a)->endCondition.op = modParamOpNone;
+    RecordList uncompared;
+    EXPECT_DOUBLE_EQ(a->CompareParams(b.get(), uncompared.Get()), 8.0 / 9.0);
+    EXPECT_EQ(RecordTexts(uncompared), std::vector<std::string>{"m168||1|0.004000|0.006000"});
     // Between a type-0 and a type-25 hole the names pair across the groups.
     auto plain = Hole(m_rev1, "Plain");
     auto through = Hole(m_rev1, "Plain");
