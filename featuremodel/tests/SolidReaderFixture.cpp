@@ -150,11 +150,68 @@ std::string DraftPart(const TempDir& dir, int revision)
     return Write(dir, model, "draft" + std::to_string(revision) + ".crvprt");
 }
 
+// A sketch on the plane z holding one point: where a hole is placed.
+platform::SketchData HolePoint(double x, double y, double z)
+{
+    platform::SketchData s;
+    s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};
+    s.points = {{1, x, y}};
+    return s;
+}
+
+std::string HolePlate(const TempDir& dir, int revision)
+{
+    const bool rev2 = revision == 2;
+    DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
+    const long plate = WithSketch(model, "Boss", "Plate", Flat(0, 0, 0.1, 0.06, 0), {{"Depth", Num(0.02)}}).id;
+    const double top = 0.02;
+    const double drill = 118.0 * kPi / 180;
+    WithSketch(model, "HoleWzd", "Plain", HolePoint(0.01, 0.01, top),
+               {{"HoleType", Long(0)}, {"Diameter", Num(rev2 ? 0.0065 : 0.006)}, {"Depth", Num(0.01)}});
+    WithSketch(model, "HoleWzd", "Bored", HolePoint(0.03, 0.01, top),
+               {{"HoleType", Long(10)}, {"HoleDiameter", Num(0.005)}, {"HoleDepth", Num(0.012)},
+                {"CounterboreDiameter", Num(0.009)}, {"CounterboreDepth", Num(rev2 ? 0.005 : 0.004)},
+                {"DrillAngle", Num(drill)}, {"Standard", Text("ISO")}, {"FastenerType", Text("Socket head cap screw")},
+                {"Size", Text("M5")}});
+    if (rev2)
+        WithSketch(model, "HoleWzd", "Sunk", HolePoint(0.05, 0.01, top),
+                   {{"HoleType", Long(29)}, {"ThruHoleDiameter", Num(0.004)}, {"ThruHoleDepth", Num(0.01)},
+                    {"CountersinkDiameter", Num(0.008)}, {"CountersinkAngle", Num(kPi / 2)}, {"CountersinkChoice", Long(1)},
+                    {"Standard", Text("ISO")}, {"FastenerType", Text("Flat head screw")}, {"Size", Text("M4")}});
+    else
+        WithSketch(model, "HoleWzd", "Sunk", HolePoint(0.05, 0.01, top),
+                   {{"HoleType", Long(24)}, {"HoleDiameter", Num(0.004)}, {"HoleDepth", Num(0.01)},
+                    {"CountersinkDiameter", Num(0.008)}, {"CountersinkAngle", Num(kPi / 2)}, {"DrillAngle", Num(drill)},
+                    {"Standard", Text("ISO")}, {"FastenerType", Text("Flat head screw")}, {"Size", Text("M4")}});
+    WithSketch(model, "HoleWzd", "Tapped", HolePoint(0.07, 0.01, top),
+               {{"HoleType", Long(rev2 ? 48 : 33)}, {"ThruTapDrillDiameter", Num(0.0042)}, {"ThruTapDrillDepth", Num(0.012)},
+                {"ThreadDiameter", Num(0.005)}, {"ThreadDepth", Num(rev2 ? 0.01 : 0.008)}, {"TapChoice", Long(1)},
+                {"Standard", Text("ISO")}, {"FastenerType", Text("Tapped hole")}, {"Size", Text("M5")}});
+    if (rev2)
+        WithSketch(model, "HoleWzd", "Drilled", HolePoint(0.09, 0.01, top),
+                   {{"HoleType", Long(5)}, {"Diameter", Num(0.0042)}, {"Depth", Num(0.01)}, {"DrillAngle", Num(drill)}});
+    else
+        WithSketch(model, "HoleWzd", "Drilled", HolePoint(0.09, 0.01, top),
+                   {{"HoleType", Long(1)}, {"MinorDiameter", Num(0.0042)}, {"Depth", Num(0.01)}, {"MajorDiameter", Num(0.005)}});
+    // Simple holes. Blind's offset end is measured from the plate's bottom.
+    FeatureRecord& blind = WithSketch(model, "SketchHole", "Blind", HolePoint(0.02, 0.04, top),
+                                      {{"Diameter", Num(0.005)}, {"Depth", Num(rev2 ? 0.005 : 0.008)},
+                                       {"EndCondition", Long(rev2 ? 5 : 0)}});
+    blind.references = {Face(FeatureFaceTag(plate, platform::kTagStartCap))};
+    WithSketch(model, "SketchHole", "Drafted", HolePoint(0.05, 0.04, top),
+               {{"Diameter", Num(0.006)}, {"Depth", Num(0.008)}, {"Draft", Bool(rev2)},
+                {"DraftAngle", Num(rev2 ? 2.0 * kPi / 180 : 0.0)}});
+    WithSketch(model, "SketchHole", "Moved", HolePoint(rev2 ? 0.082 : 0.08, 0.04, top),
+               {{"Diameter", Num(0.005)}, {"Depth", Num(0.008)}});
+    return Write(dir, model, "holes" + std::to_string(revision) + ".crvprt");
+}
+
 }  // namespace solid_parts
 
 std::string WriteRevolvePart(const TempDir& dir, int revision) { return solid_parts::RevolvePart(dir, revision); }
 std::string WriteChamferPart(const TempDir& dir, int revision) { return solid_parts::ChamferPart(dir, revision); }
 std::string WriteDraftPart(const TempDir& dir, int revision) { return solid_parts::DraftPart(dir, revision); }
+std::string WriteHolePlate(const TempDir& dir, int revision) { return solid_parts::HolePlate(dir, revision); }
 
 void SolidReaderTest::SetUp()
 {

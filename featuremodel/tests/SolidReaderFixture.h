@@ -31,6 +31,16 @@ std::string WriteChamferPart(const TempDir& dir, int revision);
 //   Parting  parting line between the blocks, the right edge and the front edge -> the right
 //            edge and the back edge
 std::string WriteDraftPart(const TempDir& dir, int revision);
+// Holes in a plate 100 x 60 x 20 mm, each at the one point of its own sketch on the top:
+//   Plain    wizard type 0, diameter 6 -> 6.5 mm
+//   Bored    type 10, counterbore 4 -> 5 mm deep
+//   Sunk     type 24 -> 29, countersink choice 0 -> 1
+//   Tapped   type 33 -> 48, thread depth 8 -> 10 mm
+//   Drilled  type 1 (minor 4.2, major 5 mm) -> type 5 (diameter 4.2 mm)
+//   Blind    simple, blind 8 mm -> 5 mm short of the plate's bottom (end condition 0 -> 5)
+//   Drafted  simple, a draft of 2 degrees in revision 2
+//   Moved    simple, moved 2 mm along x
+std::string WriteHolePlate(const TempDir& dir, int revision);
 
 class SolidReaderTest : public HostTest {
 protected:

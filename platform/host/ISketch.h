@@ -87,6 +87,16 @@ struct ISketchPoint : IUnknown {
   virtual HRESULT GetSketch(ISketch** sketch) = 0;
 };
 
+// The point a hole placed by the sketch is made at: each free point of a sketch (GetSketchPoints)
+// answers it as well as ISketchPoint, since a hole feature drills at every one of them.
+struct ISketchHole : IUnknown {
+  HALVORY_IID("{83A33DC3-27C5-11CE-BFD4-00400513BB57}")
+  // The sketch point the hole stands on (one reference).
+  virtual HRESULT GetSketchPoint(ISketchPoint** point) = 0;
+  // The hole's position in the model.
+  virtual HRESULT GetPosition(double* xyz) = 0;
+};
+
 // The kind interfaces of a segment. Defining points are handed out as ISketchPoint objects
 // (position in the sketch and in the model; they have no id of their own: GetID fails).
 struct ISketchLine : IUnknown {

@@ -154,9 +154,20 @@ class SegmentView final : public com::ComObject<ISketchSegment> {
   long m_id;
 };
 
-class PointView final : public com::ComObject<ISketchPoint> {
+class PointView final : public com::ComObject<ISketchPoint, ISketchHole> {
  public:
   PointView(SketchView* sketch, long id) : m_sketch(sketch), m_id(id) {}
+  HRESULT GetSketchPoint(ISketchPoint** point) override {
+    HOST_REQUEST("ISketchHole::GetSketchPoint");
+    if (!point) return E_POINTER;
+    *point = nullptr;
+    if (!Point()) return E_UNEXPECTED;
+    return HandOut<ISketchPoint>(this, point);
+  }
+  HRESULT GetPosition(double* xyz) override {
+    HOST_REQUEST("ISketchHole::GetPosition");
+    return ModelPosition(xyz);
+  }
   HRESULT GetID(long* sketchId, long* pointId) override {
     if (!sketchId || !pointId) return E_POINTER;
     if (!Point()) return E_UNEXPECTED;
@@ -182,6 +193,11 @@ class PointView final : public com::ComObject<ISketchPoint> {
   }
   HRESULT GetModelPosition(double* xyz) override {
     HOST_REQUEST("ISketchPoint::GetModelPosition");
+    return ModelPosition(xyz);
+  }
+
+ private:
+  HRESULT ModelPosition(double* xyz) const {
     if (!xyz) return E_POINTER;
     const auto* p = Point();
     if (!p) return E_UNEXPECTED;
@@ -189,8 +205,6 @@ class PointView final : public com::ComObject<ISketchPoint> {
     std::copy(m.begin(), m.end(), xyz);
     return S_OK;
   }
-
- private:
   const platform::SketchPointData* Point() const {
     const SketchData* d = m_sketch->Data();
     if (!d) return nullptr;

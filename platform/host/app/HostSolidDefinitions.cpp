@@ -367,28 +367,35 @@ class SimpleHoleDefinition final : public KindDefinition<ISimpleHoleFeatureData,
   HRESULT SetOffsetFlagB(VARIANT_BOOL v) override { return SetFlag("OffsetFlagB", v); }
 };
 
+// Each get is a named request, so that a test can make any of them fail.
 class WizardHoleDefinition final : public KindDefinition<IWizardHoleFeatureData, IWizardHoleFeatureData2> {
  public:
   using KindDefinition::KindDefinition;
 
-  HRESULT GetType(long* v) override { return Get("HoleType", v); }
+#define HALVORY_WIZARD_HOLE_GET(method, name, Out)                  \
+  HRESULT method(Out* v) override {                                 \
+    HOST_REQUEST("IWizardHoleFeatureData::" #method);               \
+    return Get(name, v);                                            \
+  }
+  HALVORY_WIZARD_HOLE_GET(GetType, "HoleType", long)
   // The wizard has hole types 0 to 55.
   HRESULT SetType(long v) override { return v >= 0 && v <= 55 ? Set("HoleType", v) : E_INVALIDARG; }
-  HRESULT GetEndCondition(long* v) override { return Get("EndCondition", v); }
+  HALVORY_WIZARD_HOLE_GET(GetEndCondition, "EndCondition", long)
   HRESULT SetEndCondition(long v) override { return Set("EndCondition", v); }
-  HRESULT GetStandard(BSTR* v) override { return Get("Standard", v); }
+  HALVORY_WIZARD_HOLE_GET(GetStandard, "Standard", BSTR)
   HRESULT SetStandard(BSTR v) override { return Set("Standard", v); }
-  HRESULT GetFastenerType(BSTR* v) override { return Get("FastenerType", v); }
+  HALVORY_WIZARD_HOLE_GET(GetFastenerType, "FastenerType", BSTR)
   HRESULT SetFastenerType(BSTR v) override { return Set("FastenerType", v); }
-  HRESULT GetFastenerSize(BSTR* v) override { return Get("Size", v); }
+  HALVORY_WIZARD_HOLE_GET(GetFastenerSize, "Size", BSTR)
   HRESULT SetFastenerSize(BSTR v) override { return Set("Size", v); }
 #define HALVORY_WIZARD_HOLE_VALUE(name)                                  \
-  HRESULT Get##name(double* v) override { return Get(#name, v); }        \
+  HALVORY_WIZARD_HOLE_GET(Get##name, #name, double)                      \
   HRESULT Set##name(double v) override { return Set(#name, v); }
   HALVORY_WIZARD_HOLE_VALUES(HALVORY_WIZARD_HOLE_VALUE)
 #undef HALVORY_WIZARD_HOLE_VALUE
-  HRESULT GetCountersinkChoice(long* v) override { return Get("CountersinkChoice", v); }
-  HRESULT GetTapChoice(long* v) override { return Get("TapChoice", v); }
+  HALVORY_WIZARD_HOLE_GET(GetCountersinkChoice, "CountersinkChoice", long)
+  HALVORY_WIZARD_HOLE_GET(GetTapChoice, "TapChoice", long)
+#undef HALVORY_WIZARD_HOLE_GET
 };
 
 class DomeDefinition final : public KindDefinition<IDomeFeatureData, IDomeFeatureData2> {

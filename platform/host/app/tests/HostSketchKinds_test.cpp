@@ -19,6 +19,7 @@
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/tests/HostFixture.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 // Named, not anonymous: the file shares a unity batch with other tests.
@@ -244,6 +245,43 @@ TEST_F(SketchKinds, SketchesAndTheirPointsLeadBackToTheSketchFeature)
     BSTR name = nullptr;
     owner->GetName(&name);
     EXPECT_EQ(Take(name), "Sketch1");
+}
+
+// A free point of a sketch is where a hole placed by the sketch is made: it answers as a hole
+// point, through its sketch point (sketch coordinates) and directly (in the model).
+TEST_F(SketchKinds, FreePointsAnswerAsHolePoints)
+{
+    ISketchPoint* raw = nullptr;
+    m_sketch->GetSketchPoints(1, &raw);
+    ComPtr<ISketchPoint> point = ComPtr<ISketchPoint>::Attach(raw);
+    ComPtr<ISketchHole> hole = point.As<ISketchHole>();
+    ASSERT_TRUE(hole);
+    EXPECT_EQ(hole.As<ISketchPoint>().Get(), point.Get());
+    ComPtr<ISketchPoint> own;
+    ASSERT_EQ(hole->GetSketchPoint(own.Put()), S_OK);
+    EXPECT_EQ(own.Get(), point.Get());
+    double xyz[3] = {-1, -1, -1};
+    ASSERT_EQ(hole->GetPosition(xyz), S_OK);
+    EXPECT_DOUBLE_EQ(xyz[0], 0.01);
+    EXPECT_DOUBLE_EQ(xyz[1], 0.02);
+    EXPECT_DOUBLE_EQ(xyz[2], 0.05);
+    EXPECT_EQ(hole->GetPosition(nullptr), E_POINTER);
+    // Both are named requests.
+    platform::requestlog::Scope scope;
+    platform::requestlog::InjectFailure("ISketchHole::GetPosition", E_FAIL, 1);
+    EXPECT_EQ(hole->GetPosition(xyz), E_FAIL);
+    EXPECT_DOUBLE_EQ(xyz[2], 0.05);
+    ComPtr<ISketchPoint> again;
+    hole->GetSketchPoint(again.Put());
+    EXPECT_EQ(platform::requestlog::Names(), (std::vector<std::string>{"ISketchHole::GetPosition", "ISketchHole::GetSketchPoint"}));
+    // A point of a segment is no hole point.
+    ComPtr<ISketchSegment> line = m_segments[0];
+    ComPtr<ISketchLine> kind = line.As<ISketchLine>();
+    ComPtr<ISketchPoint> start;
+    if (kind)
+        kind->GetStartPoint(start.Put());
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start.As<ISketchHole>());
 }
 
 TEST_F(SketchKinds, FeaturesAnswerTheirSelectionTypeAsEntities)

@@ -20,6 +20,7 @@
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/app/tests/HostFixture.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 // Named, not anonymous: the file shares a unity batch with other tests.
@@ -365,6 +366,23 @@ TEST_F(HostTest, DraftsHoldsAndWizardHolesAnswerTheirDefinitions) {
   long tap = -1;
   EXPECT_EQ(choices->GetTapChoice(&tap), S_OK);
   EXPECT_EQ(tap, 0);
+  {
+    // Every get of the wizard is a named request that a test can make fail.
+    platform::requestlog::Scope scope;
+    platform::requestlog::InjectFailure("IWizardHoleFeatureData::GetCounterboreDiameter", E_FAIL, 1);
+    platform::requestlog::InjectFailure("IWizardHoleFeatureData::GetTapChoice", E_FAIL, 1);
+    platform::requestlog::InjectFailure("IWizardHoleFeatureData::GetFastenerSize", E_FAIL, 1);
+    bore = -1;
+    EXPECT_EQ(wizard->GetCounterboreDiameter(&bore), E_FAIL);
+    EXPECT_DOUBLE_EQ(bore, -1);
+    EXPECT_EQ(choices->GetTapChoice(&tap), E_FAIL);
+    BSTR none = nullptr;
+    EXPECT_EQ(wizard->GetFastenerSize(&none), E_FAIL);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(wizard->GetCounterboreDiameter(&bore), S_OK);
+    EXPECT_DOUBLE_EQ(bore, 0.01);
+    EXPECT_EQ(platform::requestlog::Names().size(), 4u);
+  }
   const double beforeBore = PartVolume(doc);
   using SetDoubleAt = HRESULT (*)(void*, double);
   ASSERT_EQ(At<SetDoubleAt>(wizard.Get(), 28)(wizard.Get(), 0.0065), S_OK);  // one more millimetre
