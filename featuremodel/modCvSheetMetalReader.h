@@ -65,8 +65,9 @@ public:
     // The names of the bend sub-features, owned by the reader.
     modParam<qmNameList> subFeatureNames;
 
-protected:
     using modCvDefinitionReader<T>::definition;
+
+protected:
     explicit modCvSheetMetalReader(modFeature* owner) : modCvDefinitionReader<T>(owner) {}
 
     void FreeNames()
