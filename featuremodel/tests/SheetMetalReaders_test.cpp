@@ -486,6 +486,78 @@ TEST_F(SheetMetalReaders, EmptyEntityListsAndMissingJogSidesMatchOnlyTheirLike)
     EXPECT_EQ(RecordTexts(one), (std::vector<std::string>{"m755|m754|0|-|-"}));
     drop(As<modCvJog>(j2));
     EXPECT_DOUBLE_EQ(j1->reader->CompareReferences(j2.get(), nullptr), 1.0);
+    // Nor has a jog that keeps no jog point.
+    for (auto& f : m_rev2->Model().features)
+        if (f.name == "Jog1")
+            for (auto& [name, value] : f.parameters)
+                if (name == "JogPoint")
+                    value.text.clear();
+    auto j3 = Feature(m_rev2, "Jog1");
+    ASSERT_NE(As<modCvJog>(j3)->profileSketch.value, nullptr);
+    EXPECT_EQ(As<modCvJog>(j3)->JogSide(), nullptr);
+    EXPECT_DOUBLE_EQ(j1->reader->CompareReferences(j3.get(), nullptr), 1.0);
+    EXPECT_DOUBLE_EQ(j3->reader->CompareReferences(Feature(m_rev1, "Jog1").get(), nullptr), 0.5);
+}
+
+TEST_F(SheetMetalReaders, SketchTransformsMovePointsIntoTheModelAndBack)
+{
+    auto jog = Feature(m_rev1, "Jog1");
+    ISketch* sketch = As<modCvJog>(jog)->profileSketch.value;
+    ASSERT_TRUE(sketch);
+    ComPtr<IMathUtility> math;
+    ASSERT_EQ(m_app->GetMathUtility(math.Put()), S_OK);
+    const double local[3] = {0.01, 0.05, 0.0};
+    ComPtr<IMathPoint> point;
+    math->CreatePoint(local, point.Put());
+    // The jog's sketch lies on y = 0: its x is the model's x, its y the model's z.
+    ComPtr<IMathPoint> moved = ComPtr<IMathPoint>::Attach(TransformPointBySketch(sketch, point.Get(), math.Get()));
+    ASSERT_TRUE(moved);
+    double xyz[3] = {};
+    moved->GetArrayData(xyz);
+    EXPECT_NEAR(xyz[0], 0.01, 1e-12);
+    EXPECT_NEAR(xyz[1], 0.0, 1e-12);
+    EXPECT_NEAR(xyz[2], 0.05, 1e-12);
+    ComPtr<IMathTransform> inverse = ComPtr<IMathTransform>::Attach(GetSketchTransform(sketch, math.Get(), true));
+    ASSERT_TRUE(inverse);
+    ComPtr<IMathPoint> back;
+    moved->MultiplyTransform(inverse.Get(), back.Put());
+    back->GetArrayData(xyz);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(xyz[i], local[i], 1e-12) << i;
+    EXPECT_EQ(TransformPointBySketch(nullptr, point.Get(), math.Get()), nullptr);
+    EXPECT_EQ(TransformPointBySketch(sketch, nullptr, math.Get()), nullptr);
+    EXPECT_EQ(TransformPointBySketch(sketch, point.Get(), nullptr), nullptr);
+    EXPECT_EQ(GetSketchTransform(sketch, nullptr, false), nullptr);
+
+    ComPtr<IMathVector> v = ComPtr<IMathVector>::Attach(MakeVectorBetween(1, 2, 3, 4, 6, 8, math.Get()));
+    ASSERT_TRUE(v);
+    v->GetArrayData(xyz);
+    EXPECT_DOUBLE_EQ(xyz[0], 3.0);
+    EXPECT_DOUBLE_EQ(xyz[1], 4.0);
+    EXPECT_DOUBLE_EQ(xyz[2], 5.0);
+    EXPECT_EQ(MakeVectorBetween(1, 2, 3, 4, 6, 8, nullptr), nullptr);
+
+    struct Order {
+        double p1[3], p2[3];
+        bool swapped;
+    };
+    const Order orders[] = {
+        {{0, 2, 1}, {0, 1, 2}, true},    // the first above the second
+        {{3, 1, 1}, {2, 1, 2}, true},    // level, the first to the right
+        {{2, 1, 1}, {3, 1, 2}, false},   // level, the first to the left
+        {{5, 0, 1}, {0, 1, 2}, false},   // the first below
+    };
+    for (const Order& o : orders) {
+        double a[3] = {o.p1[0], o.p1[1], o.p1[2]};
+        double b[3] = {o.p2[0], o.p2[1], o.p2[2]};
+        OrderPointPair(a[0], a[1], a[2], b[0], b[1], b[2]);
+        const double* first = o.swapped ? o.p2 : o.p1;
+        const double* second = o.swapped ? o.p1 : o.p2;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(a[i], first[i]);
+            EXPECT_EQ(b[i], second[i]);
+        }
+    }
 }
 
 }  // namespace sheet_readers_test
