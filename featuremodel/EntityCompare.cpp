@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "featuremodel/HostQueries.h"
 #include "featuremodel/modParam.h"
@@ -108,17 +109,55 @@ IMathPoint* TransformBySketchInverse(ISketch* sketch, IMathPoint* point, IMathUt
 {
     if (!sketch || !point || !math)
         return nullptr;
-    double values[16];
-    if (!SketchTransformValues(sketch, values))
-        return nullptr;
-    ComPtr<IMathTransform> transform, inverse;
-    math->CreateTransform(values, transform.Put());
-    if (!transform)
-        return nullptr;
-    transform->Inverse(inverse.Put());
+    ComPtr<IMathTransform> inverse = ComPtr<IMathTransform>::Attach(GetSketchTransform(sketch, math, true));
     if (!inverse)
         return nullptr;
     ComPtr<IMathPoint> moved;
     point->MultiplyTransform(inverse.Get(), moved.Put());
     return moved.Detach();
+}
+
+IMathTransform* GetSketchTransform(ISketch* sketch, IMathUtility* math, bool inverse)
+{
+    double values[16];
+    if (!math || !SketchTransformValues(sketch, values))
+        return nullptr;
+    ComPtr<IMathTransform> transform;
+    math->CreateTransform(values, transform.Put());
+    if (!transform || !inverse)
+        return transform.Detach();
+    ComPtr<IMathTransform> inverted;
+    transform->Inverse(inverted.Put());
+    return inverted.Detach();
+}
+
+IMathPoint* TransformPointBySketch(ISketch* sketch, IMathPoint* point, IMathUtility* math)
+{
+    if (!sketch || !point || !math)
+        return nullptr;
+    ComPtr<IMathTransform> transform = ComPtr<IMathTransform>::Attach(GetSketchTransform(sketch, math, false));
+    if (!transform)
+        return nullptr;
+    ComPtr<IMathPoint> moved;
+    point->MultiplyTransform(transform.Get(), moved.Put());
+    return moved.Detach();
+}
+
+IMathVector* MakeVectorBetween(double x1, double y1, double z1, double x2, double y2, double z2, IMathUtility* math)
+{
+    if (!math)
+        return nullptr;
+    const double xyz[3] = {x2 - x1, y2 - y1, z2 - z1};
+    ComPtr<IMathVector> vector;
+    math->CreateVector(xyz, vector.Put());
+    return vector.Detach();
+}
+
+void OrderPointPair(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2)
+{
+    if (y1 > y2 || (y1 == y2 && x1 > x2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+        std::swap(z1, z2);
+    }
 }

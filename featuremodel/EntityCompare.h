@@ -13,6 +13,8 @@ struct ISketch;
 struct ISketchPoint;
 struct IMathUtility;
 struct IMathPoint;
+struct IMathTransform;
+struct IMathVector;
 
 // Two edges by their curve parameters: the first eight values each strictly within the
 // tolerance, the ninth and eleventh by the integer in their upper 32 bits. False when either
@@ -58,3 +60,15 @@ void GetSketchPointModelPosition(ISketchPoint* point, IMathUtility* math, double
 // The point moved by the inverse of the sketch's transform: a new maths point the caller owns;
 // null when an argument is null or the sketch gives no transform.
 IMathPoint* TransformBySketchInverse(ISketch* sketch, IMathPoint* point, IMathUtility* math);
+
+// The sketch's transform made by the maths object (its inverse when asked): a new transform
+// the caller owns; null when an argument is null or the sketch gives no transform.
+IMathTransform* GetSketchTransform(ISketch* sketch, IMathUtility* math, bool inverse);
+// The point moved by the sketch's transform: a new maths point the caller owns; null when an
+// argument is null or a step fails.
+IMathPoint* TransformPointBySketch(ISketch* sketch, IMathPoint* point, IMathUtility* math);
+// The vector from (x1, y1, z1) to (x2, y2, z2): a new maths vector the caller owns, or null.
+IMathVector* MakeVectorBetween(double x1, double y1, double z1, double x2, double y2, double z2, IMathUtility* math);
+// Swaps the two points when the first lies above the second (y), or level with it and to its
+// right (x).
+void OrderPointPair(double& x1, double& y1, double& z1, double& x2, double& y2, double& z2);

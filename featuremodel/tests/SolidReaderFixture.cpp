@@ -26,7 +26,7 @@ ParameterValue Bool(bool v) { return {host::kParamBool, v ? 1.0 : 0.0, ""}; }
 ParameterValue Text(const std::string& v) { return {host::kParamText, 0.0, v}; }
 
 FeatureRecord& Add(DocumentModel& model, std::vector<FeatureRecord>& list, const std::string& type,
-                   const std::string& name, const std::map<std::string, ParameterValue>& values = {})
+                   const std::string& name, const std::map<std::string, ParameterValue>& values)
 {
     FeatureRecord f;
     f.id = model.NextFeatureId();
@@ -41,7 +41,7 @@ FeatureRecord& Add(DocumentModel& model, std::vector<FeatureRecord>& list, const
     return list.back();
 }
 
-platform::SketchSegmentData Line(long id, double x0, double y0, double x1, double y1, bool construction = false)
+platform::SketchSegmentData Line(long id, double x0, double y0, double x1, double y1, bool construction)
 {
     return {id, platform::kSegmentLine, {x0, y0, x1, y1}, construction, ""};
 }

@@ -3,6 +3,7 @@
 // compare control's collectors make them: the kind on the host feature, then its reader.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,5 +70,21 @@ protected:
 };
 
 std::vector<std::string> RecordTexts(RecordList& list);
+
+// The builders the part writers share: values of each kind, a feature with its type's defaults
+// and the given values, a feature with a profile sketch, the part written to a file of `dir`.
+namespace solid_parts {
+host::ParameterValue Num(double v);
+host::ParameterValue Long(long v);
+host::ParameterValue Bool(bool v);
+host::ParameterValue Text(const std::string& v);
+host::FeatureRecord& Add(host::DocumentModel& model, std::vector<host::FeatureRecord>& list, const std::string& type,
+                         const std::string& name, const std::map<std::string, host::ParameterValue>& values = {});
+host::FeatureRecord& WithSketch(host::DocumentModel& model, const std::string& type, const std::string& name,
+                                const platform::SketchData& sketch,
+                                const std::map<std::string, host::ParameterValue>& values);
+platform::SketchSegmentData Line(long id, double x0, double y0, double x1, double y1, bool construction = false);
+std::string Write(const TempDir& dir, host::DocumentModel& model, const std::string& file);
+}  // namespace solid_parts
 
 }  // namespace halvory::test

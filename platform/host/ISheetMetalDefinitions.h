@@ -113,6 +113,41 @@ struct IEdgeFlangeFeatureData : IDispatch {
   virtual HRESULT SetUseDefaultAllowance(VARIANT_BOOL useDefault) = 0;                 // 29
   virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 30
   virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 31
+  // The end condition runs from the other side of its reference.
+  virtual HRESULT GetEndReversed(VARIANT_BOOL* reversed) = 0;                          // 32
+  virtual HRESULT SetEndReversed(VARIANT_BOOL reversed) = 0;                           // 33
+  // An offset of the flange from its edge: its end condition (as the flange's), distance and
+  // direction. Positions other than 5 (tangent to bend) take one.
+  virtual HRESULT GetUseOffset(VARIANT_BOOL* useOffset) = 0;                           // 34
+  virtual HRESULT SetUseOffset(VARIANT_BOOL useOffset) = 0;                            // 35
+  virtual HRESULT GetOffsetEndCondition(long* condition) = 0;                          // 36
+  virtual HRESULT SetOffsetEndCondition(long condition) = 0;                           // 37
+  virtual HRESULT GetOffsetDistance(double* distance) = 0;                             // 38
+  virtual HRESULT SetOffsetDistance(double distance) = 0;                              // 39
+  virtual HRESULT GetOffsetReversed(VARIANT_BOOL* reversed) = 0;                       // 40
+  virtual HRESULT SetOffsetReversed(VARIANT_BOOL reversed) = 0;                        // 41
+  // The relief at the flange's ends: the sheet-metal feature's automatic relief, else the
+  // flange's own: types 1 rectangular, 2 tear (options 1 rip, 2 extend), 3 obround, 4 none,
+  // as wide and deep as given or by the ratio.
+  virtual HRESULT GetUseDefaultRelief(VARIANT_BOOL* useDefault) = 0;                   // 42
+  virtual HRESULT SetUseDefaultRelief(VARIANT_BOOL useDefault) = 0;                    // 43
+  virtual HRESULT GetReliefType(long* type) = 0;                                       // 44
+  virtual HRESULT SetReliefType(long type) = 0;                                        // 45
+  virtual HRESULT GetUseReliefRatio(VARIANT_BOOL* useRatio) = 0;                       // 46
+  virtual HRESULT SetUseReliefRatio(VARIANT_BOOL useRatio) = 0;                        // 47
+  virtual HRESULT GetReliefRatio(double* ratio) = 0;                                   // 48
+  virtual HRESULT SetReliefRatio(double ratio) = 0;                                    // 49
+  virtual HRESULT GetReliefWidth(double* width) = 0;                                   // 50
+  virtual HRESULT SetReliefWidth(double width) = 0;                                    // 51
+  virtual HRESULT GetReliefDepth(double* depth) = 0;                                   // 52
+  virtual HRESULT SetReliefDepth(double depth) = 0;                                    // 53
+  virtual HRESULT GetTearReliefOption(long* option) = 0;                               // 54
+  virtual HRESULT SetTearReliefOption(long option) = 0;                                // 55
+  // The entity the end condition runs to, and the one the offset runs to with its kind (as a
+  // base flange's end references): none is kept (S_FALSE, null; the kind left).
+  virtual HRESULT GetEndReference(IUnknown** entity) = 0;                              // 56
+  virtual HRESULT GetOffsetReference(IUnknown** entity) = 0;                           // 57
+  virtual HRESULT GetOffsetReferenceType(long* type) = 0;                              // 58
 };
 
 // Hems ("Hem") along edges of the sheet, each between an end face and a face of the sheet.
@@ -215,6 +250,9 @@ struct IMiterFlangeFeatureData : IDispatch {
   virtual HRESULT SetUseDefaultAllowance(VARIANT_BOOL useDefault) = 0;                 // 38
   virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 39
   virtual HRESULT SetBendAllowance(IBendAllowance* allowance) = 0;                     // 40
+  // The relief is the sheet-metal feature's automatic one: the negation of the custom flag.
+  virtual HRESULT GetUseDefaultRelief(VARIANT_BOOL* useDefault) = 0;                   // 41
+  virtual HRESULT SetUseDefaultRelief(VARIANT_BOOL useDefault) = 0;                    // 42
 };
 
 // Sketched bends ("SM3dBend"): a bend along the line of a sketch on a flat of the sheet.
@@ -286,7 +324,7 @@ struct IJogFeatureData : IDispatch {
   virtual HRESULT GetEndReference(IUnknown** entity) = 0;                              // 34
   virtual HRESULT GetEndReferenceType(long* type) = 0;                                 // 35
   // The point on the side of the line that stays in place, in sketch coordinates: an array
-  // variant of three doubles.
+  // variant of three doubles; S_FALSE and VT_EMPTY when the jog keeps none.
   virtual HRESULT GetJogPoint(VARIANT* point) = 0;                                     // 36
 };
 

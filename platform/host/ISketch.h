@@ -49,6 +49,13 @@ struct ISketch : IUnknown {
   // tangent, *openEnds ends that meet no other end. Closed segments have no ends. Another sort
   // is refused (E_INVALIDARG) and nothing is written.
   virtual HRESULT GetJointCounts(long sort, long* corners, long* smooth, long* openEnds) = 0;
+  // The suite's sketch query 22: how many open chains and how many closed profiles the
+  // non-construction segments make (an L-shaped profile: 1 and 0; a rectangle: 0 and 1).
+  virtual HRESULT GetChainCounts(long* openChains, long* closedProfiles) = 0;
+  // The line record of the sketch: the number of its non-construction lines, then the model
+  // start (x, y, z) and model end of the first of them (seven values; zeros for a sketch
+  // without one, S_FALSE then).
+  virtual HRESULT GetLineRecord(double* values7) = 0;
 };
 
 // A segment: kind 0 line, 1 arc, 2 ellipse, 3 spline, 4 text, 5 parabola. It answers the

@@ -440,6 +440,19 @@ const Specs kEdgeFlange = {
     {"LengthOption", kParamLong, 1, "", 1},
     {"UseDefaultAllowance", kParamBool, 1, "", kAny},
     HALVORY_ALLOWANCE,
+    // Kept, not made: the end's direction, an offset from the edge, the flange's own relief.
+    {"EndReversed", kParamBool, 0, "", kAny},
+    {"UseOffset", kParamBool, 0, "", kAny},
+    {"OffsetEndCondition", kParamLong, 1, "", 1},
+    {"OffsetDistance", kParamDouble, 0.0, "", 0.0},
+    {"OffsetReversed", kParamBool, 0, "", kAny},
+    {"UseDefaultRelief", kParamBool, 1, "", kAny},
+    {"ReliefType", kParamLong, 1, "", 1},
+    {"UseReliefRatio", kParamBool, 1, "", kAny},
+    {"ReliefRatio", kParamDouble, 0.5, "", 0.0},
+    {"ReliefWidth", kParamDouble, 0.0, "", 0.0},
+    {"ReliefDepth", kParamDouble, 0.0, "", 0.0},
+    {"TearReliefOption", kParamLong, 1, "", 1},
 };
 // Hems: types 0 open, 1 closed, 2 tear drop, 3 rolled, 4 double; position 0 material inside,
 // 1 outside; the radius and angle of the tear-drop and rolled types; the miter gap where hems
@@ -505,6 +518,8 @@ const Specs kJog = {
     {"OffsetReversed", kParamBool, 0, "", kAny},
     {"UseDefaultAllowance", kParamBool, 1, "", kAny},
     HALVORY_ALLOWANCE,
+    // The point (sketch x y) on the side of the line that stays in place; "" none kept.
+    {"JogPoint", kParamText, 0, "", kAny},
 };
 const Specs kOneBend = {
     {"Angle", kParamDouble, 1.5707963267948966, "", kAny},

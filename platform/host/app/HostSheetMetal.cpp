@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/com/Variant.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/ISheetMetalDefinitions.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/app/HostKindDefinition.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostPatterns.h"
@@ -235,6 +237,36 @@ class EdgeFlangeDefinition final : public SheetDefinition<IEdgeFlangeFeatureData
   HRESULT SetUseDefaultAllowance(VARIANT_BOOL v) override { return SetFlag("UseDefaultAllowance", v); }
   HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
   HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
+  HRESULT GetEndReversed(VARIANT_BOOL* v) override { return Get("EndReversed", v); }
+  HRESULT SetEndReversed(VARIANT_BOOL v) override { return SetFlag("EndReversed", v); }
+  HRESULT GetUseOffset(VARIANT_BOOL* v) override { return Get("UseOffset", v); }
+  HRESULT SetUseOffset(VARIANT_BOOL v) override { return SetFlag("UseOffset", v); }
+  HRESULT GetOffsetEndCondition(long* v) override { return Get("OffsetEndCondition", v); }
+  HRESULT SetOffsetEndCondition(long v) override { return v >= 1 && v <= 5 ? Set("OffsetEndCondition", v) : E_INVALIDARG; }
+  HRESULT GetOffsetDistance(double* v) override { return Get("OffsetDistance", v); }
+  HRESULT SetOffsetDistance(double v) override { return Set("OffsetDistance", v); }
+  HRESULT GetOffsetReversed(VARIANT_BOOL* v) override { return Get("OffsetReversed", v); }
+  HRESULT SetOffsetReversed(VARIANT_BOOL v) override { return SetFlag("OffsetReversed", v); }
+  HRESULT GetUseDefaultRelief(VARIANT_BOOL* v) override { return Get("UseDefaultRelief", v); }
+  HRESULT SetUseDefaultRelief(VARIANT_BOOL v) override { return SetFlag("UseDefaultRelief", v); }
+  HRESULT GetReliefType(long* v) override { return Get("ReliefType", v); }
+  HRESULT SetReliefType(long v) override { return v >= 1 && v <= 4 ? Set("ReliefType", v) : E_INVALIDARG; }
+  HRESULT GetUseReliefRatio(VARIANT_BOOL* v) override { return Get("UseReliefRatio", v); }
+  HRESULT SetUseReliefRatio(VARIANT_BOOL v) override { return SetFlag("UseReliefRatio", v); }
+  HRESULT GetReliefRatio(double* v) override { return Get("ReliefRatio", v); }
+  HRESULT SetReliefRatio(double v) override { return Set("ReliefRatio", v); }
+  HRESULT GetReliefWidth(double* v) override { return Get("ReliefWidth", v); }
+  HRESULT SetReliefWidth(double v) override { return Set("ReliefWidth", v); }
+  HRESULT GetReliefDepth(double* v) override { return Get("ReliefDepth", v); }
+  HRESULT SetReliefDepth(double v) override { return Set("ReliefDepth", v); }
+  HRESULT GetTearReliefOption(long* v) override { return Get("TearReliefOption", v); }
+  HRESULT SetTearReliefOption(long v) override { return v == 1 || v == 2 ? Set("TearReliefOption", v) : E_INVALIDARG; }
+  HRESULT GetEndReference(IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetOffsetReference(IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetOffsetReferenceType(long* v) override {
+    if (!v) return E_POINTER;
+    return S_FALSE;
+  }
 };
 
 class HemDefinition final : public SheetDefinition<IHemFeatureData> {
@@ -329,6 +361,12 @@ class MiterFlangeDefinition final : public SheetDefinition<IMiterFlangeFeatureDa
   HALVORY_SHEET_ACCESS("IMiterFlangeFeatureData")
   HRESULT GetUseCustomRelief(VARIANT_BOOL* v) override { return Get("UseCustomRelief", v); }
   HRESULT SetUseCustomRelief(VARIANT_BOOL v) override { return SetFlag("UseCustomRelief", v); }
+  HRESULT GetUseDefaultRelief(VARIANT_BOOL* v) override {
+    HRESULT hr = Get("UseCustomRelief", v);
+    if (hr == S_OK) *v = *v != 0 ? VARIANT_FALSE : VARIANT_TRUE;
+    return hr;
+  }
+  HRESULT SetUseDefaultRelief(VARIANT_BOOL v) override { return SetFlag("UseCustomRelief", v != 0 ? VARIANT_FALSE : VARIANT_TRUE); }
   HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return Get("UseDefaultAllowance", v); }
   HRESULT SetUseDefaultAllowance(VARIANT_BOOL v) override { return SetFlag("UseDefaultAllowance", v); }
   HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
@@ -405,7 +443,19 @@ class JogDefinition final : public SheetDefinition<IJogFeatureData> {
   }
   HRESULT GetJogPoint(VARIANT* v) override {
     if (!v) return E_POINTER;
-    return S_FALSE;
+    VariantInit(v);
+    ParameterValue* text = m_data->Value("JogPoint", kParamText);
+    std::vector<double> xyz = text ? platform::NumberList(text->text) : std::vector<double>{};
+    if (xyz.size() < 2) return S_FALSE;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, 3);
+    if (!array) return E_OUTOFMEMORY;
+    for (LONG i = 0; i < 3; ++i) {
+      double value = size_t(i) < xyz.size() ? xyz[size_t(i)] : 0.0;
+      SafeArrayPutElement(array, &i, &value);
+    }
+    v->vt = VT_ARRAY | VT_R8;
+    v->parray = array;
+    return S_OK;
   }
 };
 

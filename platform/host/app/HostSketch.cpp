@@ -1,6 +1,7 @@
 // Sketches handed out as a ProfileFeature's specific feature (ISketch.h): views of the
 // feature's sketch record through the feature object, so that they answer E_UNEXPECTED once
 // the document is closed or the feature gone.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host/HostInterfaceIds.h"
@@ -39,6 +40,8 @@ class SketchView final : public com::ComObject<ISketch> {
   HRESULT GetValueGroup(long group, long count, double* values) override;
   HRESULT GetSketchFeature(IUnknown** feature) override;
   HRESULT GetJointCounts(long sort, long* corners, long* smooth, long* openEnds) override;
+  HRESULT GetChainCounts(long* openChains, long* closedProfiles) override;
+  HRESULT GetLineRecord(double* values7) override;
 
   // The sketch answers its sketch feature's IFeature (by either of its ids).
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
@@ -688,6 +691,42 @@ HRESULT SketchView::GetJointCounts(long sort, long* corners, long* smooth, long*
   *corners = c;
   *smooth = t;
   *openEnds = open;
+  return S_OK;
+}
+
+HRESULT SketchView::GetChainCounts(long* openChains, long* closedProfiles) {
+  HOST_REQUEST("ISketch::GetChainCounts");
+  if (!openChains || !closedProfiles) return E_POINTER;
+  const SketchData* d = Data();
+  if (!d) return E_UNEXPECTED;
+  long corners = 0, smooth = 0, open = 0;
+  HRESULT hr = GetJointCounts(2, &corners, &smooth, &open);
+  if (FAILED(hr)) return hr;
+  // Every open chain ends twice.
+  *openChains = open / 2;
+  *closedProfiles = long(platform::ClosedProfileCount(*d));
+  return S_OK;
+}
+
+HRESULT SketchView::GetLineRecord(double* values7) {
+  HOST_REQUEST("ISketch::GetLineRecord");
+  if (!values7) return E_POINTER;
+  std::fill(values7, values7 + 7, 0.0);
+  const SketchData* d = Data();
+  if (!d) return E_UNEXPECTED;
+  const platform::SketchSegmentData* first = nullptr;
+  long lines = 0;
+  for (const auto& s : d->segments) {
+    if (s.construction || s.kind != platform::kSegmentLine || s.points.size() < 4) continue;
+    ++lines;
+    if (!first) first = &s;
+  }
+  values7[0] = double(lines);
+  if (!first) return S_FALSE;
+  auto a = platform::SketchToModel(*d, first->points[0], first->points[1]);
+  auto b = platform::SketchToModel(*d, first->points[2], first->points[3]);
+  std::copy(a.begin(), a.end(), values7 + 1);
+  std::copy(b.begin(), b.end(), values7 + 4);
   return S_OK;
 }
 

@@ -371,7 +371,8 @@ void EdgeFlange(State& st, const RebuildStep& step) {
   EndFace e = EndFaceOf(st, ResolveFace(st, step.references[0]));
   const double angle = step.Number("Angle"), length = step.Number("Length");
   const double r = step.Number("UseDefaultRadius", 1) != 0 ? st.sheet.radius : step.Number("BendRadius", st.sheet.radius);
-  if (step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
+  // Blind, off the edge itself: an offset from the edge is kept, not made.
+  if (step.Number("EndCondition", 1) != 1 || step.Number("UseOffset") != 0) throw StepFailure{kRebuildUnsupported};
   if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(length > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
   gp_Dir b = step.Number("FlipDirection") != 0 ? e.v.Reversed() : e.v;
   gp_Trsf turn = BendOff(st, step.id, e, b, angle, r, length, 0, kTagLastEnd);

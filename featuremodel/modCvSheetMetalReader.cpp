@@ -1,0 +1,60 @@
+#include "featuremodel/modCvSheetMetalReader.h"
+
+#include "featuremodel/FeatureCompareHelpers.h"
+#include "platform/host/IVertex.h"
+
+const qmValueTextMap& SheetMetalOwnFlagTexts()
+{
+    static const qmValueTextMap texts = {{1, 740}, {0, 741}};
+    return texts;
+}
+
+const qmValueTextMap& SheetMetalReferenceKindTexts()
+{
+    static const qmValueTextMap texts = {{1, 201}, {2, 199}, {3, 563}, {4, 726}, {5, 564}, {6, 868}, {7, 717}};
+    return texts;
+}
+
+const qmValueTextMap& SheetMetalExtentKindTexts()
+{
+    static const qmValueTextMap texts = {{1, 516}, {2, 517}, {3, 518}, {4, 519}, {5, 520}};
+    return texts;
+}
+
+const qmValueTextMap& SheetMetalFlagTexts()
+{
+    static const qmValueTextMap texts = {{0, 514}, {1, 515}};
+    return texts;
+}
+
+void CompareOwnAllowanceObjects(modCvBendAllowance* a, modCvBendAllowance* b, qmCompareInfoList* list, double* total,
+                                double* equal)
+{
+    *total += 1.0;
+    if (!a)
+        return;
+    const double score = a->Compare(b, list);
+    if (score > 1.0 - 1e-9 && score < 1.0 + 1e-9)
+        *equal += 1.0;
+}
+
+bool CompareSheetMetalEntityLists(const std::vector<halvory::com::ComPtr<IUnknown>>& a,
+                                  const std::vector<halvory::com::ComPtr<IUnknown>>& b, qmCompareInfoList* list)
+{
+    std::vector<IUnknown*> ra;
+    std::vector<IUnknown*> rb;
+    for (const auto& p : a)
+        ra.push_back(p.Get());
+    for (const auto& p : b)
+        rb.push_back(p.Get());
+    return CompareEdgeArrays(ra.data(), rb.data(), int(ra.size()), int(rb.size()), list);
+}
+
+void CompareReferenceVertexPositions(IUnknown* a, IUnknown* b, int nameId, qmCompareInfoList* list, double* total,
+                                     double* equal)
+{
+    halvory::com::ComPtr<IVertex> v1 = qmhost::Query<IVertex>(a);
+    halvory::com::ComPtr<IVertex> v2 = qmhost::Query<IVertex>(b);
+    if (v1 && v2)
+        CompareVertexPositions(v1.Get(), v2.Get(), nameId, list, total, equal);
+}
