@@ -124,7 +124,6 @@ const char* const kHelp =
     "  command <name>                  run an add-in command by name\n"
     "  call <method> [arguments...]    call a method of the add-in's automation object\n"
     "  answer ok|cancel|yes|no [text]  answer the next message box (text: part of its message)\n"
-    "  colour <r> <g> <b>|cancel       pick a colour (0-255 each) in the next colour dialog\n"
     "  control <id> <value>            set a control of the next dialog (text, or check 0/1)\n"
     "  dialog ok|cancel|<button id>    press a button of the next dialog (after its controls)\n"
     "  record <text>                   add a line to the recorded macro\n"
@@ -649,19 +648,6 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     auto it = kAnswers.find(words[1]);
     if (it == kAnswers.end()) return Fail(line, "\"" + words[1] + "\" is not ok, cancel, yes or no");
     m_agent.ExpectMessageBox(it->second, argc > 1 ? words[2] : "");
-    return true;
-  }
-  if (cmd == "colour") {
-    if (argc == 1 && words[1] == "cancel") {
-      m_agent.ExpectColour(std::nullopt);
-      return true;
-    }
-    if (!needArgs(3, 3, "colour <r> <g> <b>|cancel")) return false;
-    long rgb[3];
-    for (int i = 0; i < 3; ++i)
-      if (!ParseLong(words[i + 1], rgb[i]) || rgb[i] < 0 || rgb[i] > 255)
-        return Fail(line, "the colour part \"" + words[i + 1] + "\" is not a whole number from 0 to 255");
-    m_agent.ExpectColour(RGB(BYTE(rgb[0]), BYTE(rgb[1]), BYTE(rgb[2])));
     return true;
   }
   if (cmd == "control") {
