@@ -172,6 +172,9 @@ void qmPMPropPageTlvResults::Create(ICorvane* host) {
     }
   }
 
+  if (qmtlvCvApp* app = GetTlvApp())
+    if (HMODULE module = app->GetResourceHandle()) SetTitleBitmap(module, kTlvBmpPage);
+
   m_pInsignificantCheck->SetCaption(LoadResString(507));
   m_pSmallEdgeCheck->SetCaption(LoadResString(470));
   m_pSmallEdgeBox->SetTip(LoadResString(521));

@@ -126,6 +126,8 @@ TEST_F(TlvPage, ControlsInTheirGroupsWithTheirLayoutAndTexts) {
     EXPECT_DOUBLE_EQ(Control(id).Minimum(), 0.0001 * kTlvPi / 180.0) << id;
     EXPECT_EQ(Control(id).Maximum(), kTlvPi) << id;
   }
+  // The page's title bitmap from the language library.
+  EXPECT_NE(m_host->TitleBitmapFile().find("page.bmp"), std::string::npos) << m_host->TitleBitmapFile();
   // The picture files were only needed while the page was built.
   for (const std::string& file : Control(12004).PictureFiles()) EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
