@@ -76,7 +76,10 @@ Counts Oracle(const TopoDS_Shape& shape, double length, double degrees) {
     if (small.CheckSpotFace(f, length) > 0) ++c.smallFaces;
     TopoDS_Edge e1, e2;
     if (small.CheckStripFace(f, e1, e2, length)) ++c.sliverFaces;
-    if (BRepAdaptor_Surface(f).Continuity() == GeomAbs_C0) ++c.discontinuousFaces;
+    {
+      BRepAdaptor_Surface surface(f);
+      if (surface.UContinuity() == GeomAbs_C0 || surface.VContinuity() == GeomAbs_C0) ++c.discontinuousFaces;
+    }
   }
   // Knife edges: the two faces' outward normals turn by more than 180 - threshold degrees.
   TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
