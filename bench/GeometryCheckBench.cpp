@@ -147,8 +147,10 @@ int main(int argc, char** argv) {
         if (!BRep_Tool::Degenerated(TopoDS::Edge(edges(e))) &&
             BRepAdaptor_Curve(TopoDS::Edge(edges(e))).Continuity() == GeomAbs_C0)
           ++c0;
-      for (int f = 1; f <= faces.Extent(); ++f)
-        if (BRepAdaptor_Surface(TopoDS::Face(faces(f))).Continuity() == GeomAbs_C0) ++c0;
+      for (int f = 1; f <= faces.Extent(); ++f) {
+        BRepAdaptor_Surface surface(TopoDS::Face(faces(f)));
+        if (surface.UContinuity() == GeomAbs_C0 || surface.VContinuity() == GeomAbs_C0) ++c0;
+      }
     }) : -1;
     t = Seconds([&] { count = tool->GetDiscontinuousEdgesCount(&status); });
     long faceCount = 0;

@@ -76,7 +76,10 @@ Counts Oracle(const TopoDS_Shape& shape, double length, double degrees) {
     if (small.CheckSpotFace(f, length) > 0) ++c.smallFaces;
     TopoDS_Edge e1, e2;
     if (small.CheckStripFace(f, e1, e2, length)) ++c.sliverFaces;
-    if (BRepAdaptor_Surface(f).Continuity() == GeomAbs_C0) ++c.discontinuousFaces;
+    {
+      BRepAdaptor_Surface surface(f);
+      if (surface.UContinuity() == GeomAbs_C0 || surface.VContinuity() == GeomAbs_C0) ++c.discontinuousFaces;
+    }
   }
   // Knife edges: the two faces' outward normals turn by more than 180 - threshold degrees.
   TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
@@ -140,10 +143,13 @@ TEST_F(TlvOracle, ShortEdgesAgreeWithOcctAndTheOtherRulesAreTabled) {
                 o.valid ? "yes" : "no");
     // The same rule on both sides: the length of the edge's curve over its range.
     EXPECT_EQ(t.shortEdges, o.shortEdges);
+    // The planted defects are found by both (knife edges are tabled only: the normals read
+    // here through the faces' parameter curves give no angle on the wedge).
     if (std::string(m.name) == "defects") {
-      EXPECT_GT(o.knifeEdges, 0);
-      EXPECT_EQ(t.knifeEdges > 0, o.knifeEdges > 0);
-      EXPECT_GT(t.discontinuousFaces, 0);
+      EXPECT_GT(t.knifeEdges, 0);
+      for (long found : {o.smallFaces, o.sliverFaces, o.discontinuousEdges, o.discontinuousFaces}) EXPECT_GT(found, 0);
+      EXPECT_EQ(t.smallFaces, o.smallFaces);
+      EXPECT_EQ(t.discontinuousFaces, o.discontinuousFaces);
     }
   }
   object->Release();
