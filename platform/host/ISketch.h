@@ -6,6 +6,8 @@
 
 #include "platform/com/ComBase.h"
 
+struct IMathTransform;
+
 struct ISketchSegment;
 struct ISketchPoint;
 struct IEdge;
@@ -49,6 +51,8 @@ struct ISketch : IUnknown {
   // tangent, *openEnds ends that meet no other end. Closed segments have no ends. Another sort
   // is refused (E_INVALIDARG) and nothing is written.
   virtual HRESULT GetJointCounts(long sort, long* corners, long* smooth, long* openEnds) = 0;
+  // The transform from model coordinates into the sketch's (a new math transform).
+  virtual HRESULT ModelToSketchTransform(IMathTransform** transform) = 0;
 };
 
 // A segment: kind 0 line, 1 arc, 2 ellipse, 3 spline, 4 text, 5 parabola. It answers the
