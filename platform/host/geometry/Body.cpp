@@ -619,6 +619,10 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
     op->SetRunParallel(false);
     op->Build();
     if (!op->IsDone() || op->HasErrors()) return false;
+    // The split leaves no face divided where the modeller's surface closes (a hole's seam)
+    // and no edge divided where the faces around it run on: pieces of one face on one surface
+    // stay one face, as they are in the body.
+    if (split) op->SimplifyResult(true, true);
     result = op->Shape();
     return true;
   });
