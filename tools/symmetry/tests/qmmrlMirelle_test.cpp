@@ -11,6 +11,11 @@
 #include <string>
 
 #include "framework/BstrArg.h"
+#include "framework/CResHandleScope.h"
+#include "platform/win/RequestLog.h"
+#include "ui/ResourceStrings.h"
+#include "ui/qmMultiProgressDlg.h"
+#include <BRepAlgoAPI_Fuse.hxx>
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
@@ -20,6 +25,7 @@
 #include "platform/host/ISurface.h"
 #include "tools/symmetry/MirelleExport.h"
 #include "tools/symmetry/qmPMPageMirelle.h"
+#include "tools/symmetry/qmmrlApp.h"
 #include "tools/symmetry/qmmrlDoc.h"
 #include "tools/symmetry/qmmrlMirelle.h"
 #include "tools/symmetry/qmmrlResultNodes.h"
@@ -138,8 +144,44 @@ class MirelleCheckTest : public SymmetryTest {
     m_before = FeatureNames(m_doc);
     return tool;
   }
+  // A sketch of the user's on the Front Plane, made before the check.
+  void AddUserSketch() {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    m_doc->SelectByID2(BstrArg(CString("Front Plane")), BstrArg(CString("PLANE")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+    ASSERT_TRUE(ok);
+    m_doc->InsertSketch2(VARIANT_TRUE, &ok);
+    ASSERT_TRUE(ok);
+    m_doc->SketchRectangle(-0.01, -0.01, 0, 0.01, 0.01, 0, VARIANT_FALSE, &ok);
+    ASSERT_TRUE(ok);
+    m_doc->InsertSketch2(VARIANT_TRUE, &ok);
+    ASSERT_TRUE(ok);
+  }
+  bool HostShowed(int stringId) {
+    CResHandleScope scope;
+    const std::string text = LoadResString(stringId).str();
+    for (const auto& m : m_host->Messages())
+      if (m.text == text) return true;
+    return false;
+  }
+
   host::HostDocument* m_doc = nullptr;
   std::vector<std::string> m_before;
+};
+
+// Presses Cancel in the progress window when the chosen request starts for the n-th time.
+struct CancelAt {
+  std::string request;
+  int occurrence = 1;
+  int seen = 0;
+  bool pressed = false;
+  static void Observe(std::string_view name, void* data) {
+    auto* self = static_cast<CancelAt*>(data);
+    if (self->pressed || name != self->request || ++self->seen < self->occurrence) return;
+    if (qmMultiProgressDlg* window = qmMultiProgressIndicator::GetWindow()) {
+      window->OnCancel();
+      self->pressed = true;
+    }
+  }
 };
 
 struct HoledBlockCase {
@@ -185,6 +227,105 @@ TEST_P(HoledBlockTest, FacesAreClassifiedAgainstThePlaneAndTheModelIsLeftAsItWas
   EXPECT_EQ(FeatureNames(m_doc), m_before);
   EXPECT_EQ(m_doc->Bodies().size(), 1u);
 }
+
+TEST_F(MirelleCheckTest, AUsersSketchSurvivesChecksThatFailAndChecksThatSucceed) {
+  qmmrlDoc* tool = Prepare(HoledBlock(false, false), nullptr);
+  ASSERT_NE(tool, nullptr);
+  AddUserSketch();
+  m_before = FeatureNames(m_doc);
+  ASSERT_EQ(m_before.back(), "Sketch1");
+  m_doc->ClearSelection2(VARIANT_TRUE);
+  tool->GetSelections().Refresh();
+  g_pToolApp->GetSettings()->DefinedBy = kReferencePlane;
+  // No plane picked: the check fails before it makes a sketch of its own; the page then
+  // deletes the check's temporary features, which are none.
+  EXPECT_FALSE(tool->RunCheck());
+  EXPECT_TRUE(HostShowed(355));
+  tool->DeleteReferenceFeatures();
+  EXPECT_EQ(FeatureNames(m_doc), m_before);
+  // A check that runs makes and deletes its own sketch; the user's stays.
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_doc->SelectByID2(BstrArg(CString("Right Plane")), BstrArg(CString("PLANE")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  tool->GetSelections().Refresh();
+  EXPECT_TRUE(tool->RunCheck());
+  tool->DeleteReferenceFeatures();
+  EXPECT_EQ(FeatureNames(m_doc), m_before);
+}
+
+TEST_F(MirelleCheckTest, APlaneThatMissesTheBodyIsReportedAndLeavesNothingBehind) {
+  qmmrlDoc* tool = Prepare(BRepPrimAPI_MakeBox(gp_Pnt(0.01, 0, 0), 0.04, 0.03, 0.02).Shape());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_FALSE(tool->RunCheck());
+  EXPECT_TRUE(HostShowed(380));
+  EXPECT_EQ(tool->GetPage()->GetPartResults(), nullptr);
+  tool->DeleteReferenceFeatures();
+  EXPECT_EQ(FeatureNames(m_doc), m_before);
+  EXPECT_EQ(m_doc->Bodies().size(), 1u);
+}
+
+TEST_F(MirelleCheckTest, MoreThanTenPiecesAreCutAgainFromAFreshCopy) {
+  // A comb: twelve teeth across the plane on a spine on the +x side; the cut leaves the spine
+  // with the teeth's +x halves and twelve separate -x halves.
+  TopoDS_Shape comb = BRepPrimAPI_MakeBox(gp_Pnt(0.01, 0, 0), 0.01, 0.25, 0.01).Shape();
+  for (int k = 0; k < 12; ++k)
+    comb = BRepAlgoAPI_Fuse(comb, BRepPrimAPI_MakeBox(gp_Pnt(-0.02, 0.02 * k, 0), 0.03, 0.01, 0.01).Shape()).Shape();
+  qmmrlDoc* tool = Prepare(comb);
+  ASSERT_NE(tool, nullptr);
+  platform::requestlog::Scope log;
+  EXPECT_TRUE(tool->RunCheck());
+  int cuts = 0;
+  for (const std::string& name : platform::requestlog::Names()) cuts += name == "IBody2::IOperations";
+  EXPECT_EQ(cuts, 2);
+  const qmmrlPartResults* r = tool->GetPage()->GetPartResults();
+  ASSERT_NE(r, nullptr);
+  // The teeth's free ends on the -x side have no partner across the plane; the side faces of
+  // the teeth pair up with faces of other extent.
+  EXPECT_GT(r->nUniqueLower, 0);
+  EXPECT_GT(r->nUnsymmetricPairsA, 0);
+  EXPECT_EQ(FeatureNames(m_doc), m_before);
+}
+
+// Cancel pressed at each stage of a check: the run answers false, no results come, and the
+// model is as before once the page has deleted the check's temporary features.
+struct CancelCase {
+  const char* name;
+  const char* request;
+  int occurrence;
+};
+
+class CancelledCheckTest : public MirelleCheckTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledCheckTest, LeavesTheModelAsItWas) {
+  qmmrlDoc* tool = Prepare(HoledBlock(true, false));
+  ASSERT_NE(tool, nullptr);
+  AddUserSketch();
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_doc->SelectByID2(BstrArg(CString("Right Plane")), BstrArg(CString("PLANE")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  tool->GetSelections().Refresh();
+  m_before = FeatureNames(m_doc);
+  CancelAt cancel{GetParam().request, GetParam().occurrence};
+  platform::requestlog::SetObserver(&CancelAt::Observe, &cancel);
+  const bool ran = tool->RunCheck();
+  platform::requestlog::SetObserver(nullptr, nullptr);
+  ASSERT_TRUE(cancel.pressed);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(tool->HasResults());
+  tool->DeleteReferenceFeatures();
+  EXPECT_EQ(FeatureNames(m_doc), m_before);
+  EXPECT_EQ(m_doc->Bodies().size(), 1u);
+  EXPECT_EQ(qmMultiProgressIndicator::GetWindow(), nullptr);
+}
+
+const CancelCase kCancelCases[] = {
+    {"WhileTheSurfaceIsMade", "IModelDoc2::InsertPlanarRefSurface", 1},
+    {"WhileTheTransformIsMade", "IModelDoc2::InsertCoordinateSystem", 1},
+    {"WhileTheBodyIsCut", "IBody2::IOperations", 1},
+    {"WhileTheHalvesAreCompared", "IFace2::GetFaceId", 1},
+    {"WhileTheTemporaryFeaturesGo", "IModelDoc2::DeleteSelection2", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stages, CancelledCheckTest, ::testing::ValuesIn(kCancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Blocks, HoledBlockTest, ::testing::ValuesIn(kHoledBlockCases),
                          [](const auto& info) { return std::string(info.param.name); });
