@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bodydiff/BodyDiffOptions.h"
+#include "framework/CResHandleScope.h"
 #include "ui/ResourceStrings.h"
 #include "ui/qmMultiProgressDlg.h"
 
@@ -91,6 +92,7 @@ bool ReportCheckProgress(int stage, int value, const CString& text) {
 }
 
 int BodyDiffProgressCallback(int code, int count) {
+  CResHandleScope scope;
   CheckProgressLevel progress;
   if (!progress->CanContinue()) return 0;
   const MILErrorModule& events = BodyDiffEventModule();
