@@ -6,7 +6,10 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Ax2.hxx>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -326,6 +329,90 @@ const CancelCase kCancelCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stages, CancelledCheckTest, ::testing::ValuesIn(kCancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The sample plate and the kinds its generator recorded for its faces.
+TEST_F(MirelleCheckTest, TheSamplePlateGetsTheKindsItsGeneratorRecorded) {
+  std::ifstream in(std::filesystem::path(HALVORY_BINARY_DIR) / "samples" / "symmetric-hole.kinds.json");
+  ASSERT_TRUE(in.good());
+  const nlohmann::json expected = nlohmann::json::parse(in);
+  m_doc = OpenSample("symmetric-hole.crvprt");
+  ASSERT_NE(m_doc, nullptr);
+  ASSERT_EQ(StartTool(), 0);
+  MirelleCommand();
+  qmmrlDoc* tool = ActiveToolDoc();
+  ASSERT_NE(tool, nullptr);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_doc->SelectByID2(BstrArg(CString(expected["plane"].get<std::string>().c_str())), BstrArg(CString("PLANE")), 0, 0, 0,
+                     VARIANT_FALSE, 0, &ok);
+  ASSERT_TRUE(ok);
+  tool->SetDefinedBy(kReferencePlane);
+  tool->GetSelections().Refresh();
+  const std::vector<std::string> before = FeatureNames(m_doc);
+  ASSERT_TRUE(tool->RunCheck());
+  const qmmrlPartResults* r = tool->GetPage()->GetPartResults();
+  ASSERT_NE(r, nullptr);
+  // Each record's face, and the kinds it was given.
+  std::vector<std::pair<IFace2*, int>> records;
+  for (auto [nodes, n] : {std::pair{r->symmetric, r->nSymmetric}, {r->unsymmetric, r->nUnsymmetric},
+                          {r->symmetricPairsA, r->nSymmetricPairsA}, {r->symmetricPairsB, r->nSymmetricPairsB},
+                          {r->unsymmetricPairsA, r->nUnsymmetricPairsA}, {r->unsymmetricPairsB, r->nUnsymmetricPairsB},
+                          {r->uniqueUpper, r->nUniqueUpper}, {r->uniqueLower, r->nUniqueLower}})
+    for (int i = 0; i < n; ++i) records.push_back({nodes[i].face, nodes[i].kind});
+  ComPtr<IFace2> face;
+  m_doc->Bodies().at(0)->IGetFirstFace(face.Put());
+  size_t faces = 0;
+  for (; face; ++faces) {
+    ComPtr<IFace2> next;
+    face->IGetNextFace(next.Put());
+    face = next;
+  }
+  EXPECT_EQ(records.size(), faces) << "one record per face";
+  for (const auto& e : expected["faces"]) {
+    const double x = e["point"][0], y = e["point"][1], z = e["point"][2];
+    SCOPED_TRACE(testing::Message() << "face at " << x << ", " << y << ", " << z);
+    std::multiset<int> kinds;
+    for (const auto& [f, kind] : records) {
+      double near[5];
+      if (SUCCEEDED(f->IGetClosestPointOn(x, y, z, near)) &&
+          std::hypot(near[0] - x, near[1] - y, near[2] - z) < 1e-7)
+        kinds.insert(kind);
+    }
+    EXPECT_EQ(kinds, std::multiset<int>{e["kind"].get<int>()});
+  }
+  EXPECT_EQ(FeatureNames(m_doc), before);
+}
+
+// A model nobody here made: the check runs through on it against the default plane that
+// divides it, and leaves it as it was.
+TEST_F(MirelleCheckTest, TheCheckRunsOnAnImportedStepModel) {
+  const std::string step = "/usr/share/opencascade/data/step/screw.step";
+  if (!std::filesystem::exists(step)) GTEST_SKIP() << "occt-misc is not installed";
+  m_doc = Open(step);
+  ASSERT_NE(m_doc, nullptr);
+  ASSERT_FALSE(m_doc->Bodies().empty());
+  double box[6];
+  m_doc->Bodies().at(0)->IGetBodyBox(box);
+  const char* plane = box[0] < -1e-4 && box[3] > 1e-4   ? "Right Plane"
+                      : box[1] < -1e-4 && box[4] > 1e-4 ? "Top Plane"
+                                                        : "Front Plane";
+  ASSERT_EQ(StartTool(), 0);
+  MirelleCommand();
+  qmmrlDoc* tool = ActiveToolDoc();
+  ASSERT_NE(tool, nullptr);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_doc->SelectByID2(BstrArg(CString(plane)), BstrArg(CString("PLANE")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  tool->SetDefinedBy(kReferencePlane);
+  tool->GetSelections().Refresh();
+  const std::vector<std::string> before = FeatureNames(m_doc);
+  ASSERT_TRUE(tool->RunCheck()) << plane;
+  const qmmrlPartResults* r = tool->GetPage()->GetPartResults();
+  ASSERT_NE(r, nullptr);
+  EXPECT_GT(r->nSymmetric + r->nUnsymmetric + r->nSymmetricPairsA + r->nUnsymmetricPairsA + r->nUniqueUpper +
+                r->nUniqueLower,
+            0);
+  EXPECT_EQ(FeatureNames(m_doc), before);
+  EXPECT_EQ(m_doc->Bodies().size(), 1u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Blocks, HoledBlockTest, ::testing::ValuesIn(kHoledBlockCases),
                          [](const auto& info) { return std::string(info.param.name); });
