@@ -21,6 +21,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IEntity.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
@@ -329,6 +330,39 @@ const CancelCase kCancelCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stages, CancelledCheckTest, ::testing::ValuesIn(kCancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The plane between two parallel faces the user picked: the check runs on the mid plane the
+// tool made, and the plane goes again when the page lets it go.
+TEST_F(MirelleCheckTest, TheMidPlaneOfTwoPickedFacesIsCheckedAgainstAndDeletedAgain) {
+  qmmrlDoc* tool = Prepare(HoledBlock(false, false), nullptr);
+  ASSERT_NE(tool, nullptr);
+  std::vector<ComPtr<IFace2>> ends;
+  ComPtr<IFace2> face;
+  m_doc->Bodies().at(0)->IGetFirstFace(face.Put());
+  while (face) {
+    const std::string name = FaceName(face.Get());
+    if (name == "end -x" || name == "end +x") ends.push_back(face);
+    ComPtr<IFace2> next;
+    face->IGetNextFace(next.Put());
+    face = next;
+  }
+  ASSERT_EQ(ends.size(), 2u);
+  for (size_t i = 0; i < ends.size(); ++i) {
+    ComPtr<IEntity> entity;
+    ends[i]->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(entity.Put()));
+    VARIANT_BOOL done = VARIANT_FALSE;
+    entity->Select4(i ? VARIANT_TRUE : VARIANT_FALSE, 0, &done);
+  }
+  tool->SetDefinedBy(kReferenceTwoFaces);
+  tool->GetSelections().Refresh();
+  ASSERT_TRUE(tool->RunCheck());
+  const qmmrlPartResults* r = tool->GetPage()->GetPartResults();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(Classify(*r).kinds, kHoledBlockCases[0].expected);
+  EXPECT_EQ(FeatureNames(m_doc).size(), m_before.size() + 1) << "the mid plane stays while the page is open";
+  tool->GetSelections().DeleteCreatedPlane();
+  EXPECT_EQ(FeatureNames(m_doc), m_before);
+}
 
 // The sample plate and the kinds its generator recorded for its faces.
 TEST_F(MirelleCheckTest, TheSamplePlateGetsTheKindsItsGeneratorRecorded) {
