@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -472,6 +473,45 @@ DocumentModel Mirrored() {
   return p.Model();
 }
 
+// A plate symmetric about the Right Plane (x = 0) but for one hole on the +x side, with the
+// result kind the symmetry check gives each face, written beside it as a point on the face and
+// the kind: 0 a face the plane cuts into mirrored halves, 1 one whose halves differ, 2 one of a
+// mirrored pair of faces, 4 a face without a partner.
+DocumentModel SymmetricHolePlate() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(-0.05, 0, 0.05, 0.03));
+  p.Feature("Boss", "Plate", {{"Depth", D(0.01)}, {"Sketch", T("Sketch1")}});
+  p.Sketch("Sketch2", TopAt(0.01),
+           {Arc(1, -0.025, 0.015, -0.021, 0.015, -0.021, 0.015), Arc(2, 0.025, 0.015, 0.029, 0.015, 0.029, 0.015),
+            Arc(3, 0.038, 0.008, 0.041, 0.008, 0.041, 0.008)});
+  p.Feature("Cut", "Holes", {{"EndCondition", L(1)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});
+  p.Build();
+  p.Model().properties = {{"PartNo", "SY-100"}, {"Description", "Plate with one hole off symmetry"}};
+  return p.Model();
+}
+
+void WriteSymmetricHoleKinds(const fs::path& path) {
+  struct Expected {
+    double x, y, z;
+    int kind;
+  };
+  const Expected faces[] = {
+      {-0.01, 0.02, 0.01, 1},    {-0.01, 0.02, 0.0, 1},     // top and bottom: the +x half has a hole more
+      {0.0, 0.0, 0.005, 0},      {0.0, 0.03, 0.005, 0},     // the sides the plane cuts
+      {-0.05, 0.015, 0.005, 2},  {0.05, 0.015, 0.005, 2},   // the two ends
+      {-0.021, 0.015, 0.005, 2}, {0.029, 0.015, 0.005, 2},  // the mirrored holes
+      {0.041, 0.008, 0.005, 4},                             // the hole on one side only
+  };
+  std::ofstream out(path);
+  out << "{\"plane\": \"Right Plane\", \"faces\": [";
+  for (size_t i = 0; i < std::size(faces); ++i)
+    out << (i ? ", " : "") << "{\"point\": [" << faces[i].x << ", " << faces[i].y << ", " << faces[i].z
+        << "], \"kind\": " << faces[i].kind << "}";
+  out << "]}\n";
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  std::cout << "wrote " << path.string() << "\n";
+}
+
 // A sheet-metal bracket of 2 mm with bends of 3 mm inner radius: a base flange from a Z-shaped
 // profile (a bend each way) and a flange off each end (90 and 60 degrees), 40 mm wide, with its
 // flat pattern (folded).
@@ -704,6 +744,8 @@ int main(int argc, char** argv) {
     Write(out / "plate-b.crvprt", PlateRevision(true));
     Write(out / "patterns.crvprt", Patterns());
     Write(out / "mirrored.crvprt", Mirrored());
+    Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
+    WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "bracket.crvdrw", Drawing());

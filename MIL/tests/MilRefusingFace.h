@@ -37,6 +37,9 @@ public:
     MIL_REFUSE(ISetDisplayValues, const double*)
     MIL_REFUSE(IsSame, IFace2*, VARIANT_BOOL*)
     MIL_REFUSE(IGetTrimCurves, VARIANT_BOOL, VARIANT*)
+    MIL_REFUSE(IGetMaterialPropertyValues2, double*)
+    MIL_REFUSE(ISetMaterialPropertyValues2, const double*)
+    MIL_REFUSE(IRemoveMaterialProperty2)
 #undef MIL_REFUSE
 };
 

@@ -74,4 +74,11 @@ struct IFace : IUnknown {
 
 struct IFace2 : IFace {
   HALVORY_IID("{4A8BA4D8-DA25-4B75-8E2D-4922B74D81ED}")
+  // The face's own appearance (its nine display values; a face whose values are all 0 has
+  // none and shows its body's). The read answers S_FALSE and leaves values9 as they were when
+  // the face has none.
+  virtual HRESULT IGetMaterialPropertyValues2(double* values9) = 0;
+  virtual HRESULT ISetMaterialPropertyValues2(const double* values9) = 0;
+  // The face shows its body's appearance again.
+  virtual HRESULT IRemoveMaterialProperty2() = 0;
 };

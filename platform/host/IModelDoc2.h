@@ -114,6 +114,23 @@ struct IModelDoc2 : IUnknown {
   virtual HRESULT SetImageScale(double scale) = 0;
   // Request 100: every view of the document draws again (recorded; nothing changes).
   virtual HRESULT RefreshViews() = 0;
+  // The two switches of sketch entry (docs/host.md, "Reference surfaces"): whether sketch
+  // entities go straight into the model, and whether each is drawn as it is added. Both start
+  // off; neither is written to the file.
+  virtual HRESULT SetAddToDB(VARIANT_BOOL on) = 0;
+  virtual HRESULT SetDisplayWhenAdded(VARIANT_BOOL on) = 0;
+  // The sketch-mode toggle: without an open sketch, opens a new sketch ("Sketch<n>", the newest
+  // feature) on the selected reference plane or planar face; with one open, closes it. *ok is
+  // false when nothing was opened or closed.
+  virtual HRESULT InsertSketch2(VARIANT_BOOL rebuild, VARIANT_BOOL* ok) = 0;
+  // A rectangle of four lines from corner (x1, y1) to corner (x2, y2), in the coordinates of
+  // the open sketch (z ignored). *ok false without an open sketch or for a degenerate one.
+  virtual HRESULT SketchRectangle(double x1, double y1, double z1, double x2, double y2, double z2,
+                                  VARIANT_BOOL construction, VARIANT_BOOL* ok) = 0;
+  // A planar surface ("PlanarSurface" feature, "Surface-Plane<n>") bounded by the closed profile
+  // of the open sketch, else of the selected sketch: a sheet body of the part. *ok false when
+  // there is no such sketch or its profile bounds no face.
+  virtual HRESULT InsertPlanarRefSurface(VARIANT_BOOL* ok) = 0;
 };
 
 // The document's feature list as one request.

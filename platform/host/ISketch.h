@@ -6,6 +6,8 @@
 
 #include "platform/com/ComBase.h"
 
+struct IMathTransform;
+
 struct ISketchSegment;
 struct ISketchPoint;
 struct IEdge;
@@ -56,6 +58,8 @@ struct ISketch : IUnknown {
   // start (x, y, z) and model end of the first of them (seven values; zeros for a sketch
   // without one, S_FALSE then).
   virtual HRESULT GetLineRecord(double* values7) = 0;
+  // The transform from model coordinates into the sketch's (a new math transform).
+  virtual HRESULT ModelToSketchTransform(IMathTransform** transform) = 0;
 };
 
 // A segment: kind 0 line, 1 arc, 2 ellipse, 3 spline, 4 text, 5 parabola. It answers the

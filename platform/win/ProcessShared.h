@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct RequestLogState {
   bool recording = false;
   std::vector<std::string> names;
   std::map<std::string, RequestInjection, std::less<>> injections;
+  // Told the name of every request as it starts (outside the lock); null when none.
+  void (*observer)(std::string_view name, void* data) = nullptr;
+  void* observerData = nullptr;
 };
 
 struct ProcessShared {

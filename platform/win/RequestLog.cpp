@@ -56,8 +56,23 @@ void ClearInjections() {
   s.injections.clear();
 }
 
+void SetObserver(void (*observer)(std::string_view name, void* data), void* data) {
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  s.observer = observer;
+  s.observerData = data;
+}
+
 Decision Enter(std::string_view name) {
   State& s = GetState();
+  void (*observer)(std::string_view, void*) = nullptr;
+  void* data = nullptr;
+  {
+    std::lock_guard lock(s.mutex);
+    observer = s.observer;
+    data = s.observerData;
+  }
+  if (observer) observer(name, data);
   std::lock_guard lock(s.mutex);
   if (s.recording) s.names.emplace_back(name);
   Decision d;

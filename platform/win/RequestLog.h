@@ -32,6 +32,10 @@ void InjectFailure(std::string_view name, HRESULT hr = E_FAIL, int times = -1);
 void InjectAnswer(std::string_view name, double value, int times = -1);
 // Removes every injection.
 void ClearInjections();
+// Tells `observer` the name of every request as it starts, before the request does anything
+// (tests act at a chosen moment of a long run with it); null removes it. The observer may make
+// requests itself.
+void SetObserver(void (*observer)(std::string_view name, void* data), void* data);
 
 // What a request must do, as decided by the injections for its name.
 struct Decision {

@@ -1,5 +1,8 @@
 #include "tools/symmetry/qmPMPageMirelle.h"
 
+#include "tools/symmetry/qmmrlMirelle.h"
+#include "tools/symmetry/qmmrlResultNodes.h"
+
 #include <filesystem>
 
 #include "framework/CCvModelDoc.h"
@@ -618,3 +621,33 @@ qmPMPageMirellePrt::qmPMPageMirellePrt(ICorvane* app, qmmrlDoc* doc, const CStri
 
 qmPMPageMirelleAsm::qmPMPageMirelleAsm(ICorvane* app, qmmrlDoc* doc, const CString& title, int options, int showNow)
     : qmPMPageMirelle(app, doc, title, options, showNow), m_pAsmDoc(dynamic_cast<qmmrlCvAsmDoc*>(doc)) {}
+
+void qmPMPageMirelle::FillPartResults(FACENODE* symmetric, int nSymmetric, FACENODE* unsymmetric, int nUnsymmetric,
+                                      FACENODE* symmetricA, int nSymmetricA, FACENODE* symmetricB, int nSymmetricB,
+                                      FACENODE* unsymmetricA, int nUnsymmetricA, FACENODE* unsymmetricB,
+                                      int nUnsymmetricB, FACENODE* uniqueUpper, int nUniqueUpper,
+                                      FACENODE* uniqueLower, int nUniqueLower) {
+  auto results = std::make_unique<qmmrlPartResults>();
+  results->symmetric = symmetric;
+  results->nSymmetric = nSymmetric;
+  results->unsymmetric = unsymmetric;
+  results->nUnsymmetric = nUnsymmetric;
+  results->symmetricPairsA = symmetricA;
+  results->nSymmetricPairsA = nSymmetricA;
+  results->symmetricPairsB = symmetricB;
+  results->nSymmetricPairsB = nSymmetricB;
+  results->unsymmetricPairsA = unsymmetricA;
+  results->nUnsymmetricPairsA = nUnsymmetricA;
+  results->unsymmetricPairsB = unsymmetricB;
+  results->nUnsymmetricPairsB = nUnsymmetricB;
+  results->uniqueUpper = uniqueUpper;
+  results->nUniqueUpper = nUniqueUpper;
+  results->uniqueLower = uniqueLower;
+  results->nUniqueLower = nUniqueLower;
+  m_pPartResults = std::move(results);
+  if (m_pDoc) {
+    m_pDoc->SetUniqueFaceCount(nUniqueUpper + nUniqueLower);
+    m_pDoc->SetSymmetricFaceCount(nSymmetricA + nSymmetric);
+    m_pDoc->SetUnsymmetricFaceCount(nUnsymmetricA + nUnsymmetric);
+  }
+}

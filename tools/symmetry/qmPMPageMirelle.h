@@ -3,6 +3,8 @@
 // parts, qmPMPageMirelleAsm assemblies.
 #pragma once
 
+#include <memory>
+
 #include <vector>
 
 #include "tools/symmetry/qmmrlSelections.h"
@@ -15,6 +17,8 @@ class qmmrlCvAsmDoc;
 class CCvModelDoc;
 struct IBody2;
 class CKetrovaCtrlDriver;
+struct FACENODE;
+struct qmmrlPartResults;
 class CKetrovaEventSink;
 struct ISelectionMgr;
 struct qmmrlOptions;
@@ -78,6 +82,16 @@ class qmPMPageMirelle : public qmPMPropPage {
   bool IsReady() const { return m_bReady; }
   bool IsBodySelectedByProgram() const { return m_bBodySelectedByProgram; }
 
+  // The records of a part check (symmetric singles, unsymmetric singles, both sides of the
+  // symmetric and unsymmetric pairs, the unique faces of each side); the page owns the arrays
+  // from now on and keeps the document's face counts.
+  void FillPartResults(FACENODE* symmetric, int nSymmetric, FACENODE* unsymmetric, int nUnsymmetric,
+                       FACENODE* symmetricA, int nSymmetricA, FACENODE* symmetricB, int nSymmetricB,
+                       FACENODE* unsymmetricA, int nUnsymmetricA, FACENODE* unsymmetricB, int nUnsymmetricB,
+                       FACENODE* uniqueUpper, int nUniqueUpper, FACENODE* uniqueLower, int nUniqueLower);
+  // The records the last part check handed over; null before.
+  const qmmrlPartResults* GetPartResults() const { return m_pPartResults.get(); }
+
   bool IsAssembly() const { return m_bIsAssembly; }
   qmmrlDoc* GetDocument() const { return m_pDoc; }
   // The wrapper of a control by id (the options group for id 1); null for an unknown id.
@@ -102,6 +116,7 @@ class qmPMPageMirelle : public qmPMPropPage {
   static bool IsSameObject(IUnknown* a, IUnknown* b);
 
   qmmrlDoc* m_pDoc;
+  std::unique_ptr<qmmrlPartResults> m_pPartResults;
   CCvModelDoc* m_pModelDoc = nullptr;
   bool m_bIsAssembly = false;
   ISelectionMgr* m_pSelectionMgr = nullptr;

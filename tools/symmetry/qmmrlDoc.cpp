@@ -28,6 +28,7 @@
 #include "tools/symmetry/qmCalloutHandler.h"
 #include "tools/symmetry/qmPMPageMirelle.h"
 #include "tools/symmetry/qmmrlApp.h"
+#include "tools/symmetry/qmmrlProgress.h"
 #include "ui/ResourceStrings.h"
 
 int g_followSelection = 1;
@@ -207,7 +208,89 @@ void qmmrlDoc::ReleaseReferences() {
   m_reportViews.clear();
 }
 
-void qmmrlDoc::DeleteReferenceFeatures() {}
+namespace {
+
+// Selects the feature by name and type and deletes the selection without asking; the tool's
+// own selection and deletion are not taken for the user's.
+bool DeleteFeatureByName(IModelDoc2* doc, const CString& name, const char* type) {
+  VARIANT_BOOL selected = VARIANT_FALSE;
+  IModelDoc* model = nullptr;
+  doc->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&model));
+  if (model) {
+    g_followSelection = 0;
+    model->ClearSelection2(VARIANT_TRUE);
+    model->Release();
+  }
+  g_followSelection = 0;
+  doc->SelectByID2(BstrArg(name), BstrArg(CString(type)), 0, 0, 0, VARIANT_FALSE, 0, &selected);
+  if (!selected) {
+    // The host may know the feature by its own select call only.
+    if (IFeature* feature = qmmrlDoc::FindFeatureByName(doc, name)) {
+      VARIANT_BOOL ok = VARIANT_FALSE;
+      g_followSelection = 0;
+      feature->Select2(VARIANT_FALSE, -1, &ok);
+      selected = ok;
+      feature->Release();
+    }
+  }
+  VARIANT_BOOL deleted = VARIANT_FALSE;
+  g_followSelection = 0;
+  if (selected) doc->DeleteSelection2(VARIANT_FALSE, &deleted);
+  g_followSelection = 1;
+  return deleted != 0;
+}
+
+}  // namespace
+
+// Deletes the surface and the sketch this check made, and nothing else: a sketch or surface of
+// the user's (also the newest one, after a check that failed before making its own) stays.
+void qmmrlDoc::DeleteReferenceFeatures() {
+  if (!m_pModelDoc) return;
+  IModelDoc2* doc = m_pModelDoc->GetModelDoc2();
+  if (!doc) return;
+  if (m_pReferenceFace && !m_strMadeSurface.IsEmpty()) {
+    IFeature* feature = nullptr;
+    m_pReferenceFace->IGetFeature(&feature);
+    if (feature) {
+      BSTR name = nullptr;
+      feature->GetName(&name);
+      const CString surface = TakeBstr(name);
+      if (surface == m_strMadeSurface) DeleteFeatureByName(doc, surface, "REFSURFACE");
+      feature->Release();
+    }
+  }
+  m_strMadeSurface.Empty();
+  ReportCheckProgress(3, 50, CString());
+  if (!m_strMadeSketch.IsEmpty()) {
+    if (IFeature* sketch = FindFeatureByName(doc, m_strMadeSketch)) {
+      DeleteFeatureByName(doc, m_strMadeSketch, "SKETCH");
+      sketch->Release();
+    }
+    m_strMadeSketch.Empty();
+  }
+  g_followSelection = 1;
+  doc->Release();
+}
+
+IFeature* qmmrlDoc::FindFeatureByName(IModelDoc2* doc, const CString& name) {
+  if (!doc) return nullptr;
+  IModelDoc* model = nullptr;
+  doc->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&model));
+  if (!model) return nullptr;
+  IFeature* found = nullptr;
+  for (long position = 0; !found; ++position) {
+    IFeature* feature = nullptr;
+    if (FAILED(model->FeatureByPositionReverse(position, &feature)) || !feature) break;
+    BSTR text = nullptr;
+    feature->GetName(&text);
+    if (TakeBstr(text) == name)
+      found = feature;
+    else
+      feature->Release();
+  }
+  model->Release();
+  return found;
+}
 
 void qmmrlDoc::SetBody(IBody2* body) {
   if (m_pBody && m_pBody != body) m_pBody->Release();

@@ -101,6 +101,11 @@ class qmmrlDoc {
   // false without a transform.
   bool GetMirrorTransform(double values16[16]) const;
   IFace2* GetReferenceFace() { return m_pReferenceFace; }
+  IModelDoc* GetHostDoc() const { return m_pHostDoc; }
+  bool IsPartDocument() const { return m_bIsPart; }
+  // The sketch and the surface the current check made for its reference (empty when none).
+  const CString& GetMadeSketchName() const { return m_strMadeSketch; }
+  const CString& GetMadeSurfaceName() const { return m_strMadeSurface; }
   // The face of the temporary reference surface; takes over the caller's reference.
   void SetReferenceFace(IFace2* face);
 
@@ -108,6 +113,8 @@ class qmmrlDoc {
   // releases it.
   static IFeature* FindFeatureByType(IModelDoc2* doc, const CString& type);
   static double MaxAbsComponent(double a, double b, double c);
+  // The feature of that name, newest first; the caller releases it.
+  static IFeature* FindFeatureByName(IModelDoc2* doc, const CString& name);
 
  protected:
   // Shown state of one of the document's bodies; false when it cannot be asked.
@@ -153,6 +160,9 @@ class qmmrlDoc {
   bool m_bHasResults = false;
   int m_nSavedRenderMode = -1;
   bool m_bIsPart = false;
+  // The temporary features of the check, by name: only these are deleted afterwards.
+  CString m_strMadeSketch;
+  CString m_strMadeSurface;
 };
 
 // While cleared, a document ignores the selection and body events its own requests cause.

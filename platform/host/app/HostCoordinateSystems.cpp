@@ -108,6 +108,9 @@ HRESULT HostDocument::InsertCoordinateSystem(VARIANT_BOOL flipX, VARIANT_BOOL se
   f.parameters = {{"Origin", {kParamText, 0, Triple(origin)}},
                   {"XAxis", {kParamText, 0, Triple(xAxis)}},
                   {"YAxis", {kParamText, 0, Triple(yAxis)}}};
+  // A system on a reference surface's edges goes when the surface is deleted.
+  const std::string builtOn = BuiltOnText(first.Get());
+  if (!builtOn.empty()) f.parameters.push_back({"BuiltOn", {kParamText, 0, builtOn}});
   m_model.features.push_back(std::move(f));
   m_dirty = true;
   *done = VARIANT_TRUE;

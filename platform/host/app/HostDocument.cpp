@@ -574,7 +574,8 @@ long HostDocument::FeatureSelectType(const FeatureRecord& feature) {
 
 bool HostDocument::SelectByName(const std::string& name, const std::string& typeText, bool append, long mark) {
   std::string type = Upper(typeText);
-  if (type == "BODYFEATURE" || type == "FEATURE" || type == "REFPLANE" || type == "PLANE" || type == "SKETCH") {
+  if (type == "BODYFEATURE" || type == "FEATURE" || type == "REFPLANE" || type == "PLANE" || type == "SKETCH" ||
+      type == "REFSURFACE") {
     FeatureRecord* f = FindFeatureByName(name);
     if (!f) return false;
     return AddToSelection(static_cast<IFeature*>(FeatureObject(f->id)), FeatureSelectType(*f), mark, append);

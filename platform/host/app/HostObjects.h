@@ -717,6 +717,28 @@ class HostDocument final
   HRESULT GetImageScale(double* scale) override;
   HRESULT SetImageScale(double scale) override;
   HRESULT RefreshViews() override;
+  // HostReferenceSurfaces.cpp
+  HRESULT SetAddToDB(VARIANT_BOOL on) override;
+  HRESULT SetDisplayWhenAdded(VARIANT_BOOL on) override;
+  HRESULT InsertSketch2(VARIANT_BOOL rebuild, VARIANT_BOOL* ok) override;
+  HRESULT SketchRectangle(double x1, double y1, double z1, double x2, double y2, double z2,
+                          VARIANT_BOOL construction, VARIANT_BOOL* ok) override;
+  HRESULT InsertPlanarRefSurface(VARIANT_BOOL* ok) override;
+  // The two sketch-entry switches (tests read them).
+  bool SketchAddToDB() const { return m_sketchAddToDB; }
+  bool SketchDisplayWhenAdded() const { return m_sketchDisplayWhenAdded; }
+  // The reference surface an edge of a coordinate system's selection lies on ("" when none).
+  std::string BuiltOnText(IEdge* edge);
+  // Features that go when a selection is deleted: reference geometry, planar surfaces and
+  // sketches.
+  static bool IsDeletableFeatureKind(const std::string& type);
+  // Adds to ids every top-level feature that names one of them in a text; false (ids partly
+  // grown) when such a feature is of another kind, which keeps the whole deletion from
+  // happening.
+  bool CloseOverDependents(std::vector<long>& ids);
+  static bool IsUsedBy(const std::vector<FeatureRecord>& list, const std::string& name);
+  // Takes the sheet bodies of the planar surfaces among the features out of the part.
+  void RemoveFeatureBodies(const std::vector<long>& ids);
   // A new "RefPlane" feature at the end of the tree ("Plane<n>", the first free n); its plane
   // object.
   ComPtr<IRefPlane> AddRefPlane(const double* origin3, const double* normal3);
@@ -805,6 +827,8 @@ class HostDocument final
   double m_imageScale = 1.0;
   bool m_closed = false;
   bool m_closing = false;
+  bool m_sketchAddToDB = false;
+  bool m_sketchDisplayWhenAdded = false;
   long m_editedSketch = 0;  // the feature id of the sketch open for editing, 0 none
   long m_blockingState = 0;
   std::vector<ComPtr<IBody2>> m_bodies;

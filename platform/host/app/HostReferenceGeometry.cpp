@@ -337,21 +337,6 @@ class HostMeasure final : public com::ComObject<IMeasure> {
   bool m_parallel = false;
 };
 
-bool IsReferenceKind(const std::string& type) {
-  return type == "RefPlane" || type == "RefPoint" || type == "RefAxis" || type == "CoordSys";
-}
-
-// Whether another feature is made from the feature: names it in a text, or is its sub-feature.
-bool IsUsedByOthers(std::vector<FeatureRecord>& list, const FeatureRecord& used) {
-  for (FeatureRecord& f : list) {
-    if (f.id != used.id)
-      for (const auto& [n, value] : f.parameters)
-        if (value.kind == kParamText && !used.name.empty() && value.text == used.name) return true;
-    if (IsUsedByOthers(f.subFeatures, used)) return true;
-  }
-  return false;
-}
-
 void CountLightweight(std::vector<ComponentRecord>& list, const std::string& configuration, long& count,
                       bool resolve) {
   for (ComponentRecord& c : list) {
@@ -458,12 +443,12 @@ HRESULT HostDocument::DeleteSelection2(VARIANT_BOOL confirm, VARIANT_BOOL* ok) {
     auto* host = static_cast<HostFeature*>(feature.Get());
     std::vector<FeatureRecord>* list = nullptr;
     FeatureRecord* f = host->Document() == this ? FindFeature(host->Id(), &list) : nullptr;
-    // Only reference features that nothing is made from are deleted here.
-    if (!f || list != &m_model.features || !IsReferenceKind(f->typeName) || IsUsedByOthers(m_model.features, *f))
-      return S_OK;
-    ids.push_back(f->id);
+    // Top-level reference features, planar surfaces and sketches are deleted here, with the
+    // ones built on them; nothing goes when a feature that makes material uses one.
+    if (!f || list != &m_model.features || !IsDeletableFeatureKind(f->typeName)) return S_OK;
+    if (std::find(ids.begin(), ids.end(), f->id) == ids.end()) ids.push_back(f->id);
   }
-  if (ids.empty()) return S_OK;
+  if (ids.empty() || !CloseOverDependents(ids)) return S_OK;
   if (confirm) {
     long answer = kAnswerNo;
     BSTR text = SysAllocStringFrom(std::string("Do you want to delete the selected items?"));
@@ -472,6 +457,7 @@ HRESULT HostDocument::DeleteSelection2(VARIANT_BOOL confirm, VARIANT_BOOL* ok) {
     if (answer != kAnswerYes) return S_OK;
   }
   m_selection.clear();
+  RemoveFeatureBodies(ids);
   auto& features = m_model.features;
   features.erase(std::remove_if(features.begin(), features.end(),
                                 [&](const FeatureRecord& f) {

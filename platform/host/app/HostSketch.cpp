@@ -7,7 +7,9 @@
 #include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IEdge.h"
 #include "platform/host/IRefGeometry.h"
+#include "platform/host/IMathUtility.h"
 #include "platform/host/ISketch.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 
@@ -42,6 +44,7 @@ class SketchView final : public com::ComObject<ISketch> {
   HRESULT GetJointCounts(long sort, long* corners, long* smooth, long* openEnds) override;
   HRESULT GetChainCounts(long* openChains, long* closedProfiles) override;
   HRESULT GetLineRecord(double* values7) override;
+  HRESULT ModelToSketchTransform(IMathTransform** transform) override;
 
   // The sketch answers its sketch feature's IFeature (by either of its ids).
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
@@ -405,6 +408,30 @@ HRESULT SketchView::GetPlacement(double* values) {
   if (!d) return E_UNEXPECTED;
   std::copy(d->placement.begin(), d->placement.end(), values);
   return S_OK;
+}
+
+// The inverse of the placement: a model point p lies at (p - origin) R^T / scale in the sketch.
+HRESULT SketchView::ModelToSketchTransform(IMathTransform** transform) {
+  HOST_REQUEST("ISketch::ModelToSketchTransform");
+  if (!transform) return E_POINTER;
+  *transform = nullptr;
+  const SketchData* d = Data();
+  if (!d) return E_UNEXPECTED;
+  const auto& p = d->placement;
+  const double scale = p[12];
+  if (!(scale > 0.0) || !std::isfinite(scale)) return E_FAIL;
+  double values[16] = {};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) values[3 * r + c] = p[size_t(3 * c + r)];
+  for (int c = 0; c < 3; ++c) {
+    double t = 0.0;
+    for (int k = 0; k < 3; ++k) t -= p[size_t(9 + k)] * values[3 * k + c];
+    values[9 + c] = t / scale;
+  }
+  values[12] = 1.0 / scale;
+  ComPtr<IMathUtility> maths;
+  if (FAILED(platform::CreateMathUtility(maths.Put())) || !maths) return E_FAIL;
+  return maths->CreateTransform(values, transform);
 }
 
 HRESULT SketchView::GetSketchSegmentCount(long* count) {

@@ -3,6 +3,7 @@
 // tag, id and attributes on to the faces it became (the modeller's history).
 #include "platform/host/geometry/HostGeometry.h"
 
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -586,24 +587,42 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
     *error = HOST_BOOLEAN_BAD_ARGUMENT;
     return E_INVALIDARG;
   }
-  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+  // A solid cut by a sheet is split along it: the pieces on either side are the results, and
+  // the faces the cut makes carry no marks (the sheet's stay with the sheet).
+  long ownType = HOST_BODY_EMPTY, toolType = HOST_BODY_EMPTY;
+  GetType(&ownType);
+  other->GetType(&toolType);
+  const bool split = operation == HOST_BOOLEAN_SUBTRACT && ownType == HOST_BODY_SOLID && toolType == HOST_BODY_SHEET;
+  std::unique_ptr<BRepAlgoAPI_BuilderAlgo> op;
   TopoDS_Shape result;
   bool built = Guarded([&] {
-    if (operation == HOST_BOOLEAN_UNITE)
-      op = std::make_unique<BRepAlgoAPI_Fuse>();
-    else if (operation == HOST_BOOLEAN_SUBTRACT)
-      op = std::make_unique<BRepAlgoAPI_Cut>();
-    else
-      op = std::make_unique<BRepAlgoAPI_Common>();
     TopTools_ListOfShape args, tools;
     args.Append(shape());
     tools.Append(other->shape());
+    if (split) {
+      auto splitter = std::make_unique<BRepAlgoAPI_Splitter>();
+      splitter->SetTools(tools);
+      op = std::move(splitter);
+    } else {
+      std::unique_ptr<BRepAlgoAPI_BooleanOperation> boolean;
+      if (operation == HOST_BOOLEAN_UNITE)
+        boolean = std::make_unique<BRepAlgoAPI_Fuse>();
+      else if (operation == HOST_BOOLEAN_SUBTRACT)
+        boolean = std::make_unique<BRepAlgoAPI_Cut>();
+      else
+        boolean = std::make_unique<BRepAlgoAPI_Common>();
+      boolean->SetTools(tools);
+      op = std::move(boolean);
+    }
     op->SetArguments(args);
-    op->SetTools(tools);
     op->SetNonDestructive(true);
     op->SetRunParallel(false);
     op->Build();
     if (!op->IsDone() || op->HasErrors()) return false;
+    // The split leaves no face divided where the modeller's surface closes (a hole's seam)
+    // and no edge divided where the faces around it run on: pieces of one face on one surface
+    // stay one face, as they are in the body.
+    if (split) op->SimplifyResult(true, true);
     result = op->Shape();
     return true;
   });
@@ -622,14 +641,14 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     BodyObj* piece = BodyObj::Create(pieces[i], true);
     AdoptMarks(*gen_, *piece->gen_, history);
-    AdoptMarks(*other->gen_, *piece->gen_, history);
+    if (!split) AdoptMarks(*other->gen_, *piece->gen_, history);
     allValid = allValid && IsValidShape(pieces[i]);
     made.push_back(piece);
   }
   {
     auto next = BuildGeneration(this, pieces[0]);
     AdoptMarks(*gen_, *next, history);
-    AdoptMarks(*other->gen_, *next, history);
+    if (!split) AdoptMarks(*other->gen_, *next, history);
     retired_.push_back(std::move(gen_));
     gen_ = std::move(next);
   }

@@ -2,6 +2,8 @@
 // transforms, owners, face tags and rays.
 #include "platform/host/geometry/BodyStore.h"
 
+#include <BRepBuilderAPI_MakePolygon.hxx>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -281,6 +283,31 @@ HRESULT CopyBody(IBody2* body, IBody2** copy) {
   BodyObj* c = BodyObj::Create(b->shape(), true);
   b->CopyMarksTo(*c);
   *copy = c;
+  return S_OK;
+}
+
+HRESULT PolygonSheet(const std::vector<double>& points, IBody2** sheet) {
+  if (!sheet) return E_POINTER;
+  *sheet = nullptr;
+  if (points.size() < 9 || points.size() % 3 != 0) return E_INVALIDARG;
+  TopoDS_Shape face;
+  bool made = false;
+  try {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (size_t i = 0; i < points.size(); i += 3) polygon.Add(gp_Pnt(points[i], points[i + 1], points[i + 2]));
+    polygon.Close();
+    if (polygon.IsDone()) {
+      BRepBuilderAPI_MakeFace maker(polygon.Wire(), true);
+      if (maker.IsDone()) {
+        face = maker.Face();
+        made = true;
+      }
+    }
+  } catch (...) {
+    made = false;
+  }
+  if (!made) return E_INVALIDARG;
+  *sheet = BodyObj::Create(face, false);
   return S_OK;
 }
 

@@ -90,6 +90,10 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
 
 // A copy with the same face tags and attributes, no owner.
 HRESULT CopyBody(IBody2* body, IBody2** copy);
+// A sheet body of one planar face bounded by the closed polygon through the points (x, y, z
+// each, at least three, not repeating the first at the end); E_INVALIDARG when they do not
+// bound a planar face.
+HRESULT PolygonSheet(const std::vector<double>& points, IBody2** sheet);
 // A copy moved by a transform of `count` values (12 or 16, layout above); E_INVALIDARG for
 // another count, a degenerate matrix or a scale <= 0.
 HRESULT TransformedCopy(IBody2* body, const double* xform, int count, IBody2** moved);

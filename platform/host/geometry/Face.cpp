@@ -2,6 +2,7 @@
 // application puts on faces.
 #include "platform/host/geometry/HostGeometry.h"
 
+#include <algorithm>
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
@@ -271,6 +272,29 @@ HRESULT FaceObj::ISetDisplayValues(const double* values) {
   HOST_REQUEST("IFace2::ISetDisplayValues");
   if (!values) return E_POINTER;
   std::copy(values, values + 9, display.begin());
+  return S_OK;
+}
+
+// The own appearance is the display values: all 0 means none (docs/host.md), so it follows
+// the face through copies and Booleans as they do.
+HRESULT FaceObj::IGetMaterialPropertyValues2(double* values) {
+  HOST_REQUEST("IFace2::IGetMaterialPropertyValues2");
+  if (!values) return E_POINTER;
+  if (std::all_of(display.begin(), display.end(), [](double v) { return v == 0.0; })) return S_FALSE;
+  std::copy(display.begin(), display.end(), values);
+  return S_OK;
+}
+
+HRESULT FaceObj::ISetMaterialPropertyValues2(const double* values) {
+  HOST_REQUEST("IFace2::ISetMaterialPropertyValues2");
+  if (!values) return E_POINTER;
+  std::copy(values, values + 9, display.begin());
+  return S_OK;
+}
+
+HRESULT FaceObj::IRemoveMaterialProperty2() {
+  HOST_REQUEST("IFace2::IRemoveMaterialProperty2");
+  display.fill(0.0);
   return S_OK;
 }
 

@@ -292,6 +292,9 @@ class FaceObj final : public TopoObject<IFace2> {
   HRESULT IGetDisplayValues(double* values9) override;
   HRESULT ISetDisplayValues(const double* values9) override;
   HRESULT IGetTrimCurves(VARIANT_BOOL withSurface, VARIANT* curves) override;
+  HRESULT IGetMaterialPropertyValues2(double* values9) override;
+  HRESULT ISetMaterialPropertyValues2(const double* values9) override;
+  HRESULT IRemoveMaterialProperty2() override;
 
   // Display triangles (9 floats each), built on first use.
   const std::vector<float>& Triangles();
