@@ -118,6 +118,13 @@ TopoDS_Vertex ResolveVertex(const State& st, const EntityReference& ref);
 TopoDS_Face FaceAtEdge(const State& st, const TopoDS_Edge& edge, std::uint64_t tag);
 std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
 
+// The edges a face fillet (type 2) rounds: those the first "FirstFaceSetCount" face references
+// share with the others (PartRebuildFillets.cpp).
+std::vector<TopoDS_Edge> FaceFilletEdges(const State& st, const RebuildStep& step);
+
+// Ribs (PartRebuildRibs.cpp).
+void Rib(State& st, const RebuildStep& step);
+
 // Holes (PartRebuildHoles.cpp).
 void Hole(State& st, const RebuildStep& step);
 
