@@ -195,8 +195,9 @@ double modCvVariableFillet::CompareParams(modFeature* other, qmCompareInfoList* 
         CompareParam(90, firstRadii, o->firstRadii, list, &T, &E, &length);
         CompareParam(91, secondRadii, o->secondRadii, list, &T, &E, &length);
     } else if (itemCount.value > 0 && o->firstRadii.GetSize() > 0 && o->secondRadii.GetSize() > 0) {
-        // No count wanted: one match of an item's two radii among the other's items, the larger
-        // radius of the other's item against this item's first.
+        // No count wanted: one match of an item's two radii among the other's items, whichever
+        // end of its edge each radius sits at: the larger against the larger, the smaller
+        // against the smaller.
         T += 1.0;
         bool matched = false;
         if (firstRadii.GetSize() == secondRadii.GetSize() && o->firstRadii.GetSize() == o->secondRadii.GetSize()) {
@@ -210,10 +211,13 @@ double modCvVariableFillet::CompareParams(modFeature* other, qmCompareInfoList* 
                     const modParam<double>* b2 = o->secondRadii[j];
                     if (!b1 || !b2)
                         continue;
+                    const bool swapA = a1->value < a2->value;
+                    const modParam<double> ownLarger(swapA ? a2->value : a1->value, a1->op);
+                    const modParam<double> ownSmaller(swapA ? a1->value : a2->value, a2->op);
                     const double larger = b1->value < b2->value ? b2->value : b1->value;
                     const double smaller = b1->value < b2->value ? b1->value : b2->value;
-                    matched = modParam<double>::Compare(*a1, modParam<double>(larger)) == 1 &&
-                              modParam<double>::Compare(*a2, modParam<double>(smaller)) == 1;
+                    matched = modParam<double>::Compare(ownLarger, modParam<double>(larger)) == 1 &&
+                              modParam<double>::Compare(ownSmaller, modParam<double>(smaller)) == 1;
                 }
             }
         }
