@@ -1,6 +1,6 @@
 // Ribs of the parametric modeller: each line of the rib's open sketch thickened across the
 // sketch plane and run within the sketch plane to the body, filling the space between the line
-// and the body (inside the body's box).
+// and the body (inside the body's box; a rib that runs out of the box meets no body and fails).
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
@@ -71,18 +71,31 @@ TopoDS_Shape LineRib(const State& st, const Frame& frame, const SketchSegmentDat
   if (!inside.IsDone() || inside.HasErrors()) throw StepFailure{kRebuildFailed};
   BRepAlgoAPI_Cut open(inside.Shape(), st.shape);
   if (!open.IsDone() || open.HasErrors()) throw StepFailure{kRebuildFailed};
-  // Of the space the band crosses, only the pieces at the line belong to the rib.
+  // Of the space the band crosses, only the pieces at the line belong to the rib, and only
+  // when the body closes them: a piece that runs on to the body's box in the material's
+  // direction found no body there.
   const TopoDS_Vertex middle = BRepBuilderAPI_MakeVertex(a.Translated(along * 0.5 + normal * ((lo + hi) / 2)));
+  Bnd_Box limits;
+  BRepBndLib::AddOptimal(box, limits, Standard_False, Standard_False);
+  double lim[6];
+  limits.Get(lim[0], lim[1], lim[2], lim[3], lim[4], lim[5]);
+  const double dir[3] = {away.X(), away.Y(), away.Z()};
   BRep_Builder builder;
   TopoDS_Compound kept;
   builder.MakeCompound(kept);
   bool any = false;
   for (TopExp_Explorer ex(open.Shape(), TopAbs_SOLID); ex.More(); ex.Next()) {
     BRepExtrema_DistShapeShape distance(ex.Current(), middle);
-    if (distance.IsDone() && distance.Value() < 1e-6) {
-      builder.Add(kept, ex.Current());
-      any = true;
-    }
+    if (!distance.IsDone() || distance.Value() >= 1e-6) continue;
+    Bnd_Box piece;
+    BRepBndLib::AddOptimal(ex.Current(), piece, Standard_False, Standard_False);
+    double p[6];
+    piece.Get(p[0], p[1], p[2], p[3], p[4], p[5]);
+    for (int i = 0; i < 3; ++i)
+      if ((dir[i] < -1e-9 && p[i] <= lim[i] + 1e-7) || (dir[i] > 1e-9 && p[i + 3] >= lim[i + 3] - 1e-7))
+        throw StepFailure{kRebuildFailed};
+    builder.Add(kept, ex.Current());
+    any = true;
   }
   if (!any) throw StepFailure{kRebuildFailed};
   return kept;
