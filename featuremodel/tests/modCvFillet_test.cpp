@@ -96,6 +96,18 @@ TEST_F(FilletReader, ReadsTheValuesOfItsType)
     EXPECT_EQ(Values(V(var)->secondRadii), std::vector<double>{0.006});
     EXPECT_TRUE(V(var)->propagate.value);
     EXPECT_EQ(V(var)->controlPointCount.value, 0);
+    // Without a definition: the defaults, nothing written.
+    auto lost = Fillet(m_rev2, "Face");
+    R(lost)->definition->Release();
+    R(lost)->definition = nullptr;
+    EXPECT_FALSE(lost->ReadDefinition());
+    EXPECT_EQ(R(lost)->filletType.value, 0);
+    EXPECT_DOUBLE_EQ(R(lost)->radius.value, 10.0);
+    EXPECT_EQ(R(lost)->overflowType.value, 0);
+    EXPECT_FALSE(R(lost)->propagate.value);
+    EXPECT_FALSE(lost->WriteDefinition());
+    EXPECT_DOUBLE_EQ(lost->CompareReferences(face.get(), nullptr), 1.0);
+
     // A second read replaces the entries of the first.
     EXPECT_TRUE(V(var)->ReadDefinition());
     EXPECT_EQ(Values(V(var)->firstRadii), std::vector<double>{0.002});
