@@ -41,16 +41,12 @@ long FaceSetCount(IFilletFeatureData2* x, long index)
     return long(qmhost::Count(n));
 }
 
-// Whether one of the radii matches `single` under the operator `op`: (value, other) is tested
-// as a parameter with operator op against the other's.
-bool AnyRadiusMatches(const QMFpArray<double>& radii, double single, int op, bool singleFirst)
+// Whether `single`, under the operator `op`, matches one of the radii.
+bool AnyRadiusMatches(const QMFpArray<double>& radii, double single, int op)
 {
-    for (double r : radii) {
-        const int result = singleFirst ? modParam<double>::Compare(modParam<double>(single, op), modParam<double>(r))
-                                       : modParam<double>::Compare(modParam<double>(r, op), modParam<double>(single));
-        if (result == 1)
+    for (double r : radii)
+        if (modParam<double>::Compare(modParam<double>(single, op), modParam<double>(r)) == 1)
             return true;
-    }
     return false;
 }
 
@@ -259,9 +255,9 @@ double modCvFillet::CompareParams(modFeature* other, qmCompareInfoList* list)
         if (ownItems && otherItems)
             matched = false;  // per-item radii on both sides are not matched one by one here
         else if (ownItems)
-            matched = fillet_reader::AnyRadiusMatches(itemRadii.value, o->radius.value, radius.op, true);
+            matched = fillet_reader::AnyRadiusMatches(itemRadii.value, o->radius.value, radius.op);
         else if (otherItems)
-            matched = fillet_reader::AnyRadiusMatches(o->itemRadii.value, radius.value, radius.op, true);
+            matched = fillet_reader::AnyRadiusMatches(o->itemRadii.value, radius.value, radius.op);
         else if (o->filletType.value == 0 || (o->filletType.value == 2 && filletType.value == -1))
             matched = modParam<double>::Compare(radius, o->radius) == 1;
         else
