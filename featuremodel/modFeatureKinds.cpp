@@ -1,6 +1,7 @@
 #include "featuremodel/modFeatureKinds.h"
 
 #include "featuremodel/modCvBreakCorner.h"
+#include "featuremodel/modCvDome.h"
 #include "featuremodel/modCvFeature.h"
 #include "featuremodel/modCvRip.h"
 #include "platform/host/IFeature.h"
@@ -19,6 +20,11 @@ modUnsupportedFeat::modUnsupportedFeat(IFeature* hostFeature, IModelDoc* documen
 modRip::modRip(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)
 {
     reader = new modCvRip(this);
+}
+
+modDome::modDome(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)
+{
+    reader = new modCvDome(this);
 }
 
 modBreakCorner::modBreakCorner(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)

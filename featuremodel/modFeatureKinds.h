@@ -32,7 +32,6 @@ HALVORY_FEATURE_KIND(modCutRevolveThin, modRevolve, qmsrvFeatCutRevolveThin)
 HALVORY_FEATURE_KIND(modBossRevolve, modRevolve, qmsrvFeatBossRevolve)
 HALVORY_FEATURE_KIND(modBossRevolveThin, modRevolve, qmsrvFeatBossRevolveThin)
 HALVORY_FEATURE_KIND(modRib, modFeature, qmsrvFeatRib)
-HALVORY_FEATURE_KIND(modDome, modFeature, qmsrvFeatDome)
 HALVORY_FEATURE_KIND(modShell, modFeature, qmsrvFeatShell)
 HALVORY_FEATURE_KIND(modSweep, modFeature, qmsrvFeatSweep)
 HALVORY_FEATURE_KIND(modCutSweep, modSweep, qmsrvFeatCutSweep)
@@ -85,6 +84,14 @@ public:
     modRip(IFeature* hostFeature, IModelDoc* document);
     ~modRip() override = default;
     qmsrvFeatType_e GetFeatureType() override { return qmsrvFeatRip; }
+};
+
+// Domes make their own reader (modCvDome), which reads the definition at once.
+class modDome : public modFeature {
+public:
+    modDome(IFeature* hostFeature, IModelDoc* document);
+    ~modDome() override = default;
+    qmsrvFeatType_e GetFeatureType() override { return qmsrvFeatDome; }
 };
 
 class modBreakCorner : public modFeature {

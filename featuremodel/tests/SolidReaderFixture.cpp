@@ -206,12 +206,82 @@ std::string HolePlate(const TempDir& dir, int revision)
     return Write(dir, model, "holes" + std::to_string(revision) + ".crvprt");
 }
 
+std::string FilletPart(const TempDir& dir, int revision)
+{
+    const bool rev2 = revision == 2;
+    DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
+    const long block = WithSketch(model, "Boss", "Block", Flat(0, 0, 0.08, 0.06, 0), {{"Depth", Num(0.02)}}).id;
+    const long tower = WithSketch(model, "Boss", "Tower", Flat(0.01, 0.01, 0.05, 0.05, 0.02), {{"Depth", Num(0.02)}}).id;
+    auto side = [](long id, int k) { return FeatureFaceTag(id, platform::kTagSegment + std::uint32_t(k)); };
+    Add(model, model.features, "Fillet", "Round", {{"Radius", Num(rev2 ? 0.004 : 0.003)}}).references = {
+        Edge(side(block, 1), side(block, 2))};
+    FeatureRecord& multi = Add(model, model.features, "Fillet", "Multi",
+                               {{"Radius", Num(0.001)}, {"MultipleRadius", Bool(true)},
+                                {"ItemRadii", Text(rev2 ? "0.001 0.002" : "0.001 0.002 0.003")}});
+    multi.references = {Edge(side(tower, 4), side(tower, 1)), Edge(side(tower, 1), side(tower, 2))};
+    if (!rev2)
+        multi.references.push_back(Edge(side(tower, 2), side(tower, 3)));
+    FeatureRecord& face = Add(model, model.features, "Fillet", "Face",
+                              {{"Radius", Num(0.002)}, {"FilletType", Long(rev2 ? 2 : 0)},
+                               {"FirstFaceSetCount", Long(rev2 ? 1 : 0)}});
+    if (rev2)
+        face.references = {Face(side(tower, 3)), Face(side(tower, 4))};
+    else
+        face.references = {Edge(side(tower, 3), side(tower, 4))};
+    Add(model, model.features, "VarFillet", "Var", {{"StartRadius", Num(0.002)}, {"EndRadius", Num(rev2 ? 0.006 : 0.005)}})
+        .references = {Edge(side(block, 3), side(block, 4))};
+    return Write(dir, model, "fillet" + std::to_string(revision) + ".crvprt");
+}
+
+std::string DomePart(const TempDir& dir, int revision)
+{
+    const bool rev2 = revision == 2;
+    DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
+    const long block = WithSketch(model, "Boss", "Block", Flat(0, 0, 0.08, 0.06, 0), {{"Depth", Num(0.01)}}).id;
+    std::vector<long> posts;
+    for (int i = 0; i < 4; ++i) {
+        platform::SketchData circle;
+        circle.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.01, 1};
+        const double x = 0.012 + 0.018 * i;
+        circle.segments = {{1, platform::kSegmentArc, {x, 0.03, x + 0.005, 0.03, x + 0.005, 0.03}, false, ""}};
+        posts.push_back(WithSketch(model, "Boss", "Post" + std::to_string(i + 1), circle, {{"Depth", Num(0.01)}}).id);
+    }
+    auto top = [&](int i) { return Face(FeatureFaceTag(posts[size_t(i)], platform::kTagEndCap)); };
+    FeatureRecord& cap = Add(model, model.features, "Dome", "Cap", {{"Height", Num(rev2 ? 0.006 : 0.005)}});
+    cap.references = {top(0)};
+    if (rev2)
+        cap.references.push_back(Edge(FeatureFaceTag(block, platform::kTagSegment + 1), FeatureFaceTag(block, platform::kTagSegment + 2)));
+    FeatureRecord& caps = Add(model, model.features, "Dome", "Caps", {{"Height", Num(0.004)}});
+    caps.references = {top(1), top(2)};
+    if (rev2)
+        caps.references.push_back(top(3));
+    return Write(dir, model, "dome" + std::to_string(revision) + ".crvprt");
+}
+
+std::string RibPart(const TempDir& dir, int revision)
+{
+    const bool rev2 = revision == 2;
+    DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
+    WithSketch(model, "Boss", "Floor", Flat(0, 0, 0.06, 0.04, 0), {{"Depth", Num(0.005)}});
+    WithSketch(model, "Boss", "Wall", Flat(0, 0, 0.005, 0.04, 0.005), {{"Depth", Num(0.04)}});
+    // The line runs in the upright plane y = 20 mm from the wall to the floor.
+    platform::SketchData line = Upright(0, 0, 0, 0, 0.02, 0, false);
+    line.segments = {Line(1, 0.005, 0.035, 0.035, 0.005)};
+    WithSketch(model, "Rib", "Gusset", line,
+               {{"Thickness", Num(rev2 ? 0.004 : 0.003)}, {"BothSides", Bool(true)}, {"SecondSide", Bool(true)},
+                {"Draft", Bool(true)}, {"DraftAngle", Num((rev2 ? 3.0 : 2.0) * kPi / 180)}});
+    return Write(dir, model, "rib" + std::to_string(revision) + ".crvprt");
+}
+
 }  // namespace solid_parts
 
 std::string WriteRevolvePart(const TempDir& dir, int revision) { return solid_parts::RevolvePart(dir, revision); }
 std::string WriteChamferPart(const TempDir& dir, int revision) { return solid_parts::ChamferPart(dir, revision); }
 std::string WriteDraftPart(const TempDir& dir, int revision) { return solid_parts::DraftPart(dir, revision); }
 std::string WriteHolePlate(const TempDir& dir, int revision) { return solid_parts::HolePlate(dir, revision); }
+std::string WriteFilletPart(const TempDir& dir, int revision) { return solid_parts::FilletPart(dir, revision); }
+std::string WriteDomePart(const TempDir& dir, int revision) { return solid_parts::DomePart(dir, revision); }
+std::string WriteRibPart(const TempDir& dir, int revision) { return solid_parts::RibPart(dir, revision); }
 
 void SolidReaderTest::SetUp()
 {

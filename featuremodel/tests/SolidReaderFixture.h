@@ -42,6 +42,23 @@ std::string WriteDraftPart(const TempDir& dir, int revision);
 //   Drafted  simple, a draft of 2 degrees in revision 2
 //   Moved    simple, moved 2 mm along x
 std::string WriteHolePlate(const TempDir& dir, int revision);
+// Fillets on a block 80 x 60 x 20 mm with a tower 40 x 40 x 20 mm on it:
+//   Round    type 0, 3 mm on an upright edge of the block -> 4 mm
+//   Multi    type 0 with a radius per edge: three upright edges of the tower 1, 2, 3 mm -> two
+//            of them 1, 2 mm
+//   Face     type 0, 2 mm on the fourth upright edge of the tower -> type 2 between the two
+//            side faces at that edge, 2 mm
+//   Var      variable fillet on an upright edge of the block, 2 mm at its start and 5 mm at its
+//            end -> 2 and 6 mm
+std::string WriteFilletPart(const TempDir& dir, int revision);
+// Domes on the tops of four posts (r 5 mm, 10 mm high) on a block 80 x 60 x 10 mm:
+//   Cap      the first post, 5 mm high -> 6 mm and rising along an upright edge of the block
+//   Caps     the second and third posts -> the second, third and fourth
+std::string WriteDomePart(const TempDir& dir, int revision);
+// A rib in the inner corner of an L bracket (floor 60 x 40 x 5 mm, wall 5 mm thick, 45 mm high),
+// on both sides of its sketch plane with the second-side flag also on, drafted inward:
+//   Gusset   2 degrees, 3 mm thick -> 3 degrees, 4 mm thick
+std::string WriteRibPart(const TempDir& dir, int revision);
 
 class SolidReaderTest : public HostTest {
 protected:

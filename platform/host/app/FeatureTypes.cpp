@@ -184,7 +184,8 @@ const Specs kHoleWzd = {
 // Fillet kinds: 0 constant radius, 1 variable, 2 face fillet, 3 full round. Overflow types
 // 0 default, 1 keep edge, 2 keep surface. With "MultipleRadius" each edge has its own radius,
 // "ItemRadii" in the order of the references (numbers separated by blanks; an edge without
-// one takes "Radius"). "CurvatureContinuous" and "ConstantWidth" are options of face fillets.
+// one takes "Radius"). "CurvatureContinuous" and "ConstantWidth" are options of face fillets,
+// which round the edges where their two face sets meet.
 const Specs kFillet = {
     {"Radius", kParamDouble, 0.001, "", kPositive},
     {"FilletType", kParamLong, 0, "", 0},
@@ -197,6 +198,9 @@ const Specs kFillet = {
     {"KeepFeatures", kParamBool, 0, "", kAny},
     {"CurvatureContinuous", kParamBool, 0, "", kAny},
     {"ConstantWidth", kParamBool, 0, "", kAny},
+    // A face fillet's face references: the first this many are its first face set, the others
+    // its second.
+    {"FirstFaceSetCount", kParamLong, 0, "", 0},
 };
 // Variable fillets: "StartRadius" at the start vertex of each edge, "EndRadius" at its end.
 // Transition types 0 smooth, 1 straight.
@@ -261,7 +265,8 @@ const Specs kRib = {
     {"ExtrusionDirection", kParamLong, 0, "", 0},
     {"ExtensionType", kParamLong, 0, "", 0},
 };
-// Domes on the faces the references name; "ReverseDirection" makes a dent.
+// Domes on the faces the references name; "ReverseDirection" makes a dent. An edge reference
+// is the direction the dome rises along.
 const Specs kDome = {
     {"Height", kParamDouble, 0.005, "", kPositive},
     {"Elliptical", kParamBool, 0, "", kAny},

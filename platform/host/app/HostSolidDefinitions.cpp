@@ -1,6 +1,7 @@
 // The definition interfaces of fillets, variable fillets, chamfers, drafts, simple and wizard
 // holes, domes and ribs (ISolidFeatureDefinitions.h): small objects over a HostFeatureData that
 // read and write its parameters by name and hand out the edges and faces its references name.
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 
@@ -91,19 +92,30 @@ class FilletDefinition final : public KindDefinition<IFilletFeatureData, IFillet
   HRESULT SetCurvatureContinuous(VARIANT_BOOL v) override { return SetFlag("CurvatureContinuous", v); }
   HRESULT GetConstantWidth(VARIANT_BOOL* v) override { return Get("ConstantWidth", v); }
   HRESULT SetConstantWidth(VARIANT_BOOL v) override { return SetFlag("ConstantWidth", v); }
-  // The fillets this host makes have no hold lines, face sets, named features or help point.
+  // The fillets this host makes have no hold lines, loops, full rounds, named features or help
+  // point. A face fillet's face references are its two face sets; other fillets name no faces.
   HRESULT GetHoldLineCount(long* v) override { return Count(v, 0); }
   HRESULT GetEdgeCount(long* v) override { return Count(v, Entities(1).size()); }
-  HRESULT GetFaceCount(long* v) override { return Count(v, Entities(2).size()); }
+  HRESULT GetFaceCount(long* v) override { return Count(v, FaceFillet() ? 0 : Entities(2).size()); }
   HRESULT GetFaceSetCount(long index, long* v) override {
     if (!v) return E_POINTER;
     if (index < 0 || index > 5) return E_INVALIDARG;
-    return Count(v, 0);
+    if (!FaceFillet() || (index != 1 && index != 2)) return Count(v, 0);
+    const size_t faces = Entities(2).size();
+    ParameterValue* first = m_data->Value("FirstFaceSetCount", kParamLong);
+    const size_t n = first && first->number > 0 ? std::min(size_t(first->number), faces) : 0;
+    return Count(v, index == 1 ? n : faces - n);
   }
   HRESULT GetFeatureCount(long* v) override { return Count(v, 0); }
   HRESULT GetFeaturesWhole(VARIANT_BOOL* v) override { return Answer(v, false); }
   HRESULT GetHoldLines(long count, IUnknown** edges) override { return FillFrom(std::vector<IUnknown*>{}, count, edges); }
   HRESULT GetHelpPoint(IUnknown** vertex) override { return NoEntity(vertex); }
+
+ private:
+  bool FaceFillet() {
+    long type = 0;
+    return SUCCEEDED(Get("FilletType", &type)) && type == 2;
+  }
 };
 
 class VariableFilletDefinition final : public KindDefinition<IVariableFilletFeatureData> {
@@ -409,8 +421,16 @@ class DomeDefinition final : public KindDefinition<IDomeFeatureData, IDomeFeatur
   HRESULT GetHeight(double* v) override { return Get("Height", v); }
   HRESULT SetHeight(double v) override { return Set("Height", v); }
   HALVORY_ACCESS(IDomeFeatureData)
-  // Domes rise along the faces' normals: no direction edge, no sketch.
-  HRESULT GetDirection(IUnknown** entity) override { return NoEntity(entity); }
+  // Domes rise along the faces' normals, or along the edge their references name; they follow
+  // no sketch.
+  HRESULT GetDirection(IUnknown** entity) override {
+    if (!entity) return E_POINTER;
+    auto edges = Entities(1);
+    if (edges.empty()) return NoEntity(entity);
+    edges[0]->AddRef();
+    *entity = edges[0];
+    return S_OK;
+  }
   HRESULT GetSketch(IUnknown** entity) override { return NoEntity(entity); }
   HRESULT GetFaceCount(long* v) override { return Count(v, Entities(2).size()); }
   HRESULT GetFaces(long count, IUnknown** faces) override { return FillFrom(Entities(2), count, faces); }

@@ -1294,7 +1294,10 @@ void Blend(State& st, const RebuildStep& step) {
     }
   }
   std::vector<TopoDS_Edge> edges;
-  for (const auto& ref : step.references) edges.push_back(ResolveEdge(st, ref));
+  const bool faceFillet = step.type == "Fillet" && step.Number("FilletType") == 2;
+  if (faceFillet) edges = FaceFilletEdges(st, step);
+  else
+    for (const auto& ref : step.references) edges.push_back(ResolveEdge(st, ref));
   auto finish = [&](BRepBuilderAPI_MakeShape& shape) {
     shape.Build();
     if (!shape.IsDone() || !HasSolid(shape.Shape())) throw StepFailure{kRebuildFailed};
@@ -1326,9 +1329,10 @@ void Blend(State& st, const RebuildStep& step) {
     finish(mc);
   } else {
     // Constant-radius fillets, each edge with its own radius when "MultipleRadius" is set.
-    if (step.type == "Fillet" && step.Number("FilletType") != 0) throw StepFailure{kRebuildUnsupported};
+    // A face fillet rounds the edges its two face sets share with its one radius.
+    if (step.type == "Fillet" && !faceFillet && step.Number("FilletType") != 0) throw StepFailure{kRebuildUnsupported};
     std::vector<double> radii(edges.size(), step.Number("Radius"));
-    if (step.type == "Fillet" && step.Number("MultipleRadius") != 0) {
+    if (step.type == "Fillet" && !faceFillet && step.Number("MultipleRadius") != 0) {
       std::vector<double> own = NumberList(step.Text("ItemRadii"));
       for (size_t k = 0; k < own.size() && k < radii.size(); ++k) radii[k] = own[k];
     }
@@ -1346,18 +1350,30 @@ void Blend(State& st, const RebuildStep& step) {
 // "Outward".
 // Domes on planar faces bounded by one circle: a spherical cap of "Height" over the face, or
 // with "Elliptical" half an ellipsoid (the circle's radius across, the height along the
-// normal); "ReverseDirection" sinks it into the body. Its surface is tagged as the face a
-// fillet makes on its k-th edge, k the face's place among the references.
+// normal); "ReverseDirection" sinks it into the body. An edge among the references gives the
+// direction, which must be the normal's. Its surface is tagged as the face a
+// fillet makes on its k-th edge, k the face's place among the face references.
 void Dome(State& st, const RebuildStep& step) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
   const double h = step.Number("Height");
   const bool dent = step.Number("ReverseDirection") != 0;
   std::vector<TopoDS_Face> faces;
-  for (const auto& ref : step.references) faces.push_back(ResolveFace(st, ref));
+  // An edge reference is the direction the dome rises along; it must run along the faces'
+  // normals (a slanted dome is not made here).
+  std::vector<TopoDS_Edge> direction;
+  for (const auto& ref : step.references)
+    if (ref.kind == 1) direction.push_back(ResolveEdge(st, ref));
+    else faces.push_back(ResolveFace(st, ref));
+  if (faces.empty() || direction.size() > 1) throw StepFailure{kRebuildReferenceMissing};
   for (size_t k = 0; k < faces.size(); ++k) {
     BRepAdaptor_Surface surface(faces[k]);
     if (surface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
+    if (!direction.empty()) {
+      BRepAdaptor_Curve along(direction[0]);
+      if (along.GetType() != GeomAbs_Line || !along.Line().Direction().IsParallel(surface.Plane().Axis().Direction(), 1e-9))
+        throw StepFailure{kRebuildUnsupported};
+    }
     std::vector<TopoDS_Edge> rim;
     for (TopExp_Explorer ex(BRepTools::OuterWire(faces[k]), TopAbs_EDGE); ex.More(); ex.Next()) rim.push_back(TopoDS::Edge(ex.Current()));
     int wires = 0;
@@ -1662,7 +1678,7 @@ void Draft(State& st, const RebuildStep& step) {
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
       "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "Blend", "BlendCut",
-      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale",
+      "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale", "Rib",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
       "SheetMetal", "SMBaseFlange", "EdgeFlange", "Hem", "FlatPattern"};
   return types;
@@ -1682,6 +1698,7 @@ void RunStep(State& st, const RebuildStep& step) {
   else if (IsPatternType(t)) Pattern(st, step);
   else if (IsSheetMetalType(t)) SheetMetal(st, step);
   else if (t == "Dome") Dome(st, step);
+  else if (t == "Rib") Rib(st, step);
   else if (t == "Scale") Scale(st, step);
 }
 

@@ -129,6 +129,12 @@ void ExtrusionPlacement(const State& st, const RebuildStep& step, const Frame& f
 // the ring as a solid, or a null shape when the sections are not of that kind
 // (PartRebuildClosedLoft.cpp).
 TopoDS_Shape ClosedPolygonLoft(const std::vector<TopoDS_Wire>& sections);
+// The edges a face fillet (type 2) rounds: those the first "FirstFaceSetCount" face references
+// share with the others (PartRebuildFillets.cpp).
+std::vector<TopoDS_Edge> FaceFilletEdges(const State& st, const RebuildStep& step);
+
+// Ribs (PartRebuildRibs.cpp).
+void Rib(State& st, const RebuildStep& step);
 
 // Holes (PartRebuildHoles.cpp).
 void Hole(State& st, const RebuildStep& step);
