@@ -201,6 +201,25 @@ TEST_F(CircularPatternReader, GeometryComparesSeedsAndAxes)
         EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
         EXPECT_EQ(*m_rev2->SelectionAccesses(), 0);
     }
+    // Another face of the knob as seed face, then two: the sets differ, then the counts.
+    struct FaceCase {
+        const char* faces;
+        double score;
+        std::vector<std::string> records;
+    };
+    const FaceCase faceCases[] = {
+        {"Knob:2", 2.0 / 3.0, {"m709|m39|0|-|-"}},
+        {"Knob:1, Knob:2", 0.5, {"m708||0|1|2"}},
+    };
+    for (const FaceCase& c : faceCases) {
+        SCOPED_TRACE(c.faces);
+        Parameter(m_rev2, "Knobs", "SeedFaces")->text = c.faces;
+        auto f1 = Pattern(m_rev1, "Knobs");
+        auto f2 = Pattern(m_rev2, "Knobs");
+        RecordList list;
+        EXPECT_DOUBLE_EQ(f1->CompareReferences(f2.get(), list.Get()), c.score);
+        EXPECT_EQ(RecordTexts(list), c.records);
+    }
     // Two edges of one shape: the hub's top edge against itself.
     auto e1 = Pattern(m_rev2, "Holes");
     auto e2 = Pattern(m_rev2, "Holes");
