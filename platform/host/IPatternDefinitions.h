@@ -2,9 +2,10 @@
 // besides IFeatureData). Positions as in IFeatureDefinitions.h: position 7 is the first own
 // method. Direction arguments are host booleans: non-zero direction 1, 0 direction 2.
 //
-// Seeds: the features a pattern repeats (each answered as its IFeature); faces and bodies are
-// never seeds here, so their counts are 0. Arrays are filled up to the count given (one
-// reference per element; elements past the seeds are set to null). Skipped instances are
+// Seeds: the features a pattern repeats (each answered as its IFeature), the faces its
+// "SeedFaces" names (as IFace2) and, with "SeedBodies", the part's body (linear and circular
+// patterns only; other patterns answer 0 faces and bodies). Arrays are filled up to the count
+// given (one reference per element; elements past the seeds are set to null). Skipped instances are
 // 0-based instance indices (instance 0 is the seed and cannot be skipped); linear and
 // curve-driven patterns number the instance i along direction 1 and j along direction 2 as
 // i * (instances along direction 2) + j.
@@ -16,6 +17,13 @@
 struct IModelDoc2;
 struct IComponent2;
 struct IBody2;
+
+// A reference known by its name: a sketch's line as a circular pattern's axis (the sketch
+// feature's name), a reference plane as a linear pattern's direction (the plane's name).
+struct INamedEntity : IUnknown {
+  HALVORY_IID("{83A33D3A-27C5-11CE-BFD4-00400513BB57}")
+  virtual HRESULT GetName(BSTR* name) = 0;
+};
 
 // What every pattern and the mirror pattern share.
 struct IPatternFeatureData : IDispatch {
@@ -35,7 +43,8 @@ struct IPatternFeatureData : IDispatch {
   virtual HRESULT SetGeometryPattern(VARIANT_BOOL geometry) = 0;                       // 16
 };
 
-// Circular patterns ("CirPattern"). Axis types: 0 an axis (the RefAxis feature), 1 an edge.
+// Circular patterns ("CirPattern"). Axis types: 0 an axis (the RefAxis feature), 1 an edge,
+// 2 the first line of a sketch "Axis" names (an INamedEntity).
 struct ICircularPatternFeatureData : IPatternFeatureData {
   HALVORY_IID("{DBBF39DE-7AB5-11D4-AEB6-00C04FA0AC51}")
   virtual HRESULT GetEqualSpacing(VARIANT_BOOL* equal) = 0;                            // 17
@@ -56,7 +65,9 @@ struct ICircularPatternFeatureData : IPatternFeatureData {
   virtual HRESULT SetSkippedItems(long count, const int* items) = 0;                   // 31
 };
 
-// Linear patterns ("LPattern"). Direction types: 0 an axis (the RefAxis feature), 1 an edge.
+// Linear patterns ("LPattern"). Direction types: 0 an axis (the RefAxis feature), 1 an edge,
+// 2 the normal of a reference plane (an INamedEntity), 3 the first line of a sketch, from its
+// start to its end (its ISketchSegment).
 struct ILinearPatternFeatureData : IPatternFeatureData {
   HALVORY_IID("{F86D1E94-7DE8-11D4-AEB7-00C04FA0AC51}")
   virtual HRESULT GetVarySketch(VARIANT_BOOL* vary) = 0;                               // 17

@@ -294,9 +294,15 @@ const Specs kScale = {
 // RefPlane, a CoordSys), else the edges and faces of their references in order.
 // "SkippedInstances": the instances left out, as 0-based indices separated by blanks (linear:
 // i * Count2 + j for the i-th place along direction 1 and the j-th along direction 2).
+// Linear and circular patterns also take seed faces ("SeedFaces": "Feature:n" names, the n-th
+// face the feature made, separated by ","; reported, adding no solid of their own) and the
+// part's body ("SeedBodies": the body as it stands is repeated, its instances may lie apart).
 #define HALVORY_PATTERN_COMMON                               \
     {"SeedFeatures", kParamText, 0, "", kAny},               \
     {"GeometryPattern", kParamBool, 0, "", kAny}
+#define HALVORY_PATTERN_SEEDS                                \
+    {"SeedFaces", kParamText, 0, "", kAny},                  \
+    {"SeedBodies", kParamBool, 0, "", kAny}
 const Specs kLPattern = {
     {"Spacing", kParamDouble, 0.01, "", kPositive},
     {"Count", kParamLong, 2, "", 1},
@@ -311,6 +317,7 @@ const Specs kLPattern = {
     {"PatternSeedOnly", kParamBool, 0, "", kAny},
     {"SkippedInstances", kParamText, 0, "", kAny},
     HALVORY_PATTERN_COMMON,
+    HALVORY_PATTERN_SEEDS,
 };
 // "Angle": the angle between instances, or with "EqualSpacing" the angle they share (a full
 // turn in Count equal steps).
@@ -323,6 +330,7 @@ const Specs kCirPattern = {
     {"VarySketch", kParamBool, 0, "", kAny},
     {"SkippedInstances", kParamText, 0, "", kAny},
     HALVORY_PATTERN_COMMON,
+    HALVORY_PATTERN_SEEDS,
 };
 // Curve-driven: along the chain of the sketch "Curve" names; "CurveMethod" 0 transform, 1
 // offset; "Alignment" 0 tangent to the curve, 1 aligned with the seed.
@@ -371,6 +379,7 @@ const Specs kSketchPattern = {
     HALVORY_PATTERN_COMMON,
 };
 #undef HALVORY_PATTERN_COMMON
+#undef HALVORY_PATTERN_SEEDS
 const Specs kRefPlane = {
     {"Origin", kParamText, 0, "0 0 0", kAny},
     {"Normal", kParamText, 0, "0 0 1", kAny},

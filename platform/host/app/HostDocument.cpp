@@ -607,24 +607,28 @@ bool HostDocument::SelectByName(const std::string& name, const std::string& type
     return false;
   }
   if (type == "FACE") {
-    // "<feature name>" selects the first face the feature made; "<feature name>:<n>" its n-th.
-    std::string fname = name;
-    long n = 1;
-    if (auto colon = name.rfind(':'); colon != std::string::npos) {
-      fname = name.substr(0, colon);
-      n = std::atol(name.c_str() + colon + 1);
-    }
-    FeatureRecord* f = FindFeatureByName(fname);
-    if (!f || n < 1) return false;
-    std::vector<ComPtr<IFace2>> faces;
-    for (auto tag : f->faceTags) {
-      auto more = FacesOfTag(f->bodyIndex, tag);
-      faces.insert(faces.end(), more.begin(), more.end());
-    }
-    if (size_t(n) > faces.size()) return false;
-    return AddToSelection(faces[n - 1].Get(), kSelFace, mark, append);
+    ComPtr<IFace2> face = FaceByName(name);
+    return face && AddToSelection(face.Get(), kSelFace, mark, append);
   }
   return false;
+}
+
+ComPtr<IFace2> HostDocument::FaceByName(const std::string& name) {
+  std::string fname = name;
+  long n = 1;
+  if (auto colon = name.rfind(':'); colon != std::string::npos) {
+    fname = name.substr(0, colon);
+    n = std::atol(name.c_str() + colon + 1);
+  }
+  FeatureRecord* f = FindFeatureByName(fname);
+  if (!f || n < 1) return {};
+  std::vector<ComPtr<IFace2>> faces;
+  for (auto tag : f->faceTags) {
+    auto more = FacesOfTag(f->bodyIndex, tag);
+    faces.insert(faces.end(), more.begin(), more.end());
+  }
+  if (size_t(n) > faces.size()) return {};
+  return faces[size_t(n - 1)];
 }
 
 // ---- IUnknown -------------------------------------------------------------------------------

@@ -613,6 +613,9 @@ class HostDocument final
   SheetRecord* FindSheet(const std::string& name);
   // Faces of the part's bodies that carry a tag.
   std::vector<ComPtr<IFace2>> FacesOfTag(long bodyIndex, std::uint64_t tag) const;
+  // A face by name: "<feature name>" the first face the feature made, "<feature name>:<n>" its
+  // n-th; null when there is none.
+  ComPtr<IFace2> FaceByName(const std::string& name);
   // Selects an object by name and type text (SelectByID2's kinds).
   bool SelectByName(const std::string& name, const std::string& type, bool append, long mark);
   // The selection type of a feature: reference planes have their own.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/host/IFace2.h"
 #include "platform/host/IPatternDefinitions.h"
 #include "platform/host/app/HostKindDefinition.h"
 #include "platform/host/app/HostObjects.h"
@@ -75,6 +76,43 @@ std::vector<double> GeometryOf(const FeatureRecord* f, const std::string& type) 
   return out;
 }
 
+// The first line of a feature's sketch; null when it has no sketch or the sketch no line.
+const platform::SketchSegmentData* FirstLine(const FeatureRecord* f) {
+  if (!f || !f->sketch) return nullptr;
+  for (const platform::SketchSegmentData& s : f->sketch->segments)
+    if (s.kind == platform::kSegmentLine && s.points.size() >= 4) return &s;
+  return nullptr;
+}
+
+bool IsDirectionText(const std::string& parameter) { return parameter == "Direction" || parameter == "Direction2"; }
+
+// What a direction or axis text names besides a reference axis: the first line of a sketch
+// (its start and the way it runs) or, for a direction, a reference plane (its normal). Point and
+// direction as a reference axis gives them; empty for anything else.
+std::vector<double> OtherDirectionGeometry(const FeatureRecord* f, const std::string& parameter) {
+  if (!f || (parameter != "Axis" && !IsDirectionText(parameter))) return {};
+  if (IsDirectionText(parameter) && f->typeName == "RefPlane") return GeometryOf(f, "RefPlane");
+  const platform::SketchSegmentData* line = FirstLine(f);
+  if (!line) return {};
+  auto a = platform::SketchToModel(*f->sketch, line->points[0], line->points[1]);
+  auto b = platform::SketchToModel(*f->sketch, line->points[2], line->points[3]);
+  return {a[0], a[1], a[2], b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+}
+
+// A reference known by its name (INamedEntity).
+class NamedEntity final : public com::ComObject<INamedEntity> {
+ public:
+  explicit NamedEntity(std::string name) : m_name(std::move(name)) {}
+  HRESULT GetName(BSTR* name) override {
+    if (!name) return E_POINTER;
+    *name = SysAllocStringFrom(m_name);
+    return S_OK;
+  }
+
+ private:
+  std::string m_name;
+};
+
 // Instance indices from a definition's text ("1 4"); the seed (0) and anything else that is
 // not a positive whole number make the text unreadable (false).
 bool ReadSkipped(const std::string& text, std::vector<int>& out) {
@@ -130,6 +168,20 @@ class PatternDefinition : public definitions::KindDefinition<I> {
     return Fill(list, count, out);
   }
   static HRESULT None(long count, IUnknown** out) { return Fill(std::vector<com::ComPtr<IUnknown>>{}, count, out); }
+  HRESULT SeedFaceCount(long* v) {
+    if (!v) return E_POINTER;
+    *v = Kind() ? long(Kind()->seedFaces.size()) : 0;
+    return S_OK;
+  }
+  HRESULT SeedBodyCount(long* v) {
+    if (!v) return E_POINTER;
+    *v = Kind() ? long(Kind()->seedBodies.size()) : 0;
+    return S_OK;
+  }
+  HRESULT SeedFaces(long count, IUnknown** out) { return Kind() ? Fill(Kind()->seedFaces, count, out) : None(count, out); }
+  HRESULT SeedBodies(long count, IBody2** out) {
+    return Kind() ? Fill(Kind()->seedBodies, count, out) : NoBodies(count, out);
+  }
   static HRESULT NoBodies(long count, IBody2** out) { return Fill(std::vector<com::ComPtr<IBody2>>{}, count, out); }
 
   const KindContext::Reference* Ref(const char* name) const {
@@ -194,11 +246,11 @@ class PatternDefinition : public definitions::KindDefinition<I> {
 // The methods of IPatternFeatureData, the same in every pattern.
 #define HALVORY_PATTERN_BASE(Name)                                                                          \
   HRESULT GetSeedFeatureCount(long* v) override { return this->SeedFeatureCount(v); }                     \
-  HRESULT GetSeedFaceCount(long* v) override { return this->Zero(v); }                                    \
-  HRESULT GetSeedBodyCount(long* v) override { return this->Zero(v); }                                    \
+  HRESULT GetSeedFaceCount(long* v) override { return this->SeedFaceCount(v); }                           \
+  HRESULT GetSeedBodyCount(long* v) override { return this->SeedBodyCount(v); }                           \
   HRESULT GetSeedFeatures(long n, IUnknown** out) override { return this->Seeds(n, out); }                \
-  HRESULT GetSeedFaces(long n, IUnknown** out) override { return this->None(n, out); }                    \
-  HRESULT GetSeedBodies(long n, IBody2** out) override { return this->NoBodies(n, out); }                 \
+  HRESULT GetSeedFaces(long n, IUnknown** out) override { return this->SeedFaces(n, out); }               \
+  HRESULT GetSeedBodies(long n, IBody2** out) override { return this->SeedBodies(n, out); }               \
   HRESULT AccessSelections(IModelDoc2*, IComponent2*, VARIANT_BOOL* granted) override {                   \
     HOST_REQUEST(Name "::AccessSelections");                                                              \
     return this->Access(granted);                                                                         \
@@ -400,13 +452,39 @@ void AddPatternInputs(const DocumentModel& model, const FeatureRecord& f, platfo
     if (name.empty()) continue;
     // A name that is no reference feature of the kind gives no geometry: the step fails with a
     // missing reference.
-    step.geometry.emplace_back(r.parameter, GeometryOf(FindByName(model.features, name), r.type));
+    const FeatureRecord* named = FindByName(model.features, name);
+    std::vector<double> geometry = GeometryOf(named, r.type);
+    if (geometry.empty()) geometry = OtherDirectionGeometry(named, r.parameter);
+    step.geometry.emplace_back(r.parameter, geometry);
   }
   if (f.typeName == "CurvePattern" && step.sketches.empty()) {
     const FeatureRecord* curve = FindByName(model.features, Text(f, "Curve"));
     if (curve && curve->sketch) step.sketches.push_back(&*curve->sketch);
   }
 }
+
+namespace patterndefs {
+
+// A circular pattern's sketch-line axis is a named entity (the sketch's name); a linear
+// pattern's direction is the sketch's line itself (type 3) or a named reference plane (type 2).
+void AddOtherDirection(HostDocument& doc, const FeatureRecord& pattern, const FeatureRecord& named,
+                       const std::string& parameter, KindContext& kind) {
+  if (!IsDirectionText(parameter) || pattern.typeName != "LPattern") {
+    if (pattern.typeName == "CirPattern" && parameter == "Axis")
+      kind.references[parameter] = {2, com::ComPtr<IUnknown>::Attach(new NamedEntity(named.name))};
+    return;
+  }
+  if (named.typeName == "RefPlane") {
+    kind.references[parameter] = {2, com::ComPtr<IUnknown>::Attach(new NamedEntity(named.name))};
+    return;
+  }
+  const platform::SketchSegmentData* line = FirstLine(&named);
+  if (!line) return;
+  if (com::ComPtr<IUnknown> segment = doc.FeatureObject(named.id)->SketchSegment(line->id))
+    kind.references[parameter] = {3, segment};
+}
+
+}  // namespace patterndefs
 
 void FillPatternContext(HostDocument& doc, const FeatureRecord& f, std::shared_ptr<const KindContext>& out) {
   if (!IsPatternType(f.typeName)) return;
@@ -419,9 +497,13 @@ void FillPatternContext(HostDocument& doc, const FeatureRecord& f, std::shared_p
   for (const NamedReference& r : kNamedReferences) {
     std::string name = Text(f, r.parameter);
     FeatureRecord* named = name.empty() ? nullptr : doc.FindFeatureByName(name);
-    if (!named || named->typeName != r.type) continue;
-    long type = r.type == std::string("RefPlane") ? 1 : 0;
-    kind->references[r.parameter] = {type, com::ComPtr<IUnknown>(doc.FeatureObject(named->id))};
+    if (!named) continue;
+    if (named->typeName == r.type) {
+      long type = r.type == std::string("RefPlane") ? 1 : 0;
+      kind->references[r.parameter] = {type, com::ComPtr<IUnknown>(doc.FeatureObject(named->id))};
+    } else if (!OtherDirectionGeometry(named, r.parameter).empty()) {
+      AddOtherDirection(doc, f, *named, r.parameter, *kind);
+    }
   }
   // Edges and faces of the references in order, for the directions, axis or plane not named.
   auto edgeOrFace = [&](const char* parameter, size_t slot, long type) {
@@ -440,6 +522,14 @@ void FillPatternContext(HostDocument& doc, const FeatureRecord& f, std::shared_p
     edgeOrFace("MirrorPlane", 0, 0);
   }
   if (t == "MirrorSolid" && body) kind->bodies.push_back(com::ComPtr<IBody2>(body));
+  if (t == "LPattern" || t == "CirPattern") {
+    for (const std::string& name : SeedNames(Text(f, "SeedFaces")))
+      if (com::ComPtr<IFace2> face = doc.FaceByName(name)) kind->seedFaces.push_back(com::ComPtr<IUnknown>(face.Get()));
+    const ParameterValue* bodies = nullptr;
+    for (const auto& [k, v] : f.parameters)
+      if (k == "SeedBodies") bodies = &v;
+    if (bodies && bodies->number != 0 && body) kind->seedBodies.push_back(com::ComPtr<IBody2>(body));
+  }
   if (t == "CurvePattern")
     for (const char* c : {"Curve", "Curve2"}) {
       FeatureRecord* sketch = doc.FindFeatureByName(Text(f, c));

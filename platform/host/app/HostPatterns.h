@@ -26,6 +26,10 @@ struct KindContext {
     com::ComPtr<IUnknown> entity;
   };
   std::vector<com::ComPtr<IFeature>> seeds;
+  // Linear and circular patterns: the faces "SeedFaces" names (IFace2), and the part's body
+  // when "SeedBodies" is on.
+  std::vector<com::ComPtr<IUnknown>> seedFaces;
+  std::vector<com::ComPtr<IBody2>> seedBodies;
   // By the parameter that names it: "Direction", "Direction2", "Axis", "MirrorPlane",
   // "CoordinateSystem", "Curve", "Curve2", "Reference".
   std::map<std::string, Reference> references;

@@ -1,6 +1,7 @@
 // Patterns and mirrors of the parametric modeller: transformed copies of the seed features'
 // tools (the solids they added or removed) fused into or cut from the body, skipped instances
-// left out; a mirrored body fused with the body.
+// left out; a mirrored body fused with the body. Linear and circular patterns may repeat the
+// whole body instead of seed features.
 //
 // Instance numbers (the face tags' kTagInstance + n): linear patterns i * kRowStride + j for
 // the i-th place along direction 1 and the j-th along direction 2, circular and curve-driven
@@ -293,6 +294,12 @@ int SolidCount(const TopoDS_Shape& s) {
   return n;
 }
 
+// A pattern of the body: the body as it stands before the pattern is the one seed, added at
+// every instance; its copies may lie apart from it (each solid becomes a body of its own).
+bool PatternsBody(const RebuildStep& step) {
+  return (step.type == "LPattern" || step.type == "CirPattern") && step.Number("SeedBodies") != 0;
+}
+
 // The copies of the seed tools at each instance, one after the other; the pattern's own tools
 // are its seed's and every instance's.
 void Place(State& st, const RebuildStep& step, const std::vector<FeatureTool>& seeds, const std::vector<Instance>& instances) {
@@ -307,7 +314,7 @@ void Place(State& st, const RebuildStep& step, const std::vector<FeatureTool>& s
       const int solids = SolidCount(st.shape);
       Combine(st, xf.Shape(), tags, seed.cut, step.id);
       // An added instance that does not meet the body would leave it in pieces.
-      if (!seed.cut && SolidCount(st.shape) > solids) throw StepFailure{kRebuildFailed};
+      if (!seed.cut && !PatternsBody(step) && SolidCount(st.shape) > solids) throw StepFailure{kRebuildFailed};
     }
   }
   auto& own = st.tools[step.id];
@@ -342,7 +349,7 @@ void Pattern(State& st, const RebuildStep& step) {
   const std::string& t = step.type;
   if (t == "MirrorSolid") return MirrorBody(st, step);
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
-  std::vector<FeatureTool> seeds = SeedTools(st, step);
+  std::vector<FeatureTool> seeds = PatternsBody(step) ? std::vector<FeatureTool>{{st.shape, false}} : SeedTools(st, step);
   std::vector<Instance> instances;
   if (t == "LPattern") instances = Linear(st, step);
   else if (t == "CirPattern") instances = Circular(st, step);

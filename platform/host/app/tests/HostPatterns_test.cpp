@@ -229,5 +229,86 @@ TEST_F(HostTest, ChangedPatternDefinitionsRebuildAndRefusedOnesChangeNothing) {
   EXPECT_NEAR(PartVolume(doc), kPatternsVolume + 3 * kBoss - 5 * kBoss, 1e-6 * kPatternsVolume);
 }
 
+TEST_F(HostTest, PatternsTakeSketchLinesPlanesSeedFacesAndTheBody) {
+  HostDocument* doc = OpenSample("patterns.crvprt");
+  auto text = [&](const char* feature, const char* name, const char* value) {
+    ComPtr<IFeatureData> data;
+    FeatureNamed(doc, feature)->GetDefinition(data.Put());
+    data->SetText(Bstr(name), Bstr(value));
+    return Modify(doc, feature, data.Get());
+  };
+  // Direction 1 along Sketch6's line (+x, as the plate's front edge runs): the same instances.
+  ASSERT_TRUE(text("LPattern1", "Direction", "Sketch6"));
+  EXPECT_NEAR(PartVolume(doc), kPatternsVolume, 1e-6 * kPatternsVolume);
+  auto linear = KindDefinition<ILinearPatternFeatureData>(doc, "LPattern1");
+  long type = -1;
+  EXPECT_EQ(linear->GetDirectionType(-1, &type), S_OK);
+  EXPECT_EQ(type, 3);
+  ComPtr<IUnknown> entity;
+  ASSERT_EQ(linear->GetDirection(-1, entity.Put()), S_OK);
+  ComPtr<ISketchSegment> segment;
+  ASSERT_EQ(entity->QueryInterface(IID_OF(ISketchSegment), reinterpret_cast<void**>(segment.Put())), S_OK);
+  long kind = -1;
+  segment->GetType(&kind);
+  EXPECT_EQ(kind, 0);
+  // Along the normal of MidPlane (+x too): a named entity.
+  ASSERT_TRUE(text("LPattern1", "Direction", "MidPlane"));
+  EXPECT_NEAR(PartVolume(doc), kPatternsVolume, 1e-6 * kPatternsVolume);
+  linear = KindDefinition<ILinearPatternFeatureData>(doc, "LPattern1");
+  EXPECT_EQ(linear->GetDirectionType(-1, &type), S_OK);
+  EXPECT_EQ(type, 2);
+  ASSERT_EQ(linear->GetDirection(-1, entity.Put()), S_OK);
+  ComPtr<INamedEntity> named;
+  ASSERT_EQ(entity->QueryInterface(IID_OF(INamedEntity), reinterpret_cast<void**>(named.Put())), S_OK);
+  BSTR name = nullptr;
+  named->GetName(&name);
+  EXPECT_EQ(Take(name), "MidPlane");
+  // A circular pattern's axis on a sketch's line is a named entity too.
+  ASSERT_TRUE(text("CirPattern1", "Axis", "Sketch6"));
+  auto circular = KindDefinition<ICircularPatternFeatureData>(doc, "CirPattern1");
+  EXPECT_EQ(circular->GetAxisType(&type), S_OK);
+  EXPECT_EQ(type, 2);
+  ASSERT_EQ(circular->GetAxis(entity.Put()), S_OK);
+  ASSERT_EQ(entity->QueryInterface(IID_OF(INamedEntity), reinterpret_cast<void**>(named.Put())), S_OK);
+  named->GetName(&name);
+  EXPECT_EQ(Take(name), "Sketch6");
+  ASSERT_TRUE(text("CirPattern1", "Axis", "HoleAxis"));
+  const double before = PartVolume(doc);
+
+  // Seed faces are reported and add no solid; a name that is no face is left out.
+  ASSERT_TRUE(text("LPattern1", "SeedFaces", "Boss1:1, Boss1:9, Nothing"));
+  EXPECT_NEAR(PartVolume(doc), before, 1e-15);
+  linear = KindDefinition<ILinearPatternFeatureData>(doc, "LPattern1");
+  long count = -1;
+  EXPECT_EQ(linear->GetSeedFaceCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  IUnknown* faces[2] = {reinterpret_cast<IUnknown*>(1), reinterpret_cast<IUnknown*>(1)};
+  ASSERT_EQ(linear->GetSeedFaces(2, faces), S_OK);
+  ComPtr<IFace2> face;
+  ASSERT_NE(faces[0], nullptr);
+  EXPECT_EQ(faces[0]->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(face.Put())), S_OK);
+  EXPECT_EQ(faces[1], nullptr);
+  faces[0]->Release();
+
+  // The body as seed: the pattern repeats the part as it stands before it.
+  ComPtr<IFeatureData> data;
+  FeatureNamed(doc, "CirPattern1")->GetDefinition(data.Put());
+  data->SetBool(Bstr("SeedBodies"), VARIANT_TRUE);
+  ASSERT_TRUE(Modify(doc, "CirPattern1", data.Get()));
+  circular = KindDefinition<ICircularPatternFeatureData>(doc, "CirPattern1");
+  EXPECT_EQ(circular->GetSeedBodyCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  IBody2* bodies[1] = {nullptr};
+  ASSERT_EQ(circular->GetSeedBodies(1, bodies), S_OK);
+  ASSERT_NE(bodies[0], nullptr);
+  bodies[0]->Release();
+  // Other patterns have neither.
+  auto mirror = KindDefinition<IMirrorPatternFeatureData>(doc, "MirrorPattern1");
+  EXPECT_EQ(mirror->GetSeedFaceCount(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(mirror->GetSeedBodyCount(&count), S_OK);
+  EXPECT_EQ(count, 0);
+}
+
 }  // namespace pattern_test
 }  // namespace halvory::test

@@ -102,6 +102,42 @@ TEST(PartRebuildPatterns, LinearAndCircularPatternsAddTheirInstancesVolumes) {
   }
 }
 
+TEST(PartRebuildPatterns, TheBodyAsSeedIsRepeatedWholeAndMayLieApart) {
+  const double base = kPlateVolume + kBossVolume - kHoleVolume;
+  struct Case {
+    const char* type;
+    std::vector<std::pair<std::string, double>> numbers;
+    std::vector<double> geometry;
+    double volume;
+    size_t instanceTags;
+  };
+  const Case cases[] = {
+      // Three plates 150 mm apart along x: bodies of their own.
+      {"LPattern", {{"Count", 3}, {"Spacing", 0.15}, {"SeedBodies", 1}}, {0, 0, 0, 1, 0, 0}, 3 * base, 2},
+      // Half a turn about an axis beyond the plate's back edge.
+      {"CirPattern", {{"Count", 2}, {"Angle", kPi}, {"EqualSpacing", 0}, {"SeedBodies", 1}}, {0.05, 0.1, 0, 0, 0, 1}, 2 * base, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto steps = Base();
+    RebuildStep pattern = PatternStep(4, c.type, c.numbers, {});
+    pattern.geometry = {{c.type == std::string("LPattern") ? "Direction" : "Axis", c.geometry}};
+    steps.push_back(pattern);
+    RebuildOutcome out = Rebuild(steps);
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, c.volume, 1e-9);
+    std::set<std::uint64_t> instances(out.faceTags.back().begin(), out.faceTags.back().end());
+    EXPECT_EQ(instances.size(), c.instanceTags);
+  }
+  // Without the body as seed an instance apart from the body is refused, as before.
+  auto steps = Base();
+  RebuildStep apart = PatternStep(4, "LPattern", {{"Count", 2}, {"Spacing", 0.15}}, {2});
+  apart.geometry = {{"Direction", {0, 0, 0, 1, 0, 0}}};
+  steps.push_back(apart);
+  EXPECT_EQ(Rebuild(steps).errors.back(), platform::kRebuildFailed);
+}
+
 TEST(PartRebuildPatterns, InstancesSitWhereTheDefinitionPutsThem) {
   // Six bosses on a full turn about (0.03, 0.03): with the seed, the boss material is centred
   // on the axis.
