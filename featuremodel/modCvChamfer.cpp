@@ -216,17 +216,7 @@ bool modCvChamfer::WriteDefinition()
         x->SetKeepFeatures(flagA.value ? 1 : 0);
         x->SetPropagateToTangentFaces(flagB.value ? 1 : 0);
     }
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return false;
-    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    const HRESULT hr = data ? feature->ModifyDefinition(data.Get(), &ok) : E_NOINTERFACE;
-    if (hr == S_OK && ok != 0)
-        return true;
-    // The host kept its own values; so does the held definition from now on.
-    FetchDefinition();
-    return false;
+    return ApplyDefinition();
 }
 
 double modCvChamfer::CompareParams(modFeature* other, qmCompareInfoList* list)

@@ -68,12 +68,7 @@ bool modCvCircularPattern::WriteDefinition()
     d->SetSpacing(angle.value);
     d->SetTotalInstances(totalInstances.value);
     skipped.Write(d);
-    bool applied = false;
-    if (IFeature* feature = HostFeature()) {
-        ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-        VARIANT_BOOL ok = VARIANT_FALSE;
-        applied = data && feature->ModifyDefinition(data.Get(), &ok) == S_OK && ok != 0;
-    }
+    const bool applied = ModifyHostDefinition(d);
     // Whatever the outcome, the definition the host answers now replaces the one written (the
     // old one is released).
     FetchDefinition();

@@ -85,17 +85,7 @@ bool modCvDome::WriteDefinition()
     d->SetElliptical(flag1.value ? 1 : 0);
     d->SetReverseDirection(flag2.value ? 1 : 0);
     d->SetHeight(distance.value);
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return false;
-    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    const HRESULT hr = data ? feature->ModifyDefinition(data.Get(), &ok) : E_NOINTERFACE;
-    if (hr == S_OK && ok != 0)
-        return true;
-    // The host kept its own values; so does the held definition from now on.
-    FetchDefinition();
-    return false;
+    return ApplyDefinition();
 }
 
 void modCvDome::CopyValues(modFeature* other)

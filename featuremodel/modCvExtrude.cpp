@@ -214,18 +214,7 @@ bool modCvExtrude::WriteDefinition()
         if (flags[kCapEnds].value)
             d->SetCapThickness(capThickness.value);
     }
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return false;
-    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    const HRESULT hr = data ? feature->ModifyDefinition(data.Get(), &ok) : E_NOINTERFACE;
-    if (hr == S_OK && ok != 0)
-        return true;
-    // The host kept its own values: the held definition would otherwise go on carrying the
-    // refused ones into the next comparison or write.
-    FetchDefinition();
-    return false;
+    return ApplyDefinition();
 }
 
 void modCvExtrude::CompareDirection(modCvExtrude* o, int d, qmCompareInfoList* list, double* t, double* e)

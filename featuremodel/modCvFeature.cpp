@@ -257,6 +257,16 @@ int modCvFeature::HasFlaggedLinkedFeature()
     return result;
 }
 
+bool modCvFeature::ModifyHostDefinition(IUnknown* definition)
+{
+    IFeature* feature = HostFeature();
+    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(definition);
+    if (!feature || !data)
+        return false;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    return feature->ModifyDefinition(data.Get(), &ok) == S_OK && ok != 0;
+}
+
 int modCvFeature::GetHostStatus()
 {
     IFeature* feature = HostFeature();

@@ -110,6 +110,8 @@ protected:
         *held = nullptr;
         QueryDefinition(IID_OF(T), reinterpret_cast<void**>(held));
     }
+    // Hands a written definition to the host feature: true when the host took it.
+    bool ModifyHostDefinition(IUnknown* definition);
 
 private:
     void ReadAppearance();
@@ -132,6 +134,18 @@ protected:
     explicit modCvDefinitionReader(modFeature* owner) : modCvFeature(owner) {}
     // Fetches the host feature's definition as T (null when it has none).
     void FetchDefinition() { FetchDefinitionAs(&definition); }
+    // Hands the held definition, as written, to the host feature: true when the host took it. A
+    // refused definition is fetched again: the host kept its own values, and the held one would
+    // go on carrying the refused ones into the next comparison or write.
+    bool ApplyDefinition()
+    {
+        if (!HostFeature())
+            return false;
+        if (ModifyHostDefinition(definition))
+            return true;
+        FetchDefinition();
+        return false;
+    }
     // What the kinds' constructors do: fetch the definition and read it.
     void FetchAndRead()
     {

@@ -192,17 +192,7 @@ bool modCvFillet::WriteDefinition()
             x->ReleaseSelectionAccess();
         }
     }
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return false;
-    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    const HRESULT hr = data ? feature->ModifyDefinition(data.Get(), &ok) : E_NOINTERFACE;
-    if (hr == S_OK && ok != 0)
-        return true;
-    // The host kept its own values; so does the held definition from now on.
-    FetchDefinition();
-    return false;
+    return ApplyDefinition();
 }
 
 bool modCvFillet::CompareRadiusLists(const modParam<QMFpArray<double>>& a, const modParam<QMFpArray<double>>& b,

@@ -113,16 +113,7 @@ bool modCvLinearPattern::WriteDefinition()
         d->SetPatternSeedOnly(HostFlag(seedOnly.value));
     }
     skipped.Write(d);
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return false;
-    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    if (data && feature->ModifyDefinition(data.Get(), &ok) == S_OK && ok != 0)
-        return true;
-    // The host kept its own values; the held definition would still carry the refused ones.
-    FetchDefinition();
-    return false;
+    return ApplyDefinition();
 }
 
 void modCvLinearPattern::CopyValues(modFeature* other)

@@ -115,16 +115,13 @@ bool modCvRevolve::WriteDefinition()
     d->SetWallThickness(revolve_reader::kFirst, wallThickness[0].value);
     if (thinType.value == 3)
         d->SetWallThickness(revolve_reader::kSecond, wallThickness[1].value);
-    IFeature* feature = HostFeature();
-    if (!feature)
+    if (!HostFeature())
         return false;
-    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    const HRESULT hr = data ? feature->ModifyDefinition(data.Get(), &ok) : E_NOINTERFACE;
+    const bool taken = ModifyHostDefinition(d);
     const int status = GetHostStatus();
-    if (hr == S_OK && ok != 0 && status == 0)
+    if (taken && status == 0)
         return true;
-    if (hr != S_OK || ok == 0) {
+    if (!taken) {
         // The host kept its own values: the held definition would otherwise go on carrying the
         // refused ones into the next comparison or write.
         FetchDefinition();

@@ -79,17 +79,7 @@ bool modCvRib::WriteDefinition()
         x->SetExtrusionDirection(choice1.value);
         x->SetExtensionType(choice2.value);
     }
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return false;
-    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    const HRESULT hr = data ? feature->ModifyDefinition(data.Get(), &ok) : E_NOINTERFACE;
-    if (hr == S_OK && ok != 0)
-        return true;
-    // The host kept its own values; so does the held definition from now on.
-    FetchDefinition();
-    return false;
+    return ApplyDefinition();
 }
 
 void modCvRib::CopyValues(modFeature* other)

@@ -166,16 +166,9 @@ protected:
     // one does not carry the refused values on.
     bool ApplyDefinition()
     {
-        IFeature* feature = this->HostFeature();
-        if (!this->owner || !feature)
+        if (!this->owner)
             return false;
-        halvory::com::ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(definition);
-        VARIANT_BOOL ok = VARIANT_FALSE;
-        const HRESULT hr = data ? feature->ModifyDefinition(data.Get(), &ok) : E_NOINTERFACE;
-        const int status = this->GetHostStatus();
-        if (hr != S_OK || ok == 0)
-            this->FetchDefinition();
-        return hr == S_OK && ok != 0 && status == 0;
+        return modCvDefinitionReader<T>::ApplyDefinition() && this->GetHostStatus() == 0;
     }
 
     // The start of every entity comparison: 1.0 when either feature has a flagged parent, 0.0

@@ -163,17 +163,7 @@ bool modCvVariableFillet::WriteDefinition()
         }
     }
     d->SetPropagateToTangentFaces(propagate.value ? 1 : 0);
-    IFeature* feature = HostFeature();
-    if (!feature)
-        return false;
-    ComPtr<IFeatureData> data = qmhost::Query<IFeatureData>(d);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    const HRESULT hr = data ? feature->ModifyDefinition(data.Get(), &ok) : E_NOINTERFACE;
-    if (hr == S_OK && ok != 0)
-        return true;
-    // The host kept its own values; so does the held definition from now on.
-    FetchDefinition();
-    return false;
+    return ApplyDefinition();
 }
 
 double modCvVariableFillet::CompareParams(modFeature* other, qmCompareInfoList* list)
