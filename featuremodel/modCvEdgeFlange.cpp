@@ -204,25 +204,12 @@ double modCvEdgeFlange::CompareReferences(modFeature* other, qmCompareInfoList* 
         ComPtr<IUnknown> s2;
         definition->GetOffsetReference(s1.Put());
         o->definition->GetOffsetReference(s2.Put());
-        const long k1 = secondExtentKind.value;
-        const long k2 = o->secondExtentKind.value;
-        if (s1 && s2) {
-            if (k1 == 2 && k2 == 2) {
-                CompareReferenceVertexPositions(s1.Get(), s2.Get(), 736, list, &T, &E);
-            } else if (k1 == k2 && (k1 == 3 || k1 == 4)) {
-                long t1 = 0;
-                long t2 = 0;
-                definition->GetOffsetReferenceType(&t1);
-                o->definition->GetOffsetReferenceType(&t2);
-                CompareMappedParam(565, modParam<long>(t1), modParam<long>(t2), list, &T, &E,
-                                   &SheetMetalReferenceKindTexts());
-                if (t1 == t2 && t1 >= 3 && t1 <= 5) {
-                    modEntityRef a(s1.Get());
-                    modEntityRef b(s2.Get());
-                    CompareEntityRefs(a, b, 737 + int(t1 - 3), list, &T, &E);
-                }
-            }
-        }
+        CompareExtentReference(s1.Get(), s2.Get(), secondExtentKind.value, o->secondExtentKind.value, 736, 565,
+                               [&](long* t1, long* t2) {
+                                   definition->GetOffsetReferenceType(t1);
+                                   o->definition->GetOffsetReferenceType(t2);
+                               },
+                               list, &T, &E);
     }
     if (granted1)
         definition->ReleaseSelectionAccess();

@@ -163,25 +163,12 @@ double modCvJog::CompareReferences(modFeature* other, qmCompareInfoList* list)
         ComPtr<IUnknown> r2;
         definition->GetEndReference(r1.Put());
         o->definition->GetEndReference(r2.Put());
-        const long k1 = extentKind.value;
-        const long k2 = o->extentKind.value;
-        if (r1 && r2) {
-            if (k1 == 2 && k2 == 2) {
-                CompareReferenceVertexPositions(r1.Get(), r2.Get(), 736, list, &T, &E);
-            } else if (k1 == k2 && (k1 == 3 || k1 == 4)) {
-                long t1 = 0;
-                long t2 = 0;
-                definition->GetEndReferenceType(&t1);
-                o->definition->GetEndReferenceType(&t2);
-                CompareMappedParam(560, modParam<long>(t1), modParam<long>(t2), list, &T, &E,
-                                   &SheetMetalReferenceKindTexts());
-                if (t1 == t2 && t1 >= 3 && t1 <= 5) {
-                    modEntityRef a(r1.Get());
-                    modEntityRef b(r2.Get());
-                    CompareEntityRefs(a, b, 737 + int(t1 - 3), list, &T, &E);
-                }
-            }
-        }
+        CompareExtentReference(r1.Get(), r2.Get(), extentKind.value, o->extentKind.value, 736, 560,
+                               [&](long* t1, long* t2) {
+                                   definition->GetEndReferenceType(t1);
+                                   o->definition->GetEndReferenceType(t2);
+                               },
+                               list, &T, &E);
     }
     if (granted1)
         definition->ReleaseSelectionAccess();

@@ -1,6 +1,7 @@
 #include "featuremodel/modCvSheetMetalReader.h"
 
 #include "featuremodel/FeatureCompareHelpers.h"
+#include "featuremodel/modEntityRef.h"
 #include "platform/host/IVertex.h"
 
 const qmValueTextMap& SheetMetalOwnFlagTexts()
@@ -57,4 +58,28 @@ void CompareReferenceVertexPositions(IUnknown* a, IUnknown* b, int nameId, qmCom
     halvory::com::ComPtr<IVertex> v2 = qmhost::Query<IVertex>(b);
     if (v1 && v2)
         CompareVertexPositions(v1.Get(), v2.Get(), nameId, list, total, equal);
+}
+
+void CompareExtentReference(IUnknown* a, IUnknown* b, long extent1, long extent2, int vertexNameId, int kindNameId,
+                            const std::function<void(long*, long*)>& readKinds, qmCompareInfoList* list,
+                            double* total, double* equal)
+{
+    if (!a || !b)
+        return;
+    if (extent1 == 2 && extent2 == 2) {
+        CompareReferenceVertexPositions(a, b, vertexNameId, list, total, equal);
+        return;
+    }
+    if (extent1 != extent2 || (extent1 != 3 && extent1 != 4))
+        return;
+    long kind1 = 0;
+    long kind2 = 0;
+    readKinds(&kind1, &kind2);
+    CompareMappedParam(kindNameId, modParam<long>(kind1), modParam<long>(kind2), list, total, equal,
+                       &SheetMetalReferenceKindTexts());
+    if (kind1 == kind2 && kind1 >= 3 && kind1 <= 5) {
+        modEntityRef x(a);
+        modEntityRef y(b);
+        CompareEntityRefs(x, y, 737 + int(kind1 - 3), list, total, equal);
+    }
 }

@@ -4,6 +4,7 @@
 // open access to its references and to start a comparison of entities.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "featuremodel/CompareParam.h"
@@ -36,6 +37,13 @@ void CompareOwnAllowanceObjects(modCvBendAllowance* a, modCvBendAllowance* b, qm
 // The positions of two end references that are vertices; nothing when either is not one.
 void CompareReferenceVertexPositions(IUnknown* a, IUnknown* b, int nameId, qmCompareInfoList* list, double* total,
                                      double* equal);
+// An extent's reference by both sides' extent kinds: up to a vertex (2 on both sides) by the
+// vertices' positions (vertexNameId); up to or offset from a surface (3 or 4, the same on both
+// sides) by the reference kinds, which readKinds gives only then (kindNameId), and for kinds 3
+// to 5 by the entities (messages 737 to 739). Nothing without both references.
+void CompareExtentReference(IUnknown* a, IUnknown* b, long extent1, long extent2, int vertexNameId, int kindNameId,
+                            const std::function<void(long*, long*)>& readKinds, qmCompareInfoList* list,
+                            double* total, double* equal);
 // Two entity lists of sheet-metal definitions pair by pair over the shorter one, by their edges;
 // false when either list is empty.
 bool CompareSheetMetalEntityLists(const std::vector<halvory::com::ComPtr<IUnknown>>& a,

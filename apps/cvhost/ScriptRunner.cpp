@@ -65,15 +65,6 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words, std::s
   return true;
 }
 
-bool ParseLong(const std::string& s, long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (*end) return false;
-  out = v;
-  return true;
-}
-
 bool ParseDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -134,14 +125,6 @@ const char* const kHelp =
     "  echo <text>                     print a text\n"
     "  expect-documents <n>            fail unless n documents are open\n"
     "  help                            this list\n";
-
-// The newest property-manager page the host shows; null when none is open.
-host::HostPropertyPage* OpenPage(host::HostApplication& app) {
-  const auto& pages = app.PropertyPages().Pages();
-  for (auto it = pages.rbegin(); it != pages.rend(); ++it)
-    if ((*it)->Shown() && !(*it)->Closed()) return *it;
-  return nullptr;
-}
 
 const char* ControlKind(short type) {
   switch (type) {
@@ -208,6 +191,22 @@ void PrintPage(std::ostream& out, const host::HostPropertyPage& page) {
 }
 
 }  // namespace
+
+bool ParseLong(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end) return false;
+  out = v;
+  return true;
+}
+
+host::HostPropertyPage* OpenPage(host::HostApplication& app) {
+  const auto& pages = app.PropertyPages().Pages();
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+    if ((*it)->Shown() && !(*it)->Closed()) return *it;
+  return nullptr;
+}
 
 ScriptRunner::ScriptRunner(host::HostApplication& app, std::ostream& out, std::ostream& err)
     : m_app(app), m_out(out), m_err(err) {

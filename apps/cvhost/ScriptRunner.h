@@ -12,7 +12,16 @@
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/WinTypes.h"
 
+namespace halvory::host {
+class HostPropertyPage;
+}
+
 namespace halvory::cvhost {
+
+// A whole number written out in full (no sign of anything after it); false otherwise.
+bool ParseLong(const std::string& s, long& out);
+// The newest property-manager page the host shows; null when none is open.
+host::HostPropertyPage* OpenPage(host::HostApplication& app);
 
 class ScriptRunner {
  public:

@@ -19,18 +19,16 @@ bool ScriptRunner::RunDialogCommand(const std::vector<std::string>& words, int l
   if (cmd == "check") {
     handled = true;
     if (words.size() != 3 || (words[2] != "0" && words[2] != "1")) return Fail(line, "usage: check <id> 0|1");
-    char* end = nullptr;
-    const long id = std::strtol(words[1].c_str(), &end, 10);
-    if (words[1].empty() || !end || *end) return Fail(line, "the control id \"" + words[1] + "\" is not a whole number");
+    long id = 0;
+    if (!ParseLong(words[1], id)) return Fail(line, "the control id \"" + words[1] + "\" is not a whole number");
     if (!m_pendingDialog) m_pendingDialog = std::make_unique<platform::DialogScript>();
     m_pendingDialog->Check(int(id), words[2] == "1" ? 1 : 0);
     return true;
   }
   if (cmd == "button") {
     handled = true;
-    char* end = nullptr;
-    const long id = words.size() == 2 ? std::strtol(words[1].c_str(), &end, 10) : 0;
-    if (words.size() != 2 || words[1].empty() || !end || *end) return Fail(line, "usage: button <id>");
+    long id = 0;
+    if (words.size() != 2 || !ParseLong(words[1], id)) return Fail(line, "usage: button <id>");
     if (!m_pendingDialog) m_pendingDialog = std::make_unique<platform::DialogScript>();
     m_pendingDialog->Click(int(id));
     return true;
@@ -52,12 +50,9 @@ bool ScriptRunner::RunDialogCommand(const std::vector<std::string>& words, int l
     }
     if (words.size() != 4) return Fail(line, "usage: colour <r> <g> <b>|cancel");
     long rgb[3];
-    for (int i = 0; i < 3; ++i) {
-      char* end = nullptr;
-      rgb[i] = std::strtol(words[size_t(i) + 1].c_str(), &end, 10);
-      if (words[size_t(i) + 1].empty() || !end || *end || rgb[i] < 0 || rgb[i] > 255)
+    for (int i = 0; i < 3; ++i)
+      if (!ParseLong(words[size_t(i) + 1], rgb[i]) || rgb[i] < 0 || rgb[i] > 255)
         return Fail(line, "the colour part \"" + words[size_t(i) + 1] + "\" is not a whole number from 0 to 255");
-    }
     m_agent.ExpectColour(RGB(BYTE(rgb[0]), BYTE(rgb[1]), BYTE(rgb[2])));
     return true;
   }

@@ -30,19 +30,6 @@ const char* const kTreeHelp =
 
 namespace {
 
-host::HostPropertyPage* ShownPage(host::HostApplication& app) {
-  const auto& pages = app.PropertyPages().Pages();
-  for (auto it = pages.rbegin(); it != pages.rend(); ++it)
-    if ((*it)->Shown() && !(*it)->Closed()) return *it;
-  return nullptr;
-}
-
-bool TreeWholeNumber(const std::string& text, long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtol(text.c_str(), &end, 10);
-  return end && *end == 0;
-}
 
 std::string Measure(double value) {
   char buffer[32];
@@ -203,10 +190,10 @@ bool ScriptRunner::RunTreeCommand(const std::vector<std::string>& words, int lin
   handled = true;
   if (printTree ? words.size() > 3 : words.size() != 4)
     return Fail(line, printTree ? "usage: print tree [<control id>]" : "usage: page tree-click <control id> <n[.m]>");
-  host::HostPropertyPage* page = ShownPage(m_app);
+  host::HostPropertyPage* page = OpenPage(m_app);
   if (!page) return Fail(line, "no property-manager page is open");
   long id = 0;
-  if (words.size() > 2 && !TreeWholeNumber(words[2], id))
+  if (words.size() > 2 && !ParseLong(words[2], id))
     return Fail(line, "the control id \"" + words[2] + "\" is not a whole number");
   // The control asked for, or the first hosted control whose tree has items.
   com::ComPtr<IDispatch> dispatch;
@@ -232,7 +219,7 @@ bool ScriptRunner::RunTreeCommand(const std::vector<std::string>& words, int lin
   std::istringstream parts(words[3]);
   for (std::string part; std::getline(parts, part, '.');) {
     long n = 0;
-    if (!TreeWholeNumber(part, n) || n < 1) return Fail(line, "\"" + words[3] + "\" is not an item number such as 2 or 2.1");
+    if (!ParseLong(part, n) || n < 1) return Fail(line, "\"" + words[3] + "\" is not an item number such as 2 or 2.1");
     path.push_back(n);
   }
   const LONGLONG item = path.empty() ? 0 : tree.At(path);

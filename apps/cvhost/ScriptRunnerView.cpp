@@ -14,24 +14,6 @@ const char* const kViewHelp =
     "  page option <id>                choose an option button of the open page\n"
     "  page slide <id> <position>      move a slider of the open page\n";
 
-namespace {
-
-bool WholeNumber(const std::string& text, long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtol(text.c_str(), &end, 10);
-  return end && *end == 0;
-}
-
-host::HostPropertyPage* NewestPage(host::HostApplication& app) {
-  const auto& pages = app.PropertyPages().Pages();
-  for (auto it = pages.rbegin(); it != pages.rend(); ++it)
-    if ((*it)->Shown() && !(*it)->Closed()) return *it;
-  return nullptr;
-}
-
-}  // namespace
-
 bool ScriptRunner::RunViewCommand(const std::vector<std::string>& words, int line, bool& handled) {
   handled = false;
   const std::string& cmd = words[0];
@@ -56,16 +38,16 @@ bool ScriptRunner::RunViewCommand(const std::vector<std::string>& words, int lin
   const bool option = words[1] == "option";
   if (words.size() != (option ? 3u : 4u))
     return Fail(line, option ? "usage: page option <id>" : "usage: page slide <id> <position>");
-  host::HostPropertyPage* page = NewestPage(m_app);
+  host::HostPropertyPage* page = OpenPage(m_app);
   if (!page) return Fail(line, "no property-manager page is open");
   long id = 0, position = 0;
-  if (!WholeNumber(words[2], id)) return Fail(line, "the control id \"" + words[2] + "\" is not a whole number");
+  if (!ParseLong(words[2], id)) return Fail(line, "the control id \"" + words[2] + "\" is not a whole number");
   if (option) {
     if (!page->UserChooseOption(id)) return Fail(line, "option " + words[2] + " cannot be chosen");
     m_out << "option " << id << "\n";
     return true;
   }
-  if (!WholeNumber(words[3], position)) return Fail(line, "\"" + words[3] + "\" is not a whole number");
+  if (!ParseLong(words[3], position)) return Fail(line, "\"" + words[3] + "\" is not a whole number");
   if (!page->UserSlide(id, position)) return Fail(line, "slider " + words[2] + " does not take " + words[3]);
   m_out << "slider " << id << " = " << position << "\n";
   return true;
