@@ -1293,6 +1293,10 @@ void Blend(State& st, const RebuildStep& step) {
       return;
     }
   }
+  if (step.type == "Fillet" && step.Number("FilletType") == 3) {
+    FullRound(st, step);
+    return;
+  }
   std::vector<TopoDS_Edge> edges;
   const bool faceFillet = step.type == "Fillet" && step.Number("FilletType") == 2;
   if (faceFillet) edges = FaceFilletEdges(st, step);

@@ -133,6 +133,11 @@ TopoDS_Shape ClosedPolygonLoft(const std::vector<TopoDS_Wire>& sections);
 // share with the others (PartRebuildFillets.cpp).
 std::vector<TopoDS_Edge> FaceFilletEdges(const State& st, const RebuildStep& step);
 
+// A full-round fillet (type 3): the first "FirstFaceSetCount" face references are one side, the
+// next "CentreFaceSetCount" the centre face the round replaces, the others the other side
+// (PartRebuildFullRound.cpp).
+void FullRound(State& st, const RebuildStep& step);
+
 // Ribs (PartRebuildRibs.cpp).
 void Rib(State& st, const RebuildStep& step);
 

@@ -427,7 +427,7 @@ TEST(PartRebuild, OptionsTheModellerDoesNotMakeAreReportedAndLeftOut) {
   }();
   const RebuildStep cases[] = {
       Step(2, "Chamfer", {{"ChamferType", 7}, {"Distance", 0.001}}, {}, {EdgeRef(kTop, kFront)}),
-      Step(2, "Fillet", {{"Radius", 0.001}, {"FilletType", 3}}, {}, {EdgeRef(kTop, kFront)}),
+      Step(2, "Fillet", {{"Radius", 0.001}, {"FilletType", 5}}, {}, {EdgeRef(kTop, kFront)}),
       Step(2, "Draft", {{"Angle", 0.05}, {"DraftType", 2}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
       Step(2, "Draft", {{"Angle", 0.05}, {"Propagation", 5}}, {}, {FaceRef(FeatureFaceTag(1, platform::kTagStartCap)), FaceRef(kRight)}),
       Step(2, "HoleWzd", {{"HoleType", 60}, {"Diameter", 0.004}, {"EndCondition", 1}}, {&holes}),

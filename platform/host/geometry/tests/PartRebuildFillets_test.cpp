@@ -1,0 +1,139 @@
+// Full-round and variable fillets of the parametric modeller, measured against bodies OCCT makes
+// directly and against the areas of their sections.
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Ax2.hxx>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/PartRebuild.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+#include "platform/host/geometry/tests/RebuildFixtures.h"
+
+namespace halvory::test {
+namespace fillet_kinds {
+
+using platform::kRebuildFailed;
+using platform::kRebuildReferenceMissing;
+using platform::kRebuildUnsupported;
+
+// A rib: length L along x, width W along y, height H.
+constexpr double L = 0.04, W = 0.02, H = 0.03;
+const std::uint64_t kRibTop = FeatureFaceTag(1, platform::kTagEndCap);
+const std::uint64_t kRibFront = FeatureFaceTag(1, platform::kTagSegment + 1);  // y = 0
+const std::uint64_t kRibRight = FeatureFaceTag(1, platform::kTagSegment + 2);  // x = L
+const std::uint64_t kRibBack = FeatureFaceTag(1, platform::kTagSegment + 3);   // y = W
+
+RebuildStep FullRound(long id, std::vector<EntityReference> faces, double first = 1, double centre = 1) {
+  return Step(id, "Fillet", {{"Radius", 0.001}, {"FilletType", 3}, {"FirstFaceSetCount", first}, {"CentreFaceSetCount", centre}}, {},
+              std::move(faces));
+}
+
+GProp_GProps VolumeOf(const TopoDS_Shape& s) {
+  GProp_GProps g;
+  BRepGProp::VolumeProperties(s, g);
+  return g;
+}
+
+double AreaOf(const TopoDS_Shape& s) {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(s, g);
+  return g.Mass();
+}
+
+TEST(PartRebuildFillets, AFullRoundBetweenParallelSidesIsTheHalfCylinderOcctMakes) {
+  // The oracle: a box up to the round's axis with a cylinder of half the width along it.
+  for (double width : {W, 0.016}) {
+    SCOPED_TRACE(width);
+    const SketchData rib = Rectangle(0, 0, L, width);
+    const double r = width / 2;
+    RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", H}}, {&rib}), FullRound(2, {FaceRef(kRibFront), FaceRef(kRibTop), FaceRef(kRibBack)})});
+    ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+    const TopoDS_Shape oracle =
+        BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(L, width, H - r).Shape(),
+                         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, r, H - r), gp::DX()), r, L).Shape())
+            .Shape();
+    const Measure m = Measured(out.body.Get());
+    EXPECT_NEAR(m.volume, VolumeOf(oracle).Mass(), 1e-9 * m.volume);
+    EXPECT_NEAR(m.volume, L * width * H - L * r * r * (2 - kPi / 2), 1e-9 * m.volume);
+    EXPECT_NEAR(m.area, AreaOf(oracle), 1e-7 * m.area);
+    // The round replaced the top and carries the fillet's tag of its centre reference (the
+    // second); the sides keep theirs.
+    const auto tags = platform::GetFaceTags(out.body.Get());
+    auto has = [&](std::uint64_t t) { return std::count(tags.begin(), tags.end(), t) > 0; };
+    EXPECT_FALSE(has(kRibTop));
+    EXPECT_TRUE(has(FeatureFaceTag(2, platform::kTagReference + 1)));
+    EXPECT_TRUE(has(kRibFront) && has(kRibBack));
+    EXPECT_EQ(out.faceTags[1], (std::vector<std::uint64_t>{FeatureFaceTag(2, platform::kTagReference + 1)}));
+  }
+}
+
+TEST(PartRebuildFillets, AFullRoundBetweenSlopingSidesTouchesAllThree) {
+  // A tapered rib in the x-z plane run along -y: 2 Wb wide at the foot, 2 Wt at the top.
+  const double Wb = 0.012, Wt = 0.006, Hh = 0.02, Len = 0.03;
+  SketchData section;
+  section.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  AddLine(section, 1, -Wb, 0, Wb, 0);
+  AddLine(section, 2, Wb, 0, Wt, Hh);
+  AddLine(section, 3, Wt, Hh, -Wt, Hh);
+  AddLine(section, 4, -Wt, Hh, -Wb, 0);
+  const std::uint64_t right = FeatureFaceTag(1, platform::kTagSegment + 2), top = FeatureFaceTag(1, platform::kTagSegment + 3),
+                      left = FeatureFaceTag(1, platform::kTagSegment + 4);
+  RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", Len}}, {&section}), FullRound(2, {FaceRef(right), FaceRef(top), FaceRef(left)})});
+  ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+  // The circle on the axis at height zc, r below the top and r from the right side.
+  const double side = std::hypot(Wb - Wt, Hh);
+  const double zc = Hh * (side - Wb) / (side - (Wb - Wt)), r = Hh - zc;
+  const double nx = Hh / side, nz = (Wb - Wt) / side;  // the right side's outward normal
+  const double tx = r * nx, tz = zc + r * nz;          // where the circle touches it
+  // Cut off: the quadrilateral between the touching points and the top corners, less the
+  // circle's segment above the chord between the touching points.
+  const double quad = 0.5 * (2 * tx + 2 * Wt) * (Hh - tz);
+  const double angle = kPi - 2 * std::atan2(tz - zc, tx);  // the arc over the top
+  const double segment = 0.5 * r * r * (angle - std::sin(angle));
+  const double trapezoid = (Wb + Wt) * Hh;
+  const double expected = Len * (trapezoid - (quad - segment));
+  EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+}
+
+TEST(PartRebuildFillets, FullRoundsTheModellerCannotMakeAreReportedAndChangeNothing) {
+  const SketchData rib = Rectangle(0, 0, L, W), low = Rectangle(0, 0, L, 0.08);
+  struct Case {
+    const char* name;
+    const SketchData* sketch;
+    RebuildStep round;
+    long error;
+  } cases[] = {
+      {"empty side set", &rib, FullRound(2, {FaceRef(kRibTop), FaceRef(kRibBack)}, 0), kRebuildReferenceMissing},
+      {"empty centre set", &rib, FullRound(2, {FaceRef(kRibFront), FaceRef(kRibTop), FaceRef(kRibBack)}, 1, 0), kRebuildReferenceMissing},
+      {"a face not in the body", &rib, FullRound(2, {FaceRef(kRibFront), FaceRef(FeatureFaceTag(9, 2)), FaceRef(kRibBack)}), kRebuildReferenceMissing},
+      {"sides that share no direction with the centre", &rib, FullRound(2, {FaceRef(kRibFront), FaceRef(kRibTop), FaceRef(kRibRight)}),
+       kRebuildUnsupported},
+      {"two faces in a set", &rib, FullRound(2, {FaceRef(kRibFront), FaceRef(kRibRight), FaceRef(kRibTop), FaceRef(kRibBack)}, 2),
+       kRebuildUnsupported},
+      // 0.08 wide and 0.03 high: the round would touch the sides below the foot.
+      {"sides too low for the round", &low, FullRound(2, {FaceRef(kRibFront), FaceRef(kRibTop), FaceRef(kRibBack)}), kRebuildFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", H}}, {c.sketch}), c.round});
+    EXPECT_EQ(out.errors, (std::vector<long>{0, c.error}));
+    const double width = c.sketch == &rib ? W : 0.08;
+    EXPECT_NEAR(Measured(out.body.Get()).volume, L * width * H, 1e-12);
+  }
+  // A curved side: the round of a cylinder's cap against its wall is not made.
+  const SketchData disc = Circle(0, 0, 0.01);
+  RebuildOutcome curved = Rebuild({Step(1, "Boss", {{"Depth", H}}, {&disc}),
+                                   FullRound(2, {FaceRef(FeatureFaceTag(1, platform::kTagSegment + 1)), FaceRef(kRibTop),
+                                                 FaceRef(FeatureFaceTag(1, platform::kTagStartCap))})});
+  EXPECT_EQ(curved.errors[1], kRebuildUnsupported);
+}
+
+}  // namespace fillet_kinds
+}  // namespace halvory::test
