@@ -32,7 +32,8 @@ struct IFilletFeatureData : IDispatch {
   virtual HRESULT GetFilletItemsCount(long* count) = 0;                                 // 18
   // The item (an edge) at an index from 0; E_INVALIDARG outside the items.
   virtual HRESULT GetFilletItemAtIndex(long index, IUnknown** item) = 0;                // 19
-  // An item's own radius (the default radius while it has none); E_INVALIDARG for an entity
+  // An item's own radius (the default radius while it has none; a variable fillet's: the radius
+  // at the item's start, and a put gives both its ends the radius); E_INVALIDARG for an entity
   // that is not an item.
   virtual HRESULT GetRadius(IUnknown* item, double* radius) = 0;                        // 20
   virtual HRESULT SetRadius(IUnknown* item, double radius) = 0;                         // 21

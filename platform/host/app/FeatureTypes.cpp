@@ -185,7 +185,10 @@ const Specs kHoleWzd = {
 // 0 default, 1 keep edge, 2 keep surface. With "MultipleRadius" each edge has its own radius,
 // "ItemRadii" in the order of the references (numbers separated by blanks; an edge without
 // one takes "Radius"). "CurvatureContinuous" and "ConstantWidth" are options of face fillets,
-// which round the edges where their two face sets meet.
+// which round the edges where their two face sets meet. A variable fillet (type 1) runs along
+// each edge from one radius at its start to another at its end: "ItemRadii" holds them in
+// pairs, an end without one takes "Radius". A full round replaces its centre faces
+// by a round tangent to them and to its two sides.
 const Specs kFillet = {
     {"Radius", kParamDouble, 0.001, "", kPositive},
     {"FilletType", kParamLong, 0, "", 0},
@@ -199,8 +202,10 @@ const Specs kFillet = {
     {"CurvatureContinuous", kParamBool, 0, "", kAny},
     {"ConstantWidth", kParamBool, 0, "", kAny},
     // A face fillet's face references: the first this many are its first face set, the others
-    // its second.
+    // its second. A full round's: the first this many are one side, the next
+    // "CentreFaceSetCount" the centre faces it replaces, the others the other side.
     {"FirstFaceSetCount", kParamLong, 0, "", 0},
+    {"CentreFaceSetCount", kParamLong, 0, "", 0},
 };
 // Variable fillets: "StartRadius" at the start vertex of each edge, "EndRadius" at its end.
 // Transition types 0 smooth, 1 straight.

@@ -57,7 +57,9 @@ class FilletDefinition final : public KindDefinition<IFilletFeatureData, IFillet
     *item = items[size_t(index)];
     return S_OK;
   }
-  // The radius the item is made with: its own with multiple radii, else the default.
+  // The radius the item is made with: its own with multiple radii, else the default. A variable
+  // fillet (type 1) keeps two radii per item in "ItemRadii", at its start and at its end: its
+  // radius here is the one at its start.
   HRESULT GetRadius(IUnknown* item, double* radius) override {
     if (!radius) return E_POINTER;
     long k = PlaceOf(Entities(1), item);
@@ -66,21 +68,24 @@ class FilletDefinition final : public KindDefinition<IFilletFeatureData, IFillet
     *radius = base->number;
     ParameterValue* own = m_data->Value("ItemRadii", kParamText);
     ParameterValue* multiple = m_data->Value("MultipleRadius", kParamBool);
-    if (own && multiple && multiple->number != 0) {
+    const size_t per = Variable() ? 2 : 1;
+    if (own && ((multiple && multiple->number != 0) || per == 2)) {
       std::vector<double> radii = NumberList(own->text);
-      if (size_t(k) < radii.size()) *radius = radii[size_t(k)];
+      if (per * size_t(k) < radii.size()) *radius = radii[per * size_t(k)];
     }
     return S_OK;
   }
-  // Gives the item a radius of its own (earlier items without one take the default).
+  // Gives the item a radius of its own (earlier items without one take the default); on a
+  // variable fillet, at both its ends.
   HRESULT SetRadius(IUnknown* item, double radius) override {
     long k = PlaceOf(Entities(1), item);
     ParameterValue* own = m_data->Value("ItemRadii", kParamText);
     ParameterValue* base = m_data->Value("Radius", kParamDouble);
     if (k < 0 || !own || !base || !std::isfinite(radius) || !(radius > 0)) return E_INVALIDARG;
+    const size_t per = Variable() ? 2 : 1;
     std::vector<double> radii = NumberList(own->text);
-    if (radii.size() <= size_t(k)) radii.resize(size_t(k) + 1, base->number);
-    radii[size_t(k)] = radius;
+    if (radii.size() < per * (size_t(k) + 1)) radii.resize(per * (size_t(k) + 1), base->number);
+    for (size_t end = 0; end < per; ++end) radii[per * size_t(k) + end] = radius;
     own->text = NumberListText(radii);
     return S_OK;
   }
@@ -92,19 +97,26 @@ class FilletDefinition final : public KindDefinition<IFilletFeatureData, IFillet
   HRESULT SetCurvatureContinuous(VARIANT_BOOL v) override { return SetFlag("CurvatureContinuous", v); }
   HRESULT GetConstantWidth(VARIANT_BOOL* v) override { return Get("ConstantWidth", v); }
   HRESULT SetConstantWidth(VARIANT_BOOL v) override { return SetFlag("ConstantWidth", v); }
-  // The fillets this host makes have no hold lines, loops, full rounds, named features or help
-  // point. A face fillet's face references are its two face sets; other fillets name no faces.
+  // The fillets this host makes have no hold lines, loops, named features or help point. The
+  // face references of a face fillet are its two face sets (1 and 2), those of a full round its
+  // side, centre and other side (3, 4 and 5); other fillets name no faces.
   HRESULT GetHoldLineCount(long* v) override { return Count(v, 0); }
   HRESULT GetEdgeCount(long* v) override { return Count(v, Entities(1).size()); }
-  HRESULT GetFaceCount(long* v) override { return Count(v, FaceFillet() ? 0 : Entities(2).size()); }
+  HRESULT GetFaceCount(long* v) override { return Count(v, FaceSets() ? 0 : Entities(2).size()); }
   HRESULT GetFaceSetCount(long index, long* v) override {
     if (!v) return E_POINTER;
     if (index < 0 || index > 5) return E_INVALIDARG;
-    if (!FaceFillet() || (index != 1 && index != 2)) return Count(v, 0);
+    const long type = FaceSets();
+    if (type == 0 || (type == 2 && index != 1 && index != 2) || (type == 3 && index < 3)) return Count(v, 0);
     const size_t faces = Entities(2).size();
-    ParameterValue* first = m_data->Value("FirstFaceSetCount", kParamLong);
-    const size_t n = first && first->number > 0 ? std::min(size_t(first->number), faces) : 0;
-    return Count(v, index == 1 ? n : faces - n);
+    auto counted = [&](const char* name, size_t most) {
+      ParameterValue* value = m_data->Value(name, kParamLong);
+      return value && value->number > 0 ? std::min(size_t(value->number), most) : size_t(0);
+    };
+    const size_t n = counted("FirstFaceSetCount", faces);
+    if (type == 2) return Count(v, index == 1 ? n : faces - n);
+    const size_t centre = counted("CentreFaceSetCount", faces - n);
+    return Count(v, index == 3 ? n : index == 4 ? centre : faces - n - centre);
   }
   HRESULT GetFeatureCount(long* v) override { return Count(v, 0); }
   HRESULT GetFeaturesWhole(VARIANT_BOOL* v) override { return Answer(v, false); }
@@ -112,9 +124,14 @@ class FilletDefinition final : public KindDefinition<IFilletFeatureData, IFillet
   HRESULT GetHelpPoint(IUnknown** vertex) override { return NoEntity(vertex); }
 
  private:
-  bool FaceFillet() {
+  bool Variable() {
     long type = 0;
-    return SUCCEEDED(Get("FilletType", &type)) && type == 2;
+    return SUCCEEDED(Get("FilletType", &type)) && type == 1;
+  }
+  // The fillet type when its face references form sets (2 a face fillet, 3 a full round), else 0.
+  long FaceSets() {
+    long type = 0;
+    return SUCCEEDED(Get("FilletType", &type)) && (type == 2 || type == 3) ? type : 0;
   }
 };
 

@@ -1333,16 +1333,21 @@ void Blend(State& st, const RebuildStep& step) {
     finish(mc);
   } else {
     // Constant-radius fillets, each edge with its own radius when "MultipleRadius" is set.
-    // A face fillet rounds the edges its two face sets share with its one radius.
-    if (step.type == "Fillet" && !faceFillet && step.Number("FilletType") != 0) throw StepFailure{kRebuildUnsupported};
+    // A face fillet rounds the edges its two face sets share with its one radius. A variable
+    // fillet (type 1) runs along each edge from one radius at its start to another at its end.
+    const long filletType = step.type == "Fillet" ? long(step.Number("FilletType")) : 0;
+    if (step.type == "Fillet" && !faceFillet && filletType != 0 && filletType != 1) throw StepFailure{kRebuildUnsupported};
     std::vector<double> radii(edges.size(), step.Number("Radius"));
-    if (step.type == "Fillet" && !faceFillet && step.Number("MultipleRadius") != 0) {
+    if (step.type == "Fillet" && filletType == 0 && !faceFillet && step.Number("MultipleRadius") != 0) {
       std::vector<double> own = NumberList(step.Text("ItemRadii"));
       for (size_t k = 0; k < own.size() && k < radii.size(); ++k) radii[k] = own[k];
     }
+    std::vector<double> ends;
+    if (filletType == 1) ends = VariableFilletRadii(step, edges.size());
     BRepFilletAPI_MakeFillet mf(st.shape);
     for (size_t k = 0; k < edges.size(); ++k) {
       if (step.type == "VarFillet") mf.Add(step.Number("StartRadius"), step.Number("EndRadius"), edges[k]);
+      else if (filletType == 1) mf.Add(ends[2 * k], ends[2 * k + 1], edges[k]);
       else if (radii[k] > 0) mf.Add(radii[k], edges[k]);
       else throw StepFailure{kRebuildFailed};
     }

@@ -1,5 +1,6 @@
 // Face fillets (fillet type 2) of the parametric modeller: the round between two sets of faces
-// where they meet, made on the edges the two sets share.
+// where they meet, made on the edges the two sets share; and the radii of variable fillets
+// (type 1).
 #include <BRepAdaptor_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -42,6 +43,15 @@ std::vector<TopoDS_Edge> FaceFilletEdges(const State& st, const RebuildStep& ste
   // Sets that do not meet would need a round bridging a gap, which this modeller does not make.
   if (edges.empty()) throw StepFailure{kRebuildUnsupported};
   return edges;
+}
+
+std::vector<double> VariableFilletRadii(const RebuildStep& step, size_t edges) {
+  std::vector<double> ends(2 * edges, step.Number("Radius"));
+  const std::vector<double> own = NumberList(step.Text("ItemRadii"));
+  for (size_t k = 0; k < own.size() && k < ends.size(); ++k) ends[k] = own[k];
+  for (double r : ends)
+    if (!(r > 0)) throw StepFailure{kRebuildFailed};
+  return ends;
 }
 
 }  // namespace partrebuild

@@ -2,6 +2,7 @@
 // values at the places the suite calls them, hands out the edges and faces the feature names,
 // and a change written through it rebuilds the part by the amount its values say; a definition
 // the modeller cannot make is refused and changes nothing.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -160,6 +161,81 @@ TEST_F(HostTest, FilletsAnswerTheirItemsAndTakeARadiusPerEdge) {
   again->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(againData.Put()));
   againData->SetLong(Bstr("FilletType"), 2);
   ExpectRefused(doc, "Corners", again.Get(), FormatDocumentText(doc->Model()), PartVolume(doc));
+}
+
+// The bracket's inner fillet made a full round over the upright's top instead: the round
+// replaces the 6 mm top between the upright's two sides, and the chamfers on that top lose
+// their edges.
+TEST_F(HostTest, FullRoundsAnswerTheirThreeFaceSetsAndRebuildTheRound) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  long upright = 0;
+  for (const auto& f : doc->Model().features)
+    if (f.name == "Upright") upright = f.id;
+  ASSERT_NE(upright, 0);
+  for (auto& f : doc->Model().features) {
+    if (f.name != "Fillet1") continue;
+    f.references.clear();
+    for (std::uint32_t segment : {2u, 3u, 4u}) f.references.push_back({2, {platform::FeatureFaceTag(upright, platform::kTagSegment + segment)}, 0});
+    for (auto [name, number] : {std::pair<const char*, double>{"FilletType", 3}, {"FirstFaceSetCount", 1}, {"CentreFaceSetCount", 1}}) {
+      auto it = std::find_if(f.parameters.begin(), f.parameters.end(), [&](const auto& p) { return p.first == name; });
+      if (it == f.parameters.end()) it = f.parameters.insert(f.parameters.end(), {name, {kParamLong, 0, ""}});
+      it->second.number = number;
+    }
+  }
+  VARIANT_BOOL ok = 5;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  long code = -1;
+  FeatureNamed(doc, "Fillet1")->GetErrorCode(&code);
+  EXPECT_EQ(code, 0);
+  FeatureNamed(doc, "Chamfer1")->GetErrorCode(&code);
+  EXPECT_EQ(code, platform::kRebuildReferenceMissing);
+  const double r = 0.003, plain = 0.08 * 0.04 * 0.006 + 0.006 * 0.04 * 0.034 - 2 * kPi * 0.004 * 0.004 * 0.006;
+  const double rounded = plain - 0.04 * r * r * (2 - kPi / 2);
+  EXPECT_NEAR(PartVolume(doc), rounded, 1e-9 * rounded);
+
+  ComPtr<IFeatureData> data;
+  ComPtr<IFilletFeatureData2> sets = Definition<IFilletFeatureData2>(doc, "Fillet1", &data);
+  ASSERT_TRUE(sets);
+  long count = -1;
+  EXPECT_EQ(sets->GetFaceCount(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  const long expected[6] = {0, 0, 0, 1, 1, 1};
+  for (long index = 0; index < 6; ++index) {
+    EXPECT_EQ(sets->GetFaceSetCount(index, &count), S_OK);
+    EXPECT_EQ(count, expected[index]) << index;
+  }
+  // The centre set emptied: refused, nothing changes.
+  VARIANT_BOOL saved = 0;
+  doc->Save3(0, nullptr, nullptr, &saved);
+  ASSERT_EQ(saved, VARIANT_TRUE);
+  const std::string model = FormatDocumentText(doc->Model());
+  ASSERT_EQ(data->SetLong(Bstr("CentreFaceSetCount"), 0), S_OK);
+  ExpectRefused(doc, "Fillet1", sets.Get(), model, rounded);
+}
+
+// The bracket's inner fillet made variable: its one item keeps two radii, the one at its start
+// answered for it; a radius put on it holds at both ends, as the constant fillet of that radius.
+TEST_F(HostTest, VariableFilletsOfTheFilletKindKeepARadiusAtEachEndOfAnItem) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  const double constant = PartVolume(doc);
+  ComPtr<IFeatureData> data;
+  ComPtr<IFilletFeatureData> fillet = Definition<IFilletFeatureData>(doc, "Fillet1", &data);
+  ASSERT_EQ(data->SetLong(Bstr("FilletType"), 1), S_OK);
+  ASSERT_EQ(data->SetText(Bstr("ItemRadii"), Bstr("0.003 0.005")), S_OK);
+  ASSERT_TRUE(Apply(doc, "Fillet1", fillet.Get()));
+  const double varied = PartVolume(doc);
+  // The corner gains (1 - pi/4) r^2 along the 40 mm edge: between that of 3 mm and of 5 mm.
+  const double k = (1 - kPi / 4) * 0.04, base = constant - k * 0.004 * 0.004;
+  EXPECT_GT(varied, base + k * 0.003 * 0.003);
+  EXPECT_LT(varied, base + k * 0.005 * 0.005);
+  ComPtr<IUnknown> item;
+  ASSERT_EQ(fillet->GetFilletItemAtIndex(0, item.Put()), S_OK);
+  double radius = 0;
+  ASSERT_EQ(fillet->GetRadius(item.Get(), &radius), S_OK);
+  EXPECT_DOUBLE_EQ(radius, 0.003);
+  ASSERT_EQ(fillet->SetRadius(item.Get(), 0.004), S_OK);
+  ASSERT_TRUE(Apply(doc, "Fillet1", fillet.Get()));
+  EXPECT_NEAR(PartVolume(doc), constant, 1e-6 * k * 0.004 * 0.004);
 }
 
 // The housing's shell: the top removed, 2 mm walls; then its front wall given 4 mm of its own.

@@ -7,7 +7,9 @@
 #include <GProp_GProps.hxx>
 #include <gp_Ax2.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,60 @@ TEST(PartRebuildFillets, FullRoundsTheModellerCannotMakeAreReportedAndChangeNoth
                                    FullRound(2, {FaceRef(FeatureFaceTag(1, platform::kTagSegment + 1)), FaceRef(kRibTop),
                                                  FaceRef(FeatureFaceTag(1, platform::kTagStartCap))})});
   EXPECT_EQ(curved.errors[1], kRebuildUnsupported);
+}
+
+TEST(PartRebuildFillets, VariableFilletsRunFromTheRadiusAtAnEdgesStartToTheOneAtItsEnd) {
+  const SketchData rib = Rectangle(0, 0, L, W);
+  const double box = L * W * H, k = 1 - kPi / 4;
+  const std::uint64_t leftEnd = FeatureFaceTag(1, platform::kTagSegment + 4);  // x = 0
+  // Sections square to the edge of (1 - pi/4) r(x)^2, r linear along it: the envelope of the
+  // rolling ball lies within a few tenths of a percent of that.
+  auto sections = [&](double r0, double r1) { return k * L * (r0 * r0 + r0 * r1 + r1 * r1) / 3; };
+  auto made = [&](const std::string& radii) {
+    return Rebuild({Step(1, "Boss", {{"Depth", H}}, {&rib}),
+                    ItemRadii(Step(2, "Fillet", {{"Radius", 0.003}, {"FilletType", 1}}, {}, {EdgeRef(kRibTop, kRibFront)}), radii)});
+  };
+  // What the fillet took from each end face of the rib.
+  auto endLosses = [&](IBody2* body) {
+    std::vector<double> losses;
+    for (const auto& face : Faces(body)) {
+      const std::uint64_t tag = platform::GetFaceTag(face.Get());
+      double area = 0;
+      face->GetArea(&area);
+      if (tag == leftEnd || tag == kRibRight) losses.push_back(W * H - area);
+    }
+    return losses;
+  };
+  struct Case {
+    const char* radii;
+    double r0, r1;  // the radii at the edge's two ends
+  } cases[] = {{"0.002 0.004", 0.002, 0.004}, {"0.004 0.002", 0.004, 0.002}, {"0.002", 0.002, 0.003}, {"", 0.003, 0.003}};
+  double previous = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radii);
+    RebuildOutcome out = made(c.radii);
+    ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+    const double removed = box - Measured(out.body.Get()).volume;
+    EXPECT_NEAR(removed, sections(c.r0, c.r1), 0.01 * removed);
+    EXPECT_GT(removed, k * L * std::min(c.r0, c.r1) * std::min(c.r0, c.r1) * (c.r0 == c.r1 ? 0.999 : 1.0));
+    EXPECT_LT(removed, k * L * std::max(c.r0, c.r1) * std::max(c.r0, c.r1) * (c.r0 == c.r1 ? 1.001 : 1.0));
+    // The end faces lose the square section of the radius at their end, one r0 and one r1.
+    std::vector<double> losses = endLosses(out.body.Get());
+    ASSERT_EQ(losses.size(), 2u);
+    std::sort(losses.begin(), losses.end());
+    EXPECT_NEAR(losses[0], k * std::min(c.r0, c.r1) * std::min(c.r0, c.r1), 1e-3 * losses[0]);
+    EXPECT_NEAR(losses[1], k * std::max(c.r0, c.r1) * std::max(c.r0, c.r1), 1e-3 * losses[1]);
+    EXPECT_EQ(out.faceTags[1], (std::vector<std::uint64_t>{FeatureFaceTag(2, platform::kTagReference)}));
+    // Swapped ends take as much.
+    if (std::string(c.radii) == "0.004 0.002") EXPECT_NEAR(removed, previous, 1e-6 * removed);
+    previous = removed;
+  }
+  // Equal ends are the constant fillet of that radius; a radius that is not positive fails.
+  RebuildOutcome constant = Rebuild({Step(1, "Boss", {{"Depth", H}}, {&rib}), Step(2, "Fillet", {{"Radius", 0.003}}, {}, {EdgeRef(kRibTop, kRibFront)})});
+  EXPECT_NEAR(Measured(made("0.003 0.003").body.Get()).volume, Measured(constant.body.Get()).volume, 1e-6 * sections(0.003, 0.003));
+  RebuildOutcome refused = made("0.002 -0.001");
+  EXPECT_EQ(refused.errors, (std::vector<long>{0, kRebuildFailed}));
+  EXPECT_NEAR(Measured(refused.body.Get()).volume, box, 1e-12);
 }
 
 }  // namespace fillet_kinds
