@@ -1632,6 +1632,17 @@ void Draft(State& st, const RebuildStep& step) {
   } else {
     gp_Dir pull = PullOf(st, step.references[0]);
     if (step.Number("ReverseDirection") != 0) pull.Reverse();
+    if (type == 3) {
+      size_t slanted = 0;
+      for (size_t k = 1; k < step.references.size(); ++k)
+        if (step.references[k].kind == 1 && !SquareToPull(ResolveEdge(st, step.references[k]), pull)) ++slanted;
+      if (slanted > 0 && slanted + 1 == step.references.size()) {
+        LedgeStepDraft(st, step, pull);
+        return;
+      }
+      // Square and slanted parting lines in one step draft are not made here.
+      if (slanted > 0) throw StepFailure{kRebuildUnsupported};
+    }
     const std::vector<double> flips = NumberList(step.Text("EdgeFlips"));
     const bool both = step.Number("OtherFaces") != 0;
     for (size_t k = 1; k < step.references.size(); ++k) {
@@ -1639,12 +1650,10 @@ void Draft(State& st, const RebuildStep& step) {
       if (ref.kind != 1 || ref.faces.size() != 2) throw StepFailure{kRebuildReferenceMissing};
       const TopoDS_Edge edge = ResolveEdge(st, ref);
       // The edge must lie in a plane square to the pull.
+      if (!SquareToPull(edge, pull)) throw StepFailure{kRebuildFailed};
       BRepAdaptor_Curve curve(edge);
       const gp_Pnt start = curve.Value(curve.FirstParameter());
       const gp_Pln plane(start, pull);
-      for (int i = 0; i <= 8; ++i)
-        if (plane.Distance(curve.Value(curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / 8)) > 1e-7)
-          throw StepFailure{kRebuildFailed};
       const bool flipped = k - 1 < flips.size() && flips[k - 1] != 0;
       const TopoDS_Face main = FaceAtEdge(st, edge, ref.faces[flipped ? 0 : 1]);
       const TopoDS_Face other = FaceAtEdge(st, edge, ref.faces[flipped ? 1 : 0]);

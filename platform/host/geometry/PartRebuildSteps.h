@@ -142,6 +142,13 @@ std::vector<double> VariableFilletRadii(const RebuildStep& step, size_t edges);
 // (PartRebuildFullRound.cpp).
 void FullRound(State& st, const RebuildStep& step);
 
+// Whether an edge lies in a plane square to the direction of pull (PartRebuildStepDraft.cpp).
+bool SquareToPull(const TopoDS_Edge& edge, const gp_Dir& pull);
+// A step draft (type 3) whose parting lines all rise or fall against the pull: each face turned
+// about the plane square to the pull through its line's far end, with a ledge along the line
+// (PartRebuildStepDraft.cpp).
+void LedgeStepDraft(State& st, const RebuildStep& step, const gp_Dir& pull);
+
 // Ribs (PartRebuildRibs.cpp).
 void Rib(State& st, const RebuildStep& step);
 
