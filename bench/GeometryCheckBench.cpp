@@ -5,7 +5,9 @@
 // (naming included) and, beside it, OCCT's: CheckSmallFace's spot and strip tests over all faces
 // (small and sliver faces), the edges' curve lengths (short edges), the normals at every edge's
 // middle (knife edges), the continuity of edges and faces (discontinuities), BRepCheck_Analyzer.
-// Set HALVORY_REGISTRY to a registry file of the run's own.
+// Set HALVORY_REGISTRY to a registry file of the run's own. For the scaling of the checks with
+// the count of holes, `halvory_sample_generator <folder> <rows>` writes plates of other sizes
+// (the sample plate has 58 rows of holes; 41 rows give half the holes, 82 rows twice).
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>

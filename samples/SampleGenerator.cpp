@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <cstdint>
 #include <filesystem>
@@ -728,13 +729,23 @@ void WriteBrep(const fs::path& path, const TopoDS_Shape& shape) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: halvory_sample_generator <output folder>\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: halvory_sample_generator <output folder> [rows of the perforated plate]\n";
     return 2;
   }
   try {
     fs::path out(argv[1]);
     fs::create_directories(out);
+    if (argc == 3) {
+      // Only a perforated plate of the given size, for timing the checks against the count of holes.
+      const int rows = std::atoi(argv[2]);
+      if (rows < 1 || rows > 400) {
+        std::cerr << "halvory_sample_generator: rows from 1 to 400\n";
+        return 2;
+      }
+      WriteBrep(out / ("perforated-plate-" + std::to_string(rows) + ".brep"), PerforatedPlate(rows));
+      return 0;
+    }
     Write(out / "bracket.crvprt", Bracket());
     Write(out / "pin.crvprt", Pin());
     Write(out / "housing.crvprt", Housing());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 namespace halvory::cvhost {
 namespace {
@@ -112,6 +113,39 @@ std::vector<std::string> SplitArguments(const std::string& s) {
   return parts;
 }
 
+// A value as the script's output shows it: an array as its elements in brackets, texts among
+// them quoted (a name may hold a comma), objects as "(object)", anything else as its text.
+std::string ValueText(const VARIANT& value, std::string_view fallback) {
+  if (!(value.vt & VT_ARRAY)) {
+    com::Variant text;
+    return SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) ? com::ToString(text.bstrVal)
+                                                                     : std::string(fallback);
+  }
+  SAFEARRAY* array = (value.vt & VT_BYREF) ? (value.pparray ? *value.pparray : nullptr) : value.parray;
+  LONG low = 0, high = -1;
+  if (!array || FAILED(SafeArrayGetLBound(array, 1, &low)) || FAILED(SafeArrayGetUBound(array, 1, &high)))
+    return "[]";
+  const VARTYPE kind = VARTYPE(value.vt & VT_TYPEMASK);
+  std::string out = "[";
+  for (LONG i = low; i <= high; ++i) {
+    if (i > low) out += ", ";
+    com::Variant element;
+    if (kind == VT_VARIANT) {
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &element))) out += ValueText(element, "(empty)");
+    } else if (kind == VT_BSTR) {
+      BSTR text = nullptr;
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) out += "\"" + com::ToString(text) + "\"";
+      SysFreeString(text);
+    } else if (kind == VT_DISPATCH || kind == VT_UNKNOWN) {
+      out += "(object)";
+    } else if (SUCCEEDED(SafeArrayGetElement(array, &i, &element.llVal))) {
+      element.vt = kind;
+      out += ValueText(element, "?");
+    }
+  }
+  return out + "]";
+}
+
 // The kinds of reference an out-value may take, in the order they are offered.
 constexpr VARTYPE kOutKinds[] = {VT_I4, VT_R8, VT_BSTR, VT_BOOL};
 
@@ -146,7 +180,7 @@ struct OutSlot {
     return v;
   }
   std::string Text() const {
-    if (kind < 0) return variant.ToText("(empty)");
+    if (kind < 0) return ValueText(variant, "(empty)");
     switch (kOutKinds[kind]) {
       case VT_I4: return std::to_string(longValue);
       case VT_R8: return com::Variant::Double(doubleValue).ToText();
@@ -223,7 +257,7 @@ bool AutomationSession::Invoke(IDispatch* object, const std::string& member, std
   }
   if (printOut) {
     if (result.vt != VT_EMPTY || !outs.empty()) {
-      m_out << member << " -> " << (result.vt == VT_EMPTY ? std::string("(nothing)") : result.ToText());
+      m_out << member << " -> " << (result.vt == VT_EMPTY ? std::string("(nothing)") : ValueText(result, ""));
       if (!outs.empty()) {
         m_out << " (out:";
         for (std::size_t i = 0; i < outs.size(); ++i) m_out << (i ? ", " : " ") << outs[i]->Text();

@@ -312,6 +312,31 @@ TEST_F(LoaderStart, ExitIsRefusedWhileAMacroHoldsAToolsAutomationObject) {
   }
 }
 
+TEST_F(LoaderStart, ExitIsRefusedWhileAMacroHoldsTheObjectOfARealToolLibrary) {
+  // The built tool libraries themselves, not the stand-ins: their own HasAutomationObject decides.
+  const std::pair<long, const char*> cases[] = {{3, GEOMETRYCHECK_LIBRARY}, {7, WALLTHICKNESS_LIBRARY}};
+  for (const auto& [toolId, built] : cases)
+    fs::copy_file(built, Folder() + fs::path(built).filename().string(), fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(StartAddIn());
+  auto exitDll = reinterpret_cast<int (*)()>(LoaderExport("ExitUserDLL"));
+  ASSERT_TRUE(exitDll);
+  for (const auto& [toolId, built] : cases) {
+    SCOPED_TRACE(built);
+    com::Variant object = Call("GetToolInterface", {com::Variant::Int(toolId)});
+    ASSERT_EQ(object.vt, VT_DISPATCH);
+    ASSERT_NE(object.pdispVal, nullptr);
+    EXPECT_TRUE(IsLoaded(fs::path(built).stem().string().substr(3)));
+    EXPECT_EQ(exitDll(), 0);
+    // A second reference of the macro's keeps it refused until the last one goes.
+    IDispatch* second = object.pdispVal;
+    second->AddRef();
+    object.Clear();
+    EXPECT_EQ(exitDll(), 0);
+    second->Release();
+    EXPECT_EQ(exitDll(), 1);
+  }
+}
+
 using ToolLoading = LoaderFixture;
 
 TEST_F(ToolLoading, AToolLibraryLoadsOnItsFirstCommandAndStartsOnce) {

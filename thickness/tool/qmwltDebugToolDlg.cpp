@@ -229,7 +229,10 @@ void qmwltDebugToolDlg::DrawSphereCentres() {
 }
 
 void qmwltDebugToolDlg::DrawAllFacets() {
+  // The facets are drawn part clear over the geometry drawn before them; the blend function is
+  // set here, not left to what an earlier drawing of the frame set.
   glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (int i = 0; i < m_pBody->GetFaceCount(); ++i) {
     qmtklLibFace* face = m_pBody->GetFace(i);
     for (int j = 0; j < face->GetFacetCount(); ++j) {

@@ -62,6 +62,36 @@ class GaugeTool final : public com::DispatchObject<GaugeTool, IDispatch> {
         call.SetResult(LONG(text.size()));
         return S_OK;
       });
+      // Arrays as results and as out-values: names (one holding a comma), numbers in variants.
+      t.Method(6, "Names", {}, [](GaugeTool& self, DispatchCall& call) {
+        ++self.calls;
+        SAFEARRAY* names = SafeArrayCreateVector(VT_BSTR, 0, 2);
+        LONG i = 0;
+        for (const char* name : {"Boss-Extrude1, left", "Cut-Extrude2"}) {
+          BSTR text = SysAllocStringFrom(name);
+          SafeArrayPutElement(names, &i, text);
+          SysFreeString(text);
+          ++i;
+        }
+        call.SetResult(com::Variant::Array(names, VT_BSTR));
+        return S_OK;
+      });
+      t.Method(7, "Spans", {VT_I4, VT_BYREF | VT_VARIANT}, [](GaugeTool& self, DispatchCall& call) {
+        ++self.calls;
+        LONG count = 0;
+        call.GetInt(0, count);
+        SAFEARRAY* spans = SafeArrayCreateVector(VT_VARIANT, 1, ULONG(count));
+        for (LONG i = 1; i <= count; ++i) {
+          com::Variant value = i == 2 ? com::Variant::Int(7) : com::Variant::Double(i * 0.5);
+          SafeArrayPutElement(spans, &i, &value);
+        }
+        VARIANT* out = call.Arg(1)->pvarVal;
+        VariantClear(out);
+        out->vt = VT_ARRAY | VT_VARIANT;
+        out->parray = spans;
+        call.SetResult(LONG(0));
+        return S_OK;
+      });
       return t;
     }();
     return table;
@@ -124,6 +154,17 @@ TEST(AutomationCalls, MembersOfReturnedObjectsWithOutValues) {
   EXPECT_NE(r.out.find("Describe -> 3 (out: \"edge bolt\", 2.5, True)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Scale -> 40\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.calls, 4) << "each method ran once: refused argument lists run nothing";
+}
+
+TEST(AutomationCalls, ArraysPrintTheirElements) {
+  GaugeRun r = RunWithGauges(
+      "call Tolvane.Names\n"
+      "call Tolvane.Spans 3\n"
+      "call Tolvane.Spans 0\n");
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("Names -> [\"Boss-Extrude1, left\", \"Cut-Extrude2\"]\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Spans -> 0 (out: [0.5, 7, 1.5])\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Spans -> 0 (out: [])\n"), std::string::npos) << r.out;
 }
 
 TEST(AutomationCalls, WrongCallsStopWithoutRunningTheMethod) {

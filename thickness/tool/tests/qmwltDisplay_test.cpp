@@ -1,7 +1,9 @@
 // The coloured display on the housing sample: the picture of the view shows each facet in the
 // colour of its thickness, a click picks the nearer facet and the redraw writes its thickness.
 #include <algorithm>
+#include <array>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <cmath>
 #include <string>
@@ -47,7 +49,7 @@ struct Facet {
 class WelthamDisplayTest : public WelthamRunTest {
  protected:
   // Opens the housing, starts the tool and runs the page's command with the settings.
-  qmwltCvDoc* RunHousing(double target, int type, double limit, bool fullRange) {
+  qmwltCvDoc* RunHousing(double target, int type, double limit, bool fullRange, bool cornersZero = false) {
     RegisterSpectrol();
     StartTool();
     m_part = OpenSample("housing.crvprt");
@@ -59,6 +61,7 @@ class WelthamDisplayTest : public WelthamRunTest {
     p.AnalysisType = type;
     p.ThickRegionLimit = limit;
     p.FullColorRange = fullRange ? 1 : 0;
+    if (cornersZero) p.CornersZeroThickness = 1;
     p.Resolution = 60;
     p.DiscreteColorBand = 0;
     p.NumberOfColorBands = 0;
@@ -432,6 +435,154 @@ TEST_F(WelthamDisplayTest, TheDebugWindowListsThePickedTriangleAndSavesItsText) 
   EXPECT_NE(debug->GetSafeHwnd(), nullptr);
   for (const std::string& problem : m_agent.Problems()) ADD_FAILURE() << problem;
   doc->SetAutomation(true);
+}
+
+// The picture position of a point in the kernel's millimetres.
+std::array<double, 2> OnPicture(host::HostModelView* view, const double mm[3]) {
+  const double m[3] = {mm[0] / 1000.0, mm[1] / 1000.0, mm[2] / 1000.0};
+  std::array<double, 2> at{0, 0};
+  view->ProjectToPicture(m, at[0], at[1]);
+  return at;
+}
+
+double DistanceToSegment(double x, double y, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1], length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(x - a[0] - t * dx, y - a[1] - t * dy);
+}
+
+struct Changed {
+  int x, y;
+  Rgba off, on;
+};
+
+// Pixels that differ between two pictures of one size by more than a rounding step.
+std::vector<Changed> ChangedPixels(const Image& off, const Image& on) {
+  std::vector<Changed> out;
+  for (int y = 0; y < on.Height(); ++y)
+    for (int x = 0; x < on.Width(); ++x) {
+      const Rgba a = off.GetPixel(x, y), b = on.GetPixel(x, y);
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12) out.push_back({x, y, a, b});
+    }
+  return out;
+}
+
+class WelthamDebugPictureTest : public WelthamDisplayTest {
+ protected:
+  // Runs the housing with the debug window, picks the largest facet in sight whose geometry
+  // `size` (in pixels) makes at least 12 pixels long, and takes the picture with the
+  // algorithm's geometry off and then on. Null when no such facet could be picked.
+  qmtklLibFacet* PickAndPicture(int type, double limit, bool cornersZero,
+                                const std::function<double(qmtklLibFacet*, const qmtklFacetDetails&)>& size,
+                                Image& off, Image& on, bool fromBehind = false) {
+    {
+      std::ofstream trv(InstallFolder() + "/debug.trv");
+      trv << m_dir.Path() << "\ndetail\nShow_Debug_UI\n";
+    }
+    m_doc = RunHousing(0.003, type, limit, true, cornersZero);
+    if (!m_doc || !m_doc->GetPageHolder()->GetDebugDialog()) return nullptr;
+    qmwltDebugToolDlg* debug = m_doc->GetPageHolder()->GetDebugDialog();
+    qmtklLibFacet* picked = nullptr;
+    for (const Facet& f : ProjectedFacets(m_doc)) {
+      const qmtklFacetDetails* record = f.facet->GetDetails();
+      if (!record || record->value <= 0 || size(f.facet, *record) < 12) continue;
+      picked = PickAt(m_doc, int(std::lround(f.x)), int(std::lround(f.y)));
+      if (picked == f.facet) break;
+      picked = nullptr;
+    }
+    if (!picked) return nullptr;
+    if (fromBehind) {
+      // Turned half about the view's x axis: the model seen from the other side.
+      double orientation[16];
+      View()->GetOrientation(orientation);
+      for (int i : {1, 2, 5, 6, 9, 10}) orientation[i] = -orientation[i];
+      View()->SetOrientation(orientation);
+    }
+    debug->CheckDlgButton(qmwltDebugToolDlg::IDC_ALGORITHM_GEOMETRY, 0);
+    off = Picture("geometry-off.png");
+    debug->CheckDlgButton(qmwltDebugToolDlg::IDC_ALGORITHM_GEOMETRY, 1);
+    on = Picture("geometry-on.png");
+    return picked;
+  }
+
+  qmwltCvDoc* m_doc = nullptr;
+};
+
+// The ray method: the check box adds the black line (three pixels wide) from the picked
+// triangle's centre to the point its ray hit, seen through the see-through facets in front.
+TEST_F(WelthamDebugPictureTest, TheRayRunsFromThePickedTriangleToItsHitPoint) {
+  auto ends = [&](qmtklLibFacet* facet, const qmtklFacetDetails& record) {
+    double centre[3];
+    facet->GetCentroid(centre);
+    return std::array<std::array<double, 2>, 2>{OnPicture(View(), centre), OnPicture(View(), record.hitPoint)};
+  };
+  auto length = [&](qmtklLibFacet* facet, const qmtklFacetDetails& record) {
+    if (record.hitPoint[0] > 1e8) return 0.0;
+    const auto e = ends(facet, record);
+    return std::hypot(e[1][0] - e[0][0], e[1][1] - e[0][1]);
+  };
+  Image off, on;
+  qmtklLibFacet* picked = PickAndPicture(0, 0.0, false, length, off, on);
+  ASSERT_NE(picked, nullptr) << "no facet whose ray shows 12 pixels long";
+  const auto e = ends(picked, *picked->GetDetails());
+  const double pixels = length(picked, *picked->GetDetails());
+  const std::vector<Changed> changed = ChangedPixels(off, on);
+  // About three pixels across along the whole line; nothing changes away from it.
+  EXPECT_GT(double(changed.size()), 1.5 * pixels) << "the line is drawn along its length";
+  long far = 0, darker = 0;
+  for (const Changed& c : changed) {
+    if (DistanceToSegment(c.x, c.y, e[0], e[1]) > 3.0) ++far;
+    if (c.on.r + c.on.g + c.on.b < c.off.r + c.off.g + c.off.b) ++darker;
+  }
+  EXPECT_EQ(far, 0) << "changed pixels away from the ray";
+  EXPECT_EQ(darker, long(changed.size())) << "the ray is black";
+  for (const std::string& problem : m_agent.Problems()) ADD_FAILURE() << problem;
+  m_doc->SetAutomation(true);
+}
+
+// The mid-surface method (a thick-region analysis with corners at zero): the check box adds
+// the sphere of the picked triangle's thickness at the centre the method found (GLU's sphere,
+// black and then blue over it), and the blue point of the ray's origin.
+TEST_F(WelthamDebugPictureTest, TheMidSurfaceSphereShowsAtItsCentreWithItsThickness) {
+  // The sphere's outline on the picture: its centre and radius there.
+  auto disc = [&](const qmtklFacetDetails& record) {
+    double orientation[16];
+    View()->GetOrientation(orientation);
+    // The view's x axis in model coordinates: the first column of the row-vector rotation.
+    const double r = record.value / 2.0;
+    const double n = std::sqrt(orientation[0] * orientation[0] + orientation[4] * orientation[4] +
+                               orientation[8] * orientation[8]);
+    const double side[3] = {record.centre[0] + r * orientation[0] / n, record.centre[1] + r * orientation[4] / n,
+                            record.centre[2] + r * orientation[8] / n};
+    const auto c = OnPicture(View(), record.centre), s = OnPicture(View(), side);
+    return std::array<double, 3>{c[0], c[1], std::hypot(s[0] - c[0], s[1] - c[1])};
+  };
+  auto diameter = [&](qmtklLibFacet*, const qmtklFacetDetails& record) {
+    return record.centre[0] > 1e8 ? 0.0 : 2 * disc(record)[2];
+  };
+  Image off, on;
+  // Seen from behind the picked triangle, which is drawn opaque over what lies under it.
+  qmtklLibFacet* picked = PickAndPicture(1, 0.006, true, diameter, off, on, true);
+  ASSERT_NE(picked, nullptr) << "no facet whose sphere shows 12 pixels across";
+  const qmtklFacetDetails& record = *picked->GetDetails();
+  const auto d = disc(record);
+  const auto origin = OnPicture(View(), record.origin);
+  const std::vector<Changed> changed = ChangedPixels(off, on);
+  long inside = 0, far = 0, dimmer = 0;
+  for (const Changed& c : changed) {
+    const double fromCentre = std::hypot(c.x - d[0], c.y - d[1]);
+    const bool atOrigin = std::hypot(c.x - origin[0], c.y - origin[1]) <= 2.0;
+    if (fromCentre > d[2] + 2.0 && !atOrigin) ++far;
+    if (fromCentre <= d[2] + 2.0) ++inside;
+    if (c.on.r < c.off.r && c.on.g < c.off.g) ++dimmer;
+  }
+  EXPECT_EQ(far, 0) << "changed pixels outside the sphere's outline";
+  // The sphere lies inside the wall: behind the see-through facets in front, all of its disc.
+  EXPECT_GT(double(inside), 0.8 * M_PI * d[2] * d[2]) << "radius " << d[2] << " pixels";
+  // Black or blue, the sphere has no red or green to show through the grey facets.
+  EXPECT_EQ(dimmer, long(changed.size()));
+  for (const std::string& problem : m_agent.Problems()) ADD_FAILURE() << problem;
+  m_doc->SetAutomation(true);
 }
 
 TEST(WelthamDebugText, NumbersPointsAndRelativeAreas) {

@@ -1,5 +1,7 @@
 #include "tools/geometrycheck/checks/DrtKnifeChecks.h"
 
+#include <algorithm>
+
 #include "MIL/Common/KMIL/MILCoEdge.h"
 #include "MIL/Common/KMIL/MILEdge.h"
 #include "MIL/Common/KMIL/MILFace.h"
@@ -112,7 +114,10 @@ Outcome DrtKnifeVertexAlgorithm::FindInFaces(const DrtFaceList& faces,
         MILEntityList loops;
         face.GetLoops(loops);
         DrtSkewVertexAngle* last = nullptr;
-        for (int j = 0; j < face.GetNumLoops().value && j < loops.GetCount(); ++j) {
+        // Asked once: the host counts a face's loops by walking them (a plate with thousands of
+        // holes has thousands of loops on one face).
+        const int loopCount = std::min(face.GetNumLoops().value, loops.GetCount());
+        for (int j = 0; j < loopCount; ++j) {
             const MILLoop loop(static_cast<ILoop2*>(loops.GetAt(j)));
             MILCoEdge a = loop.FirstCoEdge();
             MILCoEdge b = a.Next();
