@@ -351,7 +351,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp;
     return true;
   }
   bool handled = false;
@@ -361,6 +361,8 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   if (handled) return treeDone;
   const bool answered = RunDialogCommand(words, line, handled);
   if (handled) return answered;
+  const bool chosen = RunPageItemCommand(words, line, handled);
+  if (handled) return chosen;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";
