@@ -405,6 +405,8 @@ int qmPMPageMirelle::OnCloseOk() {
     m_pDoc->GetSelections().DeleteCreatedPlane();
     m_pDoc->ReleaseReferences();
     m_pDoc->RestoreBodyStates(false);
+    // The display settings recorded when the page opened go back on this path too.
+    m_pDoc->RestoreDisplaySettings();
   }
   if (m_bIsAssembly) FreeAssemblyRecords();
   RestoreCheckSwitches();

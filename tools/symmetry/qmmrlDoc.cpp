@@ -320,6 +320,7 @@ bool qmmrlDoc::EnsureBody() {
 // ---- Display settings ----------------------------------------------------------------------
 
 void qmmrlDoc::SaveDisplaySettings() {
+  m_bDisplaySaved = true;
   if (ICorvane* app = HostApplication()) {
     VARIANT_BOOL on = VARIANT_FALSE;
     app->GetUserPreferenceToggle(kApplicationToggle136, &on);
@@ -369,6 +370,9 @@ void qmmrlDoc::SaveDisplaySettings() {
 }
 
 void qmmrlDoc::RestoreDisplaySettings() {
+  // Once only: state 6 is a toggle, and closing paths reach here more than once.
+  if (!m_bDisplaySaved) return;
+  m_bDisplaySaved = false;
   if (ICorvane* app = HostApplication())
     app->SetUserPreferenceToggle(kApplicationToggle136, m_nSavedToggle136 ? VARIANT_TRUE : VARIANT_FALSE);
   if (!m_pModelDoc) return;

@@ -112,7 +112,7 @@ class SymmetryPageTest : public SymmetryTest {
     std::ifstream in(std::filesystem::path(HALVORY_BINARY_DIR) / "samples" / "symmetric-hole.kinds.json");
     ASSERT_TRUE(in.good());
     m_kinds = nlohmann::json::parse(in);
-    m_doc = OpenSample("symmetric-hole.crvprt");
+    if (!m_doc) m_doc = OpenSample("symmetric-hole.crvprt");
     ASSERT_NE(m_doc, nullptr);
     ASSERT_EQ(StartTool(), 0);
     MirelleCommand();
@@ -388,15 +388,20 @@ struct ModelState {
 class SymmetryCloseTest : public SymmetryPageTest, public ::testing::WithParamInterface<std::tuple<long, bool>> {
  protected:
   ModelState Run(bool check) {
-    OpenPage();
-    if (HasFatalFailure()) return {};
-    // Switched on while the page is open: the check switches them off and puts them back.
-    VARIANT_BOOL ok = VARIANT_FALSE;
+    // View state 6 on before the tool starts (the tool switches it off and back when the page
+    // closes), and the decals switched on again while the page is open (the check switches
+    // them off and puts them back).
+    m_doc = OpenSample("symmetric-hole.crvprt");
     ComPtr<IModelView> view;
     m_doc->GetActiveView(view.Put());
-    VARIANT_BOOL on = VARIANT_FALSE;
+    VARIANT_BOOL ok = VARIANT_FALSE, on = VARIANT_FALSE;
     view->GetDisplayState(6, &on);
     if (!on) view->ToggleDisplayState(6, &ok);
+    OpenPage();
+    if (HasFatalFailure()) return {};
+    ComPtr<IModelDocExtension> decals;
+    m_doc->GetExtension(decals.Put());
+    decals->SetDisplayDecals(VARIANT_TRUE);
     if (check) {
       Check(std::get<1>(GetParam()));
       if (HasFatalFailure()) return {};
@@ -427,6 +432,7 @@ class SymmetryCloseTest : public SymmetryPageTest, public ::testing::WithParamIn
     for (const auto& e : m_doc->Selection()) s.selected += e.type != 4;  // the picked plane may stay
     EndTool();
     m_host->CloseDocument(m_doc);
+    m_doc = nullptr;
     return s;
   }
 };
@@ -438,8 +444,10 @@ TEST_P(SymmetryCloseTest, ClosingAfterACheckLeavesTheModelAsClosingWithoutOne) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(with.features, without.features) << "no plane, sketch or surface of the check stays";
   EXPECT_EQ(with.documentAppearance, without.documentAppearance);
-  EXPECT_EQ(with.state6, without.state6);
-  EXPECT_EQ(with.decals, without.decals);
+  EXPECT_TRUE(with.state6) << "as before the tool started";
+  EXPECT_TRUE(without.state6);
+  EXPECT_TRUE(with.decals);
+  EXPECT_TRUE(without.decals);
   EXPECT_EQ(with.paintedFaces, 0);
   EXPECT_EQ(without.paintedFaces, 0);
 }
