@@ -65,15 +65,6 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words, std::s
   return true;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (*end) return false;
-  out = v;
-  return true;
-}
-
 struct BstrArg {
   explicit BstrArg(const std::string& s) : b(SysAllocStringFrom(s)) {}
   ~BstrArg() { SysFreeString(b); }
@@ -196,6 +187,15 @@ bool ParseLong(const std::string& s, long& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
+  if (*end) return false;
+  out = v;
+  return true;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
   if (*end) return false;
   out = v;
   return true;

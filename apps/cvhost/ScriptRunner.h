@@ -20,6 +20,8 @@ namespace halvory::cvhost {
 
 // A whole number written out in full (no sign of anything after it); false otherwise.
 bool ParseLong(const std::string& s, long& out);
+// A number written out in full; false otherwise.
+bool ParseDouble(const std::string& s, double& out);
 // The newest property-manager page the host shows; null when none is open.
 host::HostPropertyPage* OpenPage(host::HostApplication& app);
 
@@ -51,6 +53,7 @@ class ScriptRunner {
   bool RunDialogCommand(const std::vector<std::string>& words, int line, bool& handled);
   // A choice in a page's combo or list box (ScriptRunnerPageItems.cpp).
   bool RunPageItemCommand(const std::vector<std::string>& words, int line, bool& handled);
+  bool RunPagePick(const std::vector<std::string>& words, int line);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
