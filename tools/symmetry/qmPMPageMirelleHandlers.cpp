@@ -427,8 +427,9 @@ void qmPMPageMirelle::OnCloseCancel() {
     if (!m_nAutomaticMode) m_pDoc->RestoreBodyStates(false);
   }
   if (m_bIsAssembly) FreeAssemblyRecords();
-  RestoreCheckSwitches();
   if (!m_nAutomaticMode) FinishPage();
+  // After the display settings: state 6 is a toggle, so it is set by what the view shows now.
+  RestoreCheckSwitches();
 }
 
 void qmPMPageMirelle::OnCloseReason5() {

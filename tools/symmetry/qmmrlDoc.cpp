@@ -384,7 +384,12 @@ void qmmrlDoc::RestoreDisplaySettings() {
   if (!view) return;
   VARIANT_BOOL ok = VARIANT_FALSE;
   if (m_nDisplayMode == 5 || m_nDisplayMode == 4 || m_nDisplayMode == 3) view->SetDisplayMode(m_nDisplayMode, &ok);
-  if (m_nDisplayState6 == 6) view->ToggleDisplayState(6, &ok);
+  if (m_nDisplayState6 == 6) {
+    // A toggle: switched back on only when it is off now (the user may have shown it meanwhile).
+    VARIANT_BOOL on = VARIANT_FALSE;
+    view->GetDisplayState(6, &on);
+    if (!on) view->ToggleDisplayState(6, &ok);
+  }
   if (m_nViewFlag != 0) view->SetDynamicHighlight(m_nViewFlag);
   if (m_nExtensionFlag != 0) {
     if (IModelDoc2* doc2 = m_pModelDoc->GetModelDoc2()) {

@@ -385,7 +385,7 @@ struct ModelState {
   bool operator==(const ModelState&) const = default;
 };
 
-class SymmetryCloseTest : public SymmetryPageTest, public ::testing::WithParamInterface<std::tuple<long, bool>> {
+class SymmetryCloseTest : public SymmetryPageTest, public ::testing::WithParamInterface<std::tuple<long, bool, bool>> {
  protected:
   ModelState Run(bool check) {
     // View state 6 on before the tool starts (the tool switches it off and back when the page
@@ -402,6 +402,11 @@ class SymmetryCloseTest : public SymmetryPageTest, public ::testing::WithParamIn
     ComPtr<IModelDocExtension> decals;
     m_doc->GetExtension(decals.Put());
     decals->SetDisplayDecals(VARIANT_TRUE);
+    if (std::get<2>(GetParam())) {
+      // The user shows state 6 again while the page is open.
+      view->GetDisplayState(6, &on);
+      if (!on) view->ToggleDisplayState(6, &ok);
+    }
     if (check) {
       Check(std::get<1>(GetParam()));
       if (HasFatalFailure()) return {};
@@ -453,10 +458,11 @@ TEST_P(SymmetryCloseTest, ClosingAfterACheckLeavesTheModelAsClosingWithoutOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, SymmetryCloseTest,
-                         ::testing::Combine(::testing::Values(1L, 2L, 4L, 5L), ::testing::Bool()),
+                         ::testing::Combine(::testing::Values(1L, 2L, 4L, 5L), ::testing::Bool(), ::testing::Bool()),
                          [](const auto& info) {
                            return "Reason" + std::to_string(std::get<0>(info.param)) +
-                                  (std::get<1>(info.param) ? "Faces" : "Plane");
+                                  (std::get<1>(info.param) ? "Faces" : "Plane") +
+                                  (std::get<2>(info.param) ? "State6Shown" : "");
                          });
 
 }  // namespace halvory::test
