@@ -6,17 +6,21 @@
 #include <array>
 #include <cmath>
 
+#include "platform/com/ClassRegistry.h"
 #include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IComponent2.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IVertex.h"
+#include "tools/symmetry/MirelleExport.h"
 #include "tools/symmetry/qmPMPageMirelle.h"
+#include "tools/symmetry/qmmrlDoc.h"
 #include "tools/symmetry/qmmrlApp.h"
 #include "tools/symmetry/qmmrlResultNodes.h"
 #include "tools/symmetry/qmmrlSelections.h"
 #include "tools/symmetry/qmmrlTreeNodes.h"
 #include "tools/symmetry/tests/SymmetryFixture.h"
+#include "treecontrol/KetrovaIds.h"
 
 namespace halvory::test {
 
@@ -221,6 +225,71 @@ TEST_F(SymmetryComponentTest, AComponentsVertexIsReadAtItsAssemblyPosition) {
                             p[0] * turned[2] + p[1] * turned[5] + p[2] * turned[8] + turned[11]};
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(placed[i][k], want[k], 1e-9) << i << " " << k;
   }
+  m_host->CloseDocument(assembly);
+}
+
+}  // namespace halvory::test
+
+namespace halvory::test {
+
+// The assembly page's tree from component records: the rows, each component named with its
+// owner, the colours shown, and a row click selecting the component by that name with a
+// callout; closing puts the appearances back.
+TEST_F(SymmetryComponentTest, TheAssemblyTreeNamesItsComponentsAndARowClickSelectsOne) {
+  ASSERT_EQ(com::RegisterInprocServer(CLSID_Ketrova, kKetrovaProgId, "Ketrova Control",
+                                      HALVORY_INSTALL_DIR "/libKetrova.ocx.so"),
+            S_OK);
+  ASSERT_EQ(StartTool(), 0);
+  host::HostDocument* assembly = Assemble(WritePart("one.crvprt", 1, 0), 3);
+  MirelleCommand();
+  qmmrlDoc* tool = ActiveToolDoc();
+  ASSERT_NE(tool, nullptr);
+  qmPMPageMirelle* page = tool->GetPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->CreateTreeDriver());
+  auto* a = new COMPONENTNODE[1];
+  auto* b = new COMPONENTNODE[1];
+  auto* single = new COMPONENTNODE[1];
+  a[0].Attach(m_components[0].Get());
+  b[0].Attach(m_components[1].Get());
+  single[0].SetKind(COMPONENT_UNSYMMETRIC);
+  single[0].Attach(m_components[2].Get());
+  page->FillAssemblyResults(a, b, 1, single, 1);
+
+  CKetrovaCtrlDriver* tree = page->GetTreeDriver();
+  const auto& roots = page->GetRootRows();
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(tree->GetItemText(roots[0]).str(), "Mirror pairs of components (1)");
+  EXPECT_EQ(tree->GetItemText(roots[1]).str(), "Components without a partner (1)");
+  EXPECT_EQ(tool->GetSymmetricPairCount(), 1);
+  EXPECT_EQ(tool->GetUnsymmetricComponentCount(), 1);
+  const LONGLONG pair = tree->GetChild(roots[0]);
+  EXPECT_EQ(tree->GetItemText(pair).str(), "Pair 1") << "a space before an assembly's pair number";
+  const std::string root = assembly->Title().substr(0, assembly->Title().rfind('.'));
+  const LONGLONG first = tree->GetChild(pair);
+  EXPECT_EQ(tree->GetItemText(first).str(), "one-1@" + root);
+  EXPECT_EQ(tree->GetItemText(tree->GetNext(first)).str(), "one-2@" + root);
+  // Painted in the colours of their kinds.
+  ComponentAppearance symmetric{}, unsymmetric{};
+  ResultColourAppearance(g_pToolApp->GetSettings()->SymmetricComponentColor, symmetric.data());
+  ResultColourAppearance(g_pToolApp->GetSettings()->UnSymmetricComponentColor, unsymmetric.data());
+  EXPECT_EQ(OwnOfComponent(m_components[0].Get()), symmetric);
+  EXPECT_EQ(OwnOfComponent(m_components[2].Get()), unsymmetric);
+  EXPECT_EQ(page->HighlightedComponents().size(), 3u);
+
+  // A row click: highlights off, the component selected by its row's name with the callout.
+  auto* node = dynamic_cast<qmmrlComponentNode*>(tree->GetNode(first));
+  ASSERT_NE(node, nullptr);
+  node->Activate();
+  EXPECT_TRUE(page->HighlightedComponents().empty());
+  ASSERT_EQ(assembly->Selection().size(), 1u);
+  EXPECT_EQ(assembly->Selection()[0].object.Get(), static_cast<IUnknown*>(m_components[0].Get()));
+  EXPECT_NE(assembly->Selection()[0].callout.Get(), nullptr);
+
+  // Closing: the records' clean-up leaves no appearance of the check.
+  ASSERT_TRUE(m_host->PropertyPages().Pages().back()->UserClose(2));
+  for (const auto& c : m_components) EXPECT_EQ(OwnOfComponent(c.Get())[0], -1.0);
+  EXPECT_EQ(NeutralisedDocumentCount(), 0);
   m_host->CloseDocument(assembly);
 }
 
