@@ -1,7 +1,11 @@
 // The symmetry page's rules as tables: when the Check button shows (mode, reference count,
 // bodies), how each defined-by mode sets up the reference box, and which controls each of the
-// two layouts shows; a fully symmetric part's message with the plane's name.
+// two layouts shows; the check run without the tree control.
+#include <cmath>
+
 #include "platform/host/IBody2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/app/HostPropertyManager.h"
@@ -146,6 +150,35 @@ TEST_F(SymmetryTest, TheOptionsAndResultsLayouts) {
     EXPECT_EQ(resultsShown, options == 0);
     EXPECT_FALSE(coloursShown) << "the colour group is hidden in both";
   }
+}
+
+}  // namespace halvory::test
+
+namespace halvory::test {
+
+// Without the tree control (none registered) the check still runs and gives its counts.
+TEST_F(SymmetryTest, WithoutTheTreeControlTheCheckStillRuns) {
+  host::HostDocument* doc = OpenSample("symmetric-hole.crvprt");
+  ASSERT_EQ(StartTool(), 0);
+  MirelleCommand();
+  qmmrlDoc* tool = ActiveToolDoc();
+  ASSERT_NE(tool, nullptr);
+  host::HostPropertyPage* page = m_host->PropertyPages().Find("Symmetry Check");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->UserSelectItem(kMrlComboDefinedBy, 0));
+  ComPtr<IModelDoc2> doc2;
+  doc->QueryInterface(IID_OF(IModelDoc2), reinterpret_cast<void**>(doc2.Put()));
+  IFeature* plane = qmmrlDoc::FindFeatureByName(doc2.Get(), CString("Right Plane"));
+  ASSERT_NE(plane, nullptr);
+  ASSERT_TRUE(page->UserSelectEntity(kMrlBoxReference, plane, 4));
+  plane->Release();
+  ASSERT_TRUE(page->UserPress(kMrlButtonCheck));
+  EXPECT_EQ(tool->GetPage()->GetTreeDriver(), nullptr);
+  EXPECT_GT(tool->GetSymmetricFaceCount(), 0);
+  EXPECT_GT(tool->GetUniqueFaceCount(), 0);
+  EXPECT_TRUE(page->FindControl(kMrlButtonReport)->Visible()) << "the results layout";
+  EXPECT_FALSE(tool->IsFullySymmetric()) << "the sample has a hole on one side";
+  ASSERT_TRUE(page->UserClose(2));
 }
 
 }  // namespace halvory::test
