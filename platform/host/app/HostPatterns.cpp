@@ -555,6 +555,7 @@ void FillPatternContext(HostDocument& doc, const FeatureRecord& f, std::shared_p
       for (int i = 0; i < 3; ++i) kind->referencePoint[i] = p[size_t(i)];
     }
   }
+  AddSketchTableReference(doc, f, *kind);
   out = kind;
 }
 
