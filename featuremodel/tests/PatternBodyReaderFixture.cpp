@@ -72,6 +72,7 @@ std::string MarkedPart(const TempDir& dir, int revision)
     if (rev2)
         mirrored.references = {Face(FeatureFaceTag(plate, platform::kTagEndCap))};
     Add(model, model.features, "MirrorSolid", "Doubled", {{"MirrorPlane", Text("RightPlane")}});
+    Add(model, model.features, "CoordSys", "Frame", {{"Origin", Text(rev2 ? "0.01 0 0" : "0 0 0")}});
     Add(model, model.features, "Scale", "Grown",
         {{"ScaleType", Long(1)}, {"Uniform", Bool(true)}, {"Factor", Num(rev2 ? 3.0 : 2.0)}});
     return Write(dir, model, "marked" + std::to_string(revision) + ".crvprt");

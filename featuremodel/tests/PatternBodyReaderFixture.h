@@ -20,6 +20,7 @@ namespace halvory::test {
 //   Mirrored  MirrorPattern of Peg about the reference plane "MidPlane" (x 50) -> about the
 //             plate's top face
 //   Doubled   MirrorSolid of the body about the reference plane "RightPlane" (x 100)
+//   Frame     a coordinate system at the origin -> at (10, 0, 0)
 //   Grown     Scale about the origin, uniform, factor 2 -> 3
 std::string WriteMarkedPart(const TempDir& dir, int revision);
 // Two bodies apart, each made whole by its feature:
