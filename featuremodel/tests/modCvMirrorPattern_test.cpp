@@ -162,5 +162,21 @@ TEST_F(MirrorReaders, WrittenChoiceRebuildsAndTheSolidWritesNothing)
     EXPECT_TRUE(platform::requestlog::Names().empty());
 }
 
+TEST_F(MirrorReaders, BodyCountsBelowZeroAreNone)
+{
+    namespace requestlog = platform::requestlog;
+    requestlog::Scope log;
+    requestlog::InjectAnswer("IMirrorSolidFeatureData::GetBodyCount", -2);
+    auto s1 = Solid(m_rev1);
+    auto s2 = Solid(m_rev2);
+    EXPECT_EQ(M(s1)->bodyCount.value, 0);
+    // No bodies asked for or compared: the selection types and the planes alone.
+    RecordList list;
+    EXPECT_DOUBLE_EQ(s1->CompareReferences(s2.get(), list.Get()), 1.0);
+    EXPECT_EQ(list.Size(), 0);
+    EXPECT_EQ(M(s1)->bodies.value.GetSize(), 0);
+    requestlog::ClearInjections();
+}
+
 }  // namespace mirror_pattern_test
 }  // namespace halvory::test

@@ -9,6 +9,7 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IFeatureBodies.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 namespace scale_test {
@@ -194,6 +195,16 @@ TEST_F(BodyKindReaders, BodiesOfTheFeatures)
     block2->hostFeature->SetSuppression(0, nullptr, &done);
     ASSERT_NE(done, 0);
     EXPECT_DOUBLE_EQ(block1->CompareReferences(block2.get(), nullptr), 1.0);
+    // A body count below 0 is no body.
+    {
+        platform::requestlog::Scope log;
+        platform::requestlog::InjectAnswer("IFeatureBodies::GetBodyCount", -4);
+        auto base1 = Body<modBaseBody, modCvBaseBody>(m_rev1, "Base");
+        RecordList none;
+        EXPECT_DOUBLE_EQ(base1->CompareReferences(Body<modBaseBody, modCvBaseBody>(m_rev2, "Stocky").get(), none.Get()), 1.0);
+        EXPECT_EQ(none.Size(), 0);
+        platform::requestlog::ClearInjections();
+    }
     // The other feature without a host feature.
     modBaseBody bare(nullptr, nullptr);
     bare.reader = new modCvBaseBody(&bare);

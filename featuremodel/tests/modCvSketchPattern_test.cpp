@@ -9,6 +9,7 @@
 #include "featuremodel/modCvTablePattern.h"
 #include "featuremodel/tests/PatternBodyReaderFixture.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 namespace sketch_pattern_test {
@@ -248,6 +249,26 @@ TEST_F(SketchTableReaders, WrittenChoicesAndReferencesRebuild)
     moved->CompareReferences(Sketch(m_rev1).get(), list.Get());
     EXPECT_DOUBLE_EQ(S(moved)->referenceX.value, 0.0);
     EXPECT_DOUBLE_EQ(S(moved)->referenceZ.value, 0.01);
+}
+
+TEST_F(SketchTableReaders, TableCountsTheHostCannotMean)
+{
+    namespace requestlog = platform::requestlog;
+    requestlog::Scope log;
+    // A count below 0 is no coordinate: one instance, the seed.
+    requestlog::InjectAnswer("ITablePatternFeatureData::GetCoordinateCount", -6, 1);
+    EXPECT_EQ(T(Table(m_rev1))->instanceCount.value, 1);
+    auto t1 = Table(m_rev1);
+    auto t2 = Table(m_rev2);
+    // Seven values asked of a table of six: the host fills none, and only the reference point
+    // is compared; of a table of nine it fills seven, of which the two whole points are kept.
+    requestlog::InjectAnswer("ITablePatternFeatureData::GetCoordinateCount", 7);
+    RecordList list;
+    EXPECT_DOUBLE_EQ(t1->CompareReferences(t2.get(), list.Get()), 1.0);
+    EXPECT_EQ(list.Size(), 0);
+    EXPECT_EQ(T(t1)->coordinates.GetSize(), 3);
+    EXPECT_EQ(T(t2)->coordinates.GetSize(), 9);
+    requestlog::ClearInjections();
 }
 
 }  // namespace sketch_pattern_test
