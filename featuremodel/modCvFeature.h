@@ -46,6 +46,9 @@ public:
     virtual double CompareReferences(modFeature* other, qmCompareInfoList* list);
     // The faces the host lists for the two features now.
     virtual double CompareOwnFaces(modFeature* other, qmCompareInfoList* list);
+    // The bodies the two features own, each feature selected by its name in its document: the
+    // body counts, then the bodies themselves.
+    virtual double CompareBodies(modFeature* other, qmCompareInfoList* list);
     virtual double CompareAppearance(modFeature* other, qmCompareInfoList* list);
     virtual void CopyValues(modFeature* other) = 0;
     virtual double GetParamScore(modFeature* other);
@@ -157,11 +160,13 @@ protected:
 };
 
 // Readers of features that have no definition to read (unsupported kinds): the base's
-// appearance, suppression and face comparisons only.
+// appearance, suppression and face comparisons only. There is nothing to read or write, which
+// always succeeds, and no parameter that could differ.
 class modCvUnsupportedFeat : public modCvFeature {
 public:
     explicit modCvUnsupportedFeat(modFeature* owner) : modCvFeature(owner) {}
-    bool ReadDefinition() override { return false; }
-    bool WriteDefinition() override { return false; }
+    bool ReadDefinition() override { return true; }
+    bool WriteDefinition() override { return true; }
+    double CompareParams(modFeature*, qmCompareInfoList*) override { return 1.0; }
     void CopyValues(modFeature*) override {}
 };

@@ -173,6 +173,21 @@ void modPatternSeeds::CompareGeometry(modPatternSeeds& o, IPatternFeatureData* d
     o.ReleaseBodies();
 }
 
+void modPatternSeeds::CompareFaceGeometry(modPatternSeeds& o, IPatternFeatureData* d1, IPatternFeatureData* d2,
+                                          bool granted, int countNameId, int setNameId, qmCompareInfoList* list,
+                                          double* total, double* equal)
+{
+    if (granted && faceCount.value != 0 && o.faceCount.value != 0) {
+        ReadFaces(d1);
+        o.ReadFaces(d2);
+    }
+    pattern_seeds::CompareSeedSets(faceCount, o.faceCount, faces.value, o.faces.value, countNameId, setNameId, true,
+                                   [](QMFpArray<IFace*>& a, QMFpArray<IFace*>& b) { return CompareFaceSets(a, b); },
+                                   list, total, equal);
+    ReleaseFaces();
+    o.ReleaseFaces();
+}
+
 // ---- skipped instances -----------------------------------------------------------------------
 
 bool modSkippedInstances::Prepare(long reported, std::vector<int>& indices)

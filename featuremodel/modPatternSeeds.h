@@ -57,6 +57,10 @@ public:
     // face step of the patterns that compare empty face seeds).
     void CompareGeometry(modPatternSeeds& other, IPatternFeatureData* d1, IPatternFeatureData* d2, bool granted,
                          bool zeroFacesCount, qmCompareInfoList* list, double* total, double* equal);
+    // The face step alone, with its own messages for the counts and the sets; two counts of 0
+    // weigh one comparison too (the patterns that have no body seeds).
+    void CompareFaceGeometry(modPatternSeeds& other, IPatternFeatureData* d1, IPatternFeatureData* d2, bool granted,
+                             int countNameId, int setNameId, qmCompareInfoList* list, double* total, double* equal);
 
     modParam<QMFpArray<IFeature*>> features{QMFpArray<IFeature*>(), modParamOpEqual};
     modParam<long> featureCount{0};

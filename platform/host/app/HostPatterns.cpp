@@ -348,7 +348,9 @@ class TablePatternDefinition final : public PatternDefinition<ITablePatternFeatu
     return S_OK;
   }
   HRESULT GetCoordinateCount(long* v) override {
+    HOST_REQUEST("ITablePatternFeatureData::GetCoordinateCount");
     if (!v) return E_POINTER;
+    HOST_ANSWER(v);
     *v = long(Values("Points").size());
     return S_OK;
   }
@@ -380,7 +382,9 @@ class MirrorSolidDefinition final : public PatternDefinition<IMirrorSolidFeature
  public:
   using PatternDefinition::PatternDefinition;
   HRESULT GetBodyCount(long* v) override {
+    HOST_REQUEST("IMirrorSolidFeatureData::GetBodyCount");
     if (!v) return E_POINTER;
+    HOST_ANSWER(v);
     *v = Kind() ? long(Kind()->bodies.size()) : 0;
     return S_OK;
   }
@@ -555,6 +559,7 @@ void FillPatternContext(HostDocument& doc, const FeatureRecord& f, std::shared_p
       for (int i = 0; i < 3; ++i) kind->referencePoint[i] = p[size_t(i)];
     }
   }
+  AddSketchTableReference(doc, f, *kind);
   out = kind;
 }
 

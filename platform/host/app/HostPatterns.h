@@ -62,6 +62,11 @@ std::vector<double> GeometryOf(const FeatureRecord* f, const std::string& type);
 void FillPatternContext(HostDocument& document, const FeatureRecord& feature,
                         std::shared_ptr<const KindContext>& context);
 
+// Sketch and table patterns whose first reference is an edge (type 0) or a vertex (type 2) on
+// the body before them: that entity as their reference and, for a sketch pattern, its point (the
+// vertex, the edge's middle) as the reference point (HostPatternsSketchTable.cpp).
+void AddSketchTableReference(HostDocument& document, const FeatureRecord& feature, KindContext& context);
+
 // The pattern and mirror definition interfaces of a definition object; false for other ids
 // or types.
 bool QueryPatternDefinition(HostFeatureData* data, REFIID riid, void** ppv);

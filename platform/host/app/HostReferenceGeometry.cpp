@@ -12,9 +12,11 @@
 #include "platform/host/IEdge.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IFace2.h"
+#include "platform/host/IFeatureBodies.h"
 #include "platform/host/IMathUtility.h"
 #include "platform/host/IRefGeometry.h"
 #include "platform/host/ISurface.h"
+#include "platform/host/app/HostFeatureBodies.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 #include "platform/host/geometry/BodyStore.h"
@@ -383,6 +385,7 @@ HRESULT HostFeature::QueryInterface(REFIID riid, void** ppv) {
     *ppv = static_cast<IEntity*>(new FeatureEntity(this));
     return S_OK;
   }
+  if (ppv && riid == IID_OF(IFeatureBodies)) return Record() ? MakeFeatureBodies(this, ppv) : (*ppv = nullptr, E_NOINTERFACE);
   return ComObject::QueryInterface(riid, ppv);
 }
 

@@ -12,6 +12,7 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
@@ -194,13 +195,25 @@ gp_Pnt CentroidOf(const std::vector<FeatureTool>& tools) {
   return all.CentreOfMass();
 }
 
-std::vector<Instance> AtSketchPoints(const RebuildStep& step, const std::vector<FeatureTool>& seeds) {
+// The point a sketch pattern's first reference names on the body before it: a vertex, or the
+// middle of an edge; `fallback` without such a reference.
+gp_Pnt ReferencePointOf(const State& st, const RebuildStep& step, const gp_Pnt& fallback) {
+  if (step.references.empty()) return fallback;
+  const EntityReference& ref = step.references[0];
+  if (ref.kind == 3) return BRep_Tool::Pnt(ResolveVertex(st, ref));
+  if (ref.kind != 1) return fallback;
+  BRepAdaptor_Curve c(ResolveEdge(st, ref));
+  return c.Value(0.5 * (c.FirstParameter() + c.LastParameter()));
+}
+
+std::vector<Instance> AtSketchPoints(const State& st, const RebuildStep& step, const std::vector<FeatureTool>& seeds) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   if (sketch.points.empty()) throw StepFailure{kRebuildProfile};
-  // The point of the seed that goes to each sketch point: its centroid, or the sketch's first
-  // point.
-  gp_Pnt reference = step.Number("UseCentroid", 1) != 0 ? CentroidOf(seeds) : At(f, sketch.points[0].x, sketch.points[0].y);
+  // The point of the seed that goes to each sketch point: its centroid, or its reference (a
+  // vertex, an edge's middle, else the sketch's first point).
+  gp_Pnt reference = step.Number("UseCentroid", 1) != 0 ? CentroidOf(seeds)
+                                                       : ReferencePointOf(st, step, At(f, sketch.points[0].x, sketch.points[0].y));
   std::vector<Instance> out;
   for (const SketchPointData& p : sketch.points) {
     gp_Vec v(reference, At(f, p.x, p.y));
@@ -353,7 +366,7 @@ void Pattern(State& st, const RebuildStep& step) {
   std::vector<Instance> instances;
   if (t == "LPattern") instances = Linear(st, step);
   else if (t == "CirPattern") instances = Circular(st, step);
-  else if (t == "SketchPattern") instances = AtSketchPoints(step, seeds);
+  else if (t == "SketchPattern") instances = AtSketchPoints(st, step, seeds);
   else if (t == "TablePattern") instances = FromTable(step);
   else if (t == "CurvePattern") instances = AlongCurve(step);
   else if (t == "MirrorPattern") {
