@@ -151,13 +151,13 @@ void modPatternSeeds::CompareParams(modPatternSeeds& o, int countNameId, int lis
 
 void modPatternSeeds::CompareGeometry(modPatternSeeds& o, IPatternFeatureData* d1, IPatternFeatureData* d2,
                                       bool granted, bool zeroFacesCount, qmCompareInfoList* list, double* total,
-                                      double* equal)
+                                      double* equal, int faceCountId, int faceSetId)
 {
     if (granted && faceCount.value != 0 && o.faceCount.value != 0) {
         ReadFaces(d1);
         o.ReadFaces(d2);
     }
-    pattern_seeds::CompareSeedSets(faceCount, o.faceCount, faces.value, o.faces.value, 708, 709, zeroFacesCount,
+    pattern_seeds::CompareSeedSets(faceCount, o.faceCount, faces.value, o.faces.value, faceCountId, faceSetId, zeroFacesCount,
                                    [](QMFpArray<IFace*>& a, QMFpArray<IFace*>& b) { return CompareFaceSets(a, b); },
                                    list, total, equal);
     ReleaseFaces();

@@ -51,12 +51,13 @@ public:
     // their names (listNameId).
     void CompareParams(modPatternSeeds& other, int countNameId, int listNameId, qmCompareInfoList* list,
                        double* total, double* equal);
-    // The seed part of a geometry comparison: faces (counts 708, sets 709) and bodies (counts
-    // 712, sets 713), read only when `granted`, released again at the end. Two equal counts
-    // weigh one comparison when positive, or also when both are 0 with zeroFacesCount set (the
-    // face step of the patterns that compare empty face seeds).
+    // The seed part of a geometry comparison: faces (counts 708, sets 709, unless other message
+    // ids are given) and bodies (counts 712, sets 713), read only when `granted`, released again
+    // at the end. Two equal counts weigh one comparison when positive, or also when both are 0
+    // with zeroFacesCount set (the face step of the patterns that compare empty face seeds).
     void CompareGeometry(modPatternSeeds& other, IPatternFeatureData* d1, IPatternFeatureData* d2, bool granted,
-                         bool zeroFacesCount, qmCompareInfoList* list, double* total, double* equal);
+                         bool zeroFacesCount, qmCompareInfoList* list, double* total, double* equal,
+                         int faceCountId = 708, int faceSetId = 709);
 
     modParam<QMFpArray<IFeature*>> features{QMFpArray<IFeature*>(), modParamOpEqual};
     modParam<long> featureCount{0};
