@@ -201,6 +201,8 @@ TEST_F(ShellSweepLoftReaders, ShellsReadTheirOwnThicknessesOnceAndCompareThemFac
         EXPECT_EQ(RecordTexts(faces), std::vector<std::string>{"m197<2> m219|m1687|1|0.004000|0.004500"});
         EXPECT_EQ(a->shellFaces.value.GetSize(), 0);
         EXPECT_EQ(a->ownFaces.value.GetSize(), 0);
+        EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
+        EXPECT_EQ(*m_rev2->SelectionAccesses(), 0);
     }
     // Without own thicknesses on the other side the thickness is compared as a plain value and
     // the match counts the own values equal to it.
@@ -282,6 +284,8 @@ TEST_F(ShellSweepLoftReaders, SweepsCompareTwistsAndWallsByTheirSums)
     RecordList other;
     EXPECT_LT(r1->CompareReferences(t1.get(), other.Get()), 1.0);
     EXPECT_FALSE(RecordTexts(other).empty());
+    EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
+    EXPECT_EQ(*m_rev2->SelectionAccesses(), 0);
 }
 
 TEST_F(ShellSweepLoftReaders, WrittenSweepsRebuildToTheOtherRevisionsVolume)
@@ -346,9 +350,18 @@ TEST_F(ShellSweepLoftReaders, LoftsCompareGuidesAndEndAnglesAndCloseOnlyPastTwoS
     RecordList close;
     a->CompareParams(f2.get(), close.Get());
     EXPECT_EQ(RecordTexts(close).size(), 2u);
+    // First ends of constraints 1 and 2: no angle or reversal compared for that end, its value
+    // and flag still are.
+    b->endType1.value = 2;
+    RecordList ends;
+    a->CompareParams(f2.get(), ends.Get());
+    EXPECT_EQ(RecordTexts(ends), (std::vector<std::string>{"m249||0|3|4", "m254||0|m2|m1", "m261||0|m273|m274"}));
+    b->endType1.value = 1;
     // Sections and the guides the two have in common agree; every access opened is ended.
     EXPECT_DOUBLE_EQ(a->CompareReferences(f2.get(), nullptr), 1.0);
     EXPECT_DOUBLE_EQ(a->CompareReferences(f2.get(), nullptr), 1.0);
+    EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
+    EXPECT_EQ(*m_rev2->SelectionAccesses(), 0);
 }
 
 TEST_F(ShellSweepLoftReaders, AWrittenLoftClosesAndRebuildsToTheOtherRevisionsVolume)
@@ -401,6 +414,8 @@ TEST_F(ShellSweepLoftReaders, CurvePatternsCompareTheirCurvesAndSpacing)
     RecordList curves;
     EXPECT_DOUBLE_EQ(a->CompareReferences(f2.get(), curves.Get()), 0.0);
     EXPECT_EQ(RecordTexts(curves), std::vector<std::string>{"m598|m444|0|m591@Track|m592@Track"});
+    EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
+    EXPECT_EQ(*m_rev2->SelectionAccesses(), 0);
     // The same line on both sides: one kind and one geometry comparison, both equal.
     EXPECT_DOUBLE_EQ(a->CompareCurveReference(f1.get(), nullptr, 1), 1.0);
 }
