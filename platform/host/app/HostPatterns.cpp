@@ -460,6 +460,9 @@ void AddPatternInputs(const DocumentModel& model, const FeatureRecord& f, platfo
   if (f.typeName == "CurvePattern" && step.sketches.empty()) {
     const FeatureRecord* curve = FindByName(model.features, Text(f, "Curve"));
     if (curve && curve->sketch) step.sketches.push_back(&*curve->sketch);
+    // Direction 2 follows the second curve's sketch.
+    const FeatureRecord* curve2 = FindByName(model.features, Text(f, "Curve2"));
+    if (!step.sketches.empty() && curve2 && curve2->sketch) step.sketches.push_back(&*curve2->sketch);
   }
 }
 
