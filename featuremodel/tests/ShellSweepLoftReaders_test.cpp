@@ -1,6 +1,7 @@
 // The shell, sweep, loft and curve-driven pattern readers on two revisions of a part each: what
 // they read, the scores and records of their comparisons, and values written back that the host
 // rebuilds to the other revision's volume.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -121,7 +122,8 @@ std::string LoftPart(const TempDir& dir, int revision)
 
 // A plate 200 x 100 x 10 mm with a peg (r 2 mm, 5 mm high) at (20, 50) mm:
 //   Pegs   along the line "Track" (20, 50) -> (100, 50): 3 at 20 mm -> along the arc "Track"
-//          from (20, 50) about (60, 50) to (100, 50), 4 equally spaced
+//          from (20, 50) about (60, 50) to (100, 50), 4 equally spaced; the line "Across"
+//          (20, 50) -> (20, 90) serves as a second direction
 std::string CurvePart(const TempDir& dir, int revision)
 {
     const bool rev2 = revision == 2;
@@ -135,6 +137,10 @@ std::string CurvePart(const TempDir& dir, int revision)
     else
         track.segments = {Line(1, 0.02, 0.05, 0.1, 0.05)};
     Sketch(model, "Track", track);
+    platform::SketchData across;
+    across.placement = track.placement;
+    across.segments = {Line(1, 0.02, 0.05, 0.02, 0.09)};
+    Sketch(model, "Across", across);
     Add(model, model.features, "CurvePattern", "Pegs",
         {{"SeedFeatures", Text("Peg")}, {"Curve", Text("Track")}, {"Count", Long(rev2 ? 4 : 3)},
          {"Spacing", Num(0.02)}, {"EqualSpacing", Bool(rev2)}});
@@ -444,6 +450,49 @@ TEST_F(ShellSweepLoftReaders, AWrittenCurvePatternRebuildsItsInstances)
     ASSERT_TRUE(f1->ReadDefinition());
     EXPECT_EQ(a->skipped.items.value.GetSize(), 1);
     EXPECT_EQ(std::string(a->skipped.text.value.GetString()), "(3, 1)");
+}
+
+TEST_F(ShellSweepLoftReaders, CurvePatternsReadTheirSecondDirection)
+{
+    OpenRevisions(CurvePart);
+    const double plate = PartVolume(m_rev1) - 3 * PegVolume();
+    Parameter(m_rev1, "Pegs", "TwoDirections")->number = 1;
+    Parameter(m_rev1, "Pegs", "Count2")->number = 2;
+    Parameter(m_rev1, "Pegs", "Spacing2")->number = 0.02;
+    Parameter(m_rev1, "Pegs", "Curve2")->text = "Across";
+    Parameter(m_rev1, "Pegs", "SkippedInstances")->text = "4";
+    VARIANT_BOOL ok = 5;
+    m_rev1->ForceRebuild3(VARIANT_FALSE, &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    // Three by two less instance (3, 1).
+    EXPECT_NEAR(PartVolume(m_rev1), plate + 5 * PegVolume(), 1e-12);
+    auto f1 = Make<modCurveDrivenPattern, modCvCurveDrivenPattern>(m_rev1, "Pegs");
+    auto f2 = Make<modCurveDrivenPattern, modCvCurveDrivenPattern>(m_rev2, "Pegs");
+    modCvCurveDrivenPattern* a = As<modCvCurveDrivenPattern>(f1);
+    EXPECT_TRUE(a->twoDirections.value);
+    EXPECT_EQ(a->count2.value, 2);
+    EXPECT_DOUBLE_EQ(a->spacing2.value, 0.02);
+    EXPECT_EQ(std::string(a->skipped.text.value.GetString()), "(3, 1)");
+    // Both curves of each side compared: two lines each, the same.
+    EXPECT_DOUBLE_EQ(f1->CompareReferences(f1.get(), nullptr), 1.0);
+    EXPECT_DOUBLE_EQ(a->CompareCurveReference(f1.get(), nullptr, 2), 1.0);
+    // Against one direction only: the switch differs and nothing else of direction 2 counts.
+    RecordList params;
+    f1->CompareParams(f2.get(), params.Get());
+    const std::vector<std::string> texts = RecordTexts(params);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("m445") != std::string::npos; }),
+              0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "m446||0|m1|m2"), 1);
+    // Copied to the one-direction pattern, the switch comes with direction 2's values, but the
+    // switch is never written: direction 2's values go back, the host's switch stays off.
+    f2->CopyValues(f1.get());
+    modCvCurveDrivenPattern* b = As<modCvCurveDrivenPattern>(f2);
+    EXPECT_TRUE(b->twoDirections.value);
+    EXPECT_EQ(b->count2.value, 2);
+    b->skipped.items.value.RemoveAll();
+    EXPECT_TRUE(f2->WriteDefinition());
+    EXPECT_EQ(Parameter(m_rev2, "Pegs", "TwoDirections")->number, 0);
+    EXPECT_EQ(Parameter(m_rev2, "Pegs", "Count2")->number, 2);
 }
 
 }  // namespace shell_sweep_loft_test
