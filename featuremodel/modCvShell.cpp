@@ -6,6 +6,7 @@
 #include "featuremodel/CompareParam.h"
 #include "featuremodel/EntityCompare.h"
 #include "featuremodel/HostQueries.h"
+#include "featuremodel/modPatternSeeds.h"
 #include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
@@ -136,14 +137,10 @@ void modCvShell::CopyValues(modFeature* other)
     modCvShell* o = ReaderAs<modCvShell>(other);
     if (!o)
         return;
-    auto copy = [](auto& to, const auto& from) {
-        if (from.op != modParamOpExcluded)
-            to = from;
-    };
-    copy(thickness, o->thickness);
-    copy(option, o->option);
-    copy(faceCount, o->faceCount);
-    copy(ownFaceCount, o->ownFaceCount);
+    CopyParamUnlessExcluded(thickness, o->thickness);
+    CopyParamUnlessExcluded(option, o->option);
+    CopyParamUnlessExcluded(faceCount, o->faceCount);
+    CopyParamUnlessExcluded(ownFaceCount, o->ownFaceCount);
     ClearOwnThicknesses();
     for (modParam<double>* v : o->ownThicknesses)
         if (v)

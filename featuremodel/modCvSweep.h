@@ -57,9 +57,7 @@ struct modThinWall {
 // The bodies a sweep or loft works on, compared only between parts of more than one solid body
 // and when neither feature flag is on and the two results are both merged with their scope on,
 // or both unmerged: the scope's flag (778) and, when both are on, its count (779).
-template <class D>
-void CompareSweepLoftScope(modFeature* a, modFeature* b, D* da, D* db, bool flagsOff, bool mergedScoped,
-                           bool unmerged, qmCompareInfoList* list, double* total, double* equal);
+// Whether both features' parts have more than one solid body.
 bool SweepLoftPartsHaveBodies(modFeature* a, modFeature* b);
 
 template <class D>
