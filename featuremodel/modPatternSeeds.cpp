@@ -151,17 +151,9 @@ void modPatternSeeds::CompareParams(modPatternSeeds& o, int countNameId, int lis
 
 void modPatternSeeds::CompareGeometry(modPatternSeeds& o, IPatternFeatureData* d1, IPatternFeatureData* d2,
                                       bool granted, bool zeroFacesCount, qmCompareInfoList* list, double* total,
-                                      double* equal)
+                                      double* equal, int faceCountId, int faceSetId)
 {
-    if (granted && faceCount.value != 0 && o.faceCount.value != 0) {
-        ReadFaces(d1);
-        o.ReadFaces(d2);
-    }
-    pattern_seeds::CompareSeedSets(faceCount, o.faceCount, faces.value, o.faces.value, 708, 709, zeroFacesCount,
-                                   [](QMFpArray<IFace*>& a, QMFpArray<IFace*>& b) { return CompareFaceSets(a, b); },
-                                   list, total, equal);
-    ReleaseFaces();
-    o.ReleaseFaces();
+    CompareFaceGeometry(o, d1, d2, granted, faceCountId, faceSetId, list, total, equal, zeroFacesCount);
     if (granted && bodyCount.value != 0 && o.bodyCount.value != 0) {
         ReadBodies(d1);
         o.ReadBodies(d2);
@@ -175,13 +167,13 @@ void modPatternSeeds::CompareGeometry(modPatternSeeds& o, IPatternFeatureData* d
 
 void modPatternSeeds::CompareFaceGeometry(modPatternSeeds& o, IPatternFeatureData* d1, IPatternFeatureData* d2,
                                           bool granted, int countNameId, int setNameId, qmCompareInfoList* list,
-                                          double* total, double* equal)
+                                          double* total, double* equal, bool zeroFacesCount)
 {
     if (granted && faceCount.value != 0 && o.faceCount.value != 0) {
         ReadFaces(d1);
         o.ReadFaces(d2);
     }
-    pattern_seeds::CompareSeedSets(faceCount, o.faceCount, faces.value, o.faces.value, countNameId, setNameId, true,
+    pattern_seeds::CompareSeedSets(faceCount, o.faceCount, faces.value, o.faces.value, countNameId, setNameId, zeroFacesCount,
                                    [](QMFpArray<IFace*>& a, QMFpArray<IFace*>& b) { return CompareFaceSets(a, b); },
                                    list, total, equal);
     ReleaseFaces();

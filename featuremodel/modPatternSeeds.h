@@ -51,16 +51,19 @@ public:
     // their names (listNameId).
     void CompareParams(modPatternSeeds& other, int countNameId, int listNameId, qmCompareInfoList* list,
                        double* total, double* equal);
-    // The seed part of a geometry comparison: faces (counts 708, sets 709) and bodies (counts
-    // 712, sets 713), read only when `granted`, released again at the end. Two equal counts
-    // weigh one comparison when positive, or also when both are 0 with zeroFacesCount set (the
-    // face step of the patterns that compare empty face seeds).
+    // The seed part of a geometry comparison: faces (counts 708, sets 709, unless other message
+    // ids are given) and bodies (counts 712, sets 713), read only when `granted`, released again
+    // at the end. Two equal counts weigh one comparison when positive, or also when both are 0
+    // with zeroFacesCount set (the face step of the patterns that compare empty face seeds).
     void CompareGeometry(modPatternSeeds& other, IPatternFeatureData* d1, IPatternFeatureData* d2, bool granted,
-                         bool zeroFacesCount, qmCompareInfoList* list, double* total, double* equal);
+                         bool zeroFacesCount, qmCompareInfoList* list, double* total, double* equal,
+                         int faceCountId = 708, int faceSetId = 709);
     // The face step alone, with its own messages for the counts and the sets; two counts of 0
-    // weigh one comparison too (the patterns that have no body seeds).
+    // weigh one comparison too unless zeroFacesCount is false (the patterns that have no body
+    // seeds count them).
     void CompareFaceGeometry(modPatternSeeds& other, IPatternFeatureData* d1, IPatternFeatureData* d2, bool granted,
-                             int countNameId, int setNameId, qmCompareInfoList* list, double* total, double* equal);
+                             int countNameId, int setNameId, qmCompareInfoList* list, double* total, double* equal,
+                             bool zeroFacesCount = true);
 
     modParam<QMFpArray<IFeature*>> features{QMFpArray<IFeature*>(), modParamOpEqual};
     modParam<long> featureCount{0};

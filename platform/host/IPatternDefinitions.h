@@ -164,7 +164,8 @@ struct ICurveDrivenPatternFeatureData : IPatternFeatureData {
   virtual HRESULT SetTwoDirections(VARIANT_BOOL two) = 0;                              // 32
   virtual HRESULT GetPatternSeedOnly(VARIANT_BOOL* seedOnly) = 0;                      // 33
   virtual HRESULT SetPatternSeedOnly(VARIANT_BOOL seedOnly) = 0;                       // 34
-  // The curve of a direction: its sketch feature (IFeature); S_FALSE and null when none.
+  // The curve of a direction: the first segment of the chain its sketch makes (ISketchSegment);
+  // S_FALSE and null when none.
   virtual HRESULT GetCurve(VARIANT_BOOL direction1, IUnknown** curve) = 0;             // 35
   virtual HRESULT GetSkippedItemCount(long* count) = 0;                                // 36
   virtual HRESULT GetSkippedItems(long count, int* items) = 0;                         // 37

@@ -102,25 +102,66 @@ const Specs kRevolveThin = {
     {"ScopeFlag", kParamBool, 0, "", kAny},
     {"ScopeBodyCount", kParamLong, 0, "", 0},
 };
+// Sweeps: the options their definitions read and write (ISweepLoftDefinitions.h): the twist
+// type, end tangencies, path alignment, the bodies worked on ("FeatureScope", "AutoSelect",
+// "ScopeBodyCount"). Thin sweeps wall their profile as thin extrusions do ("ThinType",
+// "Thickness", "Thickness2").
+#define HALVORY_SWEEP_COMMON                                 \
+    {"Profile", kParamText, 0, "", kAny},                    \
+    {"Path", kParamText, 0, "", kAny},                       \
+    {"TwistType", kParamLong, 0, "", 0},                     \
+    {"TwistAngle", kParamDouble, 0.0, "", kAny},             \
+    {"MaintainTangency", kParamBool, 0, "", kAny},           \
+    {"AdvancedSmoothing", kParamBool, 0, "", kAny},          \
+    {"StartTangency", kParamLong, 0, "", 0},                 \
+    {"EndTangency", kParamLong, 0, "", 0},                   \
+    {"PathAlignment", kParamLong, 0, "", 0},                 \
+    {"TangentPropagation", kParamBool, 0, "", kAny},         \
+    {"MergeResult", kParamBool, 1, "", kAny},                \
+    {"FeatureScope", kParamBool, 0, "", kAny},               \
+    {"AutoSelect", kParamBool, 1, "", kAny},                 \
+    {"ScopeBodyCount", kParamLong, 0, "", 0}
 const Specs kSweep = {
-    {"Profile", kParamText, 0, "", kAny},
-    {"Path", kParamText, 0, "", kAny},
-    {"TwistAngle", kParamDouble, 0.0, "", kAny},
-    {"MergeResult", kParamBool, 1, "", kAny},
+    HALVORY_SWEEP_COMMON,
 };
 const Specs kSweepThin = {
-    {"Profile", kParamText, 0, "", kAny},
-    {"Path", kParamText, 0, "", kAny},
+    HALVORY_SWEEP_COMMON,
     {"Thickness", kParamDouble, 0.001, "", kPositive},
+    {"Thickness2", kParamDouble, 0.0, "", 0.0},
+    {"ThinType", kParamLong, 0, "", 0},
 };
+// Lofts: the end constraints with their tangent lengths, direction angles and flags, the guide
+// curves ("GuideCurves": sketch names separated by ","), the bodies worked on.
+#define HALVORY_LOFT_COMMON                                  \
+    {"SectionCount", kParamLong, 2, "", 2},                  \
+    {"Closed", kParamBool, 0, "", kAny},                     \
+    {"MaintainTangency", kParamBool, 0, "", kAny},           \
+    {"StartConstraint", kParamLong, 0, "", 0},               \
+    {"EndConstraint", kParamLong, 0, "", 0},                 \
+    {"StartTangentLength", kParamDouble, 1.0, "", kAny},     \
+    {"EndTangentLength", kParamDouble, 1.0, "", kAny},       \
+    {"StartApplyToAll", kParamBool, 1, "", kAny},            \
+    {"EndApplyToAll", kParamBool, 1, "", kAny},              \
+    {"StartReversed", kParamBool, 0, "", kAny},              \
+    {"EndReversed", kParamBool, 0, "", kAny},                \
+    {"StartAngle", kParamDouble, 0.0, "", kAny},             \
+    {"EndAngle", kParamDouble, 0.0, "", kAny},               \
+    {"StartAngleReversed", kParamBool, 0, "", kAny},         \
+    {"EndAngleReversed", kParamBool, 0, "", kAny},           \
+    {"GuideCurves", kParamText, 0, "", kAny},                \
+    {"GuideInfluence", kParamLong, 0, "", 0},                \
+    {"MergeResult", kParamBool, 1, "", kAny},                \
+    {"FeatureScope", kParamBool, 0, "", kAny},               \
+    {"AutoSelect", kParamBool, 1, "", kAny},                 \
+    {"ScopeBodyCount", kParamLong, 0, "", 0}
 const Specs kBlend = {
-    {"SectionCount", kParamLong, 2, "", 2},
-    {"Closed", kParamBool, 0, "", kAny},
-    {"MergeResult", kParamBool, 1, "", kAny},
+    HALVORY_LOFT_COMMON,
 };
 const Specs kBlendThin = {
-    {"SectionCount", kParamLong, 2, "", 2},
+    HALVORY_LOFT_COMMON,
     {"Thickness", kParamDouble, 0.001, "", kPositive},
+    {"Thickness2", kParamDouble, 0.0, "", 0.0},
+    {"ThinType", kParamLong, 0, "", 0},
 };
 // Simple holes: end conditions as for extrusions; a draft narrows the hole towards its floor
 // ("DraftOutward": widens it); the offset flags of an offset-from-surface end.

@@ -5,6 +5,7 @@
 #include "platform/host/app/HostKindDefinition.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostPatterns.h"
+#include "platform/host/app/HostSweepLoft.h"
 #include "platform/host/app/HostRequest.h"
 
 namespace halvory::host {
@@ -236,6 +237,7 @@ HRESULT HostFeatureData::QueryInterface(REFIID riid, void** ppv) {
   }
   if (QueryPatternDefinition(this, riid, ppv)) return S_OK;
   if (QuerySheetMetalDefinition(this, riid, ppv)) return S_OK;
+  if (QuerySweepLoftDefinition(this, riid, ppv)) return S_OK;
   if (ppv && definitions::QuerySolidDefinition(this, riid, ppv)) return S_OK;
   return ComObject<IFeatureData>::QueryInterface(riid, ppv);
 }

@@ -7,6 +7,7 @@
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostPatterns.h"
+#include "platform/host/app/HostSweepLoft.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 
@@ -298,6 +299,7 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   }
   FillPatternContext(*m_doc, *f, context.kind);
   FillSheetMetalContext(*m_doc, *f, context.kind);
+  FillSweepLoftContext(*m_doc, *f, context.kind);
   // What the edge and face references name, on the body they were made on.
   if (IBody2* on = m_doc->BodyBefore(f->id))
     for (const auto& ref : f->references) {

@@ -464,6 +464,9 @@ void AddPatternInputs(const DocumentModel& model, const FeatureRecord& f, platfo
   if (f.typeName == "CurvePattern" && step.sketches.empty()) {
     const FeatureRecord* curve = FindByName(model.features, Text(f, "Curve"));
     if (curve && curve->sketch) step.sketches.push_back(&*curve->sketch);
+    // Direction 2 follows the second curve's sketch.
+    const FeatureRecord* curve2 = FindByName(model.features, Text(f, "Curve2"));
+    if (!step.sketches.empty() && curve2 && curve2->sketch) step.sketches.push_back(&*curve2->sketch);
   }
 }
 
@@ -537,7 +540,14 @@ void FillPatternContext(HostDocument& doc, const FeatureRecord& f, std::shared_p
   if (t == "CurvePattern")
     for (const char* c : {"Curve", "Curve2"}) {
       FeatureRecord* sketch = doc.FindFeatureByName(Text(f, c));
-      if (sketch && sketch->sketch) kind->references[c] = {0, com::ComPtr<IUnknown>(doc.FeatureObject(sketch->id))};
+      if (!sketch || !sketch->sketch) continue;
+      // The curve is handed out as the chain's first segment (its sketch names the chain).
+      for (const auto& segment : sketch->sketch->segments)
+        if (!segment.construction) {
+          if (com::ComPtr<IUnknown> first = doc.FeatureObject(sketch->id)->SketchSegment(segment.id))
+            kind->references[c] = {0, first};
+          break;
+        }
     }
   if (t == "SketchPattern") {
     auto sketches = SketchesOf(doc.Model(), f);

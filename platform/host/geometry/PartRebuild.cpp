@@ -380,7 +380,7 @@ double Diagonal(const TopoDS_Shape& s) {
 }
 
 bool IsCutType(const std::string& t) {
-  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "BlendCut";
+  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "SweepCutThin" || t == "BlendCut";
 }
 
 // The loop of a planar face of one loop moved out by `by` (in when negative; sharp corners).
@@ -1083,7 +1083,9 @@ void Sweep(State& st, const RebuildStep& step) {
   if (step.sketches.size() < 2 || !step.sketches[1]) throw StepFailure{kRebuildProfile};
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
-  TopoDS_Shape profile = ProfileFaces(sketch);
+  // Thin sweeps carry the wall about the profile along the path.
+  const bool thin = step.type == "SweepThin" || step.type == "SweepCutThin";
+  TopoDS_Shape profile = thin ? ThinProfile(sketch, -1, step) : ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
   TopoDS_Wire path = SketchWire(*step.sketches[1]);
   BRepOffsetAPI_MakePipe pipe(path, profile);
@@ -1695,7 +1697,7 @@ void Draft(State& st, const RebuildStep& step) {
 
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
-      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "Blend", "BlendCut",
+      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "SweepThin", "SweepCutThin", "Blend", "BlendCut",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale", "Rib",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
       "SheetMetal", "SMBaseFlange", "EdgeFlange", "Hem", "FlatPattern"};
@@ -1707,7 +1709,7 @@ void RunStep(State& st, const RebuildStep& step) {
   st.merge = step.Number("MergeResult", 1) != 0;
   if (t == "Boss" || t == "BossThin" || t == "Cut" || t == "CutThin" || t == "Extrusion") Extrude(st, step);
   else if (t == "Revolution" || t == "RevCut" || t == "RevolutionThin" || t == "RevCutThin") Revolve(st, step);
-  else if (t == "Sweep" || t == "SweepCut") Sweep(st, step);
+  else if (t == "Sweep" || t == "SweepCut" || t == "SweepThin" || t == "SweepCutThin") Sweep(st, step);
   else if (t == "Blend" || t == "BlendCut") Loft(st, step);
   else if (t == "SketchHole" || t == "HoleWzd") Hole(st, step);
   else if (t == "Fillet" || t == "VarFillet" || t == "Chamfer") Blend(st, step);

@@ -256,19 +256,17 @@ std::vector<Instance> FromTable(const RebuildStep& step) {
 // Curve-driven patterns along the curve sketch's chain, the seed at its start (at its end when
 // reversed): instance k at arc length k times the spacing (equal spacing: the chain's length
 // shared out), turned with the curve's tangent about the sketch normal (alignment 0) or only
-// moved (alignment 1). Direction 2 is not made.
-std::vector<Instance> AlongCurve(const RebuildStep& step) {
-  if (step.Number("TwoDirections") != 0) throw StepFailure{kRebuildUnsupported};
-  const SketchData& sketch = FirstSketch(step);
+// moved (alignment 1). With two directions, each instance of direction 1 is moved on along the
+// second curve (the second sketch) by the same rule: instance (i, j) is i * kRowStride + j and
+// skipped as i * Count2 + j; "PatternSeedOnly" repeats the seed alone along direction 2.
+std::vector<gp_Trsf> PlacesAlong(const SketchData& sketch, long n, double spacing, bool equal, bool reversed,
+                                 bool tangent) {
   Frame f = FrameOf(sketch);
   TopoDS_Wire wire = SketchWire(sketch);
   BRepAdaptor_CompCurve curve(wire);
   const double length = GCPnts_AbscissaPoint::Length(curve);
-  const long n = CountOf(step, "Count");
   const bool closed = curve.IsClosed();
-  double spacing = step.Number("Spacing");
-  if (step.Number("EqualSpacing") != 0) spacing = n > 1 ? length / double(closed ? n : n - 1) : 0.0;
-  const bool reversed = step.Number("ReverseDirection") != 0;
+  if (equal) spacing = n > 1 ? length / double(closed ? n : n - 1) : 0.0;
   auto paramAt = [&](double s) {
     double arc = reversed ? length - s : s;
     GCPnts_AbscissaPoint ap(curve, arc, curve.FirstParameter());
@@ -278,13 +276,10 @@ std::vector<Instance> AlongCurve(const RebuildStep& step) {
   gp_Pnt p0;
   gp_Vec t0;
   curve.D1(paramAt(0), p0, t0);
-  const std::set<long> skipped = Skipped(step);
-  const bool tangent = long(step.Number("Alignment")) == 0;
-  std::vector<Instance> out;
+  std::vector<gp_Trsf> out(1);
   for (long k = 1; k < n; ++k) {
     double s = spacing * double(k);
     if (s > length + 1e-9) throw StepFailure{kRebuildFailed};  // past the curve's end
-    if (skipped.count(k)) continue;
     gp_Pnt p;
     gp_Vec t;
     curve.D1(paramAt(std::min(s, length)), p, t);
@@ -296,8 +291,35 @@ std::vector<Instance> AlongCurve(const RebuildStep& step) {
       rot.SetRotation(gp_Ax1(p0, f.normal), turn);
       place = place * rot;
     }
-    out.push_back({std::uint32_t(k), place});
+    out.push_back(place);
   }
+  return out;
+}
+
+std::vector<Instance> AlongCurve(const RebuildStep& step) {
+  const bool two = step.Number("TwoDirections") != 0;
+  const bool tangent = long(step.Number("Alignment")) == 0;
+  const long n1 = CountOf(step, "Count");
+  const long n2 = two ? CountOf(step, "Count2") : 1;
+  if (n2 > long(kRowStride)) throw StepFailure{kRebuildFailed};
+  std::vector<gp_Trsf> first = PlacesAlong(FirstSketch(step), n1, step.Number("Spacing"), step.Number("EqualSpacing") != 0,
+                                           step.Number("ReverseDirection") != 0, tangent);
+  std::vector<gp_Trsf> second(1);
+  if (two && n2 > 1) {
+    if (step.sketches.size() < 2 || !step.sketches[1]) throw StepFailure{kRebuildProfile};
+    second = PlacesAlong(*step.sketches[1], n2, step.Number("Spacing2"), step.Number("EqualSpacing2") != 0,
+                         step.Number("ReverseDirection2") != 0, tangent);
+  }
+  const std::set<long> skipped = Skipped(step);
+  const bool seedRowOnly = two && step.Number("PatternSeedOnly") != 0;
+  std::vector<Instance> out;
+  for (long i = 0; i < n1; ++i)
+    for (long j = 0; j < long(second.size()); ++j) {
+      if ((i == 0 && j == 0) || skipped.count(i * n2 + j)) continue;
+      if (seedRowOnly && i > 0 && j > 0) continue;
+      const std::uint32_t place = two ? std::uint32_t(i) * kRowStride + std::uint32_t(j) : std::uint32_t(i);
+      out.push_back({place, second[size_t(j)] * first[size_t(i)]});
+    }
   return out;
 }
 

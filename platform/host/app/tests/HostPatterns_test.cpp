@@ -137,7 +137,11 @@ TEST_F(HostTest, PatternDefinitionsAnswerTheirValuesAndEntities) {
   ASSERT_EQ(mirror->GetMirrorPlane(entity.Put()), S_OK);
   EXPECT_EQ(NameOf(entity.Get()), "MidPlane");
   ASSERT_EQ(curve->GetCurve(-1, entity.Put()), S_OK);
-  EXPECT_EQ(NameOf(entity.Get()), "Sketch6");
+  ComPtr<ISketchSegment> curveSegment;
+  ASSERT_EQ(entity->QueryInterface(IID_OF(ISketchSegment), reinterpret_cast<void**>(curveSegment.Put())), S_OK);
+  BSTR curveSketch = nullptr;
+  ASSERT_EQ(curveSegment->GetSketchName(&curveSketch), S_OK);
+  EXPECT_EQ(Take(curveSketch), "Sketch6");
   EXPECT_EQ(curve->GetCurve(0, entity.Put()), S_FALSE);
   EXPECT_FALSE(entity);
   ComPtr<IUnknown> specific;

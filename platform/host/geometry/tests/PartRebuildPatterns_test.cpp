@@ -4,6 +4,7 @@
 // definitions that leave the body as it was.
 #include <cmath>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,35 @@ TEST(PartRebuildPatterns, CurvePatternsTurnTheSeedWithTheTangent) {
   auto c = Centroid(out.body.Get());
   EXPECT_NEAR(c[0], 0.05, 1e-9);
   EXPECT_NEAR(c[1], 0.03, 1e-9);
+}
+
+TEST(PartRebuildPatterns, CurvePatternsRunAlongASecondCurve) {
+  // Three bosses along a line in x (40 mm apart), each repeated 20 mm along a line in y; the
+  // instance at row 1, column 1 (index 1 * 2 + 1) is skipped: five bosses, the seed's among them.
+  SketchData along = Plane(kT), across = Plane(kT);
+  AddLine(along, 1, 0.01, 0.01, 0.09, 0.01);
+  AddLine(across, 1, 0.01, 0.01, 0.01, 0.05);
+  RebuildStep grid = PatternStep(4, "CurvePattern",
+                                 {{"Count", 3}, {"EqualSpacing", 1}, {"Alignment", 1}, {"TwoDirections", 1}, {"Count2", 2}, {"Spacing2", 0.02}},
+                                 {2});
+  grid.sketches = {&along, &across};
+  grid.texts = {{"SkippedInstances", "3"}};
+  auto steps = Base();
+  steps.pop_back();
+  steps.push_back(grid);
+  RebuildOutcome out = Rebuild(steps);
+  ASSERT_TRUE(out.body);
+  EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, kPlateVolume + 5 * kBossVolume, 1e-9);
+  // Instances (1, 0), (2, 0), (0, 1) and (2, 1) by their places.
+  std::set<std::uint64_t> places;
+  for (std::uint64_t tag : out.faceTags.back()) places.insert(tag & 0xffffffffull);
+  EXPECT_EQ(places, (std::set<std::uint64_t>{platform::kTagInstance + 4096, platform::kTagInstance + 8192,
+                                             platform::kTagInstance + 1, platform::kTagInstance + 8193}));
+  // Without the second curve the second direction cannot be made.
+  grid.sketches = {&along};
+  steps.back() = grid;
+  EXPECT_EQ(Rebuild(steps).errors.back(), platform::kRebuildProfile);
 }
 
 // True when the body equals its reflection in the plane x = x0: the reflection intersected
