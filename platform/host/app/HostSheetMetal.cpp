@@ -13,6 +13,7 @@
 #include "platform/host/app/HostKindDefinition.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostPatterns.h"
+#include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 
 namespace halvory::host {
