@@ -9,6 +9,7 @@ struct IFeature;
 struct IConfiguration;
 struct IConfigurationManager;
 struct IFeatureManager;
+struct IMassProperty;
 struct IModelDocExtension;
 struct ISelectionMgr;
 struct IAnnotation;
@@ -188,6 +189,8 @@ struct IModelDocExtension : IUnknown {
   // append the selection is replaced. *selected: how many were selected.
   virtual HRESULT MultiSelect2(long count, IUnknown** objects, VARIANT_BOOL append,
                                IUnknown* selectData, long* selected) = 0;
+  // A new mass-property object (IMassProperty.h) measuring no body yet.
+  virtual HRESULT CreateMassProperty(IMassProperty** properties) = 0;
 };
 
 struct IConfigurationManager : IUnknown {

@@ -407,6 +407,7 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT CreateMeasure(IMeasure** measure) override;
   HRESULT MultiSelect2(long count, IUnknown** objects, VARIANT_BOOL append, IUnknown* selectData,
                        long* selected) override;
+  HRESULT CreateMassProperty(IMassProperty** properties) override;  // HostMassProperty.cpp
 
  private:
   bool m_displayDecals = true;
