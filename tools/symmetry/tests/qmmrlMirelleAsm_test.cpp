@@ -1,0 +1,160 @@
+// The assembly check on the generated mirror assembly: which components pair across the Right
+// Plane, which stay alone, the hidden one left out, a component pairing only when every body
+// has a partner of its own, and sub-assemblies reported as their top-level component on demand.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/tests/ModelDocFixture.h"
+#include "platform/host/IComponent2.h"
+#include "platform/host/ICorvane.h"
+#include "platform/host/IMathUtility.h"
+#include "samples/MirrorAssembly.h"
+#include "tools/symmetry/qmmrlApp.h"
+#include "tools/symmetry/qmmrlComponentNode.h"
+#include "tools/symmetry/qmmrlDoc.h"
+#include "tools/symmetry/qmmrlMirelleAsm.h"
+#include "tools/symmetry/tests/SymmetryFixture.h"
+
+namespace halvory::test {
+
+using com::ComPtr;
+
+namespace {
+
+std::string ComponentName(IComponent2* c) {
+  BSTR name = nullptr;
+  if (c) c->GetName2(&name);
+  return TakeText(name);
+}
+
+std::set<std::string> ComponentNames(const std::vector<IComponent2*>& list) {
+  std::set<std::string> names;
+  for (IComponent2* c : list) names.insert(ComponentName(c));
+  return names;
+}
+
+std::set<std::pair<std::string, std::string>> PairNames(const std::vector<std::pair<IComponent2*, IComponent2*>>& list) {
+  std::set<std::pair<std::string, std::string>> names;
+  for (auto [u, l] : list) names.emplace(ComponentName(u), ComponentName(l));
+  return names;
+}
+
+}  // namespace
+
+class MirelleAssemblyCheckTest : public SymmetryTest {
+ protected:
+  // Writes the mirror assembly and opens it with the tool started; answers the tool's wrapper.
+  qmmrlDoc* OpenMirrorAssembly() {
+    std::string assembly;
+    for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
+      const std::string path = m_dir / name;
+      host::FileResult r = host::WriteDocumentFile(path, model);
+      if (!r.ok) ADD_FAILURE() << r.message;
+      assembly = path;
+    }
+    if (!Open(assembly) || StartTool() != 0) return nullptr;
+    return ActiveToolDoc();
+  }
+  // The frame of the Right Plane: its z axis is the model's x.
+  ComPtr<IMathTransform> RightPlaneFrame() {
+    ComPtr<IMathUtility> maths;
+    m_host->GetMathUtility(maths.Put());
+    const double values[16] = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    ComPtr<IMathTransform> frame;
+    maths->CreateTransform(values, frame.Put());
+    return frame;
+  }
+  static void Run(qmmrlMirelleAsm& engine) {
+    ASSERT_TRUE(engine.PrepareBodies());
+    ASSERT_TRUE(engine.TransformToPlane());
+    ASSERT_TRUE(engine.SortBySide());
+    ASSERT_TRUE(engine.MirrorUpperSide());
+    ASSERT_TRUE(engine.CompareSides());
+    ASSERT_TRUE(engine.RestoreBodies());
+    ASSERT_TRUE(engine.ReportResults());
+  }
+};
+
+TEST_F(MirelleAssemblyCheckTest, ComponentsPairAcrossTheRightPlane) {
+  qmmrlDoc* doc = OpenMirrorAssembly();
+  ASSERT_NE(doc, nullptr);
+  ComPtr<IMathTransform> frame = RightPlaneFrame();
+  qmmrlMirelleAsm engine(nullptr, frame.Get());
+  Run(engine);
+
+  EXPECT_EQ(ComponentNames(engine.GetUpperComponents()), (std::set<std::string>{"mirror-wedge-1", "mirror-block-1", "mirror-duo-1",
+                                                                        "mirror-wedge-2", "mirror-block-6"}));
+  EXPECT_EQ(ComponentNames(engine.GetLowerComponents()),
+            (std::set<std::string>{"mirror-wedge-left-1", "mirror-block-2", "mirror-duo-odd-1", "mirror-block-5"}));
+  EXPECT_EQ(ComponentNames(engine.GetAcrossComponents()), (std::set<std::string>{"mirror-block-3"}));
+  EXPECT_EQ(PairNames(engine.GetPairs()), (std::set<std::pair<std::string, std::string>>{
+                                          {"mirror-wedge-1", "mirror-wedge-left-1"},
+                                          {"mirror-block-1", "mirror-block-2"},
+                                          {"mirror-block-6", "mirror-block-5"}}));
+  // The two-body components: the tall second body has no partner, so neither pairs; the wedge
+  // without partner and the block across the plane stay alone; the hidden block is nowhere.
+  EXPECT_EQ(ComponentNames(engine.GetUnpaired()),
+            (std::set<std::string>{"mirror-block-3", "mirror-duo-odd-1", "mirror-duo-1", "mirror-wedge-2"}));
+  for (const auto* list : {&engine.GetUpperComponents(), &engine.GetLowerComponents(), &engine.GetUnpaired()})
+    EXPECT_EQ(ComponentNames(*list).count("mirror-block-4"), 0u);
+
+  qmmrlAssemblyResults& r = engine.GetResults();
+  ASSERT_EQ(r.nPairs, 3);
+  ASSERT_EQ(r.nUnpaired, 4);
+  for (int i = 0; i < r.nPairs; ++i) {
+    EXPECT_EQ(r.upper[i].kind, COMPONENT_SYMMETRIC);
+    EXPECT_EQ(r.partners[i].kind, COMPONENT_SYMMETRIC);
+    EXPECT_EQ(r.upper[i].component, engine.GetPairs()[size_t(i)].first);
+  }
+  for (int i = 0; i < r.nUnpaired; ++i) EXPECT_EQ(r.unpaired[i].kind, COMPONENT_UNSYMMETRIC);
+}
+
+TEST_F(MirelleAssemblyCheckTest, SubAssembliesCountAsTheirTopLevelComponentOnDemand) {
+  qmmrlDoc* doc = OpenMirrorAssembly();
+  ASSERT_NE(doc, nullptr);
+  g_pToolApp->GetSettings()->TreatSubAsmAsComponent = -1;
+  ComPtr<IMathTransform> frame = RightPlaneFrame();
+  qmmrlMirelleAsm engine(nullptr, frame.Get());
+  Run(engine);
+  EXPECT_EQ(PairNames(engine.GetPairs()), (std::set<std::pair<std::string, std::string>>{
+                                          {"mirror-wedge-1", "mirror-wedge-left-1"},
+                                          {"mirror-block-1", "mirror-block-2"},
+                                          {"mirror-sub-1", "mirror-block-5"}}));
+  EXPECT_EQ(ComponentNames(engine.GetUnpaired()),
+            (std::set<std::string>{"mirror-block-3", "mirror-duo-odd-1", "mirror-duo-1", "mirror-wedge-2"}));
+}
+
+}  // namespace halvory::test
+
+namespace halvory::test {
+
+// A component pairs only when each of its bodies has a partner body of its own.
+TEST_F(MirelleAssemblyCheckTest, EachBodyNeedsAPartnerOfItsOwn) {
+  ASSERT_NE(OpenMirrorAssembly(), nullptr);
+  host::HostDocument* duo = Open(m_dir / "mirror-duo.crvprt");
+  ASSERT_NE(duo, nullptr);
+  ASSERT_EQ(duo->Bodies().size(), 2u);
+  auto copy = [](IBody2* body) {
+    IBody2* c = nullptr;
+    body->ICopy(&c);
+    return ComPtr<IBody2>::Attach(c);
+  };
+  IBody2* block = duo->Bodies()[0].Get();
+  IBody2* small = duo->Bodies()[1].Get();
+  ComPtr<IBody2> block2 = copy(block), block3 = copy(block), small2 = copy(small);
+  struct Case {
+    std::vector<IBody2*> upper, lower;
+    bool match;
+  };
+  const Case cases[] = {
+      {{block, small}, {small2.Get(), block2.Get()}, true},    // any order
+      {{block, block2.Get()}, {block3.Get(), small2.Get()}, false},  // both would take the one block
+      {{block, small}, {block2.Get()}, false},                  // a body more
+      {{block}, {small2.Get()}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qmmrlMirelleAsm::BodiesMatch(c.upper, c.lower), c.match);
+}
+
+}  // namespace halvory::test
