@@ -12,7 +12,7 @@
 #include "platform/host/IModelDoc.h"
 #include "tools/symmetry/qmPMPageMirelle.h"
 #include "tools/symmetry/qmmrlApp.h"
-#include "tools/symmetry/qmmrlComponentNode.h"
+#include "tools/symmetry/qmmrlResultNodes.h"
 #include "tools/symmetry/qmmrlDoc.h"
 #include "tools/symmetry/qmmrlProgress.h"
 #include "ui/qmMultiProgressDlg.h"

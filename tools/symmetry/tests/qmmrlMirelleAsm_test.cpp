@@ -12,7 +12,7 @@
 #include "platform/host/IMathUtility.h"
 #include "samples/MirrorAssembly.h"
 #include "tools/symmetry/qmmrlApp.h"
-#include "tools/symmetry/qmmrlComponentNode.h"
+#include "tools/symmetry/qmmrlResultNodes.h"
 #include "tools/symmetry/qmmrlDoc.h"
 #include "tools/symmetry/qmmrlMirelleAsm.h"
 #include "tools/symmetry/tests/SymmetryFixture.h"
