@@ -44,6 +44,17 @@ struct IComponent2 : IUnknown {
   virtual HRESULT IGetPlacement(long reserved1, long reserved2, IComponentPlacement** placement) = 0;
   // Moves the component back to a snapshot of its own placement.
   virtual HRESULT ApplyPlacement(IComponentPlacement** placement) = 0;
+  // The names from the top-level component down joined with "/" ("Sub-1/Bracket-1"); the
+  // document's title for the root.
+  virtual HRESULT GetFullName(BSTR* name) = 0;
+  // The box of the component's placed bodies in the assembly: minimum x, y, z, then maximum;
+  // hidden bodies and reference geometry only when asked for. E_FAIL without bodies.
+  virtual HRESULT GetBox(VARIANT_BOOL includeHidden, VARIANT_BOOL includeReferences, double* box6) = 0;
+  // The component's own appearance (nine values as IFace2's): S_FALSE, values untouched, when
+  // it has none; it colours all the component's faces in the assembly's views.
+  virtual HRESULT IGetMaterialPropertyValues2(double* values9) = 0;
+  virtual HRESULT ISetMaterialPropertyValues2(const double* values9) = 0;
+  virtual HRESULT IRemoveMaterialProperty2() = 0;
 };
 
 // A component's bodies, placed in the assembly.

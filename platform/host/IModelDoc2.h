@@ -189,6 +189,16 @@ struct IModelDocExtension : IUnknown {
   // append the selection is replaced. *selected: how many were selected.
   virtual HRESULT MultiSelect2(long count, IUnknown** objects, VARIANT_BOOL append,
                                IUnknown* selectData, long* selected) = 0;
+  // IModelDoc2::SelectByID2 with a callout (null for none) shown at the selected object;
+  // `option` is reserved (pass 0).
+  virtual HRESULT SelectByID2(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL append,
+                              long mark, IUnknown* callout, long option, VARIANT_BOOL* ok) = 0;
+  // The document's own appearance (nine values as IFace2's) in the configurations chosen
+  // (option 1: the active one; the name is then ignored). S_FALSE, values untouched, when it
+  // has none.
+  virtual HRESULT GetMaterialPropertyValues(long configurationOption, BSTR configuration, double* values9) = 0;
+  virtual HRESULT SetMaterialPropertyValues(const double* values9, long configurationOption, BSTR configuration) = 0;
+  virtual HRESULT RemoveMaterialProperty(long configurationOption, BSTR configuration) = 0;
   // A new mass-property object (IMassProperty.h) measuring no body yet.
   virtual HRESULT CreateMassProperty(IMassProperty** properties) = 0;
 };

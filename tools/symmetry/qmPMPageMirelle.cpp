@@ -2,6 +2,7 @@
 
 #include "tools/symmetry/qmmrlMirelle.h"
 #include "tools/symmetry/qmmrlResultNodes.h"
+#include "tools/symmetry/qmmrlTreeNodes.h"
 
 #include <filesystem>
 
@@ -153,6 +154,10 @@ qmPMPageMirelle::qmPMPageMirelle(ICorvane* app, qmmrlDoc* doc, const CString& ti
 }
 
 qmPMPageMirelle::~qmPMPageMirelle() {
+  TearDownTree();
+  FreeAssemblyRecords();
+  if (m_pAcceptedBody) m_pAcceptedBody->Release();
+  if (GetMirelleResultPage() == this) SetMirelleResultPage(nullptr);
   for (qmPMPageCtrl* control :
        std::initializer_list<qmPMPageCtrl*>{m_pGroupMessage, m_pLabelMessage, m_pGroupMode, m_pOptionPlane,
                                            m_pOptionAutomatic, m_pGroupOptions, m_pLabelBody, m_pBoxBody,
@@ -358,11 +363,34 @@ void qmPMPageMirelle::BuildBodyGroup() {
 // ---- What construction runs of the handlers --------------------------------------------------
 
 void qmPMPageMirelle::OnComboSelectionChanged(int id, int index) {
-  if (id != kMrlComboDefinedBy || index < 0 || index > 2) return;
+  if (id != kMrlComboDefinedBy || index < 0) return;
   if (m_bReady) DeselectNonBodies();
+  m_pComboDefinedBy->SetVisible(true);
+  m_pBoxReference->SetVisible(true);
+  // The reference box takes what the mode needs: one plane, two faces, two points.
+  struct BoxSetting {
+    long picture;  // 0: none
+    short single;
+    int tip;
+    std::vector<long> filter;
+  };
+  static const BoxSetting kSettings[] = {{0, 1, 391, {kSelectionTypeRefPlane}},
+                                         {6, 0, 392, {kSelectionTypeFace}},
+                                         {5, 0, 393, {kSelectionTypeVertex, kSelectionTypeRefPoint}}};
+  if (index > 2) return;
+  const BoxSetting& setting = kSettings[index];
+  if (setting.picture) m_pBoxReference->SetPictureLabel(setting.picture);
   m_pBoxReference->SetMark(ReferenceMark(index));
-  if (m_pOptions) m_pOptions->DefinedBy = index;
+  m_pBoxReference->SetSingleEntityOnly(setting.single);
+  m_pBoxReference->SetSelectionFocus();
+  {
+    CResHandleScope scope;
+    m_pBoxReference->SetTip(LoadResString(setting.tip));
+  }
+  std::vector<long> filter = setting.filter;
+  m_pBoxReference->SetSelectionFilters(short(filter.size()), filter.data());
   if (m_pDoc) m_pDoc->SetDefinedBy(index);
+  if (m_pOptions) m_pOptions->DefinedBy = index;
   m_bReady = false;
 }
 
@@ -612,42 +640,8 @@ void qmPMPageMirelle::ReselectBody() {
   }
 }
 
-void qmPMPageMirelle::OnListSelectionChanged(int, int) {}
-
-void qmPMPageMirelle::OnSelectionListChanged(int, int) {}
-
 qmPMPageMirellePrt::qmPMPageMirellePrt(ICorvane* app, qmmrlDoc* doc, const CString& title, int options, int showNow)
     : qmPMPageMirelle(app, doc, title, options, showNow), m_pPartDoc(dynamic_cast<qmmrlCvPrtDoc*>(doc)) {}
 
 qmPMPageMirelleAsm::qmPMPageMirelleAsm(ICorvane* app, qmmrlDoc* doc, const CString& title, int options, int showNow)
     : qmPMPageMirelle(app, doc, title, options, showNow), m_pAsmDoc(dynamic_cast<qmmrlCvAsmDoc*>(doc)) {}
-
-void qmPMPageMirelle::FillPartResults(FACENODE* symmetric, int nSymmetric, FACENODE* unsymmetric, int nUnsymmetric,
-                                      FACENODE* symmetricA, int nSymmetricA, FACENODE* symmetricB, int nSymmetricB,
-                                      FACENODE* unsymmetricA, int nUnsymmetricA, FACENODE* unsymmetricB,
-                                      int nUnsymmetricB, FACENODE* uniqueUpper, int nUniqueUpper,
-                                      FACENODE* uniqueLower, int nUniqueLower) {
-  auto results = std::make_unique<qmmrlPartResults>();
-  results->symmetric = symmetric;
-  results->nSymmetric = nSymmetric;
-  results->unsymmetric = unsymmetric;
-  results->nUnsymmetric = nUnsymmetric;
-  results->symmetricPairsA = symmetricA;
-  results->nSymmetricPairsA = nSymmetricA;
-  results->symmetricPairsB = symmetricB;
-  results->nSymmetricPairsB = nSymmetricB;
-  results->unsymmetricPairsA = unsymmetricA;
-  results->nUnsymmetricPairsA = nUnsymmetricA;
-  results->unsymmetricPairsB = unsymmetricB;
-  results->nUnsymmetricPairsB = nUnsymmetricB;
-  results->uniqueUpper = uniqueUpper;
-  results->nUniqueUpper = nUniqueUpper;
-  results->uniqueLower = uniqueLower;
-  results->nUniqueLower = nUniqueLower;
-  m_pPartResults = std::move(results);
-  if (m_pDoc) {
-    m_pDoc->SetUniqueFaceCount(nUniqueUpper + nUniqueLower);
-    m_pDoc->SetSymmetricFaceCount(nSymmetricA + nSymmetric);
-    m_pDoc->SetUnsymmetricFaceCount(nUnsymmetricA + nUnsymmetric);
-  }
-}

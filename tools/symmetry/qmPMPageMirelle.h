@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/win/WinTypes.h"
 #include "tools/symmetry/qmmrlSelections.h"
 #include "ui/qmPMPageCtrl.h"
 #include "ui/qmPMPropPage.h"
@@ -18,6 +19,9 @@ class CCvModelDoc;
 struct IBody2;
 class CKetrovaCtrlDriver;
 struct FACENODE;
+struct COMPONENTNODE;
+struct IComponent2;
+class qmmrlTreeNode;
 struct qmmrlPartResults;
 class CKetrovaEventSink;
 struct ISelectionMgr;
@@ -64,6 +68,77 @@ class qmPMPageMirelle : public qmPMPropPage {
   void OnComboSelectionChanged(int id, int index) override;
   void OnListSelectionChanged(int id, int index) override;
   void OnSelectionListChanged(int id, int count) override;
+
+  // ---- Host page events (qmPMPageMirelleHandlers.cpp) ----------------------------------------
+  int OnCloseReason1() override { return OnCloseOk(); }
+  void OnCloseReason2() override { OnCloseCancel(); }
+  void OnCloseReason4() override;
+  void OnCloseReason5() override;
+  void OnAfterClose() override;
+  void OnHelp(short* handled) override;
+  void OnHelpTopic() override { OnHostHelp(); }
+  void OnCheckBoxChanged(int id, short checked) override;
+  void OnOptionChanged(int id) override;
+  void OnButtonPressed(int id) override;
+  void OnControlEvent(int) override {}
+
+  virtual int OnCloseOk();
+  virtual void OnCloseCancel();
+  void OnHostHelp();
+  // Button 4: the check, its messages and the switch to the results.
+  void RunCheck();
+  // Button 8: back to the options for a new check.
+  void ModifyCheck();
+  // 1 the options layout, 0 the results layout.
+  void SetResultState(int options);
+  // Shows the Check button when the boxes hold what the mode needs.
+  void ApplyCheckButtonRule();
+  // Drops the host page; outside the automatic mode the display settings go back.
+  virtual void FinishPage();
+  // Automatic symmetry-plane mode (options 25 and 24) and its button 28.
+  virtual void EnterAutoPlaneMode() {}
+  virtual void LeaveAutoPlaneMode() {}
+  virtual void AcceptBody() {}
+  bool IsAutomaticMode() const { return m_nAutomaticMode != 0; }
+
+  // ---- Result tree and colours (qmPMPageMirelleTree.cpp) ------------------------------------
+  bool CreateTreeDriver();
+  bool ConnectTreeEvents(CKetrovaCtrlDriver* driver);
+  // Clears the tree and adds the root rows.
+  virtual void BuildResultRoots();
+  void TagRow(qmmrlTreeNode* node, LONGLONG row);
+  // Restores and forgets every highlighted record.
+  void ClearHighlights(LONGLONG root = 0);
+  // Empties the tree, deletes the nodes, the event sink and the driver.
+  void TearDownTree();
+  // The records of an assembly check (pairs side A and B, the unmatched); the page owns the
+  // arrays from now on.
+  void FillAssemblyResults(COMPONENTNODE* pairsA, COMPONENTNODE* pairsB, int nPairs, COMPONENTNODE* unmatched,
+                           int nUnmatched);
+  // "A-1@Top/B-2@A/C-1@B" of a component "A-1/B-2/C-1" in a document whose root is "Top".
+  static CString ComponentPathText(const CString& fullName, const CString& rootName);
+  CString ComponentPathText(IComponent2* component);
+  COLORREF GetColourBarColour(qmPMPageActiveXCtrl* holder);
+  void SetColourBarColour(qmPMPageActiveXCtrl* holder, COLORREF colour);
+  void EditColour();
+  void ResetColours();
+  // The report, the tree's selection and highlights kept round it.
+  void GenerateReport();
+  // Writes the report of the document (the report generator's run).
+  virtual void WriteReport() {}
+  // Before a face or group click paints: the document's emission goes to 0, recorded the
+  // first time so that the page can put it back when it closes.
+  void NeutraliseDocumentEmission();
+  void RestoreDocumentAppearance();
+
+  CKetrovaCtrlDriver* GetTreeDriver() const { return m_pTree; }
+  CCvModelDoc* GetModelDocWrapper() const { return m_pModelDoc; }
+  std::vector<FACENODE*>& HighlightedFaces() { return m_highlightedFaces; }
+  std::vector<COMPONENTNODE*>& HighlightedComponents() { return m_highlightedComponents; }
+  const std::vector<qmmrlTreeNode*>& GetTreeNodes() const { return m_treeNodes; }
+  // The root rows (part: unique, symmetric, unsymmetric; assembly: pairs, unmatched).
+  const std::vector<LONGLONG>& GetRootRows() const { return m_rootRows; }
+  qmmrlTreeNode* GetRootNode(size_t index) const;
 
   // Cleans the selection found when the page opens: only accepted kinds stay, of the shown
   // bodies the last one (the page's body), reference planes get the plane box's mark.
@@ -128,6 +203,27 @@ class qmPMPageMirelle : public qmPMPropPage {
   int m_nAutomaticMode = 0;
   CKetrovaCtrlDriver* m_pTree = nullptr;
   CKetrovaEventSink* m_pTreeSink = nullptr;
+  std::vector<qmmrlTreeNode*> m_treeNodes;
+  std::vector<LONGLONG> m_rootRows;
+  std::vector<FACENODE*> m_highlightedFaces;
+  std::vector<COMPONENTNODE*> m_highlightedComponents;
+  // The records of an assembly check, owned from FillAssemblyResults to the cancel handler.
+  COMPONENTNODE* m_pPairsA = nullptr;
+  COMPONENTNODE* m_pPairsB = nullptr;
+  COMPONENTNODE* m_pUnmatched = nullptr;
+  int m_nPairs = 0;
+  int m_nUnmatched = 0;
+  // What the page itself switched and puts back when it closes.
+  bool m_bDocumentAppearanceSaved = false;
+  bool m_bDocumentHadAppearance = false;
+  double m_savedDocumentAppearance[9] = {};
+  bool m_bSwitchedState6 = false;
+  bool m_bSwitchedDecals = false;
+  IBody2* m_pAcceptedBody = nullptr;
+  void RestoreCheckSwitches();
+  void FreeAssemblyRecords();
+  // Deselects every selected object in one call.
+  void DeselectAll();
 
   qmPMPageGroupCtrl* m_pGroupMessage;
   qmPMPageLabelCtrl* m_pLabelMessage;

@@ -80,6 +80,11 @@ class qmmrlDoc {
   void SetUniqueFaceCount(int n) { m_nUniqueFaces = n; }
   void SetSymmetricFaceCount(int n) { m_nSymmetricFaces = n; }
   void SetUnsymmetricFaceCount(int n) { m_nUnsymmetricFaces = n; }
+  // Assemblies: mirror pairs of components and components without a partner.
+  int GetSymmetricPairCount() const { return m_nSymmetricPairs; }
+  int GetUnsymmetricComponentCount() const { return m_nUnsymmetricComponents; }
+  void SetSymmetricPairCount(int n) { m_nSymmetricPairs = n; }
+  void SetUnsymmetricComponentCount(int n) { m_nUnsymmetricComponents = n; }
   void CopyReportViews(std::vector<CString>& out) const { out = m_reportViews; }
   void SetReportViews(const std::vector<CString>& views) { m_reportViews = views; }
   int ClosePage();
@@ -157,6 +162,8 @@ class qmmrlDoc {
   int m_nUniqueFaces = 0;
   int m_nSymmetricFaces = 0;
   int m_nUnsymmetricFaces = 0;
+  int m_nSymmetricPairs = 0;
+  int m_nUnsymmetricComponents = 0;
   bool m_bHasResults = false;
   int m_nSavedRenderMode = -1;
   bool m_bIsPart = false;

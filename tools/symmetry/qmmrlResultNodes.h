@@ -3,6 +3,7 @@
 // puts the face's own appearance back afterwards.
 #pragma once
 
+struct IComponent2;
 struct IFace2;
 
 enum FaceResultKind : int {
@@ -33,6 +34,48 @@ struct FACENODE {
   unsigned char saved = 0;
   double savedAppearance[9] = {};
 };
+
+enum ComponentResultKind : int {
+  COMPONENT_SYMMETRIC = 0,
+  COMPONENT_UNSYMMETRIC = 1,
+};
+
+// One component of an assembly check. Attach takes the appearances that would hide the
+// result colour off the component, its part document and its parent (each document and parent
+// once, however many components share it); RestoreModel puts them back, and makes a component
+// Attach had to resolve lightweight again.
+struct COMPONENTNODE {
+  COMPONENTNODE() = default;
+  ~COMPONENTNODE();
+  COMPONENTNODE(const COMPONENTNODE&) = delete;
+  COMPONENTNODE& operator=(const COMPONENTNODE&) = delete;
+
+  void SetKind(int value) { kind = value; }
+  // Binds the component (a reference of its own) and neutralises the appearances above.
+  void Attach(IComponent2* component);
+  // Paints the component in the colour of its kind.
+  void Highlight();
+  // The component's own appearance back, or the plain component colour.
+  void Restore();
+  // The final clean-up of the assembly page: everything Attach changed goes back.
+  void RestoreModel();
+
+  IComponent2* component = nullptr;
+  int kind = COMPONENT_SYMMETRIC;
+  unsigned char highlighted = 0;
+  unsigned char ownSaved = 0;
+  double ownAppearance[9] = {};
+  unsigned char documentSaved = 0;
+  double documentAppearance[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+  unsigned char parentSaved = 0;
+  double parentAppearance[9] = {};
+  // The suppression state the component had when Attach resolved it (-1: not resolved by it).
+  long resolvedFrom = -1;
+};
+
+// How many part documents and parent components Attach has changed and not yet restored.
+int NeutralisedDocumentCount();
+int NeutralisedParentCount();
 
 // The appearance values a result colour (a Windows RGB value) is shown with.
 void ResultColourAppearance(unsigned long rgb, double values9[9]);

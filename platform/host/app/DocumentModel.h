@@ -87,6 +87,8 @@ struct ComponentRecord {
   std::array<double, 16> transform{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   // Bodies of the referenced part hidden in this component (indices of the part's bodies).
   std::vector<long> hiddenBodies;
+  // The component's own appearance; none when empty.
+  std::optional<std::array<double, 9>> display;
   std::vector<ComponentRecord> children;
 
   long StateIn(const std::string& configuration) const;

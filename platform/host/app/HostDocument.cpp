@@ -572,43 +572,53 @@ long HostDocument::FeatureSelectType(const FeatureRecord& feature) {
   return feature.typeName == "RefPoint" ? kSelRefPoint : kSelFeature;
 }
 
-bool HostDocument::SelectByName(const std::string& name, const std::string& typeText, bool append, long mark) {
+bool HostDocument::SelectByName(const std::string& name, const std::string& typeText, bool append, long mark,
+                                ICallout* callout) {
   std::string type = Upper(typeText);
   if (type == "BODYFEATURE" || type == "FEATURE" || type == "REFPLANE" || type == "PLANE" || type == "SKETCH" ||
       type == "REFSURFACE") {
     FeatureRecord* f = FindFeatureByName(name);
     if (!f) return false;
-    return AddToSelection(static_cast<IFeature*>(FeatureObject(f->id)), FeatureSelectType(*f), mark, append);
+    return AddToSelection(static_cast<IFeature*>(FeatureObject(f->id)), FeatureSelectType(*f), mark, append, callout);
   }
   if (type == "LIGHTS") {
     FeatureRecord* light = SceneLightByName(m_model, name);
-    return light && AddToSelection(static_cast<IFeature*>(FeatureObject(light->id)), kSelFeature, mark, append);
+    return light && AddToSelection(static_cast<IFeature*>(FeatureObject(light->id)), kSelFeature, mark, append, callout);
   }
   if (type == "COMPONENT") {
-    // "Name-1@Assembly" or a path of names "Sub-1/Part-1".
-    std::string key = name.substr(0, name.find('@'));
+    // "Name-1@Assembly" or a path of names "Sub-1/Part-1", each name may carry its owner
+    // ("Sub-1@Top/Part-1@Sub").
+    std::string key;
+    for (size_t start = 0; start <= name.size();) {
+      size_t slash = name.find('/', start);
+      if (slash == std::string::npos) slash = name.size();
+      const std::string segment = name.substr(start, slash - start);
+      if (!key.empty()) key += '/';
+      key += segment.substr(0, segment.find('@'));
+      start = slash + 1;
+    }
     HostComponent* c = ComponentObject(key, m_model.activeConfiguration);
     if (!c) return false;
-    return AddToSelection(static_cast<IComponent2*>(c), kSelComponent, mark, append);
+    return AddToSelection(static_cast<IComponent2*>(c), kSelComponent, mark, append, callout);
   }
   if (type == "SHEET") {
     HostSheet* s = SheetObject(name);
-    return s && AddToSelection(static_cast<ISheet*>(s), kSelSheet, mark, append);
+    return s && AddToSelection(static_cast<ISheet*>(s), kSelSheet, mark, append, callout);
   }
   if (type == "DRAWINGVIEW") {
     for (auto& s : m_model.sheets)
       for (auto& v : s.views)
-        if (v.name == name) return AddToSelection(static_cast<IView*>(DrawingViewObject(s.name, v.name)), kSelDrawingView, mark, append);
+        if (v.name == name) return AddToSelection(static_cast<IView*>(DrawingViewObject(s.name, v.name)), kSelDrawingView, mark, append, callout);
     return false;
   }
   if (type == "BODY" || type == "SOLIDBODY") {
     for (size_t i = 0; i < m_bodies.size() && i < m_model.bodies.size(); ++i)
-      if (m_model.bodies[i].name == name) return AddToSelection(m_bodies[i].Get(), kSelBody, mark, append);
+      if (m_model.bodies[i].name == name) return AddToSelection(m_bodies[i].Get(), kSelBody, mark, append, callout);
     return false;
   }
   if (type == "FACE") {
     ComPtr<IFace2> face = FaceByName(name);
-    return face && AddToSelection(face.Get(), kSelFace, mark, append);
+    return face && AddToSelection(face.Get(), kSelFace, mark, append, callout);
   }
   return false;
 }

@@ -243,6 +243,12 @@ class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>
   HRESULT ApplyPlacement(IComponentPlacement** placement) override;
   HRESULT EnumBodies(long kind, IEnumBodies2** bodies) override;
   HRESULT GetBodyCount(long kind, long* count) override;
+  // HostAppearances.cpp
+  HRESULT GetFullName(BSTR* name) override;
+  HRESULT GetBox(VARIANT_BOOL includeHidden, VARIANT_BOOL includeReferences, double* box6) override;
+  HRESULT IGetMaterialPropertyValues2(double* values9) override;
+  HRESULT ISetMaterialPropertyValues2(const double* values9) override;
+  HRESULT IRemoveMaterialProperty2() override;
 
  private:
   ComponentRecord* Record() const;
@@ -407,6 +413,12 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT CreateMeasure(IMeasure** measure) override;
   HRESULT MultiSelect2(long count, IUnknown** objects, VARIANT_BOOL append, IUnknown* selectData,
                        long* selected) override;
+  // HostAppearances.cpp
+  HRESULT SelectByID2(BSTR name, BSTR type, double x, double y, double z, VARIANT_BOOL append, long mark,
+                      IUnknown* callout, long option, VARIANT_BOOL* ok) override;
+  HRESULT GetMaterialPropertyValues(long configurationOption, BSTR configuration, double* values9) override;
+  HRESULT SetMaterialPropertyValues(const double* values9, long configurationOption, BSTR configuration) override;
+  HRESULT RemoveMaterialProperty(long configurationOption, BSTR configuration) override;
   HRESULT CreateMassProperty(IMassProperty** properties) override;  // HostMassProperty.cpp
 
  private:
@@ -618,7 +630,8 @@ class HostDocument final
   // n-th; null when there is none.
   ComPtr<IFace2> FaceByName(const std::string& name);
   // Selects an object by name and type text (SelectByID2's kinds).
-  bool SelectByName(const std::string& name, const std::string& type, bool append, long mark);
+  bool SelectByName(const std::string& name, const std::string& type, bool append, long mark,
+                    ICallout* callout = nullptr);
   // The selection type of a feature: reference planes have their own.
   static long FeatureSelectType(const FeatureRecord& feature);
   // Every successful selection request fires the selection event, also one that leaves the

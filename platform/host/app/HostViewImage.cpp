@@ -143,11 +143,17 @@ bool HostDocument::DrawView(HostModelView* shown, long width, long height, platf
           SUCCEEDED(placed->EnumBodies(kBodyAll, e.Put())) && e) {
         ComPtr<IModelDoc2> model;
         c->GetModelDoc2(model.Put());
-        const auto colour = DocumentColour(model.Get());
+        auto colour = DocumentColour(model.Get());
+        // A component's own appearance colours all its faces.
+        double own[9] = {};
+        const bool coloured = c->IGetMaterialPropertyValues2(own) == S_OK && ColourOf(own, colour);
         IBody2* b = nullptr;
         long got = 0;
         while (e->Next(1, &b, &got) == S_OK && got == 1) {
+          const size_t first = groups.size();
           AddBody(b, colour, groups);
+          if (coloured)
+            for (size_t g = first; g < groups.size(); ++g) groups[g].colour = colour;
           b->Release();
         }
       }

@@ -79,7 +79,7 @@ TEST_F(SymmetryTest, ThePartPageLayout) {
       {3, 1, "", true, true},
       {9, 1, "", true, true},
       {10, 1, "", true, true},
-      {4, 1, "Check", true, true},
+      {4, 1, "Check", false, true},  // nothing in box 10 yet
       {17, 1, "Face colours:", true, true},
       {12, 1, "", true, true},
       {15, 1, "", true, true},
@@ -113,7 +113,7 @@ TEST_F(SymmetryTest, ThePartPageLayout) {
   EXPECT_EQ(combo->Items(), (std::vector<std::string>{"Reference plane", "Two planar faces", "Two points"}));
   EXPECT_EQ(combo->Selection(), 0);
   host::HostPageControl* list = page->FindControl(12);
-  EXPECT_EQ(list->Items(), (std::vector<std::string>{"Symmetric faces", "Unsymmetric faces", "Unique faces"}));
+  EXPECT_EQ(list->Items(), (std::vector<std::string>{"Unique faces", "Symmetric faces", "Unsymmetric faces"}));
   EXPECT_EQ(list->Height(), 40);
   EXPECT_EQ(list->Selection(), 0);
   host::HostPageControl* box10 = page->FindControl(10);
