@@ -56,6 +56,12 @@ COMPONENTNODE* NewComponentRecords(size_t n) { return n ? new COMPONENTNODE[n] :
 }  // namespace
 
 qmmrlAssemblyResults::~qmmrlAssemblyResults() {
+  // Records no page took over put back what attaching them changed.
+  for (int i = 0; i < nPairs; ++i) {
+    if (upper) upper[i].RestoreModel();
+    if (partners) partners[i].RestoreModel();
+  }
+  for (int i = 0; unpaired && i < nUnpaired; ++i) unpaired[i].RestoreModel();
   delete[] upper;
   delete[] partners;
   delete[] unpaired;
@@ -385,6 +391,11 @@ bool qmmrlMirelleAsm::ReportResults() {
     r.unpaired[r.nUnpaired].Attach(c);
     r.unpaired[r.nUnpaired].SetKind(COMPONENT_UNSYMMETRIC);
     ++r.nUnpaired;
+  }
+  if (qmPMPageMirelle* page = m_pDoc ? m_pDoc->GetPage() : nullptr) {
+    page->FillAssemblyResults(r.upper, r.partners, r.nPairs, r.unpaired, r.nUnpaired);
+    r.Disown();
+    return true;
   }
   std::swap(m_results.upper, r.upper);
   std::swap(m_results.partners, r.partners);

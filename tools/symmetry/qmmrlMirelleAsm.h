@@ -51,7 +51,7 @@ class qmmrlMirelleAsm : public qmmrlMirelle {
   const std::vector<IComponent2*>& GetUpperComponents() const { return m_upperComponents; }
   const std::vector<IComponent2*>& GetLowerComponents() const { return m_lowerComponents; }
   const std::vector<IComponent2*>& GetAcrossComponents() const { return m_acrossComponents; }
-  // The records when the page did not take them over.
+  // The records when there was no page to take them over.
   qmmrlAssemblyResults& GetResults() { return m_results; }
 
  private:

@@ -796,6 +796,7 @@ class HostDocument final
                            IComponentPlacement** placement) override;
   HRESULT GetLightWeightComponentCount(long* count) override;  // HostReferenceGeometry.cpp
   HRESULT ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, long* status) override;
+  HRESULT GetBox(long options, double* box6) override;  // HostAssemblyBox.cpp
 
   // --- IDrawingDoc ---
   HRESULT GetSheetCount(long* count) override;

@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "framework/BstrArg.h"
 #include "framework/tests/ModelDocFixture.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc2.h"
+#include "tools/symmetry/MirelleExport.h"
 #include "platform/host/IComponent2.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IMathUtility.h"
 #include "samples/MirrorAssembly.h"
 #include "tools/symmetry/qmmrlApp.h"
+#include "tools/symmetry/qmmrlCvAsmDoc.h"
+#include "tools/symmetry/qmPMPageMirelle.h"
 #include "tools/symmetry/qmmrlResultNodes.h"
 #include "tools/symmetry/qmmrlDoc.h"
 #include "tools/symmetry/qmmrlMirelleAsm.h"
@@ -155,6 +161,107 @@ TEST_F(MirelleAssemblyCheckTest, EachBodyNeedsAPartnerOfItsOwn) {
       {{block}, {small2.Get()}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(qmmrlMirelleAsm::BodiesMatch(c.upper, c.lower), c.match);
+}
+
+}  // namespace halvory::test
+
+
+namespace halvory::test {
+
+namespace {
+
+int FeatureCount(host::HostDocument* doc) {
+  ComPtr<IFeatureManager> manager;
+  doc->GetFeatureManager(manager.Put());
+  long n = 0;
+  if (manager) manager->GetFeatureCount(VARIANT_FALSE, &n);
+  return int(n);
+}
+
+std::vector<double> DocumentAppearance(host::HostDocument* doc) {
+  ComPtr<IModelDocExtension> extension;
+  doc->GetExtension(extension.Put());
+  std::vector<double> values(9, -1.0);
+  extension->GetMaterialPropertyValues(1, nullptr, values.data());
+  return values;
+}
+
+}  // namespace
+
+// The whole run from the page's document: the Right Plane picked, the assembly's own look
+// replaced by the neutral one for the checks (saved once, however many checks) and given back
+// when the wrapper goes; nothing is added to the assembly.
+TEST_F(MirelleAssemblyCheckTest, TheDocumentRunsTheCheckAndGivesTheAssemblyItsLookBack) {
+  std::string assembly;
+  for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
+    const std::string path = m_dir / name;
+    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+    assembly = path;
+  }
+  host::HostDocument* doc = Open(assembly);
+  ASSERT_NE(doc, nullptr);
+  const std::vector<double> own = {0.1, 0.2, 0.3, 1, 1, 0.5, 0.4, 0, 0};
+  {
+    ComPtr<IModelDocExtension> extension;
+    doc->GetExtension(extension.Put());
+    ASSERT_EQ(extension->SetMaterialPropertyValues(own.data(), 1, nullptr), S_OK);
+  }
+  const int features = FeatureCount(doc);
+  ASSERT_EQ(StartTool(), 0);
+  MirelleCommand();
+  auto* tool = dynamic_cast<qmmrlCvAsmDoc*>(ActiveToolDoc());
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(tool->GetPage(), nullptr);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  doc->SelectByID2(BstrArg(CString("Right Plane")), BstrArg(CString("PLANE")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  ASSERT_TRUE(ok);
+  tool->SetDefinedBy(kReferencePlane);
+  tool->GetSelections().Refresh();
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    // The page's Check button runs the document's check and fills the result tree.
+    tool->GetPage()->RunCheck();
+    ASSERT_TRUE(tool->HasResults());
+    EXPECT_TRUE(tool->IsAppearanceReplaced());
+    const std::vector<double> shown = DocumentAppearance(doc);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(shown[size_t(i)], qmmrlCvAsmDoc::kNeutralAppearance[i], 1e-12);
+    EXPECT_EQ(FeatureCount(doc), features);
+  }
+  // The surface the check made lies across the Right Plane and belongs to no document.
+  double box[6];
+  ASSERT_NE(tool->GetTemporarySurface(), nullptr);
+  tool->GetTemporarySurface()->IGetBodyBox(box);
+  EXPECT_NEAR(box[0], 0, 1e-9);
+  EXPECT_NEAR(box[3], 0, 1e-9);
+
+  EndTool();
+  EXPECT_EQ(DocumentAppearance(doc), own);
+}
+
+// Without an appearance of its own the assembly is never recoloured.
+TEST_F(MirelleAssemblyCheckTest, AnAssemblyWithoutItsOwnLookKeepsIt) {
+  std::string assembly;
+  for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
+    const std::string path = m_dir / name;
+    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+    assembly = path;
+  }
+  host::HostDocument* doc = Open(assembly);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(StartTool(), 0);
+  MirelleCommand();
+  auto* tool = dynamic_cast<qmmrlCvAsmDoc*>(ActiveToolDoc());
+  ASSERT_NE(tool, nullptr);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  doc->SelectByID2(BstrArg(CString("Right Plane")), BstrArg(CString("PLANE")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  tool->SetDefinedBy(kReferencePlane);
+  tool->GetSelections().Refresh();
+  ASSERT_TRUE(tool->RunCheck());
+  EXPECT_FALSE(tool->IsAppearanceReplaced());
+  EXPECT_EQ(DocumentAppearance(doc), std::vector<double>(9, -1.0));
+  EndTool();
+  EXPECT_EQ(DocumentAppearance(doc), std::vector<double>(9, -1.0));
 }
 
 }  // namespace halvory::test
