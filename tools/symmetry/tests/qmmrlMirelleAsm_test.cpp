@@ -2,6 +2,7 @@
 // Plane, which stay alone, the hidden one left out, a component pairing only when every body
 // has a partner of its own, and sub-assemblies reported as their top-level component on demand.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -228,6 +229,13 @@ TEST_F(MirelleAssemblyCheckTest, TheDocumentRunsTheCheckAndGivesTheAssemblyItsLo
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(shown[size_t(i)], qmmrlCvAsmDoc::kNeutralAppearance[i], 1e-12);
     EXPECT_EQ(FeatureCount(doc), features);
   }
+  // The plane's frame: its z axis square to the Right Plane, its origin on it.
+  double frameValues[16];
+  ASSERT_TRUE(tool->GetMirrorTransform(frameValues));
+  EXPECT_NEAR(std::fabs(frameValues[6]), 1.0, 1e-12);
+  EXPECT_NEAR(frameValues[7], 0.0, 1e-12);
+  EXPECT_NEAR(frameValues[8], 0.0, 1e-12);
+  EXPECT_NEAR(frameValues[9], 0.0, 1e-12);
   // The surface the check made lies across the Right Plane and belongs to no document.
   double box[6];
   ASSERT_NE(tool->GetTemporarySurface(), nullptr);
