@@ -65,15 +65,6 @@ bool SplitWords(const std::string& line, std::vector<std::string>& words, std::s
   return true;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (*end) return false;
-  out = v;
-  return true;
-}
-
 struct BstrArg {
   explicit BstrArg(const std::string& s) : b(SysAllocStringFrom(s)) {}
   ~BstrArg() { SysFreeString(b); }
@@ -196,6 +187,15 @@ bool ParseLong(const std::string& s, long& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
+  if (*end) return false;
+  out = v;
+  return true;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
   if (*end) return false;
   out = v;
   return true;
@@ -351,7 +351,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp;
     return true;
   }
   bool handled = false;
@@ -361,6 +361,8 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   if (handled) return treeDone;
   const bool answered = RunDialogCommand(words, line, handled);
   if (handled) return answered;
+  const bool chosen = RunPageItemCommand(words, line, handled);
+  if (handled) return chosen;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";

@@ -20,6 +20,8 @@ namespace halvory::cvhost {
 
 // A whole number written out in full (no sign of anything after it); false otherwise.
 bool ParseLong(const std::string& s, long& out);
+// A number written out in full; false otherwise.
+bool ParseDouble(const std::string& s, double& out);
 // The newest property-manager page the host shows; null when none is open.
 host::HostPropertyPage* OpenPage(host::HostApplication& app);
 
@@ -49,6 +51,9 @@ class ScriptRunner {
   bool RunTreeCommand(const std::vector<std::string>& words, int line, bool& handled);
   // Check boxes of the next dialog and the next folder chooser (ScriptRunnerDialogs.cpp).
   bool RunDialogCommand(const std::vector<std::string>& words, int line, bool& handled);
+  // A choice in a page's combo or list box (ScriptRunnerPageItems.cpp).
+  bool RunPageItemCommand(const std::vector<std::string>& words, int line, bool& handled);
+  bool RunPagePick(const std::vector<std::string>& words, int line);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
@@ -73,6 +78,7 @@ extern const char* const kViewHelp;
 extern const char* const kTreeHelp;
 // Help lines of the commands RunDialogCommand takes.
 extern const char* const kDialogHelp;
+extern const char* const kPageItemHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

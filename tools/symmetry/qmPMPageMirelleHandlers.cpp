@@ -405,6 +405,8 @@ int qmPMPageMirelle::OnCloseOk() {
     m_pDoc->GetSelections().DeleteCreatedPlane();
     m_pDoc->ReleaseReferences();
     m_pDoc->RestoreBodyStates(false);
+    // The display settings recorded when the page opened go back on this path too.
+    m_pDoc->RestoreDisplaySettings();
   }
   if (m_bIsAssembly) FreeAssemblyRecords();
   RestoreCheckSwitches();
@@ -425,8 +427,9 @@ void qmPMPageMirelle::OnCloseCancel() {
     if (!m_nAutomaticMode) m_pDoc->RestoreBodyStates(false);
   }
   if (m_bIsAssembly) FreeAssemblyRecords();
-  RestoreCheckSwitches();
   if (!m_nAutomaticMode) FinishPage();
+  // After the display settings: state 6 is a toggle, so it is set by what the view shows now.
+  RestoreCheckSwitches();
 }
 
 void qmPMPageMirelle::OnCloseReason5() {

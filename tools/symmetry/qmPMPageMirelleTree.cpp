@@ -128,9 +128,8 @@ void qmPMPageMirelle::BuildResultRoots() {
   m_pTree->m_pLastNode = nullptr;
   m_rootRows.clear();
   SetMirelleResultPage(this);
-  const std::initializer_list<int> roots = m_bIsAssembly ? std::initializer_list<int>{kTreeAsmPairs, kTreeAsmUnmatched}
-                                                         : std::initializer_list<int>{kTreeUnique, kTreeSymmetric,
-                                                                                      kTreeUnsymmetric};
+  const std::vector<int> roots = m_bIsAssembly ? std::vector<int>{kTreeAsmPairs, kTreeAsmUnmatched}
+                                               : std::vector<int>{kTreeUnique, kTreeSymmetric, kTreeUnsymmetric};
   for (int id : roots) {
     const CString text = LoadResString(id);
     const LONGLONG row = m_pTree->Add(text, 0, 0, 0);

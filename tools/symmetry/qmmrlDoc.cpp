@@ -320,6 +320,7 @@ bool qmmrlDoc::EnsureBody() {
 // ---- Display settings ----------------------------------------------------------------------
 
 void qmmrlDoc::SaveDisplaySettings() {
+  m_bDisplaySaved = true;
   if (ICorvane* app = HostApplication()) {
     VARIANT_BOOL on = VARIANT_FALSE;
     app->GetUserPreferenceToggle(kApplicationToggle136, &on);
@@ -369,6 +370,9 @@ void qmmrlDoc::SaveDisplaySettings() {
 }
 
 void qmmrlDoc::RestoreDisplaySettings() {
+  // Once only: state 6 is a toggle, and closing paths reach here more than once.
+  if (!m_bDisplaySaved) return;
+  m_bDisplaySaved = false;
   if (ICorvane* app = HostApplication())
     app->SetUserPreferenceToggle(kApplicationToggle136, m_nSavedToggle136 ? VARIANT_TRUE : VARIANT_FALSE);
   if (!m_pModelDoc) return;
@@ -380,7 +384,12 @@ void qmmrlDoc::RestoreDisplaySettings() {
   if (!view) return;
   VARIANT_BOOL ok = VARIANT_FALSE;
   if (m_nDisplayMode == 5 || m_nDisplayMode == 4 || m_nDisplayMode == 3) view->SetDisplayMode(m_nDisplayMode, &ok);
-  if (m_nDisplayState6 == 6) view->ToggleDisplayState(6, &ok);
+  if (m_nDisplayState6 == 6) {
+    // A toggle: switched back on only when it is off now (the user may have shown it meanwhile).
+    VARIANT_BOOL on = VARIANT_FALSE;
+    view->GetDisplayState(6, &on);
+    if (!on) view->ToggleDisplayState(6, &ok);
+  }
   if (m_nViewFlag != 0) view->SetDynamicHighlight(m_nViewFlag);
   if (m_nExtensionFlag != 0) {
     if (IModelDoc2* doc2 = m_pModelDoc->GetModelDoc2()) {

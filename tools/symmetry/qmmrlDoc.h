@@ -151,7 +151,8 @@ class qmmrlDoc {
   bool m_bHostSelection = false;
   int m_nSolidCount = 0;
   bool m_bFullySymmetric = false;
-  // Saved display settings.
+  // Saved display settings; restored once.
+  bool m_bDisplaySaved = false;
   int m_nSavedToggle136 = 0;
   int m_nSavedToggle13 = 0;
   int m_nSavedToggle196 = 0;

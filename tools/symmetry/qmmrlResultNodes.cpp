@@ -149,17 +149,19 @@ void COMPONENTNODE::Attach(IComponent2* value) {
   }
 
   if (!IsSubAssembly(component) && !documentSaved) {
+    // A lightweight component is resolved to reach its document; it is made lightweight again
+    // when the model is restored.
+    long state = -1;
+    component->GetSuppression(&state);
     IModelDoc2* doc = nullptr;
-    component->GetModelDoc2(&doc);
-    if (!doc) {
-      // A lightweight component has no document until it is resolved; it is made lightweight
-      // again when the model is restored.
-      long state = -1;
-      component->GetSuppression(&state);
+    const bool lightweight =
+        state == halvory::host::kComponentLightweight || state == halvory::host::kComponentFullyLightweight;
+    if (!lightweight) component->GetModelDoc2(&doc);
+    if (!doc && state != halvory::host::kComponentSuppressed) {
       long result = 0;
       component->SetSuppression2(halvory::host::kComponentFullyResolved, &result);
-      component->GetModelDoc2(&doc);
       if (result && state != halvory::host::kComponentFullyResolved) resolvedFrom = state;
+      component->GetModelDoc2(&doc);
     }
     if (doc && !Listed(g_neutralisedDocuments, doc)) {
       std::fill(documentAppearance, documentAppearance + 9, -1.0);

@@ -452,10 +452,7 @@ HRESULT HostComponent::GetModelDoc2(IModelDoc2** document) {
   if (!document) return E_POINTER;
   COMPONENT_OPEN();
   if (!rec) return HandOut<IModelDoc2>(m_doc->AsModelDoc2(), document);
-  // A suppressed component has no document, nor has a lightweight one until it is resolved.
-  const long state = rec->StateIn(m_doc->ActiveConfigurationName());
-  if (state == kComponentSuppressed || state == kComponentLightweight || state == kComponentFullyLightweight)
-    return S_FALSE;
+  if (rec->StateIn(m_doc->ActiveConfigurationName()) == kComponentSuppressed) return S_FALSE;
   HostDocument* model = m_doc->ReferencedModel(rec->path);
   if (!model) return S_FALSE;
   return HandOut<IModelDoc2>(model->AsModelDoc2(), document);

@@ -2,6 +2,8 @@
 // of its command group (and the suite object's OnMirelle) loading Mirelle from the install
 // folder and opening the page on the active part or assembly; the item greyed while a sketch is
 // edited, and a selection made before the command handed to the page and its boxes.
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "apps/cvhost/ScriptRunner.h"
@@ -87,6 +89,36 @@ TEST_F(SymmetryTest, CvhostLoadsMirelleFromTheSymmetryItemAndOpensThePage) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("selection: 1\n  type 4 mark 0\n"), std::string::npos) << text;
+}
+
+// The suite's symmetry script: the check's tree with the engine's counts, a row's callout, and
+// the model's features as before once the page closed.
+TEST_F(SymmetryTest, TheSymmetryScriptChecksTheSampleAndTheScrew) {
+  if (!std::filesystem::exists("/usr/share/opencascade/data/step/screw.step")) GTEST_SKIP() << "occt-misc is not installed";
+  // cvhost itself: the suite's libraries keep the registry of the first test that loaded them.
+  const std::string command = std::string("cd '") + HALVORY_INSTALL_DIR + "' && HALVORY_TEST_TMP='" + m_dir.Path() +
+                              "' ASAN_OPTIONS=detect_leaks=0 ./cvhost --script '" + HALVORY_SOURCE_DIR +
+                              "/samples/symmetry.cvs' --samples '" + HALVORY_BINARY_DIR + "/samples' 2>&1";
+  std::ostringstream out;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.write(buffer, std::streamsize(n));
+  const int status = pclose(pipe);
+  ASSERT_EQ(status, 0) << out.str();
+  const std::string text = out.str();
+  for (const char* line : {"  1 Unique faces (1)\n", "  2 Symmetric faces (4)\n", "  3 Unsymmetric faces (2)\n",
+                           "        2.2.1.1 Face2@Side 1\n", "note \"Symmetric face:\"", "picked Top Plane into 10\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  // The features before the check and after the page closed.
+  auto features = [&](size_t from) {
+    const size_t a = text.find("features of symmetric-hole.crvprt:", from);
+    const size_t b = a == std::string::npos ? a : text.find("\n", text.find("Holes (Cut)", a));
+    return a == std::string::npos ? std::string() : text.substr(a, b - a);
+  };
+  const std::string before = features(0);
+  ASSERT_FALSE(before.empty()) << text;
+  EXPECT_EQ(features(text.find("page closed")), before);
 }
 
 }  // namespace halvory::test
