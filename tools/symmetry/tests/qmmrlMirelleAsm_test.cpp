@@ -273,3 +273,40 @@ TEST_F(MirelleAssemblyCheckTest, AnAssemblyWithoutItsOwnLookKeepsIt) {
 }
 
 }  // namespace halvory::test
+
+#include <cstdio>
+#include <fstream>
+
+namespace halvory::test {
+
+// cvhost on the generated mirror assembly, through the suite object's OnMirelle: the page's
+// tree lists the three pairs and the four components without a partner.
+TEST_F(SymmetryTest, CvhostChecksTheMirrorAssembly) {
+  const std::string script = m_dir / "mirror.cvs";
+  {
+    std::ofstream out(script);
+    out << "register ${halvory}/Ostrelo.dll\naddin Halvory.HalvoryApp\nopen ${samples}/mirror-assembly.crvasm\n"
+           "call OnMirelle\npage choose 3 0\npage pick 10 plane \"Right Plane\"\npage press 4\nprint tree\n"
+           "page close ok\nunload\n";
+  }
+  const std::string command = std::string("cd '") + HALVORY_INSTALL_DIR + "' && HALVORY_TEST_TMP='" + m_dir.Path() +
+                              "' ASAN_OPTIONS=detect_leaks=0 ./cvhost --script '" + script + "' --samples '" +
+                              HALVORY_BINARY_DIR + "/samples' 2>&1";
+  std::ostringstream out;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.write(buffer, std::streamsize(n));
+  ASSERT_EQ(pclose(pipe), 0) << out.str();
+  const std::string text = out.str();
+  for (const char* line :
+       {"  1 Mirror pairs of components (3)\n", "      1.1.1 mirror-wedge-1@mirror-assembly\n",
+        "      1.1.2 mirror-wedge-left-1@mirror-assembly\n",
+        "      1.3.1 mirror-sub-1@mirror-assembly/mirror-block-6@mirror-sub\n",
+        "      1.3.2 mirror-block-5@mirror-assembly\n", "  2 Components without a partner (4)\n",
+        "    2.2 mirror-duo-odd-1@mirror-assembly\n", "    2.3 mirror-duo-1@mirror-assembly\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  EXPECT_EQ(text.find("mirror-block-4"), std::string::npos) << "the hidden block takes no part";
+}
+
+}  // namespace halvory::test
