@@ -120,6 +120,7 @@ public:
     {
         return real->ICreateBodyFromDocument(doc, r1, r2, c, s, w, r, r3, b);
     }
+    HRESULT ICreatePlanarSheet(const double* v, IBody2** b) override { return real->ICreatePlanarSheet(v, b); }
 };
 
 ComPtr<RecordingModeler> NewRecorder() { return ComPtr<RecordingModeler>::Attach(new RecordingModeler); }

@@ -131,6 +131,7 @@ public:
     {
         return real->ICreateBodyFromDocument(doc, r1, r2, c, s, w, r, r3, b);
     }
+    HRESULT ICreatePlanarSheet(const double* v, IBody2** b) override { return real->ICreatePlanarSheet(v, b); }
 };
 
 class MILSilhouetteTest : public MilWrapperTest {

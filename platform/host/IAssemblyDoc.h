@@ -40,4 +40,7 @@ struct IAssemblyDoc : IUnknown {
   // Resolves them all (1 to 4, 3 to 2). With warnUser the user is asked first; *status 0 when
   // they were resolved (or there were none), 1 when the user declined.
   virtual HRESULT ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, long* status) = 0;
+  // The box of the bodies of the shown components, placed in the assembly: minimum x, y, z,
+  // then maximum. options 0 (the only one); E_FAIL when no body is shown.
+  virtual HRESULT GetBox(long options, double* box6) = 0;
 };

@@ -9,6 +9,7 @@ struct IFeature;
 struct IConfiguration;
 struct IConfigurationManager;
 struct IFeatureManager;
+struct IMassProperty;
 struct IModelDocExtension;
 struct ISelectionMgr;
 struct IAnnotation;
@@ -198,6 +199,8 @@ struct IModelDocExtension : IUnknown {
   virtual HRESULT GetMaterialPropertyValues(long configurationOption, BSTR configuration, double* values9) = 0;
   virtual HRESULT SetMaterialPropertyValues(const double* values9, long configurationOption, BSTR configuration) = 0;
   virtual HRESULT RemoveMaterialProperty(long configurationOption, BSTR configuration) = 0;
+  // A new mass-property object (IMassProperty.h) measuring no body yet.
+  virtual HRESULT CreateMassProperty(IMassProperty** properties) = 0;
 };
 
 struct IConfigurationManager : IUnknown {

@@ -117,4 +117,9 @@ struct IModeler : IUnknown {
                                           VARIANT_BOOL closed, VARIANT_BOOL solid, double weight,
                                           VARIANT_BOOL ruled, VARIANT_BOOL reserved3,
                                           IBody2** body) = 0;
+  // A planar surface bounded as a rectangle, handed out as a sheet body of one face: values 0..2
+  // the root (its centre), 3..5 the normal, 6 and 7 how far it reaches from the root on either
+  // side along its first and second direction (both positive), 8 reserved (0). The first
+  // direction is the normal's cross product with the model axis least along the normal.
+  virtual HRESULT ICreatePlanarSheet(const double* values9, IBody2** sheet) = 0;
 };

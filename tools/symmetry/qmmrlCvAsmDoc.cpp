@@ -1,5 +1,7 @@
 #include "tools/symmetry/qmmrlCvAsmDoc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "framework/BstrArg.h"
@@ -8,7 +10,17 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IMathUtility.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IModeler.h"
+#include "platform/host/IRefGeometry.h"
+#include "platform/host/IVertex.h"
+#include "tools/symmetry/qmmrlMirelleAsm.h"
+#include "tools/symmetry/qmmrlProgress.h"
+#include "ui/qmMultiProgressDlg.h"
 #include "platform/mfc/UserAgent.h"
 #include "tools/symmetry/qmmrlApp.h"
 #include "ui/ResourceStrings.h"
@@ -18,12 +30,79 @@ namespace {
 constexpr int kStrTooFewBodies = 411;
 constexpr int kStrManyBodies = 409;
 constexpr int kManyBodies = 50;
+constexpr int kStrAsmNoPlane = 355;
+constexpr int kStrAsmNoFaces = 381;
+constexpr int kStrAsmNoPoints = 382;
+constexpr int kStrAsmPreparing = 400;
+
+void ShowAssemblyMessage(int id) {
+  ICorvane* app = g_pToolApp ? g_pToolApp->GetCorvaneApp() : nullptr;
+  long answer = 4;
+  if (app) app->SendMsgToUser2(BstrArg(LoadResString(id)), 2, 2, &answer);
+}
+
+bool PointOf(IVertex* vertex, double xyz[3]) { return vertex && SUCCEEDED(vertex->IGetPoint(xyz)); }
 
 }  // namespace
 
 qmmrlCvAsmDoc::qmmrlCvAsmDoc(IModelDoc* doc) : CCvAssemblyDoc(doc, true) {}
 
-qmmrlCvAsmDoc::~qmmrlCvAsmDoc() = default;
+const double qmmrlCvAsmDoc::kNeutralAppearance[9] = {202.0 / 255, 209.0 / 255, 238.0 / 255, 1.0, 1.0, 0.8, 0.3125,
+                                                     0.0, 0.0};
+
+qmmrlCvAsmDoc::~qmmrlCvAsmDoc() {
+  if (m_bAppearanceReplaced) {
+    if (IModelDoc2* doc = GetModelDoc2()) {
+      IModelDocExtension* extension = nullptr;
+      doc->GetExtension(&extension);
+      if (extension) {
+        extension->SetMaterialPropertyValues(m_savedAppearance, 1, nullptr);
+        extension->Release();
+      }
+      doc->Release();
+    }
+    m_bAppearanceReplaced = false;
+    RefreshDisplay();
+  }
+  if (m_pTemporarySurface) m_pTemporarySurface->Release();
+  m_pTemporarySurface = nullptr;
+}
+
+void qmmrlCvAsmDoc::ReleaseReferences() {
+  if (m_pTemporarySurface) m_pTemporarySurface->Release();
+  m_pTemporarySurface = nullptr;
+  qmmrlDoc::ReleaseReferences();
+}
+
+bool qmmrlCvAsmDoc::GetAssemblyBox(double box[6]) {
+  IModelDoc* host = GetModelDoc();
+  IAssemblyDoc* assembly = nullptr;
+  if (host) host->QueryInterface(IID_OF(IAssemblyDoc), reinterpret_cast<void**>(&assembly));
+  if (!assembly) return false;
+  const bool ok = SUCCEEDED(assembly->GetBox(0, box));
+  assembly->Release();
+  return ok;
+}
+
+void qmmrlCvAsmDoc::ShowNeutralAppearance() {
+  // Saved once: a later check would otherwise save the neutral look as the assembly's own.
+  if (m_bAppearanceReplaced) return;
+  IModelDoc2* doc = GetModelDoc2();
+  if (!doc) return;
+  IModelDocExtension* extension = nullptr;
+  doc->GetExtension(&extension);
+  doc->Release();
+  if (!extension) return;
+  double values[9];
+  std::fill(values, values + 9, -1.0);
+  extension->GetMaterialPropertyValues(1, nullptr, values);
+  const bool own = std::any_of(values, values + 9, [](double v) { return v != -1.0; });
+  if (own && SUCCEEDED(extension->SetMaterialPropertyValues(kNeutralAppearance, 1, nullptr))) {
+    std::copy(values, values + 9, m_savedAppearance);
+    m_bAppearanceReplaced = true;
+  }
+  extension->Release();
+}
 
 void qmmrlCvAsmDoc::Start() {
   CResHandleScope scope;
@@ -78,10 +157,124 @@ void qmmrlCvAsmDoc::Start() {
   qmmrlDoc::Start();
 }
 
-// The assembly check comes with the symmetry engine; until then a check finds nothing.
-bool qmmrlCvAsmDoc::RunCheck() { return false; }
+bool qmmrlCvAsmDoc::RunCheck() {
+  CResHandleScope scope;
+  m_selections.ResolveReference();
+  IFeature* reference = m_selections.GetReferenceFeature();
+  if (reference) reference->AddRef();
+  if (m_pReferenceEntity) m_pReferenceEntity->Release();
+  m_pReferenceEntity = reference;
+  if (!m_pReferenceEntity) {
+    const int definedBy = g_pToolApp && g_pToolApp->GetSettings() ? g_pToolApp->GetSettings()->DefinedBy : 0;
+    ShowAssemblyMessage(definedBy == kReferencePlane      ? kStrAsmNoPlane
+                        : definedBy == kReferenceTwoFaces ? kStrAsmNoFaces
+                                                          : kStrAsmNoPoints);
+    return false;
+  }
+  int weights[kCheckProgressSteps];
+  std::copy(kCheckProgressWeights, kCheckProgressWeights + kCheckProgressSteps, weights);
+  qmMultiProgressIndicator progress(kCheckProgressSteps, weights);
+  if (!ReportCheckProgress(0, 0, LoadResString(kStrAsmPreparing)) || !ReportCheckProgress(1, 0, CString()))
+    return false;
+  if (!PrepareReferenceSurface()) {
+    m_bHasResults = false;
+    return false;
+  }
+  if (!ReportCheckProgress(1, 100, CString()) || !ReportCheckProgress(2, 0, CString())) return false;
+  BuildMirrorTransform();
+  if (!ReportCheckProgress(2, 100, CString())) return false;
+  if (!m_pReferenceFace || !m_pMirrorTransform) return false;
+  ShowNeutralAppearance();
+  bool result = false;
+  {
+    qmmrlMirelleAsm engine(m_pReferenceFace, m_pMirrorTransform);
+    result = engine.Check();
+    if (m_pHostDoc) m_pHostDoc->GraphicsRedraw2();
+  }
+  m_bHasResults = result;
+  return result;
+}
 
-bool qmmrlCvAsmDoc::PrepareReferenceSurface() { return false; }
+bool qmmrlCvAsmDoc::PrepareReferenceSurface() {
+  IRefPlane* plane = m_selections.GetReferencePlane();
+  if (!m_pReferenceEntity || !plane) return false;
+  double box[6];
+  if (!GetAssemblyBox(box)) return false;
+  const double extent = MaxAbsComponent(std::fabs(box[3] - box[0]), std::fabs(box[4] - box[1]), std::fabs(box[5] - box[2]));
+  double values[9] = {0, 0, 0, 0, 0, 0, extent, extent, 0};
+  if (FAILED(plane->GetPlaneGeometry(values, values + 3)) || !(extent > 0)) return false;
+  ICorvane* app = g_pToolApp ? g_pToolApp->GetCorvaneApp() : nullptr;
+  IModeler* modeller = nullptr;
+  if (app) app->GetModeler(&modeller);
+  if (!modeller) return false;
+  if (m_pTemporarySurface) m_pTemporarySurface->Release();
+  m_pTemporarySurface = nullptr;
+  modeller->ICreatePlanarSheet(values, &m_pTemporarySurface);
+  modeller->Release();
+  if (!m_pTemporarySurface) return false;
+  IFace2* face = nullptr;
+  m_pTemporarySurface->IGetFirstFace(&face);
+  SetReferenceFace(face);
+  return face != nullptr;
+}
+
+void qmmrlCvAsmDoc::BuildMirrorTransform() {
+  if (!m_pReferenceFace || !m_pHostDoc) return;
+  long count = 0;
+  m_pReferenceFace->GetEdgeCount(&count);
+  if (count < 2) return;
+  std::vector<IEdge*> edges(size_t(count), nullptr);
+  m_pReferenceFace->GetEdges(count, edges.data());
+  IVertex* corner = nullptr;
+  if (edges[0]) edges[0]->IGetEndVertex(&corner);
+  // The first of edges 2 to 4 that meets the first edge at its end vertex, and its far end.
+  IVertex* far = nullptr;
+  for (size_t i = 1; corner && i < edges.size() && i < 4 && !far; ++i) {
+    if (!edges[i]) continue;
+    IVertex* start = nullptr;
+    IVertex* end = nullptr;
+    edges[i]->IGetStartVertex(&start);
+    edges[i]->IGetEndVertex(&end);
+    if (start == corner) std::swap(far, end);
+    else if (end == corner) std::swap(far, start);
+    if (start) start->Release();
+    if (end) end->Release();
+  }
+  IVertex* first = nullptr;
+  if (edges[0]) edges[0]->IGetStartVertex(&first);
+  double origin[3], a[3], b[3];
+  const bool found = PointOf(corner, origin) && PointOf(first, a) && PointOf(far, b);
+  for (IEdge* edge : edges)
+    if (edge) edge->Release();
+  for (IVertex* v : {corner, first, far})
+    if (v) v->Release();
+  if (!found) return;
+  // x away from the corner along the first edge, y along the second, z = x cross y.
+  double x[3], y[3];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = a[i] - origin[i];
+    y[i] = b[i] - origin[i];
+  }
+  auto normalise = [](double v[3]) {
+    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(n > 0)) return false;
+    for (int i = 0; i < 3; ++i) v[i] /= n;
+    return true;
+  };
+  if (!normalise(x)) return;
+  const double along = x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+  for (int i = 0; i < 3; ++i) y[i] -= along * x[i];
+  if (!normalise(y)) return;
+  const double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  const double values[16] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2],
+                             origin[0], origin[1], origin[2], 1.0, 0, 0, 0};
+  for (IUnknown** held : {reinterpret_cast<IUnknown**>(&m_pMathUtility), reinterpret_cast<IUnknown**>(&m_pMirrorTransform)}) {
+    if (*held) (*held)->Release();
+    *held = nullptr;
+  }
+  if (ICorvane* app = g_pToolApp ? g_pToolApp->GetCorvaneApp() : nullptr) app->GetMathUtility(&m_pMathUtility);
+  if (m_pMathUtility) m_pMathUtility->CreateTransform(values, &m_pMirrorTransform);
+}
 
 int qmmrlCvAsmDoc::RecordBodyStates() {
   if (!m_pHostDoc) return 0;

@@ -17,6 +17,24 @@ class qmmrlCvAsmDoc : public CCvAssemblyDoc, public qmmrlDoc {
   int RecordBodyStates() override;
   int GetBodies(QMFpArray<IBody2*>& list) override;
   bool PrepareReferenceSurface() override;
+  // The frame of the reference face's corner (its first edge the x axis, the edge meeting it at
+  // its end the y axis), made with the maths service: nothing is added to the assembly.
+  void BuildMirrorTransform() override;
+  void ReleaseReferences() override;
+  // The box of the assembly's shown bodies (minimum x, y, z, then maximum).
+  bool GetAssemblyBox(double box[6]);
+  // The neutral look the assembly shows while its page is open: the assembly's own appearance
+  // is saved the first time only and written back when the wrapper goes.
+  static const double kNeutralAppearance[9];
+  bool IsAppearanceReplaced() const { return m_bAppearanceReplaced; }
+  IBody2* GetTemporarySurface() const { return m_pTemporarySurface; }
   // A new selection.
   int OnAssemblyEvent5() override { return OnSelectionChange(); }
+
+ private:
+  void ShowNeutralAppearance();
+
+  IBody2* m_pTemporarySurface = nullptr;
+  double m_savedAppearance[9] = {};
+  bool m_bAppearanceReplaced = false;
 };

@@ -419,6 +419,7 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT GetMaterialPropertyValues(long configurationOption, BSTR configuration, double* values9) override;
   HRESULT SetMaterialPropertyValues(const double* values9, long configurationOption, BSTR configuration) override;
   HRESULT RemoveMaterialProperty(long configurationOption, BSTR configuration) override;
+  HRESULT CreateMassProperty(IMassProperty** properties) override;  // HostMassProperty.cpp
 
  private:
   bool m_displayDecals = true;
@@ -795,6 +796,7 @@ class HostDocument final
                            IComponentPlacement** placement) override;
   HRESULT GetLightWeightComponentCount(long* count) override;  // HostReferenceGeometry.cpp
   HRESULT ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, long* status) override;
+  HRESULT GetBox(long options, double* box6) override;  // HostAssemblyBox.cpp
 
   // --- IDrawingDoc ---
   HRESULT GetSheetCount(long* count) override;

@@ -561,8 +561,24 @@ HRESULT BodyObj::GetExtremePoint(double dx, double dy, double dz, double* x, dou
         BRepBuilderAPI_MakeFace(gp_Pln(planeRoot, gp_Dir(d)), -4 * r, 4 * r, -4 * r, 4 * r);
     BRepExtrema_DistShapeShape dist(shape(), plane);
     if (!dist.IsDone() || dist.NbSolution() < 1) return false;
+    // Where a flat or straight part of the body lies farthest, every point of it is: the lowest
+    // in x, then y, then z is answered, so that a body and its copy, wherever their topology
+    // starts, answer the same point.
+    auto before = [](const gp_Pnt& a, const gp_Pnt& b) {
+      constexpr double kTie = 1e-9;
+      if (std::fabs(a.X() - b.X()) > kTie) return a.X() < b.X();
+      if (std::fabs(a.Y() - b.Y()) > kTie) return a.Y() < b.Y();
+      return a.Z() < b.Z() - kTie;
+    };
     best = dist.PointOnShape1(1);
     vertex = dist.SupportTypeShape1(1) == BRepExtrema_IsVertex;
+    for (int i = 2; i <= dist.NbSolution(); ++i) {
+      const gp_Pnt p = dist.PointOnShape1(i);
+      if (before(p, best)) {
+        best = p;
+        vertex = dist.SupportTypeShape1(i) == BRepExtrema_IsVertex;
+      }
+    }
     return true;
   });
   if (!ok) return E_FAIL;

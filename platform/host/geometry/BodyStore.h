@@ -98,6 +98,12 @@ HRESULT PolygonSheet(const std::vector<double>& points, IBody2** sheet);
 // another count, a degenerate matrix or a scale <= 0.
 HRESULT TransformedCopy(IBody2* body, const double* xform, int count, IBody2** moved);
 
+// Mass properties of solid bodies together at density 1: the centre of mass, the principal axes
+// of inertia about it (three unit vectors, axes9[3k..3k+2] for axis k, ordered by rising
+// principal moment, right-handed) and the moments. E_INVALIDARG for a body that is not a solid of
+// this host, E_FAIL when nothing can be measured.
+HRESULT PrincipalAxes(IBody2* const* bodies, long count, double* centre3, double* axes9, double* moments3);
+
 // The solids of a body as bodies of their own, in the shape's order, each face keeping its
 // tag; a body of at most one solid answers itself.
 HRESULT SplitSolids(IBody2* body, std::vector<com::ComPtr<IBody2>>* pieces);

@@ -7,6 +7,8 @@
 #include <Precision.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <Geom_Plane.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <gp_Ax3.hxx>
 #include <ShapeFix_Face.hxx>
 
 #include "platform/host/geometry/HostGeometry.h"
@@ -274,6 +276,29 @@ class Modeler final : public com::ComObject<IModeler> {
     if (!ToDir(normal, n)) return E_INVALIDARG;
     Handle(Geom_Plane) plane = new Geom_Plane(gp_Pnt(root[0], root[1], root[2]), n);
     *surface = NewSurface(plane, kNoRange, kNoRange, kNoRange, kNoRange);
+    return S_OK;
+  }
+  HRESULT ICreatePlanarSheet(const double* values, IBody2** sheet) override {
+    HOST_REQUEST("IModeler::ICreatePlanarSheet");
+    if (!values || !sheet) return E_POINTER;
+    *sheet = nullptr;
+    gp_Dir n;
+    if (!ToDir(values + 3, n)) return E_INVALIDARG;
+    const double du = values[6], dv = values[7];
+    if (!(du > 0) || !(dv > 0) || !std::isfinite(du) || !std::isfinite(dv)) return E_INVALIDARG;
+    // The model axis least along the normal gives the first direction.
+    const double ax = std::fabs(n.X()), ay = std::fabs(n.Y()), az = std::fabs(n.Z());
+    const gp_Dir axis = ax <= ay && ax <= az ? gp::DX() : ay <= az ? gp::DY() : gp::DZ();
+    const gp_Dir first = n.Crossed(axis);
+    const gp_Ax3 frame(gp_Pnt(values[0], values[1], values[2]), n, first);
+    Handle(Geom_Plane) plane = new Geom_Plane(frame);
+    TopoDS_Face face;
+    if (!Guarded([&] {
+          face = BRepBuilderAPI_MakeFace(plane, -du, du, -dv, dv, Precision::Confusion()).Face();
+          return !face.IsNull();
+        }))
+      return E_FAIL;
+    *sheet = BodyObj::Create(face, true);
     return S_OK;
   }
   HRESULT ICreateBsplineCurve(const std::int32_t* header, const double* knots, const double* values,

@@ -1,4 +1,8 @@
 // Volumes, areas, lengths, boxes and the mass-property layout on bodies with known answers.
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Ax2.hxx>
+
 #include <cmath>
 #include <functional>
 
@@ -145,6 +149,28 @@ TEST(ExtremePoint, FarthestPointAlongADirection) {
   EXPECT_NEAR(z, 3, 1e-7);
   EXPECT_EQ(flag, 1) << "the corner is a vertex";
   EXPECT_EQ(box->GetExtremePoint(0, 0, 0, &x, &y, &z, &flag), E_INVALIDARG);
+}
+
+TEST(BodyMeasures, AFlatExtremeAnswersItsLowestCornerWhateverTheTopology) {
+  // A box and the same box mirrored twice (its faces and vertices in another order) answer the
+  // same point along each axis, where a whole face lies farthest.
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-1, -2, -3), 2, 4, 6).Shape();
+  gp_Trsf flip;
+  flip.SetMirror(gp_Ax2(gp::Origin(), gp::DX()));
+  const TopoDS_Shape flipped = BRepBuilderAPI_Transform(BRepBuilderAPI_Transform(box, flip, true).Shape(),
+                                                        flip, true).Shape();
+  ComPtr<IBody2> a = BodyOf(box), b = BodyOf(flipped);
+  const double directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const auto& d : directions) {
+    double pa[3], pb[3];
+    long flag = 0;
+    ASSERT_EQ(a->GetExtremePoint(d[0], d[1], d[2], &pa[0], &pa[1], &pa[2], &flag), S_OK);
+    ASSERT_EQ(b->GetExtremePoint(d[0], d[1], d[2], &pb[0], &pb[1], &pb[2], &flag), S_OK);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pa[i], pb[i], 1e-9) << d[0] << d[1] << d[2];
+    // The lowest corner of the farthest face.
+    const double expected[3] = {d[0] > 0 ? 1.0 : -1.0, d[1] > 0 ? 2.0 : -2.0, d[2] > 0 ? 3.0 : -3.0};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pa[i], expected[i], 1e-9);
+  }
 }
 
 }  // namespace

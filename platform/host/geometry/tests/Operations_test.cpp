@@ -512,3 +512,41 @@ TEST(BodyFromTopology, SquareAndDiscSheetsFromTables) {
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+TEST(PlanarSheet, ARectangleAboutTheRootSquareToTheNormal) {
+  ComPtr<IModeler> modeler;
+  ASSERT_EQ(platform::CreateModeler(modeler.Put()), S_OK);
+  struct Case {
+    double values[9];
+    double box[6];
+  };
+  // The first direction is the normal crossed with the model axis least along it.
+  const Case cases[] = {
+      {{1, 2, 3, 1, 0, 0, 2, 3, 0}, {1, -1, 1, 1, 5, 5}},   // x: y least along, first z, second y
+      {{0, 0, 0, 0, 0, 1, 1, 2, 0}, {-2, -1, 0, 2, 1, 0}},  // z: x least along, first y, second x
+  };
+  for (const Case& c : cases) {
+    ComPtr<IBody2> sheet;
+    ASSERT_EQ(modeler->ICreatePlanarSheet(c.values, sheet.Put()), S_OK);
+    long faces = 0, type = -1;
+    sheet->GetFaceCount(&faces);
+    sheet->GetType(&type);
+    EXPECT_EQ(faces, 1);
+    EXPECT_EQ(type, HOST_BODY_SHEET);
+    double box[6];
+    ASSERT_EQ(sheet->IGetBodyBox(box), S_OK);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], c.box[i], 1e-6) << i;
+  }
+  const double zeroNormal[9] = {0, 0, 0, 0, 0, 0, 1, 1, 0};
+  const double noSize[9] = {0, 0, 0, 0, 0, 1, 0, 1, 0};
+  ComPtr<IBody2> none;
+  EXPECT_EQ(modeler->ICreatePlanarSheet(zeroNormal, none.Put()), E_INVALIDARG);
+  EXPECT_EQ(modeler->ICreatePlanarSheet(noSize, none.Put()), E_INVALIDARG);
+  EXPECT_FALSE(none);
+}
+
+}  // namespace
+}  // namespace halvory::test

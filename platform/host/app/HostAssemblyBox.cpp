@@ -1,0 +1,52 @@
+// The box of an assembly: the bodies of its shown components, placed.
+#include <algorithm>
+#include <vector>
+
+#include "platform/host/IBody2.h"
+#include "platform/host/IComponent2.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRequest.h"
+
+namespace halvory::host {
+
+HRESULT HostDocument::GetBox(long options, double* box6) {
+  HOST_REQUEST("IAssemblyDoc::GetBox");
+  if (!box6) return E_POINTER;
+  if (m_closed) return E_UNEXPECTED;
+  if (m_model.type != kDocAssembly || options != 0) return E_INVALIDARG;
+  long count = 0;
+  GetComponentCount(VARIANT_FALSE, &count);
+  std::vector<IComponent2*> components(size_t(std::max(0L, count)), nullptr);
+  if (count > 0) GetComponents(VARIANT_FALSE, count, components.data());
+  double box[6] = {0, 0, 0, 0, 0, 0};
+  bool any = false;
+  for (IComponent2* c : components) {
+    if (!c) continue;
+    VARIANT_BOOL hidden = VARIANT_FALSE;
+    c->IsHidden(VARIANT_TRUE, &hidden);
+    ComPtr<IComponentBodies> placed;
+    if (!hidden) c->QueryInterface(IID_OF(IComponentBodies), reinterpret_cast<void**>(placed.Put()));
+    ComPtr<IEnumBodies2> bodies;
+    if (placed) placed->EnumBodies(-1, bodies.Put());
+    IBody2* body = nullptr;
+    long got = 0;
+    while (bodies && bodies->Next(1, &body, &got) == S_OK && got == 1 && body) {
+      double b[6];
+      if (SUCCEEDED(body->IGetBodyBox(b))) {
+        for (int i = 0; i < 3; ++i) {
+          box[i] = any ? std::min(box[i], b[i]) : b[i];
+          box[i + 3] = any ? std::max(box[i + 3], b[i + 3]) : b[i + 3];
+        }
+        any = true;
+      }
+      body->Release();
+      body = nullptr;
+    }
+    c->Release();
+  }
+  if (!any) return E_FAIL;
+  std::copy(box, box + 6, box6);
+  return S_OK;
+}
+
+}  // namespace halvory::host
