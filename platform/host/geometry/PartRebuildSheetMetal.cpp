@@ -735,6 +735,24 @@ void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
   SheetPiece before = flat, after = flat;
   before.length = start;
   after.length = flat.length - start - zone;
+  if (jog && step.Number("FixedProjectedLength") != 0) {
+    // The part beyond keeps its place along the flat: the jog takes only as much of the flat
+    // as it spans along it, the part beyond gets the rest of its material back.
+    Vec2 p{0, 0}, d{1, 0};
+    for (const SheetPiece& piece : inserted) {
+      if (piece.angle == 0) {
+        p = p + d * piece.length;
+        continue;
+      }
+      const Vec2 c = p + Left(d) * BendCentre(sheet, piece);
+      p = c + Turned(p - c, BendTurn(piece));
+      d = Turned(d, BendTurn(piece));
+    }
+    const double spanned = p.x;
+    if (forward) after.length = flat.length - start - spanned;
+    else before.length = start + zone - spanned;
+    if (!(after.length > 1e-9) || !(before.length > 1e-9)) throw StepFailure{kRebuildFailed};
+  }
   for (SheetPiece& p : inserted)
     if (p.angle != 0) p.place = sheet.bendsMade++;
   std::vector<SheetPiece> pieces{before};

@@ -210,7 +210,22 @@ TEST(PartRebuildSheetExtents, EdgeFlangesAndJogsEndAtTheFaceTheyName) {
   for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
   // The last end moved up by the offset.
   RebuildOutcome plain = Rebuild({shelfBlock, Sheet(), base});
-  EXPECT_NEAR(a[4], TagBox(plain.body.Get(), FeatureFaceTag(3, 5))[4] + 0.01, 1e-9);
+  const auto plainEnd = TagBox(plain.body.Get(), FeatureFaceTag(3, 5));
+  EXPECT_NEAR(a[4], plainEnd[4] + 0.01, 1e-9);
+  // With its projected length fixed the part beyond keeps its place along the flat: the
+  // upright stays at x = 50 mm. Its two quarter bends span 2r + t along the flat, its middle
+  // flat is the offset less that; the rest of the flat is kept.
+  RebuildOutcome fixed = Rebuild({Sheet(), base, Step(4, "Jog", {{"Angle", kPi / 2}, {"Offset", 0.01}, {"FixedProjectedLength", 1}}, {&line}, {onFlat})});
+  ASSERT_TRUE(fixed.body);
+  EXPECT_EQ(fixed.errors.back(), platform::kRebuildOk);
+  const auto fixedEnd = TagBox(fixed.body.Get(), FeatureFaceTag(3, 5));
+  EXPECT_NEAR(fixedEnd[0], plainEnd[0], 1e-9);
+  EXPECT_NEAR(fixedEnd[3], plainEnd[3], 1e-9);
+  EXPECT_NEAR(fixedEnd[4], plainEnd[4] + 0.01, 1e-9);
+  const double span = 2 * kR + kT, ring = kPi / 4 * ((kR + kT) * (kR + kT) - kR * kR);
+  EXPECT_NEAR(Measured(fixed.body.Get()).volume, 0.04 * (kSection + kT * ((0.01 - span) - span) + 2 * ring), 1e-12);
+  // Without, the bends take their developed length from the flat and the upright moves back.
+  EXPECT_LT(a[3], plainEnd[3] - 1e-4);
 }
 
 TEST(PartRebuildSheetExtents, SketchedBendsPutTheOuterOrInnerFaceThroughTheLine) {
