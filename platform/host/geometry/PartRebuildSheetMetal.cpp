@@ -115,6 +115,14 @@ void BaseFlange(State& st, const RebuildStep& step) {
     TagMap tags;
     AddTags(tags, prism.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
     AddTags(tags, prism.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
+    // The plate's sides carry the tags of the profile segments they were made from.
+    for (TopExp_Explorer ex(profile, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const gp_Pnt mid = EdgeMid(TopoDS::Edge(ex.Current()));
+      for (const SketchSegmentData* seg : lines)
+        if (EdgeMid(SegmentEdge(f, *seg)).Distance(mid) < kPointTolerance)
+          for (TopTools_ListIteratorOfListOfShape g(prism.Generated(ex.Current())); g.More(); g.Next())
+            AddTags(tags, g.Value(), FeatureFaceTag(step.id, kTagSegment + std::uint32_t(seg->id)));
+    }
     Combine(st, prism.Shape(), tags, false, step.id);
     sheet.made = true;
     sheet.baseId = step.id;
@@ -811,7 +819,7 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "FlatPattern") Flatten(st, step);
   else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
   else if (step.type == "Jog") BendOnFlat(st, step, true);
-  else if (step.type == "SMMiteredFlange") throw StepFailure{kRebuildUnsupported};  // kept, not made
+  else if (step.type == "SMMiteredFlange") MiterFlange(st, step);
 }
 
 }  // namespace partrebuild
