@@ -350,3 +350,47 @@ TEST(PartRebuildSheetExtents, MiterFlangesRunAlongTheEdgesAndMeetMitred) {
 
 }  // namespace sheetextents
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace sheetextents {
+
+// Tear-drop and rolled hems along the edge of the L's upright end: a bend of their angle about
+// their radius, a tear drop then its flat; the flat pattern unrolls the bend by the K-factor.
+TEST(PartRebuildSheetExtents, TearDropAndRolledHemsTurnByTheirAngle) {
+  const RebuildStep base = Base({{"Depth", 0.04}});
+  const EntityReference edge = EdgeRef(FeatureFaceTag(3, 5), FeatureFaceTag(3, platform::kTagSegment + 2), 0);
+  struct Case {
+    const char* name;
+    long type;
+    double angle, radius, length;
+  };
+  const Case cases[] = {
+      {"tear drop", 2, 200 * kPi / 180, 0.004, 0.01},
+      {"rolled", 3, 1.5 * kPi, 0.004, 0.0},
+      {"rolled a little", 3, kPi / 3, 0.002, 0.0},
+  };
+  const double developedBase = kPi / 2 * (kR + kK * kT), flats = 0.08 - 2 * (kR + kT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RebuildStep hem = Step(4, "Hem", {{"HemType", double(c.type)}, {"Angle", c.angle}, {"Radius", c.radius}, {"Length", 0.01}}, {}, {edge});
+    RebuildOutcome out = Rebuild({Sheet(), base, hem});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    const double ring = c.angle / 2 * ((c.radius + kT) * (c.radius + kT) - c.radius * c.radius);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, 0.04 * (kSection + ring + kT * c.length), 1e-12);
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    RebuildOutcome flat = Rebuild({Sheet(), base, hem, Step(5, "FlatPattern", {{"Flattened", 1}})});
+    ASSERT_TRUE(flat.body);
+    EXPECT_EQ(flat.errors.back(), platform::kRebuildOk);
+    const double developed = c.angle * (c.radius + kK * kT);
+    EXPECT_NEAR(Measured(flat.body.Get()).volume, 0.04 * kT * (flats + developedBase + developed + c.length), 1e-12);
+  }
+  // A full turn or more cannot be rolled.
+  EXPECT_EQ(Rebuild({Sheet(), base, Step(4, "Hem", {{"HemType", 3}, {"Angle", 2 * kPi}, {"Radius", 0.004}}, {}, {edge})}).errors.back(),
+            platform::kRebuildFailed);
+}
+
+}  // namespace sheetextents
+}  // namespace halvory::test

@@ -417,7 +417,8 @@ TEST(PartRebuildSheetMetal, RefusedHemsLeaveTheSheetAsItWas) {
     long error;
   };
   const std::vector<Case> cases = {
-      {"a tear-drop hem is not made", HemStep(2, 0.01, 0.0, 1, 0), platform::kRebuildUnsupported},
+      {"a double hem is not made", HemStep(4, 0.01, 0.0, 1, 0), platform::kRebuildUnsupported},
+      {"a tear-drop hem without a radius", HemStep(2, 0.01, 0.0, 1, 0), platform::kRebuildFailed},
       {"an edge along the sheet, no end face",
        Step(3, "Hem", {{"HemType", 1}, {"Length", 0.01}}, {},
             {EdgeRef(FeatureFaceTag(2, platform::kTagSegment + 3), FeatureFaceTag(2, platform::kTagStartCap))}),
