@@ -333,9 +333,33 @@ TEST(PartRebuildSheetExtents, MiterFlangesRunAlongTheEdgesAndMeetMitred) {
     const auto end = TagBox(out.body.Get(), FeatureFaceTag(4, 0x80));
     EXPECT_NEAR(end[5], kT + kR + flat, 1e-9);
   }
+  // Within the edges: the plate cut back so that the flats' outer (material inside) or inner
+  // (material outside) faces lie where its sides were; the flanges as long as the cut edges.
+  for (long position : {1L, 2L}) {
+    SCOPED_TRACE(position);
+    const double back = position == 1 ? kR + kT : kR;
+    const double w = 0.1 - 2 * back, h = 0.06 - 2 * back;
+    RebuildStep step = miter({side(1), side(2), side(3), side(4)}, {{"GapDistance", 0}});
+    for (auto& [name, value] : step.numbers)
+      if (name == "Position") value = double(position);
+    RebuildOutcome out = Rebuild({Sheet(), plate, step});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, w * h * kT + section * 2 * (w + h) + 8 * pastCorner, 1e-11);
+    double box[6] = {};
+    out.body->IGetBodyBox(box);
+    const double outside = position == 1 ? 0.0 : kT;
+    EXPECT_NEAR(box[0], -outside, 1e-9);
+    EXPECT_NEAR(box[3], 0.1 + outside, 1e-9);
+    EXPECT_NEAR(box[1], -outside, 1e-9);
+    EXPECT_NEAR(box[4], 0.06 + outside, 1e-9);
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+  }
   // Refused: another position, edges that do not meet, an edge between two broad faces.
   const Case refused[] = {
-      {"material inside", Step(4, "SMMiteredFlange", {{"Position", 1}}, {&profile}, {side(1)}), platform::kRebuildUnsupported},
+      {"bend from the virtual sharp", Step(4, "SMMiteredFlange", {{"Position", 4}}, {&profile}, {side(1)}), platform::kRebuildUnsupported},
       {"edges apart", miter({side(1), side(3)}, {}), platform::kRebuildFailed},
       {"no side face", miter({EdgeRef(top, FeatureFaceTag(3, platform::kTagStartCap))}, {}), platform::kRebuildReferenceMissing},
   };
