@@ -1,8 +1,9 @@
 // Miter flanges: the first line of a profile sketch swept along a chain of straight edges of
 // the sheet, each edge between a face of the sheet and a side face as thick as the sheet. Each
-// edge's flange is bent off its side face (the bend outside the edge, inner radius the bend
-// radius) and carried on as a flat; where two edges of the chain meet, the two flanges run on
-// into the corner and are cut at the plane halving the corner, each the half gap short of it.
+// edge's flange is bent off its side face (inner radius the bend radius; the sheet cut back
+// first when the bend lies within the edges) and carried on as a flat; where two edges of the
+// chain meet, the two flanges run on into the corner and are cut at the plane halving the
+// corner, each the half gap short of it.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
