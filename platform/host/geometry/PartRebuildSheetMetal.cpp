@@ -93,7 +93,7 @@ void Defaults(State& st, const RebuildStep& step) {
 // bend whose inner face has the bend radius. A closed profile makes a plate of the thickness.
 // Solids made before it stay; a sheet apart from them is a body of its own.
 void BaseFlange(State& st, const RebuildStep& step) {
-  if (st.sheet.made) throw StepFailure{kRebuildUnsupported};  // one sheet per part
+  if (st.sheet.made) throw StepFailure{kRebuildUnsupported};  // the sheet before is kept aside first
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   const double t = step.Number("Thickness", st.sheet.thickness), r = step.Number("BendRadius", st.sheet.radius);
@@ -112,6 +112,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
     BRepPrimAPI_MakePrism prism(profile, gp_Vec(f.normal) * t);
     prism.Build();
     if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
+    RequireApart(st, prism.Shape());
     TagMap tags;
     AddTags(tags, prism.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
     AddTags(tags, prism.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
@@ -226,6 +227,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   BRepPrimAPI_MakePrism prism(section.Face(), extrusion);
   prism.Build();
   if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
+  RequireApart(st, prism.Shape());
   TagMap tags;
   // The wire holds copies of the edges: find each by position.
   auto tagOfEdge = [&](const TopoDS_Edge& e) -> std::uint32_t {
@@ -825,14 +827,33 @@ bool IsSheetMetalType(const std::string& t) {
 
 void SheetMetal(State& st, const RebuildStep& step) {
   using namespace sheetmetal;
-  if (step.type == "SheetMetal") Defaults(st, step);
-  else if (step.type == "SMBaseFlange") BaseFlange(st, step);
-  else if (step.type == "EdgeFlange") EdgeFlange(st, step);
+  if (step.type == "SheetMetal") {
+    Defaults(st, step);
+    return;
+  }
+  if (step.type == "SMBaseFlange") {
+    // A second base flange makes a sheet of its own.
+    const bool aside = KeepSheetAside(st);
+    try {
+      BaseFlange(st, step);
+    } catch (const StepFailure&) {
+      if (aside) TakeSheetBack(st);
+      throw;
+    }
+    st.sheetOf[step.id] = step.id;
+    return;
+  }
+  if (step.type == "FlatPattern") {
+    EverySheet(st, Flatten, step);
+    return;
+  }
+  UseSheetOf(st, step);
+  if (step.type == "EdgeFlange") EdgeFlange(st, step);
   else if (step.type == "Hem") Hem(st, step);
-  else if (step.type == "FlatPattern") Flatten(st, step);
   else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
   else if (step.type == "Jog") BendOnFlat(st, step, true);
   else if (step.type == "SMMiteredFlange") MiterFlange(st, step);
+  if (st.sheet.made) st.sheetOf[step.id] = st.sheet.baseId;
 }
 
 }  // namespace partrebuild

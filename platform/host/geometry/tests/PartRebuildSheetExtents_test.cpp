@@ -418,3 +418,48 @@ TEST(PartRebuildSheetExtents, TearDropAndRolledHemsTurnByTheirAngle) {
 
 }  // namespace sheetextents
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace sheetextents {
+
+// A second base flange makes a second sheet beside the first: features work on the sheet their
+// reference lies on, and the flat pattern unrolls both.
+TEST(PartRebuildSheetExtents, ASecondBaseFlangeMakesASheetOfItsOwn) {
+  // The same L 100 mm further up z.
+  SketchData higher = LProfile();
+  higher.placement[11] = 0.1;
+  const RebuildStep first = Base({{"Depth", 0.04}});
+  RebuildStep second = Step(5, "SMBaseFlange", {{"Thickness", kT}, {"BendRadius", kR}, {"Depth", 0.03}}, {&higher});
+  // A flange 20 mm long off each sheet's last end, the first sheet's after the second sheet.
+  auto flange = [](long id, long base, double length) {
+    return Step(id, "EdgeFlange", {{"Angle", kPi / 2}, {"BendRadius", kR}, {"Length", length}}, {}, {FaceRef(FeatureFaceTag(base, 5))});
+  };
+  const double ring = kPi / 4 * ((kR + kT) * (kR + kT) - kR * kR), developed = kPi / 2 * (kR + kK * kT);
+  const double flats = 0.08 - 2 * (kR + kT);
+  RebuildOutcome out = Rebuild({Sheet(), first, second, flange(6, 3, 0.02), flange(7, 5, 0.01)});
+  ASSERT_TRUE(out.body);
+  EXPECT_EQ(out.errors, (std::vector<long>{0, 0, 0, 0, 0}));
+  EXPECT_NEAR(Measured(out.body.Get()).volume, 0.04 * (kSection + ring + kT * 0.02) + 0.03 * (kSection + ring + kT * 0.01), 1e-12);
+  // Each flange's far end lies off its own sheet.
+  const auto end6 = TagBox(out.body.Get(), FeatureFaceTag(6, 5)), end7 = TagBox(out.body.Get(), FeatureFaceTag(7, 5));
+  EXPECT_NEAR(end6[2], 0.0, 1e-9);
+  EXPECT_NEAR(end6[5], 0.04, 1e-9);
+  EXPECT_NEAR(end7[2], 0.1, 1e-9);
+  EXPECT_NEAR(end7[5], 0.13, 1e-9);
+  RebuildOutcome flat = Rebuild({Sheet(), first, second, flange(6, 3, 0.02), flange(7, 5, 0.01), Step(8, "FlatPattern", {{"Flattened", 1}})});
+  ASSERT_TRUE(flat.body);
+  EXPECT_EQ(flat.errors.back(), platform::kRebuildOk);
+  EXPECT_NEAR(Measured(flat.body.Get()).volume,
+              0.04 * kT * (flats + 2 * developed + 0.02) + 0.03 * kT * (flats + 2 * developed + 0.01), 1e-12);
+  // A second base flange that fails leaves the first sheet to work on.
+  RebuildStep broken = second;
+  for (auto& [name, value] : broken.numbers)
+    if (name == "Depth") value = 0;
+  RebuildOutcome kept = Rebuild({Sheet(), first, broken, flange(6, 3, 0.02)});
+  ASSERT_TRUE(kept.body);
+  EXPECT_EQ(kept.errors, (std::vector<long>{0, 0, platform::kRebuildFailed, 0}));
+  EXPECT_NEAR(Measured(kept.body.Get()).volume, 0.04 * (kSection + ring + kT * 0.02), 1e-12);
+}
+
+}  // namespace sheetextents
+}  // namespace halvory::test

@@ -311,7 +311,7 @@ TEST(PartRebuildSheetMetal, RefusedDefinitionsLeaveTheSheetAsItWas) {
                                      {FaceRef(FeatureFaceTag(2, platform::kTagSegment + 1))}), platform::kRebuildFailed},
       {"flange on a missing face", Flange(3, LastEnd(9), 0.02, pi / 2), platform::kRebuildReferenceMissing},
       {"flange folded flat back", Flange(3, LastEnd(2), 0.02, pi), platform::kRebuildFailed},
-      {"a second base flange", Base(), platform::kRebuildUnsupported},
+      {"a second base flange over the first", Base(), platform::kRebuildUnsupported},
   };
   const double volume = kW * (kT * kFlats + 2 * Ring(pi / 2));
   for (const Case& c : cases) {
