@@ -298,6 +298,7 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   }
   FillPatternContext(*m_doc, *f, context.kind);
   FillSheetMetalContext(*m_doc, *f, context.kind);
+  FillSheetCornerContext(*m_doc, *f, context.kind);
   // What the edge and face references name, on the body they were made on.
   if (IBody2* on = m_doc->BodyBefore(f->id))
     for (const auto& ref : f->references) {
