@@ -145,6 +145,9 @@ void Pattern(State& st, const RebuildStep& step);
 
 // Sheet metal (PartRebuildSheetMetal.cpp).
 bool IsSheetMetalType(const std::string& type);
+// Sheet-metal features the rebuild keeps with their values but does not make (rips, corners,
+// folds, unfolds, lofted bends): the part stays parametric, the feature reports it unmade.
+bool IsKeptSheetMetalType(const std::string& type);
 void SheetMetal(State& st, const RebuildStep& step);
 
 }  // namespace partrebuild
