@@ -654,7 +654,13 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       return;
     }
     if (parent && parent->typeName == "EdgeFlange") {
-      kind->inherited = {{"BendType", 0}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", NumberOf(*parent, "BendRadius", 0)},
+      // A flange on the default radius bends by the sheet-metal feature's.
+      const FeatureRecord* sheet = nullptr;
+      for (const FeatureRecord& g : doc.Model().features)
+        if (g.typeName == "SheetMetal" && !sheet) sheet = &g;
+      const bool useDefault = NumberOf(*parent, "UseDefaultRadius", 1) != 0;
+      const double radius = useDefault && sheet ? NumberOf(*sheet, "BendRadius", 0) : NumberOf(*parent, "BendRadius", 0);
+      kind->inherited = {{"BendType", 0}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", radius},
                          {"UseDefaultRadius", NumberOf(*parent, "UseDefaultRadius", 1)},
                          {"FlipDirection", NumberOf(*parent, "FlipDirection", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
