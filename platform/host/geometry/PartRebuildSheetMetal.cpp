@@ -97,11 +97,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   const double t = step.Number("Thickness", st.sheet.thickness), r = step.Number("BendRadius", st.sheet.radius);
-  const double depth = step.Number("Depth");
-  if (!(t > 0) || !(r >= 0) || !(depth > 0)) throw StepFailure{kRebuildFailed};
-  // Blind in one direction only.
-  if (step.Number("DirectionCount", 1) != 1 || step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
-  const gp_Vec extrusion = gp_Vec(f.normal) * (step.Number("ReverseDirection") != 0 ? -depth : depth);
+  if (!(t > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
   std::vector<const SketchSegmentData*> lines;
   for (const auto& s : sketch.segments)
     if (!s.construction && s.kind != kSegmentText) lines.push_back(&s);
@@ -110,7 +106,6 @@ void BaseFlange(State& st, const RebuildStep& step) {
   SheetState& sheet = st.sheet;
   sheet.thickness = t;
   sheet.radius = r;
-  sheet.width = depth;
   if (closed) {
     // A flat plate: the profile extruded by the thickness.
     TopoDS_Shape profile = BRepBuilderAPI_MakeFace(SketchWire(sketch), Standard_True).Shape();
@@ -126,6 +121,10 @@ void BaseFlange(State& st, const RebuildStep& step) {
     sheet.branched = true;  // a plate has no chain to unroll
     return;
   }
+  // The profile moves off its sketch plane by `shift` where the sheet runs to both sides of it.
+  gp_Vec shift, extrusion;
+  BaseFlangeExtent(st, step, f.origin, f.normal, shift, extrusion);
+  sheet.width = extrusion.Magnitude();
   // The chain of lines in order (each must start where the one before ends).
   std::vector<Vec2> pts;
   std::vector<long> ids;
@@ -161,7 +160,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   }
   // The sketch face and the face across the thickness, each from the first end to the last.
   const Vec2 offset0 = Left(dir[0]) * (side * t / f.scale), offsetN = Left(dir[n - 1]) * (side * t / f.scale);
-  auto P = [&](Vec2 p) { return At(f, p.x, p.y); };
+  auto P = [&](Vec2 p) { return At(f, p.x, p.y).Translated(shift); };
   struct Piece {
     TopoDS_Edge edge;
     std::uint32_t tag;
@@ -214,7 +213,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   TopoDS_Edge firstEnd = BRepBuilderAPI_MakeEdge(P(pts[0] + offset0), P(pts[0])).Edge();
   wire.Add(firstEnd);
   if (!wire.IsDone()) throw StepFailure{kRebuildFailed};
-  BRepBuilderAPI_MakeFace section(gp_Pln(gp_Ax3(f.origin, f.normal, f.x)), wire.Wire(), Standard_True);
+  BRepBuilderAPI_MakeFace section(gp_Pln(gp_Ax3(f.origin.Translated(shift), f.normal, f.x)), wire.Wire(), Standard_True);
   if (!section.IsDone()) throw StepFailure{kRebuildFailed};
   BRepPrimAPI_MakePrism prism(section.Face(), extrusion);
   prism.Build();
@@ -292,11 +291,16 @@ EndFace EndFaceOf(const State& st, const TopoDS_Face& end) {
 // to (b, across the thickness), and carries it on by `length`; the bend's faces get the tags
 // kTagBend + bendSlot (inner face) and + 1 (outer), the flange's far end `endTag`. Answers the
 // turn that took the end face to the bend's far side.
-gp_Trsf BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle, double r, double length,
-             std::uint32_t bendSlot, std::uint32_t endTag) {
+// The axis an end face bends about towards b with inner radius r.
+gp_Ax1 BendAxis(const EndFace& e, gp_Dir b, double r) {
   const double inner = b.IsEqual(e.v, 1e-9) ? e.vmax : e.vmin;
   gp_Pnt axisPoint = e.o.Translated(gp_Vec(e.v) * inner + gp_Vec(b) * r + gp_Vec(e.u) * e.umin);
-  gp_Ax1 axis(axisPoint, e.n.Crossed(b));
+  return gp_Ax1(axisPoint, e.n.Crossed(b));
+}
+
+gp_Trsf BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double angle, double r, double length,
+             std::uint32_t bendSlot, std::uint32_t endTag) {
+  const gp_Ax1 axis = BendAxis(e, b, r);
   BRepPrimAPI_MakeRevol bend(e.face, axis, angle);
   bend.Build();
   if (!bend.IsDone()) throw StepFailure{kRebuildFailed};
@@ -363,18 +367,26 @@ void ExtendChain(SheetState& sheet, long featureId, std::uint64_t endTag, SheetP
 
 // An edge flange off an end face of the sheet (the face its first reference names): the face
 // turned by the angle about an axis along its long side, at the bend radius beyond the side
-// it bends to ("FlipDirection": the other side), then carried on by the length.
+// it bends to ("FlipDirection": the other side), then carried on by the length or to the end
+// its end condition names.
 void EdgeFlange(State& st, const RebuildStep& step) {
   if (st.shape.IsNull() || !st.sheet.made) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
   const std::uint64_t endTag = step.references[0].faces.empty() ? 0 : step.references[0].faces[0];
   EndFace e = EndFaceOf(st, ResolveFace(st, step.references[0]));
-  const double angle = step.Number("Angle"), length = step.Number("Length");
+  const double angle = step.Number("Angle");
   const double r = step.Number("UseDefaultRadius", 1) != 0 ? st.sheet.radius : step.Number("BendRadius", st.sheet.radius);
-  // Blind, off the edge itself: an offset from the edge is kept, not made.
-  if (step.Number("EndCondition", 1) != 1 || step.Number("UseOffset") != 0) throw StepFailure{kRebuildUnsupported};
-  if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(length > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
+  // Off the edge itself: an offset from the edge is kept, not made.
+  if (step.Number("UseOffset") != 0) throw StepFailure{kRebuildUnsupported};
+  if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(r >= 0)) throw StepFailure{kRebuildFailed};
   gp_Dir b = step.Number("FlipDirection") != 0 ? e.v.Reversed() : e.v;
+  // The flat runs from the bent end face along its turned normal: blind by the length, or to
+  // the end reference (the second reference), measured from there.
+  gp_Trsf bent;
+  bent.SetRotation(BendAxis(e, b, r), angle);
+  const double length = ExtentLength(st, long(step.Number("EndCondition", 1)), step.references.size() > 1 ? &step.references[1] : nullptr,
+                                     e.o.Transformed(bent), e.n.Transformed(bent), step.Number("Length"), step.Number("EndReversed") != 0);
+  if (!(length > kPointTolerance)) throw StepFailure{kRebuildFailed};
   gp_Trsf turn = BendOff(st, step.id, e, b, angle, r, length, 0, kTagLastEnd);
   SheetPiece piece{0, angle, r};
   AllowanceOf(st, step, piece);
@@ -623,8 +635,8 @@ void ReplaceSheet(State& st, const TopoDS_Shape& shape, TagMap tags) {
 // jog ("Jog") makes two opposite bends so that the part beyond the line lies "Offset" further
 // along that normal, parallel to before. The side of the sheet's first flat stays in place. The
 // bends take the flat's material (the flat pattern keeps its length), centred on the line
-// ("BendPosition", "JogPosition" 1) or beyond it (4; 2 and 3 are not made). The sheet is rebuilt from its
-// chain (features other than flanges and hems made on the sheet before are not kept).
+// ("BendPosition", "JogPosition" 1), beyond it (4), or so that the part beyond has its outer
+// (2) or inner (3) face through the line. The sheet is rebuilt from its chain (features other than flanges and hems made on the sheet before are not kept).
 void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
   SheetState& sheet = st.sheet;
   if (st.shape.IsNull() || !sheet.made) throw StepFailure{kRebuildNoBody};
@@ -645,7 +657,7 @@ void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
   // The flat the line lies on, on one of its faces.
   const std::vector<Placed> placed = LayOut(sheet, std::vector<bool>(sheet.chain.size(), false), nullptr);
   long on = -1;
-  double s = 0;
+  double s = 0, onSide = 0;
   for (size_t i = 0; i < sheet.chain.size() && on < 0; ++i) {
     if (sheet.chain[i].angle != 0) continue;
     const Vec2 v = q - placed[i].start;
@@ -653,6 +665,7 @@ void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
     if ((std::abs(lateral) < 1e-7 || std::abs(lateral - t) < 1e-7) && along > 1e-9 && along < sheet.chain[i].length - 1e-9) {
       on = long(i);
       s = along;
+      onSide = lateral;
     }
   }
   if (on < 0) throw StepFailure{kRebuildFailed};
@@ -682,8 +695,12 @@ void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
     // them (1), between the faces that face each other (2) or over both (3).
     const long dimension = long(step.Number("OffsetDimension", 1));
     if (dimension < 1 || dimension > 3) throw StepFailure{kRebuildUnsupported};
-    if (step.Number("EndCondition", 1) != 1) throw StepFailure{kRebuildUnsupported};
-    const double h = step.Number("Offset") + (dimension == 2 ? t : dimension == 3 ? -t : 0.0);
+    // Blind, or to the end reference (the reference after the jog's face) along the side the
+    // part beyond moves to.
+    const gp_Dir towards = step.Number("ReverseDirection") != 0 ? f.normal.Reversed() : f.normal;
+    const double reach = ExtentLength(st, long(step.Number("EndCondition", 1)), step.references.size() > 1 ? &step.references[1] : nullptr,
+                                      gp_Pnt((a.XYZ() + b.XYZ()) / 2), towards, step.Number("Offset"), step.Number("OffsetReversed") != 0);
+    const double h = reach + (dimension == 2 ? t : dimension == 3 ? -t : 0.0);
     const double middle = (h - (2 * r + t) * (1 - std::cos(angle))) / std::sin(angle);
     if (!(h > 0) || middle < -1e-12) throw StepFailure{kRebuildFailed};
     if (middle > 1e-9) {
@@ -697,9 +714,22 @@ void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
   for (const SheetPiece& p : inserted) zone += PieceLength(sheet, p);
   const long position = long(jog ? step.Number("JogPosition", 4) : step.Number("BendPosition", 1));
   double start = 0;
-  if (position == 1) start = s - zone / 2;
-  else if (position == 4) start = forward ? s : s - zone;
-  else throw StepFailure{kRebuildUnsupported};
+  if (position == 1) {
+    start = s - zone / 2;
+  } else if (position == 4) {
+    start = forward ? s : s - zone;
+  } else if (position == 2 || position == 3) {
+    // The part beyond lies with its outer face (2) or its inner face (3) through the line:
+    // the bend next to the fixed side starts `reach` short of the line, where a face at radius
+    // rho crosses the face the line lies on (y below the inner face: 0 or -t).
+    const double innerSide = turn > 0 ? t : 0.0;
+    const double y = std::abs(onSide - innerSide) < 1e-7 ? 0.0 : -t;
+    const double rho = position == 2 ? r + t : r;
+    const double reach = (rho + std::cos(angle) * (y - r)) / std::sin(angle);
+    start = forward ? s - reach : s + reach - zone;
+  } else {
+    throw StepFailure{kRebuildUnsupported};
+  }
   const SheetPiece flat = sheet.chain[size_t(on)];
   if (start < 1e-9 || start + zone > flat.length - 1e-9) throw StepFailure{kRebuildFailed};
   SheetPiece before = flat, after = flat;

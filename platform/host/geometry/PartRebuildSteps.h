@@ -149,6 +149,17 @@ bool IsSheetMetalType(const std::string& type);
 // folds, unfolds, lofted bends): the part stays parametric, the feature reports it unmade.
 bool IsKeptSheetMetalType(const std::string& type);
 void SheetMetal(State& st, const RebuildStep& step);
+// How far an extent runs from `from` along `dir` (unit): blind (1) `blind`; up to the vertex (2)
+// or the planar face square to `dir` (3) its reference names, measured along `dir`; offset
+// from that face (4) by `blind`, towards `from` (`offsetReversed`: beyond the face)
+// (PartRebuildSheetExtents.cpp).
+double ExtentLength(const State& st, long condition, const EntityReference* ref, const gp_Pnt& from, const gp_Dir& dir,
+                    double blind, bool offsetReversed);
+// A base flange's extent from its sketch plane (through `origin`, of normal `normal`): its
+// profile moved by `shift` and swept along `extrusion`. Direction 1 runs along the normal
+// ("ReverseDirection": against it), direction 2 the other way; mid plane (5) splits the depth.
+void BaseFlangeExtent(const State& st, const RebuildStep& step, const gp_Pnt& origin, const gp_Dir& normal, gp_Vec& shift,
+                      gp_Vec& extrusion);
 
 }  // namespace partrebuild
 }  // namespace halvory::platform
