@@ -333,5 +333,267 @@ TEST_F(SheetMetalBends, ScoresAndRecordsOfTheTwoRevisions)
     }
 }
 
+TEST_F(SheetMetalBends, BendReadersCompareByTheirTypes)
+{
+    auto sheet = Feature(m_rev1, "Sheet-Metal1");
+    auto a = Bend(m_rev1, "Sketched-Bend1", sheet.get());
+    auto b = Bend(m_rev1, "Sketched-Bend1", sheet.get());
+    modCvOneBend* x = As<modCvOneBend>(a);
+    modCvOneBend* y = As<modCvOneBend>(b);
+    // Type 1 with the default allowance and relief on both sides, only the order apart: A, B,
+    // D, E, F, G and I compared.
+    y->order.value = 3;
+    RecordList list;
+    EXPECT_NEAR(a->reader->CompareParams(b.get(), list.Get()), 6.0 / 7.0, 1e-12);
+    EXPECT_EQ(RecordTexts(list), (std::vector<std::string>{"m605||0|0|3"}));
+    EXPECT_DOUBLE_EQ(x->total, 7.0);
+    EXPECT_DOUBLE_EQ(x->equal, 6.0);
+    EXPECT_NEAR(a->reader->CompareParams(b.get(), nullptr), 6.0 / 7.0, 1e-12);
+    y->order.value = x->order.value;
+
+    struct Case {
+        const char* what;
+        long type1, type2;
+        bool relief;  // both bends on their own relief of type 2
+        double score;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        // Types 0 and 2: only A differs; C, I and O are not compared.
+        {"types 0 and 2", 0, 2, false, 5.0 / 6.0, {"m892||0|m880|m882"}},
+        // Both 2: C and O join.
+        {"both 2", 2, 2, false, 1.0, {}},
+        // Both 0 on their own relief of type 2: C, I and J; K to N are not.
+        {"both 0, relief type 2", 0, 0, true, 1.0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x->bendType.value = c.type1;
+        y->bendType.value = c.type2;
+        for (modCvOneBend* r : {x, y}) {
+            r->defaultRelief.value = !c.relief;
+            r->reliefType.value = 2;
+            r->reliefByRatio.value = !c.relief;  // would differ if K were compared
+        }
+        y->reliefByRatio.value = false;
+        RecordList records;
+        EXPECT_NEAR(a->reader->CompareParams(b.get(), records.Get()), c.score, 1e-12);
+        EXPECT_EQ(RecordTexts(records), c.records);
+    }
+    EXPECT_DOUBLE_EQ(x->total, 9.0);  // A, B, C, D, E, F, G, I, J and nothing of K to N
+
+    // The flat pattern's bends, flatten bends and a reader against no reader.
+    auto ui = std::make_unique<modUiBend>(nullptr, m_rev1->AsModelDoc());
+    ui->reader = new modCvUiBend(ui.get());
+    RecordList none;
+    EXPECT_DOUBLE_EQ(ui->reader->CompareParams(ui.get(), none.Get()), 1.0);
+    EXPECT_DOUBLE_EQ(ui->reader->CompareReferences(ui.get(), none.Get()), 1.0);
+    EXPECT_FALSE(ui->reader->WriteDefinition());
+    EXPECT_EQ(none.Size(), 0);
+    auto flatten = std::make_unique<modFlattenBend>(nullptr, m_rev1->AsModelDoc());
+    flatten->reader = new modCvFlattenBend(flatten.get());
+    EXPECT_DOUBLE_EQ(flatten->reader->CompareReferences(ui.get(), nullptr), 1.0);
+    EXPECT_DOUBLE_EQ(a->reader->CompareParams(ui.get(), nullptr), 0.0);
+    auto plain = std::make_unique<modUiBend>(nullptr, m_rev1->AsModelDoc());
+    EXPECT_DOUBLE_EQ(a->reader->CompareParams(plain.get(), nullptr), 0.0);
+}
+
+TEST_F(SheetMetalBends, FlatPatternsRipsAndFoldsCompareWhatTheirSettingsAsk)
+{
+    auto f1 = Feature(m_rev1, "Flat-Pattern1");
+    auto f2 = Feature(m_rev2, "Flat-Pattern1");
+    modCvFlatPattern* p = As<modCvFlatPattern>(f1);
+    modCvFlatPattern* q = As<modCvFlatPattern>(f2);
+    // C off on both sides: A, L, B, C, M and N whatever the rest holds.
+    q->treatmentType.value = 2;
+    q->cornerRelief.value = true;
+    RecordList six;
+    EXPECT_DOUBLE_EQ(f1->reader->CompareParams(f2.get(), six.Get()), 1.0);
+    EXPECT_EQ(six.Size(), 0);
+    q->simplifyBends.value = true;
+    EXPECT_NEAR(f1->reader->CompareParams(f2.get(), nullptr), 5.0 / 6.0, 1e-12);
+    q->simplifyBends.value = false;
+    // C on, J off, E 1 against 2: E differs and F is not compared; C and D on with G 0 against
+    // 1: G differs, neither H nor I is compared.
+    for (modCvFlatPattern* r : {p, q})
+        r->cornerTreatment.value = r->cornerRelief.value = true;
+    p->treatmentType.value = 1;
+    p->treatmentSize.value = 0.5;
+    p->reliefType.value = 0;
+    q->reliefType.value = 1;
+    RecordList two;
+    EXPECT_NEAR(f1->reader->CompareParams(f2.get(), two.Get()), 8.0 / 10.0, 1e-12);
+    // G 0 has no text of its own.
+    EXPECT_EQ(RecordTexts(two), (std::vector<std::string>{"m903||0|m900|m901", "m908||0||m832"}));
+
+    // Rips with options 1 and 2 against 0 and 1: at the first edge one side against the other
+    // (message 757, the position after message 583's text); at the second, the texts of the
+    // two sides' options (message 758).
+    for (auto& [k, v] : m_rev1->FindFeatureByName("Rip1")->parameters)
+        if (k == "EdgeOptions")
+            v.text = "1 2";
+    auto r1 = Feature(m_rev1, "Rip1");
+    auto r2 = Feature(m_rev2, "Rip1");
+    RecordList options;
+    EXPECT_NEAR(r1->reader->CompareReferences(r2.get(), options.Get()), 1.0 / 5.0, 1e-12);
+    EXPECT_EQ(RecordTexts(options), (std::vector<std::string>{"m757|m583m1107 1|0|-|-", "m578<1>|m582|0|-|-",
+                                                              "m758|m1107 2|0|m585|m584", "m578<2>|m582|0|-|-"}));
+    EXPECT_EQ(As<modCvRip>(r1)->reservedValue.value, 2);
+    EXPECT_EQ(As<modCvRip>(r2)->reservedValue.value, 2);
+    // A rip against itself: equal edges and options.
+    EXPECT_DOUBLE_EQ(r1->reader->CompareReferences(r1.get(), nullptr), 1.0);
+
+    // A fold and an unfold are not compared with each other; unfolds compare their lists.
+    auto fold = Feature(m_rev1, "Fold1");
+    auto unfold1 = Feature(m_rev1, "Unfold1");
+    auto unfold2 = Feature(m_rev2, "Unfold1");
+    EXPECT_NE(fold->GetFeatureType(), unfold1->GetFeatureType());
+    RecordList lists;
+    EXPECT_DOUBLE_EQ(unfold1->reader->CompareParams(unfold2.get(), lists.Get()), 0.0);
+    EXPECT_EQ(RecordTexts(lists), (std::vector<std::string>{"m841||0|1|2", "m840||0|-|Edge-Flange2"}));
+    EXPECT_DOUBLE_EQ(fold->reader->CompareReferences(unfold1.get(), nullptr), 1.0);
+}
+
+TEST_F(SheetMetalBends, WrittenSheetValuesRebuildEveryBendByTheFormula)
+{
+    // Flattened, the sheet's x extent is the flats and each bend's developed length,
+    // angle x (radius + K x thickness).
+    ComPtr<IFeatureData> data;
+    auto flat = KindDefinition<IFlatPatternFeatureData>(m_rev1, "Flat-Pattern1", &data);
+    ASSERT_TRUE(flat);
+    ASSERT_EQ(flat->SetFlattened(VARIANT_TRUE), S_OK);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    FeatureNamed(m_rev1, "Flat-Pattern1")->ModifyDefinition(data.Get(), &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    const double before = Width(m_rev1);
+    auto sheet = Feature(m_rev1, "Sheet-Metal1");
+    modCvSheetMetal* s = As<modCvSheetMetal>(sheet);
+    ASSERT_TRUE(s->bendAllowance.value);
+    // The K-factor 0.5 -> 0.3: the base flange's and the two edge flanges' quarter turns unroll
+    // shorter by K's change x thickness each. The sketched bend, centred on its line, takes its
+    // developed length out of the flat it lies on: the flat keeps its length.
+    s->bendAllowance.value->number2.value = 0.3;
+    EXPECT_TRUE(s->WriteDefinition());
+    EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
+    const double t = 0.002;
+    EXPECT_NEAR(Width(m_rev1), before - 3 * kQuarter * 0.2 * t, 1e-9);
+    ComPtr<IBendAllowance> allowance;
+    KindDefinition<ISheetMetalFeatureData>(m_rev1, "Sheet-Metal1")->GetBendAllowance(allowance.Put());
+    double k = 0.0;
+    allowance->GetKFactor(&k);
+    EXPECT_DOUBLE_EQ(k, 0.3);
+    // The radius 3 -> 4 mm: the bends on the default radius report it.
+    s->bendRadius.value = 0.004;
+    EXPECT_TRUE(s->WriteDefinition());
+    for (const char* owner : {"Edge-Flange1", "Sketched-Bend1", "Edge-Flange2"}) {
+        auto bend = Bend(m_rev1, owner, sheet.get());
+        EXPECT_DOUBLE_EQ(As<modCvOneBend>(bend)->radius.value, 0.004) << owner;
+    }
+    auto base = Bend(m_rev1, "Base-Flange1", sheet.get());
+    EXPECT_DOUBLE_EQ(As<modCvOneBend>(base)->radius.value, kR);
+    // The K-factor back and again: the same change each way.
+    s->bendAllowance.value->number2.value = 0.5;
+    EXPECT_TRUE(s->WriteDefinition());
+    const double wide = Width(m_rev1);
+    s->bendAllowance.value->number2.value = 0.3;
+    EXPECT_TRUE(s->WriteDefinition());
+    EXPECT_NEAR(Width(m_rev1), wide - 3 * kQuarter * 0.2 * t, 1e-9);
+}
+
+TEST_F(SheetMetalBends, WritesPutBackOnlyWhatWasReadAndKeepUnchangedLengthsExact)
+{
+    // The flat pattern read with C off and written unchanged leaves the host's other values.
+    auto flatDef = KindDefinition<IFlatPatternFeatureData>(m_rev1, "Flat-Pattern1");
+    ASSERT_EQ(flatDef->SetTreatmentSize(0.004), S_OK);
+    ASSERT_EQ(flatDef->SetReliefType(1), S_OK);
+    {
+        ComPtr<IFeatureData> data;
+        auto d = KindDefinition<IFlatPatternFeatureData>(m_rev1, "Flat-Pattern1", &data);
+        d->SetTreatmentSize(0.004);
+        d->SetReliefType(1);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        FeatureNamed(m_rev1, "Flat-Pattern1")->ModifyDefinition(data.Get(), &ok);
+        ASSERT_EQ(ok, VARIANT_TRUE);
+    }
+    auto flat = Feature(m_rev1, "Flat-Pattern1");
+    EXPECT_TRUE(flat->reader->WriteDefinition());
+    auto after = KindDefinition<IFlatPatternFeatureData>(m_rev1, "Flat-Pattern1");
+    double size = 0.0;
+    long type = -1;
+    after->GetTreatmentSize(&size);
+    after->GetReliefType(&type);
+    EXPECT_DOUBLE_EQ(size, 0.004);
+    EXPECT_EQ(type, 1);
+
+    // The lofted bend written unchanged keeps its chord tolerance exactly, though the reader
+    // holds it as the document shows it (0.12 mm); a changed number is read in millimetres.
+    auto lofted = Feature(m_rev1, "Lofted-Bend1");
+    modCvLoftedBend* l = As<modCvLoftedBend>(lofted);
+    l->WriteDefinition();  // kept, not made: the host reports the feature unmade
+    double tolerance = 0.0;
+    KindDefinition<ILoftedBendFeatureData>(m_rev1, "Lofted-Bend1")->GetChordTolerance(&tolerance);
+    EXPECT_DOUBLE_EQ(tolerance, 0.000123456);
+    l->shownTolerance.value = 0.25;
+    l->WriteDefinition();
+    KindDefinition<ILoftedBendFeatureData>(m_rev1, "Lofted-Bend1")->GetChordTolerance(&tolerance);
+    EXPECT_NEAR(tolerance, 0.00025, 1e-15);
+
+    // A sketched bend on the default radius does not write its own radius, and two such bends
+    // do not compare it.
+    auto b1 = Feature(m_rev1, "Sketched-Bend1");
+    auto b2 = Feature(m_rev1, "Sketched-Bend1");
+    modCvSketchedBend* k = As<modCvSketchedBend>(b1);
+    ASSERT_TRUE(k->defaultRadius.value);
+    As<modCvSketchedBend>(b2)->radius.value = 0.009;
+    EXPECT_DOUBLE_EQ(b1->reader->CompareParams(b2.get(), nullptr), 1.0);
+    k->radius.value = 0.009;
+    EXPECT_TRUE(k->WriteDefinition());
+    double radius = 0.0;
+    KindDefinition<ISketchedBendFeatureData>(m_rev1, "Sketched-Bend1")->GetBendRadius(&radius);
+    EXPECT_DOUBLE_EQ(radius, 0.001);
+    // Off on both sides the radii count.
+    As<modCvSketchedBend>(b2)->defaultRadius.value = false;
+    k->defaultRadius.value = false;
+    k->radius.value = 0.002;
+    RecordList list;
+    EXPECT_NEAR(b1->reader->CompareParams(b2.get(), list.Get()), 7.0 / 8.0, 1e-12);
+    EXPECT_EQ(RecordTexts(list), (std::vector<std::string>{"m809||1|0.002000|0.009000"}));
+
+    // Rips and break corners written: the default gap goes back as -1; the corner's size by
+    // its type. Both are kept by the host, not made.
+    auto rip = Feature(m_rev1, "Rip1");
+    As<modCvRip>(rip)->distance.value = 0.5;
+    rip->reader->WriteDefinition();
+    double gap = 0.0;
+    KindDefinition<IRipFeatureData>(m_rev1, "Rip1")->GetGap(&gap);
+    EXPECT_DOUBLE_EQ(gap, -1.0);
+    auto corner = Feature(m_rev1, "Break-Corner1");
+    modCvBreakCorner* c = As<modCvBreakCorner>(corner);
+    c->cornerOption.value = 2;
+    c->optionValue2.value = 0.0025;
+    corner->reader->WriteDefinition();
+    double cornerSize = 0.0;
+    long cornerType = 0;
+    KindDefinition<IBreakCornerFeatureData>(m_rev1, "Break-Corner1")->GetSize(&cornerSize);
+    KindDefinition<IBreakCornerFeatureData>(m_rev1, "Break-Corner1")->GetBreakType(&cornerType);
+    EXPECT_DOUBLE_EQ(cornerSize, 0.0025);
+    EXPECT_EQ(cornerType, 2);
+    EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
+
+    // Without a definition: the initial values, and nothing written.
+    std::unique_ptr<modFeature> bare = std::make_unique<modSheetMetal>(nullptr, m_rev1->AsModelDoc());
+    bare->reader = new modCvSheetMetal(bare.get());
+    EXPECT_FALSE(bare->reader->ReadDefinition());
+    EXPECT_FALSE(bare->reader->WriteDefinition());
+    EXPECT_EQ(As<modCvSheetMetal>(bare)->reliefType.value, 4);
+    auto sheet = Feature(m_rev1, "Sheet-Metal1");
+    EXPECT_DOUBLE_EQ(sheet->reader->CompareReferences(bare.get(), nullptr), 0.0);
+    // No allowance on this side: the pair differs, unrecorded.
+    RecordList unrecorded;
+    bare->reader->CompareParams(sheet.get(), unrecorded.Get());
+    for (const std::string& r : RecordTexts(unrecorded))
+        EXPECT_EQ(r.find("m609"), std::string::npos) << r;
+}
+
 }  // namespace sheet_bends_test
 }  // namespace halvory::test

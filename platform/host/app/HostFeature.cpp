@@ -340,10 +340,12 @@ HRESULT HostFeature::ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) {
         return S_OK;
       }
       auto before = f->parameters;
+      // A feature the modeller keeps without making it takes new values it keeps the same way.
+      const bool keptBefore = f->errorCode == platform::kRebuildUnsupported;
       f->parameters = d->Parameters();
       m_doc->Regenerate();
       f = m_doc->FindFeature(id);
-      if (f->errorCode != 0) {
+      if (f->errorCode != 0 && !(keptBefore && f->errorCode == platform::kRebuildUnsupported)) {
         f->parameters = std::move(before);
         m_doc->Regenerate();
         *ok = VARIANT_FALSE;
