@@ -8,6 +8,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/ICallout.h"
+#include "platform/host/ISketch.h"
 #include "platform/host/app/HostCallout.h"
 #include "platform/host/app/tests/HostFixture.h"
 #include "platform/mfc/CCmdTarget.h"
