@@ -50,8 +50,8 @@ struct ISheetMetalFeatureData : IDispatch {
   virtual HRESULT GetFixedReference(IUnknown** entity) = 0;                            // 20
 };
 
-// Base flanges ("SMBaseFlange"). End conditions: 1 blind (the one made), 2 up to vertex, 3 up
-// to surface, 4 offset from surface, 5 mid plane.
+// Base flanges ("SMBaseFlange"). End conditions: 1 blind, 2 up to vertex, 3 up to surface (a
+// plane square to the extent), 4 offset from surface, 5 mid plane (direction 1 only).
 struct IBaseFlangeFeatureData : IDispatch {
   HALVORY_IID("{C61E9DD6-0813-11D5-AEDD-00C04FA0AC51}")
   virtual HRESULT GetBendRadius(double* radius) = 0;                                   // 7
@@ -74,7 +74,8 @@ struct IBaseFlangeFeatureData : IDispatch {
   virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
                                    VARIANT_BOOL* granted) = 0;                         // 23
   virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 24
-  // The entity an end condition 2 to 4 runs to: none is kept (S_FALSE, null; the type left).
+  // The entity an end condition 2 to 4 runs to and its kind (1 vertex, 2 edge, 3 face); none
+  // (S_FALSE, null; the kind left) for the other conditions.
   virtual HRESULT GetEndReference(VARIANT_BOOL direction1, IUnknown** entity) = 0;     // 25
   virtual HRESULT GetEndReferenceType(VARIANT_BOOL direction1, long* type) = 0;        // 26
   // The number of bends the profile's corners make.
@@ -144,7 +145,8 @@ struct IEdgeFlangeFeatureData : IDispatch {
   virtual HRESULT GetTearReliefOption(long* option) = 0;                               // 54
   virtual HRESULT SetTearReliefOption(long option) = 0;                                // 55
   // The entity the end condition runs to, and the one the offset runs to with its kind (as a
-  // base flange's end references): none is kept (S_FALSE, null; the kind left).
+  // base flange's end references); none (S_FALSE, null; the kind left) where the condition
+  // runs to no entity.
   virtual HRESULT GetEndReference(IUnknown** entity) = 0;                              // 56
   virtual HRESULT GetOffsetReference(IUnknown** entity) = 0;                           // 57
   virtual HRESULT GetOffsetReferenceType(long* type) = 0;                              // 58
@@ -331,7 +333,8 @@ struct IJogFeatureData : IDispatch {
   virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 32
   // The face of the sheet the jog's sketch lies on (IFace2); S_FALSE and null when none.
   virtual HRESULT GetFace(IUnknown** face) = 0;                                        // 33
-  // The entity an end condition 2 to 4 runs to and its kind: none is kept (S_FALSE, null).
+  // The entity an end condition 2 to 4 runs to and its kind (as a base flange's); none for
+  // blind (S_FALSE, null).
   virtual HRESULT GetEndReference(IUnknown** entity) = 0;                              // 34
   virtual HRESULT GetEndReferenceType(long* type) = 0;                                 // 35
   // The point on the side of the line that stays in place, in sketch coordinates: an array

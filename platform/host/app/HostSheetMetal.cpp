@@ -139,6 +139,15 @@ class SheetDefinition : public definitions::KindDefinition<I> {
     table->text = a->table;
     return S_OK;
   }
+  // The kind of the entity kept under `name`: S_FALSE, the kind left, when none is kept.
+  HRESULT EntityType(const char* name, long* type) {
+    if (!type) return E_POINTER;
+    if (!Kind()) return S_FALSE;
+    auto it = Kind()->references.find(name);
+    if (it == Kind()->references.end() || !it->second.entity) return S_FALSE;
+    *type = it->second.type;
+    return S_OK;
+  }
   HRESULT Entity(const char* name, IUnknown** entity) {
     if (!entity) return E_POINTER;
     *entity = nullptr;
@@ -198,11 +207,8 @@ class BaseFlangeDefinition final : public SheetDefinition<IBaseFlangeFeatureData
   HRESULT GetOffsetReversed(VARIANT_BOOL d, VARIANT_BOOL* v) override { return Get(Dir(d, "OffsetReversed", "OffsetReversed2"), v); }
   HRESULT SetOffsetReversed(VARIANT_BOOL d, VARIANT_BOOL v) override { return SetFlag(Dir(d, "OffsetReversed", "OffsetReversed2"), v); }
   HALVORY_SHEET_ACCESS("IBaseFlangeFeatureData")
-  HRESULT GetEndReference(VARIANT_BOOL, IUnknown** v) override { return definitions::NoEntity(v); }
-  HRESULT GetEndReferenceType(VARIANT_BOOL, long* v) override {
-    if (!v) return E_POINTER;
-    return S_FALSE;
-  }
+  HRESULT GetEndReference(VARIANT_BOOL d, IUnknown** v) override { return Entity(d ? "End1" : "End2", v); }
+  HRESULT GetEndReferenceType(VARIANT_BOOL d, long* v) override { return EntityType(d ? "End1" : "End2", v); }
   HRESULT GetBendCount(long* v) override {
     if (!v) return E_POINTER;
     *v = Kind() ? Kind()->bendCount : 0;
@@ -261,12 +267,9 @@ class EdgeFlangeDefinition final : public SheetDefinition<IEdgeFlangeFeatureData
   HRESULT SetReliefDepth(double v) override { return Set("ReliefDepth", v); }
   HRESULT GetTearReliefOption(long* v) override { return Get("TearReliefOption", v); }
   HRESULT SetTearReliefOption(long v) override { return v == 1 || v == 2 ? Set("TearReliefOption", v) : E_INVALIDARG; }
-  HRESULT GetEndReference(IUnknown** v) override { return definitions::NoEntity(v); }
-  HRESULT GetOffsetReference(IUnknown** v) override { return definitions::NoEntity(v); }
-  HRESULT GetOffsetReferenceType(long* v) override {
-    if (!v) return E_POINTER;
-    return S_FALSE;
-  }
+  HRESULT GetEndReference(IUnknown** v) override { return Entity("End", v); }
+  HRESULT GetOffsetReference(IUnknown** v) override { return Entity("Offset", v); }
+  HRESULT GetOffsetReferenceType(long* v) override { return EntityType("Offset", v); }
 };
 
 class HemDefinition final : public SheetDefinition<IHemFeatureData> {
@@ -471,11 +474,8 @@ class JogDefinition final : public SheetDefinition<IJogFeatureData> {
   HRESULT SetBendAllowance(IBendAllowance* v) override { return TakeAllowance(v); }
   HALVORY_SHEET_ACCESS("IJogFeatureData")
   HRESULT GetFace(IUnknown** v) override { return Entity("Face", v); }
-  HRESULT GetEndReference(IUnknown** v) override { return definitions::NoEntity(v); }
-  HRESULT GetEndReferenceType(long* v) override {
-    if (!v) return E_POINTER;
-    return S_FALSE;
-  }
+  HRESULT GetEndReference(IUnknown** v) override { return Entity("End", v); }
+  HRESULT GetEndReferenceType(long* v) override { return EntityType("End", v); }
   HRESULT GetJogPoint(VARIANT* v) override {
     if (!v) return E_POINTER;
     VariantInit(v);
@@ -558,17 +558,33 @@ std::vector<double> CornerAngles(const platform::SketchData& sketch) {
   return out;
 }
 
+// The entity a reference names, on whichever body holds it.
+com::ComPtr<IUnknown> NamedEntity(HostDocument& doc, const platform::EntityReference& ref) {
+  com::ComPtr<IUnknown> entity;
+  for (const auto& body : doc.Bodies())
+    if (platform::EntityOfReference(body.Get(), ref, entity.Put()) == S_OK && entity) return entity;
+  return {};
+}
+
+// Keeps the entity the reference in `index` names under `name` when the end condition runs to
+// one (2 up to vertex, 3 up to surface, 4 offset from surface), with its kind as the sheet-metal
+// definitions give it: 1 vertex, 2 edge, 3 face. Answers the index of the next reference.
+size_t KeepEndReference(HostDocument& doc, const FeatureRecord& f, long condition, size_t index, const char* name,
+                        KindContext& kind) {
+  if (condition < 2 || condition > 4) return index;
+  if (index >= f.references.size()) return index;
+  const platform::EntityReference& ref = f.references[index];
+  const long type = ref.kind == 3 ? 1 : ref.kind == 1 ? 2 : ref.kind == 2 ? 3 : -1;
+  com::ComPtr<IUnknown> entity = type > 0 ? NamedEntity(doc, ref) : com::ComPtr<IUnknown>();
+  if (entity) kind.references[name] = {type, entity};
+  return index + 1;
+}
+
 // The face that stays in place when the sheet is flattened: the one the feature's first
 // reference names, else the sketch-side face of the base flange's first flat (of a plate, its
 // sketch face).
 com::ComPtr<IUnknown> FixedFace(HostDocument& doc, const FeatureRecord& f) {
-  // The face a reference names, on whichever body holds it.
-  auto named = [&](const platform::EntityReference& ref) {
-    com::ComPtr<IUnknown> entity;
-    for (const auto& body : doc.Bodies())
-      if (platform::EntityOfReference(body.Get(), ref, entity.Put()) == S_OK && entity) return entity;
-    return com::ComPtr<IUnknown>();
-  };
+  auto named = [&](const platform::EntityReference& ref) { return NamedEntity(doc, ref); };
   if (!f.references.empty()) return f.references[0].kind == 2 ? named(f.references[0]) : com::ComPtr<IUnknown>();
   for (const FeatureRecord& base : doc.Model().features) {
     if (base.typeName != "SMBaseFlange" || base.errorCode != 0 || base.IsSuppressedIn(doc.Model().activeConfiguration)) continue;
@@ -606,6 +622,8 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       for (const auto& body : doc.Bodies())
         if (!face && platform::EntityOfReference(body.Get(), f.references[0], face.Put()) != S_OK) face = nullptr;
     if (face) kind->references["Face"] = {2, face};
+    // Its end reference follows the face.
+    KeepEndReference(doc, f, long(NumberOf(f, "EndCondition", 1)), 1, "End", *kind);
     out = kind;
     return;
   }
@@ -631,7 +649,16 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       }
     }
   }
+  if (t == "EdgeFlange") {
+    // After the edge's face: the end condition's reference, then the offset's.
+    const size_t next = KeepEndReference(doc, f, long(NumberOf(f, "EndCondition", 1)), 1, "End", *kind);
+    if (NumberOf(f, "UseOffset", 0) != 0) KeepEndReference(doc, f, long(NumberOf(f, "OffsetEndCondition", 1)), next, "Offset", *kind);
+  }
   if (t == "SMBaseFlange") {
+    // Direction 1's end reference, then direction 2's (mid plane runs to none).
+    const long first = long(NumberOf(f, "EndCondition", 1));
+    const size_t next = KeepEndReference(doc, f, first, 0, "End1", *kind);
+    if (first != 5 && NumberOf(f, "DirectionCount", 1) == 2) KeepEndReference(doc, f, long(NumberOf(f, "EndCondition2", 1)), next, "End2", *kind);
     auto sketches = SketchesOf(doc.Model(), f);
     if (!sketches.empty()) kind->bendCount = long(CornerAngles(*sketches[0]).size());
   }

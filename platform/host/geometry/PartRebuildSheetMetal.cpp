@@ -115,6 +115,14 @@ void BaseFlange(State& st, const RebuildStep& step) {
     TagMap tags;
     AddTags(tags, prism.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
     AddTags(tags, prism.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
+    // The plate's sides carry the tags of the profile segments they were made from.
+    for (TopExp_Explorer ex(profile, TopAbs_EDGE); ex.More(); ex.Next()) {
+      const gp_Pnt mid = EdgeMid(TopoDS::Edge(ex.Current()));
+      for (const SketchSegmentData* seg : lines)
+        if (EdgeMid(SegmentEdge(f, *seg)).Distance(mid) < kPointTolerance)
+          for (TopTools_ListIteratorOfListOfShape g(prism.Generated(ex.Current())); g.More(); g.Next())
+            AddTags(tags, g.Value(), FeatureFaceTag(step.id, kTagSegment + std::uint32_t(seg->id)));
+    }
     Combine(st, prism.Shape(), tags, false, step.id);
     sheet.made = true;
     sheet.baseId = step.id;
@@ -735,6 +743,24 @@ void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
   SheetPiece before = flat, after = flat;
   before.length = start;
   after.length = flat.length - start - zone;
+  if (jog && step.Number("FixedProjectedLength") != 0) {
+    // The part beyond keeps its place along the flat: the jog takes only as much of the flat
+    // as it spans along it, the part beyond gets the rest of its material back.
+    Vec2 p{0, 0}, d{1, 0};
+    for (const SheetPiece& piece : inserted) {
+      if (piece.angle == 0) {
+        p = p + d * piece.length;
+        continue;
+      }
+      const Vec2 c = p + Left(d) * BendCentre(sheet, piece);
+      p = c + Turned(p - c, BendTurn(piece));
+      d = Turned(d, BendTurn(piece));
+    }
+    const double spanned = p.x;
+    if (forward) after.length = flat.length - start - spanned;
+    else before.length = start + zone - spanned;
+    if (!(after.length > 1e-9) || !(before.length > 1e-9)) throw StepFailure{kRebuildFailed};
+  }
   for (SheetPiece& p : inserted)
     if (p.angle != 0) p.place = sheet.bendsMade++;
   std::vector<SheetPiece> pieces{before};
@@ -797,7 +823,7 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "FlatPattern") Flatten(st, step);
   else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
   else if (step.type == "Jog") BendOnFlat(st, step, true);
-  else if (step.type == "SMMiteredFlange") throw StepFailure{kRebuildUnsupported};  // kept, not made
+  else if (step.type == "SMMiteredFlange") MiterFlange(st, step);
   else if (IsKeptSheetMetalType(step.type)) throw StepFailure{kRebuildUnsupported};
 }
 

@@ -149,6 +149,8 @@ bool IsSheetMetalType(const std::string& type);
 // folds, unfolds, lofted bends): the part stays parametric, the feature reports it unmade.
 bool IsKeptSheetMetalType(const std::string& type);
 void SheetMetal(State& st, const RebuildStep& step);
+// Miter flanges (PartRebuildMiterFlange.cpp).
+void MiterFlange(State& st, const RebuildStep& step);
 // How far an extent runs from `from` along `dir` (unit): blind (1) `blind`; up to the vertex (2)
 // or the planar face square to `dir` (3) its reference names, measured along `dir`; offset
 // from that face (4) by `blind`, towards `from` (`offsetReversed`: beyond the face)

@@ -210,7 +210,22 @@ TEST(PartRebuildSheetExtents, EdgeFlangesAndJogsEndAtTheFaceTheyName) {
   for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << i;
   // The last end moved up by the offset.
   RebuildOutcome plain = Rebuild({shelfBlock, Sheet(), base});
-  EXPECT_NEAR(a[4], TagBox(plain.body.Get(), FeatureFaceTag(3, 5))[4] + 0.01, 1e-9);
+  const auto plainEnd = TagBox(plain.body.Get(), FeatureFaceTag(3, 5));
+  EXPECT_NEAR(a[4], plainEnd[4] + 0.01, 1e-9);
+  // With its projected length fixed the part beyond keeps its place along the flat: the
+  // upright stays at x = 50 mm. Its two quarter bends span 2r + t along the flat, its middle
+  // flat is the offset less that; the rest of the flat is kept.
+  RebuildOutcome fixed = Rebuild({Sheet(), base, Step(4, "Jog", {{"Angle", kPi / 2}, {"Offset", 0.01}, {"FixedProjectedLength", 1}}, {&line}, {onFlat})});
+  ASSERT_TRUE(fixed.body);
+  EXPECT_EQ(fixed.errors.back(), platform::kRebuildOk);
+  const auto fixedEnd = TagBox(fixed.body.Get(), FeatureFaceTag(3, 5));
+  EXPECT_NEAR(fixedEnd[0], plainEnd[0], 1e-9);
+  EXPECT_NEAR(fixedEnd[3], plainEnd[3], 1e-9);
+  EXPECT_NEAR(fixedEnd[4], plainEnd[4] + 0.01, 1e-9);
+  const double span = 2 * kR + kT, ring = kPi / 4 * ((kR + kT) * (kR + kT) - kR * kR);
+  EXPECT_NEAR(Measured(fixed.body.Get()).volume, 0.04 * (kSection + kT * ((0.01 - span) - span) + 2 * ring), 1e-12);
+  // Without, the bends take their developed length from the flat and the upright moves back.
+  EXPECT_LT(a[3], plainEnd[3] - 1e-4);
 }
 
 TEST(PartRebuildSheetExtents, SketchedBendsPutTheOuterOrInnerFaceThroughTheLine) {
@@ -253,6 +268,83 @@ TEST(PartRebuildSheetExtents, SketchedBendsPutTheOuterOrInnerFaceThroughTheLine)
       const double developed = kPi / 2 * (kR + kK * kT);
       EXPECT_NEAR(Measured(flat.body.Get()).volume, kT * 0.04 * (0.08 - 2 * (kR + kT) + developed), 1e-12);
     }
+  }
+}
+
+}  // namespace sheetextents
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace sheetextents {
+
+// A plate 100 x 60 mm of the sheet's thickness with miter flanges along the edges of its top
+// face: each a quarter bend off the side face and a flat of the profile line's length, mitred
+// where two meet.
+TEST(PartRebuildSheetExtents, MiterFlangesRunAlongTheEdgesAndMeetMitred) {
+  const SketchData plateProfile = Rectangle(0, 0, 0.1, 0.06);
+  const RebuildStep plate = Step(3, "SMBaseFlange", {{"Thickness", kT}, {"BendRadius", kR}}, {&plateProfile});
+  const double flat = 0.01;
+  // In the plane x = 0, square to the first edge (y = 0 on the top face): up from the edge.
+  SketchData profile;
+  profile.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1};
+  AddLine(profile, 1, 0, kT, 0, kT + flat);
+  const std::uint64_t top = FeatureFaceTag(3, platform::kTagEndCap);
+  auto side = [&](long k) { return EdgeRef(top, FeatureFaceTag(3, platform::kTagSegment + std::uint32_t(k))); };
+  auto miter = [&](std::vector<EntityReference> refs, std::vector<std::pair<std::string, double>> n) {
+    n.insert(n.end(), {{"Position", 3}, {"BendRadius", kR}});
+    return Step(4, "SMMiteredFlange", n, {&profile}, refs);
+  };
+  const double big = kR + kT;
+  // A flange's section: the quarter ring and the flat; and per mitred end the part that runs
+  // on past the corner, as far as it lies out from the side face.
+  const double section = kPi / 4 * (big * big - kR * kR) + kT * flat;
+  const double pastCorner = (big * big * big - kR * kR * kR) / 3 + kT * flat * (kR + kT / 2);
+  const double plateVolume = 0.1 * 0.06 * kT;
+  struct Case {
+    const char* name;
+    RebuildStep step;
+    double volume;
+  };
+  const double gap = 0.001;
+  const Case cases[] = {
+      {"all round, no gap", miter({side(1), side(2), side(3), side(4)}, {{"GapDistance", 0}}),
+       plateVolume + section * 0.32 + 8 * pastCorner},
+      // Each of the eight mitred ends the half gap short of its corner's plane, at 45 degrees.
+      {"all round, a gap", miter({side(1), side(2), side(3), side(4)}, {{"GapDistance", gap}}),
+       plateVolume + section * 0.32 + 8 * pastCorner - 8 * section * gap / 2 * std::sqrt(2.0)},
+      // Two edges (one named end first), their free ends trimmed by the offsets.
+      {"two edges, offsets", miter({side(1), side(2)}, {{"GapDistance", 0}, {"StartOffset", 0.01}, {"EndOffset", 0.005}}),
+       plateVolume + section * (0.09 + 0.055) + 2 * pastCorner},
+      {"one edge", miter({side(3)}, {{"GapDistance", 0}}), plateVolume + section * 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({Sheet(), plate, c.step});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors, (std::vector<long>{0, 0, 0}));
+    // The volume integrals over the bends' faces cut aslant at a corner are good to about one
+    // part in 10^7.
+    EXPECT_NEAR(Measured(out.body.Get()).volume, c.volume, 1e-11);
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    // The flanges stand up from the plate: their far ends lie the bend radius and the flat
+    // above its top face.
+    const auto end = TagBox(out.body.Get(), FeatureFaceTag(4, 0x80));
+    EXPECT_NEAR(end[5], kT + kR + flat, 1e-9);
+  }
+  // Refused: another position, edges that do not meet, an edge between two broad faces.
+  const Case refused[] = {
+      {"material inside", Step(4, "SMMiteredFlange", {{"Position", 1}}, {&profile}, {side(1)}), platform::kRebuildUnsupported},
+      {"edges apart", miter({side(1), side(3)}, {}), platform::kRebuildFailed},
+      {"no side face", miter({EdgeRef(top, FeatureFaceTag(3, platform::kTagStartCap))}, {}), platform::kRebuildReferenceMissing},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({Sheet(), plate, c.step});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), long(c.volume));
+    EXPECT_NEAR(Measured(out.body.Get()).volume, plateVolume, 1e-12);
   }
 }
 
