@@ -57,9 +57,9 @@ void ExpectKind(qmsrvFeatType_e id, const char* typeName)
 {
     int deleted = 0;
     modFeature* f = new Kind(nullptr, nullptr);
-    // Rips, break corners and domes come with their own reader.
+    // Rips, break corners, domes and lofted bends come with their own reader.
     const bool own = f->reader != nullptr;
-    EXPECT_EQ(own, id == qmsrvFeatRip || id == qmsrvFeatBreakCorner || id == qmsrvFeatDome) << id;
+    EXPECT_EQ(own, id == qmsrvFeatRip || id == qmsrvFeatBreakCorner || id == qmsrvFeatDome || id == qmsrvFeatLoftedBend) << id;
     if (!own)
         f->reader = new CountingReader(f, &deleted);
     EXPECT_EQ(f->GetFeatureType(), id);
