@@ -314,6 +314,10 @@ TEST_F(SheetMetalBends, ScoresAndRecordsOfTheTwoRevisions)
         {"Fold1", false, 0.0, {"m841||0|1|2", "m840||0|-|Edge-Flange2"}},
         {"Unfold1", true, 1.0, {}},
         {"Lofted-Bend1", false, 0.5, {"m842||1|0.002000|0.001500"}},
+        // No reference sketches on either side: nothing compared.
+        {"Lofted-Bend1", true, 1.0, {}},
+        // The same fixed face.
+        {"Fold1", true, 1.0, {}},
         {"Process-Bends1", false, 1.0, {}},
         // Neither has a profile sketch.
         {"Process-Bends1", true, 0.0, {}},
