@@ -584,6 +584,15 @@ TEST_F(SheetMetalBends, WritesPutBackOnlyWhatWasReadAndKeepUnchangedLengthsExact
     EXPECT_EQ(cornerType, 2);
     EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
 
+    // Relief types 2 and 3 with both flags on: the type differs and the ratio is not compared.
+    auto s1 = Feature(m_rev1, "Sheet-Metal1");
+    auto s2 = Feature(m_rev1, "Sheet-Metal1");
+    As<modCvSheetMetal>(s2)->reliefType.value = 3;
+    As<modCvSheetMetal>(s2)->reliefRatio.value = 0.7;
+    RecordList types;
+    EXPECT_NEAR(s1->reader->CompareParams(s2.get(), types.Get()), 4.0 / 5.0, 1e-12);
+    EXPECT_EQ(RecordTexts(types), (std::vector<std::string>{"m846||0|m525|m526"}));
+
     // Without a definition: the initial values, and nothing written.
     std::unique_ptr<modFeature> bare = std::make_unique<modSheetMetal>(nullptr, m_rev1->AsModelDoc());
     bare->reader = new modCvSheetMetal(bare.get());
