@@ -431,11 +431,11 @@ TEST_F(SheetMetalReaders, RefusedWritesKeepThePartAndTheReadersValues)
     const double volume = PartVolume(m_rev1);
     auto hem = Feature(m_rev1, "Hem1");
     modCvHem* h = As<modCvHem>(hem);
-    // A rolled hem is kept, not made: the host refuses it.
-    h->hemKind.value = 3;
+    // A double hem is kept, not made: the host refuses it.
+    h->hemKind.value = 4;
     h->angle.value = 1.0;
     EXPECT_FALSE(h->WriteDefinition());
-    EXPECT_EQ(h->hemKind.value, 3);
+    EXPECT_EQ(h->hemKind.value, 4);
     long type = -1;
     h->definition->GetType(&type);
     EXPECT_EQ(type, 0);

@@ -694,10 +694,12 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       InheritAllowance(*kind, *parent);
       InheritRelief(*kind, *parent);
     } else if (parent && parent->typeName == "Hem") {
-      // A hem's bend turns by half a turn; an open hem's inner radius is half its gap, a
-      // closed hem's 0.
-      const bool open = NumberOf(*parent, "HemType", 1) == 0;
-      kind->inherited = {{"BendType", 0}, {"Angle", M_PI}, {"Radius", open ? NumberOf(*parent, "Gap", 0) / 2 : 0.0},
+      // An open or closed hem's bend turns by half a turn, its inner radius half the gap
+      // (open) or 0 (closed); a tear-drop or rolled hem's by its angle about its radius.
+      const long type = long(NumberOf(*parent, "HemType", 1));
+      const bool own = type == 2 || type == 3;
+      const double radius = own ? NumberOf(*parent, "Radius", 0) : type == 0 ? NumberOf(*parent, "Gap", 0) / 2 : 0.0;
+      kind->inherited = {{"BendType", 0}, {"Angle", own ? NumberOf(*parent, "Angle", M_PI) : M_PI}, {"Radius", radius},
                          {"UseDefaultRadius", 0}, {"FlipDirection", NumberOf(*parent, "ReverseDirection", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
       InheritAllowance(*kind, *parent);

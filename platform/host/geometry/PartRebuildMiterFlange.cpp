@@ -1,14 +1,16 @@
 // Miter flanges: the first line of a profile sketch swept along a chain of straight edges of
 // the sheet, each edge between a face of the sheet and a side face as thick as the sheet. Each
-// edge's flange is bent off its side face (the bend outside the edge, inner radius the bend
-// radius) and carried on as a flat; where two edges of the chain meet, the two flanges run on
-// into the corner and are cut at the plane halving the corner, each the half gap short of it.
+// edge's flange is bent off its side face (inner radius the bend radius; the sheet cut back
+// first when the bend lies within the edges) and carried on as a flat; where two edges of the
+// chain meet, the two flanges run on into the corner and are cut at the plane halving the
+// corner, each the half gap short of it.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
@@ -18,6 +20,7 @@
 #include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
@@ -98,8 +101,11 @@ void MiterFlange(State& st, const RebuildStep& step) {
   using namespace miterflange;
   if (st.shape.IsNull() || !st.sheet.made) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
-  // Bend outside the edges, on the side of their faces the profile rises to.
-  if (step.Number("Position", 1) != 3 || step.Number("ReverseDirection") != 0) throw StepFailure{kRebuildUnsupported};
+  // On the side of the edges' face the profile rises to; the bend outside the edges (3), or
+  // within them with the flat's outer face (1, material inside) or inner face (2, material
+  // outside) where the side face was.
+  const long position = long(step.Number("Position", 1));
+  if (position < 1 || position > 3 || step.Number("ReverseDirection") != 0) throw StepFailure{kRebuildUnsupported};
   const double t = st.sheet.thickness;
   const double r = step.Number("UseDefaultRadius", 1) != 0 ? st.sheet.radius : step.Number("BendRadius", st.sheet.radius);
   const double gap = step.Number("GapDistance"), startOffset = step.Number("StartOffset"), endOffset = step.Number("EndOffset");
@@ -141,6 +147,48 @@ void MiterFlange(State& st, const RebuildStep& step) {
   const double angle = std::atan2(std::abs(rise), outward);
   if (!(angle > 1e-9 && angle < M_PI - 1e-6)) throw StepFailure{kRebuildFailed};
   const bool down = rise < 0;
+  // Within the edges the sheet is cut back first and the flanges bent off the new sides. Only
+  // a square bend keeps its flat's face where the side face was.
+  const double back = position == 1 ? r + t : position == 2 ? r : 0.0;
+  if (back > 0 && std::abs(angle - M_PI / 2) > 1e-9) throw StepFailure{kRebuildUnsupported};
+  if (back > 0) {
+    // The edges moved in by `back`, the corners where the moved edges meet.
+    std::vector<gp_Pnt> starts, ends;
+    for (const MiterEdge& e : edges) {
+      starts.push_back(e.a.Translated(-gp_Vec(e.out) * back));
+      ends.push_back(e.b.Translated(-gp_Vec(e.out) * back));
+    }
+    const size_t count = edges.size();
+    for (size_t i = 0; i + 1 < count || (closed && i < count); ++i) {
+      const size_t j = (i + 1) % count;
+      const gp_Vec sum = gp_Vec(edges[i].out) + gp_Vec(edges[j].out);
+      const double c = gp_Vec(edges[i].out).Dot(gp_Vec(edges[j].out));
+      if (1 + c < 1e-9) throw StepFailure{kRebuildFailed};
+      const gp_Pnt corner = edges[i].b.Translated(-sum * (back / (1 + c)));
+      ends[i] = corner;
+      starts[j] = corner;
+    }
+    // Cut away the strip along each edge, from the moved edge out past the side face.
+    for (size_t i = 0; i < count; ++i) {
+      const MiterEdge& e = edges[i];
+      const double past = back + t, wide = back + t;
+      // The box runs along the edge (x), across it (y = up x along) and up (z).
+      const gp_Dir across = e.up.Crossed(e.along);
+      const double start = gp_Vec(across).Dot(gp_Vec(e.out)) > 0 ? 0.0 : -wide;
+      const gp_Pnt low = e.a.Translated(-gp_Vec(e.along) * past - gp_Vec(e.out) * back - gp_Vec(e.up) * (2 * t) + gp_Vec(across) * start);
+      BRepPrimAPI_MakeBox strip(gp_Ax2(low, e.up, e.along), e.a.Distance(e.b) + 2 * past, wide, 3 * t);
+      strip.Build();
+      if (!strip.IsDone()) throw StepFailure{kRebuildFailed};
+      TagMap none;
+      Combine(st, strip.Shape(), none, true, step.id);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      edges[i].a = starts[i];
+      edges[i].b = ends[i];
+      if (edges[i].a.Distance(edges[i].b) < kPointTolerance || gp_Vec(edges[i].a, edges[i].b).Dot(gp_Vec(edges[i].along)) <= 0)
+        throw StepFailure{kRebuildFailed};  // the flanges need more of the sheet than there is
+    }
+  }
   // How far a flange may reach past its edge's end, on either side of a corner.
   const double reach = 4 * (r + t + length) + 1.0e-3;
 

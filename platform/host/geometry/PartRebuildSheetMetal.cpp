@@ -93,7 +93,7 @@ void Defaults(State& st, const RebuildStep& step) {
 // bend whose inner face has the bend radius. A closed profile makes a plate of the thickness.
 // Solids made before it stay; a sheet apart from them is a body of its own.
 void BaseFlange(State& st, const RebuildStep& step) {
-  if (st.sheet.made) throw StepFailure{kRebuildUnsupported};  // one sheet per part
+  if (st.sheet.made) throw StepFailure{kRebuildUnsupported};  // the sheet before is kept aside first
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   const double t = step.Number("Thickness", st.sheet.thickness), r = step.Number("BendRadius", st.sheet.radius);
@@ -112,6 +112,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
     BRepPrimAPI_MakePrism prism(profile, gp_Vec(f.normal) * t);
     prism.Build();
     if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
+    RequireApart(st, prism.Shape());
     TagMap tags;
     AddTags(tags, prism.FirstShape(), FeatureFaceTag(step.id, kTagStartCap));
     AddTags(tags, prism.LastShape(), FeatureFaceTag(step.id, kTagEndCap));
@@ -226,6 +227,7 @@ void BaseFlange(State& st, const RebuildStep& step) {
   BRepPrimAPI_MakePrism prism(section.Face(), extrusion);
   prism.Build();
   if (!prism.IsDone()) throw StepFailure{kRebuildFailed};
+  RequireApart(st, prism.Shape());
   TagMap tags;
   // The wire holds copies of the edges: find each by position.
   auto tagOfEdge = [&](const TopoDS_Edge& e) -> std::uint32_t {
@@ -314,10 +316,6 @@ gp_Trsf BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double an
   if (!bend.IsDone()) throw StepFailure{kRebuildFailed};
   gp_Trsf turn;
   turn.SetRotation(axis, angle);
-  gp_Vec out = gp_Vec(e.n).Transformed(turn);
-  BRepPrimAPI_MakePrism flange(bend.LastShape(), out * length);
-  flange.Build();
-  if (!flange.IsDone()) throw StepFailure{kRebuildFailed};
   TagMap tags;
   // The bend's faces: the cylinder nearer the axis is its inner face (none when r is 0).
   for (TopExp_Explorer ex(bend.Shape(), TopAbs_FACE); ex.More(); ex.Next()) {
@@ -326,6 +324,16 @@ gp_Trsf BendOff(State& st, long featureId, const EndFace& e, gp_Dir b, double an
     bool innerFace = std::abs(s.Cylinder().Radius() - r) < 1e-9;
     AddTags(tags, ex.Current(), FeatureFaceTag(featureId, kTagBend + bendSlot + (innerFace ? 0u : 1u)));
   }
+  if (length == 0) {
+    // A bend without a flat (a rolled hem): its far side is the end.
+    AddTags(tags, bend.LastShape(), FeatureFaceTag(featureId, endTag));
+    Combine(st, bend.Shape(), tags, false, featureId);
+    return turn;
+  }
+  gp_Vec out = gp_Vec(e.n).Transformed(turn);
+  BRepPrimAPI_MakePrism flange(bend.LastShape(), out * length);
+  flange.Build();
+  if (!flange.IsDone()) throw StepFailure{kRebuildFailed};
   AddTags(tags, flange.LastShape(), FeatureFaceTag(featureId, endTag));
   // The flat's broad faces, from the turned end face's long edges: the one nearer the axis
   // lies on the side the flange bends to.
@@ -362,14 +370,16 @@ void ExtendChain(SheetState& sheet, long featureId, std::uint64_t endTag, SheetP
   flat.tagA = FeatureFaceTag(featureId, toward ? kTagFlatOuter : kTagFlatInner);
   flat.tagB = FeatureFaceTag(featureId, toward ? kTagFlatInner : kTagFlatOuter);
   thick = thick.Transformed(turn);
+  // A bend without a flat ends the chain itself.
+  std::vector<SheetPiece> pieces{bend};
+  if (length > 0) pieces.push_back(flat);
   if (last) {
-    sheet.chain.push_back(bend);
-    sheet.chain.push_back(flat);
+    sheet.chain.insert(sheet.chain.end(), pieces.begin(), pieces.end());
     sheet.lastEnd = newEnd;
   } else {
-    sheet.chain.insert(sheet.chain.begin(), {flat, bend});
+    sheet.chain.insert(sheet.chain.begin(), pieces.rbegin(), pieces.rend());
     sheet.firstEnd = newEnd;
-    sheet.fixedPiece += 2;
+    sheet.fixedPiece += pieces.size();
   }
 }
 
@@ -405,17 +415,22 @@ void EdgeFlange(State& st, const RebuildStep& step) {
 // face of the sheet): the end face folded back by 180 degrees over that face ("ReverseDirection":
 // over the other face) and carried back along the sheet by the length. Types: 0 open (inner
 // radius half the gap, so the return lies the gap from the sheet), 1 closed (flat against the
-// sheet); tear-drop (2), rolled (3) and double (4) hems are kept but not made. Position 1: the
+// sheet), 2 tear drop (turned by "Angle" about "Radius", then the length), 3 rolled (turned
+// by "Angle" about "Radius", no flat); double hems (4) are kept but not made. Position 1: the
 // hem is added beyond the edge; 0: the sheet is first shortened by the hem's outer radius so
 // the hem ends where the edge was.
 void Hem(State& st, const RebuildStep& step) {
   if (st.shape.IsNull() || !st.sheet.made) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
   const long type = long(step.Number("HemType", 1));
-  if (type != 0 && type != 1) throw StepFailure{kRebuildUnsupported};
-  const double t = st.sheet.thickness, length = step.Number("Length");
-  const double r = type == 0 ? step.Number("Gap") / 2 : 0.0;
-  if (!(length > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
+  if (type < 0 || type > 3) throw StepFailure{kRebuildUnsupported};
+  // Open and closed hems fold by half a turn; tear-drop and rolled hems turn by their angle
+  // about their radius, a rolled hem without a flat after.
+  const double t = st.sheet.thickness, length = type == 3 ? 0.0 : step.Number("Length");
+  const double r = type == 0 ? step.Number("Gap") / 2 : type == 1 ? 0.0 : step.Number("Radius");
+  const double angle = type <= 1 ? M_PI : step.Number("Angle");
+  if (!(length > 0 || type == 3) || !(r >= 0)) throw StepFailure{kRebuildFailed};
+  if (type >= 2 && (!(r > 0) || !(angle > 1e-9 && angle < 2 * M_PI - 1e-6))) throw StepFailure{kRebuildFailed};
   const bool inside = step.Number("Position", 1) == 0;
   // Resolve every edge on the body before any hem changes it.
   struct Target {
@@ -477,8 +492,8 @@ void Hem(State& st, const RebuildStep& step) {
       }
     }
     const std::uint32_t newEnd = target.endTag == st.sheet.lastEnd ? kTagLastEnd : target.endTag == st.sheet.firstEnd ? kTagFirstEnd : kTagHemEnd + std::uint32_t(k);
-    gp_Trsf turn = BendOff(st, step.id, target.end, target.over, M_PI, r, length, 16 * std::uint32_t(k), newEnd);
-    SheetPiece piece{0, M_PI, r};
+    gp_Trsf turn = BendOff(st, step.id, target.end, target.over, angle, r, length, 16 * std::uint32_t(k), newEnd);
+    SheetPiece piece{0, angle, r};
     AllowanceOf(st, step, piece);
     ExtendChain(st.sheet, step.id, target.endTag, piece, target.over, 16 * std::uint32_t(k), length, FeatureFaceTag(step.id, newEnd), turn);
   }
@@ -816,15 +831,34 @@ bool IsKeptSheetMetalType(const std::string& t) {
 
 void SheetMetal(State& st, const RebuildStep& step) {
   using namespace sheetmetal;
-  if (step.type == "SheetMetal") Defaults(st, step);
-  else if (step.type == "SMBaseFlange") BaseFlange(st, step);
-  else if (step.type == "EdgeFlange") EdgeFlange(st, step);
+  if (step.type == "SheetMetal") {
+    Defaults(st, step);
+    return;
+  }
+  if (step.type == "SMBaseFlange") {
+    // A second base flange makes a sheet of its own.
+    const bool aside = KeepSheetAside(st);
+    try {
+      BaseFlange(st, step);
+    } catch (const StepFailure&) {
+      if (aside) TakeSheetBack(st);
+      throw;
+    }
+    st.sheetOf[step.id] = step.id;
+    return;
+  }
+  if (step.type == "FlatPattern") {
+    EverySheet(st, Flatten, step);
+    return;
+  }
+  UseSheetOf(st, step);
+  if (step.type == "EdgeFlange") EdgeFlange(st, step);
   else if (step.type == "Hem") Hem(st, step);
-  else if (step.type == "FlatPattern") Flatten(st, step);
   else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
   else if (step.type == "Jog") BendOnFlat(st, step, true);
   else if (step.type == "SMMiteredFlange") MiterFlange(st, step);
   else if (IsKeptSheetMetalType(step.type)) throw StepFailure{kRebuildUnsupported};
+  if (st.sheet.made) st.sheetOf[step.id] = st.sheet.baseId;
 }
 
 }  // namespace partrebuild

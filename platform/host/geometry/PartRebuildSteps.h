@@ -91,6 +91,10 @@ struct State {
   TagMap tags;
   std::map<long, std::vector<FeatureTool>> tools;
   SheetState sheet;
+  // The part's other sheets (those of earlier base flanges), by their base flange, and the
+  // sheet each sheet-metal feature was made on (by feature; a base flange's own id for its own).
+  std::map<long, SheetState> otherSheets;
+  std::map<long, long> sheetOf;
   // Per feature: the tags of faces other features made that it changed (a draft's turned faces).
   std::map<long, std::vector<std::uint64_t>> turned;
   // Whether what the running feature adds is fused into the body ("MergeResult"), or kept as a
@@ -149,6 +153,17 @@ bool IsSheetMetalType(const std::string& type);
 // folds, unfolds, lofted bends): the part stays parametric, the feature reports it unmade.
 bool IsKeptSheetMetalType(const std::string& type);
 void SheetMetal(State& st, const RebuildStep& step);
+// A part's sheets (PartRebuildSheets.cpp): a base flange starts a sheet of its own, the sheet
+// before it kept aside (`KeepSheetAside`, answering whether one was; `TakeSheetBack` undoes it
+// when the base flange fails); a feature works on the sheet its first reference's face belongs
+// to (`UseSheetOf`); `EverySheet` runs a step on each sheet in turn. The part's bends are
+// counted across all sheets.
+bool KeepSheetAside(State& st);
+void TakeSheetBack(State& st);
+void UseSheetOf(State& st, const RebuildStep& step);
+// A further sheet must lie apart from what the part holds (refused, error 7, otherwise).
+void RequireApart(const State& st, const TopoDS_Shape& sheet);
+void EverySheet(State& st, void (*run)(State&, const RebuildStep&), const RebuildStep& step);
 // Miter flanges (PartRebuildMiterFlange.cpp).
 void MiterFlange(State& st, const RebuildStep& step);
 // How far an extent runs from `from` along `dir` (unit): blind (1) `blind`; up to the vertex (2)

@@ -505,7 +505,8 @@ TEST_F(HostTest, AMiterFlangeIsKeptWithItsValuesAndNotMade) {
     next = std::max(next, f.id + 1);
     if (f.name == "Edge-Flange2") flange2 = f.id;
   }
-  host::FeatureRecord miter = NewRecord(next, "SMMiteredFlange", "Miter-Flange1", {{"GapDistance", 0.0005}, {"Position", 2}});
+  // Bent from the virtual sharp (position 4): kept, not made.
+  host::FeatureRecord miter = NewRecord(next, "SMMiteredFlange", "Miter-Flange1", {{"GapDistance", 0.0005}, {"Position", 4}});
   // Along the long edge of the second flange's far end.
   miter.references = {{1, {platform::FeatureFaceTag(flange2, 5), platform::FeatureFaceTag(flange2, 6)}, 0}};
   miter.subFeatures.push_back(NewRecord(next + 1, "SketchBend", "MiterBend1"));
@@ -527,7 +528,7 @@ TEST_F(HostTest, AMiterFlangeIsKeptWithItsValuesAndNotMade) {
   EXPECT_EQ(data->GetGapDistance(&gap), S_OK);
   EXPECT_DOUBLE_EQ(gap, 0.0005);
   EXPECT_EQ(data->GetPosition(&position), S_OK);
-  EXPECT_EQ(position, 2);
+  EXPECT_EQ(position, 4);
   EXPECT_EQ(data->SetPosition(6), E_INVALIDARG);
   EXPECT_EQ(data->SetReliefType(0), E_INVALIDARG);
   EXPECT_EQ(data->GetEdgeCount(&count), S_OK);

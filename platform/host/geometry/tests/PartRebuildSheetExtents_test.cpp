@@ -333,9 +333,33 @@ TEST(PartRebuildSheetExtents, MiterFlangesRunAlongTheEdgesAndMeetMitred) {
     const auto end = TagBox(out.body.Get(), FeatureFaceTag(4, 0x80));
     EXPECT_NEAR(end[5], kT + kR + flat, 1e-9);
   }
+  // Within the edges: the plate cut back so that the flats' outer (material inside) or inner
+  // (material outside) faces lie where its sides were; the flanges as long as the cut edges.
+  for (long position : {1L, 2L}) {
+    SCOPED_TRACE(position);
+    const double back = position == 1 ? kR + kT : kR;
+    const double w = 0.1 - 2 * back, h = 0.06 - 2 * back;
+    RebuildStep step = miter({side(1), side(2), side(3), side(4)}, {{"GapDistance", 0}});
+    for (auto& [name, value] : step.numbers)
+      if (name == "Position") value = double(position);
+    RebuildOutcome out = Rebuild({Sheet(), plate, step});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, w * h * kT + section * 2 * (w + h) + 8 * pastCorner, 1e-11);
+    double box[6] = {};
+    out.body->IGetBodyBox(box);
+    const double outside = position == 1 ? 0.0 : kT;
+    EXPECT_NEAR(box[0], -outside, 1e-9);
+    EXPECT_NEAR(box[3], 0.1 + outside, 1e-9);
+    EXPECT_NEAR(box[1], -outside, 1e-9);
+    EXPECT_NEAR(box[4], 0.06 + outside, 1e-9);
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+  }
   // Refused: another position, edges that do not meet, an edge between two broad faces.
   const Case refused[] = {
-      {"material inside", Step(4, "SMMiteredFlange", {{"Position", 1}}, {&profile}, {side(1)}), platform::kRebuildUnsupported},
+      {"bend from the virtual sharp", Step(4, "SMMiteredFlange", {{"Position", 4}}, {&profile}, {side(1)}), platform::kRebuildUnsupported},
       {"edges apart", miter({side(1), side(3)}, {}), platform::kRebuildFailed},
       {"no side face", miter({EdgeRef(top, FeatureFaceTag(3, platform::kTagStartCap))}, {}), platform::kRebuildReferenceMissing},
   };
@@ -346,6 +370,95 @@ TEST(PartRebuildSheetExtents, MiterFlangesRunAlongTheEdgesAndMeetMitred) {
     EXPECT_EQ(out.errors.back(), long(c.volume));
     EXPECT_NEAR(Measured(out.body.Get()).volume, plateVolume, 1e-12);
   }
+}
+
+}  // namespace sheetextents
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace sheetextents {
+
+// Tear-drop and rolled hems along the edge of the L's upright end: a bend of their angle about
+// their radius, a tear drop then its flat; the flat pattern unrolls the bend by the K-factor.
+TEST(PartRebuildSheetExtents, TearDropAndRolledHemsTurnByTheirAngle) {
+  const RebuildStep base = Base({{"Depth", 0.04}});
+  const EntityReference edge = EdgeRef(FeatureFaceTag(3, 5), FeatureFaceTag(3, platform::kTagSegment + 2), 0);
+  struct Case {
+    const char* name;
+    long type;
+    double angle, radius, length;
+  };
+  const Case cases[] = {
+      {"tear drop", 2, 200 * kPi / 180, 0.004, 0.01},
+      {"rolled", 3, 1.5 * kPi, 0.004, 0.0},
+      {"rolled a little", 3, kPi / 3, 0.002, 0.0},
+  };
+  const double developedBase = kPi / 2 * (kR + kK * kT), flats = 0.08 - 2 * (kR + kT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RebuildStep hem = Step(4, "Hem", {{"HemType", double(c.type)}, {"Angle", c.angle}, {"Radius", c.radius}, {"Length", 0.01}}, {}, {edge});
+    RebuildOutcome out = Rebuild({Sheet(), base, hem});
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    const double ring = c.angle / 2 * ((c.radius + kT) * (c.radius + kT) - c.radius * c.radius);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, 0.04 * (kSection + ring + kT * c.length), 1e-12);
+    long valid = 0;
+    out.body->Check(&valid);
+    EXPECT_EQ(valid, 1);
+    RebuildOutcome flat = Rebuild({Sheet(), base, hem, Step(5, "FlatPattern", {{"Flattened", 1}})});
+    ASSERT_TRUE(flat.body);
+    EXPECT_EQ(flat.errors.back(), platform::kRebuildOk);
+    const double developed = c.angle * (c.radius + kK * kT);
+    EXPECT_NEAR(Measured(flat.body.Get()).volume, 0.04 * kT * (flats + developedBase + developed + c.length), 1e-12);
+  }
+  // A full turn or more cannot be rolled.
+  EXPECT_EQ(Rebuild({Sheet(), base, Step(4, "Hem", {{"HemType", 3}, {"Angle", 2 * kPi}, {"Radius", 0.004}}, {}, {edge})}).errors.back(),
+            platform::kRebuildFailed);
+}
+
+}  // namespace sheetextents
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace sheetextents {
+
+// A second base flange makes a second sheet beside the first: features work on the sheet their
+// reference lies on, and the flat pattern unrolls both.
+TEST(PartRebuildSheetExtents, ASecondBaseFlangeMakesASheetOfItsOwn) {
+  // The same L 100 mm further up z.
+  SketchData higher = LProfile();
+  higher.placement[11] = 0.1;
+  const RebuildStep first = Base({{"Depth", 0.04}});
+  RebuildStep second = Step(5, "SMBaseFlange", {{"Thickness", kT}, {"BendRadius", kR}, {"Depth", 0.03}}, {&higher});
+  // A flange 20 mm long off each sheet's last end, the first sheet's after the second sheet.
+  auto flange = [](long id, long base, double length) {
+    return Step(id, "EdgeFlange", {{"Angle", kPi / 2}, {"BendRadius", kR}, {"Length", length}}, {}, {FaceRef(FeatureFaceTag(base, 5))});
+  };
+  const double ring = kPi / 4 * ((kR + kT) * (kR + kT) - kR * kR), developed = kPi / 2 * (kR + kK * kT);
+  const double flats = 0.08 - 2 * (kR + kT);
+  RebuildOutcome out = Rebuild({Sheet(), first, second, flange(6, 3, 0.02), flange(7, 5, 0.01)});
+  ASSERT_TRUE(out.body);
+  EXPECT_EQ(out.errors, (std::vector<long>{0, 0, 0, 0, 0}));
+  EXPECT_NEAR(Measured(out.body.Get()).volume, 0.04 * (kSection + ring + kT * 0.02) + 0.03 * (kSection + ring + kT * 0.01), 1e-12);
+  // Each flange's far end lies off its own sheet.
+  const auto end6 = TagBox(out.body.Get(), FeatureFaceTag(6, 5)), end7 = TagBox(out.body.Get(), FeatureFaceTag(7, 5));
+  EXPECT_NEAR(end6[2], 0.0, 1e-9);
+  EXPECT_NEAR(end6[5], 0.04, 1e-9);
+  EXPECT_NEAR(end7[2], 0.1, 1e-9);
+  EXPECT_NEAR(end7[5], 0.13, 1e-9);
+  RebuildOutcome flat = Rebuild({Sheet(), first, second, flange(6, 3, 0.02), flange(7, 5, 0.01), Step(8, "FlatPattern", {{"Flattened", 1}})});
+  ASSERT_TRUE(flat.body);
+  EXPECT_EQ(flat.errors.back(), platform::kRebuildOk);
+  EXPECT_NEAR(Measured(flat.body.Get()).volume,
+              0.04 * kT * (flats + 2 * developed + 0.02) + 0.03 * kT * (flats + 2 * developed + 0.01), 1e-12);
+  // A second base flange that fails leaves the first sheet to work on.
+  RebuildStep broken = second;
+  for (auto& [name, value] : broken.numbers)
+    if (name == "Depth") value = 0;
+  RebuildOutcome kept = Rebuild({Sheet(), first, broken, flange(6, 3, 0.02)});
+  ASSERT_TRUE(kept.body);
+  EXPECT_EQ(kept.errors, (std::vector<long>{0, 0, platform::kRebuildFailed, 0}));
+  EXPECT_NEAR(Measured(kept.body.Get()).volume, 0.04 * (kSection + ring + kT * 0.02), 1e-12);
 }
 
 }  // namespace sheetextents

@@ -311,7 +311,7 @@ TEST(PartRebuildSheetMetal, RefusedDefinitionsLeaveTheSheetAsItWas) {
                                      {FaceRef(FeatureFaceTag(2, platform::kTagSegment + 1))}), platform::kRebuildFailed},
       {"flange on a missing face", Flange(3, LastEnd(9), 0.02, pi / 2), platform::kRebuildReferenceMissing},
       {"flange folded flat back", Flange(3, LastEnd(2), 0.02, pi), platform::kRebuildFailed},
-      {"a second base flange", Base(), platform::kRebuildUnsupported},
+      {"a second base flange over the first", Base(), platform::kRebuildUnsupported},
   };
   const double volume = kW * (kT * kFlats + 2 * Ring(pi / 2));
   for (const Case& c : cases) {
@@ -417,7 +417,8 @@ TEST(PartRebuildSheetMetal, RefusedHemsLeaveTheSheetAsItWas) {
     long error;
   };
   const std::vector<Case> cases = {
-      {"a tear-drop hem is not made", HemStep(2, 0.01, 0.0, 1, 0), platform::kRebuildUnsupported},
+      {"a double hem is not made", HemStep(4, 0.01, 0.0, 1, 0), platform::kRebuildUnsupported},
+      {"a tear-drop hem without a radius", HemStep(2, 0.01, 0.0, 1, 0), platform::kRebuildFailed},
       {"an edge along the sheet, no end face",
        Step(3, "Hem", {{"HemType", 1}, {"Length", 0.01}}, {},
             {EdgeRef(FeatureFaceTag(2, platform::kTagSegment + 3), FeatureFaceTag(2, platform::kTagStartCap))}),
