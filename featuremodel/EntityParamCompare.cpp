@@ -449,7 +449,12 @@ void modEntityRef::CompareSketchTransforms(modEntityRef& other, const CString& n
 void CompareEntityRefs(modEntityRef& a, modEntityRef& b, int nameId, qmCompareInfoList* list, double* total,
                        double* equal)
 {
-    const CString name = list ? GetMessageText(nameId) : CString();
+    CompareEntityRefsNamed(a, b, list ? GetMessageText(nameId) : CString(), list, total, equal);
+}
+
+void CompareEntityRefsNamed(modEntityRef& a, modEntityRef& b, const CString& name, qmCompareInfoList* list,
+                            double* total, double* equal)
+{
     *total += 1;
     if (a.type == b.type) {
         *equal += 1;

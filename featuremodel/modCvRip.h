@@ -1,4 +1,5 @@
-// The reader of rips: the gap the rip cuts, or that it takes the sheet's default gap.
+// The reader of rips: the gap the rip cuts, or that it takes the sheet's default gap, and the
+// edges it cuts along with the side of each.
 #pragma once
 
 #include "featuremodel/modCvFeature.h"
@@ -12,12 +13,16 @@ public:
 
     // Reads the gap again; false without a definition.
     bool ReadDefinition() override;
-    // The rip's values are not written back by this library: false, nothing changed.
-    bool WriteDefinition() override { return false; }
+    // The gap (-1 while the default gap is taken); true when the host took it without error.
+    bool WriteDefinition() override;
+    double CompareParams(modFeature* other, qmCompareInfoList* list) override;
+    // The edges position by position, with their options; sets both readers' edge counts.
+    double CompareReferences(modFeature* other, qmCompareInfoList* list) override;
     // Takes over the values of another rip that are set (operator other than 7).
     void CopyValues(modFeature* other) override;
 
     modParam<bool> distanceUnset{false, modParamOpEqual};
     modParam<double> distance{0.0, modParamOpEqual};
+    // The number of edges, as the last entity comparison found it.
     modParam<long> reservedValue{0, modParamOpEqual};
 };

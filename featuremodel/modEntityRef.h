@@ -40,3 +40,6 @@ public:
 // two type names.
 void CompareEntityRefs(modEntityRef& a, modEntityRef& b, int nameId, qmCompareInfoList* list, double* total,
                        double* equal);
+// The same under a name text of the caller's (an entity of a list, "name [3]").
+void CompareEntityRefsNamed(modEntityRef& a, modEntityRef& b, const CString& name, qmCompareInfoList* list,
+                            double* total, double* equal);

@@ -4,6 +4,7 @@
 #include "featuremodel/modCvDome.h"
 #include "featuremodel/modCvFeature.h"
 #include "featuremodel/modCvRip.h"
+#include "featuremodel/modCvSketchedBend.h"
 #include "platform/host/IFeature.h"
 
 modUnsupportedFeat::modUnsupportedFeat(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)
@@ -30,6 +31,11 @@ modDome::modDome(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFe
 modBreakCorner::modBreakCorner(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)
 {
     reader = new modCvBreakCorner(this);
+}
+
+modLoftedBend::modLoftedBend(IFeature* hostFeature, IModelDoc* document) : modFeature(hostFeature, document)
+{
+    reader = new modCvLoftedBend(this);
 }
 
 const char* GetFeatureKindTypeName(qmsrvFeatType_e kind)

@@ -64,7 +64,6 @@ HALVORY_FEATURE_KIND(modUnFold, modFold, qmsrvFeatUnFold)
 HALVORY_FEATURE_KIND(modSketchedBend, modFeature, qmsrvFeatSketchedBend)
 HALVORY_FEATURE_KIND(modFlatPattern, modFeature, qmsrvFeatFlatPattern)
 HALVORY_FEATURE_KIND(modUiBend, modFeature, qmsrvFeatUiBend)
-HALVORY_FEATURE_KIND(modLoftedBend, modFeature, qmsrvFeatLoftedBend)
 
 #undef HALVORY_FEATURE_KIND
 
@@ -99,6 +98,14 @@ public:
     modBreakCorner(IFeature* hostFeature, IModelDoc* document);
     ~modBreakCorner() override = default;
     qmsrvFeatType_e GetFeatureType() override { return qmsrvFeatBreakCorner; }
+};
+
+// Lofted bends make their own reader (modCvLoftedBend), which reads the definition at once.
+class modLoftedBend : public modFeature {
+public:
+    modLoftedBend(IFeature* hostFeature, IModelDoc* document);
+    ~modLoftedBend() override = default;
+    qmsrvFeatType_e GetFeatureType() override { return qmsrvFeatLoftedBend; }
 };
 
 // The host type name a kind's features carry ("Boss", "Fillet", ...); null for the kinds found

@@ -57,9 +57,9 @@ void ExpectKind(qmsrvFeatType_e id, const char* typeName)
 {
     int deleted = 0;
     modFeature* f = new Kind(nullptr, nullptr);
-    // Rips, break corners and domes come with their own reader.
+    // Rips, break corners, domes and lofted bends come with their own reader.
     const bool own = f->reader != nullptr;
-    EXPECT_EQ(own, id == qmsrvFeatRip || id == qmsrvFeatBreakCorner || id == qmsrvFeatDome) << id;
+    EXPECT_EQ(own, id == qmsrvFeatRip || id == qmsrvFeatBreakCorner || id == qmsrvFeatDome || id == qmsrvFeatLoftedBend) << id;
     if (!own)
         f->reader = new CountingReader(f, &deleted);
     EXPECT_EQ(f->GetFeatureType(), id);
@@ -246,7 +246,7 @@ TEST_F(ReaderBase, RipsAndBreakCornersReadTheirDefinitionsWhenMade)
     add("Rip", "Rip2", {{"Gap", 0.0002}});
     add("BreakCornerFeat", "Corner1", {{"BreakType", 2}, {"SizeOption", 2}, {"Size", 0.003}});
     add("BreakCornerFeat", "Corner2", {{"BreakType", 1}, {"SizeOption", 1}, {"Size", 0.002}});
-    add("BreakCornerFeat", "Corner3", {{"BreakType", 1}, {"SizeOption", 3}, {"Size", 0.004}});
+    add("BreakCornerFeat", "Corner3", {{"BreakType", 3}, {"SizeOption", 1}, {"Size", 0.004}});
     const std::string path = m_dir.File("corners.crvprt");
     ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
     host::HostDocument* doc = Open(path);
@@ -273,11 +273,13 @@ TEST_F(ReaderBase, RipsAndBreakCornersReadTheirDefinitionsWhenMade)
     EXPECT_DOUBLE_EQ(r1->distance.value, -1.0);
     EXPECT_FALSE(r1->distanceUnset.value);
 
+    // cornerKind: the number of corner entities (none here); cornerOption: the break type,
+    // whose size is kept by type (neither for type 3).
     struct Case {
         const char* name;
         long kind, option;
         double value1, value2;
-    } cases[] = {{"Corner1", 2, 2, 0.0, 0.003}, {"Corner2", 1, 1, 0.002, 0.0}, {"Corner3", 1, 3, 0.0, 0.0}};
+    } cases[] = {{"Corner1", 0, 2, 0.0, 0.003}, {"Corner2", 0, 1, 0.002, 0.0}, {"Corner3", 0, 3, 0.0, 0.0}};
     for (const Case& c : cases) {
         auto f = corner(c.name);
         auto* r = static_cast<modCvBreakCorner*>(f->reader);
@@ -286,7 +288,8 @@ TEST_F(ReaderBase, RipsAndBreakCornersReadTheirDefinitionsWhenMade)
         EXPECT_EQ(r->cornerOption.value, c.option) << c.name;
         EXPECT_DOUBLE_EQ(r->optionValue1.value, c.value1) << c.name;
         EXPECT_DOUBLE_EQ(r->optionValue2.value, c.value2) << c.name;
-        EXPECT_FALSE(f->WriteDefinition());
+        // Written as read: the host takes it.
+        EXPECT_TRUE(f->WriteDefinition()) << c.name;
     }
     // Without a host feature the defaults stay.
     modBreakCorner bare(nullptr, nullptr);

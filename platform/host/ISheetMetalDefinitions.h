@@ -202,6 +202,17 @@ struct IOneBendFeatureData : IDispatch {
   virtual HRESULT GetFlipped(VARIANT_BOOL* flipped) = 0;                               // 12
   virtual HRESULT GetUseDefaultAllowance(VARIANT_BOOL* useDefault) = 0;                // 13
   virtual HRESULT GetBendAllowance(IBendAllowance** allowance) = 0;                    // 14
+  // The relief at the bend's ends (edge flanges and sketched bends): the sheet-metal feature's
+  // automatic relief, else the bend's own: types 1 rectangular, 2 tear, 3 obround, 4 none, by
+  // the ratio or as wide and deep as given. A bend that carries no relief answers E_INVALIDARG.
+  virtual HRESULT GetUseDefaultRelief(VARIANT_BOOL* useDefault) = 0;                   // 15
+  virtual HRESULT GetReliefType(long* type) = 0;                                       // 16
+  virtual HRESULT GetUseReliefRatio(VARIANT_BOOL* useRatio) = 0;                       // 17
+  virtual HRESULT GetReliefRatio(double* ratio) = 0;                                   // 18
+  virtual HRESULT GetReliefWidth(double* width) = 0;                                   // 19
+  virtual HRESULT GetReliefDepth(double* depth) = 0;                                   // 20
+  // Base flange bends: the flange's depth runs the other way.
+  virtual HRESULT GetReverseDirection(VARIANT_BOOL* reversed) = 0;                     // 21
 };
 
 // Miter flanges ("SMMiteredFlange"): a profile swept along edges of the sheet, the flanges
@@ -346,20 +357,101 @@ struct IBendsFeatureData : IDispatch {
 };
 
 // Rips ("Rip"): the gap the rip cuts along its edges; -1 when the rip takes the sheet's default
-// gap.
+// gap. Each edge has an option: 0 the rip runs along the edge's first side, 1 its second, 2
+// both sides.
 struct IRipFeatureData : IDispatch {
   HALVORY_IID("{D3352F26-3333-455E-910B-E0F3A44E76FD}")
   virtual HRESULT GetGap(double* gap) = 0;                                             // 7
   virtual HRESULT SetGap(double gap) = 0;                                              // 8
+  // The edges ripped (IEdge), as the body before the rip has them; arrays are filled up to
+  // the count given (S_FALSE when fewer exist).
+  virtual HRESULT GetEdgeCount(long* count) = 0;                                       // 9
+  virtual HRESULT GetEdges(long count, IUnknown** edges) = 0;                          // 10
+  // The option of one of the rip's edges; E_INVALIDARG for an edge not ripped.
+  virtual HRESULT GetEdgeOption(IUnknown* edge, long* option) = 0;                     // 11
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 12
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 13
 };
 
 // Break corners ("BreakCornerFeat"): the break type (1 chamfer, 2 fillet), how its size is
-// given (1 a distance, 2 a radius) and the size.
+// given (1 a distance, 2 a radius) and the size, on the corner edges and faces it names.
 struct IBreakCornerFeatureData : IDispatch {
   HALVORY_IID("{DF91CD7F-F4D5-471A-831B-E201B2C02090}")
   virtual HRESULT GetBreakType(long* type) = 0;                                        // 7
   virtual HRESULT GetSizeOption(long* option) = 0;                                     // 8
   virtual HRESULT GetSize(double* size) = 0;                                           // 9
+  virtual HRESULT SetBreakType(long type) = 0;                                         // 10
+  virtual HRESULT SetSize(double size) = 0;                                            // 11
+  // The edges (IEdge) and faces (IFace2) of the corners, in the definition's order; arrays are
+  // filled up to the count given (S_FALSE when fewer exist).
+  virtual HRESULT GetEntityCount(long* count) = 0;                                     // 12
+  virtual HRESULT GetEntities(long count, IUnknown** entities) = 0;                    // 13
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 14
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 15
+};
+
+// Closed corners ("CornerFeat"): the faces of the sheet extended to close the corners they
+// make. Types 1 butt, 2 overlap, 3 underlap; the gap between the closed faces; the overlap
+// ratio of types 2 and 3; whether the bend region stays open.
+struct IClosedCornerFeatureData : IDispatch {
+  HALVORY_IID("{2134CBFC-0DDA-11D5-AEDD-00C04FA0AC51}")
+  virtual HRESULT GetCornerType(long* type) = 0;                                       // 7
+  virtual HRESULT SetCornerType(long type) = 0;                                        // 8
+  virtual HRESULT GetGap(double* gap) = 0;                                             // 9
+  virtual HRESULT SetGap(double gap) = 0;                                              // 10
+  virtual HRESULT GetOverlapRatio(double* ratio) = 0;                                  // 11
+  virtual HRESULT SetOverlapRatio(double ratio) = 0;                                   // 12
+  virtual HRESULT GetOpenBendRegion(VARIANT_BOOL* open) = 0;                           // 13
+  virtual HRESULT SetOpenBendRegion(VARIANT_BOOL open) = 0;                            // 14
+  // The faces extended (IFace2), filled up to the count given (S_FALSE when fewer exist).
+  virtual HRESULT GetEntityCount(long* count) = 0;                                     // 15
+  virtual HRESULT GetEntities(long count, IUnknown** entities) = 0;                    // 16
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 17
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 18
+};
+
+// Folds and unfolds ("Fold", "UnFold"): the bend features they fold back or unfold, and the
+// face of the sheet that stays in place.
+struct IFoldFeatureData : IDispatch {
+  HALVORY_IID("{32700A62-0E5C-11D5-AEDD-00C04FA0AC51}")
+  // The features (each answering IFeature), filled up to the count given (S_FALSE when fewer
+  // exist).
+  virtual HRESULT GetFeatureCount(long* count) = 0;                                    // 7
+  virtual HRESULT GetFeatures(long count, IUnknown** features) = 0;                    // 8
+  // The face that stays in place (IFace2); S_FALSE and null when none is kept.
+  virtual HRESULT GetFixedEntity(IUnknown** entity) = 0;                               // 9
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 10
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 11
+};
+
+// Lofted bends ("LoftedBend"): a sheet lofted between two open profiles. The thickness, which
+// side of the profiles it lies on, and, when the bends are faceted, how the facets are made:
+// type 0 a number of bends per transition, 1 a chord tolerance (a length).
+struct ILoftedBendFeatureData : IDispatch {
+  HALVORY_IID("{619DEE3D-3398-48FE-8818-EDD4169FDDB8}")
+  virtual HRESULT GetReverseThickness(VARIANT_BOOL* reversed) = 0;                     // 7
+  virtual HRESULT SetReverseThickness(VARIANT_BOOL reversed) = 0;                      // 8
+  virtual HRESULT GetThickness(double* thickness) = 0;                                 // 9
+  virtual HRESULT SetThickness(double thickness) = 0;                                  // 10
+  virtual HRESULT GetFaceted(VARIANT_BOOL* faceted) = 0;                               // 11
+  virtual HRESULT SetFaceted(VARIANT_BOOL faceted) = 0;                                // 12
+  virtual HRESULT GetFacetType(long* type) = 0;                                        // 13
+  virtual HRESULT SetFacetType(long type) = 0;                                         // 14
+  virtual HRESULT GetBendCount(long* count) = 0;                                       // 15
+  virtual HRESULT SetBendCount(long count) = 0;                                        // 16
+  virtual HRESULT GetChordTolerance(double* tolerance) = 0;                            // 17
+  virtual HRESULT SetChordTolerance(double tolerance) = 0;                             // 18
+  // The profile sketches lofted between (each answering IFeature), filled up to the count
+  // given (S_FALSE when fewer exist).
+  virtual HRESULT GetReferenceCount(long* count) = 0;                                  // 19
+  virtual HRESULT GetReferences(long count, IUnknown** entities) = 0;                  // 20
+  virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
+                                   VARIANT_BOOL* granted) = 0;                         // 21
+  virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 22
 };
 
 // The flat pattern ("FlatPattern").
@@ -377,4 +469,26 @@ struct IFlatPatternFeatureData : IDispatch {
   virtual HRESULT ReleaseSelectionAccess() = 0;                                        // 14
   // The face that stays in place when the sheet is flattened; S_FALSE and null: none chosen.
   virtual HRESULT GetFixedFace(IUnknown** face) = 0;                                   // 15
+  // The corners of the flattened sheet are treated; the object out is the treatment's owner
+  // (null here: the definition owns it).
+  virtual HRESULT GetCornerTreatment(IUnknown** owner, VARIANT_BOOL* treated) = 0;     // 16
+  virtual HRESULT SetCornerTreatment(VARIANT_BOOL treated) = 0;                        // 17
+  // Reliefs cut at the treated corners (with the owner as above).
+  virtual HRESULT GetCornerRelief(IUnknown** owner, VARIANT_BOOL* relief) = 0;         // 18
+  virtual HRESULT SetCornerRelief(VARIANT_BOOL relief) = 0;                            // 19
+  // Treatment types 0 sharp, 1 round, 2 chamfer, sized by a length or by a ratio of the
+  // thickness.
+  virtual HRESULT GetTreatmentType(long* type) = 0;                                    // 20
+  virtual HRESULT SetTreatmentType(long type) = 0;                                     // 21
+  virtual HRESULT GetTreatmentSize(double* size) = 0;                                  // 22
+  virtual HRESULT SetTreatmentSize(double size) = 0;                                   // 23
+  virtual HRESULT GetUseTreatmentRatio(VARIANT_BOOL* useRatio) = 0;                    // 24
+  virtual HRESULT SetUseTreatmentRatio(VARIANT_BOOL useRatio) = 0;                     // 25
+  virtual HRESULT GetTreatmentRatio(double* ratio) = 0;                                // 26
+  virtual HRESULT SetTreatmentRatio(double ratio) = 0;                                 // 27
+  // Corner reliefs: type 0 a size, 1 a ratio; the one length of that type.
+  virtual HRESULT GetReliefType(long* type) = 0;                                       // 28
+  virtual HRESULT SetReliefType(long type) = 0;                                        // 29
+  virtual HRESULT GetReliefSize(double* size) = 0;                                     // 30
+  virtual HRESULT SetReliefSize(double size) = 0;                                      // 31
 };

@@ -597,14 +597,50 @@ const Specs kSketchBend = {
     {"Position", kParamLong, 0, "", 0},
     {"Sketch", kParamText, 0, "", kAny},
 };
+// The flat pattern; its corner treatment (types 0 sharp, 1 round, 2 chamfer, by a size or a
+// ratio) and corner relief (types 0 by a size, 1 by a ratio) are kept, not made.
 const Specs kFlatPattern = {
     {"Flattened", kParamBool, 0, "", kAny},
     {"MergeFaces", kParamBool, 1, "", kAny},
     {"SimplifyBends", kParamBool, 0, "", kAny},
+    {"CornerTreatment", kParamBool, 0, "", kAny},
+    {"CornerRelief", kParamBool, 0, "", kAny},
+    {"TreatmentType", kParamLong, 0, "", 0},
+    {"TreatmentSize", kParamDouble, 0.001, "", 0.0},
+    {"UseTreatmentRatio", kParamBool, 0, "", kAny},
+    {"TreatmentRatio", kParamDouble, 0.5, "", 0.0},
+    {"CornerReliefType", kParamLong, 0, "", 0},
+    {"CornerReliefSize", kParamDouble, 0.001, "", 0.0},
 };
-// A rip's gap; -1 takes the sheet's default.
+// A rip's gap; -1 takes the sheet's default. "EdgeOptions": the option of each edge reference
+// in order (0 first side, 1 second side, 2 both), separated by blanks; a missing one is 2.
 const Specs kRip = {
     {"Gap", kParamDouble, 0.0001, "", kAny},
+    {"EdgeOptions", kParamText, 0, "", kAny},
+};
+// Closed corners: types 1 butt, 2 overlap, 3 underlap; the gap; the overlap ratio; the bend
+// region left open. Kept with their faces, not made.
+const Specs kClosedCorner = {
+    {"CornerType", kParamLong, 1, "", 1},
+    {"Gap", kParamDouble, 0.0001, "", 0.0},
+    {"OverlapRatio", kParamDouble, 0.5, "", 0.0},
+    {"OpenBendRegion", kParamBool, 0, "", kAny},
+};
+// Folds and unfolds: the bend features named by "Features" (names separated by ","), the face
+// kept in place by the first face reference.
+const Specs kFold = {
+    {"Features", kParamText, 0, "", kAny},
+};
+// Lofted bends between the two profile sketches "Sketch" and "Sketch2"; kept, not made.
+const Specs kLoftedBend = {
+    {"Sketch", kParamText, 0, "", kAny},
+    {"Sketch2", kParamText, 0, "", kAny},
+    {"ReverseThickness", kParamBool, 1, "", kAny},
+    {"Thickness", kParamDouble, 0.001, "", kPositive},
+    {"Faceted", kParamBool, 0, "", kAny},
+    {"FacetType", kParamLong, 0, "", 0},
+    {"BendCount", kParamLong, 4, "", 1},
+    {"ChordTolerance", kParamDouble, 0.0001, "", kPositive},
 };
 // Break types 1 chamfer, 2 fillet; size options 1 distance, 2 radius.
 const Specs kBreakCorner = {
@@ -703,6 +739,12 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"FlatPattern", &kFlatPattern, false},
       {"Rip", &kRip, true},
       {"BreakCornerFeat", &kBreakCorner, true},
+      {"CornerFeat", &kClosedCorner, true},
+      {"Fold", &kFold, false},
+      {"UnFold", &kFold, false},
+      {"LoftedBend", &kLoftedBend, true},
+      // The flat pattern's list of the part's bends (its sub-features).
+      {"UiBend", &kNone, false},
       {"ProcessBends", &kBends, false},
       {"FlattenBends", &kBends, false},
       {"ProfileFeature", &kProfile, false},

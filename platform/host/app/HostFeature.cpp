@@ -300,6 +300,7 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   FillPatternContext(*m_doc, *f, context.kind);
   FillSheetMetalContext(*m_doc, *f, context.kind);
   FillSweepLoftContext(*m_doc, *f, context.kind);
+  FillSheetCornerContext(*m_doc, *f, context.kind);
   // What the edge and face references name, on the body they were made on.
   if (IBody2* on = m_doc->BodyBefore(f->id))
     for (const auto& ref : f->references) {
@@ -341,10 +342,12 @@ HRESULT HostFeature::ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) {
         return S_OK;
       }
       auto before = f->parameters;
+      // A feature the modeller keeps without making it takes new values it keeps the same way.
+      const bool keptBefore = f->errorCode == platform::kRebuildUnsupported;
       f->parameters = d->Parameters();
       m_doc->Regenerate();
       f = m_doc->FindFeature(id);
-      if (f->errorCode != 0) {
+      if (f->errorCode != 0 && !(keptBefore && f->errorCode == platform::kRebuildUnsupported)) {
         f->parameters = std::move(before);
         m_doc->Regenerate();
         *ok = VARIANT_FALSE;

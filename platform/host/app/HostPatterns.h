@@ -41,6 +41,8 @@ struct KindContext {
   // number of bends a base flange's profile makes.
   std::map<std::string, double> inherited;
   long bendCount = 0;
+  // Folds and unfolds: the features they name; lofted bends: their profile sketches.
+  std::vector<com::ComPtr<IFeature>> features;
 };
 
 bool IsPatternType(const std::string& type);
@@ -75,6 +77,10 @@ bool QueryPatternDefinition(HostFeatureData* data, REFIID riid, void** ppv);
 void FillSheetMetalContext(HostDocument& document, const FeatureRecord& feature,
                            std::shared_ptr<const KindContext>& context);
 bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv);
+// Rips, break and closed corners, folds, unfolds and lofted bends (HostSheetMetalFold.cpp).
+bool QuerySheetCornerDefinition(HostFeatureData* data, REFIID riid, void** ppv);
+void FillSheetCornerContext(HostDocument& document, const FeatureRecord& feature,
+                            std::shared_ptr<const KindContext>& context);
 // After a rebuild: each bend sub-feature of a flange gets the faces of the bend it stands for
 // (the k-th bend of its flange), and the k-th bend sub-feature of a flat pattern those of the
 // part's k-th bend in feature order.

@@ -318,6 +318,19 @@ class OneBendDefinition final : public SheetDefinition<IOneBendFeatureData> {
   HRESULT GetFlipped(VARIANT_BOOL* v) override { return InheritedFlag("FlipDirection", v); }
   HRESULT GetUseDefaultAllowance(VARIANT_BOOL* v) override { return InheritedFlag("UseDefaultAllowance", v); }
   HRESULT GetBendAllowance(IBendAllowance** v) override { return Allowance(v); }
+  HRESULT GetUseDefaultRelief(VARIANT_BOOL* v) override { return InheritedFlag("UseDefaultRelief", v); }
+  HRESULT GetReliefType(long* v) override {
+    if (!v) return E_POINTER;
+    double d = 0;
+    HRESULT hr = Inherited("ReliefType", kParamLong, &d);
+    if (SUCCEEDED(hr)) *v = long(d);
+    return hr;
+  }
+  HRESULT GetUseReliefRatio(VARIANT_BOOL* v) override { return InheritedFlag("UseReliefRatio", v); }
+  HRESULT GetReliefRatio(double* v) override { return Inherited("ReliefRatio", kParamDouble, v); }
+  HRESULT GetReliefWidth(double* v) override { return Inherited("ReliefWidth", kParamDouble, v); }
+  HRESULT GetReliefDepth(double* v) override { return Inherited("ReliefDepth", kParamDouble, v); }
+  HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return InheritedFlag("ReverseDirection", v); }
 };
 
 class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureData> {
@@ -331,6 +344,28 @@ class FlatPatternDefinition final : public SheetDefinition<IFlatPatternFeatureDa
   HRESULT SetSimplifyBends(VARIANT_BOOL v) override { return SetFlag("SimplifyBends", v); }
   HALVORY_SHEET_ACCESS("IFlatPatternFeatureData")
   HRESULT GetFixedFace(IUnknown** v) override { return Entity("Fixed", v); }
+  HRESULT GetCornerTreatment(IUnknown** owner, VARIANT_BOOL* v) override {
+    if (owner) *owner = nullptr;
+    return Get("CornerTreatment", v);
+  }
+  HRESULT SetCornerTreatment(VARIANT_BOOL v) override { return SetFlag("CornerTreatment", v); }
+  HRESULT GetCornerRelief(IUnknown** owner, VARIANT_BOOL* v) override {
+    if (owner) *owner = nullptr;
+    return Get("CornerRelief", v);
+  }
+  HRESULT SetCornerRelief(VARIANT_BOOL v) override { return SetFlag("CornerRelief", v); }
+  HRESULT GetTreatmentType(long* v) override { return Get("TreatmentType", v); }
+  HRESULT SetTreatmentType(long v) override { return v >= 0 && v <= 2 ? Set("TreatmentType", v) : E_INVALIDARG; }
+  HRESULT GetTreatmentSize(double* v) override { return Get("TreatmentSize", v); }
+  HRESULT SetTreatmentSize(double v) override { return v >= 0 ? Set("TreatmentSize", v) : E_INVALIDARG; }
+  HRESULT GetUseTreatmentRatio(VARIANT_BOOL* v) override { return Get("UseTreatmentRatio", v); }
+  HRESULT SetUseTreatmentRatio(VARIANT_BOOL v) override { return SetFlag("UseTreatmentRatio", v); }
+  HRESULT GetTreatmentRatio(double* v) override { return Get("TreatmentRatio", v); }
+  HRESULT SetTreatmentRatio(double v) override { return v >= 0 ? Set("TreatmentRatio", v) : E_INVALIDARG; }
+  HRESULT GetReliefType(long* v) override { return Get("CornerReliefType", v); }
+  HRESULT SetReliefType(long v) override { return v == 0 || v == 1 ? Set("CornerReliefType", v) : E_INVALIDARG; }
+  HRESULT GetReliefSize(double* v) override { return Get("CornerReliefSize", v); }
+  HRESULT SetReliefSize(double v) override { return v >= 0 ? Set("CornerReliefSize", v) : E_INVALIDARG; }
 };
 
 class MiterFlangeDefinition final : public SheetDefinition<IMiterFlangeFeatureData> {
@@ -499,6 +534,14 @@ void InheritAllowance(KindContext& kind, const FeatureRecord& flange) {
     kind.inherited[name] = NumberOf(flange, name, 0);
 }
 
+// An edge flange's bend takes the flange's relief values.
+void InheritRelief(KindContext& kind, const FeatureRecord& flange) {
+  kind.inherited["UseDefaultRelief"] = NumberOf(flange, "UseDefaultRelief", 1);
+  kind.inherited["ReliefType"] = NumberOf(flange, "ReliefType", 1);
+  kind.inherited["UseReliefRatio"] = NumberOf(flange, "UseReliefRatio", 1);
+  for (const char* name : {"ReliefRatio", "ReliefWidth", "ReliefDepth"}) kind.inherited[name] = NumberOf(flange, name, 0);
+}
+
 // The turning angles of an open chain of sketch lines, corner by corner.
 std::vector<double> CornerAngles(const platform::SketchData& sketch) {
   std::vector<double> out;
@@ -639,11 +682,18 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       return;
     }
     if (parent && parent->typeName == "EdgeFlange") {
-      kind->inherited = {{"BendType", 0}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", NumberOf(*parent, "BendRadius", 0)},
+      // A flange on the default radius bends by the sheet-metal feature's.
+      const FeatureRecord* sheet = nullptr;
+      for (const FeatureRecord& g : doc.Model().features)
+        if (g.typeName == "SheetMetal" && !sheet) sheet = &g;
+      const bool useDefault = NumberOf(*parent, "UseDefaultRadius", 1) != 0;
+      const double radius = useDefault && sheet ? NumberOf(*sheet, "BendRadius", 0) : NumberOf(*parent, "BendRadius", 0);
+      kind->inherited = {{"BendType", 0}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", radius},
                          {"UseDefaultRadius", NumberOf(*parent, "UseDefaultRadius", 1)},
                          {"FlipDirection", NumberOf(*parent, "FlipDirection", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
       InheritAllowance(*kind, *parent);
+      InheritRelief(*kind, *parent);
     } else if (parent && parent->typeName == "Hem") {
       // An open or closed hem's bend turns by half a turn, its inner radius half the gap
       // (open) or 0 (closed); a tear-drop or rolled hem's by its angle about its radius.
@@ -675,6 +725,7 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
                          {"FlipDirection", NumberOf(*parent, "ReverseThickness", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
       if (place < angles.size()) kind->inherited["Angle"] = angles[place];
+      kind->inherited["ReverseDirection"] = NumberOf(*parent, "ReverseDirection", 0);
       InheritAllowance(*kind, *parent);
     }
   }
@@ -707,21 +758,6 @@ void AssignBendFaces(DocumentModel& model) {
   }
 }
 
-class RipDefinition final : public SheetDefinition<IRipFeatureData> {
- public:
-  using SheetDefinition::SheetDefinition;
-  HRESULT GetGap(double* v) override { return this->Get("Gap", v); }
-  HRESULT SetGap(double v) override { return this->Set("Gap", v); }
-};
-
-class BreakCornerDefinition final : public SheetDefinition<IBreakCornerFeatureData> {
- public:
-  using SheetDefinition::SheetDefinition;
-  HRESULT GetBreakType(long* v) override { return this->Get("BreakType", v); }
-  HRESULT GetSizeOption(long* v) override { return this->Get("SizeOption", v); }
-  HRESULT GetSize(double* v) override { return this->Get("Size", v); }
-};
-
 bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (!ppv) return false;
   const std::string& t = data->TypeName();
@@ -735,9 +771,7 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "SM3dBend") return definitions::MakeDefinition<SketchedBendDefinition, ISketchedBendFeatureData>(data, riid, ppv);
   if (t == "Jog") return definitions::MakeDefinition<JogDefinition, IJogFeatureData>(data, riid, ppv);
   if (t == "ProcessBends" || t == "FlattenBends") return definitions::MakeDefinition<BendsDefinition, IBendsFeatureData>(data, riid, ppv);
-  if (t == "Rip") return definitions::MakeDefinition<RipDefinition, IRipFeatureData>(data, riid, ppv);
-  if (t == "BreakCornerFeat") return definitions::MakeDefinition<BreakCornerDefinition, IBreakCornerFeatureData>(data, riid, ppv);
-  return false;
+  return QuerySheetCornerDefinition(data, riid, ppv);
 }
 
 }  // namespace halvory::host

@@ -822,7 +822,11 @@ void Flatten(State& st, const RebuildStep& step) {
 
 bool IsSheetMetalType(const std::string& t) {
   return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern" || t == "SM3dBend" ||
-         t == "Jog" || t == "SMMiteredFlange";
+         t == "Jog" || t == "SMMiteredFlange" || IsKeptSheetMetalType(t);
+}
+
+bool IsKeptSheetMetalType(const std::string& t) {
+  return t == "Rip" || t == "BreakCornerFeat" || t == "CornerFeat" || t == "LoftedBend" || t == "Fold" || t == "UnFold";
 }
 
 void SheetMetal(State& st, const RebuildStep& step) {
@@ -853,6 +857,7 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
   else if (step.type == "Jog") BendOnFlat(st, step, true);
   else if (step.type == "SMMiteredFlange") MiterFlange(st, step);
+  else if (IsKeptSheetMetalType(step.type)) throw StepFailure{kRebuildUnsupported};
   if (st.sheet.made) st.sheetOf[step.id] = st.sheet.baseId;
 }
 

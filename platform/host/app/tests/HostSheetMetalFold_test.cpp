@@ -1,0 +1,217 @@
+// Rips, break and closed corners, folds, unfolds and lofted bends added to the sample bracket:
+// the part stays parametric (they are kept, not made), their definitions answer their values,
+// the edges, faces, features and sketches they name, and take new values.
+#include <cmath>
+#include <string>
+
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/ISheetMetalDefinitions.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/PartRebuild.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostRebuild.h"
+#include "platform/host/app/tests/HostFixture.h"
+
+namespace halvory::test {
+// Named, not anonymous: the file shares a unity batch with other tests.
+namespace sheet_fold_test {
+
+using com::ComPtr;
+using host::FeatureRecord;
+using host::HostDocument;
+
+FeatureRecord& AddKept(host::DocumentModel& model, const std::string& type, const std::string& name,
+                       const std::vector<std::pair<std::string, host::ParameterValue>>& values)
+{
+    FeatureRecord f;
+    f.id = model.NextFeatureId();
+    f.typeName = type;
+    f.name = name;
+    for (const host::ParameterSpec& p : *host::FindFeatureType(type)->parameters) {
+        host::ParameterValue v{p.kind, p.defaultNumber, p.defaultText};
+        for (const auto& [k, given] : values)
+            if (k == p.name)
+                v = given;
+        f.parameters.emplace_back(p.name, v);
+    }
+    model.features.push_back(f);
+    return model.features.back();
+}
+
+class SheetMetalFold : public HostTest {
+protected:
+    HostDocument* OpenBracket()
+    {
+        host::DocumentModel model;
+        EXPECT_TRUE(host::ReadDocumentFile(SamplePath("sheetmetal.crvprt"), model).ok);
+        long base = -1, flange = -1;
+        for (const FeatureRecord& f : model.features) {
+            if (f.name == "Base-Flange1")
+                base = f.id;
+            if (f.name == "Edge-Flange1")
+                flange = f.id;
+        }
+        const std::uint64_t cap = platform::FeatureFaceTag(base, platform::kTagStartCap);
+        const std::uint64_t top = platform::FeatureFaceTag(base, platform::kTagSegment + 1);
+        using V = host::ParameterValue;
+        FeatureRecord& rip = AddKept(model, "Rip", "Rip1", {{"Gap", V{host::kParamDouble, -1.0, ""}}, {"EdgeOptions", V{host::kParamText, 0, "1"}}});
+        const std::uint64_t end = platform::FeatureFaceTag(flange, 5), inner = platform::FeatureFaceTag(flange, 6);
+    rip.references = {{1, {end, inner}, 0}, {1, {end, platform::FeatureFaceTag(flange, 7)}, 0}};
+        FeatureRecord& corner = AddKept(model, "BreakCornerFeat", "Break-Corner1", {{"BreakType", V{host::kParamLong, 2, ""}}});
+        corner.references = {{1, {end, inner}, 0}, {2, {top}, 0}};
+        FeatureRecord& closed = AddKept(model, "CornerFeat", "Closed-Corner1", {});
+        closed.references = {{2, {cap}, 0}, {2, {top}, 0}};
+        FeatureRecord& fold = AddKept(model, "UnFold", "Unfold1", {{"Features", V{host::kParamText, 0, "Edge-Flange1, Nothing, Edge-Flange2"}}});
+        fold.references = {{2, {top}, 0}};
+        AddKept(model, "LoftedBend", "Lofted-Bend1", {{"Sketch", V{host::kParamText, 0, "Sketch1"}}});
+        const std::string path = m_dir.File("bracket-kept.crvprt");
+        EXPECT_TRUE(host::WriteDocumentFile(path, model).ok);
+        return Open(path);
+    }
+};
+
+TEST_F(SheetMetalFold, KeptFeaturesLeaveThePartParametricAndAnswerWhatTheyName)
+{
+    HostDocument* doc = OpenBracket();
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(host::IsParametricPart(doc->Model()));
+    EXPECT_EQ(doc->Bodies().size(), 1u);
+    for (const char* name : {"Rip1", "Break-Corner1", "Closed-Corner1", "Unfold1", "Lofted-Bend1"}) {
+        long code = -1;
+        FeatureNamed(doc, name)->GetErrorCode(&code);
+        EXPECT_EQ(code, platform::kRebuildUnsupported) << name;
+    }
+    long code = -1;
+    FeatureNamed(doc, "Flat-Pattern1")->GetErrorCode(&code);
+    EXPECT_EQ(code, 0);
+
+    auto rip = KindDefinition<IRipFeatureData>(doc, "Rip1");
+    ASSERT_TRUE(rip);
+    long n = -1;
+    ASSERT_EQ(rip->GetEdgeCount(&n), S_OK);
+    ASSERT_EQ(n, 2);
+    IUnknown* edges[3] = {};
+    EXPECT_EQ(rip->GetEdges(3, edges), S_FALSE);
+    ASSERT_TRUE(edges[0] && edges[1]);
+    EXPECT_EQ(edges[2], nullptr);
+    long option = -1;
+    EXPECT_EQ(rip->GetEdgeOption(edges[0], &option), S_OK);
+    EXPECT_EQ(option, 1);
+    // An option the text does not give is 2 (both sides).
+    EXPECT_EQ(rip->GetEdgeOption(edges[1], &option), S_OK);
+    EXPECT_EQ(option, 2);
+    EXPECT_EQ(rip->GetEdgeOption(nullptr, &option), E_INVALIDARG);
+    for (IUnknown* e : edges)
+        if (e)
+            e->Release();
+    EXPECT_EQ(rip->SetGap(-2.0), E_INVALIDARG);
+
+    // The corner's entities in the references' order: an edge, then a face.
+    auto corner = KindDefinition<IBreakCornerFeatureData>(doc, "Break-Corner1");
+    ASSERT_EQ(corner->GetEntityCount(&n), S_OK);
+    ASSERT_EQ(n, 2);
+    IUnknown* entities[2] = {};
+    ASSERT_EQ(corner->GetEntities(2, entities), S_OK);
+    ComPtr<IUnknown> first = ComPtr<IUnknown>::Attach(entities[0]);
+    ComPtr<IUnknown> second = ComPtr<IUnknown>::Attach(entities[1]);
+    ComPtr<IEdge> edge;
+    ComPtr<IFace2> face;
+    EXPECT_EQ(first->QueryInterface(IID_OF(IEdge), reinterpret_cast<void**>(edge.Put())), S_OK);
+    EXPECT_EQ(second->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(face.Put())), S_OK);
+    EXPECT_EQ(corner->SetBreakType(3), E_INVALIDARG);
+    EXPECT_EQ(corner->SetSize(-0.001), E_INVALIDARG);
+
+    auto closed = KindDefinition<IClosedCornerFeatureData>(doc, "Closed-Corner1");
+    ASSERT_EQ(closed->GetEntityCount(&n), S_OK);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(closed->SetCornerType(4), E_INVALIDARG);
+
+    // The unfold's features: the two named that exist, in order; its fixed face.
+    auto fold = KindDefinition<IFoldFeatureData>(doc, "Unfold1");
+    ASSERT_EQ(fold->GetFeatureCount(&n), S_OK);
+    ASSERT_EQ(n, 2);
+    IUnknown* features[2] = {};
+    ASSERT_EQ(fold->GetFeatures(2, features), S_OK);
+    for (int i = 0; i < 2; ++i) {
+        ComPtr<IFeature> f;
+        ASSERT_EQ(features[i]->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(f.Put())), S_OK);
+        BSTR name = nullptr;
+        f->GetName(&name);
+        EXPECT_EQ(Take(name), i == 0 ? "Edge-Flange1" : "Edge-Flange2");
+        features[i]->Release();
+    }
+    ComPtr<IUnknown> fixed;
+    EXPECT_EQ(fold->GetFixedEntity(fixed.Put()), S_OK);
+    EXPECT_TRUE(fixed);
+
+    // The lofted bend's one named sketch.
+    auto lofted = KindDefinition<ILoftedBendFeatureData>(doc, "Lofted-Bend1");
+    ASSERT_EQ(lofted->GetReferenceCount(&n), S_OK);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(lofted->SetFacetType(2), E_INVALIDARG);
+    EXPECT_EQ(lofted->SetThickness(0.0), E_INVALIDARG);
+}
+
+TEST_F(SheetMetalFold, KeptFeaturesTakeNewValuesAndTheBodyStays)
+{
+    HostDocument* doc = OpenBracket();
+    ASSERT_TRUE(doc);
+    const double volume = PartVolume(doc);
+    ComPtr<IFeatureData> data;
+    auto corner = KindDefinition<IBreakCornerFeatureData>(doc, "Break-Corner1", &data);
+    ASSERT_EQ(corner->SetSize(0.004), S_OK);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    FeatureNamed(doc, "Break-Corner1")->ModifyDefinition(data.Get(), &ok);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    double size = 0.0;
+    KindDefinition<IBreakCornerFeatureData>(doc, "Break-Corner1")->GetSize(&size);
+    EXPECT_DOUBLE_EQ(size, 0.004);
+    EXPECT_NEAR(PartVolume(doc), volume, 1e-15);
+    // A made feature that a new value would leave unmade still refuses it.
+    ComPtr<IFeatureData> flangeData;
+    auto flange = KindDefinition<IEdgeFlangeFeatureData>(doc, "Edge-Flange1", &flangeData);
+    ASSERT_EQ(flange->SetUseOffset(VARIANT_TRUE), S_OK);
+    ok = VARIANT_TRUE;
+    FeatureNamed(doc, "Edge-Flange1")->ModifyDefinition(flangeData.Get(), &ok);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    long code = -1;
+    FeatureNamed(doc, "Edge-Flange1")->GetErrorCode(&code);
+    EXPECT_EQ(code, 0);
+}
+
+// The flat pattern's corner values and a bend's relief, as its flange gives them.
+TEST_F(SheetMetalFold, FlatPatternCornerValuesAndBendReliefs)
+{
+    HostDocument* doc = OpenSample("sheetmetal.crvprt");
+    auto flat = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1");
+    ASSERT_TRUE(flat);
+    IUnknown* owner = reinterpret_cast<IUnknown*>(1);
+    VARIANT_BOOL on = VARIANT_TRUE;
+    EXPECT_EQ(flat->GetCornerTreatment(&owner, &on), S_OK);
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(on, VARIANT_FALSE);
+    EXPECT_EQ(flat->SetTreatmentType(3), E_INVALIDARG);
+    EXPECT_EQ(flat->SetReliefType(2), E_INVALIDARG);
+    long type = -1;
+    EXPECT_EQ(flat->GetReliefType(&type), S_OK);
+    EXPECT_EQ(type, 0);
+    auto bend = KindDefinition<IOneBendFeatureData>(doc, "Bend4");
+    ASSERT_TRUE(bend);
+    VARIANT_BOOL relief = VARIANT_FALSE;
+    EXPECT_EQ(bend->GetUseDefaultRelief(&relief), S_OK);
+    EXPECT_EQ(relief, VARIANT_TRUE);
+    EXPECT_EQ(bend->GetReliefType(&type), S_OK);
+    EXPECT_EQ(type, 1);
+    // A base flange's bend has no relief; its reversed depth is the flange's.
+    auto baseBend = KindDefinition<IOneBendFeatureData>(doc, "SketchBend1");
+    EXPECT_EQ(baseBend->GetReliefType(&type), E_INVALIDARG);
+    VARIANT_BOOL reversed = VARIANT_TRUE;
+    EXPECT_EQ(baseBend->GetReverseDirection(&reversed), S_OK);
+    EXPECT_EQ(reversed, VARIANT_FALSE);
+}
+
+}  // namespace sheet_fold_test
+}  // namespace halvory::test
