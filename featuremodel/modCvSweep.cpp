@@ -11,6 +11,7 @@
 #include "framework/CCvPartDoc.h"
 #include "platform/host/HostInterfaceIds.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISketch.h"
 #include "platform/host/ISweepLoftDefinitions.h"
