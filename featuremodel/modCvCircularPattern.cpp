@@ -112,11 +112,9 @@ double modCvCircularPattern::CompareParams(modFeature* other, qmCompareInfoList*
 
 double modCvCircularPattern::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvCircularPattern* o = ReaderAs<modCvCircularPattern>(other);
-    if (HasFlaggedLinkedFeature() != 0 || (o && o->HasFlaggedLinkedFeature() != 0))
-        return 1.0;
-    if (!o || !definition || !o->definition)
-        return 0.0;
+    modCvCircularPattern* o = nullptr;
+    if (const double settled = StartEntityComparison(other, &o); settled >= 0.0)
+        return settled;
     double T = 0.0;
     double E = 0.0;
     ComPtr<IModelDoc2> doc1 = GetPatternDocument(owner);

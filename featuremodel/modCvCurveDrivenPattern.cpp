@@ -175,11 +175,9 @@ double modCvCurveDrivenPattern::CompareParams(modFeature* other, qmCompareInfoLi
 
 double modCvCurveDrivenPattern::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvCurveDrivenPattern* o = ReaderAs<modCvCurveDrivenPattern>(other);
-    if (HasFlaggedLinkedFeature() != 0 || (o && o->HasFlaggedLinkedFeature() != 0))
-        return 1.0;
-    if (!o || !definition || !o->definition)
-        return 0.0;
+    modCvCurveDrivenPattern* o = nullptr;
+    if (const double settled = StartEntityComparison(other, &o); settled >= 0.0)
+        return settled;
     double T = 0.0;
     double E = 0.0;
     {

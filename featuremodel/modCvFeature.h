@@ -137,6 +137,19 @@ protected:
     explicit modCvDefinitionReader(modFeature* owner) : modCvFeature(owner) {}
     // Fetches the host feature's definition as T (null when it has none).
     void FetchDefinition() { FetchDefinitionAs(&definition); }
+    // The start of an entity comparison with a reader of the same kind R: 1.0 when either
+    // feature has a flagged parent, 0.0 when the other is no R or a definition is missing, else
+    // -1.0 (go on) with the other reader in *other.
+    template <class R>
+    double StartEntityComparison(modFeature* otherFeature, R** other)
+    {
+        *other = ReaderAs<R>(otherFeature);
+        if (HasFlaggedLinkedFeature() != 0 || (*other && (*other)->HasFlaggedLinkedFeature() != 0))
+            return 1.0;
+        if (!*other || !definition || !(*other)->definition)
+            return 0.0;
+        return -1.0;
+    }
     // Hands the held definition, as written, to the host feature: true when the host took it. A
     // refused definition is fetched again: the host kept its own values, and the held one would
     // go on carrying the refused ones into the next comparison or write.

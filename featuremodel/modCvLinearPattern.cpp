@@ -168,11 +168,9 @@ double modCvLinearPattern::CompareParams(modFeature* other, qmCompareInfoList* l
 
 double modCvLinearPattern::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvLinearPattern* o = ReaderAs<modCvLinearPattern>(other);
-    if (HasFlaggedLinkedFeature() != 0 || (o && o->HasFlaggedLinkedFeature() != 0))
-        return 1.0;
-    if (!o || !definition || !o->definition)
-        return 0.0;
+    modCvLinearPattern* o = nullptr;
+    if (const double settled = StartEntityComparison(other, &o); settled >= 0.0)
+        return settled;
     double T = 0.0;
     double E = 0.0;
     ComPtr<IModelDoc2> doc1 = GetPatternDocument(owner);

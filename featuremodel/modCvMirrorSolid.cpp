@@ -128,11 +128,9 @@ double modCvMirrorSolid::CompareParams(modFeature* other, qmCompareInfoList* lis
 
 double modCvMirrorSolid::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvMirrorSolid* o = ReaderAs<modCvMirrorSolid>(other);
-    if (HasFlaggedLinkedFeature() != 0 || (o && o->HasFlaggedLinkedFeature() != 0))
-        return 1.0;
-    if (!o || !definition || !o->definition)
-        return 0.0;
+    modCvMirrorSolid* o = nullptr;
+    if (const double settled = StartEntityComparison(other, &o); settled >= 0.0)
+        return settled;
     double T = 0.0;
     double E = 0.0;
     ComPtr<IModelDoc2> doc1 = GetPatternDocument(owner);

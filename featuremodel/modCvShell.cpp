@@ -214,11 +214,9 @@ void modCvShell::ReleaseFaces()
 
 double modCvShell::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvShell* o = ReaderAs<modCvShell>(other);
-    if (HasFlaggedLinkedFeature() != 0 || (o && o->HasFlaggedLinkedFeature() != 0))
-        return 1.0;
-    if (!o || !definition || !o->definition)
-        return 0.0;
+    modCvShell* o = nullptr;
+    if (const double settled = StartEntityComparison(other, &o); settled >= 0.0)
+        return settled;
     ComPtr<IModelDoc2> doc1 = qmhost::Query<IModelDoc2>(owner->document);
     ComPtr<IModelDoc2> doc2 = qmhost::Query<IModelDoc2>(other->document);
     VARIANT_BOOL granted1 = VARIANT_FALSE;

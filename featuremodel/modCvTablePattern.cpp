@@ -113,11 +113,9 @@ double modCvTablePattern::CompareParams(modFeature* other, qmCompareInfoList* li
 
 double modCvTablePattern::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    modCvTablePattern* o = ReaderAs<modCvTablePattern>(other);
-    if (HasFlaggedLinkedFeature() != 0 || (o && o->HasFlaggedLinkedFeature() != 0))
-        return 1.0;
-    if (!o || !definition || !o->definition)
-        return 0.0;
+    modCvTablePattern* o = nullptr;
+    if (const double settled = StartEntityComparison(other, &o); settled >= 0.0)
+        return settled;
     double T = 0.0;
     double E = 0.0;
     ComPtr<IModelDoc2> doc1 = GetPatternDocument(owner);
