@@ -486,7 +486,7 @@ TEST_F(SheetMetalBends, WrittenSheetValuesRebuildEveryBendByTheFormula)
     double k = 0.0;
     allowance->GetKFactor(&k);
     EXPECT_DOUBLE_EQ(k, 0.3);
-    // The radius 3 -> 4 mm: the bends on the default radius report it.
+    // The radius 3 -> 4 mm: the bends on the default radius report it and are rebuilt with it.
     s->bendRadius.value = 0.004;
     EXPECT_TRUE(s->WriteDefinition());
     for (const char* owner : {"Edge-Flange1", "Sketched-Bend1", "Edge-Flange2"}) {
@@ -495,6 +495,9 @@ TEST_F(SheetMetalBends, WrittenSheetValuesRebuildEveryBendByTheFormula)
     }
     auto base = Bend(m_rev1, "Base-Flange1", sheet.get());
     EXPECT_DOUBLE_EQ(As<modCvOneBend>(base)->radius.value, kR);
+    // The two edge flanges bend on that radius and unroll a quarter turn x 1 mm longer each; the
+    // base flange keeps its own radius and the sketched bend its flat's length.
+    EXPECT_NEAR(Width(m_rev1), before - 3 * kQuarter * 0.2 * t + 2 * kQuarter * 0.001, 1e-9);
     // The K-factor back and again: the same change each way.
     s->bendAllowance.value->number2.value = 0.5;
     EXPECT_TRUE(s->WriteDefinition());

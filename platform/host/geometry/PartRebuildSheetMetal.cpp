@@ -105,7 +105,9 @@ void BaseFlange(State& st, const RebuildStep& step) {
   const bool closed = ClosedProfileCount(sketch) > 0;
   SheetState& sheet = st.sheet;
   sheet.thickness = t;
-  sheet.radius = r;
+  // The sheet-metal feature's radius stays the default of the bends after; without that
+  // feature the base flange's own radius is.
+  if (!sheet.defaults) sheet.radius = r;
   if (closed) {
     // A flat plate: the profile extruded by the thickness.
     TopoDS_Shape profile = BRepBuilderAPI_MakeFace(SketchWire(sketch), Standard_True).Shape();
