@@ -14,17 +14,6 @@ namespace fold_reader {
 
 const qmValueTextMap kCornerTypeTexts = {{1, 824}, {2, 825}, {3, 826}};
 
-template <class D>
-bool Granted(D* d, modFeature* owner)
-{
-    if (!d)
-        return false;
-    ComPtr<IModelDoc2> doc = qmhost::Query<IModelDoc2>(owner ? owner->document : nullptr);
-    VARIANT_BOOL granted = VARIANT_FALSE;
-    d->AccessSelections(doc.Get(), nullptr, &granted);
-    return granted != 0;
-}
-
 }  // namespace fold_reader
 
 modCvClosedCorner::modCvClosedCorner(modFeature* owner) : modCvDefinitionReader(owner)
@@ -95,8 +84,8 @@ double modCvClosedCorner::CompareReferences(modFeature* other, qmCompareInfoList
     modCvClosedCorner* o = ReaderAs<modCvClosedCorner>(other);
     if (!o || !definition || !o->definition)
         return 0.0;
-    const bool granted1 = fold_reader::Granted(definition, owner);
-    const bool granted2 = fold_reader::Granted(o->definition, o->owner);
+    const bool granted1 = GrantSheetMetalAccess(definition, owner);
+    const bool granted2 = GrantSheetMetalAccess(o->definition, o->owner);
     double T = 0.0;
     double E = 0.0;
     if (granted1 && granted2) {
@@ -181,8 +170,8 @@ double modCvFold::CompareReferences(modFeature* other, qmCompareInfoList* list)
     modCvFold* o = ReaderAs<modCvFold>(other);
     if (!o || !definition || !o->definition)
         return 0.0;
-    const bool granted1 = fold_reader::Granted(definition, owner);
-    const bool granted2 = fold_reader::Granted(o->definition, o->owner);
+    const bool granted1 = GrantSheetMetalAccess(definition, owner);
+    const bool granted2 = GrantSheetMetalAccess(o->definition, o->owner);
     double score = 1.0;
     if (granted1 && granted2) {
         IUnknown* e1 = nullptr;

@@ -49,6 +49,18 @@ void CompareExtentReference(IUnknown* a, IUnknown* b, long extent1, long extent2
 bool CompareSheetMetalEntityLists(const std::vector<halvory::com::ComPtr<IUnknown>>& a,
                                   const std::vector<halvory::com::ComPtr<IUnknown>>& b, qmCompareInfoList* list);
 
+// Access to a definition's references with its owner's document and no component.
+template <class D>
+bool GrantSheetMetalAccess(D* d, modFeature* owner)
+{
+    if (!d)
+        return false;
+    halvory::com::ComPtr<IModelDoc2> doc = qmhost::Query<IModelDoc2>(owner ? owner->document : nullptr);
+    VARIANT_BOOL granted = VARIANT_FALSE;
+    d->AccessSelections(doc.Get(), nullptr, &granted);
+    return granted != 0;
+}
+
 // T: the kind's definition interface; R: the reader itself.
 template <class T, class R>
 class modCvSheetMetalReader : public modCvDefinitionReader<T> {
@@ -158,16 +170,7 @@ protected:
         return qmhost::TakeObjects<IUnknown>(count, out, [&](long n, IUnknown** raw) { d->GetEdges(n, raw); });
     }
 
-    // Access to a definition's references with its owner's document and no component.
-    static bool GrantAccess(T* d, modFeature* owner)
-    {
-        if (!d)
-            return false;
-        halvory::com::ComPtr<IModelDoc2> doc = qmhost::Query<IModelDoc2>(owner ? owner->document : nullptr);
-        VARIANT_BOOL granted = VARIANT_FALSE;
-        d->AccessSelections(doc.Get(), nullptr, &granted);
-        return granted != 0;
-    }
+    static bool GrantAccess(T* d, modFeature* owner) { return GrantSheetMetalAccess(d, owner); }
 
     // Hands the definition back to the host feature: true only when the host took it and the
     // feature rebuilt without error. A refused definition is fetched again, so that the held

@@ -14,18 +14,6 @@ namespace sketched_bend_reader {
 
 const qmValueTextMap kPositionTexts = {{1, 521}, {2, 522}, {3, 523}, {4, 528}};
 
-// Access to a definition's references with its owner's document and no component.
-template <class D>
-bool Granted(D* d, modFeature* owner)
-{
-    if (!d)
-        return false;
-    ComPtr<IModelDoc2> doc = qmhost::Query<IModelDoc2>(owner ? owner->document : nullptr);
-    VARIANT_BOOL granted = VARIANT_FALSE;
-    d->AccessSelections(doc.Get(), nullptr, &granted);
-    return granted != 0;
-}
-
 }  // namespace sketched_bend_reader
 
 modCvSketchedBend::modCvSketchedBend(modFeature* owner) : modCvSheetMetalReader(owner)
@@ -92,7 +80,6 @@ double modCvSketchedBend::CompareParams(modFeature* other, qmCompareInfoList* li
 
 double modCvSketchedBend::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    using sketched_bend_reader::Granted;
     modCvFeature* any = ReaderOf(other);
     if (!any)
         return 0.0;
@@ -103,8 +90,8 @@ double modCvSketchedBend::CompareReferences(modFeature* other, qmCompareInfoList
     double E = 0.0;
     if (!o || !definition || !o->definition)
         return SheetMetalScore(T, E);
-    const bool granted1 = Granted(definition, owner);
-    const bool granted2 = Granted(o->definition, o->owner);
+    const bool granted1 = GrantSheetMetalAccess(definition, owner);
+    const bool granted2 = GrantSheetMetalAccess(o->definition, o->owner);
     if (granted1 && granted2) {
         IUnknown* e1 = nullptr;
         IUnknown* e2 = nullptr;
@@ -237,14 +224,13 @@ double modCvLoftedBend::CompareParams(modFeature* other, qmCompareInfoList* list
 
 double modCvLoftedBend::CompareReferences(modFeature* other, qmCompareInfoList* list)
 {
-    using sketched_bend_reader::Granted;
     modCvLoftedBend* o = ReaderAs<modCvLoftedBend>(other);
     if (!definition || !o || !o->definition)
         return 0.0;
     if (HasFlaggedLinkedFeature() != 0 || o->HasFlaggedLinkedFeature() != 0)
         return 1.0;
-    const bool granted1 = Granted(definition, owner);
-    const bool granted2 = Granted(o->definition, o->owner);
+    const bool granted1 = GrantSheetMetalAccess(definition, owner);
+    const bool granted2 = GrantSheetMetalAccess(o->definition, o->owner);
     double T = 0.0;
     double E = 0.0;
     if (granted1 && granted2) {
