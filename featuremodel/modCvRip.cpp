@@ -75,14 +75,8 @@ double modCvRip::CompareReferences(modFeature* other, qmCompareInfoList* list)
     modCvRip* o = ReaderAs<modCvRip>(other);
     if (!o || !definition || !o->definition)
         return 0.0;
-    auto grant = [](IRipFeatureData* d, modFeature* owner) {
-        ComPtr<IModelDoc2> doc = qmhost::Query<IModelDoc2>(owner ? owner->document : nullptr);
-        VARIANT_BOOL granted = VARIANT_FALSE;
-        d->AccessSelections(doc.Get(), nullptr, &granted);
-        return granted != 0;
-    };
-    const bool granted1 = grant(definition, owner);
-    const bool granted2 = grant(o->definition, o->owner);
+    const bool granted1 = GrantSheetMetalAccess(definition, owner);
+    const bool granted2 = GrantSheetMetalAccess(o->definition, o->owner);
     double T = 0.0;
     double E = 0.0;
     if (granted1 && granted2) {
