@@ -12,6 +12,7 @@
 #include "tools/geometrycheck/qmtlvCvSettings.h"
 #include "tools/geometrycheck/qmtlvLibInterface.h"
 #include "tools/geometrycheck/qmtlvReportNameDlg.h"
+#include "tools/geometrycheck/qmtlvReportOptions.h"
 #include "ui/ResourceStrings.h"
 #include "ui/qmCvJpegUtils.h"
 #include "ui/qmRepWriter.h"
@@ -89,21 +90,7 @@ void qmtlvReportGenerator::ComputeOptionTexts(const TlvCheckSelection& s, qmBase
 
 std::vector<CString> qmtlvReportGenerator::MatchReportViews(const CString& stored,
                                                             const std::vector<CString>& names) {
-  std::vector<CString> views;
-  const std::string text = stored.str();
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('@', start);
-    if (end == std::string::npos) end = text.size();
-    const CString part(text.substr(start, end - start).c_str());
-    for (const CString& name : names)
-      if (!part.IsEmpty() && name == part) {
-        views.push_back(part);
-        break;
-      }
-    start = end + 1;
-  }
-  return views;
+  return qmtlvReportOptions::ChosenViewNames(stored, names);
 }
 
 int qmtlvReportGenerator::PrepareUnattended() {

@@ -1,6 +1,7 @@
 // The report options dialog: whether a report adds model views to its picture of the model,
 // and which ones. The choice is kept in a tool's report settings key, in its values
-// "bAdditionalViewsOpt" (0 no additional views, 1 additional views), "ViewIDList" (the chosen
+// "bAdditionalViewsOpt" (0 no additional views, 1 additional views; a tool may name this value
+// otherwise, see Form), "ViewIDList" (the chosen
 // standard views as the view picker writes them, "1,3,") and "UserDefinedViewList" (the
 // document's chosen named views, each followed by "@").
 //
@@ -33,11 +34,23 @@ class qmtlvReportOptions : public CDialog {
   static constexpr int kHelpFileString = 2;
   static constexpr UINT kHelpContextCommand = 15;
 
+  // What differs between the tools that use the dialog: its template, help topic and help
+  // file (a string of the tool's language library), the name of the additional-views value
+  // and the id of the template's add-views button.
+  struct Form {
+    UINT templateId = IDD;
+    UINT helpTopic = kHelpTopic;
+    int helpFileString = kHelpFileString;
+    const char* additionalViewsValue = "bAdditionalViewsOpt";
+    int addViewsButton = IDC_ADD_VIEWS;
+  };
+
   // settings: the report settings key holding the three values (read when the dialog opens,
   // written and saved to the registry at OK). views: the document's views for the picker; its
   // custom report views are what "UserDefinedViewList" receives. Neither is owned.
   qmtlvReportOptions(CSettingsKey* settings, halvory::ui::ReportViewSource* views,
                      UINT helpTopic = kHelpTopic, UINT templateId = IDD);
+  qmtlvReportOptions(CSettingsKey* settings, halvory::ui::ReportViewSource* views, const Form& form);
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -46,6 +59,9 @@ class qmtlvReportOptions : public CDialog {
 
   // "UserDefinedViewList" of a list of names: each name followed by "@".
   static CString JoinViewNames(const std::vector<CString>& names);
+  // The pieces of a stored "UserDefinedViewList" ("A@B@") that equal (with letter case) one
+  // of `names`, in stored order: the report views still named in the document.
+  static std::vector<CString> ChosenViewNames(const CString& stored, const std::vector<CString>& names);
 
   CString m_strViewIds;  // the chosen standard views; empty until read from the settings
   halvory::ui::ReportViewSource* m_pDocument;
@@ -59,7 +75,10 @@ class qmtlvReportOptions : public CDialog {
   void OnAddViews();
   void OnHelp();
 
+  // Enables or disables the form's add-views button.
+  void EnableAddViews(bool on);
+
   CSettingsKey* m_pSettings;
-  UINT m_nHelpTopic;
+  Form m_form;
   DECLARE_MESSAGE_MAP()
 };

@@ -124,8 +124,8 @@ class qmPMPageMirelle : public qmPMPropPage {
   void ResetColours();
   // The report, the tree's selection and highlights kept round it.
   void GenerateReport();
-  // Writes the report of the document (the report generator's run).
-  virtual void WriteReport() {}
+  // Writes the report of the document (the report generator's run; qmPMPageMirelleReport.cpp).
+  virtual void WriteReport();
   // Before a face or group click paints: the document's emission goes to 0, recorded the
   // first time so that the page can put it back when it closes.
   void NeutraliseDocumentEmission();

@@ -189,6 +189,11 @@ bool qmmrlCvAsmDoc::RunCheck() {
   {
     qmmrlMirelleAsm engine(m_pReferenceFace, m_pMirrorTransform);
     result = engine.Check();
+    // The counts are the document's own, also when no page takes the records.
+    if (result) {
+      SetSymmetricPairCount(int(engine.GetPairs().size()));
+      SetUnsymmetricComponentCount(int(engine.GetUnpaired().size()));
+    }
     if (m_pHostDoc) m_pHostDoc->GraphicsRedraw2();
   }
   m_bHasResults = result;
