@@ -177,6 +177,7 @@ void qmmrlReportGenerator::LoadUserDefinedViews() {
 }
 
 void qmmrlReportGenerator::GetReportViewNames(std::vector<CString>& names) {
+  CResHandleScope scope;
   names.clear();
   names.push_back(MrlRepString(kMrlRepCurrentView));
   if (MrlRepAdditionalViews() != 0) {

@@ -9,6 +9,7 @@
 
 #include "framework/CSettingsKey.h"
 #include "framework/tests/ModelDocFixture.h"
+#include "platform/com/ClassRegistry.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/win/Module.h"
@@ -16,6 +17,7 @@
 #include "tools/symmetry/MirelleExport.h"
 #include "tools/symmetry/qmmrlApp.h"
 #include "tools/symmetry/qmmrlDoc.h"
+#include "treecontrol/KetrovaIds.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +94,17 @@ void SymmetryTest::TearDown() {
   if (m_loader) FreeLibrary(static_cast<HMODULE>(m_loader));
   DeleteToolKey();
   unsetenv("HALVORY_HOST_LANGUAGE");
+}
+
+void SymmetryTest::RegisterPageControls() {
+  // Written by the test's own registry layer: the libraries keep the registry of the first
+  // test that loaded them.
+  ASSERT_EQ(com::RegisterInprocServer(CLSID_Ketrova, kKetrovaProgId, "Ketrova Control",
+                                      HALVORY_INSTALL_DIR "/libKetrova.ocx.so"),
+            S_OK);
+  ASSERT_EQ(com::RegisterInprocServer(com::Guid("{5B0E2F31-7A44-4C8B-9D1E-3C6A2B7F9E01}"), "SPECTROL1.Spectrol1Ctrl.28",
+                                      "Spectrol colour chooser", MIRELLE_SPECTROL),
+            S_OK);
 }
 
 int SymmetryTest::StartTool() { return MirelleStart(m_host.Get()); }

@@ -34,6 +34,8 @@ class SymmetryTest : public ::testing::Test {
   host::HostDocument* OpenAssemblySample();
   // A part file with the bodies given (solid boxes, sheet faces); hidden ones marked so.
   std::string WritePart(const std::string& name, int solids, int sheets, int hiddenSolids = 0);
+  // Registers the tree control and the colour chooser the page's results use.
+  void RegisterPageControls();
   // The tool's wrapper of the host's active document (made when missing).
   qmmrlDoc* ActiveToolDoc();
   std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }

@@ -97,14 +97,7 @@ class SymmetryPageTest : public SymmetryTest {
  protected:
   void SetUp() override {
     SymmetryTest::SetUp();
-    // Written by the test's own registry layer: the libraries keep the registry of the first
-    // test that loaded them.
-    ASSERT_EQ(com::RegisterInprocServer(CLSID_Ketrova, kKetrovaProgId, "Ketrova Control",
-                                        HALVORY_INSTALL_DIR "/libKetrova.ocx.so"),
-              S_OK);
-    ASSERT_EQ(com::RegisterInprocServer(com::Guid("{5B0E2F31-7A44-4C8B-9D1E-3C6A2B7F9E01}"), "SPECTROL1.Spectrol1Ctrl.28",
-                                        "Spectrol colour chooser", MIRELLE_SPECTROL),
-              S_OK);
+    RegisterPageControls();
   }
 
   // The sample part with the page open.
