@@ -2,6 +2,7 @@
 // of its command group (and the suite object's OnMirelle) loading Mirelle from the install
 // folder and opening the page on the active part or assembly; the item greyed while a sketch is
 // edited, and a selection made before the command handed to the page and its boxes.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -119,6 +120,20 @@ TEST_F(SymmetryTest, TheSymmetryScriptChecksTheSampleAndTheScrew) {
   const std::string before = features(0);
   ASSERT_FALSE(before.empty()) << text;
   EXPECT_EQ(features(text.find("page closed")), before);
+
+  // The reports the script wrote into its folder, with the counts of the tree.
+  std::string folder;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+    if (entry.is_directory() && std::filesystem::exists(entry.path() / "symmetric-hole report")) folder = entry.path();
+  ASSERT_FALSE(folder.empty()) << "no report in the script's folder";
+  const std::vector<std::string> part = ReportTableRows(folder + "/symmetric-hole report/qmReport/details.htm");
+  const std::vector<std::string> assembly = ReportTableRows(folder + "/mirror-assembly report/qmReport/details.htm");
+  for (const char* row : {"Unique faces|1", "Symmetric faces|4", "Unsymmetric faces|2", "Plane of symmetry defined by|Two planar faces"})
+    EXPECT_NE(std::find(part.begin(), part.end(), row), part.end()) << row;
+  for (const char* row : {"Mirror pairs of components|3", "Components without a partner|4", "Treat sub-assemblies as components|No"})
+    EXPECT_NE(std::find(assembly.begin(), assembly.end(), row), assembly.end()) << row;
+  EXPECT_NE(text.find("pressed 16\n"), std::string::npos);
+  EXPECT_EQ(text.find("problem:"), std::string::npos) << text;
 }
 
 }  // namespace halvory::test

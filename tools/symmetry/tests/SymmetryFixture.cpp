@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "framework/CSettingsKey.h"
 #include "framework/tests/ModelDocFixture.h"
@@ -18,6 +20,7 @@
 #include "tools/symmetry/qmmrlApp.h"
 #include "tools/symmetry/qmmrlDoc.h"
 #include "treecontrol/KetrovaIds.h"
+#include "ui/HtmlText.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +31,32 @@ namespace {
 const std::string kToolKey = std::string(kHalvorySettingsRoot) + "\\Mirelle";
 
 }  // namespace
+
+std::vector<std::string> ReportTableRows(const std::string& pagePath) {
+  std::ifstream in(pagePath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> rows;
+  if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return rows;
+  const std::string html = halvory::ui::FromUtf16LE(std::string_view(bytes).substr(2));
+  static const std::regex row("<tr>([\\s\\S]*?)</tr>", std::regex::icase);
+  static const std::regex cell("<td[^>]*>([\\s\\S]*?)</td>", std::regex::icase);
+  static const std::regex tag("<[^>]*>");
+  const std::sregex_iterator end;
+  for (std::sregex_iterator r(html.begin(), html.end(), row); r != end; ++r) {
+    const std::string inside = (*r)[1];
+    std::string joined;
+    bool first = true;
+    for (std::sregex_iterator c(inside.begin(), inside.end(), cell); c != end; ++c) {
+      std::string text = std::regex_replace(std::string((*c)[1]), tag, "");
+      text.erase(0, text.find_first_not_of(" \r\n\t"));
+      text.erase(text.find_last_not_of(" \r\n\t") + 1);
+      joined += (first ? "" : "|") + text;
+      first = false;
+    }
+    rows.push_back(joined);
+  }
+  return rows;
+}
 
 std::string TakeText(BSTR text) {
   std::string s = com::ToString(text);

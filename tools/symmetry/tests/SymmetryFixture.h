@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
@@ -53,6 +54,9 @@ bool ReadRegistryInt(const char* name, int& value);
 bool ReadRegistryString(const char* name, std::string& value);
 int RegistryValueCount(bool& keyExists);
 void DeleteToolKey();
+// The rows of the tables of a report page (UTF-16LE with its byte-order mark), each as its
+// cells' texts without markup joined with "|"; empty when the page cannot be read.
+std::vector<std::string> ReportTableRows(const std::string& pagePath);
 // Frees a BSTR the host handed out and answers its text.
 std::string TakeText(BSTR text);
 

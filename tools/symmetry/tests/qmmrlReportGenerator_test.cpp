@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 
 #include "framework/BstrArg.h"
 #include "framework/CCvModelDoc.h"
@@ -41,28 +40,6 @@ using platform::DialogScript;
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The rows of the page's tables as their cells' texts joined with "|" (markup taken out).
-std::vector<std::string> TableRows(const std::string& html) {
-  std::vector<std::string> rows;
-  static const std::regex row("<tr>([\\s\\S]*?)</tr>", std::regex::icase);
-  static const std::regex cell("<td[^>]*>([\\s\\S]*?)</td>", std::regex::icase);
-  static const std::regex tag("<[^>]*>");
-  for (std::sregex_iterator r(html.begin(), html.end(), row), end; r != end; ++r) {
-    const std::string inside = (*r)[1];
-    std::string joined;
-    bool first = true;
-    for (std::sregex_iterator c(inside.begin(), inside.end(), cell); c != end; ++c) {
-      std::string text = std::regex_replace(std::string((*c)[1]), tag, "");
-      text.erase(0, text.find_first_not_of(" \r\n\t"));
-      text.erase(text.find_last_not_of(" \r\n\t") + 1);
-      joined += (first ? "" : "|") + text;
-      first = false;
-    }
-    rows.push_back(joined);
-  }
-  return rows;
 }
 
 bool HasRow(const std::vector<std::string>& rows, const std::string& wanted) {
@@ -141,6 +118,9 @@ class MirelleReportTest : public SymmetryTest {
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << report;
     return bytes.size() < 2 ? std::string() : halvory::ui::FromUtf16LE(std::string_view(bytes).substr(2));
   }
+  std::vector<std::string> Rows(const std::string& report) {
+    return ReportTableRows(fs::path(Repository()) / report / "qmReport/details.htm");
+  }
   void NameView(const char* name) {
     VARIANT_BOOL ok = VARIANT_FALSE;
     m_tool->GetModelDocWrapper()->GetModelDoc()->NameView(BstrArg(CString(name)), &ok);
@@ -176,7 +156,7 @@ TEST_F(MirelleReportTest, APartReportHoldsTheChecksFaceCountsAndOptions) {
 
   PressReport("Hole & co's");
   const std::string html = Details("Hole & co's");
-  const std::vector<std::string> rows = TableRows(html);
+  const std::vector<std::string> rows = Rows("Hole & co's");
   EXPECT_TRUE(HasRow(rows, "Report name|Hole &amp; co&#39;s")) << Joined(rows);
   EXPECT_NE(html.find("hole &amp; &lt;co&gt;.crvprt"), std::string::npos) << "the document's path, escaped";
   EXPECT_EQ(html.find("<co>"), std::string::npos);
@@ -229,7 +209,7 @@ TEST_F(MirelleReportTest, AMultiBodyPartNamesTheBodyChecked) {
   ASSERT_TRUE(m_tool->HasResults());
   ASSERT_TRUE(m_tool->IsFullySymmetric());
   PressReport("two");
-  const std::vector<std::string> rows = TableRows(Details("two"));
+  const std::vector<std::string> rows = Rows("two");
   EXPECT_TRUE(HasRow(rows, "Body checked|Left &amp; &lt;1&gt;")) << Joined(rows);
   EXPECT_TRUE(HasRow(rows, "Symmetry|The model is symmetric about the plane")) << Joined(rows);
 }
@@ -251,7 +231,7 @@ TEST_F(MirelleReportTest, AnAssemblyReportHoldsThePairCountsAndTheSubAssemblyOpt
     const std::string name = "mirror " + std::to_string(c.flag);
     PressReport(name);
     const std::string html = Details(name);
-    const std::vector<std::string> rows = TableRows(html);
+    const std::vector<std::string> rows = Rows(name);
     for (const std::string& row :
          {std::string("Mirror pairs of components|3"), std::string("Components without a partner|4"),
           std::string("Treat sub-assemblies as components|") + c.shown, std::string("Plane of symmetry defined by|A plane")})
