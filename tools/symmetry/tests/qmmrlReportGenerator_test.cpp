@@ -5,6 +5,7 @@
 // names, the additional views, and the assembly document's own counts without a page.
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -466,6 +467,31 @@ TEST_F(MirelleReportTest, AdditionalViewsFollowTheStoredChoice) {
   EXPECT_TRUE(fs::exists(images / "Current.jpg"));
   EXPECT_FALSE(fs::exists(images / "1.jpg"));
   EXPECT_EQ(Details("plain").find("Side &amp;"), std::string::npos);
+}
+
+// Headless Chromium loads the assembly's report: the title block, the results with the counts,
+// the picture of the current view and the options (last) in that order.
+TEST_F(MirelleReportTest, ChromiumShowsTheAssemblyReport) {
+  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium";
+  ASSERT_NE(OpenMirrorAssembly(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(CheckAgainst("Right Plane"));
+  PressReport("Seen & shown");
+  const fs::path details = fs::path(Repository()) / "Seen & shown/qmReport/details.htm";
+  const std::string dom = m_dir / "dom.html";
+  const std::string command = "timeout 120 /usr/bin/chromium --headless --no-sandbox --disable-gpu --user-data-dir='" +
+                              (m_dir / "profile") + "' --dump-dom 'file://" + details.string() + "' > '" + dom +
+                              "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string text = ReadBytes(dom);
+  std::size_t at = 0;
+  for (const char* expected : {"Symmetry Check Report", "Report name", "Seen &amp; shown", "mirror-assembly.crvasm",
+                               "Results", "Mirror pairs of components", "3", "Components without a partner", "4",
+                               "Views", "Current view", "Current.jpg", "Options", "Plane of symmetry defined by",
+                               "A plane", "Treat sub-assemblies as components", "No", "Colour of symmetric components"}) {
+    const std::size_t found = text.find(expected, at);
+    ASSERT_NE(found, std::string::npos) << expected << " after " << at << "\n" << text;
+    at = found;
+  }
 }
 
 }  // namespace mrlreport
