@@ -13,6 +13,7 @@
 #include "platform/win/Registry.h"
 #include "ui/HtmlText.h"
 #include "ui/ReportShell.h"
+#include "ui/ResourceStrings.h"
 #include "ui/qmReportElement.h"
 
 using halvory::platform::IsPathSeparator;
@@ -201,6 +202,24 @@ int InitReportLocation(const CString& settingsKey, const CString& reportName) {
   qmReportLocation& location = ReportLocation();
   location.reportName = reportName;
   return PathExists(Join(location.folder, location.reportName)) ? 0 : 1;
+}
+
+bool AskReportLocation(const CString& settingsKey, const CString& reportName, bool storeArchive,
+                       bool archiveExists, const ReportLocationMessages& messages) {
+  if (!IsValidFileName(reportName)) {
+    AfxMessageBox(LoadResString(messages.badName), MB_OK);
+    return false;
+  }
+  const bool folderIsNew = InitReportLocation(settingsKey, reportName) == 1;
+  int question = 0;
+  if (!folderIsNew && archiveExists)
+    question = messages.replaceBoth;
+  else if (folderIsNew && archiveExists)
+    question = messages.replaceArchive;
+  else if (!folderIsNew)
+    question = storeArchive ? messages.replaceFolderStore : messages.replaceFolder;
+  if (question != 0 && AfxMessageBox(LoadResString(question), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  return CreateReportFolders(LoadResString(messages.folderFailed));
 }
 
 bool CreateReportFolders(const CString& messageFormat) {

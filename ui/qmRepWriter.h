@@ -68,6 +68,21 @@ int InitReportLocation(const CString& settingsKey, const CString& reportName);
 // Creates the report folder, "qmReport" and "Jpeg" as needed. A failure shows
 // `messageFormat` with its "%s" replaced by the path, and answers false.
 bool CreateReportFolders(const CString& messageFormat);
+// The messages of a tool's report location check, as strings of its language library.
+struct ReportLocationMessages {
+  int badName;             // the name holds a forbidden character
+  int replaceBoth;         // the report folder exists and the model holds the report's archive
+  int replaceArchive;      // only the archive exists
+  int replaceFolderStore;  // the folder exists; the archive is to be stored
+  int replaceFolder;       // the folder exists; nothing is stored
+  int folderFailed;        // a folder that could not be made ("%s" its path)
+};
+// One try of a name from a report name dialog: a bad name is refused with its message; before
+// an existing folder or archive is replaced the user is asked (No answers false); then the
+// folders are made. `archiveExists`: the model already holds "<name>.hvr" and the archive is to
+// be stored. True when the report may be written.
+bool AskReportLocation(const CString& settingsKey, const CString& reportName, bool storeArchive,
+                       bool archiveExists, const ReportLocationMessages& messages);
 // Codes: 0 done, 13 the report folder exists (and overwriting was not asked), 14 a folder
 // could not be created, 15 an empty or unusable report name.
 bool SetReportLocation(const CString& folder, const CString& reportName, int overwrite, int& code);

@@ -80,9 +80,6 @@ std::vector<CString> DocumentViewNames(qmwltCvDoc* doc) {
   return names;
 }
 
-bool AskYesNo(int messageId) { return AfxMessageBox(Str(messageId), MB_YESNO | MB_ICONQUESTION) == IDYES; }
-
-
 }  // namespace
 
 int WltMassUnitKind(int lengthUnitKind) {
@@ -123,10 +120,7 @@ CString qmwltReportGenerator::GetMassUnitName(int massUnitKind) {
 void qmwltReportGenerator::LoadUserDefinedViews() {
   std::vector<CString> chosen;
   const std::vector<CString> views = DocumentViewNames(m_pDoc);
-  if (!views.empty()) {
-    for (const CString& token : Tokens(ReportSettingText(kWltUserDefinedViewList), "@"))
-      if (std::find(views.begin(), views.end(), token) != views.end()) chosen.push_back(token);
-  }
+  if (!views.empty()) chosen = qmtlvReportOptions::ChosenViewNames(ReportSettingText(kWltUserDefinedViewList), views);
   m_pDoc->SetModelViewNames(chosen);
 }
 
@@ -149,21 +143,9 @@ void qmwltReportGenerator::GetReportViewNames(std::vector<CString>& names) {
 
 bool qmwltReportGenerator::CheckReportLocation(int attachArchive, CString name) {
   CResHandleScope scope;
-  if (!IsValidFileName(name)) {
-    AfxMessageBox(Str(501), MB_OK);
-    return false;
-  }
-  const bool folderIsNew = InitReportLocation(CommonSettingsKey(), name) == 1;
   const bool archiveExists = attachArchive && m_pDoc->HasAttachment(name + ".hvr");
-  int question = 0;
-  if (!folderIsNew && archiveExists)
-    question = 615;
-  else if (folderIsNew && archiveExists)
-    question = 614;
-  else if (!folderIsNew)
-    question = attachArchive ? 616 : 493;
-  if (question && !AskYesNo(question)) return false;
-  return CreateReportFolders(Str(498));
+  return AskReportLocation(CommonSettingsKey(), name, attachArchive != 0, archiveExists,
+                           {501, 615, 614, 616, 493, 498});
 }
 
 void qmwltReportGenerator::GenerateReport() {

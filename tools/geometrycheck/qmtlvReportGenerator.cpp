@@ -103,23 +103,11 @@ int qmtlvReportGenerator::PrepareUnattended() {
 
 bool qmtlvReportGenerator::CheckLocation(const CString& reportName, int storeModel) {
   CResHandleScope scope;
-  if (!IsValidFileName(reportName)) {
-    AfxMessageBox(Res(kTlvRepBadName), MB_OK);
-    return false;
-  }
-  const bool folderIsNew = InitReportLocation(GetTlvCommonSettingsPath(), reportName) != 0;
   const bool hasArchive =
       storeModel == 1 && m_pDocument && m_pDocument->HasAttachment(reportName + ".hvr");
-  int question = 0;
-  if (!folderIsNew && hasArchive)
-    question = kTlvRepReplaceBoth;
-  else if (folderIsNew && hasArchive)
-    question = kTlvRepReplaceArchive;
-  else if (!folderIsNew)
-    question = storeModel == 1 ? kTlvRepReplaceFolderStore : kTlvRepReplaceFolder;
-  if (question != 0 && AfxMessageBox(Res(question), MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return false;
-  return CreateReportFolders(Res(kTlvRepFolderFailed));
+  return AskReportLocation(GetTlvCommonSettingsPath(), reportName, storeModel == 1, hasArchive,
+                           {kTlvRepBadName, kTlvRepReplaceBoth, kTlvRepReplaceArchive,
+                            kTlvRepReplaceFolderStore, kTlvRepReplaceFolder, kTlvRepFolderFailed});
 }
 
 void qmtlvReportGenerator::Generate() {

@@ -149,21 +149,10 @@ void qmmrlReportGenerator::Generate() {
 
 bool qmmrlReportGenerator::CheckReportTarget(bool attach, const CString& name) {
   CResHandleScope scope;
-  if (!IsValidFileName(name)) {
-    AfxMessageBox(MrlRepString(kMrlRepBadName), MB_OK);
-    return false;
-  }
-  const bool folderIsNew = InitReportLocation(GetMirelleReportKey(), name) == 1;
   const bool attached = attach && m_pModelDoc && m_pModelDoc->HasAttachment(name + ".hvr");
-  int question = 0;
-  if (!folderIsNew && attached)
-    question = kMrlRepReplaceBoth;
-  else if (folderIsNew && attached)
-    question = kMrlRepReplaceArchive;
-  else if (!folderIsNew)
-    question = attach ? kMrlRepReplaceFolderStore : kMrlRepReplaceFolder;
-  if (question != 0 && AfxMessageBox(MrlRepString(question), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
-  return CreateReportFolders(MrlRepString(kMrlRepFolderFailed));
+  return AskReportLocation(GetMirelleReportKey(), name, attach, attached,
+                           {kMrlRepBadName, kMrlRepReplaceBoth, kMrlRepReplaceArchive, kMrlRepReplaceFolderStore,
+                            kMrlRepReplaceFolder, kMrlRepFolderFailed});
 }
 
 void qmmrlReportGenerator::LoadUserDefinedViews() {

@@ -12,7 +12,9 @@
 
 #include "framework/BstrArg.h"
 #include "framework/CCvModelDoc.h"
+#include "framework/CHelpDispatcher.h"
 #include "framework/CResHandleScope.h"
+#include "platform/win/Shell.h"
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IModelDoc.h"
@@ -410,6 +412,40 @@ TEST_F(MirelleReportTest, TheReportOptionsStoreTheToolsValues) {
   EXPECT_EQ(stored, 0);
   ASSERT_TRUE(ReadRegistryString(kMrlViewIDList, text));
   EXPECT_EQ(text, std::string(front.str()) + "," + top.str() + ",");
+}
+
+// Help of the options (button and F1) is topic 1073, of the name dialog 1078, both in the
+// tool's help file.
+TEST_F(MirelleReportTest, HelpTopicsOfBothDialogs) {
+  ASSERT_NE(OpenSample("symmetric-hole.crvprt"), nullptr);
+  ASSERT_EQ(StartTool(), 0);
+  MirelleCommand();
+  m_tool = ActiveToolDoc();
+  ASSERT_NE(m_tool, nullptr);
+  CHelpDispatcher::SetCorvanePtr(m_host.Get());
+  CHelpDispatcher::SetAddinCookie(1);
+  platform::ClearHelpRequests();
+  m_script.ExpectDialog(DialogScript(CReportNameDlg::IDD).Click(CReportNameDlg::IDC_OPTIONS).Click(IDHELP).Click(IDCANCEL));
+  m_script.ExpectDialog(DialogScript(qmmrlReportOptions::IDD)
+                            .Click(IDHELP)
+                            .Do([](CDialog& d) {
+                              HELPINFO info{};
+                              d.SendMessage(WM_HELP, 0, LPARAM(&info));
+                            })
+                            .Click(IDCANCEL));
+  {
+    CResHandleScope resources;
+    qmmrlReportNameDlg dialog(GetMirelleReportKey(), m_tool, 1);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  for (const std::string& p : m_script.Problems()) ADD_FAILURE() << p;
+  const std::vector<platform::HelpRequest> requests = platform::HelpRequests();
+  ASSERT_EQ(requests.size(), 3u);
+  const unsigned long topics[] = {1073, 1073, 1078};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(requests[i].context, topics[i]) << i;
+    EXPECT_NE(requests[i].file.find("/lang/english/Mirelle.chm"), std::string::npos) << requests[i].file;
+  }
 }
 
 // Additional views: the stored named views still in the document (a gone one dropped), then
