@@ -29,6 +29,7 @@
 #include <string>
 
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/geometry/StlShell.h"
 #include "platform/win/Module.h"
 #include "tools/geometrycheck/TolvaneExports.h"
 #include "tools/geometrycheck/qmtlvcvInterface.h"
@@ -47,10 +48,10 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The shape OCCT reads from the file itself (STL files are not read: the host's mesh part has
-// no exact shape to compare with).
+// The shape OCCT reads from the file itself; an STL mesh as the host joins its triangles.
 TopoDS_Shape ReadShape(const std::string& path) {
   TopoDS_Shape shape;
+  if (EndsWith(path, ".stl")) return halvory::platform::geometry::ReadStlShape(path, 1e-6);
   if (EndsWith(path, ".brep")) {
     BRep_Builder builder;
     BRepTools::Read(shape, path.c_str(), builder);
@@ -91,7 +92,11 @@ int main(int argc, char** argv) {
     const std::string path = argv[i];
     long errors = 0, warnings = 0;
     std::string reason;
-    if (!app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason)) {
+    bool opened = false;
+    const double openTime =
+        Seconds([&] { opened = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason); });
+    std::fprintf(stderr, "%s: opened in %.3f s\n", path.c_str(), openTime);
+    if (!opened) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
       continue;
     }

@@ -20,6 +20,7 @@
 
 #include "platform/host/geometry/BrepText.h"
 #include "platform/host/geometry/HostGeometry.h"
+#include "platform/host/geometry/StlShell.h"
 
 namespace halvory::platform {
 
@@ -219,13 +220,8 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
     ok = true;
   } else if (ext == ".stl") {
     ok = Guarded([&] {
-      StlAPI_Reader reader;
-      TopoDS_Shape mesh;
-      if (!reader.Read(mesh, name.c_str()) || mesh.IsNull()) return false;
-      BRepBuilderAPI_Sewing sew(1e-6);
-      sew.Add(mesh);
-      sew.Perform();
-      shape = sew.SewedShape();
+      // Corners within 1e-6 of each other are one vertex, as sewing at that tolerance joins them.
+      shape = geometry::ReadStlShape(name, 1e-6);
       // A watertight mesh is a solid, with its faces turned outwards whatever the file's order.
       if (!shape.IsNull() && shape.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(shape)) {
         BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(shape));
