@@ -105,7 +105,7 @@ void MiterFlange(State& st, const RebuildStep& step) {
   // within them with the flat's outer face (1, material inside) or inner face (2, material
   // outside) where the side face was.
   const long position = long(step.Number("Position", 1));
-  if (position < 1 || position > 3 || step.Number("ReverseDirection") != 0) throw StepFailure{kRebuildUnsupported};
+  if (position < 1 || position > 5 || step.Number("ReverseDirection") != 0) throw StepFailure{kRebuildUnsupported};
   const double t = st.sheet.thickness;
   const double r = step.Number("UseDefaultRadius", 1) != 0 ? st.sheet.radius : step.Number("BendRadius", st.sheet.radius);
   const double gap = step.Number("GapDistance"), startOffset = step.Number("StartOffset"), endOffset = step.Number("EndOffset");
@@ -148,9 +148,17 @@ void MiterFlange(State& st, const RebuildStep& step) {
   if (!(angle > 1e-9 && angle < M_PI - 1e-6)) throw StepFailure{kRebuildFailed};
   const bool down = rise < 0;
   // Within the edges the sheet is cut back first and the flanges bent off the new sides. Only
-  // a square bend keeps its flat's face where the side face was.
-  const double back = position == 1 ? r + t : position == 2 ? r : 0.0;
-  if (back > 0 && std::abs(angle - M_PI / 2) > 1e-9) throw StepFailure{kRebuildUnsupported};
+  // a square bend keeps its flat's face where the side face was (1, 2). From the virtual sharp
+  // (4) the outer faces of sheet and flat, run on, meet where the side face was; tangent to the
+  // bend (5) the bend's outer face touches that plane, which a bend short of a right angle
+  // never does.
+  double back = position == 1 ? r + t : position == 2 ? r : 0.0;
+  if ((position == 1 || position == 2) && std::abs(angle - M_PI / 2) > 1e-9) throw StepFailure{kRebuildUnsupported};
+  if (position == 4) back = (r + t) * std::tan(angle / 2);
+  if (position == 5) {
+    if (angle < M_PI / 2 - 1e-9) throw StepFailure{kRebuildFailed};
+    back = r + t;
+  }
   if (back > 0) {
     // The edges moved in by `back`, the corners where the moved edges meet.
     std::vector<gp_Pnt> starts, ends;
@@ -181,6 +189,7 @@ void MiterFlange(State& st, const RebuildStep& step) {
       if (!strip.IsDone()) throw StepFailure{kRebuildFailed};
       TagMap none;
       Combine(st, strip.Shape(), none, true, step.id);
+      CutFlatBase(st.sheet, strip.Shape());
     }
     for (size_t i = 0; i < count; ++i) {
       edges[i].a = starts[i];
@@ -191,13 +200,28 @@ void MiterFlange(State& st, const RebuildStep& step) {
   }
   // How far a flange may reach past its edge's end, on either side of a corner.
   const double reach = 4 * (r + t + length) + 1.0e-3;
+  // The plane a corner cuts edge i's flange at: square to the face, halving the corner, its
+  // normal towards the edge's own side (side 0 the start corner, 1 the end corner).
+  auto cutNormal = [&](size_t i, int side) {
+    const MiterEdge& e = edges[i];
+    const MiterEdge& other = edges[side == 0 ? (i + edges.size() - 1) % edges.size() : (i + 1) % edges.size()];
+    const gp_Vec halving = gp_Vec(e.out) + gp_Vec(other.out);
+    if (halving.Magnitude() < 1e-9) throw StepFailure{kRebuildFailed};  // the edges fold back on each other
+    gp_Dir normal = e.up.Crossed(gp_Dir(halving));
+    const gp_Vec home = side == 0 ? gp_Vec(e.along) : -gp_Vec(e.along);
+    if (gp_Vec(normal).Dot(home) < 0) normal.Reverse();
+    return normal;
+  };
+  // The bends' developed length, for the flat pattern.
+  SheetPiece allowance{0, angle, r};
+  sheetmetal::AllowanceOf(st, step, allowance);
+  const double developed = DevelopedBendLength(angle, r, t, allowance.allowanceType, allowance.allowanceValue);
+  if (!(developed > 0)) st.sheet.flatBranches = false;
 
   const size_t n = edges.size();
   for (size_t i = 0; i < n; ++i) {
     const MiterEdge& e = edges[i];
     const bool hasBefore = i > 0 || closed, hasAfter = i + 1 < n || closed;
-    const MiterEdge& before = edges[(i + n - 1) % n];
-    const MiterEdge& after = edges[(i + 1) % n];
     // The side face's strip along the edge, on past the corners (trimmed back from free ends by
     // the offsets), across the thickness away from the face.
     const double edgeLength = e.a.Distance(e.b);
@@ -247,14 +271,8 @@ void MiterFlange(State& st, const RebuildStep& step) {
     // Each corner cuts the piece at the plane halving it, the half gap short of that plane.
     for (int side = 0; side < 2; ++side) {
       if (side == 0 ? !hasBefore : !hasAfter) continue;
-      const MiterEdge& other = side == 0 ? before : after;
       const gp_Pnt corner = side == 0 ? e.a : e.b;
-      const gp_Vec halving = gp_Vec(e.out) + gp_Vec(other.out);
-      if (halving.Magnitude() < 1e-9) throw StepFailure{kRebuildFailed};  // the edges fold back on each other
-      gp_Dir normal = e.up.Crossed(gp_Dir(halving));
-      // Towards this edge's own side of the corner.
-      const gp_Vec home = side == 0 ? gp_Vec(e.along) : -gp_Vec(e.along);
-      if (gp_Vec(normal).Dot(home) < 0) normal.Reverse();
+      const gp_Dir normal = cutNormal(i, side);
       const gp_Pnt plane = corner.Translated(gp_Vec(normal) * (gap / 2));
       BRepAlgoAPI_Common cut(piece, HalfSpace(plane, normal, plane.Translated(gp_Vec(normal) * 1.0)));
       if (!cut.IsDone() || cut.HasErrors()) throw StepFailure{kRebuildFailed};
@@ -270,6 +288,25 @@ void MiterFlange(State& st, const RebuildStep& step) {
     }
     if (!HasSolid(piece)) throw StepFailure{kRebuildFailed};
     Combine(st, piece, pieceTags, false, step.id);
+    if (st.sheet.flatBranches) {
+      FlangeLayout layout;
+      layout.a = e.a;
+      layout.along = e.along;
+      layout.up = e.up;
+      layout.out = e.out;
+      layout.length = edgeLength;
+      layout.thickness = t;
+      layout.angle = angle;
+      layout.developed = developed;
+      layout.flat = length;
+      layout.start = hasBefore ? FlangeEnd{true, cutNormal(i, 0), gap, 0.0} : FlangeEnd{false, gp_Dir(), 0.0, from};
+      layout.end = hasAfter ? FlangeEnd{true, cutNormal(i, 1), gap, 0.0} : FlangeEnd{false, gp_Dir(), 0.0, edgeLength - to};
+      try {
+        st.sheet.branches.push_back({piece, UnrolledFlange(layout), pieceTags, st.sheet.bendsMade});
+      } catch (const StepFailure&) {
+        st.sheet.flatBranches = false;  // made, but with nothing to unroll it into
+      }
+    }
     ++st.sheet.bendsMade;
   }
   // Flanges along edges that are not the ends of the sheet's chain: nothing to unroll in one
