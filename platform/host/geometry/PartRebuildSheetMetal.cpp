@@ -503,7 +503,9 @@ void Hem(State& st, const RebuildStep& step) {
   const double r = type == 0 || twice ? step.Number("Gap") / 2 : type == 1 ? 0.0 : step.Number("Radius");
   const double angle = type <= 1 || twice ? M_PI : step.Number("Angle");
   if (!(length > 0 || type == 3) || !(r >= 0)) throw StepFailure{kRebuildFailed};
-  if (type >= 2 && (!(r > 0) || !(angle > 1e-9 && angle < 2 * M_PI - 1e-6))) throw StepFailure{kRebuildFailed};
+  // Without a gap a double hem's second fold would touch the sheet along a line.
+  if (twice && !(r > 0)) throw StepFailure{kRebuildFailed};
+  if (type >= 2 && !twice && (!(r > 0) || !(angle > 1e-9 && angle < 2 * M_PI - 1e-6))) throw StepFailure{kRebuildFailed};
   const bool inside = step.Number("Position", 1) == 0;
   // Resolve every edge on the body before any hem changes it.
   struct Target {
