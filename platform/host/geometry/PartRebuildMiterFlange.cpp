@@ -11,6 +11,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
@@ -95,6 +96,37 @@ TopoDS_Shape HalfSpace(const gp_Pnt& p, gp_Dir n, const gp_Pnt& keep) {
   return half.Solid();
 }
 
+// The relief cut beside a flange end that an offset trimmed, when the sheet is cut back for the
+// bend: the feature's own ("UseCustomRelief": "ReliefType", and "ReliefRatio" x thickness as
+// width and depth, else "ReliefWidth" and "ReliefDepth"), else the sheet-metal feature's
+// automatic relief (its ratio x thickness). Types: 1 rectangular, 2 tear (the cut-back stops at
+// the flange), 3 obround (a rectangle with a rounded inner end), others none. The depth runs on
+// past the cut-back.
+struct MiterRelief {
+  long type = 4;
+  double width = 0.0, depth = 0.0;
+};
+
+MiterRelief ReliefOf(const State& st, const RebuildStep& step) {
+  MiterRelief relief;
+  const double t = st.sheet.thickness;
+  if (step.Number("UseCustomRelief") != 0) {
+    relief.type = long(step.Number("ReliefType", 1));
+    if (step.Number("UseReliefRatio", 1) != 0) {
+      relief.width = relief.depth = step.Number("ReliefRatio", 0.5) * t;
+    } else {
+      relief.width = step.Number("ReliefWidth");
+      relief.depth = step.Number("ReliefDepth");
+    }
+  } else {
+    relief.type = st.sheet.reliefType;
+    relief.width = relief.depth = st.sheet.reliefRatio * t;
+  }
+  if ((relief.type == 1 || relief.type == 3) && (!(relief.width > kPointTolerance) || !(relief.depth >= 0)))
+    throw StepFailure{kRebuildFailed};
+  return relief;
+}
+
 }  // namespace miterflange
 
 void MiterFlange(State& st, const RebuildStep& step) {
@@ -176,20 +208,45 @@ void MiterFlange(State& st, const RebuildStep& step) {
       ends[i] = corner;
       starts[j] = corner;
     }
-    // Cut away the strip along each edge, from the moved edge out past the side face.
-    for (size_t i = 0; i < count; ++i) {
+    const MiterRelief relief = ReliefOf(st, step);
+    // Cuts away the sheet along edge i between x0 and x1 along it, from `depth` inside the side
+    // face out past it (with rounded inner corners of radius `round`, an obround relief).
+    auto cutAway = [&](size_t i, double x0, double x1, double depth, double round) {
       const MiterEdge& e = edges[i];
-      const double past = back + t, wide = back + t;
+      const double wide = depth - round + t;
       // The box runs along the edge (x), across it (y = up x along) and up (z).
       const gp_Dir across = e.up.Crossed(e.along);
       const double start = gp_Vec(across).Dot(gp_Vec(e.out)) > 0 ? 0.0 : -wide;
-      const gp_Pnt low = e.a.Translated(-gp_Vec(e.along) * past - gp_Vec(e.out) * back - gp_Vec(e.up) * (2 * t) + gp_Vec(across) * start);
-      BRepPrimAPI_MakeBox strip(gp_Ax2(low, e.up, e.along), e.a.Distance(e.b) + 2 * past, wide, 3 * t);
-      strip.Build();
-      if (!strip.IsDone()) throw StepFailure{kRebuildFailed};
+      const gp_Pnt low =
+          e.a.Translated(gp_Vec(e.along) * x0 - gp_Vec(e.out) * (depth - round) - gp_Vec(e.up) * (2 * t) + gp_Vec(across) * start);
+      BRepPrimAPI_MakeBox box(gp_Ax2(low, e.up, e.along), x1 - x0, wide, 3 * t);
+      box.Build();
+      if (!box.IsDone()) throw StepFailure{kRebuildFailed};
+      TopoDS_Shape tool = box.Shape();
+      if (round > 0) {
+        const gp_Pnt centre = e.a.Translated(gp_Vec(e.along) * ((x0 + x1) / 2) - gp_Vec(e.out) * (depth - round) - gp_Vec(e.up) * (2 * t));
+        BRepAlgoAPI_Fuse rounded(tool, BRepPrimAPI_MakeCylinder(gp_Ax2(centre, e.up), round, 3 * t).Shape());
+        if (!rounded.IsDone() || rounded.HasErrors()) throw StepFailure{kRebuildFailed};
+        tool = rounded.Shape();
+      }
       TagMap none;
-      Combine(st, strip.Shape(), none, true, step.id);
-      CutFlatBase(st.sheet, strip.Shape());
+      Combine(st, tool, none, true, step.id);
+      CutFlatBase(st.sheet, tool);
+    };
+    // Cut away the strip along each edge, from the moved edge out past the side face; a free
+    // end trimmed by its offset keeps the sheet beyond it, with a relief beside the flange.
+    for (size_t i = 0; i < count; ++i) {
+      const MiterEdge& e = edges[i];
+      const double past = back + t, length = e.a.Distance(e.b);
+      const bool trimStart = i == 0 && !closed && startOffset > 1e-9, trimEnd = i + 1 == count && !closed && endOffset > 1e-9;
+      const double x0 = trimStart ? startOffset : -past, x1 = trimEnd ? length - endOffset : length + past;
+      if (x1 - x0 < kPointTolerance) throw StepFailure{kRebuildFailed};
+      cutAway(i, x0, x1, back, 0.0);
+      if (relief.type != 1 && relief.type != 3) continue;
+      const double round = relief.type == 3 ? relief.width / 2 : 0.0;
+      if (back + relief.depth < round) throw StepFailure{kRebuildFailed};  // no room for the rounded end
+      if (trimStart) cutAway(i, x0 - relief.width, x0, back + relief.depth, round);
+      if (trimEnd) cutAway(i, x1, x1 + relief.width, back + relief.depth, round);
     }
     for (size_t i = 0; i < count; ++i) {
       edges[i].a = starts[i];

@@ -83,6 +83,8 @@ void Defaults(State& st, const RebuildStep& step) {
   s.kFactor = step.Number("KFactor", 0.5);
   s.allowance = step.Number("BendAllowance");
   s.deduction = step.Number("BendDeduction");
+  s.reliefType = step.Number("AutoRelief", 1) != 0 ? long(step.Number("ReliefType")) : 4;
+  s.reliefRatio = step.Number("ReliefRatio", 0.5);
   if (!(s.thickness > 0) || !(s.radius >= 0)) throw StepFailure{kRebuildFailed};
   if (s.allowanceType == 1 || s.allowanceType < 1 || s.allowanceType > 4) throw StepFailure{kRebuildUnsupported};
   if (s.allowanceType == 2 && !(s.kFactor >= 0 && s.kFactor <= 1)) throw StepFailure{kRebuildFailed};

@@ -78,6 +78,9 @@ struct SheetState {
   double thickness = 0.0, radius = 0.0;
   long allowanceType = 2;
   double kFactor = 0.5, allowance = 0.0, deduction = 0.0;
+  // The automatic relief: its type (1 rectangular, 2 tear, 3 obround, 4 none) and ratio.
+  long reliefType = 4;
+  double reliefRatio = 0.5;
   bool made = false;  // a base flange made the sheet
   double width = 0.0;
   gp_Pnt origin;       // the first end of the sheet face, in the model

@@ -170,6 +170,57 @@ TEST(PartRebuildFlatBranches, FreeEndsUnrollSquareAndFoldedBendsStayBent) {
   ExpectValid(all.body.Get());
 }
 
+// Along the far side, material inside, both ends trimmed by offsets: the plate is cut back only
+// along the flange, with a relief beside each trimmed end (the feature's own or the sheet-metal
+// feature's automatic one), which the flat pattern keeps.
+TEST(PartRebuildFlatBranches, TrimmedMiterFlangesCutTheirReliefs) {
+  const SketchData profile = Profile(kPi / 2);
+  const double span = 0.1 - 0.01 - 0.005, section = kPi / 4 * (kBig * kBig - kR * kR) + kT * kFlat;
+  const double out = kPi / 2 * (kR + kK * kT) + kFlat;
+  auto rectangle = [](double w, double d) { return w * (kBig + d); };
+  auto obround = [](double w, double d) { return w * (kBig + d - w / 2) + kPi * w * w / 8; };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, double>> relief, sheet;
+    double area;  // of each relief, across the plate
+  };
+  const Case cases[] = {
+      {"tear", {{"UseCustomRelief", 1}, {"ReliefType", 2}}, {}, 0.0},
+      {"rectangular, as wide and deep as given", {{"UseCustomRelief", 1}, {"ReliefType", 1}, {"UseReliefRatio", 0}, {"ReliefWidth", 0.002}, {"ReliefDepth", 0.001}},
+       {}, rectangle(0.002, 0.001)},
+      {"obround by the ratio", {{"UseCustomRelief", 1}, {"ReliefType", 3}, {"UseReliefRatio", 1}, {"ReliefRatio", 1.0}}, {}, obround(kT, kT)},
+      {"the sheet's rectangular relief", {}, {{"AutoRelief", 1}, {"ReliefType", 1}, {"ReliefRatio", 0.5}}, rectangle(kT / 2, kT / 2)},
+      {"the sheet's relief off", {}, {{"AutoRelief", 0}, {"ReliefType", 1}}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, double>> n = {{"Position", 1}, {"StartOffset", 0.01}, {"EndOffset", 0.005}};
+    n.insert(n.end(), c.relief.begin(), c.relief.end());
+    RebuildStep sheet = Sheet();
+    sheet.numbers.insert(sheet.numbers.end(), c.sheet.begin(), c.sheet.end());
+    const RebuildStep miter = Step(4, "SMMiteredFlange", n, {&profile}, {Side(3)});
+    RebuildOutcome out0 = Rebuild({sheet, Plate(), miter});
+    ASSERT_TRUE(out0.body);
+    EXPECT_EQ(out0.errors, (std::vector<long>{0, 0, 0}));
+    const double plate = kPlateVolume - kT * (kBig * span + 2 * c.area);
+    EXPECT_NEAR(Measured(out0.body.Get()).volume, plate + section * span, 1e-12);
+    ExpectValid(out0.body.Get());
+    RebuildOutcome flat = Rebuild({sheet, Plate(), miter, Step(5, "FlatPattern", {{"Flattened", 1}})});
+    ASSERT_TRUE(flat.body);
+    EXPECT_EQ(flat.errors.back(), platform::kRebuildOk);
+    EXPECT_NEAR(Measured(flat.body.Get()).volume, plate + kT * span * out, 1e-12);
+    ExpectValid(flat.body.Get());
+  }
+  // A relief of no width is refused, the plate as it was.
+  const RebuildStep narrow = Step(4, "SMMiteredFlange",
+                                  {{"Position", 1}, {"StartOffset", 0.01}, {"UseCustomRelief", 1}, {"ReliefType", 1}, {"UseReliefRatio", 0}},
+                                  {&profile}, {Side(3)});
+  RebuildOutcome refused = Rebuild({Sheet(), Plate(), narrow});
+  ASSERT_TRUE(refused.body);
+  EXPECT_EQ(refused.errors.back(), platform::kRebuildFailed);
+  EXPECT_NEAR(Measured(refused.body.Get()).volume, kPlateVolume, 1e-15);
+}
+
 // A plate alone flattens to itself.
 TEST(PartRebuildFlatBranches, APlateFlattensToItself) {
   RebuildOutcome plate = Rebuild({Sheet(), Plate(), Step(5, "FlatPattern", {{"Flattened", 1}})});
