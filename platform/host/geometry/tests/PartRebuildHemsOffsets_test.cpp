@@ -138,6 +138,19 @@ TEST(PartRebuildHemsOffsets, EdgeFlangesBendOffTheirOffsetEnd) {
     const double developed = kPi / 2 * (kR + kK * kT);
     EXPECT_NEAR(Measured(flat.body.Get()).volume, kDepth * kT * (kFlats + c.d + kBaseBend + developed + length) + extra, 1e-12);
   }
+  // Off the first end (x = 0), run on 5 mm: the flat pattern keeps the first flat in place, so
+  // the unrolled flange reaches the offset, the developed bend and the flat beyond x = 0.
+  {
+    const RebuildStep first = Step(4, "EdgeFlange", {{"Angle", kPi / 2}, {"Length", length}, {"UseOffset", 1}, {"OffsetDistance", 0.005}}, {},
+                                   {FaceRef(FeatureFaceTag(3, 4))});
+    RebuildOutcome flat = Rebuild({Sheet(), Base(), first, Step(5, "FlatPattern", {{"Flattened", 1}})});
+    ASSERT_TRUE(flat.body);
+    EXPECT_EQ(flat.errors.back(), platform::kRebuildOk);
+    double box[6] = {};
+    flat.body->IGetBodyBox(box);
+    EXPECT_NEAR(box[0], -(0.005 + kPi / 2 * (kR + kK * kT) + length), 1e-9);
+    EXPECT_NEAR(box[3], 0.05 - (kR + kT) + kBaseBend + 0.03 - (kR + kT), 1e-9);
+  }
   // Refused, the sheet as it was: a cut back past the upright's flat, an offset of no kind the
   // flange knows, a face to run to missing.
   struct Refused {
