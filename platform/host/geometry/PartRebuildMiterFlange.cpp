@@ -3,7 +3,9 @@
 // edge's flange is bent off its side face (inner radius the bend radius; the sheet cut back
 // first when the bend lies within the edges) and carried on as a flat; where two edges of the
 // chain meet, the two flanges run on into the corner and are cut at the plane halving the
-// corner, each the half gap short of it.
+// corner, each the half gap short of it. Where the sheet is cut back, a free end trimmed by an
+// offset keeps the sheet beyond it with a relief beside the flange. On a plate, each flange is
+// also kept unrolled for the flat pattern (PartRebuildFlatBranches.cpp).
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>

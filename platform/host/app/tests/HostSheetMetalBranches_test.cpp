@@ -30,8 +30,8 @@ host::FeatureRecord Made(long id, const char* type, const char* name, std::vecto
   r.id = id;
   r.typeName = type;
   r.name = name;
-  if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
-    for (const host::ParameterSpec& p : *spec->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
+  if (const host::FeatureTypeSpec* kind = host::FindFeatureType(type))
+    for (const host::ParameterSpec& p : *kind->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
   for (auto& [k, v] : values)
     for (auto& [name2, value] : r.parameters)
       if (name2 == k) value.number = v;
