@@ -51,7 +51,8 @@ platform::SketchData Placed(std::array<double, 13> placement, std::vector<platfo
 //   Hem1           along the flange's far edge: open (gap 1 mm) -> closed
 //   Jog1           10 mm on the first flat, 30 mm from its end; its jog point on the side of
 //                  x < 30 mm -> x > 30 mm
-//   Edge-Flange2   15 mm off the first end; an offset of 2 mm from its edge in revision 2
+//   Edge-Flange2   15 mm off the first end; an offset of 2 mm from its edge in revision 2 (the
+//                  sheet runs on by it)
 //   Miter-Flange1  along three -> four edges where the first flange meets the plate's first cap
 //                  (its flats, then its bend's inner and outer face); kept, not made
 //   Flat-Pattern1  not flattened
@@ -201,7 +202,7 @@ TEST_F(SheetMetalReaders, ReadTheirDefinitionsSketchesBendsAndAllowances)
     EXPECT_EQ(e2->bendAllowance.value->kind.value, 3);
     EXPECT_DOUBLE_EQ(e2->bendAllowance.value->length3.value, 0.006);
     EXPECT_EQ(e1->subFeatureCount.value, 1);
-    // The second extent: an offset of 2 mm, kept but not made.
+    // The second extent: an offset of 2 mm, made.
     auto offset = Feature(m_rev2, "Edge-Flange2");
     modCvEdgeFlange* o = As<modCvEdgeFlange>(offset);
     EXPECT_TRUE(o->secondExtentSwitch.value);
@@ -209,7 +210,7 @@ TEST_F(SheetMetalReaders, ReadTheirDefinitionsSketchesBendsAndAllowances)
     EXPECT_DOUBLE_EQ(o->secondExtentLength.value, 0.002);
     long code = -1;
     FeatureNamed(m_rev2, "Edge-Flange2")->GetErrorCode(&code);
-    EXPECT_EQ(code, 7);
+    EXPECT_EQ(code, 0);
 
     auto hem = Feature(m_rev1, "Hem1");
     modCvHem* h = As<modCvHem>(hem);
@@ -431,11 +432,12 @@ TEST_F(SheetMetalReaders, RefusedWritesKeepThePartAndTheReadersValues)
     const double volume = PartVolume(m_rev1);
     auto hem = Feature(m_rev1, "Hem1");
     modCvHem* h = As<modCvHem>(hem);
-    // A double hem is kept, not made: the host refuses it.
-    h->hemKind.value = 4;
+    // A tear-drop hem without a radius cannot be made: the host refuses it.
+    h->hemKind.value = 2;
     h->angle.value = 1.0;
+    h->length2.value = 0.0;
     EXPECT_FALSE(h->WriteDefinition());
-    EXPECT_EQ(h->hemKind.value, 4);
+    EXPECT_EQ(h->hemKind.value, 2);
     long type = -1;
     h->definition->GetType(&type);
     EXPECT_EQ(type, 0);

@@ -695,11 +695,12 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
       InheritAllowance(*kind, *parent);
       InheritRelief(*kind, *parent);
     } else if (parent && parent->typeName == "Hem") {
-      // An open or closed hem's bend turns by half a turn, its inner radius half the gap
-      // (open) or 0 (closed); a tear-drop or rolled hem's by its angle about its radius.
+      // An open, closed or double hem's bends turn by half a turn, their inner radius half the
+      // gap (open, double) or 0 (closed); a tear-drop or rolled hem's by its angle about its
+      // radius.
       const long type = long(NumberOf(*parent, "HemType", 1));
       const bool own = type == 2 || type == 3;
-      const double radius = own ? NumberOf(*parent, "Radius", 0) : type == 0 ? NumberOf(*parent, "Gap", 0) / 2 : 0.0;
+      const double radius = own ? NumberOf(*parent, "Radius", 0) : type == 0 || type == 4 ? NumberOf(*parent, "Gap", 0) / 2 : 0.0;
       kind->inherited = {{"BendType", 0}, {"Angle", own ? NumberOf(*parent, "Angle", M_PI) : M_PI}, {"Radius", radius},
                          {"UseDefaultRadius", 0}, {"FlipDirection", NumberOf(*parent, "ReverseDirection", 0)},
                          {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};

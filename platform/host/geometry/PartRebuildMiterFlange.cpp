@@ -3,7 +3,9 @@
 // edge's flange is bent off its side face (inner radius the bend radius; the sheet cut back
 // first when the bend lies within the edges) and carried on as a flat; where two edges of the
 // chain meet, the two flanges run on into the corner and are cut at the plane halving the
-// corner, each the half gap short of it.
+// corner, each the half gap short of it. Where the sheet is cut back, a free end trimmed by an
+// offset keeps the sheet beyond it with a relief beside the flange. On a plate, each flange is
+// also kept unrolled for the flat pattern (PartRebuildFlatBranches.cpp).
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Common.hxx>
@@ -11,6 +13,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
@@ -95,6 +98,37 @@ TopoDS_Shape HalfSpace(const gp_Pnt& p, gp_Dir n, const gp_Pnt& keep) {
   return half.Solid();
 }
 
+// The relief cut beside a flange end that an offset trimmed, when the sheet is cut back for the
+// bend: the feature's own ("UseCustomRelief": "ReliefType", and "ReliefRatio" x thickness as
+// width and depth, else "ReliefWidth" and "ReliefDepth"), else the sheet-metal feature's
+// automatic relief (its ratio x thickness). Types: 1 rectangular, 2 tear (the cut-back stops at
+// the flange), 3 obround (a rectangle with a rounded inner end), others none. The depth runs on
+// past the cut-back.
+struct MiterRelief {
+  long type = 4;
+  double width = 0.0, depth = 0.0;
+};
+
+MiterRelief ReliefOf(const State& st, const RebuildStep& step) {
+  MiterRelief relief;
+  const double t = st.sheet.thickness;
+  if (step.Number("UseCustomRelief") != 0) {
+    relief.type = long(step.Number("ReliefType", 1));
+    if (step.Number("UseReliefRatio", 1) != 0) {
+      relief.width = relief.depth = step.Number("ReliefRatio", 0.5) * t;
+    } else {
+      relief.width = step.Number("ReliefWidth");
+      relief.depth = step.Number("ReliefDepth");
+    }
+  } else {
+    relief.type = st.sheet.reliefType;
+    relief.width = relief.depth = st.sheet.reliefRatio * t;
+  }
+  if ((relief.type == 1 || relief.type == 3) && (!(relief.width > kPointTolerance) || !(relief.depth >= 0)))
+    throw StepFailure{kRebuildFailed};
+  return relief;
+}
+
 }  // namespace miterflange
 
 void MiterFlange(State& st, const RebuildStep& step) {
@@ -105,7 +139,7 @@ void MiterFlange(State& st, const RebuildStep& step) {
   // within them with the flat's outer face (1, material inside) or inner face (2, material
   // outside) where the side face was.
   const long position = long(step.Number("Position", 1));
-  if (position < 1 || position > 3 || step.Number("ReverseDirection") != 0) throw StepFailure{kRebuildUnsupported};
+  if (position < 1 || position > 5 || step.Number("ReverseDirection") != 0) throw StepFailure{kRebuildUnsupported};
   const double t = st.sheet.thickness;
   const double r = step.Number("UseDefaultRadius", 1) != 0 ? st.sheet.radius : step.Number("BendRadius", st.sheet.radius);
   const double gap = step.Number("GapDistance"), startOffset = step.Number("StartOffset"), endOffset = step.Number("EndOffset");
@@ -148,9 +182,17 @@ void MiterFlange(State& st, const RebuildStep& step) {
   if (!(angle > 1e-9 && angle < M_PI - 1e-6)) throw StepFailure{kRebuildFailed};
   const bool down = rise < 0;
   // Within the edges the sheet is cut back first and the flanges bent off the new sides. Only
-  // a square bend keeps its flat's face where the side face was.
-  const double back = position == 1 ? r + t : position == 2 ? r : 0.0;
-  if (back > 0 && std::abs(angle - M_PI / 2) > 1e-9) throw StepFailure{kRebuildUnsupported};
+  // a square bend keeps its flat's face where the side face was (1, 2). From the virtual sharp
+  // (4) the outer faces of sheet and flat, run on, meet where the side face was; tangent to the
+  // bend (5) the bend's outer face touches that plane, which a bend short of a right angle
+  // never does.
+  double back = position == 1 ? r + t : position == 2 ? r : 0.0;
+  if ((position == 1 || position == 2) && std::abs(angle - M_PI / 2) > 1e-9) throw StepFailure{kRebuildUnsupported};
+  if (position == 4) back = (r + t) * std::tan(angle / 2);
+  if (position == 5) {
+    if (angle < M_PI / 2 - 1e-9) throw StepFailure{kRebuildFailed};
+    back = r + t;
+  }
   if (back > 0) {
     // The edges moved in by `back`, the corners where the moved edges meet.
     std::vector<gp_Pnt> starts, ends;
@@ -168,19 +210,45 @@ void MiterFlange(State& st, const RebuildStep& step) {
       ends[i] = corner;
       starts[j] = corner;
     }
-    // Cut away the strip along each edge, from the moved edge out past the side face.
-    for (size_t i = 0; i < count; ++i) {
+    const MiterRelief relief = ReliefOf(st, step);
+    // Cuts away the sheet along edge i between x0 and x1 along it, from `depth` inside the side
+    // face out past it (with rounded inner corners of radius `round`, an obround relief).
+    auto cutAway = [&](size_t i, double x0, double x1, double depth, double round) {
       const MiterEdge& e = edges[i];
-      const double past = back + t, wide = back + t;
+      const double wide = depth - round + t;
       // The box runs along the edge (x), across it (y = up x along) and up (z).
       const gp_Dir across = e.up.Crossed(e.along);
       const double start = gp_Vec(across).Dot(gp_Vec(e.out)) > 0 ? 0.0 : -wide;
-      const gp_Pnt low = e.a.Translated(-gp_Vec(e.along) * past - gp_Vec(e.out) * back - gp_Vec(e.up) * (2 * t) + gp_Vec(across) * start);
-      BRepPrimAPI_MakeBox strip(gp_Ax2(low, e.up, e.along), e.a.Distance(e.b) + 2 * past, wide, 3 * t);
-      strip.Build();
-      if (!strip.IsDone()) throw StepFailure{kRebuildFailed};
+      const gp_Pnt low =
+          e.a.Translated(gp_Vec(e.along) * x0 - gp_Vec(e.out) * (depth - round) - gp_Vec(e.up) * (2 * t) + gp_Vec(across) * start);
+      BRepPrimAPI_MakeBox box(gp_Ax2(low, e.up, e.along), x1 - x0, wide, 3 * t);
+      box.Build();
+      if (!box.IsDone()) throw StepFailure{kRebuildFailed};
+      TopoDS_Shape tool = box.Shape();
+      if (round > 0) {
+        const gp_Pnt centre = e.a.Translated(gp_Vec(e.along) * ((x0 + x1) / 2) - gp_Vec(e.out) * (depth - round) - gp_Vec(e.up) * (2 * t));
+        BRepAlgoAPI_Fuse rounded(tool, BRepPrimAPI_MakeCylinder(gp_Ax2(centre, e.up), round, 3 * t).Shape());
+        if (!rounded.IsDone() || rounded.HasErrors()) throw StepFailure{kRebuildFailed};
+        tool = rounded.Shape();
+      }
       TagMap none;
-      Combine(st, strip.Shape(), none, true, step.id);
+      Combine(st, tool, none, true, step.id);
+      CutFlatBase(st.sheet, tool);
+    };
+    // Cut away the strip along each edge, from the moved edge out past the side face; a free
+    // end trimmed by its offset keeps the sheet beyond it, with a relief beside the flange.
+    for (size_t i = 0; i < count; ++i) {
+      const MiterEdge& e = edges[i];
+      const double past = back + t, length = e.a.Distance(e.b);
+      const bool trimStart = i == 0 && !closed && startOffset > 1e-9, trimEnd = i + 1 == count && !closed && endOffset > 1e-9;
+      const double x0 = trimStart ? startOffset : -past, x1 = trimEnd ? length - endOffset : length + past;
+      if (x1 - x0 < kPointTolerance) throw StepFailure{kRebuildFailed};
+      cutAway(i, x0, x1, back, 0.0);
+      if (relief.type != 1 && relief.type != 3) continue;
+      const double round = relief.type == 3 ? relief.width / 2 : 0.0;
+      if (back + relief.depth < round) throw StepFailure{kRebuildFailed};  // no room for the rounded end
+      if (trimStart) cutAway(i, x0 - relief.width, x0, back + relief.depth, round);
+      if (trimEnd) cutAway(i, x1, x1 + relief.width, back + relief.depth, round);
     }
     for (size_t i = 0; i < count; ++i) {
       edges[i].a = starts[i];
@@ -191,13 +259,28 @@ void MiterFlange(State& st, const RebuildStep& step) {
   }
   // How far a flange may reach past its edge's end, on either side of a corner.
   const double reach = 4 * (r + t + length) + 1.0e-3;
+  // The plane a corner cuts edge i's flange at: square to the face, halving the corner, its
+  // normal towards the edge's own side (side 0 the start corner, 1 the end corner).
+  auto cutNormal = [&](size_t i, int side) {
+    const MiterEdge& e = edges[i];
+    const MiterEdge& other = edges[side == 0 ? (i + edges.size() - 1) % edges.size() : (i + 1) % edges.size()];
+    const gp_Vec halving = gp_Vec(e.out) + gp_Vec(other.out);
+    if (halving.Magnitude() < 1e-9) throw StepFailure{kRebuildFailed};  // the edges fold back on each other
+    gp_Dir normal = e.up.Crossed(gp_Dir(halving));
+    const gp_Vec home = side == 0 ? gp_Vec(e.along) : -gp_Vec(e.along);
+    if (gp_Vec(normal).Dot(home) < 0) normal.Reverse();
+    return normal;
+  };
+  // The bends' developed length, for the flat pattern.
+  SheetPiece allowance{0, angle, r};
+  sheetmetal::AllowanceOf(st, step, allowance);
+  const double developed = DevelopedBendLength(angle, r, t, allowance.allowanceType, allowance.allowanceValue);
+  if (!(developed > 0)) st.sheet.flatBranches = false;
 
   const size_t n = edges.size();
   for (size_t i = 0; i < n; ++i) {
     const MiterEdge& e = edges[i];
     const bool hasBefore = i > 0 || closed, hasAfter = i + 1 < n || closed;
-    const MiterEdge& before = edges[(i + n - 1) % n];
-    const MiterEdge& after = edges[(i + 1) % n];
     // The side face's strip along the edge, on past the corners (trimmed back from free ends by
     // the offsets), across the thickness away from the face.
     const double edgeLength = e.a.Distance(e.b);
@@ -247,14 +330,8 @@ void MiterFlange(State& st, const RebuildStep& step) {
     // Each corner cuts the piece at the plane halving it, the half gap short of that plane.
     for (int side = 0; side < 2; ++side) {
       if (side == 0 ? !hasBefore : !hasAfter) continue;
-      const MiterEdge& other = side == 0 ? before : after;
       const gp_Pnt corner = side == 0 ? e.a : e.b;
-      const gp_Vec halving = gp_Vec(e.out) + gp_Vec(other.out);
-      if (halving.Magnitude() < 1e-9) throw StepFailure{kRebuildFailed};  // the edges fold back on each other
-      gp_Dir normal = e.up.Crossed(gp_Dir(halving));
-      // Towards this edge's own side of the corner.
-      const gp_Vec home = side == 0 ? gp_Vec(e.along) : -gp_Vec(e.along);
-      if (gp_Vec(normal).Dot(home) < 0) normal.Reverse();
+      const gp_Dir normal = cutNormal(i, side);
       const gp_Pnt plane = corner.Translated(gp_Vec(normal) * (gap / 2));
       BRepAlgoAPI_Common cut(piece, HalfSpace(plane, normal, plane.Translated(gp_Vec(normal) * 1.0)));
       if (!cut.IsDone() || cut.HasErrors()) throw StepFailure{kRebuildFailed};
@@ -270,6 +347,25 @@ void MiterFlange(State& st, const RebuildStep& step) {
     }
     if (!HasSolid(piece)) throw StepFailure{kRebuildFailed};
     Combine(st, piece, pieceTags, false, step.id);
+    if (st.sheet.flatBranches) {
+      FlangeLayout layout;
+      layout.a = e.a;
+      layout.along = e.along;
+      layout.up = e.up;
+      layout.out = e.out;
+      layout.length = edgeLength;
+      layout.thickness = t;
+      layout.angle = angle;
+      layout.developed = developed;
+      layout.flat = length;
+      layout.start = hasBefore ? FlangeEnd{true, cutNormal(i, 0), gap, 0.0} : FlangeEnd{false, gp_Dir(), 0.0, from};
+      layout.end = hasAfter ? FlangeEnd{true, cutNormal(i, 1), gap, 0.0} : FlangeEnd{false, gp_Dir(), 0.0, edgeLength - to};
+      try {
+        st.sheet.branches.push_back({piece, UnrolledFlange(layout), pieceTags, st.sheet.bendsMade});
+      } catch (const StepFailure&) {
+        st.sheet.flatBranches = false;  // made, but with nothing to unroll it into
+      }
+    }
     ++st.sheet.bendsMade;
   }
   // Flanges along edges that are not the ends of the sheet's chain: nothing to unroll in one

@@ -83,6 +83,8 @@ void Defaults(State& st, const RebuildStep& step) {
   s.kFactor = step.Number("KFactor", 0.5);
   s.allowance = step.Number("BendAllowance");
   s.deduction = step.Number("BendDeduction");
+  s.reliefType = step.Number("AutoRelief", 1) != 0 ? long(step.Number("ReliefType")) : 4;
+  s.reliefRatio = step.Number("ReliefRatio", 0.5);
   if (!(s.thickness > 0) || !(s.radius >= 0)) throw StepFailure{kRebuildFailed};
   if (s.allowanceType == 1 || s.allowanceType < 1 || s.allowanceType > 4) throw StepFailure{kRebuildUnsupported};
   if (s.allowanceType == 2 && !(s.kFactor >= 0 && s.kFactor <= 1)) throw StepFailure{kRebuildFailed};
@@ -126,6 +128,13 @@ void BaseFlange(State& st, const RebuildStep& step) {
           for (TopTools_ListIteratorOfListOfShape g(prism.Generated(ex.Current())); g.More(); g.Next())
             AddTags(tags, g.Value(), FeatureFaceTag(step.id, kTagSegment + std::uint32_t(seg->id)));
     }
+    // The plate as made, for a flat pattern with flanges along its edges.
+    sheet.flatBranches = true;
+    sheet.flatBase = prism.Shape();
+    sheet.branches.clear();
+    for (TopExp_Explorer ex(prism.Shape(), TopAbs_FACE); ex.More(); ex.Next())
+      if (!tags.IsBound(ex.Current())) tags.Bind(ex.Current(), FeatureFaceTag(step.id, kTagOther));
+    sheet.flatBaseTags = tags;
     Combine(st, prism.Shape(), tags, false, step.id);
     sheet.made = true;
     sheet.baseId = step.id;
@@ -265,6 +274,8 @@ void BaseFlange(State& st, const RebuildStep& step) {
   sheet.firstEnd = FeatureFaceTag(step.id, kTagFirstEnd);
   sheet.lastEnd = FeatureFaceTag(step.id, kTagLastEnd);
   sheet.branched = false;
+  sheet.flatBranches = false;
+  sheet.branches.clear();
 }
 
 // An end face of the sheet in its own frame: u along the sheet's width, v across its
@@ -385,10 +396,71 @@ void ExtendChain(SheetState& sheet, long featureId, std::uint64_t endTag, SheetP
   }
 }
 
+// Moves an end face of the sheet along its outward normal before a flange bends off it: the
+// sheet runs on by the offset ("OffsetEndCondition" 1 "OffsetDistance", "OffsetReversed" back
+// into the sheet; 2-4 to the vertex or planar face the reference after the end condition's
+// names, 4 "OffsetDistance" short of it) or, for an offset that points back, is cut back. The
+// flat at that end of the chain grows or shrinks with it.
+void OffsetEnd(State& st, const RebuildStep& step, std::uint64_t endTag, EndFace& e) {
+  const long condition = long(step.Number("OffsetEndCondition", 1));
+  const long endCondition = long(step.Number("EndCondition", 1));
+  // The end condition's own reference comes first (conditions 2-4), the offset's after it.
+  const size_t at = 1 + (endCondition >= 2 && endCondition <= 4 ? 1 : 0);
+  const EntityReference* ref = step.references.size() > at ? &step.references[at] : nullptr;
+  const bool reversed = step.Number("OffsetReversed") != 0;
+  double d = condition == 1 ? (reversed ? -1.0 : 1.0) * step.Number("OffsetDistance")
+                            : ExtentLength(st, condition, ref, e.o, e.n, step.Number("OffsetDistance"), reversed);
+  if (!std::isfinite(d)) throw StepFailure{kRebuildFailed};
+  if (std::abs(d) < 1e-12) return;
+  SheetState& sheet = st.sheet;
+  const bool last = endTag == sheet.lastEnd, first = !last && endTag == sheet.firstEnd;
+  SheetPiece* flat = last ? &sheet.chain.back() : first ? &sheet.chain.front() : nullptr;
+  if (flat && flat->angle != 0) flat = nullptr;
+  if ((last || first) && !flat && d < 0) throw StepFailure{kRebuildFailed};  // nothing flat to cut back
+  if (flat && !(flat->length + d > 1e-9)) throw StepFailure{kRebuildFailed};  // the cut takes the whole flat
+  const double t = sheet.thickness;
+  if (d > 0) {
+    BRepPrimAPI_MakePrism run(e.face, gp_Vec(e.n) * d);
+    run.Build();
+    if (!run.IsDone()) throw StepFailure{kRebuildFailed};
+    TagMap tags;
+    AddTags(tags, run.LastShape(), endTag);
+    Combine(st, run.Shape(), tags, false, step.id);
+  } else {
+    // The box runs along u (x), across v (y) and along the outward normal (z), from the new end
+    // out past the old one.
+    const gp_Pnt corner = e.o.Translated(gp_Vec(e.u) * (e.umin - t) + gp_Vec(e.v) * (e.vmin - t) + gp_Vec(e.n) * d);
+    BRepPrimAPI_MakeBox slab(gp_Ax2(corner, e.u.Crossed(e.v), e.u), e.umax - e.umin + 2 * t, e.vmax - e.vmin + 2 * t, -d + t);
+    slab.Build();
+    if (!slab.IsDone()) throw StepFailure{kRebuildFailed};
+    TagMap none;
+    Combine(st, slab.Shape(), none, true, step.id);
+  }
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(e.n) * d);
+  e.face = TopoDS::Face(BRepBuilderAPI_Transform(e.face, shift, Standard_True).Shape());
+  e.o.Translate(gp_Vec(e.n) * d);
+  if (flat) {
+    flat->length += d;
+    // At the first end of the fixed flat, its start moves along.
+    if (first && sheet.fixedPiece == 0) sheet.fixedShift -= d;
+  } else if (last || first) {
+    // A chain that ends in a bend gets a flat of the offset.
+    SheetPiece piece{d, 0, 0};
+    piece.tagA = piece.tagB = FeatureFaceTag(step.id, kTagOther);
+    if (last) sheet.chain.push_back(piece);
+    else {
+      sheet.chain.insert(sheet.chain.begin(), piece);
+      ++sheet.fixedPiece;
+    }
+  }
+}
+
 // An edge flange off an end face of the sheet (the face its first reference names): the face
 // turned by the angle about an axis along its long side, at the bend radius beyond the side
 // it bends to ("FlipDirection": the other side), then carried on by the length or to the end
-// its end condition names.
+// its end condition names. With "UseOffset" the sheet first runs on past the face (or is cut
+// back from it) by the offset, and the flange bends off the moved end.
 void EdgeFlange(State& st, const RebuildStep& step) {
   if (st.shape.IsNull() || !st.sheet.made) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
@@ -396,9 +468,8 @@ void EdgeFlange(State& st, const RebuildStep& step) {
   EndFace e = EndFaceOf(st, ResolveFace(st, step.references[0]));
   const double angle = step.Number("Angle");
   const double r = step.Number("UseDefaultRadius", 1) != 0 ? st.sheet.radius : step.Number("BendRadius", st.sheet.radius);
-  // Off the edge itself: an offset from the edge is kept, not made.
-  if (step.Number("UseOffset") != 0) throw StepFailure{kRebuildUnsupported};
   if (!(angle > 1e-9 && angle < M_PI - 1e-6) || !(r >= 0)) throw StepFailure{kRebuildFailed};
+  if (step.Number("UseOffset") != 0) OffsetEnd(st, step, endTag, e);
   gp_Dir b = step.Number("FlipDirection") != 0 ? e.v.Reversed() : e.v;
   // The flat runs from the bent end face along its turned normal: blind by the length, or to
   // the end reference (the second reference), measured from there.
@@ -418,21 +489,25 @@ void EdgeFlange(State& st, const RebuildStep& step) {
 // over the other face) and carried back along the sheet by the length. Types: 0 open (inner
 // radius half the gap, so the return lies the gap from the sheet), 1 closed (flat against the
 // sheet), 2 tear drop (turned by "Angle" about "Radius", then the length), 3 rolled (turned
-// by "Angle" about "Radius", no flat); double hems (4) are kept but not made. Position 1: the
-// hem is added beyond the edge; 0: the sheet is first shortened by the hem's outer radius so
-// the hem ends where the edge was.
+// by "Angle" about "Radius", no flat), 4 double (folded back as an open hem, then forward again
+// over its return the same way: three layers the gap apart, two bends per edge). Position 1:
+// the hem is added beyond the edge; 0: the sheet is first shortened by the hem's outer radius
+// so the hem ends where the edge was.
 void Hem(State& st, const RebuildStep& step) {
   if (st.shape.IsNull() || !st.sheet.made) throw StepFailure{kRebuildNoBody};
   if (step.references.empty()) throw StepFailure{kRebuildReferenceMissing};
   const long type = long(step.Number("HemType", 1));
-  if (type < 0 || type > 3) throw StepFailure{kRebuildUnsupported};
+  if (type < 0 || type > 4) throw StepFailure{kRebuildUnsupported};
+  const bool twice = type == 4;
   // Open and closed hems fold by half a turn; tear-drop and rolled hems turn by their angle
   // about their radius, a rolled hem without a flat after.
   const double t = st.sheet.thickness, length = type == 3 ? 0.0 : step.Number("Length");
-  const double r = type == 0 ? step.Number("Gap") / 2 : type == 1 ? 0.0 : step.Number("Radius");
-  const double angle = type <= 1 ? M_PI : step.Number("Angle");
+  const double r = type == 0 || twice ? step.Number("Gap") / 2 : type == 1 ? 0.0 : step.Number("Radius");
+  const double angle = type <= 1 || twice ? M_PI : step.Number("Angle");
   if (!(length > 0 || type == 3) || !(r >= 0)) throw StepFailure{kRebuildFailed};
-  if (type >= 2 && (!(r > 0) || !(angle > 1e-9 && angle < 2 * M_PI - 1e-6))) throw StepFailure{kRebuildFailed};
+  // Without a gap a double hem's second fold would touch the sheet along a line.
+  if (twice && !(r > 0)) throw StepFailure{kRebuildFailed};
+  if (type >= 2 && !twice && (!(r > 0) || !(angle > 1e-9 && angle < 2 * M_PI - 1e-6))) throw StepFailure{kRebuildFailed};
   const bool inside = step.Number("Position", 1) == 0;
   // Resolve every edge on the body before any hem changes it.
   struct Target {
@@ -494,10 +569,22 @@ void Hem(State& st, const RebuildStep& step) {
       }
     }
     const std::uint32_t newEnd = target.endTag == st.sheet.lastEnd ? kTagLastEnd : target.endTag == st.sheet.firstEnd ? kTagFirstEnd : kTagHemEnd + std::uint32_t(k);
-    gp_Trsf turn = BendOff(st, step.id, target.end, target.over, angle, r, length, 16 * std::uint32_t(k), newEnd);
+    // A double hem's edges take two bend slots each, so that its k-th bend has slot 16 k.
+    const std::uint32_t slot = 16 * std::uint32_t(twice ? 2 * k : k);
+    gp_Trsf turn = BendOff(st, step.id, target.end, target.over, angle, r, length, slot, newEnd);
     SheetPiece piece{0, angle, r};
     AllowanceOf(st, step, piece);
-    ExtendChain(st.sheet, step.id, target.endTag, piece, target.over, 16 * std::uint32_t(k), length, FeatureFaceTag(step.id, newEnd), turn);
+    ExtendChain(st.sheet, step.id, target.endTag, piece, target.over, slot, length, FeatureFaceTag(step.id, newEnd), turn);
+    if (twice) {
+      // The return's far end, folded forward over the return towards the same side.
+      const EndFace& e = target.end;
+      gp_Trsf along;
+      along.SetTranslation(gp_Vec(e.n).Transformed(turn) * length);
+      const TopoDS_Face far = TopoDS::Face(BRepBuilderAPI_Transform(e.face, along * turn, Standard_True).Shape());
+      const EndFace back = EndFaceOf(st, far);
+      gp_Trsf again = BendOff(st, step.id, back, target.over, angle, r, length, slot + 16, newEnd);
+      ExtendChain(st.sheet, step.id, FeatureFaceTag(step.id, newEnd), piece, target.over, slot + 16, length, FeatureFaceTag(step.id, newEnd), again);
+    }
   }
 }
 
@@ -805,8 +892,15 @@ void BendOnFlat(State& st, const RebuildStep& step, bool jog) {
 void Flatten(State& st, const RebuildStep& step) {
   if (step.Number("Flattened") == 0) return;
   if (!st.sheet.made) throw StepFailure{kRebuildNoBody};
-  if (st.sheet.branched || st.sheet.chain.empty()) throw StepFailure{kRebuildUnsupported};
   std::vector<double> folded = NumberList(step.Text("FoldedBends"));
+  if (st.sheet.branched && st.sheet.flatBranches) {
+    // A plate with flanges along its edges: each flange unrolled into the plate's plane.
+    TagMap tags;
+    TopoDS_Shape shape = FlatWithBranches(st.sheet, folded, FeatureFaceTag(step.id, kTagOther), tags);
+    ReplaceSheet(st, shape, tags);
+    return;
+  }
+  if (st.sheet.branched || st.sheet.chain.empty()) throw StepFailure{kRebuildUnsupported};
   std::vector<bool> unroll(st.sheet.chain.size(), false);
   for (size_t i = 0; i < st.sheet.chain.size(); ++i) {
     const SheetPiece& p = st.sheet.chain[i];
@@ -861,6 +955,8 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "SMMiteredFlange") MiterFlange(st, step);
   else if (IsKeptSheetMetalType(step.type)) throw StepFailure{kRebuildUnsupported};
   if (st.sheet.made) st.sheetOf[step.id] = st.sheet.baseId;
+  // Only miter flanges are put together again in a branched flat pattern.
+  if (step.type != "SMMiteredFlange") st.sheet.flatBranches = false;
 }
 
 }  // namespace partrebuild

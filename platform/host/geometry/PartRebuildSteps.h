@@ -65,11 +65,22 @@ struct SheetPiece {
   std::uint64_t tagA = 0, tagB = 0;
 };
 
+// A flange along an edge of a flat sheet (a miter flange's on a plate): as made, with its
+// faces' tags, and unrolled into the sheet's plane; its bend's place among the part's bends.
+struct SheetBranch {
+  TopoDS_Shape folded, unrolled;
+  TagMap foldedTags;
+  long place = -1;
+};
+
 struct SheetState {
   bool defaults = false;  // a sheet-metal feature gave the part's values
   double thickness = 0.0, radius = 0.0;
   long allowanceType = 2;
   double kFactor = 0.5, allowance = 0.0, deduction = 0.0;
+  // The automatic relief: its type (1 rectangular, 2 tear, 3 obround, 4 none) and ratio.
+  long reliefType = 4;
+  double reliefRatio = 0.5;
   bool made = false;  // a base flange made the sheet
   double width = 0.0;
   gp_Pnt origin;       // the first end of the sheet face, in the model
@@ -82,6 +93,12 @@ struct SheetState {
   long baseId = 0;               // the base flange, whose faces mark the sheet's solid
   size_t fixedPiece = 0;         // the base flange's first flat, which stays in place
   double fixedShift = 0.0;       // how far that flat's start moved along it (a hem cut it back)
+  // A plate whose only flanges are branches: the plate as they left it (with its faces' tags)
+  // and the branches, from which the flat pattern is put together.
+  bool flatBranches = false;
+  TopoDS_Shape flatBase;
+  TagMap flatBaseTags;
+  std::vector<SheetBranch> branches;
 };
 
 // The running state: the body's shape, each face's tag, the tools of the features made and
@@ -182,6 +199,35 @@ void RequireApart(const State& st, const TopoDS_Shape& sheet);
 void EverySheet(State& st, void (*run)(State&, const RebuildStep&), const RebuildStep& step);
 // Miter flanges (PartRebuildMiterFlange.cpp).
 void MiterFlange(State& st, const RebuildStep& step);
+namespace sheetmetal {
+// The allowance a sheet-metal feature bends by: its own, else the part's.
+void AllowanceOf(const State& st, const RebuildStep& step, SheetPiece& bend);
+}  // namespace sheetmetal
+// Branched flat patterns (PartRebuildFlatBranches.cpp). A flange along an edge of a flat sheet,
+// as its layout in the sheet's plane: the edge from `a` along `along` (its `length`), on the
+// face of normal `up`, the side face's outward normal `out`; the bend's angle and developed
+// length and the flat's length. Each end is free (the flange starts `trim` in from it) or
+// mitred: cut at the plane through the corner of normal `normal` (towards the flange), `gap`
+// / 2 off it.
+struct FlangeEnd {
+  bool mitred = false;
+  gp_Dir normal;
+  double gap = 0.0, trim = 0.0;
+};
+struct FlangeLayout {
+  gp_Pnt a;
+  gp_Dir along, up, out;
+  double length = 0.0, thickness = 0.0, angle = 0.0, developed = 0.0, flat = 0.0;
+  FlangeEnd start, end;
+};
+// The flange unrolled: the plate's slab beyond the edge, as far out as the bend's developed
+// length and the flat, its mitred ends where the cut planes meet the sheet's neutral fibre.
+TopoDS_Shape UnrolledFlange(const FlangeLayout& layout);
+// Removes a tool from the plate kept for the flat pattern (the sheet was cut back).
+void CutFlatBase(SheetState& sheet, const TopoDS_Shape& tool);
+// The flat pattern of a branched sheet: its plate with every branch unrolled, except those
+// whose bends' places `folded` lists, which stay as made; the unrolled parts get `tag`.
+TopoDS_Shape FlatWithBranches(const SheetState& sheet, const std::vector<double>& folded, std::uint64_t tag, TagMap& tags);
 // How far an extent runs from `from` along `dir` (unit): blind (1) `blind`; up to the vertex (2)
 // or the planar face square to `dir` (3) its reference names, measured along `dir`; offset
 // from that face (4) by `blind`, towards `from` (`offsetReversed`: beyond the face)

@@ -505,8 +505,9 @@ TEST_F(HostTest, AMiterFlangeIsKeptWithItsValuesAndNotMade) {
     next = std::max(next, f.id + 1);
     if (f.name == "Edge-Flange2") flange2 = f.id;
   }
-  // Bent from the virtual sharp (position 4): kept, not made.
-  host::FeatureRecord miter = NewRecord(next, "SMMiteredFlange", "Miter-Flange1", {{"GapDistance", 0.0005}, {"Position", 4}});
+  // On the other side of its edges: kept, not made.
+  host::FeatureRecord miter =
+      NewRecord(next, "SMMiteredFlange", "Miter-Flange1", {{"GapDistance", 0.0005}, {"Position", 4}, {"ReverseDirection", 1}});
   // Along the long edge of the second flange's far end.
   miter.references = {{1, {platform::FeatureFaceTag(flange2, 5), platform::FeatureFaceTag(flange2, 6)}, 0}};
   miter.subFeatures.push_back(NewRecord(next + 1, "SketchBend", "MiterBend1"));

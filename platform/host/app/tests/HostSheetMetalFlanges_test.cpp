@@ -1,7 +1,7 @@
 // What the sheet-metal readers ask of the host beyond the flanges' shapes: a sketch's open
 // chains and closed profiles and its first line, an edge flange's end direction, offset and
-// relief, a miter flange's relief flag both ways round, a jog's point; an offset edge flange is
-// kept, not made.
+// relief, a miter flange's relief flag both ways round, a jog's point; an offset edge flange runs
+// the sheet on by the offset.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -68,7 +68,7 @@ TEST_F(HostTest, SketchesAnswerTheirChainsAndTheirFirstLine) {
   }
 }
 
-TEST_F(HostTest, EdgeFlangesKeepTheirOffsetAndReliefAndAreNotMadeOffset) {
+TEST_F(HostTest, EdgeFlangesKeepTheirOffsetAndReliefAndAreMadeOffset) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
   const double volume = PartVolume(doc);
   ComPtr<IFeatureData> data;
@@ -88,13 +88,25 @@ TEST_F(HostTest, EdgeFlangesKeepTheirOffsetAndReliefAndAreNotMadeOffset) {
   ComPtr<IUnknown> none;
   EXPECT_EQ(flange->GetOffsetReference(none.Put()), S_FALSE);
   EXPECT_FALSE(none);
-  // An offset from its edge is refused: the flange and the part stay as they were.
+  // Offset 2 mm from its edge: the sheet runs on by the offset before the flange bends off it;
+  // the offset kind the flange does not know is refused and the part stays as it was.
   ASSERT_EQ(flange->SetUseOffset(VARIANT_TRUE), S_OK);
   ASSERT_EQ(flange->SetOffsetDistance(0.002), S_OK);
   VARIANT_BOOL ok = 5;
   FeatureNamed(doc, "Edge-Flange2")->ModifyDefinition(data.Get(), &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  const double offset = 0.04 * 0.002 * 0.002;  // width x thickness x offset
+  EXPECT_NEAR(PartVolume(doc), volume + offset, 1e-6 * volume);
+  ASSERT_EQ(flange->SetOffsetEndCondition(5), S_OK);
+  FeatureNamed(doc, "Edge-Flange2")->ModifyDefinition(data.Get(), &ok);
   EXPECT_EQ(ok, VARIANT_FALSE);
-  EXPECT_NEAR(PartVolume(doc), volume, 1e-15);
+  EXPECT_NEAR(PartVolume(doc), volume + offset, 1e-6 * volume);
+  // Without the offset again, the flange is back on its edge.
+  ASSERT_EQ(flange->SetOffsetEndCondition(1), S_OK);
+  ASSERT_EQ(flange->SetUseOffset(VARIANT_FALSE), S_OK);
+  FeatureNamed(doc, "Edge-Flange2")->ModifyDefinition(data.Get(), &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(PartVolume(doc), volume, 1e-6 * volume);
   // Its relief and end direction are kept with the flange.
   auto again = KindDefinition<IEdgeFlangeFeatureData>(doc, "Edge-Flange2", &data);
   ASSERT_EQ(again->SetUseDefaultRelief(VARIANT_FALSE), S_OK);
@@ -108,7 +120,7 @@ TEST_F(HostTest, EdgeFlangesKeepTheirOffsetAndReliefAndAreNotMadeOffset) {
   EXPECT_EQ(l, 2);
   EXPECT_EQ(kept->GetEndReversed(&b), S_OK);
   EXPECT_EQ(b, VARIANT_TRUE);
-  EXPECT_NEAR(PartVolume(doc), volume, 1e-15);
+  EXPECT_NEAR(PartVolume(doc), volume, 1e-6 * volume);
 }
 
 TEST_F(HostTest, MiterFlangesAnswerTheirReliefFlagBothWaysAndJogsTheirPoint) {

@@ -174,6 +174,7 @@ TEST_F(SheetMetalFold, KeptFeaturesTakeNewValuesAndTheBodyStays)
     ComPtr<IFeatureData> flangeData;
     auto flange = KindDefinition<IEdgeFlangeFeatureData>(doc, "Edge-Flange1", &flangeData);
     ASSERT_EQ(flange->SetUseOffset(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(flange->SetOffsetEndCondition(5), S_OK);  // an offset of no kind the flange makes
     ok = VARIANT_TRUE;
     FeatureNamed(doc, "Edge-Flange1")->ModifyDefinition(flangeData.Get(), &ok);
     EXPECT_EQ(ok, VARIANT_FALSE);

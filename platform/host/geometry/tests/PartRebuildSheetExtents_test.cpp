@@ -359,7 +359,8 @@ TEST(PartRebuildSheetExtents, MiterFlangesRunAlongTheEdgesAndMeetMitred) {
   }
   // Refused: another position, edges that do not meet, an edge between two broad faces.
   const Case refused[] = {
-      {"bend from the virtual sharp", Step(4, "SMMiteredFlange", {{"Position", 4}}, {&profile}, {side(1)}), platform::kRebuildUnsupported},
+      {"on the other side of the edges", Step(4, "SMMiteredFlange", {{"Position", 3}, {"ReverseDirection", 1}}, {&profile}, {side(1)}),
+       platform::kRebuildUnsupported},
       {"edges apart", miter({side(1), side(3)}, {}), platform::kRebuildFailed},
       {"no side face", miter({EdgeRef(top, FeatureFaceTag(3, platform::kTagStartCap))}, {}), platform::kRebuildReferenceMissing},
   };

@@ -417,7 +417,8 @@ TEST(PartRebuildSheetMetal, RefusedHemsLeaveTheSheetAsItWas) {
     long error;
   };
   const std::vector<Case> cases = {
-      {"a double hem is not made", HemStep(4, 0.01, 0.0, 1, 0), platform::kRebuildUnsupported},
+      {"a double hem without a gap", HemStep(4, 0.01, 0.0, 1, 0), platform::kRebuildFailed},
+      {"a hem of no type", HemStep(5, 0.01, 0.001, 1, 0), platform::kRebuildUnsupported},
       {"a tear-drop hem without a radius", HemStep(2, 0.01, 0.0, 1, 0), platform::kRebuildFailed},
       {"an edge along the sheet, no end face",
        Step(3, "Hem", {{"HemType", 1}, {"Length", 0.01}}, {},
