@@ -33,6 +33,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/host/geometry/PartRebuildCorner.h"
 #include "platform/host/geometry/PartRebuildSteps.h"
 
 namespace halvory::platform {
@@ -824,11 +825,12 @@ void Flatten(State& st, const RebuildStep& step) {
 
 bool IsSheetMetalType(const std::string& t) {
   return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern" || t == "SM3dBend" ||
-         t == "Jog" || t == "SMMiteredFlange" || IsKeptSheetMetalType(t);
+         t == "Jog" || t == "SMMiteredFlange" || t == "Rip" || t == "BreakCornerFeat" || t == "CornerFeat" ||
+         IsKeptSheetMetalType(t);
 }
 
 bool IsKeptSheetMetalType(const std::string& t) {
-  return t == "Rip" || t == "BreakCornerFeat" || t == "CornerFeat" || t == "LoftedBend" || t == "Fold" || t == "UnFold";
+  return t == "LoftedBend" || t == "Fold" || t == "UnFold";
 }
 
 void SheetMetal(State& st, const RebuildStep& step) {
@@ -859,6 +861,9 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
   else if (step.type == "Jog") BendOnFlat(st, step, true);
   else if (step.type == "SMMiteredFlange") MiterFlange(st, step);
+  else if (step.type == "Rip") Rip(st, step);
+  else if (step.type == "BreakCornerFeat") BreakCorner(st, step);
+  else if (step.type == "CornerFeat") ClosedCorner(st, step);
   else if (IsKeptSheetMetalType(step.type)) throw StepFailure{kRebuildUnsupported};
   if (st.sheet.made) st.sheetOf[step.id] = st.sheet.baseId;
 }
