@@ -10,6 +10,8 @@
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
@@ -51,8 +53,15 @@ WallCorner CornerAtEdge(const State& st, const EntityReference& ref) {
   if (curve.GetType() != GeomAbs_Line) throw StepFailure{kRebuildUnsupported};
   TopoDS_Face faces[2];
   gp_Dir normals[2];
+  // The first face by the first tag, the second the other face at the edge (both may carry
+  // one tag, as the faces a shell made do).
+  faces[0] = FaceAtEdge(st, edge, ref.faces[0]);
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  for (TopTools_ListIteratorOfListOfShape it(edgeFaces.FindFromKey(edge)); it.More(); it.Next())
+    if (!it.Value().IsSame(faces[0]) && TagIn(st, it.Value()) == ref.faces[1]) faces[1] = TopoDS::Face(it.Value());
+  if (faces[1].IsNull()) throw StepFailure{kRebuildReferenceMissing};
   for (int k = 0; k < 2; ++k) {
-    faces[k] = FaceAtEdge(st, edge, ref.faces[size_t(k)]);
     BRepAdaptor_Surface s(faces[k]);
     if (s.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
     normals[k] = s.Plane().Axis().Direction();

@@ -69,6 +69,12 @@ TEST(PartRebuildRip, EachOptionCutsItsGapThroughTheCorner) {
       {"both sides", {frontRight}, g, "2", std::sqrt(2.0) * g * kT * kH},
       {"no option: both", {frontRight}, g, "", std::sqrt(2.0) * g * kT * kH},
       {"default gap", {frontRight}, -1, "0", 1e-4 * kT * kH},
+      // The same corner's inner edge (the sixth edge between two faces the shell made, by x,
+      // then y, then z): the gap runs from the bottom's inside up.
+      {"inner edge", {EdgeRef(FeatureFaceTag(2, platform::kTagOther), FeatureFaceTag(2, platform::kTagOther), 5)}, g, "0",
+       g * kT * (kH - kT)},
+      {"inner edge, both sides", {EdgeRef(FeatureFaceTag(2, platform::kTagOther), FeatureFaceTag(2, platform::kTagOther), 5)}, g, "2",
+       std::sqrt(2.0) * g * kT * (kH - kT)},
       {"two corners", {frontRight, rightBack}, g, "0 2", (1 + std::sqrt(2.0)) * g * kT * kH},
       {"four corners",
        {frontRight, rightBack, EdgeRef(Wall(3), Wall(4)), EdgeRef(Wall(4), Wall(1))},
