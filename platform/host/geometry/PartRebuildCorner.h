@@ -33,6 +33,9 @@ WallCorner CornerAtEdge(const State& st, const EntityReference& ref);
 // A rip along each edge its references name, "Gap" wide ("EdgeOptions": per edge 0 out of the
 // first face's wall, 1 the second's, 2 on the diagonal) (PartRebuildRip.cpp).
 void Rip(State& st, const RebuildStep& step);
+// The flat pattern of a ripped closed sheet that no base flange made: the walls standing on the
+// fixed face's wall turned down into its plane (PartRebuildRip.cpp).
+void FlattenWalls(State& st, const RebuildStep& step);
 // Break corners: the corner edges across the sheet's thickness, named or at the corners of the
 // faces named, chamfered ("BreakType" 1, "Size" the distance) or rounded (2, the radius)
 // (PartRebuildCorners.cpp).

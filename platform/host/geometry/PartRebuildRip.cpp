@@ -1,6 +1,14 @@
 // Rips: a gap cut along straight edges where two walls of a closed sheet meet square (a shelled
 // box's corners), so that the walls come apart and the part can be unfolded.
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -15,6 +23,7 @@
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host/geometry/PartRebuildCorner.h"
@@ -158,6 +167,131 @@ void Rip(State& st, const RebuildStep& step) {
     const double removed = before - Volume(st.shape), expected = area * c.length;
     if (std::abs(removed - expected) > 1e-6 * expected) throw StepFailure{kRebuildUnsupported};
   }
+}
+
+// The flat pattern of a closed sheet whose corners were ripped apart (no base flange made it):
+// the wall behind the fixed face (the flat pattern's first reference) stays in place; every
+// other wall, standing square on it along one of its edges, is turned down about the inner
+// corner line into the fixed wall's plane and moved out by the developed length of a square
+// bend of radius 0, the bend zone between them filled flat. Walls that stand on no such edge,
+// or on more than one, leave the part unflattened (error 7).
+void FlattenWalls(State& st, const RebuildStep& step) {
+  using namespace ripping;
+  if (st.shape.IsNull() || !st.sheet.defaults) throw StepFailure{kRebuildNoBody};
+  if (step.references.empty() || step.references[0].kind != 2) throw StepFailure{kRebuildUnsupported};
+  const double t = st.sheet.thickness;
+  const long type = st.sheet.allowanceType;
+  const double value = type == 2 ? st.sheet.kFactor : type == 3 ? st.sheet.allowance : st.sheet.deduction;
+  const double developed = DevelopedBendLength(M_PI / 2, 0.0, t, type, value);
+  if (!(developed > 0)) throw StepFailure{kRebuildUnsupported};
+  const TopoDS_Face fixed = ResolveFace(st, step.references[0]);
+  BRepAdaptor_Surface fixedSurface(fixed);
+  if (fixedSurface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
+  gp_Dir n0 = fixedSurface.Plane().Axis().Direction();
+  if (fixed.Orientation() == TopAbs_REVERSED) n0.Reverse();
+  const double span = 2 * Diagonal(st.shape);
+  std::vector<gp_Pnt> corners;
+  for (TopExp_Explorer v(st.shape, TopAbs_VERTEX); v.More(); v.Next()) corners.push_back(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())));
+  // The hinges: faces square to the fixed one along its straight edges that bound the part
+  // (outer faces of the walls standing on it).
+  struct Hinge {
+    gp_Pnt edgePoint;
+    gp_Dir normal;
+  };
+  std::vector<Hinge> hinges;
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndUniqueAncestors(st.shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  for (TopExp_Explorer ex(fixed, TopAbs_EDGE); ex.More(); ex.Next()) {
+    BRepAdaptor_Curve c(TopoDS::Edge(ex.Current()));
+    if (c.GetType() != GeomAbs_Line) continue;
+    for (TopTools_ListIteratorOfListOfShape it(edgeFaces.FindFromKey(ex.Current())); it.More(); it.Next()) {
+      if (it.Value().IsSame(fixed)) continue;
+      const TopoDS_Face g = TopoDS::Face(it.Value());
+      BRepAdaptor_Surface s(g);
+      if (s.GetType() != GeomAbs_Plane) continue;
+      gp_Dir n = s.Plane().Axis().Direction();
+      if (g.Orientation() == TopAbs_REVERSED) n.Reverse();
+      if (std::abs(n.Dot(n0)) > 1e-9) continue;
+      const gp_Pnt at = c.Value(c.FirstParameter());
+      bool bounds = true;
+      for (const gp_Pnt& p : corners) bounds = bounds && gp_Vec(at, p).Dot(gp_Vec(n)) < kPointTolerance;
+      bool known = false;
+      for (const Hinge& h : hinges) known = known || (h.normal.IsEqual(n, 1e-9) && std::abs(gp_Vec(h.edgePoint, at).Dot(gp_Vec(n))) < kPointTolerance);
+      if (bounds && !known) hinges.push_back({at, n});
+    }
+  }
+  // The fixed wall: the part within the thickness of the fixed face's plane; the rest falls
+  // apart into the walls standing on it.
+  auto box = [&](const gp_Pnt& corner, const gp_Dir& z, const gp_Dir& x, double dx, double dy, double dz) {
+    return BRepPrimAPI_MakeBox(gp_Ax2(corner, z, x), dx, dy, dz).Shape();
+  };
+  GProp_GProps fixedProps;
+  BRepGProp::SurfaceProperties(fixed, fixedProps);
+  const gp_Pnt f0 = fixedProps.CentreOfMass();
+  const gp_Dir u0 = gp_Ax2(f0, n0).XDirection(), v0 = n0.Crossed(u0);
+  const TopoDS_Shape slab = box(f0.Translated(-gp_Vec(n0) * t - gp_Vec(u0) * span - gp_Vec(v0) * span), n0, u0, 2 * span, 2 * span, t + span);
+  BRepAlgoAPI_Common baseOp(st.shape, slab);
+  BRepAlgoAPI_Cut wallsOp(st.shape, slab);
+  if (!baseOp.IsDone() || !wallsOp.IsDone() || baseOp.HasErrors() || wallsOp.HasErrors()) throw StepFailure{kRebuildFailed};
+  TopoDS_Shape base = baseOp.Shape();
+  TopTools_ListOfShape pieces;
+  std::vector<bool> used(hinges.size(), false);
+  for (TopExp_Explorer w(wallsOp.Shape(), TopAbs_SOLID); w.More(); w.Next()) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(w.Current(), props);
+    const gp_Pnt centre = props.CentreOfMass();
+    long on = -1;
+    for (size_t k = 0; k < hinges.size(); ++k) {
+      const double depth = gp_Vec(hinges[k].edgePoint, centre).Dot(gp_Vec(hinges[k].normal));
+      if (depth > -t - kPointTolerance && depth < kPointTolerance) {
+        if (on >= 0) throw StepFailure{kRebuildUnsupported};
+        on = long(k);
+      }
+    }
+    if (on < 0) throw StepFailure{kRebuildUnsupported};
+    const Hinge& h = hinges[size_t(on)];
+    used[size_t(on)] = true;
+    // The inner corner line, and the turn that lays the wall into the fixed wall's plane.
+    const gp_Pnt inner = h.edgePoint.Translated(-gp_Vec(h.normal) * t - gp_Vec(n0) * t);
+    const gp_Dir axis = n0.Reversed().Crossed(h.normal);
+    gp_Trsf turn, out;
+    turn.SetRotation(gp_Ax1(inner, axis), M_PI / 2);
+    out.SetTranslation(gp_Vec(h.normal) * developed);
+    pieces.Append(BRepBuilderAPI_Transform(w.Current(), out * turn, Standard_True).Shape());
+    // The bend zone over the wall's length along the corner.
+    double from = 1e300, to = -1e300;
+    for (TopExp_Explorer v(w.Current(), TopAbs_VERTEX); v.More(); v.Next()) {
+      const double s = gp_Vec(inner, BRep_Tool::Pnt(TopoDS::Vertex(v.Current()))).Dot(gp_Vec(axis));
+      from = std::min(from, s);
+      to = std::max(to, s);
+    }
+    pieces.Append(box(inner.Translated(gp_Vec(n0) * t + gp_Vec(axis) * from), h.normal, axis, to - from, t, developed));
+  }
+  if (pieces.IsEmpty()) throw StepFailure{kRebuildUnsupported};
+  // The fixed wall ends at the inner corner lines of the walls turned down.
+  for (size_t k = 0; k < hinges.size(); ++k) {
+    if (!used[k]) continue;
+    const gp_Dir along = hinges[k].normal.Crossed(n0);
+    const gp_Dir y = hinges[k].normal.Crossed(along);
+    const gp_Pnt corner = hinges[k].edgePoint.Translated(-gp_Vec(hinges[k].normal) * t - gp_Vec(along) * span - gp_Vec(y) * span);
+    BRepAlgoAPI_Cut trim(base, box(corner, hinges[k].normal, along, 2 * span, 2 * span, t + span));
+    if (!trim.IsDone() || trim.HasErrors()) throw StepFailure{kRebuildFailed};
+    base = trim.Shape();
+  }
+  TopTools_ListOfShape arguments;
+  arguments.Append(base);
+  BRepAlgoAPI_Fuse flat;
+  flat.SetArguments(arguments);
+  flat.SetTools(pieces);
+  flat.Build();
+  if (!flat.IsDone() || flat.HasErrors() || !HasSolid(flat.Shape())) throw StepFailure{kRebuildFailed};
+  TopoDS_Shape result = flat.Shape();
+  long solids = 0;
+  for (TopExp_Explorer s(result, TopAbs_SOLID); s.More(); s.Next()) ++solids;
+  if (solids != 1) throw StepFailure{kRebuildFailed};
+  st.shape = result;
+  st.tags.Clear();
+  AddTags(st.tags, result, FeatureFaceTag(step.id, kTagOther));
 }
 
 }  // namespace partrebuild

@@ -852,6 +852,11 @@ void SheetMetal(State& st, const RebuildStep& step) {
     return;
   }
   if (step.type == "FlatPattern") {
+    // A closed sheet ripped apart (no base flange made a sheet) unfolds its walls.
+    if (!st.sheet.made && step.Number("Flattened") != 0 && st.sheet.defaults) {
+      FlattenWalls(st, step);
+      return;
+    }
     EverySheet(st, Flatten, step);
     return;
   }

@@ -132,6 +132,48 @@ TEST(PartRebuildRip, ShelledWallsTakeLaterCutsExactly) {
   EXPECT_NEAR(m.volume, kShelled - 0.01 * kT * kH - 0.01 * (0.005 - kT) * kT, 1e-9 * kShelled);
 }
 
+// The open box ripped at its four corners (the side walls keep the corners), then flattened
+// about its bottom: each wall turned down about its inner corner line and moved out by a
+// square bend of radius 0 (K 0.4: a quarter turn x 0.4 x thickness), the bend zones filled.
+TEST(PartRebuildRip, ARippedBoxUnfoldsAboutItsBottom) {
+  const double g = 0.001, k = 0.4, bend = std::acos(-1.0) / 2 * k * kT;
+  auto flat = [&](std::vector<std::pair<std::string, double>> numbers, std::vector<EntityReference> fixed, const std::string& options) {
+    std::vector<RebuildStep> steps = OpenBox();
+    steps.push_back(RipStep(3, {EdgeRef(Wall(1), Wall(2)), EdgeRef(Wall(2), Wall(3)), EdgeRef(Wall(3), Wall(4)), EdgeRef(Wall(4), Wall(1))}, g, options));
+    steps.push_back(Step(4, "SheetMetal", {{"Thickness", kT}, {"BendRadius", 0.001}, {"KFactor", k}}));
+    steps.push_back(Step(5, "FlatPattern", std::move(numbers), {}, std::move(fixed)));
+    return steps;
+  };
+  const EntityReference bottom = FaceRef(FeatureFaceTag(1, platform::kTagStartCap));
+  RebuildOutcome out = Rebuild(flat({{"Flattened", 1}}, {bottom}, "0 1 0 1"));
+  EXPECT_EQ(out.errors, (std::vector<long>{0, 0, 0, 0, 0}));
+  ASSERT_TRUE(out.body);
+  long valid = 0;
+  out.body->Check(&valid);
+  EXPECT_EQ(valid, 1);
+  double box[6] = {};
+  ASSERT_EQ(out.body->IGetBodyBox(box), S_OK);
+  // As thick as the sheet; across, the inside plus two bends and two walls' inner heights.
+  EXPECT_NEAR(box[5] - box[2], kT, 1e-9);
+  EXPECT_NEAR(box[3] - box[0], kA - 2 * kT + 2 * bend + 2 * (kH - kT), 1e-9);
+  EXPECT_NEAR(box[4] - box[1], kB - 2 * kT + 2 * bend + 2 * (kH - kT), 1e-9);
+  EXPECT_NEAR(box[2], 0.0, 1e-9);
+  // The bottom's inside, the bend zones along each wall, the walls as they were: the front and
+  // back walls short of both corners by the thickness and the gap, the side walls whole.
+  const double front = kA - 2 * kT - 2 * g, side = kB;
+  const double expected = (kA - 2 * kT) * (kB - 2 * kT) * kT + 2 * bend * kT * (front + side) + 2 * (front + side) * kT * (kH - kT);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+  // Folded (not flattened) it stays the ripped box; without a fixed face, or with walls still
+  // joined at a corner, it is not flattened.
+  const Made folded = Make(flat({{"Flattened", 0}}, {bottom}, "0 1 0 1"));
+  EXPECT_EQ(folded.errors.back(), 0);
+  EXPECT_NEAR(folded.volume, kShelled - 4 * g * kT * kH, 1e-9 * kShelled);
+  EXPECT_EQ(Make(flat({{"Flattened", 1}}, {}, "0 1 0 1")).errors.back(), 7);
+  std::vector<RebuildStep> joined = flat({{"Flattened", 1}}, {bottom}, "");
+  joined[2].references.pop_back();
+  EXPECT_EQ(Make(joined).errors.back(), 7);
+}
+
 // What a rip does not make fails and leaves the body as it was before it.
 TEST(PartRebuildRip, EdgesThatAreNoCornerOfTwoWallsAreRefused) {
   const SketchData plate = Rectangle(0, 0, kA, kB);
