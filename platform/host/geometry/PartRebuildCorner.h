@@ -3,6 +3,7 @@
 // include it.
 #pragma once
 
+#include <TopoDS_Face.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
@@ -25,6 +26,9 @@ struct WallCorner {
     return origin.Translated(gp_Vec(x) * u + gp_Vec(y) * v + gp_Vec(along) * s);
   }
 };
+
+// The outward normal of a planar face; false for other faces (PartRebuildCorners.cpp).
+bool OutwardNormal(const TopoDS_Face& face, gp_Dir& normal);
 
 // The corner at the edge a reference names (error 7 for edges other than straight ones
 // between square planar faces) (PartRebuildRip.cpp).

@@ -26,10 +26,6 @@
 namespace halvory::platform {
 namespace partrebuild {
 
-// Named (not anonymous): this file shares a unity batch with the rest of the modeller.
-namespace cornertreatment {
-
-// The outward normal of a planar face; false for other faces.
 bool OutwardNormal(const TopoDS_Face& face, gp_Dir& normal) {
   BRepAdaptor_Surface s(face);
   if (s.GetType() != GeomAbs_Plane) return false;
@@ -37,6 +33,9 @@ bool OutwardNormal(const TopoDS_Face& face, gp_Dir& normal) {
   if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
   return true;
 }
+
+// Named (not anonymous): this file shares a unity batch with the rest of the modeller.
+namespace cornertreatment {
 
 // A corner edge: straight, as long as the sheet is thick, between two planar faces that make a
 // convex corner. Answers one of its faces (the chamfer measures from it), null otherwise.

@@ -70,12 +70,8 @@ WallCorner CornerAtEdge(const State& st, const EntityReference& ref) {
   for (TopTools_ListIteratorOfListOfShape it(edgeFaces.FindFromKey(edge)); it.More(); it.Next())
     if (!it.Value().IsSame(faces[0]) && TagIn(st, it.Value()) == ref.faces[1]) faces[1] = TopoDS::Face(it.Value());
   if (faces[1].IsNull()) throw StepFailure{kRebuildReferenceMissing};
-  for (int k = 0; k < 2; ++k) {
-    BRepAdaptor_Surface s(faces[k]);
-    if (s.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
-    normals[k] = s.Plane().Axis().Direction();
-    if (faces[k].Orientation() == TopAbs_REVERSED) normals[k].Reverse();
-  }
+  for (int k = 0; k < 2; ++k)
+    if (!OutwardNormal(faces[k], normals[k])) throw StepFailure{kRebuildUnsupported};
   // Walls that meet square only.
   if (std::abs(normals[0].Dot(normals[1])) > 1e-9) throw StepFailure{kRebuildUnsupported};
   const gp_Pnt start = curve.Value(curve.FirstParameter()), end = curve.Value(curve.LastParameter());
@@ -96,12 +92,9 @@ WallCorner CornerAtEdge(const State& st, const EntityReference& ref) {
     double best = 1e300;
     for (TopExp_Explorer ex(st.shape, TopAbs_FACE); ex.More(); ex.Next()) {
       const TopoDS_Face f = TopoDS::Face(ex.Current());
-      BRepAdaptor_Surface s(f);
-      if (s.GetType() != GeomAbs_Plane) continue;
-      gp_Dir n = s.Plane().Axis().Direction();
-      if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
-      if (n.Dot(normals[k]) > -1 + 1e-9) continue;
-      const double d = gp_Vec(start, s.Plane().Location()).Dot(gp_Vec(into));
+      gp_Dir n;
+      if (!OutwardNormal(f, n) || n.Dot(normals[k]) > -1 + 1e-9) continue;
+      const double d = gp_Vec(start, BRepAdaptor_Surface(f).Plane().Location()).Dot(gp_Vec(into));
       if (d > kPointTolerance && d < best) best = d;
     }
     if (best > 1e299) throw StepFailure{kRebuildUnsupported};
@@ -185,10 +178,8 @@ void FlattenWalls(State& st, const RebuildStep& step) {
   const double developed = DevelopedBendLength(M_PI / 2, 0.0, t, type, value);
   if (!(developed > 0)) throw StepFailure{kRebuildUnsupported};
   const TopoDS_Face fixed = ResolveFace(st, step.references[0]);
-  BRepAdaptor_Surface fixedSurface(fixed);
-  if (fixedSurface.GetType() != GeomAbs_Plane) throw StepFailure{kRebuildUnsupported};
-  gp_Dir n0 = fixedSurface.Plane().Axis().Direction();
-  if (fixed.Orientation() == TopAbs_REVERSED) n0.Reverse();
+  gp_Dir n0;
+  if (!OutwardNormal(fixed, n0)) throw StepFailure{kRebuildUnsupported};
   const double span = 2 * Diagonal(st.shape);
   std::vector<gp_Pnt> corners;
   for (TopExp_Explorer v(st.shape, TopAbs_VERTEX); v.More(); v.Next()) corners.push_back(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())));
@@ -206,12 +197,8 @@ void FlattenWalls(State& st, const RebuildStep& step) {
     if (c.GetType() != GeomAbs_Line) continue;
     for (TopTools_ListIteratorOfListOfShape it(edgeFaces.FindFromKey(ex.Current())); it.More(); it.Next()) {
       if (it.Value().IsSame(fixed)) continue;
-      const TopoDS_Face g = TopoDS::Face(it.Value());
-      BRepAdaptor_Surface s(g);
-      if (s.GetType() != GeomAbs_Plane) continue;
-      gp_Dir n = s.Plane().Axis().Direction();
-      if (g.Orientation() == TopAbs_REVERSED) n.Reverse();
-      if (std::abs(n.Dot(n0)) > 1e-9) continue;
+      gp_Dir n;
+      if (!OutwardNormal(TopoDS::Face(it.Value()), n) || std::abs(n.Dot(n0)) > 1e-9) continue;
       const gp_Pnt at = c.Value(c.FirstParameter());
       bool bounds = true;
       for (const gp_Pnt& p : corners) bounds = bounds && gp_Vec(at, p).Dot(gp_Vec(n)) < kPointTolerance;
