@@ -21,7 +21,6 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
