@@ -567,7 +567,7 @@ TEST_F(SheetMetalBends, WritesPutBackOnlyWhatWasReadAndKeepUnchangedLengthsExact
     EXPECT_EQ(RecordTexts(list), (std::vector<std::string>{"m809||1|0.002000|0.009000"}));
 
     // Rips and break corners written: the default gap goes back as -1; the corner's size by
-    // its type. Both are kept by the host, not made.
+    // its type. Both name edges that are no corners the host makes them on: kept, not made.
     auto rip = Feature(m_rev1, "Rip1");
     As<modCvRip>(rip)->distance.value = 0.5;
     rip->reader->WriteDefinition();

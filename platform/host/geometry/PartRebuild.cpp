@@ -46,6 +46,7 @@
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Shape.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp.hxx>
@@ -1534,6 +1535,12 @@ void Shell(State& st, const RebuildStep& step) {
   MultiThickSolid thick;
   thick.Make(st.shape, open, sign * t, thicker);
   if (!thick.IsDone() || !HasSolid(thick.Shape())) throw StepFailure{kRebuildFailed};
+  // The offset leaves edges and vertices far looser than the walls are made (a box's corners
+  // at millimetres), which throws every later Boolean on the body off: bring them back to
+  // what the geometry needs.
+  TopoDS_Shape walls = thick.Shape();
+  ShapeFix_ShapeTolerance().LimitTolerance(walls, Precision::Confusion(), Precision::Confusion());
+  BRepLib::UpdateTolerances(walls, Standard_False);
   TagMap before = st.tags;
   Advance(st, thick.Shape(), thick, {&before}, {}, step.id);
 }

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/host/geometry/PartRebuildCorner.h"
 #include "platform/host/geometry/PartRebuildSteps.h"
 
 namespace halvory::platform {
@@ -918,11 +919,12 @@ void Flatten(State& st, const RebuildStep& step) {
 
 bool IsSheetMetalType(const std::string& t) {
   return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern" || t == "SM3dBend" ||
-         t == "Jog" || t == "SMMiteredFlange" || IsKeptSheetMetalType(t);
+         t == "Jog" || t == "SMMiteredFlange" || t == "Rip" || t == "BreakCornerFeat" || t == "CornerFeat" ||
+         IsKeptSheetMetalType(t);
 }
 
 bool IsKeptSheetMetalType(const std::string& t) {
-  return t == "Rip" || t == "BreakCornerFeat" || t == "CornerFeat" || t == "LoftedBend" || t == "Fold" || t == "UnFold";
+  return t == "LoftedBend" || t == "Fold" || t == "UnFold";
 }
 
 void SheetMetal(State& st, const RebuildStep& step) {
@@ -944,6 +946,11 @@ void SheetMetal(State& st, const RebuildStep& step) {
     return;
   }
   if (step.type == "FlatPattern") {
+    // A closed sheet ripped apart (no base flange made a sheet) unfolds its walls.
+    if (!st.sheet.made && step.Number("Flattened") != 0 && st.sheet.defaults) {
+      FlattenWalls(st, step);
+      return;
+    }
     EverySheet(st, Flatten, step);
     return;
   }
@@ -953,6 +960,9 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "SM3dBend") BendOnFlat(st, step, false);
   else if (step.type == "Jog") BendOnFlat(st, step, true);
   else if (step.type == "SMMiteredFlange") MiterFlange(st, step);
+  else if (step.type == "Rip") Rip(st, step);
+  else if (step.type == "BreakCornerFeat") BreakCorner(st, step);
+  else if (step.type == "CornerFeat") ClosedCorner(st, step);
   else if (IsKeptSheetMetalType(step.type)) throw StepFailure{kRebuildUnsupported};
   if (st.sheet.made) st.sheetOf[step.id] = st.sheet.baseId;
   // Only miter flanges are put together again in a branched flat pattern.

@@ -182,8 +182,8 @@ void Pattern(State& st, const RebuildStep& step);
 
 // Sheet metal (PartRebuildSheetMetal.cpp).
 bool IsSheetMetalType(const std::string& type);
-// Sheet-metal features the rebuild keeps with their values but does not make (rips, corners,
-// folds, unfolds, lofted bends): the part stays parametric, the feature reports it unmade.
+// Sheet-metal features the rebuild keeps with their values but does not make (folds, unfolds,
+// lofted bends): the part stays parametric, the feature reports it unmade.
 bool IsKeptSheetMetalType(const std::string& type);
 void SheetMetal(State& st, const RebuildStep& step);
 // A part's sheets (PartRebuildSheets.cpp): a base flange starts a sheet of its own, the sheet

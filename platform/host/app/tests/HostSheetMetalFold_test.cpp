@@ -1,6 +1,7 @@
 // Rips, break and closed corners, folds, unfolds and lofted bends added to the sample bracket:
-// the part stays parametric (they are kept, not made), their definitions answer their values,
-// the edges, faces, features and sketches they name, and take new values.
+// the part stays parametric (folds, unfolds and lofted bends are kept, not made; the rip and the
+// corners name nothing they can be made on), their definitions answer their values, the edges,
+// faces, features and sketches they name, and take new values.
 #include <cmath>
 #include <string>
 
@@ -79,10 +80,18 @@ TEST_F(SheetMetalFold, KeptFeaturesLeaveThePartParametricAndAnswerWhatTheyName)
     ASSERT_TRUE(doc);
     ASSERT_TRUE(host::IsParametricPart(doc->Model()));
     EXPECT_EQ(doc->Bodies().size(), 1u);
-    for (const char* name : {"Rip1", "Break-Corner1", "Closed-Corner1", "Unfold1", "Lofted-Bend1"}) {
+    // The unfold and the lofted bend are kept, not made; the rip and the break corner name edges
+    // that are no corners of two walls or of the sheet's thickness (not made either); the
+    // closed corner's faces have nothing across them to be carried on to (failed).
+    const std::pair<const char*, long> codes[] = {{"Rip1", platform::kRebuildUnsupported},
+                                                  {"Break-Corner1", platform::kRebuildUnsupported},
+                                                  {"Closed-Corner1", platform::kRebuildFailed},
+                                                  {"Unfold1", platform::kRebuildUnsupported},
+                                                  {"Lofted-Bend1", platform::kRebuildUnsupported}};
+    for (const auto& [name, expected] : codes) {
         long code = -1;
         FeatureNamed(doc, name)->GetErrorCode(&code);
-        EXPECT_EQ(code, platform::kRebuildUnsupported) << name;
+        EXPECT_EQ(code, expected) << name;
     }
     long code = -1;
     FeatureNamed(doc, "Flat-Pattern1")->GetErrorCode(&code);
