@@ -213,11 +213,13 @@ protected:
 
 TEST_F(SheetMetalBends, ReadersTakeWhatTheHostHolds)
 {
-    for (const char* name : {"Base-Flange1", "Edge-Flange1", "Sketched-Bend1", "Edge-Flange2", "Flat-Pattern1"}) {
-        long code = -1;
-        FeatureNamed(m_rev1, name)->GetErrorCode(&code);
-        EXPECT_EQ(code, 0) << name;
-    }
+    for (host::HostDocument* doc : {m_rev1, m_rev2})
+        for (const char* name : {"Base-Flange1", "Edge-Flange1", "Sketched-Bend1", "Edge-Flange2", "Unfold1", "Fold1", "Lofted-Bend1",
+                                 "Process-Bends1", "Flat-Pattern1"}) {
+            long code = -1;
+            FeatureNamed(doc, name)->GetErrorCode(&code);
+            EXPECT_EQ(code, 0) << name;
+        }
     auto sheet = Feature(m_rev2, "Sheet-Metal1");
     modCvSheetMetal* s = As<modCvSheetMetal>(sheet);
     ASSERT_TRUE(s->definition);

@@ -17,14 +17,12 @@ namespace foldbends {
 // The feature that made a piece of the chain: the owner of its faces' tags.
 long OwnerOf(const SheetPiece& piece) { return long(piece.tagA >> 32); }
 
-// The piece of the chain one of whose broad faces carries `tag`; -1 when none.
+// The piece of the chain one of whose broad faces carries `tag` (a bend lying flat carries
+// its unfold's tag); -1 when none.
 long PieceWithFace(const SheetState& sheet, std::uint64_t tag) {
   for (size_t i = 0; i < sheet.chain.size(); ++i) {
     const SheetPiece& p = sheet.chain[i];
-    const bool flatNow = p.angle == 0 || p.flat;
-    if (p.angle == 0 && (p.tagA == tag || p.tagB == tag)) return long(i);
-    if (p.angle != 0 && p.flat && p.flatTag == tag) return long(i);
-    if (!flatNow && (p.tagA == tag || p.tagB == tag)) return long(i);
+    if (p.flat ? p.flatTag == tag : p.tagA == tag || p.tagB == tag) return long(i);
   }
   return -1;
 }

@@ -213,14 +213,15 @@ TEST_F(SheetMetalFold, UnfoldsFoldsAndLoftedBendsRebuildTheBracket)
     // follow the part's bends too.
     for (FeatureRecord& f : model.features)
         if (f.typeName == "FlatPattern")
-            for (FeatureRecord& sub : f.subFeatures)
+            for (FeatureRecord& sub : f.subFeatures) {
                 sub.typeName = "UiBend";
+                sub.parameters.clear();
+            }
     // Processing with no bend lying flat changes nothing.
+    AddKept(model, "ProcessBends", "Process-Bends1", {});
+    const size_t process = model.features.size() - 1;
     for (const char* name : {"ProcessBend1", "ProcessBend2", "ProcessBend3"})
         AddKept(model, "OneBend", name, {});
-    std::vector<FeatureRecord> subs(model.features.end() - 3, model.features.end());
-    model.features.resize(model.features.size() - 3);
-    AddKept(model, "ProcessBends", "Process-Bends1", {}).subFeatures = subs;
     FeatureRecord& unfold = AddKept(model, "UnFold", "Unfold1", {{"Features", V{host::kParamText, 0, "Edge-Flange1, Edge-Flange2"}}});
     unfold.references = {{2, {top}, 0}};
     AddKept(model, "Fold", "Fold1", {{"Features", V{host::kParamText, 0, "Edge-Flange2"}}});
@@ -235,14 +236,21 @@ TEST_F(SheetMetalFold, UnfoldsFoldsAndLoftedBendsRebuildTheBracket)
     AddKept(model, "LoftedBend", "Lofted-Bend1",
             {{"Sketch", V{host::kParamText, 0, "Loft-Sketch1"}}, {"Sketch2", V{host::kParamText, 0, "Loft-Sketch2"}},
              {"Thickness", V{host::kParamDouble, kT, ""}}});
+    // The process bends' list, moved under it once every id is given out.
+    model.features[process].subFeatures.assign(model.features.begin() + long(process) + 1, model.features.begin() + long(process) + 4);
+    model.features.erase(model.features.begin() + long(process) + 1, model.features.begin() + long(process) + 4);
     // The flat pattern stays the last feature.
     auto flatPattern = std::find_if(model.features.begin(), model.features.end(), [](const FeatureRecord& f) { return f.typeName == "FlatPattern"; });
     ASSERT_NE(flatPattern, model.features.end());
     std::rotate(flatPattern, flatPattern + 1, model.features.end());
     const std::string path = m_dir.File("bracket-unfolded.crvprt");
     ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
-    HostDocument* doc = Open(path);
-    ASSERT_TRUE(doc);
+    host::DocumentModel check;
+    host::FileResult read = host::ReadDocumentFile(path, check);
+    ASSERT_TRUE(read.ok) << read.message;
+    long errors = 0, warnings = 0;
+    HostDocument* doc = Open(path, &errors, &warnings);
+    ASSERT_TRUE(doc) << errors << " " << warnings;
     ASSERT_TRUE(host::IsParametricPart(doc->Model()));
     for (const char* name : {"Unfold1", "Fold1", "Process-Bends1", "Lofted-Bend1", "Flat-Pattern1"}) {
         long code = -1;
