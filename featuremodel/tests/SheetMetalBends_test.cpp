@@ -1,6 +1,7 @@
 // The readers of bends, sketched and lofted bends, the sheet-metal feature, the flat pattern,
 // rips, corners and folds on two revisions of a bent sheet made by the stand-in host: what they
 // read, their scores and records, and values written back that rebuild the sheet.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ platform::SketchData Placed(std::array<double, 13> placement, std::vector<platfo
 //                    -> 0, 1
 //   Break-Corner1    chamfers on two edges and the first flat's face: 1 -> 2 mm
 //   Closed-Corner1   the base flange's two caps, type 1 -> 2
-//   Fold1, Unfold1   Sketched-Bend1 -> Sketched-Bend1 and Edge-Flange2
-//   Lofted-Bend1     faceted by a chord tolerance of 0.123456 mm
+//   Unfold1, Fold1   Sketched-Bend1 -> Sketched-Bend1 and Edge-Flange2: laid flat, bent back
+//   Lofted-Bend1     between two half circles of 20 mm, 50 mm apart, faceted by a chord
+//                    tolerance of 0.123456 mm; a body of its own
 //   Process-Bends1   its own K-factor 0.4, one bend
 //   Flat-Pattern1    not flattened; its bends "UiBend1" to "UiBend4"
 std::string FourBends(const TempDir& dir, int revision)
@@ -89,13 +91,18 @@ std::string FourBends(const TempDir& dir, int revision)
     corner.references = {{1, {edgeA[0], edgeA[1]}, 0}, {2, {FeatureFaceTag(baseId, platform::kTagSegment + 1)}, 0}, {1, {edgeB[0], edgeB[1]}, 0}};
     FeatureRecord& closed = Add(model, model.features, "CornerFeat", "Closed-Corner1", {{"CornerType", Long(rev2 ? 2 : 1)}});
     closed.references = {{2, {FeatureFaceTag(baseId, platform::kTagStartCap)}, 0}, {2, {FeatureFaceTag(baseId, platform::kTagEndCap)}, 0}};
-    for (const char* type : {"Fold", "UnFold"}) {
+    for (const char* type : {"UnFold", "Fold"}) {
         FeatureRecord& fold = Add(model, model.features, type, type == std::string("Fold") ? "Fold1" : "Unfold1",
                                   {{"Features", Text(rev2 ? "Edge-Flange2, Sketched-Bend1" : "Sketched-Bend1")}});
         fold.references = {{2, {FeatureFaceTag(baseId, platform::kTagSegment + 1)}, 0}};
     }
-    Add(model, model.features, "LoftedBend", "Lofted-Bend1",
-        {{"Faceted", Bool(true)}, {"FacetType", Long(1)}, {"ChordTolerance", Num(0.000123456)}, {"Thickness", Num(t)}});
+    FeatureRecord& lofted = Add(model, model.features, "LoftedBend", "Lofted-Bend1",
+                                {{"Faceted", Bool(true)}, {"FacetType", Long(1)}, {"ChordTolerance", Num(0.000123456)}, {"Thickness", Num(t)},
+                                 {"Sketch", Text("Loft-Sketch1")}, {"Sketch2", Text("Loft-Sketch2")}});
+    for (const double z : {0.3, 0.35}) {
+        FeatureRecord& s = Add(model, lofted.subFeatures, "ProfileFeature", z < 0.32 ? "Loft-Sketch1" : "Loft-Sketch2");
+        s.sketch = Placed({1, 0, 0, 0, 1, 0, 0, 0, 1, 0.05, 0.02, z, 1}, {{1, platform::kSegmentArc, {0, 0, 0.02, 0, -0.02, 0}, false, ""}});
+    }
     FeatureRecord& process = Add(model, model.features, "ProcessBends", "Process-Bends1",
                                  {{"UseDefaultAllowance", Bool(false)}, {"KFactor", Num(0.4)}, {"ReliefLength", Num(0.001)}});
     Add(model, process.subFeatures, "OneBend", "ProcessBend1");
@@ -167,23 +174,52 @@ protected:
     {
         return dynamic_cast<R*>(f->reader);
     }
+    // The sheet's extent along x: the wider of the part's two bodies (the sheet and the lofted
+    // bend).
     static double Width(host::HostDocument* doc)
     {
-        double box[6] = {};
-        EXPECT_EQ(doc->Bodies().size(), 1u);
-        if (!doc->Bodies().empty())
-            doc->Bodies()[0]->IGetBodyBox(box);
-        return box[3] - box[0];
+        EXPECT_EQ(doc->Bodies().size(), 2u);
+        double widest = 0.0;
+        for (const auto& body : doc->Bodies()) {
+            double box[6] = {};
+            body->IGetBodyBox(box);
+            widest = std::max(widest, box[3] - box[0]);
+        }
+        return widest;
+    }
+    // The volume of the lofted bend's body (the one above z = 0.29).
+    static double LoftedVolume(host::HostDocument* doc)
+    {
+        for (const auto& body : doc->Bodies()) {
+            double box[6] = {}, mass[12] = {};
+            body->IGetBodyBox(box);
+            if (box[2] > 0.29 && body->IGetMassProperties(1.0, mass) == S_OK)
+                return mass[3];
+        }
+        ADD_FAILURE() << "no lofted bend";
+        return 0.0;
+    }
+    // A half circle of 20 mm faceted by a chord tolerance, thickened by 2 mm outside and
+    // lofted 50 mm: each facet a trapezoid between the apothems a and a + t, the ends square
+    // to their facets.
+    static double FacetedVolume(double tolerance)
+    {
+        const double r = 0.02, t = 0.002, h = 0.05, pi = 2 * kQuarter;
+        const double n = std::ceil(pi / (2 * std::acos(1 - tolerance / r)));
+        const double phi = pi / 2 / n, a = r * std::cos(phi);
+        return h * (n * std::tan(phi) * (2 * a * t + t * t) - t * t * std::tan(phi));
     }
 };
 
 TEST_F(SheetMetalBends, ReadersTakeWhatTheHostHolds)
 {
-    for (const char* name : {"Base-Flange1", "Edge-Flange1", "Sketched-Bend1", "Edge-Flange2", "Flat-Pattern1"}) {
-        long code = -1;
-        FeatureNamed(m_rev1, name)->GetErrorCode(&code);
-        EXPECT_EQ(code, 0) << name;
-    }
+    for (host::HostDocument* doc : {m_rev1, m_rev2})
+        for (const char* name : {"Base-Flange1", "Edge-Flange1", "Sketched-Bend1", "Edge-Flange2", "Unfold1", "Fold1", "Lofted-Bend1",
+                                 "Process-Bends1", "Flat-Pattern1"}) {
+            long code = -1;
+            FeatureNamed(doc, name)->GetErrorCode(&code);
+            EXPECT_EQ(code, 0) << name;
+        }
     auto sheet = Feature(m_rev2, "Sheet-Metal1");
     modCvSheetMetal* s = As<modCvSheetMetal>(sheet);
     ASSERT_TRUE(s->definition);
@@ -314,7 +350,7 @@ TEST_F(SheetMetalBends, ScoresAndRecordsOfTheTwoRevisions)
         {"Fold1", false, 0.0, {"m841||0|1|2", "m840||0|-|Edge-Flange2"}},
         {"Unfold1", true, 1.0, {}},
         {"Lofted-Bend1", false, 0.5, {"m842||1|0.002000|0.001500"}},
-        // No reference sketches on either side: nothing compared.
+        // The same two profile sketches on both sides.
         {"Lofted-Bend1", true, 1.0, {}},
         // The same fixed face.
         {"Fold1", true, 1.0, {}},
@@ -534,16 +570,22 @@ TEST_F(SheetMetalBends, WritesPutBackOnlyWhatWasReadAndKeepUnchangedLengthsExact
 
     // The lofted bend written unchanged keeps its chord tolerance exactly, though the reader
     // holds it as the document shows it (0.12 mm); a changed number is read in millimetres.
+    // The host rebuilds the sheet with the facets the tolerance asks for: as few equal chords of
+    // the half circle as stay within it, the material outside them.
     auto lofted = Feature(m_rev1, "Lofted-Bend1");
     modCvLoftedBend* l = As<modCvLoftedBend>(lofted);
-    l->WriteDefinition();  // kept, not made: the host reports the feature unmade
+    EXPECT_TRUE(l->WriteDefinition());
     double tolerance = 0.0;
     KindDefinition<ILoftedBendFeatureData>(m_rev1, "Lofted-Bend1")->GetChordTolerance(&tolerance);
     EXPECT_DOUBLE_EQ(tolerance, 0.000123456);
+    EXPECT_NEAR(LoftedVolume(m_rev1), FacetedVolume(0.000123456), 1e-15);
     l->shownTolerance.value = 0.25;
-    l->WriteDefinition();
+    EXPECT_TRUE(l->WriteDefinition());
     KindDefinition<ILoftedBendFeatureData>(m_rev1, "Lofted-Bend1")->GetChordTolerance(&tolerance);
     EXPECT_NEAR(tolerance, 0.00025, 1e-15);
+    EXPECT_NEAR(LoftedVolume(m_rev1), FacetedVolume(0.00025), 1e-15);
+    EXPECT_GT(FacetedVolume(0.000123456) - FacetedVolume(0.00025), 1e-9);
+    EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
 
     // A sketched bend on the default radius does not write its own radius, and two such bends
     // do not compare it.

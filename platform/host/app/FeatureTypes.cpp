@@ -626,12 +626,13 @@ const Specs kClosedCorner = {
     {"OverlapRatio", kParamDouble, 0.5, "", 0.0},
     {"OpenBendRegion", kParamBool, 0, "", kAny},
 };
-// Folds and unfolds: the bend features named by "Features" (names separated by ","), the face
-// kept in place by the first face reference.
+// Folds and unfolds: the bend features named by "Features" (names separated by ","), whose
+// bends they bend back or lay flat, the face kept in place by the first face reference.
 const Specs kFold = {
     {"Features", kParamText, 0, "", kAny},
 };
-// Lofted bends between the two profile sketches "Sketch" and "Sketch2"; kept, not made.
+// Lofted bends between the two open profile sketches "Sketch" and "Sketch2" on parallel
+// planes; formed, or faceted by a bend count (facet type 0) or a chord tolerance (1).
 const Specs kLoftedBend = {
     {"Sketch", kParamText, 0, "", kAny},
     {"Sketch2", kParamText, 0, "", kAny},

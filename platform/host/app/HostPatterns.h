@@ -81,9 +81,14 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv);
 bool QuerySheetCornerDefinition(HostFeatureData* data, REFIID riid, void** ppv);
 void FillSheetCornerContext(HostDocument& document, const FeatureRecord& feature,
                             std::shared_ptr<const KindContext>& context);
+// What a fold or unfold rebuilds from: the ids of the features "Features" names (-1 for a name
+// of no feature); a lofted bend's second profile, the sketch "Sketch2" names
+// (HostSheetMetalFold.cpp).
+void AddFoldInputs(const DocumentModel& model, const FeatureRecord& feature, platform::RebuildStep& step);
 // After a rebuild: each bend sub-feature of a flange gets the faces of the bend it stands for
-// (the k-th bend of its flange), and the k-th bend sub-feature of a flat pattern those of the
-// part's k-th bend in feature order.
+// (the k-th bend of its flange), and the k-th bend sub-feature of a flat pattern ("UiBend",
+// "OneBend" or "SketchBend"), of "ProcessBends" and of "FlattenBends" those of the part's k-th
+// bend in feature order.
 void AssignBendFaces(DocumentModel& model);
 
 }  // namespace halvory::host

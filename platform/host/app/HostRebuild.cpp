@@ -82,6 +82,7 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
         s.geometry.emplace_back("Axis", patterndefs::GeometryOf(axis, "RefAxis"));
     s.references = f.references;
     AddPatternInputs(model, f, s);
+    AddFoldInputs(model, f, s);
     s.suppressed = f.IsSuppressedIn(model.activeConfiguration);
     // The flat pattern keeps bent the bends whose sub-features are suppressed: their places
     // among its bends.
@@ -89,7 +90,7 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
       std::string folded;
       long place = 0;
       for (const FeatureRecord& sub : f.subFeatures) {
-        if (sub.typeName != "OneBend" && sub.typeName != "SketchBend") continue;
+        if (sub.typeName != "OneBend" && sub.typeName != "SketchBend" && sub.typeName != "UiBend") continue;
         if (sub.IsSuppressedIn(model.activeConfiguration)) folded += (folded.empty() ? "" : " ") + std::to_string(place);
         ++place;
       }

@@ -737,11 +737,12 @@ void AssignBendFaces(DocumentModel& model) {
   std::vector<const FeatureRecord*> bends;  // the part's bends in feature order
   for (FeatureRecord& f : model.features) {
     const bool flange = IsBendingFeature(f);
-    const bool flat = f.typeName == "FlatPattern";
+    // The whole-part features list the part's bends in feature order.
+    const bool flat = f.typeName == "FlatPattern" || f.typeName == "ProcessBends" || f.typeName == "FlattenBends";
     if (!flange && !flat) continue;
     size_t k = 0;
     for (FeatureRecord& sub : f.subFeatures) {
-      if (!IsBend(sub)) continue;
+      if (!IsBend(sub) && !(flat && sub.typeName == "UiBend")) continue;
       sub.faceTags.clear();
       if (flange) {
         // The inner and outer face of the flange's k-th bend, where the rebuild made them.

@@ -175,6 +175,18 @@ void FillSheetCornerContext(HostDocument& doc, const FeatureRecord& f, std::shar
   out = kind;
 }
 
+void AddFoldInputs(const DocumentModel& model, const FeatureRecord& f, platform::RebuildStep& step) {
+  if (f.typeName == "Fold" || f.typeName == "UnFold") {
+    for (const std::string& name : NamesOf(CornerText(f, "Features"))) {
+      const FeatureRecord* named = patterndefs::FindByName(model.features, name);
+      step.seeds.push_back(named ? named->id : -1);
+    }
+  } else if (f.typeName == "LoftedBend" && step.sketches.size() == 1) {
+    const FeatureRecord* second = patterndefs::FindByName(model.features, CornerText(f, "Sketch2"));
+    if (second && second->sketch) step.sketches.push_back(&*second->sketch);
+  }
+}
+
 bool QuerySheetCornerDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (!ppv) return false;
   const std::string& t = data->TypeName();

@@ -615,7 +615,7 @@ std::vector<Placed> LayOut(const SheetState& s, const std::vector<bool>& unroll,
   for (long i = k; i < n; ++i) {
     const SheetPiece& piece = s.chain[size_t(i)];
     placed[size_t(i)] = {p, d};
-    if (piece.angle == 0 || unroll[size_t(i)]) {
+    if (piece.angle == 0 || piece.flat || unroll[size_t(i)]) {
       p = p + d * PieceLength(s, piece);
       continue;
     }
@@ -629,7 +629,7 @@ std::vector<Placed> LayOut(const SheetState& s, const std::vector<bool>& unroll,
   d = {1, 0};
   for (long i = k - 1; i >= 0; --i) {
     const SheetPiece& piece = s.chain[size_t(i)];
-    if (piece.angle == 0 || unroll[size_t(i)]) {
+    if (piece.angle == 0 || piece.flat || unroll[size_t(i)]) {
       p = p - d * PieceLength(s, piece);
     } else {
       const double k2 = BendCentre(s, piece);
@@ -667,12 +667,12 @@ TopoDS_Shape ChainSolid(const SheetState& s, const std::vector<bool>& unroll, st
     const SheetPiece& piece = s.chain[i];
     const Vec2 p = placed[i].start, d = placed[i].dir, n = Left(d);
     Side& side = sides[i];
-    if (piece.angle == 0 || unroll[i]) {
+    if (piece.angle == 0 || piece.flat || unroll[i]) {
       const Vec2 q = p + d * PieceLength(s, piece);
       side.a = BRepBuilderAPI_MakeEdge(P(p), P(q)).Edge();
       side.b = BRepBuilderAPI_MakeEdge(P(p + n * t), P(q + n * t)).Edge();
-      side.tagA = piece.angle == 0 ? piece.tagA : unrolledTag;
-      side.tagB = piece.angle == 0 ? piece.tagB : unrolledTag;
+      side.tagA = piece.angle == 0 ? piece.tagA : unroll[i] ? unrolledTag : piece.flatTag;
+      side.tagB = piece.angle == 0 ? piece.tagB : unroll[i] ? unrolledTag : piece.flatTag;
       continue;
     }
     const Vec2 c = p + n * BendCentre(s, piece);
@@ -906,7 +906,7 @@ void Flatten(State& st, const RebuildStep& step) {
   for (size_t i = 0; i < st.sheet.chain.size(); ++i) {
     const SheetPiece& p = st.sheet.chain[i];
     if (p.angle == 0) continue;
-    unroll[i] = std::find(folded.begin(), folded.end(), double(p.place)) == folded.end();
+    unroll[i] = p.flat || std::find(folded.begin(), folded.end(), double(p.place)) == folded.end();
     if (unroll[i] && DevelopedBendLength(p.angle, p.radius, st.sheet.thickness, p.allowanceType, p.allowanceValue) < 0)
       throw StepFailure{kRebuildUnsupported};
   }
@@ -917,14 +917,30 @@ void Flatten(State& st, const RebuildStep& step) {
 
 }  // namespace sheetmetal
 
+void PiecePlacement(const SheetState& sheet, const std::vector<bool>& unroll, size_t piece, gp_Pnt& start, gp_Dir& dir,
+                    gp_Dir& thick) {
+  using namespace sheetmetal;
+  Placed end;
+  const std::vector<Placed> placed = LayOut(sheet, unroll, &end);
+  const Placed& at = piece < placed.size() ? placed[piece] : end;
+  const gp_Pnt origin = sheet.origin.Translated(gp_Vec(sheet.along) * sheet.fixedShift);
+  auto model = [&](Vec2 v) { return gp_Vec(sheet.along) * v.x + gp_Vec(sheet.thick) * v.y; };
+  start = origin.Translated(model(at.start));
+  dir = gp_Dir(model(at.dir));
+  thick = gp_Dir(model(Left(at.dir)));
+}
+
+void RemakeSheet(State& st, long capFeature) {
+  using namespace sheetmetal;
+  TagMap tags;
+  TopoDS_Shape shape = ChainSolid(st.sheet, std::vector<bool>(st.sheet.chain.size(), false), 0, capFeature, tags);
+  ReplaceSheet(st, shape, tags);
+}
+
 bool IsSheetMetalType(const std::string& t) {
   return t == "SheetMetal" || t == "SMBaseFlange" || t == "EdgeFlange" || t == "Hem" || t == "FlatPattern" || t == "SM3dBend" ||
          t == "Jog" || t == "SMMiteredFlange" || t == "Rip" || t == "BreakCornerFeat" || t == "CornerFeat" ||
-         IsKeptSheetMetalType(t);
-}
-
-bool IsKeptSheetMetalType(const std::string& t) {
-  return t == "LoftedBend" || t == "Fold" || t == "UnFold";
+         IsFoldType(t) || t == "LoftedBend";
 }
 
 void SheetMetal(State& st, const RebuildStep& step) {
@@ -954,6 +970,14 @@ void SheetMetal(State& st, const RebuildStep& step) {
     EverySheet(st, Flatten, step);
     return;
   }
+  if (step.type == "LoftedBend") {
+    partrebuild::LoftedBend(st, step);
+    return;
+  }
+  if (step.type == "FlattenBends" || step.type == "ProcessBends") {
+    EverySheet(st, partrebuild::Fold, step);
+    return;
+  }
   UseSheetOf(st, step);
   if (step.type == "EdgeFlange") EdgeFlange(st, step);
   else if (step.type == "Hem") Hem(st, step);
@@ -963,7 +987,7 @@ void SheetMetal(State& st, const RebuildStep& step) {
   else if (step.type == "Rip") Rip(st, step);
   else if (step.type == "BreakCornerFeat") BreakCorner(st, step);
   else if (step.type == "CornerFeat") ClosedCorner(st, step);
-  else if (IsKeptSheetMetalType(step.type)) throw StepFailure{kRebuildUnsupported};
+  else if (step.type == "Fold" || step.type == "UnFold") partrebuild::Fold(st, step);
   if (st.sheet.made) st.sheetOf[step.id] = st.sheet.baseId;
   // Only miter flanges are put together again in a branched flat pattern.
   if (step.type != "SMMiteredFlange") st.sheet.flatBranches = false;

@@ -63,6 +63,10 @@ struct SheetPiece {
   int turn = 0;
   long place = -1;
   std::uint64_t tagA = 0, tagB = 0;
+  // A bend an unfold laid flat (its developed length), its faces tagged `flatTag`, until a
+  // fold bends it back.
+  bool flat = false;
+  std::uint64_t flatTag = 0;
 };
 
 // A flange along an edge of a flat sheet (a miter flange's on a plate): as made, with its
@@ -182,9 +186,6 @@ void Pattern(State& st, const RebuildStep& step);
 
 // Sheet metal (PartRebuildSheetMetal.cpp).
 bool IsSheetMetalType(const std::string& type);
-// Sheet-metal features the rebuild keeps with their values but does not make (folds, unfolds,
-// lofted bends): the part stays parametric, the feature reports it unmade.
-bool IsKeptSheetMetalType(const std::string& type);
 void SheetMetal(State& st, const RebuildStep& step);
 // A part's sheets (PartRebuildSheets.cpp): a base flange starts a sheet of its own, the sheet
 // before it kept aside (`KeepSheetAside`, answering whether one was; `TakeSheetBack` undoes it
@@ -197,6 +198,22 @@ void UseSheetOf(State& st, const RebuildStep& step);
 // A further sheet must lie apart from what the part holds (refused, error 7, otherwise).
 void RequireApart(const State& st, const TopoDS_Shape& sheet);
 void EverySheet(State& st, void (*run)(State&, const RebuildStep&), const RebuildStep& step);
+// Where the chain of `sheet` puts a piece's start when the bends `unroll` marks (and those
+// laid flat) lie flat: the start of its side A, its direction and its thickness direction
+// (side A to side B), in the model; `piece` = the chain's length gives its last end
+// (PartRebuildSheetMetal.cpp).
+void PiecePlacement(const SheetState& sheet, const std::vector<bool>& unroll, size_t piece, gp_Pnt& start, gp_Dir& dir,
+                    gp_Dir& thick);
+// Replaces the sheet's solid by one made from its chain (bends laid flat as they are marked),
+// its two sides tagged as `capFeature`'s caps; the part's other solids stay
+// (PartRebuildSheetMetal.cpp).
+void RemakeSheet(State& st, long capFeature);
+// Folds and unfolds ("Fold", "UnFold") of the bends of the features `seeds` names, and the
+// whole-part "FlattenBends" and "ProcessBends" (PartRebuildFold.cpp).
+bool IsFoldType(const std::string& type);
+void Fold(State& st, const RebuildStep& step);
+// Lofted bends between two open profiles on parallel planes (PartRebuildLoftedBend.cpp).
+void LoftedBend(State& st, const RebuildStep& step);
 // Miter flanges (PartRebuildMiterFlange.cpp).
 void MiterFlange(State& st, const RebuildStep& step);
 namespace sheetmetal {

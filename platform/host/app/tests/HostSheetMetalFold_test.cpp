@@ -1,7 +1,9 @@
 // Rips, break and closed corners, folds, unfolds and lofted bends added to the sample bracket:
-// the part stays parametric (folds, unfolds and lofted bends are kept, not made; the rip and the
-// corners name nothing they can be made on), their definitions answer their values, the edges,
-// faces, features and sketches they name, and take new values.
+// the part stays parametric (the rip and the corners name nothing they can be made on), their
+// definitions answer their values, the edges, faces, features and sketches they name, and take
+// new values. Unfolds, folds and lofted bends rebuild the part; the bend lists of the flat
+// pattern and of the whole-part bend features own the faces of the part's bends.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,19 +82,23 @@ TEST_F(SheetMetalFold, KeptFeaturesLeaveThePartParametricAndAnswerWhatTheyName)
     ASSERT_TRUE(doc);
     ASSERT_TRUE(host::IsParametricPart(doc->Model()));
     EXPECT_EQ(doc->Bodies().size(), 1u);
-    // The unfold and the lofted bend are kept, not made; the rip and the break corner name edges
-    // that are no corners of two walls or of the sheet's thickness (not made either); the
-    // closed corner's faces have nothing across them to be carried on to (failed).
+    // The rip and the break corner name edges that are no corners of two walls or of the
+    // sheet's thickness (not made); the closed corner's faces have nothing across them to be
+    // carried on to (failed).
     const std::pair<const char*, long> codes[] = {{"Rip1", platform::kRebuildUnsupported},
                                                   {"Break-Corner1", platform::kRebuildUnsupported},
-                                                  {"Closed-Corner1", platform::kRebuildFailed},
-                                                  {"Unfold1", platform::kRebuildUnsupported},
-                                                  {"Lofted-Bend1", platform::kRebuildUnsupported}};
+                                                  {"Closed-Corner1", platform::kRebuildFailed}};
     for (const auto& [name, expected] : codes) {
         long code = -1;
         FeatureNamed(doc, name)->GetErrorCode(&code);
         EXPECT_EQ(code, expected) << name;
     }
+    // The unfold names a feature the part does not hold; the lofted bend has one profile.
+    long unfoldCode = -1, loftedCode = -1;
+    FeatureNamed(doc, "Unfold1")->GetErrorCode(&unfoldCode);
+    FeatureNamed(doc, "Lofted-Bend1")->GetErrorCode(&loftedCode);
+    EXPECT_EQ(unfoldCode, platform::kRebuildReferenceMissing);
+    EXPECT_EQ(loftedCode, platform::kRebuildProfile);
     long code = -1;
     FeatureNamed(doc, "Flat-Pattern1")->GetErrorCode(&code);
     EXPECT_EQ(code, 0);
@@ -190,6 +196,108 @@ TEST_F(SheetMetalFold, KeptFeaturesTakeNewValuesAndTheBodyStays)
     long code = -1;
     FeatureNamed(doc, "Edge-Flange1")->GetErrorCode(&code);
     EXPECT_EQ(code, 0);
+}
+
+// The bracket (four bends, K-factor 0.4) with an unfold of both edge flanges, a fold of the
+// second, whole-part bend lists, and a lofted bend between two half circles above it.
+constexpr double kT = 0.002, kR = 0.003, kW = 0.04, kK = 0.4, kPiValue = 3.141592653589793;
+double Developed(double angle) { return angle * (kR + kK * kT); }
+double Ring(double angle) { return angle / 2 * ((kR + kT) * (kR + kT) - kR * kR); }
+// The bracket's flats: the base flange's three less its bends, the flanges of 20 and 15 mm.
+constexpr double kFlats = (0.05 - (kR + kT)) + (0.03 - (kR + kT) - kR) + (0.04 - kR) + 0.02 + 0.015;
+
+TEST_F(SheetMetalFold, UnfoldsFoldsAndLoftedBendsRebuildTheBracket)
+{
+    host::DocumentModel model;
+    ASSERT_TRUE(host::ReadDocumentFile(SamplePath("sheetmetal.crvprt"), model).ok);
+    long base = -1;
+    for (const FeatureRecord& f : model.features)
+        if (f.name == "Base-Flange1")
+            base = f.id;
+    using V = host::ParameterValue;
+    const std::uint64_t top = platform::FeatureFaceTag(base, platform::kTagSegment + 1);
+    // The flat pattern lists its bends as "UiBend" sub-features; the whole-part bend lists
+    // follow the part's bends too.
+    for (FeatureRecord& f : model.features)
+        if (f.typeName == "FlatPattern")
+            for (FeatureRecord& sub : f.subFeatures) {
+                sub.typeName = "UiBend";
+                sub.parameters.clear();
+            }
+    // Processing with no bend lying flat changes nothing.
+    AddKept(model, "ProcessBends", "Process-Bends1", {});
+    const size_t process = model.features.size() - 1;
+    for (const char* name : {"ProcessBend1", "ProcessBend2", "ProcessBend3"})
+        AddKept(model, "OneBend", name, {});
+    FeatureRecord& unfold = AddKept(model, "UnFold", "Unfold1", {{"Features", V{host::kParamText, 0, "Edge-Flange1, Edge-Flange2"}}});
+    unfold.references = {{2, {top}, 0}};
+    AddKept(model, "Fold", "Fold1", {{"Features", V{host::kParamText, 0, "Edge-Flange2"}}});
+    const double r = 0.02, h = 0.05;
+    for (const double z : {0.2, 0.2 + h}) {
+        FeatureRecord& sketch = AddKept(model, "ProfileFeature", z < 0.21 ? "Loft-Sketch1" : "Loft-Sketch2", {});
+        platform::SketchData arc;
+        arc.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.05, 0.0, z, 1};
+        arc.segments.push_back({1, platform::kSegmentArc, {0, 0, r, 0, -r, 0}, false, ""});
+        sketch.sketch = arc;
+    }
+    AddKept(model, "LoftedBend", "Lofted-Bend1",
+            {{"Sketch", V{host::kParamText, 0, "Loft-Sketch1"}}, {"Sketch2", V{host::kParamText, 0, "Loft-Sketch2"}},
+             {"Thickness", V{host::kParamDouble, kT, ""}}});
+    // The process bends' list, moved under it once every id is given out.
+    model.features[process].subFeatures.assign(model.features.begin() + long(process) + 1, model.features.begin() + long(process) + 4);
+    model.features.erase(model.features.begin() + long(process) + 1, model.features.begin() + long(process) + 4);
+    // The flat pattern stays the last feature.
+    auto flatPattern = std::find_if(model.features.begin(), model.features.end(), [](const FeatureRecord& f) { return f.typeName == "FlatPattern"; });
+    ASSERT_NE(flatPattern, model.features.end());
+    std::rotate(flatPattern, flatPattern + 1, model.features.end());
+    const std::string path = m_dir.File("bracket-unfolded.crvprt");
+    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+    host::DocumentModel check;
+    host::FileResult read = host::ReadDocumentFile(path, check);
+    ASSERT_TRUE(read.ok) << read.message;
+    long errors = 0, warnings = 0;
+    HostDocument* doc = Open(path, &errors, &warnings);
+    ASSERT_TRUE(doc) << errors << " " << warnings;
+    ASSERT_TRUE(host::IsParametricPart(doc->Model()));
+    for (const char* name : {"Unfold1", "Fold1", "Process-Bends1", "Lofted-Bend1", "Flat-Pattern1"}) {
+        long code = -1;
+        FeatureNamed(doc, name)->GetErrorCode(&code);
+        EXPECT_EQ(code, 0) << name;
+    }
+    // The first edge flange lies flat, the second is bent back; the lofted bend is a body of
+    // its own, formed, its material outside the half circle.
+    ASSERT_EQ(doc->Bodies().size(), 2u);
+    const double sheet = kW * (kT * (kFlats + Developed(kPiValue / 2)) + 2 * Ring(kPiValue / 2) + Ring(kPiValue / 3));
+    const double lofted = h * kPiValue / 2 * (2 * r * kT + kT * kT);
+    EXPECT_NEAR(PartVolume(doc), sheet + lofted, 1e-12);
+
+    // Each list's k-th bend owns the faces of the part's k-th bend: none for the flange lying
+    // flat, the inner and outer face for the others.
+    auto tagsOf = [&](const char* name) {
+        const FeatureRecord* f = doc->FindFeatureByName(name);
+        return f ? f->faceTags : std::vector<std::uint64_t>{1};
+    };
+    const char* bends[] = {"SketchBend1", "SketchBend2", "Bend3", "Bend4"};
+    const char* flat[] = {"FlatBend1", "FlatBend2", "FlatBend3", "FlatBend4"};
+    const char* processed[] = {"ProcessBend1", "ProcessBend2", "ProcessBend3"};
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(bends[k]);
+        EXPECT_EQ(tagsOf(bends[k]).size(), k == 2 ? 0u : 2u);
+        EXPECT_EQ(tagsOf(flat[k]), tagsOf(bends[k]));
+        if (k < 3)
+            EXPECT_EQ(tagsOf(processed[k]), tagsOf(bends[k]));
+    }
+
+    // Flattened, every bend unrolls, the one lying flat among them.
+    ComPtr<IFeatureData> data;
+    auto pattern = KindDefinition<IFlatPatternFeatureData>(doc, "Flat-Pattern1", &data);
+    ASSERT_TRUE(pattern);
+    ASSERT_EQ(pattern->SetFlattened(VARIANT_TRUE), S_OK);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    FeatureNamed(doc, "Flat-Pattern1")->ModifyDefinition(data.Get(), &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    const double developed = kFlats + 3 * Developed(kPiValue / 2) + Developed(kPiValue / 3);
+    EXPECT_NEAR(PartVolume(doc), kW * kT * developed + lofted, 1e-12);
 }
 
 // The flat pattern's corner values and a bend's relief, as its flange gives them.
