@@ -260,8 +260,9 @@ TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
   process.subFeatures.push_back(Record(next + 2, "OneBend", "Bend6"));
   host::FeatureRecord flatten = Record(next + 3, "FlattenBends", "Flatten-Bends1",
                                        {{"AutoRelief", 0}, {"UseDefaultAllowance", 0}, {"BendAllowanceType", 4}, {"BendDeduction", 0.0025}});
-  doc->Model().features.push_back(process);
+  // Flattened, then processed: every bend laid flat and bent back again.
   doc->Model().features.push_back(flatten);
+  doc->Model().features.push_back(process);
 
   auto processData = KindDefinition<IBendsFeatureData>(doc, "Process-Bends1");
   auto flattenData = KindDefinition<IBendsFeatureData>(doc, "Flatten-Bends1");
@@ -312,7 +313,7 @@ TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
     sub = after;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"OneBend:Bend5", "OneBend:Bend6"}));
-  // They make no geometry: the part rebuilds to the same sheet.
+  // The bends laid flat and bent back: the part rebuilds to the same sheet.
   VARIANT_BOOL ok = 5;
   doc->ForceRebuild3(VARIANT_FALSE, &ok);
   EXPECT_EQ(ok, VARIANT_TRUE);
