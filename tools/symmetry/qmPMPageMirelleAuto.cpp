@@ -282,9 +282,12 @@ void qmPMPageMirelle::CreateLevelPlanes(IBody2** body, bool create) {
     if (IRefPlane* plane = CreatePlaneFrom3Points(points[0], points[1], points[2])) planes.push_back(plane);
   };
   for (qmmrlSymmetryLevel* level = g_symmetryLevelHead; level; level = level->child) {
+    // Both halves of the deepest level lie on one plane: it is made once.
+    bool made = false;
     IBody2* halfA = level->firstHalf.GetHostPtr();
     if (halfA && create && !(level->normal == none) && keepCreating) {
       make(*level);
+      made = true;
       if (IsSameObject(halfA, m_pAcceptedBody)) {
         keepCreating = false;
         if (body && !*body) {
@@ -296,7 +299,7 @@ void qmPMPageMirelle::CreateLevelPlanes(IBody2** body, bool create) {
     IBody2* halfB = level->secondHalf.GetHostPtr();
     if (!level->child && halfB && create && IsSameObject(halfB, m_pAcceptedBody) && !(level->normal == none) &&
         keepCreating) {
-      make(*level);
+      if (!made) make(*level);
       if (body && !*body) {
         halfB->AddRef();
         *body = halfB;
