@@ -600,6 +600,8 @@ class HostDocument final
   // Draws a view (shading, then the view's redraw event) into a picture; false with the
   // reason when the view cannot be drawn.
   bool DrawView(HostModelView* view, long width, long height, platform::Image& picture, std::string& error);
+  // A part's body made only by features below the roll-back bar (not drawn while they are).
+  bool IsRolledBackBody(IBody2* body) const;
   // Closing: fires the destroy event, detaches every child object and the bodies.
   void Close();
   bool Closed() const { return m_closed; }

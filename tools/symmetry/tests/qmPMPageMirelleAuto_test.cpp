@@ -160,6 +160,8 @@ TEST_F(SymmetryAutoTest, ABoxShowsItsNestedHalvesWithTheTreeRolledBack) {
   EXPECT_EQ(m_page->GetRollForwardFeatureName(), "Block0");
   EXPECT_TRUE(RolledBack(m_doc, "Block0"));
   EXPECT_FALSE(RolledBack(m_doc, "Origin"));
+  // The part's body, made by the rolled-back feature, gives way to the halves in the picture.
+  EXPECT_TRUE(m_doc->IsRolledBackBody(m_doc->Bodies().front().Get()));
 
   // The layout: the message and the body group; the options, colours and Check button hidden.
   EXPECT_TRUE(Visible(kMrlGroupBody));
@@ -273,6 +275,7 @@ TEST_F(SymmetryAutoTest, LeavingWithoutAcceptingLeavesTheModelAsItWas) {
     EXPECT_NEAR(Solids(m_doc).second, solidsBefore.second, 1e-12);
     EXPECT_EQ(m_doc->Model().rollbackBefore, "");
     EXPECT_FALSE(RolledBack(m_doc, "Block0"));
+    EXPECT_FALSE(m_doc->IsRolledBackBody(m_doc->Bodies().front().Get()));
     EXPECT_TRUE(platform::ShownBodies(m_doc->AsModelDoc()).empty());
     EXPECT_EQ(RenderMode(m_doc), renderBefore);
     EXPECT_TRUE(m_host->PropertyPages().Pages().empty());
