@@ -233,6 +233,13 @@ void qmPMPageMirelle::HideLevelBodies() {
 
 void qmPMPageMirelle::ReleaseAutoPlaneState() {
   if (g_symmetrySearchPage == m_pPlaneNormals.get()) g_symmetrySearchPage = nullptr;
+  // A page that goes without closing (the document or the host going) takes its halves along:
+  // they hold the document while they live.
+  if (m_nPlaneFound && g_symmetryLevelHead) {
+    HideLevelBodies();
+    delete g_symmetryLevelHead;
+    g_symmetryLevelHead = nullptr;
+  }
   if (m_pFeatureManager) m_pFeatureManager->Release();
   m_pFeatureManager = nullptr;
 }

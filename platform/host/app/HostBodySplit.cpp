@@ -34,6 +34,24 @@ std::vector<std::array<double, 6>> SelectedPlanes(HostDocument& doc) {
   return planes;
 }
 
+// The names of the reference planes selected, "|" between them.
+std::string SelectedPlaneNames(HostDocument& doc) {
+  std::string names;
+  for (const SelectionEntry& e : doc.Selection()) {
+    ComPtr<IFeature> feature;
+    if (e.object) e.object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(feature.Put()));
+    ComPtr<IUnknown> specific;
+    if (feature) feature->GetSpecificFeature2(specific.Put());
+    ComPtr<IRefPlane> plane;
+    if (specific) specific->QueryInterface(IID_OF(IRefPlane), reinterpret_cast<void**>(plane.Put()));
+    BSTR name = nullptr;
+    if (plane) feature->GetName(&name);
+    if (name) names += (names.empty() ? "" : "|") + com::ToString(name);
+    SysFreeString(name);
+  }
+  return names;
+}
+
 // A square sheet in the plane reaching `reach` from its root each way.
 ComPtr<IBody2> PlaneSheet(const std::array<double, 6>& plane, double reach) {
   const double* n = plane.data() + 3;
@@ -91,6 +109,7 @@ HRESULT HostFeatureManager::PreSplitBody() {
   if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
   m_splitStarted = true;
   m_splitPieces.clear();
+  m_splitPlaneNames.clear();
   m_splitFeature = 0;
   return S_OK;
 }
@@ -130,6 +149,7 @@ HRESULT HostFeatureManager::GetSplitBodies(VARIANT* bodies) {
     pieces.swap(next);
   }
   m_splitPieces = pieces;
+  m_splitPlaneNames = SelectedPlaneNames(*m_doc);
   SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, ULONG(pieces.size()));
   if (!array) return E_OUTOFMEMORY;
   for (LONG i = 0; i < LONG(pieces.size()); ++i) SafeArrayPutElement(array, &i, static_cast<IUnknown*>(pieces[size_t(i)].Get()));
@@ -174,16 +194,7 @@ HRESULT HostFeatureManager::PostSplitBody(VARIANT bodies, long option, VARIANT, 
   f.id = m.NextFeatureId();
   f.typeName = "SplitBody";
   f.name = FreeSplitName(*m_doc, "Split", true);
-  std::string planeNames;
-  for (const SelectionEntry& e : m_doc->Selection()) {
-    ComPtr<IFeature> plane;
-    if (e.object) e.object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(plane.Put()));
-    BSTR name = nullptr;
-    if (plane) plane->GetName(&name);
-    if (name) planeNames += (planeNames.empty() ? "" : "|") + com::ToString(name);
-    SysFreeString(name);
-  }
-  f.parameters = {{"Planes", {kParamText, 0, planeNames}}, {"RemovedBodies", {kParamLong, double(listed.size()), ""}}};
+  f.parameters = {{"Planes", {kParamText, 0, m_splitPlaneNames}}, {"RemovedBodies", {kParamLong, double(listed.size()), ""}}};
   // The faces the cut made carry the split's tag; the others keep theirs.
   const std::uint64_t tag = platform::FeatureFaceTag(f.id, 1);
   f.faceTags = {tag};

@@ -404,6 +404,7 @@ class HostFeatureManager final : public com::ComObject<IFeatureManager>, public 
   // The split under way: the pieces handed out last and the feature it made (0: none).
   bool m_splitStarted = false;
   std::vector<ComPtr<IBody2>> m_splitPieces;
+  std::string m_splitPlaneNames;
   long m_splitFeature = 0;
 };
 
