@@ -248,6 +248,8 @@ class qmPMPageMirelle : public qmPMPropPage {
   // The automatic mode's state.
   int m_nPlaneFound = 0;
   int m_nCreateOnClose = 0;
+  // Set while the tree stands rolled back by this page.
+  bool m_bRolledBack = false;
   IFeatureManager* m_pFeatureManager = nullptr;
   CString m_strRollBackFeature;
   CString m_strRollForwardFeature;

@@ -206,13 +206,16 @@ void qmPMPageMirelle::FindFeatureBeforeOriginProfile() {
   }
   if (after) after->Release();
   MoveRollBackBar(m_pFeatureManager, kRollBackBeforeFeature, m_strRollBackFeature);
+  m_bRolledBack = m_pFeatureManager != nullptr;
 }
 
 void qmPMPageMirelle::RollBackToEnd() {
-  if (m_bIsAssembly || !m_pModelDoc) return;
+  // A bar the page did not move (a refused mode) is the user's and stays where it is.
+  if (m_bIsAssembly || !m_pModelDoc || !m_bRolledBack) return;
   // The bar goes back below the feature it stood below when the mode began (to the end when
   // that was not known).
   MoveRollBackBar(m_pFeatureManager, kRollBackAfterFeature, m_strRollForwardFeature);
+  m_bRolledBack = false;
 }
 
 void qmPMPageMirelle::AcceptBody() {

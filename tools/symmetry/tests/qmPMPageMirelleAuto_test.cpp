@@ -246,10 +246,21 @@ TEST_F(SymmetryAutoTest, AcceptingAHalfMakesOnePlanePerLevelAndKeepsThatPiece) {
 }
 
 TEST_F(SymmetryAutoTest, LeavingWithoutAcceptingLeavesTheModelAsItWas) {
-  enum Way { kCancel, kOkWithoutChoice, kChosenThenCancel, kBackToPlaneThenCancel };
-  for (Way way : {kCancel, kOkWithoutChoice, kChosenThenCancel, kBackToPlaneThenCancel}) {
+  enum Way { kCancel, kOkWithoutChoice, kChosenThenCancel, kBackToPlaneThenCancel, kUserBarThenCancel };
+  for (Way way : {kCancel, kOkWithoutChoice, kChosenThenCancel, kBackToPlaneThenCancel, kUserBarThenCancel}) {
     SCOPED_TRACE(int(way));
     ASSERT_TRUE(OpenPage(TurnedBox()));
+    // A bar the user placed goes back where it was.
+    const std::string bar = way == kUserBarThenCancel ? "Block0" : "";
+    if (way == kUserBarThenCancel) {
+      ComPtr<IFeatureManager> fm;
+      m_doc->GetFeatureManager(fm.Put());
+      VARIANT_BOOL done = VARIANT_FALSE;
+      BSTR name = SysAllocStringFrom(bar);
+      fm->EditRollback(3, name, &done);
+      SysFreeString(name);
+      ASSERT_TRUE(done);
+    }
     const auto before = FeatureNames(m_doc);
     const auto solidsBefore = Solids(m_doc);
     const long renderBefore = RenderMode(m_doc);
@@ -273,9 +284,9 @@ TEST_F(SymmetryAutoTest, LeavingWithoutAcceptingLeavesTheModelAsItWas) {
     EXPECT_EQ(FeatureNames(m_doc), before);
     EXPECT_EQ(Solids(m_doc).first, solidsBefore.first);
     EXPECT_NEAR(Solids(m_doc).second, solidsBefore.second, 1e-12);
-    EXPECT_EQ(m_doc->Model().rollbackBefore, "");
-    EXPECT_FALSE(RolledBack(m_doc, "Block0"));
-    EXPECT_FALSE(m_doc->IsRolledBackBody(m_doc->Bodies().front().Get()));
+    EXPECT_EQ(m_doc->Model().rollbackBefore, bar);
+    EXPECT_EQ(RolledBack(m_doc, "Block0"), !bar.empty());
+    EXPECT_EQ(m_doc->IsRolledBackBody(m_doc->Bodies().front().Get()), !bar.empty());
     EXPECT_TRUE(platform::ShownBodies(m_doc->AsModelDoc()).empty());
     EXPECT_EQ(RenderMode(m_doc), renderBefore);
     EXPECT_TRUE(m_host->PropertyPages().Pages().empty());
@@ -297,6 +308,15 @@ TEST_F(SymmetryAutoTest, TheModeIsRefusedWithoutOneBodyOrWithoutAPlane) {
     ASSERT_TRUE(OpenPage(c.shape, c.bodies));
     const auto before = FeatureNames(m_doc);
     const long renderBefore = RenderMode(m_doc);
+    // The user's own roll-back bar, above the last body's feature, stays where it is.
+    const std::string last = "Block" + std::to_string(c.bodies - 1);
+    ComPtr<IFeatureManager> fm;
+    m_doc->GetFeatureManager(fm.Put());
+    VARIANT_BOOL done = VARIANT_FALSE;
+    BSTR name = SysAllocStringFrom(last);
+    fm->EditRollback(3, name, &done);
+    SysFreeString(name);
+    ASSERT_TRUE(done);
     m_agent.ClearEvents();
     ASSERT_TRUE(m_hostPage->UserChooseOption(kMrlOptionAutomatic));
     const auto texts = m_agent.MessageBoxTexts();
@@ -307,11 +327,12 @@ TEST_F(SymmetryAutoTest, TheModeIsRefusedWithoutOneBodyOrWithoutAPlane) {
     EXPECT_EQ(m_hostPage->FindControl(kMrlOptionAutomatic)->State(), 0);
     EXPECT_TRUE(Visible(kMrlGroupOptions));
     EXPECT_FALSE(Visible(kMrlGroupBody));
-    EXPECT_EQ(m_doc->Model().rollbackBefore, "");
+    EXPECT_EQ(m_doc->Model().rollbackBefore, last);
     EXPECT_TRUE(platform::ShownBodies(m_doc->AsModelDoc()).empty());
     EXPECT_EQ(RenderMode(m_doc), renderBefore);
     EXPECT_EQ(FeatureNames(m_doc), before);
     ASSERT_TRUE(m_hostPage->UserClose(2));
+    EXPECT_EQ(m_doc->Model().rollbackBefore, last);
   }
 }
 

@@ -82,13 +82,14 @@ TEST_F(HostTest, TheRollBackBarMovesByNameWithoutChangingTheDocument) {
     VARIANT_BOOL done;
     std::vector<std::string> rolled;
   } const cases[] = {
-      {3, "Upright", S_OK, VARIANT_TRUE, {"Upright", "Holes"}},
-      {4, "Base", S_OK, VARIANT_TRUE, {"Sketch2", "Upright", "Holes"}},
-      {3, "No such", S_OK, VARIANT_FALSE, {"Sketch2", "Upright", "Holes"}},  // stays
-      {3, nullptr, S_OK, VARIANT_FALSE, {"Sketch2", "Upright", "Holes"}},
-      {2, "Base", E_INVALIDARG, 5, {"Sketch2", "Upright", "Holes"}},
-      {4, "Holes", S_OK, VARIANT_TRUE, {}},  // below the last feature: the end
-      {3, "Sketch1", S_OK, VARIANT_TRUE, {"Sketch1", "Base", "Sketch2", "Upright", "Holes"}},
+      {3, "Upright", S_OK, VARIANT_TRUE, {"Upright", "Holes", "Fillet1", "Chamfer1"}},
+      {4, "Base", S_OK, VARIANT_TRUE, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
+      {3, "No such", S_OK, VARIANT_FALSE, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},  // stays
+      {3, nullptr, S_OK, VARIANT_FALSE, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
+      {2, "Base", E_INVALIDARG, 5, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
+      {4, "Holes", S_OK, VARIANT_TRUE, {"Fillet1", "Chamfer1"}},
+      {4, "Chamfer1", S_OK, VARIANT_TRUE, {}},  // below the last feature: the end
+      {3, "Sketch1", S_OK, VARIANT_TRUE, {"Sketch1", "Base", "Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
       {4, nullptr, S_OK, VARIANT_TRUE, {}},
   };
   for (const Case& c : cases) {
