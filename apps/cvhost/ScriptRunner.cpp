@@ -305,6 +305,7 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& name) {
 void ScriptRunner::PrintFeatures(HostDocument* doc) {
   std::function<void(const std::vector<host::FeatureRecord>&, int)> walk = [&](const std::vector<host::FeatureRecord>& list, int depth) {
     for (const auto& f : list) {
+      if (depth == 0 && !doc->Model().rollbackBefore.empty() && f.name == doc->Model().rollbackBefore) m_out << "  -- roll-back bar --\n";
       m_out << std::string(2 + 2 * depth, ' ') << f.name << " (" << f.typeName << ")";
       if (f.IsSuppressedIn(doc->ActiveConfigurationName())) m_out << " suppressed";
       if (f.errorCode) m_out << " error " << f.errorCode;

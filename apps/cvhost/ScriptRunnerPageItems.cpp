@@ -9,6 +9,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostPropertyManager.h"
+#include "platform/host/geometry/BodyStore.h"
 
 namespace halvory::cvhost {
 
@@ -17,7 +18,8 @@ using com::ComPtr;
 const char* const kPageItemHelp =
     "  page choose <id> <item>         choose an item (from 0) of a combo or list box of the page\n"
     "  page pick <id> plane <name>     pick a reference plane in the model into a selection box\n"
-    "  page pick <id> face <x> <y> <z> pick the face through that point (metres) into a box\n";
+    "  page pick <id> face <x> <y> <z> pick the face through that point (metres) into a box\n"
+    "  page pick <id> shown <n>        pick the n-th body (from 1) an add-in shows in the model\n";
 
 namespace {
 
@@ -57,7 +59,7 @@ bool ScriptRunner::RunPageItemCommand(const std::vector<std::string>& words, int
 }
 
 bool ScriptRunner::RunPagePick(const std::vector<std::string>& words, int line) {
-  const char* usage = "usage: page pick <id> plane <name> | page pick <id> face <x> <y> <z>";
+  const char* usage = "usage: page pick <id> plane <name> | page pick <id> face <x> <y> <z> | page pick <id> shown <n>";
   if (words.size() < 5) return Fail(line, usage);
   host::HostPropertyPage* page = OpenPage(m_app);
   if (!page) return Fail(line, "no property-manager page is open");
@@ -82,6 +84,19 @@ bool ScriptRunner::RunPagePick(const std::vector<std::string>& words, int line) 
     if (!face) return Fail(line, "no face passes through the point");
     if (!page->UserSelectEntity(id, face.Get(), host::kSelFace)) return Fail(line, "box " + words[2] + " does not take the face");
     m_out << "picked a face into " << id << "\n";
+    return true;
+  }
+  if (words[3] == "shown" && words.size() == 5) {
+    long n = 0;
+    if (!ParseLong(words[4], n)) return Fail(line, "\"" + words[4] + "\" is not a whole number");
+    const std::vector<IBody2*> shown = platform::ShownBodies(doc->AsModelDoc());
+    if (n < 1 || size_t(n) > shown.size())
+      return Fail(line, "the model shows " + std::to_string(shown.size()) + " bodies of add-ins, not " + words[4]);
+    double values[12] = {};
+    shown[size_t(n - 1)]->IGetMassProperties(1.0, values);
+    if (!page->UserSelectEntity(id, shown[size_t(n - 1)], host::kSelBody))
+      return Fail(line, "box " + words[2] + " does not take the body");
+    m_out << "picked shown body " << n << " (volume " << values[3] * 1e9 << " mm3) into " << id << "\n";
     return true;
   }
   return Fail(line, usage);

@@ -132,6 +132,8 @@ struct IBody2 : IUnknown {
   virtual HRESULT IDisplay(IUnknown* document, long option) = 0;
   // Hides the body from the document: S_OK when it was shown there, S_FALSE when not.
   virtual HRESULT IHide(IUnknown* document) = 0;
+  // IDisplay with a colour (a COLORREF, 0x00BBGGRR) that the body is drawn in.
+  virtual HRESULT IDisplay3(IUnknown* document, long colour, long option) = 0;
 };
 
 // The extended body interface, answered by every body.

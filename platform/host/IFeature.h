@@ -66,6 +66,9 @@ struct IFeature : IUnknown {
   // The texture of the feature's appearance in a configuration (empty: the active one), or
   // the one it has in every configuration; S_FALSE and null when it has none.
   virtual HRESULT GetTextureIn(BSTR configuration, ITexture** texture) = 0;
+  // -1 when the feature lies below the document's roll-back bar (IFeatureManager::EditRollback);
+  // a sub-feature is rolled back with the top-level feature that owns it.
+  virtual HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

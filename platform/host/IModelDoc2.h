@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/com/ComBase.h"
+#include "platform/com/Variant.h"
 #include "platform/host/HostTypes.h"
 
 struct IFeature;
@@ -158,6 +159,28 @@ struct IFeatureManager : IUnknown {
   virtual HRESULT InsertRefPlane(long constraint1, double distance1, long constraint2,
                                  double distance2, long constraint3, double distance3,
                                  IRefPlane** plane) = 0;
+  // Moves the roll-back bar (docs/host.md, "Roll-back bar"): action 3 to just above the named
+  // top-level feature, 4 to just below it, 4 without a name to the end of the tree. Features
+  // below the bar are rolled back: kept in the tree, not in the model, until it moves down.
+  // *done -1 when the bar is where it was asked to be.
+  virtual HRESULT EditRollback(long action, BSTR featureName, VARIANT_BOOL* done) = 0;
+  // The split of a part's solid body by reference planes (docs/host.md, "Body split"). The
+  // preparation forgets the pieces of an earlier split and starts a new one.
+  virtual HRESULT PreSplitBody() = 0;
+  // The pieces into which the reference planes selected now cut the part's solid bodies, as
+  // temporary bodies in a VT_ARRAY|VT_UNKNOWN array; an empty VARIANT when nothing is selected
+  // that cuts. The pieces stay known to the split until it ends.
+  virtual HRESULT GetSplitBodies(VARIANT* bodies) = 0;
+  // Makes the split: a "SplitBody" feature after which the part's solid bodies are the pieces
+  // of the last GetSplitBodies, less those listed in `bodies` when option is -1 (option 0
+  // keeps them all). `names` (BSTR array) and `objects` (array) have an entry per listed body
+  // and are not used here. Null (S_FALSE), nothing changed, when the split has no pieces, a
+  // listed body is not one of them, or nothing would remain.
+  virtual HRESULT PostSplitBody(VARIANT bodies, long option, VARIANT names, VARIANT objects,
+                                IFeature** feature) = 0;
+  // Ends the split begun by PreSplitBody: the feature it made takes the name (made unique in
+  // the tree). *done false when the split made no feature.
+  virtual HRESULT EndSplitBody(BSTR name, VARIANT_BOOL* done) = 0;
 };
 
 // Attachments and mass properties of a document.

@@ -19,6 +19,7 @@
 #include "tools/symmetry/qmmrlCvAsmDoc.h"
 #include "tools/symmetry/qmmrlCvPrtDoc.h"
 #include "tools/symmetry/qmmrlDoc.h"
+#include "tools/symmetry/qmmrlSymmetrySearch.h"
 #include "ui/qmCvJpegUtils.h"
 #include "ui/ResourceStrings.h"
 
@@ -156,6 +157,7 @@ qmPMPageMirelle::qmPMPageMirelle(ICorvane* app, qmmrlDoc* doc, const CString& ti
 qmPMPageMirelle::~qmPMPageMirelle() {
   TearDownTree();
   FreeAssemblyRecords();
+  ReleaseAutoPlaneState();
   if (m_pAcceptedBody) m_pAcceptedBody->Release();
   if (GetMirelleResultPage() == this) SetMirelleResultPage(nullptr);
   for (qmPMPageCtrl* control :

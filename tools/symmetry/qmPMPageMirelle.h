@@ -26,6 +26,11 @@ struct qmmrlPartResults;
 class CKetrovaEventSink;
 struct ISelectionMgr;
 struct qmmrlOptions;
+struct qmmrlPlaneNormals;
+struct IFeatureManager;
+struct IRefPlane;
+struct mil_vector;
+struct mil_position;
 
 // Control ids of the page.
 enum qmmrlPageId : int {
@@ -95,11 +100,31 @@ class qmPMPageMirelle : public qmPMPropPage {
   void ApplyCheckButtonRule();
   // Drops the host page; outside the automatic mode the display settings go back.
   virtual void FinishPage();
-  // Automatic symmetry-plane mode (options 25 and 24) and its button 28.
-  virtual void EnterAutoPlaneMode() {}
-  virtual void LeaveAutoPlaneMode() {}
-  virtual void AcceptBody() {}
+  // ---- Automatic symmetry-plane mode (qmPMPageMirelleAuto.cpp) ------------------------------
+  // Option 25: the planes of the part's one body are searched, the halves shown, the feature
+  // tree rolled back and the body group shown.
+  virtual void EnterAutoPlaneMode();
+  // Option 24: back to the options; the tree rolled forward again.
+  virtual void LeaveAutoPlaneMode();
+  // Button 28: the planes down to the chosen half are made when the page closes.
+  virtual void AcceptBody();
   bool IsAutomaticMode() const { return m_nAutomaticMode != 0; }
+  bool PrepareAutoPlane();
+  // The reference planes of the search levels down to the accepted half (only with `create`);
+  // the accepted half comes back through `body` with a reference, null when none was met.
+  void CreateLevelPlanes(IBody2** body, bool create);
+  // n points on the circle of radius r about c in the plane normal to d, the first along e1.
+  static void CirclePoints(int n, double r, const mil_vector& d, const mil_position& c, std::vector<mil_position>& points);
+  // A reference plane of the active document through three points; null when refused.
+  static IRefPlane* CreatePlaneFrom3Points(const mil_position& p1, const mil_position& p2, const mil_position& p3);
+  // Every piece of the split but the one nearest the body goes to the feature manager.
+  void SubmitOtherBodies(IBody2* body);
+  void FindFeatureBeforeOriginProfile();
+  void RollBackToEnd();
+  const CString& GetRollBackFeatureName() const { return m_strRollBackFeature; }
+  const CString& GetRollForwardFeatureName() const { return m_strRollForwardFeature; }
+  IBody2* GetAcceptedBody() const { return m_pAcceptedBody; }
+  bool IsCreateOnClose() const { return m_nCreateOnClose != 0; }
 
   // ---- Result tree and colours (qmPMPageMirelleTree.cpp) ------------------------------------
   bool CreateTreeDriver();
@@ -220,6 +245,20 @@ class qmPMPageMirelle : public qmPMPropPage {
   bool m_bSwitchedState6 = false;
   bool m_bSwitchedDecals = false;
   IBody2* m_pAcceptedBody = nullptr;
+  // The automatic mode's state.
+  int m_nPlaneFound = 0;
+  int m_nCreateOnClose = 0;
+  // Set while the tree stands rolled back by this page.
+  bool m_bRolledBack = false;
+  IFeatureManager* m_pFeatureManager = nullptr;
+  CString m_strRollBackFeature;
+  CString m_strRollForwardFeature;
+  std::unique_ptr<qmmrlPlaneNormals> m_pPlaneNormals;
+  // The automatic mode's end when the page closes (FinishPage), and the halves taken off the
+  // model's graphics.
+  void FinishAutoPlaneMode();
+  void HideLevelBodies();
+  void ReleaseAutoPlaneState();
   void RestoreCheckSwitches();
   void FreeAssemblyRecords();
   // Deselects every selected object in one call.

@@ -451,10 +451,9 @@ void qmPMPageMirelle::OnCloseReason4() {
 
 void qmPMPageMirelle::OnAfterClose() {
   if (!m_pDoc) return;
-  if (m_nAutomaticMode)
-    FinishPage();
-  else
-    m_pDoc->ClosePage();  // deletes this page
+  // The automatic mode ends its work first; either way the page goes with the close.
+  if (m_nAutomaticMode) FinishPage();
+  m_pDoc->ClosePage();  // deletes this page
 }
 
 void qmPMPageMirelle::FinishPage() {
@@ -466,6 +465,8 @@ void qmPMPageMirelle::FinishPage() {
   if (!m_nAutomaticMode) {
     if (IModelDoc* host = m_pModelDoc->GetModelDoc()) host->GraphicsRedraw2();
     m_pDoc->RestoreDisplaySettings();
+  } else {
+    FinishAutoPlaneMode();
   }
   MIL_MODELER::ClearModeller();
 }

@@ -15,6 +15,7 @@
 int g_maxSymmetryLevels = 3;
 IModelDoc2* g_symmetrySearchDoc = nullptr;
 qmmrlPlaneNormals* g_symmetrySearchPage = nullptr;
+qmmrlSymmetryLevel* g_symmetryLevelHead = nullptr;
 
 namespace {
 

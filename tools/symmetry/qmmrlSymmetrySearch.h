@@ -59,3 +59,6 @@ class qmmrlSymmetryLevel {
   mil_vector normal;
   mil_position point;
 };
+
+// The chain the page's last search built (its first level); kept until the next search.
+extern qmmrlSymmetryLevel* g_symmetryLevelHead;

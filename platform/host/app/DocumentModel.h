@@ -167,6 +167,9 @@ struct DocumentModel {
   std::vector<FeatureRecord> features;
   // Name of the top-level feature just below the freeze bar; empty: nothing is frozen.
   std::string freezeBefore;
+  // Name of the top-level feature just below the roll-back bar; empty: the bar is at the end.
+  // Not written to the file: a document opens with the bar at the end.
+  std::string rollbackBefore;
   std::vector<BodyRecord> bodies;          // parts
   std::vector<ComponentRecord> components; // assemblies: top-level components
   std::vector<SheetRecord> sheets;         // drawings

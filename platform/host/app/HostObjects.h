@@ -113,6 +113,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT IsSuppressed2(long option, long count, BSTR* names, short* states) override;
   HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) override;
   HRESULT GetTextureIn(BSTR configuration, ITexture** texture) override;
+  HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) override;  // HostRollback.cpp
 
   // The feature's record; null once the document closed or the feature is gone.
   FeatureRecord* Record() const;
@@ -388,12 +389,23 @@ class HostFeatureManager final : public com::ComObject<IFeatureManager>, public 
   HRESULT SetTreeWindowRefresh(VARIANT_BOOL on) override;
   HRESULT InsertRefPlane(long constraint1, double distance1, long constraint2, double distance2,
                          long constraint3, double distance3, IRefPlane** plane) override;  // HostReferenceGeometry.cpp
+  HRESULT EditRollback(long action, BSTR featureName, VARIANT_BOOL* done) override;  // HostRollback.cpp
+  // HostBodySplit.cpp
+  HRESULT PreSplitBody() override;
+  HRESULT GetSplitBodies(VARIANT* bodies) override;
+  HRESULT PostSplitBody(VARIANT bodies, long option, VARIANT names, VARIANT objects, IFeature** feature) override;
+  HRESULT EndSplitBody(BSTR name, VARIANT_BOOL* done) override;
   bool TreeUpdating() const { return m_treeUpdating; }
   bool TreeWindowRefresh() const { return m_treeWindowRefresh; }
 
  private:
   bool m_treeUpdating = true;
   bool m_treeWindowRefresh = true;
+  // The split under way: the pieces handed out last and the feature it made (0: none).
+  bool m_splitStarted = false;
+  std::vector<ComPtr<IBody2>> m_splitPieces;
+  std::string m_splitPlaneNames;
+  long m_splitFeature = 0;
 };
 
 class HostExtension final : public com::ComObject<IModelDocExtension>, public DocumentChild {
@@ -589,6 +601,8 @@ class HostDocument final
   // Draws a view (shading, then the view's redraw event) into a picture; false with the
   // reason when the view cannot be drawn.
   bool DrawView(HostModelView* view, long width, long height, platform::Image& picture, std::string& error);
+  // A part's body made only by features below the roll-back bar (not drawn while they are).
+  bool IsRolledBackBody(IBody2* body) const;
   // Closing: fires the destroy event, detaches every child object and the bodies.
   void Close();
   bool Closed() const { return m_closed; }

@@ -10,6 +10,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/Image.h"
 
@@ -119,6 +120,22 @@ std::vector<platform::gl::SceneLight> SceneLightsOf(DocumentModel& model) {
 
 }  // namespace
 
+bool HostDocument::IsRolledBackBody(IBody2* body) const {
+  if (m_model.rollbackBefore.empty()) return false;
+  size_t index = m_bodies.size();
+  for (size_t i = 0; i < m_bodies.size(); ++i)
+    if (m_bodies[i].Get() == body) index = i;
+  // Made only by features below the bar: the body is not part of the model until it moves.
+  bool made = false, below = false;
+  for (const FeatureRecord& f : m_model.features) {
+    below = below || f.name == m_model.rollbackBefore;
+    if (f.bodyIndex != long(index)) continue;
+    if (!below) return false;
+    made = true;
+  }
+  return made;
+}
+
 bool HostDocument::DrawView(HostModelView* shown, long width, long height, platform::Image& picture,
                             std::string& error) {
   std::vector<MeshGroup> groups;
@@ -126,7 +143,19 @@ bool HostDocument::DrawView(HostModelView* shown, long width, long height, platf
     std::vector<ComPtr<IBody2>> bodies;
     CollectBodies(kBodyAll, true, bodies);
     const auto colour = DocumentColour(AsModelDoc2());
-    for (auto& b : bodies) AddBody(b.Get(), colour, groups);
+    for (auto& b : bodies)
+      if (!IsRolledBackBody(b.Get())) AddBody(b.Get(), colour, groups);
+    // Bodies an application shows in the part's graphics, in the colour it gave them.
+    for (IBody2* b : platform::ShownBodies(AsModelDoc())) {
+      const long c = platform::ShownBodyColour(b);
+      const std::array<float, 3> own = c < 0 ? colour
+                                             : std::array<float, 3>{float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
+                                                                    float((c >> 16) & 0xFF) / 255.0f};
+      const size_t first = groups.size();
+      AddBody(b, own, groups);
+      if (c >= 0)
+        for (size_t g = first; g < groups.size(); ++g) groups[g].colour = own;
+    }
   } else if (m_model.type == kDocAssembly) {
     // Every shown component's bodies where the assembly places them, in its model's colour.
     long n = 0;

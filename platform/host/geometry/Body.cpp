@@ -4,6 +4,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -123,7 +124,12 @@ BodyObj* BodyObj::Create(const TopoDS_Shape& shape, bool temporary) {
 std::atomic<long> g_liveBodies{0};
 
 BodyObj::BodyObj() { ++g_liveBodies; }
-BodyObj::~BodyObj() { --g_liveBodies; }
+static void ForgetShown(BodyObj* body);
+
+BodyObj::~BodyObj() {
+  --g_liveBodies;
+  if (shownIn) ForgetShown(this);
+}
 
 HRESULT BodyObj::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
@@ -815,12 +821,36 @@ static ComPtr<IUnknown> IdentityOf(IUnknown* object) {
   return identity;
 }
 
+// The bodies shown in some document, in the order they were shown.
+static std::vector<BodyObj*>& ShownList() {
+  static std::vector<BodyObj*> list;
+  return list;
+}
+
+static void ForgetShown(BodyObj* body) {
+  auto& list = ShownList();
+  list.erase(std::remove(list.begin(), list.end(), body), list.end());
+}
+
 HRESULT BodyObj::IDisplay(IUnknown* document, long option) {
   HOST_REQUEST("IBody2::IDisplay");
   ComPtr<IUnknown> identity = IdentityOf(document);
   if (!identity) return E_INVALIDARG;
+  if (!shownIn) ShownList().push_back(this);
   shownIn = identity;
   shownOption = option;
+  shownColour = -1;
+  return S_OK;
+}
+
+HRESULT BodyObj::IDisplay3(IUnknown* document, long colour, long option) {
+  HOST_REQUEST("IBody2::IDisplay3");
+  ComPtr<IUnknown> identity = IdentityOf(document);
+  if (!identity) return E_INVALIDARG;
+  if (!shownIn) ShownList().push_back(this);
+  shownIn = identity;
+  shownOption = option;
+  shownColour = colour;
   return S_OK;
 }
 
@@ -828,8 +858,10 @@ HRESULT BodyObj::IHide(IUnknown* document) {
   HOST_REQUEST("IBody2::IHide");
   ComPtr<IUnknown> identity = IdentityOf(document);
   if (!identity || shownIn.Get() != identity.Get()) return S_FALSE;
+  ForgetShown(this);
   shownIn.Reset();
   shownOption = 0;
+  shownColour = -1;
   return S_OK;
 }
 
@@ -872,3 +904,17 @@ HRESULT BodyObj::IDefineStringAttribute(BSTR name, long* id) {
 }  // namespace halvory::platform::geometry
 
 long halvory::platform::LiveBodyCount() { return halvory::platform::geometry::g_liveBodies.load(); }
+
+std::vector<IBody2*> halvory::platform::ShownBodies(IUnknown* document) {
+  std::vector<IBody2*> out;
+  com::ComPtr<IUnknown> identity = geometry::IdentityOf(document);
+  if (!identity) return out;
+  for (geometry::BodyObj* body : geometry::ShownList())
+    if (body->shownIn.Get() == identity.Get()) out.push_back(static_cast<IBody2*>(body));
+  return out;
+}
+
+long halvory::platform::ShownBodyColour(IBody2* body) {
+  geometry::BodyObj* own = geometry::AsBody(body);
+  return own && own->shownIn ? own->shownColour : -1;
+}

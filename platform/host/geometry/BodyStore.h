@@ -112,6 +112,11 @@ HRESULT SplitSolids(IBody2* body, std::vector<com::ComPtr<IBody2>>* pieces);
 // while any reference to it or to one of its faces, loops, co-edges, edges or vertices does).
 long LiveBodyCount();
 
+// The bodies shown in a document's graphics (IBody2::IDisplay, IDisplay3) and not hidden
+// since, oldest first; no references are added. The colour of one of them (-1: none given).
+std::vector<IBody2*> ShownBodies(IUnknown* document);
+long ShownBodyColour(IBody2* body);
+
 // Attaches (or, with null, detaches) the document side of a body.
 HRESULT SetBodyOwner(IBody2* body, BodyOwner* owner);
 BodyOwner* GetBodyOwner(IBody2* body);

@@ -396,6 +396,7 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   HRESULT IRemoveFacesFromSheet(long count, IFace2* const* faces) override;
   HRESULT IDisplay(IUnknown* document, long option) override;
   HRESULT IHide(IUnknown* document) override;
+  HRESULT IDisplay3(IUnknown* document, long colour, long option) override;
 
   // IBody2Ex
   HRESULT GetEdgeCount(long* count) override;
@@ -464,6 +465,7 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   bool temporary = false;
   ComPtr<IUnknown> shownIn;  // the document (its IUnknown identity) the body is shown in
   long shownOption = 0;
+  long shownColour = -1;
 
  private:
   BodyObj();

@@ -712,6 +712,24 @@ TEST(BodyDisplay, ShownInOneDocumentUntilHidden) {
   EXPECT_EQ(body->IHide(a), S_FALSE);
   EXPECT_EQ(body->IHide(b), S_OK);
   EXPECT_EQ(body->IHide(b), S_FALSE);
+
+  // With a colour: listed for the document it is shown in, oldest first, until hidden or gone.
+  ComPtr<IBody2> other = BodyOf(BoxShape());
+  EXPECT_EQ(body->IDisplay3(nullptr, 100, 1), E_INVALIDARG);
+  EXPECT_EQ(body->IDisplay3(a, 100, 1), S_OK);
+  EXPECT_EQ(other->IDisplay(a, 1), S_OK);
+  EXPECT_EQ(platform::ShownBodies(a), (std::vector<IBody2*>{body.Get(), other.Get()}));
+  EXPECT_TRUE(platform::ShownBodies(b).empty());
+  EXPECT_EQ(platform::ShownBodyColour(body.Get()), 100);
+  EXPECT_EQ(platform::ShownBodyColour(other.Get()), -1);
+  EXPECT_EQ(body->IDisplay3(b, 0x0000FF, 1), S_OK);  // moves it, in another colour
+  EXPECT_EQ(platform::ShownBodies(a), std::vector<IBody2*>{other.Get()});
+  EXPECT_EQ(platform::ShownBodyColour(body.Get()), 0x0000FF);
+  other.Reset();
+  EXPECT_TRUE(platform::ShownBodies(a).empty());
+  EXPECT_EQ(body->IHide(b), S_OK);
+  EXPECT_TRUE(platform::ShownBodies(b).empty());
+  EXPECT_EQ(platform::ShownBodyColour(body.Get()), -1);
 }
 
 TEST(EdgeParameterSense, HostEdgesRunWithTheirCurves) {

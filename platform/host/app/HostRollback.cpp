@@ -1,0 +1,69 @@
+// The roll-back bar of a part's feature tree: the top-level features below it are rolled back.
+// The bar sits just above the feature the model names in rollbackBefore (at the end when
+// empty). The bar is kept with the open document only; its bodies stay as they are.
+#include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRequest.h"
+
+namespace halvory::host {
+namespace {
+
+// Index of the first rolled-back top-level feature; the feature count when none is.
+size_t FirstRolledBack(const DocumentModel& m) {
+  if (m.rollbackBefore.empty()) return m.features.size();
+  for (size_t i = 0; i < m.features.size(); ++i)
+    if (m.features[i].name == m.rollbackBefore) return i;
+  return m.features.size();
+}
+
+constexpr long kRollbackBeforeFeature = 3;
+constexpr long kRollbackAfterFeature = 4;
+
+}  // namespace
+
+HRESULT HostFeatureManager::EditRollback(long action, BSTR featureName, VARIANT_BOOL* done) {
+  HOST_REQUEST("IFeatureManager::EditRollback");
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  if (action != kRollbackBeforeFeature && action != kRollbackAfterFeature) return E_INVALIDARG;
+  HOST_ANSWER(done);
+  DocumentModel& m = m_doc->Model();
+  const std::string name = com::ToString(featureName);
+  size_t index = m.features.size();
+  for (size_t i = 0; i < m.features.size(); ++i)
+    if (!name.empty() && m.features[i].name == name) index = i;
+  const bool known = index < m.features.size();
+  if (!known && (action == kRollbackBeforeFeature || !name.empty())) {
+    // Only a top-level feature can take the bar; anything else leaves it where it is.
+    if (done) *done = VARIANT_FALSE;
+    return S_OK;
+  }
+  // The bar stands above the feature at `below`; past the last feature it is at the end.
+  const size_t below = !known ? m.features.size() : action == kRollbackBeforeFeature ? index : index + 1;
+  const std::string bar = below < m.features.size() ? m.features[below].name : std::string();
+  // Not a change of the document: the bar is not written to the file.
+  m.rollbackBefore = bar;
+  if (done) *done = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostFeature::IsRolledBack(VARIANT_BOOL* rolledBack) {
+  HOST_REQUEST("IFeature::IsRolledBack");
+  if (!rolledBack) return E_POINTER;
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  HOST_ANSWER(rolledBack);
+  FeatureRecord* parent = nullptr;
+  FeatureRecord* rec = m_doc->FindFeature(m_id, nullptr, &parent);
+  if (!rec) return E_UNEXPECTED;
+  while (parent) {
+    rec = parent;
+    parent = nullptr;
+    m_doc->FindFeature(rec->id, nullptr, &parent);
+  }
+  const DocumentModel& m = m_doc->Model();
+  size_t index = m.features.size();
+  for (size_t i = 0; i < m.features.size(); ++i)
+    if (m.features[i].id == rec->id) index = i;
+  *rolledBack = index >= FirstRolledBack(m) && index < m.features.size() ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+}  // namespace halvory::host
