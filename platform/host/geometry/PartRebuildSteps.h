@@ -16,6 +16,7 @@
 #include <gp_Vec.hxx>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -128,6 +129,24 @@ std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
 // conditions 1 a planar face square to the normal, 2 a vertex, 3 an offset)
 // (PartRebuildExtrudePlacement.cpp).
 void ExtrusionPlacement(const State& st, const RebuildStep& step, const Frame& f, gp_Vec& dir, gp_Vec& lift);
+
+// The profile faces of a sketch (PartRebuild.cpp): its closed loops facing along its normal,
+// holes cut out; and the wall of a thin feature about them (or about an open chain).
+TopoDS_Shape ProfileFaces(const SketchData& sketch, long skipSegment);
+TopoDS_Shape ThinProfile(const SketchData& sketch, long skipSegment, const RebuildStep& step);
+
+// Sweeps beyond a plain pipe (PartRebuildSweepGuides.cpp): twisted along the path (twist types
+// 8 by an angle, 9 by turns), at a constant normal (1), turned towards the first guide (2, 3),
+// sized by the first guide, or at a fixed binormal (path alignment 2, the direction geometry
+// "AlignmentDirection"). `IsShapedSweep` tells whether a step is one; `ShapedSweep` makes its
+// solid from the profile faces and the path, tagging each side by `sideTag` of the profile edge
+// that made it and the caps as an extrusion's.
+bool IsShapedSweep(const RebuildStep& step);
+TopoDS_Shape ShapedSweep(const RebuildStep& step, const TopoDS_Shape& profile, const TopoDS_Wire& path,
+                         const std::function<std::uint64_t(const TopoDS_Edge&)>& sideTag, TagMap& tags);
+// A thin loft (PartRebuildThinLoft.cpp): the sections' walls lofted, a closed section's wall as
+// the loft of its outer loops less that of its inner loops.
+void ThinLoft(State& st, const RebuildStep& step);
 
 // A closed loft through three or more sections of straight sides with as many corners each:
 // the ring as a solid, or a null shape when the sections are not of that kind
