@@ -72,10 +72,11 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
       else s.numbers.emplace_back(name, v.number);
     }
     s.sketches = SketchesOf(model, f);
-    // Sweeps and lofts: the guide curves their "GuideCurves" text names, and the direction a
-    // sweep's path alignment follows.
+    // Sweeps and lofts: the guide curves their "GuideCurves" text names, a loft's centre line
+    // and the direction a sweep's path alignment follows.
     for (const std::string& name : sweeploft::NamesOf(TextOf(f, "GuideCurves")))
       if (const FeatureRecord* g = SketchNamed(model, name)) s.guides.push_back(&*g->sketch);
+    if (const FeatureRecord* c = SketchNamed(model, TextOf(f, "CenterLine"))) s.centreLine = &*c->sketch;
     if (const FeatureRecord* d = patterndefs::FindByName(model.features, TextOf(f, "AlignmentDirection")))
       for (const char* kind : {"RefAxis", "RefPlane"})
         if (std::vector<double> g = patterndefs::GeometryOf(d, kind); g.size() == 6) s.geometry.emplace_back("AlignmentDirection", g);

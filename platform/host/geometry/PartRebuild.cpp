@@ -1115,6 +1115,10 @@ void Loft(State& st, const RebuildStep& step) {
     ThinLoft(st, step);
     return;
   }
+  if (IsSpineLoft(step)) {
+    Combine(st, SpineLoft(step), TagMap(), IsCutType(step.type), step.id);
+    return;
+  }
   const bool closed = step.Number("Closed") != 0 && step.sketches.size() >= 3;
   BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False);
   // Sections of different shapes are matched by OCCT's own vertex pairing.

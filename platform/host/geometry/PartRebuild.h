@@ -128,6 +128,8 @@ struct RebuildStep {
   std::vector<const SketchData*> sketches;
   // A sweep's or loft's guide curves, in order.
   std::vector<const SketchData*> guides;
+  // A loft's centre line; null for none.
+  const SketchData* centreLine = nullptr;
   std::vector<EntityReference> references;
   // Patterns and mirrors: the ids of the seed features, and the geometry their texts name, by
   // parameter name: an axis as point and direction (6 values), a plane as point and normal (6),

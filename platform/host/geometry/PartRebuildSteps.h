@@ -144,6 +144,12 @@ TopoDS_Shape ThinProfile(const SketchData& sketch, long skipSegment, const Rebui
 bool IsShapedSweep(const RebuildStep& step);
 TopoDS_Shape ShapedSweep(const RebuildStep& step, const TopoDS_Shape& profile, const TopoDS_Wire& path,
                          const std::function<std::uint64_t(const TopoDS_Edge&)>& sideTag, TagMap& tags);
+// A loft along a spine (PartRebuildLoftSpine.cpp): its centre line, or a curve through the
+// sections' centres leaving an end square to its section where that end is constrained normal
+// to the profile ("StartConstraint"/"EndConstraint" 2, "...TangentLength", "...Reversed"). Open
+// lofts only.
+bool IsSpineLoft(const RebuildStep& step);
+TopoDS_Shape SpineLoft(const RebuildStep& step);
 // A thin loft (PartRebuildThinLoft.cpp): the sections' walls lofted, a closed section's wall as
 // the loft of its outer loops less that of its inner loops.
 void ThinLoft(State& st, const RebuildStep& step);

@@ -203,7 +203,7 @@ TopoDS_Shape SweepLoop(const TopoDS_Wire& path, const TopoDS_Wire& loop, const C
                        const std::function<std::uint64_t(const TopoDS_Edge&)>& sideTag, TagMap& tags) {
   BRepOffsetAPI_MakePipeShell shell(path);
   switch (law.kind) {
-    case CarryLaw::kPathFrame: shell.SetMode(Standard_False); break;
+    case CarryLaw::kPathFrame: break;  // the pipe shell's own trihedron, as a plain pipe's
     case CarryLaw::kFixed: shell.SetMode(law.fixed); break;
     case CarryLaw::kBinormal: shell.SetMode(law.binormal); break;
     case CarryLaw::kSpine: shell.SetMode(law.spine, Standard_False, BRepFill_NoContact); break;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include <gp_Vec.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/host/IFace2.h"
@@ -187,6 +188,62 @@ TEST(PartRebuildSweepGuides, ThinLoftsAreTheOuterLoftLessTheInner) {
                                 Step(2, "BlendCutThin", {{"ThinType", 1}, {"Thickness", 0.001}}, {&big, &small})});
   ASSERT_TRUE(cut.body);
   EXPECT_NEAR(Volume(cut.body.Get()), 0.04 * 0.04 * 0.04 - cases[0].volume, 1e-6 * cases[0].volume);
+}
+
+// Lofts along a spine. Two 4 mm circles, the first at the origin facing up, the last 50 mm up and
+// 50 mm along x facing along x: constrained normal to both profiles, the loft runs along the
+// cubic leaving and reaching each circle square to it, its tangents the tangent length times the
+// chord; the section stays a 4 mm circle, so the volume is its area times the cubic's length.
+// Square sections one above the other keep the frustum; a centre line (a quarter arc) carries the
+// circle round it.
+TEST(PartRebuildSweepGuides, LoftsRunSquareToConstrainedEndsAndAlongTheirCentreLine) {
+  const double r = 0.004, d = 0.05, area = kPi * r * r;
+  const SketchData first = Circle(0, 0, r);
+  SketchData last;  // x axis -z, y axis y, normal x
+  last.placement = {0, 0, -1, 0, 1, 0, 1, 0, 0, d, 0, d, 1};
+  last.segments = {{1, platform::kSegmentArc, {0, 0, r, 0, r, 0}, false, ""}};
+  auto cubicLength = [&](double w) {
+    const double c = d * std::sqrt(2.0);
+    const gp_Vec p0(0, 0, 0), p1(d, 0, d), m0 = gp_Vec(0, 0, 1) * (w * c), m1 = gp_Vec(1, 0, 0) * (w * c);
+    auto speed = [&](double t) {
+      return (p0 * (6 * t * t - 6 * t) + m0 * (3 * t * t - 4 * t + 1) + p1 * (-6 * t * t + 6 * t) + m1 * (3 * t * t - 2 * t)).Magnitude();
+    };
+    const int n = 20000;
+    double sum = speed(0) + speed(1);
+    for (int i = 1; i < n; ++i) sum += speed(double(i) / n) * (i % 2 ? 4 : 2);
+    return sum / (3.0 * n);
+  };
+  for (double w : {1.0, 1.5}) {
+    SCOPED_TRACE(w);
+    RebuildOutcome out = Checked({Step(1, "Blend",
+                                       {{"StartConstraint", 2}, {"EndConstraint", 2}, {"StartTangentLength", w}, {"EndTangentLength", w}},
+                                       {&first, &last})});
+    ASSERT_TRUE(out.body);
+    EXPECT_NEAR(Volume(out.body.Get()), area * cubicLength(w), 1e-6 * area * d);
+  }
+  // Without the constraints the sections are joined straight: a different body.
+  RebuildOutcome plain = Checked({Step(1, "Blend", {}, {&first, &last})});
+  ASSERT_TRUE(plain.body);
+  EXPECT_GT(std::abs(Volume(plain.body.Get()) - area * cubicLength(1.0)), 1e-3 * area * d);
+
+  const double h = 0.03;
+  const SketchData big = Square(0.02, 0), small = Square(0.01, h);
+  RebuildOutcome straight = Checked({Step(1, "Blend", {{"StartConstraint", 2}, {"EndConstraint", 2}}, {&big, &small})});
+  ASSERT_TRUE(straight.body);
+  EXPECT_NEAR(Volume(straight.body.Get()), h / 3 * (4e-4 + 1e-4 + 2e-4), 1e-7 * h * 4e-4);
+
+  // The centre line: a quarter arc of 50 mm from the origin up, turning towards -x.
+  SketchData arc;
+  arc.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  arc.segments.push_back({1, platform::kSegmentArc, {-d, 0, 0, 0, -d, d}, false, ""});
+  SketchData end;  // x axis z, y axis y, normal -x
+  end.placement = {0, 0, 1, 0, 1, 0, -1, 0, 0, -d, 0, d, 1};
+  end.segments = last.segments;
+  RebuildStep centred = Step(1, "Blend", {}, {&first, &end});
+  centred.centreLine = &arc;
+  RebuildOutcome round = Checked({centred});
+  ASSERT_TRUE(round.body);
+  EXPECT_NEAR(Volume(round.body.Get()), area * kPi * d / 2, 1e-6 * area * d);
 }
 
 }  // namespace sweep_guides_test
