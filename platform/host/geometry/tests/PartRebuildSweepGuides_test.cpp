@@ -108,7 +108,7 @@ TEST(PartRebuildSweepGuides, TwistedSweepsKeepTheirVolumeAndTurnTheFarEnd) {
 // A circle swept up a quarter arc: following the path it is a quarter torus (area x arc length);
 // kept at a constant normal (twist type 1) it only slides, and the volume is the area times the
 // rise along its normal (the arc's radius).
-TEST(PartRebuildSweepGuides, AConstantNormalSlidesTheProfileAlongTheArc) {
+TEST(PartRebuildSweepGuides, ArcSweepsSlideAtAConstantNormalOrFollowADirection) {
   const double r = 0.005, bend = 0.05;
   const SketchData circle = Circle(0, 0, r);
   SketchData arc;  // in the x-z plane: from the origin up z, turning towards -x
@@ -121,6 +121,16 @@ TEST(PartRebuildSweepGuides, AConstantNormalSlidesTheProfileAlongTheArc) {
   RebuildOutcome constant = Checked({Step(1, "Sweep", {{"TwistType", 1}}, {&circle, &arc})});
   ASSERT_TRUE(constant.body);
   EXPECT_NEAR(Volume(constant.body.Get()), area * bend, 1e-6 * area * bend);
+  // Aligned to a direction square to the arc's plane (path alignment 2): a 4 mm square stays
+  // square to the arc, area x arc length; without the direction the sweep names nothing to follow.
+  const SketchData square = Square(0.004);
+  RebuildStep aligned = Step(1, "Sweep", {{"PathAlignment", 2}}, {&square, &arc});
+  aligned.geometry = {{"AlignmentDirection", {0, 0, 0, 0, 1, 0}}};
+  RebuildOutcome along = Checked({aligned});
+  ASSERT_TRUE(along.body);
+  EXPECT_NEAR(Volume(along.body.Get()), 16e-6 * kPi * bend / 2, 1e-6 * 16e-6 * bend);
+  aligned.geometry.clear();
+  EXPECT_EQ(Rebuild({aligned}).errors[0], platform::kRebuildReferenceMissing);
 }
 
 // A circle of 10 mm radius up a 60 mm line with a guide from its edge out to 20 mm: the sections
