@@ -1115,6 +1115,7 @@ void Loft(State& st, const RebuildStep& step) {
     ThinLoft(st, step);
     return;
   }
+  if (GuidedLoft(st, step)) return;
   if (IsSpineLoft(step)) {
     Combine(st, SpineLoft(step), TagMap(), IsCutType(step.type), step.id);
     return;

@@ -2,8 +2,11 @@
 // along it by OCCT's pipe shell, each blending into the next. The spine is the loft's centre line
 // when it has one; otherwise a curve through the sections' centres that leaves an end square to
 // its section where that end is constrained normal to the profile (end constraint 2), as far out
-// as the end's tangent length asks (1: the chord between the first and last centres).
+// as the end's tangent length asks (1: the chord between the first and last centres). A loft of
+// two sections of one shape with a guide curve is the first section swept up to the second,
+// scaled to stay on the guide.
 #include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -12,6 +15,7 @@
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
+#include <Extrema_ExtPC.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Standard_Failure.hxx>
@@ -23,6 +27,7 @@
 #include <TopoDS.hxx>
 #include <gp_Lin.hxx>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/host/geometry/PartRebuildSteps.h"
@@ -153,6 +158,44 @@ TopoDS_Shape Swept(const TopoDS_Wire& spine, const std::vector<LoftSection>& sec
 }
 
 }  // namespace
+
+bool GuidedLoft(State& st, const RebuildStep& step) {
+  if (step.guides.empty() || step.sketches.size() != 2 || step.centreLine) return false;
+  if (step.Number("Closed") != 0) return false;
+  if (!step.sketches[0] || !step.sketches[1] || !step.guides[0]) throw StepFailure{kRebuildProfile};
+  const LoftSection a = SectionOf(*step.sketches[0]), b = SectionOf(*step.sketches[1]);
+  // One shape: parallel planes, the second centre straight along the first's normal, every
+  // point of the first section scaled about its centre by the ratio of the areas' roots onto
+  // the second.
+  const gp_Vec rise(a.centre, b.centre);
+  if (rise.Magnitude() < kPointTolerance || !a.normal.IsParallel(b.normal, 1e-9) || !rise.IsParallel(gp_Vec(a.normal), 1e-9)) return false;
+  auto area = [](const TopoDS_Wire& w) {
+    GProp_GProps g;
+    BRepGProp::SurfaceProperties(BRepBuilderAPI_MakeFace(w, Standard_True).Face(), g);
+    return std::abs(g.Mass());
+  };
+  const double scale = std::sqrt(area(b.wire) / area(a.wire));
+  BRepAdaptor_CompCurve last(b.wire);
+  for (TopExp_Explorer ex(a.wire, TopAbs_EDGE); ex.More(); ex.Next()) {
+    BRepAdaptor_Curve c(TopoDS::Edge(ex.Current()));
+    for (double f : {0.0, 0.25, 0.5, 0.75}) {
+      const gp_Pnt p = c.Value(c.FirstParameter() + f * (c.LastParameter() - c.FirstParameter()));
+      const gp_Pnt q = b.centre.Translated(gp_Vec(a.centre, p) * scale);
+      Extrema_ExtPC near(q, last);
+      bool on = false;
+      if (near.IsDone())
+        for (int i = 1; i <= near.NbExt(); ++i) on = on || near.SquareDistance(i) < 1e-14;
+      if (!on) return false;
+    }
+  }
+  const TopoDS_Wire path = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(a.centre, b.centre));
+  double reached = 0.0;
+  TopoDS_Shape body = GuideSizedPipe(path, a.wire, SketchWire(*step.guides[0]), reached);
+  // The guide must meet the last section as well.
+  if (std::abs(reached - scale) > 1e-6 * scale) throw StepFailure{kRebuildFailed};
+  Combine(st, body, TagMap(), IsCutType(step.type), step.id);
+  return true;
+}
 
 }  // namespace partrebuild
 }  // namespace halvory::platform

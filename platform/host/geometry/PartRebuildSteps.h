@@ -150,6 +150,14 @@ TopoDS_Shape ShapedSweep(const RebuildStep& step, const TopoDS_Shape& profile, c
 // lofts only.
 bool IsSpineLoft(const RebuildStep& step);
 TopoDS_Shape SpineLoft(const RebuildStep& step);
+// A closed loop swept along `path` (from the loop's plane), scaled about the path so that it
+// stays on `guide`, which must start on it; `endScale` gets the scale reached at the path's end
+// (PartRebuildSweepGuides.cpp).
+TopoDS_Shape GuideSizedPipe(const TopoDS_Wire& path, const TopoDS_Wire& loop, const TopoDS_Wire& guide, double& endScale);
+// A loft of two sections of one shape, the second a scaled copy of the first straight along its
+// normal, sized between them by its first guide curve (PartRebuildLoftSpine.cpp); false when
+// the loft is not of that kind (its guides are then kept but not followed).
+bool GuidedLoft(State& st, const RebuildStep& step);
 // A thin loft (PartRebuildThinLoft.cpp): the sections' walls lofted, a closed section's wall as
 // the loft of its outer loops less that of its inner loops.
 void ThinLoft(State& st, const RebuildStep& step);

@@ -227,6 +227,15 @@ TopoDS_Shape SweepLoop(const TopoDS_Wire& path, const TopoDS_Wire& loop, const C
 
 }  // namespace
 
+TopoDS_Shape GuideSizedPipe(const TopoDS_Wire& path, const TopoDS_Wire& loop, const TopoDS_Wire& guide, double& endScale) {
+  RequireGuideOnProfile(guide, loop);
+  CarryLaw law;
+  law.scale = GuideScale(path, guide);
+  endScale = law.scale->Value(1.0);
+  TagMap none;
+  return SweepLoop(path, loop, law, [](const TopoDS_Edge&) { return std::uint64_t(0); }, none);
+}
+
 bool IsShapedSweep(const RebuildStep& step) {
   const long twist = long(step.Number("TwistType"));
   return !step.guides.empty() || (twist >= 1 && twist <= 3) || ((twist == 8 || twist == 9) && step.Number("TwistAngle") != 0) ||

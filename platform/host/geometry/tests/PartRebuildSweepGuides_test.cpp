@@ -256,5 +256,49 @@ TEST(PartRebuildSweepGuides, LoftsRunSquareToConstrainedEndsAndAlongTheirCentreL
   EXPECT_NEAR(Volume(round.body.Get()), area * kPi * d / 2, 1e-6 * area * d);
 }
 
+// A loft from a 10 mm circle to a 15 mm one 40 mm above, with a guide arc bulging 5 mm out
+// between them: each section reaches the guide, so the volume is the integral of pi r(z)^2 over
+// the arc's r(z). Sections of different shapes keep the guide without following it; a guide that
+// misses the last section fails the loft.
+TEST(PartRebuildSweepGuides, LoftsOfOneShapeSwellToTheirGuide) {
+  const double r0 = 0.01, r1 = 0.015, h = 0.04, bulge = 0.005;
+  const SketchData foot = Circle(0, 0, r0), head = Circle(0, 0, r1, h);
+  // The arc through (r0, 0), (mid + bulge, h / 2), (r1, h) in the x-z plane.
+  const double ax = r0, az = 0, bx = (r0 + r1) / 2 + bulge, bz = h / 2, cx = r1, cz = h;
+  const double d = 2 * (ax * (bz - cz) + bx * (cz - az) + cx * (az - bz));
+  const double ux = ((ax * ax + az * az) * (bz - cz) + (bx * bx + bz * bz) * (cz - az) + (cx * cx + cz * cz) * (az - bz)) / d;
+  const double uz = ((ax * ax + az * az) * (cx - bx) + (bx * bx + bz * bz) * (ax - cx) + (cx * cx + cz * cz) * (bx - ax)) / d;
+  const double radius = std::hypot(ax - ux, az - uz);
+  SketchData guide;
+  guide.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  guide.segments.push_back({1, platform::kSegmentArc, {ux, uz, ax, az, cx, cz}, false, ""});
+  auto reach = [&](double z) { return ux + std::sqrt(radius * radius - (z - uz) * (z - uz)); };
+  const int n = 20000;
+  double swell = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double z = h * i / n, w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+    swell += w * kPi * reach(z) * reach(z);
+  }
+  swell *= h / (3.0 * n);
+  RebuildStep loft = Step(1, "Blend", {}, {&foot, &head});
+  loft.guides = {&guide};
+  RebuildOutcome out = Checked({loft});
+  ASSERT_TRUE(out.body);
+  EXPECT_NEAR(Volume(out.body.Get()), swell, 1e-6 * swell);
+  // Well beyond the straight frustum.
+  EXPECT_GT(swell, 1.1 * kPi * h * (r0 * r0 + r0 * r1 + r1 * r1) / 3);
+
+  const SketchData square = Rectangle(-r0, -r0, r0, r0, h);
+  RebuildStep other = Step(1, "Blend", {}, {&foot, &square});
+  other.guides = {&guide};
+  RebuildOutcome kept = Rebuild({other});
+  EXPECT_EQ(kept.errors[0], platform::kRebuildOk);
+  ASSERT_TRUE(kept.body);
+  const SketchData wide = Circle(0, 0, 0.02, h);
+  RebuildStep missing = Step(1, "Blend", {}, {&foot, &wide});
+  missing.guides = {&guide};
+  EXPECT_EQ(Rebuild({missing}).errors[0], platform::kRebuildFailed);
+}
+
 }  // namespace sweep_guides_test
 }  // namespace halvory::test
