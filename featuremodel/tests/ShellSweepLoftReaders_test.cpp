@@ -12,6 +12,7 @@
 #include "featuremodel/modCvShell.h"
 #include "featuremodel/modCvSweep.h"
 #include "featuremodel/tests/SolidReaderFixture.h"
+#include "platform/host/IFace2.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/geometry/PartRebuild.h"
 
@@ -60,34 +61,66 @@ std::string ShellPart(const TempDir& dir, int revision)
     return Write(dir, model, "shell" + std::to_string(revision) + ".crvprt");
 }
 
-// A sweep of a 10 mm square standing in the plane x = x0 along a 60 mm line in x.
+// A sweep of a 10 mm square standing in the plane x = x0 along a 60 mm line in x, its centre
+// 15 mm up (and `lift` more).
 host::FeatureRecord& ThinSweep(host::DocumentModel& model, const std::string& name, double x0, double y0,
-                               const std::map<std::string, host::ParameterValue>& values)
+                               const std::map<std::string, host::ParameterValue>& values, double lift = 0)
 {
     platform::SketchData profile;
-    profile.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, x0, 0, 0, 1};
+    profile.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, x0, 0, lift, 1};
     profile.segments = {Line(1, y0, 0.01, y0 + 0.01, 0.01), Line(2, y0 + 0.01, 0.01, y0 + 0.01, 0.02),
                         Line(3, y0 + 0.01, 0.02, y0, 0.02), Line(4, y0, 0.02, y0, 0.01)};
     host::FeatureRecord& sweep = WithSketch(model, "SweepThin", name, profile, values);
     platform::SketchData path;
-    path.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.015, 1};
+    path.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.015 + lift, 1};
     path.segments = {Line(1, x0, y0 + 0.005, x0 + 0.06, y0 + 0.005)};
     Add(model, sweep.subFeatures, "ProfileFeature", "Path of " + name).sketch = path;
     return sweep;
 }
 
-// Thin sweeps on a plate 200 x 100 x 10 mm:
-//   Rail   walls on both sides 1 + 2 mm -> 2 + 1 mm, twisted by an angle 0.5 -> by turns 1
-//   Tube   a 1 mm wall outside -> inside its square (host wall values 0 -> 1)
+// A sketch in the plane y = y0 (x, z) holding one line.
+platform::SketchData Upright(double y0, double x1, double z1, double x2, double z2)
+{
+    platform::SketchData s;
+    s.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, y0, 0, 1};
+    s.segments = {Line(1, x1, z1, x2, z2)};
+    return s;
+}
+
+// A 5 mm circle about (30, 50) mm on the plate, swept 40 mm up, with guide curves: the first
+// runs from the circle's edge out to 10 mm and sizes it, the others are kept.
+host::FeatureRecord& GuidedSweep(host::DocumentModel& model, const std::string& name, const std::string& guides,
+                                 std::map<std::string, host::ParameterValue> values)
+{
+    values["GuideCurves"] = Text(guides);
+    host::FeatureRecord& sweep = WithSketch(model, "Sweep", name, Round(0.03, 0.05, 0.005, 0.01), values);
+    Add(model, sweep.subFeatures, "ProfileFeature", "Path of " + name).sketch = Upright(0.05, 0.03, 0.01, 0.03, 0.05);
+    return sweep;
+}
+
+// Sweeps on a plate 200 x 100 x 10 mm:
+//   Rail   thin, walls on both sides 1 + 2 mm -> 2 + 1 mm, twisted by an angle 0.5 -> by turns 1
+//   Tube   thin, a 1 mm wall outside -> inside its square (host wall values 0 -> 1)
+//   Horn   a circle flaring to reach its first guide, guides "Flare, Back" -> "Flare, Back,
+//          Side", following the path -> the path and the first guide (twist types 0 -> 2)
 std::string SweepPart(const TempDir& dir, int revision)
 {
     const bool rev2 = revision == 2;
     host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
     WithSketch(model, "Boss", "Plate", Flat(0, 0, 0.2, 0.1, 0), {{"Depth", Num(0.01)}});
+    // The rail is raised clear of the plate: its twisted corners do not reach it.
     ThinSweep(model, "Rail", 0.12, 0.02,
               {{"ThinType", Long(3)}, {"Thickness", Num(rev2 ? 0.002 : 0.001)}, {"Thickness2", Num(rev2 ? 0.001 : 0.002)},
-               {"TwistType", Long(rev2 ? 9 : 8)}, {"TwistAngle", Num(rev2 ? 1.0 : 0.5)}});
+               {"TwistType", Long(rev2 ? 9 : 8)}, {"TwistAngle", Num(rev2 ? 1.0 : 0.5)}},
+              0.02);
     ThinSweep(model, "Tube", 0.12, 0.06, {{"ThinType", Long(rev2 ? 1 : 0)}, {"Thickness", Num(0.001)}});
+    Sketch(model, "Flare", Upright(0.05, 0.035, 0.01, 0.04, 0.05));
+    Sketch(model, "Back", Upright(0.05, 0.025, 0.01, 0.022, 0.05));
+    platform::SketchData side;
+    side.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0.03, 0, 0, 1};
+    side.segments = {Line(1, 0.055, 0.01, 0.058, 0.05)};
+    Sketch(model, "Side", side);
+    GuidedSweep(model, "Horn", rev2 ? "Flare, Back, Side" : "Flare, Back", {{"TwistType", Long(rev2 ? 2 : 0)}});
     return Write(dir, model, "sweep" + std::to_string(revision) + ".crvprt");
 }
 
@@ -294,6 +327,51 @@ TEST_F(ShellSweepLoftReaders, SweepsCompareTwistsAndWallsByTheirSums)
     EXPECT_EQ(*m_rev2->SelectionAccesses(), 0);
 }
 
+TEST_F(ShellSweepLoftReaders, SweepsWithGuidesCompareTheGuidesTheyShare)
+{
+    OpenRevisions(SweepPart);
+    auto h1 = Make<modSweep, modCvSweep>(m_rev1, "Horn");
+    auto h2 = Make<modSweep, modCvSweep>(m_rev2, "Horn");
+    modCvSweep* a = As<modCvSweep>(h1);
+    modCvSweep* b = As<modCvSweep>(h2);
+    ASSERT_NE(a->definition, nullptr);
+    EXPECT_EQ(a->entityCount.value, 2);
+    EXPECT_EQ(b->entityCount.value, 3);
+    // Guides: no silent on/off value B, the smooth-faces value read instead.
+    EXPECT_FALSE(a->derivedB.value);
+    EXPECT_EQ(a->typeA.value, 0);
+    EXPECT_EQ(b->typeA.value, 2);
+    EXPECT_EQ(ErrorCode(m_rev1, "Horn"), 0);
+    EXPECT_EQ(ErrorCode(m_rev2, "Horn"), 0);
+    // The horn flares from 5 mm to the first guide's 10 mm over 40 mm: the faces it made (its
+    // side and its top; its foot lies on the plate) have the frustum's side and top areas.
+    for (host::HostDocument* doc : {m_rev1, m_rev2}) {
+        com::ComPtr<IFeature> horn = FeatureNamed(doc, "Horn");
+        long n = 0;
+        horn->GetFaceCount(&n);
+        std::vector<IFace2*> faces(size_t(std::max(n, 0L)), nullptr);
+        horn->GetFaces(n, faces.data());
+        double area = 0;
+        for (IFace2* f : faces) {
+            double x = 0;
+            f->GetArea(&x);
+            area += x;
+            f->Release();
+        }
+        EXPECT_NEAR(area, kPi * 0.015 * std::hypot(0.04, 0.005) + kPi * 1e-4, 1e-9);
+    }
+
+    RecordList params;
+    h1->CompareParams(h2.get(), params.Get());
+    EXPECT_EQ(RecordTexts(params), (std::vector<std::string>{"m223||0|2|3", "m224||0|m280|m282"}));
+    // The two guides both have agree pair by pair; the third is only counted (in the count).
+    RecordList refs;
+    EXPECT_DOUBLE_EQ(h1->CompareReferences(h2.get(), refs.Get()), 1.0);
+    EXPECT_TRUE(RecordTexts(refs).empty());
+    EXPECT_EQ(*m_rev1->SelectionAccesses(), 0);
+    EXPECT_EQ(*m_rev2->SelectionAccesses(), 0);
+}
+
 TEST_F(ShellSweepLoftReaders, WrittenSweepsRebuildToTheOtherRevisionsVolume)
 {
     OpenRevisions(SweepPart);
@@ -307,10 +385,17 @@ TEST_F(ShellSweepLoftReaders, WrittenSweepsRebuildToTheOtherRevisionsVolume)
     // The square's 10 mm less 2 mm inside and 1 mm outside against less 1 mm inside and 2 mm
     // outside, and a wall outside against one inside: the revisions differ.
     EXPECT_GT(std::abs(before - target), 1e-7);
+    auto h1 = Make<modSweep, modCvSweep>(m_rev1, "Horn");
+    auto h2 = Make<modSweep, modCvSweep>(m_rev2, "Horn");
     r1->CopyValues(r2.get());
     t1->CopyValues(t2.get());
+    h1->CopyValues(h2.get());
     EXPECT_TRUE(r1->WriteDefinition());
     EXPECT_TRUE(t1->WriteDefinition());
+    // The horn now turns with its first guide as well: it flares the same.
+    EXPECT_TRUE(h1->WriteDefinition());
+    EXPECT_EQ(Parameter(m_rev1, "Horn", "TwistType")->number, 2);
+    EXPECT_EQ(ErrorCode(m_rev1, "Horn"), 0);
     EXPECT_EQ(Parameter(m_rev1, "Tube", "ThinType")->number, 1);
     EXPECT_EQ(Parameter(m_rev1, "Rail", "TwistType")->number, 9);
     EXPECT_DOUBLE_EQ(Parameter(m_rev1, "Rail", "Thickness")->number, 0.002);

@@ -103,8 +103,9 @@ const Specs kRevolveThin = {
     {"ScopeBodyCount", kParamLong, 0, "", 0},
 };
 // Sweeps: the options their definitions read and write (ISweepLoftDefinitions.h): the twist
-// type, end tangencies, path alignment, the bodies worked on ("FeatureScope", "AutoSelect",
-// "ScopeBodyCount"). Thin sweeps wall their profile as thin extrusions do ("ThinType",
+// type, end tangencies, path alignment, the guide curves ("GuideCurves": sketch names separated
+// by ","), the direction references (features by name), the bodies worked on ("FeatureScope",
+// "AutoSelect", "ScopeBodyCount"). Thin sweeps wall their profile as thin extrusions do ("ThinType",
 // "Thickness", "Thickness2").
 #define HALVORY_SWEEP_COMMON                                 \
     {"Profile", kParamText, 0, "", kAny},                    \
@@ -116,6 +117,10 @@ const Specs kRevolveThin = {
     {"StartTangency", kParamLong, 0, "", 0},                 \
     {"EndTangency", kParamLong, 0, "", 0},                   \
     {"PathAlignment", kParamLong, 0, "", 0},                 \
+    {"GuideCurves", kParamText, 0, "", kAny},                \
+    {"StartDirection", kParamText, 0, "", kAny},             \
+    {"EndDirection", kParamText, 0, "", kAny},               \
+    {"AlignmentDirection", kParamText, 0, "", kAny},         \
     {"TangentPropagation", kParamBool, 0, "", kAny},         \
     {"MergeResult", kParamBool, 1, "", kAny},                \
     {"FeatureScope", kParamBool, 0, "", kAny},               \
@@ -131,7 +136,8 @@ const Specs kSweepThin = {
     {"ThinType", kParamLong, 0, "", 0},
 };
 // Lofts: the end constraints with their tangent lengths, direction angles and flags, the guide
-// curves ("GuideCurves": sketch names separated by ","), the bodies worked on.
+// curves ("GuideCurves": sketch names separated by ","), the ends' direction references and the
+// centre line (features by name), the bodies worked on.
 #define HALVORY_LOFT_COMMON                                  \
     {"SectionCount", kParamLong, 2, "", 2},                  \
     {"Closed", kParamBool, 0, "", kAny},                     \
@@ -150,6 +156,10 @@ const Specs kSweepThin = {
     {"EndAngleReversed", kParamBool, 0, "", kAny},           \
     {"GuideCurves", kParamText, 0, "", kAny},                \
     {"GuideInfluence", kParamLong, 0, "", 0},                \
+    {"StartDirection", kParamText, 0, "", kAny},             \
+    {"EndDirection", kParamText, 0, "", kAny},               \
+    {"CenterLine", kParamText, 0, "", kAny},                 \
+    {"CenterLineSections", kParamDouble, 0.0, "", kAny},     \
     {"MergeResult", kParamBool, 1, "", kAny},                \
     {"FeatureScope", kParamBool, 0, "", kAny},               \
     {"AutoSelect", kParamBool, 1, "", kAny},                 \

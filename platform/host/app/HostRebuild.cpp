@@ -3,6 +3,7 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostPatterns.h"
+#include "platform/host/app/HostSweepLoft.h"
 #include "platform/host/geometry/PartRebuild.h"
 
 namespace halvory::host {
@@ -71,6 +72,14 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
       else s.numbers.emplace_back(name, v.number);
     }
     s.sketches = SketchesOf(model, f);
+    // Sweeps and lofts: the guide curves their "GuideCurves" text names, a loft's centre line
+    // and the direction a sweep's path alignment follows.
+    for (const std::string& name : sweeploft::NamesOf(TextOf(f, "GuideCurves")))
+      if (const FeatureRecord* g = SketchNamed(model, name)) s.guides.push_back(&*g->sketch);
+    if (const FeatureRecord* c = SketchNamed(model, TextOf(f, "CenterLine"))) s.centreLine = &*c->sketch;
+    if (const FeatureRecord* d = patterndefs::FindByName(model.features, TextOf(f, "AlignmentDirection")))
+      for (const char* kind : {"RefAxis", "RefPlane"})
+        if (std::vector<double> g = patterndefs::GeometryOf(d, kind); g.size() == 6) s.geometry.emplace_back("AlignmentDirection", g);
     // A scale about a coordinate system takes its origin and axes.
     if (f.typeName == "Scale")
       for (const FeatureRecord* cs : [&] { std::vector<const FeatureRecord*> all; AllFeatures(model.features, all); return all; }())

@@ -141,7 +141,6 @@ class SweepDefinition final : public SweepLoftDefinition<ISweepFeatureData> {
     *v = Ref("Path") ? 9 : 0;
     return S_OK;
   }
-  // Sweeps of this host follow no guide curves.
   HRESULT GetGuideCurveCount(short* v) override { return Count(v, Numbered("Guide").size()); }
   HRESULT GetGuideCurves(long n, IUnknown** v) override { return FillNumbered("Guide", n, v); }
   HRESULT GetGuideCurveTypes(long n, int* v) override { return NumberedTypes("Guide", n, v); }
@@ -171,8 +170,14 @@ class SweepDefinition final : public SweepLoftDefinition<ISweepFeatureData> {
   HRESULT SetFeatureScope(VARIANT_BOOL v) override { return SetFlag("FeatureScope", v); }
   HRESULT GetTangentPropagation(VARIANT_BOOL* v) override { return Get("TangentPropagation", v); }
   HRESULT SetTangentPropagation(VARIANT_BOOL v) override { return SetFlag("TangentPropagation", v); }
-  // No direction references: the tangencies and the alignment of this host need none.
-  HRESULT GetDirectionReference(long, IUnknown** v) override { return definitions::NoEntity(v); }
+  // The features "StartDirection", "EndDirection" and "AlignmentDirection" name.
+  HRESULT GetDirectionReference(long which, IUnknown** v) override {
+    if (which < 0 || which > 2) {
+      if (v) *v = nullptr;
+      return E_INVALIDARG;
+    }
+    return HandRef(Role("Direction", size_t(which)), v);
+  }
   HRESULT GetAutoSelect(VARIANT_BOOL* v) override { return Get("AutoSelect", v); }
   HRESULT GetScopeBodyCount(long* v) override { return Get("ScopeBodyCount", v); }
   HRESULT AccessSelections(IModelDoc2*, IComponent2*, VARIANT_BOOL* granted) override {
@@ -218,7 +223,9 @@ class LoftDefinition final : public SweepLoftDefinition<ILoftFeatureData> {
   HRESULT GetEndReversed(VARIANT_BOOL start, VARIANT_BOOL* v) override { return Get(End(start, "Reversed"), v); }
   HRESULT GetDirectionAngle(VARIANT_BOOL start, double* v) override { return Get(End(start, "Angle"), v); }
   HRESULT GetDirectionAngleReversed(VARIANT_BOOL start, VARIANT_BOOL* v) override { return Get(End(start, "AngleReversed"), v); }
-  HRESULT GetDirectionReference(VARIANT_BOOL, IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetDirectionReference(VARIANT_BOOL start, IUnknown** v) override {
+    return HandRef(Role("Direction", start != 0 ? 0 : 1), v);
+  }
   HRESULT GetSectionCount(short* v) override { return Count(v, Numbered("Section").size()); }
   HRESULT GetSections(long n, IUnknown** v) override { return FillNumbered("Section", n, v); }
   HRESULT GetGuideCurveCount(short* v) override { return Count(v, Numbered("Guide").size()); }
@@ -231,11 +238,13 @@ class LoftDefinition final : public SweepLoftDefinition<ILoftFeatureData> {
   }
   HRESULT GetGuideCurveKinds(long n, int* v) override { return NumberedTypes("Guide", n, v); }
   HRESULT GetGuideInfluence(long* v) override { return Get("GuideInfluence", v); }
-  HRESULT GetCenterLine(IUnknown** v) override { return definitions::NoEntity(v); }
+  HRESULT GetCenterLine(IUnknown** v) override { return HandRef("CenterLine", v); }
+  // The intermediate sections along the centre line; S_FALSE and 0 without one.
   HRESULT GetCenterLineSections(double* v) override {
     if (!v) return E_POINTER;
     *v = 0.0;
-    return S_FALSE;
+    if (!Ref("CenterLine")) return S_FALSE;
+    return Get("CenterLineSections", v);
   }
   HRESULT GetAutoSelect(VARIANT_BOOL* v) override { return Get("AutoSelect", v); }
   HRESULT GetScopeBodyCount(long* v) override { return Get("ScopeBodyCount", v); }
@@ -271,11 +280,22 @@ void FillSweepLoftContext(HostDocument& doc, const FeatureRecord& f, std::shared
     put("Path", sketches.size() > 1 ? sketches[1] : nullptr);
   } else {
     for (size_t i = 0; i < sketches.size(); ++i) put(sweeploft::Role("Section", i), sketches[i]);
-    size_t g = 0;
-    for (const std::string& name : sweeploft::NamesOf(sweeploft::TextOf(f, "GuideCurves"))) {
-      const FeatureRecord* guide = doc.FindFeatureByName(name);
-      if (guide && guide->sketch) put(sweeploft::Role("Guide", g++), guide);
-    }
+    const FeatureRecord* centre = doc.FindFeatureByName(sweeploft::TextOf(f, "CenterLine"));
+    if (centre && centre->sketch) put("CenterLine", centre);
+  }
+  size_t g = 0;
+  for (const std::string& name : sweeploft::NamesOf(sweeploft::TextOf(f, "GuideCurves"))) {
+    const FeatureRecord* guide = doc.FindFeatureByName(name);
+    if (guide && guide->sketch) put(sweeploft::Role("Guide", g++), guide);
+  }
+  // Direction references: reference axes (selection type 5), planes (4) or sketches (9), as the
+  // features that name them.
+  const char* directions[] = {"StartDirection", "EndDirection", "AlignmentDirection"};
+  for (size_t i = 0; i < (sweep ? 3u : 2u); ++i) {
+    const FeatureRecord* d = doc.FindFeatureByName(sweeploft::TextOf(f, directions[i]));
+    if (!d) continue;
+    const long type = d->sketch ? 9 : d->typeName == "RefAxis" ? 5 : d->typeName == "RefPlane" ? 4 : -1;
+    if (type >= 0) kind->references[sweeploft::Role("Direction", i)] = {type, com::ComPtr<IUnknown>(static_cast<IFeature*>(doc.FeatureObject(d->id)))};
   }
   out = kind;
 }

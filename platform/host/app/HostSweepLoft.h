@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/com/ComBase.h"
 
@@ -21,6 +22,11 @@ bool IsLoftType(const std::string& type);
 // ("Profile", "Path", "Section1" ..., "Guide1" ...). Nothing for other features.
 void FillSweepLoftContext(HostDocument& document, const FeatureRecord& feature,
                           std::shared_ptr<const KindContext>& context);
+
+namespace sweeploft {
+// Names separated by "," (a "GuideCurves" text), blanks around each dropped.
+std::vector<std::string> NamesOf(const std::string& text);
+}  // namespace sweeploft
 
 // The sweep and loft definition interfaces of a definition object; false for other ids or types.
 bool QuerySweepLoftDefinition(HostFeatureData* data, REFIID riid, void** ppv);

@@ -381,7 +381,7 @@ double Diagonal(const TopoDS_Shape& s) {
 }
 
 bool IsCutType(const std::string& t) {
-  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "SweepCutThin" || t == "BlendCut";
+  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "SweepCutThin" || t == "BlendCut" || t == "BlendCutThin";
 }
 
 // The loop of a planar face of one loop moved out by `by` (in when negative; sharp corners).
@@ -1089,6 +1089,16 @@ void Sweep(State& st, const RebuildStep& step) {
   TopoDS_Shape profile = thin ? ThinProfile(sketch, -1, step) : ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
   TopoDS_Wire path = SketchWire(*step.sketches[1]);
+  if (IsShapedSweep(step)) {
+    TagMap tags;
+    auto sideTag = [&](const TopoDS_Edge& e) {
+      long seg = SegmentOfEdge(e, segments);
+      return FeatureFaceTag(step.id, seg >= 0 ? kTagSegment + std::uint32_t(seg) : kTagOther);
+    };
+    TopoDS_Shape tool = ShapedSweep(step, profile, path, sideTag, tags);
+    Combine(st, tool, tags, IsCutType(step.type), step.id);
+    return;
+  }
   BRepOffsetAPI_MakePipe pipe(path, profile);
   pipe.Build();
   if (!pipe.IsDone() || !HasSolid(pipe.Shape())) throw StepFailure{kRebuildFailed};
@@ -1102,6 +1112,15 @@ void Sweep(State& st, const RebuildStep& step) {
 // option is kept and the loft made open.
 void Loft(State& st, const RebuildStep& step) {
   if (step.sketches.size() < 2) throw StepFailure{kRebuildProfile};
+  if (step.type == "BlendThin" || step.type == "BlendCutThin") {
+    ThinLoft(st, step);
+    return;
+  }
+  if (GuidedLoft(st, step)) return;
+  if (IsSpineLoft(step)) {
+    Combine(st, SpineLoft(step), TagMap(), IsCutType(step.type), step.id);
+    return;
+  }
   const bool closed = step.Number("Closed") != 0 && step.sketches.size() >= 3;
   BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False);
   // Sections of different shapes are matched by OCCT's own vertex pairing.
@@ -1704,7 +1723,7 @@ void Draft(State& st, const RebuildStep& step) {
 
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
-      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "SweepThin", "SweepCutThin", "Blend", "BlendCut",
+      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "SweepThin", "SweepCutThin", "Blend", "BlendCut", "BlendThin", "BlendCutThin",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale", "Rib",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
       "SheetMetal", "SMBaseFlange", "EdgeFlange", "Hem", "FlatPattern"};
@@ -1717,7 +1736,7 @@ void RunStep(State& st, const RebuildStep& step) {
   if (t == "Boss" || t == "BossThin" || t == "Cut" || t == "CutThin" || t == "Extrusion") Extrude(st, step);
   else if (t == "Revolution" || t == "RevCut" || t == "RevolutionThin" || t == "RevCutThin") Revolve(st, step);
   else if (t == "Sweep" || t == "SweepCut" || t == "SweepThin" || t == "SweepCutThin") Sweep(st, step);
-  else if (t == "Blend" || t == "BlendCut") Loft(st, step);
+  else if (t == "Blend" || t == "BlendCut" || t == "BlendThin" || t == "BlendCutThin") Loft(st, step);
   else if (t == "SketchHole" || t == "HoleWzd") Hole(st, step);
   else if (t == "Fillet" || t == "VarFillet" || t == "Chamfer") Blend(st, step);
   else if (t == "Shell") Shell(st, step);

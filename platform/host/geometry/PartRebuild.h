@@ -126,6 +126,10 @@ struct RebuildStep {
   // Sketches of the feature in order: the profile (or a hole's placement sketch), then a
   // sweep's path or a loft's further sections.
   std::vector<const SketchData*> sketches;
+  // A sweep's or loft's guide curves, in order.
+  std::vector<const SketchData*> guides;
+  // A loft's centre line; null for none.
+  const SketchData* centreLine = nullptr;
   std::vector<EntityReference> references;
   // Patterns and mirrors: the ids of the seed features, and the geometry their texts name, by
   // parameter name: an axis as point and direction (6 values), a plane as point and normal (6),

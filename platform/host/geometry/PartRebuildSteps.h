@@ -16,6 +16,7 @@
 #include <gp_Vec.hxx>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -149,6 +150,38 @@ std::uint64_t TagIn(const State& st, const TopoDS_Shape& face);
 // conditions 1 a planar face square to the normal, 2 a vertex, 3 an offset)
 // (PartRebuildExtrudePlacement.cpp).
 void ExtrusionPlacement(const State& st, const RebuildStep& step, const Frame& f, gp_Vec& dir, gp_Vec& lift);
+
+// The profile faces of a sketch (PartRebuild.cpp): its closed loops facing along its normal,
+// holes cut out; and the wall of a thin feature about them (or about an open chain).
+TopoDS_Shape ProfileFaces(const SketchData& sketch, long skipSegment);
+TopoDS_Shape ThinProfile(const SketchData& sketch, long skipSegment, const RebuildStep& step);
+
+// Sweeps beyond a plain pipe (PartRebuildSweepGuides.cpp): twisted along the path (twist types
+// 8 by an angle, 9 by turns), at a constant normal (1), turned towards the first guide (2, 3),
+// sized by the first guide, or at a fixed binormal (path alignment 2, the direction geometry
+// "AlignmentDirection"). `IsShapedSweep` tells whether a step is one; `ShapedSweep` makes its
+// solid from the profile faces and the path, tagging each side by `sideTag` of the profile edge
+// that made it and the caps as an extrusion's.
+bool IsShapedSweep(const RebuildStep& step);
+TopoDS_Shape ShapedSweep(const RebuildStep& step, const TopoDS_Shape& profile, const TopoDS_Wire& path,
+                         const std::function<std::uint64_t(const TopoDS_Edge&)>& sideTag, TagMap& tags);
+// A loft along a spine (PartRebuildLoftSpine.cpp): its centre line, or a curve through the
+// sections' centres leaving an end square to its section where that end is constrained normal
+// to the profile ("StartConstraint"/"EndConstraint" 2, "...TangentLength", "...Reversed"). Open
+// lofts only.
+bool IsSpineLoft(const RebuildStep& step);
+TopoDS_Shape SpineLoft(const RebuildStep& step);
+// A closed loop swept along `path` (from the loop's plane), scaled about the path so that it
+// stays on `guide`, which must start on it; `endScale` gets the scale reached at the path's end
+// (PartRebuildSweepGuides.cpp).
+TopoDS_Shape GuideSizedPipe(const TopoDS_Wire& path, const TopoDS_Wire& loop, const TopoDS_Wire& guide, double& endScale);
+// A loft of two sections of one shape, the second a scaled copy of the first straight along its
+// normal, sized between them by its first guide curve (PartRebuildLoftSpine.cpp); false when
+// the loft is not of that kind (its guides are then kept but not followed).
+bool GuidedLoft(State& st, const RebuildStep& step);
+// A thin loft (PartRebuildThinLoft.cpp): the sections' walls lofted, a closed section's wall as
+// the loft of its outer loops less that of its inner loops.
+void ThinLoft(State& st, const RebuildStep& step);
 
 // A closed loft through three or more sections of straight sides with as many corners each:
 // the ring as a solid, or a null shape when the sections are not of that kind

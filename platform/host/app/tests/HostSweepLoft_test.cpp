@@ -1,12 +1,26 @@
 // The sweep and loft definitions of the features sample: the sketches they are made from, the
 // options they answer and refuse, and the rebuild of what they take.
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+#include <numbers>
+
 #include "platform/host/IFeature.h"
 #include "platform/host/ISketch.h"
 #include "platform/host/ISweepLoftDefinitions.h"
+#include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
+
+namespace sketchkinds_test {
+host::FeatureRecord& Add(host::DocumentModel& model, const std::string& type, const std::string& name,
+                         const std::map<std::string, host::ParameterValue>& values);
+host::ParameterValue Text(const std::string& v);
+}  // namespace sketchkinds_test
+
 namespace {
 
 using com::ComPtr;
@@ -103,6 +117,109 @@ TEST_F(HostTest, LoftsAnswerTheirSectionsAndKeepTwoSectionsOpen) {
   VARIANT_BOOL closed = 0;
   EXPECT_EQ(loft->GetClose(&closed), S_OK);
   EXPECT_EQ(closed, VARIANT_TRUE);
+}
+
+// A part of sketches, reference geometry, a sweep and a loft: the sweep's guide curves and
+// direction references and the loft's centre line are the features their texts name, and the
+// body follows them (the sweep flares to its first guide, the loft runs round its centre line).
+TEST_F(HostTest, SweepsAndLoftsAnswerGuidesDirectionsAndCentreLinesTheyFollow) {
+  using sketchkinds_test::Add;
+  using sketchkinds_test::Text;
+  const double pi = std::numbers::pi, r = 0.005, run = 0.04, bend = 0.05;
+  auto num = [](double v) { return host::ParameterValue{host::kParamDouble, v, ""}; };
+  auto line = [](long id, double x0, double y0, double x1, double y1) {
+    return platform::SketchSegmentData{id, platform::kSegmentLine, {x0, y0, x1, y1}, false, ""};
+  };
+  auto circle = [&](const std::array<double, 13>& placement) {
+    platform::SketchData s;
+    s.placement = placement;
+    s.segments = {{1, platform::kSegmentArc, {0, 0, r, 0, r, 0}, false, ""}};
+    return s;
+  };
+  // Upright sketches (x, z) in the plane y = 0.
+  const std::array<double, 13> upright = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  Add(model, "ProfileFeature", "Round", {}).sketch = circle({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+  platform::SketchData path, flare, back;
+  path.placement = flare.placement = back.placement = upright;
+  path.segments = {line(1, 0, 0, 0, run)};
+  flare.segments = {line(1, r, 0, 2 * r, run)};
+  back.segments = {line(1, -r, 0, -r, run)};
+  Add(model, "ProfileFeature", "Track", {}).sketch = path;
+  Add(model, "ProfileFeature", "Flare", {}).sketch = flare;
+  Add(model, "ProfileFeature", "Back", {}).sketch = back;
+  Add(model, "RefAxis", "Up", {{"Origin", Text("0 0 0")}, {"Direction", Text("0 0 1")}});
+  Add(model, "Sweep", "Horn",
+      {{"Profile", Text("Round")}, {"Path", Text("Track")}, {"GuideCurves", Text("Flare, Back")},
+       {"StartDirection", Text("Up")}, {"StartTangency", {host::kParamLong, 2, ""}}});
+  // A loft of two circles 100 mm over, round a quarter arc of 50 mm.
+  const double x0 = 0.1;
+  platform::SketchData arc;
+  arc.placement = upright;
+  arc.segments = {{1, platform::kSegmentArc, {x0 - bend, 0, x0, 0, x0 - bend, bend}, false, ""}};
+  Add(model, "ProfileFeature", "Spine", {}).sketch = arc;
+  std::vector<host::FeatureRecord> sections(2);
+  sections[0].sketch = circle({1, 0, 0, 0, 1, 0, 0, 0, 1, x0, 0, 0, 1});
+  sections[1].sketch = circle({0, 0, 1, 0, 1, 0, -1, 0, 0, x0 - bend, 0, bend, 1});
+  host::FeatureRecord& bendLoft = Add(model, "Blend", "Bend", {{"CenterLine", Text("Spine")}, {"CenterLineSections", num(4)}});
+  for (size_t i = 0; i < 2; ++i) {
+    sections[i].id = bendLoft.id + 1 + long(i);
+    sections[i].typeName = "ProfileFeature";
+    sections[i].name = i == 0 ? "Foot" : "Head";
+  }
+  bendLoft.subFeatures = sections;
+  const std::string file = m_dir.File("guided.crvprt");
+  ASSERT_TRUE(host::WriteDocumentFile(file, model).ok);
+  HostDocument* doc = Open(file);
+  ASSERT_TRUE(doc);
+  for (const char* name : {"Horn", "Bend"}) {
+    long code = -1;
+    FeatureNamed(doc, name)->GetErrorCode(&code);
+    EXPECT_EQ(code, 0) << name;
+  }
+  const double horn = pi * run * (r * r + r * 2 * r + 4 * r * r) / 3, round = pi * r * r * pi * bend / 2;
+  EXPECT_NEAR(PartVolume(doc), horn + round, 1e-6 * (horn + round));
+
+  ComPtr<ISweepFeatureData> sweep = KindDefinition<ISweepFeatureData>(doc, "Horn");
+  ASSERT_TRUE(sweep);
+  short guides = -1;
+  ASSERT_EQ(sweep->GetGuideCurveCount(&guides), S_OK);
+  EXPECT_EQ(guides, 2);
+  IUnknown* curves[2] = {};
+  ASSERT_EQ(sweep->GetGuideCurves(2, curves), S_OK);
+  EXPECT_EQ(FeatureName(curves[0]), "Flare");
+  EXPECT_EQ(FeatureName(curves[1]), "Back");
+  for (IUnknown* c : curves) c->Release();
+  int types[3] = {-1, -1, -1};
+  EXPECT_EQ(sweep->GetGuideCurveTypes(3, types), S_FALSE);
+  EXPECT_EQ(types[0], 9);
+  EXPECT_EQ(types[2], 0);
+  ComPtr<IUnknown> start, end;
+  ASSERT_EQ(sweep->GetDirectionReference(0, start.Put()), S_OK);
+  EXPECT_EQ(FeatureName(start.Get()), "Up");
+  EXPECT_EQ(sweep->GetDirectionReference(1, end.Put()), S_FALSE);
+  EXPECT_FALSE(end);
+  EXPECT_EQ(sweep->GetDirectionReference(3, end.Put()), E_INVALIDARG);
+
+  ComPtr<ILoftFeatureData> loft = KindDefinition<ILoftFeatureData>(doc, "Bend");
+  ASSERT_TRUE(loft);
+  ComPtr<IUnknown> centre;
+  ASSERT_EQ(loft->GetCenterLine(centre.Put()), S_OK);
+  EXPECT_EQ(FeatureName(centre.Get()), "Spine");
+  double between = 0;
+  EXPECT_EQ(loft->GetCenterLineSections(&between), S_OK);
+  EXPECT_EQ(between, 4);
+  ComPtr<IUnknown> none;
+  EXPECT_EQ(loft->GetDirectionReference(VARIANT_TRUE, none.Put()), S_FALSE);
+  EXPECT_FALSE(none);
+  // Without its guides the horn is a plain cylinder.
+  ComPtr<IFeatureData> data;
+  ComPtr<ISweepFeatureData> plain = KindDefinition<ISweepFeatureData>(doc, "Horn", &data);
+  ASSERT_TRUE(plain);
+  for (auto& [name, value] : static_cast<host::HostFeatureData*>(data.Get())->Parameters())
+    if (name == "GuideCurves") value.text.clear();
+  EXPECT_TRUE(ApplyTo(doc, "Horn", plain.Get()));
+  EXPECT_NEAR(PartVolume(doc), pi * r * r * run + round, 1e-6 * (horn + round));
 }
 
 }  // namespace
