@@ -1,6 +1,9 @@
 // Full-round and variable fillets of the parametric modeller, measured against bodies OCCT makes
 // directly and against the areas of their sections.
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -129,12 +133,121 @@ TEST(PartRebuildFillets, FullRoundsTheModellerCannotMakeAreReportedAndChangeNoth
     const double width = c.sketch == &rib ? W : 0.08;
     EXPECT_NEAR(Measured(out.body.Get()).volume, L * width * H, 1e-12);
   }
-  // A curved side: the round of a cylinder's cap against its wall is not made.
+  // A cylinder's wall between its two caps: the round about the axis tangent to both caps
+  // (half the height) would reach across the axis, and none fits.
   const SketchData disc = Circle(0, 0, 0.01);
   RebuildOutcome curved = Rebuild({Step(1, "Boss", {{"Depth", H}}, {&disc}),
                                    FullRound(2, {FaceRef(FeatureFaceTag(1, platform::kTagSegment + 1)), FaceRef(kRibTop),
                                                  FaceRef(FeatureFaceTag(1, platform::kTagStartCap))})});
-  EXPECT_EQ(curved.errors[1], kRebuildUnsupported);
+  EXPECT_EQ(curved.errors[1], kRebuildFailed);
+  EXPECT_NEAR(Measured(curved.body.Get()).volume, kPi * 1e-4 * H, 1e-12);
+}
+
+// Whether OCCT finds the body's shape valid.
+bool Valid(IBody2* body) {
+  std::string text;
+  if (platform::BodyToBrepText(body, &text) != S_OK) return false;
+  std::istringstream in(text);
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  BRepTools::Read(shape, in, builder);
+  return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
+}
+
+// The faces of a body carrying a tag.
+int Count(IBody2* body, std::uint64_t tag) {
+  const auto tags = platform::GetFaceTags(body);
+  return int(std::count(tags.begin(), tags.end(), tag));
+}
+
+TEST(PartRebuildFillets, AFullRoundOverACurvedTopIsTheHalfCylinderBetweenTheWalls) {
+  // A rib 2w wide whose top is an arc of radius R through the tops of its walls (h high),
+  // extruded Len along -y. The round of radius w touches the arc at its crown: what stays is
+  // the section up to the round's axis at zc with a half disc on it.
+  const double w = 0.006, h = 0.02, R = 0.01, Len = 0.03;
+  const double zR = h - std::sqrt(R * R - w * w), zc = zR + R - w;
+  SketchData section;
+  section.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  AddLine(section, 1, -w, 0, w, 0);
+  AddLine(section, 2, w, 0, w, h);
+  section.segments.push_back({3, platform::kSegmentArc, {0, zR, w, h, -w, h}, false, ""});
+  AddLine(section, 4, -w, h, -w, 0);
+  const std::uint64_t right = FeatureFaceTag(1, platform::kTagSegment + 2), top = FeatureFaceTag(1, platform::kTagSegment + 3),
+                      left = FeatureFaceTag(1, platform::kTagSegment + 4);
+  RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", Len}}, {&section}), FullRound(2, {FaceRef(right), FaceRef(top), FaceRef(left)})});
+  ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+  const double expected = Len * (2 * w * zc + kPi * w * w / 2);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+  EXPECT_TRUE(Valid(out.body.Get()));
+  EXPECT_EQ(Count(out.body.Get(), top), 0);
+  EXPECT_EQ(Count(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 1)), 1);
+}
+
+TEST(PartRebuildFillets, AFullRoundOnARibBetweenCylinderWallsIsATorusAboutTheirAxis) {
+  // A ring rib: the section x in [Ri, Ro], y in [0, Hr] turned about the y axis, a quarter and
+  // all the way round. What stays of the section is the rectangle up to the round's centre with
+  // a half disc on it; both are symmetric about the mid radius Rm, so the volume is
+  // angle x Rm x section (Pappus).
+  const double Ri = 0.01, Ro = 0.02, Hr = 0.03, r = (Ro - Ri) / 2, Rm = (Ri + Ro) / 2;
+  SketchData ring = Plane();
+  AddLine(ring, 1, Ri, 0, Ro, 0);
+  AddLine(ring, 2, Ro, 0, Ro, Hr);
+  AddLine(ring, 3, Ro, Hr, Ri, Hr);
+  AddLine(ring, 4, Ri, Hr, Ri, 0);
+  AddLine(ring, 9, 0, 0, 0, 1, true);
+  const std::uint64_t outer = FeatureFaceTag(1, platform::kTagSegment + 2), top = FeatureFaceTag(1, platform::kTagSegment + 3),
+                      inner = FeatureFaceTag(1, platform::kTagSegment + 4);
+  for (double angle : {kPi / 2, 2 * kPi}) {
+    SCOPED_TRACE(angle);
+    RebuildOutcome out = Rebuild({Step(1, "Revolution", {{"Angle", angle}}, {&ring}), FullRound(2, {FaceRef(outer), FaceRef(top), FaceRef(inner)})});
+    ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+    const double expected = angle * Rm * (2 * r * (Hr - r) + kPi * r * r / 2);
+    const Measure m = Measured(out.body.Get());
+    EXPECT_NEAR(m.volume, expected, 1e-9 * expected);
+    EXPECT_TRUE(Valid(out.body.Get()));
+    EXPECT_EQ(Count(out.body.Get(), top), 0);
+    EXPECT_GE(Count(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 1)), 1);
+    // The torus' area: angle x 2 pi r x Rm over its upper half (Pappus on the half circle).
+    double round = 0;
+    for (const auto& face : Faces(out.body.Get()))
+      if (platform::GetFaceTag(face.Get()) == FeatureFaceTag(2, platform::kTagReference + 1)) {
+        double a = 0;
+        face->GetArea(&a);
+        round += a;
+      }
+    EXPECT_NEAR(round, angle * kPi * r * Rm, 1e-7 * round);
+  }
+}
+
+TEST(PartRebuildFillets, AFullRoundRunsAlongARibThatRunsStraightAndThenBends) {
+  // A rib Hc high between y = Ri and y = Ro for x in [-Ls, 0], then bent a quarter turn about the
+  // z axis down to the x axis: each wall is a plane and a cylinder, the top one face. The round
+  // runs over both stretches: the section (up to the round's centre with a half disc on it)
+  // along Ls straight and a quarter turn at the mid radius.
+  const double Ri = 0.01, Ro = 0.02, Ls = 0.03, Hc = 0.03, r = (Ro - Ri) / 2, Rm = (Ri + Ro) / 2;
+  SketchData bent = Plane();
+  AddLine(bent, 1, -Ls, Ri, 0, Ri);
+  bent.segments.push_back({2, platform::kSegmentArc, {0, 0, Ri, 0, 0, Ri}, false, ""});
+  AddLine(bent, 3, Ri, 0, Ro, 0);
+  bent.segments.push_back({4, platform::kSegmentArc, {0, 0, Ro, 0, 0, Ro}, false, ""});
+  AddLine(bent, 5, 0, Ro, -Ls, Ro);
+  AddLine(bent, 6, -Ls, Ro, -Ls, Ri);
+  auto seg = [](long k) { return FeatureFaceTag(1, platform::kTagSegment + std::uint32_t(k)); };
+  const std::uint64_t top = FeatureFaceTag(1, platform::kTagEndCap);
+  RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", Hc}}, {&bent}),
+                                FullRound(2, {FaceRef(seg(1)), FaceRef(seg(2)), FaceRef(top), FaceRef(seg(5)), FaceRef(seg(4))}, 2, 1)});
+  ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+  const double section = 2 * r * (Hc - r) + kPi * r * r / 2;
+  const double expected = section * (Ls + kPi / 2 * Rm);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+  EXPECT_TRUE(Valid(out.body.Get()));
+  EXPECT_EQ(Count(out.body.Get(), top), 0);
+  EXPECT_EQ(Count(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 2)), 2);
+  // A wall face left out of its set: the piece it would make has no partner, and nothing changes.
+  RebuildOutcome partial = Rebuild({Step(1, "Boss", {{"Depth", Hc}}, {&bent}),
+                                    FullRound(2, {FaceRef(seg(1)), FaceRef(seg(2)), FaceRef(top), FaceRef(seg(5))}, 2, 1)});
+  EXPECT_EQ(partial.errors, (std::vector<long>{0, kRebuildUnsupported}));
+  EXPECT_NEAR(Measured(partial.body.Get()).volume, Hc * (2 * r * Ls + kPi / 4 * (Ro * Ro - Ri * Ri)), 1e-12);
 }
 
 TEST(PartRebuildFillets, VariableFilletsRunFromTheRadiusAtAnEdgesStartToTheOneAtItsEnd) {
