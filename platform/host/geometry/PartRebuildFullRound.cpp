@@ -19,6 +19,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2dGcc_Circ2d3Tan.hxx>
 #include <Geom2dGcc_QualifiedCurve.hxx>
@@ -133,7 +134,8 @@ double AngleOf(const gp_Ax1& axis, const gp_Dir& ref, const gp_Pnt& p) {
 void Turn(const TopoDS_Face& face, const gp_Ax1& axis, const gp_Dir& ref, double& start, double& span) {
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     BRepAdaptor_Curve curve(TopoDS::Edge(ex.Current()));
-    if (curve.GetType() == GeomAbs_Circle && curve.Circle().Axis().IsCoaxial(axis, kAngleTolerance, kPointTolerance) &&
+    if (curve.GetType() == GeomAbs_Circle && curve.Circle().Axis().IsParallel(axis, kAngleTolerance) &&
+        gp_Lin(axis).Distance(curve.Circle().Location()) < kPointTolerance &&
         curve.LastParameter() - curve.FirstParameter() > kTwoPi - 1e-9) {
       start = 0;
       span = kTwoPi;
@@ -288,12 +290,14 @@ TopoDS_Shape Tool(const State& st, const Piece& piece, TopoDS_Shape& round) {
     if (sw.about && c.Location().X() - r < kPointTolerance) continue;
     inside.Perform(middle(c.Location()), 1e-7);
     if (inside.State() != TopAbs_IN) continue;
+    // Each touching point: the point of the face's curve nearest the circle's centre.
     gp_Pnt2d t[3];
-    double ps, pa;
-    solve.Tangency1(k, ps, pa, t[0]);
-    solve.Tangency2(k, ps, pa, t[1]);
-    solve.Tangency3(k, ps, pa, t[2]);
     bool on = true;
+    for (int i = 0; i < 3 && on; ++i) {
+      Geom2dAPI_ProjectPointOnCurve foot(c.Location(), curves[i]);
+      on = foot.NbPoints() > 0 && std::abs(foot.LowerDistance() - r) < 1e-9 + 1e-7 * r;
+      if (on) t[i] = foot.NearestPoint();
+    }
     for (int i = 0; i < 3 && on; ++i) on = OnFace(*faces[i], middle(t[i]));
     if (!on) continue;
     best = k;

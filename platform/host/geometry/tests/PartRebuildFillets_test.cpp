@@ -160,6 +160,18 @@ int Count(IBody2* body, std::uint64_t tag) {
   return int(std::count(tags.begin(), tags.end(), tag));
 }
 
+// The area of the faces of a body carrying a tag.
+double TaggedArea(IBody2* body, std::uint64_t tag) {
+  double total = 0;
+  for (const auto& face : Faces(body))
+    if (platform::GetFaceTag(face.Get()) == tag) {
+      double a = 0;
+      face->GetArea(&a);
+      total += a;
+    }
+  return total;
+}
+
 TEST(PartRebuildFillets, AFullRoundOverACurvedTopIsTheHalfCylinderBetweenTheWalls) {
   // A rib 2w wide whose top is an arc of radius R through the tops of its walls (h high),
   // extruded Len along -y. The round of radius w touches the arc at its crown: what stays is
@@ -180,42 +192,45 @@ TEST(PartRebuildFillets, AFullRoundOverACurvedTopIsTheHalfCylinderBetweenTheWall
   EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
   EXPECT_TRUE(Valid(out.body.Get()));
   EXPECT_EQ(Count(out.body.Get(), top), 0);
-  EXPECT_EQ(Count(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 1)), 1);
+  // The round: half a cylinder of radius w.
+  EXPECT_NEAR(TaggedArea(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 1)), Len * kPi * w, 1e-7 * Len * w);
 }
 
 TEST(PartRebuildFillets, AFullRoundOnARibBetweenCylinderWallsIsATorusAboutTheirAxis) {
-  // A ring rib: the section x in [Ri, Ro], y in [0, Hr] turned about the y axis, a quarter and
-  // all the way round. What stays of the section is the rectangle up to the round's centre with
-  // a half disc on it; both are symmetric about the mid radius Rm, so the volume is
-  // angle x Rm x section (Pappus).
+  // A ring rib between radii Ri and Ro, Hr high: a quarter turn of the section x in [Ri, Ro],
+  // y in [0, Hr] about the y axis, and a whole ring extruded from two circles. What stays of
+  // the section is the rectangle up to the round's centre with a half disc on it; both are
+  // symmetric about the mid radius Rm, so the volume is angle x Rm x section and the round's
+  // area angle x Rm x pi r (Pappus).
   const double Ri = 0.01, Ro = 0.02, Hr = 0.03, r = (Ro - Ri) / 2, Rm = (Ri + Ro) / 2;
-  SketchData ring = Plane();
-  AddLine(ring, 1, Ri, 0, Ro, 0);
-  AddLine(ring, 2, Ro, 0, Ro, Hr);
-  AddLine(ring, 3, Ro, Hr, Ri, Hr);
-  AddLine(ring, 4, Ri, Hr, Ri, 0);
-  AddLine(ring, 9, 0, 0, 0, 1, true);
-  const std::uint64_t outer = FeatureFaceTag(1, platform::kTagSegment + 2), top = FeatureFaceTag(1, platform::kTagSegment + 3),
-                      inner = FeatureFaceTag(1, platform::kTagSegment + 4);
-  for (double angle : {kPi / 2, 2 * kPi}) {
-    SCOPED_TRACE(angle);
-    RebuildOutcome out = Rebuild({Step(1, "Revolution", {{"Angle", angle}}, {&ring}), FullRound(2, {FaceRef(outer), FaceRef(top), FaceRef(inner)})});
+  SketchData quarter = Plane();
+  AddLine(quarter, 1, Ri, 0, Ro, 0);
+  AddLine(quarter, 2, Ro, 0, Ro, Hr);
+  AddLine(quarter, 3, Ro, Hr, Ri, Hr);
+  AddLine(quarter, 4, Ri, Hr, Ri, 0);
+  AddLine(quarter, 9, 0, 0, 0, 1, true);
+  SketchData ring = Circle(0, 0, Ro);
+  ring.segments.push_back({2, platform::kSegmentArc, {0, 0, Ri, 0, Ri, 0}, false, ""});
+  auto seg = [](long k) { return FeatureFaceTag(1, platform::kTagSegment + std::uint32_t(k)); };
+  struct Case {
+    const char* name;
+    RebuildStep body;
+    std::vector<EntityReference> faces;
+    double angle;
+  } cases[] = {
+      {"a quarter turn", Step(1, "Revolution", {{"Angle", kPi / 2}}, {&quarter}), {FaceRef(seg(2)), FaceRef(seg(3)), FaceRef(seg(4))}, kPi / 2},
+      {"a whole ring", Step(1, "Boss", {{"Depth", Hr}}, {&ring}), {FaceRef(seg(1)), FaceRef(kRibTop), FaceRef(seg(2))}, 2 * kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({c.body, FullRound(2, c.faces)});
     ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
-    const double expected = angle * Rm * (2 * r * (Hr - r) + kPi * r * r / 2);
-    const Measure m = Measured(out.body.Get());
-    EXPECT_NEAR(m.volume, expected, 1e-9 * expected);
+    const double expected = c.angle * Rm * (2 * r * (Hr - r) + kPi * r * r / 2);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
     EXPECT_TRUE(Valid(out.body.Get()));
-    EXPECT_EQ(Count(out.body.Get(), top), 0);
-    EXPECT_GE(Count(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 1)), 1);
-    // The torus' area: angle x 2 pi r x Rm over its upper half (Pappus on the half circle).
-    double round = 0;
-    for (const auto& face : Faces(out.body.Get()))
-      if (platform::GetFaceTag(face.Get()) == FeatureFaceTag(2, platform::kTagReference + 1)) {
-        double a = 0;
-        face->GetArea(&a);
-        round += a;
-      }
-    EXPECT_NEAR(round, angle * kPi * r * Rm, 1e-7 * round);
+    EXPECT_EQ(Count(out.body.Get(), c.faces[1].faces[0]), 0);
+    const double round = TaggedArea(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 1));
+    EXPECT_NEAR(round, c.angle * kPi * r * Rm, 1e-7 * round);
   }
 }
 
@@ -242,7 +257,8 @@ TEST(PartRebuildFillets, AFullRoundRunsAlongARibThatRunsStraightAndThenBends) {
   EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
   EXPECT_TRUE(Valid(out.body.Get()));
   EXPECT_EQ(Count(out.body.Get(), top), 0);
-  EXPECT_EQ(Count(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 2)), 2);
+  // The round: half a cylinder along the straight stretch, a quarter of a half torus round the bend.
+  EXPECT_NEAR(TaggedArea(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 2)), kPi * r * (Ls + kPi / 2 * Rm), 1e-7 * r * Ls);
   // A wall face left out of its set: the piece it would make has no partner, and nothing changes.
   RebuildOutcome partial = Rebuild({Step(1, "Boss", {{"Depth", Hc}}, {&bent}),
                                     FullRound(2, {FaceRef(seg(1)), FaceRef(seg(2)), FaceRef(top), FaceRef(seg(5))}, 2, 1)});
