@@ -234,6 +234,49 @@ TEST(PartRebuildFillets, AFullRoundOnARibBetweenCylinderWallsIsATorusAboutTheirA
   }
 }
 
+TEST(PartRebuildFillets, AFullRoundBetweenACylinderAndAConeAboutOneAxisFollowsTheSlopingWall) {
+  // A quarter turn about the y axis of a section with an upright inner wall at x = Ri, a top at
+  // y = Ht and an outer wall sloping in from x = Ro at the foot by dx at the top (a cone). In
+  // the section the round touches the three lines; the volume is the quarter turn times the
+  // first moment about the axis of what stays: the section less the polygon between the
+  // touching points and the top corners, plus the circle's segment beyond the chord between the
+  // touching points on the walls.
+  const double Ri = 0.01, Ro = 0.022, dx = 0.004, Ht = 0.02, Lw = std::hypot(dx, Ht);
+  SketchData section = Plane();
+  AddLine(section, 1, Ri, 0, Ro, 0);
+  AddLine(section, 2, Ro, 0, Ro - dx, Ht);
+  AddLine(section, 3, Ro - dx, Ht, Ri, Ht);
+  AddLine(section, 4, Ri, Ht, Ri, 0);
+  AddLine(section, 9, 0, 0, 0, 1, true);
+  auto seg = [](long k) { return FeatureFaceTag(1, platform::kTagSegment + std::uint32_t(k)); };
+  RebuildOutcome out = Rebuild({Step(1, "Revolution", {{"Angle", kPi / 2}}, {&section}), FullRound(2, {FaceRef(seg(2)), FaceRef(seg(3)), FaceRef(seg(4))})});
+  ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+  const double r = Ht * (Ro - Ri - dx) / (Lw + Ht - dx), xc = Ri + r, yc = Ht - r;
+  const double nx = Ht / Lw, ny = dx / Lw;  // the sloping wall's outward normal
+  // Area and first moment about the axis (the integral of x) of a polygon.
+  auto moment = [](std::vector<std::pair<double, double>> p) {
+    double a = 0, m = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const auto [x0, y0] = p[i];
+      const auto [x1, y1] = p[(i + 1) % p.size()];
+      const double cross = x0 * y1 - x1 * y0;
+      a += cross / 2;
+      m += (x0 + x1) * cross / 6;
+    }
+    return a < 0 ? -m : m;
+  };
+  const double whole = moment({{Ri, 0}, {Ro, 0}, {Ro - dx, Ht}, {Ri, Ht}});
+  const double corners = moment({{xc + r * nx, yc + r * ny}, {Ro - dx, Ht}, {Ri, Ht}, {Ri, yc}});
+  // The segment: the arc from the outer touching point over the top to the inner one.
+  const double from = std::atan2(ny, nx), phi = kPi - from, mid = (kPi + from) / 2;
+  const double segmentArea = r * r / 2 * (phi - std::sin(phi));
+  const double segmentX = xc + std::cos(mid) * 4 * r * std::pow(std::sin(phi / 2), 3) / (3 * (phi - std::sin(phi)));
+  const double expected = kPi / 2 * (whole - corners + segmentArea * segmentX);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+  EXPECT_TRUE(Valid(out.body.Get()));
+  EXPECT_EQ(Count(out.body.Get(), seg(3)), 0);
+}
+
 TEST(PartRebuildFillets, AFullRoundRunsAlongARibThatRunsStraightAndThenBends) {
   // A rib Hc high between y = Ri and y = Ro for x in [-Ls, 0], then bent a quarter turn about the
   // z axis down to the x axis: each wall is a plane and a cylinder, the top one face. The round
