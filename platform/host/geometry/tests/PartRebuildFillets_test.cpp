@@ -197,8 +197,8 @@ TEST(PartRebuildFillets, AFullRoundOverACurvedTopIsTheHalfCylinderBetweenTheWall
 }
 
 TEST(PartRebuildFillets, AFullRoundOnARibBetweenCylinderWallsIsATorusAboutTheirAxis) {
-  // A ring rib between radii Ri and Ro, Hr high: a quarter turn of the section x in [Ri, Ro],
-  // y in [0, Hr] about the y axis, and a whole ring extruded from two circles. What stays of
+  // A ring rib between radii Ri and Ro, Hr high: a quarter and a whole turn of the section x in
+  // [Ri, Ro], y in [0, Hr] about the y axis, and a whole ring extruded from two circles. What stays of
   // the section is the rectangle up to the round's centre with a half disc on it; both are
   // symmetric about the mid radius Rm, so the volume is angle x Rm x section and the round's
   // area angle x Rm x pi r (Pappus).
@@ -219,6 +219,8 @@ TEST(PartRebuildFillets, AFullRoundOnARibBetweenCylinderWallsIsATorusAboutTheirA
     double angle;
   } cases[] = {
       {"a quarter turn", Step(1, "Revolution", {{"Angle", kPi / 2}}, {&quarter}), {FaceRef(seg(2)), FaceRef(seg(3)), FaceRef(seg(4))}, kPi / 2},
+      // The top of a whole turn keeps its segment's tag, so the round finds it.
+      {"a whole turn", Step(1, "Revolution", {{"Angle", 2 * kPi}}, {&quarter}), {FaceRef(seg(2)), FaceRef(seg(3)), FaceRef(seg(4))}, 2 * kPi},
       {"a whole ring", Step(1, "Boss", {{"Depth", Hr}}, {&ring}), {FaceRef(seg(1)), FaceRef(kRibTop), FaceRef(seg(2))}, 2 * kPi},
   };
   for (const Case& c : cases) {
