@@ -10,6 +10,7 @@
 #include <Geom_OffsetSurface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
@@ -1065,6 +1066,21 @@ void Revolve(State& st, const RebuildStep& step) {
   if (!revol.IsDone()) throw StepFailure{kRebuildFailed};
   TagMap tags;
   SweepTags(tags, revol, start, moved, step.id);
+  if (total >= 2 * M_PI) {
+    // A whole turn: OCCT's history names no face for an edge square to the axis; the face it
+    // swept is the one of the result through the edge's middle.
+    for (TopExp_Explorer ex(start, TopAbs_EDGE); ex.More(); ex.Next()) {
+      if (!revol.Generated(ex.Current()).IsEmpty()) continue;
+      const long seg = SegmentOfEdge(TopoDS::Edge(ex.Current()), moved);
+      if (seg < 0) continue;
+      const TopoDS_Vertex mid = BRepBuilderAPI_MakeVertex(EdgeMid(TopoDS::Edge(ex.Current())));
+      for (TopExp_Explorer f(revol.Shape(), TopAbs_FACE); f.More(); f.Next()) {
+        if (tags.IsBound(f.Current())) continue;
+        BRepExtrema_DistShapeShape d(mid, f.Current());
+        if (d.IsDone() && d.Value() < kPointTolerance) AddTags(tags, f.Current(), FeatureFaceTag(step.id, kTagSegment + std::uint32_t(seg)));
+      }
+    }
+  }
   Combine(st, revol.Shape(), tags, IsCutType(step.type), step.id);
 }
 

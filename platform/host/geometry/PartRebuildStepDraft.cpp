@@ -8,6 +8,7 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <TopExp_Explorer.hxx>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/host/geometry/PartRebuildSteps.h"
 
@@ -41,6 +43,19 @@ void Reach(const TopoDS_Shape& shape, const gp_Dir& along, double& low, double& 
   }
 }
 
+// Which way a planar face lies from a parting line on its boundary, seen along the pull: below
+// it (-1), above it (1), or neither (0), from the points just off the line's middle.
+int SideAt(const TopoDS_Face& face, const TopoDS_Edge& edge, const gp_Dir& pull) {
+  const gp_Pnt mid = EdgeMid(edge);
+  const double step = 1e-5;
+  auto on = [&](double sign) {
+    BRepClass_FaceClassifier classify(face, gp_Pnt(mid.XYZ() + pull.XYZ() * (sign * step)), 1e-9);
+    return classify.State() == TopAbs_IN;
+  };
+  const bool below = on(-1), above = on(1);
+  return below == above ? 0 : below ? -1 : 1;
+}
+
 }  // namespace stepdraft
 
 bool SquareToPull(const TopoDS_Edge& edge, const gp_Dir& pull) {
@@ -54,11 +69,13 @@ bool SquareToPull(const TopoDS_Edge& edge, const gp_Dir& pull) {
 
 void LedgeStepDraft(State& st, const RebuildStep& step, const gp_Dir& pull) {
   const double angle = step.Number("Angle");
-  // A draft that adds material at its ledges, one turning both faces of a line, and steps square
-  // to the pull ("StepKind" 6, a stair of ledges along a sloping line) are not made here; the
-  // one ledge runs along the line (tapered steps).
-  if (!(angle > 0) || !(angle < M_PI / 2) || step.Number("OtherFaces") != 0 || step.Number("StepKind") == 6)
-    throw StepFailure{kRebuildUnsupported};
+  // A draft that adds material at its ledges or turns both faces of a line is not made here.
+  if (!(angle > 0) || !(angle < M_PI / 2) || step.Number("OtherFaces") != 0) throw StepFailure{kRebuildUnsupported};
+  // Tapered steps: the ledge runs along the line. Square steps ("StepKind" 6): the stretch of the
+  // face under each line turns up to the plane square to the pull through the line's near end,
+  // where a ledge square to the pull meets what stands of the face between that plane and the
+  // line; lines one after another along a face make a stair.
+  const bool square = step.Number("StepKind") == 6;
   const std::vector<double> flips = NumberList(step.Text("EdgeFlips"));
   TopTools_ListOfShape tools;
   // Each wedge, the direction of its turned face and the tag of the face it turns.
@@ -87,7 +104,8 @@ void LedgeStepDraft(State& st, const RebuildStep& step, const gp_Dir& pull) {
     // line) or above it; a face on both sides, or a line that runs along the pull beside it,
     // has no line to turn about.
     int side = 0;
-    if (faceHigh <= edgeHigh + kPointTolerance && faceLow < edgeLow - kPointTolerance) side = -1;
+    if (square) side = stepdraft::SideAt(face, edge, pull);
+    else if (faceHigh <= edgeHigh + kPointTolerance && faceLow < edgeLow - kPointTolerance) side = -1;
     else if (faceLow >= edgeLow - kPointTolerance && faceHigh > edgeHigh + kPointTolerance) side = 1;
     if (side == 0) throw StepFailure{kRebuildFailed};
     const double hinge = side < 0 ? edgeHigh : edgeLow;
@@ -105,8 +123,28 @@ void LedgeStepDraft(State& st, const RebuildStep& step, const gp_Dir& pull) {
     const TopoDS_Shape outside = BRepPrimAPI_MakeHalfSpace(plane, gp_Pnt(hingePoint.XYZ() + turned.XYZ())).Solid();
     BRepAlgoAPI_Common wedge(prism.Shape(), outside);
     if (!wedge.IsDone() || wedge.HasErrors() || !HasSolid(wedge.Shape())) throw StepFailure{kRebuildFailed};
-    tools.Append(wedge.Shape());
-    turnedFaces.push_back({wedge.Shape(), turned, TagIn(st, face)});
+    TopoDS_Shape cutAway = wedge.Shape();
+    if (square) {
+      // Kept to the stretch under the line and to the near end's side of the ledge.
+      const double ledge = side < 0 ? edgeLow : edgeHigh;
+      const gp_Pnt ledgePoint(onFace.XYZ() + pull.XYZ() * (ledge - gp_Vec(onFace.XYZ()).Dot(gp_Vec(pull))));
+      BRepAdaptor_Curve curve(edge);
+      const gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
+      const gp_Dir runs(gp_Vec(out).Crossed(gp_Vec(pull)));
+      const bool forward = gp_Vec(a, b).Dot(gp_Vec(runs)) > 0;
+      const gp_Pnt lo = forward ? a : b, hi = forward ? b : a;
+      TopoDS_Shape kept = cutAway;
+      for (const auto& [at, toward] : {std::pair{ledgePoint, gp_Dir(pull.XYZ() * side)}, std::pair{lo, runs}, std::pair{hi, runs.Reversed()}}) {
+        const TopoDS_Face bound = BRepBuilderAPI_MakeFace(gp_Pln(at, toward));
+        const TopoDS_Shape half = BRepPrimAPI_MakeHalfSpace(bound, gp_Pnt(at.XYZ() + toward.XYZ())).Solid();
+        BRepAlgoAPI_Common within(kept, half);
+        if (!within.IsDone() || within.HasErrors() || !HasSolid(within.Shape())) throw StepFailure{kRebuildFailed};
+        kept = within.Shape();
+      }
+      cutAway = kept;
+    }
+    tools.Append(cutAway);
+    turnedFaces.push_back({cutAway, turned, TagIn(st, face)});
   }
   TopTools_ListOfShape arguments;
   arguments.Append(st.shape);

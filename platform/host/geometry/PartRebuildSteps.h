@@ -196,14 +196,16 @@ std::vector<TopoDS_Edge> FaceFilletEdges(const State& st, const RebuildStep& ste
 std::vector<double> VariableFilletRadii(const RebuildStep& step, size_t edges);
 
 // A full-round fillet (type 3): the first "FirstFaceSetCount" face references are one side, the
-// next "CentreFaceSetCount" the centre face the round replaces, the others the other side
+// next "CentreFaceSetCount" the centre faces the round replaces, the others the other side; made
+// piece by piece along a direction or about an axis each piece's three faces share
 // (PartRebuildFullRound.cpp).
 void FullRound(State& st, const RebuildStep& step);
 
 // Whether an edge lies in a plane square to the direction of pull (PartRebuildStepDraft.cpp).
 bool SquareToPull(const TopoDS_Edge& edge, const gp_Dir& pull);
 // A step draft (type 3) whose parting lines all rise or fall against the pull: each face turned
-// about the plane square to the pull through its line's far end, with a ledge along the line
+// about the plane square to the pull through its line's far end, with a ledge along the line,
+// or with square steps ("StepKind" 6) a level ledge at the line's near end
 // (PartRebuildStepDraft.cpp).
 void LedgeStepDraft(State& st, const RebuildStep& step, const gp_Dir& pull);
 

@@ -1,6 +1,9 @@
 // Full-round and variable fillets of the parametric modeller, measured against bodies OCCT makes
 // directly and against the areas of their sections.
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -129,12 +133,182 @@ TEST(PartRebuildFillets, FullRoundsTheModellerCannotMakeAreReportedAndChangeNoth
     const double width = c.sketch == &rib ? W : 0.08;
     EXPECT_NEAR(Measured(out.body.Get()).volume, L * width * H, 1e-12);
   }
-  // A curved side: the round of a cylinder's cap against its wall is not made.
+  // A cylinder's wall between its two caps: the round about the axis tangent to both caps
+  // (half the height) would reach across the axis, and none fits.
   const SketchData disc = Circle(0, 0, 0.01);
   RebuildOutcome curved = Rebuild({Step(1, "Boss", {{"Depth", H}}, {&disc}),
                                    FullRound(2, {FaceRef(FeatureFaceTag(1, platform::kTagSegment + 1)), FaceRef(kRibTop),
                                                  FaceRef(FeatureFaceTag(1, platform::kTagStartCap))})});
-  EXPECT_EQ(curved.errors[1], kRebuildUnsupported);
+  EXPECT_EQ(curved.errors[1], kRebuildFailed);
+  EXPECT_NEAR(Measured(curved.body.Get()).volume, kPi * 1e-4 * H, 1e-12);
+}
+
+// Whether OCCT finds the body's shape valid.
+bool Valid(IBody2* body) {
+  std::string text;
+  if (platform::BodyToBrepText(body, &text) != S_OK) return false;
+  std::istringstream in(text);
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  BRepTools::Read(shape, in, builder);
+  return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
+}
+
+// The faces of a body carrying a tag.
+int Count(IBody2* body, std::uint64_t tag) {
+  const auto tags = platform::GetFaceTags(body);
+  return int(std::count(tags.begin(), tags.end(), tag));
+}
+
+// The area of the faces of a body carrying a tag.
+double TaggedArea(IBody2* body, std::uint64_t tag) {
+  double total = 0;
+  for (const auto& face : Faces(body))
+    if (platform::GetFaceTag(face.Get()) == tag) {
+      double a = 0;
+      face->GetArea(&a);
+      total += a;
+    }
+  return total;
+}
+
+TEST(PartRebuildFillets, AFullRoundOverACurvedTopIsTheHalfCylinderBetweenTheWalls) {
+  // A rib 2w wide whose top is an arc of radius R through the tops of its walls (h high),
+  // extruded Len along -y. The round of radius w touches the arc at its crown: what stays is
+  // the section up to the round's axis at zc with a half disc on it.
+  const double w = 0.006, h = 0.02, R = 0.01, Len = 0.03;
+  const double zR = h - std::sqrt(R * R - w * w), zc = zR + R - w;
+  SketchData section;
+  section.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  AddLine(section, 1, -w, 0, w, 0);
+  AddLine(section, 2, w, 0, w, h);
+  section.segments.push_back({3, platform::kSegmentArc, {0, zR, w, h, -w, h}, false, ""});
+  AddLine(section, 4, -w, h, -w, 0);
+  const std::uint64_t right = FeatureFaceTag(1, platform::kTagSegment + 2), top = FeatureFaceTag(1, platform::kTagSegment + 3),
+                      left = FeatureFaceTag(1, platform::kTagSegment + 4);
+  RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", Len}}, {&section}), FullRound(2, {FaceRef(right), FaceRef(top), FaceRef(left)})});
+  ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+  const double expected = Len * (2 * w * zc + kPi * w * w / 2);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+  EXPECT_TRUE(Valid(out.body.Get()));
+  EXPECT_EQ(Count(out.body.Get(), top), 0);
+  // The round: half a cylinder of radius w.
+  EXPECT_NEAR(TaggedArea(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 1)), Len * kPi * w, 1e-7 * Len * w);
+}
+
+TEST(PartRebuildFillets, AFullRoundOnARibBetweenCylinderWallsIsATorusAboutTheirAxis) {
+  // A ring rib between radii Ri and Ro, Hr high: a quarter and a whole turn of the section x in
+  // [Ri, Ro], y in [0, Hr] about the y axis, and a whole ring extruded from two circles. What stays of
+  // the section is the rectangle up to the round's centre with a half disc on it; both are
+  // symmetric about the mid radius Rm, so the volume is angle x Rm x section and the round's
+  // area angle x Rm x pi r (Pappus).
+  const double Ri = 0.01, Ro = 0.02, Hr = 0.03, r = (Ro - Ri) / 2, Rm = (Ri + Ro) / 2;
+  SketchData quarter = Plane();
+  AddLine(quarter, 1, Ri, 0, Ro, 0);
+  AddLine(quarter, 2, Ro, 0, Ro, Hr);
+  AddLine(quarter, 3, Ro, Hr, Ri, Hr);
+  AddLine(quarter, 4, Ri, Hr, Ri, 0);
+  AddLine(quarter, 9, 0, 0, 0, 1, true);
+  SketchData ring = Circle(0, 0, Ro);
+  ring.segments.push_back({2, platform::kSegmentArc, {0, 0, Ri, 0, Ri, 0}, false, ""});
+  auto seg = [](long k) { return FeatureFaceTag(1, platform::kTagSegment + std::uint32_t(k)); };
+  struct Case {
+    const char* name;
+    RebuildStep body;
+    std::vector<EntityReference> faces;
+    double angle;
+  } cases[] = {
+      {"a quarter turn", Step(1, "Revolution", {{"Angle", kPi / 2}}, {&quarter}), {FaceRef(seg(2)), FaceRef(seg(3)), FaceRef(seg(4))}, kPi / 2},
+      // The top of a whole turn keeps its segment's tag, so the round finds it.
+      {"a whole turn", Step(1, "Revolution", {{"Angle", 2 * kPi}}, {&quarter}), {FaceRef(seg(2)), FaceRef(seg(3)), FaceRef(seg(4))}, 2 * kPi},
+      {"a whole ring", Step(1, "Boss", {{"Depth", Hr}}, {&ring}), {FaceRef(seg(1)), FaceRef(kRibTop), FaceRef(seg(2))}, 2 * kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildOutcome out = Rebuild({c.body, FullRound(2, c.faces)});
+    ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+    const double expected = c.angle * Rm * (2 * r * (Hr - r) + kPi * r * r / 2);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+    EXPECT_TRUE(Valid(out.body.Get()));
+    EXPECT_EQ(Count(out.body.Get(), c.faces[1].faces[0]), 0);
+    const double round = TaggedArea(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 1));
+    EXPECT_NEAR(round, c.angle * kPi * r * Rm, 1e-7 * round);
+  }
+}
+
+TEST(PartRebuildFillets, AFullRoundBetweenACylinderAndAConeAboutOneAxisFollowsTheSlopingWall) {
+  // A quarter turn about the y axis of a section with an upright inner wall at x = Ri, a top at
+  // y = Ht and an outer wall sloping in from x = Ro at the foot by dx at the top (a cone). In
+  // the section the round touches the three lines; the volume is the quarter turn times the
+  // first moment about the axis of what stays: the section less the polygon between the
+  // touching points and the top corners, plus the circle's segment beyond the chord between the
+  // touching points on the walls.
+  const double Ri = 0.01, Ro = 0.022, dx = 0.004, Ht = 0.02, Lw = std::hypot(dx, Ht);
+  SketchData section = Plane();
+  AddLine(section, 1, Ri, 0, Ro, 0);
+  AddLine(section, 2, Ro, 0, Ro - dx, Ht);
+  AddLine(section, 3, Ro - dx, Ht, Ri, Ht);
+  AddLine(section, 4, Ri, Ht, Ri, 0);
+  AddLine(section, 9, 0, 0, 0, 1, true);
+  auto seg = [](long k) { return FeatureFaceTag(1, platform::kTagSegment + std::uint32_t(k)); };
+  RebuildOutcome out = Rebuild({Step(1, "Revolution", {{"Angle", kPi / 2}}, {&section}), FullRound(2, {FaceRef(seg(2)), FaceRef(seg(3)), FaceRef(seg(4))})});
+  ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+  const double r = Ht * (Ro - Ri - dx) / (Lw + Ht - dx), xc = Ri + r, yc = Ht - r;
+  const double nx = Ht / Lw, ny = dx / Lw;  // the sloping wall's outward normal
+  // Area and first moment about the axis (the integral of x) of a polygon.
+  auto moment = [](std::vector<std::pair<double, double>> p) {
+    double a = 0, m = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const auto [x0, y0] = p[i];
+      const auto [x1, y1] = p[(i + 1) % p.size()];
+      const double cross = x0 * y1 - x1 * y0;
+      a += cross / 2;
+      m += (x0 + x1) * cross / 6;
+    }
+    return a < 0 ? -m : m;
+  };
+  const double whole = moment({{Ri, 0}, {Ro, 0}, {Ro - dx, Ht}, {Ri, Ht}});
+  const double corners = moment({{xc + r * nx, yc + r * ny}, {Ro - dx, Ht}, {Ri, Ht}, {Ri, yc}});
+  // The segment: the arc from the outer touching point over the top to the inner one.
+  const double from = std::atan2(ny, nx), phi = kPi - from, mid = (kPi + from) / 2;
+  const double segmentArea = r * r / 2 * (phi - std::sin(phi));
+  const double segmentX = xc + std::cos(mid) * 4 * r * std::pow(std::sin(phi / 2), 3) / (3 * (phi - std::sin(phi)));
+  const double expected = kPi / 2 * (whole - corners + segmentArea * segmentX);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+  EXPECT_TRUE(Valid(out.body.Get()));
+  EXPECT_EQ(Count(out.body.Get(), seg(3)), 0);
+}
+
+TEST(PartRebuildFillets, AFullRoundRunsAlongARibThatRunsStraightAndThenBends) {
+  // A rib Hc high between y = Ri and y = Ro for x in [-Ls, 0], then bent a quarter turn about the
+  // z axis down to the x axis: each wall is a plane and a cylinder, the top one face. The round
+  // runs over both stretches: the section (up to the round's centre with a half disc on it)
+  // along Ls straight and a quarter turn at the mid radius.
+  const double Ri = 0.01, Ro = 0.02, Ls = 0.03, Hc = 0.03, r = (Ro - Ri) / 2, Rm = (Ri + Ro) / 2;
+  SketchData bent = Plane();
+  AddLine(bent, 1, -Ls, Ri, 0, Ri);
+  bent.segments.push_back({2, platform::kSegmentArc, {0, 0, Ri, 0, 0, Ri}, false, ""});
+  AddLine(bent, 3, Ri, 0, Ro, 0);
+  bent.segments.push_back({4, platform::kSegmentArc, {0, 0, Ro, 0, 0, Ro}, false, ""});
+  AddLine(bent, 5, 0, Ro, -Ls, Ro);
+  AddLine(bent, 6, -Ls, Ro, -Ls, Ri);
+  auto seg = [](long k) { return FeatureFaceTag(1, platform::kTagSegment + std::uint32_t(k)); };
+  const std::uint64_t top = FeatureFaceTag(1, platform::kTagEndCap);
+  RebuildOutcome out = Rebuild({Step(1, "Boss", {{"Depth", Hc}}, {&bent}),
+                                FullRound(2, {FaceRef(seg(1)), FaceRef(seg(2)), FaceRef(top), FaceRef(seg(5)), FaceRef(seg(4))}, 2, 1)});
+  ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+  const double section = 2 * r * (Hc - r) + kPi * r * r / 2;
+  const double expected = section * (Ls + kPi / 2 * Rm);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, expected, 1e-9 * expected);
+  EXPECT_TRUE(Valid(out.body.Get()));
+  EXPECT_EQ(Count(out.body.Get(), top), 0);
+  // The round: half a cylinder along the straight stretch, a quarter of a half torus round the bend.
+  EXPECT_NEAR(TaggedArea(out.body.Get(), FeatureFaceTag(2, platform::kTagReference + 2)), kPi * r * (Ls + kPi / 2 * Rm), 1e-7 * r * Ls);
+  // A wall face left out of its set: the piece it would make has no partner, and nothing changes.
+  RebuildOutcome partial = Rebuild({Step(1, "Boss", {{"Depth", Hc}}, {&bent}),
+                                    FullRound(2, {FaceRef(seg(1)), FaceRef(seg(2)), FaceRef(top), FaceRef(seg(5))}, 2, 1)});
+  EXPECT_EQ(partial.errors, (std::vector<long>{0, kRebuildUnsupported}));
+  EXPECT_NEAR(Measured(partial.body.Get()).volume, Hc * (2 * r * Ls + kPi / 4 * (Ro * Ro - Ri * Ri)), 1e-12);
 }
 
 TEST(PartRebuildFillets, VariableFilletsRunFromTheRadiusAtAnEdgesStartToTheOneAtItsEnd) {

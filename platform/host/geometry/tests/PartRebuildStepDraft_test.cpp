@@ -109,7 +109,9 @@ TEST(PartRebuildStepDraft, StepDraftsTheModellerCannotMakeAreReportedAndChangeNo
       {"a face that is not along the pull", StepDraft(0.05, {EdgeRef(kFrontFace, kSlope)}), platform::kRebuildUnsupported},
       {"a rising and a level line together", StepDraft(0.05, {EdgeRef(kSlope, kFrontFace), EdgeRef(kFloor, kEnd)}),
        platform::kRebuildUnsupported},
-      {"steps square to the pull", StepDraft(0.05, {EdgeRef(kSlope, kFrontFace)}, {{"StepKind", 6}}), platform::kRebuildUnsupported},
+      {"square steps turning both faces", StepDraft(0.05, {EdgeRef(kSlope, kFrontFace)}, {{"StepKind", 6}, {"OtherFaces", 1}}),
+       platform::kRebuildUnsupported},
+      {"square steps on a line along the pull", StepDraft(0.05, {EdgeRef(kBack, kEnd)}, {{"StepKind", 6}}), platform::kRebuildFailed},
       {"material added at the ledge", StepDraft(-0.05, {EdgeRef(kSlope, kFrontFace)}), platform::kRebuildUnsupported},
       {"a line along the pull", StepDraft(0.05, {EdgeRef(kBack, kEnd)}), platform::kRebuildFailed},
   };
@@ -119,6 +121,63 @@ TEST(PartRebuildStepDraft, StepDraftsTheModellerCannotMakeAreReportedAndChangeNo
     EXPECT_EQ(out.errors, (std::vector<long>{0, c.error}));
     EXPECT_NEAR(Measured(out.body.Get()).volume, whole, 1e-12);
   }
+}
+
+TEST(PartRebuildStepDraft, SquareStepsTurnTheFaceUpToALedgeSquareToThePullAtTheLinesNearEnd) {
+  // The front face under the falling line turns about the plane through its highest point (12
+  // mm) up to the plane through its lowest (6 mm); there a level ledge (6 mm x tan(angle) deep
+  // all along) meets the triangle of the face that stands between 6 mm and the line. What goes
+  // is a prism along x: at height z < 6 mm the face moves in by (12 mm - z) tan(angle).
+  const SketchData section = Section();
+  const double whole = kWidth * kLength * (kHigh + kLow) / 2;
+  for (double angle : {0.05, 0.1}) {
+    SCOPED_TRACE(angle);
+    const double t = std::tan(angle);
+    RebuildOutcome out = Rebuild({Wedge(&section), StepDraft(angle, {EdgeRef(kSlope, kFrontFace)}, {{"StepKind", 6}})});
+    ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+    const double removed = kLength * t * (kHigh * kLow - kLow * kLow / 2);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, whole - removed, 1e-9 * whole);
+    // The ledge: a level strip along the whole face; the slope is untouched.
+    int ledges = 0;
+    EXPECT_NEAR(AreaOfTag(out.body.Get(), FeatureFaceTag(2, platform::kTagOther), &ledges), kLength * (kHigh - kLow) * t, 1e-9 * kLength * kLow);
+    EXPECT_EQ(ledges, 1);
+    EXPECT_NEAR(AreaOfTag(out.body.Get(), kSlope), std::hypot(kLength, kHigh - kLow) * kWidth, 1e-12);
+    // The turned stretch and the triangle left standing keep the front face's tag: the turned
+    // part is 6 mm / cos(angle) high, the triangle half of 40 x 6 mm.
+    int fronts = 0;
+    EXPECT_NEAR(AreaOfTag(out.body.Get(), kFrontFace, &fronts), kLength * kLow / std::cos(angle) + kLength * (kHigh - kLow) / 2, 1e-9 * kLength * kHigh);
+    EXPECT_EQ(fronts, 2);
+    // The draft's own faces: the front face it turned and the ledge it made.
+    EXPECT_EQ(out.faceTags[1], (std::vector<std::uint64_t>{kFrontFace, FeatureFaceTag(2, platform::kTagOther)}));
+  }
+}
+
+TEST(PartRebuildStepDraft, SquareStepsAlongLinesOneAfterAnotherMakeAStair) {
+  // A block whose top falls from 14 to 10 mm over its first 20 mm and from 10 to 8 mm over the
+  // next 20: the front face has two parting lines, each a prism of its own under it.
+  const double x1 = 0.02, z0 = 0.014, z1 = 0.01, z2 = 0.008;
+  SketchData s;
+  s.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  AddLine(s, 1, 0, 0, kLength, 0);
+  AddLine(s, 2, kLength, 0, kLength, z2);
+  AddLine(s, 3, kLength, z2, x1, z1);
+  AddLine(s, 4, x1, z1, 0, z0);
+  AddLine(s, 5, 0, z0, 0, 0);
+  const std::uint64_t near = FeatureFaceTag(1, platform::kTagSegment + 4), far = FeatureFaceTag(1, platform::kTagSegment + 3);
+  const double whole = kWidth * (x1 * (z0 + z1) / 2 + (kLength - x1) * (z1 + z2) / 2);
+  const double angle = 0.08, t = std::tan(angle);
+  auto prism = [&](double length, double high, double low) { return length * t * (high * low - low * low / 2); };
+  RebuildOutcome out = Rebuild({Wedge(&s), StepDraft(angle, {EdgeRef(near, kFrontFace), EdgeRef(far, kFrontFace)}, {{"StepKind", 6}})});
+  ASSERT_EQ(out.errors, (std::vector<long>{0, 0}));
+  const double removed = prism(x1, z0, z1) + prism(kLength - x1, z1, z2);
+  EXPECT_NEAR(Measured(out.body.Get()).volume, whole - removed, 1e-9 * whole);
+  // The draft's faces: two ledges, each as long as its line's stretch and as deep as its line
+  // falls x tan(angle), and the riser at x1 where the first stretch, turned further in, ends.
+  int made = 0;
+  const double ledges = x1 * (z0 - z1) * t + (kLength - x1) * (z1 - z2) * t;
+  const double riser = z2 * (z0 - z1) * t + t * ((z0 * z1 - z1 * z1 / 2) - (z0 * z2 - z2 * z2 / 2));
+  EXPECT_NEAR(AreaOfTag(out.body.Get(), FeatureFaceTag(2, platform::kTagOther), &made), ledges + riser, 1e-9 * (ledges + riser));
+  EXPECT_EQ(made, 3);
 }
 
 }  // namespace step_draft_test
