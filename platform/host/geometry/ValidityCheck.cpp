@@ -205,9 +205,9 @@ class Checker {
   }
 
   // A group face: its own statuses other than those of the loop layout, its loops, and its
-  // loops, edges and vertices in the face. As the analyzer does, the sub-shapes of a kind are
-  // read up to the first that holds nothing for the face; a group reads at least what the
-  // whole face would, as its order is a part of the face's order.
+  // loops, edges and vertices in the face. A sub-shape that holds nothing for the face is
+  // passed over (the analyzer stops reading that kind there), so a group reads at least what
+  // the whole face would.
   bool GroupValid(const TopoDS_Face& g) {
     const Handle(BRepCheck_Result)& r = analyzer_->Result(g);
     if (r.IsNull()) return false;
@@ -219,7 +219,7 @@ class Checker {
       for (TopExp_Explorer ex(g, type); ex.More(); ex.Next()) {
         const Handle(BRepCheck_Result)& sub = analyzer_->Result(ex.Current());
         if (sub.IsNull()) return false;
-        if (!sub->IsStatusOnShape(g)) break;
+        if (!sub->IsStatusOnShape(g)) continue;
         if (!AllNoError(sub->StatusOnShape(g))) return false;
       }
     return true;
