@@ -2,6 +2,7 @@
 // and face deletion. Operations that change a body replace its shape and hand each face's
 // tag, id and attributes on to the faces it became (the modeller's history).
 #include "platform/host/geometry/HostGeometry.h"
+#include "platform/host/geometry/ValidityCheck.h"
 
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <algorithm>
@@ -71,7 +72,7 @@ std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& shape) {
 }
 
 bool IsValidShape(const TopoDS_Shape& shape) {
-  return Guarded([&] { return BRepCheck_Analyzer(shape).IsValid(); });
+  return Guarded([&] { return CheckShapeValidity(shape); });
 }
 
 namespace {
@@ -518,8 +519,8 @@ HRESULT BodyObj::ICheckFaults(IFaultList** faults) {
   if (!faults) return E_POINTER;
   auto* list = new FaultList();
   Guarded([&] {
+    if (ValidInParts(shape())) return true;
     BRepCheck_Analyzer analyzer(shape());
-    if (analyzer.IsValid()) return true;
     auto add = [&](const TopoDS_Shape& s, IUnknown* entity) {
       const Handle(BRepCheck_Result)& r = analyzer.Result(s);
       if (r.IsNull()) return;
