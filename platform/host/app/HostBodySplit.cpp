@@ -18,9 +18,13 @@ namespace {
 
 constexpr long kMaxSplitPieces = 64;
 
-// The planes (root and unit normal) of the reference planes selected in the document.
-std::vector<std::array<double, 6>> SelectedPlanes(HostDocument& doc) {
-  std::vector<std::array<double, 6>> planes;
+// The reference planes selected in the document, each with its feature, in selection order.
+struct SelectedPlane {
+  ComPtr<IFeature> feature;
+  ComPtr<IRefPlane> plane;
+};
+std::vector<SelectedPlane> SelectedRefPlanes(HostDocument& doc) {
+  std::vector<SelectedPlane> planes;
   for (const SelectionEntry& e : doc.Selection()) {
     ComPtr<IFeature> feature;
     if (e.object) e.object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(feature.Put()));
@@ -28,8 +32,17 @@ std::vector<std::array<double, 6>> SelectedPlanes(HostDocument& doc) {
     if (feature) feature->GetSpecificFeature2(specific.Put());
     ComPtr<IRefPlane> plane;
     if (specific) specific->QueryInterface(IID_OF(IRefPlane), reinterpret_cast<void**>(plane.Put()));
+    if (plane) planes.push_back({feature, plane});
+  }
+  return planes;
+}
+
+// The planes (root and unit normal) of the reference planes selected in the document.
+std::vector<std::array<double, 6>> SelectedPlanes(HostDocument& doc) {
+  std::vector<std::array<double, 6>> planes;
+  for (const SelectedPlane& p : SelectedRefPlanes(doc)) {
     std::array<double, 6> values{};
-    if (plane && SUCCEEDED(plane->GetPlaneGeometry(values.data(), values.data() + 3))) planes.push_back(values);
+    if (SUCCEEDED(p.plane->GetPlaneGeometry(values.data(), values.data() + 3))) planes.push_back(values);
   }
   return planes;
 }
@@ -37,15 +50,9 @@ std::vector<std::array<double, 6>> SelectedPlanes(HostDocument& doc) {
 // The names of the reference planes selected, "|" between them.
 std::string SelectedPlaneNames(HostDocument& doc) {
   std::string names;
-  for (const SelectionEntry& e : doc.Selection()) {
-    ComPtr<IFeature> feature;
-    if (e.object) e.object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(feature.Put()));
-    ComPtr<IUnknown> specific;
-    if (feature) feature->GetSpecificFeature2(specific.Put());
-    ComPtr<IRefPlane> plane;
-    if (specific) specific->QueryInterface(IID_OF(IRefPlane), reinterpret_cast<void**>(plane.Put()));
+  for (const SelectedPlane& p : SelectedRefPlanes(doc)) {
     BSTR name = nullptr;
-    if (plane) feature->GetName(&name);
+    p.feature->GetName(&name);
     if (name) names += (names.empty() ? "" : "|") + com::ToString(name);
     SysFreeString(name);
   }

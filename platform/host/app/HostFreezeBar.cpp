@@ -46,21 +46,27 @@ HRESULT HostFeature::IsFrozen(VARIANT_BOOL* frozen) {
   if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
   HOST_ANSWER(frozen);
   // A sub-feature is frozen with the top-level feature that owns it.
+  size_t index = 0;
+  if (!TopLevelIndex(&index)) return E_UNEXPECTED;
+  bool isFrozen = index < FrozenCount(m_doc->Model());
+  *frozen = isFrozen ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+bool HostFeature::TopLevelIndex(size_t* index) const {
   FeatureRecord* parent = nullptr;
   FeatureRecord* rec = m_doc->FindFeature(m_id, nullptr, &parent);
-  if (!rec) return E_UNEXPECTED;
+  if (!rec) return false;
   while (parent) {
     rec = parent;
     parent = nullptr;
     m_doc->FindFeature(rec->id, nullptr, &parent);
   }
   const DocumentModel& m = m_doc->Model();
-  size_t frozenCount = FrozenCount(m);
-  auto it = std::find_if(m.features.begin(), m.features.end(),
-                         [&](const FeatureRecord& f) { return f.id == rec->id; });
-  bool isFrozen = it != m.features.end() && size_t(it - m.features.begin()) < frozenCount;
-  *frozen = isFrozen ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
+  *index = m.features.size();
+  for (size_t i = 0; i < m.features.size(); ++i)
+    if (m.features[i].id == rec->id) *index = i;
+  return true;
 }
 
 HRESULT HostFeatureManager::EditFreeze(long location, BSTR featureName, VARIANT_BOOL* done) {

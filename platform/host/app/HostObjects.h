@@ -126,6 +126,9 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
  private:
+  // Where the top-level feature holding this one (itself, or the feature owning this
+  // sub-feature) stands in the tree; false when the feature is gone.
+  bool TopLevelIndex(size_t* index) const;
   std::vector<long> ParentIds(const FeatureRecord& f) const;
   long m_id;
 };

@@ -50,18 +50,9 @@ HRESULT HostFeature::IsRolledBack(VARIANT_BOOL* rolledBack) {
   if (!rolledBack) return E_POINTER;
   if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
   HOST_ANSWER(rolledBack);
-  FeatureRecord* parent = nullptr;
-  FeatureRecord* rec = m_doc->FindFeature(m_id, nullptr, &parent);
-  if (!rec) return E_UNEXPECTED;
-  while (parent) {
-    rec = parent;
-    parent = nullptr;
-    m_doc->FindFeature(rec->id, nullptr, &parent);
-  }
+  size_t index = 0;
+  if (!TopLevelIndex(&index)) return E_UNEXPECTED;
   const DocumentModel& m = m_doc->Model();
-  size_t index = m.features.size();
-  for (size_t i = 0; i < m.features.size(); ++i)
-    if (m.features[i].id == rec->id) index = i;
   *rolledBack = index >= FirstRolledBack(m) && index < m.features.size() ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }

@@ -1,5 +1,6 @@
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -140,6 +141,20 @@ std::vector<ComPtr<IFace2>> Faces(IBody2* body) {
     f = next;
   }
   return out;
+}
+
+std::array<double, 6> TagBox(IBody2* body, std::uint64_t tag) {
+  std::array<double, 6> box{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+  for (auto& f : Faces(body)) {
+    if (platform::GetFaceTag(f.Get()) != tag) continue;
+    double b[6] = {};
+    f->IGetBox(b);
+    for (int i = 0; i < 3; ++i) {
+      box[size_t(i)] = std::min(box[size_t(i)], b[i]);
+      box[size_t(i) + 3] = std::max(box[size_t(i) + 3], b[i + 3]);
+    }
+  }
+  return box;
 }
 
 std::vector<ComPtr<IEdge>> Edges(IBody2* body) {

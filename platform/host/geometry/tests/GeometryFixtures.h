@@ -2,6 +2,8 @@
 // text (the same road the application's part files take).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,8 @@ TopoDS_Shape RevolvedProfileShape(bool pointed);
 TopoDS_Shape DataSolid(const std::string& relative);
 
 std::vector<ComPtr<IFace2>> Faces(IBody2* body);
+// The box of the body's faces carrying a tag (low x, y, z, high x, y, z).
+std::array<double, 6> TagBox(IBody2* body, std::uint64_t tag);
 std::vector<ComPtr<IEdge>> Edges(IBody2* body);
 std::vector<ComPtr<IVertex>> Vertices(IBody2* body);
 std::vector<ComPtr<ILoop2>> Loops(IFace2* face);

@@ -52,19 +52,6 @@ std::array<double, 6> Box(IBody2* body) {
   EXPECT_EQ(body->IGetBodyBox(b.data()), S_OK);
   return b;
 }
-std::array<double, 6> BoxOfTag(IBody2* body, std::uint64_t tag) {
-  std::array<double, 6> box{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
-  for (auto& f : Faces(body)) {
-    if (platform::GetFaceTag(f.Get()) != tag) continue;
-    double b[6] = {};
-    f->IGetBox(b);
-    for (int i = 0; i < 3; ++i) {
-      box[size_t(i)] = std::min(box[size_t(i)], b[i]);
-      box[size_t(i) + 3] = std::max(box[size_t(i) + 3], b[i + 3]);
-    }
-  }
-  return box;
-}
 void ExpectValid(IBody2* body) {
   long valid = 0;
   EXPECT_EQ(body->Check(&valid), S_OK);
@@ -102,7 +89,7 @@ TEST(PartRebuildFold, AnUnfoldLaysTheNamedBendsFlatAndAFoldBendsThemBack) {
   const auto box = Box(unfolded.body.Get());
   EXPECT_NEAR(box[3], 0.09 + kDeveloped + 0.02, 1e-9);
   EXPECT_NEAR(box[4], 0.03 + kT, 1e-9);
-  ExpectBoxNear(BoxOfTag(unfolded.body.Get(), firstFlat), BoxOfTag(bent.body.Get(), firstFlat));
+  ExpectBoxNear(TagBox(unfolded.body.Get(), firstFlat), TagBox(bent.body.Get(), firstFlat));
 
   // Folded back: the body of before, its bend faces back under their flange's tags.
   RebuildOutcome folded = Rebuild(With({Folding(4, "UnFold", {3}), Folding(5, "Fold", {3})}));
@@ -112,7 +99,7 @@ TEST(PartRebuildFold, AnUnfoldLaysTheNamedBendsFlatAndAFoldBendsThemBack) {
   EXPECT_NEAR(Measured(folded.body.Get()).volume, bentVolume, 1e-12);
   EXPECT_EQ(BendFaces(folded.body.Get()), 6u);
   ExpectBoxNear(Box(folded.body.Get()), bentBox);
-  ExpectBoxNear(BoxOfTag(folded.body.Get(), flangeFlat), BoxOfTag(bent.body.Get(), flangeFlat));
+  ExpectBoxNear(TagBox(folded.body.Get(), flangeFlat), TagBox(bent.body.Get(), flangeFlat));
 
   // Fixed on the flange's flat, the flange stays and the base flange turns down instead: its
   // first flat ends up upright.
@@ -122,7 +109,7 @@ TEST(PartRebuildFold, AnUnfoldLaysTheNamedBendsFlatAndAFoldBendsThemBack) {
   ExpectValid(fixedFlange.body.Get());
   EXPECT_NEAR(Measured(fixedFlange.body.Get()).volume, kW * kT * (kFlats + 3 * kDeveloped), 1e-12);
   EXPECT_EQ(BendFaces(fixedFlange.body.Get()), 0u);
-  ExpectBoxNear(BoxOfTag(fixedFlange.body.Get(), flangeFlat), BoxOfTag(bent.body.Get(), flangeFlat));
+  ExpectBoxNear(TagBox(fixedFlange.body.Get(), flangeFlat), TagBox(bent.body.Get(), flangeFlat));
   const auto flat = Box(fixedFlange.body.Get());
   EXPECT_NEAR(flat[3] - flat[0], kT, 1e-9);  // one plate in the flange's plane
   EXPECT_NEAR(flat[4] - flat[1], kFlats + 3 * kDeveloped, 1e-9);
@@ -141,7 +128,7 @@ TEST(PartRebuildFold, FlattenBendsLaysEveryBendFlatAndProcessBendsBendsThemBack)
   const auto box = Box(flat.body.Get());
   EXPECT_NEAR(box[3] - box[0], length, 1e-9);
   EXPECT_NEAR(box[4] - box[1], kT, 1e-9);
-  ExpectBoxNear(BoxOfTag(flat.body.Get(), firstFlat), BoxOfTag(bent.body.Get(), firstFlat));
+  ExpectBoxNear(TagBox(flat.body.Get(), firstFlat), TagBox(bent.body.Get(), firstFlat));
 
   // Processed, every bend is bent again; with nothing flat, processing changes nothing.
   for (auto steps : {With({Step(4, "FlattenBends", {}), Step(5, "ProcessBends", {})}), With({Step(5, "ProcessBends", {})})}) {
@@ -235,8 +222,8 @@ TEST(PartRebuildLoftedBend, LoftedBendsHaveTheVolumeOfTheirSheet) {
   // The formed sheet's ends lie in the two sketch planes.
   RebuildOutcome formed = Rebuild({Step(1, "LoftedBend", {{"Thickness", t}}, {&low, &high})});
   ASSERT_TRUE(formed.body);
-  EXPECT_NEAR(BoxOfTag(formed.body.Get(), FeatureFaceTag(1, platform::kTagStartCap))[5], 0, 1e-9);
-  EXPECT_NEAR(BoxOfTag(formed.body.Get(), FeatureFaceTag(1, platform::kTagEndCap))[2], h, 1e-9);
+  EXPECT_NEAR(TagBox(formed.body.Get(), FeatureFaceTag(1, platform::kTagStartCap))[5], 0, 1e-9);
+  EXPECT_NEAR(TagBox(formed.body.Get(), FeatureFaceTag(1, platform::kTagEndCap))[2], h, 1e-9);
 }
 
 TEST(PartRebuildLoftedBend, ProfilesThatMakeNoSheetAreRefused) {

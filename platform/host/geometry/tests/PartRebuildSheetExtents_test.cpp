@@ -46,20 +46,6 @@ RebuildStep Base(std::vector<std::pair<std::string, double>> extent, std::vector
   return Step(3, "SMBaseFlange", n, {&kL}, refs);
 }
 
-// The box of the faces with a tag (low x, y, z, high x, y, z).
-std::array<double, 6> TagBox(IBody2* body, std::uint64_t tag) {
-  std::array<double, 6> box{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
-  for (auto& f : Faces(body)) {
-    if (platform::GetFaceTag(f.Get()) != tag) continue;
-    double b[6] = {};
-    f->IGetBox(b);
-    for (int i = 0; i < 3; ++i) {
-      box[size_t(i)] = std::min(box[size_t(i)], b[i]);
-      box[size_t(i) + 3] = std::max(box[size_t(i) + 3], b[i + 3]);
-    }
-  }
-  return box;
-}
 
 TEST(PartRebuildSheetExtents, BaseFlangesRunToTheirDepthsVerticesAndFaces) {
   struct Case {

@@ -140,19 +140,6 @@ TEST(PartRebuildSheetMetal, TheFlatPatternUnrollsEachBendByItsAllowance) {
 }
 
 // The box of the faces with a tag (low x, y, z, high x, y, z).
-std::array<double, 6> BoxOfTag(IBody2* body, std::uint64_t tag) {
-  std::array<double, 6> box{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
-  for (auto& f : Faces(body)) {
-    if (platform::GetFaceTag(f.Get()) != tag) continue;
-    double b[6] = {};
-    f->IGetBox(b);
-    for (int i = 0; i < 3; ++i) {
-      box[i] = std::min(box[i], b[i]);
-      box[i + 3] = std::max(box[i + 3], b[i + 3]);
-    }
-  }
-  return box;
-}
 
 TEST(PartRebuildSheetMetal, TheFlatPatternKeepsTheFoldedBendsBentAndTheFirstFlatInPlace) {
   const double pi = kPi;
@@ -167,7 +154,7 @@ TEST(PartRebuildSheetMetal, TheFlatPatternKeepsTheFoldedBendsBentAndTheFirstFlat
   RebuildOutcome bent = Rebuild({Defaults(), Base(), Flange(3, LastEnd(2), 0.02, pi / 2), Flange(4, FirstEnd(2), 0.015, pi / 3)});
   ASSERT_TRUE(bent.body);
   const std::uint64_t firstFlat = FeatureFaceTag(2, platform::kTagSegment + 1);
-  const auto fixedBox = BoxOfTag(bent.body.Get(), firstFlat);
+  const auto fixedBox = TagBox(bent.body.Get(), firstFlat);
   struct Case {
     const char* folded;
     std::vector<int> kept;
@@ -196,7 +183,7 @@ TEST(PartRebuildSheetMetal, TheFlatPatternKeepsTheFoldedBendsBentAndTheFirstFlat
     }
     EXPECT_EQ(bends, bendFaces);
     // The base flange's first flat does not move.
-    const auto box = BoxOfTag(out.body.Get(), firstFlat);
+    const auto box = TagBox(out.body.Get(), firstFlat);
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[size_t(i)], fixedBox[size_t(i)], 1e-9) << i;
   }
   // Every bend kept: the part as it was bent.
@@ -243,8 +230,8 @@ TEST(PartRebuildSheetMetal, SketchedBendsAndJogsBendAFlatAndKeepTheFlatLength) {
       {"line off the sheet", missed, platform::kRebuildFailed, base},
   };
   RebuildOutcome plain = Rebuild({Defaults(), Base()});
-  const auto firstFlat = BoxOfTag(plain.body.Get(), FeatureFaceTag(2, platform::kTagSegment + 1));
-  const auto lastEnd = BoxOfTag(plain.body.Get(), LastEnd(2));
+  const auto firstFlat = TagBox(plain.body.Get(), FeatureFaceTag(2, platform::kTagSegment + 1));
+  const auto lastEnd = TagBox(plain.body.Get(), LastEnd(2));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RebuildOutcome out = Rebuild({Defaults(), Base(), c.step});
@@ -262,12 +249,12 @@ TEST(PartRebuildSheetMetal, SketchedBendsAndJogsBendAFlatAndKeepTheFlatLength) {
     RebuildOutcome flat = Rebuild({Defaults(), Base(), c.step, Step(5, "FlatPattern", {{"Flattened", 1}})});
     ASSERT_TRUE(flat.body);
     EXPECT_NEAR(Measured(flat.body.Get()).volume, kW * kT * (kFlats + 2 * developed), 1e-12);
-    const auto end = BoxOfTag(out.body.Get(), LastEnd(2));
+    const auto end = TagBox(out.body.Get(), LastEnd(2));
     if (std::string(c.name) == "jog") {
       // The last end lies 10 mm further up, the first flat where it was.
       EXPECT_NEAR(end[1], lastEnd[1] + 0.01, 1e-9);
       EXPECT_NEAR(end[4], lastEnd[4] + 0.01, 1e-9);
-      const auto flatBox = BoxOfTag(out.body.Get(), FeatureFaceTag(2, platform::kTagSegment + 1));
+      const auto flatBox = TagBox(out.body.Get(), FeatureFaceTag(2, platform::kTagSegment + 1));
       EXPECT_NEAR(flatBox[0], firstFlat[0], 1e-9);
     } else {
       // Bent away from the material (towards -y) 20 mm along the first flat: the rest of the
