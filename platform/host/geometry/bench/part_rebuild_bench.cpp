@@ -32,21 +32,32 @@ double Rebuild(int n, double* volume) {
   std::vector<RebuildStep> steps;
   sketches.push_back(Top(0));
   Rect(sketches.back(), 0, 0, 0.4, 0.4);
-  steps.push_back({1, "Boss", {{"Depth", t}}, {}, {&sketches.back()}, {}});
+  // A step of the part: its numbers, its profile sketch (if any) and its references.
+  auto step = [](long stepId, const char* type, std::vector<std::pair<std::string, double>> numbers,
+                 const SketchData* sketch, std::vector<EntityReference> references = {}) {
+    RebuildStep s;
+    s.id = stepId;
+    s.type = type;
+    s.numbers = std::move(numbers);
+    if (sketch) s.sketches.push_back(sketch);
+    s.references = std::move(references);
+    return s;
+  };
+  steps.push_back(step(1, "Boss", {{"Depth", t}}, &sketches.back()));
   long id = 2;
   for (int k = 0; (int)steps.size() < n; ++k) {
     const double x = 0.003 + 0.01 * (k % 39), y = 0.003 + 0.01 * (k / 39 % 39);
     sketches.push_back(Top(t));
     Rect(sketches.back(), x, y, x + 0.004, y + 0.004);
     const long cut = id++;
-    steps.push_back({cut, "Cut", {{"Depth", 0.002}, {"ReverseDirection", 1}}, {}, {&sketches.back()}, {}});
+    steps.push_back(step(cut, "Cut", {{"Depth", 0.002}, {"ReverseDirection", 1}}, &sketches.back()));
     if ((int)steps.size() < n)
-      steps.push_back({id++, "Fillet", {{"Radius", 0.0005}}, {}, {},
-                       {{1, {FeatureFaceTag(cut, kTagSegment + 1), FeatureFaceTag(cut, kTagSegment + 2)}, 0}}});
+      steps.push_back(step(id++, "Fillet", {{"Radius", 0.0005}}, nullptr,
+                           {{1, {FeatureFaceTag(cut, kTagSegment + 1), FeatureFaceTag(cut, kTagSegment + 2)}, 0}}));
     if ((int)steps.size() < n) {
       sketches.push_back(Top(t));
       sketches.back().points = {{1, x + 0.0075, y + 0.002}};
-      steps.push_back({id++, "SketchHole", {{"Diameter", 0.002}, {"Depth", 0.005}}, {}, {&sketches.back()}, {}});
+      steps.push_back(step(id++, "SketchHole", {{"Diameter", 0.002}, {"Depth", 0.005}}, &sketches.back()));
     }
   }
   RebuildOutcome out;
