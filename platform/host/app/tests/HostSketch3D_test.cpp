@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/host/ISelectionMgr.h"
 #include "platform/host/ISketch.h"
 #include "platform/host/ISketchManager.h"
+#include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
@@ -149,6 +151,38 @@ TEST_P(HostSketch3DTest, ACornerTracedInA3DSketchGivesACoordinateSystemThatGoesW
 }
 
 INSTANTIATE_TEST_SUITE_P(PartAndAssembly, HostSketch3DTest, ::testing::Values(long(kDocPart), long(kDocAssembly)));
+
+// A 3D sketch is written to the file with its points and lines and read back as it was.
+TEST_F(HostTest, A3DSketchIsSavedWithItsPointsAndLines) {
+  ComPtr<IModelDoc2> doc2;
+  ASSERT_EQ(m_app->NewDocument(kDocPart, doc2.Put()), S_OK);
+  ComPtr<ISketchManager> sketches;
+  doc2->QueryInterface(IID_OF(ISketchManager), reinterpret_cast<void**>(sketches.Put()));
+  ASSERT_TRUE(sketches);
+  ASSERT_TRUE(Toggle3D(sketches.Get()));
+  ComPtr<ISketchPoint> point;
+  ComPtr<ISketchSegment> line;
+  ASSERT_EQ(sketches->CreatePoint(0.25, -1, 3, point.Put()), S_OK);
+  ASSERT_EQ(sketches->CreateLine(1, 2, 3, 4, 5, 6.5, line.Put()), S_OK);
+  ASSERT_TRUE(Toggle3D(sketches.Get()));
+  const std::string path = m_dir.File("space.crvprt");
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(doc2->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok), S_OK);
+  ASSERT_TRUE(ok);
+  DocumentModel model;
+  const FileResult read = ReadDocumentFile(path, model);
+  ASSERT_TRUE(read.ok) << read.message;
+  const FeatureRecord* sketch = nullptr;
+  for (const FeatureRecord& f : model.features)
+    if (f.typeName == "3DProfileFeature") sketch = &f;
+  ASSERT_NE(sketch, nullptr);
+  EXPECT_EQ(sketch->name, "3DSketch1");
+  std::map<std::string, std::string> texts;
+  for (const auto& [name, value] : sketch->parameters) texts[name] = value.text;
+  EXPECT_EQ(texts["Points"], "0.25 -1 3");
+  EXPECT_EQ(texts["Lines"], "1 2 3 4 5 6.5");
+}
 
 // Drawings have no sketch manager.
 TEST_F(HostTest, ADrawingHasNoSketchManager) {
