@@ -17,6 +17,9 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/IRefGeometry.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchManager.h"
+#include "platform/host/IEntity.h"
 #include "platform/host/IVertex.h"
 #include "tools/symmetry/qmmrlMirelleAsm.h"
 #include "tools/symmetry/qmmrlProgress.h"
@@ -232,53 +235,119 @@ void qmmrlCvAsmDoc::BuildMirrorTransform() {
   m_pReferenceFace->GetEdges(count, edges.data());
   IVertex* corner = nullptr;
   if (edges[0]) edges[0]->IGetEndVertex(&corner);
-  // The first of edges 2 to 4 that meets the first edge at its end vertex, and its far end.
-  IVertex* far = nullptr;
-  for (size_t i = 1; corner && i < edges.size() && i < 4 && !far; ++i) {
+  // The first of edges 2 to 4 that meets the first edge at its end vertex.
+  IEdge* adjacent = nullptr;
+  for (size_t i = 1; corner && i < edges.size() && i < 4 && !adjacent; ++i) {
     if (!edges[i]) continue;
     IVertex* start = nullptr;
     IVertex* end = nullptr;
     edges[i]->IGetStartVertex(&start);
     edges[i]->IGetEndVertex(&end);
-    if (start == corner) std::swap(far, end);
-    else if (end == corner) std::swap(far, start);
+    if (start == corner || end == corner) adjacent = edges[i];
     if (start) start->Release();
     if (end) end->Release();
   }
-  IVertex* first = nullptr;
-  if (edges[0]) edges[0]->IGetStartVertex(&first);
-  double origin[3], a[3], b[3];
-  const bool found = PointOf(corner, origin) && PointOf(first, a) && PointOf(far, b);
+  // The shared vertex, then the start and end of the first edge and of the adjacent one.
+  double points[5][3];
+  auto ends = [&](IEdge* edge, double* start, double* end) {
+    IVertex* a = nullptr;
+    IVertex* b = nullptr;
+    edge->IGetStartVertex(&a);
+    edge->IGetEndVertex(&b);
+    const bool ok = PointOf(a, start) && PointOf(b, end);
+    if (a) a->Release();
+    if (b) b->Release();
+    return ok;
+  };
+  const bool found = adjacent && PointOf(corner, points[0]) && ends(edges[0], points[1], points[2]) &&
+                     ends(adjacent, points[3], points[4]);
   for (IEdge* edge : edges)
     if (edge) edge->Release();
-  for (IVertex* v : {corner, first, far})
-    if (v) v->Release();
+  if (corner) corner->Release();
   if (!found) return;
-  // x away from the corner along the first edge, y along the second, z = x cross y.
-  double x[3], y[3];
-  for (int i = 0; i < 3; ++i) {
-    x[i] = a[i] - origin[i];
-    y[i] = b[i] - origin[i];
+
+  IModelDoc2* doc2 = GetModelDoc2();
+  if (!doc2) return;
+  ISketchManager* sketches = nullptr;
+  doc2->QueryInterface(IID_OF(ISketchManager), reinterpret_cast<void**>(&sketches));
+  if (!sketches) {
+    doc2->Release();
+    return;
   }
-  auto normalise = [](double v[3]) {
-    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (!(n > 0)) return false;
-    for (int i = 0; i < 3; ++i) v[i] /= n;
-    return true;
+  // The corner traced in a 3D sketch: a point at the shared vertex and a line along each edge.
+  ISketchPoint* point = nullptr;
+  ISketchSegment* lines[2] = {nullptr, nullptr};
+  VARIANT_BOOL opened = VARIANT_FALSE;
+  sketches->Insert3DSketch(VARIANT_TRUE, &opened);
+  if (opened) {
+    // Only the sketch this call opened is deleted afterwards: the newest one may be the user's.
+    if (IFeature* made = FindFeatureByType(doc2, "3DProfileFeature")) {
+      BSTR name = nullptr;
+      made->GetName(&name);
+      m_strMadeSketch = TakeBstr(name);
+      made->Release();
+    }
+    sketches->CreatePoint(points[0][0], points[0][1], points[0][2], &point);
+    sketches->CreateLine(points[1][0], points[1][1], points[1][2], points[2][0], points[2][1], points[2][2], &lines[0]);
+    sketches->CreateLine(points[3][0], points[3][1], points[3][2], points[4][0], points[4][1], points[4][2], &lines[1]);
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    sketches->Insert3DSketch(VARIANT_TRUE, &closed);
+  }
+  sketches->Release();
+  auto select = [](IUnknown* object, bool append, long mark) {
+    IEntity* entity = nullptr;
+    if (object) object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
+    if (!entity) return;
+    g_followSelection = 0;
+    VARIANT_BOOL done = VARIANT_FALSE;
+    entity->Select4(append ? VARIANT_TRUE : VARIANT_FALSE, mark, &done);
+    entity->Release();
   };
-  if (!normalise(x)) return;
-  const double along = x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
-  for (int i = 0; i < 3; ++i) y[i] -= along * x[i];
-  if (!normalise(y)) return;
-  const double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
-  const double values[16] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2],
-                             origin[0], origin[1], origin[2], 1.0, 0, 0, 0};
+  const bool traced = point && lines[0] && lines[1];
+  if (traced) {
+    select(lines[0], false, 2);
+    select(lines[1], true, 4);
+    select(point, true, 1);
+  }
+  for (IUnknown* made : {static_cast<IUnknown*>(point), static_cast<IUnknown*>(lines[0]), static_cast<IUnknown*>(lines[1])})
+    if (made) made->Release();
+  VARIANT_BOOL inserted = VARIANT_FALSE;
+  if (!traced || FAILED(doc2->InsertCoordinateSystem(VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &inserted)) ||
+      !inserted) {
+    doc2->Release();
+    return;
+  }
+  double values[16];
+  std::fill(values, values + 16, -1.0);
+  if (IFeature* system = FindFeatureByType(doc2, "CoordSys")) {
+    BSTR name = nullptr;
+    system->GetName(&name);
+    doc2->GetCoordinateSystemTransformByName(name, values);
+    SysFreeString(name);
+    system->Release();
+  }
+  doc2->Release();
   for (IUnknown** held : {reinterpret_cast<IUnknown**>(&m_pMathUtility), reinterpret_cast<IUnknown**>(&m_pMirrorTransform)}) {
     if (*held) (*held)->Release();
     *held = nullptr;
   }
   if (ICorvane* app = g_pToolApp ? g_pToolApp->GetCorvaneApp() : nullptr) app->GetMathUtility(&m_pMathUtility);
   if (m_pMathUtility) m_pMathUtility->CreateTransform(values, &m_pMirrorTransform);
+}
+
+// Deletes the 3D sketch this check made, and with it the coordinate system built on its lines;
+// a 3D sketch of the user's stays, the newest one too.
+void qmmrlCvAsmDoc::DeleteReferenceFeatures() {
+  if (!m_pHostDoc || m_strMadeSketch.IsEmpty()) return;
+  IModelDoc2* doc = GetModelDoc2();
+  if (!doc) return;
+  if (IFeature* sketch = FindFeatureByName(doc, m_strMadeSketch)) {
+    DeleteFeatureByName(doc, m_strMadeSketch, "SKETCH");
+    sketch->Release();
+  }
+  m_strMadeSketch.Empty();
+  g_followSelection = 1;
+  doc->Release();
 }
 
 int qmmrlCvAsmDoc::RecordBodyStates() {

@@ -18,8 +18,10 @@ class qmmrlCvAsmDoc : public CCvAssemblyDoc, public qmmrlDoc {
   int GetBodies(QMFpArray<IBody2*>& list) override;
   bool PrepareReferenceSurface() override;
   // The frame of the reference face's corner (its first edge the x axis, the edge meeting it at
-  // its end the y axis), made with the maths service: nothing is added to the assembly.
+  // its end the y axis): a 3D sketch traces the corner and a coordinate system is made on it.
   void BuildMirrorTransform() override;
+  // Deletes the 3D sketch the check made (the coordinate system on it goes with it).
+  void DeleteReferenceFeatures() override;
   void ReleaseReferences() override;
   // The box of the assembly's shown bodies (minimum x, y, z, then maximum).
   bool GetAssemblyBox(double box[6]);

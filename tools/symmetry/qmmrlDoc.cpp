@@ -208,11 +208,7 @@ void qmmrlDoc::ReleaseReferences() {
   m_reportViews.clear();
 }
 
-namespace {
-
-// Selects the feature by name and type and deletes the selection without asking; the tool's
-// own selection and deletion are not taken for the user's.
-bool DeleteFeatureByName(IModelDoc2* doc, const CString& name, const char* type) {
+bool qmmrlDoc::DeleteFeatureByName(IModelDoc2* doc, const CString& name, const char* type) {
   VARIANT_BOOL selected = VARIANT_FALSE;
   IModelDoc* model = nullptr;
   doc->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&model));
@@ -239,8 +235,6 @@ bool DeleteFeatureByName(IModelDoc2* doc, const CString& name, const char* type)
   g_followSelection = 1;
   return deleted != 0;
 }
-
-}  // namespace
 
 // Deletes the surface and the sketch this check made, and nothing else: a sketch or surface of
 // the user's (also the newest one, after a check that failed before making its own) stays.

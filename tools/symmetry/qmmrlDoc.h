@@ -122,6 +122,9 @@ class qmmrlDoc {
   static IFeature* FindFeatureByName(IModelDoc2* doc, const CString& name);
 
  protected:
+  // Selects the feature by name and type and deletes the selection without asking; the tool's
+  // own selection and deletion are not taken for the user's.
+  static bool DeleteFeatureByName(IModelDoc2* doc, const CString& name, const char* type);
   // Shown state of one of the document's bodies; false when it cannot be asked.
   bool QueryBodyShown(IBody2* body, bool& shown);
   void SetBodyShown(IBody2* body, bool show);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/host/IEdge.h"
+#include "platform/host/ISketch.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
@@ -34,13 +35,46 @@ ComPtr<I> SelectedWithMark(const std::vector<SelectionEntry>& selection, long ma
   return {};
 }
 
+// The two ends of a selected edge or line of a 3D sketch.
+bool EdgeEnds(IUnknown* object, Point3& a, Point3& b) {
+  ComPtr<IEdge> edge;
+  object->QueryInterface(IID_OF(IEdge), reinterpret_cast<void**>(edge.Put()));
+  if (edge) {
+    ComPtr<IVertex> start, end;
+    edge->IGetStartVertex(start.Put());
+    edge->IGetEndVertex(end.Put());
+    return VertexPoint(start.Get(), a) && VertexPoint(end.Get(), b);
+  }
+  ComPtr<ISketchSegment> line;
+  object->QueryInterface(IID_OF(ISketchSegment), reinterpret_cast<void**>(line.Put()));
+  long kind = -1;
+  double ends[6];
+  if (!line || FAILED(line->GetType(&kind)) || kind != 0 || FAILED(line->GetModelPoints(2, ends))) return false;
+  std::copy(ends, ends + 3, a.v);
+  std::copy(ends + 3, ends + 6, b.v);
+  return true;
+}
+
+// The selected vertex or 3D-sketch point with the mark.
+bool MarkedPoint(const std::vector<SelectionEntry>& selection, long mark, Point3& p) {
+  if (ComPtr<IVertex> vertex = SelectedWithMark<IVertex>(selection, mark)) return VertexPoint(vertex.Get(), p);
+  ComPtr<ISketchPoint> point = SelectedWithMark<ISketchPoint>(selection, mark);
+  return point && SUCCEEDED(point->GetModelPosition(p.v));
+}
+
+// The selected edge or 3D-sketch line with the mark.
+IUnknown* MarkedEdge(const std::vector<SelectionEntry>& selection, long mark) {
+  for (const SelectionEntry& e : selection) {
+    Point3 a, b;
+    if (e.mark == mark && EdgeEnds(e.object.Get(), a, b)) return e.object.Get();
+  }
+  return nullptr;
+}
+
 // The direction along the edge away from the origin: towards whichever end lies farther.
-bool DirectionAway(IEdge* edge, const Point3& origin, Point3& direction) {
-  ComPtr<IVertex> start, end;
-  edge->IGetStartVertex(start.Put());
-  edge->IGetEndVertex(end.Put());
+bool DirectionAway(IUnknown* edge, const Point3& origin, Point3& direction) {
   Point3 a, b;
-  if (!VertexPoint(start.Get(), a) || !VertexPoint(end.Get(), b)) return false;
+  if (!edge || !EdgeEnds(edge, a, b)) return false;
   auto distance2 = [&](const Point3& p) {
     double d = 0;
     for (int i = 0; i < 3; ++i) d += (p.v[i] - origin.v[i]) * (p.v[i] - origin.v[i]);
@@ -62,6 +96,12 @@ bool ParseTriple(const std::string& text, double out[3]) {
   return bool(in >> out[0] >> out[1] >> out[2]);
 }
 
+ComPtr<IEdge> SelectedEdge(IUnknown* object) {
+  ComPtr<IEdge> edge;
+  object->QueryInterface(IID_OF(IEdge), reinterpret_cast<void**>(edge.Put()));
+  return edge;
+}
+
 const ParameterValue* Parameter(const FeatureRecord& f, const std::string& name) {
   for (const auto& [n, v] : f.parameters)
     if (n == name) return &v;
@@ -76,12 +116,11 @@ HRESULT HostDocument::InsertCoordinateSystem(VARIANT_BOOL flipX, VARIANT_BOOL se
   if (!done) return E_POINTER;
   if (m_closed) return E_UNEXPECTED;
   *done = VARIANT_FALSE;
-  ComPtr<IVertex> vertex = SelectedWithMark<IVertex>(m_selection, kOriginMark);
-  ComPtr<IEdge> first = SelectedWithMark<IEdge>(m_selection, kFirstAxisMark);
-  ComPtr<IEdge> second = SelectedWithMark<IEdge>(m_selection, kSecondAxisMark);
+  IUnknown* first = MarkedEdge(m_selection, kFirstAxisMark);
+  IUnknown* second = MarkedEdge(m_selection, kSecondAxisMark);
   Point3 origin, xAxis, other;
-  if (!VertexPoint(vertex.Get(), origin) || !first || !second || !DirectionAway(first.Get(), origin, xAxis) ||
-      !DirectionAway(second.Get(), origin, other))
+  if (!MarkedPoint(m_selection, kOriginMark, origin) || !DirectionAway(first, origin, xAxis) ||
+      !DirectionAway(second, origin, other))
     return S_OK;
   if (flipX)
     for (double& c : xAxis.v) c = -c;
@@ -108,8 +147,18 @@ HRESULT HostDocument::InsertCoordinateSystem(VARIANT_BOOL flipX, VARIANT_BOOL se
   f.parameters = {{"Origin", {kParamText, 0, Triple(origin)}},
                   {"XAxis", {kParamText, 0, Triple(xAxis)}},
                   {"YAxis", {kParamText, 0, Triple(yAxis)}}};
-  // A system on a reference surface's edges goes when the surface is deleted.
-  const std::string builtOn = BuiltOnText(first.Get());
+  // A system on a reference surface's edges or on a 3D sketch's lines goes when the surface
+  // or the sketch is deleted.
+  std::string builtOn;
+  if (ComPtr<IEdge> edge = SelectedEdge(first)) builtOn = BuiltOnText(edge.Get());
+  ComPtr<ISketchSegment> line;
+  first->QueryInterface(IID_OF(ISketchSegment), reinterpret_cast<void**>(line.Put()));
+  if (line) {
+    BSTR sketch = nullptr;
+    line->GetSketchName(&sketch);
+    builtOn = Str(sketch);
+    SysFreeString(sketch);
+  }
   if (!builtOn.empty()) f.parameters.push_back({"BuiltOn", {kParamText, 0, builtOn}});
   m_model.features.push_back(std::move(f));
   m_dirty = true;

@@ -659,6 +659,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
   if (QueryDocumentServices(this, riid, ppv)) return S_OK;
   if (QueryDocumentConstruction(this, riid, ppv)) return S_OK;
   if (QueryDocumentUnits(this, riid, ppv)) return S_OK;
+  if (QuerySketchManager(riid, ppv)) return S_OK;
   return ComObject::QueryInterface(riid, ppv);
 }
 

@@ -41,6 +41,15 @@
 #include "platform/host/app/DocumentModel.h"
 #include "platform/host/geometry/BodyStore.h"
 
+struct ISketchPoint;
+struct ISketchSegment;
+
+namespace halvory::host {
+// Selection types of the points and lines of a 3D sketch.
+inline constexpr long kSelSketchSegment = 10;
+inline constexpr long kSelSketchPoint = 11;
+}  // namespace halvory::host
+
 namespace halvory::platform {
 class Image;
 }
@@ -758,13 +767,19 @@ class HostDocument final
   HRESULT SketchRectangle(double x1, double y1, double z1, double x2, double y2, double z2,
                           VARIANT_BOOL construction, VARIANT_BOOL* ok) override;
   HRESULT InsertPlanarRefSurface(VARIANT_BOOL* ok) override;
+  // HostSketch3D.cpp: the sketch manager (the document answers ISketchManager with a new
+  // manager; drawings do not) and the 3D sketch it edits.
+  bool QuerySketchManager(REFIID riid, void** ppv);
+  HRESULT Toggle3DSketch(VARIANT_BOOL* ok);
+  HRESULT Sketch3DPoint(const double xyz[3], ISketchPoint** point);
+  HRESULT Sketch3DLine(const double ends[6], ISketchSegment** line);
   // The two sketch-entry switches (tests read them).
   bool SketchAddToDB() const { return m_sketchAddToDB; }
   bool SketchDisplayWhenAdded() const { return m_sketchDisplayWhenAdded; }
   // The reference surface an edge of a coordinate system's selection lies on ("" when none).
   std::string BuiltOnText(IEdge* edge);
   // Features that go when a selection is deleted: reference geometry, planar surfaces and
-  // sketches.
+  // sketches (3D sketches too).
   static bool IsDeletableFeatureKind(const std::string& type);
   // Adds to ids every top-level feature that names one of them in a text; false (ids partly
   // grown) when such a feature is of another kind, which keeps the whole deletion from
@@ -865,6 +880,7 @@ class HostDocument final
   bool m_sketchAddToDB = false;
   bool m_sketchDisplayWhenAdded = false;
   long m_editedSketch = 0;  // the feature id of the sketch open for editing, 0 none
+  long m_edited3DSketch = 0;  // the feature id of the open 3D sketch, 0 none
   long m_blockingState = 0;
   std::vector<ComPtr<IBody2>> m_bodies;
   std::map<long, ComPtr<HostFeature>> m_features;

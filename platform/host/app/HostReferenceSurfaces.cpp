@@ -279,7 +279,7 @@ std::string HostDocument::BuiltOnText(IEdge* edge) {
 
 bool HostDocument::IsDeletableFeatureKind(const std::string& type) {
   return type == "RefPlane" || type == "RefPoint" || type == "RefAxis" || type == "CoordSys" ||
-         type == "PlanarSurface" || type == "ProfileFeature";
+         type == "PlanarSurface" || type == "ProfileFeature" || type == "3DProfileFeature";
 }
 
 bool HostDocument::CloseOverDependents(std::vector<long>& ids) {

@@ -310,3 +310,124 @@ TEST_F(SymmetryTest, CvhostChecksTheMirrorAssembly) {
 }
 
 }  // namespace halvory::test
+
+#include "platform/host/IEdge.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/ISketch.h"
+#include "platform/host/ISketchManager.h"
+#include "platform/host/IVertex.h"
+
+namespace halvory::test {
+
+namespace {
+
+std::vector<std::string> FeatureNamesOf(host::HostDocument* doc) {
+  std::vector<std::string> names;
+  for (long i = 0;; ++i) {
+    ComPtr<IFeature> f;
+    if (FAILED(doc->FeatureByPositionReverse(i, f.Put())) || !f) break;
+    BSTR name = nullptr;
+    f->GetName(&name);
+    names.insert(names.begin(), TakeText(name));
+  }
+  return names;
+}
+
+// A 3D sketch of the user's with one line; answers its name.
+std::string UserSpaceSketch(host::HostDocument* doc) {
+  ComPtr<ISketchManager> sketches;
+  doc->QueryInterface(IID_OF(ISketchManager), reinterpret_cast<void**>(sketches.Put()));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (!sketches || FAILED(sketches->Insert3DSketch(VARIANT_TRUE, &ok)) || !ok) return "";
+  ComPtr<ISketchSegment> line;
+  sketches->CreateLine(0, 0, 0, 1, 2, 3, line.Put());
+  sketches->Insert3DSketch(VARIANT_TRUE, &ok);
+  return FeatureNamesOf(doc).back();
+}
+
+}  // namespace
+
+// The check traces the reference surface's corner in a 3D sketch, puts a coordinate system on it
+// and takes both away again: the frame is the corner's on the Right Plane, the pairs are found,
+// and the user's 3D sketches, older or newer than the check's, stay.
+TEST_F(MirelleAssemblyCheckTest, TheCheckDeletesOnlyTheSketchItMade) {
+  std::string assembly;
+  for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
+    const std::string path = m_dir / name;
+    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+    assembly = path;
+  }
+  host::HostDocument* doc = Open(assembly);
+  ASSERT_NE(doc, nullptr);
+  const std::string older = UserSpaceSketch(doc);
+  ASSERT_FALSE(older.empty());
+  const std::vector<std::string> before = FeatureNamesOf(doc);
+  ASSERT_EQ(StartTool(), 0);
+  MirelleCommand();
+  auto* tool = dynamic_cast<qmmrlCvAsmDoc*>(ActiveToolDoc());
+  ASSERT_NE(tool, nullptr);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  doc->SelectByID2(BstrArg(CString("Right Plane")), BstrArg(CString("PLANE")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+  ASSERT_TRUE(ok);
+  tool->SetDefinedBy(kReferencePlane);
+  tool->GetSelections().Refresh();
+
+  ASSERT_TRUE(tool->RunCheck());
+  EXPECT_EQ(tool->GetSymmetricPairCount(), 3);
+  EXPECT_EQ(tool->GetUnsymmetricComponentCount(), 4);
+  EXPECT_EQ(FeatureNamesOf(doc), before);
+  EXPECT_TRUE(tool->GetMadeSketchName().IsEmpty());
+
+  // The frame: origin at the end of the face's first edge, x back along that edge, z square to
+  // the Right Plane (the model's x), the rows orthonormal.
+  double t[16];
+  ASSERT_TRUE(tool->GetMirrorTransform(t));
+  IFace2* face = tool->GetReferenceFace();
+  ASSERT_NE(face, nullptr);
+  long count = 0;
+  face->GetEdgeCount(&count);
+  ASSERT_EQ(count, 4);
+  std::vector<IEdge*> edges(4, nullptr);
+  face->GetEdges(4, edges.data());
+  ComPtr<IVertex> start, end;
+  edges[0]->IGetStartVertex(start.Put());
+  edges[0]->IGetEndVertex(end.Put());
+  for (IEdge* e : edges) e->Release();
+  double s[3], e[3];
+  start->IGetPoint(s);
+  end->IGetPoint(e);
+  const double length = std::sqrt((s[0] - e[0]) * (s[0] - e[0]) + (s[1] - e[1]) * (s[1] - e[1]) + (s[2] - e[2]) * (s[2] - e[2]));
+  ASSERT_GT(length, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(t[9 + i], e[i], 1e-9);
+    EXPECT_NEAR(t[i], (s[i] - e[i]) / length, 1e-9);
+  }
+  EXPECT_NEAR(t[9], 0.0, 1e-9);
+  EXPECT_NEAR(std::fabs(t[6]), 1.0, 1e-12);
+  auto dot = [&](int r, int c) { return t[3 * r] * t[3 * c] + t[3 * r + 1] * t[3 * c + 1] + t[3 * r + 2] * t[3 * c + 2]; };
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(dot(r, c), r == c ? 1.0 : 0.0, 1e-12);
+
+  // Between the trace and the deletion the user makes a newer 3D sketch: only the check's goes,
+  // with the coordinate system built on it.
+  ASSERT_TRUE(tool->PrepareReferenceSurface());
+  tool->BuildMirrorTransform();
+  const CString made = tool->GetMadeSketchName();
+  ASSERT_FALSE(made.IsEmpty());
+  std::vector<std::string> during = FeatureNamesOf(doc);
+  ASSERT_EQ(during.size(), before.size() + 2);
+  EXPECT_TRUE(CString(during[before.size()].c_str()) == made);
+  EXPECT_EQ(during.back().rfind("Coordinate System", 0), 0u);
+  const std::string newer = UserSpaceSketch(doc);
+  ASSERT_FALSE(newer.empty());
+  tool->DeleteReferenceFeatures();
+  std::vector<std::string> expected = before;
+  expected.push_back(newer);
+  EXPECT_EQ(FeatureNamesOf(doc), expected);
+  // A second deletion finds nothing of the check's left and takes nothing.
+  tool->DeleteReferenceFeatures();
+  EXPECT_EQ(FeatureNamesOf(doc), expected);
+  EndTool();
+}
+
+}  // namespace halvory::test
