@@ -453,6 +453,8 @@ const Specs kCoordSys = {
     {"XAxis", kParamText, 0, "1 0 0", kAny},
     {"YAxis", kParamText, 0, "0 1 0", kAny},
     {"Scale", kParamDouble, 1.0, "", kPositive},
+    // The reference surface or 3D sketch whose edges it was built on; deleted with it.
+    {"BuiltOn", kParamText, 0, "", kAny},
 };
 const Specs kProfile = {
     {"Plane", kParamText, 0, "", kAny},

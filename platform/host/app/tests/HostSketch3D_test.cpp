@@ -184,6 +184,44 @@ TEST_F(HostTest, A3DSketchIsSavedWithItsPointsAndLines) {
   EXPECT_EQ(texts["Lines"], "1 2 3 4 5 6.5");
 }
 
+// A coordinate system built on a 3D sketch's lines is saved with the sketch it is built on and
+// the file opens again.
+TEST_F(HostTest, ACoordinateSystemBuiltOnA3DSketchIsSavedAndOpensAgain) {
+  ComPtr<IModelDoc2> doc2;
+  ASSERT_EQ(m_app->NewDocument(kDocPart, doc2.Put()), S_OK);
+  ComPtr<ISketchManager> sketches;
+  doc2->QueryInterface(IID_OF(ISketchManager), reinterpret_cast<void**>(sketches.Put()));
+  ASSERT_TRUE(sketches);
+  ASSERT_TRUE(Toggle3D(sketches.Get()));
+  ComPtr<ISketchPoint> point;
+  ComPtr<ISketchSegment> first, second;
+  ASSERT_EQ(sketches->CreatePoint(0, 0, 0, point.Put()), S_OK);
+  ASSERT_EQ(sketches->CreateLine(0, 0, 0, 2, 0, 0, first.Put()), S_OK);
+  ASSERT_EQ(sketches->CreateLine(0, 0, 0, 0, 3, 0, second.Put()), S_OK);
+  ASSERT_TRUE(Toggle3D(sketches.Get()));
+  ASSERT_TRUE(SelectIn3D(first.Get(), false, 2));
+  ASSERT_TRUE(SelectIn3D(second.Get(), true, 4));
+  ASSERT_TRUE(SelectIn3D(point.Get(), true, 1));
+  VARIANT_BOOL done = VARIANT_FALSE;
+  ASSERT_EQ(doc2->InsertCoordinateSystem(VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &done), S_OK);
+  ASSERT_TRUE(done);
+  const std::string path = m_dir.File("frame.crvprt");
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(doc2->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok), S_OK);
+  ASSERT_TRUE(ok);
+  DocumentModel model;
+  const FileResult read = ReadDocumentFile(path, model);
+  ASSERT_TRUE(read.ok) << read.message;
+  const FeatureRecord* frame = nullptr;
+  for (const FeatureRecord& f : model.features)
+    if (f.typeName == "CoordSys") frame = &f;
+  ASSERT_NE(frame, nullptr);
+  std::map<std::string, std::string> texts;
+  for (const auto& [name, value] : frame->parameters) texts[name] = value.text;
+  EXPECT_EQ(texts["BuiltOn"], "3DSketch1");
+}
+
 // Drawings have no sketch manager.
 TEST_F(HostTest, ADrawingHasNoSketchManager) {
   ComPtr<IModelDoc2> drawing;
