@@ -294,45 +294,10 @@ void qmmrlCvAsmDoc::BuildMirrorTransform() {
     sketches->Insert3DSketch(VARIANT_TRUE, &closed);
   }
   sketches->Release();
-  auto select = [](IUnknown* object, bool append, long mark) {
-    IEntity* entity = nullptr;
-    if (object) object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
-    if (!entity) return;
-    g_followSelection = 0;
-    VARIANT_BOOL done = VARIANT_FALSE;
-    entity->Select4(append ? VARIANT_TRUE : VARIANT_FALSE, mark, &done);
-    entity->Release();
-  };
-  const bool traced = point && lines[0] && lines[1];
-  if (traced) {
-    select(lines[0], false, 2);
-    select(lines[1], true, 4);
-    select(point, true, 1);
-  }
+  if (point && lines[0] && lines[1]) TransformFromCornerFrame(doc2, lines[0], lines[1], point);
   for (IUnknown* made : {static_cast<IUnknown*>(point), static_cast<IUnknown*>(lines[0]), static_cast<IUnknown*>(lines[1])})
     if (made) made->Release();
-  VARIANT_BOOL inserted = VARIANT_FALSE;
-  if (!traced || FAILED(doc2->InsertCoordinateSystem(VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &inserted)) ||
-      !inserted) {
-    doc2->Release();
-    return;
-  }
-  double values[16];
-  std::fill(values, values + 16, -1.0);
-  if (IFeature* system = FindFeatureByType(doc2, "CoordSys")) {
-    BSTR name = nullptr;
-    system->GetName(&name);
-    doc2->GetCoordinateSystemTransformByName(name, values);
-    SysFreeString(name);
-    system->Release();
-  }
   doc2->Release();
-  for (IUnknown** held : {reinterpret_cast<IUnknown**>(&m_pMathUtility), reinterpret_cast<IUnknown**>(&m_pMirrorTransform)}) {
-    if (*held) (*held)->Release();
-    *held = nullptr;
-  }
-  if (ICorvane* app = g_pToolApp ? g_pToolApp->GetCorvaneApp() : nullptr) app->GetMathUtility(&m_pMathUtility);
-  if (m_pMathUtility) m_pMathUtility->CreateTransform(values, &m_pMirrorTransform);
 }
 
 // Deletes the 3D sketch this check made, and with it the coordinate system built on its lines;

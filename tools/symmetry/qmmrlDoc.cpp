@@ -613,6 +613,18 @@ void qmmrlDoc::BuildMirrorTransform() {
     if (start) start->Release();
     if (end) end->Release();
   }
+  IModelDoc2* doc2 = corner && adjacent && m_pModelDoc ? m_pModelDoc->GetModelDoc2() : nullptr;
+  if (doc2) {
+    TransformFromCornerFrame(doc2, edges[0], adjacent, corner);
+    doc2->Release();
+  }
+  for (IEdge* edge : edges)
+    if (edge) edge->Release();
+  if (corner) corner->Release();
+}
+
+void qmmrlDoc::TransformFromCornerFrame(IModelDoc2* doc2, IUnknown* firstEdge, IUnknown* adjacentEdge,
+                                        IUnknown* corner) {
   auto select = [](IUnknown* object, bool append, long mark) {
     IEntity* entity = nullptr;
     if (object) object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
@@ -622,23 +634,12 @@ void qmmrlDoc::BuildMirrorTransform() {
     entity->Select4(append ? VARIANT_TRUE : VARIANT_FALSE, mark, &done);
     entity->Release();
   };
-  if (corner && adjacent) {
-    select(edges[0], false, 2);
-    select(adjacent, true, 4);
-    select(corner, true, 1);
-  }
-  for (IEdge* edge : edges)
-    if (edge) edge->Release();
-  if (corner) corner->Release();
-  if (!adjacent) return;
-
-  IModelDoc2* doc2 = m_pModelDoc ? m_pModelDoc->GetModelDoc2() : nullptr;
-  if (!doc2) return;
+  select(firstEdge, false, 2);
+  select(adjacentEdge, true, 4);
+  select(corner, true, 1);
   VARIANT_BOOL inserted = VARIANT_FALSE;
-  if (FAILED(doc2->InsertCoordinateSystem(VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &inserted)) || !inserted) {
-    doc2->Release();
+  if (FAILED(doc2->InsertCoordinateSystem(VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &inserted)) || !inserted)
     return;
-  }
   double values[16];
   std::fill(values, values + 16, -1.0);
   if (IFeature* system = FindFeatureByType(doc2, "CoordSys")) {
@@ -648,8 +649,6 @@ void qmmrlDoc::BuildMirrorTransform() {
     SysFreeString(name);
     system->Release();
   }
-  doc2->Release();
-
   ReleaseAndClear(m_pMathUtility);
   ReleaseAndClear(m_pMirrorTransform);
   if (ICorvane* app = HostApplication()) app->GetMathUtility(&m_pMathUtility);

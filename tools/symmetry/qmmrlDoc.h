@@ -125,6 +125,10 @@ class qmmrlDoc {
   // Selects the feature by name and type and deletes the selection without asking; the tool's
   // own selection and deletion are not taken for the user's.
   static bool DeleteFeatureByName(IModelDoc2* doc, const CString& name, const char* type);
+  // Selects the corner's first edge (mark 2), the adjacent edge (mark 4) and the corner point
+  // (mark 1), inserts a coordinate system on them and makes the mirror transform from its frame;
+  // no transform when the system is not made.
+  void TransformFromCornerFrame(IModelDoc2* doc, IUnknown* firstEdge, IUnknown* adjacentEdge, IUnknown* corner);
   // Shown state of one of the document's bodies; false when it cannot be asked.
   bool QueryBodyShown(IBody2* body, bool& shown);
   void SetBodyShown(IBody2* body, bool show);
