@@ -13,9 +13,11 @@
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/host/ICorvane.h"
+#include "platform/host/app/DocumentFile.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/win/Module.h"
 #include "platform/win/Registry.h"
+#include "samples/MirrorAssembly.h"
 #include "tools/symmetry/MirelleExport.h"
 #include "tools/symmetry/qmmrlApp.h"
 #include "tools/symmetry/qmmrlDoc.h"
@@ -162,6 +164,17 @@ host::HostDocument* SymmetryTest::OpenAssemblySample() {
   CopySample("bracket.crvprt");
   CopySample("pin.crvprt");
   return OpenSample("bracket-pin.crvasm");
+}
+
+host::HostDocument* SymmetryTest::OpenMirrorAssemblySample() {
+  std::string assembly;
+  for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
+    const std::string path = m_dir / name;
+    const host::FileResult written = host::WriteDocumentFile(path, model);
+    EXPECT_TRUE(written.ok) << path << ": " << written.message;
+    assembly = path;
+  }
+  return Open(assembly);
 }
 
 std::string SymmetryTest::WritePart(const std::string& name, int solids, int sheets, int hiddenSolids) {

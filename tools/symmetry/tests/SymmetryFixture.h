@@ -33,6 +33,8 @@ class SymmetryTest : public ::testing::Test {
   std::string CopySample(const std::string& name);
   // The bracket-and-pin assembly with the two parts it places beside it.
   host::HostDocument* OpenAssemblySample();
+  // The generated mirror assembly, written with its parts into the test's folder and opened.
+  host::HostDocument* OpenMirrorAssemblySample();
   // A part file with the bodies given (solid boxes, sheet faces); hidden ones marked so.
   std::string WritePart(const std::string& name, int solids, int sheets, int hiddenSolids = 0);
   // Registers the tree control and the colour chooser the page's results use.

@@ -15,7 +15,6 @@
 #include "platform/host/IComponent2.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IMathUtility.h"
-#include "samples/MirrorAssembly.h"
 #include "tools/symmetry/qmmrlApp.h"
 #include "tools/symmetry/qmmrlCvAsmDoc.h"
 #include "tools/symmetry/qmPMPageMirelle.h"
@@ -54,14 +53,7 @@ class MirelleAssemblyCheckTest : public SymmetryTest {
  protected:
   // Writes the mirror assembly and opens it with the tool started; answers the tool's wrapper.
   qmmrlDoc* OpenMirrorAssembly() {
-    std::string assembly;
-    for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
-      const std::string path = m_dir / name;
-      host::FileResult r = host::WriteDocumentFile(path, model);
-      if (!r.ok) ADD_FAILURE() << r.message;
-      assembly = path;
-    }
-    if (!Open(assembly) || StartTool() != 0) return nullptr;
+    if (!OpenMirrorAssemblySample() || StartTool() != 0) return nullptr;
     return ActiveToolDoc();
   }
   // The frame of the Right Plane: its z axis is the model's x.
@@ -193,13 +185,7 @@ std::vector<double> DocumentAppearance(host::HostDocument* doc) {
 // replaced by the neutral one for the checks (saved once, however many checks) and given back
 // when the wrapper goes; nothing is added to the assembly.
 TEST_F(MirelleAssemblyCheckTest, TheDocumentRunsTheCheckAndGivesTheAssemblyItsLookBack) {
-  std::string assembly;
-  for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
-    const std::string path = m_dir / name;
-    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
-    assembly = path;
-  }
-  host::HostDocument* doc = Open(assembly);
+  host::HostDocument* doc = OpenMirrorAssemblySample();
   ASSERT_NE(doc, nullptr);
   const std::vector<double> own = {0.1, 0.2, 0.3, 1, 1, 0.5, 0.4, 0, 0};
   {
@@ -249,13 +235,7 @@ TEST_F(MirelleAssemblyCheckTest, TheDocumentRunsTheCheckAndGivesTheAssemblyItsLo
 
 // Without an appearance of its own the assembly is never recoloured.
 TEST_F(MirelleAssemblyCheckTest, AnAssemblyWithoutItsOwnLookKeepsIt) {
-  std::string assembly;
-  for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
-    const std::string path = m_dir / name;
-    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
-    assembly = path;
-  }
-  host::HostDocument* doc = Open(assembly);
+  host::HostDocument* doc = OpenMirrorAssemblySample();
   ASSERT_NE(doc, nullptr);
   ASSERT_EQ(StartTool(), 0);
   MirelleCommand();
@@ -351,13 +331,7 @@ std::string UserSpaceSketch(host::HostDocument* doc) {
 // and takes both away again: the frame is the corner's on the Right Plane, the pairs are found,
 // and the user's 3D sketches, older or newer than the check's, stay.
 TEST_F(MirelleAssemblyCheckTest, TheCheckDeletesOnlyTheSketchItMade) {
-  std::string assembly;
-  for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
-    const std::string path = m_dir / name;
-    ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
-    assembly = path;
-  }
-  host::HostDocument* doc = Open(assembly);
+  host::HostDocument* doc = OpenMirrorAssemblySample();
   ASSERT_NE(doc, nullptr);
   const std::string older = UserSpaceSketch(doc);
   ASSERT_FALSE(older.empty());

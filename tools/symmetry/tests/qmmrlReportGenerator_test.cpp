@@ -20,7 +20,6 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/win/Registry.h"
-#include "samples/MirrorAssembly.h"
 #include "tools/symmetry/MirelleExport.h"
 #include "tools/symmetry/qmPMPageMirelle.h"
 #include "tools/symmetry/qmmrlApp.h"
@@ -97,16 +96,6 @@ class MirelleReportTest : public SymmetryTest {
     ASSERT_TRUE(ok) << plane;
     m_tool->SetDefinedBy(kReferencePlane);
     m_tool->GetSelections().Refresh();
-  }
-  // The generated mirror assembly with its parts, opened.
-  host::HostDocument* OpenMirrorAssembly() {
-    std::string assembly;
-    for (const auto& [name, model] : samples::MirrorAssemblyFiles()) {
-      const std::string path = m_dir / name;
-      EXPECT_TRUE(host::WriteDocumentFile(path, model).ok) << path;
-      assembly = path;
-    }
-    return Open(assembly);
   }
   // The page's report button with the name dialog answered.
   void PressReport(const std::string& name, int open = 0, int store = 0) {
@@ -220,7 +209,7 @@ TEST_F(MirelleReportTest, AMultiBodyPartNamesTheBodyChecked) {
 // The assembly form: the pair and unpaired counts of the check, the component colours and the
 // sub-assembly option as the options record holds it when the report is written (-1 on).
 TEST_F(MirelleReportTest, AnAssemblyReportHoldsThePairCountsAndTheSubAssemblyOption) {
-  ASSERT_NE(OpenMirrorAssembly(), nullptr);
+  ASSERT_NE(OpenMirrorAssemblySample(), nullptr);
   ASSERT_NO_FATAL_FAILURE(CheckAgainst("Right Plane"));
   EXPECT_EQ(m_tool->GetSymmetricPairCount(), 3);
   EXPECT_EQ(m_tool->GetUnsymmetricComponentCount(), 4);
@@ -249,7 +238,7 @@ TEST_F(MirelleReportTest, AnAssemblyReportHoldsThePairCountsAndTheSubAssemblyOpt
 // The document's own check, run outside the page's check (no result tree takes the records),
 // still counts the pairs and the components without a partner.
 TEST_F(MirelleReportTest, TheAssemblyDocumentCountsItsPairsOutsideThePagesCheck) {
-  ASSERT_NE(OpenMirrorAssembly(), nullptr);
+  ASSERT_NE(OpenMirrorAssemblySample(), nullptr);
   ASSERT_EQ(StartTool(), 0);
   MirelleCommand();
   m_tool = ActiveToolDoc();
@@ -509,7 +498,7 @@ TEST_F(MirelleReportTest, AdditionalViewsFollowTheStoredChoice) {
 // the picture of the current view and the options (last) in that order.
 TEST_F(MirelleReportTest, ChromiumShowsTheAssemblyReport) {
   if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium";
-  ASSERT_NE(OpenMirrorAssembly(), nullptr);
+  ASSERT_NE(OpenMirrorAssemblySample(), nullptr);
   ASSERT_NO_FATAL_FAILURE(CheckAgainst("Right Plane"));
   PressReport("Seen & shown");
   const fs::path details = fs::path(Repository()) / "Seen & shown/qmReport/details.htm";

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
 
 namespace halvory::test {
@@ -90,6 +92,21 @@ com::ComPtr<I> KindDefinition(host::HostDocument* doc, const char* name, com::Co
   if (d) d->QueryInterface(IID_OF(I), reinterpret_cast<void**>(kind.Put()));
   if (data) *data = d;
   return kind;
+}
+
+// A record of a type with every parameter at its table's default, then the given numbers.
+inline host::FeatureRecord DefaultRecord(long id, const char* type, const char* name,
+                                         std::vector<std::pair<const char*, double>> values = {}) {
+  host::FeatureRecord r;
+  r.id = id;
+  r.typeName = type;
+  r.name = name;
+  if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
+    for (const host::ParameterSpec& p : *spec->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
+  for (auto& [k, v] : values)
+    for (auto& [name2, value] : r.parameters)
+      if (name2 == k) value.number = v;
+  return r;
 }
 
 }  // namespace halvory::test

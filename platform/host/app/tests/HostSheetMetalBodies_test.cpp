@@ -422,19 +422,6 @@ TEST_F(HostTest, StepConfigurationsFoldTheFlatPatternBendByBend) {
   EXPECT_NEAR(PartVolume(doc), expected(0), 1e-12);
 }
 
-// A record of a type with every parameter at its table's default, then the given values.
-host::FeatureRecord NewRecord(long id, const char* type, const char* name, std::vector<std::pair<const char*, double>> values = {}) {
-  host::FeatureRecord r;
-  r.id = id;
-  r.typeName = type;
-  r.name = name;
-  if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
-    for (const host::ParameterSpec& p : *spec->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
-  for (auto& [k, v] : values)
-    for (auto& [name2, value] : r.parameters)
-      if (name2 == k) value.number = v;
-  return r;
-}
 
 TEST_F(HostTest, ASketchedBendOnTheFirstFlatAnswersItsDefinitionAndBendsTheRestOfTheSheet) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
@@ -442,7 +429,7 @@ TEST_F(HostTest, ASketchedBendOnTheFirstFlatAnswersItsDefinitionAndBendsTheRestO
   long next = 1000;
   for (const auto& f : doc->Model().features) next = std::max(next, f.id + 1);
   // A line across the first flat's sketch face (y = 0, its normal -y), 20 mm along it.
-  host::FeatureRecord bend = NewRecord(next, "SM3dBend", "Sketched-Bend1", {{"Angle", kPi / 2}});
+  host::FeatureRecord bend = DefaultRecord(next, "SM3dBend", "Sketched-Bend1", {{"Angle", kPi / 2}});
   host::FeatureRecord sketch;
   sketch.id = next + 1;
   sketch.typeName = "ProfileFeature";
@@ -452,7 +439,7 @@ TEST_F(HostTest, ASketchedBendOnTheFirstFlatAnswersItsDefinitionAndBendsTheRestO
   line.segments.push_back({1, platform::kSegmentLine, {0.02, 0, 0.02, 0.04}, false, ""});
   sketch.sketch = line;
   bend.subFeatures.push_back(sketch);
-  bend.subFeatures.push_back(NewRecord(next + 2, "OneBend", "Bend5"));
+  bend.subFeatures.push_back(DefaultRecord(next + 2, "OneBend", "Bend5"));
   auto& features = doc->Model().features;
   features.insert(std::find_if(features.begin(), features.end(), [](const host::FeatureRecord& f) { return f.name == "Flat-Pattern1"; }), bend);
   VARIANT_BOOL ok = 0;
@@ -507,10 +494,10 @@ TEST_F(HostTest, AMiterFlangeIsKeptWithItsValuesAndNotMade) {
   }
   // On the other side of its edges: kept, not made.
   host::FeatureRecord miter =
-      NewRecord(next, "SMMiteredFlange", "Miter-Flange1", {{"GapDistance", 0.0005}, {"Position", 4}, {"ReverseDirection", 1}});
+      DefaultRecord(next, "SMMiteredFlange", "Miter-Flange1", {{"GapDistance", 0.0005}, {"Position", 4}, {"ReverseDirection", 1}});
   // Along the long edge of the second flange's far end.
   miter.references = {{1, {platform::FeatureFaceTag(flange2, 5), platform::FeatureFaceTag(flange2, 6)}, 0}};
-  miter.subFeatures.push_back(NewRecord(next + 1, "SketchBend", "MiterBend1"));
+  miter.subFeatures.push_back(DefaultRecord(next + 1, "SketchBend", "MiterBend1"));
   auto& features = doc->Model().features;
   features.insert(std::find_if(features.begin(), features.end(), [](const host::FeatureRecord& f) { return f.name == "Flat-Pattern1"; }), miter);
   VARIANT_BOOL ok = 0;

@@ -25,19 +25,6 @@ constexpr double kPi = std::numbers::pi;
 // The sample's sheet: thickness, inner radius, width, K-factor.
 constexpr double kT = 0.002, kR = 0.003, kW = 0.04, kK = 0.4;
 
-host::FeatureRecord Made(long id, const char* type, const char* name, std::vector<std::pair<const char*, double>> values = {}) {
-  host::FeatureRecord r;
-  r.id = id;
-  r.typeName = type;
-  r.name = name;
-  if (const host::FeatureTypeSpec* kind = host::FindFeatureType(type))
-    for (const host::ParameterSpec& p : *kind->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
-  for (auto& [k, v] : values)
-    for (auto& [name2, value] : r.parameters)
-      if (name2 == k) value.number = v;
-  return r;
-}
-
 bool Modify(HostDocument* doc, const char* name, IUnknown* definition) {
   ComPtr<IFeatureData> data;
   definition->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(data.Put()));
@@ -69,10 +56,10 @@ TEST_F(HostTest, AHemMadeDoubleFoldsTwiceAndUnrollsBothBends) {
     if (f.name == "Edge-Flange2") flange2 = f.id;
   }
   const double length = 0.008, gap = 0.001, r = gap / 2;
-  host::FeatureRecord hem = Made(next, "Hem", "Hem1", {{"HemType", 1}, {"Length", length}});
+  host::FeatureRecord hem = DefaultRecord(next, "Hem", "Hem1", {{"HemType", 1}, {"Length", length}});
   hem.references = {{1, {platform::FeatureFaceTag(flange2, 5), platform::FeatureFaceTag(flange2, 6)}, 0}};
-  hem.subFeatures.push_back(Made(next + 1, "OneBend", "HemBend1"));
-  hem.subFeatures.push_back(Made(next + 2, "OneBend", "HemBend2"));
+  hem.subFeatures.push_back(DefaultRecord(next + 1, "OneBend", "HemBend1"));
+  hem.subFeatures.push_back(DefaultRecord(next + 2, "OneBend", "HemBend2"));
   InsertBeforeFlatPattern(doc, hem);
   VARIANT_BOOL ok = 5;
   doc->ForceRebuild3(VARIANT_FALSE, &ok);
@@ -129,17 +116,17 @@ TEST_F(HostTest, AMiterFlangedPlateMovesToTheVirtualSharpAndUnrollsIntoItsPlane)
   features.erase(std::remove_if(features.begin(), features.end(), [](const host::FeatureRecord& f) { return f.typeName == "EdgeFlange"; }),
                  features.end());
   const double flatLength = 0.01, gap = 0.001;
-  host::FeatureRecord miter = Made(next, "SMMiteredFlange", "Miter-Flange1", {{"Position", 3}, {"GapDistance", gap}});
+  host::FeatureRecord miter = DefaultRecord(next, "SMMiteredFlange", "Miter-Flange1", {{"Position", 3}, {"GapDistance", gap}});
   const std::uint64_t top = platform::FeatureFaceTag(base, platform::kTagEndCap);
   for (std::uint32_t k = 1; k <= 4; ++k) miter.references.push_back({1, {top, platform::FeatureFaceTag(base, platform::kTagSegment + k)}, 0});
-  host::FeatureRecord profile = Made(next + 1, "ProfileFeature", "MiterProfile");
+  host::FeatureRecord profile = DefaultRecord(next + 1, "ProfileFeature", "MiterProfile");
   platform::SketchData line;
   // In the plane x = 0 (sketch x along y, sketch y along z): straight up from the top face.
   line.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1};
   line.segments.push_back({1, platform::kSegmentLine, {0, kT, 0, kT + flatLength}, false, ""});
   profile.sketch = line;
   miter.subFeatures.push_back(profile);
-  for (long k = 0; k < 4; ++k) miter.subFeatures.push_back(Made(next + 2 + k, "SketchBend", ("MiterBend" + std::to_string(k + 1)).c_str()));
+  for (long k = 0; k < 4; ++k) miter.subFeatures.push_back(DefaultRecord(next + 2 + k, "SketchBend", ("MiterBend" + std::to_string(k + 1)).c_str()));
   InsertBeforeFlatPattern(doc, miter);
   VARIANT_BOOL ok = 5;
   doc->ForceRebuild3(VARIANT_FALSE, &ok);

@@ -235,30 +235,16 @@ TEST_F(HostTest, BendsAndTheFlatPatternsListOfThemHaveTheBendFaces) {
   EXPECT_NEAR(angle, kPi / 4, 1e-12);
 }
 
-// A record of a type with every parameter at its table's default, then the given values.
-host::FeatureRecord Record(long id, const char* type, const char* name, std::vector<std::pair<const char*, double>> values = {}) {
-  host::FeatureRecord r;
-  r.id = id;
-  r.typeName = type;
-  r.name = name;
-  const host::FeatureTypeSpec* spec = host::FindFeatureType(type);
-  if (spec)
-    for (const host::ParameterSpec& p : *spec->parameters) r.parameters.push_back({p.name, {p.kind, p.defaultNumber, p.defaultText}});
-  for (auto& [k, v] : values)
-    for (auto& [name2, value] : r.parameters)
-      if (name2 == k) value.number = v;
-  return r;
-}
 
 TEST_F(HostTest, WholePartBendFeaturesAnswerTheirValuesAndBends) {
   HostDocument* doc = OpenSample("sheetmetal.crvprt");
   const double before = PartVolume(doc);
   long next = 1000;
   for (const auto& f : doc->Model().features) next = std::max(next, f.id + 1);
-  host::FeatureRecord process = Record(next, "ProcessBends", "Process-Bends1", {{"ReliefLength", 0.0015}});
-  process.subFeatures.push_back(Record(next + 1, "OneBend", "Bend5"));
-  process.subFeatures.push_back(Record(next + 2, "OneBend", "Bend6"));
-  host::FeatureRecord flatten = Record(next + 3, "FlattenBends", "Flatten-Bends1",
+  host::FeatureRecord process = DefaultRecord(next, "ProcessBends", "Process-Bends1", {{"ReliefLength", 0.0015}});
+  process.subFeatures.push_back(DefaultRecord(next + 1, "OneBend", "Bend5"));
+  process.subFeatures.push_back(DefaultRecord(next + 2, "OneBend", "Bend6"));
+  host::FeatureRecord flatten = DefaultRecord(next + 3, "FlattenBends", "Flatten-Bends1",
                                        {{"AutoRelief", 0}, {"UseDefaultAllowance", 0}, {"BendAllowanceType", 4}, {"BendDeduction", 0.0025}});
   // Flattened, then processed: every bend laid flat and bent back again.
   doc->Model().features.push_back(flatten);
@@ -331,10 +317,10 @@ TEST_F(HostTest, AHemAnswersItsValuesAndRebuildsTheSheet) {
   }
   ASSERT_NE(flange2, 0);
   const double length = 0.01;
-  host::FeatureRecord hem = Record(next, "Hem", "Hem1", {{"HemType", 1}, {"Length", length}});
+  host::FeatureRecord hem = DefaultRecord(next, "Hem", "Hem1", {{"HemType", 1}, {"Length", length}});
   // The flange's far end (feature-local tag 5) and its flat's inner face (6).
   hem.references = {{1, {platform::FeatureFaceTag(flange2, 5), platform::FeatureFaceTag(flange2, 6)}, 0}};
-  hem.subFeatures.push_back(Record(next + 1, "OneBend", "HemBend1"));
+  hem.subFeatures.push_back(DefaultRecord(next + 1, "OneBend", "HemBend1"));
   auto& features = doc->Model().features;
   auto flat = std::find_if(features.begin(), features.end(), [](const host::FeatureRecord& f) { return f.name == "Flat-Pattern1"; });
   features.insert(flat, hem);

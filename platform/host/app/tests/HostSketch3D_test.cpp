@@ -59,6 +59,28 @@ bool DeleteSketchByName(IModelDoc2* doc, const std::string& name) {
   return ok != 0;
 }
 
+// The document saved to `path` and the file read back into `model`.
+::testing::AssertionResult SaveAndRead(IModelDoc2* doc2, const std::string& path, DocumentModel& model) {
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (FAILED(doc2->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok)) || !ok)
+    return ::testing::AssertionFailure() << "not saved: " << path;
+  const FileResult read = ReadDocumentFile(path, model);
+  if (!read.ok) return ::testing::AssertionFailure() << read.message;
+  return ::testing::AssertionSuccess();
+}
+
+// The newest feature of a type in a model read from a file, and its texts by name.
+std::map<std::string, std::string> TextsOfNewest(const DocumentModel& model, const std::string& type) {
+  std::map<std::string, std::string> texts;
+  const FeatureRecord* found = nullptr;
+  for (const FeatureRecord& f : model.features)
+    if (f.typeName == type) found = &f;
+  if (found)
+    for (const auto& [name, value] : found->parameters) texts[name] = value.text;
+  return texts;
+}
+
 }  // namespace
 
 class HostSketch3DTest : public HostTest, public ::testing::WithParamInterface<long> {};
@@ -165,21 +187,14 @@ TEST_F(HostTest, A3DSketchIsSavedWithItsPointsAndLines) {
   ASSERT_EQ(sketches->CreatePoint(0.25, -1, 3, point.Put()), S_OK);
   ASSERT_EQ(sketches->CreateLine(1, 2, 3, 4, 5, 6.5, line.Put()), S_OK);
   ASSERT_TRUE(Toggle3D(sketches.Get()));
-  const std::string path = m_dir.File("space.crvprt");
-  long errors = 0, warnings = 0;
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(doc2->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok), S_OK);
-  ASSERT_TRUE(ok);
   DocumentModel model;
-  const FileResult read = ReadDocumentFile(path, model);
-  ASSERT_TRUE(read.ok) << read.message;
+  ASSERT_TRUE(SaveAndRead(doc2.Get(), m_dir.File("space.crvprt"), model));
   const FeatureRecord* sketch = nullptr;
   for (const FeatureRecord& f : model.features)
     if (f.typeName == "3DProfileFeature") sketch = &f;
   ASSERT_NE(sketch, nullptr);
   EXPECT_EQ(sketch->name, "3DSketch1");
-  std::map<std::string, std::string> texts;
-  for (const auto& [name, value] : sketch->parameters) texts[name] = value.text;
+  std::map<std::string, std::string> texts = TextsOfNewest(model, "3DProfileFeature");
   EXPECT_EQ(texts["Points"], "0.25 -1 3");
   EXPECT_EQ(texts["Lines"], "1 2 3 4 5 6.5");
 }
@@ -205,21 +220,9 @@ TEST_F(HostTest, ACoordinateSystemBuiltOnA3DSketchIsSavedAndOpensAgain) {
   VARIANT_BOOL done = VARIANT_FALSE;
   ASSERT_EQ(doc2->InsertCoordinateSystem(VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &done), S_OK);
   ASSERT_TRUE(done);
-  const std::string path = m_dir.File("frame.crvprt");
-  long errors = 0, warnings = 0;
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  ASSERT_EQ(doc2->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok), S_OK);
-  ASSERT_TRUE(ok);
   DocumentModel model;
-  const FileResult read = ReadDocumentFile(path, model);
-  ASSERT_TRUE(read.ok) << read.message;
-  const FeatureRecord* frame = nullptr;
-  for (const FeatureRecord& f : model.features)
-    if (f.typeName == "CoordSys") frame = &f;
-  ASSERT_NE(frame, nullptr);
-  std::map<std::string, std::string> texts;
-  for (const auto& [name, value] : frame->parameters) texts[name] = value.text;
-  EXPECT_EQ(texts["BuiltOn"], "3DSketch1");
+  ASSERT_TRUE(SaveAndRead(doc2.Get(), m_dir.File("frame.crvprt"), model));
+  EXPECT_EQ(TextsOfNewest(model, "CoordSys")["BuiltOn"], "3DSketch1");
 }
 
 // Drawings have no sketch manager.
