@@ -24,12 +24,23 @@ function(halvory_control name)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name}.ocx)
 endfunction()
 
-# One test executable per subsystem, registered with CTest test by test.
+# One test executable per subsystem. CTest runs it whole, one process for all its tests, or in
+# SHARDS parts that run side by side: GoogleTest's sharding gives part i every SHARDS-th test
+# from the i-th on. A failure names its test in the part's output, and each part writes its
+# results to <build>/testresults/<test>.xml, which scripts/test-cost reads. COST (seconds,
+# roughly, of one part) lets CTest start the longest parts first on a fresh build that has no
+# timings of its own yet.
 function(halvory_test name)
   if(NOT HALVORY_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS;COST" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+  endif()
+  if(NOT T_COST)
+    set(T_COST 1)
+  endif()
   add_executable(${name} ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY HALVORY_TARGETS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -40,9 +51,22 @@ function(halvory_test name)
     HALVORY_BINARY_DIR="${CMAKE_BINARY_DIR}"
     HALVORY_INSTALL_DIR="${HALVORY_INSTALL_DIR}"
     HALVORY_LANGUAGE_DIR="${HALVORY_LANGUAGE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "HALVORY_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;HALVORY_REGISTRY=${CMAKE_BINARY_DIR}/testtmp/${name}-registry.sqlite")
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    if(T_SHARDS EQUAL 1)
+      set(test ${name})
+    else()
+      set(test ${name}-${index})
+    endif()
+    add_test(NAME ${test}
+      COMMAND ${name} --gtest_also_run_disabled_tests
+              --gtest_output=xml:${CMAKE_BINARY_DIR}/testresults/${test}.xml
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES
+      COST ${T_COST}
+      LABELS ${name}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index};${HALVORY_TEST_ENVIRONMENT};HALVORY_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;HALVORY_REGISTRY=${CMAKE_BINARY_DIR}/testtmp/${test}-registry.sqlite")
+  endforeach()
 endfunction()
 
 # OCCT, for the few targets allowed to see it (platform/host and tests that build geometry).

@@ -59,8 +59,9 @@ struct ProcessShared {
   std::unordered_set<const void*> registryHandles;
   RequestLogState requests;
   RunningObjectTable runningObjects;
-  // State a copy of the layer keeps for the life of the process; listed here so that it stays
-  // reachable when the object holding that copy is unloaded before the process ends.
+  // The registry state each copy of the layer keeps for the life of the process; listed here so
+  // that it stays reachable when the object holding that copy is unloaded before the process
+  // ends, and so that a reset reaches every copy.
   std::vector<const void*> keptStates;
 };
 

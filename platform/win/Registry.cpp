@@ -693,12 +693,24 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD,
 namespace halvory::platform {
 
 void ResetRegistryForTests() {
-  auto& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.db) sqlite3_close_v2(s.db);
-  s.db = nullptr;
-  s.path.reset();
-  s.lastError.clear();
+  // Every loaded copy of this layer (a deliverable loaded earlier in the process keeps its own
+  // connection and path) is reset, not only the caller's: otherwise a library still loaded from
+  // an earlier registry would go on writing there.
+  State();
+  std::vector<const void*> states;
+  {
+    auto& shared = halvory::platform::detail::Shared();
+    std::lock_guard<std::mutex> lock(shared.handleMutex);
+    states = shared.keptStates;
+  }
+  for (const void* kept : states) {
+    auto& s = *const_cast<RegistryState*>(static_cast<const RegistryState*>(kept));
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.db) sqlite3_close_v2(s.db);
+    s.db = nullptr;
+    s.path.reset();
+    s.lastError.clear();
+  }
 }
 
 std::string RegistryPath() {

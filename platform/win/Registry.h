@@ -135,7 +135,7 @@ inline LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPSTR lpValueName,
 
 namespace halvory::platform {
 
-// Closes the database connection (open key handles stay valid and reconnect on use) so that
+// Closes the database connection of every copy of this layer in the process (open key handles stay valid and reconnect on use) so that
 // the next registry call reads HALVORY_REGISTRY again; clears RegistryLastError(). A process
 // that forks without exec calls it before fork(): a child forked while the database was open
 // is refused the registry (ERROR_CANTOPEN) for its whole life, because SQLite's lock state

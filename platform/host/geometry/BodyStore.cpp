@@ -10,13 +10,18 @@
 #include <fstream>
 #include <sstream>
 
+#include <IGESControl_Controller.hxx>
 #include <IGESData_GlobalSection.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <Message.hxx>
 #include <Message_Gravity.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
+#include <STEPControl_Controller.hxx>
 #include <TColStd_SequenceOfAsciiString.hxx>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/host/geometry/BrepText.h"
 #include "platform/host/geometry/HostGeometry.h"
@@ -35,16 +40,6 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// Keeps the modeller's translators quiet: their trace goes to standard output otherwise.
-void QuietTranslators() {
-  static bool done = [] {
-    Handle(Message_Messenger) m = Message::DefaultMessenger();
-    for (Message_SequenceOfPrinters::Iterator it(m->Printers()); it.More(); it.Next())
-      it.Value()->SetTraceLevel(Message_Fail);
-    return true;
-  }();
-  (void)done;
-}
 
 void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& out) {
   if (shape.IsNull()) return;
@@ -77,6 +72,25 @@ void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& o
 }
 
 }  // namespace
+
+void PrepareTranslators() {
+  static const bool done = [] {
+    // Their trace goes to standard output otherwise.
+    Handle(Message_Messenger) m = Message::DefaultMessenger();
+    for (Message_SequenceOfPrinters::Iterator it(m->Printers()); it.More(); it.Next())
+      it.Value()->SetTraceLevel(Message_Fail);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    STEPControl_Controller::Init();
+    IGESControl_Controller::Init();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return true;
+  }();
+  (void)done;
+}
 
 namespace {
 
@@ -178,7 +192,7 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
     SetError(error, "cannot open \"" + name + "\": no such file");
     return E_INVALIDARG;
   }
-  QuietTranslators();
+  PrepareTranslators();
   TopoDS_Shape shape;
   bool ok = false;
   if (ext == ".step" || ext == ".stp") {

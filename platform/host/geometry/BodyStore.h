@@ -88,6 +88,12 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
                      std::string* error = nullptr, double unitlessMetres = 1.0,
                      long* fileUnit = nullptr);
 
+// Readies the modeller's STEP and IGES translators once per process: quiet, and with the
+// controllers they register for the life of the process made (those are never freed, so a leak
+// checker is told not to count them). ImportBodies calls it; code that reads or writes STEP or
+// IGES with the modeller directly calls it first.
+void PrepareTranslators();
+
 // A copy with the same face tags and attributes, no owner.
 HRESULT CopyBody(IBody2* body, IBody2** copy);
 // A sheet body of one planar face bounded by the closed polygon through the points (x, y, z

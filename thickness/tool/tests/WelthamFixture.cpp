@@ -204,11 +204,3 @@ void RegisterSpectrol() {
             S_OK);
 }
 }  // namespace halvory::test
-
-#if defined(__SANITIZE_ADDRESS__)
-// Mesa keeps a buffer of its immediate-mode drawing for good once a display has drawn many
-// facets; it is Mesa's, not the tool's.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libOSMesa.so\n";
-}
-#endif

@@ -43,6 +43,7 @@ fs::path TestFolder() {
 fs::path WriteStepBox(const std::string& unit, double millimetresPerUnit) {
   fs::path file = TestFolder() / ("box_" + unit + ".step");
   TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0.005, 0, 0), 0.01, 0.02, 0.03).Shape();  // metres
+  platform::PrepareTranslators();
   STEPControl_Writer writer;
   Interface_Static::SetCVal("write.step.unit", unit.c_str());
   writer.Model()->SetLocalLengthUnit(1000.0);  // the shape is in metres
@@ -100,6 +101,7 @@ TEST(ImportUnits, RealModelsAreScaledFromTheirFilesUnit) {
     if (!fs::exists(DataFile(c.file))) GTEST_SKIP() << c.file << " is not installed";
     TopoDS_Shape raw;
     if (fs::path(c.file).extension() == ".step") {
+      platform::PrepareTranslators();
       STEPControl_Reader reader;
       ASSERT_EQ(reader.ReadFile(DataFile(c.file).c_str()), IFSelect_RetDone);
       reader.TransferRoots();  // the translator's default: millimetres, the numbers as written

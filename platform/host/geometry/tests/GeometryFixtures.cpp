@@ -116,6 +116,7 @@ TopoDS_Shape DataSolid(const std::string& relative) {
   std::string path = DataFile(relative);
   TopoDS_Shape shape;
   if (relative.size() > 5 && relative.substr(relative.size() - 5) == ".step") {
+    platform::PrepareTranslators();
     STEPControl_Reader reader;
     if (reader.ReadFile(path.c_str()) == IFSelect_RetDone) {
       reader.TransferRoots();
@@ -246,48 +247,3 @@ ComPtr<IBody2> Moved(IBody2* body, double dx, double dy, double dz) {
 }
 
 }  // namespace halvory::test
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-// The modeller's STEP and IGES translators register their controllers once per process and
-// never free them. The suppressions below need complete stacks, which only the slow unwinder
-// gives (OCCT is built without frame pointers); it is switched on only for the runs that
-// import files (CTest runs each test in its own process), since it slows every allocation.
-namespace {
-// Runs before the sanitizer is ready: raw system calls and no library string functions.
-__attribute__((no_sanitize("address", "undefined"))) bool Contains(const char* text, long n,
-                                                                  const char* word) {
-  for (long i = 0; i < n; ++i) {
-    long k = 0;
-    while (word[k] && i + k < n && text[i + k] == word[k]) ++k;
-    if (!word[k]) return true;
-  }
-  return false;
-}
-}  // namespace
-
-extern "C" __attribute__((visibility("default"), used, no_sanitize("address", "undefined"))) const char*
-__asan_default_options() {
-  static char cmdline[4096];
-  long fd = syscall(SYS_open, "/proc/self/cmdline", O_RDONLY);
-  long n = fd >= 0 ? syscall(SYS_read, fd, cmdline, sizeof cmdline) : 0;
-  if (fd >= 0) syscall(SYS_close, fd);
-  if (n < 0) n = 0;
-  bool imports = Contains(cmdline, n, "Import") || Contains(cmdline, n, "Files") ||
-                 Contains(cmdline, n, "step") || Contains(cmdline, n, "iges") ||
-                 !Contains(cmdline, n, "--gtest_filter");
-  return imports ? "fast_unwind_on_malloc=0" : "";
-}
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:STEPControl_Controller\n"
-         "leak:IGESControl_Controller\n"
-         "leak:IGESData::Init\n"
-         "leak:IFSelect_Editor\n"
-         "leak:XSControl_Controller\n"
-         "leak:STEPControl_Reader::STEPControl_Reader\n"
-         "leak:IGESControl_Reader::IGESControl_Reader\n";
-}
-#endif

@@ -337,6 +337,7 @@ ComPtr<IBody2> ImportedBSplineCone() {
   std::filesystem::create_directories(dir);
   const std::filesystem::path file =
       dir / ("hostgeom_bspline_cone_" + std::to_string(getpid()) + ".step");
+  platform::PrepareTranslators();
   STEPControl_Writer writer;
   Interface_Static::SetIVal("write.step.verbose", 0);
   // The shape is in metres, the host's unit, and is written so: the import reads the file's unit.
