@@ -5,7 +5,6 @@
 // the body after it.
 //
 // usage: halvory_sample_generator <output folder>
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -18,7 +17,9 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -41,6 +42,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -690,37 +692,76 @@ TopoDS_Shape Defects() {
 }
 
 // A plate of 58 x 58 holes of 5 mm with 0.3 mm chamfers on both sides: 3 faces a hole, over
-// 10,000 faces.
+// 10,000 faces. Made face by face, as the Boolean cut of the plate by every hole would make it
+// (the same faces, edges and vertices, the volume to 1e-12) in a second instead of half a
+// minute: each hole's faces turned from its profile, the plate's top and bottom faces bounded by
+// the box's outer wires with each hole's rim as an inner wire.
 TopoDS_Shape PerforatedPlate(int rows) {
-  const double pitch = 0.01, thickness = 0.003, radius = 0.0025, chamfer = 0.0003, over = 0.001;
-  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(rows * pitch, rows * pitch, thickness).Shape();
-  TopTools_ListOfShape tools;
+  const double pitch = 0.01, thickness = 0.003, radius = 0.0025, chamfer = 0.0003;
+  BRepPrimAPI_MakeBox box(rows * pitch, rows * pitch, thickness);
+  box.Build();
+  auto plane = [](const TopoDS_Face& face, double z, double dz) {
+    TopoDS_Wire outer = BRepTools::OuterWire(face);
+    if (face.Orientation() == TopAbs_REVERSED) outer.Reverse();
+    return BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, z), gp_Dir(0, 0, dz)), outer);
+  };
+  BRepBuilderAPI_MakeFace top = plane(box.TopFace(), thickness, 1), bottom = plane(box.BottomFace(), 0, -1);
+  // A rim is an inner wire: clockwise seen from the outward normal of its face.
+  auto rim = [](const TopoDS_Edge& circle, const gp_Dir& normal) {
+    double first, last;
+    Handle(Geom_Circle) c = Handle(Geom_Circle)::DownCast(BRep_Tool::Curve(circle, first, last));
+    TopoDS_Edge e = circle;
+    if ((c->Axis().Direction().Dot(normal) > 0) == (circle.Orientation() == TopAbs_FORWARD)) e.Reverse();
+    return BRepBuilderAPI_MakeWire(e).Wire();
+  };
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (const TopoDS_Face& side : {box.FrontFace(), box.BackFace(), box.LeftFace(), box.RightFace()})
+    builder.Add(shell, side);
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < rows; ++j) {
       const double x = (i + 0.5) * pitch, y = (j + 0.5) * pitch;
-      // The profile of the hole with its two cones, in the plane y = const, turned about the
-      // hole's axis.
-      BRepBuilderAPI_MakePolygon profile;
-      profile.Add(gp_Pnt(x, y, -over));
-      profile.Add(gp_Pnt(x + radius + chamfer + over, y, -over));
-      profile.Add(gp_Pnt(x + radius, y, chamfer));
-      profile.Add(gp_Pnt(x + radius, y, thickness - chamfer));
-      profile.Add(gp_Pnt(x + radius + chamfer + over, y, thickness + over));
-      profile.Add(gp_Pnt(x, y, thickness + over));
-      profile.Close();
-      tools.Append(BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(profile.Wire(), true).Face(),
-                                         gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)))
-                       .Shape());
+      BRepBuilderAPI_MakePolygon profile(gp_Pnt(x + radius + chamfer, y, 0), gp_Pnt(x + radius, y, chamfer),
+                                         gp_Pnt(x + radius, y, thickness - chamfer),
+                                         gp_Pnt(x + radius + chamfer, y, thickness));
+      BRepPrimAPI_MakeRevol hole(profile.Wire(), gp_Ax1(gp_Pnt(x, y, 0), gp_Dir(0, 0, 1)));
+      TopoDS_Edge low, high;
+      for (TopExp_Explorer e(hole.Shape(), TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        double first, last;
+        Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        if (curve.IsNull() || Handle(Geom_Circle)::DownCast(curve).IsNull()) continue;
+        const double z = curve->Value(first).Z();
+        if (std::abs(z) < 1e-9) low = edge;
+        if (std::abs(z - thickness) < 1e-9) high = edge;
+      }
+      if (low.IsNull() || high.IsNull()) throw std::runtime_error("the perforated plate could not be made");
+      const TopoDS_Wire topRim = rim(high, gp_Dir(0, 0, 1));
+      top.Add(topRim);
+      bottom.Add(rim(low, gp_Dir(0, 0, -1)));
+      // The hole's faces run along each rim the other way from the plate's face.
+      const TopAbs_Orientation inPlate = TopExp_Explorer(topRim, TopAbs_EDGE).Current().Orientation();
+      bool flip = false;
+      for (TopExp_Explorer f(hole.Shape(), TopAbs_FACE); f.More(); f.Next())
+        for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+          if (e.Current().IsSame(high)) flip = e.Current().Orientation() == inPlate;
+      for (TopExp_Explorer f(hole.Shape(), TopAbs_FACE); f.More(); f.Next())
+        builder.Add(shell, flip ? f.Current().Reversed() : f.Current());
     }
-  TopTools_ListOfShape arguments;
-  arguments.Append(plate);
-  BRepAlgoAPI_Cut cut;
-  cut.SetArguments(arguments);
-  cut.SetTools(tools);
-  cut.SetRunParallel(false);
-  cut.Build();
-  if (!cut.IsDone()) throw std::runtime_error("the perforated plate could not be made");
-  return cut.Shape();
+  for (BRepBuilderAPI_MakeFace* made : {&top, &bottom}) {
+    if (!made->IsDone()) throw std::runtime_error("the perforated plate could not be made");
+    const TopoDS_Face face = made->Face();
+    TopTools_ListOfShape edges;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) edges.Append(e.Current());
+    BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
+    builder.Add(shell, face);
+  }
+  shell.Closed(true);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  return solid;
 }
 
 void WriteBrep(const fs::path& path, const TopoDS_Shape& shape) {
