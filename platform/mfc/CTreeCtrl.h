@@ -267,6 +267,7 @@ class CTreeCtrl : public CWnd {
   int m_itemHeight = kDefaultItemHeight;
   int m_indent = kDefaultIndent;
   mutable bool m_layoutValid = false;
+  mutable DWORD m_layoutStyle = 0;
   mutable std::vector<Row> m_rows;
   mutable std::map<HTREEITEM, int> m_rowOf;
   mutable int m_contentWidth = 0;

@@ -16,7 +16,9 @@ constexpr int kDefaultImageWidth = 16;
 }  // namespace
 
 const std::vector<CTreeCtrl::Row>& CTreeCtrl::Rows() const {
-  if (m_layoutValid) return m_rows;
+  // The style decides where labels end (TVS_LINESATROOT), and it changes without a word.
+  if (m_layoutValid && m_layoutStyle == m_style) return m_rows;
+  m_layoutStyle = m_style;
   m_rows.clear();
   m_rowOf.clear();
   m_contentWidth = 0;

@@ -288,6 +288,7 @@ TEST_F(TreeRows, ScrollingFirstVisibleItemAndTheVisibleWalk) {
   EXPECT_EQ(tree.GetFirstVisibleItem(), part);
 
   // Item height and indent move every row.
+  tree.SetScrollPos(SB_HORZ, 0);
   EXPECT_EQ(tree.SetItemHeight(20), 16);
   tree.SetIndent(10);
   CRect label;
