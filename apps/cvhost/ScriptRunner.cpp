@@ -784,6 +784,8 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
         } else if (e.kind == platform::UserAgentEvent::Kind::ColourDialog) {
           m_out << "  colour dialog: " << (e.answer == IDOK ? "chose " : "cancelled on ") << int(GetRValue(e.colour)) << " "
                 << int(GetGValue(e.colour)) << " " << int(GetBValue(e.colour)) << "\n";
+        } else if (e.kind == platform::UserAgentEvent::Kind::ToolTip) {
+          m_out << "  tip: " << e.text << " (control " << e.answer << ", tool " << e.type << ")\n";
         }
       for (const auto& p : m_agent.Problems()) m_out << "  problem: " << p << "\n";
     } else if (what == "selection") {

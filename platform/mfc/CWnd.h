@@ -411,6 +411,9 @@ class CWnd : public CCmdTarget {
   virtual void OnWindowTextSet() {}
   // Called after the window is gone (a modeless window may delete itself here).
   virtual void PostNcDestroy() {}
+  // Brings the scroll bars up to date before any scroll-bar call reads or sets them: controls
+  // whose bars follow their content (trees, list views) set their ranges here.
+  virtual void SyncScrollBars() {}
   // The window class of the kind of window (see GetClassName).
   virtual const char* DefaultClassName() const { return "Window"; }
   // Adds a child that this window owns and deletes on destruction.
