@@ -110,6 +110,14 @@ void CProgressWnd::SetRange(int lower, int upper, int step) {
   m_nStep = step;
 }
 
+int CProgressWnd::SetStep(int step) {
+  const int previous = m_nStep;
+  if (!m_hWnd) return previous;
+  m_wndProgress.SetStep(step);
+  m_nStep = step;
+  return previous;
+}
+
 int CProgressWnd::Step() {
   if (!m_hWnd) return m_nPosition;
   Show();

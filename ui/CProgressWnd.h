@@ -27,8 +27,9 @@ class CProgressWnd : public CWnd {
   // outermost enabled window of its parent chain and makes the window modal.
   BOOL ShowModal(LPCTSTR caption, BOOL smooth = FALSE);
 
-  // Only while the window exists.
+  // Only while the window exists; SetStep answers the previous step.
   void SetRange(int lower, int upper, int step = 1);
+  int SetStep(int step);
   // Shows the window and moves the bar on by the step; answers the bar's previous position (the
   // current position without a window).
   int Step();

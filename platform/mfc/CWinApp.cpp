@@ -30,6 +30,8 @@ void CWinApp::DoWaitCursor(int code) {
 
 BOOL CWinApp::PumpMessage() { return AfxPumpMessage(); }
 
+BOOL CWinApp::PreTranslateMessage(MSG* msg) { return AfxPreTranslateMessage(msg); }
+
 void CWinApp::SetRegistryKey(LPCTSTR key) {
   m_registryKey = key;
   m_pszRegistryKey = m_registryKey.IsEmpty() ? nullptr : m_registryKey.GetString();

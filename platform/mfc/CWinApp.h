@@ -6,6 +6,7 @@
 #include "platform/mfc/CCmdTarget.h"
 
 class CWnd;
+struct MSG;
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -22,6 +23,8 @@ class CWinApp : public CCmdTarget {
   bool IsWaitCursorShown() const { return m_waitCount > 0; }
   // One message of the thread's queue (AfxPumpMessage); FALSE when it is WM_QUIT.
   virtual BOOL PumpMessage();
+  // The thread's pre-translation of a message taken from the queue (AfxPreTranslateMessage).
+  virtual BOOL PreTranslateMessage(MSG* msg);
 
   // The profile: integers (REG_DWORD) under HKEY_CURRENT_USER\Software\<registry key>\<profile
   // name>\<section>, the profile name being the application's name. Without a registry key

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/mfc/CWinApp.h"
 #include "platform/mfc/UiState.h"
 
 namespace {
@@ -181,7 +182,8 @@ BOOL AfxPumpMessage() {
   const BOOL got = GetMessage(&msg, nullptr, 0, 0);
   if (got == 0) return FALSE;
   if (got < 0) return TRUE;
-  if (!AfxPreTranslateMessage(&msg)) {
+  CWinApp* app = AfxGetApp();
+  if (!(app ? app->PreTranslateMessage(&msg) : AfxPreTranslateMessage(&msg))) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

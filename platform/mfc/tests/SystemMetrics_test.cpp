@@ -104,7 +104,7 @@ TEST(Profile, IntegersLiveInTheRegistryUnderTheApplicationsKey) {
   }
   // Stored as a 32-bit value under the key, where other programs find it.
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Halvory Tests\\Quarry\\Settings", 0, KEY_READ, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Halvory Tests\\Quarry\\Settings", 0, KEY_READ | KEY_WRITE, &key), ERROR_SUCCESS);
   DWORD type = 0, value = 0, size = sizeof(value);
   ASSERT_EQ(RegQueryValueEx(key, "X", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size), ERROR_SUCCESS);
   EXPECT_EQ(type, REG_DWORD);
