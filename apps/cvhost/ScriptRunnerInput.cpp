@@ -54,7 +54,8 @@ struct ScriptRunner::InputPlan {
     m_out << "message pump " << p.relative << ": click \"" << p.target << "\"\n";
   }
 
-  // The newest visible, enabled button with that control id (a number) or caption.
+  // The newest visible, enabled button (window classes compare without case) with that control
+  // id (a number) or caption.
   static CWnd* FindButton(const std::string& target) {
     long id = 0;
     const bool byId = ParseLong(target, id);
@@ -62,7 +63,9 @@ struct ScriptRunner::InputPlan {
     handles.resize(halvory_ui_windows(handles.data(), handles.size()));
     for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
       CWnd* wnd = CWnd::FromHandle(static_cast<HWND>(*it));
-      if (!wnd || wnd->GetClassName() != "Button" || !wnd->IsWindowVisible() || !wnd->IsWindowEnabled()) continue;
+      if (!wnd || wnd->GetClassName().CompareNoCase("Button") != 0 || !wnd->IsWindowVisible() ||
+          !wnd->IsWindowEnabled())
+        continue;
       CString caption;
       wnd->GetWindowText(caption);
       caption.Remove('&');
