@@ -17,11 +17,11 @@ const char* const kInputHelp =
 
 struct ScriptRunner::InputPlan {
   struct Planned {
-    unsigned pump;  // absolute pump number
-    unsigned relative;
+    unsigned pump = 0;  // absolute pump number
+    unsigned relative = 0;
     std::string action;  // "escape" or "click"
     std::string target;
-    int line;
+    int line = 0;
     bool done = false;
     std::string problem;
   };
@@ -99,8 +99,12 @@ bool ScriptRunner::RunInputCommand(const std::vector<std::string>& words, int li
   if (!((action == "escape" && words.size() == 3) || (action == "click" && words.size() == 4))) return Fail(line, usage);
   if (!m_inputPlan) m_inputPlan = {new InputPlan(m_out), &InputPlan::Delete};
   InputPlan::IdleHost();
-  InputPlan::Planned planned{platform::MessagePumpCount() + unsigned(pump), unsigned(pump), action,
-                             action == "click" ? words[3] : std::string(), line};
+  InputPlan::Planned planned;
+  planned.relative = unsigned(pump);
+  planned.pump = platform::MessagePumpCount() + planned.relative;
+  planned.action = action;
+  if (action == "click") planned.target = words[3];
+  planned.line = line;
   m_inputPlan->m_planned.push_back(planned);
   return true;
 }
