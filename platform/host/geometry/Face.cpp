@@ -58,6 +58,13 @@ HRESULT FaceObj::IGetUVBounds(double* uv) {
   return S_OK;
 }
 
+void FaceObj::ForgetShape() {
+  surfaceCache.Reset();
+  triangles.clear();
+  trianglesBuilt = false;
+  classifier.reset();
+}
+
 ISurface* FaceObj::Surface() {
   if (!surfaceCache) {
     ISurface* s = NewFaceSurface(face);
@@ -241,8 +248,8 @@ HRESULT FaceObj::ICreateSheetBody(IBody2** sheet) {
 const std::vector<float>& FaceObj::Triangles() {
   // Built once per shape, so a count and the triangles asked for after it always agree.
   if (trianglesBuilt) return triangles;
-  // The topology's current mesh, else one at the default tolerance.
-  if (gen_->mesh.tolerance < 0) EnsureMesh(*gen_, -1.0);
+  // The topology's current mesh, else its display mesh.
+  if (gen_->mesh.tolerance < 0) EnsureDisplayMesh(*gen_);
   TopLoc_Location loc;
   Handle(Poly_Triangulation) t = MeshOfFace(*gen_, index, loc);
   trianglesBuilt = true;

@@ -300,6 +300,9 @@ class FaceObj final : public TopoObject<IFace2> {
 
   // Display triangles (9 floats each), built on first use.
   const std::vector<float>& Triangles();
+  // Drops what was made from the face's shape (surface, triangles, classifier): the shape
+  // changed in place.
+  void ForgetShape();
   // The face's surface object, made on first use (no request of its own).
   ISurface* Surface();
   // The face's nearest point to p, on its surface, and the point's surface parameters.
@@ -342,6 +345,7 @@ struct Generation {
   struct Mesh {
     double tolerance = -1.0;  // < 0: not meshed
     double angle = 0.0;
+    double minSize = 0.0;  // least side of a triangle; 0: the mesher's own (a tessellation's)
     TopoDS_Shape shape;              // the meshed copy
     std::vector<TopoDS_Face> faces;  // the copy of each face, faceMap order
     std::vector<TopoDS_Edge> edges;  // the copy of each edge, edgeMap order (index 0 unused)
