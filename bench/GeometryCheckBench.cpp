@@ -161,6 +161,16 @@ int main(int argc, char** argv) {
   IDispatch* object = nullptr;
   if (GetToolObject(app.Get(), &object) != S_OK) return 1;
   qmtlvcvInterface* tool = qmtlvcvInterface::Peek();
+  // What either side loads or readies once (libraries, translators) is done before the timing:
+  // the first model is read once by both, untimed.
+  {
+    long errors = 0, warnings = 0;
+    std::string reason;
+    if (halvory::host::HostDocument* warm =
+            app->Open(models.front(), 0, halvory::host::kOpenSilent, "", errors, warnings, reason))
+      app->CloseDocument(warm);
+    ReadShape(models.front());
+  }
   std::printf("| model | faces | edges | check | tool s | found | OCCT s | OCCT found |\n|---|---|---|---|---|---|---|---|\n");
   for (const std::string& path : models) {
     long errors = 0, warnings = 0;
@@ -174,6 +184,7 @@ int main(int argc, char** argv) {
     }
     if (tool->Init() != kTlvAutoOk) {
       std::fprintf(stderr, "%s: Init refused\n", path.c_str());
+      app->CloseDocument(opened);
       continue;
     }
     TopoDS_Shape shape;
