@@ -16,6 +16,7 @@
 #include "journal/JournalManager.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
 
 namespace {

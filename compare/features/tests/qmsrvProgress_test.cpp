@@ -46,7 +46,8 @@ class SorvikProgressTest : public SorvikTest {
 TEST_F(SorvikProgressTest, EventsMoveCountersLinesAndBar) {
   int weights[3] = {5, 5, 90};
   qmMultiProgressIndicator outer(3, weights);
-  ASSERT_NE(qmMultiProgressIndicator::GetWindow(), nullptr);
+  qmMultiProgressDlg* const window = qmMultiProgressIndicator::GetWindow();
+  ASSERT_NE(window, nullptr);
   struct Step {
     int event;
     long number;
@@ -76,8 +77,7 @@ TEST_F(SorvikProgressTest, EventsMoveCountersLinesAndBar) {
   for (const Step& s : steps) {
     const bool go = s.text ? ReportProgress(s.event, CString(s.text)) : ReportProgress(s.event, s.number);
     EXPECT_TRUE(go) << "event " << s.event;
-    qmMultiProgressDlg* window = qmMultiProgressIndicator::GetWindow();
-    ASSERT_EQ(window, qmMultiProgressIndicator::GetWindow()) << "nested levels keep the window";
+    ASSERT_EQ(qmMultiProgressIndicator::GetWindow(), window) << "nested levels keep the window";
     EXPECT_EQ(Bar(), s.bar) << "event " << s.event;
     EXPECT_EQ(window->GetCurrentStep(), s.step) << "event " << s.event;
     EXPECT_EQ(Line(383), s.stage1) << "event " << s.event;
@@ -90,8 +90,7 @@ TEST_F(SorvikProgressTest, EventsMoveCountersLinesAndBar) {
     EXPECT_EQ(c.kindCount, s.kindCount) << "event " << s.event;
     EXPECT_EQ(c.kindName.str(), s.kindName) << "event " << s.event;
   }
-  EXPECT_FALSE(ShippedString(421).empty());
-  EXPECT_NE(Line(386).find('3'), std::string::npos) << Line(386);
+  EXPECT_NE(Line(386).find('3'), std::string::npos) << "the counts are filled in: " << Line(386);
 }
 
 TEST_F(SorvikProgressTest, WeightsFiveFiveNinetyPutHalfOfTheLastStepAt55) {

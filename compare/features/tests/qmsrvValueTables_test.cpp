@@ -89,7 +89,8 @@ TEST_F(SorvikTest, EveryValueTableHoldsItsEntriesAndEveryMessageItNamesHasAText)
   for (const Table& table : expected) {
     numbers.push_back(table.number);
     const qmValueTextMap& filled = qmsrvValueTable(table.number);
-    EXPECT_EQ(std::map<int, int>(filled.begin(), filled.end()), table.entries) << "table " << table.number;
+    const std::map<int, int> entries(filled.begin(), filled.end());
+    EXPECT_EQ(entries, table.entries) << "table " << table.number;
     if (table.number == 83) continue;  // a value conversion, not message ids
     for (const auto& [value, message] : table.entries)
       EXPECT_FALSE(GetMessageText(message).IsEmpty()) << "table " << table.number << ", message " << message;
