@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "compare/features/tests/SorvikFixture.h"
+#include "featuremodel/modCvSheetMetalReader.h"
+#include "featuremodel/modPatternReference.h"
+#include "featuremodel/modPatternSeeds.h"
 #include "featuremodel/qmsrvServices.h"
 
 namespace halvory::test {
@@ -105,6 +108,13 @@ TEST_F(SorvikTest, EveryValueTableHoldsItsEntriesAndEveryMessageItNamesHasAText)
       {qmsrvTableSelectionType, 51},  {qmsrvTableOnOff, 75},          {qmsrvTableFlagWithCount, 85},
       {qmsrvTableStartCondition, 94}};
   for (const auto& [table, number] : named) EXPECT_EQ(qmsrvGetValueTable(table), &qmsrvValueTable(number)) << number;
+  // So do the readers' shared tables: the same objects, whatever the reader was built with.
+  const std::pair<const qmValueTextMap* (*)(), int> readers[] = {
+      {[] { return &GetPatternSeedKindTexts(); }, 61},      {[] { return &GetPatternReferenceKindTexts(); }, 72},
+      {[] { return &GetPatternReferenceOffTexts(); }, 13},  {[] { return &SheetMetalOwnFlagTexts(); }, 75},
+      {[] { return &SheetMetalReferenceKindTexts(); }, 30}, {[] { return &SheetMetalExtentKindTexts(); }, 17},
+      {[] { return &SheetMetalFlagTexts(); }, 16}};
+  for (const auto& [table, number] : readers) EXPECT_EQ(table(), &qmsrvValueTable(number)) << number;
 
   // Filling again keeps each table where the readers hold it.
   const qmValueTextMap* before = &qmsrvValueTable(18);

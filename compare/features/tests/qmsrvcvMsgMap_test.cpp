@@ -64,6 +64,22 @@ TEST_F(SorvikTest, LookupsGiveTheTextOfTheirFinalString) {
   EXPECT_TRUE(GetMessageText(521).IsEmpty());
 }
 
+// The readers fill these messages with one number (an entity's position, a count): the shipped
+// text must hold exactly one integer conversion, or the number is lost from the record.
+TEST_F(SorvikTest, FormatsOfOneNumberHoldOneIntegerConversion) {
+  ASSERT_TRUE(StartApp());
+  std::map<int, int> last = FinalStrings();
+  for (int message : {203, 260, 918, 919, 1105, 1106, 1107}) {
+    const std::string text = ShippedString(last.at(message));
+    std::size_t conversions = 0;
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 2))
+      if (at + 1 < text.size() && text[at + 1] != '%') ++conversions;
+    EXPECT_NE(text.find("%d"), std::string::npos) << message << ": " << text;
+    EXPECT_EQ(conversions, 1u) << message << ": " << text;
+    EXPECT_NE(FormatMessageInt(message, 7).str().find('7'), std::string::npos) << message;
+  }
+}
+
 TEST_F(SorvikTest, AMissingStringLeavesOnlyItsMessageWithoutText) {
   std::ifstream in(LanguageFile());
   nlohmann::json file = nlohmann::json::parse(in);
