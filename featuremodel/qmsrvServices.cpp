@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 qmMessageMap* g_pSRVMsgMap = nullptr;
 CCvApp* g_pSRVApp = nullptr;
@@ -148,12 +149,13 @@ const qmValueTextMap* qmsrvGetValueTable(qmsrvValueTable_e table)
     return &qmsrvValueTable(int(table));
 }
 
-CString FormatTextInt(const CString& text, long value)
+CString qmsrvFormatText(const CString& format, std::initializer_list<qmsrvFormatArg> args)
 {
-    const std::string in = text.GetString();
+    const std::string& in = format.str();
+    const std::vector<qmsrvFormatArg> values(args);
+    std::size_t next = 0;
     std::string out;
-    bool filled = false;
-    size_t i = 0;
+    std::size_t i = 0;
     while (i < in.size()) {
         if (in[i] != '%') {
             out += in[i++];
@@ -164,36 +166,47 @@ CString FormatTextInt(const CString& text, long value)
             i += 2;
             continue;
         }
-        // A conversion: flags, width, an optional length letter, then the conversion letter.
-        size_t j = i + 1;
-        while (j < in.size() && std::string("-+ #0").find(in[j]) != std::string::npos)
-            ++j;
-        const size_t widthStart = j;
-        while (j < in.size() && in[j] >= '0' && in[j] <= '9')
-            ++j;
+        std::size_t j = i + 1;
+        while (j < in.size() && std::string("-+ #0").find(in[j]) != std::string::npos) ++j;
+        const std::size_t widthStart = j;
+        while (j < in.size() && in[j] >= '0' && in[j] <= '9') ++j;
         const std::string flagsWidth = in.substr(i + 1, j - i - 1);
         const bool sensibleWidth = j - widthStart <= 3;
-        while (j < in.size() && (in[j] == 'l' || in[j] == 'h'))
-            ++j;
+        while (j < in.size() && (in[j] == 'l' || in[j] == 'h')) ++j;
         const char conv = j < in.size() ? in[j] : '\0';
-        if (!filled && sensibleWidth && (conv == 'd' || conv == 'i' || conv == 'u')) {
-            char buffer[64];
-            const std::string spec = "%" + flagsWidth + (conv == 'u' ? "lu" : "ld");
-            if (conv == 'u')
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<unsigned long>(value));
-            else
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
-            out += buffer;
-            filled = true;
-            i = j + 1;
-            continue;
+        const bool number = conv == 'd' || conv == 'i' || conv == 'u';
+        const bool text = conv == 's';
+        if (sensibleWidth && (number || text) && next < values.size()) {
+            const qmsrvFormatArg& value = values[next];
+            if (number && std::holds_alternative<long>(value)) {
+                char buffer[64];
+                const long n = std::get<long>(value);
+                if (conv == 'u')
+                    std::snprintf(buffer, sizeof buffer, ("%" + flagsWidth + "lu").c_str(), static_cast<unsigned long>(n));
+                else
+                    std::snprintf(buffer, sizeof buffer, ("%" + flagsWidth + "ld").c_str(), n);
+                out += buffer;
+                ++next;
+                i = j + 1;
+                continue;
+            }
+            if (text && std::holds_alternative<CString>(value)) {
+                out += halvory::platform::FormatText(("%" + flagsWidth + "s").c_str(), std::get<CString>(value).GetString());
+                ++next;
+                i = j + 1;
+                continue;
+            }
         }
-        // Anything else stays as written.
-        const size_t end = conv ? j + 1 : j;
+        const std::size_t end = conv ? j + 1 : j;
         out += in.substr(i, end - i);
         i = end;
     }
-    return CString(out.c_str());
+    return CString(out);
+}
+
+CString FormatTextInt(const CString& text, long value)
+{
+    return qmsrvFormatText(text, {value});
 }
 
 CString FormatMessageInt(int id, long value)

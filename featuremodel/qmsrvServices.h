@@ -3,7 +3,9 @@
 // until then every text is empty.
 #pragma once
 
+#include <initializer_list>
 #include <map>
+#include <variant>
 #include <vector>
 
 #include "framework/qmMessageMap.h"
@@ -57,3 +59,11 @@ const qmValueTextMap* qmsrvGetValueTable(qmsrvValueTable_e table);
 // texts come from resource files, so they are never handed to printf as formats.
 CString FormatMessageInt(int id, long value);
 CString FormatTextInt(const CString& text, long value);
+
+// A format text filled with texts and numbers: the conversions in order take the arguments in
+// order, %s (with flags and width) a text, %d, %i and %u (with flags, width and a length letter)
+// a number; "%%" gives "%". A conversion whose argument is missing or of the other kind, one
+// with a width of more than three digits, and every other conversion, is printed as written.
+// FormatTextInt is this with one number.
+using qmsrvFormatArg = std::variant<long, CString>;
+CString qmsrvFormatText(const CString& format, std::initializer_list<qmsrvFormatArg> args);
