@@ -14,9 +14,11 @@ namespace {
 // This module's live objects and its factories (each deliverable links its own copy).
 std::atomic<long> g_liveObjects{0};
 
+// Made by the first factory's construction, so destroyed after the last factory (a module
+// that is unloaded takes its list with it).
 std::vector<COleObjectFactory*>& Factories() {
-  static auto* factories = new std::vector<COleObjectFactory*>;
-  return *factories;
+  static std::vector<COleObjectFactory*> factories;
+  return factories;
 }
 
 bool IsIid(const void* iid, const IID& other) { return iid && *static_cast<const IID*>(iid) == other; }
