@@ -92,7 +92,8 @@ class CTestPanel final : public CDialog {
                   Control(kPanelTree, ControlKind::TreeView, ""),
                   Control(kPanelProgress, ControlKind::Progress, ""),
                   Control(kPanelOpenDialog, ControlKind::Button, "Options..."),
-                  Control(kPanelStatus, ControlKind::Static, "ready")};
+                  Control(kPanelStatus, ControlKind::Static, "ready"),
+                  Control(kPanelBrowse, ControlKind::Button, "Browse...")};
     if (!CreateFromTemplate(t, m_pParentWnd, true)) return FALSE;
     SendMessage(WM_INITDIALOG);
     ShowWindow(SW_SHOW);
@@ -146,6 +147,11 @@ class CTestPanel final : public CDialog {
       status.Format("dialog %s: %s%s", result == IDOK ? "OK" : "cancelled", dialog.m_text.GetString(),
                     dialog.m_check ? " (sharp)" : "");
       SetDlgItemText(kPanelStatus, status);
+      return TRUE;
+    }
+    if (id == kPanelBrowse && HIWORD(wParam) == BN_CLICKED) {
+      CFileDialog chooser(TRUE, ".crvprt", nullptr, OFN_FILEMUSTEXIST, "Parts (*.crvprt)|*.crvprt||", this);
+      SetDlgItemText(kPanelStatus, chooser.DoModal() == IDOK ? "file " + chooser.GetFileName() : CString("no file"));
       return TRUE;
     }
     if (id == kMenuMark || id == kMenuClear) {

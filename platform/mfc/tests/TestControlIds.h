@@ -24,6 +24,6 @@ constexpr DISPID kTestEndEvent = 1;    // EndTest(): Escape, or command 32769
 // The panel (a child dialog of style "child") and the modal test dialog its button opens.
 constexpr int kPanelEdit = 1001, kPanelCombo = 1002, kPanelList = 1003, kPanelCheck = 1004, kPanelRadioA = 1005,
               kPanelRadioB = 1006, kPanelClose = 1007, kPanelListView = 1008, kPanelTree = 1009,
-              kPanelProgress = 1010, kPanelOpenDialog = 1011, kPanelStatus = 1012;
+              kPanelProgress = 1010, kPanelOpenDialog = 1011, kPanelStatus = 1012, kPanelBrowse = 1013;
 constexpr int kDialogEdit = 2001, kDialogCheck = 2002, kDialogCombo = 2003;
 constexpr UINT kMenuMark = 40001, kMenuClear = 40002;
