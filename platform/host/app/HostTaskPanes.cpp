@@ -6,6 +6,7 @@
 #include "platform/host/app/HostRequest.h"
 #include "platform/mfc/CBitmap.h"
 #include "platform/mfc/COleControl.h"
+#include "platform/mfc/SystemMetrics.h"
 
 namespace halvory::host {
 namespace {
@@ -40,7 +41,10 @@ bool IsKeyMessage(UINT message) { return message >= WM_KEYDOWN && message <= 0x0
 HostTaskpaneView::HostTaskpaneView(long number, std::string bitmap, std::string toolTip)
     : m_number(number), m_bitmap(std::move(bitmap)), m_toolTip(std::move(toolTip)) {
   auto* window = new HostPaneWindow(this);
-  window->Create(nullptr, m_toolTip.c_str(), WS_POPUP | WS_VISIBLE, CRect(0, 0, kPaneWidth, kPaneHeight), nullptr, 0);
+  // At the right edge of the screen, where the host's window keeps its task panes.
+  const int left = GetSystemMetrics(SM_CXSCREEN) - kPaneWidth;
+  window->Create(nullptr, m_toolTip.c_str(), WS_POPUP | WS_VISIBLE, CRect(left, 0, left + kPaneWidth, kPaneHeight),
+                 nullptr, 0);
   m_window = window->GetSafeHwnd();
 }
 
