@@ -13,7 +13,6 @@
 constexpr int ID_APPLY_NOW = 0x3021;
 // The sheet's own tab control (one tab per page).
 constexpr int AFX_IDC_TAB_CONTROL = 0x3020;
-constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 
 class CPropertyPage : public CDialog {
   DECLARE_DYNAMIC(CPropertyPage)
