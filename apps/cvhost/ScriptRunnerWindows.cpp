@@ -442,8 +442,8 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
       if (how == "right-click") {
         // The control tells its parent; unheard, the right click becomes a context menu.
         if (!Notify(c, NM_RCLICK) && ::IsWindow(c->GetSafeHwnd())) {
-          CPoint screen = at.CenterPoint();
           c->ClientToScreen(reinterpret_cast<LPRECT>(&at));
+          const CPoint screen = at.CenterPoint();
           c->SendMessage(WM_CONTEXTMENU, WPARAM(c->GetSafeHwnd()), MAKELPARAM(WORD(screen.x), WORD(screen.y)));
         }
         return true;

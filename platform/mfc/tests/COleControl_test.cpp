@@ -4,6 +4,8 @@
 // module may be unloaded.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "platform/com/ClassRegistry.h"
@@ -221,6 +223,49 @@ TEST(ControlRegistration, FailingStepsAnswerTheirSelfRegistrationCodes) {
   EXPECT_FALSE(AfxOleRegisterPropertyPageClass(CLSID_TestPage, kTestPageProgId, "x", "/opt/halvory/libTest.so"));
   // No module file: nothing is written.
   EXPECT_FALSE(AfxOleRegisterTypeLib(LIBID_TestCtrlLib, 1, 0, "x", {}, ""));
+}
+
+// A registry that takes the type library's entries but refuses the control class's key: each
+// direction of the module's self-registration names the class step, after the type library's
+// step went through.
+TEST(ControlRegistration, ARefusedClassKeyAnswersTheClassCode) {
+  struct Case {
+    const char* name;
+    const char* trigger;  // refuses writes to the control class's key
+    bool registerFirst;
+    HRESULT (*step)(const std::string&);
+  };
+  const Case cases[] = {
+      {"register", "BEFORE INSERT ON keys WHEN NEW.name = '%s' COLLATE NOCASE", false,
+       [](const std::string& m) { return com::RegisterServer(m); }},
+      {"unregister", "BEFORE DELETE ON keys WHEN OLD.name = '%s' COLLATE NOCASE", true,
+       [](const std::string& m) { return com::UnregisterServer(m); }},
+  };
+  const std::string clsid = com::GuidToString(CLSID_TestCtrl);
+  const std::string lib = "TypeLib\\" + com::GuidToString(LIBID_TestCtrlLib) + "\\1.0";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    const std::string path = folder / "registry.sqlite";
+    ScopedTestRegistry registry(path);
+    ASSERT_EQ(com::RegisterServer(MFC_TEST_CONTROL_PATH), S_OK);  // makes the database
+    if (!c.registerFirst) {
+      ASSERT_EQ(com::UnregisterServer(MFC_TEST_CONTROL_PATH), S_OK);
+    }
+    platform::ResetRegistryForTests();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char trigger[512];
+    std::snprintf(trigger, sizeof trigger, c.trigger, clsid.c_str());
+    const std::string sql =
+        std::string("CREATE TRIGGER refuse_class ") + trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    EXPECT_EQ(c.step(MFC_TEST_CONTROL_PATH), SELFREG_E_CLASS);
+    // The type library's step ran first: written when registering, removed when unregistering.
+    EXPECT_EQ(ReadDefault(lib), c.registerFirst ? "<missing>" : "Test control module");
+  }
 }
 
 }  // namespace
