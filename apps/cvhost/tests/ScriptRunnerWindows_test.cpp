@@ -6,7 +6,7 @@
 
 #include "apps/cvhost/ScriptRunner.h"
 #include "platform/host/ICorvane.h"
-#include "platform/mfc/CDialog.h"
+#include "platform/mfc/Afx.h"
 
 namespace halvory::test {
 namespace {
@@ -79,6 +79,63 @@ TEST(WindowScript, FileAnswersTheNextFileChooser) {
     app->Shutdown();
   }
 }
+
+// A window found by its caption holding a property sheet inside its tab control: the script
+// chooses a page as a user clicks its tab, and a page that refuses to let go keeps the sheet.
+class StickyPage : public CPropertyPage {
+ public:
+  bool letGo = true;
+  BOOL OnKillActive() override { return letGo ? CPropertyPage::OnKillActive() : FALSE; }
+};
+
+class SheetHost : public CDialog {
+ public:
+  BOOL Build() {
+    platform::DialogTemplate t;
+    t.caption = "Sheet host";
+    t.controls.push_back({445, platform::ControlKind::Tab, "", {}, {}});
+    return CreateFromTemplate(t, nullptr);
+  }
+};
+
+struct PageScript {
+  const char* name;
+  bool letGo;       // the first page lets go
+  bool ok;          // the script runs through
+  int activePage;   // afterwards
+  const char* out;  // in the script's output or its error
+};
+
+class WindowPageScripts : public ::testing::TestWithParam<PageScript> {};
+
+TEST_P(WindowPageScripts, ChooseAPageOfTheSheetInAWindow) {
+  const PageScript& c = GetParam();
+  auto app = host::CreateHostApplication();
+  std::ostringstream out, err;
+  {
+    SheetHost owner;
+    ASSERT_TRUE(owner.Build());
+    owner.ShowWindow(SW_SHOW);
+    CPropertySheet sheet("Options");
+    StickyPage first, second;
+    first.letGo = c.letGo;
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ASSERT_TRUE(sheet.Create(owner.GetDlgItem(445), WS_CHILD | WS_VISIBLE));
+    cvhost::ScriptRunner runner(*app, out, err);
+    EXPECT_EQ(runner.RunText("window dialog \"Sheet host\"\nwindow page 1\nwindow print\n", "test.cvs"), c.ok);
+    EXPECT_EQ(sheet.GetActiveIndex(), c.activePage);
+    EXPECT_NE((c.ok ? out : err).str().find(c.out), std::string::npos) << out.str() << err.str();
+    owner.DestroyWindow();
+    app->Shutdown();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowPageScripts,
+    ::testing::Values(PageScript{"Chosen", true, true, 1, "page 1\nwindow \"Sheet host\""},
+                      PageScript{"Refused", false, false, 0, "test.cvs:2: page 1 cannot be chosen"}),
+    [](const ::testing::TestParamInfo<PageScript>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace halvory::test
