@@ -18,6 +18,9 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepLib.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Writer.hxx>
+#include <StepData_StepModel.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -67,6 +70,7 @@
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/MirrorAssembly.h"
+#include "samples/SmallParts.h"
 
 namespace {
 
@@ -768,6 +772,18 @@ void WriteBrep(const fs::path& path, const TopoDS_Shape& shape) {
   if (!BRepTools::Write(shape, path.string().c_str())) throw std::runtime_error("cannot write " + path.string());
 }
 
+// A STEP file of a shape built in millimetres, stating millimetres as its unit.
+void WriteStep(const fs::path& path, const TopoDS_Shape& shape) {
+  platform::PrepareTranslators();
+  STEPControl_Writer writer;
+  Interface_Static::SetCVal("write.step.unit", "MM");
+  writer.Model()->SetLocalLengthUnit(1.0);
+  writer.Model()->SetWriteLengthUnit(1.0);
+  if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone ||
+      writer.Write(path.string().c_str()) != IFSelect_RetDone)
+    throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -805,6 +821,7 @@ int main(int argc, char** argv) {
     Write(out / "bracket.crvdrw", Drawing());
     WriteBrep(out / "defects.brep", Defects());
     WriteBrep(out / "perforated-plate.brep", PerforatedPlate(58));
+    for (const auto& [name, shape] : halvory::samples::SmallParts()) WriteStep(out / name, shape);
   } catch (const std::exception& e) {
     std::cerr << "halvory_sample_generator: " << e.what() << "\n";
     return 1;

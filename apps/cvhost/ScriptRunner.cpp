@@ -73,7 +73,9 @@ struct BstrArg {
 
 const char* const kHelp =
     "Commands (one per line; words in \"quotes\" may hold blanks; # starts a comment):\n"
-    "  open <path> [configuration]     open a model file (host files, .step/.stp/.iges/.igs/.brep)\n"
+    "  open <path> [configuration] [unit mm|cm|m|inch|foot]\n"
+    "                                  open a model file (host files, .step/.stp/.iges/.igs/.brep, .stl);\n"
+    "                                  the unit is that of a file's numbers when it states none\n"
     "  new part|assembly|drawing       a new document\n"
     "  activate <title or path>        make a document active\n"
     "  close [<title or path>]         close a document (the active one without argument)\n"
@@ -374,14 +376,29 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     return true;
   }
   if (cmd == "open") {
-    if (!needArgs(1, 2, "open <path> [configuration]")) return false;
+    // A trailing "unit <name>" answers what an import dialog asks of a file that states no
+    // unit (BREP, STL): the unit its numbers are in. It holds for this file only.
+    static const char* const kUnitNames[] = {"mm", "cm", "m", "inch", "foot"};
+    long unit = -1;
+    size_t given = argc;
+    if (argc >= 3 && words[argc - 1] == "unit") {
+      for (long u = 0; u < 5; ++u)
+        if (words[argc] == kUnitNames[u]) unit = u;
+      if (unit < 0) return Fail(line, "\"" + words[argc] + "\" is not mm, cm, m, inch or foot");
+      given = argc - 2;
+    }
+    if (given < 1 || given > 2) return Fail(line, "usage: open <path> [configuration] [unit mm|cm|m|inch|foot]");
     std::string path = ResolvePath(words[1]);
     long errors = 0, warnings = 0;
     std::string reason;
-    HostDocument* d = m_app.Open(path, 0, host::kOpenSilent, argc > 1 ? words[2] : "", errors, warnings, reason);
+    const std::string configuration = given > 1 ? words[2] : "";
+    const long unitless = m_app.UnitlessImportUnit();
+    if (unit >= 0) m_app.SetUnitlessImportUnit(unit);
+    HostDocument* d = m_app.Open(path, 0, host::kOpenSilent, configuration, errors, warnings, reason);
+    m_app.SetUnitlessImportUnit(unitless);
     if (!d) return Fail(line, "open failed: " + reason);
-    if (argc > 1 && !host::EqualNoCase(d->ActiveConfigurationName(), words[2]))
-      return Fail(line, "\"" + words[2] + "\" is not a configuration of " + d->Title());
+    if (given > 1 && !host::EqualNoCase(d->ActiveConfigurationName(), configuration))
+      return Fail(line, "\"" + configuration + "\" is not a configuration of " + d->Title());
     m_out << "opened " << d->Describe() << "\n";
     if (errors & host::kFileReferenceMissing) m_out << "warning: some referenced models are missing\n";
     return true;

@@ -188,8 +188,12 @@ bool FaceDiff::ConeOrientationAgrees(bool sameOrientation)
         if (!CentrePointAndNormal(face, point, normal)) return false;
         mil_vector axis = p.axis;
         const mil_position foot = project_to_line(point, p.root, axis);
+        // The way to the axis is a direction at any radius: a cylinder of 0.1 mm lies within
+        // the linear tolerance of its axis, where comparing the vector itself with the null
+        // vector would find no way at all.
+        const mil_vector towards = normalise(foot - point);
         double angle = 0.0;
-        if (!angle_between(foot - point, normal, angle)) return false;
+        if (!angle_between(towards, normal, angle)) return false;
         x = angle < mil_pi / 2.0 + mil_linear_tolerance;
         return true;
     };

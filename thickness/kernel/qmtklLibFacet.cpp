@@ -77,8 +77,13 @@ int qmtklLibFacet::ComputeNormal()
     qmtklSub(p2, p1, a);
     qmtklSub(p0, p1, b);
     qmtklCross(a, b, c);
+    // Components below 1e-5 are rounding noise on a facet of half a square millimetre or more; a
+    // smaller facet drops only the same part of its own size, so that its normal does not turn
+    // with the model's size (at a fixed 1e-5 a facet of a few micrometres lost whole components
+    // and turned by tens of degrees, or lost its normal).
+    const double noise = 1e-5 * std::min(1.0, qmtklLength(c));
     for (double& ci : c)
-        if (std::fabs(ci) < 1e-5)
+        if (std::fabs(ci) < noise)
             ci = 0.0;
     const double length = qmtklLength(c);
     if (length == 0.0)

@@ -1,6 +1,7 @@
 #include "tools/symmetry/qmmrlMirelle.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bodydiff/BodyDiffOptions.h"
 #include "bodydiff/engine/BodyDiff.h"
@@ -64,6 +65,23 @@ long FaceNumber(IFace2* face) {
 FACENODE* NewRecords(int n) { return n > 0 ? new FACENODE[size_t(n)] : nullptr; }
 
 }  // namespace
+
+double ComparisonScale(IBody2* body) {
+  double box[6] = {};
+  if (!body || FAILED(body->IGetBodyBox(box))) return 1.0;
+  const double diagonal = std::sqrt((box[3] - box[0]) * (box[3] - box[0]) + (box[4] - box[1]) * (box[4] - box[1]) +
+                                    (box[5] - box[2]) * (box[5] - box[2]));
+  return diagonal > 0 && diagonal < kComparisonSize ? kComparisonSize / diagonal : 1.0;
+}
+
+void ScaleBodies(const std::vector<IBody2*>& bodies, double factor) {
+  if (factor == 1.0) return;
+  const double scale[16] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, factor, 0, 0, 0};
+  for (IBody2* body : bodies) {
+    VARIANT_BOOL done = VARIANT_FALSE;
+    if (body) body->ISetXform(scale, &done);
+  }
+}
 
 const double qmmrlMirelle::kMirrorTransform[16] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0};
 
@@ -315,6 +333,9 @@ bool qmmrlMirellePrt::CompareSides() {
   std::copy(kCheckProgressWeights, kCheckProgressWeights + kCheckProgressSteps, weights);
   qmMultiProgressIndicator progress(kCheckProgressSteps, weights);
   BodyDiffSetProgressCallback(BodyDiffProgressCallback);
+  const double scale = ComparisonScale(m_pBody);
+  ScaleBodies(m_upper, scale);
+  ScaleBodies(m_lower, scale);
   std::vector<IFace2*> upper = FacesOfPieces(m_upper);
   std::vector<IFace2*> lower = FacesOfPieces(m_lower);
   BodyDiffFaces(int(upper.size()), upper.data(), int(lower.size()), lower.data(), &m_nIdentical, &m_pIdenticalUpper,
@@ -323,6 +344,8 @@ bool qmmrlMirellePrt::CompareSides() {
   BodyDiffSetProgressCallback(nullptr);
   for (IFace2* face : upper) face->Release();
   for (IFace2* face : lower) face->Release();
+  ScaleBodies(m_upper, 1.0 / scale);
+  ScaleBodies(m_lower, 1.0 / scale);
   return true;
 }
 

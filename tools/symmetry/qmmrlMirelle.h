@@ -71,6 +71,17 @@ class qmmrlMirelle {
   IFace2** m_pLowerOnly = nullptr;
 };
 
+// The body comparison judges with a fixed linear tolerance (0.1 mm), as large as the details of
+// a part a few millimetres across. The halves are therefore compared scaled up about the plane
+// frame's origin (where the reflection plane stays put) until the body measures
+// kComparisonSize across; larger bodies are compared as they are.
+constexpr double kComparisonSize = 1.0;
+// The factor for a body: 1 for one at least kComparisonSize across (its box diagonal) or
+// without a box.
+double ComparisonScale(IBody2* body);
+// Scales the bodies about the origin by the factor (nothing for 1).
+void ScaleBodies(const std::vector<IBody2*>& bodies, double factor);
+
 // The part check.
 class qmmrlMirellePrt : public qmmrlMirelle {
  public:

@@ -36,8 +36,12 @@ int IdenticalFaceCount(IBody2* a, IBody2* b) {
   int nIdentical = 0, nModified = 0, nOnly1 = 0, nOnly2 = 0;
   IFace2 **identical1 = nullptr, **identical2 = nullptr, **modified1 = nullptr, **modified2 = nullptr;
   IFace2 **only1 = nullptr, **only2 = nullptr;
+  // Compared at a size where the comparison's tolerance is small against the bodies' details.
+  const double scale = ComparisonScale(a);
+  ScaleBodies({a, b}, scale);
   BodyDiffBodies(a, b, &nIdentical, &identical1, &identical2, &nModified, &modified1, &modified2, &nOnly1, &only1,
                  &nOnly2, &only2);
+  ScaleBodies({a, b}, 1.0 / scale);
   FreeFaces(identical1, nIdentical);
   FreeFaces(identical2, nIdentical);
   FreeFaces(modified1, nModified);

@@ -10,7 +10,9 @@
 #include "platform/host/ICorvane.h"
 #include "platform/host/IMassProperty.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IFace2.h"
 #include "tools/symmetry/qmmrlApp.h"
+#include "tools/symmetry/qmmrlMirelle.h"
 
 int g_maxSymmetryLevels = 3;
 IModelDoc2* g_symmetrySearchDoc = nullptr;
@@ -95,6 +97,48 @@ bool MirrorBodyInPlane(const MILBody& body, const mil_vector& normal, const mil_
   return body.ReflectAboutPlane(normal, point);
 }
 
+int HalvesAgreeInMass(const MILBody& reflectedFirst, const MILBody& second) {
+  mil_position centre1, centre2;
+  double a[9] = {}, b[9] = {};
+  if (!GetBodyMassProperties(reflectedFirst, centre1, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]) ||
+      !GetBodyMassProperties(second, centre2, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]))
+    return 0;
+  const double tolerance = a[0] < kSmallVolume ? kSmallRelativeTolerance : kRelativeTolerance;
+  // Volume, area and mass, then the moments about the axes (scaled alike; products of inertia
+  // are not compared).
+  for (int k = 0; k < 3; ++k)
+    if (!WithinRelative(tolerance, a[k], b[k])) return 0;
+  for (int k = 3; k < 6; ++k)
+    if (!WithinRelative(tolerance, a[k] * 1000.0, b[k] * 1000.0)) return 0;
+  return same_point(centre1, centre2) ? 1 : 0;
+}
+
+int HalvesMirrorFaceByFace(const MILBody& reflectedFirst, const MILBody& second) {
+  IBody2* a = reflectedFirst.GetHostPtr();
+  IBody2* b = second.GetHostPtr();
+  if (!a || !b) return 0;
+  long faces1 = 0, faces2 = 0;
+  a->GetFaceCount(&faces1);
+  b->GetFaceCount(&faces2);
+  if (faces1 == 0 || faces1 != faces2) return 0;
+  // Compared as the part check compares its halves.
+  const double scale = ComparisonScale(a);
+  ScaleBodies({a, b}, scale);
+  int nIdentical = 0, nChanged = 0, nOnly1 = 0, nOnly2 = 0;
+  IFace2 **identical1 = nullptr, **identical2 = nullptr, **changed1 = nullptr, **changed2 = nullptr;
+  IFace2 **only1 = nullptr, **only2 = nullptr;
+  const bool compared = BodyDiffBodies(a, b, &nIdentical, &identical1, &identical2, &nChanged, &changed1, &changed2,
+                                       &nOnly1, &only1, &nOnly2, &only2);
+  ScaleBodies({a, b}, 1.0 / scale);
+  for (auto [faces, n] : {std::pair{identical1, nIdentical}, {identical2, nIdentical}, {changed1, nChanged},
+                          {changed2, nChanged}, {only1, nOnly1}, {only2, nOnly2}}) {
+    for (int i = 0; i < n; ++i)
+      if (faces[i]) faces[i]->Release();
+    delete[] faces;
+  }
+  return compared && nChanged == 0 && nOnly1 == 0 && nOnly2 == 0 && nIdentical == faces1 ? 1 : 0;
+}
+
 int TrySymmetryPlane(const MILBody& body, const mil_vector& normal, const mil_position& point, MILBody& firstHalf,
                      MILBody& secondHalf) {
   const MILBody copy = body.Copy();
@@ -115,20 +159,10 @@ int TrySymmetryPlane(const MILBody& body, const mil_vector& normal, const mil_po
   const bool mirrored = MirrorBodyInPlane(h1, normal, point);
   BodyDiffEnd();
   if (!mirrored) return 0;
-
-  mil_position centre1, centre2;
-  double a[9] = {}, b[9] = {};
-  if (!GetBodyMassProperties(h1, centre1, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]) ||
-      !GetBodyMassProperties(h2, centre2, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]))
-    return 0;
-  const double tolerance = a[0] < kSmallVolume ? kSmallRelativeTolerance : kRelativeTolerance;
-  // Volume, area and mass, then the moments about the axes (scaled alike; products of inertia
-  // are not compared).
-  for (int k = 0; k < 3; ++k)
-    if (!WithinRelative(tolerance, a[k], b[k])) return 0;
-  for (int k = 3; k < 6; ++k)
-    if (!WithinRelative(tolerance, a[k] * 1000.0, b[k] * 1000.0)) return 0;
-  if (!same_point(centre1, centre2)) return 0;
+  // The mass properties screen out most planes cheaply; they cannot tell mirror images from
+  // halves that merely weigh alike (with the slack a small body has, a lead more on one side
+  // passes), so a plane is offered only where the part check finds the halves symmetric.
+  if (!HalvesAgreeInMass(h1, h2) || !HalvesMirrorFaceByFace(h1, h2)) return 0;
   firstHalf = c1;
   secondHalf = c2;
   return 1;

@@ -1,6 +1,7 @@
 // The automatic symmetry-plane search: the planes through a body's centre of mass normal to its
 // principal axes of inertia are tried in turn; a plane is a symmetry plane when it cuts the
-// body into exactly two pieces whose mass properties agree once one piece is reflected in it.
+// body into exactly two pieces whose mass properties agree once one piece is reflected in it
+// and whose faces the body comparison then finds identical one by one.
 // The search works on copies; the model is not changed. After a plane is found the search goes
 // on inside one of the two halves, down to the number of levels allowed.
 #pragma once
@@ -41,6 +42,13 @@ mil_vector GetPlaneNormal(const qmmrlPlaneNormals* page, int which);
 bool GetBodyMassProperties(const MILBody& body, mil_position& centre, double& volume, double& area, double& mass,
                            double& xx, double& yy, double& zz, double& xy, double& zx, double& yz);
 bool MirrorBodyInPlane(const MILBody& body, const mil_vector& normal, const mil_position& point);
+// 1 when the first half, reflected in the plane, and the second agree in volume, area, mass and
+// the moments about the axes (within 0.001 of the first's, 0.1 under a volume of 1e-6) and in
+// their centres of mass.
+int HalvesAgreeInMass(const MILBody& reflectedFirst, const MILBody& second);
+// 1 when the body comparison finds every face of the reflected first half identical to one of
+// the second's and leaves none over: the part check's verdict "symmetric".
+int HalvesMirrorFaceByFace(const MILBody& reflectedFirst, const MILBody& second);
 
 // One plane found; its constructor searches the next level inside the first half.
 class qmmrlSymmetryLevel {

@@ -1,4 +1,5 @@
 #include "apps/cvhost/ScriptRunner.h"
+#include "platform/host/app/HostObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
     ::testing::Values(
         BadScript{"UnknownCommand", "echo a\n\nfrobnicate now\necho never\n", "test.cvs:3: unknown command \"frobnicate\" (see help)\n"},
-        BadScript{"MissingArgument", "open\n", "test.cvs:1: usage: open <path> [configuration]\n"},
+        BadScript{"MissingArgument", "open\n", "test.cvs:1: usage: open <path> [configuration] [unit mm|cm|m|inch|foot]\n"},
+        BadScript{"UnknownUnit", "open ${samples}/bracket.crvprt unit furlong\n",
+                  "test.cvs:1: \"furlong\" is not mm, cm, m, inch or foot\n"},
+        BadScript{"TooManyWords", "open ${samples}/bracket.crvprt Plain unit mm more\n", "test.cvs:1: usage: open <path> [configuration] [unit mm|cm|m|inch|foot]\n"},
         BadScript{"TooManyArguments", "# comment\nrebuild now\n", "test.cvs:2: usage: rebuild\n"},
         BadScript{"OpenQuote", "echo \"unclosed\n", "test.cvs:1: a quoted word is not closed\n"},
         BadScript{"NoDocument", "save\n", "test.cvs:1: no document is active\n"},
@@ -84,6 +88,41 @@ TEST(ScriptRunner, OpenFailureNamesTheFile) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.err.find("test.cvs:1: open failed: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("absent.crvprt"), std::string::npos) << r.err;
+}
+
+// A BREP file states no unit: "open <file> unit <name>" takes its numbers in that unit, for
+// that file only, and the document keeps it as its length unit.
+TEST(ScriptRunner, OpenTakesTheUnitOfAFileThatStatesNone) {
+  const std::string bottle = "/usr/share/opencascade/data/occ/bottle.brep";
+  struct Case {
+    const char* words;
+    long unit;
+    double metres;
+  };
+  const Case cases[] = {{"", 2, 1.0}, {" unit mm", 0, 0.001}, {" unit cm", 1, 0.01}, {" unit inch", 3, 0.0254},
+                        {" unit foot", 4, 0.3048}};
+  double numbers = 0;  // the bottle's height in the file's own numbers
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    auto app = host::CreateHostApplication();
+    std::ostringstream out, err;
+    {
+      cvhost::ScriptRunner runner(*app, out, err);
+      ASSERT_TRUE(runner.RunText("open " + bottle + c.words + "\n", "test.cvs")) << err.str();
+      host::HostDocument* d = app->Active();
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->Model().lengthUnit, c.unit);
+      EXPECT_EQ(app->UnitlessImportUnit(), 2);
+      ASSERT_EQ(d->Bodies().size(), 1u);
+      double box[6] = {};
+      ASSERT_EQ(d->Bodies()[0]->IGetBodyBox(box), S_OK);
+      const double height = (box[5] - box[2]) / c.metres;
+      if (numbers == 0) numbers = height;
+      EXPECT_NEAR(height, numbers, 1e-5 * numbers);  // the box stands off by the tolerance
+      app->Shutdown();
+    }
+  }
+  EXPECT_GT(numbers, 1.0);
 }
 
 TEST(ScriptRunner, WalksChangesAndPrintsState) {

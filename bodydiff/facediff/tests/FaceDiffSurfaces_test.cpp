@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <TopoDS.hxx>
@@ -151,6 +153,26 @@ TEST_F(FaceDiffSurfacesTest, CylindersAndConesOnOneAxis)
     const BDiffConeParams cone1 = Cone({10, 10, 0}, {0, 0, 1}, 3, 0.3);
     const BDiffConeParams cone2 = Cone({10, 10, 0}, {0, 0, 1}, 5, 0.3);
     EXPECT_TRUE(PairOf(a, b, 1, cone1, cone2)->SurfacesMatch(false));
+}
+
+// A cylinder narrower than the linear tolerance (the 0.1 mm bend of a lead, in metres) is
+// oriented like any other: the same face matches itself and its reversed copy does not.
+TEST_F(FaceDiffSurfacesTest, CylindersBelowTheLinearToleranceKeepTheirOrientation)
+{
+    for (const double radius : {5e-5, 1e-4, 3.0}) {
+        SCOPED_TRACE(radius);
+        const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(radius, 10 * radius).Shape();
+        TopoDS_Shape side;
+        for (TopExp_Explorer e(cylinder, TopAbs_FACE); e.More() && side.IsNull(); e.Next())
+            if (BRepAdaptor_Surface(TopoDS::Face(e.Current())).GetType() == GeomAbs_Cylinder) side = e.Current();
+        ASSERT_FALSE(side.IsNull());
+        const MILFace a = Track(side).GetFirstFace();
+        const MILFace b = Track(side).GetFirstFace();
+        const MILFace reversed = Track(side.Reversed()).GetFirstFace();
+        const BDiffConeParams p = Cone({0, 0, 0}, {0, 0, 1}, radius, 0);
+        EXPECT_TRUE(PairOf(a, b, 1, p, p)->SurfacesMatch(true));
+        EXPECT_FALSE(PairOf(a, reversed, 1, p, p)->SurfacesMatch(true));
+    }
 }
 
 TEST_F(FaceDiffSurfacesTest, SpheresByCentreAndRadius)

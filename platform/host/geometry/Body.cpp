@@ -5,6 +5,8 @@
 #include "platform/host/geometry/ValidityCheck.h"
 
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -596,6 +598,132 @@ HRESULT BodyObj::GetExtremePoint(double dx, double dy, double dz, double* x, dou
 
 // ---- changes ----------------------------------------------------------------------------
 
+namespace {
+
+// Booleans are worked out on copies scaled so that the body's box diagonal is this many units:
+// the modeller's fixed tolerances (1e-7 and the like) then stand to the body as they stand to
+// the parts it is made for, whatever the model's size. In metres a part of a few millimetres
+// measures 0.003, where those tolerances are as large as its details and a split keeps one
+// piece, or half of the body.
+constexpr double kBooleanWorkSize = 100.0;
+// What the splitter takes as coincident, at that size.
+constexpr double kSplitFuzzy = 1e-5;
+// A split whose pieces together differ in volume from the body by more than this part of it
+// has lost some of it.
+constexpr double kSplitVolumeSlack = 1e-4;
+
+History Then(History first, History second) {
+  return [first = std::move(first), second = std::move(second)](const TopoDS_Shape& s) {
+    TopTools_ListOfShape out;
+    for (const TopoDS_Shape& x : first(s)) {
+      TopTools_ListOfShape next = second(x);
+      out.Append(next);
+    }
+    return out;
+  };
+}
+
+// A shape scaled about the origin and what each of its sub-shapes became in the copy; the
+// shape itself when the factor is 1.
+struct ScaledShape {
+  TopoDS_Shape shape;
+  std::shared_ptr<BRepBuilderAPI_Transform> op;
+  // The copy of a sub-shape of the scaled shape; nothing for another shape.
+  History history() const {
+    if (!op) return SameShapes();
+    return [op = op](const TopoDS_Shape& s) {
+      TopTools_ListOfShape out;
+      try {
+        out = op->Modified(s);
+      } catch (...) {
+      }
+      return out;
+    };
+  }
+};
+
+ScaledShape Scale(const TopoDS_Shape& shape, double factor) {
+  if (factor == 1.0) return {shape, nullptr};
+  gp_Trsf scale;
+  scale.SetScale(gp_Pnt(0, 0, 0), factor);
+  auto op = std::make_shared<BRepBuilderAPI_Transform>(shape, scale, true);
+  if (!op->IsDone()) Standard_Failure::Raise("the shape cannot be scaled");
+  return {op->Shape(), op};
+}
+
+// Sub-shapes of either of two scaled shapes.
+History EitherOf(const ScaledShape& a, const ScaledShape& b) {
+  if (!a.op && !b.op) return SameShapes();
+  return [ha = a.history(), hb = b.history()](const TopoDS_Shape& s) {
+    TopTools_ListOfShape out = ha(s);
+    if (out.IsEmpty()) out = hb(s);
+    return out;
+  };
+}
+
+double WorkScale(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box);
+  if (box.IsVoid()) return 1.0;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const double diagonal = gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+  return diagonal > 0 && std::isfinite(diagonal) ? kBooleanWorkSize / diagonal : 1.0;
+}
+
+double SolidVolume(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props, 1e-7);
+  return props.Mass();
+}
+
+// The split with the pieces of one face of the body joined again where the sheet or the face's
+// own seam divided them on one side, and the pieces of an edge likewise; faces that were apart
+// in the body stay apart (coplanar neighbours keep their own faces), and the faces the sheet
+// made stay apart from the body's. `history` leads from the body's sub-shapes to the split's.
+struct JoinedPieces {
+  TopoDS_Shape shape;
+  History history;
+};
+JoinedPieces JoinPiecesOfOneFace(const TopoDS_Shape& split, const TopoDS_Shape& body, const History& history) {
+  // Each face of the split numbered by the face of the body it came from; 0 for the sheet's.
+  TopTools_IndexedMapOfShape bodyFaces;
+  TopExp::MapShapes(body, TopAbs_FACE, bodyFaces);
+  TopTools_DataMapOfShapeInteger origin;
+  for (int i = 1; i <= bodyFaces.Extent(); ++i)
+    for (const TopoDS_Shape& piece : history(bodyFaces(i)))
+      if (!origin.IsBound(piece)) origin.Bind(piece, i);
+  auto unify = std::make_shared<ShapeUpgrade_UnifySameDomain>(split, true, true, false);
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndAncestors(split, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+    int first = -1;
+    bool mixed = false;
+    for (TopTools_ListIteratorOfListOfShape it(edgeFaces(i)); it.More(); it.Next()) {
+      const int o = origin.IsBound(it.Value()) ? origin.Find(it.Value()) : 0;
+      if (first < 0) first = o;
+      mixed = mixed || o != first;
+    }
+    if (mixed) unify->KeepShape(edgeFaces.FindKey(i));
+  }
+  unify->Build();
+  History joined = [unify](const TopoDS_Shape& s) {
+    TopTools_ListOfShape out;
+    const Handle(BRepTools_History)& h = unify->History();
+    if (h.IsNull() || !h->IsSupportedType(s)) {
+      out.Append(s);
+      return out;
+    }
+    if (h->IsRemoved(s)) return out;
+    out = h->Modified(s);
+    if (out.IsEmpty()) out.Append(s);
+    return out;
+  };
+  return {unify->Shape(), Then(history, joined)};
+}
+
+}  // namespace
+
 HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBody2** results,
                              long* count, long* error) {
   HOST_REQUEST("IBody2::IOperations");
@@ -616,13 +744,19 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
   const bool split = operation == HOST_BOOLEAN_SUBTRACT && ownType == HOST_BODY_SOLID && toolType == HOST_BODY_SHEET;
   std::unique_ptr<BRepAlgoAPI_BuilderAlgo> op;
   TopoDS_Shape result;
+  History history;
   bool built = Guarded([&] {
+    // Worked out at the size the modeller's tolerances suit, and scaled back.
+    const double factor = WorkScale(shape());
+    const ScaledShape body = Scale(shape(), factor);
+    const ScaledShape cutter = Scale(other->shape(), factor);
     TopTools_ListOfShape args, tools;
-    args.Append(shape());
-    tools.Append(other->shape());
+    args.Append(body.shape);
+    tools.Append(cutter.shape);
     if (split) {
       auto splitter = std::make_unique<BRepAlgoAPI_Splitter>();
       splitter->SetTools(tools);
+      splitter->SetFuzzyValue(kSplitFuzzy);
       op = std::move(splitter);
     } else {
       std::unique_ptr<BRepAlgoAPI_BooleanOperation> boolean;
@@ -640,11 +774,26 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
     op->SetRunParallel(false);
     op->Build();
     if (!op->IsDone() || op->HasErrors()) return false;
+    TopoDS_Shape made = op->Shape();
+    History steps = Then(EitherOf(body, cutter), AlgoHistory(*op));
     // The split leaves no face divided where the modeller's surface closes (a hole's seam)
     // and no edge divided where the faces around it run on: pieces of one face on one surface
-    // stay one face, as they are in the body.
-    if (split) op->SimplifyResult(true, true);
-    result = op->Shape();
+    // stay one face, as they are in the body, and faces that were apart stay apart.
+    if (split) {
+      JoinedPieces joined = JoinPiecesOfOneFace(made, body.shape, AlgoHistory(*op));
+      made = joined.shape;
+      steps = Then(EitherOf(body, cutter), std::move(joined.history));
+    }
+    const ScaledShape back = Scale(made, 1.0 / factor);
+    result = back.shape;
+    history = Then(std::move(steps), back.history());
+    // The pieces of a split fill the body: one that lost some of it is no answer.
+    if (split) {
+      const double whole = SolidVolume(shape());
+      double sum = 0;
+      for (const TopoDS_Shape& piece : Pieces(result)) sum += SolidVolume(piece);
+      if (whole > 0 && std::fabs(sum - whole) > kSplitVolumeSlack * whole) return false;
+    }
     return true;
   });
   if (!built) {
@@ -656,7 +805,6 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
     *error = HOST_BOOLEAN_EMPTY;
     return S_OK;
   }
-  History history = AlgoHistory(*op);
   std::vector<BodyObj*> made;
   bool allValid = true;
   for (std::size_t i = 1; i < pieces.size(); ++i) {

@@ -77,6 +77,41 @@ TEST(qmtklLibFacet, DegenerateTriangleKeepsItsNormalAndIsASliver)
     }
 }
 
+// A facet's normal is that of its corners at any size: the same tilted triangle scaled from a
+// metre down to a few micrometres (the kernel's numbers are millimetres) keeps its normal, and a
+// small facet's normal still drops the rounding noise of an axis direction.
+TEST(qmtklLibFacet, TheNormalDoesNotTurnWithTheFacetsSize)
+{
+    qmtklLibBody body(0, nullptr);
+    qmtklLibFace* face = body.AddFace(1, nullptr);
+    // (V2 - V1) x (V0 - V1) = (12, 12, 16) size^2; at a size of 0.0008 its components are
+    // 7.7e-6, 7.7e-6 and 1.02e-5.
+    const double length = std::sqrt(544.0);
+    const double exact[3] = {12 / length, 12 / length, 16 / length};
+    int id = 1;
+    for (double size : {1000.0, 1.0, 0.1, 0.01, 0.001, 0.0008, 0.0001}) {
+        SCOPED_TRACE(size);
+        qmtklLibFacet* tilted = Tri(face, {0, 0, 3 * size}, {4 * size, 0, 0}, {0, 4 * size, 0}, id++);
+        ASSERT_NE(tilted, nullptr);
+        EXPECT_EQ(tilted->ComputeNormal(), 1);
+        double n[3];
+        tilted->GetNormal(n);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(n[i], exact[i], 1e-9) << i;
+        EXPECT_EQ(tilted->IsSliver(), 0);
+        if (size > 1)
+            continue;
+        // A flat facet whose corner stands off the plane by a millionth of its size.
+        qmtklLibFacet* flat = Tri(face, {0, 0, 0}, {size, 0, 1e-6 * size}, {0, size, 0}, id++);
+        ASSERT_NE(flat, nullptr);
+        EXPECT_EQ(flat->ComputeNormal(), 1);
+        flat->GetNormal(n);
+        EXPECT_EQ(n[0], 0.0);
+        EXPECT_EQ(n[1], 0.0);
+        EXPECT_EQ(n[2], 1.0);
+    }
+}
+
 TEST(qmtklLibFacet, IsSameComparesPositionsNotObjects)
 {
     qmtklLibBody body(0, nullptr);

@@ -136,7 +136,11 @@ class MirelleCheckTest : public SymmetryTest {
     part.AddBodyFeature("Boss", "Block", b);
     const std::string path = m_dir / "block.crvprt";
     part.Write(path);
-    m_doc = Open(path);
+    return PrepareDocument(Open(path), plane);
+  }
+  // Starts the tool on the open document and picks the plane.
+  qmmrlDoc* PrepareDocument(host::HostDocument* doc, const char* plane) {
+    m_doc = doc;
     if (!m_doc || StartTool() != 0) return nullptr;
     MirelleCommand();
     qmmrlDoc* tool = ActiveToolDoc();
@@ -449,6 +453,60 @@ TEST_F(MirelleCheckTest, TheCheckRunsOnAnImportedStepModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, HoledBlockTest, ::testing::ValuesIn(kHoledBlockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The small electronic parts of the samples, in their makers' millimetres (metres in the host),
+// checked against their planes of symmetry: every face of the part is found symmetric once,
+// a face the plane cuts as one face (kind 0), the others in mirrored pairs (kind 2): the
+// 0.1 mm bends of the leads, the narrow annuli of the eyelet, the marking of the chip and the
+// coplanar faces of its body and terminals among them. The SOT-23 has one lead on one side
+// and two on the other: about the Top Plane its leads have no partner.
+struct SmallPartCase {
+  const char* name;
+  const char* file;
+  const char* plane;
+  int singles, pairs;  // -1 -1: not symmetric
+};
+
+class SmallPartTest : public MirelleCheckTest, public ::testing::WithParamInterface<SmallPartCase> {};
+
+TEST_P(SmallPartTest, EveryFaceOfASymmetricPartIsFoundSymmetricOnce) {
+  const SmallPartCase& c = GetParam();
+  qmmrlDoc* tool = PrepareDocument(OpenSample(c.file), c.plane);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->RunCheck());
+  const qmmrlPartResults* r = tool->GetPage() ? tool->GetPage()->GetPartResults() : nullptr;
+  ASSERT_NE(r, nullptr);
+  if (c.singles < 0) {
+    EXPECT_GT(r->nUniqueUpper + r->nUniqueLower, 0);
+    return;
+  }
+  EXPECT_EQ(r->nUnsymmetric + r->nUnsymmetricPairsA + r->nUnsymmetricPairsB, 0);
+  EXPECT_EQ(r->nUniqueUpper + r->nUniqueLower, 0);
+  EXPECT_EQ(r->nSymmetric, c.singles);
+  EXPECT_EQ(r->nSymmetricPairsA, c.pairs);
+  std::set<IFace2*> faces;
+  for (const auto& [nodes, n] : {std::pair{r->symmetric, r->nSymmetric}, {r->symmetricPairsA, r->nSymmetricPairsA},
+                                  {r->symmetricPairsB, r->nSymmetricPairsB}})
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(faces.insert(nodes[i].face).second) << "a face found twice";
+  faces.erase(nullptr);
+  long count = 0;
+  m_doc->Bodies().at(0)->GetFaceCount(&count);
+  EXPECT_EQ(long(faces.size()), count) << "every face of the part";
+}
+
+const SmallPartCase kSmallPartCases[] = {
+    {"ChipAcross", "chip-jumper.step", "Right Plane", 6, 7},
+    {"ChipAlong", "chip-jumper.step", "Top Plane", 14, 3},
+    {"HeaderAcross", "pin-header.step", "Right Plane", 4, 7},
+    {"HeaderAlong", "pin-header.step", "Top Plane", 16, 1},
+    {"Sot23Across", "sot23.step", "Right Plane", 15, 15},
+    {"Sot23Along", "sot23.step", "Top Plane", -1, -1},
+    {"EyeletAcross", "flanged-eyelet.step", "Right Plane", 6, 0},
+    {"EyeletAlong", "flanged-eyelet.step", "Top Plane", 6, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Samples, SmallPartTest, ::testing::ValuesIn(kSmallPartCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace halvory::test

@@ -12,12 +12,14 @@
 #include <cmath>
 
 #include "MIL/CV/MIL_MODELER.h"
+#include "MIL/MILEntityList.h"
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IMassProperty.h"
 #include "platform/host/IModelDoc2.h"
 #include "tools/symmetry/qmmrlSymmetrySearch.h"
 #include "tools/symmetry/tests/SymmetryFixture.h"
+#include "samples/SmallParts.h"
 
 namespace halvory::test {
 
@@ -163,19 +165,40 @@ TEST(SymmetrySearchAxes, EarlierNormalsMoveTheirAxesLast) {
   }
 }
 
-TEST_F(SymmetrySearchTest, VerySmallBodiesPassWithTenPercent) {
+// The mass screen gives bodies under a cubic centimetre ten per cent; a plane is offered only
+// where the halves also mirror face by face, so a notch on one end keeps the plane from being
+// offered at any size, and the block without it has the plane at both.
+TEST_F(SymmetrySearchTest, VerySmallBodiesPassTheMassScreenWithTenPercentButNeedMirrorImages) {
   // A block with a notch on its +x end: the halves across x = centre differ by about 3 % in volume.
-  auto notched = [](double s) {
+  auto block = [](double s, bool notch) {
     TopoDS_Shape b = BRepPrimAPI_MakeBox(gp_Pnt(-5 * s, 0, 0), 10 * s, 4 * s, 2 * s).Shape();
+    if (!notch) return b;
     return BRepAlgoAPI_Cut(b, BRepPrimAPI_MakeBox(gp_Pnt(4.4 * s, 3 * s, -s), 0.6 * s, 2 * s, 4 * s).Shape()).Shape();
   };
-  for (auto [scale, accepted] : {std::pair{0.0005, 1}, std::pair{0.01, 0}}) {
-    SCOPED_TRACE(scale);
-    const MILBody body = Load(notched(scale));
+  struct Case {
+    double scale;
+    bool notch;
+    int massAgrees, mirrors;
+  };
+  for (const Case& c : {Case{0.0005, true, 1, 0}, Case{0.01, true, 0, 0}, Case{0.0005, false, 1, 1},
+                        Case{0.01, false, 1, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.scale << (c.notch ? " notched" : " plain"));
+    const MILBody body = Load(block(c.scale, c.notch));
     ASSERT_TRUE(body);
+    const mil_vector x(1, 0, 0);
+    const mil_position origin(0, 0, 0);
+    MILEntityList inner, outer;
+    ASSERT_TRUE(body.Copy().TrySplitByPlane(origin, x, inner, outer));
+    ASSERT_EQ(inner.GetCount(), 1);
+    ASSERT_EQ(outer.GetCount(), 1);
+    const MILBody first(static_cast<IBody2*>(inner.GetAt(0)));
+    const MILBody second(static_cast<IBody2*>(outer.GetAt(0)));
+    ASSERT_TRUE(MirrorBodyInPlane(first, x, origin));
+    EXPECT_EQ(HalvesAgreeInMass(first, second), c.massAgrees);
+    EXPECT_EQ(HalvesMirrorFaceByFace(first, second), c.mirrors);
     MILBody h1, h2;
-    EXPECT_EQ(TrySymmetryPlane(body, mil_vector(1, 0, 0), mil_position(0, 0, 0), h1, h2), accepted);
-    EXPECT_EQ(bool(h1), bool(accepted));
+    EXPECT_EQ(TrySymmetryPlane(body, x, origin, h1, h2), c.massAgrees && c.mirrors);
+    EXPECT_EQ(bool(h1), bool(c.massAgrees && c.mirrors));
     m_doc2.Reset();
     EndTool();
   }
@@ -220,6 +243,54 @@ TEST_F(SymmetrySearchTest, TheExtensionMeasuresPrincipalAxesOfOneBody) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::fabs(xyz[i]), expected[k][i], 1e-9) << k;
   }
   EXPECT_EQ(properties->GetPrincipalAxesOfInertia(3, xyz), E_INVALIDARG);
+}
+
+// How far the reflected first half of a level and its second half are from mirror images, by
+// Open CASCADE's Boolean common: the volume in one and not the other, against the larger half.
+double MirrorDeviation(const qmmrlSymmetryLevel& level) {
+  const MILBody first = level.firstHalf.Copy();
+  const MILBody second = level.secondHalf.Copy();
+  if (!first || !second || !MirrorBodyInPlane(first, level.normal, level.point)) return 1.0;
+  double v1 = 0, v2 = 0, common = 0;
+  first.GetMassProperties(nullptr, &v1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  second.GetMassProperties(nullptr, &v2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  IBody2* pieces[4] = {};
+  long count = 0, error = 0;
+  first.GetHostPtr()->IOperations(HOST_BOOLEAN_INTERSECT, second.GetHostPtr(), 4, pieces, &count, &error);
+  for (long i = 0; i < std::min(count, 4L); ++i) {
+    double v = 0;
+    MILBody(pieces[i]).GetMassProperties(nullptr, &v, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr);
+    common += v;
+    pieces[i]->Release();
+  }
+  return (v1 + v2 - 2 * common) / std::max(v1, v2);
+}
+
+// The small electronic parts of the samples (in metres): every plane the search offers, at
+// every level, divides its body into mirror images. Their halves agree in mass within the ten
+// per cent that bodies under a cubic centimetre are allowed, also where they are no mirror
+// images (the SOT-23's halves across y, with one lead on one side and two on the other).
+TEST_F(SymmetrySearchTest, EveryPlaneOfferedOnASmallPartMirrorsItsHalves) {
+  for (const auto& [name, shape] : samples::SmallParts()) {
+    SCOPED_TRACE(name);
+    gp_Trsf metres;
+    metres.SetScale(gp::Origin(), 0.001);
+    const MILBody body = Load(BRepBuilderAPI_Transform(shape, metres, true).Shape());
+    ASSERT_TRUE(body);
+    m_normals = qmmrlPlaneNormals{};
+    MILBody h1, h2;
+    mil_position point;
+    mil_vector normal;
+    ASSERT_EQ(FindSymmetryPlane(m_doc2.Get(), body, h1, h2, point, normal), 1) << "each is symmetric about x";
+    qmmrlSymmetryLevel chain(nullptr, h1, h2, 0, point, normal);
+    for (const qmmrlSymmetryLevel* level = &chain; level; level = level->child)
+      EXPECT_LT(MirrorDeviation(*level), 1e-6) << "level " << level->level << " normal " << level->normal.x << " "
+                                               << level->normal.y << " " << level->normal.z;
+    if (name == "sot23.step") EXPECT_NE(parallel(chain.normal, mil_vector(1, 0, 0)), 0);
+    m_doc2.Reset();
+    EndTool();
+  }
 }
 
 }  // namespace halvory::test
