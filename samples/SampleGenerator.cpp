@@ -649,6 +649,86 @@ DocumentModel Drawing() {
   return m;
 }
 
+// Features of the "Annotations" folder that carry an annotation each.
+void AddAnnotationItems(DocumentModel& m, const std::vector<AnnotationRecord>& items) {
+  long id = m.NextFeatureId();
+  for (auto& f : m.features)
+    if (f.typeName == "DetailCabinet")
+      for (const AnnotationRecord& a : items) {
+        FeatureRecord item;
+        item.id = id++;
+        item.typeName = "Annotation";
+        item.name = a.name;
+        item.annotation = a;
+        f.subFeatures.push_back(item);
+      }
+}
+
+AnnotationRecord Note(const std::string& name, const std::string& text, long kind = AnnotationRecord::kAnnotationNoteKind) {
+  return {kind, name, text, {0, 0, 0}};
+}
+
+// The pin with notes of its own and in its "Annotations" folder, for the annotation search.
+DocumentModel AnnotatedPart() {
+  DocumentModel m = Pin();
+  m.annotations = {Note("Note1", "MATERIAL: STEEL"), Note("Note2", "DEBURR ALL EDGES")};
+  AddAnnotationItems(m, {Note("Note3", "HARDEN TIP"), Note("D1", "8", 4)});
+  return m;
+}
+
+DocumentModel TaggedPin() {
+  DocumentModel m = Pin();
+  m.annotations = {Note("Note1", "PIN TAG")};
+  AddAnnotationItems(m, {Note("Note2", "PIN ITEM")});
+  return m;
+}
+
+ComponentRecord Component(const std::string& name, const std::string& path) {
+  ComponentRecord c;
+  c.name = name;
+  c.path = path;
+  c.configuration = "Default";
+  return c;
+}
+
+// A sub-assembly of one tagged pin, with a note and an item of its own.
+DocumentModel PinSet() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  m.components = {Component("tagged-pin-1", "tagged-pin.crvprt")};
+  m.annotations = {Note("Note1", "PINSET NOTE")};
+  AddAnnotationItems(m, {Note("Note2", "PINSET ITEM")});
+  return m;
+}
+
+// An assembly with notes of its own, the annotated part twice in the same configuration, the
+// pin set and a component whose file does not exist.
+DocumentModel AnnotatedAssembly() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  ComponentRecord pinSet = Component("pin-set-1", "pin-set.crvasm");
+  pinSet.children = {Component("tagged-pin-1", "tagged-pin.crvprt")};
+  ComponentRecord second = Component("annotated-2", "annotated.crvprt");
+  second.transform[9] = 0.05;
+  m.components = {Component("annotated-1", "annotated.crvprt"), pinSet, second, Component("gone-1", "missing.crvprt")};
+  m.annotations = {Note("Note1", "ASSEMBLY NOTE")};
+  AddAnnotationItems(m, {Note("Note2", "ASSEMBLY ITEM")});
+  return m;
+}
+
+// A drawing of the annotated part: notes on the sheet, a first view without annotations, then
+// views that have some.
+DocumentModel AnnotatedDrawing() {
+  DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
+  SheetRecord& s = m.sheets.front();
+  s.annotations = {Note("Note1", "TITLE: PIN"), Note("Note2", "SCALE 1:1")};
+  DrawingViewRecord front{"Drawing View1", "annotated.crvprt", "Default", "*Front", 1.0, 0.1, 0.2, {}};
+  DrawingViewRecord top{"Drawing View2", "annotated.crvprt", "Default", "*Top", 1.0, 0.1, 0.09, {}};
+  top.annotations = {Note("D1", "8", 4), Note("Note3", "SEE DETAIL A")};
+  DrawingViewRecord iso{"Drawing View3", "annotated.crvprt", "Default", "*Isometric", 0.5, 0.3, 0.18, {}};
+  iso.annotations = {Note("Note4", "ISOMETRIC")};
+  s.views = {front, top, iso};
+  return m;
+}
+
 // A part with a finding for every geometry check, as two bodies: a block carrying a 0.05 mm
 // step (a short edge and a sliver face), a 0.05 mm cube (small faces), and a 3 degree wedge
 // (a knife edge and knife vertices); beside it a sheet bent along a curve with a kink (a face
@@ -803,6 +883,11 @@ int main(int argc, char** argv) {
     Write(out / "bracket-pin.crvasm", Assembly());
     for (const auto& [name, model] : halvory::samples::MirrorAssemblyFiles()) Write(out / name, model);
     Write(out / "bracket.crvdrw", Drawing());
+    Write(out / "annotated.crvprt", AnnotatedPart());
+    Write(out / "tagged-pin.crvprt", TaggedPin());
+    Write(out / "pin-set.crvasm", PinSet());
+    Write(out / "annotated.crvasm", AnnotatedAssembly());
+    Write(out / "annotated.crvdrw", AnnotatedDrawing());
     WriteBrep(out / "defects.brep", Defects());
     WriteBrep(out / "perforated-plate.brep", PerforatedPlate(58));
   } catch (const std::exception& e) {

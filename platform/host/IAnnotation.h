@@ -13,6 +13,13 @@ enum AnnotationKind : long {
   kAnnotationTable = 25,
   kAnnotationBalloon = 7,
 };
+// Owner types (IAnnotation::GetOwnerType).
+enum AnnotationOwnerType : long {
+  kAnnotationOwnerModel = -1,
+  kAnnotationOwnerView = 0,
+  kAnnotationOwnerSheet = 1,
+  kAnnotationOwnerSheetFormat = 2,
+};
 }  // namespace halvory::host
 
 struct IAnnotation : IUnknown {
@@ -23,7 +30,25 @@ struct IAnnotation : IUnknown {
   virtual HRESULT GetText(BSTR* text) = 0;
   virtual HRESULT SetText(BSTR text, VARIANT_BOOL* ok) = 0;
   virtual HRESULT GetPosition(double* xyz3) = 0;
+  // The next annotation of the document: on a drawing, sheet by sheet, the sheet's own and
+  // then each view's; on a model, the model's list.
   virtual HRESULT GetNext(IAnnotation** next) = 0;
   // The drawing view (or sheet view) the annotation belongs to; null on models.
   virtual HRESULT GetOwnerView(IView** view) = 0;
+  // The next annotation of the same owner: the same drawing view, the same sheet, the same
+  // model (there the same as GetNext), the same feature (none).
+  virtual HRESULT GetNextInOwner(IAnnotation** next) = 0;
+  // What owns the annotation: kAnnotationOwnerView, kAnnotationOwnerSheet (a sheet format
+  // would answer kAnnotationOwnerSheetFormat; the stand-in keeps none) or kAnnotationOwnerModel.
+  virtual HRESULT GetOwnerType(long* type) = 0;
+  // The owner object: a drawing view (IView, and the view id of HostInterfaceIds.h) or a sheet
+  // (ISheet); none (S_FALSE) on models.
+  virtual HRESULT GetOwner(IUnknown** owner) = 0;
+};
+
+// What a feature (an item of the "Annotations" folder, say) answers when it carries an
+// annotation; a feature that carries none does not answer this interface.
+struct IAnnotationItem : IUnknown {
+  HALVORY_IID("{83A33DA1-27C5-11CE-BFD4-00400513BB57}")
+  virtual HRESULT GetAnnotation(IAnnotation** annotation) = 0;
 };

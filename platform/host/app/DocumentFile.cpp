@@ -274,6 +274,8 @@ platform::EntityReference ReadReference(const json& v, const std::string& place)
   return r;
 }
 
+AnnotationRecord ReadAnnotation(const json& v, const std::string& place);
+
 FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCount, int depth) {
   if (depth > kMaxTreeNesting)
     Reader::Fail(place, "features are nested more than " + std::to_string(kMaxTreeNesting) + " deep");
@@ -353,6 +355,7 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
     for (size_t i = 0; i < r->size(); ++i)
       f.references.push_back(ReadReference((*r)[i], place + "/references/" + std::to_string(i)));
   }
+  if (const json* a = Reader::Optional(v, place, "annotation")) f.annotation = ReadAnnotation(*a, place + "/annotation");
   if (const json* subs = Reader::Optional(v, place, "subFeatures")) {
     Reader::Array(*subs, place + "/subFeatures");
     for (size_t i = 0; i < subs->size(); ++i)
@@ -620,6 +623,10 @@ json WriteParameter(const ParameterValue& v) {
   }
 }
 
+json WriteAnnotation(const AnnotationRecord& a) {
+  return {{"kind", a.kind}, {"name", a.name}, {"text", a.text}, {"position", a.position}};
+}
+
 json WriteFeature(const FeatureRecord& f) {
   json j = {{"id", f.id}, {"type", f.typeName}, {"name", f.name}};
   if (!f.suppressedIn.empty()) j["suppressedIn"] = f.suppressedIn;
@@ -657,6 +664,7 @@ json WriteFeature(const FeatureRecord& f) {
     for (const auto& r : f.references) refs.push_back({{"kind", r.kind}, {"faces", r.faces}, {"index", r.index}});
     j["references"] = refs;
   }
+  if (f.annotation) j["annotation"] = WriteAnnotation(*f.annotation);
   if (!f.subFeatures.empty()) {
     json subs = json::array();
     for (const auto& s : f.subFeatures) subs.push_back(WriteFeature(s));
@@ -667,8 +675,7 @@ json WriteFeature(const FeatureRecord& f) {
 
 json WriteAnnotations(const std::vector<AnnotationRecord>& list) {
   json a = json::array();
-  for (const auto& x : list)
-    a.push_back({{"kind", x.kind}, {"name", x.name}, {"text", x.text}, {"position", x.position}});
+  for (const auto& x : list) a.push_back(WriteAnnotation(x));
   return a;
 }
 

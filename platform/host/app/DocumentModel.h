@@ -38,6 +38,14 @@ struct TextureRecord {
   bool blend = false;
 };
 
+struct AnnotationRecord {
+  long kind = kAnnotationNoteKind;
+  std::string name;
+  std::string text;
+  std::array<double, 3> position{0, 0, 0};
+  static constexpr long kAnnotationNoteKind = 6;
+};
+
 struct FeatureRecord {
   long id = 0;
   std::string typeName;
@@ -63,6 +71,8 @@ struct FeatureRecord {
   // of the faces of the body the earlier features made.
   std::vector<platform::EntityReference> references;
   std::vector<FeatureRecord> subFeatures;
+  // The annotation the feature carries (items of the "Annotations" folder).
+  std::optional<AnnotationRecord> annotation;
 
   bool IsSuppressedIn(const std::string& configuration) const;
   void SetSuppressedIn(const std::string& configuration, bool suppressed);
@@ -92,14 +102,6 @@ struct ComponentRecord {
   std::vector<ComponentRecord> children;
 
   long StateIn(const std::string& configuration) const;
-};
-
-struct AnnotationRecord {
-  long kind = kAnnotationNoteKind;
-  std::string name;
-  std::string text;
-  std::array<double, 3> position{0, 0, 0};
-  static constexpr long kAnnotationNoteKind = 6;
 };
 
 struct DrawingViewRecord {

@@ -484,6 +484,9 @@ class HostAnnotation final : public HostAnnotationBase {
       : HostAnnotationBase(doc), m_sheet(std::move(sheet)), m_view(std::move(view)), m_index(index) {}
   HRESULT GetNext(IAnnotation** next) override;
   HRESULT GetOwnerView(IView** view) override;
+  HRESULT GetNextInOwner(IAnnotation** next) override;
+  HRESULT GetOwnerType(long* type) override;
+  HRESULT GetOwner(IUnknown** owner) override;
 
  private:
   AnnotationRecord* Record() const override;
@@ -500,11 +503,34 @@ class HostModelAnnotation final : public HostAnnotationBase {
   HostModelAnnotation(HostDocument* doc, size_t index) : HostAnnotationBase(doc), m_index(index) {}
   HRESULT GetNext(IAnnotation** next) override;
   HRESULT GetOwnerView(IView** view) override;
+  HRESULT GetNextInOwner(IAnnotation** next) override;
+  HRESULT GetOwnerType(long* type) override;
+  HRESULT GetOwner(IUnknown** owner) override;
 
  private:
   AnnotationRecord* Record() const override;
   size_t m_index;
 };
+
+// The annotation a feature carries (an item of the "Annotations" folder): reached through the
+// feature's IAnnotationItem; it stands alone, with no next annotation and no owner view.
+class HostFeatureAnnotation final : public HostAnnotationBase {
+ public:
+  HostFeatureAnnotation(HostDocument* doc, long featureId) : HostAnnotationBase(doc), m_featureId(featureId) {}
+  HRESULT GetNext(IAnnotation** next) override;
+  HRESULT GetOwnerView(IView** view) override;
+  HRESULT GetNextInOwner(IAnnotation** next) override;
+  HRESULT GetOwnerType(long* type) override;
+  HRESULT GetOwner(IUnknown** owner) override;
+
+ private:
+  AnnotationRecord* Record() const override;
+  long m_featureId;
+};
+
+// The feature's IAnnotationItem into *ppv (one reference), E_NOINTERFACE when the feature
+// carries no annotation.
+HRESULT QueryAnnotationItem(HostFeature* feature, void** ppv);
 
 class HostSheet final : public com::ComObject<ISheet>, public DocumentChild {
  public:
@@ -541,6 +567,8 @@ class HostDrawingView final : public com::ComObject<IView>, public DocumentChild
   HRESULT GetAnnotationCount(long* count) override;
   HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
   HRESULT InsertNote(BSTR text, double x, double y, IAnnotation** annotation) override;
+  // The suite's view id (HostInterfaceIds.h) answers this object's IView.
+  bool QueryExtraInterface(REFIID riid, void** ppv) override;
 
  private:
   SheetRecord* Sheet() const;
@@ -641,6 +669,8 @@ class HostDocument final
   HostAnnotation* AnnotationObject(const std::string& sheet, const std::string& view, size_t index);
   // The model's own annotation at index (parts, assemblies); null past the list.
   HostModelAnnotation* ModelAnnotationObject(size_t index);
+  // The annotation the feature carries; null when it carries none.
+  HostFeatureAnnotation* FeatureAnnotationObject(long featureId);
   // A note shown at a selected entity is kept as a note of the part or assembly: one per note
   // object, placed at the entity and given the note's text each time it is shown again.
   void KeepShownNote(ICallout* note, IUnknown* entity);
@@ -890,6 +920,7 @@ class HostDocument final
   std::map<std::string, ComPtr<HostDrawingView>> m_drawingViews;
   std::map<std::string, ComPtr<HostAnnotation>> m_annotations;
   std::map<size_t, ComPtr<HostModelAnnotation>> m_modelAnnotations;
+  std::map<long, ComPtr<HostFeatureAnnotation>> m_featureAnnotations;
   // The note objects shown at entities with the name of the model note each one keeps.
   std::vector<std::pair<ComPtr<ICallout>, std::string>> m_shownNotes;
   std::vector<ComPtr<HostModelView>> m_views;

@@ -142,3 +142,71 @@ TEST_F(HostTest, BadModelAnnotationsInAFileAreRefused) {
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+using namespace halvory::host;
+
+// Items of the "Annotations" folder carry an annotation each, reached through the item's
+// IAnnotationItem and kept in the model file; a feature that carries none has no such
+// interface. A model's own annotations belong to the model: no owner, the same next either way.
+TEST_F(HostTest, FeaturesCarryAnnotationsAndModelsOwnTheirOwn) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ASSERT_NE(doc, nullptr);
+  const std::string file = m_dir.File("bracket.crvprt");
+  doc->Model().annotations = {{kAnnotationNote, "Note1", "ONE", {0, 0, 0}}, {kAnnotationNote, "Note2", "TWO", {0, 0, 0}}};
+  for (auto& f : doc->Model().features)
+    if (f.typeName == "DetailCabinet") {
+      FeatureRecord item;
+      item.id = doc->Model().NextFeatureId();
+      item.typeName = "Annotation";
+      item.name = "Note3";
+      item.annotation = AnnotationRecord{kAnnotationDimension, "D1", "12.5", {0, 0, 0}};
+      f.subFeatures.push_back(item);
+    }
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(doc->Save3(0, &errors, &warnings, &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  m_app->CloseDocument(doc);
+  doc = Open(file);
+  ASSERT_NE(doc, nullptr);
+
+  ComPtr<IAnnotation> one, two, viaOwner, none;
+  ASSERT_EQ(doc->GetFirstAnnotation(one.Put()), S_OK);
+  long type = 5;
+  EXPECT_EQ(one->GetOwnerType(&type), S_OK);
+  EXPECT_EQ(type, kAnnotationOwnerModel);
+  ComPtr<IUnknown> owner;
+  EXPECT_EQ(one->GetOwner(owner.Put()), S_FALSE);
+  ASSERT_EQ(one->GetNext(two.Put()), S_OK);
+  ASSERT_EQ(one->GetNextInOwner(viaOwner.Put()), S_OK);
+  EXPECT_EQ(two.Get(), viaOwner.Get());
+  EXPECT_EQ(two->GetNextInOwner(none.Put()), S_FALSE);
+
+  ComPtr<IFeature> folder = FeatureNamed(doc, "Annotations");
+  ASSERT_TRUE(folder);
+  ComPtr<IAnnotationItem> plain;
+  EXPECT_EQ(folder->QueryInterface(IID_OF(IAnnotationItem), reinterpret_cast<void**>(plain.Put())), E_NOINTERFACE);
+  ComPtr<IFeature> sub;
+  ASSERT_EQ(folder->GetFirstSubFeature(sub.Put()), S_OK);
+  ComPtr<IAnnotationItem> item;
+  ASSERT_EQ(sub->QueryInterface(IID_OF(IAnnotationItem), reinterpret_cast<void**>(item.Put())), S_OK);
+  ComPtr<IAnnotation> carried, again;
+  ASSERT_EQ(item->GetAnnotation(carried.Put()), S_OK);
+  ASSERT_EQ(item->GetAnnotation(again.Put()), S_OK);
+  EXPECT_EQ(carried.Get(), again.Get());
+  BSTR text = nullptr;
+  carried->GetText(&text);
+  EXPECT_EQ(Take(text), "12.5");
+  carried->GetType(&type);
+  EXPECT_EQ(type, kAnnotationDimension);
+  ComPtr<IAnnotation> next;
+  EXPECT_EQ(carried->GetNext(next.Put()), S_FALSE);
+  m_app->CloseDocument(doc);
+  EXPECT_EQ(carried->GetText(&text), E_UNEXPECTED) << "the annotation outlives its document";
+}
+
+}  // namespace
+}  // namespace halvory::test
