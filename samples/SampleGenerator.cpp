@@ -729,6 +729,69 @@ DocumentModel AnnotatedDrawing() {
   return m;
 }
 
+AnnotationRecord Texts(long kind, const std::string& name, std::vector<std::string> texts) {
+  AnnotationRecord a = Note(name, "", kind);
+  a.texts = std::move(texts);
+  return a;
+}
+
+// Annotations of every kind the annotation search reads: notes plain, formatted, with a code
+// and hidden, a balloon, dimensions and a hole callout, tolerance frames, surface finish, weld
+// and datum symbols, a datum target and a table.
+std::vector<AnnotationRecord> EveryKind() {
+  std::vector<AnnotationRecord> all;
+  all.push_back(Note("Note1", "DEBURR ab EDGES"));
+  AnnotationRecord formatted = Note("Note2", "red ab blue ab");
+  formatted.formatted = "<FONT color=0xFF0000>red ab <FONT size=3.5mm style=B>blue ab";
+  all.push_back(formatted);
+  AnnotationRecord code = Note("Note3", "MASS ab ");
+  code.formatted = "MASS ab $PRP:{Mass}";
+  all.push_back(code);
+  AnnotationRecord hidden = Note("Note4", "HIDDEN ab");
+  hidden.hidden = true;
+  all.push_back(hidden);
+  AnnotationRecord balloon = Note("Balloon1", "ab 1");
+  balloon.balloon = true;
+  all.push_back(balloon);
+  all.push_back(Texts(4, "D1", {"", "", "ab 20", ""}));
+  AnnotationRecord hole = Texts(4, "D2", {"2 x ", "\xC3\x98" "8 ab", "THRU", ""});
+  hole.holeCallout = true;
+  all.push_back(hole);
+  all.push_back(Texts(5, "Gtol1", {"f1a ab", "f1b", "f1c", "f1d", "f1e", "f2a", "f2b ab", "f2c", "f2d", "f2e", "t0 ab", "t1"}));
+  all.push_back(Texts(7, "SF1", {"Ra ab", "", "", "", "", "", "", "", "", "n10"}));
+  AnnotationRecord weld = Texts(8, "Weld1", {"w1 ab", "w2 ab", "w3", "w4", "w5 ab", "w6 ab", "w7", "w8", "w9 ab"});
+  weld.attributes = {11, 22, 33, 44};
+  all.push_back(weld);
+  AnnotationRecord datum = Note("A1", "ab", 2);
+  all.push_back(datum);
+  all.push_back(Texts(3, "T1", {"\xC3\x98" "5", "ab 1"}));
+  AnnotationRecord table = Texts(14, "Table1", {"ITEM ab", "QTY", "ab-1", "2", "cd", "ab 3"});
+  table.rows = 3;
+  table.columns = 2;
+  table.columnTypes = {0, 101};
+  all.push_back(table);
+  return all;
+}
+
+// A drawing with annotations of every kind on its sheet and a view.
+DocumentModel EveryKindDrawing() {
+  DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
+  SheetRecord& s = m.sheets.front();
+  std::vector<AnnotationRecord> all = EveryKind();
+  s.annotations.assign(all.begin(), all.begin() + 3);
+  DrawingViewRecord view{"Drawing View1", "annotated.crvprt", "Default", "*Front", 1.0, 0.1, 0.2, {}};
+  view.annotations.assign(all.begin() + 3, all.end());
+  s.views = {view};
+  return m;
+}
+
+// A part with them as its own annotations.
+DocumentModel EveryKindPart() {
+  DocumentModel m = Pin();
+  m.annotations = EveryKind();
+  return m;
+}
+
 // A part with a finding for every geometry check, as two bodies: a block carrying a 0.05 mm
 // step (a short edge and a sliver face), a 0.05 mm cube (small faces), and a 3 degree wedge
 // (a knife edge and knife vertices); beside it a sheet bent along a curve with a kink (a face
@@ -888,6 +951,8 @@ int main(int argc, char** argv) {
     Write(out / "pin-set.crvasm", PinSet());
     Write(out / "annotated.crvasm", AnnotatedAssembly());
     Write(out / "annotated.crvdrw", AnnotatedDrawing());
+    Write(out / "every-kind.crvdrw", EveryKindDrawing());
+    Write(out / "every-kind.crvprt", EveryKindPart());
     WriteBrep(out / "defects.brep", Defects());
     WriteBrep(out / "perforated-plate.brep", PerforatedPlate(58));
   } catch (const std::exception& e) {

@@ -8,11 +8,19 @@ struct IView;
 // Annotation kinds (IAnnotation::GetType).
 namespace halvory::host {
 enum AnnotationKind : long {
-  kAnnotationNote = 6,
+  kAnnotationDatumFeature = 2,
+  kAnnotationDatumTarget = 3,
   kAnnotationDimension = 4,
-  kAnnotationTable = 25,
-  kAnnotationBalloon = 7,
+  kAnnotationGtol = 5,
+  // Notes; a balloon is a note that says so (INote::IsBalloon).
+  kAnnotationNote = 6,
+  kAnnotationSurfaceFinish = 7,
+  kAnnotationWeld = 8,
+  kAnnotationTable = 14,
 };
+// The kinds of files written before the numbering above: their 7 is a balloon, 25 a table.
+inline constexpr long kLegacyAnnotationBalloon = 7;
+inline constexpr long kLegacyAnnotationTable = 25;
 // Owner types (IAnnotation::GetOwnerType).
 enum AnnotationOwnerType : long {
   kAnnotationOwnerModel = -1,
@@ -44,6 +52,14 @@ struct IAnnotation : IUnknown {
   // The owner object: a drawing view (IView, and the view id of HostInterfaceIds.h) or a sheet
   // (ISheet); none (S_FALSE) on models.
   virtual HRESULT GetOwner(IUnknown** owner) = 0;
+  // The kind's own object, answering the kind's interface of IAnnotationKinds.h (INote,
+  // IDisplayDimension, ...); S_FALSE for a kind that has none.
+  virtual HRESULT GetSpecificAnnotation(IUnknown** specific) = 0;
+  // 1 shown, 0 hidden.
+  virtual HRESULT GetVisible(long* state) = 0;
+  // Selects the annotation in its document (without append: alone), restricted by the data
+  // when given (a table's cells, ISelectData).
+  virtual HRESULT Select3(VARIANT_BOOL append, IUnknown* data, VARIANT_BOOL* ok) = 0;
 };
 
 // What a feature (an item of the "Annotations" folder, say) answers when it carries an

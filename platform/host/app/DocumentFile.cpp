@@ -1,5 +1,7 @@
 #include "platform/host/app/DocumentFile.h"
 
+#include "platform/host/IAnnotation.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -367,10 +369,50 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
 
 AnnotationRecord ReadAnnotation(const json& v, const std::string& place) {
   AnnotationRecord a;
-  a.kind = Reader::Integer(Reader::Member(v, place, "kind"), place + "/kind");
+  if (const json* t = Reader::Optional(v, place, "type")) {
+    a.kind = Reader::Integer(*t, place + "/type");
+  } else {
+    // Files written before the kinds had their present numbers.
+    a.kind = Reader::Integer(Reader::Member(v, place, "kind"), place + "/kind");
+    if (a.kind == kLegacyAnnotationBalloon) {
+      a.kind = kAnnotationNote;
+      a.balloon = true;
+    } else if (a.kind == kLegacyAnnotationTable) {
+      a.kind = kAnnotationTable;
+    }
+  }
   a.name = Reader::Text(Reader::Member(v, place, "name"), place + "/name");
   a.text = Reader::Text(Reader::Member(v, place, "text"), place + "/text");
   if (const json* p = Reader::Optional(v, place, "position")) a.position = Reader::Numbers<3>(*p, place + "/position");
+  auto text = [&](const char* key, std::string& out) {
+    if (const json* x = Reader::Optional(v, place, key)) out = Reader::Text(*x, place + "/" + key);
+  };
+  auto flag = [&](const char* key, bool& out) {
+    if (const json* x = Reader::Optional(v, place, key)) out = Reader::Bool(*x, place + "/" + key);
+  };
+  auto integers = [&](const char* key, std::vector<long>& out) {
+    if (const json* x = Reader::Optional(v, place, key)) {
+      Reader::Array(*x, place + "/" + key);
+      for (size_t i = 0; i < x->size(); ++i) out.push_back(Reader::Integer((*x)[i], place + "/" + key + "/" + std::to_string(i)));
+    }
+  };
+  text("formatted", a.formatted);
+  flag("balloon", a.balloon);
+  text("tagName", a.tagName);
+  flag("hidden", a.hidden);
+  flag("holeCallout", a.holeCallout);
+  text("dimensionName", a.dimensionName);
+  if (const json* x = Reader::Optional(v, place, "texts")) {
+    Reader::Array(*x, place + "/texts");
+    for (size_t i = 0; i < x->size(); ++i) a.texts.push_back(Reader::Text((*x)[i], place + "/texts/" + std::to_string(i)));
+  }
+  integers("attributes", a.attributes);
+  if (const json* x = Reader::Optional(v, place, "rows")) a.rows = Reader::Integer(*x, place + "/rows");
+  if (const json* x = Reader::Optional(v, place, "columns")) a.columns = Reader::Integer(*x, place + "/columns");
+  integers("columnTypes", a.columnTypes);
+  integers("refusedCells", a.refusedCells);
+  if (a.kind == kAnnotationTable && (a.rows < 0 || a.columns < 0 || a.texts.size() != size_t(a.rows * a.columns)))
+    Reader::Fail(place + "/texts", "a table holds rows times columns texts");
   return a;
 }
 
@@ -624,7 +666,22 @@ json WriteParameter(const ParameterValue& v) {
 }
 
 json WriteAnnotation(const AnnotationRecord& a) {
-  return {{"kind", a.kind}, {"name", a.name}, {"text", a.text}, {"position", a.position}};
+  json j = {{"type", a.kind}, {"name", a.name}, {"text", a.text}, {"position", a.position}};
+  if (!a.formatted.empty()) j["formatted"] = a.formatted;
+  if (a.balloon) j["balloon"] = true;
+  if (!a.tagName.empty()) j["tagName"] = a.tagName;
+  if (a.hidden) j["hidden"] = true;
+  if (a.holeCallout) j["holeCallout"] = true;
+  if (!a.dimensionName.empty()) j["dimensionName"] = a.dimensionName;
+  if (!a.texts.empty()) j["texts"] = a.texts;
+  if (!a.attributes.empty()) j["attributes"] = a.attributes;
+  if (a.rows || a.columns) {
+    j["rows"] = a.rows;
+    j["columns"] = a.columns;
+  }
+  if (!a.columnTypes.empty()) j["columnTypes"] = a.columnTypes;
+  if (!a.refusedCells.empty()) j["refusedCells"] = a.refusedCells;
+  return j;
 }
 
 json WriteFeature(const FeatureRecord& f) {

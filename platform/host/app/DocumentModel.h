@@ -41,8 +41,27 @@ struct TextureRecord {
 struct AnnotationRecord {
   long kind = kAnnotationNoteKind;
   std::string name;
-  std::string text;
+  std::string text;  // what the annotation shows; a note's plain text
   std::array<double, 3> position{0, 0, 0};
+  // Notes: the formatted text ("<FONT ...>" tags, "$" codes; empty: the plain text), balloons,
+  // the second name.
+  std::string formatted;
+  bool balloon = false;
+  std::string tagName;
+  bool hidden = false;
+  // Dimensions: hole callouts and the dimension object's name.
+  bool holeCallout = false;
+  std::string dimensionName;
+  // The kind's numbered texts: a dimension's 1 to 4, a tolerance's five per frame and two
+  // more, a surface finish's 1 to 10, a weld's 1 to 9, a datum target's, a table's row by row.
+  std::vector<std::string> texts;
+  // Welds: the first side's attribute, the second side's, the symbol's two.
+  std::vector<long> attributes;
+  // Tables: the size, a type code per column, the cells refused (row * columns + column).
+  long rows = 0;
+  long columns = 0;
+  std::vector<long> columnTypes;
+  std::vector<long> refusedCells;
   static constexpr long kAnnotationNoteKind = 6;
 };
 

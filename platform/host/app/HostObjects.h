@@ -471,10 +471,22 @@ class HostAnnotationBase : public com::ComObject<IAnnotation>, public DocumentCh
   HRESULT GetText(BSTR* text) override;
   HRESULT SetText(BSTR text, VARIANT_BOOL* ok) override;
   HRESULT GetPosition(double* xyz3) override;
+  HRESULT GetSpecificAnnotation(IUnknown** specific) override;
+  HRESULT GetVisible(long* state) override;
+  HRESULT Select3(VARIANT_BOOL append, IUnknown* data, VARIANT_BOOL* ok) override;
+
+  // The record, for the kind's object (HostAnnotations.cpp); null once it is gone.
+  AnnotationRecord* Data() const { return Record(); }
+  // The cells the last selection with data was restricted to (row1, row2, column1, column2);
+  // all -1 without data.
+  const std::array<long, 4>& SelectedCells() const { return m_selectedCells; }
 
  protected:
   // The annotation's record; null once it or its document is gone.
   virtual AnnotationRecord* Record() const = 0;
+
+ private:
+  std::array<long, 4> m_selectedCells{-1, -1, -1, -1};
 };
 
 class HostAnnotation final : public HostAnnotationBase {

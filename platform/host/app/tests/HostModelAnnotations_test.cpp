@@ -2,6 +2,7 @@
 // the model files and read back, refused where a file puts them on a drawing.
 #include <gtest/gtest.h>
 
+#include "platform/host/IAnnotationKinds.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
@@ -52,7 +53,7 @@ TEST_P(HostModelAnnotations, RoundTripThroughTheModelFile) {
   const std::vector<Seen> notes = {
       {kAnnotationNote, "Note1", "DEBURR ALL EDGES", {0.01, 0.02, 0.03}},
       {kAnnotationDimension, "D1", "\xC3\x98" "8 THRU", {-1, 0, 2.5}},
-      {kAnnotationBalloon, "Balloon1", "<b>1</b> & \"2\"", {0, 0, 0}},
+      {kAnnotationNote, "Balloon1", "<b>1</b> & \"2\"", {0, 0, 0}},
   };
   for (const Seen& s : notes) doc->Model().annotations.push_back({s.kind, s.name, s.text, s.position});
   EXPECT_EQ(Walk(doc->AsModelDoc2()), notes);
@@ -206,6 +207,97 @@ TEST_F(HostTest, FeaturesCarryAnnotationsAndModelsOwnTheirOwn) {
   EXPECT_EQ(carried->GetNext(next.Put()), S_FALSE);
   m_app->CloseDocument(doc);
   EXPECT_EQ(carried->GetText(&text), E_UNEXPECTED) << "the annotation outlives its document";
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+using namespace halvory::host;
+
+// The kinds by their present numbers, each answering its own interface only; files written
+// before (7 a balloon, 25 a table) still open.
+TEST_F(HostTest, AnnotationKindsTheirTextsAndFilesWrittenBefore) {
+  const std::string file = CopySample("bracket.crvprt", m_dir);
+  std::string text = ReadAll(file);
+  text.insert(text.rfind('}'), R"(, "annotations": [
+      {"kind": 7, "name": "B1", "text": "1"},
+      {"kind": 25, "name": "T1", "text": "", "rows": 1, "columns": 2, "texts": ["a", "b"], "columnTypes": [0, 101],
+       "refusedCells": [1]},
+      {"type": 6, "name": "N1", "text": "red x", "formatted": "<FONT c=1>red <FONT c=2>x $PRP", "hidden": true},
+      {"type": 8, "name": "W1", "text": "", "texts": ["1", "2", "3", "4", "5", "6", "7", "8", "9"], "attributes": [1, 2, 3, 4]}])");
+  WriteAll(file, text);
+  HostDocument* doc = Open(file);
+  ASSERT_NE(doc, nullptr) << m_app->LastError();
+  std::vector<ComPtr<IAnnotation>> all;
+  ComPtr<IAnnotation> a;
+  doc->GetFirstAnnotation(a.Put());
+  while (a) {
+    all.push_back(a);
+    ComPtr<IAnnotation> next;
+    a->GetNext(next.Put());
+    a = next;
+  }
+  ASSERT_EQ(all.size(), 4u);
+  long kinds[4] = {};
+  for (size_t i = 0; i < 4; ++i) all[i]->GetType(&kinds[i]);
+  EXPECT_EQ(std::vector<long>(kinds, kinds + 4), (std::vector<long>{kAnnotationNote, kAnnotationTable, kAnnotationNote, kAnnotationWeld}));
+  auto kind = [](IAnnotation* annotation, REFIID riid) {
+    ComPtr<IUnknown> specific;
+    annotation->GetSpecificAnnotation(specific.Put());
+    ComPtr<IUnknown> out;
+    if (specific) specific->QueryInterface(riid, reinterpret_cast<void**>(out.Put()));
+    return out;
+  };
+  ComPtr<INote> balloon = kind(all[0].Get(), IID_OF(INote)).As<INote>();
+  ASSERT_TRUE(balloon);
+  VARIANT_BOOL flag = VARIANT_FALSE;
+  balloon->IsBalloon(&flag);
+  EXPECT_EQ(flag, VARIANT_TRUE);
+  EXPECT_FALSE(kind(all[0].Get(), IID_OF(ITableAnnotation))) << "a note answers no table interface";
+
+  ComPtr<ITableAnnotation> table = kind(all[1].Get(), IID_OF(ITableAnnotation)).As<ITableAnnotation>();
+  ASSERT_TRUE(table);
+  VARIANT_BOOL accepted = VARIANT_TRUE;
+  table->IsCellAccepted(0, 1, &accepted);
+  EXPECT_EQ(accepted, VARIANT_FALSE);
+  long type = 0;
+  table->GetColumnType(1, &type);
+  EXPECT_EQ(type, 101);
+  ComPtr<IUnknown> data;
+  ASSERT_EQ(table->CreateSelectData(data.Put()), S_OK);
+  data.As<ISelectData>()->SetCellRange(0, 0, 1, 1);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(all[1]->Select3(VARIANT_FALSE, data.Get(), &ok), S_OK);
+  EXPECT_EQ(static_cast<HostAnnotationBase*>(all[1].Get())->SelectedCells(), (std::array<long, 4>{0, 0, 1, 1}));
+  EXPECT_EQ(doc->Selection().size(), 1u);
+
+  long visible = 1;
+  all[2]->GetVisible(&visible);
+  EXPECT_EQ(visible, 0);
+  ComPtr<INote> note = kind(all[2].Get(), IID_OF(INote)).As<INote>();
+  BSTR plain = nullptr;
+  note->GetText(&plain);
+  EXPECT_EQ(Take(plain), "red x");
+  note->SetFormattedText(Bstr("<FONT c=1>blue <FONT c=2>y $PRP"), &ok);
+  all[2]->GetText(&plain);
+  EXPECT_EQ(Take(plain), "blue y ") << "the plain text: tags and the code left out";
+
+  ComPtr<IWeldSymbol> weld = kind(all[3].Get(), IID_OF(IWeldSymbol)).As<IWeldSymbol>();
+  Bstr s5("five"), s6("6"), s7("7"), s8("8");
+  BSTR side[4] = {s5, s6, s7, s8};
+  weld->SetSide(VARIANT_FALSE, 22, side, &ok);
+  long errors = 0, warnings = 0;
+  ASSERT_EQ(doc->Save3(0, &errors, &warnings, &ok), S_OK);
+  m_app->CloseDocument(doc);
+  EXPECT_EQ(ReadAll(file).find(R"("kind": 25)"), std::string::npos) << "written with the present numbers";
+  HostDocument* back = Open(file);
+  ASSERT_NE(back, nullptr) << m_app->LastError();
+  EXPECT_EQ(back->Model().annotations[3].texts[4], "five");
+  EXPECT_TRUE(back->Model().annotations[0].balloon);
+  EXPECT_EQ(back->Model().annotations[1].kind, kAnnotationTable);
 }
 
 }  // namespace
