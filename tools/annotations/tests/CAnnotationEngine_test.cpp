@@ -14,6 +14,7 @@
 #include "tools/annotations/CAnnotationEngine.h"
 #include "tools/annotations/CMessageBoxEx.h"
 #include "tools/annotations/LumetraIds.h"
+#include "platform/win/RequestLog.h"
 #include "tools/annotations/qmlmtCvApp.h"
 #include "tools/annotations/tests/AnnotationsFixture.h"
 
@@ -351,6 +352,72 @@ TEST_F(LmtWrappers, PartsForwardsAndBackwards) {
     }
     EXPECT_EQ(parts, c.parts) << c.name << " direction " << c.direction;
   }
+}
+
+// Selecting: the first time through the host, a second time without data not at all; a
+// table's cell anew each time, with the cell's selection data.
+TEST_F(LmtWrappers, ASecondSelectWithoutDataMakesNoHostCall) {
+  OpenCopy("every-kind.crvdrw");
+  auto engine = Engine();
+  std::unique_ptr<CAnnotation> note = Wrapper(*engine, "Note1", 1);
+  ASSERT_TRUE(note);
+  namespace log = platform::requestlog;
+  log::SetRecording(true);
+  log::Clear();
+  EXPECT_EQ(note->Select(nullptr), 1);
+  const auto first = log::Names();
+  EXPECT_NE(std::find(first.begin(), first.end(), "IAnnotation::Select3"), first.end());
+  log::Clear();
+  EXPECT_EQ(note->Select(nullptr), 1);
+  EXPECT_TRUE(log::Names().empty());
+  log::SetRecording(false);
+
+  engine->SetFindText("ab", 0);
+  std::unique_ptr<CAnnotation> table = Wrapper(*engine, "Table1", 1);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->NextPart(), "ITEM ab");
+  EXPECT_EQ(table->NextPart(), "QTY");
+  EXPECT_EQ(table->Select(nullptr), 1);
+  EXPECT_EQ(static_cast<host::HostAnnotationBase*>(table->GetAnnotation())->SelectedCells(), (std::array<long, 4>{0, 0, 1, 1}));
+  EXPECT_EQ(table->IsSelected(), 0) << "a table is selected cell by cell";
+}
+
+// The table question: not for row 0, asked for a computed column's cell, and an answer for all
+// remembered until the engine resets.
+TEST_F(LmtWrappers, TheTableQuestionAndTheRememberedAnswer) {
+  OpenCopy("every-kind.crvdrw");
+  auto engine = Engine();
+  engine->SetFindText("ab", 0);
+  struct Case {
+    int press;
+    Texts parts;
+    bool asked;
+  };
+  const Case cases[] = {
+      {6, {"ITEM ab", "QTY", "ab-1", "2", "cd", "ab 3"}, true},
+      {7, {"ITEM ab", "QTY", "ab-1", "2", "cd", ""}, true},
+      {30, {"ITEM ab", "QTY", "ab-1", "2", "cd", "ab 3"}, true},
+      {31, {"ITEM ab", "QTY", "ab-1", "2", "cd", ""}, true},
+  };
+  for (const Case& c : cases) {
+    engine->Reset();
+    engine->SetFindText("ab", 0);
+    m_agent.ExpectDialog(platform::DialogScript(353).Click(c.press));
+    std::unique_ptr<CAnnotation> table = Wrapper(*engine, "Table1", 1);
+    Texts parts;
+    for (int i = 0; i < 6; ++i) parts.push_back(table->NextPart().str());
+    EXPECT_EQ(parts, c.parts) << c.press;
+    EXPECT_EQ(m_agent.Pending(), 0u) << c.press;
+    EXPECT_EQ(GetLmtApp()->m_nTableAnswer, c.press);
+  }
+  // A remembered "no to all" refuses without asking; a reset asks again.
+  std::unique_ptr<CAnnotation> again = Wrapper(*engine, "Table1", 1);
+  Texts parts;
+  for (int i = 0; i < 6; ++i) parts.push_back(again->NextPart().str());
+  EXPECT_EQ(parts.back(), "");
+  EXPECT_TRUE(m_agent.Problems().empty());
+  engine->Reset();
+  EXPECT_EQ(GetLmtApp()->m_nTableAnswer, 6);
 }
 
 }  // namespace
