@@ -1,72 +1,11 @@
 #include "tools/annotations/LmtText.h"
 
-namespace {
+#include "platform/mfc/Utf8Chars.h"
 
-constexpr char32_t kStrayByte = 0xDC80;
-
-// The length of the UTF-8 sequence that starts with `lead`, 0 for a byte that starts none.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-}  // namespace
-
-std::u32string LmtChars(const std::string& text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int n = SequenceLength(lead);
-    bool valid = n > 0 && i + size_t(n) <= text.size();
-    char32_t c = n == 1 ? lead : n == 2 ? (lead & 0x1F) : n == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (int k = 1; valid && k < n; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + size_t(k)]);
-      valid = (b & 0xC0) == 0x80;
-      c = (c << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the last code point are stray bytes too.
-    if (valid && ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF)))
-      valid = false;
-    if (!valid) {
-      out.push_back(kStrayByte + lead - 0x80);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += size_t(n);
-  }
-  return out;
-}
+std::u32string LmtChars(const std::string& text) { return halvory::platform::Utf8ToChars(text); }
 
 std::u32string LmtChars(const CString& text) { return LmtChars(text.str()); }
 
-CString LmtUtf8(const std::u32string& chars) {
-  std::string out;
-  out.reserve(chars.size());
-  for (char32_t c : chars) {
-    if (c >= kStrayByte && c < kStrayByte + 0x80) {
-      out.push_back(static_cast<char>(c - kStrayByte + 0x80));
-    } else if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return CString(out);
-}
+CString LmtUtf8(const std::u32string& chars) { return CString(halvory::platform::CharsToUtf8(chars)); }
 
 int LmtLength(const CString& text) { return int(LmtChars(text).size()); }
