@@ -27,9 +27,9 @@ constexpr int kIconSize = 32;
 constexpr int kScreenWidth = 1280;
 constexpr int kCaptionHeight = 19;
 
-// The text broken into lines no wider than `width` at blanks (a longer word stands alone),
-// measured with the device context's font: the size it takes.
-CSize MeasureWrapped(CDC* dc, const CString& text, int width) {
+}  // namespace
+
+CSize CMessageBoxEx::MeasureWrapped(CDC* dc, const CString& text, int width) {
   int widest = 0, lines = 0, lineHeight = dc->GetTextExtent("Ag").cy;
   std::string all = text.str(), line;
   auto flush = [&] {
@@ -55,6 +55,10 @@ CSize MeasureWrapped(CDC* dc, const CString& text, int width) {
   if (!line.empty() || lines == 0) flush();
   return CSize(std::min(widest, width), lines * lineHeight);
 }
+
+namespace {
+
+int WrapWidth() { return kScreenWidth / 2 + 100; }
 
 }  // namespace
 
@@ -109,7 +113,7 @@ BOOL CMessageBoxEx::OnInitDialog() {
   CSize text(0, 0);
   if (!m_strMessage.IsEmpty()) {
     CDC* dc = GetDC();
-    text = MeasureWrapped(dc, m_strMessage, kScreenWidth / 2 + 100);
+    text = MeasureWrapped(dc, m_strMessage, WrapWidth());
     ReleaseDC(dc);
     if (buttonsWidth < text.cx) contentWidth = text.cx + cx + 10;
     contentHeight = text.cy + kCaptionHeight + 38;

@@ -25,6 +25,9 @@ class CMessageBoxEx : public CDialog {
   UINT GetIconId() const;
   CStatic* GetMessageWindow() const { return m_pMessage; }
   const CString& GetMessageText() const { return m_strMessage; }
+  // The text broken into lines no wider than `width` at blanks (a longer word stands alone),
+  // measured with the device context's font: the size it takes.
+  static CSize MeasureWrapped(CDC* dc, const CString& text, int width);
 
  private:
   int ButtonType() const { return m_nFlags & 0xF; }

@@ -84,6 +84,17 @@ TEST_F(LmtQuestion, ALongMessageWrapsAtHalfTheScreenPlus100) {
   EXPECT_GT(message.Width(), 0);
   EXPECT_GE(window.Width(), message.Width() + 32) << "the box is as wide as the message beside the icon";
   EXPECT_GT(button.top, message.top) << "the buttons stand below the message";
+
+  // A message of many words: lines no wider than half the screen plus 100, as many as needed.
+  std::string words;
+  for (int i = 0; i < 200; ++i) words += "word" + std::to_string(i) + " ";
+  CDC* dc = CDC::FromHandle(::GetDC(nullptr));
+  const CSize one = CMessageBoxEx::MeasureWrapped(dc, "one line", 740);
+  const CSize many = CMessageBoxEx::MeasureWrapped(dc, CString(words), 740);
+  ::ReleaseDC(nullptr, dc->GetSafeHdc());
+  EXPECT_LE(many.cx, 740);
+  EXPECT_GT(many.cx, 600) << "lines are filled up to the width";
+  EXPECT_GE(many.cy, 5 * one.cy) << "the words run over several lines";
 }
 
 }  // namespace
