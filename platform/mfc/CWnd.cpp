@@ -12,6 +12,7 @@
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CBitmap.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/MessageQueue.h"
 #include "platform/mfc/UiState.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/mfc/WindowSubclass.h"
@@ -45,6 +46,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 
 void CWnd::AttachWindow(CWnd* parent, UINT id, LPCTSTR text, DWORD style, const RECT& rect) {
   m_hWnd = NewHandle(this);
+  m_hWndOwner = nullptr;
   m_id = int(id);
   m_text = text;
   m_style = style;
@@ -102,6 +104,8 @@ BOOL CWnd::DestroyWindow() {
   // A WM_DESTROY handler that destroys the window again must not start over.
   if (!m_hWnd || m_destroying) return FALSE;
   m_destroying = true;
+  // The capture ends with its window, which hears that it lost it.
+  if (halvory_ui_capture() == m_hWnd) ::ReleaseCapture();
   SendMessage(WM_DESTROY);
   // Children go first, each with its own notifications.
   std::vector<CWnd*> children = m_children;
@@ -479,6 +483,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return GetWindowText(reinterpret_cast<LPTSTR>(lParam), int(wParam));
     case WM_GETTEXTLENGTH:
       return GetWindowTextLength();
+    case WM_SETFONT:
+      halvory_ui_set_window_font(m_hWnd, reinterpret_cast<void*>(wParam));
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(halvory_ui_window_font(m_hWnd));
     case WM_CLOSE:
       DestroyWindow();
       return 0;
@@ -719,6 +728,11 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!hWnd) {
+    // A message of the thread: only the application's own pump (MessageQueue.h) takes it.
+    HalvoryQueuedMessage m{nullptr, message, wParam, lParam, 0, 0, 0};
+    return halvory_ui_queue(0, &m) ? TRUE : FALSE;
+  }
   return halvory_ui_post(hWnd, message, wParam, lParam) ? TRUE : FALSE;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/MessageQueue.h"
+#include "platform/mfc/SystemMetrics.h"
 #include "platform/mfc/UiState.h"
 
 // ---- positions -----------------------------------------------------------------------------
@@ -207,6 +209,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT) {
     halvory_ui_set_wheel_lines(uiParam);
     return TRUE;
   }
+  if (action == SPI_GETNONCLIENTMETRICS) return halvory::platform::ReadNonClientMetrics(uiParam, pvParam);
   return FALSE;
 }
 
@@ -221,6 +224,14 @@ bool CWnd::UserFocus() {
 bool CWnd::UserPressKey(UINT vk) {
   if (!m_hWnd || !m_enabled) return false;
   HWND self = m_hWnd;
+  // The thread's keyboard hooks hear the key going down before any window (one may take it), and
+  // going up once the window had it.
+  struct KeyUp {
+    UINT vk;
+    ~KeyUp() { halvory::platform::KeyboardHooksSwallow(vk, halvory::platform::KeyStrokeFlags(vk, false)); }
+  } keyUp{vk};
+  if (halvory::platform::KeyboardHooksSwallow(vk, halvory::platform::KeyStrokeFlags(vk, true)) || !FromHandle(self))
+    return true;
   MSG msg{self, WM_KEYDOWN, WPARAM(vk), 0, 0, {0, 0}};
   // The window and its ancestors, by handle: a PreTranslateMessage may destroy windows.
   std::vector<HWND> chain;

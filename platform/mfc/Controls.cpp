@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/mfc/MessageQueue.h"
+
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -154,6 +156,26 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case BM_CLICK:
       UserClick();
+      return 0;
+    // A mouse click from the queue: pressed with the capture, clicked when released over it.
+    case WM_LBUTTONDOWN:
+      if (m_enabled) {
+        m_pushed = true;
+        SetCapture();
+      }
+      return 0;
+    case WM_LBUTTONUP: {
+      if (::GetCapture() != m_hWnd) return 0;
+      const HWND self = m_hWnd;
+      ::ReleaseCapture();
+      CRect client;
+      GetClientRect(&client);
+      if (FromHandle(self) == this && client.PtInRect(CPoint(short(LOWORD(UINT_PTR(lParam))), short(HIWORD(UINT_PTR(lParam))))))
+        UserClick();
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      m_pushed = false;
       return 0;
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
