@@ -773,6 +773,20 @@ std::vector<AnnotationRecord> EveryKind() {
   return all;
 }
 
+// A title-block group: its member notes "PARTNO" and "REV", placed twice with values of its own.
+std::vector<AnnotationGroupRecord> TitleBlockGroup() {
+  auto tagged = [](const std::string& tag, const std::string& text) {
+    AnnotationRecord a = Note(tag, text);
+    a.tagName = tag;
+    return a;
+  };
+  AnnotationGroupRecord g;
+  g.name = "TitleBlock";
+  g.members = {tagged("PARTNO", "ab-100"), tagged("REV", "B")};
+  g.instances = {{tagged("PARTNO", "ab-100"), tagged("REV", "B")}, {tagged("PARTNO", "ab-200"), tagged("REV", "C")}};
+  return {g};
+}
+
 // A drawing with annotations of every kind on its sheet and a view.
 DocumentModel EveryKindDrawing() {
   DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
@@ -782,6 +796,7 @@ DocumentModel EveryKindDrawing() {
   DrawingViewRecord view{"Drawing View1", "annotated.crvprt", "Default", "*Front", 1.0, 0.1, 0.2, {}};
   view.annotations.assign(all.begin() + 3, all.end());
   s.views = {view};
+  m.annotationGroups = TitleBlockGroup();
   return m;
 }
 
@@ -789,6 +804,16 @@ DocumentModel EveryKindDrawing() {
 DocumentModel EveryKindPart() {
   DocumentModel m = Pin();
   m.annotations = EveryKind();
+  m.annotationGroups = TitleBlockGroup();
+  return m;
+}
+
+// An assembly of the annotated part with them as its own annotations.
+DocumentModel EveryKindAssembly() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  m.components = {Component("annotated-1", "annotated.crvprt")};
+  m.annotations = EveryKind();
+  m.annotationGroups = TitleBlockGroup();
   return m;
 }
 
@@ -953,6 +978,7 @@ int main(int argc, char** argv) {
     Write(out / "annotated.crvdrw", AnnotatedDrawing());
     Write(out / "every-kind.crvdrw", EveryKindDrawing());
     Write(out / "every-kind.crvprt", EveryKindPart());
+    Write(out / "every-kind.crvasm", EveryKindAssembly());
     WriteBrep(out / "defects.brep", Defects());
     WriteBrep(out / "perforated-plate.brep", PerforatedPlate(58));
   } catch (const std::exception& e) {

@@ -1,7 +1,10 @@
 #include "tools/annotations/CAnnotationEngine.h"
 
+#include "framework/BstrArg.h"
 #include "framework/CResHandleScope.h"
 #include "platform/host/IAnnotation.h"
+#include "platform/host/IAnnotationGroup.h"
+#include "platform/host/IAnnotationKinds.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
@@ -106,6 +109,7 @@ CAnnotationEngine::CAnnotationEngine(IModelDoc* document) {
 
 CAnnotationEngine::~CAnnotationEngine() {
   delete m_pCurrent;
+  ClearGroups();
   ReleaseAndClear(m_pLastPopped);
   ReleaseAndClear(m_pHostDocument);
 }
@@ -123,8 +127,7 @@ void CAnnotationEngine::ResetState() {
   m_bDone = 0;
   m_bAtStart = 0;
   m_bFirst = 1;
-  m_bGroupsLoaded = false;
-  m_bInGroupWalk = false;
+  ClearGroups();
   m_pDocument = nullptr;
   qmlmtCvApp* app = GetLmtApp();
   if (app) m_pDocument = GetLmtToolDoc(app->GetActiveDoc());
@@ -172,28 +175,115 @@ IAnnotation* CAnnotationEngine::NextOfWalk() {
   return next;
 }
 
-bool CAnnotationEngine::NextGroupMember() {
-  // The stand-in host keeps no annotation groups: the group walk ends at once.
-  m_bInGroupWalk = true;
-  m_bGroupsLoaded = true;
-  m_bDone = 1;
-  m_bFinished = 1;
-  delete m_pCurrent;
-  m_pCurrent = nullptr;
+void CAnnotationEngine::ClearGroups() {
+  for (IAnnotationGroup* g : m_groups) ReleaseAndClear(g);
+  m_groups.clear();
+  for (IAnnotationGroupMember* m : m_members) ReleaseAndClear(m);
+  m_members.clear();
+  m_nGroupIndex = m_nMemberIndex = 0;
+  ReleaseAndClear(m_pCurrentGroup);
+  ReleaseAndClear(m_pCurrentMember);
+  m_bGroupsLoaded = false;
+  m_bInGroupWalk = false;
+}
+
+namespace {
+
+// The host's active document (one reference), null when there is none.
+IModelDoc* ActiveHostDocument() {
   qmlmtCvApp* app = GetLmtApp();
-  if (ICorvane* host = app ? app->GetCorvaneApp() : nullptr) {
-    IModelDoc* active = nullptr;
-    host->GetActiveDoc(&active);
-    if (active) {
-      active->ClearSelection2(VARIANT_TRUE);
+  ICorvane* host = app ? app->GetCorvaneApp() : nullptr;
+  IModelDoc* active = nullptr;
+  if (host) host->GetActiveDoc(&active);
+  return active;
+}
+
+}  // namespace
+
+bool CAnnotationEngine::NextGroupMember(IAnnotation** out) {
+  *out = nullptr;
+  m_bInGroupWalk = true;
+  if (!m_bGroupsLoaded) {
+    if (IModelDoc* active = ActiveHostDocument()) {
+      IAnnotationGroupSource* source = nullptr;
+      active->QueryInterface(IID_OF(IAnnotationGroupSource), reinterpret_cast<void**>(&source));
+      long count = 0;
+      if (source && SUCCEEDED(source->GetGroupCount(&count)) && count > 0) {
+        m_groups.assign(size_t(count), nullptr);
+        if (FAILED(source->GetGroups(count, m_groups.data()))) m_groups.clear();
+      }
+      ReleaseAndClear(source);
       active->Release();
     }
+    m_bGroupsLoaded = true;
+  }
+  if (m_nGroupIndex < m_groups.size() && m_nMemberIndex >= m_members.size()) {
+    ReleaseAndClear(m_pCurrentGroup);
+    m_pCurrentGroup = m_groups[m_nGroupIndex++];
+    if (m_pCurrentGroup) m_pCurrentGroup->AddRef();
+    for (IAnnotationGroupMember* m : m_members) ReleaseAndClear(m);
+    m_members.clear();
+    m_nMemberIndex = 0;
+    long count = 0;
+    if (m_pCurrentGroup && SUCCEEDED(m_pCurrentGroup->GetMemberCount(&count)) && count > 0) {
+      m_members.assign(size_t(count), nullptr);
+      if (FAILED(m_pCurrentGroup->GetMembers(count, m_members.data()))) m_members.clear();
+    }
+  }
+  if (m_nMemberIndex < m_members.size()) {
+    ReleaseAndClear(m_pCurrentMember);
+    m_pCurrentMember = m_members[m_nMemberIndex++];
+    if (m_pCurrentMember) {
+      m_pCurrentMember->AddRef();
+      m_pCurrentMember->GetAnnotation(out);
+    }
+    delete m_pCurrent;
+    m_pCurrent = nullptr;
+  }
+  m_bDone = 1;
+  if (m_nGroupIndex < m_groups.size() || m_nMemberIndex < m_members.size() || *out) return true;
+
+  // The end of the walk.
+  m_bFinished = 1;
+  ReleaseAndClear(m_pCurrentMember);
+  ReleaseAndClear(m_pCurrentGroup);
+  delete m_pCurrent;
+  m_pCurrent = nullptr;
+  if (IModelDoc* active = ActiveHostDocument()) {
+    active->ClearSelection2(VARIANT_TRUE);
+    active->Release();
   }
   Message(kLmtStrEndOfDocument);
   return false;
 }
 
-void CAnnotationEngine::SetThroughGroup(const CString&, const CString&) {}
+void CAnnotationEngine::SetThroughGroup(const CString& name, const CString& value) {
+  if (!m_pCurrentGroup) return;
+  long count = 0;
+  if (FAILED(m_pCurrentGroup->GetInstanceCount(&count)) || count <= 0) return;
+  std::vector<IAnnotationGroupInstance*> instances(size_t(count), nullptr);
+  if (FAILED(m_pCurrentGroup->GetInstances(count, instances.data()))) instances.assign(size_t(count), nullptr);
+  bool set = false;
+  for (IAnnotationGroupInstance* instance : instances) {
+    if (!instance || set) continue;
+    long notes = 0;
+    instance->GetMemberNoteCount(&notes);
+    std::vector<INote*> members(size_t(notes > 0 ? notes : 0), nullptr);
+    if (notes > 0 && FAILED(instance->GetMemberNotes(notes, members.data()))) members.assign(size_t(notes), nullptr);
+    for (INote* note : members) {
+      if (!note) continue;
+      BSTR tag = nullptr;
+      if (!set) note->GetTagName(&tag);
+      if (!set && TakeBstr(tag) == name) {
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        instance->SetValue(BstrArg(name), BstrArg(value), &ok);
+        set = true;
+      }
+      note->Release();
+    }
+  }
+  for (IAnnotationGroupInstance* instance : instances) ReleaseAndClear(instance);
+}
 
 CString CAnnotationEngine::NextText() {
   m_nDirection = 1;
@@ -214,7 +304,7 @@ CString CAnnotationEngine::NextText() {
         delete m_pCurrent;
         m_pCurrent = nullptr;
       }
-      if (!taken && !NextGroupMember()) return CString();
+      if (!taken && !NextGroupMember(&taken)) return CString();
     }
     if (!m_pCurrent && taken) CreateWrapper(taken);
     ReleaseAndClear(taken);

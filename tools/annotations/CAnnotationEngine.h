@@ -15,6 +15,8 @@ struct IAnnotation;
 struct IModelDoc;
 struct IModelDoc2;
 struct IUnknown;
+struct IAnnotationGroup;
+struct IAnnotationGroupMember;
 class CAnnotation;
 class qmlmtCvDoc;
 
@@ -67,7 +69,7 @@ class CAnnotationEngine {
   void RememberAnnotation();
   void Reset();
   CAnnotation* GetCurrentAnnotation() const { return m_pCurrent; }
-  IUnknown* GetCurrentGroup() const { return nullptr; }
+  IAnnotationGroup* GetCurrentGroup() const { return m_pCurrentGroup; }
   int IsFinished() const { return m_bFinished; }
   int IsAtStart() const { return m_bAtStart; }
   void SetAtStart(int flag) { m_bAtStart = flag; }
@@ -82,8 +84,8 @@ class CAnnotationEngine {
   void ClearMatch() { m_nMatchStart = m_nMatchEnd = -1; }
   IModelDoc2* GetHostDocument() const { return m_pHostDocument; }
   const CString& GetCurrentText() const { return m_strCurrent; }
-  // A value set through the note's group (the group walk's current group); the stand-in host
-  // keeps no groups, so nothing is set.
+  // Sets the value under the member name on the first placement of the group walk's current
+  // group that shows a note of that name; nothing without a current group.
   void SetThroughGroup(const CString& name, const CString& value);
   // Whether the wrapper's annotation is one the kinds and options ask to search.
   bool MatchesFilter(CAnnotation* wrapper) const;
@@ -93,7 +95,10 @@ class CAnnotationEngine {
   void Restart();
   void CreateWrapper(IAnnotation* annotation);
   IAnnotation* NextOfWalk();
-  bool NextGroupMember();
+  // The next member of the document's annotation groups into *out (one reference, or null);
+  // false at the end of the groups (the walk's end, message 1105).
+  bool NextGroupMember(IAnnotation** out);
+  void ClearGroups();
   IAnnotation* PopPrevious();
   void Enter(IAnnotation* previous);
   bool SearchCurrentText(bool forward);
@@ -116,6 +121,12 @@ class CAnnotationEngine {
   int m_nDocKind = 0;  // 0 drawing, 1 part, 2 assembly
   IAnnotation* m_pLastPopped = nullptr;
   bool m_bGroupsLoaded = false;
+  std::vector<IAnnotationGroup*> m_groups;
+  size_t m_nGroupIndex = 0;
+  IAnnotationGroup* m_pCurrentGroup = nullptr;
+  std::vector<IAnnotationGroupMember*> m_members;
+  size_t m_nMemberIndex = 0;
+  IAnnotationGroupMember* m_pCurrentMember = nullptr;
   bool m_bInGroupWalk = false;
   int m_nMatchStart = -1;
   int m_nMatchEnd = -1;

@@ -647,6 +647,27 @@ void ReadModel(const json& root, DocumentModel& m) {
   m.annotations = ReadAnnotations(root, top);
   if (m.type == kDocDrawing && !m.annotations.empty())
     Reader::Fail("/annotations", "a drawing keeps its annotations on its sheets and views");
+  // Annotation groups: member notes and placements, every note of them a note.
+  if (const json* groups = Reader::Optional(root, top, "annotationGroups")) {
+    Reader::Array(*groups, "/annotationGroups");
+    for (size_t i = 0; i < groups->size(); ++i) {
+      const std::string p = "/annotationGroups/" + std::to_string(i);
+      const json& g = (*groups)[i];
+      AnnotationGroupRecord group;
+      group.name = Reader::Text(Reader::Member(g, p, "name"), p + "/name");
+      group.members = ReadAnnotations(g, p);
+      if (const json* instances = Reader::Optional(g, p, "instances")) {
+        Reader::Array(*instances, p + "/instances");
+        for (size_t k = 0; k < instances->size(); ++k)
+          group.instances.push_back(ReadAnnotations((*instances)[k], p + "/instances/" + std::to_string(k)));
+      }
+      auto notNote = [](const AnnotationRecord& a) { return a.kind != kAnnotationNote; };
+      bool allNotes = std::none_of(group.members.begin(), group.members.end(), notNote);
+      for (const auto& notes : group.instances) allNotes = allNotes && std::none_of(notes.begin(), notes.end(), notNote);
+      if (!allNotes) Reader::Fail(p, "an annotation group holds notes only");
+      m.annotationGroups.push_back(std::move(group));
+    }
+  }
 }
 
 // --- writing ---------------------------------------------------------------------------------
@@ -822,6 +843,15 @@ json WriteModel(const DocumentModel& m) {
     j["activeSheet"] = m.activeSheet;
   }
   if (!m.annotations.empty()) j["annotations"] = WriteAnnotations(m.annotations);
+  if (!m.annotationGroups.empty()) {
+    json groups = json::array();
+    for (const auto& g : m.annotationGroups) {
+      json instances = json::array();
+      for (const auto& notes : g.instances) instances.push_back({{"annotations", WriteAnnotations(notes)}});
+      groups.push_back({{"name", g.name}, {"annotations", WriteAnnotations(g.members)}, {"instances", instances}});
+    }
+    j["annotationGroups"] = groups;
+  }
   return j;
 }
 

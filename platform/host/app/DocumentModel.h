@@ -65,6 +65,14 @@ struct AnnotationRecord {
   static constexpr long kAnnotationNoteKind = 6;
 };
 
+// An annotation group: member notes (each known by its name, which is also its tag name) and
+// its placements, each with notes that show the placement's value under a member's tag name.
+struct AnnotationGroupRecord {
+  std::string name;
+  std::vector<AnnotationRecord> members;
+  std::vector<std::vector<AnnotationRecord>> instances;
+};
+
 struct FeatureRecord {
   long id = 0;
   std::string typeName;
@@ -195,6 +203,7 @@ struct DocumentModel {
   std::vector<ComponentRecord> components; // assemblies: top-level components
   std::vector<SheetRecord> sheets;         // drawings
   std::vector<AnnotationRecord> annotations;  // parts and assemblies: the model's own
+  std::vector<AnnotationGroupRecord> annotationGroups;
   std::string activeSheet;
 
   // A new document of the type: default configuration, the default features of the type.

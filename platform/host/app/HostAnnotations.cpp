@@ -153,7 +153,7 @@ class HostAnnotationKind final
   }
   HRESULT IsInGroup(VARIANT_BOOL* member) override {
     HOST_REQUEST("INote::IsInGroup");
-    return Flag(member, [](AnnotationRecord&) { return false; });
+    return Flag(member, [this](AnnotationRecord&) { return m_annotation->IsGroupMember(); });
   }
   HRESULT GetTagName(BSTR* name) override {
     HOST_REQUEST("INote::GetTagName");

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -477,6 +478,8 @@ class HostAnnotationBase : public com::ComObject<IAnnotation>, public DocumentCh
 
   // The record, for the kind's object (HostAnnotations.cpp); null once it is gone.
   AnnotationRecord* Data() const { return Record(); }
+  // Whether the annotation is a note of an annotation group (its definition or a placement).
+  virtual bool IsGroupMember() const { return false; }
   // The cells the last selection with data was restricted to (row1, row2, column1, column2);
   // all -1 without data.
   const std::array<long, 4>& SelectedCells() const { return m_selectedCells; }
@@ -539,6 +542,29 @@ class HostFeatureAnnotation final : public HostAnnotationBase {
   AnnotationRecord* Record() const override;
   long m_featureId;
 };
+
+// A note of an annotation group: the index-th member of the group's definition (instance -1)
+// or of one of its placements. It stands alone, with no next annotation and no owner.
+class HostGroupAnnotation final : public HostAnnotationBase {
+ public:
+  HostGroupAnnotation(HostDocument* doc, size_t group, long instance, size_t index)
+      : HostAnnotationBase(doc), m_group(group), m_instance(instance), m_index(index) {}
+  bool IsGroupMember() const override { return true; }
+  HRESULT GetNext(IAnnotation** next) override;
+  HRESULT GetOwnerView(IView** view) override;
+  HRESULT GetNextInOwner(IAnnotation** next) override;
+  HRESULT GetOwnerType(long* type) override;
+  HRESULT GetOwner(IUnknown** owner) override;
+
+ private:
+  AnnotationRecord* Record() const override;
+  size_t m_group;
+  long m_instance;
+  size_t m_index;
+};
+
+// The document's IAnnotationGroupSource into *ppv when riid asks for it (HostAnnotationGroups.cpp).
+bool QueryAnnotationGroups(HostDocument* doc, REFIID riid, void** ppv);
 
 // The feature's IAnnotationItem into *ppv (one reference), E_NOINTERFACE when the feature
 // carries no annotation.
@@ -683,6 +709,8 @@ class HostDocument final
   HostModelAnnotation* ModelAnnotationObject(size_t index);
   // The annotation the feature carries; null when it carries none.
   HostFeatureAnnotation* FeatureAnnotationObject(long featureId);
+  // The note of an annotation group (instance -1: the definition's member); null when none.
+  HostGroupAnnotation* GroupAnnotationObject(size_t group, long instance, size_t index);
   // A note shown at a selected entity is kept as a note of the part or assembly: one per note
   // object, placed at the entity and given the note's text each time it is shown again.
   void KeepShownNote(ICallout* note, IUnknown* entity);
@@ -933,6 +961,7 @@ class HostDocument final
   std::map<std::string, ComPtr<HostAnnotation>> m_annotations;
   std::map<size_t, ComPtr<HostModelAnnotation>> m_modelAnnotations;
   std::map<long, ComPtr<HostFeatureAnnotation>> m_featureAnnotations;
+  std::map<std::tuple<size_t, long, size_t>, ComPtr<HostGroupAnnotation>> m_groupAnnotations;
   // The note objects shown at entities with the name of the model note each one keeps.
   std::vector<std::pair<ComPtr<ICallout>, std::string>> m_shownNotes;
   std::vector<ComPtr<HostModelView>> m_views;

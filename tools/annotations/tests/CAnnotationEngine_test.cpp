@@ -119,6 +119,19 @@ class LmtEngine : public AnnotationsTest {
     }
     return all;
   }
+  // The notes of the saved file's annotation groups as "tag=text": each group's members, then
+  // its placements' notes.
+  Texts SavedGroupTexts() {
+    host::DocumentModel model;
+    EXPECT_TRUE(host::ReadDocumentFile(m_app->Active()->Path(), model).ok);
+    Texts out;
+    for (const auto& g : model.annotationGroups) {
+      for (const auto& a : g.members) out.push_back(a.tagName + "=" + a.text);
+      for (const auto& notes : g.instances)
+        for (const auto& a : notes) out.push_back(a.tagName + "=" + a.text);
+    }
+    return out;
+  }
   static const host::AnnotationRecord* Named(const std::vector<host::AnnotationRecord>& all, const std::string& name) {
     for (const auto& a : all)
       if (a.name == name) return &a;
@@ -146,7 +159,9 @@ TEST_F(LmtEngine, AForwardWalkMeetsThePartsOfEveryKindInOrder) {
       "Balloon1:ab 1@0", "D1:ab 20@0", "D2:\xC3\x98" "8 ab@3", "Gtol1:f1a ab@4", "Gtol1:f2b ab@4", "Gtol1:t0 ab@3",
       "SF1:Ra ab@3", "Weld1:w1 ab@3", "Weld1:w5 ab@3", "Weld1:w9 ab@3", "A1:ab@0", "T1:ab 1@0",
       // The table: row 0 without a question, then the cells the user is asked about.
-      "Table1:ITEM ab@5", "Table1:ab-1@0", "Table1:ab 3@0"};
+      "Table1:ITEM ab@5", "Table1:ab-1@0", "Table1:ab 3@0",
+      // After the document's annotations, the members of its annotation groups.
+      "PARTNO:ab-100@0"};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(Messages(), Texts{"The search has reached the end of the document."});
   // Once at the end, each find next says so again.
@@ -160,8 +175,8 @@ TEST_F(LmtEngine, HiddenAnnotationsAndKindsFollowTheFilterAndOptions) {
     Texts names;
   };
   const Case cases[] = {
-      {qmLmtNote, 0, {"Note1", "Note2", "Note3"}},
-      {qmLmtNote, qmLmtIncludeHiddenAnnotation, {"Note1", "Note2", "Note3", "Note4"}},
+      {qmLmtNote, 0, {"Note1", "Note2", "Note3", "PARTNO"}},
+      {qmLmtNote, qmLmtIncludeHiddenAnnotation, {"Note1", "Note2", "Note3", "Note4", "PARTNO"}},
       {qmLmtBalloon | qmLmtHoleCallOut, 0, {"Balloon1", "D2"}},
       {qmLmtDimension | qmLmtDatumFeatureSymbol, 0, {"D1", "A1"}},
       {qmLmtGtol | qmLmtSFSymbol | qmLmtWeldSymbol | qmLmtDatumTarget, 0, {"Gtol1", "SF1", "Weld1", "T1"}},
@@ -214,6 +229,9 @@ TEST_F(LmtEngine, ReplaceAllWritesEveryKindAndTheFileKeepsIt) {
   EXPECT_EQ(text("A1"), "XY");
   EXPECT_EQ(texts("T1"), (Texts{"\xC3\x98" "5", "XY 1"}));
   EXPECT_EQ(texts("Table1"), (Texts{"ITEM XY", "QTY", "XY-1", "2", "cd", "ab 3"}));
+  // The group's member is written through the group: the value of its first placement that
+  // shows the member's name; the member itself and the other placement keep theirs.
+  EXPECT_EQ(SavedGroupTexts(), (Texts{"PARTNO=ab-100", "REV=B", "PARTNO=XY-100", "REV=B", "PARTNO=ab-200", "REV=C"}));
   EXPECT_EQ(Messages(), Texts{"The search has reached the end of the document."});
   EXPECT_EQ(m_agent.Pending(), 0u) << "the table question was asked once";
 }
@@ -283,19 +301,28 @@ TEST_F(LmtEngine, FindPreviousAndTheResultCodes) {
   EXPECT_EQ(engine->Close(), kLmtNoShownPage);
 }
 
-TEST_F(LmtEngine, APartsOwnAnnotationsOfEveryKind) {
-  for (const char* f : {"every-kind.crvprt"})
-    fs::copy_file(std::string(HALVORY_BINARY_DIR) + "/samples/" + f, m_folder / f, fs::copy_options::overwrite_existing);
-  OpenFile(m_folder / "every-kind.crvprt");
-  auto engine = Engine();
-  engine->SetFindText("ab", 0);
-  engine->SetReplaceText("Z");
-  engine->SetAnnotationFilter(qmLmtAllTypes);
-  m_agent.ExpectDialog(platform::DialogScript(353).Click(30));
-  engine->ReplaceAll();
-  const auto all = SavedRecords();
-  EXPECT_EQ(Named(all, "Note1")->text, "DEBURR Z EDGES");
-  EXPECT_EQ(Named(all, "Table1")->texts, (Texts{"ITEM Z", "QTY", "Z-1", "2", "cd", "Z 3"})) << "yes to all";
+TEST_F(LmtEngine, APartsAndAnAssemblysOwnAnnotationsOfEveryKind) {
+  for (const char* sample : {"every-kind.crvprt", "every-kind.crvasm"}) {
+    for (const char* f : {"annotated.crvprt", sample})
+      fs::copy_file(std::string(HALVORY_BINARY_DIR) + "/samples/" + f, m_folder / f, fs::copy_options::overwrite_existing);
+    OpenFile(m_folder / sample);
+    auto engine = Engine();
+    engine->SetFindText("ab", 0);
+    engine->SetReplaceText("Z");
+    engine->SetAnnotationFilter(qmLmtAllTypes);
+    m_agent.ExpectDialog(platform::DialogScript(353).Click(30));
+    engine->ReplaceAll();
+    const auto all = SavedRecords();
+    ASSERT_NE(Named(all, "Note1"), nullptr) << sample;
+    EXPECT_EQ(Named(all, "Note1")->text, "DEBURR Z EDGES") << sample;
+    EXPECT_EQ(Named(all, "Note4")->text, "HIDDEN ab") << sample << ": hidden";
+    EXPECT_EQ(Named(all, "Note3")->formatted, "MASS Z $PRP:{Mass}") << sample;
+    EXPECT_EQ(Named(all, "Weld1")->texts, (Texts{"w1 Z", "w2 ab", "w3", "w4", "w5 Z", "w6 ab", "w7", "w8", "w9 Z"})) << sample;
+    EXPECT_EQ(Named(all, "Table1")->texts, (Texts{"ITEM Z", "QTY", "Z-1", "2", "cd", "Z 3"})) << sample << ": yes to all";
+    EXPECT_EQ(SavedGroupTexts(), (Texts{"PARTNO=ab-100", "REV=B", "PARTNO=Z-100", "REV=B", "PARTNO=ab-200", "REV=C"}))
+        << sample;
+    EXPECT_EQ(Messages().back(), "The search has reached the end of the document.") << sample;
+  }
 }
 
 // The wrappers one by one, forwards and backwards.
