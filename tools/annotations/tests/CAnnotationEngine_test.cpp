@@ -246,6 +246,29 @@ TEST_F(LmtEngine, ReplacingAWithAaStops) {
   EXPECT_EQ(SavedRecords().at(0).text, "aa aa");
 }
 
+// A part's own notes and those its features carry are each written once by replace all: a
+// replacement that keeps the find text ("E" by "EE") would grow a note met twice.
+TEST_F(LmtEngine, ReplaceAllWritesEachNoteOfAPartOnce) {
+  OpenCopy("annotated.crvprt");
+  auto engine = Engine();
+  engine->SetFindText("E", 0);
+  engine->SetReplaceText("EE");
+  engine->SetOptions(qmLmtMatchCase);
+  engine->SetAnnotationFilter(qmLmtNote);
+  EXPECT_EQ(engine->ReplaceAll(), kLmtOk);
+  std::vector<host::AnnotationRecord> all = SavedRecords();
+  host::DocumentModel model;
+  ASSERT_TRUE(host::ReadDocumentFile(m_app->Active()->Path(), model).ok);
+  for (const auto& f : model.features)
+    for (const auto& sub : f.subFeatures)
+      if (sub.annotation) all.push_back(*sub.annotation);
+  Texts texts;
+  for (const auto& a : all)
+    if (a.kind == host::AnnotationRecord::kAnnotationNoteKind) texts.push_back(a.text);
+  EXPECT_EQ(texts, (Texts{"MATEERIAL: STEEEEL", "DEEBURR ALL EEDGEES", "HARDEEN TIP"}));
+  EXPECT_EQ(Messages(), Texts{"The search has reached the end of the document."});
+}
+
 TEST_F(LmtEngine, CharactersOfMoreThanOneByteAreReplacedWhole) {
   DrawingOfNotes({"\xC3\x98" "10 \xC2\xB1" "0.1 Ma\xC3\x9F", "Ma\xC3\x9F" "band \xC3\x98" "10"});
   struct Case {
