@@ -2,6 +2,7 @@
 // the model files and read back, refused where a file puts them on a drawing.
 #include <gtest/gtest.h>
 
+#include "platform/host/IAnnotationGroup.h"
 #include "platform/host/IAnnotationKinds.h"
 #include "platform/host/app/tests/HostFixture.h"
 
@@ -298,6 +299,102 @@ TEST_F(HostTest, AnnotationKindsTheirTextsAndFilesWrittenBefore) {
   EXPECT_EQ(back->Model().annotations[3].texts[4], "five");
   EXPECT_TRUE(back->Model().annotations[0].balloon);
   EXPECT_EQ(back->Model().annotations[1].kind, kAnnotationTable);
+}
+
+
+// Annotation groups: their members' notes, their placements' notes by tag name, a value set
+// on a placement, the file written and read back; a group of anything but notes is refused.
+TEST_F(HostTest, AnnotationGroupsTheirMembersAndPlacements) {
+  const std::string file = CopySample("bracket.crvprt", m_dir);
+  std::string text = ReadAll(file);
+  const std::string groups = R"(, "annotationGroups": [{"name": "TB",
+      "annotations": [{"type": 6, "name": "PARTNO", "text": "P-1", "tagName": "PARTNO"}],
+      "instances": [{"annotations": [{"type": 6, "name": "N1", "text": "P-1", "tagName": "PARTNO"}]},
+                    {"annotations": [{"type": 6, "name": "N2", "text": "P-2", "tagName": "PARTNO"}]}]}])";
+  WriteAll(file, std::string(text).insert(text.rfind('}'), groups));
+  HostDocument* doc = Open(file);
+  ASSERT_NE(doc, nullptr) << m_app->LastError();
+  ComPtr<IAnnotation> first;
+  doc->GetFirstAnnotation(first.Put());
+  EXPECT_FALSE(first) << "a group's notes are not in the document's walk";
+
+  ComPtr<IAnnotationGroupSource> source;
+  ASSERT_EQ(doc->QueryInterface(IID_OF(IAnnotationGroupSource), reinterpret_cast<void**>(source.Put())), S_OK);
+  long count = 0;
+  source->GetGroupCount(&count);
+  ASSERT_EQ(count, 1);
+  IAnnotationGroup* group = nullptr;
+  EXPECT_EQ(source->GetGroups(2, &group), E_INVALIDARG) << "the count must be the groups'";
+  ASSERT_EQ(source->GetGroups(1, &group), S_OK);
+  ComPtr<IAnnotationGroup> g = ComPtr<IAnnotationGroup>::Attach(group);
+  long members = 0, instances = 0;
+  g->GetMemberCount(&members);
+  g->GetInstanceCount(&instances);
+  ASSERT_EQ(members, 1);
+  ASSERT_EQ(instances, 2);
+  IAnnotationGroupMember* member = nullptr;
+  ASSERT_EQ(g->GetMembers(1, &member), S_OK);
+  ComPtr<IAnnotation> memberNote;
+  member->GetAnnotation(memberNote.Put());
+  member->Release();
+  ASSERT_TRUE(memberNote);
+  BSTR name = nullptr;
+  memberNote->GetName(&name);
+  EXPECT_EQ(Take(name), "PARTNO");
+  ComPtr<IUnknown> specific;
+  memberNote->GetSpecificAnnotation(specific.Put());
+  VARIANT_BOOL inGroup = VARIANT_FALSE;
+  specific.As<INote>()->IsInGroup(&inGroup);
+  EXPECT_EQ(inGroup, VARIANT_TRUE);
+
+  IAnnotationGroupInstance* placed[2] = {};
+  ASSERT_EQ(g->GetInstances(2, placed), S_OK);
+  struct SetCase {
+    int instance;
+    const char* name;
+    HRESULT result;
+    VARIANT_BOOL ok;
+  };
+  const SetCase sets[] = {{1, "PARTNO", S_OK, VARIANT_TRUE}, {0, "REV", S_FALSE, VARIANT_FALSE}};
+  for (const SetCase& c : sets) {
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    EXPECT_EQ(placed[c.instance]->SetValue(Bstr(c.name), Bstr("P-9"), &ok), c.result) << c.name;
+    EXPECT_EQ(ok, c.ok) << c.name;
+  }
+  long notes = 0;
+  placed[1]->GetMemberNoteCount(&notes);
+  ASSERT_EQ(notes, 1);
+  INote* note = nullptr;
+  ASSERT_EQ(placed[1]->GetMemberNotes(1, &note), S_OK);
+  BSTR tag = nullptr, value = nullptr;
+  note->GetTagName(&tag);
+  note->GetText(&value);
+  EXPECT_EQ(Take(tag), "PARTNO");
+  EXPECT_EQ(Take(value), "P-9");
+  note->Release();
+  for (IAnnotationGroupInstance* i : placed) i->Release();
+
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(doc->Save3(0, &errors, &warnings, &ok), S_OK);
+  m_app->CloseDocument(doc);
+  EXPECT_EQ(memberNote->GetName(&name), E_UNEXPECTED) << "a note of a closed document";
+  HostDocument* back = Open(file);
+  ASSERT_NE(back, nullptr) << m_app->LastError();
+  ASSERT_EQ(back->Model().annotationGroups.size(), 1u);
+  const AnnotationGroupRecord& read = back->Model().annotationGroups[0];
+  EXPECT_EQ(read.name, "TB");
+  EXPECT_EQ(read.members.at(0).text, "P-1");
+  EXPECT_EQ(read.instances.at(0).at(0).text, "P-1");
+  EXPECT_EQ(read.instances.at(1).at(0).text, "P-9");
+  m_app->CloseDocument(back);
+
+  // A group that holds a dimension is refused.
+  std::string bad = groups;
+  bad.replace(bad.find(R"("type": 6, "name": "PARTNO")"), 9, R"("type": 4)");
+  WriteAll(file, std::string(text).insert(text.rfind('}'), bad));
+  EXPECT_EQ(Open(file, &errors), nullptr);
+  EXPECT_NE(m_app->LastError().find("/annotationGroups/0"), std::string::npos) << m_app->LastError();
 }
 
 }  // namespace
