@@ -4,6 +4,9 @@
 
 #include "platform/mfc/CBitmap.h"
 #include "platform/mfc/CWinApp.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Icon.h"
+#include "platform/mfc/SystemMetrics.h"
 
 namespace {
 
@@ -21,44 +24,6 @@ const ButtonSpec kButtons[] = {
     {31, 1112, 0x2000000, WS_GROUP},
     {2, 1113, 0, WS_GROUP},
 };
-
-// What the headless screen and window frame measure, in pixels.
-constexpr int kIconSize = 32;
-constexpr int kScreenWidth = 1280;
-constexpr int kCaptionHeight = 19;
-
-}  // namespace
-
-CSize CMessageBoxEx::MeasureWrapped(CDC* dc, const CString& text, int width) {
-  int widest = 0, lines = 0, lineHeight = dc->GetTextExtent("Ag").cy;
-  std::string all = text.str(), line;
-  auto flush = [&] {
-    widest = std::max(widest, int(dc->GetTextExtent(CString(line)).cx));
-    ++lines;
-    line.clear();
-  };
-  size_t at = 0;
-  while (at <= all.size()) {
-    size_t end = all.find_first_of(" \n", at);
-    if (end == std::string::npos) end = all.size();
-    const std::string word = all.substr(at, end - at);
-    const std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && dc->GetTextExtent(CString(candidate)).cx > width) {
-      flush();
-      line = word;
-    } else {
-      line = candidate;
-    }
-    if (end < all.size() && all[end] == '\n') flush();
-    at = end + 1;
-  }
-  if (!line.empty() || lines == 0) flush();
-  return CSize(std::min(widest, width), lines * lineHeight);
-}
-
-namespace {
-
-int WrapWidth() { return kScreenWidth / 2 + 100; }
 
 }  // namespace
 
@@ -101,24 +66,34 @@ BOOL CMessageBoxEx::OnInitDialog() {
     CString caption;
     caption.LoadString(chosen[size_t(i)]->caption);
     m_pButtons[i].Create(caption, chosen[size_t(i)]->style | WS_CHILD | WS_VISIBLE, anywhere, this, UINT(chosen[size_t(i)]->id));
+    m_pButtons[i].SetFont(GetFont());
   }
   m_pIcon = new CStatic;
   m_pIcon->Create("", 0x203 | WS_CHILD | WS_VISIBLE, anywhere, this, UINT(-1));
+  m_pIcon->SetFont(GetFont());
+  m_pIcon->SetIcon(LoadIcon(nullptr, GetIconId()));
 
   // Layout: the icon at the top left, the message beside it, the buttons centred below.
-  const int cx = kIconSize, cy = kIconSize;
+  const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
   m_pIcon->MoveWindow(5, 5, cx, cy);
   const int buttonsWidth = cx + 81 * m_nButtons + 10;
   int contentWidth = buttonsWidth, contentHeight = 0;
   CSize text(0, 0);
   if (!m_strMessage.IsEmpty()) {
+    // Word-wrapped in a square as wide as half the screen plus 100, in the box's font.
+    const int wrap = GetSystemMetrics(SM_CXSCREEN) / 2 + 100;
+    CRect measured(0, 0, wrap, wrap);
     CDC* dc = GetDC();
-    text = MeasureWrapped(dc, m_strMessage, WrapWidth());
+    CFont* previous = dc->SelectObject(GetFont());
+    dc->DrawText(m_strMessage, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    dc->SelectObject(previous);
     ReleaseDC(dc);
+    text = CSize(measured.Width(), measured.Height());
     if (buttonsWidth < text.cx) contentWidth = text.cx + cx + 10;
-    contentHeight = text.cy + kCaptionHeight + 38;
+    contentHeight = text.cy + GetSystemMetrics(SM_CYCAPTION) + 38;
     m_pMessage = new CStatic;
     m_pMessage->Create(m_strMessage, WS_CHILD | WS_VISIBLE, anywhere, this, UINT(-1));
+    m_pMessage->SetFont(GetFont());
     m_pMessage->MoveWindow(cx + 10, cy / 4 + 5, text.cx, text.cy);
   }
   MoveWindow(0, 0, cx + contentWidth, cy + contentHeight);

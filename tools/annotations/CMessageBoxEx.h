@@ -24,10 +24,8 @@ class CMessageBoxEx : public CDialog {
   CWnd* GetButton(int i) const { return i >= 0 && i < m_nButtons ? &m_pButtons[i] : nullptr; }
   UINT GetIconId() const;
   CStatic* GetMessageWindow() const { return m_pMessage; }
+  CStatic* GetIconWindow() const { return m_pIcon; }
   const CString& GetMessageText() const { return m_strMessage; }
-  // The text broken into lines no wider than `width` at blanks (a longer word stands alone),
-  // measured with the device context's font: the size it takes.
-  static CSize MeasureWrapped(CDC* dc, const CString& text, int width);
 
  private:
   int ButtonType() const { return m_nFlags & 0xF; }

@@ -2,6 +2,8 @@
 // Cancel, and a long message wrapped at half the screen plus 100 pixels.
 #include "framework/CResHandleScope.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/Icon.h"
+#include "platform/mfc/SystemMetrics.h"
 #include "tools/annotations/CMessageBoxEx.h"
 #include "tools/annotations/LumetraIds.h"
 #include "tools/annotations/tests/AnnotationsFixture.h"
@@ -64,37 +66,59 @@ TEST_F(LmtQuestion, TheTableQuestionsButtonsIconAndAnswers) {
   EXPECT_TRUE(m_agent.Problems().empty()) << m_agent.Problems().front();
 }
 
+// The message is wrapped at half the screen's width plus 100: on a narrow screen string 1104
+// runs over several lines and widens the box beyond its button row; on the full screen it
+// stands on one line.
 TEST_F(LmtQuestion, ALongMessageWrapsAtHalfTheScreenPlus100) {
   ASSERT_NE(StartTool(), nullptr);
-  CRect message, button, window;
-  platform::DialogScript script(353);
-  script.Do([&](CDialog& dialog) {
-    auto& box = static_cast<CMessageBoxEx&>(dialog);
-    box.GetMessageWindow()->GetWindowRect(&message);
-    box.GetButton(0)->GetWindowRect(&button);
-    box.GetWindowRect(&window);
-  });
-  script.Click(6);
-  m_agent.ExpectDialog(script);
-  CResHandleScope scope;
-  // String 1104 is long enough to wrap only on a narrow screen; a message of many words wraps.
-  CMessageBoxEx box(kLmtStrPageTitle, kLmtStrTableQuestion, 0x24);
-  EXPECT_EQ(box.DoModal(), 6);
-  EXPECT_LE(message.Width(), 1280 / 2 + 100);
-  EXPECT_GT(message.Width(), 0);
-  EXPECT_GE(window.Width(), message.Width() + 32) << "the box is as wide as the message beside the icon";
-  EXPECT_GT(button.top, message.top) << "the buttons stand below the message";
-
-  // A message of many words: lines no wider than half the screen plus 100, as many as needed.
-  std::string words;
-  for (int i = 0; i < 200; ++i) words += "word" + std::to_string(i) + " ";
-  CDC* dc = CDC::FromHandle(::GetDC(nullptr));
-  const CSize one = CMessageBoxEx::MeasureWrapped(dc, "one line", 740);
-  const CSize many = CMessageBoxEx::MeasureWrapped(dc, CString(words), 740);
-  ::ReleaseDC(nullptr, dc->GetSafeHdc());
-  EXPECT_LE(many.cx, 740);
-  EXPECT_GT(many.cx, 600) << "lines are filled up to the width";
-  EXPECT_GE(many.cy, 5 * one.cy) << "the words run over several lines";
+  struct Case {
+    int screen;
+    bool wraps;
+  };
+  const Case cases[] = {{300, true}, {400, true}, {GetSystemMetrics(SM_CXSCREEN), false}};
+  const int buttonRow = GetSystemMetrics(SM_CXICON) + 81 * 2 + 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    platform::SetSystemMetric(SM_CXSCREEN, c.screen);
+    CRect message, button, window;
+    int lineHeight = 0;
+    HICON icon = nullptr;
+    platform::DialogScript script(353);
+    script.Do([&](CDialog& dialog) {
+      auto& box = static_cast<CMessageBoxEx&>(dialog);
+      box.GetMessageWindow()->GetWindowRect(&message);
+      box.GetButton(0)->GetWindowRect(&button);
+      box.GetWindowRect(&window);
+      icon = box.GetIconWindow()->GetIcon();
+      CDC* dc = box.GetDC();
+      CFont* previous = dc->SelectObject(box.GetFont());
+      lineHeight = dc->GetTextExtent("Ag").cy;
+      dc->SelectObject(previous);
+      box.ReleaseDC(dc);
+    });
+    script.Click(6);
+    m_agent.ExpectDialog(script);
+    {
+      CResHandleScope scope;
+      CMessageBoxEx box(kLmtStrPageTitle, kLmtStrTableQuestion, 0x24);
+      EXPECT_EQ(box.DoModal(), 6);
+    }
+    platform::ResetSystemSettings();
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_LE(message.Width(), c.screen / 2 + 100);
+    EXPECT_GT(message.Width(), 0);
+    EXPECT_EQ(message.Height() > lineHeight, c.wraps) << message.Height() << " high, lines of " << lineHeight;
+    if (c.wraps) {
+      EXPECT_GT(message.Width(), c.screen / 2 + 100 - 80) << "lines are filled up to the width";
+      EXPECT_GT(window.Width(), buttonRow) << "the message widens the box beyond its buttons";
+    }
+    EXPECT_GE(window.Width(), message.Width() + GetSystemMetrics(SM_CXICON)) << "as wide as the message beside the icon";
+    EXPECT_GT(button.top, message.top) << "the buttons stand below the message";
+    EXPECT_GE(button.top, message.top + message.Height() - 5) << "and below its last line";
+    EXPECT_EQ(icon, LoadIcon(nullptr, IDI_QUESTION)) << "the system's question icon";
+    EXPECT_NE(GetIconImage(icon), nullptr);
+  }
+  EXPECT_EQ(LoadIcon(nullptr, 32512), nullptr) << "no system icon of that number";
 }
 
 }  // namespace
