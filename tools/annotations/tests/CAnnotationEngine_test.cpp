@@ -402,6 +402,25 @@ TEST_F(LmtWrappers, PartsForwardsAndBackwards) {
     }
     EXPECT_EQ(parts, c.parts) << c.name << " direction " << c.direction;
   }
+
+  // A write after a backward step changes the text that step returned.
+  struct WriteCase {
+    const char* name;
+    int steps;
+    size_t text;  // the index of the written text among the record's texts
+  };
+  const WriteCase writes[] = {{"SF1", 1, 9}, {"SF1", 10, 0}, {"Gtol1", 2, 10}, {"D1", 1, 2}};
+  for (const WriteCase& c : writes) {
+    std::unique_ptr<CAnnotation> w = Wrapper(*engine, c.name, 0);
+    ASSERT_TRUE(w) << c.name;
+    engine->SetAtStart(0);
+    CString returned;
+    for (int i = 0; i < c.steps; ++i) returned = w->PreviousPart();
+    w->WriteText(returned + "!");
+    const auto all = SavedRecords();
+    ASSERT_NE(Named(all, c.name), nullptr);
+    EXPECT_EQ(Named(all, c.name)->texts.at(c.text), (returned + "!").str()) << c.name << " after " << c.steps;
+  }
 }
 
 // Selecting: the first time through the host, a second time without data not at all; a
