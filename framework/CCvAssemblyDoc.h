@@ -69,6 +69,8 @@ class CCvAssemblyDoc : public CCvModelDoc {
   int CountComponentBodies(IComponent2* component, int kind);
   // Adds a record unless one with the same path and configuration (exact) exists.
   bool AddComponentInfo(IComponent2* component);
+  // Empties the component records.
+  void ClearComponentInfo() { m_componentInfo.clear(); }
   bool IsPartComponent(IComponent2* component) { return IsPartFile(component); }
   bool IsAssemblyComponent(IComponent2* component) { return IsAssemblyFile(component); }
   bool IsAssemblyComponentObject(IUnknown* object);

@@ -653,6 +653,174 @@ DocumentModel Drawing() {
   return m;
 }
 
+// Features of the "Annotations" folder that carry an annotation each.
+void AddAnnotationItems(DocumentModel& m, const std::vector<AnnotationRecord>& items) {
+  long id = m.NextFeatureId();
+  for (auto& f : m.features)
+    if (f.typeName == "DetailCabinet")
+      for (const AnnotationRecord& a : items) {
+        FeatureRecord item;
+        item.id = id++;
+        item.typeName = "Annotation";
+        item.name = a.name;
+        item.annotation = a;
+        f.subFeatures.push_back(item);
+      }
+}
+
+AnnotationRecord Note(const std::string& name, const std::string& text, long kind = AnnotationRecord::kAnnotationNoteKind) {
+  return {kind, name, text, {0, 0, 0}};
+}
+
+// The pin with notes of its own and in its "Annotations" folder, for the annotation search.
+DocumentModel AnnotatedPart() {
+  DocumentModel m = Pin();
+  m.annotations = {Note("Note1", "MATERIAL: STEEL"), Note("Note2", "DEBURR ALL EDGES")};
+  AddAnnotationItems(m, {Note("Note3", "HARDEN TIP"), Note("D1", "8", 4)});
+  return m;
+}
+
+DocumentModel TaggedPin() {
+  DocumentModel m = Pin();
+  m.annotations = {Note("Note1", "PIN TAG")};
+  AddAnnotationItems(m, {Note("Note2", "PIN ITEM")});
+  return m;
+}
+
+ComponentRecord Component(const std::string& name, const std::string& path) {
+  ComponentRecord c;
+  c.name = name;
+  c.path = path;
+  c.configuration = "Default";
+  return c;
+}
+
+// A sub-assembly of one tagged pin, with a note and an item of its own.
+DocumentModel PinSet() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  m.components = {Component("tagged-pin-1", "tagged-pin.crvprt")};
+  m.annotations = {Note("Note1", "PINSET NOTE")};
+  AddAnnotationItems(m, {Note("Note2", "PINSET ITEM")});
+  return m;
+}
+
+// An assembly with notes of its own, the annotated part twice in the same configuration, the
+// pin set and a component whose file does not exist.
+DocumentModel AnnotatedAssembly() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  ComponentRecord pinSet = Component("pin-set-1", "pin-set.crvasm");
+  pinSet.children = {Component("tagged-pin-1", "tagged-pin.crvprt")};
+  ComponentRecord second = Component("annotated-2", "annotated.crvprt");
+  second.transform[9] = 0.05;
+  m.components = {Component("annotated-1", "annotated.crvprt"), pinSet, second, Component("gone-1", "missing.crvprt")};
+  m.annotations = {Note("Note1", "ASSEMBLY NOTE")};
+  AddAnnotationItems(m, {Note("Note2", "ASSEMBLY ITEM")});
+  return m;
+}
+
+// A drawing of the annotated part: notes on the sheet, a first view without annotations, then
+// views that have some.
+DocumentModel AnnotatedDrawing() {
+  DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
+  SheetRecord& s = m.sheets.front();
+  s.annotations = {Note("Note1", "TITLE: PIN"), Note("Note2", "SCALE 1:1")};
+  DrawingViewRecord front{"Drawing View1", "annotated.crvprt", "Default", "*Front", 1.0, 0.1, 0.2, {}};
+  DrawingViewRecord top{"Drawing View2", "annotated.crvprt", "Default", "*Top", 1.0, 0.1, 0.09, {}};
+  top.annotations = {Note("D1", "8", 4), Note("Note3", "SEE DETAIL A")};
+  DrawingViewRecord iso{"Drawing View3", "annotated.crvprt", "Default", "*Isometric", 0.5, 0.3, 0.18, {}};
+  iso.annotations = {Note("Note4", "ISOMETRIC")};
+  s.views = {front, top, iso};
+  return m;
+}
+
+AnnotationRecord Texts(long kind, const std::string& name, std::vector<std::string> texts) {
+  AnnotationRecord a = Note(name, "", kind);
+  a.texts = std::move(texts);
+  return a;
+}
+
+// Annotations of every kind the annotation search reads: notes plain, formatted, with a code
+// and hidden, a balloon, dimensions and a hole callout, tolerance frames, surface finish, weld
+// and datum symbols, a datum target and a table.
+std::vector<AnnotationRecord> EveryKind() {
+  std::vector<AnnotationRecord> all;
+  all.push_back(Note("Note1", "DEBURR ab EDGES"));
+  AnnotationRecord formatted = Note("Note2", "red ab blue ab");
+  formatted.formatted = "<FONT color=0xFF0000>red ab <FONT size=3.5mm style=B>blue ab";
+  all.push_back(formatted);
+  AnnotationRecord code = Note("Note3", "MASS ab ");
+  code.formatted = "MASS ab $PRP:{Mass}";
+  all.push_back(code);
+  AnnotationRecord hidden = Note("Note4", "HIDDEN ab");
+  hidden.hidden = true;
+  all.push_back(hidden);
+  AnnotationRecord balloon = Note("Balloon1", "ab 1");
+  balloon.balloon = true;
+  all.push_back(balloon);
+  all.push_back(Texts(4, "D1", {"", "", "ab 20", ""}));
+  AnnotationRecord hole = Texts(4, "D2", {"2 x ", "\xC3\x98" "8 ab", "THRU", ""});
+  hole.holeCallout = true;
+  all.push_back(hole);
+  all.push_back(Texts(5, "Gtol1", {"f1a ab", "f1b", "f1c", "f1d", "f1e", "f2a", "f2b ab", "f2c", "f2d", "f2e", "t0 ab", "t1"}));
+  all.push_back(Texts(7, "SF1", {"Ra ab", "", "", "", "", "", "", "", "", "n10"}));
+  AnnotationRecord weld = Texts(8, "Weld1", {"w1 ab", "w2 ab", "w3", "w4", "w5 ab", "w6 ab", "w7", "w8", "w9 ab"});
+  weld.attributes = {11, 22, 33, 44};
+  all.push_back(weld);
+  AnnotationRecord datum = Note("A1", "ab", 2);
+  all.push_back(datum);
+  all.push_back(Texts(3, "T1", {"\xC3\x98" "5", "ab 1"}));
+  AnnotationRecord table = Texts(14, "Table1", {"ITEM ab", "QTY", "ab-1", "2", "cd", "ab 3"});
+  table.rows = 3;
+  table.columns = 2;
+  table.columnTypes = {0, 101};
+  all.push_back(table);
+  return all;
+}
+
+// A title-block group: its member notes "PARTNO" and "REV", placed twice with values of its own.
+std::vector<AnnotationGroupRecord> TitleBlockGroup() {
+  auto tagged = [](const std::string& tag, const std::string& text) {
+    AnnotationRecord a = Note(tag, text);
+    a.tagName = tag;
+    return a;
+  };
+  AnnotationGroupRecord g;
+  g.name = "TitleBlock";
+  g.members = {tagged("PARTNO", "ab-100"), tagged("REV", "B")};
+  g.instances = {{tagged("PARTNO", "ab-100"), tagged("REV", "B")}, {tagged("PARTNO", "ab-200"), tagged("REV", "C")}};
+  return {g};
+}
+
+// A drawing with annotations of every kind on its sheet and a view.
+DocumentModel EveryKindDrawing() {
+  DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
+  SheetRecord& s = m.sheets.front();
+  std::vector<AnnotationRecord> all = EveryKind();
+  s.annotations.assign(all.begin(), all.begin() + 3);
+  DrawingViewRecord view{"Drawing View1", "annotated.crvprt", "Default", "*Front", 1.0, 0.1, 0.2, {}};
+  view.annotations.assign(all.begin() + 3, all.end());
+  s.views = {view};
+  m.annotationGroups = TitleBlockGroup();
+  return m;
+}
+
+// A part with them as its own annotations.
+DocumentModel EveryKindPart() {
+  DocumentModel m = Pin();
+  m.annotations = EveryKind();
+  m.annotationGroups = TitleBlockGroup();
+  return m;
+}
+
+// An assembly of the annotated part with them as its own annotations.
+DocumentModel EveryKindAssembly() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  m.components = {Component("annotated-1", "annotated.crvprt")};
+  m.annotations = EveryKind();
+  m.annotationGroups = TitleBlockGroup();
+  return m;
+}
+
 // A part with a finding for every geometry check, as two bodies: a block carrying a 0.05 mm
 // step (a short edge and a sliver face), a 0.05 mm cube (small faces), and a 3 degree wedge
 // (a knife edge and knife vertices); beside it a sheet bent along a curve with a kink (a face
@@ -819,6 +987,14 @@ int main(int argc, char** argv) {
     Write(out / "bracket-pin.crvasm", Assembly());
     for (const auto& [name, model] : halvory::samples::MirrorAssemblyFiles()) Write(out / name, model);
     Write(out / "bracket.crvdrw", Drawing());
+    Write(out / "annotated.crvprt", AnnotatedPart());
+    Write(out / "tagged-pin.crvprt", TaggedPin());
+    Write(out / "pin-set.crvasm", PinSet());
+    Write(out / "annotated.crvasm", AnnotatedAssembly());
+    Write(out / "annotated.crvdrw", AnnotatedDrawing());
+    Write(out / "every-kind.crvdrw", EveryKindDrawing());
+    Write(out / "every-kind.crvprt", EveryKindPart());
+    Write(out / "every-kind.crvasm", EveryKindAssembly());
     WriteBrep(out / "defects.brep", Defects());
     WriteBrep(out / "perforated-plate.brep", PerforatedPlate(58));
     for (const auto& [name, shape] : halvory::samples::SmallParts()) WriteStep(out / name, shape);

@@ -10,6 +10,8 @@ namespace halvory::host {
 inline constexpr GUID kHostFeatureId = com::Guid("{83A33D38-27C5-11CE-BFD4-00400513BB57}");
 inline constexpr GUID kHostFaceId = com::Guid("{83A33D3E-27C5-11CE-BFD4-00400513BB57}");
 inline constexpr GUID kHostEdgeId = com::Guid("{83A33D42-27C5-11CE-BFD4-00400513BB57}");
+// Drawing views (the sheet's own view too) answer it with their IView.
+inline constexpr GUID kHostViewId = com::Guid("{83A33D50-27C5-11CE-BFD4-00400513BB57}");
 inline constexpr GUID kHostVertexId = com::Guid("{83A33D63-27C5-11CE-BFD4-00400513BB57}");
 
 }  // namespace halvory::host

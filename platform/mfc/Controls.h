@@ -176,10 +176,14 @@ class CStatic : public CWnd {
   // The bitmap a static of style SS_BITMAP shows (not owned); answers the previous one.
   HBITMAP SetBitmap(HBITMAP bitmap);
   HBITMAP GetBitmap() const { return m_bitmap; }
+  // The icon a static of style SS_ICON shows (not owned); answers the previous one.
+  HICON SetIcon(HICON icon) { return std::exchange(m_icon, icon); }
+  HICON GetIcon() const { return m_icon; }
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   HBITMAP m_bitmap = nullptr;
+  HICON m_icon = nullptr;
 };
 
 class CEdit : public CWnd {

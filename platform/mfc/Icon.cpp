@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/lang/ResourceLibrary.h"
@@ -33,6 +34,29 @@ HINSTANCE AfxFindResourceHandle(UINT id, ResourceKind kind) {
 }
 
 HICON LoadIcon(HINSTANCE module, UINT id) {
+  if (!module) {
+    // The system's icons: a red, blue, yellow or blue-white square, made on first use.
+    struct SystemIcon {
+      UINT id;
+      halvory::platform::Rgba colour;
+    };
+    static const SystemIcon kSystem[] = {{IDI_HAND, {200, 30, 30, 255}},
+                                         {IDI_QUESTION, {30, 80, 200, 255}},
+                                         {IDI_EXCLAMATION, {230, 190, 20, 255}},
+                                         {IDI_ASTERISK, {120, 160, 230, 255}}};
+    for (const SystemIcon& icon : kSystem) {
+      if (icon.id != id) continue;
+      const std::filesystem::path key = "<system icon " + std::to_string(id) + ">";
+      IconTable& table = Icons();
+      std::lock_guard<std::mutex> guard(table.lock);
+      auto known = table.byFile.find(key);
+      if (known != table.byFile.end()) return reinterpret_cast<HICON>(known->second + 1);
+      table.images.push_back(std::make_unique<halvory::platform::Image>(32, 32, icon.colour));
+      table.byFile[key] = table.images.size() - 1;
+      return reinterpret_cast<HICON>(table.images.size());
+    }
+    return nullptr;
+  }
   std::filesystem::path file;
   if (!halvory::platform::FindResourceIcon(module, id, file)) return nullptr;
   IconTable& table = Icons();

@@ -1,5 +1,7 @@
 #include "platform/host/app/DocumentFile.h"
 
+#include "platform/host/IAnnotation.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -274,6 +276,8 @@ platform::EntityReference ReadReference(const json& v, const std::string& place)
   return r;
 }
 
+AnnotationRecord ReadAnnotation(const json& v, const std::string& place);
+
 FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCount, int depth) {
   if (depth > kMaxTreeNesting)
     Reader::Fail(place, "features are nested more than " + std::to_string(kMaxTreeNesting) + " deep");
@@ -353,6 +357,7 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
     for (size_t i = 0; i < r->size(); ++i)
       f.references.push_back(ReadReference((*r)[i], place + "/references/" + std::to_string(i)));
   }
+  if (const json* a = Reader::Optional(v, place, "annotation")) f.annotation = ReadAnnotation(*a, place + "/annotation");
   if (const json* subs = Reader::Optional(v, place, "subFeatures")) {
     Reader::Array(*subs, place + "/subFeatures");
     for (size_t i = 0; i < subs->size(); ++i)
@@ -364,10 +369,50 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
 
 AnnotationRecord ReadAnnotation(const json& v, const std::string& place) {
   AnnotationRecord a;
-  a.kind = Reader::Integer(Reader::Member(v, place, "kind"), place + "/kind");
+  if (const json* t = Reader::Optional(v, place, "type")) {
+    a.kind = Reader::Integer(*t, place + "/type");
+  } else {
+    // Files written before the kinds had their present numbers.
+    a.kind = Reader::Integer(Reader::Member(v, place, "kind"), place + "/kind");
+    if (a.kind == kLegacyAnnotationBalloon) {
+      a.kind = kAnnotationNote;
+      a.balloon = true;
+    } else if (a.kind == kLegacyAnnotationTable) {
+      a.kind = kAnnotationTable;
+    }
+  }
   a.name = Reader::Text(Reader::Member(v, place, "name"), place + "/name");
   a.text = Reader::Text(Reader::Member(v, place, "text"), place + "/text");
   if (const json* p = Reader::Optional(v, place, "position")) a.position = Reader::Numbers<3>(*p, place + "/position");
+  auto text = [&](const char* key, std::string& out) {
+    if (const json* x = Reader::Optional(v, place, key)) out = Reader::Text(*x, place + "/" + key);
+  };
+  auto flag = [&](const char* key, bool& out) {
+    if (const json* x = Reader::Optional(v, place, key)) out = Reader::Bool(*x, place + "/" + key);
+  };
+  auto integers = [&](const char* key, std::vector<long>& out) {
+    if (const json* x = Reader::Optional(v, place, key)) {
+      Reader::Array(*x, place + "/" + key);
+      for (size_t i = 0; i < x->size(); ++i) out.push_back(Reader::Integer((*x)[i], place + "/" + key + "/" + std::to_string(i)));
+    }
+  };
+  text("formatted", a.formatted);
+  flag("balloon", a.balloon);
+  text("tagName", a.tagName);
+  flag("hidden", a.hidden);
+  flag("holeCallout", a.holeCallout);
+  text("dimensionName", a.dimensionName);
+  if (const json* x = Reader::Optional(v, place, "texts")) {
+    Reader::Array(*x, place + "/texts");
+    for (size_t i = 0; i < x->size(); ++i) a.texts.push_back(Reader::Text((*x)[i], place + "/texts/" + std::to_string(i)));
+  }
+  integers("attributes", a.attributes);
+  if (const json* x = Reader::Optional(v, place, "rows")) a.rows = Reader::Integer(*x, place + "/rows");
+  if (const json* x = Reader::Optional(v, place, "columns")) a.columns = Reader::Integer(*x, place + "/columns");
+  integers("columnTypes", a.columnTypes);
+  integers("refusedCells", a.refusedCells);
+  if (a.kind == kAnnotationTable && (a.rows < 0 || a.columns < 0 || a.texts.size() != size_t(a.rows * a.columns)))
+    Reader::Fail(place + "/texts", "a table holds rows times columns texts");
   return a;
 }
 
@@ -602,6 +647,27 @@ void ReadModel(const json& root, DocumentModel& m) {
   m.annotations = ReadAnnotations(root, top);
   if (m.type == kDocDrawing && !m.annotations.empty())
     Reader::Fail("/annotations", "a drawing keeps its annotations on its sheets and views");
+  // Annotation groups: member notes and placements, every note of them a note.
+  if (const json* groups = Reader::Optional(root, top, "annotationGroups")) {
+    Reader::Array(*groups, "/annotationGroups");
+    for (size_t i = 0; i < groups->size(); ++i) {
+      const std::string p = "/annotationGroups/" + std::to_string(i);
+      const json& g = (*groups)[i];
+      AnnotationGroupRecord group;
+      group.name = Reader::Text(Reader::Member(g, p, "name"), p + "/name");
+      group.members = ReadAnnotations(g, p);
+      if (const json* instances = Reader::Optional(g, p, "instances")) {
+        Reader::Array(*instances, p + "/instances");
+        for (size_t k = 0; k < instances->size(); ++k)
+          group.instances.push_back(ReadAnnotations((*instances)[k], p + "/instances/" + std::to_string(k)));
+      }
+      auto notNote = [](const AnnotationRecord& a) { return a.kind != kAnnotationNote; };
+      bool allNotes = std::none_of(group.members.begin(), group.members.end(), notNote);
+      for (const auto& notes : group.instances) allNotes = allNotes && std::none_of(notes.begin(), notes.end(), notNote);
+      if (!allNotes) Reader::Fail(p, "an annotation group holds notes only");
+      m.annotationGroups.push_back(std::move(group));
+    }
+  }
 }
 
 // --- writing ---------------------------------------------------------------------------------
@@ -618,6 +684,25 @@ json WriteParameter(const ParameterValue& v) {
     case kParamBool: return v.number != 0;
     default: return v.text;
   }
+}
+
+json WriteAnnotation(const AnnotationRecord& a) {
+  json j = {{"type", a.kind}, {"name", a.name}, {"text", a.text}, {"position", a.position}};
+  if (!a.formatted.empty()) j["formatted"] = a.formatted;
+  if (a.balloon) j["balloon"] = true;
+  if (!a.tagName.empty()) j["tagName"] = a.tagName;
+  if (a.hidden) j["hidden"] = true;
+  if (a.holeCallout) j["holeCallout"] = true;
+  if (!a.dimensionName.empty()) j["dimensionName"] = a.dimensionName;
+  if (!a.texts.empty()) j["texts"] = a.texts;
+  if (!a.attributes.empty()) j["attributes"] = a.attributes;
+  if (a.rows || a.columns) {
+    j["rows"] = a.rows;
+    j["columns"] = a.columns;
+  }
+  if (!a.columnTypes.empty()) j["columnTypes"] = a.columnTypes;
+  if (!a.refusedCells.empty()) j["refusedCells"] = a.refusedCells;
+  return j;
 }
 
 json WriteFeature(const FeatureRecord& f) {
@@ -657,6 +742,7 @@ json WriteFeature(const FeatureRecord& f) {
     for (const auto& r : f.references) refs.push_back({{"kind", r.kind}, {"faces", r.faces}, {"index", r.index}});
     j["references"] = refs;
   }
+  if (f.annotation) j["annotation"] = WriteAnnotation(*f.annotation);
   if (!f.subFeatures.empty()) {
     json subs = json::array();
     for (const auto& s : f.subFeatures) subs.push_back(WriteFeature(s));
@@ -667,8 +753,7 @@ json WriteFeature(const FeatureRecord& f) {
 
 json WriteAnnotations(const std::vector<AnnotationRecord>& list) {
   json a = json::array();
-  for (const auto& x : list)
-    a.push_back({{"kind", x.kind}, {"name", x.name}, {"text", x.text}, {"position", x.position}});
+  for (const auto& x : list) a.push_back(WriteAnnotation(x));
   return a;
 }
 
@@ -758,6 +843,15 @@ json WriteModel(const DocumentModel& m) {
     j["activeSheet"] = m.activeSheet;
   }
   if (!m.annotations.empty()) j["annotations"] = WriteAnnotations(m.annotations);
+  if (!m.annotationGroups.empty()) {
+    json groups = json::array();
+    for (const auto& g : m.annotationGroups) {
+      json instances = json::array();
+      for (const auto& notes : g.instances) instances.push_back({{"annotations", WriteAnnotations(notes)}});
+      groups.push_back({{"name", g.name}, {"annotations", WriteAnnotations(g.members)}, {"instances", instances}});
+    }
+    j["annotationGroups"] = groups;
+  }
   return j;
 }
 

@@ -38,6 +38,41 @@ struct TextureRecord {
   bool blend = false;
 };
 
+struct AnnotationRecord {
+  long kind = kAnnotationNoteKind;
+  std::string name;
+  std::string text;  // what the annotation shows; a note's plain text
+  std::array<double, 3> position{0, 0, 0};
+  // Notes: the formatted text ("<FONT ...>" tags, "$" codes; empty: the plain text), balloons,
+  // the second name.
+  std::string formatted;
+  bool balloon = false;
+  std::string tagName;
+  bool hidden = false;
+  // Dimensions: hole callouts and the dimension object's name.
+  bool holeCallout = false;
+  std::string dimensionName;
+  // The kind's numbered texts: a dimension's 1 to 4, a tolerance's five per frame and two
+  // more, a surface finish's 1 to 10, a weld's 1 to 9, a datum target's, a table's row by row.
+  std::vector<std::string> texts;
+  // Welds: the first side's attribute, the second side's, the symbol's two.
+  std::vector<long> attributes;
+  // Tables: the size, a type code per column, the cells refused (row * columns + column).
+  long rows = 0;
+  long columns = 0;
+  std::vector<long> columnTypes;
+  std::vector<long> refusedCells;
+  static constexpr long kAnnotationNoteKind = 6;
+};
+
+// An annotation group: member notes (each known by its name, which is also its tag name) and
+// its placements, each with notes that show the placement's value under a member's tag name.
+struct AnnotationGroupRecord {
+  std::string name;
+  std::vector<AnnotationRecord> members;
+  std::vector<std::vector<AnnotationRecord>> instances;
+};
+
 struct FeatureRecord {
   long id = 0;
   std::string typeName;
@@ -63,6 +98,8 @@ struct FeatureRecord {
   // of the faces of the body the earlier features made.
   std::vector<platform::EntityReference> references;
   std::vector<FeatureRecord> subFeatures;
+  // The annotation the feature carries (items of the "Annotations" folder).
+  std::optional<AnnotationRecord> annotation;
 
   bool IsSuppressedIn(const std::string& configuration) const;
   void SetSuppressedIn(const std::string& configuration, bool suppressed);
@@ -92,14 +129,6 @@ struct ComponentRecord {
   std::vector<ComponentRecord> children;
 
   long StateIn(const std::string& configuration) const;
-};
-
-struct AnnotationRecord {
-  long kind = kAnnotationNoteKind;
-  std::string name;
-  std::string text;
-  std::array<double, 3> position{0, 0, 0};
-  static constexpr long kAnnotationNoteKind = 6;
 };
 
 struct DrawingViewRecord {
@@ -174,6 +203,7 @@ struct DocumentModel {
   std::vector<ComponentRecord> components; // assemblies: top-level components
   std::vector<SheetRecord> sheets;         // drawings
   std::vector<AnnotationRecord> annotations;  // parts and assemblies: the model's own
+  std::vector<AnnotationGroupRecord> annotationGroups;
   std::string activeSheet;
 
   // A new document of the type: default configuration, the default features of the type.

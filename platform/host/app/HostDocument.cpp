@@ -140,6 +140,8 @@ void HostDocument::DetachAll() {
   for (auto& [k, v] : m_drawingViews) v->DetachDocument();
   for (auto& [k, a] : m_annotations) a->DetachDocument();
   for (auto& [k, a] : m_modelAnnotations) a->DetachDocument();
+  for (auto& [k, a] : m_featureAnnotations) a->DetachDocument();
+  for (auto& [k, a] : m_groupAnnotations) a->DetachDocument();
   for (auto& v : m_views) {
     v->DestroyWindow();
     v->DetachDocument();
@@ -156,6 +158,7 @@ void HostDocument::DetachAll() {
   m_drawingViews.clear();
   m_annotations.clear();
   m_modelAnnotations.clear();
+  m_featureAnnotations.clear();
   m_shownNotes.clear();
   m_views.clear();
   m_activeView = nullptr;
@@ -660,6 +663,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
   if (QueryDocumentConstruction(this, riid, ppv)) return S_OK;
   if (QueryDocumentUnits(this, riid, ppv)) return S_OK;
   if (QuerySketchManager(riid, ppv)) return S_OK;
+  if (QueryAnnotationGroups(this, riid, ppv)) return S_OK;
   return ComObject::QueryInterface(riid, ppv);
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/host/HostInterfaceIds.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 
@@ -61,6 +62,40 @@ HRESULT HostAnnotation::GetOwnerView(IView** view) {
   ANNOTATION_RECORD(a);
   (void)a;
   return HandOut<IView>(m_doc->DrawingViewObject(m_sheet, m_view), view);
+}
+
+HRESULT HostAnnotation::GetNextInOwner(IAnnotation** next) {
+  HOST_REQUEST("IAnnotation::GetNextInOwner");
+  if (!next) return E_POINTER;
+  ANNOTATION_RECORD(a);
+  (void)a;
+  // The record still exists, so its sheet (and view) does.
+  SheetRecord* s = m_doc->FindSheet(m_sheet);
+  size_t count = s->annotations.size();
+  if (!m_view.empty())
+    for (const auto& v : s->views)
+      if (v.name == m_view) count = v.annotations.size();
+  if (m_index + 1 >= count) return S_FALSE;
+  return HandOut<IAnnotation>(m_doc->AnnotationObject(m_sheet, m_view, m_index + 1), next);
+}
+
+HRESULT HostAnnotation::GetOwnerType(long* type) {
+  HOST_REQUEST("IAnnotation::GetOwnerType");
+  if (!type) return E_POINTER;
+  ANNOTATION_RECORD(a);
+  (void)a;
+  HOST_ANSWER(type);
+  *type = m_view.empty() ? kAnnotationOwnerSheet : kAnnotationOwnerView;
+  return S_OK;
+}
+
+HRESULT HostAnnotation::GetOwner(IUnknown** owner) {
+  HOST_REQUEST("IAnnotation::GetOwner");
+  if (!owner) return E_POINTER;
+  ANNOTATION_RECORD(a);
+  (void)a;
+  if (m_view.empty()) return HandOut<IUnknown>(static_cast<ISheet*>(m_doc->SheetObject(m_sheet)), owner);
+  return HandOut<IUnknown>(static_cast<IView*>(m_doc->DrawingViewObject(m_sheet, m_view)), owner);
 }
 
 // ---- Sheets -----------------------------------------------------------------------------------
@@ -295,6 +330,12 @@ HRESULT HostDrawingView::InsertNote(BSTR text, double x, double y, IAnnotation**
   m_doc->OnChanged();
   if (annotation) return HandOut<IAnnotation>(m_doc->AnnotationObject(m_sheet, m_view, list->size() - 1), annotation);
   return S_OK;
+}
+
+bool HostDrawingView::QueryExtraInterface(REFIID riid, void** ppv) {
+  if (riid != kHostViewId) return false;
+  *ppv = static_cast<IView*>(this);
+  return true;
 }
 
 // ---- IDrawingDoc ------------------------------------------------------------------------------

@@ -106,4 +106,117 @@ HRESULT HostModelAnnotation::GetOwnerView(IView** view) {
   return S_FALSE;  // a model's annotation belongs to no drawing view
 }
 
+HRESULT HostModelAnnotation::GetNextInOwner(IAnnotation** next) {
+  HOST_REQUEST("IAnnotation::GetNextInOwner");
+  if (!next) return E_POINTER;
+  MODEL_ANNOTATION(a);
+  (void)a;
+  return HandOut<IAnnotation>(m_doc->ModelAnnotationObject(m_index + 1), next);
+}
+
+HRESULT HostModelAnnotation::GetOwnerType(long* type) {
+  HOST_REQUEST("IAnnotation::GetOwnerType");
+  if (!type) return E_POINTER;
+  MODEL_ANNOTATION(a);
+  (void)a;
+  HOST_ANSWER(type);
+  *type = kAnnotationOwnerModel;
+  return S_OK;
+}
+
+HRESULT HostModelAnnotation::GetOwner(IUnknown** owner) {
+  HOST_REQUEST("IAnnotation::GetOwner");
+  if (!owner) return E_POINTER;
+  MODEL_ANNOTATION(a);
+  (void)a;
+  return S_FALSE;
+}
+
+// ---- Annotations carried by features ---------------------------------------------------------
+
+namespace {
+
+// A feature's IAnnotationItem: made anew for each query, like the feature's IEntity.
+class HostAnnotationItem final : public com::ComObject<IAnnotationItem> {
+ public:
+  explicit HostAnnotationItem(HostFeature* feature) : m_feature(feature) {}
+  HRESULT GetAnnotation(IAnnotation** annotation) override {
+    HOST_REQUEST("IAnnotationItem::GetAnnotation");
+    if (!annotation) return E_POINTER;
+    HostDocument* doc = m_feature->Document();
+    if (!doc || doc->Closed()) return E_UNEXPECTED;
+    return HandOut<IAnnotation>(doc->FeatureAnnotationObject(m_feature->Id()), annotation);
+  }
+
+ private:
+  ComPtr<HostFeature> m_feature;
+};
+
+}  // namespace
+
+HRESULT QueryAnnotationItem(HostFeature* feature, void** ppv) {
+  *ppv = nullptr;
+  FeatureRecord* f = feature->Record();
+  if (!f || !f->annotation) return E_NOINTERFACE;
+  *ppv = static_cast<IAnnotationItem*>(new HostAnnotationItem(feature));
+  return S_OK;
+}
+
+HostFeatureAnnotation* HostDocument::FeatureAnnotationObject(long featureId) {
+  if (m_closed) return nullptr;
+  FeatureRecord* f = FindFeature(featureId);
+  if (!f || !f->annotation) return nullptr;
+  auto& slot = m_featureAnnotations[featureId];
+  if (!slot) slot = ComPtr<HostFeatureAnnotation>::Attach(new HostFeatureAnnotation(this, featureId));
+  return slot.Get();
+}
+
+AnnotationRecord* HostFeatureAnnotation::Record() const {
+  if (!m_doc || m_doc->Closed()) return nullptr;
+  FeatureRecord* f = m_doc->FindFeature(m_featureId);
+  return f && f->annotation ? &*f->annotation : nullptr;
+}
+
+HRESULT HostFeatureAnnotation::GetNext(IAnnotation** next) {
+  HOST_REQUEST("IAnnotation::GetNext");
+  if (!next) return E_POINTER;
+  MODEL_ANNOTATION(a);
+  (void)a;
+  return S_FALSE;
+}
+
+HRESULT HostFeatureAnnotation::GetOwnerView(IView** view) {
+  HOST_REQUEST("IAnnotation::GetOwnerView");
+  if (!view) return E_POINTER;
+  MODEL_ANNOTATION(a);
+  (void)a;
+  return S_FALSE;
+}
+
+HRESULT HostFeatureAnnotation::GetNextInOwner(IAnnotation** next) {
+  HOST_REQUEST("IAnnotation::GetNextInOwner");
+  if (!next) return E_POINTER;
+  MODEL_ANNOTATION(a);
+  (void)a;
+  return S_FALSE;
+}
+
+HRESULT HostFeatureAnnotation::GetOwnerType(long* type) {
+  HOST_REQUEST("IAnnotation::GetOwnerType");
+  if (!type) return E_POINTER;
+  MODEL_ANNOTATION(a);
+  (void)a;
+  HOST_ANSWER(type);
+  *type = kAnnotationOwnerModel;
+  return S_OK;
+}
+
+HRESULT HostFeatureAnnotation::GetOwner(IUnknown** owner) {
+  HOST_REQUEST("IAnnotation::GetOwner");
+  if (!owner) return E_POINTER;
+  MODEL_ANNOTATION(a);
+  (void)a;
+  return S_FALSE;
+}
+
 }  // namespace halvory::host

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -471,10 +472,24 @@ class HostAnnotationBase : public com::ComObject<IAnnotation>, public DocumentCh
   HRESULT GetText(BSTR* text) override;
   HRESULT SetText(BSTR text, VARIANT_BOOL* ok) override;
   HRESULT GetPosition(double* xyz3) override;
+  HRESULT GetSpecificAnnotation(IUnknown** specific) override;
+  HRESULT GetVisible(long* state) override;
+  HRESULT Select3(VARIANT_BOOL append, IUnknown* data, VARIANT_BOOL* ok) override;
+
+  // The record, for the kind's object (HostAnnotations.cpp); null once it is gone.
+  AnnotationRecord* Data() const { return Record(); }
+  // Whether the annotation is a note of an annotation group (its definition or a placement).
+  virtual bool IsGroupMember() const { return false; }
+  // The cells the last selection with data was restricted to (row1, row2, column1, column2);
+  // all -1 without data.
+  const std::array<long, 4>& SelectedCells() const { return m_selectedCells; }
 
  protected:
   // The annotation's record; null once it or its document is gone.
   virtual AnnotationRecord* Record() const = 0;
+
+ private:
+  std::array<long, 4> m_selectedCells{-1, -1, -1, -1};
 };
 
 class HostAnnotation final : public HostAnnotationBase {
@@ -484,6 +499,9 @@ class HostAnnotation final : public HostAnnotationBase {
       : HostAnnotationBase(doc), m_sheet(std::move(sheet)), m_view(std::move(view)), m_index(index) {}
   HRESULT GetNext(IAnnotation** next) override;
   HRESULT GetOwnerView(IView** view) override;
+  HRESULT GetNextInOwner(IAnnotation** next) override;
+  HRESULT GetOwnerType(long* type) override;
+  HRESULT GetOwner(IUnknown** owner) override;
 
  private:
   AnnotationRecord* Record() const override;
@@ -500,11 +518,57 @@ class HostModelAnnotation final : public HostAnnotationBase {
   HostModelAnnotation(HostDocument* doc, size_t index) : HostAnnotationBase(doc), m_index(index) {}
   HRESULT GetNext(IAnnotation** next) override;
   HRESULT GetOwnerView(IView** view) override;
+  HRESULT GetNextInOwner(IAnnotation** next) override;
+  HRESULT GetOwnerType(long* type) override;
+  HRESULT GetOwner(IUnknown** owner) override;
 
  private:
   AnnotationRecord* Record() const override;
   size_t m_index;
 };
+
+// The annotation a feature carries (an item of the "Annotations" folder): reached through the
+// feature's IAnnotationItem; it stands alone, with no next annotation and no owner view.
+class HostFeatureAnnotation final : public HostAnnotationBase {
+ public:
+  HostFeatureAnnotation(HostDocument* doc, long featureId) : HostAnnotationBase(doc), m_featureId(featureId) {}
+  HRESULT GetNext(IAnnotation** next) override;
+  HRESULT GetOwnerView(IView** view) override;
+  HRESULT GetNextInOwner(IAnnotation** next) override;
+  HRESULT GetOwnerType(long* type) override;
+  HRESULT GetOwner(IUnknown** owner) override;
+
+ private:
+  AnnotationRecord* Record() const override;
+  long m_featureId;
+};
+
+// A note of an annotation group: the index-th member of the group's definition (instance -1)
+// or of one of its placements. It stands alone, with no next annotation and no owner.
+class HostGroupAnnotation final : public HostAnnotationBase {
+ public:
+  HostGroupAnnotation(HostDocument* doc, size_t group, long instance, size_t index)
+      : HostAnnotationBase(doc), m_group(group), m_instance(instance), m_index(index) {}
+  bool IsGroupMember() const override { return true; }
+  HRESULT GetNext(IAnnotation** next) override;
+  HRESULT GetOwnerView(IView** view) override;
+  HRESULT GetNextInOwner(IAnnotation** next) override;
+  HRESULT GetOwnerType(long* type) override;
+  HRESULT GetOwner(IUnknown** owner) override;
+
+ private:
+  AnnotationRecord* Record() const override;
+  size_t m_group;
+  long m_instance;
+  size_t m_index;
+};
+
+// The document's IAnnotationGroupSource into *ppv when riid asks for it (HostAnnotationGroups.cpp).
+bool QueryAnnotationGroups(HostDocument* doc, REFIID riid, void** ppv);
+
+// The feature's IAnnotationItem into *ppv (one reference), E_NOINTERFACE when the feature
+// carries no annotation.
+HRESULT QueryAnnotationItem(HostFeature* feature, void** ppv);
 
 class HostSheet final : public com::ComObject<ISheet>, public DocumentChild {
  public:
@@ -541,6 +605,8 @@ class HostDrawingView final : public com::ComObject<IView>, public DocumentChild
   HRESULT GetAnnotationCount(long* count) override;
   HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
   HRESULT InsertNote(BSTR text, double x, double y, IAnnotation** annotation) override;
+  // The suite's view id (HostInterfaceIds.h) answers this object's IView.
+  bool QueryExtraInterface(REFIID riid, void** ppv) override;
 
  private:
   SheetRecord* Sheet() const;
@@ -641,6 +707,10 @@ class HostDocument final
   HostAnnotation* AnnotationObject(const std::string& sheet, const std::string& view, size_t index);
   // The model's own annotation at index (parts, assemblies); null past the list.
   HostModelAnnotation* ModelAnnotationObject(size_t index);
+  // The annotation the feature carries; null when it carries none.
+  HostFeatureAnnotation* FeatureAnnotationObject(long featureId);
+  // The note of an annotation group (instance -1: the definition's member); null when none.
+  HostGroupAnnotation* GroupAnnotationObject(size_t group, long instance, size_t index);
   // A note shown at a selected entity is kept as a note of the part or assembly: one per note
   // object, placed at the entity and given the note's text each time it is shown again.
   void KeepShownNote(ICallout* note, IUnknown* entity);
@@ -890,6 +960,8 @@ class HostDocument final
   std::map<std::string, ComPtr<HostDrawingView>> m_drawingViews;
   std::map<std::string, ComPtr<HostAnnotation>> m_annotations;
   std::map<size_t, ComPtr<HostModelAnnotation>> m_modelAnnotations;
+  std::map<long, ComPtr<HostFeatureAnnotation>> m_featureAnnotations;
+  std::map<std::tuple<size_t, long, size_t>, ComPtr<HostGroupAnnotation>> m_groupAnnotations;
   // The note objects shown at entities with the name of the model note each one keeps.
   std::vector<std::pair<ComPtr<ICallout>, std::string>> m_shownNotes;
   std::vector<ComPtr<HostModelView>> m_views;

@@ -385,6 +385,7 @@ HRESULT HostFeature::QueryInterface(REFIID riid, void** ppv) {
     *ppv = static_cast<IEntity*>(new FeatureEntity(this));
     return S_OK;
   }
+  if (ppv && riid == IID_OF(IAnnotationItem)) return QueryAnnotationItem(this, ppv);
   if (ppv && riid == IID_OF(IFeatureBodies)) return Record() ? MakeFeatureBodies(this, ppv) : (*ppv = nullptr, E_NOINTERFACE);
   return ComObject::QueryInterface(riid, ppv);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/host/HostInterfaceIds.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
@@ -122,6 +123,51 @@ TEST_F(HostTest, NewSheetsAndViews) {
   long n = 0;
   drw->GetSheetCount(&n);
   EXPECT_EQ(n, 2);
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+using namespace halvory::host;
+using com::ComPtr;
+
+// Each drawing annotation knows what owns it: the sheet or a drawing view, which answers the
+// suite's view id with its IView. The next annotation of the same owner stays within it, where
+// the document's walk goes on into the next view.
+TEST_F(HostTest, DrawingAnnotationsKnowTheirOwner) {
+  HostDocument* drw = OpenSample("bracket.crvdrw");
+  ComPtr<IAnnotation> title;
+  ASSERT_EQ(drw->GetFirstAnnotation(title.Put()), S_OK);
+  long type = -5;
+  ASSERT_EQ(title->GetOwnerType(&type), S_OK);
+  EXPECT_EQ(type, host::kAnnotationOwnerSheet);
+  ComPtr<IUnknown> owner;
+  ASSERT_EQ(title->GetOwner(owner.Put()), S_OK);
+  EXPECT_TRUE(owner.As<ISheet>());
+  ComPtr<IAnnotation> none;
+  EXPECT_EQ(title->GetNextInOwner(none.Put()), S_FALSE) << "the sheet holds one annotation";
+
+  ComPtr<IAnnotation> d1;
+  ASSERT_EQ(title->GetNext(d1.Put()), S_OK);
+  ASSERT_EQ(d1->GetOwnerType(&type), S_OK);
+  EXPECT_EQ(type, host::kAnnotationOwnerView);
+  ComPtr<IUnknown> viewOwner;
+  ASSERT_EQ(d1->GetOwner(viewOwner.Put()), S_OK);
+  ComPtr<IView> ownerView, byId;
+  d1->GetOwnerView(ownerView.Put());
+  ASSERT_EQ(viewOwner->QueryInterface(host::kHostViewId, reinterpret_cast<void**>(byId.Put())), S_OK);
+  EXPECT_EQ(byId.Get(), ownerView.Get());
+  ComPtr<IAnnotation> d2, afterD2InOwner, afterD2;
+  ASSERT_EQ(d1->GetNextInOwner(d2.Put()), S_OK);
+  EXPECT_EQ(Take([&] { BSTR t = nullptr; d2->GetText(&t); return t; }()), "40");
+  EXPECT_EQ(d2->GetNextInOwner(afterD2InOwner.Put()), S_FALSE);
+  ASSERT_EQ(d2->GetNext(afterD2.Put()), S_OK) << "the document's walk goes on into the next view";
+  ComPtr<IView> sheetView, sheetViewById;
+  drw->GetFirstView(sheetView.Put());
+  EXPECT_EQ(sheetView->QueryInterface(host::kHostViewId, reinterpret_cast<void**>(sheetViewById.Put())), S_OK);
 }
 
 }  // namespace
