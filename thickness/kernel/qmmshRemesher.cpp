@@ -441,7 +441,7 @@ void qmmshRemesher::Smooth()
                 free = !e->word.Has(W::kFeature);
         fixed[size_t(i)] = free ? 0 : 1;
     }
-    std::vector<qmtklCoord3> moved(size_t(count));
+    std::vector<qmtklCoord3> moved(static_cast<size_t>(count));
     for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < faces.Count(); ++i)
             if (qmmshFace* f = faces.At(i))

@@ -320,8 +320,13 @@ void qmwltReportGenerator::WriteMassPropertyTable() {
   row.Format("%s |%s ", Str(608).GetString(), unit ? unit->FormatVolume(values[3]).GetString() : "");
   AddReportLinkedRow(row);
   // Grams, kilograms or pounds as the document's length unit has it.
-  qmCvMassUnit massUnit(m_pDoc->GetModelDoc2());
-  const CString mass = massUnit.FormatMass(values[5], true, GetMassUnitName(massUnit.GetMassUnitKind()));
+  IModelDoc2* model = m_pDoc->GetModelDoc2();
+  CString mass;
+  {
+    qmCvMassUnit massUnit(model);
+    mass = massUnit.FormatMass(values[5], true, GetMassUnitName(massUnit.GetMassUnitKind()));
+  }
+  if (model) model->Release();
   row.Format("%s |%s ", Str(609).GetString(), mass.GetString());
   AddReportLinkedRow(row);
   EndReportTable();

@@ -14,6 +14,7 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
 #include <array>
 #include <cmath>
@@ -23,13 +24,33 @@ namespace halvory::test {
 
 namespace {
 
+// The surface and one projector on it, made once: a projector samples the surface when it
+// is made, which costs far more than a projection.
 struct HeldSurface {
+    HeldSurface(const Handle(Geom_Surface) & s, double u0, double u1, double v0, double v1) : surface(s)
+    {
+        projector.Init(surface, u0, u1, v0, v1);
+    }
     Handle(Geom_Surface) surface;
+    mutable GeomAPI_ProjectPointOnSurf projector;
 };
+
+const HeldSurface& HeldOf(const SurfacePatch& patch)
+{
+    return *static_cast<const HeldSurface*>(patch.surface.get());
+}
 
 const Handle(Geom_Surface) & SurfaceOfPatch(const SurfacePatch& patch)
 {
-    return static_cast<const HeldSurface*>(patch.surface.get())->surface;
+    return HeldOf(patch).surface;
+}
+
+// The projector of the patch, run for p; false when it found no point.
+bool Project(const SurfacePatch& patch, const Point& p)
+{
+    GeomAPI_ProjectPointOnSurf& projector = HeldOf(patch).projector;
+    projector.Perform(gp_Pnt(p[0], p[1], p[2]));
+    return projector.IsDone() && projector.NbPoints() > 0;
 }
 
 SurfacePatch MakePatch(const std::string& name, const Handle(Geom_Surface) & surface, double u0, double u1, double v0,
@@ -61,7 +82,7 @@ SurfacePatch MakePatch(const std::string& name, const Handle(Geom_Surface) & sur
             patch.mesh.triangles.push_back({a - 1, b - 1, c - 1});
         }
     }
-    patch.surface = std::make_shared<HeldSurface>(HeldSurface{surface});
+    patch.surface = std::make_shared<HeldSurface>(surface, u0, u1, v0, v1);
     return patch;
 }
 
@@ -104,17 +125,33 @@ SurfacePatch BSplinePatch(double deflection)
 
 double SurfaceDistance(const SurfacePatch& patch, const Point& p)
 {
-    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), SurfaceOfPatch(patch));
-    return projection.NbPoints() > 0 ? projection.LowerDistance() : 1e300;
+    return Project(patch, p) ? HeldOf(patch).projector.LowerDistance() : 1e300;
 }
 
 Point ProjectOnSurface(const SurfacePatch& patch, const Point& p)
 {
-    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), SurfaceOfPatch(patch));
-    if (projection.NbPoints() == 0)
+    if (!Project(patch, p))
         return p;
-    const gp_Pnt q = projection.NearestPoint();
+    const gp_Pnt q = HeldOf(patch).projector.NearestPoint();
     return {q.X(), q.Y(), q.Z()};
+}
+
+Point SurfaceNormal(const SurfacePatch& patch, const Point& p)
+{
+    if (!Project(patch, p))
+        return {0, 0, 0};
+    double u, v;
+    HeldOf(patch).projector.LowerDistanceParameters(u, v);
+    gp_Pnt q;
+    gp_Vec du, dv;
+    SurfaceOfPatch(patch)->D1(u, v, q, du, dv);
+    gp_Vec n = du.Crossed(dv);
+    if (n.Magnitude() < 1e-300)
+        return {0, 0, 0};
+    n.Normalize();
+    if (patch.reversed)
+        n.Reverse();
+    return {n.X(), n.Y(), n.Z()};
 }
 
 Point SurfacePoint(const SurfacePatch& patch, double u, double v)

@@ -26,10 +26,12 @@ SurfacePatch PlanePatch(double deflection);
 SurfacePatch CylinderPatch(double deflection, bool concave);
 SurfacePatch BSplinePatch(double deflection);
 
-// Distance from p to the patch's (untrimmed) surface.
+// Distance from p to the patch's surface within the face's parameter range.
 double SurfaceDistance(const SurfacePatch& patch, const Point& p);
 // The point of the surface nearest p.
 Point ProjectOnSurface(const SurfacePatch& patch, const Point& p);
+// The unit normal of the surface at its point nearest p, facing as the face does.
+Point SurfaceNormal(const SurfacePatch& patch, const Point& p);
 // The surface point at (u, v).
 Point SurfacePoint(const SurfacePatch& patch, double u, double v);
 // The surface sampled on an nu x nv grid of cells over the face's parameter range, two

@@ -1036,8 +1036,9 @@ TEST(qmmshTriangulation2d, RestoringAllEdgesMakesEveryLoopSegmentAChainOfEdges)
                 EXPECT_LT(best, 1e-9) << r.name;
             }
         EXPECT_EQ(int(restored.size()), loopPointsBefore + added) << r.name;
-        if (std::string(r.name) == "comb")
+        if (std::string(r.name) == "comb") {
             EXPECT_GT(crossedBefore, 0u) << "the comb's teeth cross the enclosure's triangles";
+        }
         // The outside removed, what is left is the region, bordered by the restored loops.
         mesh.RemoveExterior();
         ExpectRegionMesh(mesh, r, std::string(r.name) + " restored", restored);
@@ -1120,8 +1121,9 @@ TEST(qmmshTriangulation2d, CollapsesOntoTheBorderAndAlongTheLoops)
             left += !p->isBoundary;
         EXPECT_EQ(collapsed + left, inner) << r.name;
         EXPECT_EQ(mesh.CheckTriangles(), 1) << r.name;
-        if (std::string(r.name) == "comb")
+        if (std::string(r.name) == "comb") {
             EXPECT_GT(collapsed, 0);
+        }
     }
 }
 

@@ -227,9 +227,16 @@ TEST(qmtklBodyFiles, StlResultCodes)
         }
         return text + "endsolid t\n";
     };
+    // A tetrahedron far from the origin, which the reader's box always holds: the refinement
+    // length (0.0126 x the box diagonal) is about a third of its edges, a few splits each.
+    auto shifted = [](std::array<double, 9> t) {
+        for (double& x : t)
+            x += 150;
+        return t;
+    };
     const std::vector<std::array<double, 9>> tetrahedron = {
-        {0, 0, 0, 0, 10, 0, 10, 0, 0}, {0, 0, 0, 10, 0, 0, 0, 0, 10}, {0, 0, 0, 0, 0, 10, 0, 10, 0},
-        {10, 0, 0, 0, 10, 0, 0, 0, 10}};
+        shifted({0, 0, 0, 0, 10, 0, 10, 0, 0}), shifted({0, 0, 0, 10, 0, 0, 0, 0, 10}),
+        shifted({0, 0, 0, 0, 0, 10, 0, 10, 0}), shifted({10, 0, 0, 0, 10, 0, 0, 0, 10})};
     // Three triangles on one edge: the refinement refuses them.
     const std::vector<std::array<double, 9>> fan = {
         {0, 0, 0, 10, 0, 0, 5, 5, 0}, {10, 0, 0, 0, 0, 0, 5, -5, 0}, {0, 0, 0, 10, 0, 0, 5, 0, 5}};
@@ -249,10 +256,11 @@ TEST(qmtklBodyFiles, StlResultCodes)
         WriteText(path, c.text);
         qmtklLibBody body(0, nullptr);
         EXPECT_EQ(body.ReadStl(path.c_str(), 1.0), c.code) << c.name;
-        if (c.refined)
+        if (c.refined) {
             EXPECT_GT(body.GetFacetCount(), int(c.triangles)) << c.name;
-        else
+        } else {
             EXPECT_EQ(body.GetFacetCount(), int(c.triangles)) << c.name;
+        }
         qmtklLibBody loaded(1, nullptr);
         EXPECT_EQ(loaded.LoadFile(path.c_str(), 1.0), c.code) << c.name;
         EXPECT_EQ(loaded.GetFacetCount(), body.GetFacetCount()) << c.name;
