@@ -698,9 +698,9 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
     qmtklSub(a, centre, v0);
     qmtklSub(b, centre, v1);
     qmtklSub(c, centre, v2);
-    // The three coordinate axes first: every axis must fail to separate for an overlap, so
-    // the order does not change the answer, and most cells a facet is tried against are
-    // separated here.
+    // Every axis must fail to separate for an overlap, so the order of the tests does not
+    // change the answer: the cheap ones that separate most of the cells a facet is tried
+    // against come first, the three coordinate axes and then the triangle's plane.
     for (int i = 0; i < 3; ++i) {
         const double lo = std::min(v0[i], std::min(v1[i], v2[i]));
         const double hi = std::max(v0[i], std::max(v1[i], v2[i]));
@@ -711,6 +711,24 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
     qmtklSub(v1, v0, e0);
     qmtklSub(v2, v1, e1);
     qmtklSub(v0, v2, e2);
+
+    double normal[3];
+    qmtklCross(e0, e1, normal);
+    const double d = -qmtklDot3(normal, v0);
+    double vmin[3], vmax[3];
+    for (int i = 0; i < 3; ++i) {
+        if (normal[i] > 0) {
+            vmin[i] = -h[i];
+            vmax[i] = h[i];
+        } else {
+            vmin[i] = h[i];
+            vmax[i] = -h[i];
+        }
+    }
+    if (qmtklDot3(normal, vmin) + d > kSat)
+        return 0;
+    if (!(qmtklDot3(normal, vmax) + d >= -kSat))
+        return 0;
 
     // The nine axes edge x coordinate axis. For each, two of the three projections are equal.
     const double* verts[3] = {v0, v1, v2};
@@ -751,24 +769,7 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
                 return 0;
         }
     }
-    double normal[3];
-    qmtklCross(e0, e1, normal);
-    const double d = -qmtklDot3(normal, v0);
-    double vmin[3], vmax[3];
-    for (int i = 0; i < 3; ++i) {
-        if (normal[i] > 0) {
-            vmin[i] = -h[i];
-            vmax[i] = h[i];
-        } else {
-            vmin[i] = h[i];
-            vmax[i] = -h[i];
-        }
-    }
-    if (qmtklDot3(normal, vmin) + d > kSat)
-        return 0;
-    if (qmtklDot3(normal, vmax) + d >= -kSat)
-        return 1;
-    return 0;
+    return 1;
 }
 
 // ---- 2D ------------------------------------------------------------------------------------
