@@ -685,6 +685,19 @@ inline bool AxisSeparates(double p0, double p1, double rad)
     return lo > rad + kSat || hi < -rad - kSat;
 }
 
+// AxisSeparates of the least and greatest of three projections.
+inline bool AxisSeparates3(double p0, double p1, double p2, double rad)
+{
+    double lo = 1e300, hi = -1e300;
+    lo = std::min(lo, p0);
+    hi = std::max(hi, p0);
+    lo = std::min(lo, p1);
+    hi = std::max(hi, p1);
+    lo = std::min(lo, p2);
+    hi = std::max(hi, p2);
+    return AxisSeparates(lo, hi, rad);
+}
+
 } // namespace
 
 int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double b[3], const double c[3])
@@ -730,44 +743,24 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
     if (!(qmtklDot3(normal, vmax) + d >= -kSat))
         return 0;
 
-    // The nine axes edge x coordinate axis. For each, two of the three projections are equal.
-    const double* verts[3] = {v0, v1, v2};
+    // The nine axes edge x coordinate axis (two of the three projections on each are equal).
+    // Each test: the three projections, their least and greatest as std::min and std::max
+    // find them from 1e300 and -1e300, and AxisSeparates against the box's radius.
     const double* edges[3] = {e0, e1, e2};
     for (const double* ed : edges) {
         const double fx = std::fabs(ed[0]), fy = std::fabs(ed[1]), fz = std::fabs(ed[2]);
         // axis X x edge = (0, -ez, ey)
-        {
-            double lo = 1e300, hi = -1e300;
-            for (const double* v : verts) {
-                const double pr = -ed[2] * v[1] + ed[1] * v[2];
-                lo = std::min(lo, pr);
-                hi = std::max(hi, pr);
-            }
-            if (AxisSeparates(lo, hi, fz * h[1] + fy * h[2]))
-                return 0;
-        }
+        if (AxisSeparates3(-ed[2] * v0[1] + ed[1] * v0[2], -ed[2] * v1[1] + ed[1] * v1[2],
+                           -ed[2] * v2[1] + ed[1] * v2[2], fz * h[1] + fy * h[2]))
+            return 0;
         // axis Y x edge = (ez, 0, -ex)
-        {
-            double lo = 1e300, hi = -1e300;
-            for (const double* v : verts) {
-                const double pr = ed[2] * v[0] - ed[0] * v[2];
-                lo = std::min(lo, pr);
-                hi = std::max(hi, pr);
-            }
-            if (AxisSeparates(lo, hi, fz * h[0] + fx * h[2]))
-                return 0;
-        }
+        if (AxisSeparates3(ed[2] * v0[0] - ed[0] * v0[2], ed[2] * v1[0] - ed[0] * v1[2], ed[2] * v2[0] - ed[0] * v2[2],
+                           fz * h[0] + fx * h[2]))
+            return 0;
         // axis Z x edge = (-ey, ex, 0)
-        {
-            double lo = 1e300, hi = -1e300;
-            for (const double* v : verts) {
-                const double pr = -ed[1] * v[0] + ed[0] * v[1];
-                lo = std::min(lo, pr);
-                hi = std::max(hi, pr);
-            }
-            if (AxisSeparates(lo, hi, fy * h[0] + fx * h[1]))
-                return 0;
-        }
+        if (AxisSeparates3(-ed[1] * v0[0] + ed[0] * v0[1], -ed[1] * v1[0] + ed[0] * v1[1],
+                           -ed[1] * v2[0] + ed[0] * v2[1], fy * h[0] + fx * h[1]))
+            return 0;
     }
     return 1;
 }

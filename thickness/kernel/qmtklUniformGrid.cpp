@@ -41,6 +41,9 @@ qmtklUniformGrid::qmtklUniformGrid(qmtklLibBody* body, double size)
             for (int k = 0; k < m_nz; ++k)
                 m_cells.emplace_back(i, j, k);
     m_cellStart.assign(m_cells.size() + 1, 0);
+    // The body's facets are about to be added: their records, and a few cells each.
+    m_records.reserve(size_t(std::max(body->GetFacetCount(), 0)));
+    m_pending.reserve(4 * size_t(std::max(body->GetFacetCount(), 0)));
     for (int a = 0; a < 3; ++a)
         m_dScale = std::max({m_dScale, std::fabs(box[a]), std::fabs(box[a + 3])});
     m_walk.SetGrid(m_origin, m_dCell, m_nx, m_ny, m_nz);

@@ -58,7 +58,7 @@ double Seconds(double t0)
 // takes a millisecond or two, where a page fault or the machine's other work would decide.
 int Repetitions(size_t facets)
 {
-    return int(std::clamp<size_t>(3000000 / std::max<size_t>(facets, 1), 2, 15));
+    return int(std::clamp<size_t>(6000000 / std::max<size_t>(facets, 1), 2, 40));
 }
 
 long PeakRssKb()
@@ -95,8 +95,10 @@ Kernel::Point_3 ToPoint(const double* p)
 // Casts every facet's ray (centroid along the normal, the facet itself skipped) through a CGAL
 // tree and compares the first hit with the run's opposite facet and value (slivers, which the
 // run skips, not counted): another facet at the same distance is a tie on a shared edge,
-// anything else a difference.
-void CompareWithCgal(const std::vector<qmtklLibFacet*>& facets, const RunResults& run, Row& row)
+// anything else a difference. Each repetition times CGAL's build and cast and, just before,
+// ours (ours(grid, run) builds the grid and runs once), so that both see the machine alike.
+template <class Ours>
+void CompareWithCgal(const std::vector<qmtklLibFacet*>& facets, const RunResults& run, Row& row, Ours ours)
 {
     Triangles triangles;
     triangles.reserve(facets.size());
@@ -105,19 +107,19 @@ void CompareWithCgal(const std::vector<qmtklLibFacet*>& facets, const RunResults
         triangles.emplace_back(ToPoint(v[0]->Position()), ToPoint(v[1]->Position()), ToPoint(v[2]->Position()));
     }
     row.cgalBuild = 1e300;
+    row.cgalCast = 1e300;
+    std::vector<long> hits(facets.size(), -1);
+    std::vector<double> distances(facets.size(), -1.0);
     for (int r = 0; r < Repetitions(facets.size()); ++r) {
-        const double t0 = CpuSeconds();
+        double grid = 0, runTime = 0;
+        ours(grid, runTime);
+        row.grid = std::min(row.grid, grid);
+        row.run = std::min(row.run, runTime);
+        double t0 = CpuSeconds();
         Tree tree(triangles.cbegin(), triangles.cend());
         tree.build();
         row.cgalBuild = std::min(row.cgalBuild, Seconds(t0));
-    }
-    Tree tree(triangles.cbegin(), triangles.cend());
-    tree.build();
-    std::vector<long> hits(facets.size(), -1);
-    std::vector<double> distances(facets.size(), -1.0);
-    row.cgalCast = 1e300;
-    for (int r = 0; r < Repetitions(facets.size()); ++r) {
-        const double t0 = CpuSeconds();
+        t0 = CpuSeconds();
         for (size_t k = 0; k < facets.size(); ++k) {
             const double* n = facets[k]->Normal();
             if (n[0] == 0 && n[1] == 0 && n[2] == 0)
@@ -185,7 +187,7 @@ Row Measure(const std::string& name, const Mesh& mesh)
         if (r == 0)
             row.gridMb = (HeapInUse() - heap0 - heapBody) / 1e6;
     }
-    auto* uniform = static_cast<qmtklUniformGrid*>(body->GetCurrentGrid());
+    qmtklUniformGrid* uniform = static_cast<qmtklUniformGrid*>(body->GetCurrentGrid());
 
     qmtklParameters params;
     qmtklInitParameters(&params);
@@ -228,7 +230,17 @@ Row Measure(const std::string& name, const Mesh& mesh)
         row.rays = std::min(row.rays, Seconds(t0));
     }
 #ifdef HALVORY_HAVE_CGAL
-    CompareWithCgal(facets, early, row);
+    CompareWithCgal(facets, early, row, [&](double& grid, double& runTime) {
+        body->DropCurrentGrid();
+        double t = CpuSeconds();
+        int cancel = 0;
+        body->SetUp(body->GetMeanFacetSize() * 0.45, qmtkl1RayThicknessOfFacet, nullptr, &cancel);
+        grid = Seconds(t);
+        t = CpuSeconds();
+        qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
+        runTime = Seconds(t);
+    });
+    uniform = static_cast<qmtklUniformGrid*>(body->GetCurrentGrid());
 #endif
 
     std::printf("%-22s %9d facets  body %6.2f s %7.1f MB  grid %6.2f s %7.1f MB (%dx%dx%d)  run %7.2f s %6.2f us/facet"
