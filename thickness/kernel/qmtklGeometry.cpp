@@ -422,6 +422,39 @@ bool AngleSumInside(const double p[3], const double a[3], const double b[3], con
     return std::fabs(sum - 2 * kPi) < margin;
 }
 
+// p lies so far outside the triangle, seen along its normal, that the angles its corners
+// subtend at p sum to less than 2 pi - 0.01 with room to spare: a point at distance d from
+// the triangle sees no two corners under more than pi - 2 atan(2 d / longest side), and the sum
+// outside is twice the largest angle, so d > 0.00126 x the longest side is enough; the test asks
+// 0.004 of it. The distance is at least the barycentric weight below zero times the smallest
+// height. A triangle without area decides nothing.
+bool FarOutsideTriangle(const double p[3], const double a[3], const double b[3], const double c[3])
+{
+    double ab[3], bc[3], ca[3], n[3];
+    qmtklSub(b, a, ab);
+    qmtklSub(c, b, bc);
+    qmtklSub(a, c, ca);
+    qmtklCross(ab, bc, n);
+    const double n2 = qmtklDot3(n, n);
+    const double longest2 = std::max({qmtklDot3(ab, ab), qmtklDot3(bc, bc), qmtklDot3(ca, ca)});
+    if (!(n2 > 1e-24 * longest2 * longest2))
+        return false;
+    // The least weight must lie below -0.004 x longest / smallest height = -0.004 x longest^2 / |n|.
+    const double bound = -0.004 * longest2 / std::sqrt(n2);
+    const double* corner[3] = {a, b, c};
+    const double* side[3] = {bc, ca, ab}; // the side opposite each corner, in turn
+    for (int k = 0; k < 3; ++k) {
+        // The weight of corner k: the side opposite it against p, over the whole.
+        const double* s = corner[(k + 1) % 3];
+        double sp[3], x[3];
+        qmtklSub(p, s, sp);
+        qmtklCross(side[k], sp, x);
+        if (qmtklDot3(x, n) / n2 < bound)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int qmtklPointInTriangle(const double p[3], const double a[3], const double b[3], const double c[3])
@@ -433,6 +466,9 @@ int qmtklPointInTriangle(const double p[3], const double a[3], const double b[3]
     for (const double* corner : {a, b, c})
         if (p[0] == corner[0] && p[1] == corner[1] && p[2] == corner[2])
             return 1;
+    // The angle sum below answers 0 for such points; this costs a fraction of it.
+    if (FarOutsideTriangle(p, a, b, c))
+        return 0;
     return AngleSumInside(p, a, b, c, 0.01);
 }
 
