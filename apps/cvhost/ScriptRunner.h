@@ -54,6 +54,10 @@ class ScriptRunner {
   // A choice in a page's combo or list box (ScriptRunnerPageItems.cpp).
   bool RunPageItemCommand(const std::vector<std::string>& words, int line, bool& handled);
   bool RunPagePick(const std::vector<std::string>& words, int line);
+  // The user's Escape or click at a chosen message pump of the commands that follow
+  // (ScriptRunnerInput.cpp); CheckPlannedInput fails for input whose pump never came.
+  bool RunInputCommand(const std::vector<std::string>& words, int line, bool& handled);
+  bool CheckPlannedInput(int line);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
@@ -71,6 +75,8 @@ class ScriptRunner {
   HMODULE m_addIn = nullptr;
   std::string m_addInPath;
   std::size_t m_journalPlayed = 0;  // host journal lines up to here were played by "play-journal new"
+  struct InputPlan;
+  std::unique_ptr<InputPlan, void (*)(InputPlan*)> m_inputPlan{nullptr, nullptr};
 };
 
 // Help lines of the commands RunViewCommand takes.
@@ -79,6 +85,7 @@ extern const char* const kTreeHelp;
 // Help lines of the commands RunDialogCommand takes.
 extern const char* const kDialogHelp;
 extern const char* const kPageItemHelp;
+extern const char* const kInputHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

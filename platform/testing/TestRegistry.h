@@ -1,6 +1,7 @@
-// A registry of one test's own: the tests of one program run in parallel, each in its own
-// process, and would otherwise share the program's registry file. Header only; the test links
-// platform/win.
+// A registry of one test's own, for the length of a scope: the tests of a program run one after
+// another in one process (and the parts of a program side by side) and would otherwise share
+// the program's registry file. Every loaded copy of the registry layer follows the change.
+// Header only; the test links platform/win.
 #pragma once
 
 #include <cstdlib>

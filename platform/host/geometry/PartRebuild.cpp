@@ -24,6 +24,9 @@
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
@@ -1798,6 +1801,36 @@ HRESULT ReferenceIn(const TopoDS_Shape& shape, const TopoDS_Shape& target, bool 
   return E_INVALIDARG;
 }
 
+// The volume of the body after each step, for the test that a step left a body with some: the
+// boundary integral of each face about one fixed point, kept per face from step to step. A step
+// changes few of the body's faces; those it leaves alone keep their shapes and their shares.
+class StepVolumes {
+ public:
+  double Of(const TopoDS_Shape& body) {
+    double sum = 0;
+    for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
+      const TopoDS_Face& face = TopoDS::Face(ex.Current());
+      if (const Share* known = m_shares.Seek(face)) {
+        sum += known->orientation == face.Orientation() ? known->volume : -known->volume;
+        continue;
+      }
+      BRepGProp_Face surface(face);
+      BRepGProp_Domain domain(face);
+      const double volume = BRepGProp_Vinert(surface, domain, gp_Pnt(0, 0, 0)).Mass();
+      m_shares.Bind(face, {volume, face.Orientation()});
+      sum += volume;
+    }
+    return sum;
+  }
+
+ private:
+  struct Share {
+    double volume;
+    TopAbs_Orientation orientation;
+  };
+  NCollection_DataMap<TopoDS_Shape, Share, TopTools_ShapeMapHasher> m_shares;
+};
+
 }  // namespace partrebuild
 
 using namespace partrebuild;
@@ -1858,6 +1891,7 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
   out.faceTags.resize(steps.size());
   out.bodyBefore.resize(steps.size());
   State st;
+  StepVolumes volumes;
   for (size_t i = 0; i < steps.size(); ++i) {
     const RebuildStep& step = steps[i];
     if (step.suppressed || !IsRebuiltType(step.type)) continue;
@@ -1870,7 +1904,7 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     try {
       RunStep(st, step);
       // A step that had no body and made none (the sheet-metal feature's values) is made.
-      if ((!st.shape.IsNull() || !before.shape.IsNull()) && (!HasSolid(st.shape) || !(Volume(st.shape) > 0)))
+      if ((!st.shape.IsNull() || !before.shape.IsNull()) && (!HasSolid(st.shape) || !(volumes.Of(st.shape) > 0)))
         throw StepFailure{kRebuildFailed};
     } catch (const StepFailure& f) {
       st = before;

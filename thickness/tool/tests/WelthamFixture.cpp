@@ -194,8 +194,7 @@ void WelthamRunTest::TearDown() {
 
 namespace halvory::test {
 void RegisterSpectrol() {
-  // Written by the test's own registry layer: the library's copy of it keeps the registry of
-  // the first test that loaded it.
+  // Written into the test's own registry.
   ASSERT_EQ(com::RegisterInprocServer(com::Guid("{5B0E2F31-7A44-4C8B-9D1E-3C6A2B7F9E01}"), "SPECTROL1.Spectrol1Ctrl.28",
                                       "Spectrol colour chooser", WELTHAM_SPECTROL),
             S_OK);

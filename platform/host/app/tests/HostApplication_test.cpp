@@ -11,6 +11,7 @@
 #include "platform/win/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/testing/TestRegistry.h"
 
 namespace halvory::test {
 namespace {
@@ -528,8 +529,7 @@ TEST_F(HostTest, AddInIsLoadedStartedAndStopped) {
 }
 
 TEST_F(HostTest, RegisteredAddInsStartAsTheHostStartsThem) {
-  // A registry of this test's own (each test runs in a process of its own).
-  ::setenv("HALVORY_REGISTRY", m_dir.File("registry.sqlite").c_str(), 1);
+  ScopedTestRegistry registry(m_dir.File("registry.sqlite"));
   const CLSID clsid = com::Guid("{5B0C4E7A-2D51-4A0B-9C1E-7D3F6A1B2C3D}");
   ASSERT_EQ(com::RegisterInprocServer(clsid, "Test.AddIn", "test add-in", HALVORY_TEST_ADDIN), S_OK);
   HKEY key = nullptr;
@@ -549,8 +549,7 @@ TEST_F(HostTest, RegisteredAddInsStartAsTheHostStartsThem) {
 TEST_F(HostTest, AnUnreadableRegistryIsNamedInTheHostsMessage) {
   const std::string path = m_dir.File("registry.sqlite");
   WriteAll(path, std::string(4096, 'g'));
-  ::setenv("HALVORY_REGISTRY", path.c_str(), 1);
-  platform::ResetRegistryForTests();
+  ScopedTestRegistry registry(path);
   EXPECT_FALSE(m_app->LoadAddInByClass("Halvory.HalvoryApp"));
   EXPECT_NE(m_app->LastError().find("Halvory.HalvoryApp: the registry cannot be read: registry database '" + path),
             std::string::npos)
@@ -560,8 +559,6 @@ TEST_F(HostTest, AnUnreadableRegistryIsNamedInTheHostsMessage) {
   EXPECT_NE(m_app->LastError().find("the registered add-ins cannot be read: registry database '" + path),
             std::string::npos)
       << m_app->LastError();
-  ::unsetenv("HALVORY_REGISTRY");
-  platform::ResetRegistryForTests();
 }
 
 TEST_F(HostTest, ClosingAnAssemblyClosesTheModelsItOpened) {

@@ -1,13 +1,21 @@
-// Regenerates a part of n features: a 400 x 400 x 10 mm plate, then pockets (cuts 2 mm deep),
-// a fillet on one upright edge of each pocket and holes, in turn, each on its own 10 mm cell.
-// Prints the seconds of a full rebuild for n = 25, 50, 100 and 200, per feature, and the growth
-// exponent between successive sizes (1 means linear in the feature count).
+// The stand-in host's rebuild, timed as a user meets it:
+// - the sample parts (sheet metal, patterns, the bent plate, one feature of every kind): the
+//   seconds to open each (read and regenerate) and of a forced rebuild, the best of three;
+// - a part of n features: a 400 x 400 x 10 mm plate, then pockets (cuts 2 mm deep), a fillet on
+//   one upright edge of each pocket and holes, in turn, each on its own 10 mm cell. Prints the
+//   seconds of a full rebuild for n = 25, 50, 100 and 200, per feature, and the growth exponent
+//   between successive sizes (1 means linear in the feature count).
+// Built on demand: cmake --build <build> --target host_rebuild_bench; run from anywhere.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/host/app/HostObjects.h"
 #include "platform/host/geometry/PartRebuild.h"
 
 namespace {
@@ -72,9 +80,49 @@ double Rebuild(int n, double* volume) {
   return seconds;
 }
 
+template <typename F>
+double Best(int runs, F&& f) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    if (!f()) return -1;
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+void Samples() {
+  auto app = halvory::host::CreateHostApplication();
+  std::printf("%-22s %10s %12s\n", "sample", "open (s)", "rebuild (s)");
+  for (const char* name : {"sheetmetal.crvprt", "bentplate.crvprt", "patterns.crvprt", "features.crvprt",
+                           "bracket.crvprt", "housing.crvprt"}) {
+    const std::string path = (std::filesystem::path(HALVORY_SAMPLES_DIR) / name).string();
+    halvory::host::HostDocument* doc = nullptr;
+    const double open = Best(3, [&] {
+      if (doc) app->CloseDocument(doc);
+      long errors = 0, warnings = 0;
+      std::string reason;
+      doc = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason);
+      if (!doc) std::printf("%s: %s\n", name, reason.c_str());
+      return doc != nullptr;
+    });
+    if (!doc) continue;
+    const double rebuild = Best(3, [&] {
+      VARIANT_BOOL ok = VARIANT_FALSE;
+      doc->ForceRebuild3(VARIANT_FALSE, &ok);
+      return true;
+    });
+    std::printf("%-22s %10.3f %12.3f\n", name, open, rebuild);
+    app->CloseDocument(doc);
+  }
+  app->Shutdown();
+}
+
 }  // namespace
 
 int main() {
+  Samples();
+  std::printf("\n");
   double previous = 0;
   int previousN = 0;
   for (int n : {25, 50, 100, 200}) {
