@@ -14,6 +14,23 @@ namespace {
 
 using qmtklConstants::kMaxCells;
 
+// The nearest float at or below x (at or above for FloatAbove); not-a-number stays so.
+float FloatBelow(double x)
+{
+    float f = static_cast<float>(x);
+    if (double(f) > x)
+        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+
+float FloatAbove(double x)
+{
+    float f = static_cast<float>(x);
+    if (double(f) < x)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
 } // namespace
 
 qmtklUniformGrid::qmtklUniformGrid(qmtklLibBody* body, double size)
@@ -112,10 +129,17 @@ void qmtklUniformGrid::AddFacet(qmtklLibFacet* facet)
     }
     // The offset is computed as the cell test computes it from the facet, so that both give
     // the same hits.
-    PlaneRecord record{facet, {facet->Normal()[0], facet->Normal()[1], facet->Normal()[2]}, 0.0};
+    PlaneRecord record{facet, {facet->Normal()[0], facet->Normal()[1], facet->Normal()[2]}, 0.0, {}, {}};
     double centroid[3];
     facet->GetCentroid(centroid);
     record.k = -qmtklDot3(facet->Normal(), centroid);
+    qmtklLibVertex* const* v = facet->GetVertices();
+    double box[6];
+    qmtklTriangleBox(v[0]->Position(), v[1]->Position(), v[2]->Position(), box);
+    for (int a = 0; a < 3; ++a) {
+        record.lo[a] = FloatBelow(box[a]);
+        record.hi[a] = FloatAbove(box[a + 3]);
+    }
     const auto slot = std::uint32_t(m_records.size());
     m_records.push_back(record);
     qmtklForEachFiledCell(facet, m_origin, m_dCell, counts, [&](int i, int j, int k) {
@@ -168,6 +192,11 @@ void qmtklUniformGrid::NearestHitInRecords(size_t cell, const double cellBox[6],
             continue;
         const double hit[3] = {origin[0] + t * direction[0], origin[1] + t * direction[1],
                                origin[2] + t * direction[2]};
+        // Outside the facet's box widened by the tolerance: the point-in-triangle test's own
+        // first answer (the float box holds the box, and rounding keeps that order).
+        if (!(double(r.lo[0]) - e < hit[0] && hit[0] < double(r.hi[0]) + e && double(r.lo[1]) - e < hit[1] &&
+              hit[1] < double(r.hi[1]) + e && double(r.lo[2]) - e < hit[2] && hit[2] < double(r.hi[2]) + e))
+            continue;
         if (!qmtklPointInBox(hit, cellBox))
             continue;
         const double d2 = qmtklDistanceSquared(hit, origin);

@@ -43,11 +43,14 @@ public:
     void SetPlaneRecords(bool on) { m_bPlaneRecords = on; }
 
 private:
-    // A facet's plane as the ray test reads it: the unit normal and the offset -n . centroid.
+    // A facet's plane as the ray test reads it: the unit normal and the offset -n . centroid;
+    // and the box of its corners in floats rounded outwards, so that a point outside it is
+    // outside the box the point-in-triangle test starts with, without reading the vertices.
     struct PlaneRecord {
         qmtklLibFacet* facet;
         double n[3];
         double k;
+        float lo[3], hi[3];
     };
 
     void CellBox(const qmtklCell& cell, double box[6]) const;
