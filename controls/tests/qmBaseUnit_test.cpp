@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "controls/qmCvAngleUnit.h"
 #include "controls/qmCvLengthUnit.h"
+#include "controls/qmCvMassUnit.h"
 #include "controls/tests/ControlsFixture.h"
 #include "framework/CvToolApp.h"
 #include "platform/host/ICorvane.h"
@@ -251,6 +253,36 @@ TEST_F(UnitTest, SpinStepsFromTheApplicationPreferences) {
   EXPECT_TRUE(angle.GetSpinIncrement(&step));
   EXPECT_EQ(step, 0.0);
   SetToolApp(m_app.get());
+}
+
+TEST_F(UnitTest, MassesInTheUnitOfTheDocumentsLengthUnit) {
+  struct Case {
+    long kind, decimals;
+    int massKind;
+    double kilograms;
+    const char* text;
+  } cases[] = {
+      {0, 2, 1, 0.0156, "15.60 g"},         {1, 3, 1, 0.25, "250.000 g"},       {2, 4, 0, 0.25, "0.2500 g"},
+      {3, 2, 3, 1.0, "2.20 g"},             {4, 4, 3, 0.45359237, "1.0000 g"},  {5, 1, 3, 4.5359237, "10.0 g"},
+      {6, 2, 2, 1.5, "1.50 g"},             {7, 0, 2, 1.5, "2 g"},              {8, 2, 2, 0.125, "0.12 g"},
+      {9, 3, 3, 0.45359237, "1.000 g"},     {10, 2, 3, 0.90718474, "2.00 g"},
+  };
+  for (const Case& c : cases) {
+    SetPref(kPrefLengthUnit, c.kind);
+    SetPref(kPrefLengthDecimals, c.decimals);
+    qmCvMassUnit unit(m_doc.Get());
+    EXPECT_EQ(unit.GetUnitKind(), c.kind);
+    EXPECT_EQ(unit.GetMassUnitKind(), c.massKind) << c.kind;
+    EXPECT_EQ(unit.FormatMass(c.kilograms, true, "g").str(), c.text) << c.kind;
+    // Without the name: the number alone.
+    const std::string text = c.text;
+    EXPECT_EQ(unit.FormatMass(c.kilograms, false, "g").str(), text.substr(0, text.size() - 2)) << c.kind;
+  }
+  // Without a unit object: kilograms with two decimals.
+  qmCvMassUnit none;
+  EXPECT_EQ(none.GetMassUnitKind(), 0);
+  EXPECT_EQ(none.FormatMass(1.5, true, "kg").str(), "1.50 kg");
+  for (int kind : {-1, 11, 99}) EXPECT_EQ(qmCvMassUnit::MassUnitKindOf(kind), 0);
 }
 
 TEST_F(UnitTest, AttachingReplacesTheDocumentAndItsUnitObject) {

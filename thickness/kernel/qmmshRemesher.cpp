@@ -36,6 +36,14 @@ qmmshNode* RemeshOppositeCorner(const qmmshFace* f, const qmmshEdge* e)
     return nullptr;
 }
 
+// The triangle's longest side squared exceeds 60 times its area (a flat one always does).
+bool RemeshIsSliver(const qmtklCoord3& a, const qmtklCoord3& b, const qmtklCoord3& c)
+{
+    const double area = b.Minus(a).Cross(c.Minus(a)).Length() / 2.0;
+    const double longest = std::max({a.DistanceSquared(b), b.DistanceSquared(c), c.DistanceSquared(a)});
+    return !(area > 0.0) || longest / area > 60.0;
+}
+
 // The face runs along the edge from its first node to its second.
 bool RemeshRunsForward(const qmmshFace* f, const qmmshEdge* e)
 {
@@ -169,21 +177,25 @@ int qmmshRemesher::RefinePass()
     }
     for (int i = existing - 1; i >= 0; --i) {
         qmmshEdge* e = edges.At(i);
-        if (!e || !e->word.Has(W::kSplit))
-            continue;
-        const qmtklCoord3 mid = e->nodes[0]->position.Plus(e->nodes[1]->position).Scaled(0.5);
-        qmmshNode* n = m_mesh.AddNode(mid);
-        qmmshEdge* newEdges[3];
-        qmmshFace* newFaces[2];
-        SplitEdge(e, n, newEdges, newFaces);
-        for (qmmshEdge* x : newEdges)
-            if (x)
-                m_mesh.AddEdge(x);
-        for (qmmshFace* f : newFaces)
-            if (f)
-                m_mesh.AddFace(f);
+        if (e && e->word.Has(W::kSplit))
+            SplitAt(e, e->nodes[0]->position.Plus(e->nodes[1]->position).Scaled(0.5));
     }
     return selected;
+}
+
+qmmshNode* qmmshRemesher::SplitAt(qmmshEdge* e, const qmtklCoord3& p)
+{
+    qmmshNode* n = m_mesh.AddNode(p);
+    qmmshEdge* newEdges[3];
+    qmmshFace* newFaces[2];
+    SplitEdge(e, n, newEdges, newFaces);
+    for (qmmshEdge* x : newEdges)
+        if (x)
+            m_mesh.AddEdge(x);
+    for (qmmshFace* f : newFaces)
+        if (f)
+            m_mesh.AddFace(f);
+    return n;
 }
 
 void qmmshRemesher::SplitEdge(qmmshEdge* e, qmmshNode* n, qmmshEdge* newEdges[3], qmmshFace* newFaces[2])
@@ -324,4 +336,183 @@ double qmmshRemesher::SliverStatistics()
     if (m_pProgress)
         *m_pProgress << "Total faces: " << n << " Slivers: " << s << "(" << (n ? 100.0 * s / n : 0.0) << " %)\n";
     return n ? double(s) / n : 0.0;
+}
+
+void qmmshRemesher::ComputeBoxAndDefaultSize()
+{
+    bool first = true;
+    qmmshBlockList<qmmshFace>& faces = m_mesh.Faces();
+    for (int i = 0; i < faces.Count(); ++i) {
+        const qmmshFace* f = faces.At(i);
+        if (!f)
+            continue;
+        qmtklCoord3 lo, hi;
+        f->Box(lo, hi);
+        if (first) {
+            m_boxMinimum = lo;
+            m_boxMaximum = hi;
+            first = false;
+            continue;
+        }
+        m_boxMinimum.Set(std::min(m_boxMinimum.x, lo.x), std::min(m_boxMinimum.y, lo.y), std::min(m_boxMinimum.z, lo.z));
+        m_boxMaximum.Set(std::max(m_boxMaximum.x, hi.x), std::max(m_boxMaximum.y, hi.y), std::max(m_boxMaximum.z, hi.z));
+    }
+    m_dTargetLength = 0.025 * m_boxMinimum.Distance(m_boxMaximum);
+}
+
+bool qmmshRemesher::SplitPoint(qmmshEdge* e, qmtklCoord3& p)
+{
+    const qmtklCoord3& q = e->nodes[0]->position;
+    const qmtklCoord3& r = e->nodes[1]->position;
+    const qmtklCoord3 d = r.Minus(q);
+    const double length2 = d.Dot(d);
+    bool any = false;
+    qmtklCoord3 foot;
+    for (const qmmshFace* f : e->faces) {
+        if (!f)
+            continue;
+        const qmmshNode* o = RemeshOppositeCorner(f, e);
+        if (!o)
+            return false;
+        foot = q;
+        if (length2 > 1e-15)
+            foot = q.Plus(d.Scaled(std::clamp(o->position.Minus(q).Dot(d) / length2, 0.0, 1.0)));
+        if (foot.DistanceSquared(q) <= 1e-6 || foot.DistanceSquared(r) <= 1e-6)
+            return false;
+        if (RemeshIsSliver(q, foot, o->position) || RemeshIsSliver(r, foot, o->position))
+            return false;
+        any = true;
+    }
+    if (!any)
+        return false;
+    e->word.Mark(W::kSplit);
+    p = foot;
+    return true;
+}
+
+int qmmshRemesher::SplitSliverEdges()
+{
+    qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
+    const int existing = edges.Count();
+    int split = 0;
+    for (int i = existing - 1; i >= 0; --i) {
+        qmmshEdge* e = edges.At(i);
+        if (!e || e->word.Has(W::kExcluded))
+            continue;
+        if (!(e->faces[0] && e->faces[0]->IsSliver()) && !(e->faces[1] && e->faces[1]->IsSliver()))
+            continue;
+        qmtklCoord3 p;
+        if (!SplitPoint(e, p))
+            continue;
+        SplitAt(e, p);
+        ++split;
+    }
+    return split;
+}
+
+void qmmshRemesher::RebuildNodeEdgeLists()
+{
+    FreeNodeEdgeLists();
+    qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
+    for (int i = 0; i < edges.Count(); ++i)
+        if (qmmshEdge* e = edges.At(i)) {
+            e->nodes[0]->AddEdge(e);
+            e->nodes[1]->AddEdge(e);
+        }
+}
+
+void qmmshRemesher::Smooth()
+{
+    RebuildNodeEdgeLists();
+    qmmshBlockList<qmmshNode>& nodes = m_mesh.Nodes();
+    qmmshBlockList<qmmshFace>& faces = m_mesh.Faces();
+    const int count = nodes.Count();
+    // Fixed for good: feature and boundary nodes and the ends of feature edges keep the
+    // outline and the sharp edges where they are.
+    std::vector<char> fixed(size_t(count), 1);
+    for (int i = 0; i < count; ++i) {
+        const qmmshNode* n = nodes.At(i);
+        const qmmshBlockList<qmmshEdge>* around = n ? n->Edges() : nullptr;
+        if (!around || n->word.Has(W::kFeature) || n->word.Has(W::kBoundary))
+            continue;
+        bool free = true;
+        for (int k = 0; k < around->Count() && free; ++k)
+            if (const qmmshEdge* e = around->At(k))
+                free = !e->word.Has(W::kFeature);
+        fixed[size_t(i)] = free ? 0 : 1;
+    }
+    std::vector<qmtklCoord3> moved(static_cast<size_t>(count));
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < faces.Count(); ++i)
+            if (qmmshFace* f = faces.At(i))
+                f->ComputeNormal();
+        double largest = 0.0;
+        for (int i = 0; i < count; ++i) {
+            qmmshNode* n = nodes.At(i);
+            if (fixed[size_t(i)])
+                continue;
+            const qmmshBlockList<qmmshEdge>* around = n->Edges();
+            qmtklCoord3 mean;
+            int others = 0;
+            for (int k = 0; k < around->Count(); ++k)
+                if (const qmmshEdge* e = around->At(k)) {
+                    mean.Add(e->Other(n)->position);
+                    ++others;
+                }
+            moved[size_t(i)] = n->position;
+            if (others == 0)
+                continue;
+            qmtklCoord3 step = mean.Scaled(1.0 / others).Minus(n->position);
+            n->normal.Clear();
+            n->ComputeNormal();
+            step.Subtract(n->normal.Scaled(step.Dot(n->normal)));
+            moved[size_t(i)] = n->position.Plus(step);
+            largest = std::max(largest, step.Dot(step));
+        }
+        for (int i = 0; i < count; ++i)
+            if (!fixed[size_t(i)])
+                nodes.At(i)->position = moved[size_t(i)];
+        if (largest < 1e-6)
+            break;
+    }
+    for (int i = 0; i < faces.Count(); ++i)
+        if (qmmshFace* f = faces.At(i))
+            f->ComputeNormal();
+    FreeNodeEdgeLists();
+}
+
+void qmmshRemesher::PlaceOnSurface(const qmmshEdge* e, qmmshNode* n)
+{
+    const double h = e->Length();
+    qmtklCoord3 g;
+    int faceCount = 0;
+    for (const qmmshFace* f : e->faces)
+        if (f) {
+            g.Add(f->normal);
+            ++faceCount;
+        }
+    const double gLength = g.Length();
+    if (faceCount == 0 || !(gLength > 1e-20))
+        return;
+    g.Scale(1.0 / gLength);
+    double total = 0.0;
+    for (int k = 0; k < faceCount; ++k) {
+        double sum = 0.0;
+        for (const qmmshNode* j : e->nodes) {
+            const qmtklCoord3 toward = n->position.Minus(j->position);
+            const double length = toward.Length();
+            if (!(length > 1e-20))
+                continue;
+            const double u = std::clamp(toward.Dot(j->normal) / length, -1.0, 1.0);
+            if (std::fabs(1.0 - u) < 1e-5)
+                continue;
+            // The sagitta h/2 (1 - sqrt(1 - u^2)) / u, written without the division by u. A
+            // chord leaning to the normal's side (u > 0) runs above a surface that bends
+            // towards the normals, and the node goes back against them; one leaning away
+            // (u < 0) runs below a surface that bends away, and the node goes out along them.
+            sum -= h * 0.5 * u / (1.0 + std::sqrt(1.0 - u * u));
+        }
+        total += 0.5 * sum;
+    }
+    n->position.Add(g.Scaled(total / faceCount));
 }

@@ -100,6 +100,35 @@ public:
     int RestoreEdgeByInsertion(qmmshPoint2d* a, qmmshPoint2d* b);
     void RemoveExterior();
 
+    // ---- repairs and checks beyond the build ------------------------------------------------
+    // The angle at q between p - q and r - q lies within degrees of 180.
+    static int IsStraight(const qmmshPoint2d& p, const qmmshPoint2d& q, const qmmshPoint2d& r, double degrees);
+    // Makes every loop segment that is not an edge of the mesh one: points are inserted where
+    // the segment crosses the mesh's edges (the walk of RestoreEdgeByInsertion, without its
+    // collapses) and put into the loop, in order, between the segment's ends. 0, or
+    // kEdgeNotRestored when a walk did not reach its segment's end (the points it inserted
+    // stay in the mesh, the loop is left as it was).
+    int RestoreAllEdges();
+    // Inserts a point where the segment a-b crosses the first of t's edges v0v1, v1v2, v2v0 that
+    // it meets (the edge and the triangle across it are split). Null, and the mesh unchanged,
+    // when the segment meets none of them or the split is refused (a crossing at a vertex).
+    qmmshPoint2d* InsertCrossing(qmmshTriangle2d* t, const qmmshPoint2d& a, const qmmshPoint2d& b);
+    // Collapses p into the other end of its first border edge (p deleted); 0, nothing changed,
+    // when p has no border edge or the collapse would turn a triangle over.
+    int CollapseToBorder(qmmshPoint2d* p);
+    // Collapses every loop point that is not a boundary point into the next point of its loop;
+    // the number of points collapsed.
+    int CollapseInnerLoopPoints();
+    // Takes the points that do not lie inside the region (IsInsideDomain) out of list; they are
+    // not deleted. The number taken out.
+    int DropOutsidePoints(qmtklList<qmmshPoint2d>& list);
+    // 1 when every triangle IsValid (an empty mesh too), else 0.
+    int CheckTriangles();
+    // Flips, as long as some flip is accepted, every pair of neighbouring triangles whose four
+    // points hold exactly one enclosure point, an end of their shared edge: each flip takes one
+    // edge from an enclosure point. The triangle count.
+    int FlipEnclosurePairs();
+
     // ---- refinement steps -------------------------------------------------------------------
     void AdvanceLayers();
     int AddLayer();
@@ -120,6 +149,11 @@ protected:
     void BuildLoop(qmtklList<qmmshPoint2d>& loop, const double* xy, int count);
     void SubdivideLoop(qmtklList<qmmshPoint2d>& loop, double spacing);
     int InsertLoop(qmtklList<qmmshPoint2d>& loop, bool byInsertion);
+    // Walks the segment a-b from a, splitting the edges it crosses; every point the walk
+    // passes (other than b) goes into passed, in order. 0, or kEdgeNotRestored after 300
+    // rounds without reaching b.
+    int InsertCrossingsAlong(qmmshPoint2d* a, qmmshPoint2d* b, std::vector<qmmshPoint2d*>& passed);
+    static void SetListItems(qmtklList<qmmshPoint2d>& list, const std::vector<qmmshPoint2d*>& items);
     int FirstVertexSameAs(const qmmshTriangle2d* t, const qmmshPoint2d* p) const;
 
     qmtklList<qmmshPoint2d> points;

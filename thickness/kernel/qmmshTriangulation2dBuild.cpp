@@ -167,10 +167,6 @@ void qmmshTriangulation2d::RemoveDegenerate(qmtklList<qmmshPoint2d>& loop)
         const std::vector<qmmshPoint2d*> pts = qmmshListItems(loop);
         const size_t n = pts.size();
         std::vector<char> removed(n, 0);
-        auto straight = [](const qmmshPoint2d& p, const qmmshPoint2d& q, const qmmshPoint2d& r) {
-            const double pq[3] = {p.x - q.x, p.y - q.y, 0.0}, rq[3] = {r.x - q.x, r.y - q.y, 0.0};
-            return std::fabs(180.0 - qmtklAngleBetween(pq, rq)) < 1.0;
-        };
         for (size_t k = 1; k <= n; ++k) {
             const size_t i = k % n; // the first point comes last
             size_t prev = i == 0 ? n - 1 : i - 1;
@@ -181,7 +177,7 @@ void qmmshTriangulation2d::RemoveDegenerate(qmtklList<qmmshPoint2d>& loop)
                 next = (next + 1) % n;
             if (prev == i || next == i)
                 continue;
-            if (straight(*pts[prev], *pts[i], *pts[next]))
+            if (IsStraight(*pts[prev], *pts[i], *pts[next], 1.0))
                 removed[i] = 1;
         }
         for (size_t i = 0; i < n; ++i)
@@ -241,11 +237,7 @@ void qmmshTriangulation2d::SubdivideLoop(qmtklList<qmmshPoint2d>& loop, double s
         }
         rebuilt.push_back(q);
     }
-    loop.Clear();
-    for (qmmshPoint2d* p : rebuilt) {
-        loop.ToLast();
-        loop.InsertAfter(p);
-    }
+    SetListItems(loop, rebuilt);
 }
 
 void qmmshTriangulation2d::SubdivideBoundary(double spacing)
@@ -386,14 +378,8 @@ int qmmshTriangulation2d::RestoreEdgeByFlips(qmmshPoint2d* a, qmmshPoint2d* b)
     return FindEdge(a, b, left, right) ? 0 : kEdgeNotRestored;
 }
 
-int qmmshTriangulation2d::RestoreEdgeByInsertion(qmmshPoint2d* a, qmmshPoint2d* b)
+int qmmshTriangulation2d::InsertCrossingsAlong(qmmshPoint2d* a, qmmshPoint2d* b, std::vector<qmmshPoint2d*>& passed)
 {
-    qmmshTriangle2d *left, *right;
-    if (FindEdge(a, b, left, right))
-        return 0;
-    if (b->IsSame(*a))
-        return 0;
-    std::vector<qmmshPoint2d*> recorded;
     qmmshPoint2d* cur = a;
     int rounds = 0;
     const double pb[2] = {b->x, b->y};
@@ -430,11 +416,24 @@ int qmmshTriangulation2d::RestoreEdgeByInsertion(qmmshPoint2d* a, qmmshPoint2d* 
             if (!next->IsSame(*cur)) {
                 cur = next;
                 if (!next->IsSame(*b))
-                    recorded.push_back(next);
+                    passed.push_back(next);
             }
             break;
         }
     }
+    return 0;
+}
+
+int qmmshTriangulation2d::RestoreEdgeByInsertion(qmmshPoint2d* a, qmmshPoint2d* b)
+{
+    qmmshTriangle2d *left, *right;
+    if (FindEdge(a, b, left, right))
+        return 0;
+    if (b->IsSame(*a))
+        return 0;
+    std::vector<qmmshPoint2d*> recorded;
+    if (const int code = InsertCrossingsAlong(a, b, recorded))
+        return code;
     for (qmmshPoint2d* p : recorded) {
         // An earlier collapse may have freed the point as the corner of a removed triangle.
         if (p->isBoundary || !points.FindPointer(p))

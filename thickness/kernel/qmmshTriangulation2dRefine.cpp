@@ -59,11 +59,7 @@ int qmmshTriangulation2d::AddLayer()
 void qmmshTriangulation2d::PromoteLayers()
 {
     auto promote = [](qmtklList<qmmshPoint2d>& front, qmtklList<qmmshPoint2d>& next) {
-        front.Clear();
-        for (qmmshPoint2d* p : qmmshListItems(next)) {
-            front.ToLast();
-            front.InsertAfter(p);
-        }
+        SetListItems(front, qmmshListItems(next));
         next.Clear();
     };
     promote(outerFront, outerNext);

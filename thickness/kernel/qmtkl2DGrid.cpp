@@ -119,7 +119,7 @@ int CellIndex(double q, int n)
 
 } // namespace
 
-qmtkl2DCell* qmtkl2DGrid::Locate(const qmtklPoint& p, int& i, int& j) const
+qmtkl2DCell* qmtkl2DGrid::CellOf(const qmtklPoint& p, int& i, int& j) const
 {
     if (!m_cells) {
         i = j = -1;
@@ -135,7 +135,7 @@ void qmtkl2DGrid::InsertPointItem(qmtklConcavePointOrEdge* item)
     if (!item || !item->point)
         return;
     int i, j;
-    if (qmtkl2DCell* cell = Locate(qmtklPoint(*item->point), i, j))
+    if (qmtkl2DCell* cell = CellOf(qmtklPoint(*item->point), i, j))
         cell->items.Add(item);
 }
 
@@ -145,8 +145,8 @@ void qmtkl2DGrid::InsertEdgeItem(qmtklConcavePointOrEdge* item)
         return;
     const qmtklRectangle box = item->edge->GetRectangle();
     int i0, j0, i1, j1;
-    Locate(box.Corner(0), i0, j0);
-    Locate(box.Corner(2), i1, j1);
+    CellOf(box.Corner(0), i0, j0);
+    CellOf(box.Corner(2), i1, j1);
     for (int i = i0; i <= i1; ++i)
         for (int j = j0; j <= j1; ++j) {
             qmtkl2DCell* cell = GetCell(i, j);
@@ -173,8 +173,8 @@ void qmtkl2DGrid::CollectInRectangle(const qmtklRectangle& r, QMFpArray<qmtklCon
     if (!m_cells)
         return;
     int i0, j0, i1, j1;
-    Locate(r.Corner(0), i0, j0);
-    Locate(r.Corner(2), i1, j1);
+    CellOf(r.Corner(0), i0, j0);
+    CellOf(r.Corner(2), i1, j1);
     for (int i = i0; i <= i1; ++i)
         for (int j = j0; j <= j1; ++j)
             for (qmtklConcavePointOrEdge* entry : GetCell(i, j)->items)

@@ -51,7 +51,9 @@ public:
     qmtkl2DCell* GetCell(int i, int j) const;
     // The cell of p: a point on an inner cell border belongs to the lower cell, and a point
     // outside the grid to the nearest border cell. Null (i = j = -1) on a grid without cells.
-    qmtkl2DCell* Locate(const qmtklPoint& p, int& i, int& j) const;
+    qmtkl2DCell* CellOf(const qmtklPoint& p, int& i, int& j) const;
+    // The face window's name for CellOf.
+    qmtkl2DCell* Locate(const qmtklPoint& p, int& i, int& j) const { return CellOf(p, i, j); }
     // The entry goes into the cell of its point.
     void InsertPointItem(qmtklConcavePointOrEdge* item);
     // The entry goes into every cell of its edge's box range that the edge meets.

@@ -241,7 +241,9 @@ int qmtklLibBody::ReadStl(const char* path, double scale)
 {
     if (!path)
         return 0;
-    int accepted = 0;
+    // 1 only for an ASCII file whose triangles the refinement took: a binary file, and an
+    // ASCII one taken as read, answer 0 with their triangles in the body.
+    int refinedCode = 0;
     if (IsAsciiFile(path)) {
         File file(path, "rt");
         if (!file.f)
@@ -266,7 +268,8 @@ int qmtklLibBody::ReadStl(const char* path, double scale)
         input.m = int(soup.triangles);
         qmtklTriMesh* refined = nullptr;
         SoupBuilder builder(*this, scale);
-        if (soup.triangles > 0 && qmtklRefineMeshEitherMode(&input, weld, &refined)) {
+        refinedCode = soup.triangles > 0 && qmtklRefineMeshEitherMode(&input, weld, &refined) ? 1 : 0;
+        if (refinedCode) {
             for (int t = 0; t < refined->m; ++t) {
                 const int* k = refined->triangles + 3 * size_t(t);
                 builder.Add(refined->vertices + 3 * size_t(k[0]), refined->vertices + 3 * size_t(k[1]),
@@ -279,17 +282,15 @@ int qmtklLibBody::ReadStl(const char* path, double scale)
                 builder.Add(p, p + 3, p + 6);
             }
         }
-        accepted = builder.Accepted();
     } else {
         File file(path, "rb");
         if (!file.f)
             return 0;
         SoupBuilder builder(*this, scale);
         ReadBinaryStl(file.f, builder);
-        accepted = builder.Accepted();
     }
     BuildTopology();
-    return accepted > 0 ? 1 : 0;
+    return refinedCode;
 }
 
 int qmtklLibBody::ReadXmlSession(const char* path)

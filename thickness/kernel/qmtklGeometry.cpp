@@ -422,6 +422,39 @@ bool AngleSumInside(const double p[3], const double a[3], const double b[3], con
     return std::fabs(sum - 2 * kPi) < margin;
 }
 
+// p lies so far outside the triangle, seen along its normal, that the angles its corners
+// subtend at p sum to less than 2 pi - 0.01 with room to spare: a point at distance d from
+// the triangle sees no two corners under more than pi - 2 atan(2 d / longest side), and the sum
+// outside is twice the largest angle, so d > 0.00126 x the longest side is enough; the test asks
+// 0.004 of it. The distance is at least the barycentric weight below zero times the smallest
+// height. A triangle without area decides nothing.
+bool FarOutsideTriangle(const double p[3], const double a[3], const double b[3], const double c[3])
+{
+    double ab[3], bc[3], ca[3], n[3];
+    qmtklSub(b, a, ab);
+    qmtklSub(c, b, bc);
+    qmtklSub(a, c, ca);
+    qmtklCross(ab, bc, n);
+    const double n2 = qmtklDot3(n, n);
+    const double longest2 = std::max({qmtklDot3(ab, ab), qmtklDot3(bc, bc), qmtklDot3(ca, ca)});
+    if (!(n2 > 1e-24 * longest2 * longest2))
+        return false;
+    // The least weight must lie below -0.004 x longest / smallest height = -0.004 x longest^2 / |n|.
+    const double bound = -0.004 * longest2 / std::sqrt(n2);
+    const double* corner[3] = {a, b, c};
+    const double* side[3] = {bc, ca, ab}; // the side opposite each corner, in turn
+    for (int k = 0; k < 3; ++k) {
+        // The weight of corner k: the side opposite it against p, over the whole.
+        const double* s = corner[(k + 1) % 3];
+        double sp[3], x[3];
+        qmtklSub(p, s, sp);
+        qmtklCross(side[k], sp, x);
+        if (qmtklDot3(x, n) / n2 < bound)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int qmtklPointInTriangle(const double p[3], const double a[3], const double b[3], const double c[3])
@@ -433,6 +466,9 @@ int qmtklPointInTriangle(const double p[3], const double a[3], const double b[3]
     for (const double* corner : {a, b, c})
         if (p[0] == corner[0] && p[1] == corner[1] && p[2] == corner[2])
             return 1;
+    // The angle sum below answers 0 for such points; this costs a fraction of it.
+    if (FarOutsideTriangle(p, a, b, c))
+        return 0;
     return AngleSumInside(p, a, b, c, 0.01);
 }
 
@@ -685,6 +721,19 @@ inline bool AxisSeparates(double p0, double p1, double rad)
     return lo > rad + kSat || hi < -rad - kSat;
 }
 
+// AxisSeparates of the least and greatest of three projections.
+inline bool AxisSeparates3(double p0, double p1, double p2, double rad)
+{
+    double lo = 1e300, hi = -1e300;
+    lo = std::min(lo, p0);
+    hi = std::max(hi, p0);
+    lo = std::min(lo, p1);
+    hi = std::max(hi, p1);
+    lo = std::min(lo, p2);
+    hi = std::max(hi, p2);
+    return AxisSeparates(lo, hi, rad);
+}
+
 } // namespace
 
 int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double b[3], const double c[3])
@@ -698,9 +747,9 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
     qmtklSub(a, centre, v0);
     qmtklSub(b, centre, v1);
     qmtklSub(c, centre, v2);
-    // The three coordinate axes first: every axis must fail to separate for an overlap, so
-    // the order does not change the answer, and most cells a facet is tried against are
-    // separated here.
+    // Every axis must fail to separate for an overlap, so the order of the tests does not
+    // change the answer: the cheap ones that separate most of the cells a facet is tried
+    // against come first, the three coordinate axes and then the triangle's plane.
     for (int i = 0; i < 3; ++i) {
         const double lo = std::min(v0[i], std::min(v1[i], v2[i]));
         const double hi = std::max(v0[i], std::max(v1[i], v2[i]));
@@ -712,45 +761,6 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
     qmtklSub(v2, v1, e1);
     qmtklSub(v0, v2, e2);
 
-    // The nine axes edge x coordinate axis. For each, two of the three projections are equal.
-    const double* verts[3] = {v0, v1, v2};
-    const double* edges[3] = {e0, e1, e2};
-    for (const double* ed : edges) {
-        const double fx = std::fabs(ed[0]), fy = std::fabs(ed[1]), fz = std::fabs(ed[2]);
-        // axis X x edge = (0, -ez, ey)
-        {
-            double lo = 1e300, hi = -1e300;
-            for (const double* v : verts) {
-                const double pr = -ed[2] * v[1] + ed[1] * v[2];
-                lo = std::min(lo, pr);
-                hi = std::max(hi, pr);
-            }
-            if (AxisSeparates(lo, hi, fz * h[1] + fy * h[2]))
-                return 0;
-        }
-        // axis Y x edge = (ez, 0, -ex)
-        {
-            double lo = 1e300, hi = -1e300;
-            for (const double* v : verts) {
-                const double pr = ed[2] * v[0] - ed[0] * v[2];
-                lo = std::min(lo, pr);
-                hi = std::max(hi, pr);
-            }
-            if (AxisSeparates(lo, hi, fz * h[0] + fx * h[2]))
-                return 0;
-        }
-        // axis Z x edge = (-ey, ex, 0)
-        {
-            double lo = 1e300, hi = -1e300;
-            for (const double* v : verts) {
-                const double pr = -ed[1] * v[0] + ed[0] * v[1];
-                lo = std::min(lo, pr);
-                hi = std::max(hi, pr);
-            }
-            if (AxisSeparates(lo, hi, fy * h[0] + fx * h[1]))
-                return 0;
-        }
-    }
     double normal[3];
     qmtklCross(e0, e1, normal);
     const double d = -qmtklDot3(normal, v0);
@@ -766,9 +776,29 @@ int qmtklTriangleBoxOverlap(const double box[6], const double a[3], const double
     }
     if (qmtklDot3(normal, vmin) + d > kSat)
         return 0;
-    if (qmtklDot3(normal, vmax) + d >= -kSat)
-        return 1;
-    return 0;
+    if (!(qmtklDot3(normal, vmax) + d >= -kSat))
+        return 0;
+
+    // The nine axes edge x coordinate axis (two of the three projections on each are equal).
+    // Each test: the three projections, their least and greatest as std::min and std::max
+    // find them from 1e300 and -1e300, and AxisSeparates against the box's radius.
+    const double* edges[3] = {e0, e1, e2};
+    for (const double* ed : edges) {
+        const double fx = std::fabs(ed[0]), fy = std::fabs(ed[1]), fz = std::fabs(ed[2]);
+        // axis X x edge = (0, -ez, ey)
+        if (AxisSeparates3(-ed[2] * v0[1] + ed[1] * v0[2], -ed[2] * v1[1] + ed[1] * v1[2],
+                           -ed[2] * v2[1] + ed[1] * v2[2], fz * h[1] + fy * h[2]))
+            return 0;
+        // axis Y x edge = (ez, 0, -ex)
+        if (AxisSeparates3(ed[2] * v0[0] - ed[0] * v0[2], ed[2] * v1[0] - ed[0] * v1[2], ed[2] * v2[0] - ed[0] * v2[2],
+                           fz * h[0] + fx * h[2]))
+            return 0;
+        // axis Z x edge = (-ey, ex, 0)
+        if (AxisSeparates3(-ed[1] * v0[0] + ed[0] * v0[1], -ed[1] * v1[0] + ed[0] * v1[1],
+                           -ed[1] * v2[0] + ed[0] * v2[1], fy * h[0] + fx * h[1]))
+            return 0;
+    }
+    return 1;
 }
 
 // ---- 2D ------------------------------------------------------------------------------------

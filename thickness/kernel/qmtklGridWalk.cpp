@@ -6,6 +6,9 @@
 #include "thickness/kernel/qmtklLibFacet.h"
 #include "thickness/kernel/qmtklLibVertex.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 using qmtklConstants::kPi;
 }
@@ -40,6 +43,61 @@ bool qmtklCellCandidates(const double point[3], const double origin[3], double c
             if (candidates[a][k] >= n[a] || candidates[a][k] < 0)
                 return false;
     }
+    return true;
+}
+
+bool qmtklSureOverlap::Set(const double a[3], const double b[3], const double c[3])
+{
+    m_bUsable = false;
+    const double* p[3] = {a, b, c};
+    double edge[3][3], longest = 0.0, scale = 0.0;
+    for (int e = 0; e < 3; ++e) {
+        qmtklSub(p[(e + 1) % 3], p[e], edge[e]);
+        longest = std::max(longest, qmtklLength(edge[e]));
+        for (int i = 0; i < 3; ++i)
+            scale = std::max(scale, std::fabs(p[e][i]));
+    }
+    double normal[3];
+    qmtklCross(edge[0], edge[1], normal);
+    const double twiceArea = qmtklLength(normal);
+    // Needle-thin or flat triangles go to the full test.
+    if (!(twiceArea > 1e-6 * longest * longest) || !std::isfinite(twiceArea))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        m_n[i] = normal[i] / twiceArea;
+    std::copy(a, a + 3, m_a);
+    for (int e = 0; e < 3; ++e)
+        m_corners[e] = p[e];
+    qmtklSub(b, a, m_u);
+    qmtklSub(c, a, m_v);
+    m_d00 = qmtklDot3(m_u, m_u);
+    m_d01 = qmtklDot3(m_u, m_v);
+    m_d11 = qmtklDot3(m_v, m_v);
+    const double denominator = m_d00 * m_d11 - m_d01 * m_d01;
+    if (!(denominator > 0.0))
+        return false;
+    m_dInverse = 1.0 / denominator;
+    m_nSum = std::fabs(m_n[0]) + std::fabs(m_n[1]) + std::fabs(m_n[2]);
+    for (int e = 0; e < 3; ++e) {
+        double inward[3];
+        qmtklCross(m_n, edge[e], inward);
+        const double length = qmtklLength(inward);
+        if (!(length > 0.0))
+            return false;
+        for (int i = 0; i < 3; ++i)
+            m_m[e][i] = inward[i] / length;
+        m_c[e] = qmtklDot3(m_m[e], p[e]);
+        m_mSum[e] = std::fabs(m_m[e][0]) + std::fabs(m_m[e][1]) + std::fabs(m_m[e][2]);
+    }
+    // Far above the rounding of these sums and of the full test's projections, far below any
+    // size that matters.
+    m_dSlack = 1e-9 * (1.0 + scale + longest);
+    m_dApart = 1e-8 / twiceArea;
+    m_dCellSlack = m_dSlack;
+    // The full test works with products of edges and coordinates: below 1e6 their rounding
+    // stays under 1e-9, a tenth of its slack.
+    m_bTouching = (scale + longest) * longest * longest <= 1e6;
+    m_bUsable = true;
     return true;
 }
 

@@ -178,6 +178,93 @@ inline void qmtklCellBox(const double origin[3], double c, const int index[3], d
     }
 }
 
+// Shortcuts of the triangle-box test. A box the triangle's plane passes by, with room beyond
+// the full test's slack and rounding, is surely apart. A box the triangle surely meets: its plane runs
+// through the box (or along a face of it) and every corner of the box lies over the
+// triangle's inside with room to spare far beyond rounding. Such a box holds a piece of the
+// triangle, so no axis separates them and qmtklTriangleBoxOverlap answers 1; the boxes left to
+// it are the others. So is a box that holds, with the same room, a corner of the triangle or the
+// point of the triangle nearest above or below its centre. A plane along a face touches the box only: it counts where the full test's
+// slack of 1e-8 lies far above its rounding (coordinates and edges small enough), as it does for
+// the faces of a body that lie on the grid's border.
+class qmtklSureOverlap {
+public:
+    // False (Classify always -1) for a triangle without area or a needle of one.
+    bool Set(const double a[3], const double b[3], const double c[3]);
+    // The cubic box centred at centre with half its edge h: 1 when the triangle surely meets
+    // it, 0 when its plane surely passes it by (farther than the full test's slack of 1e-8, in
+    // its units, and far beyond rounding), -1 when the full test must tell.
+    int Classify(const double centre[3], double h) const
+    {
+        if (!m_bUsable)
+            return -1;
+        const double slack = m_dCellSlack;
+        const double s = m_n[0] * (centre[0] - m_a[0]) + m_n[1] * (centre[1] - m_a[1]) + m_n[2] * (centre[2] - m_a[2]);
+        const double reach = h * m_nSum;
+        if (std::fabs(s) > reach + m_dApart + 100.0 * slack)
+            return 0;
+        // A corner of the triangle inside the box is a piece of it there; so is the point of the
+        // triangle that the box's centre falls on, pulled onto the triangle where it falls
+        // outside (the barycentric weights cut at 0).
+        const double inside = h - slack;
+        for (const double* p : m_corners)
+            if (Inside(p, centre, inside))
+                return 1;
+        const double w[3] = {centre[0] - m_a[0], centre[1] - m_a[1], centre[2] - m_a[2]};
+        const double d20 = w[0] * m_u[0] + w[1] * m_u[1] + w[2] * m_u[2];
+        const double d21 = w[0] * m_v[0] + w[1] * m_v[1] + w[2] * m_v[2];
+        double b1 = (m_d11 * d20 - m_d01 * d21) * m_dInverse;
+        double b2 = (m_d00 * d21 - m_d01 * d20) * m_dInverse;
+        const double b0 = 1.0 - b1 - b2;
+        if (b0 < 0.0 || b1 < 0.0 || b2 < 0.0) {
+            const double c0 = std::max(b0, 0.0);
+            b1 = std::max(b1, 0.0), b2 = std::max(b2, 0.0);
+            const double sum = c0 + b1 + b2;
+            if (!(sum > 0.0))
+                return -1;
+            b1 /= sum, b2 /= sum;
+        }
+        const double p[3] = {m_a[0] + b1 * m_u[0] + b2 * m_v[0], m_a[1] + b1 * m_u[1] + b2 * m_v[1],
+                             m_a[2] + b1 * m_u[2] + b2 * m_v[2]};
+        if (Inside(p, centre, inside))
+            return 1;
+        // The plane through the box (or along a face) with every corner over the inside.
+        if (!(std::fabs(s) <= reach - (m_bTouching ? 0.0 : slack)))
+            return -1;
+        for (int e = 0; e < 3; ++e) {
+            const double dist = m_m[e][0] * centre[0] + m_m[e][1] * centre[1] + m_m[e][2] * centre[2] - m_c[e];
+            if (!(dist >= h * m_mSum[e] + slack))
+                return -1;
+        }
+        return 1;
+    }
+    // The room for rounding in the boxes to come: their coordinates stay within reach.
+    void SetBoxScale(double reach) { m_dCellSlack = m_dSlack + 1e-9 * (3.0 * reach); }
+
+private:
+    static bool Inside(const double p[3], const double centre[3], double reach)
+    {
+        return std::fabs(p[0] - centre[0]) <= reach && std::fabs(p[1] - centre[1]) <= reach &&
+               std::fabs(p[2] - centre[2]) <= reach;
+    }
+
+    bool m_bUsable = false;
+    const double* m_corners[3] = {nullptr, nullptr, nullptr};
+    // The sides from the first corner and their products, for barycentric weights.
+    double m_u[3] = {0, 0, 0}, m_v[3] = {0, 0, 0};
+    double m_d00 = 0, m_d01 = 0, m_d11 = 0, m_dInverse = 1;
+    double m_a[3] = {0, 0, 0};
+    double m_n[3] = {0, 0, 0}; // the unit normal
+    double m_nSum = 0;         // |n.x| + |n.y| + |n.z|: the box's reach along n per unit of h
+    double m_m[3][3] = {};     // per edge the unit normal in the plane, towards the inside
+    double m_c[3] = {0, 0, 0};
+    double m_mSum[3] = {0, 0, 0};
+    double m_dSlack = 0;
+    double m_dCellSlack = 0;
+    double m_dApart = 0;      // the full test's plane slack, 1e-8, in lengths: 1e-8 / |(b - a) x (c - b)|
+    bool m_bTouching = false; // a plane along a face of the box counts
+};
+
 // Calls file(i, j, k) for every cell of the range covering the facet's box whose exact box its
 // triangle overlaps, i outer, j middle, k inner.
 template <class File>
@@ -188,12 +275,31 @@ void qmtklForEachFiledCell(const qmtklLibFacet* facet, const double origin[3], d
     int lo[3], hi[3];
     qmtklCellRange(box, origin, c, n, lo, hi);
     qmtklLibVertex* const* v = facet->GetVertices();
+    qmtklSureOverlap surely;
+    const bool shortcut = (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1) > 1 &&
+                          surely.Set(v[0]->Position(), v[1]->Position(), v[2]->Position());
+    if (shortcut) {
+        // Every box of the range lies within a cell of the facet's box.
+        double reach = c;
+        for (int a = 0; a < 6; ++a)
+            reach = std::max(reach, std::fabs(box[a]) + 2 * c);
+        surely.SetBoxScale(reach);
+    }
     int index[3];
     for (index[0] = lo[0]; index[0] <= hi[0]; ++index[0])
         for (index[1] = lo[1]; index[1] <= hi[1]; ++index[1])
             for (index[2] = lo[2]; index[2] <= hi[2]; ++index[2]) {
                 double cellBox[6];
                 qmtklCellBox(origin, c, index, cellBox);
+                if (shortcut) {
+                    const double centre[3] = {(cellBox[0] + cellBox[3]) / 2, (cellBox[1] + cellBox[4]) / 2,
+                                              (cellBox[2] + cellBox[5]) / 2};
+                    const int sure = surely.Classify(centre, c / 2);
+                    if (sure == 1)
+                        file(index[0], index[1], index[2]);
+                    if (sure >= 0)
+                        continue;
+                }
                 if (qmtklTriangleBoxOverlap(cellBox, v[0]->Position(), v[1]->Position(), v[2]->Position()))
                     file(index[0], index[1], index[2]);
             }

@@ -136,11 +136,13 @@ public:
     void DeleteSectionFaces();
 
     // Body files. LoadFile reads a path ending in ".stl"/".STL" as STL (ASCII or binary,
-    // coordinates multiplied by scale) or one ending in ".xml" as the XML form; 1 when the file
-    // was read and gave at least one facet, 0 otherwise (what was read stays in the body). An
-    // ASCII STL file is refined as it is read, towards 0.0126 x its box diagonal, unless the
-    // refinement refuses its triangles (open, non-manifold): then they are taken as read.
+    // coordinates multiplied by scale) or one ending in ".xml" as the XML form, and answers as
+    // the reader does; any other ending answers 0. What was read stays in the body either way.
     int LoadFile(const char* path, double scale);
+    // An ASCII file is refined as it is read, towards 0.0126 x its box diagonal: 1 when the
+    // refinement took its triangles, 0 when it refused them (open, non-manifold; the triangles
+    // are then taken as read) or there were none. A binary file is taken as read and answers
+    // 0, as does a file that cannot be opened.
     int ReadStl(const char* path, double scale);
     int ReadXmlSession(const char* path);
     // The writers do nothing when the file cannot be opened. STL and the XML form are written

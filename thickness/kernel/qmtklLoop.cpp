@@ -169,6 +169,36 @@ void qmtklLoop::RemovePoints(const std::vector<char>& drop)
     EraseMarked(m_points);
 }
 
+int qmtklLoop::RemoveRepeatedPoints()
+{
+    auto same = [](const qmtklLoopPoint& a, const qmtklLoopPoint& b) {
+        return std::fabs(a.x - b.x) < 1e-5 && std::fabs(a.y - b.y) < 1e-5 && std::fabs(a.z - b.z) < 1e-5;
+    };
+    const size_t before = m_points.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        m_points[i].marked = i > 0 && same(m_points[i], m_points[kept]) ? 1 : 0;
+        if (!m_points[i].marked)
+            kept = i;
+    }
+    if (kept > 0 && same(m_points[kept], m_points[0]))
+        m_points[kept].marked = 1;
+    EraseMarked(m_points);
+    return int(before - m_points.size());
+}
+
+int qmtklLoop::IsStraight() const
+{
+    for (size_t i = 0; i + 2 < m_points.size(); ++i) {
+        const double a[3] = {m_points[i].x, m_points[i].y, m_points[i].z};
+        const double b[3] = {m_points[i + 1].x, m_points[i + 1].y, m_points[i + 1].z};
+        const double c[3] = {m_points[i + 2].x, m_points[i + 2].y, m_points[i + 2].z};
+        if (!qmtklAreCollinear(a, b, c))
+            return 0;
+    }
+    return 1;
+}
+
 void qmtklLoop::RemoveClosePoints(double tol)
 {
     for (qmtklLoopPoint& p : m_points)

@@ -55,6 +55,12 @@ public:
     void RemovePoints(const std::vector<char>& drop);
     // Drops every point (from the second on) closer than tol to the point before it.
     void RemoveClosePoints(double tol);
+    // Drops every point equal to the point kept before it (all three coordinates within
+    // 1e-5), and the last point when it equals the first; the number of points dropped. A loop
+    // of one point repeated keeps that point once.
+    int RemoveRepeatedPoints();
+    // Every three consecutive points lie on one line (a loop of fewer than three points too).
+    int IsStraight() const;
     // Drops runs of points within tol of the line of their run; loops under 4 points stay.
     void Simplify(double tol);
     // Puts points along every segment longer than step (the closing one too when the loop is

@@ -32,7 +32,9 @@ int qmtklRayFiring::AcceptHit(const qmtklLibFacet* facet, const qmtklLibFacet* h
 int qmtklRayFiring::Compute(const qmtklParameters* params, qmtklGrid* grid, qmtklLibFacet* facet)
 {
     ClearDetails(params, grid, facet);
-    QMFpArray<qmtklDirection> directions(5, 1);
+    // One list for every facet the thread measures: GetDirections empties it first, and at its
+    // capacity of 10 emptying frees nothing, so a facet costs no allocation here.
+    static thread_local QMFpArray<qmtklDirection> directions(10, 1);
     GetDirections(facet, directions);
     double origin[3];
     GetOrigin(facet, origin);

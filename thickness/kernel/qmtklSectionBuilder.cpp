@@ -463,6 +463,24 @@ bool qmtklIsCollinearLoop(const qmtklLoop& loop)
     return true;
 }
 
+bool qmtklLoopsTouch(const qmtklLoop& a, const qmtklLoop& b)
+{
+    if (a.GetPointCount() == 0 || b.GetPointCount() == 0)
+        return false;
+    auto near = [](const qmtklLoopPoint& p, const qmtklLoopPoint& q) { return EndGap(p, q) < 2e-5; };
+    const bool endsMeet = near(a.FirstPoint(), b.FirstPoint()) || near(a.FirstPoint(), b.LastPoint()) ||
+                          near(a.LastPoint(), b.FirstPoint()) || near(a.LastPoint(), b.LastPoint());
+    int shared = 0;
+    for (const qmtklLoopPoint& p : a.GetPoints()) {
+        const double q[3] = {p.x, p.y, p.z};
+        if (!b.HasPointWithin(q, 2e-5))
+            continue;
+        if (!endsMeet || ++shared > 2)
+            return true;
+    }
+    return false;
+}
+
 void qmtklRemoveSpikes(qmtklLoop& loop)
 {
     const std::vector<qmtklLoopPoint>& p = loop.GetPoints();

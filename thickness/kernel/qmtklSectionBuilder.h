@@ -19,5 +19,9 @@ double qmtklLoopArea(const qmtklLoop& loop, const double normal[3]);
 // Every consecutive triple of points lies on one line (zero-length steps skipped); a loop
 // without points is not collinear.
 bool qmtklIsCollinearLoop(const qmtklLoop& loop);
+// Two loops touch: some point of a lies within 2e-5 of a point of b, and, when an end of a
+// meets an end of b (within 2e-5), more than two such points (ends that meet are a chain that
+// goes on, not a touch).
+bool qmtklLoopsTouch(const qmtklLoop& a, const qmtklLoop& b);
 // Drops points where the loop doubles back on itself or repeats a point.
 void qmtklRemoveSpikes(qmtklLoop& loop);

@@ -268,7 +268,7 @@ double qmtklSectionFace::RayDistance(const qmtkl2DGrid& grid, const qmtklEdge& e
     const qmtklVector m = Midpoint(edge);
     const qmtklVector d = Into(edge);
     int i0, j0;
-    if (!grid.Locate(qmtklPoint(m), i0, j0))
+    if (!grid.CellOf(qmtklPoint(m), i0, j0))
         return kNothing;
     const int iFrom = d.x < 0 ? 0 : i0, iTo = d.x > 0 ? grid.GetNx() - 1 : i0;
     const int jFrom = d.y < 0 ? 0 : j0, jTo = d.y > 0 ? grid.GetNy() - 1 : j0;

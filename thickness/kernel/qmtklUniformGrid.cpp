@@ -14,6 +14,23 @@ namespace {
 
 using qmtklConstants::kMaxCells;
 
+// The nearest float at or below x (at or above for FloatAbove); not-a-number stays so.
+float FloatBelow(double x)
+{
+    float f = static_cast<float>(x);
+    if (double(f) > x)
+        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+
+float FloatAbove(double x)
+{
+    float f = static_cast<float>(x);
+    if (double(f) < x)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
 } // namespace
 
 qmtklUniformGrid::qmtklUniformGrid(qmtklLibBody* body, double size)
@@ -40,13 +57,52 @@ qmtklUniformGrid::qmtklUniformGrid(qmtklLibBody* body, double size)
         for (int j = 0; j < m_ny; ++j)
             for (int k = 0; k < m_nz; ++k)
                 m_cells.emplace_back(i, j, k);
-    m_cellRecords.resize(m_cells.size());
+    m_cellStart.assign(m_cells.size() + 1, 0);
+    // The body's facets are about to be added: their records, and a few cells each.
+    m_records.reserve(size_t(std::max(body->GetFacetCount(), 0)));
+    m_pending.reserve(4 * size_t(std::max(body->GetFacetCount(), 0)));
+    for (int a = 0; a < 3; ++a)
+        m_dScale = std::max({m_dScale, std::fabs(box[a]), std::fabs(box[a + 3])});
     m_walk.SetGrid(m_origin, m_dCell, m_nx, m_ny, m_nz);
 }
 
 void qmtklUniformGrid::Finish(void*)
 {
     // The cell counts go to the kernel's log hook, which keeps nothing.
+    IndexRecords();
+}
+
+void qmtklUniformGrid::IndexRecords()
+{
+    if (m_pending.empty())
+        return;
+    const size_t cells = m_cells.size();
+    const size_t total = m_cellSlots.size() + m_pending.size();
+    if (total >= std::numeric_limits<std::uint32_t>::max()) {
+        m_bRecordsComplete = false;
+        m_pending.clear();
+        m_pending.shrink_to_fit();
+        return;
+    }
+    // A counting sort by cell; pairs of one cell keep their order, the indexed ones first.
+    std::vector<std::uint32_t> start(cells + 1, 0);
+    for (size_t c = 0; c < cells; ++c)
+        start[c + 1] = m_cellStart[c + 1] - m_cellStart[c];
+    for (const auto& [cell, slot] : m_pending)
+        ++start[cell + 1];
+    for (size_t c = 0; c < cells; ++c)
+        start[c + 1] += start[c];
+    std::vector<std::uint32_t> slots(total);
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t c = 0; c < cells; ++c)
+        for (std::uint32_t i = m_cellStart[c]; i < m_cellStart[c + 1]; ++i)
+            slots[fill[c]++] = m_cellSlots[i];
+    for (const auto& [cell, slot] : m_pending)
+        slots[fill[cell]++] = slot;
+    m_cellStart.swap(start);
+    m_cellSlots.swap(slots);
+    m_pending.clear();
+    m_pending.shrink_to_fit();
 }
 
 int qmtklUniformGrid::IsValid() const
@@ -73,33 +129,74 @@ void qmtklUniformGrid::AddFacet(qmtklLibFacet* facet)
     }
     // The offset is computed as the cell test computes it from the facet, so that both give
     // the same hits.
-    PlaneRecord record{facet, {facet->Normal()[0], facet->Normal()[1], facet->Normal()[2]}, 0.0};
+    PlaneRecord record{facet, {facet->Normal()[0], facet->Normal()[1], facet->Normal()[2]}, 0.0, {}, {}};
     double centroid[3];
     facet->GetCentroid(centroid);
     record.k = -qmtklDot3(facet->Normal(), centroid);
+    qmtklLibVertex* const* v = facet->GetVertices();
+    double box[6];
+    qmtklTriangleBox(v[0]->Position(), v[1]->Position(), v[2]->Position(), box);
+    for (int a = 0; a < 3; ++a) {
+        record.lo[a] = FloatBelow(box[a]);
+        record.hi[a] = FloatAbove(box[a + 3]);
+    }
     const auto slot = std::uint32_t(m_records.size());
     m_records.push_back(record);
     qmtklForEachFiledCell(facet, m_origin, m_dCell, counts, [&](int i, int j, int k) {
         qmtklCell* cell = GetCell(i, j, k);
         if (cell->Add(facet) >= 0)
-            m_cellRecords[size_t(cell - m_cells.data())].push_back(slot);
+            m_pending.emplace_back(std::uint32_t(cell - m_cells.data()), slot);
     });
 }
 
-void qmtklUniformGrid::NearestHitInRecords(const qmtklCell& cell, const double cellBox[6], const double origin[3],
-                                           const double direction[3], const qmtklLibFacet* skip, double& best,
-                                           qmtklLibFacet*& result) const
+void qmtklUniformGrid::NearestHitInRecords(size_t cell, const double cellBox[6], const double origin[3],
+                                           const double direction[3], double length, const qmtklLibFacet* skip,
+                                           double& best, qmtklLibFacet*& result) const
 {
-    // The test of qmtklNearestHitInCell, reading the planes from the records.
-    for (const std::uint32_t slot : m_cellRecords[size_t(&cell - m_cells.data())]) {
-        const PlaneRecord& r = m_records[slot];
+    // The test of qmtklNearestHitInCell, reading the planes from the records. Before it, a
+    // record is passed over when its plane meets the ray where no hit could count: outside
+    // the ray's stretch through the cell's box widened by the tolerance, or beyond the best
+    // distance. The stretch is widened by far more than the rounding of the hit point, so
+    // the records passed over are ones the test would reject: the answers are the same.
+    const double e = qmtklTolerance;
+    const double slack = 1e-9 * (1.0 + m_dScale + m_dCell + std::max({std::fabs(origin[0]), std::fabs(origin[1]),
+                                                                        std::fabs(origin[2])}));
+    double from = 0.0, to = 1e300;
+    for (int a = 0; a < 3; ++a) {
+        if (!(std::fabs(direction[a]) >= 1e-3))
+            continue;
+        const double t1 = (cellBox[a] - e - origin[a]) / direction[a];
+        const double t2 = (cellBox[a + 3] + e - origin[a]) / direction[a];
+        from = std::max(from, std::min(t1, t2));
+        to = std::min(to, std::max(t1, t2));
+    }
+    if (best < 1e9 && length > 0.0)
+        to = std::min(to, std::sqrt(best) / length * (1.0 + 1e-9));
+    from -= slack;
+    to += slack;
+    if (from > to)
+        return;
+    for (std::uint32_t i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
+        const PlaneRecord& r = m_records[m_cellSlots[i]];
         if (r.facet == skip)
             continue;
-        double t;
-        if (!qmtklRayPlane(origin, direction, r.n, r.k, t))
+        // qmtklRayPlane: t = -(n . o + k) / (n . d), refused below the tolerance.
+        const double den = qmtklDot3(r.n, direction);
+        if (std::fabs(den) < e)
+            continue;
+        const double num = -(qmtklDot3(r.n, origin) + r.k);
+        if (den > 0.0 ? (num < from * den || num > to * den) : (num > from * den || num < to * den))
+            continue;
+        const double t = num / den;
+        if (!(t > e))
             continue;
         const double hit[3] = {origin[0] + t * direction[0], origin[1] + t * direction[1],
                                origin[2] + t * direction[2]};
+        // Outside the facet's box widened by the tolerance: the point-in-triangle test's own
+        // first answer (the float box holds the box, and rounding keeps that order).
+        if (!(double(r.lo[0]) - e < hit[0] && hit[0] < double(r.hi[0]) + e && double(r.lo[1]) - e < hit[1] &&
+              hit[1] < double(r.hi[1]) + e && double(r.lo[2]) - e < hit[2] && hit[2] < double(r.hi[2]) + e))
+            continue;
         if (!qmtklPointInBox(hit, cellBox))
             continue;
         const double d2 = qmtklDistanceSquared(hit, origin);
@@ -130,19 +227,40 @@ qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const do
     if (m_cells.empty())
         return nullptr;
     const bool records = m_bPlaneRecords && m_bRecordsComplete;
-    m_walk.Run(
-        origin, direction, 0.0, m_bEarlyStop ? qmtklGridWalk::Reach(m_dCell) : 1e300, squaredDistance,
-        [this](const double* p, QMFpArray<qmtklCell*>& cells) { GetCellsAt(p, cells); },
-        [&](const QMFpArray<qmtklCell*>& cells) {
-            for (qmtklCell* cell : cells) {
-                double cellBox[6];
-                CellBox(*cell, cellBox);
-                if (records)
-                    NearestHitInRecords(*cell, cellBox, origin, direction, skip, squaredDistance, result);
-                else
-                    qmtklNearestHitInCell(*cell, cellBox, origin, direction, skip, false, squaredDistance, result);
-            }
-        });
+    if (records)
+        IndexRecords();
+    // The walk of qmtklGridWalk::Run with the cells of each segment's midpoint found as
+    // GetCellsAt finds them (i outer, j middle, k inner, lower index first), without a list.
+    const int counts[3] = {m_nx, m_ny, m_nz};
+    const double reach = m_bEarlyStop ? qmtklGridWalk::Reach(m_dCell) : 1e300;
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                    direction[2] * direction[2]);
+    int candidates[3][2], count[3];
+    m_walk.Start(origin, direction, 0.0);
+    bool found = qmtklCellCandidates(m_walk.Midpoint(), m_origin, m_dCell, counts, candidates, count);
+    const long maxSteps = long(m_nx) + m_ny + m_nz + 8;
+    for (long step = 0; step <= maxSteps; ++step) {
+        for (int x = 0; found && x < count[0]; ++x)
+            for (int y = 0; y < count[1]; ++y)
+                for (int z = 0; z < count[2]; ++z) {
+                    qmtklCell* cell = GetCell(candidates[0][x], candidates[1][y], candidates[2][z]);
+                    double cellBox[6];
+                    CellBox(*cell, cellBox);
+                    if (records)
+                        NearestHitInRecords(size_t(cell - m_cells.data()), cellBox, origin, direction, length, skip,
+                                            squaredDistance, result);
+                    else
+                        qmtklNearestHitInCell(*cell, cellBox, origin, direction, skip, false, squaredDistance,
+                                              result);
+                }
+        if (squaredDistance < 1e9 && std::sqrt(squaredDistance) < m_walk.SegmentEnd() * length - reach)
+            break;
+        if (!m_walk.Advance())
+            break;
+        found = qmtklCellCandidates(m_walk.Midpoint(), m_origin, m_dCell, counts, candidates, count);
+        if (!found)
+            break;
+    }
     return result;
 }
 

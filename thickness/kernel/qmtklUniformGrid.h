@@ -8,6 +8,7 @@
 #include "thickness/kernel/qmtklGridWalk.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class qmtklUniformGrid final : public qmtklGrid {
@@ -42,29 +43,41 @@ public:
     void SetPlaneRecords(bool on) { m_bPlaneRecords = on; }
 
 private:
-    // A facet's plane as the ray test reads it: the unit normal and the offset -n . centroid.
+    // A facet's plane as the ray test reads it: the unit normal and the offset -n . centroid;
+    // and the box of its corners in floats rounded outwards, so that a point outside it is
+    // outside the box the point-in-triangle test starts with, without reading the vertices.
     struct PlaneRecord {
         qmtklLibFacet* facet;
         double n[3];
         double k;
+        float lo[3], hi[3];
     };
 
     void CellBox(const qmtklCell& cell, double box[6]) const;
-    void NearestHitInRecords(const qmtklCell& cell, const double cellBox[6], const double origin[3],
-                             const double direction[3], const qmtklLibFacet* skip, double& best,
-                             qmtklLibFacet*& result) const;
+    // The records of every cell in one array, cell by cell in each cell's list order, from the
+    // (cell, record) pairs filed since the last time (Finish, or the first ray after a facet
+    // was added).
+    void IndexRecords();
+    void NearestHitInRecords(size_t cell, const double cellBox[6], const double origin[3], const double direction[3],
+                             double length, const qmtklLibFacet* skip, double& best, qmtklLibFacet*& result) const;
 
     std::vector<qmtklCell> m_cells; // i outer, j middle, k inner
     int m_nx = 0, m_ny = 0, m_nz = 0;
     double m_dCell = 0.0;
     double m_origin[3] = {0, 0, 0};
+    // The largest coordinate of the grid's box, for the rounding slack of the ray tests.
+    double m_dScale = 0.0;
 
     qmtklGridWalk m_walk;
     bool m_bEarlyStop = true;
 
-    // One record per added facet, and per cell the records of its list in the list's order.
+    // One record per added facet; cell c's records are m_cellSlots[m_cellStart[c] ..
+    // m_cellStart[c + 1]), in its list's order. Pairs filed since the index was made wait in
+    // m_pending (cell, record).
     std::vector<PlaneRecord> m_records;
-    std::vector<std::vector<std::uint32_t>> m_cellRecords;
+    std::vector<std::uint32_t> m_cellStart;
+    std::vector<std::uint32_t> m_cellSlots;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pending;
     bool m_bPlaneRecords = true;
     bool m_bRecordsComplete = true; // false once a record could not be kept
 };

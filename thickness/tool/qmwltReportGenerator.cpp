@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/qmCvLengthUnit.h"
+#include "controls/qmCvMassUnit.h"
 #include "framework/BstrArg.h"
 #include "framework/CCvPreferenceToggle.h"
 #include "framework/CHelpDispatcher.h"
@@ -81,26 +82,6 @@ std::vector<CString> DocumentViewNames(qmwltCvDoc* doc) {
 }
 
 }  // namespace
-
-int WltMassUnitKind(int lengthUnitKind) {
-  switch (lengthUnitKind) {
-    case 0:
-    case 1:
-      return 1;
-    case 3:
-    case 4:
-    case 5:
-    case 9:
-    case 10:
-      return 3;
-    case 6:
-    case 7:
-    case 8:
-      return 2;
-    default:
-      return 0;
-  }
-}
 
 CString qmwltReportGenerator::GetMassUnitName(int massUnitKind) {
   switch (massUnitKind) {
@@ -338,15 +319,14 @@ void qmwltReportGenerator::WriteMassPropertyTable() {
   AddReportLinkedRow(row);
   row.Format("%s |%s ", Str(608).GetString(), unit ? unit->FormatVolume(values[3]).GetString() : "");
   AddReportLinkedRow(row);
-  const int kind = WltMassUnitKind(unit ? unit->GetUnitKind() : -1);
-  // Kilograms, grams or pounds per kind; the document's decimal places.
-  const double factor = kind == 1 ? 1000.0 : kind == 3 ? 1.0 / 0.45359237 : 1.0;
-  int places = unit ? unit->GetDecimalPlaces() : -1;
-  if (places < 0) places = 2;
-  CString format, mass;
-  format.Format("%%0.%df", places);
-  mass.Format(format.GetString(), values[5] * factor);
-  mass += " " + GetMassUnitName(kind);
+  // Grams, kilograms or pounds as the document's length unit has it.
+  IModelDoc2* model = m_pDoc->GetModelDoc2();
+  CString mass;
+  {
+    qmCvMassUnit massUnit(model);
+    mass = massUnit.FormatMass(values[5], true, GetMassUnitName(massUnit.GetMassUnitKind()));
+  }
+  if (model) model->Release();
   row.Format("%s |%s ", Str(609).GetString(), mass.GetString());
   AddReportLinkedRow(row);
   EndReportTable();

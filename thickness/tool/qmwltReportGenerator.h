@@ -46,6 +46,3 @@ class qmwltReportGenerator {
 // overwriting was not allowed, 14 a folder could not be made, 15 an empty or unusable name.
 void WriteReportTo(qmwltCvDoc* doc, CString path, int overwrite, int* code);
 
-// Mass unit kind of a document length unit kind: 1 for 0 and 1, 3 for 3, 4, 5, 9 and 10, 2 for
-// 6, 7 and 8, otherwise 0.
-int WltMassUnitKind(int lengthUnitKind);

@@ -6,8 +6,10 @@
 // time per ray, answers that differ from the uniform grid's, and the same early-stop check).
 // When built with CGAL, the same rays (centroid along the normal, the facet itself skipped) are
 // cast through a CGAL AABB tree of the same triangles: build and cast times, the ratio of the
-// run and of the bare uniform-grid rays to CGAL's cast, and the facets whose hit differs.
-// Ends with the growth of the costs with the facet count. Times are CPU seconds.
+// run and of the bare uniform-grid rays to CGAL's cast, of grid build plus run to CGAL's build
+// plus cast, and the facets whose hit differs. Ends with the growth of the costs with the
+// facet count and the meshes where the run, or grid build plus run, is slower than CGAL.
+// Times are CPU seconds, each the fastest of a few repetitions (more for small meshes).
 // Usage: thickness_kernel_bench [max facets [min facets]] (default 1100000 and 0): the meshes of that
 // nominal size only.
 
@@ -22,6 +24,7 @@
 #include "thickness/kernel/tests/KernelTestSupport.h"
 #include "thickness/kernel/tests/OcctMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +52,13 @@ using halvory::bench::HeapInUse;
 double Seconds(double t0)
 {
     return CpuSeconds() - t0;
+}
+
+// Each timed step runs this many times and counts its fastest run: one run of a small mesh
+// takes a millisecond or two, where a page fault or the machine's other work would decide.
+int Repetitions(size_t facets)
+{
+    return int(std::clamp<size_t>(6000000 / std::max<size_t>(facets, 1), 2, 40));
 }
 
 long PeakRssKb()
@@ -85,8 +95,10 @@ Kernel::Point_3 ToPoint(const double* p)
 // Casts every facet's ray (centroid along the normal, the facet itself skipped) through a CGAL
 // tree and compares the first hit with the run's opposite facet and value (slivers, which the
 // run skips, not counted): another facet at the same distance is a tie on a shared edge,
-// anything else a difference.
-void CompareWithCgal(const std::vector<qmtklLibFacet*>& facets, const RunResults& run, Row& row)
+// anything else a difference. Each repetition times CGAL's build and cast and, just before,
+// ours (ours(grid, run) builds the grid and runs once), so that both see the machine alike.
+template <class Ours>
+void CompareWithCgal(const std::vector<qmtklLibFacet*>& facets, const RunResults& run, Row& row, Ours ours)
 {
     Triangles triangles;
     triangles.reserve(facets.size());
@@ -94,32 +106,40 @@ void CompareWithCgal(const std::vector<qmtklLibFacet*>& facets, const RunResults
         qmtklLibVertex* const* v = f->GetVertices();
         triangles.emplace_back(ToPoint(v[0]->Position()), ToPoint(v[1]->Position()), ToPoint(v[2]->Position()));
     }
-    double t0 = CpuSeconds();
-    Tree tree(triangles.cbegin(), triangles.cend());
-    tree.build();
-    row.cgalBuild = Seconds(t0);
+    row.cgalBuild = 1e300;
+    row.cgalCast = 1e300;
     std::vector<long> hits(facets.size(), -1);
     std::vector<double> distances(facets.size(), -1.0);
-    t0 = CpuSeconds();
-    for (size_t k = 0; k < facets.size(); ++k) {
-        const double* n = facets[k]->Normal();
-        if (n[0] == 0 && n[1] == 0 && n[2] == 0)
-            continue;
-        double o[3];
-        facets[k]->GetCentroid(o);
-        const Kernel::Ray_3 ray(ToPoint(o), Kernel::Vector_3(n[0], n[1], n[2]));
-        const auto self = triangles.cbegin() + long(k);
-        const auto hit = tree.first_intersection(ray, [self](Triangles::const_iterator id) { return id == self; });
-        if (!hit)
-            continue;
-        hits[k] = hit->second - triangles.cbegin();
-        if (const Kernel::Point_3* p = boost::get<Kernel::Point_3>(&hit->first))
-            distances[k] = std::sqrt(CGAL::squared_distance(*p, ray.source()));
-        else if (const Kernel::Segment_3* s = boost::get<Kernel::Segment_3>(&hit->first))
-            distances[k] = std::sqrt(std::min(CGAL::squared_distance(s->source(), ray.source()),
-                                              CGAL::squared_distance(s->target(), ray.source())));
+    for (int r = 0; r < Repetitions(facets.size()); ++r) {
+        double grid = 0, runTime = 0;
+        ours(grid, runTime);
+        row.grid = std::min(row.grid, grid);
+        row.run = std::min(row.run, runTime);
+        double t0 = CpuSeconds();
+        Tree tree(triangles.cbegin(), triangles.cend());
+        tree.build();
+        row.cgalBuild = std::min(row.cgalBuild, Seconds(t0));
+        t0 = CpuSeconds();
+        for (size_t k = 0; k < facets.size(); ++k) {
+            const double* n = facets[k]->Normal();
+            if (n[0] == 0 && n[1] == 0 && n[2] == 0)
+                continue;
+            double o[3];
+            facets[k]->GetCentroid(o);
+            const Kernel::Ray_3 ray(ToPoint(o), Kernel::Vector_3(n[0], n[1], n[2]));
+            const auto self = triangles.cbegin() + long(k);
+            const auto hit = tree.first_intersection(ray, [self](Triangles::const_iterator id) { return id == self; });
+            if (!hit)
+                continue;
+            hits[k] = hit->second - triangles.cbegin();
+            if (const Kernel::Point_3* p = boost::get<Kernel::Point_3>(&hit->first))
+                distances[k] = std::sqrt(CGAL::squared_distance(*p, ray.source()));
+            else if (const Kernel::Segment_3* s = boost::get<Kernel::Segment_3>(&hit->first))
+                distances[k] = std::sqrt(std::min(CGAL::squared_distance(s->source(), ray.source()),
+                                                  CGAL::squared_distance(s->target(), ray.source())));
+        }
+        row.cgalCast = std::min(row.cgalCast, Seconds(t0));
     }
-    row.cgalCast = Seconds(t0);
     row.cgalDiffers = row.cgalTies = 0;
     for (size_t k = 0; k < facets.size(); ++k) {
         if (run.values[k] == -3.0)
@@ -155,19 +175,29 @@ Row Measure(const std::string& name, const Mesh& mesh)
     row.facets = body->GetFacetCount();
     row.bodyMb = heapBody / 1e6;
 
-    // The search structure alone, as the run builds it.
-    t0 = CpuSeconds();
-    int cancel = 0;
-    body->SetUp(body->GetMeanFacetSize() * 0.45, qmtkl1RayThicknessOfFacet, nullptr, &cancel);
-    row.grid = Seconds(t0);
-    row.gridMb = (HeapInUse() - heap0 - heapBody) / 1e6;
-    auto* uniform = static_cast<qmtklUniformGrid*>(body->GetCurrentGrid());
+    // The search structure alone, as the run builds it (the fastest of a few builds).
+    const int repetitions = Repetitions(size_t(row.facets));
+    row.grid = 1e300;
+    for (int r = 0; r < repetitions; ++r) {
+        body->DropCurrentGrid();
+        t0 = CpuSeconds();
+        int cancel = 0;
+        body->SetUp(body->GetMeanFacetSize() * 0.45, qmtkl1RayThicknessOfFacet, nullptr, &cancel);
+        row.grid = std::min(row.grid, Seconds(t0));
+        if (r == 0)
+            row.gridMb = (HeapInUse() - heap0 - heapBody) / 1e6;
+    }
+    qmtklUniformGrid* uniform = static_cast<qmtklUniformGrid*>(body->GetCurrentGrid());
 
     qmtklParameters params;
     qmtklInitParameters(&params);
-    t0 = CpuSeconds();
-    const int result = qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
-    row.run = Seconds(t0);
+    int result = 0;
+    row.run = 1e300;
+    for (int r = 0; r < repetitions; ++r) {
+        t0 = CpuSeconds();
+        result = qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
+        row.run = std::min(row.run, Seconds(t0));
+    }
     const std::vector<qmtklLibFacet*> facets = Facets(*body);
     const RunResults early(facets);
     const int measured = early.measured;
@@ -189,15 +219,28 @@ Row Measure(const std::string& name, const Mesh& mesh)
     row.recordsDiffer = int(early.Changed(facets).size());
 
     // The same rays bare, without the run around them.
-    t0 = CpuSeconds();
-    for (qmtklLibFacet* f : facets) {
-        double o[3], d2;
-        f->GetCentroid(o);
-        uniform->FindNearestHit(o, f->Normal(), &params, d2, f);
+    row.rays = 1e300;
+    for (int r = 0; r < repetitions; ++r) {
+        t0 = CpuSeconds();
+        for (qmtklLibFacet* f : facets) {
+            double o[3], d2;
+            f->GetCentroid(o);
+            uniform->FindNearestHit(o, f->Normal(), &params, d2, f);
+        }
+        row.rays = std::min(row.rays, Seconds(t0));
     }
-    row.rays = Seconds(t0);
 #ifdef HALVORY_HAVE_CGAL
-    CompareWithCgal(facets, early, row);
+    CompareWithCgal(facets, early, row, [&](double& grid, double& runTime) {
+        body->DropCurrentGrid();
+        double t = CpuSeconds();
+        int cancel = 0;
+        body->SetUp(body->GetMeanFacetSize() * 0.45, qmtkl1RayThicknessOfFacet, nullptr, &cancel);
+        grid = Seconds(t);
+        t = CpuSeconds();
+        qmtklRun(&handle, &params, qmtkl1RayThicknessOfFacet, 0, 0, nullptr, nullptr);
+        runTime = Seconds(t);
+    });
+    uniform = static_cast<qmtklUniformGrid*>(body->GetCurrentGrid());
 #endif
 
     std::printf("%-22s %9d facets  body %6.2f s %7.1f MB  grid %6.2f s %7.1f MB (%dx%dx%d)  run %7.2f s %6.2f us/facet"
@@ -209,12 +252,15 @@ Row Measure(const std::string& name, const Mesh& mesh)
     std::printf("%-22s %9s         without plane records: run %6.2f us/facet, results changed %d\n", "", "",
                 row.facets ? withoutRecords / row.facets * 1e6 : 0.0, row.recordsDiffer);
     if (row.cgalCast > 0)
-        std::printf("%-22s %9s         CGAL AABB tree: build %6.2f s (grid/CGAL %5.2f), cast %6.2f us/ray; "
-                    "run/CGAL %5.2f, bare grid rays/CGAL %5.2f; hits that differ %d, ties on shared edges %d\n",
+        std::printf("%-22s %9s         CGAL AABB tree: build %6.3f s (grid/CGAL %5.2f), cast %6.2f us/ray; "
+                    "run/CGAL %5.2f, grid + run / CGAL build + cast %5.2f, bare grid rays/CGAL %5.2f; "
+                    "hits that differ %d, ties on shared edges %d\n",
                     "", "", row.cgalBuild, row.grid / row.cgalBuild, row.cgalCast / row.facets * 1e6,
-                    row.run / row.cgalCast, row.rays / row.cgalCast, row.cgalDiffers, row.cgalTies);
+                    row.run / row.cgalCast, (row.grid + row.run) / (row.cgalBuild + row.cgalCast),
+                    row.rays / row.cgalCast, row.cgalDiffers, row.cgalTies);
     else
-        std::printf("%-22s %9s         CGAL not built in: comparison skipped\n", "", "");
+        std::printf("%-22s %9s         CGAL not built in (the comparison needs Debian's libcgal-dev): skipped\n", "",
+                    "");
     std::fflush(stdout);
 
     // One normal ray per facet through the two-level grid.
@@ -288,12 +334,20 @@ int main(int argc, char** argv)
     }
     std::printf("\nfacets whose result the early stop changed, over all meshes: %d\n", changed);
     std::printf("facets whose result the plane records changed, over all meshes: %d\n", recordsChanged);
-    std::printf("\nagainst CGAL (run time / CGAL cast time; below 1 the run is faster):\n");
+    std::printf("\nagainst CGAL (fastest of repeated runs; below 1 ours is faster):\n");
+    int slower = 0;
     for (const Row& r : rows)
-        if (r.cgalCast > 0)
-            std::printf("  %-22s %9d facets  run/CGAL %5.2f  bare rays/CGAL %5.2f  grid build/CGAL build %5.2f"
-                        "  hits that differ %d  ties %d\n",
-                        r.name.c_str(), r.facets, r.run / r.cgalCast, r.rays / r.cgalCast, r.grid / r.cgalBuild,
-                        r.cgalDiffers, r.cgalTies);
+        if (r.cgalCast > 0) {
+            const double run = r.run / r.cgalCast, both = (r.grid + r.run) / (r.cgalBuild + r.cgalCast);
+            slower += run > 1.0 || both > 1.0;
+            std::printf("  %-22s %9d facets  run/CGAL cast %5.2f  grid + run / CGAL build + cast %5.2f"
+                        "  bare rays/CGAL %5.2f  grid build/CGAL build %5.2f  hits that differ %d  ties %d%s\n",
+                        r.name.c_str(), r.facets, run, both, r.rays / r.cgalCast, r.grid / r.cgalBuild, r.cgalDiffers,
+                        r.cgalTies, run > 1.0 || both > 1.0 ? "  SLOWER" : "");
+        }
+    if (rows.empty() || rows.front().cgalCast <= 0)
+        std::printf("  not built with CGAL: install Debian's libcgal-dev and configure the bench again\n");
+    else
+        std::printf("meshes where the run or grid + run is slower than CGAL: %d\n", slower);
     return changed == 0 && recordsChanged == 0 ? 0 : 1;
 }

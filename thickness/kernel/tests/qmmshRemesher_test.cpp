@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -244,6 +245,67 @@ TEST(qmmshRemesher, SwapsALongDiagonalForTheShortOneAndRecomputesTheNormals)
     // The short diagonal stays.
     EXPECT_FALSE(m.remesher.FlipEdge(e));
     EXPECT_TRUE(e->Touches(m.nodes[2]) && e->Touches(m.nodes[3]));
+}
+
+TEST(qmmshRemesher, SplitPointsThatWouldLeaveSliversOrCutAtAnEndAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::array<double, 3> apex; // triangle (0,0,0) (10,0,0) apex, edge 0-1 asked
+        bool found;
+        double x; // the foot on the edge
+    } cases[] = {
+        {"a cap: split under its apex", {{4, 0.25, 0}}, true, 4},
+        {"a fat triangle", {{5, 5, 0}}, true, 5},
+        {"a flat cap: the parts would be slivers too", {{5, 0.02, 0}}, false, 0},
+        {"the foot beyond an end is clamped to it", {{12, 3, 0}}, false, 0},
+        {"the foot within 1e-3 of an end", {{10 - 0.9e-3, 2, 0}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        Built m;
+        m.Add(0, 0, 0), m.Add(10, 0, 0), m.Add(c.apex[0], c.apex[1], c.apex[2]);
+        ASSERT_EQ(m.Triangle(0, 1, 2), 0);
+        qmmshEdge* e = m.nodes[0]->FindEdgeTo(m.nodes[1]);
+        qmtklCoord3 p(-1, -1, -1);
+        EXPECT_EQ(m.remesher.SplitPoint(e, p), c.found) << c.name;
+        EXPECT_EQ(e->word.Has(W::kSplit), c.found) << c.name;
+        if (c.found) {
+            EXPECT_NEAR(p.x, c.x, 1e-12) << c.name;
+            EXPECT_NEAR(p.y, 0.0, 1e-12) << c.name;
+        } else {
+            EXPECT_EQ(p.x, -1.0) << c.name << ": written though refused";
+        }
+    }
+    // With two faces the foot is the second face's; either face may refuse.
+    Built two;
+    two.Add(0, 0, 0), two.Add(10, 0, 0), two.Add(4, 0.25, 0), two.Add(6, -0.25, 0);
+    two.Triangle(0, 1, 2);
+    two.Triangle(1, 0, 3);
+    qmmshEdge* shared = two.nodes[0]->FindEdgeTo(two.nodes[1]);
+    qmtklCoord3 p;
+    ASSERT_TRUE(two.remesher.SplitPoint(shared, p));
+    EXPECT_NEAR(p.x, 6.0, 1e-12);
+    // An edge without faces has no split point.
+    qmmshEdge loose(two.nodes[2], two.nodes[3]);
+    EXPECT_FALSE(two.remesher.SplitPoint(&loose, p));
+    EXPECT_FALSE(loose.word.Has(W::kSplit));
+}
+
+TEST(qmmshRemesher, BoxAndDefaultSize)
+{
+    Built m;
+    m.Add(-1, 2, 3), m.Add(3, 2, 3), m.Add(3, 5, 3), m.Add(-1, 5, 15);
+    m.Add(100, 100, 100); // a node without a face is outside the box
+    m.Triangle(0, 1, 2);
+    m.Triangle(0, 2, 3);
+    m.remesher.ComputeBoxAndDefaultSize();
+    EXPECT_TRUE(m.remesher.GetBoxMinimum().Equals({-1, 2, 3}));
+    EXPECT_TRUE(m.remesher.GetBoxMaximum().Equals({3, 5, 15}));
+    EXPECT_DOUBLE_EQ(m.remesher.GetTargetLength(), 0.025 * 13.0); // diagonal of 4 x 3 x 12
+    qmmshRemesher empty;
+    empty.SetTargetLength(7);
+    empty.ComputeBoxAndDefaultSize();
+    EXPECT_EQ(empty.GetTargetLength(), 0.0);
 }
 
 TEST(qmmshRemesher, WritesItsLinesOnlyWhenAsked)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -943,4 +944,286 @@ TEST(qmmshTriangulation2d, InsertionRefusesLayerPointsOnEdgesBetweenBoundaryPoin
     EXPECT_EQ(m.mesh.GetPoints().Count(), before + 1);
     EXPECT_EQ(m.Survivors(), (std::vector<std::pair<double, double>>{{6, 1}}));
     ExpectConsistent(m.mesh, "guarded insertion");
+}
+
+// ---- repairs and checks beyond the build -----------------------------------------------------
+
+namespace {
+
+// The region's loops prepared as Triangulate prepares them and their points inserted into the
+// enclosure one by one, no loop segment restored: the segments cross the mesh's edges.
+void InsertLoopPointsOnly(qmmshTriangulation2d& mesh, const Region& r)
+{
+    Build(mesh, r);
+    double spacing = 0.1;
+    mesh.PrepareBoundary(spacing, r.minimumSpacing);
+    mesh.BuildEnclosure();
+    auto insert = [&mesh](qmtklList<qmmshPoint2d>& loop) {
+        for (qmmshPoint2d* p : qmmshListItems(loop)) {
+            double b0, b1, b2;
+            qmmshTriangle2d* t = mesh.Locate(*p, b0, b1, b2);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(mesh.InsertPoint(t, p, b0, b1, b2, 0), 1);
+        }
+    };
+    insert(mesh.GetOuterLoop());
+    for (int i = 0; i < mesh.GetHoleCount(); ++i)
+        insert(mesh.GetHoleLoop(i));
+}
+
+double Orient(const qmmshPoint2d& a, const qmmshPoint2d& b, const qmmshPoint2d& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Brute force: the segments that cross some triangle, by a proper crossing of one of its
+// edges or by their midpoint strictly inside it.
+size_t SegmentsThroughTriangles(qmmshTriangulation2d& mesh, const Segments& segments)
+{
+    const double eps = 1e-12;
+    size_t through = 0;
+    for (const auto& [p, q] : segments) {
+        bool crosses = false;
+        const qmmshPoint2d mid((p->x + q->x) / 2, (p->y + q->y) / 2);
+        for (qmmshTriangle2d* t : qmmshListItems(mesh.GetTriangles())) {
+            const qmmshPoint2d* v[3] = {t->vertices[0], t->vertices[1], t->vertices[2]};
+            bool inside = true;
+            for (int i = 0; i < 3; ++i) {
+                const qmmshPoint2d& u = *v[i];
+                const qmmshPoint2d& w = *v[(i + 1) % 3];
+                inside = inside && Orient(u, w, mid) > eps;
+                const double s1 = Orient(*p, *q, u), s2 = Orient(*p, *q, w);
+                const double s3 = Orient(u, w, *p), s4 = Orient(u, w, *q);
+                if (((s1 > eps && s2 < -eps) || (s1 < -eps && s2 > eps)) &&
+                    ((s3 > eps && s4 < -eps) || (s3 < -eps && s4 > eps)))
+                    crosses = true;
+            }
+            crosses = crosses || inside;
+        }
+        through += crosses;
+    }
+    return through;
+}
+
+} // namespace
+
+TEST(qmmshTriangulation2d, RestoringAllEdgesMakesEveryLoopSegmentAChainOfEdges)
+{
+    for (const Region& r : Regions()) {
+        qmmshTriangulation2d mesh;
+        InsertLoopPointsOnly(mesh, r);
+        const Segments drawn = LoopSegments(mesh);
+        const size_t crossedBefore = SegmentsThroughTriangles(mesh, drawn);
+        const int loopPointsBefore = int(drawn.size());
+        ASSERT_EQ(mesh.RestoreAllEdges(), 0) << r.name;
+        ExpectConsistent(mesh, r.name);
+        const Segments restored = LoopSegments(mesh);
+        // Every segment of the loops is now an edge, and no triangle lies across one.
+        for (const auto& [p, q] : restored) {
+            qmmshTriangle2d *left, *right;
+            EXPECT_TRUE(mesh.FindEdge(p, q, left, right)) << r.name << " (" << p->x << "," << p->y << ")";
+        }
+        EXPECT_EQ(SegmentsThroughTriangles(mesh, restored), 0u) << r.name;
+        EXPECT_EQ(SegmentsThroughTriangles(mesh, drawn), 0u) << r.name;
+        // The points put into the loops are exactly the new ones, each on its drawn segment.
+        int added = 0;
+        for (const auto& [p, q] : restored)
+            if (!p->isBoundary) {
+                ++added;
+                double best = 1e300;
+                for (const auto& [a, b] : drawn)
+                    best = std::min(best, SegmentDistance(p->x, p->y, {a->x, a->y}, {b->x, b->y}));
+                EXPECT_LT(best, 1e-9) << r.name;
+            }
+        EXPECT_EQ(int(restored.size()), loopPointsBefore + added) << r.name;
+        if (std::string(r.name) == "comb") {
+            EXPECT_GT(crossedBefore, 0u) << "the comb's teeth cross the enclosure's triangles";
+        }
+        // The outside removed, what is left is the region, bordered by the restored loops.
+        mesh.RemoveExterior();
+        ExpectRegionMesh(mesh, r, std::string(r.name) + " restored", restored);
+    }
+}
+
+TEST(qmmshTriangulation2d, InsertCrossingSplitsTheFirstEdgeTheSegmentMeets)
+{
+    struct Case {
+        const char* name;
+        qmmshPoint2d a, b;
+        bool inserted;
+        double x, y; // the new point
+    };
+    // The lower triangle of the unit square is (0,0) (1,0) (1,1): its edges v0v1 (bottom),
+    // v1v2 (right), v2v0 (the diagonal).
+    const Case cases[] = {
+        {"across the diagonal", {0.8, 0.2}, {0.2, 0.8}, true, 0.5, 0.5},
+        {"across the bottom first, though it also meets the diagonal", {0.25, -1}, {0.25, 2}, true, 0.25, 0},
+        {"across the right side", {0.5, 0.25}, {2, 0.25}, true, 1, 0.25},
+        {"through a corner only: the split is refused", {0.5, -0.5}, {1.5, 0.5}, false, 0, 0},
+        {"beside the triangle", {2, 2}, {3, 3}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SquareMesh s;
+        const std::string before = Picture(s.mesh);
+        qmmshPoint2d* p = s.mesh.InsertCrossing(s.lower, c.a, c.b);
+        ExpectConsistent(s.mesh, c.name);
+        EXPECT_NEAR(MeshArea(s.mesh), 1.0, 1e-12) << c.name;
+        if (!c.inserted) {
+            EXPECT_EQ(p, nullptr) << c.name;
+            EXPECT_EQ(Picture(s.mesh), before) << c.name << ": a refusal changed the mesh";
+            // Still usable: the diagonal can be crossed afterwards.
+            double b0, b1, b2;
+            qmmshTriangle2d* lower = s.mesh.Locate(qmmshPoint2d(0.9, 0.1), b0, b1, b2);
+            ASSERT_NE(s.mesh.InsertCrossing(lower, {0.8, 0.2}, {0.2, 0.8}), nullptr) << c.name;
+            EXPECT_EQ(s.mesh.GetTriangles().Count(), 4) << c.name;
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << c.name;
+        EXPECT_NEAR(p->x, c.x, 1e-12) << c.name;
+        EXPECT_NEAR(p->y, c.y, 1e-12) << c.name;
+        // A split diagonal takes both triangles along; a border side only the lower one.
+        EXPECT_EQ(s.mesh.GetTriangles().Count(), c.x == c.y ? 4 : 3) << c.name;
+        EXPECT_EQ(p->triangles.Count(), c.x == c.y ? 4 : 2) << c.name;
+    }
+}
+
+TEST(qmmshTriangulation2d, CollapsesOntoTheBorderAndAlongTheLoops)
+{
+    // A fan round the centre of a hexagon: the centre has no border edge, a ring point has.
+    Polygon ring = Circle(0, 0, 2, 6);
+    {
+        FanMesh fan({0, 0}, ring);
+        const std::string before = Picture(fan.mesh);
+        EXPECT_EQ(fan.mesh.CollapseToBorder(fan.centre), 0);
+        EXPECT_EQ(Picture(fan.mesh), before) << "an inner point has no border edge: nothing changes";
+        qmmshPoint2d* ringPoint = fan.around[2];
+        // Its first border edge joins it to a ring neighbour: that is where it goes.
+        EXPECT_EQ(fan.mesh.CollapseToBorder(ringPoint), 1);
+        ExpectConsistent(fan.mesh, "collapsed to the border");
+        EXPECT_EQ(fan.mesh.GetTriangles().Count(), 5);
+        EXPECT_EQ(fan.mesh.GetPoints().Count(), 6);
+        for (qmmshPoint2d* p : qmmshListItems(fan.mesh.GetPoints()))
+            EXPECT_NE(p, ringPoint);
+    }
+    // Restored loops carry the inserted points; collapsing them along the loops leaves the
+    // boundary points only, and the mesh valid.
+    for (const Region& r : Regions()) {
+        qmmshTriangulation2d mesh;
+        InsertLoopPointsOnly(mesh, r);
+        ASSERT_EQ(mesh.RestoreAllEdges(), 0) << r.name;
+        int inner = 0;
+        for (const auto& [p, q] : LoopSegments(mesh))
+            inner += !p->isBoundary;
+        const int collapsed = mesh.CollapseInnerLoopPoints();
+        ExpectConsistent(mesh, r.name);
+        int left = 0;
+        for (const auto& [p, q] : LoopSegments(mesh))
+            left += !p->isBoundary;
+        EXPECT_EQ(collapsed + left, inner) << r.name;
+        EXPECT_EQ(mesh.CheckTriangles(), 1) << r.name;
+        if (std::string(r.name) == "comb") {
+            EXPECT_GT(collapsed, 0);
+        }
+    }
+}
+
+TEST(qmmshTriangulation2d, DropsListedPointsOutsideTheRegion)
+{
+    qmmshTriangulation2d mesh;
+    Build(mesh, Regions()[1]); // 6 x 6 with a hole from 2 to 4
+    struct Case {
+        double x, y;
+        bool kept;
+    } cases[] = {{1, 1, true}, {5, 3, true}, {3, 3, false}, {7, 3, false}, {-1, -1, false}, {3, 1.5, true}};
+    std::vector<std::unique_ptr<qmmshPoint2d>> owned;
+    qmtklList<qmmshPoint2d> list;
+    for (const Case& c : cases) {
+        owned.push_back(std::make_unique<qmmshPoint2d>(c.x, c.y));
+        list.ToLast();
+        list.InsertAfter(owned.back().get());
+    }
+    EXPECT_EQ(mesh.DropOutsidePoints(list), 3);
+    std::vector<qmmshPoint2d*> expected;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].kept)
+            expected.push_back(owned[i].get());
+    EXPECT_EQ(qmmshListItems(list), expected);
+    list.Clear();
+}
+
+TEST(qmmshTriangulation2d, CheckTrianglesLooksAtEveryTriangle)
+{
+    qmmshTriangulation2d empty;
+    EXPECT_EQ(empty.CheckTriangles(), 1);
+    SquareMesh s;
+    EXPECT_EQ(s.mesh.CheckTriangles(), 1);
+    // A flat triangle first, a good one last: the check fails whichever one is bad.
+    qmmshTriangulation2d mixed;
+    qmmshPoint2d* a = mixed.GetOrCreatePoint(0, 0);
+    qmmshPoint2d* b = mixed.GetOrCreatePoint(1, 0);
+    qmmshPoint2d* c = mixed.GetOrCreatePoint(2, 0);
+    qmmshPoint2d* d = mixed.GetOrCreatePoint(1, 1);
+    mixed.CreateTriangle(a, b, c);
+    mixed.CreateTriangle(a, b, d);
+    EXPECT_EQ(mixed.CheckTriangles(), 0);
+    qmmshTriangulation2d mixedLast;
+    a = mixedLast.GetOrCreatePoint(0, 0);
+    b = mixedLast.GetOrCreatePoint(1, 0);
+    c = mixedLast.GetOrCreatePoint(2, 0);
+    d = mixedLast.GetOrCreatePoint(1, 1);
+    mixedLast.CreateTriangle(a, b, d);
+    mixedLast.CreateTriangle(a, b, c);
+    EXPECT_EQ(mixedLast.CheckTriangles(), 0);
+}
+
+TEST(qmmshTriangulation2d, EnclosurePairsAreFlippedUntilNoneIsLeft)
+{
+    for (const Region& r : Regions()) {
+        qmmshTriangulation2d mesh;
+        InsertLoopPointsOnly(mesh, r);
+        const double area = MeshArea(mesh);
+        auto enclosureEdges = [&mesh] {
+            int n = 0;
+            for (qmmshTriangle2d* t : qmmshListItems(mesh.GetTriangles()))
+                for (int i = 0; i < 3; ++i)
+                    n += t->vertices[(i + 1) % 3]->isEnclosurePoint + t->vertices[(i + 2) % 3]->isEnclosurePoint;
+            return n;
+        };
+        const int before = enclosureEdges();
+        EXPECT_EQ(mesh.FlipEnclosurePairs(), mesh.GetTriangles().Count()) << r.name;
+        ExpectConsistent(mesh, r.name);
+        EXPECT_NEAR(MeshArea(mesh), area, 1e-9 * area) << r.name;
+        EXPECT_LT(enclosureEdges(), before) << r.name;
+        // No pair is left that a flip would take: each remaining one is not convex.
+        for (qmmshTriangle2d* t : qmmshListItems(mesh.GetTriangles()))
+            for (int i = 0; i < 3; ++i) {
+                qmmshTriangle2d* n = t->neighbours[i];
+                if (!n)
+                    continue;
+                const qmmshPoint2d* p = t->vertices[i];
+                const qmmshPoint2d* p2 = t->vertices[(i + 1) % 3];
+                const qmmshPoint2d* p3 = t->vertices[(i + 2) % 3];
+                const qmmshPoint2d* p4 = n->vertices[n->NeighbourIndex(t)];
+                if (p2->isEnclosurePoint + p3->isEnclosurePoint != 1 || p->isEnclosurePoint || p4->isEnclosurePoint)
+                    continue;
+                EXPECT_FALSE(p->SignedArea(*p2, *p4) > 1e-5 && p->SignedArea(*p4, *p3) > 1e-5)
+                    << r.name << ": a flippable enclosure pair is left";
+            }
+    }
+}
+
+TEST(qmmshTriangulation2d, StraightnessWithinAToleranceInDegrees)
+{
+    struct Case {
+        double angle; // at q, degrees
+        double tolerance;
+        int straight;
+    } cases[] = {{180, 1, 1}, {179.5, 1, 1}, {178, 1, 0}, {178, 3, 1}, {90, 89, 0}, {90, 90.5, 1}};
+    const qmmshPoint2d q(1, 1);
+    for (const Case& c : cases) {
+        const double a = c.angle * M_PI / 180;
+        const qmmshPoint2d p(1 - 2, 1), r(1 + 2 * std::cos(M_PI - a), 1 + 2 * std::sin(M_PI - a));
+        EXPECT_EQ(qmmshTriangulation2d::IsStraight(p, q, r, c.tolerance), c.straight) << c.angle << "/" << c.tolerance;
+        EXPECT_EQ(qmmshTriangulation2d::IsStraight(r, q, p, c.tolerance), c.straight) << c.angle << "/" << c.tolerance;
+    }
 }

@@ -64,7 +64,7 @@ TEST(qmtkl2DGrid, LayoutFromTheRectangle)
     }
 }
 
-TEST(qmtkl2DGrid, LocateBordersAndOutside)
+TEST(qmtkl2DGrid, CellOfBordersAndOutside)
 {
     // 20 x 2 gives cells of 0.2; a 10 x 10 square from the origin gives cells of 1.
     const qmtkl2DGrid grid(Rect(0, 0, 10, 10));
@@ -84,7 +84,7 @@ TEST(qmtkl2DGrid, LocateBordersAndOutside)
     };
     for (const Case& c : cases) {
         int i = -7, j = -7;
-        const qmtkl2DCell* cell = grid.Locate(qmtklPoint(c.x, c.y, 0), i, j);
+        const qmtkl2DCell* cell = grid.CellOf(qmtklPoint(c.x, c.y, 0), i, j);
         EXPECT_EQ(i, c.i) << c.x << "," << c.y;
         EXPECT_EQ(j, c.j) << c.x << "," << c.y;
         EXPECT_EQ(cell, grid.GetCell(c.i, c.j));
@@ -181,7 +181,7 @@ TEST(qmtkl2DGrid, AddLoopSpreadsEdgesAndCorners)
     const qmtklConcavePointOrEdge* corner = (*loop.GetEntries())[6];
     ASSERT_FALSE(corner->isEdge);
     int i, j;
-    grid.Locate(qmtklPoint(1, 1, 0), i, j);
+    grid.CellOf(qmtklPoint(1, 1, 0), i, j);
     EXPECT_EQ(CellsHolding(grid, corner), (std::vector<int>{i * 100 + j}));
     // Every edge is in every cell it runs through: the edge x = 0 from y = 0 to 3 in all
     // cells of column 0.
@@ -199,7 +199,7 @@ TEST(qmtkl2DGrid, RectangleWithoutAreaGivesNoCells)
         EXPECT_EQ(grid.GetNx(), 0);
         EXPECT_EQ(grid.GetNy(), 0);
         int i = 5, j = 5;
-        EXPECT_EQ(grid.Locate(qmtklPoint(1, 1, 0), i, j), nullptr);
+        EXPECT_EQ(grid.CellOf(qmtklPoint(1, 1, 0), i, j), nullptr);
         EXPECT_EQ(i, -1);
         EXPECT_EQ(grid.GetCell(0, 0), nullptr);
         qmtklEdge edge(qmtklVector(0, 0, 0), qmtklVector(1, 1, 0), 0);

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -184,7 +186,10 @@ TEST(qmtklBodyFiles, BinaryStl)
     for (const Case& c : cases) {
         const std::string path = folder / ("tet" + std::to_string(id) + ".stl");
         WriteText(path, BinaryStl(tris, c.count) + c.tail);
-        qmtklLibBody* body = qmtklAddBody(&s.handle, id++, nullptr, path.c_str(), 2.0);
+        // A binary file is read as it stands and answers 0, so the session call answers null;
+        // the body it made holds the triangles.
+        EXPECT_EQ(qmtklAddBody(&s.handle, id, nullptr, path.c_str(), 2.0), nullptr);
+        qmtklLibBody* body = qmtklFindBody(&s.handle, id++);
         ASSERT_NE(body, nullptr);
         const std::vector<qmtklLibFacet*> facets = Facets(*body);
         ASSERT_EQ(facets.size(), 4u);
@@ -199,9 +204,70 @@ TEST(qmtklBodyFiles, BinaryStl)
     // told by its length.
     const std::string path = folder / "small.stl";
     WriteText(path, BinaryStl({{0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0}}, 1));
-    qmtklLibBody* small = qmtklAddBody(&s.handle, 20, nullptr, path.c_str(), 1.0);
-    ASSERT_NE(small, nullptr);
+    qmtklLibBody* small = qmtklAddBody(&s.handle, 20, nullptr, nullptr, 1.0);
+    EXPECT_EQ(small->ReadStl(path.c_str(), 1.0), 0);
     EXPECT_EQ(Facets(*small).size(), 1u);
+}
+
+// ReadStl answers 1 only for an ASCII file whose triangles the refinement took; 0 for a binary
+// file and for ASCII triangles taken as read; the triangles are in the body either way.
+TEST(qmtklBodyFiles, StlResultCodes)
+{
+    TestFolder folder;
+    auto ascii = [](const std::vector<std::array<double, 9>>& triangles) {
+        std::string text = "solid t\n";
+        char line[160];
+        for (const auto& t : triangles) {
+            text += " facet normal 0 0 1\n  outer loop\n";
+            for (int k = 0; k < 3; ++k) {
+                std::snprintf(line, sizeof line, "   vertex %.17g %.17g %.17g\n", t[3 * k], t[3 * k + 1], t[3 * k + 2]);
+                text += line;
+            }
+            text += "  endloop\n endfacet\n";
+        }
+        return text + "endsolid t\n";
+    };
+    // A tetrahedron far from the origin, which the reader's box always holds: the refinement
+    // length (0.0126 x the box diagonal) is about a third of its edges, a few splits each.
+    auto shifted = [](std::array<double, 9> t) {
+        for (double& x : t)
+            x += 150;
+        return t;
+    };
+    const std::vector<std::array<double, 9>> tetrahedron = {
+        shifted({0, 0, 0, 0, 10, 0, 10, 0, 0}), shifted({0, 0, 0, 10, 0, 0, 0, 0, 10}),
+        shifted({0, 0, 0, 0, 0, 10, 0, 10, 0}), shifted({10, 0, 0, 0, 10, 0, 0, 0, 10})};
+    // Three triangles on one edge: the refinement refuses them.
+    const std::vector<std::array<double, 9>> fan = {
+        {0, 0, 0, 10, 0, 0, 5, 5, 0}, {10, 0, 0, 0, 0, 0, 5, -5, 0}, {0, 0, 0, 10, 0, 0, 5, 0, 5}};
+    struct Case {
+        const char* name;
+        std::string text;
+        int code;
+        bool refined; // more facets than triangles in the file
+        size_t triangles;
+    } cases[] = {
+        {"ASCII, closed: refined", ascii(tetrahedron), 1, true, 4},
+        {"ASCII, three faces on an edge: taken as read", ascii(fan), 0, false, 3},
+        {"binary", BinaryStl({{0, 0, 0, 0, 10, 0, 10, 0, 0}, {0, 0, 0, 10, 0, 0, 0, 0, 10}}, 2), 0, false, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder / "codes.stl";
+        WriteText(path, c.text);
+        qmtklLibBody body(0, nullptr);
+        EXPECT_EQ(body.ReadStl(path.c_str(), 1.0), c.code) << c.name;
+        if (c.refined) {
+            EXPECT_GT(body.GetFacetCount(), int(c.triangles)) << c.name;
+        } else {
+            EXPECT_EQ(body.GetFacetCount(), int(c.triangles)) << c.name;
+        }
+        qmtklLibBody loaded(1, nullptr);
+        EXPECT_EQ(loaded.LoadFile(path.c_str(), 1.0), c.code) << c.name;
+        EXPECT_EQ(loaded.GetFacetCount(), body.GetFacetCount()) << c.name;
+    }
+    qmtklLibBody none(2, nullptr);
+    EXPECT_EQ(none.ReadStl((folder / "missing.stl").c_str(), 1.0), 0);
+    EXPECT_EQ(none.GetFacetCount(), 0);
 }
 
 TEST(qmtklBodyFiles, FilesThatGiveNoBody)
@@ -293,8 +359,10 @@ TEST(qmtklBodyFiles, OcctMiscModels)
         if (reference.faces.empty())
             continue;
         Session s;
-        qmtklLibBody* body = qmtklAddBody(&s.handle, 0, nullptr, path.c_str(), 1.0);
-        ASSERT_NE(body, nullptr) << path;
+        // Binary models answer 0 (read as they stand), ASCII ones 1 once refined.
+        qmtklLibBody* body = qmtklAddBody(&s.handle, 0, nullptr, nullptr, 1.0);
+        const int code = body->ReadStl(path.c_str(), 1.0);
+        EXPECT_EQ(code, body->GetFacetCount() > int(reference.TriangleCount()) ? 1 : 0) << path;
         const double kept = double(body->GetFacetCount()) / double(reference.TriangleCount());
         // Only triangles with two corners merged (within 1e-5) are dropped; an ASCII model is
         // refined as it is read, and then covers the same area with more facets.

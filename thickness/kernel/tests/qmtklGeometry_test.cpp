@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -267,6 +268,92 @@ TEST(qmtklGeometry, PointInTriangleTable)
     // A degenerate triangle: defined answers.
     EXPECT_EQ(qmtklPointInTriangle(V3{{0.5, 0, 0}}, a, b, V3{{2, 0, 0}}), 1);
     EXPECT_EQ(qmtklPointInTriangle(V3{{0.5, 0.5, 0}}, a, a, a), 0);
+}
+
+// The point-in-triangle test rejects points well outside before it sums the angles; its answer
+// must stay that of the box and the angle sum for points at every distance outside an edge, in the plane and
+// a little off it, on triangles of every shape.
+TEST(qmtklGeometry, PointInTriangleKeepsTheAngleSumAnswerOutside)
+{
+    auto angleSumInside = [](const double p[3], const double* t[3]) {
+        double sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            double u[3], w[3];
+            for (int i = 0; i < 3; ++i) {
+                u[i] = t[k][i] - p[i];
+                w[i] = t[(k + 1) % 3][i] - p[i];
+            }
+            const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+            const double lw = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+            if (lu == 0 || lw == 0)
+                return 1;
+            sum += std::acos(std::clamp((u[0] * w[0] + u[1] * w[1] + u[2] * w[2]) / (lu * lw), -1.0, 1.0));
+        }
+        return int(std::fabs(sum - 2 * kPi) < 0.01);
+    };
+    struct Shape {
+        V3 a, b, c;
+    };
+    const Shape shapes[] = {
+        {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}},               // right angle
+        {{{0, 0, 0}}, {{1, 0, 0}}, {{0.5, 0.002, 0}}},         // sliver
+        {{{0, 0, 0}}, {{1, 0, 0}}, {{3.0, 0.05, 0}}},          // long obtuse
+        {{{2, 1, 5}}, {{2.3, 1.4, 4.6}}, {{1.7, 1.2, 5.3}}},   // tilted, away from the origin
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int outside = 0, checked = 0;
+    for (const Shape& s : shapes) {
+        const double* t[3] = {s.a, s.b, s.c};
+        double n[3], e1[3], e2[3];
+        for (int i = 0; i < 3; ++i) {
+            e1[i] = t[1][i] - t[0][i];
+            e2[i] = t[2][i] - t[0][i];
+        }
+        n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+        n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+        n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+        const double nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int i = 0; i < 3; ++i)
+            n[i] /= nl;
+        for (int k = 0; k < 3; ++k) {
+            const double* p0 = t[k];
+            const double* p1 = t[(k + 1) % 3];
+            const double* opposite = t[(k + 2) % 3];
+            // The in-plane direction away from the triangle across this edge.
+            double edge[3], out[3];
+            for (int i = 0; i < 3; ++i)
+                edge[i] = p1[i] - p0[i];
+            out[0] = edge[1] * n[2] - edge[2] * n[1];
+            out[1] = edge[2] * n[0] - edge[0] * n[2];
+            out[2] = edge[0] * n[1] - edge[1] * n[0];
+            const double ol = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+            double side = 0;
+            for (int i = 0; i < 3; ++i)
+                side += out[i] * (opposite[i] - p0[i]);
+            for (int i = 0; i < 3; ++i)
+                out[i] *= (side > 0 ? -1.0 : 1.0) / ol;
+            for (int j = 0; j < 400; ++j) {
+                const double along = -0.1 + 1.2 * unit(random);
+                const double away = ol * std::pow(10.0, -7.0 + 6.5 * unit(random)); // 1e-7 to 0.3 of |edge|
+                const double lift = (j % 3 == 0 ? 0.0 : ol * std::pow(10.0, -9.0 + 7.0 * unit(random))) *
+                                    (j % 2 ? 1.0 : -1.0);
+                V3 p;
+                for (int i = 0; i < 3; ++i)
+                    p.v[i] = p0[i] + along * edge[i] + away * out[i] + lift * n[i];
+                double box[6];
+                qmtklTriangleBox(s.a, s.b, s.c, box);
+                const int expected = qmtklPointInBoxTol(p, box, qmtklTolerance) && angleSumInside(p, t);
+                ASSERT_EQ(qmtklPointInTriangle(p, s.a, s.b, s.c), expected)
+                    << "edge " << k << " along " << along << " away " << away << " lift " << lift;
+                outside += expected == 0;
+                ++checked;
+            }
+        }
+    }
+    // Both answers occur: the sample reaches from within the tolerance to far outside.
+    EXPECT_GT(outside, checked / 4);
+    EXPECT_LT(outside, checked);
 }
 
 TEST(qmtklGeometry, BoxTests)

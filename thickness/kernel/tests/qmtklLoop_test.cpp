@@ -50,6 +50,63 @@ void ExpectPoints(const qmtklLoop& loop, const Points& want, const char* what)
             EXPECT_NEAR(got[i][size_t(k)], want[i][size_t(k)], 1e-12) << what << " point " << i;
 }
 
+TEST(qmtklLoop, RemoveRepeatedPoints)
+{
+    struct Case {
+        const char* name;
+        Points in, out;
+    } cases[] = {
+        {"nothing repeated", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+        {"runs of equal points, within 1e-5 on every axis",
+         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1 + 9e-6, -9e-6, 9e-6}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}},
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+        {"1.1e-5 apart on one axis is another point", {{0, 0, 0}, {0, 0, 1.1e-5}, {1, 0, 0}},
+         {{0, 0, 0}, {0, 0, 1.1e-5}, {1, 0, 0}}},
+        {"a run creeping by 6e-6 a step is measured from its first point",
+         {{0, 0, 0}, {6e-6, 0, 0}, {12e-6, 0, 0}, {1, 0, 0}},
+         {{0, 0, 0}, {12e-6, 0, 0}, {1, 0, 0}}},
+        {"the closing point repeats the first", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {0, 0, 0}},
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
+        {"equal points apart from each other stay", {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+         {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}}},
+        {"collapses to two points", {{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {2, 0, 0}}},
+        {"collapses to one point", {{3, 3, 3}, {3, 3, 3}, {3, 3, 3}}, {{3, 3, 3}}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        qmtklLoop loop;
+        Fill(loop, c.in, 1);
+        double box[6];
+        loop.GetBox(box);
+        EXPECT_EQ(loop.RemoveRepeatedPoints(), int(c.in.size() - c.out.size())) << c.name;
+        EXPECT_EQ(PointsOf(loop), c.out) << c.name;
+        double after[6];
+        loop.GetBox(after);
+        EXPECT_TRUE(std::equal(box, box + 6, after)) << c.name << ": the box changed";
+    }
+}
+
+TEST(qmtklLoop, IsStraight)
+{
+    struct Case {
+        const char* name;
+        Points points;
+        int straight;
+    } cases[] = {
+        {"three on a line", {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}}, 1},
+        {"a line doubling back", {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {5, 0, 0}}, 1},
+        {"a bend at the end", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0.01, 0}}, 0},
+        {"a triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 0},
+        {"two points", {{0, 0, 0}, {1, 2, 3}}, 1},
+        {"a repeated point", {{0, 0, 0}, {0, 0, 0}, {1, 5, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        qmtklLoop loop;
+        Fill(loop, c.points, 0);
+        EXPECT_EQ(loop.IsStraight(), c.straight) << c.name;
+    }
+}
+
 TEST(qmtklLoop, Resample)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

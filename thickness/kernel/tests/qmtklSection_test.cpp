@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -279,6 +281,39 @@ TEST(qmtklLoop, PointsSimplificationAndOrientation)
     qmtklRemoveSpikes(spiky);
     for (const qmtklLoopPoint& p : spiky.GetPoints())
         EXPECT_FALSE(p.x == 3.0 && p.y == 1.0);
+}
+
+TEST(qmtklSectionBuilder, LoopsTouch)
+{
+    using Pts = std::vector<std::array<double, 3>>;
+    auto loopOf = [](const Pts& pts) {
+        auto loop = std::make_unique<qmtklLoop>();
+        for (const auto& p : pts)
+            loop->AddPoint(p[0], p[1], p[2]);
+        return loop;
+    };
+    const Pts square = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+    struct Case {
+        const char* name;
+        Pts other;
+        bool touch;
+    } cases[] = {
+        {"at a corner", {{4, 4, 0}, {6, 4, 0}, {6, 6, 0}, {4, 6, 0}}, true},
+        {"at a corner within 2e-5", {{4 + 1.5e-5, 4, 0}, {6, 4, 0}, {6, 6, 0}}, true},
+        {"3e-5 from a corner", {{4 + 3e-5, 4, 0}, {6, 4, 0}, {6, 6, 0}}, false},
+        {"along an edge", {{4, 0, 0}, {8, 0, 0}, {8, 4, 0}, {4, 4, 0}}, true},
+        {"nested", {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}, false},
+        {"apart", {{10, 0, 0}, {12, 0, 0}, {12, 2, 0}}, false},
+        // Ends that meet belong to a chain that goes on: a shared end alone is no touch.
+        {"a chain going on from the last point", {{0, 4, 0}, {-2, 6, 0}, {-4, 6, 0}}, false},
+        {"a chain going on that also shares two more points", {{0, 4, 0}, {4, 4, 0}, {4, 0, 0}, {9, 9, 0}}, true},
+    };
+    const std::unique_ptr<qmtklLoop> a = loopOf(square);
+    for (const Case& c : cases) {
+        const std::unique_ptr<qmtklLoop> b = loopOf(c.other);
+        EXPECT_EQ(qmtklLoopsTouch(*a, *b), c.touch) << c.name;
+    }
+    EXPECT_FALSE(qmtklLoopsTouch(*a, qmtklLoop()));
 }
 
 } // namespace

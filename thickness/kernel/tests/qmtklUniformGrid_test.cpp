@@ -1,6 +1,7 @@
 // The uniform grid and the body's search set-up on real tessellated solids.
 #include "thickness/kernel/qmtklCell.h"
 #include "thickness/kernel/qmtklGeometry.h"
+#include "thickness/kernel/qmtklGridWalk.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFace.h"
 #include "thickness/kernel/qmtklLibFacet.h"
@@ -189,6 +190,53 @@ TEST(qmtklUniformGrid, FacetsAreFiledInEveryCellTheyOverlap)
                     filings += size_t(grid.GetCell(i, j, k)->GetCount());
         EXPECT_EQ(filings, expectedFilings);
     }
+}
+
+// The shortcuts of the filing never contradict the full triangle-box test: random triangles
+// of every size and shape, on cell faces and edges too, against the cubes of a unit grid.
+TEST(qmtklSureOverlap, AgreesWithTheFullTestWheneverItDecides)
+{
+    std::mt19937 random(84);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    struct Shape {
+        double size;     // of the triangle against the unit cells
+        bool onGridFace; // all three corners on the plane z = 2
+        bool needle;
+    } shapes[] = {{0.3, false, false}, {1.5, false, false}, {6.0, false, false},
+                  {6.0, true, false},  {3.0, true, true},   {0.8, false, true}};
+    int decided = 0, checked = 0;
+    for (const Shape& shape : shapes)
+        for (int n = 0; n < 300; ++n) {
+            double p[3][3];
+            for (auto& corner : p)
+                for (double& x : corner)
+                    x = 2.0 + shape.size * (unit(random) - 0.5);
+            if (shape.needle)
+                for (int a = 0; a < 3; ++a)
+                    p[2][a] = p[0][a] + (0.5 + 1e-4 * unit(random)) * (p[1][a] - p[0][a]);
+            if (shape.onGridFace)
+                for (auto& corner : p)
+                    corner[2] = 2.0;
+            qmtklSureOverlap surely;
+            if (!surely.Set(p[0], p[1], p[2]))
+                continue;
+            surely.SetBoxScale(12.0);
+            for (int i = -3; i <= 6; ++i)
+                for (int j = -3; j <= 6; ++j)
+                    for (int k = 0; k <= 3; ++k) {
+                        const double centre[3] = {i + 0.5, j + 0.5, k + 0.5};
+                        const double box[6] = {i + 0.0, j + 0.0, k + 0.0, i + 1.0, j + 1.0, k + 1.0};
+                        const int sure = surely.Classify(centre, 0.5);
+                        ++checked;
+                        if (sure < 0)
+                            continue;
+                        ++decided;
+                        ASSERT_EQ(sure, qmtklTriangleBoxOverlap(box, p[0], p[1], p[2]))
+                            << "size " << shape.size << " cell " << i << " " << j << " " << k;
+                    }
+        }
+    // Most boxes are decided without the full test.
+    EXPECT_GT(decided, checked / 2);
 }
 
 // The planes the grid records when facets are added give exactly the hits that reading each
