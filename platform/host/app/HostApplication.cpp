@@ -502,8 +502,9 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
     doc->ShowConfiguration2(c, &ok);
     SysFreeString(c);
   }
-  Fire(kAppEventFileOpen, {com::Variant::Text(full)});
+  // The document is active when the event comes: listeners take it as the host's active one.
   Activate(doc);
+  Fire(kAppEventFileOpen, {com::Variant::Text(full)});
   return doc;
 }
 
@@ -549,7 +550,11 @@ HRESULT HostApplication::NewDocument(long type, IModelDoc2** doc) {
   DocumentType t = DocumentType(type);
   auto d = ComPtr<HostDocument>::Attach(new HostDocument(this, DocumentModel::MakeNew(t), "", NewTitle(t)));
   AddDocument(d);
-  Fire(kAppEventFileNew, {com::Variant::Dispatch(nullptr), com::Variant::Int(type)});
+  {
+    ComPtr<IDispatch> dispatch;
+    d->QueryInterface(IID_OF(IDispatch), reinterpret_cast<void**>(dispatch.Put()));
+    Fire(kAppEventFileNew, {com::Variant::Dispatch(dispatch.Get()), com::Variant::Int(type)});
+  }
   Activate(d.Get());
   *doc = d->AsModelDoc2();
   (*doc)->AddRef();
