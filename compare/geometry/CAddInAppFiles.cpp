@@ -27,10 +27,6 @@ using halvory::com::ComPtr;
 
 namespace {
 
-constexpr int kToggleOpenPrompts = 97;
-constexpr int kToggleLoadAsDocument = 111;
-constexpr long kOpenSilent = 1;
-
 // Characters a temporary copy's name never holds.
 constexpr char kForbiddenNameCharacters[] = "\\/[]:|<>+;=.?\"";
 
@@ -65,11 +61,11 @@ CAddInDoc* CAddInApp::OpenDoc(CString path, long& errors, qmError_e& error, CStr
   const CString assembly = LoadResString(kNvtStrAssemblyExtension);
   const bool isPart = extension.CompareNoCase(partShort) == 0 || extension.CompareNoCase(part) == 0;
   const bool isAssembly = extension.CompareNoCase(assemblyShort) == 0 || extension.CompareNoCase(assembly) == 0;
-  CCvPreferenceToggle noPrompts(m_pHost, kToggleOpenPrompts, false);
+  CCvPreferenceToggle noPrompts(m_pHost, kNvtToggleOpenPrompts, false);
   ComPtr<IModelDoc2> opened;
   bool hostOpened = false;
   if (!isPart && !isAssembly) {
-    CCvPreferenceToggle asDocument(m_pHost, kToggleLoadAsDocument, true);
+    CCvPreferenceToggle asDocument(m_pHost, kNvtToggleLoadAsDocument, true);
     VARIANT_BOOL loaded = VARIANT_FALSE;
     m_pHost->LoadFile4(BstrArg(path), BstrArg(CString()), &loaded);
     asDocument.Restore();
@@ -80,7 +76,7 @@ CAddInDoc* CAddInApp::OpenDoc(CString path, long& errors, qmError_e& error, CStr
   } else {
     errors = -1;
     long warnings = 0;
-    hostOpened = SUCCEEDED(m_pHost->OpenDoc6(BstrArg(path), isPart ? 1 : 2, kOpenSilent, BstrArg(configuration),
+    hostOpened = SUCCEEDED(m_pHost->OpenDoc6(BstrArg(path), isPart ? 1 : 2, kNvtOpenSilent, BstrArg(configuration),
                                              &errors, &warnings, opened.Put()));
     if (opened) {
       if (IsViewOnly(opened.Get())) {
@@ -111,7 +107,7 @@ CAddInDoc* CAddInApp::GetOpenDocument(CString path, IModelDoc2* doc) {
 CAddInDoc* CAddInApp::OpenNewDoc() {
   if (!m_pHost) return nullptr;
   CResHandleScope scope(m_hResource);
-  CCvPreferenceToggle noPrompts(m_pHost, kToggleOpenPrompts, false);
+  CCvPreferenceToggle noPrompts(m_pHost, kNvtToggleOpenPrompts, false);
   if (m_pQMAdmin) m_pQMAdmin->PartialModifyUnBlock(2, m_pHost);
   ComPtr<IModelDoc2> doc;
   if (FAILED(m_pHost->NewDocument(1, doc.Put())) || !doc) {

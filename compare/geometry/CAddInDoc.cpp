@@ -25,10 +25,6 @@ using halvory::com::ComPtr;
 
 namespace {
 
-constexpr int kToggleOpenPrompts = 97;
-constexpr int kPreferenceSaveAsPart = 201;
-constexpr long kOpenSilent = 1;
-
 // Calls f(face) for every face of the part's solid (kind 0) and sheet (kind 1) bodies.
 template <class F>
 void ForEachFace(IPartDoc* part, F&& f) {
@@ -297,22 +293,22 @@ bool CAddInDoc::SaveAssemblyAsPart() {
     ComPtr<IModelDoc2> activated;
     host->ActivateDoc3(BstrArg(activation), VARIANT_TRUE, &errors, activated.Put());
   }
-  const int saved = m_pTheApp->GetUserPreferenceIntegerValue(kPreferenceSaveAsPart);
-  m_pTheApp->SetUserPreferenceIntegerValue(kPreferenceSaveAsPart, 1);
+  const int saved = m_pTheApp->GetUserPreferenceIntegerValue(kNvtPreferenceSaveAsPart);
+  m_pTheApp->SetUserPreferenceIntegerValue(kNvtPreferenceSaveAsPart, 1);
   VARIANT_BOOL ok = VARIANT_FALSE;
   ComPtr<IModelDoc2> doc2;
   doc->QueryInterface(IID_OF(IModelDoc2), reinterpret_cast<void**>(doc2.Put()));
   if (doc2) doc2->SaveAs4(BstrArg(name), 1, &errors, &warnings, &ok);
-  m_pTheApp->SetUserPreferenceIntegerValue(kPreferenceSaveAsPart, saved);
+  m_pTheApp->SetUserPreferenceIntegerValue(kNvtPreferenceSaveAsPart, saved);
   if (!ok) {
     halvory::framework::DeleteOwnTempFile(name);
     return false;
   }
   m_strMadePart = name;
-  CCvPreferenceToggle noPrompts(host, kToggleOpenPrompts, false);
+  CCvPreferenceToggle noPrompts(host, kNvtToggleOpenPrompts, false);
   ComPtr<IModelDoc2> opened;
   errors = -1;
-  host->OpenDoc6(BstrArg(name), 1, kOpenSilent, BstrArg(CString()), &errors, &warnings, opened.Put());
+  host->OpenDoc6(BstrArg(name), 1, kNvtOpenSilent, BstrArg(CString()), &errors, &warnings, opened.Put());
   noPrompts.Restore();
   if (!opened) return false;
   if (m_pPartDoc) m_pPartDoc->Release();

@@ -10,3 +10,9 @@ inline constexpr unsigned kNvtStrNewDocumentFailed = 268;
 inline constexpr unsigned kNvtStrFirstViewName = 168;
 inline constexpr unsigned kNvtStrLastViewName = 176;
 inline constexpr unsigned kNvtStrWarningCaption = 2904;
+
+// Host preferences and open options the tool's file operations use.
+inline constexpr long kNvtToggleOpenPrompts = 97;
+inline constexpr long kNvtToggleLoadAsDocument = 111;
+inline constexpr int kNvtPreferenceSaveAsPart = 201;
+inline constexpr long kNvtOpenSilent = 1;

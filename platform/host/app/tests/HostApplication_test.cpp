@@ -50,7 +50,7 @@ TEST_F(HostTest, OpenNewCloseFireApplicationEventsInOrder) {
   EventLog app(static_cast<ICorvane*>(m_app.Get()), kAppEventsIID);
   HostDocument* part = OpenSample("bracket.crvprt");
   ASSERT_NE(part, nullptr);
-  EXPECT_EQ(app.Take(), (Events{"1:bracket.crvprt", "4"}));
+  EXPECT_EQ(app.Take(), (Events{"4", "1:bracket.crvprt"}));
 
   IModelDoc2* fresh = nullptr;
   ASSERT_EQ(m_app->NewDocument(kDocDrawing, &fresh), S_OK);
@@ -66,6 +66,39 @@ TEST_F(HostTest, OpenNewCloseFireApplicationEventsInOrder) {
 
   m_app->Shutdown();
   EXPECT_EQ(app.Take().front(), "3");
+}
+
+// A listener of the open event finds the opened document active; the new-document event hands
+// the new document over.
+TEST_F(HostTest, OpenAndNewEventsHandTheirDocument) {
+  IModelDoc* activeAtOpen = nullptr;
+  ComPtr<IModelDoc> handedOver;
+  auto sink = ComPtr<com::EventSink>::Attach(new com::EventSink(kAppEventsIID, [&](com::DispatchCall& call) {
+    if (call.Id() == kAppEventFileOpen) {
+      ComPtr<IModelDoc> active;
+      m_app->GetActiveDoc(active.Put());
+      activeAtOpen = active.Get();
+    } else if (call.Id() == kAppEventFileNew) {
+      ComPtr<IDispatch> object;
+      EXPECT_EQ(call.GetDispatch(0, object), S_OK);
+      if (object) object->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(handedOver.Put()));
+    }
+    return S_OK;
+  }));
+  ComPtr<IConnectionPoint> point;
+  DWORD cookie = 0;
+  ASSERT_EQ(com::ConnectSink(static_cast<ICorvane*>(m_app.Get()), kAppEventsIID, static_cast<IDispatch*>(sink.Get()),
+                             point, cookie),
+            S_OK);
+  HostDocument* part = OpenSample("bracket.crvprt");
+  EXPECT_EQ(activeAtOpen, part->AsModelDoc());
+  ComPtr<IModelDoc2> fresh;
+  ASSERT_EQ(m_app->NewDocument(kDocPart, fresh.Put()), S_OK);
+  ComPtr<IModelDoc> freshModel;
+  fresh->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(freshModel.Put()));
+  ASSERT_NE(handedOver, nullptr);
+  EXPECT_EQ(handedOver.Get(), freshModel.Get());
+  point->Unadvise(cookie);
 }
 
 TEST_F(HostTest, DocumentEventsFollowChangesInOrder) {
