@@ -149,12 +149,12 @@ TEST_F(FilesTest, CopiesClaimFreeNamesInTheTemporaryFolder) {
     }
   }
   EXPECT_EQ(ReadFile(target), "keep");
-  // An open document's name is passed over too.
+  // The name of an open document is passed over even when no file holds it any more.
+  fs::copy_file(source, TempFolder() + "bracket_Plain_6.crvprt");
   Open(TempFolder() + "bracket_Plain_6.crvprt");
-  Open(source);
+  fs::remove(TempFolder() + "bracket_Plain_6.crvprt");
   CString path(source.c_str());
   CString suffix("Plain");
-  fs::copy_file(source, TempFolder() + "bracket_Plain_6.crvprt");
   ASSERT_EQ(m_pTheApp->CopyRenameFile(path, suffix), 1);
   EXPECT_EQ(path.str(), TempFolder() + "bracket_Plain_7.crvprt");
   // A file that cannot be copied leaves the path as it was.

@@ -1,5 +1,8 @@
 // The application object: start and end, which documents it wraps as the host opens and
 // makes them, lookups, view names and the comparison list.
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+
 #include <filesystem>
 
 #include "compare/geometry/CAddInApp.h"
@@ -80,22 +83,31 @@ TEST_F(AppTest, WrapsVisiblePartsAndAssembliesOnly) {
   EXPECT_EQ(m_pTheApp->GetAllDoc()->size(), 1u);
 }
 
+// Wrappers are found by a path's file name: titled with the extension (a saved part) or
+// without it (an imported model takes its file's stem).
 TEST_F(AppTest, FindDocByTitleWithOrWithoutExtension) {
   Open(CopySample("bracket.crvprt"));
+  const std::string brep = (fs::path(m_dir.Path()) / "cube.brep").string();
+  ASSERT_TRUE(BRepTools::Write(BRepPrimAPI_MakeBox(0.01, 0.01, 0.01).Shape(), brep.c_str()));
+  Open(brep);
   ASSERT_TRUE(StartTool());
+  ASSERT_EQ(m_pTheApp->GetAllDoc()->size(), 2u);
   CAddInDoc* bracket = m_pTheApp->GetAllDoc()->front();
+  CAddInDoc* cube = m_pTheApp->GetAllDoc()->back();
   ASSERT_EQ(bracket->GetTitle().str(), "bracket.crvprt");
+  ASSERT_EQ(cube->GetTitle().str(), "cube");
   struct Case {
     const char* path;
-    bool found;
+    CAddInDoc* expected;
   };
   const Case cases[] = {
-      {"/elsewhere/bracket.crvprt", true}, {"/elsewhere/BRACKET.CRVPRT", true}, {"bracket", true},
-      {"/x/Bracket", true},                {"/x/bracket.crvasm", false},        {"/x/brack.crvprt", false},
+      {"/elsewhere/bracket.crvprt", bracket}, {"/elsewhere/BRACKET.CRVPRT", bracket}, {"bracket", nullptr},
+      {"/x/cube.crvprt", cube},               {"/x/CUBE", cube},                       {"/x/cube.brep", cube},
+      {"/x/brack.crvprt", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(m_pTheApp->FindDoc(CString(c.path)), c.found ? bracket : nullptr);
+    EXPECT_EQ(m_pTheApp->FindDoc(CString(c.path)), c.expected);
   }
 }
 
@@ -167,8 +179,9 @@ TEST_F(AppTest, ComparisonListAndClosingADocumentOfAComparison) {
   EXPECT_EQ(m_pTheApp->GetDiffSets().size(), 1u);
 
   // The host closing document 2 takes the comparison with it.
+  IModelDoc* closed = b->AsModelDoc();
   m_host->CloseDoc(BstrArg(CString(b->Title().c_str())));
-  EXPECT_EQ(WrapperOf(b), nullptr);
+  EXPECT_EQ(m_pTheApp->FindDoc(closed), nullptr);
   EXPECT_TRUE(m_pTheApp->GetDiffSets().empty());
   EXPECT_EQ(m_pTheApp->GetCurrentDiffSet(), nullptr);
   EXPECT_EQ(m_pTheApp->GetAllDoc()->size(), 2u);

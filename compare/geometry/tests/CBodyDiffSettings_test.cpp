@@ -152,7 +152,10 @@ TEST_F(SettingsTest, StoredValuesReplaceDefaultsAndMemoryChangesWaitForTerminate
   m_pTheApp->GetCommonSettings()->SetValue(kNvtLenUnit, 4);
   unsigned long type = 0;
   std::string bytes;
-  EXPECT_FALSE(ReadRegistryValue(NuvantaSettingsPath().str(), kNvtSameFacesColor, type, bytes));
+  ASSERT_TRUE(ReadRegistryValue(NuvantaSettingsPath().str(), kNvtSameFacesColor, type, bytes));
+  std::uint32_t before = 0;
+  std::memcpy(&before, bytes.data(), 4);
+  EXPECT_EQ(before, 0xC0C0C0u);
   EndTool();
   ASSERT_TRUE(ReadRegistryValue(NuvantaSettingsPath().str(), kNvtSameFacesColor, type, bytes));
   std::uint32_t stored = 0;

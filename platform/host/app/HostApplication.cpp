@@ -464,6 +464,8 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
   HostDocument* open = full.empty() ? nullptr : FindDocumentByPath(full);
   if (open) {
     warnings |= kFileAlreadyOpen;
+    // A model opened only for an assembly (invisible) is opened by the user now.
+    const bool shown = !open->Visible();
     if (!configuration.empty()) {
       VARIANT_BOOL ok = VARIANT_FALSE;
       BSTR c = SysAllocStringFrom(configuration);
@@ -471,6 +473,7 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
       SysFreeString(c);
     }
     Activate(open);
+    if (shown) Fire(kAppEventFileOpen, {com::Variant::Text(full)});
     return open;
   }
   HostDocument* doc = nullptr;
