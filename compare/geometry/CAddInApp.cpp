@@ -242,11 +242,30 @@ CAddInDoc* CAddInApp::CreateDoc(IModelDoc* doc) {
   return iCreateDoc(doc, TakeBstr(path));
 }
 
+// The host tells of an opened file before it activates the document: the document is found by
+// the event's path, and only a file the host opened under no path of its own (an import) is
+// taken as the active document.
 void CAddInApp::OnDocumentOpenNotify(CString name) {
   if (!m_pHost) return;
-  IModelDoc* active = nullptr;
-  m_pHost->GetActiveDoc(&active);
-  iCreateDoc(active, name);
+  IModelDoc* doc = FindHostDocument(name);
+  if (!doc) m_pHost->GetActiveDoc(&doc);
+  iCreateDoc(doc, name);
+}
+
+IModelDoc* CAddInApp::FindHostDocument(const CString& path) {
+  if (!m_pHost || path.IsEmpty()) return nullptr;
+  ComPtr<IEnumDocuments2> documents;
+  if (FAILED(m_pHost->EnumDocuments2(documents.Put())) || !documents) return nullptr;
+  IModelDoc* doc = nullptr;
+  ULONG fetched = 0;
+  while (documents->Next(1, &doc, &fetched) == S_OK && fetched == 1 && doc) {
+    BSTR text = nullptr;
+    doc->GetPathName(&text);
+    if (TakeBstr(text) == path) return doc;
+    doc->Release();
+    doc = nullptr;
+  }
+  return nullptr;
 }
 
 void CAddInApp::OnDocumentNewNotify(CString name) { OnDocumentOpenNotify(name); }

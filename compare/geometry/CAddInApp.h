@@ -157,6 +157,8 @@ class CAddInApp {
   CString GetResourceLibraryPath();
 
  private:
+  // The host's open document of that path (one reference), or null.
+  IModelDoc* FindHostDocument(const CString& path);
   // The first comparison that uses the document as document 1, document 2 or result.
   CDiffSet* FindUser(CAddInDoc* doc);
 

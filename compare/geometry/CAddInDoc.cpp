@@ -1,5 +1,7 @@
 #include "compare/geometry/CAddInDoc.h"
 
+#include <algorithm>
+
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CBodyDiffSettings.h"
 #include "compare/geometry/CNvtEvents.h"
@@ -13,6 +15,7 @@
 #include "platform/com/ComBase.h"
 #include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/IComponent2.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IModelDoc.h"
@@ -65,7 +68,7 @@ CAddInDoc::CAddInDoc(IModelDoc* doc, CString path) : CCvModelDoc(doc), m_strPath
     m_pEvents->Connect(doc);
   }
   AddActiveView();
-  m_bAttachmentAdded = false;
+  m_bAttached = false;
 }
 
 CAddInDoc::~CAddInDoc() {
@@ -198,6 +201,74 @@ bool CAddInDoc::HasNoBodies() {
   return solids == 0 && sheets == 0;
 }
 
+bool CAddInDoc::CheckBodies() {
+  if (m_bBodiesChecked) return m_bBodiesGood;
+  bool good = true;
+  if (m_pPartDoc) {
+    for (long kind : {0L, 1L}) {
+      ComPtr<IEnumBodies2> bodies;
+      if (!good || FAILED(m_pPartDoc->EnumBodies2(kind, bodies.Put())) || !bodies) continue;
+      IBody2* body = nullptr;
+      long got = 0;
+      while (good && bodies->Next(1, &body, &got) == S_OK && got == 1 && body) {
+        long valid = 0;
+        body->Check(&valid);
+        good = valid == 1;
+        body->Release();
+        body = nullptr;
+      }
+    }
+  }
+  m_bBodiesChecked = true;
+  m_bBodiesGood = good;
+  return good;
+}
+
+void CAddInDoc::GetMassProperties(double centre[3], double& volume, double& area, double& mass) {
+  ComPtr<IModelDoc2> doc2;
+  ComPtr<IModelDocExtension> extension;
+  if (IModelDoc* doc = GetModelDoc())
+    doc->QueryInterface(IID_OF(IModelDoc2), reinterpret_cast<void**>(doc2.Put()));
+  if (doc2) doc2->GetExtension(extension.Put());
+  double values[12] = {};
+  long status = -1;
+  if (extension) extension->GetMassProperties(1, &status, values);
+  if (status == 0) {
+    std::copy(values, values + 3, centre);
+    volume = values[3];
+    mass = values[5];
+  }
+  area = 0.0;
+  ForEachFace(m_pPartDoc, [&](IFace2* face) {
+    double faceArea = 0.0;
+    face->GetArea(&faceArea);
+    if (faceArea > 0.0) area += faceArea;
+    face->Release();
+  });
+}
+
+void CAddInDoc::CountPartAndAssemblyComponents(int& count, IComponent2* component) {
+  if (!component) return;
+  if (m_pTheApp) m_pTheApp->ActivateDoc(this);
+  long children = 0;
+  component->GetChildrenCount(&children);
+  std::vector<IComponent2*> list(size_t(std::max(0L, children)), nullptr);
+  if (children > 0) component->GetChildren(children, list.data());
+  for (IComponent2* child : list) {
+    if (!child) continue;
+    BSTR text = nullptr;
+    child->GetPathName(&text);
+    const CString extension = CPathSplitter(TakeBstr(text)).GetExtension();
+    for (const char* known : {".prt", ".crvprt", ".asm", ".crvasm"})
+      if (extension.CompareNoCase(known) == 0) {
+        ++count;
+        break;
+      }
+    CountPartAndAssemblyComponents(count, child);
+    child->Release();
+  }
+}
+
 int CAddInDoc::ShowConfiguration(CString name) { return ActivateConfiguration(name); }
 
 void CAddInDoc::ShowStandardView() {
@@ -222,12 +293,6 @@ void CAddInDoc::RestoreToggles() {
   SetUserPreferenceToggle(31, m_nSavedToggle31);
   SetUserPreferenceToggle(32, m_nSavedToggle32);
   SetUserPreferenceToggle(33, m_nSavedToggle33);
-}
-
-int CAddInDoc::AttachFile(CString path) {
-  const int result = CCvModelDoc::AttachFile(path);
-  m_bAttachmentAdded = result != 0;
-  return result;
 }
 
 bool CAddInDoc::IsRestricted() {
@@ -271,7 +336,7 @@ void CAddInDoc::RecordState() {
 // was recorded, and into which the tool put nothing (an attachment, saved body features), is
 // reloaded. A state never recorded decides nothing.
 bool CAddInDoc::ReloadIfUnchanged() {
-  if (m_nState != 0 || m_bAttachmentAdded || m_bAttached || !m_savedBodyFeatures.empty()) return false;
+  if (m_nState != 0 || m_bAttached || !m_savedBodyFeatures.empty()) return false;
   if (GetPathName().IsEmpty()) return false;
   ReloadFromFile();
   return true;

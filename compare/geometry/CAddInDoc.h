@@ -69,14 +69,23 @@ class CAddInDoc : public CCvModelDoc {
   IFace2** GetAllFaces(int& count);
   int GetFaceCount();
   bool HasNoBodies();
+  // Whether every solid and sheet body passes the host's body check (the checks stop at the
+  // first that fails); asked once and kept.
+  bool CheckBodies();
+  // From the document's mass properties (centre, volume, mass when the host computes them);
+  // the area is always the sum of the faces' positive areas.
+  void GetMassProperties(double centre[3], double& volume, double& area, double& mass);
+  // Adds to count the part and assembly components below `component` (by their files'
+  // extensions), all levels.
+  void CountPartAndAssemblyComponents(int& count, IComponent2* component);
   int ShowConfiguration(CString name);
   void ShowStandardView();
   void SaveToggles();
   void ClearToggles32And33();
   void ClearToggle31();
   void RestoreToggles();
-  int AttachFile(CString path);
-  bool WasAttachmentAdded() const { return m_bAttachmentAdded; }
+  // An attachment put into the document by this wrapper (AttachFile, AttachFolderArchive).
+  bool WasAttachmentAdded() const { return m_bAttached; }
   // The host's restricted state (value 1) and lock.
   bool IsRestricted();
   bool IsLocked();
@@ -123,7 +132,6 @@ class CAddInDoc : public CCvModelDoc {
   bool m_bComparisonMade = false;
   bool m_bBodiesChecked = false;
   bool m_bBodiesGood = false;
-  bool m_bAttachmentAdded = false;
   short m_nSavedToggle31 = 0;
   short m_nSavedToggle32 = 0;
   short m_nSavedToggle33 = 0;

@@ -472,8 +472,11 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
       open->ShowConfiguration2(c, &ok);
       SysFreeString(c);
     }
+    if (shown) {
+      open->SetVisibleFlag(true);
+      Fire(kAppEventFileOpen, {com::Variant::Text(full)});
+    }
     Activate(open);
-    if (shown) Fire(kAppEventFileOpen, {com::Variant::Text(full)});
     return open;
   }
   HostDocument* doc = nullptr;
@@ -505,9 +508,8 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
     doc->ShowConfiguration2(c, &ok);
     SysFreeString(c);
   }
-  // The document is active when the event comes: listeners take it as the host's active one.
-  Activate(doc);
   Fire(kAppEventFileOpen, {com::Variant::Text(full)});
+  Activate(doc);
   return doc;
 }
 
