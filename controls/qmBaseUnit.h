@@ -22,6 +22,10 @@ struct qmLengthUnitOpt {
   std::int16_t roundOff = 0;
 };
 
+// The angle-unit options of the compare tools: the same record, of which an angle uses the
+// unit and the decimal places (the tools set the other fields to -1).
+struct qmAngleUnitOpt : qmLengthUnitOpt {};
+
 class qmBaseUnit {
  public:
   qmBaseUnit();

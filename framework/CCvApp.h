@@ -23,6 +23,10 @@ class CCvModelDoc;
 class cvxAppEvents;
 class qmcvAdminInterface;
 
+// The size of the file in whole kilobytes (the low 32 bits of its size), opened for reading
+// with sharing allowed; 0 when it cannot be opened.
+int FileSizeInKilobytes(const CString& path);
+
 class CCvApp {
  public:
   // The document list owns its wrappers, in the order they became known (head first).

@@ -24,6 +24,9 @@ CCvModulePaths::CCvModulePaths(CCvApp* app) {
   if (app) m_pApp = app;
 }
 
+CCvModulePaths::CCvModulePaths(const CString& moduleBaseName, const CString& language)
+    : m_strBaseName(moduleBaseName), m_strLanguage(language) {}
+
 CString CCvModulePaths::GetLoaderFolder() {
   char buffer[1000] = {};
   HMODULE loader = GetModuleHandle(kLoaderModuleName);
@@ -32,7 +35,7 @@ CString CCvModulePaths::GetLoaderFolder() {
 }
 
 CString CCvModulePaths::GetResourceDllName() {
-  CString base = m_pApp ? m_pApp->GetModuleBaseName() : CString();
+  CString base = m_pApp ? m_pApp->GetModuleBaseName() : m_strBaseName;
   return base + "Cv" + "Res" + GetBuildSuffix() + ".dll";
 }
 
@@ -47,8 +50,8 @@ CString CCvModulePaths::GetLanguageFolder() {
 CString CCvModulePaths::GetInstallRoot() { return CutBefore(GetLoaderFolder(), "/I386"); }
 
 CString CCvModulePaths::GetModuleName() {
-  CString base = m_pApp ? m_pApp->GetModuleBaseName() : CString();
+  CString base = m_pApp ? m_pApp->GetModuleBaseName() : m_strBaseName;
   return base + GetBuildSuffix();
 }
 
-CString CCvModulePaths::GetLanguage() { return m_pApp ? m_pApp->GetCurrentLanguage() : CString(); }
+CString CCvModulePaths::GetLanguage() { return m_pApp ? m_pApp->GetCurrentLanguage() : m_strLanguage; }

@@ -17,6 +17,9 @@ inline constexpr const char* kLoaderModuleName = "Ostrelo.dll";
 class CCvModulePaths {
  public:
   explicit CCvModulePaths(CCvApp* app);
+  // For a deliverable whose application object is not the framework's: its module base name
+  // and the host's language given directly.
+  CCvModulePaths(const CString& moduleBaseName, const CString& language);
 
   // Folder of the loaded loader library; the host program's folder when it is not loaded.
   CString GetLoaderFolder();
@@ -36,4 +39,6 @@ class CCvModulePaths {
   CString GetLanguage();
 
   CCvApp* m_pApp = nullptr;
+  CString m_strBaseName;
+  CString m_strLanguage;
 };

@@ -15,9 +15,11 @@ HINSTANCE ToolResources() {
 
 }  // namespace
 
-CResHandleScope::CResHandleScope() : m_hPrevious(AfxGetResourceHandle()) {
+CResHandleScope::CResHandleScope() : CResHandleScope(ToolResources()) {}
+
+CResHandleScope::CResHandleScope(HINSTANCE library) : m_hPrevious(AfxGetResourceHandle()) {
   if (!g_hOutermost) g_hOutermost = m_hPrevious;
-  AfxSetResourceHandle(ToolResources());
+  AfxSetResourceHandle(library);
 }
 
 CResHandleScope::~CResHandleScope() {

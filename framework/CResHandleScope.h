@@ -9,6 +9,9 @@
 class CResHandleScope {
  public:
   CResHandleScope();
+  // The same with the given library in place of the framework's application's: for a
+  // deliverable whose application object is not the framework's.
+  explicit CResHandleScope(HINSTANCE library);
   ~CResHandleScope();
   CResHandleScope(const CResHandleScope&) = delete;
   CResHandleScope& operator=(const CResHandleScope&) = delete;

@@ -2,7 +2,6 @@
 // add-ins, command records and the enable tests the tools ask.
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "framework/CCvModelDoc.h"
 #include "framework/CCvPreferenceToggle.h"
 #include "framework/CPathSplitter.h"
+#include "framework/TempFiles.h"
 #include "platform/host/IAssemblyDoc.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IModelDoc.h"
@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 constexpr long kToggleOpenPrompts = 97;
 constexpr long kToggleLoadAsDocument = 111;
 constexpr long kOpenSilentOption = 1;
-// After this many taken names a temporary copy is given up rather than searched for forever.
-constexpr int kMaxCopyNames = 100000;
 
 const char* const kHostErrorMessage =
     "The operation has failed and may have made the system unstable.\n"
@@ -47,15 +45,6 @@ long DocumentTypeOfExtension(const CString& extension) {
   if (HasExtension(extension, {".drw", ".crvdrw"})) return 3;
   return 0;
 }
-
-// The files this module's MakeUniqueFileName made. DeleteTempCopiedFiles deletes no other
-// file, whatever a wrapper's path says.
-std::set<std::string>& CopiesMade() {
-  static std::set<std::string> copies;
-  return copies;
-}
-
-std::string NormalPath(const CString& path) { return fs::path(path.str()).lexically_normal().string(); }
 
 // The host's active document for the length of a query; released at the end.
 class ActiveDoc {
@@ -229,32 +218,18 @@ int CCvApp::MakeUniqueFileName(CString& path, CString& suffix) {
   CPathSplitter split(path);
   CString title = split.GetFileTitle();
   const CString extension = split.GetExtension();
-  const CString temp = GetTempFolder();
   static const char kForbidden[] = "\\/[]:|<>+;=.?\"";
   for (const char* c = kForbidden; *c; ++c) {
     title.Remove(*c);
     suffix.Remove(*c);
   }
-  const CString stem = temp + title + "_" + suffix;
-  CString candidate = stem + extension;
-  // The temporary folder is shared: a name is claimed only by creating the file, never by
-  // writing over one, so a file someone else placed there (or a link) is passed over.
-  for (int counter = 1; counter <= kMaxCopyNames; ++counter) {
-    if (CheckIfDocWithSameNameExists(candidate, CString()) == 0 && !PathFileExists(candidate)) {
-      if (CopyFile(path, candidate, TRUE)) {
-        // The copy is the tool's own working file: writable by its owner, by nobody else.
-        halvory::platform::RestrictToOwner(candidate);
-        CopiesMade().insert(NormalPath(candidate));
-        path = candidate;
-        return 1;
-      }
-      if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return 0;
-    }
-    CString numbered;
-    numbered.Format("_%d", counter);
-    candidate = stem + numbered + extension;
-  }
-  return 0;
+  CString copy;
+  const bool made = halvory::framework::CopyUnderFreeName(
+      path, GetTempFolder() + title + "_" + suffix, extension,
+      [this](const CString& candidate) { return CheckIfDocWithSameNameExists(candidate, CString()) != 0; }, copy);
+  if (!made) return 0;
+  path = copy;
+  return 1;
 }
 
 int CCvApp::CheckIfDocWithSameNameExists(CString path, CString configuration) {
@@ -279,22 +254,15 @@ int CCvApp::DeleteTempCopiedFiles() {
   std::vector<CString> paths;
   for (CCvModelDoc* doc : m_docList)
     if (doc->IsTempCopy()) paths.push_back(doc->GetPathName());
-  const std::string temp = NormalPath(GetTempFolder());
   for (const CString& path : paths) {
     if (path.IsEmpty()) continue;
     m_pCorvaneApp->CloseDoc(BstrArg(path));
-    const std::string file = NormalPath(path);
-    const CString folder = CPathSplitter(CString(file)).GetFolder();
-    if (CString(NormalPath(folder)).CompareNoCase(temp.c_str()) != 0) continue;
-    auto made = CopiesMade().find(file);
-    if (made == CopiesMade().end()) continue;
-    DeleteFile(file.c_str());
-    CopiesMade().erase(made);
+    halvory::framework::DeleteOwnTempFile(path);
   }
   return 0;
 }
 
-int CCvApp::GetFileSize(CString path) {
+int FileSizeInKilobytes(const CString& path) {
   const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
@@ -304,6 +272,8 @@ int CCvApp::GetFileSize(CString path) {
   if (low == INVALID_FILE_SIZE && error != ERROR_SUCCESS) return 0;
   return int(low / 1024u);
 }
+
+int CCvApp::GetFileSize(CString path) { return FileSizeInKilobytes(path); }
 
 // ---- Host state and other requests ----------------------------------------------------------
 

@@ -34,6 +34,15 @@ void ViewNameMaps::GetNameById(const CString& idText, CString& name) const {
 
 void ViewNameMaps::Build() {
   CResHandleScope scope;
+  Fill();
+}
+
+void ViewNameMaps::Build(HINSTANCE library) {
+  CResHandleScope scope(library);
+  Fill();
+}
+
+void ViewNameMaps::Fill() {
   for (const StandardView& view : kStandardViews) {
     CString idText;
     idText.Format("%ld", view.id);

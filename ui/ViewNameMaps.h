@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/mfc/CString.h"
+#include "platform/win/WinTypes.h"
 
 namespace halvory::ui {
 
@@ -19,9 +20,13 @@ class ViewNameMaps {
   // Fills both maps from the view-name strings of the tool's language library (made current
   // for the time of the call).
   void Build();
+  // The same from the strings of `library`, for a deliverable whose application object is
+  // not the framework's.
+  void Build(HINSTANCE library);
   bool IsEmpty() const { return m_nameById.empty(); }
 
  private:
+  void Fill();
   std::unordered_map<std::string, std::string> m_idByName;
   std::unordered_map<std::string, std::string> m_nameById;
 };

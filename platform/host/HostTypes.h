@@ -101,7 +101,12 @@ enum DocEvent : DISPID {
   kDocEventViewNew = 14,
   kDocEventConfigurationChange = 27,
   kDocEventSuppressionChange = 29,
+  // Saved under a new file: the save kind (kSaveAsNewFile) and the new path.
+  kDocEventFileSaveAs = 31,
 };
+
+// The save kind of document event 31.
+enum SaveKind : long { kSaveAsNewFile = 2 };
 
 // Model view event dispatch ids.
 enum ViewEvent : DISPID {

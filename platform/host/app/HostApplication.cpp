@@ -464,11 +464,17 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
   HostDocument* open = full.empty() ? nullptr : FindDocumentByPath(full);
   if (open) {
     warnings |= kFileAlreadyOpen;
+    // A model opened only for an assembly (invisible) is opened by the user now.
+    const bool shown = !open->Visible();
     if (!configuration.empty()) {
       VARIANT_BOOL ok = VARIANT_FALSE;
       BSTR c = SysAllocStringFrom(configuration);
       open->ShowConfiguration2(c, &ok);
       SysFreeString(c);
+    }
+    if (shown) {
+      open->SetVisibleFlag(true);
+      Fire(kAppEventFileOpen, {com::Variant::Text(full)});
     }
     Activate(open);
     return open;
@@ -549,7 +555,11 @@ HRESULT HostApplication::NewDocument(long type, IModelDoc2** doc) {
   DocumentType t = DocumentType(type);
   auto d = ComPtr<HostDocument>::Attach(new HostDocument(this, DocumentModel::MakeNew(t), "", NewTitle(t)));
   AddDocument(d);
-  Fire(kAppEventFileNew, {com::Variant::Dispatch(nullptr), com::Variant::Int(type)});
+  {
+    ComPtr<IDispatch> dispatch;
+    d->QueryInterface(IID_OF(IDispatch), reinterpret_cast<void**>(dispatch.Put()));
+    Fire(kAppEventFileNew, {com::Variant::Dispatch(dispatch.Get()), com::Variant::Int(type)});
+  }
   Activate(d.Get());
   *doc = d->AsModelDoc2();
   (*doc)->AddRef();

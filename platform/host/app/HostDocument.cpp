@@ -12,7 +12,9 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/IVertex.h"
 #include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostAssemblyAsPart.h"
 #include "platform/host/app/HostConstruction.h"
+#include "platform/host/app/HostDocumentDispatch.h"
 #include "platform/host/app/HostDocumentServices.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRebuild.h"
@@ -394,6 +396,7 @@ FileResult HostDocument::SaveTo(const std::string& to) {
   m_readOnly = false;
   if (renamed) m_referenced.clear();
   Fire(kDocEventFileSave);
+  if (renamed) Fire(kDocEventFileSaveAs, {com::Variant::Int(kSaveAsNewFile), com::Variant::Text(m_path)});
   return r;
 }
 
@@ -660,6 +663,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
     return S_OK;
   }
   if (QueryDocumentServices(this, riid, ppv)) return S_OK;
+  if (QueryDocumentDispatch(this, riid, ppv)) return S_OK;
   if (QueryDocumentConstruction(this, riid, ppv)) return S_OK;
   if (QueryDocumentUnits(this, riid, ppv)) return S_OK;
   if (QuerySketchManager(riid, ppv)) return S_OK;
@@ -1198,6 +1202,8 @@ HRESULT HostDocument::SaveAs4(BSTR path, long options, long* errors, long* warni
     r.error = kFileWriteFailed;
   } else if (IsViewImagePath(p)) {
     r = SaveViewImage(p);  // a picture of the active view; the document keeps its file
+  } else if (m_model.type == kDocAssembly && DocumentTypeOfExtension(p) == kDocPart) {
+    r = WriteAssemblyAsPart(*this, p);  // a new part file; the assembly keeps its own
   } else {
     r = SaveTo(p);
   }

@@ -68,6 +68,49 @@ TEST_F(HostTest, OpenNewCloseFireApplicationEventsInOrder) {
   EXPECT_EQ(app.Take().front(), "3");
 }
 
+// The new-document event hands the new document over; opening a model that an assembly opened
+// invisibly is an open like any other.
+TEST_F(HostTest, NewAndOpenEventsOfDocumentsMadeOrShown) {
+  ComPtr<IModelDoc> handedOver;
+  std::vector<std::string> opened;
+  auto sink = ComPtr<com::EventSink>::Attach(new com::EventSink(kAppEventsIID, [&](com::DispatchCall& call) {
+    if (call.Id() == kAppEventFileOpen) {
+      std::string path;
+      call.GetText(0, path);
+      opened.push_back(fs::path(path).filename().string());
+    } else if (call.Id() == kAppEventFileNew) {
+      ComPtr<IDispatch> object;
+      EXPECT_EQ(call.GetDispatch(0, object), S_OK);
+      if (object) object->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(handedOver.Put()));
+    }
+    return S_OK;
+  }));
+  ComPtr<IConnectionPoint> point;
+  DWORD cookie = 0;
+  ASSERT_EQ(com::ConnectSink(static_cast<ICorvane*>(m_app.Get()), kAppEventsIID, static_cast<IDispatch*>(sink.Get()),
+                             point, cookie),
+            S_OK);
+  ComPtr<IModelDoc2> fresh;
+  ASSERT_EQ(m_app->NewDocument(kDocPart, fresh.Put()), S_OK);
+  ComPtr<IModelDoc> freshModel;
+  fresh->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(freshModel.Put()));
+  ASSERT_NE(handedOver, nullptr);
+  EXPECT_EQ(handedOver.Get(), freshModel.Get());
+
+  CopySample("bracket.crvprt", m_dir);
+  CopySample("pin.crvprt", m_dir);
+  Open(CopySample("bracket-pin.crvasm", m_dir));
+  EXPECT_EQ(opened, (std::vector<std::string>{"bracket-pin.crvasm"}));
+  HostDocument* pin = Open(m_dir.File("pin.crvprt"));
+  ASSERT_NE(pin, nullptr);
+  EXPECT_TRUE(pin->Visible());
+  EXPECT_EQ(opened, (std::vector<std::string>{"bracket-pin.crvasm", "pin.crvprt"}));
+  // Open and visible already: no second event.
+  Open(m_dir.File("pin.crvprt"));
+  EXPECT_EQ(opened.size(), 2u);
+  point->Unadvise(cookie);
+}
+
 TEST_F(HostTest, DocumentEventsFollowChangesInOrder) {
   HostDocument* part = OpenSample("bracket.crvprt");
   EventLog doc(static_cast<IModelDoc*>(part), kPartEventsIID);

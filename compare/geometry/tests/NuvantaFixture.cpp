@@ -1,0 +1,146 @@
+#include "compare/geometry/tests/NuvantaFixture.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "compare/geometry/CAddInApp.h"
+#include "compare/geometry/CAddInDoc.h"
+#include "framework/tests/ModelDocFixture.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/win/Module.h"
+#include "platform/win/Registry.h"
+#include "platform/win/RequestLog.h"
+
+namespace fs = std::filesystem;
+
+namespace halvory::test {
+
+std::string TakeText(BSTR text) {
+  std::string s = com::ToString(text);
+  SysFreeString(text);
+  return s;
+}
+
+double BodyVolume(IBody2* body) {
+  std::string text;
+  if (FAILED(platform::BodyToBrepText(body, &text))) return -1.0;
+  std::istringstream in(text);
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  BRepTools::Read(shape, in, builder);
+  return OcctVolume(shape);
+}
+
+bool ReadRegistryValue(const std::string& key, const char* name, unsigned long& type, std::string& bytes) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
+  char data[1024] = {};
+  DWORD t = 0, size = sizeof(data);
+  const bool ok = RegQueryValueEx(handle, name, nullptr, &t, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
+  RegCloseKey(handle);
+  if (ok) {
+    type = t;
+    bytes.assign(data, size);
+  }
+  return ok;
+}
+
+int RegistryValueCount(const std::string& key, bool& keyExists) {
+  HKEY handle = nullptr;
+  keyExists = RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) == ERROR_SUCCESS;
+  if (!keyExists) return 0;
+  DWORD values = 0;
+  RegQueryInfoKey(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                  nullptr);
+  RegCloseKey(handle);
+  return int(values);
+}
+
+void NuvantaTest::SetUp() {
+  const fs::path install = InstallFolder();
+  fs::create_directories(install / "lang" / "english");
+  fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "NuvantaCvResu.json",
+                install / "lang" / "english" / "NuvantaCvResu.json");
+  m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
+  ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
+  // Temporary copies and parts land in a folder of the test's own.
+  fs::create_directories(TempFolder());
+  if (const char* old = std::getenv("TMPDIR")) {
+    m_hadTmp = true;
+    m_oldTmp = old;
+  }
+  setenv("TMPDIR", TempFolder().c_str(), 1);
+  m_agentScope = new platform::ScopedUserAgent(m_agent);
+  m_host = host::CreateHostApplication();
+}
+
+void NuvantaTest::TearDown() {
+  platform::requestlog::ClearInjections();
+  EndTool();
+  m_host->Shutdown();
+  m_host.Reset();
+  delete m_agentScope;
+  if (m_loader) FreeLibrary(static_cast<HMODULE>(m_loader));
+  if (m_hadTmp) setenv("TMPDIR", m_oldTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
+}
+
+bool NuvantaTest::StartTool() {
+  EXPECT_EQ(m_pTheApp, nullptr);
+  m_pTheApp = new CAddInApp(m_host.Get());
+  const bool started = m_pTheApp->Start();
+  if (!started) {
+    // The caller of a failed start deletes the object.
+    delete m_pTheApp;
+    m_pTheApp = nullptr;
+  }
+  return started;
+}
+
+void NuvantaTest::EndTool() {
+  if (m_pTheApp) m_pTheApp->OnAppExitNotify();
+}
+
+host::HostDocument* NuvantaTest::Open(const std::string& path) {
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+  EXPECT_NE(doc, nullptr) << path << ": " << reason;
+  return doc;
+}
+
+std::string NuvantaTest::CopySample(const std::string& name, const std::string& folder) {
+  const fs::path dir = folder.empty() ? fs::path(m_dir.Path()) : fs::path(m_dir.Path()) / folder;
+  fs::create_directories(dir);
+  const fs::path copy = dir / name;
+  fs::copy_file(fs::path(HALVORY_BINARY_DIR) / "samples" / name, copy, fs::copy_options::overwrite_existing);
+  return copy.string();
+}
+
+host::HostDocument* NuvantaTest::OpenAssemblySample() {
+  CopySample("bracket.crvprt");
+  CopySample("pin.crvprt");
+  return Open(CopySample("bracket-pin.crvasm"));
+}
+
+std::string NuvantaTest::WriteBoxPart(const std::string& name, double x, double y, double z) {
+  PartFile part;
+  const int b = part.AddBody(BRepPrimAPI_MakeBox(x, y, z).Shape(), "Box");
+  part.AddBodyFeature("Boss", "Boss1", b);
+  const std::string path = m_dir / name;
+  part.Write(path);
+  return path;
+}
+
+CAddInDoc* NuvantaTest::WrapperOf(host::HostDocument* doc) {
+  if (!m_pTheApp || !doc) return nullptr;
+  return m_pTheApp->FindDoc(doc->AsModelDoc());
+}
+
+}  // namespace halvory::test
