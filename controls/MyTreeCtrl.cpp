@@ -197,6 +197,10 @@ bool MyTreeCtrl::CopySelectionToList(qmResultTreeList& list) {
 }
 
 void MyTreeCtrl::SelectRange(HTREEITEM anchor, HTREEITEM item) {
+  if (!IsItem(item)) return;
+  // Without an anchor (nothing was the caret) the range is the item alone, not everything
+  // below it.
+  if (!IsItem(anchor)) anchor = item;
   HTREEITEM v = GetFirstVisibleItem();
   // The visible walk of the whole tree, from the top row.
   for (HTREEITEM up = v ? GetPrevVisibleItem(v) : nullptr; up; up = GetPrevVisibleItem(up)) v = up;
@@ -263,6 +267,7 @@ qmResultTreeList* MyTreeCtrl::ResultList() const {
 void MyTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
   const bool ctrl = (flags & MK_CONTROL) != 0;
   const bool shift = (flags & MK_SHIFT) != 0;
+  if (m_hAnchor && !IsItem(m_hAnchor)) m_hAnchor = nullptr;  // deleted since
   HTREEITEM item = nullptr;
   const bool onItem = OnItem(point, &item);
   if (!ctrl) {
@@ -331,6 +336,7 @@ void MyTreeCtrl::OnKeyDown(UINT key, LPARAM keyFlags) {
     const HTREEITEM caret = GetSelectedItem();
     const HTREEITEM next = key == VK_UP ? GetPrevVisibleItem(caret) : GetNextVisibleItem(caret);
     if (!caret || !next) return;
+    if (m_hAnchor && !IsItem(m_hAnchor)) m_hAnchor = nullptr;
     if (!m_hAnchor) {
       m_hAnchor = caret;
       ClearSelection(nullptr);

@@ -114,6 +114,15 @@ TYPED_TEST_P(ResultTreeCases, ShiftClickSelectsFromTheAnchor) {
   }
 }
 
+TYPED_TEST_P(ResultTreeCases, ShiftClickWithoutCaretSelectsTheItemAlone) {
+  this->Fill(6);
+  ASSERT_EQ(this->Tree().GetSelectedItem(), nullptr);
+  this->Click(2, MK_SHIFT);
+  EXPECT_EQ(this->Selected(), (std::vector<int>{2}));
+  this->Click(4, MK_SHIFT);
+  EXPECT_EQ(this->Selected(), (std::vector<int>{2, 3, 4}));
+}
+
 TYPED_TEST_P(ResultTreeCases, ShiftArrowsExtendAndShrinkTheRange) {
   this->Fill(8);
   this->Click(2);
@@ -215,7 +224,8 @@ TYPED_TEST_P(ResultTreeCases, EscapeWhileDraggingLeavesNothingSelected) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ResultTreeCases, CtrlClickTogglesOneResultAndKeepsTheOthers,
-                            ShiftClickSelectsFromTheAnchor, ShiftArrowsExtendAndShrinkTheRange,
+                            ShiftClickSelectsFromTheAnchor, ShiftClickWithoutCaretSelectsTheItemAlone,
+                            ShiftArrowsExtendAndShrinkTheRange,
                             KeysWithScanCodeBitsAndNavigationKeys, ClickingTheOnlySelectedResultReportsNothing,
                             RightClickSelectsOnlyTheResultAndGreysMixedChecks,
                             DraggingSelectsTheRowsTheRectangleMeets, EscapeWhileDraggingLeavesNothingSelected);
