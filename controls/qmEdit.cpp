@@ -43,17 +43,19 @@ void qmEdit::SetLimitKinds(int lowKind, int highKind, int messageId) {
   m_nMessageId = messageId;
 }
 
-bool qmEdit::IsInRange(double x) {
+bool qmIsInRange(double x, double minimum, int lowKind, double maximum, int highKind) {
   bool below;
-  if (m_nHighKind == 1) below = x < m_dMaximum + kSlack;
-  else if (m_nHighKind == 0) below = x < m_dMaximum - kSlack;
+  if (highKind == 1) below = x < maximum + kSlack;
+  else if (highKind == 0) below = x < maximum - kSlack;
   else return false;
   bool above;
-  if (m_nLowKind == 1) above = x > m_dMinimum - kSlack;
-  else if (m_nLowKind == 0) above = x > m_dMinimum + kSlack;
+  if (lowKind == 1) above = x > minimum - kSlack;
+  else if (lowKind == 0) above = x > minimum + kSlack;
   else return false;
   return below && above;
 }
+
+bool qmEdit::IsInRange(double x) { return qmIsInRange(x, m_dMinimum, m_nLowKind, m_dMaximum, m_nHighKind); }
 
 void qmEdit::ShowValueText() {
   m_strText = m_pUnit ? m_pUnit->FormatValue(m_dValue, true, false) : CString();
@@ -163,7 +165,7 @@ void qmEdit::RangeTexts(CString& minimum, CString& maximum) {
 // The format is a translated text: only its two %s are filled ("%%" is one percent sign);
 // any other conversion stays as written, so no text can make the formatting read arguments
 // that are not there.
-CString qmEdit::FillRangeFormat(const CString& format, const CString& minimum, const CString& maximum) {
+CString qmFillRangeFormat(const CString& format, const CString& minimum, const CString& maximum) {
   CString out;
   int filled = 0;
   for (int i = 0; i < format.GetLength(); ++i) {
@@ -184,6 +186,10 @@ CString qmEdit::FillRangeFormat(const CString& format, const CString& minimum, c
     out += c;
   }
   return out;
+}
+
+CString qmEdit::FillRangeFormat(const CString& format, const CString& minimum, const CString& maximum) {
+  return qmFillRangeFormat(format, minimum, maximum);
 }
 
 void qmEdit::ShowRangeMessage() {

@@ -10,6 +10,13 @@ class qmBaseUnit;
 class qmSliderCtrl;
 class qmSpinCtrl;
 
+// Whether x lies in [minimum, maximum] with each end closed (kind 1) or open (kind 0), with a
+// slack of 1e-12; any other kind lets no value in.
+bool qmIsInRange(double x, double minimum, int lowKind, double maximum, int highKind);
+// A range message: `format` (a translated text) with its first %s the minimum and its second
+// the maximum; "%%" is one percent sign and every other conversion stays as written.
+CString qmFillRangeFormat(const CString& format, const CString& minimum, const CString& maximum);
+
 class qmEdit : public CEdit {
   DECLARE_DYNAMIC(qmEdit)
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "framework/CCvPartDoc.h"
 #include "framework/CvToolApp.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
@@ -13,11 +14,19 @@ namespace {
 // The tool's own texts: what the length and angle edits show.
 const char* kToolResources = R"({"language": "english", "strings": {
   "2810": "Tool: a length from %s to %s.",
-  "2809": "Tool: an angle from %s to %s."}})";
+  "2809": "Tool: an angle from %s to %s.",
+  "2811": "Tool: a number from %s to %s.",
+  "2901": "Tool: 100%% %d%n between %s and %s %x %s",
+  "2857": "Less", "2858": "Greater", "2859": "Equal",
+  "105": "The results belong to another document. Clear them?",
+  "106": "Results", "3050": "Selecting features", "3068": "Check", "3069": "Uncheck",
+  "2679": "tool-help.chm"}})";
 
 // The current resource source while the dialogs run (the plain edit's texts come from it).
 const char* kDialogResources = R"({"language": "english",
-  "strings": {"2810": "Dialog: a length from %s to %s.", "2900": "100%% %d%n between %s and %s %x %s"},
+  "strings": {"2810": "Dialog: a length from %s to %s.", "2900": "100%% %d%n between %s and %s %x %s",
+    "2857": "dialog less", "2858": "dialog greater", "2859": "dialog equal", "2679": "dialog-help.chm",
+    "106": "dialog results", "3068": "dialog check"},
   "dialogs": {
     "500": {"caption": "Edits", "rect": [0, 0, 300, 200], "controls": [
       {"id": 1, "kind": "button", "caption": "OK", "style": ["default", "tabstop"]},
@@ -28,6 +37,18 @@ const char* kDialogResources = R"({"language": "english",
       {"id": 1004, "kind": "edit", "rect": [10, 70, 100, 20]},
       {"id": 1005, "kind": "edit", "rect": [10, 100, 100, 20]},
       {"id": 1006, "kind": "edit", "rect": [10, 130, 100, 20]}]},
+    "700": {"caption": "Groups", "rect": [0, 0, 300, 200], "controls": [
+      {"id": 1, "kind": "button", "caption": "OK", "style": ["default", "tabstop"]},
+      {"id": 2, "kind": "button", "caption": "Cancel", "style": ["tabstop"]},
+      {"id": 1201, "kind": "edit", "rect": [60, 10, 100, 20]},
+      {"id": 1202, "kind": "spin", "rect": [162, 10, 12, 20]},
+      {"id": 1203, "kind": "button", "caption": "?", "rect": [10, 10, 40, 20]},
+      {"id": 1204, "kind": "static", "caption": "Radius", "rect": [180, 10, 60, 20]},
+      {"id": 1211, "kind": "edit", "rect": [60, 40, 100, 20]},
+      {"id": 1212, "kind": "spin", "rect": [162, 40, 12, 20]},
+      {"id": 1213, "kind": "button", "caption": "?", "rect": [10, 40, 40, 20]},
+      {"id": 1214, "kind": "static", "caption": "Count", "rect": [180, 40, 60, 20]},
+      {"id": 1221, "kind": "edit", "rect": [60, 70, 100, 20]}]},
     "600": {"caption": "Resizable", "rect": [0, 0, 400, 300], "controls": [
       {"id": 1, "kind": "button", "caption": "OK", "rect": [300, 260, 80, 25], "style": ["default", "tabstop"]},
       {"id": 1101, "kind": "edit", "rect": [10, 10, 200, 20]},
@@ -48,6 +69,8 @@ ControlsToolApp::ControlsToolApp(ICorvane* host, const std::string& json) {
 }
 
 ControlsToolApp::~ControlsToolApp() = default;
+
+CCvModelDoc* ControlsToolApp::CreateNewDoc(IModelDoc* doc) const { return new CCvPartDoc(doc); }
 
 void ControlsTest::SetUp() {
   m_host = host::CreateHostApplication();

@@ -31,6 +31,18 @@ enum ControlsIds : int {
   kPlainEditId = 1005,
   kOtherEditId = 1006,
   kResizeDialog = 600,
+  kNumberMessage = 2811,
+  kToolHostileMessage = 2901,
+  kGroupDialog = 700,
+  kLenEditId = 1201,
+  kLenSpinId = 1202,
+  kLenButtonId = 1203,
+  kLenLabelId = 1204,
+  kNumEditId = 1211,
+  kNumSpinId = 1212,
+  kNumButtonId = 1213,
+  kNumLabelId = 1214,
+  kGroupOtherId = 1221,
 };
 
 // A tool application with the host and a language file; made the deliverable's application.
@@ -38,7 +50,8 @@ class ControlsToolApp : public CCvApp {
  public:
   ControlsToolApp(ICorvane* host, const std::string& json);
   ~ControlsToolApp() override;
-  CCvModelDoc* CreateNewDoc(IModelDoc*) const override { return nullptr; }
+  // Part documents get the framework's part wrapper (the current document of the tool).
+  CCvModelDoc* CreateNewDoc(IModelDoc* doc) const override;
   CCvModelDoc* CreateNewAssemblyDoc(IModelDoc*) const override { return nullptr; }
   CCvModelDoc* CreateNewDrawingDoc(IModelDoc*) const override { return nullptr; }
   // The folder of the language file (pictures it names are looked for here).

@@ -209,8 +209,8 @@ class CTreeCtrl : public CWnd {
   // Expands the collapsed ancestors (with their notifications) and scrolls the item's row
   // into view.
   BOOL EnsureVisible(HTREEITEM item);
-  // Scroll bars (WM_VSCROLL by rows, WM_HSCROLL by character cells and client widths) and the
-  // tree-view messages of the layout (TVM_GETITEMRECT, TVM_HITTEST, TVM_ENSUREVISIBLE).
+  // Scroll bars (WM_VSCROLL by rows, WM_HSCROLL by character cells and client widths), the caret
+  // keys (WM_KEYDOWN: Up, Down, Home, End, Page Up, Page Down) and the tree-view messages of the layout (TVM_GETITEMRECT, TVM_HITTEST, TVM_ENSUREVISIBLE).
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CImageList* SetImageList(CImageList* images, int type);
@@ -240,6 +240,9 @@ class CTreeCtrl : public CWnd {
   const std::vector<HTREEITEM>* ChildList(HTREEITEM parent) const;
   void Erase(HTREEITEM item);
   BOOL ChangeSelection(HTREEITEM item, UINT action);
+  // The caret keys: Up, Down, Home, End, Page Up and Page Down move the caret among the
+  // visible items (TVC_BYKEYBOARD) and scroll it into view; other keys do nothing.
+  void MoveCaretByKey(UINT key);
   TVITEM Describe(HTREEITEM item) const;
 
   // The visible rows, rebuilt after any change of the items (LayoutChanged).

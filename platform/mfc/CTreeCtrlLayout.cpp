@@ -227,6 +227,9 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       std::memcpy(&item, rect, sizeof item);
       return IsItem(item) ? GetItemRect(item, rect, BOOL(wParam)) : FALSE;
     }
+    case WM_KEYDOWN:
+      MoveCaretByKey(UINT(wParam));
+      return 0;
     case TVM_HITTEST:
       return reinterpret_cast<LRESULT>(HitTest(reinterpret_cast<TVHITTESTINFO*>(lParam)));
     case TVM_ENSUREVISIBLE:
@@ -259,4 +262,38 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
   }
+}
+
+void CTreeCtrl::MoveCaretByKey(UINT key) {
+  const std::vector<Row>& rows = Rows();
+  if (rows.empty()) return;
+  const int at = m_selected ? RowOf(m_selected) : -1;
+  const int last = int(rows.size()) - 1;
+  const int page = std::max(1, int(GetVisibleCount()) - 1);
+  int to = at;
+  switch (key) {
+    case 0x26:  // Up
+      to = at < 0 ? 0 : std::max(0, at - 1);
+      break;
+    case 0x28:  // Down
+      to = at < 0 ? 0 : std::min(last, at + 1);
+      break;
+    case 0x24:  // Home
+      to = 0;
+      break;
+    case 0x23:  // End
+      to = last;
+      break;
+    case 0x21:  // Page Up
+      to = std::max(0, (at < 0 ? 0 : at) - page);
+      break;
+    case 0x22:  // Page Down
+      to = std::min(last, (at < 0 ? 0 : at) + page);
+      break;
+    default:
+      return;
+  }
+  if (to == at || to < 0) return;
+  const HTREEITEM item = rows[std::size_t(to)].item;
+  if (ChangeSelection(item, TVC_BYKEYBOARD)) EnsureVisible(item);
 }

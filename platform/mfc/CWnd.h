@@ -138,6 +138,7 @@ constexpr UINT NM_CLICK = UINT(-2);
 constexpr UINT NM_DBLCLK = UINT(-3);
 constexpr UINT NM_RETURN = UINT(-4);
 constexpr UINT NM_RCLICK = UINT(-5);
+constexpr UINT NM_KILLFOCUS = UINT(-8);
 constexpr UINT NM_CUSTOMDRAW = UINT(-12);
 constexpr UINT LVN_ITEMCHANGED = UINT(-101);
 constexpr UINT LVN_COLUMNCLICK = UINT(-108);

@@ -518,6 +518,15 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return SetItemHeight(int(wParam), UINT(lParam));
     case CB_GETITEMHEIGHT:
       return GetItemHeight(int(wParam));
+    case CB_SETDROPPEDWIDTH:
+      return SetDroppedWidth(UINT(wParam));
+    case CB_GETDROPPEDWIDTH:
+      return GetDroppedWidth();
+    case CB_SHOWDROPDOWN:
+      ShowDropDown(BOOL(wParam));
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return GetDroppedState();
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
   }

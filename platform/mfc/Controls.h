@@ -9,6 +9,7 @@
 #include "platform/mfc/CWnd.h"
 
 class CImageList;
+class CComboListBox;
 
 // Owner drawing: a control of an owner-drawn style asks its parent to draw each item with
 // WM_DRAWITEM; the parent hands the message back to the control's DrawItem.
@@ -279,6 +280,19 @@ class CComboBox : public CWnd {
   bool UserSetText(const CString& text) override;
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // The drop-down part (CBS_DROPDOWN, CBS_DROPDOWNLIST; ComboDropList.h). The list is at
+  // least as wide as the combo box: GetDroppedWidth answers the larger of the width set and the
+  // window's; SetDroppedWidth answers the new width. ShowDropDown(TRUE) sends CBN_DROPDOWN,
+  // shows the list (made the first time) and has it ask for its colours; FALSE hides it and
+  // sends CBN_CLOSEUP. GetDropList: null before the first drop-down.
+  int SetDroppedWidth(UINT width);
+  int GetDroppedWidth() const;
+  void ShowDropDown(BOOL show = TRUE);
+  BOOL GetDroppedState() const { return m_dropped ? TRUE : FALSE; }
+  CComboListBox* GetDropList() const;
+  // A user's click on the drop-down arrow; false for a disabled combo box or one without a list.
+  bool UserDropDown();
+
  protected:
   void ResetControlState() override {
     m_items.clear();
@@ -287,6 +301,8 @@ class CComboBox : public CWnd {
     m_itemHeight = kDefaultItemHeight;
     m_fieldHeight = kDefaultFieldHeight;
     m_measured = false;
+    m_droppedWidth = 0;
+    m_dropped = false;
   }
 
  private:
@@ -302,6 +318,15 @@ class CComboBox : public CWnd {
   int m_itemHeight = kDefaultItemHeight;
   int m_fieldHeight = kDefaultFieldHeight;
   bool m_measured = false;
+  // The drop-down part.
+  friend class CComboListBox;
+  CComboListBox* MakeDropList();
+  void CloseUp();
+  // The list chose item `index`: select it, notify, close.
+  void ChooseFromList(int index);
+  HWND m_dropList = nullptr;
+  int m_droppedWidth = 0;
+  bool m_dropped = false;
 };
 
 class CListBox : public CWnd {
@@ -557,3 +582,4 @@ class CBitmapButton : public CButton {
 };
 
 #include "platform/mfc/CToolTipCtrl.h"
+#include "platform/mfc/ComboDropList.h"

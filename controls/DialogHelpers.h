@@ -1,0 +1,34 @@
+// Small functions shared by the find/replace dialogs and the compare controls' dialogs: a combo
+// box's drop-down width fitted to its entries, the text of an enumeration value, the control's
+// help file and a descending sort.
+#pragma once
+
+#include <map>
+
+#include "platform/mfc/CString.h"
+
+class CComboBox;
+class qmMessageMap;
+
+// The message table of the find/replace control: set by the control when it starts, null
+// before (and after it is gone).
+extern qmMessageMap* g_pRVNMsgMap;
+
+// Sets the drop-down list's width to the widest entry, measured in a copy of the combo box's
+// font, plus `margin` pixels (10 in the find/replace dialogs, 22 in the compare controls').
+// Nothing for a null combo box.
+inline constexpr int kDropDownMargin = 10;
+inline constexpr int kCompareDropDownMargin = 22;
+void FitComboDropDownWidth(CComboBox* combo, int margin = kDropDownMargin);
+
+// The text of an enumeration value: the message id the map gives the value, in the control's
+// message table. Empty without a map, for a value the map lacks, a negative id, or without a
+// message table.
+CString GetEnumText(int value, const std::map<int, int>* map);
+
+// The control's help file: the suite's language folder followed by resource string 2679 of the
+// tool's language resources.
+CString GetHelpFilePath();
+
+// Sorts the values, larger first. Nothing for a null array or a count of 0 or less.
+void SortDescending(int* values, int count);
