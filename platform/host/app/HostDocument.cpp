@@ -17,6 +17,7 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/host/app/HostTextFormats.h"
 #include "platform/host/app/HostUserUnits.h"
 
 namespace halvory::host {
@@ -659,6 +660,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
   if (QueryDocumentServices(this, riid, ppv)) return S_OK;
   if (QueryDocumentConstruction(this, riid, ppv)) return S_OK;
   if (QueryDocumentUnits(this, riid, ppv)) return S_OK;
+  if (QueryDocumentTextFormats(this, riid, ppv)) return S_OK;
   if (QuerySketchManager(riid, ppv)) return S_OK;
   return ComObject::QueryInterface(riid, ppv);
 }
