@@ -16,13 +16,15 @@ namespace {
 using namespace halvory::host;
 using com::ComPtr;
 
-ComPtr<IModelDocTextFormats> Formats(IUnknown* doc) {
+template <class Doc>
+ComPtr<IModelDocTextFormats> Formats(Doc* doc) {
   ComPtr<IModelDocTextFormats> formats;
   doc->QueryInterface(IID_OF(IModelDocTextFormats), reinterpret_cast<void**>(formats.Put()));
   return formats;
 }
 
-ComPtr<ITextFormat> Format(IUnknown* doc, long kind) {
+template <class Doc>
+ComPtr<ITextFormat> Format(Doc* doc, long kind) {
   ComPtr<ITextFormat> format;
   if (auto formats = Formats(doc)) formats->GetUserPreferenceTextFormat(kind, format.Put());
   return format;
