@@ -143,7 +143,8 @@ TEST(MatchEntriesByName, Table) {
   const MatchCase cases[] = {
       {"A shorter: walked in A's order", {"x", "Y"}, {"y", "z", "X"}, {"a0", "a1"}, {"b2", "b0"}, {}, {"b1"}},
       {"B shorter", {"p", "q", "r"}, {"R", "s"}, {"a2"}, {"b0"}, {"a0", "a1"}, {"b1"}},
-      {"as long: B is walked", {"m", "n"}, {"n", "o"}, {"a1"}, {"b0"}, {"a0"}, {"b1"}},
+      {"as long: B is walked", {"x", "y"}, {"Y", "X"}, {"a1", "a0"}, {"b0", "b1"}, {}, {}},
+      {"as long: B's repeated name matches again", {"d", "e"}, {"D", "D"}, {"a0", "a0"}, {"b0", "b1"}, {"a1"}, {}},
       {"a repeated name matches again", {"d", "D"}, {"D", "e", "f"}, {"a0", "a1"}, {"b0", "b0"}, {}, {"b1", "b2"}},
       {"the first of two equal names is taken", {"g"}, {"h", "G", "g"}, {"a0"}, {"b1"}, {}, {"b0", "b2"}},
       {"nothing matches", {"u"}, {"v", "w"}, {}, {}, {"a0"}, {"b0", "b1"}},
