@@ -51,7 +51,9 @@ TEST_F(PropItemTest, LongItemsCountRecordAndAnswer) {
     EXPECT_EQ(total, 10 + c.total);
     EXPECT_EQ(equal, 7 + c.equal);
     ASSERT_EQ(list.GetSize(), c.records);
-    if (!c.withList) EXPECT_EQ(m_messages.GetLookupCount(), lookups) << "a text was looked up without a list";
+    if (!c.withList) {
+      EXPECT_EQ(m_messages.GetLookupCount(), lookups) << "a text was looked up without a list";
+    }
     if (c.records) {
       EXPECT_EQ(list[0]->name, "Length unit");
       EXPECT_EQ(list[0]->qualifier, "");
