@@ -160,6 +160,12 @@ int CompareParamValues(const CString& name, modParam<qmposition> a, modParam<qmp
     return CountAndRecord(name, a, b, list, total, equal, qualifier, kind ? *kind : 0);
 }
 
+int CompareParamValues(const CString& name, modParam<ITextFormat*> a, modParam<ITextFormat*> b,
+                       qmCompareInfoList* list, double* total, double* equal, const CString& qualifier, int* kind)
+{
+    return CountAndRecord(name, a, b, list, total, equal, qualifier, kind ? *kind : 0);
+}
+
 int CompareParam(int nameId, modParam<int> a, modParam<int> b, qmCompareInfoList* list, double* total, double* equal)
 {
     return CountAndRecord(ListText(nameId, list), a, b, list, total, equal, CString(), 0);

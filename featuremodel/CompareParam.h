@@ -17,6 +17,10 @@ int CompareParamValues(const CString& name, modParam<CString> a, modParam<CStrin
                        double* total, double* equal, const CString& qualifier = CString(), int* kind = nullptr);
 int CompareParamValues(const CString& name, modParam<qmposition> a, modParam<qmposition> b, qmCompareInfoList* list,
                        double* total, double* equal, const CString& qualifier = CString(), int* kind = nullptr);
+// Text formats; the records show both values as "-".
+int CompareParamValues(const CString& name, modParam<ITextFormat*> a, modParam<ITextFormat*> b,
+                       qmCompareInfoList* list, double* total, double* equal, const CString& qualifier = CString(),
+                       int* kind = nullptr);
 
 // The same with the name (and the qualifier, where the form has one) as message numbers.
 int CompareParam(int nameId, modParam<int> a, modParam<int> b, qmCompareInfoList* list, double* total, double* equal);

@@ -148,3 +148,4 @@ CString ParamValueText(IRefPlane*) { return "-"; }
 CString ParamValueText(IRefAxis*) { return "-"; }
 CString ParamValueText(ISketch*) { return "-"; }
 CString ParamValueText(IReferenceCurve*) { return "-"; }
+CString ParamValueText(ITextFormat*) { return "-"; }

@@ -18,6 +18,7 @@ struct ISketchPoint;
 struct IReferenceCurve;
 struct IFeature;
 struct IBody2;
+struct ITextFormat;
 
 // The operator of a value: how it is compared with another value b, and whether it is set.
 enum modParamOp {
@@ -109,6 +110,12 @@ int modParam<ISketchPoint*>::Compare(modParam a, modParam b);
 template <>
 int modParam<IReferenceCurve*>::Compare(modParam a, modParam b);
 
+// Text formats (featuremodel/TextFormatCompare.h): only with operator 3 (else -1); a missing
+// format on either side counts as equal (1); else 1 when every attribute agrees, 0 when one
+// differs or cannot be read.
+template <>
+int modParam<ITextFormat*>::Compare(modParam a, modParam b);
+
 // The text of a value in a difference record.
 CString ParamValueText(int value);
 CString ParamValueText(long value);
@@ -125,3 +132,4 @@ CString ParamValueText(IRefPlane*);
 CString ParamValueText(IRefAxis*);
 CString ParamValueText(ISketch*);
 CString ParamValueText(IReferenceCurve*);
+CString ParamValueText(ITextFormat*);

@@ -17,6 +17,7 @@
 #include "platform/host/IModelView.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/host/ITextFormat.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/Files.h"
 
@@ -563,6 +564,17 @@ int CCvModelDoc::GetUserPreferenceIntegerValue(int id) {
   long value = -1;
   if (m_pModelDoc) m_pModelDoc->GetUserPreferenceIntegerValue(id, &value);
   return int(value);
+}
+
+ITextFormat* CCvModelDoc::GetUserPreferenceTextFormat(int kind) {
+  if (!m_pModelDoc) return nullptr;
+  Held<IModelDocTextFormats> formats;
+  IModelDocTextFormats* raw = nullptr;
+  m_pModelDoc->QueryInterface(IID_OF(IModelDocTextFormats), reinterpret_cast<void**>(&raw));
+  formats.reset(raw);
+  ITextFormat* format = nullptr;
+  if (formats && FAILED(formats->GetUserPreferenceTextFormat(kind, &format))) format = nullptr;
+  return format;
 }
 
 void CCvModelDoc::SavePreferenceToggles() {

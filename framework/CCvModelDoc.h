@@ -27,6 +27,7 @@ struct IModelDocExtension;
 struct IModelView;
 struct IPartDoc;
 struct ISelectionMgr;
+struct ITextFormat;
 struct IUnknown;
 class CCvApp;
 class CCvGraphicsView;
@@ -122,6 +123,9 @@ class CCvModelDoc : public CObject {
   bool SetUserPreferenceToggle(int id, int value);
   double GetUserPreferenceDoubleValue(int id);
   int GetUserPreferenceIntegerValue(int id);
+  // The document's text format of that kind (0 to 8), a reference for the caller; null without
+  // a document or when the host has none of that kind.
+  ITextFormat* GetUserPreferenceTextFormat(int kind);
   void SavePreferenceToggles();
   void RestorePreferenceToggles();
   void ClearToggle197();

@@ -14,6 +14,7 @@
 #include "platform/host/IComponent2.h"
 #include "platform/host/IConfiguration.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/host/ITextFormat.h"
 #include "platform/host/IModelDocServices.h"
 #include "platform/win/RequestLog.h"
 #include "platform/mfc/UserAgent.h"
@@ -331,6 +332,29 @@ TEST_F(CCvModelDocTest, PreferenceTogglesAreSavedClearedAndRestored) {
   doc->RestoreToggle3();
   auto names = rl::Names();
   EXPECT_EQ(std::find(names.begin(), names.end(), "IModelDocServices::RefreshToggleDisplay"), names.end());
+}
+
+TEST_F(CCvModelDocTest, TextFormatsByKind) {
+  CCvModelDoc none(nullptr);
+  EXPECT_EQ(none.GetUserPreferenceTextFormat(0), nullptr);
+  CCvModelDoc* doc = Wrap(OpenSample("bracket.crvprt"));
+  for (int kind : {-1, 9}) EXPECT_EQ(doc->GetUserPreferenceTextFormat(kind), nullptr) << kind;
+  ITextFormat* notes = doc->GetUserPreferenceTextFormat(8);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->SetCharHeightInPts(14), S_OK);
+  com::ComPtr<IModelDocTextFormats> formats;
+  doc->GetModelDoc()->QueryInterface(IID_OF(IModelDocTextFormats), reinterpret_cast<void**>(formats.Put()));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  formats->SetUserPreferenceTextFormat(8, notes, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  notes->Release();
+  // Each call hands out a reference of its own on what the document keeps now.
+  ITextFormat* again = doc->GetUserPreferenceTextFormat(8);
+  ASSERT_NE(again, nullptr);
+  long points = 0;
+  again->GetCharHeightInPts(&points);
+  EXPECT_EQ(points, 14);
+  EXPECT_EQ(again->Release(), 0u);
 }
 
 TEST_F(CCvModelDocTest, MassPropertiesAreTheHostsOrZerosAfterAFailure) {

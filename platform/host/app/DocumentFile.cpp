@@ -22,6 +22,7 @@
 
 #include "platform/win/RequestLog.h"
 #include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostTextFormats.h"
 
 namespace halvory::host {
 namespace {
@@ -176,6 +177,56 @@ std::vector<std::pair<std::string, std::string>> ReadProperties(const json& v, c
                      Reader::Text(Reader::Member(v[i], p, "value"), p + "/value"));
   }
   return out;
+}
+
+// A text format: every member is optional (a missing one keeps the default); the whole must be
+// a format the document can keep.
+TextFormatRecord ReadTextFormat(const json& v, const std::string& place) {
+  TextFormatRecord f;
+  if (!v.is_object()) Reader::Fail(place, "an object was expected");
+  auto flag = [&](const char* key, bool& out) {
+    if (const json* x = Reader::Optional(v, place, key)) out = Reader::Bool(*x, place + "/" + key);
+  };
+  auto number = [&](const char* key, double& out) {
+    if (const json* x = Reader::Optional(v, place, key)) out = Reader::Number(*x, place + "/" + key);
+  };
+  if (const json* x = Reader::Optional(v, place, "font")) f.font = Reader::Text(*x, place + "/font");
+  flag("italic", f.italic);
+  flag("bold", f.bold);
+  flag("underline", f.underline);
+  flag("strikeout", f.strikeout);
+  flag("vertical", f.vertical);
+  flag("backwards", f.backwards);
+  flag("upsideDown", f.upsideDown);
+  number("widthFactor", f.widthFactor);
+  number("charSpacing", f.charSpacing);
+  number("obliqueAngle", f.obliqueAngle);
+  number("lineSpacing", f.lineSpacing);
+  if (const json* x = Reader::Optional(v, place, "sizeMode")) f.sizeMode = short(Reader::Integer(*x, place + "/sizeMode", 0, 1));
+  number("height", f.height);
+  number("lineLength", f.lineLength);
+  if (const json* x = Reader::Optional(v, place, "points")) f.points = Reader::Integer(*x, place + "/points");
+  if (const char* problem = TextFormatProblem(f)) Reader::Fail(place, problem);
+  return f;
+}
+
+json WriteTextFormat(const TextFormatRecord& f) {
+  return {{"font", f.font},
+          {"italic", f.italic},
+          {"bold", f.bold},
+          {"underline", f.underline},
+          {"strikeout", f.strikeout},
+          {"vertical", f.vertical},
+          {"backwards", f.backwards},
+          {"upsideDown", f.upsideDown},
+          {"widthFactor", f.widthFactor},
+          {"charSpacing", f.charSpacing},
+          {"obliqueAngle", f.obliqueAngle},
+          {"lineSpacing", f.lineSpacing},
+          {"sizeMode", f.sizeMode},
+          {"height", f.height},
+          {"lineLength", f.lineLength},
+          {"points", f.points}};
 }
 
 ParameterValue ReadParameter(const json& v, ParameterKind kind, const std::string& place) {
@@ -519,6 +570,10 @@ void ReadModel(const json& root, DocumentModel& m) {
     each("integers", [&](long id, const json& v, const std::string& p) { m.preferences.integers[id] = Reader::Integer(v, p); });
     each("doubles", [&](long id, const json& v, const std::string& p) { m.preferences.doubles[id] = Reader::Number(v, p); });
     each("texts", [&](long id, const json& v, const std::string& p) { m.preferences.texts[id] = Reader::Text(v, p); });
+    each("textFormats", [&](long kind, const json& v, const std::string& p) {
+      if (kind < 0 || kind >= kTextFormatKinds) Reader::Fail(p, "a text format kind is 0 to 8");
+      m.preferences.textFormats[kind] = ReadTextFormat(v, p);
+    });
   }
   if (const json* x = Reader::Optional(root, top, "lengthUnit")) {
     m.lengthUnit = Reader::Integer(*x, "/lengthUnit");
@@ -798,6 +853,11 @@ json WriteModel(const DocumentModel& m) {
   prefs["integers"] = i;
   prefs["doubles"] = d;
   prefs["texts"] = s;
+  if (!m.preferences.textFormats.empty()) {
+    json f = json::object();
+    for (const auto& [kind, v] : m.preferences.textFormats) f[std::to_string(kind)] = WriteTextFormat(v);
+    prefs["textFormats"] = f;
+  }
   j["preferences"] = prefs;
   j["lengthUnit"] = m.lengthUnit;
   j["material"] = {{"name", m.material}, {"density", m.density}};

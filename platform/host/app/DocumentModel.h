@@ -174,11 +174,28 @@ struct AttachmentRecord {
   std::string content;  // the file's bytes
 };
 
+// The font settings of one kind of annotation text (HostTextFormats.h).
+struct TextFormatRecord {
+  std::string font = "Century Gothic";
+  bool italic = false, bold = false, underline = false, strikeout = false;
+  bool vertical = false, backwards = false, upsideDown = false;
+  double widthFactor = 1.0;
+  double charSpacing = 1.0;
+  double obliqueAngle = 0.0;
+  double lineSpacing = 1.0;
+  short sizeMode = 0;        // 0 height in model space, 1 points
+  double height = 0.0035;    // metres
+  double lineLength = 0.0;   // metres, 0 no limit
+  long points = 10;
+  bool operator==(const TextFormatRecord&) const = default;
+};
+
 struct Preferences {
   std::map<long, bool> toggles;
   std::map<long, long> integers;
   std::map<long, double> doubles;
   std::map<long, std::string> texts;
+  std::map<long, TextFormatRecord> textFormats;  // by kind 0..8; a kind never set has the defaults
 };
 
 struct DocumentModel {

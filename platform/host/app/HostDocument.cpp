@@ -19,6 +19,7 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/host/app/HostTextFormats.h"
 #include "platform/host/app/HostUserUnits.h"
 
 namespace halvory::host {
@@ -666,6 +667,7 @@ HRESULT HostDocument::QueryInterface(REFIID riid, void** ppv) {
   if (QueryDocumentDispatch(this, riid, ppv)) return S_OK;
   if (QueryDocumentConstruction(this, riid, ppv)) return S_OK;
   if (QueryDocumentUnits(this, riid, ppv)) return S_OK;
+  if (QueryDocumentTextFormats(this, riid, ppv)) return S_OK;
   if (QuerySketchManager(riid, ppv)) return S_OK;
   if (QueryAnnotationGroups(this, riid, ppv)) return S_OK;
   return ComObject::QueryInterface(riid, ppv);

@@ -1,0 +1,24 @@
+#include "compare/documents/TextLookup.h"
+
+#include "framework/CResHandleScope.h"
+#include "ui/ResourceStrings.h"
+
+CString GetMappedMessageText(int number, const qmResMap* map)
+{
+    int messageNumber = -1;
+    if (!map || !map->Lookup(number, messageNumber) || messageNumber < 0)
+        return CString();
+    return GetMessageText(messageNumber);
+}
+
+CString LoadToolString(int id)
+{
+    CResHandleScope scope;
+    return LoadResString(id);
+}
+
+CString GetHelpFilePath()
+{
+    CResHandleScope scope;
+    return GetLanguageFilePath(kPrxHelpFileString);
+}
