@@ -31,6 +31,53 @@ float FloatAbove(double x)
     return f;
 }
 
+// The quarter (0 to 3) of a cell along one axis that a coordinate falls in, given as its
+// distance from the cell's low side times 4 / cell size; outside the cell, the nearest quarter.
+// Rounding keeps the order of coordinates, so a point between two coordinates falls in a
+// quarter between theirs.
+int Quarter(double scaled)
+{
+    return scaled >= 2 ? (scaled >= 3 ? 3 : 2) : (scaled >= 1 ? 1 : 0);
+}
+
+// The quarters from lo's to hi's as bits; all four when the range is not ordered (not a number).
+unsigned QuarterBits(double lo, double hi, double low, double scale)
+{
+    if (!(lo <= hi))
+        return 0xFu;
+    const int a = Quarter((lo - low) * scale), b = Quarter((hi - low) * scale);
+    return ((2u << b) - 1u) & ~((1u << a) - 1u);
+}
+
+// The 64 parts of a cell (quarters along x, y and z: bit 16 x + 4 y + z) that the quarters
+// of each axis given as bits span: a box's parts. Two boxes' parts share a bit when the boxes'
+// quarters overlap on every axis.
+struct PartTables {
+    std::uint64_t axis[3][16] = {};
+    PartTables()
+    {
+        for (unsigned bits = 0; bits < 16; ++bits)
+            for (int x = 0; x < 4; ++x)
+                for (int y = 0; y < 4; ++y)
+                    for (int z = 0; z < 4; ++z) {
+                        const std::uint64_t part = std::uint64_t(1) << (16 * x + 4 * y + z);
+                        if (bits & (1u << x))
+                            axis[0][bits] |= part;
+                        if (bits & (1u << y))
+                            axis[1][bits] |= part;
+                        if (bits & (1u << z))
+                            axis[2][bits] |= part;
+                    }
+    }
+};
+
+const PartTables kParts;
+
+std::uint64_t BoxParts(const unsigned bits[3])
+{
+    return kParts.axis[0][bits[0]] & kParts.axis[1][bits[1]] & kParts.axis[2][bits[2]];
+}
+
 } // namespace
 
 qmtklUniformGrid::qmtklUniformGrid(qmtklLibBody* body, double size)
@@ -103,6 +150,29 @@ void qmtklUniformGrid::IndexRecords()
     m_cellSlots.swap(slots);
     m_pending.clear();
     m_pending.shrink_to_fit();
+    MaskCrowdedCells();
+}
+
+void qmtklUniformGrid::MaskCrowdedCells()
+{
+    m_slotParts.clear();
+    const double e = qmtklTolerance, scale = 4.0 / m_dCell;
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        if (m_cellStart[c + 1] - m_cellStart[c] <= kCrowded)
+            continue;
+        if (m_slotParts.empty())
+            m_slotParts.assign(m_cellSlots.size(), ~std::uint64_t(0));
+        double box[6];
+        CellBox(m_cells[c], box);
+        for (std::uint32_t i = m_cellStart[c]; i < m_cellStart[c + 1]; ++i) {
+            // The box the ray test passes a hit through: the float box widened by the tolerance.
+            const PlaneRecord& r = m_records[m_cellSlots[i]];
+            unsigned bits[3];
+            for (int a = 0; a < 3; ++a)
+                bits[a] = QuarterBits(double(r.lo[a]) - e, double(r.hi[a]) + e, box[a], scale);
+            m_slotParts[i] = BoxParts(bits);
+        }
+    }
 }
 
 int qmtklUniformGrid::IsValid() const
@@ -176,7 +246,33 @@ void qmtklUniformGrid::NearestHitInRecords(size_t cell, const double cellBox[6],
     to += slack;
     if (from > to)
         return;
-    for (std::uint32_t i = m_cellStart[cell]; i < m_cellStart[cell + 1]; ++i) {
+    // In a crowded cell, the parts of the cell that the stretch reaches, cut in four pieces
+    // (each piece's box widened by far more than the rounding of the hit point): a hit the test
+    // takes lies in the record's box and in one of these, so a record whose box reaches none of
+    // them is passed over.
+    const std::uint32_t first = m_cellStart[cell], last = m_cellStart[cell + 1];
+    const std::uint64_t* slotParts = nullptr;
+    std::uint64_t parts = 0;
+    if (last - first > kCrowded && !m_slotParts.empty() && to - from < 1e100) {
+        slotParts = m_slotParts.data();
+        const double margin = slack * (1.0 + length), scale = 4.0 / m_dCell;
+        constexpr int kPieces = 4;
+        const double step = (to - from) / kPieces;
+        double ta = from;
+        for (int p = 0; p < kPieces; ++p) {
+            const double tb = p + 1 == kPieces ? to : from + step * (p + 1);
+            unsigned bits[3];
+            for (int a = 0; a < 3; ++a) {
+                const double xa = origin[a] + ta * direction[a], xb = origin[a] + tb * direction[a];
+                bits[a] = QuarterBits(std::min(xa, xb) - margin, std::max(xa, xb) + margin, cellBox[a], scale);
+            }
+            parts |= BoxParts(bits);
+            ta = tb;
+        }
+    }
+    for (std::uint32_t i = first; i < last; ++i) {
+        if (slotParts && !(slotParts[i] & parts))
+            continue;
         const PlaneRecord& r = m_records[m_cellSlots[i]];
         if (r.facet == skip)
             continue;

@@ -58,6 +58,9 @@ private:
     // (cell, record) pairs filed since the last time (Finish, or the first ray after a facet
     // was added).
     void IndexRecords();
+    // For each crowded cell, the eighths of eighths (4 x 4 x 4 parts) of the cell that each of
+    // its records' boxes, widened by the tolerance, reaches; one bit a part.
+    void MaskCrowdedCells();
     void NearestHitInRecords(size_t cell, const double cellBox[6], const double origin[3], const double direction[3],
                              double length, const qmtklLibFacet* skip, double& best, qmtklLibFacet*& result) const;
 
@@ -78,6 +81,11 @@ private:
     std::vector<std::uint32_t> m_cellStart;
     std::vector<std::uint32_t> m_cellSlots;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pending;
+    // Beside m_cellSlots: the parts of the cell a record's box reaches, for cells holding more
+    // than kCrowded records (empty when no cell does). A ray passes over a record whose parts
+    // none of the parts its stretch through the cell reaches.
+    static constexpr std::uint32_t kCrowded = 16;
+    std::vector<std::uint64_t> m_slotParts;
     bool m_bPlaneRecords = true;
     bool m_bRecordsComplete = true; // false once a record could not be kept
 };

@@ -240,36 +240,47 @@ TEST(qmtklSureOverlap, AgreesWithTheFullTestWheneverItDecides)
 }
 
 // The planes the grid records when facets are added give exactly the hits that reading each
-// facet and its vertices gives, on every facet's thickness ray and on random rays.
+// facet and its vertices gives, on every facet's thickness ray and on random rays; on cells of
+// the run's size and on coarse cells that hold dozens of facets each, where the records' parts
+// of the cell pass most of them over.
 TEST(qmtklUniformGrid, PlaneRecordsGiveTheSameHits)
 {
-    for (const Mesh& mesh : {MeshTorus(20, 6, 0.02), MeshHollowSphere(25, 22, 0.05), MeshFineSlab(30, 2)}) {
-        qmtklLibBody body(0, nullptr);
-        BuildMerged(body, mesh, true);
-        qmtklUniformGrid grid(&body, 0.45 * body.GetMeanFacetSize());
-        const std::vector<qmtklLibFacet*> facets = Facets(body);
-        for (qmtklLibFacet* f : facets)
-            grid.AddFacet(f);
-        std::mt19937 rng(17);
-        std::normal_distribution<double> gauss;
-        int hits = 0;
-        for (size_t k = 0; k < facets.size(); ++k) {
-            double o[3], d[3] = {gauss(rng), gauss(rng), gauss(rng)};
-            facets[k]->GetCentroid(o);
-            if (k % 3 != 0)
-                facets[k]->GetNormal(d);
-            qmtklNormalise(d);
-            double withRecords = 0, withoutRecords = 0;
-            grid.SetPlaneRecords(true);
-            qmtklLibFacet* a = grid.FindNearestHit(o, d, nullptr, withRecords, facets[k]);
-            grid.SetPlaneRecords(false);
-            qmtklLibFacet* b = grid.FindNearestHit(o, d, nullptr, withoutRecords, facets[k]);
-            ASSERT_EQ(a, b) << "ray " << k;
-            ASSERT_EQ(withRecords, withoutRecords) << "ray " << k;
-            hits += a != nullptr;
+    for (const Mesh& mesh : {MeshTorus(20, 6, 0.02), MeshHollowSphere(25, 22, 0.05), MeshFineSlab(30, 2)})
+        for (const double cellFactor : {0.45, 6.0}) {
+            qmtklLibBody body(0, nullptr);
+            BuildMerged(body, mesh, true);
+            qmtklUniformGrid grid(&body, cellFactor * body.GetMeanFacetSize());
+            const std::vector<qmtklLibFacet*> facets = Facets(body);
+            for (qmtklLibFacet* f : facets)
+                grid.AddFacet(f);
+            if (cellFactor > 1) {
+                int crowded = 0;
+                for (int i = 0; i < grid.GetCountX(); ++i)
+                    for (int j = 0; j < grid.GetCountY(); ++j)
+                        for (int k = 0; k < grid.GetCountZ(); ++k)
+                            crowded += grid.GetCell(i, j, k)->GetCount() > 30;
+                ASSERT_GT(crowded, 10);
+            }
+            std::mt19937 rng(17);
+            std::normal_distribution<double> gauss;
+            int hits = 0;
+            for (size_t k = 0; k < facets.size(); ++k) {
+                double o[3], d[3] = {gauss(rng), gauss(rng), gauss(rng)};
+                facets[k]->GetCentroid(o);
+                if (k % 3 != 0)
+                    facets[k]->GetNormal(d);
+                qmtklNormalise(d);
+                double withRecords = 0, withoutRecords = 0;
+                grid.SetPlaneRecords(true);
+                qmtklLibFacet* a = grid.FindNearestHit(o, d, nullptr, withRecords, facets[k]);
+                grid.SetPlaneRecords(false);
+                qmtklLibFacet* b = grid.FindNearestHit(o, d, nullptr, withoutRecords, facets[k]);
+                ASSERT_EQ(a, b) << "ray " << k;
+                ASSERT_EQ(withRecords, withoutRecords) << "ray " << k;
+                hits += a != nullptr;
+            }
+            EXPECT_GT(hits, int(facets.size() / 2));
         }
-        EXPECT_GT(hits, int(facets.size() / 2));
-    }
 }
 
 TEST(qmtklUniformGrid, RayAlongACellFaceAndDegenerateRays)
