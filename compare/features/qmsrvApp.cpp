@@ -224,7 +224,7 @@ qmLengthUnitOpt* qmsrvApp::GetLengthUnitOpt() {
   m_pCommonSettings->GetValue(kSrvLenUnitFractDeno, denominator);
   m_pCommonSettings->GetValue(kSrvLenUnitSigDigits, digits);
   m_pCommonSettings->GetValue(kSrvLenUnitRndOff, rounding);
-  return new qmLengthUnitOpt{unit, base, short(denominator), short(digits), short(rounding)};
+  return new qmLengthUnitOpt{unit, base, std::int16_t(denominator), std::int16_t(digits), std::int16_t(rounding)};
 }
 
 qmAngleUnitOpt* qmsrvApp::GetAngleUnitOpt() {
@@ -232,7 +232,14 @@ qmAngleUnitOpt* qmsrvApp::GetAngleUnitOpt() {
   int unit = -1, digits = -1;
   m_pCommonSettings->GetValue(kSrvAngUnit, unit);
   m_pCommonSettings->GetValue(kSrvAngUnitSigDigits, digits);
-  return new qmAngleUnitOpt{unit, -1, short(digits), -1};
+  // An angle keeps its unit and decimal places; the record's fraction and rounding fields are -1.
+  auto* angle = new qmAngleUnitOpt;
+  angle->unitKind = unit;
+  angle->fractionBase = -1;
+  angle->fractionDenominator = -1;
+  angle->decimalPlaces = std::int16_t(digits);
+  angle->roundOff = -1;
+  return angle;
 }
 
 void qmsrvApp::SetupViewNamesMaps() { m_viewNames.Build(); }

@@ -8,6 +8,7 @@
 
 #include <list>
 
+#include "controls/qmBaseUnit.h"
 #include "framework/CCvApp.h"
 #include "framework/CSettingsKey.h"
 #include "ui/ViewNameMaps.h"
@@ -21,23 +22,6 @@ class qmsrvDiffSet;
 class qmsrvDoc;
 class qmsrvFrame;
 class qmsrvcvMsgMap;
-
-// Length unit options of the common key; the caller owns and deletes them.
-struct qmLengthUnitOpt {
-  int lengthUnit;
-  int fractionBase;
-  short fractionDenominator;
-  short significantDigits;
-  short roundingOption;
-};
-
-// Angle unit options of the common key; the caller owns and deletes them.
-struct qmAngleUnitOpt {
-  int angleUnit;
-  int unused;  // always -1
-  short significantDigits;
-  short unused2;  // always -1
-};
 
 class qmsrvApp : public CCvApp {
  public:

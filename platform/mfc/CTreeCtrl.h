@@ -241,8 +241,8 @@ class CTreeCtrl : public CWnd {
   void Erase(HTREEITEM item);
   BOOL ChangeSelection(HTREEITEM item, UINT action);
   // The caret keys: Up, Down, Home, End, Page Up and Page Down move the caret among the
-  // visible items (TVC_BYKEYBOARD) and scroll it into view; other keys do nothing.
-  void MoveCaretByKey(UINT key);
+  // visible items (TVC_BYKEYBOARD) and scroll it into view. False for any other key.
+  bool MoveCaretByKey(UINT key);
   TVITEM Describe(HTREEITEM item) const;
 
   // The visible rows, rebuilt after any change of the items (LayoutChanged).

@@ -227,23 +227,19 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       std::memcpy(&item, rect, sizeof item);
       return IsItem(item) ? GetItemRect(item, rect, BOOL(wParam)) : FALSE;
     }
-    case WM_KEYDOWN:
-      MoveCaretByKey(UINT(wParam));
-      return 0;
     case TVM_HITTEST:
       return reinterpret_cast<LRESULT>(HitTest(reinterpret_cast<TVHITTESTINFO*>(lParam)));
     case TVM_ENSUREVISIBLE:
       return EnsureVisible(reinterpret_cast<HTREEITEM>(lParam));
     case WM_KEYDOWN: {
-      // The keyboard moves the selection through the shown items: up and down to the row above
-      // and below, right opens a closed item or goes to its first child, left closes an open
-      // item or goes to its parent. Without a selection the first item is chosen.
+      // The keyboard moves the selection through the shown items: up, down, Home, End and the
+      // page keys by rows; right opens a closed item or goes to its first child, left closes an
+      // open item or goes to its parent. Without a selection the first item is chosen.
+      if (MoveCaretByKey(UINT(wParam))) return 0;
       HTREEITEM current = GetSelectedItem();
       HTREEITEM target = nullptr;
       const bool open = current && (GetItemState(current, TVIS_EXPANDED) & TVIS_EXPANDED);
       switch (wParam) {
-        case VK_DOWN: target = current ? GetNextVisibleItem(current) : GetRootItem(); break;
-        case VK_UP: target = current ? GetPrevVisibleItem(current) : GetRootItem(); break;
         case VK_RIGHT:
           if (!current) target = GetRootItem();
           else if (ItemHasChildren(current) && !open) Expand(current, TVE_EXPAND);
@@ -264,9 +260,8 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void CTreeCtrl::MoveCaretByKey(UINT key) {
+bool CTreeCtrl::MoveCaretByKey(UINT key) {
   const std::vector<Row>& rows = Rows();
-  if (rows.empty()) return;
   const int at = m_selected ? RowOf(m_selected) : -1;
   const int last = int(rows.size()) - 1;
   const int page = std::max(1, int(GetVisibleCount()) - 1);
@@ -291,9 +286,10 @@ void CTreeCtrl::MoveCaretByKey(UINT key) {
       to = std::min(last, (at < 0 ? 0 : at) + page);
       break;
     default:
-      return;
+      return false;
   }
-  if (to == at || to < 0) return;
+  if (rows.empty() || to == at || to < 0) return true;
   const HTREEITEM item = rows[std::size_t(to)].item;
   if (ChangeSelection(item, TVC_BYKEYBOARD)) EnsureVisible(item);
+  return true;
 }

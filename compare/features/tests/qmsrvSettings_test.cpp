@@ -57,17 +57,18 @@ TEST_F(SorvikTest, AFirstRunHasTheDefaultsOfBothKeys) {
 
   std::unique_ptr<qmLengthUnitOpt> length(GetSRVApp()->GetLengthUnitOpt());
   ASSERT_NE(length, nullptr);
-  EXPECT_EQ(length->lengthUnit, 0);
+  EXPECT_EQ(length->unitKind, 0);
   EXPECT_EQ(length->fractionBase, 1);
   EXPECT_EQ(length->fractionDenominator, 8);
-  EXPECT_EQ(length->significantDigits, 2);
-  EXPECT_EQ(length->roundingOption, 0);
+  EXPECT_EQ(length->decimalPlaces, 2);
+  EXPECT_EQ(length->roundOff, 0);
   std::unique_ptr<qmAngleUnitOpt> angle(GetSRVApp()->GetAngleUnitOpt());
   ASSERT_NE(angle, nullptr);
-  EXPECT_EQ(angle->angleUnit, 0);
-  EXPECT_EQ(angle->unused, -1);
-  EXPECT_EQ(angle->significantDigits, 2);
-  EXPECT_EQ(angle->unused2, -1);
+  EXPECT_EQ(angle->unitKind, 0);
+  EXPECT_EQ(angle->fractionBase, -1);
+  EXPECT_EQ(angle->fractionDenominator, -1);
+  EXPECT_EQ(angle->decimalPlaces, 2);
+  EXPECT_EQ(angle->roundOff, -1);
 }
 
 TEST_F(SorvikTest, StoredValuesAreReadAndTheEndWritesTheToolKeyOnly) {
@@ -77,9 +78,9 @@ TEST_F(SorvikTest, StoredValuesAreReadAndTheEndWritesTheToolKeyOnly) {
   WriteRegDword(kCommonKey, kSrvAngUnitSigDigits, 4);
   ASSERT_TRUE(StartApp());
   std::unique_ptr<qmLengthUnitOpt> length(GetSRVApp()->GetLengthUnitOpt());
-  EXPECT_EQ(length->lengthUnit, 3);
+  EXPECT_EQ(length->unitKind, 3);
   std::unique_ptr<qmAngleUnitOpt> angle(GetSRVApp()->GetAngleUnitOpt());
-  EXPECT_EQ(angle->significantDigits, 4);
+  EXPECT_EQ(angle->decimalPlaces, 4);
 
   GetSRVApp()->GetSettingsKey()->SetValue(kSrvNewFeatureColor, COLORREF(0x00AA00));
   GetSRVApp()->GetCommonSettingsKey()->SetValue(kSrvLenUnit, 5);

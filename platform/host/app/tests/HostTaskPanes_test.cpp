@@ -5,6 +5,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/host/app/HostAddInUi.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/app/tests/HostFixture.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/tests/TestControlIds.h"
 #include "platform/testing/TestFolder.h"
@@ -15,12 +16,6 @@ namespace {
 
 using com::ComPtr;
 using com::Variant;
-
-struct Bstr {
-  explicit Bstr(const std::string& s) : b(SysAllocStringFrom(s)) {}
-  ~Bstr() { SysFreeString(b); }
-  BSTR b;
-};
 
 class TaskPaneControl : public ::testing::Test {
  protected:
@@ -37,10 +32,10 @@ class TaskPaneControl : public ::testing::Test {
 TEST_F(TaskPaneControl, SitesTheControlInThePanesWindow) {
   ComPtr<ITaskpaneView> view;
   Bstr bitmap(""), tip("Test pane"), progId(kTestCtrlProgId), licence("");
-  ASSERT_EQ(m_app->CreateTaskpaneView2(bitmap.b, tip.b, view.Put()), S_OK);
+  ASSERT_EQ(m_app->CreateTaskpaneView2(bitmap, tip, view.Put()), S_OK);
   auto* pane = static_cast<host::HostTaskpaneView*>(view.Get());
   ComPtr<IUnknown> unknown;
-  ASSERT_EQ(view->AddControl(progId.b, licence.b, unknown.Put()), S_OK);
+  ASSERT_EQ(view->AddControl(progId, licence, unknown.Put()), S_OK);
   ComPtr<IDispatch> control;
   ASSERT_EQ(unknown->QueryInterface(IID_OF(IDispatch), reinterpret_cast<void**>(control.Put())), S_OK);
 
@@ -109,7 +104,7 @@ TEST(HostOpenFileDialog, AsksTheUserForAFileAndItsConfiguration) {
   Bstr title(""), initial("/models/old.crvprt"), filter("Parts (*.crvprt)|*.crvprt||");
   long options = 2;
   BSTR configuration = nullptr, display = nullptr, path = nullptr;
-  ASSERT_EQ(app->GetOpenFileName2(title.b, initial.b, filter.b, &options, &configuration, &display, &path), S_OK);
+  ASSERT_EQ(app->GetOpenFileName2(title, initial, filter, &options, &configuration, &display, &path), S_OK);
   EXPECT_EQ(com::ToString(path), "/models/bracket.crvprt");
   EXPECT_EQ(com::ToString(configuration), "Plain");
   EXPECT_EQ(com::ToString(display), "bracket.crvprt");
@@ -119,7 +114,7 @@ TEST(HostOpenFileDialog, AsksTheUserForAFileAndItsConfiguration) {
   SysFreeString(display);
   // Cancelled: an empty path, the other outs as they were.
   configuration = display = path = nullptr;
-  ASSERT_EQ(app->GetOpenFileName2(title.b, initial.b, filter.b, &options, &configuration, &display, &path), S_OK);
+  ASSERT_EQ(app->GetOpenFileName2(title, initial, filter, &options, &configuration, &display, &path), S_OK);
   EXPECT_EQ(com::ToString(path), "");
   EXPECT_EQ(configuration, nullptr);
   EXPECT_EQ(display, nullptr);
