@@ -1,0 +1,155 @@
+// Regeneration of a part made from sketches and definitions (HostRebuild.h) as the document
+// keeps it: from the first feature that changed on, with the bodies before it taken from what
+// the last regeneration kept; the bodies as a file stores them when they were made from its
+// definitions; and changes that are taken back, without a second regeneration, when the part
+// they make is refused.
+#include <algorithm>
+
+#include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRebuild.h"
+
+namespace halvory::host {
+// Named (not anonymous): this file shares a unity batch with the rest of the application.
+namespace regeneration {
+
+// What a regeneration writes into a feature record (and what a change of a definition alters).
+struct RecordState {
+  long errorCode = 0;
+  std::vector<std::uint64_t> faceTags;
+  long bodyIndex = -1;
+  std::string bodyAfter;
+  std::vector<std::pair<std::string, ParameterValue>> parameters;
+};
+
+void SaveRecords(const std::vector<FeatureRecord>& list, std::vector<RecordState>& out) {
+  for (const FeatureRecord& f : list) {
+    out.push_back({f.errorCode, f.faceTags, f.bodyIndex, f.bodyAfter, f.parameters});
+    SaveRecords(f.subFeatures, out);
+  }
+}
+
+// The records keep their places (callers may hold them): only their values go back.
+void RestoreRecords(std::vector<FeatureRecord>& list, std::vector<RecordState>& saved, size_t& at) {
+  for (FeatureRecord& f : list) {
+    if (at >= saved.size()) return;
+    RecordState& s = saved[at++];
+    f.errorCode = s.errorCode;
+    f.faceTags = std::move(s.faceTags);
+    f.bodyIndex = s.bodyIndex;
+    f.bodyAfter = std::move(s.bodyAfter);
+    f.parameters = std::move(s.parameters);
+    RestoreRecords(f.subFeatures, saved, at);
+  }
+}
+
+std::vector<IBody2*> Raw(const std::vector<ComPtr<IBody2>>& bodies) {
+  std::vector<IBody2*> out;
+  for (const auto& b : bodies) out.push_back(b.Get());
+  return out;
+}
+
+void EveryRecord(std::vector<FeatureRecord>& list, std::vector<FeatureRecord*>& out) {
+  for (FeatureRecord& f : list) {
+    out.push_back(&f);
+    EveryRecord(f.subFeatures, out);
+  }
+}
+
+}  // namespace regeneration
+
+using namespace regeneration;
+
+bool HostDocument::Regenerate(bool all) {
+  if (!IsParametricPart(m_model)) return true;
+  if (all) m_rebuildMemory->Clear();
+  ComPtr<IBody2> body;
+  bool good = RegenerateModel(m_model, &body, &m_bodiesBefore, m_rebuildMemory.get());
+  m_rebuildKnown = true;
+  m_model.rebuiltFrom = m_rebuildMemory->Fingerprint();
+  // Solids apart from each other are bodies of their own (a sheet beside a solid, say).
+  std::vector<ComPtr<IBody2>> bodies;
+  if (body && FAILED(platform::SplitSolids(body.Get(), &bodies))) bodies = {body};
+  std::vector<BodyRecord> records;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodyRecord rec = i < m_model.bodies.size() ? m_model.bodies[i] : BodyRecord{};
+    if (rec.name.empty()) rec.name = "Body" + std::to_string(i + 1);
+    rec.faceTags = platform::GetFaceTags(bodies[i].Get());
+    // Written as BREP text when the document is saved (StoreBodies).
+    rec.brep.clear();
+    records.push_back(std::move(rec));
+  }
+  if (bodies.size() > 1) {
+    // Each feature's faces lie on the body that holds the first of its tags.
+    std::vector<FeatureRecord*> all;
+    EveryRecord(m_model.features, all);
+    for (FeatureRecord* f : all) {
+      if (f->faceTags.empty()) continue;
+      for (size_t i = 0; i < records.size(); ++i)
+        if (std::find(records[i].faceTags.begin(), records[i].faceTags.end(), f->faceTags.front()) != records[i].faceTags.end()) {
+          f->bodyIndex = long(i);
+          break;
+        }
+    }
+  }
+  m_model.bodies = std::move(records);
+  AdoptBodies(std::move(bodies));
+  return good;
+}
+
+void HostDocument::TakeStoredOrRegenerate() {
+  m_rebuildMemory->Clear();
+  m_rebuildKnown = false;
+  m_bodiesBefore.clear();
+  m_checkedFaces->Clear();
+  if (!IsParametricPart(m_model)) return;
+  if (!m_model.rebuiltFrom.empty() && m_model.rebuiltFrom == RegenerationFingerprint(m_model) &&
+      m_bodies.size() == m_model.bodies.size()) {
+    // The file's bodies are what the definitions make; reading them checked them whole.
+    m_checkedFaces->Keep(Raw(m_bodies));
+    return;
+  }
+  Regenerate();
+}
+
+IBody2* HostDocument::BodyBefore(long featureId) {
+  if (!m_rebuildKnown && IsParametricPart(m_model)) {
+    // A part opened with its bodies as stored: the regeneration learns the bodies before each
+    // feature; the bodies and the records stay as the file gave them.
+    std::vector<RecordState> saved;
+    SaveRecords(m_model.features, saved);
+    RegenerateModel(m_model, nullptr, &m_bodiesBefore, m_rebuildMemory.get());
+    size_t at = 0;
+    RestoreRecords(m_model.features, saved, at);
+    m_rebuildKnown = true;
+  }
+  auto it = m_bodiesBefore.find(featureId);
+  return it == m_bodiesBefore.end() ? nullptr : it->second.Get();
+}
+
+bool HostDocument::TryChange(const std::function<void()>& change, const std::function<bool()>& accept, std::string* why) {
+  std::vector<RecordState> saved;
+  SaveRecords(m_model.features, saved);
+  std::vector<BodyRecord> savedBodies = m_model.bodies;
+  std::vector<ComPtr<IBody2>> savedObjects = m_bodies;
+  std::map<long, ComPtr<IBody2>> savedBefore = m_bodiesBefore;
+  const std::string savedFrom = m_model.rebuiltFrom;
+  const bool savedKnown = m_rebuildKnown;
+  change();
+  Regenerate();
+  std::string reason;
+  bool ok = accept();
+  if (ok && FAILED(platform::CheckBodies(Raw(m_bodies), m_checkedFaces.get(), &reason))) ok = false;
+  if (ok) return true;
+  if (why) *why = reason;
+  m_rebuildMemory->TakeBack();
+  size_t at = 0;
+  RestoreRecords(m_model.features, saved, at);
+  m_model.bodies = std::move(savedBodies);
+  AdoptBodies(std::move(savedObjects));
+  m_bodiesBefore = std::move(savedBefore);
+  m_model.rebuiltFrom = savedFrom;
+  m_rebuildKnown = savedKnown;
+  return false;
+}
+
+}  // namespace halvory::host
