@@ -151,13 +151,14 @@ class ParametricPart {
         if (f.errorCode) failed += " " + f.name + " (" + std::to_string(f.errorCode) + ")";
       throw std::runtime_error("the part does not regenerate:" + failed);
     }
-    BodyRecord b;
-    b.name = "Body1";
-    std::string why;
-    if (FAILED(platform::BodyToBrepText(body.Get(), &b.brep, &why))) throw std::runtime_error("the body cannot be written: " + why);
-    b.faceTags = platform::GetFaceTags(body.Get());
-    m_model.bodies = {b};
-    // The body is what these definitions make: the host opens the part with it as stored.
+    // The bodies as the host keeps them (solids apart from each other each a body of its own).
+    const auto bodies = PartBodies(m_model, body.Get());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      std::string why;
+      if (FAILED(platform::BodyToBrepText(bodies[i].Get(), &m_model.bodies[i].brep, &why)))
+        throw std::runtime_error("the body cannot be written: " + why);
+    }
+    // The bodies are what these definitions make: the host opens the part with them as stored.
     m_model.rebuiltFrom = RegenerationFingerprint(m_model);
     return m_model;
   }
@@ -271,11 +272,72 @@ DocumentModel Housing() {
   return p.Model();
 }
 
-// A part with a feature of each kind the modeller makes: a block with a cut slot, a revolved
-// boss, a swept rail, a lofted tower, a simple hole, counterbored holes, a draft, a fillet, a
-// variable fillet and a chamfer.
+// The pad of the features part, 30 mm beside its block: an extrusion shelled to 2 mm (open
+// below) and scaled to 30 mm high (its top 3 mm thick), then on its top a thin tube, a thin
+// groove, revolved and thin revolved cuts, a thin revolved ring, swept cuts (plain and thin),
+// a thin swept pipe, lofted cuts (plain and thin), a thin lofted funnel, a post with a dome on
+// it and a rib from the post down to the top.
+void Pad(ParametricPart& p) {
+  const double top = 0.03;
+  p.Sketch("Sketch10", TopAt(0), Rect(0.13, 0, 0.23, 0.06));
+  long pad = p.Feature("Extrusion", "Pad", {{"Depth", D(0.02)}, {"Sketch", T("Sketch10")}});
+  p.Feature("Shell", "Hollow", {{"Thickness", D(0.002)}, {"RemovedFaceCount", L(1)}}, {Face(p.Tag(pad, kTagStartCap))});
+  p.Feature("Scale", "Taller", {{"ScaleType", L(1)}, {"Uniform", B(false)}, {"Factor", D(1)}, {"FactorY", D(1)}, {"FactorZ", D(1.5)}});
+  auto circle = [](double x, double y, double r, long id = 1) { return Arc(id, x, y, x + r, y, x + r, y); };
+  // Thin extrusions: a tube up from the top, a ring groove into it.
+  p.Sketch("Sketch11", TopAt(top), {circle(0.15, 0.02, 0.006)});
+  p.Feature("BossThin", "Tube", {{"Depth", D(0.008)}, {"Thickness", D(0.001)}, {"ThinType", L(2)}, {"Sketch", T("Sketch11")}});
+  p.Sketch("Sketch12", TopAt(top), {circle(0.15, 0.045, 0.005)});
+  p.Feature("CutThin", "Groove",
+            {{"Depth", D(0.002)}, {"ReverseDirection", B(true)}, {"Thickness", D(0.001)}, {"ThinType", L(1)}, {"Sketch", T("Sketch12")}});
+  // Revolutions about upright axes, their sections in the plane y = 45 mm (x, z) or 15 mm.
+  p.Sketch("Sketch13", FrontAt(0.045), {Line(1, 0.2, 0, 0.2, 0.05, true), Line(2, 0.2, 0.0285, 0.205, 0.0285),
+                                         Line(3, 0.205, 0.0285, 0.205, 0.031), Line(4, 0.205, 0.031, 0.2, 0.031),
+                                         Line(5, 0.2, 0.031, 0.2, 0.0285)});
+  p.Feature("RevCut", "Dimple", {{"Axis", T("Line1")}, {"Sketch", T("Sketch13")}});
+  p.Sketch("Sketch14", FrontAt(0.045), {Line(1, 0.175, 0, 0.175, 0.05, true), Line(2, 0.179, 0.028, 0.179, 0.031)});
+  p.Feature("RevCutThin", "Channel", {{"Axis", T("Line1")}, {"Thickness", D(0.001)}, {"ThinType", L(2)}, {"Sketch", T("Sketch14")}});
+  p.Sketch("Sketch15", FrontAt(0.015), {Line(1, 0.2, 0, 0.2, 0.05, true), Line(2, 0.208, 0.029, 0.208, 0.035)});
+  p.Feature("RevolutionThin", "Ring", {{"Axis", T("Line1")}, {"Thickness", D(0.001)}, {"ThinType", L(2)}, {"Sketch", T("Sketch15")}});
+  // Sweeps along lines of the top: a trench along the front, a pipe along the back, a thin slit
+  // across.
+  const std::array<double, 13> side = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0.135, 0, 0, 1};  // plane x = 135 mm
+  p.Sketch("Sketch16", side, {circle(0.005, top, 0.001)});
+  p.Sketch("Sketch17", TopAt(top), {Line(1, 0.135, 0.005, 0.225, 0.005)});
+  p.Feature("SweepCut", "Trench", {{"Profile", T("Sketch16")}, {"Path", T("Sketch17")}});
+  std::array<double, 13> back = side;
+  back[9] = 0.14;
+  p.Sketch("Sketch18", back, {circle(0.055, top + 0.001, 0.002)});
+  p.Sketch("Sketch19", TopAt(top), {Line(1, 0.14, 0.055, 0.22, 0.055)});
+  p.Feature("SweepThin", "Pipe", {{"Profile", T("Sketch18")}, {"Path", T("Sketch19")}, {"Thickness", D(0.0005)}, {"ThinType", L(2)}});
+  p.Sketch("Sketch20", FrontAt(0.008), {circle(0.185, top, 0.001)});
+  p.Sketch("Sketch21", TopAt(top), {Line(1, 0.185, 0.008, 0.185, 0.035)});
+  p.Feature("SweepCutThin", "Slit", {{"Profile", T("Sketch20")}, {"Path", T("Sketch21")}, {"Thickness", D(0.0004)}, {"ThinType", L(2)}});
+  // Lofts from a square on the top: a pocket, a thin flue into it, a thin funnel up from it.
+  p.Feature("BlendCut", "Pocket", {{"SectionCount", L(2)}});
+  p.Sketch("Sketch22", TopAt(top), Rect(0.16, 0.012, 0.17, 0.022), {}, "Pocket");
+  p.Sketch("Sketch23", TopAt(top - 0.0015), Rect(0.162, 0.014, 0.168, 0.02), {}, "Pocket");
+  p.Feature("BlendCutThin", "Flue", {{"SectionCount", L(2)}, {"Thickness", D(0.0005)}});
+  p.Sketch("Sketch24", TopAt(top), Rect(0.135, 0.035, 0.141, 0.041), {}, "Flue");
+  p.Sketch("Sketch25", TopAt(top - 0.0015), Rect(0.136, 0.036, 0.14, 0.04), {}, "Flue");
+  p.Feature("BlendThin", "Funnel", {{"SectionCount", L(2)}, {"Thickness", D(0.0005)}});
+  p.Sketch("Sketch26", TopAt(top), Rect(0.215, 0.035, 0.225, 0.045), {}, "Funnel");
+  p.Sketch("Sketch27", TopAt(top + 0.01), Rect(0.217, 0.037, 0.223, 0.043), {}, "Funnel");
+  // A post with a dome on its end, and a rib from its side down to the top in the plane y = 31 mm.
+  p.Sketch("Sketch28", TopAt(top), {circle(0.2, 0.031, 0.004)});
+  long post = p.Feature("Boss", "Post", {{"Depth", D(0.006)}, {"Sketch", T("Sketch28")}});
+  p.Feature("Dome", "Cap", {{"Height", D(0.002)}}, {Face(p.Tag(post, kTagEndCap))});
+  p.Sketch("Sketch29", FrontAt(0.031), {Line(1, 0.1965, 0.035, 0.188, 0.0305)});
+  p.Feature("Rib", "Stay", {{"Thickness", D(0.001)}, {"FlipMaterial", B(true)}, {"Sketch", T("Sketch29")}});
+}
+
+// A part with a feature of each kind the modeller makes: the pad above (an extrusion, a shell,
+// a scale, thin extrusions, revolutions, sweeps and lofts, plain and cut, a dome and a rib),
+// then a block with a cut slot, a revolved boss, a swept rail, a lofted tower, a simple hole,
+// counterbored holes, a draft, a fillet, a variable fillet and a chamfer.
 DocumentModel Features() {
   ParametricPart p;
+  Pad(p);
   p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.1, 0.06));
   long base = p.Feature("Boss", "Base", {{"Depth", D(0.02)}, {"Sketch", T("Sketch1")}});
   p.Feature("Cut", "Slot", {{"Depth", D(0.005)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});

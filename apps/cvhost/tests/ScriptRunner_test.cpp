@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"PressNotANumber", "press first\n", "test.cvs:1: \"first\" is not an item id\n"},
         BadScript{"PressWithoutGroup", "press 4\n", "test.cvs:1: no command group has an item 4\n"},
         BadScript{"PrintUnknown", "print everything\n",
-                  "test.cvs:1: print knows state, journal, features, messages, status, selection, commands, panes, tools and "
-                  "page, not \"everything\"\n"},
+                  "test.cvs:1: print knows state, journal, features, mass, messages, status, selection, commands, panes, "
+                  "tools and page, not \"everything\"\n"},
         BadScript{"PrintPageWithoutPage", "print page\n", "test.cvs:1: no property-manager page is open\n"},
         BadScript{"PageWithoutPage", "page press 404\n", "test.cvs:1: no property-manager page is open\n"},
         BadScript{"PageWithoutAction", "page\n", "test.cvs:1: usage: page check|number|press|option|slide|help|close ...\n"},

@@ -214,6 +214,8 @@ bool HostDocument::LoadBodies(std::string& error) {
     }
     bodies.push_back(body);
   }
+  m_storedShapes.clear();
+  for (const auto& body : bodies) m_storedShapes.push_back(platform::ShapeToken(body.Get()));
   AdoptBodies(std::move(bodies));
   // A part made from sketches and definitions is made from them: the stored bodies, read above
   // so that a damaged file is still refused, stand when they were made from the definitions as
@@ -231,14 +233,17 @@ void HostDocument::AdoptBodies(std::vector<ComPtr<IBody2>> bodies) {
 bool HostDocument::StoreBodies(std::string& error) {
   if (m_model.bodies.size() < m_bodies.size()) m_model.bodies.resize(m_bodies.size());
   for (size_t i = 0; i < m_bodies.size(); ++i) {
+    // A body as it was read keeps the text it was read from (checked then).
+    const bool asRead = i < m_storedShapes.size() && !m_model.bodies[i].brep.empty() &&
+                        platform::SameShape(m_bodies[i].Get(), m_storedShapes[i]);
     std::string text;
     std::string why;
-    if (FAILED(platform::BodyToBrepText(m_bodies[i].Get(), &text, &why))) {
+    if (!asRead && FAILED(platform::BodyToBrepText(m_bodies[i].Get(), &text, &why))) {
       error = "body " + std::to_string(i) + FeatureOfBodyText(i) + " cannot be written" +
               (why.empty() ? "" : " (" + why + ")");
       return false;
     }
-    m_model.bodies[i].brep = std::move(text);
+    if (!asRead) m_model.bodies[i].brep = std::move(text);
     m_model.bodies[i].faceTags = platform::GetFaceTags(m_bodies[i].Get());
     bool anyTag = false;
     for (auto t : m_model.bodies[i].faceTags) anyTag = anyTag || t != 0;

@@ -919,6 +919,9 @@ class HostDocument final
   // when first asked for a body before a feature, or at its first change.
   std::unique_ptr<platform::RebuildMemory> m_rebuildMemory = std::make_unique<platform::RebuildMemory>();
   bool m_rebuildKnown = false;
+  // The shapes of the bodies as read from the file: a body that still has its shape is saved
+  // with the text it was read from.
+  std::vector<std::shared_ptr<const void>> m_storedShapes;
   // The faces of the bodies the last check of a change found sound.
   std::unique_ptr<platform::CheckedFaces> m_checkedFaces = std::make_unique<platform::CheckedFaces>();
   com::ConnectionPoints m_points;

@@ -1,9 +1,13 @@
 #include "platform/host/app/HostRebuild.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/host/IBody2.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostPatterns.h"
 #include "platform/host/app/HostSweepLoft.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
 
 namespace halvory::host {
@@ -123,6 +127,33 @@ PartSteps StepsOf(DocumentModel& model) {
 }
 
 }  // namespace
+
+std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body) {
+  std::vector<com::ComPtr<IBody2>> bodies;
+  if (body && FAILED(platform::SplitSolids(body, &bodies))) bodies = {com::ComPtr<IBody2>(body)};
+  std::vector<BodyRecord> records;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodyRecord rec = i < model.bodies.size() ? model.bodies[i] : BodyRecord{};
+    if (rec.name.empty()) rec.name = "Body" + std::to_string(i + 1);
+    rec.faceTags = platform::GetFaceTags(bodies[i].Get());
+    rec.brep.clear();
+    records.push_back(std::move(rec));
+  }
+  std::function<void(std::vector<FeatureRecord>&)> place = [&](std::vector<FeatureRecord>& list) {
+    for (FeatureRecord& f : list) {
+      if (!f.faceTags.empty())
+        for (size_t i = 0; i < records.size(); ++i)
+          if (std::find(records[i].faceTags.begin(), records[i].faceTags.end(), f.faceTags.front()) != records[i].faceTags.end()) {
+            f.bodyIndex = long(i);
+            break;
+          }
+      place(f.subFeatures);
+    }
+  };
+  if (bodies.size() > 1) place(model.features);
+  model.bodies = std::move(records);
+  return bodies;
+}
 
 std::string RegenerationFingerprint(const DocumentModel& model) {
   PartSteps part = StepsOf(const_cast<DocumentModel&>(model));

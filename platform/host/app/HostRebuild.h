@@ -33,6 +33,12 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
                      std::map<long, com::ComPtr<IBody2>>* bodiesBefore = nullptr,
                      platform::RebuildMemory* memory = nullptr);
 
+// The bodies of a regenerated part from the solid the regeneration made: solids apart from
+// each other are bodies of their own (a sheet beside a solid, say), in the modeller's order. The
+// model's body records follow them (names kept, face tags; no BREP text: it is written when the
+// part is saved), and each feature's faces lie on the body that holds the first of its tags.
+std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body);
+
 // The fingerprint of what a regeneration of the model would make (its features' values in tree
 // order up to the roll-back bar): the same as the memory's after that regeneration. A part's
 // file keeps the one its bodies were made from ("rebuiltFrom").

@@ -48,13 +48,6 @@ std::vector<IBody2*> Raw(const std::vector<ComPtr<IBody2>>& bodies) {
   return out;
 }
 
-void EveryRecord(std::vector<FeatureRecord>& list, std::vector<FeatureRecord*>& out) {
-  for (FeatureRecord& f : list) {
-    out.push_back(&f);
-    EveryRecord(f.subFeatures, out);
-  }
-}
-
 }  // namespace regeneration
 
 using namespace regeneration;
@@ -66,32 +59,7 @@ bool HostDocument::Regenerate(bool all) {
   bool good = RegenerateModel(m_model, &body, &m_bodiesBefore, m_rebuildMemory.get());
   m_rebuildKnown = true;
   m_model.rebuiltFrom = m_rebuildMemory->Fingerprint();
-  // Solids apart from each other are bodies of their own (a sheet beside a solid, say).
-  std::vector<ComPtr<IBody2>> bodies;
-  if (body && FAILED(platform::SplitSolids(body.Get(), &bodies))) bodies = {body};
-  std::vector<BodyRecord> records;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    BodyRecord rec = i < m_model.bodies.size() ? m_model.bodies[i] : BodyRecord{};
-    if (rec.name.empty()) rec.name = "Body" + std::to_string(i + 1);
-    rec.faceTags = platform::GetFaceTags(bodies[i].Get());
-    // Written as BREP text when the document is saved (StoreBodies).
-    rec.brep.clear();
-    records.push_back(std::move(rec));
-  }
-  if (bodies.size() > 1) {
-    // Each feature's faces lie on the body that holds the first of its tags.
-    std::vector<FeatureRecord*> all;
-    EveryRecord(m_model.features, all);
-    for (FeatureRecord* f : all) {
-      if (f->faceTags.empty()) continue;
-      for (size_t i = 0; i < records.size(); ++i)
-        if (std::find(records[i].faceTags.begin(), records[i].faceTags.end(), f->faceTags.front()) != records[i].faceTags.end()) {
-          f->bodyIndex = long(i);
-          break;
-        }
-    }
-  }
-  m_model.bodies = std::move(records);
+  std::vector<ComPtr<IBody2>> bodies = PartBodies(m_model, body.Get());
   AdoptBodies(std::move(bodies));
   return good;
 }

@@ -361,6 +361,18 @@ HRESULT CheckBodies(const std::vector<IBody2*>& bodies, CheckedFaces* known, std
   return S_OK;
 }
 
+std::shared_ptr<const void> ShapeToken(IBody2* body) {
+  BodyObj* b = AsBody(body);
+  if (!b) return nullptr;
+  // The token holds the shape, so that no other shape can take its place in memory.
+  return std::make_shared<const TopoDS_Shape>(b->shape());
+}
+
+bool SameShape(IBody2* body, const std::shared_ptr<const void>& token) {
+  BodyObj* b = AsBody(body);
+  return b && token && b->shape().IsEqual(*static_cast<const TopoDS_Shape*>(token.get()));
+}
+
 HRESULT SplitSolids(IBody2* body, std::vector<com::ComPtr<IBody2>>* pieces) {
   if (!pieces) return E_POINTER;
   BodyObj* b = AsBody(body);

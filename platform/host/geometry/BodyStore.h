@@ -102,6 +102,11 @@ class CheckedFaces {
 // and why) otherwise.
 HRESULT CheckBodies(const std::vector<IBody2*>& bodies, CheckedFaces* known, std::string* error = nullptr);
 
+// The identity of a body's shape as it stands (null for a foreign object): the body keeps
+// its shape (not moved, cut or replaced since) while SameShape answers true.
+std::shared_ptr<const void> ShapeToken(IBody2* body);
+bool SameShape(IBody2* body, const std::shared_ptr<const void>& token);
+
 // Reads a model file by its extension (case-insensitive): .step/.stp, .iges/.igs, .brep,
 // .stl. Appends one body per solid of the file, then one per free shell or face group (as a
 // sheet body) and, for STL, one body of the whole mesh. Every error text names the file. Faces
