@@ -184,6 +184,11 @@ void HostDocument::DetachAll() {
   m_activeView = nullptr;
   m_bodies.clear();
   m_bodiesBefore.clear();
+  // What the regenerations kept holds bodies too.
+  m_rebuildMemory->Clear();
+  m_rebuildKnown = false;
+  m_checkedFaces->Clear();
+  m_storedShapes.clear();
   m_referenced.clear();
 }
 
@@ -830,6 +835,11 @@ HRESULT HostDocument::GetUserPreferenceToggle(long id, VARIANT_BOOL* value) {
 HRESULT HostDocument::SetUserPreferenceToggle(long id, VARIANT_BOOL value, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::SetUserPreferenceToggle");
   DOC_OPEN();
+  // What the file cannot hold (an id beyond 32 bits) is refused at once.
+  if (!IsHostLong(double(id))) {
+    if (ok) *ok = VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.toggles[id] = value != 0;
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;
@@ -859,6 +869,10 @@ HRESULT HostDocument::SetUserPreferenceIntegerValue(long id, long value, VARIANT
     if (ok) *ok = accepted ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
+  if (!IsHostLong(double(id)) || !IsHostLong(double(value))) {
+    if (ok) *ok = VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.integers[id] = value;
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;
@@ -882,6 +896,10 @@ HRESULT HostDocument::GetUserPreferenceDoubleValue(long id, double* value) {
 HRESULT HostDocument::SetUserPreferenceDoubleValue(long id, double value, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::SetUserPreferenceDoubleValue");
   DOC_OPEN();
+  if (!IsHostLong(double(id)) || !std::isfinite(value)) {
+    if (ok) *ok = VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.doubles[id] = value;
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;
@@ -900,6 +918,10 @@ HRESULT HostDocument::GetUserPreferenceTextValue(long id, BSTR* value) {
 HRESULT HostDocument::SetUserPreferenceTextValue(long id, BSTR value, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::SetUserPreferenceTextValue");
   DOC_OPEN();
+  if (!IsHostLong(double(id))) {
+    if (ok) *ok = VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.texts[id] = Str(value);
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;

@@ -7,6 +7,7 @@
 
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRebuild.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::host {
 // Named (not anonymous): this file shares a unity batch with the rest of the application.
@@ -106,6 +107,11 @@ bool HostDocument::TryChange(const std::function<void()>& change, const std::fun
   Regenerate();
   std::string reason;
   bool ok = accept();
+  // The check is a step of its own in the request log, so that a test can make it fail.
+  if (ok && FAILED(platform::requestlog::Enter("HostDocument::CheckBodies").hr)) {
+    reason = "the bodies fail the check";
+    ok = false;
+  }
   if (ok && FAILED(platform::CheckBodies(Raw(m_bodies), m_checkedFaces.get(), &reason))) ok = false;
   if (ok) return true;
   if (why) *why = reason;

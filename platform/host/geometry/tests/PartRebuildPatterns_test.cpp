@@ -2,6 +2,7 @@
 // against the definition's arithmetic, where the instances went (centroids), mirror symmetry
 // checked by reflecting and intersecting, instance identity as a pattern grows, and refused
 // definitions that leave the body as it was.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -174,6 +175,47 @@ TEST(PartRebuildPatterns, InstancesSitWhereTheDefinitionPutsThem) {
                       std::abs(p[2] - (kT + kH)) < 1e-9);
       EXPECT_TRUE(top) << i << "," << j;
     }
+}
+
+// A skipped instance is left out where it would stand: instance i x Count2 + j of a linear
+// pattern is the i-th place along direction 1 and the j-th along direction 2. Every boss top
+// the body holds is found by its position (whatever its faces' tags), and the volume counts
+// the bosses made.
+TEST(PartRebuildPatterns, ASkippedLinearInstanceIsMissingAtItsPlace) {
+  struct Case {
+    const char* skipped;
+    std::vector<std::pair<int, int>> missing;
+  } const cases[] = {
+      {"", {}},
+      {"3", {{1, 1}}},
+      {"1 4", {{0, 1}, {2, 0}}},
+      {"5 2", {{1, 0}, {2, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skipped);
+    auto steps = Base();
+    steps.pop_back();  // no hole
+    RebuildStep grid = PatternStep(4, "LPattern", {{"Count", 3}, {"Spacing", 0.02}, {"TwoDirections", 1}, {"Count2", 2}, {"Spacing2", 0.03}}, {2});
+    grid.geometry = {{"Direction", {0, 0, 0, 1, 0, 0}}, {"Direction2", {0, 0, 0, 0, 1, 0}}};
+    grid.texts = {{"SkippedInstances", c.skipped}};
+    steps.push_back(grid);
+    RebuildOutcome out = Rebuild(steps);
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    std::set<std::pair<int, int>> tops;
+    for (const auto& [tag, centres] : FaceCentresByTag(out.body.Get()))
+      for (const auto& p : centres)
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 2; ++j)
+            if (std::abs(p[0] - (0.01 + 0.02 * i)) < 1e-9 && std::abs(p[1] - (0.01 + 0.03 * j)) < 1e-9 && std::abs(p[2] - (kT + kH)) < 1e-9)
+              tops.insert({i, j});
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) {
+        const bool skipped = std::find(c.missing.begin(), c.missing.end(), std::make_pair(i, j)) != c.missing.end();
+        EXPECT_EQ(tops.count({i, j}), skipped ? 0u : 1u) << i << "," << j;
+      }
+    EXPECT_NEAR(Measured(out.body.Get()).volume, kPlateVolume + double(6 - c.missing.size()) * kBossVolume, 1e-12);
+  }
 }
 
 TEST(PartRebuildPatterns, InstancesKeepTheirTagsWhenTheCountGrows) {
