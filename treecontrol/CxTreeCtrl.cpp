@@ -1,7 +1,5 @@
 #include "treecontrol/CxTreeCtrl.h"
 
-#include <cstring>
-
 #include "treecontrol/CKetrovaCtrl.h"
 
 IMPLEMENT_DYNAMIC(CxTreeCtrl, CTreeCtrl)
@@ -15,14 +13,6 @@ constexpr UINT kVkUp = 0x26;
 constexpr UINT kVkRight = 0x27;
 constexpr UINT kVkDown = 0x28;
 constexpr WPARAM kMouseLeftButton = 0x0001;
-
-// Characters of a UTF-8 text (continuation bytes do not count).
-int CharacterCount(const CString& text) {
-  int n = 0;
-  for (char c : text.view())
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 CPoint PointOf(LPARAM l) { return CPoint(short(LOWORD(UINT_PTR(l))), short(HIWORD(UINT_PTR(l)))); }
 
@@ -64,81 +54,6 @@ COLORREF CxTreeCtrl::SetTextColor(COLORREF color) {
   m_textColor = color;
   Invalidate();
   return old;
-}
-
-// Layout --------------------------------------------------------------------------------------
-
-std::vector<CxTreeCtrl::Row> CxTreeCtrl::VisibleRows() const {
-  std::vector<Row> rows;
-  for (HTREEITEM item : AllItems()) {
-    int depth = 0;
-    bool shown = true;
-    for (HTREEITEM p = GetParentItem(item); p; p = GetParentItem(p)) {
-      ++depth;
-      if (!(GetItemState(p, TVIS_EXPANDED) & TVIS_EXPANDED)) shown = false;
-    }
-    if (shown) rows.push_back({item, depth});
-  }
-  return rows;
-}
-
-CxTreeCtrl::ItemLayout CxTreeCtrl::Layout(const Row& row, int index) const {
-  ItemLayout out;
-  CRect client;
-  GetClientRect(&client);
-  const int top = index * kRowHeight;
-  const int bottom = top + kRowHeight;
-  out.row = CRect(0, top, client.Width(), bottom);
-  const bool atRoot = (GetStyle() & kStyleLinesAtRoot) != 0;
-  int x = (row.depth + (atRoot ? 1 : 0)) * kIndent;
-  if ((GetStyle() & kStyleHasButtons) && ItemHasChildren(row.item) && (row.depth > 0 || atRoot))
-    out.button = CRect(x - kIndent, top, x, bottom);
-  if (GetImageList(TVSIL_STATE) && (GetItemState(row.item, TVIS_STATEIMAGEMASK) >> 12) != 0) {
-    out.stateIcon = CRect(x, top, x + kIconWidth, bottom);
-    x += kIconWidth;
-  }
-  if (GetImageList(TVSIL_NORMAL)) {
-    out.icon = CRect(x, top, x + kIconWidth, bottom);
-    x += kIconWidth;
-  }
-  out.label = CRect(x, top, x + CharacterCount(GetItemText(row.item)) * kCharWidth + kLabelPadding, bottom);
-  return out;
-}
-
-HTREEITEM CxTreeCtrl::HitTest(CPoint point, UINT* flags) const {
-  if (flags) *flags = kHitNowhere;
-  CRect client;
-  GetClientRect(&client);
-  if (!m_hWnd || !client.PtInRect(point)) return nullptr;
-  const std::vector<Row> rows = VisibleRows();
-  const std::size_t index = std::size_t(point.y / kRowHeight);
-  if (index >= rows.size()) return nullptr;
-  const ItemLayout l = Layout(rows[index], int(index));
-  UINT hit = kHitOnItemIndent;
-  if (l.button.PtInRect(point))
-    hit = kHitOnItemButton;
-  else if (l.stateIcon.PtInRect(point))
-    hit = kHitOnItemStateIcon;
-  else if (l.icon.PtInRect(point))
-    hit = kHitOnItemIcon;
-  else if (l.label.PtInRect(point))
-    hit = kHitOnItemLabel;
-  else if (point.x >= l.label.right)
-    hit = kHitOnItemRight;
-  if (flags) *flags = hit;
-  return rows[index].item;
-}
-
-BOOL CxTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const {
-  if (!rect) return FALSE;
-  const std::vector<Row> rows = VisibleRows();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].item != item) continue;
-    const ItemLayout l = Layout(rows[i], int(i));
-    *rect = textOnly ? l.label : l.row;
-    return TRUE;
-  }
-  return FALSE;
 }
 
 // Mouse and keyboard --------------------------------------------------------------------------
@@ -190,25 +105,28 @@ LRESULT CxTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN: {
-      const std::vector<Row> rows = VisibleRows();
-      if (rows.empty()) return 0;
+      HTREEITEM first = GetRootItem();
+      if (!first) return 0;
       HTREEITEM current = GetSelectedItem();
-      std::size_t at = rows.size();
-      for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].item == current) at = i;
+      // A caret hidden under a collapsed item counts as none: the moves start at the top.
+      CRect row;
+      const bool shown = current && GetItemRect(current, &row, FALSE);
       switch (UINT(wParam)) {
-        case kVkUp:
-          SelectByKeyboard(at == rows.size() ? rows.front().item : rows[at == 0 ? 0 : at - 1].item);
+        case kVkUp: {
+          HTREEITEM above = shown ? GetPrevVisibleItem(current) : nullptr;
+          SelectByKeyboard(!shown ? first : above ? above : current);
           break;
-        case kVkDown:
-          SelectByKeyboard(at == rows.size() ? rows.front().item
-                                             : rows[at + 1 < rows.size() ? at + 1 : at].item);
+        }
+        case kVkDown: {
+          HTREEITEM below = shown ? GetNextVisibleItem(current) : nullptr;
+          SelectByKeyboard(!shown ? first : below ? below : current);
           break;
+        }
         case kVkHome:
-          SelectByKeyboard(rows.front().item);
+          SelectByKeyboard(first);
           break;
         case kVkEnd:
-          SelectByKeyboard(rows.back().item);
+          SelectByKeyboard(GetLastVisibleItem());
           break;
         case kVkLeft:
           if (!current) break;
@@ -228,20 +146,6 @@ LRESULT CxTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           break;
       }
       return 0;
-    }
-    case TVM_ENSUREVISIBLE: {
-      HTREEITEM item = reinterpret_cast<HTREEITEM>(lParam);
-      if (!IsItem(item)) return FALSE;
-      for (HTREEITEM parent = GetParentItem(item); parent; parent = GetParentItem(parent))
-        if (!(GetItemState(parent, TVIS_EXPANDED) & TVIS_EXPANDED)) Expand(parent, TVE_EXPAND);
-      return TRUE;
-    }
-    case TVM_GETITEMRECT: {
-      auto* rect = reinterpret_cast<RECT*>(lParam);
-      if (!rect) return FALSE;
-      HTREEITEM item = nullptr;
-      std::memcpy(&item, rect, sizeof item);
-      return IsItem(item) ? GetItemRect(item, rect, BOOL(wParam)) : FALSE;
     }
     default:
       return CTreeCtrl::DefWindowProc(message, wParam, lParam);

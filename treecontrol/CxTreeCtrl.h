@@ -1,7 +1,7 @@
 // The inner tree window of the Ketrova control. It turns mouse clicks, double-clicks, key
 // presses and the tree's notifications (reflected to it by the control) into the control's
-// events, moves items with their subtrees (the tree view cannot move an item), and lays its
-// visible items out in rows so that a point can be hit-tested.
+// events and moves items with their subtrees (the tree view cannot move an item). Its rows
+// are the tree view's own (CTreeCtrl::HitTest, GetItemRect).
 #pragma once
 
 #include "platform/mfc/CTreeCtrl.h"
@@ -13,25 +13,25 @@ class CxTreeCtrl : public CTreeCtrl {
 
  public:
   // Tree-view window styles.
-  static constexpr DWORD kStyleHasButtons = 0x0001;
-  static constexpr DWORD kStyleHasLines = 0x0002;
-  static constexpr DWORD kStyleLinesAtRoot = 0x0004;
-  static constexpr DWORD kStyleEditLabels = 0x0008;
-  static constexpr DWORD kStyleDisableDragDrop = 0x0010;
-  static constexpr DWORD kStyleNoToolTips = 0x0080;
+  static constexpr DWORD kStyleHasButtons = TVS_HASBUTTONS;
+  static constexpr DWORD kStyleHasLines = TVS_HASLINES;
+  static constexpr DWORD kStyleLinesAtRoot = TVS_LINESATROOT;
+  static constexpr DWORD kStyleEditLabels = TVS_EDITLABELS;
+  static constexpr DWORD kStyleDisableDragDrop = TVS_DISABLEDRAGDROP;
+  static constexpr DWORD kStyleNoToolTips = TVS_NOTOOLTIPS;
   // The inner window's style: child, visible, border, tab stop, buttons, lines, lines at the
   // root, no drag and drop.
   static constexpr DWORD kInnerStyle = 0x50810017;
 
   // Hit-test answers.
-  static constexpr UINT kHitNowhere = 0x0001;
-  static constexpr UINT kHitOnItemIcon = 0x0002;
-  static constexpr UINT kHitOnItemLabel = 0x0004;
-  static constexpr UINT kHitOnItemIndent = 0x0008;
-  static constexpr UINT kHitOnItemButton = 0x0010;
-  static constexpr UINT kHitOnItemRight = 0x0020;
-  static constexpr UINT kHitOnItemStateIcon = 0x0040;
-  static constexpr UINT kHitOnItem = kHitOnItemIcon | kHitOnItemLabel | kHitOnItemStateIcon;
+  static constexpr UINT kHitNowhere = TVHT_NOWHERE;
+  static constexpr UINT kHitOnItemIcon = TVHT_ONITEMICON;
+  static constexpr UINT kHitOnItemLabel = TVHT_ONITEMLABEL;
+  static constexpr UINT kHitOnItemIndent = TVHT_ONITEMINDENT;
+  static constexpr UINT kHitOnItemButton = TVHT_ONITEMBUTTON;
+  static constexpr UINT kHitOnItemRight = TVHT_ONITEMRIGHT;
+  static constexpr UINT kHitOnItemStateIcon = TVHT_ONITEMSTATEICON;
+  static constexpr UINT kHitOnItem = TVHT_ONITEM;
 
   // Label-edit notifications and their payload.
   static constexpr UINT kBeginLabelEdit = UINT(-459);
@@ -41,12 +41,9 @@ class CxTreeCtrl : public CTreeCtrl {
     TVITEM item;
   };
 
-  // Row layout, in pixels.
-  static constexpr int kRowHeight = 16;
-  static constexpr int kIndent = 19;
-  static constexpr int kIconWidth = 16;
-  static constexpr int kCharWidth = 6;
-  static constexpr int kLabelPadding = 4;
+  // Row layout, in pixels: the tree view's defaults, which the control keeps.
+  static constexpr int kRowHeight = kDefaultItemHeight;
+  static constexpr int kIndent = kDefaultIndent;
 
   explicit CxTreeCtrl(CKetrovaCtrl* control);
   ~CxTreeCtrl() override;
@@ -65,11 +62,6 @@ class CxTreeCtrl : public CTreeCtrl {
   // The colour of item texts; 0xFFFFFFFF (the system's) until set.
   COLORREF GetTextColor() const { return m_textColor; }
   COLORREF SetTextColor(COLORREF color);
-
-  // Layout of the visible items (every ancestor expanded), one row each from the top.
-  HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
-  // The item's row, or with textOnly its label; FALSE for an item that is not shown.
-  BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
 
   // What a user does to the tree: each sends the messages a real tree would receive.
   void UserClick(CPoint point);
@@ -93,16 +85,6 @@ class CxTreeCtrl : public CTreeCtrl {
   DECLARE_MESSAGE_MAP()
 
  private:
-  struct Row {
-    HTREEITEM item;
-    int depth;
-  };
-  std::vector<Row> VisibleRows() const;
-  struct ItemLayout {
-    CRect row, button, stateIcon, icon, label;
-  };
-  ItemLayout Layout(const Row& row, int index) const;
-
   HTREEITEM MoveAfter(HTREEITEM item, HTREEITEM after);
   HTREEITEM InsertCopy(HTREEITEM source, HTREEITEM parent, HTREEITEM after);
   void CopySubtree(HTREEITEM source, HTREEITEM parent);

@@ -265,6 +265,55 @@ TEST_F(MILCoEdgeTest, PointTangentAndNormalRunInTheCoEdgesDirection)
     EXPECT_EQ(Reported(), Texts{});
 }
 
+// hammer.brep's edges stand off their faces by up to their tolerance, so the surface alone
+// refuses many of their points. A co-edge's normal is had at the face's own parameters of the
+// co-edge, from the edge's curve on the face, with no search on the surface; it agrees with the
+// face's normal at the co-edge's point, which the face places through its nearest point. Where
+// the host gives no such parameters the point is placed on the face.
+TEST_F(MILCoEdgeTest, NormalsAlongToleranceEdgesNeedNoSearchOnTheSurface)
+{
+    ComPtr<IBody2> body = BodyOfShape(OcctModel("occ/hammer.brep"));
+    ASSERT_TRUE(body);
+    const std::vector<MILCoEdge> coedges = CoEdgesOf(body.Get());
+    ASSERT_GT(coedges.size(), 100u);
+    std::vector<mil_unit_vector> normals;
+    {
+        requestlog::Scope log;
+        for (const MILCoEdge& coedge : coedges) {
+            const MILResult<mil_unit_vector> n = coedge.GetMidNormal();
+            ASSERT_EQ(n.status, MIL_STATUS_OK);
+            normals.push_back(n.value);
+        }
+        const std::vector<std::string> names = requestlog::Names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "ISurface::IReverseEvaluate"), 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "IFace2::IGetClosestPointOn"), 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "ICoEdge::IGetSurfaceParams"),
+                  static_cast<long>(coedges.size()));
+    }
+    int offSurface = 0;
+    for (size_t i = 0; i < coedges.size(); ++i) {
+        const MILFace face = coedges[i].Face();
+        const mil_position mid = coedges[i].GetMidPoint().value;
+        double uv[2];
+        if (!face.GetSurface().GetParam(mid, uv).ok()) ++offSurface;
+        const MILResult<mil_unit_vector> atPoint = face.GetNormalAt(mid);
+        ASSERT_EQ(atPoint.status, MIL_STATUS_OK) << "co-edge " << i;
+        EXPECT_NEAR(dot(atPoint.value, normals[i]), 1.0, 1e-6) << "co-edge " << i;
+    }
+    EXPECT_GT(offSurface, 10);
+    Reported();
+
+    // Without the curve on the face, the same normals through the point.
+    requestlog::InjectFailure("ICoEdge::IGetSurfaceParams", E_FAIL);
+    for (size_t i = 0; i < coedges.size(); ++i) {
+        const MILResult<mil_unit_vector> n = coedges[i].GetMidNormal();
+        ASSERT_EQ(n.status, MIL_STATUS_OK) << "co-edge " << i;
+        EXPECT_NEAR(dot(n.value, normals[i]), 1.0, 1e-6) << "co-edge " << i;
+    }
+    requestlog::ClearInjections();
+    Reported();
+}
+
 TEST_F(MILCoEdgeTest, CircleMidPointIsHalfWayRoundAndCircleOfEdgeGivesItsCentre)
 {
     ComPtr<IBody2> body = BodyOfShape(OcctCylinder(2, 5));
@@ -311,11 +360,12 @@ TEST_F(MILCoEdgeTest, FailuresLeaveClearedValuesAndNullCoEdgesReport)
     EXPECT_NE(at.status, MIL_STATUS_OK);
     EXPECT_FALSE(at.value);
     EXPECT_NE(p.x, 5);
-    // The normal's surface is null after the failed request: the wrapper reports that too.
+    // The normal's surface is null after the failed request: the wrapper reports that too (once:
+    // the point's surface parameters came from the edge's curve on the face).
     EXPECT_EQ(Reported(), (Texts{"CV API Failure: [ ICoEdge::IEvaluate in MDLCoEdge::GetParamInfo() ]",
                                  "CV API Failure: [ ICoEdge::IEvaluate in MDLCoEdge::GetParamInfo() ]",
                                  "CV API Failure: [ IFace::IGetSurface in MDLFace::GetSurface() ]",
-                                 "Accessing Null Entity", "Accessing Null Entity"}));
+                                 "Accessing Null Entity"}));
 
     mil_par_pos uv(7, 7);
     EXPECT_EQ(MILCoEdge().SurfaceParamAt(0, uv).status, MIL_STATUS_NULL_ENTITY);

@@ -329,7 +329,7 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& name) {
     if (!RunLine(line, number)) return false;
   }
   if (m_pendingDialog) return Fail(number, "controls were set but no \"dialog\" line follows them");
-  return true;
+  return CheckPlannedInput(number);
 }
 
 void ScriptRunner::PrintFeatures(HostDocument* doc) {
@@ -424,7 +424,7 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp;
     return true;
   }
   bool handled = false;
@@ -436,6 +436,8 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   if (handled) return answered;
   const bool chosen = RunPageItemCommand(words, line, handled);
   if (handled) return chosen;
+  const bool planned = RunInputCommand(words, line, handled);
+  if (handled) return planned;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";
@@ -876,6 +878,8 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
         } else if (e.kind == platform::UserAgentEvent::Kind::ColourDialog) {
           m_out << "  colour dialog: " << (e.answer == IDOK ? "chose " : "cancelled on ") << int(GetRValue(e.colour)) << " "
                 << int(GetGValue(e.colour)) << " " << int(GetBValue(e.colour)) << "\n";
+        } else if (e.kind == platform::UserAgentEvent::Kind::ToolTip) {
+          m_out << "  tip: " << e.text << " (control " << e.answer << ", tool " << e.type << ")\n";
         }
       for (const auto& p : m_agent.Problems()) m_out << "  problem: " << p << "\n";
     } else if (what == "selection") {

@@ -59,6 +59,10 @@ class ScriptRunner {
   // A choice in a page's combo or list box (ScriptRunnerPageItems.cpp).
   bool RunPageItemCommand(const std::vector<std::string>& words, int line, bool& handled);
   bool RunPagePick(const std::vector<std::string>& words, int line);
+  // The user's Escape or click at a chosen message pump of the commands that follow
+  // (ScriptRunnerInput.cpp); CheckPlannedInput fails for input whose pump never came.
+  bool RunInputCommand(const std::vector<std::string>& words, int line, bool& handled);
+  bool CheckPlannedInput(int line);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
@@ -79,6 +83,8 @@ class ScriptRunner {
   std::size_t m_journalPlayed = 0;  // host journal lines up to here were played by "play-journal new"
   // While a refusal is expected (expect-refusal), the failure messages go here.
   std::ostream* m_refusal = nullptr;
+  struct InputPlan;
+  std::unique_ptr<InputPlan, void (*)(InputPlan*)> m_inputPlan{nullptr, nullptr};
 };
 
 // Help lines of the commands RunViewCommand takes.
@@ -87,6 +93,7 @@ extern const char* const kTreeHelp;
 // Help lines of the commands RunDialogCommand takes.
 extern const char* const kDialogHelp;
 extern const char* const kPageItemHelp;
+extern const char* const kInputHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

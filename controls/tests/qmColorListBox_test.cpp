@@ -285,7 +285,12 @@ TEST_F(ColorListBoxTest, HoverButtonDrawsTheColumnOfItsState) {
   EXPECT_EQ(calls.back().what, "TransparentBlt");
   EXPECT_EQ(calls.back().color, kBlack);
 
+  // The tool tip is made on the first message, inactive: the mouse's first move passes the
+  // button's pre-translation, as every message the loop takes does.
+  EXPECT_EQ(button.GetToolTip().GetSafeHwnd(), nullptr);
   button.UserMouseMove(CPoint(1, 1), false);
+  EXPECT_NE(button.GetToolTip().GetSafeHwnd(), nullptr);
+  EXPECT_FALSE(button.GetToolTip().IsActive());
   EXPECT_FALSE(button.IsHovering()) << "moving alone is no hover";
   EXPECT_EQ(button.GetMouseTracking(), TME_HOVER | TME_LEAVE);
   button.UserMouseMove(CPoint(2, 1));
@@ -308,12 +313,12 @@ TEST_F(ColorListBoxTest, HoverButtonDrawsTheColumnOfItsState) {
             GetSysColor(COLOR_BTNFACE));
   EXPECT_EQ(dc.GetBkColor(), GetSysColor(COLOR_BTNFACE));
 
-  // The tool tip is made on the first message, inactive.
-  EXPECT_EQ(button.GetToolTip().GetSafeHwnd(), nullptr);
+  // The pre-translation takes no message; the inactive tool tip shows nothing.
   MSG msg{button.m_hWnd, WM_MOUSEMOVE, 0, 0, 0, {1, 1}};
   EXPECT_FALSE(button.PreTranslateMessage(&msg));
   EXPECT_NE(button.GetToolTip().GetSafeHwnd(), nullptr);
   EXPECT_FALSE(button.GetToolTip().IsActive());
+  EXPECT_FALSE(button.GetToolTip().IsTipShown());
 
   button.DestroyWindow();
   AfxSetResourceHandle(previous);

@@ -24,6 +24,10 @@ struct ICoEdge : IUnknown {
   virtual HRESULT IGetCurveParams(double* values12) = 0;
   // Point 0..2 and first derivative 3..5 in the co-edge's direction; value 6 the parameter.
   virtual HRESULT IEvaluate(double parameter, double* values7) = 0;
+  // The surface parameters u 0, v 1 on the co-edge's face of its point at a parameter of the
+  // edge, from the edge's curve in the face's parameter space; E_FAIL when the face keeps no
+  // such curve running with the edge's parameters.
+  virtual HRESULT IGetSurfaceParams(double parameter, double* uv2) = 0;
   // 1 when the co-edge runs along its edge, 0 when against it.
   virtual HRESULT GetSense(VARIANT_BOOL* along) = 0;
   // The next co-edge of the loop; the last one's next is the first.

@@ -110,6 +110,41 @@ bool ParseControl(const nlohmann::json& j, ControlTemplate& c, std::string& erro
   return true;
 }
 
+// A menu's items: {"id": 32772, "text": "Remove all"}, {"separator": true} or
+// {"text": "More", "items": [...]} (a sub-menu).
+bool ParseMenuItems(const nlohmann::json& j, std::vector<MenuItemTemplate>& out, std::string& error,
+                    const std::string& where) {
+  if (!j.is_array()) return (error = where + ": menu items must be a list", false);
+  for (const auto& item : j) {
+    if (!item.is_object()) return (error = where + ": a menu item must be an object", false);
+    MenuItemTemplate m;
+    if (auto sep = item.find("separator"); sep != item.end()) {
+      if (!sep->is_boolean() || !sep->get<bool>() || item.size() != 1)
+        return (error = where + ": a separator is {\"separator\": true} alone", false);
+      m.separator = true;
+      out.push_back(std::move(m));
+      continue;
+    }
+    auto text = item.find("text");
+    if (text == item.end() || !text->is_string()) return (error = where + ": a menu item needs a \"text\"", false);
+    m.text = text->get<std::string>();
+    auto id = item.find("id");
+    auto items = item.find("items");
+    if ((id == item.end()) == (items == item.end()))
+      return (error = where + ": menu item \"" + m.text + "\" needs either an \"id\" or \"items\"", false);
+    if (items != item.end()) {
+      m.popup = true;
+      if (!ParseMenuItems(*items, m.items, error, where + " > " + m.text)) return false;
+    } else {
+      if (!id->is_number_unsigned() || id->get<std::uint64_t>() > 0xFFFF)
+        return (error = where + ": menu item \"" + m.text + "\" needs a command id from 0 to 65535", false);
+      m.id = id->get<UINT>();
+    }
+    out.push_back(std::move(m));
+  }
+  return true;
+}
+
 bool Parse(const nlohmann::json& root, const std::filesystem::path& path, ResourceFile& out,
            std::string& error) {
   const std::string name = path.string();
@@ -189,6 +224,15 @@ bool Parse(const nlohmann::json& root, const std::filesystem::path& path, Resour
         bytes.push_back(std::uint8_t(w >> 8));
       }
       out.toolbars[id] = std::move(bytes);
+    }
+  }
+  if (auto m = root.find("menus"); m != root.end()) {
+    if (!m->is_object()) return (error = name + ": \"menus\" must be an object", false);
+    for (const auto& [key, value] : m->items()) {
+      MenuTemplate menu;
+      if (!ParseId(key, menu.id)) return (error = name + ": menu id \"" + key + "\" is not a number", false);
+      if (!ParseMenuItems(value, menu.items, error, name + ": menu " + key)) return false;
+      out.menus[menu.id] = std::move(menu);
     }
   }
   return true;
@@ -328,6 +372,15 @@ bool LoadDialogTemplate(HINSTANCE handle, UINT id, DialogTemplate& dialog) {
   if (it == file->dialogs.end())
     return Fail("dialog " + std::to_string(id) + " not found in " + file->path.string());
   dialog = it->second;
+  return true;
+}
+
+bool LoadMenuTemplate(HINSTANCE handle, UINT id, MenuTemplate& menu) {
+  auto file = Source(handle);
+  if (!file) return false;
+  auto it = file->menus.find(id);
+  if (it == file->menus.end()) return Fail("menu " + std::to_string(id) + " not found in " + file->path.string());
+  menu = it->second;
   return true;
 }
 

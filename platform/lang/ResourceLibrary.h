@@ -57,6 +57,20 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
 };
 
+// A menu resource: its items in order, each a command (id and text), a separator, or a
+// sub-menu (text and items).
+struct MenuItemTemplate {
+  UINT id = 0;
+  std::string text;
+  bool separator = false;
+  bool popup = false;
+  std::vector<MenuItemTemplate> items;  // of a sub-menu
+};
+struct MenuTemplate {
+  UINT id = 0;
+  std::vector<MenuItemTemplate> items;
+};
+
 // One parsed resource file.
 struct ResourceFile {
   std::filesystem::path path;
@@ -69,6 +83,7 @@ struct ResourceFile {
   // width, image height, item count, item command ids), stored little-endian as the
   // resource's bytes.
   std::map<UINT, std::vector<std::uint8_t>> toolbars;
+  std::map<UINT, MenuTemplate> menus;
 
   // Parses `path`; on failure answers false with the reason in `error`.
   static bool Load(const std::filesystem::path& path, ResourceFile& out, std::string& error);
@@ -88,6 +103,7 @@ std::shared_ptr<const ResourceFile> GetResourceLibrary(HINSTANCE handle);
 
 bool LoadResourceString(HINSTANCE handle, UINT id, std::string& text);
 bool LoadDialogTemplate(HINSTANCE handle, UINT id, DialogTemplate& dialog);
+bool LoadMenuTemplate(HINSTANCE handle, UINT id, MenuTemplate& menu);
 bool FindResourceBitmap(HINSTANCE handle, UINT id, std::filesystem::path& file);
 bool FindResourceIcon(HINSTANCE handle, UINT id, std::filesystem::path& file);
 // The raw bytes of toolbar `id`; null when missing. They stay valid while the library is
@@ -112,6 +128,10 @@ HRSRC FindResource(HINSTANCE module, UINT id, UINT type);
 HGLOBAL LoadResource(HINSTANCE module, HRSRC resource);
 const void* LockResource(HGLOBAL data);
 DWORD SizeofResource(HINSTANCE module, HRSRC resource);
+
+// A resource id where a text is expected (a tool tip's text answer names a string so).
+inline LPTSTR MAKEINTRESOURCE(UINT id) { return reinterpret_cast<LPTSTR>(static_cast<std::uintptr_t>(WORD(id))); }
+inline bool IS_INTRESOURCE(const void* p) { return reinterpret_cast<std::uintptr_t>(p) <= 0xFFFF; }
 
 // The class library's current resource source (null until set).
 HINSTANCE AfxGetResourceHandle();

@@ -74,9 +74,12 @@ constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD PATCOPY = 0x00F00021;
 constexpr int PS_SOLID = 0;
 
 class CDC;
+class CFont;
+struct TEXTMETRIC;
 
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
@@ -237,8 +240,10 @@ class CPen : public CGdiObject {
 
 // DrawText formats.
 constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_WORDBREAK = 0x0010;
 constexpr UINT DT_SINGLELINE = 0x0020;
 constexpr UINT DT_EXPANDTABS = 0x0040;
+constexpr UINT DT_NOCLIP = 0x0100;
 constexpr UINT DT_CALCRECT = 0x0400;
 constexpr UINT DT_NOPREFIX = 0x0800;
 
@@ -302,6 +307,19 @@ class CDC : public CObject {
   // rectangle; DT_CALCRECT only sets its right and bottom.
   CSize GetTextExtent(const CString& text) const;
   int DrawText(const CString& text, LPRECT rect, UINT format);
+  // Fonts (CFont.h): text is measured and drawn in the selected font's cell (none selected: the
+  // headless cell). DT_WORDBREAK breaks lines between words so that each fits the rectangle's
+  // width (a longer word stands alone); with DT_CALCRECT the rectangle then takes the widest
+  // line's width. DT_NOCLIP draws beyond the rectangle.
+  CFont* SelectObject(CFont* font);
+  CFont* GetCurrentFont() const;
+  CSize GetTextExtent(LPCTSTR text, int count) const;
+  BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+  // The drawing area: the selected bitmap's rectangle (empty without one); answers SIMPLEREGION
+  // (2), or NULLREGION (1) when empty.
+  int GetClipBox(LPRECT rect) const;
+  // PATCOPY fills with the selected brush (FALSE without one).
+  BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
   // The dotted focus frame, drawn by inverting every other pixel of the border: drawing it
   // twice restores the pixels.
   void DrawFocusRect(LPCRECT rect);
@@ -320,6 +338,7 @@ class CDC : public CObject {
   CBitmap* m_bitmap = nullptr;
   CBrush* m_brush = nullptr;
   CPen* m_pen = nullptr;
+  HFONT m_font = nullptr;
   CPoint m_point;
   int m_stretchMode = 1;
   std::vector<halvory::platform::DrawCall>* m_record = nullptr;

@@ -1,11 +1,9 @@
-// Text in the headless font, the focus frame, transparent copies and the device contexts of
-// windows.
+// Text in the selected font (the headless cell without one), the focus frame, transparent
+// copies and the device contexts of windows.
 #include <algorithm>
 
 #include "platform/mfc/CBitmap.h"
-
-using halvory::platform::kHeadlessCharHeight;
-using halvory::platform::kHeadlessCharWidth;
+#include "platform/mfc/CFont.h"
 
 namespace {
 
@@ -32,56 +30,94 @@ std::vector<std::string> DrawnCharacters(const std::string& text, UINT format) {
   return out;
 }
 
+using Line = std::vector<std::string>;
+
+bool IsBlank(const std::string& c) { return c == " " || c == "\t" || c == "\r" || c == "\n"; }
+
+// Breaks each line between words so that it holds at most `columns` cells. The blanks where a
+// line breaks are dropped; a word longer than a line stands alone; blanks at a line's end stay
+// when they fit.
+std::vector<Line> BreakWords(const std::vector<Line>& lines, int columns) {
+  const std::size_t limit = std::size_t(columns);
+  std::vector<Line> out;
+  for (const Line& line : lines) {
+    Line current;
+    bool broken = false;
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t wordStart = i;
+      while (wordStart < line.size() && IsBlank(line[wordStart])) ++wordStart;
+      std::size_t wordEnd = wordStart;
+      while (wordEnd < line.size() && !IsBlank(line[wordEnd])) ++wordEnd;
+      const std::size_t blanks = broken && current.empty() ? 0 : wordStart - i;
+      const std::size_t word = wordEnd - wordStart;
+      if (word > 0 && !current.empty() && current.size() + blanks + word > limit) {
+        out.push_back(std::move(current));
+        current.assign(line.begin() + std::ptrdiff_t(wordStart), line.begin() + std::ptrdiff_t(wordEnd));
+        broken = true;
+      } else if (word > 0 || current.size() + blanks <= limit) {
+        current.insert(current.end(), line.begin() + std::ptrdiff_t(wordStart - blanks),
+                       line.begin() + std::ptrdiff_t(wordEnd));
+      }
+      i = wordEnd;
+    }
+    out.push_back(std::move(current));
+  }
+  return out;
+}
+
 }  // namespace
 
 CSize CDC::GetTextExtent(const CString& text) const {
-  return CSize(int(CodePoints(text.str()).size()) * kHeadlessCharWidth, kHeadlessCharHeight);
+  const TEXTMETRIC cell = halvory::platform::FontMetrics(m_font);
+  return CSize(int(CodePoints(text.str()).size()) * cell.tmAveCharWidth, cell.tmHeight);
 }
 
 int CDC::DrawText(const CString& text, LPRECT rect, UINT format) {
   if (!rect) return 0;
-  // Lay the characters out in cells: (column, line) of each drawn character.
-  struct Cell {
-    int column, line;
-    bool blank;
-  };
-  std::vector<Cell> cells;
-  int column = 0, line = 0, widest = 0;
+  const TEXTMETRIC cell = halvory::platform::FontMetrics(m_font);
+  const int cellWidth = cell.tmAveCharWidth, cellHeight = cell.tmHeight;
+  // The characters by line: '\n' starts a line unless single-line; an expanded tab fills blank
+  // cells up to the next multiple of eight.
+  std::vector<Line> lines(1);
   for (const std::string& c : DrawnCharacters(text.str(), format)) {
     if (c == "\n" && !(format & DT_SINGLELINE)) {
-      ++line;
-      column = 0;
-      continue;
-    }
-    if (c == "\t" && (format & DT_EXPANDTABS)) {
-      column = (column / 8 + 1) * 8;
+      lines.emplace_back();
+    } else if (c == "\t" && (format & DT_EXPANDTABS)) {
+      lines.back().resize((lines.back().size() / 8 + 1) * 8, " ");
     } else {
-      cells.push_back({column, line, c == " " || c == "\t" || c == "\r" || c == "\n"});
-      ++column;
+      lines.back().push_back(c);
     }
-    widest = std::max(widest, column);
   }
-  const int height = (line + 1) * kHeadlessCharHeight;
+  if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+    lines = BreakWords(lines, std::max(0, int(rect->right - rect->left) / cellWidth));
+  std::size_t widest = 0;
+  for (const Line& line : lines) widest = std::max(widest, line.size());
+  const int height = int(lines.size()) * cellHeight;
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + widest * kHeadlessCharWidth;
+    rect->right = rect->left + int(widest) * cellWidth;
     rect->bottom = rect->top + height;
     return height;
   }
   Record("DrawText", *rect, m_textColor, text, format);
   halvory::platform::Image* img = Target();
   if (!img) return height;
-  const CRect clip(*rect);
+  const CRect clip = (format & DT_NOCLIP) ? CRect(0, 0, img->Width(), img->Height()) : CRect(*rect);
   auto fill = [&](int l, int t, int r, int b, COLORREF color) {
     img->FillRect(std::max(l, int(clip.left)), std::max(t, int(clip.top)), std::min(r, int(clip.right)),
                   std::min(b, int(clip.bottom)), halvory::platform::ToRgba(color));
   };
   if (m_bkMode == OPAQUE)
-    fill(clip.left, clip.top, clip.left + widest * kHeadlessCharWidth, clip.top + height, m_bkColor);
-  for (const Cell& cell : cells) {
-    if (cell.blank) continue;
-    const int x = clip.left + cell.column * kHeadlessCharWidth, y = clip.top + cell.line * kHeadlessCharHeight;
-    fill(x + 1, y + 3, x + kHeadlessCharWidth - 1, y + kHeadlessCharHeight - 3, m_textColor);
-  }
+    fill(rect->left, rect->top, rect->left + int(widest) * cellWidth, rect->top + height, m_bkColor);
+  // A glyph is a block inside its cell: one pixel in from the sides, 3/16 of the height from the
+  // top and bottom.
+  const int marginX = cellWidth > 2 ? 1 : 0;
+  const int marginY = (cellHeight * 3 + 8) / 16;
+  for (std::size_t row = 0; row < lines.size(); ++row)
+    for (std::size_t column = 0; column < lines[row].size(); ++column) {
+      if (IsBlank(lines[row][column])) continue;
+      const int x = rect->left + int(column) * cellWidth, y = rect->top + int(row) * cellHeight;
+      fill(x + marginX, y + marginY, x + cellWidth - marginX, y + cellHeight - marginY, m_textColor);
+    }
   Drawn();
   return height;
 }

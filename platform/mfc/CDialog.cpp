@@ -83,6 +83,9 @@ DWORD StyleOf(const halvory::platform::ControlTemplate& c) {
     case ControlKind::ComboBox:
       style |= c.HasStyle("dropdown") ? CBS_DROPDOWN : CBS_DROPDOWNLIST;
       if (c.HasStyle("sort")) style |= CBS_SORT;
+      if (c.HasStyle("ownerdrawfixed")) style |= CBS_OWNERDRAWFIXED;
+      if (c.HasStyle("ownerdrawvariable")) style |= CBS_OWNERDRAWVARIABLE;
+      if (c.HasStyle("hasstrings")) style |= CBS_HASSTRINGS;
       break;
     case ControlKind::ListBox:
       if (c.HasStyle("sort")) style |= LBS_SORT;
@@ -92,6 +95,8 @@ DWORD StyleOf(const halvory::platform::ControlTemplate& c) {
     case ControlKind::ListView:
       style |= LVS_REPORT;
       if (c.HasStyle("singlesel")) style |= LVS_SINGLESEL;
+      if (c.HasStyle("showselalways")) style |= LVS_SHOWSELALWAYS;
+      if (c.HasStyle("ownerdrawfixed")) style |= LVS_OWNERDRAWFIXED;
       break;
     case ControlKind::Slider:
       if (c.HasStyle("vertical")) style |= TBS_VERT;

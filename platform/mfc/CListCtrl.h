@@ -1,10 +1,13 @@
 // List-view control as state: columns, items with sub-item texts, images, states and item
-// data, and the selection. State changes notify the parent with LVN_ITEMCHANGED.
+// data, and the selection. State changes notify the parent with LVN_ITEMCHANGED. Report lists
+// lay their rows out (GetItemRect, GetSubItemRect) and, with LVS_OWNERDRAWFIXED, have their
+// owner measure and draw them.
 #pragma once
 
 #include <vector>
 
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/Controls.h"
 
 class CImageList;
 
@@ -22,6 +25,7 @@ constexpr UINT LVIF_STATE = 0x8;
 
 constexpr UINT LVIS_FOCUSED = 0x1;
 constexpr UINT LVIS_SELECTED = 0x2;
+constexpr UINT LVIS_DROPHILITED = 0x8;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
 
 constexpr UINT LVNI_ALL = 0x0;
@@ -31,6 +35,28 @@ constexpr UINT LVNI_SELECTED = 0x2;
 constexpr DWORD LVS_REPORT = 0x1;
 constexpr DWORD LVS_SINGLESEL = 0x4;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x8;
+constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
+
+// Parts of a row (GetItemRect, GetSubItemRect).
+constexpr int LVIR_BOUNDS = 0;
+constexpr int LVIR_ICON = 1;
+constexpr int LVIR_LABEL = 2;
+constexpr int LVIR_SELECTBOUNDS = 3;
+
+// Column description (GetColumn, SetColumn).
+constexpr UINT LVCF_FMT = 0x1;
+constexpr UINT LVCF_WIDTH = 0x2;
+constexpr UINT LVCF_TEXT = 0x4;
+constexpr UINT LVCF_SUBITEM = 0x8;
+struct LVCOLUMN {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPTSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+};
 
 constexpr DWORD LVS_EX_GRIDLINES = 0x1;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x4;
@@ -81,6 +107,9 @@ class CListCtrl : public CWnd {
   CString GetColumnText(int col) const;
   BOOL SetColumnWidth(int col, int width);
   int GetColumnWidth(int col) const;
+  // FALSE for a column that does not exist (so callers walk the columns until FALSE).
+  BOOL GetColumn(int col, LVCOLUMN* column) const;
+  BOOL SetColumn(int col, const LVCOLUMN* column);
 
   // Items; indexes out of range are refused (-1 / FALSE / empty).
   int InsertItem(int index, LPCTSTR text);
@@ -109,7 +138,44 @@ class CListCtrl : public CWnd {
   POSITION GetFirstSelectedItemPosition() const;
   int GetNextSelectedItem(POSITION& pos) const;
   int GetNextItem(int start, int flags) const;
-  BOOL EnsureVisible(int index, BOOL partialOK) { return index >= 0 && index < GetItemCount(); }
+
+  // Layout of a report list. Below the column header (kHeaderHeight high; none with
+  // LVS_NOCOLUMNHEADER) stand the rows, from the top index (the vertical scroll position, in
+  // rows) down, each GetRowHeight() high; x runs from minus the horizontal scroll position,
+  // the columns side by side in index order. A row's bounds run over all columns; in column 0
+  // come the state icon (a state image list), the icon (as wide as the small image list's
+  // images; 0 wide without one) and the label up to the column's right edge. A sub-item's
+  // cell is its column; with LVS_EX_SUBITEMIMAGES and a small image list its icon starts the
+  // cell. FALSE for rows or columns that do not exist; sub-item 0 with LVIR_BOUNDS answers the
+  // whole row, as the system does.
+  static constexpr int kHeaderHeight = 20;
+  BOOL GetItemRect(int index, LPRECT rect, UINT code) const;
+  BOOL GetSubItemRect(int index, int subItem, int area, CRect& rect) const;
+  // The row height: measured once by the owner for LVS_OWNERDRAWFIXED (WM_MEASUREITEM, when it
+  // is first needed), else the headless font's line or the small images, whichever is higher.
+  int GetRowHeight() const;
+  int GetTopIndex() const;
+  // Rows that fit whole below the header.
+  int GetCountPerPage() const;
+  // Scrolls the row into view (a partly visible row is enough with partialOK).
+  BOOL EnsureVisible(int index, BOOL partialOK);
+  // Scrolls by pixels: sideways as given, vertically by whole rows.
+  BOOL Scroll(CSize size);
+
+  // Owner drawing (LVS_OWNERDRAWFIXED | LVS_REPORT): each row is drawn by DrawItem through the
+  // parent's WM_DRAWITEM with its index, item data, bounds (LVIR_BOUNDS) and state
+  // (ODS_SELECTED for a selected row, ODS_FOCUS for the focused row while the list has the
+  // focus, ODS_DISABLED). The list draws the rows in view on WM_PAINT, the focused row again
+  // when the list gains or loses the focus (ODA_FOCUS) and the rows RedrawItems names, at
+  // once, into the device context given to PaintInto (null: the window's, which keeps no
+  // pixels). PaintItem and PaintItems draw into a given one.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
+  bool PaintItem(CDC* dc, int index, UINT action = ODA_DRAWENTIRE);
+  void PaintItems(CDC* dc);
+  BOOL RedrawItems(int first, int last);
+  void PaintInto(CDC* dc) { m_paintDC = dc; }
+  bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   DWORD GetExtendedStyle() const { return m_exStyle; }
   DWORD SetExtendedStyle(DWORD style);
@@ -126,7 +192,9 @@ class CListCtrl : public CWnd {
     m_columns.clear();
     m_items.clear();
     m_mark = -1;
+    m_rowHeight = -1;
   }
+  void SyncScrollBars() override;
 
  private:
   struct Column {
@@ -142,10 +210,23 @@ class CListCtrl : public CWnd {
   };
   bool Valid(int index) const { return index >= 0 && index < int(m_items.size()); }
   void ChangeState(int index, UINT state, UINT mask);
+  bool IsOwnerDrawnReport() const {
+    return (m_style & (LVS_OWNERDRAWFIXED | LVS_REPORT)) == (LVS_OWNERDRAWFIXED | LVS_REPORT);
+  }
+  int HeaderBottom() const { return (m_style & LVS_NOCOLUMNHEADER) ? 0 : kHeaderHeight; }
+  int ColumnLeft(int col) const;  // before the horizontal scroll
+  int ImageWidth(int type) const;
+  // The rows whose rectangles reach into the client area below the header.
+  int LastRowInView() const;
+  // Paints the row into the list's own paint target.
+  void Repaint(int index, UINT action);
 
   std::vector<Column> m_columns;
   std::vector<Item> m_items;
   int m_mark = -1;
   DWORD m_exStyle = 0;
   CImageList* m_images[3] = {nullptr, nullptr, nullptr};
+  mutable int m_rowHeight = -1;  // -1: not yet known
+  CDC* m_paintDC = nullptr;
+  bool m_syncingScrollBars = false;
 };

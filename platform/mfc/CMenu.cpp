@@ -1,5 +1,7 @@
 #include "platform/mfc/CMenu.h"
 
+#include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/CBitmap.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/UserAgent.h"
 
@@ -31,7 +33,7 @@ void CMenu::CopyFrom(const CMenu& other) {
   m_popup = other.m_popup;
   m_items.clear();
   for (const Item& i : other.m_items) {
-    Item copy{i.flags, i.id, i.text, nullptr};
+    Item copy{i.flags, i.id, i.text, nullptr, i.unchecked, i.checked};
     if (i.popup) {
       copy.popup = std::make_unique<CMenu>();
       copy.popup->CopyFrom(*i.popup);
@@ -65,6 +67,42 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCTSTR te
 
 BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idOrPopup, LPCTSTR text) {
   return InsertMenu(UINT(-1), flags | MF_BYPOSITION, idOrPopup, text);
+}
+
+namespace {
+
+void AppendTemplateItems(CMenu& menu, const std::vector<halvory::platform::MenuItemTemplate>& items) {
+  for (const auto& item : items) {
+    if (item.separator) {
+      menu.AppendMenu(MF_SEPARATOR);
+    } else if (item.popup) {
+      CMenu sub;
+      sub.CreatePopupMenu();
+      AppendTemplateItems(sub, item.items);
+      menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&sub), item.text.c_str());
+    } else {
+      menu.AppendMenu(MF_STRING, item.id, item.text.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+BOOL CMenu::LoadMenu(UINT id) {
+  if (m_created) return FALSE;
+  halvory::platform::MenuTemplate t;
+  if (!halvory::platform::LoadMenuTemplate(AfxGetResourceHandle(), id, t)) return FALSE;
+  CreateMenu();
+  AppendTemplateItems(*this, t.items);
+  return TRUE;
+}
+
+BOOL CMenu::SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, const CBitmap* checked) {
+  int i = Find(item, flags & MF_BYPOSITION);
+  if (i < 0) return FALSE;
+  m_items[std::size_t(i)].unchecked = unchecked ? HBITMAP(*unchecked) : nullptr;
+  m_items[std::size_t(i)].checked = checked ? HBITMAP(*checked) : nullptr;
+  return TRUE;
 }
 
 int CMenu::Find(UINT item, UINT flags) const {
@@ -128,7 +166,8 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int, int, CWnd* owner, LPCRECT) {
   halvory::platform::MenuRequest request;
   for (const Item& i : m_items) {
     if (i.popup || (i.flags & MF_SEPARATOR)) continue;
-    request.items.push_back({i.id, i.text.str(), !(i.flags & (MF_GRAYED | MF_DISABLED)), (i.flags & MF_CHECKED) != 0});
+    request.items.push_back(
+        {i.id, i.text.str(), !(i.flags & (MF_GRAYED | MF_DISABLED)), (i.flags & MF_CHECKED) != 0, i.checked, i.unchecked});
   }
   UINT chosen = halvory::platform::CurrentUserAgent().ChooseMenuItem(request);
   // Only an enabled item of this menu can be chosen.

@@ -1,5 +1,5 @@
-// Menus as state. A pop-up menu tracked with TrackPopupMenu is shown to the user agent,
-// which picks a command (or none).
+// Menus as state, built by code or loaded from the language resource file. A pop-up menu
+// tracked with TrackPopupMenu is shown to the user agent, which picks a command (or none).
 #pragma once
 
 #include <memory>
@@ -7,8 +7,10 @@
 
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/UiTypes.h"
 
 class CWnd;
+class CBitmap;
 
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_ENABLED = 0x0000;
@@ -35,6 +37,10 @@ class CMenu : public CObject {
 
   BOOL CreateMenu();
   BOOL CreatePopupMenu();
+  // Builds menu `id` of the current resource source: a menu whose sub-menus are pop-ups.
+  // FALSE (reason in halvory::platform::LastResourceError()) when it is missing, or when this
+  // menu exists already.
+  BOOL LoadMenu(UINT id);
   BOOL DestroyMenu();
   bool IsCreated() const { return m_created; }
 
@@ -52,6 +58,9 @@ class CMenu : public CObject {
   UINT CheckMenuItem(UINT item, UINT check);
   UINT EnableMenuItem(UINT item, UINT enable);
   UINT GetMenuState(UINT item, UINT flags) const;
+  // The item's own check-mark images, kept (not owned) and shown with the item (null: the
+  // system's marks). FALSE when the item does not exist.
+  BOOL SetMenuItemBitmaps(UINT item, UINT flags, const CBitmap* unchecked, const CBitmap* checked);
 
   // Asks the user agent for a command. With TPM_RETURNCMD answers the chosen id (0: none);
   // otherwise posts WM_COMMAND with it to `owner` and answers TRUE when one was chosen.
@@ -63,6 +72,8 @@ class CMenu : public CObject {
     UINT id = 0;
     CString text;
     std::unique_ptr<CMenu> popup;
+    HBITMAP unchecked = nullptr;
+    HBITMAP checked = nullptr;
   };
   int Find(UINT item, UINT flags) const;
   void CopyFrom(const CMenu& other);

@@ -31,6 +31,9 @@ void CTreeCtrl::ResetControlState() {
   m_items.clear();
   m_roots.clear();
   m_selected = m_dropHilite = nullptr;
+  m_itemHeight = kDefaultItemHeight;
+  m_indent = kDefaultIndent;
+  LayoutChanged();
 }
 
 const CTreeCtrl::Node* CTreeCtrl::Find(HTREEITEM item) const {
@@ -93,6 +96,7 @@ HTREEITEM CTreeCtrl::InsertItem(UINT mask, LPCTSTR text, int image, int selected
   m_items.emplace(h, std::move(node));
   siblings = ChildList(parent);  // the map may not move nodes, but stay strict
   siblings->insert(siblings->begin() + std::ptrdiff_t(at), h);
+  LayoutChanged();
   return h;
 }
 
@@ -111,6 +115,7 @@ void CTreeCtrl::Erase(HTREEITEM item) {
   if (m_selected == item) m_selected = nullptr;
   if (m_dropHilite == item) m_dropHilite = nullptr;
   m_items.erase(item);
+  LayoutChanged();
 }
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
@@ -119,6 +124,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
     m_items.clear();
     m_roots.clear();
     m_selected = m_dropHilite = nullptr;
+    LayoutChanged();
     return TRUE;
   }
   Node* n = Find(item);
@@ -187,23 +193,21 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const {
       return m_selected;
     case TVGN_DROPHILITE:
       return m_dropHilite;
-    case TVGN_FIRSTVISIBLE:
-      return GetRootItem();
+    case TVGN_FIRSTVISIBLE: {
+      const std::vector<Row>& rows = Rows();
+      const int top = GetScrollPos(SB_VERT);
+      return top >= 0 && top < int(rows.size()) ? rows[std::size_t(top)].item : nullptr;
+    }
+    case TVGN_LASTVISIBLE:
+      return Rows().empty() ? nullptr : Rows().back().item;
     case TVGN_NEXTVISIBLE:
     case TVGN_PREVIOUSVISIBLE: {
       // Visible: every ancestor expanded.
-      if (!Find(item)) return nullptr;
-      std::vector<HTREEITEM> visible;
-      for (HTREEITEM h : AllItems()) {
-        bool shown = true;
-        for (HTREEITEM p = m_items.at(h).parent; p; p = m_items.at(p).parent)
-          if (!(m_items.at(p).state & TVIS_EXPANDED)) shown = false;
-        if (shown) visible.push_back(h);
-      }
-      auto pos = std::find(visible.begin(), visible.end(), item);
-      if (pos == visible.end()) return nullptr;
-      if (code == TVGN_NEXTVISIBLE) return pos + 1 == visible.end() ? nullptr : *(pos + 1);
-      return pos == visible.begin() ? nullptr : *(pos - 1);
+      const int at = RowOf(item);
+      if (at < 0) return nullptr;
+      const std::vector<Row>& rows = Rows();
+      const int next = code == TVGN_NEXTVISIBLE ? at + 1 : at - 1;
+      return next >= 0 && next < int(rows.size()) ? rows[std::size_t(next)].item : nullptr;
     }
     default:
       return nullptr;
@@ -224,6 +228,7 @@ BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCTSTR text) {
   Node* n = Find(item);
   if (!n) return FALSE;
   n->text = text;
+  LayoutChanged();
   return TRUE;
 }
 
@@ -252,6 +257,7 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT stateMask) {
   Node* n = Find(item);
   if (!n) return FALSE;
   n->state = (n->state & ~stateMask) | (state & stateMask);
+  if (stateMask & (TVIS_EXPANDED | TVIS_STATEIMAGEMASK)) LayoutChanged();
   return TRUE;
 }
 
@@ -308,6 +314,7 @@ BOOL CTreeCtrl::SetItem(const TVITEM* item) {
   if (item->mask & TVIF_SELECTEDIMAGE) n->selectedImage = item->iSelectedImage;
   if (item->mask & TVIF_STATE) n->state = (n->state & ~item->stateMask) | (item->state & item->stateMask);
   if (item->mask & TVIF_PARAM) n->data = DWORD_PTR(item->lParam);
+  if (item->mask & (TVIF_TEXT | TVIF_STATE)) LayoutChanged();
   return TRUE;
 }
 
@@ -343,7 +350,12 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item) { return ChangeSelection(item, TVC_UN
 BOOL CTreeCtrl::Select(HTREEITEM item, UINT code) {
   if (code == TVGN_CARET) return SelectItem(item);
   if (code == TVGN_DROPHILITE) return SelectDropTarget(item);
-  if (code == TVGN_FIRSTVISIBLE) return IsItem(item) ? TRUE : FALSE;
+  if (code == TVGN_FIRSTVISIBLE) {
+    const int row = RowOf(item);
+    if (row < 0) return FALSE;
+    ScrollTo(SB_VERT, row);
+    return TRUE;
+  }
   return FALSE;
 }
 
@@ -372,6 +384,7 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
     n->state |= TVIS_EXPANDED;
   else
     n->state &= ~TVIS_EXPANDED;
+  LayoutChanged();
   nm.itemNew = Describe(item);
   nm.hdr.code = TVN_ITEMEXPANDED;
   NotifyParent(nm.hdr);
@@ -384,6 +397,7 @@ BOOL CTreeCtrl::SortChildren(HTREEITEM item) {
   std::stable_sort(children->begin(), children->end(), [this](HTREEITEM a, HTREEITEM b) {
     return m_items.at(a).text.Compare(m_items.at(b).text) < 0;
   });
+  LayoutChanged();
   return TRUE;
 }
 
@@ -391,6 +405,7 @@ CImageList* CTreeCtrl::SetImageList(CImageList* images, int type) {
   CImageList*& slot = type == TVSIL_STATE ? m_stateImages : m_normalImages;
   CImageList* old = slot;
   slot = images;
+  LayoutChanged();
   return old;
 }
 

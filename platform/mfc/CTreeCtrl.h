@@ -44,6 +44,7 @@ constexpr UINT TVGN_NEXTVISIBLE = 0x6;
 constexpr UINT TVGN_PREVIOUSVISIBLE = 0x7;
 constexpr UINT TVGN_DROPHILITE = 0x8;
 constexpr UINT TVGN_CARET = 0x9;
+constexpr UINT TVGN_LASTVISIBLE = 0xA;
 
 constexpr UINT TVE_COLLAPSE = 0x1;
 constexpr UINT TVE_EXPAND = 0x2;
@@ -53,7 +54,33 @@ constexpr UINT TVE_TOGGLE = 0x3;
 // host): the rectangle of an item (lParam points at a RECT whose first bytes hold the item on
 // entry; wParam TRUE asks for the label only), and the parents of an item expanded.
 constexpr UINT TVM_GETITEMRECT = 0x1104;
+constexpr UINT TVM_HITTEST = 0x1111;
 constexpr UINT TVM_ENSUREVISIBLE = 0x1114;
+
+// Tree-view window styles.
+constexpr DWORD TVS_HASBUTTONS = 0x0001;
+constexpr DWORD TVS_HASLINES = 0x0002;
+constexpr DWORD TVS_LINESATROOT = 0x0004;
+constexpr DWORD TVS_EDITLABELS = 0x0008;
+constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+constexpr DWORD TVS_NOTOOLTIPS = 0x0080;
+
+// Where a point lies on a row (HitTest).
+constexpr UINT TVHT_NOWHERE = 0x0001;
+constexpr UINT TVHT_ONITEMICON = 0x0002;
+constexpr UINT TVHT_ONITEMLABEL = 0x0004;
+constexpr UINT TVHT_ONITEMINDENT = 0x0008;
+constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
+constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
+constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+
+struct TVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  HTREEITEM hItem;
+};
 
 constexpr UINT TVC_UNKNOWN = 0x0;
 constexpr UINT TVC_BYMOUSE = 0x1;
@@ -146,8 +173,45 @@ class CTreeCtrl : public CWnd {
   BOOL SelectDropTarget(HTREEITEM item);
   // Expansion sends TVN_ITEMEXPANDING (non-zero refuses) and TVN_ITEMEXPANDED.
   BOOL Expand(HTREEITEM item, UINT code);
-  BOOL EnsureVisible(HTREEITEM item) { return IsItem(item) ? TRUE : FALSE; }
   BOOL SortChildren(HTREEITEM item);
+
+  // Rows. Every visible item (all its ancestors expanded) is one row, GetItemHeight() high;
+  // the first visible item (TVGN_FIRSTVISIBLE) is the row at the vertical scroll position,
+  // shown at the top of the client area, and x runs from minus the horizontal scroll
+  // position. On a row of depth d (0 for the roots) the item starts at (d, plus one with
+  // TVS_LINESATROOT) times the indent; before that start the expand button fills one indent
+  // (TVS_HASBUTTONS, an item with children, a root only with TVS_LINESATROOT); from the start
+  // come the state icon (a state image list and a state image index), the icon (a normal
+  // image list), each as wide as its image list's images, and the label, the text's width in
+  // the window's font plus 4. The rest of the row is the indent on the left and the right
+  // after the label. The scroll bars follow: vertically one position per row with a page of
+  // GetVisibleCount() rows, horizontally one per pixel up to the widest label's right end.
+  static constexpr int kDefaultItemHeight = 16;
+  static constexpr int kDefaultIndent = 19;
+  // The item under a point of the client area and where on its row (TVHT_*); null and
+  // TVHT_NOWHERE below the last row and outside the client area.
+  HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
+  HTREEITEM HitTest(TVHITTESTINFO* info) const;
+  // The item's whole row (from 0 to the client's right edge) or, with textOnly, its label;
+  // FALSE for an item that is not visible. Rows scrolled out of view lie outside the client.
+  BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
+  // Rows that fit whole into the client area.
+  UINT GetVisibleCount() const;
+  SHORT GetItemHeight() const { return SHORT(m_itemHeight); }
+  // Answers the previous height; -1 brings the default back, heights below 1 become 1.
+  SHORT SetItemHeight(SHORT height);
+  UINT GetIndent() const { return UINT(m_indent); }
+  BOOL SetIndent(UINT indent);
+  HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
+  HTREEITEM GetNextVisibleItem(HTREEITEM item) const { return GetNextItem(item, TVGN_NEXTVISIBLE); }
+  HTREEITEM GetPrevVisibleItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PREVIOUSVISIBLE); }
+  HTREEITEM GetLastVisibleItem() const { return GetNextItem(nullptr, TVGN_LASTVISIBLE); }
+  // Expands the collapsed ancestors (with their notifications) and scrolls the item's row
+  // into view.
+  BOOL EnsureVisible(HTREEITEM item);
+  // Scroll bars (WM_VSCROLL by rows, WM_HSCROLL by character cells and client widths) and the
+  // tree-view messages of the layout (TVM_GETITEMRECT, TVM_HITTEST, TVM_ENSUREVISIBLE).
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CImageList* SetImageList(CImageList* images, int type);
   CImageList* GetImageList(int type) const;
@@ -158,6 +222,7 @@ class CTreeCtrl : public CWnd {
 
  protected:
   void ResetControlState() override;
+  void SyncScrollBars() override;
 
  private:
   struct Node {
@@ -177,10 +242,34 @@ class CTreeCtrl : public CWnd {
   BOOL ChangeSelection(HTREEITEM item, UINT action);
   TVITEM Describe(HTREEITEM item) const;
 
+  // The visible rows, rebuilt after any change of the items (LayoutChanged).
+  struct Row {
+    HTREEITEM item;
+    int depth;
+    int labelWidth;
+  };
+  struct RowLayout {
+    CRect row, button, stateIcon, icon, label;
+  };
+  void LayoutChanged() { m_layoutValid = false; }
+  const std::vector<Row>& Rows() const;
+  int RowOf(HTREEITEM item) const;  // -1: not visible
+  int ImageWidth(int type) const;
+  RowLayout Layout(int index) const;
+  void ScrollTo(int bar, int pos);
+
   std::map<HTREEITEM, Node> m_items;
   std::vector<HTREEITEM> m_roots;
   HTREEITEM m_selected = nullptr;
   HTREEITEM m_dropHilite = nullptr;
   CImageList* m_normalImages = nullptr;
   CImageList* m_stateImages = nullptr;
+  int m_itemHeight = kDefaultItemHeight;
+  int m_indent = kDefaultIndent;
+  mutable bool m_layoutValid = false;
+  mutable DWORD m_layoutStyle = 0;
+  mutable std::vector<Row> m_rows;
+  mutable std::map<HTREEITEM, int> m_rowOf;
+  mutable int m_contentWidth = 0;
+  bool m_syncingScrollBars = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CBitmap.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/MessageQueue.h"
 #include "platform/mfc/UiState.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/mfc/WindowSubclass.h"
@@ -45,6 +46,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 
 void CWnd::AttachWindow(CWnd* parent, UINT id, LPCTSTR text, DWORD style, const RECT& rect) {
   m_hWnd = NewHandle(this);
+  m_hWndOwner = nullptr;
   m_id = int(id);
   m_text = text;
   m_style = style;
@@ -102,6 +104,8 @@ BOOL CWnd::DestroyWindow() {
   // A WM_DESTROY handler that destroys the window again must not start over.
   if (!m_hWnd || m_destroying) return FALSE;
   m_destroying = true;
+  // The capture ends with its window, which hears that it lost it.
+  if (halvory_ui_capture() == m_hWnd) ::ReleaseCapture();
   SendMessage(WM_DESTROY);
   // Children go first, each with its own notifications.
   std::vector<CWnd*> children = m_children;
@@ -335,24 +339,52 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
   return TRUE;
 }
 
+namespace {
+// A mouse message passes the pre-translation of its window and the window's ancestors first,
+// as the message loop does with what it takes from the queue (tool tips hear the mouse there);
+// true when one of them took it.
+bool PreTranslateMouse(HWND wnd, UINT message, LPARAM where) {
+  CWnd* target = CWnd::FromHandle(wnd);
+  if (!target) return false;
+  CRect origin;
+  target->GetWindowRect(&origin);
+  MSG msg{wnd, message, 0, where, 0, {origin.left + short(LOWORD(UINT_PTR(where))), origin.top + short(HIWORD(UINT_PTR(where)))}};
+  // By handle: a PreTranslateMessage may destroy windows.
+  std::vector<HWND> chain;
+  for (CWnd* w = target; w; w = w->GetParent()) chain.push_back(w->m_hWnd);
+  for (HWND h : chain)
+    if (CWnd* w = CWnd::FromHandle(h); w && w->PreTranslateMessage(&msg)) return true;
+  return false;
+}
+}  // namespace
+
 bool CWnd::UserMouseMove(CPoint point, bool rest) {
   if (!m_hWnd) return false;
   const LPARAM where = MAKELPARAM(WORD(point.x), WORD(point.y));
   HWND self = m_hWnd;
-  SendMessage(WM_MOUSEMOVE, 0, where);
+  if (!PreTranslateMouse(self, WM_MOUSEMOVE, where))
+    if (CWnd* wnd = FromHandle(self)) wnd->SendMessage(WM_MOUSEMOVE, 0, where);
+  if (!rest) return true;
+  // The pointer resting: the pre-translation hears a WM_MOUSEHOVER (tool tips show their tip);
+  // the window itself only when it tracks hovering.
+  const bool taken = PreTranslateMouse(self, WM_MOUSEHOVER, where);
   CWnd* wnd = FromHandle(self);
-  if (wnd && rest && (wnd->m_mouseTracking & TME_HOVER)) {
+  if (wnd && (wnd->m_mouseTracking & TME_HOVER)) {
     wnd->m_mouseTracking &= ~TME_HOVER;
-    wnd->SendMessage(WM_MOUSEHOVER, 0, where);
+    if (!taken) wnd->SendMessage(WM_MOUSEHOVER, 0, where);
   }
   return true;
 }
 
 bool CWnd::UserMouseLeave() {
   if (!m_hWnd) return false;
-  if (m_mouseTracking & TME_LEAVE) {
-    m_mouseTracking = 0;  // leaving ends hover tracking as well
-    SendMessage(WM_MOUSELEAVE, 0, 0);
+  HWND self = m_hWnd;
+  // The pre-translation hears the pointer leave; the window only when it tracks leaving.
+  const bool taken = PreTranslateMouse(self, WM_MOUSELEAVE, 0);
+  CWnd* wnd = FromHandle(self);
+  if (wnd && (wnd->m_mouseTracking & TME_LEAVE)) {
+    wnd->m_mouseTracking = 0;  // leaving ends hover tracking as well
+    if (!taken) wnd->SendMessage(WM_MOUSELEAVE, 0, 0);
   }
   return true;
 }
@@ -404,6 +436,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     from = reinterpret_cast<HWND>(lParam);
   else if (message == WM_DRAWITEM && lParam)
     from = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
+  else if (message == WM_MEASUREITEM && lParam)
+    from = GetDlgItem(int(wParam)) ? GetDlgItem(int(wParam))->m_hWnd : nullptr;  // told by its id
   CWnd* child = from && from != m_hWnd ? FromHandle(from) : nullptr;
   if (child && child->GetParent() == this && child->OnChildNotify(message, wParam, lParam, &r)) {
     handled = true;
@@ -449,6 +483,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return GetWindowText(reinterpret_cast<LPTSTR>(lParam), int(wParam));
     case WM_GETTEXTLENGTH:
       return GetWindowTextLength();
+    case WM_SETFONT:
+      halvory_ui_set_window_font(m_hWnd, reinterpret_cast<void*>(wParam));
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(halvory_ui_window_font(m_hWnd));
     case WM_CLOSE:
       DestroyWindow();
       return 0;
@@ -689,6 +728,11 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!hWnd) {
+    // A message of the thread: only the application's own pump (MessageQueue.h) takes it.
+    HalvoryQueuedMessage m{nullptr, message, wParam, lParam, 0, 0, 0};
+    return halvory_ui_queue(0, &m) ? TRUE : FALSE;
+  }
   return halvory_ui_post(hWnd, message, wParam, lParam) ? TRUE : FALSE;
 }
 

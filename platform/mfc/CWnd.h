@@ -13,6 +13,7 @@
 #include "platform/mfc/Icon.h"
 
 class CDataExchange;
+class CFont;
 class CScrollBar;
 
 // Window styles.
@@ -249,8 +250,9 @@ class CWnd : public CCmdTarget {
   // Tree.
   int GetDlgCtrlID() const { return m_id; }
   int SetDlgCtrlID(int id);
-  CWnd* GetParent() const { return m_parent; }
-  CWnd* GetOwner() const { return m_parent; }
+  // A popup's parent is its owner (CreateEx with WS_POPUP and a parent window).
+  CWnd* GetParent() const { return m_parent ? m_parent : FromHandle(m_hWndOwner); }
+  CWnd* GetOwner() const { return GetParent(); }
   CWnd* GetDlgItem(int id) const;
   void GetDlgItem(int id, HWND* phWnd) const;
   const std::vector<CWnd*>& GetChildren() const { return m_children; }
@@ -348,6 +350,22 @@ class CWnd : public CCmdTarget {
   // application's name).
   int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
 
+  // Windows with an extended style; a popup (WS_POPUP without WS_CHILD) made with a parent is
+  // a top-level window owned by it, placed in screen coordinates (CWndTopLevel.cpp).
+  BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
+                int height, HWND parent, UINT_PTR id, LPVOID param = nullptr);
+  // Centres the window on its owner (a child: on its parent's client area), else on the screen,
+  // keeping it on the screen.
+  void CenterWindow(CWnd* alternateOwner = nullptr);
+  // The font of the window (WM_SETFONT / WM_GETFONT; CFont.h); null when it was given none.
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
+  // Mouse capture and the foreground window (MessageQueue.h).
+  CWnd* SetCapture();
+  static CWnd* GetCapture();
+  BOOL SetForegroundWindow();
+  static CWnd* GetForegroundWindow();
+
   // Dialog data exchange.
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
   virtual void DoDataExchange(CDataExchange* pDX) {}
@@ -399,6 +417,7 @@ class CWnd : public CCmdTarget {
   void OnSetFocus(CWnd* oldWnd) { Default(); }
   void OnKillFocus(CWnd* newWnd) { Default(); }
   void OnWindowPosChanged(WINDOWPOS* pos) { Default(); }
+  BOOL OnEraseBkgnd(CDC* dc) { return BOOL(Default()); }
 
  protected:
   // Sends WM_COMMAND(id, code) to the parent, as a control does.
@@ -411,6 +430,9 @@ class CWnd : public CCmdTarget {
   virtual void OnWindowTextSet() {}
   // Called after the window is gone (a modeless window may delete itself here).
   virtual void PostNcDestroy() {}
+  // Brings the scroll bars up to date before any scroll-bar call reads or sets them: controls
+  // whose bars follow their content (trees, list views) set their ranges here.
+  virtual void SyncScrollBars() {}
   // The window class of the kind of window (see GetClassName).
   virtual const char* DefaultClassName() const { return "Window"; }
   // Adds a child that this window owns and deletes on destruction.
@@ -432,6 +454,7 @@ class CWnd : public CCmdTarget {
   void DetachFromParent();
 
   CWnd* m_parent = nullptr;
+  HWND m_hWndOwner = nullptr;
   std::vector<CWnd*> m_children;
   std::vector<std::unique_ptr<CWnd>> m_owned;
   int m_invalidations = 0;
@@ -584,6 +607,8 @@ BOOL UpdateWindow(HWND hWnd);
   HALVORY_ON_WM(WM_SETFOCUS, { (void)l; t.OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(w))); return 0; })
 #define ON_WM_KILLFOCUS() \
   HALVORY_ON_WM(WM_KILLFOCUS, { (void)l; t.OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(w))); return 0; })
+#define ON_WM_ERASEBKGND() \
+  HALVORY_ON_WM(WM_ERASEBKGND, { (void)l; return t.OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(w))); })
 #define ON_WM_WINDOWPOSCHANGED() \
   HALVORY_ON_WM(WM_WINDOWPOSCHANGED, { (void)w; t.OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(l)); return 0; })
 // The colour message a control's parent received for it, heard by the control:

@@ -8,6 +8,8 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/MessageQueue.h"
+#include "platform/mfc/SystemMetrics.h"
 #include "platform/mfc/UiState.h"
 
 // ---- positions -----------------------------------------------------------------------------
@@ -117,6 +119,7 @@ bool Needed(int min, int max, UINT page) { return page == 0 ? max > min : int(pa
 
 int CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL) {
   if ((bar != SB_HORZ && bar != SB_VERT) || !info) return 0;
+  SyncScrollBars();
   ScrollBarState& sb = m_scroll[bar];
   if (info->fMask & SIF_RANGE) {
     sb.min = info->nMin;
@@ -144,6 +147,7 @@ int CWnd::SetScrollInfo(int bar, LPSCROLLINFO info, BOOL) {
 
 BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask) const {
   if ((bar != SB_HORZ && bar != SB_VERT) || !info) return FALSE;
+  const_cast<CWnd*>(this)->SyncScrollBars();
   const ScrollBarState& sb = m_scroll[bar];
   if (mask & SIF_RANGE) info->nMin = sb.min, info->nMax = sb.max;
   if (mask & SIF_PAGE) info->nPage = sb.page;
@@ -153,7 +157,11 @@ BOOL CWnd::GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask) const {
   return TRUE;
 }
 
-int CWnd::GetScrollPos(int bar) const { return bar == SB_HORZ || bar == SB_VERT ? m_scroll[bar].pos : 0; }
+int CWnd::GetScrollPos(int bar) const {
+  if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  const_cast<CWnd*>(this)->SyncScrollBars();
+  return m_scroll[bar].pos;
+}
 
 int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) {
   int old = GetScrollPos(bar);
@@ -164,17 +172,20 @@ int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) {
 
 void CWnd::GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const {
   bool known = bar == SB_HORZ || bar == SB_VERT;
+  if (known) const_cast<CWnd*>(this)->SyncScrollBars();
   if (minPos) *minPos = known ? m_scroll[bar].min : 0;
   if (maxPos) *maxPos = known ? m_scroll[bar].max : 0;
 }
 
 int CWnd::GetScrollLimit(int bar) const {
   if (bar != SB_HORZ && bar != SB_VERT) return 0;
+  const_cast<CWnd*>(this)->SyncScrollBars();
   const ScrollBarState& sb = m_scroll[bar];
   return std::max(sb.min, sb.max - std::max(int(sb.page) - 1, 0));
 }
 
 bool CWnd::IsScrollBarShown(int bar) const {
+  const_cast<CWnd*>(this)->SyncScrollBars();
   return (bar == SB_HORZ && (m_style & WS_HSCROLL)) || (bar == SB_VERT && (m_style & WS_VSCROLL));
 }
 
@@ -198,6 +209,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT) {
     halvory_ui_set_wheel_lines(uiParam);
     return TRUE;
   }
+  if (action == SPI_GETNONCLIENTMETRICS) return halvory::platform::ReadNonClientMetrics(uiParam, pvParam);
   return FALSE;
 }
 
@@ -212,6 +224,14 @@ bool CWnd::UserFocus() {
 bool CWnd::UserPressKey(UINT vk) {
   if (!m_hWnd || !m_enabled) return false;
   HWND self = m_hWnd;
+  // The thread's keyboard hooks hear the key going down before any window (one may take it), and
+  // going up once the window had it.
+  struct KeyUp {
+    UINT vk;
+    ~KeyUp() { halvory::platform::KeyboardHooksSwallow(vk, halvory::platform::KeyStrokeFlags(vk, false)); }
+  } keyUp{vk};
+  if (halvory::platform::KeyboardHooksSwallow(vk, halvory::platform::KeyStrokeFlags(vk, true)) || !FromHandle(self))
+    return true;
   MSG msg{self, WM_KEYDOWN, WPARAM(vk), 0, 0, {0, 0}};
   // The window and its ancestors, by handle: a PreTranslateMessage may destroy windows.
   std::vector<HWND> chain;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/mfc/MessageQueue.h"
+
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -155,21 +157,53 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK:
       UserClick();
       return 0;
+    // A mouse click from the queue: pressed with the capture, clicked when released over it.
+    case WM_LBUTTONDOWN:
+      if (m_enabled) {
+        m_pushed = true;
+        SetCapture();
+      }
+      return 0;
+    case WM_LBUTTONUP: {
+      if (::GetCapture() != m_hWnd) return 0;
+      const HWND self = m_hWnd;
+      ::ReleaseCapture();
+      CRect client;
+      GetClientRect(&client);
+      if (FromHandle(self) == this && client.PtInRect(CPoint(short(LOWORD(UINT_PTR(lParam))), short(HIWORD(UINT_PTR(lParam))))))
+        UserClick();
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      m_pushed = false;
+      return 0;
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
   }
 }
 
-// Owner drawing: the parent is asked, and hands the item back to the control; a control
-// without a parent draws itself.
-namespace {
+// Owner drawing and measuring: the parent is asked, and hands the item back to the control; a
+// control without a parent draws and measures itself.
+namespace halvory::platform {
+
 bool SendDrawItem(CWnd& control, DRAWITEMSTRUCT& item) {
   CWnd* parent = control.GetParent();
   if (parent && parent->m_hWnd) return parent->SendMessage(WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item)) != 0;
   LRESULT r = 0;
   return control.OnChildNotify(WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item), &r);
 }
-}  // namespace
+
+bool SendMeasureItem(CWnd& control, MEASUREITEMSTRUCT& item) {
+  CWnd* parent = control.GetParent();
+  if (parent && parent->m_hWnd)
+    return parent->SendMessage(WM_MEASUREITEM, item.CtlID, reinterpret_cast<LPARAM>(&item)) != 0;
+  LRESULT r = 0;
+  return control.OnChildNotify(WM_MEASUREITEM, item.CtlID, reinterpret_cast<LPARAM>(&item), &r);
+}
+
+}  // namespace halvory::platform
+
+using halvory::platform::SendDrawItem;
 
 bool CButton::PaintItem(CDC* dc, UINT action) {
   if (!m_hWnd || !dc || GetButtonStyle() != BS_OWNERDRAW) return false;
@@ -307,21 +341,100 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 }
 
 int CComboBox::AddString(LPCTSTR text) {
-  return AddItem(m_items, m_cur, text, (m_style & CBS_SORT) != 0);
+  int at = AddItem(m_items, m_cur, text, (m_style & CBS_SORT) != 0);
+  ItemAdded(at);
+  return at;
 }
 
 int CComboBox::InsertString(int index, LPCTSTR text) {
-  return InsertItem(m_items, m_cur, index, text, CB_ERR);
+  int at = InsertItem(m_items, m_cur, index, text, CB_ERR);
+  ItemAdded(at);
+  return at;
 }
 
 int CComboBox::DeleteString(UINT index) {
-  return DeleteItem(m_items, m_cur, index, CB_ERR);
+  int left = DeleteItem(m_items, m_cur, index, CB_ERR);
+  if (left != CB_ERR && index < m_heights.size()) m_heights.erase(m_heights.begin() + std::ptrdiff_t(index));
+  return left;
 }
 
 void CComboBox::ResetContent() {
   m_items.clear();
+  m_heights.clear();
   m_cur = -1;
   m_text.Empty();
+}
+
+int CComboBox::Measure(UINT itemId, int proposed, DWORD_PTR data) {
+  CRect client;
+  GetClientRect(&client);
+  MEASUREITEMSTRUCT item{ODT_COMBOBOX, UINT(m_id), itemId, UINT(std::max(0, client.Width())), UINT(proposed), data};
+  halvory::platform::SendMeasureItem(*this, item);
+  // A height the owner leaves at 0 (or past what a combo box shows) keeps the proposal.
+  return item.itemHeight >= 1 && item.itemHeight <= 255 ? int(item.itemHeight) : proposed;
+}
+
+void CComboBox::MeasureOnce() {
+  if (m_measured || !IsOwnerDrawn() || !m_hWnd) return;
+  // Set first: an owner that asks the combo box back while measuring gets the heights so far.
+  m_measured = true;
+  m_fieldHeight = Measure(UINT(-1), m_fieldHeight, 0);
+  if (!IsVariable()) {
+    m_itemHeight = Measure(0, m_itemHeight, 0);
+    return;
+  }
+  m_heights.assign(m_items.size(), m_itemHeight);
+  for (std::size_t i = 0; i < m_items.size() && i < m_heights.size(); ++i)
+    m_heights[i] = Measure(UINT(i), m_itemHeight, m_items[i].data);
+}
+
+void CComboBox::ItemAdded(int index) {
+  if (index < 0) return;
+  if (IsVariable())
+    m_heights.insert(m_heights.begin() + std::min<std::ptrdiff_t>(index, std::ptrdiff_t(m_heights.size())), m_itemHeight);
+  if (!m_measured) {
+    // The first measuring takes this item with all the others.
+    MeasureOnce();
+    return;
+  }
+  if (IsVariable()) m_heights[std::size_t(index)] = Measure(UINT(index), m_itemHeight, m_items[std::size_t(index)].data);
+}
+
+int CComboBox::SetItemHeight(int index, UINT height) {
+  if (height < 1 || height > 255) return CB_ERR;
+  MeasureOnce();
+  if (index == -1) {
+    m_fieldHeight = int(height);
+    return 0;
+  }
+  if (index < -1) return CB_ERR;
+  if (IsVariable()) {
+    if (index >= int(m_heights.size())) return CB_ERR;
+    m_heights[std::size_t(index)] = int(height);
+    return 0;
+  }
+  m_itemHeight = int(height);
+  return 0;
+}
+
+int CComboBox::GetItemHeight(int index) const {
+  const_cast<CComboBox*>(this)->MeasureOnce();
+  if (index == -1) return m_fieldHeight;
+  if (index < -1) return CB_ERR;
+  if (IsVariable()) return index < int(m_heights.size()) ? m_heights[std::size_t(index)] : CB_ERR;
+  return m_itemHeight;
+}
+
+bool CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_MEASUREITEM) {
+    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  } else if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  } else {
+    return CWnd::OnChildNotify(message, wParam, lParam, result);
+  }
+  if (result) *result = TRUE;
+  return true;
 }
 
 int CComboBox::SetCurSel(int index) {
@@ -401,6 +514,10 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return SetCurSel(int(wParam));
     case CB_SELECTSTRING:
       return SelectString(int(wParam), reinterpret_cast<LPCTSTR>(lParam));
+    case CB_SETITEMHEIGHT:
+      return SetItemHeight(int(wParam), UINT(lParam));
+    case CB_GETITEMHEIGHT:
+      return GetItemHeight(int(wParam));
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
   }
@@ -798,61 +915,7 @@ bool CTabCtrl::UserSelect(int index) {
   return true;
 }
 
-// CToolTipCtrl -----------------------------------------------------------------------------
-
-IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
-
-BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
-  return CWnd::Create("tooltips_class32", "", style, CRect(), parent, 0);
-}
-
-CToolTipCtrl::Tool* CToolTipCtrl::Find(CWnd* wnd, UINT_PTR toolId) {
-  return const_cast<Tool*>(static_cast<const CToolTipCtrl*>(this)->Find(wnd, toolId));
-}
-
-const CToolTipCtrl::Tool* CToolTipCtrl::Find(CWnd* wnd, UINT_PTR toolId) const {
-  HWND h = wnd ? wnd->m_hWnd : nullptr;
-  for (const Tool& t : m_tools)
-    if (t.wnd == h && t.id == toolId) return &t;
-  return nullptr;
-}
-
-BOOL CToolTipCtrl::AddTool(CWnd* wnd, LPCTSTR text, LPCRECT rect, UINT_PTR toolId) {
-  if (!wnd || !wnd->m_hWnd) return FALSE;
-  CRect r = rect ? CRect(*rect) : CRect();
-  if (Tool* t = Find(wnd, toolId)) {
-    t->text = text;
-    t->rect = r;
-    return TRUE;
-  }
-  m_tools.push_back(Tool{wnd->m_hWnd, toolId, CString(text), r});
-  return TRUE;
-}
-
-BOOL CToolTipCtrl::AddTool(CWnd* wnd, UINT textId, LPCRECT rect, UINT_PTR toolId) {
-  CString text;
-  if (!text.LoadString(textId)) return FALSE;
-  return AddTool(wnd, text.GetString(), rect, toolId);
-}
-
-void CToolTipCtrl::DelTool(CWnd* wnd, UINT_PTR toolId) {
-  HWND h = wnd ? wnd->m_hWnd : nullptr;
-  std::erase_if(m_tools, [&](const Tool& t) { return t.wnd == h && t.id == toolId; });
-}
-
-void CToolTipCtrl::UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR toolId) {
-  if (Tool* t = Find(wnd, toolId)) t->text = text;
-}
-
-void CToolTipCtrl::GetText(CString& text, CWnd* wnd, UINT_PTR toolId) const {
-  const Tool* t = Find(wnd, toolId);
-  text = t ? t->text : CString();
-}
-
-void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect) {
-  if (Tool* t = Find(wnd, toolId); t && rect) t->rect = *rect;
-}
 
 // CBitmapButton ----------------------------------------------------------------------------
 

@@ -24,8 +24,11 @@ struct DRAWITEMSTRUCT {
   DWORD_PTR itemData;
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+constexpr UINT ODT_MENU = 1;
 constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODT_LISTVIEW = 102;
 // What to draw.
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODA_SELECT = 0x0002;
@@ -36,6 +39,33 @@ constexpr UINT ODS_GRAYED = 0x0002;
 constexpr UINT ODS_DISABLED = 0x0004;
 constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
+
+// Owner measuring: a control whose items its owner draws asks the parent, by its control id
+// in wParam, how high they are (itemHeight comes in with the control's own proposal). The
+// control hears it first (ON_WM_MEASUREITEM_REFLECT, or the virtual MeasureItem of combo
+// boxes); otherwise the parent's ON_WM_MEASUREITEM answers.
+constexpr UINT WM_MEASUREITEM = 0x002C;
+struct MEASUREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemWidth;
+  UINT itemHeight;
+  DWORD_PTR itemData;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+#define ON_WM_MEASUREITEM() \
+  HALVORY_ON_WM(WM_MEASUREITEM, { t.OnMeasureItem(int(w), reinterpret_cast<LPMEASUREITEMSTRUCT>(l)); return TRUE; })
+#define ON_WM_MEASUREITEM_REFLECT() \
+  HALVORY_ON_WM(WM_REFLECT_BASE + WM_MEASUREITEM, { (void)w; t.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(l)); return TRUE; })
+namespace halvory::platform {
+// Sends WM_MEASUREITEM for `control` to its parent (a control without a parent measures
+// itself); false when nobody answered.
+bool SendMeasureItem(CWnd& control, MEASUREITEMSTRUCT& item);
+// Sends WM_DRAWITEM for `control` to its parent, which hands it back to the control (a control
+// without a parent draws itself).
+bool SendDrawItem(CWnd& control, DRAWITEMSTRUCT& item);
+}  // namespace halvory::platform
 
 // Button styles.
 constexpr DWORD BS_PUSHBUTTON = 0x0;
@@ -57,7 +87,10 @@ constexpr DWORD ES_NUMBER = 0x2000;
 // Combo and list box styles.
 constexpr DWORD CBS_DROPDOWN = 0x2;
 constexpr DWORD CBS_DROPDOWNLIST = 0x3;
+constexpr DWORD CBS_OWNERDRAWFIXED = 0x10;
+constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x20;
 constexpr DWORD CBS_SORT = 0x100;
+constexpr DWORD CBS_HASSTRINGS = 0x200;
 constexpr DWORD LBS_SORT = 0x2;
 constexpr DWORD LBS_MULTIPLESEL = 0x8;
 constexpr DWORD LBS_OWNERDRAWFIXED = 0x10;
@@ -80,6 +113,8 @@ constexpr UINT CB_GETCOUNT = 0x0146;
 constexpr UINT CB_GETCURSEL = 0x0147;
 constexpr UINT CB_SELECTSTRING = 0x014D;
 constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT CB_SETITEMHEIGHT = 0x0153;
+constexpr UINT CB_GETITEMHEIGHT = 0x0154;
 constexpr UINT LB_SETCURSEL = 0x0186;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETCOUNT = 0x018B;
@@ -218,6 +253,23 @@ class CComboBox : public CWnd {
   DWORD_PTR GetItemData(int index) const;
   int SetItemData(int index, DWORD_PTR data);
 
+  // Heights: index -1 is the selection field, any other the items of the list
+  // (CBS_OWNERDRAWVARIABLE: that item alone, which must exist). Heights run from 1 to 255;
+  // anything else answers CB_ERR and changes nothing. An owner-drawn combo box has them
+  // measured first (below); otherwise the field is kDefaultFieldHeight and the items
+  // kDefaultItemHeight high.
+  static constexpr int kDefaultItemHeight = 16;
+  static constexpr int kDefaultFieldHeight = 18;
+  int SetItemHeight(int index, UINT height);
+  int GetItemHeight(int index) const;
+  // Owner drawing (CBS_OWNERDRAWFIXED, CBS_OWNERDRAWVARIABLE): the combo box asks its owner for
+  // the heights with WM_MEASUREITEM, which comes back to MeasureItem: when a height is first
+  // needed, the field (itemID -1) and then the items (fixed: once, itemID 0; variable: each
+  // item); a variable one measures every item added later when it is added.
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT item) {}
+  virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
+  bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
   // Choosing an item: CBN_SELENDOK then CBN_SELCHANGE.
   bool UserSelect(int index) override;
   bool UserSetText(const CString& text) override;
@@ -227,11 +279,25 @@ class CComboBox : public CWnd {
   void ResetControlState() override {
     m_items.clear();
     m_cur = -1;
+    m_heights.clear();
+    m_itemHeight = kDefaultItemHeight;
+    m_fieldHeight = kDefaultFieldHeight;
+    m_measured = false;
   }
 
  private:
+  bool IsOwnerDrawn() const { return (m_style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+  bool IsVariable() const { return (m_style & CBS_OWNERDRAWVARIABLE) != 0; }
+  // Measures what was never measured (once per window).
+  void MeasureOnce();
+  int Measure(UINT itemId, int proposed, DWORD_PTR data);
+  void ItemAdded(int index);
   std::vector<ListBoxItem> m_items;
   int m_cur = -1;
+  std::vector<int> m_heights;  // per item, variable owner-drawn combo boxes
+  int m_itemHeight = kDefaultItemHeight;
+  int m_fieldHeight = kDefaultFieldHeight;
+  bool m_measured = false;
 };
 
 class CListBox : public CWnd {
@@ -471,45 +537,6 @@ class CTabCtrl : public CWnd {
   CImageList* m_images = nullptr;
 };
 
-// Tool tips: tools (a window and an id) with their texts.
-class CToolTipCtrl : public CWnd {
-  DECLARE_DYNAMIC(CToolTipCtrl)
-
- public:
-  const char* DefaultClassName() const override { return "tooltips_class32"; }
-  BOOL Create(CWnd* parent, DWORD style = 0);
-  // The text may be a string id of the current resource source (missing: FALSE).
-  BOOL AddTool(CWnd* wnd, LPCTSTR text, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
-  BOOL AddTool(CWnd* wnd, UINT textId, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
-  void DelTool(CWnd* wnd, UINT_PTR toolId = 0);
-  void UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR toolId = 0);
-  void GetText(CString& text, CWnd* wnd, UINT_PTR toolId = 0) const;
-  void SetToolRect(CWnd* wnd, UINT_PTR toolId, LPCRECT rect);
-  int GetToolCount() const { return int(m_tools.size()); }
-  void Activate(BOOL active) { m_active = active != FALSE; }
-  bool IsActive() const { return m_active; }
-  int SetMaxTipWidth(int width) {
-    int old = m_maxWidth;
-    m_maxWidth = width;
-    return old;
-  }
-  void SetDelayTime(UINT) {}
-  void RelayEvent(MSG*) {}
-
- private:
-  struct Tool {
-    HWND wnd;
-    UINT_PTR id;
-    CString text;
-    CRect rect;
-  };
-  Tool* Find(CWnd* wnd, UINT_PTR toolId);
-  const Tool* Find(CWnd* wnd, UINT_PTR toolId) const;
-  std::vector<Tool> m_tools;
-  bool m_active = true;
-  int m_maxWidth = -1;
-};
-
 // A push button drawn from bitmaps of the resource file (up, down, focused, disabled).
 class CBitmapButton : public CButton {
   DECLARE_DYNAMIC(CBitmapButton)
@@ -524,3 +551,5 @@ class CBitmapButton : public CButton {
   CBitmap m_bitmapFocus;
   CBitmap m_bitmapDisabled;
 };
+
+#include "platform/mfc/CToolTipCtrl.h"

@@ -58,6 +58,8 @@ struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
 struct HBITMAP__;
 using HBITMAP = HBITMAP__*;
+struct HFONT__;
+using HFONT = HFONT__*;
 
 // Message box types and answers.
 constexpr UINT MB_OK = 0x0;
@@ -116,7 +118,9 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_CTLCOLOR = 0x0019;  // the reflected colour message of a control
 constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;

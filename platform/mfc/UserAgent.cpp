@@ -86,6 +86,15 @@ void RecordingUserAgent::DialogEnded(CDialog& dialog, INT_PTR result) {
     }
 }
 
+void RecordingUserAgent::TipShown(const ToolTipNotice& notice) {
+  UserAgentEvent e;
+  e.kind = UserAgentEvent::Kind::ToolTip;
+  e.text = notice.text;
+  e.type = UINT(notice.toolId);
+  e.answer = notice.controlId;
+  Record(std::move(e));
+}
+
 // DefaultUserAgent ---------------------------------------------------------------------------
 
 int DefaultUserAgent::AnswerMessageBox(const MessageBoxRequest& request) {

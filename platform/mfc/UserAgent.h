@@ -40,6 +40,9 @@ struct MenuChoice {
   std::string text;
   bool enabled = true;
   bool checked = false;
+  // The item's own check-mark images (SetMenuItemBitmaps); null: the system's marks.
+  HBITMAP checkedBitmap = nullptr;
+  HBITMAP uncheckedBitmap = nullptr;
 };
 
 // A pop-up menu's commands (separators and sub-menus left out).
@@ -50,6 +53,15 @@ struct MenuRequest {
 struct FolderDialogRequest {
   std::string title;
   std::string startFolder;
+};
+
+// A tool tip that showed its tip: the tool's window (and its control id), the tool id (0: the
+// whole window) and the text shown.
+struct ToolTipNotice {
+  HWND window = nullptr;
+  int controlId = 0;
+  UINT_PTR toolId = 0;
+  std::string text;
 };
 
 // The standard colour dialog: the colour it opens on and its CC_ flags.
@@ -76,6 +88,8 @@ class UserAgent {
   virtual UINT ChooseMenuItem(const MenuRequest& request) { return 0; }
   // The chosen colour, or nothing for cancel.
   virtual std::optional<COLORREF> ChooseColour(const ColourDialogRequest& request) { return std::nullopt; }
+  // Told of every tool tip shown (nothing to answer).
+  virtual void TipShown(const ToolTipNotice& notice) {}
 };
 
 // The default button of a message box type (MB_DEFBUTTONn picks among the type's buttons).
@@ -85,7 +99,8 @@ bool IsMessageBoxAnswer(UINT type, int answer);
 
 // What an agent was asked and what it answered.
 struct UserAgentEvent {
-  enum class Kind { MessageBox, Dialog, FileDialog, FolderDialog, Menu, ColourDialog };
+  // ToolTip: text the tip, type the tool id, answer the tool window's control id.
+  enum class Kind { MessageBox, Dialog, FileDialog, FolderDialog, Menu, ColourDialog, ToolTip };
   Kind kind = Kind::MessageBox;
   std::string text;     // message text; dialog caption; file/folder dialog title; menu texts
   std::string caption;  // message box caption
@@ -101,6 +116,7 @@ class RecordingUserAgent : public UserAgent {
   std::vector<std::string> MessageBoxTexts() const;
   void ClearEvents() { m_events.clear(); }
   void DialogEnded(CDialog& dialog, INT_PTR result) override;
+  void TipShown(const ToolTipNotice& notice) override;
 
  protected:
   void Record(UserAgentEvent event) { m_events.push_back(std::move(event)); }

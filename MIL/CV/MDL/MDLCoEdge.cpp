@@ -62,6 +62,22 @@ MILResult<bool> MDLCoEdge::GetParamInfo(double param, mil_position* point, mil_u
     return result;
 }
 
+MILResult<bool> MDLCoEdge::GetSurfaceParams(double param, double uv[2]) const
+{
+    MILResult<bool> result;
+    ICoEdge* coedge = GetHostPtr();
+    if (!coedge) return MDL_NULL_ENTITY(result);
+    double v[2] = {};
+    if (coedge->IGetSurfaceParams(param, v) != S_OK) {
+        result.status = MIL_STATUS_API_FAILURE;
+        return result;
+    }
+    uv[0] = v[0];
+    uv[1] = v[1];
+    result.value = true;
+    return result;
+}
+
 MILResult<bool> MDLCoEdge::GetSense() const
 {
     MILResult<bool> result;

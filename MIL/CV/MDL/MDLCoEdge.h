@@ -23,6 +23,10 @@ public:
     MILResult<bool> GetStartEndParamsPos(double* startParam, double* endParam, mil_position* startPoint,
                                          mil_position* endPoint) const;
     MILResult<bool> GetParamInfo(double param, mil_position* point, mil_unit_vector* tangent) const;
+    // The face surface's (u, v) of the point at param, from the edge's curve on the face. A face
+    // that keeps no such curve is no failure of the layer: status 1, nothing reported, and the
+    // caller places the point another way.
+    MILResult<bool> GetSurfaceParams(double param, double uv[2]) const;
     // True when the low byte of the host's answer is not 0.
     MILResult<bool> GetSense() const;
     MILResult<MDLCoEdge> GetNext() const;

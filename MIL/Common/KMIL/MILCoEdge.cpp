@@ -98,7 +98,12 @@ MILResult<bool> MILCoEdge::PointAt(double t, mil_position* point, mil_unit_vecto
     if (point) *point = at;
     if (tangent) *tangent = along;
     if (normal && result.value) {
-        const MILResult<mil_unit_vector> across = Face().GetNormalAt(at);
+        // At the face's own parameters of the point where its curve on the face gives them,
+        // else at the point.
+        double uv[2] = {0.0, 0.0};
+        const MILFace face = Face();
+        const MILResult<mil_unit_vector> across =
+            Mdl().GetSurfaceParams(t, uv).ok() ? face.GetNormalAtParam(uv[0], uv[1]) : face.GetNormalAt(at);
         if (across.status != MIL_STATUS_OK) {
             result.status = across.status;
             result.value = false;
@@ -210,13 +215,18 @@ MILResult<bool> MILCoEdge::SurfaceParamAt(double t, mil_par_pos& uv) const
         result.status = MIL_STATUS_NULL_ENTITY;
         return result;
     }
+    double param[2] = {0.0, 0.0};
+    if (Mdl().GetSurfaceParams(t, param).ok()) {
+        uv = mil_par_pos(param[0], param[1]);
+        result.value = true;
+        return result;
+    }
     mil_position point;
     const MILResult<bool> at = PointAt(t, &point, nullptr, nullptr);
     if (at.status != MIL_STATUS_OK) {
         result.status = at.status;
         return result;
     }
-    double param[2] = {0.0, 0.0};
     const MILResult<bool> found = Face().GetSurface().GetParam(point, param);
     result.status = found.status;
     if (found.status != MIL_STATUS_OK) return result;

@@ -62,7 +62,8 @@ public:
     MILResult<mil_unit_vector> GetStartTangent() const;
     MILResult<mil_unit_vector> GetMidTangent() const;
     MILResult<mil_unit_vector> GetEndTangent() const;
-    // The face's unit normal (its sense applied) at the co-edge's point.
+    // The face's unit normal (its sense applied) at the co-edge's point: at the point's surface
+    // parameters on the face where the edge's curve on the face gives them, else at the point.
     MILResult<mil_unit_vector> GetStartNormal() const;
     MILResult<mil_unit_vector> GetMidNormal() const;
     MILResult<mil_unit_vector> GetEndNormal() const;
@@ -72,7 +73,8 @@ public:
     // Point and unit tangent at t, and the face normal there; each output may be null. The
     // normal is asked only when the point could be had.
     MILResult<bool> PointAt(double t, mil_position* point, mil_unit_vector* tangent, mil_unit_vector* normal) const;
-    // The face surface's (u, v) of the point at t.
+    // The face surface's (u, v) of the point at t: from the edge's curve on the face where the
+    // host keeps one, else the point placed on the surface.
     MILResult<bool> SurfaceParamAt(double t, mil_par_pos& uv) const;
     // The highest and lowest of 21 evenly spaced points along dir. A sample replaces a running
     // point only when the chord to it points along (highest) or against (lowest) dir by more

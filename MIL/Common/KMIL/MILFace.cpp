@@ -85,9 +85,20 @@ MILResult<mil_unit_vector> MILFace::GetNormalAt(const mil_position& p) const
             return result;
         }
     }
+    return NormalAtParam(surface, uv[0], uv[1]);
+}
+
+MILResult<mil_unit_vector> MILFace::GetNormalAtParam(double u, double v) const
+{
+    return NormalAtParam(GetSurface(), u, v);
+}
+
+MILResult<mil_unit_vector> MILFace::NormalAtParam(const MILSurface& surface, double u, double v) const
+{
+    MILResult<mil_unit_vector> result;
     mil_position point;
     mil_unit_vector normal;
-    const MILResult<bool> evaluated = surface.Evaluate(uv[0], uv[1], 0, 0, point, nullptr, &normal);
+    const MILResult<bool> evaluated = surface.Evaluate(u, v, 0, 0, point, nullptr, &normal);
     if (evaluated.status != MIL_STATUS_OK) {
         result.status = evaluated.status;
         return result;

@@ -56,6 +56,8 @@ public:
     // The unit normal of the face at p, the face's sense applied. A point whose surface
     // parameters cannot be had is taken to the nearest face point first.
     MILResult<mil_unit_vector> GetNormalAt(const mil_position& p) const;
+    // The unit normal of the face at the surface parameters (u, v), the face's sense applied.
+    MILResult<mil_unit_vector> GetNormalAtParam(double u, double v) const;
 
     // The parameters of a recognised surface (null: none) read from its text by the reader of
     // the face kind: 0 root and normal (in axis); 1 root, axis, radius, half-angle (in second);
@@ -322,6 +324,9 @@ public:
     // face's normal: the smallest (nearest) or largest offset of the neighbour's other edges.
     // mode 0 needs a concave shared edge, mode 1 a convex one; 0 when the faces do not qualify.
     double HeightOfNeighbour(MILFace neighbour, int mode, bool nearest) const;
+
+private:
+    MILResult<mil_unit_vector> NormalAtParam(const MILSurface& surface, double u, double v) const;
 };
 
 // The null face that handle forwarders answer on failure.

@@ -15,6 +15,7 @@
 #include "platform/host/IModeler.h"
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/MessageQueue.h"
 #include "platform/win/Registry.h"
 
 namespace halvory::host {
@@ -108,6 +109,9 @@ class HostFrame final : public com::ComObject<IFrame> {
   explicit HostFrame(HostApplication* app)
       : m_app(app), m_bar(ComPtr<HostStatusBar>::Attach(new HostStatusBar(app))), m_wnd(std::make_unique<CWnd>()) {
     m_wnd->Create(nullptr, "Corvane", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 1280, 1024), nullptr, 0);
+    // The frame is the thread's main window and, at start, the foreground window.
+    platform::SetThreadMainWindow(m_wnd->GetSafeHwnd());
+    ::SetForegroundWindow(m_wnd->GetSafeHwnd());
   }
   ~HostFrame() override {
     if (m_wnd) m_wnd->DestroyWindow();

@@ -194,9 +194,7 @@ bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
     if (faces(i).Orientation() != g.faceMap(i).Orientation()) return false;
   for (auto& f : g.faces) {
     f->face = TopoDS::Face(faces(f->index + 1));
-    f->surfaceCache.Reset();
-    f->triangles.clear();
-    f->trianglesBuilt = false;
+    f->ForgetShape();
     for (LoopObj* l : f->loops) {
       TopTools_IndexedMapOfShape oldWires, newWires;
       TopExp::MapShapes(g.faceMap(f->index + 1), TopAbs_WIRE, oldWires);

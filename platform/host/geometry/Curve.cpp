@@ -467,11 +467,51 @@ HRESULT PackedArrayValue(const std::vector<double>& data, VARIANT* value) {
   return S_OK;
 }
 
+namespace {
+
+// The direction's part [a, b] of a B-spline surface's [lo, hi]: clamped to the surface, since a
+// face's box may stick out of its surface by rounding, and left whole when it covers the
+// surface (or a full period) within the tolerance. False when nothing is cut.
+bool CutRange(double& a, double& b, double lo, double hi, bool periodic, double period, double tol) {
+  if (!(a < b)) return false;
+  if (periodic) return b - a < period - tol;
+  a = std::max(a, lo);
+  b = std::min(b, hi);
+  if (!(b - a > tol)) return false;
+  return a > lo + tol || b < hi - tol;
+}
+
+// Cuts a B-spline surface to the box [u0, u1] x [v0, v1]: what lies outside a face is none of
+// the face's geometry (its knots, its kinks). Directions the box covers stay whole. A box side
+// that lies within the modeller's precision (1e-7 along the surface) of a knot is that knot: a
+// face that ends at a knot line (where faces are often split) has it as its boundary, not as a
+// line just inside.
+void CutToBox(Handle(Geom_BSplineSurface)& b, double u0, double u1, double v0, double v1) {
+  double lu, hu, lv, hv;
+  b->Bounds(lu, hu, lv, hv);
+  const GeomAdaptor_Surface adaptor(b);
+  const double tolU = std::max(Precision::PConfusion(), adaptor.UResolution(Precision::Confusion()));
+  const double tolV = std::max(Precision::PConfusion(), adaptor.VResolution(Precision::Confusion()));
+  const bool cutU = CutRange(u0, u1, lu, hu, b->IsUPeriodic(), b->IsUPeriodic() ? b->UPeriod() : 0.0, tolU);
+  const bool cutV = CutRange(v0, v1, lv, hv, b->IsVPeriodic(), b->IsVPeriodic() ? b->VPeriod() : 0.0, tolV);
+  if (!cutU && !cutV) return;
+  Handle(Geom_BSplineSurface) cut = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+  try {
+    cut->CheckAndSegment(cutU ? u0 : lu, cutU ? u1 : hu, cutV ? v0 : lv, cutV ? v1 : hv, tolU, tolV);
+  } catch (const Standard_Failure&) {
+    return;  // the whole surface, as before: better than none
+  }
+  b = cut;
+}
+
+}  // namespace
+
 bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
                  std::vector<double>& out) {
   Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(surface);
   if (!b.IsNull()) {
     b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+    CutToBox(b, u0, u1, v0, v1);
   } else {
     // A closed direction converts over at most one period: a face's box may exceed it by
     // rounding (a full torus: 0 to 2pi plus one unit in the last place), which the analytic

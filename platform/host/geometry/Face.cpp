@@ -58,31 +58,88 @@ HRESULT FaceObj::IGetUVBounds(double* uv) {
   return S_OK;
 }
 
+void FaceObj::ForgetShape() {
+  surfaceCache.Reset();
+  triangles.clear();
+  trianglesBuilt = false;
+  classifier.reset();
+}
+
+ISurface* FaceObj::Surface() {
+  if (!surfaceCache) {
+    ISurface* s = NewFaceSurface(face);
+    if (!s) return nullptr;
+    surfaceCache = ComPtr<ISurface>::Attach(s);
+  }
+  return surfaceCache.Get();
+}
+
+bool FaceObj::NearestPoint(const gp_Pnt& p, gp_Pnt& q, double& u, double& v) {
+  ISurface* surface = Surface();
+  if (!surface) return false;
+  // A point within the face's tolerance of its surface: the surface's nearest point, when it
+  // lies on the face (on its boundary included). The surface's projector and the face's
+  // classifier are both made once. Farther away the surface's projector, which finds the feet
+  // of perpendiculars only, may miss a nearer point on the face's boundary.
+  if (ProjectOnSurface(surface, p, u, v, q) && Guarded([&] {
+        if (!classifier) {
+          nearTolerance = std::max({BRep_Tool::Tolerance(face), BRep_Tool::MaxTolerance(face, TopAbs_EDGE),
+                                    BRep_Tool::MaxTolerance(face, TopAbs_VERTEX), Precision::Confusion()});
+          classifier = std::make_unique<BRepTopAdaptor_FClass2d>(face, Precision::PConfusion());
+        }
+        return p.Distance(q) <= nearTolerance && classifier->Perform(gp_Pnt2d(u, v)) != TopAbs_OUT;
+      }))
+    return true;
+  // Otherwise the nearest point of the face's boundary (or of its inside, which the surface's
+  // projector missed), placed on the surface: on an edge by the edge's curve on the face, at a
+  // vertex by the vertex's parameters on the face, so that a point within an edge's tolerance
+  // of the face has the surface parameters of the face's own boundary.
+  TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(p);
+  BRepExtrema_DistShapeShape dist(at, face);
+  if (!dist.IsDone() || dist.NbSolution() < 1) return false;
+  q = dist.PointOnShape2(1);
+  bool placed = false;
+  switch (dist.SupportTypeShape2(1)) {
+    case BRepExtrema_IsInFace:
+      dist.ParOnFaceS2(1, u, v);
+      placed = true;
+      break;
+    case BRepExtrema_IsOnEdge: {
+      const TopoDS_Edge edge = TopoDS::Edge(dist.SupportOnShape2(1));
+      double t = 0, f = 0, l = 0;
+      dist.ParOnEdgeS2(1, t);
+      Handle(Geom2d_Curve) c = BRep_Tool::SameParameter(edge) ? BRep_Tool::CurveOnSurface(edge, face, f, l)
+                                                               : Handle(Geom2d_Curve)();
+      if (!c.IsNull()) {
+        c->Value(t).Coord(u, v);
+        placed = true;
+      }
+      break;
+    }
+    case BRepExtrema_IsVertex:
+      placed = Guarded([&] {
+        BRep_Tool::Parameters(TopoDS::Vertex(dist.SupportOnShape2(1)), face).Coord(u, v);
+        return true;
+      });
+      break;
+  }
+  if (!placed) {
+    const gp_Pnt boundary = q;
+    return ProjectOnSurface(surface, boundary, u, v, q);
+  }
+  Handle(Geom_Surface) geometry;
+  if (!SurfaceGeometry(surface, geometry, nullptr)) return false;
+  q = geometry->Value(u, v);
+  return true;
+}
+
 HRESULT FaceObj::IGetClosestPointOn(double x, double y, double z, double* out) {
   HOST_REQUEST("IFace2::IGetClosestPointOn");
   if (!out) return E_POINTER;
-  double r[5];
-  if (!Guarded([&] {
-        TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z));
-        BRepExtrema_DistShapeShape dist(v, face);
-        if (!dist.IsDone() || dist.NbSolution() < 1) return false;
-        gp_Pnt p = dist.PointOnShape2(1);
-        double u = 0, w = 0;
-        if (dist.SupportTypeShape2(1) == BRepExtrema_IsInFace) {
-          dist.ParOnFaceS2(1, u, w);
-        } else {
-          Handle(Geom_Surface) s = BRep_Tool::Surface(face);
-          GeomAPI_ProjectPointOnSurf proj(p, s);
-          if (proj.NbPoints() > 0) proj.LowerDistanceParameters(u, w);
-        }
-        r[0] = p.X();
-        r[1] = p.Y();
-        r[2] = p.Z();
-        r[3] = u;
-        r[4] = w;
-        return true;
-      }))
-    return E_FAIL;
+  gp_Pnt q;
+  double u = 0, v = 0;
+  if (!Guarded([&] { return NearestPoint(gp_Pnt(x, y, z), q, u, v); })) return E_FAIL;
+  const double r[5] = {q.X(), q.Y(), q.Z(), u, v};
   std::copy(r, r + 5, out);
   return S_OK;
 }
@@ -106,12 +163,9 @@ HRESULT FaceObj::GetArea(double* area) {
 HRESULT FaceObj::IGetSurface(ISurface** surface) {
   HOST_REQUEST("IFace2::IGetSurface");
   if (!surface) return E_POINTER;
-  if (!surfaceCache) {
-    ISurface* s = NewFaceSurface(face);
-    if (!s) return E_FAIL;
-    surfaceCache = ComPtr<ISurface>::Attach(s);
-  }
-  return HandOut(surfaceCache.Get(), surface);
+  ISurface* s = Surface();
+  if (!s) return E_FAIL;
+  return HandOut(s, surface);
 }
 
 HRESULT FaceObj::IGetNextFace(IFace2** next) {
@@ -194,8 +248,8 @@ HRESULT FaceObj::ICreateSheetBody(IBody2** sheet) {
 const std::vector<float>& FaceObj::Triangles() {
   // Built once per shape, so a count and the triangles asked for after it always agree.
   if (trianglesBuilt) return triangles;
-  // The topology's current mesh, else one at the default tolerance.
-  if (gen_->mesh.tolerance < 0) EnsureMesh(*gen_, -1.0);
+  // The topology's current mesh, else its display mesh.
+  if (gen_->mesh.tolerance < 0) EnsureDisplayMesh(*gen_);
   TopLoc_Location loc;
   Handle(Poly_Triangulation) t = MeshOfFace(*gen_, index, loc);
   trianglesBuilt = true;

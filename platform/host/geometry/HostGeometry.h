@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/host/geometry/OcctHeaders.h"
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Edge.hxx>
@@ -220,6 +221,7 @@ class CoEdgeObj final : public TopoObject<ICoEdge> {
   CoEdgeObj(BodyObj* b, Generation* g) : TopoObject(b, g) {}
   HRESULT IGetCurveParams(double* values12) override;
   HRESULT IEvaluate(double parameter, double* values7) override;
+  HRESULT IGetSurfaceParams(double parameter, double* uv2) override;
   HRESULT GetSense(VARIANT_BOOL* along) override;
   HRESULT IGetNext(ICoEdge** next) override;
   HRESULT IGetPartner(ICoEdge** partner) override;
@@ -298,6 +300,13 @@ class FaceObj final : public TopoObject<IFace2> {
 
   // Display triangles (9 floats each), built on first use.
   const std::vector<float>& Triangles();
+  // Drops what was made from the face's shape (surface, triangles, classifier): the shape
+  // changed in place.
+  void ForgetShape();
+  // The face's surface object, made on first use (no request of its own).
+  ISurface* Surface();
+  // The face's nearest point to p, on its surface, and the point's surface parameters.
+  bool NearestPoint(const gp_Pnt& p, gp_Pnt& q, double& u, double& v);
 
   TopoDS_Face face;  // oriented as in the body
   int index = 0;     // position in the body's face order
@@ -309,6 +318,10 @@ class FaceObj final : public TopoObject<IFace2> {
   ComPtr<ISurface> surfaceCache;
   std::vector<float> triangles;
   bool trianglesBuilt = false;
+  // Tells whether surface parameters lie on the face; made on first use with the face's
+  // largest tolerance (of the face, its edges and its vertices).
+  std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
+  double nearTolerance = 0.0;
 
  protected:
   bool IsBaseIid(REFIID riid) const override { return riid == IID_OF(IFace); }
@@ -332,6 +345,7 @@ struct Generation {
   struct Mesh {
     double tolerance = -1.0;  // < 0: not meshed
     double angle = 0.0;
+    double minSize = 0.0;  // least side of a triangle; 0: the mesher's own (a tessellation's)
     TopoDS_Shape shape;              // the meshed copy
     std::vector<TopoDS_Face> faces;  // the copy of each face, faceMap order
     std::vector<TopoDS_Edge> edges;  // the copy of each edge, edgeMap order (index 0 unused)
@@ -563,6 +577,10 @@ ICurve* ArcOfCircle(const double* centre3, const double* axis3, double radius,
 IMathTransform* NewMathTransform();
 // The geometry behind host surface and curve pointers of this library.
 bool SurfaceGeometry(ISurface* surface, Handle(Geom_Surface)& geom, double range[4]);
+// The nearest point of the whole surface behind a host surface pointer of this library, with
+// its parameters (a periodic one in the period nearest the surface's box); false when there is
+// none. Every call on one surface object shares one projector.
+bool ProjectOnSurface(ISurface* surface, const gp_Pnt& p, double& u, double& v, gp_Pnt& q);
 bool CurveGeometry(ICurve* curve, Handle(Geom_Curve)& geom, double& t0, double& t1);
 
 // Enumerator of counted host objects: a snapshot holding one reference per item.

@@ -16,8 +16,13 @@ struct Generation;
 // 1/1000 of the shape's box diagonal (1e-3 for an empty box).
 double DefaultMeshTolerance(const TopoDS_Shape& shape);
 // Meshes the topology with a chord tolerance (<= 0: the default) and an angle tolerance unless
-// it is already meshed with the same values. False when the modeller fails.
-bool EnsureMesh(Generation& gen, double tolerance, double angle = 0.5);
+// it is already meshed with the same values. minSize > 0 keeps every triangle side at least that
+// long (the display mesh); 0 leaves it to the mesher. False when the modeller fails.
+bool EnsureMesh(Generation& gen, double tolerance, double angle = 0.5, double minSize = 0.0);
+// The mesh that a face's display triangles come from when the body has none: the default chord
+// tolerance and angle, and no triangle side below five times the tolerance (1/200 of the body's
+// box diagonal), so that a B-spline face of thousands of knots is not meshed knot by knot.
+bool EnsureDisplayMesh(Generation& gen);
 // The triangles of the face at `faceIndex` (faceMap order, from 0) in the current mesh; null
 // when the topology is not meshed or the face got none. `loc` places them.
 Handle(Poly_Triangulation) MeshOfFace(const Generation& gen, int faceIndex, TopLoc_Location& loc);

@@ -59,6 +59,9 @@ class SurfaceObj final : public com::ComObject<ISurface> {
   Handle(Geom_Surface) surface;
   double range[4];
   std::vector<double> packed;
+  // One point projector for every point request: setting one up samples the whole surface
+  // (seconds on a B-spline of thousands of knots), asking it again does not.
+  mutable std::unique_ptr<GeomAPI_ProjectPointOnSurf> projector;
 
   template <class T>
   bool Is() const {
@@ -308,21 +311,27 @@ class SurfaceObj final : public com::ComObject<ISurface> {
   // the box, so a point of the face gets the parameters of the face.
   bool Project(const gp_Pnt& p, double& u, double& v, gp_Pnt& q) const {
     return Guarded([&] {
-      double b[4];
-      surface->Bounds(b[0], b[1], b[2], b[3]);
-      const GeomAdaptor_Surface adaptor(surface);
-      const GeomAbs_SurfaceType type = adaptor.GetType();
-      const bool exact = type == GeomAbs_Plane || type == GeomAbs_Cylinder ||
-                         type == GeomAbs_Cone || type == GeomAbs_Sphere || type == GeomAbs_Torus;
-      for (int k = 0; k < 4 && !exact; ++k) {
-        // The search of other surfaces needs a finite box: the parameter box widened far.
-        if (!Precision::IsInfinite(b[k])) continue;
-        const int lo = k < 2 ? 0 : 2;
-        const double reach = 1000.0 * std::max(range[lo + 1] - range[lo], 1.0);
-        b[k] = k % 2 == 0 ? range[lo] - reach : range[lo + 1] + reach;
+      if (!projector) {
+        double b[4];
+        surface->Bounds(b[0], b[1], b[2], b[3]);
+        const GeomAdaptor_Surface adaptor(surface);
+        const GeomAbs_SurfaceType type = adaptor.GetType();
+        const bool exact = type == GeomAbs_Plane || type == GeomAbs_Cylinder ||
+                           type == GeomAbs_Cone || type == GeomAbs_Sphere || type == GeomAbs_Torus;
+        for (int k = 0; k < 4 && !exact; ++k) {
+          // The search of other surfaces needs a finite box: the parameter box widened far.
+          if (!Precision::IsInfinite(b[k])) continue;
+          const int lo = k < 2 ? 0 : 2;
+          const double reach = 1000.0 * std::max(range[lo + 1] - range[lo], 1.0);
+          b[k] = k % 2 == 0 ? range[lo] - reach : range[lo + 1] + reach;
+        }
+        auto made = std::make_unique<GeomAPI_ProjectPointOnSurf>();
+        made->Init(surface, b[0], b[1], b[2], b[3], Extrema_ExtAlgo_Tree);
+        projector = std::move(made);
       }
-      GeomAPI_ProjectPointOnSurf proj(p, surface, b[0], b[1], b[2], b[3], Extrema_ExtAlgo_Tree);
-      if (proj.NbPoints() < 1) return false;
+      GeomAPI_ProjectPointOnSurf& proj = *projector;
+      proj.Perform(p);
+      if (!proj.IsDone() || proj.NbPoints() < 1) return false;
       proj.LowerDistanceParameters(u, v);
       q = proj.NearestPoint();
       if (surface->IsUPeriodic()) u = NearestPeriod(u, range[0], range[1], surface->UPeriod());
@@ -528,6 +537,11 @@ ISurface* NewFaceSurface(const TopoDS_Face& face) {
       }))
     return nullptr;
   return NewSurface(s, u0, u1, v0, v1);
+}
+
+bool ProjectOnSurface(ISurface* surface, const gp_Pnt& p, double& u, double& v, gp_Pnt& q) {
+  auto* s = dynamic_cast<SurfaceObj*>(surface);
+  return s && s->Project(p, u, v, q);
 }
 
 bool SurfaceGeometry(ISurface* surface, Handle(Geom_Surface)& geom, double range[4]) {

@@ -24,16 +24,22 @@ double DefaultMeshTolerance(const TopoDS_Shape& shape) {
   return d > 0 ? d / 1000.0 : 1e-3;
 }
 
-bool EnsureMesh(Generation& gen, double tolerance, double angle) {
+bool EnsureMesh(Generation& gen, double tolerance, double angle, double minSize) {
   if (tolerance <= 0) tolerance = DefaultMeshTolerance(gen.shape);
-  if (gen.mesh.tolerance == tolerance && gen.mesh.angle == angle) return true;
+  if (gen.mesh.tolerance == tolerance && gen.mesh.angle == angle && gen.mesh.minSize == minSize) return true;
   Generation::Mesh made;
   const bool ok = !gen.shape.IsNull() && Guarded([&] {
     // Topology copied, geometry shared: the mesh goes on the copy's faces and edges only.
     BRepBuilderAPI_Copy copier(gen.shape, false, false);
     if (!copier.IsDone()) return false;
     made.shape = copier.Shape();
-    BRepMesh_IncrementalMesh mesh(made.shape, tolerance, false, angle, false);
+    IMeshTools_Parameters parameters;
+    parameters.Deflection = tolerance;
+    parameters.Angle = angle;
+    parameters.Relative = false;
+    parameters.InParallel = false;
+    if (minSize > 0) parameters.MinSize = minSize;
+    BRepMesh_IncrementalMesh mesh(made.shape, parameters);
     if (!mesh.IsDone()) return false;
     for (int i = 1; i <= gen.faceMap.Extent(); ++i)
       made.faces.push_back(TopoDS::Face(copier.ModifiedShape(gen.faceMap(i))));
@@ -45,9 +51,15 @@ bool EnsureMesh(Generation& gen, double tolerance, double angle) {
   if (ok) {
     made.tolerance = tolerance;
     made.angle = angle;
+    made.minSize = minSize;
   }
   gen.mesh = std::move(made);
   return ok;
+}
+
+bool EnsureDisplayMesh(Generation& gen) {
+  const double tolerance = DefaultMeshTolerance(gen.shape);
+  return EnsureMesh(gen, tolerance, 0.5, 5.0 * tolerance);
 }
 
 Handle(Poly_Triangulation) MeshOfFace(const Generation& gen, int faceIndex, TopLoc_Location& loc) {

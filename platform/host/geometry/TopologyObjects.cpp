@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <Geom2d_Curve.hxx>
 
 namespace halvory::platform::geometry {
 namespace {
@@ -235,6 +236,29 @@ HRESULT CoEdgeObj::IEvaluate(double t, double* v) {
   if (!along)
     for (int k = 3; k < 6; ++k) e[k] = -e[k];
   std::copy(e, e + 7, v);
+  return S_OK;
+}
+
+HRESULT CoEdgeObj::IGetSurfaceParams(double t, double* uv) {
+  HOST_REQUEST("ICoEdge::IGetSurfaceParams");
+  if (!uv) return E_POINTER;
+  if (!edge || !loop || !loop->face) return E_FAIL;
+  gp_Pnt2d at;
+  if (!Guarded([&] {
+        // Only a curve that shares the edge's parameters answers for an edge parameter.
+        if (!BRep_Tool::SameParameter(edge->edge)) return false;
+        const TopoDS_Edge use = TopoDS::Edge(edge->edge.Oriented(along ? TopAbs_FORWARD : TopAbs_REVERSED));
+        double f = 0, l = 0;
+        Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(use, loop->face->face, f, l);
+        if (c.IsNull()) return false;
+        const double slack = 1e-9 * std::max(1.0, std::abs(l - f));
+        if (t < std::min(f, l) - slack || t > std::max(f, l) + slack) return false;
+        at = c->Value(t);
+        return true;
+      }))
+    return E_FAIL;
+  uv[0] = at.X();
+  uv[1] = at.Y();
   return S_OK;
 }
 

@@ -153,6 +153,13 @@ TEST_F(ResourceLibraryTest, MalformedFilesAreRefusedWithTheirReason) {
       {R"({"toolbars": {"458": [1, 16, 65536]}})", "toolbar 458 must be a list of 16-bit words"},
       {R"({"toolbars": {"458": [1, -2]}})", "toolbar 458 must be a list of 16-bit words"},
       {R"({"toolbars": {"458": "1 16 15"}})", "toolbar 458 must be a list of 16-bit words"},
+      {R"({"menus": {"m": []}})", "menu id \"m\" is not a number"},
+      {R"({"menus": {"318": {"id": 1}}})", "menu 318: menu items must be a list"},
+      {R"({"menus": {"318": [{"id": 70000, "text": "x"}]}})", "command id from 0 to 65535"},
+      {R"({"menus": {"318": [{"text": "x"}]}})", "needs either an \"id\" or \"items\""},
+      {R"({"menus": {"318": [{"text": "x", "id": 1, "items": []}]}})", "needs either an \"id\" or \"items\""},
+      {R"({"menus": {"318": [{"separator": true, "text": "x"}]}})", "a separator is"},
+      {R"({"menus": {"318": [{"text": "Sub", "items": [{"id": 2}]}]}})", "menu 318 > Sub: a menu item needs a \"text\""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -161,6 +168,32 @@ TEST_F(ResourceLibraryTest, MalformedFilesAreRefusedWithTheirReason) {
     EXPECT_EQ(LoadResourceLibrary(file.string()), nullptr) << c.content;
     EXPECT_NE(LastResourceError().find(c.reason), std::string::npos) << c.content << " -> " << LastResourceError();
   }
+}
+
+TEST_F(ResourceLibraryTest, MenusKeepTheirItemsSeparatorsAndSubMenus) {
+  fs::path file = dir / "menus.json";
+  Write(file, R"({"menus": {"491": [{"text": "Pick", "items": [
+      {"id": 32771, "text": "Clear"}, {"separator": true},
+      {"text": "More", "items": [{"id": 32772, "text": "Deeper"}]}]}]}})");
+  HINSTANCE h = LoadResourceLibrary(file.string());
+  ASSERT_NE(h, nullptr) << LastResourceError();
+  MenuTemplate menu;
+  ASSERT_TRUE(LoadMenuTemplate(h, 491, menu));
+  EXPECT_EQ(menu.id, 491u);
+  ASSERT_EQ(menu.items.size(), 1u);
+  const MenuItemTemplate& pick = menu.items[0];
+  EXPECT_TRUE(pick.popup);
+  EXPECT_EQ(pick.text, "Pick");
+  ASSERT_EQ(pick.items.size(), 3u);
+  EXPECT_EQ(pick.items[0].id, 32771u);
+  EXPECT_EQ(pick.items[0].text, "Clear");
+  EXPECT_TRUE(pick.items[1].separator);
+  EXPECT_TRUE(pick.items[2].popup);
+  ASSERT_EQ(pick.items[2].items.size(), 1u);
+  EXPECT_EQ(pick.items[2].items[0].id, 32772u);
+  EXPECT_FALSE(LoadMenuTemplate(h, 492, menu));
+  EXPECT_NE(LastResourceError().find("menu 492 not found"), std::string::npos) << LastResourceError();
+  FreeResourceLibrary(h);
 }
 
 TEST_F(ResourceLibraryTest, CurrentResourceHandleIsWhatTheClassLibraryReads) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/mfc/CBitmap.h"
+
 namespace {
 
 constexpr int IDC_TREE = 300;
@@ -138,6 +142,184 @@ TEST_F(TreeTest, HandlesNotInTheTreeAreRefused) {
   EXPECT_EQ(tree.GetCount(), 2u);
   EXPECT_TRUE(tree.DeleteAllItems());
   EXPECT_EQ(tree.GetRootItem(), nullptr);
+}
+
+
+// Rows of a tree 80 wide and 48 high (three rows): Part (Bodies (B1, B2), Faces), Sketch, with
+// 16-pixel icons, state icons and Faces checked.
+class TreeRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Create(nullptr, "host", WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 1));
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 80, 48), &host, IDC_TREE));
+    images.Create(16, 16, ILC_COLOR32, 2, 1);
+    states.Create(16, 16, ILC_COLOR32, 2, 1);
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    tree.SetImageList(&states, TVSIL_STATE);
+    part = tree.InsertItem("Part");
+    bodies = tree.InsertItem("Bodies", part);
+    b1 = tree.InsertItem("B1", bodies);
+    b2 = tree.InsertItem("B2", bodies);
+    faces = tree.InsertItem("Faces", part);
+    sketch = tree.InsertItem("Sketch");
+    tree.SetCheck(faces);
+    tree.Expand(part, TVE_EXPAND);
+  }
+  HTREEITEM Named(const char* name) const {
+    for (HTREEITEM h : tree.AllItems())
+      if (tree.GetItemText(h) == name) return h;
+    return nullptr;
+  }
+  CTreeHost host;
+  CTreeCtrl tree;
+  CImageList images, states;
+  HTREEITEM part{}, bodies{}, b1{}, b2{}, faces{}, sketch{};
+};
+
+TEST_F(TreeRows, PointsOverExpandedAndCollapsedTreesScrolledAndNot) {
+  struct Case {
+    bool expanded;
+    int v, h;  // scroll positions asked for
+    CPoint point;
+    const char* item;  // null: no item
+    UINT flags;
+  };
+  const Case cases[] = {
+      // Expanded, not scrolled: Part (button 0-19, icon 19-35, label 35-67), Bodies (button
+      // 19-38, icon 38-54, label 54-100), Faces (state 38-54, icon 54-70, label 70-109).
+      {true, 0, 0, {5, 8}, "Part", TVHT_ONITEMBUTTON},
+      {true, 0, 0, {20, 8}, "Part", TVHT_ONITEMICON},
+      {true, 0, 0, {40, 8}, "Part", TVHT_ONITEMLABEL},
+      {true, 0, 0, {70, 8}, "Part", TVHT_ONITEMRIGHT},
+      {true, 0, 0, {10, 24}, "Bodies", TVHT_ONITEMINDENT},
+      {true, 0, 0, {25, 24}, "Bodies", TVHT_ONITEMBUTTON},
+      {true, 0, 0, {60, 24}, "Bodies", TVHT_ONITEMLABEL},
+      {true, 0, 0, {30, 40}, "Faces", TVHT_ONITEMINDENT},
+      {true, 0, 0, {40, 40}, "Faces", TVHT_ONITEMSTATEICON},
+      {true, 0, 0, {60, 40}, "Faces", TVHT_ONITEMICON},
+      {true, 0, 0, {75, 40}, "Faces", TVHT_ONITEMLABEL},
+      {true, 0, 0, {85, 8}, nullptr, TVHT_NOWHERE},
+      // One row down: Bodies, Faces, Sketch.
+      {true, 1, 0, {25, 8}, "Bodies", TVHT_ONITEMBUTTON},
+      {true, 1, 0, {45, 24}, "Faces", TVHT_ONITEMSTATEICON},
+      {true, 1, 0, {40, 40}, "Sketch", TVHT_ONITEMLABEL},
+      {true, 1, 0, {5, 40}, "Sketch", TVHT_ONITEMINDENT},
+      // The last page cannot be passed: two rows down stops at one.
+      {true, 2, 0, {25, 8}, "Bodies", TVHT_ONITEMBUTTON},
+      // And 10 pixels to the right.
+      {true, 1, 10, {5, 8}, "Bodies", TVHT_ONITEMINDENT},
+      {true, 1, 10, {10, 8}, "Bodies", TVHT_ONITEMBUTTON},
+      {true, 1, 10, {30, 8}, "Bodies", TVHT_ONITEMICON},
+      {true, 1, 10, {30, 24}, "Faces", TVHT_ONITEMSTATEICON},
+      {true, 1, 10, {50, 24}, "Faces", TVHT_ONITEMICON},
+      {true, 1, 10, {65, 24}, "Faces", TVHT_ONITEMLABEL},
+      {true, 1, 10, {20, 40}, "Sketch", TVHT_ONITEMICON},
+      {true, 1, 10, {75, 40}, "Sketch", TVHT_ONITEMRIGHT},
+      // Collapsed: Part and Sketch fit, nothing scrolls, below them is nowhere.
+      {false, 0, 0, {5, 8}, "Part", TVHT_ONITEMBUTTON},
+      {false, 0, 0, {40, 24}, "Sketch", TVHT_ONITEMLABEL},
+      {false, 0, 0, {40, 40}, nullptr, TVHT_NOWHERE},
+      {false, 1, 10, {40, 8}, "Part", TVHT_ONITEMLABEL},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.expanded ? "expanded" : "collapsed") + " v" + std::to_string(c.v) + " h" +
+                             std::to_string(c.h) + " at " + std::to_string(c.point.x) + "," + std::to_string(c.point.y);
+    tree.Expand(part, c.expanded ? TVE_EXPAND : TVE_COLLAPSE);
+    tree.SetScrollPos(SB_VERT, c.v);
+    tree.SetScrollPos(SB_HORZ, c.h);
+    UINT flags = 0;
+    HTREEITEM hit = tree.HitTest(c.point, &flags);
+    EXPECT_EQ(hit, c.item ? Named(c.item) : nullptr) << what;
+    EXPECT_EQ(flags, c.flags) << what;
+    TVHITTESTINFO info{c.point, 0, nullptr};
+    EXPECT_EQ(tree.HitTest(&info), hit) << what;
+    EXPECT_EQ(info.flags, flags) << what;
+    if (hit) {
+      // The row GetItemRect answers holds the point; the label only when the point is on it.
+      CRect row, label;
+      ASSERT_TRUE(tree.GetItemRect(hit, &row, FALSE)) << what;
+      ASSERT_TRUE(tree.GetItemRect(hit, &label, TRUE)) << what;
+      EXPECT_TRUE(row.PtInRect(c.point)) << what;
+      EXPECT_EQ(label.PtInRect(c.point), c.flags == TVHT_ONITEMLABEL) << what;
+      EXPECT_EQ(tree.GetFirstVisibleItem(), Named(c.v >= 1 && c.expanded ? "Bodies" : "Part")) << what;
+    }
+  }
+}
+
+TEST_F(TreeRows, ScrollingFirstVisibleItemAndTheVisibleWalk) {
+  EXPECT_EQ(tree.GetVisibleCount(), 3u);
+  EXPECT_EQ(tree.GetItemHeight(), 16);
+  EXPECT_EQ(tree.GetIndent(), 19u);
+  // Part, Bodies, Faces, Sketch: one position past the first page.
+  EXPECT_EQ(tree.GetScrollLimit(SB_VERT), 1);
+  EXPECT_EQ(tree.GetScrollLimit(SB_HORZ), 29) << "Faces' label ends at 109";
+  EXPECT_EQ(tree.GetNextVisibleItem(part), bodies);
+  EXPECT_EQ(tree.GetNextVisibleItem(bodies), faces) << "Bodies is collapsed";
+  EXPECT_EQ(tree.GetPrevVisibleItem(sketch), faces);
+  EXPECT_EQ(tree.GetLastVisibleItem(), sketch);
+  EXPECT_EQ(tree.GetNextVisibleItem(b1), nullptr) << "a hidden item has no visible neighbours";
+
+  EXPECT_TRUE(tree.Select(bodies, TVGN_FIRSTVISIBLE));
+  EXPECT_EQ(tree.GetFirstVisibleItem(), bodies);
+  EXPECT_EQ(tree.GetScrollPos(SB_VERT), 1);
+  CRect row;
+  ASSERT_TRUE(tree.GetItemRect(part, &row, FALSE));
+  EXPECT_EQ(row, CRect(0, -16, 80, 0)) << "scrolled out above";
+  EXPECT_FALSE(tree.Select(b1, TVGN_FIRSTVISIBLE)) << "hidden under a collapsed item";
+  EXPECT_FALSE(tree.GetItemRect(b1, &row, FALSE));
+
+  // The scroll bar moves the rows as a user moves it.
+  EXPECT_TRUE(tree.UserScroll(SB_VERT, SB_LINEUP));
+  EXPECT_EQ(tree.GetFirstVisibleItem(), part);
+  EXPECT_TRUE(tree.UserScroll(SB_VERT, SB_BOTTOM));
+  EXPECT_EQ(tree.GetFirstVisibleItem(), bodies);
+  EXPECT_TRUE(tree.UserScroll(SB_HORZ, SB_LINERIGHT));
+  EXPECT_EQ(tree.GetScrollPos(SB_HORZ), 7);
+
+  // EnsureVisible opens Bodies and scrolls B2 (row 3 of Part, Bodies, B1, B2, Faces, Sketch)
+  // to the last row of the page.
+  tree.SetScrollPos(SB_VERT, 0);
+  EXPECT_TRUE(tree.EnsureVisible(b2));
+  EXPECT_TRUE(tree.GetItemState(bodies, TVIS_EXPANDED) & TVIS_EXPANDED);
+  EXPECT_EQ(tree.GetFirstVisibleItem(), bodies);
+  ASSERT_TRUE(tree.GetItemRect(b2, &row, FALSE));
+  EXPECT_EQ(row.top, 32);
+  EXPECT_TRUE(tree.EnsureVisible(part));
+  EXPECT_EQ(tree.GetFirstVisibleItem(), part);
+
+  // Item height and indent move every row.
+  tree.SetScrollPos(SB_HORZ, 0);
+  EXPECT_EQ(tree.SetItemHeight(20), 16);
+  tree.SetIndent(10);
+  CRect label;
+  ASSERT_TRUE(tree.GetItemRect(faces, &label, TRUE));
+  EXPECT_EQ(label, CRect(20 + 32, 80, 20 + 32 + 39, 100)) << "row 4 at depth 1, after state icon and icon";
+  EXPECT_EQ(tree.GetVisibleCount(), 2u);
+  EXPECT_EQ(tree.SetItemHeight(-1), 20);
+  EXPECT_EQ(tree.GetItemHeight(), CTreeCtrl::kDefaultItemHeight);
+
+  // TVIS_SELECTED stands on several items; the caret is the tree's own selection.
+  EXPECT_TRUE(tree.SetItemState(b1, TVIS_SELECTED, TVIS_SELECTED));
+  EXPECT_TRUE(tree.SetItemState(faces, TVIS_SELECTED, TVIS_SELECTED));
+  EXPECT_EQ(tree.GetItemState(b1, TVIS_SELECTED), TVIS_SELECTED);
+  EXPECT_EQ(tree.GetItemState(faces, TVIS_SELECTED), TVIS_SELECTED);
+  EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+}
+
+TEST_F(TreeRows, LayoutMessagesAnswerAsTheCalls) {
+  const HWND h = tree.GetSafeHwnd();
+  RECT rect{};
+  std::memcpy(&rect, &faces, sizeof faces);
+  ASSERT_EQ(::SendMessage(h, TVM_GETITEMRECT, TRUE, LPARAM(&rect)), TRUE);
+  CRect label;
+  tree.GetItemRect(faces, &label, TRUE);
+  EXPECT_EQ(CRect(rect), label);
+  TVHITTESTINFO info{{label.left + 1, label.top + 1}, 0, nullptr};
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(::SendMessage(h, TVM_HITTEST, 0, LPARAM(&info))), faces);
+  EXPECT_EQ(info.flags, TVHT_ONITEMLABEL);
+  EXPECT_EQ(::SendMessage(h, TVM_ENSUREVISIBLE, 0, LPARAM(b1)), TRUE);
+  EXPECT_EQ(tree.GetParentItem(b1), bodies);
+  EXPECT_TRUE(tree.GetItemState(bodies, TVIS_EXPANDED) & TVIS_EXPANDED);
 }
 
 }  // namespace

@@ -15,11 +15,13 @@ namespace {
 
 bool IsZero(const mil_vector& v) { return v == mil_null_vector; }
 
-// The face's unit normal at the point; the zero vector for a missing face or a failed request.
-mil_vector KnifeNormal(const MILFace& face, const MILResult<mil_position>& point)
+// The face's unit normal at the middle of its co-edge: at the co-edge's own parameters on the
+// face where the host keeps the edge's curve on the face (no search on the surface), else at the
+// co-edge's mid point. The zero vector for a missing face or a failed request.
+mil_vector KnifeNormal(const MILFace& face, const MILCoEdge& coedge)
 {
-    if (!face || !point.ok()) return mil_null_vector;
-    const MILResult<mil_unit_vector> normal = face.GetNormalAt(point.value);
+    if (!face || !coedge) return mil_null_vector;
+    const MILResult<mil_unit_vector> normal = coedge.GetMidNormal();
     return normal.ok() ? mil_vector(normal.value) : mil_null_vector;
 }
 
@@ -67,8 +69,8 @@ Outcome DrtKnifeEdgeAlgorithm::RunEdges(const List& edges, bool faceList,
 
         // Both faces are asked at the middle of the edge, each at its own co-edge's point.
         const MILCoEdge coedge = edge.FirstCoEdge();
-        const MILResult<mil_position> own = coedge.GetMidPoint();
-        const MILResult<mil_position> across = coedge.Partner().GetMidPoint();
+        const MILCoEdge own = coedge;
+        const MILCoEdge across = coedge ? coedge.Partner() : MILCoEdge();
         const bool ownIsFirst = coedge.Face().GetHostPtr() == first.GetHostPtr();
         const mil_vector n1 = KnifeNormal(first, ownIsFirst ? own : across);
         const mil_vector n2 = KnifeNormal(second, ownIsFirst ? across : own);

@@ -50,8 +50,10 @@ bool DrtLoopPolygonArea(const MILFace& face, double& area)
     std::vector<mil_position> points;
     if (!LoopPoints(first, edgeCount, points) || points.empty()) return false;
 
+    // The face's normal at the first point, the first co-edge's start: taken through the
+    // co-edge, which knows the point's surface parameters where the face keeps its curve.
     const mil_position p0 = points.front();
-    const MILResult<mil_unit_vector> normal = face.GetNormalAt(p0);
+    const MILResult<mil_unit_vector> normal = first.GetStartNormal();
     if (!normal.ok() || (normal.value.x == 0.0 && normal.value.y == 0.0 && normal.value.z == 0.0)) return false;
     const mil_vector n = normal.value;
     // Projected onto the plane across the normal and taken relative to the first point.

@@ -52,7 +52,8 @@ struct Counts {
   // Faces OCCT calls C0 in a direction, of which those whose normal turns across a break.
   long parametricC0Faces = 0;
   // Knife edges whose curve's middle lies off a face's surface (a loose edge tolerance): the
-  // host answers no normal there, so the tool cannot judge them.
+  // surface alone places no point there; the tool judges them through the edges' curves on
+  // the faces.
   long knifeEdgesOffSurface = 0;
   bool valid = true;
 };
@@ -213,8 +214,9 @@ class TlvOracle : public GeometryCheckTest {};
 TEST_F(TlvOracle, CountsAgreeWithOcctOnRealModels) {
   // OCCT's parametric C0 faces per model (where they outnumber the faces that turn, the
   // surfaces carry full-multiplicity knots across which they stay smooth), and the knife edges
-  // the tool cannot judge: on the hammer two circular edges with a tolerance of 0.012 lie up
-  // to 0.008 off their ruled face, where the host's surface answers no parameters.
+  // whose middle stands off a face's surface: on the hammer two circular edges with a
+  // tolerance of 0.012 lie up to 0.008 off their ruled face, where the host's surface alone
+  // answers no parameters. The tool judges them as every other edge.
   struct Model {
     const char* name;
     std::string path;
@@ -263,7 +265,7 @@ TEST_F(TlvOracle, CountsAgreeWithOcctOnRealModels) {
                 o.valid ? "yes" : "no");
     for (long s : status) EXPECT_EQ(s, 0);
     EXPECT_EQ(t.shortEdges, o.shortEdges);
-    EXPECT_EQ(t.knifeEdges, o.knifeEdges - o.knifeEdgesOffSurface);
+    EXPECT_EQ(t.knifeEdges, o.knifeEdges);
     EXPECT_EQ(o.knifeEdgesOffSurface, m.knifeEdgesOffSurface);
     EXPECT_EQ(t.knifeVertices, o.knifeVertices);
     EXPECT_EQ(t.discontinuousEdges, o.discontinuousEdges);

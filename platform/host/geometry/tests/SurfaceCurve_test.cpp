@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -133,6 +134,105 @@ TEST(SurfaceParams, PackedBSplineSurface) {
   ASSERT_EQ(cs->IGetBSurfParams(size, d.data()), S_OK);
   Unpack(d[3], dim, zero);
   EXPECT_EQ(dim, 4);
+}
+
+// A sheet on a B-spline surface whose rows bend at a C0 knot line v = 3.6, the face over
+// v 0.69 to 3.01 (or the whole surface): u degree 1 over [0, 1], v degree 2 over [0, 5].
+// The largest tolerance of the shape's edges.
+double EdgeTolerance(const TopoDS_Shape& shape) {
+  double widest = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next())
+    widest = std::max(widest, BRep_Tool::Tolerance(TopoDS::Edge(ex.Current())));
+  return widest;
+}
+
+// A model file under /usr/share/opencascade/data as it stands (hammer.brep holds loose faces).
+TopoDS_Shape DataShape(const std::string& relative) {
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  BRepTools::Read(shape, DataFile(relative).c_str(), builder);
+  return shape;
+}
+
+TopoDS_Face KinkedSheet(double v0, double v1) {
+  TColgp_Array2OfPnt poles(1, 2, 1, 6);
+  const double z[6] = {0, 0.5, 0.2, 1, 0.3, 0.8};
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 6; ++j) poles(i, j) = gp_Pnt(i - 1, j - 1, z[j - 1]);
+  TColStd_Array1OfReal uk(1, 2), vk(1, 4);
+  TColStd_Array1OfInteger um(1, 2), vm(1, 4);
+  uk(1) = 0, uk(2) = 1, um(1) = um(2) = 2;
+  vk(1) = 0, vk(2) = 1.5, vk(3) = 3.6, vk(4) = 5;
+  vm(1) = 3, vm(2) = 1, vm(3) = 2, vm(4) = 3;
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, uk, vk, um, vm, 1, 2);
+  return BRepBuilderAPI_MakeFace(s, 0, 1, v0, v1, 1e-7).Face();
+}
+
+struct PackedSurface {
+  int uo = 0, vo = 0, nu = 0, nv = 0, dim = 0;
+  std::vector<double> uKnots, vKnots, poles;
+};
+
+PackedSurface ReadPacked(ISurface* s, const double box[4]) {
+  PackedSurface r;
+  long size = 0;
+  EXPECT_EQ(s->IGetBSurfParamsSize(1, box[0], box[1], box[2], box[3], &size), S_OK);
+  std::vector<double> d(size);
+  EXPECT_EQ(s->IGetBSurfParams(size, d.data()), S_OK);
+  int up = 0, vp = 0, zero = 0;
+  Unpack(d[0], r.uo, r.vo);
+  Unpack(d[1], r.nu, r.nv);
+  Unpack(d[2], up, vp);
+  Unpack(d[3], r.dim, zero);
+  auto at = d.begin() + 4;
+  r.uKnots.assign(at, at + r.nu + r.uo);
+  at += r.nu + r.uo;
+  r.vKnots.assign(at, at + r.nv + r.vo);
+  at += r.nv + r.vo;
+  r.poles.assign(at, d.end());
+  return r;
+}
+
+// A native B-spline surface is handed out over the face's box, as the other kinds are: knots
+// (and kinks) outside the face are none of its geometry, and the cut form is the same surface.
+TEST(SurfaceParams, PackedBSplineSurfaceIsCutToTheFace) {
+  struct Case {
+    const char* what;
+    double v0, v1;
+    bool kinkInside;
+  } cases[] = {{"the face below the knot line", 0.69, 3.01, false},
+               {"the whole surface", 0, 5, true},
+               {"a face across the knot line", 3.0, 4.5, true},
+               {"a face that ends at the knot line, its box past it by rounding", 0.69, 3.6 + 1e-10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TopoDS_Face face = KinkedSheet(c.v0, c.v1);
+    ComPtr<IBody2> body = BodyOf(face);
+    ComPtr<IFace2> f = Faces(body.Get())[0];
+    double box[4];
+    ASSERT_EQ(f->IGetUVBounds(box), S_OK);
+    const PackedSurface p = ReadPacked(SurfaceOf(f.Get()).Get(), box);
+    ASSERT_EQ(p.vo, 3);
+    EXPECT_NEAR(p.vKnots.front(), c.v0, 1e-9);
+    EXPECT_NEAR(p.vKnots.back(), c.v1, 1e-9);
+    // The interior knots: past the first and before the last run of order knots.
+    const long atKink = std::count_if(p.vKnots.begin() + p.vo, p.vKnots.end() - p.vo,
+                                      [](double k) { return std::abs(k - 3.6) < 1e-9; });
+    EXPECT_EQ(atKink, c.kinkInside ? 2 : 0);
+    // Clamped ends: the first and last control points are the surface's corners of the box.
+    Handle(Geom_Surface) s = BRep_Tool::Surface(face);
+    const gp_Pnt low = s->Value(box[0], box[2]), high = s->Value(box[1], box[3]);
+    ASSERT_EQ(static_cast<int>(p.poles.size()), p.nu * p.nv * p.dim);
+    const double* last = p.poles.data() + (p.nu * p.nv - 1) * p.dim;
+    EXPECT_LT(low.Distance(gp_Pnt(p.poles[0], p.poles[1], p.poles[2])), 1e-9);
+    EXPECT_LT(high.Distance(gp_Pnt(last[0], last[1], last[2])), 1e-9);
+  }
+  // A box that sticks out of the surface by rounding is the whole surface, not a failure.
+  ComPtr<IBody2> whole = BodyOf(KinkedSheet(0, 5));
+  const double beyond[4] = {-1e-12, 1 + 1e-12, -1e-10, 5 + 1e-10};
+  const PackedSurface p = ReadPacked(SurfaceOf(Faces(whole.Get())[0].Get()).Get(), beyond);
+  EXPECT_EQ(p.nv, 6);
+  EXPECT_DOUBLE_EQ(p.vKnots.back(), 5.0);
 }
 
 TEST(SurfaceEvaluation, DerivativesNormalsAndCurvatures) {
@@ -430,6 +530,105 @@ TEST(EdgeQueries, CoEdgeSenseAndEdgeInFaceSenseAgree) {
         int from = sense ? 0 : 3;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(cp[k], ep[from + k], 1e-12);
       }
+    }
+  }
+}
+
+// Every co-edge's point at an edge parameter has the face's surface parameters from the edge's
+// curve on the face: they evaluate back to the point within the edge's tolerance. A face whose
+// curve does not share the edge's parameters answers E_FAIL and writes nothing.
+TEST(EdgeQueries, CoEdgeSurfaceParametersComeFromTheEdgesCurveOnTheFace) {
+  for (const char* model : {"occ/hammer.brep", "occ/CrankArm.brep"}) {
+    SCOPED_TRACE(model);
+    const TopoDS_Shape shape = DataShape(model);
+    ComPtr<IBody2> body = BodyOf(shape);
+    ASSERT_TRUE(body);
+    const double tolerance = EdgeTolerance(shape);
+    double worst = 0;
+    int checked = 0;
+    for (auto& f : Faces(body.Get())) {
+      ComPtr<ISurface> surface = SurfaceOf(f.Get());
+      for (auto& l : Loops(f.Get()))
+        for (auto& ce : CoEdges(l.Get())) {
+          double params[12], at[7], uv[2] = {-7, -7}, onSurface[6];
+          ASSERT_EQ(ce->IGetCurveParams(params), S_OK);
+          const double t = 0.25 * params[6] + 0.75 * params[7];
+          ASSERT_EQ(ce->IEvaluate(t, at), S_OK);
+          ASSERT_EQ(ce->IGetSurfaceParams(t, uv), S_OK);
+          ASSERT_EQ(surface->IEvaluate(uv[0], uv[1], 0, 0, onSurface), S_OK);
+          const double gap = gp_Pnt(at[0], at[1], at[2]).Distance(gp_Pnt(onSurface[0], onSurface[1], onSurface[2]));
+          EXPECT_LE(gap, tolerance + 1e-12);
+          worst = std::max(worst, gap);
+          ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    RecordProperty(std::string(model) + " widest gap", std::to_string(worst));
+  }
+  // An edge whose curves on its faces do not share its parameters.
+  TopoDS_Shape box = BRepBuilderAPI_Copy(BoxShape(1, 2, 3)).Shape();
+  for (TopExp_Explorer ex(box, TopAbs_EDGE); ex.More(); ex.Next())
+    BRep_Builder().SameParameter(TopoDS::Edge(ex.Current()), false);
+  ComPtr<IBody2> loose = BodyOf(box);
+  ComPtr<ICoEdge> ce = CoEdges(Loops(Faces(loose.Get())[0].Get())[0].Get())[0];
+  double uv[2] = {-7, -7};
+  EXPECT_EQ(ce->IGetSurfaceParams(0.5, uv), E_FAIL);
+  EXPECT_EQ(uv[0], -7);
+  EXPECT_EQ(ce->IGetSurfaceParams(0.5, nullptr), E_POINTER);
+}
+
+// A face's nearest point lies on its surface, with the surface parameters of that point: for a
+// point of an edge (whose curve may stand off the surface by the edge's tolerance) it is the
+// point of the edge's curve on the face, which the surface places exactly.
+TEST(SurfaceEvaluation, FaceNearestPointOfAnEdgePointIsOnTheSurface) {
+  const TopoDS_Shape shape = DataShape("occ/hammer.brep");
+  ComPtr<IBody2> body = BodyOf(shape);
+  ASSERT_TRUE(body);
+  const double tolerance = EdgeTolerance(shape);
+  int offSurface = 0, checked = 0;
+  for (auto& f : Faces(body.Get())) {
+    ComPtr<ISurface> surface = SurfaceOf(f.Get());
+    for (auto& l : Loops(f.Get()))
+      for (auto& ce : CoEdges(l.Get())) {
+        double params[12], at[7];
+        ASSERT_EQ(ce->IGetCurveParams(params), S_OK);
+        ASSERT_EQ(ce->IEvaluate(0.5 * (params[6] + params[7]), at), S_OK);
+        double uv[2];
+        if (surface->IReverseEvaluate(at[0], at[1], at[2], uv) != S_OK) ++offSurface;
+        double cp[5], back[2], onSurface[6];
+        ASSERT_EQ(f->IGetClosestPointOn(at[0], at[1], at[2], cp), S_OK);
+        // The answer is on the surface, at its own parameters, near the edge's point.
+        ASSERT_EQ(surface->IReverseEvaluate(cp[0], cp[1], cp[2], back), S_OK);
+        ASSERT_EQ(surface->IEvaluate(cp[3], cp[4], 0, 0, onSurface), S_OK);
+        EXPECT_LT(gp_Pnt(cp[0], cp[1], cp[2]).Distance(gp_Pnt(onSurface[0], onSurface[1], onSurface[2])), 1e-7);
+        EXPECT_LE(gp_Pnt(cp[0], cp[1], cp[2]).Distance(gp_Pnt(at[0], at[1], at[2])), tolerance + 1e-9);
+        ++checked;
+      }
+  }
+  // The model's edges stand off their faces: the surface alone refuses many of their points.
+  EXPECT_GT(offSurface, 10);
+  EXPECT_GT(checked, 100);
+}
+
+// One projector serves every point request of a surface: its answers are those of a fresh
+// projection, in any order, inside and outside the surface's box.
+TEST(SurfaceEvaluation, OneProjectorAnswersEveryPoint) {
+  ComPtr<IBody2> body = BodyOf(KinkedSheet(0.69, 3.01));
+  ComPtr<ISurface> s = SurfaceOf(Faces(body.Get())[0].Get());
+  Handle(Geom_Surface) geometry = BRep_Tool::Surface(TopoDS::Face(KinkedSheet(0, 5)));
+  for (double v : {4.5, 0.2, 2.5, 3.3, 1.0, 4.9}) {
+    for (double u : {0.1, 0.9}) {
+      SCOPED_TRACE(v);
+      const SurfacePoint p = PointOf(geometry, u, v);
+      double cp[5];
+      ASSERT_EQ(s->IGetClosestPointOn(p.off[0], p.off[1], p.off[2], cp), S_OK);
+      GeomAPI_ProjectPointOnSurf fresh(gp_Pnt(p.off[0], p.off[1], p.off[2]), geometry);
+      ASSERT_GT(fresh.NbPoints(), 0);
+      EXPECT_LT(fresh.NearestPoint().Distance(gp_Pnt(cp[0], cp[1], cp[2])), 1e-7);
+      double uv[2];
+      ASSERT_EQ(s->IReverseEvaluate(p.on[0], p.on[1], p.on[2], uv), S_OK);
+      EXPECT_NEAR(uv[0], u, 1e-7);
+      EXPECT_NEAR(uv[1], v, 1e-7);
     }
   }
 }

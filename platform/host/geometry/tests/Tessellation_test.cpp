@@ -1,6 +1,10 @@
 // Tessellations: facets, fins, vertex ids, watertightness and orientation.
 #include <cmath>
 #include <functional>
+#include <vector>
+
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +198,52 @@ TEST(TessellationOwnership, MeshingACopyAtAnotherToleranceLeavesTheOriginalAlone
     long n = 0;
     fineAgain->GetFacetCount(&n);
     EXPECT_EQ(n, fineFacets) << c.what;
+  }
+}
+
+// A face's display triangles, asked before any tessellation, come from a mesh made once for
+// display. terrain.brep is one B-spline face of 310 x 321 knots: meshed knot by knot (most of a
+// minute) it would give two triangles or more per knot span; its display mesh has far fewer,
+// all within the face's box, and asking again gives the same.
+TEST(Tessellation, DisplayTrianglesOfAKnotDenseFace) {
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  ASSERT_TRUE(BRepTools::Read(shape, DataFile("occ/terrain.brep").c_str(), builder));
+  ComPtr<IBody2> body = BodyOf(shape);
+  ASSERT_TRUE(body);
+  ComPtr<IFace2> face = Faces(body.Get())[0];
+  long n = 0;
+  ASSERT_EQ(face->GetTessTriangleCount(&n), S_OK);
+  EXPECT_GT(n, 1000);
+  EXPECT_LT(n, 2 * 309 * 320);
+  std::vector<float> corners(9 * n);
+  ASSERT_EQ(face->IGetTessTriangles(1, corners.data()), S_OK);
+  double box[6];
+  ASSERT_EQ(face->IGetBox(box), S_OK);
+  const double slack = 1e-3 * std::hypot(box[3] - box[0], box[4] - box[1], box[5] - box[2]);
+  for (std::size_t i = 0; i < corners.size(); ++i)
+    ASSERT_TRUE(corners[i] >= box[i % 3] - slack && corners[i] <= box[3 + i % 3] + slack) << i;
+  long again = 0;
+  ASSERT_EQ(face->GetTessTriangleCount(&again), S_OK);
+  EXPECT_EQ(again, n);
+}
+
+// The display mesh is no tessellation: a tessellation at the default tolerance made after the
+// display triangles has the facets of the same body's tessellation made without them.
+TEST(Tessellation, ATessellationAfterTheDisplayIsItsOwn) {
+  for (const TopoDS_Shape& shape : {PlateWithHolesShape(), FilletedBlockShape()}) {
+    ComPtr<IBody2> shown = BodyOf(shape), plain = BodyOf(shape);
+    for (auto& f : Faces(shown.Get())) {
+      long n = 0;
+      ASSERT_EQ(f->GetTessTriangleCount(&n), S_OK);
+      EXPECT_GT(n, 0);
+    }
+    ComPtr<ITessellation> t;
+    ASSERT_EQ(shown->IGetTessellation(0, nullptr, t.Put()), S_OK);
+    double tolerance = 0;
+    ASSERT_EQ(t->get_Tolerance(&tolerance), S_OK);
+    EXPECT_EQ(FacetCorners(Tessellate(shown.Get(), tolerance).Get()),
+              FacetCorners(Tessellate(plain.Get(), tolerance).Get()));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/geometrycheck/checks/tests/CheckBodies.h"
 
 #include <cmath>
+#include <memory>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -16,6 +17,9 @@
 #include <BRepLProp_SLProps.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
+#include <IGESControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -47,6 +51,7 @@
 #include "MIL/Common/KMIL/MILFace.h"
 #include "MIL/MILEntityList.h"
 #include "MIL/tests/MilOcctShapes.h"
+#include "platform/host/geometry/BodyStore.h"
 
 namespace halvory::test {
 
@@ -99,6 +104,31 @@ gp_Dir NormalOnEdge(const TopoDS_Edge& edge, const TopoDS_Face& face, double t)
 }
 
 }  // namespace
+
+std::vector<TopoDS_Shape> SampleBodies(const std::string& relative)
+{
+    const std::string path = "/usr/share/opencascade/data/" + relative;
+    const std::string ext = relative.substr(relative.find_last_of('.'));
+    TopoDS_Shape shape;
+    if (ext == ".step" || ext == ".iges") {
+        halvory::platform::PrepareTranslators();
+        std::unique_ptr<XSControl_Reader> reader;
+        if (ext == ".step")
+            reader = std::make_unique<STEPControl_Reader>();
+        else
+            reader = std::make_unique<IGESControl_Reader>();
+        if (reader->ReadFile(path.c_str()) != IFSelect_RetDone) return {};
+        reader->TransferRoots();
+        shape = reader->OneShape();
+    } else {
+        BRep_Builder builder;
+        if (!BRepTools::Read(shape, path.c_str(), builder)) return {};
+    }
+    std::vector<TopoDS_Shape> bodies;
+    for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next()) bodies.push_back(solids.Current());
+    if (bodies.empty() && !shape.IsNull()) bodies.push_back(shape);
+    return bodies;
+}
 
 TopoDS_Shape ShiftedBoxes(double shift) { return Fused(BoxAt(0, 0, 0, 10, 10, 10), BoxAt(0, shift, 10, 10, 10, 10)); }
 
@@ -378,12 +408,20 @@ bool OcctMeasures::SurfaceKinks(int face) const
     if (adaptor.UContinuity() != GeomAbs_C0 && adaptor.VContinuity() != GeomAbs_C0) return false;
     if (adaptor.NbUIntervals(GeomAbs_C1) <= 1 && adaptor.NbVIntervals(GeomAbs_C1) <= 1) return false;
     const Handle(Geom_BSplineSurface) s = adaptor.BSpline();
+    // Only the face's part of the surface: knot lines strictly inside the face's box, spans
+    // that reach into it.
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(TopoDS::Face(m_faces(face)), u0, u1, v0, v1);
+    const double tol = 1e-9;
+    auto inside = [tol](double knot, double lo, double hi) { return knot > lo + tol && knot < hi - tol; };
+    auto reaches = [tol](double a, double b, double lo, double hi) { return b > lo + tol && a < hi - tol; };
     gp_Pnt p;
     gp_Vec du1, dv1, du2, dv2;
     // Across each u knot line at the middle of every v span, and the other way round.
     for (int k = 2; k < s->NbUKnots(); ++k) {
-        if (s->UMultiplicity(k) != s->UDegree()) continue;
+        if (s->UMultiplicity(k) != s->UDegree() || !inside(s->UKnot(k), u0, u1)) continue;
         for (int l = 1; l < s->NbVKnots(); ++l) {
+            if (!reaches(s->VKnot(l), s->VKnot(l + 1), v0, v1)) continue;
             const double v = 0.5 * (s->VKnot(l) + s->VKnot(l + 1));
             s->LocalD1(s->UKnot(k), v, k - 1, k, l, l + 1, p, du1, dv1);
             s->LocalD1(s->UKnot(k), v, k, k + 1, l, l + 1, p, du2, dv2);
@@ -391,8 +429,9 @@ bool OcctMeasures::SurfaceKinks(int face) const
         }
     }
     for (int k = 2; k < s->NbVKnots(); ++k) {
-        if (s->VMultiplicity(k) != s->VDegree()) continue;
+        if (s->VMultiplicity(k) != s->VDegree() || !inside(s->VKnot(k), v0, v1)) continue;
         for (int l = 1; l < s->NbUKnots(); ++l) {
+            if (!reaches(s->UKnot(l), s->UKnot(l + 1), u0, u1)) continue;
             const double u = 0.5 * (s->UKnot(l) + s->UKnot(l + 1));
             s->LocalD1(u, s->VKnot(k), l, l + 1, k - 1, k, p, du1, dv1);
             s->LocalD1(u, s->VKnot(k), l, l + 1, k, k + 1, p, du2, dv2);

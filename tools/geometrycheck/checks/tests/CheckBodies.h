@@ -4,6 +4,7 @@
 // findings are held. Only the tests include this header.
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include <Geom_BSplineCurve.hxx>
@@ -44,6 +45,11 @@ TopoDS_Shape GrazingCylinderCut(double angleDegrees);
 TopoDS_Shape FoldedSheet(double degrees);
 // Two boxes, the second moved by (dx, dy, dz), as one compound.
 TopoDS_Shape TwoBoxes(double dx, double dy, double dz);
+
+// The bodies of one of OCCT's sample models (under /usr/share/opencascade/data): its solids, or
+// the whole shape when it has none. BREP, STEP and IGES, in the file's own unit. Empty when the
+// file cannot be read.
+std::vector<TopoDS_Shape> SampleBodies(const std::string& relative);
 
 // A clamped cubic B-spline over the knots 0, 1, 2 with the interior knot of the multiplicity;
 // poles holds multiplicity + 4 points.
@@ -90,6 +96,7 @@ public:
     // BRepAdaptor's continuity with more than one C1 interval, and at some knot of multiplicity
     // degree the one-sided derivatives (LocalD1) point different ways.
     bool CurveKinks(int edge) const;
+    // A face kinks where a knot line inside the face's parameter box does.
     bool SurfaceKinks(int face) const;
 
     // The OCCT numbers of a host edge (by its middle point) and of a host face (by its edges);

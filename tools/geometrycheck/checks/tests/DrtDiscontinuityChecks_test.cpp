@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
+
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <string>
 #include <vector>
 
@@ -222,42 +226,64 @@ TEST_F(CheckTest, DiscontinuityAnalyticEntitiesAreSkipped)
 }
 
 // The sample models: every B-spline edge reported is one whose one-sided derivatives turn at a
-// C0 knot, and every such edge is reported; a face is reported only where OCCT finds it C0.
+// C0 knot, and every such edge is reported; a face is reported exactly where OCCT finds a knot
+// line inside the face's own parameter box at which the surface turns (a kink of its surface
+// outside the face is none of the face's).
 TEST(DrtDiscontinuityModels, SampleModelsAgreeWithOcct)
 {
-    for (const char* file : {"occ/bottle.brep", "occ/CrankArm.brep", "occ/Pump_Nut.brep", "occ/Motor-c.brep"}) {
-        const TopoDS_Shape shape = OcctModel(file);
-        if (shape.IsNull()) GTEST_SKIP() << file << " cannot be read";
-        auto body = BodyOfShape(shape);
-        ASSERT_TRUE(body) << file;
-        const OcctMeasures occt(shape);
-        DrtNameBody(MILBody(body.Get()));
-        DrtResultList<DrtDiscontinuousEdge> edges;
-        DrtResultList<DrtDiscontinuousFace> faces;
-        ASSERT_EQ(DrtFindDiscontinuousEdges(MILBody(), edges).code, 0);
-        ASSERT_EQ(DrtFindDiscontinuousFaces(MILBody(), faces).code, 0);
-        std::set<int> found, oracle;
-        for (int i = 0; i < edges.GetCount(); ++i) {
-            IEdge* edge = nullptr;
-            edges.GetAt(i)->GetEdge(edge);
-            found.insert(occt.EdgeOf(edge));
+    for (const char* file : {"occ/bottle.brep", "occ/CrankArm.brep", "occ/Pump_Nut.brep", "occ/Motor-c.brep",
+                             "iges/hammer.iges", "step/linkrods.step"}) {
+        // The edges are told apart by their middles, one search over the model's edges each: the
+        // faces alone on the larger exchange files.
+        const bool edgesToo = std::string(file).ends_with(".brep");
+        const std::vector<TopoDS_Shape> shapes = SampleBodies(file);
+        if (shapes.empty()) GTEST_SKIP() << file << " cannot be read";
+        int reported = 0;
+        for (const TopoDS_Shape& shape : shapes) {
+            auto body = BodyOfShape(shape);
+            ASSERT_TRUE(body) << file;
+            const OcctMeasures occt(shape);
+            DrtNameBody(MILBody(body.Get()));
+            DrtResultList<DrtDiscontinuousEdge> edges;
+            DrtResultList<DrtDiscontinuousFace> faces;
+            ASSERT_EQ(DrtFindDiscontinuousEdges(MILBody(), edges).code, 0);
+            ASSERT_EQ(DrtFindDiscontinuousFaces(MILBody(), faces).code, 0);
+            std::set<int> found, oracle;
+            for (int i = 0; i < edges.GetCount() && edgesToo; ++i) {
+                IEdge* edge = nullptr;
+                edges.GetAt(i)->GetEdge(edge);
+                found.insert(occt.EdgeOf(edge));
+            }
+            for (const auto& edge : EdgesOf(body.Get())) {
+                if (!edgesToo) break;
+                const int e = occt.EdgeOf(edge.Get());
+                if (e && occt.CurveKinks(e)) oracle.insert(e);
+            }
+            EXPECT_EQ(found, oracle) << file;
+            // The host keeps OCCT's face order (the body is read back from the shape's text);
+            // faces are told apart by it, since the loose faces of an IGES file share no edges.
+            const auto hostFaces = FacesOf(body.Get());
+            TopTools_IndexedMapOfShape occtFaces;
+            TopExp::MapShapes(shape, TopAbs_FACE, occtFaces);
+            ASSERT_EQ(static_cast<int>(hostFaces.size()), occtFaces.Extent()) << file;
+            std::set<int> foundFaces, oracleFaces;
+            for (int i = 0; i < faces.GetCount(); ++i) {
+                IFace2* face = nullptr;
+                faces.GetAt(i)->GetFace(face);
+                const auto at = std::find_if(hostFaces.begin(), hostFaces.end(),
+                                             [face](const auto& f) { return f.Get() == face; });
+                ASSERT_NE(at, hostFaces.end()) << file;
+                foundFaces.insert(static_cast<int>(at - hostFaces.begin()) + 1);
+            }
+            for (int f = 1; f <= occtFaces.Extent(); ++f)
+                if (occt.SurfaceKinks(f)) oracleFaces.insert(f);
+            EXPECT_EQ(foundFaces, oracleFaces) << file;
+            reported += faces.GetCount();
+            DrtClearResults(edges);
+            DrtClearResults(faces);
+            DrtUnnameBody(MILBody());
         }
-        for (const auto& edge : EdgesOf(body.Get())) {
-            const int e = occt.EdgeOf(edge.Get());
-            if (e && occt.CurveKinks(e)) oracle.insert(e);
-        }
-        EXPECT_EQ(found, oracle) << file;
-        for (int i = 0; i < faces.GetCount(); ++i) {
-            IFace2* face = nullptr;
-            faces.GetAt(i)->GetFace(face);
-            const int f = occt.FaceOf(face);
-            ASSERT_NE(f, 0) << file;
-            EXPECT_TRUE(occt.SurfaceKinks(f)) << file << " face " << f;
-        }
-        ::testing::Test::RecordProperty(std::string(file) + " discontinuous", edges.GetCount() + faces.GetCount());
-        DrtClearResults(edges);
-        DrtClearResults(faces);
-        DrtUnnameBody(MILBody());
+        ::testing::Test::RecordProperty(std::string(file) + " discontinuous faces", reported);
     }
 }
 

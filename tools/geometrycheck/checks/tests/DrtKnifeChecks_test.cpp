@@ -282,10 +282,13 @@ TEST_F(CheckTest, KnifeChecksStopAtOnce)
 namespace knife_tests {
 
 // The sample models: with every angle inside the interval, each edge of two faces is reported
-// with OCCT's angle between the normals, and each corner with OCCT's angle between the tangents.
+// with OCCT's angle between the normals at the edge's middle, from the edge's curve on each face.
+// Every edge is judged: hammer.brep and shell1.brep have many edges that stand off their faces
+// by more than the host's surfaces place a point, and the bottle's thread too.
 TEST(DrtKnifeModels, EveryAngleMatchesOcct)
 {
-    for (const char* file : {"occ/CrankArm.brep", "occ/Pump_Nut.brep", "occ/bottle.brep", "occ/Motor-c.brep"}) {
+    for (const char* file : {"occ/CrankArm.brep", "occ/Pump_Nut.brep", "occ/bottle.brep", "occ/Motor-c.brep",
+                             "occ/hammer.brep", "occ/shell1.brep"}) {
         const TopoDS_Shape shape = OcctModel(file);
         if (shape.IsNull()) GTEST_SKIP() << file << " cannot be read";
         auto body = BodyOfShape(shape);
@@ -295,7 +298,7 @@ TEST(DrtKnifeModels, EveryAngleMatchesOcct)
         DrtResultList<DrtSkewEdgeAngle> edges;
         ASSERT_EQ(DrtFindKnifeEdges(MILBody(), KnifeParameters(-1), edges).code, 0);
         EXPECT_EQ(edges.GetCount(), static_cast<int>(EdgesOf(body.Get()).size())) << file;
-        int compared = 0;
+        int compared = 0, twoFaced = 0;
         for (int i = 0; i < edges.GetCount(); ++i) {
             IEdge* edge = nullptr;
             double angle = 0;
@@ -304,23 +307,48 @@ TEST(DrtKnifeModels, EveryAngleMatchesOcct)
             const int e = occt.EdgeOf(edge);
             ASSERT_NE(e, 0) << file;
             if (occt.FacesOfEdge(e).size() != 2) continue;
-            // Where the host cannot give a face's normal at the middle (on the bottle's thread
-            // it cannot), the angle is 0 by rule.
-            const MILEdge host(edge);
-            MILFace first, second;
-            host.AdjFaces(first, second);
-            const MILResult<mil_position> middle = host.FirstCoEdge().GetMidPoint();
-            if (!first.GetNormalAt(middle.value).ok() || !second.GetNormalAt(middle.value).ok()) {
-                EXPECT_EQ(angle, 0.0) << file << " edge " << e;
-                continue;
-            }
+            ++twoFaced;
             EXPECT_NEAR(angle, occt.NormalAngle(e), 1e-6) << file << " edge " << e;
-            ++compared;
+            compared += std::abs(angle - occt.NormalAngle(e)) < 1e-6;
         }
+        EXPECT_EQ(compared, twoFaced) << file;
         EXPECT_GT(compared, 0) << file;
         DrtClearResults(edges);
         DrtUnnameBody(MILBody());
     }
+}
+
+// hammer.brep: two faces meet at an edge whose normals stand 177.13 degrees apart; the tool's
+// knife edge bound of 5 degrees (175 between the normals) reports it and the other edges whose
+// OCCT angle lies above 175.
+TEST(DrtKnifeModels, HammerBladeIsReported)
+{
+    const TopoDS_Shape shape = OcctModel("occ/hammer.brep");
+    if (shape.IsNull()) GTEST_SKIP() << "hammer.brep cannot be read";
+    auto body = BodyOfShape(shape);
+    ASSERT_TRUE(body);
+    const OcctMeasures occt(shape);
+    DrtNameBody(MILBody(body.Get()));
+    DrtResultList<DrtSkewEdgeAngle> edges;
+    ASSERT_EQ(DrtFindKnifeEdges(MILBody(), KnifeParameters(175 + 1e-11), edges).code, 0);
+    std::set<int> found, expected;
+    bool blade = false;
+    for (int i = 0; i < edges.GetCount(); ++i) {
+        IEdge* edge = nullptr;
+        double angle = 0;
+        edges.GetAt(i)->GetEdge(edge);
+        edges.GetAt(i)->GetAngle(angle);
+        found.insert(occt.EdgeOf(edge));
+        blade = blade || std::abs(angle - 177.13) < 0.01;
+    }
+    for (const auto& edge : EdgesOf(body.Get())) {
+        const int e = occt.EdgeOf(edge.Get());
+        if (occt.FacesOfEdge(e).size() == 2 && occt.NormalAngle(e) > 175 + 1e-11) expected.insert(e);
+    }
+    EXPECT_TRUE(blade);
+    EXPECT_EQ(found, expected);
+    DrtClearResults(edges);
+    DrtUnnameBody(MILBody());
 }
 
 }  // namespace knife_tests
