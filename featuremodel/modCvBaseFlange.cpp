@@ -10,7 +10,7 @@ namespace base_flange {
 constexpr VARIANT_BOOL kFirst = VARIANT_TRUE;
 constexpr VARIANT_BOOL kSecond = VARIANT_FALSE;
 
-const qmValueTextMap kDirectionCountTexts = {{1, 576}, {2, 577}};
+const qmValueTextMap& kDirectionCountTexts = qmsrvValueTable(31);
 
 bool TakesLength(long kind)
 {

@@ -4,9 +4,8 @@ using halvory::com::ComPtr;
 
 namespace bend_reader {
 
-const qmValueTextMap kOneBendTypeTexts = {{0, 880}, {1, 881}, {2, 882}, {4, 884}, {5, 885},
-                                          {6, 886}, {8, 888}, {9, 889}, {12, 909}};
-const qmValueTextMap kReliefTypeTexts = {{1, 524}, {2, 525}, {3, 526}, {4, 527}};
+const qmValueTextMap& kOneBendTypeTexts = qmsrvValueTable(76);
+const qmValueTextMap& kReliefTypeTexts = qmsrvValueTable(22);
 
 // A new allowance on the host's object read at once, or null when the host gives none.
 modCvBendAllowance* TakeAllowance(IBendAllowance* host)

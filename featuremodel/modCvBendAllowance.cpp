@@ -7,7 +7,7 @@
 
 namespace bend_allowance {
 
-const qmValueTextMap kKindTexts = {{1, 616}, {2, 617}, {3, 618}, {4, 745}};
+const qmValueTextMap& kKindTexts = qmsrvValueTable(33);
 
 }  // namespace bend_allowance
 

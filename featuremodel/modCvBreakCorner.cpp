@@ -14,7 +14,7 @@ using halvory::com::ComPtr;
 
 namespace break_corner_reader {
 
-const qmValueTextMap kTypeTexts = {{1, 832}, {2, 831}};
+const qmValueTextMap& kTypeTexts = qmsrvValueTable(21);
 
 }  // namespace break_corner_reader
 

@@ -17,8 +17,8 @@ using halvory::com::ComPtr;
 
 namespace chamfer_reader {
 
-const qmValueTextMap kTypeTexts = {{1, 289}, {2, 290}, {3, 291}};
-const qmValueTextMap kFlagTexts = {{1, 1}, {0, 2}};
+const qmValueTextMap& kTypeTexts = qmsrvValueTable(6);
+const qmValueTextMap& kFlagTexts = qmsrvValueTable(83);
 
 template <class T>
 void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)

@@ -14,7 +14,7 @@ using halvory::com::ComPtr;
 
 namespace circular_pattern_reader {
 
-const qmValueTextMap kAxisTypeTexts = {{0, 200}, {1, 199}, {2, 721}};
+const qmValueTextMap& kAxisTypeTexts = qmsrvValueTable(71);
 
 }  // namespace circular_pattern_reader
 

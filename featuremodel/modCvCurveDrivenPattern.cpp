@@ -9,9 +9,9 @@ using halvory::com::ComPtr;
 
 namespace curve_pattern_reader {
 
-const qmValueTextMap kOnOff = {{0, 514}, {1, 515}};
-const qmValueTextMap kMethods = {{0, 510}, {1, 511}};
-const qmValueTextMap kAlignments = {{0, 512}, {1, 513}};
+const qmValueTextMap& kOnOff = qmsrvValueTable(16);
+const qmValueTextMap& kMethods = qmsrvValueTable(14);
+const qmValueTextMap& kAlignments = qmsrvValueTable(15);
 
 VARIANT_BOOL HostFlag(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 

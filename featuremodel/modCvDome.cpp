@@ -21,7 +21,7 @@ using halvory::com::ComPtr;
 
 namespace dome_reader {
 
-const qmValueTextMap kEntitySortTexts = {{1, 866}, {2, 867}, {3, 868}, {4, 201}};
+const qmValueTextMap& kEntitySortTexts = qmsrvValueTable(96);
 
 template <class T>
 void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)

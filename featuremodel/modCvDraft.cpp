@@ -20,9 +20,9 @@ using halvory::com::ComPtr;
 
 namespace draft_reader {
 
-const qmValueTextMap kTypeTexts = {{0, 295}, {1, 296}, {3, 426}};
-const qmValueTextMap kStepTexts = {{3, 428}, {6, 429}};
-const qmValueTextMap kPropagationTexts = {{0, 527}, {1, 770}, {2, 771}, {3, 772}, {4, 773}};
+const qmValueTextMap& kTypeTexts = qmsrvValueTable(8);
+const qmValueTextMap& kStepTexts = qmsrvValueTable(9);
+const qmValueTextMap& kPropagationTexts = qmsrvValueTable(82);
 
 template <class T>
 void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)

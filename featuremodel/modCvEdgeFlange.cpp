@@ -8,10 +8,10 @@ using EdgeData = IEdgeFlangeFeatureData;
 
 namespace edge_flange {
 
-const qmValueTextMap kPositionTexts = {{1, 521}, {2, 522}, {3, 523}, {4, 528}, {5, 704}};
-const qmValueTextMap kReliefTexts = {{1, 524}, {2, 525}, {3, 526}, {4, 527}};
-const qmValueTextMap kLengthOptionTexts = {{1, 529}, {2, 530}};
-const qmValueTextMap kTearOptionTexts = {{1, 531}, {2, 532}};
+const qmValueTextMap& kPositionTexts = qmsrvValueTable(18);
+const qmValueTextMap& kReliefTexts = qmsrvValueTable(22);
+const qmValueTextMap& kLengthOptionTexts = qmsrvValueTable(23);
+const qmValueTextMap& kTearOptionTexts = qmsrvValueTable(24);
 
 bool TakesLength(long kind)
 {

@@ -19,8 +19,8 @@ using halvory::com::ComPtr;
 
 namespace fillet_reader {
 
-const qmValueTextMap kTypeTexts = {{0, 418}, {1, 419}, {2, 420}, {3, 1108}};
-const qmValueTextMap kOverflowTexts = {{0, 284}, {1, 285}, {2, 286}};
+const qmValueTextMap& kTypeTexts = qmsrvValueTable(12);
+const qmValueTextMap& kOverflowTexts = qmsrvValueTable(4);
 
 template <class T>
 void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)

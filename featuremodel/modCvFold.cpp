@@ -12,7 +12,7 @@ using halvory::com::ComPtr;
 
 namespace fold_reader {
 
-const qmValueTextMap kCornerTypeTexts = {{1, 824}, {2, 825}, {3, 826}};
+const qmValueTextMap& kCornerTypeTexts = qmsrvValueTable(20);
 
 }  // namespace fold_reader
 

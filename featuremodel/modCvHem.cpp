@@ -5,8 +5,8 @@ using HemData = IHemFeatureData;
 
 namespace hem_reader {
 
-const qmValueTextMap kPositionTexts = {{0, 533}, {1, 534}};
-const qmValueTextMap kKindTexts = {{0, 547}, {1, 548}, {2, 549}, {3, 550}, {4, 551}};
+const qmValueTextMap& kPositionTexts = qmsrvValueTable(25);
+const qmValueTextMap& kKindTexts = qmsrvValueTable(29);
 
 }  // namespace hem_reader
 

@@ -14,9 +14,9 @@ using JogData = IJogFeatureData;
 
 namespace jog_reader {
 
-const qmValueTextMap kExtentTexts = {{1, 535}, {2, 536}, {3, 537}, {4, 538}, {5, 539}};
-const qmValueTextMap kOffsetTexts = {{1, 544}, {2, 545}, {3, 546}};
-const qmValueTextMap kPositionTexts = {{1, 540}, {2, 541}, {3, 542}, {4, 543}};
+const qmValueTextMap& kExtentTexts = qmsrvValueTable(26);
+const qmValueTextMap& kOffsetTexts = qmsrvValueTable(28);
+const qmValueTextMap& kPositionTexts = qmsrvValueTable(27);
 
 bool TakesLength(long kind)
 {

@@ -23,9 +23,9 @@ using halvory::com::ComPtr;
 
 namespace loft_reader {
 
-const qmValueTextMap kEndTypes = {{0, 272}, {1, 273}, {2, 274}, {3, 275}, {4, 1151}};
-const qmValueTextMap kOnOff = {{0, 514}, {1, 515}};
-const qmValueTextMap kInfluence = {{0, 1215}, {1, 1216}, {2, 1217}, {3, 1218}};
+const qmValueTextMap& kEndTypes = qmsrvValueTable(1);
+const qmValueTextMap& kOnOff = qmsrvValueTable(16);
+const qmValueTextMap& kInfluence = qmsrvValueTable(95);
 
 bool Flag(const std::function<void(VARIANT_BOOL*)>& get)
 {

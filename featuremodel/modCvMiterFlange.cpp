@@ -5,8 +5,8 @@ using MiterData = IMiterFlangeFeatureData;
 
 namespace miter_flange {
 
-const qmValueTextMap kPositionTexts = {{1, 521}, {2, 522}, {3, 523}, {4, 528}, {5, 704}};
-const qmValueTextMap kReliefTexts = {{1, 524}, {2, 525}, {3, 526}, {4, 527}};
+const qmValueTextMap& kPositionTexts = qmsrvValueTable(18);
+const qmValueTextMap& kReliefTexts = qmsrvValueTable(22);
 
 }  // namespace miter_flange
 

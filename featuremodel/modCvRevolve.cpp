@@ -22,8 +22,8 @@ namespace revolve_reader {
 constexpr VARIANT_BOOL kFirst = -1;
 constexpr VARIANT_BOOL kSecond = 0;
 
-const qmValueTextMap kTypeTexts = {{0, 292}, {1, 293}, {2, 294}};
-const qmValueTextMap kAxisTexts = {{1, 860}, {5, 864}, {10, 867}};
+const qmValueTextMap& kTypeTexts = qmsrvValueTable(7);
+const qmValueTextMap& kAxisTexts = qmsrvValueTable(98);
 
 VARIANT_BOOL HostFlag(const modParam<bool>& p)
 {

@@ -10,9 +10,9 @@ using halvory::com::ComPtr;
 
 namespace rib_reader {
 
-const qmValueTextMap kSideTexts = {{0, 1109}, {1, 1110}, {2, 1111}};
-const qmValueTextMap kDirectionTexts = {{0, 1101}, {1, 1102}};
-const qmValueTextMap kExtensionTexts = {{0, 1103}, {1, 1104}};
+const qmValueTextMap& kSideTexts = qmsrvValueTable(91);
+const qmValueTextMap& kDirectionTexts = qmsrvValueTable(89);
+const qmValueTextMap& kExtensionTexts = qmsrvValueTable(90);
 
 template <class T>
 void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)

@@ -12,7 +12,7 @@ using halvory::com::ComPtr;
 
 namespace scale_reader {
 
-const qmValueTextMap kScaleTypeTexts = {{0, 269}, {1, 270}, {2, 271}};
+const qmValueTextMap& kScaleTypeTexts = qmsrvValueTable(0);
 
 }  // namespace scale_reader
 

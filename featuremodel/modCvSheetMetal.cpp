@@ -8,9 +8,9 @@ using FlatData = IFlatPatternFeatureData;
 
 namespace sheet_metal_reader {
 
-const qmValueTextMap kReliefTypeTexts = {{1, 524}, {2, 525}, {3, 526}, {4, 527}};
-const qmValueTextMap kTreatmentTexts = {{0, 899}, {1, 900}, {2, 901}};
-const qmValueTextMap kCornerReliefTexts = {{2, 831}, {1, 832}};
+const qmValueTextMap& kReliefTypeTexts = qmsrvValueTable(22);
+const qmValueTextMap& kTreatmentTexts = qmsrvValueTable(80);
+const qmValueTextMap& kCornerReliefTexts = qmsrvValueTable(21);
 
 }  // namespace sheet_metal_reader
 

@@ -6,26 +6,22 @@
 
 const qmValueTextMap& SheetMetalOwnFlagTexts()
 {
-    static const qmValueTextMap texts = {{1, 740}, {0, 741}};
-    return texts;
+    return qmsrvValueTable(75);
 }
 
 const qmValueTextMap& SheetMetalReferenceKindTexts()
 {
-    static const qmValueTextMap texts = {{1, 201}, {2, 199}, {3, 563}, {4, 726}, {5, 564}, {6, 868}, {7, 717}};
-    return texts;
+    return qmsrvValueTable(30);
 }
 
 const qmValueTextMap& SheetMetalExtentKindTexts()
 {
-    static const qmValueTextMap texts = {{1, 516}, {2, 517}, {3, 518}, {4, 519}, {5, 520}};
-    return texts;
+    return qmsrvValueTable(17);
 }
 
 const qmValueTextMap& SheetMetalFlagTexts()
 {
-    static const qmValueTextMap texts = {{0, 514}, {1, 515}};
-    return texts;
+    return qmsrvValueTable(16);
 }
 
 void CompareOwnAllowanceObjects(modCvBendAllowance* a, modCvBendAllowance* b, qmCompareInfoList* list, double* total,

@@ -12,7 +12,7 @@ using LoftData = ILoftedBendFeatureData;
 
 namespace sketched_bend_reader {
 
-const qmValueTextMap kPositionTexts = {{1, 521}, {2, 522}, {3, 523}, {4, 528}};
+const qmValueTextMap& kPositionTexts = qmsrvValueTable(19);
 
 }  // namespace sketched_bend_reader
 

@@ -20,12 +20,10 @@ using halvory::com::ComPtr;
 
 namespace sweep_reader {
 
-const qmValueTextMap kTypeA = {{0, 280}, {1, 281}, {2, 282}, {3, 283}, {8, 1153}, {9, 1154}};
-const qmValueTextMap kEndTypes = {{0, 272}, {1, 412}, {2, 274}, {3, 275}};
-const qmValueTextMap kReferenceTypes = {{0, 272}, {2, 274}, {3, 275}};
-const qmValueTextMap kSelectionTypes = {{1, 860},  {2, 861},  {3, 862},  {4, 863},  {5, 864},  {6, 865},  {9, 866},
-                                        {10, 867}, {11, 868}, {16, 869}, {18, 870}, {23, 871}, {26, 873}, {27, 874},
-                                        {31, 875}, {34, 876}, {41, 877}, {51, 878}, {52, 879}};
+const qmValueTextMap& kTypeA = qmsrvValueTable(3);
+const qmValueTextMap& kEndTypes = qmsrvValueTable(11);
+const qmValueTextMap& kReferenceTypes = qmsrvValueTable(93);
+const qmValueTextMap& kSelectionTypes = qmsrvValueTable(51);
 
 bool Flag(const std::function<void(VARIANT_BOOL*)>& get)
 {
@@ -62,7 +60,7 @@ void modThinWall::Copy(const modThinWall& from)
 void modThinWall::Compare(const modThinWall& o, int typeId, int sumId, qmCompareInfoList* list, double* total,
                           double* equal) const
 {
-    static const qmValueTextMap kWallTypes = {{0, 279}, {1, 276}, {2, 277}, {3, 278}};
+    static const qmValueTextMap& kWallTypes = qmsrvValueTable(2);
     CompareMappedParam(typeId, type, o.type, list, total, equal, &kWallTypes);
     if (type.value == 0 && o.type.value == 0)
         CompareParam(856, reversed, o.reversed, list, total, equal);

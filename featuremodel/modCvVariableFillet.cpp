@@ -13,8 +13,8 @@ using halvory::com::ComPtr;
 
 namespace variable_fillet_reader {
 
-const qmValueTextMap kOverflowTexts = {{0, 284}, {1, 285}, {2, 286}};
-const qmValueTextMap kTransitionTexts = {{0, 287}, {1, 288}};
+const qmValueTextMap& kOverflowTexts = qmsrvValueTable(4);
+const qmValueTextMap& kTransitionTexts = qmsrvValueTable(5);
 
 template <class T>
 void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)

@@ -20,28 +20,11 @@ namespace wzd_hole_reader {
 // Hole type -> message number of its name.
 const qmValueTextMap& HoleTypeTexts()
 {
-    static const qmValueTextMap table = [] {
-        qmValueTextMap t;
-        for (int type = 0; type <= 9; ++type)
-            t[type] = 369 + type;
-        t[10] = 411;
-        for (int type = 11; type <= 21; ++type)
-            t[type] = 379 + (type - 11);
-        for (int type = 22; type <= 42; ++type)
-            t[type] = 390 + (type - 22);
-        t[43] = 392;
-        for (int type = 44; type <= 48; ++type)
-            t[type] = 397 + (type - 44);
-        const int rest[][2] = {{49, 403}, {50, 402}, {51, 404}, {52, 401}, {53, 403}, {54, 402}, {55, 404}};
-        for (const auto& r : rest)
-            t[r[0]] = r[1];
-        return t;
-    }();
-    return table;
+    return qmsrvValueTable(10);
 }
 
-const qmValueTextMap kCountersinkTexts = {{0, 795}, {1, 796}};
-const qmValueTextMap kTapTexts = {{0, 527}, {1, 797}, {2, 798}};
+const qmValueTextMap& kCountersinkTexts = qmsrvValueTable(87);
+const qmValueTextMap& kTapTexts = qmsrvValueTable(88);
 
 // The names of dimensions whose lower-cased text holds "angle" are angles (display kind 3); the
 // others lengths (kind 1).

@@ -11,14 +11,12 @@ using halvory::com::ComPtr;
 
 const qmValueTextMap& GetPatternReferenceKindTexts()
 {
-    static const qmValueTextMap texts = {{0, 199}, {1, 202}, {2, 201}};
-    return texts;
+    return qmsrvValueTable(72);
 }
 
 const qmValueTextMap& GetPatternReferenceOffTexts()
 {
-    static const qmValueTextMap texts = {{0, 132}, {1, 133}};
-    return texts;
+    return qmsrvValueTable(13);
 }
 
 void ComparePatternReferenceEntities(long kind1, IUnknown* entity1, long kind2, IUnknown* entity2, int qualifierId,

@@ -55,8 +55,7 @@ void CompareSeedSets(modParam<long>& count1, modParam<long>& count2, QMFpArray<T
 
 const qmValueTextMap& GetPatternSeedKindTexts()
 {
-    static const qmValueTextMap texts = {{0, 716}, {1, 197}, {2, 718}, {3, 717}};
-    return texts;
+    return qmsrvValueTable(61);
 }
 
 modPatternSeeds::~modPatternSeeds()

@@ -4,21 +4,16 @@
 
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CDialog.h"
-#include "treecontrol/KetrovaRegistry.h"
 
 using halvory::com::DispatchCall;
 using halvory::com::DispatchParams;
 using halvory::com::Variant;
 
-IMPLEMENT_DYNAMIC(CKetrovaCtrl, CWnd)
-
-std::atomic<long> CKetrovaCtrl::s_live{0};
-std::atomic<long> CKetrovaCtrl::CKetrovaCtrlFactory::s_locks{0};
+IMPLEMENT_DYNCREATE(CKetrovaCtrl, COleControl)
 
 namespace {
 
 constexpr UINT kTreeId = 1;
-constexpr RECT kInitialRect{0, 0, 200, 200};
 
 // The style members take a 16-bit style and widen it with its sign.
 DWORD Widen(SHORT style) { return DWORD(LONG(style)); }
@@ -49,21 +44,14 @@ class CKetrovaAboutDlg : public CDialog {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CKetrovaCtrl, CWnd)
+BEGIN_MESSAGE_MAP(CKetrovaCtrl, COleControl)
   ON_MESSAGE(WM_CREATE, &CKetrovaCtrl::OnCreateMessage)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-BEGIN_INTERFACE_MAP(CKetrovaCtrl, CWnd)
-  INTERFACE_PART(CKetrovaCtrl, IID_OF(IConnectionPointContainer), ConnPtContainer)
-  INTERFACE_PART(CKetrovaCtrl, IID_OF(IProvideClassInfo2), ProvideClassInfo)
-  INTERFACE_PART(CKetrovaCtrl, IID_OF(IProvideClassInfo), ProvideClassInfo)
-END_INTERFACE_MAP()
-
-CKetrovaCtrl::CKetrovaCtrl() : m_points(&m_xConnPtContainer) {
+CKetrovaCtrl::CKetrovaCtrl() {
   ++s_live;
-  EnableAutomation();
-  m_points.Add(DIID_IKetrovaEvents);
+  InitializeIIDs(&DIID_IKetrova, &DIID_IKetrovaEvents);
 }
 
 CKetrovaCtrl::~CKetrovaCtrl() {
@@ -74,7 +62,7 @@ CKetrovaCtrl::~CKetrovaCtrl() {
 }
 
 BOOL CKetrovaCtrl::CreateControl(CWnd* parent, const RECT& rect, UINT id) {
-  return CWnd::Create("SysTreeView32", "", WS_CHILD | WS_VISIBLE, rect, parent, id);
+  return CWnd::Create(ControlClassName(), "", WS_CHILD | WS_VISIBLE, rect, parent, id);
 }
 
 LRESULT CKetrovaCtrl::OnCreateMessage(WPARAM, LPARAM) {
@@ -100,12 +88,7 @@ BOOL CKetrovaCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   // The tree's notifications go back to the tree, which turns them into events.
   if (header && HasTree() && header->hwndFrom == m_pTree->GetSafeHwnd())
     return m_pTree->OnReflectedNotify(header, result);
-  return CWnd::OnNotify(wParam, lParam, result);
-}
-
-IUnknown* CKetrovaCtrl::GetInterfaceHook(const void* iid) {
-  if (iid && *static_cast<const IID*>(iid) == DIID_IKetrova) return GetIDispatch(FALSE);
-  return nullptr;
+  return COleControl::OnNotify(wParam, lParam, result);
 }
 
 // Items ---------------------------------------------------------------------------------------
@@ -280,78 +263,12 @@ void CKetrovaCtrl::AboutBox() {
 
 // Events --------------------------------------------------------------------------------------
 
-void CKetrovaCtrl::FireEvent(DISPID id, std::initializer_list<Variant> args) {
-  // A sink may release the container's last reference from inside its handler.
-  InternalAddRef();
-  m_points.Fire(DIID_IKetrovaEvents, id, args);
-  InternalRelease();
-}
+void CKetrovaCtrl::FireEvent(DISPID id, std::initializer_list<Variant> args) { COleControl::FireEvent(id, args); }
 
 void CKetrovaCtrl::FireNodeClick() { FireEvent(eventidNodeClick); }
 void CKetrovaCtrl::FireExpand(LONGLONG item) { FireEvent(eventidExpand, {Variant::Long64(item)}); }
 void CKetrovaCtrl::FireCollapse(LONGLONG item) { FireEvent(eventidCollapse, {Variant::Long64(item)}); }
 void CKetrovaCtrl::FireDblClick() { FireEvent(eventidDblClick); }
-
-// Class factory -----------------------------------------------------------------------------
-
-// Activation of the control creates its window, and the window its inner tree.
-HRESULT CKetrovaCtrl::CKetrovaCtrlFactory::CreateInstance(IUnknown* outer, REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  if (outer) return CLASS_E_NOAGGREGATION;
-  auto* control = new CKetrovaCtrl;
-  if (!control->CreateControl(nullptr, kInitialRect, 0) || !control->GetTree()) {
-    control->ExternalRelease();
-    return E_FAIL;
-  }
-  HRESULT hr = control->ExternalQueryInterface(&riid, ppv);
-  control->ExternalRelease();
-  return hr;
-}
-
-HRESULT CKetrovaCtrl::CKetrovaCtrlFactory::LockServer(BOOL lock) {
-  if (lock)
-    ++s_locks;
-  else if (s_locks.load() > 0)
-    --s_locks;
-  return S_OK;
-}
-
-HRESULT CKetrovaCtrl::CKetrovaCtrlFactory::UpdateRegistry(bool registering, const std::string& libraryPath) {
-  return registering ? halvory::ketrova::RegisterControlClass(libraryPath) : halvory::ketrova::UnregisterControlClass();
-}
-
-// Interface parts -----------------------------------------------------------------------------
-
-HRESULT CKetrovaCtrl::XConnPtContainer::QueryInterface(REFIID riid, void** ppv) {
-  return m_pOuter->ExternalQueryInterface(&riid, ppv);
-}
-ULONG CKetrovaCtrl::XConnPtContainer::AddRef() { return m_pOuter->ExternalAddRef(); }
-ULONG CKetrovaCtrl::XConnPtContainer::Release() { return m_pOuter->ExternalRelease(); }
-HRESULT CKetrovaCtrl::XConnPtContainer::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
-  METHOD_PROLOGUE(CKetrovaCtrl, ConnPtContainer)
-  return pThis->m_points.EnumConnectionPoints(ppEnum);
-}
-HRESULT CKetrovaCtrl::XConnPtContainer::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) {
-  METHOD_PROLOGUE(CKetrovaCtrl, ConnPtContainer)
-  return pThis->m_points.FindConnectionPoint(riid, ppCP);
-}
-
-HRESULT CKetrovaCtrl::XProvideClassInfo::QueryInterface(REFIID riid, void** ppv) {
-  return m_pOuter->ExternalQueryInterface(&riid, ppv);
-}
-ULONG CKetrovaCtrl::XProvideClassInfo::AddRef() { return m_pOuter->ExternalAddRef(); }
-ULONG CKetrovaCtrl::XProvideClassInfo::Release() { return m_pOuter->ExternalRelease(); }
-HRESULT CKetrovaCtrl::XProvideClassInfo::GetClassInfo(ITypeInfo** ppTI) {
-  if (ppTI) *ppTI = nullptr;
-  return E_NOTIMPL;
-}
-HRESULT CKetrovaCtrl::XProvideClassInfo::GetGUID(DWORD kind, GUID* guid) {
-  if (!guid) return E_POINTER;
-  if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
-  *guid = DIID_IKetrovaEvents;
-  return S_OK;
-}
 
 // Dispatch map --------------------------------------------------------------------------------
 
@@ -376,7 +293,7 @@ const halvory::platform::DispatchMap* CKetrovaCtrl::GetDispatchMap() const { ret
 
 const halvory::platform::DispatchMap& CKetrovaCtrl::GetThisDispatchMap() {
   static const halvory::platform::DispatchMap map = [] {
-    halvory::platform::DispatchMap m(CWnd::GetThisDispatchMap());
+    halvory::platform::DispatchMap m(COleControl::GetThisDispatchMap());
     m.Property(
         dispidTextColor, "TextColor", Do([](CKetrovaCtrl& s, DispatchCall& c) { c.SetResult(LONG(s.GetTextColor())); }),
         Do([](CKetrovaCtrl& s, DispatchCall& c) { s.SetTextColor(OLE_COLOR(c.PutValue()->lVal)); }), VT_I4);

@@ -6,16 +6,12 @@
 // text and changes nothing.
 #pragma once
 
-#include <atomic>
-
-#include "platform/com/ClassFactory.h"
-#include "platform/com/ConnectionPoint.h"
-#include "platform/mfc/CWnd.h"
+#include "platform/mfc/COleControl.h"
 #include "treecontrol/CxTreeCtrl.h"
 #include "treecontrol/KetrovaIds.h"
 
-class CKetrovaCtrl : public CWnd {
-  DECLARE_DYNAMIC(CKetrovaCtrl)
+class CKetrovaCtrl : public COleControl {
+  DECLARE_DYNCREATE(CKetrovaCtrl)
 
  public:
   CKetrovaCtrl();
@@ -25,11 +21,10 @@ class CKetrovaCtrl : public CWnd {
   // the container's activation of the control does).
   BOOL CreateControl(CWnd* parent, const RECT& rect, UINT id);
   CxTreeCtrl* GetTree() const { return m_pTree; }
-  bool IsModified() const { return m_bModified; }
-  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+  const char* ControlClassName() const override { return "SysTreeView32"; }
 
-  // Controls alive in this module (for DllCanUnloadNow).
-  static long LiveCount() { return s_live.load(); }
+  // Controls alive in this module.
+  static long LiveCount() { return s_live; }
 
   // IKetrova.
   OLE_COLOR GetTextColor();
@@ -74,7 +69,6 @@ class CKetrovaCtrl : public CWnd {
   void FireExpand(LONGLONG item);
   void FireCollapse(LONGLONG item);
   void FireDblClick();
-  halvory::com::ConnectionPoints& Points() { return m_points; }
 
   // The RGB value of an OLE colour (system colours resolved).
   static COLORREF TranslateColor(OLE_COLOR color);
@@ -83,35 +77,8 @@ class CKetrovaCtrl : public CWnd {
   LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
   void OnSize(UINT type, int cx, int cy);
 
-  // The control's class factory; it also writes and removes the class's registry keys.
-  class CKetrovaCtrlFactory final : public halvory::com::ComObject<IClassFactory> {
-   public:
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override;
-    HRESULT LockServer(BOOL lock) override;
-    static HRESULT UpdateRegistry(bool registering, const std::string& libraryPath);
-    static long LockCount() { return s_locks.load(); }
-
-   private:
-    static std::atomic<long> s_locks;
-  };
-
-  BEGIN_INTERFACE_PART(ConnPtContainer, IConnectionPointContainer)
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
-    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
-  END_INTERFACE_PART(ConnPtContainer)
-
-  BEGIN_INTERFACE_PART(ProvideClassInfo, IProvideClassInfo2)
-    HRESULT GetClassInfo(ITypeInfo** ppTI) override;
-    HRESULT GetGUID(DWORD kind, GUID* guid) override;
-  END_INTERFACE_PART(ProvideClassInfo)
-
   DECLARE_DISPATCH_MAP()
-  DECLARE_INTERFACE_MAP()
   DECLARE_MESSAGE_MAP()
-
- protected:
-  // IKetrova is the object's dispatch interface.
-  IUnknown* GetInterfaceHook(const void* iid) override;
 
  private:
   // The tree's item for a handle, or null when the handle is not an item of this tree (or
@@ -122,7 +89,5 @@ class CKetrovaCtrl : public CWnd {
   void FireEvent(DISPID id, std::initializer_list<halvory::com::Variant> args = {});
 
   CxTreeCtrl* m_pTree = nullptr;
-  bool m_bModified = false;
-  halvory::com::ConnectionPoints m_points;
-  static std::atomic<long> s_live;
+  static inline long s_live = 0;
 };

@@ -1,111 +1,53 @@
 #include "treecontrol/KetrovaRegistry.h"
 
-#include <string_view>
-#include <vector>
-
-#include "platform/com/ClassRegistry.h"
-#include "platform/win/Module.h"
-#include "platform/win/Registry.h"
+#include "platform/mfc/COleControl.h"
 #include "treecontrol/KetrovaIds.h"
 
 namespace halvory::ketrova {
 namespace {
 
-constexpr const char* kMiscStatus = "131473";  // 0x20191
-constexpr const char* kVersion = "1.0";
+constexpr DWORD kMiscStatus = 0x20191;
 
-bool SetDefault(const std::string& key, std::string_view value) {
-  HKEY h = nullptr;
-  if (RegCreateKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
-      ERROR_SUCCESS)
-    return false;
-  std::string text(value);
-  LSTATUS s = RegSetValueEx(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                            DWORD(text.size() + 1));
-  RegCloseKey(h);
-  return s == ERROR_SUCCESS;
-}
-
-// Deletes the keys leaf first; keys that are already gone count as deleted.
-void DeleteKeys(const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) RegDeleteKey(HKEY_CLASSES_ROOT, key.c_str());
-}
-
-std::string ClassKey(const GUID& clsid) { return "CLSID\\" + com::GuidToString(clsid); }
-std::string LibraryKey() { return "TypeLib\\" + com::GuidToString(LIBID_KETROVALib) + "\\" + kVersion; }
-
-std::vector<std::string> TypeLibraryKeys() {
-  const std::string lib = LibraryKey();
-  std::vector<std::string> keys = {lib + "\\0\\linux64", lib + "\\0", lib + "\\FLAGS", lib + "\\HELPDIR", lib,
-                                   "TypeLib\\" + com::GuidToString(LIBID_KETROVALib)};
-  for (const GUID& iid : {DIID_IKetrova, DIID_IKetrovaEvents}) {
-    const std::string key = "Interface\\" + com::GuidToString(iid);
-    keys.insert(keys.begin(), {key + "\\TypeLib", key + "\\ProxyStubClsid32", key});
-  }
-  return keys;
-}
-
-std::vector<std::string> ControlExtraKeys() {
-  const std::string cls = ClassKey(CLSID_Ketrova);
-  return {cls + "\\Control",   cls + "\\Insertable",   cls + "\\ToolboxBitmap32", cls + "\\MiscStatus\\1",
-          cls + "\\MiscStatus", cls + "\\TypeLib",     cls + "\\Version",         std::string(kKetrovaProgId) + "\\Insertable"};
-}
+const com::InterfaceDescription kDispatch{DIID_IKetrova, "IKetrova", {}};
+const com::InterfaceDescription kEvents{DIID_IKetrovaEvents, "IKetrovaEvents", {}};
 
 }  // namespace
 
-std::string ModulePath() {
-  return platform::ModuleFileName(platform::ModuleOfAddress(reinterpret_cast<const void*>(&ModulePath)));
-}
+const COleControlFactory::Registration kControlRegistration{
+    "Ketrova Control", 1, afxRegInsertable | afxRegApartmentThreading, kMiscStatus, LIBID_KETROVALib, 1, 0};
+
+std::string ModulePath() { return AfxModuleFileName(); }
 
 HRESULT RegisterTypeLibrary(const std::string& libraryPath) {
-  if (libraryPath.empty()) return SELFREG_E_TYPELIB;
-  const std::string lib = LibraryKey();
-  std::string folder = platform::ModuleFolder(platform::ModuleOfAddress(reinterpret_cast<const void*>(&ModulePath)));
-  bool ok = SetDefault(lib, "Ketrova ActiveX Control module") && SetDefault(lib + "\\0\\linux64", libraryPath) &&
-            SetDefault(lib + "\\FLAGS", "0") && SetDefault(lib + "\\HELPDIR", folder);
-  const std::pair<GUID, const char*> interfaces[] = {{DIID_IKetrova, "IKetrova"},
-                                                     {DIID_IKetrovaEvents, "IKetrovaEvents"}};
-  for (const auto& [iid, name] : interfaces) {
-    const std::string key = "Interface\\" + com::GuidToString(iid);
-    ok = ok && SetDefault(key, name) &&
-         SetDefault(key + "\\ProxyStubClsid32", "{00020420-0000-0000-C000-000000000046}") &&
-         SetDefault(key + "\\TypeLib", com::GuidToString(LIBID_KETROVALib));
-  }
-  return ok ? S_OK : SELFREG_E_TYPELIB;
+  return AfxOleRegisterTypeLib(LIBID_KETROVALib, 1, 0, "Ketrova ActiveX Control module", {&kDispatch, &kEvents},
+                               libraryPath.c_str())
+             ? S_OK
+             : SELFREG_E_TYPELIB;
 }
 
 HRESULT UnregisterTypeLibrary() {
-  DeleteKeys(TypeLibraryKeys());
-  return S_OK;
+  return AfxOleUnregisterTypeLib(LIBID_KETROVALib, 1, 0, {&kDispatch, &kEvents}) ? S_OK : SELFREG_E_TYPELIB;
 }
 
 HRESULT RegisterControlClass(const std::string& libraryPath) {
-  if (libraryPath.empty()) return SELFREG_E_CLASS;
-  HRESULT hr = com::RegisterInprocServer(CLSID_Ketrova, kKetrovaProgId, "Ketrova Control", libraryPath);
-  if (FAILED(hr)) return SELFREG_E_CLASS;
-  const std::string cls = ClassKey(CLSID_Ketrova);
-  bool ok = SetDefault(cls + "\\Control", "") && SetDefault(cls + "\\Insertable", "") &&
-            SetDefault(cls + "\\ToolboxBitmap32", libraryPath + ", 1") && SetDefault(cls + "\\MiscStatus", "0") &&
-            SetDefault(cls + "\\MiscStatus\\1", kMiscStatus) &&
-            SetDefault(cls + "\\TypeLib", com::GuidToString(LIBID_KETROVALib)) &&
-            SetDefault(cls + "\\Version", kVersion) && SetDefault(std::string(kKetrovaProgId) + "\\Insertable", "");
-  return ok ? S_OK : SELFREG_E_CLASS;
+  const auto& r = kControlRegistration;
+  return AfxOleRegisterControlClass(CLSID_Ketrova, kKetrovaProgId, r.typeName, r.bitmapId, r.regFlags, r.miscStatus,
+                                    r.libid, r.major, r.minor, libraryPath.c_str())
+             ? S_OK
+             : SELFREG_E_CLASS;
 }
 
-HRESULT UnregisterControlClass() {
-  DeleteKeys(ControlExtraKeys());
-  return FAILED(com::UnregisterInprocServer(CLSID_Ketrova, kKetrovaProgId)) ? SELFREG_E_CLASS : S_OK;
-}
+HRESULT UnregisterControlClass() { return AfxOleUnregisterClass(CLSID_Ketrova, kKetrovaProgId) ? S_OK : SELFREG_E_CLASS; }
 
 HRESULT RegisterPropPageClass(const std::string& libraryPath) {
-  if (libraryPath.empty()) return SELFREG_E_CLASS;
-  HRESULT hr =
-      com::RegisterInprocServer(CLSID_KetrovaPropPage, kKetrovaPropPageProgId, "Ketrova Property Page", libraryPath);
-  return FAILED(hr) ? SELFREG_E_CLASS : S_OK;
+  return AfxOleRegisterPropertyPageClass(CLSID_KetrovaPropPage, kKetrovaPropPageProgId, "Ketrova Property Page",
+                                         libraryPath.c_str())
+             ? S_OK
+             : SELFREG_E_CLASS;
 }
 
 HRESULT UnregisterPropPageClass() {
-  return FAILED(com::UnregisterInprocServer(CLSID_KetrovaPropPage, kKetrovaPropPageProgId)) ? SELFREG_E_CLASS : S_OK;
+  return AfxOleUnregisterClass(CLSID_KetrovaPropPage, kKetrovaPropPageProgId) ? S_OK : SELFREG_E_CLASS;
 }
 
 }  // namespace halvory::ketrova

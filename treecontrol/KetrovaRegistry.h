@@ -1,12 +1,17 @@
 // The registry entries of the Ketrova module: its type library and its two classes, written
-// as the Windows registration of an ActiveX control writes them.
+// by the control base's registration (platform/mfc/COleControl.h).
 #pragma once
 
 #include <string>
 
 #include "platform/com/ComBase.h"
+#include "platform/mfc/COleControl.h"
 
 namespace halvory::ketrova {
+
+// The control class's registration: type name, toolbox bitmap 1, insertable, apartment
+// threading, MiscStatus 0x20191, the type library 1.0.
+extern const COleControlFactory::Registration kControlRegistration;
 
 // TypeLib\{libid}\1.0 with the library's help string, its file and help folder, and the
 // Interface\{iid} entries of its two dispinterfaces. SELFREG_E_TYPELIB on failure.

@@ -329,7 +329,7 @@ bool ScriptRunner::RunText(const std::string& text, const std::string& name) {
     if (!RunLine(line, number)) return false;
   }
   if (m_pendingDialog) return Fail(number, "controls were set but no \"dialog\" line follows them");
-  return CheckPlannedInput(number);
+  return CheckPlannedInput(number) && CheckWindowProblems(number);
 }
 
 void ScriptRunner::PrintFeatures(HostDocument* doc) {
@@ -424,7 +424,7 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp << kWindowHelp;
     return true;
   }
   bool handled = false;
@@ -438,6 +438,8 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   if (handled) return chosen;
   const bool planned = RunInputCommand(words, line, handled);
   if (handled) return planned;
+  const bool windowDone = RunWindowCommand(words, line, handled);
+  if (handled) return windowDone;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";

@@ -63,6 +63,11 @@ class ScriptRunner {
   // (ScriptRunnerInput.cpp); CheckPlannedInput fails for input whose pump never came.
   bool RunInputCommand(const std::vector<std::string>& words, int line, bool& handled);
   bool CheckPlannedInput(int line);
+  // The windows of panes, the add-in and the next dialog, pop-up menus, file choosers and
+  // typing into a page (ScriptRunnerWindows.cpp); CheckWindowProblems fails for actions that
+  // could not be done inside the next dialog.
+  bool RunWindowCommand(const std::vector<std::string>& words, int line, bool& handled);
+  bool CheckWindowProblems(int line);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
@@ -85,6 +90,8 @@ class ScriptRunner {
   std::ostream* m_refusal = nullptr;
   struct InputPlan;
   std::unique_ptr<InputPlan, void (*)(InputPlan*)> m_inputPlan{nullptr, nullptr};
+  struct WindowState;
+  std::unique_ptr<WindowState, void (*)(WindowState*)> m_windows{nullptr, nullptr};
 };
 
 // Help lines of the commands RunViewCommand takes.
@@ -94,6 +101,7 @@ extern const char* const kTreeHelp;
 extern const char* const kDialogHelp;
 extern const char* const kPageItemHelp;
 extern const char* const kInputHelp;
+extern const char* const kWindowHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

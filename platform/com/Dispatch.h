@@ -60,10 +60,22 @@ struct EXCEPINFO {
   SCODE scode;
 };
 
-// Type information is not provided by this layer; the interface exists so that signatures
-// that hand it out can be written, and is always answered with E_NOTIMPL or null.
+// Type information of one dispatch interface, as a type library describes it: its members'
+// names by dispatch id (TypeInfo.h makes one). Nothing else of a type library is provided.
+using MEMBERID = DISPID;
 struct ITypeInfo : IUnknown {
   HALVORY_IID("{00020401-0000-0000-C000-000000000046}")
+  // The id of each name (a member's name first; names after it are parameter names, which
+  // are not described: DISPID_UNKNOWN and DISP_E_UNKNOWNNAME).
+  virtual HRESULT GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID* pMemId) = 0;
+  // The member's name (one name; its parameters are not described). TYPE_E_ELEMENTNOTFOUND
+  // for an id the interface does not describe.
+  virtual HRESULT GetNames(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxNames, UINT* pcNames) = 0;
+  // The interface id described.
+  virtual HRESULT GetGuid(GUID* guid) = 0;
+
+ protected:
+  ~ITypeInfo() = default;
 };
 
 struct IDispatch : IUnknown {

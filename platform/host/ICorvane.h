@@ -113,6 +113,13 @@ struct ICorvane : IUnknown {
   virtual HRESULT SetCommandInProgress(VARIANT_BOOL value) = 0;
   // The host's help: opens a help file at a topic number (recorded as an HTML Help request).
   virtual HRESULT ShowHelp(BSTR helpFile, long topic) = 0;
+  // The host's open-file dialog, asked of the user: a title (empty: the host's own), the
+  // initial file and a filter ("Parts (*.crvprt)|*.crvprt||") go in; *openOptions goes in and
+  // comes back as the user left it; the chosen path comes back in *fileName with the chosen
+  // configuration (empty: the file's own) and the name the dialog shows (the file's name).
+  // An empty *fileName when the user cancelled (the other outs then stay as they were).
+  virtual HRESULT GetOpenFileName2(BSTR title, BSTR initialFileName, BSTR filter, long* openOptions,
+                                   BSTR* configName, BSTR* displayName, BSTR* fileName) = 0;
 
   // A property-manager page (platform/host/IPropertyManagerPage2.h) on the active document.
   // `handler` must answer IPropertyManagerPage2Handler3; the host keeps one reference on it

@@ -170,6 +170,13 @@ bool Parse(const nlohmann::json& root, const std::filesystem::path& path, Resour
       if (!ParseText(value, "caption", dialog.caption, error, where)) return false;
       if (auto r = value.find("rect"); r != value.end() && !ParseRect(*r, dialog.rect))
         return (error = where + ": \"rect\" must be [x, y, width, height]", false);
+      if (auto st = value.find("style"); st != value.end()) {
+        if (!st->is_array()) return (error = where + ": \"style\" must be a list of texts", false);
+        for (const auto& v : *st) {
+          if (!v.is_string()) return (error = where + ": \"style\" must be a list of texts", false);
+          dialog.styles.push_back(v.get<std::string>());
+        }
+      }
       if (auto c = value.find("controls"); c != value.end()) {
         if (!c->is_array()) return (error = where + ": \"controls\" must be a list", false);
         for (const auto& cj : *c) {
@@ -264,6 +271,10 @@ bool ParseControlKind(const std::string& name, ControlKind& kind) {
 }
 
 bool ControlTemplate::HasStyle(const std::string& style) const {
+  return std::find(styles.begin(), styles.end(), style) != styles.end();
+}
+
+bool DialogTemplate::HasStyle(const std::string& style) const {
   return std::find(styles.begin(), styles.end(), style) != styles.end();
 }
 

@@ -55,6 +55,10 @@ struct DialogTemplate {
   std::string caption;
   RECT rect{};
   std::vector<ControlTemplate> controls;
+  // "child": a modeless dialog made with a parent window is a child window of it (a dialog
+  // that fills a control or a tab); otherwise a top-level window the parent owns.
+  std::vector<std::string> styles;
+  bool HasStyle(const std::string& style) const;
 };
 
 // A menu resource: its items in order, each a command (id and text), a separator, or a

@@ -5,6 +5,7 @@
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CBitmap.h"
 #include "platform/mfc/CCmdTarget.h"
+#include "platform/mfc/COleControl.h"
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CFont.h"
 #include "platform/mfc/CListCtrl.h"

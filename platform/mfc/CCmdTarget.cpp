@@ -172,23 +172,38 @@ HRESULT CCmdTarget::XDispatch::QueryInterface(REFIID riid, void** ppv) {
 ULONG CCmdTarget::XDispatch::AddRef() { return m_outer->ExternalAddRef(); }
 ULONG CCmdTarget::XDispatch::Release() { return m_outer->ExternalRelease(); }
 
+HRESULT CCmdTarget::GetDispatchTypeInfo(ITypeInfo** info) {
+  if (info) *info = nullptr;
+  return E_NOTIMPL;
+}
+
 HRESULT CCmdTarget::XDispatch::GetTypeInfoCount(UINT* pctinfo) {
   if (!pctinfo) return E_POINTER;
-  *pctinfo = 0;
+  ITypeInfo* info = nullptr;
+  *pctinfo = SUCCEEDED(m_outer->GetDispatchTypeInfo(&info)) && info ? 1 : 0;
+  if (info) info->Release();
   return S_OK;
 }
 
-HRESULT CCmdTarget::XDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) {
-  if (ppTInfo) *ppTInfo = nullptr;
-  return E_NOTIMPL;
+HRESULT CCmdTarget::XDispatch::GetTypeInfo(UINT index, LCID, ITypeInfo** ppTInfo) {
+  if (!ppTInfo) return E_POINTER;
+  *ppTInfo = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  return m_outer->GetDispatchTypeInfo(ppTInfo);
 }
 
 HRESULT CCmdTarget::XDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
                                              DISPID* ids) {
   if (!(riid == IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
   const halvory::platform::DispatchMap* map = m_outer->GetDispatchMap();
-  if (!map) return DISP_E_UNKNOWNNAME;
-  return map->GetIDsOfNames(names, count, ids);
+  HRESULT hr = map ? map->GetIDsOfNames(names, count, ids) : DISP_E_UNKNOWNNAME;
+  if (hr != DISP_E_UNKNOWNNAME || !names || !ids || count == 0 || (map && ids[0] != DISPID_UNKNOWN)) return hr;
+  // A member the table does not name may still be known by its type library's name.
+  ITypeInfo* info = nullptr;
+  if (FAILED(m_outer->GetDispatchTypeInfo(&info)) || !info) return hr;
+  HRESULT typed = info->GetIDsOfNames(names, count, ids);
+  info->Release();
+  return typed;
 }
 
 HRESULT CCmdTarget::XDispatch::Invoke(DISPID id, REFIID riid, LCID, WORD flags,

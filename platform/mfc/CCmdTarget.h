@@ -322,6 +322,10 @@ class CCmdTarget : public CObject {
   virtual const halvory::platform::InterfaceMap* GetInterfaceMap() const;
   static const halvory::platform::InterfaceMap* GetThisInterfaceMap();
   virtual IUnknown* GetInterfaceHook(const void* iid);
+  // The type information of the object's dispatch interface (one reference for the caller),
+  // as its type library gives it; E_NOTIMPL when there is none. IDispatch answers it from
+  // GetTypeInfo, and GetIDsOfNames resolves with it the names its dispatch map lacks.
+  virtual HRESULT GetDispatchTypeInfo(ITypeInfo** info);
 
   // Commands: runs the message-map handler for (id, code); TRUE when one ran.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);

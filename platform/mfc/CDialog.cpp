@@ -136,7 +136,9 @@ bool CDialog::CreateModalWindow() {
   } else if (!halvory::platform::LoadDialogTemplate(AfxGetResourceHandle(), m_nIDTemplate, t)) {
     return false;
   }
-  return CreateFromTemplate(t, m_pParentWnd) != FALSE;
+  // A modeless dialog of a child template lives inside its parent (a control, a tab).
+  const bool child = m_creatingModeless && m_pParentWnd && t.HasStyle("child");
+  return CreateFromTemplate(t, m_pParentWnd, child) != FALSE;
 }
 
 INT_PTR CDialog::DoModal() {
@@ -171,7 +173,10 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   m_nIDTemplate = nIDTemplate;
   m_pParentWnd = pParentWnd;
   m_ended = false;
-  if (!CreateModalWindow()) return FALSE;
+  m_creatingModeless = true;
+  const bool made = CreateModalWindow();
+  m_creatingModeless = false;
+  if (!made) return FALSE;
   HWND self = m_hWnd;
   SendMessage(WM_INITDIALOG);
   return ::IsWindow(self);

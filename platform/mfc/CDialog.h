@@ -62,6 +62,8 @@ class CDialog : public CWnd {
   INT_PTR m_nModalResult = -1;
   bool m_ended = false;
   bool m_modalRunning = false;
+  // Create (not DoModal) is building the window: a template of style "child" makes a child.
+  bool m_creatingModeless = false;
 };
 
 // Creates the control object for a template entry (exposed for property pages and tests).

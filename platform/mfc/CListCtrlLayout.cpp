@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/mfc/CBitmap.h"
+#include "platform/mfc/MessageQueue.h"
 #include "platform/mfc/CListCtrl.h"
 
 BOOL CListCtrl::GetColumn(int col, LVCOLUMN* column) const {
@@ -210,6 +211,15 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // The focused row shows whether the list has the focus.
       Repaint(GetNextItem(-1, LVNI_FOCUSED), ODA_FOCUS);
       return 0;
+    case WM_KEYDOWN: {
+      // Up and down move the selection (and the focus) to the row above or below the focused
+      // one; without a focused row, to the first row.
+      if (wParam != VK_UP && wParam != VK_DOWN) return CWnd::DefWindowProc(message, wParam, lParam);
+      const int focused = GetNextItem(-1, LVNI_FOCUSED);
+      const int target = focused < 0 ? 0 : focused + (wParam == VK_DOWN ? 1 : -1);
+      if (target >= 0 && target < GetItemCount() && target != focused && UserSelect(target)) EnsureVisible(target, FALSE);
+      return 0;
+    }
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
   }

@@ -103,6 +103,7 @@ void CPropertySheet::ActivateBuilt(int index) {
   for (CPropertyPage* p : m_pages)
     if (p->m_hWnd) p->ShowWindow(p == page ? SW_SHOW : SW_HIDE);
   m_active = index;
+  if (m_tab.GetSafeHwnd() && m_tab.GetCurSel() != index) m_tab.SetCurSel(index);
   page->OnSetActive();
 }
 
@@ -129,15 +130,52 @@ bool CPropertySheet::CreateModalWindow() {
   return CreateFromTemplate(t, m_pParentWnd) != FALSE;
 }
 
+int CPropertySheet::StartPage() const {
+  int start = int(m_startPage) < int(m_pages.size()) ? int(m_startPage) : 0;
+  if (m_active >= 0 && m_active < int(m_pages.size())) start = m_active;
+  return start;
+}
+
+void CPropertySheet::CreateTabControl() {
+  CRect client;
+  GetClientRect(&client);
+  m_tab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, client, this, AFX_IDC_TAB_CONTROL);
+  for (int i = 0; i < int(m_pages.size()); ++i) m_tab.InsertItem(i, m_pages[std::size_t(i)]->GetCaption());
+}
+
+BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
+  if (m_hWnd || m_pages.empty()) return FALSE;
+  if (dwStyle == DWORD(-1)) dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+  if (pParentWnd) m_pParentWnd = pParentWnd;
+  const bool child = (dwStyle & WS_CHILD) != 0;
+  if (child && !m_pParentWnd) return FALSE;
+  halvory::platform::DialogTemplate t;
+  t.caption = m_caption.str();
+  if (!CreateFromTemplate(t, m_pParentWnd, child)) return FALSE;
+  m_modeless = true;
+  ModifyStyle(DWORD(~0u) & ~(WS_VISIBLE), dwStyle & ~WS_VISIBLE);
+  ModifyStyleEx(0, dwExStyle);
+  CreateTabControl();
+  ActivateBuilt(StartPage());
+  if (!GetActivePage() || !GetActivePage()->m_hWnd) {
+    // The start page's template is missing: no sheet.
+    DestroyWindow();
+    m_modeless = false;
+    return FALSE;
+  }
+  if (dwStyle & WS_VISIBLE) ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
 INT_PTR CPropertySheet::DoModal() {
   if (m_hWnd || m_modalRunning || m_pages.empty()) return -1;
   m_ended = false;
   m_nModalResult = -1;
   if (!CreateModalWindow()) return -1;
   m_modalRunning = true;
-  int start = int(m_startPage) < int(m_pages.size()) ? int(m_startPage) : 0;
-  if (m_active >= 0 && m_active < int(m_pages.size())) start = m_active;
-  ActivateBuilt(start);
+  m_modeless = false;
+  CreateTabControl();
+  ActivateBuilt(StartPage());
   if (!GetActivePage() || !GetActivePage()->m_hWnd) {
     // The page's template is missing: the sheet cannot show.
     m_modalRunning = false;
@@ -159,7 +197,8 @@ bool CPropertySheet::ApplyAll() {
 }
 
 void CPropertySheet::OnOK() {
-  if (ApplyAll()) EndDialog(IDOK);
+  // A child sheet's owner closes; the sheet only lets its pages take their values.
+  if (ApplyAll() && !(m_modeless && (GetStyle() & WS_CHILD))) EndDialog(IDOK);
 }
 
 void CPropertySheet::OnCancel() {
@@ -167,7 +206,26 @@ void CPropertySheet::OnCancel() {
   if (current && current->m_hWnd && !current->OnQueryCancel()) return;
   for (CPropertyPage* p : m_pages)
     if (p->m_hWnd) p->OnReset();
-  EndDialog(IDCANCEL);
+  if (!(m_modeless && (GetStyle() & WS_CHILD))) EndDialog(IDCANCEL);
+}
+
+BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  // A click on the sheet's own tab strip switches pages; the current page may refuse to go.
+  if (header && m_tab.GetSafeHwnd() && header->hwndFrom == m_tab.GetSafeHwnd()) {
+    if (header->code == TCN_SELCHANGING) {
+      CPropertyPage* current = GetActivePage();
+      const bool refuse = current && current->m_hWnd && !current->OnKillActive();
+      if (result) *result = refuse ? TRUE : FALSE;
+      return TRUE;
+    }
+    if (header->code == TCN_SELCHANGE) {
+      ActivateBuilt(m_tab.GetCurSel());
+      if (result) *result = 0;
+      return TRUE;
+    }
+  }
+  return CDialog::OnNotify(wParam, lParam, result);
 }
 
 BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "platform/mfc/CDialog.h"
+#include "platform/mfc/Controls.h"
 
 constexpr int ID_APPLY_NOW = 0x3021;
+// The sheet's own tab control (one tab per page).
+constexpr int AFX_IDC_TAB_CONTROL = 0x3020;
 
 class CPropertyPage : public CDialog {
   DECLARE_DYNAMIC(CPropertyPage)
@@ -61,6 +64,15 @@ class CPropertySheet : public CDialog {
   CString GetTitle() const { return m_caption; }
 
   INT_PTR DoModal() override;
+  // A modeless sheet. With WS_CHILD in `style` it is a child window of `parent` (a dialog, a
+  // tab control of one) and has no buttons: its owner sends it IDOK (each built page takes
+  // its values, OnKillActive then OnApply/OnOK) and IDCANCEL (each built page's OnReset);
+  // otherwise a top-level window that `parent` owns. The start page is built at once; without
+  // WS_VISIBLE the sheet stays hidden. FALSE without pages or when a page cannot be built.
+  BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = DWORD(-1), DWORD dwExStyle = 0);
+  bool IsModeless() const { return m_modeless; }
+  // The sheet's tab strip (its window exists while the sheet's does).
+  CTabCtrl* GetTabControl() { return m_tab.GetSafeHwnd() ? &m_tab : nullptr; }
   // Presses a sheet button: IDOK, IDCANCEL or ID_APPLY_NOW.
   BOOL PressButton(int button);
 
@@ -70,6 +82,7 @@ class CPropertySheet : public CDialog {
   void OnOK() override;
   void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  protected:
   bool CreateModalWindow() override;
@@ -77,6 +90,12 @@ class CPropertySheet : public CDialog {
  private:
   bool ApplyAll();
   void ActivateBuilt(int index);
+  // The tab strip over the sheet's client area, one tab per page.
+  void CreateTabControl();
+  int StartPage() const;
+
+  CTabCtrl m_tab;
+  bool m_modeless = false;
 
   CString m_caption;
   std::vector<CPropertyPage*> m_pages;

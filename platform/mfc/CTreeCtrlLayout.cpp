@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/mfc/CBitmap.h"
+#include "platform/mfc/MessageQueue.h"
 #include "platform/mfc/CTreeCtrl.h"
 
 namespace {
@@ -230,6 +231,31 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(HitTest(reinterpret_cast<TVHITTESTINFO*>(lParam)));
     case TVM_ENSUREVISIBLE:
       return EnsureVisible(reinterpret_cast<HTREEITEM>(lParam));
+    case WM_KEYDOWN: {
+      // The keyboard moves the selection through the shown items: up and down to the row above
+      // and below, right opens a closed item or goes to its first child, left closes an open
+      // item or goes to its parent. Without a selection the first item is chosen.
+      HTREEITEM current = GetSelectedItem();
+      HTREEITEM target = nullptr;
+      const bool open = current && (GetItemState(current, TVIS_EXPANDED) & TVIS_EXPANDED);
+      switch (wParam) {
+        case VK_DOWN: target = current ? GetNextVisibleItem(current) : GetRootItem(); break;
+        case VK_UP: target = current ? GetPrevVisibleItem(current) : GetRootItem(); break;
+        case VK_RIGHT:
+          if (!current) target = GetRootItem();
+          else if (ItemHasChildren(current) && !open) Expand(current, TVE_EXPAND);
+          else target = GetChildItem(current);
+          break;
+        case VK_LEFT:
+          if (!current) target = GetRootItem();
+          else if (open) Expand(current, TVE_COLLAPSE);
+          else target = GetParentItem(current);
+          break;
+        default: return CWnd::DefWindowProc(message, wParam, lParam);
+      }
+      if (target && target != current && ChangeSelection(target, TVC_BYKEYBOARD)) EnsureVisible(target);
+      return 0;
+    }
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
   }

@@ -79,6 +79,50 @@ CWnd* CWnd::AdoptChild(std::unique_ptr<CWnd> child) {
   return raw;
 }
 
+CWnd* CWnd::SetParent(CWnd* newParent) {
+  if (!m_hWnd) return nullptr;
+  for (CWnd* w = newParent; w; w = w->m_parent)
+    if (w == this) return nullptr;
+  CWnd* previous = m_parent;
+  if (previous == newParent) return previous;
+  DetachFromParent();
+  if (newParent) {
+    m_parent = newParent;
+    newParent->m_children.push_back(this);
+  }
+  return previous;
+}
+
+HWND SetParent(HWND child, HWND newParent) {
+  CWnd* wnd = CWnd::FromHandle(child);
+  CWnd* parent = newParent ? CWnd::FromHandle(newParent) : nullptr;
+  if (!wnd || (newParent && !parent)) return nullptr;
+  CWnd* previous = wnd->GetParent();
+  HWND previousHandle = previous ? previous->GetSafeHwnd() : nullptr;
+  wnd->SetParent(parent);
+  return previousHandle;
+}
+
+BOOL halvory::platform::WalkPreTranslate(MSG* msg) {
+  if (!msg) return FALSE;
+  // By handle: a pre-translation may destroy windows of the chain.
+  std::vector<HWND> chain;
+  for (CWnd* w = CWnd::FromHandle(msg->hwnd); w; w = w->GetParent()) chain.push_back(w->GetSafeHwnd());
+  std::vector<HWND> asked;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    CWnd* w = CWnd::FromHandle(*it);
+    if (!w) continue;
+    HWND done = nullptr;
+    if (w->PreTranslateForChildren(msg, &done)) return TRUE;
+    if (done) asked.push_back(done);
+  }
+  for (HWND h : chain) {
+    if (std::find(asked.begin(), asked.end(), h) != asked.end()) continue;
+    if (CWnd* w = CWnd::FromHandle(h); w && w->PreTranslateMessage(msg)) return TRUE;
+  }
+  return FALSE;
+}
+
 void CWnd::DetachFromParent() {
   if (!m_parent) return;
   auto& siblings = m_parent->m_children;
@@ -349,12 +393,7 @@ bool PreTranslateMouse(HWND wnd, UINT message, LPARAM where) {
   CRect origin;
   target->GetWindowRect(&origin);
   MSG msg{wnd, message, 0, where, 0, {origin.left + short(LOWORD(UINT_PTR(where))), origin.top + short(HIWORD(UINT_PTR(where)))}};
-  // By handle: a PreTranslateMessage may destroy windows.
-  std::vector<HWND> chain;
-  for (CWnd* w = target; w; w = w->GetParent()) chain.push_back(w->m_hWnd);
-  for (HWND h : chain)
-    if (CWnd* w = CWnd::FromHandle(h); w && w->PreTranslateMessage(&msg)) return true;
-  return false;
+  return halvory::platform::WalkPreTranslate(&msg) != FALSE;
 }
 }  // namespace
 

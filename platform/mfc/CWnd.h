@@ -33,6 +33,7 @@ constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 
 // Extended window styles.
+constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
@@ -255,6 +256,9 @@ class CWnd : public CCmdTarget {
   CWnd* GetOwner() const { return GetParent(); }
   CWnd* GetDlgItem(int id) const;
   void GetDlgItem(int id, HWND* phWnd) const;
+  // Moves the window under another parent (null: a top-level window); answers the previous
+  // parent. A window cannot become a child of itself or of a window below it.
+  CWnd* SetParent(CWnd* newParent);
   const std::vector<CWnd*>& GetChildren() const { return m_children; }
 
   // Text.
@@ -340,6 +344,11 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
+  // A container's turn at a message of a window below it, before any window of the chain
+  // pre-translates it (the message loop asks the windows from the top down): a task pane hands
+  // key messages to its control here. `asked` names the window whose pre-translation ran, so
+  // that the walk does not ask it a second time. TRUE when the message was taken.
+  virtual BOOL PreTranslateForChildren(MSG* msg, HWND* asked) { return FALSE; }
   // Reflected notifications: runs this control's reflected map entry for a message its
   // parent received from it; true when one took it.
   virtual bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -505,6 +514,10 @@ void DDX_LBIndex(CDataExchange* pDX, int id, int& index);
 void DDX_Slider(CDataExchange* pDX, int id, int& value);
 
 namespace halvory::platform {
+// The pre-translation of a message as the message loop does it: the containers of its window
+// from the top down (PreTranslateForChildren), then the window and its ancestors from the
+// bottom up (PreTranslateMessage). TRUE when one of them took the message.
+BOOL WalkPreTranslate(MSG* msg);
 // Delivers posted messages (in order) to the windows still alive; answers how many ran.
 int PumpMessages();
 // Number of live windows of this module (tests look for leaks).
@@ -515,6 +528,8 @@ std::size_t LiveWindowCount();
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL IsWindow(HWND hWnd);
+// Answers the previous parent's handle; null for an unknown window or parent.
+HWND SetParent(HWND child, HWND newParent);
 
 // Placement of a top-level window: its normal rectangle (the window's rectangle), its show
 // state and its minimised and maximised positions. Reading it fills every field and sets

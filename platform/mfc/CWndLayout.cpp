@@ -233,16 +233,11 @@ bool CWnd::UserPressKey(UINT vk) {
   if (halvory::platform::KeyboardHooksSwallow(vk, halvory::platform::KeyStrokeFlags(vk, true)) || !FromHandle(self))
     return true;
   MSG msg{self, WM_KEYDOWN, WPARAM(vk), 0, 0, {0, 0}};
-  // The window and its ancestors, by handle: a PreTranslateMessage may destroy windows.
-  std::vector<HWND> chain;
-  for (CWnd* w = this; w; w = w->GetParent()) chain.push_back(w->m_hWnd);
+  // The nearest dialog of the window's chain, before the pre-translation may change the chain.
   HWND dialog = nullptr;
-  for (HWND h : chain) {
-    CWnd* w = FromHandle(h);
-    if (!w) continue;
-    if (w->PreTranslateMessage(&msg)) return true;
-    if (!dialog && w->IsKindOf(RUNTIME_CLASS(CDialog))) dialog = h;
-  }
+  for (CWnd* w = this; w && !dialog; w = w->GetParent())
+    if (w->IsKindOf(RUNTIME_CLASS(CDialog))) dialog = w->m_hWnd;
+  if (halvory::platform::WalkPreTranslate(&msg)) return true;
   CWnd* d = FromHandle(dialog);
   if (d && (vk == VK_RETURN || vk == VK_ESCAPE)) {
     int id = IDCANCEL;

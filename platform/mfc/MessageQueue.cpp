@@ -168,13 +168,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 void PostQuitMessage(int exitCode) { halvory_ui_post_quit(exitCode); }
 
 BOOL AfxPreTranslateMessage(MSG* msg) {
-  if (!msg) return FALSE;
-  // By handle: a PreTranslateMessage may destroy windows of the chain.
-  std::vector<HWND> chain;
-  for (CWnd* w = CWnd::FromHandle(msg->hwnd); w; w = w->GetParent()) chain.push_back(w->GetSafeHwnd());
-  for (HWND h : chain)
-    if (CWnd* w = CWnd::FromHandle(h); w && w->PreTranslateMessage(msg)) return TRUE;
-  return FALSE;
+  return halvory::platform::WalkPreTranslate(msg);
 }
 
 BOOL AfxPumpMessage() {

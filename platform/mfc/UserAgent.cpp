@@ -174,8 +174,18 @@ ScriptedUserAgent& ScriptedUserAgent::ExpectDialog(DialogScript script) {
   return *this;
 }
 ScriptedUserAgent& ScriptedUserAgent::ExpectFile(std::optional<std::string> path) {
-  m_queue.emplace_back(FileAnswer{std::move(path)});
+  m_queue.emplace_back(FileAnswer{std::move(path), {}});
   return *this;
+}
+ScriptedUserAgent& ScriptedUserAgent::ExpectFile(std::string path, std::string configuration) {
+  m_queue.emplace_back(FileAnswer{std::move(path), std::move(configuration)});
+  return *this;
+}
+
+std::optional<FileChoice> UserAgent::ChooseModelFile(const FileDialogRequest& request) {
+  std::optional<std::string> path = ChooseFile(request);
+  if (!path) return std::nullopt;
+  return FileChoice{*path, {}};
 }
 ScriptedUserAgent& ScriptedUserAgent::ExpectFolder(std::optional<std::string> path) {
   m_queue.emplace_back(FolderAnswer{std::move(path)});
@@ -318,6 +328,23 @@ std::optional<std::string> ScriptedUserAgent::ChooseFile(const FileDialogRequest
     m_queue.pop_front();
   }
   Record({UserAgentEvent::Kind::FileDialog, request.title, {}, 0, answer ? IDOK : IDCANCEL, answer.value_or("")});
+  return answer;
+}
+
+std::optional<FileChoice> ScriptedUserAgent::ChooseModelFile(const FileDialogRequest& request) {
+  auto* expected = m_queue.empty() ? nullptr : std::get_if<FileAnswer>(&m_queue.front());
+  std::optional<FileChoice> answer;
+  if (!expected) {
+    Problem("unexpected file dialog \"" + request.title + "\"");
+  } else {
+    if (expected->path) answer = FileChoice{*expected->path, expected->configuration};
+    m_queue.pop_front();
+  }
+  UserAgentEvent e{UserAgentEvent::Kind::FileDialog, request.title, {}, 0, answer ? IDOK : IDCANCEL,
+                   answer ? answer->path : std::string()};
+  // The configuration chosen with the file, as "path" then the configuration in the caption.
+  if (answer) e.caption = answer->configuration;
+  Record(std::move(e));
   return answer;
 }
 

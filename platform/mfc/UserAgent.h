@@ -35,6 +35,13 @@ struct FileDialogRequest {
   DWORD flags = 0;
 };
 
+// A file the user chose in a file chooser that also offers the model's configurations (the
+// host's open-file dialog); an empty configuration: the one the file opens in.
+struct FileChoice {
+  std::string path;
+  std::string configuration;
+};
+
 struct MenuChoice {
   UINT id = 0;
   std::string text;
@@ -84,6 +91,9 @@ class UserAgent {
   // The chosen path, or nothing for cancel.
   virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) = 0;
+  // A model file with its configuration (the host's open-file dialog); by default the file
+  // ChooseFile answers, in the configuration it opens in.
+  virtual std::optional<FileChoice> ChooseModelFile(const FileDialogRequest& request);
   // The command picked from a pop-up menu; 0 dismisses it.
   virtual UINT ChooseMenuItem(const MenuRequest& request) { return 0; }
   // The chosen colour, or nothing for cancel.
@@ -181,6 +191,9 @@ class ScriptedUserAgent : public RecordingUserAgent {
   ScriptedUserAgent& ExpectMessageBox(int answer, std::string textPart = {});
   ScriptedUserAgent& ExpectDialog(DialogScript script);
   ScriptedUserAgent& ExpectFile(std::optional<std::string> path);
+  // A file with the configuration the user chose with it (file choosers without
+  // configurations get the path alone).
+  ScriptedUserAgent& ExpectFile(std::string path, std::string configuration);
   ScriptedUserAgent& ExpectFolder(std::optional<std::string> path);
   // Picks command `id` (0: dismiss) from the next pop-up menu.
   ScriptedUserAgent& ExpectMenu(UINT id);
@@ -190,6 +203,7 @@ class ScriptedUserAgent : public RecordingUserAgent {
   int AnswerMessageBox(const MessageBoxRequest& request) override;
   void RunDialog(CDialog& dialog) override;
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+  std::optional<FileChoice> ChooseModelFile(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) override;
   UINT ChooseMenuItem(const MenuRequest& request) override;
   std::optional<COLORREF> ChooseColour(const ColourDialogRequest& request) override;
@@ -206,6 +220,7 @@ class ScriptedUserAgent : public RecordingUserAgent {
   };
   struct FileAnswer {
     std::optional<std::string> path;
+    std::string configuration;
   };
   struct FolderAnswer {
     std::optional<std::string> path;

@@ -11,6 +11,9 @@
 #include "platform/com/Dispatch.h"
 #include "platform/host/ICommandManager.h"
 #include "platform/host/ITaskpaneView.h"
+#include "platform/win/WinTypes.h"
+
+struct MSG;
 
 namespace halvory::host {
 
@@ -96,11 +99,29 @@ class HostCommandManager final : public com::ComObject<ICommandManager> {
   std::vector<ComPtr<HostCommandGroup>> m_groups;
 };
 
+// A task pane has a window of its own (kPaneWidth x kPaneHeight at first) in which it sites its
+// control: the control's window becomes a child of the pane's window with the pane's client
+// bounds, follows the pane's size and is asked to draw; key messages of the pane's windows pass
+// the control's pre-translation first. Deleting the pane closes the control (its window goes)
+// before the pane lets the control go.
 class HostTaskpaneView final : public com::ComObject<ITaskpaneView> {
  public:
-  HostTaskpaneView(long number, std::string bitmap, std::string toolTip)
-      : m_number(number), m_bitmap(std::move(bitmap)), m_toolTip(std::move(toolTip)) {}
+  static constexpr int kPaneWidth = 300;
+  static constexpr int kPaneHeight = 700;
+  HostTaskpaneView(long number, std::string bitmap, std::string toolTip);
+  ~HostTaskpaneView() override;
   long Number() const { return m_number; }
+  // The pane's window (null once the pane is deleted).
+  HWND Window() const { return m_window; }
+  // The control's window, when the control sited itself in the pane.
+  HWND ControlWindow() const;
+  // The user resizing the pane: the control follows and is asked to draw again.
+  bool UserResize(int width, int height);
+  // How often the pane asked its control to draw.
+  int DrawRequests() const { return m_drawRequests; }
+  // Called by the pane's window: its size changed; a key message waits for the control.
+  void OnPaneSize();
+  bool TranslateForControl(MSG* msg, HWND* asked);
   const std::string& Bitmap() const { return m_bitmap; }
   const std::string& ToolTip() const { return m_toolTip; }
   const std::string& ProgId() const { return m_progId; }
@@ -114,10 +135,13 @@ class HostTaskpaneView final : public com::ComObject<ITaskpaneView> {
   HRESULT GetControl(IUnknown** control) override;
 
  private:
+  void Redraw();
   long m_number;
   std::string m_bitmap, m_toolTip, m_progId;
   ComPtr<IUnknown> m_control;
   bool m_deleted = false;
+  HWND m_window = nullptr;
+  int m_drawRequests = 0;
 };
 
 class HostAddInUi {

@@ -1052,6 +1052,8 @@ class HostApplication final
   HRESULT GetCommandInProgress(VARIANT_BOOL* value) override;
   HRESULT SetCommandInProgress(VARIANT_BOOL value) override;
   HRESULT ShowHelp(BSTR helpFile, long topic) override;
+  HRESULT GetOpenFileName2(BSTR title, BSTR initialFileName, BSTR filter, long* openOptions, BSTR* configName,
+                           BSTR* displayName, BSTR* fileName) override;
   // The automation object an add-in registered with this cookie (no reference), or null.
   IDispatch* AddInObjectOf(long cookie) const;
   // Command groups and task panes of the add-ins, for cvhost and tests (HostAddInUi.h).

@@ -43,6 +43,17 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+// The whole file in one allocation of its own size.
+bool ReadFileText(const std::filesystem::path& file, std::string* text) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  text->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(text->data(), size)) || size == 0;
+}
+
 
 void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& out) {
   if (shape.IsNull()) return;
@@ -97,6 +108,16 @@ void PrepareTranslators() {
 
 namespace {
 
+// A stream reading text in place: a model's text is megabytes, and every copy of it costs
+// fresh memory as well as the copying.
+class TextViewBuffer : public std::streambuf {
+ public:
+  explicit TextViewBuffer(std::string_view text) {
+    char* start = const_cast<char*>(text.data());  // read only: no put area
+    setg(start, start, start + text.size());
+  }
+};
+
 // A shape from BREP text whose counts were checked first; null with *error set otherwise.
 TopoDS_Shape ReadBrepText(std::string_view text, std::string* error) {
   if (std::string fault = geometry::CheckBrepCounts(text); !fault.empty()) {
@@ -105,7 +126,8 @@ TopoDS_Shape ReadBrepText(std::string_view text, std::string* error) {
   }
   TopoDS_Shape shape;
   bool ok = Guarded([&] {
-    std::istringstream in{std::string(text)};
+    TextViewBuffer buffer(text);
+    std::istream in(&buffer);
     BRep_Builder builder;
     BRepTools::Read(shape, in, builder);
     return !shape.IsNull();
@@ -225,11 +247,12 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
       return !shape.IsNull();
     });
   } else if (ext == ".brep") {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
+    std::string content;
     std::string why;
-    shape = ReadBrepText(content.str(), &why);
+    if (!ReadFileText(file, &content))
+      why = "the file cannot be read";
+    else
+      shape = ReadBrepText(content, &why);
     if (shape.IsNull()) {
       SetError(error, "cannot read \"" + name + "\": " + why);
       return E_FAIL;

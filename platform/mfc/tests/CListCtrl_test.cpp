@@ -204,6 +204,23 @@ TEST_F(OwnerDrawnList, SelectedAndFocusedRowsAndAFocusChange) {
   list.PaintInto(nullptr);
 }
 
+// Up and down move the one selected, focused row; the ends stay; other keys move nothing.
+TEST_F(OwnerDrawnList, UpAndDownMoveTheSelectedRow) {
+  struct Step {
+    UINT key;
+    int selected;
+  };
+  const Step steps[] = {{VK_DOWN, 0}, {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 2}, {VK_UP, 1},
+                        {VK_LEFT, 1}, {VK_UP, 0},   {VK_UP, 0}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    EXPECT_TRUE(list.UserPressKey(steps[i].key));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), steps[i].selected);
+    EXPECT_EQ(list.GetNextItem(steps[i].selected, LVNI_SELECTED), -1);  // one row only
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), steps[i].selected);
+  }
+}
+
 TEST_F(OwnerDrawnList, PaintingCoversTheRowsInViewAndFollowsTheScrollBars) {
   for (int i = 3; i < 8; ++i) list.InsertItem(i, "More");
   EXPECT_EQ(list.GetCountPerPage(), 4);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/mfc/CBitmap.h"
+#include "platform/mfc/MessageQueue.h"
 
 namespace {
 
@@ -105,6 +106,51 @@ TEST_F(TreeTest, SelectionNotifiesAndCanBeRefused) {
   EXPECT_FALSE(tree.SelectItem(faces));
   EXPECT_EQ(tree.GetSelectedItem(), b2);
   EXPECT_EQ(host.selChanged, 2);
+}
+
+// The arrow keys walk the shown items, open and close them; each move is a keyboard selection.
+TEST_F(TreeTest, ArrowKeysMoveTheSelectionAndOpenAndCloseItems) {
+  tree.Expand(root, TVE_EXPAND);
+  struct Step {
+    UINT key;
+    HTREEITEM selected;  // after the key
+    bool bodiesOpen;
+  };
+  const Step steps[] = {
+      {VK_DOWN, root, false},    // nothing selected: the first item
+      {VK_DOWN, bodies, false},  //
+      {VK_RIGHT, bodies, true},  // opens the closed item
+      {VK_RIGHT, b1, true},      // then goes to its first child
+      {VK_DOWN, b2, true},       //
+      {VK_DOWN, faces, true},    // past the last child
+      {VK_DOWN, faces, true},    // the last shown item stays
+      {VK_UP, b2, true},         //
+      {VK_LEFT, bodies, true},   // a leaf: to its parent
+      {VK_LEFT, bodies, false},  // an open item closes
+      {VK_DOWN, faces, false},   // its children are no longer shown
+      {VK_UP, bodies, false},    //
+      {VK_UP, root, false},      //
+      {VK_UP, root, false},      // the first item stays
+  };
+  int changes = 0;
+  HTREEITEM before = nullptr;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    EXPECT_TRUE(tree.UserPressKey(steps[i].key));
+    HTREEITEM expected = steps[i].selected;
+    EXPECT_EQ(tree.GetSelectedItem(), expected);
+    EXPECT_EQ((tree.GetItemState(bodies, TVIS_EXPANDED) & TVIS_EXPANDED) != 0, steps[i].bodiesOpen);
+    if (expected != before) {
+      ++changes;
+      EXPECT_EQ(host.lastAction, TVC_BYKEYBOARD);
+    }
+    EXPECT_EQ(host.selChanged, changes);  // staying put notifies nothing
+    before = expected;
+  }
+  // A parent that refuses the change keeps the selection.
+  host.refuseSelection = 1;
+  EXPECT_TRUE(tree.UserPressKey(VK_DOWN));
+  EXPECT_EQ(tree.GetSelectedItem(), root);
 }
 
 TEST_F(TreeTest, HandlesNotInTheTreeAreRefused) {

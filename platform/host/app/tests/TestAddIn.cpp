@@ -2,10 +2,14 @@
 // and registers an automation object with methods "HelpErrCallback" (records "help <topic>")
 // and "Ping" (answers "pong <n>"); ExitUserDLL records another line and lets go, or answers 0
 // (stay loaded) while somebody besides the add-in and the host holds the object. Its command
-// group 7 "Test" holds one item, 1 "Ping".
+// group 7 "Test" holds one item, 1 "Ping". "OpenPane" (a ProgID) opens a task pane with that
+// control, connects to its close event (dispatch id 1, which closes the pane as the loader does)
+// and calls its dispatch ids 1 (the host) and 2 (start).
+#include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 #include "platform/host/ICommandManager.h"
 #include "platform/host/ICorvane.h"
+#include "platform/host/ITaskpaneView.h"
 
 namespace {
 
@@ -18,6 +22,59 @@ void Record(const std::string& text) {
   g_app->RecordLine(line, &ok);
   SysFreeString(line);
 }
+
+// The pane opened last with its control's close-event connection.
+struct OpenedPane {
+  halvory::com::ComPtr<ITaskpaneView> view;
+  halvory::com::ComPtr<IConnectionPoint> point;
+  DWORD cookie = 0;
+};
+OpenedPane* g_pane = nullptr;
+
+void ClosePane() {
+  if (!g_pane) return;
+  OpenedPane* pane = g_pane;
+  g_pane = nullptr;
+  if (pane->point) pane->point->Unadvise(pane->cookie);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  if (pane->view) pane->view->DeleteView(&ok);
+  delete pane;
+}
+
+HRESULT OpenPane(const std::string& progId) {
+  ClosePane();
+  auto* pane = new OpenedPane;
+  BSTR bitmap = SysAllocString(""), tip = SysAllocStringFrom(progId), id = SysAllocStringFrom(progId);
+  HRESULT hr = g_app->CreateTaskpaneView2(bitmap, tip, pane->view.Put());
+  halvory::com::ComPtr<IUnknown> control;
+  if (SUCCEEDED(hr)) hr = pane->view->AddControl(id, bitmap, control.Put());
+  for (BSTR b : {bitmap, tip, id}) SysFreeString(b);
+  halvory::com::ComPtr<IDispatch> dispatch;
+  if (SUCCEEDED(hr)) hr = control->QueryInterface(IID_OF(IDispatch), reinterpret_cast<void**>(dispatch.Put()));
+  if (FAILED(hr)) {
+    delete pane;
+    return hr;
+  }
+  g_pane = pane;
+  GUID events{};
+  halvory::com::ComPtr<IProvideClassInfo2> info;
+  if (SUCCEEDED(control->QueryInterface(IID_OF(IProvideClassInfo2), reinterpret_cast<void**>(info.Put()))) &&
+      SUCCEEDED(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events))) {
+    auto sink = halvory::com::ComPtr<halvory::com::EventSink>::Attach(
+        new halvory::com::EventSink(events, [](halvory::com::DispatchCall& call) {
+          if (call.Id() == 1) {
+            Record("pane closed by its control");
+            ClosePane();
+          }
+          return S_OK;
+        }));
+    halvory::com::ConnectSink(control.Get(), events, sink.Get(), pane->point, pane->cookie);
+  }
+  halvory::com::Variant result;
+  halvory::com::InvokeMember(dispatch.Get(), 1, DISPATCH_METHOD, {halvory::com::Variant::Unknown(g_app)}, &result);
+  return halvory::com::InvokeMember(dispatch.Get(), 2, DISPATCH_METHOD, {}, &result);
+}
+
 
 class TestAddInObject final : public halvory::com::DispatchObject<TestAddInObject, IDispatch> {
  public:
@@ -34,6 +91,13 @@ class TestAddInObject final : public halvory::com::DispatchObject<TestAddInObjec
         LONG n = 0;
         call.GetInt(0, n);
         call.SetResult("pong " + std::to_string(n));
+        return S_OK;
+      });
+      t.Method(3, "OpenPane", {VT_BSTR}, [](TestAddInObject&, halvory::com::DispatchCall& call) {
+        std::string progId;
+        call.GetText(0, progId);
+        HRESULT hr = OpenPane(progId);
+        call.SetResultBool(SUCCEEDED(hr));
         return S_OK;
       });
       return t;
@@ -86,6 +150,7 @@ extern "C" __attribute__((visibility("default"))) int ExitUserDLL() {
     }
   }
   Record("test add-in stopped");
+  ClosePane();
   if (g_object) g_object->Release();
   g_object = nullptr;
   if (g_app) g_app->Release();

@@ -1,0 +1,141 @@
+// cvhost's window, menu, file and page-typing commands refuse what cannot be done, naming the
+// line (the script over a real control and dialog is cvhost_run_windows).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "apps/cvhost/ScriptRunner.h"
+#include "platform/host/ICorvane.h"
+#include "platform/mfc/Afx.h"
+
+namespace halvory::test {
+namespace {
+
+struct BadWindowScript {
+  const char* name;
+  const char* text;
+  const char* error;
+};
+
+class WindowScriptErrors : public ::testing::TestWithParam<BadWindowScript> {};
+
+TEST_P(WindowScriptErrors, StopWithTheLineNumber) {
+  auto app = host::CreateHostApplication();
+  std::ostringstream out, err;
+  bool ok = true;
+  {
+    cvhost::ScriptRunner runner(*app, out, err);
+    ok = runner.RunText(GetParam().text, "test.cvs");
+    app->Shutdown();
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(err.str(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowScriptErrors,
+    ::testing::Values(
+        BadWindowScript{"NoWindowChosen", "window print\n",
+                        "test.cvs:1: no window to act on (window pane|dialog|next first)\n"},
+        BadWindowScript{"NoPane", "window pane\n", "test.cvs:1: no task pane is open\n"},
+        BadWindowScript{"BadPaneNumber", "window pane 0\n", "test.cvs:1: usage: window pane [n]\n"},
+        BadWindowScript{"NoSuchDialog", "window dialog Options\n", "test.cvs:1: no visible window is called \"Options\"\n"},
+        BadWindowScript{"UnknownAction", "window frob\n",
+                        "test.cvs:1: window knows pane, dialog, next, print, choose, type, press, check, option, page, "
+                        "key, click, right-click, double-click and hover, not \"frob\"\n"},
+        BadWindowScript{"UnknownKey", "window key 1001 pause\n",
+                        "test.cvs:1: usage: window key <id>|focus escape|return|tab|delete|f1|f2|up|down|left|right|"
+                        "space\n"},
+        BadWindowScript{"RowWithoutNumber", "window click 1008 row\n",
+                        "test.cvs:1: usage: window click <id> [row <n>|item <n>]\n"},
+        BadWindowScript{"MenuNotANumber", "menu mark\n", "test.cvs:1: usage: menu <command id>|cancel\n"},
+        BadWindowScript{"FileWithoutPath", "file\n", "test.cvs:1: usage: file <path> [configuration]|cancel\n"},
+        BadWindowScript{"TypeWithoutPage", "page type 5 text\n", "test.cvs:1: no property-manager page is open\n"},
+        BadWindowScript{"TypeWithoutText", "page type 5\n", "test.cvs:1: usage: page type <id> <text>\n"},
+        // Actions for the next dialog wait for its "dialog" line like the other dialog commands.
+        BadWindowScript{"NextWithoutDialogLine", "window next\nwindow press 1\n",
+                        "test.cvs:2: controls were set but no \"dialog\" line follows them\n"}),
+    [](const ::testing::TestParamInfo<BadWindowScript>& i) { return std::string(i.param.name); });
+
+// A file chooser of the class library answered by the script: the path, or a cancel.
+TEST(WindowScript, FileAnswersTheNextFileChooser) {
+  auto app = host::CreateHostApplication();
+  std::ostringstream out, err;
+  {
+    cvhost::ScriptRunner runner(*app, out, err);
+    ASSERT_TRUE(runner.RunText("file /models/a.crvprt Plain\nfile cancel\n", "test.cvs")) << err.str();
+    BSTR title = SysAllocString(""), initial = SysAllocString(""), filter = SysAllocString("");
+    long options = 0;
+    BSTR configuration = nullptr, display = nullptr, path = nullptr;
+    ASSERT_EQ(app->GetOpenFileName2(title, initial, filter, &options, &configuration, &display, &path), S_OK);
+    EXPECT_EQ(com::ToString(path), "/models/a.crvprt");
+    EXPECT_EQ(com::ToString(configuration), "Plain");
+    SysFreeString(path);
+    SysFreeString(configuration);
+    SysFreeString(display);
+    CFileDialog chooser(TRUE);
+    EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+    for (BSTR b : {title, initial, filter}) SysFreeString(b);
+    app->Shutdown();
+  }
+}
+
+// A window found by its caption holding a property sheet inside its tab control: the script
+// chooses a page as a user clicks its tab, and a page that refuses to let go keeps the sheet.
+class StickyPage : public CPropertyPage {
+ public:
+  bool letGo = true;
+  BOOL OnKillActive() override { return letGo ? CPropertyPage::OnKillActive() : FALSE; }
+};
+
+class SheetHost : public CDialog {
+ public:
+  BOOL Build() {
+    platform::DialogTemplate t;
+    t.caption = "Sheet host";
+    t.controls.push_back({445, platform::ControlKind::Tab, "", {}, {}});
+    return CreateFromTemplate(t, nullptr);
+  }
+};
+
+struct PageScript {
+  const char* name;
+  bool letGo;       // the first page lets go
+  bool ok;          // the script runs through
+  int activePage;   // afterwards
+  const char* out;  // in the script's output or its error
+};
+
+class WindowPageScripts : public ::testing::TestWithParam<PageScript> {};
+
+TEST_P(WindowPageScripts, ChooseAPageOfTheSheetInAWindow) {
+  const PageScript& c = GetParam();
+  auto app = host::CreateHostApplication();
+  std::ostringstream out, err;
+  {
+    SheetHost owner;
+    ASSERT_TRUE(owner.Build());
+    owner.ShowWindow(SW_SHOW);
+    CPropertySheet sheet("Options");
+    StickyPage first, second;
+    first.letGo = c.letGo;
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ASSERT_TRUE(sheet.Create(owner.GetDlgItem(445), WS_CHILD | WS_VISIBLE));
+    cvhost::ScriptRunner runner(*app, out, err);
+    EXPECT_EQ(runner.RunText("window dialog \"Sheet host\"\nwindow page 1\nwindow print\n", "test.cvs"), c.ok);
+    EXPECT_EQ(sheet.GetActiveIndex(), c.activePage);
+    EXPECT_NE((c.ok ? out : err).str().find(c.out), std::string::npos) << out.str() << err.str();
+    owner.DestroyWindow();
+    app->Shutdown();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowPageScripts,
+    ::testing::Values(PageScript{"Chosen", true, true, 1, "page 1\nwindow \"Sheet host\""},
+                      PageScript{"Refused", false, false, 0, "test.cvs:2: page 1 cannot be chosen"}),
+    [](const ::testing::TestParamInfo<PageScript>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace halvory::test

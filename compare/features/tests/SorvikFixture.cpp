@@ -1,0 +1,131 @@
+#include "compare/features/tests/SorvikFixture.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "MIL/MDLAttribDef.h"
+#include "compare/features/qmsrvApp.h"
+#include "featuremodel/qmsrvServices.h"
+#include "framework/tests/ModelDocFixture.h"
+#include "platform/win/Module.h"
+#include "platform/win/Registry.h"
+#include "platform/win/RequestLog.h"
+
+namespace fs = std::filesystem;
+
+namespace halvory::test {
+
+std::string ShippedString(int id) {
+  static const nlohmann::json strings = [] {
+    std::ifstream in(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "SorvikCvResu.json");
+    return nlohmann::json::parse(in).at("strings");
+  }();
+  auto it = strings.find(std::to_string(id));
+  return it == strings.end() ? std::string() : it->get<std::string>();
+}
+
+bool ReadRegDword(const std::string& key, const char* name, unsigned& value) {
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  DWORD type = 0, data = 0, size = sizeof(data);
+  const bool ok = RegQueryValueEx(h, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) == ERROR_SUCCESS;
+  RegCloseKey(h);
+  if (ok) value = unsigned(data);
+  return ok;
+}
+
+bool ReadRegString(const std::string& key, const char* name, std::string& value) {
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  char data[2048] = {};
+  DWORD type = 0, size = sizeof(data) - 1;
+  const bool ok = RegQueryValueEx(h, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
+  RegCloseKey(h);
+  if (ok) value = data;
+  return ok;
+}
+
+void WriteRegDword(const std::string& key, const char* name, unsigned value) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  const DWORD data = value;
+  RegSetValueEx(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data));
+  RegCloseKey(h);
+}
+
+void WriteRegString(const std::string& key, const char* name, const std::string& value) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueEx(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD(value.size() + 1));
+  RegCloseKey(h);
+}
+
+bool RegKeyExists(const std::string& key) {
+  HKEY h = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
+}
+
+void SorvikTest::SetUp() {
+  const fs::path install = InstallFolder();
+  fs::create_directories(install / "lang" / "english");
+  fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "SorvikCvResu.json", LanguageFile());
+  m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
+  ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
+  m_agentScope = new platform::ScopedUserAgent(m_agent);
+  m_host = host::CreateHostApplication();
+}
+
+void SorvikTest::TearDown() {
+  platform::requestlog::SetObserver(nullptr, nullptr);
+  platform::requestlog::ClearInjections();
+  EndApp();
+  // The application leaves the prefix set, as the modelling layer keeps it for the process.
+  MILFreeAttribPrefix();
+  m_host->Shutdown();
+  m_host.Reset();
+  delete m_agentScope;
+  if (m_loader) FreeLibrary(static_cast<HMODULE>(m_loader));
+}
+
+bool SorvikTest::StartApp() {
+  auto* app = new qmsrvApp;
+  return app->Init(m_host.Get());
+}
+
+void SorvikTest::EndApp() {
+  if (qmsrvApp* app = GetSRVApp()) app->OnAppDestroyNotify();
+  EXPECT_EQ(g_pSRVApp, nullptr);
+  EXPECT_EQ(g_pSRVMsgMap, nullptr);
+}
+
+host::HostDocument* SorvikTest::OpenPart(const std::string& name) {
+  PartFile part;
+  const int b = part.AddBody(BRepPrimAPI_MakeBox(0.04, 0.03, 0.02).Shape(), "Box");
+  part.AddBodyFeature("Boss", "Boss1", b);
+  const std::string path = m_dir / name;
+  part.Write(path);
+  return Open(path);
+}
+
+host::HostDocument* SorvikTest::Open(const std::string& path) {
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+  EXPECT_NE(doc, nullptr) << path << ": " << reason;
+  return doc;
+}
+
+void SorvikTest::InstallLanguageFile(const std::string& json) { std::ofstream(LanguageFile()) << json; }
+
+void SorvikTest::RemoveLanguageFile() { fs::remove(LanguageFile()); }
+
+}  // namespace halvory::test

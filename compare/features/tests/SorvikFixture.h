@@ -1,0 +1,56 @@
+// The feature compare control's tests: an install folder of the test's own (a stand-in loader
+// and the control's language file), a registry of the test's own, the stand-in host, and the
+// control's application object made and started as the control makes it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host/app/HostObjects.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/TestRegistry.h"
+
+class qmsrvApp;
+
+namespace halvory::test {
+
+class SorvikTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes the application object and starts it with the host; answers Init's result.
+  bool StartApp();
+  // Ends the application as the control's destruction does (nothing when there is none).
+  void EndApp();
+  // A part of one box (or an assembly/drawing sample) opened in the host.
+  host::HostDocument* OpenPart(const std::string& name);
+  host::HostDocument* Open(const std::string& path);
+  // Replaces the installed language file with `json`.
+  void InstallLanguageFile(const std::string& json);
+  // Removes the installed language file.
+  void RemoveLanguageFile();
+  std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }
+  std::string LanguageFile() const { return InstallFolder() + "/lang/english/SorvikCvResu.json"; }
+
+  TestFolder m_dir;
+  ScopedTestRegistry m_registry{m_dir / "registry.sqlite"};
+  com::ComPtr<host::HostApplication> m_host;
+  void* m_loader = nullptr;
+  platform::DefaultUserAgent m_agent;
+  platform::ScopedUserAgent* m_agentScope = nullptr;
+};
+
+// The text of a string of the shipped language file; empty when it has none.
+std::string ShippedString(int id);
+
+// Registry access of the tests, below HKEY_CURRENT_USER.
+bool ReadRegDword(const std::string& key, const char* name, unsigned& value);
+bool ReadRegString(const std::string& key, const char* name, std::string& value);
+void WriteRegDword(const std::string& key, const char* name, unsigned value);
+void WriteRegString(const std::string& key, const char* name, const std::string& value);
+bool RegKeyExists(const std::string& key);
+
+}  // namespace halvory::test
