@@ -3,13 +3,21 @@
 // checked by reflecting and intersecting, instance identity as a pattern grows, and refused
 // definitions that leave the body as it was.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
 
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Ax2.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/BrepText.h"
+#include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 #include "platform/host/geometry/tests/RebuildFixtures.h"
@@ -378,6 +386,70 @@ TEST(PartRebuildPatterns, MirrorsAreSymmetricAboutTheirPlane) {
   out = Rebuild(steps);
   ASSERT_TRUE(out.body);
   EXPECT_NEAR(Measured(out.body.Get()).volume, kPlateVolume + 4 * kBossVolume - kHoleVolume, 1e-9);
+}
+
+// Instances packed 10 um apart: every copy overlaps hundreds of others. The change ends at
+// once, refused with the body as it was, instead of joining copy after copy for minutes.
+TEST(PartRebuildPatterns, InstancesPackedTooCloseAreRefusedPromptly) {
+  struct Case {
+    const char* name;
+    long seed;
+    double count;
+  };
+  const Case cases[] = {
+      {"200 bosses", 2, 200},
+      {"2000 bosses", 2, 2000},
+      {"2000 holes", 3, 2000},
+  };
+  const double base = kPlateVolume + kBossVolume - kHoleVolume;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildStep dense = PatternStep(4, "LPattern", {{"Count", c.count}, {"Spacing", 1e-5}}, {c.seed});
+    dense.references = {kAlongX};
+    auto steps = Base();
+    steps.push_back(dense);
+    const auto start = std::chrono::steady_clock::now();
+    RebuildOutcome out = Rebuild(steps);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20.0);
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildFailed);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, base, 1e-12);
+    EXPECT_TRUE(out.faceTags.back().empty());
+  }
+  // Instances that overlap a dozen neighbours each are made, all of them: 30 bosses 1 mm apart
+  // and 30 holes 0.5 mm apart, against OCCT's union of the same cylinders.
+  const struct {
+    const char* name;
+    long seed;
+    double spacing, x, y, r;
+    bool hole;
+  } made[] = {
+      {"30 bosses 1 mm apart", 2, 0.001, 0.01, 0.01, kR, false},
+      {"30 holes 0.5 mm apart", 3, 0.0005, 0.05, 0.045, kHoleR, true},
+  };
+  for (const auto& c : made) {
+    SCOPED_TRACE(c.name);
+    RebuildStep row = PatternStep(4, "LPattern", {{"Count", 30}, {"Spacing", c.spacing}}, {c.seed});
+    row.references = {kAlongX};
+    auto steps = Base();
+    steps.push_back(row);
+    RebuildOutcome out = Rebuild(steps);
+    ASSERT_TRUE(out.body);
+    ASSERT_EQ(out.errors.back(), platform::kRebuildOk);
+    TopoDS_Shape slot;
+    for (int k = 0; k < 30; ++k) {
+      TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(c.x + k * c.spacing, c.y, c.hole ? 0 : kT), gp_Dir(0, 0, 1)),
+                                                       c.r, c.hole ? kT : kH)
+                                  .Shape();
+      slot = slot.IsNull() ? cylinder : BRepAlgoAPI_Fuse(slot, cylinder).Shape();
+    }
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(slot, g);
+    const double seedVolume = c.hole ? -kHoleVolume : kBossVolume;
+    EXPECT_NEAR(Measured(out.body.Get()).volume, base - seedVolume + (c.hole ? -g.Mass() : g.Mass()), 1e-12);
+    EXPECT_EQ(platform::geometry::CheckBodyShape(platform::AsBody(out.body.Get())->shape(), true), "");
+  }
 }
 
 TEST(PartRebuildPatterns, RefusedDefinitionsLeaveTheBodyAsItWas) {
