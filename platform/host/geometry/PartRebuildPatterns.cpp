@@ -28,6 +28,7 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -343,21 +344,23 @@ bool PatternsBody(const RebuildStep& step) {
   return (step.type == "LPattern" || step.type == "CirPattern") && step.Number("SeedBodies") != 0;
 }
 
-// Instances whose copies of the seeds lie closer together than this share of the seeds' size
-// (no point of the seeds moves farther between them) are refused: the faces between them
-// would be slivers, and joining hundreds of nearly coincident copies takes the modeller
-// minutes to end with a body that fails the check.
+// Two places of the seeds are nearly one when no point of the seeds moves farther than this
+// share of the seeds' narrowest extent between them (though it moves: a repeated table row is
+// one place). Such copies are refused: the faces between them are slivers, the body they make
+// fails the modeller's check, and the modeller's work grows with the square of their number
+// (a thousand copies 10 um apart took it minutes).
 constexpr double kLeastInstanceShift = 0.01;
 
-void RefuseNearlyCoincident(const std::vector<FeatureTool>& seeds, const std::vector<Instance>& instances) {
+void RefuseCrowdedInstances(const std::vector<FeatureTool>& seeds, const std::vector<Instance>& instances) {
   Bnd_Box box;
   for (const FeatureTool& seed : seeds) BRepBndLib::Add(seed.shape, box, false);
   if (box.IsVoid() || instances.empty()) return;
   double lo[3], hi[3];
   box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
-  const double least = kLeastInstanceShift * std::sqrt(box.SquareExtent());
-  // The corners of the seeds' box at every place, the seed's own first: two places closer than
-  // `least` at every corner are nearly one. The shift of a rigid motion is largest at a corner.
+  // The seeds' narrowest extent: a hole through all runs far past the body along its axis.
+  const double least = kLeastInstanceShift * std::min({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  // The corners of the seeds' box at every place, the seed's own first: the shift of a rigid
+  // motion is largest at a corner of the box.
   std::vector<std::array<gp_Pnt, 8>> at;
   at.reserve(instances.size() + 1);
   auto corners = [&](const gp_Trsf& t) {
@@ -372,7 +375,6 @@ void RefuseNearlyCoincident(const std::vector<FeatureTool>& seeds, const std::ve
     for (size_t b = a + 1; b < at.size(); ++b) {
       double most = 0;
       for (size_t k = 0; k < 8 && most < least2; ++k) most = std::max(most, at[a][k].SquareDistance(at[b][k]));
-      // A copy on the very place of another (a table row repeated) adds nothing and is kept.
       if (most < least2 && most > Precision::SquareConfusion()) throw StepFailure{kRebuildFailed};
     }
 }
@@ -425,7 +427,7 @@ void PlaceAtOnce(State& st, const RebuildStep& step, const std::vector<std::pair
 // added.
 void Place(State& st, const RebuildStep& step, const std::vector<FeatureTool>& seeds, const std::vector<Instance>& instances) {
   if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
-  RefuseNearlyCoincident(seeds, instances);
+  RefuseCrowdedInstances(seeds, instances);
   const auto copies = Copies(step, seeds, instances);
   bool allCut = true, noneCut = true;
   for (const FeatureTool& seed : seeds) (seed.cut ? noneCut : allCut) = false;
