@@ -1,8 +1,9 @@
 // Writes the sample models the run command and the tests use: a bracket with holes, fillets
-// and chamfers; a pin; a thin-walled housing; a bent plate of sheet metal; an assembly of the
-// bracket and the pin; and a drawing of the bracket. Geometry is built with Open CASCADE, one
-// step per feature; every feature records its parameters, the faces it made (as face tags) and
-// the body after it.
+// and chamfers; a pin; a thin-walled housing; parts of sheet metal, patterns and one feature of
+// every kind; an assembly of the bracket and the pin; and a drawing of the bracket. Parts are
+// made from sketches and definitions by the stand-in host's modeller, which keeps each
+// feature's parameters and the faces it made (as face tags) with the body; a few bodies for
+// the tools' tests (defects, a perforated plate) are built with Open CASCADE directly.
 //
 // usage: halvory_sample_generator <output folder>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -79,14 +80,6 @@ using namespace halvory::host;
 namespace platform = halvory::platform;
 namespace com = halvory::com;
 
-std::string BrepText(const TopoDS_Shape& shape) {
-  std::ostringstream os;
-  BRepTools::Write(shape, os);
-  return os.str();
-}
-
-std::uint64_t TagOf(long featureId) { return (std::uint64_t(featureId) << 32) | 1u; }
-
 // A feature record of the model with the type's parameters (defaults overridden by `values`).
 FeatureRecord NewFeature(DocumentModel& model, const std::string& type, const std::string& name,
                          const std::map<std::string, ParameterValue>& values) {
@@ -106,93 +99,6 @@ FeatureRecord NewFeature(DocumentModel& model, const std::string& type, const st
     if (!FindParameter(*spec, k)) throw std::runtime_error(type + " has no parameter " + k);
   return f;
 }
-
-// Builds a part feature by feature and keeps the face tags in step with OCCT's history.
-class PartBuilder {
- public:
-  PartBuilder() : m_model(DocumentModel::MakeNew(kDocPart)) {}
-
-  DocumentModel& Model() { return m_model; }
-  const TopoDS_Shape& Shape() const { return m_shape; }
-
-  // Adds a feature record with the type's parameters (defaults overridden by `values`).
-  FeatureRecord& AddFeature(const std::string& type, const std::string& name,
-                            const std::map<std::string, ParameterValue>& values,
-                            std::vector<FeatureRecord>* into = nullptr) {
-    FeatureRecord f = NewFeature(m_model, type, name, values);
-    auto& list = into ? *into : m_model.features;
-    list.push_back(std::move(f));
-    return list.back();
-  }
-
-  // The first solid feature.
-  void Start(FeatureRecord& f, const TopoDS_Shape& shape) {
-    m_shape = shape;
-    m_tags.Clear();
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) m_tags.Bind(ex.Current(), TagOf(f.id));
-    Finish(f);
-  }
-
-  // A feature made by an OCCT operation on the current shape: faces that the operation kept
-  // or modified keep their tag; faces it generated get the feature's tag.
-  void Apply(FeatureRecord& f, BRepBuilderAPI_MakeShape& op) {
-    op.Build();
-    if (!op.IsDone()) throw std::runtime_error("the operation of " + f.name + " failed");
-    TopoDS_Shape result = op.Shape();
-    NCollection_DataMap<TopoDS_Shape, std::uint64_t, TopTools_ShapeMapHasher> next;
-    for (NCollection_DataMap<TopoDS_Shape, std::uint64_t, TopTools_ShapeMapHasher>::Iterator it(m_tags); it.More(); it.Next()) {
-      const TopoDS_Shape& old = it.Key();
-      for (TopTools_ListIteratorOfListOfShape m(op.Modified(old)); m.More(); m.Next())
-        if (!next.IsBound(m.Value())) next.Bind(m.Value(), it.Value());
-      if (!next.IsBound(old)) next.Bind(old, it.Value());
-    }
-    m_tags.Clear();
-    for (TopExp_Explorer ex(result, TopAbs_FACE); ex.More(); ex.Next()) {
-      const TopoDS_Shape& face = ex.Current();
-      m_tags.Bind(face, next.IsBound(face) ? next.Find(face) : TagOf(f.id));
-    }
-    m_shape = result;
-    Finish(f);
-  }
-
-  // A feature that replaces the shape and names its faces by a rule.
-  void Replace(FeatureRecord& f, const TopoDS_Shape& shape, const std::function<long(const TopoDS_Face&)>& owner) {
-    m_shape = shape;
-    m_tags.Clear();
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) m_tags.Bind(ex.Current(), TagOf(owner(TopoDS::Face(ex.Current()))));
-    Finish(f);
-  }
-
-  // Writes the single body with its tags in the body's face order, and each feature's tags.
-  void Store() {
-    BodyRecord b;
-    b.name = "Body1";
-    b.brep = BrepText(m_shape);
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(m_shape, TopAbs_FACE, faces);
-    for (int i = 1; i <= faces.Extent(); ++i)
-      b.faceTags.push_back(m_tags.IsBound(faces(i)) ? m_tags.Find(faces(i)) : 0);
-    m_model.bodies = {b};
-    std::function<void(std::vector<FeatureRecord>&)> fill = [&](std::vector<FeatureRecord>& list) {
-      for (auto& f : list) {
-        std::uint64_t tag = TagOf(f.id);
-        if (std::find(b.faceTags.begin(), b.faceTags.end(), tag) != b.faceTags.end()) {
-          f.faceTags = {tag};
-          f.bodyIndex = 0;
-        }
-        fill(f.subFeatures);
-      }
-    };
-    fill(m_model.features);
-  }
-
- private:
-  void Finish(FeatureRecord& f) { f.bodyAfter = BrepText(m_shape); }
-
-  DocumentModel m_model;
-  TopoDS_Shape m_shape;
-  NCollection_DataMap<TopoDS_Shape, std::uint64_t, TopTools_ShapeMapHasher> m_tags;
-};
 
 ParameterValue D(double v) { return {kParamDouble, v, ""}; }
 ParameterValue L(long v) { return {kParamLong, double(v), ""}; }
@@ -249,12 +155,15 @@ class ParametricPart {
         if (f.errorCode) failed += " " + f.name + " (" + std::to_string(f.errorCode) + ")";
       throw std::runtime_error("the part does not regenerate:" + failed);
     }
-    BodyRecord b;
-    b.name = "Body1";
-    std::string why;
-    if (FAILED(platform::BodyToBrepText(body.Get(), &b.brep, &why))) throw std::runtime_error("the body cannot be written: " + why);
-    b.faceTags = platform::GetFaceTags(body.Get());
-    m_model.bodies = {b};
+    // The bodies as the host keeps them (solids apart from each other each a body of its own).
+    const auto bodies = PartBodies(m_model, body.Get());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      std::string why;
+      if (FAILED(platform::BodyToBrepText(bodies[i].Get(), &m_model.bodies[i].brep, &why)))
+        throw std::runtime_error("the body cannot be written: " + why);
+    }
+    // The bodies are what these definitions make: the host opens the part with them as stored.
+    m_model.rebuiltFrom = RegenerationFingerprint(m_model);
     return m_model;
   }
 
@@ -367,11 +276,72 @@ DocumentModel Housing() {
   return p.Model();
 }
 
-// A part with a feature of each kind the modeller makes: a block with a cut slot, a revolved
-// boss, a swept rail, a lofted tower, a simple hole, counterbored holes, a draft, a fillet, a
-// variable fillet and a chamfer.
+// The pad of the features part, 30 mm beside its block: an extrusion shelled to 2 mm (open
+// below) and scaled to 30 mm high (its top 3 mm thick), then on its top a thin tube, a thin
+// groove, revolved and thin revolved cuts, a thin revolved ring, swept cuts (plain and thin),
+// a thin swept pipe, lofted cuts (plain and thin), a thin lofted funnel, a post with a dome on
+// it and a rib from the post down to the top.
+void Pad(ParametricPart& p) {
+  const double top = 0.03;
+  p.Sketch("Sketch10", TopAt(0), Rect(0.13, 0, 0.23, 0.06));
+  long pad = p.Feature("Extrusion", "Pad", {{"Depth", D(0.02)}, {"Sketch", T("Sketch10")}});
+  p.Feature("Shell", "Hollow", {{"Thickness", D(0.002)}, {"RemovedFaceCount", L(1)}}, {Face(p.Tag(pad, kTagStartCap))});
+  p.Feature("Scale", "Taller", {{"ScaleType", L(1)}, {"Uniform", B(false)}, {"Factor", D(1)}, {"FactorY", D(1)}, {"FactorZ", D(1.5)}});
+  auto circle = [](double x, double y, double r, long id = 1) { return Arc(id, x, y, x + r, y, x + r, y); };
+  // Thin extrusions: a tube up from the top, a ring groove into it.
+  p.Sketch("Sketch11", TopAt(top), {circle(0.15, 0.02, 0.006)});
+  p.Feature("BossThin", "Tube", {{"Depth", D(0.008)}, {"Thickness", D(0.001)}, {"ThinType", L(2)}, {"Sketch", T("Sketch11")}});
+  p.Sketch("Sketch12", TopAt(top), {circle(0.15, 0.045, 0.005)});
+  p.Feature("CutThin", "Groove",
+            {{"Depth", D(0.002)}, {"ReverseDirection", B(true)}, {"Thickness", D(0.001)}, {"ThinType", L(1)}, {"Sketch", T("Sketch12")}});
+  // Revolutions about upright axes, their sections in the plane y = 45 mm (x, z) or 15 mm.
+  p.Sketch("Sketch13", FrontAt(0.045), {Line(1, 0.2, 0, 0.2, 0.05, true), Line(2, 0.2, 0.0285, 0.205, 0.0285),
+                                         Line(3, 0.205, 0.0285, 0.205, 0.031), Line(4, 0.205, 0.031, 0.2, 0.031),
+                                         Line(5, 0.2, 0.031, 0.2, 0.0285)});
+  p.Feature("RevCut", "Dimple", {{"Axis", T("Line1")}, {"Sketch", T("Sketch13")}});
+  p.Sketch("Sketch14", FrontAt(0.045), {Line(1, 0.175, 0, 0.175, 0.05, true), Line(2, 0.179, 0.028, 0.179, 0.031)});
+  p.Feature("RevCutThin", "Channel", {{"Axis", T("Line1")}, {"Thickness", D(0.001)}, {"ThinType", L(2)}, {"Sketch", T("Sketch14")}});
+  p.Sketch("Sketch15", FrontAt(0.015), {Line(1, 0.2, 0, 0.2, 0.05, true), Line(2, 0.208, 0.029, 0.208, 0.035)});
+  p.Feature("RevolutionThin", "Ring", {{"Axis", T("Line1")}, {"Thickness", D(0.001)}, {"ThinType", L(2)}, {"Sketch", T("Sketch15")}});
+  // Sweeps along lines of the top: a trench along the front, a pipe along the back, a thin slit
+  // across.
+  const std::array<double, 13> side = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0.135, 0, 0, 1};  // plane x = 135 mm
+  p.Sketch("Sketch16", side, {circle(0.005, top, 0.001)});
+  p.Sketch("Sketch17", TopAt(top), {Line(1, 0.135, 0.005, 0.225, 0.005)});
+  p.Feature("SweepCut", "Trench", {{"Profile", T("Sketch16")}, {"Path", T("Sketch17")}});
+  std::array<double, 13> back = side;
+  back[9] = 0.14;
+  p.Sketch("Sketch18", back, {circle(0.055, top + 0.001, 0.002)});
+  p.Sketch("Sketch19", TopAt(top), {Line(1, 0.14, 0.055, 0.22, 0.055)});
+  p.Feature("SweepThin", "Pipe", {{"Profile", T("Sketch18")}, {"Path", T("Sketch19")}, {"Thickness", D(0.0005)}, {"ThinType", L(2)}});
+  p.Sketch("Sketch20", FrontAt(0.008), {circle(0.185, top, 0.001)});
+  p.Sketch("Sketch21", TopAt(top), {Line(1, 0.185, 0.008, 0.185, 0.035)});
+  p.Feature("SweepCutThin", "Slit", {{"Profile", T("Sketch20")}, {"Path", T("Sketch21")}, {"Thickness", D(0.0004)}, {"ThinType", L(2)}});
+  // Lofts from a square on the top: a pocket, a thin flue into it, a thin funnel up from it.
+  p.Feature("BlendCut", "Pocket", {{"SectionCount", L(2)}});
+  p.Sketch("Sketch22", TopAt(top), Rect(0.16, 0.012, 0.17, 0.022), {}, "Pocket");
+  p.Sketch("Sketch23", TopAt(top - 0.0015), Rect(0.162, 0.014, 0.168, 0.02), {}, "Pocket");
+  p.Feature("BlendCutThin", "Flue", {{"SectionCount", L(2)}, {"Thickness", D(0.0005)}});
+  p.Sketch("Sketch24", TopAt(top), Rect(0.135, 0.035, 0.141, 0.041), {}, "Flue");
+  p.Sketch("Sketch25", TopAt(top - 0.0015), Rect(0.136, 0.036, 0.14, 0.04), {}, "Flue");
+  p.Feature("BlendThin", "Funnel", {{"SectionCount", L(2)}, {"Thickness", D(0.0005)}});
+  p.Sketch("Sketch26", TopAt(top), Rect(0.215, 0.035, 0.225, 0.045), {}, "Funnel");
+  p.Sketch("Sketch27", TopAt(top + 0.01), Rect(0.217, 0.037, 0.223, 0.043), {}, "Funnel");
+  // A post with a dome on its end, and a rib from its side down to the top in the plane y = 31 mm.
+  p.Sketch("Sketch28", TopAt(top), {circle(0.2, 0.031, 0.004)});
+  long post = p.Feature("Boss", "Post", {{"Depth", D(0.006)}, {"Sketch", T("Sketch28")}});
+  p.Feature("Dome", "Cap", {{"Height", D(0.002)}}, {Face(p.Tag(post, kTagEndCap))});
+  p.Sketch("Sketch29", FrontAt(0.031), {Line(1, 0.1965, 0.035, 0.188, 0.0305)});
+  p.Feature("Rib", "Stay", {{"Thickness", D(0.001)}, {"FlipMaterial", B(true)}, {"Sketch", T("Sketch29")}});
+}
+
+// A part with a feature of each kind the modeller makes: the pad above (an extrusion, a shell,
+// a scale, thin extrusions, revolutions, sweeps and lofts, plain and cut, a dome and a rib),
+// then a block with a cut slot, a revolved boss, a swept rail, a lofted tower, a simple hole,
+// counterbored holes, a draft, a fillet, a variable fillet and a chamfer.
 DocumentModel Features() {
   ParametricPart p;
+  Pad(p);
   p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.1, 0.06));
   long base = p.Feature("Boss", "Base", {{"Depth", D(0.02)}, {"Sketch", T("Sketch1")}});
   p.Feature("Cut", "Slot", {{"Depth", D(0.005)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});
@@ -537,8 +507,9 @@ DocumentModel SheetMetalBracket() {
   p.Feature("EdgeFlange", "Edge-Flange2", {{"Length", D(0.015)}, {"Angle", D(M_PI / 3)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 4))});
   p.SubFeature("OneBend", "Bend4", {{"Angle", D(M_PI / 3)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange2");
   p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
-  // The flat pattern's list of the part's bends, in feature order.
-  for (const char* name : {"FlatBend1", "FlatBend2", "FlatBend3", "FlatBend4"}) p.SubFeature("OneBend", name, {}, "Flat-Pattern1");
+  // The flat pattern's list of the part's bends, in feature order (each gets the values of its
+  // bend when the part is made).
+  for (const char* name : {"FlatBend1", "FlatBend2", "FlatBend3", "FlatBend4"}) p.SubFeature("UiBend", name, {}, "Flat-Pattern1");
   p.Build();
   p.Model().properties = {{"PartNo", "SM-90"}, {"Description", "Sheet-metal bracket, four bends"}};
   p.Model().material = "Aluminium 5052";
@@ -547,48 +518,22 @@ DocumentModel SheetMetalBracket() {
 }
 
 // A plate of 1.5 mm bent up by 90 degrees with an inner radius of 2 mm: a 50 mm flange, the
-// bend and a 30 mm flange, 40 mm wide.
+// bend and a 30 mm flange, 40 mm wide, with its flat pattern (folded).
 DocumentModel BentPlate() {
-  PartBuilder p;
+  ParametricPart p;
   const double t = 0.0015, r = 0.002, a = 0.05, b = 0.03, w = 0.04;
-  FeatureRecord& sm = p.AddFeature("SheetMetal", "Sheet-Metal", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"KFactor", D(0.44)}});
-  FeatureRecord& base = p.AddFeature("SMBaseFlange", "Base-Flange1", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"Depth", D(w)}, {"Sketch", T("Sketch1")}});
-  (void)sm;
-  p.Start(base, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), a, w, t).Shape());
-  const long baseId = base.id;
-  FeatureRecord& flange = p.AddFeature("EdgeFlange", "Edge-Flange1", {{"Length", D(b)}, {"Angle", D(M_PI / 2)}, {"BendRadius", D(r)}});
-  const long flangeId = flange.id;
-  FeatureRecord& bend = p.AddFeature("OneBend", "Bend1", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}, {"KFactor", D(0.44)}}, &flange.subFeatures);
-  bend.id = flangeId + 1;
-  const long bendId = bend.id;
-  // The profile in the XZ plane, swept along Y.
-  auto P = [](double x, double z) { return gp_Pnt(x, 0, z); };
-  const double ro = r + t, cz = r + t, s45 = std::sqrt(0.5);
-  BRepBuilderAPI_MakeWire wire;
-  wire.Add(BRepBuilderAPI_MakeEdge(P(0, 0), P(a, 0)).Edge());
-  wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(a, 0), P(a + ro * s45, cz - ro * s45), P(a + ro, cz)).Value()).Edge());
-  wire.Add(BRepBuilderAPI_MakeEdge(P(a + ro, cz), P(a + ro, cz + b)).Edge());
-  wire.Add(BRepBuilderAPI_MakeEdge(P(a + ro, cz + b), P(a + r, cz + b)).Edge());
-  wire.Add(BRepBuilderAPI_MakeEdge(P(a + r, cz + b), P(a + r, cz)).Edge());
-  wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(P(a + r, cz), P(a + r * s45, cz - r * s45), P(a, t)).Value()).Edge());
-  wire.Add(BRepBuilderAPI_MakeEdge(P(a, t), P(0, t)).Edge());
-  wire.Add(BRepBuilderAPI_MakeEdge(P(0, t), P(0, 0)).Edge());
-  TopoDS_Face profile = BRepBuilderAPI_MakeFace(wire.Wire()).Face();
-  TopoDS_Shape plate = BRepPrimAPI_MakePrism(profile, gp_Vec(0, w, 0)).Shape();
-  // Faces: cylinders are the bend's, faces beyond the bend the flange's, the rest the base's
-  // (the end faces of the sweep belong to the flange that made the whole section).
-  p.Replace(flange, plate, [&](const TopoDS_Face& f) -> long {
-    BRepAdaptor_Surface s(f);
-    if (s.GetType() == GeomAbs_Cylinder) return bendId;
-    double u0, u1, v0, v1;
-    BRepTools::UVBounds(f, u0, u1, v0, v1);
-    gp_Pnt mid = s.Value((u0 + u1) / 2, (v0 + v1) / 2);
-    if (s.GetType() == GeomAbs_Plane && std::abs(s.Plane().Axis().Direction().Y()) > 0.5) return flangeId;
-    return mid.X() > a + 1e-9 ? flangeId : baseId;
-  });
-  bend.bodyAfter = flange.bodyAfter;
-  p.AddFeature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
-  p.Store();
+  p.Feature("SheetMetal", "Sheet-Metal", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"KFactor", D(0.44)}});
+  // One line of the front plane (x along the plate, the thickness up); the sheet runs 40 mm
+  // along y.
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, a, 0)});
+  long base = p.Feature("SMBaseFlange", "Base-Flange1",
+                        {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"Depth", D(w)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch1")}});
+  // Off the plate's far end (the base flange's last end face, feature-local tag 5).
+  p.Feature("EdgeFlange", "Edge-Flange1", {{"Length", D(b)}, {"Angle", D(M_PI / 2)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 5))});
+  p.SubFeature("OneBend", "Bend1", {}, "Edge-Flange1");
+  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
+  p.SubFeature("UiBend", "FlatBend1", {}, "Flat-Pattern1");
+  p.Build();
   p.Model().properties = {{"PartNo", "SM-50"}, {"Description", "Angle plate"}};
   p.Model().material = "Aluminium 5052";
   p.Model().density = 2680;

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +115,10 @@ const char* const kHelp =
     "  record <text>                   add a line to the recorded macro\n"
     "  status <text>                   set the status-bar text\n"
     "  print state|journal|features|messages|status|selection   print what the host holds\n"
+    "  print mass                      volume, area, centre of mass and box of the active part or\n"
+    "                                  assembly (metres)\n"
+    "  expect-refusal <command...>     run a command that must fail: print why and go on (a\n"
+    "                                  command that succeeds fails the line)\n"
     "  play-journal [path|new]         replay a recorded macro (the host's, a file, or the host's\n"
     "                                  lines not yet played by \"play-journal new\")\n"
     "  echo <text>                     print a text\n"
@@ -203,6 +209,29 @@ bool ParseDouble(const std::string& s, double& out) {
   return true;
 }
 
+std::string Printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c != 0x7F) {
+      out += char(c);
+      continue;
+    }
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        static const char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+  }
+  return out;
+}
+
 host::HostPropertyPage* OpenPage(host::HostApplication& app) {
   const auto& pages = app.PropertyPages().Pages();
   for (auto it = pages.rbegin(); it != pages.rend(); ++it)
@@ -244,7 +273,8 @@ std::string ScriptRunner::ResolvePath(const std::string& path) const {
 }
 
 bool ScriptRunner::Fail(int line, const std::string& message) {
-  m_err << m_scriptName << ":" << line << ": " << message << "\n";
+  if (m_refusal) *m_refusal << message;
+  else m_err << m_scriptName << ":" << line << ": " << message << "\n";
   return false;
 }
 
@@ -308,7 +338,7 @@ void ScriptRunner::PrintFeatures(HostDocument* doc) {
   std::function<void(const std::vector<host::FeatureRecord>&, int)> walk = [&](const std::vector<host::FeatureRecord>& list, int depth) {
     for (const auto& f : list) {
       if (depth == 0 && !doc->Model().rollbackBefore.empty() && f.name == doc->Model().rollbackBefore) m_out << "  -- roll-back bar --\n";
-      m_out << std::string(2 + 2 * depth, ' ') << f.name << " (" << f.typeName << ")";
+      m_out << std::string(2 + 2 * depth, ' ') << Printable(f.name) << " (" << Printable(f.typeName) << ")";
       if (f.IsSuppressedIn(doc->ActiveConfigurationName())) m_out << " suppressed";
       if (f.errorCode) m_out << " error " << f.errorCode;
       if (!f.parameters.empty()) {
@@ -316,7 +346,7 @@ void ScriptRunner::PrintFeatures(HostDocument* doc) {
         for (const auto& [n, v] : f.parameters) {
           m_out << " " << n << "=";
           switch (v.kind) {
-            case host::kParamText: m_out << '"' << v.text << '"'; break;
+            case host::kParamText: m_out << '"' << Printable(v.text) << '"'; break;
             case host::kParamBool: m_out << (v.number != 0 ? "true" : "false"); break;
             case host::kParamLong: m_out << long(v.number); break;
             default: m_out << v.number; break;
@@ -330,10 +360,48 @@ void ScriptRunner::PrintFeatures(HostDocument* doc) {
   walk(doc->Model().features, 0);
 }
 
+void ScriptRunner::PrintMass(HostDocument* doc) {
+  m_out << "mass of " << Printable(doc->Title()) << ":";
+  com::ComPtr<IModelDocExtension> extension;
+  doc->GetExtension(extension.Put());
+  long status = -1;
+  double v[12] = {};
+  if (!extension || FAILED(extension->GetMassProperties(0, &status, v)) || status != 0) {
+    m_out << " no solid\n";
+    return;
+  }
+  // The box of the part's visible bodies, or of the assembly's shown components.
+  double box[6] = {};
+  bool haveBox = false;
+  if (doc->Type() == host::kDocAssembly) {
+    haveBox = SUCCEEDED(doc->GetBox(0, box));
+  } else {
+    for (const auto& b : doc->Bodies()) {
+      double one[6] = {};
+      if (FAILED(b->IGetBodyBox(one))) continue;
+      for (int i = 0; i < 3; ++i) {
+        box[i] = haveBox ? std::min(box[i], one[i]) : one[i];
+        box[i + 3] = haveBox ? std::max(box[i + 3], one[i + 3]) : one[i + 3];
+      }
+      haveBox = true;
+    }
+  }
+  auto number = [](double x) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.12g", x);
+    return std::string(text);
+  };
+  m_out << "\n  volume " << number(v[3]) << " m3\n  area " << number(v[4]) << " m2\n  centre of mass " << number(v[0]) << " "
+        << number(v[1]) << " " << number(v[2]) << " m\n";
+  if (haveBox)
+    m_out << "  box " << number(box[0]) << " " << number(box[1]) << " " << number(box[2]) << " to " << number(box[3]) << " "
+          << number(box[4]) << " " << number(box[5]) << " m\n";
+}
+
 void ScriptRunner::PrintState() {
   m_out << "documents: " << m_app.Documents().size() << "\n";
   for (const auto& d : m_app.Documents())
-    m_out << (d.Get() == m_app.Active() ? "* " : "  ") << d->Describe() << "\n";
+    m_out << (d.Get() == m_app.Active() ? "* " : "  ") << Printable(d->Describe()) << "\n";
   if (!m_addInPath.empty()) m_out << "add-in: " << m_addInPath << "\n";
 }
 
@@ -343,6 +411,10 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
   if (!SplitWords(rawLine, words, error)) return Fail(line, error);
   if (words.empty()) return true;
   for (auto& w : words) w = Expand(w);
+  return RunWords(words, line);
+}
+
+bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   const std::string cmd = words[0];
   const size_t argc = words.size() - 1;
   auto needArgs = [&](size_t min, size_t max, const char* usage) {
@@ -375,6 +447,18 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     m_out << "\n";
     return true;
   }
+  if (cmd == "expect-refusal") {
+    // The command must fail: its message is printed and the script goes on.
+    if (argc < 1) return Fail(line, "usage: expect-refusal <command> [arguments...]");
+    if (words[1] == "expect-refusal") return Fail(line, "expect-refusal takes another command");
+    std::ostringstream message;
+    m_refusal = &message;
+    const bool done = RunWords(std::vector<std::string>(words.begin() + 1, words.end()), line);
+    m_refusal = nullptr;
+    if (done) return Fail(line, "\"" + words[1] + "\" was not refused");
+    m_out << "refused as expected: " << Printable(message.str()) << "\n";
+    return true;
+  }
   if (cmd == "open") {
     // A trailing "unit <name>" answers what an import dialog asks of a file that states no
     // unit (BREP, STL): the unit its numbers are in. It holds for this file only.
@@ -399,7 +483,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     if (!d) return Fail(line, "open failed: " + reason);
     if (given > 1 && !host::EqualNoCase(d->ActiveConfigurationName(), configuration))
       return Fail(line, "\"" + configuration + "\" is not a configuration of " + d->Title());
-    m_out << "opened " << d->Describe() << "\n";
+    m_out << "opened " << Printable(d->Describe()) << "\n";
     if (errors & host::kFileReferenceMissing) m_out << "warning: some referenced models are missing\n";
     return true;
   }
@@ -410,7 +494,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     IModelDoc2* doc = nullptr;
     if (FAILED(m_app.NewDocument(type, &doc)) || !doc) return Fail(line, "the host made no new document");
     doc->Release();
-    m_out << "new " << m_app.Active()->Describe() << "\n";
+    m_out << "new " << Printable(m_app.Active()->Describe()) << "\n";
     return true;
   }
   if (cmd == "activate") {
@@ -426,7 +510,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     HostDocument* d = argc ? m_app.FindDocument(words[1]) : Active(line);
     if (argc && !d) d = m_app.FindDocument(ResolvePath(words[1]));
     if (!d) return argc ? Fail(line, "no open document is called \"" + words[1] + "\"") : false;
-    m_out << "closed " << d->Title() << "\n";
+    m_out << "closed " << Printable(d->Title()) << "\n";
     m_app.CloseDocument(d);
     return true;
   }
@@ -517,8 +601,11 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       hr = data->SetText(name.b, v.b);
     }
     VARIANT_BOOL ok = VARIANT_FALSE;
+    // The host says why it refuses in its status bar.
+    const std::string said = "\"" + f->name + "\" keeps its definition: ";
     if (SUCCEEDED(hr)) feature->ModifyDefinition(data.Get(), &ok);
-    if (!ok) return Fail(line, "the definition of \"" + words[1] + "\" was not changed");
+    const std::string why = !ok && m_app.StatusText().rfind(said, 0) == 0 ? m_app.StatusText().substr(said.size()) : std::string();
+    if (!ok) return Fail(line, "the definition of \"" + words[1] + "\" was not changed" + (why.empty() ? "" : ": " + why));
     return true;
   }
   if (cmd == "rebuild") {
@@ -786,7 +873,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     return true;
   }
   if (cmd == "print") {
-    if (!needArgs(1, 1, "print state|journal|features|messages|status|selection|commands|panes|tools|page")) return false;
+    if (!needArgs(1, 1, "print state|journal|features|mass|messages|status|selection|commands|panes|tools|page")) return false;
     const std::string& what = words[1];
     if (what == "state") {
       PrintState();
@@ -796,8 +883,13 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
     } else if (what == "features") {
       HostDocument* d = Active(line);
       if (!d) return false;
-      m_out << "features of " << d->Title() << ":\n";
+      m_out << "features of " << Printable(d->Title()) << ":\n";
       PrintFeatures(d);
+    } else if (what == "mass") {
+      HostDocument* d = Active(line);
+      if (!d) return false;
+      if (d->Type() == host::kDocDrawing) return Fail(line, Printable(d->Title()) + " is a drawing: it has no mass");
+      PrintMass(d);
     } else if (what == "messages") {
       for (const auto& e : m_agent.Events())
         if (e.kind == platform::UserAgentEvent::Kind::MessageBox) {
@@ -864,7 +956,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int line) {
       if (!page) return Fail(line, "no property-manager page is open");
       PrintPage(m_out, *page);
     } else {
-      return Fail(line, "print knows state, journal, features, messages, status, selection, commands, panes, tools and page, not \"" +
+      return Fail(line, "print knows state, journal, features, mass, messages, status, selection, commands, panes, tools and page, not \"" +
                             what + "\"");
     }
     return true;

@@ -24,6 +24,9 @@ bool ParseLong(const std::string& s, long& out);
 bool ParseDouble(const std::string& s, double& out);
 // The newest property-manager page the host shows; null when none is open.
 host::HostPropertyPage* OpenPage(host::HostApplication& app);
+// Text from a model (a name, a parameter, a title) as cvhost prints it: control characters
+// escaped (\n, \r, \t, else \xHH), so that one item stays on one line.
+std::string Printable(const std::string& text);
 
 class ScriptRunner {
  public:
@@ -39,6 +42,8 @@ class ScriptRunner {
   bool RunText(const std::string& text, const std::string& name);
   // One line (for tests); `lineNumber` is used in messages.
   bool RunLine(const std::string& line, int lineNumber);
+  // One line already split into words with its variables replaced.
+  bool RunWords(const std::vector<std::string>& words, int lineNumber);
 
  private:
   struct Command;
@@ -68,6 +73,7 @@ class ScriptRunner {
   host::HostDocument* Active(int line);
   void PrintState();
   void PrintFeatures(host::HostDocument* doc);
+  void PrintMass(host::HostDocument* doc);
 
   host::HostApplication& m_app;
   std::ostream& m_out;
@@ -80,6 +86,8 @@ class ScriptRunner {
   HMODULE m_addIn = nullptr;
   std::string m_addInPath;
   std::size_t m_journalPlayed = 0;  // host journal lines up to here were played by "play-journal new"
+  // While a refusal is expected (expect-refusal), the failure messages go here.
+  std::ostream* m_refusal = nullptr;
   struct InputPlan;
   std::unique_ptr<InputPlan, void (*)(InputPlan*)> m_inputPlan{nullptr, nullptr};
   struct WindowState;

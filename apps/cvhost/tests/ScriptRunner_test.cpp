@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,15 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"PressNotANumber", "press first\n", "test.cvs:1: \"first\" is not an item id\n"},
         BadScript{"PressWithoutGroup", "press 4\n", "test.cvs:1: no command group has an item 4\n"},
         BadScript{"PrintUnknown", "print everything\n",
-                  "test.cvs:1: print knows state, journal, features, messages, status, selection, commands, panes, tools and "
-                  "page, not \"everything\"\n"},
+                  "test.cvs:1: print knows state, journal, features, mass, messages, status, selection, commands, panes, "
+                  "tools and page, not \"everything\"\n"},
         BadScript{"PrintPageWithoutPage", "print page\n", "test.cvs:1: no property-manager page is open\n"},
         BadScript{"PageWithoutPage", "page press 404\n", "test.cvs:1: no property-manager page is open\n"},
         BadScript{"PageWithoutAction", "page\n", "test.cvs:1: usage: page check|number|press|option|slide|help|close ...\n"},
         BadScript{"PageOptionWithoutPage", "page option 7\n", "test.cvs:1: no property-manager page is open\n"},
         BadScript{"PageSlideWithoutPosition", "page slide 30\n", "test.cvs:1: usage: page slide <id> <position>\n"},
         BadScript{"PictureWithoutFile", "picture\n", "test.cvs:1: usage: picture <file.png|.jpg|.bmp>\n"},
-        BadScript{"PictureWithoutDocument", "picture out.png\n", "test.cvs:1: no document is active\n"}),
+        BadScript{"PictureWithoutDocument", "picture out.png\n", "test.cvs:1: no document is active\n"},
+        BadScript{"MassWithoutDocument", "print mass\n", "test.cvs:1: no document is active\n"},
+        BadScript{"RefusalThatDidNotCome", "open ${samples}/bracket.crvprt\nexpect-refusal set-parameter Fillet1 Radius 0.005\n",
+                  "test.cvs:2: \"set-parameter\" was not refused\n"},
+        BadScript{"RefusalOfNothing", "expect-refusal\n", "test.cvs:1: usage: expect-refusal <command> [arguments...]\n"}),
     [](const ::testing::TestParamInfo<BadScript>& i) { return std::string(i.param.name); });
 
 TEST(ScriptRunner, OpenFailureNamesTheFile) {
@@ -140,6 +145,63 @@ TEST(ScriptRunner, WalksChangesAndPrintsState) {
   EXPECT_NE(r.out.find("journal: 1 lines\n  ' a line\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("* part \"bracket.crvprt\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("configuration=Plain"), std::string::npos) << r.out;
+}
+
+// The active part's mass properties, as the host's request answers them, to 12 digits; a
+// refusal the script expects is printed with the host's reason and the script goes on.
+TEST(ScriptRunner, PrintsMassAndGoesOnAfterAnExpectedRefusal) {
+  ScriptResult r = RunScript(
+      "open ${samples}/bracket.crvprt\n"
+      "print mass\n"
+      "expect-refusal set-parameter Fillet1 Radius 0.03\n"
+      "expect-refusal set-parameter Fillet1 Radius -1\n"
+      "set-parameter Fillet1 Radius 0.005\n"
+      "print mass\n");
+  ASSERT_TRUE(r.ok) << r.err;
+  auto app = host::CreateHostApplication();
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* doc = app->Open(HALVORY_SAMPLES_DIR "/bracket.crvprt", 0, host::kOpenSilent, "", errors, warnings, reason);
+  ASSERT_NE(doc, nullptr) << reason;
+  com::ComPtr<IModelDocExtension> ext;
+  doc->GetExtension(ext.Put());
+  double v[12] = {};
+  long status = -1;
+  ext->GetMassProperties(0, &status, v);
+  ASSERT_EQ(status, 0);
+  char expected[200];
+  std::snprintf(expected, sizeof expected, "mass of bracket.crvprt:\n  volume %.12g m3\n  area %.12g m2\n  centre of mass %.12g %.12g %.12g m\n",
+                v[3], v[4], v[0], v[1], v[2]);
+  EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+  double box[6] = {};
+  ASSERT_EQ(doc->Bodies().front()->IGetBodyBox(box), S_OK);
+  std::snprintf(expected, sizeof expected, "  box %.12g %.12g %.12g to %.12g %.12g %.12g m\n", box[0], box[1], box[2], box[3], box[4], box[5]);
+  EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+  EXPECT_NEAR(box[3] - box[0], 0.08, 1e-6);
+  EXPECT_NEAR(box[5] - box[2], 0.04, 1e-6);
+  EXPECT_NE(r.out.find("refused as expected: the definition of \"Fillet1\" was not changed: the feature cannot be made with the new "
+                       "one (error 4)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("refused as expected: the definition of \"Fillet1\" was not changed: a value is out of the range its type "
+                       "takes\n"),
+            std::string::npos)
+      << r.out;
+  // The change after the refusals was made: a second, different, volume.
+  const size_t first = r.out.find("  volume "), second = r.out.find("  volume ", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(r.out.substr(first, 30), r.out.substr(second, 30));
+  app->CloseDocument(doc);
+  app->Shutdown();
+}
+
+TEST(ScriptRunner, ControlCharactersOfNamesArePrintedEscaped) {
+  struct Case {
+    const char* text;
+    const char* printed;
+  } const cases[] = {{"plain name", "plain name"}, {"a\tb", "a\\tb"}, {"line\nbreak\r", "line\\nbreak\\r"},
+                     {"bell\x07 del\x7f", "bell\\x07 del\\x7F"}, {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"}};
+  for (const Case& c : cases) EXPECT_EQ(cvhost::Printable(c.text), c.printed) << c.printed;
 }
 
 TEST(ScriptRunner, CommandsAndCallsReachTheAddIn) {

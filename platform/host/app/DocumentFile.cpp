@@ -631,6 +631,7 @@ void ReadModel(const json& root, DocumentModel& m) {
     m.features.push_back(ReadFeature(feats[i], p, m.bodies.size(), 1));
   }
   if (const json* x = Reader::Optional(root, top, "freezeBefore")) m.freezeBefore = Reader::Text(*x, "/freezeBefore");
+  if (const json* x = Reader::Optional(root, top, "rebuiltFrom")) m.rebuiltFrom = Reader::Text(*x, "/rebuiltFrom");
   // Feature ids identify features for the life of the document: they must be unique.
   std::function<void(const std::vector<FeatureRecord>&, const std::string&)> checkIds =
       [&](const std::vector<FeatureRecord>& list, const std::string& place) {
@@ -874,6 +875,7 @@ json WriteModel(const DocumentModel& m) {
   for (const auto& f : m.features) feats.push_back(WriteFeature(f));
   j["features"] = feats;
   if (!m.freezeBefore.empty()) j["freezeBefore"] = m.freezeBefore;
+  if (m.type == kDocPart && !m.rebuiltFrom.empty()) j["rebuiltFrom"] = m.rebuiltFrom;
   if (m.type == kDocPart) {
     json bodies = json::array();
     for (const auto& b : m.bodies)

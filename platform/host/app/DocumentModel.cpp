@@ -70,6 +70,13 @@ FeatureRecord DefaultFeature(long id, const char* type, const char* name) {
 
 long DocumentModel::NextFeatureId() const { return MaxId(features) + 1; }
 
+size_t DocumentModel::FirstRolledBack() const {
+  if (rollbackBefore.empty()) return features.size();
+  for (size_t i = 0; i < features.size(); ++i)
+    if (features[i].name == rollbackBefore) return i;
+  return features.size();
+}
+
 DocumentModel DocumentModel::MakeNew(DocumentType type) {
   DocumentModel m;
   m.type = type;

@@ -216,6 +216,10 @@ struct DocumentModel {
   // Name of the top-level feature just below the roll-back bar; empty: the bar is at the end.
   // Not written to the file: a document opens with the bar at the end.
   std::string rollbackBefore;
+  // Parts regenerated from their definitions: the fingerprint of the regeneration that made
+  // the bodies (HostRebuild.h); empty when unknown. A part whose file holds the fingerprint
+  // of its own definitions opens with its bodies as stored.
+  std::string rebuiltFrom;
   std::vector<BodyRecord> bodies;          // parts
   std::vector<ComponentRecord> components; // assemblies: top-level components
   std::vector<SheetRecord> sheets;         // drawings
@@ -227,6 +231,9 @@ struct DocumentModel {
   static DocumentModel MakeNew(DocumentType type);
   ConfigurationRecord* FindConfiguration(const std::string& name);
   long NextFeatureId() const;
+  // The index of the first top-level feature below the roll-back bar; the feature count when
+  // the bar is at the end.
+  size_t FirstRolledBack() const;
 };
 
 // Scene lights: the light sub-features of the "EnvFolder" of a part or an assembly, named and

@@ -1,5 +1,6 @@
 #include "platform/host/app/FeatureTypes.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/host/app/DocumentModel.h"
@@ -593,6 +594,8 @@ const Specs kJog = {
     // The point (sketch x y) on the side of the line that stays in place; "" none kept.
     {"JogPoint", kParamText, 0, "", kAny},
 };
+// A bend sub-feature: the values its flange makes it with (written after each rebuild; a bend
+// is changed through its flange).
 const Specs kOneBend = {
     {"Angle", kParamDouble, 1.5707963267948966, "", kAny},
     {"Radius", kParamDouble, 0.001, "", kPositive},
@@ -608,6 +611,11 @@ const Specs kSketchBend = {
     {"Radius", kParamDouble, 0.001, "", kPositive},
     {"Position", kParamLong, 0, "", 0},
     {"Sketch", kParamText, 0, "", kAny},
+    {"KFactor", kParamDouble, 0.5, "", 0.0},
+    {"UseDefaultAllowance", kParamBool, 1, "", kAny},
+    {"BendAllowanceType", kParamLong, 2, "", 1},
+    {"BendAllowance", kParamDouble, 0.0, "", 0.0},
+    {"BendDeduction", kParamDouble, 0.0, "", 0.0},
 };
 // The flat pattern; its corner treatment (types 0 sharp, 1 round, 2 chamfer, by a size or a
 // ratio) and corner relief (types 0 by a size, 1 by a ratio) are kept, not made.
@@ -756,8 +764,9 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"Fold", &kFold, false},
       {"UnFold", &kFold, false},
       {"LoftedBend", &kLoftedBend, true},
-      // The flat pattern's list of the part's bends (its sub-features).
-      {"UiBend", &kNone, false},
+      // The flat pattern's list of the part's bends (its sub-features), each with the values of
+      // the part's bend in its place.
+      {"UiBend", &kOneBend, false},
       {"ProcessBends", &kBends, false},
       {"FlattenBends", &kBends, false},
       {"ProfileFeature", &kProfile, false},
@@ -809,8 +818,13 @@ long CheckParameters(std::string_view typeName,
     const ParameterSpec* p = FindParameter(*spec, name);
     if (!p || p->kind != value.kind) code = 1;
     else if ((p->kind == kParamDouble || p->kind == kParamLong) && value.number < p->minimum) code = 2;
+    else if (p->kind == kParamLong && !IsHostLong(value.number)) code = 2;
   }
   return code;
+}
+
+bool IsHostLong(double value) {
+  return value >= -2147483648.0 && value <= 2147483647.0 && value == std::floor(value);
 }
 
 const ParameterSpec* FindParameter(const FeatureTypeSpec& type, std::string_view name) {

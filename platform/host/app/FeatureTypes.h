@@ -30,10 +30,12 @@ const FeatureTypeSpec* FindFeatureType(std::string_view typeName);
 // Every known type, in a fixed order.
 const std::vector<FeatureTypeSpec>& AllFeatureTypes();
 // The rebuild's verdict on a feature's parameters: 0 when they fit the type's table, 1 when one
-// is unknown or of another kind, 2 when a double or long is below its minimum. Types without a
-// table answer 0.
+// is unknown or of another kind, 2 when a double or long is below its minimum or a long is no
+// 32-bit whole number. Types without a table answer 0.
 long CheckParameters(std::string_view typeName,
                      const std::vector<std::pair<std::string, struct ParameterValue>>& parameters);
+// Whole-number parameters are the host's longs: 32 bits, as its files hold them.
+bool IsHostLong(double value);
 // The description of one parameter of a table, or null.
 const ParameterSpec* FindParameter(const FeatureTypeSpec& type, std::string_view name);
 

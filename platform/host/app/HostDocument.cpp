@@ -83,6 +83,27 @@ class BodyEnum final : public com::ComObject<IEnumBodies2> {
 
 IEnumBodies2* MakeBodyEnum(std::vector<ComPtr<IBody2>> bodies) { return new BodyEnum(std::move(bodies)); }
 
+namespace {
+// A standard view ("*Front", "*Isometric", ...) as a view record: its rotation (the geometry's
+// row-vector convention), scale 1, no translation.
+NamedViewRecord StandardView(const std::string& n) {
+  NamedViewRecord rec;
+  rec.name = n;
+  std::array<double, 9> r{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  if (n == "*Back") r = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+  else if (n == "*Left") r = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+  else if (n == "*Right") r = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+  else if (n == "*Top") r = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+  else if (n == "*Bottom") r = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  else if (n == "*Isometric" || n == "*Trimetric" || n == "*Dimetric")
+    r = {0.7071067811865476, -0.4082482904638631, 0.5773502691896258, 0, 0.8164965809277261,
+         0.5773502691896258, -0.7071067811865476, -0.4082482904638631, 0.5773502691896258};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rec.orientation[i * 4 + j] = r[i * 3 + j];
+  return rec;
+}
+}  // namespace
+
 HostDocument::HostDocument(HostApplication* app, DocumentModel model, std::string path, std::string title)
     : m_app(app),
       m_model(std::move(model)),
@@ -97,6 +118,8 @@ HostDocument::HostDocument(HostApplication* app, DocumentModel model, std::strin
   auto view = ComPtr<HostModelView>::Attach(new HostModelView(this));
   m_activeView = view.Get();
   m_views.push_back(view);
+  // A model opens as a user sees it first: isometric (pictures are zoomed to fit).
+  if (m_model.type != kDocDrawing) view->ApplyNamedView(StandardView("*Isometric"));
   AddDefaultLights(m_model);
 }
 
@@ -167,6 +190,11 @@ void HostDocument::DetachAll() {
   m_activeView = nullptr;
   m_bodies.clear();
   m_bodiesBefore.clear();
+  // What the regenerations kept holds bodies too.
+  m_rebuildMemory->Clear();
+  m_rebuildKnown = false;
+  m_checkedFaces->Clear();
+  m_storedShapes.clear();
   m_referenced.clear();
 }
 
@@ -197,47 +225,14 @@ bool HostDocument::LoadBodies(std::string& error) {
     }
     bodies.push_back(body);
   }
+  m_storedShapes.clear();
+  for (const auto& body : bodies) m_storedShapes.push_back(platform::ShapeToken(body.Get()));
   AdoptBodies(std::move(bodies));
-  // A part made from sketches and definitions is regenerated from them: the stored body is
-  // what the last save made of them, read above so that a damaged file is still refused.
-  Regenerate();
+  // A part made from sketches and definitions is made from them: the stored bodies, read above
+  // so that a damaged file is still refused, stand when they were made from the definitions as
+  // they are (HostRegeneration.cpp).
+  TakeStoredOrRegenerate();
   return true;
-}
-
-bool HostDocument::Regenerate() {
-  if (!IsParametricPart(m_model)) return true;
-  ComPtr<IBody2> body;
-  bool good = RegenerateModel(m_model, &body, &m_bodiesBefore);
-  // Solids apart from each other are bodies of their own (a sheet beside a solid, say).
-  std::vector<ComPtr<IBody2>> bodies;
-  if (body && FAILED(platform::SplitSolids(body.Get(), &bodies))) bodies = {body};
-  std::vector<BodyRecord> records;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    BodyRecord rec = i < m_model.bodies.size() ? m_model.bodies[i] : BodyRecord{};
-    if (rec.name.empty()) rec.name = "Body" + std::to_string(i + 1);
-    rec.faceTags = platform::GetFaceTags(bodies[i].Get());
-    // The model holds what a save writes; a body that cannot be written keeps no text (the
-    // save then refuses it).
-    rec.brep.clear();
-    platform::BodyToBrepText(bodies[i].Get(), &rec.brep);
-    records.push_back(std::move(rec));
-  }
-  if (bodies.size() > 1) {
-    // Each feature's faces lie on the body that holds the first of its tags.
-    std::vector<FeatureRecord*> all;
-    WalkFeatures(m_model.features, false, all);
-    for (FeatureRecord* f : all) {
-      if (f->faceTags.empty()) continue;
-      for (size_t i = 0; i < records.size(); ++i)
-        if (std::find(records[i].faceTags.begin(), records[i].faceTags.end(), f->faceTags.front()) != records[i].faceTags.end()) {
-          f->bodyIndex = long(i);
-          break;
-        }
-    }
-  }
-  m_model.bodies = std::move(records);
-  AdoptBodies(std::move(bodies));
-  return good;
 }
 
 void HostDocument::AdoptBodies(std::vector<ComPtr<IBody2>> bodies) {
@@ -249,14 +244,17 @@ void HostDocument::AdoptBodies(std::vector<ComPtr<IBody2>> bodies) {
 bool HostDocument::StoreBodies(std::string& error) {
   if (m_model.bodies.size() < m_bodies.size()) m_model.bodies.resize(m_bodies.size());
   for (size_t i = 0; i < m_bodies.size(); ++i) {
+    // A body as it was read keeps the text it was read from (checked then).
+    const bool asRead = i < m_storedShapes.size() && !m_model.bodies[i].brep.empty() &&
+                        platform::SameShape(m_bodies[i].Get(), m_storedShapes[i]);
     std::string text;
     std::string why;
-    if (FAILED(platform::BodyToBrepText(m_bodies[i].Get(), &text, &why))) {
+    if (!asRead && FAILED(platform::BodyToBrepText(m_bodies[i].Get(), &text, &why))) {
       error = "body " + std::to_string(i) + FeatureOfBodyText(i) + " cannot be written" +
               (why.empty() ? "" : " (" + why + ")");
       return false;
     }
-    m_model.bodies[i].brep = std::move(text);
+    if (!asRead) m_model.bodies[i].brep = std::move(text);
     m_model.bodies[i].faceTags = platform::GetFaceTags(m_bodies[i].Get());
     bool anyTag = false;
     for (auto t : m_model.bodies[i].faceTags) anyTag = anyTag || t != 0;
@@ -847,6 +845,11 @@ HRESULT HostDocument::GetUserPreferenceToggle(long id, VARIANT_BOOL* value) {
 HRESULT HostDocument::SetUserPreferenceToggle(long id, VARIANT_BOOL value, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::SetUserPreferenceToggle");
   DOC_OPEN();
+  // What the file cannot hold (an id beyond 32 bits) is refused at once.
+  if (!IsHostLong(double(id))) {
+    if (ok) *ok = VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.toggles[id] = value != 0;
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;
@@ -876,6 +879,10 @@ HRESULT HostDocument::SetUserPreferenceIntegerValue(long id, long value, VARIANT
     if (ok) *ok = accepted ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
+  if (!IsHostLong(double(id)) || !IsHostLong(double(value))) {
+    if (ok) *ok = VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.integers[id] = value;
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;
@@ -899,6 +906,10 @@ HRESULT HostDocument::GetUserPreferenceDoubleValue(long id, double* value) {
 HRESULT HostDocument::SetUserPreferenceDoubleValue(long id, double value, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::SetUserPreferenceDoubleValue");
   DOC_OPEN();
+  if (!IsHostLong(double(id)) || !std::isfinite(value)) {
+    if (ok) *ok = VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.doubles[id] = value;
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;
@@ -917,6 +928,10 @@ HRESULT HostDocument::GetUserPreferenceTextValue(long id, BSTR* value) {
 HRESULT HostDocument::SetUserPreferenceTextValue(long id, BSTR value, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::SetUserPreferenceTextValue");
   DOC_OPEN();
+  if (!IsHostLong(double(id))) {
+    if (ok) *ok = VARIANT_FALSE;
+    return S_OK;
+  }
   m_model.preferences.texts[id] = Str(value);
   m_dirty = true;
   if (ok) *ok = VARIANT_TRUE;
@@ -1029,20 +1044,7 @@ HRESULT HostDocument::ShowNamedView2(BSTR name, long id, VARIANT_BOOL* ok) {
   if (!found)
     for (const char* s : kStandardViews)
       if (n == s && m_activeView) {
-        NamedViewRecord rec;
-        rec.name = n;
-        std::array<double, 9> r{1, 0, 0, 0, 1, 0, 0, 0, 1};
-        if (n == "*Back") r = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
-        else if (n == "*Left") r = {0, 0, 1, 0, 1, 0, -1, 0, 0};
-        else if (n == "*Right") r = {0, 0, -1, 0, 1, 0, 1, 0, 0};
-        else if (n == "*Top") r = {1, 0, 0, 0, 0, -1, 0, 1, 0};
-        else if (n == "*Bottom") r = {1, 0, 0, 0, 0, 1, 0, -1, 0};
-        else if (n == "*Isometric" || n == "*Trimetric" || n == "*Dimetric")
-          r = {0.7071067811865476, -0.4082482904638631, 0.5773502691896258, 0, 0.8164965809277261,
-               0.5773502691896258, -0.7071067811865476, -0.4082482904638631, 0.5773502691896258};
-        for (int i = 0; i < 3; ++i)
-          for (int j = 0; j < 3; ++j) rec.orientation[i * 4 + j] = r[i * 3 + j];
-        m_activeView->ApplyNamedView(rec);
+        m_activeView->ApplyNamedView(StandardView(n));
         found = true;
       }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
@@ -1240,7 +1242,7 @@ HRESULT HostDocument::ForceRebuild3(VARIANT_BOOL topOnly, VARIANT_BOOL* ok) {
     std::vector<std::pair<FeatureRecord*, long>> refused;
     for (FeatureRecord* f : all)
       if (f->errorCode) refused.emplace_back(f, f->errorCode);
-    good = Regenerate() && refused.empty();
+    good = Regenerate(true) && refused.empty();
     for (auto& [f, code] : refused) f->errorCode = code;
   }
   Fire(kDocEventRebuilt);

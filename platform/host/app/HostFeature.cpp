@@ -329,27 +329,47 @@ HRESULT HostFeature::ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) {
     return E_INVALIDARG;
   }
   if (f->parameters != d->Parameters()) {
+    // A definition the type's table refuses, or one that sets a bend's own angle, radius or
+    // allowance (those are its flange's), is not taken.
+    const bool inRange = CheckParameters(f->typeName, d->Parameters()) == 0;
+    if (!inRange || !BendValuesKept(*f, d->Parameters())) {
+      m_doc->App()->SetStatusText("\"" + f->name + "\" keeps its definition: " +
+                                  (inRange ? "a bend takes its angle, radius and allowance from its flange"
+                                           : "a value is out of the range its type takes"));
+      *ok = VARIANT_FALSE;
+      return S_OK;
+    }
     if (!IsParametricPart(m_doc->Model())) {
       f->parameters = d->Parameters();
       m_doc->OnChanged();
     } else {
-      // A part made from its definitions takes a definition only when the table accepts it and
-      // the feature can be made with it; a refused one leaves the feature and the body as they
-      // were.
+      // A part made from its definitions takes a definition only when the feature can be made
+      // with it and the part it makes passes the body check; a refused one leaves the feature,
+      // the body and the document's changed flag as they were.
       const long id = f->id;
-      if (CheckParameters(f->typeName, d->Parameters()) != 0) {
-        *ok = VARIANT_FALSE;
-        return S_OK;
-      }
-      auto before = f->parameters;
+      const std::string name = f->name;
       // A feature the modeller keeps without making it takes new values it keeps the same way.
       const bool keptBefore = f->errorCode == platform::kRebuildUnsupported;
-      f->parameters = d->Parameters();
-      m_doc->Regenerate();
-      f = m_doc->FindFeature(id);
-      if (f->errorCode != 0 && !(keptBefore && f->errorCode == platform::kRebuildUnsupported)) {
-        f->parameters = std::move(before);
-        m_doc->Regenerate();
+      const auto parameters = d->Parameters();
+      long code = 0;
+      std::string why;
+      const bool taken = m_doc->TryChange(
+          [&] {
+            FeatureRecord* g = m_doc->FindFeature(id);
+            g->parameters = parameters;
+            CarrySheetMetalChange(m_doc->Model(), *g);
+          },
+          [&] {
+            code = m_doc->FindFeature(id)->errorCode;
+            return code == 0 || (keptBefore && code == platform::kRebuildUnsupported);
+          },
+          &why);
+      if (!taken) {
+        m_doc->App()->SetStatusText(
+            "\"" + name + "\" keeps its definition: " +
+            (code != 0 ? "the feature cannot be made with the new one (error " + std::to_string(code) + ")"
+                       : "the part made with the new one fails the body check (error " + std::to_string(platform::kRebuildFailed) +
+                             (why.empty() ? std::string(")") : "; " + why + ")")));
         *ok = VARIANT_FALSE;
         return S_OK;
       }
@@ -435,7 +455,8 @@ HRESULT HostFeatureData::GetLong(BSTR name, long* value) {
 HRESULT HostFeatureData::SetLong(BSTR name, long value) {
   HOST_REQUEST("IFeatureData::SetLong");
   ParameterValue* p = Find(name, kParamLong);
-  if (!p) return E_INVALIDARG;
+  // The host's longs are 32 bits: a wider value is refused at once, as a file could not hold it.
+  if (!p || !IsHostLong(double(value))) return E_INVALIDARG;
   p->number = double(value);
   return S_OK;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
 
 namespace halvory::host {
@@ -80,7 +81,7 @@ class KindDefinition : public com::ComObject<Is...> {
   }
   HRESULT SetNumber(const char* name, ParameterKind kind, double value) {
     ParameterValue* v = m_data->Value(name, kind);
-    if (!v || !std::isfinite(value)) return E_INVALIDARG;
+    if (!v || !std::isfinite(value) || (kind == kParamLong && !IsHostLong(value))) return E_INVALIDARG;
     v->number = value;
     return S_OK;
   }

@@ -649,18 +649,27 @@ class HostDocument final
   // one cannot be read.
   bool LoadBodies(std::string& error);
   // Parts made from sketches and definitions: regenerates the body and every feature's error
-  // code and faces (HostRebuild.h). True when every feature was made (and for other documents).
-  bool Regenerate();
+  // code and faces (HostRebuild.h), from the first feature that changed since the last
+  // regeneration (the bodies before it are kept), up to the roll-back bar. The bodies are
+  // written as BREP text when the document is saved. True when every feature was made (and for
+  // other documents). `all` makes every feature again (a forced rebuild).
+  bool Regenerate(bool all = false);
+  // A change of a regenerated part that may be refused: `change` alters the model, the part is
+  // regenerated, and unless `accept` takes the result and the bodies pass the check a file's
+  // bodies must pass (CheckBodies, BodyStore.h), the model, the bodies and what the
+  // regeneration keeps go back to what they were, without a second regeneration. False with
+  // the reason in `why` when refused.
+  bool TryChange(const std::function<void()>& change, const std::function<bool()>& accept, std::string* why);
+  // After the bodies were read: a part regenerated from its definitions keeps them when the
+  // file says they were made from the definitions as they stand, else it is regenerated.
+  void TakeStoredOrRegenerate();
   // " of feature \"Name\"" for the first feature whose faces lie on body `body`, else "".
   std::string FeatureOfBodyText(size_t body);
   // The part's bodies (owned by this document).
   const std::vector<ComPtr<IBody2>>& Bodies() const { return m_bodies; }
   // Regenerated parts: the body a feature's edge and face references were made on (the body
   // before the feature); null for other features.
-  IBody2* BodyBefore(long featureId) const {
-    auto it = m_bodiesBefore.find(featureId);
-    return it == m_bodiesBefore.end() ? nullptr : it->second.Get();
-  }
+  IBody2* BodyBefore(long featureId);
   // Replaces the model with bodies already made (imports), taking them over.
   void AdoptBodies(std::vector<ComPtr<IBody2>> bodies);
   // Writes the bodies back into the model as BREP text.
@@ -977,6 +986,16 @@ class HostDocument final
   std::shared_ptr<DocumentConstructionState> m_constructionState;
   std::shared_ptr<long> m_selectionAccesses = std::make_shared<long>(0);
   std::map<long, ComPtr<IBody2>> m_bodiesBefore;
+  // What the regenerations of a part keep for the next (the bodies after each feature), and
+  // whether it knows the part as it stands: a part opened with its bodies as stored learns it
+  // when first asked for a body before a feature, or at its first change.
+  std::unique_ptr<platform::RebuildMemory> m_rebuildMemory = std::make_unique<platform::RebuildMemory>();
+  bool m_rebuildKnown = false;
+  // The shapes of the bodies as read from the file: a body that still has its shape is saved
+  // with the text it was read from.
+  std::vector<std::shared_ptr<const void>> m_storedShapes;
+  // The faces of the bodies the last check of a change found sound.
+  std::unique_ptr<platform::CheckedFaces> m_checkedFaces = std::make_unique<platform::CheckedFaces>();
   com::ConnectionPoints m_points;
   std::vector<platform::RayHit> m_rayHits;  // of the last ray request
 };

@@ -90,5 +90,16 @@ void AddFoldInputs(const DocumentModel& model, const FeatureRecord& feature, pla
 // "OneBend" or "SketchBend"), of "ProcessBends" and of "FlattenBends" those of the part's k-th
 // bend in feature order.
 void AssignBendFaces(DocumentModel& model);
+// After a rebuild: the values a part's sheet metal is made with, written where the records
+// show them: a base flange's thickness is the sheet-metal feature's, and each bend sub-feature
+// (of a flange, or of the flat pattern and the whole-part bend features, the part's bend in its
+// place) holds the angle, radius and allowance its bend is made with.
+void LinkSheetMetalValues(DocumentModel& model);
+// A base flange whose definition changed passes its thickness to the sheet-metal feature: the
+// part has one thickness.
+void CarrySheetMetalChange(DocumentModel& model, const FeatureRecord& changed);
+// Whether new parameters of a bend sub-feature keep the values its flange gives it (a bend is
+// changed through its flange); true for other features.
+bool BendValuesKept(const FeatureRecord& bend, const std::vector<std::pair<std::string, ParameterValue>>& parameters);
 
 }  // namespace halvory::host

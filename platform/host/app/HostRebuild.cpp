@@ -1,9 +1,13 @@
 #include "platform/host/app/HostRebuild.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/host/IBody2.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostPatterns.h"
 #include "platform/host/app/HostSweepLoft.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
 
 namespace halvory::host {
@@ -58,11 +62,21 @@ bool IsParametricPart(const DocumentModel& model) {
   return anySketch && anyMade;
 }
 
-bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
-                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore) {
+namespace {
+
+// The modeller's steps of the part's features in tree order, with the features they come from,
+// and how many of them lie above the roll-back bar.
+struct PartSteps {
   std::vector<platform::RebuildStep> steps;
   std::vector<FeatureRecord*> records;
-  for (FeatureRecord& f : model.features) {
+  size_t end = 0;
+};
+
+PartSteps StepsOf(DocumentModel& model) {
+  PartSteps out;
+  const size_t rolledBack = model.FirstRolledBack();
+  for (size_t index = 0; index < model.features.size(); ++index) {
+    FeatureRecord& f = model.features[index];
     if (!platform::IsRebuiltType(f.typeName)) continue;
     platform::RebuildStep s;
     s.id = f.id;
@@ -105,28 +119,71 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
       }
       s.texts.emplace_back("FoldedBends", folded);
     }
-    steps.push_back(std::move(s));
-    records.push_back(&f);
+    if (index < rolledBack) out.end = out.steps.size() + 1;
+    out.steps.push_back(std::move(s));
+    out.records.push_back(&f);
   }
+  return out;
+}
+
+}  // namespace
+
+std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body) {
+  std::vector<com::ComPtr<IBody2>> bodies;
+  if (body && FAILED(platform::SplitSolids(body, &bodies))) bodies = {com::ComPtr<IBody2>(body)};
+  std::vector<BodyRecord> records;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodyRecord rec = i < model.bodies.size() ? model.bodies[i] : BodyRecord{};
+    if (rec.name.empty()) rec.name = "Body" + std::to_string(i + 1);
+    rec.faceTags = platform::GetFaceTags(bodies[i].Get());
+    rec.brep.clear();
+    records.push_back(std::move(rec));
+  }
+  std::function<void(std::vector<FeatureRecord>&)> place = [&](std::vector<FeatureRecord>& list) {
+    for (FeatureRecord& f : list) {
+      if (!f.faceTags.empty())
+        for (size_t i = 0; i < records.size(); ++i)
+          if (std::find(records[i].faceTags.begin(), records[i].faceTags.end(), f.faceTags.front()) != records[i].faceTags.end()) {
+            f.bodyIndex = long(i);
+            break;
+          }
+      place(f.subFeatures);
+    }
+  };
+  if (bodies.size() > 1) place(model.features);
+  model.bodies = std::move(records);
+  return bodies;
+}
+
+std::string RegenerationFingerprint(const DocumentModel& model) {
+  PartSteps part = StepsOf(const_cast<DocumentModel&>(model));
+  return platform::RebuildFingerprint(part.steps, part.end);
+}
+
+bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
+                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore, platform::RebuildMemory* memory) {
+  PartSteps part = StepsOf(model);
   platform::RebuildOutcome out;
-  if (FAILED(platform::RebuildPart(steps, &out))) return false;
+  if (FAILED(platform::RebuildPart(part.steps, &out, memory, part.end))) return false;
   bool good = true;
-  for (size_t i = 0; i < records.size(); ++i) {
-    FeatureRecord& f = *records[i];
-    f.errorCode = out.errors[i];
+  for (size_t i = 0; i < part.records.size(); ++i) {
+    FeatureRecord& f = *part.records[i];
+    // A feature below the roll-back bar is not made: it keeps its code and lists no faces.
+    if (i < part.end) f.errorCode = out.errors[i];
     f.faceTags = out.faceTags[i];
     f.bodyIndex = f.faceTags.empty() ? -1 : 0;
     // A body kept for rollback would be stale after a change: regeneration is the rollback.
     f.bodyAfter.clear();
     for (auto& sub : f.subFeatures) sub.errorCode = 0;
-    good = good && f.errorCode == 0;
+    good = good && (i >= part.end || f.errorCode == 0);
   }
   AssignBendFaces(model);
+  LinkSheetMetalValues(model);
   if (body) *body = out.body;
   if (bodiesBefore) {
     bodiesBefore->clear();
-    for (size_t i = 0; i < records.size(); ++i)
-      if (out.bodyBefore[i]) (*bodiesBefore)[records[i]->id] = out.bodyBefore[i];
+    for (size_t i = 0; i < part.records.size(); ++i)
+      if (out.bodyBefore[i]) (*bodiesBefore)[part.records[i]->id] = out.bodyBefore[i];
   }
   return good;
 }

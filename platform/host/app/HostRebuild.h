@@ -22,12 +22,26 @@ bool IsParametricPart(const DocumentModel& model);
 // texts "Sketch", "Profile" and "Path" name.
 std::vector<const platform::SketchData*> SketchesOf(const DocumentModel& model, const FeatureRecord& f);
 
-// Regenerates the part in its active configuration. Features the modeller makes get their
-// error code (0 when made), faces and body index 0; their sketches error 0. The body goes to
-// *body (null when no solid results). True when every feature was made.
+// Regenerates the part in its active configuration, up to the roll-back bar (the features below
+// it are not made and list no faces). Features the modeller makes get their error code (0 when
+// made), faces and body index 0; their sketches error 0. The body goes to *body (null when no
+// solid results). True when every feature was made.
 // bodiesBefore (optional) receives, per feature id that names edges or faces, the body those
-// references were made on.
+// references were made on. With a memory (PartRebuild.h) only the features from the first one
+// that changed since its last regeneration are made again.
 bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
-                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore = nullptr);
+                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore = nullptr,
+                     platform::RebuildMemory* memory = nullptr);
+
+// The bodies of a regenerated part from the solid the regeneration made: solids apart from
+// each other are bodies of their own (a sheet beside a solid, say), in the modeller's order. The
+// model's body records follow them (names kept, face tags; no BREP text: it is written when the
+// part is saved), and each feature's faces lie on the body that holds the first of its tags.
+std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body);
+
+// The fingerprint of what a regeneration of the model would make (its features' values in tree
+// order up to the roll-back bar): the same as the memory's after that regeneration. A part's
+// file keeps the one its bodies were made from ("rebuiltFrom").
+std::string RegenerationFingerprint(const DocumentModel& model);
 
 }  // namespace halvory::host

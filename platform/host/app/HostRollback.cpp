@@ -1,19 +1,13 @@
 // The roll-back bar of a part's feature tree: the top-level features below it are rolled back.
 // The bar sits just above the feature the model names in rollbackBefore (at the end when
-// empty). The bar is kept with the open document only; its bodies stay as they are.
+// empty). The bar is kept with the open document only. A part made from its definitions is
+// made up to the bar; other parts keep their bodies.
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 
 namespace halvory::host {
 namespace {
-
-// Index of the first rolled-back top-level feature; the feature count when none is.
-size_t FirstRolledBack(const DocumentModel& m) {
-  if (m.rollbackBefore.empty()) return m.features.size();
-  for (size_t i = 0; i < m.features.size(); ++i)
-    if (m.features[i].name == m.rollbackBefore) return i;
-  return m.features.size();
-}
 
 constexpr long kRollbackBeforeFeature = 3;
 constexpr long kRollbackAfterFeature = 4;
@@ -39,8 +33,13 @@ HRESULT HostFeatureManager::EditRollback(long action, BSTR featureName, VARIANT_
   // The bar stands above the feature at `below`; past the last feature it is at the end.
   const size_t below = !known ? m.features.size() : action == kRollbackBeforeFeature ? index : index + 1;
   const std::string bar = below < m.features.size() ? m.features[below].name : std::string();
-  // Not a change of the document: the bar is not written to the file.
-  m.rollbackBefore = bar;
+  // Not a change of the document: the bar is not written to the file. A part made from its
+  // definitions shows the bodies of the features above the bar, which the last regenerations
+  // kept: a move back rebuilds nothing, a move forward what was not made yet.
+  if (m.rollbackBefore != bar) {
+    m.rollbackBefore = bar;
+    if (IsParametricPart(m)) m_doc->Regenerate();
+  }
   if (done) *done = VARIANT_TRUE;
   return S_OK;
 }
@@ -53,7 +52,7 @@ HRESULT HostFeature::IsRolledBack(VARIANT_BOOL* rolledBack) {
   size_t index = 0;
   if (!TopLevelIndex(&index)) return E_UNEXPECTED;
   const DocumentModel& m = m_doc->Model();
-  *rolledBack = index >= FirstRolledBack(m) && index < m.features.size() ? VARIANT_TRUE : VARIANT_FALSE;
+  *rolledBack = index >= m.FirstRolledBack() && index < m.features.size() ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

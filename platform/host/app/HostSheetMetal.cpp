@@ -606,14 +606,145 @@ com::ComPtr<IUnknown> FixedFace(HostDocument& doc, const FeatureRecord& f) {
   return {};
 }
 
+
+// The first sheet-metal feature of the part: its values are the part's.
+const FeatureRecord* SheetMetalFeature(const DocumentModel& model) {
+  for (const FeatureRecord& g : model.features)
+    if (g.typeName == "SheetMetal") return &g;
+  return nullptr;
+}
+
+// The values a bend takes from the flange that owns it: an edge flange its angle, radius and
+// allowance; a hem the turn and radius of its type; a sketched bend or jog its angle and radius;
+// a base flange the angle of its profile's corner in the bend's place. A bend of the flat
+// pattern (or of the whole-part bend features) answers as the part's bend in its place. False
+// when the owner makes no bends.
+bool BendValues(const DocumentModel& model, const FeatureRecord& parent, const FeatureRecord& bend,
+                std::map<std::string, double>& values) {
+  KindContext kind;
+  if (parent.typeName == "FlatPattern" || parent.typeName == "ProcessBends" || parent.typeName == "FlattenBends") {
+    size_t place = 0;
+    for (const auto& sub : parent.subFeatures) {
+      if (&sub == &bend) break;
+      if (IsBend(sub) || sub.typeName == "UiBend") ++place;
+    }
+    for (const FeatureRecord& flange : model.features) {
+      if (!IsBendingFeature(flange)) continue;
+      for (const FeatureRecord& sub : flange.subFeatures) {
+        if (!IsBend(sub)) continue;
+        if (place-- == 0) return BendValues(model, flange, sub, values);
+      }
+    }
+    return false;
+  }
+  const FeatureRecord* sheet = SheetMetalFeature(model);
+  if (parent.typeName == "EdgeFlange") {
+    // A flange on the default radius bends by the sheet-metal feature's.
+    const bool useDefault = NumberOf(parent, "UseDefaultRadius", 1) != 0;
+    const double radius = useDefault && sheet ? NumberOf(*sheet, "BendRadius", 0) : NumberOf(parent, "BendRadius", 0);
+    kind.inherited = {{"BendType", 0}, {"Angle", NumberOf(parent, "Angle", 0)}, {"Radius", radius},
+                      {"UseDefaultRadius", NumberOf(parent, "UseDefaultRadius", 1)},
+                      {"FlipDirection", NumberOf(parent, "FlipDirection", 0)},
+                      {"UseDefaultAllowance", NumberOf(parent, "UseDefaultAllowance", 1)}};
+    InheritAllowance(kind, parent);
+    InheritRelief(kind, parent);
+  } else if (parent.typeName == "Hem") {
+    // An open, closed or double hem's bends turn by half a turn, their inner radius half the
+    // gap (open, double) or 0 (closed); a tear-drop or rolled hem's by its angle about its
+    // radius.
+    const long type = long(NumberOf(parent, "HemType", 1));
+    const bool own = type == 2 || type == 3;
+    const double radius = own ? NumberOf(parent, "Radius", 0) : type == 0 || type == 4 ? NumberOf(parent, "Gap", 0) / 2 : 0.0;
+    kind.inherited = {{"BendType", 0}, {"Angle", own ? NumberOf(parent, "Angle", M_PI) : M_PI}, {"Radius", radius},
+                      {"UseDefaultRadius", 0}, {"FlipDirection", NumberOf(parent, "ReverseDirection", 0)},
+                      {"UseDefaultAllowance", NumberOf(parent, "UseDefaultAllowance", 1)}};
+    InheritAllowance(kind, parent);
+  } else if (parent.typeName == "SM3dBend" || parent.typeName == "Jog") {
+    // Sketched bends and jogs: bends of their angle and radius (the part's unless their own),
+    // a jog's second bend turning back.
+    const bool useDefault = NumberOf(parent, "UseDefaultRadius", 1) != 0;
+    const double radius = useDefault && sheet ? NumberOf(*sheet, "BendRadius", 0) : NumberOf(parent, "BendRadius", 0);
+    const bool flipped = (NumberOf(parent, "ReverseDirection", 0) != 0) != (BendPlace(parent, bend) == 1);
+    kind.inherited = {{"BendType", 1}, {"Angle", NumberOf(parent, "Angle", 0)}, {"Radius", radius},
+                      {"UseDefaultRadius", useDefault ? 1.0 : 0.0}, {"FlipDirection", flipped ? 1.0 : 0.0},
+                      {"UseDefaultAllowance", NumberOf(parent, "UseDefaultAllowance", 1)}};
+    InheritAllowance(kind, parent);
+  } else if (parent.typeName == "SMBaseFlange") {
+    const size_t place = BendPlace(parent, bend);
+    auto sketches = SketchesOf(model, parent);
+    std::vector<double> angles = sketches.empty() ? std::vector<double>{} : CornerAngles(*sketches[0]);
+    kind.inherited = {{"BendType", 2}, {"Radius", NumberOf(parent, "BendRadius", 0)}, {"UseDefaultRadius", 1},
+                      {"FlipDirection", NumberOf(parent, "ReverseThickness", 0)},
+                      {"UseDefaultAllowance", NumberOf(parent, "UseDefaultAllowance", 1)}};
+    if (place < angles.size()) kind.inherited["Angle"] = angles[place];
+    kind.inherited["ReverseDirection"] = NumberOf(parent, "ReverseDirection", 0);
+    InheritAllowance(kind, parent);
+  } else {
+    return false;
+  }
+  // A flange on the part's allowance bends by the sheet-metal feature's.
+  if (kind.inherited["UseDefaultAllowance"] != 0 && sheet) InheritAllowance(kind, *sheet);
+  values = std::move(kind.inherited);
+  return true;
+}
+
+// The parameters of a bend record that are its flange's.
+constexpr const char* kBendValueNames[] = {"Angle", "Radius", "KFactor", "UseDefaultAllowance", "BendAllowanceType",
+                                           "BendAllowance", "BendDeduction"};
+
+// Writes the values a bend takes from its flange into its record (those its type has).
+void WriteBendValues(const DocumentModel& model, const FeatureRecord& parent, FeatureRecord& bend) {
+  std::map<std::string, double> values;
+  if (!BendValues(model, parent, bend, values)) return;
+  for (auto& [name, v] : bend.parameters)
+    for (const char* known : kBendValueNames)
+      if (name == known && v.kind != kParamText) {
+        auto it = values.find(name);
+        if (it != values.end()) v.number = v.kind == kParamLong ? std::round(it->second) : it->second;
+      }
+}
+
 }  // namespace sheetdefs
 
 using namespace sheetdefs;
 
+void LinkSheetMetalValues(DocumentModel& model) {
+  const FeatureRecord* sheet = SheetMetalFeature(model);
+  for (FeatureRecord& f : model.features) {
+    // One thickness makes the part: the sheet-metal feature's, which a base flange after it
+    // shows as its own.
+    if (f.typeName == "SMBaseFlange" && sheet)
+      for (auto& [name, v] : f.parameters)
+        if (name == "Thickness") v.number = NumberOf(*sheet, "Thickness", v.number);
+    for (FeatureRecord& sub : f.subFeatures)
+      if (IsBend(sub) || sub.typeName == "UiBend") WriteBendValues(model, f, sub);
+  }
+}
+
+void CarrySheetMetalChange(DocumentModel& model, const FeatureRecord& changed) {
+  if (changed.typeName != "SMBaseFlange") return;
+  for (FeatureRecord& f : model.features)
+    if (f.typeName == "SheetMetal") {
+      for (auto& [name, v] : f.parameters)
+        if (name == "Thickness") v.number = NumberOf(changed, "Thickness", v.number);
+      return;
+    }
+}
+
+bool BendValuesKept(const FeatureRecord& bend, const std::vector<std::pair<std::string, ParameterValue>>& parameters) {
+  if (!IsBend(bend) && bend.typeName != "UiBend") return true;
+  for (const auto& [name, v] : parameters)
+    for (const char* known : kBendValueNames)
+      if (name == known)
+        for (const auto& [was, old] : bend.parameters)
+          if (was == name && !(old == v)) return false;
+  return true;
+}
+
 void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::shared_ptr<const KindContext>& out) {
   const std::string& t = f.typeName;
-  if (t != "EdgeFlange" && t != "SMBaseFlange" && t != "OneBend" && t != "SketchBend" && t != "FlatPattern" && t != "SheetMetal" &&
-      t != "SM3dBend" && t != "Jog")
+  if (t != "EdgeFlange" && t != "SMBaseFlange" && t != "OneBend" && t != "SketchBend" && t != "UiBend" && t != "FlatPattern" &&
+      t != "SheetMetal" && t != "SM3dBend" && t != "Jog")
     return;
   auto kind = std::make_shared<KindContext>();
   if (t == "Jog") {
@@ -663,72 +794,13 @@ void FillSheetMetalContext(HostDocument& doc, const FeatureRecord& f, std::share
     auto sketches = SketchesOf(doc.Model(), f);
     if (!sketches.empty()) kind->bendCount = long(CornerAngles(*sketches[0]).size());
   }
-  if (t == "OneBend" || t == "SketchBend") {
-    // The flange that owns the bend gives its values: an edge flange its angle, radius and
-    // allowance; a base flange the angle of its profile's corner in the bend's place among its
-    // bends.
+  if (t == "OneBend" || t == "SketchBend" || t == "UiBend") {
     FeatureRecord* parent = nullptr;
     doc.FindFeature(f.id, nullptr, &parent);
-    if (parent && parent->typeName == "FlatPattern") {
-      // A bend of the flat pattern answers as the part's bend in its place.
-      size_t place = BendPlace(*parent, f);
-      for (const FeatureRecord& flange : doc.Model().features) {
-        if (!IsBendingFeature(flange)) continue;
-        for (const FeatureRecord& sub : flange.subFeatures) {
-          if (!IsBend(sub)) continue;
-          if (place-- == 0) return FillSheetMetalContext(doc, sub, out);
-        }
-      }
-      return;
-    }
-    if (parent && parent->typeName == "EdgeFlange") {
-      // A flange on the default radius bends by the sheet-metal feature's.
-      const FeatureRecord* sheet = nullptr;
-      for (const FeatureRecord& g : doc.Model().features)
-        if (g.typeName == "SheetMetal" && !sheet) sheet = &g;
-      const bool useDefault = NumberOf(*parent, "UseDefaultRadius", 1) != 0;
-      const double radius = useDefault && sheet ? NumberOf(*sheet, "BendRadius", 0) : NumberOf(*parent, "BendRadius", 0);
-      kind->inherited = {{"BendType", 0}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", radius},
-                         {"UseDefaultRadius", NumberOf(*parent, "UseDefaultRadius", 1)},
-                         {"FlipDirection", NumberOf(*parent, "FlipDirection", 0)},
-                         {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
-      InheritAllowance(*kind, *parent);
-      InheritRelief(*kind, *parent);
-    } else if (parent && parent->typeName == "Hem") {
-      // An open, closed or double hem's bends turn by half a turn, their inner radius half the
-      // gap (open, double) or 0 (closed); a tear-drop or rolled hem's by its angle about its
-      // radius.
-      const long type = long(NumberOf(*parent, "HemType", 1));
-      const bool own = type == 2 || type == 3;
-      const double radius = own ? NumberOf(*parent, "Radius", 0) : type == 0 || type == 4 ? NumberOf(*parent, "Gap", 0) / 2 : 0.0;
-      kind->inherited = {{"BendType", 0}, {"Angle", own ? NumberOf(*parent, "Angle", M_PI) : M_PI}, {"Radius", radius},
-                         {"UseDefaultRadius", 0}, {"FlipDirection", NumberOf(*parent, "ReverseDirection", 0)},
-                         {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
-      InheritAllowance(*kind, *parent);
-    } else if (parent && (parent->typeName == "SM3dBend" || parent->typeName == "Jog")) {
-      // Sketched bends and jogs: bends of their angle and radius (the part's unless their own),
-      // a jog's second bend turning back.
-      const FeatureRecord* sheet = nullptr;
-      for (const FeatureRecord& g : doc.Model().features)
-        if (g.typeName == "SheetMetal" && !sheet) sheet = &g;
-      const bool useDefault = NumberOf(*parent, "UseDefaultRadius", 1) != 0;
-      const double radius = useDefault && sheet ? NumberOf(*sheet, "BendRadius", 0) : NumberOf(*parent, "BendRadius", 0);
-      const bool flipped = (NumberOf(*parent, "ReverseDirection", 0) != 0) != (BendPlace(*parent, f) == 1);
-      kind->inherited = {{"BendType", 1}, {"Angle", NumberOf(*parent, "Angle", 0)}, {"Radius", radius},
-                         {"UseDefaultRadius", useDefault ? 1.0 : 0.0}, {"FlipDirection", flipped ? 1.0 : 0.0},
-                         {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
-      InheritAllowance(*kind, *parent);
-    } else if (parent && parent->typeName == "SMBaseFlange") {
-      const size_t place = BendPlace(*parent, f);
-      auto sketches = SketchesOf(doc.Model(), *parent);
-      std::vector<double> angles = sketches.empty() ? std::vector<double>{} : CornerAngles(*sketches[0]);
-      kind->inherited = {{"BendType", 2}, {"Radius", NumberOf(*parent, "BendRadius", 0)}, {"UseDefaultRadius", 1},
-                         {"FlipDirection", NumberOf(*parent, "ReverseThickness", 0)},
-                         {"UseDefaultAllowance", NumberOf(*parent, "UseDefaultAllowance", 1)}};
-      if (place < angles.size()) kind->inherited["Angle"] = angles[place];
-      kind->inherited["ReverseDirection"] = NumberOf(*parent, "ReverseDirection", 0);
-      InheritAllowance(*kind, *parent);
-    }
+    if (!parent) return;
+    std::map<std::string, double> values;
+    if (!BendValues(doc.Model(), *parent, f, values)) return;
+    kind->inherited = std::move(values);
   }
   out = kind;
 }
@@ -767,7 +839,8 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "SMBaseFlange") return definitions::MakeDefinition<BaseFlangeDefinition, IBaseFlangeFeatureData>(data, riid, ppv);
   if (t == "EdgeFlange") return definitions::MakeDefinition<EdgeFlangeDefinition, IEdgeFlangeFeatureData>(data, riid, ppv);
   if (t == "Hem") return definitions::MakeDefinition<HemDefinition, IHemFeatureData>(data, riid, ppv);
-  if (t == "OneBend" || t == "SketchBend") return definitions::MakeDefinition<OneBendDefinition, IOneBendFeatureData>(data, riid, ppv);
+  if (t == "OneBend" || t == "SketchBend" || t == "UiBend")
+    return definitions::MakeDefinition<OneBendDefinition, IOneBendFeatureData>(data, riid, ppv);
   if (t == "FlatPattern") return definitions::MakeDefinition<FlatPatternDefinition, IFlatPatternFeatureData>(data, riid, ppv);
   if (t == "SMMiteredFlange") return definitions::MakeDefinition<MiterFlangeDefinition, IMiterFlangeFeatureData>(data, riid, ppv);
   if (t == "SM3dBend") return definitions::MakeDefinition<SketchedBendDefinition, ISketchedBendFeatureData>(data, riid, ppv);

@@ -14,6 +14,8 @@
 #include <IGESData_GlobalSection.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <Message.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <Message_Gravity.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
@@ -26,6 +28,7 @@
 #include "platform/host/geometry/BrepText.h"
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/StlShell.h"
+#include "platform/host/geometry/ValidityCheck.h"
 
 namespace halvory::platform {
 
@@ -342,6 +345,55 @@ HRESULT PolygonSheet(const std::vector<double>& points, IBody2** sheet) {
   if (!made) return E_INVALIDARG;
   *sheet = BodyObj::Create(face, false);
   return S_OK;
+}
+
+struct CheckedFaces::Impl {
+  TopTools_MapOfShape faces;
+};
+
+CheckedFaces::CheckedFaces() : m_impl(std::make_unique<Impl>()) {}
+CheckedFaces::~CheckedFaces() = default;
+void CheckedFaces::Clear() { m_impl->faces.Clear(); }
+
+void CheckedFaces::Keep(const std::vector<IBody2*>& bodies) {
+  for (IBody2* body : bodies)
+    if (BodyObj* b = AsBody(body))
+      for (TopExp_Explorer ex(b->shape(), TopAbs_FACE); ex.More(); ex.Next()) m_impl->faces.Add(ex.Current());
+}
+
+HRESULT CheckBodies(const std::vector<IBody2*>& bodies, CheckedFaces* known, std::string* error) {
+  static const TopTools_MapOfShape none;
+  const TopTools_MapOfShape& sound = known ? known->Data().faces : none;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    BodyObj* b = AsBody(bodies[i]);
+    if (!b) return E_INVALIDARG;
+    std::string fault = geometry::CheckBodyShape(b->shape(), false);
+    if (fault.empty() && !Guarded([&] { return geometry::CheckShapeValidityBeside(b->shape(), sound); }))
+      fault = "the shape fails the modeller's check";
+    if (!fault.empty()) {
+      SetError(error, "body " + std::to_string(i) + " is not valid: " + fault);
+      return E_FAIL;
+    }
+  }
+  if (known) {
+    TopTools_MapOfShape faces;
+    for (IBody2* body : bodies)
+      for (TopExp_Explorer ex(AsBody(body)->shape(), TopAbs_FACE); ex.More(); ex.Next()) faces.Add(ex.Current());
+    known->Data().faces = std::move(faces);
+  }
+  return S_OK;
+}
+
+std::shared_ptr<const void> ShapeToken(IBody2* body) {
+  BodyObj* b = AsBody(body);
+  if (!b) return nullptr;
+  // The token holds the shape, so that no other shape can take its place in memory.
+  return std::make_shared<const TopoDS_Shape>(b->shape());
+}
+
+bool SameShape(IBody2* body, const std::shared_ptr<const void>& token) {
+  BodyObj* b = AsBody(body);
+  return b && token && b->shape().IsEqual(*static_cast<const TopoDS_Shape*>(token.get()));
 }
 
 HRESULT SplitSolids(IBody2* body, std::vector<com::ComPtr<IBody2>>* pieces) {

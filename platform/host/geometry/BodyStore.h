@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,36 @@ HRESULT BodyFromBrepText(std::string_view text, IBody2** body, std::string* erro
 // The BREP text of a body; *text untouched on failure (E_INVALIDARG for a foreign object,
 // E_FAIL with *error for a body that is not valid as above, modeller's check included).
 HRESULT BodyToBrepText(IBody2* body, std::string* text, std::string* error = nullptr);
+
+// Faces a body check found sound (CheckBodies), so that a later check of bodies that share them
+// checks only their other faces (and the shells and solids) again.
+class CheckedFaces {
+ public:
+  CheckedFaces();
+  ~CheckedFaces();
+  CheckedFaces(const CheckedFaces&) = delete;
+  CheckedFaces& operator=(const CheckedFaces&) = delete;
+  void Clear();
+  // Takes the faces of bodies found sound otherwise (read from a file with the modeller's
+  // check) as checked.
+  void Keep(const std::vector<IBody2*>& bodies);
+  struct Impl;
+  Impl& Data() { return *m_impl; }
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+// The check BodyToBrepText makes before it writes a body, for several bodies: S_OK when every one
+// would be written. The faces `known` holds (optional) are taken as sound; after a check that
+// passes it holds the faces of these bodies. E_FAIL with *error (the body by its place from 0,
+// and why) otherwise.
+HRESULT CheckBodies(const std::vector<IBody2*>& bodies, CheckedFaces* known, std::string* error = nullptr);
+
+// The identity of a body's shape as it stands (null for a foreign object): the body keeps
+// its shape (not moved, cut or replaced since) while SameShape answers true.
+std::shared_ptr<const void> ShapeToken(IBody2* body);
+bool SameShape(IBody2* body, const std::shared_ptr<const void>& token);
 
 // Reads a model file by its extension (case-insensitive): .step/.stp, .iges/.igs, .brep,
 // .stl. Appends one body per solid of the file, then one per free shell or face group (as a

@@ -73,6 +73,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -1806,7 +1808,8 @@ HRESULT ReferenceIn(const TopoDS_Shape& shape, const TopoDS_Shape& target, bool 
 // changes few of the body's faces; those it leaves alone keep their shapes and their shares.
 class StepVolumes {
  public:
-  double Of(const TopoDS_Shape& body) {
+  // `added` (optional) counts the faces whose shares were not known yet.
+  double Of(const TopoDS_Shape& body, size_t* added = nullptr) {
     double sum = 0;
     for (TopExp_Explorer ex(body, TopAbs_FACE); ex.More(); ex.Next()) {
       const TopoDS_Face& face = TopoDS::Face(ex.Current());
@@ -1818,6 +1821,7 @@ class StepVolumes {
       BRepGProp_Domain domain(face);
       const double volume = BRepGProp_Vinert(surface, domain, gp_Pnt(0, 0, 0)).Mass();
       m_shares.Bind(face, {volume, face.Orientation()});
+      if (added) ++*added;
       sum += volume;
     }
     return sum;
@@ -1884,35 +1888,213 @@ long ClosedProfileCount(const SketchData& sketch) {
   }
 }
 
-HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome) {
+namespace partrebuild {
+
+// A step as text: every value that shapes what it makes, sketches by their content. Numbers go in
+// by their bits, so that a change in the last digit is a change.
+std::string StepKey(const RebuildStep& step) {
+  std::string key;
+  auto word = [&](const std::string& text) {
+    key += std::to_string(text.size());
+    key += ':';
+    key += text;
+  };
+  auto number = [&](double v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto whole = [&](long long v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto sketch = [&](const SketchData* s) {
+    if (!s) {
+      key += 'n';
+      return;
+    }
+    key += 's';
+    for (double v : s->placement) number(v);
+    whole(static_cast<long long>(s->segments.size()));
+    for (const SketchSegmentData& seg : s->segments) {
+      whole(seg.id);
+      whole(seg.kind);
+      whole(seg.construction ? 1 : 0);
+      whole(static_cast<long long>(seg.points.size()));
+      for (double v : seg.points) number(v);
+      word(seg.text);
+    }
+    whole(static_cast<long long>(s->points.size()));
+    for (const SketchPointData& p : s->points) {
+      whole(p.id);
+      number(p.x);
+      number(p.y);
+    }
+  };
+  whole(step.id);
+  word(step.type);
+  whole(step.suppressed ? 1 : 0);
+  whole(static_cast<long long>(step.numbers.size()));
+  for (const auto& [name, v] : step.numbers) {
+    word(name);
+    number(v);
+  }
+  whole(static_cast<long long>(step.texts.size()));
+  for (const auto& [name, v] : step.texts) {
+    word(name);
+    word(v);
+  }
+  for (const auto* list : {&step.sketches, &step.guides}) {
+    whole(static_cast<long long>(list->size()));
+    for (const SketchData* s : *list) sketch(s);
+  }
+  sketch(step.centreLine);
+  whole(static_cast<long long>(step.references.size()));
+  for (const EntityReference& r : step.references) {
+    whole(r.kind);
+    whole(r.index);
+    whole(static_cast<long long>(r.faces.size()));
+    for (std::uint64_t f : r.faces) whole(static_cast<long long>(f));
+  }
+  whole(static_cast<long long>(step.seeds.size()));
+  for (long id : step.seeds) whole(id);
+  whole(static_cast<long long>(step.geometry.size()));
+  for (const auto& [name, values] : step.geometry) {
+    word(name);
+    whole(static_cast<long long>(values.size()));
+    for (double v : values) number(v);
+  }
+  return key;
+}
+
+// Raised when the modeller makes a kind of feature differently, so that bodies a file keeps
+// from an earlier modeller are made again.
+constexpr const char* kModellerRevision = "halvory-modeller-2";
+
+// FNV-1a over the keys of the steps made and where the rebuild ended.
+std::string FingerprintOf(const std::vector<std::string>& keys, size_t end) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto add = [&](const std::string& text) {
+    for (unsigned char c : text) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+    h ^= 0xff;
+    h *= 1099511628211ull;
+  };
+  add(kModellerRevision);
+  add(std::to_string(end));
+  for (size_t i = 0; i < end && i < keys.size(); ++i) add(keys[i]);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+}  // namespace partrebuild
+
+struct RebuildMemory::Impl {
+  struct Entry {
+    std::string key;
+    State after;  // the state after the step
+    long error = kRebuildOk;
+    com::ComPtr<IBody2> bodyBefore;
+  };
+  std::vector<Entry> entries;
+  // What the last rebuild replaced, from `replacedFrom` on, for TakeBack.
+  std::vector<Entry> replaced;
+  size_t replacedFrom = SIZE_MAX;
+  size_t firstMade = 0;
+  size_t end = 0;  // where the last rebuild ended
+  StepVolumes volumes;
+  size_t volumesOfFaces = 0;
+};
+
+RebuildMemory::RebuildMemory() : m_impl(std::make_unique<Impl>()) {}
+RebuildMemory::~RebuildMemory() = default;
+
+void RebuildMemory::Clear() { m_impl = std::make_unique<Impl>(); }
+
+void RebuildMemory::TakeBack() {
+  Impl& m = *m_impl;
+  if (m.replacedFrom == SIZE_MAX) return;
+  m.entries.resize(std::min(m.entries.size(), m.replacedFrom));
+  for (auto& e : m.replaced) m.entries.push_back(std::move(e));
+  m.replaced.clear();
+  m.replacedFrom = SIZE_MAX;
+}
+
+size_t RebuildMemory::FirstMade() const { return m_impl->firstMade; }
+
+std::string RebuildMemory::Fingerprint() const {
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < m_impl->end && i < m_impl->entries.size(); ++i) keys.push_back(m_impl->entries[i].key);
+  return FingerprintOf(keys, m_impl->end);
+}
+
+std::string RebuildFingerprint(const std::vector<RebuildStep>& steps, size_t end) {
+  end = std::min(end, steps.size());
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < end; ++i) keys.push_back(StepKey(steps[i]));
+  return FingerprintOf(keys, end);
+}
+
+HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome, RebuildMemory* memory, size_t end) {
   if (!outcome) return E_POINTER;
+  RebuildMemory local;
+  RebuildMemory::Impl& m = (memory ? memory : &local)->Data();
+  end = std::min(end, steps.size());
+  std::vector<std::string> keys(end);
+  for (size_t i = 0; i < end; ++i) keys[i] = StepKey(steps[i]);
+  // The steps the memory holds as they are now come from it; what follows the first that
+  // changed is made again (and kept aside until the next rebuild, for TakeBack).
+  size_t first = 0;
+  while (first < end && first < m.entries.size() && m.entries[first].key == keys[first]) ++first;
+  m.replaced.clear();
+  m.replacedFrom = SIZE_MAX;
+  if (first < end) {
+    m.replacedFrom = first;
+    for (size_t i = first; i < m.entries.size(); ++i) m.replaced.push_back(std::move(m.entries[i]));
+    m.entries.resize(first);
+  }
+  m.firstMade = first;
+  m.end = end;
+  // Each face's share of the volume is kept from rebuild to rebuild; the faces of bodies long
+  // gone are let go now and then.
+  if (m.volumesOfFaces > 200000) {
+    m.volumes = StepVolumes();
+    m.volumesOfFaces = 0;
+  }
+  State st = first == 0 ? State() : m.entries[first - 1].after;
+  for (size_t i = first; i < end; ++i) {
+    const RebuildStep& step = steps[i];
+    RebuildMemory::Impl::Entry entry;
+    entry.key = std::move(keys[i]);
+    if (!step.suppressed && IsRebuiltType(step.type)) {
+      if (!step.references.empty() && !st.shape.IsNull()) {
+        BodyObj* body = BodyObj::Create(st.shape, true);
+        for (auto& face : body->gen().faces) face->tag = TagIn(st, face->face);
+        entry.bodyBefore = com::ComPtr<IBody2>::Attach(body);
+      }
+      const bool hadShape = !st.shape.IsNull();
+      try {
+        RunStep(st, step);
+        // A step that had no body and made none (the sheet-metal feature's values) is made.
+        if ((!st.shape.IsNull() || hadShape) && (!HasSolid(st.shape) || !(m.volumes.Of(st.shape, &m.volumesOfFaces) > 0)))
+          throw StepFailure{kRebuildFailed};
+      } catch (const StepFailure& f) {
+        st = i == 0 ? State() : m.entries[i - 1].after;
+        entry.error = f.code;
+      } catch (...) {
+        st = i == 0 ? State() : m.entries[i - 1].after;
+        entry.error = kRebuildFailed;
+      }
+    }
+    entry.after = st;
+    m.entries.push_back(std::move(entry));
+  }
+  if (end > 0) st = m.entries[end - 1].after;
+  else st = State();
+
   RebuildOutcome out;
   out.errors.assign(steps.size(), kRebuildOk);
   out.faceTags.resize(steps.size());
   out.bodyBefore.resize(steps.size());
-  State st;
-  StepVolumes volumes;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    const RebuildStep& step = steps[i];
-    if (step.suppressed || !IsRebuiltType(step.type)) continue;
-    State before = st;
-    if (!step.references.empty() && !st.shape.IsNull()) {
-      BodyObj* body = BodyObj::Create(st.shape, true);
-      for (auto& face : body->gen().faces) face->tag = TagIn(st, face->face);
-      out.bodyBefore[i] = com::ComPtr<IBody2>::Attach(body);
-    }
-    try {
-      RunStep(st, step);
-      // A step that had no body and made none (the sheet-metal feature's values) is made.
-      if ((!st.shape.IsNull() || !before.shape.IsNull()) && (!HasSolid(st.shape) || !(volumes.Of(st.shape) > 0)))
-        throw StepFailure{kRebuildFailed};
-    } catch (const StepFailure& f) {
-      st = before;
-      out.errors[i] = f.code;
-    } catch (...) {
-      st = before;
-      out.errors[i] = kRebuildFailed;
-    }
+  for (size_t i = 0; i < end; ++i) {
+    out.errors[i] = m.entries[i].error;
+    out.bodyBefore[i] = m.entries[i].bodyBefore;
   }
   if (!st.shape.IsNull()) {
     BodyObj* body = BodyObj::Create(st.shape, false);
@@ -1928,7 +2110,7 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     for (const auto& [id, tags] : st.turned)
       for (std::uint64_t t : tags)
         if (present.count(t)) byFeature[id].insert(t);
-    for (size_t i = 0; i < steps.size(); ++i) {
+    for (size_t i = 0; i < end; ++i) {
       auto it = byFeature.find(long(std::uint32_t(steps[i].id)));
       if (it != byFeature.end()) out.faceTags[i].assign(it->second.begin(), it->second.end());
     }

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,10 +163,48 @@ struct RebuildOutcome {
   std::vector<com::ComPtr<IBody2>> bodyBefore;
 };
 
+// What the rebuilds of one part keep for the next: each step as it was made and the body after
+// it. A rebuild with a memory makes only the steps from the first one that differs from the
+// last rebuild's (by its type, values, sketches, references, seeds and suppression) and takes
+// the body before that step from the memory; a rebuild that ends early (the steps below a
+// roll-back bar) keeps what it knows of the steps after its end.
+class RebuildMemory {
+ public:
+  RebuildMemory();
+  ~RebuildMemory();
+  RebuildMemory(const RebuildMemory&) = delete;
+  RebuildMemory& operator=(const RebuildMemory&) = delete;
+
+  // Forgets every step: the next rebuild makes them all.
+  void Clear();
+  // Takes back what the last rebuild replaced: the memory is again that of the rebuild before
+  // it (a change that was refused). Once only; nothing happens when the last rebuild replaced
+  // nothing.
+  void TakeBack();
+  // The index of the first step the last rebuild made (the steps before it came from the
+  // memory); its end when it made none.
+  size_t FirstMade() const;
+  // A fingerprint of the steps the last rebuild ended with (their values in order, and where
+  // it ended): equal fingerprints mean equal bodies.
+  std::string Fingerprint() const;
+
+  struct Impl;
+  Impl& Data() { return *m_impl; }
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+// The fingerprint a rebuild of steps[0, end) with a memory would leave.
+std::string RebuildFingerprint(const std::vector<RebuildStep>& steps, size_t end = SIZE_MAX);
+
 // Regenerates the steps in order. A suppressed or failed step is left out and what follows
 // rebuilds without it. Types that make no geometry (sketches, planes, folders, mates, and
-// kinds this modeller does not make) pass through with error 0.
-HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome);
+// kinds this modeller does not make) pass through with error 0. Only the steps before `end` are
+// made (the others answer error 0, no faces and no body before them). With a memory, the steps
+// the memory already holds unchanged are taken from it.
+HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome, RebuildMemory* memory = nullptr,
+                    size_t end = SIZE_MAX);
 
 // The length a bend of `angle` (radians) and inner `radius` in a sheet of `thickness` unrolls
 // to, by its allowance type: 2 K-factor (value K): angle × (radius + K × thickness); 3 bend

@@ -117,10 +117,11 @@ std::vector<double> AxisHits(const TopoDS_Shape& shape, const gp_Pnt& p, const g
   return out;
 }
 
-// The half section of a hole as a chain of (radius, height) points from the axis above the
-// mouth down to the axis at the bottom, each stretch with the face it makes.
+// The half section of a hole as a chain of (radius, height) points from the axis at the mouth
+// (on the sketch plane: the depth is measured from there, and material above the plane stays)
+// down to the axis at the bottom, each stretch with the face it makes.
 struct Section {
-  std::vector<std::pair<double, double>> points{{0.0, kClearance}};
+  std::vector<std::pair<double, double>> points{{0.0, 0.0}};
   std::vector<int> faces;
   void To(double r, double z, int face) {
     points.emplace_back(r, z);
@@ -179,11 +180,11 @@ double HoleDepth(const State& st, const RebuildStep& step, const gp_Pnt& p, cons
 }
 
 // The section of one hole of depth `depth` (to the shoulder of a drill point); a hole that runs
-// out of the body (`through`) ends a little beyond.
-Section HoleSection(const RebuildStep& step, const HoleKind& kind, double r, double depth, bool blind, bool through) {
+// out of the body (`through`) ends `beyond` past it.
+Section HoleSection(const RebuildStep& step, const HoleKind& kind, double r, double depth, bool blind, bool through,
+                    double beyond) {
   Section s;
   const unsigned parts = kind.parts;
-  const double top = kClearance;
   const double cbR = step.Number("CounterboreDiameter") / 2, cbDepth = step.Number("CounterboreDepth");
   const double hc = parts & kHeadClearance ? step.Number("HeadClearance") : 0.0;
   if (!(hc >= 0)) throw StepFailure{kRebuildFailed};
@@ -201,18 +202,14 @@ Section HoleSection(const RebuildStep& step, const HoleKind& kind, double r, dou
   }
   if (sinkR > 0) {
     const double drop = ConeDrop(sinkR, inner, sinkAngle);
-    if (hc > 0) {
-      s.To(sinkR, top, kFaceNone);
-      s.To(sinkR, -hc, kFaceHeadClearance);
-    } else {
-      s.To(sinkR + top * std::tan(sinkAngle / 2), top, kFaceNone);
-    }
+    s.To(sinkR, 0.0, kFaceNone);
+    if (hc > 0) s.To(sinkR, -hc, kFaceHeadClearance);
     s.To(inner, -hc - drop, kFaceNearCountersink);
     if (-s.Z() >= depth) throw StepFailure{kRebuildFailed};
   } else if (parts & kCountersink || parts & kNear) {
     throw StepFailure{kRebuildFailed};
   } else {
-    s.To(inner, top, kFaceNone);
+    s.To(inner, 0.0, kFaceNone);
   }
   if (parts & kCounterbore) {
     if (-s.Z() >= cbDepth) throw StepFailure{kRebuildFailed};
@@ -238,13 +235,13 @@ Section HoleSection(const RebuildStep& step, const HoleKind& kind, double r, dou
   // A simple hole's draft narrows it towards its floor (or widens it): its wall runs through
   // the bore's radius at the mouth.
   double bottomR = r;
-  if (step.type == "SketchHole" && step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12) {
+  const bool drafted = step.type == "SketchHole" && step.Number("Draft") != 0 && std::abs(step.Number("DraftAngle")) > 1e-12;
+  if (drafted) {
     const double angle = step.Number("DraftAngle");
     if (!(std::abs(angle) < M_PI / 2)) throw StepFailure{kRebuildFailed};
     const double slope = std::tan(angle) * (step.Number("DraftOutward") != 0 ? 1 : -1);
     bottomR = r + (depth + (through ? kClearance : 0.0)) * slope;
     if (!(bottomR > 0)) throw StepFailure{kRebuildFailed};
-    s.points.back().first = r - top * slope;
   }
   const double farR = parts & kFar ? step.Number("FarCountersinkDiameter") / 2 : 0.0;
   if (farR > 0) {
@@ -257,8 +254,10 @@ Section HoleSection(const RebuildStep& step, const HoleKind& kind, double r, dou
     return s;
   }
   if (through) {
-    s.To(bottomR, -depth - kClearance, kFaceWall);
-    s.To(0, -depth - kClearance, kFaceFloor);
+    // A drafted wall keeps its taper only as far as the body reaches.
+    const double past = drafted ? kClearance : beyond;
+    s.To(bottomR, -depth - past, kFaceWall);
+    s.To(0, -depth - past, kFaceFloor);
     return s;
   }
   s.To(bottomR, -depth, kFaceWall);
@@ -296,7 +295,10 @@ void Hole(State& st, const RebuildStep& step) {
     const gp_Pnt p = At(f, sketch.points[i].x, sketch.points[i].y);
     const double depth = HoleDepth(st, step, p, down, blindDepth);
     if (!(depth > 0)) throw StepFailure{kRebuildFailed};
-    Section section = HoleSection(step, kind, r, depth, blind, through);
+    // Through all: the bore runs on far past the body, so that what repeats the hole (a pattern,
+    // a mirror) runs through all where the body is thicker.
+    const double beyond = end == 1 ? 2 * Diagonal(st.shape) + 1.0 : kClearance;
+    Section section = HoleSection(step, kind, r, depth, blind, through, beyond);
     // The section in the plane of the axis and the sketch's x axis, closed along the axis.
     gp_Vec up(f.normal), out(f.x);
     auto P = [&](double rr, double z) { return p.Translated(out * rr + up * z); };

@@ -8,21 +8,30 @@
 // patterns the place k along the pattern, sketch patterns the sketch point's id, table patterns
 // the table row (from 1), mirrors 1. A grown pattern keeps the numbers of the instances it had.
 #include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <Precision.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -335,23 +344,110 @@ bool PatternsBody(const RebuildStep& step) {
   return (step.type == "LPattern" || step.type == "CirPattern") && step.Number("SeedBodies") != 0;
 }
 
-// The copies of the seed tools at each instance, one after the other; the pattern's own tools
-// are its seed's and every instance's.
-void Place(State& st, const RebuildStep& step, const std::vector<FeatureTool>& seeds, const std::vector<Instance>& instances) {
-  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
-  for (const Instance& in : instances) {
-    const std::uint64_t tag = FeatureFaceTag(step.id, kTagInstance + in.number);
+// Two places of the seeds are nearly one when no point of the seeds moves farther than this
+// share of the seeds' narrowest extent between them (though it moves: a repeated table row is
+// one place). Such copies are refused: the faces between them are slivers, the body they make
+// fails the modeller's check, and the modeller's work grows with the square of their number
+// (a thousand copies 10 um apart took it minutes).
+constexpr double kLeastInstanceShift = 0.01;
+
+void RefuseCrowdedInstances(const std::vector<FeatureTool>& seeds, const std::vector<Instance>& instances) {
+  Bnd_Box box;
+  for (const FeatureTool& seed : seeds) BRepBndLib::Add(seed.shape, box, false);
+  if (box.IsVoid() || instances.empty()) return;
+  double lo[3], hi[3];
+  box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+  // The seeds' narrowest extent: a hole through all runs far past the body along its axis.
+  const double least = kLeastInstanceShift * std::min({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  // The corners of the seeds' box at every place, the seed's own first: the shift of a rigid
+  // motion is largest at a corner of the box.
+  std::vector<std::array<gp_Pnt, 8>> at;
+  at.reserve(instances.size() + 1);
+  auto corners = [&](const gp_Trsf& t) {
+    std::array<gp_Pnt, 8> c;
+    for (int k = 0; k < 8; ++k) c[size_t(k)] = gp_Pnt(k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]).Transformed(t);
+    return c;
+  };
+  at.push_back(corners(gp_Trsf()));
+  for (const Instance& in : instances) at.push_back(corners(in.place));
+  const double least2 = least * least;
+  for (size_t a = 0; a < at.size(); ++a)
+    for (size_t b = a + 1; b < at.size(); ++b) {
+      double most = 0;
+      for (size_t k = 0; k < 8 && most < least2; ++k) most = std::max(most, at[a][k].SquareDistance(at[b][k]));
+      if (most < least2 && most > Precision::SquareConfusion()) throw StepFailure{kRebuildFailed};
+    }
+}
+
+// The copies of the seed tools at every instance, tagged with their instance's number, in the
+// order the instances come (each instance's seeds in turn).
+std::vector<std::pair<TopoDS_Shape, std::uint64_t>> Copies(const RebuildStep& step, const std::vector<FeatureTool>& seeds,
+                                                           const std::vector<Instance>& instances) {
+  std::vector<std::pair<TopoDS_Shape, std::uint64_t>> out;
+  out.reserve(seeds.size() * instances.size());
+  for (const Instance& in : instances)
     for (const FeatureTool& seed : seeds) {
       BRepBuilderAPI_Transform xf(seed.shape, in.place, true);
       if (!xf.IsDone()) throw StepFailure{kRebuildFailed};
+      out.emplace_back(xf.Shape(), FeatureFaceTag(step.id, kTagInstance + in.number));
+    }
+  return out;
+}
+
+// All copies joined to the body in one Boolean (a fuse or a cut with every copy as a tool), so
+// that many instances cost one intersection of the body with all of them rather than one
+// rebuild of the growing body per instance.
+void PlaceAtOnce(State& st, const RebuildStep& step, const std::vector<std::pair<TopoDS_Shape, std::uint64_t>>& copies,
+                 bool cut) {
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(st.shape);
+  TagMap toolTags;
+  for (const auto& [shape, tag] : copies) {
+    tools.Append(shape);
+    AddTags(toolTags, shape, tag);
+    st.tools[step.id].push_back({shape, cut});
+  }
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+  if (cut) op = std::make_unique<BRepAlgoAPI_Cut>();
+  else op = std::make_unique<BRepAlgoAPI_Fuse>();
+  op->SetArguments(arguments);
+  op->SetTools(tools);
+  op->Build();
+  if (!op->IsDone() || op->HasErrors()) throw StepFailure{kRebuildFailed};
+  TopoDS_Shape result = op->Shape();
+  if (!HasSolid(result)) throw StepFailure{kRebuildFailed};
+  TagMap before = st.tags;
+  if (cut) Advance(st, result, *op, {&before}, toolTags, step.id);
+  else Advance(st, result, *op, {&before, &toolTags}, {}, step.id);
+}
+
+// The copies of the seed tools at each instance; the pattern's own tools are its seed's and
+// every instance's. Seeds that all add or all remove are placed in one Boolean; a mix of both
+// is placed instance after instance, in order, as a cut may take away what an earlier instance
+// added.
+void Place(State& st, const RebuildStep& step, const std::vector<FeatureTool>& seeds, const std::vector<Instance>& instances) {
+  if (st.shape.IsNull()) throw StepFailure{kRebuildNoBody};
+  RefuseCrowdedInstances(seeds, instances);
+  const auto copies = Copies(step, seeds, instances);
+  bool allCut = true, noneCut = true;
+  for (const FeatureTool& seed : seeds) (seed.cut ? noneCut : allCut) = false;
+  const int solids = SolidCount(st.shape);
+  if (!copies.empty() && (allCut || (noneCut && st.merge))) {
+    PlaceAtOnce(st, step, copies, allCut);
+  } else {
+    for (size_t k = 0; k < copies.size(); ++k) {
       TagMap tags;
-      AddTags(tags, xf.Shape(), tag);
-      const int solids = SolidCount(st.shape);
-      Combine(st, xf.Shape(), tags, seed.cut, step.id);
+      AddTags(tags, copies[k].first, copies[k].second);
+      const int now = SolidCount(st.shape);
+      const bool cut = seeds[k % seeds.size()].cut;
+      Combine(st, copies[k].first, tags, cut, step.id);
       // An added instance that does not meet the body would leave it in pieces.
-      if (!seed.cut && !PatternsBody(step) && SolidCount(st.shape) > solids) throw StepFailure{kRebuildFailed};
+      if (!cut && !PatternsBody(step) && SolidCount(st.shape) > now) throw StepFailure{kRebuildFailed};
     }
   }
+  // Added instances that do not meet the body (or an instance that meets it) would leave it in
+  // pieces.
+  if (noneCut && !PatternsBody(step) && SolidCount(st.shape) > solids) throw StepFailure{kRebuildFailed};
   auto& own = st.tools[step.id];
   own.insert(own.begin(), seeds.begin(), seeds.end());
 }

@@ -99,7 +99,10 @@ void BaseFlange(State& st, const RebuildStep& step) {
   if (st.sheet.made) throw StepFailure{kRebuildUnsupported};  // the sheet before is kept aside first
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
-  const double t = step.Number("Thickness", st.sheet.thickness), r = step.Number("BendRadius", st.sheet.radius);
+  // One thickness makes the part: the sheet-metal feature's, when the part has one; a base
+  // flange's own thickness stands only without it.
+  const double t = st.sheet.defaults ? st.sheet.thickness : step.Number("Thickness", st.sheet.thickness);
+  const double r = step.Number("BendRadius", st.sheet.radius);
   if (!(t > 0) || !(r >= 0)) throw StepFailure{kRebuildFailed};
   std::vector<const SketchSegmentData*> lines;
   for (const auto& s : sketch.segments)

@@ -324,6 +324,40 @@ bool ValidInParts(const TopoDS_Shape& shape, ValidityWork* work) {
   }
 }
 
+bool CheckShapeValidityBeside(const TopoDS_Shape& shape, const TopTools_MapOfShape& sound) {
+  try {
+    BRep_Builder builder;
+    TopoDS_Compound changed;
+    builder.MakeCompound(changed);
+    TopTools_MapOfShape seen;
+    bool any = false;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      if (!sound.Contains(ex.Current()) && seen.Add(ex.Current())) {
+        builder.Add(changed, ex.Current());
+        any = true;
+      }
+    if (any && !CheckShapeValidity(changed)) return false;
+    // Shells and solids as the analyzer takes them: their own statuses, and each shell's in its
+    // solid.
+    for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next()) {
+      Handle(BRepCheck_Shell) shell = new BRepCheck_Shell(TopoDS::Shell(ex.Current()));
+      if (!AllNoError(shell->Status())) return false;
+    }
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) {
+      Handle(BRepCheck_Solid) solid = new BRepCheck_Solid(TopoDS::Solid(ex.Current()));
+      if (!AllNoError(solid->Status())) return false;
+      for (TopExp_Explorer sh(ex.Current(), TopAbs_SHELL); sh.More(); sh.Next()) {
+        Handle(BRepCheck_Shell) shell = new BRepCheck_Shell(TopoDS::Shell(sh.Current()));
+        shell->InContext(ex.Current());
+        if (!NoErrorInContext(shell, ex.Current())) return false;
+      }
+    }
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
 bool CheckShapeValidity(const TopoDS_Shape& shape, ValidityWork* work) {
   ValidityWork local;
   ValidityWork& w = work ? *work : local;

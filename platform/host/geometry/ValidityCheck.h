@@ -2,6 +2,7 @@
 // their loops. Internal to the geometry side: OCCT types appear here.
 #pragma once
 
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 namespace halvory::platform::geometry {
@@ -25,5 +26,11 @@ bool CheckShapeValidity(const TopoDS_Shape& shape, ValidityWork* work = nullptr)
 bool ValidInParts(const TopoDS_Shape& shape, ValidityWork* work = nullptr);
 
 inline constexpr int kManyLoops = 32;
+
+// CheckShapeValidity for a shape whose faces in `sound` a check found valid before (each as
+// placed: a face there, with its loops, edges and vertices in it, answers as it did then): the
+// other faces are checked with what they hold, and every shell and solid as a whole. The faces
+// a change of a body left alone are not checked again.
+bool CheckShapeValidityBeside(const TopoDS_Shape& shape, const TopTools_MapOfShape& sound);
 
 }  // namespace halvory::platform::geometry

@@ -522,7 +522,10 @@ TEST_F(WelthamDebugPictureTest, TheRayRunsFromThePickedTriangleToItsHitPoint) {
     return std::hypot(e[1][0] - e[0][0], e[1][1] - e[0][1]);
   };
   Image off, on;
-  qmtklLibFacet* picked = PickAndPicture(0, 0.0, false, length, off, on);
+  // Seen from behind the picked triangle: it is drawn opaque, and from its own side it hides
+  // the ray running into the wall under it wherever the wall is seen at a slant (only a wall
+  // seen edge on shows that ray). From behind, the ray runs towards the viewer.
+  qmtklLibFacet* picked = PickAndPicture(0, 0.0, false, length, off, on, true);
   ASSERT_NE(picked, nullptr) << "no facet whose ray shows 12 pixels long";
   const auto e = ends(picked, *picked->GetDetails());
   const double pixels = length(picked, *picked->GetDetails());

@@ -37,6 +37,31 @@ TEST(BrepText, RoundTripKeepsShapeAndOrder) {
   EXPECT_EQ(platform::BodyToBrepText(nullptr, &text), E_INVALIDARG);
 }
 
+// The check of a file's bodies, with the faces of bodies that passed it known: what BREP text
+// would refuse it refuses (OCCT's own Top.brep fails the modeller's check); a body beside one
+// that passed is checked in what it does not share.
+TEST(CheckBodies, RefusesWhatCannotBeWrittenAndKnowsTheFacesThatPassed) {
+  ComPtr<IBody2> plate = BodyOf(PlateWithHolesShape()), box = BodyOf(BoxShape());
+  platform::CheckedFaces known;
+  std::string error;
+  EXPECT_EQ(platform::CheckBodies({plate.Get(), box.Get()}, &known, &error), S_OK) << error;
+  // The same bodies again, or one of them moved (none of its faces known any more), pass.
+  EXPECT_EQ(platform::CheckBodies({plate.Get()}, &known, &error), S_OK);
+  EXPECT_EQ(platform::CheckBodies({Moved(box.Get(), 1, 0, 0).Get()}, &known, &error), S_OK);
+  const std::string top = DataFile("occ/Top.brep");
+  if (!std::ifstream(top)) GTEST_SKIP() << top << " is not installed";
+  std::vector<ComPtr<IBody2>> faulty;
+  ASSERT_EQ(platform::ImportBodies(top, &faulty), S_OK);
+  ASSERT_FALSE(faulty.empty());
+  std::string text;
+  EXPECT_EQ(platform::BodyToBrepText(faulty[0].Get(), &text), E_FAIL);
+  EXPECT_EQ(platform::CheckBodies({box.Get(), faulty[0].Get()}, &known, &error), E_FAIL);
+  EXPECT_EQ(error, "body 1 is not valid: the shape fails the modeller's check");
+  // A refused check leaves what was known: the box still passes on what it shares.
+  EXPECT_EQ(platform::CheckBodies({box.Get()}, &known, &error), S_OK);
+  EXPECT_EQ(platform::CheckBodies({nullptr}, &known, &error), E_INVALIDARG);
+}
+
 struct ImportCase {
   const char* file;
   bool solids;

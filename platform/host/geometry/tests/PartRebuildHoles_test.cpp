@@ -146,6 +146,45 @@ TEST(PartRebuildHoles, SimpleHolesDraftAndRunToTheirEnds) {
   EXPECT_EQ(error, platform::kRebuildFailed);
 }
 
+// The depth is measured from the sketch plane: a hole placed on a plane inside the block cuts
+// exactly its depth below the plane and leaves the material above it (a cavity), for every
+// kind of mouth. A through hole repeated where the body grew after it runs through there too.
+TEST(PartRebuildHoles, DepthsRunFromTheSketchPlaneAndThroughAllStaysThroughAll) {
+  const double r = 0.002, depth = 0.003;
+  const SketchData inside = Points({{0.02, 0.01}}, 0.006);
+  struct Case {
+    const char* name;
+    RebuildStep hole;
+    double removed;
+  } const cases[] = {
+      {"on the top face", Step(2, "SketchHole", {{"Diameter", 2 * r}, {"Depth", depth}}, {&kHolePoint}), Cylinder(r, depth)},
+      {"inside the block", Step(2, "SketchHole", {{"Diameter", 2 * r}, {"Depth", depth}}, {&inside}), Cylinder(r, depth)},
+      {"wizard inside", Step(2, "HoleWzd", {{"HoleType", 0}, {"Diameter", 2 * r}, {"Depth", depth}}, {&inside}), Cylinder(r, depth)},
+      {"countersunk inside",
+       Step(2, "HoleWzd", {{"HoleType", 3}, {"Diameter", 2 * r}, {"Depth", depth}, {"CountersinkDiameter", 0.006}, {"CountersinkAngle", kPi / 2}},
+            {&inside}),
+       Frustum(0.003, r, 0.001) + Cylinder(r, depth - 0.001)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    long error = -1;
+    EXPECT_NEAR(HoleVolume({HoleBlock(), c.hole}, &error), c.removed, 1e-13);
+    EXPECT_EQ(error, 0);
+  }
+  // A through hole at (0.01, 0.01), a block grown under the plate at x 25..35 mm after it, and
+  // the hole repeated 20 mm along x: the copy runs through plate and block.
+  const SketchData corner = Points({{0.01, 0.01}}, kH);
+  const SketchData under = Rectangle(0.025, 0, 0.035, 0.02);
+  RebuildStep pattern = Step(4, "LPattern", {{"Count", 2}, {"Spacing", 0.02}});
+  pattern.seeds = {2};
+  pattern.geometry = {{"Direction", {0, 0, 0, 1, 0, 0}}};
+  RebuildOutcome out = Rebuild({HoleBlock(), Step(2, "SketchHole", {{"Diameter", 2 * r}, {"EndCondition", 1}}, {&corner}),
+                                Step(3, "Boss", {{"Depth", kH}, {"ReverseDirection", 1}}, {&under}), pattern});
+  ASSERT_TRUE(out.body);
+  EXPECT_EQ(out.errors, (std::vector<long>{0, 0, 0, 0}));
+  EXPECT_NEAR(Measured(out.body.Get()).volume, kA * kB * kH + 0.01 * 0.02 * kH - Cylinder(r, kH) - Cylinder(r, 2 * kH), 1e-13);
+}
+
 TEST(PartRebuildHoles, HoleFacesAreTaggedByTheirPart) {
   RebuildOutcome out = Rebuild({HoleBlock(), Step(2, "HoleWzd", {{"HoleType", 10}, {"HoleDiameter", 0.004}, {"HoleDepth", 0.006},
                                                                  {"CounterboreDiameter", 0.007}, {"CounterboreDepth", 0.002},

@@ -2,13 +2,22 @@
 // against the definition's arithmetic, where the instances went (centroids), mirror symmetry
 // checked by reflecting and intersecting, instance identity as a pattern grows, and refused
 // definitions that leave the body as it was.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
 
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Ax2.hxx>
 #include <gtest/gtest.h>
 
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/BrepText.h"
+#include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 #include "platform/host/geometry/tests/RebuildFixtures.h"
@@ -176,6 +185,47 @@ TEST(PartRebuildPatterns, InstancesSitWhereTheDefinitionPutsThem) {
     }
 }
 
+// A skipped instance is left out where it would stand: instance i x Count2 + j of a linear
+// pattern is the i-th place along direction 1 and the j-th along direction 2. Every boss top
+// the body holds is found by its position (whatever its faces' tags), and the volume counts
+// the bosses made.
+TEST(PartRebuildPatterns, ASkippedLinearInstanceIsMissingAtItsPlace) {
+  struct Case {
+    const char* skipped;
+    std::vector<std::pair<int, int>> missing;
+  } const cases[] = {
+      {"", {}},
+      {"3", {{1, 1}}},
+      {"1 4", {{0, 1}, {2, 0}}},
+      {"5 2", {{1, 0}, {2, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skipped);
+    auto steps = Base();
+    steps.pop_back();  // no hole
+    RebuildStep grid = PatternStep(4, "LPattern", {{"Count", 3}, {"Spacing", 0.02}, {"TwoDirections", 1}, {"Count2", 2}, {"Spacing2", 0.03}}, {2});
+    grid.geometry = {{"Direction", {0, 0, 0, 1, 0, 0}}, {"Direction2", {0, 0, 0, 0, 1, 0}}};
+    grid.texts = {{"SkippedInstances", c.skipped}};
+    steps.push_back(grid);
+    RebuildOutcome out = Rebuild(steps);
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildOk);
+    std::set<std::pair<int, int>> tops;
+    for (const auto& [tag, centres] : FaceCentresByTag(out.body.Get()))
+      for (const auto& p : centres)
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 2; ++j)
+            if (std::abs(p[0] - (0.01 + 0.02 * i)) < 1e-9 && std::abs(p[1] - (0.01 + 0.03 * j)) < 1e-9 && std::abs(p[2] - (kT + kH)) < 1e-9)
+              tops.insert({i, j});
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) {
+        const bool skipped = std::find(c.missing.begin(), c.missing.end(), std::make_pair(i, j)) != c.missing.end();
+        EXPECT_EQ(tops.count({i, j}), skipped ? 0u : 1u) << i << "," << j;
+      }
+    EXPECT_NEAR(Measured(out.body.Get()).volume, kPlateVolume + double(6 - c.missing.size()) * kBossVolume, 1e-12);
+  }
+}
+
 TEST(PartRebuildPatterns, InstancesKeepTheirTagsWhenTheCountGrows) {
   auto grown = [](double count) {
     auto steps = Base();
@@ -336,6 +386,72 @@ TEST(PartRebuildPatterns, MirrorsAreSymmetricAboutTheirPlane) {
   out = Rebuild(steps);
   ASSERT_TRUE(out.body);
   EXPECT_NEAR(Measured(out.body.Get()).volume, kPlateVolume + 4 * kBossVolume - kHoleVolume, 1e-9);
+}
+
+// Instances packed 10 um apart: copies nearly on one another, whose body would fail the
+// modeller's check. The change ends at once, refused with the body as it was, instead of
+// joining copy after copy for minutes. Copies that overlap a few neighbours each are made.
+TEST(PartRebuildPatterns, InstancesPackedTooCloseAreRefusedPromptly) {
+  struct Case {
+    const char* name;
+    long seed;
+    double count;
+  };
+  const Case cases[] = {
+      {"5 bosses", 2, 5},
+      {"200 bosses", 2, 200},
+      {"2000 bosses", 2, 2000},
+      {"2000 holes", 3, 2000},
+  };
+  const double base = kPlateVolume + kBossVolume - kHoleVolume;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RebuildStep dense = PatternStep(4, "LPattern", {{"Count", c.count}, {"Spacing", 1e-5}}, {c.seed});
+    dense.references = {kAlongX};
+    auto steps = Base();
+    steps.push_back(dense);
+    const auto start = std::chrono::steady_clock::now();
+    RebuildOutcome out = Rebuild(steps);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20.0);
+    ASSERT_TRUE(out.body);
+    EXPECT_EQ(out.errors.back(), platform::kRebuildFailed);
+    EXPECT_NEAR(Measured(out.body.Get()).volume, base, 1e-12);
+    EXPECT_TRUE(out.faceTags.back().empty());
+  }
+  // Made: checked against OCCT's union of the same cylinders.
+  const struct {
+    const char* name;
+    long seed;
+    int count;
+    double spacing, x, y, r;
+    bool hole;
+  } made[] = {
+      {"8 bosses 2 mm apart", 2, 8, 0.002, 0.01, 0.01, kR, false},
+      {"8 holes 1 mm apart", 3, 8, 0.001, 0.05, 0.045, kHoleR, true},
+  };
+  for (const auto& c : made) {
+    SCOPED_TRACE(c.name);
+    RebuildStep row = PatternStep(4, "LPattern", {{"Count", double(c.count)}, {"Spacing", c.spacing}}, {c.seed});
+    row.references = {kAlongX};
+    auto steps = Base();
+    steps.push_back(row);
+    RebuildOutcome out = Rebuild(steps);
+    ASSERT_TRUE(out.body);
+    ASSERT_EQ(out.errors.back(), platform::kRebuildOk);
+    TopoDS_Shape slot;
+    for (int k = 0; k < c.count; ++k) {
+      TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(c.x + k * c.spacing, c.y, c.hole ? 0 : kT), gp_Dir(0, 0, 1)),
+                                                       c.r, c.hole ? kT : kH)
+                                  .Shape();
+      slot = slot.IsNull() ? cylinder : BRepAlgoAPI_Fuse(slot, cylinder).Shape();
+    }
+    GProp_GProps g;
+    BRepGProp::VolumeProperties(slot, g);
+    const double seedVolume = c.hole ? -kHoleVolume : kBossVolume;
+    EXPECT_NEAR(Measured(out.body.Get()).volume, base - seedVolume + (c.hole ? -g.Mass() : g.Mass()), 1e-12);
+    EXPECT_EQ(platform::geometry::CheckBodyShape(platform::geometry::AsBody(out.body.Get())->shape(), true), "");
+  }
 }
 
 TEST(PartRebuildPatterns, RefusedDefinitionsLeaveTheBodyAsItWas) {

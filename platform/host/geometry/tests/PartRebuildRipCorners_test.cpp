@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 #include "platform/host/geometry/tests/RebuildFixtures.h"

@@ -8,7 +8,11 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
@@ -105,6 +109,60 @@ TEST(ValidityCheck, FaultsOutsideTheManyLoopFacesAreFound) {
   EXPECT_TRUE(CheckShapeValidity(box, &work));
   EXPECT_EQ(work.manyLoopFaces, 0);
   EXPECT_TRUE(work.fullCheck);
+}
+
+// Faces found sound before are taken as sound, every other face and every shell and solid is
+// checked as the analyzer checks it: faults in new faces, in how the faces close (a missing
+// face, a face turned over) are found whatever faces were sound.
+TEST(ValidityCheck, BesideSoundFacesTheRestIsCheckedAsTheAnalyzerDoes) {
+  const TopoDS_Shape slab = Slab(Plate(6, 8));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 2, 3).Shape();
+  TopTools_MapOfShape slabFaces, boxFaces;
+  for (TopExp_Explorer ex(slab, TopAbs_FACE); ex.More(); ex.Next()) slabFaces.Add(ex.Current());
+  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) boxFaces.Add(ex.Current());
+  BRep_Builder b;
+  auto withFace = [&](const TopoDS_Face& face) {
+    TopoDS_Compound both;
+    b.MakeCompound(both);
+    b.Add(both, slab);
+    b.Add(both, face);
+    return TopoDS_Shape(both);
+  };
+  BRepBuilderAPI_MakePolygon square(gp_Pnt(0, 0, 5), gp_Pnt(4, 0, 5), gp_Pnt(4, 4, 5), gp_Pnt(0, 4, 5), true);
+  BRepBuilderAPI_MakeFace bad(gp_Pln(gp_Ax3(gp_Pnt(0, 0, 5), gp::DZ())), square.Wire());
+  bad.Add(CircleLoop(2, 2, 1));  // turned as an outer loop, not as a hole
+  BRepBuilderAPI_MakeFace good(gp_Pln(gp_Ax3(gp_Pnt(0, 0, 5), gp::DZ())), square.Wire());
+  // The box's faces in a solid of their own, one left out or one turned over.
+  auto boxWith = [&](bool leaveOut, bool turn) {
+    TopoDS_Shell shell;
+    b.MakeShell(shell);
+    int n = 0;
+    for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next(), ++n) {
+      if (n == 0 && leaveOut) continue;
+      b.Add(shell, n == 0 && turn ? ex.Current().Reversed() : ex.Current());
+    }
+    TopoDS_Solid solid;
+    b.MakeSolid(solid);
+    b.Add(solid, shell);
+    return TopoDS_Shape(solid);
+  };
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    const TopTools_MapOfShape* sound;
+  } const cases[] = {
+      {"a sound slab, every face known", slab, &slabFaces},
+      {"a new sound face beside known ones", withFace(good.Face()), &slabFaces},
+      {"a new faulty face beside known ones", withFace(bad.Face()), &slabFaces},
+      {"a face missing from a solid of known faces", boxWith(true, false), &boxFaces},
+      {"a face of a solid turned over", boxWith(false, true), &boxFaces},
+      {"the box, every face known", box, &boxFaces},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckShapeValidityBeside(c.shape, *c.sound), BRepCheck_Analyzer(c.shape).IsValid());
+    EXPECT_EQ(CheckShapeValidityBeside(c.shape, TopTools_MapOfShape()), BRepCheck_Analyzer(c.shape).IsValid());
+  }
 }
 
 TEST(ValidityCheck, WorkGrowsLinearlyWithTheHoles) {

@@ -1,0 +1,392 @@
+// A part made from its definitions as the document keeps it: a change is made from the changed
+// feature on (the bodies before it stay the same objects), a refused one is taken back without
+// a second regeneration, bodies are written when saved, a file whose bodies were made from its
+// definitions opens with them (one whose definitions changed is regenerated), the roll-back bar
+// shows the bodies above it, sheet metal is made with one thickness and its bends hold their
+// values, whole numbers stay 32-bit and names keep every character through the file. Volumes
+// are the modeller's mass properties against the parameters' arithmetic.
+#include <cmath>
+#include <numbers>
+
+#include "platform/host/IFeature.h"
+#include "platform/host/IFeatureDefinitions.h"
+#include "platform/host/ISheetMetalDefinitions.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/HostRebuild.h"
+#include "platform/host/app/tests/HostFixture.h"
+#include "platform/win/RequestLog.h"
+
+namespace halvory::test {
+// Named, not anonymous: the file shares a unity batch with other tests.
+namespace regeneration_test {
+
+using com::ComPtr;
+using host::HostDocument;
+
+constexpr double kPi = std::numbers::pi;
+
+// The bracket (samples/): base 80 x 40 x 6, upright 6 x 40 x 34 above it, two 8 mm holes
+// through the base, a fillet in the inner corner, two chamfers of d x d on the upright's top.
+double BracketVolume(double fillet = 0.004, double chamfer = 0.001) {
+  return 0.08 * 0.04 * 0.006 + 0.006 * 0.04 * 0.034 - 2 * kPi * 0.004 * 0.004 * 0.006 +
+         (1 - kPi / 4) * fillet * fillet * 0.04 - 2 * chamfer * chamfer / 2 * 0.04;
+}
+
+// One value of a feature's definition changed and applied, as a user does.
+bool Set(HostDocument* doc, const char* feature, const char* parameter, double value) {
+  ComPtr<IFeature> f = FeatureNamed(doc, feature);
+  ComPtr<IFeatureData> data;
+  f->GetDefinition(data.Put());
+  long kind = 0;
+  data->GetParameterKind(Bstr(parameter), &kind);
+  if (kind == host::kParamLong) EXPECT_EQ(data->SetLong(Bstr(parameter), long(value)), S_OK);
+  else EXPECT_EQ(data->SetDouble(Bstr(parameter), value), S_OK);
+  VARIANT_BOOL ok = 5;
+  f->ModifyDefinition(data.Get(), &ok);
+  return ok == VARIANT_TRUE;
+}
+
+long IdOf(HostDocument* doc, const char* name) { return doc->FindFeatureByName(name)->id; }
+
+long FaceCount(HostDocument* doc, const char* name) {
+  long n = -1;
+  FeatureNamed(doc, name)->GetFaceCount(&n);
+  return n;
+}
+
+TEST_F(HostTest, AChangeIsMadeFromItsFeatureOnAndTheBodiesAreWrittenWhenSaved) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  // Opened with the body its file holds, as the definitions make it.
+  ASSERT_EQ(doc->Bodies().size(), 1u);
+  EXPECT_FALSE(doc->Model().bodies[0].brep.empty());
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(), 1e-12);
+  IBody2* beforeFillet = doc->BodyBefore(IdOf(doc, "Fillet1"));
+  IBody2* beforeChamfer = doc->BodyBefore(IdOf(doc, "Chamfer1"));
+  ASSERT_TRUE(beforeFillet && beforeChamfer);
+  // The chamfers grow: the fillet before them is not made again (the body it was made on is
+  // the same object), the chamfer is.
+  ASSERT_TRUE(Set(doc, "Chamfer1", "Distance", 0.002));
+  ASSERT_TRUE(Set(doc, "Chamfer1", "Distance2", 0.002));
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(0.004, 0.002), 1e-12);
+  EXPECT_EQ(doc->BodyBefore(IdOf(doc, "Fillet1")), beforeFillet);
+  EXPECT_NE(doc->BodyBefore(IdOf(doc, "Chamfer1")), beforeChamfer);
+  // The body is written as text when the part is saved, and the file opens with it.
+  EXPECT_TRUE(doc->Model().bodies[0].brep.empty());
+  const std::string path = m_dir.File("changed.crvprt");
+  long errors = -1, warnings = -1;
+  VARIANT_BOOL ok = 0;
+  doc->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_FALSE(doc->Model().bodies[0].brep.empty());
+  m_app->CloseDocument(doc);
+  HostDocument* back = Open(path);
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->Model().bodies[0].brep.empty());
+  EXPECT_NEAR(PartVolume(back), BracketVolume(0.004, 0.002), 1e-12);
+}
+
+TEST_F(HostTest, ARefusedChangeIsTakenBackWithoutRegeneratingThePart) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ASSERT_TRUE(Set(doc, "Fillet1", "Radius", 0.005));
+  IBody2* body = doc->Bodies().front().Get();
+  IBody2* beforeChamfer = doc->BodyBefore(IdOf(doc, "Chamfer1"));
+  const std::string model = host::FormatDocumentText(doc->Model());
+  // 30 mm does not fit the 6 mm base: refused, and everything is as it was, the very same
+  // bodies included (a second regeneration would have made new ones).
+  EXPECT_FALSE(Set(doc, "Fillet1", "Radius", 0.03));
+  EXPECT_NE(m_app->StatusText().find("\"Fillet1\" keeps its definition"), std::string::npos) << m_app->StatusText();
+  EXPECT_EQ(doc->Bodies().front().Get(), body);
+  EXPECT_EQ(doc->BodyBefore(IdOf(doc, "Chamfer1")), beforeChamfer);
+  EXPECT_EQ(host::FormatDocumentText(doc->Model()), model);
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(0.005), 1e-12);
+  long code = -1;
+  FeatureNamed(doc, "Fillet1")->GetErrorCode(&code);
+  EXPECT_EQ(code, 0);
+  // What the part keeps still serves: the next change is made as usual.
+  ASSERT_TRUE(Set(doc, "Fillet1", "Radius", 0.003));
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(0.003), 1e-12);
+}
+
+// A change the modeller makes but whose bodies fail the check every saved body must pass (the
+// check made to fail here; CheckBodies itself is tested on real faulty bodies in the geometry
+// tests) is refused with the modeller's code, and the part stays as it was.
+TEST_F(HostTest, AChangeWhoseBodiesFailTheCheckIsRefused) {
+  HostDocument* doc = OpenSample("patterns.crvprt");
+  const std::string model = host::FormatDocumentText(doc->Model());
+  const double volume = PartVolume(doc);
+  IBody2* body = doc->Bodies().front().Get();
+  {
+    platform::requestlog::Scope scope;
+    platform::requestlog::InjectFailure("HostDocument::CheckBodies");
+    EXPECT_FALSE(Set(doc, "CirPattern1", "Count", 5));
+    EXPECT_NE(m_app->StatusText().find("fails the body check (error 4"), std::string::npos) << m_app->StatusText();
+    EXPECT_EQ(host::FormatDocumentText(doc->Model()), model);
+    EXPECT_EQ(doc->Bodies().front().Get(), body);
+    EXPECT_NEAR(PartVolume(doc), volume, 1e-15);
+  }
+  // Without the failure the same change is taken: one hole more.
+  ASSERT_TRUE(Set(doc, "CirPattern1", "Count", 5));
+  EXPECT_NEAR(volume - PartVolume(doc), kPi * 0.003 * 0.003 * 0.01, 1e-12);
+}
+
+TEST_F(HostTest, AFileOpensWithItsBodiesOnlyWhenTheyWereMadeFromItsDefinitions) {
+  host::DocumentModel model;
+  ASSERT_TRUE(host::ReadDocumentFile(SamplePath("bracket.crvprt"), model).ok);
+  ASSERT_FALSE(model.rebuiltFrom.empty());
+  EXPECT_EQ(model.rebuiltFrom, host::RegenerationFingerprint(model));
+  // The fillet's radius changed in the file, the body left as it was: the part is made again.
+  host::DocumentModel changed = model;
+  for (auto& f : changed.features)
+    if (f.name == "Fillet1")
+      for (auto& [name, v] : f.parameters)
+        if (name == "Radius") v.number = 0.006;
+  // A file without the fingerprint (an older host's) is made again too.
+  host::DocumentModel older = model;
+  older.rebuiltFrom.clear();
+  // With the fingerprint of its definitions the file's body stands, whatever it is: here the
+  // pin's body under the bracket's definitions opens as the pin.
+  host::DocumentModel pin;
+  ASSERT_TRUE(host::ReadDocumentFile(SamplePath("pin.crvprt"), pin).ok);
+  host::DocumentModel trusted = model;
+  trusted.bodies = pin.bodies;
+  for (auto& f : trusted.features) f.faceTags.clear();
+  HostDocument* pinDoc = Open(SamplePath("pin.crvprt"));
+  ASSERT_NE(pinDoc, nullptr);
+  const double pinVolume = PartVolume(pinDoc);
+  m_app->CloseDocument(pinDoc);
+  struct Case {
+    const char* file;
+    const host::DocumentModel* model;
+    double volume;
+    bool regenerated;
+  } const cases[] = {
+      {"changed.crvprt", &changed, BracketVolume(0.006), true},
+      {"older.crvprt", &older, BracketVolume(), true},
+      {"trusted.crvprt", &trusted, pinVolume, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = m_dir.File(c.file);
+    ASSERT_TRUE(host::WriteDocumentFile(path, *c.model).ok);
+    HostDocument* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NEAR(PartVolume(doc), c.volume, 1e-12);
+    // A regenerated part's bodies are written when it is saved; stored ones keep their text.
+    EXPECT_EQ(doc->Model().bodies[0].brep.empty(), c.regenerated);
+    EXPECT_EQ(doc->Model().rebuiltFrom, host::RegenerationFingerprint(doc->Model()));
+    m_app->CloseDocument(doc);
+  }
+}
+
+TEST_F(HostTest, TheRollBackBarShowsTheBodiesAboveItWithoutMakingThemAgain) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeatureManager> fm;
+  ASSERT_EQ(doc->GetFeatureManager(fm.Put()), S_OK);
+  IBody2* beforeFillet = doc->BodyBefore(IdOf(doc, "Fillet1"));
+  const double base = 0.08 * 0.04 * 0.006, upright = 0.006 * 0.04 * 0.034, holes = 2 * kPi * 0.004 * 0.004 * 0.006;
+  struct Move {
+    long action;
+    const char* name;
+    double volume;
+    std::vector<const char*> withoutFaces;
+  } const moves[] = {
+      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}},
+      {4, "Upright", base + upright, {"Holes", "Fillet1", "Chamfer1"}},
+      {4, "Holes", base + upright - holes, {"Fillet1", "Chamfer1"}},
+      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}},
+      {4, nullptr, BracketVolume(), {}},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(testing::Message() << m.action << " " << (m.name ? m.name : "(end)"));
+    VARIANT_BOOL done = 0;
+    std::unique_ptr<Bstr> name(m.name ? new Bstr(m.name) : nullptr);
+    ASSERT_EQ(fm->EditRollback(m.action, name ? static_cast<BSTR>(*name) : nullptr, &done), S_OK);
+    ASSERT_EQ(done, VARIANT_TRUE);
+    EXPECT_NEAR(PartVolume(doc), m.volume, 1e-12);
+    for (const char* f : m.withoutFaces) EXPECT_EQ(FaceCount(doc, f), 0) << f;
+    if (m.withoutFaces.empty()) EXPECT_GT(FaceCount(doc, "Chamfer1"), 0);
+  }
+  // The features were made once: the body the fillet was made on is still the same object.
+  EXPECT_EQ(doc->BodyBefore(IdOf(doc, "Fillet1")), beforeFillet);
+  VARIANT_BOOL dirty = 5;
+  doc->GetSaveFlag(&dirty);
+  EXPECT_EQ(dirty, VARIANT_FALSE);
+}
+
+// The bent plate (samples/): 1.5 mm thick, inner radius 2 mm, a 50 mm flat, a quarter bend and
+// a 30 mm flange, 40 mm wide.
+double BentPlateVolume(double t) {
+  const double r = 0.002;
+  return 0.04 * (t * (0.05 + 0.03) + kPi / 4 * ((r + t) * (r + t) - r * r));
+}
+
+TEST_F(HostTest, TheSheetMetalFeaturesThicknessMakesThePartAndTheBaseFlangeShowsIt) {
+  HostDocument* doc = OpenSample("bentplate.crvprt");
+  EXPECT_NEAR(PartVolume(doc), BentPlateVolume(0.0015), 1e-13);
+  ASSERT_TRUE(Set(doc, "Sheet-Metal", "Thickness", 0.002));
+  EXPECT_NEAR(PartVolume(doc), BentPlateVolume(0.002), 1e-13);
+  double t = 0;
+  EXPECT_EQ(KindDefinition<IBaseFlangeFeatureData>(doc, "Base-Flange1")->GetThickness(&t), S_OK);
+  EXPECT_DOUBLE_EQ(t, 0.002);
+  // The base flange's thickness set through its own definition is the part's.
+  auto base = KindDefinition<IBaseFlangeFeatureData>(doc, "Base-Flange1");
+  ASSERT_EQ(base->SetThickness(0.0025), S_OK);
+  ComPtr<IFeatureData> data;
+  ASSERT_EQ(base->QueryInterface(IID_OF(IFeatureData), reinterpret_cast<void**>(data.Put())), S_OK);
+  VARIANT_BOOL ok = 0;
+  FeatureNamed(doc, "Base-Flange1")->ModifyDefinition(data.Get(), &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_EQ(KindDefinition<ISheetMetalFeatureData>(doc, "Sheet-Metal")->GetThickness(&t), S_OK);
+  EXPECT_DOUBLE_EQ(t, 0.0025);
+  EXPECT_NEAR(PartVolume(doc), BentPlateVolume(0.0025), 1e-13);
+  // A flange of negative length is no definition: refused, the part as it was.
+  EXPECT_FALSE(Set(doc, "Edge-Flange1", "Length", -0.01));
+  EXPECT_NEAR(PartVolume(doc), BentPlateVolume(0.0025), 1e-13);
+}
+
+TEST_F(HostTest, BendsHoldTheValuesTheyAreMadeWithAndAreChangedThroughTheirFlange) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  // The flat pattern lists the part's bends as "UiBend"; each bend, and each entry of the list,
+  // holds its bend's angle, radius and K-factor (the sheet's 0.4, its radius 3 mm).
+  const host::FeatureRecord* flat = doc->FindFeatureByName("Flat-Pattern1");
+  ASSERT_EQ(flat->subFeatures.size(), 4u);
+  struct Bend {
+    const char* name;
+    const char* listed;
+    double angle;
+  } const bends[] = {{"SketchBend1", "FlatBend1", kPi / 2}, {"SketchBend2", "FlatBend2", kPi / 2},
+                     {"Bend3", "FlatBend3", kPi / 2}, {"Bend4", "FlatBend4", kPi / 3}};
+  for (size_t i = 0; i < std::size(bends); ++i) {
+    const Bend& b = bends[i];
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(flat->subFeatures[i].typeName, "UiBend");
+    EXPECT_EQ(flat->subFeatures[i].name, b.listed);
+    for (const char* name : {b.name, b.listed}) {
+      const host::FeatureRecord* r = doc->FindFeatureByName(name);
+      auto value = [&](const char* parameter) {
+        for (const auto& [k, v] : r->parameters)
+          if (k == parameter) return v.number;
+        return -1.0;
+      };
+      EXPECT_NEAR(value("Angle"), b.angle, 1e-12) << name;
+      EXPECT_DOUBLE_EQ(value("Radius"), 0.003) << name;
+      EXPECT_DOUBLE_EQ(value("KFactor"), 0.4) << name;
+      double angle = 0, radius = 0;
+      auto definition = KindDefinition<IOneBendFeatureData>(doc, name);
+      ASSERT_TRUE(definition) << name;
+      definition->GetBendAngle(&angle);
+      definition->GetBendRadius(&radius);
+      EXPECT_NEAR(angle, b.angle, 1e-12) << name;
+      EXPECT_DOUBLE_EQ(radius, 0.003) << name;
+    }
+  }
+  // A bend's own angle is its flange's: set on the bend it is refused; set on the flange, the
+  // bend and its entry in the list follow.
+  const double volume = PartVolume(doc);
+  EXPECT_FALSE(Set(doc, "SketchBend1", "Angle", kPi / 3));
+  EXPECT_FALSE(Set(doc, "Bend4", "Radius", 0.005));
+  EXPECT_NEAR(PartVolume(doc), volume, 1e-15);
+  ASSERT_TRUE(Set(doc, "Edge-Flange2", "Angle", kPi / 4));
+  for (const char* name : {"Bend4", "FlatBend4"}) {
+    double angle = 0;
+    KindDefinition<IOneBendFeatureData>(doc, name)->GetBendAngle(&angle);
+    EXPECT_NEAR(angle, kPi / 4, 1e-12) << name;
+  }
+}
+
+TEST_F(HostTest, WholeNumbersAreThirtyTwoBitAndNamesKeepEveryCharacterThroughTheFile) {
+  HostDocument* doc = OpenSample("sheetmetal.crvprt");
+  ComPtr<IFeature> bend = FeatureNamed(doc, "Bend3");
+  ComPtr<IFeatureData> data;
+  bend->GetDefinition(data.Put());
+  // What the file cannot hold is refused at once; the largest long is taken and kept.
+  EXPECT_EQ(data->SetLong(Bstr("BendOrder"), 2147483648L), E_INVALIDARG);
+  EXPECT_EQ(data->SetLong(Bstr("BendOrder"), -2147483649L), E_INVALIDARG);
+  ASSERT_EQ(data->SetLong(Bstr("BendOrder"), 2147483647L), S_OK);
+  VARIANT_BOOL ok = 0;
+  bend->ModifyDefinition(data.Get(), &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  EXPECT_EQ(host::CheckParameters("OneBend", {{"BendOrder", {host::kParamLong, 4294967296.0, ""}}}), 2);
+  // The document's preferences too: a value or an id beyond 32 bits, or a number that is not
+  // finite, is refused; what is taken comes back from the file.
+  VARIANT_BOOL taken = 5;
+  doc->SetUserPreferenceIntegerValue(500, 4294967296L, &taken);
+  EXPECT_EQ(taken, VARIANT_FALSE);
+  doc->SetUserPreferenceIntegerValue(4294967296L, 1, &taken);
+  EXPECT_EQ(taken, VARIANT_FALSE);
+  doc->SetUserPreferenceDoubleValue(501, std::nan(""), &taken);
+  EXPECT_EQ(taken, VARIANT_FALSE);
+  doc->SetUserPreferenceToggle(-4294967296L, VARIANT_TRUE, &taken);
+  EXPECT_EQ(taken, VARIANT_FALSE);
+  doc->SetUserPreferenceIntegerValue(500, -2147483647L - 1, &taken);
+  EXPECT_EQ(taken, VARIANT_TRUE);
+  // A name with control characters is kept as it is.
+  const std::string name = "Bend\t3\nsecond line\x01";
+  ok = 0;
+  ASSERT_EQ(bend->SetName(Bstr(name), &ok), S_OK);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  const std::string path = m_dir.File("kept.crvprt");
+  long errors = -1, warnings = -1;
+  doc->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  m_app->CloseDocument(doc);
+  HostDocument* back = Open(path);
+  ASSERT_NE(back, nullptr) << m_app->LastError();
+  const host::FeatureRecord* kept = back->FindFeatureByName(name);
+  ASSERT_NE(kept, nullptr);
+  for (const auto& [k, v] : kept->parameters)
+    if (k == "BendOrder") EXPECT_EQ(v.number, 2147483647.0);
+  long preference = 0;
+  back->GetUserPreferenceIntegerValue(500, &preference);
+  EXPECT_EQ(preference, -2147483647L - 1);
+}
+
+TEST_F(HostTest, APartWithoutDefinitionsTakesOnlyWhatItsTablesAccept) {
+  HostDocument* doc = Open(SamplePath("defects.brep"));
+  ASSERT_NE(doc, nullptr);
+  const host::FeatureRecord* imported = nullptr;
+  for (const auto& f : doc->Model().features)
+    if (f.typeName == "Imported" && !imported) imported = &f;
+  ASSERT_NE(imported, nullptr);
+  EXPECT_FALSE(Set(doc, imported->name.c_str(), "BodyIndex", -1));
+  EXPECT_TRUE(Set(doc, imported->name.c_str(), "BodyIndex", 0));
+}
+
+// The features sample holds a feature of every kind the modeller regenerates, each made.
+TEST_F(HostTest, TheFeaturesSampleHoldsEveryKindMade) {
+  HostDocument* doc = OpenSample("features.crvprt");
+  for (const char* kind : {"Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin",
+                           "RevCutThin", "Sweep", "SweepCut", "SweepThin", "SweepCutThin", "Blend", "BlendCut", "BlendThin",
+                           "BlendCutThin", "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome",
+                           "Rib", "Scale"}) {
+    SCOPED_TRACE(kind);
+    const host::FeatureRecord* found = nullptr;
+    for (const auto& f : doc->Model().features)
+      if (f.typeName == kind && !found) found = &f;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->errorCode, 0) << found->name;
+    // A scale moves faces others made; every other kind makes faces of its own.
+    if (std::string(kind) != "Scale") EXPECT_GT(FaceCount(doc, found->name.c_str()), 0) << found->name;
+  }
+  VARIANT_BOOL ok = 0;
+  doc->ForceRebuild3(VARIANT_FALSE, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+}
+
+TEST_F(HostTest, ModelsOpenInTheIsometricView) {
+  const double iso[9] = {0.7071067811865476, -0.4082482904638631, 0.5773502691896258, 0, 0.8164965809277261,
+                         0.5773502691896258, -0.7071067811865476, -0.4082482904638631, 0.5773502691896258};
+  for (const char* sample : {"bracket.crvprt", "bracket-pin.crvasm", "bracket.crvdrw"}) {
+    SCOPED_TRACE(sample);
+    HostDocument* doc = Open(SamplePath(sample));
+    ASSERT_NE(doc, nullptr) << m_app->LastError();
+    double m[16] = {};
+    ASSERT_EQ(doc->ActiveView()->GetOrientation(m), S_OK);
+    const bool drawing = doc->Type() == host::kDocDrawing;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(m[i * 4 + j], drawing ? (i == j ? 1.0 : 0.0) : iso[i * 3 + j], 1e-15) << i << j;
+  }
+}
+
+}  // namespace regeneration_test
+}  // namespace halvory::test

@@ -1,0 +1,144 @@
+// A rebuild with a memory of the last one: it makes only the steps from the first that changed,
+// and what it makes equals a rebuild of every step (volumes, areas, face tags and errors on the
+// real bodies); it ends early below a roll-back bar and goes on from there; a refused change is
+// taken back.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/host/geometry/PartRebuild.h"
+#include "platform/host/geometry/tests/GeometryFixtures.h"
+#include "platform/host/geometry/tests/RebuildFixtures.h"
+
+namespace halvory::test {
+namespace memory_test {
+
+using platform::RebuildMemory;
+
+// A 40 x 20 x 10 mm block (1), a pocket 2 mm deep (2), a fillet on the pocket's upright edge
+// (3), a hole of 4 mm beside it (4) and a chamfer on the block's top front edge (5).
+const SketchData kBlock = Rectangle(0, 0, 0.04, 0.02);
+const SketchData kPocket = Rectangle(0.005, 0.005, 0.015, 0.015, 0.01);
+const SketchData kHolePoint = Points({{0.03, 0.01}}, 0.01);
+
+std::vector<RebuildStep> Part() {
+  return {Step(1, "Boss", {{"Depth", 0.01}}, {&kBlock}),
+          Step(2, "Cut", {{"Depth", 0.002}, {"ReverseDirection", 1}}, {&kPocket}),
+          Step(3, "Fillet", {{"Radius", 0.001}}, {},
+               {EdgeRef(FeatureFaceTag(2, platform::kTagSegment + 1), FeatureFaceTag(2, platform::kTagSegment + 2))}),
+          Step(4, "SketchHole", {{"Diameter", 0.004}, {"Depth", 0.005}}, {&kHolePoint}),
+          Step(5, "Chamfer", {{"Distance", 0.001}}, {},
+               {EdgeRef(FeatureFaceTag(1, platform::kTagEndCap), FeatureFaceTag(1, platform::kTagSegment + 1))})};
+}
+
+// What a rebuild made, as measured on its body.
+struct Made {
+  std::vector<long> errors;
+  std::vector<std::vector<std::uint64_t>> faceTags;
+  double volume = 0, area = 0;
+};
+
+Made MadeBy(const RebuildOutcome& out) {
+  Made m{out.errors, out.faceTags};
+  if (out.body) {
+    Measure v = Measured(out.body.Get());
+    m.volume = v.volume;
+    m.area = v.area;
+  }
+  return m;
+}
+
+void ExpectSame(const Made& a, const Made& b) {
+  EXPECT_EQ(a.errors, b.errors);
+  EXPECT_EQ(a.faceTags, b.faceTags);
+  EXPECT_NEAR(a.volume, b.volume, 1e-12 * b.volume);
+  EXPECT_NEAR(a.area, b.area, 1e-12 * b.area);
+}
+
+Made Fresh(const std::vector<RebuildStep>& steps, size_t end = SIZE_MAX) {
+  RebuildOutcome out;
+  EXPECT_EQ(platform::RebuildPart(steps, &out, nullptr, end), S_OK);
+  return MadeBy(out);
+}
+
+Made WithMemory(const std::vector<RebuildStep>& steps, RebuildMemory& memory, size_t end = SIZE_MAX) {
+  RebuildOutcome out;
+  EXPECT_EQ(platform::RebuildPart(steps, &out, &memory, end), S_OK);
+  return MadeBy(out);
+}
+
+TEST(RebuildMemory, AChangeRebuildsFromItsStepOnAndMakesWhatAFullRebuildMakes) {
+  std::vector<RebuildStep> steps = Part();
+  RebuildMemory memory;
+  ExpectSame(WithMemory(steps, memory), Fresh(steps));
+  EXPECT_EQ(memory.FirstMade(), 0u);
+  // Nothing changed: nothing is made.
+  ExpectSame(WithMemory(steps, memory), Fresh(steps));
+  EXPECT_EQ(memory.FirstMade(), steps.size());
+
+  struct Edit {
+    const char* what;
+    size_t step;
+    std::function<void(RebuildStep&)> change;
+  };
+  const Edit edits[] = {
+      {"the hole wider", 3, [](RebuildStep& s) { s.numbers[0].second = 0.005; }},
+      {"the fillet's radius", 2, [](RebuildStep& s) { s.numbers[0].second = 0.0015; }},
+      {"the pocket deeper: the fillet and the hole after it follow", 1, [](RebuildStep& s) { s.numbers[0].second = 0.004; }},
+      {"the chamfer suppressed", 4, [](RebuildStep& s) { s.suppressed = true; }},
+      {"the block taller", 0, [](RebuildStep& s) { s.numbers[0].second = 0.012; }},
+      {"a fillet too big to make", 2, [](RebuildStep& s) { s.numbers[0].second = 0.05; }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    e.change(steps[e.step]);
+    const Made made = WithMemory(steps, memory);
+    EXPECT_EQ(memory.FirstMade(), e.step);
+    ExpectSame(made, Fresh(steps));
+  }
+  EXPECT_EQ(memory.Fingerprint(), platform::RebuildFingerprint(steps));
+}
+
+TEST(RebuildMemory, ARefusedChangeIsTakenBackAndTheStepsAfterItAreNotMadeAgain) {
+  std::vector<RebuildStep> steps = Part();
+  RebuildMemory memory;
+  const Made before = WithMemory(steps, memory);
+  const std::string fingerprint = memory.Fingerprint();
+  // The fillet grows past what the pocket can take: the caller refuses it and takes it back.
+  steps[2].numbers[0].second = 0.05;
+  EXPECT_EQ(WithMemory(steps, memory).errors[2], platform::kRebuildFailed);
+  EXPECT_NE(memory.Fingerprint(), fingerprint);
+  memory.TakeBack();
+  steps[2].numbers[0].second = 0.001;
+  ExpectSame(WithMemory(steps, memory), before);
+  EXPECT_EQ(memory.FirstMade(), steps.size());
+  EXPECT_EQ(memory.Fingerprint(), fingerprint);
+  // Once only: a second take-back changes nothing.
+  memory.TakeBack();
+  ExpectSame(WithMemory(steps, memory), before);
+  EXPECT_EQ(memory.FirstMade(), steps.size());
+}
+
+TEST(RebuildMemory, ARebuildEndingEarlyKeepsTheStepsAfterItsEnd) {
+  std::vector<RebuildStep> steps = Part();
+  RebuildMemory memory;
+  WithMemory(steps, memory);
+  // Ended above the hole (a roll-back bar): the body of the first three steps, nothing made.
+  for (size_t end : {size_t(3), size_t(1), size_t(4)}) {
+    SCOPED_TRACE(end);
+    const Made made = WithMemory(steps, memory, end);
+    EXPECT_EQ(memory.FirstMade(), end);
+    ExpectSame(made, Fresh(steps, end));
+    for (size_t i = end; i < steps.size(); ++i) EXPECT_TRUE(made.faceTags[i].empty()) << i;
+    EXPECT_EQ(memory.Fingerprint(), platform::RebuildFingerprint(steps, end));
+  }
+  // A change above the end makes the steps up to it; going on to the end makes the rest.
+  steps[1].numbers[0].second = 0.003;
+  ExpectSame(WithMemory(steps, memory, 2), Fresh(steps, 2));
+  EXPECT_EQ(memory.FirstMade(), 1u);
+  ExpectSame(WithMemory(steps, memory), Fresh(steps));
+  EXPECT_EQ(memory.FirstMade(), 2u);
+}
+
+}  // namespace memory_test
+}  // namespace halvory::test
