@@ -6,7 +6,13 @@
 // the tools' tests (defects, a perforated plate) are built with Open CASCADE directly.
 //
 // usage: halvory_sample_generator <output folder>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <Bnd_Box.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -69,6 +75,7 @@
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostRebuild.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
@@ -248,15 +255,19 @@ DocumentModel Bracket() {
   return m;
 }
 
-// A pin of 8 mm diameter, 20 mm long, chamfered at its top end.
-DocumentModel Pin() {
+// A pin of 8 mm diameter, 20 mm long (or `length`), chamfered at its top end.
+DocumentModel Pin(double length = 0.02) {
   ParametricPart p;
   p.Sketch("Sketch1", TopAt(0), {Arc(1, 0, 0, 0.004, 0, 0.004, 0)});
-  long shaft = p.Feature("Boss", "Shaft", {{"Depth", D(0.02)}, {"Sketch", T("Sketch1")}});
+  long shaft = p.Feature("Boss", "Shaft", {{"Depth", D(length)}, {"Sketch", T("Sketch1")}});
   p.Feature("Chamfer", "TipChamfer", {{"Distance", D(0.0005)}, {"EdgeCount", L(1)}},
             {Edge(p.Tag(shaft, kTagEndCap), p.Tag(shaft, kTagSegment + 1))});
   p.Build();
-  p.Model().properties = {{"PartNo", "PN-8"}, {"Description", "Pin 8 x 20"}};
+  if (length == 0.02)
+    p.Model().properties = {{"PartNo", "PN-8"}, {"Description", "Pin 8 x 20"}};
+  else
+    p.Model().properties = {{"PartNo", "PN-8-" + std::to_string(long(std::lround(length * 1000)))},
+                            {"Description", "Pin 8 x " + std::to_string(long(std::lround(length * 1000)))}};
   return p.Model();
 }
 
@@ -540,8 +551,9 @@ DocumentModel BentPlate() {
   return p.Model();
 }
 
-// The bracket with a pin in its first hole. Configuration "NoPin" suppresses the pin.
-DocumentModel Assembly() {
+// The bracket with a pin in its first hole. Configuration "NoPin" suppresses the pin. The
+// revision holds a 30 mm pin (pin-30.crvprt) standing 5 mm deeper, its distance mate 12 mm.
+DocumentModel Assembly(bool revision = false) {
   DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
   ComponentRecord bracket;
   bracket.name = "bracket-1";
@@ -550,11 +562,11 @@ DocumentModel Assembly() {
   bracket.fixed = true;
   ComponentRecord pin;
   pin.name = "pin-1";
-  pin.path = "pin.crvprt";
+  pin.path = revision ? "pin-30.crvprt" : "pin.crvprt";
   pin.configuration = "Default";
   pin.transform[9] = 0.035;
   pin.transform[10] = 0.02;
-  pin.transform[11] = -0.007;
+  pin.transform[11] = revision ? -0.012 : -0.007;
   m.components = {bracket, pin};
   ConfigurationRecord nopin;
   nopin.name = "NoPin";
@@ -572,11 +584,130 @@ DocumentModel Assembly() {
       d.id = id++;
       d.typeName = "MateDistanceDim";
       d.name = "Distance1";
-      d.parameters = {{"Entity1", T("Base@bracket-1")}, {"Entity2", T("Shaft@pin-1")}, {"Aligned", B(true)}, {"Flipped", B(false)}, {"Value", D(0.007)}};
+      d.parameters = {{"Entity1", T("Base@bracket-1")}, {"Entity2", T("Shaft@pin-1")}, {"Aligned", B(true)}, {"Flipped", B(false)}, {"Value", D(revision ? 0.012 : 0.007)}};
       f.subFeatures = {c, d};
     }
-  m.properties = {{"Description", "Bracket with pin"}};
+  m.properties = {{"Description", revision ? "Bracket with long pin" : "Bracket with pin"}};
   return m;
+}
+
+// ---- parts imported from the modeller's own sample models ------------------------------------
+
+// The shapes of an exchange file as the host imports them (metres; `unitlessMetres` for the
+// numbers of a BREP file), and the unit the document keeps.
+std::vector<TopoDS_Shape> ImportedShapes(const fs::path& file, double unitlessMetres, long* lengthUnit) {
+  std::vector<com::ComPtr<IBody2>> bodies;
+  std::string error;
+  long fileUnit = -1;
+  if (FAILED(platform::ImportBodies(file, &bodies, &error, unitlessMetres, &fileUnit)))
+    throw std::runtime_error(file.string() + ": " + error);
+  *lengthUnit = fileUnit >= 0 ? fileUnit : 0;
+  std::vector<TopoDS_Shape> shapes;
+  for (const auto& body : bodies) {
+    TopoDS_Shape shape = platform::geometry::AsBody(body.Get())->shape();
+    // A model that fails the modeller's check (the bottle's seams) is mended as the modeller
+    // mends shapes; a part file keeps only bodies that pass it.
+    if (!platform::geometry::IsValidShape(shape)) {
+      ShapeFix_Shape fix(shape);
+      fix.Perform();
+      shape = fix.Shape();
+      if (!platform::geometry::IsValidShape(shape)) throw std::runtime_error(file.string() + ": a body fails the modeller's check");
+    }
+    shapes.push_back(shape);
+  }
+  return shapes;
+}
+
+// A part of imported bodies: one "Imported" feature per body (the file it came from, the body's
+// index) that made every face of its body, as the host makes it on import.
+DocumentModel ImportedPart(const std::string& source, const std::vector<TopoDS_Shape>& shapes, long lengthUnit,
+                           const std::string& description) {
+  DocumentModel m = DocumentModel::MakeNew(kDocPart);
+  m.lengthUnit = lengthUnit;
+  long id = m.NextFeatureId();
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    FeatureRecord f;
+    f.id = id++;
+    f.typeName = "Imported";
+    f.name = "Imported" + std::to_string(i + 1);
+    f.parameters = {{"SourceFile", T(source)}, {"BodyIndex", L(long(i))}};
+    f.bodyIndex = long(i);
+    const std::uint64_t tag = platform::FeatureFaceTag(f.id, 1);
+    f.faceTags = {tag};
+    com::ComPtr<IBody2> body;
+    std::string error;
+    if (FAILED(platform::BodyFromBrepText(BrepText(shapes[i]), body.Put(), &error)))
+      throw std::runtime_error(source + ": " + error);
+    platform::TagAllFaces(body.Get(), tag);
+    BodyRecord b;
+    b.name = f.name;
+    if (FAILED(platform::BodyToBrepText(body.Get(), &b.brep, &error))) throw std::runtime_error(source + ": " + error);
+    b.faceTags = platform::GetFaceTags(body.Get());
+    m.features.push_back(std::move(f));
+    m.bodies.push_back(std::move(b));
+  }
+  m.properties = {{"Description", description}};
+  return m;
+}
+
+// The shapes moved by (dx, dy, dz) metres.
+std::vector<TopoDS_Shape> Moved(const std::vector<TopoDS_Shape>& shapes, double dx, double dy, double dz) {
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec(dx, dy, dz));
+  std::vector<TopoDS_Shape> out;
+  for (const TopoDS_Shape& s : shapes) out.push_back(BRepBuilderAPI_Transform(s, t, Standard_True).Shape());
+  return out;
+}
+
+// The first shape drilled through its box along the box's longest side at the box's centre, the
+// drill's diameter a fifth of the box's smaller extent across it.
+std::vector<TopoDS_Shape> Drilled(std::vector<TopoDS_Shape> shapes) {
+  Bnd_Box box;
+  BRepBndLib::Add(shapes.front(), box);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const double lo[3] = {x0, y0, z0}, hi[3] = {x1, y1, z1};
+  const double extent[3] = {x1 - x0, y1 - y0, z1 - z0};
+  const int axis = int(std::max_element(extent, extent + 3) - extent);
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  const double radius = std::min(hi[a] - lo[a], hi[b] - lo[b]) / 10;
+  double start[3] = {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+  start[axis] = lo[axis] - radius;
+  gp_Dir along(axis == 0 ? 1 : 0, axis == 1 ? 1 : 0, axis == 2 ? 1 : 0);
+  TopoDS_Shape drill = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(start[0], start[1], start[2]), along), radius,
+                                                hi[axis] - lo[axis] + 2 * radius).Shape();
+  BRepAlgoAPI_Cut cut(shapes.front(), drill);
+  if (!cut.IsDone()) throw std::runtime_error("the drill does not cut");
+  shapes.front() = cut.Shape();
+  return shapes;
+}
+
+// The modeller's sample models as imported parts, each with a copy changed by the modeller.
+void WriteImportedSamples(const fs::path& out) {
+  const fs::path data = "/usr/share/opencascade/data";
+  struct Sample {
+    const char* file;
+    const char* name;
+    const char* description;
+    bool drill;  // else moved
+  } samples[] = {
+      {"step/screw.step", "screw", "Screw", true},
+      {"occ/CrankArm.brep", "crankarm", "Crank arm", false},
+      {"occ/Motor-c.brep", "motor", "Motor casing", true},
+      {"occ/bottle.brep", "bottle", "Bottle", false},
+      {"iges/hammer.iges", "hammer", "Hammer", false},
+  };
+  for (const Sample& s : samples) {
+    long unit = 0;
+    // BREP files state no unit: their numbers are millimetres.
+    std::vector<TopoDS_Shape> shapes = ImportedShapes(data / s.file, 0.001, &unit);
+    const std::string source = fs::path(s.file).filename().string();
+    Write(out / (std::string(s.name) + ".crvprt"), ImportedPart(source, shapes, unit, s.description));
+    if (s.drill)
+      Write(out / (std::string(s.name) + "-drilled.crvprt"), ImportedPart(source, Drilled(shapes), unit, std::string(s.description) + ", drilled"));
+    else
+      Write(out / (std::string(s.name) + "-moved.crvprt"), ImportedPart(source, Moved(shapes, 0.01, 0.005, 0), unit, std::string(s.description) + ", moved"));
+  }
 }
 
 // A drawing of the bracket: front, top and isometric views with a title note and a dimension.
@@ -930,6 +1061,9 @@ int main(int argc, char** argv) {
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
     Write(out / "bracket-pin.crvasm", Assembly());
+    Write(out / "pin-30.crvprt", Pin(0.03));
+    Write(out / "bracket-pin-b.crvasm", Assembly(true));
+    WriteImportedSamples(out);
     for (const auto& [name, model] : halvory::samples::MirrorAssemblyFiles()) Write(out / name, model);
     Write(out / "bracket.crvdrw", Drawing());
     Write(out / "annotated.crvprt", AnnotatedPart());

@@ -150,6 +150,7 @@ void PrintControl(std::ostream& out, const host::HostPageControl& c, const char*
   switch (c.Type()) {
     case 2: out << (c.State() == 1 ? " on" : c.State() == 2 ? " undecided" : " off"); break;
     case 4: out << (c.State() == 1 ? " chosen" : ""); break;
+    case 5: out << " text \"" << c.Text() << "\""; break;
     case 6:
     case 7:
       if (c.Selection() >= 0) out << " item " << c.Selection();
@@ -900,6 +901,22 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
         } else if (e.kind == platform::UserAgentEvent::Kind::ToolTip) {
           m_out << "  tip: " << e.text << " (control " << e.answer << ", tool " << e.type << ")\n";
         }
+      for (const auto& b : m_app.BalloonEvents()) {
+        if (!b.show) {
+          m_out << "  balloon hidden" << (b.tip ? ": \"" + b.tip->title + "\"" : std::string(" (none shown)")) << "\n";
+          continue;
+        }
+        const auto& t = *b.tip;
+        m_out << "  balloon at " << t.x << " " << t.y << " anchor " << t.anchor << " icon " << t.icon << ": \"" << t.title
+              << "\" \"" << t.text << "\"";
+        if (!t.pictureFile.empty() || !t.linkText.empty() || t.linkCommand || t.linkArgument || !t.hideKey.empty() || t.options)
+          m_out << " (picture \"" << t.pictureFile << "\", link \"" << t.linkText << "\" " << t.linkCommand << " "
+                << t.linkArgument << ", key \"" << t.hideKey << "\", options " << t.options << ")";
+        m_out << "\n";
+      }
+      for (const auto& r : m_app.RunCommands())
+        m_out << "  command " << r.command << " \"" << r.title << "\" -> " << (r.ok ? "true" : "false") << ": " << r.outcome
+              << "\n";
       for (const auto& p : m_agent.Problems()) m_out << "  problem: " << p << "\n";
     } else if (what == "selection") {
       HostDocument* d = Active(line);

@@ -61,16 +61,17 @@ std::string ShellPart(const TempDir& dir, int revision)
     return Write(dir, model, "shell" + std::to_string(revision) + ".crvprt");
 }
 
-// A sweep of a 10 mm square standing in the plane x = x0 along a 60 mm line in x, its centre
+// A thin sweep of a 10 mm square standing in the plane x = x0 along a 60 mm line in x, its centre
 // 15 mm up (and `lift` more).
 host::FeatureRecord& ThinSweep(host::DocumentModel& model, const std::string& name, double x0, double y0,
-                               const std::map<std::string, host::ParameterValue>& values, double lift = 0)
+                               std::map<std::string, host::ParameterValue> values, double lift = 0)
 {
+    values["Thin"] = Bool(true);
     platform::SketchData profile;
     profile.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, x0, 0, lift, 1};
     profile.segments = {Line(1, y0, 0.01, y0 + 0.01, 0.01), Line(2, y0 + 0.01, 0.01, y0 + 0.01, 0.02),
                         Line(3, y0 + 0.01, 0.02, y0, 0.02), Line(4, y0, 0.02, y0, 0.01)};
-    host::FeatureRecord& sweep = WithSketch(model, "SweepThin", name, profile, values);
+    host::FeatureRecord& sweep = WithSketch(model, "Sweep", name, profile, values);
     platform::SketchData path;
     path.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.015 + lift, 1};
     path.segments = {Line(1, x0, y0 + 0.005, x0 + 0.06, y0 + 0.005)};

@@ -127,6 +127,28 @@ struct ICorvane : IUnknown {
   virtual HRESULT CreatePropertyManagerPage(BSTR title, long options, IDispatch* handler,
                                             long* errors,
                                             struct IPropertyManagerPage2** page) = 0;
+
+  // User-unit objects bound to no document (platform/host/IUserUnit.h): type 0 length, 1 angle,
+  // a new object on each request, following the application's unit preferences; a value set on
+  // one holds for that object only. Other types fail with E_INVALIDARG.
+  virtual HRESULT IGetUserUnit(long unitType, struct IUserUnit** unit) = 0;
+  virtual HRESULT GetUserUnit(long unitType, IDispatch** unit) = 0;
+
+  // The balloon tip: shown at a screen point with its anchor (the corner or side the tip
+  // points from), title, text and icon (0 none, 1 information, 2 warning, 3 error); a picture
+  // file, a link text with its command and argument, the key of a "do not show again" switch
+  // and options may be left empty or 0. Showing replaces the tip shown; hiding with none shown
+  // does nothing.
+  virtual HRESULT ShowBubbleTooltipAt2(long x, long y, long anchor, BSTR title, BSTR text, long icon,
+                                       BSTR pictureFile, BSTR linkText, long linkCommand,
+                                       long linkArgument, BSTR hideKey, long options) = 0;
+  virtual HRESULT HideBubbleTooltip() = 0;
+
+  // Runs a command of the host's user interface by number, its window titled `title` (may be
+  // empty). 620 saves the active document (a never-saved one through the save-as chooser):
+  // *ok false when there is none, the user cancelled or the save failed. -1 runs nothing and
+  // answers true. Other commands are recorded and answer true.
+  virtual HRESULT RunCommand(long command, BSTR title, VARIANT_BOOL* ok) = 0;
 };
 
 // The host's command-record interface; its first method appends one line to the recorded

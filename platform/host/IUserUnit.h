@@ -1,6 +1,7 @@
 // A document's user units: values in system units (metres, radians) to the text the document
 // shows and back. A document hands out unit objects of type 0 (length) and 1 (angle) through
-// IModelDocUnits, which it answers on QueryInterface; each request makes a new object. The unit kinds, texts and
+// IModelDocUnits, which it answers on QueryInterface; each request makes a new object. The
+// application hands out objects bound to no document (ICorvane::IGetUserUnit). The unit kinds, texts and
 // preference numbers are listed in docs/host.md ("User units").
 #pragma once
 
@@ -42,6 +43,14 @@ struct IModelDocUnits : IUnknown {
   HALVORY_IID("{5C0F2E8A-3B71-4D92-A6E4-1F8B9C2D7A53}")
   virtual HRESULT IGetUserUnit(long unitType, IUserUnit** unit) = 0;
   virtual HRESULT GetUserUnit(long unitType, IDispatch** unit) = 0;
+};
+
+// The application's integer preferences of its unit objects (ICorvane::IGetUserUnit); the
+// fraction base, denominator, round-off and angle decimals use the document ids below.
+enum ApplicationUnitPreference : long {
+  kAppPrefAngleUnit = 6,   // angle kind 0..3, 0
+  kAppPrefLengthUnit = 7,  // length kind 0..10, 0
+  kAppPrefDecimals = 8,    // length decimal places 0..8, 2
 };
 
 // Document integer preferences of the units.

@@ -6,6 +6,7 @@
 
 #include "apps/cvhost/ScriptRunner.h"
 #include "platform/host/ICorvane.h"
+#include "platform/host/IPropertyManagerPage2.h"
 #include "platform/mfc/Afx.h"
 
 namespace halvory::test {
@@ -76,6 +77,82 @@ TEST(WindowScript, FileAnswersTheNextFileChooser) {
     CFileDialog chooser(TRUE);
     EXPECT_EQ(chooser.DoModal(), IDCANCEL);
     for (BSTR b : {title, initial, filter}) SysFreeString(b);
+    app->Shutdown();
+  }
+}
+
+// A page handler that writes down what its text boxes were told.
+class TextEvents final : public com::DispatchObject<TextEvents, IDispatch, IPropertyManagerPage2Handler3> {
+ public:
+  static const com::DispatchTable<TextEvents>& GetDispatchTable() {
+    static const com::DispatchTable<TextEvents> table;
+    return table;
+  }
+  HRESULT OnTextboxChanged(long id, BSTR text) override {
+    typed.push_back(std::to_string(id) + " " + com::ToString(text));
+    return S_OK;
+  }
+  HRESULT OnClose(long) override { return S_OK; }
+  HRESULT AfterClose() override { return S_OK; }
+  HRESULT OnHelp(SHORT*) override { return S_OK; }
+  HRESULT OnGroupExpand(long, SHORT) override { return S_OK; }
+  HRESULT OnGroupCheck(long, SHORT) override { return S_OK; }
+  HRESULT OnCheckboxCheck(long, SHORT) override { return S_OK; }
+  HRESULT OnOptionCheck(long) override { return S_OK; }
+  HRESULT OnButtonPress(long) override { return S_OK; }
+  HRESULT OnNumberboxChanged(long, double) override { return S_OK; }
+  HRESULT OnComboboxSelectionChanged(long, long) override { return S_OK; }
+  HRESULT OnListboxSelectionChanged(long, long) override { return S_OK; }
+  HRESULT OnControlEvent(long) override { return S_OK; }
+  HRESULT OnSelectionboxListChanged(long, long) override { return S_OK; }
+  HRESULT OnTabClicked(long) override { return S_OK; }
+  HRESULT OnSelectionboxFocusChanged(long) override { return S_OK; }
+  HRESULT OnComboboxEditChanged(long, BSTR) override { return S_OK; }
+  HRESULT OnSubmitSelection(long, SHORT, IUnknown*) override { return S_OK; }
+  HRESULT AfterActivation(IUnknown*) override { return S_OK; }
+  HRESULT OnUndo(IUnknown*) override { return S_OK; }
+  HRESULT OnRedo(IUnknown*) override { return S_OK; }
+  HRESULT OnSelectionboxCalloutCreated(long, IUnknown*, long) override { return S_OK; }
+  HRESULT OnSelectionboxCalloutDestroyed(long, IUnknown*) override { return S_OK; }
+  HRESULT OnSliderPositionChanged(long, double) override { return S_OK; }
+  HRESULT OnHelpTopic() override { return S_OK; }
+  HRESULT OnListboxRightClick(long, SHORT) override { return S_OK; }
+  HRESULT OnNumberboxTrackingCompleted(long, SHORT) override { return S_OK; }
+
+  std::vector<std::string> typed;
+};
+
+// "page type" into a page's text box: the box takes the text, the page's handler hears it and
+// "print page" shows it; a disabled box refuses and keeps its text.
+TEST(WindowScript, PageTypeFillsTheTextBoxAndTellsTheHandler) {
+  auto app = host::CreateHostApplication();
+  std::ostringstream out, err;
+  {
+    IModelDoc2* part = nullptr;
+    ASSERT_EQ(app->NewDocument(1, &part), S_OK);
+    auto events = com::ComPtr<TextEvents>::Attach(new TextEvents);
+    BSTR title = SysAllocString("Screw"), name = SysAllocString("Name"), size = SysAllocString("Size"), tip = SysAllocString("");
+    long errors = -1;
+    IPropertyManagerPage2* page = nullptr;
+    ASSERT_EQ(app->CreatePropertyManagerPage(title, 0, events->GetIDispatch(), &errors, &page), S_OK);
+    IPropertyManagerPageControl *nameBox = nullptr, *sizeBox = nullptr;
+    ASSERT_EQ(page->AddControl(5, 5, name, 0, 3, tip, &nameBox), S_OK);
+    ASSERT_EQ(page->AddControl(6, 5, size, 0, 3, tip, &sizeBox), S_OK);
+    sizeBox->SetEnabled(0);
+    long status = -1;
+    ASSERT_EQ(page->Show(&status), S_OK);
+    cvhost::ScriptRunner runner(*app, out, err);
+    EXPECT_TRUE(runner.RunText("page type 5 \"M8 x 20\"\nprint page\n", "test.cvs")) << err.str();
+    EXPECT_NE(out.str().find("typed \"M8 x 20\" into 5"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("5 text \"Name\" text \"M8 x 20\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("6 text \"Size\" text \"\" disabled"), std::string::npos) << out.str();
+    EXPECT_EQ(events->typed, std::vector<std::string>{"5 M8 x 20"});
+    EXPECT_FALSE(runner.RunText("page type 6 M10\n", "refused.cvs"));
+    EXPECT_EQ(err.str(), "refused.cvs:1: text box 6 does not take typing\n");
+    EXPECT_EQ(events->typed.size(), 1u);
+    page->Close(0);
+    for (IUnknown* u : std::initializer_list<IUnknown*>{nameBox, sizeBox, page, part}) u->Release();
+    for (BSTR b : {title, name, size, tip}) SysFreeString(b);
     app->Shutdown();
   }
 }

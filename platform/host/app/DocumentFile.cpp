@@ -338,6 +338,10 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
   f.typeName = Reader::Text(Reader::Member(v, place, "type"), place + "/type");
   f.name = Reader::Text(Reader::Member(v, place, "name"), place + "/name");
   if (f.typeName.empty()) Reader::Fail(place + "/type", "the type name is empty");
+  // Thin sweeps and lofts of earlier files: the plain type with "Thin" on.
+  const std::string_view plain = PlainThinTypeName(f.typeName);
+  const bool earlierThin = !plain.empty();
+  if (earlierThin) f.typeName = std::string(plain);
   if (const json* s = Reader::Optional(v, place, "suppressedIn")) {
     Reader::Array(*s, place + "/suppressedIn");
     for (size_t i = 0; i < s->size(); ++i)
@@ -365,6 +369,9 @@ FeatureRecord ReadFeature(const json& v, const std::string& place, size_t bodyCo
           Reader::Fail(place + "/parameters/" + Escape(it.key()),
                        "\"" + f.typeName + "\" has no parameter of that name");
     }
+    if (earlierThin)
+      for (auto& [name, value] : f.parameters)
+        if (name == "Thin") value.number = 1;
   } else if (params) {
     for (auto it = params->begin(); it != params->end(); ++it) {
       std::string p = place + "/parameters/" + Escape(it.key());

@@ -106,8 +106,8 @@ const Specs kRevolveThin = {
 // Sweeps: the options their definitions read and write (ISweepLoftDefinitions.h): the twist
 // type, end tangencies, path alignment, the guide curves ("GuideCurves": sketch names separated
 // by ","), the direction references (features by name), the bodies worked on ("FeatureScope",
-// "AutoSelect", "ScopeBodyCount"). Thin sweeps wall their profile as thin extrusions do ("ThinType",
-// "Thickness", "Thickness2").
+// "AutoSelect", "ScopeBodyCount"). A thin sweep ("Thin" on) walls its profile as thin extrusions do
+// ("ThinType", "Thickness", "Thickness2").
 #define HALVORY_SWEEP_COMMON                                 \
     {"Profile", kParamText, 0, "", kAny},                    \
     {"Path", kParamText, 0, "", kAny},                       \
@@ -126,19 +126,17 @@ const Specs kRevolveThin = {
     {"MergeResult", kParamBool, 1, "", kAny},                \
     {"FeatureScope", kParamBool, 0, "", kAny},               \
     {"AutoSelect", kParamBool, 1, "", kAny},                 \
-    {"ScopeBodyCount", kParamLong, 0, "", 0}
+    {"ScopeBodyCount", kParamLong, 0, "", 0},                \
+    {"Thin", kParamBool, 0, "", kAny},                       \
+    {"Thickness", kParamDouble, 0.001, "", kPositive},       \
+    {"Thickness2", kParamDouble, 0.0, "", 0.0},              \
+    {"ThinType", kParamLong, 0, "", 0}
 const Specs kSweep = {
     HALVORY_SWEEP_COMMON,
 };
-const Specs kSweepThin = {
-    HALVORY_SWEEP_COMMON,
-    {"Thickness", kParamDouble, 0.001, "", kPositive},
-    {"Thickness2", kParamDouble, 0.0, "", 0.0},
-    {"ThinType", kParamLong, 0, "", 0},
-};
 // Lofts: the end constraints with their tangent lengths, direction angles and flags, the guide
 // curves ("GuideCurves": sketch names separated by ","), the ends' direction references and the
-// centre line (features by name), the bodies worked on.
+// centre line (features by name), the bodies worked on, and the wall of a thin loft ("Thin" on).
 #define HALVORY_LOFT_COMMON                                  \
     {"SectionCount", kParamLong, 2, "", 2},                  \
     {"Closed", kParamBool, 0, "", kAny},                     \
@@ -164,15 +162,13 @@ const Specs kSweepThin = {
     {"MergeResult", kParamBool, 1, "", kAny},                \
     {"FeatureScope", kParamBool, 0, "", kAny},               \
     {"AutoSelect", kParamBool, 1, "", kAny},                 \
-    {"ScopeBodyCount", kParamLong, 0, "", 0}
+    {"ScopeBodyCount", kParamLong, 0, "", 0},                \
+    {"Thin", kParamBool, 0, "", kAny},                       \
+    {"Thickness", kParamDouble, 0.001, "", kPositive},       \
+    {"Thickness2", kParamDouble, 0.0, "", 0.0},              \
+    {"ThinType", kParamLong, 0, "", 0}
 const Specs kBlend = {
     HALVORY_LOFT_COMMON,
-};
-const Specs kBlendThin = {
-    HALVORY_LOFT_COMMON,
-    {"Thickness", kParamDouble, 0.001, "", kPositive},
-    {"Thickness2", kParamDouble, 0.0, "", 0.0},
-    {"ThinType", kParamLong, 0, "", 0},
 };
 // Simple holes: end conditions as for extrusions; a draft narrows the hole towards its floor
 // ("DraftOutward": widens it); the offset flags of an offset-from-surface end.
@@ -718,13 +714,9 @@ const std::vector<FeatureTypeSpec>& Table() {
       {"RevCut", &kRevolve, true},
       {"RevCutThin", &kRevolveThin, true},
       {"Sweep", &kSweep, true},
-      {"SweepThin", &kSweepThin, true},
       {"SweepCut", &kSweep, true},
-      {"SweepCutThin", &kSweepThin, true},
       {"Blend", &kBlend, true},
-      {"BlendThin", &kBlendThin, true},
       {"BlendCut", &kBlend, true},
-      {"BlendCutThin", &kBlendThin, true},
       {"SketchHole", &kSketchHole, true},
       {"HoleWzd", &kHoleWzd, true},
       {"Fillet", &kFillet, true},
@@ -802,6 +794,14 @@ const std::vector<FeatureTypeSpec>& Table() {
 }  // namespace
 
 const std::vector<FeatureTypeSpec>& AllFeatureTypes() { return Table(); }
+
+std::string_view PlainThinTypeName(std::string_view typeName) {
+  for (std::string_view plain : {"Sweep", "SweepCut", "Blend", "BlendCut"})
+    if (typeName.size() == plain.size() + 4 && typeName.substr(0, plain.size()) == plain &&
+        typeName.substr(plain.size()) == "Thin")
+      return plain;
+  return {};
+}
 
 const FeatureTypeSpec* FindFeatureType(std::string_view typeName) {
   for (const FeatureTypeSpec& t : Table())

@@ -27,6 +27,10 @@ struct FeatureTypeSpec {
 // The table for a type name (exact, case-sensitive), or null for a type the host does not
 // know (its parameters are then kept as the file gives them).
 const FeatureTypeSpec* FindFeatureType(std::string_view typeName);
+// Thin sweeps and lofts are their plain types with "Thin" on. Files of earlier versions name
+// them "SweepThin", "SweepCutThin", "BlendThin" and "BlendCutThin": for those names the plain
+// one ("Sweep", ...), else empty.
+std::string_view PlainThinTypeName(std::string_view typeName);
 // Every known type, in a fixed order.
 const std::vector<FeatureTypeSpec>& AllFeatureTypes();
 // The rebuild's verdict on a feature's parameters: 0 when they fit the type's table, 1 when one

@@ -33,8 +33,9 @@ const std::map<long, bool>& DefaultToggles() {
 const std::map<long, long>& DefaultIntegers() {
   // 6: angle unit (0 degrees); 7: length unit (0 mm); 8: decimal places; 105: the highlight
   // colour (0x00BBGGRR, red). 99: the background colour of pictures (a COLORREF, 0x00BBGGRR),
-  // white as the host's pictures are drawn.
-  static const std::map<long, long> m = {{6, 0}, {7, 0}, {8, 2}, {99, 0xFFFFFF}, {105, 255}};
+  // white as the host's pictures are drawn. 50 and 52: the fraction denominator and the angle
+  // decimal places of the application's unit objects (HostUserUnits.h).
+  static const std::map<long, long> m = {{6, 0}, {7, 0}, {8, 2}, {50, 16}, {52, 2}, {99, 0xFFFFFF}, {105, 255}};
   return m;
 }
 // 4, 5: spin steps of length boxes in metres (metric, inch documents); 6: of angle boxes in
@@ -693,14 +694,17 @@ HRESULT HostApplication::SetUserPreferenceToggle(long id, VARIANT_BOOL value) {
   return S_OK;
 }
 
+long HostApplication::IntegerPreference(long id) const {
+  if (auto it = m_integers.find(id); it != m_integers.end()) return it->second;
+  if (auto d = DefaultIntegers().find(id); d != DefaultIntegers().end()) return d->second;
+  return 0;
+}
+
 HRESULT HostApplication::GetUserPreferenceIntegerValue(long id, long* value) {
   HOST_REQUEST("ICorvane::GetUserPreferenceIntegerValue");
   if (!value) return E_POINTER;
   HOST_ANSWER(value);
-  long v = 0;
-  if (auto it = m_integers.find(id); it != m_integers.end()) v = it->second;
-  else if (auto d = DefaultIntegers().find(id); d != DefaultIntegers().end()) v = d->second;
-  *value = v;
+  *value = IntegerPreference(id);
   return S_OK;
 }
 

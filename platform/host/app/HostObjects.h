@@ -13,6 +13,7 @@
 #include <map>
 #include <tuple>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/host/IComponent2.h"
 #include "platform/host/IConfiguration.h"
 #include "platform/host/ICorvane.h"
+#include "platform/host/IUserUnit.h"
 #include "platform/host/IDrawingDoc.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IFeature.h"
@@ -1135,6 +1137,41 @@ class HostApplication final
                                     IPropertyManagerPage2** page) override;
   // The pages created so far that are still open or still referenced (HostPropertyManager.h).
   class HostPropertyPages& PropertyPages();
+  // --- user units bound to the application (HostUserUnits.cpp) ---
+  HRESULT IGetUserUnit(long unitType, IUserUnit** unit) override;
+  HRESULT GetUserUnit(long unitType, IDispatch** unit) override;
+  // An integer user preference as GetUserPreferenceIntegerValue answers it, without a request.
+  long IntegerPreference(long id) const;
+  // --- balloon tips and run commands (HostRunCommands.cpp) ---
+  HRESULT ShowBubbleTooltipAt2(long x, long y, long anchor, BSTR title, BSTR text, long icon, BSTR pictureFile,
+                               BSTR linkText, long linkCommand, long linkArgument, BSTR hideKey,
+                               long options) override;
+  HRESULT HideBubbleTooltip() override;
+  HRESULT RunCommand(long command, BSTR title, VARIANT_BOOL* ok) override;
+  struct BalloonTip {
+    long x = 0, y = 0, anchor = 0;
+    std::string title, text;
+    long icon = 0;
+    std::string pictureFile, linkText;
+    long linkCommand = 0, linkArgument = 0;
+    std::string hideKey;
+    long options = 0;
+  };
+  // Each show and hide in order: a hide carries the tip it hid (none when none was shown).
+  struct BalloonEvent {
+    bool show = true;
+    std::optional<BalloonTip> tip;
+  };
+  const std::vector<BalloonEvent>& BalloonEvents() const { return m_balloonEvents; }
+  const std::optional<BalloonTip>& ShownBalloon() const { return m_shownBalloon; }
+  // Each command run: its number, title, answer and what came of it.
+  struct RunCommandRecord {
+    long command = 0;
+    std::string title;
+    bool ok = false;
+    std::string outcome;
+  };
+  const std::vector<RunCommandRecord>& RunCommands() const { return m_runCommands; }
   // --- ICommandRecord ---
   HRESULT RecordCommand(BSTR text) override;
   // --- events ---
@@ -1195,6 +1232,9 @@ class HostApplication final
   DWORD m_runningCookie = 0;
   std::shared_ptr<HostAddInUi> m_addInUi;
   std::shared_ptr<HostPropertyPages> m_propertyPages;
+  std::vector<BalloonEvent> m_balloonEvents;
+  std::optional<BalloonTip> m_shownBalloon;
+  std::vector<RunCommandRecord> m_runCommands;
   com::ConnectionPoints m_points;
 };
 

@@ -15,10 +15,10 @@
 namespace halvory::host {
 
 bool IsSweepType(const std::string& t) {
-  return t == "Sweep" || t == "SweepCut" || t == "SweepThin" || t == "SweepCutThin";
+  return t == "Sweep" || t == "SweepCut";
 }
 
-bool IsLoftType(const std::string& t) { return t == "Blend" || t == "BlendCut" || t == "BlendThin" || t == "BlendCutThin"; }
+bool IsLoftType(const std::string& t) { return t == "Blend" || t == "BlendCut"; }
 
 namespace sweeploft {
 
@@ -105,8 +105,12 @@ class SweepLoftDefinition : public definitions::KindDefinition<I> {
     for (long i = 0; i < count; ++i) out[i] = size_t(i) < n ? 9 : 0;
     return size_t(count) > n ? S_FALSE : S_OK;
   }
-  bool Thin() const { return this->Type().find("Thin") != std::string::npos; }
-  HRESULT ThinFlag(VARIANT_BOOL* v) const { return this->Answer(v, Thin()); }
+  // The definition's thin switch; the wall's type and thicknesses count only with it on.
+  bool Thin() {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    return SUCCEEDED(this->Get("Thin", &on)) && on != 0;
+  }
+  HRESULT ThinFlag(VARIANT_BOOL* v) { return this->Answer(v, Thin()); }
   HRESULT WallType(short* v) { return Thin() ? this->GetShort("ThinType", v) : E_INVALIDARG; }
   HRESULT SetWallType(short v) {
     if (!Thin() || v < 0 || v > 3) return E_INVALIDARG;

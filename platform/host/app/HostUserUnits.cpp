@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -408,15 +409,19 @@ UnitSettings DocumentUnitSettings(const DocumentModel& model, long unitType) {
 
 namespace {
 
-// One unit object: follows the document's settings, except those set on the object itself.
+// One unit object: follows its owner's settings (a document's, or the application's), except
+// those set on the object itself.
 class HostUserUnit final : public com::ComObject<IUserUnit, IDispatch> {
  public:
-  HostUserUnit(HostDocument* doc, long unitType) : m_doc(doc), m_type(unitType) {}
+  // The owner's settings of a unit type; nothing once the owner is gone (a closed document).
+  using Source = std::function<std::optional<UnitSettings>(long unitType)>;
+  HostUserUnit(ComPtr<IUnknown> owner, Source source, long unitType)
+      : m_owner(std::move(owner)), m_source(std::move(source)), m_type(unitType) {}
 
   HRESULT ConvertToSystemValue(BSTR text, double* value, VARIANT_BOOL* ok) override {
     HOST_REQUEST("IUserUnit::ConvertToSystemValue");
     if (!text || !value || !ok) return E_POINTER;
-    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (Gone()) return E_UNEXPECTED;
     std::optional<double> v = units::Parse(m_type, com::ToString(text), Settings());
     *ok = v ? VARIANT_TRUE : VARIANT_FALSE;
     if (v) *value = *v;
@@ -425,14 +430,14 @@ class HostUserUnit final : public com::ComObject<IUserUnit, IDispatch> {
   HRESULT ConvertToUserUnit(double value, VARIANT_BOOL showUnits, VARIANT_BOOL, BSTR* text) override {
     HOST_REQUEST("IUserUnit::ConvertToUserUnit");
     if (!text) return E_POINTER;
-    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (Gone()) return E_UNEXPECTED;
     *text = SysAllocStringFrom(units::Format(m_type, value, Settings(), showUnits != VARIANT_FALSE));
     return S_OK;
   }
   HRESULT GetConversionFactor(double* factor) override {
     HOST_REQUEST("IUserUnit::GetConversionFactor");
     if (!factor) return E_POINTER;
-    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (Gone()) return E_UNEXPECTED;
     HOST_ANSWER(factor);
     *factor = units::ConversionFactor(m_type, Settings().kind);
     return S_OK;
@@ -440,7 +445,7 @@ class HostUserUnit final : public com::ComObject<IUserUnit, IDispatch> {
   HRESULT IsMetric(VARIANT_BOOL* metric) override {
     HOST_REQUEST("IUserUnit::IsMetric");
     if (!metric) return E_POINTER;
-    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (Gone()) return E_UNEXPECTED;
     HOST_ANSWER(metric);
     *metric = units::IsMetric(m_type, Settings().kind) ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
@@ -448,14 +453,14 @@ class HostUserUnit final : public com::ComObject<IUserUnit, IDispatch> {
   HRESULT GetUnitName(VARIANT_BOOL fullName, BSTR* name) override {
     HOST_REQUEST("IUserUnit::GetUnitName");
     if (!name) return E_POINTER;
-    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (Gone()) return E_UNEXPECTED;
     *name = SysAllocStringFrom(units::UnitName(m_type, Settings().kind, fullName != VARIANT_FALSE));
     return S_OK;
   }
   HRESULT GetSignificantDigits(long* places) override {
     HOST_REQUEST("IUserUnit::GetSignificantDigits");
     if (!places) return E_POINTER;
-    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (Gone()) return E_UNEXPECTED;
     HOST_ANSWER(places);
     *places = Settings().decimals;
     return S_OK;
@@ -466,7 +471,7 @@ class HostUserUnit final : public com::ComObject<IUserUnit, IDispatch> {
   HRESULT GetUnitType(long* kind) override {
     HOST_REQUEST("IUserUnit::GetUnitType");
     if (!kind) return E_POINTER;
-    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (Gone()) return E_UNEXPECTED;
     HOST_ANSWER(kind);
     *kind = Settings().kind;
     return S_OK;
@@ -502,14 +507,15 @@ class HostUserUnit final : public com::ComObject<IUserUnit, IDispatch> {
  private:
   HRESULT Set(std::string_view request, long preference, long value, std::optional<long>& slot) {
     HOST_REQUEST(request);
-    if (m_doc->Closed()) return E_UNEXPECTED;
+    if (Gone()) return E_UNEXPECTED;
     // The ranges of the document's preferences hold for the object's own values too.
     if (!InRange(preference, value)) return E_INVALIDARG;
     slot = value;
     return S_OK;
   }
+  bool Gone() const { return !m_source(m_type); }
   UnitSettings Settings() const {
-    UnitSettings s = DocumentUnitSettings(m_doc->Model(), m_type);
+    UnitSettings s = m_source(m_type).value_or(UnitSettings{});
     if (m_kind) s.kind = *m_kind;
     if (m_decimals) s.decimals = *m_decimals;
     if (m_fractionBase) s.fractionBase = *m_fractionBase;
@@ -518,10 +524,18 @@ class HostUserUnit final : public com::ComObject<IUserUnit, IDispatch> {
     return s;
   }
 
-  ComPtr<HostDocument> m_doc;
+  ComPtr<IUnknown> m_owner;
+  Source m_source;
   long m_type;
   std::optional<long> m_kind, m_decimals, m_fractionBase, m_denominator, m_roundOff;
 };
+
+HostUserUnit* MakeDocumentUnit(HostDocument* doc, long unitType) {
+  return new HostUserUnit(ComPtr<IUnknown>(static_cast<IModelDoc2*>(doc)), [doc](long type) -> std::optional<UnitSettings> {
+    if (doc->Closed()) return std::nullopt;
+    return DocumentUnitSettings(doc->Model(), type);
+  }, unitType);
+}
 
 class HostDocumentUnits final : public com::ComObject<IModelDocUnits> {
  public:
@@ -543,7 +557,7 @@ class HostDocumentUnits final : public com::ComObject<IModelDocUnits> {
     if (!unit) return E_POINTER;
     HRESULT hr = Check(unitType);
     if (FAILED(hr)) return hr;
-    *unit = new HostUserUnit(m_doc.Get(), unitType);
+    *unit = MakeDocumentUnit(m_doc.Get(), unitType);
     return S_OK;
   }
   HRESULT GetUserUnit(long unitType, IDispatch** unit) override {
@@ -551,7 +565,7 @@ class HostDocumentUnits final : public com::ComObject<IModelDocUnits> {
     if (!unit) return E_POINTER;
     HRESULT hr = Check(unitType);
     if (FAILED(hr)) return hr;
-    *unit = new HostUserUnit(m_doc.Get(), unitType);
+    *unit = MakeDocumentUnit(m_doc.Get(), unitType);
     return S_OK;
   }
 
@@ -563,7 +577,49 @@ class HostDocumentUnits final : public com::ComObject<IModelDocUnits> {
   ComPtr<HostDocument> m_doc;
 };
 
+HostUserUnit* MakeApplicationUnit(HostApplication* app, long unitType) {
+  return new HostUserUnit(ComPtr<IUnknown>(static_cast<ICorvane*>(app)), [app](long type) -> std::optional<UnitSettings> {
+    return ApplicationUnitSettings(*app, type);
+  }, unitType);
+}
+
 }  // namespace
+
+UnitSettings ApplicationUnitSettings(const HostApplication& app, long unitType) {
+  // Kinds and counts out of their ranges read as the defaults.
+  auto pref = [&](long id, long lowest, long highest, long fallback) {
+    const long v = app.IntegerPreference(id);
+    return v >= lowest && v <= highest ? v : fallback;
+  };
+  UnitSettings s;
+  if (unitType == 0) {
+    s.kind = pref(kAppPrefLengthUnit, 0, units::kLengthKinds - 1, 0);
+    s.decimals = pref(kAppPrefDecimals, 0, units::kMaxDecimals, 2);
+    s.fractionBase = pref(kPrefFractionBase, 0, 1, 0);
+    s.denominator = pref(kPrefFractionDenominator, 2, 256, 16);
+    s.roundOff = pref(kPrefRoundToFraction, 0, 1, 0) != 0;
+  } else {
+    s.kind = pref(kAppPrefAngleUnit, 0, units::kAngleKinds - 1, 0);
+    s.decimals = pref(kPrefAngleDecimals, 0, units::kMaxDecimals, 2);
+  }
+  return s;
+}
+
+HRESULT HostApplication::IGetUserUnit(long unitType, IUserUnit** unit) {
+  HOST_REQUEST("ICorvane::IGetUserUnit");
+  if (!unit) return E_POINTER;
+  if (unitType != 0 && unitType != 1) return E_INVALIDARG;
+  *unit = MakeApplicationUnit(this, unitType);
+  return S_OK;
+}
+
+HRESULT HostApplication::GetUserUnit(long unitType, IDispatch** unit) {
+  HOST_REQUEST("ICorvane::GetUserUnit");
+  if (!unit) return E_POINTER;
+  if (unitType != 0 && unitType != 1) return E_INVALIDARG;
+  *unit = MakeApplicationUnit(this, unitType);
+  return S_OK;
+}
 
 bool QueryDocumentUnits(HostDocument* doc, REFIID riid, void** ppv) {
   if (!(riid == IID_OF(IModelDocUnits))) return false;

@@ -53,6 +53,12 @@ bool WriteUnitPreference(DocumentModel& model, long id, long value, bool* accept
 // The settings a fresh unit object of `unitType` follows.
 UnitSettings DocumentUnitSettings(const DocumentModel& model, long unitType);
 
+// The settings a fresh unit object of the application follows: its integer preferences
+// kAppPrefLengthUnit, kAppPrefDecimals (lengths) and kAppPrefAngleUnit, and the document ids of
+// the others (fraction base, denominator, round-off, angle decimals); a value out of its range
+// reads as the default.
+UnitSettings ApplicationUnitSettings(const class HostApplication& app, long unitType);
+
 // Answers IModelDocUnits for `doc` (a new reference in *ppv); false for any other id.
 bool QueryDocumentUnits(HostDocument* doc, REFIID riid, void** ppv);
 

@@ -387,7 +387,7 @@ double Diagonal(const TopoDS_Shape& s) {
 }
 
 bool IsCutType(const std::string& t) {
-  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "SweepCutThin" || t == "BlendCut" || t == "BlendCutThin";
+  return t == "Cut" || t == "CutThin" || t == "RevCut" || t == "RevCutThin" || t == "SweepCut" || t == "BlendCut";
 }
 
 // The loop of a planar face of one loop moved out by `by` (in when negative; sharp corners).
@@ -1106,7 +1106,7 @@ void Sweep(State& st, const RebuildStep& step) {
   const SketchData& sketch = FirstSketch(step);
   Frame f = FrameOf(sketch);
   // Thin sweeps carry the wall about the profile along the path.
-  const bool thin = step.type == "SweepThin" || step.type == "SweepCutThin";
+  const bool thin = step.Number("Thin") != 0;
   TopoDS_Shape profile = thin ? ThinProfile(sketch, -1, step) : ProfileFaces(sketch);
   std::vector<ProfileEdge> segments = ProfileEdges(sketch, f, -1);
   TopoDS_Wire path = SketchWire(*step.sketches[1]);
@@ -1133,7 +1133,7 @@ void Sweep(State& st, const RebuildStep& step) {
 // option is kept and the loft made open.
 void Loft(State& st, const RebuildStep& step) {
   if (step.sketches.size() < 2) throw StepFailure{kRebuildProfile};
-  if (step.type == "BlendThin" || step.type == "BlendCutThin") {
+  if (step.Number("Thin") != 0) {
     ThinLoft(st, step);
     return;
   }
@@ -1744,7 +1744,7 @@ void Draft(State& st, const RebuildStep& step) {
 
 const std::set<std::string>& RebuiltTypes() {
   static const std::set<std::string> types = {
-      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "SweepThin", "SweepCutThin", "Blend", "BlendCut", "BlendThin", "BlendCutThin",
+      "Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin", "RevCutThin", "Sweep", "SweepCut", "Blend", "BlendCut",
       "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome", "Scale", "Rib",
       "LPattern", "CirPattern", "MirrorPattern", "MirrorSolid", "TablePattern", "SketchPattern", "CurvePattern",
       "SheetMetal", "SMBaseFlange", "EdgeFlange", "Hem", "FlatPattern"};
@@ -1756,8 +1756,8 @@ void RunStep(State& st, const RebuildStep& step) {
   st.merge = step.Number("MergeResult", 1) != 0;
   if (t == "Boss" || t == "BossThin" || t == "Cut" || t == "CutThin" || t == "Extrusion") Extrude(st, step);
   else if (t == "Revolution" || t == "RevCut" || t == "RevolutionThin" || t == "RevCutThin") Revolve(st, step);
-  else if (t == "Sweep" || t == "SweepCut" || t == "SweepThin" || t == "SweepCutThin") Sweep(st, step);
-  else if (t == "Blend" || t == "BlendCut" || t == "BlendThin" || t == "BlendCutThin") Loft(st, step);
+  else if (t == "Sweep" || t == "SweepCut") Sweep(st, step);
+  else if (t == "Blend" || t == "BlendCut") Loft(st, step);
   else if (t == "SketchHole" || t == "HoleWzd") Hole(st, step);
   else if (t == "Fillet" || t == "VarFillet" || t == "Chamfer") Blend(st, step);
   else if (t == "Shell") Shell(st, step);

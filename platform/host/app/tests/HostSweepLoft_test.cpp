@@ -1,5 +1,6 @@
 // The sweep and loft definitions of the features sample: the sketches they are made from, the
 // options they answer and refuse, and the rebuild of what they take.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -220,6 +221,112 @@ TEST_F(HostTest, SweepsAndLoftsAnswerGuidesDirectionsAndCentreLinesTheyFollow) {
     if (name == "GuideCurves") value.text.clear();
   EXPECT_TRUE(ApplyTo(doc, "Horn", plain.Get()));
   EXPECT_NEAR(PartVolume(doc), pi * r * r * run + round, 1e-6 * (horn + round));
+}
+
+std::string TypeName(HostDocument* doc, const char* name) {
+  BSTR type = nullptr;
+  if (ComPtr<IFeature> f = FeatureNamed(doc, name)) f->GetTypeName2(&type);
+  return Take(type);
+}
+
+// A thin sweep (a 5 mm circle walled 1 mm centred on it, swept 40 mm) and a thin loft (a 16 mm
+// square walled 1 mm inwards, lofted 15 mm up to the same square): written with the plain type
+// names and the thin switch, and as a file of earlier versions names them ("SweepThin",
+// "BlendThin", no switch). Both open as "Sweep" and "Blend" with the switch on, answer their
+// walls, and make the same bodies.
+TEST_F(HostTest, ThinSweepsAndLoftsArePlainTypesWithTheThinSwitch) {
+  using sketchkinds_test::Add;
+  using sketchkinds_test::Text;
+  const double pi = std::numbers::pi, r = 0.005, run = 0.04, side = 0.016, rise = 0.015, wall = 0.001;
+  auto value = [](host::ParameterKind kind, double v) { return host::ParameterValue{kind, v, ""}; };
+  auto square = [&](double z) {
+    platform::SketchData s;
+    s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.05, 0, z, 1};
+    const double h = side / 2;
+    const double c[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (long i = 0; i < 4; ++i)
+      s.segments.push_back({i + 1, platform::kSegmentLine, {c[i][0], c[i][1], c[(i + 1) % 4][0], c[(i + 1) % 4][1]}, false, ""});
+    return s;
+  };
+  auto make = [&](bool earlier) {
+    host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+    platform::SketchData round, path;
+    round.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    round.segments = {{1, platform::kSegmentArc, {0, 0, r, 0, r, 0}, false, ""}};
+    path.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+    path.segments = {{1, platform::kSegmentLine, {0, 0, 0, run}, false, ""}};
+    Add(model, "ProfileFeature", "Round", {}).sketch = round;
+    Add(model, "ProfileFeature", "Track", {}).sketch = path;
+    Add(model, "Sweep", "Tube",
+        {{"Profile", Text("Round")}, {"Path", Text("Track")}, {"Thin", value(host::kParamBool, 1)},
+         {"ThinType", value(host::kParamLong, 2)}, {"Thickness", value(host::kParamDouble, wall)}});
+    host::FeatureRecord& loft = Add(model, "Blend", "Duct",
+                                    {{"Thin", value(host::kParamBool, 1)}, {"ThinType", value(host::kParamLong, 1)},
+                                     {"Thickness", value(host::kParamDouble, wall)}});
+    loft.subFeatures.resize(2);
+    for (size_t i = 0; i < 2; ++i) {
+      loft.subFeatures[i].id = loft.id + 1 + long(i);
+      loft.subFeatures[i].typeName = "ProfileFeature";
+      loft.subFeatures[i].name = i == 0 ? "Bottom" : "Top";
+      loft.subFeatures[i].sketch = square(i == 0 ? 0 : rise);
+    }
+    if (earlier)
+      for (host::FeatureRecord& f : model.features) {
+        if (f.typeName != "Sweep" && f.typeName != "Blend") continue;
+        f.typeName += "Thin";
+        std::erase_if(f.parameters, [](const auto& p) { return p.first == "Thin"; });
+      }
+    return model;
+  };
+  const double tube = pi * ((r + wall / 2) * (r + wall / 2) - (r - wall / 2) * (r - wall / 2)) * run;
+  const double duct = (side * side - (side - 2 * wall) * (side - 2 * wall)) * rise;
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "earlier file" : "current file");
+    const std::string file = m_dir.File(earlier ? "thin-earlier.crvprt" : "thin.crvprt");
+    ASSERT_TRUE(host::WriteDocumentFile(file, make(earlier)).ok);
+    HostDocument* doc = Open(file);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(TypeName(doc, "Tube"), "Sweep");
+    EXPECT_EQ(TypeName(doc, "Duct"), "Blend");
+    for (const char* name : {"Tube", "Duct"}) {
+      long code = -1;
+      FeatureNamed(doc, name)->GetErrorCode(&code);
+      EXPECT_EQ(code, 0) << name;
+    }
+    EXPECT_NEAR(PartVolume(doc), tube + duct, 1e-6 * (tube + duct));
+
+    ComPtr<ISweepFeatureData> sweep = KindDefinition<ISweepFeatureData>(doc, "Tube");
+    ComPtr<ILoftFeatureData> loft = KindDefinition<ILoftFeatureData>(doc, "Duct");
+    ASSERT_TRUE(sweep && loft);
+    VARIANT_BOOL thin = 0;
+    short type = -1;
+    double thickness = -1;
+    EXPECT_EQ(sweep->GetThinFeature(&thin), S_OK);
+    EXPECT_EQ(thin, VARIANT_TRUE);
+    EXPECT_EQ(sweep->GetThinWallType(&type), S_OK);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(sweep->GetWallThickness(VARIANT_TRUE, &thickness), S_OK);
+    EXPECT_DOUBLE_EQ(thickness, wall);
+    thin = 0;
+    EXPECT_EQ(loft->GetThinFeature(&thin), S_OK);
+    EXPECT_EQ(thin, VARIANT_TRUE);
+    EXPECT_EQ(loft->GetThinWallType(&type), S_OK);
+    EXPECT_EQ(type, 1);
+    // A thicker loft wall through the definition rebuilds the body with it.
+    ASSERT_EQ(loft->SetWallThickness(VARIANT_TRUE, 2 * wall), S_OK);
+    EXPECT_TRUE(ApplyTo(doc, "Duct", loft.Get()));
+    const double thicker = (side * side - (side - 4 * wall) * (side - 4 * wall)) * rise;
+    EXPECT_NEAR(PartVolume(doc), tube + thicker, 1e-6 * (tube + thicker));
+    // The file read alone: the plain type with the switch on, as it will be written again.
+    host::DocumentModel read;
+    ASSERT_TRUE(host::ReadDocumentFile(file, read).ok);
+    const auto tubeRecord = std::find_if(read.features.begin(), read.features.end(), [](const host::FeatureRecord& f) { return f.name == "Tube"; });
+    ASSERT_NE(tubeRecord, read.features.end());
+    EXPECT_EQ(tubeRecord->typeName, "Sweep");
+    const auto on = std::find_if(tubeRecord->parameters.begin(), tubeRecord->parameters.end(), [](const auto& p) { return p.first == "Thin"; });
+    ASSERT_NE(on, tubeRecord->parameters.end());
+    EXPECT_EQ(on->second.number, 1);
+  }
 }
 
 }  // namespace

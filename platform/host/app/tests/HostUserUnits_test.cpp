@@ -352,5 +352,80 @@ TEST_F(HostTest, UnitObjectReadsTextsOfTheDocument) {
   EXPECT_EQ(length->ConvertToSystemValue(nullptr, &v, &ok), E_POINTER);
 }
 
+// Unit objects of the application: they follow its unit preferences (7 length kind, 8 length
+// decimals, 6 angle kind), a value set on one holds for that object only, and neither the
+// application's nor any document's preferences move.
+TEST_F(HostTest, ApplicationUnitObjectsFollowItsPreferencesAndKeepTheirOwnSettings) {
+  ComPtr<IModelDoc2> part = NewPart(m_app.Get());
+  SetPref(part.Get(), kPrefLengthUnit, 2);
+  SetPref(part.Get(), kPrefLengthDecimals, 4);
+  auto appUnit = [&](long type) {
+    ComPtr<IUserUnit> unit;
+    EXPECT_EQ(m_app->IGetUserUnit(type, unit.Put()), S_OK);
+    return unit;
+  };
+  ComPtr<IUserUnit> first = appUnit(0), second = appUnit(0), angle = appUnit(1);
+  ComPtr<IDispatch> dispatched;
+  ASSERT_EQ(m_app->GetUserUnit(0, dispatched.Put()), S_OK);
+  ComPtr<IUserUnit> third;
+  ASSERT_EQ(dispatched->QueryInterface(IID_OF(IUserUnit), reinterpret_cast<void**>(third.Put())), S_OK);
+  ASSERT_TRUE(first && second && angle);
+  auto setApp = [&](long id, long value) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    m_app->SetUserPreferenceIntegerValue(id, value, &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+  };
+  const double length = 0.0126, turn = kPi / 6;
+  struct Row {
+    IUserUnit* unit;
+    double value;
+    const char* defaults;     // the application's defaults
+    const char* preferences;  // after the application's preferences changed
+    const char* own;          // after the first and the angle object set their own
+  } rows[] = {
+      {first.Get(), length, "12.60mm", "0.496in", "1.3cm"},
+      {second.Get(), length, "12.60mm", "0.496in", "0.496in"},
+      {third.Get(), length, "12.60mm", "0.496in", "0.496in"},
+      {angle.Get(), turn, "30.00\xC2\xB0", "0.52rad", "0.5236rad"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Text(r.unit, r.value), r.defaults);
+  setApp(kAppPrefLengthUnit, 3);
+  setApp(kAppPrefDecimals, 3);
+  setApp(kAppPrefAngleUnit, 3);
+  for (const Row& r : rows) EXPECT_EQ(Text(r.unit, r.value), r.preferences);
+  ASSERT_EQ(first->SetUnitType(1), S_OK);
+  ASSERT_EQ(first->SetSignificantDigits(1), S_OK);
+  ASSERT_EQ(angle->SetSignificantDigits(4), S_OK);
+  EXPECT_EQ(first->SetUnitType(11), E_INVALIDARG);
+  for (const Row& r : rows) EXPECT_EQ(Text(r.unit, r.value), r.own);
+  // A new object follows the application again.
+  EXPECT_EQ(Text(appUnit(0).Get(), length), "0.496in");
+  double parsed = 0;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(first->ConvertToSystemValue(Bstr("2"), &parsed, &ok), S_OK);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_NEAR(parsed, 0.02, 1e-12);  // a bare number in the object's own centimetres
+
+  for (auto [id, expected] : {std::pair<long, long>{kAppPrefLengthUnit, 3}, {kAppPrefDecimals, 3}, {kAppPrefAngleUnit, 3}}) {
+    long v = -1;
+    m_app->GetUserPreferenceIntegerValue(id, &v);
+    EXPECT_EQ(v, expected) << id;
+  }
+  EXPECT_EQ(Pref(part.Get(), kPrefLengthUnit), 2);
+  EXPECT_EQ(Pref(part.Get(), kPrefLengthDecimals), 4);
+  EXPECT_EQ(Pref(part.Get(), kPrefAngleUnit), 0);
+  EXPECT_EQ(Text(Unit(part.Get(), 0).Get(), length), "0.0126m");
+
+  for (long type : {-1L, 2L}) {
+    IUserUnit* none = reinterpret_cast<IUserUnit*>(1);
+    EXPECT_EQ(m_app->IGetUserUnit(type, &none), E_INVALIDARG);
+    EXPECT_EQ(none, reinterpret_cast<IUserUnit*>(1));
+    IDispatch* noDispatch = nullptr;
+    EXPECT_EQ(m_app->GetUserUnit(type, &noDispatch), E_INVALIDARG);
+    EXPECT_EQ(noDispatch, nullptr);
+  }
+  EXPECT_EQ(m_app->IGetUserUnit(0, nullptr), E_POINTER);
+}
+
 }  // namespace
 }  // namespace halvory::test

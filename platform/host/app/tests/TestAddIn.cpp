@@ -4,7 +4,8 @@
 // (stay loaded) while somebody besides the add-in and the host holds the object. Its command
 // group 7 "Test" holds one item, 1 "Ping". "OpenPane" (a ProgID) opens a task pane with that
 // control, connects to its close event (dispatch id 1, which closes the pane as the loader does)
-// and calls its dispatch ids 1 (the host) and 2 (start).
+// and calls its dispatch ids 1 (the host) and 2 (start). "RunCommand", "ShowBalloon" and
+// "HideBalloon" pass their arguments to the host's calls of those roles.
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 #include "platform/host/ICommandManager.h"
@@ -91,6 +92,40 @@ class TestAddInObject final : public halvory::com::DispatchObject<TestAddInObjec
         LONG n = 0;
         call.GetInt(0, n);
         call.SetResult("pong " + std::to_string(n));
+        return S_OK;
+      });
+      // The host's run-command call: "RunCommand <number> <title>" answers the host's answer.
+      t.Method(4, "RunCommand", {VT_I4, VT_BSTR}, [](TestAddInObject&, halvory::com::DispatchCall& call) {
+        LONG command = 0;
+        std::string title;
+        call.GetInt(0, command);
+        call.GetText(1, title);
+        BSTR text = SysAllocStringFrom(title);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        HRESULT hr = g_app->RunCommand(command, text, &ok);
+        SysFreeString(text);
+        call.SetResultBool(SUCCEEDED(hr) && ok != VARIANT_FALSE);
+        return S_OK;
+      });
+      // A balloon tip at (x, y) with anchor, title, text and icon, the further arguments empty.
+      t.Method(5, "ShowBalloon", {VT_I4, VT_I4, VT_I4, VT_BSTR, VT_BSTR, VT_I4}, [](TestAddInObject&, halvory::com::DispatchCall& call) {
+        LONG x = 0, y = 0, anchor = 0, icon = 0;
+        std::string title, text;
+        call.GetInt(0, x);
+        call.GetInt(1, y);
+        call.GetInt(2, anchor);
+        call.GetText(3, title);
+        call.GetText(4, text);
+        call.GetInt(5, icon);
+        BSTR t = SysAllocStringFrom(title), m = SysAllocStringFrom(text);
+        HRESULT hr = g_app->ShowBubbleTooltipAt2(x, y, anchor, t, m, icon, nullptr, nullptr, 0, 0, nullptr, 0);
+        SysFreeString(t);
+        SysFreeString(m);
+        call.SetResultBool(SUCCEEDED(hr));
+        return S_OK;
+      });
+      t.Method(6, "HideBalloon", {}, [](TestAddInObject&, halvory::com::DispatchCall& call) {
+        call.SetResultBool(SUCCEEDED(g_app->HideBubbleTooltip()));
         return S_OK;
       });
       t.Method(3, "OpenPane", {VT_BSTR}, [](TestAddInObject&, halvory::com::DispatchCall& call) {

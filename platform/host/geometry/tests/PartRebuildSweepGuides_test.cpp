@@ -81,7 +81,7 @@ TEST(PartRebuildSweepGuides, TwistedSweepsKeepTheirVolumeAndTurnTheFarEnd) {
       {"an eighth turn back", Step(1, "Sweep", {{"TwistType", 9}, {"TwistAngle", -0.125}}, {&square, &path}), kSide * kSide, -kPi / 4},
       // The wall inside the square, 1 mm: 10^2 - 8^2 mm^2.
       {"thin, half a radian",
-       Step(1, "SweepThin", {{"TwistType", 8}, {"TwistAngle", 0.5}, {"ThinType", 1}, {"Thickness", 0.001}}, {&square, &path}),
+       Step(1, "Sweep", {{"TwistType", 8}, {"TwistAngle", 0.5}, {"Thin", 1}, {"ThinType", 1}, {"Thickness", 0.001}}, {&square, &path}),
        kSide * kSide - 0.008 * 0.008, 0.5},
   };
   for (const Case& c : cases) {
@@ -163,7 +163,7 @@ TEST(PartRebuildSweepGuides, AGuideSizesTheProfileToReachIt) {
   EXPECT_EQ(Rebuild({off}).errors[0], platform::kRebuildFailed);
   EXPECT_EQ(Rebuild({Step(1, "Sweep", {{"TwistType", 3}}, {&circle, &path})}).errors[0], platform::kRebuildProfile);
   // A thin profile has two loops: one guide cannot size both.
-  RebuildStep thin = Step(1, "SweepThin", {{"ThinType", 1}, {"Thickness", 0.001}}, {&circle, &path});
+  RebuildStep thin = Step(1, "Sweep", {{"Thin", 1}, {"ThinType", 1}, {"Thickness", 0.001}}, {&circle, &path});
   thin.guides = {&guide};
   EXPECT_EQ(Rebuild({thin}).errors[0], platform::kRebuildUnsupported);
 }
@@ -187,7 +187,7 @@ TEST(PartRebuildSweepGuides, ThinLoftsAreTheOuterLoftLessTheInner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RebuildOutcome out = Checked({Step(1, "BlendThin", {{"ThinType", double(c.type)}, {"Thickness", c.thin1}, {"Thickness2", c.thin2}},
+    RebuildOutcome out = Checked({Step(1, "Blend", {{"Thin", 1}, {"ThinType", double(c.type)}, {"Thickness", c.thin1}, {"Thickness2", c.thin2}},
                                        {&big, &small})});
     ASSERT_TRUE(out.body);
     EXPECT_NEAR(Volume(out.body.Get()), c.volume, 1e-6 * c.volume);
@@ -195,7 +195,7 @@ TEST(PartRebuildSweepGuides, ThinLoftsAreTheOuterLoftLessTheInner) {
   // The tube's wall taken out of a block 40 x 40 x 40 mm around it.
   const SketchData base = Rectangle(-0.02, -0.02, 0.02, 0.02, -0.005);
   RebuildOutcome cut = Checked({Step(1, "Boss", {{"Depth", 0.04}}, {&base}),
-                                Step(2, "BlendCutThin", {{"ThinType", 1}, {"Thickness", 0.001}}, {&big, &small})});
+                                Step(2, "BlendCut", {{"Thin", 1}, {"ThinType", 1}, {"Thickness", 0.001}}, {&big, &small})});
   ASSERT_TRUE(cut.body);
   EXPECT_NEAR(Volume(cut.body.Get()), 0.04 * 0.04 * 0.04 - cases[0].volume, 1e-6 * cases[0].volume);
 }

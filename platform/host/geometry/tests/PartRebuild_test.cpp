@@ -123,9 +123,9 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
       {"shell", {Block(), Step(2, "Shell", {{"Thickness", 0.001}}, {}, {FaceRef(kTop)})}, box - (a - 0.002) * (b - 0.002) * (h - 0.001), -1},
       {"sweep", {Step(1, "Sweep", {}, {&circle, &path})}, pi * 25e-6 * 0.05, -1},
       // Thin sweeps carry the wall about the circle: centred, then 1 mm outside and 2 mm inside.
-      {"thin sweep", {Step(1, "SweepThin", {{"ThinType", 2}, {"Thickness", 0.001}}, {&circle, &path})},
+      {"thin sweep", {Step(1, "Sweep", {{"Thin", 1}, {"ThinType", 2}, {"Thickness", 0.001}}, {&circle, &path})},
        pi * (0.0055 * 0.0055 - 0.0045 * 0.0045) * 0.05, -1},
-      {"two-sided thin sweep", {Step(1, "SweepThin", {{"ThinType", 3}, {"Thickness", 0.001}, {"Thickness2", 0.002}}, {&circle, &path})},
+      {"two-sided thin sweep", {Step(1, "Sweep", {{"Thin", 1}, {"ThinType", 3}, {"Thickness", 0.001}, {"Thickness2", 0.002}}, {&circle, &path})},
        pi * (0.006 * 0.006 - 0.003 * 0.003) * 0.05, -1},
       {"loft", {Step(1, "Blend", {}, {&square1, &square2})}, 0.03 / 3 * (4e-4 + 1e-4 + 2e-4), -1},
   };
