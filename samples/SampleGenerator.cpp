@@ -87,6 +87,13 @@ using namespace halvory::host;
 namespace platform = halvory::platform;
 namespace com = halvory::com;
 
+// BREP text of a shape made here, as the host reads a body from its file.
+std::string BrepText(const TopoDS_Shape& shape) {
+  std::ostringstream os;
+  BRepTools::Write(shape, os);
+  return os.str();
+}
+
 // A feature record of the model with the type's parameters (defaults overridden by `values`).
 FeatureRecord NewFeature(DocumentModel& model, const std::string& type, const std::string& name,
                          const std::map<std::string, ParameterValue>& values) {
@@ -324,18 +331,18 @@ void Pad(ParametricPart& p) {
   back[9] = 0.14;
   p.Sketch("Sketch18", back, {circle(0.055, top + 0.001, 0.002)});
   p.Sketch("Sketch19", TopAt(top), {Line(1, 0.14, 0.055, 0.22, 0.055)});
-  p.Feature("SweepThin", "Pipe", {{"Profile", T("Sketch18")}, {"Path", T("Sketch19")}, {"Thickness", D(0.0005)}, {"ThinType", L(2)}});
+  p.Feature("Sweep", "Pipe", {{"Thin", B(true)}, {"Profile", T("Sketch18")}, {"Path", T("Sketch19")}, {"Thickness", D(0.0005)}, {"ThinType", L(2)}});
   p.Sketch("Sketch20", FrontAt(0.008), {circle(0.185, top, 0.001)});
   p.Sketch("Sketch21", TopAt(top), {Line(1, 0.185, 0.008, 0.185, 0.035)});
-  p.Feature("SweepCutThin", "Slit", {{"Profile", T("Sketch20")}, {"Path", T("Sketch21")}, {"Thickness", D(0.0004)}, {"ThinType", L(2)}});
+  p.Feature("SweepCut", "Slit", {{"Thin", B(true)}, {"Profile", T("Sketch20")}, {"Path", T("Sketch21")}, {"Thickness", D(0.0004)}, {"ThinType", L(2)}});
   // Lofts from a square on the top: a pocket, a thin flue into it, a thin funnel up from it.
   p.Feature("BlendCut", "Pocket", {{"SectionCount", L(2)}});
   p.Sketch("Sketch22", TopAt(top), Rect(0.16, 0.012, 0.17, 0.022), {}, "Pocket");
   p.Sketch("Sketch23", TopAt(top - 0.0015), Rect(0.162, 0.014, 0.168, 0.02), {}, "Pocket");
-  p.Feature("BlendCutThin", "Flue", {{"SectionCount", L(2)}, {"Thickness", D(0.0005)}});
+  p.Feature("BlendCut", "Flue", {{"Thin", B(true)}, {"SectionCount", L(2)}, {"Thickness", D(0.0005)}});
   p.Sketch("Sketch24", TopAt(top), Rect(0.135, 0.035, 0.141, 0.041), {}, "Flue");
   p.Sketch("Sketch25", TopAt(top - 0.0015), Rect(0.136, 0.036, 0.14, 0.04), {}, "Flue");
-  p.Feature("BlendThin", "Funnel", {{"SectionCount", L(2)}, {"Thickness", D(0.0005)}});
+  p.Feature("Blend", "Funnel", {{"Thin", B(true)}, {"SectionCount", L(2)}, {"Thickness", D(0.0005)}});
   p.Sketch("Sketch26", TopAt(top), Rect(0.215, 0.035, 0.225, 0.045), {}, "Funnel");
   p.Sketch("Sketch27", TopAt(top + 0.01), Rect(0.217, 0.037, 0.223, 0.043), {}, "Funnel");
   // A post with a dome on its end, and a rib from its side down to the top in the plane y = 31 mm.

@@ -15,12 +15,12 @@ namespace {
 constexpr long kCommandNothing = -1;
 constexpr long kCommandSave = 620;
 
-struct SaveKind {
+struct SaveFormat {
   const char* extension;
   const char* filter;
 };
 
-SaveKind SaveKindOf(DocumentType type) {
+SaveFormat SaveFormatOf(DocumentType type) {
   switch (type) {
     case kDocAssembly: return {".crvasm", "Assemblies (*.crvasm)|*.crvasm||"};
     case kDocDrawing: return {".crvdrw", "Drawings (*.crvdrw)|*.crvdrw||"};
@@ -78,7 +78,7 @@ HRESULT HostApplication::RunCommand(long command, BSTR title, VARIANT_BOOL* ok) 
     ComPtr<HostDocument> doc(m_active);
     std::string target;
     if (doc->Path().empty()) {
-      const SaveKind kind = SaveKindOf(doc->Model().type);
+      const SaveFormat kind = SaveFormatOf(doc->Model().type);
       platform::FileDialogRequest request;
       request.open = false;
       request.title = record.title.empty() ? "Save As" : record.title;

@@ -355,18 +355,30 @@ TEST_F(HostTest, APartWithoutDefinitionsTakesOnlyWhatItsTablesAccept) {
 // The features sample holds a feature of every kind the modeller regenerates, each made.
 TEST_F(HostTest, TheFeaturesSampleHoldsEveryKindMade) {
   HostDocument* doc = OpenSample("features.crvprt");
-  for (const char* kind : {"Boss", "BossThin", "Cut", "CutThin", "Extrusion", "Revolution", "RevCut", "RevolutionThin",
-                           "RevCutThin", "Sweep", "SweepCut", "SweepThin", "SweepCutThin", "Blend", "BlendCut", "BlendThin",
-                           "BlendCutThin", "SketchHole", "HoleWzd", "Fillet", "VarFillet", "Chamfer", "Shell", "Draft", "Dome",
-                           "Rib", "Scale"}) {
-    SCOPED_TRACE(kind);
+  // Thin sweeps and lofts are their plain kinds with the thin switch on.
+  struct Kind {
+    const char* type;
+    bool thin;
+  };
+  for (const Kind kind : std::initializer_list<Kind>{
+           {"Boss", false}, {"BossThin", false}, {"Cut", false}, {"CutThin", false}, {"Extrusion", false},
+           {"Revolution", false}, {"RevCut", false}, {"RevolutionThin", false}, {"RevCutThin", false},
+           {"Sweep", false}, {"SweepCut", false}, {"Sweep", true}, {"SweepCut", true}, {"Blend", false},
+           {"BlendCut", false}, {"Blend", true}, {"BlendCut", true}, {"SketchHole", false}, {"HoleWzd", false},
+           {"Fillet", false}, {"VarFillet", false}, {"Chamfer", false}, {"Shell", false}, {"Draft", false},
+           {"Dome", false}, {"Rib", false}, {"Scale", false}}) {
+    SCOPED_TRACE(std::string(kind.type) + (kind.thin ? " (thin)" : ""));
     const host::FeatureRecord* found = nullptr;
-    for (const auto& f : doc->Model().features)
-      if (f.typeName == kind && !found) found = &f;
+    for (const auto& f : doc->Model().features) {
+      bool isThin = false;
+      for (const auto& [name, value] : f.parameters)
+        if (name == "Thin") isThin = value.number != 0;
+      if (f.typeName == kind.type && isThin == kind.thin && !found) found = &f;
+    }
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->errorCode, 0) << found->name;
     // A scale moves faces others made; every other kind makes faces of its own.
-    if (std::string(kind) != "Scale") EXPECT_GT(FaceCount(doc, found->name.c_str()), 0) << found->name;
+    if (std::string(kind.type) != "Scale") EXPECT_GT(FaceCount(doc, found->name.c_str()), 0) << found->name;
   }
   VARIANT_BOOL ok = 0;
   doc->ForceRebuild3(VARIANT_FALSE, &ok);
