@@ -82,3 +82,6 @@ class CSettingsKey : public CObject {
 
 // The registry key below which every tool keeps its settings node.
 inline constexpr const char* kHalvorySettingsRoot = "Software\\Corvane\\CORVANE 2020\\Halvory";
+
+// The key "CommonSettings" below it that every tool shares (units, file preview, report folder).
+inline CString HalvoryCommonSettingsPath() { return CString(kHalvorySettingsRoot) + "\\CommonSettings"; }

@@ -18,7 +18,7 @@ constexpr long kDefaultViewIds[] = {7, 9, 8};
 
 CString GetSorvikSettingsPath() { return CString(kHalvorySettingsRoot) + "\\" + kToolKeyName; }
 
-CString GetSorvikCommonSettingsPath() { return CString(kHalvorySettingsRoot) + "\\" + kCommonKeyName; }
+CString GetSorvikCommonSettingsPath() { return HalvoryCommonSettingsPath(); }
 
 CString CleanViewIdList(const CString& stored) {
   CString kept;

@@ -9,7 +9,7 @@ constexpr UINT kNvtSettingsSchema = 1;
 
 CString NuvantaSettingsPath() { return CString(kHalvorySettingsRoot) + "\\" + kToolKeyName; }
 
-CString NuvantaCommonSettingsPath() { return CString(kHalvorySettingsRoot) + "\\CommonSettings"; }
+CString NuvantaCommonSettingsPath() { return HalvoryCommonSettingsPath(); }
 
 IMPLEMENT_SERIAL(CBodyDiffSettings, CSettingsKey, kNvtSettingsSchema)
 IMPLEMENT_SERIAL(qmnvtCvCommonSettings, CSettingsKey, kNvtSettingsSchema)

@@ -33,7 +33,7 @@ namespace {
 
 constexpr double kWltReportEpsilon = 1e-9;
 
-CString CommonSettingsKey() { return CString(kHalvorySettingsRoot) + "\\CommonSettings"; }
+CString CommonSettingsKey() { return HalvoryCommonSettingsPath(); }
 
 CString Str(int id) { return LoadResString(id); }
 

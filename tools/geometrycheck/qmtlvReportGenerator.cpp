@@ -44,7 +44,7 @@ CString ThresholdText(double value, const char* suffix, qmBaseUnit* unit, double
 
 }  // namespace
 
-CString GetTlvCommonSettingsPath() { return CString(kHalvorySettingsRoot) + "\\CommonSettings"; }
+CString GetTlvCommonSettingsPath() { return HalvoryCommonSettingsPath(); }
 
 qmtlvReportGenerator::qmtlvReportGenerator(qmtlvCvDoc* document) : m_pDocument(document) {
   CResHandleScope scope;

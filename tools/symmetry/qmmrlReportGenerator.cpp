@@ -121,7 +121,7 @@ bool MrlRepBodyName(IBody2* body, CString& name) {
 
 }  // namespace
 
-CString GetMirelleReportKey() { return CString(kHalvorySettingsRoot) + "\\CommonSettings"; }
+CString GetMirelleReportKey() { return HalvoryCommonSettingsPath(); }
 
 qmmrlReportGenerator::qmmrlReportGenerator(qmmrlDoc* doc, int)
     : m_pDoc(doc), m_pModelDoc(dynamic_cast<CCvModelDoc*>(doc)) {}
