@@ -37,6 +37,7 @@
 #include "featuremodel/modCvSketchedBend.h"
 #include "featuremodel/modCvSweep.h"
 #include "featuremodel/modCvWzdHole.h"
+#include "featuremodel/modEntityRef.h"
 #include "featuremodel/qmsrvServices.h"
 #include "featuremodel/tests/FeatureReaderFixture.h"
 #include "featuremodel/tests/SolidReaderFixture.h"
@@ -141,8 +142,8 @@ std::string ShownWith(const std::string& full, const std::set<int>* held)
 TEST(PaintMessages, ShownWithDropsTheMessagesATableLacks)
 {
     const std::set<int> held = {1, 41};
-    EXPECT_EQ(ShownWith("m1|m39|m203 4|m1133 [2]|Boom12|m41, m422 m423", &held), "m1|||| [2]|Boom12|m41,  ");
-    EXPECT_EQ(ShownWith("m1|m203 -1|x", nullptr), "|||x");
+    EXPECT_EQ(ShownWith("m1|m39|m203 4|m1133 [2]|Boom12|m41, m422 m423", &held), "m1||| [2]|Boom12|m41,  ");
+    EXPECT_EQ(ShownWith("m1|m203 -1|x", nullptr), "||x");
 }
 
 TEST(PaintMessages, TheTableHoldsItsIdsAndNothingIsShownBeforeItIsPublished)
@@ -273,13 +274,45 @@ TEST_F(PaintExtrudes, OnlyTheTextsOfTheLackingMessagesDiffer)
     ExpectOnlyTextsDiffer(one, two, {{"Riser", "Riser", qmsrvFeatBossExtrude}, {"Lean", "Lean", qmsrvFeatBossExtrude}},
                           makeCompared, m_held, &started);
     // The end conditions keep their names (blind against through all, mid plane).
-    EXPECT_TRUE(AnyStartsWith(shown, "|||m41|m42")) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(AnyStartsWith(shown, "||0|m41|m42")) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(AnyStartsWith(shown, "||0|m41|m47")) << ::testing::PrintToString(shown);
     // Appearance records have no name, and the texture's "none" no text.
     EXPECT_TRUE(AnyStartsWith(shown, "||11|0.500000|0.700000")) << ::testing::PrintToString(shown);
     EXPECT_TRUE(AnyStartsWith(shown, "||0||wood.png")) << ::testing::PrintToString(shown);
-    // The first four selection types keep their names: a vertex against an edge.
-    EXPECT_TRUE(AnyStartsWith(started, "||0|m201|m197") || AnyStartsWith(started, "||0|m197|m201"))
-        << ::testing::PrintToString(started);
+    EXPECT_FALSE(started.empty());
+}
+
+TEST(PaintMessages, OnlyTheFirstFourSelectionTypesKeepTheirNames)
+{
+    PaintMessageMap paint;
+    paint.LoadMessages();
+    PublishedTable published(&paint);
+    struct Case {
+        int type;
+        const char* name;
+    } cases[] = {
+        {1, "m199"}, {2, "m197"}, {3, "m201"}, {4, "m198"}, {5, ""},  {9, ""},
+        {22, ""},    {23, ""},    {26, ""},    {27, ""},    {7, "-"}, {0, "-"},
+    };
+    for (const Case& c : cases) {
+        modEntityRef ref(nullptr);
+        ref.type = c.type;
+        EXPECT_EQ(std::string(ref.GetTypeName().GetString()), c.name) << c.type;
+    }
+    // References of two types: the record names both types, and nothing else.
+    modEntityRef edge(nullptr), face(nullptr), plane(nullptr);
+    edge.type = 1;
+    face.type = 2;
+    plane.type = 4;
+    RecordList list;
+    double total = 0.0, equal = 0.0;
+    CompareEntityRefs(edge, face, 40, list.Get(), &total, &equal);
+    CompareEntityRefs(plane, face, 40, list.Get(), &total, &equal);
+    EXPECT_EQ(total, 2.0);
+    EXPECT_EQ(equal, 0.0);
+    ASSERT_EQ(list.Size(), 2);
+    EXPECT_EQ(Describe(list.At(0)), "||0|m199|m197");
+    EXPECT_EQ(Describe(list.At(1)), "||0|m198|m197");
 }
 
 TEST_F(PaintExtrudes, SuppressionRecordsCarryNoText)
@@ -346,7 +379,26 @@ TEST_F(PaintSolids, HoleNamesAndPerItemSuffixesAreKept)
         },
         m_held, &shown);
     // Radii per edge are named by their number alone.
-    EXPECT_TRUE(AnyStartsWith(shown, " [")) << ::testing::PrintToString(shown);
+    ComPtr<IFeature> multi = FeatureNamed(m_rev1, "Multi");
+    m_held.push_back(multi);
+    TestMessageMap full;
+    full.LoadMessages();
+    PaintMessageMap paint;
+    paint.LoadMessages();
+    std::vector<std::string> perItem;
+    for (qmMessageMap* map : {static_cast<qmMessageMap*>(&full), static_cast<qmMessageMap*>(&paint)}) {
+        PublishedTable published(map);
+        std::unique_ptr<modFeature> a(MakePaintKind(qmsrvFeatFillet, multi.Get(), m_rev1->AsModelDoc()));
+        std::unique_ptr<modFeature> b(MakePaintKind(qmsrvFeatFillet, multi.Get(), m_rev1->AsModelDoc()));
+        auto* radii = &static_cast<modCvFillet*>(b->reader)->itemRadii.value;
+        ASSERT_EQ(radii->GetSize(), 3);
+        (*radii)[1] = 0.0025;
+        RecordList list;
+        a->CompareParams(b.get(), list.Get());
+        for (int i = 0; i < list.Size(); ++i)
+            perItem.push_back(Describe(list.At(i)));
+    }
+    EXPECT_EQ(perItem, (std::vector<std::string>{"m54 [2]||1|0.002000|0.002500", " [2]||1|0.002000|0.002500"}));
 }
 
 // ---- Hole-wizard dimension names --------------------------------------------------------------
