@@ -131,6 +131,16 @@ const NameBinding kBindings[] = {
 
 #undef HALVORY_HOLE_BINDING
 
+CString JoinBindingNames()
+{
+    CString list;
+    for (const NameBinding& b : kBindings) {
+        list += b.name;
+        list += ",";
+    }
+    return list;
+}
+
 const NameBinding* FindBinding(const CString& name)
 {
     for (const NameBinding& b : kBindings)
@@ -223,6 +233,8 @@ void GetCommonHoleParamNames(int typeA, int typeB, QMFpArray<CString*>* out)
             out->Add(new CString(name));
     }
 }
+
+const CString HoleParamNameList = hole_tables::JoinBindingNames();
 
 int GetHoleParamNameId(const CString& name)
 {

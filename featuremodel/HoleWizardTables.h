@@ -33,7 +33,11 @@ int CountUnmatchedHoleParams(int typeA, int typeB);
 // Appends a new copy of each name of A's entry that B's entry has (equal or equivalent); the
 // caller deletes the copies.
 void GetCommonHoleParamNames(int typeA, int typeB, QMFpArray<CString*>* out);
-// The message number of a dimension name; -1 for any other text.
+// The dimension names of all hole types, each once, in the order of their message numbers (the
+// name at position p has number 153 + p, "Diameter" to "Thread Angle"), each followed by a comma.
+// Made when the library is loaded; never changes.
+extern const CString HoleParamNameList;
+// The message number of a dimension name (exact, case-sensitive); -1 for any other text.
 int GetHoleParamNameId(const CString& name);
 // The host definition's get and put of the value a name is bound to; null for any other text.
 qmHoleParamGetter GetHoleParamGetter(const CString& name);

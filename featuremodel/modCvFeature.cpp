@@ -325,6 +325,53 @@ void modCvFeature::ApplyColour()
     feature->SetMaterialPropertyValues(values);
 }
 
+long modCvFeature::ApplyLightValues()
+{
+    IFeature* feature = HostFeature();
+    if (!feature)
+        return E_POINTER;
+    double values[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    const HRESULT read = feature->GetMaterialPropertyValues(values);
+    // Written back after a failed read, the zeroed colour would replace the feature's own.
+    if (FAILED(read))
+        return read;
+    for (int i = 0; i < 6; ++i)
+        values[3 + i] = light.value.values[i];
+    return feature->SetMaterialPropertyValues(values);
+}
+
+void modCvFeature::ApplyTexture()
+{
+    IFeature* feature = HostFeature();
+    CCvModelDoc* wrapper = WrapperOf(owner);
+    if (!feature || !wrapper)
+        return;
+    const modFeatTextureProp& t = texture.value;
+    if (!std::isfinite(t.scale) || !std::isfinite(t.angle))
+        return;
+    const CString configuration = wrapper->GetActiveConfigurationName();
+    ComPtr<IModelDoc2> document = qmhost::Query<IModelDoc2>(owner->document);
+    if (!document)
+        return;
+    ComPtr<ITexture> made;
+    {
+        ComPtr<IModelDocExtension> maker;
+        document->GetExtension(maker.Put());
+        if (!maker)
+            return;
+        BSTR name = SysAllocStringFrom(t.name.GetString());
+        maker->CreateTexture(name, t.scale, t.angle * 57.29577951308232, t.flag ? VARIANT_TRUE : VARIANT_FALSE,
+                             made.Put());
+        SysFreeString(name);
+    }
+    if (!made)
+        return;
+    BSTR name = SysAllocStringFrom(configuration.GetString());
+    VARIANT_BOOL applied = VARIANT_FALSE;
+    feature->SetTexture(0, name, made.Get(), &applied);
+    SysFreeString(name);
+}
+
 void modCvFeature::RecordFaceIndices()
 {
     faceCount = -1;

@@ -64,6 +64,15 @@ public:
     virtual bool GetOwnFaces(int* count, IFace2*** faces);
     virtual void ApplyColour();
 
+    // Writes the six light values into the host feature's material values; the colour values
+    // stay as the host has them. Answers the host's status of the write, or of the read when
+    // that failed: nothing is written then, so a colour painted just before is kept.
+    long ApplyLightValues();
+    // Applies the texture (its name, scale, angle and blend flag) to the host feature in the
+    // document's active configuration. Nothing is applied when the application does not list the
+    // document, the host makes no texture, or the scale or angle is not a finite number.
+    void ApplyTexture();
+
     // Records the positions of the feature's own faces in the part wrapper's face list.
     void RecordFaceIndices();
     // The face copies at the positions `feature`'s reader recorded: a new array (one reference

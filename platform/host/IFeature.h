@@ -69,6 +69,11 @@ struct IFeature : IUnknown {
   // -1 when the feature lies below the document's roll-back bar (IFeatureManager::EditRollback);
   // a sub-feature is rolled back with the top-level feature that owns it.
   virtual HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) = 0;
+  // Gives the feature's appearance the texture (one a document's extension made,
+  // IModelDocExtension::CreateTexture) in a configuration: option 0 the one named (empty: the
+  // active one). Another option, a configuration the document does not have or a texture the
+  // host did not make is refused (E_INVALIDARG, *ok false). Kept per configuration in the file.
+  virtual HRESULT SetTexture(long option, BSTR configuration, ITexture* texture, VARIANT_BOOL* ok) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

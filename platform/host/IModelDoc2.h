@@ -17,6 +17,7 @@ struct IAnnotation;
 struct IBody2;
 struct IMeasure;
 struct IRefPlane;
+struct ITexture;
 
 struct IModelDoc2 : IUnknown {
   HALVORY_IID("{B90793FB-EF3D-4B80-A5C4-99959CDB6CEB}")
@@ -224,6 +225,11 @@ struct IModelDocExtension : IUnknown {
   virtual HRESULT RemoveMaterialProperty(long configurationOption, BSTR configuration) = 0;
   // A new mass-property object (IMassProperty.h) measuring no body yet.
   virtual HRESULT CreateMassProperty(IMassProperty** properties) = 0;
+  // A new texture (ITexture.h) of that name, scale, angle in degrees and blend flag (16-bit),
+  // applied to nothing yet (IFeature::SetTexture). Null (S_FALSE) for an empty name, a scale that
+  // is not positive and finite, or an angle that is not finite.
+  virtual HRESULT CreateTexture(BSTR name, double scale, double degrees, VARIANT_BOOL blend,
+                                ITexture** texture) = 0;
 };
 
 struct IConfigurationManager : IUnknown {

@@ -596,6 +596,8 @@ class HostTexture final : public com::ComObject<ITexture> {
     return S_OK;
   }
 
+  const TextureRecord& Record() const { return m_r; }
+
  private:
   TextureRecord m_r;
 };
@@ -613,6 +615,38 @@ HRESULT HostFeature::GetTextureIn(BSTR configuration, ITexture** texture) {
   if (it == f->textures.end()) it = f->textures.find("");
   if (it == f->textures.end()) return S_FALSE;
   *texture = new HostTexture(it->second);
+  return S_OK;
+}
+
+HRESULT HostFeature::SetTexture(long option, BSTR configuration, ITexture* texture, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IFeature::SetTexture");
+  if (!ok) return E_POINTER;
+  *ok = VARIANT_FALSE;
+  FEATURE_RECORD(f);
+  // Only textures the host made carry a record to keep.
+  auto* made = dynamic_cast<HostTexture*>(texture);
+  if (option != 0 || !made) return E_INVALIDARG;
+  ConfigurationRecord* c = m_doc->Model().FindConfiguration(m_doc->ConfigurationOrActive(configuration));
+  if (!c) return E_INVALIDARG;
+  f->textures[c->name] = made->Record();
+  m_doc->OnChanged(0, false);
+  *ok = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT HostExtension::CreateTexture(BSTR name, double scale, double degrees, VARIANT_BOOL blend,
+                                     ITexture** texture) {
+  HOST_REQUEST("IModelDocExtension::CreateTexture");
+  if (!texture) return E_POINTER;
+  *texture = nullptr;
+  if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
+  TextureRecord r;
+  r.name = Str(name);
+  if (r.name.empty() || !std::isfinite(scale) || !(scale > 0.0) || !std::isfinite(degrees)) return S_FALSE;
+  r.scale = scale;
+  r.degrees = degrees;
+  r.blend = blend != VARIANT_FALSE;
+  *texture = new HostTexture(std::move(r));
   return S_OK;
 }
 

@@ -126,6 +126,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) override;
   HRESULT GetTextureIn(BSTR configuration, ITexture** texture) override;
   HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) override;  // HostRollback.cpp
+  HRESULT SetTexture(long option, BSTR configuration, ITexture* texture, VARIANT_BOOL* ok) override;
 
   // The feature's record; null once the document closed or the feature is gone.
   FeatureRecord* Record() const;
@@ -447,6 +448,8 @@ class HostExtension final : public com::ComObject<IModelDocExtension>, public Do
   HRESULT SetMaterialPropertyValues(const double* values9, long configurationOption, BSTR configuration) override;
   HRESULT RemoveMaterialProperty(long configurationOption, BSTR configuration) override;
   HRESULT CreateMassProperty(IMassProperty** properties) override;  // HostMassProperty.cpp
+  HRESULT CreateTexture(BSTR name, double scale, double degrees, VARIANT_BOOL blend,
+                        ITexture** texture) override;  // HostFeature.cpp
 
  private:
   bool m_displayDecals = true;
