@@ -321,10 +321,13 @@ TEST_F(FlqApp, TheSampleScriptPressesTheCommandOnEverySample) {
   const std::string text = out.str();
   const std::string messages = text.substr(text.find("checked the sheet-metal samples"));
   // The sheet-metal samples run without a word; the rest say what stops them.
-  EXPECT_EQ(FlqCount(text.substr(0, text.size() - messages.size()), "message box"), 0u) << text;
-  EXPECT_EQ(FlqCount(messages, FlqAppText(147)), 1u) << text;
-  EXPECT_EQ(FlqCount(messages, FlqAppText(128)), 2u) << text;
-  EXPECT_EQ(FlqCount(messages, FlqAppText(134)), 2u) << text;
+  EXPECT_EQ(FlqCount(text.substr(0, text.size() - messages.size()), "message:"), 0u) << text;
+  EXPECT_EQ(FlqCount(messages, FlqAppText(128)), 3u) << text;
+  // The saved screw, the screw saved through the chooser and the crank arm saved so; the crank
+  // arm left unsaved stops after the question.
+  EXPECT_EQ(FlqCount(messages, FlqAppText(134)), 3u) << text;
+  EXPECT_EQ(FlqCount(text, "problem:"), 0u) << text;
+  EXPECT_TRUE(std::filesystem::exists(m_folder / "screw.crvprt")) << "saved through the chooser";
   EXPECT_TRUE(std::filesystem::exists(m_folder / "crankarm.crvprt")) << "saved through the chooser";
 }
 
