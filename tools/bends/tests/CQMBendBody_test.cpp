@@ -330,6 +330,9 @@ TEST_F(BendBody, TheWalkOnTheOcctShapeGivesTheToolsOrder) {
       std::vector<std::string> expected;
       for (size_t i : OcctWalkOrder(s, f, faces)) expected.push_back(tree[i]);
       EXPECT_EQ(BendNames(body.GetBends()), expected) << body.GetName().str();
+      // Every bend of a single sheet is reached; the two-sheet part keeps its tree order.
+      const bool oneSheet = std::string(sample) != "bends-two-sheets.crvprt";
+      EXPECT_EQ(body.GetWalkOrder().size() == body.GetBends().size(), oneSheet) << BendNames(body.GetBends()).size();
     }
   }
 }
