@@ -558,6 +558,107 @@ DocumentModel BentPlate() {
   return p.Model();
 }
 
+// The bend sequence tool's check parts, folded and saved with their flat patterns. A bent
+// sheet of 2 mm, 30 mm wide, from a profile of lines starting at (x0, 0) in the top plane:
+// `legs` legs of 40 mm turning left and right by 90 degrees (a bend at each corner).
+long BendsSheet(ParametricPart& p, const std::string& name, double x0, int legs, int& bendNumber) {
+  std::vector<platform::SketchSegmentData> lines;
+  double x = x0, y = 0;
+  for (int i = 0; i < legs; ++i) {
+    const double nx = i % 2 == 0 ? x + 0.04 : x, ny = i % 2 == 0 ? y : y + 0.03;
+    lines.push_back(Line(i + 1, x, y, nx, ny));
+    x = nx;
+    y = ny;
+  }
+  p.Sketch(name + "Sketch", TopAt(0), lines);
+  long base = p.Feature("SMBaseFlange", name, {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"Depth", D(0.03)}, {"Sketch", T(name + "Sketch")}});
+  for (int i = 1; i < legs; ++i)
+    p.SubFeature("SketchBend", "SketchBend" + std::to_string(++bendNumber), {{"Angle", D(M_PI / 2)}, {"Radius", D(0.003)}}, name);
+  return base;
+}
+
+// The flat pattern (folded) with its list of the part's bends.
+void BendsFlatPattern(ParametricPart& p, int bends) {
+  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
+  for (int i = 1; i <= bends; ++i) p.SubFeature("UiBend", "FlatBend" + std::to_string(i), {}, "Flat-Pattern1");
+}
+
+void SetBendsSuppressedIn(std::vector<FeatureRecord>& features, const std::string& name, const std::string& configuration) {
+  for (auto& f : features) {
+    if (f.name == name) f.SetSuppressedIn(configuration, true);
+    SetBendsSuppressedIn(f.subFeatures, name, configuration);
+  }
+}
+
+// Two sheets apart from each other (one bend, two bends) and a block apart from both.
+DocumentModel BendsTwoSheets() {
+  ParametricPart p;
+  int bends = 0;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  BendsSheet(p, "Base-Flange1", 0, 2, bends);
+  BendsSheet(p, "Base-Flange2", 0.12, 3, bends);
+  BendsFlatPattern(p, bends);
+  p.Sketch("BlockSketch", TopAt(0), Rect(0, -0.1, 0.03, -0.07));
+  p.Feature("Boss", "Block", {{"Depth", D(0.01)}, {"Sketch", T("BlockSketch")}});
+  p.Build();
+  return p.Model();
+}
+
+// A Z-shaped sheet of two bends; configuration "OneBend" (not the active one) suppresses the
+// flat pattern's second bend.
+DocumentModel BendsSuppressedBend() {
+  ParametricPart p;
+  int bends = 0;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  BendsSheet(p, "Base-Flange1", 0, 3, bends);
+  BendsFlatPattern(p, bends);
+  DocumentModel& m = p.Build();
+  ConfigurationRecord one;
+  one.name = "OneBend";
+  m.configurations.push_back(one);
+  SetBendsSuppressedIn(m.features, "FlatBend2", "OneBend");
+  return m;
+}
+
+// The Z-shaped sheet with its flat pattern suppressed in the active configuration.
+DocumentModel BendsSuppressedFlatPattern() {
+  ParametricPart p;
+  int bends = 0;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  BendsSheet(p, "Base-Flange1", 0, 3, bends);
+  BendsFlatPattern(p, bends);
+  DocumentModel& m = p.Build();
+  SetBendsSuppressedIn(m.features, "Flat-Pattern1", m.activeConfiguration);
+  return m;
+}
+
+// A sheet of two bends whose bends are processed ("ProcessBends"), without a flat pattern.
+DocumentModel BendsProcessed() {
+  ParametricPart p;
+  int bends = 0;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  BendsSheet(p, "Base-Flange1", 0, 3, bends);
+  p.Feature("ProcessBends", "Process-Bends1", {});
+  for (int i = 1; i <= bends; ++i) p.SubFeature("OneBend", "ProcessBend" + std::to_string(i), {}, "Process-Bends1");
+  p.Build();
+  return p.Model();
+}
+
+// An L-shaped sheet of one bend beside a configuration named as the first step of run 1, in
+// other letter case.
+DocumentModel BendsStepNamed() {
+  ParametricPart p;
+  int bends = 0;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  BendsSheet(p, "Base-Flange1", 0, 2, bends);
+  BendsFlatPattern(p, bends);
+  DocumentModel& m = p.Build();
+  ConfigurationRecord step;
+  step.name = "1_STEP_flatbend1_1";
+  m.configurations.push_back(step);
+  return m;
+}
+
 // The bracket with a pin in its first hole. Configuration "NoPin" suppresses the pin. The
 // revision holds a 30 mm pin (pin-30.crvprt) standing 5 mm deeper, its distance mate 12 mm.
 DocumentModel Assembly(bool revision = false) {
@@ -1067,6 +1168,11 @@ int main(int argc, char** argv) {
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
+    Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
+    Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
+    Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());
+    Write(out / "bends-processed.crvprt", BendsProcessed());
+    Write(out / "bends-step-named.crvprt", BendsStepNamed());
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "pin-30.crvprt", Pin(0.03));
     Write(out / "bracket-pin-b.crvasm", Assembly(true));
