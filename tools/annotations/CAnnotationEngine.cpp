@@ -500,6 +500,9 @@ long CAnnotationEngine::InitPMPage() {
     m_pPage->Show();
   }
   if (app) app->ApplySearchSettings(m_pPage);
+  // The page goes on with what the macro set before it was shown, not with the settings the
+  // page last stored: a replace text set by the macro must not become empty.
+  if (m_pPage->IsOpen()) m_pPage->TakeSettings(m_strFind, m_strReplace, m_nFilter, m_nOptions);
   return result;
 }
 

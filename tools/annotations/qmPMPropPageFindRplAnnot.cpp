@@ -254,6 +254,20 @@ void qmPMPropPageFindRplAnnot::ApplySettings(const CString& findText, int option
   SyncControls(false);
 }
 
+void qmPMPropPageFindRplAnnot::TakeSettings(const CString& findText, const CString& replaceText, int filter,
+                                            int options) {
+  m_strFind = findText;
+  m_strReplace = replaceText;
+  m_nFilter = filter;
+  m_nOptions = options;
+  ShowKindChecks();
+  SyncControls(false);
+  UpdateFindNextButton();
+  UpdateReplaceButton();
+  UpdateReplaceAllButton();
+  UpdateFindPreviousButton();
+}
+
 void qmPMPropPageFindRplAnnot::SyncControls(bool read) {
   if (read) {
     m_strFind = m_pFindBox->GetItemText(-1);

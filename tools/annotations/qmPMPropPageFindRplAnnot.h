@@ -84,6 +84,9 @@ class qmPMPropPageFindRplAnnot : public qmPMPropPage {
   void UpdateReplaceButton();
   void UpdateReplaceAllButton();
   void ResetTextBox();
+  // An automation page shows what the macro set on its engine: the texts, the kinds and the
+  // options.
+  void TakeSettings(const CString& findText, const CString& replaceText, int filter, int options);
 
   // What the engine reads and writes while it forwards automation calls.
   bool IsOpen() const { return m_bOpen != 0; }
