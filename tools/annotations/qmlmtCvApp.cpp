@@ -1,5 +1,6 @@
 #include "tools/annotations/qmlmtCvApp.h"
 
+#include "coordination/qmcvAdminInterface.h"
 #include "framework/BstrArg.h"
 #include "framework/CCvModulePaths.h"
 #include "framework/CResHandleScope.h"
@@ -106,9 +107,11 @@ void qmlmtCvApp::Terminate() {
     m_pSettings->SetValue("Search Options", m_nOptions);
     m_pSettings->SaveToRegistry();
   }
+  qmLmtcvInterface::DropEngine();
+  // A page still open leaves the host's recording skipped: the skip the tool began ends here.
+  if (qmcvAdminInterface* admin = GetQMAdmin()) admin->UnSkipPlayBack(kLmtSkipId, GetCorvaneApp());
   delete m_pJournalManager;
   m_pJournalManager = nullptr;
-  qmLmtcvInterface::DropEngine();
   m_bInitialised = false;
   CCvApp::Terminate();
 }
