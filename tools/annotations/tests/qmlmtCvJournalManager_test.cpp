@@ -1,6 +1,7 @@
 // The annotation tool's macro journal: the names of kinds and options, the header and the lines
 // a use of the page writes (the coordination library's block markers aside), texts written as
 // literals that cannot end the statement, and the recorded macro played on a fresh copy.
+#include <algorithm>
 #include <sstream>
 
 #include "apps/cvhost/ScriptRunner.h"
@@ -96,6 +97,15 @@ TEST_F(LmtJournal, TheCommandAndAUseOfThePageWriteTheseLines) {
                              "longstatus = cvHalvoryLumetras.ReplaceAll()",
                              "longstatus = cvHalvoryLumetras.Close()",
                          }));
+  // While the page is open the host's own recording is skipped: a block follows InitPMPage, and
+  // Close comes after the last block has ended.
+  const std::vector<std::string>& all = m_app->Journal();
+  auto init = std::find(all.begin(), all.end(), "longstatus = cvHalvoryLumetras.InitPMPage()");
+  ASSERT_NE(init, all.end());
+  ASSERT_NE(init + 1, all.end());
+  EXPECT_EQ(*(init + 1), "'--------------------Block Recording--------------------");
+  EXPECT_EQ(all.back(), "longstatus = cvHalvoryLumetras.Close()");
+  EXPECT_EQ(*(all.end() - 2), "'--------------------UnBlock Recording------------------");
   EXPECT_NE(std::find(m_app->Journal().begin(), m_app->Journal().end(), "<CVHALVORY>CMD:Lumetra</CVHALVORY>"),
             m_app->Journal().end())
       << "the tool command is recorded once";
