@@ -917,6 +917,20 @@ DocumentModel AnnotatedDrawing() {
   return m;
 }
 
+// A drawing of one of the modeller's sample parts: a title note on the sheet, a front view with
+// a dimension and a note, a top view with a note.
+DocumentModel ImportedPartDrawing(const std::string& part, const std::string& title) {
+  DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
+  SheetRecord& s = m.sheets.front();
+  s.annotations = {Note("Note1", "TITLE: " + title), Note("Note2", "MATERIAL: STEEL")};
+  DrawingViewRecord front{"Drawing View1", part, "Default", "*Front", 1.0, 0.1, 0.2, {}};
+  front.annotations = {Note("D1", "25", 4), Note("Note3", "BREAK ALL EDGES")};
+  DrawingViewRecord top{"Drawing View2", part, "Default", "*Top", 1.0, 0.1, 0.09, {}};
+  top.annotations = {Note("Note4", "STEEL, HARDENED")};
+  s.views = {front, top};
+  return m;
+}
+
 AnnotationRecord Texts(long kind, const std::string& name, std::vector<std::string> texts) {
   AnnotationRecord a = Note(name, "", kind);
   a.texts = std::move(texts);
@@ -1185,6 +1199,8 @@ int main(int argc, char** argv) {
     Write(out / "annotated.crvasm", AnnotatedAssembly());
     Write(out / "annotated.crvdrw", AnnotatedDrawing());
     Write(out / "every-kind.crvdrw", EveryKindDrawing());
+    Write(out / "screw.crvdrw", ImportedPartDrawing("screw.crvprt", "SCREW"));
+    Write(out / "motor.crvdrw", ImportedPartDrawing("motor.crvprt", "MOTOR"));
     Write(out / "every-kind.crvprt", EveryKindPart());
     Write(out / "every-kind.crvasm", EveryKindAssembly());
     WriteBrep(out / "defects.brep", Defects());

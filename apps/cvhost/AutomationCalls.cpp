@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -47,6 +48,54 @@ bool NumberLiteral(const std::string& s, com::Variant& value) {
     return true;
   }
   return false;
+}
+
+// The names of the suite's enumerations that recorded macros write (no type library is read
+// here): the annotation tool's kinds and options.
+bool EnumerationValue(const std::string& name, LONG& value) {
+  static const std::map<std::string, LONG> kNames = {
+      {"QMLMTNOTE", 1},          {"QMLMTGTOL", 2},         {"QMLMTBALLOON", 4},
+      {"QMLMTSFSYMBOL", 8},      {"QMLMTWELDSYMBOL", 16},  {"QMLMTDATUMFEATURESYMBOL", 32},
+      {"QMLMTDATUMTARGET", 64},  {"QMLMTDIMENSION", 128},  {"QMLMTALLTYPES", 256},
+      {"QMLMTHOLECALLOUT", 512}, {"QMLMTINCLUDEHIDDENANNOTATION", 1}, {"QMLMTMATCHCASE", 2},
+      {"QMLMTWHOLEWORD", 4},
+  };
+  auto it = kNames.find(UpperName(name));
+  if (it == kNames.end()) return false;
+  value = it->second;
+  return true;
+}
+
+// "<name or whole number> Or <name or whole number> ...": the bits joined; false for any other
+// form.
+bool OrExpression(const std::string& s, com::Variant& value) {
+  LONG bits = 0;
+  std::size_t start = 0;
+  bool any = false;
+  while (start <= s.size()) {
+    std::size_t next = std::string::npos;
+    for (std::size_t i = start; i + 4 <= s.size(); ++i)
+      if (s[i] == ' ' && UpperName(s.substr(i, 4)) == " OR ") {
+        next = i;
+        break;
+      }
+    const std::string term = Trimmed(s.substr(start, next == std::string::npos ? std::string::npos : next - start));
+    LONG v = 0;
+    com::Variant number;
+    if (EnumerationValue(term, v)) {
+      bits |= v;
+    } else if (NumberLiteral(term, number) && number.vt == VT_I4) {
+      bits |= number.lVal;
+    } else {
+      return false;
+    }
+    any = true;
+    if (next == std::string::npos) break;
+    start = next + 4;
+  }
+  if (!any) return false;
+  value = com::Variant::Int(bits);
+  return true;
 }
 
 // A text literal of the journal: "..." parts ("" for a quote) joined by & with Chr(n) for
@@ -286,6 +335,23 @@ bool AutomationSession::CallChain(IDispatch* root, const std::vector<std::string
 
 bool AutomationSession::Call(IDispatch* root, const std::string& path, const std::vector<std::string>& words,
                              std::string& error) {
+  // "Object.Property=value" (the value may also follow in the next words) puts the property.
+  if (const std::size_t equals = path.find('='); equals != std::string::npos) {
+    std::string valueText = path.substr(equals + 1);
+    for (const std::string& w : words) valueText += (valueText.empty() ? "" : " ") + w;
+    valueText = Trimmed(valueText);
+    com::Variant value;
+    std::string text;
+    if (TextLiteral(valueText, text))
+      value = com::Variant::Text(text);
+    else if (NumberLiteral(valueText, value) || OrExpression(valueText, value))
+      ;
+    else if (valueText == "True" || valueText == "False")
+      value = com::Variant::Bool(valueText == "True");
+    else
+      value = com::Variant::Text(valueText);
+    return PutChain(root, Trimmed(path.substr(0, equals)), value, true, error);
+  }
   std::vector<std::string> names;
   std::stringstream parts(path);
   for (std::string name; std::getline(parts, name, '.');) names.push_back(name);
@@ -302,6 +368,45 @@ bool AutomationSession::Call(IDispatch* root, const std::string& path, const std
   }
   com::Variant result;
   return CallChain(root, names, std::move(args), true, result, error);
+}
+
+bool AutomationSession::PutChain(IDispatch* root, const std::string& path, const com::Variant& value, bool printOut,
+                                 std::string& error) {
+  std::vector<std::string> names;
+  std::stringstream parts(path);
+  for (std::string name; std::getline(parts, name, '.');) names.push_back(Trimmed(name));
+  if (names.empty() || !std::all_of(names.begin(), names.end(), IsIdentifier)) {
+    error = "\"" + path + "\" is not a member path";
+    return false;
+  }
+  com::ComPtr<IDispatch> object(root);
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    com::Variant step;
+    if (!Invoke(object.Get(), names[i], {}, false, step, error)) return false;
+    if (step.vt != VT_DISPATCH || !step.pdispVal) {
+      error = "\"" + names[i] + "\" answered no object";
+      return false;
+    }
+    object = com::ComPtr<IDispatch>(step.pdispVal);
+  }
+  if (!object) {
+    error = "there is no object to set \"" + names.back() + "\" on";
+    return false;
+  }
+  std::string buffer = names.back();
+  LPOLESTR member[1] = {buffer.data()};
+  DISPID id = DISPID_UNKNOWN;
+  if (FAILED(object->GetIDsOfNames(IID_NULL, member, 1, LOCALE_USER_DEFAULT, &id))) {
+    error = "the object has no member \"" + names.back() + "\"";
+    return false;
+  }
+  const HRESULT hr = com::PutProperty(object.Get(), id, value);
+  if (FAILED(hr)) {
+    error = "setting \"" + names.back() + "\" failed (" + HexCode(hr) + ")";
+    return false;
+  }
+  if (printOut) m_out << names.back() << " = " << ValueText(value, "") << "\n";
+  return true;
 }
 
 bool AutomationSession::ApplicationCall(const std::string& member, const std::vector<com::Variant>& args,
@@ -328,6 +433,7 @@ bool AutomationSession::Evaluate(const std::string& raw, com::Variant& result, s
     return true;
   }
   if (NumberLiteral(text, result)) return true;
+  if (OrExpression(text, result)) return true;
   if (text == "True" || text == "False") {
     result = com::Variant::Bool(text == "True");
     return true;
@@ -452,6 +558,20 @@ bool AutomationSession::PlayJournal(const std::vector<std::string>& lines, const
       statement = Trimmed(statement.substr(equals + 1));
     } else if (isSet) {
       return fail("cannot read \"" + line + "\"");
+    } else if (equals != std::string::npos && (quote == std::string::npos || equals < quote) &&
+               Trimmed(statement.substr(0, equals)).find('.') != std::string::npos) {
+      // "<object>.<property>=<value>": a property put on a declared object.
+      const std::string left = Trimmed(statement.substr(0, equals));
+      const std::size_t dot = left.find('.');
+      com::Variant value;
+      std::string why;
+      if (!Evaluate(statement.substr(equals + 1), value, why)) return fail(why);
+      auto it = m_values.find(UpperName(Trimmed(left.substr(0, dot))));
+      if (it == m_values.end() || it->second.vt != VT_DISPATCH || !it->second.pdispVal)
+        return fail("\"" + Trimmed(left.substr(0, dot)) + "\" holds no object");
+      if (!PutChain(it->second.pdispVal, left.substr(dot + 1), value, false, why)) return fail(why);
+      ++calls;
+      continue;
     }
     com::Variant value;
     std::string why;

@@ -23,10 +23,14 @@ class AutomationSession {
   // beyond those given are out-values: each gets a reference of the kind the method takes (a
   // long, else a double, text, a boolean or a variant) and is printed after the call:
   // "Method -> result (out: value, ...)". False with `error` set when a step fails.
+  // "Object.Property=value" (the value may stand in the next words: a number, True or False,
+  // names of the suite's enumerations joined by Or, a quoted literal, else text) puts the
+  // property and prints "Property = value".
   bool Call(IDispatch* root, const std::string& path, const std::vector<std::string>& words, std::string& error);
 
   // Plays journal lines back: "Dim <name> As <type>", "Set <name> = <object>.<member>[(...)]",
   // "<name> = <object>.<member>(<arguments>)", "<name> = <literal>", "<object>.<member>(...)",
+  // "<object>.<property>=<value>" (a property put; enumeration names joined by Or are read),
   // comments ('...), and "#IF 0 THEN" ... "#END IF" blocks, which are skipped. cvApp is the host
   // application. Each value a call gives a plain variable is printed ("longstatus = 0"). Stops at
   // the first line that fails; `error` names the line ("<name>:<line>: ...").
@@ -39,6 +43,10 @@ class AutomationSession {
                  bool printOut, com::Variant& result, std::string& error);
   bool Invoke(IDispatch* object, const std::string& member, std::vector<com::Variant> args, bool printOut,
               com::Variant& result, std::string& error);
+  // Puts the last member of `path` (the names before it read as in CallChain) to `value`; prints
+  // "<member> = <value>" when asked.
+  bool PutChain(IDispatch* root, const std::string& path, const com::Variant& value, bool printOut,
+                std::string& error);
   bool ApplicationCall(const std::string& member, const std::vector<com::Variant>& args, com::Variant& result,
                        std::string& error);
 

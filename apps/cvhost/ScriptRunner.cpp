@@ -109,12 +109,14 @@ const char* const kHelp =
     "  page close ok|cancel|host|document|escape|<reason>   close the page with a reason\n"
     "  command <name>                  run an add-in command by name\n"
     "  call <method> [arguments...]    call a method of the add-in's automation object\n"
+    "  call <object.property>=<value>  set a property of it (enumeration names joined by Or)\n"
     "  answer ok|cancel|yes|no [text]  answer the next message box (text: part of its message)\n"
     "  control <id> <value>            set a control of the next dialog (text, or check 0/1)\n"
     "  dialog ok|cancel|<button id>    press a button of the next dialog (after its controls)\n"
     "  record <text>                   add a line to the recorded macro\n"
     "  status <text>                   set the status-bar text\n"
     "  print state|journal|features|messages|status|selection   print what the host holds\n"
+    "  print annotations               the active document's annotations: kind, name, shown, texts\n"
     "  print mass                      volume, area, centre of mass and box of the active part or\n"
     "                                  assembly (metres)\n"
     "  expect-refusal <command...>     run a command that must fail: print why and go on (a\n"
@@ -143,6 +145,63 @@ const char* ControlKind(short type) {
   }
 }
 
+// One annotation record: where it stands, its kind, name, visibility and texts.
+void PrintAnnotation(std::ostream& out, const std::string& place, const host::AnnotationRecord& a) {
+  static const std::map<long, const char*> kKinds = {{2, "datum feature"}, {3, "datum target"}, {4, "dimension"},
+                                                     {5, "tolerance"},     {6, "note"},          {7, "surface finish"},
+                                                     {8, "weld"},          {14, "table"}};
+  auto kind = kKinds.find(a.kind);
+  std::string kindName = kind == kKinds.end() ? "kind " + std::to_string(a.kind) : kind->second;
+  if (a.kind == 6 && a.balloon) kindName = "balloon";
+  if (a.kind == 4 && a.holeCallout) kindName = "hole callout";
+  out << "  " << place << ": " << kindName << " \"" << Printable(a.name) << "\" " << (a.hidden ? "hidden" : "shown")
+      << " \"" << Printable(a.text) << "\"";
+  for (const std::string& t : a.texts) out << " | \"" << Printable(t) << "\"";
+  out << "\n";
+}
+
+// Every annotation of a document: the model's own, those its features carry, the sheets' and
+// views', and the annotation groups' members and placements.
+void PrintAnnotations(std::ostream& out, const host::HostDocument& doc) {
+  const host::DocumentModel& m = doc.Model();
+  out << "annotations of " << Printable(doc.Title()) << ":\n";
+  for (const auto& a : m.annotations) PrintAnnotation(out, "model", a);
+  std::function<void(const std::vector<host::FeatureRecord>&)> features = [&](const std::vector<host::FeatureRecord>& list) {
+    for (const auto& f : list) {
+      if (f.annotation) PrintAnnotation(out, "feature " + Printable(f.name), *f.annotation);
+      features(f.subFeatures);
+    }
+  };
+  features(m.features);
+  for (const auto& sheet : m.sheets) {
+    for (const auto& a : sheet.annotations) PrintAnnotation(out, "sheet " + Printable(sheet.name), a);
+    for (const auto& v : sheet.views)
+      for (const auto& a : v.annotations) PrintAnnotation(out, "view " + Printable(v.name), a);
+  }
+  for (const auto& g : m.annotationGroups) {
+    for (const auto& a : g.members) PrintAnnotation(out, "group " + Printable(g.name), a);
+    for (std::size_t i = 0; i < g.instances.size(); ++i)
+      for (const auto& a : g.instances[i]) PrintAnnotation(out, "group " + Printable(g.name) + " placement " + std::to_string(i + 1), a);
+  }
+}
+
+// The text and selection of a hosted rich-edit text box (Textaro: text dispatch id 1, GetSel 2).
+void PrintTextBox(std::ostream& out, IUnknown* control) {
+  com::ComPtr<IDispatch> box;
+  if (!control || FAILED(control->QueryInterface(IID_OF(IDispatch), reinterpret_cast<void**>(box.Put()))) || !box)
+    return;
+  com::Variant text;
+  if (FAILED(com::InvokeMember(box.Get(), 1, DISPATCH_PROPERTYGET, {}, &text)) || text.vt != VT_BSTR) return;
+  LONG start = 0, end = 0;
+  VARIANT args[2];
+  args[0].vt = VT_BYREF | VT_I4;
+  args[0].plVal = &start;
+  args[1].vt = VT_BYREF | VT_I4;
+  args[1].plVal = &end;
+  com::InvokeMember(box.Get(), 2, DISPATCH_METHOD, args, 2);
+  out << " text \"" << Printable(com::ToString(text.bstrVal)) << "\" selection " << start << ".." << end;
+}
+
 // One line per control: id, kind, caption, state, and what differs from a plain control.
 void PrintControl(std::ostream& out, const host::HostPageControl& c, const char* indent) {
   out << indent << c.Id() << " " << ControlKind(c.Type());
@@ -154,6 +213,12 @@ void PrintControl(std::ostream& out, const host::HostPageControl& c, const char*
     case 6:
     case 7:
       if (c.Selection() >= 0) out << " item " << c.Selection();
+      // A combo box the user types into: its text and its entries.
+      if (c.Type() == 7 && (c.Style() & 1)) {
+        out << " text \"" << Printable(c.Text()) << "\" entries [";
+        for (std::size_t i = 0; i < c.Items().size(); ++i) out << (i ? ", " : "") << "\"" << Printable(c.Items()[i]) << "\"";
+        out << "]";
+      }
       break;
     case 8: {
       static const char* const kUnits[] = {"", "integer", "number", "length", "angle"};
@@ -164,6 +229,7 @@ void PrintControl(std::ostream& out, const host::HostPageControl& c, const char*
     case 10:
       if (!c.ClassId().empty()) out << " " << c.ClassId();
       out << " height " << c.Height();
+      if (c.ClassId() == "QMCVTEXTARO.TextaroCtrl.1") PrintTextBox(out, c.Control());
       break;
     default: break;
   }
@@ -874,10 +940,14 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
     return true;
   }
   if (cmd == "print") {
-    if (!needArgs(1, 1, "print state|journal|features|mass|messages|status|selection|commands|panes|tools|page")) return false;
+    if (!needArgs(1, 1, "print state|journal|features|mass|messages|status|selection|commands|panes|tools|page|annotations")) return false;
     const std::string& what = words[1];
     if (what == "state") {
       PrintState();
+    } else if (what == "annotations") {
+      HostDocument* d = Active(line);
+      if (!d) return false;
+      PrintAnnotations(m_out, *d);
     } else if (what == "journal") {
       m_out << "journal: " << m_app.Journal().size() << " lines\n";
       for (const auto& l : m_app.Journal()) m_out << "  " << l << "\n";

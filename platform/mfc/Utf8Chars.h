@@ -75,4 +75,20 @@ inline std::string CharsToUtf8(const std::u32string& chars) {
 }
 
 
+// Upper case for comparisons that ignore case: ASCII, Latin-1 and the pairs of Latin
+// Extended-A, Greek and Cyrillic; every other character stands for itself. One character maps
+// to one, so positions stay the text's own.
+inline char32_t UpperChar(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c >= 0x100 && c <= 0x17F && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return oddUpper ? ((c & 1) == 0 ? c - 1 : c) : (c & ~char32_t(1));
+  }
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
+  if (c >= 0x430 && c <= 0x44F) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  return c;
+}
+
 }  // namespace halvory::platform

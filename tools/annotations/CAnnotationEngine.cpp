@@ -10,36 +10,22 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IView.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/mfc/Utf8Chars.h"
 #include "tools/annotations/CAnnotation.h"
 #include "tools/annotations/CAnnotationWalkers.h"
 #include "tools/annotations/LmtText.h"
 #include "tools/annotations/LumetraIds.h"
 #include "tools/annotations/qmlmtCvApp.h"
 #include "tools/annotations/qmlmtCvDoc.h"
+#include "tools/annotations/qmPMPropPageFindRplAnnot.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
 
 const std::u32string kWordDelimiters = U" ,.;:!?\r\n";
 
-// Upper case for the comparisons that ignore case: ASCII, Latin-1 and the pairs of Latin
-// Extended-A, Greek and Cyrillic; every other character stands for itself. One character maps
-// to one, so positions stay the text's own.
-char32_t Upper(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 32;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  if (c >= 0x100 && c <= 0x17F && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    return oddUpper ? ((c & 1) == 0 ? c - 1 : c) : (c & ~char32_t(1));
-  }
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
-  if (c >= 0x430 && c <= 0x44F) return c - 32;
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
-  return c;
-}
-
 std::u32string UpperText(std::u32string text) {
-  for (char32_t& c : text) c = Upper(c);
+  for (char32_t& c : text) c = halvory::platform::UpperChar(c);
   return text;
 }
 
@@ -97,7 +83,7 @@ CString CAnnotationSearch::ReplaceAt(int position) const {
 
 // ---- CAnnotationEngine ---------------------------------------------------------------------------
 
-CAnnotationEngine::CAnnotationEngine(IModelDoc* document) {
+CAnnotationEngine::CAnnotationEngine(IModelDoc* document, qmPMPropPageFindRplAnnot* page) : m_pPage(page) {
   if (document) {
     document->QueryInterface(IID_OF(IModelDoc2), reinterpret_cast<void**>(&m_pHostDocument));
     long type = 0;
@@ -108,6 +94,11 @@ CAnnotationEngine::CAnnotationEngine(IModelDoc* document) {
 }
 
 CAnnotationEngine::~CAnnotationEngine() {
+  if (m_bOwnsPage) {
+    qmPMPropPageFindRplAnnot* page = m_pPage;
+    m_pPage = nullptr;
+    delete page;
+  }
   delete m_pCurrent;
   ClearGroups();
   ReleaseAndClear(m_pLastPopped);
@@ -130,7 +121,10 @@ void CAnnotationEngine::ResetState() {
   ClearGroups();
   m_pDocument = nullptr;
   qmlmtCvApp* app = GetLmtApp();
-  if (app) m_pDocument = GetLmtToolDoc(app->GetActiveDoc());
+  if (m_pPage && m_pPage->GetDocument())
+    m_pDocument = m_pPage->GetDocument();
+  else if (app)
+    m_pDocument = GetLmtToolDoc(app->GetActiveDoc());
   if (m_pDocument) m_pDocument->Reset();
   m_bFinished = 0;
   ReleaseAndClear(m_pLastPopped);
@@ -245,6 +239,7 @@ bool CAnnotationEngine::NextGroupMember(IAnnotation** out) {
 
   // The end of the walk.
   m_bFinished = 1;
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) page->UpdateFindPreviousButton();
   ReleaseAndClear(m_pCurrentMember);
   ReleaseAndClear(m_pCurrentGroup);
   delete m_pCurrent;
@@ -319,6 +314,10 @@ CString CAnnotationEngine::NextText() {
 
 IAnnotation* CAnnotationEngine::PopPrevious() {
   if (!m_pDocument) return nullptr;
+  if (!m_pDocument->HasVisited()) {
+    if (qmPMPropPageFindRplAnnot* page = ShownPage()) page->UpdateFindPreviousButton();
+    return nullptr;
+  }
   IAnnotation* current = m_pCurrent ? m_pCurrent->GetAnnotation() : nullptr;
   while (IAnnotation* a = m_pDocument->PopVisited()) {
     if (a != current) return a;
@@ -352,6 +351,7 @@ CString CAnnotationEngine::PreviousText() {
   }
   m_bFinished = 1;
   m_bFirst = 1;
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) page->UpdateFindPreviousButton();
   delete m_pCurrent;
   m_pCurrent = nullptr;
   Message(kLmtStrStartOfDocument);
@@ -394,7 +394,12 @@ int CAnnotationEngine::ContainsFindText(const CString& text) const {
     t = UpperText(t);
     f = UpperText(f);
   }
-  if (m_nOptions & qmLmtWholeWord) return t == f ? 1 : 0;
+  // With whole word the text holds the find text when a search would find it as a word there:
+  // a text that holds it only inside other words does not.
+  if (m_nOptions & qmLmtWholeWord) {
+    const CAnnotationSearch search(text, GetFindText(), CString(), m_nOptions & qmLmtMatchCase, 1);
+    return search.FindForward(-1) >= 0 ? 1 : 0;
+  }
   return t.find(f) != std::u32string::npos ? 1 : 0;
 }
 
@@ -405,6 +410,10 @@ long CAnnotationEngine::FindNext() {
     return result;
   }
   if (result == kLmtEmptyFindText) return result;
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) {
+    page->FindNext(true);
+    return kLmtOk;
+  }
   while (!SearchCurrentText(true)) {
     m_strCurrent = NextText();
     if (m_bFinished) break;
@@ -418,6 +427,10 @@ long CAnnotationEngine::FindNext() {
 
 long CAnnotationEngine::FindPrevious() {
   if (m_nMatchStart < 0) return kLmtNoMatch;
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) {
+    page->FindPrevious();
+    return m_nMatchStart;
+  }
   // A wrapper's first backward step can hand out the part that holds the current match again:
   // that part is searched only before the match, so that the match is not found once more.
   IAnnotation* matchAnnotation = m_pCurrent ? m_pCurrent->GetAnnotation() : nullptr;
@@ -435,6 +448,10 @@ long CAnnotationEngine::FindPrevious() {
 
 long CAnnotationEngine::Replace() {
   if (m_nMatchStart < 0) return kLmtNoMatch;
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) {
+    page->Replace(true);
+    return kLmtOk;
+  }
   const CAnnotationSearch search(m_strCurrent, GetFindText(), GetReplaceText(), m_nOptions & qmLmtMatchCase,
                                  m_nOptions & qmLmtWholeWord);
   m_strCurrent = search.ReplaceAt(m_nMatchStart);
@@ -449,6 +466,7 @@ long CAnnotationEngine::ReplaceAll() {
     return kLmtOk;
   }
   Restart();
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) page->ResetTextBox();
   long result = kLmtOk;
   for (;;) {
     result = FindNext();
@@ -460,18 +478,97 @@ long CAnnotationEngine::ReplaceAll() {
   return result;
 }
 
-long CAnnotationEngine::Close() { return kLmtNoShownPage; }
+qmPMPropPageFindRplAnnot* CAnnotationEngine::ShownPage() const {
+  return m_pPage && m_pPage->IsOpen() ? m_pPage : nullptr;
+}
 
-void CAnnotationEngine::SetFindText(const CString& text, int) { m_strFind = text; }
+long CAnnotationEngine::InitPMPage() {
+  long result = kLmtOk;
+  qmlmtCvApp* app = GetLmtApp();
+  if (!m_pPage) {
+    if (!m_pDocument || !app) return kLmtOk;
+    CString title;
+    {
+      CResHandleScope scope;
+      title = LoadResString(kLmtStrPageTitle);
+    }
+    m_pPage = new qmPMPropPageFindRplAnnot(app->GetCorvaneApp(), m_pDocument, title, kLmtPageOptions, 1, this);
+    m_bOwnsPage = true;
+  } else if (m_pPage->IsOpen()) {
+    result = kLmtPageShown;
+  } else {
+    m_pPage->Show();
+  }
+  if (app) app->ApplySearchSettings(m_pPage);
+  // The page goes on with what the macro set before it was shown, not with the settings the
+  // page last stored: a replace text set by the macro must not become empty.
+  if (m_pPage->IsOpen()) m_pPage->TakeSettings(m_strFind, m_strReplace, m_nFilter, m_nOptions);
+  return result;
+}
 
-void CAnnotationEngine::SetReplaceText(const CString& text) { m_strReplace = text; }
+long CAnnotationEngine::Close() {
+  qmPMPropPageFindRplAnnot* page = ShownPage();
+  if (!page) return kLmtNoShownPage;
+  page->CloseOk();
+  return kLmtOk;
+}
+
+long CAnnotationEngine::CloseAndDeletePage() {
+  Close();
+  if (m_bOwnsPage) delete m_pPage;
+  m_pPage = nullptr;
+  m_bOwnsPage = false;
+  return kLmtOk;
+}
+
+CString CAnnotationEngine::GetFindText() const {
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) return page->m_strFind;
+  return m_strFind;
+}
+
+CString CAnnotationEngine::GetReplaceText() const {
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) return page->m_strReplace;
+  return m_strReplace;
+}
+
+void CAnnotationEngine::SetFindText(const CString& text, int fromPage) {
+  m_strFind = text;
+  qmPMPropPageFindRplAnnot* page = fromPage ? nullptr : ShownPage();
+  if (!page) return;
+  page->m_strFind = text;
+  page->SyncControls(false);
+  page->UpdateReplaceAllButton();
+  page->UpdateFindNextButton();
+  page->UpdateReplaceButton();
+  if (qmlmtCvApp* app = GetLmtApp()) app->ResetAllDocuments();
+}
+
+void CAnnotationEngine::SetReplaceText(const CString& text) {
+  m_strReplace = text;
+  qmPMPropPageFindRplAnnot* page = ShownPage();
+  if (!page) return;
+  page->m_strReplace = text;
+  page->SyncControls(false);
+  page->UpdateReplaceAllButton();
+  page->UpdateFindNextButton();
+  page->UpdateReplaceButton();
+  if (qmlmtCvApp* app = GetLmtApp()) app->ResetAllDocuments();
+}
 
 void CAnnotationEngine::SetAnnotationFilter(int bits) {
   m_nFilter = bits;
   Restart();
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) {
+    page->m_nFilter = bits;
+    page->OnFilterChanged(bits & qmLmtAllTypes ? kLmtAllKindsCheck : -1);
+  }
 }
 
 void CAnnotationEngine::SetOptions(int bits) {
   m_nOptions = bits;
   Restart();
+  if (qmPMPropPageFindRplAnnot* page = ShownPage()) {
+    page->m_nOptions = bits;
+    page->OnOptionChanged();
+  }
 }

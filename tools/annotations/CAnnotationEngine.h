@@ -19,6 +19,7 @@ struct IAnnotationGroup;
 struct IAnnotationGroupMember;
 class CAnnotation;
 class qmlmtCvDoc;
+class qmPMPropPageFindRplAnnot;
 
 // One search or replacement in one text part.
 class CAnnotationSearch {
@@ -41,22 +42,30 @@ class CAnnotationSearch {
 
 class CAnnotationEngine {
  public:
-  // Host document types 1 part, 2 assembly, 3 drawing.
-  explicit CAnnotationEngine(IModelDoc* document);
+  // Host document types 1 part, 2 assembly, 3 drawing. A page's engine searches the page's
+  // document; an engine without a page (the automation object's) the active document's.
+  explicit CAnnotationEngine(IModelDoc* document, qmPMPropPageFindRplAnnot* page = nullptr);
   virtual ~CAnnotationEngine();
   CAnnotationEngine(const CAnnotationEngine&) = delete;
   CAnnotationEngine& operator=(const CAnnotationEngine&) = delete;
 
+  // Shows the page (made for this engine on first use): 0, or 12021 when it is shown already.
+  long InitPMPage();
+  // Closes a shown page: 0, or 12022 when none is shown.
   long Close();
-  long CloseAndDeletePage() { return 0; }
+  // Closes the page and deletes it; 0.
+  long CloseAndDeletePage();
+  qmPMPropPageFindRplAnnot* GetPage() const { return m_pPage; }
+  qmlmtCvDoc* GetDocument() const { return m_pDocument; }
   long FindNext();
   long FindPrevious();
   long Replace();
   long ReplaceAll();
   void SetFindText(const CString& text, int fromPage);
-  CString GetFindText() const { return m_strFind; }
+  // The shown page's texts while it is shown, the engine's own otherwise.
+  CString GetFindText() const;
   void SetReplaceText(const CString& text);
-  CString GetReplaceText() const { return m_strReplace; }
+  CString GetReplaceText() const;
   void SetAnnotationFilter(int bits);
   int GetAnnotationFilter() const { return m_nFilter; }
   void SetOptions(int bits);
@@ -103,9 +112,14 @@ class CAnnotationEngine {
   void Enter(IAnnotation* previous);
   bool SearchCurrentText(bool forward);
   void Message(int id);
+  // The page while it is shown; null otherwise.
+  qmPMPropPageFindRplAnnot* ShownPage() const;
 
   CAnnotation* m_pCurrent = nullptr;
   qmlmtCvDoc* m_pDocument = nullptr;
+  qmPMPropPageFindRplAnnot* m_pPage = nullptr;
+  // The page was made by this engine (InitPMPage) and goes with it.
+  bool m_bOwnsPage = false;
   int m_bDone = 0;
   int m_bAtStart = 0;
   int m_bFirst = 1;

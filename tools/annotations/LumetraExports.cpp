@@ -13,7 +13,9 @@
 #include "tools/annotations/CAnnotationWalkers.h"
 #include "tools/annotations/LumetraIds.h"
 #include "tools/annotations/qmlmtCvApp.h"
+#include "tools/annotations/qmLmtcvInterface.h"
 #include "tools/annotations/qmlmtCvDoc.h"
+#include "tools/annotations/qmlmtCvJournalManager.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -115,6 +117,10 @@ LUMETRA_EXPORT void g_OnLumetra() {
     AfxMessageBox(LoadResString(kLmtStrNoDocument), MB_OK);
     return;
   }
+  // The header goes to the journal as it stands: the skip markers are left alone.
+  qmlmtCvJournalManager::CallJournal(
+      [](qmlmtCvJournalManager* journal, const void*) { journal->WriteHeader(); }, nullptr, true);
+  if (qmlmtCvDoc* doc = GetLmtToolDoc(wrapper)) doc->OpenPage();
 }
 
 LUMETRA_EXPORT int UpdateMenuState() {
@@ -133,7 +139,13 @@ LUMETRA_EXPORT long GetToolObject(ICorvane* host, IDispatch** out) {
     // Terminate deletes the application and what its Init made so far.
     if (!app->Init(host)) app->Terminate();
   }
-  if (out) *out = nullptr;
+  if (!out) return 0;
+  *out = nullptr;
+  if (!GetLmtApp()) return 0;
+  int created = 0;
+  qmLmtcvInterface* object = qmLmtcvInterface::GetOrCreate(&created);
+  // A new object hands over its first reference; an existing one gets one more.
+  *out = object->GetIDispatch(created ? FALSE : TRUE);
   return 0;
 }
 

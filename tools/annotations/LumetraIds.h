@@ -5,12 +5,36 @@
 // Strings.
 enum LmtStringId : int {
   kLmtStrHelpFile = 2,
+  kLmtStrPageStatus = 357,
   kLmtStrNoDocument = 1079,
   kLmtStrPageTitle = 1080,
+  kLmtStrFindLabel = 1081,
+  kLmtStrReplaceLabel = 1082,
+  kLmtStrFindNext = 1083,
+  kLmtStrFindPrevious = 1084,
+  kLmtStrReplace = 1085,
+  kLmtStrReplaceAll = 1086,
+  kLmtStrTextGroup = 1087,
+  kLmtStrOptionsGroup = 1088,
+  kLmtStrKindsGroup = 1089,
+  kLmtStrWholeWord = 1090,
+  kLmtStrMatchCase = 1091,
+  kLmtStrNotes = 1092,
+  kLmtStrBalloons = 1093,
+  kLmtStrDimensions = 1094,
+  kLmtStrGtols = 1095,
+  kLmtStrSurfaceFinish = 1096,
+  kLmtStrWeldSymbols = 1097,
+  kLmtStrDatumFeatures = 1098,
+  kLmtStrDatumTargets = 1099,
+  kLmtStrHidden = 1100,
+  kLmtStrAllKinds = 1101,
+  kLmtStrHoleCallOuts = 1102,
   kLmtStrDefaultLanguageFile = 1103,
   kLmtStrTableQuestion = 1104,
   kLmtStrEndOfDocument = 1105,
   kLmtStrStartOfDocument = 1106,
+  kLmtStrTables = 1107,
   kLmtStrNoKindChosen = 1108,
   kLmtStrYes = 1109,
   kLmtStrNo = 1110,
@@ -50,6 +74,12 @@ enum LmtResult : long {
   kLmtNoShownPage = 12022,
   kLmtNoMatch = 12023,
 };
+
+// The page: its options and its help topic.
+inline constexpr int kLmtPageOptions = 4101;
+inline constexpr long kLmtHelpTopic = 1075;
+// The whole filter the all-kinds box sets: every kind bit and bit 256.
+inline constexpr int kLmtAllFilterBits = 2047;
 
 // The journal's skip markers.
 inline constexpr long kLmtSkipId = 10;

@@ -1,15 +1,20 @@
 #include "tools/annotations/qmlmtCvApp.h"
 
+#include "coordination/qmcvAdminInterface.h"
 #include "framework/BstrArg.h"
 #include "framework/CCvModulePaths.h"
 #include "framework/CResHandleScope.h"
 #include "framework/CvToolApp.h"
+#include "journal/qmDualInterface.h"
 #include "platform/host/ICorvane.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
 #include "tools/annotations/LumetraIds.h"
+#include "tools/annotations/qmLmtcvInterface.h"
 #include "tools/annotations/qmlmtCvDoc.h"
+#include "tools/annotations/qmlmtCvJournalManager.h"
 #include "tools/annotations/qmlmtCvSettings.h"
+#include "tools/annotations/qmPMPropPageFindRplAnnot.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -57,6 +62,8 @@ qmlmtCvApp::~qmlmtCvApp() {
   if (GetToolApp() == this) SetToolApp(nullptr);
   delete m_pSettings;
   m_pSettings = nullptr;
+  delete m_pJournalManager;
+  m_pJournalManager = nullptr;
   m_strLastFind.Empty();
   for (int i = 0; i < kHistorySize; ++i) {
     m_findHistory[i].Empty();
@@ -77,12 +84,17 @@ bool qmlmtCvApp::Init(ICorvane* host) {
   }
   if (m_hResource) halvory::platform::FreeResourceLibrary(m_hResource);
   m_hResource = library;
+  // The automation object's calls run with the language library current.
+  halvory::journal::ThisModuleState().resources = library;
 
   delete m_pSettings;
   m_pSettings = new qmlmtCvSettings;
   m_pSettings->LoadFromRegistry();
   m_pSettings->GetValue("Filter", m_nFilter);
   m_pSettings->GetValue("Search Options", m_nOptions);
+
+  delete m_pJournalManager;
+  m_pJournalManager = new qmlmtCvJournalManager(this);
 
   AddOpenDocs();
   m_bInitialised = true;
@@ -95,6 +107,11 @@ void qmlmtCvApp::Terminate() {
     m_pSettings->SetValue("Search Options", m_nOptions);
     m_pSettings->SaveToRegistry();
   }
+  qmLmtcvInterface::DropEngine();
+  // A page still open leaves the host's recording skipped: the skip the tool began ends here.
+  if (qmcvAdminInterface* admin = GetQMAdmin()) admin->UnSkipPlayBack(kLmtSkipId, GetCorvaneApp());
+  delete m_pJournalManager;
+  m_pJournalManager = nullptr;
   m_bInitialised = false;
   CCvApp::Terminate();
 }
@@ -104,6 +121,7 @@ CCvModelDoc* qmlmtCvApp::CreateNewAssemblyDoc(IModelDoc* doc) const { return Wra
 CCvModelDoc* qmlmtCvApp::CreateNewDrawingDoc(IModelDoc* doc) const { return WrapperOfNewToolDoc(doc); }
 
 int qmlmtCvApp::OnAppDestroyNotify() {
+  if (halvory::journal::ThisModuleState().resources == m_hResource) halvory::journal::ThisModuleState().resources = nullptr;
   FreeResourceDll();
   return CCvApp::OnAppDestroyNotify();
 }
@@ -126,6 +144,10 @@ void qmlmtCvApp::StoreSearchSettings(const CString& findText, int options, int f
     m_findHistory[i] = findHistory[i];
     m_replaceHistory[i] = replaceHistory[i];
   }
+}
+
+void qmlmtCvApp::ApplySearchSettings(qmPMPropPageFindRplAnnot* page) {
+  if (page) page->ApplySettings(m_strLastFind, m_nOptions, m_nFilter, m_findHistory, m_replaceHistory);
 }
 
 int qmlmtCvApp::IsSameSearch(const CString& findText, int options, int filter) const {

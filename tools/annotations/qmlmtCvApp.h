@@ -8,7 +8,9 @@
 #include "framework/CCvApp.h"
 
 class qmlmtCvDoc;
+class qmlmtCvJournalManager;
 class qmlmtCvSettings;
+class qmPMPropPageFindRplAnnot;
 
 class qmlmtApp : public CCvApp {
  public:
@@ -38,6 +40,8 @@ class qmlmtCvApp : public qmlmtApp {
   // The search settings of the page.
   void StoreSearchSettings(const CString& findText, int options, int filter, const CString findHistory[kHistorySize],
                            const CString replaceHistory[kHistorySize]);
+  // Hands the remembered search settings to the page (nothing for null).
+  void ApplySearchSettings(qmPMPropPageFindRplAnnot* page);
   // 1 when the find text (case kept), the options and the filter are the ones stored.
   int IsSameSearch(const CString& findText, int options, int filter) const;
   // Resets the annotation walk of every wrapped document, in list order, up to the first wrapper
@@ -50,6 +54,8 @@ class qmlmtCvApp : public qmlmtApp {
   const CString& GetFindHistory(int i) const { return m_findHistory[i]; }
   const CString& GetReplaceHistory(int i) const { return m_replaceHistory[i]; }
   qmlmtCvSettings* GetSettings() { return m_pSettings; }
+  // Made by Init once the language library has loaded; null before and after.
+  qmlmtCvJournalManager* GetJournalManager() const { return m_pJournalManager; }
 
   // Set by the page the first time it records the tool command; once per application object.
   bool m_bCommandRecorded = false;
@@ -63,6 +69,7 @@ class qmlmtCvApp : public qmlmtApp {
   CString m_findHistory[kHistorySize];
   CString m_replaceHistory[kHistorySize];
   qmlmtCvSettings* m_pSettings = nullptr;
+  qmlmtCvJournalManager* m_pJournalManager = nullptr;
   bool m_bInitialised = false;
 };
 

@@ -11,6 +11,11 @@
 #include "platform/host/ISheet.h"
 #include "platform/host/IView.h"
 #include "tools/annotations/CAnnotationWalkers.h"
+#include "framework/CResHandleScope.h"
+#include "tools/annotations/LumetraIds.h"
+#include "tools/annotations/qmPMPropPageFindRplAnnot.h"
+#include "tools/annotations/qmlmtCvApp.h"
+#include "ui/ResourceStrings.h"
 
 namespace {
 
@@ -225,6 +230,25 @@ qmlmtCvDoc::qmlmtCvDoc(IModelDoc* doc) {
 qmlmtCvDoc::~qmlmtCvDoc() {
   for (IAnnotation* a : m_visited) a->Release();
   m_visited.clear();
+  qmPMPropPageFindRplAnnot* page = m_pPage;
+  m_pPage = nullptr;
+  delete page;
+}
+
+int qmlmtCvDoc::OpenPage() {
+  CString title;
+  {
+    CResHandleScope scope;
+    title = LoadResString(kLmtStrPageTitle);
+    CResHandleScope::RestoreOutermost();
+  }
+  qmlmtCvApp* app = GetLmtApp();
+  if (m_pPage)
+    m_pPage->Show();
+  else
+    m_pPage = new qmPMPropPageFindRplAnnot(app ? app->GetCorvaneApp() : nullptr, this, title, kLmtPageOptions, 1, nullptr);
+  if (app) app->ApplySearchSettings(m_pPage);
+  return 1;
 }
 
 IModelDoc* qmlmtCvDoc::GetModelDoc() const { return m_pWrapper ? m_pWrapper->GetModelDoc() : nullptr; }

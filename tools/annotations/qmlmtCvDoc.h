@@ -23,6 +23,7 @@ class CComponentAnnotationWalker;
 class CFeatureAnnotationWalker;
 class CViewAnnotationCursor;
 class qmlmtCvDoc;
+class qmPMPropPageFindRplAnnot;
 
 // What the three typed wrappers share: the way back to their tool document.
 class qmlmtToolDocLink {
@@ -89,6 +90,11 @@ class qmlmtCvDoc {
   qmlmtCvDoc(const qmlmtCvDoc&) = delete;
   qmlmtCvDoc& operator=(const qmlmtCvDoc&) = delete;
 
+  // Shows the find/replace page of the document (made on first use) with the application's
+  // remembered search settings; 1.
+  virtual int OpenPage();
+  qmPMPropPageFindRplAnnot* GetPage() const { return m_pPage; }
+
   // Empties the visited stack and starts the wrapper's walk again.
   void Reset();
   // Pushes the annotation (one reference kept) on the visited stack; null is ignored.
@@ -108,4 +114,5 @@ class qmlmtCvDoc {
   // Head first: the most recent visit.
   std::list<IAnnotation*> m_visited;
   CCvModelDoc* m_pWrapper = nullptr;
+  qmPMPropPageFindRplAnnot* m_pPage = nullptr;
 };

@@ -257,7 +257,9 @@ HRESULT HostPageControl::Clear() {
 }
 HRESULT HostPageControl::AddItemList(long count, BSTR* items) {
   if (count < 0 || (count > 0 && !items)) return E_INVALIDARG;
-  for (long i = 0; i < count; ++i) m_items.push_back(Str(items[i]));
+  // A combo box keeps no empty entry: an empty text is what its edit field shows anyway.
+  for (long i = 0; i < count; ++i)
+    if (m_type != kPageCombobox || SysStringLen(items[i]) > 0) m_items.push_back(Str(items[i]));
   // A sorted list keeps its items in order; the selection follows its item.
   if (m_style & (m_type == kPageCombobox ? 2 : 1)) {
     std::string selected = m_selection >= 0 ? m_items[size_t(m_selection)] : std::string();

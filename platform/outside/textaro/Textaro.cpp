@@ -35,7 +35,9 @@ std::atomic<long> g_live{0};
 std::u32string Chars(const std::string& s) { return halvory::platform::Utf8ToChars(s); }
 std::string Utf8(const std::u32string& chars) { return halvory::platform::CharsToUtf8(chars); }
 
-bool IsDelimiter(char32_t c) { return !(std::iswalnum(wint_t(c)) || c == U'_'); }
+// A whole word stands between these characters or the text's ends: the same set the suite's
+// annotation search counts, so that a find in the box and a find in the model agree.
+bool IsDelimiter(char32_t c) { return std::u32string_view(U" ,.;:!?\r\n").find(c) != std::u32string_view::npos; }
 
 class TextaroCtrl final : public DispatchObject<TextaroCtrl, IDispatch> {
  public:
@@ -68,7 +70,7 @@ class TextaroCtrl final : public DispatchObject<TextaroCtrl, IDispatch> {
     long lo = std::clamp<long>(record.chrg.cpMin, 0, n), hi = record.chrg.cpMax < 0 ? n : std::clamp<long>(record.chrg.cpMax, 0, n);
     if (lo > hi) std::swap(lo, hi);
     if (find.empty() || long(find.size()) > hi - lo) return -1;
-    auto fold = [&](char32_t c) { return (flags & kTextaroMatchCase) ? c : char32_t(std::towupper(wint_t(c))); };
+    auto fold = [&](char32_t c) { return (flags & kTextaroMatchCase) ? c : halvory::platform::UpperChar(c); };
     auto matchAt = [&](long at) {
       for (size_t k = 0; k < find.size(); ++k)
         if (fold(m_text[size_t(at) + k]) != fold(find[k])) return false;

@@ -1,8 +1,13 @@
 #include "tools/annotations/tests/AnnotationsFixture.h"
 
+#include <filesystem>
+
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/BstrArg.h"
 #include "platform/host/IAnnotation.h"
+#include "platform/host/IDrawingDoc.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IView.h"
 #include "platform/win/Module.h"
 #include "tools/annotations/LumetraExports.h"
 #include "tools/annotations/qmlmtCvApp.h"
@@ -42,6 +47,35 @@ host::HostDocument* AnnotationsTest::OpenFile(const std::string& path) {
   host::HostDocument* doc = m_app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
   EXPECT_NE(doc, nullptr) << reason;
   return doc;
+}
+
+host::HostDocument* AnnotationsTest::OpenCopy(const std::string& sample) {
+  namespace fs = std::filesystem;
+  for (const char* f : {"annotated.crvprt", sample.c_str()})
+    fs::copy_file(std::string(HALVORY_BINARY_DIR) + "/samples/" + f, m_folder / f, fs::copy_options::overwrite_existing);
+  return OpenFile(m_folder / sample);
+}
+
+host::HostDocument* AnnotationsTest::DrawingOfNotes(const std::vector<std::string>& notes, const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::copy_file(std::string(HALVORY_BINARY_DIR) + "/samples/annotated.crvprt", m_folder / "annotated.crvprt",
+                fs::copy_options::overwrite_existing);
+  IModelDoc2* doc = nullptr;
+  m_app->NewDocument(3, &doc);
+  com::ComPtr<IDrawingDoc> drawing;
+  doc->QueryInterface(IID_OF(IDrawingDoc), reinterpret_cast<void**>(drawing.Put()));
+  com::ComPtr<IView> view;
+  drawing->CreateDrawViewFromModelView(BstrArg(CString(m_folder / "annotated.crvprt")), BstrArg(CString("*Front")), 0.1,
+                                       0.1, view.Put());
+  for (const std::string& n : notes) {
+    com::ComPtr<IAnnotation> a;
+    view->InsertNote(BstrArg(CString(n)), 0.1, 0.1, a.Put());
+  }
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  doc->SaveAs4(BstrArg(CString(m_folder / name)), 0, &errors, &warnings, &ok);
+  doc->Release();
+  return m_app->Active();
 }
 
 qmlmtCvDoc* AnnotationsTest::ActiveToolDoc() {

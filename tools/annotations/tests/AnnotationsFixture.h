@@ -31,6 +31,10 @@ class AnnotationsTest : public ::testing::Test {
   host::HostDocument* OpenSample(const std::string& name);
   // Opens a file by its full path and makes it active.
   host::HostDocument* OpenFile(const std::string& path);
+  // A copy of a sample (and the part its views show) in the test's folder, opened and active.
+  host::HostDocument* OpenCopy(const std::string& sample);
+  // A new drawing with notes of these texts on a view, saved in the test's folder as `name`.
+  host::HostDocument* DrawingOfNotes(const std::vector<std::string>& notes, const std::string& name = "notes.crvdrw");
   // The tool document of the host's active document, its wrapper made when missing.
   qmlmtCvDoc* ActiveToolDoc();
   // Message boxes shown so far, in order.

@@ -67,33 +67,6 @@ TEST(LmtSearch, OneTextPart) {
 
 class LmtEngine : public AnnotationsTest {
  protected:
-  // A copy of a sample (and the part its views show) in the test's folder, opened and active.
-  host::HostDocument* OpenCopy(const std::string& sample) {
-    for (const char* f : {"annotated.crvprt", sample.c_str()})
-      fs::copy_file(std::string(HALVORY_BINARY_DIR) + "/samples/" + f, m_folder / f, fs::copy_options::overwrite_existing);
-    return OpenFile(m_folder / sample);
-  }
-  // A new drawing with notes of these texts on a view, saved in the test's folder.
-  host::HostDocument* DrawingOfNotes(const std::vector<std::string>& notes) {
-    fs::copy_file(std::string(HALVORY_BINARY_DIR) + "/samples/annotated.crvprt", m_folder / "annotated.crvprt",
-                  fs::copy_options::overwrite_existing);
-    IModelDoc2* doc = nullptr;
-    m_app->NewDocument(3, &doc);
-    com::ComPtr<IDrawingDoc> drawing;
-    doc->QueryInterface(IID_OF(IDrawingDoc), reinterpret_cast<void**>(drawing.Put()));
-    com::ComPtr<IView> view;
-    drawing->CreateDrawViewFromModelView(BstrArg(CString(m_folder / "annotated.crvprt")), BstrArg(CString("*Front")), 0.1,
-                                         0.1, view.Put());
-    for (const std::string& n : notes) {
-      com::ComPtr<IAnnotation> a;
-      view->InsertNote(BstrArg(CString(n)), 0.1, 0.1, a.Put());
-    }
-    long errors = 0, warnings = 0;
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    doc->SaveAs4(BstrArg(CString(m_folder / "notes.crvdrw")), 0, &errors, &warnings, &ok);
-    doc->Release();
-    return m_app->Active();
-  }
   std::unique_ptr<CAnnotationEngine> Engine() {
     if (!GetLmtApp()) StartTool();
     IModelDoc* active = nullptr;

@@ -142,12 +142,16 @@ TEST_F(LmtApp, TheToolObjectMakesTheApplicationWhenThereIsNone) {
   OpenSample("annotated.crvprt");
   IDispatch* object = reinterpret_cast<IDispatch*>(this);
   EXPECT_EQ(GetToolObject(m_app.Get(), &object), 0);
-  EXPECT_EQ(object, nullptr);
+  ASSERT_NE(object, nullptr);
   ASSERT_NE(GetLmtApp(), nullptr);
   qmlmtCvApp* made = GetLmtApp();
-  EXPECT_EQ(GetToolObject(m_app.Get(), &object), 0);
+  IDispatch* again = nullptr;
+  EXPECT_EQ(GetToolObject(m_app.Get(), &again), 0);
   EXPECT_EQ(GetLmtApp(), made) << "the same application again";
+  EXPECT_EQ(again, object) << "the same object, with one more reference";
   EXPECT_EQ(HasAutomationObject(), qmcvAdminInterface::HasAutomationObjects());
+  EXPECT_EQ(again->Release(), 1u);
+  EXPECT_EQ(object->Release(), 0u);
 }
 
 TEST_F(LmtApp, AFailedInitOfTheToolObjectLeavesNoApplication) {

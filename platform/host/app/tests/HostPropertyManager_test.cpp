@@ -263,6 +263,22 @@ TEST_F(HostPageTest, CheckingAnOptionClearsTheOthersOfItsOptionGroupOnly) {
   EXPECT_EQ(options[0]->SetState(2), E_INVALIDARG) << "an option is on or off";
 }
 
+TEST_F(HostPageTest, ComboBoxesKeepNoEmptyEntry) {
+  MakePage();
+  auto list = Kind<IPropertyManagerPageListbox>(Add(1, host::kPageListbox));
+  auto combo = Kind<IPropertyManagerPageCombobox>(Add(2, host::kPageCombobox));
+  ASSERT_TRUE(list && combo);
+  Bstr empty(""), a("a");
+  BSTR items[] = {empty, a, empty};
+  ASSERT_EQ(list->AddItems(SHORT(3), items), S_OK);
+  ASSERT_EQ(combo->AddItems(3L, items), S_OK);
+  HostPropertyPage* page = m_app->PropertyPages().Find("Options");
+  EXPECT_EQ(page->FindControl(1)->Items(), (std::vector<std::string>{"", "a", ""})) << "a list box keeps them";
+  EXPECT_EQ(page->FindControl(2)->Items(), (std::vector<std::string>{"a"}));
+  BSTR text = nullptr;
+  EXPECT_EQ(combo->GetItemText(1, &text), E_INVALIDARG) << "past the last entry";
+}
+
 TEST_F(HostPageTest, SortedListsKeepTheirOrderAndTheSelectionFollowsItsItem) {
   MakePage();
   auto list = Kind<IPropertyManagerPageListbox>(Add(1, host::kPageListbox));
