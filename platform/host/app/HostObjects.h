@@ -700,6 +700,13 @@ class HostDocument final
   bool IsRolledBackBody(IBody2* body) const;
   // The bodies a picture of the part shows: the visible ones that are not rolled back.
   void PictureBodies(std::vector<ComPtr<IBody2>>& out);
+  // Assemblies (HostAssemblyBox.cpp): the bodies of `kind` (kBodyAll: every kind) of every
+  // shown component, all levels, where the assembly places them, each with its component.
+  struct PlacedBody {
+    ComPtr<IComponent2> component;
+    ComPtr<IBody2> body;
+  };
+  std::vector<PlacedBody> ShownComponentBodies(long kind);
   // Closing: fires the destroy event, detaches every child object and the bodies.
   void Close();
   bool Closed() const { return m_closed; }

@@ -76,33 +76,6 @@ void AddBody(IBody2* body, const std::array<float, 3>& fallback, std::vector<Mes
   }
 }
 
-// Every body of an assembly's shown components where the assembly places them, with its
-// component: visit(component, body).
-template <class Visit>
-void ForEachShownComponentBody(HostDocument& assembly, Visit&& visit) {
-  long n = 0;
-  assembly.GetComponentCount(VARIANT_FALSE, &n);
-  std::vector<IComponent2*> components(size_t(std::max(0L, n)), nullptr);
-  if (n > 0) assembly.GetComponents(VARIANT_FALSE, n, components.data());
-  for (IComponent2* c : components) {
-    if (!c) continue;
-    VARIANT_BOOL hidden = VARIANT_FALSE;
-    ComPtr<IComponentBodies> placed;
-    ComPtr<IEnumBodies2> e;
-    if (SUCCEEDED(c->IsHidden(VARIANT_TRUE, &hidden)) && !hidden &&
-        SUCCEEDED(c->QueryInterface(IID_OF(IComponentBodies), reinterpret_cast<void**>(placed.Put()))) &&
-        SUCCEEDED(placed->EnumBodies(kBodyAll, e.Put())) && e) {
-      IBody2* b = nullptr;
-      long got = 0;
-      while (e->Next(1, &b, &got) == S_OK && got == 1) {
-        visit(c, b);
-        b->Release();
-      }
-    }
-    c->Release();
-  }
-}
-
 std::array<float, 3> DocumentColour(IUnknown* document) {
   std::array<float, 3> colour{0.7f, 0.7f, 0.7f};
   ComPtr<IPartDoc> part;
@@ -201,18 +174,18 @@ bool HostDocument::DrawView(HostModelView* shown, long width, long height, platf
     }
   } else if (m_model.type == kDocAssembly) {
     // Every shown component's bodies where the assembly places them, in its model's colour.
-    ForEachShownComponentBody(*this, [&groups](IComponent2* c, IBody2* b) {
+    for (const PlacedBody& placed : ShownComponentBodies(kBodyAll)) {
       ComPtr<IModelDoc2> model;
-      c->GetModelDoc2(model.Put());
+      placed.component->GetModelDoc2(model.Put());
       auto colour = DocumentColour(model.Get());
       // A component's own appearance colours all its faces.
       double own[9] = {};
-      const bool coloured = c->IGetMaterialPropertyValues2(own) == S_OK && ColourOf(own, colour);
+      const bool coloured = placed.component->IGetMaterialPropertyValues2(own) == S_OK && ColourOf(own, colour);
       const size_t first = groups.size();
-      AddBody(b, colour, groups);
+      AddBody(placed.body.Get(), colour, groups);
       if (coloured)
         for (size_t g = first; g < groups.size(); ++g) groups[g].colour = colour;
-    });
+    }
   } else {
     error = "only parts, assemblies and drawings are drawn";
     return false;
@@ -272,7 +245,7 @@ std::vector<ComPtr<IBody2>> SheetViewBodies(HostDocument& model, const std::stri
     }
     model.PictureBodies(bodies);
   } else if (model.Type() == kDocAssembly) {
-    ForEachShownComponentBody(model, [&bodies](IComponent2*, IBody2* b) { bodies.emplace_back(b); });
+    for (const HostDocument::PlacedBody& placed : model.ShownComponentBodies(kBodyAll)) bodies.push_back(placed.body);
   }
   return bodies;
 }
