@@ -250,6 +250,13 @@ std::vector<ComPtr<IBody2>> SheetViewBodies(HostDocument& model, const std::stri
   return bodies;
 }
 
+// A picture coordinate as a pixel: far-off points (an absurd scale or position) are held a few
+// pictures' widths out, where the picture's clipping leaves them.
+int SheetPixel(double v) {
+  constexpr double kFar = 4.0 * kMaxPictureSide;
+  return std::isnan(v) ? int(-kFar) : int(std::lround(std::clamp(v, -kFar, kFar)));
+}
+
 // What an annotation shows on the sheet: its text, else its numbered texts side by side.
 std::string SheetAnnotationText(const AnnotationRecord& a) {
   if (!a.text.empty()) return a.text;
@@ -267,6 +274,10 @@ bool HostDocument::DrawSheet(long width, long height, platform::Image& picture, 
     error = "the drawing has no active sheet";
     return false;
   }
+  if (!(sheet->width > 0 && sheet->height > 0 && std::isfinite(sheet->width) && std::isfinite(sheet->height))) {
+    error = "the sheet " + sheet->name + " has no size";
+    return false;
+  }
   // The sheet fills the picture less a border, centred, as a zoom to fit frames it; sheet
   // points are metres from its lower left corner, y up.
   const double margin = 0.05 * double(std::min(width, height));
@@ -281,7 +292,7 @@ bool HostDocument::DrawSheet(long width, long height, platform::Image& picture, 
   std::map<std::pair<HostDocument*, std::string>, std::vector<ComPtr<IBody2>>> made;
   for (const DrawingViewRecord& v : sheet->views) {
     HostDocument* model = ReferencedModel(v.modelPath);
-    if (!model || !(v.scale > 0)) continue;
+    if (!model || !(v.scale > 0) || !std::isfinite(v.scale)) continue;
     std::array<double, 16> orientation{};
     if (!model->ViewOrientationNamed(v.orientation, orientation)) model->ViewOrientationNamed("*Front", orientation);
     double rotation[9];
@@ -319,16 +330,14 @@ bool HostDocument::DrawSheet(long width, long height, platform::Image& picture, 
       for (size_t i = 1; i < line.size(); ++i) {
         const auto a = toPixel(v.x + (line[i - 1][0] - middle[0]) * v.scale, v.y + (line[i - 1][1] - middle[1]) * v.scale);
         const auto b = toPixel(v.x + (line[i][0] - middle[0]) * v.scale, v.y + (line[i][1] - middle[1]) * v.scale);
-        out.DrawLine(int(std::lround(a[0])), int(std::lround(a[1])), int(std::lround(b[0])), int(std::lround(b[1])),
-                     platform::gl::kEdgeColour);
+        out.DrawLine(SheetPixel(a[0]), SheetPixel(a[1]), SheetPixel(b[0]), SheetPixel(b[1]), platform::gl::kEdgeColour);
       }
   }
 
   // The outline of the sheet, then the texts of its annotations and its views', each from its
   // position (the top left corner of its first character) in the headless font.
   const auto corner0 = toPixel(0, sheet->height), corner1 = toPixel(sheet->width, 0);
-  out.FrameRect(int(std::lround(corner0[0])), int(std::lround(corner0[1])), int(std::lround(corner1[0])),
-                int(std::lround(corner1[1])), kSheetInk);
+  out.FrameRect(SheetPixel(corner0[0]), SheetPixel(corner0[1]), SheetPixel(corner1[0]), SheetPixel(corner1[1]), kSheetInk);
   CBitmap bitmap;
   bitmap.SetImage(std::move(out));
   CDC dc;
@@ -340,7 +349,7 @@ bool HostDocument::DrawSheet(long width, long height, platform::Image& picture, 
       const std::string text = SheetAnnotationText(a);
       if (a.hidden || text.empty()) continue;
       const auto at = toPixel(a.position[0], a.position[1]);
-      CRect r(int(std::lround(at[0])), int(std::lround(at[1])), int(width), int(height));
+      CRect r(SheetPixel(at[0]), SheetPixel(at[1]), int(width), int(height));
       dc.DrawText(CString(text), &r, DT_NOPREFIX | DT_NOCLIP);
     }
   };

@@ -515,8 +515,12 @@ TEST_F(HostViewImage, PicturesThatCannotBeMadeAreRefusedAndLeaveNoFile) {
   HostDocument* drawing = OpenSample("bracket.crvdrw");
   ASSERT_NE(drawing, nullptr);
   drawing->Model().activeSheet = "Sheet9";
+  HostDocument* flat = OpenSample("annotated.crvdrw");
+  ASSERT_NE(flat, nullptr);
+  flat->Model().sheets.front().height = 0;
   const Case cases[] = {
       {"a drawing without its active sheet", drawing, m_dir.File("drawing.jpg"), kFileWriteFailed},
+      {"a sheet without height", flat, m_dir.File("flat.png"), kFileWriteFailed},
       {"a missing folder", part, m_dir.File("none/part.jpg"), kFileWriteFailed},
   };
   for (const Case& c : cases) {
