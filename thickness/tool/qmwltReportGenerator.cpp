@@ -170,9 +170,10 @@ void qmwltReportGenerator::BuildReport(CString reportName) {
   qmwltCvApp* app = GetWltApp();
   CString path = m_pDoc->GetPathName();
   if (path.IsEmpty()) path = m_pDoc->GetTitle();
-  SetReportTitle(Str(444), app ? app->GetCurrentLanguage() : CString(), Str(488), EscapeReportText(reportName),
-                 Str(487), EscapeReportText(path), Str(604), EscapeReportText(m_pDoc->GetActiveConfigurationName()), Str(485), Str(486), Str(494), Str(499), CString(),
-                 CString(), CString(), CString());
+  // The title escapes the names itself (in the page and in the index).
+  SetReportTitle(Str(444), app ? app->GetCurrentLanguage() : CString(), Str(488), reportName, Str(487), path, Str(604),
+                 m_pDoc->GetActiveConfigurationName(), Str(485), Str(486), Str(494), Str(499), CString(), CString(),
+                 CString(), CString());
   WriteOptionsSection();
   WriteSummarySection();
   qmwltAnalysisRunner* runner = m_pDoc->GetRunner();

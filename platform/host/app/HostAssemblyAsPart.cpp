@@ -18,34 +18,16 @@ namespace {
 // Copies of the placed solids of every shown, unsuppressed component (all levels; an
 // assembly component places no body of its own, its children do).
 bool PlacedSolids(HostDocument& assembly, std::vector<ComPtr<IBody2>>& out, std::string& error) {
-  long count = 0;
-  assembly.GetComponentCount(VARIANT_FALSE, &count);
-  std::vector<IComponent2*> components(size_t(std::max(0L, count)), nullptr);
-  if (count > 0) assembly.GetComponents(VARIANT_FALSE, count, components.data());
   bool good = true;
-  for (IComponent2* c : components) {
-    if (!c) continue;
-    VARIANT_BOOL hidden = VARIANT_FALSE;
-    ComPtr<IComponentBodies> placed;
-    ComPtr<IEnumBodies2> bodies;
-    if (SUCCEEDED(c->IsHidden(VARIANT_TRUE, &hidden)) && !hidden &&
-        SUCCEEDED(c->QueryInterface(IID_OF(IComponentBodies), reinterpret_cast<void**>(placed.Put()))) &&
-        SUCCEEDED(placed->EnumBodies(kBodySolid, bodies.Put())) && bodies) {
-      IBody2* body = nullptr;
-      long got = 0;
-      while (bodies->Next(1, &body, &got) == S_OK && got == 1) {
-        // The component keeps its own placed body: the part gets a copy to tag.
-        ComPtr<IBody2> copy;
-        if (FAILED(platform::CopyBody(body, copy.Put())) || !copy) {
-          error = "a component's body cannot be copied";
-          good = false;
-        } else {
-          out.push_back(copy);
-        }
-        body->Release();
-      }
+  for (const HostDocument::PlacedBody& placed : assembly.ShownComponentBodies(kBodySolid)) {
+    // The component keeps its own placed body: the part gets a copy to tag.
+    ComPtr<IBody2> copy;
+    if (FAILED(platform::CopyBody(placed.body.Get(), copy.Put())) || !copy) {
+      error = "a component's body cannot be copied";
+      good = false;
+    } else {
+      out.push_back(copy);
     }
-    c->Release();
   }
   return good;
 }

@@ -1027,6 +1027,20 @@ const char* StandardViewOfId(long id) {
 }
 }  // namespace
 
+bool HostDocument::ViewOrientationNamed(const std::string& name, std::array<double, 16>& orientation) const {
+  for (const auto& v : m_model.namedViews)
+    if (v.name == name) {
+      orientation = v.orientation;
+      return true;
+    }
+  for (const char* s : kStandardViews)
+    if (name == s) {
+      orientation = StandardView(name).orientation;
+      return true;
+    }
+  return false;
+}
+
 HRESULT HostDocument::ShowNamedView2(BSTR name, long id, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelDoc::ShowNamedView2");
   DOC_OPEN();

@@ -686,15 +686,30 @@ class HostDocument final
   std::string ResolveStoredPath(const std::string& stored) const;
   // Pictures of the document (HostViewImage.cpp): whether a save-as path names a picture, and
   // a view (null: the active one) saved as that picture (a part's or assembly's visible
-  // bodies, shaded).
+  // bodies, shaded; a drawing's active sheet).
   static bool IsViewImagePath(const std::string& path);
   FileResult SaveViewImage(const std::string& path, long width = 800, long height = 600,
                            HostModelView* view = nullptr);
-  // Draws a view (shading, then the view's redraw event) into a picture; false with the
-  // reason when the view cannot be drawn.
+  // Draws a view into a picture (a part or assembly shaded, then the view's redraw event; a
+  // drawing's active sheet by DrawSheet); false with the reason when it cannot be drawn.
   bool DrawView(HostModelView* view, long width, long height, platform::Image& picture, std::string& error);
+  // A drawing's active sheet as a picture: its outline, each view's model edges by hidden-line
+  // removal and the annotation texts in the headless font (docs/host.md, "Pictures of a view").
+  bool DrawSheet(long width, long height, platform::Image& picture, std::string& error);
+  // The orientation (16 values) of a view of this model named `name`: a named view of the
+  // model, else a standard view ("*Front", ...); false for neither.
+  bool ViewOrientationNamed(const std::string& name, std::array<double, 16>& orientation) const;
   // A part's body made only by features below the roll-back bar (not drawn while they are).
   bool IsRolledBackBody(IBody2* body) const;
+  // The bodies a picture of the part shows: the visible ones that are not rolled back.
+  void PictureBodies(std::vector<ComPtr<IBody2>>& out);
+  // Assemblies (HostAssemblyBox.cpp): the bodies of `kind` (kBodyAll: every kind) of every
+  // shown component, all levels, where the assembly places them, each with its component.
+  struct PlacedBody {
+    ComPtr<IComponent2> component;
+    ComPtr<IBody2> body;
+  };
+  std::vector<PlacedBody> ShownComponentBodies(long kind);
   // Closing: fires the destroy event, detaches every child object and the bodies.
   void Close();
   bool Closed() const { return m_closed; }

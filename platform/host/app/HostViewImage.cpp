@@ -1,16 +1,21 @@
 // Pictures of a model view: the document's visible bodies, tessellated by the host, shaded
-// off-screen by Mesa in the view's orientation and saved as a picture file. Saving a document
-// under a picture's name (IModelDoc2::SaveAs4 with .jpg, .png or .bmp) lands here too.
+// off-screen by Mesa in the view's orientation and saved as a picture file; a drawing's
+// picture is its active sheet, its views' models drawn by hidden-line removal. Saving a
+// document under a picture's name (IModelDoc2::SaveAs4 with .jpg, .png or .bmp) lands here too.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "platform/gl/Jpeg.h"
 #include "platform/gl/OffscreenRenderer.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/mfc/CBitmap.h"
 #include "platform/mfc/CWnd.h"
 #include "platform/mfc/Image.h"
 
@@ -136,15 +141,26 @@ bool HostDocument::IsRolledBackBody(IBody2* body) const {
   return made;
 }
 
+void HostDocument::PictureBodies(std::vector<ComPtr<IBody2>>& out) {
+  std::vector<ComPtr<IBody2>> bodies;
+  CollectBodies(kBodyAll, true, bodies);
+  for (auto& b : bodies)
+    if (!IsRolledBackBody(b.Get())) out.push_back(b);
+}
+
 bool HostDocument::DrawView(HostModelView* shown, long width, long height, platform::Image& picture,
                             std::string& error) {
+  if (m_model.type == kDocDrawing) {
+    // A sheet has no model framing: points of a model do not land anywhere on it.
+    shown->SetPictureFraming({});
+    return DrawSheet(width, height, picture, error);
+  }
   std::vector<MeshGroup> groups;
   if (m_model.type == kDocPart) {
     std::vector<ComPtr<IBody2>> bodies;
-    CollectBodies(kBodyAll, true, bodies);
+    PictureBodies(bodies);
     const auto colour = DocumentColour(AsModelDoc2());
-    for (auto& b : bodies)
-      if (!IsRolledBackBody(b.Get())) AddBody(b.Get(), colour, groups);
+    for (auto& b : bodies) AddBody(b.Get(), colour, groups);
     // Bodies an application shows in the part's graphics, in the colour it gave them.
     for (IBody2* b : platform::ShownBodies(AsModelDoc())) {
       const long c = platform::ShownBodyColour(b);
@@ -158,38 +174,20 @@ bool HostDocument::DrawView(HostModelView* shown, long width, long height, platf
     }
   } else if (m_model.type == kDocAssembly) {
     // Every shown component's bodies where the assembly places them, in its model's colour.
-    long n = 0;
-    GetComponentCount(VARIANT_FALSE, &n);
-    std::vector<IComponent2*> components(size_t(std::max(0L, n)), nullptr);
-    if (n > 0) GetComponents(VARIANT_FALSE, n, components.data());
-    for (IComponent2* c : components) {
-      if (!c) continue;
-      VARIANT_BOOL hidden = VARIANT_FALSE;
-      ComPtr<IComponentBodies> placed;
-      ComPtr<IEnumBodies2> e;
-      if (SUCCEEDED(c->IsHidden(VARIANT_TRUE, &hidden)) && !hidden &&
-          SUCCEEDED(c->QueryInterface(IID_OF(IComponentBodies), reinterpret_cast<void**>(placed.Put()))) &&
-          SUCCEEDED(placed->EnumBodies(kBodyAll, e.Put())) && e) {
-        ComPtr<IModelDoc2> model;
-        c->GetModelDoc2(model.Put());
-        auto colour = DocumentColour(model.Get());
-        // A component's own appearance colours all its faces.
-        double own[9] = {};
-        const bool coloured = c->IGetMaterialPropertyValues2(own) == S_OK && ColourOf(own, colour);
-        IBody2* b = nullptr;
-        long got = 0;
-        while (e->Next(1, &b, &got) == S_OK && got == 1) {
-          const size_t first = groups.size();
-          AddBody(b, colour, groups);
-          if (coloured)
-            for (size_t g = first; g < groups.size(); ++g) groups[g].colour = colour;
-          b->Release();
-        }
-      }
-      c->Release();
+    for (const PlacedBody& placed : ShownComponentBodies(kBodyAll)) {
+      ComPtr<IModelDoc2> model;
+      placed.component->GetModelDoc2(model.Put());
+      auto colour = DocumentColour(model.Get());
+      // A component's own appearance colours all its faces.
+      double own[9] = {};
+      const bool coloured = placed.component->IGetMaterialPropertyValues2(own) == S_OK && ColourOf(own, colour);
+      const size_t first = groups.size();
+      AddBody(placed.body.Get(), colour, groups);
+      if (coloured)
+        for (size_t g = first; g < groups.size(); ++g) groups[g].colour = colour;
     }
   } else {
-    error = "only part and assembly views are drawn";
+    error = "only parts, assemblies and drawings are drawn";
     return false;
   }
 
@@ -219,6 +217,149 @@ bool HostDocument::DrawView(HostModelView* shown, long width, long height, platf
   return platform::gl::RenderShaded(groups, view, picture, error, &overlay);
 }
 
+// ---- Sheets -------------------------------------------------------------------------------------
+
+namespace {
+
+// Colours of a sheet's picture: the outline and the texts black, the models' edges as the
+// shaded pictures draw edges.
+constexpr platform::Rgba kSheetInk{0, 0, 0, 255};
+
+// The bodies a drawing view shows of its model: in the view's configuration (a parametric part
+// is regenerated in it when it is not the model's active one, the model left as it is), else
+// as the model's own picture shows them.
+std::vector<ComPtr<IBody2>> SheetViewBodies(HostDocument& model, const std::string& configuration) {
+  std::vector<ComPtr<IBody2>> bodies;
+  if (model.Type() == kDocPart) {
+    DocumentModel& m = model.Model();
+    const ConfigurationRecord* c = configuration.empty() ? nullptr : m.FindConfiguration(configuration);
+    if (c && c->name != m.activeConfiguration && IsParametricPart(m)) {
+      DocumentModel copy = m;
+      copy.activeConfiguration = c->name;
+      ComPtr<IBody2> body;
+      RegenerateModel(copy, &body);
+      std::vector<ComPtr<IBody2>> made = PartBodies(copy, body.Get());
+      for (size_t i = 0; i < made.size(); ++i)
+        if (i >= copy.bodies.size() || !copy.bodies[i].hidden) bodies.push_back(made[i]);
+      return bodies;
+    }
+    model.PictureBodies(bodies);
+  } else if (model.Type() == kDocAssembly) {
+    for (const HostDocument::PlacedBody& placed : model.ShownComponentBodies(kBodyAll)) bodies.push_back(placed.body);
+  }
+  return bodies;
+}
+
+// A picture coordinate as a pixel: far-off points (an absurd scale or position) are held a few
+// pictures' widths out, where the picture's clipping leaves them.
+int SheetPixel(double v) {
+  constexpr double kFar = 4.0 * kMaxPictureSide;
+  return std::isnan(v) ? int(-kFar) : int(std::lround(std::clamp(v, -kFar, kFar)));
+}
+
+// What an annotation shows on the sheet: its text, else its numbered texts side by side.
+std::string SheetAnnotationText(const AnnotationRecord& a) {
+  if (!a.text.empty()) return a.text;
+  std::string joined;
+  for (const std::string& t : a.texts)
+    if (!t.empty()) joined += (joined.empty() ? "" : " ") + t;
+  return joined;
+}
+
+}  // namespace
+
+bool HostDocument::DrawSheet(long width, long height, platform::Image& picture, std::string& error) {
+  const SheetRecord* sheet = FindSheet(m_model.activeSheet);
+  if (!sheet) {
+    error = "the drawing has no active sheet";
+    return false;
+  }
+  if (!(sheet->width > 0 && sheet->height > 0 && std::isfinite(sheet->width) && std::isfinite(sheet->height))) {
+    error = "the sheet " + sheet->name + " has no size";
+    return false;
+  }
+  // The sheet fills the picture less a border, centred, as a zoom to fit frames it; sheet
+  // points are metres from its lower left corner, y up.
+  const double margin = 0.05 * double(std::min(width, height));
+  const double k = std::min((double(width) - 2 * margin) / sheet->width, (double(height) - 2 * margin) / sheet->height);
+  auto toPixel = [&](double x, double y) {
+    return std::array<double, 2>{double(width) / 2 + (x - sheet->width / 2) * k,
+                                 double(height) / 2 - (y - sheet->height / 2) * k};
+  };
+  platform::Image out(int(width), int(height), platform::Rgba{255, 255, 255, 255});
+
+  // Views of one model in one configuration share its bodies (made once per picture).
+  std::map<std::pair<HostDocument*, std::string>, std::vector<ComPtr<IBody2>>> made;
+  for (const DrawingViewRecord& v : sheet->views) {
+    HostDocument* model = ReferencedModel(v.modelPath);
+    if (!model || !(v.scale > 0) || !std::isfinite(v.scale)) continue;
+    std::array<double, 16> orientation{};
+    if (!model->ViewOrientationNamed(v.orientation, orientation)) model->ViewOrientationNamed("*Front", orientation);
+    double rotation[9];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) rotation[i * 3 + j] = orientation[size_t(i * 4 + j)];
+    auto key = std::make_pair(model, v.configuration);
+    auto found = made.find(key);
+    if (found == made.end()) found = made.emplace(key, SheetViewBodies(*model, v.configuration)).first;
+    const std::vector<ComPtr<IBody2>>& bodies = found->second;
+    // The view's position is where the middle of its model's box, seen in the view, lands.
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    std::vector<IBody2*> raw;
+    for (const auto& b : bodies) {
+      double box[6];
+      if (FAILED(b->IGetBodyBox(box))) continue;
+      raw.push_back(b.Get());
+      for (int corner = 0; corner < 8; ++corner) {
+        const double p[3] = {box[(corner & 1) ? 3 : 0], box[(corner & 2) ? 4 : 1], box[(corner & 4) ? 5 : 2]};
+        for (int j = 0; j < 2; ++j) {
+          const double seen = p[0] * rotation[j] + p[1] * rotation[3 + j] + p[2] * rotation[6 + j];
+          lo[j] = std::min(lo[j], seen);
+          hi[j] = std::max(hi[j], seen);
+        }
+      }
+    }
+    if (raw.empty()) continue;
+    const double middle[2] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
+    std::vector<platform::ViewPolyline> lines;
+    // Points no farther than half a pixel from the edges they stand for.
+    if (FAILED(platform::VisibleViewEdges(raw, rotation, 0.5 / (k * v.scale), &lines))) {
+      error = "the edges of " + v.name + " cannot be drawn";
+      return false;
+    }
+    for (const platform::ViewPolyline& line : lines)
+      for (size_t i = 1; i < line.size(); ++i) {
+        const auto a = toPixel(v.x + (line[i - 1][0] - middle[0]) * v.scale, v.y + (line[i - 1][1] - middle[1]) * v.scale);
+        const auto b = toPixel(v.x + (line[i][0] - middle[0]) * v.scale, v.y + (line[i][1] - middle[1]) * v.scale);
+        out.DrawLine(SheetPixel(a[0]), SheetPixel(a[1]), SheetPixel(b[0]), SheetPixel(b[1]), platform::gl::kEdgeColour);
+      }
+  }
+
+  // The outline of the sheet, then the texts of its annotations and its views', each from its
+  // position (the top left corner of its first character) in the headless font.
+  const auto corner0 = toPixel(0, sheet->height), corner1 = toPixel(sheet->width, 0);
+  out.FrameRect(SheetPixel(corner0[0]), SheetPixel(corner0[1]), SheetPixel(corner1[0]), SheetPixel(corner1[1]), kSheetInk);
+  CBitmap bitmap;
+  bitmap.SetImage(std::move(out));
+  CDC dc;
+  dc.SelectObject(&bitmap);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(ToColorRef(kSheetInk));
+  auto drawTexts = [&](const std::vector<AnnotationRecord>& list) {
+    for (const AnnotationRecord& a : list) {
+      const std::string text = SheetAnnotationText(a);
+      if (a.hidden || text.empty()) continue;
+      const auto at = toPixel(a.position[0], a.position[1]);
+      CRect r(SheetPixel(at[0]), SheetPixel(at[1]), int(width), int(height));
+      dc.DrawText(CString(text), &r, DT_NOPREFIX | DT_NOCLIP);
+    }
+  };
+  drawTexts(sheet->annotations);
+  for (const DrawingViewRecord& v : sheet->views) drawTexts(v.annotations);
+  dc.SelectObject(static_cast<CBitmap*>(nullptr));
+  picture = *bitmap.GetImage();
+  return true;
+}
+
 FileResult HostDocument::SaveViewImage(const std::string& path, long width, long height,
                                        HostModelView* shown) {
   FileResult r;
@@ -226,11 +367,6 @@ FileResult HostDocument::SaveViewImage(const std::string& path, long width, long
   if (!shown) shown = m_activeView;
   if (m_closed || !shown) {
     r.message = path + ": the document has no view to save";
-    return r;
-  }
-  if (m_model.type != kDocPart && m_model.type != kDocAssembly) {
-    r.error = kFileTypeMismatch;
-    r.message = path + ": only part and assembly views are saved as pictures";
     return r;
   }
   if (!IsViewImagePath(path)) {

@@ -13,6 +13,7 @@
 //   unused. R must be a rotation or a reflection (orthonormal) and scale > 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -160,6 +161,19 @@ BodyOwner* GetBodyOwner(IBody2* body);
 // The body the host hands out as a body's companion (null detaches it); the companion holds
 // one reference while attached.
 HRESULT SetCompanionBody(IBody2* body, IBody2* companion);
+
+// ---- Drawing views ---------------------------------------------------------------------
+
+// What a drawing view shows of bodies: the edges OCCT's hidden-line removal (HLRBRep) leaves
+// visible when the bodies are seen through a view's rotation (nine values, R row by row, in the
+// row-vector convention of the host's views: a point p is seen at v = p R, x to the right, y up,
+// z towards the viewer): the sharp edges, the smooth (tangent) edges and the outlines of curved
+// faces. Each edge is a polyline of view points (x, y, metres) no farther than `deflection`
+// from the edge. E_INVALIDARG for a foreign body, a rotation that is not orthonormal or a
+// deflection that is not positive; E_FAIL when the hidden-line removal fails.
+using ViewPolyline = std::vector<std::array<double, 2>>;
+HRESULT VisibleViewEdges(const std::vector<IBody2*>& bodies, const double rotation9[9], double deflection,
+                         std::vector<ViewPolyline>* lines);
 
 // ---- Face tags ------------------------------------------------------------------------
 // A face tag is a number the application gives a face (for example feature number and face

@@ -1,5 +1,6 @@
 // The modeller's operations on several bodies or faces at once: the two-list split, surface
-// replacement, outlines (silhouettes), offset bodies and bodies from a document's selection.
+// replacement, outlines (silhouettes), offset bodies, bodies from a document's selection and the
+// visible edges of a drawing view.
 #include "platform/host/geometry/ModelerOperations.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
 #include <Geom2d_Curve.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
@@ -611,3 +613,65 @@ HRESULT BodyFromDocument(IUnknown* document, bool closed, bool solid, bool ruled
 }
 
 }  // namespace halvory::platform::geometry
+
+namespace halvory::platform {
+
+HRESULT VisibleViewEdges(const std::vector<IBody2*>& bodies, const double rotation9[9], double deflection,
+                         std::vector<ViewPolyline>* lines) {
+  using namespace geometry;
+  if (!lines || !rotation9 || !(deflection > 0) || !std::isfinite(deflection)) return E_INVALIDARG;
+  // The view's axes in model space are the columns of R; they must be orthonormal.
+  gp_XYZ axes[3];
+  for (int j = 0; j < 3; ++j) axes[j] = gp_XYZ(rotation9[j], rotation9[3 + j], rotation9[6 + j]);
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      const double dot = axes[a].Dot(axes[b]);
+      if (!std::isfinite(dot) || std::abs(dot - (a == b ? 1.0 : 0.0)) > 1e-6) return E_INVALIDARG;
+    }
+  std::vector<BodyObj*> objects;
+  for (IBody2* b : bodies) {
+    BodyObj* o = AsBody(b);
+    if (!o) return E_INVALIDARG;
+    objects.push_back(o);
+  }
+  lines->clear();
+  if (objects.empty()) return S_OK;
+  // The hidden-line removal answers in the frame of its projector: x along the view's x, y
+  // along z ^ x and the eye far out on +z. A reflection's y runs the other way.
+  const gp_Ax2 frame(gp::Origin(), gp_Dir(axes[2]), gp_Dir(axes[0]));
+  const double ySign = axes[2].Crossed(axes[0]).Dot(axes[1]) < 0 ? -1.0 : 1.0;
+  std::vector<ViewPolyline> found;
+  const bool done = Guarded([&] {
+    Handle(HLRBRep_Algo) hlr = new HLRBRep_Algo();
+    for (BodyObj* o : objects) hlr->Add(o->shape());
+    hlr->Projector(HLRAlgo_Projector(frame));
+    hlr->Update();
+    hlr->Hide();
+    HLRBRep_HLRToShape extract(hlr);
+    for (const TopoDS_Shape& part : {extract.VCompound(), extract.Rg1LineVCompound(), extract.OutLineVCompound()}) {
+      if (part.IsNull()) continue;
+      // The edges come with curves in the view plane only: their 3D curves (z = 0) are built.
+      BRepLib::BuildCurves3d(part);
+      for (TopExp_Explorer ex(part, TopAbs_EDGE); ex.More(); ex.Next()) {
+        double f = 0, l = 0;
+        Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), f, l);
+        if (c.IsNull() || !(l > f)) continue;
+        GeomAdaptor_Curve adaptor(c, f, l);
+        GCPnts_QuasiUniformDeflection points(adaptor, deflection, f, l);
+        if (!points.IsDone() || points.NbPoints() < 2) continue;
+        ViewPolyline line;
+        for (int i = 1; i <= points.NbPoints(); ++i) {
+          const gp_Pnt p = points.Value(i);
+          line.push_back({p.X(), ySign * p.Y()});
+        }
+        found.push_back(std::move(line));
+      }
+    }
+    return true;
+  });
+  if (!done) return E_FAIL;
+  *lines = std::move(found);
+  return S_OK;
+}
+
+}  // namespace halvory::platform

@@ -64,9 +64,15 @@ class WelthamReportTest : public WelthamRunTest {
                   DWORD(folder.size()));
     RegCloseKey(key);
   }
-  // The stepped plate analysed with the given live values.
-  qmwltCvDoc* Analyse(int type, double target, double limit = 0.0, int corners = 0) {
-    qmwltCvDoc* doc = StartOn(SteppedPlate(), "stepped");
+  // The stepped plate analysed with the given live values, in a file and configuration of the
+  // given names.
+  qmwltCvDoc* Analyse(int type, double target, double limit = 0.0, int corners = 0, const std::string& name = "stepped",
+                      const std::string& configuration = "Default") {
+    PartFile part;
+    part.AddBodyFeature("Boss", "Boss1", part.AddBody(SteppedPlate(), "Body"));
+    part.Model().configurations.front().name = configuration;
+    part.Model().activeConfiguration = configuration;
+    qmwltCvDoc* doc = StartOnPart(part, name);
     EXPECT_NE(doc, nullptr);
     if (!doc) return nullptr;
     doc->SetAutomation(true);
@@ -107,6 +113,22 @@ TEST_F(WelthamReportTest, AThinReportListsItsSectionsRowsAndIntervalsFromHighToL
   EXPECT_EQ(details.find(">Body<"), std::string::npos) << "a part of one body has no body row";
   EXPECT_TRUE(fs::exists(folder + "/qmReport/Jpeg/Current view.jpg"));
   EXPECT_TRUE(fs::exists(folder + "/qmReportIndex.htm"));
+}
+
+// The report's, the model's and the configuration's names enter the pages escaped once.
+TEST_F(WelthamReportTest, NamesWithMarkupCharactersAreEscapedOnceInThePages) {
+  qmwltCvDoc* doc = Analyse(0, 0.0025, 0.0, 0, "s&t <\"q'>", "A&B <\"c'>");
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->GetStatus(), 1);
+  const std::string folder = Write(doc, "r&s 'x'");
+  const std::string details = PageText(folder + "/qmReport/details.htm");
+  const std::string index = PageText(folder + "/qmReportIndex.htm");
+  ExpectInOrder(details, {"Report name", "r&amp;s &#39;x&#39;", "Model", "s&amp;t &lt;&quot;q&#39;&gt;.crvprt",
+                          "A&amp;B &lt;&quot;c&#39;&gt;"});
+  EXPECT_NE(index.find("r&amp;s &#39;x&#39;"), std::string::npos) << index;
+  for (const std::string* page : {&details, &index})
+    for (const char* twice : {"&amp;amp;", "&amp;lt;", "&amp;quot;", "&amp;#39;", "&amp;gt;"})
+      EXPECT_EQ(page->find(twice), std::string::npos) << twice;
 }
 
 TEST_F(WelthamReportTest, AThickReportListsItsIntervalsFromLowToHighAndItsLimitRows) {

@@ -14,6 +14,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/IModeler.h"
 #include "platform/host/app/tests/HostFixture.h"
+#include "platform/mfc/CBitmap.h"
 
 namespace halvory::test {
 namespace {
@@ -289,6 +290,218 @@ TEST_F(HostViewImage, AssemblyShowsItsShownComponents) {
   EXPECT_EQ(doc->Title(), title);
 }
 
+// ---- Sheets -------------------------------------------------------------------------------------
+
+// Where a sheet point (metres from its lower left corner, y up) lands in a picture of the sheet:
+// the sheet fitted into the picture less its border, centred.
+struct SheetFrame {
+  double width, height, sheetWidth, sheetHeight, k;
+  SheetFrame(int w, int h, double sw, double sh) : width(w), height(h), sheetWidth(sw), sheetHeight(sh) {
+    const double margin = 0.05 * std::min(w, h);
+    k = std::min((w - 2 * margin) / sw, (h - 2 * margin) / sh);
+  }
+  double X(double x) const { return width / 2 + (x - sheetWidth / 2) * k; }
+  double Y(double y) const { return height / 2 - (y - sheetHeight / 2) * k; }
+};
+
+constexpr Rgba kInk{0, 0, 0, 255};
+
+// The pixel box a drawing view's model must stay inside: the box of the model's bodies (the
+// modeller's), its corners seen in the view's orientation, scaled by the view and centred on
+// its position.
+Box2 ViewBox(const SheetFrame& f, const std::vector<ComPtr<IBody2>>& bodies, const double orientation[16],
+             double scale, double x, double y) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const auto& b : bodies) {
+    double box[6];
+    EXPECT_EQ(b->IGetBodyBox(box), S_OK);
+    for (int c = 0; c < 8; ++c) {
+      const double p[3] = {box[c & 1 ? 3 : 0], box[c & 2 ? 4 : 1], box[c & 4 ? 5 : 2]};
+      for (int j = 0; j < 2; ++j) {
+        const double v = p[0] * orientation[j] + p[1] * orientation[4 + j] + p[2] * orientation[8 + j];
+        lo[j] = std::min(lo[j], v);
+        hi[j] = std::max(hi[j], v);
+      }
+    }
+  }
+  Box2 out;
+  out.left = f.X(x - (hi[0] - lo[0]) / 2 * scale);
+  out.right = f.X(x + (hi[0] - lo[0]) / 2 * scale);
+  out.top = f.Y(y + (hi[1] - lo[1]) / 2 * scale);
+  out.bottom = f.Y(y - (hi[1] - lo[1]) / 2 * scale);
+  return out;
+}
+
+bool Inside(const Box2& b, double x, double y, double slack) {
+  return x >= b.left - slack && x <= b.right + slack && y >= b.top - slack && y <= b.bottom + slack;
+}
+
+// The glyph blocks of a text written from (x, y) in the headless font: one per character that
+// is not blank, a cell wide, one pixel in from its sides and 3 from its top and bottom.
+std::vector<Box2> GlyphBlocks(const std::string& text, int x, int y) {
+  std::vector<Box2> blocks;
+  int column = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a code point
+    if (text[i] != ' ') {
+      Box2 b;
+      b.left = x + column * platform::kHeadlessCharWidth + 1;
+      b.right = x + (column + 1) * platform::kHeadlessCharWidth - 1;
+      b.top = y + 3;
+      b.bottom = y + platform::kHeadlessCharHeight - 3;
+      blocks.push_back(b);
+    }
+    ++column;
+  }
+  return blocks;
+}
+
+// A picture of bracket.crvdrw, saved both ways at two sizes: each view's model is drawn by its
+// visible edges inside the box the modeller gives the model at the view's scale and position,
+// reaching that box's sides in the views seen square to the model; the sheet's and the views'
+// texts stand in the headless font at their positions, and nothing else is drawn in ink but the
+// sheet's outline.
+TEST_F(HostViewImage, DrawingPictureShowsItsSheetViewsAndTexts) {
+  HostDocument* drawing = OpenSample("bracket.crvdrw");
+  ASSERT_NE(drawing, nullptr);
+  HostDocument* part = m_app->FindDocument(m_dir.File("bracket.crvprt"));
+  ASSERT_NE(part, nullptr);
+  const SheetRecord sheet = drawing->Model().sheets.front();
+  ASSERT_EQ(sheet.views.size(), 3u);
+  struct Case {
+    const char* file;
+    bool throughView;  // IModelView::SaveImage, else SaveAs4 (800 x 600)
+    int width, height;
+  };
+  const Case cases[] = {{"sheet.png", false, kWidth, kHeight}, {"sheet.bmp", true, 1200, 900}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Image image;
+    if (c.throughView) {
+      ComPtr<IModelView> view;
+      ASSERT_EQ(drawing->GetActiveView(view.Put()), S_OK);
+      VARIANT_BOOL ok = VARIANT_FALSE;
+      ASSERT_EQ(view->SaveImage(Bstr(m_dir.File(c.file)), c.width, c.height, &ok), S_OK);
+      ASSERT_EQ(ok, VARIANT_TRUE) << m_app->StatusText();
+      std::string error;
+      ASSERT_TRUE(image.Load(m_dir.File(c.file), error)) << error;
+    } else {
+      image = SaveAndLoad(drawing, c.file);
+    }
+    ASSERT_EQ(image.Width(), c.width);
+    ASSERT_EQ(image.Height(), c.height);
+    const SheetFrame f(c.width, c.height, sheet.width, sheet.height);
+
+    std::vector<Box2> boxes;
+    for (const DrawingViewRecord& v : sheet.views) {
+      double orientation[16];
+      ShowView(part, v.orientation.c_str(), orientation);
+      boxes.push_back(ViewBox(f, part->Bodies(), orientation, v.scale, v.x, v.y));
+    }
+    std::vector<Box2> texts;
+    std::vector<const AnnotationRecord*> notes;
+    for (const auto& a : sheet.annotations) notes.push_back(&a);
+    for (const auto& v : sheet.views)
+      for (const auto& a : v.annotations) notes.push_back(&a);
+    ASSERT_EQ(notes.size(), 4u);
+    for (const AnnotationRecord* a : notes) {
+      SCOPED_TRACE(a->text);
+      const int x = int(std::lround(f.X(a->position[0]))), y = int(std::lround(f.Y(a->position[1])));
+      for (const Box2& b : GlyphBlocks(a->text, x, y)) {
+        for (int py = int(b.top); py < int(b.bottom); ++py)
+          for (int px = int(b.left); px < int(b.right); ++px) ASSERT_EQ(image.GetPixel(px, py), kInk) << px << "," << py;
+        texts.push_back(b);
+      }
+    }
+
+    // Every edge pixel lies in a view's box; each view's own reach its box's sides.
+    std::vector<Box2> seen(boxes.size());
+    long stray = 0, strayInk = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) {
+        const Rgba p = image.GetPixel(x, y);
+        if (p == platform::gl::kEdgeColour) {
+          bool in = false;
+          for (size_t i = 0; i < boxes.size(); ++i)
+            if (Inside(boxes[i], x + 0.5, y + 0.5, 1.5)) {
+              in = true;
+              seen[i].left = std::min(seen[i].left, double(x));
+              seen[i].right = std::max(seen[i].right, x + 1.0);
+              seen[i].top = std::min(seen[i].top, double(y));
+              seen[i].bottom = std::max(seen[i].bottom, y + 1.0);
+              ++seen[i].pixels;
+            }
+          stray += !in;
+        } else if (p == kInk) {
+          const bool onText = std::any_of(texts.begin(), texts.end(), [&](const Box2& b) { return Inside(b, x, y, 0); });
+          const bool onOutline = (std::abs(x - f.X(0)) <= 1 || std::abs(x + 1 - f.X(sheet.width)) <= 1 ||
+                                  std::abs(y - f.Y(sheet.height)) <= 1 || std::abs(y + 1 - f.Y(0)) <= 1) &&
+                                 Inside({f.X(0), f.Y(sheet.height), f.X(sheet.width), f.Y(0)}, x, y, 1);
+          strayInk += !onText && !onOutline;
+        }
+      }
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(strayInk, 0);
+    // The outline: ink at the middle of each side of the sheet.
+    EXPECT_EQ(image.GetPixel(int(std::lround(f.X(sheet.width / 2))), int(std::lround(f.Y(0))) - 1), kInk);
+    EXPECT_EQ(image.GetPixel(int(std::lround(f.X(0))), int(std::lround(f.Y(sheet.height / 2)))), kInk);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      SCOPED_TRACE(sheet.views[i].name);
+      const Box2& b = boxes[i];
+      EXPECT_GT(seen[i].pixels, (b.right - b.left) + (b.bottom - b.top));
+      if (sheet.views[i].orientation == "*Isometric") continue;
+      EXPECT_NEAR(seen[i].left, b.left, 2);
+      EXPECT_NEAR(seen[i].right, b.right, 2);
+      EXPECT_NEAR(seen[i].top, b.top, 2);
+      EXPECT_NEAR(seen[i].bottom, b.bottom, 2);
+    }
+  }
+  // The drawing keeps its own file; the model its view.
+  EXPECT_EQ(drawing->Path(), m_dir.File("bracket.crvdrw"));
+}
+
+// A view shows its model in the view's configuration, whichever the model's active one is; the
+// model is left as it was.
+TEST_F(HostViewImage, DrawingViewsShowTheirOwnConfiguration) {
+  HostDocument* drawing = OpenSample("bracket.crvdrw");
+  ASSERT_NE(drawing, nullptr);
+  HostDocument* part = m_app->FindDocument(m_dir.File("bracket.crvprt"));
+  ASSERT_NE(part, nullptr);
+  const double volume = PartVolume(part);
+  auto picture = [&](const char* viewConfiguration, const char* active, const char* file) {
+    for (auto& v : drawing->Model().sheets.front().views) v.configuration = viewConfiguration;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    part->ShowConfiguration2(Bstr(active), &ok);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    Image image = SaveAndLoad(drawing, file);
+    EXPECT_EQ(part->ActiveConfigurationName(), active);
+    return image;
+  };
+  struct Case {
+    const char* view;
+    const char* active;
+    const char* file;
+  };
+  const Case cases[] = {{"Default", "Default", "d-d.png"}, {"Default", "Plain", "d-p.png"},
+                        {"Plain", "Plain", "p-p.png"},     {"Plain", "Default", "p-d.png"}};
+  std::map<std::string, Image> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Image image = picture(c.view, c.active, c.file);
+    auto [it, first] = seen.emplace(c.view, image);
+    if (!first) EXPECT_TRUE(it->second == image);
+  }
+  // The fillet and the chamfers are edges of their own: the plain views have fewer.
+  auto edgePixels = [](const Image& image) {
+    long n = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) n += image.GetPixel(x, y) == platform::gl::kEdgeColour;
+    return n;
+  };
+  EXPECT_GT(edgePixels(seen.at("Default")), edgePixels(seen.at("Plain")) + 20);
+  EXPECT_NEAR(PartVolume(part), volume, volume * 1e-9);
+}
+
 TEST_F(HostViewImage, PicturesThatCannotBeMadeAreRefusedAndLeaveNoFile) {
   HostDocument* part = OpenSample("bracket.crvprt");
   ASSERT_NE(part, nullptr);
@@ -301,8 +514,13 @@ TEST_F(HostViewImage, PicturesThatCannotBeMadeAreRefusedAndLeaveNoFile) {
   };
   HostDocument* drawing = OpenSample("bracket.crvdrw");
   ASSERT_NE(drawing, nullptr);
+  drawing->Model().activeSheet = "Sheet9";
+  HostDocument* flat = OpenSample("annotated.crvdrw");
+  ASSERT_NE(flat, nullptr);
+  flat->Model().sheets.front().height = 0;
   const Case cases[] = {
-      {"a drawing", drawing, m_dir.File("drawing.jpg"), kFileTypeMismatch},
+      {"a drawing without its active sheet", drawing, m_dir.File("drawing.jpg"), kFileWriteFailed},
+      {"a sheet without height", flat, m_dir.File("flat.png"), kFileWriteFailed},
       {"a missing folder", part, m_dir.File("none/part.jpg"), kFileWriteFailed},
   };
   for (const Case& c : cases) {

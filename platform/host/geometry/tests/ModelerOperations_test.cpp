@@ -592,6 +592,74 @@ TEST(Silhouette, BadArgumentsAreRefused) {
             E_INVALIDARG);
 }
 
+// ---- visible edges of a drawing view ------------------------------------------------------
+
+double PolylineLength(const std::vector<platform::ViewPolyline>& lines) {
+  double length = 0;
+  for (const auto& line : lines)
+    for (size_t i = 1; i < line.size(); ++i)
+      length += std::hypot(line[i][0] - line[i - 1][0], line[i][1] - line[i - 1][1]);
+  return length;
+}
+
+// What the hidden-line removal leaves is measured by length: edges seen end on vanish, edges
+// behind faces (of the body or of another in front) are left out or cut where they disappear.
+TEST(VisibleViewEdges, OnlyTheEdgesAViewerSeesAreDrawnInTheViewsFrame) {
+  const double front[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double iso[9] = {0.7071067811865476, -0.4082482904638631, 0.5773502691896258, 0, 0.8164965809277261,
+                         0.5773502691896258, -0.7071067811865476, -0.4082482904638631, 0.5773502691896258};
+  // Seen along -x: the view's x is the model's y, its y the model's z.
+  const double side[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  ComPtr<IBody2> box = BodyOf(BoxShape(1, 2, 3));
+  ComPtr<IBody2> inFront = Moved(BodyOf(BoxShape(1, 2, 3)).Get(), 0.5, 0.5, 10);
+  ComPtr<IBody2> sphere = Moved(BodyOf(SphereShape(1.5)).Get(), 4, 5, 6);
+  struct Case {
+    const char* what;
+    std::vector<IBody2*> bodies;
+    const double* rotation;
+    double length;
+    double lo[2], hi[2];  // where every point lies
+  };
+  const Case cases[] = {
+      {"box from the front: its outline", {box.Get()}, front, 6, {0, 0}, {1, 2}},
+      {"box from the side", {box.Get()}, side, 10, {0, 0}, {2, 3}},
+      // Three edges of each direction of the nine a corner's viewer sees, each sqrt(2/3) long a unit.
+      {"box from a corner: nine edges", {box.Get()}, iso, 3 * std::sqrt(2.0 / 3) * (1 + 2 + 3), {-2.13, -1.64}, {0.71, 1.64}},
+      // The box in front hides the corner of the one behind: 4 of its 6 remain.
+      {"a box behind another", {box.Get(), inFront.Get()}, front, 6 + 4, {0, 0}, {1.5, 2.5}},
+      {"sphere: its outline", {sphere.Get()}, front, 2 * kPi * 1.5, {2.5, 3.5}, {5.5, 6.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<platform::ViewPolyline> lines;
+    ASSERT_EQ(platform::VisibleViewEdges(c.bodies, c.rotation, 1e-4, &lines), S_OK);
+    EXPECT_NEAR(PolylineLength(lines), c.length, 1e-3 * c.length);
+    for (const auto& line : lines)
+      for (const auto& p : line) {
+        EXPECT_GE(p[0], c.lo[0] - 1e-6);
+        EXPECT_LE(p[0], c.hi[0] + 1e-6);
+        EXPECT_GE(p[1], c.lo[1] - 1e-6);
+        EXPECT_LE(p[1], c.hi[1] + 1e-6);
+      }
+  }
+}
+
+TEST(VisibleViewEdges, BadArgumentsAreRefused) {
+  const double front[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double sheared[9] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1};
+  ComPtr<IBody2> box = BodyOf(BoxShape());
+  ComPtr<IFace2> face = Faces(box.Get())[0];
+  IBody2* foreign = reinterpret_cast<IBody2*>(static_cast<IUnknown*>(face.Get()));
+  std::vector<platform::ViewPolyline> lines{{{1, 1}}};
+  EXPECT_EQ(platform::VisibleViewEdges({box.Get()}, sheared, 1e-4, &lines), E_INVALIDARG);
+  EXPECT_EQ(platform::VisibleViewEdges({box.Get()}, front, 0, &lines), E_INVALIDARG);
+  EXPECT_EQ(platform::VisibleViewEdges({box.Get(), foreign}, front, 1e-4, &lines), E_INVALIDARG);
+  EXPECT_EQ(platform::VisibleViewEdges({box.Get()}, front, 1e-4, nullptr), E_INVALIDARG);
+  EXPECT_EQ(lines.size(), 1u);  // a refusal leaves the list
+  EXPECT_EQ(platform::VisibleViewEdges({}, front, 1e-4, &lines), S_OK);
+  EXPECT_TRUE(lines.empty());
+}
+
 // ---- offset bodies ------------------------------------------------------------------------
 
 TEST(OffsetBody, VolumesFollowSteinersFormula) {
