@@ -69,6 +69,9 @@ struct IFeature : IUnknown {
   // -1 when the feature lies below the document's roll-back bar (IFeatureManager::EditRollback);
   // a sub-feature is rolled back with the top-level feature that owns it.
   virtual HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) = 0;
+  // Drops the feature's own display values: it shows the part's again. *done (may be null) is
+  // true when the feature had values of its own.
+  virtual HRESULT RemoveMaterialProperty(VARIANT_BOOL* done) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the
