@@ -33,10 +33,10 @@ class qmsrvDoc : public CCvPartDoc {
   virtual int GetModifiedCount() { return m_modified.GetSize(); }
   virtual int GetUniqueCount() { return m_unique.GetSize(); }
   // Painting (apply) or restoring; -1 here, qmsrvCvDoc paints.
-  virtual int ColourFeatures(COLORREF colour, const qmsrvFeatureList& features, bool apply) { return -1; }
-  virtual int ColourFeature(COLORREF colour, modFeature* feature, bool apply) { return -1; }
-  virtual int SelectFeatures(const qmsrvFeatureList& features, bool select) { return -1; }
-  virtual int SelectFeature(modFeature* feature, bool select) { return -1; }
+  virtual int ColourFeatures(COLORREF /*colour*/, const qmsrvFeatureList& /*features*/, bool /*apply*/) { return -1; }
+  virtual int ColourFeature(COLORREF /*colour*/, modFeature* /*feature*/, bool /*apply*/) { return -1; }
+  virtual int SelectFeatures(const qmsrvFeatureList& /*features*/, bool /*select*/) { return -1; }
+  virtual int SelectFeature(modFeature* /*feature*/, bool /*select*/) { return -1; }
   // ClearFeatures, then forgets the collected type names; 0.
   virtual int ResetFeatures();
   // Restores the unique, then the modified features; 0.

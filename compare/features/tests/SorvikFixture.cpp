@@ -122,9 +122,9 @@ host::HostDocument* SorvikTest::OpenPart(const std::string& name) {
 
 namespace {
 
-host::FeatureRecord MakeTestFeature(PartFile& part, const PartFeature& spec, int& boxes) {
+host::FeatureRecord MakeTestFeature(PartFile& part, const PartFeature& spec, int& boxes, long& nextId) {
   host::FeatureRecord f;
-  f.id = part.Model().NextFeatureId();
+  f.id = nextId++;
   f.typeName = spec.type;
   f.name = spec.name;
   if (const host::FeatureTypeSpec* type = host::FindFeatureType(spec.type))
@@ -144,7 +144,7 @@ host::FeatureRecord MakeTestFeature(PartFile& part, const PartFeature& spec, int
   }
   if (spec.suppressed) f.SetSuppressedIn("Default", true);
   f.display = spec.display;
-  for (const PartFeature& sub : spec.subs) f.subFeatures.push_back(MakeTestFeature(part, sub, boxes));
+  for (const PartFeature& sub : spec.subs) f.subFeatures.push_back(MakeTestFeature(part, sub, boxes, nextId));
   return f;
 }
 
@@ -153,8 +153,9 @@ host::FeatureRecord MakeTestFeature(PartFile& part, const PartFeature& spec, int
 host::HostDocument* SorvikTest::OpenFeaturePart(const std::string& name, const std::vector<PartFeature>& features) {
   PartFile part;
   int boxes = 0;
+  long nextId = part.Model().NextFeatureId();
   for (const PartFeature& spec : features) {
-    host::FeatureRecord f = MakeTestFeature(part, spec, boxes);
+    host::FeatureRecord f = MakeTestFeature(part, spec, boxes, nextId);
     part.Model().features.push_back(std::move(f));
   }
   const std::string path = m_dir / name;

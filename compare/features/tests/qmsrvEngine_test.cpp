@@ -19,8 +19,17 @@ class FixedRule : public qmRule {
 };
 
 PartFeature Boss(const char* name, double depth = 0.01) {
-  PartFeature f{"Boss", name};
+  PartFeature f;
+  f.type = "Boss";
+  f.name = name;
   f.values["Depth"] = host::ParameterValue{host::kParamDouble, depth, ""};
+  return f;
+}
+
+PartFeature Cut(const char* name) {
+  PartFeature f;
+  f.type = "Cut";
+  f.name = name;
   return f;
 }
 
@@ -51,7 +60,12 @@ class SorvikEngineTest : public SorvikTest {
   }
   QMFpArray<modFeature*> Bosses(const std::string& file, const std::vector<PartFeature>& features) {
     QMFpArray<modFeature*> out;
-    qmsrvCvDoc* doc = Wrapper(OpenFeaturePart(file, features));
+    // Every part starts with an extrusion, so none of the bosses is the part's base extrusion
+    // (which the extrusions' comparison tells apart).
+    std::vector<PartFeature> all{Cut("Base")};
+    all.front().type = "Extrusion";
+    all.insert(all.end(), features.begin(), features.end());
+    qmsrvCvDoc* doc = Wrapper(OpenFeaturePart(file, all));
     EXPECT_NE(doc, nullptr) << file;
     if (!doc) return out;
     doc->CollectFeatures();
@@ -85,7 +99,7 @@ TEST_F(SorvikEngineTest, ScoresAndMatchesPairsOfOneKind) {
        {"Boss1=Boss1"}, {}, {}, 0, boundary},
       {"a score above 1 - 1e-9 is the same", {Boss("Boss1")}, {Boss("Boss1")}, {1.0 - 0.5e-9}, false, {"Boss1=Boss1"},
        {}, {}, {}, 0, 1.0 - 0.5e-9},
-      {"a kind in document 2 only is unique there", {PartFeature{"Cut", "Slot"}}, {Boss("Boss1")}, {}, false, {}, {},
+      {"a kind in document 2 only is unique there", {Cut("Slot")}, {Boss("Boss1")}, {}, false, {}, {},
        {}, {"Boss1"}, 0, -1},
       {"a cancel in the first kind lists nothing", {Boss("Boss1")}, {Boss("Boss1", 0.02)}, {}, true, {}, {}, {}, {}, 0,
        -1},
@@ -117,7 +131,9 @@ TEST_F(SorvikEngineTest, ScoresAndMatchesPairsOfOneKind) {
     }
     qmMultiProgressIndicator::EnableWindow(false);
     EXPECT_EQ(result, c.cancel ? 1 : 0);
-    if (result == 0) EXPECT_EQ(engine.MatchPairs(), 0);
+    if (result == 0) {
+      EXPECT_EQ(engine.MatchPairs(), 0);
+    }
     EXPECT_EQ(Pairs(engine.same1, engine.same2), c.same);
     EXPECT_EQ(Pairs(engine.modified1, engine.modified2), c.modified);
     EXPECT_EQ(Names(engine.unique1), c.unique1);
