@@ -74,6 +74,9 @@ struct IFeature : IUnknown {
   // active one). Another option, a configuration the document does not have or a texture the
   // host did not make is refused (E_INVALIDARG, *ok false). Kept per configuration in the file.
   virtual HRESULT SetTexture(long option, BSTR configuration, ITexture* texture, VARIANT_BOOL* ok) = 0;
+  // Drops the feature's own display values: it shows the part's again. *done (may be null) is
+  // true when the feature had values of its own.
+  virtual HRESULT RemoveMaterialProperty(VARIANT_BOOL* done) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

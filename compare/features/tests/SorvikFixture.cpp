@@ -1,7 +1,9 @@
 #include "compare/features/tests/SorvikFixture.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pnt.hxx>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +11,8 @@
 
 #include "MIL/MDLAttribDef.h"
 #include "compare/features/qmsrvApp.h"
+#include "compare/features/qmsrvDoc.h"
+#include "platform/host/app/FeatureTypes.h"
 #include "featuremodel/qmsrvServices.h"
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/win/Module.h"
@@ -114,6 +118,55 @@ host::HostDocument* SorvikTest::OpenPart(const std::string& name) {
   const std::string path = m_dir / name;
   part.Write(path);
   return Open(path);
+}
+
+namespace {
+
+host::FeatureRecord MakeTestFeature(PartFile& part, const PartFeature& spec, int& boxes, long& nextId) {
+  host::FeatureRecord f;
+  f.id = nextId++;
+  f.typeName = spec.type;
+  f.name = spec.name;
+  if (const host::FeatureTypeSpec* type = host::FindFeatureType(spec.type))
+    for (const host::ParameterSpec& p : *type->parameters) {
+      auto it = spec.values.find(p.name);
+      f.parameters.emplace_back(p.name, it != spec.values.end() ? it->second
+                                                                 : host::ParameterValue{p.kind, p.defaultNumber, p.defaultText});
+    }
+  for (const auto& [name, value] : spec.values)
+    if (std::none_of(f.parameters.begin(), f.parameters.end(), [&](const auto& p) { return p.first == name; }))
+      f.parameters.emplace_back(name, value);
+  if (spec.madeBody) {
+    const double x = 0.1 * boxes++;
+    const int body = part.AddBody(BRepPrimAPI_MakeBox(gp_Pnt(x, 0, 0), 0.04, 0.03, 0.02).Shape(), "Body-" + spec.name);
+    for (int i = 0; i < part.FaceCount(body); ++i) f.faceTags.push_back(FaceTag(body, i));
+    f.bodyIndex = body;
+  }
+  if (spec.suppressed) f.SetSuppressedIn("Default", true);
+  f.display = spec.display;
+  for (const PartFeature& sub : spec.subs) f.subFeatures.push_back(MakeTestFeature(part, sub, boxes, nextId));
+  return f;
+}
+
+}  // namespace
+
+host::HostDocument* SorvikTest::OpenFeaturePart(const std::string& name, const std::vector<PartFeature>& features) {
+  PartFile part;
+  int boxes = 0;
+  long nextId = part.Model().NextFeatureId();
+  for (const PartFeature& spec : features) {
+    host::FeatureRecord f = MakeTestFeature(part, spec, boxes, nextId);
+    part.Model().features.push_back(std::move(f));
+  }
+  const std::string path = m_dir / name;
+  part.Write(path);
+  return Open(path);
+}
+
+qmsrvCvDoc* SorvikTest::Wrapper(host::HostDocument* doc) {
+  qmsrvApp* app = GetSRVApp();
+  if (!app || !doc) return nullptr;
+  return dynamic_cast<qmsrvCvDoc*>(app->FindDoc(doc->AsModelDoc()));
 }
 
 host::HostDocument* SorvikTest::Open(const std::string& path) {

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
@@ -13,8 +18,22 @@
 #include "platform/testing/TestRegistry.h"
 
 class qmsrvApp;
+class qmsrvCvDoc;
 
 namespace halvory::test {
+
+// A feature of a test part: its host type and name, whether it made a box body of its own (all
+// of whose faces are its faces), its sub-features (bends), whether it is suppressed, its own
+// appearance and values in place of its type's defaults.
+struct PartFeature {
+  std::string type;
+  std::string name;
+  bool madeBody = false;
+  std::vector<PartFeature> subs;
+  bool suppressed = false;
+  std::optional<std::array<double, 9>> display;
+  std::map<std::string, host::ParameterValue> values;
+};
 
 class SorvikTest : public ::testing::Test {
  protected:
@@ -28,6 +47,11 @@ class SorvikTest : public ::testing::Test {
   // A part of one box (or an assembly/drawing sample) opened in the host.
   host::HostDocument* OpenPart(const std::string& name);
   host::HostDocument* Open(const std::string& path);
+  // A part of the listed features (after the host's default ones), written as `name` and opened;
+  // each body a feature made is a box 40 x 30 x 20 mm, 100 mm from the last.
+  host::HostDocument* OpenFeaturePart(const std::string& name, const std::vector<PartFeature>& features);
+  // The application's wrapper of an open document.
+  static qmsrvCvDoc* Wrapper(host::HostDocument* doc);
   // Replaces the installed language file with `json`.
   void InstallLanguageFile(const std::string& json);
   // Removes the installed language file.

@@ -259,6 +259,16 @@ HRESULT HostFeature::SetMaterialPropertyValues(const double* values) {
   return S_OK;
 }
 
+HRESULT HostFeature::RemoveMaterialProperty(VARIANT_BOOL* done) {
+  HOST_REQUEST("IFeature::RemoveMaterialProperty");
+  FEATURE_RECORD(f);
+  const bool had = f->display.has_value();
+  f->display.reset();
+  if (had) m_doc->OnChanged();
+  if (done) *done = had ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   HOST_REQUEST("IFeature::GetDefinition");
   if (!data) return E_POINTER;

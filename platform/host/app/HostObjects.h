@@ -116,6 +116,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetErrorCode(long* code) override;
   HRESULT GetMaterialPropertyValues(double* values) override;
   HRESULT SetMaterialPropertyValues(const double* values) override;
+  HRESULT RemoveMaterialProperty(VARIANT_BOOL* done) override;
   HRESULT GetDefinition(IFeatureData** data) override;
   HRESULT ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) override;
   HRESULT IsFrozen(VARIANT_BOOL* frozen) override;
