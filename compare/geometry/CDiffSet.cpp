@@ -286,7 +286,7 @@ bool CDiffSet::SetupDocumentsForDisplay(const mil_transform& alignment) {
     doc->FitView();
   }
   if (first) {
-    if (IModelDoc* model = first->GetModelDoc()) model->GraphicsRedraw2();
+    if (IModelDoc* model = first->GetModelDoc()) model->UpdateDisplay();
     SynchronizeViews(first->GetActiveView());
   }
   return true;

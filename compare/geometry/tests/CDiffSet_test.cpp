@@ -76,9 +76,10 @@ int ListTotal(CAddInDoc* doc) {
 
 class DiffSetTest : public NuvantaTest {
  protected:
-  void OpenPlates() {
-    host::HostDocument* a = Open(CopySample("plate-a.crvprt"));
-    host::HostDocument* b = Open(CopySample("plate-b.crvprt"));
+  void OpenParts() {
+    // Boxes: every redraw of the views meshes the documents again.
+    host::HostDocument* a = Open(WriteBoxPart("first.crvprt", 0.02, 0.02, 0.02));
+    host::HostDocument* b = Open(WriteBoxPart("second.crvprt", 0.02, 0.02, 0.03));
     m_second = b;
     m_thirdPath = WriteBoxPart("box.crvprt", 0.02, 0.02, 0.02);
     m_third = Open(m_thirdPath);
@@ -107,7 +108,7 @@ class DiffSetClosing : public DiffSetTest, public ::testing::WithParamInterface<
 // unblocks, ends tool 2 and deletes the temporary copies.
 TEST_P(DiffSetClosing, PutsBackWhatTheComparisonChanged) {
   const bool keepColours = GetParam();
-  OpenPlates();
+  OpenParts();
   ASSERT_NE(Admin(), nullptr);
   ASSERT_FALSE(Admin()->GetToolRunning(2));
   // A temporary copy the tool opened.
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, DiffSetClosing, ::testing::Values(false, true)
 // The result document closed by the comparison is not brought back; one left open is
 // activated, and the document that was active before comes back afterwards.
 TEST_F(DiffSetTest, ClosedResultDocumentIsNotActivatedAgain) {
-  OpenPlates();
+  OpenParts();
   struct Case {
     bool close;
     bool resultActive;
@@ -239,7 +240,7 @@ class ViewSyncTest : public DiffSetTest {
  protected:
   void SetUp() override {
     DiffSetTest::SetUp();
-    OpenPlates();
+    OpenParts();
     m_set = new CDiffSet(true, nullptr);
     m_set->SetDocs(m_doc1, m_doc2);
     m_set->SetResultDoc(m_doc3);

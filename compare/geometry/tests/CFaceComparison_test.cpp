@@ -77,7 +77,7 @@ FcShape ShapeOf(IFace2* face) {
   Handle(Poly_Triangulation) triangles = BRep_Tool::Triangulation(out.face, where);
   if (!triangles.IsNull()) {
     const int count = triangles->NbNodes();
-    const int step = std::max(1, count / 24);
+    const int step = std::max(1, count / 10);
     for (int i = 1; i <= count; i += step) out.points.push_back(triangles->Node(i).Transformed(where));
   }
   return out;
