@@ -55,7 +55,7 @@ void CCvGraphicsView::Attach(IModelView* view, CCvModelDoc* doc) {
   m_pModelView = view;
   if (doc) m_pDocument = doc;
   delete m_pViewEvents;
-  m_pViewEvents = new cvxViewEvents(this);
+  m_pViewEvents = CreateViewEvents();
   m_pViewEvents->Connect(m_pModelView);
   m_lViewWindow = 0;
   if (m_pModelView) m_pModelView->GetViewHWnd(&m_lViewWindow);
@@ -63,6 +63,8 @@ void CCvGraphicsView::Attach(IModelView* view, CCvModelDoc* doc) {
   double values[13] = {};
   OnViewChange(values);
 }
+
+cvxViewEvents* CCvGraphicsView::CreateViewEvents() { return new cvxViewEvents(this); }
 
 void CCvGraphicsView::OnViewChange(double*) {
   if (!m_pModelView) return;

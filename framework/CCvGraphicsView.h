@@ -51,6 +51,9 @@ class CCvGraphicsView : public CObject {
   static const std::vector<CRect>& GetXorOverlay(long window);
 
  protected:
+  // The sink Attach connects to the view; tools answer a sink of their own view events.
+  virtual cvxViewEvents* CreateViewEvents();
+
   IModelView* m_pModelView = nullptr;
   cvxViewEvents* m_pViewEvents = nullptr;
   CCvModelDoc* m_pDocument = nullptr;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "framework/CCvApp.h"
 #include "framework/CResHandleScope.h"
+#include "framework/CvToolApp.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiState.h"
@@ -181,7 +183,9 @@ qmMultiProgressIndicator::qmMultiProgressIndicator(int stepCount, int* stepWeigh
   auto* window = new qmMultiProgressDlg(stepCount, stepWeights, nullptr);
   g_window = window;
   {
-    CResHandleScope resources;
+    // The framework's tool application names the resources; a deliverable without one
+    // (its application object is its own) has made its library current already.
+    CResHandleScope resources(GetToolApp() ? GetToolApp()->GetResourceHandle() : AfxGetResourceHandle());
     window->Create(qmMultiProgressDlg::IDD, nullptr);
   }
   if (!window->GetSafeHwnd()) return;  // no template: the run goes on without a window

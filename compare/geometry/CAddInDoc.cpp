@@ -4,6 +4,7 @@
 
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CBodyDiffSettings.h"
+#include "compare/geometry/CGraphicsView.h"
 #include "compare/geometry/CNvtEvents.h"
 #include "compare/geometry/NuvantaIds.h"
 #include "compare/geometry/qmnvtCvFace.h"
@@ -270,6 +271,12 @@ void CAddInDoc::CountPartAndAssemblyComponents(int& count, IComponent2* componen
 }
 
 int CAddInDoc::ShowConfiguration(CString name) { return ActivateConfiguration(name); }
+
+void CAddInDoc::FitView() {
+  if (IModelDoc* doc = GetModelDoc()) doc->ViewZoomtofit2();
+}
+
+CCvGraphicsView* CAddInDoc::CreateNewView() { return new CGraphicsView(this); }
 
 void CAddInDoc::ShowStandardView() {
   VARIANT_BOOL ok = VARIANT_FALSE;

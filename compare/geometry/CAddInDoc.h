@@ -13,6 +13,7 @@
 #include "compare/geometry/CFaceColorInfo.h"
 #include "framework/CCvModelDoc.h"
 #include "framework/QMFpArray.h"
+#include "MIL/mil_transform.h"
 
 struct IAssemblyDoc;
 struct IBody2;
@@ -79,6 +80,16 @@ class CAddInDoc : public CCvModelDoc {
   // extensions), all levels.
   void CountPartAndAssemblyComponents(int& count, IComponent2* component);
   int ShowConfiguration(CString name);
+  // Zooms the active view to fit the document.
+  void FitView();
+  // The transform the comparison gave the document; null until one was given.
+  const mil_transform* GetTransform() const { return m_bHasTransform ? &m_transform : nullptr; }
+  void SetTransform(const mil_transform& transform) {
+    m_transform = transform;
+    m_bHasTransform = true;
+  }
+  // The geometry compare tool's view wrapper.
+  CCvGraphicsView* CreateNewView() override;
   void ShowStandardView();
   void SaveToggles();
   void ClearToggles32And33();
@@ -137,4 +148,6 @@ class CAddInDoc : public CCvModelDoc {
   short m_nSavedToggle33 = 0;
   CString m_strPath;
   CString m_strMadePart;
+  mil_transform m_transform;
+  bool m_bHasTransform = false;
 };

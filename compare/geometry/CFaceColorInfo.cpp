@@ -85,18 +85,22 @@ void CFaceColorStore::SetDefaultAppearance(const double* values9) {
   else std::fill(m_default, m_default + 9, 0.0);
 }
 
+void CFaceColorStore::Append(CFaceColorInfo* record) {
+  m_records.push_back(record);
+  if (record) m_index.emplace(record->GetFace(), std::prev(m_records.end()));
+}
+
 CFaceColorInfo* CFaceColorStore::Find(qmnvtCvFace* face) const {
-  for (CFaceColorInfo* record : m_records)
-    if (record->GetFace() == face) return record;
-  return nullptr;
+  auto it = m_index.find(face);
+  return it == m_index.end() ? nullptr : *it->second;
 }
 
 CFaceColorInfo* CFaceColorStore::Unlink(qmnvtCvFace* face) {
-  auto it = std::find_if(m_records.begin(), m_records.end(),
-                         [face](CFaceColorInfo* record) { return record->GetFace() == face; });
-  if (it == m_records.end()) return nullptr;
-  CFaceColorInfo* record = *it;
-  m_records.erase(it);
+  auto found = m_index.find(face);
+  if (found == m_index.end()) return nullptr;
+  CFaceColorInfo* record = *found->second;
+  m_records.erase(found->second);
+  m_index.erase(found);
   return record;
 }
 

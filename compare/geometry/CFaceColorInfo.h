@@ -4,6 +4,7 @@
 #pragma once
 
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/mfc/CObject.h"
@@ -58,13 +59,15 @@ class CFaceColorStore {
   void SetDefaultAppearance(const double* values9);
   const double* GetDefaultAppearance() const { return m_default; }
   CFaceColorInfo* Find(qmnvtCvFace* face) const;
-  void Append(CFaceColorInfo* record) { m_records.push_back(record); }
+  void Append(CFaceColorInfo* record);
   const std::list<CFaceColorInfo*>& GetRecords() const { return m_records; }
   // Unlinks the face's record (the caller deletes it); null when it has none.
   CFaceColorInfo* Unlink(qmnvtCvFace* face);
 
  private:
   std::list<CFaceColorInfo*> m_records;
+  // Each face's record in the list: a comparison colours thousands of faces.
+  std::unordered_multimap<qmnvtCvFace*, std::list<CFaceColorInfo*>::iterator> m_index;
   double m_default[9] = {};
 };
 

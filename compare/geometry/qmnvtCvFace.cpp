@@ -1,17 +1,37 @@
 #include "compare/geometry/qmnvtCvFace.h"
 
+#include "platform/host/IEntity.h"
 #include "platform/host/IFace2.h"
 
 namespace {
 
-long g_nextFaceNumber = 21;
+long g_nvtNextFaceNumber = 21;
+
+// The face behind an entity: the host answers both with one object, so the entity's
+// reference keeps the face alive.
+IFace2* NvtFaceOfEntity(IEntity* entity) {
+  IFace2* face = nullptr;
+  if (entity && SUCCEEDED(entity->QueryInterface(IID_OF(IFace2), reinterpret_cast<void**>(&face))) && face)
+    face->Release();
+  return face;
+}
 
 }  // namespace
 
-qmnvtCvFace::qmnvtCvFace(IFace2* face, CAddInDoc* doc) : m_lNumber(g_nextFaceNumber++), m_pFace(face), m_pDoc(doc) {
-  if (m_pFace) m_pFace->AddRef();
+long qmnvtCvFace::NextFaceNumber() { return g_nvtNextFaceNumber++; }
+
+long qmnvtCvFace::PeekFaceNumber() { return g_nvtNextFaceNumber; }
+
+qmnvtCvFace::qmnvtCvFace(IFace2* face, CAddInDoc* doc) : m_ID(NextFaceNumber()), m_pDoc(doc) {
+  if (face && SUCCEEDED(face->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&m_pEntity))))
+    m_pFace = NvtFaceOfEntity(m_pEntity);
+}
+
+qmnvtCvFace::qmnvtCvFace(IEntity* entity, long number, CAddInDoc* doc) : m_ID(number), m_pEntity(entity), m_pDoc(doc) {
+  if (m_pEntity) m_pEntity->AddRef();
+  m_pFace = NvtFaceOfEntity(m_pEntity);
 }
 
 qmnvtCvFace::~qmnvtCvFace() {
-  if (m_pFace) m_pFace->Release();
+  if (m_pEntity) m_pEntity->Release();
 }

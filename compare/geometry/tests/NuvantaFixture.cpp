@@ -130,8 +130,13 @@ host::HostDocument* NuvantaTest::OpenAssemblySample() {
 }
 
 std::string NuvantaTest::WriteBoxPart(const std::string& name, double x, double y, double z) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(x, y, z).Shape();
+  return WriteShapePart(name, &box);
+}
+
+std::string NuvantaTest::WriteShapePart(const std::string& name, const void* shape) {
   PartFile part;
-  const int b = part.AddBody(BRepPrimAPI_MakeBox(x, y, z).Shape(), "Box");
+  const int b = part.AddBody(*static_cast<const TopoDS_Shape*>(shape), "Box");
   part.AddBodyFeature("Boss", "Boss1", b);
   const std::string path = m_dir / name;
   part.Write(path);

@@ -33,6 +33,8 @@ class NuvantaTest : public ::testing::Test {
   host::HostDocument* OpenAssemblySample();
   // A part of one box body (metres) written into the test's folder.
   std::string WriteBoxPart(const std::string& name, double x, double y, double z);
+  // A part of one body of the shape (an OCCT TopoDS_Shape) written into the test's folder.
+  std::string WriteShapePart(const std::string& name, const void* shape);
   // The tool's wrapper of a host document; null when it has none.
   CAddInDoc* WrapperOf(host::HostDocument* doc);
   // The temporary folder the test's process uses (with its trailing separator).
