@@ -566,6 +566,13 @@ int CCvModelDoc::GetUserPreferenceIntegerValue(int id) {
   return int(value);
 }
 
+CString CCvModelDoc::GetUserPreferenceStringValue(int id) {
+  if (!m_pModelDoc) return CString();
+  BSTR text = nullptr;
+  m_pModelDoc->GetUserPreferenceTextValue(id, &text);
+  return Take(text);
+}
+
 ITextFormat* CCvModelDoc::GetUserPreferenceTextFormat(int kind) {
   if (!m_pModelDoc) return nullptr;
   Held<IModelDocTextFormats> formats;
