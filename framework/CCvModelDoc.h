@@ -192,6 +192,15 @@ class CCvModelDoc : public CObject {
   bool UnsuppressSelected() { return UnsuppressSelection(); }
   int GetHalvedCount(short first, short second);
   CString GetTextByIndex(int index);
+  // The value and the type of the custom property of that name (an empty configuration: the
+  // document's own properties); empty and -1 without a document or such a property.
+  CString GetCustomPropertyValue(CString configuration, CString name);
+  int GetCustomPropertyType(CString configuration, CString name);
+  // The external references of a source (null or the document: its own; a feature: the
+  // feature's): their number (0 for a count the host answers below 0, -1 when it gives no
+  // answer), and the list: two texts and a status per reference, only what the host filled.
+  int GetExternalReferenceCount(IUnknown* source);
+  int ListExternalReferences(IUnknown* source, std::vector<CString>& texts, std::vector<int>& statuses);
   // The caller releases the object.
   IUnknown* GetObjectByIndex(int index);
   void ReadViewOnlyFlag();

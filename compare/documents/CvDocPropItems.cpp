@@ -2,6 +2,7 @@
 
 #include "featuremodel/CompareParam.h"
 #include "framework/CCvModelDoc.h"
+#include "platform/com/ComBase.h"
 #include "platform/host/ITextFormat.h"
 
 bool PropItemMayRead(PropItem* item) { return item->AppliesToDocType() && item->IsApplicable(); }
@@ -229,4 +230,79 @@ CvFileSummaryPropItem::CvFileSummaryPropItem(int id, CCvModelDoc* doc, int docTy
 
 void CvFileSummaryPropItem::Read() {
   if (PropItemMayRead(this)) m_strValue = m_pDoc->GetTextByIndex(m_nSummaryId);
+}
+
+// ---- Custom properties -----------------------------------------------------------------------
+
+CvFileCustomPropItem::CvFileCustomPropItem(int id, CCvModelDoc* doc, int docTypes, int index,
+                                           const CString& propertyName, const qmValueTextMap* typeTexts)
+    : PropItem(id, doc, 0, nullptr, nullptr, 0, docTypes),
+      m_nIndex(index),
+      m_strName(propertyName),
+      m_pTypeTexts(typeTexts) {}
+
+void CvFileCustomPropItem::Read() {
+  if (!PropItemMayRead(this)) return;
+  m_strValue = m_pDoc->GetCustomPropertyValue(CString(), m_strName);
+  m_nType = m_pDoc->GetCustomPropertyType(CString(), m_strName);
+}
+
+bool CvFileCustomPropItem::Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) {
+  auto* that = dynamic_cast<CvFileCustomPropItem*>(other);
+  if (!that || !CanCompareItems(this, that) || m_strName.CompareNoCase(that->m_strName) != 0) return true;
+  return CvDocCountedStep(total, equal, [&] {
+    if (m_nType == that->m_nType)
+      CompareParamValues(m_strName, modParam<CString>(m_strValue), modParam<CString>(that->m_strValue), list, &total,
+                         &equal);
+    else
+      CompareMappedParamValues(m_strName, modParam<int>(m_nType), modParam<int>(that->m_nType), list, &total, &equal,
+                               m_pTypeTexts, list ? GetMessageText(kPrxMsgCustomType) : CString());
+  });
+}
+
+// ---- External references ---------------------------------------------------------------------
+
+CvExternalRefPropItem::CvExternalRefPropItem(int id, CCvModelDoc* doc, int docTypes, IUnknown* source,
+                                             bool showPrefix, const CString& text)
+    : PropItem(id, doc, 0, nullptr, nullptr, 0, docTypes),
+      m_pSource(source),
+      m_pTexts(new ArrayPropItem<CString>(kPrxMsgExternalRefs, doc, 0, nullptr, nullptr, 0,
+                                          PropItemPart | PropItemAssembly)),
+      m_bShowPrefix(showPrefix),
+      m_strText(text) {
+  if (m_pSource) m_pSource->AddRef();
+}
+
+CvExternalRefPropItem::~CvExternalRefPropItem() {
+  if (m_pSource) m_pSource->Release();
+  DeleteTexts();
+  delete m_pTexts;
+}
+
+void CvExternalRefPropItem::DeleteTexts() {
+  for (auto* entry : m_pTexts->GetEntries()) delete entry;
+  m_pTexts->GetEntries().RemoveAll();
+}
+
+void CvExternalRefPropItem::Read() {
+  if (!PropItemMayRead(this)) return;
+  m_nRefCount = m_pDoc->GetExternalReferenceCount(m_pSource);
+  std::vector<CString> texts;
+  m_pDoc->ListExternalReferences(m_pSource, texts, m_statuses);
+  DeleteTexts();
+  ArrayPropItem<CString>::EntryList entries;
+  for (const CString& text : texts) entries.Add(new qmNamedEntry<CString>{text, CString()});
+  m_pTexts->SetValues(entries);
+}
+
+bool CvExternalRefPropItem::Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) {
+  auto* that = dynamic_cast<CvExternalRefPropItem*>(other);
+  if (!that || !CanCompareItems(this, that)) return true;
+  const int before = list ? list->GetSize() : 0;
+  m_pTexts->Compare(that->m_pTexts, total, equal, list);
+  if (list && m_bShowPrefix) {
+    const CString qualifier = GetMessageText(kPrxMsgExternalRefOf) + " " + m_strText;
+    for (int i = before; i < list->GetSize(); ++i) (*list)[i]->qualifier = qualifier;
+  }
+  return true;
 }

@@ -4,7 +4,12 @@
 // document's kind and is applicable; otherwise it keeps its last value.
 #pragma once
 
+#include <vector>
+
+#include "compare/documents/ArrayPropItem.h"
 #include "compare/documents/PropItem.h"
+
+struct IUnknown;
 
 struct ITextFormat;
 
@@ -12,6 +17,9 @@ struct ITextFormat;
 enum CvDocPropMessage {
   kPrxMsgTextFormat = 1548,  // qualifier of a text-format difference
   kPrxMsgColourText = 2318,  // caption suffix of a colour's text comparison
+  kPrxMsgCustomType = 1636,  // qualifier of a custom property whose type differs
+  kPrxMsgExternalRefs = 1665,  // name of the list of external references
+  kPrxMsgExternalRefOf = 1674,  // prefix of the qualifier of an external reference
 };
 
 // Document preference ids the hatch-pattern item reads.
@@ -184,4 +192,58 @@ class CvFileSummaryPropItem : public StringPropItem {
 
  protected:
   int m_nSummaryId;
+};
+
+// A custom property of the document itself, by name: its value and its type.
+class CvFileCustomPropItem : public PropItem {
+ public:
+  // `typeTexts`: custom property type -> message code (shared, not owned).
+  CvFileCustomPropItem(int id, CCvModelDoc* doc, int docTypes, int index, const CString& propertyName,
+                       const qmValueTextMap* typeTexts);
+  void Read() override;
+  // Properties of other names (letter case ignored) count nothing. Of one name: the values as
+  // case-sensitive texts when both types agree, else the two types as choices (qualifier
+  // message 1636); the record's caption is the property's own name.
+  bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
+
+  int GetIndex() const { return m_nIndex; }
+  const CString& GetPropertyName() const { return m_strName; }
+  const CString& GetValue() const { return m_strValue; }
+  int GetType() const { return m_nType; }
+
+ protected:
+  int m_nIndex;
+  CString m_strName;
+  CString m_strValue;
+  int m_nType = -1;
+  const qmValueTextMap* m_pTypeTexts;
+};
+
+// The external references of a source of the document (the document itself or one of its
+// features): their texts, in the host's order, in an inner list item, and their statuses.
+class CvExternalRefPropItem : public PropItem {
+ public:
+  // Holds the source (one reference); `text` names it in the qualifier when showPrefix is set.
+  CvExternalRefPropItem(int id, CCvModelDoc* doc, int docTypes, IUnknown* source, bool showPrefix,
+                        const CString& text = CString());
+  ~CvExternalRefPropItem() override;
+  void Read() override;
+  // The two inner lists compared into the counters; each record they add gets the qualifier
+  // "<message 1674> <text>" when the prefix is shown. Adds nothing itself; answers true.
+  bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
+
+  // -1 before a reading.
+  int GetReferenceCount() const { return m_nRefCount; }
+  const std::vector<int>& GetStatuses() const { return m_statuses; }
+  ArrayPropItem<CString>* GetTexts() const { return m_pTexts; }
+
+ protected:
+  void DeleteTexts();
+
+  IUnknown* m_pSource;
+  int m_nRefCount = -1;
+  std::vector<int> m_statuses;
+  ArrayPropItem<CString>* m_pTexts;
+  bool m_bShowPrefix;
+  CString m_strText;
 };

@@ -11,7 +11,11 @@
 #include "framework/BstrArg.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDocServices.h"
+#include "platform/host/IPartDoc.h"
 #include "platform/host/ITextFormat.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 namespace {
@@ -222,6 +226,125 @@ TEST_F(CvDocPropItemsTest, HatchPatternAndSummaryTexts) {
   EXPECT_EQ(out.equal, 0);
   ASSERT_EQ(out.records.GetSize(), 1);
   EXPECT_EQ(out.records[0]->GetValueText(1), CString(""));
+}
+
+const qmValueTextMap kPropertyTypes{{30, kMsgDetail}, {3, kMsgSheets}};
+
+TEST_F(CvDocPropItemsTest, CustomPropertiesByNameValueAndType) {
+  struct Property {
+    const char* name;
+    const char* value;
+    long type;  // 0: left as text
+  };
+  struct Case {
+    const char* what;
+    Property first, second;
+    double total, equal;
+    const char *value1, *value2, *qualifier;
+  } cases[] = {
+      {"same text", {"Material", "Steel", 0}, {"material", "Steel", 0}, 1, 1, "", "", ""},
+      {"value differs in case", {"Material", "Steel", 0}, {"Material", "STEEL", 0}, 1, 0, "Steel", "STEEL", ""},
+      {"type differs", {"Mass", "12", kCustomInfoNumber}, {"Mass", "12", 0}, 1, 0, "Sheets", "Detail", "Qualified"},
+      {"other names count nothing", {"Material", "Steel", 0}, {"Finish", "Steel", 0}, 0, 0, "", "", ""},
+  };
+  m_messages.SetAt(kPrxMsgCustomType, "Qualified");
+  for (const Case& c : cases) {
+    CCvModelDoc* docs[] = {m_part, m_part2};
+    const Property* props[] = {&c.first, &c.second};
+    for (int k = 0; k < 2; ++k) {
+      IModelDoc2* doc2 = docs[k]->GetModelDoc2();
+      VARIANT_BOOL ok = 0;
+      doc2->DeleteCustomInfo(BstrArg(""), BstrArg(props[k]->name), &ok);
+      doc2->AddCustomInfo(BstrArg(""), BstrArg(props[k]->name), BstrArg(props[k]->value), &ok);
+      ASSERT_TRUE(ok) << c.what;
+      if (props[k]->type) {
+        doc2->SetCustomInfoType(BstrArg(""), BstrArg(props[k]->name), props[k]->type, &ok);
+        ASSERT_TRUE(ok) << c.what;
+      }
+      doc2->Release();
+    }
+    CvFileCustomPropItem a(kMsgProperties, m_part, 7, 0, c.first.name, &kPropertyTypes);
+    CvFileCustomPropItem b(kMsgProperties, m_part2, 7, 0, c.second.name, &kPropertyTypes);
+    Outcome out;
+    ReadAndCompare(&a, &b, out);
+    EXPECT_EQ(out.total, c.total) << c.what;
+    EXPECT_EQ(out.equal, c.equal) << c.what;
+    if (*c.value1) {
+      ASSERT_EQ(out.records.GetSize(), 1) << c.what;
+      EXPECT_EQ(out.records[0]->name, CString(c.first.name)) << c.what;
+      EXPECT_EQ(out.records[0]->GetValueText(0), CString(c.value1)) << c.what;
+      EXPECT_EQ(out.records[0]->GetValueText(1), CString(c.value2)) << c.what;
+      EXPECT_EQ(out.records[0]->qualifier, CString(c.qualifier)) << c.what;
+    }
+  }
+  // A property the document lacks: empty value, type -1.
+  CvFileCustomPropItem missing(kMsgProperties, m_part, 7, 0, "Nothing", &kPropertyTypes);
+  missing.Read();
+  EXPECT_EQ(missing.GetType(), -1);
+  EXPECT_TRUE(missing.GetValue().IsEmpty());
+}
+
+TEST_F(CvDocPropItemsTest, ExternalReferencesOfTheDocumentCompareByPosition) {
+  m_messages.SetAt(kPrxMsgExternalRefs, "References");
+  m_messages.SetAt(kPrxMsgExternalRefOf, "Of");
+  IModelDocServices* services[2] = {};
+  CCvModelDoc* docs[] = {m_part, m_part2};
+  for (int k = 0; k < 2; ++k)
+    docs[k]->GetModelDoc()->QueryInterface(IID_OF(IModelDocServices), reinterpret_cast<void**>(&services[k]));
+  ASSERT_TRUE(services[0] && services[1]);
+  VARIANT_BOOL ok = 0;
+  services[0]->AddExternalReference(nullptr, BstrArg("base.crvprt"), BstrArg("/models/base.crvprt"), kExternalRefInContext, &ok);
+  ASSERT_TRUE(ok);
+  services[0]->AddExternalReference(nullptr, BstrArg("skin.crvprt"), BstrArg("/models/skin.crvprt"), kExternalRefBroken, &ok);
+  services[1]->AddExternalReference(nullptr, BstrArg("base.crvprt"), BstrArg("/other/base.crvprt"), kExternalRefLocked, &ok);
+  services[0]->AddExternalReference(nullptr, BstrArg(""), BstrArg("/x"), 0, &ok);
+  EXPECT_FALSE(ok) << "a reference has a name";
+
+  CvExternalRefPropItem a(kMsgDetail, m_part, 7, nullptr, true, "Part1"), b(kMsgDetail, m_part2, 7, nullptr, true, "Part1");
+  EXPECT_EQ(a.GetReferenceCount(), -1);
+  Outcome out;
+  ReadAndCompare(&a, &b, out);
+  EXPECT_TRUE(out.same) << "the item answers true; the counts tell";
+  EXPECT_EQ(a.GetReferenceCount(), 2);
+  EXPECT_EQ(a.GetStatuses(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(b.GetStatuses(), (std::vector<int>{2}));
+  ASSERT_EQ(a.GetTexts()->GetEntries().GetSize(), 4);
+  EXPECT_EQ(a.GetTexts()->GetEntries()[3]->value, CString("/models/skin.crvprt"));
+  // Positions 1 and 2 of the shorter list: the names agree, the paths differ.
+  EXPECT_EQ(out.total, 2);
+  EXPECT_EQ(out.equal, 1);
+  ASSERT_EQ(out.records.GetSize(), 1);
+  EXPECT_EQ(out.records[0]->qualifier, CString("Of Part1"));
+  EXPECT_EQ(out.records[0]->GetValueText(1), CString("/other/base.crvprt"));
+
+  // A feature of another document is no source of this one.
+  EXPECT_EQ(m_part->GetExternalReferenceCount(m_part2->GetModelDoc()), -1);
+  for (IModelDocServices* s : services) s->Release();
+}
+
+TEST_F(CvDocPropItemsTest, ExternalReferenceCountsAreReadOnlyAsFarAsTheHostFilled) {
+  IModelDocServices* services = nullptr;
+  m_part->GetModelDoc()->QueryInterface(IID_OF(IModelDocServices), reinterpret_cast<void**>(&services));
+  ASSERT_NE(services, nullptr);
+  VARIANT_BOOL ok = 0;
+  services->AddExternalReference(nullptr, BstrArg("a"), BstrArg("/a"), 1, &ok);
+  services->Release();
+  std::vector<CString> texts;
+  std::vector<int> statuses;
+  // A count below 0 is none.
+  platform::requestlog::InjectAnswer("IModelDocServices::GetExternalReferenceCount", -4, 1);
+  EXPECT_EQ(m_part->GetExternalReferenceCount(nullptr), 0);
+  // A host that claims more than it was given room for, or wrote nothing at all.
+  platform::requestlog::InjectAnswer("IModelDocServices::ListExternalReferences", 50, 1);
+  EXPECT_EQ(m_part->ListExternalReferences(nullptr, texts, statuses), 1);
+  EXPECT_EQ(texts, (std::vector<CString>{"", ""})) << "nothing written, nothing read";
+  EXPECT_EQ(statuses, std::vector<int>{-1});
+  platform::requestlog::InjectAnswer("IModelDocServices::ListExternalReferences", -3, 1);
+  EXPECT_EQ(m_part->ListExternalReferences(nullptr, texts, statuses), 0);
+  EXPECT_TRUE(texts.empty());
+  EXPECT_EQ(m_part->ListExternalReferences(nullptr, texts, statuses), 1);
+  EXPECT_EQ(texts, (std::vector<CString>{"a", "/a"}));
+  EXPECT_EQ(statuses, std::vector<int>{1});
 }
 
 }  // namespace
