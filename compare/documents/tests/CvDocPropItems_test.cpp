@@ -120,6 +120,7 @@ TEST_F(CvDocPropItemsTest, EachValueTypeReadsAndComparesByItsRule) {
 }
 
 TEST_F(CvDocPropItemsTest, ColourCountsTwiceWithItsTexts) {
+  m_messages.SetAt(kPrxMsgColourText, "as text");
   SetInt(m_part, 520, 0x00302010);
   SetInt(m_part2, 520, 0x00302011);
   CvDocColorPropItem a(kMsgColour, m_part, 0, nullptr, nullptr, 0, 7, 520), b(kMsgColour, m_part2, 0, nullptr,
@@ -127,7 +128,9 @@ TEST_F(CvDocPropItemsTest, ColourCountsTwiceWithItsTexts) {
   Outcome out;
   ReadAndCompare(&a, &b, out);
   ASSERT_EQ(out.records.GetSize(), 2);
-  EXPECT_EQ(out.records[1]->name, CString("Colour scheme "));
+  EXPECT_EQ(out.records[0]->name, CString("Colour scheme"));
+  EXPECT_EQ(out.records[0]->kind, PropItemTwoColours);
+  EXPECT_EQ(out.records[1]->name, CString("Colour scheme as text"));
   EXPECT_EQ(out.records[1]->GetValueText(0), CString(" (16,32,48)"));
   EXPECT_EQ(out.records[1]->GetValueText(1), CString(" (17,32,48)"));
   // Equal colours: two units, both equal, no record.
@@ -140,6 +143,7 @@ TEST_F(CvDocPropItemsTest, ColourCountsTwiceWithItsTexts) {
 }
 
 TEST_F(CvDocPropItemsTest, TextFormatsDifferByTheirProperties) {
+  m_messages.SetAt(kPrxMsgTextFormat, "Font");
   ITextFormat* format = m_part->GetUserPreferenceTextFormat(2);
   ASSERT_NE(format, nullptr);
   format->SetBold(VARIANT_TRUE);
@@ -158,6 +162,9 @@ TEST_F(CvDocPropItemsTest, TextFormatsDifferByTheirProperties) {
   EXPECT_EQ(out.equal, 0);
   ASSERT_EQ(out.records.GetSize(), 1);
   EXPECT_EQ(out.records[0]->GetValueText(0), CString("-"));
+  EXPECT_EQ(out.records[0]->GetValueText(1), CString("-"));
+  EXPECT_EQ(out.records[0]->qualifier, CString("Font"));
+  EXPECT_EQ(out.records[0]->name, CString("Detail"));
   // Kind 3 untouched in both: equal.
   CvDocTextFPropItem c(kMsgDetail, m_part, 0, nullptr, nullptr, 0, 7, 3), d(kMsgDetail, m_part2, 0, nullptr,
                                                                                 nullptr, 0, 7, 3);
