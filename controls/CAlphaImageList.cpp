@@ -78,9 +78,13 @@ bool CAlphaImageList::Create(int width, int height, int initialCount) {
 }
 
 bool CAlphaImageList::AddBitmap(UINT bitmapId) {
-  if (m_cx < 0) return false;
   CCvApp* app = GetToolApp();
-  HBITMAP loaded = app ? LoadImage(app->GetResourceHandle(), bitmapId, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION) : nullptr;
+  return AddBitmap(bitmapId, app ? app->GetResourceHandle() : nullptr);
+}
+
+bool CAlphaImageList::AddBitmap(UINT bitmapId, HINSTANCE module) {
+  if (m_cx < 0 || !module) return false;
+  HBITMAP loaded = LoadImage(module, bitmapId, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
   if (!loaded) return false;
   DIBSECTION ds{};
   const bool known = GetObject(loaded, int(sizeof(ds)), &ds) == int(sizeof(ds));

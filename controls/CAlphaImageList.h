@@ -22,6 +22,8 @@ class CAlphaImageList : public CImageList {
   // application's resource module to the three lists; false before Create, for a missing
   // bitmap or when a list refuses the images.
   bool AddBitmap(UINT bitmapId);
+  // The same from the given resource module (false without one).
+  bool AddBitmap(UINT bitmapId, HINSTANCE module);
   // Null for any other kind.
   CImageList* GetImageList(int kind);
 

@@ -6,6 +6,7 @@
 #include "framework/CCvApp.h"
 #include "framework/CvToolApp.h"
 #include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/Icon.h"
 
 IMPLEMENT_DYNAMIC(CAlphaToolBar, CToolBar)
 
@@ -28,7 +29,17 @@ BOOL CAlphaToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect b
 bool CAlphaToolBar::LoadToolBar() {
   CCvApp* app = GetToolApp();
   HINSTANCE module = app ? app->GetResourceHandle() : nullptr;
-  HRSRC resource = module ? FindResource(module, kToolBarResource, RT_TOOLBAR) : nullptr;
+  return LoadFromModules(kToolBarResource, module, module);
+}
+
+bool CAlphaToolBar::LoadAlphaToolBar(UINT id) {
+  HINSTANCE current = AfxGetResourceHandle();
+  HINSTANCE toolbarModule = current && FindResource(current, id, RT_TOOLBAR) ? current : nullptr;
+  return LoadFromModules(id, toolbarModule, AfxFindResourceHandle(id, ResourceKind::Bitmap));
+}
+
+bool CAlphaToolBar::LoadFromModules(UINT id, HINSTANCE module, HINSTANCE bitmapModule) {
+  HRSRC resource = module ? FindResource(module, id, RT_TOOLBAR) : nullptr;
   if (!resource) return false;
   const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(module, resource)));
   const std::size_t size = SizeofResource(module, resource);
@@ -42,7 +53,7 @@ bool CAlphaToolBar::LoadToolBar() {
 
   if (!SetButtons(items.data(), count)) return false;
   SetSizes(CSize(imageWidth + 8, imageHeight + 7), CSize(imageWidth, imageHeight));
-  if (!m_imageList.Create(imageWidth, imageHeight, count) || !m_imageList.AddBitmap(kToolBarResource)) return false;
+  if (!m_imageList.Create(imageWidth, imageHeight, count) || !m_imageList.AddBitmap(id, bitmapModule)) return false;
   CToolBarCtrl& bar = GetToolBarCtrl();
   bar.SetImageList(m_imageList.GetImageList(CAlphaImageList::kNormal));
   bar.SetHotImageList(m_imageList.GetImageList(CAlphaImageList::kHot));

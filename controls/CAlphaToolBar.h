@@ -19,6 +19,10 @@ class CAlphaToolBar : public CToolBar {
   // of the tool application's resource module, sets the buttons and sizes and fills the image
   // lists from the bitmap of the same id; false when any of it fails.
   bool LoadToolBar();
+  // The same for toolbar resource `id` and the bitmap of that id, both found through the class
+  // library's search of the loaded resource modules (the current resource source). The image
+  // lists are emptied first: a missing toolbar or bitmap leaves the bar without images.
+  bool LoadAlphaToolBar(UINT id);
 
   CAlphaImageList& GetAlphaImageList() { return m_imageList; }
   bool IsSystemMenuRemoved() const { return m_bSysMenuRemoved != 0; }
@@ -29,6 +33,10 @@ class CAlphaToolBar : public CToolBar {
   DECLARE_MESSAGE_MAP()
 
  protected:
+  // Buttons and sizes from toolbar resource `id` of `toolbarModule`, images from the bitmap of
+  // that id in `bitmapModule`.
+  bool LoadFromModules(UINT id, HINSTANCE toolbarModule, HINSTANCE bitmapModule);
+
   CAlphaImageList m_imageList;
   int m_bSysMenuRemoved = 0;
 };

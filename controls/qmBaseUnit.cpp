@@ -33,6 +33,13 @@ IUserUnit* qmBaseUnit::TypedUserUnit(IModelDoc2* doc, long unitType) {
   return unit;
 }
 
+void qmBaseUnit::AttachApplication(ICorvane* app, long unitType) {
+  if (!app) return;
+  app->AddRef();
+  m_pExtra = app;
+  app->IGetUserUnit(unitType, &m_pUserUnit);
+}
+
 void qmBaseUnit::AttachDocumentOfType(IModelDoc2* doc, long unitType) {
   if (m_pModelDoc) {
     m_pModelDoc->Release();

@@ -8,6 +8,7 @@
 
 #include "platform/mfc/CString.h"
 
+struct ICorvane;
 struct IModelDoc2;
 struct IUnknown;
 struct IUserUnit;
@@ -64,6 +65,8 @@ class qmBaseUnit {
   void AttachDocumentOfType(IModelDoc2* doc, long unitType);
   // The unit object of `unitType` through the document's typed getter (null when none).
   static IUserUnit* TypedUserUnit(IModelDoc2* doc, long unitType);
+  // Holds the host application in m_pExtra and takes its unit object of `unitType`.
+  void AttachApplication(ICorvane* app, long unitType);
   // Sets a document integer preference; false without a document or when the host refused.
   bool SetDocumentPreference(long id, long value);
   // The application's double preference `id`, as the host answers it.

@@ -5,6 +5,8 @@
 
 qmCvLengthUnit::qmCvLengthUnit(IModelDoc2* doc) : qmBaseUnit(doc) { m_pUserUnit = TypedUserUnit(doc, 0); }
 
+qmCvLengthUnit::qmCvLengthUnit(ICorvane& app) { AttachApplication(&app, 0); }
+
 bool qmCvLengthUnit::GetSpinIncrement(double* step) {
   if (!step) return false;
   *step = 0.0;

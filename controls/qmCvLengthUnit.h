@@ -8,6 +8,9 @@ class qmCvLengthUnit : public qmBaseUnit {
   qmCvLengthUnit() = default;
   // Holds the document and, for a document, its length unit object (typed getter).
   explicit qmCvLengthUnit(IModelDoc2* doc);
+  // Bound to the host application (held with one reference) and its length unit object; no
+  // document.
+  explicit qmCvLengthUnit(ICorvane& app);
 
   // The application's spin step: preference 4 for SI units, else 5 (also without a unit
   // object).

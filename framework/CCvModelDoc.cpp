@@ -566,6 +566,13 @@ int CCvModelDoc::GetUserPreferenceIntegerValue(int id) {
   return int(value);
 }
 
+CString CCvModelDoc::GetUserPreferenceStringValue(int id) {
+  if (!m_pModelDoc) return CString();
+  BSTR text = nullptr;
+  m_pModelDoc->GetUserPreferenceTextValue(id, &text);
+  return Take(text);
+}
+
 ITextFormat* CCvModelDoc::GetUserPreferenceTextFormat(int kind) {
   if (!m_pModelDoc) return nullptr;
   Held<IModelDocTextFormats> formats;
@@ -779,6 +786,59 @@ CString CCvModelDoc::GetTextByIndex(int index) {
   BSTR text = nullptr;
   if (services) services->GetSummaryInfo(index, &text);
   return Take(text);
+}
+
+CString CCvModelDoc::GetCustomPropertyValue(CString configuration, CString name) {
+  Held<IModelDoc2> doc2(GetModelDoc2());
+  BSTR value = nullptr;
+  if (doc2) {
+    BSTR config = SysAllocStringFrom(configuration.view()), key = SysAllocStringFrom(name.view());
+    if (FAILED(doc2->GetCustomInfoValue(config, key, &value))) value = nullptr;
+    SysFreeString(config);
+    SysFreeString(key);
+  }
+  return Take(value);
+}
+
+int CCvModelDoc::GetCustomPropertyType(CString configuration, CString name) {
+  Held<IModelDoc2> doc2(GetModelDoc2());
+  long type = -1;
+  if (doc2) {
+    BSTR config = SysAllocStringFrom(configuration.view()), key = SysAllocStringFrom(name.view());
+    if (FAILED(doc2->GetCustomInfoType(config, key, &type))) type = -1;
+    SysFreeString(config);
+    SysFreeString(key);
+  }
+  return int(type);
+}
+
+int CCvModelDoc::GetExternalReferenceCount(IUnknown* source) {
+  Held<IModelDocServices> services(ServicesOf(m_pModelDoc));
+  long count = -1;
+  if (!services || FAILED(services->GetExternalReferenceCount(source, &count))) return -1;
+  return count < 0 ? 0 : int(count);
+}
+
+int CCvModelDoc::ListExternalReferences(IUnknown* source, std::vector<CString>& texts, std::vector<int>& statuses) {
+  texts.clear();
+  statuses.clear();
+  const int count = GetExternalReferenceCount(source);
+  if (count <= 0) return 0;
+  Held<IModelDocServices> services(ServicesOf(m_pModelDoc));
+  if (!services) return 0;
+  std::vector<BSTR> names(std::size_t(count) * 2, nullptr);
+  std::vector<long> states(std::size_t(count), -1);
+  long written = 0;
+  if (FAILED(services->ListExternalReferences(source, count, names.data(), states.data(), &written))) written = 0;
+  // Only the entries the host says it wrote, and never beyond the arrays given to it.
+  const long filled = written < 0 ? 0 : (written > count ? count : written);
+  for (long i = 0; i < filled; ++i) {
+    texts.push_back(CString(halvory::com::ToString(names[std::size_t(2 * i)])));
+    texts.push_back(CString(halvory::com::ToString(names[std::size_t(2 * i + 1)])));
+    statuses.push_back(int(states[std::size_t(i)]));
+  }
+  for (BSTR b : names) SysFreeString(b);
+  return int(filled);
 }
 
 IUnknown* CCvModelDoc::GetObjectByIndex(int index) {

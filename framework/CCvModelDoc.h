@@ -57,6 +57,10 @@ class CCvModelDoc : public CObject {
   IModelDoc* GetModelDoc() { return m_pModelDoc; }  // no reference added
   IModelDoc2* GetModelDoc2();                        // the caller releases it
   CCvApp* GetApp() { return m_pApp; }
+  // The tool's own document object that this wrapper stands for, when the tool keeps one
+  // beside the wrapper (not owned; the tool sets and reads it).
+  CObject* GetToolDocument() const { return m_pToolDocument; }
+  void SetToolDocument(CObject* document) { m_pToolDocument = document; }
 
   CString GetPathName();
   CString GetTitle();
@@ -123,6 +127,8 @@ class CCvModelDoc : public CObject {
   bool SetUserPreferenceToggle(int id, int value);
   double GetUserPreferenceDoubleValue(int id);
   int GetUserPreferenceIntegerValue(int id);
+  // The document's text preference of that id; empty without a document.
+  CString GetUserPreferenceStringValue(int id);
   // The document's text format of that kind (0 to 8), a reference for the caller; null without
   // a document or when the host has none of that kind.
   ITextFormat* GetUserPreferenceTextFormat(int kind);
@@ -186,6 +192,15 @@ class CCvModelDoc : public CObject {
   bool UnsuppressSelected() { return UnsuppressSelection(); }
   int GetHalvedCount(short first, short second);
   CString GetTextByIndex(int index);
+  // The value and the type of the custom property of that name (an empty configuration: the
+  // document's own properties); empty and -1 without a document or such a property.
+  CString GetCustomPropertyValue(CString configuration, CString name);
+  int GetCustomPropertyType(CString configuration, CString name);
+  // The external references of a source (null or the document: its own; a feature: the
+  // feature's): their number (0 for a count the host answers below 0, -1 when it gives no
+  // answer), and the list: two texts and a status per reference, only what the host filled.
+  int GetExternalReferenceCount(IUnknown* source);
+  int ListExternalReferences(IUnknown* source, std::vector<CString>& texts, std::vector<int>& statuses);
   // The caller releases the object.
   IUnknown* GetObjectByIndex(int index);
   void ReadViewOnlyFlag();
@@ -197,6 +212,7 @@ class CCvModelDoc : public CObject {
   double MassProperty(int index) const { return m_pMassProps ? m_pMassProps[index] : 0.0; }
 
   IModelDoc* m_pModelDoc = nullptr;
+  CObject* m_pToolDocument = nullptr;
   std::list<CCvGraphicsView*> m_viewList;
   CCvApp* m_pApp = nullptr;
   long m_lSavedToggle197 = 0;

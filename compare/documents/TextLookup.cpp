@@ -17,7 +17,7 @@ CString LoadToolString(int id)
     return LoadResString(id);
 }
 
-CString GetHelpFilePath()
+CString GetPrxHelpFilePath()
 {
     CResHandleScope scope;
     return GetLanguageFilePath(kPrxHelpFileString);

@@ -17,9 +17,10 @@ CString GetMappedMessageText(int number, const qmResMap* map);
 // library current; the module that was current before is current again afterwards.
 CString LoadToolString(int id);
 
-// The control's help file: the host language's folder of the suite's language files followed
+// The control's help file (named apart from the find/replace control's GetHelpFilePath of the
+// shared controls library, which links into the same programs): the host language's folder of the suite's language files followed
 // by string 2896, both taken with the control's language library current.
-CString GetHelpFilePath();
+CString GetPrxHelpFilePath();
 
 // The string id of the help file's name.
 constexpr int kPrxHelpFileString = 2896;

@@ -5,6 +5,7 @@
 #include "MIL/MDLAttribDef.h"
 #include "compare/features/qmsrvDiffSet.h"
 #include "compare/features/qmsrvDoc.h"
+#include "compare/features/qmsrvCvAPI.h"
 #include "compare/features/qmsrvSettings.h"
 #include "compare/features/qmsrvcvMsgMap.h"
 #include "featuremodel/qmsrvServices.h"
@@ -27,6 +28,11 @@ constexpr const char* kAttribPrefix = "TRV_Sorvik";
 }  // namespace
 
 qmsrvApp* GetSRVApp() { return static_cast<qmsrvApp*>(g_pSRVApp); }
+
+CSettingsKey* qmsrvCvAPI::GetsrvCommonSettingsKey() {
+  qmsrvApp* app = GetSRVApp();
+  return app ? app->GetCommonSettingsKey() : nullptr;
+}
 
 qmsrvApp::qmsrvApp() {
   g_pSRVApp = this;

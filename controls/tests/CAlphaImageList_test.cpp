@@ -250,5 +250,62 @@ TEST_F(AlphaImageListTest, ToolBarRefusesShortOrMissingResources) {
   }
 }
 
+// Toolbars chosen by id come from the current resource source: buttons, sizes and the three
+// image lists at the depth the common controls allow; a bar whose toolbar or bitmap is missing
+// has no images and answers false. The fixed toolbar 458 stays with the tool's own library.
+TEST_F(AlphaImageListTest, ToolBarsByIdComeFromTheCurrentResourceSource) {
+  ControlsToolApp library(nullptr, R"({"language": "english",
+    "bitmaps": {"361": "bar361.bmp", "365": "bar365.bmp"},
+    "toolbars": {"361": [1, 4, 3, 3, 200, 0, 201], "365": [1, 5, 2, 2, 300, 301],
+                 "366": [1, 4, 3, 1, 400]}})");
+  std::string error;
+  ASSERT_TRUE(Image(8, 3, {40, 50, 60, 200}).Save(library.Folder() + "/bar361.bmp", error, 32)) << error;
+  ASSERT_TRUE(Image(10, 2, {90, 80, 70, 255}).Save(library.Folder() + "/bar365.bmp", error, 32)) << error;
+  const HINSTANCE previous = AfxGetResourceHandle();
+  struct Case {
+    UINT id;
+    DWORD major;
+    bool loads;
+    int buttons, imageWidth, imageHeight, images, depth;
+  } cases[] = {
+      {361, 6, true, 3, 4, 3, 2, 32},
+      {365, 6, true, 2, 5, 2, 2, 32},
+      {361, 5, true, 3, 4, 3, 2, 24},  // version 5 of the common controls: 24-bit lists
+      {366, 6, false, 1, 4, 3, 0, 32},  // toolbar without its bitmap: buttons, no images
+      {367, 6, false, 0, -1, -1, 0, 32},  // no toolbar at all
+  };
+  for (const Case& c : cases) {
+    platform::SetCommonControlsVersion(c.major, 0);
+    AfxSetResourceHandle(library.GetResourceHandle());
+    CAlphaToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(nullptr));
+    EXPECT_EQ(bar.LoadAlphaToolBar(c.id), c.loads) << c.id;
+    EXPECT_EQ(bar.GetCount(), c.buttons) << c.id;
+    CAlphaImageList& images = bar.GetAlphaImageList();
+    EXPECT_EQ(images.GetImageWidth(), c.imageWidth) << c.id;
+    EXPECT_EQ(images.GetImageHeight(), c.imageHeight) << c.id;
+    EXPECT_EQ(images.GetImageList(0)->GetImageCount(), c.images) << c.id;
+    if (c.loads) {
+      EXPECT_EQ(images.GetColorDepth(), c.depth) << c.id;
+      EXPECT_EQ(bar.GetButtonSize(), CSize(c.imageWidth + 8, c.imageHeight + 7)) << c.id;
+      EXPECT_EQ(bar.GetToolBarCtrl().GetHotImageList(), images.GetImageList(1)) << c.id;
+      EXPECT_EQ(bar.GetToolBarCtrl().GetDisabledImageList(), images.GetImageList(2)) << c.id;
+    } else {
+      EXPECT_EQ(bar.GetToolBarCtrl().GetImageList(), nullptr) << c.id;
+    }
+    bar.DestroyWindow();
+  }
+  // The tool's own library holds no toolbar 361; the fixed toolbar 458 is read from it as before.
+  AfxSetResourceHandle(m_app->GetResourceHandle());
+  CAlphaToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(nullptr));
+  EXPECT_FALSE(bar.LoadAlphaToolBar(361));
+  AfxSetResourceHandle(library.GetResourceHandle());
+  EXPECT_TRUE(bar.LoadToolBar());
+  EXPECT_EQ(bar.GetCount(), 5);
+  bar.DestroyWindow();
+  AfxSetResourceHandle(previous);
+}
+
 }  // namespace
 }  // namespace halvory::test

@@ -61,6 +61,12 @@ struct IModelDoc2 : IUnknown {
   virtual HRESULT SetCustomInfoValue(BSTR configuration, BSTR name, BSTR value,
                                      VARIANT_BOOL* ok) = 0;
   virtual HRESULT DeleteCustomInfo(BSTR configuration, BSTR name, VARIANT_BOOL* ok) = 0;
+  // The type of a custom property (CustomInfoType; kCustomInfoText unless set); E_INVALIDARG,
+  // *type left, for a property the document or configuration lacks.
+  virtual HRESULT GetCustomInfoType(BSTR configuration, BSTR name, long* type) = 0;
+  // Sets the type of a custom property of the document itself (configuration ""); *ok false for
+  // a configuration's property, a missing property or a type outside CustomInfoType.
+  virtual HRESULT SetCustomInfoType(BSTR configuration, BSTR name, long type, VARIANT_BOOL* ok) = 0;
 
   // Annotations of the document (drawings: of every sheet and view; models: notes).
   virtual HRESULT GetFirstAnnotation(IAnnotation** annotation) = 0;
@@ -134,6 +140,16 @@ struct IModelDoc2 : IUnknown {
   // of the open sketch, else of the selected sketch: a sheet body of the part. *ok false when
   // there is no such sketch or its profile bounds no face.
   virtual HRESULT InsertPlanarRefSurface(VARIANT_BOOL* ok) = 0;
+};
+
+// Types of custom properties.
+enum CustomInfoType : long {
+  kCustomInfoUnknown = 0,
+  kCustomInfoNumber = 3,
+  kCustomInfoDouble = 5,
+  kCustomInfoYesOrNo = 11,
+  kCustomInfoText = 30,
+  kCustomInfoDate = 64,
 };
 
 // The document's feature list as one request.

@@ -61,6 +61,27 @@ struct IModelDocServices : IUnknown {
   virtual HRESULT SetLightProperties(BSTR name, double ambient, double diffuse, double specular,
                                      long colour, VARIANT_BOOL enabled, VARIANT_BOOL fixed,
                                      const double* direction3, long* result) = 0;
+
+  // External references of a source: null or the document itself for the document's own, a
+  // feature of the document for that feature's. Each reference has two texts (the referenced
+  // document's name and its full path) and a status (ExternalReferenceStatus). Another source
+  // fails with E_INVALIDARG.
+  virtual HRESULT GetExternalReferenceCount(IUnknown* source, long* count) = 0;
+  // At most `size` references: their texts in texts[2i], texts[2i + 1] and their statuses in
+  // statuses[i]; *written tells how many were written.
+  virtual HRESULT ListExternalReferences(IUnknown* source, long size, BSTR* texts, long* statuses,
+                                         long* written) = 0;
+  // Adds a reference of the source (kept in the file); *ok false for an empty name.
+  virtual HRESULT AddExternalReference(IUnknown* source, BSTR name, BSTR path, long status,
+                                       VARIANT_BOOL* ok) = 0;
+};
+
+// The state of an external reference.
+enum ExternalReferenceStatus : long {
+  kExternalRefInContext = 0,  // in context: updated with the referenced document
+  kExternalRefOutOfContext = 1,
+  kExternalRefLocked = 2,
+  kExternalRefBroken = 3,
 };
 
 // Summary fields: each is the document's own custom property of the given name.

@@ -72,11 +72,11 @@ TEST_F(TextLookupTest, ResourceStringsLeaveTheModuleAsFound) {
     ASSERT_EQ(AfxGetResourceHandle(), m_app->GetResourceHandle());
     EXPECT_EQ(LoadToolString(77), "Document Compare");
     EXPECT_EQ(AfxGetResourceHandle(), m_app->GetResourceHandle());
-    EXPECT_EQ(GetHelpFilePath(), CString((m_folder / "X/lang/english/Parolex.chm").c_str()));
+    EXPECT_EQ(GetPrxHelpFilePath(), CString((m_folder / "X/lang/english/Parolex.chm").c_str()));
     EXPECT_EQ(AfxGetResourceHandle(), m_app->GetResourceHandle());
   }
   EXPECT_EQ(AfxGetResourceHandle(), hostResources);
-  EXPECT_EQ(GetHelpFilePath(), CString((m_folder / "X/lang/english/Parolex.chm").c_str()));
+  EXPECT_EQ(GetPrxHelpFilePath(), CString((m_folder / "X/lang/english/Parolex.chm").c_str()));
   EXPECT_EQ(AfxGetResourceHandle(), hostResources);
   AfxSetResourceHandle(previous);
   platform::FreeResourceLibrary(hostResources);

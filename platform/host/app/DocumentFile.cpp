@@ -534,7 +534,32 @@ void ReadModel(const json& root, DocumentModel& m) {
   if (!type) Reader::Fail("/format", "\"" + format + "\" is not a document format of this host");
   m.type = DocumentType(type);
 
-  if (const json* p = Reader::Optional(root, top, "properties")) m.properties = ReadProperties(*p, "/properties");
+  if (const json* p = Reader::Optional(root, top, "properties")) {
+    m.properties = ReadProperties(*p, "/properties");
+    // The document's own properties may carry their type (text when left out).
+    for (size_t i = 0; i < p->size(); ++i) {
+      const std::string place = "/properties/" + std::to_string(i);
+      if (const json* t = Reader::Optional((*p)[i], place, "type")) {
+        const long type = Reader::Integer(*t, place + "/type", 0, 64);
+        if (type != 0 && type != 3 && type != 5 && type != 11 && type != 30 && type != 64)
+          Reader::Fail(place + "/type", "not a custom property type of this host");
+        if (type != 30) m.propertyTypes[Lower(m.properties[i].first)] = type;
+      }
+    }
+  }
+  if (const json* refs = Reader::Optional(root, top, "externalReferences")) {
+    Reader::Array(*refs, "/externalReferences");
+    for (size_t i = 0; i < refs->size(); ++i) {
+      const std::string place = "/externalReferences/" + std::to_string(i);
+      ExternalReferenceRecord r;
+      if (const json* src = Reader::Optional((*refs)[i], place, "source")) r.source = Reader::Text(*src, place + "/source");
+      r.name = Reader::Text(Reader::Member((*refs)[i], place, "name"), place + "/name");
+      if (r.name.empty()) Reader::Fail(place + "/name", "an external reference has a name");
+      r.path = Reader::Text(Reader::Member((*refs)[i], place, "path"), place + "/path");
+      r.status = Reader::Integer(Reader::Member((*refs)[i], place, "status"), place + "/status", 0, 3);
+      m.externalReferences.push_back(r);
+    }
+  }
   const json& cfgs = Reader::Array(Reader::Member(root, top, "configurations"), "/configurations");
   if (cfgs.empty()) Reader::Fail("/configurations", "a document has at least one configuration");
   for (size_t i = 0; i < cfgs.size(); ++i) {
@@ -842,6 +867,16 @@ json WriteModel(const DocumentModel& m) {
   j["format"] = kFormatNames[m.type];
   j["version"] = kDocumentFileVersion;
   j["properties"] = WriteProperties(m.properties);
+  for (size_t i = 0; i < m.properties.size(); ++i) {
+    auto t = m.propertyTypes.find(Lower(m.properties[i].first));
+    if (t != m.propertyTypes.end()) j["properties"][i]["type"] = t->second;
+  }
+  if (!m.externalReferences.empty()) {
+    json refs = json::array();
+    for (const ExternalReferenceRecord& r : m.externalReferences)
+      refs.push_back({{"source", r.source}, {"name", r.name}, {"path", r.path}, {"status", r.status}});
+    j["externalReferences"] = refs;
+  }
   json cfgs = json::array();
   for (const auto& c : m.configurations) {
     json x = {{"name", c.name}, {"comment", c.comment}, {"alternateName", c.alternateName},

@@ -198,9 +198,21 @@ struct Preferences {
   std::map<long, TextFormatRecord> textFormats;  // by kind 0..8; a kind never set has the defaults
 };
 
+// One external reference of a document or of one of its features.
+struct ExternalReferenceRecord {
+  std::string source;  // empty: the document's own; else the feature's name
+  std::string name;
+  std::string path;
+  long status = 0;
+};
+
 struct DocumentModel {
   DocumentType type = kDocPart;
   std::vector<std::pair<std::string, std::string>> properties;  // custom properties
+  // Types of the document's own custom properties by lower-case name; a property without an
+  // entry is text.
+  std::map<std::string, long> propertyTypes;
+  std::vector<ExternalReferenceRecord> externalReferences;
   std::vector<ConfigurationRecord> configurations;
   std::string activeConfiguration;
   Preferences preferences;

@@ -1501,11 +1501,47 @@ HRESULT HostDocument::DeleteCustomInfo(BSTR configuration, BSTR name, VARIANT_BO
     auto it = std::find_if(props->begin(), props->end(), [&](const auto& p) { return EqualNoCase(p.first, n); });
     if (it != props->end()) {
       props->erase(it);
+      if (props == &m_model.properties) m_model.propertyTypes.erase(Lower(n));
       found = true;
       m_dirty = true;
     }
   }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostDocument::GetCustomInfoType(BSTR configuration, BSTR name, long* type) {
+  HOST_REQUEST("IModelDoc2::GetCustomInfoType");
+  if (!type) return E_POINTER;
+  DOC_OPEN();
+  HOST_ANSWER(type);
+  auto* props = PropertiesOf(m_model, Str(configuration));
+  if (!props) return E_INVALIDARG;
+  const std::string n = Str(name);
+  if (std::none_of(props->begin(), props->end(), [&](const auto& p) { return EqualNoCase(p.first, n); }))
+    return E_INVALIDARG;
+  auto it = props == &m_model.properties ? m_model.propertyTypes.find(Lower(n)) : m_model.propertyTypes.end();
+  *type = it == m_model.propertyTypes.end() ? kCustomInfoText : it->second;
+  return S_OK;
+}
+
+HRESULT HostDocument::SetCustomInfoType(BSTR configuration, BSTR name, long type, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IModelDoc2::SetCustomInfoType");
+  DOC_OPEN();
+  const std::string n = Str(name);
+  const bool known = type == kCustomInfoUnknown || type == kCustomInfoNumber || type == kCustomInfoDouble ||
+                     type == kCustomInfoYesOrNo || type == kCustomInfoText || type == kCustomInfoDate;
+  const bool can = known && Str(configuration).empty() &&
+                   std::any_of(m_model.properties.begin(), m_model.properties.end(),
+                               [&](const auto& p) { return EqualNoCase(p.first, n); });
+  if (can) {
+    if (type == kCustomInfoText)
+      m_model.propertyTypes.erase(Lower(n));
+    else
+      m_model.propertyTypes[Lower(n)] = type;
+    m_dirty = true;
+  }
+  if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
 
@@ -67,6 +69,82 @@ class HostDocumentOptions final : public com::ComObject<IDocumentOptions> {
 
 class HostDocumentServicesObject final : public com::ComObject<IModelDocServices> {
  public:
+  // The name a source's external references are kept under ("" for the document's own); false
+  // for a source that is neither this document nor one of its features.
+  bool ExternalSourceName(IUnknown* source, std::string& name) {
+    name.clear();
+    if (!source) return true;
+    IModelDoc* doc = nullptr;
+    if (SUCCEEDED(source->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&doc))) && doc) {
+      IModelDoc* own = nullptr;
+      m_doc->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&own));
+      const bool same = own == doc;
+      if (own) own->Release();
+      doc->Release();
+      return same;
+    }
+    IFeature* feature = nullptr;
+    if (FAILED(source->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(&feature))) || !feature)
+      return false;
+    BSTR text = nullptr;
+    feature->GetName(&text);
+    feature->Release();
+    name = text ? Str(text) : std::string();
+    SysFreeString(text);
+    return !name.empty() && m_doc->FindFeatureByName(name) != nullptr;
+  }
+
+  std::vector<const ExternalReferenceRecord*> ExternalReferencesOf(const std::string& source) {
+    std::vector<const ExternalReferenceRecord*> found;
+    for (const ExternalReferenceRecord& r : m_doc->Model().externalReferences)
+      if (r.source == source) found.push_back(&r);
+    return found;
+  }
+
+  HRESULT GetExternalReferenceCount(IUnknown* source, long* count) override {
+    HOST_REQUEST("IModelDocServices::GetExternalReferenceCount");
+    if (!count) return E_POINTER;
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    HOST_ANSWER(count);
+    std::string name;
+    if (!ExternalSourceName(source, name)) return E_INVALIDARG;
+    *count = long(ExternalReferencesOf(name).size());
+    return S_OK;
+  }
+
+  HRESULT ListExternalReferences(IUnknown* source, long size, BSTR* texts, long* statuses, long* written) override {
+    HOST_REQUEST("IModelDocServices::ListExternalReferences");
+    if (!written || (size > 0 && (!texts || !statuses))) return E_POINTER;
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    *written = 0;
+    HOST_ANSWER(written);
+    std::string name;
+    if (!ExternalSourceName(source, name)) return E_INVALIDARG;
+    long n = 0;
+    for (const ExternalReferenceRecord* r : ExternalReferencesOf(name)) {
+      if (n >= size) break;
+      texts[2 * n] = SysAllocStringFrom(r->name);
+      texts[2 * n + 1] = SysAllocStringFrom(r->path);
+      statuses[n] = r->status;
+      ++n;
+    }
+    *written = n;
+    return S_OK;
+  }
+
+  HRESULT AddExternalReference(IUnknown* source, BSTR name, BSTR path, long status, VARIANT_BOOL* ok) override {
+    HOST_REQUEST("IModelDocServices::AddExternalReference");
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    std::string sourceName;
+    const bool can = ExternalSourceName(source, sourceName) && !Str(name).empty();
+    if (can) {
+      m_doc->Model().externalReferences.push_back({sourceName, Str(name), Str(path), status});
+      m_doc->MarkDirty();
+    }
+    if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+
   explicit HostDocumentServicesObject(HostDocument* doc) : m_doc(doc) { StateOf(doc).services = this; }
   ~HostDocumentServicesObject() override { StateOf(m_doc.Get()).services = nullptr; }
 

@@ -837,6 +837,8 @@ class HostDocument final
   HRESULT AddCustomInfo(BSTR configuration, BSTR name, BSTR value, VARIANT_BOOL* ok) override;
   HRESULT SetCustomInfoValue(BSTR configuration, BSTR name, BSTR value, VARIANT_BOOL* ok) override;
   HRESULT DeleteCustomInfo(BSTR configuration, BSTR name, VARIANT_BOOL* ok) override;
+  HRESULT GetCustomInfoType(BSTR configuration, BSTR name, long* type) override;
+  HRESULT SetCustomInfoType(BSTR configuration, BSTR name, long type, VARIANT_BOOL* ok) override;
   HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
   HRESULT GetTreeItemCount(long* count) override;
   HRESULT IGetTreeItem(long index, IFeature** item) override;

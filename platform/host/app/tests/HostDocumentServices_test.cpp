@@ -124,6 +124,66 @@ TEST_F(HostTest, DocumentOptionIsPerDocumentAndNotKeptInTheFile) {
   EXPECT_EQ(on, VARIANT_FALSE);
 }
 
+// ---- External references and custom property types --------------------------------------
+
+TEST_F(HostTest, ExternalReferencesAndPropertyTypesAreKeptInTheFile) {
+  HostDocument* part = OpenSample("bracket.crvprt");
+  ASSERT_NE(part, nullptr);
+  ComPtr<IFeature> feature;
+  static_cast<IModelDoc*>(part)->FirstFeature(feature.Put());
+  ASSERT_TRUE(feature);
+  ComPtr<IModelDocServices> services = Services(part);
+  VARIANT_BOOL ok = 0;
+  services->AddExternalReference(nullptr, Bstr("base.crvprt"), Bstr("/m/base.crvprt"), kExternalRefOutOfContext, &ok);
+  EXPECT_TRUE(ok);
+  services->AddExternalReference(feature.Get(), Bstr("skin.crvprt"), Bstr("/m/skin.crvprt"), kExternalRefBroken, &ok);
+  EXPECT_TRUE(ok);
+  IModelDoc2* doc2 = part;
+  doc2->AddCustomInfo(Bstr(""), Bstr("Mass"), Bstr("12"), &ok);
+  doc2->SetCustomInfoType(Bstr(""), Bstr("MASS"), kCustomInfoNumber, &ok);
+  EXPECT_TRUE(ok);
+  doc2->SetCustomInfoType(Bstr(""), Bstr("Mass"), 7, &ok);
+  EXPECT_FALSE(ok) << "no such type";
+  long errors = 0, warnings = 0;
+  const std::string path = m_dir.File("refs.crvprt");
+  doc2->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok);
+  ASSERT_TRUE(ok);
+  m_app->CloseDocument(part);
+
+  HostDocument* again = Open(path);
+  ASSERT_NE(again, nullptr);
+  services = Services(again);
+  long count = -1;
+  EXPECT_EQ(services->GetExternalReferenceCount(nullptr, &count), S_OK);
+  EXPECT_EQ(count, 1);
+  BSTR texts[4] = {};
+  long statuses[2] = {-1, -1}, written = -1;
+  EXPECT_EQ(services->ListExternalReferences(nullptr, 2, texts, statuses, &written), S_OK);
+  ASSERT_EQ(written, 1);
+  EXPECT_EQ(Take(texts[0]), "base.crvprt");
+  EXPECT_EQ(Take(texts[1]), "/m/base.crvprt");
+  EXPECT_EQ(statuses[0], kExternalRefOutOfContext);
+  ComPtr<IFeature> first;
+  static_cast<IModelDoc*>(again)->FirstFeature(first.Put());
+  EXPECT_EQ(services->GetExternalReferenceCount(first.Get(), &count), S_OK);
+  EXPECT_EQ(count, 1) << "the feature's own";
+  // Room for none: nothing written.
+  EXPECT_EQ(services->ListExternalReferences(first.Get(), 0, nullptr, nullptr, &written), S_OK);
+  EXPECT_EQ(written, 0);
+  long type = -1;
+  IModelDoc2* again2 = again;
+  EXPECT_EQ(again2->GetCustomInfoType(Bstr(""), Bstr("mass"), &type), S_OK);
+  EXPECT_EQ(type, kCustomInfoNumber);
+  type = -1;
+  EXPECT_EQ(again2->GetCustomInfoType(Bstr(""), Bstr("Nothing"), &type), E_INVALIDARG);
+  EXPECT_EQ(type, -1);
+  // Deleting the property forgets its type.
+  again2->DeleteCustomInfo(Bstr(""), Bstr("Mass"), &ok);
+  again2->AddCustomInfo(Bstr(""), Bstr("Mass"), Bstr("12"), &ok);
+  again2->GetCustomInfoType(Bstr(""), Bstr("Mass"), &type);
+  EXPECT_EQ(type, kCustomInfoText);
+}
+
 // ---- Lights ---------------------------------------------------------------------------------
 
 struct Light {
