@@ -69,6 +69,8 @@ struct IFeature : IUnknown {
   // -1 when the feature lies below the document's roll-back bar (IFeatureManager::EditRollback);
   // a sub-feature is rolled back with the top-level feature that owns it.
   virtual HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) = 0;
+  // Takes the feature out of its document's selection; *ok -1 when it was selected.
+  virtual HRESULT DeSelect(VARIANT_BOOL* ok) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the
