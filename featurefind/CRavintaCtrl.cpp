@@ -80,8 +80,9 @@ BOOL CRavintaCtrl::ConnectToHalvory(IUnknown* host) {
   if (host) host->QueryInterface(IID_OF(ICorvane), reinterpret_cast<void**>(&corvane));
   if (qmrvnApp* earlier = GetRVNApp()) earlier->OnAppDestroyNotify();
   auto* app = new qmrvnApp;
-  // The application keeps the reference the query gave.
+  // The application takes its own reference in Init.
   app->Init(corvane);
+  if (corvane) corvane->Release();
   return TRUE;
 }
 
@@ -123,7 +124,8 @@ BOOL CRavintaCtrl::StartRavinta(long mode) {
     if (CWnd* outer = parent->GetParent()) outer->ModifyStyleEx(WS_EX_DLGMODALFRAME, 0);
   m_pMainWindow->SetFocus();
   m_pMainWindow->ShowWindow(SW_SHOW);
-  m_pMainWindow->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  m_pMainWindow->Invalidate(TRUE);
+  m_pMainWindow->UpdateWindow();
   return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/host/IFeatureDefinitions.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/UserAgent.h"
 
 namespace {
 

@@ -40,23 +40,32 @@ class ControlTest : public RavintaTest {
     DestroyControl();
     RavintaTest::TearDown();
   }
-  void DestroyControl() {
+  // The control released as the loader's pane lets it go.
+  void ReleaseControl() {
     if (!m_control) return;
     if (m_point) m_point->Unadvise(m_cookie);
     m_point.Reset();
     m_control->ExternalRelease();
     m_control = nullptr;
   }
+  void DestroyControl() {
+    ReleaseControl();
+    // The loader takes the control's marks back when it closes the pane.
+    if (qmcvAdminInterface* admin = GetAdmin()) {
+      admin->UnSkipPlayBack(5, m_host.Get());
+      admin->ReSetToolRunning(5);
+    }
+  }
   bool Call(DISPID id, std::initializer_list<Variant> args) {
     Variant result;
     EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
-    return result.Get().vt == VT_BOOL && result.Get().boolVal != VARIANT_FALSE;
+    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
   }
   void Connect() {
     IUnknown* host = static_cast<ICorvane*>(m_host.Get());
     EXPECT_TRUE(Call(CRavintaCtrl::kDispConnect, {Variant::Unknown(host)}));
   }
-  void Start(long mode) { EXPECT_TRUE(Call(CRavintaCtrl::kDispStart, {Variant::Long(mode)})); }
+  void Start(long mode) { EXPECT_TRUE(Call(CRavintaCtrl::kDispStart, {Variant::Int(mode)})); }
   long Blocking(IModelDoc* doc) {
     long state = -1;
     doc->GetBlockingState(&state);
@@ -141,12 +150,18 @@ TEST_F(ControlTest, DestroyingTheControlWithTheWindowOpenEndsTheBlockWithoutEndR
   ASSERT_TRUE(g_pRVNSheet);
   EXPECT_NE(Blocking(doc->AsModelDoc()), unblocked);
   g_pRVNSheet->SetFeatureIndex(2);
-  DestroyControl();
+  ReleaseControl();
   EXPECT_EQ(m_ends, 0);
   EXPECT_EQ(g_pRVNSheet, nullptr);
   EXPECT_EQ(Blocking(doc->AsModelDoc()), unblocked);
-  qmcvAdminInterface* admin = qmcvAdminInterface::m_pSelf;
-  if (admin) EXPECT_FALSE(admin->GetToolRunning(5));
+  ASSERT_TRUE(GetAdmin());
+  EXPECT_FALSE(GetAdmin()->GetToolRunning(5));
+  // The window's close handling did not run (its choice was not stored); the application's
+  // teardown wrote the key.
+  ASSERT_TRUE(StartApp());
+  int stored = 0;
+  GetRVNApp()->GetSettings()->GetValue(kRvnFeatureToFind, stored);
+  EXPECT_EQ(stored, 0);
 }
 
 }  // namespace control_test

@@ -51,9 +51,7 @@ void DomeTestList::AddResultRow(modFeature* feature, int index, int state) {
 }
 
 modFeature* DomeTestList::CreateModel(IFeature* feature, IModelDoc* document, const CString&) {
-  auto* model = new modDome(feature, document);
-  model->reader = new modCvDome(model);
-  return model;
+  return new modDome(feature, document);
 }
 
 void SetDomeHeight(modFeature* model, double height, int op) {
@@ -113,9 +111,7 @@ void RavintaTest::TearDown() {
 
 bool RavintaTest::StartApp() {
   auto* app = new qmrvnApp;
-  ICorvane* host = m_host.Get();
-  host->AddRef();  // the application keeps the reference the control's query gave
-  return app->Init(host);
+  return app->Init(m_host.Get());
 }
 
 void RavintaTest::EndApp() {
@@ -171,7 +167,7 @@ host::HostDocument* RavintaTest::OpenDomePart(int posts, const std::string& file
                                     {{"Height", num(DomePartHeight(k + 1))}});
     dome.references = {{2, {platform::FeatureFaceTag(post, platform::kTagEndCap)}, 0}};
   }
-  const std::string path = (m_dir.Path() / file).string();
+  const std::string path = m_dir / file;
   host::FileResult written = host::WriteDocumentFile(path, model);
   EXPECT_TRUE(written.ok) << written.message;
   long errors = 0, warnings = 0;

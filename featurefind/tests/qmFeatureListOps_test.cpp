@@ -100,7 +100,7 @@ TEST_F(OpsTest, TheReplaceSummaryNamesWhatStaysUnchanged) {
 
 TEST_F(OpsTest, SuppressingInAPartChangesTheFeaturesAndLeavesTheVolumeOfTheRest) {
   CMyPropertySheet* sheet = OpenSheet(2);
-  ASSERT_TRUE(sheet->Create(CMyPropertySheet::IDD, nullptr));
+  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
   m_list.FindAll(true, true);
   ASSERT_EQ(m_list.found.GetSize(), 4);
   const double full = VolumeOf(m_doc);
@@ -146,7 +146,14 @@ TEST_F(OpsTest, SuppressingInAPartChangesTheFeaturesAndLeavesTheVolumeOfTheRest)
 
 TEST_F(OpsTest, TheMeasuredVolumeIsWhatThePartLosesWithoutTheFeatureAndRebuildsNothing) {
   const double whole = VolumeOf(m_doc);
-  IBody2* body = m_doc->Bodies().front().Get();
+  // The bodies the last regeneration kept before each feature.
+  std::vector<IBody2*> kept;
+  for (const char* name : {"Dome1", "Dome2", "Dome3", "Dome4"}) {
+    long id = 0;
+    Feature(name)->GetID(&id);
+    kept.push_back(m_doc->BodyBefore(id));
+    ASSERT_TRUE(kept.back()) << name;
+  }
   double measured[5] = {};
   for (int k = 1; k <= 4; ++k) {
     SCOPED_TRACE(k);
@@ -154,8 +161,13 @@ TEST_F(OpsTest, TheMeasuredVolumeIsWhatThePartLosesWithoutTheFeatureAndRebuildsN
     EXPECT_GT(measured[k], 0.0);
     EXPECT_FALSE(AnyRolledBack());
   }
-  // The bar moved over bodies the last regeneration kept: the part's body is the same object.
-  EXPECT_EQ(m_doc->Bodies().front().Get(), body);
+  // The bar moved over bodies the last regeneration kept: none was made again.
+  size_t i = 0;
+  for (const char* name : {"Dome1", "Dome2", "Dome3", "Dome4"}) {
+    long id = 0;
+    Feature(name)->GetID(&id);
+    EXPECT_EQ(m_doc->BodyBefore(id), kept[i++]) << name;
+  }
   EXPECT_NEAR(VolumeOf(m_doc), whole, 1e-15);
   EXPECT_GT(measured[4], measured[1]);  // the higher dome adds more
   // Suppressing a dome removes exactly what was measured for it.
@@ -223,7 +235,7 @@ TEST_F(OpsTest, TheVolumeToleranceIsAShareOfTheReferencesMagnitude) {
 
 TEST_F(OpsTest, ARowForANameThePartShowsAlreadyIsRefusedAndImagesFollowTheKind) {
   CMyPropertySheet* sheet = OpenSheet(0);
-  ASSERT_TRUE(sheet->Create(CMyPropertySheet::IDD, nullptr));
+  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
   m_list.FindAll(true, true);
   ASSERT_EQ(m_list.found.GetSize(), 4);
   MyTreeCtrl* tree = sheet->GetResultTree();

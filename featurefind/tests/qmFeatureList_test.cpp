@@ -135,9 +135,7 @@ TEST_F(FeatureListTest, AReplaceWritesTheNewHeightAndARefusedWriteIsTakenBack) {
   modFeature* dome2 = m_list.found[1];
 
   // Accepted: the body grows with the higher dome.
-  auto* model = new modDome(nullptr, nullptr);
-  model->reader = new modCvDome(model);
-  std::unique_ptr<modFeature> work(model);
+  std::unique_ptr<modFeature> work(new modDome(nullptr, nullptr));
   SetDomeHeight(work.get(), 0.0025, 3);
   ASSERT_TRUE(m_list.ApplyReplace(work.get(), dome1));
   const double grown = VolumeOf(m_doc);
@@ -155,7 +153,6 @@ TEST_F(FeatureListTest, AReplaceWritesTheNewHeightAndARefusedWriteIsTakenBack) {
   com::ComPtr<IFeature> host;
   m_doc->FeatureByName(BstrArg(CString("Dome2")), host.Put());
   modDome fresh(host.Get(), m_doc->AsModelDoc());
-  fresh.reader = new modCvDome(&fresh);
   EXPECT_NEAR(DomeHeight(&fresh), DomePartHeight(2), 1e-12);
 }
 
@@ -163,9 +160,7 @@ TEST_F(FeatureListTest, AReplaceLeavesSuppressedAndFlaggedFeaturesAlone) {
   Suppress(m_doc, "Dome3");
   m_list.FindAll(true, true);
   ASSERT_EQ(m_list.found.GetSize(), 4);
-  auto* model = new modDome(nullptr, nullptr);
-  model->reader = new modCvDome(model);
-  std::unique_ptr<modFeature> work(model);
+  std::unique_ptr<modFeature> work(new modDome(nullptr, nullptr));
   SetDomeHeight(work.get(), 0.002, 3);
   EXPECT_FALSE(m_list.ApplyReplace(work.get(), m_list.found[2]));
   EXPECT_NEAR(DomeHeight(m_list.found[2]), DomePartHeight(3), 1e-12);
@@ -177,7 +172,7 @@ TEST_F(FeatureListTest, AReplaceLeavesSuppressedAndFlaggedFeaturesAlone) {
 
 TEST_F(FeatureListTest, AReplaceRunOverTheFoundChangesEachAndMarksItsRow) {
   CMyPropertySheet* sheet = OpenSheet(1);
-  ASSERT_TRUE(sheet->Create(CMyPropertySheet::IDD, nullptr));
+  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
   Suppress(m_doc, "Dome4");
   m_list.FindAll(true, true);
   ASSERT_EQ(m_list.found.GetSize(), 4);

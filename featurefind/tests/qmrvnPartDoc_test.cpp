@@ -31,9 +31,7 @@ class PartDocTest : public RavintaTest {
   std::unique_ptr<modFeature> Dome(const char* name) {
     com::ComPtr<IFeature> f;
     m_doc->FeatureByName(BstrArg(CString(name)), f.Put());
-    auto model = std::make_unique<modDome>(f.Get(), m_doc->AsModelDoc());
-    model->reader = new modCvDome(model.get());
-    return model;
+    return std::make_unique<modDome>(f.Get(), m_doc->AsModelDoc());
   }
   long Selected() {
     com::ComPtr<ISelectionMgr> s;
@@ -102,6 +100,8 @@ TEST_F(PartDocTest, SelectingAsksTheHostOnceMoreWhenRefusedAndNeverForAMarkedFea
     EXPECT_EQ(dome->hostSelectionMark, c.result);
   }
   // Marked: nothing is asked, the answer is false.
+  requestlog::ClearInjections();
+  ASSERT_EQ(m_part->SelectFeature(true, dome.get()), 1);
   requestlog::Clear();
   EXPECT_EQ(m_part->SelectFeature(true, dome.get()), 0);
   EXPECT_EQ(Count(requestlog::Names(), "IModelDocExtension::SelectByID2"), 0);

@@ -95,7 +95,10 @@ void CMyPropertySheet::SetMode(int mode, bool assembly) {
     m_pAssemblyDoc = doc;
 }
 
-BOOL CMyPropertySheet::CreateWindowFor(CWnd* parent) { return Create(IDD, parent); }
+BOOL CMyPropertySheet::CreateWindowFor(CWnd* parent) {
+  qmrvnResourceScope scope;
+  return Create(IDD, parent);
+}
 
 BOOL CMyPropertySheet::OnInitDialog() {
   CResizeDialog::OnInitDialog();
