@@ -62,11 +62,13 @@ long RvnModeOf(VARIANT* arg) {
 
 CRavintaCtrl::CRavintaCtrl() { InitializeIIDs(&DIID__DRavinta, &DIID__DRavintaEvents); }
 
+CWnd* CRavintaCtrl::GetMainWindow() const {
+  return m_pMainWindow && m_pMainWindow == g_pRVNSheet && m_pMainWindow->GetSafeHwnd() ? m_pMainWindow : nullptr;
+}
+
 CRavintaCtrl::~CRavintaCtrl() {
-  if (g_pRVNSheet && m_pMainWindow && m_pMainWindow->GetSafeHwnd()) {
-    m_pMainWindow->DestroyWindow();
-    m_pMainWindow = nullptr;
-  }
+  if (CWnd* window = GetMainWindow()) window->DestroyWindow();
+  m_pMainWindow = nullptr;
   if (qmrvnApp* app = GetRVNApp()) app->OnAppDestroyNotify();
   if (m_hWnd) DestroyWindow();
 }
@@ -135,8 +137,8 @@ void CRavintaCtrl::AboutBox() {
 }
 
 void CRavintaCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {
-  if (pdc && m_pMainWindow && m_pMainWindow->GetSafeHwnd())
-    m_pMainWindow->MoveWindow(rcBounds.left, rcBounds.top, rcBounds.Width(), rcBounds.Height(), TRUE);
+  if (CWnd* window = pdc ? GetMainWindow() : nullptr)
+    window->MoveWindow(rcBounds.left, rcBounds.top, rcBounds.Width(), rcBounds.Height(), TRUE);
 }
 
 BOOL CRavintaCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -40,7 +40,9 @@ class CRavintaCtrl : public COleControl {
   void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-  CWnd* GetMainWindow() const { return m_pMainWindow; }
+  // The main window while it lives (it deletes itself when destroyed, also without the
+  // control, when the last document closes); null otherwise.
+  CWnd* GetMainWindow() const;
 
   DECLARE_DISPATCH_MAP()
 

@@ -164,5 +164,27 @@ TEST_F(ControlTest, DestroyingTheControlWithTheWindowOpenEndsTheBlockWithoutEndR
   EXPECT_EQ(stored, 0);
 }
 
+TEST_F(ControlTest, ClosingTheWindowsAssemblyResetsTheWindowAndTheLastDocumentClosesIt) {
+  com::ComPtr<IModelDoc2> assembly;
+  ASSERT_EQ(m_host->NewDocument(2, assembly.Put()), S_OK);
+  Connect();
+  Start(0);
+  ASSERT_TRUE(g_pRVNSheet);
+  ASSERT_TRUE(g_pRVNSheet->GetAssemblyDocument());
+  com::ComPtr<IModelDoc2> part;
+  ASSERT_EQ(m_host->NewDocument(1, part.Put()), S_OK);
+  const size_t boxes = m_agent.MessageBoxTexts().size();
+  // The window stays, but no longer on the document that is gone.
+  m_host->CloseDocument(static_cast<host::HostDocument*>(assembly.Get()));
+  ASSERT_TRUE(g_pRVNSheet);
+  EXPECT_EQ(g_pRVNSheet->GetAssemblyDocument(), nullptr);
+  ASSERT_EQ(m_agent.MessageBoxTexts().size(), boxes + 1);
+  EXPECT_EQ(m_agent.MessageBoxTexts().back(), RavintaString(2706));
+  // The last document going takes the window with it; the control hears no EndRavinta.
+  m_host->CloseDocument(static_cast<host::HostDocument*>(part.Get()));
+  EXPECT_EQ(g_pRVNSheet, nullptr);
+  EXPECT_EQ(m_ends, 0);
+}
+
 }  // namespace control_test
 }  // namespace halvory::test
