@@ -89,6 +89,7 @@ void qmFeatureList::RunFind(bool includeSuppressed, bool includeUnsuppressed, in
                             double tolerancePercent, double referenceVolume) {
   RvnReport(0, -1);
   if (PumpMessagesAndCheckCancel() == 1) return;
+  m_nWalkTotal = -1;
   int matches = 0;
   modFeature* current = nullptr;
   modFeature* match = nullptr;
@@ -146,9 +147,13 @@ modFeature* qmFeatureList::NextFeatureOfType() {
   qmrvnApp* app = GetRVNApp();
   CCvModelDoc* doc = app ? app->GetWorkDoc() : nullptr;
   IModelDoc* host = doc ? doc->GetModelDoc() : nullptr;
-  long total = 0;
-  if (host) host->GetFeatureCount(&total);
-  RvnReport(3, int(total));
+  // The document's feature count, asked once a walk (the host counts by walking its tree).
+  if (m_nWalkTotal < 0) {
+    long total = 0;
+    if (host) host->GetFeatureCount(&total);
+    m_nWalkTotal = int(total);
+  }
+  RvnReport(3, m_nWalkTotal);
   while (m_pCursor && !g_nRVNCancelled) {
     RvnReport(5, 0);
     if (PumpMessagesAndCheckCancel() == 1) break;

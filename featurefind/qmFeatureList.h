@@ -132,6 +132,8 @@ class qmFeatureList {
   void ReleaseCursor();
 
   IFeature* m_pCursor = nullptr;
+  // The progress total of the running walk; -1 before its first step.
+  int m_nWalkTotal = -1;
   // In an assembly: the number of features the last suppression run left suppressed.
   int m_nAssemblyKeptCount = 0;
   // The row texts the result tree shows, so that a part's duplicate-name test is a lookup.

@@ -119,7 +119,8 @@ bool qmFeatureList::InsertResultItem(const CString& text, int index, int state) 
     const int image = (feature ? FeatureImageIndex(int(feature->GetFeatureType())) : -1) + (suppressed ? 1 : 0);
     HTREEITEM item = tree->InsertItem(shown.GetString(), image, image, root, TVI_LAST);
     tree->SetItemData(item, DWORD_PTR(index));
-    tree->SetCheckAt(index, suppressed);
+    // The child at position `index` is the one just inserted: no walk to find it.
+    tree->SetCheck(item, suppressed);
     if (!assembly) {
       m_rowTexts.insert(shown.str());
       m_nRowTextsFor = int(tree->GetCount());
