@@ -1,6 +1,15 @@
 #include "featuremodel/modFeature.h"
 
 #include "featuremodel/modCvFeature.h"
+#include "featuremodel/qmsrvServices.h"
+#include "framework/BstrArg.h"
+#include "framework/CCvApp.h"
+#include "framework/CCvModelDoc.h"
+#include "platform/host/IComponent2.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/host/HostTypes.h"
 
 modFeature::modFeature(IFeature* hostFeature, IModelDoc* document) : hostFeature(hostFeature), document(document) {}
 
@@ -99,4 +108,51 @@ int modFeature::GetHostStatus()
 bool modFeature::IsFlagged()
 {
     return false;
+}
+
+IFeature* modFeature::FindInComponent(const CString& componentPath)
+{
+    IComponent2* found = FindComponentByPath(componentPath);
+    if (!found)
+        return nullptr;
+    IModelDoc2* model = nullptr;
+    found->GetModelDoc2(&model);
+    found->Release();
+    if (!model)
+        return nullptr;
+    IPartDoc* part = nullptr;
+    model->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+    model->Release();
+    if (!part)
+        return nullptr;
+    IFeature* feature = nullptr;
+    part->FeatureByName(BstrArg(GetName()), &feature);
+    part->Release();
+    return feature;
+}
+
+IComponent2* FindComponentByPath(const CString& componentPath)
+{
+    CCvModelDoc* active = g_pSRVApp ? g_pSRVApp->GetActiveDoc() : nullptr;
+    IModelDoc2* model = active ? active->GetModelDoc2() : nullptr;
+    if (!model || componentPath.IsEmpty())
+        return nullptr;
+    CString selectName = componentPath;
+    selectName.Replace("\\", "/");
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    model->SelectByID2(BstrArg(selectName), BstrArg(CString("COMPONENT")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+    IComponent2* component = nullptr;
+    ISelectionMgr* selection = nullptr;
+    if (ok && SUCCEEDED(model->GetSelectionManager(&selection)) && selection) {
+        long count = 0;
+        selection->GetSelectedObjectCount2(-1, &count);
+        IUnknown* object = nullptr;
+        if (count > 0 && SUCCEEDED(selection->GetSelectedObject6(count, -1, &object)) && object) {
+            object->QueryInterface(IID_OF(IComponent2), reinterpret_cast<void**>(&component));
+            object->Release();
+        }
+        selection->Release();
+    }
+    model->Release();
+    return component;
 }

@@ -6,6 +6,7 @@
 #include "featuremodel/modParam.h"
 #include "featuremodel/qmCompareInfo.h"
 
+struct IComponent2;
 struct IFeature;
 struct IModelDoc;
 class modCvFeature;
@@ -102,16 +103,33 @@ public:
     virtual int GetHostStatus();
     virtual bool IsFlagged();
 
+    // The feature of this feature's display name inside the component that FindComponentByPath
+    // finds for `componentPath`: one reference for the caller, or null.
+    IFeature* FindInComponent(const CString& componentPath);
+
     IFeature* hostFeature;
     modCvFeature* reader = nullptr;
     IModelDoc* document;
     modFeature* parent = nullptr;
+    // The tools' texts: a feature found in an assembly keeps there its component's name (1),
+    // the component's model path (2) and the configuration the component referenced when the
+    // feature was found (3).
     CString toolText1;
     CString toolText2;
     CString toolText3;
+    // The configuration in which suppression is asked and changed; empty: the active one.
     CString configurationName;
     CString name;
     // 0x00BBGGRR; -1 until read.
     modParam<unsigned long> colour{static_cast<unsigned long>(-1), modParamOpEqual};
     modParam<bool> ownAppearance{false, modParamOpEqual};
+    // The component the feature was found in (not held); null outside assemblies.
+    IComponent2* component = nullptr;
+    // Set while a tool holds the feature selected in the host; 0 after construction.
+    unsigned char hostSelectionMark = 0;
 };
+
+// The component of the application's active document whose select name is `componentPath`
+// (component names joined by "/" or "\"): selected as "COMPONENT" and taken as the last
+// selected object, one reference for the caller; null when there is none.
+IComponent2* FindComponentByPath(const CString& componentPath);

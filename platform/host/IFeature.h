@@ -77,6 +77,8 @@ struct IFeature : IUnknown {
   // Drops the feature's own display values: it shows the part's again. *done (may be null) is
   // true when the feature had values of its own.
   virtual HRESULT RemoveMaterialProperty(VARIANT_BOOL* done) = 0;
+  // Takes the feature out of its document's selection; *ok -1 when it was selected.
+  virtual HRESULT DeSelect(VARIANT_BOOL* ok) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

@@ -52,6 +52,9 @@ struct IModelDoc2 : IUnknown {
                               VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) = 0;
   virtual HRESULT EditSuppress2(VARIANT_BOOL* ok) = 0;
   virtual HRESULT EditUnsuppress2(VARIANT_BOOL* ok) = 0;
+  // Unsuppresses the selected features and, with them, every feature that depends on one of
+  // them (has it among its parents, directly or through others).
+  virtual HRESULT EditUnsuppressDependent2(VARIANT_BOOL* ok) = 0;
 
   // Custom properties; an empty configuration names the document's own properties.
   virtual HRESULT GetCustomInfoCount(BSTR configuration, long* count) = 0;
@@ -177,7 +180,7 @@ struct IFeatureManager : IUnknown {
                                  double distance2, long constraint3, double distance3,
                                  IRefPlane** plane) = 0;
   // Moves the roll-back bar (docs/host.md, "Roll-back bar"): action 3 to just above the named
-  // top-level feature, 4 to just below it, 4 without a name to the end of the tree. Features
+  // top-level feature, 4 to just below it, 4 without a name, 1 and 2 to the end of the tree. Features
   // below the bar are rolled back: kept in the tree, not in the model, until it moves down.
   // *done -1 when the bar is where it was asked to be.
   virtual HRESULT EditRollback(long action, BSTR featureName, VARIANT_BOOL* done) = 0;

@@ -40,4 +40,8 @@ struct IModelView : IUnknown {
   // The view's render value (0 at start; any value from 0 to 15).
   virtual HRESULT GetRenderMode(long* mode) = 0;
   virtual HRESULT SetRenderMode(long mode) = 0;
+  // Whether the view redraws when the model changes; on until switched off. A caller that
+  // changes the model many times over switches it off for the while.
+  virtual HRESULT GetEnableGraphicsUpdate(VARIANT_BOOL* on) = 0;
+  virtual HRESULT SetEnableGraphicsUpdate(VARIANT_BOOL on) = 0;
 };

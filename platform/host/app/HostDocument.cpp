@@ -1415,6 +1415,70 @@ HRESULT HostDocument::EditUnsuppress2(VARIANT_BOOL* ok) {
   return S_OK;
 }
 
+HRESULT HostDocument::EditUnsuppressDependent2(VARIANT_BOOL* ok) {
+  HOST_REQUEST("IModelDoc2::EditUnsuppressDependent2");
+  if (!ok) return E_POINTER;
+  DOC_OPEN();
+  HOST_ANSWER(ok);
+  // The selected features first, then every feature that has one of the unsuppressed ones
+  // among its parents, until no more follow.
+  std::vector<long> freed;
+  bool any = false;
+  for (const auto& e : m_selection) {
+    ComPtr<IFeature> f;
+    if (SUCCEEDED(e.object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(f.Put()))) && f) {
+      VARIANT_BOOL done = VARIANT_FALSE;
+      f->SetSuppression(1, nullptr, &done);
+      any = any || done;
+      long id = 0;
+      f->GetID(&id);
+      freed.push_back(id);
+    }
+  }
+  ComPtr<IFeatureManager> manager;
+  GetFeatureManager(manager.Put());
+  long count = 0;
+  if (manager) manager->GetFeatureCount(VARIANT_TRUE, &count);
+  std::vector<ComPtr<IFeature>> features(size_t(count > 0 ? count : 0));
+  if (count > 0) {
+    std::vector<IFeature*> raw(size_t(count), nullptr);
+    manager->GetFeatures(VARIANT_TRUE, count, raw.data());
+    for (size_t i = 0; i < raw.size(); ++i) features[i] = ComPtr<IFeature>::Attach(raw[i]);
+  }
+  for (bool grew = !freed.empty(); grew;) {
+    grew = false;
+    for (auto& f : features) {
+      if (!f) continue;
+      VARIANT_BOOL suppressed = VARIANT_FALSE;
+      f->IsSuppressed(&suppressed);
+      if (!suppressed) continue;
+      long parents = 0;
+      f->GetParentCount(&parents);
+      if (parents <= 0) continue;
+      std::vector<IFeature*> list(size_t(parents), nullptr);
+      f->GetParents(parents, list.data());
+      bool depends = false;
+      for (IFeature* p : list) {
+        if (!p) continue;
+        long id = 0;
+        p->GetID(&id);
+        depends = depends || std::find(freed.begin(), freed.end(), id) != freed.end();
+        p->Release();
+      }
+      if (!depends) continue;
+      VARIANT_BOOL done = VARIANT_FALSE;
+      f->SetSuppression(1, nullptr, &done);
+      any = any || done;
+      long id = 0;
+      f->GetID(&id);
+      freed.push_back(id);
+      grew = true;
+    }
+  }
+  *ok = any ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 namespace {
 std::vector<std::pair<std::string, std::string>>* PropertiesOf(DocumentModel& m, const std::string& configuration) {
   if (configuration.empty()) return &m.properties;

@@ -179,6 +179,28 @@ HRESULT HostFeature::Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) {
   return S_OK;
 }
 
+HRESULT HostFeature::DeSelect(VARIANT_BOOL* ok) {
+  HOST_REQUEST("IFeature::DeSelect");
+  if (!ok) return E_POINTER;
+  *ok = VARIANT_FALSE;
+  FEATURE_RECORD(f);
+  (void)f;
+  HOST_ANSWER(ok);
+  // Deselecting fires no selection event (docs/host.md, events).
+  auto& selection = m_doc->Selection();
+  for (auto it = selection.begin(); it != selection.end(); ++it) {
+    ComPtr<IFeature> other;
+    if (FAILED(it->object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(other.Put()))) || !other) continue;
+    long id = 0;
+    other->GetID(&id);
+    if (id != m_id) continue;
+    selection.erase(it);
+    *ok = VARIANT_TRUE;
+    break;
+  }
+  return S_OK;
+}
+
 HRESULT HostFeature::SetSuppression(long state, BSTR configuration, VARIANT_BOOL* ok) {
   HOST_REQUEST("IFeature::SetSuppression");
   FEATURE_RECORD(f);

@@ -128,6 +128,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetTextureIn(BSTR configuration, ITexture** texture) override;
   HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) override;  // HostRollback.cpp
   HRESULT SetTexture(long option, BSTR configuration, ITexture* texture, VARIANT_BOOL* ok) override;
+  HRESULT DeSelect(VARIANT_BOOL* ok) override;
 
   // The feature's record; null once the document closed or the feature is gone.
   FeatureRecord* Record() const;
@@ -337,6 +338,9 @@ class HostModelView final
   HRESULT SetDynamicHighlight(VARIANT_BOOL on) override;
   HRESULT GetRenderMode(long* mode) override;
   HRESULT SetRenderMode(long mode) override;
+  HRESULT GetEnableGraphicsUpdate(VARIANT_BOOL* on) override;
+  HRESULT SetEnableGraphicsUpdate(VARIANT_BOOL on) override;
+  bool GraphicsUpdating() const { return m_graphicsUpdate; }
   HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
   HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
   HRESULT GetClassInfo(ITypeInfo** ppTI) override;
@@ -359,6 +363,7 @@ class HostModelView final
   bool m_dynamicHighlight = true;
   long m_renderMode = 0;
   long m_frameState = 0;
+  bool m_graphicsUpdate = true;
   PictureFraming m_framing;
   std::unique_ptr<platform::Image> m_frame;
   com::ConnectionPoints m_points;
@@ -831,6 +836,7 @@ class HostDocument final
                       long mark, VARIANT_BOOL* ok) override;
   HRESULT EditSuppress2(VARIANT_BOOL* ok) override;
   HRESULT EditUnsuppress2(VARIANT_BOOL* ok) override;
+  HRESULT EditUnsuppressDependent2(VARIANT_BOOL* ok) override;
   HRESULT GetCustomInfoCount(BSTR configuration, long* count) override;
   HRESULT GetCustomInfoNames(BSTR configuration, long count, BSTR* names) override;
   HRESULT GetCustomInfoValue(BSTR configuration, BSTR name, BSTR* value) override;

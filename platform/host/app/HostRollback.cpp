@@ -9,6 +9,8 @@
 namespace halvory::host {
 namespace {
 
+constexpr long kRollbackToEnd = 1;
+constexpr long kRollbackToEndAlso = 2;
 constexpr long kRollbackBeforeFeature = 3;
 constexpr long kRollbackAfterFeature = 4;
 
@@ -17,10 +19,14 @@ constexpr long kRollbackAfterFeature = 4;
 HRESULT HostFeatureManager::EditRollback(long action, BSTR featureName, VARIANT_BOOL* done) {
   HOST_REQUEST("IFeatureManager::EditRollback");
   if (!m_doc || m_doc->Closed()) return E_UNEXPECTED;
-  if (action != kRollbackBeforeFeature && action != kRollbackAfterFeature) return E_INVALIDARG;
+  if (action != kRollbackBeforeFeature && action != kRollbackAfterFeature && action != kRollbackToEnd &&
+      action != kRollbackToEndAlso)
+    return E_INVALIDARG;
   HOST_ANSWER(done);
   DocumentModel& m = m_doc->Model();
-  const std::string name = com::ToString(featureName);
+  // Actions 1 and 2 take the bar to the end whatever name comes with them.
+  const bool toEnd = action == kRollbackToEnd || action == kRollbackToEndAlso;
+  const std::string name = toEnd ? std::string() : com::ToString(featureName);
   size_t index = m.features.size();
   for (size_t i = 0; i < m.features.size(); ++i)
     if (!name.empty() && m.features[i].name == name) index = i;

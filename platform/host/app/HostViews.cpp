@@ -227,6 +227,22 @@ HRESULT HostModelView::SetRenderMode(long mode) {
   return S_OK;
 }
 
+HRESULT HostModelView::GetEnableGraphicsUpdate(VARIANT_BOOL* on) {
+  HOST_REQUEST("IModelView::GetEnableGraphicsUpdate");
+  if (!on) return E_POINTER;
+  VIEW_OPEN();
+  HOST_ANSWER(on);
+  *on = m_graphicsUpdate ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostModelView::SetEnableGraphicsUpdate(VARIANT_BOOL on) {
+  HOST_REQUEST("IModelView::SetEnableGraphicsUpdate");
+  VIEW_OPEN();
+  m_graphicsUpdate = on != VARIANT_FALSE;
+  return S_OK;
+}
+
 HRESULT HostModelView::SetFrameState(long state, VARIANT_BOOL* ok) {
   HOST_REQUEST("IModelView::SetFrameState");
   VIEW_OPEN();

@@ -86,10 +86,14 @@ TEST_F(HostTest, TheRollBackBarMovesByNameWithoutChangingTheDocument) {
       {4, "Base", S_OK, VARIANT_TRUE, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
       {3, "No such", S_OK, VARIANT_FALSE, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},  // stays
       {3, nullptr, S_OK, VARIANT_FALSE, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
-      {2, "Base", E_INVALIDARG, 5, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
+      {5, "Base", E_INVALIDARG, 5, {"Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
       {4, "Holes", S_OK, VARIANT_TRUE, {"Fillet1", "Chamfer1"}},
       {4, "Chamfer1", S_OK, VARIANT_TRUE, {}},  // below the last feature: the end
       {3, "Sketch1", S_OK, VARIANT_TRUE, {"Sketch1", "Base", "Sketch2", "Upright", "Holes", "Fillet1", "Chamfer1"}},
+      {1, nullptr, S_OK, VARIANT_TRUE, {}},  // 1 and 2: to the end, whatever name comes with them
+      {3, "Holes", S_OK, VARIANT_TRUE, {"Holes", "Fillet1", "Chamfer1"}},
+      {2, "Base", S_OK, VARIANT_TRUE, {}},
+      {3, "Holes", S_OK, VARIANT_TRUE, {"Holes", "Fillet1", "Chamfer1"}},
       {4, nullptr, S_OK, VARIANT_TRUE, {}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,239 @@
+#include "featurefind/qmFeatureList.h"
+
+#include "featurefind/qmrvnApp.h"
+#include "featurefind/windows/CMyPropertySheet.h"
+#include "featuremodel/modFeature.h"
+#include "featuremodel/modCvFeature.h"
+#include "featuremodel/qmsrvServices.h"
+#include "framework/CCvModelDoc.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IFeatureDefinitions.h"
+#include "platform/host/IModelDoc.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/mfc/UserAgent.h"
+
+namespace {
+
+constexpr UINT kRvnMsgWriteRefused = 2703;
+constexpr double kRvnScoreTolerance = 1e-9;
+
+void RvnReport(int code, int value) {
+  if (g_pRVNSheet) g_pRVNSheet->ReportStatus(code, value);
+}
+
+CString RvnFeatureTypeName(IFeature* feature) {
+  BSTR name = nullptr;
+  if (!feature || FAILED(feature->GetTypeName2(&name)) || !name) return CString();
+  CString text(halvory::com::ToString(name));
+  SysFreeString(name);
+  return text;
+}
+
+bool RvnIsSuppressed(modFeature* feature) {
+  bool suppressed = false;
+  if (feature && feature->reader) feature->reader->IsSuppressed(&suppressed);
+  return suppressed;
+}
+
+}  // namespace
+
+qmFeatureList::qmFeatureList() = default;
+
+qmFeatureList::~qmFeatureList() { ReleaseCursor(); }
+
+void qmFeatureList::ReleaseCursor() {
+  if (m_pCursor) m_pCursor->Release();
+  m_pCursor = nullptr;
+}
+
+void qmFeatureList::ResetSelected() {
+  selected.RemoveAll();
+  selectedIndex.RemoveAll();
+}
+
+void qmFeatureList::DeleteFound() {
+  // A pointer listed twice is deleted once: later copies go first, the order stays.
+  for (int i = 0; i < found.GetSize(); ++i)
+    for (int j = found.GetSize() - 1; j > i; --j)
+      if (found[j] == found[i]) found.RemoveAt(j);
+  for (modFeature*& feature : found) {
+    delete feature;
+    feature = nullptr;
+  }
+  found.RemoveAll();
+}
+
+void qmFeatureList::DeleteCandidates() {
+  for (int i = 0; i < candidates.GetSize(); ++i)
+    for (int j = candidates.GetSize() - 1; j > i; --j)
+      if (candidates[j] == candidates[i]) candidates.RemoveAt(j);
+  for (qmAPSFeature*& candidate : candidates) {
+    delete candidate;
+    candidate = nullptr;
+  }
+  candidates.RemoveAll();
+}
+
+// ---- Find --------------------------------------------------------------------------------------
+
+void qmFeatureList::FindAll(bool includeSuppressed, bool includeUnsuppressed) {
+  RunFind(includeSuppressed, includeUnsuppressed, 0, 0.0, 0.0);
+}
+
+void qmFeatureList::FindBySimilarVolume(bool includeSuppressed, bool includeUnsuppressed, int volumeMode,
+                                        IFeature* reference, double tolerancePercent, double referenceVolume) {
+  RunFind(includeSuppressed, includeUnsuppressed, volumeMode, tolerancePercent, referenceVolume);
+}
+
+void qmFeatureList::RunFind(bool includeSuppressed, bool includeUnsuppressed, int volumeMode,
+                            double tolerancePercent, double referenceVolume) {
+  RvnReport(0, -1);
+  if (PumpMessagesAndCheckCancel() == 1) return;
+  m_nWalkTotal = -1;
+  int matches = 0;
+  modFeature* current = nullptr;
+  modFeature* match = nullptr;
+  for (bool first = true; FindStep(first, includeSuppressed, includeUnsuppressed, &current, &match); first = false) {
+    if (!match) {
+      delete current;
+      continue;
+    }
+    const bool kept = volumeMode == 0 ||
+                      (volumeMode == 1 && IsVolumeWithinTolerance(match->GetName(), tolerancePercent, referenceVolume));
+    if (kept) {
+      found.Add(match);
+      RvnReport(6, 0);
+      AddResultRow(match, matches, 0);
+      ++matches;
+    } else {
+      delete match;
+    }
+    if (PumpMessagesAndCheckCancel() == 1) break;
+  }
+  ReleaseCursor();
+  RvnReport(7, matches);
+}
+
+bool qmFeatureList::FindStep(bool first, bool includeSuppressed, bool includeUnsuppressed, modFeature** current,
+                             modFeature** match) {
+  *current = nullptr;
+  *match = nullptr;
+  qmrvnApp* app = GetRVNApp();
+  CCvModelDoc* doc = app ? app->GetWorkDoc() : nullptr;
+  IModelDoc* host = doc ? doc->GetModelDoc() : nullptr;
+  if (!host) return false;
+  if (first) {
+    ReleaseCursor();
+    host->FirstFeature(&m_pCursor);
+  } else if (m_pCursor) {
+    IFeature* next = nullptr;
+    m_pCursor->GetNextFeature(&next);
+    ReleaseCursor();
+    m_pCursor = next;
+  }
+  modFeature* feature = NextFeatureOfType();
+  if (!feature) return false;
+  *current = feature;
+  const bool suppressed = RvnIsSuppressed(feature);
+  if ((suppressed && !includeSuppressed) || (!suppressed && !includeUnsuppressed)) return true;
+  if (findModel) {
+    const double score = findModel->GetParamScore(feature);
+    if (score > 1.0 - kRvnScoreTolerance && score < 1.0 + kRvnScoreTolerance) *match = feature;
+  }
+  return true;
+}
+
+modFeature* qmFeatureList::NextFeatureOfType() {
+  qmrvnApp* app = GetRVNApp();
+  CCvModelDoc* doc = app ? app->GetWorkDoc() : nullptr;
+  IModelDoc* host = doc ? doc->GetModelDoc() : nullptr;
+  // The document's feature count, asked once a walk (the host counts by walking its tree).
+  if (m_nWalkTotal < 0) {
+    long total = 0;
+    if (host) host->GetFeatureCount(&total);
+    m_nWalkTotal = int(total);
+  }
+  RvnReport(3, m_nWalkTotal);
+  while (m_pCursor && !g_nRVNCancelled) {
+    RvnReport(5, 0);
+    if (PumpMessagesAndCheckCancel() == 1) break;
+    const CString type = RvnFeatureTypeName(m_pCursor);
+    if (IsListType(type)) {
+      // A feature of the list's type without error that gives a definition is taken.
+      long status = -1;
+      m_pCursor->GetErrorCode(&status);
+      if (status == 0) {
+        IFeatureData* definition = nullptr;
+        m_pCursor->GetDefinition(&definition);
+        if (definition) {
+          definition->Release();
+          return CreateModel(m_pCursor, host, type);
+        }
+      }
+    }
+    IFeature* next = nullptr;
+    m_pCursor->GetNextFeature(&next);
+    ReleaseCursor();
+    m_pCursor = next;
+  }
+  return nullptr;
+}
+
+// ---- Replace -----------------------------------------------------------------------------------
+
+void qmFeatureList::ReplaceInSelected() { RunReplace(true); }
+
+void qmFeatureList::ReplaceInFound() { RunReplace(false); }
+
+modFeature* qmFeatureList::PrepareReplaceModel(modFeature* feature) {
+  modFeature* work = CreateModel(nullptr, nullptr, RvnFeatureTypeName(feature->hostFeature));
+  if (!work) return nullptr;
+  work->CopyValues(feature);
+  if (replaceModel) work->CopyValues(replaceModel);
+  return work;
+}
+
+void qmFeatureList::RunReplace(bool onSelected) {
+  RvnReport(1, -1);
+  const int which = onSelected ? 1 : 2;
+  ShowReplaceSummary(CountSuppressed(which, true), CountFlagged(which));
+  const int n = onSelected ? selectedIndex.GetSize() : found.GetSize();
+  RvnReport(3, n);
+  for (int i = 0; i < n; ++i) {
+    RvnReport(5, 0);
+    modFeature* feature = onSelected ? selected[i] : found[i];
+    const int position = onSelected ? selectedIndex[i] : i;
+    modFeature* work = PrepareReplaceModel(feature);
+    if (work && ApplyReplace(work, feature)) {
+      AddResultRow(feature, position, 1);
+      RvnReport(6, 0);
+    }
+    delete work;
+    if (PumpMessagesAndCheckCancel() == 1) break;
+  }
+  RvnReport(7, -1);
+}
+
+bool qmFeatureList::ApplyReplace(modFeature* model, modFeature* feature) {
+  if (!model || !feature || feature->GetHostStatus() != 0) return false;
+  modFeature* backup = CreateModel(nullptr, nullptr, RvnFeatureTypeName(feature->hostFeature));
+  if (!backup) return false;
+  backup->CopyValues(feature);
+  bool done = false;
+  if (!RvnIsSuppressed(feature) && !feature->ReaderIsFlagged()) {
+    feature->CopyValues(model);
+    done = feature->WriteDefinition();
+    if (!done) {
+      {
+        qmrvnResourceScope scope;
+        CString text;
+        text.LoadString(kRvnMsgWriteRefused);
+        AfxMessageBox(text.GetString(), MB_OK | MB_ICONINFORMATION);
+      }
+      feature->CopyValues(backup);
+      feature->WriteDefinition();
+    }
+  }
+  delete backup;
+  return done;
+}

@@ -1,0 +1,149 @@
+// The base of the per-feature-type lists of the find/replace control. A part document holds one
+// list per supported host feature type; the main window sends every command to the current
+// one: find the features of the type that match the find model and show them in the result
+// tree, write replacement values into the found or the selected features, suppress or
+// unsuppress them. A list class names its host types and makes its models (CreateModel); the
+// find walk and the replace write are this base's, the same for every type.
+#pragma once
+
+#include <unordered_set>
+#include <string>
+
+#include "framework/QMFpArray.h"
+#include "platform/mfc/CString.h"
+
+class CCvModelDoc;
+class modFeature;
+struct IFeature;
+struct IModelDoc;
+
+// A simplification candidate; the simplification search fills and owns its kinds.
+class qmAPSFeature {
+ public:
+  virtual ~qmAPSFeature() = default;
+};
+
+class qmFeatureList {
+ public:
+  qmFeatureList();
+  // Frees the buffers of the arrays; neither the found features nor the candidates are deleted
+  // (the main window's runs call DeleteFound and DeleteCandidates first).
+  virtual ~qmFeatureList();
+  qmFeatureList(const qmFeatureList&) = delete;
+  qmFeatureList& operator=(const qmFeatureList&) = delete;
+
+  // Per type: the replace dialog of `list` prefilled from the first selected feature; on OK
+  // the dialog's values go into the replace model (true).
+  virtual bool EditReplaceValues(int ignored, qmFeatureList* list) = 0;
+  // Per type: the find dialog; on OK its values go into the find model (true).
+  virtual bool EditFindValues() = 0;
+  // Per type: the feature's definition into the find dialog and model; false for a feature
+  // that gives no definition of the list's type.
+  virtual bool TakeFindValuesFromFeature(IFeature* feature) = 0;
+  // Per type: every find parameter cleared (value 0, operator 0), the find dialog made anew.
+  virtual void ResetFindValues() = 0;
+  // The replace run over the selected, respectively the found features.
+  virtual void ReplaceInSelected();
+  virtual void ReplaceInFound();
+  virtual void LoadColumnTitles() {}
+  // Per type: the row of one found feature through InsertResultItem; state 0 inserts, any
+  // other state sets the text of the item at position `index`.
+  virtual void AddResultRow(modFeature* feature, int index, int state) = 0;
+  // FindAll, keeping a match only when volumeMode is 0, or it is 1 and the volume the match adds
+  // lies within tolerancePercent of referenceVolume.
+  virtual void FindBySimilarVolume(bool includeSuppressed, bool includeUnsuppressed, int volumeMode,
+                                   IFeature* reference, double tolerancePercent, double referenceVolume);
+  // Finds every feature of the type that matches the find model.
+  virtual void FindAll(bool includeSuppressed, bool includeUnsuppressed);
+  virtual CString& GetClassName(CString& out) = 0;
+  // Looks every found feature up again after the model changed; refreshes the tree images.
+  virtual void RebindFound();
+  // Clears the host selection of the current document and the host-selection mark of every
+  // found feature.
+  virtual void ClearFoundMarks(int ignored);
+  // 1 when writing the replace model into the feature could change it.
+  virtual int NeedsReplace(modFeature* feature, modFeature* replaceModel) { return 1; }
+
+  // The find walk's step: the next feature of the list's type after the cursor (the first of
+  // the document when first), with the match, under the include flags. False when the walk
+  // has ended.
+  bool FindStep(bool first, bool includeSuppressed, bool includeUnsuppressed, modFeature** current, modFeature** match);
+
+  // Writes `model`'s values (operator 7 skipped) into `feature` and has the host take them.
+  // False, changing nothing, for a feature whose host status is not 0, that is suppressed or
+  // flagged; a write the host refuses shows message 2703 and writes the feature's earlier
+  // values back (false).
+  bool ApplyReplace(modFeature* model, modFeature* feature);
+
+  // Empties `selected` and `selectedIndex`.
+  void ResetSelected();
+  // Removes repeated pointers (the first stays), deletes every found feature, empties `found`.
+  void DeleteFound();
+  void DeleteCandidates();
+
+  // ---- operations on found features (qmFeatureListOps.cpp) --------------------------------
+  // The result tree: state 0 inserts found[index] as the root's last child (false when a part
+  // already shows that text), another state sets the text of the child at `index`.
+  bool InsertResultItem(const CString& text, int index, int state);
+  // Items whose text is string 2739 get an empty text; true when one did.
+  bool ClearReplacedMarks();
+  // which: 1 the selected, 2 the found features; other values count nothing.
+  int CountSuppressed(int which, bool suppressed);
+  void CountShownSuppressed(int which, int& shownSuppressed, int& other);
+  int CountFlagged(int which);
+  // The information message of a replace that leaves features unchanged (2704, 114, 112).
+  void ShowReplaceSummary(int suppressedCount, int flaggedCount);
+  bool SelectForSuppression(modFeature* feature, bool suppress);
+  void SelectFeatures(bool onFound, bool suppress);
+  void SetSuppression(bool suppress, bool onFound);
+  // The volume the named feature adds to the active document's model, measured with the
+  // roll-back bar just before and just after it; the bar, the view's graphics updating and the
+  // tree's updating are given back on every way out.
+  bool MeasureFeatureVolume(const CString& featureName, double& volume);
+  bool IsVolumeWithinTolerance(const CString& featureName, double tolerancePercent, double referenceVolume);
+
+  QMFpArray<modFeature*> found;
+  QMFpArray<modFeature*> selected;
+  QMFpArray<qmAPSFeature*> candidates;
+  QMFpArray<int> selectedIndex;
+  modFeature* findModel = nullptr;
+  modFeature* replaceModel = nullptr;
+  bool suppressOnFound = false;
+
+ protected:
+  // Whether the list finds features of the host type name (compared exactly).
+  virtual bool IsListType(const CString& typeName) const = 0;
+  // A new model of the list's kind for a host feature of type `typeName`, reading its
+  // definition; with a null feature an empty model (the scratch and work models).
+  virtual modFeature* CreateModel(IFeature* feature, IModelDoc* document, const CString& typeName) = 0;
+  // The replace run's model for one feature: a work model with the feature's values and the
+  // replace model's over them (owned by the caller). A list whose replace writes otherwise
+  // overrides it.
+  virtual modFeature* PrepareReplaceModel(modFeature* feature);
+  // The walk shared by FindAll and FindBySimilarVolume.
+  void RunFind(bool includeSuppressed, bool includeUnsuppressed, int volumeMode, double tolerancePercent,
+               double referenceVolume);
+  // The replace run shared by ReplaceInSelected and ReplaceInFound.
+  void RunReplace(bool onSelected);
+
+ private:
+  // Moves the cursor to the next feature of the list's type and makes its model.
+  modFeature* NextFeatureOfType();
+  void ReleaseCursor();
+
+  IFeature* m_pCursor = nullptr;
+  // The progress total of the running walk; -1 before its first step.
+  int m_nWalkTotal = -1;
+  // In an assembly: the number of features the last suppression run left suppressed.
+  int m_nAssemblyKeptCount = 0;
+  // The row texts the result tree shows, so that a part's duplicate-name test is a lookup.
+  std::unordered_set<std::string> m_rowTexts;
+  int m_nRowTextsFor = -1;
+};
+
+// The image pair of a feature kind in the result tree (normal image; the suppressed one follows).
+int FeatureImageIndex(int typeId);
+
+// The current list := the one of the 24 whose type string (in the part document's table
+// order) equals `typeText` exactly; unchanged when none does.
+void SelectListByTypeText(const CString& typeText, qmFeatureList* const* lists, qmFeatureList*& current);
