@@ -142,15 +142,3 @@ double modCvBreakCorner::CompareReferences(modFeature* other, qmCompareInfoList*
     return SheetMetalScore(T, E);
 }
 
-void modCvBreakCorner::CopyValues(modFeature* other)
-{
-    auto* o = ReaderAs<modCvBreakCorner>(other);
-    if (!o)
-        return;
-    for (auto [to, from] : {std::pair{&cornerKind, &o->cornerKind}, std::pair{&cornerOption, &o->cornerOption}})
-        if (from->op != modParamOpExcluded)
-            *to = *from;
-    for (auto [to, from] : {std::pair{&optionValue1, &o->optionValue1}, std::pair{&optionValue2, &o->optionValue2}})
-        if (from->op != modParamOpExcluded)
-            *to = *from;
-}

@@ -18,7 +18,8 @@ public:
     double CompareParams(modFeature* other, qmCompareInfoList* list) override;
     // The corner edges and faces, position by position.
     double CompareReferences(modFeature* other, qmCompareInfoList* list) override;
-    void CopyValues(modFeature* other) override;
+    // Rips and break corners take no values from another feature.
+    void CopyValues(modFeature*) override {}
 
     // The number of corner entities (edges and faces).
     modParam<long> cornerKind{0, modParamOpEqual};

@@ -20,13 +20,6 @@ namespace chamfer_reader {
 const qmValueTextMap& kTypeTexts = qmsrvValueTable(6);
 const qmValueTextMap& kFlagTexts = qmsrvValueTable(83);
 
-template <class T>
-void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 // One distance counts as two equal ones, one vertex distance as three.
 int NormalisedType(int type)
 {
@@ -99,7 +92,6 @@ bool CompareEntityList(const EntityList& x, IChamferFeatureData2* a, IChamferFea
 }
 
 }  // namespace chamfer_reader
-
 
 modCvChamfer::modCvChamfer(modFeature* owner) : modCvDefinitionReader(owner)
 {
@@ -354,13 +346,13 @@ void modCvChamfer::CopyValues(modFeature* other)
     modCvChamfer* o = ReaderAs<modCvChamfer>(other);
     if (!o)
         return;
-    chamfer_reader::CopyUnlessExcluded(chamferType, o->chamferType);
-    chamfer_reader::CopyUnlessExcluded(angle, o->angle);
+    CopyUnlessExcluded(chamferType, o->chamferType);
+    CopyUnlessExcluded(angle, o->angle);
     for (int i = 0; i < 2; ++i)
-        chamfer_reader::CopyUnlessExcluded(distance[i], o->distance[i]);
+        CopyUnlessExcluded(distance[i], o->distance[i]);
     for (int i = 0; i < 3; ++i)
-        chamfer_reader::CopyUnlessExcluded(vertexDistance[i], o->vertexDistance[i]);
-    chamfer_reader::CopyUnlessExcluded(equalDistances, o->equalDistances);
-    chamfer_reader::CopyUnlessExcluded(flagA, o->flagA);
-    chamfer_reader::CopyUnlessExcluded(flagB, o->flagB);
+        CopyUnlessExcluded(vertexDistance[i], o->vertexDistance[i]);
+    CopyUnlessExcluded(equalDistances, o->equalDistances);
+    CopyUnlessExcluded(flagA, o->flagA);
+    CopyUnlessExcluded(flagB, o->flagB);
 }

@@ -23,13 +23,6 @@ namespace dome_reader {
 
 const qmValueTextMap& kEntitySortTexts = qmsrvValueTable(96);
 
-template <class T>
-void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 // The text of a side that has the entity (message 1149) or lacks it (message 1146).
 CString PresenceText(bool present)
 {
@@ -93,9 +86,9 @@ void modCvDome::CopyValues(modFeature* other)
     modCvDome* o = ReaderAs<modCvDome>(other);
     if (!o)
         return;
-    dome_reader::CopyUnlessExcluded(flag1, o->flag1);
-    dome_reader::CopyUnlessExcluded(flag2, o->flag2);
-    dome_reader::CopyUnlessExcluded(distance, o->distance);
+    CopyUnlessExcluded(flag1, o->flag1);
+    CopyUnlessExcluded(flag2, o->flag2);
+    CopyUnlessExcluded(distance, o->distance);
 }
 
 double modCvDome::CompareParams(modFeature* other, qmCompareInfoList* list)

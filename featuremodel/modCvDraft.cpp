@@ -24,13 +24,6 @@ const qmValueTextMap& kTypeTexts = qmsrvValueTable(8);
 const qmValueTextMap& kStepTexts = qmsrvValueTable(9);
 const qmValueTextMap& kPropagationTexts = qmsrvValueTable(82);
 
-template <class T>
-void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 // A 16-bit count as the host reported it: the host presets -1 and may leave it so; below 0 is
 // no entry.
 long ListCount(short reported)
@@ -65,7 +58,6 @@ void CompareNamedReferences(modEntityRef& a, modEntityRef& b, int nameId, const 
 }
 
 }  // namespace draft_reader
-
 
 modCvDraft::modCvDraft(modFeature* owner) : modCvDefinitionReader(owner)
 {
@@ -276,12 +268,12 @@ void modCvDraft::CopyValues(modFeature* other)
     modCvDraft* o = ReaderAs<modCvDraft>(other);
     if (!o)
         return;
-    draft_reader::CopyUnlessExcluded(draftType, o->draftType);
+    CopyUnlessExcluded(draftType, o->draftType);
     if (draftType.value == 3 && o->draftType.value == 3)
-        draft_reader::CopyUnlessExcluded(stepKind, o->stepKind);
-    draft_reader::CopyUnlessExcluded(reversed, o->reversed);
-    draft_reader::CopyUnlessExcluded(angle, o->angle);
-    draft_reader::CopyUnlessExcluded(propagation, o->propagation);
+        CopyUnlessExcluded(stepKind, o->stepKind);
+    CopyUnlessExcluded(reversed, o->reversed);
+    CopyUnlessExcluded(angle, o->angle);
+    CopyUnlessExcluded(propagation, o->propagation);
 }
 
 bool modCvDraft::GetOwnFaces(int* count, IFace2*** faces)

@@ -22,13 +22,6 @@ namespace fillet_reader {
 const qmValueTextMap& kTypeTexts = qmsrvValueTable(12);
 const qmValueTextMap& kOverflowTexts = qmsrvValueTable(4);
 
-template <class T>
-void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 bool NearOne(double v)
 {
     return v > 1.0 - 1e-9 && v < 1.0 + 1e-9;
@@ -395,9 +388,9 @@ void modCvFillet::CopyValues(modFeature* other)
     modCvFillet* o = ReaderAs<modCvFillet>(other);
     if (!o)
         return;
-    fillet_reader::CopyUnlessExcluded(itemCount, o->itemCount);
-    fillet_reader::CopyUnlessExcluded(overflowType, o->overflowType);
-    fillet_reader::CopyUnlessExcluded(radius, o->radius);
+    CopyUnlessExcluded(itemCount, o->itemCount);
+    CopyUnlessExcluded(overflowType, o->overflowType);
+    CopyUnlessExcluded(radius, o->radius);
     // A list that is not set is not copied, like every other value.
     if (o->itemRadii.op != modParamOpExcluded) {
         if (itemRadii.value.GetSize() == 0) {
@@ -410,10 +403,10 @@ void modCvFillet::CopyValues(modFeature* other)
                 itemRadii.value[i] = o->itemRadii.value[i];
         }
     }
-    fillet_reader::CopyUnlessExcluded(multipleRadius, o->multipleRadius);
-    fillet_reader::CopyUnlessExcluded(propagate, o->propagate);
-    fillet_reader::CopyUnlessExcluded(roundCorners, o->roundCorners);
-    fillet_reader::CopyUnlessExcluded(keepFeatures, o->keepFeatures);
-    fillet_reader::CopyUnlessExcluded(curvatureContinuous, o->curvatureContinuous);
-    fillet_reader::CopyUnlessExcluded(constantWidth, o->constantWidth);
+    CopyUnlessExcluded(multipleRadius, o->multipleRadius);
+    CopyUnlessExcluded(propagate, o->propagate);
+    CopyUnlessExcluded(roundCorners, o->roundCorners);
+    CopyUnlessExcluded(keepFeatures, o->keepFeatures);
+    CopyUnlessExcluded(curvatureContinuous, o->curvatureContinuous);
+    CopyUnlessExcluded(constantWidth, o->constantWidth);
 }

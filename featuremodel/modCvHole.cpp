@@ -19,13 +19,6 @@ using halvory::com::ComPtr;
 
 namespace simple_hole_reader {
 
-template <class T>
-void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 // Where a hole is placed: its placement sketch and the sketch's first hole point.
 struct Placement {
     ComPtr<ISketch> sketch;
@@ -210,11 +203,11 @@ void modCvHole::CopyValues(modFeature* other)
     modCvHole* o = ReaderAs<modCvHole>(other);
     if (!o)
         return;
-    simple_hole_reader::CopyUnlessExcluded(depth, o->depth);
-    simple_hole_reader::CopyUnlessExcluded(diameter, o->diameter);
-    simple_hole_reader::CopyUnlessExcluded(draftAngle, o->draftAngle);
-    simple_hole_reader::CopyUnlessExcluded(draftOutward, o->draftOutward);
-    simple_hole_reader::CopyUnlessExcluded(draft, o->draft);
-    simple_hole_reader::CopyUnlessExcluded(endFlag1, o->endFlag1);
-    simple_hole_reader::CopyUnlessExcluded(endFlag2, o->endFlag2);
+    CopyUnlessExcluded(depth, o->depth);
+    CopyUnlessExcluded(diameter, o->diameter);
+    CopyUnlessExcluded(draftAngle, o->draftAngle);
+    CopyUnlessExcluded(draftOutward, o->draftOutward);
+    CopyUnlessExcluded(draft, o->draft);
+    CopyUnlessExcluded(endFlag1, o->endFlag1);
+    CopyUnlessExcluded(endFlag2, o->endFlag2);
 }

@@ -30,13 +30,6 @@ VARIANT_BOOL HostFlag(const modParam<bool>& p)
     return p.value ? 1 : 0;
 }
 
-template <class T>
-void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 // The wall of a thin revolution: both thicknesses for thin type 3, else the first.
 double WallSum(const modCvRevolve* r)
 {
@@ -44,7 +37,6 @@ double WallSum(const modCvRevolve* r)
 }
 
 }  // namespace revolve_reader
-
 
 modCvRevolve::modCvRevolve(modFeature* owner) : modCvDefinitionReader(owner), profileSketch(nullptr)
 {
@@ -282,14 +274,14 @@ void modCvRevolve::CopyValues(modFeature* other)
     modCvRevolve* o = ReaderAs<modCvRevolve>(other);
     if (!o)
         return;
-    revolve_reader::CopyUnlessExcluded(revolveType, o->revolveType);
-    revolve_reader::CopyUnlessExcluded(boss, o->boss);
-    revolve_reader::CopyUnlessExcluded(thin, o->thin);
-    revolve_reader::CopyUnlessExcluded(reversed, o->reversed);
-    revolve_reader::CopyUnlessExcluded(angle[0], o->angle[0]);
-    revolve_reader::CopyUnlessExcluded(angle[1], o->angle[1]);
-    revolve_reader::CopyUnlessExcluded(thinType, o->thinType);
-    revolve_reader::CopyUnlessExcluded(wallThickness[0], o->wallThickness[0]);
-    revolve_reader::CopyUnlessExcluded(wallThickness[1], o->wallThickness[1]);
-    revolve_reader::CopyUnlessExcluded(merge, o->merge);
+    CopyUnlessExcluded(revolveType, o->revolveType);
+    CopyUnlessExcluded(boss, o->boss);
+    CopyUnlessExcluded(thin, o->thin);
+    CopyUnlessExcluded(reversed, o->reversed);
+    CopyUnlessExcluded(angle[0], o->angle[0]);
+    CopyUnlessExcluded(angle[1], o->angle[1]);
+    CopyUnlessExcluded(thinType, o->thinType);
+    CopyUnlessExcluded(wallThickness[0], o->wallThickness[0]);
+    CopyUnlessExcluded(wallThickness[1], o->wallThickness[1]);
+    CopyUnlessExcluded(merge, o->merge);
 }

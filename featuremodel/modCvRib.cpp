@@ -14,13 +14,6 @@ const qmValueTextMap& kSideTexts = qmsrvValueTable(91);
 const qmValueTextMap& kDirectionTexts = qmsrvValueTable(89);
 const qmValueTextMap& kExtensionTexts = qmsrvValueTable(90);
 
-template <class T>
-void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 }  // namespace rib_reader
 
 modCvRib::modCvRib(modFeature* owner) : modCvDefinitionReader(owner)
@@ -87,13 +80,13 @@ void modCvRib::CopyValues(modFeature* other)
     modCvRib* o = ReaderAs<modCvRib>(other);
     if (!o)
         return;
-    rib_reader::CopyUnlessExcluded(flag1, o->flag1);
-    rib_reader::CopyUnlessExcluded(flag2, o->flag2);
-    rib_reader::CopyUnlessExcluded(flag3, o->flag3);
-    rib_reader::CopyUnlessExcluded(flag4, o->flag4);
-    rib_reader::CopyUnlessExcluded(flag5, o->flag5);
-    rib_reader::CopyUnlessExcluded(value1, o->value1);
-    rib_reader::CopyUnlessExcluded(value2, o->value2);
+    CopyUnlessExcluded(flag1, o->flag1);
+    CopyUnlessExcluded(flag2, o->flag2);
+    CopyUnlessExcluded(flag3, o->flag3);
+    CopyUnlessExcluded(flag4, o->flag4);
+    CopyUnlessExcluded(flag5, o->flag5);
+    CopyUnlessExcluded(value1, o->value1);
+    CopyUnlessExcluded(value2, o->value2);
     // No draft without an angle.
     if (value1.value > -1e-9 && value1.value < 1e-9)
         flag1.value = false;

@@ -134,15 +134,3 @@ double modCvRip::CompareReferences(modFeature* other, qmCompareInfoList* list)
     return SheetMetalScore(T, E);
 }
 
-void modCvRip::CopyValues(modFeature* other)
-{
-    auto* o = ReaderAs<modCvRip>(other);
-    if (!o)
-        return;
-    if (o->distanceUnset.op != modParamOpExcluded)
-        distanceUnset = o->distanceUnset;
-    if (o->distance.op != modParamOpExcluded)
-        distance = o->distance;
-    if (o->reservedValue.op != modParamOpExcluded)
-        reservedValue = o->reservedValue;
-}

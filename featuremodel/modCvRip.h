@@ -19,7 +19,8 @@ public:
     // The edges position by position, with their options; sets both readers' edge counts.
     double CompareReferences(modFeature* other, qmCompareInfoList* list) override;
     // Takes over the values of another rip that are set (operator other than 7).
-    void CopyValues(modFeature* other) override;
+    // Rips and break corners take no values from another feature.
+    void CopyValues(modFeature*) override {}
 
     modParam<bool> distanceUnset{false, modParamOpEqual};
     modParam<double> distance{0.0, modParamOpEqual};

@@ -16,13 +16,6 @@ namespace variable_fillet_reader {
 const qmValueTextMap& kOverflowTexts = qmsrvValueTable(4);
 const qmValueTextMap& kTransitionTexts = qmsrvValueTable(5);
 
-template <class T>
-void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 void DeleteEntries(QMFpArray<modParam<double>*>& entries)
 {
     for (modParam<double>* p : entries)
@@ -222,10 +215,10 @@ void modCvVariableFillet::CopyValues(modFeature* other)
     modCvVariableFillet* o = ReaderAs<modCvVariableFillet>(other);
     if (!o)
         return;
-    variable_fillet_reader::CopyUnlessExcluded(itemCount, o->itemCount);
-    variable_fillet_reader::CopyUnlessExcluded(overflowType, o->overflowType);
-    variable_fillet_reader::CopyUnlessExcluded(transitionType, o->transitionType);
+    CopyUnlessExcluded(itemCount, o->itemCount);
+    CopyUnlessExcluded(overflowType, o->overflowType);
+    CopyUnlessExcluded(transitionType, o->transitionType);
     variable_fillet_reader::CopyList(firstRadii, o->firstRadii);
     variable_fillet_reader::CopyList(secondRadii, o->secondRadii);
-    variable_fillet_reader::CopyUnlessExcluded(propagate, o->propagate);
+    CopyUnlessExcluded(propagate, o->propagate);
 }

@@ -61,6 +61,15 @@ public:
     int op;
 };
 
+// Copies value and operator from `from` unless its operator excludes it (a copy of feature
+// values takes only what the source holds).
+template <class T>
+void CopyUnlessExcluded(modParam<T>& to, const modParam<T>& from)
+{
+    if (from.op != modParamOpExcluded)
+        to = from;
+}
+
 // Comparison of ordered values without tolerance (integers).
 template <class V>
 int qmCompareOrdered(const V& x, const V& y, int op)

@@ -1,14 +1,10 @@
 #include "ui/qmCvJpegUtils.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/win/FileWrites.h"
 #include "platform/win/Files.h"
 #include "platform/win/Path.h"
 #include "ui/qmRepWriter.h"
@@ -82,48 +78,34 @@ std::vector<std::uint8_t> qmCvJpegUtils::BitmapToDib(CBitmap& bitmap, DWORD comp
 int qmCvJpegUtils::WriteBitmapFile(CBitmap& bitmap, CString& path) {
   const std::vector<std::uint8_t> dib = BitmapToDib(bitmap, kUncompressed, nullptr);
   if (dib.empty()) return 0;
-  std::FILE* file = nullptr;
-  if (path.IsEmpty()) {
-    // A temporary name is only a guess until the file exists: it is created exclusively, never
-    // through a file or link that appeared under that name meanwhile; a name taken is passed
-    // over for the next.
-    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-      char* name = _tempnam(nullptr, "");
-      if (!name) return 0;
-      const CString candidate = CString(name) + ".bmp";
-      std::free(name);
-      const int fd = ::open(halvory::platform::NativePath(candidate.view()).c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        return 0;
-      }
-      file = ::fdopen(fd, "wb");
-      if (!file) {
-        ::close(fd);
-        ::unlink(halvory::platform::NativePath(candidate.view()).c_str());
-        return 0;
-      }
-      path = candidate;
-    }
-  } else {
-    file = std::fopen(halvory::platform::NativePath(path.view()).c_str(), "wb");
-  }
-  if (!file) return 0;
   const std::uint32_t colours = Get32(dib, 32);
-  std::vector<std::uint8_t> header;
-  header.push_back('B');
-  header.push_back('M');
-  Put32(header, std::uint32_t(kFileHeaderSize + dib.size()));
-  Put16(header, 0);
-  Put16(header, 0);
-  Put32(header, std::uint32_t(kFileHeaderSize + kInfoHeaderSize + 4 * colours));
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-            std::fwrite(dib.data(), 1, dib.size(), file) == dib.size();
-  ok = std::fclose(file) == 0 && ok;
-  // A file cut short would be loaded as a broken picture; better none at all.
-  if (!ok) DeleteFile(path);
-  return ok ? 1 : 0;
+  std::vector<std::uint8_t> bytes;
+  bytes.push_back('B');
+  bytes.push_back('M');
+  Put32(bytes, std::uint32_t(kFileHeaderSize + dib.size()));
+  Put16(bytes, 0);
+  Put16(bytes, 0);
+  Put32(bytes, std::uint32_t(kFileHeaderSize + kInfoHeaderSize + 4 * colours));
+  bytes.insert(bytes.end(), dib.begin(), dib.end());
+  // A file cut short would be loaded as a broken picture: the write leaves none at all.
+  if (!path.IsEmpty())
+    return halvory::platform::WriteWholeFile(path, bytes.data(), bytes.size(), CREATE_ALWAYS) ? 1 : 0;
+  // A temporary name is only a guess until the file exists: it is created exclusively, never
+  // through a file or link that appeared under that name meanwhile; a name taken is passed over
+  // for the next. The file is its owner's alone.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char* name = _tempnam(nullptr, "");
+    if (!name) return 0;
+    const CString candidate = CString(name) + ".bmp";
+    std::free(name);
+    if (halvory::platform::WriteWholeFile(candidate, bytes.data(), bytes.size(), CREATE_NEW)) {
+      halvory::platform::RestrictToOwner(candidate);
+      path = candidate;
+      return 1;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return 0;
+  }
+  return 0;
 }
 
 int qmCvJpegUtils::CreateBitmapFile(UINT id, CString& path) {

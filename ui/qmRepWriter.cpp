@@ -8,6 +8,7 @@
 
 #include "framework/CPathSplitter.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/win/FileWrites.h"
 #include "platform/win/Files.h"
 #include "platform/win/Path.h"
 #include "platform/win/Registry.h"
@@ -53,10 +54,7 @@ bool PathExists(const CString& path) { return GetFileAttributes(path) != INVALID
 
 // The repository folder itself may be gone (or never made); its levels are created quietly,
 // the report's own folders then report their failures as usual.
-void CreateRepositoryFolder(const CString& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(NativePath(folder.view()), ec);
-}
+void CreateRepositoryFolder(const CString& folder) { halvory::platform::CreateDirectoryPath(folder); }
 
 // The pages load their pictures from "jpeg//«file»" while the folder is named "Jpeg"; on a
 // file system that tells letter cases apart the lower-case name is made to lead there too.
@@ -411,15 +409,9 @@ void WriteReport(int mode) {
 
 void WriteReportFile(const CString& path, const CString& text) {
   const CString message = FormatWithPath("Could not generate report in location, %s.", path);
-  std::FILE* file = std::fopen(NativePath(path.view()).c_str(), "wb");
-  if (!file) {
-    AfxMessageBox(message, MB_OK);
-    return;
-  }
   const std::string bytes = "\xFF\xFE" + halvory::ui::ToUtf16LE(text.view());
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   // A page cut short (full disk) is as lost as one never created.
-  if (std::fclose(file) != 0 || !written) AfxMessageBox(message, MB_OK);
+  if (!halvory::platform::WriteWholeFile(path, bytes.data(), bytes.size(), CREATE_ALWAYS)) AfxMessageBox(message, MB_OK);
 }
 
 void ShowReport() {

@@ -6,6 +6,7 @@
 #include "MIL/AFRList.h"
 #include "MIL/tests/MilHostBodies.h"
 
+namespace afrlist_test_file {
 namespace {
 
 using halvory::test::ComPtr;
@@ -107,3 +108,4 @@ TEST(AFRListTest, CountedListOwnsOneReferencePerItem)
 }
 
 }  // namespace
+}  // namespace afrlist_test_file

@@ -15,6 +15,7 @@
 #include "MIL/tests/MilWrapperFixture.h"
 #include "platform/host/IFace2.h"
 
+namespace mdlcoedge_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -311,3 +312,4 @@ TEST_F(MDLCoEdgeTest, NullHandles)
 }
 
 }  // namespace
+}  // namespace mdlcoedge_test_file

@@ -18,6 +18,7 @@
 #include "MIL/tests/MilWrapperFixture.h"
 #include "platform/host/IVertex.h"
 
+namespace mdledge_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -320,3 +321,4 @@ TEST_F(MDLEdgeTest, NullHandlesReportUnderTheirOwnCalls)
 }
 
 }  // namespace
+}  // namespace mdledge_test_file

@@ -19,6 +19,7 @@
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace mdlface_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -220,3 +221,4 @@ TEST_F(MDLFaceTest, FailingRequestsReportTheirTexts)
 }
 
 }  // namespace
+}  // namespace mdlface_test_file

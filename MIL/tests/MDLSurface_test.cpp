@@ -19,6 +19,7 @@
 #include "MIL/tests/MilWrapperFixture.h"
 #include "platform/host/IFace2.h"
 
+namespace mdlsurface_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -649,3 +650,4 @@ TEST_F(MDLSurfaceTest, FailingRequestsReportTheirTexts)
 }
 
 }  // namespace
+}  // namespace mdlsurface_test_file

@@ -28,6 +28,7 @@
 #include "MIL/tests/MilWrapperFixture.h"
 #include "platform/host/geometry/BodyStore.h"
 
+namespace milbodyface_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -423,3 +424,4 @@ TEST_F(MILFaceTest, AdjacentFacesOfLoopsListEachNeighbourOnceAndNeverTheFace)
 }
 
 }  // namespace
+}  // namespace milbodyface_test_file

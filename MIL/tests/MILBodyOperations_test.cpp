@@ -38,6 +38,7 @@
 #include "MIL/tests/MilWrapperFixture.h"
 #include "platform/host/geometry/BodyStore.h"
 
+namespace milbodyoperations_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -535,3 +536,4 @@ TEST_F(MILBodyOps, ReflectionAndFacePlaneSplit)
 }
 
 }  // namespace
+}  // namespace milbodyoperations_test_file

@@ -34,6 +34,7 @@
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace milcoedgeedge_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -705,3 +706,4 @@ TEST_F(MILEdgeTest, EndsParametersAndCurveKindsOfTheHost)
 }
 
 }  // namespace
+}  // namespace milcoedgeedge_test_file

@@ -30,6 +30,7 @@
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace milcurvesurface_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -745,3 +746,4 @@ TEST_F(MILAccessTest, PlaneExtensionHoldsItsCoEdge)
 }
 
 }  // namespace
+}  // namespace milcurvesurface_test_file

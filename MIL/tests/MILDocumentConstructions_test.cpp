@@ -29,6 +29,7 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/geometry/BodyStore.h"
 
+namespace mildocumentconstructions_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -239,3 +240,4 @@ TEST_F(MILDocumentConstructionsTest, ValuesHandedToTheApplication)
 }
 
 }  // namespace
+}  // namespace mildocumentconstructions_test_file

@@ -30,6 +30,7 @@
 #include "MIL/tests/MilWrapperFixture.h"
 #include "bodydiff/recognition/CurveRecognition.h"
 
+namespace miledgecurvekind_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -343,3 +344,4 @@ TEST_F(MILEdgeCurveKindTest, HostFailuresEndTheKindQuery)
 }
 
 }  // namespace
+}  // namespace miledgecurvekind_test_file

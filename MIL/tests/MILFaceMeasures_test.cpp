@@ -45,6 +45,7 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/ISurface.h"
 
+namespace milfacemeasures_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -710,3 +711,4 @@ TEST_F(MILFaceMeasuresTest, CylindersAndConesOfARealModel)
 }
 
 }  // namespace
+}  // namespace milfacemeasures_test_file

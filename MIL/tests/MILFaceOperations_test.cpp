@@ -34,6 +34,7 @@
 #include "MIL/tests/MilRefusingFace.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace milfaceoperations_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -581,3 +582,4 @@ TEST_F(MILFaceOperationsTest, TrimDataHeadersMustFitTheArray)
 }
 
 }  // namespace
+}  // namespace milfaceoperations_test_file

@@ -19,6 +19,7 @@
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace milfaceselection_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -249,3 +250,4 @@ TEST_F(MILFaceSelectionTest, BodyBoxesAndTheLargestBody)
 }
 
 }  // namespace
+}  // namespace milfaceselection_test_file

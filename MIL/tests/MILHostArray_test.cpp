@@ -6,6 +6,7 @@
 #include "MIL/CV/MDL/MILHostArray.h"
 #include "MIL/tests/MilHostBodies.h"
 
+namespace milhostarray_test_file {
 namespace {
 
 using halvory::test::ComPtr;
@@ -156,3 +157,4 @@ TEST(MILHostArrayTest, VariantToArrayReadsUpToTheUpperBound)
 }
 
 }  // namespace
+}  // namespace milhostarray_test_file

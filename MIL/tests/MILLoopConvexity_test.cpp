@@ -37,6 +37,7 @@
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace milloopconvexity_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -513,6 +514,18 @@ TEST_F(MILConvexityTest, ConcaveEdgesAtVerticesAndFacesTowardsNeighbours)
         EXPECT_TRUE(FaceAt(split.Get(), {2.5, 5, 10}).ConvexityTowards(FaceAt(split.Get(), {7.5, 5, 10}), convex));
         EXPECT_EQ(convex, start) << "flat: left as it was";
     }
+    // Smooth joins count by their curvature: towards a convex fillet (kind 2) convex, towards a
+    // concave one (kind 3) not.
+    ComPtr<IBody2> rounded = BodyOfShape(ConvexFillet());
+    convex = false;
+    EXPECT_TRUE(FaceAt(rounded.Get(), {5, 5, 10})
+                    .ConvexityTowards(FaceAt(rounded.Get(), {5, 2 - std::sqrt(2.0), 8 + std::sqrt(2.0)}), convex));
+    EXPECT_TRUE(convex);
+    ComPtr<IBody2> hollow = BodyOfShape(ConcaveFillet());
+    convex = true;
+    EXPECT_TRUE(FaceAt(hollow.Get(), {5, 7, 5})
+                    .ConvexityTowards(FaceAt(hollow.Get(), {5, 4 - std::sqrt(0.5), 6 - std::sqrt(0.5)}), convex));
+    EXPECT_FALSE(convex);
 }
 
 TEST_F(MILConvexityTest, ConcaveInnerLoops)
@@ -539,3 +552,4 @@ TEST_F(MILConvexityTest, ConcaveInnerLoops)
 }
 
 }  // namespace
+}  // namespace milloopconvexity_test_file

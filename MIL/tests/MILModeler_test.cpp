@@ -18,6 +18,7 @@
 #include "platform/host/ISurface.h"
 #include "platform/host/geometry/BodyStore.h"
 
+namespace milmodeler_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -419,3 +420,4 @@ TEST_F(MILModelerTest, TwoListOperationAndSurfaceReplacement)
 }
 
 }  // namespace
+}  // namespace milmodeler_test_file

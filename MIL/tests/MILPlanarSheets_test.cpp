@@ -39,6 +39,7 @@
 #include "platform/host/IModeler.h"
 #include "platform/host/geometry/BodyStore.h"
 
+namespace milplanarsheets_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -547,3 +548,4 @@ TEST_F(MILPlanarSheetsTest, PolylinesJoinedByEdges)
 }
 
 }  // namespace
+}  // namespace milplanarsheets_test_file

@@ -27,6 +27,7 @@
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace milplanarsolids_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -186,3 +187,4 @@ TEST_F(MILPlanarSolidsTest, CoplanarSheetsUniteIntoOneSheet)
 }
 
 }  // namespace
+}  // namespace milplanarsolids_test_file

@@ -19,6 +19,7 @@
 #include "MIL/tests/MilWrapperFixture.h"
 #include "platform/host/app/HostObjects.h"
 
+namespace milrayhit_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -203,3 +204,4 @@ TEST_F(MILRayHitTest, TheDocumentIsAskedInOrderAndTiesKeepTheFirstHit)
 }
 
 }  // namespace
+}  // namespace milrayhit_test_file

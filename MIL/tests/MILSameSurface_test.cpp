@@ -28,6 +28,7 @@
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace milsamesurface_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -191,3 +192,4 @@ TEST_F(MILSameSurfaceTest, ABoxWithoutExtentGivesNoSamplesAndIsNotAccepted)
 }
 
 }  // namespace
+}  // namespace milsamesurface_test_file

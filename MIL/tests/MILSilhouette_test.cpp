@@ -23,6 +23,7 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/geometry/BodyStore.h"
 
+namespace milsilhouette_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -285,3 +286,4 @@ TEST_F(MILSilhouetteTest, CurvesJoinOnlyStartToEnd)
 }
 
 }  // namespace
+}  // namespace milsilhouette_test_file

@@ -23,6 +23,7 @@
 #include "MIL/tests/MilOcctShapes.h"
 #include "MIL/tests/MilWrapperFixture.h"
 
+namespace milstepheight_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -154,3 +155,4 @@ TEST_F(MILStepHeightTest, StepDistanceAcrossTheSideFacesOfALoop)
 }
 
 }  // namespace
+}  // namespace milstepheight_test_file

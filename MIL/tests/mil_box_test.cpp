@@ -4,6 +4,7 @@
 
 #include "MIL/mil_transform.h"
 
+namespace mil_box_test_file {
 namespace {
 
 mil_box Box(double x0, double x1, double y0, double y1, double z0, double z1)
@@ -183,3 +184,4 @@ TEST(MilBox, ProjectedBox)
 }
 
 }  // namespace
+}  // namespace mil_box_test_file

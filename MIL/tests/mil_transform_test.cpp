@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+namespace mil_transform_test_file {
 namespace {
 
 constexpr double kEps = 1e-12;
@@ -285,3 +286,4 @@ TEST(MilTransform, PrintedFormIsByteExact)
 }
 
 }  // namespace
+}  // namespace mil_transform_test_file

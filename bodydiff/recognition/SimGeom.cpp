@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -83,6 +84,18 @@ public:
     }
     bool Point(mil_position& p) { return Real(p.x) && Real(p.y) && Real(p.z); }
     bool Vector(mil_vector& v) { return Real(v.x) && Real(v.y) && Real(v.z); }
+    // One field by its type; a sense is the integer 1 (true) or anything else (false).
+    bool Field(double& value) { return Real(value); }
+    bool Field(mil_position& p) { return Point(p); }
+    bool Field(mil_vector& v) { return Vector(v); }
+    bool Field(bool& sense)
+    {
+        int flag = 0;
+        if (!Int(flag))
+            return false;
+        sense = flag == 1;
+        return true;
+    }
     // Only blanks may follow the last field.
     bool AtEnd()
     {
@@ -108,6 +121,23 @@ bool KindIs(SimScan& scan, int first, int second = -1)
 {
     int kind = 0;
     return scan.Int(kind) && (kind == first || kind == second);
+}
+
+// Reads a text of one of the two kinds whose fields follow in the order of the outputs; the
+// outputs are written only when the whole text is read. 1 read, 0 not.
+template <class... Fields>
+int ReadFieldsText(const char* text, int firstKind, int secondKind, Fields&... out)
+{
+    if (!text)
+        return 0;
+    SimScan scan(text);
+    std::tuple<Fields...> read{};
+    const bool ok = KindIs(scan, firstKind, secondKind) &&
+                    std::apply([&](auto&... field) { return (scan.Field(field) && ...); }, read) && scan.AtEnd();
+    if (!ok)
+        return 0;
+    std::tie(out...) = read;
+    return 1;
 }
 
 }  // namespace
@@ -325,148 +355,50 @@ int ReadSurfaceKind(const char* text)
 
 int ReadCurveKind(const char* text) { return ReadSurfaceKind(text); }
 
-// Each reader parses into locals and writes its outputs only when the whole text is read.
 int ReadPlanarText(const char* text, mil_position& root, mil_vector& normal)
 {
-    if (!text)
-        return 0;
-    SimScan scan(text);
-    mil_position r;
-    mil_vector n;
-    if (!KindIs(scan, SIM_SURFACE_PLANAR) || !scan.Point(r) || !scan.Vector(n) || !scan.AtEnd())
-        return 0;
-    root = r;
-    normal = n;
-    return 1;
+    return ReadFieldsText(text, SIM_SURFACE_PLANAR, -1, root, normal);
 }
-
-namespace {
-
-// The layout shared by cylindrical, conical and toroidal texts.
-int ReadAxialText(const char* text, int firstKind, int secondKind, mil_position& point, mil_vector& axis,
-                  double& first, double& second, bool& sense)
-{
-    if (!text)
-        return 0;
-    SimScan scan(text);
-    mil_position p;
-    mil_vector a;
-    double f = 0.0, s = 0.0;
-    int flag = 0;
-    if (!KindIs(scan, firstKind, secondKind) || !scan.Point(p) || !scan.Vector(a) || !scan.Real(f) ||
-        !scan.Real(s) || !scan.Int(flag) || !scan.AtEnd())
-        return 0;
-    point = p;
-    axis = a;
-    first = f;
-    second = s;
-    sense = flag == 1;
-    return 1;
-}
-
-}  // namespace
 
 int ReadConicalText(const char* text, mil_position& root, mil_vector& axis, double& radius, double& angle,
                     bool& sense)
 {
-    return ReadAxialText(text, SIM_SURFACE_CYLINDRICAL, SIM_SURFACE_CONICAL, root, axis, radius, angle, sense);
+    return ReadFieldsText(text, SIM_SURFACE_CYLINDRICAL, SIM_SURFACE_CONICAL, root, axis, radius, angle, sense);
 }
 
 int ReadToroidalText(const char* text, mil_position& centre, mil_vector& axis, double& majorRadius,
                      double& minorRadius, bool& sense)
 {
-    return ReadAxialText(text, SIM_SURFACE_TOROIDAL, -1, centre, axis, majorRadius, minorRadius, sense);
+    return ReadFieldsText(text, SIM_SURFACE_TOROIDAL, -1, centre, axis, majorRadius, minorRadius, sense);
 }
 
 int ReadSphericalText(const char* text, mil_position& centre, double& radius, bool& sense)
 {
-    if (!text)
-        return 0;
-    SimScan scan(text);
-    mil_position c;
-    double r = 0.0;
-    int flag = 0;
-    if (!KindIs(scan, SIM_SURFACE_SPHERICAL) || !scan.Point(c) || !scan.Real(r) || !scan.Int(flag) || !scan.AtEnd())
-        return 0;
-    centre = c;
-    radius = r;
-    sense = flag == 1;
-    return 1;
+    return ReadFieldsText(text, SIM_SURFACE_SPHERICAL, -1, centre, radius, sense);
 }
 
 int ReadExtrudeText(const char* text, mil_vector& direction, double& value)
 {
-    if (!text)
-        return 0;
-    SimScan scan(text);
-    mil_vector d;
-    double v = 0.0;
-    if (!KindIs(scan, SIM_SURFACE_EXTRUDE) || !scan.Vector(d) || !scan.Real(v) || !scan.AtEnd())
-        return 0;
-    direction = d;
-    value = v;
-    return 1;
+    return ReadFieldsText(text, SIM_SURFACE_EXTRUDE, -1, direction, value);
 }
 
 int ReadRevolvedText(const char* text, mil_vector& axis, mil_position& point)
 {
-    if (!text)
-        return 0;
-    SimScan scan(text);
-    mil_position p;
-    mil_vector a;
-    if (!KindIs(scan, SIM_SURFACE_REVOLVED) || !scan.Point(p) || !scan.Vector(a) || !scan.AtEnd())
-        return 0;
-    axis = a;
-    point = p;
-    return 1;
+    return ReadFieldsText(text, SIM_SURFACE_REVOLVED, -1, point, axis);
 }
 
 int ReadLinearText(const char* text, mil_position& root, mil_vector& direction)
 {
-    if (!text)
-        return 0;
-    SimScan scan(text);
-    mil_position r;
-    mil_vector d;
-    if (!KindIs(scan, SIM_CURVE_LINEAR) || !scan.Point(r) || !scan.Vector(d) || !scan.AtEnd())
-        return 0;
-    root = r;
-    direction = d;
-    return 1;
+    return ReadFieldsText(text, SIM_CURVE_LINEAR, -1, root, direction);
 }
 
 int ReadCircularText(const char* text, mil_position& centre, mil_vector& axis, double& radius)
 {
-    if (!text)
-        return 0;
-    SimScan scan(text);
-    mil_position c;
-    mil_vector a;
-    double r = 0.0;
-    if (!KindIs(scan, SIM_CURVE_CIRCULAR) || !scan.Point(c) || !scan.Vector(a) || !scan.Real(r) || !scan.AtEnd())
-        return 0;
-    centre = c;
-    axis = a;
-    radius = r;
-    return 1;
+    return ReadFieldsText(text, SIM_CURVE_CIRCULAR, -1, centre, axis, radius);
 }
 
 int ReadEllipticalText(const char* text, mil_position& centre, mil_vector& semiAxis, mil_vector& normal,
                        double& ratio)
 {
-    if (!text)
-        return 0;
-    SimScan scan(text);
-    mil_position c;
-    mil_vector n, s;
-    double r = 0.0;
-    if (!KindIs(scan, SIM_CURVE_ELLIPTICAL) || !scan.Point(c) || !scan.Vector(n) || !scan.Vector(s) ||
-        !scan.Real(r) || !scan.AtEnd())
-        return 0;
-    centre = c;
-    normal = n;
-    semiAxis = s;
-    ratio = r;
-    return 1;
+    return ReadFieldsText(text, SIM_CURVE_ELLIPTICAL, -1, centre, normal, semiAxis, ratio);
 }

@@ -465,6 +465,23 @@ TEST_F(SheetMetalBends, FlatPatternsRipsAndFoldsCompareWhatTheirSettingsAsk)
     EXPECT_NEAR(f1->reader->CompareParams(f2.get(), two.Get()), 8.0 / 10.0, 1e-12);
     // G 0 has no text of its own.
     EXPECT_EQ(RecordTexts(two), (std::vector<std::string>{"m903||0|m900|m901", "m908||0||m832"}));
+    // Equal E, F 0.5 against 1: F under message 906 for E 1, under 907 for E 0 and 2, and not
+    // compared for any other E.
+    q->reliefType.value = 0;
+    const std::pair<long, const char*> sizeMessages[] = {{0, "m907"}, {1, "m906"}, {2, "m907"}, {3, nullptr}};
+    for (const auto& [type, message] : sizeMessages) {
+        p->treatmentType.value = q->treatmentType.value = type;
+        RecordList size;
+        f1->reader->CompareParams(f2.get(), size.Get());
+        std::vector<std::string> sizes;
+        for (const std::string& text : RecordTexts(size))
+            if (text.rfind("m906|", 0) == 0 || text.rfind("m907|", 0) == 0)
+                sizes.push_back(text.substr(0, 4));
+        EXPECT_EQ(sizes, message ? std::vector<std::string>{message} : std::vector<std::string>{}) << "E " << type;
+    }
+    p->treatmentType.value = 1;
+    q->treatmentType.value = 2;
+    q->reliefType.value = 1;
 
     // Rips with options 1 and 2 against 0 and 1: at the first edge one side against the other
     // (message 757, the position after message 583's text); at the second, the texts of the

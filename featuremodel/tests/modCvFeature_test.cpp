@@ -268,10 +268,10 @@ TEST_F(ReaderBase, RipsAndBreakCornersReadTheirDefinitionsWhenMade)
     EXPECT_DOUBLE_EQ(r1->distance.value, -1.0);
     EXPECT_FALSE(r2->distanceUnset.value);
     EXPECT_DOUBLE_EQ(r2->distance.value, 0.0002);
-    r2->distance.op = modParamOpExcluded;
+    // A rip takes no values from another rip.
     rip1->CopyValues(rip2.get());
     EXPECT_DOUBLE_EQ(r1->distance.value, -1.0);
-    EXPECT_FALSE(r1->distanceUnset.value);
+    EXPECT_TRUE(r1->distanceUnset.value);
 
     // cornerKind: the number of corner entities (none here); cornerOption: the break type,
     // whose size is kept by type (neither for type 3).
@@ -291,6 +291,13 @@ TEST_F(ReaderBase, RipsAndBreakCornersReadTheirDefinitionsWhenMade)
         // Written as read: the host takes it.
         EXPECT_TRUE(f->WriteDefinition()) << c.name;
     }
+    // Nor does a break corner take values from another.
+    auto first = corner("Corner1");
+    first->CopyValues(corner("Corner2").get());
+    auto* k = static_cast<modCvBreakCorner*>(first->reader);
+    EXPECT_EQ(k->cornerOption.value, 2);
+    EXPECT_DOUBLE_EQ(k->optionValue1.value, 0.0);
+    EXPECT_DOUBLE_EQ(k->optionValue2.value, 0.003);
     // Without a host feature the defaults stay.
     modBreakCorner bare(nullptr, nullptr);
     auto* b = static_cast<modCvBreakCorner*>(bare.reader);

@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/win/FileWrites.h"
 #include "platform/win/Path.h"
 #include "platform/win/RequestLog.h"
 
@@ -897,6 +898,66 @@ std::string CreateTempDirectory(LPCSTR folder, LPCSTR prefix) {
     if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
   }
   return std::string();
+}
+
+BOOL WriteWholeFile(LPCSTR path, const void* bytes, std::size_t size, DWORD creation) {
+  if (!path || (!bytes && size > 0)) return Fail(ERROR_INVALID_PARAMETER);
+  const HANDLE file = CreateFile(path, GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FALSE;
+  const char* at = static_cast<const char*>(bytes);
+  std::size_t left = size;
+  BOOL ok = TRUE;
+  while (ok && left > 0) {
+    const DWORD chunk = DWORD(std::min<std::size_t>(left, 1u << 30));
+    DWORD written = 0;
+    ok = WriteFile(file, at, chunk, &written, nullptr) && written > 0;
+    at += written;
+    left -= written;
+  }
+  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(file) && ok) {
+    ok = FALSE;
+    error = GetLastError();
+  }
+  if (!ok) {
+    DeleteFile(path);
+    return Fail(error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error);
+  }
+  return TRUE;
+}
+
+BOOL ReplaceFileContents(LPCSTR path, const void* bytes, std::size_t size) {
+  if (!path || !*path) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string target = Native(path);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string temp = ParentFolder(target) + "/." + BaseName(target) + "." + RandomText(8);
+    if (!WriteWholeFile(temp.c_str(), bytes, size, CREATE_NEW)) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return FALSE;
+    }
+    if (MoveFileEx(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return TRUE;
+    const DWORD error = GetLastError();
+    DeleteFile(temp.c_str());
+    return Fail(error);
+  }
+  return Fail(ERROR_FILE_EXISTS);
+}
+
+BOOL CreateDirectoryPath(LPCSTR path) {
+  if (!path || !*path) return Fail(ERROR_PATH_NOT_FOUND);
+  const std::string folder = Native(path);
+  // Each level from the top down: one that exists is passed over, a missing one is made.
+  for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+    const std::string level = at == std::string::npos ? folder : folder.substr(0, at);
+    if (!level.empty() && level.back() != '/' && GetFileAttributes(level.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        !CreateDirectory(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return FALSE;
+    if (at == std::string::npos) break;
+  }
+  const DWORD attributes = GetFileAttributes(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return Fail(ERROR_PATH_NOT_FOUND);
+  return TRUE;
 }
 
 void SetTempNamesForTests(std::vector<std::string> names) { g_tempNamesForTests = std::move(names); }

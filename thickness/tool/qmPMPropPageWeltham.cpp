@@ -1,7 +1,6 @@
 #include "thickness/tool/qmPMPropPageWeltham.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "controls/qmCvLengthUnit.h"
 #include "framework/CHelpDispatcher.h"
@@ -11,6 +10,7 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISelectionMgr.h"
 #include "platform/mfc/CWnd.h"
+#include "platform/win/Files.h"
 #include "thickness/tool/qmwltAnalysisRunner.h"
 #include "thickness/tool/qmwltCvApp.h"
 #include "thickness/tool/qmwltCvDoc.h"
@@ -107,9 +107,8 @@ qmPMPropPageWeltham::qmPMPropPageWeltham(ICorvane* app, qmwltPageHolder* holder,
   Create(app);
   ApplyUnitIncrement();
   if (show) qmPMPropPage::Show();
-  std::error_code ignored;
   for (CString& file : m_bitmapFiles)
-    if (!file.IsEmpty()) std::filesystem::remove(file.str(), ignored);
+    if (!file.IsEmpty()) DeleteFile(file);
   ResetColorBarMarks();
   m_pGroupDisplay->SetVisible(true);
   TransferParams(false);
@@ -243,9 +242,8 @@ void qmPMPropPageWeltham::Create(ICorvane* app) {
     m_pBodyBox->SetSelectionFilters(1, bodyFilter);
     m_pBodyBox->SetSelectionColor(1, 103);
     m_pBodyBox->SetMultipleBoxSelect(1);
-    std::error_code ignored;
-    if (!m_bitmapFiles[2].IsEmpty() && !m_bitmapFiles[3].IsEmpty() &&
-        std::filesystem::exists(m_bitmapFiles[2].str(), ignored) && std::filesystem::exists(m_bitmapFiles[3].str(), ignored))
+    if (!m_bitmapFiles[2].IsEmpty() && !m_bitmapFiles[3].IsEmpty() && PathFileExists(m_bitmapFiles[2]) &&
+        PathFileExists(m_bitmapFiles[3]))
       m_pBodyBox->SetPictureLabelFiles(m_bitmapFiles[2], m_bitmapFiles[2]);
     m_pBodyBox->SetSingleEntityOnly(1);
     m_pBodyBox->SetMark(kBodyMark);

@@ -12,6 +12,8 @@
 #include "framework/CCvModulePaths.h"
 #include "framework/CResHandleScope.h"
 #include "framework/TessRecords.h"
+#include "platform/win/FileWrites.h"
+#include "platform/win/Files.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/ISurface.h"
@@ -423,9 +425,13 @@ CString DebugLength(double metres) {
 void qmwltAnalysisRunner::WriteDebugFiles(const CString& title) const {
   if (!m_pBody) return;
   const std::string base = std::string((m_debugFolder + "/" + title).GetString());
-  std::FILE* data = std::fopen((base + ".wlt").c_str(), "w");
+  // Each file is made whole in memory and written through the platform's file requests.
+  const auto write = [](const std::string& path, const CString& text) {
+    halvory::platform::WriteWholeFile(path.c_str(), text.GetString(), std::size_t(text.GetLength()), CREATE_ALWAYS);
+  };
   // The per-face file.
-  if (std::FILE* faces = std::fopen((base + ".wltf").c_str(), "w")) {
+  {
+    CString faces;
     for (int i = 0; i < m_pBody->GetFaceCount(); ++i) {
       const qmtklLibFace* face = m_pBody->GetFace(i);
       int slivers = 0, invalid = 0, valid = 0;
@@ -441,35 +447,35 @@ void qmwltAnalysisRunner::WriteDebugFiles(const CString& title) const {
           hi = std::max(hi, v);
         }
       }
-      std::fprintf(faces, "FaceID\t\t\t\t:%4d\n", face->GetId());
-      std::fprintf(faces, "Avg\t\t\t\t:%8.4f\n", valid ? sum / valid : 0.0);
-      std::fprintf(faces, "Min\t\t\t\t:%8.4f\n", lo);
-      std::fprintf(faces, "Max\t\t\t\t:%8.4f\n", hi);
-      std::fprintf(faces, "Sliver \t\t\t\t:%d\n", slivers);
-      std::fprintf(faces, "Invalid \t\t\t:%d\n", invalid);
-      std::fprintf(faces, "Valid\t\t\t\t:%d\n", valid);
-      std::fprintf(faces, "Total Facets\t \t\t:%d\n", face->GetFacetCount());
-      std::fprintf(faces, "---------------------------------------------------\n");
+      faces.AppendFormat("FaceID\t\t\t\t:%4d\n", face->GetId());
+      faces.AppendFormat("Avg\t\t\t\t:%8.4f\n", valid ? sum / valid : 0.0);
+      faces.AppendFormat("Min\t\t\t\t:%8.4f\n", lo);
+      faces.AppendFormat("Max\t\t\t\t:%8.4f\n", hi);
+      faces.AppendFormat("Sliver \t\t\t\t:%d\n", slivers);
+      faces.AppendFormat("Invalid \t\t\t:%d\n", invalid);
+      faces.AppendFormat("Valid\t\t\t\t:%d\n", valid);
+      faces.AppendFormat("Total Facets\t \t\t:%d\n", face->GetFacetCount());
+      faces.AppendFormat("---------------------------------------------------\n");
     }
-    std::fclose(faces);
+    write(base + ".wltf", faces);
   }
-  if (!data) return;
-  std::fprintf(data, "FileName\t\t: %s\n", title.GetString());
-  std::fprintf(data, "Resolution\t: %f\n", m_params.Resolution);
-  std::fprintf(data, "Target Thickness\t: %f mm\n", m_params.TargetThickness * 1000);
-  std::fprintf(data, m_params.AnalysisType == 1 ? "Analysis Type\t: thick\n" : "Analysis Type\t: thin\n");
-  std::fprintf(data, "Corner as Zero\t: %d\n", m_params.CornersZeroThickness);
-  std::fprintf(data, "Thick Region Limit\t: %f mm\n", m_params.ThickRegionLimit * 1000);
-  std::fprintf(data, "Tolerance Mid-Surface\t: %f mm\n", m_params.MidSurfaceTolerance * 1000);
-  std::fprintf(data, "\n--------------------------------------\n");
-  std::fprintf(data, "Tabular value in 'mm' and 'degrees'\n");
-  std::fprintf(data, "---------------------------------------\n");
-  std::fprintf(data, "FaceID\tFacetID RayID\tThickness\tAngle\t\tsrcX\t\tsrcY\t\tsrcZ\t\ttgtX\t\ttgtY\t\ttgtZ\t\t"
+  CString data;
+  data.AppendFormat("FileName\t\t: %s\n", title.GetString());
+  data.AppendFormat("Resolution\t: %f\n", m_params.Resolution);
+  data.AppendFormat("Target Thickness\t: %f mm\n", m_params.TargetThickness * 1000);
+  data += m_params.AnalysisType == 1 ? "Analysis Type\t: thick\n" : "Analysis Type\t: thin\n";
+  data.AppendFormat("Corner as Zero\t: %d\n", m_params.CornersZeroThickness);
+  data.AppendFormat("Thick Region Limit\t: %f mm\n", m_params.ThickRegionLimit * 1000);
+  data.AppendFormat("Tolerance Mid-Surface\t: %f mm\n", m_params.MidSurfaceTolerance * 1000);
+  data.AppendFormat("\n--------------------------------------\n");
+  data.AppendFormat("Tabular value in 'mm' and 'degrees'\n");
+  data.AppendFormat("---------------------------------------\n");
+  data.AppendFormat("FaceID\tFacetID RayID\tThickness\tAngle\t\tsrcX\t\tsrcY\t\tsrcZ\t\ttgtX\t\ttgtY\t\ttgtZ\t\t"
                "Sphere-X\t\t\tSphere-Y\t\t\tSphere-Z\t\t\tVert1Color\tVert2Color\tVert3Color");
   if (m_bDetail)
-    std::fprintf(data, "\tNormal-A\t\tNormal-B\t\tNormal-C\t\tHitRay-A\t\tHitRay-B\t\tHitRay-C\t\t"
+    data.AppendFormat("\tNormal-A\t\tNormal-B\t\tNormal-C\t\tHitRay-A\t\tHitRay-B\t\tHitRay-C\t\t"
                  "OtherRay-A\tOtherRay-B\tOtherRay-C");
-  std::fprintf(data, "\n\n");
+  data.AppendFormat("\n\n");
   int slivers = 0, invalid = 0, valid = 0, notAnalysed = 0;
   double sum = 0.0;
   for (int i = 0; i < m_pBody->GetFaceCount(); ++i) {
@@ -481,7 +487,7 @@ void qmwltAnalysisRunner::WriteDebugFiles(const CString& title) const {
         // The colours the display gave the facet's three corners.
         const int* record = static_cast<const int*>(facet->GetUserData());
         const int colours[3] = {record ? record[0] : 0, record ? record[1] : 0, record ? record[2] : 0};
-        std::fprintf(data,
+        data.AppendFormat(
                      "%4d\t%4d\t%4d\t%10.5f\t%10.2f\t%10.5f\t%10.5f\t%10.5f\t%10.5f\t%10.5f\t%10.5f\t%10.5f\t\t%10.5f"
                      "\t\t%010.5f\t\t%09d\t%09d\t%09d",
                      d->faceId, d->facetId, d->rayIndex, d->value, d->angle, d->origin[0], d->origin[1], d->origin[2],
@@ -489,11 +495,11 @@ void qmwltAnalysisRunner::WriteDebugFiles(const CString& title) const {
                      colours[0], colours[1], colours[2]);
         if (m_bDetail)
           for (const double* vec : {d->normal, d->direction, d->secondDirection})
-            for (int k = 0; k < 3; ++k) std::fprintf(data, "\t%10.5f", vec[k]);
+            for (int k = 0; k < 3; ++k) data.AppendFormat("\t%10.5f", vec[k]);
       } else {
-        std::fprintf(data, "%4d\t%4d\t%4d\t%10.5f", face->GetId(), facet->GetId(), -1, v);
+        data.AppendFormat("%4d\t%4d\t%4d\t%10.5f", face->GetId(), facet->GetId(), -1, v);
       }
-      std::fprintf(data, "\n");
+      data.AppendFormat("\n");
       if (v == -3.0)
         ++slivers;
       else if (v == -2.0)
@@ -506,14 +512,14 @@ void qmwltAnalysisRunner::WriteDebugFiles(const CString& title) const {
       }
     }
   }
-  std::fprintf(data, "\n");
-  std::fprintf(data, "Sliver Triangle Count\t\t: %-8d\n", slivers);
-  std::fprintf(data, "Invalid Thickness Triangle Count\t: %-8d\n", invalid);
-  std::fprintf(data, "Valid Thickness Triangle Count\t: %-8d\n", valid);
-  std::fprintf(data, "Not Analyzed Triangle Count\t\t: %-8d\n", notAnalysed);
-  std::fprintf(data, "Minimum Thickness\t\t\t: %s\n", DebugLength(m_dMin / 1000.0).GetString());
-  std::fprintf(data, "Maximum Thickness\t\t: %s\n", DebugLength(m_dMax / 1000.0).GetString());
-  std::fprintf(data, "Average Thickness\t\t\t: %s\n", DebugLength(valid ? sum / valid / 1000.0 : 0.0).GetString());
-  std::fprintf(data, "Algorithm time required\t\t: %-8fsec.\n", m_dAlgorithmTime);
-  std::fclose(data);
+  data.AppendFormat("\n");
+  data.AppendFormat("Sliver Triangle Count\t\t: %-8d\n", slivers);
+  data.AppendFormat("Invalid Thickness Triangle Count\t: %-8d\n", invalid);
+  data.AppendFormat("Valid Thickness Triangle Count\t: %-8d\n", valid);
+  data.AppendFormat("Not Analyzed Triangle Count\t\t: %-8d\n", notAnalysed);
+  data.AppendFormat("Minimum Thickness\t\t\t: %s\n", DebugLength(m_dMin / 1000.0).GetString());
+  data.AppendFormat("Maximum Thickness\t\t: %s\n", DebugLength(m_dMax / 1000.0).GetString());
+  data.AppendFormat("Average Thickness\t\t\t: %s\n", DebugLength(valid ? sum / valid / 1000.0 : 0.0).GetString());
+  data.AppendFormat("Algorithm time required\t\t: %-8fsec.\n", m_dAlgorithmTime);
+  write(base + ".wlt", data);
 }

@@ -7,6 +7,8 @@
 #include "platform/gl/WinGl.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelView.h"
+#include "platform/win/FileWrites.h"
+#include "platform/win/Files.h"
 #include "thickness/kernel/qmtklFacetDetails.h"
 #include "thickness/kernel/qmtklLibBody.h"
 #include "thickness/kernel/qmtklLibFace.h"
@@ -324,10 +326,7 @@ void qmwltDebugToolDlg::SaveTriangleData() {
     if (dialog.DoModal() != IDOK) return;
     path = dialog.GetPathName();
   }
-  FILE* file = std::fopen(path.GetString(), "w");
-  if (!file) return;
-  std::fwrite(text.GetString(), 1, std::size_t(text.GetLength()), file);
-  std::fclose(file);
+  halvory::platform::WriteWholeFile(path, text.GetString(), std::size_t(text.GetLength()), CREATE_ALWAYS);
 }
 
 void qmwltDebugToolDlg::ChooseTriangle() {

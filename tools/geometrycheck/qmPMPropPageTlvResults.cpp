@@ -1,13 +1,13 @@
 #include "tools/geometrycheck/qmPMPropPageTlvResults.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CHelpDispatcher.h"
 #include "framework/CResHandleScope.h"
 #include "journal/qmMacrocvFile.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/win/Files.h"
 #include "tools/geometrycheck/TolvaneIds.h"
 #include "tools/geometrycheck/qmtlvCvApp.h"
 #include "tools/geometrycheck/qmtlvCvDoc.h"
@@ -106,9 +106,8 @@ qmPMPropPageTlvResults::qmPMPropPageTlvResults(ICorvane* host, qmtlvCvDoc* doc, 
   EnableDiscontinuityRows(m_settings.CheckDiscontinuousGeometry);
   if (show) Show();
   // The pictures were handed to the host as files; they are not needed any longer.
-  std::error_code ec;
-  if (!m_strFirstPicture.IsEmpty()) std::filesystem::remove(m_strFirstPicture.str(), ec);
-  if (!m_strSecondPicture.IsEmpty()) std::filesystem::remove(m_strSecondPicture.str(), ec);
+  if (!m_strFirstPicture.IsEmpty()) DeleteFile(m_strFirstPicture);
+  if (!m_strSecondPicture.IsEmpty()) DeleteFile(m_strSecondPicture);
 }
 
 namespace {

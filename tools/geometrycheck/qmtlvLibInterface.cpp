@@ -1,12 +1,8 @@
 #include "tools/geometrycheck/qmtlvLibInterface.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <unordered_set>
 
@@ -16,6 +12,7 @@
 #include "framework/CResHandleScope.h"
 #include "journal/qmMacrocvFile.h"
 #include "platform/host/IBody2.h"
+#include "platform/win/FileWrites.h"
 #include "platform/win/Files.h"
 #include "platform/win/Path.h"
 #include "tools/geometrycheck/TlvExchangeOrder.h"
@@ -142,37 +139,6 @@ std::string SixDecimals(double value) {
   char buffer[400];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
   return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
-
-// Writes the text to a new file in the target's folder and renames it over the target: a
-// reader never sees half a file, and a link standing at the target is replaced, not followed.
-bool ReplaceFileWith(const std::string& target, const std::string& text) {
-  const std::size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", unsigned(random()));
-    const std::string temp = folder + "/.tlvsummary-" + suffix + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < text.size()) {
-      const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) written += std::size_t(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-  }
-  return false;
 }
 
 }  // namespace
@@ -368,7 +334,10 @@ void qmtlvLibInterface::WriteSummaryFile() {
   const CString part(halvory::platform::NativePath(document->GetPathName().view()));
   const CString target = SummaryFilePath(part, LoadResString(kTlvStrSummaryEnding));
   if (target.IsEmpty()) return;
-  ReplaceFileWith(target.str(), SummaryText(LoadResString(kTlvStrSummaryHeader)).str());
+  // Written beside the target and renamed over it: a reader never sees half a summary, and a
+  // link standing at the target is replaced, not followed.
+  const std::string text = SummaryText(LoadResString(kTlvStrSummaryHeader)).str();
+  halvory::platform::ReplaceFileContents(target.str().c_str(), text.data(), text.size());
 }
 
 void qmtlvLibInterface::FreeResults() {

@@ -1,10 +1,10 @@
 #include "tools/symmetry/qmPMPageMirelle.h"
 
+#include "platform/win/Files.h"
 #include "tools/symmetry/qmmrlMirelle.h"
 #include "tools/symmetry/qmmrlResultNodes.h"
 #include "tools/symmetry/qmmrlTreeNodes.h"
 
-#include <filesystem>
 
 #include "framework/CCvModelDoc.h"
 #include "framework/CResHandleScope.h"
@@ -125,9 +125,8 @@ qmPMPageMirelle::qmPMPageMirelle(ICorvane* app, qmmrlDoc* doc, const CString& ti
 
   if (showNow) Show();
 
-  std::error_code ignored;
-  if (!m_strTitleBitmap1.IsEmpty()) std::filesystem::remove(m_strTitleBitmap1.str(), ignored);
-  if (!m_strTitleBitmap2.IsEmpty()) std::filesystem::remove(m_strTitleBitmap2.str(), ignored);
+  if (!m_strTitleBitmap1.IsEmpty()) DeleteFile(m_strTitleBitmap1);
+  if (!m_strTitleBitmap2.IsEmpty()) DeleteFile(m_strTitleBitmap2);
 
   m_pOptions = g_pToolApp ? g_pToolApp->GetSettings() : nullptr;
   if (m_pOptions) {
@@ -261,10 +260,8 @@ void qmPMPageMirelle::BuildOptionsGroup() {
     m_pBoxBody->SetSelectionFilters(1, filter);
     m_pBoxBody->SetSelectionColor(1, 103);
     m_pBoxBody->SetMultipleBoxSelect(1);
-    std::error_code ignored;
-    if (!m_strTitleBitmap1.IsEmpty() && !m_strTitleBitmap2.IsEmpty() &&
-        std::filesystem::exists(m_strTitleBitmap1.str(), ignored) &&
-        std::filesystem::exists(m_strTitleBitmap2.str(), ignored))
+    if (!m_strTitleBitmap1.IsEmpty() && !m_strTitleBitmap2.IsEmpty() && PathFileExists(m_strTitleBitmap1) &&
+        PathFileExists(m_strTitleBitmap2))
       m_pBoxBody->SetPictureLabelFiles(m_strTitleBitmap1, m_strTitleBitmap2);
   }
   m_pLabelDefinedBy->AddToGroup(group);

@@ -227,44 +227,26 @@ bool qmmrlCvAsmDoc::PrepareReferenceSurface() {
 }
 
 void qmmrlCvAsmDoc::BuildMirrorTransform() {
-  if (!m_pReferenceFace || !m_pHostDoc) return;
-  long count = 0;
-  m_pReferenceFace->GetEdgeCount(&count);
-  if (count < 2) return;
-  std::vector<IEdge*> edges(size_t(count), nullptr);
-  m_pReferenceFace->GetEdges(count, edges.data());
-  IVertex* corner = nullptr;
-  if (edges[0]) edges[0]->IGetEndVertex(&corner);
-  // The first of edges 2 to 4 that meets the first edge at its end vertex.
-  IEdge* adjacent = nullptr;
-  for (size_t i = 1; corner && i < edges.size() && i < 4 && !adjacent; ++i) {
-    if (!edges[i]) continue;
-    IVertex* start = nullptr;
-    IVertex* end = nullptr;
-    edges[i]->IGetStartVertex(&start);
-    edges[i]->IGetEndVertex(&end);
-    if (start == corner || end == corner) adjacent = edges[i];
-    if (start) start->Release();
-    if (end) end->Release();
-  }
-  // The shared vertex, then the start and end of the first edge and of the adjacent one.
+  if (!m_pHostDoc) return;
   double points[5][3];
-  auto ends = [&](IEdge* edge, double* start, double* end) {
-    IVertex* a = nullptr;
-    IVertex* b = nullptr;
-    edge->IGetStartVertex(&a);
-    edge->IGetEndVertex(&b);
-    const bool ok = PointOf(a, start) && PointOf(b, end);
-    if (a) a->Release();
-    if (b) b->Release();
-    return ok;
-  };
-  const bool found = adjacent && PointOf(corner, points[0]) && ends(edges[0], points[1], points[2]) &&
-                     ends(adjacent, points[3], points[4]);
-  for (IEdge* edge : edges)
-    if (edge) edge->Release();
-  if (corner) corner->Release();
-  if (!found) return;
+  {
+    ReferenceCorner found;
+    if (!FindReferenceCorner(found)) return;
+    // The shared vertex, then the start and end of the first edge and of the adjacent one.
+    auto ends = [&](IEdge* edge, double* start, double* end) {
+      IVertex* a = nullptr;
+      IVertex* b = nullptr;
+      edge->IGetStartVertex(&a);
+      edge->IGetEndVertex(&b);
+      const bool ok = PointOf(a, start) && PointOf(b, end);
+      if (a) a->Release();
+      if (b) b->Release();
+      return ok;
+    };
+    if (!PointOf(found.corner, points[0]) || !ends(found.edges[0], points[1], points[2]) ||
+        !ends(found.adjacent, points[3], points[4]))
+      return;
+  }
 
   IModelDoc2* doc2 = GetModelDoc2();
   if (!doc2) return;

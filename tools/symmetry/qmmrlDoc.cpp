@@ -592,35 +592,43 @@ int qmmrlDoc::OnBodyEvent() {
 
 // ---- Mirror transform ----------------------------------------------------------------------
 
-void qmmrlDoc::BuildMirrorTransform() {
-  if (!m_pReferenceFace || !m_pHostDoc) return;
-  long count = 0;
-  m_pReferenceFace->GetEdgeCount(&count);
-  if (count < 2) return;
-  std::vector<IEdge*> edges(size_t(count), nullptr);
-  m_pReferenceFace->GetEdges(count, edges.data());
-  IVertex* corner = nullptr;
-  if (edges[0]) edges[0]->IGetEndVertex(&corner);
-  // The first of edges 2 to 4 that meets the first edge at its end vertex.
-  IEdge* adjacent = nullptr;
-  for (size_t i = 1; corner && i < edges.size() && i < 4 && !adjacent; ++i) {
-    if (!edges[i]) continue;
-    IVertex* start = nullptr;
-    IVertex* end = nullptr;
-    edges[i]->IGetStartVertex(&start);
-    edges[i]->IGetEndVertex(&end);
-    if (start == corner || end == corner) adjacent = edges[i];
-    if (start) start->Release();
-    if (end) end->Release();
-  }
-  IModelDoc2* doc2 = corner && adjacent && m_pModelDoc ? m_pModelDoc->GetModelDoc2() : nullptr;
-  if (doc2) {
-    TransformFromCornerFrame(doc2, edges[0], adjacent, corner);
-    doc2->Release();
-  }
+qmmrlDoc::ReferenceCorner::~ReferenceCorner() {
   for (IEdge* edge : edges)
     if (edge) edge->Release();
   if (corner) corner->Release();
+}
+
+bool qmmrlDoc::FindReferenceCorner(ReferenceCorner& found) const {
+  if (!m_pReferenceFace) return false;
+  long count = 0;
+  m_pReferenceFace->GetEdgeCount(&count);
+  if (count < 2) return false;
+  found.edges.assign(size_t(count), nullptr);
+  m_pReferenceFace->GetEdges(count, found.edges.data());
+  if (found.edges[0]) found.edges[0]->IGetEndVertex(&found.corner);
+  for (size_t i = 1; found.corner && i < found.edges.size() && i < 4 && !found.adjacent; ++i) {
+    IEdge* edge = found.edges[i];
+    if (!edge) continue;
+    IVertex* start = nullptr;
+    IVertex* end = nullptr;
+    edge->IGetStartVertex(&start);
+    edge->IGetEndVertex(&end);
+    if (start == found.corner || end == found.corner) found.adjacent = edge;
+    if (start) start->Release();
+    if (end) end->Release();
+  }
+  return found.corner && found.adjacent;
+}
+
+void qmmrlDoc::BuildMirrorTransform() {
+  if (!m_pHostDoc) return;
+  ReferenceCorner found;
+  if (!FindReferenceCorner(found)) return;
+  IModelDoc2* doc2 = m_pModelDoc ? m_pModelDoc->GetModelDoc2() : nullptr;
+  if (doc2) {
+    TransformFromCornerFrame(doc2, found.edges[0], found.adjacent, found.corner);
+    doc2->Release();
+  }
 }
 
 void qmmrlDoc::TransformFromCornerFrame(IModelDoc2* doc2, IUnknown* firstEdge, IUnknown* adjacentEdge,

@@ -12,6 +12,7 @@
 #include "tools/symmetry/qmmrlSelections.h"
 
 struct IBody2;
+struct IEdge;
 struct ICallout;
 struct IFace2;
 struct IFeature;
@@ -20,6 +21,7 @@ struct IMathUtility;
 struct IModelDoc;
 struct IModelDoc2;
 struct IUnknown;
+struct IVertex;
 class CCvModelDoc;
 class qmPMPageMirelle;
 class qmCalloutHandler;
@@ -125,6 +127,19 @@ class qmmrlDoc {
   // Selects the feature by name and type and deletes the selection without asking; the tool's
   // own selection and deletion are not taken for the user's.
   static bool DeleteFeatureByName(IModelDoc2* doc, const CString& name, const char* type);
+  // The reference face's corner: its edges (the caller releases each), the end vertex of the
+  // first edge and the first of edges 2 to 4 that meets it there. False, with nothing held
+  // beyond the edges, when the face has fewer than two edges or no such edge.
+  struct ReferenceCorner {
+    std::vector<IEdge*> edges;
+    IVertex* corner = nullptr;
+    IEdge* adjacent = nullptr;
+    ReferenceCorner() = default;
+    ReferenceCorner(const ReferenceCorner&) = delete;
+    ReferenceCorner& operator=(const ReferenceCorner&) = delete;
+    ~ReferenceCorner();
+  };
+  bool FindReferenceCorner(ReferenceCorner& found) const;
   // Selects the corner's first edge (mark 2), the adjacent edge (mark 4) and the corner point
   // (mark 1), inserts a coordinate system on them and makes the mirror transform from its frame;
   // no transform when the system is not made.

@@ -16,6 +16,30 @@ bool AnyTrue(VARIANT_BOOL answer) { return answer != 0; }
 mil_vector Triple(const double* v, int position) { return {v[3 * position], v[3 * position + 1], v[3 * position + 2]}; }
 mil_position PointOf(const double* v) { return {v[0], v[1], v[2]}; }
 
+// Asks the surface whether it is of one kind and, when it is, for that kind's values. True with
+// the values in v; false with the result's status set: the host's failure under the text of the
+// call that failed (reported at the caller's line), or MIL_STATUS_WRONG_KIND.
+template <size_t N>
+bool ReadKindValues(ISurface* surface, HRESULT (ISurface::*isKind)(VARIANT_BOOL*), HRESULT (ISurface::*values)(double*),
+                    double (&v)[N], const char* kindFailure, const char* valuesFailure, MILResult<bool>& result,
+                    int line)
+{
+    VARIANT_BOOL answer = 0;
+    if ((surface->*isKind)(&answer) != S_OK) {
+        MDLApiFailure(result, kindFailure, __FILE__, line);
+        return false;
+    }
+    if (!AnyTrue(answer)) {
+        result.status = MIL_STATUS_WRONG_KIND;
+        return false;
+    }
+    if ((surface->*values)(v) != S_OK) {
+        MDLApiFailure(result, valuesFailure, __FILE__, line);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MILResult<MDLEntity> MDLSurface::GetEntity() const
@@ -53,16 +77,12 @@ MILResult<bool> MDLSurface::GetPlaneParams(mil_position& root, mil_unit_vector& 
     MILResult<bool> result;
     ISurface* surface = GetHostPtr();
     if (!surface) return MDL_NULL_ENTITY(result);
-    VARIANT_BOOL isPlane = 0;
-    if (surface->IsPlane(&isPlane) != S_OK)
-        return MDL_API_FAILURE(result, "CV API Failure: [ ISurface::IsPlane in MDLSurface::GetPlaneParams() ]");
-    if (!AnyTrue(isPlane)) {
-        result.status = MIL_STATUS_WRONG_KIND;
-        return result;
-    }
     double v[6] = {};
-    if (surface->get_IPlaneParams(v) != S_OK)
-        return MDL_API_FAILURE(result, "CV API Failure: [ ISurface::get_IPlaneParams in MDLSurface::GetPlaneParams() ]");
+    if (!ReadKindValues(surface, &ISurface::IsPlane, &ISurface::get_IPlaneParams, v,
+                        "CV API Failure: [ ISurface::IsPlane in MDLSurface::GetPlaneParams() ]",
+                        "CV API Failure: [ ISurface::get_IPlaneParams in MDLSurface::GetPlaneParams() ]", result,
+                        __LINE__))
+        return result;
     const mil_unit_vector n = normalise(Triple(v, 0));
     normal = MDLKeepsHostOrientation() ? n : -n;
     root = mil_position(v[3], v[4], v[5]);
@@ -111,16 +131,12 @@ MILResult<bool> MDLSurface::GetTorusParams(mil_position& centre, double& firstRa
     MILResult<bool> result;
     ISurface* surface = GetHostPtr();
     if (!surface) return MDL_NULL_ENTITY(result);
-    VARIANT_BOOL isTorus = 0;
-    if (surface->IsTorus(&isTorus) != S_OK)
-        return MDL_API_FAILURE(result, "CV API Failure: [ ISurface::IsTorus in MDLSurface::GetTorusParams() ]");
-    if (!AnyTrue(isTorus)) {
-        result.status = MIL_STATUS_WRONG_KIND;
-        return result;
-    }
     double v[8] = {};
-    if (surface->get_ITorusParams(v) != S_OK)
-        return MDL_API_FAILURE(result, "CV\tAPI Failure: [ ISurface::get_ITorusParams in MDLSurface::GetTorusParams() ]");
+    if (!ReadKindValues(surface, &ISurface::IsTorus, &ISurface::get_ITorusParams, v,
+                        "CV API Failure: [ ISurface::IsTorus in MDLSurface::GetTorusParams() ]",
+                        "CV\tAPI Failure: [ ISurface::get_ITorusParams in MDLSurface::GetTorusParams() ]", result,
+                        __LINE__))
+        return result;
     centre = PointOf(v);
     axis = Triple(v, 1);
     firstRadius = v[6];
@@ -134,16 +150,12 @@ MILResult<bool> MDLSurface::GetSphereParams(mil_position& centre, double& radius
     MILResult<bool> result;
     ISurface* surface = GetHostPtr();
     if (!surface) return MDL_NULL_ENTITY(result);
-    VARIANT_BOOL isSphere = 0;
-    if (surface->IsSphere(&isSphere) != S_OK)
-        return MDL_API_FAILURE(result, "CV API Failure: [ ISurface::IsSphere in MDLSurface::GetSphereParams() ]");
-    if (!AnyTrue(isSphere)) {
-        result.status = MIL_STATUS_WRONG_KIND;
-        return result;
-    }
     double v[4] = {};
-    if (surface->get_ISphereParams(v) != S_OK)
-        return MDL_API_FAILURE(result, "CV\tAPI Failure: [ ISurface::get_ISphereParams in MDLSurface::GetSphereParams() ]");
+    if (!ReadKindValues(surface, &ISurface::IsSphere, &ISurface::get_ISphereParams, v,
+                        "CV API Failure: [ ISurface::IsSphere in MDLSurface::GetSphereParams() ]",
+                        "CV\tAPI Failure: [ ISurface::get_ISphereParams in MDLSurface::GetSphereParams() ]", result,
+                        __LINE__))
+        return result;
     centre = PointOf(v);
     radius = v[3];
     result.value = true;

@@ -36,6 +36,7 @@
 #include "bodydiff/recognition/tests/RecognitionState.h"
 #include "platform/win/RequestLog.h"
 
+namespace facesurfacekind_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -650,3 +651,4 @@ TEST_F(FaceKindTest, ParamsFromRecognisedSurfaces)
 }
 
 }  // namespace
+}  // namespace facesurfacekind_test_file

@@ -38,6 +38,7 @@
 #include "bodydiff/recognition/tests/RecognitionState.h"
 #include "platform/win/RequestLog.h"
 
+namespace facetopology_test_file {
 namespace {
 
 using namespace halvory::test;
@@ -322,3 +323,4 @@ TEST_F(FaceTopologyTest, InteriorPointFallsBackToParameterRings)
 }
 
 }  // namespace
+}  // namespace facetopology_test_file

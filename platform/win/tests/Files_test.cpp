@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/FileWrites.h"
 #include "platform/win/Path.h"
 #include "platform/win/RequestLog.h"
 #include "platform/win/tests/WinTestSupport.h"
@@ -544,4 +545,60 @@ TEST(FileRequests, EveryRequestEntersTheLogAndInjectedFailuresBecomeLastErrors) 
   EXPECT_FALSE(CloseHandle(h));  // closed even so
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(ReadFileBytes(f), "");
+}
+
+// Whole-file writes: made of logged requests, so injected failures reach them; a failed write
+// leaves neither a file cut short nor a stray sibling, and a replacement never goes through a
+// link standing at the target.
+TEST(FileRequests, WholeFileWritesAreLoggedAndLeaveNothingHalfWritten) {
+  namespace log = halvory::platform::requestlog;
+  using halvory::platform::CreateDirectoryPath;
+  using halvory::platform::ReplaceFileContents;
+  using halvory::platform::WriteWholeFile;
+  TempDir dir;
+  const std::string page = dir / "page.htm";
+  {
+    log::Scope scope;
+    ASSERT_TRUE(WriteWholeFile(page.c_str(), "<p>one</p>", 10, CREATE_ALWAYS));
+    EXPECT_EQ(log::Names(), (std::vector<std::string>{"CreateFile", "WriteFile", "CloseHandle"}));
+  }
+  EXPECT_EQ(ReadFileBytes(page), "<p>one</p>");
+  EXPECT_FALSE(WriteWholeFile(page.c_str(), "x", 1, CREATE_NEW));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(ReadFileBytes(page), "<p>one</p>");
+  {
+    log::Scope scope;
+    log::InjectFailure("WriteFile", E_FAIL);
+    EXPECT_FALSE(WriteWholeFile((dir / "cut.htm").c_str(), "abc", 3, CREATE_ALWAYS));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_GEN_FAILURE));
+    EXPECT_FALSE(PathFileExists((dir / "cut.htm").c_str()));
+    // The replacement's sibling goes again; the target keeps its old text.
+    EXPECT_FALSE(ReplaceFileContents(page.c_str(), "two", 3));
+    log::ClearInjections();
+    log::InjectFailure("MoveFileEx", E_FAIL, 1);
+    EXPECT_FALSE(ReplaceFileContents(page.c_str(), "two", 3));
+  }
+  EXPECT_EQ(ReadFileBytes(page), "<p>one</p>");
+  EXPECT_EQ(halvory::platform::FolderEntries(dir.path().string()).size(), 1u);
+
+  // A link at the target is replaced by the file; what it named is untouched.
+  const std::string kept = dir / "kept.txt";
+  ASSERT_TRUE(WriteWholeFile(kept.c_str(), "kept", 4, CREATE_NEW));
+  const std::string summary = dir / "summary.txt";
+  ASSERT_EQ(::symlink(kept.c_str(), summary.c_str()), 0);
+  ASSERT_TRUE(ReplaceFileContents(summary.c_str(), "new", 3));
+  EXPECT_EQ(ReadFileBytes(summary), "new");
+  EXPECT_EQ(ReadFileBytes(kept), "kept");
+  EXPECT_TRUE(halvory::platform::IsRealFile(GetFileAttributes(summary.c_str())));
+
+  // Folders: every missing level is made, existing ones are passed over, a file in the way fails.
+  const std::string deep = dir / "a/b/c";
+  ASSERT_TRUE(CreateDirectoryPath(deep.c_str()));
+  EXPECT_TRUE(halvory::platform::IsRealFolder(GetFileAttributes(deep.c_str())));
+  EXPECT_TRUE(CreateDirectoryPath(deep.c_str()));
+  EXPECT_FALSE(CreateDirectoryPath((page + "/inner").c_str()));
+  log::Scope scope;
+  log::InjectFailure("CreateDirectory", E_FAIL, 1);
+  EXPECT_FALSE(CreateDirectoryPath((dir / "d/e").c_str()));
+  EXPECT_TRUE(CreateDirectoryPath((dir / "d/e").c_str()));
 }
