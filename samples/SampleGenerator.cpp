@@ -856,6 +856,14 @@ AnnotationRecord Note(const std::string& name, const std::string& text, long kin
   return {kind, name, text, {0, 0, 0}};
 }
 
+// A note placed on a drawing's sheet (metres from the sheet's lower left corner).
+AnnotationRecord SheetNote(const std::string& name, const std::string& text, double x, double y,
+                           long kind = AnnotationRecord::kAnnotationNoteKind) {
+  AnnotationRecord a = Note(name, text, kind);
+  a.position = {x, y, 0};
+  return a;
+}
+
 // The pin with notes of its own and in its "Annotations" folder, for the annotation search.
 DocumentModel AnnotatedPart() {
   DocumentModel m = Pin();
@@ -907,12 +915,12 @@ DocumentModel AnnotatedAssembly() {
 DocumentModel AnnotatedDrawing() {
   DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
   SheetRecord& s = m.sheets.front();
-  s.annotations = {Note("Note1", "TITLE: PIN"), Note("Note2", "SCALE 1:1")};
+  s.annotations = {SheetNote("Note1", "TITLE: PIN", 0.30, 0.05), SheetNote("Note2", "SCALE 1:1", 0.30, 0.035)};
   DrawingViewRecord front{"Drawing View1", "annotated.crvprt", "Default", "*Front", 1.0, 0.1, 0.2, {}};
   DrawingViewRecord top{"Drawing View2", "annotated.crvprt", "Default", "*Top", 1.0, 0.1, 0.09, {}};
-  top.annotations = {Note("D1", "8", 4), Note("Note3", "SEE DETAIL A")};
+  top.annotations = {SheetNote("D1", "8", 0.13, 0.11, 4), SheetNote("Note3", "SEE DETAIL A", 0.13, 0.07)};
   DrawingViewRecord iso{"Drawing View3", "annotated.crvprt", "Default", "*Isometric", 0.5, 0.3, 0.18, {}};
-  iso.annotations = {Note("Note4", "ISOMETRIC")};
+  iso.annotations = {SheetNote("Note4", "ISOMETRIC", 0.28, 0.14)};
   s.views = {front, top, iso};
   return m;
 }
@@ -922,11 +930,11 @@ DocumentModel AnnotatedDrawing() {
 DocumentModel ImportedPartDrawing(const std::string& part, const std::string& title) {
   DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
   SheetRecord& s = m.sheets.front();
-  s.annotations = {Note("Note1", "TITLE: " + title), Note("Note2", "MATERIAL: STEEL")};
+  s.annotations = {SheetNote("Note1", "TITLE: " + title, 0.30, 0.05), SheetNote("Note2", "MATERIAL: STEEL", 0.30, 0.035)};
   DrawingViewRecord front{"Drawing View1", part, "Default", "*Front", 1.0, 0.1, 0.2, {}};
-  front.annotations = {Note("D1", "25", 4), Note("Note3", "BREAK ALL EDGES")};
+  front.annotations = {SheetNote("D1", "25", 0.15, 0.25, 4), SheetNote("Note3", "BREAK ALL EDGES", 0.15, 0.2)};
   DrawingViewRecord top{"Drawing View2", part, "Default", "*Top", 1.0, 0.1, 0.09, {}};
-  top.annotations = {Note("Note4", "STEEL, HARDENED")};
+  top.annotations = {SheetNote("Note4", "STEEL, HARDENED", 0.15, 0.09)};
   s.views = {front, top};
   return m;
 }
