@@ -73,7 +73,9 @@ class modPropertyTest : public DocumentCompareTest {
     a.ReadItems();
     b.ReadItems();
     out.score = a.Compare(&b, nullptr);
-    if (out.score >= 0 && out.score < 1) EXPECT_EQ(a.Compare(&b, &out.diff), out.score);
+    if (out.score >= 0 && out.score < 1) {
+      EXPECT_EQ(a.Compare(&b, &out.diff), out.score);
+    }
   }
   // The total of units compared, from a comparison with counters.
   static double CountedUnits(modProperty& a, modProperty& b) {
