@@ -269,19 +269,28 @@ TEST_F(modPropertyTest, OptionGroupsBuildTheirTables) {
 
 // Each kind reads its option by the table's option id: a value set in the host arrives.
 TEST_F(modPropertyTest, OptionItemsReadTheirHostOptions) {
-  SetInt(m_part, 47, 3);    // 2101 length unit
-  SetInt(m_part, 48, 2);    // 2102 fraction (applies with 2101 in 10, 9, 3, 5)
-  SetInt(m_part, 50, 16);   // 2104 denominator (applies with 2102 = 2)
-  SetToggle(m_part, 62, true);  // 2105
+  SetInt(m_part, 47, 3);         // 2101 length unit
+  SetInt(m_part, 17, 2);         // 2209, which 2212 follows
+  SetToggle(m_part, 52, true);   // 2212
+  SetToggle(m_part, 53, false);  // 2216 off: 2217 to 2222 keep their first values
+  SetInt(m_part, 18, 3);         // 2217
+  SetInt(m_part, 24, 7);         // 2223
   modCvDocUnits units(m_part);
   units.CreateItems();
   units.ReadItems();
   EXPECT_EQ(units.FindItem(2101)->GetIntValue(), 3);
-  EXPECT_EQ(units.FindItem(2102)->GetIntValue(), 2);
-  EXPECT_EQ(units.FindItem(2104)->GetIntValue(), 16);
-  EXPECT_EQ(units.FindItem(2105)->GetIntValue(), 1);
-  EXPECT_TRUE(units.FindItem(2104)->IsApplicable());
-  EXPECT_FALSE(units.FindItem(2328)->IsApplicable());  // 2326 never read as 2
+  modCvDocDimension dims(m_part);
+  dims.CreateItems();
+  dims.ReadItems();
+  EXPECT_EQ(dims.FindItem(2209)->GetIntValue(), 2);
+  EXPECT_TRUE(dims.FindItem(2212)->IsApplicable());
+  EXPECT_EQ(dims.FindItem(2212)->GetIntValue(), 1);
+  EXPECT_EQ(dims.FindItem(2223)->GetIntValue(), 7);
+  EXPECT_FALSE(dims.FindItem(2217)->IsApplicable());
+  EXPECT_EQ(dims.FindItem(2217)->GetIntValue(), 1) << "not read while 2216 is off";
+  SetToggle(m_part, 53, true);
+  dims.ReadItems();
+  EXPECT_EQ(dims.FindItem(2217)->GetIntValue(), 3);
 }
 
 TEST_F(modPropertyTest, ColoursOfTwoAssembliesCompareThirteenItems) {
