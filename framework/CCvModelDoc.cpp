@@ -418,6 +418,24 @@ CString CCvModelDoc::GetActiveConfigurationName() {
   return Take(name);
 }
 
+CString CCvModelDoc::GetActiveConfigurationText() {
+  if (!m_pModelDoc) return CString();
+  IConfiguration* configuration = nullptr;
+  m_pModelDoc->GetActiveConfiguration(&configuration);
+  if (!configuration) return CString();
+  BSTR text = nullptr;
+  configuration->GetComment(&text);
+  configuration->Release();
+  return Take(text);
+}
+
+int CCvModelDoc::GetNameListCount() {
+  if (!m_pModelDoc) return -1;
+  long count = 0;
+  m_pModelDoc->GetConfigurationCount(&count);
+  return count < 0 ? 0 : int(count);
+}
+
 int CCvModelDoc::ActivateConfiguration(CString name) {
   if (!m_pModelDoc) return 0;
   if (name.CompareNoCase(GetActiveConfigurationName()) == 0) return 1;
@@ -810,6 +828,29 @@ int CCvModelDoc::GetCustomPropertyType(CString configuration, CString name) {
     SysFreeString(key);
   }
   return int(type);
+}
+
+int CCvModelDoc::GetCustomPropertyCount(CString configuration) {
+  Held<IModelDoc2> doc2(GetModelDoc2());
+  if (!doc2) return -1;
+  long count = 0;
+  BSTR config = SysAllocStringFrom(configuration.view());
+  if (FAILED(doc2->GetCustomInfoCount(config, &count))) count = 0;
+  SysFreeString(config);
+  return count < 0 ? 0 : int(count);
+}
+
+CString* CCvModelDoc::GetCustomPropertyNames(CString configuration) {
+  const int count = GetCustomPropertyCount(configuration);
+  if (count <= 0) return nullptr;
+  Held<IModelDoc2> doc2(GetModelDoc2());
+  std::vector<BSTR> texts(static_cast<std::size_t>(count), nullptr);
+  BSTR config = SysAllocStringFrom(configuration.view());
+  if (doc2) doc2->GetCustomInfoNames(config, count, texts.data());
+  SysFreeString(config);
+  auto* names = new CString[static_cast<std::size_t>(count)];
+  for (int i = 0; i < count; ++i) names[i] = Take(texts[static_cast<std::size_t>(i)]);
+  return names;
 }
 
 int CCvModelDoc::GetExternalReferenceCount(IUnknown* source) {

@@ -104,6 +104,10 @@ class CCvModelDoc : public CObject {
   // --- Configurations ---------------------------------------------------------------------
 
   CString GetActiveConfigurationName();
+  // The comment of the active configuration; empty when there is none.
+  CString GetActiveConfigurationText();
+  // The number of configuration names of the document; -1 without a document.
+  int GetNameListCount();
   int ActivateConfiguration(CString name);
   bool IsConfigurationNameUsed(CString name);
   CString MakeUniqueConfigurationName(CString base);
@@ -191,11 +195,19 @@ class CCvModelDoc : public CObject {
   bool SuppressSelected() { return SuppressSelection(); }
   bool UnsuppressSelected() { return UnsuppressSelection(); }
   int GetHalvedCount(short first, short second);
+  // The document's dependency entries (without traverse) halved: one per referenced document.
+  int GetDependencyCount() { return GetHalvedCount(0, 0); }
   CString GetTextByIndex(int index);
   // The value and the type of the custom property of that name (an empty configuration: the
   // document's own properties); empty and -1 without a document or such a property.
   CString GetCustomPropertyValue(CString configuration, CString name);
   int GetCustomPropertyType(CString configuration, CString name);
+  // The number of custom properties (an empty configuration: the document's own); -1 without a
+  // document, 0 for a count the host answers below 0.
+  int GetCustomPropertyCount(CString configuration);
+  // A new array of GetCustomPropertyCount(configuration) names (empty where the host gives
+  // none), null for a count of 0 or less; the caller frees it with delete[].
+  CString* GetCustomPropertyNames(CString configuration);
   // The external references of a source (null or the document: its own; a feature: the
   // feature's): their number (0 for a count the host answers below 0, -1 when it gives no
   // answer), and the list: two texts and a status per reference, only what the host filled.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "framework/BstrArg.h"
 #include "framework/CPathSplitter.h"
 #include "framework/FolderZip.h"
 #include "framework/tests/FrameworkFixture.h"
@@ -195,6 +196,32 @@ TEST_F(CCvModelDocTest, ConfigurationsByName) {
   CString lower = active;
   lower.MakeLower();
   EXPECT_EQ(doc->ActivateConfiguration(lower), 1);  // already active, whatever the case
+}
+
+TEST_F(CCvModelDocTest, ConfigurationCountCommentAndCustomPropertyNames) {
+  CCvModelDoc* doc = Wrap(OpenSample("bracket.crvprt"));
+  const int configurations = doc->GetNameListCount();
+  ASSERT_GE(configurations, 1);
+  EXPECT_EQ(doc->AddConfiguration("Machined", "after milling", "", 0, nullptr, "", ""), 1);
+  EXPECT_EQ(doc->GetNameListCount(), configurations + 1);
+  const CString before = doc->GetActiveConfigurationName();
+  EXPECT_EQ(doc->ActivateConfiguration("Machined"), 1);
+  EXPECT_EQ(doc->GetActiveConfigurationText(), "after milling");
+  doc->ActivateConfiguration(before);
+
+  const int properties = doc->GetCustomPropertyCount(CString());
+  ASSERT_GE(properties, 0);
+  IModelDoc2* doc2 = doc->GetModelDoc2();
+  VARIANT_BOOL ok = 0;
+  doc2->AddCustomInfo(BstrArg(""), BstrArg("Rev %s"), BstrArg("C"), &ok);
+  doc2->Release();
+  ASSERT_EQ(doc->GetCustomPropertyCount(CString()), properties + 1);
+  CString* names = doc->GetCustomPropertyNames(CString());
+  ASSERT_NE(names, nullptr);
+  bool found = false;
+  for (int i = 0; i < properties + 1; ++i) found = found || names[i] == "Rev %s";
+  delete[] names;
+  EXPECT_TRUE(found);
 }
 
 TEST_F(CCvModelDocTest, StandardViewNamesAreCaseSensitive) {
