@@ -94,7 +94,22 @@ qmdbrBusy::qmdbrBusy(qmdbrCvApp* app) : m_pApp(app), m_previous(app ? app->m_bBu
 }
 
 qmdbrBusy::~qmdbrBusy() {
-  if (m_pApp) m_pApp->m_bBusy = m_previous;
+  if (!m_pApp) return;
+  m_pApp->m_bBusy = m_previous;
+  if (!m_pApp->m_bBusy && m_pApp->m_pendingClose) {
+    std::function<void()> close = std::move(m_pApp->m_pendingClose);
+    m_pApp->m_pendingClose = nullptr;
+    close();
+  }
+}
+
+void qmdbrCvApp::CloseWhenIdle(std::function<void()> close) {
+  if (m_bBusy) {
+    m_pendingClose = std::move(close);
+    return;
+  }
+  m_pendingClose = nullptr;
+  if (close) close();
 }
 
 qmdbrSelNotifyRunning::qmdbrSelNotifyRunning(qmdbrCvApp* app) : m_pApp(app), m_previous(app ? app->m_bSelNotify : 0) {

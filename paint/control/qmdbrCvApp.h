@@ -5,6 +5,8 @@
 // document takes its source and targets out of the set. Assemblies and drawings get no wrapper.
 #pragma once
 
+#include <functional>
+
 #include "framework/CCvApp.h"
 #include "framework/CCvPartDoc.h"
 #include "framework/QMFpArray.h"
@@ -85,6 +87,11 @@ class qmdbrCvApp : public qmdbrApp {
   JournalManager* GetJournalManager() const { return m_pJournal; }
   qmdbrCvSettings* GetSettings() const { return m_pSettings; }
   qmdbrcvMsgMap* GetMessageTable() const { return m_pMsgMap; }
+  // A close asked for while the set is being changed runs when the outermost busy guard ends
+  // (at once when nothing is busy): the pane is never deleted under a running change.
+  void CloseWhenIdle(std::function<void()> close);
+  // Forgets a close not run yet (its requester is going).
+  void CancelPendingClose() { m_pendingClose = nullptr; }
 
  private:
   friend class qmdbrBusy;
@@ -97,6 +104,7 @@ class qmdbrCvApp : public qmdbrApp {
   JournalManager* m_pJournal = nullptr;
   qmdbrCvSettings* m_pSettings = nullptr;
   qmdbrcvMsgMap* m_pMsgMap = nullptr;
+  std::function<void()> m_pendingClose;
 };
 
 // The module's current application (null before the first connect and after teardown).
