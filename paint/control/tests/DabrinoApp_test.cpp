@@ -11,7 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "coordination/qmcvAdminInterface.h"
 #include "featuremodel/qmsrvServices.h"
+#include "paint/control/CDabrinoCtrl.h"
 #include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrCvSet.h"
 #include "paint/control/qmdbrSettings.h"
@@ -23,6 +25,8 @@
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/TestRegistry.h"
@@ -515,6 +519,185 @@ TEST_F(DabrinoTest, ClosingADocumentDropsItsSourceAndTargetsOnlyWhenASourceExist
   EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1"}));
   EXPECT_EQ(view.calls, (std::vector<std::string>{"remove 1", "remove 1"}));
   EXPECT_FALSE(GetDabrinoApp()->IsBusy());
+}
+
+
+// ---- The control ------------------------------------------------------------------------------
+
+class DabrinoControlTest : public DabrinoTest {
+ protected:
+  void SetUp() override {
+    DabrinoTest::SetUp();
+    m_control = new CDabrinoCtrl;
+    ASSERT_TRUE(m_control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0));
+    m_dispatch = m_control->GetIDispatch(FALSE);
+    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DDabrinoEvents, [this](com::DispatchCall& c) {
+      if (c.Id() == CDabrinoCtrl::kEventEndDabrino) ++m_ends;
+      return S_OK;
+    }));
+    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DDabrinoEvents, m_sink.Get(), m_point, m_cookie), S_OK);
+  }
+  void TearDown() override {
+    ReleaseControl();
+    DabrinoTest::TearDown();
+  }
+  // The control released as the loader's pane lets it go: its destructor ends the application.
+  void ReleaseControl() {
+    if (!m_control) return;
+    if (m_point) m_point->Unadvise(m_cookie);
+    m_point.Reset();
+    m_control->ExternalRelease();
+    m_control = nullptr;
+    if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
+    if (qmcvAdminInterface* admin = Admin()) {
+      admin->UnSkipPlayBack(6, m_host.Get());
+      admin->ReSetToolRunning(6);
+    }
+  }
+  bool Call(DISPID id, std::initializer_list<com::Variant> args) {
+    com::Variant result;
+    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
+    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
+  }
+  bool Connect() {
+    IUnknown* host = static_cast<ICorvane*>(m_host.Get());
+    return Call(CDabrinoCtrl::kDispConnect, {com::Variant::Unknown(host)});
+  }
+  void Init() { Call(CDabrinoCtrl::kDispInit, {}); }
+  qmcvAdminInterface* Admin() { return GetDabrinoApp() ? GetDabrinoApp()->GetQMAdmin() : nullptr; }
+  void PressEscape() {
+    MSG msg{};
+    msg.hwnd = m_control->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_ESCAPE;
+    EXPECT_TRUE(m_control->PreTranslateMessage(&msg));
+  }
+  static void PumpMessages() {
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+
+  CDabrinoCtrl* m_control = nullptr;
+  IDispatch* m_dispatch = nullptr;
+  com::ComPtr<com::EventSink> m_sink;
+  com::ComPtr<IConnectionPoint> m_point;
+  DWORD m_cookie = 0;
+  int m_ends = 0;
+};
+
+TEST_F(DabrinoControlTest, ConnectWantsTheHostApplication) {
+  com::ComPtr<com::EventSink> other = com::ComPtr<com::EventSink>::Attach(
+      new com::EventSink(DIID__DDabrinoEvents, [](com::DispatchCall&) { return S_OK; }));
+  EXPECT_FALSE(Call(CDabrinoCtrl::kDispConnect, {com::Variant::Unknown(other.Get())}));
+  EXPECT_EQ(GetDabrinoApp(), nullptr);
+  ASSERT_TRUE(Connect());
+  qmdbrCvApp* first = GetDabrinoApp();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->GetMessageTable(), nullptr);
+  // A second connect makes the current application anew.
+  ASSERT_TRUE(Connect());
+  EXPECT_NE(GetDabrinoApp(), nullptr);
+  EXPECT_EQ(g_pSRVMsgMap, GetDabrinoApp()->GetMessageTable());
+}
+
+TEST_F(DabrinoControlTest, InitOpensTheSetFromTheSelectionOnceAndMarksToolSixRunning) {
+  ASSERT_TRUE(Connect());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 3);
+  ASSERT_NE(doc, nullptr);
+  SelectFeature(doc, "Post2", false);
+  SelectFeature(doc, "Post1", true);
+  SelectFeature(doc, "Post3", true);
+  Init();
+  qmdbrCvSet* set = m_control->GetPaintSet();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set, GetDabrinoApp()->GetPaintSet());
+  EXPECT_TRUE(GetDabrinoApp()->IsSetOpen());
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post2");
+  EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1", "Post3"}));
+  if (qmcvAdminInterface* admin = Admin()) EXPECT_TRUE(admin->GetToolRunning(6));
+
+  // A second Init changes nothing.
+  Init();
+  EXPECT_EQ(m_control->GetPaintSet(), set);
+  EXPECT_EQ(set->GetTargetCount(), 2);
+  EXPECT_EQ(m_ends, 0);
+}
+
+TEST_F(DabrinoControlTest, CloseCommandAndEscapeCloseTheSetAndFireEndDabrino) {
+  struct Case {
+    const char* what;
+    bool escape;
+  } const cases[] = {{"command 32769", false}, {"Escape", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Connect());
+    Init();
+    ASSERT_NE(m_control->GetPaintSet(), nullptr);
+    const int before = m_ends;
+    if (c.escape)
+      PressEscape();
+    else
+      m_control->SendMessage(WM_COMMAND, CDabrinoCtrl::kCommandClose, 0);
+    EXPECT_EQ(m_ends, before + 1);
+    EXPECT_EQ(m_control->GetPaintSet(), nullptr);
+    EXPECT_EQ(GetDabrinoApp()->GetPaintSet(), nullptr);
+    EXPECT_FALSE(GetDabrinoApp()->IsSetOpen());
+    if (qmcvAdminInterface* admin = Admin()) EXPECT_FALSE(admin->GetToolRunning(6));
+  }
+}
+
+TEST_F(DabrinoControlTest, ACloseWhileBusyIsDoneWhenTheChangeEnds) {
+  ASSERT_TRUE(Connect());
+  Init();
+  qmdbrCvSet* set = m_control->GetPaintSet();
+  ASSERT_NE(set, nullptr);
+  {
+    qmdbrBusy busy(GetDabrinoApp());
+    PressEscape();
+    m_control->SendMessage(WM_COMMAND, CDabrinoCtrl::kCommandClose, 0);
+    EXPECT_FALSE(m_control->ClosePaintSet());
+    EXPECT_EQ(m_ends, 0);
+    EXPECT_EQ(GetDabrinoApp()->GetPaintSet(), set);
+  }
+  PumpMessages();
+  EXPECT_EQ(m_ends, 1);
+  EXPECT_EQ(GetDabrinoApp()->GetPaintSet(), nullptr);
+  EXPECT_EQ(m_control->GetPaintSet(), nullptr);
+}
+
+TEST_F(DabrinoControlTest, ASecondPaneFindsTheSetOpenAndSaysSo) {
+  ASSERT_TRUE(Connect());
+  Init();
+  qmdbrCvSet* set = GetDabrinoApp()->GetPaintSet();
+  ASSERT_NE(set, nullptr);
+  auto* second = new CDabrinoCtrl;
+  const size_t before = m_host->Messages().size();
+  second->Init();
+  ASSERT_EQ(m_host->Messages().size(), before + 1);
+  EXPECT_EQ(m_host->Messages().back().text, DabrinoString(560));
+  EXPECT_EQ(second->GetPaintSet(), set);
+  // Any pane's control tears the application down when it goes.
+  second->ExternalRelease();
+  EXPECT_EQ(GetDabrinoApp(), nullptr);
+}
+
+TEST_F(DabrinoControlTest, TheActiveRowFollowsTheSelectionThroughTheControl) {
+  ASSERT_TRUE(Connect());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 3);
+  ASSERT_NE(doc, nullptr);
+  Init();
+  qmdbrCvSet* set = m_control->GetPaintSet();
+  EXPECT_TRUE(m_control->IsSourceRowActive());
+  SelectFeature(doc, "Post1", false);
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post1");
+  // Without targets the source row stays active: the next pick replaces the source.
+  SelectFeature(doc, "Post2", false);
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post2");
+  EXPECT_TRUE(m_control->SelectTargetRow(5));
+  EXPECT_TRUE(m_control->IsSourceRowActive());
 }
 
 }  // namespace
