@@ -332,7 +332,7 @@ void qmdbrCvDoc::ClearHostSelection() {
   IModelDoc2* model = GetModelDoc2();
   if (!model) return;
   ISelectionMgr* selection = DbrSelectionOf(model);
-  if (DbrSelectionCount(selection) >= 1) model->ClearSelection2(VARIANT_TRUE);
+  if (DbrSelectionCount(selection) >= 1 && GetModelDoc()) GetModelDoc()->ClearSelection2(VARIANT_TRUE);
   if (selection) selection->Release();
   model->Release();
 }

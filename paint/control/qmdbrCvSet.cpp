@@ -5,6 +5,7 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/ISelectionMgr.h"
 
 namespace {
 
@@ -124,7 +125,12 @@ void qmdbrCvSet::RefreshWrappers() {
     for (IModelDoc2* d : cleared)
       if (d == document) return;
     cleared.push_back(document);
-    document->ClearSelection2(VARIANT_TRUE);
+    ISelectionMgr* selection = nullptr;
+    document->GetSelectionManager(&selection);
+    if (selection) {
+      selection->ClearSelection();
+      selection->Release();
+    }
   };
   clear(m_source.document);
   for (const Member& m : m_targets) clear(m.document);

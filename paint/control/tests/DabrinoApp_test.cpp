@@ -27,6 +27,7 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
+#include "platform/mfc/MessageQueue.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/TestRegistry.h"
@@ -446,7 +447,7 @@ TEST_F(DabrinoTest, CollectTakesFeaturesAndFacesAndSkipsOtherObjects) {
       {"nothing", {}, {}},
   };
   for (const Case& c : cases) {
-    doc->AsModelDoc2()->ClearSelection2(VARIANT_TRUE);
+    doc->AsModelDoc()->ClearSelection2(VARIANT_TRUE);
     bool append = false;
     for (const auto& [name, face] : c.picks) {
       if (face)
