@@ -35,7 +35,14 @@ qmdbrCvSet::~qmdbrCvSet() {
 qmdbrCvSet::Member qmdbrCvSet::Take(IFeature* feature, IModelDoc2* document) {
   if (feature) feature->AddRef();
   if (document) document->AddRef();
-  return Member{feature, document};
+  Member member{feature, document, CString()};
+  if (feature) {
+    BSTR name = nullptr;
+    feature->GetName(&name);
+    member.name = CString(name);
+    ::SysFreeString(name);
+  }
+  return member;
 }
 
 void qmdbrCvSet::Drop(Member& member) {
@@ -53,6 +60,10 @@ bool qmdbrCvSet::Holds(IFeature* feature) const {
 
 IFeature* qmdbrCvSet::GetTargetFeature(int index) const {
   return index >= 0 && index < GetTargetCount() ? m_targets[size_t(index)].feature : nullptr;
+}
+
+CString qmdbrCvSet::GetTargetName(int index) const {
+  return index >= 0 && index < GetTargetCount() ? m_targets[size_t(index)].name : CString();
 }
 
 IModelDoc2* qmdbrCvSet::GetTargetDocument(int index) const {

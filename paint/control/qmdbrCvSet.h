@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/QMFpArray.h"
+#include "platform/mfc/CString.h"
 
 struct IFeature;
 struct IModelDoc2;
@@ -49,12 +50,17 @@ class qmdbrCvSet {
   int GetTargetCount() const { return int(m_targets.size()); }
   IFeature* GetTargetFeature(int index) const;
   IModelDoc2* GetTargetDocument(int index) const;
+  // The feature's name as it was when the set took it (a closed document's feature answers
+  // none any more); empty for a row outside the targets.
+  CString GetTargetName(int index) const;
+  CString GetSourceName() const { return m_source.name; }
   qmdbrPaintView* GetView() const { return m_pView; }
 
  private:
   struct Member {
     IFeature* feature = nullptr;
     IModelDoc2* document = nullptr;
+    CString name;
   };
   static Member Take(IFeature* feature, IModelDoc2* document);
   static void Drop(Member& member);

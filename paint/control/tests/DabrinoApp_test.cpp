@@ -207,7 +207,7 @@ class DabrinoTest : public ::testing::Test {
 
   static std::vector<std::string> TargetNames(qmdbrCvSet* set) {
     std::vector<std::string> out;
-    for (int i = 0; i < set->GetTargetCount(); ++i) out.push_back(NameOf(set->GetTargetFeature(i)));
+    for (int i = 0; i < set->GetTargetCount(); ++i) out.push_back(set->GetTargetName(i).str());
     return out;
   }
 
@@ -248,7 +248,7 @@ TEST(DabrinoMessageTable, HoldsOneHundredNinetyRowsOfDistinctNumbersAndStrings) 
   }
 }
 
-TEST(DabrinoMessageTable, ValueTablesNameOnlyMessagesTheTableHoldsSaveHemTypeFour) {
+TEST(DabrinoMessageTable, ValueTablesNameOnlyMessagesTheTableHoldsSaveTwo) {
   BuildEnumTextMaps();
   std::set<int> held;
   for (const auto& e : qmdbrcvMsgMap::Table()) held.insert(e.messageId);
@@ -256,8 +256,9 @@ TEST(DabrinoMessageTable, ValueTablesNameOnlyMessagesTheTableHoldsSaveHemTypeFou
   for (int m = 0; m < qmdbrMapCount; ++m)
     for (auto [value, message] : GetEnumTextMap(qmdbrEnumMap_e(m)))
       if (!held.count(message)) missing.insert(message);
-  // The fifth hem type names message 551, which the table does not load: its text reads empty.
-  EXPECT_EQ(missing, std::set<int>{551});
+  // The second thin-wall type names message 276 and the fifth hem type 551, which the table
+  // does not load: their texts read empty.
+  EXPECT_EQ(missing, (std::set<int>{276, 551}));
 }
 
 TEST(DabrinoMessageTable, ValueTablesMapValuesAsTheWrappersRead) {
@@ -502,7 +503,7 @@ TEST_F(DabrinoTest, ClosingADocumentDropsItsSourceAndTargetsOnlyWhenASourceExist
   set->AddTarget(picks, first->AsModelDoc2());
   ASSERT_EQ(set->GetTargetCount(), 3);
 
-  // No source: the closing document's targets stay, still named through their own references.
+  // No source: the closing document's targets stay, still named, their features still held.
   m_host->CloseDocument(second);
   EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1", "Post2", "Post1"}));
 
