@@ -89,6 +89,8 @@ void CDabrinoCtrl::Init() {
   m_pSet = app->GetPaintSet();
   if (m_pSet) m_pSet->InitFromSelection();
   RefreshLists();
+  // The pane's keys (Escape) reach the control through its pre-translation.
+  if (GetSafeHwnd()) SetFocus();
 }
 
 void CDabrinoCtrl::OnDraw(CDC*, const CRect&, const CRect&) {}
