@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "coordination/qmcvAdminInterface.h"
+#include "featuremodel/modFeatureKinds.h"
 #include "featuremodel/qmsrvServices.h"
 #include "paint/control/CDabrinoCtrl.h"
 #include "paint/control/qmdbrCvApp.h"
@@ -466,6 +467,39 @@ TEST_F(DabrinoTest, CollectTakesFeaturesAndFacesAndSkipsOtherObjects) {
     }
     EXPECT_EQ(names, c.expected) << c.name;
   }
+}
+
+TEST_F(DabrinoTest, SelectByNameReplacesTheSelectionWithTheFeatureAndDeselectAllEmptiesIt) {
+  ASSERT_TRUE(StartApp());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 2);
+  ASSERT_NE(doc, nullptr);
+  auto* wrapper = dynamic_cast<qmdbrCvDoc*>(GetDabrinoApp()->GetActiveDoc());
+  ASSERT_NE(wrapper, nullptr);
+  com::ComPtr<IFeature> post2 = Feature(doc, "Post2");
+  modUnsupportedFeat model(post2.Get(), doc->AsModelDoc());
+  ASSERT_EQ(model.GetName().str(), "Post2");
+  auto selectedNames = [&] {
+    QMFpArray<IFeature*> features;
+    wrapper->CollectSelectedFeatures(features);
+    std::vector<std::string> names;
+    for (IFeature* f : features) {
+      names.push_back(NameOf(f));
+      f->Release();
+    }
+    return names;
+  };
+  for (int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    SelectFeature(doc, "Post1", false);
+    EXPECT_EQ(wrapper->SelectFeatureByName(flag, &model), 1);
+    EXPECT_EQ(selectedNames(), std::vector<std::string>{"Post2"});
+  }
+  EXPECT_EQ(wrapper->SelectFeatureByName(1, nullptr), 0);
+  wrapper->DeselectAll();
+  EXPECT_TRUE(selectedNames().empty());
+  // Nothing selected: clearing asks nothing and leaves nothing.
+  wrapper->ClearHostSelection();
+  EXPECT_TRUE(selectedNames().empty());
 }
 
 TEST_F(DabrinoTest, ASelectionWhileBusyOrWithTheSetClosedChangesNothing) {
