@@ -1,0 +1,85 @@
+// The parameter paint control: the loader puts it into a host task pane, connects it to the
+// host (dispatch id 1, ConnectToDabrino), starts it (dispatch id 2, Init) and listens to its
+// event EndDabrino. The control makes the tool's application on connect and opens the paint set
+// from the host's selection on Init; it is the set's view. The close command 32769 and Escape
+// close the set and fire EndDabrino.
+#pragma once
+
+#include "paint/control/qmdbrCvSet.h"
+#include "platform/mfc/COleControl.h"
+
+inline constexpr const char* kDabrinoProgId = "DABRINO.DabrinoCtrl.28";
+inline constexpr const char* kDabrinoPropPageProgId = "DABRINO.DabrinoPropPage.1";
+inline constexpr GUID CLSID_Dabrino = halvory::com::Guid("{6FBCA8D5-934F-4D6A-85E9-9C981CD3BBD6}");
+inline constexpr GUID CLSID_DabrinoPropPage = halvory::com::Guid("{B08ACA59-EBDD-4E68-8B79-FF87F6ED4F95}");
+inline constexpr GUID LIBID_DabrinoLib = halvory::com::Guid("{98C8C0F5-FD29-466C-B115-20128415E60E}");
+inline constexpr GUID DIID__DDabrino = halvory::com::Guid("{EF636B8A-36C1-497F-9A92-2AEA55B711FB}");
+inline constexpr GUID DIID__DDabrinoEvents = halvory::com::Guid("{FDA7D1E4-4BB7-4464-B518-60C66644AFE4}");
+inline constexpr WORD kDabrinoLibMajor = 28;
+inline constexpr WORD kDabrinoLibMinor = 0;
+
+// What the type library declares of the two interfaces.
+const halvory::com::InterfaceDescription& DabrinoDispatchDescription();
+const halvory::com::InterfaceDescription& DabrinoEventsDescription();
+
+class CDabrinoCtrl : public COleControl, public qmdbrPaintView {
+  DECLARE_DYNCREATE(CDabrinoCtrl)
+
+ public:
+  static constexpr DISPID kDispConnect = 1;
+  static constexpr DISPID kDispInit = 2;
+  static constexpr DISPID kEventEndDabrino = 1;
+  static constexpr UINT kCommandClose = 32769;
+
+  CDabrinoCtrl();
+  // Tears the tool's application down (the paint set goes, the settings reach the registry).
+  ~CDabrinoCtrl() override;
+
+  // Makes a new application for `host` when it is the host application; false otherwise
+  // (nothing is made).
+  BOOL ConnectToDabrino(IUnknown* host);
+  // Opens the paint set from the host's selection; a second call changes nothing.
+  void Init();
+
+  const halvory::com::InterfaceDescription* GetTypeLibDescription() const override;
+  void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Escape closes the set and fires EndDabrino before any child window sees it.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // True when no set is open or it was closed; false while busy (the set stays) or when the
+  // flag is set without a set.
+  bool ClosePaintSet();
+  // The paint set while it is open (null after EndDabrino).
+  qmdbrCvSet* GetPaintSet() const { return m_pSet; }
+  bool IsStarted() const { return m_bStarted; }
+  int GetActiveTargetRow() const { return m_nActiveTargetRow; }
+
+  // The set's view. Until the pane's lists exist the control keeps which row is active: the
+  // source row (-1) or a target row.
+  bool IsSourceRowActive() override;
+  bool SelectTargetRow(int row) override;
+  bool RefreshLists() override;
+  bool RemoveTargetRow(int row) override;
+
+  DECLARE_DISPATCH_MAP()
+
+ private:
+  bool OpenPaintSet();
+  // Closes the set (or, while busy, once the change ends) and fires EndDabrino.
+  void CloseAndEnd();
+
+  CString m_resourcePath;
+  bool m_bStarted = false;
+  qmdbrCvSet* m_pSet = nullptr;
+  int m_nActiveTargetRow = -1;
+};
+
+class CDabrinoPropPage final : public COlePropertyPage {
+  DECLARE_DYNCREATE(CDabrinoPropPage)
+
+ public:
+  static constexpr UINT kTemplateId = 200;
+  static constexpr UINT kCaptionId = 200;
+  CDabrinoPropPage() : COlePropertyPage(kTemplateId, kCaptionId) {}
+};

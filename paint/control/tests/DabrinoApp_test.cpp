@@ -1,0 +1,740 @@
+// The paint tool's application against the stand-in host: its message table and value tables,
+// its settings, its messages through the host, and the part documents that turn the host's
+// selection into the paint set's source and targets on parts made by the host's modeller.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "coordination/qmcvAdminInterface.h"
+#include "featuremodel/modFeatureKinds.h"
+#include "featuremodel/qmsrvServices.h"
+#include "paint/control/CDabrinoCtrl.h"
+#include "paint/control/qmdbrCvApp.h"
+#include "paint/control/qmdbrCvSet.h"
+#include "paint/control/qmdbrSettings.h"
+#include "platform/host/IEntity.h"
+#include "platform/host/IFace2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
+#include "platform/mfc/MessageQueue.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/testing/TestFolder.h"
+#include "platform/testing/TestRegistry.h"
+#include "platform/win/Module.h"
+
+namespace fs = std::filesystem;
+
+namespace halvory::test {
+namespace {
+
+const nlohmann::json& DabrinoStrings() {
+  static const nlohmann::json strings = [] {
+    std::ifstream in(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "DabrinoCvResu.json");
+    return nlohmann::json::parse(in).at("strings");
+  }();
+  return strings;
+}
+
+std::string DabrinoString(int id) {
+  auto it = DabrinoStrings().find(std::to_string(id));
+  return it == DabrinoStrings().end() ? std::string() : it->get<std::string>();
+}
+
+// The pane's view as the paint set sees it: which row is active, and what it was asked.
+class RecordingView : public qmdbrPaintView {
+ public:
+  bool IsSourceRowActive() override { return sourceRowActive; }
+  bool SelectTargetRow(int row) override {
+    calls.push_back("select " + std::to_string(row));
+    return true;
+  }
+  bool RefreshLists() override {
+    calls.push_back("refresh");
+    return true;
+  }
+  bool RemoveTargetRow(int row) override {
+    calls.push_back("remove " + std::to_string(row));
+    return true;
+  }
+  bool sourceRowActive = true;
+  std::vector<std::string> calls;
+};
+
+class DabrinoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path install = InstallFolder();
+    fs::create_directories(install / "lang" / "english");
+    fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "DabrinoCvResu.json",
+                  install / "lang" / "english" / "DabrinoCvResu.json", fs::copy_options::overwrite_existing);
+    m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
+    ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
+    m_agentScope = new platform::ScopedUserAgent(m_agent);
+    m_host = host::CreateHostApplication();
+  }
+
+  void TearDown() override {
+    EndApp();
+    m_host->Shutdown();
+    m_host.Reset();
+    delete m_agentScope;
+    if (m_loader) FreeLibrary(static_cast<HMODULE>(m_loader));
+  }
+
+  bool StartApp() {
+    auto* app = new qmdbrCvApp;
+    return app->Init(m_host.Get());
+  }
+
+  void EndApp() {
+    if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
+    EXPECT_EQ(GetDabrinoApp(), nullptr);
+    EXPECT_EQ(g_pSRVMsgMap, nullptr);
+  }
+
+  // Opens the set as the pane does, with `view` as its view.
+  qmdbrCvSet* OpenSet(RecordingView& view) {
+    qmdbrCvApp* app = GetDabrinoApp();
+    app->SetSetOpen(true);
+    auto* set = new qmdbrCvSet(&view);
+    app->SetPaintSet(set);
+    return set;
+  }
+
+  // A block with `posts` round posts "Post<k>" on it, made by the host's modeller and opened.
+  host::HostDocument* OpenPostPart(const std::string& file, int posts) {
+    using host::ParameterValue;
+    host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+    auto add = [&](std::vector<host::FeatureRecord>& list, const std::string& type,
+                   const std::string& name, double depth) -> host::FeatureRecord& {
+      host::FeatureRecord f;
+      f.id = model.NextFeatureId();
+      f.typeName = type;
+      f.name = name;
+      if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
+        for (const host::ParameterSpec& p : *spec->parameters)
+          f.parameters.emplace_back(p.name, p.name == "Depth" ? ParameterValue{host::kParamDouble, depth, ""}
+                                                              : ParameterValue{p.kind, p.defaultNumber, p.defaultText});
+      list.push_back(std::move(f));
+      return list.back();
+    };
+    auto withSketch = [&](const std::string& name, const platform::SketchData& sketch, double depth) {
+      add(model.features, "Boss", name, depth);
+      add(model.features.back().subFeatures, "ProfileFeature", "Sketch of " + name, 0.0).sketch = sketch;
+    };
+    platform::SketchData block;
+    block.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double w = 0.01 * (posts + 1), h = 0.01;
+    block.segments = {{1, platform::kSegmentLine, {0, 0, w, 0}, false, ""},
+                      {2, platform::kSegmentLine, {w, 0, w, h}, false, ""},
+                      {3, platform::kSegmentLine, {w, h, 0, h}, false, ""},
+                      {4, platform::kSegmentLine, {0, h, 0, 0}, false, ""}};
+    withSketch("Block", block, 0.005);
+    for (int k = 0; k < posts; ++k) {
+      platform::SketchData circle;
+      circle.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.005, 1};
+      const double x = 0.01 * (k + 1), y = 0.005;
+      circle.segments = {{1, platform::kSegmentArc, {x, y, x + 0.002, y, x + 0.002, y}, false, ""}};
+      withSketch("Post" + std::to_string(k + 1), circle, 0.004);
+    }
+    const std::string path = m_dir / file;
+    host::FileResult written = host::WriteDocumentFile(path, model);
+    EXPECT_TRUE(written.ok) << written.message;
+    long errors = 0, warnings = 0;
+    std::string reason;
+    host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+    EXPECT_NE(doc, nullptr) << reason;
+    return doc;
+  }
+
+  static com::ComPtr<IFeature> Feature(host::HostDocument* doc, const std::string& name) {
+    com::ComPtr<IPartDoc> part;
+    doc->AsModelDoc()->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(part.Put()));
+    com::ComPtr<IFeature> feature;
+    BSTR bname = CString(name.c_str()).AllocSysString();
+    if (part) part->FeatureByName(bname, feature.Put());
+    ::SysFreeString(bname);
+    return feature;
+  }
+
+  static void SelectFeature(host::HostDocument* doc, const std::string& name, bool append) {
+    com::ComPtr<IFeature> feature = Feature(doc, name);
+    ASSERT_TRUE(feature) << name;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    feature->Select2(append ? VARIANT_TRUE : VARIANT_FALSE, 0, &ok);
+    ASSERT_TRUE(ok);
+  }
+
+  // Picks the first face the feature made, as a user clicking it in the model.
+  static void SelectFaceOf(host::HostDocument* doc, const std::string& name, bool append) {
+    com::ComPtr<IFeature> feature = Feature(doc, name);
+    ASSERT_TRUE(feature) << name;
+    long count = 0;
+    feature->GetFaceCount(&count);
+    ASSERT_GT(count, 0);
+    std::vector<IFace2*> faces(size_t(count), nullptr);
+    feature->GetFaces(count, faces.data());
+    com::ComPtr<IEntity> entity;
+    faces[0]->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(entity.Put()));
+    for (IFace2* f : faces)
+      if (f) f->Release();
+    ASSERT_TRUE(entity);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    entity->Select(append ? VARIANT_TRUE : VARIANT_FALSE, &ok);
+    ASSERT_TRUE(ok);
+  }
+
+  static std::string NameOf(IFeature* feature) {
+    if (!feature) return "";
+    BSTR name = nullptr;
+    feature->GetName(&name);
+    std::string out = CString(name).str();
+    ::SysFreeString(name);
+    return out;
+  }
+
+  static std::vector<std::string> TargetNames(qmdbrCvSet* set) {
+    std::vector<std::string> out;
+    for (int i = 0; i < set->GetTargetCount(); ++i) out.push_back(set->GetTargetName(i).str());
+    return out;
+  }
+
+  std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }
+
+  TestFolder m_dir;
+  ScopedTestRegistry m_registry{m_dir / "registry.sqlite"};
+  com::ComPtr<host::HostApplication> m_host;
+  void* m_loader = nullptr;
+  platform::DefaultUserAgent m_agent;
+  platform::ScopedUserAgent* m_agentScope = nullptr;
+};
+
+// ---- Message table and value tables ----------------------------------------------------------
+
+TEST(DabrinoMessageTable, HoldsOneHundredNinetyRowsOfDistinctNumbersAndStrings) {
+  const auto& table = qmdbrcvMsgMap::Table();
+  ASSERT_EQ(table.size(), 190u);
+  std::set<int> messages, strings;
+  for (const auto& e : table) {
+    messages.insert(e.messageId);
+    strings.insert(e.stringId);
+  }
+  EXPECT_EQ(messages.size(), 190u);
+  EXPECT_EQ(strings.size(), 190u);
+  // Spot checks at the ends of ranges whose ids do not run with the numbers.
+  const std::pair<int, int> expected[] = {{1, 1},     {47, 50},   {166, 180}, {167, 185}, {181, 201}, {279, 723},
+                                          {412, 729}, {510, 698}, {511, 697}, {550, 904}, {745, 818}, {798, 765},
+                                          {901, 846}, {1154, 868}, {1310, 121}, {1311, 122}};
+  for (auto [message, string] : expected) {
+    bool found = false;
+    for (const auto& e : table)
+      if (e.messageId == message) {
+        EXPECT_EQ(e.stringId, string) << message;
+        found = true;
+      }
+    EXPECT_TRUE(found) << message;
+  }
+}
+
+TEST(DabrinoMessageTable, ValueTablesNameOnlyMessagesTheTableHoldsSaveTwo) {
+  BuildEnumTextMaps();
+  std::set<int> held;
+  for (const auto& e : qmdbrcvMsgMap::Table()) held.insert(e.messageId);
+  std::set<int> missing;
+  for (int m = 0; m < qmdbrMapCount; ++m)
+    for (auto [value, message] : GetEnumTextMap(qmdbrEnumMap_e(m)))
+      if (!held.count(message)) missing.insert(message);
+  // The second thin-wall type names message 276 and the fifth hem type 551, which the table
+  // does not load: their texts read empty.
+  EXPECT_EQ(missing, (std::set<int>{276, 551}));
+}
+
+TEST(DabrinoMessageTable, ValueTablesMapValuesAsTheWrappersRead) {
+  BuildEnumTextMaps();
+  struct Case {
+    qmdbrEnumMap_e map;
+    int value;
+    int message;
+  };
+  const Case cases[] = {
+      {qmdbrMapChamferOption, 1, 1},         {qmdbrMapChamferOption, 0, 2},     {qmdbrMapShellDirection, 1, 589},
+      {qmdbrMapShellDirection, 0, 590},      {qmdbrMapSweepOrientation, 8, 1153}, {qmdbrMapSweepTangency, 1, 412},
+      {qmdbrMapLoftTangency, 4, 1151},       {qmdbrMapThinType, 0, 279},        {qmdbrMapBreakCornerType, 1, 832},
+      {qmdbrMapFlangePosition, 5, 704},      {qmdbrMapBendAllowanceType, 4, 745}, {qmdbrMapFlatCornerRelief, 2, 901},
+  };
+  for (const Case& c : cases) {
+    const auto& map = GetEnumTextMap(c.map);
+    auto it = map.find(c.value);
+    ASSERT_NE(it, map.end()) << c.map << ":" << c.value;
+    EXPECT_EQ(it->second, c.message) << c.map << ":" << c.value;
+  }
+  // Filling again keeps the tables where they are.
+  const std::map<int, int>* before = &GetEnumTextMap(qmdbrMapOnOff);
+  BuildEnumTextMaps();
+  EXPECT_EQ(before, &GetEnumTextMap(qmdbrMapOnOff));
+  EXPECT_EQ(GetEnumTextMap(qmdbrMapOnOff).size(), 2u);
+  EXPECT_TRUE(GetEnumTextMap(qmdbrEnumMap_e(qmdbrMapCount)).empty());
+}
+
+TEST_F(DabrinoTest, InitPublishesEveryRowsTextFromTheLanguageFile) {
+  ASSERT_TRUE(StartApp());
+  qmdbrcvMsgMap* table = GetDabrinoApp()->GetMessageTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(g_pSRVMsgMap, table);
+  for (const auto& e : qmdbrcvMsgMap::Table()) {
+    const std::string text = DabrinoString(e.stringId);
+    EXPECT_FALSE(text.empty()) << e.stringId;
+    EXPECT_EQ(GetMessageText(e.messageId).str(), text) << e.messageId;
+  }
+  EXPECT_TRUE(GetMessageText(790).IsEmpty());
+  EXPECT_EQ(GetMessageText(41).str(), "Blind");
+  // The journal joins feature and document with string 513; the automation splits at "@".
+  EXPECT_EQ(LoadToolString(513).str(), "@");
+  EXPECT_TRUE(LoadToolString(99999).IsEmpty());
+}
+
+TEST_F(DabrinoTest, AStringTheLanguageFileLacksLeavesItsNumberOut) {
+  const fs::path file = fs::path(InstallFolder()) / "lang" / "english" / "DabrinoCvResu.json";
+  nlohmann::json doc;
+  {
+    std::ifstream in(file);
+    doc = nlohmann::json::parse(in);
+  }
+  doc["strings"].erase("44");   // message 41
+  doc["strings"].erase("121");  // message 1310
+  {
+    std::ofstream out(file);
+    out << doc.dump(2);
+  }
+  ASSERT_TRUE(StartApp());
+  qmdbrcvMsgMap* table = GetDabrinoApp()->GetMessageTable();
+  EXPECT_TRUE(GetMessageText(41).IsEmpty());
+  EXPECT_TRUE(GetMessageText(1310).IsEmpty());
+  EXPECT_EQ(GetMessageText(42).str(), "Through all");
+  EXPECT_FALSE(table->Fill());
+}
+
+TEST_F(DabrinoTest, MissingLanguageLibraryFailsInitAndPublishesNothing) {
+  fs::remove(fs::path(InstallFolder()) / "lang" / "english" / "DabrinoCvResu.json");
+  EXPECT_FALSE(StartApp());
+  ASSERT_NE(GetDabrinoApp(), nullptr);
+  EXPECT_EQ(GetDabrinoApp()->GetMessageTable(), nullptr);
+  EXPECT_EQ(g_pSRVMsgMap, nullptr);
+}
+
+// ---- Settings -----------------------------------------------------------------------------------
+
+TEST_F(DabrinoTest, SettingsStartAtTheirDefaultsAndAreWrittenBackAtTeardown) {
+  ASSERT_TRUE(StartApp());
+  qmdbrCvSettings* settings = GetDabrinoApp()->GetSettings();
+  ASSERT_NE(settings, nullptr);
+  int details = -1, diameter = -1;
+  CString version;
+  settings->GetValue(kDbrDialogShowDetails, details);
+  settings->GetValue(kDbrSimpleHoleDiameter, diameter);
+  settings->GetValue(kDbrToolVersion, version);
+  EXPECT_EQ(details, 1);
+  EXPECT_EQ(diameter, 1);
+  EXPECT_EQ(version.str(), "2020");
+  EXPECT_EQ(GetDabrinoSettingsPath().str(), "Software\\Corvane\\CORVANE 2020\\Halvory\\Dabrino");
+  settings->SetValue(kDbrSimpleHoleDiameter, 0);
+  settings->SetValue(kDbrToolVersion, CString("2021"));
+  EndApp();
+
+  // The next start reads what the last one wrote.
+  ASSERT_TRUE(StartApp());
+  settings = GetDabrinoApp()->GetSettings();
+  diameter = -1;
+  details = -1;
+  settings->GetValue(kDbrSimpleHoleDiameter, diameter);
+  settings->GetValue(kDbrDialogShowDetails, details);
+  settings->GetValue(kDbrToolVersion, version);
+  EXPECT_EQ(diameter, 0);
+  EXPECT_EQ(details, 1);
+  EXPECT_EQ(version.str(), "2021");
+}
+
+// ---- Messages through the host ------------------------------------------------------------------
+
+TEST_F(DabrinoTest, ToolMessagesReachTheUserThroughTheHost) {
+  ASSERT_TRUE(StartApp());
+  const size_t before = m_host->Messages().size();
+  ShowToolMessage(560);
+  ShowToolMessage(592);
+  ShowToolMessage(99999);  // missing: shown empty
+  ShowHostMessage(CString("Post1@plate.crvprt cannot be painted."));
+  const auto& shown = m_host->Messages();
+  ASSERT_EQ(shown.size(), before + 4);
+  const std::string expected[] = {DabrinoString(560), DabrinoString(592), "", "Post1@plate.crvprt cannot be painted."};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(shown[before + i].text, expected[i]) << i;
+    EXPECT_EQ(shown[before + i].icon, 2);
+    EXPECT_EQ(shown[before + i].buttons, 2);
+  }
+  EXPECT_FALSE(expected[0].empty());
+}
+
+// ---- Selection ------------------------------------------------------------------------------------
+
+TEST_F(DabrinoTest, TheActiveRowDecidesWhetherASelectionMakesTheSourceOrTargets) {
+  ASSERT_TRUE(StartApp());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 3);
+  ASSERT_NE(doc, nullptr);
+  RecordingView view;
+  qmdbrCvSet* set = OpenSet(view);
+
+  SelectFeature(doc, "Post1", false);
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post1");
+  EXPECT_EQ(set->GetTargetCount(), 0);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"select 0", "refresh"}));
+
+  view.sourceRowActive = false;
+  view.calls.clear();
+  SelectFeature(doc, "Post2", false);
+  SelectFeature(doc, "Post3", true);
+  // Post2 is held already when the second selection also lists it.
+  EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post2", "Post3"}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"refresh", "select 0", "refresh", "select 1"}));
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post1");
+}
+
+TEST_F(DabrinoTest, APickedFaceGivesItsFeatureWithoutANestedNotificationChangingTheSet) {
+  ASSERT_TRUE(StartApp());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 2);
+  ASSERT_NE(doc, nullptr);
+  RecordingView view;
+  qmdbrCvSet* set = OpenSet(view);
+
+  SelectFaceOf(doc, "Post2", false);
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post2");
+  EXPECT_EQ(set->GetTargetCount(), 0);
+  // One new source, reported once.
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"select 0", "refresh"}));
+
+  // A face among other picks: with a target row active, its feature joins the targets.
+  view.sourceRowActive = false;
+  SelectFaceOf(doc, "Block", false);
+  EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Block"}));
+  EXPECT_FALSE(GetDabrinoApp()->IsSelNotifyRunning());
+  EXPECT_FALSE(GetDabrinoApp()->IsBusy());
+}
+
+TEST_F(DabrinoTest, CollectTakesFeaturesAndFacesAndSkipsOtherObjects) {
+  ASSERT_TRUE(StartApp());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 2);
+  ASSERT_NE(doc, nullptr);
+  auto* wrapper = dynamic_cast<qmdbrCvDoc*>(GetDabrinoApp()->GetActiveDoc());
+  ASSERT_NE(wrapper, nullptr);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, bool>> picks;  // feature name, face instead of feature
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"features", {{"Post1", false}, {"Post2", false}}, {"Post1", "Post2"}},
+      {"face", {{"Post2", true}}, {"Post2"}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : cases) {
+    doc->AsModelDoc()->ClearSelection2(VARIANT_TRUE);
+    bool append = false;
+    for (const auto& [name, face] : c.picks) {
+      if (face)
+        SelectFaceOf(doc, name, append);
+      else
+        SelectFeature(doc, name, append);
+      append = true;
+    }
+    QMFpArray<IFeature*> features;
+    wrapper->CollectSelectedFeatures(features);
+    std::vector<std::string> names;
+    for (IFeature* f : features) {
+      names.push_back(NameOf(f));
+      f->Release();
+    }
+    EXPECT_EQ(names, c.expected) << c.name;
+  }
+}
+
+TEST_F(DabrinoTest, SelectByNameReplacesTheSelectionWithTheFeatureAndDeselectAllEmptiesIt) {
+  ASSERT_TRUE(StartApp());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 2);
+  ASSERT_NE(doc, nullptr);
+  auto* wrapper = dynamic_cast<qmdbrCvDoc*>(GetDabrinoApp()->GetActiveDoc());
+  ASSERT_NE(wrapper, nullptr);
+  com::ComPtr<IFeature> post2 = Feature(doc, "Post2");
+  modUnsupportedFeat model(post2.Get(), doc->AsModelDoc());
+  ASSERT_EQ(model.GetName().str(), "Post2");
+  auto selectedNames = [&] {
+    QMFpArray<IFeature*> features;
+    wrapper->CollectSelectedFeatures(features);
+    std::vector<std::string> names;
+    for (IFeature* f : features) {
+      names.push_back(NameOf(f));
+      f->Release();
+    }
+    return names;
+  };
+  for (int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    SelectFeature(doc, "Post1", false);
+    EXPECT_EQ(wrapper->SelectFeatureByName(flag, &model), 1);
+    EXPECT_EQ(selectedNames(), std::vector<std::string>{"Post2"});
+  }
+  EXPECT_EQ(wrapper->SelectFeatureByName(1, nullptr), 0);
+  wrapper->DeselectAll();
+  EXPECT_TRUE(selectedNames().empty());
+  // Nothing selected: clearing asks nothing and leaves nothing.
+  wrapper->ClearHostSelection();
+  EXPECT_TRUE(selectedNames().empty());
+}
+
+TEST_F(DabrinoTest, ASelectionWhileBusyOrWithTheSetClosedChangesNothing) {
+  ASSERT_TRUE(StartApp());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 2);
+  ASSERT_NE(doc, nullptr);
+  RecordingView view;
+  qmdbrCvSet* set = OpenSet(view);
+  {
+    qmdbrBusy busy(GetDabrinoApp());
+    SelectFeature(doc, "Post1", false);
+  }
+  EXPECT_FALSE(set->HasSource());
+  GetDabrinoApp()->SetSetOpen(false);
+  SelectFeature(doc, "Post2", false);
+  EXPECT_FALSE(set->HasSource());
+  EXPECT_TRUE(view.calls.empty());
+}
+
+TEST_F(DabrinoTest, ClosingADocumentDropsItsSourceAndTargetsOnlyWhenASourceExists) {
+  ASSERT_TRUE(StartApp());
+  host::HostDocument* first = OpenPostPart("first.crvprt", 2);
+  host::HostDocument* second = OpenPostPart("second.crvprt", 2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  RecordingView view;
+  qmdbrCvSet* set = OpenSet(view);
+  QMFpArray<IFeature*> picks;
+  com::ComPtr<IFeature> a1 = Feature(first, "Post1"), a2 = Feature(first, "Post2"), b1 = Feature(second, "Post1");
+  picks.Add(b1.Get());
+  set->AddTarget(picks, second->AsModelDoc2());
+  picks.RemoveAll();
+  picks.Add(a2.Get());
+  picks.Add(a1.Get());
+  set->AddTarget(picks, first->AsModelDoc2());
+  ASSERT_EQ(set->GetTargetCount(), 3);
+
+  // No source: the closing document's targets stay, still named, their features still held.
+  m_host->CloseDocument(second);
+  EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1", "Post2", "Post1"}));
+
+  // With a source in the first document, closing it takes the source and its targets.
+  picks.RemoveAll();
+  picks.Add(a1.Get());
+  picks.Add(b1.Get());
+  com::ComPtr<IFeature> source = Feature(first, "Block");
+  QMFpArray<IFeature*> sourcePick;
+  sourcePick.Add(source.Get());
+  ASSERT_TRUE(set->SetSource(sourcePick, first->AsModelDoc2()));
+  view.calls.clear();
+  m_host->CloseDocument(first);
+  EXPECT_FALSE(set->HasSource());
+  EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1"}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"remove 1", "remove 1"}));
+  EXPECT_FALSE(GetDabrinoApp()->IsBusy());
+}
+
+
+// ---- The control ------------------------------------------------------------------------------
+
+class DabrinoControlTest : public DabrinoTest {
+ protected:
+  void SetUp() override {
+    DabrinoTest::SetUp();
+    m_control = new CDabrinoCtrl;
+    ASSERT_TRUE(m_control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0));
+    m_dispatch = m_control->GetIDispatch(FALSE);
+    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DDabrinoEvents, [this](com::DispatchCall& c) {
+      if (c.Id() == CDabrinoCtrl::kEventEndDabrino) ++m_ends;
+      return S_OK;
+    }));
+    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DDabrinoEvents, m_sink.Get(), m_point, m_cookie), S_OK);
+  }
+  void TearDown() override {
+    ReleaseControl();
+    DabrinoTest::TearDown();
+  }
+  // The control released as the loader's pane lets it go: its destructor ends the application.
+  void ReleaseControl() {
+    if (!m_control) return;
+    if (m_point) m_point->Unadvise(m_cookie);
+    m_point.Reset();
+    m_control->ExternalRelease();
+    m_control = nullptr;
+    if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
+    if (qmcvAdminInterface* admin = Admin()) {
+      admin->UnSkipPlayBack(6, m_host.Get());
+      admin->ReSetToolRunning(6);
+    }
+  }
+  bool Call(DISPID id, std::initializer_list<com::Variant> args) {
+    com::Variant result;
+    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
+    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
+  }
+  bool Connect() {
+    IUnknown* host = static_cast<ICorvane*>(m_host.Get());
+    return Call(CDabrinoCtrl::kDispConnect, {com::Variant::Unknown(host)});
+  }
+  void Init() { Call(CDabrinoCtrl::kDispInit, {}); }
+  qmcvAdminInterface* Admin() { return GetDabrinoApp() ? GetDabrinoApp()->GetQMAdmin() : nullptr; }
+  void PressEscape() {
+    MSG msg{};
+    msg.hwnd = m_control->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_ESCAPE;
+    EXPECT_TRUE(m_control->PreTranslateMessage(&msg));
+  }
+  static void PumpMessages() {
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+
+  CDabrinoCtrl* m_control = nullptr;
+  IDispatch* m_dispatch = nullptr;
+  com::ComPtr<com::EventSink> m_sink;
+  com::ComPtr<IConnectionPoint> m_point;
+  DWORD m_cookie = 0;
+  int m_ends = 0;
+};
+
+TEST_F(DabrinoControlTest, ConnectWantsTheHostApplication) {
+  com::ComPtr<com::EventSink> other = com::ComPtr<com::EventSink>::Attach(
+      new com::EventSink(DIID__DDabrinoEvents, [](com::DispatchCall&) { return S_OK; }));
+  EXPECT_FALSE(Call(CDabrinoCtrl::kDispConnect, {com::Variant::Unknown(other.Get())}));
+  EXPECT_EQ(GetDabrinoApp(), nullptr);
+  ASSERT_TRUE(Connect());
+  qmdbrCvApp* first = GetDabrinoApp();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->GetMessageTable(), nullptr);
+  // A second connect makes the current application anew.
+  ASSERT_TRUE(Connect());
+  EXPECT_NE(GetDabrinoApp(), nullptr);
+  EXPECT_EQ(g_pSRVMsgMap, GetDabrinoApp()->GetMessageTable());
+}
+
+TEST_F(DabrinoControlTest, InitOpensTheSetFromTheSelectionOnceAndMarksToolSixRunning) {
+  ASSERT_TRUE(Connect());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 3);
+  ASSERT_NE(doc, nullptr);
+  SelectFeature(doc, "Post2", false);
+  SelectFeature(doc, "Post1", true);
+  SelectFeature(doc, "Post3", true);
+  Init();
+  qmdbrCvSet* set = m_control->GetPaintSet();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set, GetDabrinoApp()->GetPaintSet());
+  EXPECT_TRUE(GetDabrinoApp()->IsSetOpen());
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post2");
+  EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1", "Post3"}));
+  if (qmcvAdminInterface* admin = Admin()) EXPECT_TRUE(admin->GetToolRunning(6));
+
+  // A second Init changes nothing.
+  Init();
+  EXPECT_EQ(m_control->GetPaintSet(), set);
+  EXPECT_EQ(set->GetTargetCount(), 2);
+  EXPECT_EQ(m_ends, 0);
+}
+
+TEST_F(DabrinoControlTest, CloseCommandAndEscapeCloseTheSetAndFireEndDabrino) {
+  struct Case {
+    const char* what;
+    bool escape;
+  } const cases[] = {{"command 32769", false}, {"Escape", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Connect());
+    Init();
+    ASSERT_NE(m_control->GetPaintSet(), nullptr);
+    const int before = m_ends;
+    if (c.escape)
+      PressEscape();
+    else
+      m_control->SendMessage(WM_COMMAND, CDabrinoCtrl::kCommandClose, 0);
+    EXPECT_EQ(m_ends, before + 1);
+    EXPECT_EQ(m_control->GetPaintSet(), nullptr);
+    EXPECT_EQ(GetDabrinoApp()->GetPaintSet(), nullptr);
+    EXPECT_FALSE(GetDabrinoApp()->IsSetOpen());
+    if (qmcvAdminInterface* admin = Admin()) EXPECT_FALSE(admin->GetToolRunning(6));
+  }
+}
+
+TEST_F(DabrinoControlTest, ACloseWhileBusyIsDoneWhenTheChangeEnds) {
+  ASSERT_TRUE(Connect());
+  Init();
+  qmdbrCvSet* set = m_control->GetPaintSet();
+  ASSERT_NE(set, nullptr);
+  {
+    qmdbrBusy busy(GetDabrinoApp());
+    PressEscape();
+    m_control->SendMessage(WM_COMMAND, CDabrinoCtrl::kCommandClose, 0);
+    EXPECT_FALSE(m_control->ClosePaintSet());
+    EXPECT_EQ(m_ends, 0);
+    EXPECT_EQ(GetDabrinoApp()->GetPaintSet(), set);
+  }
+  PumpMessages();
+  EXPECT_EQ(m_ends, 1);
+  EXPECT_EQ(GetDabrinoApp()->GetPaintSet(), nullptr);
+  EXPECT_EQ(m_control->GetPaintSet(), nullptr);
+}
+
+TEST_F(DabrinoControlTest, ASecondPaneFindsTheSetOpenAndSaysSo) {
+  ASSERT_TRUE(Connect());
+  Init();
+  qmdbrCvSet* set = GetDabrinoApp()->GetPaintSet();
+  ASSERT_NE(set, nullptr);
+  auto* second = new CDabrinoCtrl;
+  const size_t before = m_host->Messages().size();
+  second->Init();
+  ASSERT_EQ(m_host->Messages().size(), before + 1);
+  EXPECT_EQ(m_host->Messages().back().text, DabrinoString(560));
+  EXPECT_EQ(second->GetPaintSet(), set);
+  // Any pane's control tears the application down when it goes.
+  second->ExternalRelease();
+  EXPECT_EQ(GetDabrinoApp(), nullptr);
+}
+
+TEST_F(DabrinoControlTest, TheActiveRowFollowsTheSelectionThroughTheControl) {
+  ASSERT_TRUE(Connect());
+  host::HostDocument* doc = OpenPostPart("posts.crvprt", 3);
+  ASSERT_NE(doc, nullptr);
+  Init();
+  qmdbrCvSet* set = m_control->GetPaintSet();
+  EXPECT_TRUE(m_control->IsSourceRowActive());
+  SelectFeature(doc, "Post1", false);
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post1");
+  // Without targets the source row stays active: the next pick replaces the source.
+  SelectFeature(doc, "Post2", false);
+  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post2");
+  EXPECT_TRUE(m_control->SelectTargetRow(5));
+  EXPECT_TRUE(m_control->IsSourceRowActive());
+}
+
+}  // namespace
+}  // namespace halvory::test
