@@ -25,7 +25,8 @@ PartFeature DiffFeature(const char* type, const char* name, double depth = 0.01)
   PartFeature f;
   f.type = type;
   f.name = name;
-  f.values["Depth"] = host::ParameterValue{host::kParamDouble, depth, ""};
+  // The bosses carry a depth, which the revisions change.
+  if (f.type == "Boss") f.values["Depth"] = host::ParameterValue{host::kParamDouble, depth, ""};
   return f;
 }
 
