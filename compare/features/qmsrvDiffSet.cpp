@@ -129,6 +129,8 @@ qmsrvDiffSet::qmsrvDiffSet(qmsrvDoc* document1, qmsrvDoc* document2) : m_pDoc1(d
   for (int i = 0; i < 2; ++i) {
     qmsrvDoc* document = documents[i];
     if (!document) continue;
+    // Read before the preferences below change the document.
+    const bool hadChanges = DiffSetHasUnsavedChanges(document);
     document->SavePreferenceToggles();
     document->ClearToggles32And33();
     document->ClearToggle197();
@@ -136,7 +138,7 @@ qmsrvDiffSet::qmsrvDiffSet(qmsrvDoc* document1, qmsrvDoc* document2) : m_pDoc1(d
     document->SaveToggle3();
     document->ClearToggle3();
     if (DiffSetRunsAlone()) {
-      m_bHadChanges[i] = DiffSetHasUnsavedChanges(document);
+      m_bHadChanges[i] = hadChanges;
       document->ReadViewOnlyFlag();
       m_bStateRecorded[i] = true;
     }

@@ -242,7 +242,7 @@ TEST_F(SorvikDiffSetTest, ACancelDuringTheCollectionEndsTheComparisonWithFalse) 
 // Two features of document 1 whose names equal document 2's ignoring case tie; the first one
 // in row order loses, and the differences asked for are those of the pair that was matched.
 TEST_F(SorvikDiffSetTest, TheDifferencesOfAFeatureAreThoseOfItsMatchedPair) {
-  auto [part1, part2] = OpenPair("tie.crvprt", {DiffFeature("Boss", "Boss1"), DiffFeature("Boss", "BOSS1")},
+  auto [part1, part2] = OpenPair("tie.crvprt", {DiffFeature("Boss", "BOSS1"), DiffFeature("Boss", "Boss1")},
                                  {DiffFeature("Boss", "boss1", 0.02)});
   qmsrvDiffSet set(Wrapper(part1), Wrapper(part2));
   ASSERT_TRUE(set.PerformFeatureDiff());
@@ -261,6 +261,8 @@ TEST_F(SorvikDiffSetTest, TheDifferencesOfAFeatureAreThoseOfItsMatchedPair) {
 TEST_F(SorvikDiffSetTest, ClosingReloadsOnlyDocumentsThatHadNoUnsavedChanges) {
   auto [part1, part2] = OpenPair("reload.crvprt", {DiffFeature("Boss", "Boss1")}, {DiffFeature("Boss", "Boss1", 0.02)});
   part1->MarkDirty();
+  // The control marks the tool running before it compares.
+  GetSRVApp()->GetQMAdmin()->SetToolRunning(1);
   platform::requestlog::Clear();
   {
     qmsrvDiffSet set(Wrapper(part1), Wrapper(part2));
