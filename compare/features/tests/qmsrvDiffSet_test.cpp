@@ -239,21 +239,26 @@ TEST_F(SorvikDiffSetTest, ACancelDuringTheCollectionEndsTheComparisonWithFalse) 
   EXPECT_FALSE(ToolRunning());
 }
 
-// Two features of document 1 whose names equal document 2's ignoring case tie; the first one
-// in row order loses, and the differences asked for are those of the pair that was matched.
+// Two features of document 1 whose names equal document 2's ignoring case are both partly
+// equal to it; the later one in row order scores better and is matched. The differences asked
+// for are those of the matched pair, not of the first pair scored.
 TEST_F(SorvikDiffSetTest, TheDifferencesOfAFeatureAreThoseOfItsMatchedPair) {
-  auto [part1, part2] = OpenPair("tie.crvprt", {DiffFeature("Boss", "BOSS1"), DiffFeature("Boss", "Boss1")},
+  auto [part1, part2] = OpenPair("tie.crvprt",
+                                 {DiffSuppressed(DiffFeature("Boss", "Boss1", 0.05)), DiffFeature("Boss", "BOSS1")},
                                  {DiffFeature("Boss", "boss1", 0.02)});
   qmsrvDiffSet set(Wrapper(part1), Wrapper(part2));
   ASSERT_TRUE(set.PerformFeatureDiff());
   ASSERT_EQ(set.GetDiffCollectors().GetSize(), 2);
+  EXPECT_EQ(set.GetDiffCollectors()[0]->feature1->GetName().str(), "Boss1");
   EXPECT_EQ(DiffPairs(set.GetDocument1()->GetModifiedFeatures(), set.GetDocument2()->GetModifiedFeatures()),
             (std::vector<std::string>{"BOSS1:boss1"}));
+  EXPECT_EQ(DiffNames(set.GetDocument1()->GetUniqueFeatures()), (std::vector<std::string>{"Boss1"}));
   modFeature* boss2 = set.GetDocument2()->GetModifiedFeatures()[0];
   qmDiffCollector* collector = set.GetDiffCollector(boss2);
   ASSERT_NE(collector, nullptr);
   EXPECT_EQ(collector->feature1->GetName().str(), "BOSS1");
   EXPECT_EQ(set.GetDiffCollector(set.GetDocument1()->GetModifiedFeatures()[0]), collector);
+  EXPECT_EQ(set.GetDiffCollector(set.GetDocument1()->GetUniqueFeatures()[0]), nullptr);
 }
 
 // Closing a comparison reloads a document it ran on, which discards the document's changes:
