@@ -12,7 +12,9 @@
 #include "compare/features/tests/SorvikFixture.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "platform/host/ICorvane.h"
+#include "framework/CCvGraphicsView.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/IModelView.h"
 #include "platform/win/RequestLog.h"
 #include "ui/qmMultiProgressDlg.h"
 
@@ -279,6 +281,42 @@ TEST_F(SorvikDiffSetTest, ClosingReloadsOnlyDocumentsThatHadNoUnsavedChanges) {
   for (const std::string& name : platform::requestlog::Names()) reloads += name == "IModelDoc2::ReloadOrReplace";
   EXPECT_EQ(reloads, 1);
   EXPECT_TRUE(part1->Dirty());
+}
+
+// The other document's active view follows the view that moved; with synchronising off nothing
+// follows.
+TEST_F(SorvikDiffSetTest, TheOtherDocumentsViewFollowsTheMovedView) {
+  auto [part1, part2] = OpenPair("views.crvprt", {DiffFeature("Boss", "Boss1")}, {DiffFeature("Boss", "Boss1")});
+  qmsrvDoc* doc1 = Wrapper(part1);
+  qmsrvDoc* doc2 = Wrapper(part2);
+  for (qmsrvDoc* doc : {doc1, doc2}) {
+    IModelView* view = nullptr;
+    doc->GetModelDoc()->GetActiveView(&view);
+    ASSERT_NE(view, nullptr);
+    doc->AddView(view);
+  }
+  CCvGraphicsView* view1 = doc1->GetActiveView();
+  CCvGraphicsView* view2 = doc2->GetActiveView();
+  ASSERT_TRUE(view1 && view2);
+  qmsrvDiffSet set(doc1, doc2);
+  const double turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double moved[3] = {0.1, 0.2, 0.3};
+  struct Case {
+    bool synch;
+    double scale;
+    bool follows;
+  } cases[] = {{false, 3.0, false}, {true, 2.5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.synch ? "synchronising" : "not synchronising");
+    set.SetDoViewSynch(c.synch);
+    view1->SetViewState(turned, c.scale, moved);
+    set.SyncroniseViews(view1);
+    double orientation[16], scale = 0, translation[3];
+    view2->GetViewState(orientation, &scale, translation);
+    EXPECT_EQ(scale == c.scale, c.follows);
+    EXPECT_EQ(std::vector<double>(orientation, orientation + 16) == std::vector<double>(turned, turned + 16), c.follows);
+    EXPECT_EQ(std::vector<double>(translation, translation + 3) == std::vector<double>(moved, moved + 3), c.follows);
+  }
 }
 
 }  // namespace
