@@ -15,6 +15,7 @@
 #include "framework/CCvGraphicsView.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelView.h"
+#include "platform/mfc/UserAgent.h"
 #include "platform/win/RequestLog.h"
 #include "ui/qmMultiProgressDlg.h"
 
@@ -316,6 +317,38 @@ TEST_F(SorvikDiffSetTest, TheOtherDocumentsViewFollowsTheMovedView) {
     EXPECT_EQ(scale == c.scale, c.follows);
     EXPECT_EQ(std::vector<double>(orientation, orientation + 16) == std::vector<double>(turned, turned + 16), c.follows);
     EXPECT_EQ(std::vector<double>(translation, translation + 3) == std::vector<double>(moved, moved + 3), c.follows);
+  }
+}
+
+// A comparison closed with its colours kept tells the user which documents had toggle 3 on
+// when it began: one message, naming both, document 1 or document 2; none when neither had.
+TEST_F(SorvikDiffSetTest, ClosingWithKeptColoursNamesTheDocumentsThatHadToggle3) {
+  struct Case {
+    bool toggle1, toggle2;
+    int message;  // 0: none
+  } cases[] = {{true, true, 1125}, {true, false, 1123}, {false, true, 1124}, {false, false, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string file = "kept" + std::to_string(n++) + ".crvprt";
+    auto [part1, part2] = OpenPair(file, {DiffFeature("Boss", "Boss1")}, {DiffFeature("Boss", "Boss1", 0.02)});
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    part1->AsModelDoc()->SetUserPreferenceToggle(3, c.toggle1 ? VARIANT_TRUE : VARIANT_FALSE, &ok);
+    part2->AsModelDoc()->SetUserPreferenceToggle(3, c.toggle2 ? VARIANT_TRUE : VARIANT_FALSE, &ok);
+    platform::ScriptedUserAgent agent;
+    if (c.message) agent.ExpectMessageBox(IDOK);
+    platform::ScopedUserAgent scope(agent);
+    {
+      qmsrvDiffSet set(Wrapper(part1), Wrapper(part2));
+      ASSERT_TRUE(set.PerformFeatureDiff());
+      set.SetSaveFeatureColors(1);
+    }
+    const std::vector<std::string> expected =
+        c.message ? std::vector<std::string>{ShippedString(c.message)} : std::vector<std::string>{};
+    EXPECT_EQ(agent.MessageBoxTexts(), expected);
+    if (c.message) {
+      EXPECT_FALSE(expected.front().empty());
+    }
   }
 }
 
