@@ -14,6 +14,7 @@
 #include "platform/host/ICorvane.h"
 #include "framework/CCvGraphicsView.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/RequestLog.h"
@@ -350,6 +351,30 @@ TEST_F(SorvikDiffSetTest, ClosingWithKeptColoursNamesTheDocumentsThatHadToggle3)
       EXPECT_FALSE(expected.front().empty());
     }
   }
+}
+
+// A new part has no path: its comparison writes no log, neither beside it nor in the working
+// folder.
+TEST_F(SorvikDiffSetTest, ANewPartWritesNoTestLog) {
+  com::ComPtr<IModelDoc2> created;
+  ASSERT_EQ(m_host->NewDocument(1, created.Put()), S_OK);
+  qmsrvDoc* fresh = nullptr;
+  for (CCvModelDoc* doc : GetSRVApp()->GetDocList())
+    if (doc->GetPathName().IsEmpty()) fresh = dynamic_cast<qmsrvDoc*>(doc);
+  ASSERT_NE(fresh, nullptr);
+  host::HostDocument* other = OpenFeaturePart("other.crvprt", {DiffFeature("Boss", "Boss1")});
+  EnableTestLog();
+  const fs::path cwd = fs::current_path();
+  fs::current_path(m_dir.Path());
+  {
+    qmsrvDiffSet set(fresh, Wrapper(other));
+    EXPECT_TRUE(set.PerformFeatureDiff());
+    EXPECT_EQ(DiffNames(set.GetDocument2()->GetUniqueFeatures()), (std::vector<std::string>{"Boss1"}));
+  }
+  fs::current_path(cwd);
+  for (const auto& entry : fs::recursive_directory_iterator(m_dir.Path()))
+    EXPECT_NE(entry.path().extension(), ".srv") << entry.path();
+  EXPECT_FALSE(fs::exists(fs::path(m_dir.Path()) / ".srv"));
 }
 
 }  // namespace
