@@ -1,9 +1,17 @@
 // One comparison of two part documents. The application keeps its comparisons in a list; the
-// documents belong to the application, not to the comparison.
+// documents belong to the application, not to the comparison. Making a comparison prepares
+// both host documents and collects their features; PerformFeatureDiff matches them kind by
+// kind into each document's modified, unique and same lists. Deleting it gives the host back
+// every preference, colour and document state the comparison changed.
 #pragma once
 
+#include "featuremodel/modFeature.h"
+#include "framework/QMFpArray.h"
 #include "platform/mfc/CObject.h"
 
+class CCvGraphicsView;
+class qmDiffCollector;
+class qmRule;
 class qmsrvDoc;
 
 class qmsrvDiffSet : public CObject {
@@ -17,8 +25,51 @@ class qmsrvDiffSet : public CObject {
   qmsrvDoc* GetDocument2() const { return m_pDoc2; }
   // Whether the comparison compares that document (never for null).
   bool Uses(const qmsrvDoc* document) const { return document && (document == m_pDoc1 || document == m_pDoc2); }
+  bool UsesDoc(const qmsrvDoc* document) const { return Uses(document); }
+
+  void SetAddToQuorlinFlag(int flag) { m_nAddToQuorlin = flag; }
+  int GetAddToQuorlinFlag() const { return m_nAddToQuorlin; }
+  // A set flag keeps the highlight colours in the documents when the comparison ends.
+  void SetSaveFeatureColors(int value) { m_bSaveFeatureColors = value != 0; }
+  bool GetSaveFeatureColors() const { return m_bSaveFeatureColors; }
+  bool GetDoViewSynch() const { return m_bDoViewSynch; }
+  void SetDoViewSynch(bool on) { m_bDoViewSynch = on; }
+  CObject* GetResultWindow() const { return m_pResultWindow; }
+  void SetResultWindow(CObject* window) { m_pResultWindow = window; }
+
+  // Every compared kind in its fixed order; true when it ran to the end, false when the user
+  // cancelled (now or during the collection).
+  bool PerformFeatureDiff();
+  // One kind: 0, or 1 when the user cancelled.
+  int PerformDiff(qmsrvFeatType_e kind, QMFpArray<qmRule*>& rules);
+  // Saves the appearances of the unique and modified features and of their faces; 1.
+  int SaveOrigColors();
+  // Gives the host back what the comparison changed; 0.
+  int ClearDiffData();
+  // The other document's active view follows `view`, unless synchronising is off or a
+  // synchronisation is under way.
+  void SyncroniseViews(CCvGraphicsView* view);
+  // The differences of the matched modified pair the feature belongs to; null for a feature of
+  // no modified pair.
+  qmDiffCollector* GetDiffCollector(modFeature* feature);
+  const QMFpArray<qmDiffCollector*>& GetDiffCollectors() const { return m_collectors; }
+  // Writes the test log beside document 1 when the trigger file "test.dbg" lies in the loader's
+  // folder.
+  void GenerateAutoTLog();
 
  private:
   qmsrvDoc* m_pDoc1;
   qmsrvDoc* m_pDoc2;
+  QMFpArray<qmDiffCollector*> m_collectors;
+  bool m_bSaveFeatureColors = false;
+  bool m_bDoViewSynch = true;
+  bool m_bSavedHostToggle77 = false;
+  long m_lSavedHostValue3 = 0;
+  int m_nAddToQuorlin = 0;
+  CObject* m_pResultWindow = nullptr;
+  // Per document: its toggle 3 as the comparison found it, whether it had unsaved changes then
+  // (such a document is never reloaded), and whether its state was recorded for a reload.
+  bool m_bHadToggle3[2] = {false, false};
+  bool m_bHadChanges[2] = {false, false};
+  bool m_bStateRecorded[2] = {false, false};
 };
