@@ -129,9 +129,11 @@ class CKetrovaEventSink : public CCmdTarget {
 
  protected:
   IUnknown* GetInterfaceHook(const void* iid) override;
+  // What NodeClick and Click do: here, activating the selected item's result node.
+  virtual void OnItemClick();
+  CKetrovaCtrlDriver* GetDriver() const { return m_pDriver; }
 
  private:
-  void OnItemClick();
 
   IUnknown* m_pControl = nullptr;
   IID m_eventIid{};

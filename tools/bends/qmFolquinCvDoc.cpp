@@ -19,6 +19,7 @@
 #include "platform/mfc/UserAgent.h"
 #include "tools/bends/FolquinIds.h"
 #include "tools/bends/qmFolquinApp.h"
+#include "tools/bends/qmPMPageFolquin.h"
 #include "ui/ResourceStrings.h"
 
 using halvory::com::ComPtr;
@@ -100,6 +101,8 @@ bool FolquinSameObject(IUnknown* a, IUnknown* b) {
 qmFolquinCvDoc::qmFolquinCvDoc(IModelDoc* doc) : CCvModelDoc(doc) {}
 
 qmFolquinCvDoc::~qmFolquinCvDoc() {
+  delete m_pPage;
+  m_pPage = nullptr;
   m_treeOrderParts.clear();
   m_userOrderParts.clear();
   ReleaseDrawings();
@@ -184,9 +187,15 @@ long qmFolquinCvDoc::Run(bool silent) {
     Drop();
     return kFlqFlatPatternSuppressed;
   }
-  // The page that shows the bends is made by the page's own code once it is there; until then
-  // the records wait here for the automation calls.
-  if (!m_treeOrderParts.empty()) return 0;
+  // Interactive runs show the page; automation keeps the records for its calls.
+  if (!m_treeOrderParts.empty()) {
+    if (!silent) {
+      CResHandleScope scope;
+      qmFolquinApp* app = GetFlqApp();
+      m_pPage = new qmPMPageFolquin(app ? app->GetCorvaneApp() : nullptr, this, LoadResString(kFlqStrPageTitle), 4623, 1);
+    }
+    return 0;
+  }
   if (!silent) AfxMessageBox(LoadResString(kFlqStrNoSheetMetalBody), MB_OK);
   Drop();
   return kFlqNoSheetMetal;
@@ -231,6 +240,7 @@ void qmFolquinCvDoc::RemoveSuppressedBends() {
 }
 
 int qmFolquinCvDoc::Finish() {
+  delete m_pPage;
   m_pPage = nullptr;
   if (m_bAccepted == 1) Generate(CString(), CString(), 1, 1);
   return Drop();
@@ -294,9 +304,25 @@ long qmFolquinCvDoc::Generate(const CString& sheetFormat, const CString& drawing
 }
 
 void qmFolquinCvDoc::AssignDrawingPaths(int allInOne, const CString& folder, const CString& name) {
+  const qmPMPageFolquin* page = m_pPage;
+  if (page) return AssignDrawingPaths(page->GetAllInOne(), page->GetOutputFolder(), page->GetSingleDrawingName(), page);
+  AssignDrawingPaths(allInOne, folder, name, nullptr);
+}
+
+void qmFolquinCvDoc::AssignDrawingPaths(int allInOne, const CString& folder, const CString& name,
+                                        const qmPMPageFolquin* page) {
   for (CQMBendPart& part : m_userOrderParts)
-    for (CQMBendBody& body : part.GetBodies())
-      body.SetDrawingFile(allInOne ? folder + name : folder + body.GetDrawingFile());
+    for (CQMBendBody& body : part.GetBodies()) {
+      if (allInOne) {
+        body.SetDrawingFile(folder + name);
+      } else if (page) {
+        // The last of the page's names for this body wins; a body without one keeps its file.
+        for (const qmFolquinDrawingName& pair : page->GetDrawingNames())
+          if (pair.body == body.GetName()) body.SetDrawingFile(page->GetOutputFolder() + pair.file);
+      } else {
+        body.SetDrawingFile(folder + body.GetDrawingFile());
+      }
+    }
 }
 
 int qmFolquinCvDoc::AnyDrawingFileExists() const {

@@ -72,6 +72,7 @@ class qmFolquinCvDoc : public CCvModelDoc {
   int m_bPageOpen = 0;
 
  private:
+  void AssignDrawingPaths(int allInOne, const CString& folder, const CString& name, const qmPMPageFolquin* page);
   // The body record whose name is the host body's (case matters); null when none is.
   CQMBendBody* FindBodyRecord(IBody2* body);
   void RemoveSuppressedBends();
