@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+
+#include "platform/com/ClassRegistry.h"
+#include "platform/host/app/HostPropertyManager.h"
+#include "platform/win/Module.h"
+#include "tools/bends/qmFolquinApp.h"
+#include "tools/bends/qmFolquinCvDoc.h"
+#include "tools/bends/tests/BendsFixture.h"
+#include "ui/CKetrovaCtrlDriver.h"
 
 namespace {
 
@@ -87,3 +97,242 @@ TEST(FolquinDrawingNames, NameCheckRejectsTheEightCharactersOnly) {
 }
 
 }  // namespace
+
+// ---- The page on a part --------------------------------------------------------------------------
+
+namespace halvory::test {
+namespace {
+
+class FlqPage : public BendsTest {
+ protected:
+  void SetUp() override {
+    BendsTest::SetUp();
+    static bool loaded = LoadLibrary(BENDS_KETROVA_LIBRARY) != nullptr;
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(com::RegisterServer(BENDS_KETROVA_LIBRARY), S_OK);
+  }
+  // Runs the tool on a sample as the command does; the page or null.
+  qmPMPageFolquin* Open(const std::string& sample) {
+    if (!StartTool() || !OpenSample(sample)) return nullptr;
+    m_doc = WrapActive();
+    if (!m_doc || m_doc->Run(false) != 0) return nullptr;
+    m_host = m_app->PropertyPages().Find("Bend Sequence");
+    return m_doc->GetPage();
+  }
+  host::HostPageControl* Control(long id) { return m_host ? m_host->FindControl(id) : nullptr; }
+  // The tree as "part(body(bend bend ...))".
+  std::string Tree(qmPMPageFolquin* page) {
+    CKetrovaCtrlDriver* tree = page->GetTreeDriver();
+    std::string text;
+    for (LONGLONG p = tree->GetRootItem(); p; p = tree->GetNext(p)) {
+      text += tree->GetItemText(p).str() + "(";
+      for (LONGLONG b = tree->GetChild(p); b; b = tree->GetNext(b)) {
+        text += tree->GetItemText(b).str() + "(";
+        for (LONGLONG k = tree->GetChild(b); k; k = tree->GetNext(k))
+          text += tree->GetItemText(k).str() + (tree->GetNext(k) ? " " : "");
+        text += ")";
+      }
+      text += ")";
+    }
+    return text;
+  }
+  // The user order as the same text.
+  std::string UserOrder(const std::string& title) {
+    std::string text;
+    for (const CQMBendPart& part : m_doc->m_userOrderParts) {
+      text += title + "(";
+      for (const CQMBendBody& body : part.GetBodies()) {
+        text += body.GetName().str() + "(";
+        std::vector<std::string> names = BendNames(body.GetBends());
+        for (size_t i = 0; i < names.size(); ++i) text += names[i] + (i + 1 < names.size() ? " " : "");
+        text += ")";
+      }
+      text += ")";
+    }
+    return text;
+  }
+  qmFolquinCvDoc* m_doc = nullptr;
+  host::HostPropertyPage* m_host = nullptr;
+};
+
+TEST_F(FlqPage, TheControlsOfAOneBodyPart) {
+  qmPMPageFolquin* page = Open("sheetmetal.crvprt");
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(m_host, nullptr);
+  EXPECT_TRUE(m_host->Shown());
+  EXPECT_EQ(m_doc->m_bPageOpen, 1);
+  EXPECT_EQ(m_doc->m_bAccepted, 0);
+  struct Row {
+    long id;
+    short type;
+    short left, top, width;
+    bool enabled;
+    long colour;  // -1: none given
+  };
+  const Row rows[] = {
+      {2, 1, -1, -1, -1, true, 0xFFFF},   {4, 1, -1, -1, -1, true, -1},      {5, 5, -1, -1, 75, false, -1},
+      {6, 3, 80, 22, 15, true, -1},       {7, 1, -1, -1, -1, true, -1},      {8, 7, 0, -1, 95, true, -1},
+      {9, 5, -1, -1, 95, true, -1},       {10, 1, -1, -1, -1, true, -1},     {11, 4, 5, -1, -1, false, -1},
+      {12, 4, 5, -1, -1, false, -1},      {14, 1, -1, -1, -1, true, -1},     {15, 5, -1, -1, 75, false, -1},
+      {16, 3, 80, 22, 15, false, -1},     {17, 1, -1, -1, -1, true, -1},     {23, 6, -1, -1, -1, true, 0xF0E8E8},
+      {22, 10, -1, -1, -1, true, -1},     {20, 3, 1, -1, 45, true, -1},      {21, 3, 50, 190, 45, true, -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    host::HostPageControl* c = Control(r.id);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Type(), r.type);
+    if (r.left >= 0) EXPECT_EQ(c->Left(), r.left);
+    if (r.top >= 0) EXPECT_EQ(c->Top(), r.top);
+    if (r.width >= 0) EXPECT_EQ(c->Width(), r.width);
+    EXPECT_EQ(c->Enabled(), r.enabled);
+    if (r.colour >= 0) EXPECT_EQ(c->BackgroundColor(), r.colour);
+  }
+  for (long id : {1L, 3L, 13L, 19L}) EXPECT_NE(m_host->FindGroup(id), nullptr) << id;
+  EXPECT_EQ(m_host->FindGroup(1)->BackgroundColor(), 0xFFFF);
+  EXPECT_FALSE(m_host->FindGroup(13)->Checked()) << "save output starts off in every run";
+  EXPECT_EQ(Control(22)->ClassId(), "KETROVA.KetrovaCtrl.28");
+  EXPECT_EQ(Control(22)->Height(), 170);
+  EXPECT_EQ(Control(23)->Height(), 50);
+  EXPECT_EQ(Control(8)->Items().size(), 3u);
+  EXPECT_EQ(Control(8)->Selection(), 0);
+  EXPECT_EQ(Control(9)->Text(), "BendSequence");
+  EXPECT_EQ(Control(23)->Items(), (std::vector<std::string>{"BendSequence_sheetmetal.crvdrw"}))
+      << "one body: the single name alone";
+  EXPECT_FALSE(m_host->TitleBitmapFile().empty());
+  EXPECT_TRUE(m_app->BalloonEvents().empty()) << "nothing was left out";
+  // The tree in tree order, with the move of every bend reflected in the user order.
+  const std::string tree = Tree(page);
+  EXPECT_EQ(tree.rfind("sheetmetal(", 0), 0u) << tree;
+  EXPECT_EQ(UserOrder("sheetmetal"), tree);
+}
+
+TEST_F(FlqPage, MovesKeepTheUserOrderEqualToTheTree) {
+  qmPMPageFolquin* page = Open("sheetmetal.crvprt");
+  ASSERT_NE(page, nullptr);
+  CKetrovaCtrlDriver* tree = page->GetTreeDriver();
+  ASSERT_NE(tree, nullptr);
+  const LONGLONG body = tree->GetChild(tree->GetRootItem());
+  auto bendAt = [&](int index) {
+    LONGLONG k = tree->GetChild(body);
+    while (index-- > 0 && k) k = tree->GetNext(k);
+    return k;
+  };
+  auto names = [&] {
+    std::vector<std::string> list;
+    for (LONGLONG k = tree->GetChild(body); k; k = tree->GetNext(k)) list.push_back(tree->GetItemText(k).str());
+    return list;
+  };
+  struct Move {
+    int index;    // which bend is selected
+    bool up;
+    int expected; // where it stands afterwards
+  };
+  const Move moves[] = {{0, true, 0}, {0, false, 1}, {2, true, 1}, {2, false, 3}, {3, false, 3}, {3, true, 2}};
+  for (const Move& m : moves) {
+    SCOPED_TRACE(std::to_string(m.index) + (m.up ? " up" : " down"));
+    std::vector<std::string> before = names();
+    ASSERT_EQ(before.size(), 4u);
+    const std::string moving = before[m.index];
+    tree->SelectItem(bendAt(m.index));
+    ASSERT_TRUE(m_host->UserPress(m.up ? 20 : 21));
+    std::vector<std::string> after = names();
+    EXPECT_EQ(after[m.expected], moving);
+    EXPECT_EQ(tree->GetItemText(tree->GetSelectedItem()).str(), moving) << "the moved bend stays selected";
+    if (m.up && m.expected == 0) EXPECT_FALSE(Control(20)->Enabled());
+    if (!m.up && m.expected == 3) EXPECT_FALSE(Control(21)->Enabled());
+    if (m.expected > 0 && !m.up) EXPECT_TRUE(Control(20)->Enabled());
+    if (m.expected < 3 && m.up) EXPECT_TRUE(Control(21)->Enabled());
+    EXPECT_EQ(UserOrder("sheetmetal"), Tree(page));
+    // Re-enable both for the next row, as a click would.
+    page->EnableMoveButton(0, 1);
+    page->EnableMoveButton(1, 1);
+  }
+  EXPECT_EQ(m_doc->m_treeOrderParts.front().GetBodies().front().GetBends().size(), 4u);
+}
+
+TEST_F(FlqPage, HostSelectionSelectsTheBendItem) {
+  qmPMPageFolquin* page = Open("sheetmetal.crvprt");
+  ASSERT_NE(page, nullptr);
+  CKetrovaCtrlDriver* tree = page->GetTreeDriver();
+  const LONGLONG root = tree->GetRootItem();
+  const LONGLONG body = tree->GetChild(root);
+  const LONGLONG last = [&] {
+    LONGLONG k = tree->GetChild(body);
+    while (tree->GetNext(k)) k = tree->GetNext(k);
+    return k;
+  }();
+  const std::string lastName = tree->GetItemText(last).str();
+  std::string lower = lastName;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  page->SelectBendByName(lower.c_str());
+  EXPECT_EQ(tree->GetSelectedItem(), last) << "names compare ignoring case";
+  EXPECT_TRUE(Control(20)->Enabled());
+  EXPECT_FALSE(Control(21)->Enabled()) << "the last bend cannot move down";
+  tree->SelectItem(0);
+  page->SelectBendByName(tree->GetItemText(body));
+  EXPECT_EQ(tree->GetSelectedItem(), 0) << "a body's name selects nothing";
+  page->SelectBendByName("sheetmetal");
+  EXPECT_EQ(tree->GetSelectedItem(), 0) << "the part's name selects nothing";
+}
+
+TEST_F(FlqPage, NameCheckSheetFormatAndOk) {
+  qmPMPageFolquin* page = Open("sheetmetal.crvprt");
+  ASSERT_NE(page, nullptr);
+  const std::vector<std::string> first = Control(23)->Items();
+  ASSERT_TRUE(m_host->UserType(9, "bad|name"));
+  EXPECT_EQ(page->GetNameValid(), 0);
+  EXPECT_EQ(Control(23)->Items(), first) << "an invalid name changes nothing yet";
+  EXPECT_FALSE(m_host->UserClose(1)) << "OK keeps the page open";
+  ASSERT_TRUE(m_app->ShownBalloon().has_value());
+  EXPECT_EQ(m_app->ShownBalloon()->text, "A drawing name cannot hold any of the characters / : * ? \" < > |");
+  EXPECT_EQ(m_app->ShownBalloon()->title, "Bend Sequence");
+  EXPECT_EQ(m_app->ShownBalloon()->icon, 2);
+  ASSERT_TRUE(m_host->UserType(9, "plate"));
+  EXPECT_EQ(Control(23)->Items(), (std::vector<std::string>{"plate_sheetmetal.crvdrw"}));
+
+  // No sheet format yet: OK says so and the page stays.
+  m_agent.ExpectMessageBox(IDOK, "existing sheet format");
+  EXPECT_FALSE(m_host->UserClose(1));
+  EXPECT_TRUE(m_doc->GetPage() != nullptr);
+
+  // A cancelled chooser keeps what there was; a chosen file fills box 5.
+  const std::string format = (m_folder / "a3.crvdrt").string();
+  std::ofstream(format) << "format";
+  m_agent.ExpectFile(std::nullopt);
+  ASSERT_TRUE(m_host->UserPress(6));
+  EXPECT_TRUE(page->GetSheetFormatPath().IsEmpty());
+  m_agent.ExpectFile(format);
+  ASSERT_TRUE(m_host->UserPress(6));
+  EXPECT_EQ(page->GetSheetFormatPath(), format.c_str());
+  EXPECT_EQ(Control(5)->Text(), "a3");
+
+  // Saving over an existing drawing asks; No keeps the page.
+  ASSERT_TRUE(m_host->UserCheck(13, true));
+  EXPECT_TRUE(Control(16)->Enabled());
+  const std::string folder = m_folder.string();
+  m_agent.ExpectFolder(folder);
+  ASSERT_TRUE(m_host->UserPress(16));
+  EXPECT_EQ(page->GetOutputFolder(), (folder + "/").c_str());
+  std::ofstream(folder + "/plate_sheetmetal.crvdrw") << "old";
+  m_agent.ExpectMessageBox(IDNO, "Overwrite");
+  EXPECT_FALSE(m_host->UserClose(1));
+  EXPECT_EQ(m_doc->m_bAccepted, 0);
+  m_agent.ExpectMessageBox(IDYES, "Overwrite");
+  EXPECT_TRUE(m_host->UserClose(1)) << "Yes goes on and the page closes";
+  EXPECT_TRUE(m_agent.Problems().empty());
+}
+
+TEST_F(FlqPage, CancelStoresTheControlStates) {
+  qmPMPageFolquin* page = Open("sheetmetal.crvprt");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(m_host->UserSelectItem(8, 2));
+  ASSERT_TRUE(m_host->UserCheck(13, true));
+  qmFolquinOptions* options = GetFlqApp()->GetOptions();
+  EXPECT_TRUE(m_host->UserClose(2));
+  EXPECT_EQ(options->drwFileNameOption, 2);
+  EXPECT_EQ(options->saveOutputFiles, 1);
+}
+
+}  // namespace
+}  // namespace halvory::test
