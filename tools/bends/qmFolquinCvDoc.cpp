@@ -16,6 +16,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/mfc/UserAgent.h"
 #include "tools/bends/FolquinIds.h"
 #include "tools/bends/qmFolquinApp.h"
@@ -399,4 +400,31 @@ long qmFolquinCvDoc::GenerateForAutomation(const CString& sheetFormat, CString f
     drawings.push_back(d);
   }
   return 0;
+}
+
+int qmFolquinCvPartDoc::OnPartEvent5() {
+  CCvApp* app = GetFlqApp();
+  qmFolquinCvDoc* active = app ? dynamic_cast<qmFolquinCvDoc*>(app->GetActiveDoc()) : nullptr;
+  qmPMPageFolquin* page = active ? active->GetPage() : nullptr;
+  IModelDoc* doc = GetModelDoc();
+  if (page && doc) {
+    ComPtr<IModelDoc2> doc2 = ComPtr<IModelDoc2>::Attach(GetModelDoc2());
+    ComPtr<ISelectionMgr> selection;
+    long count = 0;
+    if (doc2 && SUCCEEDED(doc2->GetSelectionManager(selection.Put())) && selection)
+      selection->GetSelectedObjectCount2(-1, &count);
+    for (long i = count; i >= 1; --i) {
+      long type = 0;
+      if (FAILED(selection->GetSelectedObjectType3(i, -1, &type)) || type != 22) continue;
+      ComPtr<IUnknown> object;
+      if (FAILED(selection->GetSelectedObject6(i, -1, object.Put())) || !object) continue;
+      ComPtr<IFeature> feature = object.As<IFeature>();
+      if (!feature) continue;
+      BSTR name = nullptr;
+      feature->GetName(&name);
+      page->SelectBendByName(TakeBstr(name));
+      break;
+    }
+  }
+  return CCvPartDoc::OnPartEvent5();
 }

@@ -85,4 +85,6 @@ class qmFolquinCvPartDoc : public CCvPartDoc {
  public:
   // Takes over the caller's reference on doc.
   explicit qmFolquinCvPartDoc(IModelDoc* doc) : CCvPartDoc(doc) {}
+  // A new selection in the part: the last selected feature selects its bend on the open page.
+  int OnPartEvent5() override;
 };

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "framework/BstrArg.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/app/HostPropertyManager.h"
 #include "platform/win/Module.h"
 #include "tools/bends/qmFolquinApp.h"
@@ -274,6 +276,19 @@ TEST_F(FlqPage, HostSelectionSelectsTheBendItem) {
   EXPECT_EQ(tree->GetSelectedItem(), 0) << "a body's name selects nothing";
   page->SelectBendByName("sheetmetal");
   EXPECT_EQ(tree->GetSelectedItem(), 0) << "the part's name selects nothing";
+
+  // The user selects the first bend's feature in the host: the page follows.
+  const LONGLONG firstBend = tree->GetChild(body);
+  com::ComPtr<IModelDoc2> doc;
+  m_app->GetActiveDoc2(doc.Put());
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  ASSERT_EQ(doc->SelectByID2(BstrArg(tree->GetItemText(firstBend)), BstrArg(CString("BODYFEATURE")), 0, 0, 0,
+                             VARIANT_FALSE, 0, &ok),
+            S_OK);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(tree->GetSelectedItem(), firstBend);
+  EXPECT_FALSE(Control(20)->Enabled()) << "the first bend cannot move up";
+  EXPECT_TRUE(Control(21)->Enabled());
 }
 
 TEST_F(FlqPage, NameCheckSheetFormatAndOk) {
