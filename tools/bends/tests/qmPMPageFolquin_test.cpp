@@ -312,7 +312,7 @@ TEST_F(FlqPage, NameCheckSheetFormatAndOk) {
   EXPECT_TRUE(m_doc->GetPage() != nullptr);
 
   // A cancelled chooser keeps what there was; a chosen file fills box 5.
-  const std::string format = (m_folder / "a3.crvdrt").string();
+  const std::string format = m_folder / "a3.crvdrt";
   std::ofstream(format) << "format";
   m_agent.ExpectFile(std::nullopt);
   ASSERT_TRUE(m_host->UserPress(6));
@@ -325,7 +325,7 @@ TEST_F(FlqPage, NameCheckSheetFormatAndOk) {
   // Saving over an existing drawing asks; No keeps the page.
   ASSERT_TRUE(m_host->UserCheck(13, true));
   EXPECT_TRUE(Control(16)->Enabled());
-  const std::string folder = m_folder.string();
+  const std::string folder = m_folder.Path();
   m_agent.ExpectFolder(folder);
   ASSERT_TRUE(m_host->UserPress(16));
   EXPECT_EQ(page->GetOutputFolder(), (folder + "/").c_str());
