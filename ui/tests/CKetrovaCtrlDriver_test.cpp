@@ -198,7 +198,9 @@ TEST_F(TreeDriverTest, MovesCarryTheSubtreeAndAnswerTheMovedHandle) {
     LONGLONG moved = c.up ? m_tree->MoveUp() : m_tree->MoveDown();
     ASSERT_NE(moved, 0);
     EXPECT_EQ(m_tree->GetItemText(moved), c.item);
-    if (c.stays) EXPECT_EQ(moved, items[c.item]);
+    if (c.stays) {
+      EXPECT_EQ(moved, items[c.item]);
+    }
     std::string order;
     for (LONGLONG top = m_tree->GetRootItem(); top; top = m_tree->GetNext(top)) {
       if (!order.empty()) order += "|";
@@ -208,8 +210,11 @@ TEST_F(TreeDriverTest, MovesCarryTheSubtreeAndAnswerTheMovedHandle) {
         row += m_tree->GetItemText(child).GetString();
         // The previous sibling walks the same row backwards.
         LONGLONG before = m_tree->GetPrevious(child);
-        if (before) EXPECT_EQ(m_tree->GetNext(before), child);
-        else EXPECT_EQ(m_tree->GetChild(top), child);
+        if (before) {
+          EXPECT_EQ(m_tree->GetNext(before), child);
+        } else {
+          EXPECT_EQ(m_tree->GetChild(top), child);
+        }
         if (m_tree->GetItemText(child) == "B") {
           EXPECT_EQ(m_tree->GetTag(child).llVal, 0x55AA00FF12345678LL) << "the tag moves along";
           LONGLONG sub = m_tree->GetChild(child);
