@@ -184,11 +184,11 @@ TEST_F(FlqPage, TheControlsOfAOneBodyPart) {
     host::HostPageControl* c = Control(r.id);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Type(), r.type);
-    if (r.left >= 0) EXPECT_EQ(c->Left(), r.left);
-    if (r.top >= 0) EXPECT_EQ(c->Top(), r.top);
-    if (r.width >= 0) EXPECT_EQ(c->Width(), r.width);
+    if (r.left >= 0) { EXPECT_EQ(c->Left(), r.left); }
+    if (r.top >= 0) { EXPECT_EQ(c->Top(), r.top); }
+    if (r.width >= 0) { EXPECT_EQ(c->Width(), r.width); }
     EXPECT_EQ(c->Enabled(), r.enabled);
-    if (r.colour >= 0) EXPECT_EQ(c->BackgroundColor(), r.colour);
+    if (r.colour >= 0) { EXPECT_EQ(c->BackgroundColor(), r.colour); }
   }
   for (long id : {1L, 3L, 13L, 19L}) EXPECT_NE(m_host->FindGroup(id), nullptr) << id;
   EXPECT_EQ(m_host->FindGroup(1)->BackgroundColor(), 0xFFFF);
@@ -241,10 +241,10 @@ TEST_F(FlqPage, MovesKeepTheUserOrderEqualToTheTree) {
     std::vector<std::string> after = names();
     EXPECT_EQ(after[m.expected], moving);
     EXPECT_EQ(tree->GetItemText(tree->GetSelectedItem()).str(), moving) << "the moved bend stays selected";
-    if (m.up && m.expected == 0) EXPECT_FALSE(Control(20)->Enabled());
-    if (!m.up && m.expected == 3) EXPECT_FALSE(Control(21)->Enabled());
-    if (m.expected > 0 && !m.up) EXPECT_TRUE(Control(20)->Enabled());
-    if (m.expected < 3 && m.up) EXPECT_TRUE(Control(21)->Enabled());
+    if (m.up && m.expected == 0) { EXPECT_FALSE(Control(20)->Enabled()); }
+    if (!m.up && m.expected == 3) { EXPECT_FALSE(Control(21)->Enabled()); }
+    if (m.expected > 0 && !m.up) { EXPECT_TRUE(Control(20)->Enabled()); }
+    if (m.expected < 3 && m.up) { EXPECT_TRUE(Control(21)->Enabled()); }
     EXPECT_EQ(UserOrder("sheetmetal"), Tree(page));
     // Re-enable both for the next row, as a click would.
     page->EnableMoveButton(0, 1);
