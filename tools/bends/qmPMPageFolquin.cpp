@@ -164,9 +164,9 @@ class qmFolquinTreeEventSink : public CKetrovaEventSink {
 qmPMPageFolquin::qmPMPageFolquin(ICorvane* app, qmFolquinCvDoc* doc, const CString& title, int options, int show)
     : qmPMPropPage(app, title, options), m_pDoc(doc) {
   CResHandleScope scope;
-  m_pGroupMessage = new qmPMPageGroupCtrl(kFlqPageGroupMessage, LoadResString(kFlqPageStrMessageGroup), 8);
+  m_pGroupMessage = new qmPMPageGroupCtrl(kFlqPageGroupMessage, LoadResString(kFlqPageStrMessageGroup), 0);
   m_pLabelMessage = new qmPMPageLabelCtrl(kFlqPageLabelMessage, LoadResString(kFlqPageStrMessage));
-  m_pGroupDrawing = new qmPMPageGroupCtrl(kFlqPageGroupDrawing, LoadResString(kFlqPageStrDrawingGroup), 8);
+  m_pGroupDrawing = new qmPMPageGroupCtrl(kFlqPageGroupDrawing, LoadResString(kFlqPageStrDrawingGroup), 0);
   m_pLabelSheetFormat = new qmPMPageLabelCtrl(kFlqPageLabelSheetFormat, LoadResString(kFlqPageStrSheetFormat));
   m_pTextSheetFormat = new qmPMPageTextBoxCtrl(kFlqPageTextSheetFormat, "");
   m_pButtonSheetFormat = new qmPMPageBtnCtrl(kFlqPageButtonSheetFormat, "...", LoadResString(kFlqPageStrSheetFormatTip));
@@ -176,13 +176,14 @@ qmPMPageFolquin::qmPMPageFolquin(ICorvane* app, qmFolquinCvDoc* doc, const CStri
   m_pLabelLayout = new qmPMPageLabelCtrl(kFlqPageLabelLayout, LoadResString(kFlqPageStrLayout));
   m_pOptionPerBody = new qmPMPageRadioBtnCtrl(kFlqPageOptionPerBody, LoadResString(kFlqPageStrPerBody), "");
   m_pOptionCombined = new qmPMPageRadioBtnCtrl(kFlqPageOptionCombined, LoadResString(kFlqPageStrCombined), "");
-  m_pGroupOutput = new qmPMPageGroupCtrl(kFlqPageGroupOutput, LoadResString(kFlqPageStrSave), 1);
+  // Only the output group has a check box (flag 8 of the group wrapper).
+  m_pGroupOutput = new qmPMPageGroupCtrl(kFlqPageGroupOutput, LoadResString(kFlqPageStrSave), 8);
   m_pLabelFolder = new qmPMPageLabelCtrl(kFlqPageLabelFolder, LoadResString(kFlqPageStrFolder));
   m_pTextFolder = new qmPMPageTextBoxCtrl(kFlqPageTextFolder, "");
   m_pButtonFolder = new qmPMPageBtnCtrl(kFlqPageButtonFolder, "...", LoadResString(kFlqPageStrFolderTip));
   m_pLabelNames = new qmPMPageLabelCtrl(kFlqPageLabelNames, LoadResString(kFlqPageStrNames));
   m_pListNames = new qmPMPageListBoxCtrl(kFlqPageListNames, "");
-  m_pGroupBends = new qmPMPageGroupCtrl(kFlqPageGroupBends, LoadResString(kFlqPageStrBendGroup), 8);
+  m_pGroupBends = new qmPMPageGroupCtrl(kFlqPageGroupBends, LoadResString(kFlqPageStrBendGroup), 0);
   m_pTreeHolder = new qmPMPageActiveXCtrl(kFlqPageTreeHolder, "");
   m_pButtonUp = new qmPMPageBtnCtrl(kFlqPageButtonUp, LoadResString(kFlqPageStrMoveUp), "");
   m_pButtonDown = new qmPMPageBtnCtrl(kFlqPageButtonDown, LoadResString(kFlqPageStrMoveDown), "");
@@ -287,8 +288,8 @@ void qmPMPageFolquin::AddGroups() {
   m_pTextDrawingName->AddToGroup(group);
   m_pTextDrawingName->SetText(m_strDrawingName);
   m_pTextDrawingName->SetWidth(95);
+  // Style 1 would make the box read-only in the host: the user types the name here.
   m_pTextDrawingName->SetEnabled(true);
-  m_pTextDrawingName->SetStyle(1);
   m_pLabelLayout->AddToGroup(group);
   m_pOptionPerBody->AddToGroup(group);
   m_pOptionPerBody->SetLeft(5);

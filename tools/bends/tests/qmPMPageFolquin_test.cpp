@@ -11,6 +11,7 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/app/HostPropertyManager.h"
 #include "platform/win/Module.h"
+#include "tools/bends/FolquinExports.h"
 #include "tools/bends/qmFolquinApp.h"
 #include "tools/bends/qmFolquinCvDoc.h"
 #include "tools/bends/tests/BendsFixture.h"
@@ -115,9 +116,11 @@ class FlqPage : public BendsTest {
   }
   // Runs the tool on a sample as the command does; the page or null.
   qmPMPageFolquin* Open(const std::string& sample) {
-    if (!StartTool() || !OpenSample(sample)) return nullptr;
-    m_doc = WrapActive();
-    if (!m_doc || m_doc->Run(false) != 0) return nullptr;
+    qmFolquinApp* app = StartTool();
+    if (!app || !OpenSample(sample)) return nullptr;
+    OnFolquin();
+    m_doc = dynamic_cast<qmFolquinCvDoc*>(app->GetActiveDoc());
+    if (!m_doc) return nullptr;
     m_host = m_app->PropertyPages().Find("Bend Sequence");
     return m_doc->GetPage();
   }
@@ -193,6 +196,9 @@ TEST_F(FlqPage, TheControlsOfAOneBodyPart) {
   for (long id : {1L, 3L, 13L, 19L}) EXPECT_NE(m_host->FindGroup(id), nullptr) << id;
   EXPECT_EQ(m_host->FindGroup(1)->BackgroundColor(), 0xFFFF);
   EXPECT_FALSE(m_host->FindGroup(13)->Checked()) << "save output starts off in every run";
+  EXPECT_FALSE(m_host->FindGroup(13)->Expanded());
+  EXPECT_NE(m_host->FindGroup(13)->Options() & 8, 0) << "the output group has a check box";
+  EXPECT_EQ(Control(9)->Style() & 1, 0) << "the drawing name can be typed";
   EXPECT_EQ(Control(22)->ClassId(), "KETROVA.KetrovaCtrl.28");
   EXPECT_EQ(Control(22)->Height(), 170);
   EXPECT_EQ(Control(23)->Height(), 50);
