@@ -9,6 +9,10 @@
 #include "framework/BstrArg.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelView.h"
+#include "platform/host/ISelectionMgr.h"
+#include "platform/mfc/CWnd.h"
+#include "treecontrol/CxTreeCtrl.h"
 #include "platform/host/app/HostPropertyManager.h"
 #include "platform/win/Module.h"
 #include "tools/bends/FolquinExports.h"
@@ -342,6 +346,94 @@ TEST_F(FlqPage, NameCheckSheetFormatAndOk) {
   m_agent.ExpectMessageBox(IDYES, "Overwrite");
   EXPECT_TRUE(m_host->UserClose(1)) << "Yes goes on and the page closes";
   EXPECT_TRUE(m_agent.Problems().empty());
+}
+
+TEST_F(FlqPage, LeftOutsShowABalloonAtTheViewsCorner) {
+  struct Row {
+    const char* sample;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"bends-suppressed-bend.crvprt", "Bends suppressed in a configuration of the part are left out."},
+      {"bends-two-sheets.crvprt", "Bodies that are not sheet metal are left out."},
+  };
+  ASSERT_NE(StartTool(), nullptr);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sample);
+    ASSERT_NE(OpenSample(r.sample), nullptr);
+    OnFolquin();
+    ASSERT_TRUE(m_app->ShownBalloon().has_value());
+    const auto& tip = *m_app->ShownBalloon();
+    EXPECT_EQ(tip.text, r.text);
+    EXPECT_EQ(tip.title, "Bend Sequence");
+    EXPECT_EQ(tip.anchor, 0);
+    EXPECT_EQ(tip.icon, 2);
+    com::ComPtr<IModelDoc2> doc;
+    m_app->GetActiveDoc2(doc.Put());
+    com::ComPtr<IModelView> view;
+    ASSERT_EQ(doc->GetActiveView(view.Put()), S_OK);
+    long handle = 0;
+    view->GetViewHWnd(&handle);
+    CWnd* window = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle)));
+    ASSERT_NE(window, nullptr);
+    RECT client{};
+    window->GetClientRect(&client);
+    window->ClientToScreen(&client);
+    EXPECT_EQ(tip.x, client.right + 10);
+    EXPECT_EQ(tip.y, client.top + 10);
+    EXPECT_GT(client.right, 0) << "the view window has a size";
+  }
+}
+
+TEST_F(FlqPage, ClicksSelectInTheHostAndSetTheMoveButtons) {
+  qmPMPageFolquin* page = Open("sheetmetal.crvprt");
+  ASSERT_NE(page, nullptr);
+  CKetrovaCtrlDriver* tree = page->GetTreeDriver();
+  CWnd* control = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::intptr_t>(tree->GetHWnd())));
+  ASSERT_NE(control, nullptr);
+  ASSERT_FALSE(control->GetChildren().empty());
+  CWnd* window = control->GetChildren().front();
+  // Everything open, so that rows are 0 part, 1 body, 2.. bends.
+  const LONGLONG part = tree->GetRootItem(), body = tree->GetChild(part);
+  tree->SelectItem(tree->GetChild(body));
+  tree->SelectItem(0);
+  auto click = [&](int row, int depth) {
+    const int x = (depth + 1) * CxTreeCtrl::kIndent + 2;
+    const int y = row * CxTreeCtrl::kRowHeight + CxTreeCtrl::kRowHeight / 2;
+    window->SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(WORD(x), WORD(y)));
+    window->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(WORD(x), WORD(y)));
+  };
+  com::ComPtr<IModelDoc2> doc;
+  m_app->GetActiveDoc2(doc.Put());
+  com::ComPtr<ISelectionMgr> selection;
+  ASSERT_EQ(doc->GetSelectionManager(selection.Put()), S_OK);
+  auto selected = [&] {
+    long count = 0, type = 0;
+    selection->GetSelectedObjectCount2(-1, &count);
+    if (count != 1) return -count;
+    selection->GetSelectedObjectType3(1, -1, &type);
+    return type;
+  };
+  struct Row {
+    int row, depth;
+    long hostType;  // what the host has selected afterwards (22 feature, 76 body)
+    bool up, down;
+  };
+  const Row rows[] = {
+      {2, 2, 22, false, true},  // the first bend
+      {3, 2, 22, true, true},   // a middle bend
+      {5, 2, 22, true, false},  // the last bend
+      {1, 1, 76, false, false}, // the body: selected, both buttons off
+      {0, 0, 76, false, false}, // the part: nothing more in the host, no siblings
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.row);
+    click(r.row, r.depth);
+    ASSERT_NE(tree->GetSelectedItem(), 0);
+    EXPECT_EQ(selected(), r.hostType);
+    EXPECT_EQ(Control(20)->Enabled(), r.up);
+    EXPECT_EQ(Control(21)->Enabled(), r.down);
+  }
 }
 
 TEST_F(FlqPage, CancelStoresTheControlStates) {
