@@ -8,6 +8,7 @@
 
 #include "framework/BstrArg.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
 #include "platform/host/ISelectionMgr.h"
@@ -368,8 +369,8 @@ TEST_F(FlqPage, LeftOutsShowABalloonAtTheViewsCorner) {
     EXPECT_EQ(tip.title, "Bend Sequence");
     EXPECT_EQ(tip.anchor, 0);
     EXPECT_EQ(tip.icon, 2);
-    com::ComPtr<IModelDoc2> doc;
-    m_app->GetActiveDoc2(doc.Put());
+    com::ComPtr<IModelDoc> doc;
+    m_app->GetActiveDoc(doc.Put());
     com::ComPtr<IModelView> view;
     ASSERT_EQ(doc->GetActiveView(view.Put()), S_OK);
     long handle = 0;
