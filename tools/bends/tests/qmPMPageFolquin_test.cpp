@@ -395,15 +395,15 @@ TEST_F(FlqPage, ClicksSelectInTheHostAndSetTheMoveButtons) {
   ASSERT_FALSE(control->GetChildren().empty());
   CWnd* window = control->GetChildren().front();
   // Everything open, so that rows are 0 part, 1 body, 2.. bends.
-  const LONGLONG part = tree->GetRootItem(), body = tree->GetChild(part);
-  tree->SelectItem(tree->GetChild(body));
-  tree->SelectItem(0);
-  auto click = [&](int row, int depth) {
+  auto click = [&](int row, int depth, UINT down = WM_LBUTTONDOWN) {
     const int x = (depth + 1) * CxTreeCtrl::kIndent + 2;
     const int y = row * CxTreeCtrl::kRowHeight + CxTreeCtrl::kRowHeight / 2;
-    window->SendMessage(WM_LBUTTONDOWN, 1, MAKELPARAM(WORD(x), WORD(y)));
+    window->SendMessage(down, 1, MAKELPARAM(WORD(x), WORD(y)));
     window->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(WORD(x), WORD(y)));
   };
+  // A double click opens an item: the part, then its body.
+  click(0, 0, WM_LBUTTONDBLCLK);
+  click(1, 1, WM_LBUTTONDBLCLK);
   com::ComPtr<IModelDoc2> doc;
   m_app->GetActiveDoc2(doc.Put());
   com::ComPtr<ISelectionMgr> selection;
