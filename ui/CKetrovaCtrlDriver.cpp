@@ -18,7 +18,8 @@ namespace {
 enum : DISPID {
   kTextColor = 1, kAdd = 2, kClear = 3, kGetCount = 4, kGetChildren = 5, kGetChild = 6,
   kGetNext = 7, kGetSelectedItem = 8, kGetRootItem = 9, kSetLabelEdit = 10, kShowToolTips = 11,
-  kSetStyle = 12, kRemoveStyle = 13, kItemText = 14, kBold = 15, kTag = 16, kSelectItem = 20,
+  kSetStyle = 12, kRemoveStyle = 13, kItemText = 14, kBold = 15, kTag = 16, kGetPrevious = 17, kMoveUp = 18, kMoveDown = 19,
+  kSelectItem = 20, kActivateTreeControl = 21, kSetStyleNonEx = 22,
   kBackColor = -501, kBorderStyle = -504, kFont = -512, kForeColor = -513, kEnabled = -514,
   kHWnd = -515, kAppearance = -520, kRefresh = -550, kAboutBox = -552,
 };
@@ -74,6 +75,9 @@ LONGLONG CKetrovaCtrlDriver::GetChild(LONGLONG item) {
 LONGLONG CKetrovaCtrlDriver::GetNext(LONGLONG item) {
   return AsItem(InvokeHelper(kGetNext, DISPATCH_METHOD, {Item(item)}));
 }
+LONGLONG CKetrovaCtrlDriver::GetPrevious(LONGLONG item) {
+  return AsItem(InvokeHelper(kGetPrevious, DISPATCH_METHOD, {Item(item)}));
+}
 LONGLONG CKetrovaCtrlDriver::GetSelectedItem() { return AsItem(InvokeHelper(kGetSelectedItem, DISPATCH_METHOD)); }
 LONGLONG CKetrovaCtrlDriver::GetRootItem() { return AsItem(InvokeHelper(kGetRootItem, DISPATCH_METHOD)); }
 void CKetrovaCtrlDriver::SetLabelEdit(BOOL edit) {
@@ -113,6 +117,12 @@ void CKetrovaCtrlDriver::SetTag(LONGLONG item, const VARIANT& tag) {
   SetProperty(kTag, value, {Item(item)});
 }
 void CKetrovaCtrlDriver::SelectItem(LONGLONG item) { InvokeHelper(kSelectItem, DISPATCH_METHOD, {Item(item)}); }
+LONGLONG CKetrovaCtrlDriver::MoveUp() { return AsItem(InvokeHelper(kMoveUp, DISPATCH_METHOD)); }
+LONGLONG CKetrovaCtrlDriver::MoveDown() { return AsItem(InvokeHelper(kMoveDown, DISPATCH_METHOD)); }
+void CKetrovaCtrlDriver::ActivateTreeControl() { InvokeHelper(kActivateTreeControl, DISPATCH_METHOD); }
+void CKetrovaCtrlDriver::SetStyleNonEx(short style) {
+  InvokeHelper(kSetStyleNonEx, DISPATCH_METHOD, {Variant::Short(style)});
+}
 void CKetrovaCtrlDriver::Refresh() { InvokeHelper(kRefresh, DISPATCH_METHOD); }
 void CKetrovaCtrlDriver::AboutBox() { InvokeHelper(kAboutBox, DISPATCH_METHOD); }
 OLE_COLOR CKetrovaCtrlDriver::GetBackColor() { return OLE_COLOR(AsLong(GetProperty(kBackColor))); }

@@ -27,6 +27,7 @@ class CKetrovaCtrlDriver : public COleDispatchDriver {
   long GetChildren(LONGLONG item);
   LONGLONG GetChild(LONGLONG item);
   LONGLONG GetNext(LONGLONG item);
+  LONGLONG GetPrevious(LONGLONG item);
   LONGLONG GetSelectedItem();
   LONGLONG GetRootItem();
   void SetLabelEdit(BOOL edit);
@@ -41,6 +42,14 @@ class CKetrovaCtrlDriver : public COleDispatchDriver {
   VARIANT GetTag(LONGLONG item);
   void SetTag(LONGLONG item, const VARIANT& tag);
   void SelectItem(LONGLONG item);
+  // Move the selected item with its subtree before its previous (after its next) sibling and
+  // answer its new handle; an item with no such sibling stays and answers its own handle.
+  LONGLONG MoveUp();
+  LONGLONG MoveDown();
+  // Gives the tree window the keyboard focus.
+  void ActivateTreeControl();
+  // Adds window style bits to the tree window (0x20 keeps the selection shown without focus).
+  void SetStyleNonEx(short style);
   void Refresh();
   void AboutBox();
   OLE_COLOR GetBackColor();
@@ -120,9 +129,11 @@ class CKetrovaEventSink : public CCmdTarget {
 
  protected:
   IUnknown* GetInterfaceHook(const void* iid) override;
+  // What NodeClick and Click do: here, activating the selected item's result node.
+  virtual void OnItemClick();
+  CKetrovaCtrlDriver* GetDriver() const { return m_pDriver; }
 
  private:
-  void OnItemClick();
 
   IUnknown* m_pControl = nullptr;
   IID m_eventIid{};

@@ -16,9 +16,11 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "platform/mfc/UserAgent.h"
 #include "tools/bends/FolquinIds.h"
 #include "tools/bends/qmFolquinApp.h"
+#include "tools/bends/qmPMPageFolquin.h"
 #include "ui/ResourceStrings.h"
 
 using halvory::com::ComPtr;
@@ -100,6 +102,8 @@ bool FolquinSameObject(IUnknown* a, IUnknown* b) {
 qmFolquinCvDoc::qmFolquinCvDoc(IModelDoc* doc) : CCvModelDoc(doc) {}
 
 qmFolquinCvDoc::~qmFolquinCvDoc() {
+  delete m_pPage;
+  m_pPage = nullptr;
   m_treeOrderParts.clear();
   m_userOrderParts.clear();
   ReleaseDrawings();
@@ -184,9 +188,15 @@ long qmFolquinCvDoc::Run(bool silent) {
     Drop();
     return kFlqFlatPatternSuppressed;
   }
-  // The page that shows the bends is made by the page's own code once it is there; until then
-  // the records wait here for the automation calls.
-  if (!m_treeOrderParts.empty()) return 0;
+  // Interactive runs show the page; automation keeps the records for its calls.
+  if (!m_treeOrderParts.empty()) {
+    if (!silent) {
+      CResHandleScope scope;
+      qmFolquinApp* app = GetFlqApp();
+      m_pPage = new qmPMPageFolquin(app ? app->GetCorvaneApp() : nullptr, this, LoadResString(kFlqStrPageTitle), 4623, 1);
+    }
+    return 0;
+  }
   if (!silent) AfxMessageBox(LoadResString(kFlqStrNoSheetMetalBody), MB_OK);
   Drop();
   return kFlqNoSheetMetal;
@@ -231,6 +241,7 @@ void qmFolquinCvDoc::RemoveSuppressedBends() {
 }
 
 int qmFolquinCvDoc::Finish() {
+  delete m_pPage;
   m_pPage = nullptr;
   if (m_bAccepted == 1) Generate(CString(), CString(), 1, 1);
   return Drop();
@@ -294,9 +305,25 @@ long qmFolquinCvDoc::Generate(const CString& sheetFormat, const CString& drawing
 }
 
 void qmFolquinCvDoc::AssignDrawingPaths(int allInOne, const CString& folder, const CString& name) {
+  const qmPMPageFolquin* page = m_pPage;
+  if (page) return AssignDrawingPaths(page->GetAllInOne(), page->GetOutputFolder(), page->GetSingleDrawingName(), page);
+  AssignDrawingPaths(allInOne, folder, name, nullptr);
+}
+
+void qmFolquinCvDoc::AssignDrawingPaths(int allInOne, const CString& folder, const CString& name,
+                                        const qmPMPageFolquin* page) {
   for (CQMBendPart& part : m_userOrderParts)
-    for (CQMBendBody& body : part.GetBodies())
-      body.SetDrawingFile(allInOne ? folder + name : folder + body.GetDrawingFile());
+    for (CQMBendBody& body : part.GetBodies()) {
+      if (allInOne) {
+        body.SetDrawingFile(folder + name);
+      } else if (page) {
+        // The last of the page's names for this body wins; a body without one keeps its file.
+        for (const qmFolquinDrawingName& pair : page->GetDrawingNames())
+          if (pair.body == body.GetName()) body.SetDrawingFile(page->GetOutputFolder() + pair.file);
+      } else {
+        body.SetDrawingFile(folder + body.GetDrawingFile());
+      }
+    }
 }
 
 int qmFolquinCvDoc::AnyDrawingFileExists() const {
@@ -373,4 +400,31 @@ long qmFolquinCvDoc::GenerateForAutomation(const CString& sheetFormat, CString f
     drawings.push_back(d);
   }
   return 0;
+}
+
+int qmFolquinCvPartDoc::OnPartEvent5() {
+  CCvApp* app = GetFlqApp();
+  qmFolquinCvDoc* active = app ? dynamic_cast<qmFolquinCvDoc*>(app->GetActiveDoc()) : nullptr;
+  qmPMPageFolquin* page = active ? active->GetPage() : nullptr;
+  IModelDoc* doc = GetModelDoc();
+  if (page && doc) {
+    ComPtr<IModelDoc2> doc2 = ComPtr<IModelDoc2>::Attach(GetModelDoc2());
+    ComPtr<ISelectionMgr> selection;
+    long count = 0;
+    if (doc2 && SUCCEEDED(doc2->GetSelectionManager(selection.Put())) && selection)
+      selection->GetSelectedObjectCount2(-1, &count);
+    for (long i = count; i >= 1; --i) {
+      long type = 0;
+      if (FAILED(selection->GetSelectedObjectType3(i, -1, &type)) || type != 22) continue;
+      ComPtr<IUnknown> object;
+      if (FAILED(selection->GetSelectedObject6(i, -1, object.Put())) || !object) continue;
+      ComPtr<IFeature> feature = object.As<IFeature>();
+      if (!feature) continue;
+      BSTR name = nullptr;
+      feature->GetName(&name);
+      page->SelectBendByName(TakeBstr(name));
+      break;
+    }
+  }
+  return CCvPartDoc::OnPartEvent5();
 }

@@ -72,6 +72,7 @@ class qmFolquinCvDoc : public CCvModelDoc {
   int m_bPageOpen = 0;
 
  private:
+  void AssignDrawingPaths(int allInOne, const CString& folder, const CString& name, const qmPMPageFolquin* page);
   // The body record whose name is the host body's (case matters); null when none is.
   CQMBendBody* FindBodyRecord(IBody2* body);
   void RemoveSuppressedBends();
@@ -84,4 +85,6 @@ class qmFolquinCvPartDoc : public CCvPartDoc {
  public:
   // Takes over the caller's reference on doc.
   explicit qmFolquinCvPartDoc(IModelDoc* doc) : CCvPartDoc(doc) {}
+  // A new selection in the part: the last selected feature selects its bend on the open page.
+  int OnPartEvent5() override;
 };

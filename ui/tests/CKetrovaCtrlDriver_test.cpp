@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "framework/CvToolApp.h"
 #include "platform/com/ClassRegistry.h"
@@ -160,6 +162,83 @@ TEST_F(TreeDriverTest, TheDriverFillsAndReadsTheRealTree) {
   EXPECT_EQ(m_tree->GetCount(), 0);
   EXPECT_EQ(m_tree->GetRootItem(), 0);
   EXPECT_THROW(m_tree->InvokeHelper(99, DISPATCH_METHOD), COleDispatchException);
+}
+
+TEST_F(TreeDriverTest, MovesCarryTheSubtreeAndAnswerTheMovedHandle) {
+  // Under a root: three children "A", "B", "C" ("B" has a grandchild "b"), and a second root
+  // with one child "Only". Each case moves one item and expects the root's children after it.
+  struct Case {
+    const char* item;
+    bool up;
+    const char* order;  // children of the first root, then "|" and the second root's
+    bool stays;         // no sibling that way: the same handle comes back
+  };
+  const Case cases[] = {
+      {"A", true, "A B C|Only", true},   {"A", false, "B A C|Only", false},
+      {"B", true, "B A C|Only", false},  {"B", false, "A C B|Only", false},
+      {"C", true, "A C B|Only", false},  {"C", false, "A B C|Only", true},
+      {"Only", true, "A B C|Only", true}, {"Only", false, "A B C|Only", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.up ? " up" : " down"));
+    m_tree->Clear();
+    LONGLONG root = m_tree->Add("Root", 0, 0, 0);
+    std::map<std::string, LONGLONG> items;
+    for (const char* name : {"A", "B", "C"}) items[name] = m_tree->Add(name, root, 1, 2);
+    LONGLONG grandchild = m_tree->Add("b", items["B"], 3, 3);
+    (void)grandchild;
+    LONGLONG second = m_tree->Add("Second", 0, 0, 0);
+    items["Only"] = m_tree->Add("Only", second, 0, 0);
+    VARIANT tag;
+    VariantInit(&tag);
+    tag.llVal = 0x55AA00FF12345678LL;
+    m_tree->SetTag(items["B"], tag);
+
+    m_tree->SelectItem(items[c.item]);
+    LONGLONG moved = c.up ? m_tree->MoveUp() : m_tree->MoveDown();
+    ASSERT_NE(moved, 0);
+    EXPECT_EQ(m_tree->GetItemText(moved), c.item);
+    if (c.stays) {
+      EXPECT_EQ(moved, items[c.item]);
+    }
+    std::string order;
+    for (LONGLONG top = m_tree->GetRootItem(); top; top = m_tree->GetNext(top)) {
+      if (!order.empty()) order += "|";
+      std::string row;
+      for (LONGLONG child = m_tree->GetChild(top); child; child = m_tree->GetNext(child)) {
+        if (!row.empty()) row += " ";
+        row += m_tree->GetItemText(child).GetString();
+        // The previous sibling walks the same row backwards.
+        LONGLONG before = m_tree->GetPrevious(child);
+        if (before) {
+          EXPECT_EQ(m_tree->GetNext(before), child);
+        } else {
+          EXPECT_EQ(m_tree->GetChild(top), child);
+        }
+        if (m_tree->GetItemText(child) == "B") {
+          EXPECT_EQ(m_tree->GetTag(child).llVal, 0x55AA00FF12345678LL) << "the tag moves along";
+          LONGLONG sub = m_tree->GetChild(child);
+          ASSERT_NE(sub, 0) << "the subtree moves along";
+          EXPECT_EQ(m_tree->GetItemText(sub), "b");
+        }
+      }
+      order += row;
+    }
+    EXPECT_EQ(order, c.order);
+  }
+  EXPECT_EQ(m_tree->GetPrevious(0), 0);
+}
+
+TEST_F(TreeDriverTest, StyleBitsAndFocusReachTheTreeWindow) {
+  CWnd* control = CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::intptr_t>(m_tree->GetHWnd())));
+  ASSERT_NE(control, nullptr);
+  ASSERT_FALSE(control->GetChildren().empty());
+  CWnd* tree = control->GetChildren().front();
+  const DWORD before = tree->GetStyle();
+  m_tree->SetStyleNonEx(0x20);
+  EXPECT_EQ(tree->GetStyle(), before | 0x20u) << "the bit is added, nothing else changes";
+  m_tree->ActivateTreeControl();
+  EXPECT_EQ(CWnd::GetFocus(), tree);
 }
 
 TEST_F(TreeDriverTest, ClicksActivateNodesAsTheSelectionRequires) {

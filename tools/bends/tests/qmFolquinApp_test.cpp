@@ -293,7 +293,8 @@ TEST_F(FlqApp, TheHostLoadsTheLibraryAsAnAddInOnTheFirstPress) {
   }
   const std::string text = out.str();
   EXPECT_EQ(FlqCommandStates(text), (std::vector<std::string>{"greyed", "enabled", "greyed"})) << text;
-  EXPECT_NE(text.find("tools: Zembrol Folquin"), std::string::npos) << text;
+  // The page that the press opens shows its bends in the tree control Ketrova.
+  EXPECT_NE(text.find("tools: Zembrol Ketrova Folquin"), std::string::npos) << text;
 }
 
 std::string FlqAppText(int id) {

@@ -244,7 +244,7 @@ TEST_F(FlqDoc, ASuccessfulRunKeepsBothOrdersAndTheFlags) {
     ASSERT_EQ(doc->Run(false), 0);
     EXPECT_EQ(doc->m_bBodiesLeftOut, r.bodiesLeftOut);
     EXPECT_EQ(doc->m_bBendsLeftOut, r.bendsLeftOut);
-    EXPECT_EQ(doc->GetPage(), nullptr);
+    EXPECT_NE(doc->GetPage(), nullptr) << "an interactive run shows the page";
     ASSERT_EQ(doc->m_userOrderParts.size(), 1u);
     ASSERT_EQ(doc->m_treeOrderParts.size(), 1u);
     ASSERT_EQ(doc->GetBodyCount(), int(r.bends.size()));
