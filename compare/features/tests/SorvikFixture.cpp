@@ -12,12 +12,14 @@
 #include "MIL/MDLAttribDef.h"
 #include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvDoc.h"
+#include "compare/features/qmsrvProgress.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "featuremodel/qmsrvServices.h"
 #include "framework/tests/ModelDocFixture.h"
 #include "platform/win/Module.h"
 #include "platform/win/Registry.h"
 #include "platform/win/RequestLog.h"
+#include "ui/qmMultiProgressDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -180,5 +182,32 @@ host::HostDocument* SorvikTest::Open(const std::string& path) {
 void SorvikTest::InstallLanguageFile(const std::string& json) { std::ofstream(LanguageFile()) << json; }
 
 void SorvikTest::RemoveLanguageFile() { fs::remove(LanguageFile()); }
+
+void SorvikStartedTest::SetUp() {
+  SorvikTest::SetUp();
+  ASSERT_TRUE(StartApp());
+  qmMultiProgressIndicator::EnableWindow(false);
+}
+
+void SorvikStartedTest::TearDown() {
+  qmMultiProgressIndicator::EnableWindow(true);
+  ResetProgressCounters();
+  SorvikTest::TearDown();
+}
+
+PartFeature BossFeature(const char* name, double depth) {
+  PartFeature f;
+  f.type = "Boss";
+  f.name = name;
+  f.values["Depth"] = host::ParameterValue{host::kParamDouble, depth, ""};
+  return f;
+}
+
+PartFeature CutFeature(const char* name) {
+  PartFeature f;
+  f.type = "Cut";
+  f.name = name;
+  return f;
+}
 
 }  // namespace halvory::test

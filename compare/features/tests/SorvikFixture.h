@@ -67,6 +67,18 @@ class SorvikTest : public ::testing::Test {
   platform::ScopedUserAgent* m_agentScope = nullptr;
 };
 
+// The application started, the progress window switched off and its counters reset afterwards:
+// the ground of the tests that collect and compare features.
+class SorvikStartedTest : public SorvikTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// A boss of the given depth (metres) and a cut, as test features.
+PartFeature BossFeature(const char* name, double depth = 0.01);
+PartFeature CutFeature(const char* name);
+
 // The text of a string of the shipped language file; empty when it has none.
 std::string ShippedString(int id);
 

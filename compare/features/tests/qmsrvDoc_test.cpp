@@ -27,18 +27,8 @@ namespace {
 
 using Appearance = std::array<double, 9>;
 
-class SorvikDocTest : public SorvikTest {
+class SorvikDocTest : public SorvikStartedTest {
  protected:
-  void SetUp() override {
-    SorvikTest::SetUp();
-    ASSERT_TRUE(StartApp());
-    qmMultiProgressIndicator::EnableWindow(false);
-  }
-  void TearDown() override {
-    qmMultiProgressIndicator::EnableWindow(true);
-    ResetProgressCounters();
-    SorvikTest::TearDown();
-  }
   qmsrvCvDoc* Collected(const std::string& file, const std::vector<PartFeature>& features) {
     host::HostDocument* doc = OpenFeaturePart(file, features);
     qmsrvCvDoc* wrapper = Wrapper(doc);

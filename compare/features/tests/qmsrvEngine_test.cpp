@@ -18,21 +18,6 @@ class FixedRule : public qmRule {
   double value;
 };
 
-PartFeature Boss(const char* name, double depth = 0.01) {
-  PartFeature f;
-  f.type = "Boss";
-  f.name = name;
-  f.values["Depth"] = host::ParameterValue{host::kParamDouble, depth, ""};
-  return f;
-}
-
-PartFeature Cut(const char* name) {
-  PartFeature f;
-  f.type = "Cut";
-  f.name = name;
-  return f;
-}
-
 std::vector<std::string> Names(const QMFpArray<modFeature*>& list) {
   std::vector<std::string> out;
   for (modFeature* f : list) out.push_back(f->GetName().str());
@@ -46,23 +31,13 @@ std::vector<std::string> Pairs(const QMFpArray<modFeature*>& a, const QMFpArray<
   return out;
 }
 
-class SorvikEngineTest : public SorvikTest {
+class SorvikEngineTest : public SorvikStartedTest {
  protected:
-  void SetUp() override {
-    SorvikTest::SetUp();
-    ASSERT_TRUE(StartApp());
-    qmMultiProgressIndicator::EnableWindow(false);
-  }
-  void TearDown() override {
-    qmMultiProgressIndicator::EnableWindow(true);
-    ResetProgressCounters();
-    SorvikTest::TearDown();
-  }
   QMFpArray<modFeature*> Bosses(const std::string& file, const std::vector<PartFeature>& features) {
     QMFpArray<modFeature*> out;
     // Every part starts with an extrusion, so none of the bosses is the part's base extrusion
     // (which the extrusions' comparison tells apart).
-    std::vector<PartFeature> all{Cut("Base")};
+    std::vector<PartFeature> all{CutFeature("Base")};
     all.front().type = "Extrusion";
     all.insert(all.end(), features.begin(), features.end());
     qmsrvCvDoc* doc = Wrapper(OpenFeaturePart(file, all));
@@ -87,23 +62,23 @@ TEST_F(SorvikEngineTest, ScoresAndMatchesPairsOfOneKind) {
   };
   const double boundary = 1.0 - 1e-9;
   const Case cases[] = {
-      {"equal features score 1 and are the same", {Boss("Boss1")}, {Boss("Boss1")}, {}, false,
+      {"equal features score 1 and are the same", {BossFeature("Boss1")}, {BossFeature("Boss1")}, {}, false,
        {"Boss1=Boss1"}, {}, {}, {}, 0, 1.0},
-      {"one differing parameter makes a modified pair that keeps its differences", {Boss("Boss1")},
-       {Boss("Boss1", 0.02)}, {}, false, {}, {"Boss1=Boss1"}, {}, {}, 1, -1},
-      {"names differing in case match", {Boss("Boss1")}, {Boss("BOSS1")}, {}, false, {"Boss1=BOSS1"}, {}, {}, {}, 0, 1.0},
-      {"other names never match", {Boss("Boss1")}, {Boss("Boss2")}, {}, false, {}, {}, {"Boss1"}, {"Boss2"}, 0, 0.0},
-      {"each feature takes its best partner", {Boss("Boss1"), Boss("Boss2")}, {Boss("Boss2", 0.03), Boss("Boss1")}, {},
+      {"one differing parameter makes a modified pair that keeps its differences", {BossFeature("Boss1")},
+       {BossFeature("Boss1", 0.02)}, {}, false, {}, {"Boss1=Boss1"}, {}, {}, 1, -1},
+      {"names differing in case match", {BossFeature("Boss1")}, {BossFeature("BOSS1")}, {}, false, {"Boss1=BOSS1"}, {}, {}, {}, 0, 1.0},
+      {"other names never match", {BossFeature("Boss1")}, {BossFeature("Boss2")}, {}, false, {}, {}, {"Boss1"}, {"Boss2"}, 0, 0.0},
+      {"each feature takes its best partner", {BossFeature("Boss1"), BossFeature("Boss2")}, {BossFeature("Boss2", 0.03), BossFeature("Boss1")}, {},
        false, {"Boss1=Boss1"}, {"Boss2=Boss2"}, {}, {}, 1, 0.0},
-      {"a score of exactly 1 - 1e-9 is modified", {Boss("Boss1")}, {Boss("Boss1")}, {boundary}, false, {},
+      {"a score of exactly 1 - 1e-9 is modified", {BossFeature("Boss1")}, {BossFeature("Boss1")}, {boundary}, false, {},
        {"Boss1=Boss1"}, {}, {}, 0, boundary},
-      {"a score above 1 - 1e-9 is the same", {Boss("Boss1")}, {Boss("Boss1")}, {1.0 - 0.5e-9}, false, {"Boss1=Boss1"},
+      {"a score above 1 - 1e-9 is the same", {BossFeature("Boss1")}, {BossFeature("Boss1")}, {1.0 - 0.5e-9}, false, {"Boss1=Boss1"},
        {}, {}, {}, 0, 1.0 - 0.5e-9},
-      {"a kind in document 2 only is unique there", {Cut("Slot")}, {Boss("Boss1")}, {}, false, {}, {},
+      {"a kind in document 2 only is unique there", {CutFeature("Slot")}, {BossFeature("Boss1")}, {}, false, {}, {},
        {}, {"Boss1"}, 0, -1},
-      {"a cancel in the first kind lists nothing", {Boss("Boss1")}, {Boss("Boss1", 0.02)}, {}, true, {}, {}, {}, {}, 0,
+      {"a cancel in the first kind lists nothing", {BossFeature("Boss1")}, {BossFeature("Boss1", 0.02)}, {}, true, {}, {}, {}, {}, 0,
        -1},
-      {"of two tied cells the first in row order is dropped", {Boss("Boss1"), Boss("BOSS1")}, {Boss("boss1")}, {},
+      {"of two tied cells the first in row order is dropped", {BossFeature("Boss1"), BossFeature("BOSS1")}, {BossFeature("boss1")}, {},
        false, {"BOSS1=boss1"}, {}, {"Boss1"}, {}, 0, 1.0},
   };
   int n = 0;

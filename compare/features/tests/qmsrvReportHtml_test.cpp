@@ -16,42 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-PartFeature ReportBoss(const char* name, double depth) {
-  PartFeature f;
-  f.type = "Boss";
-  f.name = name;
-  f.values["Depth"] = host::ParameterValue{host::kParamDouble, depth, ""};
-  return f;
-}
-
-PartFeature ReportCut(const char* name) {
-  PartFeature f;
-  f.type = "Cut";
-  f.name = name;
-  return f;
-}
-
-class SorvikReportHtmlTest : public SorvikTest {
+class SorvikReportHtmlTest : public SorvikStartedTest {
  protected:
-  void SetUp() override {
-    SorvikTest::SetUp();
-    ASSERT_TRUE(StartApp());
-    qmMultiProgressIndicator::EnableWindow(false);
-  }
-  void TearDown() override {
-    qmMultiProgressIndicator::EnableWindow(true);
-    ResetProgressCounters();
-    SorvikTest::TearDown();
-  }
 };
 
 TEST_F(SorvikReportHtmlTest, KindTablesOfModifiedAndUniqueFeatures) {
   fs::create_directories(m_dir / "r1");
   fs::create_directories(m_dir / "r2");
   host::HostDocument* part1 = OpenFeaturePart(
-      "r1/p.crvprt", {ReportBoss("A", 0.01), ReportBoss("B", 0.01), ReportBoss("C", 0.01)});
+      "r1/p.crvprt", {BossFeature("A", 0.01), BossFeature("B", 0.01), BossFeature("C", 0.01)});
   host::HostDocument* part2 = OpenFeaturePart(
-      "r2/p.crvprt", {ReportBoss("A", 0.02), ReportBoss("B", 0.02), ReportBoss("C", 0.02), ReportCut("Slot|<b>#1")});
+      "r2/p.crvprt", {BossFeature("A", 0.02), BossFeature("B", 0.02), BossFeature("C", 0.02), CutFeature("Slot|<b>#1")});
   qmsrvDiffSet set(Wrapper(part1), Wrapper(part2));
   ASSERT_TRUE(set.PerformFeatureDiff());
   const std::string header = MakeHeaderRow(CString(ShippedString(388).c_str())).str();
