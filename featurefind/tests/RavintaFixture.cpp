@@ -88,6 +88,10 @@ void RavintaTest::SetUp() {
   fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
   fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "RavintaCvResu.json",
                 install / "lang" / "english" / "RavintaCvResu.json");
+  // The window's bitmaps, toolbar and icon.
+  fs::create_directories(install / "lang" / "english" / "images" / "ravinta");
+  fs::copy(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "images" / "ravinta",
+           install / "lang" / "english" / "images" / "ravinta", fs::copy_options::recursive);
   m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
   ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
   m_agentScope = new platform::ScopedUserAgent(m_agent);
