@@ -18,6 +18,7 @@ const char* const kWindowHelp =
     "  window pane [n]                 act on the window of the control in the n-th open task pane\n"
     "                                  (the newest without n)\n"
     "  window dialog <caption>         act on the newest visible window with that caption\n"
+    "  window size <width> <height>    size the window (a pane's control: the pane) as a user does\n"
     "  window next                     act on the next modal dialog (its actions run when it opens;\n"
     "                                  after its \"dialog\" line, on the window chosen before)\n"
     "  window print                    print the window's controls: id, kind, text, state, entries,\n"
@@ -324,6 +325,22 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
       }
     }
     return Fail(line, "no visible window is called \"" + words[2] + "\"");
+  }
+  if (what == "size") {
+    long width = 0, height = 0;
+    if (words.size() != 4 || !ParseLong(words[2], width) || !ParseLong(words[3], height) || width < 1 || height < 1)
+      return Fail(line, "usage: window size <width> <height>");
+    // A pane's control: the user drags the pane's edge, and the pane sizes and redraws it.
+    for (host::HostTaskpaneView* pane : m_app.AddInUi().OpenPanes())
+      if (pane->ControlWindow() && pane->ControlWindow() == state.window) {
+        if (!pane->UserResize(int(width), int(height))) return Fail(line, "the pane cannot be resized");
+        m_out << "sized the pane to " << width << " x " << height << "\n";
+        return true;
+      }
+    CWnd* w = CWnd::FromHandle(state.window);
+    if (!w || !w->UserResize(int(width), int(height))) return Fail(line, "no window to size");
+    m_out << "sized the window to " << width << " x " << height << "\n";
+    return true;
   }
   if (what == "next") {
     if (words.size() != 2) return Fail(line, "usage: window next");
