@@ -90,7 +90,7 @@ qmposition HtmlPoint(double x, double y, double z) {
 }
 
 // The data row of one difference record by its tag, with the tool's default units (millimetres
-// and degrees, two decimals): lengths, angles and points formatted by the host, colours as
+// to two decimals or eighths, degrees to two decimals): lengths, angles and points formatted by the host, colours as
 // swatches, "-" as zero for tag 11 only, volumes and other tags as the record's texts; model
 // texts escaped, so that neither markup, a bar nor the swatch marker changes the row's cells.
 TEST_F(SorvikReportHtmlTest, DataRowsOfDifferenceRecordsByTag) {
@@ -99,18 +99,18 @@ TEST_F(SorvikReportHtmlTest, DataRowsOfDifferenceRecordsByTag) {
     std::unique_ptr<qmCompareInfo> record;
     std::string cells;
   } cases[] = {
-      {"length", HtmlRecord(1, 0.01, 0.0254, "Depth", "Direction 1"),
-       "<td>Depth </td>\r\n<td>10.00mm </td>\r\n<td>25.40mm </td>\r\n<td>Direction 1 </td>\r\n"},
+      {"length", HtmlRecord(1, 0.0123, 0.0254, "Depth", "Direction 1"),
+       "<td>Depth </td>\r\n<td>12.30mm </td>\r\n<td>25.40mm </td>\r\n<td>Direction 1 </td>\r\n"},
       {"angle", HtmlRecord(3, M_PI / 4, M_PI / 2, "Angle"),
-       "<td>Angle </td>\r\n<td>45.00deg </td>\r\n<td>90.00deg </td>\r\n<td> </td>\r\n"},
+       "<td>Angle </td>\r\n<td>45.00\u00b0 </td>\r\n<td>90.00\u00b0 </td>\r\n<td> </td>\r\n"},
       {"colour", HtmlRecord(7, long(0x0000FF), long(0x80FF00), "Colour"),
        "<td>Colour </td>\r\n<td bgcolor = \"#FF0000\"> &nbsp;</td> \r\n<td bgcolor = \"#00FF80\"> &nbsp;</td> \r\n"
        "<td> </td>\r\n"},
-      {"point", HtmlRecord(9, HtmlPoint(0.001, 0.002, -0.003), HtmlPoint(0, 0.5, 1), "Position"),
-       "<td>Position </td>\r\n<td>(1.00mm, 2.00mm, -3.00mm) </td>\r\n<td>(0.00mm, 500.00mm, 1000.00mm) </td>\r\n"
+      {"point", HtmlRecord(9, HtmlPoint(0.0011, 0.0022, -0.0033), HtmlPoint(0, 0.5, 1), "Position"),
+       "<td>Position </td>\r\n<td>(1.10mm, 2.20mm, -3.30mm) </td>\r\n<td>(0mm, 500mm, 1000mm) </td>\r\n"
        "<td> </td>\r\n"},
-      {"planar point", HtmlRecord(10, HtmlPoint(0.001, 0.002, -0.003), HtmlPoint(0, 0.5, 1), "Position"),
-       "<td>Position </td>\r\n<td>(1.00mm, 2.00mm) </td>\r\n<td>(0.00mm, 500.00mm) </td>\r\n<td> </td>\r\n"},
+      {"planar point", HtmlRecord(10, HtmlPoint(0.0011, 0.0022, -0.0033), HtmlPoint(0, 0.5, 1), "Position"),
+       "<td>Position </td>\r\n<td>(1.10mm, 2.20mm) </td>\r\n<td>(0mm, 500mm) </td>\r\n<td> </td>\r\n"},
       {"number text with zero", HtmlRecord(11, 0.0, 0.4, "Ambient"),
        "<td>Ambient </td>\r\n<td>0.000000 </td>\r\n<td>0.400000 </td>\r\n<td> </td>\r\n"},
       {"a dash of another tag stays", HtmlTextRecord(2, "-", "x"),

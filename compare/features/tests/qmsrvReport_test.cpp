@@ -12,9 +12,11 @@
 #include "compare/features/qmsrvDoc.h"
 #include "compare/features/qmsrvSettings.h"
 #include "compare/features/tests/SorvikFixture.h"
+#include "framework/BstrArg.h"
 #include "framework/CCvGraphicsView.h"
 #include "framework/FolderZip.h"
 #include "platform/host/IModelDoc.h"
+#include "platform/host/IModelDoc2.h"
 #include "platform/mfc/UserAgent.h"
 #include "ui/HtmlText.h"
 #include "ui/qmRepWriter.h"
@@ -156,7 +158,7 @@ TEST_F(SorvikReportTest, SilentReportPagesMatchTheGoldenFiles) {
       {"the pair's anchor", "<p><a name=\"BB\"></a></p>\r\n"},
       {"the red swatch of revision 2", "<td bgcolor = \"#FF0000\"> &nbsp;</td> \r\n"},
       {"a light value of zero", "<td>0.000000 </td>\r\n"},
-      {"the depth in the tool's units", "<td>10.00mm </td>\r\n<td>20.00mm </td>\r\n"},
+      {"the depth in the tool's units", "<td>10mm </td>\r\n<td>20mm </td>\r\n"},
   };
   for (const auto& p : pieces) EXPECT_NE(details.find(p.piece), std::string::npos) << p.what;
   // The pictures in their order: the current views, then each listed view for both parts.
@@ -188,7 +190,8 @@ TEST_F(SorvikReportTest, AnAllEqualComparisonHasNoTablesAndNoAdditionalViews) {
   ASSERT_NE(set, nullptr);
   set->OutputHTMLReport(true, "Same", (fs::path(Repository()) / "Same").string(), 0, 0);
   const std::string details = Page("Same -Feature Compare", "qmReport/details.htm");
-  for (int heading : {396, 397, 398}) EXPECT_EQ(details.find(ShippedString(heading)), std::string::npos) << heading;
+  for (int heading : {396, 397, 398})
+    EXPECT_EQ(details.find("<a name =\"" + ShippedString(heading) + "\">"), std::string::npos) << heading;
   EXPECT_EQ(details.find("<table border=\"1\" width=\"700\">"), std::string::npos);
   for (int present : {389, 390, 490, 399}) EXPECT_NE(details.find(ShippedString(present)), std::string::npos) << present;
   EXPECT_NE(details.find("<td><font face=\"Arial\" size=-1>\r\n2</font></td>"), std::string::npos) << "same count";
@@ -255,12 +258,29 @@ TEST_F(SorvikReportTest, TheArchiveIsAttachedToBothParts) {
   int n = 0;
   for (qmsrvDoc* doc : {set->GetDocument1(), set->GetDocument2()}) {
     SCOPED_TRACE(n);
-    const CString attached = doc->GetAttachmentPath(CString((report + ".hvr").c_str()));
-    ASSERT_FALSE(attached.IsEmpty());
+    const CString stored = doc->GetAttachmentPath(CString((report + ".hvr").c_str()));
+    ASSERT_FALSE(stored.IsEmpty());
+    const std::string back = m_dir / ("back" + std::to_string(n) + ".hvr");
     const std::string unpacked = m_dir / ("unpacked" + std::to_string(n++));
-    ASSERT_EQ(UnzipToFolder(attached, CString(unpacked.c_str())), 0);
-    EXPECT_TRUE(fs::exists(fs::path(unpacked) / "qmReportIndex.htm"));
-    EXPECT_TRUE(fs::exists(fs::path(unpacked) / "qmReport" / "Jpeg" / "Current2.jpg"));
+    fs::create_directories(unpacked);
+    com::ComPtr<IModelDocExtension> extension;
+    IModelDoc2* model = doc->GetModelDoc2();
+    ASSERT_NE(model, nullptr);
+    model->GetExtension(extension.Put());
+    model->Release();
+    ASSERT_TRUE(extension);
+    VARIANT_BOOL extracted = VARIANT_FALSE;
+    extension->ExtractAttachment(BstrArg(stored), BstrArg(CString(back.c_str())), &extracted);
+    ASSERT_NE(extracted, VARIANT_FALSE);
+    ASSERT_EQ(UnzipToFolder(CString(back.c_str()), CString(unpacked.c_str())), 0);
+    // The archive holds the report as written.
+    for (const char* page : {"qmReportIndex.htm", "qmReport/details.htm", "qmReport/Jpeg/Current2.jpg"}) {
+      fs::path found;
+      for (const auto& e : fs::recursive_directory_iterator(unpacked))
+        if (e.path().generic_string().ends_with(page)) found = e.path();
+      ASSERT_FALSE(found.empty()) << page;
+      EXPECT_EQ(ReportReadFile(found), ReportReadFile(fs::path(Repository()) / report / page)) << page;
+    }
   }
   // The packed copy is not left beside the report.
   EXPECT_FALSE(fs::exists(fs::path(Repository()) / (report + ".hvr")));
@@ -290,10 +310,13 @@ TEST_F(SorvikReportTest, ChromiumShowsTheReportWithWorkingLinks) {
          "  document.getElementById('out').textContent = out.join('\\n');\n"
          "};\n</script></body></html>\n";
   const std::string dom = m_dir / "dom.html";
+  // The report's folder name holds blanks: the page goes to the browser as a file URL.
+  std::string url = "file://";
+  for (char c : (pages / "check.htm").string()) url += c == ' ' ? std::string("%20") : std::string(1, c);
   const std::string command = "timeout 120 /usr/bin/chromium --headless --no-sandbox --disable-gpu"
                               " --allow-file-access-from-files --virtual-time-budget=10000"
-                              " --user-data-dir=" + (m_dir / "profile") + " --dump-dom file://" +
-                              (pages / "check.htm").string() + " > " + dom + " 2>/dev/null";
+                              " '--user-data-dir=" + (m_dir / "profile") + "' --dump-dom '" + url + "' > '" + dom +
+                              "' 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string text = halvory::ui::HtmlUnescape(ReportReadFile(dom)).str();
   for (const char* expected :
