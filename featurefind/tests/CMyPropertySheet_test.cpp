@@ -101,16 +101,8 @@ class SheetTest : public RavintaTest {
   CFindPage* Page() { return g_pRVNSheet ? g_pRVNSheet->GetFindPage() : nullptr; }
   CWnd* Item(UINT id) { return Page()->GetDlgItem(int(id)); }
   void Run() { ASSERT_TRUE(Item(CMyPropertySheet::kIdRun)->UserClick()); }
-  IFeature* Feature(const char* name) {
-    com::ComPtr<IFeature> f;
-    m_doc->FeatureByName(BstrArg(CString(name)), f.Put());
-    return f.Get();  // the document keeps its feature objects
-  }
-  bool Suppressed(const char* name) {
-    VARIANT_BOOL s = VARIANT_FALSE;
-    Feature(name)->IsSuppressed(&s);
-    return s != VARIANT_FALSE;
-  }
+  IFeature* Feature(const char* name) { return FeatureOf(m_doc, name); }
+  bool Suppressed(const char* name) { return IsFeatureSuppressed(m_doc, name); }
   void Pick(const char* name, const char* type = "BODYFEATURE", bool append = false) {
     VARIANT_BOOL ok = VARIANT_FALSE;
     m_doc->AsModelDoc2()->SelectByID2(BstrArg(CString(name)), BstrArg(CString(type)), 0, 0, 0,

@@ -12,6 +12,8 @@
 #include "featuremodel/modCvDome.h"
 #include "featuremodel/modFeatureKinds.h"
 #include "featuremodel/qmsrvServices.h"
+#include "framework/BstrArg.h"
+#include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/FeatureTypes.h"
@@ -80,6 +82,18 @@ double VolumeOf(host::HostDocument* doc) {
   long status = -1;
   ext->GetMassProperties(1, &status, v);
   return status == 0 ? v[3] : 0.0;
+}
+
+IFeature* FeatureOf(host::HostDocument* doc, const char* name) {
+  com::ComPtr<IFeature> f;
+  doc->FeatureByName(BstrArg(CString(name)), f.Put());
+  return f.Get();
+}
+
+bool IsFeatureSuppressed(host::HostDocument* doc, const char* name) {
+  VARIANT_BOOL s = VARIANT_FALSE;
+  if (IFeature* f = FeatureOf(doc, name)) f->IsSuppressed(&s);
+  return s != VARIANT_FALSE;
 }
 
 void RavintaTest::SetUp() {

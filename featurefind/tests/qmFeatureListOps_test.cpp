@@ -39,16 +39,8 @@ class OpsTest : public RavintaTest {
     m_list.DeleteFound();
     RavintaTest::TearDown();
   }
-  IFeature* Feature(const char* name) {
-    com::ComPtr<IFeature> f;
-    m_doc->FeatureByName(BstrArg(CString(name)), f.Put());
-    return f.Get();  // the document keeps its feature objects
-  }
-  bool Suppressed(const char* name) {
-    VARIANT_BOOL s = VARIANT_FALSE;
-    Feature(name)->IsSuppressed(&s);
-    return s != VARIANT_FALSE;
-  }
+  IFeature* Feature(const char* name) { return FeatureOf(m_doc, name); }
+  bool Suppressed(const char* name) { return IsFeatureSuppressed(m_doc, name); }
   bool AnyRolledBack() {
     for (const char* name : {"Block", "Post1", "Dome1", "Post4", "Dome4"}) {
       VARIANT_BOOL r = VARIANT_FALSE;

@@ -789,27 +789,39 @@ void CMyPropertySheet::EditReplaceParameters() {
   replace->EnableWindow(!m_pFindPage->IsFindOnlyType());
 }
 
+// Host preference 77 off for a change to the features; back when the scope ends, also when an
+// exception leaves it.
+class CMyPropertySheet::PreferenceOff {
+ public:
+  PreferenceOff() : m_toggle(GetRVNApp() ? GetRVNApp()->GetCorvaneApp() : nullptr, kPreferenceDuringChange, false) {}
+  ~PreferenceOff() { m_toggle.Restore(); }
+  PreferenceOff(const PreferenceOff&) = delete;
+  PreferenceOff& operator=(const PreferenceOff&) = delete;
+
+ private:
+  CCvPreferenceToggle m_toggle;
+};
+
+void CMyPropertySheet::DisableForChange() {
+  if (HasFindPageWindow()) {
+    m_pFindPage->EnableCriteria(false);
+    for (UINT id : {CFindPage::kIdReplaceSelected, CFindPage::kIdReplaceAll, CFindPage::kIdReplaceParameters,
+                    CFindPage::kIdParameters})
+      m_pFindPage->GetDlgItem(id)->EnableWindow(FALSE);
+  }
+  RvnEnable(m_tree, false);
+  RvnEnable(m_btnStop, true);
+  RvnEnable(m_btnRun, false);
+}
+
 void CMyPropertySheet::Replace(bool selectedOnly) {
   BusyScope guard(this);
   g_nRVNCancelled = 0;
-  qmrvnApp* app = GetRVNApp();
-  CCvPreferenceToggle toggle(app ? app->GetCorvaneApp() : nullptr, kPreferenceDuringChange, false);
-  struct Restore {
-    CCvPreferenceToggle& toggle;
-    ~Restore() { toggle.Restore(); }
-  } restore{toggle};
+  PreferenceOff preference;
   const HWND self = m_hWnd;
   if (IsCurrentDocument()) {
     qmFeatureList* list = GetCurrentList();
-    if (HasFindPageWindow()) {
-      m_pFindPage->EnableCriteria(false);
-      for (UINT id : {CFindPage::kIdReplaceSelected, CFindPage::kIdReplaceAll, CFindPage::kIdReplaceParameters,
-                      CFindPage::kIdParameters})
-        m_pFindPage->GetDlgItem(id)->EnableWindow(FALSE);
-    }
-    RvnEnable(m_tree, false);
-    RvnEnable(m_btnStop, true);
-    RvnEnable(m_btnRun, false);
+    DisableForChange();
     if (list) {
       list->ClearFoundMarks(0);
       list->ClearReplacedMarks();
@@ -834,26 +846,13 @@ void CMyPropertySheet::Replace(bool selectedOnly) {
 void CMyPropertySheet::SuppressSelected(bool suppress) {
   BusyScope guard(this);
   g_nRVNCancelled = 0;
-  qmrvnApp* app = GetRVNApp();
-  CCvPreferenceToggle toggle(app ? app->GetCorvaneApp() : nullptr, kPreferenceDuringChange, false);
-  struct Restore {
-    CCvPreferenceToggle& toggle;
-    ~Restore() { toggle.Restore(); }
-  } restore{toggle};
+  PreferenceOff preference;
   const HWND self = m_hWnd;
   // The answer does not stop the command.
   if (m_pPartDoc) m_pPartDoc->ConfirmDocumentOption(RvnString(kRvnSheetMsgConfirmDisplayData));
   if (IsCurrentDocument()) {
     qmFeatureList* list = GetCurrentList();
-    if (HasFindPageWindow()) {
-      m_pFindPage->EnableCriteria(false);
-      for (UINT id : {CFindPage::kIdReplaceSelected, CFindPage::kIdReplaceAll, CFindPage::kIdReplaceParameters,
-                      CFindPage::kIdParameters})
-        m_pFindPage->GetDlgItem(id)->EnableWindow(FALSE);
-    }
-    RvnEnable(m_tree, false);
-    RvnEnable(m_btnStop, true);
-    RvnEnable(m_btnRun, false);
+    DisableForChange();
     if (list) {
       list->ClearFoundMarks(0);
       list->SelectFeatures(false, suppress);

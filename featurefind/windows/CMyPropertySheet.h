@@ -216,7 +216,11 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
 
  private:
   class PartListAdapter;
+  class PreferenceOff;
   friend class CFindPage;
+
+  // The page's choices and buttons, the tree and Run off, Stop on: a replace or suppression runs.
+  void DisableForChange();
 
   // Writes the four choices of the window into the application's settings.
   void StoreSettings();
