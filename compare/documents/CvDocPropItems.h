@@ -35,6 +35,8 @@ class CvDocOption {
   explicit CvDocOption(int optionId) : m_nOptionId(optionId) {}
   int GetOptionId() const { return m_nOptionId; }
 
+ protected:
+  int m_nOptionId;
 };
 
 class CvDocTogglePropItem : public BoolPropItem, public CvDocOption {

@@ -34,6 +34,7 @@
 #include "platform/host/IDrawingDoc.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelDocServices.h"
 #include "platform/host/ISheet.h"
 #include "platform/host/ITextFormat.h"
 #include "platform/host/IView.h"
@@ -353,9 +354,9 @@ TEST_F(GroupModelsTest, AssemblyReferencesCompareNamesDependenciesAndStatuses) {
     for (const auto& [ref, status] : refs) m.externalReferences.push_back({"", ref, "/models/" + ref, status});
     WriteModel(name, m);
   };
-  partWithRefs("p1.crvprt", {{"a.crvprt", host::kExternalRefInContext}, {"b.crvprt", host::kExternalRefLocked}});
-  partWithRefs("p2.crvprt", {{"a.crvprt", host::kExternalRefOutOfContext}});
-  partWithRefs("p3.crvprt", {{"c.crvprt", host::kExternalRefBroken}});
+  partWithRefs("p1.crvprt", {{"a.crvprt", kExternalRefInContext}, {"b.crvprt", kExternalRefLocked}});
+  partWithRefs("p2.crvprt", {{"a.crvprt", kExternalRefOutOfContext}});
+  partWithRefs("p3.crvprt", {{"c.crvprt", kExternalRefBroken}});
   WriteAssembly("x.crvasm", {ModelsComponent("p1-1", "p1.crvprt"), ModelsComponent("p2-1", "p2.crvprt")});
   WriteAssembly("y.crvasm", {ModelsComponent("p1-1", "p1.crvprt"), ModelsComponent("p3-1", "p3.crvprt"),
                              ModelsComponent("p3-2", "p3.crvprt")});
@@ -365,11 +366,11 @@ TEST_F(GroupModelsTest, AssemblyReferencesCompareNamesDependenciesAndStatuses) {
   // Dependencies 2 and 2; names a, b against a, b, c; statuses 0 and 1 against 0, 3 and 3.
   EXPECT_DOUBLE_EQ(out.score, 4.0 / 9.0);
   EXPECT_EQ(ModelsRecordLines(out.diff),
-            "References count | | 0 | 2 | 3\n"
-            "Unmatched References | | 0 |  | c.crvprt\n"
-            "Out of context | | 0 | 1 | 0\n"
-            "Broken | | 0 | 0 | 2\n"
-            "All references | | 0 | 2 | 3\n");
+            "References count |  | 0 | 2 | 3\n"
+            "Unmatched References |  | 0 |  | c.crvprt\n"
+            "Out of context |  | 0 | 1 | 0\n"
+            "Broken |  | 0 | 0 | 2\n"
+            "All references |  | 0 | 2 | 3\n");
   ASSERT_EQ(x.GetItemCount(), 3);
   auto* first = dynamic_cast<CvExternalRefPropItem*>(x.GetItems()[1]);
   ASSERT_NE(first, nullptr);
@@ -473,9 +474,9 @@ TEST_F(GroupDrawingsTest, SheetListsCompareTheSheetsBothDrawingsHave) {
   // Sheet1's projection differs.
   EXPECT_DOUBLE_EQ(out.score, 2.0 / 5.0);
   EXPECT_EQ(ModelsRecordLines(out.diff),
-            "Views | | 0 | 1 | 2\n"
-            "Layers | | 0 | 0 | 1\n"
-            "Projection [ Sheet1 ] | | 0 | First angle | Third angle\n");
+            "Views |  | 0 | 1 | 2\n"
+            "Layers |  | 0 | 0 | 1\n"
+            "Projection [ Sheet1 ] |  | 0 | First angle | Third angle\n");
   // Reading made every sheet active in turn and the one active before again.
   EXPECT_EQ(ActiveSheet(a), "Sheet2");
   EXPECT_EQ(ActiveSheet(b), "Sheet1");
@@ -597,24 +598,24 @@ TEST_F(GroupModelsTest, BracketRevisionsCompareGroupByGroup) {
   };
   const Case cases[] = {
       {"summary", [](CCvModelDoc* d) { return new modCvFileSummary(2026, d, PropItemAllDocs); }, 4.0 / 5.0,
-       "Title | | 0 | Bracket | Bracket, reinforced\n"},
+       "Title |  | 0 | Bracket | Bracket, reinforced\n"},
       // PartNo, Description, Author, Rev, Title against those and Cost.
       {"custom properties", [](CCvModelDoc* d) { return new modCvFileCustom(2028, d, PropItemAllDocs); }, 3.0 / 7.0,
-       "Number of properties | | 0 | 5 | 6\n"
-       "Rev | | 0 | A | B\n"
-       "Title | | 0 | Bracket | Bracket, reinforced\n"
-       "Only one side | | 0 |  | Cost\n"},
+       "Number of properties |  | 0 | 5 | 6\n"
+       "Rev |  | 0 | A | B\n"
+       "Title |  | 0 | Bracket | Bracket, reinforced\n"
+       "Only one side |  | 0 |  | Cost\n"},
       // Eleven items apply to the two parts; the fraction and decimal items follow choices
       // that leave them out.
       {"units", [](CCvModelDoc* d) { return new modCvDocUnits(d); }, 10.0 / 11.0,
-       "Length unit | | 0 | Millimetres | Centimetres\n"},
+       "Length unit |  | 0 | Millimetres | Centimetres\n"},
       // Fourteen items apply; 2280 only where the standard is 1, so it is not compared.
       {"detailing", [](CCvModelDoc* d) { return new modCvDocDetailing(d); }, 13.0 / 14.0,
-       "Standard | | 0 | ANSI | ISO\n"},
+       "Standard |  | 0 | ANSI | ISO\n"},
       // Seventy-two units: the colours count twice, the 27 part colours apply with toggle 3 off.
       {"colours", [](CCvModelDoc* d) { return new modCvDocColors(d); }, 70.0 / 72.0,
-       "Edge colour | | 7 | 16777215 | 2629320\n"
-       "Edge colour as red, green, blue | | 0 |  (255,255,255) |  (200,30,40)\n"},
+       "Edge colour |  | 7 | 16777215 | 2629320\n"
+       "Edge colour as red, green, blue |  | 0 |  (255,255,255) |  (200,30,40)\n"},
       {"annotation fonts", [](CCvModelDoc* d) { return new modCvDocAnnotationsFont(d); }, 7.0 / 8.0,
        "Note font | Font | 0 | - | -\n"},
       {"general", [](CCvModelDoc* d) { return new modCvGenPart(2010, d, PropItemPart); }, 1, ""},
