@@ -363,7 +363,9 @@ TEST_F(GroupModelsTest, AssemblyReferencesCompareNamesDependenciesAndStatuses) {
   modCvFileAssmExternalRef x(2033, Open("x.crvasm"), PropItemAssembly), y(2033, Open("y.crvasm"), PropItemAssembly);
   Outcome out;
   Run(x, y, out);
-  // Dependencies 2 and 2; names a, b against a, b, c; statuses 0 and 1 against 0, 3 and 3.
+  // Dependencies 2 and 2 (two documents, four list entries halved); names a, b against a, b,
+  // c; statuses 0 and 1 against 0, 3 and 3.
+  EXPECT_EQ(LongOf(x, 2245), 2);
   EXPECT_DOUBLE_EQ(out.score, 4.0 / 9.0);
   EXPECT_EQ(ModelsRecordLines(out.diff),
             "References count |  | 0 | 2 | 3\n"

@@ -752,6 +752,29 @@ TEST_F(modPropertyTest, ConditionalItemsCompareOnlyWhenBothSidesApply) {
   }
 }
 
+// With 2122 at 0 on one side, 2122 records the difference and 2123 (different on the two sides)
+// adds nothing.
+TEST_F(modPropertyTest, NoteLeaderRecordsAloneWhenItsDependantDoesNotApply) {
+  m_messages.SetAt(2122, "Leader");
+  m_messages.SetAt(2123, "Leader size");
+  CCvModelDoc* d1 = NewDoc(1);
+  CCvModelDoc* d2 = NewDoc(1);
+  SetInt(d1, 32, 0);
+  SetInt(d2, 32, 4);
+  SetInt(d1, 33, 1);
+  SetInt(d2, 33, 2);
+  {
+    modCvDocNotes a(d1), b(d2);
+    Outcome out;
+    Run(a, b, out);
+    std::vector<std::string> names;
+    for (qmCompareInfo* info : out.diff.m_diffs) names.push_back(info->name.GetString());
+    EXPECT_EQ(names, std::vector<std::string>{"Leader"});
+  }
+  delete d1;
+  delete d2;
+}
+
 TEST_F(modPropertyTest, LineFontsCompareForDrawingsOnly) {
   CCvModelDoc* drawing2 = NewDoc(3);
   modCvDocLineFont d1(m_drawing), d2(drawing2), p1(m_part), p2(m_part2);
