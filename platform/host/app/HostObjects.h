@@ -592,6 +592,8 @@ class HostSheet final : public com::ComObject<ISheet>, public DocumentChild {
   HRESULT GetScale(double* numerator, double* denominator) override;
   HRESULT GetViewCount(long* count) override;
   HRESULT GetViews(long count, IView** views) override;
+  HRESULT GetProperties(double* values7) override;
+  HRESULT SetProperties(const double* values7, VARIANT_BOOL* ok) override;
 
  private:
   SheetRecord* Record() const;
@@ -948,6 +950,7 @@ class HostDocument final
   HRESULT NewSheet(BSTR name, BSTR format, double width, double height, VARIANT_BOOL* ok) override;
   HRESULT CreateDrawViewFromModelView(BSTR modelPath, BSTR orientation, double x, double y,
                                       IView** view) override;
+  HRESULT GetLayerManager(ILayerMgr** layers) override;
 
   // --- IEntityOwner, events ---
   HRESULT GetOwnerText(BSTR* text) override;
