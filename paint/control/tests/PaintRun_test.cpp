@@ -52,6 +52,16 @@ double Volume(host::HostDocument* doc) {
   return values[3];
 }
 
+// Takes what an earlier run left in the queue (a key the progress window stopped at), ending
+// with a look that finds nothing: the next look begins a pump.
+void DrainQueue() {
+  MSG msg{};
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+}
+
 // The pumps of a run: Escape queued at the chosen one, each counted.
 struct PumpPlan {
   unsigned start = 0;
@@ -84,6 +94,7 @@ class PaintRunTest : public DabrinoTest {
   }
 
   void TearDown() override {
+    DrainQueue();
     if (qmdbrCvApp* app = GetDabrinoApp())
       if (qmcvAdminInterface* admin = app->GetQMAdmin()) admin->UnSkipPlayBack(6, m_host.Get());
     DabrinoTest::TearDown();
@@ -134,6 +145,7 @@ TEST_F(PaintRunTest, TwoSameKindTargetsArePaintedJournaledAndLeaveTheSet) {
   ASSERT_EQ(set->GetTargetCount(), 2);
   const size_t before = m_host->Journal().size();
   PumpPlan plan;
+  DrainQueue();
   plan.start = platform::MessagePumpCount();
   void* previousContext = nullptr;
   auto previous = platform::SetPumpObserver(&PumpPlan::Observe, &plan, &previousContext);
@@ -222,6 +234,7 @@ TEST_F(PaintRunTest, EscapeWhileTheFirstTargetIsPaintedStopsBeforeTheSecond) {
   RecordingView view;
   qmdbrCvSet* set = PaneSet(view, doc, {"Dome1", "Dome2", "Dome3"});
   PumpPlan plan;
+  DrainQueue();
   plan.start = platform::MessagePumpCount();
   plan.escapeAt = 2;
   void* previousContext = nullptr;
