@@ -1796,6 +1796,14 @@ HRESULT HostDocument::ShowBody(IBody2* body) {
   return SetBodyHidden(body, false);
 }
 
+HRESULT HostDocument::EditRebuild() {
+  HOST_REQUEST("IPartDoc::EditRebuild");
+  DOC_OPEN();
+  if (m_model.type != kDocPart) return S_FALSE;
+  Regenerate(false);
+  return S_OK;
+}
+
 HRESULT HostDocument::GetMaterialPropertyValues(double* values) {
   HOST_REQUEST("IPartDoc::GetMaterialPropertyValues");
   if (!values) return E_POINTER;

@@ -918,6 +918,7 @@ class HostDocument final
   HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) override;
   HRESULT HideBody(IBody2* body) override;
   HRESULT ShowBody(IBody2* body) override;
+  HRESULT EditRebuild() override;
   // S_OK when the state changed (event 29 fired), S_FALSE when it was so already.
   HRESULT SetBodyHidden(IBody2* body, bool hidden);
   // A body of one of the assembly's components: whether the assembly shows it (false when it
