@@ -84,6 +84,10 @@ void SorvikTest::SetUp() {
   fs::create_directories(install / "lang" / "english");
   fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
   fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "SorvikCvResu.json", LanguageFile());
+  // The pictures the language file names, beside it.
+  fs::create_directories(install / "lang" / "english" / "images");
+  fs::copy(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "images" / "sorvik", install / "lang" / "english" / "images" / "sorvik",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
   ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
   m_agentScope = new platform::ScopedUserAgent(m_agent);
