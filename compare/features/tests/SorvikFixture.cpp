@@ -169,6 +169,23 @@ host::HostDocument* SorvikTest::OpenFeaturePart(const std::string& name, const s
   return Open(path);
 }
 
+std::pair<host::HostDocument*, host::HostDocument*> SorvikTest::OpenRevisions(const std::string& file,
+                                                                              const std::vector<PartFeature>& rev1,
+                                                                              const std::vector<PartFeature>& rev2) {
+  fs::create_directories(m_dir / "rev.1");
+  fs::create_directories(m_dir / "rev.2");
+  return {OpenFeaturePart("rev.1/" + file, rev1), OpenFeaturePart("rev.2/" + file, rev2)};
+}
+
+qmsrvCvDoc* SorvikTest::NewPart(com::ComPtr<IModelDoc2>& created) {
+  if (m_host->NewDocument(1, created.Put()) != S_OK) return nullptr;
+  qmsrvApp* app = GetSRVApp();
+  if (!app) return nullptr;
+  for (CCvModelDoc* doc : app->GetDocList())
+    if (doc->GetModelDoc() && doc->GetPathName().IsEmpty()) return dynamic_cast<qmsrvCvDoc*>(doc);
+  return nullptr;
+}
+
 qmsrvCvDoc* SorvikTest::Wrapper(host::HostDocument* doc) {
   qmsrvApp* app = GetSRVApp();
   if (!app || !doc) return nullptr;

@@ -4,6 +4,7 @@
 // dialog, the journal record and the window's end.
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "compare/features/qmSorvikResultDlg.h"
 #include "compare/features/qmTreeNode.h"
@@ -87,10 +88,7 @@ class SorvikResultTest : public SorvikStartedTest {
   // Revisions 1 and 2 compared, colours saved, the comparison the application's current one.
   qmsrvDiffSet* Compare(const std::string& file, const std::vector<PartFeature>& rev1,
                         const std::vector<PartFeature>& rev2) {
-    fs::create_directories(m_dir / "rev.1");
-    fs::create_directories(m_dir / "rev.2");
-    m_part1 = OpenFeaturePart("rev.1/" + file, rev1);
-    m_part2 = OpenFeaturePart("rev.2/" + file, rev2);
+    std::tie(m_part1, m_part2) = OpenRevisions(file, rev1, rev2);
     if (!m_part1 || !m_part2) return nullptr;
     return CompareDocuments(Wrapper(m_part1), Wrapper(m_part2));
   }
@@ -612,10 +610,7 @@ TEST_F(SorvikResultTest, TheJournalCommandFollowsTheComparisonAndTheLastReport) 
     EXPECT_EQ(none.GetArguments().str(), "(\"\", \"\", \"\", \"\",  2, \"\", False , True )");
   }
   com::ComPtr<IModelDoc2> created;
-  ASSERT_EQ(m_host->NewDocument(1, created.Put()), S_OK);
-  qmsrvDoc* fresh = nullptr;
-  for (CCvModelDoc* doc : GetSRVApp()->GetDocList())
-    if (doc->GetPathName().IsEmpty()) fresh = dynamic_cast<qmsrvDoc*>(doc);
+  qmsrvDoc* fresh = NewPart(created);
   ASSERT_NE(fresh, nullptr);
   m_part2 = OpenFeaturePart("other.crvprt", {BossFeature("Boss1", 0.01)});
   qmsrvDiffSet* set = CompareDocuments(fresh, Wrapper(m_part2));
