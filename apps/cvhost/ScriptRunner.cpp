@@ -493,7 +493,7 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp << kWindowHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp << kWindowHelp << kDrawingHelp;
     return true;
   }
   bool handled = false;
@@ -509,6 +509,8 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   if (handled) return planned;
   const bool windowDone = RunWindowCommand(words, line, handled);
   if (handled) return windowDone;
+  const bool drawingDone = RunDrawingCommand(words, line, handled);
+  if (handled) return drawingDone;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";

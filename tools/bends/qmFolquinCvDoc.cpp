@@ -20,6 +20,7 @@
 #include "platform/mfc/UserAgent.h"
 #include "tools/bends/FolquinIds.h"
 #include "tools/bends/qmFolquinApp.h"
+#include "tools/bends/qmFolquinDrawingBuilder.h"
 #include "tools/bends/qmPMPageFolquin.h"
 #include "ui/ResourceStrings.h"
 
@@ -295,13 +296,15 @@ long qmFolquinCvDoc::Generate(const CString& sheetFormat, const CString& drawing
     save = m_bSaveOutput;
   }
   ChooseRunNumber();
-  // The drawing builder takes over from here (format, path, all, save and the run number);
-  // without it no drawing is made and the code says so.
-  (void)format;
-  (void)path;
-  (void)all;
-  (void)save;
-  return -1;
+  ComPtr<IModelDoc2> part = ComPtr<IModelDoc2>::Attach(GetModelDoc2());
+  qmFolquinDrawingBuilder builder(part.Get(), m_userOrderParts, format, path, m_nRunNumber, all, save,
+                                  app ? app->IsAutomationMode() : true);
+  const long code = builder.Build();
+  if (code == 0) {
+    ReleaseDrawings();
+    m_drawings = builder.Drawings();
+  }
+  return code;
 }
 
 void qmFolquinCvDoc::AssignDrawingPaths(int allInOne, const CString& folder, const CString& name) {
