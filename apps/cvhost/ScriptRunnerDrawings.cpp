@@ -15,6 +15,7 @@ const char* const kDrawingHelp =
     "  preference text <id> <value>    set a text preference of the application (7: the folders of\n"
     "                                  sheet formats, separated by \";\", 10: the template of new\n"
     "                                  drawings)\n"
+    "  sheet <name>                    make a sheet of the active drawing its active sheet\n"
     "  print sheets                    the sheets of the active drawing: format, paper, border, title\n"
     "                                  block, scale, projection, and each view's kind, model,\n"
     "                                  configuration, scale, position and outline (millimetres)\n"
@@ -101,6 +102,19 @@ bool ScriptRunner::RunDrawingCommand(const std::vector<std::string>& words, int 
     SysFreeString(value);
     if (!ok) return Fail(line, "the host refused text preference " + words[2]);
     m_out << "preference text " << id << " = \"" << Printable(words[3]) << "\"\n";
+    return true;
+  }
+  if (cmd == "sheet") {
+    handled = true;
+    if (words.size() != 2) return Fail(line, "usage: sheet <name>");
+    host::HostDocument* doc = Active(line);
+    if (!doc) return false;
+    BSTR name = SysAllocStringFrom(words[1]);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    doc->ActivateSheet(name, &ok);
+    SysFreeString(name);
+    if (!ok) return Fail(line, Printable(doc->Title()) + " has no sheet \"" + Printable(words[1]) + "\"");
+    m_out << "sheet \"" << Printable(words[1]) << "\"\n";
     return true;
   }
   if (cmd == "print" && words.size() == 2 && (words[1] == "sheets" || words[1] == "configurations")) {

@@ -31,7 +31,8 @@ struct IDrawingDoc : IUnknown {
   // that paper in metres); scale scale1 : scale2; firstAngle the projection of projected views.
   // The property view name is kept for compatibility and not used; a set-up keeps the sheet's
   // notes unless removeModifiedNotes. Refused (*ok false, nothing changed) for another code, an
-  // unreadable format file, a scale that is not positive, or a name another sheet holds.
+  // unreadable format file, a scale that is not positive, or (a set-up) a name another sheet
+  // holds; a new sheet whose name another sheet holds is named "<name> (<k>)", k from 2.
   virtual HRESULT NewSheet4(BSTR name, long paperSize, long templateCode, double scale1, double scale2,
                             VARIANT_BOOL firstAngle, BSTR formatPath, double width, double height,
                             BSTR propertyViewName, VARIANT_BOOL* ok) = 0;

@@ -79,7 +79,7 @@ CString FolquinViewName(IView* view) {
   return TakeBstr(name);
 }
 
-bool FolquinFileExists(const CString& path) {
+bool FolquinBuilderFileExists(const CString& path) {
   struct stat status;
   return !path.IsEmpty() && ::stat(path.str().c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
@@ -177,7 +177,7 @@ void qmFolquinDrawingBuilder::ShowConfiguration(const CString& name) {
 
 CString qmFolquinDrawingBuilder::ActiveConfigurationName() const {
   ComPtr<IConfiguration> configuration;
-  if (m_part) m_part->GetActiveConfiguration(configuration.Put());
+  if (ComPtr<IModelDoc> doc = FolquinQuery<IModelDoc>(m_part.Get())) doc->GetActiveConfiguration(configuration.Put());
   BSTR name = nullptr;
   if (configuration) configuration->GetName(&name);
   return TakeBstr(name);
@@ -238,7 +238,7 @@ long qmFolquinDrawingBuilder::NewDrawing() {
   BSTR preference = nullptr;
   host->GetUserPreferenceStringValue(kFlqTemplatePreference, &preference);
   const CString templatePath = TakeBstr(preference);
-  if (!FolquinFileExists(templatePath)) {
+  if (!FolquinBuilderFileExists(templatePath)) {
     if (!m_bSilent) {
       CResHandleScope scope;
       ::MessageBox(nullptr, LoadResString(kFlqBuildStrNoTemplate), LoadResString(kFlqBuildStrCaption), MB_OK);

@@ -26,9 +26,10 @@ qmFolquinCvDoc* FolquinAutomationDoc() {
   return app ? dynamic_cast<qmFolquinCvDoc*>(app->GetActiveDoc()) : nullptr;
 }
 
-// The variant a by-reference variant stands for.
+// The variant a by-reference variant stands for (a reference to a variant of any kind not yet
+// known travels as VT_BYREF | VT_EMPTY).
 VARIANT* FolquinTarget(VARIANT* v) {
-  while (v && v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
+  while (v && (v->vt == (VT_BYREF | VT_VARIANT) || v->vt == (VT_BYREF | VT_EMPTY)) && v->pvarVal) v = v->pvarVal;
   return v;
 }
 

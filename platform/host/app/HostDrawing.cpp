@@ -697,10 +697,12 @@ HRESULT HostDocument::NewSheet4(BSTR name, long paperSize, long templateCode, do
   HOST_REQUEST("IDrawingDoc::NewSheet4");
   if (m_closed) return E_UNEXPECTED;
   (void)propertyViewName;
-  const std::string n = Str(name);
+  // A name another sheet holds gets the first free " (<k>)" after it.
+  std::string n = Str(name);
+  for (long k = 2; !n.empty() && FindSheet(n); ++k) n = Str(name) + " (" + std::to_string(k) + ")";
   SheetRecord sheet;
   sheet.name = n;
-  bool can = m_model.type == kDocDrawing && !n.empty() && !FindSheet(n) &&
+  bool can = m_model.type == kDocDrawing && !n.empty() &&
              SetUpSheet(sheet, paperSize, templateCode, scale1, scale2, firstAngle != VARIANT_FALSE, Str(formatPath),
                         width, height, false);
   if (can) {
@@ -831,7 +833,9 @@ HRESULT HostDocument::CreateUnfoldedViewAt3(double x, double y, double z, VARIAN
   return HandOut<IView>(DrawingViewObject(s->name, v.name), view);
 }
 
-bool HostDocument::RenameSheet(const std::string& from, const std::string& to) {
+bool HostDocument::RenameSheet(const std::string& oldName, const std::string& to) {
+  // A copy: the caller may pass the record's own name.
+  const std::string from = oldName;
   SheetRecord* s = FindSheet(from);
   if (!s || to.empty()) return false;
   if (to == from) return true;
