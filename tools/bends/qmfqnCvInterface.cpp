@@ -20,10 +20,12 @@ namespace {
 qmfqnCvInterface* g_pFlqInterface = nullptr;
 int g_nFlqInitFlag = 0;
 
-// The automation's document: the application's wrapper of the host's active document.
+// The automation's document: the application's wrapper of the host's active document, once a
+// successful Init ran it (a wrapper the host's open events made is not run: it holds no bends).
 qmFolquinCvDoc* FolquinAutomationDoc() {
   qmFolquinApp* app = GetFlqApp();
-  return app ? dynamic_cast<qmFolquinCvDoc*>(app->GetActiveDoc()) : nullptr;
+  if (!app || !app->IsAutomationInitDone()) return nullptr;
+  return dynamic_cast<qmFolquinCvDoc*>(app->GetActiveDoc());
 }
 
 // The variant a by-reference variant stands for (a reference to a variant of any kind not yet

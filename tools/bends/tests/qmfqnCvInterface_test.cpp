@@ -2,6 +2,9 @@
 // bend lists of a body, the order changed, drawing names, generation (which ends the document),
 // the codes of null pointers and arrays that are none, and the object's life.
 #include <filesystem>
+#include <sstream>
+
+#include "apps/cvhost/ScriptRunner.h"
 
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/BstrArg.h"
@@ -244,6 +247,32 @@ TEST_F(FlqAutomation, InitCodes) {
   m_typed->Init(&result);
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(Messages().empty()) << "automation shows nothing";
+}
+
+TEST_F(FlqAutomation, TheLoaderKeepsTheLibraryWhileAMacroHoldsTheObject) {
+  std::ostringstream out, err;
+  cvhost::ScriptRunner runner(*m_app, out, err);
+  runner.SetVariable("halvory", HALVORY_INSTALL_DIR);
+  runner.SetVariable("samples", kSamples);
+  ASSERT_TRUE(runner.RunText("register ${halvory}/Ostrelo.dll\naddin Halvory.HalvoryApp\nopen ${samples}/sheetmetal-flat.crvprt\n",
+                             "hold.cvs"))
+      << err.str();
+  // A macro takes the tool's object from the suite's object and keeps it.
+  Variant tool;
+  {
+    ComPtr<IDispatch> suite;
+    ASSERT_EQ(m_app->GetAddInObject(BstrArg("Halvory.HalvoryApp"), suite.Put()), S_OK);
+    ASSERT_EQ(com::InvokeByName(suite.Get(), "FolquinDrawing", DISPATCH_PROPERTYGET, {}, &tool), S_OK);
+  }
+  ASSERT_EQ(tool.vt, VT_DISPATCH);
+  Variant code;
+  ASSERT_EQ(com::InvokeByName(tool.pdispVal, "Init", DISPATCH_METHOD, {}, &code), S_OK);
+  EXPECT_EQ(code.lVal, 0);
+  ASSERT_TRUE(runner.RunLine("unload", 1));
+  EXPECT_NE(out.str().find("the add-in refused to unload"), std::string::npos) << out.str();
+  tool = Variant();
+  ASSERT_TRUE(runner.RunLine("unload", 2));
+  EXPECT_NE(out.str().find("unloaded "), std::string::npos) << out.str();
 }
 
 }  // namespace
