@@ -661,6 +661,18 @@ DocumentModel BendsFlattenProcess() {
   return p.Model();
 }
 
+// A sheet of n bends saved flat, for timing the bend sequence: a staircase of legs 40 mm and
+// 30 mm long turning left and right in turn, its flat pattern flattened.
+DocumentModel BendsStaircase(int n) {
+  ParametricPart p;
+  int bends = 0;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  BendsSheet(p, "Base-Flange1", 0, n + 1, bends);
+  BendsFlatPattern(p, bends, true);
+  p.Build();
+  return p.Model();
+}
+
 // An L-shaped sheet of one bend beside a configuration named as the first step of run 1, in
 // other letter case.
 DocumentModel BendsStepNamed() {
@@ -1185,13 +1197,23 @@ void WriteStep(const fs::path& path, const TopoDS_Shape& shape) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: halvory_sample_generator <output folder> [rows of the perforated plate]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: halvory_sample_generator <output folder> [rows of the perforated plate | bends <count>]\n";
     return 2;
   }
   try {
     fs::path out(argv[1]);
     fs::create_directories(out);
+    if (argc == 4 && std::string(argv[2]) == "bends") {
+      // Only a flat sheet of the given number of bends, for timing the bend sequence.
+      const int n = std::atoi(argv[3]);
+      if (n < 1 || n > 1000) {
+        std::cerr << "halvory_sample_generator: bends from 1 to 1000\n";
+        return 2;
+      }
+      Write(out / ("bends-" + std::to_string(n) + ".crvprt"), BendsStaircase(n));
+      return 0;
+    }
     if (argc == 3) {
       // Only a perforated plate of the given size, for timing the checks against the count of holes.
       const int rows = std::atoi(argv[2]);

@@ -356,32 +356,44 @@ void qmFolquinDrawingBuilder::BuildBody(CQMBendBody& body) {
   // again.
   ICorvane* host = FolquinHost();
   ComPtr<IModelDoc2> drawingDoc = FolquinQuery<IModelDoc2>(m_drawing.Get());
-  ComPtr<IModelDoc> partDoc = FolquinQuery<IModelDoc>(m_part.Get()), drawingModel = FolquinQuery<IModelDoc>(m_drawing.Get());
-  if (!host || !partDoc || !drawingDoc || !drawingModel) return;
+  if (!host || !m_part || !drawingDoc) return;
   long errors = 0, warnings = 0;
   VARIANT_BOOL ok = VARIANT_FALSE;
   m_part->Save3(kFlqSaveSilent, &errors, &warnings, &ok);
   drawingDoc->Save3(kFlqSaveSilent, &errors, &warnings, &ok);
-  BSTR partTitle = nullptr, partPath = nullptr, drawingTitle = nullptr;
-  partDoc->GetTitle(&partTitle);
-  partDoc->GetPathName(&partPath);
-  drawingModel->GetTitle(&drawingTitle);
-  const CString partName = TakeBstr(partTitle), partFile = TakeBstr(partPath), drawingName = TakeBstr(drawingTitle);
-  const CString drawingFile = body.GetDrawingFile();
-  partDoc.Reset();
-  drawingModel.Reset();
   drawingDoc.Reset();
-  host->CloseDoc(BstrArg(partName));
-  host->CloseDoc(BstrArg(drawingName));
+  const CString drawingFile = body.GetDrawingFile();
   ComPtr<IModelDoc2> drawing, part;
-  host->OpenDoc6(BstrArg(drawingFile), kFlqDocDrawing, kFlqOpenSilent, BstrArg(CString()), &errors, &warnings, drawing.Put());
-  host->OpenDoc6(BstrArg(partFile), kFlqDocPart, kFlqOpenSilent, BstrArg(CString()), &errors, &warnings, part.Put());
+  CloseAndReopen(drawingFile, CString(), false, drawing, part);
   for (IModelDoc2* d : {drawing.Get(), part.Get()})
     if (ComPtr<IModelDoc> visible = FolquinQuery<IModelDoc>(d)) visible->SetVisible(VARIANT_TRUE);
   ComPtr<IModelDoc2> active;
   host->ActivateDoc3(BstrArg(drawingFile), VARIANT_TRUE, &errors, active.Put());
   if (part) m_part = part;
   ReplaceCurrentDrawing(FolquinQuery<IDrawingDoc>(active ? active.Get() : drawing.Get()));
+}
+
+void qmFolquinDrawingBuilder::CloseAndReopen(const CString& drawingFile, const CString& configuration, bool partInvisible,
+                                             ComPtr<IModelDoc2>& drawing, ComPtr<IModelDoc2>& part) {
+  ICorvane* host = FolquinHost();
+  if (!host) return;
+  ComPtr<IModelDoc> partDoc = FolquinQuery<IModelDoc>(m_part.Get()), drawingModel = FolquinQuery<IModelDoc>(m_drawing.Get());
+  BSTR partTitle = nullptr, partPath = nullptr, drawingTitle = nullptr;
+  if (partDoc) {
+    partDoc->GetTitle(&partTitle);
+    partDoc->GetPathName(&partPath);
+  }
+  if (drawingModel) drawingModel->GetTitle(&drawingTitle);
+  const CString partName = TakeBstr(partTitle), partFile = TakeBstr(partPath), drawingName = TakeBstr(drawingTitle);
+  partDoc.Reset();
+  drawingModel.Reset();
+  host->CloseDoc(BstrArg(partName));
+  host->CloseDoc(BstrArg(drawingName));
+  long errors = 0, warnings = 0;
+  host->OpenDoc6(BstrArg(drawingFile), kFlqDocDrawing, kFlqOpenSilent, BstrArg(CString()), &errors, &warnings, drawing.Put());
+  if (partInvisible) host->DocumentVisible(VARIANT_FALSE, kFlqDocPart);
+  host->OpenDoc6(BstrArg(partFile), kFlqDocPart, kFlqOpenSilent, BstrArg(configuration), &errors, &warnings, part.Put());
+  if (partInvisible) host->DocumentVisible(VARIANT_TRUE, kFlqDocPart);
 }
 
 void qmFolquinDrawingBuilder::ReplaceCurrentDrawing(const ComPtr<IDrawingDoc>& drawing) {
@@ -486,26 +498,10 @@ int qmFolquinDrawingBuilder::ReopenDocuments(const CString& parent, CQMBendBody&
   long errors = 0, warnings = 0;
   m_part->Save3(kFlqSaveSilent, &errors, &warnings, &ok);
   drawingDoc->SaveAs4(BstrArg(body.GetDrawingFile()), kFlqSaveAsOptions, &errors, &warnings, &ok);
-  ComPtr<IModelDoc> partDoc = FolquinQuery<IModelDoc>(m_part.Get()), drawingModel = FolquinQuery<IModelDoc>(m_drawing.Get());
-  BSTR partTitle = nullptr, partPath = nullptr, drawingTitle = nullptr;
-  if (partDoc) {
-    partDoc->GetTitle(&partTitle);
-    partDoc->GetPathName(&partPath);
-  }
-  if (drawingModel) drawingModel->GetTitle(&drawingTitle);
-  const CString partName = TakeBstr(partTitle), partFile = TakeBstr(partPath), drawingName = TakeBstr(drawingTitle);
-  partDoc.Reset();
-  drawingModel.Reset();
   drawingDoc.Reset();
-  host->CloseDoc(BstrArg(partName));
-  host->CloseDoc(BstrArg(drawingName));
-  ComPtr<IModelDoc2> drawing, part;
-  host->OpenDoc6(BstrArg(body.GetDrawingFile()), kFlqDocDrawing, kFlqOpenSilent, BstrArg(CString()), &errors, &warnings,
-                 drawing.Put());
   // The part opens without its window, directly in the configuration the next step derives from.
-  host->DocumentVisible(VARIANT_FALSE, kFlqDocPart);
-  host->OpenDoc6(BstrArg(partFile), kFlqDocPart, kFlqOpenSilent, BstrArg(parent), &errors, &warnings, part.Put());
-  host->DocumentVisible(VARIANT_TRUE, kFlqDocPart);
+  ComPtr<IModelDoc2> drawing, part;
+  CloseAndReopen(body.GetDrawingFile(), parent, true, drawing, part);
   if (drawing) ReplaceCurrentDrawing(FolquinQuery<IDrawingDoc>(drawing.Get()));
   m_part = part;
   ComPtr<IPartDoc> partInterface = FolquinQuery<IPartDoc>(part.Get());

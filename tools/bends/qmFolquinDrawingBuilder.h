@@ -93,6 +93,11 @@ class qmFolquinDrawingBuilder {
   void ProgressText(int id, const CString& argument = CString());
   // The drawing opened again in place of the current one (in the list too).
   void ReplaceCurrentDrawing(const halvory::com::ComPtr<IDrawingDoc>& drawing);
+  // Closes the part and the drawing (by their titles) and opens them again: the drawing from
+  // `drawingFile`, the part from its file in `configuration` ("": its own), without its window
+  // when asked. Null where one did not open.
+  void CloseAndReopen(const CString& drawingFile, const CString& configuration, bool partInvisible,
+                      halvory::com::ComPtr<IModelDoc2>& drawing, halvory::com::ComPtr<IModelDoc2>& part);
 
   halvory::com::ComPtr<IModelDoc2> m_part;
   std::vector<CQMBendPart> m_parts;
