@@ -1005,6 +1005,8 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
       for (const auto& r : m_app.RunCommands())
         m_out << "  command " << r.command << " \"" << r.title << "\" -> " << (r.ok ? "true" : "false") << ": " << r.outcome
               << "\n";
+      for (const auto& h : platform::HelpRequests())
+        m_out << "  help file " << h.file << " topic " << h.context << "\n";
       for (const auto& p : m_agent.Problems()) m_out << "  problem: " << p << "\n";
     } else if (what == "selection") {
       HostDocument* d = Active(line);

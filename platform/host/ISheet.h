@@ -29,4 +29,12 @@ struct ISheet : IUnknown {
   // The sheet-format file the sheet was set up from ("" none) and its projection.
   virtual HRESULT GetFormatFile(BSTR* path) = 0;
   virtual HRESULT GetFirstAngle(VARIANT_BOOL* firstAngle) = 0;
+  // The sheet's seven properties: 0 the paper size and 1 the template (both 0 but for a sheet
+  // set up from a sheet-format file, which answers the codes it was set up with, 12 and 12), 2 and 3 the scale's numerator and
+  // denominator, 4 the projection (1 first angle, 0 third angle), 5 the width and 6 the height
+  // in metres.
+  virtual HRESULT GetProperties(double* values7) = 0;
+  // Sets 2 to 6 of them (0 and 1 are not read); *ok false, nothing changed, for a scale, width
+  // or height that is not a positive number.
+  virtual HRESULT SetProperties(const double* values7, VARIANT_BOOL* ok) = 0;
 };

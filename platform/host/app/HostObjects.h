@@ -611,6 +611,8 @@ class HostSheet final : public com::ComObject<ISheet>, public DocumentChild {
   HRESULT GetFirstAngle(VARIANT_BOOL* firstAngle) override;
   // The document renamed the sheet this object stands for.
   void Renamed(std::string name) { m_name = std::move(name); }
+  HRESULT GetProperties(double* values7) override;
+  HRESULT SetProperties(const double* values7, VARIANT_BOOL* ok) override;
 
  private:
   SheetRecord* Record() const;
@@ -943,6 +945,7 @@ class HostDocument final
   HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) override;
   HRESULT HideBody(IBody2* body) override;
   HRESULT ShowBody(IBody2* body) override;
+  HRESULT EditRebuild() override;
   // S_OK when the state changed (event 29 fired), S_FALSE when it was so already.
   HRESULT SetBodyHidden(IBody2* body, bool hidden);
   // A body of one of the assembly's components: whether the assembly shows it (false when it
@@ -994,6 +997,7 @@ class HostDocument final
   bool ViewOutline(const DrawingViewRecord& view, double box4[4]);
   // The rotation (9 values) a drawing view shows its model in.
   bool ViewRotation(const DrawingViewRecord& view, HostDocument& model, double rotation9[9]);
+  HRESULT GetLayerManager(ILayerMgr** layers) override;
 
   // --- IEntityOwner, events ---
   HRESULT GetOwnerText(BSTR* text) override;
