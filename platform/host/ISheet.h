@@ -16,4 +16,12 @@ struct ISheet : IUnknown {
   virtual HRESULT GetScale(double* numerator, double* denominator) = 0;
   virtual HRESULT GetViewCount(long* count) = 0;
   virtual HRESULT GetViews(long count, IView** views) = 0;
+  // The sheet's seven properties: 0 the paper size and 1 the template (both 0: the host knows
+  // a sheet by its size and its format's name only), 2 and 3 the scale's numerator and
+  // denominator, 4 the projection (1 first angle, 0 third angle), 5 the width and 6 the height
+  // in metres.
+  virtual HRESULT GetProperties(double* values7) = 0;
+  // Sets 2 to 6 of them (0 and 1 are not read); *ok false, nothing changed, for a scale, width
+  // or height that is not a positive number.
+  virtual HRESULT SetProperties(const double* values7, VARIANT_BOOL* ok) = 0;
 };

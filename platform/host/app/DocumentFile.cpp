@@ -560,6 +560,11 @@ void ReadModel(const json& root, DocumentModel& m) {
       m.externalReferences.push_back(r);
     }
   }
+  if (const json* info = Reader::Optional(root, top, "fileInfo")) {
+    if (const json* x = Reader::Optional(*info, "/fileInfo", "created")) m.fileInfo.created = Reader::Text(*x, "/fileInfo/created");
+    if (const json* x = Reader::Optional(*info, "/fileInfo", "saved")) m.fileInfo.saved = Reader::Text(*x, "/fileInfo/saved");
+    if (const json* x = Reader::Optional(*info, "/fileInfo", "savedBy")) m.fileInfo.savedBy = Reader::Text(*x, "/fileInfo/savedBy");
+  }
   const json& cfgs = Reader::Array(Reader::Member(root, top, "configurations"), "/configurations");
   if (cfgs.empty()) Reader::Fail("/configurations", "a document has at least one configuration");
   for (size_t i = 0; i < cfgs.size(); ++i) {
@@ -700,6 +705,7 @@ void ReadModel(const json& root, DocumentModel& m) {
         sh.scaleNumerator = sc[0];
         sh.scaleDenominator = sc[1];
       }
+      if (const json* y = Reader::Optional(s, p, "firstAngle")) sh.firstAngle = Reader::Bool(*y, p + "/firstAngle");
       sh.annotations = ReadAnnotations(s, p);
       if (const json* vs = Reader::Optional(s, p, "views")) {
         Reader::Array(*vs, p + "/views");
@@ -729,6 +735,18 @@ void ReadModel(const json& root, DocumentModel& m) {
       bool found = false;
       for (const auto& s : m.sheets) found = found || s.name == m.activeSheet;
       if (!found) Reader::Fail("/activeSheet", "no sheet has that name");
+    }
+  }
+  if (const json* x = Reader::Optional(root, top, "layers")) {
+    Reader::Array(*x, "/layers");
+    if (m.type != kDocDrawing && !x->empty()) Reader::Fail("/layers", "only drawings hold layers");
+    for (size_t i = 0; i < x->size(); ++i) {
+      const std::string place = "/layers/" + std::to_string(i);
+      std::string name = Reader::Text((*x)[i], place);
+      if (name.empty()) Reader::Fail(place, "a layer has a name");
+      for (const auto& known : m.layers)
+        if (EqualNoCase(known, name)) Reader::Fail(place, "the layer \"" + name + "\" is listed twice");
+      m.layers.push_back(name);
     }
   }
   // A part's or assembly's own annotations; a drawing keeps its on sheets and views.
@@ -871,6 +889,8 @@ json WriteModel(const DocumentModel& m) {
     auto t = m.propertyTypes.find(Lower(m.properties[i].first));
     if (t != m.propertyTypes.end()) j["properties"][i]["type"] = t->second;
   }
+  if (!m.fileInfo.created.empty() || !m.fileInfo.saved.empty() || !m.fileInfo.savedBy.empty())
+    j["fileInfo"] = {{"created", m.fileInfo.created}, {"saved", m.fileInfo.saved}, {"savedBy", m.fileInfo.savedBy}};
   if (!m.externalReferences.empty()) {
     json refs = json::array();
     for (const ExternalReferenceRecord& r : m.externalReferences)
@@ -933,7 +953,7 @@ json WriteModel(const DocumentModel& m) {
     json sheets = json::array();
     for (const auto& sh : m.sheets) {
       json x = {{"name", sh.name}, {"format", sh.format}, {"width", sh.width}, {"height", sh.height},
-                {"scale", {sh.scaleNumerator, sh.scaleDenominator}},
+                {"scale", {sh.scaleNumerator, sh.scaleDenominator}}, {"firstAngle", sh.firstAngle},
                 {"annotations", WriteAnnotations(sh.annotations)}};
       json views = json::array();
       for (const auto& v : sh.views)
@@ -945,6 +965,7 @@ json WriteModel(const DocumentModel& m) {
     }
     j["sheets"] = sheets;
     j["activeSheet"] = m.activeSheet;
+    if (!m.layers.empty()) j["layers"] = m.layers;
   }
   if (!m.annotations.empty()) j["annotations"] = WriteAnnotations(m.annotations);
   if (!m.annotationGroups.empty()) {

@@ -149,6 +149,7 @@ struct SheetRecord {
   double height = 0.297;
   double scaleNumerator = 1.0;
   double scaleDenominator = 1.0;
+  bool firstAngle = false;  // first-angle projection; third angle when off
   std::vector<AnnotationRecord> annotations;  // on the sheet itself
   std::vector<DrawingViewRecord> views;
 };
@@ -206,9 +207,18 @@ struct ExternalReferenceRecord {
   long status = 0;
 };
 
+// What the host notes of a document's file each time it saves it (local time, "YYYY-MM-DD
+// HH:MM:SS"); empty before the first save.
+struct FileInfoRecord {
+  std::string created;  // the first save
+  std::string saved;    // the last save
+  std::string savedBy;  // the user of the last save
+};
+
 struct DocumentModel {
   DocumentType type = kDocPart;
   std::vector<std::pair<std::string, std::string>> properties;  // custom properties
+  FileInfoRecord fileInfo;
   // Types of the document's own custom properties by lower-case name; a property without an
   // entry is text.
   std::map<std::string, long> propertyTypes;
@@ -235,6 +245,7 @@ struct DocumentModel {
   std::vector<BodyRecord> bodies;          // parts
   std::vector<ComponentRecord> components; // assemblies: top-level components
   std::vector<SheetRecord> sheets;         // drawings
+  std::vector<std::string> layers;         // drawings: layer names, in the order added
   std::vector<AnnotationRecord> annotations;  // parts and assemblies: the model's own
   std::vector<AnnotationGroupRecord> annotationGroups;
   std::string activeSheet;

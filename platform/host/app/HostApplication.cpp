@@ -520,9 +520,13 @@ HRESULT HostApplication::OpenDoc6(BSTR path, long type, long options, BSTR confi
                                   long* warnings, IModelDoc2** doc) {
   HOST_REQUEST("ICorvane::OpenDoc6");
   if (!doc) return E_POINTER;
+  // An injected answer stands for the error bits the open reports; the open itself goes on.
+  long injected = 0;
+  const bool answered = host_request_.Answer(&injected);
   long e = 0, w = 0;
   std::string reason;
   HostDocument* d = Open(Str(path), type, options, Str(configuration), e, w, reason);
+  if (answered) e = injected;
   if (errors) *errors = e;
   if (warnings) *warnings = w;
   if (!d) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,12 +22,30 @@
 #include "platform/host/app/HostRequest.h"
 #include "platform/host/app/HostTextFormats.h"
 #include "platform/host/app/HostUserUnits.h"
+#include "platform/win/Files.h"
 
 namespace halvory::host {
 namespace {
 
 namespace fs = std::filesystem;
 
+
+// The moment of a save as the file notes it: local time, "YYYY-MM-DD HH:MM:SS".
+std::string SaveTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// The user a save is noted for; empty when the system names none.
+std::string SavingUserName() {
+  char name[256] = {};
+  DWORD size = sizeof name;
+  return GetUserName(name, &size) ? std::string(name) : std::string();
+}
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -365,6 +384,9 @@ FileResult HostDocument::SaveTo(const std::string& to) {
   }
   // Components are stored relative to the new folder when they lie below it.
   DocumentModel out = m_model;
+  out.fileInfo.saved = SaveTimeText();
+  if (out.fileInfo.created.empty()) out.fileInfo.created = out.fileInfo.saved;
+  out.fileInfo.savedBy = SavingUserName();
   if (out.type == kDocAssembly) {
     fs::path folder = fs::path(target).parent_path();
     std::function<void(std::vector<ComponentRecord>&)> rel = [&](std::vector<ComponentRecord>& list) {
@@ -1815,6 +1837,14 @@ HRESULT HostDocument::ShowBody(IBody2* body) {
   DOC_OPEN();
   if (m_model.type == kDocAssembly) return SetComponentBodyHidden(body, false);
   return SetBodyHidden(body, false);
+}
+
+HRESULT HostDocument::EditRebuild() {
+  HOST_REQUEST("IPartDoc::EditRebuild");
+  DOC_OPEN();
+  if (m_model.type != kDocPart) return S_FALSE;
+  Regenerate(false);
+  return S_OK;
 }
 
 HRESULT HostDocument::GetMaterialPropertyValues(double* values) {

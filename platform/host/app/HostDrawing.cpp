@@ -1,5 +1,6 @@
 // Sheets, drawing views, annotations and the drawing requests of the document.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/host/HostInterfaceIds.h"
@@ -11,6 +12,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The layers of a drawing. It keeps the document alive and answers E_UNEXPECTED once the
+// document closed.
+class HostLayerManager final : public com::ComObject<ILayerMgr> {
+ public:
+  explicit HostLayerManager(HostDocument* doc) : m_doc(doc) {}
+  HRESULT GetCount(long* count) override {
+    HOST_REQUEST("ILayerMgr::GetCount");
+    if (!count) return E_POINTER;
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    HOST_ANSWER(count);
+    *count = long(m_doc->Model().layers.size());
+    return S_OK;
+  }
+  HRESULT AddLayer(BSTR name, VARIANT_BOOL* ok) override {
+    HOST_REQUEST("ILayerMgr::AddLayer");
+    if (m_doc->Closed()) return E_UNEXPECTED;
+    const std::string n = Str(name);
+    std::vector<std::string>& layers = m_doc->Model().layers;
+    const bool can = !n.empty() && std::none_of(layers.begin(), layers.end(),
+                                                [&](const std::string& known) { return EqualNoCase(known, n); });
+    if (can) {
+      layers.push_back(n);
+      m_doc->MarkDirty();
+    }
+    if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+
+ private:
+  ComPtr<HostDocument> m_doc;
+};
 
 }  // namespace
 
@@ -169,6 +201,34 @@ HRESULT HostSheet::GetViews(long count, IView** views) {
   SHEET_RECORD(s);
   for (long i = 0; i < count && size_t(i) < s->views.size(); ++i)
     HandOut<IView>(m_doc->DrawingViewObject(s->name, s->views[i].name), &views[i]);
+  return S_OK;
+}
+
+HRESULT HostSheet::GetProperties(double* values7) {
+  HOST_REQUEST("ISheet::GetProperties");
+  if (!values7) return E_POINTER;
+  SHEET_RECORD(s);
+  const double values[7] = {0, 0, s->scaleNumerator, s->scaleDenominator, s->firstAngle ? 1.0 : 0.0,
+                            s->width, s->height};
+  std::copy(values, values + 7, values7);
+  return S_OK;
+}
+
+HRESULT HostSheet::SetProperties(const double* values7, VARIANT_BOOL* ok) {
+  HOST_REQUEST("ISheet::SetProperties");
+  if (!values7) return E_POINTER;
+  SHEET_RECORD(s);
+  auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+  const bool can = positive(values7[2]) && positive(values7[3]) && positive(values7[5]) && positive(values7[6]);
+  if (can) {
+    s->scaleNumerator = values7[2];
+    s->scaleDenominator = values7[3];
+    s->firstAngle = values7[4] != 0;
+    s->width = values7[5];
+    s->height = values7[6];
+    m_doc->MarkDirty();
+  }
+  if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
@@ -407,6 +467,16 @@ HRESULT HostDocument::NewSheet(BSTR name, BSTR format, double width, double heig
     OnChanged();
   }
   if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT HostDocument::GetLayerManager(ILayerMgr** layers) {
+  HOST_REQUEST("IDrawingDoc::GetLayerManager");
+  if (!layers) return E_POINTER;
+  if (m_closed) return E_UNEXPECTED;
+  *layers = nullptr;
+  if (m_model.type != kDocDrawing) return S_FALSE;
+  *layers = new HostLayerManager(this);
   return S_OK;
 }
 

@@ -592,6 +592,8 @@ class HostSheet final : public com::ComObject<ISheet>, public DocumentChild {
   HRESULT GetScale(double* numerator, double* denominator) override;
   HRESULT GetViewCount(long* count) override;
   HRESULT GetViews(long count, IView** views) override;
+  HRESULT GetProperties(double* values7) override;
+  HRESULT SetProperties(const double* values7, VARIANT_BOOL* ok) override;
 
  private:
   SheetRecord* Record() const;
@@ -921,6 +923,7 @@ class HostDocument final
   HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) override;
   HRESULT HideBody(IBody2* body) override;
   HRESULT ShowBody(IBody2* body) override;
+  HRESULT EditRebuild() override;
   // S_OK when the state changed (event 29 fired), S_FALSE when it was so already.
   HRESULT SetBodyHidden(IBody2* body, bool hidden);
   // A body of one of the assembly's components: whether the assembly shows it (false when it
@@ -953,6 +956,7 @@ class HostDocument final
   HRESULT NewSheet(BSTR name, BSTR format, double width, double height, VARIANT_BOOL* ok) override;
   HRESULT CreateDrawViewFromModelView(BSTR modelPath, BSTR orientation, double x, double y,
                                       IView** view) override;
+  HRESULT GetLayerManager(ILayerMgr** layers) override;
 
   // --- IEntityOwner, events ---
   HRESULT GetOwnerText(BSTR* text) override;
