@@ -401,12 +401,15 @@ FileResult HostDocument::SaveTo(const std::string& to) {
   }
   if (out.type == kDocDrawing) {
     fs::path folder = fs::path(target).parent_path();
-    for (auto& s : out.sheets)
-      for (auto& v : s.views) {
-        fs::path full(ResolveStoredPath(v.modelPath));
-        fs::path r2 = full.lexically_relative(folder);
-        v.modelPath = (!r2.empty() && r2.native().rfind("..", 0) != 0) ? r2.string() : full.string();
-      }
+    auto stored = [&](const std::string& path) {
+      fs::path full(ResolveStoredPath(path));
+      fs::path r2 = full.lexically_relative(folder);
+      return (!r2.empty() && r2.native().rfind("..", 0) != 0) ? r2.string() : full.string();
+    };
+    for (auto& s : out.sheets) {
+      if (!s.formatFile.empty()) s.formatFile = stored(s.formatFile);
+      for (auto& v : s.views) v.modelPath = stored(v.modelPath);
+    }
   }
   r = WriteDocumentFile(target, out);
   if (!r.ok) return r;
@@ -1222,6 +1225,16 @@ HRESULT HostDocument::ViewZoomtofit2() {
 HRESULT HostDocument::UpdateDisplay() {
   HOST_REQUEST("IModelDoc::UpdateDisplay");
   DOC_OPEN();
+  return S_OK;
+}
+
+HRESULT HostDocument::SetTitle2(BSTR title, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IModelDoc::SetTitle2");
+  if (m_closed) return E_UNEXPECTED;
+  const std::string t = Str(title);
+  const bool can = m_path.empty() && !t.empty();
+  if (can) m_title = t;
+  if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
