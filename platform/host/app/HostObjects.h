@@ -781,6 +781,11 @@ class HostDocument final
   FeatureRecord* FindFeature(long id, std::vector<FeatureRecord>** list = nullptr,
                              FeatureRecord** parent = nullptr);
   FeatureRecord* FindFeatureByName(const std::string& name);
+  // IsParametricPart of the document's model, kept between calls while the model's features
+  // stay where they are and no change was made (OnChanged and a reload forget it).
+  bool IsParametric();
+  // After a change that cannot alter the answer (new values for a feature's definition).
+  void KeepParametric(bool parametric);
   ComponentRecord* FindComponent(const std::string& key);
   SheetRecord* FindSheet(const std::string& name);
   // Faces of the part's bodies that carry a tag.
@@ -1070,6 +1075,14 @@ class HostDocument final
   // when first asked for a body before a feature, or at its first change.
   std::unique_ptr<platform::RebuildMemory> m_rebuildMemory = std::make_unique<platform::RebuildMemory>();
   bool m_rebuildKnown = false;
+  // Where a feature was last found (top-level index, and its index among that feature's
+  // sub-features or -1): checked against the records before it is used, so a stale hint only
+  // costs a search.
+  mutable std::map<long, std::pair<std::size_t, std::ptrdiff_t>> m_featureHints;
+  // IsParametric's answer (-1: none) and the features it was given for.
+  int m_parametricAnswer = -1;
+  std::size_t m_parametricCount = 0;
+  const void* m_parametricFeatures = nullptr;
   // The shapes of the bodies as read from the file: a body that still has its shape is saved
   // with the text it was read from.
   std::vector<std::shared_ptr<const void>> m_storedShapes;
