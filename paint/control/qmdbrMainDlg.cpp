@@ -353,25 +353,19 @@ void qmdbrMainDlg::RefreshLists() {
   UpdateWindow();
 }
 
-void qmdbrMainDlg::OnSourceSelChange() {
-  m_targetList.SelectAndRedraw(-1);
-  m_sourceList.SetFocus();
-  SelectInHost();
-  ShowSourceParams();
-  sourceParamCount = 0;
-  targetCount = 0;
-  if (m_pControl) {
-    m_pControl->QueryParamCount(qmCvDbrSource, 0);
-    if (qmdbrCvSet* set = m_pControl->GetPaintSet()) set->GetTargetCount();
-  }
-  if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(sourceParamCount > 0 && targetCount > 0);
-}
+void qmdbrMainDlg::OnSourceSelChange() { OnListSelChange(true); }
 
-void qmdbrMainDlg::OnTargetSelChange() {
-  m_sourceList.SelectAndRedraw(-1);
-  m_targetList.SetFocus();
+void qmdbrMainDlg::OnTargetSelChange() { OnListSelChange(false); }
+
+void qmdbrMainDlg::OnListSelChange(bool source) {
+  (source ? m_targetList : m_sourceList).SelectAndRedraw(-1);
+  (source ? m_sourceList : m_targetList).SetFocus();
   SelectInHost();
-  ShowTargetParams();
+  if (source)
+    ShowSourceParams();
+  else
+    ShowTargetParams();
+  // Paint needs a source with parameters and a target.
   sourceParamCount = 0;
   targetCount = 0;
   if (m_pControl) {

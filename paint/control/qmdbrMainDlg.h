@@ -188,6 +188,8 @@ class qmdbrMainDlg : public CDialog {
  private:
   // Whether a parameter of that id belongs to the appearance.
   static bool IsAppearanceParam(int id);
+  // A row of the source (or target) list became the selected one.
+  void OnListSelChange(bool source);
   // The parameter at `index` of the role's wrapper may be shown.
   bool IsParamVisible(int role, int index, int row);
   bool IsParamColoured(int role, int index, int row);
