@@ -276,6 +276,16 @@ TEST_F(PaintDialogTest, CloseDuringAPaintClosesThePaneWhenThePaintEnds) {
   EXPECT_EQ(m_control->GetPaintSet(), nullptr);
 }
 
+TEST_F(PaintDialogTest, DrawingTheControlKeepsTheDialogOnItsBounds) {
+  Open({"Dome1"});
+  const CRect bounds(0, 0, 280, 520);
+  m_control->OnDraw(nullptr, bounds, bounds);
+  CRect shown;
+  Dialog()->GetWindowRect(&shown);
+  m_control->ScreenToClient(&shown);
+  EXPECT_EQ(shown, bounds);
+}
+
 TEST(PaintDialogHelp, TheHelpFileStandsBesideTheInstallFolderInThePathsOwnLetters) {
   struct Case {
     const char* resource;
