@@ -7,15 +7,6 @@
 //   near 1 between sizes that double the faces). The host's redraws are left out: the
 //   stand-in host meshes the holed faces again at each, which costs more than all of this.
 // Built on demand: cmake --build <build> --target geometrycompare_bench; run from anywhere.
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <BRepTools.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <gp_Circ.hxx>
 
 #include <chrono>
 #include <cmath>
@@ -27,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GeometryCompareParts.h"
 #include "bodydiff/engine/BodyDiff.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CAddInDoc.h"
@@ -46,47 +38,15 @@ namespace fs = std::filesystem;
 using namespace halvory::host;
 using Clock = std::chrono::steady_clock;
 
-// A plate 5 mm thick with n x n holes of 6 mm at a 10 mm pitch; the hole `larger` (or none
-// for -1) is 7 mm. Made as a holed face swept up, so that it costs no Boolean.
+// A plate of n x n holes; the hole `larger` (or none for -1) is 7 mm.
 TopoDS_Shape HolePlate(int n, int larger) {
-  const double pitch = 0.01, margin = 0.01, side = 2 * margin + pitch * (n - 1);
-  BRepBuilderAPI_MakePolygon outline(gp_Pnt(0, 0, 0), gp_Pnt(side, 0, 0), gp_Pnt(side, side, 0), gp_Pnt(0, side, 0),
-                                     true);
-  BRepBuilderAPI_MakeFace face(outline.Wire(), true);
-  for (int i = 0; i < n * n; ++i) {
-    const gp_Pnt centre(margin + pitch * (i % n), margin + pitch * (i / n), 0);
-    const double radius = i == larger ? 0.0035 : 0.003;
-    // Clockwise seen from above: a hole of the face.
-    const gp_Circ circle(gp_Ax2(centre, gp_Dir(0, 0, -1)), radius);
-    face.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire());
-  }
-  return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, 0.005)).Shape();
+  std::vector<halvory::bench::PlateHole> holes = halvory::bench::HoleGrid(n, n);
+  if (larger >= 0) holes[size_t(larger)].radius = 0.0035;
+  return halvory::bench::HolePlate(n, n, holes);
 }
 
 std::string WritePlate(const fs::path& folder, const std::string& name, const TopoDS_Shape& shape) {
-  DocumentModel model = DocumentModel::MakeNew(kDocPart);
-  BodyRecord body;
-  body.name = "Plate";
-  std::ostringstream text;
-  BRepTools::Write(shape, text);
-  body.brep = text.str();
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  FeatureRecord feature;
-  feature.id = model.NextFeatureId();
-  feature.typeName = "Boss";
-  feature.name = "Plate";
-  feature.bodyIndex = 0;
-  for (int i = 0; i < faces.Extent(); ++i) {
-    body.faceTags.push_back((std::uint64_t(1) << 32) | std::uint64_t(i + 1));
-    feature.faceTags.push_back(body.faceTags.back());
-  }
-  model.bodies.push_back(body);
-  model.features.push_back(feature);
-  const std::string path = (folder / name).string();
-  const FileResult written = WriteDocumentFile(path, model);
-  if (!written.ok) std::fprintf(stderr, "%s: %s\n", path.c_str(), written.message.c_str());
-  return path;
+  return halvory::bench::WritePart(folder, name, shape);
 }
 
 double Seconds(const std::function<void()>& step) {
