@@ -96,18 +96,17 @@ int main(int argc, char** argv) {
   Row previous;
   bool first = true;
   for (int n : sizes) {
-    long errors = 0, warnings = 0;
-    std::string reason;
     const std::string a = WritePlate(folder, "plate-a-" + std::to_string(n) + ".crvprt", HolePlate(n, -1));
     const std::string b = WritePlate(folder, "plate-b-" + std::to_string(n) + ".crvprt", HolePlate(n, n * n / 2));
-    HostDocument* docA = app->Open(a, 0, kOpenSilent, "", errors, warnings, reason);
-    HostDocument* docB = app->Open(b, 0, kOpenSilent, "", errors, warnings, reason);
-    CAddInDoc* doc1 = docA ? m_pTheApp->FindDoc(docA->AsModelDoc()) : nullptr;
-    CAddInDoc* doc2 = docB ? m_pTheApp->FindDoc(docB->AsModelDoc()) : nullptr;
-    if (!doc1 || !doc2) {
-      std::fprintf(stderr, "cannot open the plates of %d holes: %s\n", n * n, reason.c_str());
+    halvory::bench::OpenedPair opened;
+    if (!halvory::bench::OpenPair(*app.Get(), a, b, opened)) {
+      std::fprintf(stderr, "cannot open the plates of %d holes: %s\n", n * n, opened.reason.c_str());
       return 1;
     }
+    HostDocument* docA = opened.docA;
+    HostDocument* docB = opened.docB;
+    CAddInDoc* doc1 = opened.doc1;
+    CAddInDoc* doc2 = opened.doc2;
     // The first comparison makes the mark's definition, as the tool's first run does.
     if (first) {
       CDiffSet warmUp(true, nullptr);

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "compare/geometry/CAddInApp.h"
 #include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/HostObjects.h"
 
 namespace halvory::bench {
 
@@ -81,6 +83,25 @@ inline std::string WritePart(const std::filesystem::path& folder, const std::str
   const FileResult written = WriteDocumentFile(path, model);
   if (!written.ok) std::fprintf(stderr, "%s: %s\n", path.c_str(), written.message.c_str());
   return path;
+}
+
+// Opens both part files in the host and finds the tool's wrappers; false (the reason given)
+// when one cannot be opened.
+struct OpenedPair {
+  halvory::host::HostDocument* docA = nullptr;
+  halvory::host::HostDocument* docB = nullptr;
+  CAddInDoc* doc1 = nullptr;
+  CAddInDoc* doc2 = nullptr;
+  std::string reason;
+};
+
+inline bool OpenPair(halvory::host::HostApplication& app, const std::string& a, const std::string& b, OpenedPair& out) {
+  long errors = 0, warnings = 0;
+  out.docA = app.Open(a, 0, halvory::host::kOpenSilent, "", errors, warnings, out.reason);
+  out.docB = app.Open(b, 0, halvory::host::kOpenSilent, "", errors, warnings, out.reason);
+  out.doc1 = out.docA && m_pTheApp ? m_pTheApp->FindDoc(out.docA->AsModelDoc()) : nullptr;
+  out.doc2 = out.docB && m_pTheApp ? m_pTheApp->FindDoc(out.docB->AsModelDoc()) : nullptr;
+  return out.doc1 && out.doc2;
 }
 
 }  // namespace halvory::bench

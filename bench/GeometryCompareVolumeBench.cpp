@@ -145,16 +145,13 @@ int main() {
     const std::string stem = "pair" + std::to_string(index++);
     const std::string pathA = halvory::bench::WritePart(folder, stem + "-a.crvprt", pair.a);
     const std::string pathB = halvory::bench::WritePart(folder, stem + "-b.crvprt", pair.b);
-    long errors = 0, warnings = 0;
-    std::string reason;
-    HostDocument* docA = app->Open(pathA, 0, kOpenSilent, "", errors, warnings, reason);
-    HostDocument* docB = app->Open(pathB, 0, kOpenSilent, "", errors, warnings, reason);
-    CAddInDoc* doc1 = docA ? m_pTheApp->FindDoc(docA->AsModelDoc()) : nullptr;
-    CAddInDoc* doc2 = docB ? m_pTheApp->FindDoc(docB->AsModelDoc()) : nullptr;
-    if (!doc1 || !doc2) {
-      std::fprintf(stderr, "cannot open %s: %s\n", pair.name.c_str(), reason.c_str());
+    halvory::bench::OpenedPair opened;
+    if (!halvory::bench::OpenPair(*app.Get(), pathA, pathB, opened)) {
+      std::fprintf(stderr, "cannot open %s: %s\n", pair.name.c_str(), opened.reason.c_str());
       return 1;
     }
+    CAddInDoc* doc1 = opened.doc1;
+    CAddInDoc* doc2 = opened.doc2;
     struct Op {
       const char* name;
       CAddInDoc *first, *second;
@@ -188,8 +185,8 @@ int main() {
                   volume, oracle, agrees ? "" : "  VOLUMES DIFFER", fast ? "" : "  TOO SLOW");
       std::fflush(stdout);
     }
-    app->CloseDocument(docA);
-    app->CloseDocument(docB);
+    app->CloseDocument(opened.docA);
+    app->CloseDocument(opened.docB);
   }
   m_pTheApp->OnAppExitNotify();
   app->Shutdown();

@@ -57,12 +57,10 @@ class NuvantaDriverTest : public NuvantaTest {
   void OpenDocs(DrDocs docs) {
     std::string first, second;
     switch (docs) {
-      case DrDocs::Copies: {
+      case DrDocs::Copies:
         first = CopySample("bracket.crvprt");
-        second = (fs::path(m_dir.Path()) / "bracket-copy.crvprt").string();
-        fs::copy_file(first, second);
+        second = CopySampleAs("bracket.crvprt", "bracket-copy.crvprt");
         break;
-      }
       case DrDocs::Plates:
         first = CopySample("plate-a.crvprt");
         second = CopySample("plate-b.crvprt");
@@ -89,13 +87,8 @@ class NuvantaDriverTest : public NuvantaTest {
         second = CopySample("bracket-pin-b.crvasm");
         break;
     }
-    host::HostDocument* a = Open(first);
-    host::HostDocument* b = Open(second);
-    ASSERT_TRUE(StartTool());
-    m_doc1 = WrapperOf(a);
-    m_doc2 = WrapperOf(b);
-    ASSERT_NE(m_doc1, nullptr);
-    ASSERT_NE(m_doc2, nullptr);
+    OpenTwoAndStart(first, second, m_doc1, m_doc2);
+    if (HasFatalFailure()) return;
     if (docs == DrDocs::Assemblies) {
       ASSERT_TRUE(m_doc1->SaveAssemblyAsPart());
       ASSERT_TRUE(m_doc2->SaveAssemblyAsPart());

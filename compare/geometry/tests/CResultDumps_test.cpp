@@ -39,15 +39,6 @@ std::string Golden(const std::string& name) {
   return ReadFile((fs::path(HALVORY_SOURCE_DIR) / "compare" / "geometry" / "tests" / "golden" / name).string());
 }
 
-// Every face of the document's bodies, each with one reference (released by the caller).
-std::vector<IFace2*> FacesOf(CAddInDoc* doc) {
-  int count = 0;
-  IFace2** faces = doc->GetAllFaces(count);
-  std::vector<IFace2*> out(faces, faces + count);
-  delete[] faces;
-  return out;
-}
-
 IEntity* EntityOf(IFace2* face) {
   IEntity* entity = nullptr;
   face->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(&entity));
@@ -57,14 +48,7 @@ IEntity* EntityOf(IFace2* face) {
 class ResultDumpsTest : public NuvantaTest {
  protected:
   void OpenTwo(const std::string& first, const std::string& second) {
-    host::HostDocument* a = Open(first);
-    host::HostDocument* b = Open(second);
-    m_hostDoc1 = a;
-    ASSERT_TRUE(StartTool());
-    m_doc1 = WrapperOf(a);
-    m_doc2 = WrapperOf(b);
-    ASSERT_NE(m_doc1, nullptr);
-    ASSERT_NE(m_doc2, nullptr);
+    OpenTwoAndStart(first, second, m_doc1, m_doc2);
   }
   // "<prefix><n>" on every face of the document but those listed, in host order from 1.
   void MarkFaces(CAddInDoc* doc, const char* prefix, std::set<int> without = {}) {
@@ -99,7 +83,6 @@ class ResultDumpsTest : public NuvantaTest {
 
   CAddInDoc* m_doc1 = nullptr;
   CAddInDoc* m_doc2 = nullptr;
-  host::HostDocument* m_hostDoc1 = nullptr;
 };
 
 // Two blocks, B 2 mm taller: chosen faces as changed and new, one face of B without "FaceID",
@@ -202,7 +185,7 @@ TEST_F(ResultDumpsTest, CountsEqualTheFaceLinesOfARealComparison) {
   const int id = definition->GetId();
   EndTool();
   ASSERT_TRUE(StartTool());
-  CAddInDoc* reopened = WrapperOf(m_hostDoc1);
+  CAddInDoc* reopened = m_pTheApp->FindDoc(CString("plate-a.crvprt"));
   ASSERT_NE(reopened, nullptr);
   std::vector<IFace2*> faces = FacesOf(reopened);
   IEntity* carrier = EntityOf(faces[0]);

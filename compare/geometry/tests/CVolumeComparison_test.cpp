@@ -103,16 +103,7 @@ void ExpectVolume(double got, double expected, const char* what) {
 class VolumeComparisonTest : public NuvantaTest {
  protected:
   void OpenTwo(const std::string& first, const std::string& second, const std::string& secondConfiguration = "") {
-    host::HostDocument* a = Open(first);
-    long errors = 0, warnings = 0;
-    std::string reason;
-    host::HostDocument* b = m_host->Open(second, 0, host::kOpenSilent, secondConfiguration, errors, warnings, reason);
-    ASSERT_NE(b, nullptr) << reason;
-    ASSERT_TRUE(StartTool());
-    m_doc1 = WrapperOf(a);
-    m_doc2 = WrapperOf(b);
-    ASSERT_NE(m_doc1, nullptr);
-    ASSERT_NE(m_doc2, nullptr);
+    OpenTwoAndStart(first, second, m_doc1, m_doc2, secondConfiguration);
   }
   std::string Box(const std::string& name, gp_Pnt corner, double x, double y, double z) {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(corner, x, y, z).Shape();
@@ -156,10 +147,7 @@ TEST_P(VolumeOracle, VolumesEqualOcctsCutAndCommon) {
   switch (GetParam().pair) {
     case VcPair::Plates: OpenTwo(CopySample("plate-a.crvprt"), CopySample("plate-b.crvprt")); break;
     case VcPair::PlainBracket: {
-      const std::string bracket = CopySample("bracket.crvprt");
-      const std::string plain = (fs::path(m_dir.Path()) / "bracket-plain.crvprt").string();
-      fs::copy_file(bracket, plain);
-      OpenTwo(bracket, plain, "Plain");
+      OpenTwo(CopySample("bracket.crvprt"), CopySampleAs("bracket.crvprt", "bracket-plain.crvprt"), "Plain");
       break;
     }
     case VcPair::DrilledScrew: OpenTwo(CopySample("screw.crvprt"), CopySample("screw-drilled.crvprt")); break;
@@ -196,10 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, VolumeOracle,
 // Identical parts: both subtractions are empty (code 6), the status says no difference and no
 // body is kept; a part with sheets only has no solid to compare.
 TEST_F(VolumeComparisonTest, IdenticalPartsAndSheetsOnly) {
-  const std::string bracket = CopySample("bracket.crvprt");
-  const std::string copy = (fs::path(m_dir.Path()) / "bracket-copy.crvprt").string();
-  fs::copy_file(bracket, copy);
-  OpenTwo(bracket, copy);
+  OpenTwo(CopySample("bracket.crvprt"), CopySampleAs("bracket.crvprt", "bracket-copy.crvprt"));
   CDiffSet* set = NewSet();
   EXPECT_EQ(RunVolumeComparison(*set, m_doc1, m_doc2, mil_transform::identity()), qmnvtVolumeNoDifference);
   EXPECT_EQ(set->m_AmBResult, HOST_BOOLEAN_EMPTY);
