@@ -309,23 +309,31 @@ int qmdbrCvDoc::SelectFeatureByName(int flag, modFeature* feature) {
     return 0;
   }
   ClearHostSelection();
-  BSTR name = feature->GetName().AllocSysString();
+  const bool ok = flag == 1 ? DbrSelectFeatureByName(model, feature->GetName(), false, true)
+                            : DbrSelectFeatureByName(model, feature->GetName(), true, false);
+  model->Release();
+  return ok ? 1 : 0;
+}
+
+bool DbrSelectFeatureByName(IModelDoc2* model, const CString& featureName, bool second, bool append) {
+  if (!model) return false;
+  BSTR name = featureName.AllocSysString();
   BSTR type = CString("BODYFEATURE").AllocSysString();
   VARIANT_BOOL ok = VARIANT_FALSE;
-  if (flag == 1) {
-    model->SelectByID2(name, type, 0.0, 0.0, 0.0, VARIANT_TRUE, 0, &ok);
+  const VARIANT_BOOL more = append ? VARIANT_TRUE : VARIANT_FALSE;
+  if (!second) {
+    model->SelectByID2(name, type, 0.0, 0.0, 0.0, more, 0, &ok);
   } else {
     IModelDocExtension* extension = nullptr;
     model->GetExtension(&extension);
     if (extension) {
-      extension->SelectByID2(name, type, 0.0, 0.0, 0.0, VARIANT_FALSE, 0, nullptr, 0, &ok);
+      extension->SelectByID2(name, type, 0.0, 0.0, 0.0, more, 0, nullptr, 0, &ok);
       extension->Release();
     }
   }
   ::SysFreeString(name);
   ::SysFreeString(type);
-  model->Release();
-  return ok ? 1 : 0;
+  return ok != VARIANT_FALSE;
 }
 
 void qmdbrCvDoc::ClearHostSelection() {
@@ -374,7 +382,7 @@ int qmdbrCvDoc::OnPartEvent5() {
             view->RefreshLists();
           }
         } else {
-          const int row = set->AddTarget(features, model);
+          const int row = set->FindTarget(set->AddTarget(features, model));
           if (row >= 0 && view) {
             view->RefreshLists();
             view->SelectTargetRow(row);

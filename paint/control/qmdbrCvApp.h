@@ -44,6 +44,9 @@ void ShowToolMessage(int id);
 // Shows `text` through the host's message-to-user call (icon 2, buttons 2); the answer and a
 // failing call are ignored.
 void ShowHostMessage(CString text);
+// Selects the feature of that name as "BODYFEATURE" through the document's select-by-name call,
+// or (second) its extension's; true when the host selected it.
+bool DbrSelectFeatureByName(IModelDoc2* model, const CString& featureName, bool second, bool append);
 
 class qmdbrApp : public CCvApp {
  public:

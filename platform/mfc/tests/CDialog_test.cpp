@@ -34,6 +34,11 @@ const char* kResources = R"({
       { "id": 1012, "kind": "radio", "caption": "C" },
       { "id": -1, "kind": "static", "caption": "Name:", "style": ["group"] }
     ] },
+    "203": { "caption": "Find chamfers", "controls": [
+      { "id": 1005, "kind": "combobox", "items": ["Any type", "Angle distance", "Vertex"] },
+      { "id": 1006, "kind": "listbox", "items": ["b", "a"], "style": ["sort"] },
+      { "id": 1007, "kind": "combobox" }
+    ] },
     "301": { "caption": "General", "controls": [ { "id": 2001, "kind": "edit" } ] },
     "302": { "caption": "Colours", "controls": [ { "id": 2002, "kind": "checkbox", "caption": "Shaded" } ] }
   }
@@ -165,6 +170,41 @@ TEST_F(DialogTest, ScriptedAgentFillsFieldsPressesButtonsAndOks) {
   EXPECT_EQ(dlg.m_unitsCtl.m_hWnd, nullptr);
   EXPECT_EQ(dlg.GetDlgItem(IDC_NAME), nullptr);
   EXPECT_EQ(halvory::platform::LiveWindowCount(), windowsBefore);
+}
+
+TEST_F(DialogTest, TemplateEntriesFillComboAndListBoxesEveryTimeTheWindowIsBuilt) {
+  struct EntryDlg : CDialog {
+    EntryDlg() : CDialog(203) {}
+    int m_type = 2;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_CBIndex(pDX, 1005, m_type); }
+  } dlg;
+  std::vector<std::string> seen;
+  auto texts = [&](CDialog& d) {
+    auto* combo = static_cast<CComboBox*>(d.GetDlgItem(1005));
+    auto* list = static_cast<CListBox*>(d.GetDlgItem(1006));
+    auto* empty = static_cast<CComboBox*>(d.GetDlgItem(1007));
+    std::string all;
+    for (int i = 0; i < combo->GetCount(); ++i) {
+      CString t;
+      combo->GetLBText(i, t);
+      all += t.str() + "|";
+    }
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString t;
+      list->GetText(i, t);
+      all += t.str() + "|";
+    }
+    seen.push_back(all + std::to_string(empty->GetCount()) + ":" + std::to_string(combo->GetCurSel()));
+    // The code may change the entries of one run; the next window starts from the template.
+    combo->DeleteString(0);
+  };
+  agent.ExpectDialog(DialogScript(203).Do(texts).Select(1005, 0).Click(IDOK));
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_type, 0);
+  agent.ExpectDialog(DialogScript(203).Do(texts).Click(IDCANCEL));
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Any type|Angle distance|Vertex|a|b|0:2", "Any type|Angle distance|Vertex|a|b|0:0"}));
+  EXPECT_TRUE(agent.Problems().empty());
 }
 
 TEST_F(DialogTest, ReopenedDialogShowsItsMembersAndCancelKeepsThem) {
