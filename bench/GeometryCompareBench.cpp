@@ -29,8 +29,6 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/HostObjects.h"
-#include "platform/mfc/UserAgent.h"
-#include "platform/win/Module.h"
 
 namespace {
 
@@ -74,21 +72,10 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {35, 50, 70, 100};
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
   const fs::path folder = fs::temp_directory_path() / "halvory-geometrycompare-bench";
-  fs::create_directories(folder);
-  setenv("HALVORY_REGISTRY", (folder / "registry.sqlite").c_str(), 1);
-  halvory::platform::DefaultUserAgent agent;
-  halvory::platform::ScopedUserAgent scope(agent);
-  auto app = CreateHostApplication();
-  m_pTheApp = new CAddInApp(app.Get());
-  if (!m_pTheApp->Start()) {
-    std::fprintf(stderr, "the tool did not start: is its language file installed?\n");
-    return 1;
-  }
+  halvory::bench::BenchTool tool;
+  if (!tool.Start(folder, HALVORY_INSTALL_DIR)) return 1;
+  auto& app = tool.app;
 
   std::printf("face comparison of two plates with a grid of holes, one hole changed\n");
   std::printf("%8s %10s | %8s %8s %8s %8s %8s %8s | %8s %8s\n", "faces", "engine s", "mark",
@@ -177,8 +164,7 @@ int main(int argc, char** argv) {
     app->CloseDocument(docA);
     app->CloseDocument(docB);
   }
-  m_pTheApp->OnAppExitNotify();
-  app->Shutdown();
+  tool.End();
   fs::remove_all(folder);
   return 0;
 }

@@ -23,6 +23,8 @@
 #include "compare/geometry/CAddInApp.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/win/Module.h"
 
 namespace halvory::bench {
 
@@ -84,6 +86,37 @@ inline std::string WritePart(const std::filesystem::path& folder, const std::str
   if (!written.ok) std::fprintf(stderr, "%s: %s\n", path.c_str(), written.message.c_str());
   return path;
 }
+
+// The tool started in a host of its own, with a registry in the bench's folder: the install
+// folder's loader and language file must be built. Start's answer says whether it ran.
+class BenchTool {
+ public:
+  bool Start(const std::filesystem::path& folder, const char* installDir) {
+    if (!LoadLibrary((std::string(installDir) + "/Ostrelo.dll").c_str())) {
+      std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
+      return false;
+    }
+    std::filesystem::create_directories(folder);
+    setenv("HALVORY_REGISTRY", (folder / "registry.sqlite").c_str(), 1);
+    app = halvory::host::CreateHostApplication();
+    m_pTheApp = new CAddInApp(app.Get());
+    if (!m_pTheApp->Start()) {
+      std::fprintf(stderr, "the tool did not start: is its language file installed?\n");
+      return false;
+    }
+    return true;
+  }
+  void End() {
+    if (m_pTheApp) m_pTheApp->OnAppExitNotify();
+    if (app) app->Shutdown();
+  }
+
+  halvory::com::ComPtr<halvory::host::HostApplication> app;
+
+ private:
+  halvory::platform::DefaultUserAgent m_agent;
+  halvory::platform::ScopedUserAgent m_scope{m_agent};
+};
 
 // Opens both part files in the host and finds the tool's wrappers; false (the reason given)
 // when one cannot be opened.

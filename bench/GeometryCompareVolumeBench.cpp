@@ -3,8 +3,15 @@
 // and the modeller's sample models (Motor-c, CrankArm, Bottom from /usr/share/opencascade/data)
 // against copies drilled through the middle of their boxes. For each of A minus B, B minus A and
 // A intersected with B it times the tool's operation (copies of the bodies, scaling and the host's
-// Boolean included) and BRepAlgoAPI_Cut / BRepAlgoAPI_Common on the same shapes, checks that the
-// volumes agree and that the tool takes at most three times as long. Exit code 1 when not.
+// Boolean included) and BRepAlgoAPI_Cut / BRepAlgoAPI_Common, each solid of the first against
+// all solids of the second as the tool does it. OCCT is timed twice: on the bodies as the host
+// holds them (metres, column "OCCT m s"), where its fixed tolerances are as coarse as a part's
+// details, and at the size the host's modeller works a Boolean out (box diagonal 100, column
+// "OCCT s"), which is the computation the tool asks for and the reference of the ratio. The
+// volumes (GProp to 1e-9) must agree within 1e-6 and the tool take at most three times as long;
+// exit code 1 when not. "ops" counts the host's Boolean requests (more than one per body of the
+// first document: the retry on pieces ran).
+// Pairs may be chosen by a part of their name: geometrycompare_volume_bench Bottom CrankArm.
 // Built on demand: cmake --build <build> --target geometrycompare_volume_bench.
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -14,6 +21,8 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Compound.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeFix_Shape.hxx>
@@ -24,6 +33,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,8 +44,8 @@
 #include "compare/geometry/CVolumeComparison.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/app/HostObjects.h"
-#include "platform/mfc/UserAgent.h"
-#include "platform/win/Module.h"
+#include "platform/host/geometry/BodyStore.h"
+#include "platform/win/RequestLog.h"
 
 namespace {
 
@@ -51,10 +62,55 @@ double Seconds(const std::function<void()>& step) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// GProp's volume to a relative error of 1e-9 (its fixed-order default is too coarse for the
+// B-spline faces of the sample models).
 double Volume(const TopoDS_Shape& shape) {
   GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
+  BRepGProp::VolumeProperties(shape, props, 1e-9);
   return props.Mass();
+}
+
+std::vector<TopoDS_Shape> Solids(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> out;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
+  return out;
+}
+
+// OCCT's operation as the tool makes it: each solid of the first against all of the second at
+// once (a part's solids may overlap one another, which one compound of them would not allow).
+TopoDS_Shape Scaled(const TopoDS_Shape& shape, double factor) {
+  if (factor == 1.0) return shape;
+  gp_Trsf scale;
+  scale.SetScale(gp_Pnt(0, 0, 0), factor);
+  return BRepBuilderAPI_Transform(shape, scale, true).Shape();
+}
+
+// The factor that brings the shape's box diagonal to the host modeller's working size (100).
+double WorkSize(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  return 100.0 / gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+}
+
+double OcctOperation(const TopoDS_Shape& first, const TopoDS_Shape& second, bool subtract, double factor = 1.0) {
+  double volume = 0;
+  TopTools_ListOfShape tools;
+  for (const TopoDS_Shape& s : Solids(second)) tools.Append(Scaled(s, factor));
+  for (const TopoDS_Shape& f : Solids(first)) {
+    TopTools_ListOfShape args;
+    args.Append(Scaled(f, factor));
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    if (subtract) op = std::make_unique<BRepAlgoAPI_Cut>();
+    else op = std::make_unique<BRepAlgoAPI_Common>();
+    op->SetArguments(args);
+    op->SetTools(tools);
+    op->SetRunParallel(false);
+    op->Build();
+    if (op->IsDone()) volume += Volume(op->Shape());
+  }
+  return volume / (factor * factor * factor);
 }
 
 // A model of the modeller's samples in metres (its numbers are millimetres), mended when it
@@ -92,7 +148,14 @@ TopoDS_Shape Drilled(const TopoDS_Shape& shape) {
   const gp_Dir direction(axis == 0 ? 1 : 0, axis == 1 ? 1 : 0, axis == 2 ? 1 : 0);
   const TopoDS_Shape drill =
       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(start[0], start[1], start[2]), direction), width / 10, 1.2 * e[axis]).Shape();
-  return BRepAlgoAPI_Cut(shape, drill).Shape();
+  // Each solid on its own: the solids of a part may overlap one another.
+  BRep_Builder builder;
+  TopoDS_Compound drilled;
+  builder.MakeCompound(drilled);
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
+    for (TopExp_Explorer piece(BRepAlgoAPI_Cut(ex.Current(), drill).Shape(), TopAbs_SOLID); piece.More(); piece.Next())
+      builder.Add(drilled, piece.Current());
+  return drilled;
 }
 
 struct Pair {
@@ -102,25 +165,21 @@ struct Pair {
 
 }  // namespace
 
-int main() {
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
+int main(int argc, char** argv) {
+  // Pairs may be picked by a part of their name on the command line.
+  auto wanted = [&](const std::string& name) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+      if (name.find(argv[i]) != std::string::npos) return true;
+    return false;
+  };
   const fs::path folder = fs::temp_directory_path() / "halvory-geometrycompare-volume-bench";
-  fs::create_directories(folder);
-  setenv("HALVORY_REGISTRY", (folder / "registry.sqlite").c_str(), 1);
-  halvory::platform::DefaultUserAgent agent;
-  halvory::platform::ScopedUserAgent scope(agent);
-  auto app = CreateHostApplication();
-  m_pTheApp = new CAddInApp(app.Get());
-  if (!m_pTheApp->Start()) {
-    std::fprintf(stderr, "the tool did not start: is its language file installed?\n");
-    return 1;
-  }
+  halvory::bench::BenchTool tool;
+  if (!tool.Start(folder, HALVORY_INSTALL_DIR)) return 1;
+  auto& app = tool.app;
 
   std::vector<Pair> pairs;
-  {
+  if (wanted("plates of 1000 holes")) {
     // 40 x 25 holes; in the copy ten of them, spread over the plate, 2 mm further along x.
     std::vector<halvory::bench::PlateHole> holes = halvory::bench::HoleGrid(40, 25);
     std::vector<halvory::bench::PlateHole> moved = holes;
@@ -129,6 +188,7 @@ int main() {
                      halvory::bench::HolePlate(40, 25, moved)});
   }
   for (const char* model : {"Motor-c.brep", "CrankArm.brep", "Bottom.brep"}) {
+    if (!wanted(model)) continue;
     const TopoDS_Shape shape = SampleModel(model);
     if (shape.IsNull()) {
       std::fprintf(stderr, "%s%s is not installed: skipped\n", kSamples, model);
@@ -137,8 +197,8 @@ int main() {
     pairs.push_back({model, shape, Drilled(shape)});
   }
 
-  std::printf("%-22s %-8s %10s %10s %7s %14s %14s\n", "bodies", "op", "tool s", "OCCT s", "ratio", "volume",
-              "OCCT volume");
+  std::printf("%-22s %-8s %9s %9s %6s %9s %4s %14s %14s\n", "bodies", "op", "tool s", "OCCT s", "ratio", "OCCT m s",
+              "ops", "volume", "OCCT volume");
   bool good = true;
   int index = 0;
   for (const Pair& pair : pairs) {
@@ -156,40 +216,54 @@ int main() {
       const char* name;
       CAddInDoc *first, *second;
       int code;
-      std::function<TopoDS_Shape()> occt;
+      const TopoDS_Shape *a, *b;
     };
     const Op ops[] = {
-        {"A - B", doc1, doc2, qmnvtBooleanSubtract, [&] { return BRepAlgoAPI_Cut(pair.a, pair.b).Shape(); }},
-        {"B - A", doc2, doc1, qmnvtBooleanSubtract, [&] { return BRepAlgoAPI_Cut(pair.b, pair.a).Shape(); }},
-        {"A and B", doc1, doc2, qmnvtBooleanIntersect, [&] { return BRepAlgoAPI_Common(pair.a, pair.b).Shape(); }},
+        {"A - B", doc1, doc2, qmnvtBooleanSubtract, &pair.a, &pair.b},
+        {"B - A", doc2, doc1, qmnvtBooleanSubtract, &pair.b, &pair.a},
+        {"A and B", doc1, doc2, qmnvtBooleanIntersect, &pair.a, &pair.b},
     };
     for (const Op& op : ops) {
-      TopoDS_Shape expected;
-      const double occt = Seconds([&] { expected = op.occt(); });
+      double oracle = 0;
+      const bool subtract = op.code == qmnvtBooleanSubtract;
+      // OCCT on the bodies as the host holds them (metres), and at the size the host's
+      // modeller works them out (box diagonal 100, the tolerances' own scale): the latter is
+      // the same computation the tool asks for.
+      const double metres = Seconds([&] { OcctOperation(*op.a, *op.b, subtract); });
+      const double occt = Seconds([&] { oracle = OcctOperation(*op.a, *op.b, subtract, WorkSize(*op.a)); });
+      halvory::platform::requestlog::Clear();
+      halvory::platform::requestlog::SetRecording(true);
       qmnvtBodies results;
       bool carryOn = true;
       int code = -1;
       const double tool = Seconds(
           [&] { code = BooleanBodiesScaled(op.first, op.second, mil_transform::identity(), op.code, results, carryOn); });
-      const double volume = CAddInDoc::TotalBodyVolume([&] {
-        CAddInDoc::BodyList raw;
-        for (const auto& body : results) raw.push_back(body.Get());
-        return raw;
-      }());
-      const double oracle = Volume(expected);
+      halvory::platform::requestlog::SetRecording(false);
+      int booleans = 0;
+      for (const std::string& name : halvory::platform::requestlog::Names()) booleans += name == "IBody2::IOperations";
+      double volume = 0;
+      for (const auto& body : results) {
+        std::string text;
+        TopoDS_Shape shape;
+        BRep_Builder builder;
+        if (SUCCEEDED(halvory::platform::BodyToBrepText(body.Get(), &text))) {
+          std::istringstream in(text);
+          BRepTools::Read(shape, in, builder);
+          volume += Volume(shape);
+        }
+      }
       const double ratio = tool / std::max(occt, 1e-6);
       const bool agrees = IsBooleanSuccess(code) && std::fabs(volume - oracle) <= 1e-6 * std::max(oracle, 1e-12);
       const bool fast = ratio <= kAllowedRatio;
       good = good && agrees && fast;
-      std::printf("%-22s %-8s %10.3f %10.3f %7.2f %14.8e %14.8e%s%s\n", pair.name.c_str(), op.name, tool, occt, ratio,
-                  volume, oracle, agrees ? "" : "  VOLUMES DIFFER", fast ? "" : "  TOO SLOW");
+      std::printf("%-22s %-8s %9.3f %9.3f %6.2f %9.3f %4d %14.8e %14.8e%s%s\n", pair.name.c_str(), op.name, tool, occt,
+                  ratio, metres, booleans, volume, oracle, agrees ? "" : "  VOLUMES DIFFER", fast ? "" : "  TOO SLOW");
       std::fflush(stdout);
     }
     app->CloseDocument(opened.docA);
     app->CloseDocument(opened.docB);
   }
-  m_pTheApp->OnAppExitNotify();
-  app->Shutdown();
+  tool.End();
   fs::remove_all(folder);
   return good ? 0 : 1;
 }
