@@ -23,7 +23,7 @@ inline host::FeatureRecord DomeRecord(host::DocumentModel& model, const std::str
   f.typeName = "Dome";
   f.name = name;
   for (const host::ParameterSpec& p : *host::FindFeatureType("Dome")->parameters)
-    f.parameters.emplace_back(p.name, host::ParameterValue{p.kind, p.name == "Height" ? height : p.defaultNumber,
+    f.parameters.emplace_back(p.name, host::ParameterValue{p.kind, std::string(p.name) == "Height" ? height : p.defaultNumber,
                                                            p.defaultText});
   return f;
 }

@@ -5,6 +5,7 @@
 #include "framework/CCvModulePaths.h"
 #include "framework/CvToolApp.h"
 #include "journal/JournalManager.h"
+#include "journal/qmDualInterface.h"
 #include "paint/control/qmdbrCvSet.h"
 #include "paint/control/qmdbrSettings.h"
 #include "platform/host/HostTypes.h"
@@ -144,11 +145,15 @@ qmdbrCvApp::~qmdbrCvApp() {
     m_pMsgMap = nullptr;
   }
   if (GetToolApp() == this) SetToolApp(nullptr);
+  if (GetResourceHandle() && halvory::journal::ThisModuleState().resources == GetResourceHandle())
+    halvory::journal::ThisModuleState().resources = nullptr;
 }
 
 bool qmdbrCvApp::Init(ICorvane* host) {
   if (!CCvApp::Init(host)) return false;
   if (!LoadResourceDll()) return false;
+  // The automation object's calls run with the language library current.
+  halvory::journal::ThisModuleState().resources = GetResourceHandle();
 
   delete m_pSettings;
   m_pSettings = new qmdbrCvSettings;
@@ -163,6 +168,7 @@ bool qmdbrCvApp::Init(ICorvane* host) {
 
   delete m_pJournal;
   m_pJournal = new JournalManager(this);
+  m_bJournalToolWritten = false;
 
   AddOpenDocs();
   return true;

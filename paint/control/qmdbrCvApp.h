@@ -88,6 +88,9 @@ class qmdbrCvApp : public qmdbrApp {
   // Deletes the paint set and clears the open-set flag.
   void DeletePaintSet();
   JournalManager* GetJournalManager() const { return m_pJournal; }
+  // Whether the journal manager has written the lines that set the paint tool's variable.
+  bool IsJournalToolWritten() const { return m_bJournalToolWritten; }
+  void SetJournalToolWritten() { m_bJournalToolWritten = true; }
   qmdbrCvSettings* GetSettings() const { return m_pSettings; }
   qmdbrcvMsgMap* GetMessageTable() const { return m_pMsgMap; }
   // A close asked for while the set is being changed runs when the outermost busy guard ends
@@ -105,6 +108,7 @@ class qmdbrCvApp : public qmdbrApp {
   unsigned char m_bSelNotify = 0;
   qmdbrCvSet* m_pSet = nullptr;
   JournalManager* m_pJournal = nullptr;
+  bool m_bJournalToolWritten = false;
   qmdbrCvSettings* m_pSettings = nullptr;
   qmdbrcvMsgMap* m_pMsgMap = nullptr;
   std::function<void()> m_pendingClose;

@@ -1,18 +1,34 @@
 #include "paint/control/qmdbrCvSet.h"
 
 #include "coordination/qmcvAdminInterface.h"
+#include "featuremodel/qmsrvServices.h"
+#include "journal/JournalManager.h"
+#include "journal/qmMacrocvCmdObject.h"
+#include "journal/qmMacrocvFile.h"
+#include "journal/qmMacrocvObject.h"
 #include "paint/control/modCvdbrFeature.h"
 #include "paint/control/qmdbrCvApp.h"
+#include "paint/control/qmdbrcvCmdDabrino.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IPartDoc.h"
 #include "platform/host/ISolidFeatureDefinitions.h"
 #include "platform/host/ISweepLoftDefinitions.h"
+#include "ui/CProgressWnd.h"
 
 namespace {
 
 constexpr long kDbrSetToolId = 6;
 constexpr int kDbrStrSourceRefused = 592;
+constexpr int kDbrStrProgressCaption = 4;
+constexpr int kDbrStrProgressText = 335;
+constexpr int kDbrStrProgressCancel = 336;
+constexpr int kDbrStrNotWritten = 519;
+constexpr int kDbrStrNotPaintable = 520;
+// The scale kind neither gives nor takes appearance values.
+constexpr int kDbrScaleKind = 44;
 
 using DbrWrapperMaker = moddbrFeature* (*)(IFeature*, IModelDoc2*);
 
@@ -165,6 +181,7 @@ qmdbrCvSet::~qmdbrCvSet() {
       admin->ReSetToolRunning(kDbrSetToolId);
     }
   ClearAll();
+  DeleteJournalObjects();
 }
 
 void qmdbrCvSet::ResyncActiveDocument() {
@@ -488,4 +505,142 @@ void qmdbrCvSet::ClearAll() {
 void qmdbrCvSet::RefreshWrappers() {
   if (source) source->ClearSelection();
   for (moddbrFeature* t : currentTargets) t->ClearSelection();
+}
+
+// ---- The paint run ----------------------------------------------------------------------------
+
+void qmdbrCvSet::DeleteJournalObjects() {
+  delete journalToolLine;
+  delete journalComment;
+  delete journalCommand;
+  delete journalObject;
+  journalToolLine = nullptr;
+  journalComment = nullptr;
+  journalCommand = nullptr;
+  journalObject = nullptr;
+}
+
+void qmdbrCvSet::MakeJournalObjects() {
+  DeleteJournalObjects();
+  qmdbrCvApp* app = GetDabrinoApp();
+  JournalManager* manager = app ? app->GetJournalManager() : nullptr;
+  journalObject = new qmMacrocvDimObject(qmcvMacroVarObject, "cvHalvoryDabrino");
+  journalCommand = new qmdbrcvCmdDabrino(manager ? manager->GetStatusVariable() : nullptr, journalObject);
+  journalComment = new qmMacrocvCommentObject("Dabrino", 0);
+  journalToolLine =
+      new qmMacrocvCmdGetToolInterface(journalObject, manager ? manager->GetAddinVariable() : nullptr, int(kDbrSetToolId));
+}
+
+void qmdbrCvSet::WriteJournalLine(moddbrFeature* target, bool withAppearance) {
+  qmdbrCvApp* app = GetDabrinoApp();
+  JournalManager* manager = app ? app->GetJournalManager() : nullptr;
+  qmMacrocvFile* file = manager ? manager->GetFile() : nullptr;
+  if (!journalCommand) return;
+  journalCommand->sourceText = source->GetJournalName();
+  journalCommand->targetText = target->GetJournalName();
+  journalCommand->withAppearance = withAppearance ? 1 : 0;
+  if (!file) return;
+  // The journal replays alone: before the manager's first paint line, the lines that reach the
+  // add-in's object and the paint tool's object from it.
+  const bool first = !app->IsJournalToolWritten();
+  if (first) {
+    file->AddObject(manager->GetAddinLine());
+    file->AddObject(journalToolLine);
+  }
+  file->AddObject(journalCommand);
+  file->AddObject(journalComment);
+  qmcvAdminInterface* admin = app->GetQMAdmin();
+  if (admin) admin->UnSkipPlayBack(kDbrSetToolId, app->GetCorvaneApp());
+  if (file->WriteToJournal() && first) app->SetJournalToolWritten();
+  file->Reset();
+  if (admin) admin->SkipPlayBack(kDbrSetToolId, app->GetCorvaneApp());
+}
+
+void qmdbrCvSet::Paint(bool withAppearance) {
+  qmdbrCvApp* app = GetDabrinoApp();
+  qmdbrBusy busy(app);
+  qmResLoader scope(GetToolResourcePath());
+  if (!source || GetTargetCount() == 0) return;
+  const int total = GetTargetCount();
+  const int sourceKind = source->GetKindCode();
+  const bool sourceNoParams = source->noParams;
+  MakeJournalObjects();
+
+  CProgressWnd progress;
+  const CString caption = LoadToolString(kDbrStrProgressCaption);
+  progress.SetTitle(caption);
+  if (progress.Create(nullptr, caption)) {
+    progress.SetRange(0, total, 1);
+    progress.SetStep(1);
+    // The window's own Cancel label is a number the tool's strings use otherwise.
+    progress.GetCancelButton().SetWindowText(LoadToolString(kDbrStrProgressCancel));
+    progress.SetText("%s", LoadToolString(kDbrStrProgressText).GetString());
+  }
+
+  for (int i = 0; GetTargetCount() > 0 && i < GetTargetCount();) {
+    progress.Step();
+    progress.PumpMessages(TRUE);
+    if (progress.IsCancelled()) break;
+    moddbrFeature* target = newTargets[i];
+    modCvdbrFeature* host = DbrHostWrapper(target);
+    if (!host || target->CheckFeature()) {
+      ShowHostMessage(qmsrvFormatText(LoadToolString(kDbrStrNotPaintable), {target ? target->GetDisplayName() : CString()}));
+      ++i;
+      continue;
+    }
+    // The document serves the steps below also once the target's wrappers are gone.
+    IModelDoc2* document = host->GetHostDocument();
+    IModelDoc* modelDoc = host->GetHostModelDoc();
+    IFeature* hostFeature = host->GetHostFeature();
+    if (document) document->AddRef();
+    if (modelDoc) modelDoc->AddRef();
+    if (hostFeature) hostFeature->AddRef();
+    if (modelDoc) modelDoc->ClearSelection2(VARIANT_TRUE);
+    const int kind = target->GetKindCode();
+
+    // The line goes to the journal before the paint, whatever the host then answers.
+    WriteJournalLine(target, withAppearance);
+
+    const bool painted = kind != sourceKind || target->PaintTypeParameters();
+    if (painted) {
+      if (sourceKind != kDbrScaleKind && kind != kDbrScaleKind && withAppearance) target->PaintCommonParameters();
+      RefreshWrappers();
+      if (i < GetTargetCount()) {
+        RemoveTargetAt(i);
+        if (view) {
+          view->RemoveTargetRow(i);
+          view->ShowCurrentSelection();
+        }
+      }
+      ResyncActiveDocument();
+    } else {
+      ShowHostMessage(qmsrvFormatText(LoadToolString(kDbrStrNotWritten), {target->GetDisplayName()}));
+      delete target;
+      newTargets[i] = nullptr;
+      moddbrFeature* fresh = nullptr;
+      CreateWrapper(hostFeature, document, &fresh);
+      if (fresh) {
+        newTargets[i] = fresh;
+        PrepareTarget(i);
+        ++i;
+      } else {
+        // Without its new values the target cannot stay: a null would stand in the set.
+        RemoveTargetAt(i);
+        if (view) view->RemoveTargetRow(i);
+      }
+    }
+    if (!sourceNoParams && kind == sourceKind && document) {
+      IPartDoc* part = nullptr;
+      document->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+      if (part) {
+        part->EditRebuild();
+        part->Release();
+      }
+    }
+    if (modelDoc) modelDoc->WindowRedraw();
+    if (hostFeature) hostFeature->Release();
+    if (modelDoc) modelDoc->Release();
+    if (document) document->Release();
+  }
+  progress.DestroyWindow();
 }

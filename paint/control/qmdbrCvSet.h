@@ -13,6 +13,10 @@
 
 class moddbrFeature;
 class moddbrParam;
+class qmMacrocvCmdGetToolInterface;
+class qmMacrocvCommentObject;
+class qmMacrocvDimObject;
+class qmdbrcvCmdDabrino;
 struct IFeature;
 struct IModelDoc2;
 
@@ -57,6 +61,12 @@ class qmdbrSet {
   moddbrFeature* source = nullptr;
   QMFpArray<moddbrFeature*> currentTargets;
   QMFpArray<moddbrFeature*> newTargets;
+  // The journal objects of the last paint run: the "cvHalvoryDabrino" variable, the paint line,
+  // its comment, and the line that sets the variable from the add-in's object.
+  qmMacrocvDimObject* journalObject = nullptr;
+  qmdbrcvCmdDabrino* journalCommand = nullptr;
+  qmMacrocvCommentObject* journalComment = nullptr;
+  qmMacrocvCmdGetToolInterface* journalToolLine = nullptr;
 };
 
 class qmdbrCvSet : public qmdbrSet {
@@ -98,6 +108,10 @@ class qmdbrCvSet : public qmdbrSet {
   // Clears the host selection the dialog made through the source and the current targets.
   void RefreshWrappers() override;
   bool CreateWrapper(IFeature* hostFeature, IModelDoc2* document, moddbrFeature** out) override;
+  // The paint run: for each target in turn a journal line, the type values when it has the
+  // source's kind, the appearance when asked; a painted target leaves the set, one that cannot
+  // be painted stays with a message. Under a progress window that Escape or Cancel stops.
+  void Paint(bool withAppearance);
 
   bool HasSource() const { return source != nullptr; }
   // The host document of the source, null without one.
@@ -112,6 +126,10 @@ class qmdbrCvSet : public qmdbrSet {
   void ApplyRule(moddbrParam* current, moddbrFeature* target);
   void SetParamCountOf(int role, moddbrFeature* wrapper);
   void ResyncActiveDocument();
+  void MakeJournalObjects();
+  void DeleteJournalObjects();
+  // The paint line of `target`, written outside the tool's skipped block.
+  void WriteJournalLine(moddbrFeature* target, bool withAppearance);
 };
 
 // The host type names the factory knows, in the order it compares them.

@@ -80,9 +80,7 @@ class SorvikDiffSetTest : public SorvikTest {
   std::pair<host::HostDocument*, host::HostDocument*> OpenPair(const std::string& file,
                                                               const std::vector<PartFeature>& rev1,
                                                               const std::vector<PartFeature>& rev2) {
-    fs::create_directories(m_dir / "rev.1");
-    fs::create_directories(m_dir / "rev.2");
-    return {OpenFeaturePart("rev.1/" + file, rev1), OpenFeaturePart("rev.2/" + file, rev2)};
+    return OpenRevisions(file, rev1, rev2);
   }
   void EnableTestLog() { std::ofstream(InstallFolder() + "/test.dbg") << ""; }
   static std::string ReadText(const std::string& path) {
@@ -409,10 +407,7 @@ TEST_F(SorvikDiffSetTest, ClosingWithKeptColoursNamesTheDocumentsThatHadToggle3)
 // folder.
 TEST_F(SorvikDiffSetTest, ANewPartWritesNoTestLog) {
   com::ComPtr<IModelDoc2> created;
-  ASSERT_EQ(m_host->NewDocument(1, created.Put()), S_OK);
-  qmsrvDoc* fresh = nullptr;
-  for (CCvModelDoc* doc : GetSRVApp()->GetDocList())
-    if (doc->GetPathName().IsEmpty()) fresh = dynamic_cast<qmsrvDoc*>(doc);
+  qmsrvDoc* fresh = NewPart(created);
   ASSERT_NE(fresh, nullptr);
   host::HostDocument* other = OpenFeaturePart("other.crvprt", {DiffFeature("Boss", "Boss1")});
   EnableTestLog();

@@ -393,12 +393,17 @@ class DabrinoControlTest : public DabrinoTest {
     if (!m_control) return;
     if (m_point) m_point->Unadvise(m_cookie);
     m_point.Reset();
+    // As the loader does when it deletes the pane: the skip and the running mark of tool 6 end.
+    // The coordination object is process-wide; it is held across the application's teardown.
+    qmcvAdminInterface* admin = Admin();
+    if (admin) admin->ExternalAddRef();
     m_control->ExternalRelease();
     m_control = nullptr;
     if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
-    if (qmcvAdminInterface* admin = Admin()) {
+    if (admin) {
       admin->UnSkipPlayBack(6, m_host.Get());
       admin->ReSetToolRunning(6);
+      admin->ExternalRelease();
     }
   }
   bool Call(DISPID id, std::initializer_list<com::Variant> args) {

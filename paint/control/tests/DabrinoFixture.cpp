@@ -84,6 +84,42 @@ FeatureRecord& WithSketch(DocumentModel& model, const std::string& type, const s
   return model.features.back();
 }
 
+FeatureRecord& Named(DocumentModel& model, const char* name) {
+  for (FeatureRecord& f : model.features)
+    if (f.name == name) return f;
+  ADD_FAILURE() << name;
+  return model.features.front();
+}
+
+namespace {
+
+template <class T, class Getter>
+T DefinitionValue(IFeature* feature, const char* name, T preset, Getter get) {
+  com::ComPtr<IFeatureData> data;
+  if (feature) feature->GetDefinition(data.Put());
+  T v = preset;
+  BSTR n = CString(name).AllocSysString();
+  if (data) get(data.Get(), n, &v);
+  ::SysFreeString(n);
+  return v;
+}
+
+}  // namespace
+
+double HostDouble(IFeature* f, const char* name) {
+  return DefinitionValue(f, name, -1.0, [](IFeatureData* d, BSTR n, double* v) { d->GetDouble(n, v); });
+}
+
+long HostLong(IFeature* f, const char* name) {
+  return DefinitionValue(f, name, -1L, [](IFeatureData* d, BSTR n, long* v) { d->GetLong(n, v); });
+}
+
+bool HostBool(IFeature* f, const char* name) {
+  return DefinitionValue(f, name, VARIANT_BOOL(VARIANT_FALSE), [](IFeatureData* d, BSTR n, VARIANT_BOOL* v) {
+           d->GetBool(n, v);
+         }) != VARIANT_FALSE;
+}
+
 platform::SketchSegmentData Line(long id, double x0, double y0, double x1, double y1) {
   return {id, platform::kSegmentLine, {x0, y0, x1, y1}, false, ""};
 }

@@ -62,6 +62,12 @@ host::FeatureRecord& Add(host::DocumentModel& model, std::vector<host::FeatureRe
 host::FeatureRecord& WithSketch(host::DocumentModel& model, const std::string& type, const std::string& name,
                                 const platform::SketchData& sketch,
                                 const std::map<std::string, host::ParameterValue>& values);
+// The model's feature of that name (a test failure and the first feature when it has none).
+host::FeatureRecord& Named(host::DocumentModel& model, const char* name);
+// A value of the host feature's definition, read anew (-1, false when it cannot be read).
+double HostDouble(IFeature* feature, const char* name);
+long HostLong(IFeature* feature, const char* name);
+bool HostBool(IFeature* feature, const char* name);
 // A rectangle in the plane z.
 platform::SketchData Flat(double x0, double y0, double x1, double y1, double z);
 // A block 80 x 60 x 10 mm with `heights.size()` posts (r 5 mm, 10 mm high) in a row, a dome of

@@ -36,13 +36,6 @@ namespace requestlog = platform::requestlog;
 
 constexpr double kPi = 3.14159265358979323846;
 
-host::FeatureRecord& Named(host::DocumentModel& model, const char* name) {
-  for (host::FeatureRecord& f : model.features)
-    if (f.name == name) return f;
-  ADD_FAILURE() << name;
-  return model.features.front();
-}
-
 moddbrParam* ParamOf(moddbrFeature* w, int id) { return w ? w->FindParam(id) : nullptr; }
 
 template <class T>
@@ -57,32 +50,6 @@ int StateOf(moddbrFeature* w, int id) {
   moddbrParam* p = ParamOf(w, id);
   EXPECT_NE(p, nullptr) << "parameter " << id;
   return p ? p->state : -1;
-}
-
-// A value of the host feature's definition, read anew.
-template <class T, class Getter>
-T HostValue(IFeature* feature, const char* name, T preset, Getter get) {
-  com::ComPtr<IFeatureData> data;
-  feature->GetDefinition(data.Put());
-  T v = preset;
-  BSTR n = CString(name).AllocSysString();
-  if (data) get(data.Get(), n, &v);
-  ::SysFreeString(n);
-  return v;
-}
-
-double HostDouble(IFeature* f, const char* name) {
-  return HostValue(f, name, -1.0, [](IFeatureData* d, BSTR n, double* v) { d->GetDouble(n, v); });
-}
-
-long HostLong(IFeature* f, const char* name) {
-  return HostValue(f, name, -1L, [](IFeatureData* d, BSTR n, long* v) { d->GetLong(n, v); });
-}
-
-bool HostBool(IFeature* f, const char* name) {
-  return HostValue(f, name, VARIANT_BOOL(VARIANT_FALSE), [](IFeatureData* d, BSTR n, VARIANT_BOOL* v) {
-           d->GetBool(n, v);
-         }) != VARIANT_FALSE;
 }
 
 // A paint feature without a host: the parameters a test lists, with the values it gives, and
