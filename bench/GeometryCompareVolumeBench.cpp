@@ -158,6 +158,30 @@ TopoDS_Shape Drilled(const TopoDS_Shape& shape) {
   return drilled;
 }
 
+TopoDS_Shape ShapeOf(IBody2* body) {
+  std::string text;
+  TopoDS_Shape shape;
+  if (FAILED(halvory::platform::BodyToBrepText(body, &text))) return shape;
+  std::istringstream in(text);
+  BRep_Builder builder;
+  BRepTools::Read(shape, in, builder);
+  return shape;
+}
+
+// The document's solid bodies as one compound.
+TopoDS_Shape HeldSolids(CAddInDoc* doc) {
+  CAddInDoc::BodyList bodies;
+  doc->GetBodies(0, bodies);
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (IBody2* body : bodies) {
+    builder.Add(all, ShapeOf(body));
+    body->Release();
+  }
+  return all;
+}
+
 struct Pair {
   std::string name;
   TopoDS_Shape a, b;
@@ -218,10 +242,13 @@ int main(int argc, char** argv) {
       int code;
       const TopoDS_Shape *a, *b;
     };
+    // OCCT works on the bodies as the host holds them (it mends a body that fails the check when
+    // it reads the file).
+    const TopoDS_Shape a = HeldSolids(doc1), b = HeldSolids(doc2);
     const Op ops[] = {
-        {"A - B", doc1, doc2, qmnvtBooleanSubtract, &pair.a, &pair.b},
-        {"B - A", doc2, doc1, qmnvtBooleanSubtract, &pair.b, &pair.a},
-        {"A and B", doc1, doc2, qmnvtBooleanIntersect, &pair.a, &pair.b},
+        {"A - B", doc1, doc2, qmnvtBooleanSubtract, &a, &b},
+        {"B - A", doc2, doc1, qmnvtBooleanSubtract, &b, &a},
+        {"A and B", doc1, doc2, qmnvtBooleanIntersect, &a, &b},
     };
     for (const Op& op : ops) {
       double oracle = 0;
@@ -242,16 +269,7 @@ int main(int argc, char** argv) {
       int booleans = 0;
       for (const std::string& name : halvory::platform::requestlog::Names()) booleans += name == "IBody2::IOperations";
       double volume = 0;
-      for (const auto& body : results) {
-        std::string text;
-        TopoDS_Shape shape;
-        BRep_Builder builder;
-        if (SUCCEEDED(halvory::platform::BodyToBrepText(body.Get(), &text))) {
-          std::istringstream in(text);
-          BRepTools::Read(shape, in, builder);
-          volume += Volume(shape);
-        }
-      }
+      for (const auto& body : results) volume += Volume(ShapeOf(body.Get()));
       const double ratio = tool / std::max(occt, 1e-6);
       const bool agrees = IsBooleanSuccess(code) && std::fabs(volume - oracle) <= 1e-6 * std::max(oracle, 1e-12);
       const bool fast = ratio <= kAllowedRatio;

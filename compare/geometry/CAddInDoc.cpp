@@ -216,7 +216,7 @@ double CAddInDoc::TotalBodyVolume(const BodyList& list) {
 }
 
 bool CAddInDoc::SetTitle(CString name) {
-  ComPtr<IModelDoc2> doc = ComPtr<IModelDoc2>::Attach(GetModelDoc2());
+  IModelDoc* doc = GetModelDoc();
   VARIANT_BOOL done = VARIANT_FALSE;
   return doc && SUCCEEDED(doc->SetTitle2(BstrArg(name), &done)) && done != VARIANT_FALSE;
 }

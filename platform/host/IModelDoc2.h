@@ -143,9 +143,6 @@ struct IModelDoc2 : IUnknown {
   // of the open sketch, else of the selected sketch: a sheet body of the part. *ok false when
   // there is no such sketch or its profile bounds no face.
   virtual HRESULT InsertPlanarRefSurface(VARIANT_BOOL* ok) = 0;
-  // A new title for a document never saved (without a path): *done false, the title kept, for
-  // a document that has a file or an empty title.
-  virtual HRESULT SetTitle2(BSTR title, VARIANT_BOOL* done) = 0;
 };
 
 // Types of custom properties.

@@ -766,15 +766,6 @@ HRESULT HostDocument::GetTitle(BSTR* title) {
   return S_OK;
 }
 
-HRESULT HostDocument::SetTitle2(BSTR title, VARIANT_BOOL* done) {
-  HOST_REQUEST("IModelDoc2::SetTitle2");
-  if (!done) return E_POINTER;
-  const std::string text = Str(title);
-  *done = m_path.empty() && !text.empty() ? VARIANT_TRUE : VARIANT_FALSE;
-  if (*done) m_title = text;
-  return S_OK;
-}
-
 HRESULT HostDocument::GetVisible(VARIANT_BOOL* visible) {
   HOST_REQUEST("IModelDoc::GetVisible");
   if (!visible) return E_POINTER;

@@ -909,7 +909,6 @@ class HostDocument final
   HRESULT SketchRectangle(double x1, double y1, double z1, double x2, double y2, double z2,
                           VARIANT_BOOL construction, VARIANT_BOOL* ok) override;
   HRESULT InsertPlanarRefSurface(VARIANT_BOOL* ok) override;
-  HRESULT SetTitle2(BSTR title, VARIANT_BOOL* done) override;
   // HostSketch3D.cpp: the sketch manager (the document answers ISketchManager with a new
   // manager; drawings do not) and the 3D sketch it edits.
   bool QuerySketchManager(REFIID riid, void** ppv);

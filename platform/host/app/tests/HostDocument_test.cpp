@@ -568,10 +568,10 @@ TEST_F(HostTest, OnlyUnsavedDocumentsTakeANewTitle) {
   IModelDoc2* doc = nullptr;
   m_app->NewDocument(kDocPart, &doc);
   VARIANT_BOOL done = -1;
-  EXPECT_EQ(doc->SetTitle2(Bstr(""), &done), S_OK);
+  EXPECT_EQ(m_app->Active()->SetTitle2(Bstr(""), &done), S_OK);
   EXPECT_EQ(done, VARIANT_FALSE);
   EXPECT_EQ(m_app->Active()->Title(), "Part1");
-  EXPECT_EQ(doc->SetTitle2(Bstr("Results_a_b.crvprt"), &done), S_OK);
+  EXPECT_EQ(m_app->Active()->SetTitle2(Bstr("Results_a_b.crvprt"), &done), S_OK);
   EXPECT_EQ(done, VARIANT_TRUE);
   EXPECT_EQ(m_app->Active()->Title(), "Results_a_b.crvprt");
   doc->Release();
