@@ -62,6 +62,8 @@ void CWnd::AttachWindow(CWnd* parent, UINT id, LPCTSTR text, DWORD style, const 
 
 BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   if (m_hWnd) return FALSE;
+  // A new window starts as a fresh control, also when the object had a window before.
+  ResetControlState();
   AttachWindow(parent, id, windowName, style, rect);
   if (className) m_className = className;
   SendMessage(WM_CREATE);

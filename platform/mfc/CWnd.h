@@ -463,7 +463,8 @@ class CWnd : public CCmdTarget {
   void NotifyParent(UINT code);
   // Sends WM_NOTIFY to the parent; hdr.hwndFrom, idFrom are filled in.
   LRESULT NotifyParent(NMHDR& hdr);
-  // Kind-specific state back to that of a fresh control (for SubclassDlgItem).
+  // Kind-specific state back to that of a fresh control (for SubclassDlgItem, and for Create
+  // on an object whose earlier window is gone).
   virtual void ResetControlState() {}
   // Called whenever the window text is set (edits notify EN_CHANGE, as the real ones do).
   virtual void OnWindowTextSet() {}
