@@ -2,7 +2,9 @@
 // dividers, grid lines, the window region around sibling windows, compare buttons, and what the
 // in-place editors store and report, in the units of a part the host's modeller made.
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "featurefind/dialogs/CInPlaceEdit.h"
 #include "featurefind/dialogs/tests/HoleGridFixture.h"
@@ -466,6 +468,67 @@ TEST_F(HoleGridTest, TheChoiceListCommitsWhenItClosesOrTheFocusGoesButNotAfterEs
     EXPECT_EQ(Grid().GetItemText(0, 1).str(), c.shown);
     EXPECT_EQ(record.updates, updates + 1);
   }
+}
+
+TEST_F(HoleGridTest, ThePlainListShowsSixButtonsBesideTwoRowsAndPaintsItsOwnRows) {
+  CWnd parent;
+  ASSERT_TRUE(parent.Create(nullptr, "legacy", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  ListOverlap list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_EDITLABELS, CRect(10, 10, 210, 190),
+                          &parent, 462));
+  EXPECT_EQ(list.GetStyle() & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN), WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  list.InsertColumn(0, "Value", LVCFMT_LEFT, 100);
+  list.InsertColumn(1, "Parameter", LVCFMT_LEFT, 100);
+  list.InsertItem(0, "5.00mm");
+  list.InsertItem(1, "8.00mm");
+  list.CreateCompareButtons(0);
+  EXPECT_FALSE(list.m_buttons[0].GetSafeHwnd()) << "flag 0 makes none";
+  list.m_buttons[4].m_nState = 1;
+  list.CreateCompareButtons(1);
+  for (int k = 0; k < ListOverlap::kButtonCount; ++k) {
+    ASSERT_TRUE(list.m_buttons[k].GetSafeHwnd()) << k;
+    CRect at;
+    list.m_buttons[k].GetWindowRect(&at);
+    list.ScreenToClient(&at);
+    EXPECT_EQ(at, CRect(0, 20 + 16 * k, 16, 36 + 16 * k)) << k;
+    CString caption;
+    list.m_buttons[k].GetWindowText(caption);
+    EXPECT_EQ(caption.str(), RavintaString(k == 4 ? 2858 : 2857)) << k;
+  }
+  // Lines over its own two rows; the buttons are its children, not cut out.
+  std::vector<DrawCall> calls;
+  list.RecordPaintingInto(&calls);
+  list.SendMessage(WM_PAINT);
+  list.RecordPaintingInto(nullptr);
+  std::vector<CRect> lines;
+  for (const DrawCall& c : calls)
+    if (c.what == "LineTo") lines.push_back(c.rect);
+  EXPECT_EQ(lines, (std::vector<CRect>{CRect(100, 20, 100, 52), CRect(0, 36, 200, 36), CRect(0, 52, 200, 52)}));
+  CRgn region;
+  region.CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(list.GetWindowRgn(region), SIMPLEREGION);
+  EXPECT_TRUE(region.PtInRegion(5, 100));
+}
+
+class HostileRangeGridTest : public HoleGridTest {
+ protected:
+  void EditLanguage() override {
+    nlohmann::json file;
+    std::ifstream(LanguageFile()) >> file;
+    file["strings"]["2810"] = "From %s to %s, %d%n%x %s %%.";
+    std::ofstream(LanguageFile()) << file.dump();
+  }
+};
+
+TEST_F(HostileRangeGridTest, TheRangeWarningFillsOnlyItsTwoPlaceholders) {
+  ShowSmall(CPageInfo::kFind);
+  ClickCell(1, 1);
+  ASSERT_EQ(FocusedKind(), "CInPlaceEdit");
+  CWnd::GetFocus()->UserSetText("-4");
+  m_script.ExpectMessageBox(IDOK, "From ");
+  FocusElsewhere();
+  ASSERT_EQ(m_script.MessageBoxTexts().size(), 1u);
+  EXPECT_EQ(m_script.MessageBoxTexts()[0], "From 0.00000000mm to 1000000.00000000mm, %d%n%x %s %.");
 }
 
 TEST(HoleGridCells, AChoiceShowsItsItemOrNothingOutsideItsList) {
