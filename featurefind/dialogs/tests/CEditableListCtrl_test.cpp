@@ -2,9 +2,7 @@
 // dividers, grid lines, the window region around sibling windows, compare buttons, and what the
 // in-place editors store and report, in the units of a part the host's modeller made.
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "featurefind/dialogs/CInPlaceEdit.h"
 #include "featurefind/dialogs/tests/HoleGridFixture.h"
@@ -512,12 +510,7 @@ TEST_F(HoleGridTest, ThePlainListShowsSixButtonsBesideTwoRowsAndPaintsItsOwnRows
 
 class HostileRangeGridTest : public HoleGridTest {
  protected:
-  void EditLanguage() override {
-    nlohmann::json file;
-    std::ifstream(LanguageFile()) >> file;
-    file["strings"]["2810"] = "From %s to %s, %d%n%x %s %%.";
-    std::ofstream(LanguageFile()) << file.dump();
-  }
+  void EditLanguage() override { SetLanguageString(2810, "From %s to %s, %d%n%x %s %%."); }
 };
 
 TEST_F(HostileRangeGridTest, TheRangeWarningFillsOnlyItsTwoPlaceholders) {
