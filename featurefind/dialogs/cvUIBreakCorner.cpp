@@ -30,9 +30,9 @@ void InitBreakCornerGroups(CWnd* dialog, int mode, qmCvRVNEditGroup& first, qmCv
 // ---- Criteria ----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(cvUIBreakCorner, CDialog)
-ON_CBN_SELCHANGE(cvUIBreakCornerIds::kCriteriaTypeBox, &cvUIBreakCorner::OnTypeChange)
-ON_BN_CLICKED(cvUIBreakCornerIds::kFirstButton, &cvUIBreakCorner::OnFirstButton)
-ON_BN_CLICKED(cvUIBreakCornerIds::kSecondButton, &cvUIBreakCorner::OnSecondButton)
+  ON_CBN_SELCHANGE(cvUIBreakCornerIds::kCriteriaTypeBox, &cvUIBreakCorner::OnTypeChange)
+  ON_BN_CLICKED(cvUIBreakCornerIds::kFirstButton, &cvUIBreakCorner::OnFirstButton)
+  ON_BN_CLICKED(cvUIBreakCornerIds::kSecondButton, &cvUIBreakCorner::OnSecondButton)
 END_MESSAGE_MAP()
 
 cvUIBreakCorner::cvUIBreakCorner() : CDialog(IDD) {
@@ -63,7 +63,7 @@ void cvUIBreakCorner::OnTypeChange() {
 // ---- Replacement -------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(cvUIModifyBreakCorner, CDialog)
-ON_CBN_SELCHANGE(cvUIBreakCornerIds::kReplacementTypeBox, &cvUIModifyBreakCorner::OnTypeChange)
+  ON_CBN_SELCHANGE(cvUIBreakCornerIds::kReplacementTypeBox, &cvUIModifyBreakCorner::OnTypeChange)
 END_MESSAGE_MAP()
 
 cvUIModifyBreakCorner::cvUIModifyBreakCorner() : CDialog(IDD) {

@@ -33,13 +33,13 @@ bool IsVertexChamferType(int typeIndex) { return typeIndex == 2 || typeIndex == 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(cvUIChamfer, cvUIParamDialog)
-ON_CBN_SELCHANGE(cvUIChamfer::kTypeBox, &cvUIChamfer::OnTypeChange)
-ON_CBN_SELENDOK(cvUIChamfer::kTypeBox, &cvUIChamfer::OnTypeConfirmed)
-ON_CBN_SELCHANGE(cvUIChamfer::kEqualBox, &cvUIChamfer::OnEqualChange)
-ON_BN_CLICKED(cvUIChamfer::kAngleButton, &cvUIChamfer::OnAngleButton)
-ON_BN_CLICKED(cvUIChamfer::kDistance1Button, &cvUIChamfer::OnDistance1Button)
-ON_BN_CLICKED(cvUIChamfer::kDistance2Button, &cvUIChamfer::OnDistance2Button)
-ON_BN_CLICKED(cvUIChamfer::kDistance3Button, &cvUIChamfer::OnDistance3Button)
+  ON_CBN_SELCHANGE(cvUIChamfer::kTypeBox, &cvUIChamfer::OnTypeChange)
+  ON_CBN_SELENDOK(cvUIChamfer::kTypeBox, &cvUIChamfer::OnTypeConfirmed)
+  ON_CBN_SELCHANGE(cvUIChamfer::kEqualBox, &cvUIChamfer::OnEqualChange)
+  ON_BN_CLICKED(cvUIChamfer::kAngleButton, &cvUIChamfer::OnAngleButton)
+  ON_BN_CLICKED(cvUIChamfer::kDistance1Button, &cvUIChamfer::OnDistance1Button)
+  ON_BN_CLICKED(cvUIChamfer::kDistance2Button, &cvUIChamfer::OnDistance2Button)
+  ON_BN_CLICKED(cvUIChamfer::kDistance3Button, &cvUIChamfer::OnDistance3Button)
 END_MESSAGE_MAP()
 
 cvUIChamfer::cvUIChamfer() : cvUIParamDialog(IDD, 1022, 1035) {}

@@ -16,7 +16,7 @@ constexpr cvUIRange kDraftAngleReplacement{cvUIRanges::kPi / 10000, 1, cvUIRange
 // ---- Draft -------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(cvUIDraft, cvUIParamDialog)
-ON_BN_CLICKED(cvUIDraft::kAngleButton, &cvUIDraft::OnAngleButton)
+  ON_BN_CLICKED(cvUIDraft::kAngleButton, &cvUIDraft::OnAngleButton)
 END_MESSAGE_MAP()
 
 cvUIDraft::cvUIDraft() : cvUIParamDialog(IDD, 1024, 1037) {}
@@ -55,7 +55,7 @@ BOOL cvUIDraft::OnInitDialog() {
 // ---- Dome --------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(cvUIDome, cvUIParamDialog)
-ON_BN_CLICKED(cvUIDome::kHeightButton, &cvUIDome::OnHeightButton)
+  ON_BN_CLICKED(cvUIDome::kHeightButton, &cvUIDome::OnHeightButton)
 END_MESSAGE_MAP()
 
 cvUIDome::cvUIDome() : cvUIParamDialog(IDD, 1027, 1040) {}

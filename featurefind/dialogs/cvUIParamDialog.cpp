@@ -12,8 +12,8 @@
 #include "platform/mfc/Controls.h"
 
 BEGIN_MESSAGE_MAP(cvUIParamDialog, CDialog)
-ON_COMMAND(cvUIParamDialog::kHelpButton, &cvUIParamDialog::OnHelpCommand)
-ON_WM_HELPINFO()
+  ON_COMMAND(cvUIParamDialog::kHelpButton, &cvUIParamDialog::OnHelpCommand)
+  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 double cvUITakeValue(double value) { return std::isfinite(value) ? value : -1.0; }
@@ -32,8 +32,6 @@ IModelDoc2* cvUIParamDialog::ActiveHostDocument() {
   CCvModelDoc* doc = app ? app->GetActiveDoc() : nullptr;
   return doc ? doc->GetModelDoc2() : nullptr;
 }
-
-bool cvUIIsAcceptable(qmEdit& edit, double value) { return std::isfinite(value) && edit.IsInRange(value); }
 
 CComboBox* cvUIParamDialog::Combo(int id) const {
   CWnd* item = GetDlgItem(id);
@@ -102,6 +100,14 @@ void cvUIParamDialog::AppendNoChange(int comboId, bool disable) {
   if (disable) combo->EnableWindow(FALSE);
 }
 
+void cvUIParamDialog::FillEntries(int comboId, std::initializer_list<int> stringIds, int index) {
+  CComboBox* combo = Combo(comboId);
+  if (!combo) return;
+  combo->ResetContent();
+  for (int id : stringIds) combo->AddString(ToolText(id));
+  combo->SetCurSel(index);
+}
+
 void cvUIParamDialog::ShowCompareState(int buttonId, int* state) {
   if (CWnd* button = GetDlgItem(buttonId)) ShowCompareButton(button, state);
 }
@@ -112,7 +118,8 @@ void cvUIParamDialog::CycleCompareState(int buttonId, int* state) {
 
 bool cvUIParamDialog::CommitFocusedEntry() {
   CWnd* focus = CWnd::GetFocus();
-  if (!focus || focus->GetParent() != this || !focus->IsKindOf(RUNTIME_CLASS(qmEdit))) return true;
+  if (!focus || focus->GetParent() != this) return true;
+  if (!focus->IsKindOf(RUNTIME_CLASS(qmEdit)) && !focus->IsKindOf(RUNTIME_CLASS(qmRVNEdit))) return true;
   const HWND edit = focus->GetSafeHwnd();
   if (CWnd* ok = GetDlgItem(IDOK))
     ok->SetFocus();

@@ -6,9 +6,11 @@
 // show and hide the rows that belong to the choice. The lists read the public members after OK.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 
 #include "controls/qmCvRVNEdit.h"
+#include "controls/qmRVNEdit.h"
 #include "controls/qmSpinCtrl.h"
 #include "featuremodel/modParam.h"
 #include "platform/mfc/CDialog.h"
@@ -41,6 +43,11 @@ inline constexpr cvUIRange kThicknessReplacement{1e-6, 1, 10000.0, 1, kValueMess
 inline constexpr cvUIRange kDraftCriteria{0.0, 1, kDraftMaximum, 1, kValueMessage};
 // The extrude and hole drafts; the draft feature's own starts at pi / 10000.
 inline constexpr cvUIRange kDraftReplacement{1e-8, 1, kDraftMaximum, 1, kValueMessage};
+// The patterns' lengths to replace, angles to the full turn, and counts.
+inline constexpr cvUIRange kOpenLengthReplacement{0.0, 0, 1000.0, 0, kAngleMessage};
+inline constexpr cvUIRange kFullTurnCriteria{0.0, 1, 2 * kPi, 1, kValueMessage};
+inline constexpr cvUIRange kCountCriteria{0.0, 1, 1000.0, 1, kValueMessage};
+inline constexpr cvUIRange kCountReplacement{1.0, 1, 1000.0, 1, kValueMessage};
 }  // namespace cvUIRanges
 
 // A value the loading operations take from a feature: itself when finite, else -1, which no
@@ -48,23 +55,28 @@ inline constexpr cvUIRange kDraftReplacement{1e-8, 1, kDraftMaximum, 1, kValueMe
 double cvUITakeValue(double value);
 
 // Whether an edit's range accepts a value (a finite one).
-bool cvUIIsAcceptable(qmEdit& edit, double value);
+template <class Edit>
+bool cvUIIsAcceptable(Edit& edit, double value) {
+  return std::isfinite(value) && edit.IsInRange(value);
+}
 
 // The parameter a yes/no box hands over: entry 0 (no condition, or no change) is not compared
 // in the criteria mode and left alone in the replacement mode; 1 is yes, 2 no.
 modParam<bool> cvUIYesNoParam(int index, int dialogMode);
 
 // One value row whose controls the dialog holds itself.
-template <class Edit>
+template <class Edit, class Spin = qmSpinCtrl>
 struct cvUIValueRow {
   cvUIValueRow(int edit, int spinControl) : editId(edit), spinId(spinControl) {}
   Edit edit;
-  qmSpinCtrl spin;
+  Spin spin;
   const int editId;
   const int spinId;
 };
 using cvUILengthRow = cvUIValueRow<qmCvRVNLenEdit>;
 using cvUIAngleRow = cvUIValueRow<qmCvRVNAngEdit>;
+// A count: a whole number without units.
+using cvUINumberRow = cvUIValueRow<qmRVNEdit, qmRVNspinCtrl>;
 
 class cvUIParamDialog : public CDialog {
  public:
@@ -75,6 +87,10 @@ class cvUIParamDialog : public CDialog {
   static constexpr int kHelpFileString = 2679;
   static constexpr int kYesNoAny = 2918;
   static constexpr int kNoChange = 2813;
+  // The entries the patterns' yes/no boxes get: any, off, on.
+  static constexpr int kYesNoAnyEntry = 2881;
+  static constexpr int kYesNoOffEntry = 2882;
+  static constexpr int kYesNoOnEntry = 2883;
 
   // The topic of the current mode.
   UINT GetHelpTopic() const { return m_nMode == kReplacement ? m_nReplacementTopic : m_nCriteriaTopic; }
@@ -97,23 +113,28 @@ class cvUIParamDialog : public CDialog {
     row.edit.Init(doc, value, range.minimum, range.lowKind, range.maximum, range.highKind, range.messageId, &row.spin,
                   !IsReplacement());
   }
+  // The same for a count: whole numbers in the range.
+  void ConfigureRow(cvUINumberRow& row, double value, const cvUIRange& range) {
+    row.edit.InitInteger(value, range.minimum, range.lowKind, range.maximum, range.highKind, range.messageId, &row.spin,
+                         !IsReplacement());
+  }
   // The spin control and the edit bound to their items, the value exchanged through the edit.
-  template <class Edit>
-  static void ExchangeRow(CDataExchange* pDX, cvUIValueRow<Edit>& row, double& value) {
+  template <class Edit, class Spin>
+  static void ExchangeRow(CDataExchange* pDX, cvUIValueRow<Edit, Spin>& row, double& value) {
     DDX_Control(pDX, row.spinId, row.spin);
     DDX_Control(pDX, row.editId, row.edit);
     row.edit.ExchangeValue(pDX, &value);
   }
   // The edit's text cleared and its empty mark set.
-  template <class Edit>
-  static void EmptyRow(cvUIValueRow<Edit>& row) {
+  template <class Edit, class Spin>
+  static void EmptyRow(cvUIValueRow<Edit, Spin>& row) {
     if (row.edit.GetSafeHwnd()) row.edit.SetWindowText("");
     row.edit.SetEmpty(true);
   }
   // Whether the row hands a value over: its edit is neither marked empty nor without text, and
   // holds a value its range accepts.
-  template <class Edit>
-  static bool HasValue(cvUIValueRow<Edit>& row) {
+  template <class Edit, class Spin>
+  static bool HasValue(cvUIValueRow<Edit, Spin>& row) {
     if (row.edit.IsEmpty()) return false;
     CString text;
     row.edit.GetWindowText(text);
@@ -121,11 +142,14 @@ class cvUIParamDialog : public CDialog {
   }
   // Replacement mode, after the data exchange: an edit that shows a value its range refuses
   // (one the feature gave that is not finite, or one no range of the mode allows) starts empty.
-  template <class Edit>
-  void FinishRow(cvUIValueRow<Edit>& row, double value) {
+  template <class Edit, class Spin>
+  void FinishRow(cvUIValueRow<Edit, Spin>& row, double value) {
     if (IsReplacement() && !IsAcceptable(row.edit, value)) EmptyRow(row);
   }
-  static bool IsAcceptable(qmEdit& edit, double value) { return cvUIIsAcceptable(edit, value); }
+  template <class Edit>
+  static bool IsAcceptable(Edit& edit, double value) {
+    return cvUIIsAcceptable(edit, value);
+  }
 
   CComboBox* Combo(int id) const;
   int ComboIndex(int id) const;
@@ -146,6 +170,8 @@ class cvUIParamDialog : public CDialog {
   void DeleteFirstEntry(int comboId, int index);
   // Appends string 2813, selects it and disables the box.
   void AppendNoChange(int comboId, bool disable = true);
+  // The box's entries replaced by the strings, in order, and `index` selected.
+  void FillEntries(int comboId, std::initializer_list<int> stringIds, int index);
   // The comparison button's caption from the state, and one click on it.
   void ShowCompareState(int buttonId, int* state);
   void CycleCompareState(int buttonId, int* state);

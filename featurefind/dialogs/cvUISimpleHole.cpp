@@ -20,12 +20,12 @@ constexpr double kHoleReplacementLength = 10.0;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(cvUISimpleHole, cvUIParamDialog)
-ON_CBN_SELCHANGE(cvUISimpleHole::kEndBox, &cvUISimpleHole::OnEndChange)
-ON_BN_CLICKED(cvUISimpleHole::kDraftCheck, &cvUISimpleHole::OnDraftClick)
-ON_BN_CLICKED(cvUISimpleHole::kChangeDraftCheck, &cvUISimpleHole::OnChangeDraftClick)
-ON_BN_CLICKED(cvUISimpleHole::kDepthButton, &cvUISimpleHole::OnDepthButton)
-ON_BN_CLICKED(cvUISimpleHole::kDiameterButton, &cvUISimpleHole::OnDiameterButton)
-ON_BN_CLICKED(cvUISimpleHole::kDraftButton, &cvUISimpleHole::OnDraftButton)
+  ON_CBN_SELCHANGE(cvUISimpleHole::kEndBox, &cvUISimpleHole::OnEndChange)
+  ON_BN_CLICKED(cvUISimpleHole::kDraftCheck, &cvUISimpleHole::OnDraftClick)
+  ON_BN_CLICKED(cvUISimpleHole::kChangeDraftCheck, &cvUISimpleHole::OnChangeDraftClick)
+  ON_BN_CLICKED(cvUISimpleHole::kDepthButton, &cvUISimpleHole::OnDepthButton)
+  ON_BN_CLICKED(cvUISimpleHole::kDiameterButton, &cvUISimpleHole::OnDiameterButton)
+  ON_BN_CLICKED(cvUISimpleHole::kDraftButton, &cvUISimpleHole::OnDraftButton)
 END_MESSAGE_MAP()
 
 cvUISimpleHole::cvUISimpleHole() : cvUIParamDialog(IDD, 1019, 1029) {}

@@ -231,10 +231,11 @@ class CListCtrl : public CWnd {
   DWORD_PTR GetItemData(int index) const;
   BOOL SetItemImage(int index, int image);  // own helper of the image of column 0
   int GetItemImage(int index) const;
+  // With LVIF_IMAGE and a sub-item above 0 the image is that sub-item's (-1 while none was
+  // set), kept apart from the item's own.
   BOOL GetItem(LVITEM* item) const;
-  // Sub-items keep their own image (LVIF_IMAGE with iSubItem above 0), shown with
-  // LVS_EX_SUBITEMIMAGES.
   BOOL SetItem(const LVITEM* item);
+  // The same from its fields, as the class library's overload takes them.
   BOOL SetItem(int index, int subItem, UINT mask, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM param);
   UINT GetItemState(int index, UINT mask) const;
   BOOL SetItemState(int index, UINT state, UINT mask);
@@ -330,8 +331,9 @@ class CListCtrl : public CWnd {
   };
   struct Item {
     std::vector<CString> texts;  // one per column (at least one)
-    std::vector<int> images;     // of the sub-items, by column (column 0's is `image`)
     int image = -1;
+    // The images of sub-items 1, 2, ... (entry 0 unused); -1 or missing: none.
+    std::vector<int> subImages;
     UINT state = 0;
     DWORD_PTR data = 0;
   };
@@ -343,7 +345,6 @@ class CListCtrl : public CWnd {
   int HeaderBottom() const { return (m_style & LVS_NOCOLUMNHEADER) ? 0 : kHeaderHeight; }
   friend class CHeaderCtrl;
   int ColumnLeft(int col) const;  // before the horizontal scroll, in display order
-  int SubItemImage(int index, int subItem) const;
   // The display order, every column once (identity unless set).
   std::vector<int> DisplayOrder() const;
   // The default handling of clicks, scrolling, the label edit and the header's notices.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "controls/qmCvRVNEdit.h"
+#include "controls/qmRVNEdit.h"
 #include "featurefind/qmrvnApp.h"
 #include "framework/BstrArg.h"
 #include "framework/CHelpDispatcher.h"
@@ -30,10 +31,15 @@ using Values = std::vector<std::pair<const char*, double>>;
 
 constexpr double kPi = 3.14159265358979323846;
 
+using Texts = std::vector<std::pair<const char*, std::string>>;
+
 // A feature of the type with its table's defaults and the given values, added to `list`.
 FeatureRecord& Add(DocumentModel& model, std::vector<FeatureRecord>& list, const char* type, const std::string& name,
-                   Values values = {}) {
+                   Values values = {}, const Texts& texts = {}) {
   list.push_back(DefaultRecord(model.NextFeatureId(), type, name.c_str(), std::move(values)));
+  for (const auto& [key, text] : texts)
+    for (auto& [parameter, value] : list.back().parameters)
+      if (parameter == key) value.text = text;
   return list.back();
 }
 
@@ -180,6 +186,57 @@ void CornerPlate(const std::string& path) {
   Write(model, path);
 }
 
+void PatternPart(const std::string& path) {
+  DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
+  const long plate = WithSketch(model, "Boss", "Plate", Flat(0, 0, 0.2, 0.1, 0), {{"Depth", 0.01}}).id;
+  Add(model, model.features, "RefAxis", "AxisY", {}, {{"Origin", "0 0 0"}, {"Direction", "0 1 0"}});
+  Add(model, model.features, "RefAxis", "Axis1", {}, {{"Origin", "0.1 0.05 0"}, {"Direction", "0 0 1"}});
+  const EntityReference alongX = EdgeOf(Side(plate, 1), Top(plate));
+  WithSketch(model, "Boss", "Stud", Circle(0.02, 0.02, 0.002, 0.01), {{"Depth", 0.004}});
+  Add(model, model.features, "LPattern", "Studs",
+      {{"Count", 3},
+       {"Spacing", 0.01},
+       {"TwoDirections", 1},
+       {"Count2", 2},
+       {"Spacing2", 0.02},
+       {"PatternSeedOnly", 1}},
+      {{"SeedFeatures", "Stud"}, {"Direction2", "AxisY"}})
+      .references = {alongX};
+  WithSketch(model, "Boss", "Nub", Circle(0.15, 0.08, 0.002, 0.01), {{"Depth", 0.003}});
+  Add(model, model.features, "LPattern", "Row", {{"Count", 2}, {"Spacing", 0.012}}, {{"SeedFeatures", "Nub"}})
+      .references = {alongX};
+  WithSketch(model, "Cut", "Hole", Circle(0.13, 0.05, 0.004, 0.005), {{"Depth", 0.005}});
+  Add(model, model.features, "CirPattern", "Holes", {{"Count", 6}, {"Angle", kPi / 3}, {"EqualSpacing", 0}},
+      {{"SeedFeatures", "Hole"}, {"Axis", "Axis1"}});
+  WithSketch(model, "Boss", "Knob", Circle(0.1, 0.09, 0.003, 0.01), {{"Depth", 0.003}});
+  Add(model, model.features, "CirPattern", "Ring", {{"Count", 4}, {"Angle", 2 * kPi}, {"EqualSpacing", 1}},
+      {{"SeedFeatures", "Knob"}, {"Axis", "Axis1"}});
+  auto sketch = [&](const char* name, double x0, double y0, double x1, double y1) {
+    platform::SketchData s;
+    s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.01, 1};
+    s.segments = {Line(1, x0, y0, x1, y1)};
+    Add(model, model.features, "ProfileFeature", name).sketch = s;
+  };
+  WithSketch(model, "Boss", "Peg", Circle(0.02, 0.07, 0.002, 0.01), {{"Depth", 0.005}});
+  sketch("Track", 0.02, 0.07, 0.08, 0.07);
+  Add(model, model.features, "CurvePattern", "Pegs", {{"Count", 3}, {"Spacing", 0.02}, {"CurveMethod", 1}},
+      {{"SeedFeatures", "Peg"}, {"Curve", "Track"}});
+  WithSketch(model, "Boss", "Pin", Circle(0.1, 0.095, 0.002, 0.01), {{"Depth", 0.005}});
+  sketch("Track2", 0.1, 0.095, 0.16, 0.095);
+  sketch("Across", 0.1, 0.095, 0.1, 0.075);
+  Add(model, model.features, "CurvePattern", "Pins",
+      {{"Count", 3},
+       {"Spacing", 0.02},
+       {"EqualSpacing", 1},
+       {"TwoDirections", 1},
+       {"Count2", 2},
+       {"Spacing2", 0.0},
+       {"EqualSpacing2", 1},
+       {"Alignment", 1}},
+      {{"SeedFeatures", "Pin"}, {"Curve", "Track2"}, {"Curve2", "Across"}});
+  Write(model, path);
+}
+
 }  // namespace dialog_parts
 
 void DialogTest::SetUp() {
@@ -295,6 +352,7 @@ double Value(CDialog& d, int id) {
   CWnd* item = d.GetDlgItem(id);
   if (item && item->IsKindOf(RUNTIME_CLASS(qmCvRVNLenEdit))) return static_cast<qmCvRVNLenEdit*>(item)->GetValue();
   if (item && item->IsKindOf(RUNTIME_CLASS(qmCvRVNAngEdit))) return static_cast<qmCvRVNAngEdit*>(item)->GetValue();
+  if (item && item->IsKindOf(RUNTIME_CLASS(qmRVNEdit))) return static_cast<qmRVNEdit*>(item)->GetValue();
   ADD_FAILURE() << "no value edit " << id;
   return 0.0;
 }
@@ -303,6 +361,7 @@ bool MarkedEmpty(CDialog& d, int id) {
   CWnd* item = d.GetDlgItem(id);
   if (item && item->IsKindOf(RUNTIME_CLASS(qmCvRVNLenEdit))) return static_cast<qmCvRVNLenEdit*>(item)->IsEmpty();
   if (item && item->IsKindOf(RUNTIME_CLASS(qmCvRVNAngEdit))) return static_cast<qmCvRVNAngEdit*>(item)->IsEmpty();
+  if (item && item->IsKindOf(RUNTIME_CLASS(qmRVNEdit))) return static_cast<qmRVNEdit*>(item)->IsEmpty();
   ADD_FAILURE() << "no value edit " << id;
   return false;
 }

@@ -55,6 +55,15 @@ void DraftDomePart(const std::string& path);
 void HolePart(const std::string& path);
 // A sheet-metal plate 60 x 40 x 2 mm whose four corners "Break-Corner1" chamfers by 3 mm.
 void CornerPlate(const std::string& path);
+// Patterns on a plate 200 x 100 x 10 mm:
+//   Studs  linear, 3 at 10 mm along x and 2 at 20 mm along y, the second repeating the seed only
+//   Row    linear, 2 at 12 mm along x, no second direction
+//   Holes  circular, 6 cuts 60 degrees apart about "Axis1"
+//   Ring   circular, 4 knobs spread equally over the full turn
+//   Pegs   curve driven, 3 at 20 mm along a line, offsetting the curve
+//   Pins   curve driven, 3 spread equally along a line and 2 spread equally across it (no
+//          spacing of its own), aligned to the seed
+void PatternPart(const std::string& path);
 }  // namespace dialog_parts
 
 class DialogTest : public RavintaTest {
