@@ -18,13 +18,14 @@ const char* const kWindowHelp =
     "  window pane [n]                 act on the window of the control in the n-th open task pane\n"
     "                                  (the newest without n)\n"
     "  window dialog <caption>         act on the newest visible window with that caption\n"
+    "  window size <width> <height>    size the window (a pane's control: the pane) as a user does\n"
     "  window next                     act on the next modal dialog (its actions run when it opens;\n"
     "                                  after its \"dialog\" line, on the window chosen before)\n"
     "  window print                    print the window's controls: id, kind, text, state, entries,\n"
     "                                  list cells with their drawn colours, numbered tree items\n"
     "  window choose <id> <n>|<text>   choose an entry of a combo box, list box or list view\n"
     "  window type <id> <text>         type into an edit or an editable combo box\n"
-    "  window press <id>               press a button\n"
+    "  window press <id>               press a button (or a toolbar's button of that command)\n"
     "  window check <id> 0|1|2         set a check box; window option <id> chooses an option\n"
     "  window page <n>                 choose a page (from 0) of the property sheet\n"
     "  window key <id>|focus escape|return|tab|delete|f1|f2|up|down|left|right|space\n"
@@ -59,6 +60,19 @@ CWnd* FindControl(CWnd* root, int id) {
   return hidden;
 }
 
+// The toolbar below root that has a button of command `id`.
+CToolBar* FindToolBarButton(CWnd* root, int id) {
+  std::vector<CWnd*> all;
+  Descendants(root, all);
+  for (CWnd* w : all)
+    if (w->GetClassName().CompareNoCase("ToolbarWindow32") == 0) {
+      auto* bar = static_cast<CToolBar*>(w);
+      for (int i = 0; i < bar->GetCount(); ++i)
+        if (int(bar->GetItemID(i)) == id && bar->GetItemID(i) != ID_SEPARATOR) return bar;
+    }
+  return nullptr;
+}
+
 std::string Kind(CWnd* w) {
   const CString cls = w->GetClassName();
   if (cls.CompareNoCase("Button") == 0) {
@@ -77,7 +91,7 @@ std::string Kind(CWnd* w) {
       {"Edit", "edit"},           {"Static", "label"},        {"ComboBox", "combo"},
       {"ListBox", "list"},        {"SysListView32", "listview"}, {"SysTreeView32", "tree"},
       {"msctls_progress32", "progress"}, {"SysTabControl32", "tabs"}, {"msctls_trackbar32", "slider"},
-      {"msctls_updown32", "spin"}, {"#32770", "dialog"}};
+      {"msctls_updown32", "spin"}, {"#32770", "dialog"}, {"ToolbarWindow32", "toolbar"}};
   for (const auto& [name, kind] : kinds)
     if (cls.CompareNoCase(name) == 0) return kind;
   return std::string(cls.GetString());
@@ -174,6 +188,8 @@ void PrintControl(std::ostream& out, CWnd* w, const std::string& indent) {
     PrintListView(out, static_cast<CListCtrl*>(w), inner);
   } else if (kind == "tree") {
     auto* tree = static_cast<CTreeCtrl*>(w);
+    // The items as the tree's owner draws them: colours it changed are printed.
+    const std::vector<CTreeCtrl::ItemColours> colours = tree->PaintColours();
     int number = 0;
     for (const auto& [item, depth] : TreeItems(tree)) {
       out << inner << std::string(std::size_t(depth) * 2, ' ') << ++number << " \""
@@ -181,7 +197,17 @@ void PrintControl(std::ostream& out, CWnd* w, const std::string& indent) {
       if (item == tree->GetSelectedItem()) out << " selected";
       if ((tree->GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) == 2) out << " checked";
       if (tree->GetItemState(item, TVIS_BOLD) & TVIS_BOLD) out << " bold";
+      for (const auto& drawn : colours)
+        if (drawn.item == item && drawn.changed)
+          out << " [text " << Rgb(drawn.text) << ", back " << Rgb(drawn.background) << "]";
       out << "\n";
+    }
+  } else if (kind == "toolbar") {
+    auto* bar = static_cast<CToolBar*>(w);
+    for (int i = 0; i < bar->GetCount(); ++i) {
+      if (bar->GetItemID(i) == ID_SEPARATOR) continue;
+      out << inner << "button " << bar->GetItemID(i) << ((bar->GetButtonStyle(i) & TBBS_DISABLED) ? " disabled" : "")
+          << "\n";
     }
   } else if (kind == "tabs") {
     auto* tabs = static_cast<CTabCtrl*>(w);
@@ -300,6 +326,22 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
     }
     return Fail(line, "no visible window is called \"" + words[2] + "\"");
   }
+  if (what == "size") {
+    long width = 0, height = 0;
+    if (words.size() != 4 || !ParseLong(words[2], width) || !ParseLong(words[3], height) || width < 1 || height < 1)
+      return Fail(line, "usage: window size <width> <height>");
+    // A pane's control: the user drags the pane's edge, and the pane sizes and redraws it.
+    for (host::HostTaskpaneView* pane : m_app.AddInUi().OpenPanes())
+      if (pane->ControlWindow() && pane->ControlWindow() == state.window) {
+        if (!pane->UserResize(int(width), int(height))) return Fail(line, "the pane cannot be resized");
+        m_out << "sized the pane to " << width << " x " << height << "\n";
+        return true;
+      }
+    CWnd* w = CWnd::FromHandle(state.window);
+    if (!w || !w->UserResize(int(width), int(height))) return Fail(line, "no window to size");
+    m_out << "sized the window to " << width << " x " << height << "\n";
+    return true;
+  }
   if (what == "next") {
     if (words.size() != 2) return Fail(line, "usage: window next");
     state.next = true;
@@ -364,6 +406,16 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
   } else if (what == "press" || what == "option") {
     if (w.size() != 3) return Fail(line, "usage: window " + what + " <id>");
     action = [control, w, &out](CWnd& root, std::string& error) {
+      long id = 0;
+      if (w[1] == "press" && ParseLong(w[2], id) && !FindControl(&root, int(id)))
+        if (CToolBar* bar = FindToolBarButton(&root, int(id))) {
+          if (!bar->UserPressButton(UINT(id))) {
+            error = "toolbar button " + w[2] + " cannot be pressed";
+            return false;
+          }
+          out << "pressed toolbar button " << w[2] << "\n";
+          return true;
+        }
       CWnd* c = control(root, w[2], error);
       if (!c) return false;
       if (!c->UserClick()) {
@@ -412,6 +464,13 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
     if (!(w.size() == 3 || (sub && (w[3] == "row" || w[3] == "item") && ParseLong(w[4], index))))
       return Fail(line, "usage: window " + what + " <id> [row <n>|item <n>]");
     action = [control, w, index, sub, &out](CWnd& root, std::string& error) {
+      long id = 0;
+      if (w[1] == "hover" && !sub && ParseLong(w[2], id) && !FindControl(&root, int(id)))
+        if (CToolBar* bar = FindToolBarButton(&root, int(id))) {
+          const CString tip = bar->UserHoverButton(UINT(id));
+          out << "hover toolbar button " << w[2] << ": \"" << tip.GetString() << "\"\n";
+          return true;
+        }
       CWnd* c = control(root, w[2], error);
       if (!c) return false;
       const std::string& how = w[1];

@@ -125,6 +125,10 @@ BOOL CDialog::CreateFromTemplate(const halvory::platform::DialogTemplate& t, CWn
     std::unique_ptr<CWnd> control = CreateControlForKind(int(c.kind));
     CWnd* raw = AdoptChild(std::move(control));
     raw->AttachWindow(this, UINT(c.id), c.caption.c_str(), StyleOf(c), c.rect);
+    if (c.kind == ControlKind::ComboBox)
+      for (const std::string& item : c.items) static_cast<CComboBox*>(raw)->AddString(item.c_str());
+    else if (c.kind == ControlKind::ListBox)
+      for (const std::string& item : c.items) static_cast<CListBox*>(raw)->AddString(item.c_str());
   }
   return TRUE;
 }

@@ -47,6 +47,7 @@ constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr UINT VK_TAB = 0x09;
 constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_F1 = 0x70;
 
 // Scroll bars: which, what SCROLLINFO carries, and the codes of WM_HSCROLL/WM_VSCROLL.
 constexpr int SB_HORZ = 0;

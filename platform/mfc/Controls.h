@@ -478,6 +478,9 @@ class CSpinButtonCtrl : public CWnd {
   HWND m_buddy = nullptr;
 };
 
+// Progress bar styles (kept; the headless bar draws nothing).
+constexpr DWORD PBS_SMOOTH = 0x01;
+
 class CProgressCtrl : public CWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
 

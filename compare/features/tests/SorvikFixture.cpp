@@ -84,6 +84,10 @@ void SorvikTest::SetUp() {
   fs::create_directories(install / "lang" / "english");
   fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
   fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "SorvikCvResu.json", LanguageFile());
+  // The pictures the language file names, beside it.
+  fs::create_directories(install / "lang" / "english" / "images");
+  fs::copy(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "images" / "sorvik", install / "lang" / "english" / "images" / "sorvik",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
   ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
   m_agentScope = new platform::ScopedUserAgent(m_agent);
@@ -163,6 +167,23 @@ host::HostDocument* SorvikTest::OpenFeaturePart(const std::string& name, const s
   const std::string path = m_dir / name;
   part.Write(path);
   return Open(path);
+}
+
+std::pair<host::HostDocument*, host::HostDocument*> SorvikTest::OpenRevisions(const std::string& file,
+                                                                              const std::vector<PartFeature>& rev1,
+                                                                              const std::vector<PartFeature>& rev2) {
+  fs::create_directories(m_dir / "rev.1");
+  fs::create_directories(m_dir / "rev.2");
+  return {OpenFeaturePart("rev.1/" + file, rev1), OpenFeaturePart("rev.2/" + file, rev2)};
+}
+
+qmsrvCvDoc* SorvikTest::NewPart(com::ComPtr<IModelDoc2>& created) {
+  if (m_host->NewDocument(1, created.Put()) != S_OK) return nullptr;
+  qmsrvApp* app = GetSRVApp();
+  if (!app) return nullptr;
+  for (CCvModelDoc* doc : app->GetDocList())
+    if (doc->GetModelDoc() && doc->GetPathName().IsEmpty()) return dynamic_cast<qmsrvCvDoc*>(doc);
+  return nullptr;
 }
 
 qmsrvCvDoc* SorvikTest::Wrapper(host::HostDocument* doc) {

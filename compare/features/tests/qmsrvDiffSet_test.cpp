@@ -80,9 +80,7 @@ class SorvikDiffSetTest : public SorvikTest {
   std::pair<host::HostDocument*, host::HostDocument*> OpenPair(const std::string& file,
                                                               const std::vector<PartFeature>& rev1,
                                                               const std::vector<PartFeature>& rev2) {
-    fs::create_directories(m_dir / "rev.1");
-    fs::create_directories(m_dir / "rev.2");
-    return {OpenFeaturePart("rev.1/" + file, rev1), OpenFeaturePart("rev.2/" + file, rev2)};
+    return OpenRevisions(file, rev1, rev2);
   }
   void EnableTestLog() { std::ofstream(InstallFolder() + "/test.dbg") << ""; }
   static std::string ReadText(const std::string& path) {
@@ -321,6 +319,58 @@ TEST_F(SorvikDiffSetTest, TheOtherDocumentsViewFollowsTheMovedView) {
   }
 }
 
+// A compared document's first view is the tool's own wrapper: moving it in the host moves the
+// other document's view while the comparison is the application's current one. A view of a
+// document outside the comparison, and any view once the comparison is closed, moves nothing;
+// a view the host adds later gets the framework's wrapper.
+TEST_F(SorvikDiffSetTest, MovingAComparedDocumentsViewInTheHostMovesTheOther) {
+  auto [part1, part2] = OpenPair("moved.crvprt", {DiffFeature("Boss", "Boss1")}, {DiffFeature("Boss", "Boss1", 0.02)});
+  host::HostDocument* other = OpenFeaturePart("other.crvprt", {DiffFeature("Boss", "Boss1")});
+  for (host::HostDocument* part : {part1, part2, other}) {
+    CCvGraphicsView* view = Wrapper(part)->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(dynamic_cast<qmsrvCvGraphicsView*>(view), nullptr);
+    EXPECT_EQ(Wrapper(part)->GetViewList().size(), 1u);
+  }
+  auto hostView = [](host::HostDocument* part) {
+    IModelView* view = nullptr;
+    part->AsModelDoc()->GetActiveView(&view);
+    return com::ComPtr<IModelView>::Attach(view);
+  };
+  auto scaleOf = [&](host::HostDocument* part) {
+    double scale = 0;
+    hostView(part)->GetScale(&scale);
+    return scale;
+  };
+  qmsrvApp* app = GetSRVApp();
+  auto* set = new qmsrvDiffSet(Wrapper(part1), Wrapper(part2));
+  ASSERT_TRUE(set->PerformFeatureDiff());
+  app->AddDiffSet(set);
+  const double turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSERT_EQ(hostView(part1)->SetOrientation(turned), S_OK);
+  ASSERT_EQ(hostView(part1)->SetScale(2.5), S_OK);
+  EXPECT_EQ(scaleOf(part2), 2.5);
+  double orientation[16];
+  hostView(part2)->GetOrientation(orientation);
+  EXPECT_EQ(std::vector<double>(orientation, orientation + 16), std::vector<double>(turned, turned + 16));
+  // The other way round, too.
+  ASSERT_EQ(hostView(part2)->SetScale(1.5), S_OK);
+  EXPECT_EQ(scaleOf(part1), 1.5);
+  ASSERT_EQ(hostView(other)->SetScale(4.0), S_OK);
+  EXPECT_EQ(scaleOf(part1), 1.5);
+  EXPECT_EQ(scaleOf(part2), 1.5);
+  app->DeleteDiffSet(set);
+  ASSERT_EQ(hostView(part1)->SetScale(3.0), S_OK);
+  EXPECT_EQ(scaleOf(part2), 1.5);
+  // A second view of the host document.
+  IModelView* added = nullptr;
+  ASSERT_EQ(part1->AsModelDoc()->CreateModelView(&added), S_OK);
+  com::ComPtr<IModelView> addedView = com::ComPtr<IModelView>::Attach(added);
+  CCvGraphicsView* second = Wrapper(part1)->FindView(added);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(dynamic_cast<qmsrvCvGraphicsView*>(second), nullptr);
+}
+
 // A comparison closed with its colours kept tells the user which documents had toggle 3 on
 // when it began: one message, naming both, document 1 or document 2; none when neither had.
 TEST_F(SorvikDiffSetTest, ClosingWithKeptColoursNamesTheDocumentsThatHadToggle3) {
@@ -357,10 +407,7 @@ TEST_F(SorvikDiffSetTest, ClosingWithKeptColoursNamesTheDocumentsThatHadToggle3)
 // folder.
 TEST_F(SorvikDiffSetTest, ANewPartWritesNoTestLog) {
   com::ComPtr<IModelDoc2> created;
-  ASSERT_EQ(m_host->NewDocument(1, created.Put()), S_OK);
-  qmsrvDoc* fresh = nullptr;
-  for (CCvModelDoc* doc : GetSRVApp()->GetDocList())
-    if (doc->GetPathName().IsEmpty()) fresh = dynamic_cast<qmsrvDoc*>(doc);
+  qmsrvDoc* fresh = NewPart(created);
   ASSERT_NE(fresh, nullptr);
   host::HostDocument* other = OpenFeaturePart("other.crvprt", {DiffFeature("Boss", "Boss1")});
   EnableTestLog();
