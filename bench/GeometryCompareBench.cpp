@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("face comparison of two plates with a grid of holes, one hole changed\n");
-  std::printf("%8s %10s | %8s %8s %8s %8s %8s %8s | %8s %8s\n", "faces", "engine s", "mark",
+  std::printf("%8s %8s %10s | %8s %8s %8s %8s %8s %8s | %8s %8s\n", "faces", "open s", "engine s", "mark",
               "records", "unmark", "colour", "uncolour", "own s", "growth", "own/face");
   Row previous;
   bool first = true;
@@ -145,8 +145,12 @@ int main(int argc, char** argv) {
     std::string reason;
     const std::string a = WritePlate(folder, "plate-a-" + std::to_string(n) + ".crvprt", HolePlate(n, -1));
     const std::string b = WritePlate(folder, "plate-b-" + std::to_string(n) + ".crvprt", HolePlate(n, n * n / 2));
-    HostDocument* docA = app->Open(a, 0, kOpenSilent, "", errors, warnings, reason);
-    HostDocument* docB = app->Open(b, 0, kOpenSilent, "", errors, warnings, reason);
+    // Opening reads both plates and puts them through the modeller's check.
+    HostDocument *docA = nullptr, *docB = nullptr;
+    const double open = Seconds([&] {
+      docA = app->Open(a, 0, kOpenSilent, "", errors, warnings, reason);
+      docB = app->Open(b, 0, kOpenSilent, "", errors, warnings, reason);
+    });
     CAddInDoc* doc1 = docA ? m_pTheApp->FindDoc(docA->AsModelDoc()) : nullptr;
     CAddInDoc* doc2 = docB ? m_pTheApp->FindDoc(docB->AsModelDoc()) : nullptr;
     if (!doc1 || !doc2) {
@@ -229,8 +233,8 @@ int main(int argc, char** argv) {
       row.drop = std::min(row.drop, r.drop);
     }
     const double growth = first ? 0.0 : std::log(row.Own() / previous.Own()) / std::log(double(row.faces) / previous.faces);
-    std::printf("%8d %10.3f | %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f | %8s %8.2f us  (same %d, changed %d, new %d/%d)\n",
-                row.faces, row.engine, row.mark, row.records, row.unmark, row.colour, row.drop, row.Own(),
+    std::printf("%8d %8.2f %10.3f | %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f | %8s %8.2f us  (same %d, changed %d, new %d/%d)\n",
+                row.faces, open, row.engine, row.mark, row.records, row.unmark, row.colour, row.drop, row.Own(),
                 first ? "" : std::to_string(growth).substr(0, 4).c_str(), 1e6 * row.Own() / row.faces, nSame,
                 nChanged, nOnly1, nOnly2);
     std::fflush(stdout);
