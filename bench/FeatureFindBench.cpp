@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ListedDomes.h"
 #include "controls/MyTreeCtrl.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
@@ -93,25 +94,6 @@ host::FeatureRecord Record(host::DocumentModel& model, const std::string& type, 
   return f;
 }
 
-// A block body with n domes listed after it (the host keeps the body as stored).
-std::string WriteListedDomes(const fs::path& folder, int n) {
-  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
-  const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.4, 0.4, 0.01).Shape();
-  host::BodyRecord body;
-  body.name = "Block";
-  std::ostringstream brep;
-  BRepTools::Write(box, brep);
-  body.brep = brep.str();
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(box, TopAbs_FACE, faces);
-  for (int i = 0; i < faces.Extent(); ++i) body.faceTags.push_back((std::uint64_t(1) << 40) | std::uint64_t(i));
-  model.bodies.push_back(body);
-  for (int k = 1; k <= n; ++k) model.features.push_back(Record(model, "Dome", "Dome" + std::to_string(k), {{"Height", 0.001}}));
-  const std::string path = (folder / ("listed-" + std::to_string(n) + ".crvprt")).string();
-  host::WriteDocumentFile(path, model);
-  return path;
-}
-
 // 100 posts on a plate, each capped by a dome, as the host's modeller makes them.
 std::string WriteMadeDomes(const fs::path& folder, int posts) {
   host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
@@ -179,7 +161,8 @@ int main() {
   std::printf("%8s %8s %12s %8s %12s %8s\n", "n", "found", "find s", "growth", "replace s", "growth");
   double previousFind = 0, previousReplace = 0;
   for (int n : {500, 1000, 2000}) {
-    host::HostDocument* doc = OpenAndFollow(*app, WriteListedDomes(folder, n));
+    host::HostDocument* doc =
+        OpenAndFollow(*app, halvory::bench::WriteListedDomes(folder, "listed-" + std::to_string(n) + ".crvprt", n));
     if (!doc) return 1;
     BenchDomeList list;
     auto start = Clock::now();

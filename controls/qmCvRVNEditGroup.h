@@ -48,6 +48,8 @@ class qmCvRVNEditGroup {
   // The window text of the edit item of the dialog; empty when it has none.
   CString GetEditText() const;
   double GetValue() const { return m_dValue; }
+  // The value the next data exchange shows (a dialog's loading operation sets it).
+  void SetValue(double value) { m_dValue = value; }
   int GetComparisonState() const { return m_nState; }
   int GetMode() const { return m_nMode; }
   CButton& GetButton() { return m_button; }

@@ -64,7 +64,8 @@ void qmRVNEdit::InitInteger(double value, double minimum, int lowKind, double ma
                             int messageId, qmRVNspinCtrl* spin, bool required) {
   Init(value, minimum, lowKind, maximum, highKind, messageId, spin, required, 1.0, -1, CString());
   m_nFormatKind = kInteger;
-  m_strText = Format(value);
+  m_dValue = WholeIfInteger(value);
+  m_strText = Format(m_dValue);
 }
 
 bool qmRVNEdit::IsInRange(double x) const { return qmIsInRange(x, m_dMinimum, m_nLowKind, m_dMaximum, m_nHighKind); }
@@ -117,10 +118,14 @@ bool qmRVNEdit::Validate() {
     }
   }
   double x = 0.0;
-  const bool accepted = Parse(text, &x) && IsInRange(x);
+  const bool accepted = Parse(text, &x) && IsInRange(x = WholeIfInteger(x));
   if (accepted) m_dValue = x;
   ShowValueText();
   return accepted;
+}
+
+double qmRVNEdit::WholeIfInteger(double x) const {
+  return m_nFormatKind == kInteger ? double(qmTruncateToLong(x)) : x;
 }
 
 void qmRVNEdit::Step(bool up) {
@@ -139,7 +144,7 @@ void qmRVNEdit::StepValue(bool up) {
     ShowRangeMessage();
     return;
   }
-  x += up ? m_dStep : -m_dStep;
+  x = WholeIfInteger(x + (up ? m_dStep : -m_dStep));
   if (IsInRange(x)) m_dValue = x;
   ShowValueText();
 }
@@ -157,7 +162,7 @@ void qmRVNEdit::ExchangeValue(CDataExchange* pDX, double* value) {
     *value = m_dValue;
     return;
   }
-  m_dValue = *value;
+  m_dValue = WholeIfInteger(*value);
   ShowValueText();
 }
 

@@ -36,7 +36,8 @@ class qmRVNEdit : public CEdit {
   // and the suffix.
   void Init(double value, double minimum, int lowKind, double maximum, int highKind, int messageId,
             qmRVNspinCtrl* spin, bool required, double step, int decimals, CString suffix);
-  // The same for integers: step 1, no suffix, the value shown truncated.
+  // The same for integers: step 1, no suffix; the edit holds and shows whole numbers only (an
+  // entry, a spin step or a loaded value truncated toward zero).
   void InitInteger(double value, double minimum, int lowKind, double maximum, int highKind, int messageId,
                    qmRVNspinCtrl* spin, bool required);
   // Saving copies the value out; loading stores it and shows its text.
@@ -66,6 +67,8 @@ class qmRVNEdit : public CEdit {
   void OnKillFocus();
   void OnDeltaPos(NMHDR* hdr, LRESULT* result);
   void OnDoubleClick();
+  // An integer edit holds whole numbers: x truncated toward zero (see qmTruncateToLong).
+  double WholeIfInteger(double x) const;
   // The window text with the suffix's characters trimmed from its end.
   CString TrimmedText() const;
   void ShowValueText() { SetWindowText(Format(m_dValue)); }

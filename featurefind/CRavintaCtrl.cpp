@@ -142,7 +142,12 @@ void CRavintaCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {
 }
 
 BOOL CRavintaCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == CMyPropertySheet::kCommandEndTool) FireEvent(kEventEndRavinta);
+  if (LOWORD(wParam) == CMyPropertySheet::kCommandEndTool) {
+    const HWND self = m_hWnd;
+    FireEvent(kEventEndRavinta);
+    // The loader lets the pane go when it hears the event: the control is gone then.
+    if (!::IsWindow(self)) return TRUE;
+  }
   return COleControl::OnCommand(wParam, lParam);
 }
 

@@ -2,6 +2,7 @@
 
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/windows/CMyPropertySheet.h"
+#include "featurefind/windows/ReportStatus.h"
 #include "featuremodel/modFeature.h"
 #include "featuremodel/modCvFeature.h"
 #include "featuremodel/qmsrvServices.h"
@@ -18,7 +19,7 @@ constexpr UINT kRvnMsgWriteRefused = 2703;
 constexpr double kRvnScoreTolerance = 1e-9;
 
 void RvnReport(int code, int value) {
-  if (g_pRVNSheet) g_pRVNSheet->ReportStatus(code, value);
+  ReportStatus(code, value);
 }
 
 CString RvnFeatureTypeName(IFeature* feature) {
@@ -111,7 +112,8 @@ void qmFeatureList::RunFind(bool includeSuppressed, bool includeUnsuppressed, in
     if (PumpMessagesAndCheckCancel() == 1) break;
   }
   ReleaseCursor();
-  RvnReport(7, matches);
+  // A stop ended the run with its own code 7 and string 3046, which stay on the status line.
+  if (!g_nRVNCancelled) RvnReport(7, matches);
 }
 
 bool qmFeatureList::FindStep(bool first, bool includeSuppressed, bool includeUnsuppressed, modFeature** current,
@@ -211,7 +213,7 @@ void qmFeatureList::RunReplace(bool onSelected) {
     delete work;
     if (PumpMessagesAndCheckCancel() == 1) break;
   }
-  RvnReport(7, -1);
+  if (!g_nRVNCancelled) RvnReport(7, -1);
 }
 
 bool qmFeatureList::ApplyReplace(modFeature* model, modFeature* feature) {

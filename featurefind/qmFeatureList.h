@@ -99,7 +99,7 @@ class qmFeatureList {
   // The volume the named feature adds to the active document's model, measured with the
   // roll-back bar just before and just after it; the bar, the view's graphics updating and the
   // tree's updating are given back on every way out.
-  bool MeasureFeatureVolume(const CString& featureName, double& volume);
+  static bool MeasureFeatureVolume(const CString& featureName, double& volume);
   bool IsVolumeWithinTolerance(const CString& featureName, double tolerancePercent, double referenceVolume);
 
   QMFpArray<modFeature*> found;

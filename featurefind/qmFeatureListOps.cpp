@@ -10,6 +10,7 @@
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/qmrvnPartDoc.h"
 #include "featurefind/windows/CMyPropertySheet.h"
+#include "featurefind/windows/ReportStatus.h"
 #include "featuremodel/modCvFeature.h"
 #include "featuremodel/modFeature.h"
 #include "featuremodel/qmsrvServices.h"
@@ -32,7 +33,7 @@ constexpr long kRvnRollbackBefore = 3;
 constexpr long kRvnRollbackAfter = 4;
 
 void RvnOpsReport(int code, int value) {
-  if (g_pRVNSheet) g_pRVNSheet->ReportStatus(code, value);
+  ReportStatus(code, value);
 }
 
 MyTreeCtrl* RvnOpsTree() { return g_pRVNSheet ? g_pRVNSheet->GetResultTree() : nullptr; }
@@ -264,7 +265,7 @@ void qmFeatureList::SelectFeatures(bool onFound, bool suppress) {
     SelectForSuppression(feature, suppress);
     if (feature) feature->configurationName = configuration;
     if (PumpMessagesAndCheckCancel() == 1) {
-      RvnOpsReport(7, -1);
+      // The stop reported the end of the run itself.
       if (!RvnOpsAssemblyMode()) RvnOpsClearHostSelection();
       return;
     }
@@ -338,7 +339,7 @@ void qmFeatureList::SetSuppression(bool suppress, bool onFound) {
   }
   const int changed = suppress ? after - before : std::abs(before - after);
   for (int i = 0; i < changed; ++i) RvnOpsReport(6, 0);
-  RvnOpsReport(7, -1);
+  if (!g_nRVNCancelled) RvnOpsReport(7, -1);
 }
 
 // ---- Volume filter -----------------------------------------------------------------------------

@@ -52,7 +52,9 @@ double qmrvnSettings::GetSimplificationFactor() {
 double qmrvnSettings::GetVolumeTolerance() {
   double stored = kRvnDefaultVolumeTolerance;
   GetValue(kRvnVolumeTolerance, stored);
-  return RvnNonNegative(stored, kRvnDefaultVolumeTolerance);
+  // A percentage: the find page's box takes 0 to 100.
+  return stored <= kRvnMaxVolumeTolerance ? RvnNonNegative(stored, kRvnDefaultVolumeTolerance)
+                                          : kRvnDefaultVolumeTolerance;
 }
 
 const std::vector<qmrvncvMsgMap::Entry>& qmrvncvMsgMap::Table() {

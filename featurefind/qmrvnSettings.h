@@ -20,6 +20,7 @@ inline constexpr const char* kRvnVolumeTolerance = "Volume tolerance";
 // Defaults of the real values.
 inline constexpr double kRvnDefaultSimplificationFactor = 0.1;
 inline constexpr double kRvnDefaultVolumeTolerance = 0.0;
+inline constexpr double kRvnMaxVolumeTolerance = 100.0;
 
 // The key's full path.
 CString GetRavintaSettingsPath();
@@ -32,8 +33,8 @@ class qmrvnSettings : public CSettingsKey {
   qmrvnSettings();
 
   // The stored values as the window may use them. The registry is outside input: an index
-  // outside 0 .. count - 1 reads 0, a factor or tolerance that is not finite or below 0 reads
-  // its default.
+  // outside 0 .. count - 1 reads 0, a factor that is not finite or below 0 and a tolerance not
+  // within 0 to 100 read their defaults.
   int GetCategoryIndex(int categoryCount);
   int GetFeatureIndex(int featureCount);
   double GetSimplificationFactor();

@@ -190,6 +190,8 @@ void CCvAssemblyDoc::ReleaseCollectedBodies() {
 
 // ---- Component tree --------------------------------------------------------------------------
 
+std::vector<IComponent2*> CCvAssemblyDoc::ChildComponents(IComponent2* parent) { return ChildrenOf(parent); }
+
 IComponent2* CCvAssemblyDoc::GetRootComponent() {
   if (m_pRootComponent) m_pRootComponent->Release();
   m_pRootComponent = nullptr;

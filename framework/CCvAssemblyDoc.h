@@ -8,6 +8,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "framework/CCvModelDoc.h"
 #include "framework/QMFpArray.h"
@@ -61,6 +62,8 @@ class CCvAssemblyDoc : public CCvModelDoc {
   // The root component of the active configuration, asked anew; the wrapper keeps the
   // reference (callers do not release it).
   IComponent2* GetRootComponent();
+  // The children of a component (none for null), each with one reference the caller releases.
+  static std::vector<IComponent2*> ChildComponents(IComponent2* parent);
   // Walks the whole tree again: counters, component records and collected bodies.
   void ResetComponentInfo();
   // One level of the walk; depth grows by one plus the deepest child's depth.

@@ -1,5 +1,6 @@
 #include "framework/CCvDrawingDoc.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/cvxEvents.h"
@@ -58,21 +59,60 @@ int CCvDrawingDoc::CountViewsOnActiveSheet() {
 
 int CCvDrawingDoc::CountAllViews() {
   if (!m_pDrawingDoc) return 0;
-  const int sheets = GetSheetCount();
-  if (sheets <= 0) return 0;
-  std::vector<BSTR> names(static_cast<std::size_t>(sheets), nullptr);
-  CCvActiveSheetGuard guard(m_pDrawingDoc, sheets);
-  m_pDrawingDoc->GetSheetNames(sheets, names.data());
+  const std::vector<CString> names = GetSheetNames();
+  if (names.empty()) return 0;
+  CCvActiveSheetGuard guard(m_pDrawingDoc, int(names.size()));
   int total = 0;
-  for (BSTR name : names) {
-    if (sheets > 1) {
-      VARIANT_BOOL ok = 0;
-      m_pDrawingDoc->ActivateSheet(name, &ok);
-    }
+  for (const CString& name : names) {
+    if (names.size() > 1) ActivateSheet(name);
     total += CountViewsOnActiveSheet();
-    SysFreeString(name);
   }
   return total;
+}
+
+std::vector<CString> CCvDrawingDoc::GetSheetNames() {
+  std::vector<CString> names;
+  const int sheets = GetSheetCount();
+  if (sheets <= 0) return names;
+  std::vector<BSTR> texts(static_cast<std::size_t>(sheets), nullptr);
+  m_pDrawingDoc->GetSheetNames(sheets, texts.data());
+  for (BSTR text : texts) {
+    names.push_back(CString(halvory::com::ToString(text)));
+    SysFreeString(text);
+  }
+  return names;
+}
+
+bool CCvDrawingDoc::ActivateSheet(const CString& name) {
+  if (!m_pDrawingDoc) return false;
+  BSTR text = SysAllocStringFrom(name.view());
+  VARIANT_BOOL ok = 0;
+  const HRESULT hr = m_pDrawingDoc->ActivateSheet(text, &ok);
+  SysFreeString(text);
+  return SUCCEEDED(hr) && ok != 0;
+}
+
+bool CCvDrawingDoc::GetActiveSheetProperties(double values[7]) {
+  if (!m_pDrawingDoc) return false;
+  ISheet* sheet = nullptr;
+  m_pDrawingDoc->GetCurrentSheet(&sheet);
+  if (!sheet) return false;
+  double read[7] = {};
+  const HRESULT hr = sheet->GetProperties(read);
+  sheet->Release();
+  if (FAILED(hr)) return false;
+  std::copy(read, read + 7, values);
+  return true;
+}
+
+int CCvDrawingDoc::GetObjectCount() {
+  if (!m_pDrawingDoc) return 0;
+  ILayerMgr* layers = nullptr;
+  if (FAILED(m_pDrawingDoc->GetLayerManager(&layers)) || !layers) return 0;
+  long count = 0;
+  if (FAILED(layers->GetCount(&count))) count = 0;
+  layers->Release();
+  return count < 0 ? 0 : int(count);
 }
 
 CCvActiveSheetGuard::CCvActiveSheetGuard(IDrawingDoc* drawing, int sheetCount)

@@ -2,6 +2,8 @@
 // events and counts drawing views.
 #pragma once
 
+#include <vector>
+
 #include "framework/CCvModelDoc.h"
 #include "platform/com/ComBase.h"
 
@@ -26,6 +28,16 @@ class CCvDrawingDoc : public CCvModelDoc {
   int CountViewsOnActiveSheet();
   // 0 without a drawing interface.
   int CountAllViews();
+  // The drawing's sheet names in the host's order; empty without a drawing interface.
+  std::vector<CString> GetSheetNames();
+  // Makes the named sheet the active one; false when the host does not.
+  bool ActivateSheet(const CString& name);
+  // The seven property values of the active sheet (the fifth the projection: non-zero first
+  // angle); false, values untouched, when there is no active sheet or the host gives none.
+  bool GetActiveSheetProperties(double values[7]);
+  // The number of layers the drawing's layer object reports; 0 without a drawing interface or
+  // layer object.
+  int GetObjectCount();
 
   IDrawingDoc* GetDrawingDoc() { return m_pDrawingDoc; }
 
@@ -35,7 +47,7 @@ class CCvDrawingDoc : public CCvModelDoc {
 };
 
 // Remembers the active sheet of a drawing and activates it again when it goes, when the
-// drawing has more than one sheet.
+// drawing has more than one sheet (also when a walk over the sheets stops early).
 struct CCvActiveSheetGuard {
   CCvActiveSheetGuard(IDrawingDoc* drawing, int sheetCount);
   ~CCvActiveSheetGuard();

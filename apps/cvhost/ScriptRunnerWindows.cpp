@@ -18,18 +18,22 @@ const char* const kWindowHelp =
     "  window pane [n]                 act on the window of the control in the n-th open task pane\n"
     "                                  (the newest without n)\n"
     "  window dialog <caption>         act on the newest visible window with that caption\n"
+    "  window size <width> <height>    size the window (a pane's control: the pane) as a user does\n"
     "  window next                     act on the next modal dialog (its actions run when it opens;\n"
     "                                  after its \"dialog\" line, on the window chosen before)\n"
     "  window print                    print the window's controls: id, kind, text, state, entries,\n"
     "                                  list cells with their drawn colours, numbered tree items\n"
     "  window choose <id> <n>|<text>   choose an entry of a combo box, list box or list view\n"
     "  window type <id> <text>         type into an edit or an editable combo box\n"
-    "  window press <id>               press a button\n"
+    "  window press <id>               press a button (or a toolbar's button of that command)\n"
     "  window check <id> 0|1|2         set a check box; window option <id> chooses an option\n"
     "  window page <n>                 choose a page (from 0) of the property sheet\n"
     "  window key <id>|focus escape|return|tab|delete|f1|f2|up|down|left|right|space\n"
     "  window click|right-click|double-click|hover <id> [row <n>|item <n>]\n"
     "                                  on a control, a list row (from 0) or a tree item (its number)\n"
+    "  window click <id> cell <row> <column>   a click in the middle of a list view's cell\n"
+    "  window focus <id>               move the focus to a control, as a click or tab into it does\n"
+    "  window drop <id>|focus          open a combo box's drop-down (choose then picks from it)\n"
     "  menu <command id>|cancel        answer the next pop-up menu\n"
     "  file <path> [configuration]|cancel   answer the next file chooser\n"
     "  page type <id> <text>           type into a text box of the open property-manager page\n";
@@ -59,6 +63,19 @@ CWnd* FindControl(CWnd* root, int id) {
   return hidden;
 }
 
+// The toolbar below root that has a button of command `id`.
+CToolBar* FindToolBarButton(CWnd* root, int id) {
+  std::vector<CWnd*> all;
+  Descendants(root, all);
+  for (CWnd* w : all)
+    if (w->GetClassName().CompareNoCase("ToolbarWindow32") == 0) {
+      auto* bar = static_cast<CToolBar*>(w);
+      for (int i = 0; i < bar->GetCount(); ++i)
+        if (int(bar->GetItemID(i)) == id && bar->GetItemID(i) != ID_SEPARATOR) return bar;
+    }
+  return nullptr;
+}
+
 std::string Kind(CWnd* w) {
   const CString cls = w->GetClassName();
   if (cls.CompareNoCase("Button") == 0) {
@@ -77,7 +94,7 @@ std::string Kind(CWnd* w) {
       {"Edit", "edit"},           {"Static", "label"},        {"ComboBox", "combo"},
       {"ListBox", "list"},        {"SysListView32", "listview"}, {"SysTreeView32", "tree"},
       {"msctls_progress32", "progress"}, {"SysTabControl32", "tabs"}, {"msctls_trackbar32", "slider"},
-      {"msctls_updown32", "spin"}, {"#32770", "dialog"}};
+      {"msctls_updown32", "spin"}, {"#32770", "dialog"}, {"ToolbarWindow32", "toolbar"}, {"SysHeader32", "header"}};
   for (const auto& [name, kind] : kinds)
     if (cls.CompareNoCase(name) == 0) return kind;
   return std::string(cls.GetString());
@@ -174,6 +191,8 @@ void PrintControl(std::ostream& out, CWnd* w, const std::string& indent) {
     PrintListView(out, static_cast<CListCtrl*>(w), inner);
   } else if (kind == "tree") {
     auto* tree = static_cast<CTreeCtrl*>(w);
+    // The items as the tree's owner draws them: colours it changed are printed.
+    const std::vector<CTreeCtrl::ItemColours> colours = tree->PaintColours();
     int number = 0;
     for (const auto& [item, depth] : TreeItems(tree)) {
       out << inner << std::string(std::size_t(depth) * 2, ' ') << ++number << " \""
@@ -181,7 +200,17 @@ void PrintControl(std::ostream& out, CWnd* w, const std::string& indent) {
       if (item == tree->GetSelectedItem()) out << " selected";
       if ((tree->GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) == 2) out << " checked";
       if (tree->GetItemState(item, TVIS_BOLD) & TVIS_BOLD) out << " bold";
+      for (const auto& drawn : colours)
+        if (drawn.item == item && drawn.changed)
+          out << " [text " << Rgb(drawn.text) << ", back " << Rgb(drawn.background) << "]";
       out << "\n";
+    }
+  } else if (kind == "toolbar") {
+    auto* bar = static_cast<CToolBar*>(w);
+    for (int i = 0; i < bar->GetCount(); ++i) {
+      if (bar->GetItemID(i) == ID_SEPARATOR) continue;
+      out << inner << "button " << bar->GetItemID(i) << ((bar->GetButtonStyle(i) & TBBS_DISABLED) ? " disabled" : "")
+          << "\n";
     }
   } else if (kind == "tabs") {
     auto* tabs = static_cast<CTabCtrl*>(w);
@@ -300,6 +329,22 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
     }
     return Fail(line, "no visible window is called \"" + words[2] + "\"");
   }
+  if (what == "size") {
+    long width = 0, height = 0;
+    if (words.size() != 4 || !ParseLong(words[2], width) || !ParseLong(words[3], height) || width < 1 || height < 1)
+      return Fail(line, "usage: window size <width> <height>");
+    // A pane's control: the user drags the pane's edge, and the pane sizes and redraws it.
+    for (host::HostTaskpaneView* pane : m_app.AddInUi().OpenPanes())
+      if (pane->ControlWindow() && pane->ControlWindow() == state.window) {
+        if (!pane->UserResize(int(width), int(height))) return Fail(line, "the pane cannot be resized");
+        m_out << "sized the pane to " << width << " x " << height << "\n";
+        return true;
+      }
+    CWnd* w = CWnd::FromHandle(state.window);
+    if (!w || !w->UserResize(int(width), int(height))) return Fail(line, "no window to size");
+    m_out << "sized the window to " << width << " x " << height << "\n";
+    return true;
+  }
   if (what == "next") {
     if (words.size() != 2) return Fail(line, "usage: window next");
     state.next = true;
@@ -350,12 +395,20 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
         ok = ParseLong(w[3], state) && c->UserSetCheck(int(state));
       } else {
         long index = -1;
+        const CString kind = c->GetClassName();
+        const bool combo = kind.CompareNoCase("ComboBox") == 0;
         if (!ParseLong(w[3], index)) {
-          const CString kind = c->GetClassName();
-          if (kind.CompareNoCase("ComboBox") == 0) index = static_cast<CComboBox*>(c)->FindStringExact(-1, w[3].c_str());
+          if (combo) index = static_cast<CComboBox*>(c)->FindStringExact(-1, w[3].c_str());
           if (kind.CompareNoCase("ListBox") == 0) index = static_cast<CListBox*>(c)->FindStringExact(-1, w[3].c_str());
         }
-        ok = index >= 0 && c->UserSelect(int(index));
+        // An open drop-down is chosen from with the mouse, which closes it. (The combo box may
+        // come from another copy of the class library: it is asked by messages and its list
+        // found by class name.)
+        CWnd* dropped = nullptr;
+        if (combo && c->SendMessage(CB_GETDROPPEDSTATE))
+          for (CWnd* child : c->GetChildren())
+            if (child->GetClassName().CompareNoCase("ComboLBox") == 0 && child->IsWindowVisible()) dropped = child;
+        ok = index >= 0 && (dropped ? dropped->UserSelect(int(index)) : c->UserSelect(int(index)));
       }
       if (!ok) error = "control " + w[2] + " does not take \"" + w[3] + "\" (" + w[1] + ")";
       else out << w[1] << " " << w[2] << " \"" << w[3] << "\"\n";
@@ -364,6 +417,16 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
   } else if (what == "press" || what == "option") {
     if (w.size() != 3) return Fail(line, "usage: window " + what + " <id>");
     action = [control, w, &out](CWnd& root, std::string& error) {
+      long id = 0;
+      if (w[1] == "press" && ParseLong(w[2], id) && !FindControl(&root, int(id)))
+        if (CToolBar* bar = FindToolBarButton(&root, int(id))) {
+          if (!bar->UserPressButton(UINT(id))) {
+            error = "toolbar button " + w[2] + " cannot be pressed";
+            return false;
+          }
+          out << "pressed toolbar button " << w[2] << "\n";
+          return true;
+        }
       CWnd* c = control(root, w[2], error);
       if (!c) return false;
       if (!c->UserClick()) {
@@ -406,12 +469,57 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
       }
       return true;
     };
+  } else if (what == "focus" || what == "drop") {
+    if (w.size() != 3) return Fail(line, "usage: window " + what + " <id>|focus");
+    action = [control, w, &out](CWnd& root, std::string& error) {
+      CWnd* c = control(root, w[2], error);
+      if (!c) return false;
+      bool ok = false;
+      if (w[1] == "focus") {
+        ok = c->UserFocus();
+      } else if (c->GetClassName().CompareNoCase("ComboBox") == 0 && c->IsWindowEnabled()) {
+        c->SendMessage(CB_SHOWDROPDOWN, TRUE);
+        ok = c->SendMessage(CB_GETDROPPEDSTATE) != 0;
+      }
+      if (!ok) error = "control " + w[2] + (w[1] == "focus" ? " cannot take the focus" : " has no drop-down to open");
+      else out << w[1] << " " << w[2] << "\n";
+      return ok;
+    };
+  } else if (what == "click" && w.size() == 6 && w[3] == "cell") {
+    long row = -1, column = -1;
+    if (!ParseLong(w[4], row) || !ParseLong(w[5], column)) return Fail(line, "usage: window click <id> cell <row> <column>");
+    action = [control, w, row, column, &out](CWnd& root, std::string& error) {
+      CWnd* c = nullptr;
+      // The list view of that id (a dialog's OK button may share it).
+      std::vector<CWnd*> all;
+      Descendants(&root, all);
+      long id = 0;
+      if (ParseLong(w[2], id))
+        for (CWnd* v : all)
+          if (v->GetDlgCtrlID() == int(id) && IsKindByName(v, "CListCtrl") && v->IsWindowVisible()) c = v;
+      if (!c) c = control(root, w[2], error);
+      if (!c) return false;
+      auto* list = IsKindByName(c, "CListCtrl") ? static_cast<CListCtrl*>(c) : nullptr;
+      if (!list || !list->UserClickCell(int(row), int(column))) {
+        error = "control " + w[2] + " shows no cell " + w[4] + " " + w[5];
+        return false;
+      }
+      out << "click " << w[2] << " cell " << w[4] << " " << w[5] << "\n";
+      return true;
+    };
   } else if (what == "click" || what == "right-click" || what == "double-click" || what == "hover") {
     long index = -1;
     const bool sub = w.size() == 5;
     if (!(w.size() == 3 || (sub && (w[3] == "row" || w[3] == "item") && ParseLong(w[4], index))))
       return Fail(line, "usage: window " + what + " <id> [row <n>|item <n>]");
     action = [control, w, index, sub, &out](CWnd& root, std::string& error) {
+      long id = 0;
+      if (w[1] == "hover" && !sub && ParseLong(w[2], id) && !FindControl(&root, int(id)))
+        if (CToolBar* bar = FindToolBarButton(&root, int(id))) {
+          const CString tip = bar->UserHoverButton(UINT(id));
+          out << "hover toolbar button " << w[2] << ": \"" << tip.GetString() << "\"\n";
+          return true;
+        }
       CWnd* c = control(root, w[2], error);
       if (!c) return false;
       const std::string& how = w[1];
@@ -455,7 +563,7 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
     };
   } else {
     return Fail(line, "window knows pane, dialog, next, print, choose, type, press, check, option, page, key, "
-                      "click, right-click, double-click and hover, not \"" + what + "\"");
+                      "click, right-click, double-click, hover, focus and drop, not \"" + what + "\"");
   }
 
   // The next dialog's "dialog" line ends its script: actions go to the window chosen before.

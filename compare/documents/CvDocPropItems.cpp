@@ -25,7 +25,7 @@ CString CvDocItemName(int id, qmCompareInfoList* list) { return list ? GetMessag
 
 CvDocTogglePropItem::CvDocTogglePropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller,
                                          const int* values, int count, int docTypes, int optionId)
-    : BoolPropItem(id, doc, conditionKind, controller, values, count, docTypes), m_nOptionId(optionId) {}
+    : BoolPropItem(id, doc, conditionKind, controller, values, count, docTypes), CvDocOption(optionId) {}
 
 void CvDocTogglePropItem::Read() {
   if (PropItemMayRead(this)) m_bValue = m_pDoc->GetUserPreferenceToggle(m_nOptionId);
@@ -43,7 +43,7 @@ bool CvDocTogglePropItem::Compare(PropItem* other, double& total, double& equal,
 
 CvDocLongPropItem::CvDocLongPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller,
                                      const int* values, int count, int docTypes, int optionId)
-    : LongPropItem(id, doc, conditionKind, controller, values, count, docTypes), m_nOptionId(optionId) {}
+    : LongPropItem(id, doc, conditionKind, controller, values, count, docTypes), CvDocOption(optionId) {}
 
 void CvDocLongPropItem::Read() {
   if (PropItemMayRead(this)) m_lValue = m_pDoc->GetUserPreferenceIntegerValue(m_nOptionId);
@@ -51,7 +51,7 @@ void CvDocLongPropItem::Read() {
 
 CvDocColorPropItem::CvDocColorPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller,
                                        const int* values, int count, int docTypes, int optionId)
-    : ColorPropItem(id, doc, conditionKind, controller, values, count, docTypes), m_nOptionId(optionId) {}
+    : ColorPropItem(id, doc, conditionKind, controller, values, count, docTypes), CvDocOption(optionId) {}
 
 void CvDocColorPropItem::Read() {
   if (PropItemMayRead(this)) m_lValue = m_pDoc->GetUserPreferenceIntegerValue(m_nOptionId);
@@ -86,7 +86,7 @@ bool CvDocColorPropItem::Compare(PropItem* other, double& total, double& equal, 
 CvDocEnumPropItem::CvDocEnumPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller,
                                      const int* values, int count, int docTypes, const qmValueTextMap* valueTexts,
                                      int optionId)
-    : EnumPropItem(id, doc, conditionKind, controller, values, count, docTypes, valueTexts), m_nOptionId(optionId) {}
+    : EnumPropItem(id, doc, conditionKind, controller, values, count, docTypes, valueTexts), CvDocOption(optionId) {}
 
 void CvDocEnumPropItem::Read() {
   if (PropItemMayRead(this)) m_nValue = m_pDoc->GetUserPreferenceIntegerValue(m_nOptionId);
@@ -118,7 +118,7 @@ CvDocBitMapPropItem::CvDocBitMapPropItem(int id, CCvModelDoc* doc, int condition
                                          const int* values, int count, int docTypes,
                                          const qmValueTextMap* valueImages, int optionId)
     : BitMapPropItem(id, doc, conditionKind, controller, values, count, docTypes, valueImages),
-      m_nOptionId(optionId) {}
+      CvDocOption(optionId) {}
 
 void CvDocBitMapPropItem::Read() {
   if (PropItemMayRead(this)) m_nValue = m_pDoc->GetUserPreferenceIntegerValue(m_nOptionId);
@@ -163,7 +163,7 @@ bool CvDoublePropItemBase::Compare(PropItem* other, double& total, double& equal
 CvDocDoublePropItem::CvDocDoublePropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller,
                                          const int* values, int count, int docTypes, int unitKind, int optionId)
     : CvDoublePropItemBase(id, doc, conditionKind, controller, values, count, docTypes, 0.0, unitKind),
-      m_nOptionId(optionId) {}
+      CvDocOption(optionId) {}
 
 void CvDocDoublePropItem::Read() {
   if (PropItemMayRead(this)) m_dValue = m_pDoc->GetUserPreferenceDoubleValue(m_nOptionId);
@@ -192,7 +192,7 @@ CvDocStringPropItem::CvDocStringPropItem(int id, CCvModelDoc* doc, int condition
                                          const int* values, int count, int docTypes, int optionId,
                                          bool caseSensitive)
     : StringPropItem(id, doc, conditionKind, controller, values, count, docTypes, CString(), caseSensitive),
-      m_nOptionId(optionId) {}
+      CvDocOption(optionId) {}
 
 void CvDocStringPropItem::Read() {
   if (!PropItemMayRead(this)) return;
@@ -202,7 +202,7 @@ void CvDocStringPropItem::Read() {
 
 CvDocTextFPropItem::CvDocTextFPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller,
                                        const int* values, int count, int docTypes, int optionId)
-    : PropItem(id, doc, conditionKind, controller, values, count, docTypes), m_nOptionId(optionId) {}
+    : PropItem(id, doc, conditionKind, controller, values, count, docTypes), CvDocOption(optionId) {}
 
 CvDocTextFPropItem::~CvDocTextFPropItem() {
   if (m_pValue) m_pValue->Release();
@@ -293,6 +293,14 @@ void CvExternalRefPropItem::Read() {
   ArrayPropItem<CString>::EntryList entries;
   for (const CString& text : texts) entries.Add(new qmNamedEntry<CString>{text, CString()});
   m_pTexts->SetValues(entries);
+}
+
+std::vector<CString> CvExternalRefPropItem::GetReferenceNames() const {
+  // The inner list holds each reference's two texts in turn.
+  std::vector<CString> names;
+  const auto& entries = m_pTexts->GetEntries();
+  for (int i = 0; i < entries.GetSize(); i += 2) names.push_back(entries[i]->value);
+  return names;
 }
 
 bool CvExternalRefPropItem::Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) {

@@ -29,30 +29,34 @@ constexpr int kPrxPrefHatchToggle = 193;
 // An item may read from its document now: it applies to the document's kind and is applicable.
 bool PropItemMayRead(PropItem* item);
 
-class CvDocTogglePropItem : public BoolPropItem {
+// The document option an option item reads (the host's id within the item's option family).
+class CvDocOption {
+ public:
+  explicit CvDocOption(int optionId) : m_nOptionId(optionId) {}
+  int GetOptionId() const { return m_nOptionId; }
+
+ protected:
+  int m_nOptionId;
+};
+
+class CvDocTogglePropItem : public BoolPropItem, public CvDocOption {
  public:
   CvDocTogglePropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller, const int* values,
                       int count, int docTypes, int optionId);
   void Read() override;
   // One unit; the record shows the values as the texts of messages 1 (on) and 2 (off).
   bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
-
- protected:
-  int m_nOptionId;
 };
 using CvDocTogglePropItem2 = PropItemTwoConditions<CvDocTogglePropItem>;
 
-class CvDocLongPropItem : public LongPropItem {
+class CvDocLongPropItem : public LongPropItem, public CvDocOption {
  public:
   CvDocLongPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller, const int* values, int count,
                     int docTypes, int optionId);
   void Read() override;
-
- protected:
-  int m_nOptionId;
 };
 
-class CvDocColorPropItem : public ColorPropItem {
+class CvDocColorPropItem : public ColorPropItem, public CvDocOption {
  public:
   CvDocColorPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller, const int* values,
                      int count, int docTypes, int optionId);
@@ -60,12 +64,9 @@ class CvDocColorPropItem : public ColorPropItem {
   // Two units: the raw values (record tag 7), then their texts " (r,g,b)" under the item's
   // name followed by message 2318.
   bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
-
- protected:
-  int m_nOptionId;
 };
 
-class CvDocEnumPropItem : public EnumPropItem {
+class CvDocEnumPropItem : public EnumPropItem, public CvDocOption {
  public:
   CvDocEnumPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller, const int* values, int count,
                     int docTypes, const qmValueTextMap* valueTexts, int optionId);
@@ -73,9 +74,6 @@ class CvDocEnumPropItem : public EnumPropItem {
   // One unit; the record shows the texts of both values from the table (empty for a value the
   // table lacks).
   bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
-
- protected:
-  int m_nOptionId;
 };
 using CvDocEnumPropItem2 = PropItemTwoConditions<CvDocEnumPropItem>;
 
@@ -88,7 +86,7 @@ class CvDocHatchPatternPropItem : public CvDocEnumPropItem {
   void Read() override;
 };
 
-class CvDocBitMapPropItem : public BitMapPropItem {
+class CvDocBitMapPropItem : public BitMapPropItem, public CvDocOption {
  public:
   CvDocBitMapPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller, const int* values,
                       int count, int docTypes, const qmValueTextMap* valueImages, int optionId);
@@ -96,9 +94,6 @@ class CvDocBitMapPropItem : public BitMapPropItem {
   // One unit; the record holds the picture ids of both values (-1 for a value the table
   // lacks), tag 8.
   bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
-
- protected:
-  int m_nOptionId;
 };
 
 // Doubles compared within 1e-9; the record's tag is the unit kind. The value comes from the
@@ -109,14 +104,11 @@ class CvDoublePropItemBase : public DoublePropItem {
   bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
 };
 
-class CvDocDoublePropItem : public CvDoublePropItemBase {
+class CvDocDoublePropItem : public CvDoublePropItemBase, public CvDocOption {
  public:
   CvDocDoublePropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller, const int* values,
                       int count, int docTypes, int unitKind, int optionId);
   void Read() override;
-
- protected:
-  int m_nOptionId;
 };
 
 // A double whose zero is a value: without a unit kind its record shows both values with
@@ -127,19 +119,16 @@ class CvDocZeroDoublePropItem : public CvDocDoublePropItem {
   bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
 };
 
-class CvDocStringPropItem : public StringPropItem {
+class CvDocStringPropItem : public StringPropItem, public CvDocOption {
  public:
   CvDocStringPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller, const int* values,
                       int count, int docTypes, int optionId, bool caseSensitive);
   // An empty answer leaves the value as it was.
   void Read() override;
-
- protected:
-  int m_nOptionId;
 };
 
 // A text format of the document (kind 0 to 8). The item holds the host's format object.
-class CvDocTextFPropItem : public PropItem {
+class CvDocTextFPropItem : public PropItem, public CvDocOption {
  public:
   CvDocTextFPropItem(int id, CCvModelDoc* doc, int conditionKind, PropItem* controller, const int* values,
                      int count, int docTypes, int optionId);
@@ -152,7 +141,6 @@ class CvDocTextFPropItem : public PropItem {
 
  protected:
   ITextFormat* m_pValue = nullptr;
-  int m_nOptionId;
 };
 
 // Values a group computes from the document wrapper.
@@ -232,8 +220,12 @@ class CvExternalRefPropItem : public PropItem {
   // "<message 1674> <text>" when the prefix is shown. Adds nothing itself; answers true.
   bool Compare(PropItem* other, double& total, double& equal, qmCompareInfoList* list) override;
 
+  // The text naming the item's source in the qualifier (a component's name).
+  void SetComponentName(const CString& name) { m_strText = name; }
   // -1 before a reading.
   int GetReferenceCount() const { return m_nRefCount; }
+  // The first text of each reference (the referenced document's name), in the host's order.
+  std::vector<CString> GetReferenceNames() const;
   const std::vector<int>& GetStatuses() const { return m_statuses; }
   ArrayPropItem<CString>* GetTexts() const { return m_pTexts; }
 

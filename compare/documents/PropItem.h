@@ -5,6 +5,8 @@
 // below hold the value the host-bound items read.
 #pragma once
 
+#include <vector>
+
 #include "featuremodel/CompareParam.h"
 #include "featuremodel/qmsrvServices.h"
 #include "platform/mfc/CString.h"
@@ -61,6 +63,13 @@ public:
     int GetId() const { return m_nId; }
     CCvModelDoc* GetDocument() const { return m_pDoc; }
     int GetDocTypes() const { return m_nDocTypes; }
+    int GetConditionKind() const { return m_nConditionKind; }
+    PropItem* GetController() const { return m_pController; }
+    std::vector<int> GetConditionValues() const
+    {
+        return m_pConditionValues ? std::vector<int>(m_pConditionValues, m_pConditionValues + m_nConditionCount)
+                                  : std::vector<int>();
+    }
 
     // The condition: `controller` is applicable and its value is one of `values` (null or an
     // empty list: never).
@@ -214,6 +223,12 @@ public:
     bool IsApplicable() override
     {
         return Base::IsApplicable() || PropItem::ConditionHolds(m_pSecondController, m_pSecondValues, m_nSecondCount);
+    }
+
+    PropItem* GetSecondController() const { return m_pSecondController; }
+    std::vector<int> GetSecondValues() const
+    {
+        return m_pSecondValues ? std::vector<int>(m_pSecondValues, m_pSecondValues + m_nSecondCount) : std::vector<int>();
     }
 
 protected:

@@ -1,12 +1,17 @@
 #include "compare/documents/modProperty.h"
 
+#include <algorithm>
+
 #include "compare/documents/ArrayPropItem.h"
 #include "compare/documents/CvDocPropItems.h"
 #include "featuremodel/CompareParam.h"
 #include "framework/CCvAssemblyDoc.h"
+#include "framework/CCvDrawingDoc.h"
 #include "framework/CCvModelDoc.h"
 #include "framework/CCvPartDoc.h"
 #include "framework/CPathSplitter.h"
+#include "platform/host/IComponent2.h"
+#include "platform/host/IModelDoc2.h"
 
 // ---- Group base --------------------------------------------------------------------------------
 
@@ -72,14 +77,23 @@ void PrxFileGroupSetLong(modProperty& group, int itemId, long value) {
   if (auto* item = dynamic_cast<LongPropItem*>(group.FindItem(itemId))) item->SetValue(value);
 }
 
-// The number of references in each status 0, 1, 3, 4, 5 and their sum (status 2 is not counted).
+// Adds the references in each status 0, 1, 3, 4, 5 and their sum (status 2 is not counted).
 void PrxFileGroupStatusCounts(const std::vector<int>& statuses, long counts[6]) {
   static const int kStatuses[5] = {0, 1, 3, 4, 5};
-  for (int s = 0; s < 5; ++s) {
+  for (int s = 0; s < 5; ++s)
     for (int status : statuses)
-      if (status == kStatuses[s]) ++counts[s];
-    counts[5] += counts[s];
-  }
+      if (status == kStatuses[s]) {
+        ++counts[s];
+        ++counts[5];
+      }
+}
+
+// The six status counts of two sides, compared as longs in their order.
+void PrxFileGroupCompareStatusCounts(const long counts1[6], const long counts2[6], qmCompareInfoList* list,
+                                     double& total, double& equal) {
+  static const int kNames[6] = {1675, 1676, 1677, 1678, 1679, 1663};
+  for (int s = 0; s < 6; ++s)
+    CompareLongItem(kNames[s], modParam<long>(counts1[s]), modParam<long>(counts2[s]), list, total, equal);
 }
 
 }  // namespace
@@ -137,9 +151,88 @@ double modCvFilePartExternalRef::Compare(modProperty* other, modPropertyDiff* re
     PrxFileGroupStatusCounts(refs->GetStatuses(), counts1);
   if (auto* refs = dynamic_cast<CvExternalRefPropItem*>(other->FindItem(kPrxItemPartRefs)))
     PrxFileGroupStatusCounts(refs->GetStatuses(), counts2);
-  static const int kNames[6] = {1675, 1676, 1677, 1678, 1679, 1663};
-  for (int s = 0; s < 6; ++s)
-    CompareLongItem(kNames[s], modParam<long>(counts1[s]), modParam<long>(counts2[s]), list, total, equal);
+  PrxFileGroupCompareStatusCounts(counts1, counts2, list, total, equal);
+  return GroupScore(total, equal);
+}
+
+// ---- Assembly external references --------------------------------------------------------------
+
+namespace {
+
+constexpr int kPrxItemComponentRefs = 2310;
+
+// One side of the assembly comparison: its dependency count, the distinct referenced names in
+// the order first seen (letter case counts), and the status counts over all its components.
+struct PrxAssemblyReferences {
+  long dependencies = 0;
+  std::vector<CString> names;
+  long counts[6] = {};
+
+  explicit PrxAssemblyReferences(modProperty& group) {
+    if (auto* count = dynamic_cast<LongPropItem*>(group.FindItem(kPrxItemDependencies))) dependencies = count->GetValue();
+    for (PropItem* item : group.GetItems()) {
+      auto* refs = dynamic_cast<CvExternalRefPropItem*>(item);
+      if (!refs || refs->GetId() != kPrxItemComponentRefs) continue;
+      for (const CString& name : refs->GetReferenceNames())
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+      PrxFileGroupStatusCounts(refs->GetStatuses(), counts);
+    }
+  }
+};
+
+}  // namespace
+
+void modCvFileAssmExternalRef::CreateItems() {
+  RemoveAllItems();
+  if (!m_pDoc || m_pDoc->GetDocKind() != 1) return;
+  AddItem(new LongPropItem(kPrxItemDependencies, m_pDoc, 0, nullptr, nullptr, 0, PropItemAssembly, 0));
+  auto* assembly = dynamic_cast<CCvAssemblyDoc*>(m_pDoc);
+  std::vector<IComponent2*> children =
+      CCvAssemblyDoc::ChildComponents(assembly ? assembly->GetRootComponent() : nullptr);
+  for (IComponent2* child : children) {
+    if (!child) continue;
+    IModelDoc2* model = nullptr;
+    child->GetModelDoc2(&model);
+    if (model) {
+      BSTR name = nullptr;
+      child->GetName2(&name);
+      auto* item = new CvExternalRefPropItem(kPrxItemComponentRefs, m_pDoc, PropItemAssembly, model, true);
+      item->SetComponentName(CString(halvory::com::ToString(name)));
+      SysFreeString(name);
+      AddItem(item);
+      model->Release();
+    }
+    child->Release();
+  }
+}
+
+void modCvFileAssmExternalRef::ReadItems() {
+  if (!AppliesToDocType()) return;
+  PrxFileGroupSetLong(*this, kPrxItemDependencies, PrxFileGroupDependencies(m_pDoc));
+  for (PropItem* item : m_items)
+    if (item->GetId() == kPrxItemComponentRefs) item->Read();
+}
+
+double modCvFileAssmExternalRef::Compare(modProperty* other, modPropertyDiff* record) {
+  if (!other || other->GetGroupId() != m_nGroupId) return -1;
+  qmCompareInfoList* list = record ? &record->m_diffs : nullptr;
+  const PrxAssemblyReferences side1(*this), side2(*other);
+  using Entry = qmNamedEntry<int>;
+  QMFpArray<Entry*> entries1, entries2, matched1, matched2, only1, only2;
+  for (const CString& name : side1.names) entries1.Add(new Entry{0, name});
+  for (const CString& name : side2.names) entries2.Add(new Entry{0, name});
+  MatchEntriesByName(entries1, entries2, matched1, matched2, only1, only2);
+  double total = 0, equal = 0;
+  CompareLongItem(1672, modParam<long>(side1.dependencies), modParam<long>(side2.dependencies), list, total, equal);
+  CompareParamValues(list ? GetMessageText(kPrxMsgExternalRefs) + " " + GetMessageText(152) : CString(),
+                     modParam<long>(long(side1.names.size())), modParam<long>(long(side2.names.size())), list,
+                     &total, &equal);
+  CompareParamValues(list ? GetMessageText(1662) + " " + GetMessageText(kPrxMsgExternalRefs) : CString(),
+                     modParam<CString>(JoinEntryNames(only1)), modParam<CString>(JoinEntryNames(only2)), list,
+                     &total, &equal);
+  PrxFileGroupCompareStatusCounts(side1.counts, side2.counts, list, total, equal);
+  for (Entry* e : entries1) delete e;
+  for (Entry* e : entries2) delete e;
   return GroupScore(total, equal);
 }
 
@@ -302,4 +395,103 @@ void modCvGenAssem::CreateItems() {
       {2351, PrxGenAssemblyCount<&CCvAssemblyDoc::GetSuppressedFeatureCount>},
   };
   for (const Counter& c : kCounters) PrxGenAdd<CvAssmLongPropItem>(*this, m_items, c.read, c.id, a, 0L);
+}
+
+// ---- Drawings ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kPrxItemSheetViews = 2265;
+constexpr int kPrxItemSheetProjections = 2261;
+constexpr int kPrxMsgFirstAngle = 1652;
+constexpr int kPrxMsgThirdAngle = 1653;
+
+CCvDrawingDoc* PrxGenDrawing(CCvModelDoc* doc) { return dynamic_cast<CCvDrawingDoc*>(doc); }
+
+long PrxGenSheetCount(CCvModelDoc* d) { return PrxGenDrawing(d) ? PrxGenDrawing(d)->GetSheetCount() : 0; }
+long PrxGenAllViews(CCvModelDoc* d) { return PrxGenDrawing(d) ? PrxGenDrawing(d)->CountAllViews() : 0; }
+long PrxGenLayers(CCvModelDoc* d) { return PrxGenDrawing(d) ? PrxGenDrawing(d)->GetObjectCount() : 0; }
+
+// One entry per sheet the drawing names, from `read` on that sheet made active (when there are
+// several). A sheet the host does not make active, or whose value cannot be read, gets no
+// entry; the sheet active before is made active again however the walk ends.
+template <class T, class Read>
+void PrxCollectSheets(CCvDrawingDoc* drawing, QMFpArray<qmNamedEntry<T>*>& entries, Read read) {
+  if (!drawing) return;
+  const std::vector<CString> names = drawing->GetSheetNames();
+  CCvActiveSheetGuard restorer(drawing->GetDrawingDoc(), int(names.size()));
+  for (const CString& name : names) {
+    if (names.size() > 1 && !drawing->ActivateSheet(name)) continue;
+    T value{};
+    if (read(drawing, value)) entries.Add(new qmNamedEntry<T>{value, name});
+  }
+}
+
+// The number of views of each sheet, keyed by the sheet's name.
+void CollectSheetViewCounts(CCvDrawingDoc* drawing, ArrayPropItem<long>::EntryList& entries) {
+  PrxCollectSheets<long>(drawing, entries, [](CCvDrawingDoc* d, long& views) {
+    views = d->CountViewsOnActiveSheet();
+    return true;
+  });
+}
+
+// The projection of each sheet as the text of message 1652 (first angle) or 1653.
+void CollectSheetProjections(CCvDrawingDoc* drawing, ArrayPropItem<CString>::EntryList& entries) {
+  PrxCollectSheets<CString>(drawing, entries, [](CCvDrawingDoc* d, CString& text) {
+    double values[7] = {};
+    if (!d->GetActiveSheetProperties(values)) return false;
+    text = GetMessageText(values[4] != 0 ? kPrxMsgFirstAngle : kPrxMsgThirdAngle);
+    return true;
+  });
+}
+
+template <class T>
+void PrxDeleteEntries(PropItem* item) {
+  auto* list = dynamic_cast<ArrayPropItem<T>*>(item);
+  if (!list) return;
+  for (auto* entry : list->GetEntries()) delete entry;
+  list->GetEntries().RemoveAll();
+}
+
+}  // namespace
+
+modCvGenDrawing::~modCvGenDrawing() { DeleteSheetEntries(); }
+
+void modCvGenDrawing::DeleteSheetEntries() {
+  PrxDeleteEntries<long>(FindItem(kPrxItemSheetViews));
+  PrxDeleteEntries<CString>(FindItem(kPrxItemSheetProjections));
+}
+
+void modCvGenDrawing::RemoveAllItems() {
+  DeleteSheetEntries();
+  modProperty::RemoveAllItems();
+}
+
+void modCvGenDrawing::CreateItems() {
+  RemoveAllItems();
+  const int d = PropItemDrawing;
+  PrxGenAdd<CvDwgLongPropItem>(*this, m_items, PrxGenSheetCount, 2250, d, 0L);
+  PrxGenAdd<CvDwgLongPropItem>(*this, m_items, PrxGenAllViews, 2264, d, 0L);
+  AddItem(new ArrayPropItem<long>(kPrxItemSheetViews, m_pDoc, 0, nullptr, nullptr, 0, d, 0, true));
+  PrxGenAdd<CvDwgLongPropItem>(*this, m_items, PrxGenLayers, 2266, d, 0L);
+  AddItem(new ArrayPropItem<CString>(kPrxItemSheetProjections, m_pDoc, 0, nullptr, nullptr, 0, d, 0, true));
+}
+
+void modCvGenDrawing::ReadItems() {
+  if (!AppliesToDocType()) return;
+  CCvDrawingDoc* drawing = PrxGenDrawing(m_pDoc);
+  DeleteSheetEntries();
+  for (PropItem* item : m_items) {
+    if (auto* views = dynamic_cast<ArrayPropItem<long>*>(item)) {
+      ArrayPropItem<long>::EntryList entries;
+      CollectSheetViewCounts(drawing, entries);
+      views->SetValues(entries);
+    } else if (auto* projections = dynamic_cast<ArrayPropItem<CString>*>(item)) {
+      ArrayPropItem<CString>::EntryList entries;
+      CollectSheetProjections(drawing, entries);
+      projections->SetValues(entries);
+    } else {
+      item->Read();
+    }
+  }
 }

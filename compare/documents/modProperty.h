@@ -87,6 +87,17 @@ class modCvFilePartExternalRef : public modProperty {
   double Compare(modProperty* other, modPropertyDiff* record) override;
 };
 
+// The dependency count and the external references of the assembly's top-level components'
+// documents: the names referenced (one side only, their number), the dependency counts and
+// the references' counts by status. Empty for a document that is no assembly.
+class modCvFileAssmExternalRef : public modProperty {
+ public:
+  using modProperty::modProperty;
+  void CreateItems() override;
+  void ReadItems() override;
+  double Compare(modProperty* other, modPropertyDiff* record) override;
+};
+
 // The document's own custom properties: their count, then one item per property; compared by
 // name (letter case ignored), with the names only one side has as one text.
 class modCvFileCustom : public modProperty {
@@ -113,6 +124,23 @@ class modCvGenAssem : public modProperty {
  public:
   using modProperty::modProperty;
   void CreateItems() override;
+};
+
+// Sheets and views of a drawing: the sheet count, all views, the views and the projection of
+// each sheet (by name; only the sheets both drawings have are compared) and the layer count.
+// Reading the sheet lists activates each sheet in turn and the active one again afterwards.
+class modCvGenDrawing : public modProperty {
+ public:
+  using modProperty::modProperty;
+  // The base's destructor empties the list as the base does: the list entries go here.
+  ~modCvGenDrawing() override;
+  void CreateItems() override;
+  void ReadItems() override;
+  // Deletes the entries of the sheet lists, then every item.
+  void RemoveAllItems() override;
+
+ private:
+  void DeleteSheetEntries();
 };
 
 // --- Document option groups -----------------------------------------------------------------

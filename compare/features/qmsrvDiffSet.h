@@ -5,6 +5,8 @@
 // every preference, colour and document state the comparison changed.
 #pragma once
 
+#include <vector>
+
 #include "featuremodel/modFeature.h"
 #include "framework/QMFpArray.h"
 #include "platform/mfc/CObject.h"
@@ -57,7 +59,31 @@ class qmsrvDiffSet : public CObject {
   // folder.
   void GenerateAutoTLog();
 
+  // The HTML report (qmsrvDiffSetReport.cpp). A silent report is named name + " -" + the
+  // tool's name and stored in the repository folder of the common settings; `path` is the
+  // report's folder without that suffix, whose archive is attached to both documents when
+  // `quorlin` is 1. `show` 1 opens the report. The report writer stays for the caller, which
+  // reads the report path from it and deletes it; a cancelled or refused report deletes it.
+  void OutputHTMLReport(bool silent, const CString& name, const CString& path, int quorlin, int show);
+  // The title block, the counts, the tables by kind, the differences, the legend and the
+  // pictures, written as the report's pages; 1.
+  long OutputHTMLBody(const CString& name);
+  // Empty unless the comparison has both documents.
+  CString OutputHTMLUniqueDiffResults();
+  CString OutputHTMLModifiedDiffResults();
+  CString OutputHTMLDiffDetails();
+  void AddColorLegendTable();
+  // The pictures of both documents' current views, then of the additional standard views.
+  void DumpJPG();
+  // The titles of the pictures: the current view, then (additional views on) the names of the
+  // listed standard views; empty when one has no name.
+  void GetModelViewStringArrayInReport(std::vector<CString>& titles);
+
  private:
+  // A bad name, or a folder or archive the user will not have replaced, answers false; else
+  // the report's folders are made.
+  bool ReportInit(int quorlin, const CString& name);
+
   qmsrvDoc* m_pDoc1;
   qmsrvDoc* m_pDoc2;
   QMFpArray<qmDiffCollector*> m_collectors;

@@ -1,6 +1,8 @@
 #include "compare/features/qmsrvDoc.h"
 
+#include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvColorStore.h"
+#include "compare/features/qmsrvDiffSet.h"
 #include "featuremodel/modCvFeature.h"
 #include "framework/BstrArg.h"
 #include "platform/com/ComBase.h"
@@ -9,6 +11,7 @@
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/IModelView.h"
 #include "platform/host/ISelectionMgr.h"
 #include "ui/qmStrtok.h"
 
@@ -107,9 +110,31 @@ void qmsrvDoc::RemoveChildFeaturesFromUnique() {
   }
 }
 
+// --- qmsrvCvGraphicsView ----------------------------------------------------------------------
+
+qmsrvCvGraphicsView::~qmsrvCvGraphicsView() = default;
+
+void qmsrvCvGraphicsView::OnViewChange(double* values13) {
+  CCvGraphicsView::OnViewChange(values13);
+  qmsrvApp* app = GetSRVApp();
+  qmsrvDiffSet* comparison = app ? app->GetCurrentDiffSet() : nullptr;
+  if (comparison && comparison->Uses(dynamic_cast<qmsrvDoc*>(GetDocument()))) comparison->SyncroniseViews(this);
+}
+
 // --- qmsrvCvDoc -------------------------------------------------------------------------------
 
 qmsrvCvDoc::qmsrvCvDoc(IModelDoc* doc) : qmsrvDoc(doc) {
+  // The first view gets the tool's own wrapper; views the framework adds later get its own.
+  IModelView* view = nullptr;
+  if (doc) doc->GetActiveView(&view);
+  if (view && m_viewList.empty() && !FindView(view)) {
+    auto* wrapper = new qmsrvCvGraphicsView;
+    wrapper->SetDocument(this);
+    wrapper->Attach(view, this);
+    m_viewList.push_back(wrapper);
+  } else if (view) {
+    view->Release();
+  }
   if (IModelDoc2* doc2 = GetModelDoc2()) {
     ComPtr<ISelectionMgr> selection;
     doc2->GetSelectionManager(selection.Put());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "featuremodel/modFeature.h"
+#include "framework/CCvGraphicsView.h"
 #include "framework/CCvPartDoc.h"
 #include "framework/QMFpArray.h"
 
@@ -113,6 +114,15 @@ class qmsrvCvDoc : public qmsrvDoc {
  private:
   CString m_unsupportedCandidates;
   ICallout* m_pSelectionData = nullptr;
+};
+
+// The tool's wrapper of a compared document's first model view: after the framework has read
+// the view's new state, the other document of the open comparison follows it.
+class qmsrvCvGraphicsView : public CCvGraphicsView {
+ public:
+  qmsrvCvGraphicsView() = default;
+  ~qmsrvCvGraphicsView() override;
+  void OnViewChange(double* values13) override;
 };
 
 // The host type name of step 1 to 51 of the collection sequence; null for any other step.

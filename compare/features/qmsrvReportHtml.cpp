@@ -1,6 +1,8 @@
 #include "compare/features/qmsrvReportHtml.h"
 
 #include "compare/features/qmsrvEngine.h"
+#include "compare/features/qmsrvValueText.h"
+#include "featuremodel/qmCompareInfo.h"
 #include "framework/CResHandleScope.h"
 #include "ui/HtmlText.h"
 #include "ui/ResourceStrings.h"
@@ -8,8 +10,11 @@
 
 namespace {
 
-// The column titles of the tables by kind.
+// The column titles of the tables by kind and of a pair's differences; the labels of a pair.
 constexpr int kReportHtmlKindColumns = 388;
+constexpr int kReportHtmlRecordColumns = 386;
+constexpr int kReportHtmlKindLabel = 504;
+constexpr int kReportHtmlNamesLabel = 505;
 
 CString ReportHtmlSideCell(const std::vector<CString>& names, int i, const CString& link) {
   if (i >= int(names.size())) return "<td>&nbsp;</td>\r\n";
@@ -34,6 +39,64 @@ CString MakeHeaderRow(const CString& cells) {
     start = end + 1;
   }
   return html + "</tr>\r\n";
+}
+
+CString MakeDataRow(const std::vector<CString>& cells) {
+  static const std::string marker = kSrvReportCompleteCell;
+  CString html = "<tr>\r\n";
+  for (const CString& cell : cells) {
+    std::string text = cell.str();
+    const size_t at = text.find(marker);
+    if (at != std::string::npos && !text.empty() && text[0] == '<') {
+      text.erase(at, marker.size());
+      html += CString(text + "\r\n");
+    } else {
+      html += "<td>" + cell + "</td>\r\n";
+    }
+  }
+  return html + "</tr>\r\n";
+}
+
+CString MakeColourCell(COLORREF colour) {
+  return "<td bgcolor = \"#" + ColorToHex(colour) + "\"> &nbsp;</td>" + kSrvReportCompleteCell;
+}
+
+std::vector<CString> MakeRecordCells(qmCompareInfo& record) {
+  CString values[2];
+  COLORREF colours[2];
+  if (record.kind == 7 && qmsrvRecordColours(record, colours)) {
+    values[0] = MakeColourCell(colours[0]);
+    values[1] = MakeColourCell(colours[1]);
+  } else {
+    // Volumes stand as the record's own texts in the report.
+    qmsrvRecordValueTexts(record, false, values);
+    values[0] = EscapeReportText(values[0]);
+    values[1] = EscapeReportText(values[1]);
+  }
+  return {EscapeReportText(record.name) + " ", values[0] + " ", values[1] + " ", EscapeReportText(record.qualifier) + " "};
+}
+
+CString MakePairDetails(qmDiffCollector* collector) {
+  if (!collector || !collector->feature1 || !collector->feature2) return CString();
+  CString kindLabel, namesLabel, columns;
+  {
+    CResHandleScope resources;
+    kindLabel = LoadResString(kReportHtmlKindLabel);
+    namesLabel = LoadResString(kReportHtmlNamesLabel);
+    columns = LoadResString(kReportHtmlRecordColumns);
+  }
+  const CString name1 = collector->feature1->GetName();
+  const CString name2 = collector->feature2->GetName();
+  // The anchor names the pair as the modified table's link does, by the report writer's rule.
+  CString html = "<p><a name=\"" + EscapeReportText(name1 + name2) + "\"></a></p>\r\n";
+  html += "<p><strong>" + kindLabel + "</strong>: " +
+          EscapeReportText(GetFeatTypeDisplayName(collector->feature1->GetFeatureType())) +
+          " &nbsp;&nbsp;&nbsp;&nbsp; <strong>" + namesLabel + "</strong>: " + EscapeReportText(name1) + ", " +
+          EscapeReportText(name2) + "</p>\r\n";
+  html += MakeTableStart() + MakeHeaderRow(columns);
+  for (qmCompareInfo* record : collector->records)
+    if (record) html += MakeDataRow(MakeRecordCells(*record));
+  return html + "</table>\r\n";
 }
 
 std::vector<CString> JoinDisplayNames(const QMFpArray<modFeature*>& features) {

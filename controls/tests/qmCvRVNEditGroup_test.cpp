@@ -299,8 +299,17 @@ TEST_F(GroupTest, IntegerEditShowsTruncatedValues) {
   double value = 1.9;
   dlg.number.GetEdit().ExchangeValue(&load, &value);
   EXPECT_EQ(Text(dlg.number.GetEdit()), CString("1"));
+  // It holds what it shows: whole numbers, which a list's cut to an integer leaves alone.
+  EXPECT_DOUBLE_EQ(dlg.number.GetEdit().GetValue(), 1.0);
   dlg.number.GetSpin().UserSelect(1);
   EXPECT_EQ(Text(dlg.number.GetEdit()), CString("2"));
+  EXPECT_DOUBLE_EQ(dlg.number.GetEdit().GetValue(), 2.0);
+  Type(dlg.number.GetEdit(), "1.75");
+  EXPECT_EQ(Text(dlg.number.GetEdit()), CString("1"));
+  EXPECT_DOUBLE_EQ(dlg.number.GetEdit().GetValue(), 1.0);
+  CDataExchange save(&dlg, TRUE);
+  dlg.number.GetEdit().ExchangeValue(&save, &value);
+  EXPECT_DOUBLE_EQ(value, 1.0);
 }
 
 TEST_F(GroupTest, ShowAndEnableReachTheGroupsItems) {

@@ -12,6 +12,8 @@
 #include "featuremodel/modCvDome.h"
 #include "featuremodel/modFeatureKinds.h"
 #include "featuremodel/qmsrvServices.h"
+#include "framework/BstrArg.h"
+#include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/FeatureTypes.h"
@@ -82,12 +84,28 @@ double VolumeOf(host::HostDocument* doc) {
   return status == 0 ? v[3] : 0.0;
 }
 
+IFeature* FeatureOf(host::HostDocument* doc, const char* name) {
+  com::ComPtr<IFeature> f;
+  doc->FeatureByName(BstrArg(CString(name)), f.Put());
+  return f.Get();
+}
+
+bool IsFeatureSuppressed(host::HostDocument* doc, const char* name) {
+  VARIANT_BOOL s = VARIANT_FALSE;
+  if (IFeature* f = FeatureOf(doc, name)) f->IsSuppressed(&s);
+  return s != VARIANT_FALSE;
+}
+
 void RavintaTest::SetUp() {
   const fs::path install = InstallFolder();
   fs::create_directories(install / "lang" / "english");
   fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
   fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "RavintaCvResu.json",
                 install / "lang" / "english" / "RavintaCvResu.json");
+  // The window's bitmaps, toolbar and icon.
+  fs::create_directories(install / "lang" / "english" / "images" / "ravinta");
+  fs::copy(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "images" / "ravinta",
+           install / "lang" / "english" / "images" / "ravinta", fs::copy_options::recursive);
   m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
   ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
   m_agentScope = new platform::ScopedUserAgent(m_agent);

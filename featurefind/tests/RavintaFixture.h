@@ -77,5 +77,8 @@ std::string RavintaString(int id);
 double DomePartHeight(int k);
 // The part's volume by the host's mass properties (OCCT).
 double VolumeOf(host::HostDocument* doc);
+// A feature of the document by name (the document keeps it; no reference for the caller).
+IFeature* FeatureOf(host::HostDocument* doc, const char* name);
+bool IsFeatureSuppressed(host::HostDocument* doc, const char* name);
 
 }  // namespace halvory::test

@@ -10,6 +10,7 @@
 #include "featurefind/tests/RavintaFixture.h"
 #include "featurefind/windows/CMyPropertySheet.h"
 #include "featuremodel/modFeature.h"
+#include "featuremodel/qmsrvServices.h"
 #include "framework/BstrArg.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
@@ -20,6 +21,9 @@ namespace halvory::test {
 namespace ops_test {
 
 namespace requestlog = platform::requestlog;
+
+// The count a run's end shows: the string's integer field filled.
+std::string CountText(int id, long n) { return qmsrvFormatText(CString(RavintaString(id)), {n}).str(); }
 
 class OpsTest : public RavintaTest {
  protected:
@@ -35,16 +39,8 @@ class OpsTest : public RavintaTest {
     m_list.DeleteFound();
     RavintaTest::TearDown();
   }
-  IFeature* Feature(const char* name) {
-    com::ComPtr<IFeature> f;
-    m_doc->FeatureByName(BstrArg(CString(name)), f.Put());
-    return f.Get();  // the document keeps its feature objects
-  }
-  bool Suppressed(const char* name) {
-    VARIANT_BOOL s = VARIANT_FALSE;
-    Feature(name)->IsSuppressed(&s);
-    return s != VARIANT_FALSE;
-  }
+  IFeature* Feature(const char* name) { return FeatureOf(m_doc, name); }
+  bool Suppressed(const char* name) { return IsFeatureSuppressed(m_doc, name); }
   bool AnyRolledBack() {
     for (const char* name : {"Block", "Post1", "Dome1", "Post4", "Dome4"}) {
       VARIANT_BOOL r = VARIANT_FALSE;
@@ -121,7 +117,7 @@ TEST_F(OpsTest, SuppressingInAPartChangesTheFeaturesAndLeavesTheVolumeOfTheRest)
   m_list.SetSuppression(true, false);
   EXPECT_TRUE(Suppressed("Dome1"));
   EXPECT_FALSE(Suppressed("Dome2"));
-  EXPECT_EQ(sheet->GetFoundCount(), 1);  // d - c
+  EXPECT_EQ(sheet->GetStatusLineText().str(), CountText(2844, 1));  // d - c
   EXPECT_NEAR(VolumeOf(m_doc), whole - dome[1], 1e-12);
   EXPECT_TRUE(sheet->GetResultTree()->IsCheckedAt(0));
   EXPECT_FALSE(sheet->GetResultTree()->IsCheckedAt(1));
@@ -130,7 +126,7 @@ TEST_F(OpsTest, SuppressingInAPartChangesTheFeaturesAndLeavesTheVolumeOfTheRest)
   m_list.ClearFoundMarks(0);
   m_list.SelectFeatures(true, true);
   m_list.SetSuppression(true, true);
-  EXPECT_EQ(sheet->GetFoundCount(), 2);
+  EXPECT_EQ(sheet->GetStatusLineText().str(), CountText(2844, 2));
   EXPECT_TRUE(Suppressed("Dome2") && Suppressed("Dome4"));
   EXPECT_NEAR(VolumeOf(m_doc), whole - dome[1] - dome[2] - dome[4], 1e-12);
   EXPECT_EQ(m_list.CountSuppressed(2, false), 0);
@@ -140,7 +136,7 @@ TEST_F(OpsTest, SuppressingInAPartChangesTheFeaturesAndLeavesTheVolumeOfTheRest)
   m_list.ClearFoundMarks(0);
   m_list.SelectFeatures(true, false);
   m_list.SetSuppression(false, true);
-  EXPECT_EQ(sheet->GetFoundCount(), 4);
+  EXPECT_EQ(sheet->GetStatusLineText().str(), CountText(2863, 4));
   EXPECT_NEAR(VolumeOf(m_doc), full, 1e-12);
 }
 

@@ -10,6 +10,7 @@
 #include "featurefind/windows/CMyPropertySheet.h"
 #include "featuremodel/modCvDome.h"
 #include "featuremodel/modFeatureKinds.h"
+#include "featuremodel/qmsrvServices.h"
 #include "framework/BstrArg.h"
 #include "platform/host/IFeature.h"
 #include "platform/win/RequestLog.h"
@@ -124,7 +125,7 @@ TEST_F(FeatureListTest, AStopDuringTheWalkKeepsWhatWasFound) {
   EXPECT_EQ(NamesOf(m_list.found), (std::vector<std::string>{"Dome1", "Dome2"}));
   EXPECT_EQ(g_nRVNCancelled, 1);
   EXPECT_EQ(g_nRVNCancelRequested, 0);
-  EXPECT_EQ(g_pRVNSheet->GetStatusText().str(), RavintaString(3046));
+  EXPECT_EQ(g_pRVNSheet->GetStatusLineText().str(), RavintaString(3046));
 }
 
 TEST_F(FeatureListTest, AReplaceWritesTheNewHeightAndARefusedWriteIsTakenBack) {
@@ -187,7 +188,7 @@ TEST_F(FeatureListTest, AReplaceRunOverTheFoundChangesEachAndMarksItsRow) {
   MyTreeCtrl* tree = sheet->GetResultTree();
   EXPECT_EQ(tree->GetItemTextAt(3).str(), "Dome4");
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(DomeHeight(m_list.found[i]), 0.0022, 1e-12);
-  EXPECT_EQ(sheet->GetFoundCount(), 3);
+  EXPECT_EQ(sheet->GetStatusLineText().str(), qmsrvFormatText(CString(RavintaString(2843)), {3L}).str());
 }
 
 TEST_F(FeatureListTest, DeleteFoundDeletesARepeatedPointerOnceAndTheArraysStartAgainAtTen) {

@@ -128,6 +128,7 @@ TEST_F(PartDocTest, APickedFaceOrFeatureBecomesTheTemplateOnlyInTheFindModes) {
     SCOPED_TRACE(c.what);
     m_doc->AsModelDoc()->ClearSelection2(VARIANT_TRUE);
     CMyPropertySheet* sheet = OpenSheet(c.mode);
+    ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
     for (size_t i = 0; i < c.picks.size(); ++i) {
       VARIANT_BOOL ok = VARIANT_FALSE;
       m_doc->AsModelDoc2()->SelectByID2(BstrArg(CString(c.picks[i].first)), BstrArg(CString(c.picks[i].second)), 0, 0,
@@ -142,7 +143,7 @@ TEST_F(PartDocTest, APickedFaceOrFeatureBecomesTheTemplateOnlyInTheFindModes) {
   }
   // The face's feature joined the host's selection.
   m_doc->AsModelDoc()->ClearSelection2(VARIANT_TRUE);
-  OpenSheet(0);
+  ASSERT_TRUE(OpenSheet(0)->CreateWindowFor(nullptr));
   VARIANT_BOOL ok = VARIANT_FALSE;
   m_doc->AsModelDoc2()->SelectByID2(BstrArg(CString("Dome2:1")), BstrArg(CString("FACE")), 0, 0, 0, VARIANT_FALSE, 0,
                                      &ok);
@@ -151,6 +152,7 @@ TEST_F(PartDocTest, APickedFaceOrFeatureBecomesTheTemplateOnlyInTheFindModes) {
 
 TEST_F(PartDocTest, ASelectionTheDocumentMakesItselfDoesNotComeBackAsAPick) {
   CMyPropertySheet* sheet = OpenSheet(0);
+  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
   std::unique_ptr<modFeature> dome = Dome("Dome2");
   ASSERT_EQ(m_part->SelectFeature(true, dome.get()), 1);
   EXPECT_EQ(sheet->GetPickedName().str(), "");

@@ -106,6 +106,8 @@ TEST_F(SettingsTest, StoredValuesTheWindowCannotUseReadAsTheirDefaults) {
       {4, 10, -0.5, -1.0, 0, 0, 0.1, 0.0},           // past the lists, negative
       {0xFFFFFFFFu, 3, nan, inf, 0, 3, 0.1, 0.0},    // -1, not finite
       {1, 4, -inf, 0.0, 1, 0, 0.1, 0.0},             // category 1 has four types
+      {3, 5, 3.0, 100.0, 3, 5, 3.0, 100.0},          // the whole tolerance range
+      {3, 6, 0.0, 100.5, 3, 0, 0.0, 0.0},            // beyond a percentage; six types
   };
   const int categorySizes[] = {4, 4, 10, 6};
   for (const Case& c : cases) {

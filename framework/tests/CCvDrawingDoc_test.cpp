@@ -76,6 +76,37 @@ TEST_F(CCvDrawingDocTest, CountAllViewsWalksEverySheetAndRestoresTheActiveOne) {
   EXPECT_EQ(host->Model().activeSheet, first);
 }
 
+TEST_F(CCvDrawingDocTest, SheetNamesPropertiesAndLayerCount) {
+  CCvDrawingDoc* doc = OpenDrawing();
+  host::HostDocument* host = m_app->Active();
+  VARIANT_BOOL ok = 0;
+  host->NewSheet(Bstr("Second"), Bstr("A4"), 0.297, 0.21, &ok);
+  ASSERT_NE(ok, 0);
+  EXPECT_EQ(doc->GetSheetNames(), (std::vector<CString>{"Sheet1", "Second"}));
+  double values[7] = {};
+  ASSERT_TRUE(doc->GetActiveSheetProperties(values));
+  EXPECT_DOUBLE_EQ(values[5], 0.297) << "the new sheet is the active one";
+  EXPECT_TRUE(doc->ActivateSheet("Sheet1"));
+  EXPECT_FALSE(doc->ActivateSheet("Third"));
+  ASSERT_TRUE(doc->GetActiveSheetProperties(values));
+  EXPECT_DOUBLE_EQ(values[5], 0.42);
+  rl::InjectFailure("ISheet::GetProperties", E_FAIL, 1);
+  values[5] = -7;
+  EXPECT_FALSE(doc->GetActiveSheetProperties(values));
+  EXPECT_EQ(values[5], -7) << "a failed read leaves the values";
+
+  EXPECT_EQ(doc->GetObjectCount(), 0);
+  ILayerMgr* layers = nullptr;
+  host->GetLayerManager(&layers);
+  ASSERT_NE(layers, nullptr);
+  layers->AddLayer(Bstr("Dims"), &ok);
+  layers->Release();
+  EXPECT_EQ(doc->GetObjectCount(), 1);
+  // A count below 0 is 0.
+  rl::InjectAnswer("ILayerMgr::GetCount", -4, 1);
+  EXPECT_EQ(doc->GetObjectCount(), 0);
+}
+
 TEST_F(CCvDrawingDocTest, NoDrawingInterfaceAnswersTheNoDrawingValues) {
   StartApp();
   host::HostDocument* part = OpenSample("bracket.crvprt");
@@ -84,6 +115,10 @@ TEST_F(CCvDrawingDocTest, NoDrawingInterfaceAnswersTheNoDrawingValues) {
   EXPECT_EQ(notADrawing.GetSheetCount(), -1);
   EXPECT_EQ(notADrawing.CountViewsOnActiveSheet(), -1);
   EXPECT_EQ(notADrawing.CountAllViews(), 0);
+  EXPECT_TRUE(notADrawing.GetSheetNames().empty());
+  double values[7] = {};
+  EXPECT_FALSE(notADrawing.GetActiveSheetProperties(values));
+  EXPECT_EQ(notADrawing.GetObjectCount(), 0);
 }
 
 class CCvGraphicsViewTest : public FrameworkTest {

@@ -1,6 +1,7 @@
 // The entry points of the Dabrino module: class objects, unload test and self-registration on
-// the control base's factories.
+// the control base's factories, and the automation object for macros.
 #include "paint/control/CDabrinoCtrl.h"
+#include "paint/control/qmdbrcvInterface.h"
 
 #define DABRINO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -40,3 +41,5 @@ DABRINO_EXPORT HRESULT DllUnregisterServer() {
   if (!COleObjectFactory::UpdateRegistryAll(FALSE)) return SELFREG_E_CLASS;
   return S_OK;
 }
+
+DABRINO_EXPORT HRESULT GetToolObject(ICorvane* host, IDispatch** out) { return DbrGetToolObject(host, out); }

@@ -5,6 +5,7 @@
 #include "framework/CCvModulePaths.h"
 #include "framework/CvToolApp.h"
 #include "journal/JournalManager.h"
+#include "journal/qmDualInterface.h"
 #include "paint/control/qmdbrCvSet.h"
 #include "paint/control/qmdbrSettings.h"
 #include "platform/host/HostTypes.h"
@@ -144,11 +145,15 @@ qmdbrCvApp::~qmdbrCvApp() {
     m_pMsgMap = nullptr;
   }
   if (GetToolApp() == this) SetToolApp(nullptr);
+  if (GetResourceHandle() && halvory::journal::ThisModuleState().resources == GetResourceHandle())
+    halvory::journal::ThisModuleState().resources = nullptr;
 }
 
 bool qmdbrCvApp::Init(ICorvane* host) {
   if (!CCvApp::Init(host)) return false;
   if (!LoadResourceDll()) return false;
+  // The automation object's calls run with the language library current.
+  halvory::journal::ThisModuleState().resources = GetResourceHandle();
 
   delete m_pSettings;
   m_pSettings = new qmdbrCvSettings;
@@ -163,6 +168,7 @@ bool qmdbrCvApp::Init(ICorvane* host) {
 
   delete m_pJournal;
   m_pJournal = new JournalManager(this);
+  m_bJournalToolWritten = false;
 
   AddOpenDocs();
   return true;
@@ -309,23 +315,31 @@ int qmdbrCvDoc::SelectFeatureByName(int flag, modFeature* feature) {
     return 0;
   }
   ClearHostSelection();
-  BSTR name = feature->GetName().AllocSysString();
+  const bool ok = flag == 1 ? DbrSelectFeatureByName(model, feature->GetName(), false, true)
+                            : DbrSelectFeatureByName(model, feature->GetName(), true, false);
+  model->Release();
+  return ok ? 1 : 0;
+}
+
+bool DbrSelectFeatureByName(IModelDoc2* model, const CString& featureName, bool second, bool append) {
+  if (!model) return false;
+  BSTR name = featureName.AllocSysString();
   BSTR type = CString("BODYFEATURE").AllocSysString();
   VARIANT_BOOL ok = VARIANT_FALSE;
-  if (flag == 1) {
-    model->SelectByID2(name, type, 0.0, 0.0, 0.0, VARIANT_TRUE, 0, &ok);
+  const VARIANT_BOOL more = append ? VARIANT_TRUE : VARIANT_FALSE;
+  if (!second) {
+    model->SelectByID2(name, type, 0.0, 0.0, 0.0, more, 0, &ok);
   } else {
     IModelDocExtension* extension = nullptr;
     model->GetExtension(&extension);
     if (extension) {
-      extension->SelectByID2(name, type, 0.0, 0.0, 0.0, VARIANT_FALSE, 0, nullptr, 0, &ok);
+      extension->SelectByID2(name, type, 0.0, 0.0, 0.0, more, 0, nullptr, 0, &ok);
       extension->Release();
     }
   }
   ::SysFreeString(name);
   ::SysFreeString(type);
-  model->Release();
-  return ok ? 1 : 0;
+  return ok != VARIANT_FALSE;
 }
 
 void qmdbrCvDoc::ClearHostSelection() {
@@ -374,7 +388,7 @@ int qmdbrCvDoc::OnPartEvent5() {
             view->RefreshLists();
           }
         } else {
-          const int row = set->AddTarget(features, model);
+          const int row = set->FindTarget(set->AddTarget(features, model));
           if (row >= 0 && view) {
             view->RefreshLists();
             view->SelectTargetRow(row);

@@ -44,6 +44,9 @@ void ShowToolMessage(int id);
 // Shows `text` through the host's message-to-user call (icon 2, buttons 2); the answer and a
 // failing call are ignored.
 void ShowHostMessage(CString text);
+// Selects the feature of that name as "BODYFEATURE" through the document's select-by-name call,
+// or (second) its extension's; true when the host selected it.
+bool DbrSelectFeatureByName(IModelDoc2* model, const CString& featureName, bool second, bool append);
 
 class qmdbrApp : public CCvApp {
  public:
@@ -85,6 +88,9 @@ class qmdbrCvApp : public qmdbrApp {
   // Deletes the paint set and clears the open-set flag.
   void DeletePaintSet();
   JournalManager* GetJournalManager() const { return m_pJournal; }
+  // Whether the journal manager has written the lines that set the paint tool's variable.
+  bool IsJournalToolWritten() const { return m_bJournalToolWritten; }
+  void SetJournalToolWritten() { m_bJournalToolWritten = true; }
   qmdbrCvSettings* GetSettings() const { return m_pSettings; }
   qmdbrcvMsgMap* GetMessageTable() const { return m_pMsgMap; }
   // A close asked for while the set is being changed runs when the outermost busy guard ends
@@ -102,6 +108,7 @@ class qmdbrCvApp : public qmdbrApp {
   unsigned char m_bSelNotify = 0;
   qmdbrCvSet* m_pSet = nullptr;
   JournalManager* m_pJournal = nullptr;
+  bool m_bJournalToolWritten = false;
   qmdbrCvSettings* m_pSettings = nullptr;
   qmdbrcvMsgMap* m_pMsgMap = nullptr;
   std::function<void()> m_pendingClose;

@@ -84,11 +84,15 @@ enum ExternalReferenceStatus : long {
   kExternalRefBroken = 3,
 };
 
-// Summary fields: each is the document's own custom property of the given name.
+// Summary fields: 0 to 4 are the document's own custom properties of the given names; 5 to 7
+// what the host noted of the file at its last save (empty before the first), kept in the file.
 enum SummaryField : long {
   kSummaryTitle = 0,     // "Title"
   kSummarySubject = 1,   // "Subject"
   kSummaryAuthor = 2,    // "Author"
   kSummaryKeywords = 3,  // "Keywords"
   kSummaryComment = 4,   // "Comments"
+  kSummarySavedBy = 5,     // the user who saved it last
+  kSummaryCreateDate = 6,  // when it was first saved, local time "YYYY-MM-DD HH:MM:SS"
+  kSummarySaveDate = 7,    // when it was saved last, in the same form
 };

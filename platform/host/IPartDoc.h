@@ -36,4 +36,8 @@ struct IPartDoc : IUnknown {
   virtual HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) = 0;
   virtual HRESULT HideBody(IBody2* body) = 0;
   virtual HRESULT ShowBody(IBody2* body) = 0;
+  // Rebuilds what changed since the last rebuild (a part made from its definitions: the
+  // features from the first one whose step changed on; right after an accepted definition
+  // change nothing is left to make). Other parts are left as they are.
+  virtual HRESULT EditRebuild() = 0;
 };

@@ -107,6 +107,15 @@ bool ParseControl(const nlohmann::json& j, ControlTemplate& c, std::string& erro
       c.styles.push_back(v.get<std::string>());
     }
   }
+  if (auto items = j.find("items"); items != j.end()) {
+    if (c.kind != ControlKind::ComboBox && c.kind != ControlKind::ListBox)
+      return (error = where + ": control " + std::to_string(c.id) + " is no combo box or list box but has \"items\"", false);
+    if (!items->is_array()) return (error = where + ": \"items\" must be a list of texts", false);
+    for (const auto& v : *items) {
+      if (!v.is_string()) return (error = where + ": \"items\" must be a list of texts", false);
+      c.items.push_back(v.get<std::string>());
+    }
+  }
   return true;
 }
 

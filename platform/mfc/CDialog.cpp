@@ -89,6 +89,11 @@ DWORD StyleOf(const halvory::platform::ControlTemplate& c) {
       break;
     case ControlKind::ListBox:
       if (c.HasStyle("sort")) style |= LBS_SORT;
+      if (c.HasStyle("notify")) style |= LBS_NOTIFY;
+      if (c.HasStyle("ownerdrawfixed")) style |= LBS_OWNERDRAWFIXED;
+      if (c.HasStyle("hasstrings")) style |= LBS_HASSTRINGS;
+      if (c.HasStyle("usetabstops")) style |= LBS_USETABSTOPS;
+      if (c.HasStyle("wantkeyboardinput")) style |= LBS_WANTKEYBOARDINPUT;
       if (c.HasStyle("multiple")) style |= LBS_MULTIPLESEL;
       if (c.HasStyle("extended")) style |= LBS_EXTENDEDSEL;
       break;
@@ -96,6 +101,7 @@ DWORD StyleOf(const halvory::platform::ControlTemplate& c) {
       style |= LVS_REPORT;
       if (c.HasStyle("singlesel")) style |= LVS_SINGLESEL;
       if (c.HasStyle("showselalways")) style |= LVS_SHOWSELALWAYS;
+      if (c.HasStyle("editlabels")) style |= LVS_EDITLABELS;
       if (c.HasStyle("ownerdrawfixed")) style |= LVS_OWNERDRAWFIXED;
       break;
     case ControlKind::Slider:
@@ -125,6 +131,10 @@ BOOL CDialog::CreateFromTemplate(const halvory::platform::DialogTemplate& t, CWn
     std::unique_ptr<CWnd> control = CreateControlForKind(int(c.kind));
     CWnd* raw = AdoptChild(std::move(control));
     raw->AttachWindow(this, UINT(c.id), c.caption.c_str(), StyleOf(c), c.rect);
+    if (c.kind == ControlKind::ComboBox)
+      for (const std::string& item : c.items) static_cast<CComboBox*>(raw)->AddString(item.c_str());
+    else if (c.kind == ControlKind::ListBox)
+      for (const std::string& item : c.items) static_cast<CListBox*>(raw)->AddString(item.c_str());
   }
   return TRUE;
 }

@@ -1,5 +1,8 @@
 #include "platform/mfc/CToolBar.h"
 
+#include "platform/mfc/CToolTipCtrl.h"
+#include "platform/mfc/UserAgent.h"
+
 IMPLEMENT_DYNAMIC(CToolBar, CWnd)
 
 // A button's command state: Enable and SetCheck change the button's style.
@@ -69,4 +72,45 @@ bool CToolBar::UserFloat(bool floating) {
   WINDOWPOS pos{m_hWnd, nullptr, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), SWP_NOZORDER};
   SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return true;
+}
+
+CSize CToolBar::GetMaxSize() const {
+  int width = 0;
+  for (const Button& b : m_buttons) width += b.style & TBBS_SEPARATOR ? m_buttonSize.cx / 3 : m_buttonSize.cx;
+  return CSize(width, m_buttonSize.cy);
+}
+
+bool CToolBar::UserPressButton(UINT id) {
+  if (!m_hWnd || !IsWindowEnabled() || id == ID_SEPARATOR) return false;
+  for (const Button& b : m_buttons)
+    if (b.id == id) {
+      if (b.style & TBBS_DISABLED) return false;
+      if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, WPARAM(id), reinterpret_cast<LPARAM>(m_hWnd));
+      return true;
+    }
+  return false;
+}
+
+CString CToolBar::UserHoverButton(UINT id) {
+  if (!m_hWnd || !(GetStyle() & CBRS_TOOLTIPS) || id == ID_SEPARATOR) return CString();
+  bool known = false;
+  for (const Button& b : m_buttons) known = known || b.id == id;
+  CWnd* parent = GetParent();
+  if (!known || !parent) return CString();
+  NMTTDISPINFO info{};
+  info.hdr.hwndFrom = m_hWnd;
+  info.hdr.idFrom = id;
+  info.hdr.code = TTN_NEEDTEXT;
+  parent->SendMessage(WM_NOTIFY, WPARAM(id), reinterpret_cast<LPARAM>(&info));
+  CString text;
+  if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK) text = info.lpszText;
+  else if (info.szText[0]) text = info.szText;
+  if (text.IsEmpty()) return text;
+  halvory::platform::ToolTipNotice notice;
+  notice.window = m_hWnd;
+  notice.controlId = GetDlgCtrlID();
+  notice.toolId = id;
+  notice.text = text.str();
+  halvory::platform::CurrentUserAgent().TipShown(notice);
+  return text;
 }

@@ -66,6 +66,16 @@ class CToolBar : public CWnd {
   // Command states: each button asks `target` (its enabled and checked state follow).
   virtual void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler);
 
+  // The bar's size with every button in one row (separators a third of a button wide).
+  CSize GetMaxSize() const;
+  // A user's click on the button of command `id`: an enabled button sends WM_COMMAND(id) to the
+  // bar's parent. False for no such button or a disabled one.
+  bool UserPressButton(UINT id);
+  // The pointer resting on the button of command `id`: with CBRS_TOOLTIPS the bar asks its
+  // parent for the tip (WM_NOTIFY TTN_NEEDTEXT, idFrom the command) and shows what it answers
+  // (told to the user agent, as every tip). The text; empty when there is no tip.
+  CString UserHoverButton(UINT id);
+
   // Floating and docking.
   BOOL IsFloating() const { return m_floating ? TRUE : FALSE; }
   CWnd* GetMiniFrame() const { return nullptr; }

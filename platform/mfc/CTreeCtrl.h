@@ -108,6 +108,32 @@ struct TVINSERTSTRUCT {
   TVITEM item;
 };
 
+// Custom drawing (NM_CUSTOMDRAW to the parent). Stages and answers.
+constexpr DWORD CDDS_PREPAINT = 0x00000001;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr LRESULT CDRF_DODEFAULT = 0x0;
+constexpr LRESULT CDRF_NEWFONT = 0x2;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x4;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x20;
+constexpr UINT CDIS_SELECTED = 0x0001;
+constexpr UINT CDIS_FOCUS = 0x0010;
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  DWORD_PTR dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+struct NMTVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iLevel;
+};
+
 struct NMTREEVIEW {
   NMHDR hdr;
   UINT action;
@@ -142,6 +168,8 @@ class CTreeCtrl : public CWnd {
   HTREEITEM GetRootItem() const;
   HTREEITEM GetParentItem(HTREEITEM item) const;
   HTREEITEM GetChildItem(HTREEITEM item) const;
+  // The n-th child (from 0) of an item (TVI_ROOT: of the tree); null past the last.
+  HTREEITEM GetChildItemAt(HTREEITEM item, int n) const;
   HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
   HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
   HTREEITEM GetNextItem(HTREEITEM item, UINT code) const;
@@ -214,6 +242,24 @@ class CTreeCtrl : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CImageList* SetImageList(CImageList* images, int type);
+  // The background (-1, the default, is the window colour); answers the previous one.
+  COLORREF SetBkColor(COLORREF colour);
+  COLORREF GetBkColor() const { return m_bkColor; }
+
+  // Painting with the parent's custom drawing: the parent hears NM_CUSTOMDRAW at the pre-paint
+  // stage and, when it answers CDRF_NOTIFYITEMDRAW, at each visible item's pre-paint stage
+  // (dwItemSpec the item, uItemState CDIS_SELECTED for an item in the selected state, iLevel its
+  // depth) with the colours the tree would use (a selected item in the highlight colours, others
+  // in the window text colour on the background); the parent may change them. The visible
+  // items with the colours they are drawn in. A disabled tree draws every item in grey text and
+  // asks nothing.
+  struct ItemColours {
+    HTREEITEM item;
+    COLORREF text;
+    COLORREF background;
+    bool changed;  // the parent changed the tree's own colours
+  };
+  std::vector<ItemColours> PaintColours();
   CImageList* GetImageList(int type) const;
 
   // A user's click on an item.
@@ -267,6 +313,10 @@ class CTreeCtrl : public CWnd {
   HTREEITEM m_dropHilite = nullptr;
   CImageList* m_normalImages = nullptr;
   CImageList* m_stateImages = nullptr;
+  COLORREF m_bkColor = COLORREF(-1);
+  // Where the last sibling step ended: a walk over the children goes on from there.
+  mutable const std::vector<HTREEITEM>* m_siblingList = nullptr;
+  mutable std::size_t m_siblingIndex = 0;
   int m_itemHeight = kDefaultItemHeight;
   int m_indent = kDefaultIndent;
   mutable bool m_layoutValid = false;

@@ -293,3 +293,45 @@ bool CTreeCtrl::MoveCaretByKey(UINT key) {
   if (ChangeSelection(item, TVC_BYKEYBOARD)) EnsureVisible(item);
   return true;
 }
+
+// ---- Custom drawing ------------------------------------------------------------------------
+
+COLORREF CTreeCtrl::SetBkColor(COLORREF colour) { return std::exchange(m_bkColor, colour); }
+
+std::vector<CTreeCtrl::ItemColours> CTreeCtrl::PaintColours() {
+  std::vector<ItemColours> out;
+  if (!m_hWnd) return out;
+  const COLORREF background = m_bkColor == COLORREF(-1) ? GetSysColor(COLOR_WINDOW) : m_bkColor;
+  const HWND self = m_hWnd;
+  const bool enabled = IsWindowEnabled() != FALSE;
+  NMTVCUSTOMDRAW draw{};
+  draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+  draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+  const LRESULT answer = enabled ? NotifyParent(draw.nmcd.hdr) : CDRF_DODEFAULT;
+  for (const Row& row : Rows()) {
+    if (!::IsWindow(self)) return out;
+    const bool selected = (GetItemState(row.item, TVIS_SELECTED) & TVIS_SELECTED) != 0;
+    ItemColours colours{row.item, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT), background, false};
+    if (enabled && selected) {
+      colours.text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      colours.background = GetSysColor(COLOR_HIGHLIGHT);
+    }
+    if (enabled && (answer & CDRF_NOTIFYITEMDRAW)) {
+      NMTVCUSTOMDRAW item{};
+      item.nmcd.hdr.code = NM_CUSTOMDRAW;
+      item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+      item.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(row.item);
+      item.nmcd.uItemState = selected ? CDIS_SELECTED : 0;
+      item.nmcd.lItemlParam = LPARAM(GetItemData(row.item));
+      item.clrText = colours.text;
+      item.clrTextBk = colours.background;
+      item.iLevel = row.depth;
+      NotifyParent(item.nmcd.hdr);
+      colours.changed = item.clrText != colours.text || item.clrTextBk != colours.background;
+      colours.text = item.clrText;
+      colours.background = item.clrTextBk;
+    }
+    out.push_back(colours);
+  }
+  return out;
+}

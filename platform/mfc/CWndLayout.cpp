@@ -238,6 +238,19 @@ bool CWnd::UserPressKey(UINT vk) {
   for (CWnd* w = this; w && !dialog; w = w->GetParent())
     if (w->IsKindOf(RUNTIME_CLASS(CDialog))) dialog = w->m_hWnd;
   if (halvory::platform::WalkPreTranslate(&msg)) return true;
+  if (vk == VK_F1) {
+    // F1 asks for help: WM_HELP to the window, then up through its parents until one takes it.
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = 1;  // HELPINFO_WINDOW
+    info.iCtrlId = m_id;
+    info.hItemHandle = reinterpret_cast<HANDLE>(self);
+    for (CWnd* w = FromHandle(self); w; w = w->GetParent()) {
+      const HWND at = w->m_hWnd;
+      if (w->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)) || !::IsWindow(at)) break;
+    }
+    return true;
+  }
   CWnd* d = FromHandle(dialog);
   if (d && (vk == VK_RETURN || vk == VK_ESCAPE)) {
     int id = IDCANCEL;

@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include "featuremodel/qmsrvServices.h"
+#include "framework/CCvAssemblyDoc.h"
+#include "framework/CCvDrawingDoc.h"
+#include "framework/CCvPartDoc.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 
@@ -53,7 +56,50 @@ CCvModelDoc* DocumentCompareTest::NewDoc(long type) {
     doc2->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&doc));
     doc2->Release();
   }
+  return Wrap(doc);
+}
+
+CCvModelDoc* DocumentCompareTest::Wrap(IModelDoc* doc) {
+  long type = 0;
+  if (doc) doc->GetType(&type);
+  if (type == 2) return new CCvAssemblyDoc(doc, false);
+  if (type == 3) return new CCvDrawingDoc(doc);
+  if (type == 1) return new CCvPartDoc(doc);
   return new CCvModelDoc(doc);
+}
+
+CCvModelDoc* DocumentCompareTest::OpenDoc(const std::string& path) {
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+  EXPECT_NE(doc, nullptr) << path << ": " << reason;
+  if (!doc) return nullptr;
+  doc->AsModelDoc()->AddRef();
+  return Wrap(doc->AsModelDoc());
+}
+
+std::string DocumentCompareTest::CopySample(const std::string& name) {
+  const std::filesystem::path to = m_folder / name;
+  std::error_code ec;
+  std::filesystem::copy_file(std::filesystem::path(HALVORY_SAMPLES_DIR) / name, to,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  EXPECT_FALSE(ec) << name << ": " << ec.message();
+  return to.string();
+}
+
+DocumentCompareTest::Outcome::~Outcome() {
+  for (qmCompareInfo* info : diff.m_diffs) delete info;
+}
+
+void DocumentCompareTest::Run(modProperty& a, modProperty& b, Outcome& out) {
+  a.CreateItems();
+  b.CreateItems();
+  a.ReadItems();
+  b.ReadItems();
+  out.score = a.Compare(&b, nullptr);
+  if (out.score >= 0 && out.score < 1) {
+    EXPECT_EQ(a.Compare(&b, &out.diff), out.score);
+  }
 }
 
 }  // namespace halvory::test

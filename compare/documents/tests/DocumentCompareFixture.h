@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "compare/documents/modProperty.h"
 #include "framework/CCvModelDoc.h"
 #include "framework/qmMessageMap.h"
 #include "framework/tests/AppServicesFixture.h"
@@ -38,6 +39,22 @@ class DocumentCompareTest : public AppServicesTest {
 
   // A new host document of the type (1 part, 2 assembly, 3 drawing), wrapped; the test owns it.
   CCvModelDoc* NewDoc(long type);
+  // The framework's wrapper of the document's kind (part, assembly or drawing), taking over the
+  // caller's reference; the test owns it.
+  static CCvModelDoc* Wrap(IModelDoc* doc);
+  // The document of a file opened silently, wrapped; null (and a failure) when it does not open.
+  CCvModelDoc* OpenDoc(const std::string& path);
+  // A copy of a generated sample in the test's folder; its path.
+  std::string CopySample(const std::string& name);
+
+  // Two groups built, read and compared as the property sets do: the score, then the records
+  // when the score is at least 0 and below 1 (the second comparison must give the same score).
+  struct Outcome {
+    double score = 0;
+    modPropertyDiff diff;
+    ~Outcome();
+  };
+  static void Run(modProperty& a, modProperty& b, Outcome& out);
 
   std::unique_ptr<TestLoaderFolder> m_loader;
   TestPrxMessages m_messages;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "compare/documents/CvDocPropItems.h"
@@ -15,6 +17,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelDocServices.h"
+#include "platform/win/Files.h"
 #include "platform/win/RequestLog.h"
 
 namespace halvory::test {
@@ -56,26 +59,6 @@ class modPropertyTest : public DocumentCompareTest {
     VARIANT_BOOL ok = 0;
     services->AddExternalReference(nullptr, BstrArg(name), BstrArg(CString("/models/") + name), status, &ok);
     services->Release();
-  }
-
-  // Builds and reads both groups, then compares them as the property sets do: the score, and the
-  // records when the score is at least 0 and below 1.
-  struct Outcome {
-    double score = 0;
-    modPropertyDiff diff;
-    ~Outcome() {
-      for (qmCompareInfo* info : diff.m_diffs) delete info;
-    }
-  };
-  void Run(modProperty& a, modProperty& b, Outcome& out) {
-    a.CreateItems();
-    b.CreateItems();
-    a.ReadItems();
-    b.ReadItems();
-    out.score = a.Compare(&b, nullptr);
-    if (out.score >= 0 && out.score < 1) {
-      EXPECT_EQ(a.Compare(&b, &out.diff), out.score);
-    }
   }
   // The total of units compared, from a comparison with counters.
   static double CountedUnits(modProperty& a, modProperty& b) {
@@ -218,6 +201,14 @@ TEST_F(modPropertyTest, FileGeneralReadsSizeFolderAndDependencies) {
   ASSERT_EQ(g.GetItemCount(), 6);
   EXPECT_EQ(dynamic_cast<LongPropItem*>(g.FindItem(2260))->GetValue(), long(m_part->GetFileSize() / 1024));
   EXPECT_EQ(dynamic_cast<StringPropItem*>(g.FindItem(2244))->GetValue(), folder);
+  // Summary fields 6, 7 and 5: the first save's moment, the last one's and the user's name.
+  const CString created = dynamic_cast<StringPropItem*>(g.FindItem(2241))->GetValue();
+  EXPECT_EQ(created.GetLength(), 19) << created.GetString();
+  EXPECT_EQ(dynamic_cast<StringPropItem*>(g.FindItem(2242))->GetValue(), created);
+  char user[256] = {};
+  DWORD size = sizeof user;
+  ASSERT_TRUE(GetUserName(user, &size));
+  EXPECT_EQ(dynamic_cast<StringPropItem*>(g.FindItem(2243))->GetValue(), user);
   // A temporary copy reports the folder of the file it was copied from.
   m_part->SetOriginalPath("/vault/released/block.crvprt");
   g.ReadItems();
@@ -232,39 +223,437 @@ TEST_F(modPropertyTest, FileGeneralReadsSizeFolderAndDependencies) {
   std::remove(path);
 }
 
-// Option groups: item counts and the ids of their first and last items as the sets build them.
-TEST_F(modPropertyTest, OptionGroupsBuildTheirTables) {
-  struct Case {
-    std::function<modProperty*(CCvModelDoc*)> make;
-    int id, count, first, last;
+// The option groups' tables: per group its id and item count, then per item in creation order
+// its id, kind, option, documents, condition (controlling item: values, "|" before a second
+// one) and value table or unit; then the value tables.
+const char* const kOptionGroupTables = R"(group 2024 25
+2188 choice 13 PAD - VT1
+2189 toggle 43 PAD - -
+2190 choice 14 PAD - VT2
+2191 toggle 47 PAD - -
+2280 toggle 44 PAD 2188:1 -
+2332 choice 265 PAD - VT3
+2192 choice 15 PAD - VT4
+2193 toggle 45 PAD - -
+2194 real 10 PAD - length
+2195 real 12 D - length
+2196 toggle 46 D - -
+2197 real 13 PAD - length
+2198 real 14 PAD - length
+2199 text 15 PAD - -
+2200 choice 149 PAD - VT5
+2201 real 11 D - length
+2202 real 70 PAD - length
+2340 toggle 222 PAD - -
+2305 toggle 308 D - -
+2333 toggle 309 D - -
+2306 toggle 190 D - -
+2334 toggle 247 D - -
+2335 toggle 248 D - -
+2336 toggle 209 D - -
+2337 toggle 257 D - -
+group 2025 45
+2203 toggle 48 PAD - -
+2204 toggle 49 PAD - -
+2205 toggle 50 PAD - -
+2339 toggle 258 PAD - -
+2338 toggle 259 PAD - -
+2206 real 16 PAD - length
+2207 real 15 PAD - length
+2294 choice 203 PAD - VT6
+2295 choice 202 PAD - VT7
+2208 image 16 PAD - VT8
+2209 choice 17 PAD - VT9
+2211 toggle 51 PAD - -
+2212 toggle 52 PAD 2209:2 -
+2213 real 64 PAD - length
+2214 toggle 155 PAD - -
+2215 real 39 PAD - length
+2216 toggle 53 PAD - -
+2217 image 18 PAD 2216:1 VT10
+2218 image 19 PAD 2216:1 VT11
+2219 image 20 PAD 2216:1 VT12
+2220 image 154 PAD 2216:1 VT13
+2221 choice 155 PAD 2216:1 VT14
+2222 choice 156 PAD 2216:1 VT15
+2223 integer 24 PAD - -
+2224 integer 25 PAD - -
+2225 integer 26 PAD - -
+2226 integer 27 PAD - -
+2227 integer 28 PAD - -
+2228 integer 29 PAD - -
+2229 choice 21 PAD - VT16
+2230 real 17 PAD 2229:2,3,4,8,9 length
+2231 real 18 PAD 2229:0,2,3,8,9 length
+2275 choice 22 PAD - VT16
+2276 real 19 PAD 2275:2,3,4,8,9 angle
+2277 real 20 PAD 2275:0,2,3,8,9 angle
+2232 toggle 157 PAD - -
+2311 choice 23 PAD 2232:0 VT17
+2233 real 21 PAD 2311:1 -
+2234 real 22 PAD 2311:2 length
+2296 toggle2 188 PAD 2229:7,8,9|2275:7,8,9 -
+2312 choice 204 PAD 2296:0 VT17
+2297 real 71 PAD 2312:1 -
+2298 real 72 PAD 2312:2 length
+2235 toggle 156 PAD 2229:2,4,8,9 -
+2293 toggle 187 PAD 2275:2,4,8,9 -
+group 2017 8
+2118 choice 30 PAD - VT6
+2119 choice 31 PAD - VT18
+2341 choice 220 PAD - VT19
+2121 real 23 PAD - length
+2122 choice 32 PAD - VT20
+2123 choice 33 PAD 2122:1,2,3,4,5,6,7,8,9,10 VT21
+2330 toggle 256 PAD - -
+2331 choice 264 PAD - VT22
+group 2018 9
+2124 choice 34 PAD - VT20
+2125 choice 35 PAD 2124:1,2,3,4,5,6,7,8,9,10 VT21
+2126 choice 97 PAD - VT20
+2127 choice 98 PAD 2124:1,2,3,4,5,6,7,8,9,10 VT21
+2128 choice 36 PAD - VT23
+2281 choice2 37 PAD 2124:7|2126:7 VT23
+2120 toggle 143 PAD - -
+2121 real 60 PAD - length
+2317 choice 228 PAD - VT24
+group 2023 10
+2179 real 24 PAD - length
+2180 real 25 PAD - length
+2181 real 26 PAD - length
+2342 toggle 310 PAD - -
+2182 real 27 D - length
+2183 real 28 D - length
+2184 real 29 D - length
+2185 image 38 PAD - VT8
+2186 image 39 PAD - VT8
+2187 image 40 PAD - VT8
+group 2020 1
+2134 image 41 PAD - VT25
+group 2021 16
+2135 toggle 41 PAD - -
+2136 toggle 39 PAD - -
+2137 toggle 40 PAD - -
+2138 toggle 32 PAD - -
+2139 toggle 33 PAD - -
+2140 toggle 36 PAD - -
+2141 toggle 35 PAD - -
+2142 toggle 37 PAD - -
+2143 toggle 38 PAD - -
+2144 toggle 55 PA - -
+2145 real 62 PA 2144:0 -
+2146 real 63 PA 2144:0 -
+2147 toggle 56 PAD - -
+2148 toggle 31 PAD - -
+2149 toggle 34 A - -
+2150 toggle 154 PAD - -
+group 2019 8
+2343 textformat 0 PAD - -
+2130 textformat 1 PAD - -
+2131 textformat 3 PAD - -
+2132 textformat 2 PAD - -
+2133 textformat 4 PAD - -
+2291 textformat 5 PAD - -
+2292 textformat 6 PAD - -
+2344 textformat 8 PAD - -
+group 2016 10
+2108 toggle 57 PAD - -
+2109 toggle 58 PAD - -
+2110 toggle 59 PAD - -
+2111 real 30 PAD - length
+2112 integer 42 PAD - -
+2113 toggle 142 PAD - -
+2114 toggle 60 PAD - -
+2115 integer 43 PAD - -
+2116 toggle 61 PAD - -
+2117 real 31 PAD - angle
+group 2015 18
+2319 choice 263 PAD - VT26
+2101 choice 47 PAD - VT27
+2102 choice 48 PAD 2101:10,9,3,5 VT28
+2103 integer 49 PAD - -
+2104 integer 50 PAD 2102:2 -
+2105 toggle 62 PAD 2102:2 -
+2325 choice 254 PAD - VT27
+2326 choice 255 PAD 2325:10,9,3,5 VT28
+2327 integer 256 PAD - -
+2328 integer 257 PAD 2326:2 -
+2329 toggle 252 PAD 2326:2 -
+2106 choice 51 PAD - VT29
+2107 integer 52 PAD 2106:0,3 -
+2323 choice 258 PAD - VT27
+2324 integer 261 PAD - -
+2321 choice 259 PAD - VT30
+2322 choice 260 PAD - VT31
+2320 choice 262 PAD - VT32
+group 2014 42
+2065 toggle 3 P - -
+2066 colour 184 P - -
+2067 colour 185 PA - -
+2068 colour 186 PA - -
+2299 zero 73 PA - -
+2300 zero 74 PA - -
+2301 zero 75 PA - -
+2302 zero 76 PA - -
+2303 zero 77 PA - -
+2304 zero 78 PA - -
+2069 colour 157 P 2065:0 -
+2070 colour 158 P 2065:0 -
+2071 colour 159 P 2065:0 -
+2072 colour 160 P 2065:0 -
+2073 colour 161 P 2065:0 -
+2074 colour 162 P 2065:0 -
+2075 colour 163 P 2065:0 -
+2076 colour 164 P 2065:0 -
+2077 colour 165 P 2065:0 -
+2078 colour 166 P 2065:0 -
+2079 colour 167 P 2065:0 -
+2080 colour 168 P 2065:0 -
+2081 colour 169 P 2065:0 -
+2082 colour 170 P 2065:0 -
+2083 colour 171 P 2065:0 -
+2084 colour 172 P 2065:0 -
+2085 colour 173 P 2065:0 -
+2086 colour 174 P 2065:0 -
+2087 colour 175 P 2065:0 -
+2088 colour 176 P 2065:0 -
+2089 colour 177 P 2065:0 -
+2090 colour 178 P 2065:0 -
+2091 colour 179 P 2065:0 -
+2092 colour 180 P 2065:0 -
+2093 colour 181 P 2065:0 -
+2094 colour 182 P 2065:0 -
+2095 colour 183 P 2065:0 -
+2096 real 65 PA - inverse-length
+2097 real 66 PA - inverse-length
+2098 real 67 PA - inverse-length
+2099 real 68 PA - inverse-length
+2100 real 69 PA - inverse-length
+group 2022 30
+2151 choice 54 D - VT33
+2152 choice 53 D - VT34
+2153 choice 56 D - VT33
+2154 choice 55 D - VT34
+2155 choice 58 D - VT33
+2156 choice 57 D - VT34
+2157 choice 60 D - VT33
+2158 choice 59 D - VT34
+2159 choice 62 D - VT33
+2160 choice 61 D - VT34
+2161 choice 64 D - VT33
+2162 choice 63 D - VT34
+2163 choice 66 D - VT33
+2164 choice 65 D - VT34
+2165 choice 68 D - VT33
+2166 choice 67 D - VT34
+2167 choice 70 D - VT33
+2168 choice 69 D - VT34
+2169 choice 72 D - VT33
+2170 choice 71 D - VT34
+2171 choice 74 D - VT33
+2172 choice 73 D - VT34
+2173 choice 91 D - VT33
+2174 choice 90 D - VT34
+2175 choice 93 D - VT33
+2176 choice 92 D - VT34
+2177 choice 188 D - VT33
+2178 choice 187 D - VT34
+2278 choice 200 D - VT33
+2279 choice 199 D - VT34
+group 2013 5
+2061 real 7 P - density
+2315 hatch 13/193 P - VT35
+2062 text 13 P 2315:2 -
+2063 real 40 P 2315:2 -
+2064 real 41 P 2315:2 angle
+group 2012 6
+2056 toggle 158 A - -
+2057 choice 44 PAD 2056:1 VT36
+2058 real 32 PAD 2057:3 length
+2059 choice 45 PAD - VT37
+2060 integer 46 PAD 2059:2 -
+2316 toggle 210 PAD - -
+group 2011 5
+2054 colour 145 PA - -
+2055 colour 146 PA - -
+2052 integer 147 PA - -
+2051 toggle 138 PA - -
+2053 colour 148 PA 2051:1 -
+)";
+const char* const kOptionValueTables = R"(VT1 1: 1583, 2: 1584, 3: 1585, 4: 1586, 5: 1587, 6: 1588, 7: 1589, 8: 1720
+VT2 1: 1596, 2: 1597
+VT3 1: 1716, 2: 1717, 3: 1718
+VT4 0: 1590, 1: 1591, 2: 1592, 3: 1719
+VT5 0: 1593, 1: 1594, 2: 1595
+VT6 1: 1522, 2: 1524, 3: 1523
+VT7 0: 1658, 1: 1659, 2: 1660
+VT8 0: 1572, 1: 1573, 2: 1574, 3: 1575, 4: 1576, 5: 1577, 6: 1578, 7: 1579, 8: 1580, 9: 1581, 10: 1582
+VT9 0: 1598, 1: 1599, 2: 1600
+VT10 1: 1601, 2: 1602, 3: 1603
+VT11 1: 1604, 2: 1605, 3: 1606
+VT12 1: 1607, 2: 1608, 3: 1609
+VT13 1: 1610, 2: 1611, 3: 1612, 4: 1613
+VT14 1: 1614, 2: 1615, 3: 1616, 4: 1617
+VT15 1: 1618, 2: 1619
+VT16 0: 1620, 1: 1621, 2: 1622, 3: 1623, 4: 1624, 5: 1625, 6: 1626, 7: 1627, 8: 1629, 9: 1628
+VT17 1: 1680, 2: 1681
+VT18 0: 1542, 1: 1543, 2: 1544
+VT19 1: 1225, 2: 1226, 3: 1227
+VT20 0: 1525, 1: 1526, 2: 1527, 3: 1528, 4: 1529, 5: 1530, 6: 1532, 7: 1531, 8: 1533, 9: 1534, 10: 1535
+VT21 0: 1536, 1: 1537, 2: 1538, 3: 1539, 4: 1540, 5: 1541
+VT22 0: 1713, 1: 1714, 2: 1715
+VT23 0: 1545, 1: 1546, 2: 1547, 3: 1306
+VT24 1: 1125, 2: 1126, 3: 1127, 4: 1128, 5: 1129, 6: 1130
+VT25 0: 1549, 1: 1550, 2: 1551, 3: 1552, 4: 1553
+VT26 1: 1689, 2: 1688, 3: 1691, 4: 1692, 5: 1690
+VT27 0: 1504, 1: 1505, 2: 1506, 3: 1507, 4: 1508, 5: 1509, 6: 1510, 7: 1511, 8: 1512, 9: 1513, 10: 1514
+VT28 0: 1519, 1: 1520, 2: 1521
+VT29 0: 1515, 1: 1516, 2: 1517, 3: 1518
+VT30 1: 1699, 2: 1700, 3: 1701, 4: 1702
+VT31 1: 1703, 2: 1704, 3: 1705, 4: 1706, 5: 1707, 6: 1708, 7: 1709, 8: 1710, 9: 1711, 10: 1712
+VT32 1: 1693, 2: 1694, 3: 1695, 4: 1696, 5: 1697, 6: 1698
+VT33 0: 1554, 1: 1555, 2: 1556, 3: 1557, 4: 1558, 5: 1559, 6: 1560, 7: 1685
+VT34 -1: 1561, 0: 1562, 1: 1563, 2: 1564, 3: 1565, 4: 1566, 5: 1567, 6: 1568, 7: 1569, 8: 1570, 9: 1571
+VT35 0: 1682, 1: 1683, 2: 1684
+VT36 1: 1500, 2: 1501, 3: 1502
+VT37 1: 1503, 2: 1502
+)";
+
+// One item as the table lists it.
+std::string OptionRow(PropItem* item) {
+  struct Kind {
+    const char* name;
+    bool (*is)(PropItem*);
   };
-  const Case cases[] = {
-      {[](CCvModelDoc* d) { return new modCvDocDetailing(d); }, 2024, 25, 2188, 2337},
-      {[](CCvModelDoc* d) { return new modCvDocDimension(d); }, 2025, 45, 2203, 2293},
-      {[](CCvModelDoc* d) { return new modCvDocNotes(d); }, 2017, 8, 2118, 2331},
-      {[](CCvModelDoc* d) { return new modCvDocBalloons(d); }, 2018, 9, 2124, 2317},
-      {[](CCvModelDoc* d) { return new modCvDocArrows(d); }, 2023, 10, 2179, 2187},
-      {[](CCvModelDoc* d) { return new modCvDocVirtualSharps(d); }, 2020, 1, 2134, 2134},
-      {[](CCvModelDoc* d) { return new modCvDocAnnotDisplay(d); }, 2021, 16, 2135, 2150},
-      {[](CCvModelDoc* d) { return new modCvDocAnnotationsFont(d); }, 2019, 8, 2343, 2344},
-      {[](CCvModelDoc* d) { return new modCvDocGridSnap(d); }, 2016, 10, 2108, 2117},
-      {[](CCvModelDoc* d) { return new modCvDocUnits(d); }, 2015, 18, 2319, 2320},
-      {[](CCvModelDoc* d) { return new modCvDocColors(d); }, 2014, 42, 2065, 2100},
-      {[](CCvModelDoc* d) { return new modCvDocLineFont(d); }, 2022, 30, 2151, 2279},
-      {[](CCvModelDoc* d) { return new modCvDocMaterialProps(d); }, 2013, 5, 2061, 2064},
-      {[](CCvModelDoc* d) { return new modCvDocImageQuality(d); }, 2012, 6, 2056, 2316},
-      {[](CCvModelDoc* d) { return new modCvDocPlaneDisplay(d); }, 2011, 5, 2054, 2053},
+  // The derived classes first.
+  static const Kind kKinds[] = {
+      {"toggle2", [](PropItem* i) { return dynamic_cast<CvDocTogglePropItem2*>(i) != nullptr; }},
+      {"toggle", [](PropItem* i) { return dynamic_cast<CvDocTogglePropItem*>(i) != nullptr; }},
+      {"integer", [](PropItem* i) { return dynamic_cast<CvDocLongPropItem*>(i) != nullptr; }},
+      {"colour", [](PropItem* i) { return dynamic_cast<CvDocColorPropItem*>(i) != nullptr; }},
+      {"zero", [](PropItem* i) { return dynamic_cast<CvDocZeroDoublePropItem*>(i) != nullptr; }},
+      {"real", [](PropItem* i) { return dynamic_cast<CvDocDoublePropItem*>(i) != nullptr; }},
+      {"hatch", [](PropItem* i) { return dynamic_cast<CvDocHatchPatternPropItem*>(i) != nullptr; }},
+      {"choice2", [](PropItem* i) { return dynamic_cast<CvDocEnumPropItem2*>(i) != nullptr; }},
+      {"choice", [](PropItem* i) { return dynamic_cast<CvDocEnumPropItem*>(i) != nullptr; }},
+      {"image", [](PropItem* i) { return dynamic_cast<CvDocBitMapPropItem*>(i) != nullptr; }},
+      {"text", [](PropItem* i) { return dynamic_cast<CvDocStringPropItem*>(i) != nullptr; }},
+      {"textformat", [](PropItem* i) { return dynamic_cast<CvDocTextFPropItem*>(i) != nullptr; }},
   };
-  for (const Case& c : cases) {
-    std::unique_ptr<modProperty> g(c.make(m_part));
-    g->CreateItems();
-    EXPECT_EQ(g->GetGroupId(), c.id);
-    ASSERT_EQ(g->GetItemCount(), c.count) << c.id;
-    EXPECT_EQ(g->GetItems()[0]->GetId(), c.first) << c.id;
-    EXPECT_EQ(g->GetItems()[c.count - 1]->GetId(), c.last) << c.id;
-    // Every condition names an item built before it, in the same group.
-    for (int k = 0; k < c.count; ++k) EXPECT_NE(g->GetItems()[k], nullptr);
+  std::ostringstream row;
+  row << item->GetId() << " ";
+  const char* kind = "?";
+  for (const Kind& k : kKinds)
+    if (k.is(item)) {
+      kind = k.name;
+      break;
+    }
+  row << kind << " ";
+  if (std::string(kind) == "hatch")
+    row << kPrxPrefHatchPattern << "/" << kPrxPrefHatchToggle;
+  else if (auto* option = dynamic_cast<CvDocOption*>(item))
+    row << option->GetOptionId();
+  else
+    row << "?";
+  row << " ";
+  const int docs = item->GetDocTypes();
+  row << ((docs & PropItemPart) ? "P" : "") << ((docs & PropItemAssembly) ? "A" : "")
+      << ((docs & PropItemDrawing) ? "D" : "") << " ";
+  auto condition = [&row](PropItem* controller, const std::vector<int>& values) {
+    row << (controller ? controller->GetId() : -1) << ":";
+    for (std::size_t k = 0; k < values.size(); ++k) row << (k ? "," : "") << values[k];
+  };
+  if (!item->GetController()) {
+    row << (item->GetConditionKind() == 0 ? "-" : "kind without controller");
+  } else {
+    if (item->GetConditionKind() == 0) row << "kind 0 with ";
+    condition(item->GetController(), item->GetConditionValues());
+    if (auto* two = dynamic_cast<CvDocTogglePropItem2*>(item)) {
+      row << "|";
+      condition(two->GetSecondController(), two->GetSecondValues());
+    } else if (auto* two = dynamic_cast<CvDocEnumPropItem2*>(item)) {
+      row << "|";
+      condition(two->GetSecondController(), two->GetSecondValues());
+    }
   }
+  row << " ";
+  const qmValueTextMap* table = nullptr;
+  if (auto* choice = dynamic_cast<EnumPropItem*>(item)) table = choice->GetValueTexts();
+  if (auto* image = dynamic_cast<BitMapPropItem*>(item)) table = image->GetValueImages();
+  if (auto* real = dynamic_cast<DoublePropItem*>(item)) {
+    static const char* const kUnits[] = {"-", "length", "inverse-length", "angle", "mass", "volume", "density"};
+    const int unit = real->GetUnitKind();
+    row << (unit >= 0 && unit <= 6 ? kUnits[unit] : "?");
+  } else if (table) {
+    int number = 0;
+    for (int n = 1; n <= 37 && !number; ++n)
+      if (GetPrxOptionValueTable(n) == table) number = n;
+    row << "VT" << number;
+  } else {
+    row << "-";
+  }
+  return row.str();
+}
+
+TEST_F(modPropertyTest, OptionGroupsBuildTheirTables) {
+  const std::vector<std::function<modProperty*(CCvModelDoc*)>> groups = {
+      [](CCvModelDoc* d) { return new modCvDocDetailing(d); },
+      [](CCvModelDoc* d) { return new modCvDocDimension(d); },
+      [](CCvModelDoc* d) { return new modCvDocNotes(d); },
+      [](CCvModelDoc* d) { return new modCvDocBalloons(d); },
+      [](CCvModelDoc* d) { return new modCvDocArrows(d); },
+      [](CCvModelDoc* d) { return new modCvDocVirtualSharps(d); },
+      [](CCvModelDoc* d) { return new modCvDocAnnotDisplay(d); },
+      [](CCvModelDoc* d) { return new modCvDocAnnotationsFont(d); },
+      [](CCvModelDoc* d) { return new modCvDocGridSnap(d); },
+      [](CCvModelDoc* d) { return new modCvDocUnits(d); },
+      [](CCvModelDoc* d) { return new modCvDocColors(d); },
+      [](CCvModelDoc* d) { return new modCvDocLineFont(d); },
+      [](CCvModelDoc* d) { return new modCvDocMaterialProps(d); },
+      [](CCvModelDoc* d) { return new modCvDocImageQuality(d); },
+      [](CCvModelDoc* d) { return new modCvDocPlaneDisplay(d); },
+  };
+  std::ostringstream built;
+  for (const auto& make : groups) {
+    std::unique_ptr<modProperty> g(make(m_part));
+    g->CreateItems();
+    built << "group " << g->GetGroupId() << " " << g->GetItemCount() << "\n";
+    for (PropItem* item : g->GetItems()) {
+      built << OptionRow(item) << "\n";
+      // A controlling item is one built before, in the same group.
+      if (PropItem* controller = item->GetController()) {
+        bool earlier = false;
+        for (PropItem* other : g->GetItems()) {
+          if (other == item) break;
+          earlier = earlier || other == controller;
+        }
+        EXPECT_TRUE(earlier) << item->GetId();
+      }
+      // Initial values: toggles off but 2056 and 2316, choices 1, the hatch state 0.
+      if (auto* toggle = dynamic_cast<CvDocTogglePropItem*>(item)) {
+        EXPECT_EQ(toggle->GetValue(), item->GetId() == 2056 || item->GetId() == 2316) << item->GetId();
+      } else if (auto* hatch = dynamic_cast<CvDocHatchPatternPropItem*>(item)) {
+        EXPECT_EQ(hatch->GetValue(), 0);
+      } else if (auto* choice = dynamic_cast<CvDocEnumPropItem*>(item)) {
+        EXPECT_EQ(choice->GetValue(), 1) << item->GetId();
+      }
+    }
+  }
+  EXPECT_EQ(built.str(), kOptionGroupTables);
+
+  std::ostringstream tables;
+  for (int n = 1; n <= 37; ++n) {
+    tables << "VT" << n << " ";
+    bool first = true;
+    for (const auto& [value, id] : *GetPrxOptionValueTable(n)) {
+      tables << (first ? "" : ", ") << value << ": " << id;
+      first = false;
+    }
+    tables << "\n";
+  }
+  EXPECT_EQ(tables.str(), kOptionValueTables);
+  EXPECT_TRUE(GetPrxOptionValueTable(0)->empty());
+  EXPECT_TRUE(GetPrxOptionValueTable(38)->empty());
 }
 
 // Each kind reads its option by the table's option id: a value set in the host arrives.
@@ -361,6 +750,29 @@ TEST_F(modPropertyTest, ConditionalItemsCompareOnlyWhenBothSidesApply) {
     delete d1;
     delete d2;
   }
+}
+
+// With 2122 at 0 on one side, 2122 records the difference and 2123 (different on the two sides)
+// adds nothing.
+TEST_F(modPropertyTest, NoteLeaderRecordsAloneWhenItsDependantDoesNotApply) {
+  m_messages.SetAt(2122, "Leader");
+  m_messages.SetAt(2123, "Leader size");
+  CCvModelDoc* d1 = NewDoc(1);
+  CCvModelDoc* d2 = NewDoc(1);
+  SetInt(d1, 32, 0);
+  SetInt(d2, 32, 4);
+  SetInt(d1, 33, 1);
+  SetInt(d2, 33, 2);
+  {
+    modCvDocNotes a(d1), b(d2);
+    Outcome out;
+    Run(a, b, out);
+    std::vector<std::string> names;
+    for (qmCompareInfo* info : out.diff.m_diffs) names.push_back(info->name.GetString());
+    EXPECT_EQ(names, std::vector<std::string>{"Leader"});
+  }
+  delete d1;
+  delete d2;
 }
 
 TEST_F(modPropertyTest, LineFontsCompareForDrawingsOnly) {

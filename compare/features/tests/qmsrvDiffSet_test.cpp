@@ -80,9 +80,7 @@ class SorvikDiffSetTest : public SorvikTest {
   std::pair<host::HostDocument*, host::HostDocument*> OpenPair(const std::string& file,
                                                               const std::vector<PartFeature>& rev1,
                                                               const std::vector<PartFeature>& rev2) {
-    fs::create_directories(m_dir / "rev.1");
-    fs::create_directories(m_dir / "rev.2");
-    return {OpenFeaturePart("rev.1/" + file, rev1), OpenFeaturePart("rev.2/" + file, rev2)};
+    return OpenRevisions(file, rev1, rev2);
   }
   void EnableTestLog() { std::ofstream(InstallFolder() + "/test.dbg") << ""; }
   static std::string ReadText(const std::string& path) {
@@ -119,50 +117,36 @@ class SorvikDiffSetTest : public SorvikTest {
 constexpr long kDiffDocToggles[] = {3, 32, 33, 197};
 
 TEST_F(SorvikDiffSetTest, RevisionPairsListKindAfterKindLogAndGiveTheHostItsStateBack) {
+  // The expected lists of the sample pairs, in their order.
   struct Case {
-    const char* file;
-    std::vector<PartFeature> rev1, rev2;
     std::vector<std::string> unique1, unique2, modified, same;
     std::string log;
   };
-  const PartFeature base = DiffFeature("Extrusion", "Base");
   const Case cases[] = {
-      {"features.crvprt",
-       {base, DiffFeature("Boss", "Boss1"), DiffFeature("Fillet", "Fillet1"), DiffFeature("Chamfer", "Chamfer1"),
-        DiffFeature("Cut", "Slot"), DiffFeature("Thicken", "Thick1")},
-       {base, DiffFeature("Boss", "Boss1", 0.02), DiffFeature("Fillet", "FILLET1"),
-        DiffSuppressed(DiffFeature("Chamfer", "Chamfer1")), DiffFeature("Cut", "Slot2"), DiffFeature("Thicken", "Thick1")},
-       {"Slot"},
+      {{"Slot"},
        {"Slot2"},
        // Kinds 2 (fillet), 5 (chamfer), 7 (extrusion), 9 (boss), 11 (cut) in the compared order.
        {"Chamfer1:Chamfer1", "Boss1:Boss1"},
        {"Fillet1:FILLET1", "Base:Base"},
        "6,6,1,1,2,2|Slot|Slot2|Chamfer1:Chamfer1,Boss1:Boss1|"},
-      {"patterns.crvprt",
-       {base, DiffFeature("MirrorPattern", "Mirror1"), DiffPainted(DiffFeature("CirPattern", "CirPattern1"), 0.5),
-        DiffFeature("LPattern", "LPattern1")},
-       {base, DiffPainted(DiffFeature("CirPattern", "CirPattern1"), 1.0), DiffFeature("LPattern", "LPattern1"),
-        DiffFeature("SketchPattern", "SkPattern1")},
-       {"Mirror1"},
+      {{"Mirror1"},
        {"SkPattern1"},
        {"CirPattern1:CirPattern1"},
        {"Base:Base", "LPattern1:LPattern1"},
        "4,4,1,1,1,1|Mirror1|SkPattern1|CirPattern1:CirPattern1|"},
-      {"sheetmetal.crvprt",
-       {DiffFeature("SMBaseFlange", "BaseFlange1"), DiffFeature("Hem", "Hem1"), DiffFeature("Jog", "Jog1"),
-        DiffFeature("SheetMetal", "SheetMetal1")},
-       {DiffFeature("SMBaseFlange", "BaseFlange1"), DiffSuppressed(DiffFeature("Hem", "Hem1")),
-        DiffFeature("EdgeFlange", "EdgeFlange1"), DiffFeature("SheetMetal", "SheetMetal1")},
-       {"Jog1"},
+      {{"Jog1"},
        {"EdgeFlange1"},
        {"Hem1:Hem1"},
        {"BaseFlange1:BaseFlange1", "SheetMetal1:SheetMetal1"},
        "4,4,1,1,1,1|Jog1|EdgeFlange1|Hem1:Hem1|"},
   };
+  ASSERT_EQ(SampleRevisionPairs().size(), std::size(cases));
   EnableTestLog();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    auto [part1, part2] = OpenPair(c.file, c.rev1, c.rev2);
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    const RevisionPair& pair = SampleRevisionPairs()[n];
+    SCOPED_TRACE(pair.file);
+    auto [part1, part2] = OpenPair(pair.file, pair.rev1, pair.rev2);
     ASSERT_TRUE(part1 && part2);
     VARIANT_BOOL ok = VARIANT_FALSE;
     Host()->SetUserPreferenceToggle(77, VARIANT_TRUE);
@@ -194,7 +178,7 @@ TEST_F(SorvikDiffSetTest, RevisionPairsListKindAfterKindLogAndGiveTheHostItsStat
       EXPECT_GT(collector->records.GetSize(), 0);
     }
     for (modFeature* f : doc1->GetUniqueFeatures()) EXPECT_EQ(set->GetDiffCollector(f), nullptr);
-    const std::string stem = c.file;
+    const std::string stem = pair.file;
     EXPECT_EQ(ReadText(fs::path(m_dir / "rev.1") / (stem.substr(0, stem.rfind('.')) + ".srv")), "Sorvik\n" + c.log + "\n");
 
     delete set;
@@ -321,6 +305,58 @@ TEST_F(SorvikDiffSetTest, TheOtherDocumentsViewFollowsTheMovedView) {
   }
 }
 
+// A compared document's first view is the tool's own wrapper: moving it in the host moves the
+// other document's view while the comparison is the application's current one. A view of a
+// document outside the comparison, and any view once the comparison is closed, moves nothing;
+// a view the host adds later gets the framework's wrapper.
+TEST_F(SorvikDiffSetTest, MovingAComparedDocumentsViewInTheHostMovesTheOther) {
+  auto [part1, part2] = OpenPair("moved.crvprt", {DiffFeature("Boss", "Boss1")}, {DiffFeature("Boss", "Boss1", 0.02)});
+  host::HostDocument* other = OpenFeaturePart("other.crvprt", {DiffFeature("Boss", "Boss1")});
+  for (host::HostDocument* part : {part1, part2, other}) {
+    CCvGraphicsView* view = Wrapper(part)->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(dynamic_cast<qmsrvCvGraphicsView*>(view), nullptr);
+    EXPECT_EQ(Wrapper(part)->GetViewList().size(), 1u);
+  }
+  auto hostView = [](host::HostDocument* part) {
+    IModelView* view = nullptr;
+    part->AsModelDoc()->GetActiveView(&view);
+    return com::ComPtr<IModelView>::Attach(view);
+  };
+  auto scaleOf = [&](host::HostDocument* part) {
+    double scale = 0;
+    hostView(part)->GetScale(&scale);
+    return scale;
+  };
+  qmsrvApp* app = GetSRVApp();
+  auto* set = new qmsrvDiffSet(Wrapper(part1), Wrapper(part2));
+  ASSERT_TRUE(set->PerformFeatureDiff());
+  app->AddDiffSet(set);
+  const double turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  ASSERT_EQ(hostView(part1)->SetOrientation(turned), S_OK);
+  ASSERT_EQ(hostView(part1)->SetScale(2.5), S_OK);
+  EXPECT_EQ(scaleOf(part2), 2.5);
+  double orientation[16];
+  hostView(part2)->GetOrientation(orientation);
+  EXPECT_EQ(std::vector<double>(orientation, orientation + 16), std::vector<double>(turned, turned + 16));
+  // The other way round, too.
+  ASSERT_EQ(hostView(part2)->SetScale(1.5), S_OK);
+  EXPECT_EQ(scaleOf(part1), 1.5);
+  ASSERT_EQ(hostView(other)->SetScale(4.0), S_OK);
+  EXPECT_EQ(scaleOf(part1), 1.5);
+  EXPECT_EQ(scaleOf(part2), 1.5);
+  app->DeleteDiffSet(set);
+  ASSERT_EQ(hostView(part1)->SetScale(3.0), S_OK);
+  EXPECT_EQ(scaleOf(part2), 1.5);
+  // A second view of the host document.
+  IModelView* added = nullptr;
+  ASSERT_EQ(part1->AsModelDoc()->CreateModelView(&added), S_OK);
+  com::ComPtr<IModelView> addedView = com::ComPtr<IModelView>::Attach(added);
+  CCvGraphicsView* second = Wrapper(part1)->FindView(added);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(dynamic_cast<qmsrvCvGraphicsView*>(second), nullptr);
+}
+
 // A comparison closed with its colours kept tells the user which documents had toggle 3 on
 // when it began: one message, naming both, document 1 or document 2; none when neither had.
 TEST_F(SorvikDiffSetTest, ClosingWithKeptColoursNamesTheDocumentsThatHadToggle3) {
@@ -357,10 +393,7 @@ TEST_F(SorvikDiffSetTest, ClosingWithKeptColoursNamesTheDocumentsThatHadToggle3)
 // folder.
 TEST_F(SorvikDiffSetTest, ANewPartWritesNoTestLog) {
   com::ComPtr<IModelDoc2> created;
-  ASSERT_EQ(m_host->NewDocument(1, created.Put()), S_OK);
-  qmsrvDoc* fresh = nullptr;
-  for (CCvModelDoc* doc : GetSRVApp()->GetDocList())
-    if (doc->GetPathName().IsEmpty()) fresh = dynamic_cast<qmsrvDoc*>(doc);
+  qmsrvDoc* fresh = NewPart(created);
   ASSERT_NE(fresh, nullptr);
   host::HostDocument* other = OpenFeaturePart("other.crvprt", {DiffFeature("Boss", "Boss1")});
   EnableTestLog();

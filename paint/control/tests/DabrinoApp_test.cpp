@@ -17,7 +17,9 @@
 #include "paint/control/CDabrinoCtrl.h"
 #include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrCvSet.h"
+#include "paint/control/qmdbrMainDlg.h"
 #include "paint/control/qmdbrSettings.h"
+#include "paint/control/tests/DabrinoFixture.h"
 #include "platform/host/IEntity.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IFeature.h"
@@ -38,189 +40,6 @@ namespace fs = std::filesystem;
 
 namespace halvory::test {
 namespace {
-
-const nlohmann::json& DabrinoStrings() {
-  static const nlohmann::json strings = [] {
-    std::ifstream in(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "DabrinoCvResu.json");
-    return nlohmann::json::parse(in).at("strings");
-  }();
-  return strings;
-}
-
-std::string DabrinoString(int id) {
-  auto it = DabrinoStrings().find(std::to_string(id));
-  return it == DabrinoStrings().end() ? std::string() : it->get<std::string>();
-}
-
-// The pane's view as the paint set sees it: which row is active, and what it was asked.
-class RecordingView : public qmdbrPaintView {
- public:
-  bool IsSourceRowActive() override { return sourceRowActive; }
-  bool SelectTargetRow(int row) override {
-    calls.push_back("select " + std::to_string(row));
-    return true;
-  }
-  bool RefreshLists() override {
-    calls.push_back("refresh");
-    return true;
-  }
-  bool RemoveTargetRow(int row) override {
-    calls.push_back("remove " + std::to_string(row));
-    return true;
-  }
-  bool sourceRowActive = true;
-  std::vector<std::string> calls;
-};
-
-class DabrinoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const fs::path install = InstallFolder();
-    fs::create_directories(install / "lang" / "english");
-    fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "DabrinoCvResu.json",
-                  install / "lang" / "english" / "DabrinoCvResu.json", fs::copy_options::overwrite_existing);
-    m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
-    ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
-    m_agentScope = new platform::ScopedUserAgent(m_agent);
-    m_host = host::CreateHostApplication();
-  }
-
-  void TearDown() override {
-    EndApp();
-    m_host->Shutdown();
-    m_host.Reset();
-    delete m_agentScope;
-    if (m_loader) FreeLibrary(static_cast<HMODULE>(m_loader));
-  }
-
-  bool StartApp() {
-    auto* app = new qmdbrCvApp;
-    return app->Init(m_host.Get());
-  }
-
-  void EndApp() {
-    if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
-    EXPECT_EQ(GetDabrinoApp(), nullptr);
-    EXPECT_EQ(g_pSRVMsgMap, nullptr);
-  }
-
-  // Opens the set as the pane does, with `view` as its view.
-  qmdbrCvSet* OpenSet(RecordingView& view) {
-    qmdbrCvApp* app = GetDabrinoApp();
-    app->SetSetOpen(true);
-    auto* set = new qmdbrCvSet(&view);
-    app->SetPaintSet(set);
-    return set;
-  }
-
-  // A block with `posts` round posts "Post<k>" on it, made by the host's modeller and opened.
-  host::HostDocument* OpenPostPart(const std::string& file, int posts) {
-    using host::ParameterValue;
-    host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
-    auto add = [&](std::vector<host::FeatureRecord>& list, const std::string& type,
-                   const std::string& name, double depth) -> host::FeatureRecord& {
-      host::FeatureRecord f;
-      f.id = model.NextFeatureId();
-      f.typeName = type;
-      f.name = name;
-      if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
-        for (const host::ParameterSpec& p : *spec->parameters)
-          f.parameters.emplace_back(p.name, p.name == "Depth" ? ParameterValue{host::kParamDouble, depth, ""}
-                                                              : ParameterValue{p.kind, p.defaultNumber, p.defaultText});
-      list.push_back(std::move(f));
-      return list.back();
-    };
-    auto withSketch = [&](const std::string& name, const platform::SketchData& sketch, double depth) {
-      add(model.features, "Boss", name, depth);
-      add(model.features.back().subFeatures, "ProfileFeature", "Sketch of " + name, 0.0).sketch = sketch;
-    };
-    platform::SketchData block;
-    block.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const double w = 0.01 * (posts + 1), h = 0.01;
-    block.segments = {{1, platform::kSegmentLine, {0, 0, w, 0}, false, ""},
-                      {2, platform::kSegmentLine, {w, 0, w, h}, false, ""},
-                      {3, platform::kSegmentLine, {w, h, 0, h}, false, ""},
-                      {4, platform::kSegmentLine, {0, h, 0, 0}, false, ""}};
-    withSketch("Block", block, 0.005);
-    for (int k = 0; k < posts; ++k) {
-      platform::SketchData circle;
-      circle.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.005, 1};
-      const double x = 0.01 * (k + 1), y = 0.005;
-      circle.segments = {{1, platform::kSegmentArc, {x, y, x + 0.002, y, x + 0.002, y}, false, ""}};
-      withSketch("Post" + std::to_string(k + 1), circle, 0.004);
-    }
-    const std::string path = m_dir / file;
-    host::FileResult written = host::WriteDocumentFile(path, model);
-    EXPECT_TRUE(written.ok) << written.message;
-    long errors = 0, warnings = 0;
-    std::string reason;
-    host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-    EXPECT_NE(doc, nullptr) << reason;
-    return doc;
-  }
-
-  static com::ComPtr<IFeature> Feature(host::HostDocument* doc, const std::string& name) {
-    com::ComPtr<IPartDoc> part;
-    doc->AsModelDoc()->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(part.Put()));
-    com::ComPtr<IFeature> feature;
-    BSTR bname = CString(name.c_str()).AllocSysString();
-    if (part) part->FeatureByName(bname, feature.Put());
-    ::SysFreeString(bname);
-    return feature;
-  }
-
-  static void SelectFeature(host::HostDocument* doc, const std::string& name, bool append) {
-    com::ComPtr<IFeature> feature = Feature(doc, name);
-    ASSERT_TRUE(feature) << name;
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    feature->Select2(append ? VARIANT_TRUE : VARIANT_FALSE, 0, &ok);
-    ASSERT_TRUE(ok);
-  }
-
-  // Picks the first face the feature made, as a user clicking it in the model.
-  static void SelectFaceOf(host::HostDocument* doc, const std::string& name, bool append) {
-    com::ComPtr<IFeature> feature = Feature(doc, name);
-    ASSERT_TRUE(feature) << name;
-    long count = 0;
-    feature->GetFaceCount(&count);
-    ASSERT_GT(count, 0);
-    std::vector<IFace2*> faces(size_t(count), nullptr);
-    feature->GetFaces(count, faces.data());
-    com::ComPtr<IEntity> entity;
-    faces[0]->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(entity.Put()));
-    for (IFace2* f : faces)
-      if (f) f->Release();
-    ASSERT_TRUE(entity);
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    entity->Select(append ? VARIANT_TRUE : VARIANT_FALSE, &ok);
-    ASSERT_TRUE(ok);
-  }
-
-  static std::string NameOf(IFeature* feature) {
-    if (!feature) return "";
-    BSTR name = nullptr;
-    feature->GetName(&name);
-    std::string out = CString(name).str();
-    ::SysFreeString(name);
-    return out;
-  }
-
-  static std::vector<std::string> TargetNames(qmdbrCvSet* set) {
-    std::vector<std::string> out;
-    for (int i = 0; i < set->GetTargetCount(); ++i) out.push_back(set->GetTargetName(i).str());
-    return out;
-  }
-
-  std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }
-
-  TestFolder m_dir;
-  ScopedTestRegistry m_registry{m_dir / "registry.sqlite"};
-  com::ComPtr<host::HostApplication> m_host;
-  void* m_loader = nullptr;
-  platform::DefaultUserAgent m_agent;
-  platform::ScopedUserAgent* m_agentScope = nullptr;
-};
 
 // ---- Message table and value tables ----------------------------------------------------------
 
@@ -397,7 +216,7 @@ TEST_F(DabrinoTest, TheActiveRowDecidesWhetherASelectionMakesTheSourceOrTargets)
   qmdbrCvSet* set = OpenSet(view);
 
   SelectFeature(doc, "Post1", false);
-  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post1");
+  EXPECT_EQ(SourceName(set), "Post1");
   EXPECT_EQ(set->GetTargetCount(), 0);
   EXPECT_EQ(view.calls, (std::vector<std::string>{"select 0", "refresh"}));
 
@@ -408,7 +227,7 @@ TEST_F(DabrinoTest, TheActiveRowDecidesWhetherASelectionMakesTheSourceOrTargets)
   // Post2 is held already when the second selection also lists it.
   EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post2", "Post3"}));
   EXPECT_EQ(view.calls, (std::vector<std::string>{"refresh", "select 0", "refresh", "select 1"}));
-  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post1");
+  EXPECT_EQ(SourceName(set), "Post1");
 }
 
 TEST_F(DabrinoTest, APickedFaceGivesItsFeatureWithoutANestedNotificationChangingTheSet) {
@@ -419,7 +238,7 @@ TEST_F(DabrinoTest, APickedFaceGivesItsFeatureWithoutANestedNotificationChanging
   qmdbrCvSet* set = OpenSet(view);
 
   SelectFaceOf(doc, "Post2", false);
-  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post2");
+  EXPECT_EQ(SourceName(set), "Post2");
   EXPECT_EQ(set->GetTargetCount(), 0);
   // One new source, reported once.
   EXPECT_EQ(view.calls, (std::vector<std::string>{"select 0", "refresh"}));
@@ -527,14 +346,11 @@ TEST_F(DabrinoTest, ClosingADocumentDropsItsSourceAndTargetsOnlyWhenASourceExist
   ASSERT_NE(second, nullptr);
   RecordingView view;
   qmdbrCvSet* set = OpenSet(view);
-  QMFpArray<IFeature*> picks;
-  com::ComPtr<IFeature> a1 = Feature(first, "Post1"), a2 = Feature(first, "Post2"), b1 = Feature(second, "Post1");
-  picks.Add(b1.Get());
+  QMFpArray<IFeature*> picks = Picks(second, {"Post1"});
   set->AddTarget(picks, second->AsModelDoc2());
-  picks.RemoveAll();
-  picks.Add(a2.Get());
-  picks.Add(a1.Get());
+  picks = Picks(first, {"Post2", "Post1"});
   set->AddTarget(picks, first->AsModelDoc2());
+  EXPECT_EQ(picks.GetSize(), 0);
   ASSERT_EQ(set->GetTargetCount(), 3);
 
   // No source: the closing document's targets stay, still named, their features still held.
@@ -542,87 +358,19 @@ TEST_F(DabrinoTest, ClosingADocumentDropsItsSourceAndTargetsOnlyWhenASourceExist
   EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1", "Post2", "Post1"}));
 
   // With a source in the first document, closing it takes the source and its targets.
-  picks.RemoveAll();
-  picks.Add(a1.Get());
-  picks.Add(b1.Get());
-  com::ComPtr<IFeature> source = Feature(first, "Block");
-  QMFpArray<IFeature*> sourcePick;
-  sourcePick.Add(source.Get());
+  QMFpArray<IFeature*> sourcePick = Picks(first, {"Block"});
   ASSERT_TRUE(set->SetSource(sourcePick, first->AsModelDoc2()));
   view.calls.clear();
   m_host->CloseDocument(first);
   EXPECT_FALSE(set->HasSource());
   EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1"}));
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"remove 1", "remove 1"}));
+  // The source goes first (the lists are refreshed), then each of the document's targets.
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"refresh", "remove 1", "remove 1"}));
   EXPECT_FALSE(GetDabrinoApp()->IsBusy());
 }
 
 
 // ---- The control ------------------------------------------------------------------------------
-
-class DabrinoControlTest : public DabrinoTest {
- protected:
-  void SetUp() override {
-    DabrinoTest::SetUp();
-    m_control = new CDabrinoCtrl;
-    ASSERT_TRUE(m_control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0));
-    m_dispatch = m_control->GetIDispatch(FALSE);
-    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DDabrinoEvents, [this](com::DispatchCall& c) {
-      if (c.Id() == CDabrinoCtrl::kEventEndDabrino) ++m_ends;
-      return S_OK;
-    }));
-    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DDabrinoEvents, m_sink.Get(), m_point, m_cookie), S_OK);
-  }
-  void TearDown() override {
-    ReleaseControl();
-    DabrinoTest::TearDown();
-  }
-  // The control released as the loader's pane lets it go: its destructor ends the application.
-  void ReleaseControl() {
-    if (!m_control) return;
-    if (m_point) m_point->Unadvise(m_cookie);
-    m_point.Reset();
-    m_control->ExternalRelease();
-    m_control = nullptr;
-    if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
-    if (qmcvAdminInterface* admin = Admin()) {
-      admin->UnSkipPlayBack(6, m_host.Get());
-      admin->ReSetToolRunning(6);
-    }
-  }
-  bool Call(DISPID id, std::initializer_list<com::Variant> args) {
-    com::Variant result;
-    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
-    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
-  }
-  bool Connect() {
-    IUnknown* host = static_cast<ICorvane*>(m_host.Get());
-    return Call(CDabrinoCtrl::kDispConnect, {com::Variant::Unknown(host)});
-  }
-  void Init() { Call(CDabrinoCtrl::kDispInit, {}); }
-  qmcvAdminInterface* Admin() { return GetDabrinoApp() ? GetDabrinoApp()->GetQMAdmin() : nullptr; }
-  void PressEscape() {
-    MSG msg{};
-    msg.hwnd = m_control->GetSafeHwnd();
-    msg.message = WM_KEYDOWN;
-    msg.wParam = VK_ESCAPE;
-    EXPECT_TRUE(m_control->PreTranslateMessage(&msg));
-  }
-  static void PumpMessages() {
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessage(&msg);
-    }
-  }
-
-  CDabrinoCtrl* m_control = nullptr;
-  IDispatch* m_dispatch = nullptr;
-  com::ComPtr<com::EventSink> m_sink;
-  com::ComPtr<IConnectionPoint> m_point;
-  DWORD m_cookie = 0;
-  int m_ends = 0;
-};
 
 TEST_F(DabrinoControlTest, ConnectWantsTheHostApplication) {
   com::ComPtr<com::EventSink> other = com::ComPtr<com::EventSink>::Attach(
@@ -651,9 +399,11 @@ TEST_F(DabrinoControlTest, InitOpensTheSetFromTheSelectionOnceAndMarksToolSixRun
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set, GetDabrinoApp()->GetPaintSet());
   EXPECT_TRUE(GetDabrinoApp()->IsSetOpen());
-  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post2");
+  EXPECT_EQ(SourceName(set), "Post2");
   EXPECT_EQ(TargetNames(set), (std::vector<std::string>{"Post1", "Post3"}));
-  if (qmcvAdminInterface* admin = Admin()) EXPECT_TRUE(admin->GetToolRunning(6));
+  if (qmcvAdminInterface* admin = Admin()) {
+    EXPECT_TRUE(admin->GetToolRunning(6));
+  }
 
   // A second Init changes nothing.
   Init();
@@ -669,6 +419,8 @@ TEST_F(DabrinoControlTest, CloseCommandAndEscapeCloseTheSetAndFireEndDabrino) {
   } const cases[] = {{"command 32769", false}, {"Escape", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each pane has a control of its own.
+    if (!m_control) MakeControl();
     ASSERT_TRUE(Connect());
     Init();
     ASSERT_NE(m_control->GetPaintSet(), nullptr);
@@ -681,7 +433,10 @@ TEST_F(DabrinoControlTest, CloseCommandAndEscapeCloseTheSetAndFireEndDabrino) {
     EXPECT_EQ(m_control->GetPaintSet(), nullptr);
     EXPECT_EQ(GetDabrinoApp()->GetPaintSet(), nullptr);
     EXPECT_FALSE(GetDabrinoApp()->IsSetOpen());
-    if (qmcvAdminInterface* admin = Admin()) EXPECT_FALSE(admin->GetToolRunning(6));
+    if (qmcvAdminInterface* admin = Admin()) {
+      EXPECT_FALSE(admin->GetToolRunning(6));
+    }
+    ReleaseControl();
   }
 }
 
@@ -709,7 +464,8 @@ TEST_F(DabrinoControlTest, ASecondPaneFindsTheSetOpenAndSaysSo) {
   Init();
   qmdbrCvSet* set = GetDabrinoApp()->GetPaintSet();
   ASSERT_NE(set, nullptr);
-  auto* second = new CDabrinoCtrl;
+  CDabrinoCtrl* second = NewControlWindow();
+  ASSERT_NE(second, nullptr);
   const size_t before = m_host->Messages().size();
   second->Init();
   ASSERT_EQ(m_host->Messages().size(), before + 1);
@@ -728,12 +484,21 @@ TEST_F(DabrinoControlTest, TheActiveRowFollowsTheSelectionThroughTheControl) {
   qmdbrCvSet* set = m_control->GetPaintSet();
   EXPECT_TRUE(m_control->IsSourceRowActive());
   SelectFeature(doc, "Post1", false);
-  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post1");
-  // Without targets the source row stays active: the next pick replaces the source.
+  EXPECT_EQ(SourceName(set), "Post1");
+  // A new source moves the dialog on to the target row: the next pick adds a target.
+  EXPECT_FALSE(m_control->IsSourceRowActive());
   SelectFeature(doc, "Post2", false);
-  EXPECT_EQ(NameOf(set->GetSourceFeature()), "Post2");
+  EXPECT_EQ(SourceName(set), "Post1");
+  EXPECT_EQ(TargetNames(set), std::vector<std::string>{"Post2"});
+  // A row outside the target list changes nothing.
   EXPECT_TRUE(m_control->SelectTargetRow(5));
+  EXPECT_EQ(m_control->GetDialog()->GetTargetList().GetCurSel(), 0);
+  // The source row made active again: a pick replaces the source.
+  m_control->GetDialog()->GetSourceList().SetCurSel(0);
+  m_control->GetDialog()->OnSourceSelChange();
   EXPECT_TRUE(m_control->IsSourceRowActive());
+  SelectFeature(doc, "Post3", false);
+  EXPECT_EQ(SourceName(set), "Post3");
 }
 
 }  // namespace

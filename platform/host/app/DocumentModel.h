@@ -140,6 +140,25 @@ struct DrawingViewRecord {
   double x = 0.0;
   double y = 0.0;
   std::vector<AnnotationRecord> annotations;
+  // How the view was made: "" a model view (by its orientation's name), "flat" the flat pattern
+  // of a sheet-metal part, "projected" a projection of the view `parent` names.
+  std::string kind;
+  std::string parent;
+  // The view's rotation (row-vector convention, 9 values) when it is not the named view's: the
+  // flat pattern's and projected views'.
+  std::optional<std::array<double, 9>> rotation;
+  // Flat-pattern views: the bend lines and notes are shown.
+  bool bendNotes = false;
+};
+
+// A sheet-format file (".crvdrt"): the paper, the inner edges of the border and the title block,
+// in metres from the sheet's lower left corner ({left, bottom, right, top}).
+struct SheetFormatRecord {
+  std::string name;  // the file's title
+  double width = 0.42;
+  double height = 0.297;
+  std::array<double, 4> border{0, 0, 0.42, 0.297};
+  std::optional<std::array<double, 4>> titleBlock;
 };
 
 struct SheetRecord {
@@ -149,8 +168,15 @@ struct SheetRecord {
   double height = 0.297;
   double scaleNumerator = 1.0;
   double scaleDenominator = 1.0;
+  bool firstAngle = false;  // first-angle projection; third angle when off
   std::vector<AnnotationRecord> annotations;  // on the sheet itself
   std::vector<DrawingViewRecord> views;
+  // Set up from a sheet-format file: its path (stored like component paths), paper size code
+  // and the border and title block the format gives.
+  std::string formatFile;
+  long paperSize = 0;
+  std::optional<std::array<double, 4>> border;
+  std::optional<std::array<double, 4>> titleBlock;
 };
 
 struct ConfigurationRecord {
@@ -206,9 +232,18 @@ struct ExternalReferenceRecord {
   long status = 0;
 };
 
+// What the host notes of a document's file each time it saves it (local time, "YYYY-MM-DD
+// HH:MM:SS"); empty before the first save.
+struct FileInfoRecord {
+  std::string created;  // the first save
+  std::string saved;    // the last save
+  std::string savedBy;  // the user of the last save
+};
+
 struct DocumentModel {
   DocumentType type = kDocPart;
   std::vector<std::pair<std::string, std::string>> properties;  // custom properties
+  FileInfoRecord fileInfo;
   // Types of the document's own custom properties by lower-case name; a property without an
   // entry is text.
   std::map<std::string, long> propertyTypes;
@@ -235,6 +270,7 @@ struct DocumentModel {
   std::vector<BodyRecord> bodies;          // parts
   std::vector<ComponentRecord> components; // assemblies: top-level components
   std::vector<SheetRecord> sheets;         // drawings
+  std::vector<std::string> layers;         // drawings: layer names, in the order added
   std::vector<AnnotationRecord> annotations;  // parts and assemblies: the model's own
   std::vector<AnnotationGroupRecord> annotationGroups;
   std::string activeSheet;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,12 +22,30 @@
 #include "platform/host/app/HostRequest.h"
 #include "platform/host/app/HostTextFormats.h"
 #include "platform/host/app/HostUserUnits.h"
+#include "platform/win/Files.h"
 
 namespace halvory::host {
 namespace {
 
 namespace fs = std::filesystem;
 
+
+// The moment of a save as the file notes it: local time, "YYYY-MM-DD HH:MM:SS".
+std::string SaveTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// The user a save is noted for; empty when the system names none.
+std::string SavingUserName() {
+  char name[256] = {};
+  DWORD size = sizeof name;
+  return GetUserName(name, &size) ? std::string(name) : std::string();
+}
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -193,6 +212,7 @@ void HostDocument::DetachAll() {
   // What the regenerations kept holds bodies too.
   m_rebuildMemory->Clear();
   m_rebuildKnown = false;
+  m_parametricAnswer = -1;
   m_checkedFaces->Clear();
   m_storedShapes.clear();
   m_referenced.clear();
@@ -364,6 +384,9 @@ FileResult HostDocument::SaveTo(const std::string& to) {
   }
   // Components are stored relative to the new folder when they lie below it.
   DocumentModel out = m_model;
+  out.fileInfo.saved = SaveTimeText();
+  if (out.fileInfo.created.empty()) out.fileInfo.created = out.fileInfo.saved;
+  out.fileInfo.savedBy = SavingUserName();
   if (out.type == kDocAssembly) {
     fs::path folder = fs::path(target).parent_path();
     std::function<void(std::vector<ComponentRecord>&)> rel = [&](std::vector<ComponentRecord>& list) {
@@ -378,12 +401,15 @@ FileResult HostDocument::SaveTo(const std::string& to) {
   }
   if (out.type == kDocDrawing) {
     fs::path folder = fs::path(target).parent_path();
-    for (auto& s : out.sheets)
-      for (auto& v : s.views) {
-        fs::path full(ResolveStoredPath(v.modelPath));
-        fs::path r2 = full.lexically_relative(folder);
-        v.modelPath = (!r2.empty() && r2.native().rfind("..", 0) != 0) ? r2.string() : full.string();
-      }
+    auto stored = [&](const std::string& path) {
+      fs::path full(ResolveStoredPath(path));
+      fs::path r2 = full.lexically_relative(folder);
+      return (!r2.empty() && r2.native().rfind("..", 0) != 0) ? r2.string() : full.string();
+    };
+    for (auto& s : out.sheets) {
+      if (!s.formatFile.empty()) s.formatFile = stored(s.formatFile);
+      for (auto& v : s.views) v.modelPath = stored(v.modelPath);
+    }
   }
   r = WriteDocumentFile(target, out);
   if (!r.ok) return r;
@@ -417,8 +443,22 @@ std::string HostDocument::Describe() const {
   return os.str();
 }
 
+bool HostDocument::IsParametric() {
+  if (m_parametricAnswer < 0 || m_parametricCount != m_model.features.size() ||
+      m_parametricFeatures != m_model.features.data())
+    KeepParametric(IsParametricPart(m_model));
+  return m_parametricAnswer == 1;
+}
+
+void HostDocument::KeepParametric(bool parametric) {
+  m_parametricAnswer = parametric ? 1 : 0;
+  m_parametricCount = m_model.features.size();
+  m_parametricFeatures = m_model.features.data();
+}
+
 void HostDocument::OnChanged(DISPID event, bool geometry) {
   m_dirty = true;
+  m_parametricAnswer = -1;
   // Suppression is kept per configuration: the body follows it.
   if (geometry && (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange)) Regenerate();
   if (event) Fire(event);
@@ -489,6 +529,34 @@ HostAnnotation* HostDocument::AnnotationObject(const std::string& sheet, const s
 }
 
 FeatureRecord* HostDocument::FindFeature(long id, std::vector<FeatureRecord>** list, FeatureRecord** parent) {
+  // A walk asks for every feature in turn: each lookup is tried at the place the features stood
+  // when they were last indexed; a place that no longer holds the feature indexes them again.
+  auto fromHint = [&]() -> FeatureRecord* {
+    auto hint = m_featureHints.find(id);
+    if (hint == m_featureHints.end()) return nullptr;
+    const auto [top, sub] = hint->second;
+    if (top >= m_model.features.size()) return nullptr;
+    FeatureRecord& owner = m_model.features[top];
+    if (sub < 0) {
+      if (owner.id != id) return nullptr;
+      if (list) *list = &m_model.features;
+      if (parent) *parent = nullptr;
+      return &owner;
+    }
+    if (std::size_t(sub) >= owner.subFeatures.size() || owner.subFeatures[std::size_t(sub)].id != id) return nullptr;
+    if (list) *list = &owner.subFeatures;
+    if (parent) *parent = &owner;
+    return &owner.subFeatures[std::size_t(sub)];
+  };
+  if (FeatureRecord* hit = fromHint()) return hit;
+  m_featureHints.clear();
+  for (std::size_t top = 0; top < m_model.features.size(); ++top) {
+    const FeatureRecord& owner = m_model.features[top];
+    m_featureHints[owner.id] = {top, -1};
+    for (std::size_t sub = 0; sub < owner.subFeatures.size(); ++sub)
+      m_featureHints.emplace(owner.subFeatures[sub].id, std::pair{top, std::ptrdiff_t(sub)});
+  }
+  if (FeatureRecord* hit = fromHint()) return hit;
   std::function<FeatureRecord*(std::vector<FeatureRecord>&, FeatureRecord*)> find =
       [&](std::vector<FeatureRecord>& l, FeatureRecord* p) -> FeatureRecord* {
     for (auto& f : l) {
@@ -1160,6 +1228,16 @@ HRESULT HostDocument::UpdateDisplay() {
   return S_OK;
 }
 
+HRESULT HostDocument::SetTitle2(BSTR title, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IModelDoc::SetTitle2");
+  if (m_closed) return E_UNEXPECTED;
+  const std::string t = Str(title);
+  const bool can = m_path.empty() && !t.empty();
+  if (can) m_title = t;
+  if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 HRESULT HostDocument::ClearSelection2(VARIANT_BOOL all) {
   HOST_REQUEST("IModelDoc::ClearSelection2");
   DOC_OPEN();
@@ -1772,6 +1850,14 @@ HRESULT HostDocument::ShowBody(IBody2* body) {
   DOC_OPEN();
   if (m_model.type == kDocAssembly) return SetComponentBodyHidden(body, false);
   return SetBodyHidden(body, false);
+}
+
+HRESULT HostDocument::EditRebuild() {
+  HOST_REQUEST("IPartDoc::EditRebuild");
+  DOC_OPEN();
+  if (m_model.type != kDocPart) return S_FALSE;
+  Regenerate(false);
+  return S_OK;
 }
 
 HRESULT HostDocument::GetMaterialPropertyValues(double* values) {

@@ -69,19 +69,19 @@ class HostDocumentOptions final : public com::ComObject<IDocumentOptions> {
 
 class HostDocumentServicesObject final : public com::ComObject<IModelDocServices> {
  public:
-  // The name a source's external references are kept under ("" for the document's own); false
-  // for a source that is neither this document nor one of its features.
-  bool ExternalSourceName(IUnknown* source, std::string& name) {
+  // The document whose records hold a source's external references and the name they are
+  // kept under there ("" for a document's own): null or this document, a feature of it, or
+  // (for an assembly) the model document of one of its components, whose own references are
+  // answered. False for any other source.
+  bool ExternalSource(IUnknown* source, HostDocument*& holder, std::string& name) {
+    holder = m_doc.Get();
     name.clear();
     if (!source) return true;
     IModelDoc* doc = nullptr;
     if (SUCCEEDED(source->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&doc))) && doc) {
-      IModelDoc* own = nullptr;
-      m_doc->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&own));
-      const bool same = own == doc;
-      if (own) own->Release();
+      holder = doc == m_doc->AsModelDoc() ? m_doc.Get() : ComponentModel(m_doc->Model().components, doc);
       doc->Release();
-      return same;
+      return holder != nullptr;
     }
     IFeature* feature = nullptr;
     if (FAILED(source->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(&feature))) || !feature)
@@ -94,9 +94,20 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
     return !name.empty() && m_doc->FindFeatureByName(name) != nullptr;
   }
 
-  std::vector<const ExternalReferenceRecord*> ExternalReferencesOf(const std::string& source) {
+  // The open model of a component at any level whose document is `doc`; null when none is.
+  HostDocument* ComponentModel(const std::vector<ComponentRecord>& components, IModelDoc* doc) {
+    for (const ComponentRecord& c : components) {
+      HostDocument* model = m_doc->ReferencedModel(c.path);
+      if (model && model->AsModelDoc() == doc) return model;
+      if (HostDocument* below = ComponentModel(c.children, doc)) return below;
+    }
+    return nullptr;
+  }
+
+  static std::vector<const ExternalReferenceRecord*> ExternalReferencesOf(HostDocument* holder,
+                                                                        const std::string& source) {
     std::vector<const ExternalReferenceRecord*> found;
-    for (const ExternalReferenceRecord& r : m_doc->Model().externalReferences)
+    for (const ExternalReferenceRecord& r : holder->Model().externalReferences)
       if (r.source == source) found.push_back(&r);
     return found;
   }
@@ -106,9 +117,10 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
     if (!count) return E_POINTER;
     if (m_doc->Closed()) return E_UNEXPECTED;
     HOST_ANSWER(count);
+    HostDocument* holder = nullptr;
     std::string name;
-    if (!ExternalSourceName(source, name)) return E_INVALIDARG;
-    *count = long(ExternalReferencesOf(name).size());
+    if (!ExternalSource(source, holder, name)) return E_INVALIDARG;
+    *count = long(ExternalReferencesOf(holder, name).size());
     return S_OK;
   }
 
@@ -118,10 +130,11 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
     if (m_doc->Closed()) return E_UNEXPECTED;
     *written = 0;
     HOST_ANSWER(written);
+    HostDocument* holder = nullptr;
     std::string name;
-    if (!ExternalSourceName(source, name)) return E_INVALIDARG;
+    if (!ExternalSource(source, holder, name)) return E_INVALIDARG;
     long n = 0;
-    for (const ExternalReferenceRecord* r : ExternalReferencesOf(name)) {
+    for (const ExternalReferenceRecord* r : ExternalReferencesOf(holder, name)) {
       if (n >= size) break;
       texts[2 * n] = SysAllocStringFrom(r->name);
       texts[2 * n + 1] = SysAllocStringFrom(r->path);
@@ -135,11 +148,13 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
   HRESULT AddExternalReference(IUnknown* source, BSTR name, BSTR path, long status, VARIANT_BOOL* ok) override {
     HOST_REQUEST("IModelDocServices::AddExternalReference");
     if (m_doc->Closed()) return E_UNEXPECTED;
+    // A component's references are its own document's: they are added there.
+    HostDocument* holder = nullptr;
     std::string sourceName;
-    const bool can = ExternalSourceName(source, sourceName) && !Str(name).empty();
+    const bool can = ExternalSource(source, holder, sourceName) && !Str(name).empty();
     if (can) {
-      m_doc->Model().externalReferences.push_back({sourceName, Str(name), Str(path), status});
-      m_doc->MarkDirty();
+      holder->Model().externalReferences.push_back({sourceName, Str(name), Str(path), status});
+      holder->MarkDirty();
     }
     if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
@@ -254,10 +269,19 @@ class HostDocumentServicesObject final : public com::ComObject<IModelDocServices
     if (!text) return E_POINTER;
     if (m_doc->Closed()) return E_UNEXPECTED;
     static const char* const names[] = {"Title", "Subject", "Author", "Keywords", "Comments"};
-    if (field < 0 || field >= long(std::size(names))) return E_INVALIDARG;
+    if (field < 0 || field > kSummarySaveDate) return E_INVALIDARG;
+    // Fields 5 to 7 are what the host noted of the file when it was last saved.
+    const FileInfoRecord& file = m_doc->Model().fileInfo;
     std::string value;
-    for (const auto& [name, v] : m_doc->Model().properties)
-      if (Lower(name) == Lower(names[field])) value = v;
+    if (field == kSummarySavedBy)
+      value = file.savedBy;
+    else if (field == kSummaryCreateDate)
+      value = file.created;
+    else if (field == kSummarySaveDate)
+      value = file.saved;
+    else
+      for (const auto& [name, v] : m_doc->Model().properties)
+        if (Lower(name) == Lower(names[field])) value = v;
     *text = SysAllocStringFrom(value);
     return S_OK;
   }

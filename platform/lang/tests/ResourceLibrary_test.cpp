@@ -41,7 +41,8 @@ const char* kEnglish = R"({
                { "id": 2, "kind": "button", "caption": "Cancel" },
                { "id": 1001, "kind": "edit", "rect": [10, 10, 80, 12] },
                { "id": -1, "kind": "static", "caption": "Views:" },
-               { "id": -1, "kind": "static", "caption": "Second label" }
+               { "id": -1, "kind": "static", "caption": "Second label" },
+               { "id": 1002, "kind": "combobox", "items": ["Any", "Blind", ""] }
              ] }
   },
   "bitmaps": { "301": "images/strip.png" },
@@ -74,11 +75,13 @@ TEST_F(ResourceLibraryTest, LoadsByLibraryPathAndReadsStringsAndTemplates) {
   DialogTemplate t;
   ASSERT_TRUE(LoadDialogTemplate(h, 145, t));
   EXPECT_EQ(t.caption, "Add views");
-  ASSERT_EQ(t.controls.size(), 5u);
+  ASSERT_EQ(t.controls.size(), 6u);
   EXPECT_EQ(t.controls[0].kind, ControlKind::Button);
   EXPECT_TRUE(t.controls[0].HasStyle("default"));
   EXPECT_EQ(t.controls[2].id, 1001);
   EXPECT_EQ(t.controls[2].rect.right, 90);
+  EXPECT_TRUE(t.controls[2].items.empty());
+  EXPECT_EQ(t.controls[5].items, (std::vector<std::string>{"Any", "Blind", ""}));
 
   fs::path bitmap;
   ASSERT_TRUE(FindResourceBitmap(h, 301, bitmap));
@@ -149,6 +152,9 @@ TEST_F(ResourceLibraryTest, MalformedFilesAreRefusedWithTheirReason) {
       {R"({"icons": {"319": "../outside.png"}})", "icon 319 must name a file inside the resource folder"},
       {R"({"icons": {"x": "a.png"}})", "icon id \"x\" is not a number"},
       {R"({"icons": ["a.png"]})", "\"icons\" must be an object"},
+      {R"({"dialogs": {"7": {"controls": [{"id": 3, "kind": "edit", "items": ["a"]}]}}})", "control 3 is no combo box or list box"},
+      {R"({"dialogs": {"7": {"controls": [{"id": 3, "kind": "combobox", "items": "a"}]}}})", "\"items\" must be a list of texts"},
+      {R"({"dialogs": {"7": {"controls": [{"id": 3, "kind": "listbox", "items": ["a", 2]}]}}})", "\"items\" must be a list of texts"},
       {R"([1, 2])", "top level must be an object"},
       {R"({"toolbars": {"458": [1, 16, 65536]}})", "toolbar 458 must be a list of 16-bit words"},
       {R"({"toolbars": {"458": [1, -2]}})", "toolbar 458 must be a list of 16-bit words"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/Exceptions.h"
+
 #include "platform/mfc/CPropertySheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UserAgent.h"
@@ -33,6 +35,11 @@ const char* kResources = R"({
       { "id": 1011, "kind": "radio", "caption": "B" },
       { "id": 1012, "kind": "radio", "caption": "C" },
       { "id": -1, "kind": "static", "caption": "Name:", "style": ["group"] }
+    ] },
+    "203": { "caption": "Find chamfers", "controls": [
+      { "id": 1005, "kind": "combobox", "items": ["Any type", "Angle distance", "Vertex"] },
+      { "id": 1006, "kind": "listbox", "items": ["b", "a"], "style": ["sort"] },
+      { "id": 1007, "kind": "combobox" }
     ] },
     "301": { "caption": "General", "controls": [ { "id": 2001, "kind": "edit" } ] },
     "302": { "caption": "Colours", "controls": [ { "id": 2002, "kind": "checkbox", "caption": "Shaded" } ] }
@@ -167,6 +174,41 @@ TEST_F(DialogTest, ScriptedAgentFillsFieldsPressesButtonsAndOks) {
   EXPECT_EQ(halvory::platform::LiveWindowCount(), windowsBefore);
 }
 
+TEST_F(DialogTest, TemplateEntriesFillComboAndListBoxesEveryTimeTheWindowIsBuilt) {
+  struct EntryDlg : CDialog {
+    EntryDlg() : CDialog(203) {}
+    int m_type = 2;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_CBIndex(pDX, 1005, m_type); }
+  } dlg;
+  std::vector<std::string> seen;
+  auto texts = [&](CDialog& d) {
+    auto* combo = static_cast<CComboBox*>(d.GetDlgItem(1005));
+    auto* list = static_cast<CListBox*>(d.GetDlgItem(1006));
+    auto* empty = static_cast<CComboBox*>(d.GetDlgItem(1007));
+    std::string all;
+    for (int i = 0; i < combo->GetCount(); ++i) {
+      CString t;
+      combo->GetLBText(i, t);
+      all += t.str() + "|";
+    }
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CString t;
+      list->GetText(i, t);
+      all += t.str() + "|";
+    }
+    seen.push_back(all + std::to_string(empty->GetCount()) + ":" + std::to_string(combo->GetCurSel()));
+    // The code may change the entries of one run; the next window starts from the template.
+    combo->DeleteString(0);
+  };
+  agent.ExpectDialog(DialogScript(203).Do(texts).Select(1005, 0).Click(IDOK));
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_type, 0);
+  agent.ExpectDialog(DialogScript(203).Do(texts).Click(IDCANCEL));
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Any type|Angle distance|Vertex|a|b|0:2", "Any type|Angle distance|Vertex|a|b|0:0"}));
+  EXPECT_TRUE(agent.Problems().empty());
+}
+
 TEST_F(DialogTest, ReopenedDialogShowsItsMembersAndCancelKeepsThem) {
   CTestFindDlg dlg;
   dlg.m_name = "Chamfer";
@@ -212,6 +254,28 @@ TEST_F(DialogTest, UnscriptedDialogIsCancelledAndReported) {
   agent.ExpectDialog(DialogScript(999).Click(IDOK));
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(agent.Problems().size(), 2u);
+}
+
+// A handler's class-library exception ends its message: the sender gets 0 and goes on.
+class ThrowingWnd : public CWnd {
+ public:
+  int calls = 0;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    ++calls;
+    if (wParam == 7) AfxThrowInvalidArgException();
+    return TRUE;
+  }
+};
+
+TEST(WindowProcedure, CatchesAClassLibraryException) {
+  ThrowingWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "throws", 0, CRect(0, 0, 10, 10), nullptr, 1));
+  EXPECT_EQ(wnd.SendMessage(WM_COMMAND, 7, 0), 0);
+  EXPECT_EQ(wnd.SendMessage(WM_COMMAND, 8, 0), 1);
+  EXPECT_EQ(wnd.calls, 2);
+  wnd.DestroyWindow();
 }
 
 TEST_F(DialogTest, MissingTemplateFailsWithMinusOne) {

@@ -370,3 +370,74 @@ TEST_F(TreeRows, LayoutMessagesAnswerAsTheCalls) {
 
 }  // namespace
 }  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+// A parent that draws odd-numbered images grey and asks for item notifications only when told.
+class DrawingHost : public CWnd {
+ public:
+  bool askItems = true;
+  int prePaints = 0, itemPaints = 0;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(lParam);
+    if (draw->nmcd.hdr.code != NM_CUSTOMDRAW) return CWnd::OnNotify(wParam, lParam, result);
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+      ++prePaints;
+      *result = askItems ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+      ++itemPaints;
+      if (draw->nmcd.lItemlParam == 7 && !(draw->nmcd.uItemState & CDIS_SELECTED)) draw->clrText = RGB(128, 128, 128);
+      *result = CDRF_DODEFAULT;
+    }
+    return TRUE;
+  }
+};
+
+TEST(TreeDrawing, TheParentsCustomDrawingChoosesTheColours) {
+  DrawingHost host;
+  ASSERT_TRUE(host.Create(nullptr, "host", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 1));
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 150), &host, 2));
+  HTREEITEM root = tree.InsertItem("Results");
+  HTREEITEM a = tree.InsertItem("A", root);
+  HTREEITEM b = tree.InsertItem("B", root);
+  HTREEITEM hidden = tree.InsertItem("C", b);  // below a collapsed item: not painted
+  tree.SetItemData(a, 7);
+  tree.SetItemData(b, 7);
+  tree.Expand(root, TVE_EXPAND);
+  tree.SetItemState(b, TVIS_SELECTED, TVIS_SELECTED);
+  EXPECT_EQ(tree.SetBkColor(RGB(227, 230, 234)), COLORREF(-1));
+  struct Want {
+    HTREEITEM item;
+    COLORREF text, back;
+    bool changed;
+  };
+  const Want wants[] = {{root, GetSysColor(COLOR_WINDOWTEXT), RGB(227, 230, 234), false},
+                        {a, RGB(128, 128, 128), RGB(227, 230, 234), true},
+                        {b, GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT), false}};
+  auto drawn = tree.PaintColours();
+  ASSERT_EQ(drawn.size(), std::size(wants));
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_EQ(drawn[i].item, wants[i].item) << i;
+    EXPECT_EQ(drawn[i].text, wants[i].text) << i;
+    EXPECT_EQ(drawn[i].background, wants[i].back) << i;
+    EXPECT_EQ(drawn[i].changed, wants[i].changed) << i;
+    EXPECT_NE(drawn[i].item, hidden);
+  }
+  EXPECT_EQ(host.prePaints, 1);
+  EXPECT_EQ(host.itemPaints, 3);
+  // Without CDRF_NOTIFYITEMDRAW no item is asked; a disabled tree asks nothing and draws grey.
+  host.askItems = false;
+  drawn = tree.PaintColours();
+  EXPECT_EQ(host.itemPaints, 3);
+  EXPECT_EQ(drawn[1].text, GetSysColor(COLOR_WINDOWTEXT));
+  tree.EnableWindow(FALSE);
+  drawn = tree.PaintColours();
+  EXPECT_EQ(host.prePaints, 2);
+  for (const auto& d : drawn) EXPECT_EQ(d.text, GetSysColor(COLOR_GRAYTEXT));
+  host.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace halvory::test

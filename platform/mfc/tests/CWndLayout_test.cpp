@@ -2,11 +2,14 @@
 // moves, class names, extended styles, the wheel setting and the system's grip bitmap.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/mfc/CBitmap.h"
 #include "platform/mfc/CDialog.h"
+#include "platform/mfc/CToolBar.h"
+#include "platform/mfc/CToolTipCtrl.h"
 #include "platform/mfc/Controls.h"
 #include "platform/lang/ResourceLibrary.h"
 
@@ -243,3 +246,70 @@ TEST_F(LayoutTest, ClassNamesExtendedStylesAndSystemSettings) {
 }
 
 }  // namespace
+
+namespace halvory::test {
+namespace {
+
+// A parent that takes help requests and toolbar commands and gives the toolbar's tips.
+class HelpAndCommandParent : public CWnd {
+ public:
+  std::vector<std::string> heard;
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    heard.push_back("command " + std::to_string(LOWORD(wParam)));
+    return TRUE;
+  }
+  BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override {
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    if (info->hdr.code != TTN_NEEDTEXT || info->hdr.idFrom != 9) return FALSE;
+    std::snprintf(info->szText, sizeof info->szText, "Help");
+    info->lpszText = info->szText;
+    *result = 0;
+    return TRUE;
+  }
+  BOOL OnHelpInfo(HELPINFO* info) {
+    heard.push_back("help from " + std::to_string(info->iCtrlId));
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(HelpAndCommandParent, CWnd)
+  ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+TEST(KeysAndBars, F1AsksTheWindowAndItsParentsForHelp) {
+  HelpAndCommandParent parent;
+  ASSERT_TRUE(parent.Create(nullptr, "panel", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 1));
+  CWnd inner;
+  ASSERT_TRUE(inner.Create(nullptr, "inner", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &parent, 2));
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 12), &inner, 3));
+  // Neither the edit nor its own parent takes it: the panel above them does.
+  EXPECT_TRUE(edit.UserPressKey(VK_F1));
+  EXPECT_EQ(parent.heard, (std::vector<std::string>{"help from 3"}));
+  parent.DestroyWindow();
+}
+
+TEST(KeysAndBars, AToolbarButtonPressedOrHoveredTellsTheBarsParent) {
+  HelpAndCommandParent parent;
+  ASSERT_TRUE(parent.Create(nullptr, "panel", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 1));
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(&parent, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS));
+  const UINT ids[] = {8, ID_SEPARATOR, 9};
+  ASSERT_TRUE(bar.SetButtons(ids, 3));
+  bar.SetSizes(CSize(24, 22), CSize(16, 16));
+  EXPECT_EQ(bar.GetMaxSize(), CSize(24 + 8 + 24, 22));
+  EXPECT_TRUE(bar.UserPressButton(9));
+  EXPECT_FALSE(bar.UserPressButton(7));
+  EXPECT_FALSE(bar.UserPressButton(ID_SEPARATOR));
+  EXPECT_EQ(parent.heard, (std::vector<std::string>{"command 9"}));
+  EXPECT_EQ(bar.UserHoverButton(9), CString("Help"));
+  EXPECT_EQ(bar.UserHoverButton(8), CString());  // the parent gives no tip
+  // A disabled bar takes no press.
+  bar.EnableWindow(FALSE);
+  EXPECT_FALSE(bar.UserPressButton(8));
+  parent.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace halvory::test

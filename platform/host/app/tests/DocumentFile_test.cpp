@@ -29,6 +29,7 @@ DocumentModel SmallPart() {
   m.preferences.doubles[40] = 0.25;
   m.preferences.texts[11] = "ISO";
   m.lengthUnit = 3;
+  m.fileInfo = {"2026-01-02 03:04:05", "2026-02-03 04:05:06", "ada"};
   m.namedViews.push_back({"Mine", {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 2.5, {0.1, 0.2, 0.3}});
   m.attachments.push_back({"/somewhere/report.hvr", std::string("zip\0bytes\xff", 10)});
   FeatureRecord f;
@@ -116,6 +117,9 @@ TEST_P(DocumentFileRefuses, NamesFileAndPlaceAndLoadsNothing) {
 
 const std::string kHead =
     R"({"format":"corvane-part","version":1,"configurations":[{"name":"Default"}],"activeConfiguration":"Default",)";
+const std::string kDrawingHead =
+    R"({"format":"corvane-drawing","version":1,"configurations":[{"name":"Sheet1"}],"activeConfiguration":"Sheet1",)"
+    R"("features":[],"sheets":[{"name":"Sheet1"}],"activeSheet":"Sheet1",)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentFileRefuses,
@@ -164,7 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"HugePreferenceValue", kHead + R"("features":[],"preferences":{"integers":{"7":-9223372036854775808}}})",
                 "/preferences/integers/7"},
         BadFile{"HugePreferenceId", kHead + R"("features":[],"preferences":{"integers":{"99999999999999999999":1}}})",
-                "/preferences/integers/99999999999999999999"}),
+                "/preferences/integers/99999999999999999999"},
+        BadFile{"FileInfoNotText", kHead + R"("features":[],"fileInfo":{"saved":7}})", "/fileInfo/saved"},
+        BadFile{"LayersInPart", kHead + R"("features":[],"layers":["Dims"]})", "/layers"},
+        BadFile{"RepeatedLayer", kDrawingHead + R"("layers":["Dims","DIMS"]})", "/layers/1"},
+        BadFile{"EmptyLayer", kDrawingHead + R"("layers":[""]})", "/layers/0"},
+        BadFile{"ProjectionNotAFlag", R"({"format":"corvane-drawing","version":1,"configurations":[{"name":"Sheet1"}],
+                "activeConfiguration":"Sheet1","features":[],"sheets":[{"name":"Sheet1","firstAngle":"yes"}],
+                "activeSheet":"Sheet1"})", "/sheets/0/firstAngle"}),
     [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
 
 TEST(DocumentFile, SyntaxErrorsQuoteAShortExcerptNotTheWholeToken) {

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include "platform/host/IModelDocServices.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/win/RequestLog.h"
 #include "platform/host/app/tests/HostFixture.h"
+#include "platform/win/Files.h"
 
 namespace halvory::test {
 namespace {
@@ -182,6 +184,40 @@ TEST_F(HostTest, ExternalReferencesAndPropertyTypesAreKeptInTheFile) {
   again2->AddCustomInfo(Bstr(""), Bstr("Mass"), Bstr("12"), &ok);
   again2->GetCustomInfoType(Bstr(""), Bstr("Mass"), &type);
   EXPECT_EQ(type, kCustomInfoText);
+}
+
+// An assembly answers the references of its components' documents (their own), and adds
+// them there; a document that is no component's stays refused.
+TEST_F(HostTest, AssemblyAnswersTheReferencesOfItsComponentsDocuments) {
+  HostDocument* assembly = OpenSample("bracket-pin.crvasm");
+  ASSERT_NE(assembly, nullptr);
+  HostDocument* bracket = m_app->FindDocument(m_dir.File("bracket.crvprt"));
+  ASSERT_NE(bracket, nullptr);
+  VARIANT_BOOL ok = 0;
+  Services(bracket)->AddExternalReference(nullptr, Bstr("base.crvprt"), Bstr("/m/base.crvprt"), kExternalRefBroken, &ok);
+  ASSERT_TRUE(ok);
+  ComPtr<IModelDocServices> services = Services(assembly);
+  long count = -1;
+  EXPECT_EQ(services->GetExternalReferenceCount(bracket->AsModelDoc(), &count), S_OK);
+  EXPECT_EQ(count, 1);
+  BSTR texts[2] = {};
+  long statuses[1] = {-1}, written = -1;
+  EXPECT_EQ(services->ListExternalReferences(bracket->AsModelDoc2(), 1, texts, statuses, &written), S_OK);
+  ASSERT_EQ(written, 1);
+  EXPECT_EQ(Take(texts[0]), "base.crvprt");
+  EXPECT_EQ(Take(texts[1]), "/m/base.crvprt");
+  EXPECT_EQ(statuses[0], kExternalRefBroken);
+  EXPECT_EQ(services->GetExternalReferenceCount(nullptr, &count), S_OK);
+  EXPECT_EQ(count, 0) << "the assembly's own";
+  HostDocument* pin = m_app->FindDocument(m_dir.File("pin.crvprt"));
+  services->AddExternalReference(pin->AsModelDoc(), Bstr("rod.crvprt"), Bstr("/m/rod.crvprt"), kExternalRefInContext, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(pin->Model().externalReferences.size(), 1u);
+  EXPECT_TRUE(assembly->Model().externalReferences.empty());
+  HostDocument* other = OpenSample("housing.crvprt");
+  count = -1;
+  EXPECT_EQ(services->GetExternalReferenceCount(other->AsModelDoc(), &count), E_INVALIDARG);
+  EXPECT_EQ(count, -1);
 }
 
 // ---- Lights ---------------------------------------------------------------------------------
@@ -496,7 +532,8 @@ TEST_F(HostTest, SummaryTextsAreTheDocumentsOwnProperties) {
   };
   for (const Case c : {Case{kSummaryTitle, S_OK, ""}, Case{kSummaryAuthor, S_OK, "Ada"},
                        Case{kSummaryComment, S_OK, "bent by hand"}, Case{kSummaryKeywords, S_OK, ""},
-                       Case{5, E_INVALIDARG, nullptr}, Case{-1, E_INVALIDARG, nullptr}}) {
+                       Case{kSummarySavedBy, S_OK, ""}, Case{kSummaryCreateDate, S_OK, ""},
+                       Case{8, E_INVALIDARG, nullptr}, Case{-1, E_INVALIDARG, nullptr}}) {
     BSTR preset = SysAllocStringFrom("preset");
     BSTR text = preset;
     EXPECT_EQ(s->GetSummaryInfo(c.field, &text), c.hr) << "field " << c.field;
@@ -508,6 +545,43 @@ TEST_F(HostTest, SummaryTextsAreTheDocumentsOwnProperties) {
     }
     SysFreeString(preset);
   }
+}
+
+// Fields 5 to 7: the user and the moments of the last save, the first save's moment kept.
+TEST_F(HostTest, SummaryFileFieldsAreNotedAtEachSaveAndKeptInTheFile) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  auto field = [](HostDocument* d, long f) {
+    BSTR text = nullptr;
+    EXPECT_EQ(Services(d)->GetSummaryInfo(f, &text), S_OK);
+    return Take(text);
+  };
+  const std::string path = m_dir.File("noted.crvprt");
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = 0;
+  static_cast<IModelDoc2*>(doc)->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok);
+  ASSERT_TRUE(ok);
+  char user[256] = {};
+  DWORD size = sizeof user;
+  ASSERT_TRUE(GetUserName(user, &size));
+  const std::regex moment(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
+  const std::string saved = field(doc, kSummarySaveDate);
+  EXPECT_TRUE(std::regex_match(saved, moment)) << saved;
+  EXPECT_EQ(field(doc, kSummaryCreateDate), saved) << "the first save creates the file";
+  EXPECT_EQ(field(doc, kSummarySavedBy), user);
+  // A later save keeps the creation and notes its own moment.
+  doc->Model().fileInfo.created = "2020-01-02 03:04:05";
+  doc->Model().fileInfo.saved = "2020-01-02 03:04:05";
+  static_cast<IModelDoc2*>(doc)->Save3(0, &errors, &warnings, &ok);
+  ASSERT_TRUE(ok);
+  const std::string again = field(doc, kSummarySaveDate);
+  EXPECT_NE(again, "2020-01-02 03:04:05");
+  EXPECT_TRUE(std::regex_match(again, moment)) << again;
+  m_app->CloseDocument(doc);
+  HostDocument* reopened = Open(path);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(field(reopened, kSummaryCreateDate), "2020-01-02 03:04:05");
+  EXPECT_EQ(field(reopened, kSummarySaveDate), again);
+  EXPECT_EQ(field(reopened, kSummarySavedBy), user);
 }
 
 // ---- After the document closed ----------------------------------------------------------------

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/host/HostInterfaceIds.h"
 #include "platform/host/app/tests/HostFixture.h"
 
@@ -168,6 +172,66 @@ TEST_F(HostTest, DrawingAnnotationsKnowTheirOwner) {
   ComPtr<IView> sheetView, sheetViewById;
   drw->GetFirstView(sheetView.Put());
   EXPECT_EQ(sheetView->QueryInterface(host::kHostViewId, reinterpret_cast<void**>(sheetViewById.Put())), S_OK);
+}
+
+// A sheet's seven properties (the projection among them) and the drawing's layers are kept in
+// the file; bad values and repeated layer names are refused.
+TEST_F(HostTest, SheetPropertiesAndLayersAreKeptInTheFile) {
+  HostDocument* drw = OpenSample("bracket.crvdrw");
+  ASSERT_NE(drw, nullptr);
+  ComPtr<ISheet> sheet;
+  drw->GetCurrentSheet(sheet.Put());
+  double values[7] = {-1, -1, -1, -1, -1, -1, -1};
+  ASSERT_EQ(sheet->GetProperties(values), S_OK);
+  EXPECT_EQ(std::vector<double>(values, values + 7), (std::vector<double>{0, 0, 1, 1, 0, 0.42, 0.297}));
+  struct Case {
+    const char* what;
+    std::vector<double> set;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"a zero scale", {0, 0, 0, 1, 1, 0.42, 0.297}, false},
+      {"a negative width", {0, 0, 1, 2, 1, -0.42, 0.297}, false},
+      {"no height", {0, 0, 1, 2, 1, 0.42, std::nan("")}, false},
+      {"first angle at 1:2", {7, 7, 1, 2, 1, 0.42, 0.297}, true},
+  };
+  for (const Case& c : cases) {
+    VARIANT_BOOL ok = -5;
+    EXPECT_EQ(sheet->SetProperties(c.set.data(), &ok), S_OK) << c.what;
+    EXPECT_EQ(ok != 0, c.ok) << c.what;
+  }
+  ComPtr<ILayerMgr> layers;
+  ASSERT_EQ(drw->GetLayerManager(layers.Put()), S_OK);
+  for (const char* name : {"Dims", "DIMS", "", "Notes"}) {
+    VARIANT_BOOL ok = 0;
+    layers->AddLayer(Bstr(name), &ok);
+    EXPECT_EQ(ok != 0, std::string(name) == "Dims" || std::string(name) == "Notes") << name;
+  }
+  long errors = 0, warnings = 0;
+  VARIANT_BOOL ok = 0;
+  const std::string path = m_dir.File("kept.crvdrw");
+  drw->SaveAs4(Bstr(path), 0, &errors, &warnings, &ok);
+  ASSERT_TRUE(ok);
+  m_app->CloseDocument(drw);
+  long count = -1;
+  EXPECT_EQ(layers->GetCount(&count), E_UNEXPECTED) << "the layers of a closed drawing";
+
+  HostDocument* again = Open(path);
+  ASSERT_NE(again, nullptr);
+  ComPtr<ISheet> kept;
+  again->GetCurrentSheet(kept.Put());
+  kept->GetProperties(values);
+  EXPECT_EQ(std::vector<double>(values, values + 7), (std::vector<double>{0, 0, 1, 2, 1, 0.42, 0.297}));
+  ComPtr<ILayerMgr> keptLayers;
+  again->GetLayerManager(keptLayers.Put());
+  EXPECT_EQ(keptLayers->GetCount(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(again->Model().layers, (std::vector<std::string>{"Dims", "Notes"}));
+  // Parts and assemblies have no layers.
+  HostDocument* part = OpenSample("bracket.crvprt");
+  ComPtr<ILayerMgr> none;
+  EXPECT_EQ(part->GetLayerManager(none.Put()), S_FALSE);
+  EXPECT_FALSE(none);
 }
 
 }  // namespace

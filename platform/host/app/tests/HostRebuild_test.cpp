@@ -189,7 +189,10 @@ TEST_F(HostTest, SketchesAndReferencesSurviveTheFile) {
   m_app->CloseDocument(doc);
   HostDocument* back = Open(m_dir.File("copy.crvprt"));
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(FormatDocumentText(back->Model()), text);
+  // The save notes its moment and user; the rest comes back as it was.
+  host::DocumentModel kept = back->Model();
+  kept.fileInfo = {};
+  EXPECT_EQ(FormatDocumentText(kept), text);
   EXPECT_NEAR(PartVolume(back), volume, 1e-15);
   const host::FeatureRecord* hole = back->FindFeatureByName("CBore");
   ASSERT_EQ(hole->subFeatures.size(), 1u);

@@ -1,0 +1,106 @@
+// The paint set, timed as a user meets it: one source dome and n = 100, 200 and 400 target domes
+// of a generated part (one block body, the domes as the host lists them; opening it is not
+// timed). The seconds of taking the host's selection (every target's two wrappers made and
+// prepared) and of a change of source (every target prepared again), with the ratio to the
+// size before (2: linear in targets; each dome has the same 16 parameters). Exits with 2 when
+// a doubling costs more than 2.5 times.
+// Built on demand: cmake --build <build> --target paint_set_bench; run from anywhere.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/ListedDomes.h"
+#include "paint/control/moddbrParam.h"
+#include "paint/control/qmdbrCvApp.h"
+#include "paint/control/qmdbrCvSet.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IPartDoc.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/win/Module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace host = halvory::host;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+IFeature* FeatureNamed(host::HostDocument* doc, int k) {
+  IPartDoc* part = nullptr;
+  doc->AsModelDoc()->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+  IFeature* f = nullptr;
+  BSTR name = CString("Dome" + std::to_string(k)).AllocSysString();
+  if (part) part->FeatureByName(name, &f);
+  ::SysFreeString(name);
+  if (part) part->Release();
+  return f;
+}
+
+}  // namespace
+
+int main() {
+  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
+    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
+    return 1;
+  }
+  halvory::platform::DefaultUserAgent agent;
+  halvory::platform::ScopedUserAgent scope(agent);
+  const fs::path folder = fs::temp_directory_path() / "halvory-paint-bench";
+  fs::create_directories(folder);
+  auto app = host::CreateHostApplication();
+  auto* tool = new qmdbrCvApp;
+  if (!tool->Init(app.Get())) {
+    std::fprintf(stderr, "the paint tool's language file is missing from the install folder\n");
+    return 1;
+  }
+
+  std::printf("one source dome and n target domes\n");
+  std::printf("%8s %8s %14s %8s %14s %8s\n", "n", "targets", "selection s", "ratio", "new source s", "ratio");
+  double previousInit = 0, previousChange = 0;
+  bool linear = true;
+  for (int n : {100, 200, 400}) {
+    long errors = 0, warnings = 0;
+    std::string reason;
+    host::HostDocument* doc =
+        app->Open(halvory::bench::WriteListedDomes(folder, "paint-" + std::to_string(n + 2) + ".crvprt", n + 2, 0.002), 0, host::kOpenSilent, "", errors, warnings, reason);
+    if (!doc) {
+      std::fprintf(stderr, "%s\n", reason.c_str());
+      return 1;
+    }
+    // The source and the targets selected in the host; the last dome becomes the next source.
+    for (int k = 1; k <= n + 1; ++k) {
+      IFeature* f = FeatureNamed(doc, k);
+      VARIANT_BOOL ok = VARIANT_FALSE;
+      if (f) f->Select2(VARIANT_TRUE, 0, &ok);
+      if (f) f->Release();
+    }
+    tool->SetSetOpen(true);
+    auto* set = new qmdbrCvSet(nullptr);
+    tool->SetPaintSet(set);
+    auto start = Clock::now();
+    set->InitFromSelection();
+    const double init = Seconds(start);
+    QMFpArray<IFeature*> next;
+    next.Add(FeatureNamed(doc, n + 2));
+    start = Clock::now();
+    set->SetSource(next, doc->AsModelDoc2());
+    const double change = Seconds(start);
+    const int targets = set->GetTargetCount();
+    auto ratio = [&linear](double now, double before) {
+      if (before <= 0) return std::string();
+      if (now / before > 2.5) linear = false;
+      return std::to_string(now / before).substr(0, 4);
+    };
+    std::printf("%8d %8d %14.3f %8s %14.3f %8s\n", n, targets, init, ratio(init, previousInit).c_str(), change,
+                ratio(change, previousChange).c_str());
+    previousInit = init;
+    previousChange = change;
+    tool->DeletePaintSet();
+    app->CloseDocument(doc);
+  }
+  tool->OnAppDestroyNotify();
+  return linear ? 0 : 2;
+}

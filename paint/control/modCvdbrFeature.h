@@ -1,0 +1,107 @@
+// The paint feature bound to one host feature: the base of every paint wrapper. It holds counted
+// references to the host feature and its document for its whole life (a closed document's
+// feature stays reachable and answers the host's failure), lists the fifteen appearance
+// parameters every feature has (colour, light values, texture), reads them and writes them
+// back, and gives the wrappers the host's title, selection and status of the feature.
+#pragma once
+
+#include <type_traits>
+
+#include "featuremodel/modFeature.h"
+#include "paint/control/moddbrParam.h"
+
+struct IFeature;
+struct IModelDoc;
+struct IModelDoc2;
+
+// Ids of the appearance parameters.
+enum modCvdbrCommonId_e {
+  kDbrParamTexture = 11,
+  kDbrParamHasTexture = 12,
+  kDbrParamTextureName = 13,
+  kDbrParamTextureScale = 15,
+  kDbrParamTextureAngle = 16,
+  kDbrParamTextureBlend = 17,
+  kDbrParamColour = 22,
+  kDbrParamColourText = 23,
+  kDbrParamLight = 24,
+  kDbrParamLight5 = 25,
+  kDbrParamLight1 = 26,
+  kDbrParamLight2 = 27,
+  kDbrParamLight3 = 28,
+  kDbrParamLight4 = 29,
+  kDbrParamLight6 = 30,
+};
+
+class modCvdbrFeature : public moddbrFeature {
+ public:
+  // Takes one reference on each; the concrete wrapper then makes the wrapped feature.
+  modCvdbrFeature(IFeature* hostFeature, IModelDoc2* document);
+  ~modCvdbrFeature() override;
+
+  // Appends the fifteen appearance parameters (the list is not cleared).
+  void BuildParams() override;
+  void ReadValues() override;
+  void ApplyCommonValues() override;
+  CString GetDocumentTitle() override;
+  // Outside a host selection notification: clears the document's selection, then (flag false)
+  // selects the feature by name as "BODYFEATURE". With the flag the second select-by-name
+  // call is made in any case.
+  void SelectFeature(bool flag) override;
+  // Clears the document's selection unless a selection notification is handled.
+  void ClearSelection() override;
+  bool CheckFeature() override;
+
+  IFeature* GetHostFeature() const { return m_pHostFeature; }
+  IModelDoc2* GetHostDocument() const { return m_pHostDocument; }
+  // The same document as the host's IModelDoc (for the feature-model kinds).
+  IModelDoc* GetHostModelDoc() const { return m_pHostModelDoc; }
+  // True when this wraps `hostFeature` of `document`.
+  bool Wraps(IFeature* hostFeature, IModelDoc2* document) const;
+
+ protected:
+  // Makes the wrapped feature-model kind of that id (with its reader) on the host feature.
+  void MakeFeature(int kindId);
+  // What a wrapper's destructor does first: its parameters, then its wrapped feature, go.
+  void DeleteFeature();
+  // The wrapped feature's reader as R, or null.
+  template <class R>
+  R* ReaderAs() const {
+    return feature ? dynamic_cast<R*>(feature->reader) : nullptr;
+  }
+  // The parameter of the id (when listed) takes a copy of `v`.
+  template <class T>
+  void SetParam(int id, const T& v) {
+    if (moddbrParam* p = FindParam(id)) p->SetValue(&v);
+  }
+  // The parameter's value (converted to the field's type) and its state into a reader field;
+  // a parameter without a value gives its state only, a missing one nothing.
+  template <class F>
+  void ApplyParam(int id, modParam<F>& field) const {
+    const moddbrParam* p = FindParam(id);
+    if (!p) return;
+    if (p->value)
+      std::visit(
+          [&field](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_arithmetic_v<V> && std::is_arithmetic_v<F>) {
+              if constexpr (std::is_same_v<F, bool>)
+                field.value = v != 0;
+              else
+                field.value = static_cast<F>(v);
+            } else if constexpr (std::is_same_v<V, F>) {
+              field.value = v;
+            }
+          },
+          *p->value);
+    field.op = p->state;
+  }
+
+ private:
+  IFeature* m_pHostFeature = nullptr;
+  IModelDoc2* m_pHostDocument = nullptr;
+  IModelDoc* m_pHostModelDoc = nullptr;
+};
+
+// The host status of a feature: true when it cannot be painted (a failed call or a code not 0).
+bool DbrFeatureFailsStatus(IFeature* hostFeature);
