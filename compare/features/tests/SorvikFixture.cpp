@@ -231,4 +231,45 @@ PartFeature CutFeature(const char* name) {
   return f;
 }
 
+PartFeature PlainFeature(const char* type, const char* name) {
+  PartFeature f;
+  f.type = type;
+  f.name = name;
+  return f;
+}
+
+PartFeature SuppressedFeature(PartFeature f) {
+  f.suppressed = true;
+  return f;
+}
+
+PartFeature PaintedFeature(PartFeature f, double red) {
+  f.display = std::array<double, 9>{red, 0.2, 0.2, 0.5, 0.5, 0.5, 0.3, 0.0, 0.0};
+  return f;
+}
+
+const std::vector<RevisionPair>& SampleRevisionPairs() {
+  static const std::vector<RevisionPair> pairs = [] {
+    const PartFeature base = PlainFeature("Extrusion", "Base");
+    return std::vector<RevisionPair>{
+        {"features.crvprt",
+         {base, BossFeature("Boss1"), PlainFeature("Fillet", "Fillet1"), PlainFeature("Chamfer", "Chamfer1"),
+          CutFeature("Slot"), PlainFeature("Thicken", "Thick1")},
+         {base, BossFeature("Boss1", 0.02), PlainFeature("Fillet", "FILLET1"),
+          SuppressedFeature(PlainFeature("Chamfer", "Chamfer1")), CutFeature("Slot2"), PlainFeature("Thicken", "Thick1")}},
+        {"patterns.crvprt",
+         {base, PlainFeature("MirrorPattern", "Mirror1"), PaintedFeature(PlainFeature("CirPattern", "CirPattern1"), 0.5),
+          PlainFeature("LPattern", "LPattern1")},
+         {base, PaintedFeature(PlainFeature("CirPattern", "CirPattern1"), 1.0), PlainFeature("LPattern", "LPattern1"),
+          PlainFeature("SketchPattern", "SkPattern1")}},
+        {"sheetmetal.crvprt",
+         {PlainFeature("SMBaseFlange", "BaseFlange1"), PlainFeature("Hem", "Hem1"), PlainFeature("Jog", "Jog1"),
+          PlainFeature("SheetMetal", "SheetMetal1")},
+         {PlainFeature("SMBaseFlange", "BaseFlange1"), SuppressedFeature(PlainFeature("Hem", "Hem1")),
+          PlainFeature("EdgeFlange", "EdgeFlange1"), PlainFeature("SheetMetal", "SheetMetal1")}},
+    };
+  }();
+  return pairs;
+}
+
 }  // namespace halvory::test

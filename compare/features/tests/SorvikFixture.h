@@ -87,6 +87,23 @@ class SorvikStartedTest : public SorvikTest {
 PartFeature BossFeature(const char* name, double depth = 0.01);
 PartFeature CutFeature(const char* name);
 
+// A feature of a type's default values; the same suppressed; the same with its own colour (red
+// at `red`, the rest of its appearance fixed).
+PartFeature PlainFeature(const char* type, const char* name);
+PartFeature SuppressedFeature(PartFeature f);
+PartFeature PaintedFeature(PartFeature f, double red);
+
+// Two revisions of a part, written under one file name.
+struct RevisionPair {
+  std::string file;
+  std::vector<PartFeature> rev1, rev2;
+};
+// The sample revision pairs: features.crvprt (a deeper boss, a fillet renamed in case only, a
+// suppressed chamfer, a cut renamed, a thicken), patterns.crvprt (a mirror pattern removed, a
+// circular pattern recoloured, a sketch pattern added) and sheetmetal.crvprt (a hem suppressed,
+// a jog removed, an edge flange added).
+const std::vector<RevisionPair>& SampleRevisionPairs();
+
 // The text of a string of the shipped language file; empty when it has none.
 std::string ShippedString(int id);
 

@@ -214,6 +214,35 @@ TEST_F(SorvikResultTest, TheTreesPairTheRowsOfBothRevisions) {
   EXPECT_EQ(window->GetCurrentNode2(), Node(window->GetTree2(), items2[0]));
 }
 
+// The trees of the sample revision pairs: rows of the walk, the features of revision 2 only at
+// the end, the uncompared thickens under their roots.
+TEST_F(SorvikResultTest, TheTreesOfTheSampleRevisionPairs) {
+  struct Case {
+    std::vector<std::string> tree1, tree2;
+  } cases[] = {
+      {{"Features: 1 in this part only, 2 modified", "  Boss1", "  Chamfer1", "  Slot", "  ", "Not compared (1)",
+        "  Thick1"},
+       {"Features: 1 in this part only, 2 modified", "  Boss1", "  Chamfer1", "  ", "  Slot2", "Not compared (1)",
+        "  Thick1"}},
+      {{"Features: 1 in this part only, 1 modified", "  Mirror1", "  CirPattern1", "  "},
+       {"Features: 1 in this part only, 1 modified", "  ", "  CirPattern1", "  SkPattern1"}},
+      {{"Features: 1 in this part only, 1 modified", "  Hem1", "  Jog1", "  "},
+       {"Features: 1 in this part only, 1 modified", "  Hem1", "  ", "  EdgeFlange1"}},
+  };
+  ASSERT_EQ(SampleRevisionPairs().size(), std::size(cases));
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const RevisionPair& pair = SampleRevisionPairs()[n];
+    SCOPED_TRACE(pair.file);
+    qmsrvDiffSet* set = Compare(pair.file, pair.rev1, pair.rev2);
+    ASSERT_NE(set, nullptr);
+    qmSorvikResultDlg* window = OpenWindow(set);
+    EXPECT_EQ(Rows(window->GetTree1()), cases[n].tree1);
+    EXPECT_EQ(Rows(window->GetTree2()), cases[n].tree2);
+    m_window.reset();
+    GetSRVApp()->DeleteDiffSet(set);
+  }
+}
+
 // The captions name document and configuration without a blank, the tooltips path and
 // configuration with one; a temporary copy is named by the file it was copied from, and then
 // the colours cannot be kept.
