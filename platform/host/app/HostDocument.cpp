@@ -442,8 +442,22 @@ std::string HostDocument::Describe() const {
 void HostDocument::OnChanged(DISPID event, bool geometry) {
   m_dirty = true;
   // Suppression is kept per configuration: the body follows it.
-  if (geometry && (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange)) Regenerate();
+  const bool regenerate = geometry && (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange);
+  if (m_changesHeld > 0) {
+    m_heldRegeneration = m_heldRegeneration || regenerate;
+    if (event) m_heldEvents.push_back(event);
+    return;
+  }
+  if (regenerate) Regenerate();
   if (event) Fire(event);
+}
+
+void HostDocument::ReleaseChanges() {
+  if (m_changesHeld <= 0 || --m_changesHeld > 0) return;
+  const bool regenerate = std::exchange(m_heldRegeneration, false);
+  const std::vector<DISPID> events = std::exchange(m_heldEvents, {});
+  if (regenerate) Regenerate();
+  for (DISPID event : events) Fire(event);
 }
 
 void HostDocument::ForgetComponentBodies() {
@@ -1406,6 +1420,8 @@ HRESULT HostDocument::EditSuppress2(VARIANT_BOOL* ok) {
   if (!ok) return E_POINTER;
   DOC_OPEN();
   HOST_ANSWER(ok);
+  // The part is made again once, with every selected feature's new state.
+  HoldChanges();
   bool any = false;
   for (const auto& e : m_selection) {
     ComPtr<IFeature> f;
@@ -1415,6 +1431,7 @@ HRESULT HostDocument::EditSuppress2(VARIANT_BOOL* ok) {
       any = any || done;
     }
   }
+  ReleaseChanges();
   *ok = any ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
@@ -1424,6 +1441,8 @@ HRESULT HostDocument::EditUnsuppress2(VARIANT_BOOL* ok) {
   if (!ok) return E_POINTER;
   DOC_OPEN();
   HOST_ANSWER(ok);
+  // The part is made again once, with every selected feature's new state.
+  HoldChanges();
   bool any = false;
   for (const auto& e : m_selection) {
     ComPtr<IFeature> f;
@@ -1433,6 +1452,7 @@ HRESULT HostDocument::EditUnsuppress2(VARIANT_BOOL* ok) {
       any = any || done;
     }
   }
+  ReleaseChanges();
   *ok = any ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
