@@ -87,10 +87,8 @@ MyTreeCtrl::~MyTreeCtrl() {
 // Results -----------------------------------------------------------------------------------
 
 HTREEITEM MyTreeCtrl::ChildAt(int n) const {
-  if (n < 0) return nullptr;
-  HTREEITEM item = GetChildItem(Root());
-  for (int i = 0; item && i < n; ++i) item = GetNextSiblingItem(item);
-  return item;
+  HTREEITEM root = Root();
+  return root ? GetChildItemAt(root, n) : nullptr;
 }
 
 bool MyTreeCtrl::IsResult(HTREEITEM item) const { return item && Root() && GetParentItem(item) == Root(); }

@@ -124,8 +124,10 @@ OSTRELO_EXPORT int ExitUserDLL() {
   bool held = false;
   if (qmcvInterface* object = qmcvInterface::Peek()) held = object->GetRefCount() > 1;
   if (!held) {
+    // The bend sequence library last: a macro may hold its object as well, which must not
+    // outlive the library.
     for (int index : {kToolParolex, kToolNuvanta, kToolTolvane, kToolWeltham, kToolRavinta, kToolSelvora,
-                      kToolDabrino, kToolLumetra})
+                      kToolDabrino, kToolLumetra, kToolFolquin})
       if (HasToolAutomationObject(index)) {
         held = true;
         break;

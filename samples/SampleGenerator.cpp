@@ -265,6 +265,55 @@ DocumentModel Bracket() {
   return m;
 }
 
+// Pairs of drafts, domes and ribs on one plate (120 x 80 x 10 mm) for the parameter paint:
+// Draft1 (3 degrees) and Draft2 (6 degrees) each turn a side of a tower (20 x 20 x 10 mm)
+// about its top; Dome1 (6 mm high, red and textured) and Dome2 (3 mm) cap posts of r 5 mm;
+// Rib1 (3 mm, drafted 2 degrees) and Rib2 (2 mm) brace a wall along the plate's left edge.
+DocumentModel PaintPart() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.12, 0.08));
+  p.Feature("Boss", "Plate", {{"Depth", D(0.01)}, {"Sketch", T("Sketch1")}});
+  long towers[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const double x = 0.02 + 0.03 * k;
+    const std::string sketch = "Sketch" + std::to_string(2 + k);
+    p.Sketch(sketch, TopAt(0.01), Rect(x, 0.01, x + 0.02, 0.03));
+    towers[k] = p.Feature("Boss", "Tower" + std::to_string(k + 1), {{"Depth", D(0.01)}, {"Sketch", T(sketch)}});
+  }
+  long posts[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const double cx = 0.085 + 0.02 * k, cy = 0.02;
+    const std::string sketch = "Sketch" + std::to_string(4 + k);
+    p.Sketch(sketch, TopAt(0.01), {Arc(1, cx, cy, cx + 0.005, cy, cx + 0.005, cy)});
+    posts[k] = p.Feature("Boss", "Post" + std::to_string(k + 1), {{"Depth", D(0.01)}, {"Sketch", T(sketch)}});
+  }
+  p.Sketch("Sketch6", TopAt(0.01), Rect(0, 0.04, 0.005, 0.08));
+  p.Feature("Boss", "Wall", {{"Depth", D(0.04)}, {"Sketch", T("Sketch6")}});
+  const double pi = 3.14159265358979323846;
+  for (int k = 0; k < 2; ++k)
+    p.Feature("Draft", "Draft" + std::to_string(k + 1),
+              {{"Angle", D((k == 0 ? 3.0 : 6.0) * pi / 180)}, {"DraftType", L(0)}, {"FaceCount", L(1)}},
+              {Face(p.Tag(towers[k], kTagEndCap)), Face(p.Tag(towers[k], kTagSegment + 1))});
+  for (int k = 0; k < 2; ++k)
+    p.Feature("Dome", "Dome" + std::to_string(k + 1), {{"Height", D(k == 0 ? 0.006 : 0.003)}},
+              {Face(p.Tag(posts[k], kTagEndCap))});
+  for (int k = 0; k < 2; ++k) {
+    // The rib's line in the upright plane y, from the wall down to the plate.
+    const std::string sketch = "Sketch" + std::to_string(7 + k);
+    p.Sketch(sketch, FrontAt(0.05 + 0.02 * k), {Line(1, 0.005, 0.045, 0.035, 0.01)});
+    p.Feature("Rib", "Rib" + std::to_string(k + 1),
+              {{"Thickness", D(k == 0 ? 0.003 : 0.002)}, {"BothSides", B(true)}, {"Draft", B(k == 0)},
+               {"DraftAngle", D(k == 0 ? 2.0 * pi / 180 : 0.0)}, {"Sketch", T(sketch)}});
+  }
+  DocumentModel& m = p.Build();
+  for (auto& f : m.features)
+    if (f.name == "Dome1") {
+      f.display = std::array<double, 9>{1, 0, 0, 0.3, 0.8, 0.5, 0.4, 0.0, 0.1};
+      f.textures[""] = TextureRecord{"checker", "", 2.0, 30.0, true};
+    }
+  return m;
+}
+
 // A pin of 8 mm diameter, 20 mm long (or `length`), chamfered at its top end.
 DocumentModel Pin(double length = 0.02) {
   ParametricPart p;
@@ -514,7 +563,7 @@ void WriteSymmetricHoleKinds(const fs::path& path) {
 // A sheet-metal bracket of 2 mm with bends of 3 mm inner radius: a base flange from a Z-shaped
 // profile (a bend each way) and a flange off each end (90 and 60 degrees), 40 mm wide, with its
 // flat pattern (folded).
-DocumentModel SheetMetalBracket() {
+DocumentModel SheetMetalBracket(bool flattened = false) {
   ParametricPart p;
   const double t = 0.002, r = 0.003, w = 0.04;
   p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"KFactor", D(0.4)}});
@@ -527,7 +576,7 @@ DocumentModel SheetMetalBracket() {
   p.SubFeature("OneBend", "Bend3", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange1");
   p.Feature("EdgeFlange", "Edge-Flange2", {{"Length", D(0.015)}, {"Angle", D(M_PI / 3)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 4))});
   p.SubFeature("OneBend", "Bend4", {{"Angle", D(M_PI / 3)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange2");
-  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
+  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(flattened)}});
   // The flat pattern's list of the part's bends, in feature order (each gets the values of its
   // bend when the part is made).
   for (const char* name : {"FlatBend1", "FlatBend2", "FlatBend3", "FlatBend4"}) p.SubFeature("UiBend", name, {}, "Flat-Pattern1");
@@ -580,9 +629,9 @@ long BendsSheet(ParametricPart& p, const std::string& name, double x0, int legs,
   return base;
 }
 
-// The flat pattern (folded) with its list of the part's bends.
-void BendsFlatPattern(ParametricPart& p, int bends) {
-  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(false)}});
+// The flat pattern (folded unless `flattened`) with its list of the part's bends.
+void BendsFlatPattern(ParametricPart& p, int bends, bool flattened = false) {
+  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(flattened)}});
   for (int i = 1; i <= bends; ++i) p.SubFeature("UiBend", "FlatBend" + std::to_string(i), {}, "Flat-Pattern1");
 }
 
@@ -643,6 +692,35 @@ DocumentModel BendsProcessed() {
   BendsSheet(p, "Base-Flange1", 0, 3, bends);
   p.Feature("ProcessBends", "Process-Bends1", {});
   for (int i = 1; i <= bends; ++i) p.SubFeature("OneBend", "ProcessBend" + std::to_string(i), {}, "Process-Bends1");
+  p.Build();
+  return p.Model();
+}
+
+// A sheet of four legs whose bends are laid flat by "FlattenBends" and bent back by
+// "ProcessBends" (a bend whose sub-feature under either is suppressed lies flat), for the bend
+// drawings of parts without a flat pattern.
+
+DocumentModel BendsFlattenProcess() {
+  ParametricPart p;
+  int bends = 0;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  BendsSheet(p, "Base-Flange1", 0, 4, bends);
+  p.Feature("FlattenBends", "Flatten-Bends1", {});
+  for (int i = 1; i <= bends; ++i) p.SubFeature("OneBend", "FlattenBend" + std::to_string(i), {}, "Flatten-Bends1");
+  p.Feature("ProcessBends", "Process-Bends1", {});
+  for (int i = 1; i <= bends; ++i) p.SubFeature("OneBend", "ProcessBend" + std::to_string(i), {}, "Process-Bends1");
+  p.Build();
+  return p.Model();
+}
+
+// A sheet of n bends saved flat, for timing the bend sequence: a staircase of legs 40 mm and
+// 30 mm long turning left and right in turn, its flat pattern flattened.
+DocumentModel BendsStaircase(int n) {
+  ParametricPart p;
+  int bends = 0;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(0.002)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  BendsSheet(p, "Base-Flange1", 0, n + 1, bends);
+  BendsFlatPattern(p, bends, true);
   p.Build();
   return p.Model();
 }
@@ -837,6 +915,13 @@ DocumentModel Drawing() {
   DrawingViewRecord iso{"Drawing View3", "bracket.crvprt", "Default", "*Isometric", 0.5, 0.3, 0.18, {}};
   s.views = {front, top, iso};
   m.properties = {{"DrawnBy", "halvory"}};
+  return m;
+}
+
+// The template of new drawings: one empty sheet, A3 landscape.
+DocumentModel DrawingTemplate() {
+  DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
+  m.sheets.front().format = "A3 landscape";
   return m;
 }
 
@@ -1164,13 +1249,23 @@ void WriteStep(const fs::path& path, const TopoDS_Shape& shape) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: halvory_sample_generator <output folder> [rows of the perforated plate]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: halvory_sample_generator <output folder> [rows of the perforated plate | bends <count>]\n";
     return 2;
   }
   try {
     fs::path out(argv[1]);
     fs::create_directories(out);
+    if (argc == 4 && std::string(argv[2]) == "bends") {
+      // Only a flat sheet of the given number of bends, for timing the bend sequence.
+      const int n = std::atoi(argv[3]);
+      if (n < 1 || n > 1000) {
+        std::cerr << "halvory_sample_generator: bends from 1 to 1000\n";
+        return 2;
+      }
+      Write(out / ("bends-" + std::to_string(n) + ".crvprt"), BendsStaircase(n));
+      return 0;
+    }
     if (argc == 3) {
       // Only a perforated plate of the given size, for timing the checks against the count of holes.
       const int rows = std::atoi(argv[2]);
@@ -1194,11 +1289,15 @@ int main(int argc, char** argv) {
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
+    Write(out / "paint.crvprt", PaintPart());
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());
     Write(out / "bends-processed.crvprt", BendsProcessed());
     Write(out / "bends-step-named.crvprt", BendsStepNamed());
+    // The bracket saved flat: its flat pattern flattened, for the bend drawings.
+    Write(out / "sheetmetal-flat.crvprt", SheetMetalBracket(true));
+    Write(out / "bends-flatten-process.crvprt", BendsFlattenProcess());
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "pin-30.crvprt", Pin(0.03));
     Write(out / "bracket-pin-b.crvasm", Assembly(true));
@@ -1215,6 +1314,12 @@ int main(int argc, char** argv) {
     Write(out / "motor.crvdrw", ImportedPartDrawing("motor.crvprt", "MOTOR"));
     Write(out / "every-kind.crvprt", EveryKindPart());
     Write(out / "every-kind.crvasm", EveryKindAssembly());
+    // The host's standard sheet formats and the template of new drawings: one empty sheet.
+    fs::create_directories(out / "sheetformats");
+    for (const SheetFormatRecord& format : StandardSheetFormats())
+      if (FileResult r = WriteSheetFormatFile((out / "sheetformats" / (format.name + ".crvdrt")).string(), format); !r.ok)
+        throw std::runtime_error(r.message);
+    Write(out / "drawing.crvdrwt", DrawingTemplate());
     WriteBrep(out / "defects.brep", Defects());
     WriteBrep(out / "perforated-plate.brep", PerforatedPlate(58));
     for (const auto& [name, shape] : halvory::samples::SmallParts()) WriteStep(out / name, shape);

@@ -9,7 +9,9 @@
 namespace {
 
 const char* const kNameRepositoryValue = "ReportRepositoryPath";
-constexpr UINT kSmallIcon = 319;
+// The compare template's first option box and options button.
+constexpr UINT kCompareFirstOption = 1089;
+constexpr UINT kCompareOptions = 3;
 
 bool OnlyPathSeparators(const CString& text) {
   for (char c : text.view())
@@ -22,11 +24,28 @@ bool OnlyPathSeparators(const CString& text) {
 BEGIN_MESSAGE_MAP(CReportNameDlg, CDialog)
   ON_BN_CLICKED(CReportNameDlg::IDC_BROWSE, &CReportNameDlg::OnBrowse)
   ON_BN_CLICKED(CReportNameDlg::IDC_OPTIONS, &CReportNameDlg::OnOptionsButton)
+  ON_BN_CLICKED(kCompareOptions, &CReportNameDlg::OnOptionsButton)
+  ON_BN_CLICKED(kCompareFirstOption, &CReportNameDlg::OnFirstOptionClicked)
   ON_EN_CHANGE(CReportNameDlg::IDC_REPORT_NAME, &CReportNameDlg::OnNameChange)
 END_MESSAGE_MAP()
 
+CReportNameDlg::TemplateIds CReportNameDlg::IdsOf(UINT templateId) {
+  if (templateId == IDD_COMPARE) return {401, kCompareFirstOption, kCompareOptions, 316};
+  return {IDC_REPORT_FOLDER, IDC_FIRST_OPTION, IDC_OPTIONS, 319};
+}
+
 CReportNameDlg::CReportNameDlg(const CString& registryKey, int allowSecondOption, CWnd* parent)
-    : CDialog(IDD, parent), m_strRegistryKey(registryKey), m_bAllowSecondOption(allowSecondOption) {}
+    : CReportNameDlg(IDD, registryKey, allowSecondOption, parent) {}
+
+CReportNameDlg::CReportNameDlg(UINT templateId, const CString& registryKey, int allowSecondOption, CWnd* parent)
+    : CDialog(templateId, parent),
+      m_strRegistryKey(registryKey),
+      m_bAllowSecondOption(allowSecondOption),
+      m_ids(IdsOf(templateId)) {}
+
+void CReportNameDlg::OnFirstOptionClicked() {
+  if (m_ids.firstOption == kCompareFirstOption) m_bFirstOption = 1;
+}
 
 CString CReportNameDlg::GetReportPath() const {
   CString folder = m_strReportFolder;
@@ -66,18 +85,18 @@ BOOL CReportNameDlg::OnInitDialog() {
     m_strReportFolder = GetTempFolder();
     WriteFolder(m_strReportFolder);
   }
-  if (CWnd* folder = GetDlgItem(IDC_REPORT_FOLDER)) folder->EnableWindow(FALSE);
+  if (CWnd* folder = GetDlgItem(m_ids.folder)) folder->EnableWindow(FALSE);
   UpdateData(FALSE);
   EnableOk();
-  SetIcon(qmCvJpegUtils::LoadIconFromResources(kSmallIcon), FALSE);
+  SetIcon(qmCvJpegUtils::LoadIconFromResources(m_ids.smallIcon), FALSE);
   if (CWnd* second = GetDlgItem(IDC_SECOND_OPTION)) second->EnableWindow(m_bAllowSecondOption != 0);
   return TRUE;
 }
 
 void CReportNameDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, IDC_REPORT_NAME, m_strReportName);
-  DDX_Text(pDX, IDC_REPORT_FOLDER, m_strReportFolder);
-  DDX_Check(pDX, IDC_FIRST_OPTION, m_bFirstOption);
+  DDX_Text(pDX, m_ids.folder, m_strReportFolder);
+  DDX_Check(pDX, m_ids.firstOption, m_bFirstOption);
   DDX_Check(pDX, IDC_SECOND_OPTION, m_bSecondOption);
 }
 

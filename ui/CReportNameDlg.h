@@ -18,6 +18,11 @@ class CReportNameDlg : public CDialog {
 
   // registryKey: below HKEY_CURRENT_USER, holding "ReportRepositoryPath".
   CReportNameDlg(const CString& registryKey, int allowSecondOption, CWnd* parent = nullptr);
+  // The same on another template of the dialog, whose controls it names by that template's
+  // ids: template 326 shows the folder in 401, the first option in 1089, has its options
+  // button as command 3 and the small icon 316.
+  enum { IDD_COMPARE = 326 };
+  CReportNameDlg(UINT templateId, const CString& registryKey, int allowSecondOption, CWnd* parent = nullptr);
 
   CString GetReportName() const { return m_strReportName; }
   // The report's own folder, as the report writer names it.
@@ -43,6 +48,18 @@ class CReportNameDlg : public CDialog {
   void OnBrowse();
   void OnNameChange();
   void OnOptionsButton() { OnOptions(); }
+  // The first option's box of template 326 sets the option (the controls are read again on OK).
+  void OnFirstOptionClicked();
+
+  // The ids of the template's folder edit, first option box and options button, and its icon.
+  struct TemplateIds {
+    UINT folder;
+    UINT firstOption;
+    UINT options;
+    UINT smallIcon;
+  };
+  static TemplateIds IdsOf(UINT templateId);
+  TemplateIds m_ids;
   void EnableOk();
   CString ReadFolder() const;
   void WriteFolder(const CString& folder) const;

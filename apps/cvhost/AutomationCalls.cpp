@@ -11,6 +11,11 @@
 #include <sstream>
 #include <string_view>
 
+#include "apps/cvhost/ScriptRunner.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc.h"
+
 namespace halvory::cvhost {
 namespace {
 
@@ -162,10 +167,32 @@ std::vector<std::string> SplitArguments(const std::string& s) {
   return parts;
 }
 
+// What the output calls a host object: a feature or body by its name, a document by its title,
+// anything else "(object)".
+std::string ObjectText(IUnknown* object) {
+  if (!object) return "(nothing)";
+  com::ComPtr<IFeature> feature;
+  com::ComPtr<IBody2Ex> body;
+  com::ComPtr<IModelDoc> doc;
+  BSTR name = nullptr;
+  if (SUCCEEDED(object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(feature.Put()))) && feature)
+    feature->GetName(&name);
+  else if (SUCCEEDED(object->QueryInterface(IID_OF(IBody2Ex), reinterpret_cast<void**>(body.Put()))) && body)
+    body->GetName(&name);
+  else if (SUCCEEDED(object->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(doc.Put()))) && doc)
+    doc->GetTitle(&name);
+  else
+    return "(object)";
+  std::string text = "(" + Printable(com::ToString(name)) + ")";
+  SysFreeString(name);
+  return text;
+}
+
 // A value as the script's output shows it: an array as its elements in brackets, texts among
-// them quoted (a name may hold a comma), objects as "(object)", anything else as its text.
+// them quoted (a name may hold a comma), objects by name (ObjectText), anything else as its text.
 std::string ValueText(const VARIANT& value, std::string_view fallback) {
   if (!(value.vt & VT_ARRAY)) {
+    if (value.vt == VT_UNKNOWN || value.vt == VT_DISPATCH) return ObjectText(value.punkVal);
     com::Variant text;
     return SUCCEEDED(VariantChangeType(&text, &value, 0, VT_BSTR)) ? com::ToString(text.bstrVal)
                                                                      : std::string(fallback);
@@ -186,7 +213,9 @@ std::string ValueText(const VARIANT& value, std::string_view fallback) {
       if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) out += "\"" + com::ToString(text) + "\"";
       SysFreeString(text);
     } else if (kind == VT_DISPATCH || kind == VT_UNKNOWN) {
-      out += "(object)";
+      com::ComPtr<IUnknown> object;
+      SafeArrayGetElement(array, &i, object.Put());
+      out += ObjectText(object.Get());
     } else if (SUCCEEDED(SafeArrayGetElement(array, &i, &element.llVal))) {
       element.vt = kind;
       out += ValueText(element, "?");
@@ -333,6 +362,57 @@ bool AutomationSession::CallChain(IDispatch* root, const std::vector<std::string
   return Invoke(object.Get(), names.back(), std::move(args), printOut, result, error);
 }
 
+bool AutomationSession::ObjectArgument(const std::string& word, com::Variant& value, std::string& error) {
+  // "body:<name>", "feature:<name>" and "features:<name>,<name>,..." name objects of the active
+  // document (the host's bodies and features are no IDispatch: they travel as VT_UNKNOWN).
+  const std::size_t colon = word.find(':');
+  if (colon == std::string::npos) return false;
+  const std::string kind = word.substr(0, colon), rest = word.substr(colon + 1);
+  if (kind != "body" && kind != "feature" && kind != "features") return false;
+  host::HostDocument* doc = m_app.Active();
+  if (!doc) {
+    error = "\"" + word + "\" names an object of the active document, and there is none";
+    return false;
+  }
+  auto feature = [&](const std::string& name) -> IUnknown* {
+    host::FeatureRecord* f = doc->FindFeatureByName(name);
+    return f ? static_cast<IFeature*>(doc->FeatureObject(f->id)) : nullptr;
+  };
+  if (kind == "body") {
+    for (size_t i = 0; i < doc->Bodies().size() && i < doc->Model().bodies.size(); ++i)
+      if (doc->Model().bodies[i].name == rest) {
+        value = com::Variant::Unknown(doc->Bodies()[i].Get());
+        return true;
+      }
+    error = Printable(doc->Title()) + " has no body \"" + rest + "\"";
+    return false;
+  }
+  if (kind == "feature") {
+    IUnknown* f = feature(rest);
+    if (!f) {
+      error = Printable(doc->Title()) + " has no feature \"" + rest + "\"";
+      return false;
+    }
+    value = com::Variant::Unknown(f);
+    return true;
+  }
+  std::vector<IUnknown*> found;
+  std::stringstream names(rest);
+  for (std::string name; std::getline(names, name, ',');) {
+    IUnknown* f = feature(Trimmed(name));
+    if (!f) {
+      error = Printable(doc->Title()) + " has no feature \"" + Trimmed(name) + "\"";
+      return false;
+    }
+    found.push_back(f);
+  }
+  SAFEARRAYBOUND bound{ULONG(found.size()), 0};
+  SAFEARRAY* array = SafeArrayCreate(VT_UNKNOWN, 1, &bound);
+  for (LONG i = 0; i < LONG(found.size()); ++i) SafeArrayPutElement(array, &i, found[size_t(i)]);
+  value = com::Variant::Array(array, VT_UNKNOWN);
+  return true;
+}
+
 bool AutomationSession::Call(IDispatch* root, const std::string& path, const std::vector<std::string>& words,
                              std::string& error) {
   // "Object.Property=value" (the value may also follow in the next words) puts the property.
@@ -364,6 +444,8 @@ bool AutomationSession::Call(IDispatch* root, const std::string& path, const std
     com::Variant v;
     if (NumberLiteral(w, v)) args.push_back(std::move(v));
     else if (w == "True" || w == "False") args.push_back(com::Variant::Bool(w == "True"));
+    else if (ObjectArgument(w, v, error)) args.push_back(std::move(v));
+    else if (!error.empty()) return false;
     else args.push_back(com::Variant::Text(w));
   }
   com::Variant result;

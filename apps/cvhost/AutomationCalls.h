@@ -19,7 +19,9 @@ class AutomationSession {
 
   // Calls `path` ("Method", or "Object.Method" with each name before the last read from the
   // object before it) on root with the argument words: whole numbers as longs, other numbers as
-  // doubles, True and False as booleans, anything else as text. Arguments the method declares
+  // doubles, True and False as booleans, "body:<name>", "feature:<name>" and
+  // "features:<name>,<name>,..." the active document's body, feature or an array of features
+  // (VT_UNKNOWN), anything else as text. Objects in results are printed by name. Arguments the method declares
   // beyond those given are out-values: each gets a reference of the kind the method takes (a
   // long, else a double, text, a boolean or a variant) and is printed after the call:
   // "Method -> result (out: value, ...)". False with `error` set when a step fails.
@@ -49,6 +51,10 @@ class AutomationSession {
                 std::string& error);
   bool ApplicationCall(const std::string& member, const std::vector<com::Variant>& args, com::Variant& result,
                        std::string& error);
+  // An argument word that names an object of the active document: true with the object (or
+  // an array of them) in `value`; false with `error` set when it names none, false with `error`
+  // empty when the word is no such name.
+  bool ObjectArgument(const std::string& word, com::Variant& value, std::string& error);
 
   host::HostApplication& m_app;
   std::ostream& m_out;

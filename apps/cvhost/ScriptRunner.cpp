@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -213,6 +214,12 @@ void PrintControl(std::ostream& out, const host::HostPageControl& c, const char*
     case 6:
     case 7:
       if (c.Selection() >= 0) out << " item " << c.Selection();
+      // A list box: its entries.
+      if (c.Type() == 6 && !c.Items().empty()) {
+        out << " entries [";
+        for (std::size_t i = 0; i < c.Items().size(); ++i) out << (i ? ", " : "") << "\"" << Printable(c.Items()[i]) << "\"";
+        out << "]";
+      }
       // A combo box the user types into: its text and its entries.
       if (c.Type() == 7 && (c.Style() & 1)) {
         out << " text \"" << Printable(c.Text()) << "\" entries [";
@@ -235,6 +242,11 @@ void PrintControl(std::ostream& out, const host::HostPageControl& c, const char*
   }
   if (!c.Visible()) out << " hidden";
   if (!c.Enabled()) out << " disabled";
+  if (c.BackgroundColor() >= 0) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0x%06lX", c.BackgroundColor());
+    out << " colour " << colour;
+  }
   if (c.Top() || c.Left() || c.Width()) out << " [top " << c.Top() << " left " << c.Left() << " width " << c.Width() << "]";
   if (!c.Tip().empty()) out << " tip \"" << c.Tip() << "\"";
   out << "\n";
@@ -248,6 +260,11 @@ void PrintPage(std::ostream& out, const host::HostPropertyPage& page) {
     if (!group->Expanded()) out << " collapsed";
     if (!group->Visible()) out << " hidden";
     if (!group->Enabled()) out << " disabled";
+    if (group->BackgroundColor() >= 0) {
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "0x%06lX", group->BackgroundColor());
+      out << " colour " << colour;
+    }
     out << "\n";
     for (const auto& c : page.Controls())
       if (c->Group() == group.Get()) PrintControl(out, *c, "    ");
@@ -420,6 +437,16 @@ void ScriptRunner::PrintFeatures(HostDocument* doc) {
           }
         }
       }
+      // The feature's own appearance: its colour (0 to 255 a channel) and textures.
+      if (f.display) {
+        auto channel = [](double v) { return long(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+        m_out << " colour=(" << channel((*f.display)[0]) << "," << channel((*f.display)[1]) << ","
+              << channel((*f.display)[2]) << ")";
+      }
+      for (const auto& [configuration, t] : f.textures)
+        m_out << " texture" << (configuration.empty() ? std::string() : "[" + Printable(configuration) + "]") << "=\""
+              << Printable(t.name) << "\" scale=" << t.scale << " angle=" << t.degrees
+              << " blend=" << (t.blend ? "true" : "false");
       m_out << "\n";
       walk(f.subFeatures, depth + 1);
     }
@@ -493,7 +520,7 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp << kWindowHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp << kWindowHelp << kDrawingHelp;
     return true;
   }
   bool handled = false;
@@ -509,6 +536,8 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   if (handled) return planned;
   const bool windowDone = RunWindowCommand(words, line, handled);
   if (handled) return windowDone;
+  const bool drawingDone = RunDrawingCommand(words, line, handled);
+  if (handled) return drawingDone;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";

@@ -68,6 +68,9 @@ class ScriptRunner {
   // could not be done inside the next dialog.
   bool RunWindowCommand(const std::vector<std::string>& words, int line, bool& handled);
   bool CheckWindowProblems(int line);
+  // The application's text preferences, the sheets of drawings and the configurations of
+  // documents (ScriptRunnerDrawings.cpp).
+  bool RunDrawingCommand(const std::vector<std::string>& words, int line, bool& handled);
   std::string Expand(const std::string& word) const;
   std::string ResolvePath(const std::string& path) const;
   host::HostDocument* Active(int line);
@@ -102,6 +105,7 @@ extern const char* const kDialogHelp;
 extern const char* const kPageItemHelp;
 extern const char* const kInputHelp;
 extern const char* const kWindowHelp;
+extern const char* const kDrawingHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

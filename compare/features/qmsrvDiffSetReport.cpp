@@ -6,6 +6,7 @@
 #include "compare/features/qmsrvDiffSet.h"
 #include "compare/features/qmsrvDoc.h"
 #include "compare/features/qmsrvReportHtml.h"
+#include "compare/features/qmsrvReportNameDlg.h"
 #include "compare/features/qmsrvSettings.h"
 #include "featuremodel/qmsrvServices.h"
 #include "framework/BstrArg.h"
@@ -122,9 +123,24 @@ void qmsrvDiffSet::OutputHTMLReport(bool silent, const CString& name, const CStr
       return;
     }
   } else {
-    // Asking the user for the name is the result window's report command.
-    DeleteReportWriter();
-    return;
+    // The archive is offered only when neither document is a temporary copy.
+    const int archiveOffered = !m_pDoc1->IsTempCopy() && !m_pDoc2->IsTempCopy() ? 1 : 0;
+    qmsrvReportNameDlg dialog(GetSorvikCommonSettingsPath(), archiveOffered);
+    dialog.m_strReportName.Empty();
+    dialog.m_strReportFolder.Empty();
+    dialog.m_bFirstOption = 0;
+    dialog.m_bSecondOption = 0;
+    for (;;) {
+      if (dialog.DoModal() != IDOK) {
+        DeleteReportWriter();
+        return;
+      }
+      reportName = dialog.GetReportName();
+      m_nAddToQuorlin = dialog.GetSecondOption();
+      show = dialog.GetFirstOption();
+      reportPath = dialog.GetReportPath();
+      if (ReportInit(m_nAddToQuorlin, reportName)) break;
+    }
   }
   OutputHTMLBody(reportName);
   if (m_nAddToQuorlin == 1) {

@@ -149,6 +149,17 @@ struct ICorvane : IUnknown {
   // *ok false when there is none, the user cancelled or the save failed. -1 runs nothing and
   // answers true. Other commands are recorded and answer true.
   virtual HRESULT RunCommand(long command, BSTR title, VARIANT_BOOL* ok) = 0;
+
+  // A new document made from a template file: a drawing template (a drawing file, ".crvdrwt")
+  // gives an untitled drawing ("Draw<n>") with the template's sheets, made active. Paper size
+  // code 12 gives its first sheet the paper width x height (metres, both above 0); other codes
+  // keep the template's paper. Null (S_FALSE) when the template cannot be read or is no drawing.
+  virtual HRESULT NewDocument2(BSTR templatePath, long paperSize, double width, double height,
+                               IModelDoc2** doc) = 0;
+  // Whether documents of a type (1 part, 2 assembly, 3 drawing) open visible (all do at start):
+  // a document opened while its type is set invisible opens with its visibility flag 0.
+  virtual HRESULT DocumentVisible(VARIANT_BOOL visible, long type) = 0;
+  virtual HRESULT GetDocumentVisible(long type, VARIANT_BOOL* visible) = 0;
 };
 
 // The host's command-record interface; its first method appends one line to the recorded

@@ -76,4 +76,7 @@ struct IModelDoc : IUnknown {
   virtual HRESULT ViewZoomtofit2() = 0;
   virtual HRESULT UpdateDisplay() = 0;
   virtual HRESULT ClearSelection2(VARIANT_BOOL all) = 0;
+  // Gives a document that has no file yet another title (its file name is chosen when it is
+  // saved); refused (*ok false) for a document with a file or an empty title.
+  virtual HRESULT SetTitle2(BSTR title, VARIANT_BOOL* ok) = 0;
 };

@@ -27,4 +27,15 @@ struct IView : IUnknown {
   virtual HRESULT GetFirstAnnotation(IAnnotation** annotation) = 0;
   // Adds a note with the text at (x, y) on the sheet.
   virtual HRESULT InsertNote(BSTR text, double x, double y, IAnnotation** annotation) = 0;
+  // The view's outline on the sheet {x0, y0, x1, y1} (metres): the box of its model (in the
+  // view's configuration) seen in its orientation, times its scale, centred on its position.
+  // The sheet's own view answers the sheet. E_FAIL when the model is not open.
+  virtual HRESULT GetOutline(double* box4) = 0;
+  // How the view was made: "" a named model view, "flat" a flat pattern, "projected" a
+  // projection; the view it was projected from.
+  virtual HRESULT GetViewKind(BSTR* kind) = 0;
+  virtual HRESULT GetParentViewName(BSTR* name) = 0;
+  // Flat-pattern views: the bend lines and bend notes shown; refused on other views.
+  virtual HRESULT SetShowBendNotes(VARIANT_BOOL show, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT GetShowBendNotes(VARIANT_BOOL* show) = 0;
 };

@@ -123,7 +123,12 @@ BOOL CListCtrl::GetItem(LVITEM* item) const {
     std::memcpy(item->pszText, text.GetString(), std::size_t(n));
     item->pszText[n] = '\0';
   }
-  if (item->mask & LVIF_IMAGE) item->iImage = it.image;
+  if (item->mask & LVIF_IMAGE) {
+    if (item->iSubItem <= 0)
+      item->iImage = it.image;
+    else
+      item->iImage = std::size_t(item->iSubItem) < it.subImages.size() ? it.subImages[std::size_t(item->iSubItem)] : -1;
+  }
   if (item->mask & LVIF_PARAM) item->lParam = LPARAM(it.data);
   if (item->mask & LVIF_STATE) item->state = it.state & item->stateMask;
   return TRUE;
@@ -133,7 +138,12 @@ BOOL CListCtrl::SetItem(const LVITEM* item) {
   if (!item || !Valid(item->iItem)) return FALSE;
   if ((item->mask & LVIF_TEXT) && !SetItemText(item->iItem, item->iSubItem, item->pszText)) return FALSE;
   Item& it = m_items[std::size_t(item->iItem)];
-  if (item->mask & LVIF_IMAGE) it.image = item->iImage;
+  if ((item->mask & LVIF_IMAGE) && item->iSubItem <= 0) it.image = item->iImage;
+  if ((item->mask & LVIF_IMAGE) && item->iSubItem > 0) {
+    if (item->iSubItem >= int(std::max<std::size_t>(1, m_columns.size()))) return FALSE;
+    if (std::size_t(item->iSubItem) >= it.subImages.size()) it.subImages.resize(std::size_t(item->iSubItem) + 1, -1);
+    it.subImages[std::size_t(item->iSubItem)] = item->iImage;
+  }
   if (item->mask & LVIF_PARAM) it.data = DWORD_PTR(item->lParam);
   if (item->mask & LVIF_STATE) ChangeState(item->iItem, item->state, item->stateMask);
   return TRUE;

@@ -124,6 +124,8 @@ class CListCtrl : public CWnd {
   DWORD_PTR GetItemData(int index) const;
   BOOL SetItemImage(int index, int image);  // own helper of the image of column 0
   int GetItemImage(int index) const;
+  // With LVIF_IMAGE and a sub-item above 0 the image is that sub-item's (-1 while none was
+  // set), kept apart from the item's own.
   BOOL GetItem(LVITEM* item) const;
   BOOL SetItem(const LVITEM* item);
   UINT GetItemState(int index, UINT mask) const;
@@ -205,6 +207,8 @@ class CListCtrl : public CWnd {
   struct Item {
     std::vector<CString> texts;  // one per column (at least one)
     int image = -1;
+    // The images of sub-items 1, 2, ... (entry 0 unused); -1 or missing: none.
+    std::vector<int> subImages;
     UINT state = 0;
     DWORD_PTR data = 0;
   };

@@ -148,12 +148,26 @@ HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const {
   return children->empty() ? nullptr : children->front();
 }
 
+HTREEITEM CTreeCtrl::GetChildItemAt(HTREEITEM item, int n) const {
+  const std::vector<HTREEITEM>* children = ChildList(item);
+  if (!children || n < 0 || (item != TVI_ROOT && !Find(item))) return nullptr;
+  return std::size_t(n) < children->size() ? (*children)[std::size_t(n)] : nullptr;
+}
+
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
   const Node* n = Find(item);
   if (!n) return nullptr;
   const std::vector<HTREEITEM>* siblings = ChildList(n->parent ? n->parent : TVI_ROOT);
-  auto pos = std::find(siblings->begin(), siblings->end(), item);
-  return (pos == siblings->end() || pos + 1 == siblings->end()) ? nullptr : *(pos + 1);
+  // A walk over the children asks for the item the step before gave: no search then.
+  std::size_t at = 0;
+  if (m_siblingList == siblings && m_siblingIndex < siblings->size() && (*siblings)[m_siblingIndex] == item)
+    at = m_siblingIndex;
+  else
+    at = std::size_t(std::find(siblings->begin(), siblings->end(), item) - siblings->begin());
+  if (at + 1 >= siblings->size()) return nullptr;
+  m_siblingList = siblings;
+  m_siblingIndex = at + 1;
+  return (*siblings)[at + 1];
 }
 
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const {

@@ -168,6 +168,8 @@ class CTreeCtrl : public CWnd {
   HTREEITEM GetRootItem() const;
   HTREEITEM GetParentItem(HTREEITEM item) const;
   HTREEITEM GetChildItem(HTREEITEM item) const;
+  // The n-th child (from 0) of an item (TVI_ROOT: of the tree); null past the last.
+  HTREEITEM GetChildItemAt(HTREEITEM item, int n) const;
   HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
   HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
   HTREEITEM GetNextItem(HTREEITEM item, UINT code) const;
@@ -312,6 +314,9 @@ class CTreeCtrl : public CWnd {
   CImageList* m_normalImages = nullptr;
   CImageList* m_stateImages = nullptr;
   COLORREF m_bkColor = COLORREF(-1);
+  // Where the last sibling step ended: a walk over the children goes on from there.
+  mutable const std::vector<HTREEITEM>* m_siblingList = nullptr;
+  mutable std::size_t m_siblingIndex = 0;
   int m_itemHeight = kDefaultItemHeight;
   int m_indent = kDefaultIndent;
   mutable bool m_layoutValid = false;

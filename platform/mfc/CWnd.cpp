@@ -1,4 +1,5 @@
 #include "platform/mfc/CWnd.h"
+#include "platform/mfc/Exceptions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -437,12 +438,16 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   halvory_ui_push_handling(this, message, wParam, lParam);
   LRESULT r = 0;
   // Subclass procedures hear the message first; the last of them hands it to WindowProc.
-  if (halvory_ui_subclass_begin(m_hWnd)) {
-    r = DefSubclassProc(m_hWnd, message, wParam, lParam);
-    halvory_ui_subclass_end();
-  } else {
-    r = WindowProc(message, wParam, lParam);
+  const bool subclassed = halvory_ui_subclass_begin(m_hWnd);
+  try {
+    r = subclassed ? DefSubclassProc(m_hWnd, message, wParam, lParam) : WindowProc(message, wParam, lParam);
+  } catch (CException* e) {
+    // A handler's class-library exception ends the message, as the home library's window
+    // procedure does; the sender gets 0.
+    e->Delete();
+    r = 0;
   }
+  if (subclassed) halvory_ui_subclass_end();
   halvory_ui_pop_handling();
   return r;
 }

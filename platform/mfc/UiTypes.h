@@ -150,6 +150,12 @@ constexpr UINT WM_APP = 0x8000;
 
 // Show states: SW_HIDE, SW_SHOWNORMAL, SW_SHOW come with platform/win's shell calls.
 constexpr INT SW_SHOWNA = 8;
+// The status (lParam) of WM_SHOWWINDOW: 0 when the window itself is shown or hidden
+// (ShowWindow), else why the system shows or hides it along with another window.
+constexpr UINT SW_PARENTCLOSING = 1;
+constexpr UINT SW_OTHERZOOM = 2;
+constexpr UINT SW_PARENTOPENING = 3;
+constexpr UINT SW_OTHERUNZOOM = 4;
 
 // A font description laid out as the Windows LOGFONTW (the face name in UTF-16 units).
 struct LOGFONTW {

@@ -39,6 +39,11 @@ class CQMBendBody {
   const CQMBendFeature& GetProcessBends() const { return m_processBends; }
   const CQMBendFeature& GetFlattenBends() const { return m_flattenBends; }
   const CQMBendFeature& GetSheetMetal() const { return m_sheetMetal; }
+  // The four wrappers to bind again to a document opened anew.
+  CQMBendFeature& FlatPatternWrapper() { return m_flatPattern; }
+  CQMBendFeature& ProcessBendsWrapper() { return m_processBends; }
+  CQMBendFeature& FlattenBendsWrapper() { return m_flattenBends; }
+  CQMBendFeature& SheetMetalWrapper() { return m_sheetMetal; }
   const CString& GetName() const { return m_strName; }
   const CString& GetDrawingFile() const { return m_strDrawingFile; }
   void SetDrawingFile(const CString& path) { m_strDrawingFile = path; }

@@ -5,6 +5,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/mfc/UserAgent.h"
 #include "tools/bends/qmFolquinApp.h"
+#include "tools/bends/qmfqnCvInterface.h"
 #include "tools/bends/qmFolquinCvDoc.h"
 
 int FlqEnableState(const FlqEnableFacts& f) {
@@ -55,6 +56,25 @@ FOLQUIN_EXPORT int OnUpdateFolquin() {
   f.toolRunning = admin && admin->GetToolRunning(-1);
   f.sketchActive = app->IsSketchActive() != 0;
   return FlqEnableState(f);
+}
+
+FOLQUIN_EXPORT HRESULT GetToolObject(ICorvane* host, IDispatch** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!GetFlqApp()) {
+    auto* app = new qmFolquinApp;
+    if (!app->Init(host)) {
+      delete app;
+      return E_FAIL;
+    }
+  }
+  *out = qmfqnCvInterface::GetOrCreate()->GetIDispatch(TRUE);
+  return *out ? S_OK : E_FAIL;
+}
+
+FOLQUIN_EXPORT int HasAutomationObject() {
+  qmfqnCvInterface* object = qmfqnCvInterface::Peek();
+  return object && object->GetRefCount() > 1 ? 1 : 0;
 }
 
 FOLQUIN_EXPORT HRESULT DllRegisterServer() { return S_OK; }

@@ -15,6 +15,11 @@ FOLQUIN_EXPORT int InitUserDLL3(ICorvane* host);
 FOLQUIN_EXPORT void OnFolquin();
 // 1 when the command is enabled.
 FOLQUIN_EXPORT int OnUpdateFolquin();
+// The automation object (made with the application when there is none), one reference added
+// for the caller; E_FAIL when the application cannot start.
+FOLQUIN_EXPORT HRESULT GetToolObject(ICorvane* host, IDispatch** out);
+// 1 while somebody besides the library holds the automation object.
+FOLQUIN_EXPORT int HasAutomationObject();
 FOLQUIN_EXPORT HRESULT DllRegisterServer();
 FOLQUIN_EXPORT HRESULT DllUnregisterServer();
 }

@@ -2,6 +2,7 @@
 
 #include "framework/CCvModulePaths.h"
 #include "framework/CvToolApp.h"
+#include "journal/qmDualInterface.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
@@ -24,6 +25,7 @@ qmFolquinApp::qmFolquinApp() : m_pOptions(new qmFolquinOptions) {
 qmFolquinApp::~qmFolquinApp() {
   if (g_pFlqApp == this) g_pFlqApp = nullptr;
   if (GetToolApp() == this) SetToolApp(nullptr);
+  if (halvory::journal::ThisModuleState().resources == m_hResource) halvory::journal::ThisModuleState().resources = nullptr;
   delete m_pOptions;
   m_pOptions = nullptr;
   delete m_pSettings;
@@ -44,6 +46,8 @@ bool qmFolquinApp::Init(ICorvane* host) {
   }
   if (m_hResource) halvory::platform::FreeResourceLibrary(m_hResource);
   m_hResource = library;
+  // The automation object's calls run with the tool's language library current.
+  halvory::journal::ThisModuleState().resources = library;
 
   delete m_pSettings;
   m_pSettings = new qmFolquinSettings;

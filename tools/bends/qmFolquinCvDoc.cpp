@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "framework/BstrArg.h"
@@ -20,6 +21,7 @@
 #include "platform/mfc/UserAgent.h"
 #include "tools/bends/FolquinIds.h"
 #include "tools/bends/qmFolquinApp.h"
+#include "tools/bends/qmFolquinDrawingBuilder.h"
 #include "tools/bends/qmPMPageFolquin.h"
 #include "ui/ResourceStrings.h"
 
@@ -46,6 +48,19 @@ std::vector<CString> FolquinConfigurationNames(IModelDoc* doc) {
   if (SUCCEEDED(doc->GetConfigurationNames(count, raw.data())))
     for (BSTR name : raw) names.push_back(TakeBstr(name));
   return names;
+}
+
+// A step configuration of an earlier generation: "<n>_<word>_<bend>_<run>", n and run
+// decimal. Such a configuration suppresses bends by design.
+bool FolquinIsStepConfiguration(const std::string& name, const std::string& word) {
+  size_t i = 0;
+  while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
+  const std::string middle = "_" + word + "_";
+  if (i == 0 || name.compare(i, middle.size(), middle) != 0) return false;
+  const size_t bend = i + middle.size();
+  const size_t last = name.rfind('_');
+  if (last == std::string::npos || last <= bend || last + 1 >= name.size()) return false;
+  return std::all_of(name.begin() + long(last) + 1, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool FolquinHasBodies(IModelDoc* doc) {
@@ -204,8 +219,12 @@ long qmFolquinCvDoc::Run(bool silent) {
 
 void qmFolquinCvDoc::RemoveSuppressedBends() {
   std::vector<CString> names = FolquinConfigurationNames(GetModelDoc());
+  // The step configurations an earlier generation left in the part suppress bends one after
+  // another: they leave no bend out (else a part drawn once would list none the next time).
+  const std::string word = LoadResString(kFlqStrStep).str();
   std::vector<BSTR> raw;
-  for (const CString& n : names) raw.push_back(SysAllocStringFrom(n.str()));
+  for (const CString& n : names)
+    if (!FolquinIsStepConfiguration(n.str(), word)) raw.push_back(SysAllocStringFrom(n.str()));
   for (CQMBendPart& part : m_treeOrderParts) {
     for (CQMBendBody& record : part.GetBodies()) {
       CQMBendBody copy = record;
@@ -295,13 +314,15 @@ long qmFolquinCvDoc::Generate(const CString& sheetFormat, const CString& drawing
     save = m_bSaveOutput;
   }
   ChooseRunNumber();
-  // The drawing builder takes over from here (format, path, all, save and the run number);
-  // without it no drawing is made and the code says so.
-  (void)format;
-  (void)path;
-  (void)all;
-  (void)save;
-  return -1;
+  ComPtr<IModelDoc2> part = ComPtr<IModelDoc2>::Attach(GetModelDoc2());
+  qmFolquinDrawingBuilder builder(part.Get(), m_userOrderParts, format, path, m_nRunNumber, all, save,
+                                  app ? app->IsAutomationMode() : true);
+  const long code = builder.Build();
+  if (code == 0) {
+    ReleaseDrawings();
+    m_drawings = builder.Drawings();
+  }
+  return code;
 }
 
 void qmFolquinCvDoc::AssignDrawingPaths(int allInOne, const CString& folder, const CString& name) {

@@ -84,6 +84,10 @@ void SorvikTest::SetUp() {
   fs::create_directories(install / "lang" / "english");
   fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
   fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "SorvikCvResu.json", LanguageFile());
+  // The pictures the language file names, beside it.
+  fs::create_directories(install / "lang" / "english" / "images");
+  fs::copy(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "images" / "sorvik", install / "lang" / "english" / "images" / "sorvik",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
   ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
   m_agentScope = new platform::ScopedUserAgent(m_agent);
@@ -165,6 +169,23 @@ host::HostDocument* SorvikTest::OpenFeaturePart(const std::string& name, const s
   return Open(path);
 }
 
+std::pair<host::HostDocument*, host::HostDocument*> SorvikTest::OpenRevisions(const std::string& file,
+                                                                              const std::vector<PartFeature>& rev1,
+                                                                              const std::vector<PartFeature>& rev2) {
+  fs::create_directories(m_dir / "rev.1");
+  fs::create_directories(m_dir / "rev.2");
+  return {OpenFeaturePart("rev.1/" + file, rev1), OpenFeaturePart("rev.2/" + file, rev2)};
+}
+
+qmsrvCvDoc* SorvikTest::NewPart(com::ComPtr<IModelDoc2>& created) {
+  if (m_host->NewDocument(1, created.Put()) != S_OK) return nullptr;
+  qmsrvApp* app = GetSRVApp();
+  if (!app) return nullptr;
+  for (CCvModelDoc* doc : app->GetDocList())
+    if (doc->GetModelDoc() && doc->GetPathName().IsEmpty()) return dynamic_cast<qmsrvCvDoc*>(doc);
+  return nullptr;
+}
+
 qmsrvCvDoc* SorvikTest::Wrapper(host::HostDocument* doc) {
   qmsrvApp* app = GetSRVApp();
   if (!app || !doc) return nullptr;
@@ -208,6 +229,47 @@ PartFeature CutFeature(const char* name) {
   f.type = "Cut";
   f.name = name;
   return f;
+}
+
+PartFeature PlainFeature(const char* type, const char* name) {
+  PartFeature f;
+  f.type = type;
+  f.name = name;
+  return f;
+}
+
+PartFeature SuppressedFeature(PartFeature f) {
+  f.suppressed = true;
+  return f;
+}
+
+PartFeature PaintedFeature(PartFeature f, double red) {
+  f.display = std::array<double, 9>{red, 0.2, 0.2, 0.5, 0.5, 0.5, 0.3, 0.0, 0.0};
+  return f;
+}
+
+const std::vector<RevisionPair>& SampleRevisionPairs() {
+  static const std::vector<RevisionPair> pairs = [] {
+    const PartFeature base = PlainFeature("Extrusion", "Base");
+    return std::vector<RevisionPair>{
+        {"features.crvprt",
+         {base, BossFeature("Boss1"), PlainFeature("Fillet", "Fillet1"), PlainFeature("Chamfer", "Chamfer1"),
+          CutFeature("Slot"), PlainFeature("Thicken", "Thick1")},
+         {base, BossFeature("Boss1", 0.02), PlainFeature("Fillet", "FILLET1"),
+          SuppressedFeature(PlainFeature("Chamfer", "Chamfer1")), CutFeature("Slot2"), PlainFeature("Thicken", "Thick1")}},
+        {"patterns.crvprt",
+         {base, PlainFeature("MirrorPattern", "Mirror1"), PaintedFeature(PlainFeature("CirPattern", "CirPattern1"), 0.5),
+          PlainFeature("LPattern", "LPattern1")},
+         {base, PaintedFeature(PlainFeature("CirPattern", "CirPattern1"), 1.0), PlainFeature("LPattern", "LPattern1"),
+          PlainFeature("SketchPattern", "SkPattern1")}},
+        {"sheetmetal.crvprt",
+         {PlainFeature("SMBaseFlange", "BaseFlange1"), PlainFeature("Hem", "Hem1"), PlainFeature("Jog", "Jog1"),
+          PlainFeature("SheetMetal", "SheetMetal1")},
+         {PlainFeature("SMBaseFlange", "BaseFlange1"), SuppressedFeature(PlainFeature("Hem", "Hem1")),
+          PlainFeature("EdgeFlange", "EdgeFlange1"), PlainFeature("SheetMetal", "SheetMetal1")}},
+    };
+  }();
+  return pairs;
 }
 
 }  // namespace halvory::test

@@ -9,9 +9,11 @@
 #include <optional>
 
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "platform/host/IModelDoc2.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/testing/TestFolder.h"
@@ -50,6 +52,12 @@ class SorvikTest : public ::testing::Test {
   // A part of the listed features (after the host's default ones), written as `name` and opened;
   // each body a feature made is a box 40 x 30 x 20 mm, 100 mm from the last.
   host::HostDocument* OpenFeaturePart(const std::string& name, const std::vector<PartFeature>& features);
+  // Revisions 1 and 2 of a part under one file name, in the folders rev.1 and rev.2.
+  std::pair<host::HostDocument*, host::HostDocument*> OpenRevisions(const std::string& file,
+                                                                    const std::vector<PartFeature>& rev1,
+                                                                    const std::vector<PartFeature>& rev2);
+  // A new part made in the host (it has no path), held by `created`; its wrapper.
+  qmsrvCvDoc* NewPart(com::ComPtr<IModelDoc2>& created);
   // The application's wrapper of an open document.
   static qmsrvCvDoc* Wrapper(host::HostDocument* doc);
   // Replaces the installed language file with `json`.
@@ -78,6 +86,23 @@ class SorvikStartedTest : public SorvikTest {
 // A boss of the given depth (metres) and a cut, as test features.
 PartFeature BossFeature(const char* name, double depth = 0.01);
 PartFeature CutFeature(const char* name);
+
+// A feature of a type's default values; the same suppressed; the same with its own colour (red
+// at `red`, the rest of its appearance fixed).
+PartFeature PlainFeature(const char* type, const char* name);
+PartFeature SuppressedFeature(PartFeature f);
+PartFeature PaintedFeature(PartFeature f, double red);
+
+// Two revisions of a part, written under one file name.
+struct RevisionPair {
+  std::string file;
+  std::vector<PartFeature> rev1, rev2;
+};
+// The sample revision pairs: features.crvprt (a deeper boss, a fillet renamed in case only, a
+// suppressed chamfer, a cut renamed, a thicken), patterns.crvprt (a mirror pattern removed, a
+// circular pattern recoloured, a sketch pattern added) and sheetmetal.crvprt (a hem suppressed,
+// a jog removed, an edge flange added).
+const std::vector<RevisionPair>& SampleRevisionPairs();
 
 // The text of a string of the shipped language file; empty when it has none.
 std::string ShippedString(int id);

@@ -80,9 +80,7 @@ class SorvikDiffSetTest : public SorvikTest {
   std::pair<host::HostDocument*, host::HostDocument*> OpenPair(const std::string& file,
                                                               const std::vector<PartFeature>& rev1,
                                                               const std::vector<PartFeature>& rev2) {
-    fs::create_directories(m_dir / "rev.1");
-    fs::create_directories(m_dir / "rev.2");
-    return {OpenFeaturePart("rev.1/" + file, rev1), OpenFeaturePart("rev.2/" + file, rev2)};
+    return OpenRevisions(file, rev1, rev2);
   }
   void EnableTestLog() { std::ofstream(InstallFolder() + "/test.dbg") << ""; }
   static std::string ReadText(const std::string& path) {
@@ -119,50 +117,36 @@ class SorvikDiffSetTest : public SorvikTest {
 constexpr long kDiffDocToggles[] = {3, 32, 33, 197};
 
 TEST_F(SorvikDiffSetTest, RevisionPairsListKindAfterKindLogAndGiveTheHostItsStateBack) {
+  // The expected lists of the sample pairs, in their order.
   struct Case {
-    const char* file;
-    std::vector<PartFeature> rev1, rev2;
     std::vector<std::string> unique1, unique2, modified, same;
     std::string log;
   };
-  const PartFeature base = DiffFeature("Extrusion", "Base");
   const Case cases[] = {
-      {"features.crvprt",
-       {base, DiffFeature("Boss", "Boss1"), DiffFeature("Fillet", "Fillet1"), DiffFeature("Chamfer", "Chamfer1"),
-        DiffFeature("Cut", "Slot"), DiffFeature("Thicken", "Thick1")},
-       {base, DiffFeature("Boss", "Boss1", 0.02), DiffFeature("Fillet", "FILLET1"),
-        DiffSuppressed(DiffFeature("Chamfer", "Chamfer1")), DiffFeature("Cut", "Slot2"), DiffFeature("Thicken", "Thick1")},
-       {"Slot"},
+      {{"Slot"},
        {"Slot2"},
        // Kinds 2 (fillet), 5 (chamfer), 7 (extrusion), 9 (boss), 11 (cut) in the compared order.
        {"Chamfer1:Chamfer1", "Boss1:Boss1"},
        {"Fillet1:FILLET1", "Base:Base"},
        "6,6,1,1,2,2|Slot|Slot2|Chamfer1:Chamfer1,Boss1:Boss1|"},
-      {"patterns.crvprt",
-       {base, DiffFeature("MirrorPattern", "Mirror1"), DiffPainted(DiffFeature("CirPattern", "CirPattern1"), 0.5),
-        DiffFeature("LPattern", "LPattern1")},
-       {base, DiffPainted(DiffFeature("CirPattern", "CirPattern1"), 1.0), DiffFeature("LPattern", "LPattern1"),
-        DiffFeature("SketchPattern", "SkPattern1")},
-       {"Mirror1"},
+      {{"Mirror1"},
        {"SkPattern1"},
        {"CirPattern1:CirPattern1"},
        {"Base:Base", "LPattern1:LPattern1"},
        "4,4,1,1,1,1|Mirror1|SkPattern1|CirPattern1:CirPattern1|"},
-      {"sheetmetal.crvprt",
-       {DiffFeature("SMBaseFlange", "BaseFlange1"), DiffFeature("Hem", "Hem1"), DiffFeature("Jog", "Jog1"),
-        DiffFeature("SheetMetal", "SheetMetal1")},
-       {DiffFeature("SMBaseFlange", "BaseFlange1"), DiffSuppressed(DiffFeature("Hem", "Hem1")),
-        DiffFeature("EdgeFlange", "EdgeFlange1"), DiffFeature("SheetMetal", "SheetMetal1")},
-       {"Jog1"},
+      {{"Jog1"},
        {"EdgeFlange1"},
        {"Hem1:Hem1"},
        {"BaseFlange1:BaseFlange1", "SheetMetal1:SheetMetal1"},
        "4,4,1,1,1,1|Jog1|EdgeFlange1|Hem1:Hem1|"},
   };
+  ASSERT_EQ(SampleRevisionPairs().size(), std::size(cases));
   EnableTestLog();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    auto [part1, part2] = OpenPair(c.file, c.rev1, c.rev2);
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    const RevisionPair& pair = SampleRevisionPairs()[n];
+    SCOPED_TRACE(pair.file);
+    auto [part1, part2] = OpenPair(pair.file, pair.rev1, pair.rev2);
     ASSERT_TRUE(part1 && part2);
     VARIANT_BOOL ok = VARIANT_FALSE;
     Host()->SetUserPreferenceToggle(77, VARIANT_TRUE);
@@ -194,7 +178,7 @@ TEST_F(SorvikDiffSetTest, RevisionPairsListKindAfterKindLogAndGiveTheHostItsStat
       EXPECT_GT(collector->records.GetSize(), 0);
     }
     for (modFeature* f : doc1->GetUniqueFeatures()) EXPECT_EQ(set->GetDiffCollector(f), nullptr);
-    const std::string stem = c.file;
+    const std::string stem = pair.file;
     EXPECT_EQ(ReadText(fs::path(m_dir / "rev.1") / (stem.substr(0, stem.rfind('.')) + ".srv")), "Sorvik\n" + c.log + "\n");
 
     delete set;
@@ -409,10 +393,7 @@ TEST_F(SorvikDiffSetTest, ClosingWithKeptColoursNamesTheDocumentsThatHadToggle3)
 // folder.
 TEST_F(SorvikDiffSetTest, ANewPartWritesNoTestLog) {
   com::ComPtr<IModelDoc2> created;
-  ASSERT_EQ(m_host->NewDocument(1, created.Put()), S_OK);
-  qmsrvDoc* fresh = nullptr;
-  for (CCvModelDoc* doc : GetSRVApp()->GetDocList())
-    if (doc->GetPathName().IsEmpty()) fresh = dynamic_cast<qmsrvDoc*>(doc);
+  qmsrvDoc* fresh = NewPart(created);
   ASSERT_NE(fresh, nullptr);
   host::HostDocument* other = OpenFeaturePart("other.crvprt", {DiffFeature("Boss", "Boss1")});
   EnableTestLog();

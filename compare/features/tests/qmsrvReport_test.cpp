@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvDiffSet.h"
@@ -65,10 +66,7 @@ class SorvikReportTest : public SorvikStartedTest {
   // one, as when its result window is open.
   qmsrvDiffSet* Compare(const std::string& file, const std::vector<PartFeature>& rev1,
                         const std::vector<PartFeature>& rev2) {
-    fs::create_directories(m_dir / "rev.1");
-    fs::create_directories(m_dir / "rev.2");
-    m_part1 = OpenFeaturePart("rev.1/" + file, rev1);
-    m_part2 = OpenFeaturePart("rev.2/" + file, rev2);
+    std::tie(m_part1, m_part2) = OpenRevisions(file, rev1, rev2);
     if (!m_part1 || !m_part2) return nullptr;
     auto* set = new qmsrvDiffSet(Wrapper(m_part1), Wrapper(m_part2));
     EXPECT_TRUE(set->PerformFeatureDiff());

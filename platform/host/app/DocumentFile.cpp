@@ -168,6 +168,15 @@ std::string Escape(const std::string& key) {
   return r;
 }
 
+// A box on a sheet {left, bottom, right, top} in metres: inside the paper, not empty.
+std::array<double, 4> ReadSheetBox(const json& v, const std::string& place, double width, double height) {
+  std::array<double, 4> b = Reader::Numbers<4>(v, place);
+  const double slack = 1e-9;
+  if (!(b[0] >= -slack && b[1] >= -slack && b[0] < b[2] && b[1] < b[3] && b[2] <= width + slack && b[3] <= height + slack))
+    Reader::Fail(place, "a box on the sheet is left, bottom, right and top inside the paper");
+  return b;
+}
+
 std::vector<std::pair<std::string, std::string>> ReadProperties(const json& v, const std::string& place) {
   std::vector<std::pair<std::string, std::string>> out;
   Reader::Array(v, place);
@@ -707,6 +716,11 @@ void ReadModel(const json& root, DocumentModel& m) {
       }
       if (const json* y = Reader::Optional(s, p, "firstAngle")) sh.firstAngle = Reader::Bool(*y, p + "/firstAngle");
       sh.annotations = ReadAnnotations(s, p);
+      if (const json* y = Reader::Optional(s, p, "formatFile")) sh.formatFile = Reader::Text(*y, p + "/formatFile");
+      if (const json* y = Reader::Optional(s, p, "paperSize")) sh.paperSize = Reader::Integer(*y, p + "/paperSize");
+      if (const json* y = Reader::Optional(s, p, "border")) sh.border = ReadSheetBox(*y, p + "/border", sh.width, sh.height);
+      if (const json* y = Reader::Optional(s, p, "titleBlock"))
+        sh.titleBlock = ReadSheetBox(*y, p + "/titleBlock", sh.width, sh.height);
       if (const json* vs = Reader::Optional(s, p, "views")) {
         Reader::Array(*vs, p + "/views");
         for (size_t j = 0; j < vs->size(); ++j) {
@@ -725,6 +739,12 @@ void ReadModel(const json& root, DocumentModel& m) {
             dv.y = pos[1];
           }
           dv.annotations = ReadAnnotations(v, q);
+          if (const json* y = Reader::Optional(v, q, "kind")) dv.kind = Reader::Text(*y, q + "/kind");
+          if (dv.kind != "" && dv.kind != "flat" && dv.kind != "projected")
+            Reader::Fail(q + "/kind", "a view is a model view (\"\"), \"flat\" or \"projected\"");
+          if (const json* y = Reader::Optional(v, q, "parent")) dv.parent = Reader::Text(*y, q + "/parent");
+          if (const json* y = Reader::Optional(v, q, "rotation")) dv.rotation = Reader::Numbers<9>(*y, q + "/rotation");
+          if (const json* y = Reader::Optional(v, q, "bendNotes")) dv.bendNotes = Reader::Bool(*y, q + "/bendNotes");
           sh.views.push_back(std::move(dv));
         }
       }
@@ -955,11 +975,21 @@ json WriteModel(const DocumentModel& m) {
       json x = {{"name", sh.name}, {"format", sh.format}, {"width", sh.width}, {"height", sh.height},
                 {"scale", {sh.scaleNumerator, sh.scaleDenominator}}, {"firstAngle", sh.firstAngle},
                 {"annotations", WriteAnnotations(sh.annotations)}};
+      if (!sh.formatFile.empty()) x["formatFile"] = sh.formatFile;
+      if (sh.paperSize != 0) x["paperSize"] = sh.paperSize;
+      if (sh.border) x["border"] = *sh.border;
+      if (sh.titleBlock) x["titleBlock"] = *sh.titleBlock;
       json views = json::array();
-      for (const auto& v : sh.views)
-        views.push_back({{"name", v.name}, {"model", v.modelPath}, {"configuration", v.configuration},
-                         {"orientation", v.orientation}, {"scale", v.scale}, {"position", {v.x, v.y}},
-                         {"annotations", WriteAnnotations(v.annotations)}});
+      for (const auto& v : sh.views) {
+        json y = {{"name", v.name}, {"model", v.modelPath}, {"configuration", v.configuration},
+                  {"orientation", v.orientation}, {"scale", v.scale}, {"position", {v.x, v.y}},
+                  {"annotations", WriteAnnotations(v.annotations)}};
+        if (!v.kind.empty()) y["kind"] = v.kind;
+        if (!v.parent.empty()) y["parent"] = v.parent;
+        if (v.rotation) y["rotation"] = *v.rotation;
+        if (v.bendNotes) y["bendNotes"] = true;
+        views.push_back(y);
+      }
       x["views"] = views;
       sheets.push_back(x);
     }
@@ -1051,14 +1081,15 @@ bool IsImportExtension(const std::string& path) {
          ext == ".stl";
 }
 
-FileResult ParseDocumentText(const std::string& text, const std::string& name, DocumentModel& model) {
-  FileResult r;
+namespace {
+
+// The JSON text of a host file; false with the fault in `r` (kFileBadFormat).
+bool ParseJsonText(const std::string& text, const std::string& name, json& root, FileResult& r) {
   r.error = kFileBadFormat;
   if (auto [byte, fault] = ScanJson(text); !fault.empty()) {
     r.message = name + ": " + LineColumn(text, byte) + ": " + fault + " at \"" + Excerpt(text, byte) + "\"";
-    return r;
+    return false;
   }
-  json root;
   try {
     root = json::parse(text);
   } catch (const json::parse_error& e) {
@@ -1073,11 +1104,20 @@ FileResult ParseDocumentText(const std::string& text, const std::string& name, D
     size_t byte = e.byte ? e.byte - 1 : 0;
     r.message = name + ": " + LineColumn(text, byte) + ": malformed JSON (" + what + ") at \"" +
                 Excerpt(text, byte) + "\"";
-    return r;
+    return false;
   } catch (const json::exception& e) {
     r.message = name + ": malformed JSON (" + std::string(e.what()).substr(0, 200) + ")";
-    return r;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+FileResult ParseDocumentText(const std::string& text, const std::string& name, DocumentModel& model) {
+  FileResult r;
+  json root;
+  if (!ParseJsonText(text, name, root, r)) return r;
   DocumentModel m;
   try {
     ReadModel(root, m);
@@ -1201,9 +1241,12 @@ FileResult ReadDocumentFile(const std::string& path, DocumentModel& model) {
 std::string FormatDocumentText(const DocumentModel& model) { return WriteModel(model).dump(1) + "\n"; }
 
 FileResult WriteDocumentFile(const std::string& linkOrPath, const DocumentModel& model) {
+  return WriteFileText(linkOrPath, FormatDocumentText(model));
+}
+
+FileResult WriteFileText(const std::string& linkOrPath, const std::string& text) {
   FileResult r;
   r.error = kFileWriteFailed;
-  const std::string text = FormatDocumentText(model);
   // Through a link to its target: renaming over the link itself would turn it into a file.
   const std::string path = SaveTarget(linkOrPath);
   fs::path target(path);
@@ -1252,6 +1295,69 @@ FileResult WriteDocumentFile(const std::string& linkOrPath, const DocumentModel&
   r.ok = true;
   r.error = kFileErrorNone;
   return r;
+}
+
+// ---- Sheet-format files ------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kSheetFormatFileFormat = "corvane-sheet-format";
+
+void ReadSheetFormat(const json& root, SheetFormatRecord& f) {
+  const std::string top;
+  if (!root.is_object()) Reader::Fail(top, "a sheet-format file is a JSON object");
+  if (Reader::Text(Reader::Member(root, top, "format"), "/format") != kSheetFormatFileFormat)
+    Reader::Fail("/format", std::string("the format is not \"") + kSheetFormatFileFormat + "\"");
+  const long version = Reader::Integer(Reader::Member(root, top, "version"), "/version");
+  if (version < 1 || version > kDocumentFileVersion) Reader::Fail("/version", "version " + std::to_string(version) + " is not read here");
+  f.name = Reader::Text(Reader::Member(root, top, "name"), "/name");
+  std::array<double, 2> paper = Reader::Numbers<2>(Reader::Member(root, top, "paper"), "/paper");
+  if (!(paper[0] > 0 && paper[1] > 0 && paper[0] <= 10 && paper[1] <= 10))
+    Reader::Fail("/paper", "the paper is a width and a height above 0 and at most 10 m");
+  f.width = paper[0];
+  f.height = paper[1];
+  f.border = ReadSheetBox(Reader::Member(root, top, "border"), "/border", f.width, f.height);
+  f.titleBlock.reset();
+  if (const json* t = Reader::Optional(root, top, "titleBlock")) {
+    f.titleBlock = ReadSheetBox(*t, "/titleBlock", f.width, f.height);
+    const auto& b = *f.titleBlock;
+    const double slack = 1e-9;
+    if (b[0] < f.border[0] - slack || b[1] < f.border[1] - slack || b[2] > f.border[2] + slack || b[3] > f.border[3] + slack)
+      Reader::Fail("/titleBlock", "the title block lies inside the border");
+  }
+}
+
+}  // namespace
+
+FileResult ReadSheetFormatFile(const std::string& path, SheetFormatRecord& format) {
+  std::string text;
+  FileResult r = ReadRegularFile(path, kMaxSheetFormatFileBytes, text);
+  if (!r.ok) return r;
+  json root;
+  if (!ParseJsonText(text, path, root, r)) return r;
+  SheetFormatRecord f;
+  try {
+    ReadSheetFormat(root, f);
+  } catch (const SchemaError& e) {
+    r.error = kFileBadFormat;
+    r.message = path + ": at " + e.place + ": " + e.what;
+    return r;
+  } catch (const json::exception& e) {
+    r.error = kFileBadFormat;
+    r.message = path + ": " + e.what();
+    return r;
+  }
+  format = std::move(f);
+  r.ok = true;
+  r.error = kFileErrorNone;
+  return r;
+}
+
+FileResult WriteSheetFormatFile(const std::string& path, const SheetFormatRecord& format) {
+  json j = {{"format", kSheetFormatFileFormat}, {"version", kDocumentFileVersion}, {"name", format.name},
+            {"paper", {format.width, format.height}}, {"border", format.border}};
+  if (format.titleBlock) j["titleBlock"] = *format.titleBlock;
+  return WriteFileText(path, j.dump(1) + "\n");
 }
 
 }  // namespace halvory::host

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "platform/host/app/DocumentModel.h"
 
@@ -64,5 +65,16 @@ std::string FormatDocumentText(const DocumentModel& model);
 // Writes atomically: a temporary file in the target's folder, flushed, then renamed over the
 // target. On failure the target is as it was.
 FileResult WriteDocumentFile(const std::string& path, const DocumentModel& model);
+// Writes any text the same way.
+FileResult WriteFileText(const std::string& path, const std::string& text);
+
+// Sheet-format files (".crvdrt"): the paper, border and title block of a drawing sheet
+// (docs/host.md, "Files"). Reading is all or nothing; on failure `format` is untouched.
+constexpr long long kMaxSheetFormatFileBytes = 1LL << 20;
+FileResult ReadSheetFormatFile(const std::string& path, SheetFormatRecord& format);
+FileResult WriteSheetFormatFile(const std::string& path, const SheetFormatRecord& format);
+// The host's standard sheet formats, each named as its file ("a3 - iso", ...), in millimetres
+// of the standard papers (SheetFormats.cpp).
+std::vector<SheetFormatRecord> StandardSheetFormats();
 
 }  // namespace halvory::host

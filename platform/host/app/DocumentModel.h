@@ -140,6 +140,25 @@ struct DrawingViewRecord {
   double x = 0.0;
   double y = 0.0;
   std::vector<AnnotationRecord> annotations;
+  // How the view was made: "" a model view (by its orientation's name), "flat" the flat pattern
+  // of a sheet-metal part, "projected" a projection of the view `parent` names.
+  std::string kind;
+  std::string parent;
+  // The view's rotation (row-vector convention, 9 values) when it is not the named view's: the
+  // flat pattern's and projected views'.
+  std::optional<std::array<double, 9>> rotation;
+  // Flat-pattern views: the bend lines and notes are shown.
+  bool bendNotes = false;
+};
+
+// A sheet-format file (".crvdrt"): the paper, the inner edges of the border and the title block,
+// in metres from the sheet's lower left corner ({left, bottom, right, top}).
+struct SheetFormatRecord {
+  std::string name;  // the file's title
+  double width = 0.42;
+  double height = 0.297;
+  std::array<double, 4> border{0, 0, 0.42, 0.297};
+  std::optional<std::array<double, 4>> titleBlock;
 };
 
 struct SheetRecord {
@@ -152,6 +171,12 @@ struct SheetRecord {
   bool firstAngle = false;  // first-angle projection; third angle when off
   std::vector<AnnotationRecord> annotations;  // on the sheet itself
   std::vector<DrawingViewRecord> views;
+  // Set up from a sheet-format file: its path (stored like component paths), paper size code
+  // and the border and title block the format gives.
+  std::string formatFile;
+  long paperSize = 0;
+  std::optional<std::array<double, 4>> border;
+  std::optional<std::array<double, 4>> titleBlock;
 };
 
 struct ConfigurationRecord {

@@ -1,5 +1,7 @@
 #include "platform/host/app/FeatureTypes.h"
 
+#include <unordered_map>
+
 #include <cmath>
 #include <limits>
 
@@ -804,9 +806,14 @@ std::string_view PlainThinTypeName(std::string_view typeName) {
 }
 
 const FeatureTypeSpec* FindFeatureType(std::string_view typeName) {
-  for (const FeatureTypeSpec& t : Table())
-    if (typeName == t.typeName) return &t;
-  return nullptr;
+  // Asked for every feature of every walk: by a hash of the name, the first entry of a name.
+  static const std::unordered_map<std::string_view, const FeatureTypeSpec*> byName = [] {
+    std::unordered_map<std::string_view, const FeatureTypeSpec*> m;
+    for (const FeatureTypeSpec& t : Table()) m.emplace(t.typeName, &t);
+    return m;
+  }();
+  auto it = byName.find(typeName);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 long CheckParameters(std::string_view typeName,

@@ -1,10 +1,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/HostAddInUi.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/app/HostRequest.h"
@@ -465,8 +467,9 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
   HostDocument* open = full.empty() ? nullptr : FindDocumentByPath(full);
   if (open) {
     warnings |= kFileAlreadyOpen;
-    // A model opened only for an assembly (invisible) is opened by the user now.
-    const bool shown = !open->Visible();
+    // A model opened only for an assembly (invisible) is opened by the user now, unless its
+    // type is set to open invisible.
+    const bool shown = !open->Visible() && OpensVisible(open->Type());
     if (!configuration.empty()) {
       VARIANT_BOOL ok = VARIANT_FALSE;
       BSTR c = SysAllocStringFrom(configuration);
@@ -510,6 +513,11 @@ HostDocument* HostApplication::Open(const std::string& path, long type, long opt
     SysFreeString(c);
   }
   Fire(kAppEventFileOpen, {com::Variant::Text(full)});
+  // A type set to open invisible opens without its window: it is not made active.
+  if (!OpensVisible(doc->Type())) {
+    doc->SetVisibleFlag(false);
+    return doc;
+  }
   Activate(doc);
   return doc;
 }
@@ -568,6 +576,54 @@ HRESULT HostApplication::NewDocument(long type, IModelDoc2** doc) {
   Activate(d.Get());
   *doc = d->AsModelDoc2();
   (*doc)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::NewDocument2(BSTR templatePath, long paperSize, double width, double height, IModelDoc2** doc) {
+  HOST_REQUEST("ICorvane::NewDocument2");
+  if (!doc) return E_POINTER;
+  std::error_code ec;
+  const std::string path = Str(templatePath);
+  const std::string full = path.empty() ? path : fs::absolute(path, ec).lexically_normal().string();
+  DocumentModel model;
+  if (full.empty() || !ReadDocumentFile(full, model).ok || model.type != kDocDrawing) {
+    m_lastError = full + ": no drawing template";
+    return S_FALSE;
+  }
+  if (paperSize == 12) {
+    if (!(width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height))) return E_INVALIDARG;
+    if (!model.sheets.empty()) {
+      model.sheets.front().width = width;
+      model.sheets.front().height = height;
+    }
+  }
+  // The template's file is not the new drawing's: it has none until it is saved.
+  auto d = ComPtr<HostDocument>::Attach(new HostDocument(this, std::move(model), "", NewTitle(kDocDrawing)));
+  AddDocument(d);
+  {
+    ComPtr<IDispatch> dispatch;
+    d->QueryInterface(IID_OF(IDispatch), reinterpret_cast<void**>(dispatch.Put()));
+    Fire(kAppEventFileNew, {com::Variant::Dispatch(dispatch.Get()), com::Variant::Int(kDocDrawing)});
+  }
+  Activate(d.Get());
+  *doc = d->AsModelDoc2();
+  (*doc)->AddRef();
+  return S_OK;
+}
+
+HRESULT HostApplication::DocumentVisible(VARIANT_BOOL visible, long type) {
+  HOST_REQUEST("ICorvane::DocumentVisible");
+  if (type < kDocPart || type > kDocDrawing) return E_INVALIDARG;
+  if (visible) m_invisibleTypes.erase(type);
+  else m_invisibleTypes.insert(type);
+  return S_OK;
+}
+
+HRESULT HostApplication::GetDocumentVisible(long type, VARIANT_BOOL* visible) {
+  HOST_REQUEST("ICorvane::GetDocumentVisible");
+  if (!visible) return E_POINTER;
+  if (type < kDocPart || type > kDocDrawing) return E_INVALIDARG;
+  *visible = OpensVisible(type) ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

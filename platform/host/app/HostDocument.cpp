@@ -212,6 +212,7 @@ void HostDocument::DetachAll() {
   // What the regenerations kept holds bodies too.
   m_rebuildMemory->Clear();
   m_rebuildKnown = false;
+  m_parametricAnswer = -1;
   m_checkedFaces->Clear();
   m_storedShapes.clear();
   m_referenced.clear();
@@ -400,12 +401,15 @@ FileResult HostDocument::SaveTo(const std::string& to) {
   }
   if (out.type == kDocDrawing) {
     fs::path folder = fs::path(target).parent_path();
-    for (auto& s : out.sheets)
-      for (auto& v : s.views) {
-        fs::path full(ResolveStoredPath(v.modelPath));
-        fs::path r2 = full.lexically_relative(folder);
-        v.modelPath = (!r2.empty() && r2.native().rfind("..", 0) != 0) ? r2.string() : full.string();
-      }
+    auto stored = [&](const std::string& path) {
+      fs::path full(ResolveStoredPath(path));
+      fs::path r2 = full.lexically_relative(folder);
+      return (!r2.empty() && r2.native().rfind("..", 0) != 0) ? r2.string() : full.string();
+    };
+    for (auto& s : out.sheets) {
+      if (!s.formatFile.empty()) s.formatFile = stored(s.formatFile);
+      for (auto& v : s.views) v.modelPath = stored(v.modelPath);
+    }
   }
   r = WriteDocumentFile(target, out);
   if (!r.ok) return r;
@@ -439,8 +443,22 @@ std::string HostDocument::Describe() const {
   return os.str();
 }
 
+bool HostDocument::IsParametric() {
+  if (m_parametricAnswer < 0 || m_parametricCount != m_model.features.size() ||
+      m_parametricFeatures != m_model.features.data())
+    KeepParametric(IsParametricPart(m_model));
+  return m_parametricAnswer == 1;
+}
+
+void HostDocument::KeepParametric(bool parametric) {
+  m_parametricAnswer = parametric ? 1 : 0;
+  m_parametricCount = m_model.features.size();
+  m_parametricFeatures = m_model.features.data();
+}
+
 void HostDocument::OnChanged(DISPID event, bool geometry) {
   m_dirty = true;
+  m_parametricAnswer = -1;
   // Suppression is kept per configuration: the body follows it.
   const bool regenerate = geometry && (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange);
   if (m_changesHeld > 0) {
@@ -525,6 +543,34 @@ HostAnnotation* HostDocument::AnnotationObject(const std::string& sheet, const s
 }
 
 FeatureRecord* HostDocument::FindFeature(long id, std::vector<FeatureRecord>** list, FeatureRecord** parent) {
+  // A walk asks for every feature in turn: each lookup is tried at the place the features stood
+  // when they were last indexed; a place that no longer holds the feature indexes them again.
+  auto fromHint = [&]() -> FeatureRecord* {
+    auto hint = m_featureHints.find(id);
+    if (hint == m_featureHints.end()) return nullptr;
+    const auto [top, sub] = hint->second;
+    if (top >= m_model.features.size()) return nullptr;
+    FeatureRecord& owner = m_model.features[top];
+    if (sub < 0) {
+      if (owner.id != id) return nullptr;
+      if (list) *list = &m_model.features;
+      if (parent) *parent = nullptr;
+      return &owner;
+    }
+    if (std::size_t(sub) >= owner.subFeatures.size() || owner.subFeatures[std::size_t(sub)].id != id) return nullptr;
+    if (list) *list = &owner.subFeatures;
+    if (parent) *parent = &owner;
+    return &owner.subFeatures[std::size_t(sub)];
+  };
+  if (FeatureRecord* hit = fromHint()) return hit;
+  m_featureHints.clear();
+  for (std::size_t top = 0; top < m_model.features.size(); ++top) {
+    const FeatureRecord& owner = m_model.features[top];
+    m_featureHints[owner.id] = {top, -1};
+    for (std::size_t sub = 0; sub < owner.subFeatures.size(); ++sub)
+      m_featureHints.emplace(owner.subFeatures[sub].id, std::pair{top, std::ptrdiff_t(sub)});
+  }
+  if (FeatureRecord* hit = fromHint()) return hit;
   std::function<FeatureRecord*(std::vector<FeatureRecord>&, FeatureRecord*)> find =
       [&](std::vector<FeatureRecord>& l, FeatureRecord* p) -> FeatureRecord* {
     for (auto& f : l) {
@@ -1193,6 +1239,16 @@ HRESULT HostDocument::ViewZoomtofit2() {
 HRESULT HostDocument::UpdateDisplay() {
   HOST_REQUEST("IModelDoc::UpdateDisplay");
   DOC_OPEN();
+  return S_OK;
+}
+
+HRESULT HostDocument::SetTitle2(BSTR title, VARIANT_BOOL* ok) {
+  HOST_REQUEST("IModelDoc::SetTitle2");
+  if (m_closed) return E_UNEXPECTED;
+  const std::string t = Str(title);
+  const bool can = m_path.empty() && !t.empty();
+  if (can) m_title = t;
+  if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 

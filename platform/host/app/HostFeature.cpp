@@ -301,12 +301,10 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   auto sketches = SketchesOf(m_doc->Model(), *f);
   if (!sketches.empty()) context.contourCount = platform::ClosedProfileCount(*sketches.front());
   // The base extrusion is the part's first feature that makes geometry.
-  std::vector<FeatureRecord*> all;
-  Walk(m_doc->Model().features, true, all);
-  for (FeatureRecord* g : all) {
-    const FeatureTypeSpec* spec = FindFeatureType(g->typeName);
+  for (FeatureRecord& g : m_doc->Model().features) {
+    const FeatureTypeSpec* spec = FindFeatureType(g.typeName);
     if (spec && spec->makesGeometry) {
-      context.base = g == f;
+      context.base = &g == f;
       break;
     }
   }
@@ -371,9 +369,11 @@ HRESULT HostFeature::ModifyDefinition(IFeatureData* data, VARIANT_BOOL* ok) {
       *ok = VARIANT_FALSE;
       return S_OK;
     }
-    if (!IsParametricPart(m_doc->Model())) {
+    if (!m_doc->IsParametric()) {
       f->parameters = d->Parameters();
       m_doc->OnChanged();
+      // New values keep the part what it was.
+      m_doc->KeepParametric(false);
     } else {
       // A part made from its definitions takes a definition only when the feature can be made
       // with it and the part it makes passes the body check; a refused one leaves the feature,

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,8 @@ class HostAnnotation final : public HostAnnotationBase {
   HRESULT GetNextInOwner(IAnnotation** next) override;
   HRESULT GetOwnerType(long* type) override;
   HRESULT GetOwner(IUnknown** owner) override;
+  // The document renamed the sheet the annotation lies on.
+  void SheetRenamed(std::string sheet) { m_sheet = std::move(sheet); }
 
  private:
   AnnotationRecord* Record() const override;
@@ -581,6 +584,14 @@ bool QueryAnnotationGroups(HostDocument* doc, REFIID riid, void** ppv);
 // carries no annotation.
 HRESULT QueryAnnotationItem(HostFeature* feature, void** ppv);
 
+// The bodies a drawing view shows of its model in a configuration: a parametric part not in
+// that configuration is regenerated in a copy (the model left as it is); else the bodies the
+// model's own picture shows (HostViewImage.cpp).
+std::vector<ComPtr<IBody2>> DrawingViewBodies(HostDocument& model, const std::string& configuration);
+// The face a sheet-metal part's flattening keeps in place: the flat pattern's (or sheet-metal
+// feature's) fixed face (HostSheetMetal.cpp); null when none.
+ComPtr<IUnknown> SheetFixedFace(HostDocument& doc, const FeatureRecord& feature);
+
 class HostSheet final : public com::ComObject<ISheet>, public DocumentChild {
  public:
   HostSheet(HostDocument* doc, std::string name) : DocumentChild(doc), m_name(std::move(name)) {}
@@ -592,6 +603,14 @@ class HostSheet final : public com::ComObject<ISheet>, public DocumentChild {
   HRESULT GetScale(double* numerator, double* denominator) override;
   HRESULT GetViewCount(long* count) override;
   HRESULT GetViews(long count, IView** views) override;
+  HRESULT SetScale(double numerator, double denominator, VARIANT_BOOL firstAngle, VARIANT_BOOL keepViewScales,
+                   VARIANT_BOOL* ok) override;
+  HRESULT GetTitleBlockMeasures(double* measures4, VARIANT_BOOL* has) override;
+  HRESULT GetBorder(double* box4) override;
+  HRESULT GetFormatFile(BSTR* path) override;
+  HRESULT GetFirstAngle(VARIANT_BOOL* firstAngle) override;
+  // The document renamed the sheet this object stands for.
+  void Renamed(std::string name) { m_name = std::move(name); }
   HRESULT GetProperties(double* values7) override;
   HRESULT SetProperties(const double* values7, VARIANT_BOOL* ok) override;
 
@@ -618,8 +637,15 @@ class HostDrawingView final : public com::ComObject<IView>, public DocumentChild
   HRESULT GetAnnotationCount(long* count) override;
   HRESULT GetFirstAnnotation(IAnnotation** annotation) override;
   HRESULT InsertNote(BSTR text, double x, double y, IAnnotation** annotation) override;
+  HRESULT GetOutline(double* box4) override;
+  HRESULT GetViewKind(BSTR* kind) override;
+  HRESULT GetParentViewName(BSTR* name) override;
+  HRESULT SetShowBendNotes(VARIANT_BOOL show, VARIANT_BOOL* ok) override;
+  HRESULT GetShowBendNotes(VARIANT_BOOL* show) override;
   // The suite's view id (HostInterfaceIds.h) answers this object's IView.
   bool QueryExtraInterface(REFIID riid, void** ppv) override;
+  // The document renamed the sheet the view lies on.
+  void SheetRenamed(std::string sheet) { m_sheet = std::move(sheet); }
 
  private:
   SheetRecord* Sheet() const;
@@ -755,6 +781,11 @@ class HostDocument final
   FeatureRecord* FindFeature(long id, std::vector<FeatureRecord>** list = nullptr,
                              FeatureRecord** parent = nullptr);
   FeatureRecord* FindFeatureByName(const std::string& name);
+  // IsParametricPart of the document's model, kept between calls while the model's features
+  // stay where they are and no change was made (OnChanged and a reload forget it).
+  bool IsParametric();
+  // After a change that cannot alter the answer (new values for a feature's definition).
+  void KeepParametric(bool parametric);
   ComponentRecord* FindComponent(const std::string& key);
   SheetRecord* FindSheet(const std::string& name);
   // Faces of the part's bodies that carry a tag.
@@ -824,6 +855,7 @@ class HostDocument final
   HRESULT ViewZoomtofit2() override;
   HRESULT UpdateDisplay() override;
   HRESULT ClearSelection2(VARIANT_BOOL all) override;
+  HRESULT SetTitle2(BSTR title, VARIANT_BOOL* ok) override;
 
   // --- IModelDoc2 ---
   HRESULT GetFeatureManager(IFeatureManager** manager) override;
@@ -956,6 +988,25 @@ class HostDocument final
   HRESULT NewSheet(BSTR name, BSTR format, double width, double height, VARIANT_BOOL* ok) override;
   HRESULT CreateDrawViewFromModelView(BSTR modelPath, BSTR orientation, double x, double y,
                                       IView** view) override;
+  HRESULT GetViewCount(long* count) override;
+  HRESULT NewSheet4(BSTR name, long paperSize, long templateCode, double scale1, double scale2, VARIANT_BOOL firstAngle,
+                    BSTR formatPath, double width, double height, BSTR propertyViewName, VARIANT_BOOL* ok) override;
+  HRESULT SetupSheet5(BSTR name, long paperSize, long templateCode, double scale1, double scale2, VARIANT_BOOL firstAngle,
+                      BSTR formatPath, double width, double height, BSTR propertyViewName,
+                      VARIANT_BOOL removeModifiedNotes, VARIANT_BOOL* ok) override;
+  HRESULT CreateFlatPatternViewFromModelView3(BSTR modelPath, BSTR configuration, double x, double y, double z,
+                                              VARIANT_BOOL hideBendLines, VARIANT_BOOL flip, IView** view) override;
+  HRESULT CreateDrawViewFromModelView3(BSTR modelPath, BSTR viewName, double x, double y, double z,
+                                       IView** view) override;
+  HRESULT CreateUnfoldedViewAt3(double x, double y, double z, VARIANT_BOOL notAligned, IView** view) override;
+  // A drawing's sheet renamed, the objects handed out for it following (HostDrawing.cpp);
+  // false when the name is empty or another sheet's.
+  bool RenameSheet(const std::string& from, const std::string& to);
+  // The outline {x0, y0, x1, y1} of a drawing view on its sheet; false when its model is not
+  // open or shows nothing.
+  bool ViewOutline(const DrawingViewRecord& view, double box4[4]);
+  // The rotation (9 values) a drawing view shows its model in.
+  bool ViewRotation(const DrawingViewRecord& view, HostDocument& model, double rotation9[9]);
   HRESULT GetLayerManager(ILayerMgr** layers) override;
 
   // --- IEntityOwner, events ---
@@ -1034,6 +1085,14 @@ class HostDocument final
   // when first asked for a body before a feature, or at its first change.
   std::unique_ptr<platform::RebuildMemory> m_rebuildMemory = std::make_unique<platform::RebuildMemory>();
   bool m_rebuildKnown = false;
+  // Where a feature was last found (top-level index, and its index among that feature's
+  // sub-features or -1): checked against the records before it is used, so a stale hint only
+  // costs a search.
+  mutable std::map<long, std::pair<std::size_t, std::ptrdiff_t>> m_featureHints;
+  // IsParametric's answer (-1: none) and the features it was given for.
+  int m_parametricAnswer = -1;
+  std::size_t m_parametricCount = 0;
+  const void* m_parametricFeatures = nullptr;
   // The shapes of the bodies as read from the file: a body that still has its shape is saved
   // with the text it was read from.
   std::vector<std::shared_ptr<const void>> m_storedShapes;
@@ -1189,6 +1248,11 @@ class HostApplication final
                                long options) override;
   HRESULT HideBubbleTooltip() override;
   HRESULT RunCommand(long command, BSTR title, VARIANT_BOOL* ok) override;
+  HRESULT NewDocument2(BSTR templatePath, long paperSize, double width, double height, IModelDoc2** doc) override;
+  HRESULT DocumentVisible(VARIANT_BOOL visible, long type) override;
+  HRESULT GetDocumentVisible(long type, VARIANT_BOOL* visible) override;
+  // Whether documents of a type open visible (DocumentVisible).
+  bool OpensVisible(long type) const { return !m_invisibleTypes.count(type); }
   struct BalloonTip {
     long x = 0, y = 0, anchor = 0;
     std::string title, text;
@@ -1240,6 +1304,7 @@ class HostApplication final
   std::map<long, long> m_integers;
   std::map<long, double> m_doubles;
   std::map<long, std::string> m_texts;
+  std::set<long> m_invisibleTypes;  // document types set to open invisible
   std::vector<std::string> m_journal;
   std::string m_statusText;
   std::string m_workingDirectory;

@@ -1,6 +1,7 @@
 #include "platform/host/app/HostRebuild.h"
 
 #include <algorithm>
+#include <set>
 #include <functional>
 
 #include "platform/host/IBody2.h"
@@ -118,6 +119,23 @@ PartSteps StepsOf(DocumentModel& model) {
         ++place;
       }
       s.texts.emplace_back("FoldedBends", folded);
+    }
+    // Process bends leave flat the bends whose sub-feature under them or under the part's
+    // flatten-bends feature is suppressed: their places among the part's bends.
+    if (f.typeName == "ProcessBends") {
+      std::set<long> flat;
+      for (const FeatureRecord& owner : model.features) {
+        if (owner.typeName != "ProcessBends" && owner.typeName != "FlattenBends") continue;
+        long place = 0;
+        for (const FeatureRecord& sub : owner.subFeatures) {
+          if (sub.typeName != "OneBend" && sub.typeName != "SketchBend" && sub.typeName != "UiBend") continue;
+          if (sub.IsSuppressedIn(model.activeConfiguration)) flat.insert(place);
+          ++place;
+        }
+      }
+      std::string places;
+      for (long p : flat) places += (places.empty() ? "" : " ") + std::to_string(p);
+      s.texts.emplace_back("FlatBends", places);
     }
     if (index < rolledBack) out.end = out.steps.size() + 1;
     out.steps.push_back(std::move(s));

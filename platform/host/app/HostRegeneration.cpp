@@ -69,6 +69,7 @@ bool HostDocument::Regenerate(bool all) {
 void HostDocument::TakeStoredOrRegenerate() {
   m_rebuildMemory->Clear();
   m_rebuildKnown = false;
+  m_parametricAnswer = -1;
   m_bodiesBefore.clear();
   m_checkedFaces->Clear();
   if (!IsParametricPart(m_model)) return;
@@ -82,7 +83,7 @@ void HostDocument::TakeStoredOrRegenerate() {
 }
 
 IBody2* HostDocument::BodyBefore(long featureId) {
-  if (!m_rebuildKnown && IsParametricPart(m_model)) {
+  if (!m_rebuildKnown && IsParametric()) {
     // A part opened with its bodies as stored: the regeneration learns the bodies before each
     // feature; the bodies and the records stay as the file gave them.
     std::vector<RecordState> saved;

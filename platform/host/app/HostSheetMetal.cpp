@@ -823,8 +823,13 @@ void AssignBendFaces(DocumentModel& model) {
           if (std::find(f.faceTags.begin(), f.faceTags.end(), tag) != f.faceTags.end()) sub.faceTags.push_back(tag);
         }
         bends.push_back(&sub);
-      } else if (k < bends.size()) {
-        sub.faceTags = bends[k]->faceTags;
+      } else {
+        // Bent: the flange's bend faces; laid flat by this feature: its k-th bend's zone.
+        if (k < bends.size()) sub.faceTags = bends[k]->faceTags;
+        for (std::uint32_t side : {0u, 1u}) {
+          std::uint64_t tag = platform::FeatureFaceTag(f.id, platform::kTagBend + 16 * std::uint32_t(k) + side);
+          if (std::find(f.faceTags.begin(), f.faceTags.end(), tag) != f.faceTags.end()) sub.faceTags.push_back(tag);
+        }
       }
       sub.bodyIndex = sub.faceTags.empty() ? -1 : 0;
       ++k;
@@ -848,5 +853,7 @@ bool QuerySheetMetalDefinition(HostFeatureData* data, REFIID riid, void** ppv) {
   if (t == "ProcessBends" || t == "FlattenBends") return definitions::MakeDefinition<BendsDefinition, IBendsFeatureData>(data, riid, ppv);
   return QuerySheetCornerDefinition(data, riid, ppv);
 }
+
+ComPtr<IUnknown> SheetFixedFace(HostDocument& doc, const FeatureRecord& feature) { return FixedFace(doc, feature); }
 
 }  // namespace halvory::host

@@ -33,19 +33,33 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-// Display values count as set when any of them is: the host keeps all nine 0 until then.
+// Display values count as set when any of them is: the host keeps all nine 0 until then. The
+// colour counts as set when a value other than the transparency (value 7) is: a body made
+// transparent and nothing else keeps the colour it had.
+constexpr int kTransparencyValue = 7;
+
+bool AnyDisplayValue(const double values[9]) {
+  return std::any_of(values, values + 9, [](double v) { return v != 0.0; });
+}
+
 bool ColourOf(const double values[9], std::array<float, 3>& colour) {
-  if (std::all_of(values, values + 9, [](double v) { return v == 0.0; })) return false;
-  colour = {float(values[0]), float(values[1]), float(values[2])};
-  return true;
+  for (int i = 0; i < 9; ++i)
+    if (i != kTransparencyValue && values[i] != 0.0) {
+      colour = {float(values[0]), float(values[1]), float(values[2])};
+      return true;
+    }
+  return false;
 }
 
 // One group per face, in the face's own colour, else its body's, its feature's, else the
-// document's (`fallback`).
+// document's (`fallback`); as transparent as the face's own display values or its body's say,
+// whichever says more (a body made transparent shows its coloured faces transparent too).
 void AddBody(IBody2* body, const std::array<float, 3>& fallback, std::vector<MeshGroup>& groups) {
   double values[9] = {};
   std::array<float, 3> bodyColour = fallback;
-  const bool bodyHasColour = SUCCEEDED(body->IGetDisplayValues(values)) && ColourOf(values, bodyColour);
+  const bool bodyValues = SUCCEEDED(body->IGetDisplayValues(values));
+  const bool bodyHasColour = bodyValues && ColourOf(values, bodyColour);
+  const float bodyTransparency = bodyValues ? float(values[kTransparencyValue]) : 0.0f;
   ComPtr<IFace2> face;
   body->IGetFirstFace(face.Put());
   while (face) {
@@ -55,7 +69,9 @@ void AddBody(IBody2* body, const std::array<float, 3>& fallback, std::vector<Mes
       g.corners.resize(size_t(count) * 9);
       if (SUCCEEDED(face->IGetTessTriangles(VARIANT_TRUE, g.corners.data()))) {
         std::fill(values, values + 9, 0.0);
-        bool own = SUCCEEDED(face->IGetDisplayValues(values)) && ColourOf(values, g.colour);
+        const bool faceValues = SUCCEEDED(face->IGetDisplayValues(values)) && AnyDisplayValue(values);
+        g.transparency = std::max(bodyTransparency, faceValues ? float(values[kTransparencyValue]) : 0.0f);
+        bool own = faceValues && ColourOf(values, g.colour);
         if (!own && bodyHasColour) {
           g.colour = bodyColour;
           own = true;
@@ -169,8 +185,11 @@ bool HostDocument::DrawView(HostModelView* shown, long width, long height, platf
                                                                     float((c >> 16) & 0xFF) / 255.0f};
       const size_t first = groups.size();
       AddBody(b, own, groups);
-      if (c >= 0)
-        for (size_t g = first; g < groups.size(); ++g) groups[g].colour = own;
+      // Shown as the application gave it: in its colour and opaque.
+      for (size_t g = first; g < groups.size(); ++g) {
+        if (c >= 0) groups[g].colour = own;
+        groups[g].transparency = 0.0f;
+      }
     }
   } else if (m_model.type == kDocAssembly) {
     // Every shown component's bodies where the assembly places them, in its model's colour.
@@ -219,16 +238,7 @@ bool HostDocument::DrawView(HostModelView* shown, long width, long height, platf
 
 // ---- Sheets -------------------------------------------------------------------------------------
 
-namespace {
-
-// Colours of a sheet's picture: the outline and the texts black, the models' edges as the
-// shaded pictures draw edges.
-constexpr platform::Rgba kSheetInk{0, 0, 0, 255};
-
-// The bodies a drawing view shows of its model: in the view's configuration (a parametric part
-// is regenerated in it when it is not the model's active one, the model left as it is), else
-// as the model's own picture shows them.
-std::vector<ComPtr<IBody2>> SheetViewBodies(HostDocument& model, const std::string& configuration) {
+std::vector<ComPtr<IBody2>> DrawingViewBodies(HostDocument& model, const std::string& configuration) {
   std::vector<ComPtr<IBody2>> bodies;
   if (model.Type() == kDocPart) {
     DocumentModel& m = model.Model();
@@ -249,6 +259,13 @@ std::vector<ComPtr<IBody2>> SheetViewBodies(HostDocument& model, const std::stri
   }
   return bodies;
 }
+
+namespace {
+
+// Colours of a sheet's picture: the outline and the texts black, the models' edges as the
+// shaded pictures draw edges; a sheet format's border and title block in grey.
+constexpr platform::Rgba kSheetInk{0, 0, 0, 255};
+constexpr platform::Rgba kSheetFormatInk{128, 128, 128, 255};
 
 // A picture coordinate as a pixel: far-off points (an absurd scale or position) are held a few
 // pictures' widths out, where the picture's clipping leaves them.
@@ -293,32 +310,17 @@ bool HostDocument::DrawSheet(long width, long height, platform::Image& picture, 
   for (const DrawingViewRecord& v : sheet->views) {
     HostDocument* model = ReferencedModel(v.modelPath);
     if (!model || !(v.scale > 0) || !std::isfinite(v.scale)) continue;
-    std::array<double, 16> orientation{};
-    if (!model->ViewOrientationNamed(v.orientation, orientation)) model->ViewOrientationNamed("*Front", orientation);
     double rotation[9];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) rotation[i * 3 + j] = orientation[size_t(i * 4 + j)];
+    if (!ViewRotation(v, *model, rotation)) continue;
     auto key = std::make_pair(model, v.configuration);
     auto found = made.find(key);
-    if (found == made.end()) found = made.emplace(key, SheetViewBodies(*model, v.configuration)).first;
+    if (found == made.end()) found = made.emplace(key, DrawingViewBodies(*model, v.configuration)).first;
     const std::vector<ComPtr<IBody2>>& bodies = found->second;
     // The view's position is where the middle of its model's box, seen in the view, lands.
-    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
     std::vector<IBody2*> raw;
-    for (const auto& b : bodies) {
-      double box[6];
-      if (FAILED(b->IGetBodyBox(box))) continue;
-      raw.push_back(b.Get());
-      for (int corner = 0; corner < 8; ++corner) {
-        const double p[3] = {box[(corner & 1) ? 3 : 0], box[(corner & 2) ? 4 : 1], box[(corner & 4) ? 5 : 2]};
-        for (int j = 0; j < 2; ++j) {
-          const double seen = p[0] * rotation[j] + p[1] * rotation[3 + j] + p[2] * rotation[6 + j];
-          lo[j] = std::min(lo[j], seen);
-          hi[j] = std::max(hi[j], seen);
-        }
-      }
-    }
-    if (raw.empty()) continue;
+    for (const auto& b : bodies) raw.push_back(b.Get());
+    double lo[2] = {0, 0}, hi[2] = {0, 0};
+    if (platform::SeenBox(raw, rotation, lo, hi) != S_OK) continue;
     const double middle[2] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
     std::vector<platform::ViewPolyline> lines;
     // Points no farther than half a pixel from the edges they stand for.
@@ -338,6 +340,12 @@ bool HostDocument::DrawSheet(long width, long height, platform::Image& picture, 
   // position (the top left corner of its first character) in the headless font.
   const auto corner0 = toPixel(0, sheet->height), corner1 = toPixel(sheet->width, 0);
   out.FrameRect(SheetPixel(corner0[0]), SheetPixel(corner0[1]), SheetPixel(corner1[0]), SheetPixel(corner1[1]), kSheetInk);
+  // The sheet format's border and title block.
+  for (const auto* box : {sheet->border ? &*sheet->border : nullptr, sheet->titleBlock ? &*sheet->titleBlock : nullptr}) {
+    if (!box) continue;
+    const auto a = toPixel((*box)[0], (*box)[3]), b = toPixel((*box)[2], (*box)[1]);
+    out.FrameRect(SheetPixel(a[0]), SheetPixel(a[1]), SheetPixel(b[0]), SheetPixel(b[1]), kSheetFormatInk);
+  }
   CBitmap bitmap;
   bitmap.SetImage(std::move(out));
   CDC dc;

@@ -174,6 +174,10 @@ HRESULT SetCompanionBody(IBody2* body, IBody2* companion);
 using ViewPolyline = std::vector<std::array<double, 2>>;
 HRESULT VisibleViewEdges(const std::vector<IBody2*>& bodies, const double rotation9[9], double deflection,
                          std::vector<ViewPolyline>* lines);
+// The box of the bodies seen through a view's rotation (the same convention): the smallest
+// and largest view x and y of their geometry (exact, not the corners of their model box).
+// E_INVALIDARG as above; S_FALSE (lo and hi untouched) when there are no bodies.
+HRESULT SeenBox(const std::vector<IBody2*>& bodies, const double rotation9[9], double lo[2], double hi[2]);
 
 // ---- Face tags ------------------------------------------------------------------------
 // A face tag is a number the application gives a face (for example feature number and face

@@ -616,24 +616,35 @@ HRESULT BodyFromDocument(IUnknown* document, bool closed, bool solid, bool ruled
 
 namespace halvory::platform {
 
-HRESULT VisibleViewEdges(const std::vector<IBody2*>& bodies, const double rotation9[9], double deflection,
-                         std::vector<ViewPolyline>* lines) {
-  using namespace geometry;
-  if (!lines || !rotation9 || !(deflection > 0) || !std::isfinite(deflection)) return E_INVALIDARG;
-  // The view's axes in model space are the columns of R; they must be orthonormal.
-  gp_XYZ axes[3];
+namespace {
+
+// A view's axes in model space (the columns of its rotation, which must be orthonormal) and the
+// modeller's bodies of the list; false for a rotation that is not one or a foreign body.
+bool ViewInputs(const std::vector<IBody2*>& bodies, const double rotation9[9], gp_XYZ axes[3],
+                std::vector<geometry::BodyObj*>& objects) {
   for (int j = 0; j < 3; ++j) axes[j] = gp_XYZ(rotation9[j], rotation9[3 + j], rotation9[6 + j]);
   for (int a = 0; a < 3; ++a)
     for (int b = 0; b < 3; ++b) {
       const double dot = axes[a].Dot(axes[b]);
-      if (!std::isfinite(dot) || std::abs(dot - (a == b ? 1.0 : 0.0)) > 1e-6) return E_INVALIDARG;
+      if (!std::isfinite(dot) || std::abs(dot - (a == b ? 1.0 : 0.0)) > 1e-6) return false;
     }
-  std::vector<BodyObj*> objects;
   for (IBody2* b : bodies) {
-    BodyObj* o = AsBody(b);
-    if (!o) return E_INVALIDARG;
+    geometry::BodyObj* o = geometry::AsBody(b);
+    if (!o) return false;
     objects.push_back(o);
   }
+  return true;
+}
+
+}  // namespace
+
+HRESULT VisibleViewEdges(const std::vector<IBody2*>& bodies, const double rotation9[9], double deflection,
+                         std::vector<ViewPolyline>* lines) {
+  using namespace geometry;
+  if (!lines || !rotation9 || !(deflection > 0) || !std::isfinite(deflection)) return E_INVALIDARG;
+  gp_XYZ axes[3];
+  std::vector<BodyObj*> objects;
+  if (!ViewInputs(bodies, rotation9, axes, objects)) return E_INVALIDARG;
   lines->clear();
   if (objects.empty()) return S_OK;
   // The hidden-line removal answers in the frame of its projector: x along the view's x, y
@@ -671,6 +682,35 @@ HRESULT VisibleViewEdges(const std::vector<IBody2*>& bodies, const double rotati
   });
   if (!done) return E_FAIL;
   *lines = std::move(found);
+  return S_OK;
+}
+
+HRESULT SeenBox(const std::vector<IBody2*>& bodies, const double rotation9[9], double lo[2], double hi[2]) {
+  using namespace geometry;
+  if (!rotation9 || !lo || !hi) return E_INVALIDARG;
+  gp_XYZ axes[3];
+  std::vector<BodyObj*> objects;
+  if (!ViewInputs(bodies, rotation9, axes, objects)) return E_INVALIDARG;
+  if (objects.empty()) return S_FALSE;
+  // Turned into the view's frame (a point p goes to p R), the bodies' own box is the box seen.
+  gp_Trsf turn;
+  turn.SetValues(axes[0].X(), axes[0].Y(), axes[0].Z(), 0, axes[1].X(), axes[1].Y(), axes[1].Z(), 0, axes[2].X(), axes[2].Y(),
+                 axes[2].Z(), 0);
+  Bnd_Box box;
+  const bool done = Guarded([&] {
+    for (BodyObj* o : objects) {
+      const TopoDS_Shape seen = BRepBuilderAPI_Transform(o->shape(), turn, true).Shape();
+      BRepBndLib::AddOptimal(seen, box, false, false);
+    }
+    return true;
+  });
+  if (!done || box.IsVoid()) return E_FAIL;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  lo[0] = x0;
+  lo[1] = y0;
+  hi[0] = x1;
+  hi[1] = y1;
   return S_OK;
 }
 

@@ -39,9 +39,13 @@ void Fold(State& st, const RebuildStep& step) {
   if (st.shape.IsNull() || !sheet.made) throw StepFailure{kRebuildNoBody};
   // The bends to change: every bend of the part, or those of the features named.
   std::vector<size_t> bends;
+  // Process bends leave flat the bends whose places "FlatBends" lists (their bend
+  // sub-features are suppressed).
+  const std::vector<double> keptFlat = step.type == "ProcessBends" ? NumberList(step.Text("FlatBends")) : std::vector<double>{};
   for (size_t i = 0; i < sheet.chain.size(); ++i) {
     const SheetPiece& p = sheet.chain[i];
     if (p.angle == 0) continue;
+    if (!keptFlat.empty() && std::find(keptFlat.begin(), keptFlat.end(), double(p.place)) != keptFlat.end()) continue;
     if (whole ? p.flat != unfold : std::find(step.seeds.begin(), step.seeds.end(), OwnerOf(p)) != step.seeds.end())
       bends.push_back(i);
   }
@@ -72,7 +76,9 @@ void Fold(State& st, const RebuildStep& step) {
   for (size_t i : bends) {
     SheetPiece& p = sheet.chain[i];
     p.flat = unfold;
-    p.flatTag = unfold ? FeatureFaceTag(step.id, kTagOther) : 0;
+    // A bend laid flat by the whole-part feature is its k-th bend's zone; an unfold's flat is
+    // the unfold's.
+    p.flatTag = !unfold ? 0 : whole ? FeatureFaceTag(step.id, kTagBend + 16 * std::uint32_t(p.place)) : FeatureFaceTag(step.id, kTagOther);
     if (unfold && !(DevelopedBendLength(p.angle, p.radius, sheet.thickness, p.allowanceType, p.allowanceValue) > 0)) {
       sheet = kept;
       throw StepFailure{kRebuildUnsupported};  // a bend table's or an impossible allowance

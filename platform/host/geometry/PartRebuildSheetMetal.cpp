@@ -646,10 +646,11 @@ std::vector<Placed> LayOut(const SheetState& s, const std::vector<bool>& unroll,
 }
 
 // The sheet's section rebuilt from its chain with some bends unrolled, extruded across the
-// sheet's width. An unrolled bend becomes a flat of its developed length (faces tagged
-// `unrolledTag`); a kept bend turns by its angle. Flats and kept bends keep their faces' tags,
-// the ends theirs; the two sides of the section get `capFeature`'s cap tags.
-TopoDS_Shape ChainSolid(const SheetState& s, const std::vector<bool>& unroll, std::uint64_t unrolledTag,
+// sheet's width. An unrolled bend becomes a flat of its developed length, its faces tagged as
+// the k-th bend of `unrolledFeature` (k its place among the part's bends: inner side
+// kTagBend + 16 k, outer side + 1); a kept bend turns by its angle. Flats and kept bends keep
+// their faces' tags, the ends theirs; the two sides of the section get `capFeature`'s cap tags.
+TopoDS_Shape ChainSolid(const SheetState& s, const std::vector<bool>& unroll, long unrolledFeature,
                         long capFeature, TagMap& tags) {
   const double t = s.thickness;
   struct Side {
@@ -674,8 +675,10 @@ TopoDS_Shape ChainSolid(const SheetState& s, const std::vector<bool>& unroll, st
       const Vec2 q = p + d * PieceLength(s, piece);
       side.a = BRepBuilderAPI_MakeEdge(P(p), P(q)).Edge();
       side.b = BRepBuilderAPI_MakeEdge(P(p + n * t), P(q + n * t)).Edge();
-      side.tagA = piece.angle == 0 ? piece.tagA : unroll[i] ? unrolledTag : piece.flatTag;
-      side.tagB = piece.angle == 0 ? piece.tagB : unroll[i] ? unrolledTag : piece.flatTag;
+      // An unrolled bend zone is the unrolling feature's k-th bend (inner side, outer side).
+      const std::uint32_t zone = kTagBend + 16 * std::uint32_t(piece.place);
+      side.tagA = piece.angle == 0 ? piece.tagA : unroll[i] ? FeatureFaceTag(unrolledFeature, zone) : piece.flatTag;
+      side.tagB = piece.angle == 0 ? piece.tagB : unroll[i] ? FeatureFaceTag(unrolledFeature, zone + 1) : piece.flatTag;
       continue;
     }
     const Vec2 c = p + n * BendCentre(s, piece);
@@ -914,7 +917,7 @@ void Flatten(State& st, const RebuildStep& step) {
       throw StepFailure{kRebuildUnsupported};
   }
   TagMap tags;
-  TopoDS_Shape shape = ChainSolid(st.sheet, unroll, FeatureFaceTag(step.id, kTagOther), step.id, tags);
+  TopoDS_Shape shape = ChainSolid(st.sheet, unroll, step.id, step.id, tags);
   ReplaceSheet(st, shape, tags);
 }
 

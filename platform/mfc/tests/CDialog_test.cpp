@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/mfc/Exceptions.h"
+
 #include "platform/mfc/CPropertySheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UserAgent.h"
@@ -252,6 +254,28 @@ TEST_F(DialogTest, UnscriptedDialogIsCancelledAndReported) {
   agent.ExpectDialog(DialogScript(999).Click(IDOK));
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(agent.Problems().size(), 2u);
+}
+
+// A handler's class-library exception ends its message: the sender gets 0 and goes on.
+class ThrowingWnd : public CWnd {
+ public:
+  int calls = 0;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    ++calls;
+    if (wParam == 7) AfxThrowInvalidArgException();
+    return TRUE;
+  }
+};
+
+TEST(WindowProcedure, CatchesAClassLibraryException) {
+  ThrowingWnd wnd;
+  ASSERT_TRUE(wnd.Create(nullptr, "throws", 0, CRect(0, 0, 10, 10), nullptr, 1));
+  EXPECT_EQ(wnd.SendMessage(WM_COMMAND, 7, 0), 0);
+  EXPECT_EQ(wnd.SendMessage(WM_COMMAND, 8, 0), 1);
+  EXPECT_EQ(wnd.calls, 2);
+  wnd.DestroyWindow();
 }
 
 TEST_F(DialogTest, MissingTemplateFailsWithMinusOne) {

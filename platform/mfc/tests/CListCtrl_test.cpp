@@ -298,6 +298,33 @@ TEST_F(OwnerDrawnList, RowPartsWithImagesAndTheirRefusals) {
   list.SetImageList(nullptr, LVSIL_STATE);
 }
 
+// Sub-items keep images of their own beside the item's; a sub-item without one answers -1, a
+// column that does not exist takes none.
+TEST_F(OwnerDrawnList, SubItemsKeepImagesOfTheirOwn) {
+  list.SetItemImage(1, 4);
+  LVITEM set{};
+  set.mask = LVIF_IMAGE;
+  set.iItem = 1;
+  set.iSubItem = 2;
+  set.iImage = 7;
+  ASSERT_TRUE(list.SetItem(&set));
+  set.iSubItem = 3;
+  EXPECT_FALSE(list.SetItem(&set));
+  struct Case {
+    int item, sub, image;
+  } cases[] = {{1, 0, 4}, {1, 1, -1}, {1, 2, 7}, {0, 2, -1}, {1, 5, -1}};
+  for (const Case& c : cases) {
+    LVITEM get{};
+    get.mask = LVIF_IMAGE;
+    get.iItem = c.item;
+    get.iSubItem = c.sub;
+    get.iImage = 99;
+    ASSERT_TRUE(list.GetItem(&get));
+    EXPECT_EQ(get.iImage, c.image) << c.item << "/" << c.sub;
+  }
+  EXPECT_EQ(list.GetItemImage(1), 4);
+}
+
 TEST(OwnerDrawnListOfATemplate, TheSubclassingClassMeasuresAndAPlainListAsksItsParent) {
   CurrentResources resources(R"({"dialogs": {"310": {"caption": "Details", "controls": [
       {"id": 77, "kind": "listview", "rect": [0, 0, 300, 100], "style": ["ownerdrawfixed", "showselalways"]}]}}})");

@@ -278,7 +278,9 @@ TEST_F(FlqDoc, StepNamesAndTheRunNumber) {
   ASSERT_NE(OpenSample("bends-step-named.crvprt"), nullptr);
   qmFolquinCvDoc* named = WrapActiveForTests();
   ASSERT_EQ(named->Run(true), 0);
-  EXPECT_EQ(named->Generate(CString(), CString(), 1, 0), -1) << "no drawing builder: no drawing";
+  // Without a template of new drawings the builder stops before any drawing; the run number is
+  // chosen all the same.
+  EXPECT_EQ(named->Generate(CString(), CString(), 1, 0), 13012);
   EXPECT_EQ(named->m_nRunNumber, 2u);
   EXPECT_TRUE(named->m_drawings.empty());
 

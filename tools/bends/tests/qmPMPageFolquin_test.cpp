@@ -345,6 +345,8 @@ TEST_F(FlqPage, NameCheckSheetFormatAndOk) {
   EXPECT_FALSE(m_host->UserClose(1));
   EXPECT_EQ(m_doc->m_bAccepted, 0);
   m_agent.ExpectMessageBox(IDYES, "Overwrite");
+  // The accepted page hands over to the builder, which finds no template of new drawings here.
+  m_agent.ExpectMessageBox(IDOK, "template");
   EXPECT_TRUE(m_host->UserClose(1)) << "Yes goes on and the page closes";
   EXPECT_TRUE(m_agent.Problems().empty());
 }

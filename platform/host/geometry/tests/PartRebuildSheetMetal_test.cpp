@@ -176,12 +176,24 @@ TEST(PartRebuildSheetMetal, TheFlatPatternKeepsTheFoldedBendsBentAndTheFirstFlat
     long valid = 0;
     EXPECT_EQ(out.body->Check(&valid), S_OK);
     EXPECT_EQ(valid, 1);
+    // Kept bends keep their flanges' bend faces; an unrolled bend zone is the flat pattern's
+    // (feature 5) bend of its place, inner and outer side.
     size_t bends = 0;
+    std::vector<std::uint32_t> zones;
     for (auto& f : Faces(out.body.Get())) {
-      std::uint32_t local = std::uint32_t(platform::GetFaceTag(f.Get()));
-      bends += local >= platform::kTagBend && local < platform::kTagBend + 0x1000;
+      const std::uint64_t tag = platform::GetFaceTag(f.Get());
+      std::uint32_t local = std::uint32_t(tag);
+      if (local < platform::kTagBend || local >= platform::kTagBend + 0x1000) continue;
+      if ((tag >> 32) == 5) zones.push_back(local);
+      else ++bends;
     }
     EXPECT_EQ(bends, bendFaces);
+    std::vector<std::uint32_t> unrolled;
+    for (int b = 0; b < 4; ++b)
+      if (std::find(c.kept.begin(), c.kept.end(), b) == c.kept.end())
+        for (std::uint32_t side : {0u, 1u}) unrolled.push_back(platform::kTagBend + 16 * std::uint32_t(b) + side);
+    std::sort(zones.begin(), zones.end());
+    EXPECT_EQ(zones, unrolled);
     // The base flange's first flat does not move.
     const auto box = TagBox(out.body.Get(), firstFlat);
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[size_t(i)], fixedBox[size_t(i)], 1e-9) << i;
