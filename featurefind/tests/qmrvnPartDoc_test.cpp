@@ -63,7 +63,9 @@ TEST_F(PartDocTest, TheTwentyFourSlotsFollowTheTableAndStayEmptyUntilTheirListsE
     qmFeatureList* list = m_part->GetList(int(i));
     EXPECT_EQ(list != nullptr, slots[i].create != nullptr);
     CString name;
-    if (list) EXPECT_EQ(list->GetClassName(name).str(), slots[i].className);
+    if (list) {
+      EXPECT_EQ(list->GetClassName(name).str(), slots[i].className);
+    }
     for (const char* type : slots[i].hostTypes) EXPECT_EQ(PartListSlotOfHostType(type), int(i));
   }
   EXPECT_EQ(PartListSlotOfHostType("Extrusion"), 7);

@@ -161,8 +161,9 @@ void ListTest::SetParameter(const std::string& feature, const std::string& name,
   f->GetDefinition(data.Put());
   ASSERT_TRUE(data);
   const BstrArg key{CString(name)};
-  if (FAILED(data->SetDouble(key, value)) && FAILED(data->SetLong(key, long(value))))
+  if (FAILED(data->SetDouble(key, value)) && FAILED(data->SetLong(key, long(value)))) {
     ASSERT_EQ(data->SetBool(key, value != 0 ? VARIANT_TRUE : VARIANT_FALSE), S_OK) << name;
+  }
   VARIANT_BOOL ok = VARIANT_FALSE;
   f->ModifyDefinition(data.Get(), &ok);
   ASSERT_EQ(ok, VARIANT_TRUE) << feature << " " << name;

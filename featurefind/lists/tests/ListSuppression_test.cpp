@@ -91,7 +91,9 @@ TEST_F(ListSuppressionTest, TheFoundAndTheSelectedFeaturesOfEachKindAreSuppresse
     EXPECT_EQ(HostSuppressed(list), std::vector<bool>(size_t(n), true));
     EXPECT_EQ(RowsShownSuppressed(), std::vector<bool>(size_t(n), true));
     ExpectChanged(n - before, 2844);
-    if (kind.change) EXPECT_NEAR(Volume(), expected, 1e-6 * original);
+    if (kind.change) {
+      EXPECT_NEAR(Volume(), expected, 1e-6 * original);
+    }
 
     // The selected ones back: only those.
     Select(list, kind.select);
@@ -113,7 +115,9 @@ TEST_F(ListSuppressionTest, TheFoundAndTheSelectedFeaturesOfEachKindAreSuppresse
     EXPECT_EQ(HostSuppressed(list), std::vector<bool>(size_t(n), false));
     EXPECT_EQ(RowsShownSuppressed(), std::vector<bool>(size_t(n), false));
     ExpectChanged(n - int(kind.select.size()), 2863);
-    if (kind.change) EXPECT_NEAR(Volume(), restored, 1e-6 * original);
+    if (kind.change) {
+      EXPECT_NEAR(Volume(), restored, 1e-6 * original);
+    }
     original = Volume();
   }
   ExpectBodiesValid();

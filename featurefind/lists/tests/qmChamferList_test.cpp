@@ -207,7 +207,9 @@ TEST_F(ChamferListTest, ReplacedChamfersHaveTheVolumeOfOcctsChamfersOfTheNewValu
       EXPECT_NEAR(now.vertex[0], c.expected.vertex[0], 1e-12);
     } else {
       EXPECT_NEAR(now.distance, c.expected.distance, 1e-12);
-      if (now.type == 1) EXPECT_NEAR(now.angle, c.expected.angle, 1e-12);
+      if (now.type == 1) {
+        EXPECT_NEAR(now.angle, c.expected.angle, 1e-12);
+      }
     }
     const size_t k = IndexOf(c.name);
     const double newPost = occt_pieces::ChamferedPost(k, c.expected);

@@ -169,9 +169,13 @@ TEST_F(HoleListTest, ReplacedHolesHaveOcctsVolumeAndKeepTheirEndCondition) {
     Replace({c.name}, script);
     const fr::HoleSample now = Hosted(c.name);
     EXPECT_EQ(now.endCondition, old.endCondition);
-    if (c.diameter) EXPECT_NEAR(now.diameter, std::stod(c.diameter) * 0.001, 1e-12);
+    if (c.diameter) {
+      EXPECT_NEAR(now.diameter, std::stod(c.diameter) * 0.001, 1e-12);
+    }
     EXPECT_NEAR(now.depth, c.depth ? std::stod(c.depth) * 0.001 : old.depth, 1e-12);
-    if (c.draftAngle) EXPECT_NEAR(now.draftAngle, std::stod(c.draftAngle) * fr::kDegree, 1e-12);
+    if (c.draftAngle) {
+      EXPECT_NEAR(now.draftAngle, std::stod(c.draftAngle) * fr::kDegree, 1e-12);
+    }
     EXPECT_EQ(now.draft, old.draft);
     const double newPlate = Plate(c.name);
     EXPECT_GT(std::abs(newPlate - oldPlate), 1e-10);

@@ -514,8 +514,11 @@ TEST_F(HostTest, SuppressingSelectedFeaturesMakesThePartOnceAndTellsEachChangeAf
     EXPECT_EQ(events, 2);
     EXPECT_EQ(bodiesMadeAtEvent, before + 1);
     ext->GetMassProperties(1, &status, plain);
-    if (suppress) batched = plain[3];
-    else EXPECT_NEAR(plain[3], full[3], 1e-12);
+    if (suppress) {
+      batched = plain[3];
+    } else {
+      EXPECT_NEAR(plain[3], full[3], 1e-12);
+    }
   }
   EXPECT_GT(std::abs(batched - full[3]), 1e-9);
   // The same two changes one at a time: a regeneration each, the same part.
