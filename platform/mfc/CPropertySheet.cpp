@@ -127,6 +127,8 @@ bool CPropertySheet::CreateModalWindow() {
   t.controls.push_back({IDOK, ControlKind::Button, "OK", {}, {"default"}});
   t.controls.push_back({IDCANCEL, ControlKind::Button, "Cancel", {}, {}});
   t.controls.push_back({ID_APPLY_NOW, ControlKind::Button, "&Apply", {}, {"disabled"}});
+  // The sheet's Help button is there from the start, hidden until a sheet shows it.
+  t.controls.push_back({IDHELP, ControlKind::Button, "Help", {}, {"hidden"}});
   return CreateFromTemplate(t, m_pParentWnd) != FALSE;
 }
 
@@ -160,6 +162,13 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
   if (!GetActivePage() || !GetActivePage()->m_hWnd) {
     // The start page's template is missing: no sheet.
     DestroyWindow();
+    m_modeless = false;
+    return FALSE;
+  }
+  // The sheet's own initialisation, with its start page built, as a modal sheet has it.
+  const HWND self = m_hWnd;
+  SendMessage(WM_INITDIALOG);
+  if (!::IsWindow(self)) {
     m_modeless = false;
     return FALSE;
   }

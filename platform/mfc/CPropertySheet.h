@@ -1,5 +1,5 @@
 // Property sheets and pages, headless. The sheet is a dialog with OK, Cancel and Apply
-// buttons; a page's window is built from its template the first time the page becomes
+// buttons and a hidden Help button (IDHELP) that a sheet may show; a page's window is built from its template the first time the page becomes
 // active (OnInitDialog then runs) and lives until the sheet closes. OK asks the active page
 // to let go (OnKillActive) and then each built page to take its values (OnOK); Cancel calls
 // each built page's OnCancel.
@@ -67,8 +67,9 @@ class CPropertySheet : public CDialog {
   // A modeless sheet. With WS_CHILD in `style` it is a child window of `parent` (a dialog, a
   // tab control of one) and has no buttons: its owner sends it IDOK (each built page takes
   // its values, OnKillActive then OnApply/OnOK) and IDCANCEL (each built page's OnReset);
-  // otherwise a top-level window that `parent` owns. The start page is built at once; without
-  // WS_VISIBLE the sheet stays hidden. FALSE without pages or when a page cannot be built.
+  // otherwise a top-level window that `parent` owns. The start page is built at once, then the
+  // sheet's OnInitDialog runs; without WS_VISIBLE the sheet stays hidden. FALSE without pages
+  // or when a page cannot be built.
   BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = DWORD(-1), DWORD dwExStyle = 0);
   bool IsModeless() const { return m_modeless; }
   // The sheet's tab strip (its window exists while the sheet's does).
