@@ -343,7 +343,7 @@ qmsrvError_e CSRVOpenPartFilesDlg::BrowsePart(int side) {
       }
     }
   }
-  if (err != srvOK && err != srvAlreadyOpen && !m_bSilent) ShowMessage(err, title);
+  if (err != srvOK && err != srvAlreadyOpen) ShowMessage(err, title);
   return err;
 }
 
@@ -425,7 +425,7 @@ qmsrvError_e CSRVOpenPartFilesDlg::RunSRV(qmsrvDiffStatus_e& status) {
   if (result != srvOK || !app) {
     if (result == srvOK) result = srvNotResolved;
     // The dialog stays; the message carries no argument.
-    if (!m_bSilent || OpenMessageOf(result) != 0) ShowMessage(result);
+    ShowMessage(result);
     return result;
   }
 

@@ -173,10 +173,15 @@ void qmsrvCvAPI::GetValue(const CString& name, int& value, CSettingsKey* key) {
   if (key) key->GetValue(name, value);
 }
 
+// An unsigned value is read through the int form; the keys keep colours as values of their own
+// kind, which the colour form reads.
 void qmsrvCvAPI::GetValue(const CString& name, unsigned long& value, CSettingsKey* key) {
-  int number = int(value);
-  GetValue(name, number, key);
-  value = static_cast<unsigned long>(static_cast<unsigned int>(number));
+  if (!key) return;
+  int number = int(static_cast<unsigned int>(value));
+  key->GetValue(name, number);
+  COLORREF colour = COLORREF(static_cast<unsigned int>(number));
+  key->GetValue(name, colour);
+  value = static_cast<unsigned long>(colour);
 }
 
 void qmsrvCvAPI::GetValue(const CString& name, double& value, CSettingsKey* key) {
@@ -200,7 +205,9 @@ void qmsrvCvAPI::SetValue(const CString& name, int value, CSettingsKey* key) {
 }
 
 void qmsrvCvAPI::SetValue(const CString& name, unsigned long value, CSettingsKey* key) {
-  SetValue(name, int(static_cast<unsigned int>(value)), key);
+  if (!key) return;
+  key->SetValue(name, int(static_cast<unsigned int>(value)));
+  key->SetValue(name, COLORREF(static_cast<unsigned int>(value)));
 }
 
 void qmsrvCvAPI::SetValue(const CString& name, double value, CSettingsKey* key) {

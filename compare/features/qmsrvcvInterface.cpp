@@ -233,6 +233,8 @@ HRESULT SrvGetToolObject1(ICorvane* host, IDispatch** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!GetSRVApp()) {
+    // An application without its host could not follow a single document.
+    if (!host) return E_FAIL;
     auto* app = new qmsrvApp;
     if (!app->Init(host)) {
       delete app;
