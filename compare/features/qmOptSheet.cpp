@@ -428,6 +428,8 @@ BEGIN_MESSAGE_MAP(qmOptSheet, CPropertySheet)
 END_MESSAGE_MAP()
 
 qmOptSheet::qmOptSheet(CWnd* parent, bool embedded) : CPropertySheet(kCaptionString, parent), m_bEmbedded(embedded) {
+  // Every page has its help topic.
+  m_psh.dwFlags |= PSH_HASHELP;
   if (!m_bEmbedded) AddPage(&m_generalPage);
   AddPage(&m_colourPage);
   AddPage(&m_reportPage);

@@ -69,7 +69,7 @@ class SheetTest : public RavintaTest {
     m_userScope.emplace(m_user);
     ASSERT_TRUE(StartApp());
     ASSERT_TRUE(m_parent.Create(nullptr, "pane", WS_VISIBLE, CRect(0, 0, 320, 700), nullptr, 0));
-    m_doc = OpenDomePart(12);
+    m_doc = OpenDomePart(m_domes);
     ASSERT_TRUE(m_doc);
     m_part = PartOf(m_doc);
     ASSERT_TRUE(m_part);
@@ -142,9 +142,16 @@ class SheetTest : public RavintaTest {
   host::HostDocument* m_doc = nullptr;
   qmrvnCvPartDoc* m_part = nullptr;
   ThrowingDomeList* m_list = nullptr;  // owned by the part document
+  int m_domes = 6;
 };
 
-TEST_F(SheetTest, ARunFindsTheTypesFeaturesInBothScopesAndRecordsItsUsageLine) {
+// Twelve domes: heights repeat after ten, so that Dome2 has a twin in Dome12.
+class SheetTwinTest : public SheetTest {
+ public:
+  SheetTwinTest() { m_domes = 12; }
+};
+
+TEST_F(SheetTwinTest, ARunFindsTheTypesFeaturesInBothScopesAndRecordsItsUsageLine) {
   ASSERT_TRUE(Open(0));
   ASSERT_EQ(m_part->GetCurrentList(), m_list);
   Run();
@@ -329,9 +336,9 @@ TEST_F(SheetTest, OneOfTheTwoFindFlagsStaysOn) {
   EXPECT_EQ(std::pair(g_pRVNSheet->GetFlagA(), g_pRVNSheet->GetFlagB()), std::pair(1, 0));
   // Suppressed features only.
   VARIANT_BOOL ok = VARIANT_FALSE;
-  Feature("Dome7")->SetSuppression(0, nullptr, &ok);
+  Feature("Dome5")->SetSuppression(0, nullptr, &ok);
   Run();
-  EXPECT_EQ(Rows(), std::vector<std::string>{"Dome7"});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Dome5"});
 }
 
 TEST_F(SheetTest, TheMessagesOfTheRunAndTheCommands) {
@@ -357,7 +364,7 @@ TEST_F(SheetTest, TheMessagesOfTheRunAndTheCommands) {
          GetRVNApp()->SetCurrentDoc(plain);
          t.Run();
          // The earlier finds and the window's document stay.
-         EXPECT_EQ(t.m_list->found.GetSize(), 12);
+         EXPECT_EQ(t.m_list->found.GetSize(), t.m_domes);
          EXPECT_EQ(g_pRVNSheet->GetPartDocument(), t.m_part);
        },
        {2706, 2708}},
@@ -535,7 +542,7 @@ TEST_F(SheetTest, TheGuardNestsAndAnExceptionLeavesIt) {
 TEST_F(SheetTest, ReplaceAndTreeSuppressionSwitchPreference77OffForTheirRunOnly) {
   ASSERT_TRUE(Open(2));
   Run();
-  ASSERT_EQ(m_list->found.GetSize(), 12);
+  ASSERT_EQ(m_list->found.GetSize(), m_domes);
   struct Watch {
     ICorvane* host;
     int seenOff = 0;

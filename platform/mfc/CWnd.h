@@ -15,6 +15,19 @@
 class CDataExchange;
 class CFont;
 class CScrollBar;
+class CListBox;
+namespace halvory::platform {
+struct DrawCall;
+}
+
+// GetWindow: the first child, the window's siblings in their order (GW_HWNDFIRST ...
+// GW_HWNDPREV), the owner of a popup.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -26,6 +39,7 @@ constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
@@ -47,6 +61,7 @@ constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr UINT VK_TAB = 0x09;
 constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 
 // Scroll bars: which, what SCROLLINFO carries, and the codes of WM_HSCROLL/WM_VSCROLL.
@@ -133,6 +148,8 @@ constexpr UINT CBN_SELENDOK = 9;
 constexpr UINT CBN_SELENDCANCEL = 10;
 constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT LBN_DBLCLK = 2;
+constexpr UINT LBN_SETFOCUS = 4;
+constexpr UINT LBN_KILLFOCUS = 5;
 
 // WM_NOTIFY codes.
 constexpr UINT NM_CLICK = UINT(-2);
@@ -262,6 +279,10 @@ class CWnd : public CCmdTarget {
   // parent. A window cannot become a child of itself or of a window below it.
   CWnd* SetParent(CWnd* newParent);
   const std::vector<CWnd*>& GetChildren() const { return m_children; }
+  // A window related to this one (GW_CHILD: the first child; GW_HWNDNEXT, GW_HWNDPREV,
+  // GW_HWNDFIRST, GW_HWNDLAST: among its parent's children, in their order); null for none.
+  CWnd* GetWindow(UINT relation) const;
+  CWnd* GetNextWindow(UINT relation = GW_HWNDNEXT) const { return GetWindow(relation); }
 
   // Text.
   void SetWindowText(LPCTSTR text);
@@ -332,6 +353,14 @@ class CWnd : public CCmdTarget {
   HICON GetIcon(BOOL bigIcon) const { return bigIcon ? m_bigIcon : m_smallIcon; }
   void UpdateWindow() {}
   int GetInvalidationCount() const { return m_invalidations; }
+  // Every device context of this window (GetDC, CClientDC, CPaintDC) records its drawing calls
+  // into `calls` from now on (null stops); the window's own painting shows there.
+  void RecordPaintingInto(std::vector<halvory::platform::DrawCall>* calls) { m_paintRecord = calls; }
+  std::vector<halvory::platform::DrawCall>* GetPaintRecord() const { return m_paintRecord; }
+  // The window's region (Region.h): the window takes `region` and frees the one it had (also
+  // when it goes); ERROR from GetWindowRgn when it has none.
+  int SetWindowRgn(HRGN region, BOOL redraw);
+  int GetWindowRgn(HRGN region) const;
   CWnd* SetFocus();
   static CWnd* GetFocus();
 
@@ -389,6 +418,9 @@ class CWnd : public CCmdTarget {
   virtual bool UserClick() { return false; }
   // Takes the focus, as a click or a tab into the window does.
   bool UserFocus();
+  // A click of the left button at a point of the client area: WM_LBUTTONDOWN, then WM_LBUTTONUP
+  // (each through the pre-translation of the window and its ancestors first).
+  bool UserClickAt(CPoint point);
   // A key pressed while this window has the focus: the WM_KEYDOWN goes through
   // PreTranslateMessage of the window and its ancestors (any may take it); otherwise Return
   // presses the dialog's default button (IDOK), Escape its Cancel, and other keys reach the
@@ -416,6 +448,8 @@ class CWnd : public CCmdTarget {
   void OnDestroy() { Default(); }
   void OnShowWindow(BOOL show, UINT status) { Default(); }
   void OnContextMenu(CWnd* wnd, CPoint point) { Default(); }
+  // A key in a list box with LBS_WANTKEYBOARDINPUT: -1 lets the list box act on it.
+  int OnVKeyToItem(UINT key, CListBox* list, UINT index) { return -1; }
   BOOL OnHelpInfo(HELPINFO* info) { return BOOL(Default()); }
   void OnTimer(UINT_PTR id) { Default(); }
   void OnMouseMove(UINT flags, CPoint point) { Default(); }
@@ -435,7 +469,8 @@ class CWnd : public CCmdTarget {
   void NotifyParent(UINT code);
   // Sends WM_NOTIFY to the parent; hdr.hwndFrom, idFrom are filled in.
   LRESULT NotifyParent(NMHDR& hdr);
-  // Kind-specific state back to that of a fresh control (for SubclassDlgItem).
+  // Kind-specific state back to that of a fresh control (for SubclassDlgItem, and for Create
+  // on an object whose earlier window is gone).
   virtual void ResetControlState() {}
   // Called whenever the window text is set (edits notify EN_CHANGE, as the real ones do).
   virtual void OnWindowTextSet() {}
@@ -463,6 +498,7 @@ class CWnd : public CCmdTarget {
  private:
   friend class CDialog;  // builds its controls from templates
   void DetachFromParent();
+  void FreeWindowRegion();
 
   CWnd* m_parent = nullptr;
   HWND m_hWndOwner = nullptr;
@@ -481,6 +517,8 @@ class CWnd : public CCmdTarget {
   };
   ScrollBarState m_scroll[2];
   POINT m_scrolled{0, 0};
+  std::vector<halvory::platform::DrawCall>* m_paintRecord = nullptr;
+  HRGN m_windowRegion = nullptr;
 };
 
 // Scroll bars exist as the type handlers of WM_HSCROLL/WM_VSCROLL receive.
@@ -571,6 +609,8 @@ BOOL UpdateWindow(HWND hWnd);
 #define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(CBN_CLOSEUP, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 #define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_LBN_SETFOCUS(id, memberFxn) ON_CONTROL(LBN_SETFOCUS, id, memberFxn)
+#define ON_LBN_KILLFOCUS(id, memberFxn) ON_CONTROL(LBN_KILLFOCUS, id, memberFxn)
 
 // Reflected notifications, heard by the control that sent them.
 #define ON_CONTROL_REFLECT(code, memberFxn) \
@@ -594,6 +634,11 @@ BOOL UpdateWindow(HWND hWnd);
 #define ON_WM_SHOWWINDOW() HALVORY_ON_WM(WM_SHOWWINDOW, { t.OnShowWindow(BOOL(w), UINT(l)); return 0; })
 #define ON_WM_CONTEXTMENU() \
   HALVORY_ON_WM(WM_CONTEXTMENU, { t.OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(w)), CPoint(short(LOWORD(UINT_PTR(l))), short(HIWORD(UINT_PTR(l))))); return 0; })
+#define ON_WM_VKEYTOITEM()                                                                              \
+  HALVORY_ON_WM(WM_VKEYTOITEM, {                                                                        \
+    return LRESULT(t.OnVKeyToItem(LOWORD(w), reinterpret_cast<CListBox*>(CWnd::FromHandle(reinterpret_cast<HWND>(l))), \
+                                  HIWORD(w)));                                                          \
+  })
 #define ON_WM_HELPINFO() HALVORY_ON_WM(WM_HELP, { (void)w; return t.OnHelpInfo(reinterpret_cast<HELPINFO*>(l)); })
 #define ON_WM_TIMER() HALVORY_ON_WM(WM_TIMER, { (void)l; t.OnTimer(UINT_PTR(w)); return 0; })
 #define ON_WM_MOUSEMOVE() \

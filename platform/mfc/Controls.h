@@ -82,6 +82,7 @@ constexpr DWORD BS_OWNERDRAW = 0xB;
 constexpr DWORD BS_TYPEMASK = 0xF;
 // Edit styles.
 constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD ES_NUMBER = 0x2000;
@@ -92,11 +93,14 @@ constexpr DWORD CBS_OWNERDRAWFIXED = 0x10;
 constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x20;
 constexpr DWORD CBS_SORT = 0x100;
 constexpr DWORD CBS_HASSTRINGS = 0x200;
+constexpr DWORD CBS_DISABLENOSCROLL = 0x800;
+constexpr DWORD LBS_NOTIFY = 0x1;
 constexpr DWORD LBS_SORT = 0x2;
 constexpr DWORD LBS_MULTIPLESEL = 0x8;
 constexpr DWORD LBS_OWNERDRAWFIXED = 0x10;
 constexpr DWORD LBS_HASSTRINGS = 0x40;
 constexpr DWORD LBS_USETABSTOPS = 0x80;
+constexpr DWORD LBS_WANTKEYBOARDINPUT = 0x400;
 constexpr DWORD LBS_EXTENDEDSEL = 0x800;
 // Static styles.
 constexpr DWORD SS_BITMAP = 0x000E;
@@ -116,6 +120,8 @@ constexpr UINT CB_SELECTSTRING = 0x014D;
 constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr UINT CB_SETITEMHEIGHT = 0x0153;
 constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+constexpr UINT CB_GETHORIZONTALEXTENT = 0x015D;
+constexpr UINT CB_SETHORIZONTALEXTENT = 0x015E;
 constexpr UINT LB_SETCURSEL = 0x0186;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETCOUNT = 0x018B;
@@ -292,6 +298,12 @@ class CComboBox : public CWnd {
   CComboListBox* GetDropList() const;
   // A user's click on the drop-down arrow; false for a disabled combo box or one without a list.
   bool UserDropDown();
+  // A user closing the open drop-down without choosing (the arrow clicked again): CBN_CLOSEUP;
+  // false when it is not open.
+  bool UserCloseUp();
+  // The width the drop-down's items may take (its horizontal scroll range).
+  void SetHorizontalExtent(UINT extent) { m_horizontalExtent = extent; }
+  UINT GetHorizontalExtent() const { return m_horizontalExtent; }
 
  protected:
   void ResetControlState() override {
@@ -303,6 +315,7 @@ class CComboBox : public CWnd {
     m_measured = false;
     m_droppedWidth = 0;
     m_dropped = false;
+    m_horizontalExtent = 0;
   }
 
  private:
@@ -327,6 +340,7 @@ class CComboBox : public CWnd {
   HWND m_dropList = nullptr;
   int m_droppedWidth = 0;
   bool m_dropped = false;
+  UINT m_horizontalExtent = 0;
 };
 
 class CListBox : public CWnd {
@@ -361,8 +375,11 @@ class CListBox : public CWnd {
   // client width.
   void SetHorizontalExtent(int extent);
   int GetHorizontalExtent() const { return m_horizontalExtent; }
-  // Items are one line of the headless font high, from the top of the client area.
+  // Items are one line of the headless font high (or the height set), from the top of the
+  // client area.
   int GetItemHeight(int index) const;
+  // The height of every item (fixed-height lists); LB_ERR for a height of 0 or above 255.
+  int SetItemHeight(int index, UINT height);
   int GetItemRect(int index, LPRECT rect) const;
 
   // Owner drawing (LBS_OWNERDRAWFIXED): DrawItem draws an item; PaintItem has item `index`
@@ -382,6 +399,7 @@ class CListBox : public CWnd {
 
  private:
   int m_horizontalExtent = 0;
+  int m_itemHeight = 0;
   bool IsMulti() const { return (m_style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
   std::vector<ListBoxItem> m_items;
   int m_cur = -1;

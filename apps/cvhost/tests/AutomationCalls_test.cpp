@@ -92,6 +92,12 @@ class GaugeTool final : public com::DispatchObject<GaugeTool, IDispatch> {
         call.SetResult(LONG(0));
         return S_OK;
       });
+      // Any value back as it came: objects and arrays of them print by name.
+      t.Method(8, "Echo", {VT_VARIANT}, [](GaugeTool& self, DispatchCall& call) {
+        ++self.calls;
+        call.SetResult(com::Variant(*call.Arg(0)));
+        return S_OK;
+      });
       return t;
     }();
     return table;
@@ -165,6 +171,36 @@ TEST(AutomationCalls, ArraysPrintTheirElements) {
   EXPECT_NE(r.out.find("Names -> [\"Boss-Extrude1, left\", \"Cut-Extrude2\"]\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Spans -> 0 (out: [0.5, 7, 1.5])\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Spans -> 0 (out: [])\n"), std::string::npos) << r.out;
+}
+
+TEST(AutomationCalls, ArgumentsNameTheActiveDocumentsObjects) {
+  GaugeRun r = RunWithGauges(
+      "open " HALVORY_SAMPLES_DIR "/sheetmetal.crvprt\n"
+      "call Tolvane.Echo feature:FlatBend2\n"
+      "call Tolvane.Echo body:Body1\n"
+      "call Tolvane.Echo features:FlatBend3,FlatBend1\n"
+      "call Tolvane.Echo flat:text\n");
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_NE(r.out.find("Echo -> (FlatBend2)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Echo -> (Body1)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Echo -> [(FlatBend3), (FlatBend1)]\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Echo -> flat:text\n"), std::string::npos) << "another prefix is text";
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"call Tolvane.Echo body:Body1\n", "test.cvs:1: \"body:Body1\" names an object of the active document, and there is none\n"},
+      {"open " HALVORY_SAMPLES_DIR "/sheetmetal.crvprt\ncall Tolvane.Echo body:Nope\n",
+       "test.cvs:2: sheetmetal.crvprt has no body \"Nope\"\n"},
+      {"open " HALVORY_SAMPLES_DIR "/sheetmetal.crvprt\ncall Tolvane.Echo features:FlatBend1,Nope\n",
+       "test.cvs:2: sheetmetal.crvprt has no feature \"Nope\"\n"},
+  };
+  for (const Case& c : cases) {
+    GaugeRun w = RunWithGauges(c.script);
+    EXPECT_FALSE(w.ok) << c.script;
+    EXPECT_EQ(w.err, c.error) << c.script;
+    EXPECT_EQ(w.calls, 0) << c.script;
+  }
 }
 
 TEST(AutomationCalls, WrongCallsStopWithoutRunningTheMethod) {
