@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "featurefind/lists/qmDrivenPatternList.h"
+#include "featurefind/lists/qmLinearPatternList.h"
+#include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/windows/CMyPropertySheet.h"
@@ -32,6 +35,11 @@ constexpr const char* kRvnSolidTypes[] = {
     "VarFillet", "SketchHole", "HoleWzd", "Imported", "BaseBody", "DerivedLPattern", "CosmeticThread", "TablePattern",
     "SketchPattern", "Scale", "PLine", "BreakCornerFeat", "CurvePattern"};
 
+template <class List>
+qmFeatureList* MakeList() {
+  return new List;
+}
+
 }  // namespace
 
 const std::vector<qmrvnListSlot>& PartListSlots() {
@@ -54,12 +62,12 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmDomeList", {"Dome"}, 2808, nullptr},
       {"qmShellList", {"Shell"}, 2900, nullptr},
       {"qmScaleList", {"Scale"}, 2903, nullptr},
-      {"qmLinearPatternList", {"LPattern"}, 2885, nullptr},
+      {"qmLinearPatternList", {"LPattern"}, 2885, &MakeList<qmLinearPatternList>},
       {"qmCircularPatternList", {"CirPattern"}, 2884, nullptr},
       {"qmCurveDrivenPatternList", {"CurvePattern"}, 2974, nullptr},
-      {"qmMirrorList", {"MirrorPattern", "MirrorSolid"}, 2870, nullptr},
-      {"qmTablePatternList", {"TablePattern"}, 2873, nullptr},
-      {"qmSketchPatternList", {"SketchPattern"}, 2879, nullptr},
+      {"qmMirrorList", {"MirrorPattern", "MirrorSolid"}, 2870, &MakeList<qmMirrorList>},
+      {"qmTablePatternList", {"TablePattern"}, 2873, &MakeList<qmTablePatternList>},
+      {"qmSketchPatternList", {"SketchPattern"}, 2879, &MakeList<qmSketchPatternList>},
   };
   return slots;
 }

@@ -50,7 +50,7 @@ class PartDocTest : public RavintaTest {
   qmrvnCvPartDoc* m_part = nullptr;
 };
 
-TEST_F(PartDocTest, TheTwentyFourSlotsFollowTheTableAndStayEmptyUntilTheirListsExist) {
+TEST_F(PartDocTest, TheTwentyFourSlotsFollowTheTableAndHoldTheirListsOnceBuilt) {
   const auto& slots = PartListSlots();
   ASSERT_EQ(slots.size(), 24u);
   const std::vector<unsigned> typeTexts = {2797, 2798, 2799, 2800, 2801, 2802, 2803, 2804, 2805, 2806, 2807, 2921,
@@ -59,7 +59,15 @@ TEST_F(PartDocTest, TheTwentyFourSlotsFollowTheTableAndStayEmptyUntilTheirListsE
     SCOPED_TRACE(slots[i].className);
     EXPECT_EQ(slots[i].typeTextId, typeTexts[i]);
     EXPECT_FALSE(RavintaString(int(typeTexts[i])).empty());
-    EXPECT_EQ(m_part->GetList(int(i)), nullptr);
+    // A slot whose list is built holds one of its class; the others stay empty.
+    qmFeatureList* list = m_part->GetList(int(i));
+    if (slots[i].create) {
+      ASSERT_NE(list, nullptr);
+      CString name;
+      EXPECT_EQ(list->GetClassName(name).str(), slots[i].className);
+    } else {
+      EXPECT_EQ(list, nullptr);
+    }
     for (const char* type : slots[i].hostTypes) EXPECT_EQ(PartListSlotOfHostType(type), int(i));
   }
   EXPECT_EQ(PartListSlotOfHostType("Extrusion"), 7);
