@@ -262,6 +262,55 @@ DocumentModel Bracket() {
   return m;
 }
 
+// Pairs of drafts, domes and ribs on one plate (120 x 80 x 10 mm) for the parameter paint:
+// Draft1 (3 degrees) and Draft2 (6 degrees) each turn a side of a tower (20 x 20 x 10 mm)
+// about its top; Dome1 (6 mm high, red and textured) and Dome2 (3 mm) cap posts of r 5 mm;
+// Rib1 (3 mm, drafted 2 degrees) and Rib2 (2 mm) brace a wall along the plate's left edge.
+DocumentModel PaintPart() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.12, 0.08));
+  p.Feature("Boss", "Plate", {{"Depth", D(0.01)}, {"Sketch", T("Sketch1")}});
+  long towers[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const double x = 0.02 + 0.03 * k;
+    const std::string sketch = "Sketch" + std::to_string(2 + k);
+    p.Sketch(sketch, TopAt(0.01), Rect(x, 0.01, x + 0.02, 0.03));
+    towers[k] = p.Feature("Boss", "Tower" + std::to_string(k + 1), {{"Depth", D(0.01)}, {"Sketch", T(sketch)}});
+  }
+  long posts[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const double cx = 0.085 + 0.02 * k, cy = 0.02;
+    const std::string sketch = "Sketch" + std::to_string(4 + k);
+    p.Sketch(sketch, TopAt(0.01), {Arc(1, cx, cy, cx + 0.005, cy, cx + 0.005, cy)});
+    posts[k] = p.Feature("Boss", "Post" + std::to_string(k + 1), {{"Depth", D(0.01)}, {"Sketch", T(sketch)}});
+  }
+  p.Sketch("Sketch6", TopAt(0.01), Rect(0, 0.04, 0.005, 0.08));
+  p.Feature("Boss", "Wall", {{"Depth", D(0.04)}, {"Sketch", T("Sketch6")}});
+  const double pi = 3.14159265358979323846;
+  for (int k = 0; k < 2; ++k)
+    p.Feature("Draft", "Draft" + std::to_string(k + 1),
+              {{"Angle", D((k == 0 ? 3.0 : 6.0) * pi / 180)}, {"DraftType", L(0)}, {"FaceCount", L(1)}},
+              {Face(p.Tag(towers[k], kTagEndCap)), Face(p.Tag(towers[k], kTagSegment + 1))});
+  for (int k = 0; k < 2; ++k)
+    p.Feature("Dome", "Dome" + std::to_string(k + 1), {{"Height", D(k == 0 ? 0.006 : 0.003)}},
+              {Face(p.Tag(posts[k], kTagEndCap))});
+  for (int k = 0; k < 2; ++k) {
+    // The rib's line in the upright plane y, from the wall down to the plate.
+    const std::string sketch = "Sketch" + std::to_string(7 + k);
+    p.Sketch(sketch, FrontAt(0.05 + 0.02 * k), {Line(1, 0.005, 0.045, 0.035, 0.01)});
+    p.Feature("Rib", "Rib" + std::to_string(k + 1),
+              {{"Thickness", D(k == 0 ? 0.003 : 0.002)}, {"BothSides", B(true)}, {"Draft", B(k == 0)},
+               {"DraftAngle", D(k == 0 ? 2.0 * pi / 180 : 0.0)}, {"Sketch", T(sketch)}});
+  }
+  DocumentModel& m = p.Build();
+  for (auto& f : m.features)
+    if (f.name == "Dome1") {
+      f.display = std::array<double, 9>{1, 0, 0, 0.3, 0.8, 0.5, 0.4, 0.0, 0.1};
+      f.textures[""] = TextureRecord{"checker", "", 2.0, 30.0, true};
+    }
+  return m;
+}
+
 // A pin of 8 mm diameter, 20 mm long (or `length`), chamfered at its top end.
 DocumentModel Pin(double length = 0.02) {
   ParametricPart p;
@@ -1325,6 +1374,7 @@ int main(int argc, char** argv) {
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
+    Write(out / "paint.crvprt", PaintPart());
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());

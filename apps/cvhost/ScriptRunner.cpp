@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -436,6 +437,16 @@ void ScriptRunner::PrintFeatures(HostDocument* doc) {
           }
         }
       }
+      // The feature's own appearance: its colour (0 to 255 a channel) and textures.
+      if (f.display) {
+        auto channel = [](double v) { return long(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+        m_out << " colour=(" << channel((*f.display)[0]) << "," << channel((*f.display)[1]) << ","
+              << channel((*f.display)[2]) << ")";
+      }
+      for (const auto& [configuration, t] : f.textures)
+        m_out << " texture" << (configuration.empty() ? std::string() : "[" + Printable(configuration) + "]") << "=\""
+              << Printable(t.name) << "\" scale=" << t.scale << " angle=" << t.degrees
+              << " blend=" << (t.blend ? "true" : "false");
       m_out << "\n";
       walk(f.subFeatures, depth + 1);
     }

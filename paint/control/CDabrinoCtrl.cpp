@@ -1,7 +1,9 @@
 #include "paint/control/CDabrinoCtrl.h"
 
 #include "coordination/qmcvAdminInterface.h"
+#include "paint/control/moddbrParam.h"
 #include "paint/control/qmdbrCvApp.h"
+#include "paint/control/qmdbrMainDlg.h"
 #include "platform/host/ICorvane.h"
 
 using halvory::com::DispatchCall;
@@ -33,11 +35,27 @@ CDabrinoCtrl::CDabrinoCtrl() { InitializeIIDs(&DIID__DDabrino, &DIID__DDabrinoEv
 
 CDabrinoCtrl::~CDabrinoCtrl() {
   m_pSet = nullptr;
+  if (m_pDialog) {
+    qmdbrMainDlg* dialog = m_pDialog;
+    m_pDialog = nullptr;
+    if (dialog->GetSafeHwnd()) dialog->DestroyWindow();
+    delete dialog;
+  }
   if (qmdbrCvApp* app = GetDabrinoApp()) {
     app->CancelPendingClose();
     app->OnAppDestroyNotify();
   }
   if (m_hWnd) DestroyWindow();
+}
+
+void CDabrinoCtrl::OnFinalRelease() {
+  if (m_pDialog) {
+    qmdbrMainDlg* dialog = m_pDialog;
+    m_pDialog = nullptr;
+    if (dialog->GetSafeHwnd()) dialog->DestroyWindow();
+    delete dialog;
+  }
+  COleControl::OnFinalRelease();
 }
 
 const halvory::com::InterfaceDescription* CDabrinoCtrl::GetTypeLibDescription() const {
@@ -55,8 +73,6 @@ BOOL CDabrinoCtrl::ConnectToDabrino(IUnknown* host) {
     earlier->OnAppDestroyNotify();
   }
   m_pSet = nullptr;
-  m_bStarted = false;
-  m_nActiveTargetRow = -1;
   // The application takes its own reference in Init.
   auto* app = new qmdbrCvApp;
   app->Init(corvane);
@@ -82,18 +98,22 @@ void CDabrinoCtrl::Init() {
   // Without a connected application there is nothing to show.
   if (!app) return;
   m_resourcePath = GetToolResourcePath();
-  if (m_bStarted) return;
+  if (m_pDialog) return;
   qmResLoader scope(m_resourcePath);
-  m_bStarted = true;
+  m_pDialog = new qmdbrMainDlg(this, this);
+  if (!GetSafeHwnd() || !m_pDialog->Create(qmdbrMainDlg::kTemplateId, this)) return;
+  m_pDialog->ShowWindow(SW_SHOW);
   OpenPaintSet();
   m_pSet = app->GetPaintSet();
   if (m_pSet) m_pSet->InitFromSelection();
-  RefreshLists();
+  m_pDialog->RefreshLists();
   // The pane's keys (Escape) reach the control through its pre-translation.
-  if (GetSafeHwnd()) SetFocus();
+  SetFocus();
 }
 
-void CDabrinoCtrl::OnDraw(CDC*, const CRect&, const CRect&) {}
+void CDabrinoCtrl::OnDraw(CDC*, const CRect& rcBounds, const CRect&) {
+  if (m_pDialog && m_pDialog->GetSafeHwnd()) m_pDialog->MoveWindow(rcBounds, TRUE);
+}
 
 bool CDabrinoCtrl::ClosePaintSet() {
   qmdbrCvApp* app = GetDabrinoApp();
@@ -117,7 +137,6 @@ void CDabrinoCtrl::CloseAndEnd() {
   }
   ClosePaintSet();
   m_pSet = nullptr;
-  m_nActiveTargetRow = -1;
   FireEvent(kEventEndDabrino);
 }
 
@@ -136,24 +155,155 @@ BOOL CDabrinoCtrl::PreTranslateMessage(MSG* msg) {
 
 // ---- The set's view --------------------------------------------------------------------------
 
-bool CDabrinoCtrl::IsSourceRowActive() { return m_nActiveTargetRow < 0; }
+bool CDabrinoCtrl::IsSourceRowActive() {
+  if (!m_pDialog || !m_pDialog->GetSafeHwnd()) return false;
+  qmdbrColorListBox& source = m_pDialog->GetSourceList();
+  return source.GetCount() == 0 || source.GetCurSel() >= 0;
+}
 
 bool CDabrinoCtrl::SelectTargetRow(int row) {
-  if (!m_bStarted) return false;
-  if (m_pSet && row >= 0 && row < m_pSet->GetTargetCount()) m_nActiveTargetRow = row;
+  if (!m_pDialog || !m_pDialog->GetSafeHwnd()) return false;
+  qmdbrColorListBox& targets = m_pDialog->GetTargetList();
+  if (row >= 0 && row < targets.GetCount()) {
+    targets.SetCurSel(row);
+    m_pDialog->OnTargetSelChange();
+    m_pDialog->UpdateWindow();
+  }
   return true;
 }
 
 bool CDabrinoCtrl::RefreshLists() {
-  const int count = m_pSet ? m_pSet->GetTargetCount() : 0;
-  if (m_nActiveTargetRow >= count) m_nActiveTargetRow = count - 1;
+  if (m_pDialog && m_pDialog->GetSafeHwnd()) m_pDialog->RefreshLists();
   return true;
 }
 
 bool CDabrinoCtrl::RemoveTargetRow(int row) {
-  if (row < m_nActiveTargetRow) --m_nActiveTargetRow;
-  RefreshLists();
+  if (m_pDialog && m_pDialog->GetSafeHwnd()) m_pDialog->RemoveTargetRow(row);
   return true;
+}
+
+bool CDabrinoCtrl::ShowCurrentSelection() {
+  if (!m_pDialog || !m_pDialog->GetSafeHwnd()) return false;
+  if (m_pDialog->GetTargetList().GetCurSel() < 0) {
+    m_pDialog->GetSourceList().SetCurSel(0);
+    m_pDialog->OnSourceSelChange();
+  } else {
+    m_pDialog->OnTargetSelChange();
+  }
+  m_pDialog->UpdateWindow();
+  return true;
+}
+
+bool CDabrinoCtrl::SetTargetCount(int count) {
+  if (!m_pDialog) return false;
+  m_pDialog->targetCount = count;
+  return true;
+}
+
+bool CDabrinoCtrl::SetParamCount(int role, int count) {
+  if (!m_pDialog) return false;
+  switch (role) {
+    case qmCvDbrSource:
+      m_pDialog->sourceParamCount = count;
+      break;
+    case qmCvDbrCurrentTarget:
+      m_pDialog->currentParamCount = count;
+      break;
+    case qmCvDbrNewTarget:
+      m_pDialog->newParamCount = count;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool CDabrinoCtrl::SetSourceText(const CString& text) {
+  if (!m_pDialog) return false;
+  m_pDialog->sourceText = text;
+  return true;
+}
+
+bool CDabrinoCtrl::SetTargetTexts(std::vector<CString> texts) {
+  if (!m_pDialog || !m_pDialog->GetSafeHwnd()) return false;
+  // No texts: the list stays as it is.
+  if (texts.empty()) return true;
+  qmdbrColorListBox& targets = m_pDialog->GetTargetList();
+  targets.ResetContent();
+  for (const CString& text : texts) targets.AddString(text);
+  return true;
+}
+
+bool CDabrinoCtrl::SetParamNameText(const CString& text) {
+  if (!m_pDialog) return false;
+  m_pDialog->paramNameText = text;
+  return true;
+}
+
+bool CDabrinoCtrl::SetParamValueText(const CString& text) {
+  if (!m_pDialog) return false;
+  m_pDialog->paramValueText = text;
+  return true;
+}
+
+bool CDabrinoCtrl::SetHasSource(short flag) {
+  if (!m_pDialog) return false;
+  m_pDialog->sourceExists = flag;
+  return true;
+}
+
+bool CDabrinoCtrl::SetParamVisible(short flag) {
+  if (!m_pDialog) return false;
+  m_pDialog->paramVisible = flag;
+  return true;
+}
+
+bool CDabrinoCtrl::SetParamColor(int colour) {
+  if (!m_pDialog) return false;
+  m_pDialog->paramColour = colour;
+  return true;
+}
+
+bool CDabrinoCtrl::SetParamHasColor(short flag) {
+  if (!m_pDialog) return false;
+  m_pDialog->paramHasColour = flag;
+  return true;
+}
+
+bool CDabrinoCtrl::SetParamIsAppearance(short flag) {
+  if (!m_pDialog) return false;
+  m_pDialog->paramIsAppearance = flag;
+  return true;
+}
+
+// ---- What the dialog asks --------------------------------------------------------------------
+
+void CDabrinoCtrl::RemoveFromPaintSet(bool source, int row) {
+  if (!m_pSet) return;
+  m_pSet->RefreshWrappers();
+  if (source) {
+    if (m_pSet->HasSource()) m_pSet->ClearSource();
+  } else if (row >= 0 && row < m_pSet->GetTargetCount()) {
+    m_pSet->RemoveTarget(row, true);
+  }
+}
+
+void CDabrinoCtrl::QueryParamCount(int role, int row) {
+  moddbrFeature* wrapper = m_pSet ? m_pSet->GetWrapper(role, row) : nullptr;
+  SetParamCount(role, wrapper ? wrapper->GetParamCount() : 0);
+}
+
+void CDabrinoCtrl::QueryParamColor(int role, int index, int row) {
+  moddbrFeature* wrapper = m_pSet ? m_pSet->GetWrapper(role, row) : nullptr;
+  const moddbrParam* p = wrapper ? wrapper->GetParam(index) : nullptr;
+  if (p && p->kind == moddbrKindColour) {
+    const int* colour = p->ValueAs<int>();
+    SetParamColor(colour ? *colour : 0);
+    SetParamHasColor(1);
+  } else {
+    SetParamColor(0);
+    SetParamHasColor(0);
+  }
 }
 
 // ---- Dispatch map --------------------------------------------------------------------------------

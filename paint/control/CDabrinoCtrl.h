@@ -1,12 +1,17 @@
 // The parameter paint control: the loader puts it into a host task pane, connects it to the
 // host (dispatch id 1, ConnectToDabrino), starts it (dispatch id 2, Init) and listens to its
-// event EndDabrino. The control makes the tool's application on connect and opens the paint set
-// from the host's selection on Init; it is the set's view. The close command 32769 and Escape
-// close the set and fire EndDabrino.
+// event EndDabrino. The control makes the tool's application on connect; on Init it makes the
+// paint dialog inside itself and opens the paint set from the host's selection. It is the set's
+// view, forwarding to the dialog. The close command 32769 and Escape close the set and fire
+// EndDabrino.
 #pragma once
+
+#include <vector>
 
 #include "paint/control/qmdbrCvSet.h"
 #include "platform/mfc/COleControl.h"
+
+class qmdbrMainDlg;
 
 inline constexpr const char* kDabrinoProgId = "DABRINO.DabrinoCtrl.28";
 inline constexpr const char* kDabrinoPropPageProgId = "DABRINO.DabrinoPropPage.1";
@@ -34,14 +39,19 @@ class CDabrinoCtrl : public COleControl, public qmdbrPaintView {
   CDabrinoCtrl();
   // Tears the tool's application down (the paint set goes, the settings reach the registry).
   ~CDabrinoCtrl() override;
+  // The dialog goes before the control.
+  void OnFinalRelease() override;
 
   // Makes a new application for `host` when it is the host application; false otherwise
   // (nothing is made).
   BOOL ConnectToDabrino(IUnknown* host);
-  // Opens the paint set from the host's selection; a second call changes nothing.
+  // Makes the paint dialog (template 201) inside the control, opens the paint set and fills it
+  // from the host's selection; a second call changes nothing, a dialog that cannot be made ends
+  // it without a set.
   void Init();
 
   const halvory::com::InterfaceDescription* GetTypeLibDescription() const override;
+  // Keeps the dialog on the control's bounds.
   void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Escape closes the set and fires EndDabrino before any child window sees it.
@@ -52,15 +62,30 @@ class CDabrinoCtrl : public COleControl, public qmdbrPaintView {
   bool ClosePaintSet();
   // The paint set while it is open (null after EndDabrino).
   qmdbrCvSet* GetPaintSet() const { return m_pSet; }
-  bool IsStarted() const { return m_bStarted; }
-  int GetActiveTargetRow() const { return m_nActiveTargetRow; }
+  qmdbrMainDlg* GetDialog() const { return m_pDialog; }
 
-  // The set's view. Until the pane's lists exist the control keeps which row is active: the
-  // source row (-1) or a target row.
+  // The set's view: each operation forwards to the dialog (false, or nothing done, without one).
   bool IsSourceRowActive() override;
   bool SelectTargetRow(int row) override;
   bool RefreshLists() override;
   bool RemoveTargetRow(int row) override;
+  bool ShowCurrentSelection() override;
+  bool SetTargetCount(int count) override;
+  bool SetParamCount(int role, int count) override;
+  bool SetSourceText(const CString& text) override;
+  bool SetTargetTexts(std::vector<CString> texts) override;
+  bool SetParamNameText(const CString& text) override;
+  bool SetParamValueText(const CString& text) override;
+  bool SetHasSource(short flag);
+  bool SetParamVisible(short flag);
+  bool SetParamColor(int colour);
+  bool SetParamHasColor(short flag);
+  bool SetParamIsAppearance(short flag);
+
+  // What the dialog asks of the set through the control.
+  void RemoveFromPaintSet(bool source, int row);
+  void QueryParamCount(int role, int row);
+  void QueryParamColor(int role, int index, int row);
 
   DECLARE_DISPATCH_MAP()
 
@@ -69,10 +94,9 @@ class CDabrinoCtrl : public COleControl, public qmdbrPaintView {
   // Closes the set (or, while busy, once the change ends) and fires EndDabrino.
   void CloseAndEnd();
 
+  qmdbrMainDlg* m_pDialog = nullptr;
   CString m_resourcePath;
-  bool m_bStarted = false;
   qmdbrCvSet* m_pSet = nullptr;
-  int m_nActiveTargetRow = -1;
 };
 
 class CDabrinoPropPage final : public COlePropertyPage {

@@ -89,6 +89,11 @@ DWORD StyleOf(const halvory::platform::ControlTemplate& c) {
       break;
     case ControlKind::ListBox:
       if (c.HasStyle("sort")) style |= LBS_SORT;
+      if (c.HasStyle("notify")) style |= LBS_NOTIFY;
+      if (c.HasStyle("ownerdrawfixed")) style |= LBS_OWNERDRAWFIXED;
+      if (c.HasStyle("hasstrings")) style |= LBS_HASSTRINGS;
+      if (c.HasStyle("usetabstops")) style |= LBS_USETABSTOPS;
+      if (c.HasStyle("wantkeyboardinput")) style |= LBS_WANTKEYBOARDINPUT;
       if (c.HasStyle("multiple")) style |= LBS_MULTIPLESEL;
       if (c.HasStyle("extended")) style |= LBS_EXTENDEDSEL;
       break;

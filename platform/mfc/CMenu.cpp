@@ -161,9 +161,10 @@ UINT CMenu::GetMenuState(UINT item, UINT flags) const {
   return i < 0 ? UINT(-1) : m_items[std::size_t(i)].flags;
 }
 
-BOOL CMenu::TrackPopupMenu(UINT flags, int, int, CWnd* owner, LPCRECT) {
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
   if (!m_created) return FALSE;
   halvory::platform::MenuRequest request;
+  request.at = POINT{x, y};
   for (const Item& i : m_items) {
     if (i.popup || (i.flags & MF_SEPARATOR)) continue;
     request.items.push_back(

@@ -15,6 +15,7 @@
 class CDataExchange;
 class CFont;
 class CScrollBar;
+class CListBox;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -47,6 +48,7 @@ constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr UINT VK_TAB = 0x09;
 constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 
 // Scroll bars: which, what SCROLLINFO carries, and the codes of WM_HSCROLL/WM_VSCROLL.
@@ -133,6 +135,8 @@ constexpr UINT CBN_SELENDOK = 9;
 constexpr UINT CBN_SELENDCANCEL = 10;
 constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT LBN_DBLCLK = 2;
+constexpr UINT LBN_SETFOCUS = 4;
+constexpr UINT LBN_KILLFOCUS = 5;
 
 // WM_NOTIFY codes.
 constexpr UINT NM_CLICK = UINT(-2);
@@ -416,6 +420,8 @@ class CWnd : public CCmdTarget {
   void OnDestroy() { Default(); }
   void OnShowWindow(BOOL show, UINT status) { Default(); }
   void OnContextMenu(CWnd* wnd, CPoint point) { Default(); }
+  // A key in a list box with LBS_WANTKEYBOARDINPUT: -1 lets the list box act on it.
+  int OnVKeyToItem(UINT key, CListBox* list, UINT index) { return -1; }
   BOOL OnHelpInfo(HELPINFO* info) { return BOOL(Default()); }
   void OnTimer(UINT_PTR id) { Default(); }
   void OnMouseMove(UINT flags, CPoint point) { Default(); }
@@ -571,6 +577,8 @@ BOOL UpdateWindow(HWND hWnd);
 #define ON_CBN_CLOSEUP(id, memberFxn) ON_CONTROL(CBN_CLOSEUP, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 #define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
+#define ON_LBN_SETFOCUS(id, memberFxn) ON_CONTROL(LBN_SETFOCUS, id, memberFxn)
+#define ON_LBN_KILLFOCUS(id, memberFxn) ON_CONTROL(LBN_KILLFOCUS, id, memberFxn)
 
 // Reflected notifications, heard by the control that sent them.
 #define ON_CONTROL_REFLECT(code, memberFxn) \
@@ -594,6 +602,11 @@ BOOL UpdateWindow(HWND hWnd);
 #define ON_WM_SHOWWINDOW() HALVORY_ON_WM(WM_SHOWWINDOW, { t.OnShowWindow(BOOL(w), UINT(l)); return 0; })
 #define ON_WM_CONTEXTMENU() \
   HALVORY_ON_WM(WM_CONTEXTMENU, { t.OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(w)), CPoint(short(LOWORD(UINT_PTR(l))), short(HIWORD(UINT_PTR(l))))); return 0; })
+#define ON_WM_VKEYTOITEM()                                                                              \
+  HALVORY_ON_WM(WM_VKEYTOITEM, {                                                                        \
+    return LRESULT(t.OnVKeyToItem(LOWORD(w), reinterpret_cast<CListBox*>(CWnd::FromHandle(reinterpret_cast<HWND>(l))), \
+                                  HIWORD(w)));                                                          \
+  })
 #define ON_WM_HELPINFO() HALVORY_ON_WM(WM_HELP, { (void)w; return t.OnHelpInfo(reinterpret_cast<HELPINFO*>(l)); })
 #define ON_WM_TIMER() HALVORY_ON_WM(WM_TIMER, { (void)l; t.OnTimer(UINT_PTR(w)); return 0; })
 #define ON_WM_MOUSEMOVE() \

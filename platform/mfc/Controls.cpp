@@ -644,7 +644,13 @@ void CListBox::SetHorizontalExtent(int extent) {
   SetScrollInfo(SB_HORZ, &info);
 }
 
-int CListBox::GetItemHeight(int) const { return halvory::platform::kHeadlessCharHeight; }
+int CListBox::GetItemHeight(int) const { return m_itemHeight > 0 ? m_itemHeight : halvory::platform::kHeadlessCharHeight; }
+
+int CListBox::SetItemHeight(int, UINT height) {
+  if (height == 0 || height > 255) return LB_ERR;
+  m_itemHeight = int(height);
+  return 0;
+}
 
 int CListBox::GetItemRect(int index, LPRECT rect) const {
   if (!rect || index < 0 || index >= int(m_items.size())) return LB_ERR;
@@ -693,6 +699,18 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return GetCurSel();
     case LB_SETCURSEL:
       return SetCurSel(int(wParam));
+    case WM_KEYDOWN:
+      // A list box that wants the keyboard asks its parent first: the key and the caret row.
+      if ((m_style & LBS_WANTKEYBOARDINPUT) && GetParent())
+        GetParent()->SendMessage(WM_VKEYTOITEM, MAKEWPARAM(WORD(wParam), WORD(std::max(m_cur, 0))),
+                                 reinterpret_cast<LPARAM>(m_hWnd));
+      return 0;
+    case WM_SETFOCUS:
+      if (m_style & LBS_NOTIFY) NotifyParent(LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (m_style & LBS_NOTIFY) NotifyParent(LBN_KILLFOCUS);
+      return 0;
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
   }

@@ -92,11 +92,13 @@ constexpr DWORD CBS_OWNERDRAWFIXED = 0x10;
 constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x20;
 constexpr DWORD CBS_SORT = 0x100;
 constexpr DWORD CBS_HASSTRINGS = 0x200;
+constexpr DWORD LBS_NOTIFY = 0x1;
 constexpr DWORD LBS_SORT = 0x2;
 constexpr DWORD LBS_MULTIPLESEL = 0x8;
 constexpr DWORD LBS_OWNERDRAWFIXED = 0x10;
 constexpr DWORD LBS_HASSTRINGS = 0x40;
 constexpr DWORD LBS_USETABSTOPS = 0x80;
+constexpr DWORD LBS_WANTKEYBOARDINPUT = 0x400;
 constexpr DWORD LBS_EXTENDEDSEL = 0x800;
 // Static styles.
 constexpr DWORD SS_BITMAP = 0x000E;
@@ -361,8 +363,11 @@ class CListBox : public CWnd {
   // client width.
   void SetHorizontalExtent(int extent);
   int GetHorizontalExtent() const { return m_horizontalExtent; }
-  // Items are one line of the headless font high, from the top of the client area.
+  // Items are one line of the headless font high (or the height set), from the top of the
+  // client area.
   int GetItemHeight(int index) const;
+  // The height of every item (fixed-height lists); LB_ERR for a height of 0 or above 255.
+  int SetItemHeight(int index, UINT height);
   int GetItemRect(int index, LPRECT rect) const;
 
   // Owner drawing (LBS_OWNERDRAWFIXED): DrawItem draws an item; PaintItem has item `index`
@@ -382,6 +387,7 @@ class CListBox : public CWnd {
 
  private:
   int m_horizontalExtent = 0;
+  int m_itemHeight = 0;
   bool IsMulti() const { return (m_style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
   std::vector<ListBoxItem> m_items;
   int m_cur = -1;

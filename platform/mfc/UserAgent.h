@@ -55,6 +55,8 @@ struct MenuChoice {
 // A pop-up menu's commands (separators and sub-menus left out).
 struct MenuRequest {
   std::vector<MenuChoice> items;
+  // Where the menu opens, in screen coordinates.
+  POINT at{0, 0};
 };
 
 struct FolderDialogRequest {

@@ -93,7 +93,26 @@ bool qmtklSureOverlap::Set(const double a[3], const double b[3], const double c[
     // size that matters.
     m_dSlack = 1e-9 * (1.0 + scale + longest);
     m_dApart = 1e-8 / twiceArea;
-    m_dCellSlack = m_dSlack;
+    m_dLongest = longest;
+    for (int e = 0; e < 3; ++e) {
+        const double* d = edge[e];
+        std::copy(d, d + 3, m_side[e]);
+        // Along x, y and z crossed with the side the side's own two corners project alike.
+        const double* own = p[e];
+        const double* other = p[(e + 2) % 3];
+        const double onSide[3] = {d[1] * own[2] - d[2] * own[1], d[2] * own[0] - d[0] * own[2],
+                                  d[0] * own[1] - d[1] * own[0]};
+        const double off[3] = {d[1] * other[2] - d[2] * other[1], d[2] * other[0] - d[0] * other[2],
+                               d[0] * other[1] - d[1] * other[0]};
+        for (int k = 0; k < 3; ++k) {
+            m_axisLo[3 * e + k] = std::min(onSide[k], off[k]);
+            m_axisHi[3 * e + k] = std::max(onSide[k], off[k]);
+        }
+        m_axisSum[3 * e] = std::fabs(d[1]) + std::fabs(d[2]);
+        m_axisSum[3 * e + 1] = std::fabs(d[0]) + std::fabs(d[2]);
+        m_axisSum[3 * e + 2] = std::fabs(d[0]) + std::fabs(d[1]);
+    }
+    SetBoxScale(0.0);
     // The full test works with products of edges and coordinates: below 1e6 their rounding
     // stays under 1e-9, a tenth of its slack.
     m_bTouching = (scale + longest) * longest * longest <= 1e6;

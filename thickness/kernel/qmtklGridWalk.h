@@ -230,18 +230,83 @@ public:
             return 1;
         // The plane through the box (or along a face) with every corner over the inside.
         if (!(std::fabs(s) <= reach - (m_bTouching ? 0.0 : slack)))
-            return -1;
+            return Undecided(centre, h, inside);
         for (int e = 0; e < 3; ++e) {
             const double dist = m_m[e][0] * centre[0] + m_m[e][1] * centre[1] + m_m[e][2] * centre[2] - m_c[e];
             if (!(dist >= h * m_mSum[e] + slack))
-                return -1;
+                return Undecided(centre, h, inside);
         }
         return 1;
     }
     // The room for rounding in the boxes to come: their coordinates stay within reach.
-    void SetBoxScale(double reach) { m_dCellSlack = m_dSlack + 1e-9 * (3.0 * reach); }
+    void SetBoxScale(double reach)
+    {
+        m_dCellSlack = m_dSlack + 1e-9 * (3.0 * reach);
+        m_dAxisMargin = 1e-8 + 100.0 * m_dCellSlack * (1.0 + m_dLongest);
+        m_dAxisHalf = -1.0;
+    }
 
 private:
+    // The boxes the tests above leave: apart across an edge, met by a side, or for the full test.
+    int Undecided(const double centre[3], double h, double inside) const
+    {
+        if (ApartAcrossEdges(centre, h))
+            return 0;
+        return SideThroughBox(centre, inside) ? 1 : -1;
+    }
+    // Whether a side of the triangle runs through the box shrunk to half-edge `inside` (the
+    // box less far more than rounding): then the triangle meets the box.
+    bool SideThroughBox(const double centre[3], double inside) const
+    {
+        for (int e = 0; e < 3; ++e) {
+            const double* from = m_corners[e];
+            const double* d = m_side[e];
+            double t0 = 0.0, t1 = 1.0;
+            for (int a = 0; a < 3 && t0 <= t1; ++a) {
+                const double lo = centre[a] - inside - from[a], hi = centre[a] + inside - from[a];
+                if (d[a] == 0.0) {
+                    if (lo > 0.0 || hi < 0.0)
+                        t0 = 2.0;
+                    continue;
+                }
+                double ta = lo / d[a], tb = hi / d[a];
+                if (ta > tb)
+                    std::swap(ta, tb);
+                t0 = std::max(t0, ta);
+                t1 = std::min(t1, tb);
+            }
+            if (t0 <= t1)
+                return true;
+        }
+        return false;
+    }
+    // Whether one of the full test's nine axes (a coordinate axis crossed with an edge, in the
+    // full test's own units) separates the box from the triangle by more than that test's slack
+    // of 1e-8 plus room far beyond the rounding of both ways of projecting: then the full test
+    // separates them too. Most boxes a facet's plane passes through near its sides are apart
+    // this way.
+    bool ApartAcrossEdges(const double centre[3], double h) const
+    {
+        if (h != m_dAxisHalf) {
+            // The bounds for boxes of this size: every box of a grid has the same.
+            m_dAxisHalf = h;
+            for (int k = 0; k < 9; ++k) {
+                const double room = h * m_axisSum[k] + m_dAxisMargin;
+                m_axisBelow[k] = m_axisLo[k] - room;
+                m_axisAbove[k] = m_axisHi[k] + room;
+            }
+        }
+        for (int e = 0; e < 3; ++e) {
+            const double* d = m_side[e];
+            // x, y and z crossed with the side: (0, -dz, dy), (dz, 0, -dx), (-dy, dx, 0).
+            const double q[3] = {d[1] * centre[2] - d[2] * centre[1], d[2] * centre[0] - d[0] * centre[2],
+                                 d[0] * centre[1] - d[1] * centre[0]};
+            for (int k = 0; k < 3; ++k)
+                if (q[k] < m_axisBelow[3 * e + k] || q[k] > m_axisAbove[3 * e + k])
+                    return true;
+        }
+        return false;
+    }
     static bool Inside(const double p[3], const double centre[3], double reach)
     {
         return std::fabs(p[0] - centre[0]) <= reach && std::fabs(p[1] - centre[1]) <= reach &&
@@ -261,8 +326,20 @@ private:
     double m_mSum[3] = {0, 0, 0};
     double m_dSlack = 0;
     double m_dCellSlack = 0;
+    double m_dLongest = 0;
     double m_dApart = 0;      // the full test's plane slack, 1e-8, in lengths: 1e-8 / |(b - a) x (c - b)|
     bool m_bTouching = false; // a plane along a face of the box counts
+    // The sides b - a, c - b, a - c; the full test's edge axes (x, y, z crossed with each
+    // side), the triangle's extent along each, |a.x| + |a.y| + |a.z| (the box's reach per unit
+    // of h), and the separation beyond which the full test surely separates too; and the
+    // bounds a box centre's projection must stay within for boxes of half-edge m_dAxisHalf.
+    // Set only for a usable triangle.
+    double m_side[3][3];
+    double m_axisLo[9], m_axisHi[9];
+    double m_axisSum[9];
+    double m_dAxisMargin = 0;
+    mutable double m_dAxisHalf = -1.0;
+    mutable double m_axisBelow[9], m_axisAbove[9];
 };
 
 // Calls file(i, j, k) for every cell of the range covering the facet's box whose exact box its

@@ -99,12 +99,8 @@ qmtklUniformGrid::qmtklUniformGrid(qmtklLibBody* body, double size)
     m_nx = int(fx);
     m_ny = int(fy);
     m_nz = int(fz);
-    m_cells.reserve(size_t(m_nx) * size_t(m_ny) * size_t(m_nz));
-    for (int i = 0; i < m_nx; ++i)
-        for (int j = 0; j < m_ny; ++j)
-            for (int k = 0; k < m_nz; ++k)
-                m_cells.emplace_back(i, j, k);
-    m_cellStart.assign(m_cells.size() + 1, 0);
+    // The cells themselves are made when something asks for their lists (FillCellLists).
+    m_cellCount = size_t(m_nx) * size_t(m_ny) * size_t(m_nz);
     // The body's facets are about to be added: their records, and a few cells each.
     m_records.reserve(size_t(std::max(body->GetFacetCount(), 0)));
     m_pending.reserve(4 * size_t(std::max(body->GetFacetCount(), 0)));
@@ -123,29 +119,42 @@ void qmtklUniformGrid::IndexRecords()
 {
     if (m_pending.empty())
         return;
-    const size_t cells = m_cells.size();
+    const size_t cells = m_cellCount;
     const size_t total = m_cellSlots.size() + m_pending.size();
     if (total >= std::numeric_limits<std::uint32_t>::max()) {
+        // The index cannot hold them: the cells' lists take every record, and the rays read the
+        // lists from now on.
+        MakeCells();
+        ListIndexedRecords();
+        for (const auto& [cell, slot] : m_pending)
+            m_cells[cell].Add(m_records[slot].facet);
+        m_bListsFilled = true;
         m_bRecordsComplete = false;
         m_pending.clear();
         m_pending.shrink_to_fit();
         return;
     }
-    // A counting sort by cell; pairs of one cell keep their order, the indexed ones first.
+    // A counting sort by cell; pairs of one cell keep their order, the indexed ones first. Each
+    // cell's start serves as its cursor while the slots are placed, and is put back after.
+    const bool indexed = !m_cellStart.empty();
     std::vector<std::uint32_t> start(cells + 1, 0);
-    for (size_t c = 0; c < cells; ++c)
-        start[c + 1] = m_cellStart[c + 1] - m_cellStart[c];
+    if (indexed)
+        for (size_t c = 0; c < cells; ++c)
+            start[c + 1] = m_cellStart[c + 1] - m_cellStart[c];
     for (const auto& [cell, slot] : m_pending)
         ++start[cell + 1];
     for (size_t c = 0; c < cells; ++c)
         start[c + 1] += start[c];
     std::vector<std::uint32_t> slots(total);
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (size_t c = 0; c < cells; ++c)
-        for (std::uint32_t i = m_cellStart[c]; i < m_cellStart[c + 1]; ++i)
-            slots[fill[c]++] = m_cellSlots[i];
+    if (indexed)
+        for (size_t c = 0; c < cells; ++c)
+            for (std::uint32_t i = m_cellStart[c]; i < m_cellStart[c + 1]; ++i)
+                slots[start[c]++] = m_cellSlots[i];
     for (const auto& [cell, slot] : m_pending)
-        slots[fill[cell]++] = slot;
+        slots[start[cell]++] = slot;
+    for (size_t c = cells; c > 0; --c)
+        start[c] = start[c - 1];
+    start[0] = 0;
     m_cellStart.swap(start);
     m_cellSlots.swap(slots);
     m_pending.clear();
@@ -157,13 +166,13 @@ void qmtklUniformGrid::MaskCrowdedCells()
 {
     m_slotParts.clear();
     const double e = qmtklTolerance, scale = 4.0 / m_dCell;
-    for (size_t c = 0; c < m_cells.size(); ++c) {
+    for (size_t c = 0; c < m_cellCount; ++c) {
         if (m_cellStart[c + 1] - m_cellStart[c] <= kCrowded)
             continue;
         if (m_slotParts.empty())
             m_slotParts.assign(m_cellSlots.size(), ~std::uint64_t(0));
         double box[6];
-        CellBox(m_cells[c], box);
+        CellBoxAt(c, box);
         for (std::uint32_t i = m_cellStart[c]; i < m_cellStart[c + 1]; ++i) {
             // The box the ray test passes a hit through: the float box widened by the tolerance.
             const PlaneRecord& r = m_records[m_cellSlots[i]];
@@ -177,24 +186,40 @@ void qmtklUniformGrid::MaskCrowdedCells()
 
 int qmtklUniformGrid::IsValid() const
 {
-    return !m_cells.empty() && m_nx != 0 && m_ny != 0 && m_nz != 0 && m_dCell > 0.0;
+    return m_cellCount != 0 && m_nx != 0 && m_ny != 0 && m_nz != 0 && m_dCell > 0.0;
 }
 
-void qmtklUniformGrid::CellBox(const qmtklCell& cell, double box[6]) const
+void qmtklUniformGrid::CellBoxAt(size_t cell, double box[6]) const
 {
-    const int index[3] = {cell.GetI(), cell.GetJ(), cell.GetK()};
+    const size_t layer = size_t(m_ny) * size_t(m_nz);
+    const int index[3] = {int(cell / layer), int(cell / size_t(m_nz) % size_t(m_ny)), int(cell % size_t(m_nz))};
     qmtklCellBox(m_origin, m_dCell, index, box);
+}
+
+void qmtklUniformGrid::MakeCells()
+{
+    if (!m_cells.empty() || m_cellCount == 0)
+        return;
+    m_cells.reserve(m_cellCount);
+    for (int i = 0; i < m_nx; ++i)
+        for (int j = 0; j < m_ny; ++j)
+            for (int k = 0; k < m_nz; ++k)
+                m_cells.emplace_back(i, j, k);
 }
 
 void qmtklUniformGrid::AddFacet(qmtklLibFacet* facet)
 {
-    if (!facet || m_cells.empty())
+    if (!facet || m_cellCount == 0)
         return;
     const int counts[3] = {m_nx, m_ny, m_nz};
-    if (m_records.size() >= std::numeric_limits<std::uint32_t>::max())
+    if (m_bRecordsComplete && m_records.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        FillCellLists();
         m_bRecordsComplete = false;
+    }
+    if (!m_bRecordsComplete)
+        MakeCells();
     if (!m_bRecordsComplete) {
-        qmtklFileFacet(facet, m_origin, m_dCell, counts, [this](int i, int j, int k) { return GetCell(i, j, k); });
+        qmtklFileFacet(facet, m_origin, m_dCell, counts, [this](int i, int j, int k) { return CellAt(i, j, k); });
         return;
     }
     // The offset is computed as the cell test computes it from the facet, so that both give
@@ -213,10 +238,34 @@ void qmtklUniformGrid::AddFacet(qmtklLibFacet* facet)
     const auto slot = std::uint32_t(m_records.size());
     m_records.push_back(record);
     qmtklForEachFiledCell(facet, m_origin, m_dCell, counts, [&](int i, int j, int k) {
-        qmtklCell* cell = GetCell(i, j, k);
-        if (cell->Add(facet) >= 0)
-            m_pending.emplace_back(std::uint32_t(cell - m_cells.data()), slot);
+        m_pending.emplace_back(std::uint32_t(CellIndex(i, j, k)), slot);
     });
+    m_bListsFilled = false;
+}
+
+void qmtklUniformGrid::FillCellLists()
+{
+    MakeCells();
+    if (m_bListsFilled)
+        return;
+    IndexRecords();
+    // Records that could not be indexed went to the lists there.
+    if (m_bRecordsComplete)
+        ListIndexedRecords();
+    m_bListsFilled = true;
+}
+
+void qmtklUniformGrid::ListIndexedRecords()
+{
+    // A cell's list holds the first of its indexed records already; the others follow in order.
+    if (m_cellStart.empty())
+        return;
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+        qmtklCell& cell = m_cells[c];
+        for (std::uint32_t i = m_cellStart[c] + std::uint32_t(cell.GetCount()); i < m_cellStart[c + 1]; ++i)
+            if (cell.Add(m_records[m_cellSlots[i]].facet) < 0)
+                break;
+    }
 }
 
 void qmtklUniformGrid::NearestHitInRecords(size_t cell, const double cellBox[6], const double origin[3],
@@ -308,10 +357,11 @@ void qmtklUniformGrid::NearestHitInRecords(size_t cell, const double cellBox[6],
 
 void qmtklUniformGrid::GetCellsAt(const double point[3], QMFpArray<qmtklCell*>& cells)
 {
-    if (m_cells.empty())
+    if (m_cellCount == 0)
         return;
+    FillCellLists();
     const int counts[3] = {m_nx, m_ny, m_nz};
-    qmtklCollectCellsAt(point, m_origin, m_dCell, counts, cells, [this](int i, int j, int k) { return GetCell(i, j, k); });
+    qmtklCollectCellsAt(point, m_origin, m_dCell, counts, cells, [this](int i, int j, int k) { return CellAt(i, j, k); });
 }
 
 qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const double direction[3],
@@ -320,11 +370,16 @@ qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const do
 {
     squaredDistance = 1e9;
     qmtklLibFacet* result = nullptr;
-    if (m_cells.empty())
+    if (m_cellCount == 0)
         return nullptr;
     const bool records = m_bPlaneRecords && m_bRecordsComplete;
     if (records)
         IndexRecords();
+    else
+        FillCellLists();
+    // No record: nothing to hit.
+    if (records && m_cellStart.empty())
+        return nullptr;
     // The walk of qmtklGridWalk::Run with the cells of each segment's midpoint found as
     // GetCellsAt finds them (i outer, j middle, k inner, lower index first), without a list.
     const int counts[3] = {m_nx, m_ny, m_nz};
@@ -339,15 +394,16 @@ qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const do
         for (int x = 0; found && x < count[0]; ++x)
             for (int y = 0; y < count[1]; ++y)
                 for (int z = 0; z < count[2]; ++z) {
-                    qmtklCell* cell = GetCell(candidates[0][x], candidates[1][y], candidates[2][z]);
+                    const int index[3] = {candidates[0][x], candidates[1][y], candidates[2][z]};
+                    const size_t cell = CellIndex(index[0], index[1], index[2]);
                     double cellBox[6];
-                    CellBox(*cell, cellBox);
+                    qmtklCellBox(m_origin, m_dCell, index, cellBox);
                     if (records)
-                        NearestHitInRecords(size_t(cell - m_cells.data()), cellBox, origin, direction, length, skip,
-                                            squaredDistance, result);
+                        NearestHitInRecords(cell, cellBox, origin, direction, length, skip, squaredDistance,
+                                            result);
                     else
-                        qmtklNearestHitInCell(*cell, cellBox, origin, direction, skip, false, squaredDistance,
-                                              result);
+                        qmtklNearestHitInCell(m_cells[cell], cellBox, origin, direction, skip, false,
+                                              squaredDistance, result);
                 }
         if (squaredDistance < 1e9 && std::sqrt(squaredDistance) < m_walk.SegmentEnd() * length - reach)
             break;
@@ -363,7 +419,7 @@ qmtklLibFacet* qmtklUniformGrid::FindNearestHit(const double origin[3], const do
 int qmtklUniformGrid::IsSphereEmpty(const qmtklLibFacet* reference, const double*, const double m[3],
                                     double r)
 {
-    if (m_cells.empty())
+    if (m_cellCount == 0)
         return 1;
     return qmtklSphereRingTest(*this, reference, m, r, m_dCell / 2);
 }

@@ -33,7 +33,12 @@ public:
     int GetCountY() const { return m_ny; }
     int GetCountZ() const { return m_nz; }
     const double* GetOrigin() const { return m_origin; }
-    qmtklCell* GetCell(int i, int j, int k) { return &m_cells[(size_t(i) * size_t(m_ny) + size_t(j)) * size_t(m_nz) + size_t(k)]; }
+    // The cell with its list of the facets filed in it.
+    qmtklCell* GetCell(int i, int j, int k)
+    {
+        FillCellLists();
+        return CellAt(i, j, k);
+    }
     // On (the default), a ray walk stops once no later cell can hold a nearer hit; off, it
     // runs to the grid's border. The answers are the same either way.
     void SetEarlyStop(bool on) { m_bEarlyStop = on; }
@@ -53,7 +58,17 @@ private:
         float lo[3], hi[3];
     };
 
-    void CellBox(const qmtklCell& cell, double box[6]) const;
+    size_t CellIndex(int i, int j, int k) const { return (size_t(i) * size_t(m_ny) + size_t(j)) * size_t(m_nz) + size_t(k); }
+    // The cell objects, once made (MakeCells).
+    qmtklCell* CellAt(int i, int j, int k) { return &m_cells[CellIndex(i, j, k)]; }
+    void CellBoxAt(size_t cell, double box[6]) const;
+    void MakeCells();
+    // While the records are complete the cells' own lists are made only when something asks for
+    // them (a walk of the lists, the sphere test, a caller of GetCell): the rays read the records,
+    // and on a small body the lists' allocations are much of the grid's build. Each cell's list
+    // takes its records in their order, as filing the facet there would have added them.
+    void FillCellLists();
+    void ListIndexedRecords();
     // The records of every cell in one array, cell by cell in each cell's list order, from the
     // (cell, record) pairs filed since the last time (Finish, or the first ray after a facet
     // was added).
@@ -64,7 +79,8 @@ private:
     void NearestHitInRecords(size_t cell, const double cellBox[6], const double origin[3], const double direction[3],
                              double length, const qmtklLibFacet* skip, double& best, qmtklLibFacet*& result) const;
 
-    std::vector<qmtklCell> m_cells; // i outer, j middle, k inner
+    std::vector<qmtklCell> m_cells; // i outer, j middle, k inner; empty until their lists are asked for
+    size_t m_cellCount = 0;         // m_nx * m_ny * m_nz
     int m_nx = 0, m_ny = 0, m_nz = 0;
     double m_dCell = 0.0;
     double m_origin[3] = {0, 0, 0};
@@ -75,8 +91,8 @@ private:
     bool m_bEarlyStop = true;
 
     // One record per added facet; cell c's records are m_cellSlots[m_cellStart[c] ..
-    // m_cellStart[c + 1]), in its list's order. Pairs filed since the index was made wait in
-    // m_pending (cell, record).
+    // m_cellStart[c + 1]), in its list's order (m_cellStart empty before the first index). Pairs
+    // filed since the index was made wait in m_pending (cell, record).
     std::vector<PlaneRecord> m_records;
     std::vector<std::uint32_t> m_cellStart;
     std::vector<std::uint32_t> m_cellSlots;
@@ -88,4 +104,5 @@ private:
     std::vector<std::uint64_t> m_slotParts;
     bool m_bPlaneRecords = true;
     bool m_bRecordsComplete = true; // false once a record could not be kept
+    bool m_bListsFilled = true;     // every record filed so far is in its cell's list
 };

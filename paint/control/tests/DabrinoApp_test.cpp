@@ -17,6 +17,7 @@
 #include "paint/control/CDabrinoCtrl.h"
 #include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrCvSet.h"
+#include "paint/control/qmdbrMainDlg.h"
 #include "paint/control/qmdbrSettings.h"
 #include "paint/control/tests/DabrinoFixture.h"
 #include "platform/host/IEntity.h"
@@ -371,75 +372,6 @@ TEST_F(DabrinoTest, ClosingADocumentDropsItsSourceAndTargetsOnlyWhenASourceExist
 
 // ---- The control ------------------------------------------------------------------------------
 
-class DabrinoControlTest : public DabrinoTest {
- protected:
-  void SetUp() override {
-    DabrinoTest::SetUp();
-    m_control = new CDabrinoCtrl;
-    ASSERT_TRUE(m_control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0));
-    m_dispatch = m_control->GetIDispatch(FALSE);
-    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DDabrinoEvents, [this](com::DispatchCall& c) {
-      if (c.Id() == CDabrinoCtrl::kEventEndDabrino) ++m_ends;
-      return S_OK;
-    }));
-    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DDabrinoEvents, m_sink.Get(), m_point, m_cookie), S_OK);
-  }
-  void TearDown() override {
-    ReleaseControl();
-    DabrinoTest::TearDown();
-  }
-  // The control released as the loader's pane lets it go: its destructor ends the application.
-  void ReleaseControl() {
-    if (!m_control) return;
-    if (m_point) m_point->Unadvise(m_cookie);
-    m_point.Reset();
-    // As the loader does when it deletes the pane: the skip and the running mark of tool 6 end.
-    // The coordination object is process-wide; it is held across the application's teardown.
-    qmcvAdminInterface* admin = Admin();
-    if (admin) admin->ExternalAddRef();
-    m_control->ExternalRelease();
-    m_control = nullptr;
-    if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
-    if (admin) {
-      admin->UnSkipPlayBack(6, m_host.Get());
-      admin->ReSetToolRunning(6);
-      admin->ExternalRelease();
-    }
-  }
-  bool Call(DISPID id, std::initializer_list<com::Variant> args) {
-    com::Variant result;
-    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
-    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
-  }
-  bool Connect() {
-    IUnknown* host = static_cast<ICorvane*>(m_host.Get());
-    return Call(CDabrinoCtrl::kDispConnect, {com::Variant::Unknown(host)});
-  }
-  void Init() { Call(CDabrinoCtrl::kDispInit, {}); }
-  qmcvAdminInterface* Admin() { return GetDabrinoApp() ? GetDabrinoApp()->GetQMAdmin() : nullptr; }
-  void PressEscape() {
-    MSG msg{};
-    msg.hwnd = m_control->GetSafeHwnd();
-    msg.message = WM_KEYDOWN;
-    msg.wParam = VK_ESCAPE;
-    EXPECT_TRUE(m_control->PreTranslateMessage(&msg));
-  }
-  static void PumpMessages() {
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessage(&msg);
-    }
-  }
-
-  CDabrinoCtrl* m_control = nullptr;
-  IDispatch* m_dispatch = nullptr;
-  com::ComPtr<com::EventSink> m_sink;
-  com::ComPtr<IConnectionPoint> m_point;
-  DWORD m_cookie = 0;
-  int m_ends = 0;
-};
-
 TEST_F(DabrinoControlTest, ConnectWantsTheHostApplication) {
   com::ComPtr<com::EventSink> other = com::ComPtr<com::EventSink>::Attach(
       new com::EventSink(DIID__DDabrinoEvents, [](com::DispatchCall&) { return S_OK; }));
@@ -487,6 +419,8 @@ TEST_F(DabrinoControlTest, CloseCommandAndEscapeCloseTheSetAndFireEndDabrino) {
   } const cases[] = {{"command 32769", false}, {"Escape", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each pane has a control of its own.
+    if (!m_control) MakeControl();
     ASSERT_TRUE(Connect());
     Init();
     ASSERT_NE(m_control->GetPaintSet(), nullptr);
@@ -502,6 +436,7 @@ TEST_F(DabrinoControlTest, CloseCommandAndEscapeCloseTheSetAndFireEndDabrino) {
     if (qmcvAdminInterface* admin = Admin()) {
       EXPECT_FALSE(admin->GetToolRunning(6));
     }
+    ReleaseControl();
   }
 }
 
@@ -529,7 +464,8 @@ TEST_F(DabrinoControlTest, ASecondPaneFindsTheSetOpenAndSaysSo) {
   Init();
   qmdbrCvSet* set = GetDabrinoApp()->GetPaintSet();
   ASSERT_NE(set, nullptr);
-  auto* second = new CDabrinoCtrl;
+  CDabrinoCtrl* second = NewControlWindow();
+  ASSERT_NE(second, nullptr);
   const size_t before = m_host->Messages().size();
   second->Init();
   ASSERT_EQ(m_host->Messages().size(), before + 1);
@@ -549,11 +485,20 @@ TEST_F(DabrinoControlTest, TheActiveRowFollowsTheSelectionThroughTheControl) {
   EXPECT_TRUE(m_control->IsSourceRowActive());
   SelectFeature(doc, "Post1", false);
   EXPECT_EQ(SourceName(set), "Post1");
-  // Without targets the source row stays active: the next pick replaces the source.
+  // A new source moves the dialog on to the target row: the next pick adds a target.
+  EXPECT_FALSE(m_control->IsSourceRowActive());
   SelectFeature(doc, "Post2", false);
-  EXPECT_EQ(SourceName(set), "Post2");
+  EXPECT_EQ(SourceName(set), "Post1");
+  EXPECT_EQ(TargetNames(set), std::vector<std::string>{"Post2"});
+  // A row outside the target list changes nothing.
   EXPECT_TRUE(m_control->SelectTargetRow(5));
+  EXPECT_EQ(m_control->GetDialog()->GetTargetList().GetCurSel(), 0);
+  // The source row made active again: a pick replaces the source.
+  m_control->GetDialog()->GetSourceList().SetCurSel(0);
+  m_control->GetDialog()->OnSourceSelChange();
   EXPECT_TRUE(m_control->IsSourceRowActive());
+  SelectFeature(doc, "Post3", false);
+  EXPECT_EQ(SourceName(set), "Post3");
 }
 
 }  // namespace

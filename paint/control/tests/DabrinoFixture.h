@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "coordination/qmcvAdminInterface.h"
+#include "paint/control/CDabrinoCtrl.h"
+#include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrCvSet.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
+#include "platform/mfc/MessageQueue.h"
 #include "platform/com/ComBase.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/app/DocumentModel.h"
@@ -130,6 +136,88 @@ class DabrinoTest : public ::testing::Test {
   void* m_loader = nullptr;
   platform::DefaultUserAgent m_agent;
   platform::ScopedUserAgent* m_agentScope = nullptr;
+};
+
+// The control in a window of its own, as a pane makes it, with a sink counting EndDabrino.
+class DabrinoControlTest : public DabrinoTest {
+ protected:
+  void SetUp() override {
+    DabrinoTest::SetUp();
+    MakeControl();
+  }
+  // A control with its window, as a pane makes it, and its event sink.
+  void MakeControl() {
+    m_control = NewControlWindow();
+    ASSERT_NE(m_control, nullptr);
+    m_dispatch = m_control->GetIDispatch(FALSE);
+    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DDabrinoEvents, [this](com::DispatchCall& c) {
+      if (c.Id() == CDabrinoCtrl::kEventEndDabrino) ++m_ends;
+      return S_OK;
+    }));
+    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DDabrinoEvents, m_sink.Get(), m_point, m_cookie), S_OK);
+  }
+  void TearDown() override {
+    ReleaseControl();
+    DabrinoTest::TearDown();
+  }
+  static CDabrinoCtrl* NewControlWindow() {
+    auto* control = new CDabrinoCtrl;
+    if (!control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0)) {
+      control->ExternalRelease();
+      return nullptr;
+    }
+    return control;
+  }
+  // The control released as the loader's pane lets it go: its destructor ends the application.
+  void ReleaseControl() {
+    if (!m_control) return;
+    if (m_point) m_point->Unadvise(m_cookie);
+    m_point.Reset();
+    // As the loader does when it deletes the pane: the skip and the running mark of tool 6 end.
+    // The coordination object is process-wide; it is held across the application's teardown.
+    qmcvAdminInterface* admin = Admin();
+    if (admin) admin->ExternalAddRef();
+    m_control->ExternalRelease();
+    m_control = nullptr;
+    if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
+    if (admin) {
+      admin->UnSkipPlayBack(6, m_host.Get());
+      admin->ReSetToolRunning(6);
+      admin->ExternalRelease();
+    }
+  }
+  bool Call(DISPID id, std::initializer_list<com::Variant> args) {
+    com::Variant result;
+    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
+    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
+  }
+  bool Connect() {
+    IUnknown* host = static_cast<ICorvane*>(m_host.Get());
+    return Call(CDabrinoCtrl::kDispConnect, {com::Variant::Unknown(host)});
+  }
+  void Init() { Call(CDabrinoCtrl::kDispInit, {}); }
+  qmcvAdminInterface* Admin() { return GetDabrinoApp() ? GetDabrinoApp()->GetQMAdmin() : nullptr; }
+  void PressEscape() {
+    MSG msg{};
+    msg.hwnd = m_control->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_ESCAPE;
+    EXPECT_TRUE(m_control->PreTranslateMessage(&msg));
+  }
+  static void PumpMessages() {
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+
+  CDabrinoCtrl* m_control = nullptr;
+  IDispatch* m_dispatch = nullptr;
+  com::ComPtr<com::EventSink> m_sink;
+  com::ComPtr<IConnectionPoint> m_point;
+  DWORD m_cookie = 0;
+  int m_ends = 0;
 };
 
 }  // namespace halvory::test

@@ -85,7 +85,12 @@ class PaintRunTest : public DabrinoTest {
   // The pane's set: the skip of tool 6 opened as the pane opens it, source and targets from
   // the host's selection.
   qmdbrCvSet* PaneSet(RecordingView& view, host::HostDocument* doc, const std::vector<std::string>& picks) {
-    if (qmcvAdminInterface* admin = GetDabrinoApp()->GetQMAdmin()) admin->SkipPlayBack(6, m_host.Get());
+    // The coordination object is process-wide: a skip an earlier test left open ends first.
+    if (qmcvAdminInterface* admin = GetDabrinoApp()->GetQMAdmin()) {
+      admin->UnSkipPlayBack(6, m_host.Get());
+      admin->SkipPlayBack(6, m_host.Get());
+    }
+    m_skipOpened = m_host->Journal().size();
     doc->AsModelDoc()->ClearSelection2(VARIANT_TRUE);
     for (const std::string& name : picks) SelectFeature(doc, name, true);
     qmdbrCvSet* set = OpenSet(view);
@@ -103,9 +108,10 @@ class PaintRunTest : public DabrinoTest {
   // The journal lines from `from` on that stand outside the skipped blocks.
   std::vector<std::string> OpenLines(size_t from) const {
     std::vector<std::string> out;
-    int depth = 0;
+    // Inside the skip the pane opened.
+    int depth = 1;
     const auto& journal = m_host->Journal();
-    for (size_t i = 0; i < journal.size(); ++i) {
+    for (size_t i = m_skipOpened; i < journal.size(); ++i) {
       const std::string& line = journal[i];
       if (line == kSkipOpenCondition) {
         ++depth;
@@ -131,6 +137,8 @@ class PaintRunTest : public DabrinoTest {
   }
 
   std::string Banner() const { return qmMacrocvCommentObject("Dabrino", 0).GetText().str(); }
+
+  size_t m_skipOpened = 0;
 };
 
 // ---- The run ---------------------------------------------------------------------------------------

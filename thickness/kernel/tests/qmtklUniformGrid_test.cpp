@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <random>
 
@@ -192,6 +194,74 @@ TEST(qmtklUniformGrid, FacetsAreFiledInEveryCellTheyOverlap)
     }
 }
 
+// The cells' lists are made from the records when first asked for, also between additions: each
+// list holds the facets whose triangle overlaps the cell, once each, in the order they were
+// added, whichever queries came between the additions (a ray, cells at a point, none).
+TEST(qmtklUniformGrid, CellListsKeepTheOrderTheFacetsCameIn)
+{
+    const Mesh mesh = MeshTorus(20, 6, 0.05);
+    for (int between = 0; between < 3; ++between) {
+        SCOPED_TRACE(between);
+        qmtklLibBody body(0, nullptr);
+        BuildMerged(body, mesh, true);
+        qmtklUniformGrid grid(&body, 0.45 * body.GetMeanFacetSize());
+        ASSERT_EQ(grid.IsValid(), 1);
+        const std::vector<qmtklLibFacet*> facets = Facets(body);
+        const size_t third = facets.size() / 3;
+        for (size_t k = 0; k < facets.size(); ++k) {
+            grid.AddFacet(facets[k]);
+            if ((k + 1) % third != 0)
+                continue;
+            double o[3], d2 = 0;
+            facets[k]->GetCentroid(o);
+            if (between == 1)
+                grid.FindNearestHit(o, facets[k]->Normal(), nullptr, d2, facets[k]);
+            if (between == 2) {
+                QMFpArray<qmtklCell*> cells;
+                grid.GetCellsAt(o, cells);
+                EXPECT_GT(cells.GetSize(), 0);
+            }
+        }
+        grid.Finish(nullptr);
+        // Each facet in order, tried against the cells around its box.
+        const double c = grid.GetCellSize();
+        const int counts[3] = {grid.GetCountX(), grid.GetCountY(), grid.GetCountZ()};
+        std::map<std::array<int, 3>, std::vector<qmtklEntity*>> expected;
+        for (qmtklLibFacet* f : facets) {
+            double box[6];
+            f->GetBox(box);
+            int lo[3], hi[3];
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::max(0, int(std::floor((box[a] - grid.GetOrigin()[a]) / c)) - 1);
+                hi[a] = std::min(counts[a] - 1, int(std::floor((box[a + 3] - grid.GetOrigin()[a]) / c)) + 1);
+            }
+            qmtklLibVertex* const* v = f->GetVertices();
+            std::array<int, 3> index;
+            for (index[0] = lo[0]; index[0] <= hi[0]; ++index[0])
+                for (index[1] = lo[1]; index[1] <= hi[1]; ++index[1])
+                    for (index[2] = lo[2]; index[2] <= hi[2]; ++index[2]) {
+                        double cellBox[6];
+                        qmtklCellBox(grid.GetOrigin(), c, index.data(), cellBox);
+                        if (qmtklTriangleBoxOverlap(cellBox, v[0]->Position(), v[1]->Position(), v[2]->Position()))
+                            expected[index].push_back(f);
+                    }
+        }
+        long listed = 0;
+        for (int i = 0; i < counts[0]; ++i)
+            for (int j = 0; j < counts[1]; ++j)
+                for (int k = 0; k < counts[2]; ++k) {
+                    const QMFpArray<qmtklEntity*>* items = grid.GetCell(i, j, k)->Items();
+                    const std::vector<qmtklEntity*> got =
+                        items ? std::vector<qmtklEntity*>(items->begin(), items->end()) : std::vector<qmtklEntity*>();
+                    const auto want = expected.find({i, j, k});
+                    ASSERT_EQ(got, want == expected.end() ? std::vector<qmtklEntity*>() : want->second)
+                        << "cell " << i << " " << j << " " << k;
+                    listed += long(got.size());
+                }
+        EXPECT_GT(listed, long(facets.size()));
+    }
+}
+
 // The shortcuts of the filing never contradict the full triangle-box test: random triangles
 // of every size and shape, on cell faces and edges too, against the cubes of a unit grid.
 TEST(qmtklSureOverlap, AgreesWithTheFullTestWheneverItDecides)
@@ -202,30 +272,41 @@ TEST(qmtklSureOverlap, AgreesWithTheFullTestWheneverItDecides)
         double size;     // of the triangle against the unit cells
         bool onGridFace; // all three corners on the plane z = 2
         bool needle;
-    } shapes[] = {{0.3, false, false}, {1.5, false, false}, {6.0, false, false},
-                  {6.0, true, false},  {3.0, true, true},   {0.8, false, true}};
+        double snap;     // > 0: corners on grid lines, this far off them (sides along and just
+                         // beside the cells' faces and edges)
+        double shift;    // everything moved by this along x and y (rounding at large coordinates)
+    } shapes[] = {{0.3, false, false, 0, 0},   {1.5, false, false, 0, 0},   {6.0, false, false, 0, 0},
+                  {6.0, true, false, 0, 0},    {3.0, true, true, 0, 0},     {0.8, false, true, 0, 0},
+                  {3.0, false, false, 1e-9, 0}, {3.0, false, false, 1e-7, 0}, {3.0, false, false, 1e-5, 0},
+                  {3.0, false, false, 1e-12, 0}, {2.0, false, false, 0, 1e5}, {3.0, false, false, 1e-7, 1e5}};
     int decided = 0, checked = 0;
     for (const Shape& shape : shapes)
         for (int n = 0; n < 300; ++n) {
             double p[3][3];
             for (auto& corner : p)
-                for (double& x : corner)
+                for (double& x : corner) {
                     x = 2.0 + shape.size * (unit(random) - 0.5);
+                    if (shape.snap > 0)
+                        x = std::round(x) + (n % 3 == 0 ? 0.0 : shape.snap * (unit(random) < 0.5 ? -1 : 1));
+                }
             if (shape.needle)
                 for (int a = 0; a < 3; ++a)
                     p[2][a] = p[0][a] + (0.5 + 1e-4 * unit(random)) * (p[1][a] - p[0][a]);
             if (shape.onGridFace)
                 for (auto& corner : p)
                     corner[2] = 2.0;
+            for (auto& corner : p)
+                corner[0] += shape.shift, corner[1] += shape.shift;
             qmtklSureOverlap surely;
             if (!surely.Set(p[0], p[1], p[2]))
                 continue;
-            surely.SetBoxScale(12.0);
+            surely.SetBoxScale(12.0 + shape.shift);
             for (int i = -3; i <= 6; ++i)
                 for (int j = -3; j <= 6; ++j)
                     for (int k = 0; k <= 3; ++k) {
-                        const double centre[3] = {i + 0.5, j + 0.5, k + 0.5};
-                        const double box[6] = {i + 0.0, j + 0.0, k + 0.0, i + 1.0, j + 1.0, k + 1.0};
+                        const double x = i + shape.shift, y = j + shape.shift;
+                        const double centre[3] = {x + 0.5, y + 0.5, k + 0.5};
+                        const double box[6] = {x, y, k + 0.0, x + 1.0, y + 1.0, k + 1.0};
                         const int sure = surely.Classify(centre, 0.5);
                         ++checked;
                         if (sure < 0)
