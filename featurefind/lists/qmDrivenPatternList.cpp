@@ -9,16 +9,6 @@
 #include "framework/CCvModelDoc.h"
 #include "platform/mfc/UserAgent.h"
 
-namespace {
-
-IModelDoc* DrivenWorkHostDoc() {
-  qmrvnApp* app = GetRVNApp();
-  CCvModelDoc* doc = app ? app->GetWorkDoc() : nullptr;
-  return doc ? doc->GetModelDoc() : nullptr;
-}
-
-}  // namespace
-
 // ---- Shared ------------------------------------------------------------------------------------
 
 void qmDrivenPatternList::Construct(modFeature* model, CCvUiFindDrivenPattern* dialog) {
@@ -58,10 +48,7 @@ bool qmDrivenPatternList::WriteCriteria() {
   *Flag(m_pFindModel) = d->m_nFlagIndex == 0   ? modParam<bool>(true, modParamOpNone)
                         : d->m_nFlagIndex == 1 ? modParam<bool>(false, modParamOpEqual)
                                                : modParam<bool>(true, modParamOpEqual);
-  const int kind = d->m_nKindIndex;
-  seeds->kind = kind == 0                ? modParam<long>(0, modParamOpNone)
-                : kind >= 1 && kind <= 4 ? modParam<long>(kind - 1, modParamOpEqual)
-                                         : modParam<long>(0, modParamOpEqual);
+  seeds->kind = qmSeedKindCriterion(d->m_nKindIndex);
   seeds->count = modParam<long>(long(d->m_dSeedValue), qmCompareStateCode(d->m_nSeedState));
   return true;
 }
@@ -75,23 +62,11 @@ bool qmDrivenPatternList::EditFindValues() {
 
 bool qmDrivenPatternList::TakeFindValuesFromFeature(IFeature* feature) {
   if (!feature || !m_pFindDlg) return false;
-  std::unique_ptr<modFeature> picked(CreateModel(feature, DrivenWorkHostDoc(), CString()));
+  std::unique_ptr<modFeature> picked(CreateModel(feature, qmListWorkHostDoc(), CString()));
   if (!picked || !HasDefinition(picked.get())) return false;
   CCvUiFindDrivenPattern* d = m_pFindDlg;
   TakeInstances(picked.get(), d);
-  const modPatternSeeds* seeds = Seeds(picked.get());
-  const long bodies = seeds->bodyCount.value;
-  const long faces = seeds->faceCount.value;
-  const long features = seeds->featureCount.value;
-  if (bodies > 0) {
-    d->m_dSeedValue = double(bodies);
-    d->m_nSeedState = 3;
-    d->m_nKindIndex = 4;
-  } else if (faces > 0 || features > 0) {
-    d->m_dSeedValue = double(faces > 0 && features > 0 ? faces + features : faces > 0 ? faces : features);
-    d->m_nKindIndex = faces > 0 && features > 0 ? 3 : faces > 0 ? 2 : 1;
-    d->m_nSeedState = 3;
-  }
+  qmTakeSeedCriteria(*Seeds(picked.get()), *d);
   d->m_nFlagIndex = Flag(picked.get())->value ? 2 : 1;
   return WriteCriteria();
 }

@@ -28,21 +28,6 @@ modParam<bool> LinChoice(int index, int leaveCode, bool otherValue) {
   return modParam<bool>(otherValue, modParamOpEqual);
 }
 
-// The kind choice (0 any, 1 features, 2 faces, 3 features and faces, 4 bodies) as the seed
-// kind criterion.
-modParam<long> LinKindChoice(int index) {
-  if (index == 0) return modParam<long>(0, modParamOpNone);
-  if (index >= 1 && index <= 4) return modParam<long>(index - 1, modParamOpEqual);
-  return modParam<long>(0, modParamOpEqual);
-}
-
-// The document the lists work on, as the host's, or null.
-IModelDoc* LinWorkHostDoc() {
-  qmrvnApp* app = GetRVNApp();
-  CCvModelDoc* doc = app ? app->GetWorkDoc() : nullptr;
-  return doc ? doc->GetModelDoc() : nullptr;
-}
-
 bool LinDirectionTwo(modCvLinearPattern* reader) { return reader && reader->twoDirections.value; }
 
 }  // namespace
@@ -144,7 +129,7 @@ void qmLinearPatternList::WriteCriteria(Layout layout) {
   r->seeds.featureCount = modParam<long>(0, modParamOpNone);
   r->seeds.count = modParam<long>(long(d->m_dSeedValue), qmCompareStateCode(d->m_nSeedState));
   r->geometryPattern = LinChoice(d->m_nFlagIndex, modParamOpNone, true);
-  r->seeds.kind = LinKindChoice(d->m_nKindIndex);
+  r->seeds.kind = qmSeedKindCriterion(d->m_nKindIndex);
   const modParam<double> spacing1(d->m_dSpacing1, qmCompareStateCode(d->m_nSpacing1State));
   const modParam<long> count1(long(d->m_dCount1), qmCompareStateCode(d->m_nCount1State));
   const modParam<double> spacing2(d->m_dSpacing2, qmCompareStateCode(d->m_nSpacing2State));
@@ -198,23 +183,12 @@ bool qmLinearPatternList::EditFindValues() {
 
 bool qmLinearPatternList::TakeFindValuesFromFeature(IFeature* feature) {
   if (!feature || !m_pFindDlg) return false;
-  modLinearPattern picked(feature, LinWorkHostDoc());
+  modLinearPattern picked(feature, qmListWorkHostDoc());
   auto* reader = new modCvLinearPattern(&picked);
   picked.reader = reader;
   if (!reader->definition) return false;
   CFindLinPatternDlg* d = m_pFindDlg;
-  const long bodies = reader->seeds.bodyCount.value;
-  const long faces = reader->seeds.faceCount.value;
-  const long features = reader->seeds.featureCount.value;
-  if (bodies > 0) {
-    d->m_dSeedValue = double(bodies);
-    d->m_nSeedState = 3;
-    d->m_nKindIndex = 4;
-  } else if (faces > 0 || features > 0) {
-    d->m_dSeedValue = double(faces > 0 && features > 0 ? faces + features : faces > 0 ? faces : features);
-    d->m_nKindIndex = faces > 0 && features > 0 ? 3 : faces > 0 ? 2 : 1;
-    d->m_nSeedState = 3;
-  }
+  qmTakeSeedCriteria(reader->seeds, *d);
   d->m_dSpacing1 = reader->spacing1.value;
   d->m_nSpacing1State = 3;
   d->m_dCount1 = double(reader->count1.value);
@@ -281,7 +255,7 @@ void qmLinearPatternList::FindBySimilarVolume(bool includeSuppressed, bool inclu
   bool hasDefinition = false;
   bool twoDirections = false;
   if (reference) {
-    modLinearPattern picked(reference, LinWorkHostDoc());
+    modLinearPattern picked(reference, qmListWorkHostDoc());
     auto* reader = new modCvLinearPattern(&picked);
     picked.reader = reader;
     hasDefinition = reader->definition != nullptr;
