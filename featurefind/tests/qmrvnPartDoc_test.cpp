@@ -50,7 +50,7 @@ class PartDocTest : public RavintaTest {
   qmrvnCvPartDoc* m_part = nullptr;
 };
 
-TEST_F(PartDocTest, TheTwentyFourSlotsFollowTheTableAndHoldTheirListsOnceBuilt) {
+TEST_F(PartDocTest, TheTwentyFourSlotsFollowTheTableAndStayEmptyUntilTheirListsExist) {
   const auto& slots = PartListSlots();
   ASSERT_EQ(slots.size(), 24u);
   const std::vector<unsigned> typeTexts = {2797, 2798, 2799, 2800, 2801, 2802, 2803, 2804, 2805, 2806, 2807, 2921,
@@ -59,14 +59,12 @@ TEST_F(PartDocTest, TheTwentyFourSlotsFollowTheTableAndHoldTheirListsOnceBuilt) 
     SCOPED_TRACE(slots[i].className);
     EXPECT_EQ(slots[i].typeTextId, typeTexts[i]);
     EXPECT_FALSE(RavintaString(int(typeTexts[i])).empty());
-    // A slot whose list is built holds one of its class; the others stay empty.
+    // A slot whose list is built holds one of its class; the others are empty.
     qmFeatureList* list = m_part->GetList(int(i));
-    if (slots[i].create) {
-      ASSERT_NE(list, nullptr);
-      CString name;
+    EXPECT_EQ(list != nullptr, slots[i].create != nullptr);
+    CString name;
+    if (list) {
       EXPECT_EQ(list->GetClassName(name).str(), slots[i].className);
-    } else {
-      EXPECT_EQ(list, nullptr);
     }
     for (const char* type : slots[i].hostTypes) EXPECT_EQ(PartListSlotOfHostType(type), int(i));
   }
