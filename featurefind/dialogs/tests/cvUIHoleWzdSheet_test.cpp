@@ -68,7 +68,10 @@ TEST_F(HoleGridTest, ThePageShowsItsRecordInTheGrid) {
     const int images[][2] = {{-1, 0}, {0, 0}, {0, 0}};
     for (int row = 0; row < 3; ++row)
       for (int column = 1; column < 3; ++column) {
-        LVITEM item{LVIF_IMAGE, row, column};
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
         ASSERT_TRUE(grid.GetItem(&item));
         EXPECT_EQ(item.iImage, images[row][column - 1]) << row << " " << column;
       }
