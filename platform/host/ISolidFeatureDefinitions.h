@@ -270,8 +270,9 @@ struct IWizardHoleFeatureData : IDispatch {
 // Countersink choice (0 or 1) of countersunk holes and tap choice (0, 1, 2) of tapped ones;
 // the hole's type and end condition; a value by the name the hole wizard shows for it ("Hole
 // Dia.", "C'Bore Depth", "C-Drill Depth", ...; E_INVALIDARG for any other name). Status 1
-// answers "Hole Dia." or "Hole Depth" of a countersunk type 43 to 45 whose bore is its through
-// bore (44, 45): the value is the through one. Otherwise status 0.
+// answers the diameter or depth ("Hole Dia.", "Hole Depth" or their through names) of a
+// countersunk type 43 to 45 whose bore is its through bore (44, 45): the value is the through
+// one. Otherwise status 0.
 struct IWizardHoleFeatureData2 : IDispatch {
   HALVORY_IID("{7A472C09-437C-4C4B-B34C-A144D0E2546C}")
   virtual HRESULT GetCountersinkChoice(long* choice) = 0;                               // 7

@@ -167,6 +167,12 @@ TEST_F(HolePagesTest, CriteriaTakeTheCodeOfThePageAndTheEndConditionAndTheButton
       {1, 3, 30, 3, {{{1, 1}, "Thru Hole Dia."}, {{0, 2}, "Thru Hole Depth"}}, {"Near C'Sink Dia.", "Drill Angle"},
        {"C'Sink Dia.", "Far C'Sink Dia."}},
       {2, 4, 23, 3, {{{1, 1}, "Hole Dia."}, {{0, 2}, "Hole Depth"}, {{2, 1}, "Drill Angle"}}, {}, {"Near C'Sink Dia."}},
+      {2, 2, 28, 3, {{{1, 1}, "Thru Hole Dia."}, {{0, 2}, "Thru Hole Depth"}}, {"Drill Angle"},
+       {"Near C'Sink Dia.", "Far C'Sink Angle"}},
+      {3, 6, 32, 3, {{{1, 1}, "Tap Drill Dia."}, {{0, 2}, "Tap Drill Depth"}, {{2, 2}, "Thread Depth"}, {{1, 2}, "Drill Angle"}},
+       {}, {"Thread Dia.", "Near C'Sink Angle"}},
+      {4, 3, 42, 3, {{{1, 1}, "Thru Tap Drill Dia."}, {{0, 2}, "Thru Tap Drill Depth"}, {{2, 1}, "Thread Depth"}}, {"Drill Angle"},
+       {"Thread Angle", "Far C'Sink Dia."}},
       {3, 2, 36, 3, {{{1, 1}, "Thru Tap Drill Dia."}, {{0, 2}, "Thru Tap Drill Depth"}, {{2, 2}, "Thread Depth"}}, {"Drill Angle"},
        {"Thread Dia.", "Near C'Sink Dia."}},
       {4, 0, 38, 0, {{{1, 1}, "Tap Drill Dia."}, {{2, 1}, "Thread Depth"}, {{1, 2}, "Drill Angle"}}, {},
@@ -272,9 +278,10 @@ TEST_F(HolePagesTest, AFindPageTakesTheValuesOfASelectedHole) {
       {"CSink23", 1, 1, {{1, 1, 0.004, 3}, {3, 1, 0.0, 2}, {3, 2, 0.0, 2}, {2, 1, kDrill, 3}}},
       // 43 reads its own hole values; the drill angle is not compared by default.
       {"CSink43", 1, 1, {{1, 1, 0.004, 3}, {0, 2, 0.01, 3}, {3, 1, 0.008, 3}, {3, 2, right, 3}, {2, 1, kDrill, 2}}},
-      // 44 answers status 1 for "Hole Dia.": the value is read under "Thru Hole Dia.". The drill
-      // angle is read (the host's default of 118 degrees) and not compared by default.
-      {"CSink44", 1, 2, {{1, 1, 0.0045, 3}, {0, 2, kept, 2}, {3, 1, 0.009, 3}, {3, 2, right, 3}, {2, 1, kDrill, 2}}},
+      // 44 answers status 1 for "Hole Dia.": the value is read under "Thru Hole Dia.", which
+      // answers 1 too, and so for the depth: the countersink cells take state 2. The drill angle
+      // is read (the host's default of 118 degrees) with state 2.
+      {"CSink44", 1, 2, {{1, 1, 0.0045, 3}, {0, 2, kept, 2}, {3, 1, 0.009, 2}, {3, 2, right, 2}, {2, 1, kDrill, 2}}},
       {"Hole22", 2, 1, {{1, 1, 0.006, 3}, {0, 2, 0.009, 3}, {2, 1, kDrill, 3}}},
       {"Hole25", 2, 2, {{1, 1, 0.006, 3}, {0, 2, kept, 2}, {2, 1, 0.0, 2}}},
       {"Tap32", 3, 1, {{1, 1, 0.0042, 3}, {0, 2, 0.012, 3}, {2, 2, 0.01, 3}, {1, 2, kDrill, 3}}},
@@ -320,7 +327,7 @@ TEST_F(HolePagesTest, EveryOtherRowOfTheFillTableOnTheHostsDataOfAnotherType) {
       {"CBore21", 17, {}, 0, {{1, 1, 0.005, 3}, {3, 1, 0.009, 3}, {2, 1, 0.0, 2}}},
       {"CSink44", 27, {}, 1, {{1, 1, 0.0045, 3}, {3, 1, 0.0, 2}, {3, 2, 0.0, 2}, {2, 1, 0.0, 2}}},
       {"CSink44", 30, {}, 1, {{1, 1, 0.0045, 3}, {3, 1, 0.009, 3}, {3, 2, right, 3}, {2, 1, 0.0, 2}}},
-      {"CSink44", 45, {}, 1, {{1, 1, 0.0045, 3}, {3, 1, 0.009, 3}, {3, 2, right, 3}, {2, 1, kDrill, 2}}},
+      {"CSink44", 45, {}, 1, {{1, 1, 0.0045, 3}, {3, 1, 0.009, 2}, {3, 2, right, 2}, {2, 1, kDrill, 2}}},
       {"Tap32", 31, {}, 3, {{1, 1, 0.0042, 3}, {2, 2, 0.01, 3}, {1, 2, kDrill, 3}}},
       {"Tap32", 34, {{"ThruTapDrillDiameter", 0.0043}}, 3, {{1, 1, 0.0043, 3}, {2, 2, 0.01, 3}, {1, 2, 0.0, 2}}},
       {"PTap38", 37, {}, 4, {{1, 1, 0.0085, 3}, {2, 1, 0.012, 3}, {1, 2, kDrill, 3}}},

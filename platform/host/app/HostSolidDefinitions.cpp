@@ -436,9 +436,11 @@ class WizardHoleDefinition final : public KindDefinition<IWizardHoleFeatureData,
     long type = -1;
     Get("HoleType", &type);
     const std::string asked = Str(name);
-    // The countersunk types 44 and 45 keep their bore as the through one.
-    if ((type == 44 || type == 45) && (asked == "Hole Dia." || asked == "Hole Depth")) {
-      parameter = asked == "Hole Dia." ? "ThruHoleDiameter" : "ThruHoleDepth";
+    // The countersunk types 44 and 45 keep their bore as the through one: their diameter and
+    // depth, by either name, are the through values.
+    const bool diameter = asked == "Hole Dia." || asked == "Thru Hole Dia.";
+    if ((type == 44 || type == 45) && (diameter || asked == "Hole Depth" || asked == "Thru Hole Depth")) {
+      parameter = diameter ? "ThruHoleDiameter" : "ThruHoleDepth";
       *status = 1;
     }
     return Get(parameter, value);

@@ -498,6 +498,7 @@ TEST_F(HostTest, DraftsHoldsAndWizardHolesAnswerTheirDefinitions) {
   const Read reads[] = {{2, "C-Bore Diameter", counterbore, 0}, {2, "C'Bore Dia.", counterbore, 0},
                         {43, "Hole Dia.", 0.004, 0},           {43, "Thru Hole Dia.", 0.007, 0},
                         {44, "Hole Dia.", 0.007, 1},           {44, "Hole Depth", 0.011, 1},
+                        {44, "Thru Hole Dia.", 0.007, 1},      {45, "Thru Hole Depth", 0.011, 1},
                         {44, "C'Sink Angle", kPi / 2, 0},      {45, "Hole Dia.", 0.007, 1},
                         {24, "Hole Dia.", 0.004, 0}};
   for (const Read& r : reads) {
