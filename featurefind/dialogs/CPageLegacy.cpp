@@ -47,17 +47,12 @@ constexpr int kParameters = 2822;
 constexpr int kDepthWarning = 2834;
 constexpr int kDepthRow = 1;
 constexpr double kSlack = 1e-9;
-constexpr int kRangeDecimals = 8;
 constexpr COLORREF kImageMask = RGB(255, 255, 255);
 
-// The range message: both bounds at eight decimals (the units' own places given back after),
-// message 2810 filled at its two %s only.
+// The range message: message 2810 filled at its two %s only with both bounds.
 CString RangeMessage(qmBaseUnit& units, double lower, double upper) {
-  const int places = units.GetDecimalPlaces();
-  units.SetDecimalPlaces(kRangeDecimals);
-  const CString low = units.FormatValue(lower, true, false);
-  const CString high = units.FormatValue(upper, true, false);
-  units.SetDecimalPlaces(places);
+  CString low, high;
+  qmRangeTexts(units, lower, upper, low, high);
   return qmFillRangeFormat(ToolString(kRangeMessage), low, high);
 }
 
