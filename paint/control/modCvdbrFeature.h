@@ -10,8 +10,8 @@
 
 #include "featuremodel/modFeature.h"
 #include "paint/control/moddbrParam.h"
+#include "platform/host/IFeature.h"
 
-struct IFeature;
 struct IModelDoc;
 struct IModelDoc2;
 
@@ -121,6 +121,18 @@ bool DbrFeatureFailsStatus(IFeature* hostFeature);
 // its type text and painted by the type rule), or excluded (never listed, only compared).
 bool InitTypeParamStateActive(moddbrParam* param);
 bool InitTypeParamStateExcluded(moddbrParam* param);
+
+// The feature's definition asked for T (one reference for the caller), or null.
+template <class T>
+T* DbrDefinitionAs(IFeature* feature) {
+  IFeatureData* data = nullptr;
+  if (feature) feature->GetDefinition(&data);
+  if (!data) return nullptr;
+  T* out = nullptr;
+  data->QueryInterface(IID_OF(T), reinterpret_cast<void**>(&out));
+  data->Release();
+  return out;
+}
 
 // An id list as the type rules take it.
 QMFpArray<long> DbrIdList(std::initializer_list<long> ids);

@@ -95,18 +95,6 @@ const DbrFactoryRow kDbrFactory[] = {
     {"FlatPattern", kDbrCheckNone, nullptr, nullptr},
 };
 
-// The feature's definition asked for T (one reference), or null.
-template <class T>
-T* DbrDefinitionAs(IFeature* feature) {
-  IFeatureData* data = nullptr;
-  feature->GetDefinition(&data);
-  if (!data) return nullptr;
-  T* out = nullptr;
-  data->QueryInterface(IID_OF(T), reinterpret_cast<void**>(&out));
-  data->Release();
-  return out;
-}
-
 // The answer of the row's deciding property: 1 true, 0 false, -1 when the definition or its
 // interface is missing.
 template <class T>

@@ -40,24 +40,17 @@ int KindOf(IFeature* feature) {
   bool base = false;
   bool boss = true;
   bool thin = false;
-  IFeatureData* data = nullptr;
-  if (feature) feature->GetDefinition(&data);
-  if (data) {
-    IExtrudeFeatureData2* extrude = nullptr;
-    data->QueryInterface(IID_OF(IExtrudeFeatureData2), reinterpret_cast<void**>(&extrude));
-    if (extrude) {
-      VARIANT_BOOL flag = VARIANT_FALSE;
-      extrude->IsBaseExtrusion(&flag);
-      base = flag != 0;
-      flag = VARIANT_TRUE;
-      extrude->IsBoss(&flag);
-      boss = flag != 0;
-      flag = VARIANT_FALSE;
-      extrude->IsThin(&flag);
-      thin = flag != 0;
-      extrude->Release();
-    }
-    data->Release();
+  if (IExtrudeFeatureData2* extrude = DbrDefinitionAs<IExtrudeFeatureData2>(feature)) {
+    VARIANT_BOOL flag = VARIANT_FALSE;
+    extrude->IsBaseExtrusion(&flag);
+    base = flag != 0;
+    flag = VARIANT_TRUE;
+    extrude->IsBoss(&flag);
+    boss = flag != 0;
+    flag = VARIANT_FALSE;
+    extrude->IsThin(&flag);
+    thin = flag != 0;
+    extrude->Release();
   }
   if (base) return thin ? qmsrvFeatExtrudeThin : qmsrvFeatExtrude;
   if (!boss) return thin ? qmsrvFeatCutThin : qmsrvFeatCutExtrude;

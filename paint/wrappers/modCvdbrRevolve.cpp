@@ -21,21 +21,14 @@ const QMFpArray<long>& TypeIds() {
 int KindOf(IFeature* feature) {
   bool boss = true;
   bool thin = false;
-  IFeatureData* data = nullptr;
-  if (feature) feature->GetDefinition(&data);
-  if (data) {
-    IRevolveFeatureData2* revolve = nullptr;
-    data->QueryInterface(IID_OF(IRevolveFeatureData2), reinterpret_cast<void**>(&revolve));
-    if (revolve) {
-      VARIANT_BOOL flag = VARIANT_TRUE;
-      revolve->IsBoss(&flag);
-      boss = flag != 0;
-      flag = VARIANT_FALSE;
-      revolve->IsThin(&flag);
-      thin = flag != 0;
-      revolve->Release();
-    }
-    data->Release();
+  if (IRevolveFeatureData2* revolve = DbrDefinitionAs<IRevolveFeatureData2>(feature)) {
+    VARIANT_BOOL flag = VARIANT_TRUE;
+    revolve->IsBoss(&flag);
+    boss = flag != 0;
+    flag = VARIANT_FALSE;
+    revolve->IsThin(&flag);
+    thin = flag != 0;
+    revolve->Release();
   }
   if (boss) return thin ? qmsrvFeatBossRevolveThin : qmsrvFeatBossRevolve;
   return thin ? qmsrvFeatCutRevolveThin : qmsrvFeatCutRevolve;

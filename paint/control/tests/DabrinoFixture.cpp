@@ -131,6 +131,13 @@ platform::SketchData Flat(double x0, double y0, double x1, double y1, double z) 
   return s;
 }
 
+platform::EntityReference SideEdge(long feature, int segmentA, int segmentB) {
+  return {1,
+          {FeatureFaceTag(feature, platform::kTagSegment + std::uint32_t(segmentA)),
+           FeatureFaceTag(feature, platform::kTagSegment + std::uint32_t(segmentB))},
+          0};
+}
+
 platform::SketchData PointsAt(double z, const std::vector<std::pair<double, double>>& points) {
   platform::SketchData s;
   s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};

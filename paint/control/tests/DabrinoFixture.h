@@ -77,6 +77,8 @@ long HostLong(IFeature* feature, const char* name);
 bool HostBool(IFeature* feature, const char* name);
 // A rectangle in the plane z.
 platform::SketchData Flat(double x0, double y0, double x1, double y1, double z);
+// The edge where the sides made by two segments of a feature's profile meet.
+platform::EntityReference SideEdge(long feature, int segmentA, int segmentB);
 // A sketch in the plane z of points (x, y) only: where holes are placed, into the material below.
 platform::SketchData PointsAt(double z, const std::vector<std::pair<double, double>>& points);
 // A block 80 x 60 x 10 mm with `heights.size()` posts (r 5 mm, 10 mm high) in a row, a dome of

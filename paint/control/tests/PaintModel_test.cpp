@@ -424,7 +424,7 @@ TEST_F(PaintModelTest, TheAppearanceParametersAreListedInOrderAndPureRedShowsIts
   // A variable fillet: a kind without parameters of its own.
   const long block = Named(model, "Block").id;
   Add(model, model.features, "VarFillet", "Var", {{"StartRadius", Num(0.001)}, {"EndRadius", Num(0.002)}}).references = {
-      {1, {platform::FeatureFaceTag(block, platform::kTagSegment + 1), platform::FeatureFaceTag(block, platform::kTagSegment + 2)}, 0}};
+      SideEdge(block, 1, 2)};
   Named(model, "Var").display = std::array<double, 9>{1, 0, 0, 0.3, 0.8, 0.5, 0.4, 0.0, 0.1};
   host::HostDocument* doc = OpenModel("red.crvprt", model);
   ASSERT_NE(doc, nullptr);
@@ -524,12 +524,7 @@ TEST_F(PaintModelTest, TheFactoryKnowsThirtyEightNamesExactlyAndCaseSensitively)
 
   host::DocumentModel model = DomeModel({0.005});
   const long block = Named(model, "Block").id;
-  auto edge = [block](int a, int b) {
-    return platform::EntityReference{1,
-                                     {platform::FeatureFaceTag(block, platform::kTagSegment + std::uint32_t(a)),
-                                      platform::FeatureFaceTag(block, platform::kTagSegment + std::uint32_t(b))},
-                                     0};
-  };
+  auto edge = [block](int a, int b) { return SideEdge(block, a, b); };
   Add(model, model.features, "Fillet", "Round", {{"Radius", Num(0.002)}}).references = {edge(1, 2)};
   Add(model, model.features, "Fillet", "Multi", {{"Radius", Num(0.001)}, {"MultipleRadius", Bool(true)}})
       .references = {edge(2, 3)};
@@ -866,12 +861,7 @@ TEST_F(PaintModelTest, TwoNoParameterWrappersPaintOnlyTheirAppearanceAndSucceed)
   // Two fillets with a radius per edge: neither has parameters of its own.
   host::DocumentModel model = DomeModel({0.005});
   const long block = Named(model, "Block").id;
-  auto edge = [block](int a, int b) {
-    return platform::EntityReference{1,
-                                     {platform::FeatureFaceTag(block, platform::kTagSegment + std::uint32_t(a)),
-                                      platform::FeatureFaceTag(block, platform::kTagSegment + std::uint32_t(b))},
-                                     0};
-  };
+  auto edge = [block](int a, int b) { return SideEdge(block, a, b); };
   for (int k = 1; k <= 2; ++k)
     Add(model, model.features, "Fillet", "Multi" + std::to_string(k), {{"Radius", Num(0.001)}, {"MultipleRadius", Bool(true)}})
         .references = {edge(k, k + 1)};
