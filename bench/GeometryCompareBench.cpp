@@ -7,15 +7,6 @@
 //   near 1 between sizes that double the faces). The host's redraws are left out: the
 //   stand-in host meshes the holed faces again at each, which costs more than all of this.
 // Built on demand: cmake --build <build> --target geometrycompare_bench; run from anywhere.
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <BRepTools.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <gp_Circ.hxx>
 
 #include <chrono>
 #include <cmath>
@@ -27,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GeometryCompareParts.h"
 #include "bodydiff/engine/BodyDiff.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CAddInDoc.h"
@@ -37,8 +29,6 @@
 #include "platform/host/IFace2.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/HostObjects.h"
-#include "platform/mfc/UserAgent.h"
-#include "platform/win/Module.h"
 
 namespace {
 
@@ -46,47 +36,15 @@ namespace fs = std::filesystem;
 using namespace halvory::host;
 using Clock = std::chrono::steady_clock;
 
-// A plate 5 mm thick with n x n holes of 6 mm at a 10 mm pitch; the hole `larger` (or none
-// for -1) is 7 mm. Made as a holed face swept up, so that it costs no Boolean.
+// A plate of n x n holes; the hole `larger` (or none for -1) is 7 mm.
 TopoDS_Shape HolePlate(int n, int larger) {
-  const double pitch = 0.01, margin = 0.01, side = 2 * margin + pitch * (n - 1);
-  BRepBuilderAPI_MakePolygon outline(gp_Pnt(0, 0, 0), gp_Pnt(side, 0, 0), gp_Pnt(side, side, 0), gp_Pnt(0, side, 0),
-                                     true);
-  BRepBuilderAPI_MakeFace face(outline.Wire(), true);
-  for (int i = 0; i < n * n; ++i) {
-    const gp_Pnt centre(margin + pitch * (i % n), margin + pitch * (i / n), 0);
-    const double radius = i == larger ? 0.0035 : 0.003;
-    // Clockwise seen from above: a hole of the face.
-    const gp_Circ circle(gp_Ax2(centre, gp_Dir(0, 0, -1)), radius);
-    face.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire());
-  }
-  return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(0, 0, 0.005)).Shape();
+  std::vector<halvory::bench::PlateHole> holes = halvory::bench::HoleGrid(n, n);
+  if (larger >= 0) holes[size_t(larger)].radius = 0.0035;
+  return halvory::bench::HolePlate(n, n, holes);
 }
 
 std::string WritePlate(const fs::path& folder, const std::string& name, const TopoDS_Shape& shape) {
-  DocumentModel model = DocumentModel::MakeNew(kDocPart);
-  BodyRecord body;
-  body.name = "Plate";
-  std::ostringstream text;
-  BRepTools::Write(shape, text);
-  body.brep = text.str();
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  FeatureRecord feature;
-  feature.id = model.NextFeatureId();
-  feature.typeName = "Boss";
-  feature.name = "Plate";
-  feature.bodyIndex = 0;
-  for (int i = 0; i < faces.Extent(); ++i) {
-    body.faceTags.push_back((std::uint64_t(1) << 32) | std::uint64_t(i + 1));
-    feature.faceTags.push_back(body.faceTags.back());
-  }
-  model.bodies.push_back(body);
-  model.features.push_back(feature);
-  const std::string path = (folder / name).string();
-  const FileResult written = WriteDocumentFile(path, model);
-  if (!written.ok) std::fprintf(stderr, "%s: %s\n", path.c_str(), written.message.c_str());
-  return path;
+  return halvory::bench::WritePart(folder, name, shape);
 }
 
 double Seconds(const std::function<void()>& step) {
@@ -114,21 +72,10 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {35, 50, 70, 100};
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
   const fs::path folder = fs::temp_directory_path() / "halvory-geometrycompare-bench";
-  fs::create_directories(folder);
-  setenv("HALVORY_REGISTRY", (folder / "registry.sqlite").c_str(), 1);
-  halvory::platform::DefaultUserAgent agent;
-  halvory::platform::ScopedUserAgent scope(agent);
-  auto app = CreateHostApplication();
-  m_pTheApp = new CAddInApp(app.Get());
-  if (!m_pTheApp->Start()) {
-    std::fprintf(stderr, "the tool did not start: is its language file installed?\n");
-    return 1;
-  }
+  halvory::bench::BenchTool tool;
+  if (!tool.Start(folder, HALVORY_INSTALL_DIR)) return 1;
+  auto& app = tool.app;
 
   std::printf("face comparison of two plates with a grid of holes, one hole changed\n");
   std::printf("%8s %10s | %8s %8s %8s %8s %8s %8s | %8s %8s\n", "faces", "engine s", "mark",
@@ -136,18 +83,17 @@ int main(int argc, char** argv) {
   Row previous;
   bool first = true;
   for (int n : sizes) {
-    long errors = 0, warnings = 0;
-    std::string reason;
     const std::string a = WritePlate(folder, "plate-a-" + std::to_string(n) + ".crvprt", HolePlate(n, -1));
     const std::string b = WritePlate(folder, "plate-b-" + std::to_string(n) + ".crvprt", HolePlate(n, n * n / 2));
-    HostDocument* docA = app->Open(a, 0, kOpenSilent, "", errors, warnings, reason);
-    HostDocument* docB = app->Open(b, 0, kOpenSilent, "", errors, warnings, reason);
-    CAddInDoc* doc1 = docA ? m_pTheApp->FindDoc(docA->AsModelDoc()) : nullptr;
-    CAddInDoc* doc2 = docB ? m_pTheApp->FindDoc(docB->AsModelDoc()) : nullptr;
-    if (!doc1 || !doc2) {
-      std::fprintf(stderr, "cannot open the plates of %d holes: %s\n", n * n, reason.c_str());
+    halvory::bench::OpenedPair opened;
+    if (!halvory::bench::OpenPair(*app.Get(), a, b, opened)) {
+      std::fprintf(stderr, "cannot open the plates of %d holes: %s\n", n * n, opened.reason.c_str());
       return 1;
     }
+    HostDocument* docA = opened.docA;
+    HostDocument* docB = opened.docB;
+    CAddInDoc* doc1 = opened.doc1;
+    CAddInDoc* doc2 = opened.doc2;
     // The first comparison makes the mark's definition, as the tool's first run does.
     if (first) {
       CDiffSet warmUp(true, nullptr);
@@ -218,8 +164,7 @@ int main(int argc, char** argv) {
     app->CloseDocument(docA);
     app->CloseDocument(docB);
   }
-  m_pTheApp->OnAppExitNotify();
-  app->Shutdown();
+  tool.End();
   fs::remove_all(folder);
   return 0;
 }

@@ -460,3 +460,17 @@ void CAddInApp::LogEventData(CString text) {
     return;
   record->RecordCommand(BstrArg("<CVHALVORY>" + text + "</CVHALVORY>"));
 }
+
+int NvtToolSetting(const char* name, int missing) {
+  CSettingsKey* settings = m_pTheApp ? m_pTheApp->GetAppSettings() : nullptr;
+  int value = missing;
+  if (settings && settings->FindValue(name)) settings->GetValue(name, value);
+  return value;
+}
+
+double NvtToolSetting(const char* name, double missing) {
+  CSettingsKey* settings = m_pTheApp ? m_pTheApp->GetAppSettings() : nullptr;
+  double value = missing;
+  if (settings && settings->FindValue(name)) settings->GetValue(name, value);
+  return value;
+}

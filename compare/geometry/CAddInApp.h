@@ -185,3 +185,8 @@ class CAddInApp {
 
 // The process's one application object; null before it is made and after it ended.
 extern CAddInApp* m_pTheApp;
+
+// A value of the tool's settings key, or `missing` when the key has no such value (or there is
+// no application).
+int NvtToolSetting(const char* name, int missing);
+double NvtToolSetting(const char* name, double missing);

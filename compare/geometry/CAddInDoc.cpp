@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MIL/Common/KMIL/MILBody.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CBodyDiffSettings.h"
 #include "compare/geometry/CGraphicsView.h"
@@ -192,6 +193,32 @@ int CAddInDoc::GetFaceCount() {
     face->Release();
   });
   return count;
+}
+
+void CAddInDoc::GetBodies(int kind, BodyList& list) {
+  if (!m_pPartDoc) return;
+  ComPtr<IEnumBodies2> bodies;
+  if (FAILED(m_pPartDoc->EnumBodies2(kind, bodies.Put())) || !bodies) return;
+  IBody2* body = nullptr;
+  long got = 0;
+  while (bodies->Next(1, &body, &got) == S_OK && got == 1 && body) {
+    list.push_back(body);  // the enumerator's reference goes to the list
+    body = nullptr;
+  }
+}
+
+double CAddInDoc::TotalBodyVolume(const BodyList& list) {
+  CResHandleScope scope(m_pTheApp ? m_pTheApp->GetResourceHandle() : nullptr);
+  double total = 0.0;
+  for (IBody2* body : list)
+    if (body) total += MILBody(body).GetVolume().value;
+  return total;
+}
+
+bool CAddInDoc::SetTitle(CString name) {
+  IModelDoc* doc = GetModelDoc();
+  VARIANT_BOOL done = VARIANT_FALSE;
+  return doc && SUCCEEDED(doc->SetTitle2(BstrArg(name), &done)) && done != VARIANT_FALSE;
 }
 
 bool CAddInDoc::HasNoBodies() {

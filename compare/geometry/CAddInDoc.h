@@ -69,6 +69,14 @@ class CAddInDoc : public CCvModelDoc {
   // the caller releases; the caller frees the array. Null with count 0 when there is none.
   IFace2** GetAllFaces(int& count);
   int GetFaceCount();
+  // Appends the part's bodies of the kind (0 solid, 1 sheet) in host order, each with one
+  // reference the list's owner releases.
+  void GetBodies(int kind, BodyList& list);
+  // The sum of the bodies' volumes (the modelling layer's, from the host's mass properties); 0
+  // for an empty list. The list is left as it is.
+  static double TotalBodyVolume(const BodyList& list);
+  // Asks the host to give the document (a new one, never saved) the title; the host's answer.
+  bool SetTitle(CString name);
   bool HasNoBodies();
   // Whether every solid and sheet body passes the host's body check (the checks stop at the
   // first that fails); asked once and kept.

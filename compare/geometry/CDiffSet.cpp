@@ -299,6 +299,7 @@ void CDiffSet::ShowVolumeResults() {
   } else if (m_DocType == 2 && !m_pVolDoc) {
     m_pVolDoc = m_pTheApp ? m_pTheApp->OpenNewDoc() : nullptr;
     if (!m_pVolDoc) return;
+    m_pVolDoc->SetTitle(MakeResultDocumentTitle());
     ShowPart2SubtractBodies(true);
     ShowPart1SubtractBodies(true);
     ShowIntersectBodies(true);

@@ -69,9 +69,26 @@ class CDiffSet : public CObject {
   void RestoreBodyMaterials();
   int CountResultBodies() const;
 
+  // --- Volume comparison texts (CVolumeComparison.cpp) -------------------------------------
+  // The failed operations with their host texts, or the text of the volume status.
+  CString GetVolumeMessage() const;
+  // The title of the result document: the documents' names, then _1 to _101 while an open
+  // document has the title.
+  CString MakeResultDocumentTitle() const;
+
+  // --- Result dumps (CResultDumps.cpp) ------------------------------------------------------
+  // Plain-text dumps for regression runs: face counts, volumes (only with "DoVolumeDiff" 1) and
+  // the face report with the faces' "FaceID" attributes. Nothing is written when the file
+  // cannot be made.
+  void WriteFaceCountDump(CString path) const;
+  void WriteVolumeDump(CString path) const;
+  void WriteFaceReport(CString path) const;
+
   // --- Results ----------------------------------------------------------------------------
   BodyList& GetCommonBodies() { return m_CommonBodies; }
   BodyList& GetAmBBodies() { return m_AmBBodies; }
+  const BodyList& GetCommonBodies() const { return m_CommonBodies; }
+  const BodyList& GetAmBBodies() const { return m_AmBBodies; }
   BodyList& GetAmBBodyCopies() { return m_AmBBodyCopies; }
   std::vector<IUnknown*>& GetCommonFeatures() { return m_CommonFeatures; }
   std::vector<IUnknown*>& GetAmBFeatures() { return m_AmBFeatures; }

@@ -291,9 +291,9 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
   // the faces it bounds and still loses against nearer ones.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
-  for (const MeshGroup& g : groups) {
-    glColor3f(std::clamp(g.colour[0], 0.0f, 1.0f), std::clamp(g.colour[1], 0.0f, 1.0f),
-              std::clamp(g.colour[2], 0.0f, 1.0f));
+  auto drawFaces = [](const MeshGroup& g, float alpha) {
+    glColor4f(std::clamp(g.colour[0], 0.0f, 1.0f), std::clamp(g.colour[1], 0.0f, 1.0f),
+              std::clamp(g.colour[2], 0.0f, 1.0f), alpha);
     glBegin(GL_TRIANGLES);
     for (size_t i = 0; i + 8 < g.corners.size(); i += 9) {
       const float* c = &g.corners[i];
@@ -305,7 +305,21 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
       glVertex3fv(c + 6);
     }
     glEnd();
-  }
+  };
+  auto opacity = [](const MeshGroup& g) {
+    return std::isfinite(g.transparency) ? 1.0f - std::clamp(g.transparency, 0.0f, 1.0f) : 1.0f;
+  };
+  for (const MeshGroup& g : groups)
+    if (opacity(g) >= 1.0f) drawFaces(g, 1.0f);
+  // Transparent faces over the opaque ones, blended by their opacity; they hide nothing, so
+  // their depth is not kept.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const MeshGroup& g : groups)
+    if (opacity(g) < 1.0f) drawFaces(g, opacity(g));
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_LIGHTING);
   glColor3ub(kEdgeColour.r, kEdgeColour.g, kEdgeColour.b);

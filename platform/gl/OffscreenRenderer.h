@@ -8,7 +8,9 @@
 // light a model: by a light above and to the left of the viewer, so that faces of different
 // orientation differ in shade (FacetBrightness), and with the outline of every group (the
 // edges of a face's mesh that no second triangle of the group shares: the model's edges)
-// drawn in kEdgeColour over the shading; edges hidden behind nearer faces do not show.
+// drawn in kEdgeColour over the shading; edges hidden behind nearer faces do not show. A
+// group with a transparency lets what lies behind it show through by that share: opaque
+// groups are drawn first, then the transparent ones blended over them, hiding nothing.
 #pragma once
 
 #include <array>
@@ -25,6 +27,8 @@ struct MeshGroup {
   std::vector<float> corners;
   // Red, green, blue in [0, 1].
   std::array<float, 3> colour{0.7f, 0.7f, 0.7f};
+  // 0 opaque to 1 invisible: the share of what lies behind that shows through.
+  float transparency = 0.0f;
 };
 
 struct ViewSpec {

@@ -22,12 +22,12 @@ constexpr long HOST_BOOLEAN_INTERSECT = 15901;
 constexpr long HOST_BOOLEAN_SUBTRACT = 15902;
 constexpr long HOST_BOOLEAN_UNITE = 15903;
 
-// Error codes of IBody2::IOperations.
+// Error codes of IBody2::IOperations: 0 and 6 are successes, every other code a failure.
 constexpr long HOST_BOOLEAN_OK = 0;
-constexpr long HOST_BOOLEAN_EMPTY = 1;        // the result is empty (nothing answered)
 constexpr long HOST_BOOLEAN_FAILED = 2;       // the modeller could not compute the result
 constexpr long HOST_BOOLEAN_INVALID = 3;      // the result failed the body check
 constexpr long HOST_BOOLEAN_BAD_ARGUMENT = 4; // unknown code, null tool, tool is this body
+constexpr long HOST_BOOLEAN_EMPTY = 6;        // the result is empty (nothing answered)
 
 // Body kinds of IBody2::GetType.
 constexpr long HOST_BODY_SOLID = 0;
@@ -86,7 +86,7 @@ struct IBody2 : IUnknown {
   // Boolean with a tool (HOST_BOOLEAN_*). This body changes in place and is the first result
   // when anything remains; further pieces are new bodies. At most maxResults bodies go to
   // results (each with one reference); *count is the number of pieces, *error one of
-  // HOST_BOOLEAN_OK ... HOST_BOOLEAN_BAD_ARGUMENT. An empty result answers count 0, error
+  // one of the HOST_BOOLEAN_ error codes. An empty result answers count 0, error
   // HOST_BOOLEAN_EMPTY and leaves this body unchanged; so does a failure. An injected answer
   // (request log) replaces the error value of a result that was computed.
   virtual HRESULT IOperations(long operation, IBody2* tool, long maxResults, IBody2** results,
@@ -134,6 +134,11 @@ struct IBody2 : IUnknown {
   virtual HRESULT IHide(IUnknown* document) = 0;
   // IDisplay with a colour (a COLORREF, 0x00BBGGRR) that the body is drawn in.
   virtual HRESULT IDisplay3(IUnknown* document, long colour, long option) = 0;
+  // IOperations with several tools taken as one (their union): this body minus all of them,
+  // its common part with any of them, or its union with all of them. The same request as the
+  // one-tool form (also for the request log).
+  virtual HRESULT IOperations(long operation, long toolCount, IBody2* const* tools, long maxResults,
+                              IBody2** results, long* count, long* error) = 0;
 };
 
 // The extended body interface, answered by every body.

@@ -94,13 +94,7 @@ bool Coincide(const FcShape& a, const FcShape& b) {
   return true;
 }
 
-std::vector<IFace2*> AllFaces(CAddInDoc* doc) {
-  int count = 0;
-  IFace2** faces = doc->GetAllFaces(count);
-  std::vector<IFace2*> out(faces, faces + count);
-  delete[] faces;
-  return out;
-}
+std::vector<IFace2*> AllFaces(CAddInDoc* doc) { return FacesOf(doc); }
 
 void ReleaseAll(std::vector<IFace2*>& faces) {
   for (IFace2* face : faces) face->Release();
@@ -145,8 +139,7 @@ class FaceComparisonTest : public NuvantaTest {
     switch (pair) {
       case FcPair::Copy:
         first = CopySample("bracket.crvprt");
-        second = (fs::path(m_dir.Path()) / "bracket-copy.crvprt").string();
-        fs::copy_file(first, second);
+        second = CopySampleAs("bracket.crvprt", "bracket-copy.crvprt");
         break;
       case FcPair::Plates:
         first = CopySample("plate-a.crvprt");
@@ -161,15 +154,7 @@ class FaceComparisonTest : public NuvantaTest {
     }
     OpenTwo(first, second);
   }
-  void OpenTwo(const std::string& first, const std::string& second) {
-    host::HostDocument* a = Open(first);
-    host::HostDocument* b = Open(second);
-    ASSERT_TRUE(StartTool());
-    m_doc1 = WrapperOf(a);
-    m_doc2 = WrapperOf(b);
-    ASSERT_NE(m_doc1, nullptr);
-    ASSERT_NE(m_doc2, nullptr);
-  }
+  void OpenTwo(const std::string& first, const std::string& second) { OpenTwoAndStart(first, second, m_doc1, m_doc2); }
   // A comparison the application owns (deleted with it).
   CDiffSet* NewSet() {
     auto* set = new CDiffSet(true, nullptr);

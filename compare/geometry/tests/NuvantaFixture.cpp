@@ -143,6 +143,34 @@ std::string NuvantaTest::WriteShapePart(const std::string& name, const void* sha
   return path;
 }
 
+std::vector<IFace2*> FacesOf(CAddInDoc* doc) {
+  int count = 0;
+  IFace2** faces = doc ? doc->GetAllFaces(count) : nullptr;
+  std::vector<IFace2*> out(faces, faces + count);
+  delete[] faces;
+  return out;
+}
+
+std::string NuvantaTest::CopySampleAs(const std::string& name, const std::string& copyName) {
+  const std::string copy = (fs::path(m_dir.Path()) / copyName).string();
+  fs::copy_file(CopySample(name), copy, fs::copy_options::overwrite_existing);
+  return copy;
+}
+
+void NuvantaTest::OpenTwoAndStart(const std::string& first, const std::string& second, CAddInDoc*& doc1,
+                                  CAddInDoc*& doc2, const std::string& secondConfiguration) {
+  host::HostDocument* a = Open(first);
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* b = m_host->Open(second, 0, host::kOpenSilent, secondConfiguration, errors, warnings, reason);
+  ASSERT_NE(b, nullptr) << second << ": " << reason;
+  ASSERT_TRUE(StartTool());
+  doc1 = WrapperOf(a);
+  doc2 = WrapperOf(b);
+  ASSERT_NE(doc1, nullptr);
+  ASSERT_NE(doc2, nullptr);
+}
+
 CAddInDoc* NuvantaTest::WrapperOf(host::HostDocument* doc) {
   if (!m_pTheApp || !doc) return nullptr;
   return m_pTheApp->FindDoc(doc->AsModelDoc());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
@@ -14,6 +15,7 @@
 
 class CAddInDoc;
 struct IBody2;
+struct IFace2;
 
 namespace halvory::test {
 
@@ -37,6 +39,12 @@ class NuvantaTest : public ::testing::Test {
   std::string WriteShapePart(const std::string& name, const void* shape);
   // The tool's wrapper of a host document; null when it has none.
   CAddInDoc* WrapperOf(host::HostDocument* doc);
+  // A copy of a sample under another name in the test's folder; answers its path.
+  std::string CopySampleAs(const std::string& name, const std::string& copyName);
+  // Opens both files (the second in the configuration given), starts the tool and answers the
+  // tool's wrappers of both documents.
+  void OpenTwoAndStart(const std::string& first, const std::string& second, CAddInDoc*& doc1, CAddInDoc*& doc2,
+                       const std::string& secondConfiguration = "");
   // The temporary folder the test's process uses (with its trailing separator).
   std::string TempFolder() const { return m_dir.Path() + "/tmp/"; }
   std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }
@@ -51,6 +59,9 @@ class NuvantaTest : public ::testing::Test {
   bool m_hadTmp = false;
 };
 
+// Every face of the document's solid and sheet bodies, each with one reference the caller
+// releases.
+std::vector<IFace2*> FacesOf(CAddInDoc* doc);
 // The volume of a host body (its BREP read by OCCT).
 double BodyVolume(IBody2* body);
 // Values of the registry under HKEY_CURRENT_USER: false when missing. type receives REG_*.

@@ -33,19 +33,33 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-// Display values count as set when any of them is: the host keeps all nine 0 until then.
+// Display values count as set when any of them is: the host keeps all nine 0 until then. The
+// colour counts as set when a value other than the transparency (value 7) is: a body made
+// transparent and nothing else keeps the colour it had.
+constexpr int kTransparencyValue = 7;
+
+bool AnyDisplayValue(const double values[9]) {
+  return std::any_of(values, values + 9, [](double v) { return v != 0.0; });
+}
+
 bool ColourOf(const double values[9], std::array<float, 3>& colour) {
-  if (std::all_of(values, values + 9, [](double v) { return v == 0.0; })) return false;
-  colour = {float(values[0]), float(values[1]), float(values[2])};
-  return true;
+  for (int i = 0; i < 9; ++i)
+    if (i != kTransparencyValue && values[i] != 0.0) {
+      colour = {float(values[0]), float(values[1]), float(values[2])};
+      return true;
+    }
+  return false;
 }
 
 // One group per face, in the face's own colour, else its body's, its feature's, else the
-// document's (`fallback`).
+// document's (`fallback`); as transparent as the face's own display values or its body's say,
+// whichever says more (a body made transparent shows its coloured faces transparent too).
 void AddBody(IBody2* body, const std::array<float, 3>& fallback, std::vector<MeshGroup>& groups) {
   double values[9] = {};
   std::array<float, 3> bodyColour = fallback;
-  const bool bodyHasColour = SUCCEEDED(body->IGetDisplayValues(values)) && ColourOf(values, bodyColour);
+  const bool bodyValues = SUCCEEDED(body->IGetDisplayValues(values));
+  const bool bodyHasColour = bodyValues && ColourOf(values, bodyColour);
+  const float bodyTransparency = bodyValues ? float(values[kTransparencyValue]) : 0.0f;
   ComPtr<IFace2> face;
   body->IGetFirstFace(face.Put());
   while (face) {
@@ -55,7 +69,9 @@ void AddBody(IBody2* body, const std::array<float, 3>& fallback, std::vector<Mes
       g.corners.resize(size_t(count) * 9);
       if (SUCCEEDED(face->IGetTessTriangles(VARIANT_TRUE, g.corners.data()))) {
         std::fill(values, values + 9, 0.0);
-        bool own = SUCCEEDED(face->IGetDisplayValues(values)) && ColourOf(values, g.colour);
+        const bool faceValues = SUCCEEDED(face->IGetDisplayValues(values)) && AnyDisplayValue(values);
+        g.transparency = std::max(bodyTransparency, faceValues ? float(values[kTransparencyValue]) : 0.0f);
+        bool own = faceValues && ColourOf(values, g.colour);
         if (!own && bodyHasColour) {
           g.colour = bodyColour;
           own = true;
@@ -169,8 +185,11 @@ bool HostDocument::DrawView(HostModelView* shown, long width, long height, platf
                                                                     float((c >> 16) & 0xFF) / 255.0f};
       const size_t first = groups.size();
       AddBody(b, own, groups);
-      if (c >= 0)
-        for (size_t g = first; g < groups.size(); ++g) groups[g].colour = own;
+      // Shown as the application gave it: in its colour and opaque.
+      for (size_t g = first; g < groups.size(); ++g) {
+        if (c >= 0) groups[g].colour = own;
+        groups[g].transparency = 0.0f;
+      }
     }
   } else if (m_model.type == kDocAssembly) {
     // Every shown component's bodies where the assembly places them, in its model's colour.

@@ -651,16 +651,6 @@ ScaledShape Scale(const TopoDS_Shape& shape, double factor) {
   return {op->Shape(), op};
 }
 
-// Sub-shapes of either of two scaled shapes.
-History EitherOf(const ScaledShape& a, const ScaledShape& b) {
-  if (!a.op && !b.op) return SameShapes();
-  return [ha = a.history(), hb = b.history()](const TopoDS_Shape& s) {
-    TopTools_ListOfShape out = ha(s);
-    if (out.IsEmpty()) out = hb(s);
-    return out;
-  };
-}
-
 double WorkScale(const TopoDS_Shape& shape) {
   Bnd_Box box;
   BRepBndLib::Add(shape, box);
@@ -726,22 +716,43 @@ JoinedPieces JoinPiecesOfOneFace(const TopoDS_Shape& split, const TopoDS_Shape& 
 
 HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBody2** results,
                              long* count, long* error) {
+  return IOperations(operation, 1, &tool, maxResults, results, count, error);
+}
+
+HRESULT BodyObj::IOperations(long operation, long toolCount, IBody2* const* tools, long maxResults,
+                             IBody2** results, long* count, long* error) {
   HOST_REQUEST("IBody2::IOperations");
   if (!count || !error) return E_POINTER;
   *count = 0;
-  BodyObj* other = AsBody(tool);
+  std::vector<BodyObj*> others;
+  bool toolsGood = toolCount > 0 && tools;
+  for (long i = 0; toolsGood && i < toolCount; ++i) {
+    BodyObj* other = AsBody(tools[i]);
+    toolsGood = other && other != this;
+    others.push_back(other);
+  }
   if ((operation != HOST_BOOLEAN_INTERSECT && operation != HOST_BOOLEAN_SUBTRACT &&
        operation != HOST_BOOLEAN_UNITE) ||
-      !other || other == this || maxResults < 0 || (maxResults > 0 && !results)) {
+      !toolsGood || maxResults < 0 || (maxResults > 0 && !results)) {
     *error = HOST_BOOLEAN_BAD_ARGUMENT;
     return E_INVALIDARG;
   }
-  // A solid cut by a sheet is split along it: the pieces on either side are the results, and
-  // the faces the cut makes carry no marks (the sheet's stay with the sheet).
-  long ownType = HOST_BODY_EMPTY, toolType = HOST_BODY_EMPTY;
+  return Operate(operation, others, maxResults, results, count, error, hostDecision);
+}
+
+HRESULT BodyObj::Operate(long operation, const std::vector<BodyObj*>& others, long maxResults, IBody2** results,
+                         long* count, long* error, const ::halvory::platform::requestlog::Decision& hostDecision) {
+  // A solid cut by sheets is split along them: the pieces on either side are the results, and
+  // the faces the cut makes carry no marks (the sheets' stay with the sheets).
+  long ownType = HOST_BODY_EMPTY;
   GetType(&ownType);
-  other->GetType(&toolType);
-  const bool split = operation == HOST_BOOLEAN_SUBTRACT && ownType == HOST_BODY_SOLID && toolType == HOST_BODY_SHEET;
+  bool sheets = true;
+  for (BodyObj* other : others) {
+    long toolType = HOST_BODY_EMPTY;
+    other->GetType(&toolType);
+    sheets = sheets && toolType == HOST_BODY_SHEET;
+  }
+  const bool split = operation == HOST_BOOLEAN_SUBTRACT && ownType == HOST_BODY_SOLID && sheets;
   std::unique_ptr<BRepAlgoAPI_BuilderAlgo> op;
   TopoDS_Shape result;
   History history;
@@ -749,10 +760,23 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
     // Worked out at the size the modeller's tolerances suit, and scaled back.
     const double factor = WorkScale(shape());
     const ScaledShape body = Scale(shape(), factor);
-    const ScaledShape cutter = Scale(other->shape(), factor);
+    std::vector<ScaledShape> cutters;
     TopTools_ListOfShape args, tools;
     args.Append(body.shape);
-    tools.Append(cutter.shape);
+    for (BodyObj* other : others) {
+      cutters.push_back(Scale(other->shape(), factor));
+      tools.Append(cutters.back().shape);
+    }
+    // Sub-shapes of the body or of any tool, as the scaled copies hold them.
+    std::vector<History> copies{body.history()};
+    for (const ScaledShape& c : cutters) copies.push_back(c.history());
+    History scaled = [copies](const TopoDS_Shape& s) {
+      TopTools_ListOfShape out;
+      for (std::size_t i = 0; out.IsEmpty() && i < copies.size(); ++i) out = copies[i](s);
+      return out;
+    };
+    if (!body.op && std::none_of(cutters.begin(), cutters.end(), [](const ScaledShape& c) { return bool(c.op); }))
+      scaled = SameShapes();
     if (split) {
       auto splitter = std::make_unique<BRepAlgoAPI_Splitter>();
       splitter->SetTools(tools);
@@ -775,14 +799,14 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
     op->Build();
     if (!op->IsDone() || op->HasErrors()) return false;
     TopoDS_Shape made = op->Shape();
-    History steps = Then(EitherOf(body, cutter), AlgoHistory(*op));
+    History steps = Then(scaled, AlgoHistory(*op));
     // The split leaves no face divided where the modeller's surface closes (a hole's seam)
     // and no edge divided where the faces around it run on: pieces of one face on one surface
     // stay one face, as they are in the body, and faces that were apart stay apart.
     if (split) {
       JoinedPieces joined = JoinPiecesOfOneFace(made, body.shape, AlgoHistory(*op));
       made = joined.shape;
-      steps = Then(EitherOf(body, cutter), std::move(joined.history));
+      steps = Then(scaled, std::move(joined.history));
     }
     const ScaledShape back = Scale(made, 1.0 / factor);
     result = back.shape;
@@ -810,14 +834,16 @@ HRESULT BodyObj::IOperations(long operation, IBody2* tool, long maxResults, IBod
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     BodyObj* piece = BodyObj::Create(pieces[i], true);
     AdoptMarks(*gen_, *piece->gen_, history);
-    if (!split) AdoptMarks(*other->gen_, *piece->gen_, history);
+    if (!split)
+      for (BodyObj* other : others) AdoptMarks(*other->gen_, *piece->gen_, history);
     allValid = allValid && IsValidShape(pieces[i]);
     made.push_back(piece);
   }
   {
     auto next = BuildGeneration(this, pieces[0]);
     AdoptMarks(*gen_, *next, history);
-    if (!split) AdoptMarks(*other->gen_, *next, history);
+    if (!split)
+      for (BodyObj* other : others) AdoptMarks(*other->gen_, *next, history);
     retired_.push_back(std::move(gen_));
     gen_ = std::move(next);
   }

@@ -390,6 +390,8 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
                           long* flag) override;
   HRESULT IOperations(long operation, IBody2* tool, long maxResults, IBody2** results,
                       long* count, long* error) override;
+  HRESULT IOperations(long operation, long toolCount, IBody2* const* tools, long maxResults,
+                      IBody2** results, long* count, long* error) override;
   HRESULT IDeleteFaces2(long count, IFace2* const* faces, long option, long localCheck,
                         VARIANT_BOOL* done) override;
   HRESULT IDeleteBlends(long count, IFace2* const* faces, VARIANT_BOOL* done) override;
@@ -484,6 +486,10 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
  private:
   BodyObj();
   ~BodyObj();
+
+  // Both forms of IOperations: the tools are checked already (none null, none this body).
+  HRESULT Operate(long operation, const std::vector<BodyObj*>& tools, long maxResults, IBody2** results,
+                  long* count, long* error, const ::halvory::platform::requestlog::Decision& decision);
 
   std::atomic<ULONG> refs_{1};
   std::unique_ptr<Generation> gen_;

@@ -563,6 +563,25 @@ TEST_F(HostTest, NewDocumentsNeedANameToSave) {
   doc->Release();
 }
 
+// Only a document never saved takes a title, and not an empty one.
+TEST_F(HostTest, OnlyUnsavedDocumentsTakeANewTitle) {
+  IModelDoc2* doc = nullptr;
+  m_app->NewDocument(kDocPart, &doc);
+  VARIANT_BOOL done = -1;
+  EXPECT_EQ(m_app->Active()->SetTitle2(Bstr(""), &done), S_OK);
+  EXPECT_EQ(done, VARIANT_FALSE);
+  EXPECT_EQ(m_app->Active()->Title(), "Part1");
+  EXPECT_EQ(m_app->Active()->SetTitle2(Bstr("Results_a_b.crvprt"), &done), S_OK);
+  EXPECT_EQ(done, VARIANT_TRUE);
+  EXPECT_EQ(m_app->Active()->Title(), "Results_a_b.crvprt");
+  doc->Release();
+  HostDocument* saved = OpenSample("pin.crvprt");
+  const std::string title = saved->Title();
+  EXPECT_EQ(saved->SetTitle2(Bstr("Other"), &done), S_OK);
+  EXPECT_EQ(done, VARIANT_FALSE);
+  EXPECT_EQ(saved->Title(), title);
+}
+
 TEST_F(HostTest, CrashDuringSaveKeepsTheFileOnDisk) {
   HostDocument* doc = OpenSample("pin.crvprt");
   const std::string before = ReadAll(doc->Path());

@@ -214,6 +214,49 @@ TEST_F(HostViewImage, ColoursFollowTheFaceDisplayColours) {
   }
 }
 
+// A body's transparency (display value 7) lets a body shown inside it be seen: the front face
+// of the block, blended over a red block that an application shows within it, gives its share
+// of grey and the rest of red; set alone, the transparency keeps the body's colour.
+TEST_F(HostViewImage, TransparentBodiesShowWhatLiesInside) {
+  struct Case {
+    double transparency;
+  };
+  const double share = platform::gl::FacetBrightness({0, 0, 1});
+  const double grey = 0.7 * 255 * share, red = 255 * share;
+  for (const Case& c : {Case{0.0}, Case{0.75}, Case{0.4}}) {
+    SCOPED_TRACE(c.transparency);
+    HostDocument* doc = OpenBlockPart();
+    ASSERT_NE(doc, nullptr) << m_app->LastError();
+    double values[9] = {};
+    values[7] = c.transparency;
+    ASSERT_EQ(doc->Bodies()[0]->ISetDisplayValues(values), S_OK);
+    ComPtr<IModeler> modeler;
+    ASSERT_EQ(platform::CreateModeler(modeler.Put()), S_OK);
+    const double inner[9] = {0, 0, -3, 0, 0, 1, 10, 6, 4};  // x [-5, 5], y [-3, 3], z [-7, -3]
+    ComPtr<IBody2> shown;
+    ASSERT_EQ(modeler->ICreateBodyFromBox(inner, shown.Put()), S_OK);
+    ASSERT_EQ(shown->IDisplay3(doc->AsModelDoc(), 0x0000FF, 0), S_OK);
+    double orientation[16];
+    ShowView(doc, "*Front", orientation);
+    const Image image = SaveAndLoad(doc, "transparent.png");
+    const Rgba centre = image.GetPixel(400, 300);
+    const double t = c.transparency;
+    EXPECT_NEAR(centre.r, (1 - t) * grey + t * red, 3);
+    EXPECT_NEAR(centre.g, (1 - t) * grey, 3);
+    EXPECT_NEAR(centre.b, (1 - t) * grey, 3);
+    // Beside the red block the background shows through (lighter than the opaque grey).
+    const Rgba beside = image.GetPixel(650, 300);
+    if (t == 0) {
+      EXPECT_NEAR(beside.g, grey, 2);
+    } else {
+      EXPECT_GT(beside.g, grey + 10);
+    }
+    EXPECT_EQ(beside.r, beside.g) << "no colour but the block's grey";
+    shown->IHide(doc->AsModelDoc());
+    m_app->CloseDocument(doc);
+  }
+}
+
 // The host's isometric picture of a real block: its three visible faces in three shades of
 // the one material colour, and its edges drawn dark.
 TEST_F(HostViewImage, AnIsometricBlockShowsThreeShadesAndItsEdges) {

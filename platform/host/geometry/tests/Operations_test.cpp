@@ -63,7 +63,7 @@ TEST(BodyBooleans, ResultListsAndCodes) {
     Result common = Boolean(b.Get(), HOST_BOOLEAN_INTERSECT, away.Get());
     EXPECT_EQ(common.hr, S_OK);
     EXPECT_EQ(common.count, 0);
-    EXPECT_EQ(common.error, HOST_BOOLEAN_EMPTY);
+    EXPECT_EQ(common.error, 6) << "the host's code of an empty result, a success";
     EXPECT_NEAR(Volume(b.Get()), 1, 1e-12) << "an empty result leaves the body as it was";
 
     Result max1 = Boolean(BodyOf(BoxShape()).Get(), HOST_BOOLEAN_UNITE,
@@ -74,6 +74,50 @@ TEST(BodyBooleans, ResultListsAndCodes) {
     EXPECT_EQ(Boolean(b.Get(), 12345, away.Get()).error, HOST_BOOLEAN_BAD_ARGUMENT);
     EXPECT_EQ(Boolean(b.Get(), HOST_BOOLEAN_UNITE, nullptr).hr, E_INVALIDARG);
     EXPECT_EQ(Boolean(b.Get(), HOST_BOOLEAN_UNITE, b.Get()).error, HOST_BOOLEAN_BAD_ARGUMENT);
+  }
+  EXPECT_EQ(platform::LiveBodyCount(), before);
+}
+
+// Several tools count as their union: the plate minus the pins loses each once, its common part
+// with them is the pins' part inside it (where two tools overlap, in pieces along their faces:
+// pin 1 alone, pins 1 and 3, pin 3 alone, pin 2), and a tool list with a null entry is refused.
+TEST(BodyBooleans, SeveralToolsActAsTheirUnion) {
+  const long before = platform::LiveBodyCount();
+  {
+    ComPtr<IBody2> pin1 = Moved(BodyOf(CylinderShape(1, 3)).Get(), 3, 5, -1);
+    ComPtr<IBody2> pin2 = Moved(BodyOf(CylinderShape(1, 3)).Get(), 7, 5, -1);
+    // A third tool overlapping the first: counted once.
+    ComPtr<IBody2> pin3 = Moved(BodyOf(CylinderShape(1, 3)).Get(), 3.5, 5, -1);
+    IBody2* tools[] = {pin1.Get(), pin2.Get(), pin3.Get()};
+    struct Case {
+      long op;
+      long count;
+      double volume;
+    };
+    // The union of pins 1 and 3 inside the plate: two unit discs 0.5 apart.
+    const double d = 0.5, lens = 2 * std::acos(d / 2) - d / 2 * std::sqrt(4 - d * d);
+    const double pins = (2 * kPi - lens) + kPi;
+    for (const Case& c : {Case{HOST_BOOLEAN_SUBTRACT, 1, 100 - pins}, Case{HOST_BOOLEAN_INTERSECT, 4, pins}}) {
+      ComPtr<IBody2> plate = BodyOf(BoxShape(10, 10, 1));
+      IBody2* raw[4] = {};
+      long count = -1, error = -1;
+      ASSERT_EQ(plate->IOperations(c.op, 3, tools, 4, raw, &count, &error), S_OK);
+      EXPECT_EQ(error, HOST_BOOLEAN_OK);
+      EXPECT_EQ(count, c.count);
+      double sum = 0;
+      for (long i = 0; i < std::min(count, 4L); ++i) {
+        sum += Volume(raw[i]);
+        raw[i]->Release();
+      }
+      EXPECT_NEAR(sum, c.volume, 1e-6 * c.volume) << c.op;
+    }
+    ComPtr<IBody2> plate = BodyOf(BoxShape(10, 10, 1));
+    IBody2* withNull[] = {pin1.Get(), nullptr};
+    long count = -1, error = -1;
+    EXPECT_EQ(plate->IOperations(HOST_BOOLEAN_SUBTRACT, 2, withNull, 0, nullptr, &count, &error), E_INVALIDARG);
+    EXPECT_EQ(error, HOST_BOOLEAN_BAD_ARGUMENT);
+    EXPECT_EQ(plate->IOperations(HOST_BOOLEAN_SUBTRACT, 0, tools, 0, nullptr, &count, &error), E_INVALIDARG);
+    EXPECT_NEAR(Volume(plate.Get()), 100, 1e-9);
   }
   EXPECT_EQ(platform::LiveBodyCount(), before);
 }
