@@ -3,12 +3,14 @@
 // 1 of its event interface) is printed and lets the pane go; and an HTML page (a report's index)
 // drawn by headless Chromium into a picture.
 #include <fcntl.h>
+#include <iconv.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +136,28 @@ std::string PageText(const std::string& html) {
   return folded;
 }
 
+// The text of a page as stored: UTF-16 little-endian behind its byte-order mark (the reports'
+// form) read into UTF-8 by the C library's converter; anything else as it stands.
+std::string PageBytesAsUtf8(const std::string& bytes) {
+  if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xFE)
+    return bytes;
+  iconv_t convert = iconv_open("UTF-8", "UTF-16LE");
+  if (convert == reinterpret_cast<iconv_t>(-1)) return bytes;
+  std::string in = bytes.substr(2), out(in.size() * 2 + 16, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t fromLeft = in.size(), toLeft = out.size();
+  while (fromLeft > 1 && iconv(convert, &from, &fromLeft, &to, &toLeft) == std::size_t(-1)) {
+    if (errno != EILSEQ) break;
+    // A unit that is no character (an unpaired surrogate) is skipped.
+    from += 2;
+    fromLeft -= 2;
+  }
+  iconv_close(convert);
+  out.resize(out.size() - toLeft);
+  return out;
+}
+
 // Every table row of a report page with text in it, its cells joined by " | ".
 std::vector<std::string> ReportRows(const std::string& page) {
   std::vector<std::string> rows;
@@ -219,7 +243,8 @@ bool ScriptRunner::RunPaneCommand(const std::vector<std::string>& words, int lin
     const fs::path details = fs::path(ResolvePath(words[2])) / "qmReport" / "details.htm";
     std::ifstream in(details);
     if (!in) return Fail(line, "no report in " + words[2]);
-    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string page =
+        PageBytesAsUtf8(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     m_out << "report " << fs::path(ResolvePath(words[2])).filename().string() << ":\n";
     for (const std::string& row : ReportRows(page)) m_out << "  " << row << "\n";
     return true;
