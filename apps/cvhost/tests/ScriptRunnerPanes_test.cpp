@@ -1,5 +1,6 @@
-// cvhost's pane, report and page commands: a report's rows read from its UTF-16 page (and from
-// a plain one), entities and tags taken out; refusals name the line. The feature compare script
+// cvhost's report command: a report's rows read from its UTF-16 page (and from a plain one),
+// entities and tags taken out (the refusals of the pane, report and page commands stand with the
+// window commands' in ScriptRunnerWindows_test.cpp). The feature compare script
 // (samples/featurecompare.cvs, played by scripts/run) drives a real control in a pane.
 #include <gtest/gtest.h>
 
@@ -72,40 +73,6 @@ TEST(PaneScript, PrintReportGivesEveryRowWithTextOfEitherForm) {
     EXPECT_EQ(out.str(), kRows);
   }
 }
-
-struct BadPaneScript {
-  const char* name;
-  const char* text;
-  const char* error;  // the start of the message
-};
-
-class PaneScriptErrors : public ::testing::TestWithParam<BadPaneScript> {};
-
-TEST_P(PaneScriptErrors, StopWithTheLineNumber) {
-  auto app = host::CreateHostApplication();
-  std::ostringstream out, err;
-  bool ok = true;
-  {
-    cvhost::ScriptRunner runner(*app, out, err);
-    ok = runner.RunText(GetParam().text, "test.cvs");
-    app->Shutdown();
-  }
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(err.str().rfind(GetParam().error, 0), 0u) << err.str();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PaneScriptErrors,
-    ::testing::Values(BadPaneScript{"PaneWithoutProgId", "pane\n", "test.cvs:1: usage: pane <ProgID>\n"},
-                      BadPaneScript{"UnknownControl", "pane No.Such.1\n", "test.cvs:1: no control No.Such.1 in a pane (0x"},
-                      BadPaneScript{"ReportWithoutFolder", "print report\n", "test.cvs:1: usage: print report <folder>\n"},
-                      BadPaneScript{"NoReport", "print report /nonexistent/rep\n",
-                                    "test.cvs:1: no report in /nonexistent/rep\n"},
-                      BadPaneScript{"RenderWithoutPicture", "render page.htm\n",
-                                    "test.cvs:1: usage: render <page> <picture>\n"},
-                      BadPaneScript{"RenderWithoutPage", "render /nonexistent/p.htm /tmp/p.png\n",
-                                    "test.cvs:1: no page /nonexistent/p.htm\n"}),
-    [](const ::testing::TestParamInfo<BadPaneScript>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace halvory::test
