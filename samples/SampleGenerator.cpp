@@ -1089,6 +1089,9 @@ void WriteImportedSamples(const fs::path& out) {
     std::vector<TopoDS_Shape> shapes = ImportedShapes(data / s.file, 0.001, &unit);
     const std::string source = fs::path(s.file).filename().string();
     Write(out / (std::string(s.name) + ".crvprt"), ImportedPart(source, shapes, unit, s.description));
+    // The screw imported a second time, unchanged: two documents of one model.
+    if (std::string(s.name) == "screw")
+      Write(out / "screw-copy.crvprt", ImportedPart(source, shapes, unit, std::string(s.description) + ", imported again"));
     if (s.drill)
       Write(out / (std::string(s.name) + "-drilled.crvprt"), ImportedPart(source, Drilled(shapes), unit, std::string(s.description) + ", drilled"));
     else
