@@ -266,6 +266,115 @@ DocumentModel Bracket() {
   return m;
 }
 
+// The parameter paint's solid pairs, on a plate 10 mm thick (its top at z = 10 mm): simple
+// holes (Hole1 6 mm and Hole2 4 mm blind, Hole3 through), hole-wizard holes of every category
+// (WizardPlain1 and WizardPlain2 of type 0, WizardBored 10, WizardSunk 24, WizardClearance 22,
+// WizardTapped 31, WizardPipeTap 37), pads (Pad1 4 mm, Pad2 7 mm), slots (Slot1 3 mm, Slot2
+// 5 mm), thin walls about 12 mm squares (ThinWall1 1 mm outside and 3 mm inside, ThinWall2
+// 2 mm outside), a thin groove, revolutions about upright axes (RevBoss1 90 and RevBoss2 45
+// degrees on the top, RevCut1 120 degrees and the thin RevCutThin1 into the bottom, the thin
+// RevBossThin1 on the top), chamfers of types 1 (Chamfer1), 2 (Chamfer2 2 and 1 mm, Chamfer3
+// equal 1 mm) and 3 (Chamfer4) on two blocks, constant-radius fillets (Fillet1 2 mm, Fillet2
+// 1 mm) and one of a radius per edge (Fillet3). The targets the paint script paints come last,
+// so that each paint makes only the features from its target on again.
+void PaintSolidPairs(ParametricPart& p) {
+  const double top = 0.01;
+  auto hole = [&](const char* type, const std::string& name, double x, double y, std::map<std::string, ParameterValue> values) {
+    p.Feature(type, name, values);
+    p.Sketch("Sketch of " + name, TopAt(top), {}, {{1, x, y}}, name);
+  };
+  auto extrusion = [&](const char* type, const std::string& name, std::vector<platform::SketchSegmentData> profile,
+                       std::map<std::string, ParameterValue> values) {
+    const long id = p.Feature(type, name, values);
+    p.Sketch("Sketch of " + name, TopAt(top), std::move(profile), {}, name);
+    return id;
+  };
+  // Sections in upright planes y: from radius 2 to 5 mm about the construction line x = ax.
+  auto revolve = [&](const char* type, const std::string& name, double ax, double y, bool below,
+                     std::map<std::string, ParameterValue> values) {
+    const double z0 = below ? 0 : top, z1 = below ? 0.003 : top + 0.005;
+    values["Axis"] = T("Line1");
+    p.Feature(type, name, values);
+    p.Sketch("Sketch of " + name, FrontAt(y),
+             {Line(1, ax, z0 - 0.001, ax, z1 + 0.001, true), Line(2, ax + 0.002, z0, ax + 0.005, z0),
+              Line(3, ax + 0.005, z0, ax + 0.005, z1), Line(4, ax + 0.005, z1, ax + 0.002, z1),
+              Line(5, ax + 0.002, z1, ax + 0.002, z0)},
+             {}, name);
+  };
+  // Blocks 15 x 15 x 6 mm for the chamfers and fillets: their top front and back edges.
+  auto block = [&](const std::string& name, double x) {
+    return extrusion("Boss", name, Rect(x, 0.06, x + 0.015, 0.075), {{"Depth", D(0.006)}});
+  };
+  auto front = [&](long b) { return Edge(p.Tag(b, kTagEndCap), p.Tag(b, kTagSegment + 1)); };
+  auto back = [&](long b) { return Edge(p.Tag(b, kTagEndCap), p.Tag(b, kTagSegment + 3)); };
+
+  hole("SketchHole", "Hole1", 0.01, 0.01, {{"Diameter", D(0.006)}, {"Depth", D(0.006)}});
+  hole("SketchHole", "Hole3", 0.04, 0.01, {{"Diameter", D(0.005)}, {"EndCondition", L(1)}});
+  hole("HoleWzd", "WizardPlain1", 0.055, 0.01, {{"HoleType", L(0)}, {"Diameter", D(0.005)}, {"Depth", D(0.006)}});
+  hole("HoleWzd", "WizardBored", 0.085, 0.01,
+       {{"HoleType", L(10)}, {"HoleDiameter", D(0.004)}, {"HoleDepth", D(0.006)}, {"CounterboreDiameter", D(0.007)},
+        {"CounterboreDepth", D(0.002)}, {"Size", T("M4")}});
+  hole("HoleWzd", "WizardSunk", 0.1, 0.01,
+       {{"HoleType", L(24)}, {"HoleDiameter", D(0.004)}, {"HoleDepth", D(0.006)}, {"CountersinkDiameter", D(0.007)},
+        {"CountersinkAngle", D(M_PI / 2)}, {"Size", T("M4")}});
+  hole("HoleWzd", "WizardClearance", 0.01, 0.025,
+       {{"HoleType", L(22)}, {"HoleDiameter", D(0.0045)}, {"HoleDepth", D(0.006)}, {"Size", T("M4")}});
+  hole("HoleWzd", "WizardTapped", 0.025, 0.025,
+       {{"HoleType", L(31)}, {"TapDrillDiameter", D(0.0033)}, {"TapDrillDepth", D(0.007)}, {"ThreadDiameter", D(0.004)},
+        {"ThreadDepth", D(0.005)}, {"Size", T("M4x0.7")}});
+  hole("HoleWzd", "WizardPipeTap", 0.04, 0.025,
+       {{"HoleType", L(37)}, {"TapDrillDiameter", D(0.0045)}, {"TapDrillDepth", D(0.007)}, {"ThreadDiameter", D(0.005)},
+        {"ThreadDepth", D(0.005)}, {"ThreadAngle", D(1.79 * M_PI / 180)}, {"Size", T("1/8")}});
+  extrusion("Boss", "Pad1", Rect(0.055, 0.02, 0.065, 0.03), {{"Depth", D(0.004)}});
+  extrusion("Cut", "Slot1", Rect(0.085, 0.02, 0.095, 0.03), {{"Depth", D(0.003)}, {"ReverseDirection", B(true)}});
+  extrusion("Cut", "Slot2", Rect(0.1, 0.02, 0.11, 0.03), {{"Depth", D(0.005)}, {"ReverseDirection", B(true)}});
+  extrusion("BossThin", "ThinWall2", Rect(0.028, 0.04, 0.04, 0.052), {{"Depth", D(0.005)}, {"Thickness", D(0.002)}});
+  extrusion("CutThin", "Groove1", Rect(0.048, 0.045, 0.068, 0.047),
+            {{"Depth", D(0.001)}, {"ReverseDirection", B(true)}, {"Thickness", D(0.0005)}});
+  revolve("Revolution", "RevBoss1", 0.08, 0.046, false, {{"Angle", D(M_PI / 2)}});
+  revolve("RevCut", "RevCut1", 0.09, 0.068, true, {{"Angle", D(2 * M_PI / 3)}});
+  revolve("RevCutThin", "RevCutThin1", 0.108, 0.068, true, {{"Angle", D(M_PI / 2)}, {"Thickness", D(0.001)}});
+  revolve("RevolutionThin", "RevBossThin1", 0.09, 0.068, false, {{"Angle", D(M_PI / 2)}, {"Thickness", D(0.001)}});
+  const long c1 = block("ChamferBlock1", 0.005), c2 = block("ChamferBlock2", 0.025);
+  const long f1 = block("FilletBlock1", 0.045), f2 = block("FilletBlock2", 0.065);
+  p.Feature("Chamfer", "Chamfer2", {{"ChamferType", L(2)}, {"Distance", D(0.002)}, {"Distance2", D(0.001)}, {"EdgeCount", L(1)}}, {back(c1)});
+  p.Feature("Chamfer", "Chamfer3", {{"ChamferType", L(2)}, {"Distance", D(0.001)}, {"EqualDistance", B(true)}, {"EdgeCount", L(1)}}, {front(c2)});
+  p.Feature("Chamfer", "Chamfer4",
+            {{"ChamferType", L(3)}, {"VertexDistance", D(0.003)}, {"VertexDistance2", D(0.002)}, {"VertexDistance3", D(0.001)}},
+            {{3, {p.Tag(c2, kTagSegment + 2), p.Tag(c2, kTagSegment + 3), p.Tag(c2, kTagEndCap)}, 0}});
+  p.Feature("Fillet", "Fillet1", {{"Radius", D(0.002)}, {"EdgeCount", L(1)}}, {front(f1)});
+  p.Feature("Fillet", "Fillet3", {{"Radius", D(0.001)}, {"MultipleRadius", B(true)}, {"ItemRadii", T("0.001 0.002")}, {"EdgeCount", L(2)}},
+            {front(f2), back(f2)});
+  // The targets, in the order the script paints them.
+  hole("HoleWzd", "WizardPlain2", 0.07, 0.01, {{"HoleType", L(0)}, {"Diameter", D(0.003)}, {"Depth", D(0.004)}});
+  p.Feature("Chamfer", "Chamfer1", {{"ChamferType", L(1)}, {"Distance", D(0.0015)}, {"Angle", D(M_PI / 6)}, {"EdgeCount", L(1)}}, {front(c1)});
+  extrusion("Boss", "Pad2", Rect(0.07, 0.02, 0.08, 0.03), {{"Depth", D(0.007)}});
+  extrusion("BossThin", "ThinWall1", Rect(0.008, 0.04, 0.02, 0.052),
+            {{"Depth", D(0.005)}, {"ThinType", L(3)}, {"Thickness", D(0.001)}, {"Thickness2", D(0.003)}});
+  revolve("Revolution", "RevBoss2", 0.1, 0.046, false, {{"Angle", D(M_PI / 4)}});
+  hole("SketchHole", "Hole2", 0.025, 0.01, {{"Diameter", D(0.004)}, {"Depth", D(0.004)}});
+  p.Feature("Fillet", "Fillet2", {{"Radius", D(0.001)}, {"EdgeCount", L(1)}}, {back(f1)});
+}
+
+// A capped thin box as the part's first feature, the paint sample's thin base extrusion: a wall
+// of 2 mm about a 30 mm square, 20 mm high, closed by caps of 1 mm.
+DocumentModel PaintThinBase() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.03, 0.03));
+  p.Feature("BossThin", "ThinBase",
+            {{"Depth", D(0.02)}, {"Thickness", D(0.002)}, {"CapEnds", B(true)}, {"CapThickness", D(0.001)}, {"Sketch", T("Sketch1")}});
+  return p.Build();
+}
+
+// The parameter paint's solid pairs on a plate of their own (120 x 80 x 10 mm).
+DocumentModel PaintSolids() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.12, 0.08));
+  p.Feature("Boss", "Plate", {{"Depth", D(0.01)}, {"Sketch", T("Sketch1")}});
+  PaintSolidPairs(p);
+  return p.Build();
+}
+
 // Pairs of drafts, domes and ribs on one plate (120 x 80 x 10 mm) for the parameter paint:
 // Draft1 (3 degrees) and Draft2 (6 degrees) each turn a side of a tower (20 x 20 x 10 mm)
 // about its top; Dome1 (6 mm high, red and textured) and Dome2 (3 mm) cap posts of r 5 mm;
@@ -1399,6 +1508,8 @@ int main(int argc, char** argv) {
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
     Write(out / "paint.crvprt", PaintPart());
+    Write(out / "paint-solids.crvprt", PaintSolids());
+    Write(out / "paint-thin.crvprt", PaintThinBase());
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());
