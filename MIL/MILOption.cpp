@@ -1,11 +1,7 @@
 #include "MIL/MILOption.h"
 
-#include "MIL/mil_tolerance.h"
-
-// The surface recognition owns its tolerance mode and links after this layer. Where no
-// recognition is linked into a deliverable there is no mode to keep in step, so the reference
-// is weak and the call is skipped.
-void SetRecognitionToleranceMode(bool relative) __attribute__((weak));
+// The switches themselves. MILSetOption, which also sets the recognition's tolerance mode, sits
+// with the layer's operations above the recognition (MILSetOption.cpp).
 
 namespace {
 
@@ -17,20 +13,6 @@ bool valid_index(int index)
 }
 
 }  // namespace
-
-bool MILSetOption(int index, int value)
-{
-    if (!valid_index(index) || (value != 0 && value != 1))
-        return false;
-    const bool on = value == 1;
-    s_switches[index] = on;
-    if (index == 2) {
-        if (SetRecognitionToleranceMode)
-            SetRecognitionToleranceMode(on);
-        MILSetSamplingToleranceMode(on);
-    }
-    return true;
-}
 
 bool MILGetOption(int index, bool& value)
 {

@@ -24,6 +24,23 @@ function(halvory_control name)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name}.ocx)
 endfunction()
 
+# A check that a static library stands on the libraries it links alone: a shared object of all
+# its members, linked with --no-undefined against its own dependencies, fails to build when a
+# member calls into a library above it. Built with the tests.
+function(halvory_layer_check library)
+  if(NOT HALVORY_BUILD_TESTS)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/checks/${library}_alone.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Nothing of its own: the library's members are linked in whole.\n")
+  add_library(${library}_alone SHARED ${source})
+  set_target_properties(${library}_alone PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)
+  target_link_libraries(${library}_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  # The platform asks every file that links it to export its process-wide state; a library
+  # that needs none of it still takes it in, so that the export has its symbol.
+  target_link_options(${library}_alone PRIVATE -Wl,--no-undefined LINKER:--undefined=halvory_platform_shared_v1)
+endfunction()
+
 # One test executable per subsystem. CTest runs it whole, one process for all its tests, or in
 # SHARDS parts that run side by side: GoogleTest's sharding gives part i every SHARDS-th test
 # from the i-th on. A failure names its test in the part's output, and each part writes its

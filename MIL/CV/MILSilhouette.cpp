@@ -10,6 +10,7 @@
 #include "MIL/Common/KMIL/MILSurface.h"
 #include "MIL/mil_box.h"
 #include "MIL/mil_tolerance.h"
+#include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/ICurve.h"

@@ -31,6 +31,9 @@ const char* const kWindowHelp =
     "  window key <id>|focus escape|return|tab|delete|f1|f2|up|down|left|right|space\n"
     "  window click|right-click|double-click|hover <id> [row <n>|item <n>]\n"
     "                                  on a control, a list row (from 0) or a tree item (its number)\n"
+    "  window click <id> cell <row> <column>   a click in the middle of a list view's cell\n"
+    "  window focus <id>               move the focus to a control, as a click or tab into it does\n"
+    "  window drop <id>|focus          open a combo box's drop-down (choose then picks from it)\n"
     "  menu <command id>|cancel        answer the next pop-up menu\n"
     "  file <path> [configuration]|cancel   answer the next file chooser\n"
     "  page type <id> <text>           type into a text box of the open property-manager page\n";
@@ -91,7 +94,7 @@ std::string Kind(CWnd* w) {
       {"Edit", "edit"},           {"Static", "label"},        {"ComboBox", "combo"},
       {"ListBox", "list"},        {"SysListView32", "listview"}, {"SysTreeView32", "tree"},
       {"msctls_progress32", "progress"}, {"SysTabControl32", "tabs"}, {"msctls_trackbar32", "slider"},
-      {"msctls_updown32", "spin"}, {"#32770", "dialog"}, {"ToolbarWindow32", "toolbar"}};
+      {"msctls_updown32", "spin"}, {"#32770", "dialog"}, {"ToolbarWindow32", "toolbar"}, {"SysHeader32", "header"}};
   for (const auto& [name, kind] : kinds)
     if (cls.CompareNoCase(name) == 0) return kind;
   return std::string(cls.GetString());
@@ -392,12 +395,20 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
         ok = ParseLong(w[3], state) && c->UserSetCheck(int(state));
       } else {
         long index = -1;
+        const CString kind = c->GetClassName();
+        const bool combo = kind.CompareNoCase("ComboBox") == 0;
         if (!ParseLong(w[3], index)) {
-          const CString kind = c->GetClassName();
-          if (kind.CompareNoCase("ComboBox") == 0) index = static_cast<CComboBox*>(c)->FindStringExact(-1, w[3].c_str());
+          if (combo) index = static_cast<CComboBox*>(c)->FindStringExact(-1, w[3].c_str());
           if (kind.CompareNoCase("ListBox") == 0) index = static_cast<CListBox*>(c)->FindStringExact(-1, w[3].c_str());
         }
-        ok = index >= 0 && c->UserSelect(int(index));
+        // An open drop-down is chosen from with the mouse, which closes it. (The combo box may
+        // come from another copy of the class library: it is asked by messages and its list
+        // found by class name.)
+        CWnd* dropped = nullptr;
+        if (combo && c->SendMessage(CB_GETDROPPEDSTATE))
+          for (CWnd* child : c->GetChildren())
+            if (child->GetClassName().CompareNoCase("ComboLBox") == 0 && child->IsWindowVisible()) dropped = child;
+        ok = index >= 0 && (dropped ? dropped->UserSelect(int(index)) : c->UserSelect(int(index)));
       }
       if (!ok) error = "control " + w[2] + " does not take \"" + w[3] + "\" (" + w[1] + ")";
       else out << w[1] << " " << w[2] << " \"" << w[3] << "\"\n";
@@ -458,6 +469,44 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
       }
       return true;
     };
+  } else if (what == "focus" || what == "drop") {
+    if (w.size() != 3) return Fail(line, "usage: window " + what + " <id>|focus");
+    action = [control, w, &out](CWnd& root, std::string& error) {
+      CWnd* c = control(root, w[2], error);
+      if (!c) return false;
+      bool ok = false;
+      if (w[1] == "focus") {
+        ok = c->UserFocus();
+      } else if (c->GetClassName().CompareNoCase("ComboBox") == 0 && c->IsWindowEnabled()) {
+        c->SendMessage(CB_SHOWDROPDOWN, TRUE);
+        ok = c->SendMessage(CB_GETDROPPEDSTATE) != 0;
+      }
+      if (!ok) error = "control " + w[2] + (w[1] == "focus" ? " cannot take the focus" : " has no drop-down to open");
+      else out << w[1] << " " << w[2] << "\n";
+      return ok;
+    };
+  } else if (what == "click" && w.size() == 6 && w[3] == "cell") {
+    long row = -1, column = -1;
+    if (!ParseLong(w[4], row) || !ParseLong(w[5], column)) return Fail(line, "usage: window click <id> cell <row> <column>");
+    action = [control, w, row, column, &out](CWnd& root, std::string& error) {
+      CWnd* c = nullptr;
+      // The list view of that id (a dialog's OK button may share it).
+      std::vector<CWnd*> all;
+      Descendants(&root, all);
+      long id = 0;
+      if (ParseLong(w[2], id))
+        for (CWnd* v : all)
+          if (v->GetDlgCtrlID() == int(id) && IsKindByName(v, "CListCtrl") && v->IsWindowVisible()) c = v;
+      if (!c) c = control(root, w[2], error);
+      if (!c) return false;
+      auto* list = IsKindByName(c, "CListCtrl") ? static_cast<CListCtrl*>(c) : nullptr;
+      if (!list || !list->UserClickCell(int(row), int(column))) {
+        error = "control " + w[2] + " shows no cell " + w[4] + " " + w[5];
+        return false;
+      }
+      out << "click " << w[2] << " cell " << w[4] << " " << w[5] << "\n";
+      return true;
+    };
   } else if (what == "click" || what == "right-click" || what == "double-click" || what == "hover") {
     long index = -1;
     const bool sub = w.size() == 5;
@@ -514,7 +563,7 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
     };
   } else {
     return Fail(line, "window knows pane, dialog, next, print, choose, type, press, check, option, page, key, "
-                      "click, right-click, double-click and hover, not \"" + what + "\"");
+                      "click, right-click, double-click, hover, focus and drop, not \"" + what + "\"");
   }
 
   // The next dialog's "dialog" line ends its script: actions go to the window chosen before.

@@ -14,8 +14,8 @@
 
 namespace {
 
-MILLoop LoopAt(const MILEntityList& list, int i) { return MILLoop(static_cast<ILoop2*>(list.GetAt(i))); }
-MILCoEdge CoEdgeAt(const MILEntityList& list, int i) { return MILCoEdge(static_cast<ICoEdge*>(list.GetAt(i))); }
+MILLoop TopologyLoopAt(const MILEntityList& list, int i) { return MILLoop(static_cast<ILoop2*>(list.GetAt(i))); }
+MILCoEdge TopologyCoEdgeAt(const MILEntityList& list, int i) { return MILCoEdge(static_cast<ICoEdge*>(list.GetAt(i))); }
 
 MILResult<int> CountOf(int status, int count)
 {
@@ -63,7 +63,7 @@ MILResult<int> MILFace::GetLoops(MILEntityList& list) const
     const MILResult<int> found = GetAllLoops(all);
     if (found.status != MIL_STATUS_OK) return CountOf(found.status, list.GetCount());
     for (int i = 0; i < all.GetCount(); ++i) {
-        const MILLoop loop = LoopAt(all, i);
+        const MILLoop loop = TopologyLoopAt(all, i);
         if (!loop.IsSkippable().value) list.AddUnique(loop.GetHostPtr());
     }
     return CountOf(MIL_STATUS_OK, list.GetCount());
@@ -77,7 +77,7 @@ MILResult<int> MILFace::GetOuterAndInnerLoops(MILEntityList* outer, MILEntityLis
     const MILResult<int> found = GetLoops(loops);
     if (found.status != MIL_STATUS_OK) return CountOf(found.status, sizes());
     for (int i = 0; i < loops.GetCount(); ++i) {
-        const MILLoop loop = LoopAt(loops, i);
+        const MILLoop loop = TopologyLoopAt(loops, i);
         MILEntityList* to = loop.IsExternal().value ? outer : inner;
         if (to) to->AddUnique(loop.GetHostPtr());
     }
@@ -126,7 +126,7 @@ MILResult<int> MILFace::GetOuterLoopEdges(MILEntityList& list) const
     MILEntityList coedges;
     if (!outer.IsNull()) outer.GetCoEdges(coedges);
     for (int i = 0; i < coedges.GetCount(); ++i) {
-        const MILEdge edge = CoEdgeAt(coedges, i).Edge();
+        const MILEdge edge = TopologyCoEdgeAt(coedges, i).Edge();
         if (!edge.IsNull()) list.Add(edge.GetHostPtr());
     }
     return CountOf(MIL_STATUS_OK, list.GetCount());
@@ -137,8 +137,8 @@ MILResult<int> MILFace::GetOuterAndInnerCoEdges(MILEntityList* outer, MILEntityL
     MILEntityList outerLoops, innerLoops;
     const MILResult<int> found = GetOuterAndInnerLoops(outer ? &outerLoops : nullptr, inner ? &innerLoops : nullptr);
     if (found.status == MIL_STATUS_OK) {
-        for (int i = 0; outer && i < outerLoops.GetCount(); ++i) LoopAt(outerLoops, i).GetCoEdges(*outer);
-        for (int i = 0; inner && i < innerLoops.GetCount(); ++i) LoopAt(innerLoops, i).GetCoEdges(*inner);
+        for (int i = 0; outer && i < outerLoops.GetCount(); ++i) TopologyLoopAt(outerLoops, i).GetCoEdges(*outer);
+        for (int i = 0; inner && i < innerLoops.GetCount(); ++i) TopologyLoopAt(innerLoops, i).GetCoEdges(*inner);
     }
     return CountOf(found.status, (outer ? outer->GetCount() : 0) + (inner ? inner->GetCount() : 0));
 }
@@ -148,8 +148,8 @@ MILResult<int> MILFace::GetCoEdges(MILEntityList& list) const
     MILEntityList outerLoops, innerLoops;
     const MILResult<int> found = GetOuterAndInnerLoops(&outerLoops, &innerLoops);
     if (found.status == MIL_STATUS_OK) {
-        for (int i = 0; i < outerLoops.GetCount(); ++i) LoopAt(outerLoops, i).GetCoEdges(list);
-        for (int i = 0; i < innerLoops.GetCount(); ++i) LoopAt(innerLoops, i).GetCoEdges(list);
+        for (int i = 0; i < outerLoops.GetCount(); ++i) TopologyLoopAt(outerLoops, i).GetCoEdges(list);
+        for (int i = 0; i < innerLoops.GetCount(); ++i) TopologyLoopAt(innerLoops, i).GetCoEdges(list);
     }
     return CountOf(found.status, list.GetCount());
 }
@@ -235,7 +235,7 @@ MILCoEdge MILFace::GetCoEdgeOfEdge(const MILEdge& edge) const
     edge.GetAllCoEdges(ofEdge);
     GetAllCoEdges(ofFace);
     for (int i = 0; i < ofEdge.GetCount(); ++i)
-        if (ofFace.Find(ofEdge.GetAt(i))) return CoEdgeAt(ofEdge, i);
+        if (ofFace.Find(ofEdge.GetAt(i))) return TopologyCoEdgeAt(ofEdge, i);
     return MILCoEdge();
 }
 
@@ -257,9 +257,9 @@ MILResult<bool> MILFace::GetConeApexLoops(mil_position& apex, MILLoop* apexLoop,
     if (count.value != 2 || kind != 1) return result;
     int pointLoop = -1;
     for (int i = 0; i < 2 && pointLoop < 0; ++i)
-        if (LoopAt(outer, i).IsDegenerate().value) pointLoop = i;
+        if (TopologyLoopAt(outer, i).IsDegenerate().value) pointLoop = i;
     if (pointLoop < 0) return result;
-    const MILLoop apexOne = LoopAt(outer, pointLoop), base = LoopAt(outer, 1 - pointLoop);
+    const MILLoop apexOne = TopologyLoopAt(outer, pointLoop), base = TopologyLoopAt(outer, 1 - pointLoop);
     mil_position found;
     if (!apexOne.GetConeApex(found).value) return result;
     apex = found;

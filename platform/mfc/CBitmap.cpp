@@ -271,8 +271,12 @@ CPoint CDC::MoveTo(int x, int y) {
 }
 
 BOOL CDC::LineTo(int x, int y) {
+  Record("LineTo", CRect(m_point.x, m_point.y, x, y), m_pen ? m_pen->GetColor() : RGB(0, 0, 0));
   Image* img = Target();
-  if (!img) return FALSE;
+  if (!img) {
+    m_point = CPoint(x, y);
+    return FALSE;
+  }
   Rgba pen = ToRgba(m_pen ? m_pen->GetColor() : RGB(0, 0, 0));
   // The end point is not drawn: draw to it, then put back what was there.
   Rgba end = img->GetPixel(x, y);

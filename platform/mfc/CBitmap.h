@@ -253,7 +253,10 @@ constexpr UINT DT_NOPREFIX = 0x0800;
 namespace halvory::platform {
 // One drawing call a device context made, as tests read them back.
 struct DrawCall {
-  std::string what;  // "FillSolidRect", "FillRect", "FrameRect", "DrawFocusRect", "DrawText", "BitBlt", "TransparentBlt"
+  // "FillSolidRect", "FillRect", "FrameRect", "DrawFocusRect", "DrawText", "BitBlt",
+  // "TransparentBlt", "LineTo" (its rect runs from the current point, left and top, to the
+  // line's end, right and bottom; the colour is the pen's)
+  std::string what;
   CRect rect;
   COLORREF color = 0;  // fill, frame, text or transparent colour
   CString text;

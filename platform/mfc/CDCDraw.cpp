@@ -4,6 +4,7 @@
 
 #include "platform/mfc/CBitmap.h"
 #include "platform/mfc/CFont.h"
+#include "platform/mfc/WindowDC.h"
 
 namespace {
 
@@ -162,7 +163,18 @@ BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX
   return TRUE;
 }
 
-HDC GetDC(HWND) { return (new CDC)->GetSafeHdc(); }
+HDC GetDC(HWND wnd) {
+  auto* dc = new CDC;
+  // A window whose painting is recorded hands the record to each of its device contexts.
+  if (CWnd* w = CWnd::FromHandle(wnd)) dc->RecordInto(w->GetPaintRecord());
+  return dc->GetSafeHdc();
+}
+
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->GetSafeHwnd() : nullptr) {
+  if (CWnd* w = CWnd::FromHandle(m_hWnd)) RecordInto(w->GetPaintRecord());
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : CClientDC(wnd) {}
 
 int ReleaseDC(HWND, HDC dc) {
   if (!dc) return 0;

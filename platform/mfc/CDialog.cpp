@@ -101,6 +101,7 @@ DWORD StyleOf(const halvory::platform::ControlTemplate& c) {
       style |= LVS_REPORT;
       if (c.HasStyle("singlesel")) style |= LVS_SINGLESEL;
       if (c.HasStyle("showselalways")) style |= LVS_SHOWSELALWAYS;
+      if (c.HasStyle("editlabels")) style |= LVS_EDITLABELS;
       if (c.HasStyle("ownerdrawfixed")) style |= LVS_OWNERDRAWFIXED;
       break;
     case ControlKind::Slider:

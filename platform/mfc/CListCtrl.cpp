@@ -13,16 +13,22 @@ int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int
   if (col < 0) return -1;
   col = std::min(col, int(m_columns.size()));
   m_columns.insert(m_columns.begin() + col, Column{CString(heading), format, width < 0 ? 0 : width});
-  for (Item& item : m_items)
+  for (Item& item : m_items) {
     if (col > 0 && std::size_t(col) <= item.texts.size()) item.texts.insert(item.texts.begin() + col, CString());
+    if (col > 0 && std::size_t(col) < item.subImages.size()) item.subImages.insert(item.subImages.begin() + col, -1);
+  }
+  m_order.clear();
   return col;
 }
 
 BOOL CListCtrl::DeleteColumn(int col) {
   if (col < 0 || col >= int(m_columns.size())) return FALSE;
   m_columns.erase(m_columns.begin() + col);
-  for (Item& item : m_items)
+  for (Item& item : m_items) {
     if (std::size_t(col) < item.texts.size() && item.texts.size() > 1) item.texts.erase(item.texts.begin() + col);
+    if (col > 0 && std::size_t(col) < item.subImages.size()) item.subImages.erase(item.subImages.begin() + col);
+  }
+  m_order.clear();
   return TRUE;
 }
 
@@ -147,6 +153,12 @@ BOOL CListCtrl::SetItem(const LVITEM* item) {
   if (item->mask & LVIF_PARAM) it.data = DWORD_PTR(item->lParam);
   if (item->mask & LVIF_STATE) ChangeState(item->iItem, item->state, item->stateMask);
   return TRUE;
+}
+
+BOOL CListCtrl::SetItem(int index, int subItem, UINT mask, LPCTSTR text, int image, UINT state, UINT stateMask,
+                        LPARAM param) {
+  LVITEM item{mask, index, subItem, state, stateMask, const_cast<LPTSTR>(text), 0, image, param};
+  return SetItem(&item);
 }
 
 UINT CListCtrl::GetItemState(int index, UINT mask) const {

@@ -58,9 +58,20 @@ int CListCtrl::GetCountPerPage() const {
   return std::max(0, (client.Height() - HeaderBottom()) / GetRowHeight());
 }
 
+std::vector<int> CListCtrl::DisplayOrder() const {
+  if (m_order.size() == m_columns.size()) return m_order;
+  std::vector<int> order(m_columns.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  return order;
+}
+
 int CListCtrl::ColumnLeft(int col) const {
+  // The widths of the columns shown before it; past the last column, all of them.
   int x = 0;
-  for (int c = 0; c < col && c < int(m_columns.size()); ++c) x += m_columns[std::size_t(c)].width;
+  for (int c : DisplayOrder()) {
+    if (c == col) break;
+    x += m_columns[std::size_t(c)].width;
+  }
   return x;
 }
 
@@ -83,9 +94,10 @@ BOOL CListCtrl::GetItemRect(int index, LPRECT rect, UINT code) const {
   const int bottom = top + GetRowHeight();
   const int x = -GetScrollPos(SB_HORZ);
   const CRect bounds(x, top, x + ColumnLeft(int(m_columns.size())), bottom);
-  const int iconLeft = x + ImageWidth(LVSIL_STATE);
+  const int firstLeft = x + (m_columns.empty() ? 0 : ColumnLeft(0));
+  const int iconLeft = firstLeft + ImageWidth(LVSIL_STATE);
   const CRect icon(iconLeft, top, iconLeft + ImageWidth(LVSIL_SMALL), bottom);
-  const int firstRight = x + (m_columns.empty() ? 0 : m_columns.front().width);
+  const int firstRight = firstLeft + (m_columns.empty() ? 0 : m_columns.front().width);
   const CRect label(icon.right, top, std::max(int(icon.right), firstRight), bottom);
   switch (int(code)) {
     case LVIR_BOUNDS:
@@ -196,16 +208,37 @@ bool CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      if (!IsOwnerDrawnReport()) return 0;
-      if (m_paintDC) {
-        PaintItems(m_paintDC);
-      } else {
-        HDC hdc = ::GetDC(m_hWnd);
-        PaintItems(CDC::FromHandle(hdc));
-        ::ReleaseDC(m_hWnd, hdc);
-      }
+    case WM_PAINT: {
+      CDC* dc = m_paintDC;
+      HDC hdc = dc ? nullptr : ::GetDC(m_hWnd);
+      if (!dc) dc = CDC::FromHandle(hdc);
+      if (IsOwnerDrawnReport())
+        PaintItems(dc);
+      else
+        PaintTexts(dc);
+      if (hdc) ::ReleaseDC(m_hWnd, hdc);
       return 0;
+    }
+    case WM_LBUTTONDOWN:
+      DefaultClick(CPoint(short(LOWORD(UINT_PTR(lParam))), short(HIWORD(UINT_PTR(lParam)))));
+      return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      DefaultScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam), int(HIWORD(wParam)));
+      return 0;
+    case WM_COMMAND:
+      // The label edit losing the focus ends the edit.
+      if (m_labelEdit && reinterpret_cast<HWND>(lParam) == m_labelEdit && HIWORD(wParam) == EN_KILLFOCUS)
+        EndLabelEdit(false);
+      return 0;
+    case WM_NOTIFY: {
+      // A divider double-clicked and left to the list fits its column to the texts.
+      const auto* header = reinterpret_cast<const NMHEADER*>(lParam);
+      if (header && m_header.GetSafeHwnd() && header->hdr.hwndFrom == m_header.GetSafeHwnd() &&
+          (header->hdr.code == HDN_DIVIDERDBLCLICKW || header->hdr.code == HDN_DIVIDERDBLCLICKA))
+        FitColumn(header->iItem);
+      return 0;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       // The focused row shows whether the list has the focus.

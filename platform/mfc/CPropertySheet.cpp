@@ -38,6 +38,7 @@ void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
 
 CString CPropertyPage::GetCaption() const {
+  if (!m_strCaption.IsEmpty()) return m_strCaption;
   CString caption;
   if (m_captionId && caption.LoadString(m_captionId)) return caption;
   halvory::platform::DialogTemplate t;
@@ -127,6 +128,7 @@ bool CPropertySheet::CreateModalWindow() {
   t.controls.push_back({IDOK, ControlKind::Button, "OK", {}, {"default"}});
   t.controls.push_back({IDCANCEL, ControlKind::Button, "Cancel", {}, {}});
   t.controls.push_back({ID_APPLY_NOW, ControlKind::Button, "&Apply", {}, {"disabled"}});
+  if (m_psh.dwFlags & PSH_HASHELP) t.controls.push_back({IDHELP, ControlKind::Button, "Help", {}, {}});
   return CreateFromTemplate(t, m_pParentWnd) != FALSE;
 }
 
@@ -244,6 +246,9 @@ BOOL CPropertySheet::PressButton(int button) {
 }
 
 CWnd* CPropertySheet::FindControlForUser(int id) {
+  // The sheet's own buttons are the sheet's, whatever the page holds under their ids.
+  if (id == IDOK || id == IDCANCEL || id == ID_APPLY_NOW || id == IDHELP)
+    if (CWnd* button = GetDlgItem(id)) return button;
   if (CPropertyPage* page = GetActivePage())
     if (CWnd* c = page->GetDlgItem(id)) return c;
   return GetDlgItem(id);

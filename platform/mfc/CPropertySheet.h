@@ -11,6 +11,12 @@
 #include "platform/mfc/Controls.h"
 
 constexpr int ID_APPLY_NOW = 0x3021;
+// The sheet's header flags (m_psh.dwFlags): PSH_HASHELP gives a modal sheet a Help button
+// (IDHELP), whose click reaches the sheet as WM_COMMAND IDHELP.
+constexpr DWORD PSH_HASHELP = 0x00000200;
+struct PROPSHEETHEADER {
+  DWORD dwFlags = 0;
+};
 // The sheet's own tab control (one tab per page).
 constexpr int AFX_IDC_TAB_CONTROL = 0x3020;
 
@@ -31,8 +37,12 @@ class CPropertyPage : public CDialog {
   // Marks the page changed; the sheet's Apply button follows.
   void SetModified(BOOL changed = TRUE);
   bool IsModified() const { return m_modified; }
-  // The tab caption (the caption string when one was given, else the template's caption).
+  // The tab caption: m_strCaption when set, else the caption string when one was given, else
+  // the template's caption.
   CString GetCaption() const;
+
+ protected:
+  CString m_strCaption;
 
  private:
   friend class CPropertySheet;
@@ -76,8 +86,12 @@ class CPropertySheet : public CDialog {
   // Presses a sheet button: IDOK, IDCANCEL or ID_APPLY_NOW.
   BOOL PressButton(int button);
 
+  // The sheet's buttons (OK, Cancel, Apply, Help) by their ids, else the active page's control,
+  // else the sheet's.
   CWnd* FindControlForUser(int id) override;
   bool UserSelectPage(int index) override;
+
+  PROPSHEETHEADER m_psh;
 
   void OnOK() override;
   void OnCancel() override;

@@ -63,6 +63,8 @@ void CWnd::AttachWindow(CWnd* parent, UINT id, LPCTSTR text, DWORD style, const 
 
 BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   if (m_hWnd) return FALSE;
+  // A new window starts as a fresh control, also when the object had a window before.
+  ResetControlState();
   AttachWindow(parent, id, windowName, style, rect);
   if (className) m_className = className;
   SendMessage(WM_CREATE);
@@ -162,6 +164,7 @@ BOOL CWnd::DestroyWindow() {
   // Members that subclassed our items stay objects but leave the tree.
   for (CWnd* child : std::vector<CWnd*>(m_children)) child->DetachFromParent();
   SendMessage(WM_NCDESTROY);
+  FreeWindowRegion();
   HWND h = m_hWnd;
   Forget(h);
   m_hWnd = nullptr;
@@ -199,6 +202,29 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
                             [item](const auto& p) { return p.get() == item; });
   if (owned != parent->m_owned.end()) parent->m_owned.erase(owned);
   return TRUE;
+}
+
+CWnd* CWnd::GetWindow(UINT relation) const {
+  if (!m_hWnd) return nullptr;
+  if (relation == GW_CHILD) {
+    for (CWnd* child : m_children)
+      if (child->m_hWnd) return child;
+    return nullptr;
+  }
+  if (relation == GW_OWNER) return FromHandle(m_hWndOwner);
+  if (!m_parent) return nullptr;
+  std::vector<CWnd*> siblings;
+  for (CWnd* w : m_parent->m_children)
+    if (w->m_hWnd) siblings.push_back(w);
+  auto at = std::find(siblings.begin(), siblings.end(), this);
+  if (at == siblings.end()) return nullptr;
+  switch (relation) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return at + 1 == siblings.end() ? nullptr : *(at + 1);
+    case GW_HWNDPREV: return at == siblings.begin() ? nullptr : *(at - 1);
+    default: return nullptr;
+  }
 }
 
 int CWnd::SetDlgCtrlID(int id) {
@@ -413,6 +439,17 @@ bool CWnd::UserMouseMove(CPoint point, bool rest) {
     wnd->m_mouseTracking &= ~TME_HOVER;
     if (!taken) wnd->SendMessage(WM_MOUSEHOVER, 0, where);
   }
+  return true;
+}
+
+bool CWnd::UserClickAt(CPoint point) {
+  if (!m_hWnd || !m_enabled) return false;
+  const LPARAM where = MAKELPARAM(WORD(point.x), WORD(point.y));
+  HWND self = m_hWnd;
+  if (!PreTranslateMouse(self, WM_LBUTTONDOWN, where))
+    if (CWnd* wnd = FromHandle(self)) wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, where);
+  if (!PreTranslateMouse(self, WM_LBUTTONUP, where))
+    if (CWnd* wnd = FromHandle(self)) wnd->SendMessage(WM_LBUTTONUP, 0, where);
   return true;
 }
 

@@ -16,6 +16,18 @@ class CDataExchange;
 class CFont;
 class CScrollBar;
 class CListBox;
+namespace halvory::platform {
+struct DrawCall;
+}
+
+// GetWindow: the first child, the window's siblings in their order (GW_HWNDFIRST ...
+// GW_HWNDPREV), the owner of a popup.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -27,6 +39,7 @@ constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
@@ -266,6 +279,10 @@ class CWnd : public CCmdTarget {
   // parent. A window cannot become a child of itself or of a window below it.
   CWnd* SetParent(CWnd* newParent);
   const std::vector<CWnd*>& GetChildren() const { return m_children; }
+  // A window related to this one (GW_CHILD: the first child; GW_HWNDNEXT, GW_HWNDPREV,
+  // GW_HWNDFIRST, GW_HWNDLAST: among its parent's children, in their order); null for none.
+  CWnd* GetWindow(UINT relation) const;
+  CWnd* GetNextWindow(UINT relation = GW_HWNDNEXT) const { return GetWindow(relation); }
 
   // Text.
   void SetWindowText(LPCTSTR text);
@@ -336,6 +353,14 @@ class CWnd : public CCmdTarget {
   HICON GetIcon(BOOL bigIcon) const { return bigIcon ? m_bigIcon : m_smallIcon; }
   void UpdateWindow() {}
   int GetInvalidationCount() const { return m_invalidations; }
+  // Every device context of this window (GetDC, CClientDC, CPaintDC) records its drawing calls
+  // into `calls` from now on (null stops); the window's own painting shows there.
+  void RecordPaintingInto(std::vector<halvory::platform::DrawCall>* calls) { m_paintRecord = calls; }
+  std::vector<halvory::platform::DrawCall>* GetPaintRecord() const { return m_paintRecord; }
+  // The window's region (Region.h): the window takes `region` and frees the one it had (also
+  // when it goes); ERROR from GetWindowRgn when it has none.
+  int SetWindowRgn(HRGN region, BOOL redraw);
+  int GetWindowRgn(HRGN region) const;
   CWnd* SetFocus();
   static CWnd* GetFocus();
 
@@ -393,6 +418,9 @@ class CWnd : public CCmdTarget {
   virtual bool UserClick() { return false; }
   // Takes the focus, as a click or a tab into the window does.
   bool UserFocus();
+  // A click of the left button at a point of the client area: WM_LBUTTONDOWN, then WM_LBUTTONUP
+  // (each through the pre-translation of the window and its ancestors first).
+  bool UserClickAt(CPoint point);
   // A key pressed while this window has the focus: the WM_KEYDOWN goes through
   // PreTranslateMessage of the window and its ancestors (any may take it); otherwise Return
   // presses the dialog's default button (IDOK), Escape its Cancel, and other keys reach the
@@ -441,7 +469,8 @@ class CWnd : public CCmdTarget {
   void NotifyParent(UINT code);
   // Sends WM_NOTIFY to the parent; hdr.hwndFrom, idFrom are filled in.
   LRESULT NotifyParent(NMHDR& hdr);
-  // Kind-specific state back to that of a fresh control (for SubclassDlgItem).
+  // Kind-specific state back to that of a fresh control (for SubclassDlgItem, and for Create
+  // on an object whose earlier window is gone).
   virtual void ResetControlState() {}
   // Called whenever the window text is set (edits notify EN_CHANGE, as the real ones do).
   virtual void OnWindowTextSet() {}
@@ -469,6 +498,7 @@ class CWnd : public CCmdTarget {
  private:
   friend class CDialog;  // builds its controls from templates
   void DetachFromParent();
+  void FreeWindowRegion();
 
   CWnd* m_parent = nullptr;
   HWND m_hWndOwner = nullptr;
@@ -487,6 +517,8 @@ class CWnd : public CCmdTarget {
   };
   ScrollBarState m_scroll[2];
   POINT m_scrolled{0, 0};
+  std::vector<halvory::platform::DrawCall>* m_paintRecord = nullptr;
+  HRGN m_windowRegion = nullptr;
 };
 
 // Scroll bars exist as the type handlers of WM_HSCROLL/WM_VSCROLL receive.

@@ -175,6 +175,12 @@ bool CComboBox::UserDropDown() {
   return m_dropped;
 }
 
+bool CComboBox::UserCloseUp() {
+  if (!m_hWnd || !m_dropped) return false;
+  CloseUp();
+  return true;
+}
+
 void CComboBox::CloseUp() {
   if (!m_dropped) return;
   m_dropped = false;

@@ -527,6 +527,11 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return GetDroppedState();
+    case CB_SETHORIZONTALEXTENT:
+      SetHorizontalExtent(UINT(wParam));
+      return 0;
+    case CB_GETHORIZONTALEXTENT:
+      return LRESULT(GetHorizontalExtent());
     default:
       return CWnd::DefWindowProc(message, wParam, lParam);
   }

@@ -82,6 +82,7 @@ constexpr DWORD BS_OWNERDRAW = 0xB;
 constexpr DWORD BS_TYPEMASK = 0xF;
 // Edit styles.
 constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD ES_NUMBER = 0x2000;
@@ -92,6 +93,7 @@ constexpr DWORD CBS_OWNERDRAWFIXED = 0x10;
 constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x20;
 constexpr DWORD CBS_SORT = 0x100;
 constexpr DWORD CBS_HASSTRINGS = 0x200;
+constexpr DWORD CBS_DISABLENOSCROLL = 0x800;
 constexpr DWORD LBS_NOTIFY = 0x1;
 constexpr DWORD LBS_SORT = 0x2;
 constexpr DWORD LBS_MULTIPLESEL = 0x8;
@@ -118,6 +120,8 @@ constexpr UINT CB_SELECTSTRING = 0x014D;
 constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr UINT CB_SETITEMHEIGHT = 0x0153;
 constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+constexpr UINT CB_GETHORIZONTALEXTENT = 0x015D;
+constexpr UINT CB_SETHORIZONTALEXTENT = 0x015E;
 constexpr UINT LB_SETCURSEL = 0x0186;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETCOUNT = 0x018B;
@@ -294,6 +298,12 @@ class CComboBox : public CWnd {
   CComboListBox* GetDropList() const;
   // A user's click on the drop-down arrow; false for a disabled combo box or one without a list.
   bool UserDropDown();
+  // A user closing the open drop-down without choosing (the arrow clicked again): CBN_CLOSEUP;
+  // false when it is not open.
+  bool UserCloseUp();
+  // The width the drop-down's items may take (its horizontal scroll range).
+  void SetHorizontalExtent(UINT extent) { m_horizontalExtent = extent; }
+  UINT GetHorizontalExtent() const { return m_horizontalExtent; }
 
  protected:
   void ResetControlState() override {
@@ -305,6 +315,7 @@ class CComboBox : public CWnd {
     m_measured = false;
     m_droppedWidth = 0;
     m_dropped = false;
+    m_horizontalExtent = 0;
   }
 
  private:
@@ -329,6 +340,7 @@ class CComboBox : public CWnd {
   HWND m_dropList = nullptr;
   int m_droppedWidth = 0;
   bool m_dropped = false;
+  UINT m_horizontalExtent = 0;
 };
 
 class CListBox : public CWnd {

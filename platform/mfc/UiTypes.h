@@ -60,6 +60,8 @@ struct HBITMAP__;
 using HBITMAP = HBITMAP__*;
 struct HFONT__;
 using HFONT = HFONT__*;
+struct HRGN__;
+using HRGN = HRGN__*;
 
 // Message box types and answers.
 constexpr UINT MB_OK = 0x0;

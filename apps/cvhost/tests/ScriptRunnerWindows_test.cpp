@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadWindowScript{"NoSuchDialog", "window dialog Options\n", "test.cvs:1: no visible window is called \"Options\"\n"},
         BadWindowScript{"UnknownAction", "window frob\n",
                         "test.cvs:1: window knows pane, dialog, next, print, choose, type, press, check, option, page, "
-                        "key, click, right-click, double-click and hover, not \"frob\"\n"},
+                        "key, click, right-click, double-click, hover, focus and drop, not \"frob\"\n"},
         BadWindowScript{"UnknownKey", "window key 1001 pause\n",
                         "test.cvs:1: usage: window key <id>|focus escape|return|tab|delete|f1|f2|up|down|left|right|"
                         "space\n"},

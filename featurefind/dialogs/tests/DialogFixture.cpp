@@ -1,6 +1,8 @@
 #include "featurefind/dialogs/tests/DialogFixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <map>
 
 #include "controls/qmCvRVNEdit.h"
@@ -258,6 +260,13 @@ void DialogTest::TearDown() {
 }
 
 std::string DialogTest::LanguageFile() const { return InstallFolder() + "/lang/english/RavintaCvResu.json"; }
+
+void DialogTest::SetLanguageString(int id, const std::string& text) {
+  nlohmann::json file;
+  std::ifstream(LanguageFile()) >> file;
+  file["strings"][std::to_string(id)] = text;
+  std::ofstream(LanguageFile()) << file.dump();
+}
 
 host::HostDocument* DialogTest::OpenPart(void (*writer)(const std::string&), const std::string& file) {
   const std::string path = m_dir / file;

@@ -94,6 +94,8 @@ class DialogTest : public RavintaTest {
   INT_PTR Run(CDialog& dialog, platform::DialogScript script);
   // The install folder's language file, for tests that change it.
   std::string LanguageFile() const;
+  // Replaces a string of the installed language file (from EditLanguage).
+  void SetLanguageString(int id, const std::string& text);
 
   platform::ScriptedUserAgent m_script;
   std::vector<com::ComPtr<IFeature>> m_held;

@@ -149,12 +149,7 @@ TEST_F(DialogFrameTest, EveryRowsRangeByModeWithTheSlackAtBothEndsAndItsMessage)
 
 class HostileMessageTest : public DialogFrameTest {
  protected:
-  void EditLanguage() override {
-    nlohmann::json file;
-    std::ifstream(LanguageFile()) >> file;
-    file["strings"]["2810"] = "From %s to %s, %d%n%x %s %%.";
-    std::ofstream(LanguageFile()) << file.dump();
-  }
+  void EditLanguage() override { SetLanguageString(2810, "From %s to %s, %d%n%x %s %%."); }
 };
 
 TEST_F(HostileMessageTest, RangeMessagesFillOnlyTheirTwoPlaceholdersWithTheBounds) {

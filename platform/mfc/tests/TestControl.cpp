@@ -88,12 +88,15 @@ class CTestPanel final : public CDialog {
                   Control(kPanelRadioA, ControlKind::Radio, "Faces", {"group"}),
                   Control(kPanelRadioB, ControlKind::Radio, "Edges"),
                   Control(kPanelClose, ControlKind::Button, "Close"),
-                  Control(kPanelListView, ControlKind::ListView, "", {"ownerdrawfixed", "showselalways"}),
+                  Control(kPanelListView, ControlKind::ListView, "", {"ownerdrawfixed", "showselalways", "editlabels"}),
                   Control(kPanelTree, ControlKind::TreeView, ""),
                   Control(kPanelProgress, ControlKind::Progress, ""),
                   Control(kPanelOpenDialog, ControlKind::Button, "Options..."),
                   Control(kPanelStatus, ControlKind::Static, "ready"),
                   Control(kPanelBrowse, ControlKind::Button, "Browse...")};
+    // The rows' list has room for its two rows, so that a user can click its cells.
+    for (ControlTemplate& c : t.controls)
+      if (c.id == kPanelListView) c.rect = {10, 150, 130, 230};
     if (!CreateFromTemplate(t, m_pParentWnd, true)) return FALSE;
     SendMessage(WM_INITDIALOG);
     ShowWindow(SW_SHOW);
@@ -176,6 +179,15 @@ class CTestPanel final : public CDialog {
       const UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, this);
       if (chosen) SendMessage(WM_COMMAND, chosen, 0);
       if (result) *result = 1;
+      return TRUE;
+    }
+    if (header && header->code == LVN_ENDLABELEDITW && header->idFrom == kPanelListView) {
+      // A row renamed in place keeps its new name; a cancelled edit keeps the old one.
+      auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
+      SetDlgItemText(kPanelStatus, info->item.pszText ? CString("renamed row ") + std::to_string(info->item.iItem).c_str() +
+                                                             " to " + info->item.pszText
+                                                       : CString("rename cancelled"));
+      if (result) *result = info->item.pszText ? 1 : 0;
       return TRUE;
     }
     if (header && header->code == NM_DBLCLK && header->idFrom == kPanelListView) {
