@@ -99,9 +99,14 @@ COLORREF VsColour(const char* name, COLORREF missing) {
   return colour;
 }
 
-// The progress of a save: one step per result body, the item counter from 0.
+// The progress of a save, under the tool's resources (the window's template is the tool's): one
+// step per result body, the item counter from 0.
 struct VsProgress {
-  explicit VsProgress(int steps) : level(steps > 0 ? steps : 1) { ReportItem(qmnvtItemStart, 0); }
+  explicit VsProgress(int steps)
+      : scope(m_pTheApp ? m_pTheApp->GetResourceHandle() : nullptr), level(steps > 0 ? steps : 1) {
+    ReportItem(qmnvtItemStart, 0);
+  }
+  CResHandleScope scope;
   qmMultiProgressIndicator level;
 };
 

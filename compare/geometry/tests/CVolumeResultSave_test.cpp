@@ -2,7 +2,9 @@
 // folders in document 1 (numbered), in the result document of an assembly comparison
 // (coloured), the folders of one file in two configurations, the folder number, what a failed
 // operation or a second save does, and the saved bodies read back from the file.
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
@@ -28,6 +30,8 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/win/RequestLog.h"
+#include "ui/qmMultiProgressDlg.h"
 
 namespace halvory::test {
 namespace {
@@ -68,6 +72,12 @@ std::vector<com::ComPtr<IFeature>> SubFeatures(IFeature* folder) {
     sub = std::move(next);
   }
   return out;
+}
+
+com::ComPtr<IFeature> VsFeatureOf(IUnknown* object) {
+  com::ComPtr<IFeature> feature;
+  object->QueryInterface(IID_OF(IFeature), reinterpret_cast<void**>(feature.Put()));
+  return feature;
 }
 
 std::vector<std::string> Names(const std::vector<com::ComPtr<IFeature>>& features) {
@@ -230,6 +240,30 @@ TEST_F(VolumeSaveTest, FailedSetsAndSecondSaves) {
   EXPECT_FALSE(set->m_bResultsSaved);
 }
 
+// A body the host refuses to make a feature of gives 3; the other bodies of its set are still
+// made, the later sets are not. The second part is the first with a slot cut through its
+// middle: two common bodies, one A - B body.
+TEST_F(VolumeSaveTest, ABodyTheHostRefuses) {
+  const TopoDS_Shape bar = BRepPrimAPI_MakeBox(0.03, 0.01, 0.01).Shape();
+  const TopoDS_Shape slotted =
+      BRepAlgoAPI_Cut(bar, BRepPrimAPI_MakeBox(gp_Pnt(0.01, -0.01, -0.01), 0.01, 0.03, 0.03).Shape()).Shape();
+  CDiffSet* set = Compare(WriteShapePart("bar.crvprt", &bar), WriteShapePart("slotted.crvprt", &slotted));
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->GetCommonBodies().size(), 2u);
+  ASSERT_EQ(set->GetAmBBodies().size(), 1u);
+  const size_t before = TopFeatures(m_doc1->GetModelDoc()).size();
+  platform::requestlog::InjectFailure("IPartDoc::CreateFeatureFromBody3", E_FAIL, 1);
+  bool yes = true;
+  EXPECT_EQ(set->SaveResultsToDoc1(yes, yes, yes, false), qmnvtSaveFailed);
+  ASSERT_EQ(set->GetCommonFeatures().size(), 1u) << "the second common body is still made";
+  EXPECT_EQ(NameOf(VsFeatureOf(set->GetCommonFeatures()[0]).Get()), "Common1-2");
+  EXPECT_TRUE(set->GetAmBFeatures().empty()) << "no set after a failed one";
+  // The feature made stays; no result folder is made for a failed save.
+  const std::vector<com::ComPtr<IFeature>> top = TopFeatures(m_doc1->GetModelDoc());
+  EXPECT_EQ(top.size(), before + 1);
+  EXPECT_EQ(NameOf(top.back().Get()), "Common1-2");
+}
+
 // The result document of an assembly comparison: unnumbered folders, the features coloured as
 // the settings say, the temporary bodies hidden; a second save changes nothing (7).
 TEST_F(VolumeSaveTest, ResultDocumentOfAnAssemblyComparison) {
@@ -316,6 +350,28 @@ TEST_F(VolumeSaveTest, OneFileInTwoConfigurations) {
   EXPECT_EQ(NameOf(plainFolders[0].Get()), "Common2");
   for (const auto& folder : plainFolders)
     for (const auto& feature : SubFeatures(folder.Get())) EXPECT_TRUE(suppressed(feature.Get(), "Default"));
+}
+
+// A stop from the progress window while the features are made ends the save with 2; what was
+// made until then stays.
+TEST_F(VolumeSaveTest, AStopEndsTheSave) {
+  CDiffSet* set = Compare(CopySample("plate-a.crvprt"), CopySample("plate-b.crvprt"));
+  ASSERT_NE(set, nullptr);
+  ASSERT_GT(set->GetCommonBodies().size() + set->GetAmBBodies().size(), 1u);
+  qmMultiProgressIndicator::EnableWindow(true);
+  platform::requestlog::SetObserver(
+      [](std::string_view name, void*) {
+        if (name != "IPartDoc::CreateFeatureFromBody3") return;
+        if (qmMultiProgressDlg* window = qmMultiProgressIndicator::GetWindow()) window->OnCancel();
+      },
+      nullptr);
+  bool yes = true;
+  const int result = set->SaveResultsToDoc1(yes, yes, yes, false);
+  platform::requestlog::SetObserver(nullptr, nullptr);
+  qmMultiProgressIndicator::EnableWindow(false);
+  EXPECT_EQ(result, qmnvtSaveStopped);
+  EXPECT_EQ(set->GetCommonFeatures().size(), 1u) << "the first feature was made before the stop";
+  EXPECT_EQ(qmMultiProgressIndicator::GetDepth(), 0);
 }
 
 // Saved results keep the document from being reloaded when the comparison closes, though the

@@ -2,6 +2,8 @@
 // sample assemblies: the call sequence, statuses and counts, the answers without a comparison
 // or without the application, saving and discarding the volume result (with the user's answer
 // to the prompt), the file name correction, the settings access and the tolerances.
+#include <BRepPrimAPI_MakeBox.hxx>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -123,21 +125,36 @@ TEST_F(ApiTest, NullSetsAndUnwrappedDocumentsRunNothing) {
   EXPECT_EQ(set->m_VolDiffStatus, DiffStatusNotRun);
 }
 
-// The document compare control's sequence on parts: CreateDiffSet makes and wraps, the two
-// comparisons run in either order on one diff set, each leaving its status; identical parts
-// give face status 4 (no success) and volume status 4; Clean ends it all.
+// The document compare control's sequence: CreateDiffSet makes and wraps, the two comparisons
+// run in either order on one diff set, each leaving its status. Identical parts give face
+// status 4 (no success) and volume status 4; parts with nothing in common give face status 5,
+// and the volume status stays 0 then (only a face status of 0 can tell the volume comparison
+// that nothing is in common); Clean ends it all.
+enum class ApiPair { Identical, Plates, Disjoint, Assemblies };
+
 struct ApiSequenceCase {
   const char* name;
-  bool identical;
+  ApiPair pair;
   bool volumeFirst;
+  DiffStatus face, volume;
 };
 
 class ApiSequence : public ApiTest, public ::testing::WithParamInterface<ApiSequenceCase> {};
 
 TEST_P(ApiSequence, RunsBothComparisonsOnOneDiffSet) {
   const ApiSequenceCase& c = GetParam();
-  if (c.identical) OpenPair(CopySample("bracket.crvprt"), CopySampleAs("bracket.crvprt", "bracket-copy.crvprt"));
-  else OpenPair(CopySample("plate-a.crvprt"), CopySample("plate-b.crvprt"));
+  switch (c.pair) {
+    case ApiPair::Identical:
+      OpenPair(CopySample("bracket.crvprt"), CopySampleAs("bracket.crvprt", "bracket-copy.crvprt"));
+      break;
+    case ApiPair::Plates: OpenPair(CopySample("plate-a.crvprt"), CopySample("plate-b.crvprt")); break;
+    case ApiPair::Disjoint: {
+      const TopoDS_Shape far = BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 1), 0.02, 0.01, 0.01).Shape();
+      OpenPair(WriteBoxPart("near.crvprt", 0.02, 0.02, 0.02), WriteShapePart("far.crvprt", &far));
+      break;
+    }
+    case ApiPair::Assemblies: OpenAssemblies(); break;
+  }
   SetPrgBarVisibility(false);
   EXPECT_FALSE(GetPrgBarVisibility());
   CDiffSet* set = nullptr;
@@ -153,14 +170,14 @@ TEST_P(ApiSequence, RunsBothComparisonsOnOneDiffSet) {
     if ((step == 0) == c.volumeFirst) PerformVolDiff(Doc1(), Doc2(), set, volume, volumeErr);
     else PerformFaceDiff(Doc1(), Doc2(), set, face, faceErr);
   }
-  const DiffStatus expected = c.identical ? DiffStatusNoDifference : DiffStatusDone;
-  EXPECT_EQ(face, expected);
-  EXPECT_EQ(volume, expected);
-  EXPECT_EQ(GetFaceDiffStatus(), expected);
-  EXPECT_EQ(GetVolumeDiffStatus(), expected);
-  EXPECT_EQ(IsFaceDiffSuccessful(), !c.identical);
-  EXPECT_EQ(IsVolumeDiffSuccessful(), !c.identical);
-  EXPECT_EQ(faceErr, c.identical ? qmErrRunIncomplete : qmErrNone) << "only a run with differences is shown";
+  EXPECT_EQ(face, c.face);
+  EXPECT_EQ(volume, c.volume);
+  EXPECT_EQ(GetFaceDiffStatus(), c.face);
+  EXPECT_EQ(GetVolumeDiffStatus(), c.volume);
+  EXPECT_EQ(IsFaceDiffSuccessful(), c.face == DiffStatusDone);
+  EXPECT_EQ(IsVolumeDiffSuccessful(), c.volume == DiffStatusDone);
+  EXPECT_EQ(faceErr, c.face == DiffStatusDone ? qmErrNone : qmErrRunIncomplete) << "only a run with differences is shown";
+  EXPECT_EQ(volumeErr, c.volume == DiffStatusDone ? qmErrNone : qmErrRunIncomplete);
   EXPECT_EQ(GetDoc1NumNewFaces(), m_doc1->GetNewFaces().GetSize());
   EXPECT_EQ(GetDoc2NumNewFaces(), m_doc2->GetNewFaces().GetSize());
   EXPECT_EQ(GetDoc1NumChangedFaces(), m_doc1->GetChangedFaces().GetSize());
@@ -168,25 +185,49 @@ TEST_P(ApiSequence, RunsBothComparisonsOnOneDiffSet) {
   EXPECT_EQ(GetNumAmBBodies(), int(set->GetAmBBodies().size()));
   EXPECT_EQ(GetNumBmABodies(), int(m_doc2->GetSubtractBodies().size()));
   EXPECT_EQ(GetNumCommonBodies(), int(set->GetCommonBodies().size()));
-  if (!c.identical) {
-    EXPECT_GT(GetDoc1NumChangedFaces(), 0);
-    EXPECT_GT(GetNumAmBBodies() + GetNumBmABodies(), 0);
-    EXPECT_GT(GetNumCommonBodies(), 0);
+  switch (c.pair) {
+    case ApiPair::Identical:
+      EXPECT_EQ(GetDoc1NumNewFaces() + GetDoc2NumNewFaces() + GetDoc1NumChangedFaces(), 0);
+      EXPECT_EQ(GetNumAmBBodies() + GetNumBmABodies(), 0);
+      break;
+    case ApiPair::Disjoint:
+      EXPECT_GT(GetDoc1NumNewFaces() * GetDoc2NumNewFaces(), 0);
+      EXPECT_EQ(GetDoc1NumChangedFaces(), 0);
+      EXPECT_EQ(GetNumAmBBodies() * GetNumBmABodies(), 1) << "each body is its own difference";
+      EXPECT_EQ(GetNumCommonBodies(), 0);
+      break;
+    case ApiPair::Plates:
+      EXPECT_GT(GetDoc1NumChangedFaces() + GetDoc1NumNewFaces(), 0);
+      [[fallthrough]];
+    case ApiPair::Assemblies:
+      EXPECT_GT(GetNumAmBBodies() + GetNumBmABodies(), 0);
+      EXPECT_GT(GetNumCommonBodies(), 0);
+      break;
   }
-  EXPECT_EQ(GetVolDoc(), nullptr) << "a part comparison has no result document";
-  EXPECT_FALSE(HighlightVolumeDiffBodies(true));
+  // Only an assembly comparison has a result document, whose bodies the highlight shows.
+  const bool assemblies = c.pair == ApiPair::Assemblies;
+  IModelDoc* result = GetVolDoc();
+  EXPECT_EQ(result != nullptr, assemblies);
+  if (result) result->Release();
+  EXPECT_EQ(HighlightVolumeDiffBodies(true), assemblies);
   qmError_e err = qmErrRunIncomplete;
   Clean(err);
   EXPECT_EQ(err, qmErrNone);
   EXPECT_EQ(m_pTheApp->GetCurrentDiffSet(), nullptr);
   EXPECT_FALSE(IsNuvantaRunning());
+  EXPECT_EQ(GetFaceDiffStatus(), DiffStatusNotRun);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, ApiSequence,
-                         ::testing::Values(ApiSequenceCase{"identical", true, false},
-                                           ApiSequenceCase{"plates_faces_first", false, false},
-                                           ApiSequenceCase{"plates_volume_first", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ApiSequence,
+    ::testing::Values(
+        ApiSequenceCase{"identical", ApiPair::Identical, false, DiffStatusNoDifference, DiffStatusNoDifference},
+        ApiSequenceCase{"plates_faces_first", ApiPair::Plates, false, DiffStatusDone, DiffStatusDone},
+        ApiSequenceCase{"plates_volume_first", ApiPair::Plates, true, DiffStatusDone, DiffStatusDone},
+        ApiSequenceCase{"disjoint", ApiPair::Disjoint, false, DiffStatusNothingInCommon, DiffStatusDone},
+        // An assembly has no faces of its own: its face comparison fails (3).
+        ApiSequenceCase{"assemblies", ApiPair::Assemblies, true, DiffStatusNoFaces, DiffStatusDone}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Assemblies: the volume comparison opens a result document, whose bodies the highlight shows.
 TEST_F(ApiTest, AssembliesGetAResultDocument) {
@@ -226,7 +267,9 @@ TEST_P(ApiSilentSave, AnswersItsCodes) {
   if (c.save == ApiSave::ExistingFile) std::ofstream(target) << "kept";
   if (c.save == ApiSave::HostFails) platform::requestlog::InjectFailure("IModelDoc2::SaveAs4", E_FAIL, 1);
   if (c.save == ApiSave::NothingToCompare) set->m_VolDiffStatus = DiffStatusOther;
-  if (c.save == ApiSave::Twice) ASSERT_EQ(SilentSaveVolDiff(true, CString()), qmErrFileName);
+  if (c.save == ApiSave::Twice) {
+    ASSERT_EQ(SilentSaveVolDiff(true, CString()), qmErrFileName);
+  }
   const CString path = c.save == ApiSave::EmptyPath || c.save == ApiSave::Twice ? CString() : CString(target.c_str());
   EXPECT_EQ(SilentSaveVolDiff(c.save != ApiSave::Discard, path), c.expected);
   EXPECT_EQ(set->m_bCloseVolDoc, c.closesResult);
