@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "featurefind/lists/qmFeatureLists.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/windows/CMyPropertySheet.h"
@@ -36,12 +37,12 @@ constexpr const char* kRvnSolidTypes[] = {
 
 const std::vector<qmrvnListSlot>& PartListSlots() {
   static const std::vector<qmrvnListSlot> slots = {
-      {"qmHoleList", {"SketchHole"}, 2797, nullptr},
+      {"qmHoleList", {"SketchHole"}, 2797, &NewHoleList},
       {"qmHoleWzdList", {"HoleWzd"}, 2798, nullptr},
       {"qmSimFilletList", {"Fillet"}, 2799, nullptr},
       {"qmVarFilletList", {"VarFillet"}, 2800, nullptr},
-      {"qmChamferList", {"Chamfer"}, 2801, nullptr},
-      {"qmDraftList", {"Draft"}, 2802, nullptr},
+      {"qmChamferList", {"Chamfer"}, 2801, &NewChamferList},
+      {"qmDraftList", {"Draft"}, 2802, &NewDraftList},
       {"qmRibList", {"Rib"}, 2803, nullptr},
       {"qmBossExtrudeList", {"Boss", "BossThin"}, 2804, nullptr},
       {"qmCutExtrudeList", {"Cut", "CutThin"}, 2805, nullptr},
@@ -51,7 +52,7 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmCutSweepList", {"SweepCut"}, 2922, nullptr},
       {"qmBossLoftList", {"Blend"}, 2923, nullptr},
       {"qmCutLoftList", {"BlendCut"}, 2924, nullptr},
-      {"qmDomeList", {"Dome"}, 2808, nullptr},
+      {"qmDomeList", {"Dome"}, 2808, &NewDomeList},
       {"qmShellList", {"Shell"}, 2900, nullptr},
       {"qmScaleList", {"Scale"}, 2903, nullptr},
       {"qmLinearPatternList", {"LPattern"}, 2885, nullptr},

@@ -504,14 +504,25 @@ int CCvModelDoc::AddConfiguration(CString name, CString comment, CString alterna
 
 int CCvModelDoc::AttachFolderArchive(CString folder) {
   // The archive is named after the folder ("<folder>.hvr") so that the attachment keeps that
-  // name, but it is written into a fresh private folder: a file of that name beside the packed
-  // folder is neither overwritten nor deleted, and nobody can slip a file in under the name.
+  // name.
   fs::path source(folder.str());
   while (source.has_relative_path() && source.filename().empty()) source = source.parent_path();
   if (source.filename().empty()) return 0;
+  return AttachFolderArchive(CString(source.string()), CString(source.filename().string() + ".hvr"));
+}
+
+int CCvModelDoc::AttachFolderArchive(CString folder, CString archiveName) {
+  // The archive is written into a fresh private folder: a file of that name beside the packed
+  // folder is neither overwritten nor deleted, and nobody can slip a file in under the name.
+  fs::path source(folder.str());
+  while (source.has_relative_path() && source.filename().empty()) source = source.parent_path();
+  const fs::path name = fs::path(archiveName.str()).filename();
+  // The name is a file's name of its own: no folder, never "." or "..".
+  if (source.filename().empty() || name.empty() || name != fs::path(archiveName.str()) || name == "." || name == "..")
+    return 0;
   const std::string scratch = halvory::platform::CreateTempDirectory(GetTempFolder(), "hvr");
   if (scratch.empty()) return 0;
-  const std::string archive = (fs::path(scratch) / (source.filename().string() + ".hvr")).string();
+  const std::string archive = (fs::path(scratch) / name).string();
   int result = 0;
   if (ZipFolder(CString(archive), CString(source.string())) == 1) result = AttachFile(CString(archive));
   DeleteFileW(archive.c_str());

@@ -121,6 +121,8 @@ class CCvModelDoc : public CObject {
 
   // Packs the folder into "<folder>.hvr", attaches it and deletes the archive file.
   int AttachFolderArchive(CString folder);
+  // The same under the attachment name `archiveName` (a file name, no folder).
+  int AttachFolderArchive(CString folder, CString archiveName);
   int AttachFile(CString path);
   bool HasAttachment(CString fileName);
   CString GetAttachmentPath(CString fileName);

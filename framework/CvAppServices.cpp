@@ -130,7 +130,9 @@ IModelDoc* LoadAsActive(ICorvane* app, const CString& fullPath) {
 // as the file) or a new current one. Takes over the reference on doc.
 CCvModelDoc* WrapOpened(CCvApp& app, IModelDoc* doc, const CString& path) {
   CCvModelDoc* wrapper = app.FindDoc(doc);
-  if (wrapper && wrapper->GetTitle().CompareNoCase(CPathSplitter(path).GetFileTitle()) != 0) {
+  // Only a wrapper of another path gives way to one found by title: two open parts of one file
+  // name in two folders each keep their own.
+  if (wrapper && wrapper->GetPathName().CompareNoCase(path) != 0) {
     if (CCvModelDoc* byTitle = app.FindDocByTitle(path)) wrapper = byTitle;
   }
   if (wrapper) {

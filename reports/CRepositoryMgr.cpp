@@ -1,11 +1,10 @@
 #include "reports/CRepositoryMgr.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "platform/mfc/UserAgent.h"
+#include "platform/win/FileWrites.h"
 #include "platform/win/Files.h"
 #include "platform/win/Path.h"
 #include "platform/win/Registry.h"
@@ -135,12 +134,11 @@ bool CopySiblingLink(const CString& source, const CString& target) {
   const fs::file_status there = fs::symlink_status(link, ec);
   if (fs::is_symlink(there)) {
     if (fs::read_symlink(link, ec) == to) return true;
-    fs::remove(link, ec);
+    if (!DeleteFile(target)) return false;
   } else if (fs::exists(there)) {
     return false;
   }
-  fs::create_symlink(to, link, ec);
-  return !ec;
+  return CreateSymbolicLink(target, name.c_str(), 0) != FALSE;
 }
 
 void ShowMessage(const CString& text, const CString& caption, UINT type) {
@@ -335,15 +333,6 @@ int CRepositoryMgr::WriteIndexPage(const CString& folder) {
     DWORD size = sizeof buffer;
     if (GetUserName(buffer, &size)) user = CString(buffer);
   }
-  const CString path = JoinPath(base, kIndexFile);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(nullptr, fclose);
-  // An index page that is a link is never written through.
-  if (!IsSymbolicLink(path)) file.reset(std::fopen(halvory::platform::NativePath(path.view()).c_str(), "a+"));
-  if (!file) {
-    ShowMessage(LoadText(IDS_PELLUMO_INDEX_NOT_WRITTEN), LoadText(IDS_PELLUMO_CAPTION),
-                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
-    return 0;
-  }
   const std::string meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">";
   const std::string cellEnd = "</font></font></td></tr><tr>";
   std::string page;
@@ -407,9 +396,14 @@ int CRepositoryMgr::WriteIndexPage(const CString& folder) {
     page += "<br>";
   }
   page += "\r\n</table>\r\n</body>\r\n</html>";
-  const bool written = std::fwrite(page.data(), 1, page.size(), file.get()) == page.size();
-  const bool closed = std::fclose(file.release()) == 0;
-  return written && closed ? 1 : 0;
+  // Appended, as the page was always opened: the callers remove the old page first. An index
+  // page that is a link is never written through.
+  if (!halvory::platform::AppendToFile(JoinPath(base, kIndexFile), page.data(), page.size())) {
+    ShowMessage(LoadText(IDS_PELLUMO_INDEX_NOT_WRITTEN), LoadText(IDS_PELLUMO_CAPTION),
+                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    return 0;
+  }
+  return 1;
 }
 
 void CRepositoryMgr::GetDateTimeText(CString& date, CString& time) {

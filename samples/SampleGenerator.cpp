@@ -77,6 +77,7 @@
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
+#include "samples/FindReplacePart.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
 
@@ -130,6 +131,8 @@ void Write(const fs::path& path, const DocumentModel& model) {
 class ParametricPart {
  public:
   ParametricPart() : m_model(DocumentModel::MakeNew(kDocPart)) {}
+  // A part whose definitions are written already.
+  explicit ParametricPart(DocumentModel model) : m_model(std::move(model)) {}
   DocumentModel& Model() { return m_model; }
 
   // A sketch: top level, or a sub-feature of the feature `owner` names.
@@ -1282,6 +1285,7 @@ int main(int argc, char** argv) {
     Write(out / "plate-b.crvprt", PlateRevision(true));
     Write(out / "patterns.crvprt", Patterns());
     Write(out / "mirrored.crvprt", Mirrored());
+    Write(out / "findreplace.crvprt", ParametricPart(halvory::samples::findreplace::Model()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());

@@ -62,7 +62,7 @@ void LinkImageFolderName(const CString& pages) {
   const std::filesystem::path lower = std::filesystem::path(NativePath(pages.view())) / "jpeg";
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(lower, ec))) return;
-  std::filesystem::create_directory_symlink(kImagesFolder, lower, ec);
+  CreateSymbolicLink(lower.c_str(), kImagesFolder, SYMBOLIC_LINK_FLAG_DIRECTORY);
 }
 
 // Fills a caller's message format: its first "%s" takes the path, "%%" is a percent sign,

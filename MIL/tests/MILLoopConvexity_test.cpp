@@ -332,6 +332,31 @@ TopoDS_Shape ConcaveFillet()
     return fillet.Shape();
 }
 
+// A prism along z whose profile runs along y = 0 from x = -4 to 0 and then on an arc of radius 1
+// that bends down (a convex join, the curvature 1 across it) but starts turned up by kink
+// radians: the top plane and the arc face meet in a slight concave crease. The band round the
+// tangent case is sqrt((1 + 0) / 2 * 1e-8), about 7.07e-5, wide.
+TopoDS_Shape KinkedRound(double kink)
+{
+    const gp_Pnt centre(std::sin(kink), -std::cos(kink), 0);
+    const double start = kHalfTurn / 2 + kink;
+    auto onArc = [&](double a) { return gp_Pnt(centre.X() + std::cos(a), centre.Y() + std::sin(a), 0); };
+    const gp_Pnt a(-4, 0, 0), b(0, 0, 0), c = onArc(0), d(c.X(), -3, 0), e(-4, -3, 0);
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(b, onArc(start / 2), c).Value()).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(c, d).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(d, e).Edge());
+    wire.Add(BRepBuilderAPI_MakeEdge(e, a).Edge());
+    return BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(wire.Wire(), true).Face(), gp_Vec(0, 0, 2)).Shape();
+}
+
+// A point of KinkedRound's arc face, half way up the prism.
+mil_position KinkedRoundArcPoint(double kink)
+{
+    return {std::sin(kink) + std::sqrt(0.5), std::sqrt(0.5) - std::cos(kink), 1};
+}
+
 TopoDS_Shape SplitTop()
 {
     return BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(5, 10, 10)).Shape(),
@@ -396,6 +421,11 @@ TEST_F(MILConvexityTest, KindAndAngleOnRealBodies)
         {"concave fillet to wall", ConcaveFillet(), {5, 4 - std::sqrt(0.5), 6 - std::sqrt(0.5)}, {5, 3, 8}, 3, 0},
         {"split coplanar tops", SplitTop(), {2.5, 5, 10}, {7.5, 5, 10}, 4, 0},
         {"planes folded back", FoldedSheet(0), {0.8, 0.2, 0}, {0.3, 0.5, 0}, 7, folded},
+        // A crease within the curvature's band is a smooth join the curvature decides; beyond
+        // it the normals decide.
+        {"crease within the band", KinkedRound(5e-5), {-2, 0, 1}, KinkedRoundArcPoint(5e-5), 2, 0},
+        {"crease beyond the band", KinkedRound(9e-5), {-2, 0, 1}, KinkedRoundArcPoint(9e-5), 1,
+         2 * kHalfTurn - 9e-5},
     };
     for (const Row& r : rows) {
         ComPtr<IBody2> body = BodyOfShape(r.shape);
@@ -417,6 +447,14 @@ TEST_F(MILConvexityTest, KindAndAngleOnRealBodies)
         EXPECT_EQ(coedge.MidConvexity(&angle), r.kind) << r.name;
         EXPECT_EQ(coedge.StartConvexity(), r.kind) << r.name;
         EXPECT_EQ(coedge.EndConvexity(), r.kind) << r.name;
+        // The face's convexity towards its neighbour: kinds 0 and 2 convex, 1 and 3 not, any
+        // other kind leaves the caller's value.
+        const MILFace from = FaceAt(body.Get(), r.from);
+        for (bool seed : {false, true}) {
+            bool convex = seed;
+            EXPECT_TRUE(from.ConvexityTowards(FaceAt(body.Get(), r.to, from), convex)) << r.name;
+            EXPECT_EQ(convex, r.kind == 0 || r.kind == 2 ? true : r.kind == 1 || r.kind == 3 ? false : seed) << r.name;
+        }
         const std::vector<std::string> reported = Reported();
         EXPECT_TRUE(reported.empty()) << r.name << ": " << (reported.empty() ? "" : reported.front());
     }

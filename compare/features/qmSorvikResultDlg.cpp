@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "compare/features/qmOptSheet.h"
 #include "compare/features/qmTreeNode.h"
 #include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvDiffSet.h"
@@ -672,8 +673,9 @@ void qmSorvikResultDlg::OnShowWindow(BOOL show, UINT status) {
 BOOL qmSorvikResultDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == kMayCloseCommand) return TRUE;
   if (LOWORD(wParam) == 16) {
+    // Closing may delete this window: nothing of it is touched afterwards.
     CloseWindow();
-    return CResizeDialog::OnCommand(wParam, lParam);
+    return TRUE;
   }
   if (wParam == kSilentReportCommand) {
     SilentReport(lParam);
@@ -711,7 +713,15 @@ int qmSorvikResultDlg::RunReport(bool silent, CString name, CString path, int ad
 }
 
 void qmSorvikResultDlg::OnOptions() {
-  // The options sheet opens here once the tool has it.
+  CResHandleScope resources;
+  CWnd* focus = CWnd::GetFocus();
+  const HWND focusWindow = focus ? focus->GetSafeHwnd() : nullptr;
+  qmOptSheet sheet(nullptr, false);
+  sheet.SetActivePage(1);
+  sheet.DoModal();
+  // The sheet may have outlived the window that had the focus.
+  if (focusWindow && ::IsWindow(focusWindow))
+    if (CWnd* back = CWnd::FromHandle(focusWindow)) back->SetFocus();
 }
 
 void qmSorvikResultDlg::OnHelp() {
@@ -767,11 +777,23 @@ void qmSorvikResultDlg::OnClose() { CloseWindow(); }
 
 void qmSorvikResultDlg::OnCloseCommand() { CloseWindow(); }
 
+void qmSorvikResultDlg::ForgetComparison() {
+  DeleteNodes();
+  m_pComparison = nullptr;
+}
+
 void qmSorvikResultDlg::CloseWindow() {
   WriteJournal();
   UpdateData(TRUE);
   if (m_pDetailsList && m_pDetailsList->GetSafeHwnd()) m_pDetailsList->DestroyWindow();
   if (m_pComparison) m_pComparison->SetSaveFeatureColors(m_bSaveColours != 0);
+  // A window its comparison owns (none of the control's) ends with it; the comparison must not
+  // delete the window whose close is under way.
+  bool deleteSelf = false;
+  if (m_pComparison && m_pComparison->GetResultWindow() == this) {
+    deleteSelf = m_pComparison->OwnsResultWindow();
+    m_pComparison->SetResultWindow(nullptr);
+  }
   qmsrvApp* app = GetSRVApp();
   if (app && app->GetCurrentDiffSet()) {
     qmsrvDiffSet* current = app->GetCurrentDiffSet();
@@ -783,6 +805,11 @@ void qmSorvikResultDlg::CloseWindow() {
     app->DeleteDiffSet(current);
   }
   if (app && app->GetQMAdmin()) app->GetQMAdmin()->UnSkipPlayBack(kResultSorvikTool, app->GetCorvaneApp());
+  if (deleteSelf) {
+    DestroyWindow();
+    delete this;
+    return;
+  }
   // The control may destroy this window while it handles the command: nothing of the window
   // is touched afterwards.
   if (app && app->GetCtrlWnd()) {

@@ -87,6 +87,8 @@ class qmSorvikResultDlg : public CResizeDialog {
   void MirrorScroll(CTreeCtrl* source, CTreeCtrl* target);
 
   qmsrvDiffSet* GetComparison() const { return m_pComparison; }
+  // The comparison is going: its nodes go first, and the window shows nothing more of it.
+  void ForgetComparison();
   qmTreeCtrl& GetTree1() { return m_tree1; }
   qmTreeCtrl& GetTree2() { return m_tree2; }
   qmsorvikListCtrl* GetDetailsList() const { return m_pDetailsList; }

@@ -5,7 +5,6 @@
 #include "MIL/MDLAttribDef.h"
 #include "compare/features/qmsrvDiffSet.h"
 #include "compare/features/qmsrvDoc.h"
-#include "compare/features/qmsrvCvAPI.h"
 #include "compare/features/qmsrvSettings.h"
 #include "compare/features/qmsrvcvMsgMap.h"
 #include "featuremodel/qmsrvServices.h"
@@ -15,6 +14,7 @@
 #include "framework/CvToolApp.h"
 #include "framework/qmfccvFrame.h"
 #include "journal/JournalManager.h"
+#include "journal/qmDualInterface.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
@@ -29,11 +29,6 @@ constexpr const char* kAttribPrefix = "TRV_Sorvik";
 
 qmsrvApp* GetSRVApp() { return static_cast<qmsrvApp*>(g_pSRVApp); }
 
-CSettingsKey* qmsrvCvAPI::GetsrvCommonSettingsKey() {
-  qmsrvApp* app = GetSRVApp();
-  return app ? app->GetCommonSettingsKey() : nullptr;
-}
-
 qmsrvApp::qmsrvApp() {
   g_pSRVApp = this;
   SetToolApp(this);
@@ -41,6 +36,8 @@ qmsrvApp::qmsrvApp() {
 
 qmsrvApp::~qmsrvApp() {
   if (g_pSRVApp == this) g_pSRVApp = nullptr;
+  if (GetResourceHandle() && halvory::journal::ThisModuleState().resources == GetResourceHandle())
+    halvory::journal::ThisModuleState().resources = nullptr;
   if (m_pMsgMap) {
     if (g_pSRVMsgMap == m_pMsgMap) g_pSRVMsgMap = nullptr;
     delete m_pMsgMap;
@@ -65,6 +62,8 @@ bool qmsrvApp::Init(ICorvane* app) {
   if (!CCvApp::Init(app)) return false;
   // Without the language library the texts stay empty; the tool still runs.
   LoadResourceDll();
+  // The automation object's calls run with the tool's resources.
+  halvory::journal::ThisModuleState().resources = GetResourceHandle();
 
   delete m_pSettings;
   m_pSettings = new qmsrvCvSettings;

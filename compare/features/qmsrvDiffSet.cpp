@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "compare/features/qmSorvikResultDlg.h"
 #include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvColorStore.h"
 #include "compare/features/qmsrvDoc.h"
@@ -165,6 +166,16 @@ qmsrvDiffSet::qmsrvDiffSet(qmsrvDoc* document1, qmsrvDoc* document2) : m_pDoc1(d
 }
 
 qmsrvDiffSet::~qmsrvDiffSet() {
+  // The window's nodes point into the features that go below.
+  if (auto* window = dynamic_cast<qmSorvikResultDlg*>(m_pResultWindow)) {
+    const bool owned = m_bOwnsResultWindow;
+    m_pResultWindow = nullptr;
+    window->ForgetComparison();
+    if (owned) {
+      if (window->GetSafeHwnd()) window->DestroyWindow();
+      delete window;
+    }
+  }
   ClearDiffData();
   for (qmDiffCollector* collector : m_collectors) delete collector;
   if (qmsrvApp* app = GetSRVApp()) app->SetActive(false);

@@ -37,7 +37,13 @@ class qmsrvDiffSet : public CObject {
   bool GetDoViewSynch() const { return m_bDoViewSynch; }
   void SetDoViewSynch(bool on) { m_bDoViewSynch = on; }
   CObject* GetResultWindow() const { return m_pResultWindow; }
-  void SetResultWindow(CObject* window) { m_pResultWindow = window; }
+  // The result window of the comparison. An owned window (one no control hosts) is destroyed
+  // with the comparison; any window forgets the comparison when it goes.
+  void SetResultWindow(CObject* window, bool owned = false) {
+    m_pResultWindow = window;
+    m_bOwnsResultWindow = window && owned;
+  }
+  bool OwnsResultWindow() const { return m_bOwnsResultWindow; }
 
   // Every compared kind in its fixed order; true when it ran to the end, false when the user
   // cancelled (now or during the collection).
@@ -65,6 +71,11 @@ class qmsrvDiffSet : public CObject {
   // `quorlin` is 1. `show` 1 opens the report. The report writer stays for the caller, which
   // reads the report path from it and deletes it; a cancelled or refused report deletes it.
   void OutputHTMLReport(bool silent, const CString& name, const CString& path, int quorlin, int show);
+  // The automation road's report: in the folder of `reportPath`, named by its file name (with
+  // extension), replacing a report of that name only with `overwrite`. 0, or the writer's codes
+  // 13 (the report exists), 14 (a folder cannot be made) and 15 (a bad name); `written` is the
+  // report's folder after a report, empty otherwise. The writer is deleted again.
+  long OutputSilentReport(const CString& reportPath, bool overwrite, CString& written);
   // The title block, the counts, the tables by kind, the differences, the legend and the
   // pictures, written as the report's pages; 1.
   long OutputHTMLBody(const CString& name);
@@ -93,6 +104,7 @@ class qmsrvDiffSet : public CObject {
   long m_lSavedHostValue3 = 0;
   int m_nAddToQuorlin = 0;
   CObject* m_pResultWindow = nullptr;
+  bool m_bOwnsResultWindow = false;
   // Per document: its toggle 3 as the comparison found it, whether it had unsaved changes then
   // (such a document is never reloaded), and whether its state was recorded for a reload.
   bool m_bHadToggle3[2] = {false, false};

@@ -11,6 +11,7 @@
 #include "featuremodel/qmsrvServices.h"
 #include "framework/BstrArg.h"
 #include "framework/CCvGraphicsView.h"
+#include "framework/CPathSplitter.h"
 #include "framework/CResHandleScope.h"
 #include "platform/host/IModelDoc.h"
 #include "ui/ResourceStrings.h"
@@ -148,6 +149,20 @@ void qmsrvDiffSet::OutputHTMLReport(bool silent, const CString& name, const CStr
     m_pDoc2->AttachFolderArchive(reportPath);
   }
   if (show == 1) ShowReport();
+}
+
+long qmsrvDiffSet::OutputSilentReport(const CString& reportPath, bool overwrite, CString& written) {
+  CResHandleScope resources;
+  written.Empty();
+  CreateReportWriter(GetSorvikCommonSettingsPath(), LoadResString(kSrvRepToolName));
+  const CPathSplitter split(reportPath);
+  int code = 0;
+  if (SetReportLocation(split.GetFolder(), split.GetFileName(), overwrite ? 1 : 0, code) && code == 0) {
+    OutputHTMLBody(split.GetFileName());
+    written = GetReportPath();
+  }
+  DeleteReportWriter();
+  return code;
 }
 
 bool qmsrvDiffSet::ReportInit(int quorlin, const CString& name) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "compare/features/qmOptSheet.h"
 #include "compare/features/qmsrvApp.h"
 #include "framework/CCvModulePaths.h"
 #include "framework/CResHandleScope.h"
@@ -30,6 +31,13 @@ END_MESSAGE_MAP()
 
 qmsrvReportNameDlg::qmsrvReportNameDlg(const CString& settingsKey, int allowArchive, CWnd* parent)
     : CReportNameDlg(IDD_COMPARE, settingsKey, allowArchive, parent) {}
+
+void qmsrvReportNameDlg::OnOptions() {
+  CResHandleScope resources;
+  qmOptSheet sheet(nullptr, false);
+  sheet.SetActivePage(2);
+  sheet.DoModal();
+}
 
 void qmsrvReportNameDlg::OnHelp() {
   halvory::ui::ShowHelpTopic(kReportNameHelpTopic, GetSorvikHelpFilePath(), kReportNameHelpCommand);

@@ -8,6 +8,8 @@ class qmsrvReportNameDlg : public CReportNameDlg {
  public:
   // allowArchive 0 disables the archive option (a document is a temporary copy).
   qmsrvReportNameDlg(const CString& settingsKey, int allowArchive, CWnd* parent = nullptr);
+  // The options sheet, modally, on its report page.
+  void OnOptions() override;
   DECLARE_MESSAGE_MAP()
 
  protected:

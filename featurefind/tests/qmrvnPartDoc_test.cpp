@@ -59,7 +59,13 @@ TEST_F(PartDocTest, TheTwentyFourSlotsFollowTheTableAndStayEmptyUntilTheirListsE
     SCOPED_TRACE(slots[i].className);
     EXPECT_EQ(slots[i].typeTextId, typeTexts[i]);
     EXPECT_FALSE(RavintaString(int(typeTexts[i])).empty());
-    EXPECT_EQ(m_part->GetList(int(i)), nullptr);
+    // A slot whose list is built holds one of its class; the others are empty.
+    qmFeatureList* list = m_part->GetList(int(i));
+    EXPECT_EQ(list != nullptr, slots[i].create != nullptr);
+    CString name;
+    if (list) {
+      EXPECT_EQ(list->GetClassName(name).str(), slots[i].className);
+    }
     for (const char* type : slots[i].hostTypes) EXPECT_EQ(PartListSlotOfHostType(type), int(i));
   }
   EXPECT_EQ(PartListSlotOfHostType("Extrusion"), 7);

@@ -52,6 +52,7 @@ platform::SketchData Placed(std::array<double, 13> placement, std::vector<platfo
 //   Rip1             along two edges of the first flange: the default gap -> 2 mm; options 0, 0
 //                    -> 0, 1
 //   Break-Corner1    chamfers on two edges and the first flat's face: 1 -> 2 mm
+//   Break-Corner2    on a face alone: the first flat's -> the upright's
 //   Closed-Corner1   the base flange's two caps, type 1 -> 2
 //   Unfold1, Fold1   Sketched-Bend1 -> Sketched-Bend1 and Edge-Flange2: laid flat, bent back
 //   Lofted-Bend1     between two half circles of 20 mm, 50 mm apart, faceted by a chord
@@ -89,6 +90,8 @@ std::string FourBends(const TempDir& dir, int revision)
     rip.references = {{1, {edgeA[0], edgeA[1]}, 0}, {1, {edgeB[0], edgeB[1]}, 0}};
     FeatureRecord& corner = Add(model, model.features, "BreakCornerFeat", "Break-Corner1", {{"Size", Num(rev2 ? 0.002 : 0.001)}});
     corner.references = {{1, {edgeA[0], edgeA[1]}, 0}, {2, {FeatureFaceTag(baseId, platform::kTagSegment + 1)}, 0}, {1, {edgeB[0], edgeB[1]}, 0}};
+    FeatureRecord& faceCorner = Add(model, model.features, "BreakCornerFeat", "Break-Corner2", {{"Size", Num(0.001)}});
+    faceCorner.references = {{2, {FeatureFaceTag(baseId, platform::kTagSegment + (rev2 ? 2 : 1))}, 0}};
     FeatureRecord& closed = Add(model, model.features, "CornerFeat", "Closed-Corner1", {{"CornerType", Long(rev2 ? 2 : 1)}});
     closed.references = {{2, {FeatureFaceTag(baseId, platform::kTagStartCap)}, 0}, {2, {FeatureFaceTag(baseId, platform::kTagEndCap)}, 0}};
     for (const char* type : {"UnFold", "Fold"}) {
@@ -142,7 +145,7 @@ protected:
         m_held.push_back(f);
         if (n == "Rip1")
             return std::make_unique<modRip>(f.Get(), doc->AsModelDoc());
-        if (n == "Break-Corner1")
+        if (n.rfind("Break-Corner", 0) == 0)
             return std::make_unique<modBreakCorner>(f.Get(), doc->AsModelDoc());
         return std::make_unique<modLoftedBend>(f.Get(), doc->AsModelDoc());
     }
@@ -345,6 +348,9 @@ TEST_F(SheetMetalBends, ScoresAndRecordsOfTheTwoRevisions)
         {"Break-Corner1", false, 2.0 / 3.0, {"m837||1|0.001000|0.002000"}},
         // Two edges and one face on each side; the edges moved, the end face is paired.
         {"Break-Corner1", true, 2.0 / 4.0, {"m762<1>|m39|0|-|-", "m762<2>|m39|0|-|-"}},
+        // No edges and one face on each side, the faces apart: the list sizes match, the face
+        // pair is recorded.
+        {"Break-Corner2", true, 2.0 / 3.0, {"m763<1>|m39|0|-|-"}},
         {"Closed-Corner1", false, 0.5, {"m823||0|m824|m825"}},
         {"Closed-Corner1", true, 1.0, {}},
         {"Fold1", false, 0.0, {"m841||0|1|2", "m840||0|-|Edge-Flange2"}},

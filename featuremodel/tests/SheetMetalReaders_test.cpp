@@ -251,6 +251,8 @@ TEST_F(SheetMetalReaders, ParameterAndEntityScoresAndRecords)
         bool entities;
         double score;
         std::vector<std::string> records;
+        // Values set on both features' readers before the comparison (revision 1's first).
+        void (*tweak)(const std::unique_ptr<modFeature>&, const std::unique_ptr<modFeature>&) = nullptr;
     };
     const Case cases[] = {
         // The depth: 100 -> 120 mm.
@@ -262,6 +264,23 @@ TEST_F(SheetMetalReaders, ParameterAndEntityScoresAndRecords)
         // The edge it is bent off is 100 -> 120 mm long.
         {"Edge-Flange1", true, 0.0, {"m199|m39|0|-|-"}},
         {"Edge-Flange2", false, 13.0 / 14.0, {"m482||0|m2|m1"}},
+        // The second extent counts only under equal kinds: positions 2 and 3 leave the switches
+        // out; both switches on with extent kinds 1 and 4 leave the lengths and flags out.
+        {"Edge-Flange2", false, 12.0 / 13.0, {"m480||0|m522|m523"},
+         [](const std::unique_ptr<modFeature>& a, const std::unique_ptr<modFeature>& b) {
+             As<modCvEdgeFlange>(a)->kind1.value = 2;
+             As<modCvEdgeFlange>(b)->kind1.value = 3;
+         }},
+        {"Edge-Flange2", false, 14.0 / 15.0, {"m483||0|m516|m519"},
+         [](const std::unique_ptr<modFeature>& a, const std::unique_ptr<modFeature>& b) {
+             modCvEdgeFlange* x = As<modCvEdgeFlange>(a);
+             modCvEdgeFlange* y = As<modCvEdgeFlange>(b);
+             x->secondExtentSwitch.value = y->secondExtentSwitch.value = true;
+             x->secondExtentKind.value = 1;
+             y->secondExtentKind.value = 4;
+             x->secondExtentLength.value = 0.001;
+             x->secondExtentFlag.value = !y->secondExtentFlag.value;
+         }},
         // Not made in revision 2: no attached edge, one parameter that differs, no record.
         {"Edge-Flange2", true, 0.0, {}},
         // Open against closed: the length is compared, the gap is not.
@@ -278,6 +297,7 @@ TEST_F(SheetMetalReaders, ParameterAndEntityScoresAndRecords)
         SCOPED_TRACE(std::string(c.name) + (c.entities ? " entities" : " parameters"));
         auto a = Feature(m_rev1, c.name);
         auto b = Feature(m_rev2, c.name);
+        if (c.tweak) c.tweak(a, b);
         RecordList list;
         const double score = c.entities ? a->reader->CompareReferences(b.get(), list.Get())
                                         : a->reader->CompareParams(b.get(), list.Get());

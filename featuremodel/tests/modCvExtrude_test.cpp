@@ -82,6 +82,8 @@ TEST_F(ExtrudeReader, ParameterScoresAndRecords)
         const char* name2;
         double score;
         std::vector<std::string> records;
+        // Values set on both readers before the comparison (this feature's first).
+        void (*tweak)(modCvExtrude*, modCvExtrude*) = nullptr;
     };
     const Case cases[] = {
         {"Base", "Base", 12.0 / 13.0, {"m25|m22|1|0.020000|0.025000"}},
@@ -92,11 +94,23 @@ TEST_F(ExtrudeReader, ParameterScoresAndRecords)
         {"Post", "POST", 1.0, {}},
         {"Slot", "Slot", 1.0, {}},
         {"Base", "Island", 11.0 / 13.0, {"m30||0|m1|m2", "m25|m22|1|0.020000|0.010000"}},
+        // Mid plane in both directions: direction 1's depths under message 25 without a
+        // qualifier, direction 2's not at all (draft, outward, angle and end condition only).
+        {"Base", "Base", 16.0 / 17.0, {"m25||1|0.020000|0.025000"},
+         [](modCvExtrude* a, modCvExtrude* b) {
+             for (modCvExtrude* r : {a, b}) {
+                 r->flags[modCvExtrude::kTwoDirections].value = true;
+                 r->endCondition[0].value = r->endCondition[1].value = 6;
+             }
+             a->depth[1].value = 0.003;
+             b->depth[1].value = 0.004;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name1) + " / " + c.name2);
         auto f1 = MakeExtrude<modBossExtrude>(m_rev1, c.name1);
         auto f2 = MakeExtrude<modBossExtrude>(m_rev2, c.name2);
+        if (c.tweak) c.tweak(Reader(f1), Reader(f2));
         RecordList list;
         EXPECT_DOUBLE_EQ(f1->CompareParams(f2.get(), list.Get()), c.score);
         EXPECT_EQ(Records(list), c.records);

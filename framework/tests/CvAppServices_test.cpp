@@ -1,6 +1,7 @@
 // CCvApp's services against the stand-in host: opening files, temporary copies, same-name
 // checks, status bar, working folder, add-ins, command records, enable tests and the
 // preference scopes.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -101,6 +102,28 @@ TEST_F(ServicesTest, OpeningAWrappedDocumentKeepsTheCurrentOne) {
   EXPECT_EQ(m_app->OpenPartDoc(a.c_str(), &errors, &warning, "", true), docA);
   EXPECT_EQ(m_app->GetCurrentDoc(), docB);
   EXPECT_EQ(m_app->GetDocList().size(), wrappers);
+}
+
+// Two parts of one file name in two folders: opening either again gives its own wrapper, not
+// the first one of that title.
+TEST_F(ServicesTest, PartsOfOneNameInTwoFoldersKeepTheirWrappers) {
+  m_app->m_bTrackHost = false;
+  std::filesystem::create_directories(m_folder / "one");
+  std::filesystem::create_directories(m_folder / "two");
+  const std::string first = MakeModel(kDocPart, m_folder / "one/same.crvprt");
+  const std::string second = MakeModel(kDocPart, m_folder / "two/same.crvprt");
+  int errors = 0, warning = 0;
+  CCvModelDoc* doc1 = m_app->OpenPartDoc(first.c_str(), &errors, &warning, "", true);
+  CCvModelDoc* doc2 = m_app->OpenPartDoc(second.c_str(), &errors, &warning, "", true);
+  ASSERT_NE(doc1, nullptr);
+  ASSERT_NE(doc2, nullptr);
+  EXPECT_NE(doc1, doc2);
+  for (auto [path, doc] : {std::pair{first, doc1}, std::pair{second, doc2}}) {
+    CCvModelDoc* again = m_app->OpenPartDoc(path.c_str(), &errors, &warning, "", true);
+    EXPECT_EQ(again, doc) << path;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetPathName().str(), path);
+  }
 }
 
 TEST_F(ServicesTest, OpenPartDocActivatesUnlessKeptInBackground) {

@@ -165,6 +165,13 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     m_modeless = false;
     return FALSE;
   }
+  // The sheet's own initialisation, with its start page built, as a modal sheet has it.
+  const HWND self = m_hWnd;
+  SendMessage(WM_INITDIALOG);
+  if (!::IsWindow(self)) {
+    m_modeless = false;
+    return FALSE;
+  }
   if (dwStyle & WS_VISIBLE) ShowWindow(SW_SHOW);
   return TRUE;
 }

@@ -77,8 +77,9 @@ class CPropertySheet : public CDialog {
   // A modeless sheet. With WS_CHILD in `style` it is a child window of `parent` (a dialog, a
   // tab control of one) and has no buttons: its owner sends it IDOK (each built page takes
   // its values, OnKillActive then OnApply/OnOK) and IDCANCEL (each built page's OnReset);
-  // otherwise a top-level window that `parent` owns. The start page is built at once; without
-  // WS_VISIBLE the sheet stays hidden. FALSE without pages or when a page cannot be built.
+  // otherwise a top-level window that `parent` owns. The start page is built at once, then the
+  // sheet's OnInitDialog runs; without WS_VISIBLE the sheet stays hidden. FALSE without pages
+  // or when a page cannot be built.
   BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = DWORD(-1), DWORD dwExStyle = 0);
   bool IsModeless() const { return m_modeless; }
   // The sheet's tab strip (its window exists while the sheet's does).

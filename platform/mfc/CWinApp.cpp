@@ -10,7 +10,7 @@ namespace {
 CWinApp* g_app = nullptr;
 }
 
-CWinApp::CWinApp(LPCTSTR appName) : m_appName(appName) {
+CWinApp::CWinApp(LPCTSTR appName) : m_appName(appName ? appName : "") {
   m_pszAppName = m_appName.IsEmpty() ? nullptr : m_appName.GetString();
   m_pszProfileName = m_pszAppName;
   if (!g_app) g_app = this;

@@ -326,6 +326,14 @@ BOOL DeleteFile(LPCSTR lpFileName) {
   return TRUE;
 }
 
+BOOL CreateSymbolicLink(LPCSTR lpSymlinkFileName, LPCSTR lpTargetFileName, DWORD) {
+  if (Refused("CreateSymbolicLink")) return FALSE;
+  if (!lpSymlinkFileName || !*lpSymlinkFileName || !lpTargetFileName || !*lpTargetFileName)
+    return Fail(ERROR_INVALID_PARAMETER);
+  if (symlink(Native(lpTargetFileName).c_str(), Native(lpSymlinkFileName).c_str()) != 0) return FailErrno();
+  return TRUE;
+}
+
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
   if (Refused("CopyFile")) return FALSE;
   if (!lpExistingFileName || !lpNewFileName) return Fail(ERROR_INVALID_PARAMETER);
@@ -900,10 +908,11 @@ std::string CreateTempDirectory(LPCSTR folder, LPCSTR prefix) {
   return std::string();
 }
 
-BOOL WriteWholeFile(LPCSTR path, const void* bytes, std::size_t size, DWORD creation) {
-  if (!path || (!bytes && size > 0)) return Fail(ERROR_INVALID_PARAMETER);
-  const HANDLE file = CreateFile(path, GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FALSE;
+namespace {
+
+// Writes the bytes from the file's position on and closes the file: TRUE when every byte went
+// and the close succeeded, else FALSE with the first failure's last error.
+BOOL WriteAllAndClose(HANDLE file, const void* bytes, std::size_t size) {
   const char* at = static_cast<const char*>(bytes);
   std::size_t left = size;
   BOOL ok = TRUE;
@@ -919,11 +928,37 @@ BOOL WriteWholeFile(LPCSTR path, const void* bytes, std::size_t size, DWORD crea
     ok = FALSE;
     error = GetLastError();
   }
-  if (!ok) {
-    DeleteFile(path);
-    return Fail(error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error);
+  return ok ? TRUE : Fail(error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error);
+}
+
+}  // namespace
+
+BOOL WriteWholeFile(LPCSTR path, const void* bytes, std::size_t size, DWORD creation) {
+  if (!path || (!bytes && size > 0)) return Fail(ERROR_INVALID_PARAMETER);
+  const HANDLE file = CreateFile(path, GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FALSE;
+  if (WriteAllAndClose(file, bytes, size)) return TRUE;
+  const DWORD error = GetLastError();
+  DeleteFile(path);
+  return Fail(error);
+}
+
+BOOL AppendToFile(LPCSTR path, const void* bytes, std::size_t size) {
+  if (!path || (!bytes && size > 0)) return Fail(ERROR_INVALID_PARAMETER);
+  const HANDLE file =
+      CreateFile(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FALSE;
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  LARGE_INTEGER none{};
+  if (!SetFilePointerEx(file, none, nullptr, FILE_END)) {
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    return Fail(error);
   }
-  return TRUE;
+  if (WriteAllAndClose(file, bytes, size)) return TRUE;
+  const DWORD error = GetLastError();
+  if (!existed) DeleteFile(path);
+  return Fail(error);
 }
 
 BOOL ReplaceFileContents(LPCSTR path, const void* bytes, std::size_t size) {

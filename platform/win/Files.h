@@ -29,6 +29,7 @@ constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+constexpr DWORD SYMBOLIC_LINK_FLAG_DIRECTORY = 0x1;
 
 constexpr LONG ERROR_HANDLE_EOF = 38;
 constexpr LONG ERROR_DISK_FULL = 112;
@@ -100,6 +101,10 @@ BOOL DeleteFile(LPCSTR lpFileName);
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
 BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+// A link named lpSymlinkFileName whose text is lpTargetFileName, taken as it stands (a relative
+// text names a path from the link's folder). dwFlags (SYMBOLIC_LINK_FLAG_DIRECTORY for a
+// folder) does not matter here. Fails with ERROR_ALREADY_EXISTS when the name is taken.
+BOOL CreateSymbolicLink(LPCSTR lpSymlinkFileName, LPCSTR lpTargetFileName, DWORD dwFlags);
 DWORD GetFileAttributes(LPCSTR lpFileName);
 // Only FILE_ATTRIBUTE_READONLY has an effect: set, every write bit goes; clear, the owner may
 // write again.

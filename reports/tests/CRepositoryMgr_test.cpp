@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/mfc/UserAgent.h"
+#include "platform/win/RequestLog.h"
 #include "reports/ReportPage.h"
 #include "reports/tests/RepositoryFixture.h"
 
@@ -87,13 +88,32 @@ TEST_F(RepositoryManager, WritesIndexPageByteForByte) {
   EXPECT_NE(empty.find("5/9/2019"), std::string::npos);
 }
 
-TEST_F(RepositoryManager, IndexPageThatCannotBeOpenedIsReported) {
-  ScriptedUserAgent agent;
-  ScopedUserAgent scope(agent);
-  agent.ExpectMessageBox(IDOK, "Index.html could not be written");
-  CRepositoryMgr manager;
-  EXPECT_EQ(manager.WriteIndexPage(CString(folder / "missing")), 0);
-  EXPECT_TRUE(agent.Problems().empty()) << agent.Problems().front();
+// An index page that cannot be written is reported and leaves nothing behind: a missing folder,
+// a link standing at the page (what it names stays as it was), a write the file layer refuses.
+TEST_F(RepositoryManager, IndexPageThatCannotBeWrittenIsReported) {
+  namespace requestlog = halvory::platform::requestlog;
+  WriteBytes(folder / "elsewhere.html", "theirs");
+  fs::create_directories(folder / "linked");
+  fs::create_symlink(folder / "elsewhere.html", folder / "linked/Index.html");
+  fs::create_directories(folder / "refused");
+  struct Case {
+    const char* folder;
+    const char* injected;
+  };
+  for (const Case& c : {Case{"missing", nullptr}, Case{"linked", nullptr}, Case{"refused", "WriteFile"}}) {
+    SCOPED_TRACE(c.folder);
+    ScriptedUserAgent agent;
+    ScopedUserAgent scope(agent);
+    agent.ExpectMessageBox(IDOK, "Index.html could not be written");
+    requestlog::Scope log;
+    if (c.injected) requestlog::InjectFailure(c.injected, E_FAIL);
+    CRepositoryMgr manager;
+    EXPECT_EQ(manager.WriteIndexPage(CString(folder / c.folder)), 0);
+    EXPECT_TRUE(agent.Problems().empty()) << agent.Problems().front();
+    if (std::string(c.folder) != "linked") EXPECT_FALSE(fs::exists(folder / (std::string(c.folder) + "/Index.html")));
+  }
+  EXPECT_TRUE(fs::is_symlink(folder / "linked/Index.html"));
+  EXPECT_EQ(ReadBytes(folder / "elsewhere.html"), "theirs");
 }
 
 TEST_F(RepositoryManager, RemovesOnlyVisibleIndexPages) {
@@ -130,12 +150,16 @@ TEST_F(RepositoryManager, CopyPackageCreatesTheDestinationAndReplacesFilesOfTheS
   WriteBytes(destination + "/Bracket/qmReport/contents.htm", "old");
   WriteBytes(destination + "/Bracket/qmReport/mine.txt", "kept");
   CRepositoryMgr manager;
+  halvory::platform::requestlog::Scope log;
   ASSERT_EQ(manager.CopyPackage(CString(destination), CString(Page("Bracket"))), 1);
+  const std::vector<std::string> requests = halvory::platform::requestlog::Names();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "CreateSymbolicLink"), 1);
   EXPECT_EQ(ReadBytes(destination + "/Bracket/qmReportIndex.htm"), ReadBytes(Page("Bracket")));
   EXPECT_EQ(ReadBytes(destination + "/Bracket/qmReport/contents.htm"),
             ReadBytes(Root() + "/Bracket/qmReport/contents.htm"));
   EXPECT_EQ(ReadBytes(destination + "/Bracket/qmReport/mine.txt"), "kept");
-  // The images' second name comes along as a link, not as a second copy.
+  // The images' second name comes along as a link, not as a second copy, made by the file
+  // layer.
   EXPECT_TRUE(fs::is_symlink(destination + "/Bracket/qmReport/jpeg"));
   EXPECT_EQ(fs::read_symlink(destination + "/Bracket/qmReport/jpeg"), "Jpeg");
 }

@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         TopologyCase{"TopMovedUp", [] { return Block(30); }, [] { return Block(35); }, false, {5, 10, 30}, {5, 10, 35}, {3}},
         TopologyCase{"HoleOfAnotherRadius", [] { return PlateWithHoleOfRadius(3); },
                      [] { return PlateWithHoleOfRadius(2.5); }, false, {13, 10, 1}, {12.5, 10, 1}, {1}},
+        // Moved as well, so far that the boxes no longer overlap: its axis moved (rotational) and
+        // it is translated too, although other changes came first.
+        TopologyCase{"HoleOfAnotherRadiusMovedAway", [] { return PlateWithHoleOfRadius(3); },
+                     [] { return PlateWithHoleOfRadius(2.5, 16.5); }, false, {13, 10, 1}, {19, 10, 1}, {1, 2, 3}},
         TopologyCase{"PlaneBecameCylinderRefused", [] { return ProfilePrism(false); }, [] { return ProfilePrism(true); },
                      false, {5, 5, 30}, {5, 5, 32}, {}},
         TopologyCase{"PlaneBecameCylinderAccepted", [] { return ProfilePrism(false); }, [] { return ProfilePrism(true); },

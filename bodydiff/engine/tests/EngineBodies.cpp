@@ -29,10 +29,10 @@ TopoDS_Shape Block(double height) { return BRepPrimAPI_MakeBox(10, 20, height).S
 
 TopoDS_Shape BoxShapeOf(double dx, double dy, double dz) { return BRepPrimAPI_MakeBox(dx, dy, dz).Shape(); }
 
-TopoDS_Shape PlateWithHoleOfRadius(double radius)
+TopoDS_Shape PlateWithHoleOfRadius(double radius, double x)
 {
     const TopoDS_Shape plate = BRepPrimAPI_MakeBox(20, 20, 2).Shape();
-    const TopoDS_Shape tool = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 10, -1), gp::DZ()), radius, 4).Shape();
+    const TopoDS_Shape tool = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 10, -1), gp::DZ()), radius, 4).Shape();
     return BRepAlgoAPI_Cut(plate, tool).Shape();
 }
 

@@ -23,8 +23,8 @@ namespace halvory::test {
 // A block [0, 10] x [0, 20] x [0, height], and one [0, dx] x [0, dy] x [0, dz].
 TopoDS_Shape Block(double height);
 TopoDS_Shape BoxShapeOf(double dx, double dy, double dz);
-// The plate [0, 20] x [0, 20] x [0, 2] with a through hole of the radius about (10, 10).
-TopoDS_Shape PlateWithHoleOfRadius(double radius);
+// The plate [0, 20] x [0, 20] x [0, 2] with a through hole of the radius about (x, 10).
+TopoDS_Shape PlateWithHoleOfRadius(double radius, double x = 10);
 // A cylinder of radius 5 and height 10 on the z axis, analytic or converted to B-splines.
 TopoDS_Shape Cylinder(bool bspline);
 // A prism 10 deep along y over the profile x in [0, 10], z in [0, 30] whose top is straight or

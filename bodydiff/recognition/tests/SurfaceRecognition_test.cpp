@@ -246,6 +246,14 @@ TEST_F(SurfaceRecognitionTest, RefusesWhatTheLimitsExclude)
               SIM_SURFACE_NONE);
     EXPECT_EQ(Recognise(AsBSpline(new Geom_SphericalSurface(kFrame, 999.99), 0, 0.1, -0.05, 0.05), s),
               SIM_SURFACE_SPHERICAL);
+    // A torus whose first sample lies on the tube's top circle (v = pi / 2, where the curvature
+    // along the circle is 0) fails the curvature screen; nothing else takes it. The sample's v
+    // is v_low + (v_high - v_low) (1 / 7 + 6 / (7 sqrt 5)) of the face's range.
+    Handle(Geom_ToroidalSurface) torus = new Geom_ToroidalSurface(kFrame, 5.0, 1.0);
+    const double onTopCircle = (kPi / 2) / (1.0 / 7 + 6.0 / (7 * std::sqrt(5.0)));
+    EXPECT_EQ(Recognise(new Geom_RectangularTrimmedSurface(torus, 0, 1.5 * kPi, 0, onTopCircle), s), SIM_SURFACE_NONE);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(Recognise(new Geom_RectangularTrimmedSurface(torus, 0, 1.5 * kPi, 0, 2.5), s), SIM_SURFACE_TOROIDAL);
 }
 
 TEST_F(SurfaceRecognitionTest, FreeFormAndEllipticSurfacesAreNotRecognised)

@@ -23,6 +23,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/mfc/CPropertySheet.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/UserAgent.h"
 #include "framework/CPathSplitter.h"
@@ -749,6 +750,58 @@ TEST_F(SorvikResultTest, HelpTopicsOfTheWindowAndTheNameDialog) {
   EXPECT_EQ(g_resultHelp[0].first, 1005u);
   EXPECT_EQ(g_resultHelp[1].first, 1007u);
   EXPECT_TRUE(g_resultHelp[0].second.ends_with("/" + ShippedString(354))) << g_resultHelp[0].second;
+}
+
+// Command 1090 opens the options on the colour page; a new colour for changed features paints
+// the selected modified pair in it at once, and the window that had the focus has it again.
+// The name dialog's options button opens them on the report page.
+TEST_F(SorvikResultTest, TheOptionsOpenFromTheWindowAndTheNameDialog) {
+  qmsrvDiffSet* set = CompareRevisions("options.crvprt");
+  ASSERT_NE(set, nullptr);
+  set->SetResultWindow(OpenWindow(set));
+  qmSorvikResultDlg* window = m_window.get();
+  window->ShowWindow(SW_SHOW);
+  CTreeCtrl& tree1 = window->GetTree1();
+  ASSERT_TRUE(tree1.UserSelectItem(Find(tree1, "Boss1")));
+  EXPECT_EQ(Painted(Named(set->GetDocument2(), "Boss1")), SettingColour(kSrvChangedFeatureColor));
+  window->GetTree2().SetFocus();
+  int shownPage = -1;
+  {
+    platform::ScriptedUserAgent agent;
+    agent.ExpectDialog(DialogScript().Do([&](CDialog& dialog) {
+      auto& sheet = static_cast<CPropertySheet&>(dialog);
+      shownPage = sheet.GetActiveIndex();
+      CWnd* page = sheet.GetActivePage();
+      ASSERT_NE(page, nullptr);
+      auto* colours = static_cast<CListBox*>(page->GetDlgItem(1002));
+      ASSERT_NE(colours, nullptr);
+      EXPECT_TRUE(colours->UserSelect(1));
+      EXPECT_TRUE(page->GetDlgItem(1005)->UserClick());
+    }).Click(IDOK));
+    agent.ExpectColour(COLORREF(0x00AA55));
+    platform::ScopedUserAgent scope(agent);
+    window->SendMessage(WM_COMMAND, qmSorvikResultDlg::IDC_OPTIONS, 0);
+    for (const std::string& p : agent.Problems()) ADD_FAILURE() << p;
+  }
+  EXPECT_EQ(shownPage, 1);
+  EXPECT_EQ(SettingColour(kSrvChangedFeatureColor), COLORREF(0x00AA55));
+  EXPECT_EQ(Painted(Named(set->GetDocument1(), "Boss1")), COLORREF(0x00AA55));
+  EXPECT_EQ(Painted(Named(set->GetDocument2(), "Boss1")), COLORREF(0x00AA55));
+  EXPECT_EQ(CWnd::GetFocus(), &window->GetTree2());
+
+  shownPage = -1;
+  platform::ScriptedUserAgent agent;
+  agent.ExpectDialog(DialogScript(326).Click(3).Click(IDCANCEL));
+  agent.ExpectDialog(DialogScript().Do([&](CDialog& dialog) {
+    shownPage = static_cast<CPropertySheet&>(dialog).GetActiveIndex();
+  }).Click(IDCANCEL));
+  {
+    platform::ScopedUserAgent scope(agent);
+    window->SendMessage(WM_COMMAND, qmSorvikResultDlg::IDC_REPORT, 0);
+  }
+  for (const std::string& p : agent.Problems()) ADD_FAILURE() << p;
+  EXPECT_EQ(shownPage, 2) << "the report page";
+  set->SetResultWindow(nullptr);
 }
 
 // The colour preview fills its client area with its colour.

@@ -460,8 +460,22 @@ void HostDocument::OnChanged(DISPID event, bool geometry) {
   m_dirty = true;
   m_parametricAnswer = -1;
   // Suppression is kept per configuration: the body follows it.
-  if (geometry && (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange)) Regenerate();
+  const bool regenerate = geometry && (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange);
+  if (m_changesHeld > 0) {
+    m_heldRegeneration = m_heldRegeneration || regenerate;
+    if (event) m_heldEvents.push_back(event);
+    return;
+  }
+  if (regenerate) Regenerate();
   if (event) Fire(event);
+}
+
+void HostDocument::ReleaseChanges() {
+  if (m_changesHeld <= 0 || --m_changesHeld > 0) return;
+  const bool regenerate = std::exchange(m_heldRegeneration, false);
+  const std::vector<DISPID> events = std::exchange(m_heldEvents, {});
+  if (regenerate) Regenerate();
+  for (DISPID event : events) Fire(event);
 }
 
 void HostDocument::ForgetComponentBodies() {
@@ -1462,6 +1476,8 @@ HRESULT HostDocument::EditSuppress2(VARIANT_BOOL* ok) {
   if (!ok) return E_POINTER;
   DOC_OPEN();
   HOST_ANSWER(ok);
+  // The part is made again once, with every selected feature's new state.
+  HoldChanges();
   bool any = false;
   for (const auto& e : m_selection) {
     ComPtr<IFeature> f;
@@ -1471,6 +1487,7 @@ HRESULT HostDocument::EditSuppress2(VARIANT_BOOL* ok) {
       any = any || done;
     }
   }
+  ReleaseChanges();
   *ok = any ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
@@ -1480,6 +1497,8 @@ HRESULT HostDocument::EditUnsuppress2(VARIANT_BOOL* ok) {
   if (!ok) return E_POINTER;
   DOC_OPEN();
   HOST_ANSWER(ok);
+  // The part is made again once, with every selected feature's new state.
+  HoldChanges();
   bool any = false;
   for (const auto& e : m_selection) {
     ComPtr<IFeature> f;
@@ -1489,6 +1508,7 @@ HRESULT HostDocument::EditUnsuppress2(VARIANT_BOOL* ok) {
       any = any || done;
     }
   }
+  ReleaseChanges();
   *ok = any ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }

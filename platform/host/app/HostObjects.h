@@ -804,7 +804,12 @@ class HostDocument final
   // selection as it was.
   bool AddToSelection(IUnknown* object, long type, long mark, bool append, ICallout* callout = nullptr);
   // geometry false: the change leaves the bodies as they are (a scene light switched off).
+  // While changes are held, the regeneration and the events wait for the last release.
   void OnChanged(DISPID event = 0, bool geometry = true);
+  void HoldChanges() { ++m_changesHeld; }
+  void ReleaseChanges();
+  // How many times the part was made from its definitions since it was opened.
+  long Regenerations() const { return m_regenerations; }
   void ForgetComponentBodies();
   std::string ConfigurationOrActive(BSTR name) const;
 
@@ -1040,6 +1045,11 @@ class HostDocument final
   bool m_readOnly = false;
   bool m_viewOnly = false;
   bool m_dirty = false;
+  // OnChanged while held: whether a regeneration waits, and the events that wait, in order.
+  int m_changesHeld = 0;
+  long m_regenerations = 0;
+  bool m_heldRegeneration = false;
+  std::vector<DISPID> m_heldEvents;
   long m_imageQuality = 128;
   double m_imageScale = 1.0;
   bool m_closed = false;

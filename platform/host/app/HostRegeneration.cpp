@@ -55,6 +55,7 @@ using namespace regeneration;
 
 bool HostDocument::Regenerate(bool all) {
   if (!IsParametricPart(m_model)) return true;
+  ++m_regenerations;
   if (all) m_rebuildMemory->Clear();
   ComPtr<IBody2> body;
   bool good = RegenerateModel(m_model, &body, &m_bodiesBefore, m_rebuildMemory.get());

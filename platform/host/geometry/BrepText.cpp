@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include <BRepBndLib.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -16,6 +15,8 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
+
+#include "platform/host/geometry/ValidityCheck.h"
 
 namespace halvory::platform::geometry {
 namespace {
@@ -36,11 +37,15 @@ class Words {
   explicit Words(std::string_view text) : m_text(text) {}
 
   std::string_view Next() {
-    while (m_pos < m_text.size() && IsSpace(m_text[m_pos])) ++m_pos;
-    size_t start = m_pos;
-    while (m_pos < m_text.size() && !IsSpace(m_text[m_pos])) ++m_pos;
-    if (start == m_pos) throw Fault{"the text ends early"};
-    return m_text.substr(start, m_pos - start);
+    const char* const text = m_text.data();
+    const size_t size = m_text.size();
+    size_t pos = m_pos;
+    while (pos < size && IsSpace(text[pos])) ++pos;
+    const size_t start = pos;
+    while (pos < size && !IsSpace(text[pos])) ++pos;
+    m_pos = pos;
+    if (start == pos) throw Fault{"the text ends early"};
+    return m_text.substr(start, pos - start);
   }
   long long Integer(const char* what) {
     std::string_view w = Next();
@@ -56,7 +61,19 @@ class Words {
   }
   void Skip(unsigned long long count) {
     Room(count, 1, "numbers");
-    for (unsigned long long i = 0; i < count; ++i) Next();
+    // Next() without its views: a model's text is millions of numbers.
+    const char* const text = m_text.data();
+    const size_t size = m_text.size();
+    size_t pos = m_pos;
+    for (unsigned long long i = 0; i < count; ++i) {
+      while (pos < size && IsSpace(text[pos])) ++pos;
+      if (pos == size) {
+        m_pos = pos;
+        throw Fault{"the text ends early"};
+      }
+      while (pos < size && !IsSpace(text[pos])) ++pos;
+    }
+    m_pos = pos;
   }
   // Every item takes at least `wordsEach` words of one character and a separator: a count the
   // rest of the text cannot hold is refused before anything is made for it.
@@ -84,7 +101,12 @@ class Words {
   size_t Position() const { return m_pos; }
 
  private:
-  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v'; }
+  // Space, tab, line feed, vertical tab, form feed and carriage return: the characters 9 to 13
+  // and 32.
+  static bool IsSpace(char c) {
+    const unsigned u = static_cast<unsigned char>(c);
+    return u == ' ' || (u - 9u) <= 4u;
+  }
   std::string_view m_text;
   size_t m_pos = 0;
 };
@@ -286,7 +308,9 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck) {
   // millimetre.
   if (tolerance > std::max(kMaxToleranceShare * size, kToleranceFloor))
     return "a tolerance of " + std::to_string(tolerance) + " on a shape " + std::to_string(size) + " across";
-  if (modellerCheck && !BRepCheck_Analyzer(shape).IsValid()) return "the shape fails the modeller's check";
+  // The modeller's answer, with faces of many loops checked in time linear in their loops: the
+  // analyzer alone takes minutes on a plate of thousands of holes.
+  if (modellerCheck && !CheckShapeValidity(shape)) return "the shape fails the modeller's check";
   return "";
 }
 

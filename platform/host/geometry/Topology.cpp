@@ -12,6 +12,9 @@
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
@@ -68,18 +71,25 @@ std::vector<Run> MergeRuns(const Generation& g, std::vector<Run> runs) {
   return out;
 }
 
-// A seam of a face: an edge on its closed surface that the face uses twice, once each way. An
+// The seams of a face: edges on its closed surface that the face uses twice, once each way. An
 // edge on the seam line between two faces of one surface (a Boolean splits a periodic face
-// there) has both curves on the surface too, yet it is a real edge of each face.
-bool IsSeam(const TopoDS_Edge& e, const TopoDS_Face& f) {
-  if (!BRep_Tool::IsClosed(e, f)) return false;
-  bool along = false, against = false;
+// there) has both curves on the surface too, yet it is a real edge of each face. One pass over
+// the face's edges; the modeller's closed-edge test (slow where locations nest deeply) only for
+// the edges used both ways.
+TopTools_MapOfShape SeamsOf(const TopoDS_Face& f) {
+  TopTools_DataMapOfShapeInteger uses;  // bit 1: used along, bit 2: used against
   for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
-    if (!ex.Current().IsSame(e)) continue;
-    along = along || ex.Current().Orientation() == TopAbs_FORWARD;
-    against = against || ex.Current().Orientation() == TopAbs_REVERSED;
+    const TopAbs_Orientation o = ex.Current().Orientation();
+    const int bit = o == TopAbs_FORWARD ? 1 : o == TopAbs_REVERSED ? 2 : 0;
+    if (int* seen = uses.ChangeSeek(ex.Current()))
+      *seen |= bit;
+    else
+      uses.Bind(ex.Current(), bit);
   }
-  return along && against;
+  TopTools_MapOfShape seams;
+  for (TopTools_DataMapOfShapeInteger::Iterator it(uses); it.More(); it.Next())
+    if (it.Value() == 3 && BRep_Tool::IsClosed(TopoDS::Edge(it.Key()), f)) seams.Add(it.Key());
+  return seams;
 }
 
 // Whether the surface comes to a point at a degenerated edge of a face: an apex, where the
@@ -159,11 +169,13 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
   // edges of wire bodies (no faces).
   const int nEdges = g->edgeMap.Extent();
   std::vector<bool> isHostEdge(nEdges + 1, false);
+  std::vector<TopTools_MapOfShape> seams(g->faceMap.Extent() + 1);
   for (int fi = 1; fi <= g->faceMap.Extent(); ++fi) {
     const TopoDS_Face& f = TopoDS::Face(g->faceMap(fi));
+    seams[fi] = SeamsOf(f);
     for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
       const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-      if (BRep_Tool::Degenerated(e) || IsSeam(e, f)) continue;
+      if (BRep_Tool::Degenerated(e) || seams[fi].Contains(e)) continue;
       isHostEdge[g->edgeMap.FindIndex(e)] = true;
     }
   }
@@ -187,6 +199,7 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
   // Faces, loops and co-edges.
   std::vector<bool> isApex(g->vertexMap.Extent() + 1, false);
   std::vector<std::pair<LoopObj*, int>> apexLoops;
+  std::vector<int> faceOfEdge(g->edges.size(), 0);  // the last face (1-based) that took the edge
   for (int fi = 1; fi <= g->faceMap.Extent(); ++fi) {
     const TopoDS_Face& f = TopoDS::Face(g->faceMap(fi));
     auto face = std::make_unique<FaceObj>(body, gp, f);
@@ -194,25 +207,36 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
     TopoDS_Wire outerWire = BRepTools::OuterWire(f);
     std::vector<TopoDS_Wire> wires;
     if (!outerWire.IsNull()) wires.push_back(outerWire);
+    // The wire as the face uses it (its last use where it comes twice), looked up by the wire
+    // so that a face of thousands of loops is read in time linear in them.
+    TopTools_DataMapOfShapeShape used;
     for (TopoDS_Iterator it(f); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_WIRE) continue;
+      used.Bind(it.Value(), it.Value());
       if (!outerWire.IsNull() && it.Value().IsSame(outerWire)) continue;
       wires.push_back(TopoDS::Wire(it.Value()));
     }
+    // The face's parameter box, which the wire explorer takes on cones and B-spline and Bezier
+    // surfaces for its tolerances in the parameter plane: made once for all the face's wires
+    // (the explorer would make it again for each).
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    const GeomAbs_SurfaceType type = BRepAdaptor_Surface(f, false).GetType();
+    if (type == GeomAbs_Cone || type == GeomAbs_BSplineSurface || type == GeomAbs_BezierSurface)
+      BRepTools::UVBounds(f, u0, u1, v0, v1);
     std::vector<LoopObj*> faceLoops;
     for (const TopoDS_Wire& wire : wires) {
       // The wire as the face uses it: outer wire first, edges in the face's sense.
-      TopoDS_Wire w = wire;
-      for (TopoDS_Iterator it(f); it.More(); it.Next())
-        if (it.Value().IsSame(wire)) w = TopoDS::Wire(it.Value());
+      const TopoDS_Shape* inFace = used.Seek(wire);
+      TopoDS_Wire w = inFace ? TopoDS::Wire(*inFace) : wire;
       std::vector<Run> runs(1);
       std::vector<TopoDS_Vertex> apexes;
-      BRepTools_WireExplorer wex(w, f);
+      BRepTools_WireExplorer wex;
+      wex.Init(w, f, u0, u1, v0, v1);
       if (!wex.More()) {
         // An explorer that cannot order the wire: take its edges as stored.
         for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next()) {
           const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-          if (BRep_Tool::Degenerated(e) || IsSeam(e, f)) continue;
+          if (BRep_Tool::Degenerated(e) || seams[fi].Contains(e)) continue;
           int h = g->hostEdgeOfMap[g->edgeMap.FindIndex(e)];
           if (h >= 0) runs.back().uses.push_back({h, e.Orientation() == TopAbs_FORWARD});
         }
@@ -226,7 +250,7 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
           runs.emplace_back();
           continue;
         }
-        if (IsSeam(e, f)) {
+        if (seams[fi].Contains(e)) {
           runs.emplace_back();
           continue;
         }
@@ -240,6 +264,11 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
         loop->wire = w;
         std::vector<CoEdgeObj*> ces;
         for (const Use& u : chain.uses) {
+          // The face's edges in the order their first co-edges come.
+          if (faceOfEdge[u.edge] != fi) {
+            faceOfEdge[u.edge] = fi;
+            face->edges.push_back(g->edges[u.edge].get());
+          }
           auto ce = std::make_unique<CoEdgeObj>(body, gp);
           ce->loop = loop.get();
           ce->edge = g->edges[u.edge].get();
@@ -277,12 +306,6 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
       faceLoops[k]->next = k + 1 < faceLoops.size() ? faceLoops[k + 1] : nullptr;
     }
     face->loops = std::move(faceLoops);
-    for (LoopObj* l : face->loops)
-      for (CoEdgeObj* ce : l->coedges) {
-        bool seen = false;
-        for (EdgeObj* e : face->edges) seen = seen || e == ce->edge;
-        if (!seen) face->edges.push_back(ce->edge);
-      }
     g->faces.push_back(std::move(face));
   }
 

@@ -591,6 +591,41 @@ TEST(FileRequests, WholeFileWritesAreLoggedAndLeaveNothingHalfWritten) {
   EXPECT_EQ(ReadFileBytes(kept), "kept");
   EXPECT_TRUE(halvory::platform::IsRealFile(GetFileAttributes(summary.c_str())));
 
+  // Appending: to the end of what is there, or a new file; never through a link; a new file
+  // whose write failed goes again, an old one keeps what it had.
+  using halvory::platform::AppendToFile;
+  const std::string index = dir / "index.htm";
+  {
+    log::Scope scope;
+    ASSERT_TRUE(AppendToFile(index.c_str(), "ab", 2));
+    EXPECT_EQ(log::Names(), (std::vector<std::string>{"CreateFile", "SetFilePointerEx", "WriteFile", "CloseHandle"}));
+  }
+  ASSERT_TRUE(AppendToFile(index.c_str(), "cd", 2));
+  EXPECT_EQ(ReadFileBytes(index), "abcd");
+  const std::string linked = dir / "linked.htm";
+  ASSERT_EQ(::symlink(kept.c_str(), linked.c_str()), 0);
+  EXPECT_FALSE(AppendToFile(linked.c_str(), "x", 1));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_ACCESS_FILE));
+  EXPECT_EQ(ReadFileBytes(kept), "kept");
+  {
+    log::Scope scope;
+    log::InjectFailure("WriteFile", E_FAIL);
+    EXPECT_FALSE(AppendToFile((dir / "fresh.htm").c_str(), "abc", 3));
+    EXPECT_FALSE(PathFileExists((dir / "fresh.htm").c_str()));
+    EXPECT_FALSE(AppendToFile(index.c_str(), "ef", 2));
+  }
+  EXPECT_EQ(ReadFileBytes(index), "abcd");
+
+  // Links: made with the text given, logged; a taken name fails.
+  {
+    log::Scope scope;
+    ASSERT_TRUE(CreateSymbolicLink((dir / "second").c_str(), "kept.txt", 0));
+    EXPECT_EQ(log::Names(), std::vector<std::string>{"CreateSymbolicLink"});
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "second"), "kept");
+  EXPECT_FALSE(CreateSymbolicLink((dir / "second").c_str(), "page.htm", 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
   // Folders: every missing level is made, existing ones are passed over, a file in the way fails.
   const std::string deep = dir / "a/b/c";
   ASSERT_TRUE(CreateDirectoryPath(deep.c_str()));

@@ -2,7 +2,10 @@
 // holes, classified face by face against the plane the user picked, and the model left as it
 // was afterwards.
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Ax2.hxx>
 
@@ -61,11 +64,33 @@ TopoDS_Shape HoledBlock(bool extraHole, bool twoDiameters) {
   return block;
 }
 
+// A block symmetric about x = 0 with one through hole about (x, 0.02).
+TopoDS_Shape DrilledBlock(double x) {
+  const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-0.05, 0, 0), 0.1, 0.04, 0.02).Shape();
+  return BRepAlgoAPI_Cut(block, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0.02, -0.01), gp::DZ()), 0.005, 0.04).Shape())
+      .Shape();
+}
+
+// The mirror-perfect holed block with a staple under it: an L of 6 mm width in y whose post
+// runs down from the block's bottom at x = -0.03 to -0.02 and whose arm runs from there along +x
+// to x = reach, 5 to 10 mm below the block.
+TopoDS_Shape StapledBlock(double reach) {
+  BRepBuilderAPI_MakePolygon profile;
+  for (const auto& [x, z] : {std::pair{-0.03, 0.0}, {-0.02, 0.0}, {-0.02, -0.005}, {reach, -0.005}, {reach, -0.01},
+                             {-0.03, -0.01}})
+    profile.Add(gp_Pnt(x, 0.002, z));
+  profile.Close();
+  const TopoDS_Shape staple =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(profile.Wire()).Face(), gp_Vec(0, 0.006, 0)).Shape();
+  return BRepAlgoAPI_Fuse(HoledBlock(false, false), staple).Shape();
+}
+
 // What a face of the block is, by its box.
 std::string FaceName(IFace2* face) {
   double box[6];
   face->IGetBox(box);
   auto near = [](double a, double b) { return std::fabs(a - b) < 1e-7; };
+  if (box[2] < -1e-7) return "staple";  // below the block
   ComPtr<ISurface> surface;
   face->IGetSurface(surface.Put());
   VARIANT_BOOL plane = 0;
@@ -95,8 +120,8 @@ Classified Classify(const qmmrlPartResults& r) {
   auto add = [&](FACENODE* nodes, int n) {
     for (int i = 0; i < n; ++i) {
       ++out.records;
-      ASSERT_NE(nodes[i].face, nullptr);
-      out.kinds[FaceName(nodes[i].face)].insert(nodes[i].kind);
+      // A face the cut made has no id, so its record has no face of the body.
+      out.kinds[nodes[i].face ? FaceName(nodes[i].face) : "no face"].insert(nodes[i].kind);
     }
   };
   add(r.symmetric, r.nSymmetric);
@@ -194,7 +219,7 @@ struct CancelAt {
 
 struct HoledBlockCase {
   const char* name;
-  bool extraHole, otherDiameter;
+  TopoDS_Shape (*shape)();
   std::map<std::string, std::multiset<int>> expected;
 };
 
@@ -203,29 +228,43 @@ const std::multiset<int> kSingle0{FACE_SYMMETRIC}, kPair2{FACE_SYMMETRIC_PAIR}, 
 
 const HoledBlockCase kHoledBlockCases[] = {
     // The faces the plane cuts are kind 0, never kind 2; the end faces a kind 2 pair.
-    {"MirrorPerfect", false, false,
+    {"MirrorPerfect", [] { return HoledBlock(false, false); },
      {{"hole 0.000 0.020", kSingle0}, {"side y0", kSingle0}, {"side y1", kSingle0}, {"top", kSingle0},
       {"bottom", kSingle0}, {"end -x", kPair2}, {"end +x", kPair2}, {"hole -0.030 0.020", kPair2},
       {"hole 0.030 0.020", kPair2}}},
     // One hole more on one side: that hole is unique, the top and bottom halves differ.
-    {"HoleOnOneSide", true, false,
+    {"HoleOnOneSide", [] { return HoledBlock(true, false); },
      {{"hole 0.000 0.020", kSingle0}, {"side y0", kSingle0}, {"side y1", kSingle0}, {"top", kSingle1},
       {"bottom", kSingle1}, {"end -x", kPair2}, {"end +x", kPair2}, {"hole -0.030 0.020", kPair2},
       {"hole 0.030 0.020", kPair2}, {"hole 0.040 0.010", kUnique}}},
     // Blind holes of two diameters at mirrored places: the end faces and the hole floors are
     // unsymmetric pairs, the two holes' walls unique.
-    {"TwoDiameters", false, true,
+    {"TwoDiameters", [] { return HoledBlock(false, true); },
      {{"hole 0.000 0.020", kSingle0}, {"side y0", kSingle0}, {"side y1", kSingle0}, {"top", kSingle0},
       {"bottom", kSingle0}, {"end -x", kPair3}, {"end +x", kPair3}, {"floor -x", kPair3}, {"floor +x", kPair3},
       {"hole -0.030 0.020", kPair2}, {"hole 0.030 0.020", kPair2}, {"hole -0.045 0.020", kUnique},
       {"hole 0.045 0.020", kUnique}}},
+    // A hole across the plane but off its middle: its two halves are no mirror images, and both
+    // are left without partner. The id without partner on both sides is one kind 1 record.
+    {"HoleOffTheMiddle", [] { return DrilledBlock(0.002); },
+     {{"hole 0.002 0.020", kSingle1}, {"side y0", kSingle0}, {"side y1", kSingle0}, {"top", kSingle1},
+      {"bottom", kSingle1}, {"end -x", kPair2}, {"end +x", kPair2}}},
+    // A staple under the block, on its -x side, whose arm reaches 5e-5 past the plane: the cut
+    // leaves the arm's tip as a piece of its own within 1e-4 of the plane, which belongs to
+    // neither side. The staple's six faces and the arm's cut face (which has no id) have no
+    // partner, the bottom's halves differ by the post; were the tip compared, the arm's faces
+    // would pair with it and its end face would be unique.
+    {"PieceWithinTheTolerance", [] { return StapledBlock(0.00005); },
+     {{"hole 0.000 0.020", kSingle0}, {"side y0", kSingle0}, {"side y1", kSingle0}, {"top", kSingle0},
+      {"bottom", kSingle1}, {"end -x", kPair2}, {"end +x", kPair2}, {"hole -0.030 0.020", kPair2},
+      {"hole 0.030 0.020", kPair2}, {"staple", {4, 4, 4, 4, 4, 4}}, {"no face", kUnique}}},
 };
 
 class HoledBlockTest : public MirelleCheckTest, public ::testing::WithParamInterface<HoledBlockCase> {};
 
 TEST_P(HoledBlockTest, FacesAreClassifiedAgainstThePlaneAndTheModelIsLeftAsItWas) {
   const HoledBlockCase& c = GetParam();
-  qmmrlDoc* tool = Prepare(HoledBlock(c.extraHole, c.otherDiameter));
+  qmmrlDoc* tool = Prepare(c.shape());
   ASSERT_NE(tool, nullptr);
   ASSERT_TRUE(tool->RunCheck());
   const qmmrlPartResults* results = tool->GetPage() ? tool->GetPage()->GetPartResults() : nullptr;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <regex>
 
+#include "platform/com/ConnectionPoint.h"
+#include "platform/host/HostEvents.h"
 #include "platform/host/IModelDocServices.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/win/RequestLog.h"
@@ -471,6 +473,66 @@ TEST_F(HostTest, SwitchingALightKeepsTheRegeneratedBody) {
   doc->EditSuppress2(&ok);
   ASSERT_EQ(doc->Bodies().size(), 1u);
   EXPECT_NE(doc->Bodies().front().Get(), before);
+}
+
+TEST_F(HostTest, SuppressingSelectedFeaturesMakesThePartOnceAndTellsEachChangeAfter) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ASSERT_TRUE(doc);
+  double full[12] = {}, plain[12] = {};
+  long status = -1;
+  ComPtr<IModelDocExtension> ext;
+  doc->GetExtension(ext.Put());
+  ext->GetMassProperties(1, &status, full);
+  int events = 0;
+  long bodiesMadeAtEvent = -1;
+  auto sink = ComPtr<com::EventSink>::Attach(new com::EventSink(kPartEventsIID, [&](com::DispatchCall& call) {
+    if (call.Id() == kDocEventSuppressionChange) {
+      ++events;
+      bodiesMadeAtEvent = doc->Regenerations();
+    }
+    return S_OK;
+  }));
+  ComPtr<IConnectionPoint> point;
+  DWORD cookie = 0;
+  ASSERT_EQ(com::ConnectSink(static_cast<IModelDoc*>(doc), kPartEventsIID, static_cast<IDispatch*>(sink.Get()), point,
+                             cookie),
+            S_OK);
+  double batched = 0;
+  for (bool suppress : {true, false}) {
+    SCOPED_TRACE(suppress);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    doc->SelectByID2(Bstr("Fillet1"), Bstr("BODYFEATURE"), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+    doc->SelectByID2(Bstr("Chamfer1"), Bstr("BODYFEATURE"), 0, 0, 0, VARIANT_TRUE, 0, &ok);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    events = 0;
+    const long before = doc->Regenerations();
+    ok = VARIANT_FALSE;
+    ASSERT_EQ(suppress ? doc->EditSuppress2(&ok) : doc->EditUnsuppress2(&ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    // One regeneration for both features; each change told once, with the part made already.
+    EXPECT_EQ(doc->Regenerations(), before + 1);
+    EXPECT_EQ(events, 2);
+    EXPECT_EQ(bodiesMadeAtEvent, before + 1);
+    ext->GetMassProperties(1, &status, plain);
+    if (suppress) {
+      batched = plain[3];
+    } else {
+      EXPECT_NEAR(plain[3], full[3], 1e-12);
+    }
+  }
+  EXPECT_GT(std::abs(batched - full[3]), 1e-9);
+  // The same two changes one at a time: a regeneration each, the same part.
+  for (const char* name : {"Fillet1", "Chamfer1"}) {
+    ComPtr<IFeature> f;
+    doc->FeatureByName(Bstr(name), f.Put());
+    ASSERT_TRUE(f) << name;
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    f->SetSuppression(0, nullptr, &ok);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+  }
+  ext->GetMassProperties(1, &status, plain);
+  EXPECT_NEAR(plain[3], batched, 1e-12);
+  point->Unadvise(cookie);
 }
 
 // ---- Dependency count -----------------------------------------------------------------------

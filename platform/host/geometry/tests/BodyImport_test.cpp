@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
@@ -18,11 +23,13 @@
 #include <StepData_StepModel.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
@@ -238,6 +245,44 @@ TEST(BrepText, RealModelsReadAsTheyAre) {
   std::string error;
   ASSERT_EQ(platform::ImportBodies(folder / "Axis_of_bearing.brep", &bodies, &error), S_OK) << error;
   EXPECT_FALSE(bodies.empty());
+}
+
+// The modeller's check of the host's BREP text on bodies whose faces hold many loops (checked
+// loop by loop there): each verdict is the analyzer's, for a sound plate of 6 x 7 holes, one
+// with two holes crossing and one with a hole outside the plate.
+TEST(BrepText, ManyLoopBodiesAreCheckedAsTheModellerChecksThem) {
+  auto hole = [](double x, double y, double r) {
+    const gp_Circ c(gp_Ax2(gp_Pnt(x, y, 0), -gp::DZ()), r);
+    return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c).Edge()).Wire();
+  };
+  auto slab = [&](const std::vector<TopoDS_Wire>& extra) {
+    BRepBuilderAPI_MakePolygon outline(gp_Pnt(0, 0, 0), gp_Pnt(70, 0, 0), gp_Pnt(70, 60, 0), gp_Pnt(0, 60, 0), true);
+    BRepBuilderAPI_MakeFace make(gp_Pln(gp::XOY()), outline.Wire());
+    for (int i = 0; i < 42; ++i) make.Add(hole(10.0 * (i % 7) + 5, 10.0 * (i / 7) + 5, 2.0));
+    for (const TopoDS_Wire& w : extra) make.Add(w);
+    return BRepPrimAPI_MakePrism(make.Face(), gp_Vec(0, 0, 3)).Shape();
+  };
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"sound", slab({}), true},
+      {"holes crossing", slab({hole(8, 5, 2.0)}), false},
+      {"hole outside the plate", slab({hole(90, 30, 2.0)}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(BRepCheck_Analyzer(c.shape).IsValid(), c.valid);
+    ComPtr<IBody2> body;
+    std::string error;
+    const HRESULT hr = platform::BodyFromBrepText(TextOf(c.shape), body.Put(), &error, true);
+    EXPECT_EQ(hr == S_OK, c.valid) << error;
+    if (!c.valid) {
+      EXPECT_NE(error.find("fails the modeller's check"), std::string::npos) << error;
+    }
+  }
 }
 
 // A .brep file goes through the same checks as the host's own BREP text.

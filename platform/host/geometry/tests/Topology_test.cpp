@@ -9,7 +9,14 @@
 #include <unistd.h>
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Writer.hxx>
 #include <StepData_StepModel.hxx>
@@ -474,6 +481,67 @@ TEST(TopologyRules, PlateHoleLoopsComeAfterTheOuterLoop) {
     EXPECT_EQ(CoEdges(loops[2].Get()).size(), 1u);
   }
   EXPECT_EQ(holed, 2) << "top and bottom faces";
+}
+
+// A slab of 6 x 8 round holes (its faces hold more loops than the modeller's checks take whole):
+// each hole a loop of the top and bottom faces after the outer loop, in the face's order of
+// wires; the face's edges in the order of their loops' co-edges; each hole's wall two loops
+// and no seam.
+TEST(TopologyRules, AFaceOfManyHolesHasALoopAndAnEdgeForEachHole) {
+  constexpr int kRows = 6, kCols = 8;
+  BRepBuilderAPI_MakePolygon outline(gp_Pnt(0, 0, 0), gp_Pnt(10.0 * kCols, 0, 0),
+                                     gp_Pnt(10.0 * kCols, 10.0 * kRows, 0), gp_Pnt(0, 10.0 * kRows, 0), true);
+  BRepBuilderAPI_MakeFace make(gp_Pln(gp::XOY()), outline.Wire());
+  for (int i = 0; i < kRows * kCols; ++i) {
+    const gp_Circ c(gp_Ax2(gp_Pnt(10.0 * (i % kCols) + 5, 10.0 * (i / kCols) + 5, 0), -gp::DZ()), 2.0);
+    make.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c).Edge()).Wire());
+  }
+  const TopoDS_Shape slab = BRepPrimAPI_MakePrism(make.Face(), gp_Vec(0, 0, 3)).Shape();
+  ComPtr<IBody2> body = BodyOf(slab);
+  int holed = 0, walls = 0;
+  for (auto& f : Faces(body.Get())) {
+    auto loops = Loops(f.Get());
+    long edgeCount = 0;
+    ASSERT_EQ(f->GetEdgeCount(&edgeCount), S_OK);
+    if (loops.size() == 1 + kRows * kCols) {
+      ++holed;
+      ASSERT_EQ(edgeCount, 4 + kRows * kCols);
+      std::vector<IEdge*> listed(static_cast<size_t>(edgeCount), nullptr);
+      ASSERT_EQ(f->GetEdges(edgeCount, listed.data()), S_OK);
+      std::vector<IEdge*> byLoops;
+      std::set<double> starts;  // of the holes' edges
+      for (size_t k = 0; k < loops.size(); ++k) {
+        VARIANT_BOOL outer = 0;
+        loops[k]->IsOuter(&outer);
+        EXPECT_EQ(outer != 0, k == 0);
+        auto ces = CoEdges(loops[k].Get());
+        ASSERT_EQ(ces.size(), k == 0 ? 4u : 1u);
+        for (auto& ce : ces) {
+          ComPtr<IEdge> e;
+          ASSERT_EQ(ce->IGetEdge(e.Put()), S_OK);
+          byLoops.push_back(e.Get());
+        }
+        if (k > 0) {
+          ComPtr<IEdge> e;
+          ces[0]->IGetEdge(e.Put());
+          double p[12] = {};
+          ASSERT_EQ(e->IGetCurveParams(p), S_OK);
+          starts.insert(1000 * std::round(p[0]) + std::round(p[1]));
+        }
+      }
+      EXPECT_EQ(listed, byLoops) << "the face's edges in the order of its loops";
+      EXPECT_EQ(starts.size(), size_t(kRows * kCols)) << "every hole once";
+      for (IEdge* e : listed) e->Release();
+    } else if (loops.size() == 2) {
+      ++walls;
+      EXPECT_EQ(edgeCount, 2) << "a hole's wall has no seam edge";
+    }
+  }
+  EXPECT_EQ(holed, 2) << "top and bottom faces";
+  EXPECT_EQ(walls, kRows * kCols);
+  long edges = 0;
+  ASSERT_EQ(ComPtr<IBody2Ex>(body.As<IBody2Ex>())->GetEdgeCount(&edges), S_OK);
+  EXPECT_EQ(edges, 12 + 2 * kRows * kCols);
 }
 
 TEST(TopologyRules, EnumeratorsHandOutOneReferencePerItem) {

@@ -1,0 +1,172 @@
+// The feature compare tool's options: a property sheet of three pages. The general page edits
+// the length and angle units and number formats of the suite's common settings, the colour page
+// the highlight colours of new and changed features and the report page whether the report
+// pictures additional standard views, and which (both in the tool's own settings key).
+//
+// The result window and the report-name dialog show the sheet modally. The document compare
+// control embeds it, without the general page, as a child window of a tab of its own options
+// dialog (CSRVOpenPartFilesDlg::GetOptionsSheet); there the sheet has no buttons of its own and
+// every change enables that dialog's Apply button (12321).
+#pragma once
+
+#include "compare/features/qmSorvikListCtrl.h"
+#include "controls/fontHelperImpl_c.h"
+#include "platform/mfc/CPropertySheet.h"
+
+// Marks the page modified; in the embedded sheet (the page's grandparent a tab control whose
+// parent is a dialog) that dialog's Apply button is enabled as well.
+void qmOptMarkModified(CPropertyPage& page);
+
+class qmOptGenPg : public CPropertyPage, public fontHelperImpl_c {
+ public:
+  enum { IDD = 379 };
+  enum {
+    IDC_LENGTH_PLACES = 159,
+    IDC_DENOMINATOR = 160,
+    IDC_DECIMAL = 387,
+    IDC_FRACTION = 388,
+    IDC_LENGTH_UNIT = 389,
+    IDC_SPIN_LENGTH_PLACES = 392,
+    IDC_SPIN_DENOMINATOR = 393,
+    IDC_ROUND_OFF = 394,
+    IDC_ANGLE_UNIT = 395,
+    IDC_ANGLE_PLACES = 396,
+    IDC_SPIN_ANGLE_PLACES = 397,
+    IDC_FRACTION_LABEL = 398,
+    IDC_ANGLE_PLACES_LABEL = 400,
+  };
+  static constexpr UINT kHelpTopic = 1004;
+
+  qmOptGenPg();
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  // Denominator 8, decimal format, no round-off, two decimal places for lengths and angles,
+  // the entry of "LenUnit" 0 and the first angle unit.
+  virtual void RestoreDefaults();
+
+  // The combo box index of a stored "LenUnit" (index 5 for a value the table lacks) and the
+  // stored value of an index (0 for none).
+  static int LengthIndexOfUnit(int unit);
+  static int LengthUnitOfIndex(int index);
+
+  CComboBox m_angleUnits;
+  CComboBox m_lengthUnits;
+  int m_nRoundOff = 0;
+  int m_nAnglePlaces = 2;
+  int m_nLengthPlaces = 2;
+  int m_nDenominator = 8;
+  // 0 decimal, 1 fraction.
+  int m_nNumberFormat = 0;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  void OnDecimal();
+  void OnFraction();
+  void OnLengthUnitChosen();
+  void OnAngleUnitChosen();
+  void OnChanged();
+  void OnHelp();
+  BOOL OnHelpInfo(HELPINFO* info);
+  void EnableFractionControls(bool on);
+};
+
+class qmOptColorPg : public CPropertyPage, public fontHelperImpl_c {
+ public:
+  enum { IDD = 111 };
+  enum { IDC_COLOURS = 1002, IDC_CHOOSE = 1005, IDC_DEFAULTS = 1006, IDC_PREVIEW = 1008 };
+  static constexpr UINT kHelpTopic = 1002;
+
+  qmOptColorPg();
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  // Red for new features, light yellow for changed ones; item 0 selected and shown.
+  void ColourDefaults();
+
+  CListBox m_colours;
+  CShowColor m_preview;
+  COLORREF m_current = 0;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  void OnSelectionChanged();
+  void OnChooseColour();
+  void OnHelp();
+  BOOL OnHelpInfo(HELPINFO* info);
+  void ShowSelected();
+};
+
+class qmOptReportPg : public CPropertyPage, public fontHelperImpl_c {
+ public:
+  enum { IDD = 112 };
+  enum { IDC_NO_VIEWS = 381, IDC_VIEWS_TOO = 382, IDC_VIEWS = 1077 };
+  // The five hidden placeholders whose places the modal sheet's buttons take.
+  enum { IDC_PLACE_DEFAULTS = 404, IDC_PLACE_OK = 405, IDC_PLACE_CANCEL = 406, IDC_PLACE_APPLY = 407, IDC_PLACE_HELP = 408 };
+  static constexpr UINT kHelpTopic = 1003;
+
+  qmOptReportPg();
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  // Shows the members again (when the page window is enabled).
+  virtual void RestoreDefaults();
+  virtual void ShowViewsDialog() {}
+
+  CButton m_views;
+  // 0 the current view only, 1 the listed views too.
+  int m_nAdditionalViews = 0;
+  CString m_strViewIds;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  void OnViewsButton() { ShowViewsDialog(); }
+  void OnNoViews();
+  void OnViewsToo();
+  void OnHelp();
+  BOOL OnHelpInfo(HELPINFO* info);
+};
+
+class qmCvOptReportPg : public qmOptReportPg {
+ public:
+  // The views "7,9,8,", additional views off.
+  void RestoreDefaults() override;
+  // The add-views dialog (template 145) on the page's list; OK takes the new list.
+  void ShowViewsDialog() override;
+};
+
+class qmOptSheet : public CPropertySheet, public fontHelperImpl_c {
+ public:
+  enum { IDC_DEFAULTS = 379 };
+  static constexpr UINT kCaptionString = 349;
+
+  qmOptSheet(CWnd* parent, bool embedded);
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  bool IsEmbedded() const { return m_bEmbedded; }
+  // The pages' defaults: general (not embedded), colours, report; the active page stays.
+  void RestoreDefaults();
+
+  bool m_bEmbedded;
+  qmOptGenPg m_generalPage;
+  qmOptColorPg m_colourPage;
+  qmCvOptReportPg m_reportPage;
+  CButton m_defaults;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  void OnHelp();
+  BOOL OnHelpInfo(HELPINFO* info);
+  // The modal sheet's button row laid out from the report page's placeholders.
+  void PlaceButtons();
+};

@@ -1,0 +1,9 @@
+// The feature lists of this folder as the part document's slots make them.
+#pragma once
+
+class qmFeatureList;
+
+qmFeatureList* NewHoleList();
+qmFeatureList* NewChamferList();
+qmFeatureList* NewDraftList();
+qmFeatureList* NewDomeList();

@@ -1,0 +1,108 @@
+// The feature lists' tests: the generated find/replace sample part (a copy of the test's own)
+// open and current, the part document's lists as the control makes them, the main window with
+// its result tree, scripted dialogs, and the volumes Open CASCADE gives the sample's posts,
+// blocks and holes for given values.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "featurefind/dialogs/tests/DialogFixture.h"
+#include "featurefind/qmrvnPartDoc.h"
+#include "samples/FindReplacePart.h"
+
+class CMyPropertySheet;
+
+namespace halvory::test {
+
+namespace fr = samples::findreplace;
+
+// The part document's slots of this folder's lists.
+inline constexpr int kHoleSlot = 0, kChamferSlot = 4, kDraftSlot = 5, kDomeSlot = 15;
+
+class ListTest : public DialogTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  template <class L>
+  L* List(int slot) {
+    auto* list = dynamic_cast<L*>(m_part->GetList(slot));
+    EXPECT_NE(list, nullptr) << slot;
+    return list;
+  }
+  // A find as the main window runs it: the tree emptied, the list's results dropped, the walk.
+  void RunFind(qmFeatureList* list, bool suppressed = true, bool unsuppressed = true);
+  // A suppression or unsuppression of the found or the selected features as the main window
+  // runs it: the host selection cleared, the features selected, then suppressed or not.
+  void RunSuppression(qmFeatureList* list, bool onFound, bool suppress);
+  // A replace of the selected `names` as the main window runs it: every feature of the list
+  // found, the selection made, the replace dialog run by the script (OK added), the replace
+  // run over the selection; the message boxes with these texts (parts) answered.
+  void ReplaceSelected(qmFeatureList* list, const std::vector<std::string>& names, platform::DialogScript script,
+                       const std::vector<std::string>& messages = {});
+  // Makes `names` (found features) the selection, as the main window's tree does.
+  void Select(qmFeatureList* list, const std::vector<std::string>& names);
+  // The found feature of that name; null when the list has none.
+  static modFeature* FoundNamed(qmFeatureList* list, const std::string& name);
+  // The result tree's rows and their suppressed images.
+  std::vector<std::string> Rows();
+  std::vector<bool> RowsShownSuppressed();
+  double Volume() const { return VolumeOf(m_doc); }
+  // Every body of the part passes Open CASCADE's check.
+  void ExpectBodiesValid();
+  // The host's current value of a feature's parameter.
+  double Parameter(const std::string& feature, const std::string& name);
+  // The status line names `n` changed features (the end of a replace run; 2844 a suppression,
+  // 2863 an unsuppression).
+  void ExpectChanged(int n, int text = 2843);
+  // Changes a feature's parameter through its definition (a long or a flag given as a number).
+  void SetParameter(const std::string& feature, const std::string& name, double value);
+  // The scripted requests all came and nothing unscripted was asked.
+  void ExpectScriptDone();
+  // Runs `run` and answers the message boxes it shows with OK, expecting these texts (parts).
+  template <class F>
+  void WithMessages(const std::vector<std::string>& texts, F run) {
+    for (const std::string& t : texts) m_script.ExpectMessageBox(IDOK, t);
+    run();
+    ExpectScriptDone();
+  }
+
+  host::HostDocument* m_doc = nullptr;
+  qmrvnCvPartDoc* m_part = nullptr;
+  CMyPropertySheet* m_sheet = nullptr;
+};
+
+std::vector<std::string> NamesOf(const QMFpArray<modFeature*>& features);
+// The sample's names of a kind that satisfy `keep`, in tree order.
+template <class Sample, class Keep>
+std::vector<std::string> SampleNames(const std::vector<Sample>& samples, Keep keep) {
+  std::vector<std::string> out;
+  for (const Sample& s : samples)
+    if (keep(s)) out.push_back(s.name);
+  return out;
+}
+
+// The position of the sample of that name in its table.
+template <class Sample>
+size_t SampleIndex(const std::vector<Sample>& samples, const std::string& name) {
+  for (size_t k = 0; k < samples.size(); ++k)
+    if (name == samples[k].name) return k;
+  ADD_FAILURE() << "no sample " << name;
+  return 0;
+}
+
+// Open CASCADE's volumes of one piece of the sample with the given values: what a replace must
+// change the part's volume by is the difference of two of them.
+namespace occt_pieces {
+// Chamfer k's post with that chamfer.
+double ChamferedPost(size_t k, const fr::ChamferSample& values);
+// Dome k's round post with a dome of that height.
+double DomedPost(size_t k, double height);
+// A draft's blocks with their faces turned by `angle` (its sign: which way the faces turn).
+double DraftedBlocks(const fr::DraftSample& draft, double angle);
+// The plate around hole k (18 x 18 mm, the plate's thickness) with the hole drilled.
+double DrilledPlate(size_t k, const fr::HoleSample& values);
+}  // namespace occt_pieces
+
+}  // namespace halvory::test
