@@ -81,6 +81,18 @@ double ApiGetTolerance(const char* name) {
   return value;
 }
 
+// A run's answers until it succeeds (status 1, err -1) and the wrappers of both documents;
+// false when there is no set or either document is not wrapped (only CreateDiffSet wraps).
+bool ApiBeginRun(IModelDoc* doc1, IModelDoc* doc2, CDiffSet* set, DiffStatus& status, qmError_e& err,
+                 CAddInDoc*& wrapper1, CAddInDoc*& wrapper2) {
+  status = DiffStatusNotRun;
+  err = qmErrRunIncomplete;
+  if (!set || !m_pTheApp) return false;
+  wrapper1 = ApiWrapperOf(doc1);
+  wrapper2 = ApiWrapperOf(doc2);
+  return wrapper1 && wrapper2;
+}
+
 // The application has a current diff set for this one when it has none.
 void ApiMakeCurrent(CDiffSet* set) {
   if (m_pTheApp && !m_pTheApp->GetCurrentDiffSet()) m_pTheApp->AddDiffSet(set);
@@ -167,12 +179,8 @@ void CreateDiffSet(CDiffSet*& set, IModelDoc* doc1, IModelDoc* doc2) {
 
 void PerformFaceDiff(IModelDoc* doc1, IModelDoc* doc2, CDiffSet*& set, DiffStatus& status, qmError_e& err) {
   if (m_pTheApp && m_pTheApp->GetCommonSettings()) m_pTheApp->GetCommonSettings()->LoadFromRegistry();
-  status = DiffStatusNotRun;
-  err = qmErrRunIncomplete;
-  if (!set || !m_pTheApp) return;
-  CAddInDoc* wrapper1 = ApiWrapperOf(doc1);
-  CAddInDoc* wrapper2 = ApiWrapperOf(doc2);
-  if (!wrapper1 || !wrapper2) return;
+  CAddInDoc *wrapper1 = nullptr, *wrapper2 = nullptr;
+  if (!ApiBeginRun(doc1, doc2, set, status, err, wrapper1, wrapper2)) return;
   int faceStatus = DiffStatusNotRun, displayed = -1;
   RunFaceComparisonOnly(wrapper1, wrapper2, set, faceStatus, displayed);
   status = DiffStatus(faceStatus);
@@ -181,12 +189,8 @@ void PerformFaceDiff(IModelDoc* doc1, IModelDoc* doc2, CDiffSet*& set, DiffStatu
 }
 
 void PerformVolDiff(IModelDoc* doc1, IModelDoc* doc2, CDiffSet*& set, DiffStatus& status, qmError_e& err) {
-  status = DiffStatusNotRun;
-  err = qmErrRunIncomplete;
-  if (!set || !m_pTheApp) return;
-  CAddInDoc* wrapper1 = ApiWrapperOf(doc1);
-  CAddInDoc* wrapper2 = ApiWrapperOf(doc2);
-  if (!wrapper1 || !wrapper2) return;
+  CAddInDoc *wrapper1 = nullptr, *wrapper2 = nullptr;
+  if (!ApiBeginRun(doc1, doc2, set, status, err, wrapper1, wrapper2)) return;
   for (CAddInDoc* doc : {wrapper1, wrapper2})
     if (doc->IsAssembly()) doc->SaveAssemblyAsPart();
   if (!CheckDocumentBodies(wrapper1, wrapper2)) {

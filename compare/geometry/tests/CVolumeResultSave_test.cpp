@@ -3,16 +3,11 @@
 // (coloured), the folders of one file in two configurations, the folder number, what a failed
 // operation or a second save does, and the saved bodies read back from the file.
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
-#include <GProp_GProps.hxx>
 
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CAddInDoc.h"
@@ -84,18 +79,6 @@ std::vector<std::string> Names(const std::vector<com::ComPtr<IFeature>>& feature
   std::vector<std::string> out;
   for (const auto& f : features) out.push_back(NameOf(f.Get()));
   return out;
-}
-
-double PreciseVolume(IBody2* body) {
-  std::string text;
-  if (FAILED(platform::BodyToBrepText(body, &text))) return -1;
-  std::istringstream in(text);
-  TopoDS_Shape shape;
-  BRep_Builder builder;
-  BRepTools::Read(shape, in, builder);
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props, 1e-9);
-  return props.Mass();
 }
 
 class VolumeSaveTest : public NuvantaTest {
@@ -180,8 +163,8 @@ TEST_F(VolumeSaveTest, SavesIntoDocumentOneInNumberedFolders) {
 
   // The file keeps the bodies: each feature's body has its result body's volume.
   std::map<std::string, double> expected;
-  for (size_t i = 0; i < common; ++i) expected["Common2-" + std::to_string(i + 1)] = PreciseVolume(set->GetCommonBodies()[i]);
-  for (size_t i = 0; i < amb; ++i) expected["Own material2-" + std::to_string(i + 1)] = PreciseVolume(set->GetAmBBodies()[i]);
+  for (size_t i = 0; i < common; ++i) expected["Common2-" + std::to_string(i + 1)] = BodyVolume(set->GetCommonBodies()[i]);
+  for (size_t i = 0; i < amb; ++i) expected["Own material2-" + std::to_string(i + 1)] = BodyVolume(set->GetAmBBodies()[i]);
   const std::string path = m_doc1->GetPathName().str();
   long errors = 0, warnings = 0;
   VARIANT_BOOL saved = VARIANT_FALSE;
@@ -205,7 +188,7 @@ TEST_F(VolumeSaveTest, SavesIntoDocumentOneInNumberedFolders) {
     com::ComPtr<IBody2> body;
     faces[0]->IGetBody(body.Put());
     for (IFace2* face : faces) face->Release();
-    EXPECT_NEAR(PreciseVolume(body.Get()), volume, 1e-9 * volume) << name;
+    EXPECT_NEAR(BodyVolume(body.Get()), volume, 1e-9 * volume) << name;
   }
 }
 
