@@ -55,12 +55,12 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmDomeList", {"Dome"}, 2808, &NewDomeList},
       {"qmShellList", {"Shell"}, 2900, nullptr},
       {"qmScaleList", {"Scale"}, 2903, nullptr},
-      {"qmLinearPatternList", {"LPattern"}, 2885, nullptr},
+      {"qmLinearPatternList", {"LPattern"}, 2885, &NewLinearPatternList},
       {"qmCircularPatternList", {"CirPattern"}, 2884, nullptr},
       {"qmCurveDrivenPatternList", {"CurvePattern"}, 2974, nullptr},
-      {"qmMirrorList", {"MirrorPattern", "MirrorSolid"}, 2870, nullptr},
-      {"qmTablePatternList", {"TablePattern"}, 2873, nullptr},
-      {"qmSketchPatternList", {"SketchPattern"}, 2879, nullptr},
+      {"qmMirrorList", {"MirrorPattern", "MirrorSolid"}, 2870, &NewMirrorList},
+      {"qmTablePatternList", {"TablePattern"}, 2873, &NewTablePatternList},
+      {"qmSketchPatternList", {"SketchPattern"}, 2879, &NewSketchPatternList},
   };
   return slots;
 }

@@ -7,3 +7,7 @@ qmFeatureList* NewHoleList();
 qmFeatureList* NewChamferList();
 qmFeatureList* NewDraftList();
 qmFeatureList* NewDomeList();
+qmFeatureList* NewLinearPatternList();
+qmFeatureList* NewMirrorList();
+qmFeatureList* NewTablePatternList();
+qmFeatureList* NewSketchPatternList();

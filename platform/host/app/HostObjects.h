@@ -1255,6 +1255,8 @@ class HostApplication final
   HRESULT NewDocument2(BSTR templatePath, long paperSize, double width, double height, IModelDoc2** doc) override;
   HRESULT DocumentVisible(VARIANT_BOOL visible, long type) override;
   HRESULT GetDocumentVisible(long type, VARIANT_BOOL* visible) override;
+  // --- the hole-wizard transfer (HostHoleWizardTransfer.cpp) ---
+  HRESULT GetHoleWizardTransfer(IHoleWizardTransfer** transfer) override;
   // Whether documents of a type open visible (DocumentVisible).
   bool OpensVisible(long type) const { return !m_invisibleTypes.count(type); }
   struct BalloonTip {
