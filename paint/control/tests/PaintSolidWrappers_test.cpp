@@ -35,6 +35,7 @@
 #include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrCvSet.h"
 #include "paint/control/tests/DabrinoFixture.h"
+#include "paint/control/tests/PaintBodies.h"
 #include "paint/wrappers/modCvdbrExtrude.h"
 #include "paint/wrappers/modCvdbrHoleChamferFillet.h"
 #include "paint/wrappers/modCvdbrRevolve.h"
@@ -76,33 +77,10 @@ long AddBlock(host::DocumentModel& model) {
 
 // ---- Bodies ------------------------------------------------------------------------------------
 
-double VolumeOf(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
-
-// The part's solids as one shape.
-TopoDS_Shape PartShape(host::HostDocument* doc) {
-  TopoDS_Compound all;
-  BRep_Builder builder;
-  builder.MakeCompound(all);
-  for (const auto& body : doc->Bodies())
-    if (platform::geometry::BodyObj* b = platform::geometry::AsBody(body.Get())) builder.Add(all, b->shape());
-  return all;
-}
-
-// What lies in one shape and not in the other, both ways.
-double DifferenceVolume(const TopoDS_Shape& a, const TopoDS_Shape& b) {
-  return VolumeOf(BRepAlgoAPI_Cut(a, b).Shape()) + VolumeOf(BRepAlgoAPI_Cut(b, a).Shape());
-}
-
-void ExpectSameSolid(host::HostDocument* doc, const TopoDS_Shape& reference) {
-  const TopoDS_Shape part = PartShape(doc);
-  const double volume = VolumeOf(reference);
-  EXPECT_NEAR(VolumeOf(part), volume, 1e-9 * volume);
-  EXPECT_LT(DifferenceVolume(part, reference), 1e-8 * volume);
-}
+using paint_bodies::DifferenceVolume;
+using paint_bodies::ExpectSameSolid;
+using paint_bodies::PartShape;
+using paint_bodies::VolumeOf;
 
 TopoDS_Shape Box() { return BRepPrimAPI_MakeBox(kL, kW, kH).Shape(); }
 
