@@ -81,54 +81,16 @@ class PatternWrapperTest : public DabrinoTest {
     BuildPaintableIdTable();
   }
 
-  // The source painted onto one target as the pane paints it, without the appearance: the
-  // host's answer.
-  bool PaintOne(host::HostDocument* doc, const std::string& source, const std::string& target) {
-    RecordingView view;
-    qmdbrCvSet* set = SetOf(view, doc, source, doc, {target});
-    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
-    const bool same = painted->GetKindCode() == set->GetWrapper(qmCvDbrSource, 0)->GetKindCode();
-    const bool ok = !same || painted->PaintTypeParameters();
-    GetDabrinoApp()->DeletePaintSet();
-    return ok;
-  }
-
   template <class W>
   std::unique_ptr<moddbrFeature> Made(host::HostDocument* doc, const char* name) {
-    moddbrFeature* w = nullptr;
-    RecordingView view;
-    EXPECT_TRUE(OpenSet(view)->CreateWrapper(Feature(doc, name).Get(), doc->AsModelDoc2(), &w));
-    GetDabrinoApp()->DeletePaintSet();
-    std::unique_ptr<moddbrFeature> out(w);
-    if (!dynamic_cast<W*>(w)) {
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(doc, name);
+    if (!dynamic_cast<W*>(w.get())) {
       ADD_FAILURE() << name << " is not wrapped as expected";
       return nullptr;
     }
-    PrepareWrapper(w);
-    return out;
-  }
-
-  static long ErrorOf(host::HostDocument* doc, const char* name) {
-    long code = -1;
-    Feature(doc, name)->GetErrorCode(&code);
-    return code;
+    return w;
   }
 };
-
-// Every id of the wrapper's own block (those before the appearance parameters).
-std::vector<int> OwnIdsOf(moddbrFeature* w) {
-  std::vector<int> ids = IdsOf(w);
-  const auto common = std::find(ids.begin(), ids.end(), int(kDbrParamColour));
-  return std::vector<int>(ids.begin(), common);
-}
-
-// The own ids the dialog shows: listed and active.
-std::vector<int> ShownOwnIdsOf(moddbrFeature* w) {
-  std::vector<int> out;
-  for (int id : OwnIdsOf(w))
-    if (moddbrParam* p = w->FindParam(id); p->listed && p->state == kDbrStateActive) out.push_back(id);
-  return out;
-}
 
 std::vector<long> Numbers(const QMFpArray<long>& a) { return std::vector<long>(a.begin(), a.end()); }
 
@@ -266,9 +228,9 @@ TEST_F(PatternWrapperTest, PaintedPatternsPlaceTheSourcesInstancesAsOcctsBoxes) 
   host::DocumentModel model = PatternModel();
   host::HostDocument* doc = OpenModel("patterns.crvprt", model);
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(PaintOne(doc, "Row4", "Row3"));
-  ASSERT_TRUE(PaintOne(doc, "Grid22", "Grid32"));
-  ASSERT_TRUE(PaintOne(doc, "Ring6", "Ring3"));
+  ASSERT_TRUE(PaintOne(doc, "Row4", doc, "Row3"));
+  ASSERT_TRUE(PaintOne(doc, "Grid22", doc, "Grid32"));
+  ASSERT_TRUE(PaintOne(doc, "Ring6", doc, "Ring3"));
   std::vector<TopoDS_Shape> boxes = {Box(0, 0, 0, kL, kW, kT)};
   auto post = [&](double x, double y) { boxes.push_back(Box(x, y, kT, kPost, kPost, kPostH)); };
   // Row3 as Row4: 4 at 15 mm without the second; Row4 itself.

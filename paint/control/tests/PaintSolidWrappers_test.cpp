@@ -121,19 +121,6 @@ class SolidWrapperTest : public DabrinoTest {
     BuildPaintableIdTable();
   }
 
-  // A source painted onto one target as the pane paints it: its new values written when the
-  // kinds agree; the host's answer.
-  bool PaintOne(host::HostDocument* sourceDoc, const std::string& source, host::HostDocument* targetDoc,
-                const std::string& target) {
-    RecordingView view;
-    qmdbrCvSet* set = SetOf(view, sourceDoc, source, targetDoc, {target});
-    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
-    const bool same = painted->GetKindCode() == set->GetWrapper(qmCvDbrSource, 0)->GetKindCode();
-    const bool ok = !same || painted->PaintTypeParameters();
-    GetDabrinoApp()->DeletePaintSet();
-    return ok;
-  }
-
   // The factory's wrapper of the feature, prepared; a test failure and null when it is no W.
   template <class W>
   static std::unique_ptr<moddbrFeature> Made(qmdbrCvSet* set, host::HostDocument* doc, const char* name) {
@@ -147,28 +134,7 @@ class SolidWrapperTest : public DabrinoTest {
     PrepareWrapper(w);
     return out;
   }
-
-  static long ErrorOf(host::HostDocument* doc, const char* name) {
-    long code = -1;
-    Feature(doc, name)->GetErrorCode(&code);
-    return code;
-  }
 };
-
-// Every id of the wrapper's own block (those before the appearance parameters).
-std::vector<int> OwnIdsOf(moddbrFeature* w) {
-  std::vector<int> ids = IdsOf(w);
-  const auto common = std::find(ids.begin(), ids.end(), int(kDbrParamColour));
-  return std::vector<int>(ids.begin(), common);
-}
-
-// The ids that are listed and active, as the dialog shows them, of the own block.
-std::vector<int> ShownOwnIdsOf(moddbrFeature* w) {
-  std::vector<int> out;
-  for (int id : OwnIdsOf(w))
-    if (moddbrParam* p = w->FindParam(id); p->listed && p->state == kDbrStateActive) out.push_back(id);
-  return out;
-}
 
 // ---- Simple holes ------------------------------------------------------------------------------
 

@@ -128,15 +128,8 @@ class SweepLoftWrapperTest : public DabrinoTest {
     ASSERT_NE(m_doc, nullptr);
   }
 
-  std::unique_ptr<moddbrFeature> Made(const char* name) {
-    moddbrFeature* w = nullptr;
-    RecordingView view;
-    EXPECT_TRUE(OpenSet(view)->CreateWrapper(Feature(m_doc, name).Get(), m_doc->AsModelDoc2(), &w));
-    GetDabrinoApp()->DeletePaintSet();
-    std::unique_ptr<moddbrFeature> out(w);
-    if (w) PrepareWrapper(w);
-    return out;
-  }
+  std::unique_ptr<moddbrFeature> Made(const char* name) { return MadeWrapper(m_doc, name); }
+
 
   // The source's and the target's readers changed by `change` (their values as the host could
   // hold them), then the target's new values made under the rules: the set.
@@ -151,30 +144,14 @@ class SweepLoftWrapperTest : public DabrinoTest {
     return set;
   }
 
-  long ErrorOf(const char* name) {
-    long code = -1;
-    Feature(m_doc, name)->GetErrorCode(&code);
-    return code;
-  }
+  long ErrorOf(const char* name) { return DabrinoTest::ErrorOf(m_doc, name); }
+
 
   double Volume() { return paint_bodies::VolumeOf(paint_bodies::PartShape(m_doc)); }
 
   host::DocumentModel m_model;
   host::HostDocument* m_doc = nullptr;
 };
-
-std::vector<int> OwnIdsOf(moddbrFeature* w) {
-  std::vector<int> ids = IdsOf(w);
-  const auto common = std::find(ids.begin(), ids.end(), int(kDbrParamColour));
-  return std::vector<int>(ids.begin(), common);
-}
-
-std::vector<int> ShownOwnIdsOf(moddbrFeature* w) {
-  std::vector<int> out;
-  for (int id : OwnIdsOf(w))
-    if (moddbrParam* p = w->FindParam(id); p->listed && p->state == kDbrStateActive) out.push_back(id);
-  return out;
-}
 
 // A value of a number's kind as a double; NaN for any other.
 double NumberOf(const moddbrParam* p) {
