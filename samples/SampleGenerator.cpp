@@ -78,6 +78,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/FindReplacePart.h"
+#include "samples/FindReplaceSweeps.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
 
@@ -746,6 +747,112 @@ DocumentModel Patterns() {
   return p.Model();
 }
 
+// The find/replace tool's patterns on a plate 200 x 120 x 10 mm, each repeating studs of 4 mm
+// across and 4 mm high (its own seeds): linear patterns of two directions (3 x 2 at 10 and 20 mm
+// with instances 4 and 6 left out, 2 x 4 at 20 and 10 mm) and of one (4 at 10 mm with the
+// geometry-only flag; a feature and one of its faces, twice at 12 mm; 3 at 10 mm, suppressed;
+// faces alone, which the host refuses); sketch patterns on 2 points, on 3 points of 2 studs
+// and 3 of their faces, and a suppressed one; table patterns of 2 and 3 points and a
+// suppressed one; two mirror patterns about the plane x = 100 mm (the second suppressed); the
+// body mirrored about its left side, and that body repeated once 450 mm along x (flag off).
+DocumentModel FindReplacePatterns() {
+  ParametricPart p;
+  const double t = 0.01, r = 0.002, h = 0.004;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.2, 0.12));
+  p.Feature("Boss", "Plate", {{"Depth", D(t)}, {"Sketch", T("Sketch1")}});
+  p.Feature("RefAxis", "AxisX", {{"Origin", T("0 0 0")}, {"Direction", T("1 0 0")}});
+  p.Feature("RefAxis", "AxisY", {{"Origin", T("0 0 0")}, {"Direction", T("0 1 0")}});
+  int sketches = 1;
+  auto stud = [&](const std::string& name, double x, double y) {
+    const std::string sketch = "Sketch" + std::to_string(++sketches);
+    p.Sketch(sketch, TopAt(t), {Arc(1, x, y, x + r, y, x + r, y)});
+    p.Feature("Boss", name, {{"Depth", D(h)}, {"Sketch", T(sketch)}});
+  };
+  auto points = [&](std::vector<platform::SketchPointData> list) {
+    const std::string sketch = "Sketch" + std::to_string(++sketches);
+    p.Sketch(sketch, TopAt(t), {}, std::move(list));
+    return sketch;
+  };
+  stud("StudA", 0.01, 0.01);
+  p.Feature("LPattern", "Grid3x2",
+            {{"SeedFeatures", T("StudA")}, {"Direction", T("AxisX")}, {"Count", L(3)}, {"Spacing", D(0.01)},
+             {"TwoDirections", B(true)}, {"Direction2", T("AxisY")}, {"Count2", L(2)}, {"Spacing2", D(0.02)},
+             {"SkippedInstances", T("3 5")}});
+  stud("StudB", 0.05, 0.01);
+  p.Feature("LPattern", "Grid2x4",
+            {{"SeedFeatures", T("StudB")}, {"Direction", T("AxisX")}, {"Count", L(2)}, {"Spacing", D(0.02)},
+             {"TwoDirections", B(true)}, {"Direction2", T("AxisY")}, {"Count2", L(4)}, {"Spacing2", D(0.01)}});
+  stud("StudC", 0.09, 0.01);
+  p.Feature("LPattern", "Row4",
+            {{"SeedFeatures", T("StudC")}, {"Direction", T("AxisX")}, {"Count", L(4)}, {"Spacing", D(0.01)},
+             {"GeometryPattern", B(true)}});
+  stud("StudD", 0.14, 0.01);
+  p.Feature("LPattern", "FaceRow",
+            {{"SeedFeatures", T("StudD")}, {"SeedFaces", T("StudD:1")}, {"Direction", T("AxisX")}, {"Count", L(2)},
+             {"Spacing", D(0.012)}});
+  stud("StudE", 0.17, 0.01);
+  p.Feature("LPattern", "ColumnOff",
+            {{"SeedFeatures", T("StudE")}, {"Direction", T("AxisY")}, {"Count", L(3)}, {"Spacing", D(0.01)}});
+  stud("Peg1", 0.01, 0.06);
+  p.Feature("SketchPattern", "Sketch2Pts",
+            {{"SeedFeatures", T("Peg1")}, {"Sketch", T(points({{1, 0.01, 0.06}, {2, 0.03, 0.06}}))}, {"UseCentroid", B(false)}});
+  stud("Peg2", 0.06, 0.06);
+  stud("Peg3", 0.066, 0.06);
+  p.Feature("SketchPattern", "Sketch3Pts",
+            {{"SeedFeatures", T("Peg2,Peg3")}, {"SeedFaces", T("Peg2:1,Peg2:2,Peg3:1")},
+             {"Sketch", T(points({{1, 0.06, 0.06}, {2, 0.06, 0.07}, {3, 0.06, 0.08}}))}, {"UseCentroid", B(false)}});
+  p.Feature("SketchPattern", "SketchOff",
+            {{"SeedFeatures", T("Peg1")}, {"Sketch", T(points({{1, 0.01, 0.06}, {2, 0.01, 0.08}}))}, {"UseCentroid", B(false)}});
+  stud("Knob1", 0.1, 0.06);
+  p.Feature("TablePattern", "Table2Pts",
+            {{"SeedFeatures", T("Knob1")}, {"ReferencePoint", T("0.1 0.06 0")}, {"Points", T("0.11 0.06 0 0.12 0.06 0")}});
+  stud("Knob2", 0.1, 0.09);
+  p.Feature("TablePattern", "Table3Pts",
+            {{"SeedFeatures", T("Knob2")}, {"ReferencePoint", T("0.1 0.09 0")},
+             {"Points", T("0.11 0.09 0 0.12 0.09 0 0.13 0.09 0")}});
+  p.Feature("TablePattern", "TableOff",
+            {{"SeedFeatures", T("Knob1")}, {"ReferencePoint", T("0.1 0.06 0")}, {"Points", T("0.1 0.075 0")}});
+  p.Feature("RefPlane", "MidPlane", {{"Origin", T("0.1 0 0")}, {"Normal", T("1 0 0")}});
+  stud("Lug1", 0.16, 0.105);
+  p.Feature("MirrorPattern", "MirrorA", {{"SeedFeatures", T("Lug1")}, {"MirrorPlane", T("MidPlane")}});
+  stud("Lug2", 0.18, 0.105);
+  p.Feature("MirrorPattern", "MirrorB", {{"SeedFeatures", T("Lug2")}, {"MirrorPlane", T("MidPlane")}});
+  p.Feature("RefPlane", "LeftPlane", {{"Origin", T("0 0 0")}, {"Normal", T("1 0 0")}});
+  p.Feature("MirrorSolid", "MirrorBody", {{"MirrorPlane", T("LeftPlane")}});
+  p.Feature("LPattern", "BodyRow",
+            {{"SeedBodies", B(true)}, {"Direction", T("AxisX")}, {"Count", L(2)}, {"Spacing", D(0.45)}});
+  for (auto& f : p.Model().features)
+    if (f.name == "ColumnOff" || f.name == "SketchOff" || f.name == "TableOff" || f.name == "MirrorB")
+      f.SetSuppressedIn(p.Model().activeConfiguration, true);
+  DocumentModel& m = p.Build();
+  // Seed faces alone make no instance: the host refuses the pattern when the part opens.
+  m.features.push_back(NewFeature(m, "LPattern", "FaceOnly",
+                                  {{"SeedFaces", T("StudE:1")}, {"Direction", T("AxisX")}, {"Count", L(2)},
+                                   {"Spacing", D(0.01)}}));
+  m.features.back().errorCode = 3;
+  m.rebuiltFrom = RegenerationFingerprint(m);
+  m.properties = {{"PartNo", "FR-PAT"}, {"Description", "Patterns and mirrors to find and replace"}};
+  return m;
+}
+
+// The revolutions and sweeps of the find/replace control, with a sweep whose path is missing:
+// the host refuses it when the part opens.
+DocumentModel FindReplaceSweeps() {
+  namespace sweeps = halvory::samples::findreplace::sweeps;
+  DocumentModel m = ParametricPart(sweeps::Model()).Build();
+  for (const sweeps::SweepSample& w : sweeps::Sweeps()) {
+    if (!w.refused) continue;
+    FeatureRecord profile = NewFeature(m, "ProfileFeature", std::string(w.name) + "Profile", {});
+    profile.sketch = halvory::samples::findreplace::Builder::Circle(w.x, w.y, w.radius, w.z);
+    m.features.push_back(std::move(profile));
+    m.features.push_back(NewFeature(m, w.type, w.name,
+                                    {{"Profile", T(std::string(w.name) + "Profile")}, {"Path", T(std::string(w.name) + "Path")}}));
+    m.features.back().errorCode = 3;
+  }
+  m.rebuiltFrom = RegenerationFingerprint(m);
+  return m;
+}
+
 // Half a plate with a hole, mirrored about the plane of its left side into the whole plate.
 DocumentModel Mirrored() {
   ParametricPart p;
@@ -1131,6 +1238,9 @@ void WriteImportedSamples(const fs::path& out) {
     std::vector<TopoDS_Shape> shapes = ImportedShapes(data / s.file, 0.001, &unit);
     const std::string source = fs::path(s.file).filename().string();
     Write(out / (std::string(s.name) + ".crvprt"), ImportedPart(source, shapes, unit, s.description));
+    // The screw imported a second time, unchanged: two documents of one model.
+    if (std::string(s.name) == "screw")
+      Write(out / "screw-copy.crvprt", ImportedPart(source, shapes, unit, std::string(s.description) + ", imported again"));
     if (s.drill)
       Write(out / (std::string(s.name) + "-drilled.crvprt"), ImportedPart(source, Drilled(shapes), unit, std::string(s.description) + ", drilled"));
     else
@@ -1525,6 +1635,8 @@ int main(int argc, char** argv) {
     Write(out / "patterns.crvprt", Patterns());
     Write(out / "mirrored.crvprt", Mirrored());
     Write(out / "findreplace.crvprt", ParametricPart(halvory::samples::findreplace::Model()).Build());
+    Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
+    Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());

@@ -2,10 +2,20 @@
 
 #include "featurefind/lists/qmChamferList.h"
 #include "featurefind/lists/qmDomeList.h"
+#include "featurefind/lists/qmDrivenPatternList.h"
 #include "featurefind/lists/qmDraftList.h"
 #include "featurefind/lists/qmHoleList.h"
+#include "featurefind/lists/qmLinearPatternList.h"
+#include "featurefind/lists/qmMirrorList.h"
+#include "featurefind/lists/qmRevolveList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
 qmFeatureList* NewChamferList() { return new qmChamferList; }
 qmFeatureList* NewDraftList() { return new qmDraftList; }
 qmFeatureList* NewDomeList() { return new qmDomeList; }
+qmFeatureList* NewLinearPatternList() { return new qmLinearPatternList; }
+qmFeatureList* NewMirrorList() { return new qmMirrorList; }
+qmFeatureList* NewTablePatternList() { return new qmTablePatternList; }
+qmFeatureList* NewSketchPatternList() { return new qmSketchPatternList; }
+qmFeatureList* NewBossRevolveList() { return new qmBossRevolveList; }
+qmFeatureList* NewCutRevolveList() { return new qmCutRevolveList; }

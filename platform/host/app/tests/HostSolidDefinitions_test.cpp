@@ -474,6 +474,49 @@ TEST_F(HostTest, DraftsHoldsAndWizardHolesAnswerTheirDefinitions) {
   doc->Save3(0, nullptr, nullptr, &saved);
   ASSERT_EQ(saved, VARIANT_TRUE);
   ExpectRefused(doc, "CBore", wizard.Get(), FormatDocumentText(doc->Model()), PartVolume(doc));
+
+  // The hole's type, end condition and values by the names the wizard shows; the countersunk
+  // types 44 and 45 answer their bore's diameter and depth as the through ones, status 1.
+  long end = -1, condition = -2;
+  wizard->GetEndCondition(&end);
+  EXPECT_EQ(choices->GetHoleType(&holeType), S_OK);
+  EXPECT_EQ(holeType, 2);
+  EXPECT_EQ(choices->GetHoleEndCondition(&condition), S_OK);
+  EXPECT_EQ(condition, end);
+  wizard->SetHoleDiameter(0.004);
+  wizard->SetThruHoleDiameter(0.007);
+  wizard->SetThruHoleDepth(0.011);
+  wizard->SetCountersinkAngle(kPi / 2);
+  double counterbore = 0;
+  wizard->GetCounterboreDiameter(&counterbore);
+  struct Read {
+    long type;
+    const char* name;
+    double value;
+    long status;
+  };
+  const Read reads[] = {{2, "C-Bore Diameter", counterbore, 0}, {2, "C'Bore Dia.", counterbore, 0},
+                        {43, "Hole Dia.", 0.004, 0},           {43, "Thru Hole Dia.", 0.007, 0},
+                        {44, "Hole Dia.", 0.007, 1},           {44, "Hole Depth", 0.011, 1},
+                        {44, "Thru Hole Dia.", 0.007, 1},      {45, "Thru Hole Depth", 0.011, 1},
+                        {44, "C'Sink Angle", kPi / 2, 0},      {45, "Hole Dia.", 0.007, 1},
+                        {24, "Hole Dia.", 0.004, 0}};
+  for (const Read& r : reads) {
+    ASSERT_EQ(wizard->SetType(r.type), S_OK);
+    double value = -1;
+    long status = -1;
+    BSTR name = SysAllocStringFrom(r.name);
+    EXPECT_EQ(choices->GetValueNamed(name, &value, &status), S_OK) << r.name;
+    SysFreeString(name);
+    EXPECT_DOUBLE_EQ(value, r.value) << r.type << " " << r.name;
+    EXPECT_EQ(status, r.status) << r.type << " " << r.name;
+  }
+  double value = -1;
+  long status = -1;
+  BSTR unknown = SysAllocStringFrom("Frob");
+  EXPECT_EQ(choices->GetValueNamed(unknown, &value, &status), E_INVALIDARG);
+  SysFreeString(unknown);
+  EXPECT_EQ(value, -1);
 }
 
 TEST_F(HostTest, VariableFilletsAnswerARadiusAtEachEndOfTheirEdge) {
