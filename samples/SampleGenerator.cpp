@@ -78,6 +78,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/FindReplacePart.h"
+#include "samples/FindReplaceSweeps.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
 
@@ -704,6 +705,24 @@ DocumentModel FindReplacePatterns() {
   m.features.back().errorCode = 3;
   m.rebuiltFrom = RegenerationFingerprint(m);
   m.properties = {{"PartNo", "FR-PAT"}, {"Description", "Patterns and mirrors to find and replace"}};
+  return m;
+}
+
+// The revolutions and sweeps of the find/replace control, with a sweep whose path is missing:
+// the host refuses it when the part opens.
+DocumentModel FindReplaceSweeps() {
+  namespace sweeps = halvory::samples::findreplace::sweeps;
+  DocumentModel m = ParametricPart(sweeps::Model()).Build();
+  for (const sweeps::SweepSample& w : sweeps::Sweeps()) {
+    if (!w.refused) continue;
+    FeatureRecord profile = NewFeature(m, "ProfileFeature", std::string(w.name) + "Profile", {});
+    profile.sketch = halvory::samples::findreplace::Builder::Circle(w.x, w.y, w.radius, w.z);
+    m.features.push_back(std::move(profile));
+    m.features.push_back(NewFeature(m, w.type, w.name,
+                                    {{"Profile", T(std::string(w.name) + "Profile")}, {"Path", T(std::string(w.name) + "Path")}}));
+    m.features.back().errorCode = 3;
+  }
+  m.rebuiltFrom = RegenerationFingerprint(m);
   return m;
 }
 
@@ -1491,6 +1510,7 @@ int main(int argc, char** argv) {
     Write(out / "mirrored.crvprt", Mirrored());
     Write(out / "findreplace.crvprt", ParametricPart(halvory::samples::findreplace::Model()).Build());
     Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
+    Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
