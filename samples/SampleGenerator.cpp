@@ -649,13 +649,16 @@ void Pad(ParametricPart& p) {
 // a scale, thin extrusions, revolutions, sweeps and lofts, plain and cut, a dome and a rib),
 // then a block with a cut slot, a revolved boss, a swept rail, a lofted tower, a simple hole,
 // counterbored holes, a draft, a fillet, a variable fillet and a chamfer.
-DocumentModel Features() {
+// Its second revision (features-b.crvprt) has a 7 mm hole instead of 6 and its slot renamed
+// "Notch", 1 mm deeper.
+DocumentModel Features(bool revision = false) {
   ParametricPart p;
   Pad(p);
   p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.1, 0.06));
   long base = p.Feature("Boss", "Base", {{"Depth", D(0.02)}, {"Sketch", T("Sketch1")}});
-  p.Feature("Cut", "Slot", {{"Depth", D(0.005)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});
-  p.Sketch("Sketch2", TopAt(0.02), Rect(0.04, -0.01, 0.06, 0.07), {}, "Slot");
+  const char* slot = revision ? "Notch" : "Slot";
+  p.Feature("Cut", slot, {{"Depth", D(revision ? 0.006 : 0.005)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch2")}});
+  p.Sketch("Sketch2", TopAt(0.02), Rect(0.04, -0.01, 0.06, 0.07), {}, slot);
   // A knob on the top: a stepped section about a vertical axis through (0.02, 0.03).
   p.Feature("Revolution", "Knob", {{"Angle", D(2 * M_PI)}, {"Axis", T("Line1")}});
   {
@@ -676,7 +679,7 @@ DocumentModel Features() {
   p.Feature("Blend", "Tower", {{"SectionCount", L(2)}});
   p.Sketch("Sketch6", TopAt(0.02), Rect(0.072, 0.022, 0.088, 0.038), {}, "Tower");
   p.Sketch("Sketch7", TopAt(0.035), Rect(0.076, 0.026, 0.084, 0.034), {}, "Tower");
-  p.Feature("SketchHole", "Hole1", {{"Diameter", D(0.006)}, {"Depth", D(0.01)}});
+  p.Feature("SketchHole", "Hole1", {{"Diameter", D(revision ? 0.007 : 0.006)}, {"Depth", D(0.01)}});
   p.Sketch("Sketch8", TopAt(0.02), {}, {{1, 0.02, 0.05}}, "Hole1");
   p.Feature("HoleWzd", "CBore", {{"HoleType", L(2)}, {"Diameter", D(0.0055)}, {"Depth", D(0.02)}, {"EndCondition", L(1)},
                                  {"CounterboreDiameter", D(0.01)}, {"CounterboreDepth", D(0.0055)}, {"Size", T("M5")}, {"HoleCount", L(2)}});
@@ -1630,6 +1633,7 @@ int main(int argc, char** argv) {
     Write(out / "housing.crvprt", Housing());
     Write(out / "bentplate.crvprt", BentPlate());
     Write(out / "features.crvprt", Features());
+    Write(out / "features-b.crvprt", Features(true));
     Write(out / "plate-a.crvprt", PlateRevision(false));
     Write(out / "plate-b.crvprt", PlateRevision(true));
     Write(out / "patterns.crvprt", Patterns());

@@ -135,12 +135,21 @@ bool IsGeometryRecord(qmCompareInfo* record) {
 class SorvikOracleTest : public SorvikStartedTest {};
 
 // What OCCT says of a comparison's pairs: the modified pairs with a record of their faces or
-// bodies, and how many of them OCCT tells apart; the same pairs, and how many OCCT finds alike.
+// bodies, and how many of them OCCT tells apart; the same pairs of the kinds compared by the
+// faces they made (fillets, chamfers), and how many OCCT finds alike; the same pairs of kinds
+// compared by their definitions (an extrusion, a draft), and how many of those OCCT tells apart
+// (their faces trimmed by a later feature that changed: by design not a difference of theirs).
 struct OcctTally {
-  int geometryPairs = 0, geometryApart = 0, samePairs = 0, sameAgree = 0;
+  int geometryPairs = 0, geometryApart = 0, samePairs = 0, sameAgree = 0, sameByDefinition = 0, trimmed = 0;
 };
 
-void CheckAgainstOcct(qmsrvDiffSet* set, qmsrvDoc* doc1, qmsrvDoc* doc2, OcctTally& tally) {
+bool ComparedByItsFaces(modFeature* feature) {
+  const int kind = feature->GetFeatureType();
+  return kind == qmsrvFeatFillet || kind == qmsrvFeatChamfer;
+}
+
+// `definitionPairs`: also the same pairs compared by their definitions (only counted).
+void CheckAgainstOcct(qmsrvDiffSet* set, qmsrvDoc* doc1, qmsrvDoc* doc2, OcctTally& tally, bool definitionPairs) {
   const qmsrvFeatureList modified1 = doc1->GetModifiedFeatures(), modified2 = doc2->GetModifiedFeatures();
   for (int k = 0; k < modified1.GetSize() && k < modified2.GetSize(); ++k) {
     qmDiffCollector* collector = set->GetDiffCollector(modified1[k]);
@@ -156,8 +165,13 @@ void CheckAgainstOcct(qmsrvDiffSet* set, qmsrvDoc* doc1, qmsrvDoc* doc2, OcctTal
   }
   const qmsrvFeatureList same1 = doc1->GetSameFeatures(), same2 = doc2->GetSameFeatures();
   for (int k = 0; k < same1.GetSize() && k < same2.GetSize(); ++k) {
-    ++tally.samePairs;
+    if (!ComparedByItsFaces(same1[k])) {
+      ++tally.sameByDefinition;
+      if (definitionPairs) tally.trimmed += OcctTellsApart(FacesOf(same1[k]), FacesOf(same2[k])) ? 1 : 0;
+      continue;
+    }
     const bool apart = OcctTellsApart(FacesOf(same1[k]), FacesOf(same2[k]));
+    ++tally.samePairs;
     tally.sameAgree += apart ? 0 : 1;
     EXPECT_FALSE(apart) << same1[k]->GetName().str() << " is the same, yet OCCT tells it apart";
   }
@@ -172,6 +186,7 @@ TEST_F(SorvikOracleTest, OcctAgreesWithEveryComparisonOfTheSamples) {
     fs::path first, second;
     qmsrvDiffStatus_e status;
     bool imported;
+    bool cut = true;  // the volumes each leaves of the other (a cut of the big features part is slow)
   } const pairs[] = {
       {"plate-a / plate-b", samples / "plate-a.crvprt", samples / "plate-b.crvprt", srvDiffFound, false},
       {"bracket / a copy", samples / "bracket.crvprt", fs::path(m_dir / "copy") / "bracket.crvprt", srvDiffNoDifference, false},
@@ -179,9 +194,10 @@ TEST_F(SorvikOracleTest, OcctAgreesWithEveryComparisonOfTheSamples) {
       {"pin / a copy", samples / "pin.crvprt", fs::path(m_dir / "copy") / "pin.crvprt", srvDiffNoDifference, false},
       {"screw / screw-copy", samples / "screw.crvprt", samples / "screw-copy.crvprt", srvDiffFound, true},
       {"screw / screw-drilled", samples / "screw.crvprt", samples / "screw-drilled.crvprt", srvDiffFound, true},
+      {"features / features-b", samples / "features.crvprt", samples / "features-b.crvprt", srvDiffFound, false, false},
   };
-  std::cout << "| pair | status | features | unique | modified | same | modified by geometry: differ in OCCT | same: "
-               "agree in OCCT | OCCT volume A-B, B-A (mm3) |\n";
+  std::cout << "| pair | status | features | unique | modified | same | modified by geometry: differ in OCCT | same by "
+               "faces: agree in OCCT | same by definition | OCCT volume A-B, B-A (mm3) |\n";
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.name);
     const CString none;
@@ -196,7 +212,8 @@ TEST_F(SorvikOracleTest, OcctAgreesWithEveryComparisonOfTheSamples) {
     host::HostDocument* host2 = m_host->FindDocumentByPath(doc2->GetPathName().str());
     ASSERT_TRUE(host1 && host2);
     const std::vector<TopoDS_Shape> solids1 = SolidsOf(host1), solids2 = SolidsOf(host2);
-    const double aMinusB = VolumeLeft(solids1, solids2), bMinusA = VolumeLeft(solids2, solids1);
+    ASSERT_TRUE(p.cut || status != srvDiffNoDifference);
+    const double aMinusB = p.cut ? VolumeLeft(solids1, solids2) : -1.0, bMinusA = p.cut ? VolumeLeft(solids2, solids1) : -1.0;
     const double scale = std::max({1e-12, VolumeOf(solids1), VolumeOf(solids2)});
     OcctTally tally;
     int features1 = 0, features2 = 0, unique = 0, modified = 0, same = 0;
@@ -214,19 +231,22 @@ TEST_F(SorvikOracleTest, OcctAgreesWithEveryComparisonOfTheSamples) {
         EXPECT_EQ(unique + modified + same, 0) << "imported bodies are not compared";
         EXPECT_GT(features1, 0);
       }
-      CheckAgainstOcct(set, doc1, doc2, tally);
+      CheckAgainstOcct(set, doc1, doc2, tally, false);
       GetSRVApp()->DeleteDiffSet(set);
     }
+    char volumes[64] = "-";
+    if (p.cut) std::snprintf(volumes, sizeof volumes, "%.3f, %.3f", aMinusB * 1e9, bMinusA * 1e9);
     char row[512];
-    std::snprintf(row, sizeof row, "| %s | %d | %d / %d | %d | %d | %d | %d of %d | %d of %d | %.3f, %.3f |\n", p.name,
+    std::snprintf(row, sizeof row, "| %s | %d | %d / %d | %d | %d | %d | %d of %d | %d of %d | %d | %s |\n", p.name,
                   int(status), features1, features2, unique, modified, same, tally.geometryApart, tally.geometryPairs,
-                  tally.sameAgree, tally.samePairs, aMinusB * 1e9, bMinusA * 1e9);
+                  tally.sameAgree, tally.samePairs, tally.sameByDefinition, volumes);
     std::cout << row;
   }
 }
 
-// The revision pairs of features, patterns and sheet metal (boxes made by the host's features):
-// their same features agree in OCCT, and those found different by their faces differ there.
+// The revision pairs of features, patterns and sheet metal, each feature a box of its own far
+// from the others: no later feature trims another's faces, so every same pair agrees in OCCT,
+// and those found different by their faces differ there.
 TEST_F(SorvikOracleTest, OcctAgreesWithTheRevisionPairs) {
   std::cout << "| pair | same: agree in OCCT | modified by geometry: differ in OCCT |\n";
   int samePairs = 0;
@@ -239,10 +259,12 @@ TEST_F(SorvikOracleTest, OcctAgreesWithTheRevisionPairs) {
     qmsrvCvAPI::PerformDiff(part1->AsModelDoc(), part2->AsModelDoc(), set, false, false, error);
     ASSERT_NE(set, nullptr);
     OcctTally tally;
-    CheckAgainstOcct(set, set->GetDocument1(), set->GetDocument2(), tally);
-    samePairs += tally.samePairs;
-    std::cout << "| " << pair.file << " | " << tally.sameAgree << " of " << tally.samePairs << " | " << tally.geometryApart
-              << " of " << tally.geometryPairs << " |\n";
+    CheckAgainstOcct(set, set->GetDocument1(), set->GetDocument2(), tally, true);
+    EXPECT_EQ(tally.trimmed, 0) << "a same feature's box differs in OCCT";
+    samePairs += tally.samePairs + tally.sameByDefinition;
+    std::cout << "| " << pair.file << " | " << tally.sameAgree + tally.sameByDefinition - tally.trimmed << " of "
+              << tally.samePairs + tally.sameByDefinition << " | " << tally.geometryApart << " of " << tally.geometryPairs
+              << " |\n";
     qmsrvCvAPI::Clean(set, error);
   }
   EXPECT_GT(samePairs, 0);
