@@ -1,5 +1,6 @@
 #include "featurefind/qmFeatureList.h"
 
+#include "controls/MyTreeCtrl.h"
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/windows/CMyPropertySheet.h"
 #include "featurefind/windows/ReportStatus.h"
@@ -250,6 +251,31 @@ void qmFeatureList::RunReplace(bool onSelected) {
     delete work;
     if (PumpMessagesAndCheckCancel() == 1) break;
   }
+  if (!g_nRVNCancelled) RvnReport(7, -1);
+}
+
+modFeature* qmFeatureList::FoundOfLine(int line) {
+  MyTreeCtrl* tree = g_pRVNSheet ? g_pRVNSheet->GetResultTree() : nullptr;
+  if (tree && !tree->GetSafeHwnd()) tree = nullptr;
+  const LPARAM position = tree ? tree->GetItemDataAt(line) : LPARAM(line);
+  return position >= 0 && position < found.GetSize() ? found[int(position)] : nullptr;
+}
+
+void qmFeatureList::RunReplaceOver(bool onSelected, const std::function<void(modFeature*, int)>& each) {
+  RvnReport(1, -1);
+  const int which = onSelected ? 1 : 2;
+  ShowReplaceSummary(CountSuppressed(which, true), CountFlagged(which));
+  const int n = onSelected ? selectedIndex.GetSize() : found.GetSize();
+  RvnReport(3, n);
+  for (int i = 0; i < n; ++i) {
+    modFeature* feature = onSelected ? (i < selected.GetSize() ? selected[i] : nullptr) : FoundOfLine(i);
+    if (feature) {
+      RvnReport(5, -1);
+      each(feature, onSelected ? selectedIndex[i] : i);
+    }
+    if (PumpMessagesAndCheckCancel() == 1) break;
+  }
+  // A stop ended the run with its own code 7 and string 3046, which stay on the status line.
   if (!g_nRVNCancelled) RvnReport(7, -1);
 }
 

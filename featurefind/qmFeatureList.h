@@ -143,6 +143,14 @@ class qmFeatureList {
   bool InsertFeatureRow(modFeature* feature, int index, int state);
   // The replace run shared by ReplaceInSelected and ReplaceInFound.
   void RunReplace(bool onSelected);
+  // The frame of a list's own replace run: the summary of the features it leaves alone, then,
+  // each after a step report, `each` for every selected feature with its line, or for the found
+  // feature each result line shows (a line the tree lacks, or one naming no found feature, is
+  // skipped); the stop check follows every feature.
+  void RunReplaceOver(bool onSelected, const std::function<void(modFeature*, int line)>& each);
+  // The found feature result line `line` shows (its item data; line k is found[k] without a
+  // tree), or null.
+  modFeature* FoundOfLine(int line);
 
  private:
   // Moves the cursor to the next feature of the list's type and makes its model.

@@ -78,6 +78,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/FindReplacePart.h"
+#include "samples/FindReplaceSweeps.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
 
@@ -704,6 +705,24 @@ DocumentModel FindReplacePatterns() {
   return m;
 }
 
+// The revolutions and sweeps of the find/replace control, with a sweep whose path is missing:
+// the host refuses it when the part opens.
+DocumentModel FindReplaceSweeps() {
+  namespace sweeps = halvory::samples::findreplace::sweeps;
+  DocumentModel m = ParametricPart(sweeps::Model()).Build();
+  for (const sweeps::SweepSample& w : sweeps::Sweeps()) {
+    if (!w.refused) continue;
+    FeatureRecord profile = NewFeature(m, "ProfileFeature", std::string(w.name) + "Profile", {});
+    profile.sketch = halvory::samples::findreplace::Builder::Circle(w.x, w.y, w.radius, w.z);
+    m.features.push_back(std::move(profile));
+    m.features.push_back(NewFeature(m, w.type, w.name,
+                                    {{"Profile", T(std::string(w.name) + "Profile")}, {"Path", T(std::string(w.name) + "Path")}}));
+    m.features.back().errorCode = 3;
+  }
+  m.rebuiltFrom = RegenerationFingerprint(m);
+  return m;
+}
+
 // Half a plate with a hole, mirrored about the plane of its left side into the whole plate.
 DocumentModel Mirrored() {
   ParametricPart p;
@@ -1089,6 +1108,9 @@ void WriteImportedSamples(const fs::path& out) {
     std::vector<TopoDS_Shape> shapes = ImportedShapes(data / s.file, 0.001, &unit);
     const std::string source = fs::path(s.file).filename().string();
     Write(out / (std::string(s.name) + ".crvprt"), ImportedPart(source, shapes, unit, s.description));
+    // The screw imported a second time, unchanged: two documents of one model.
+    if (std::string(s.name) == "screw")
+      Write(out / "screw-copy.crvprt", ImportedPart(source, shapes, unit, std::string(s.description) + ", imported again"));
     if (s.drill)
       Write(out / (std::string(s.name) + "-drilled.crvprt"), ImportedPart(source, Drilled(shapes), unit, std::string(s.description) + ", drilled"));
     else
@@ -1484,6 +1506,7 @@ int main(int argc, char** argv) {
     Write(out / "mirrored.crvprt", Mirrored());
     Write(out / "findreplace.crvprt", ParametricPart(halvory::samples::findreplace::Model()).Build());
     Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
+    Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());

@@ -7,6 +7,7 @@
 #include "featurefind/lists/qmHoleList.h"
 #include "featurefind/lists/qmLinearPatternList.h"
 #include "featurefind/lists/qmMirrorList.h"
+#include "featurefind/lists/qmRevolveList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
 qmFeatureList* NewChamferList() { return new qmChamferList; }
@@ -16,3 +17,5 @@ qmFeatureList* NewLinearPatternList() { return new qmLinearPatternList; }
 qmFeatureList* NewMirrorList() { return new qmMirrorList; }
 qmFeatureList* NewTablePatternList() { return new qmTablePatternList; }
 qmFeatureList* NewSketchPatternList() { return new qmSketchPatternList; }
+qmFeatureList* NewBossRevolveList() { return new qmBossRevolveList; }
+qmFeatureList* NewCutRevolveList() { return new qmCutRevolveList; }

@@ -11,3 +11,5 @@ qmFeatureList* NewLinearPatternList();
 qmFeatureList* NewMirrorList();
 qmFeatureList* NewTablePatternList();
 qmFeatureList* NewSketchPatternList();
+qmFeatureList* NewBossRevolveList();
+qmFeatureList* NewCutRevolveList();

@@ -24,6 +24,8 @@ class ListTest : public DialogTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The generated sample the test opens (a copy of it).
+  virtual const char* SampleFile() const { return "findreplace.crvprt"; }
 
   template <class L>
   L* List(int slot) {
