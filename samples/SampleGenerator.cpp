@@ -1286,6 +1286,7 @@ int main(int argc, char** argv) {
     Write(out / "patterns.crvprt", Patterns());
     Write(out / "mirrored.crvprt", Mirrored());
     Write(out / "findreplace.crvprt", ParametricPart(halvory::samples::findreplace::Model()).Build());
+    Write(out / "findreplace-extrude.crvprt", ParametricPart(halvory::samples::findreplace::ExtrudeModel()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());

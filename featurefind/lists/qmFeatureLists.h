@@ -7,3 +7,6 @@ qmFeatureList* NewHoleList();
 qmFeatureList* NewChamferList();
 qmFeatureList* NewDraftList();
 qmFeatureList* NewDomeList();
+qmFeatureList* NewBossExtrudeList();
+qmFeatureList* NewCutExtrudeList();
+qmFeatureList* NewCircularPatternList();
