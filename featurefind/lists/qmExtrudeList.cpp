@@ -217,60 +217,46 @@ bool qmExtrudeList::TakeFindValuesFromFeature(IFeature* feature) {
   m->startCondition = RvnParam(long(RvnStartOfIndex(d->m_nStartIndex)), d->m_nStartIndex >= 1 ? 3 : 0);
   if (d->m_nStartIndex == 2) m->startOffset = RvnParam(d->m_dOffset, RvnCompareOperator(d->m_nOffsetState));
 
-  // Direction 1: end conditions 0 to 6 have an entry, any other (up to a body) none.
-  const int end1 = p->endCondition[0].value;
-  d->m_nEnd1Index = end1 >= 0 && end1 <= 6 ? end1 + 1 : 0;
-  m->endCondition[0] = RvnEndCriterion(d->m_nEnd1Index);
-  if (d->m_nEnd1Index == 6) {
-    d->m_nOffset1AIndex = yesNo(p->flags[E::kOffsetA1]);
-    d->m_nOffset1BIndex = yesNo(p->flags[E::kOffsetB1]);
-    m->flags[E::kOffsetA1] = RvnParam(p->flags[E::kOffsetA1].value, 3);
-    m->flags[E::kOffsetB1] = RvnParam(p->flags[E::kOffsetB1].value, 3);
-  }
-  d->m_dDepth1 = p->depth[0].value;
-  const bool depth1 = d->m_nEnd1Index == 1 || d->m_nEnd1Index == 7;
-  if (depth1) d->m_nDepth1State = 3;
-  m->depth[0] = RvnParam(p->depth[0].value, depth1 ? 3 : 0);
-  // Without a draft the direction's draft criteria stay as they were.
-  d->m_nDraft1 = p->flags[E::kDraft1].value ? 1 : 0;
-  if (d->m_nDraft1) {
-    d->m_dDraft1 = p->draftAngle[0].value;
-    d->m_nDraft1State = 3;
-    m->flags[E::kDraft1] = RvnParam(true, 3);
-    m->draftAngle[0] = RvnParam(p->draftAngle[0].value, 3);
-  }
+  // A direction: its end condition (codes 0 to `lastCode` have an entry), the options of an
+  // offset end, the depth of a blind or mid-plane end; without a draft the direction's draft
+  // criteria stay as they were.
+  auto direction = [&](int k, int lastCode, int& endIndex, int& offsetA, int& offsetB, double& depth, int& depthState,
+                       int& draft, double& angle, int& angleState) {
+    const int end = p->endCondition[k].value;
+    endIndex = end >= 0 && end <= lastCode ? end + 1 : 0;
+    m->endCondition[k] = RvnEndCriterion(endIndex);
+    if (endIndex == 6) {
+      offsetA = yesNo(p->flags[E::kOffsetA1 + k]);
+      offsetB = yesNo(p->flags[E::kOffsetB1 + k]);
+      m->flags[E::kOffsetA1 + k] = RvnParam(p->flags[E::kOffsetA1 + k].value, 3);
+      m->flags[E::kOffsetB1 + k] = RvnParam(p->flags[E::kOffsetB1 + k].value, 3);
+    }
+    depth = p->depth[k].value;
+    const bool hasDepth = endIndex == 1 || endIndex == 7;
+    if (hasDepth) depthState = 3;
+    m->depth[k] = RvnParam(p->depth[k].value, hasDepth ? 3 : 0);
+    draft = p->flags[E::kDraft1 + k].value ? 1 : 0;
+    if (draft) {
+      angle = p->draftAngle[k].value;
+      angleState = 3;
+      m->flags[E::kDraft1 + k] = RvnParam(true, 3);
+      m->draftAngle[k] = RvnParam(p->draftAngle[k].value, 3);
+    }
+  };
+  // Direction 1 ends at codes 0 to 6 (up to a body has no entry), direction 2 at 0 to 5.
+  direction(0, 6, d->m_nEnd1Index, d->m_nOffset1AIndex, d->m_nOffset1BIndex, d->m_dDepth1, d->m_nDepth1State,
+            d->m_nDraft1, d->m_dDraft1, d->m_nDraft1State);
+  direction(1, 5, d->m_nEnd2Index, d->m_nOffset2AIndex, d->m_nOffset2BIndex, d->m_dDepth2, d->m_nDepth2State,
+            d->m_nDraft2, d->m_dDraft2, d->m_nDraft2State);
 
   d->m_nBossIndex = yesNo(p->flags[E::kMerge]);
   d->m_nCutIndex = yesNo(p->flags[kRvnCutOption]);
-  m->flags[E::kDraftOutward1] = RvnParam(false, 0);
   m->flags[E::kMerge] = IsBossList() ? RvnParam(p->flags[E::kMerge].value, 3) : RvnParam(false, 0);
   m->flags[kRvnCutOption] = IsBossList() ? RvnParam(false, 0) : RvnParam(p->flags[kRvnCutOption].value, 3);
-
   const bool two = p->flags[E::kTwoDirections].value;
   d->m_nSecondIndex = two ? 1 : 2;
   m->flags[E::kTwoDirections] = RvnParam(two, 3);
-
-  // Direction 2: end conditions 0 to 5 have an entry.
-  const int end2 = p->endCondition[1].value;
-  d->m_nEnd2Index = end2 >= 0 && end2 <= 5 ? end2 + 1 : 0;
-  m->endCondition[1] = RvnEndCriterion(d->m_nEnd2Index);
-  if (d->m_nEnd2Index == 6) {
-    d->m_nOffset2AIndex = yesNo(p->flags[E::kOffsetA2]);
-    d->m_nOffset2BIndex = yesNo(p->flags[E::kOffsetB2]);
-    m->flags[E::kOffsetA2] = RvnParam(p->flags[E::kOffsetA2].value, 3);
-    m->flags[E::kOffsetB2] = RvnParam(p->flags[E::kOffsetB2].value, 3);
-  }
-  d->m_dDepth2 = p->depth[1].value;
-  const bool depth2 = d->m_nEnd2Index == 1 || d->m_nEnd2Index == 7;
-  if (depth2) d->m_nDepth2State = 3;
-  m->depth[1] = RvnParam(p->depth[1].value, depth2 ? 3 : 0);
-  d->m_nDraft2 = p->flags[E::kDraft2].value ? 1 : 0;
-  if (d->m_nDraft2) {
-    d->m_dDraft2 = p->draftAngle[1].value;
-    d->m_nDraft2State = 3;
-    m->flags[E::kDraft2] = RvnParam(true, 3);
-    m->draftAngle[1] = RvnParam(p->draftAngle[1].value, 3);
-  }
+  m->flags[E::kDraftOutward1] = RvnParam(false, 0);
   m->flags[E::kDraftOutward2] = m->flags[kRvnThinSide] = RvnParam(false, 0);
 
   // The wall, read whether or not the feature is thin.

@@ -89,15 +89,7 @@ class CircularListTest : public ListTest {
     return kept;
   }
   void Replace(const Names& names, DialogScript script) {
-    m_list->ResetFindValues();
-    RunFind(m_list);
-    Select(m_list, names);
-    m_script.ExpectDialog(std::move(script.Click(IDOK)));
-    ASSERT_TRUE(m_list->EditReplaceValues(1, m_list));
-    m_list->ClearFoundMarks(0);
-    m_list->ClearReplacedMarks();
-    m_list->ReplaceInSelected();
-    ExpectScriptDone();
+    ReplaceSelected(m_list, names, std::move(script));
     EXPECT_EQ(RvnStatus().processed, int(names.size()));
     ExpectChanged(int(names.size()));
   }

@@ -347,20 +347,7 @@ class ExtrudeReplaceTest : public ExtrudeListTest {
   // (OK added), the replace over the selection (or over every found feature).
   void Replace(qmExtrudeList* list, int thin, const Names& names, DialogScript script,
                const std::vector<std::string>& messages = {}, bool onFound = false) {
-    list->ResetFindValues();
-    list->findDialog->m_nThin = thin;
-    RunFind(list);
-    Select(list, names);
-    m_script.ExpectDialog(std::move(script.Click(IDOK)));
-    for (const std::string& m : messages) m_script.ExpectMessageBox(IDOK, m);
-    ASSERT_TRUE(list->EditReplaceValues(1, list));
-    list->ClearFoundMarks(0);
-    list->ClearReplacedMarks();
-    if (onFound)
-      list->ReplaceInFound();
-    else
-      list->ReplaceInSelected();
-    ExpectScriptDone();
+    RunReplace(list, names, std::move(script), messages, onFound, [&] { list->findDialog->m_nThin = thin; });
     // One progress step per feature of the run.
     const int n = onFound ? list->found.GetSize() : int(names.size());
     EXPECT_EQ(RvnStatus().total, n);
