@@ -154,12 +154,15 @@ void qmEdit::ExchangeValue(CDataExchange* pDX, double* value) {
 void qmEdit::RangeTexts(CString& minimum, CString& maximum) {
   minimum.Empty();
   maximum.Empty();
-  if (!m_pUnit) return;
-  const int places = m_pUnit->GetDecimalPlaces();
-  m_pUnit->SetDecimalPlaces(kRangeDecimals);
-  minimum = m_pUnit->FormatValue(m_dMinimum, true, false);
-  maximum = m_pUnit->FormatValue(m_dMaximum, true, false);
-  m_pUnit->SetDecimalPlaces(places);
+  if (m_pUnit) qmRangeTexts(*m_pUnit, m_dMinimum, m_dMaximum, minimum, maximum);
+}
+
+void qmRangeTexts(qmBaseUnit& units, double minimum, double maximum, CString& low, CString& high) {
+  const int places = units.GetDecimalPlaces();
+  units.SetDecimalPlaces(kRangeDecimals);
+  low = units.FormatValue(minimum, true, false);
+  high = units.FormatValue(maximum, true, false);
+  units.SetDecimalPlaces(places);
 }
 
 // The format is a translated text: only its two %s are filled ("%%" is one percent sign);

@@ -16,6 +16,9 @@ bool qmIsInRange(double x, double minimum, int lowKind, double maximum, int high
 // A range message: `format` (a translated text) with its first %s the minimum and its second
 // the maximum; "%%" is one percent sign and every other conversion stays as written.
 CString qmFillRangeFormat(const CString& format, const CString& minimum, const CString& maximum);
+// The two ends of a range as a range message names them: with unit names at eight decimals,
+// the units' own decimal places given back after.
+void qmRangeTexts(qmBaseUnit& units, double minimum, double maximum, CString& low, CString& high);
 
 class qmEdit : public CEdit {
   DECLARE_DYNAMIC(qmEdit)

@@ -6,7 +6,6 @@
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/windows/CMyPropertySheet.h"
 #include "platform/host/ICorvane.h"
-#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CDialog.h"
 
 using halvory::com::DispatchCall;
@@ -18,31 +17,6 @@ IMPLEMENT_DYNCREATE(CRavintaPropPage, COlePropertyPage)
 namespace {
 
 constexpr long kRvnCtrlToolId = 5;
-
-// The About box from the module's own resources (dialog 1), built in code: the control keeps
-// no resource file of its own.
-class CRavintaAboutDlg : public CDialog {
- public:
-  CRavintaAboutDlg() : CDialog(1) {}
-
- protected:
-  bool CreateModalWindow() override {
-    halvory::platform::DialogTemplate about;
-    about.id = 1;
-    about.caption = "About Ravinta Control";
-    about.rect = RECT{0, 0, 217, 55};
-    halvory::platform::ControlTemplate text;
-    text.kind = halvory::platform::ControlKind::Static;
-    text.caption = "Ravinta Control, Version 1.0";
-    halvory::platform::ControlTemplate ok;
-    ok.id = IDOK;
-    ok.kind = halvory::platform::ControlKind::Button;
-    ok.caption = "OK";
-    ok.styles = {"default"};
-    about.controls = {text, ok};
-    return CreateFromTemplate(about, m_pParentWnd) != FALSE;
-  }
-};
 
 const halvory::com::InterfaceDescription kRavintaTypeLibDispatch{
     DIID__DRavinta, "_DRavinta", {{-552, "AboutBox"}, {CRavintaCtrl::kDispConnect, "ConnectToHalvory"}}};
@@ -132,8 +106,8 @@ BOOL CRavintaCtrl::StartRavinta(long mode) {
 }
 
 void CRavintaCtrl::AboutBox() {
-  CRavintaAboutDlg about;
-  about.DoModal();
+  // The control keeps no resource file: its About box is built in code.
+  RunControlAboutBox("Ravinta");
 }
 
 void CRavintaCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {

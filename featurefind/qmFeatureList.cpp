@@ -1,5 +1,6 @@
 #include "featurefind/qmFeatureList.h"
 
+#include "controls/MyTreeCtrl.h"
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/windows/CMyPropertySheet.h"
 #include "featurefind/windows/ReportStatus.h"
@@ -90,8 +91,30 @@ void qmFeatureList::RunFind(bool includeSuppressed, bool includeUnsuppressed, in
                             double tolerancePercent, double referenceVolume) {
   RvnReport(0, -1);
   if (PumpMessagesAndCheckCancel() == 1) return;
-  m_nWalkTotal = -1;
+  // Without a document there is nothing to search and no run to end.
+  if (!HasWorkDocument()) return;
   int matches = 0;
+  FindPass(includeSuppressed, includeUnsuppressed, volumeMode, tolerancePercent, referenceVolume, matches);
+  // A stop ended the run with its own code 7 and string 3046, which stay on the status line.
+  if (!g_nRVNCancelled) RvnReport(7, matches);
+}
+
+bool qmFeatureList::FindPass(bool includeSuppressed, bool includeUnsuppressed, int volumeMode,
+                             double tolerancePercent, double referenceVolume, int& matches) {
+  return WalkMatches(includeSuppressed, includeUnsuppressed, [&](modFeature* match) {
+    if (!VolumeAdmits(match, volumeMode, tolerancePercent, referenceVolume)) return false;
+    found.Add(match);
+    RvnReport(6, 0);
+    AddResultRow(match, matches, 0);
+    ++matches;
+    return true;
+  });
+}
+
+bool qmFeatureList::WalkMatches(bool includeSuppressed, bool includeUnsuppressed,
+                                const std::function<bool(modFeature*)>& take) {
+  m_nWalkTotal = -1;
+  bool stopped = false;
   modFeature* current = nullptr;
   modFeature* match = nullptr;
   for (bool first = true; FindStep(first, includeSuppressed, includeUnsuppressed, &current, &match); first = false) {
@@ -99,21 +122,33 @@ void qmFeatureList::RunFind(bool includeSuppressed, bool includeUnsuppressed, in
       delete current;
       continue;
     }
-    const bool kept = volumeMode == 0 ||
-                      (volumeMode == 1 && IsVolumeWithinTolerance(match->GetName(), tolerancePercent, referenceVolume));
-    if (kept) {
-      found.Add(match);
-      RvnReport(6, 0);
-      AddResultRow(match, matches, 0);
-      ++matches;
-    } else {
-      delete match;
+    if (!take(match)) delete match;
+    if (PumpMessagesAndCheckCancel() == 1) {
+      stopped = true;
+      break;
     }
-    if (PumpMessagesAndCheckCancel() == 1) break;
   }
   ReleaseCursor();
-  // A stop ended the run with its own code 7 and string 3046, which stay on the status line.
-  if (!g_nRVNCancelled) RvnReport(7, matches);
+  return !stopped && !g_nRVNCancelled;
+}
+
+bool qmFeatureList::VolumeAdmits(modFeature* match, int volumeMode, double tolerancePercent,
+                                 double referenceVolume) {
+  return volumeMode == 0 ||
+         (volumeMode == 1 && IsVolumeWithinTolerance(match->GetName(), tolerancePercent, referenceVolume));
+}
+
+bool qmFeatureList::HasWorkDocument() {
+  qmrvnApp* app = GetRVNApp();
+  CCvModelDoc* doc = app ? app->GetWorkDoc() : nullptr;
+  return doc && doc->GetModelDoc();
+}
+
+bool qmFeatureList::InsertFeatureRow(modFeature* feature, int index, int state) {
+  qmrvnApp* app = GetRVNApp();
+  CCvModelDoc* active = app ? app->GetActiveDoc() : nullptr;
+  if (!feature || !feature->reader || !active || !active->GetModelDoc()) return false;
+  return InsertResultItem(feature->GetName(), index, state);
 }
 
 bool qmFeatureList::FindStep(bool first, bool includeSuppressed, bool includeUnsuppressed, modFeature** current,
@@ -138,10 +173,13 @@ bool qmFeatureList::FindStep(bool first, bool includeSuppressed, bool includeUns
   *current = feature;
   const bool suppressed = RvnIsSuppressed(feature);
   if ((suppressed && !includeSuppressed) || (!suppressed && !includeUnsuppressed)) return true;
-  if (findModel) {
-    const double score = findModel->GetParamScore(feature);
-    if (score > 1.0 - kRvnScoreTolerance && score < 1.0 + kRvnScoreTolerance) *match = feature;
+  // A list without criteria takes every feature it judges.
+  if (!findModel) {
+    *match = feature;
+    return true;
   }
+  const double score = findModel->GetParamScore(feature);
+  if (score > 1.0 - kRvnScoreTolerance && score < 1.0 + kRvnScoreTolerance) *match = feature;
   return true;
 }
 
@@ -213,6 +251,31 @@ void qmFeatureList::RunReplace(bool onSelected) {
     delete work;
     if (PumpMessagesAndCheckCancel() == 1) break;
   }
+  if (!g_nRVNCancelled) RvnReport(7, -1);
+}
+
+modFeature* qmFeatureList::FoundOfLine(int line) {
+  MyTreeCtrl* tree = g_pRVNSheet ? g_pRVNSheet->GetResultTree() : nullptr;
+  if (tree && !tree->GetSafeHwnd()) tree = nullptr;
+  const LPARAM position = tree ? tree->GetItemDataAt(line) : LPARAM(line);
+  return position >= 0 && position < found.GetSize() ? found[int(position)] : nullptr;
+}
+
+void qmFeatureList::RunReplaceOver(bool onSelected, const std::function<void(modFeature*, int)>& each) {
+  RvnReport(1, -1);
+  const int which = onSelected ? 1 : 2;
+  ShowReplaceSummary(CountSuppressed(which, true), CountFlagged(which));
+  const int n = onSelected ? selectedIndex.GetSize() : found.GetSize();
+  RvnReport(3, n);
+  for (int i = 0; i < n; ++i) {
+    modFeature* feature = onSelected ? (i < selected.GetSize() ? selected[i] : nullptr) : FoundOfLine(i);
+    if (feature) {
+      RvnReport(5, -1);
+      each(feature, onSelected ? selectedIndex[i] : i);
+    }
+    if (PumpMessagesAndCheckCancel() == 1) break;
+  }
+  // A stop ended the run with its own code 7 and string 3046, which stay on the status line.
   if (!g_nRVNCancelled) RvnReport(7, -1);
 }
 

@@ -6,6 +6,7 @@
 // find walk and the replace write are this base's, the same for every type.
 #pragma once
 
+#include <functional>
 #include <unordered_set>
 #include <string>
 
@@ -123,8 +124,33 @@ class qmFeatureList {
   // The walk shared by FindAll and FindBySimilarVolume.
   void RunFind(bool includeSuppressed, bool includeUnsuppressed, int volumeMode, double tolerancePercent,
                double referenceVolume);
+  // One walk of a find: every match the volume filter admits joins the found features and gets
+  // its row (AddResultRow with `matches`, which counts the rows of the whole run). False when a
+  // stop ended the walk.
+  bool FindPass(bool includeSuppressed, bool includeUnsuppressed, int volumeMode, double tolerancePercent,
+                double referenceVolume, int& matches);
+  // One walk over the work document's features of the list's type under the include flags:
+  // `take` gets each match and answers whether the list keeps it (a match not kept is
+  // deleted); the stop check follows every match. False when a stop ended the walk.
+  bool WalkMatches(bool includeSuppressed, bool includeUnsuppressed, const std::function<bool(modFeature*)>& take);
+  // The volume filter of a find: mode 0 admits every match, mode 1 those whose volume lies
+  // within the tolerance of the reference, other modes none.
+  bool VolumeAdmits(modFeature* match, int volumeMode, double tolerancePercent, double referenceVolume);
+  // Whether there is a document to search: the work document with its host document.
+  static bool HasWorkDocument();
+  // The row of a found feature that has a reader, by its display name, while the application's
+  // active document has its host document (InsertResultItem's answer; false otherwise).
+  bool InsertFeatureRow(modFeature* feature, int index, int state);
   // The replace run shared by ReplaceInSelected and ReplaceInFound.
   void RunReplace(bool onSelected);
+  // The frame of a list's own replace run: the summary of the features it leaves alone, then,
+  // each after a step report, `each` for every selected feature with its line, or for the found
+  // feature each result line shows (a line the tree lacks, or one naming no found feature, is
+  // skipped); the stop check follows every feature.
+  void RunReplaceOver(bool onSelected, const std::function<void(modFeature*, int line)>& each);
+  // The found feature result line `line` shows (its item data; line k is found[k] without a
+  // tree), or null.
+  modFeature* FoundOfLine(int line);
 
  private:
   // Moves the cursor to the next feature of the list's type and makes its model.

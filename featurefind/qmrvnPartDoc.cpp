@@ -46,8 +46,8 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmRibList", {"Rib"}, 2803, nullptr},
       {"qmBossExtrudeList", {"Boss", "BossThin"}, 2804, &NewBossExtrudeList},
       {"qmCutExtrudeList", {"Cut", "CutThin"}, 2805, &NewCutExtrudeList},
-      {"qmBossRevolveList", {"Revolution", "RevolutionThin"}, 2806, nullptr},
-      {"qmCutRevolveList", {"RevCut", "RevCutThin"}, 2807, nullptr},
+      {"qmBossRevolveList", {"Revolution", "RevolutionThin"}, 2806, &NewBossRevolveList},
+      {"qmCutRevolveList", {"RevCut", "RevCutThin"}, 2807, &NewCutRevolveList},
       {"qmBossSweepList", {"Sweep"}, 2921, nullptr},
       {"qmCutSweepList", {"SweepCut"}, 2922, nullptr},
       {"qmBossLoftList", {"Blend"}, 2923, nullptr},
@@ -55,12 +55,12 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmDomeList", {"Dome"}, 2808, &NewDomeList},
       {"qmShellList", {"Shell"}, 2900, nullptr},
       {"qmScaleList", {"Scale"}, 2903, nullptr},
-      {"qmLinearPatternList", {"LPattern"}, 2885, nullptr},
+      {"qmLinearPatternList", {"LPattern"}, 2885, &NewLinearPatternList},
       {"qmCircularPatternList", {"CirPattern"}, 2884, &NewCircularPatternList},
       {"qmCurveDrivenPatternList", {"CurvePattern"}, 2974, nullptr},
-      {"qmMirrorList", {"MirrorPattern", "MirrorSolid"}, 2870, nullptr},
-      {"qmTablePatternList", {"TablePattern"}, 2873, nullptr},
-      {"qmSketchPatternList", {"SketchPattern"}, 2879, nullptr},
+      {"qmMirrorList", {"MirrorPattern", "MirrorSolid"}, 2870, &NewMirrorList},
+      {"qmTablePatternList", {"TablePattern"}, 2873, &NewTablePatternList},
+      {"qmSketchPatternList", {"SketchPattern"}, 2879, &NewSketchPatternList},
   };
   return slots;
 }

@@ -80,12 +80,12 @@ void modCvCircularPattern::CopyValues(modFeature* other)
     modCvCircularPattern* o = ReaderAs<modCvCircularPattern>(other);
     if (!o)
         return;
-    CopyParamUnlessExcluded(geometryPattern, o->geometryPattern);
-    CopyParamUnlessExcluded(equalSpacing, o->equalSpacing);
-    CopyParamUnlessExcluded(reverseDirection, o->reverseDirection);
-    CopyParamUnlessExcluded(varySketch, o->varySketch);
-    CopyParamUnlessExcluded(angle, o->angle);
-    CopyParamUnlessExcluded(totalInstances, o->totalInstances);
+    CopyUnlessExcluded(geometryPattern, o->geometryPattern);
+    CopyUnlessExcluded(equalSpacing, o->equalSpacing);
+    CopyUnlessExcluded(reverseDirection, o->reverseDirection);
+    CopyUnlessExcluded(varySketch, o->varySketch);
+    CopyUnlessExcluded(angle, o->angle);
+    CopyUnlessExcluded(totalInstances, o->totalInstances);
 }
 
 double modCvCircularPattern::CompareParams(modFeature* other, qmCompareInfoList* list)

@@ -119,21 +119,21 @@ void modCvCurveDrivenPattern::CopyValues(modFeature* other)
     modCvCurveDrivenPattern* o = ReaderAs<modCvCurveDrivenPattern>(other);
     if (!o)
         return;
-    CopyParamUnlessExcluded(valueA, o->valueA);
-    CopyParamUnlessExcluded(valueB, o->valueB);
-    CopyParamUnlessExcluded(reverse1, o->reverse1);
-    CopyParamUnlessExcluded(count1, o->count1);
-    CopyParamUnlessExcluded(equalSpacing1, o->equalSpacing1);
-    CopyParamUnlessExcluded(spacing1, o->spacing1);
-    CopyParamUnlessExcluded(longA, o->longA);
-    CopyParamUnlessExcluded(longB, o->longB);
-    CopyParamUnlessExcluded(twoDirections, o->twoDirections);
+    CopyUnlessExcluded(valueA, o->valueA);
+    CopyUnlessExcluded(valueB, o->valueB);
+    CopyUnlessExcluded(reverse1, o->reverse1);
+    CopyUnlessExcluded(count1, o->count1);
+    CopyUnlessExcluded(equalSpacing1, o->equalSpacing1);
+    CopyUnlessExcluded(spacing1, o->spacing1);
+    CopyUnlessExcluded(longA, o->longA);
+    CopyUnlessExcluded(longB, o->longB);
+    CopyUnlessExcluded(twoDirections, o->twoDirections);
     if (twoDirections.value && o->twoDirections.value) {
-        CopyParamUnlessExcluded(reverse2, o->reverse2);
-        CopyParamUnlessExcluded(count2, o->count2);
-        CopyParamUnlessExcluded(equalSpacing2, o->equalSpacing2);
-        CopyParamUnlessExcluded(spacing2, o->spacing2);
-        CopyParamUnlessExcluded(seedOnly, o->seedOnly);
+        CopyUnlessExcluded(reverse2, o->reverse2);
+        CopyUnlessExcluded(count2, o->count2);
+        CopyUnlessExcluded(equalSpacing2, o->equalSpacing2);
+        CopyUnlessExcluded(spacing2, o->spacing2);
+        CopyUnlessExcluded(seedOnly, o->seedOnly);
     }
     if (o->skipped.items.op != modParamOpExcluded)
         skipped.items = o->skipped.items;

@@ -47,13 +47,6 @@ ComPtr<IUnknown> Take(IDispatch* entity)
     return ComPtr<IUnknown>::Attach(reinterpret_cast<IUnknown*>(entity));
 }
 
-template <class T>
-void CopyIfSet(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 }  // namespace
 
 modCvExtrude::modCvExtrude(modFeature* owner) : modCvDefinitionReader(owner), profileSketch(nullptr)
@@ -553,25 +546,25 @@ void modCvExtrude::CopyValues(modFeature* other)
     if (!o)
         return;
     for (int index : {0, 1, 2, 3, 4, 5, 8, 9, 10, 11})
-        CopyIfSet(flags[index], o->flags[index]);
+        CopyUnlessExcluded(flags[index], o->flags[index]);
     for (int d = 0; d < 2; ++d)
-        CopyIfSet(endCondition[d], o->endCondition[d]);
+        CopyUnlessExcluded(endCondition[d], o->endCondition[d]);
     for (int d = 0; d < 2; ++d)
-        CopyIfSet(depth[d], o->depth[d]);
+        CopyUnlessExcluded(depth[d], o->depth[d]);
     for (int d = 0; d < 2; ++d)
-        CopyIfSet(draftAngle[d], o->draftAngle[d]);
-    CopyIfSet(thinType, o->thinType);
+        CopyUnlessExcluded(draftAngle[d], o->draftAngle[d]);
+    CopyUnlessExcluded(thinType, o->thinType);
     for (int d = 0; d < 2; ++d)
-        CopyIfSet(wallThickness[d], o->wallThickness[d]);
-    CopyIfSet(flags[kCapEnds], o->flags[kCapEnds]);
-    CopyIfSet(capThickness, o->capThickness);
+        CopyUnlessExcluded(wallThickness[d], o->wallThickness[d]);
+    CopyUnlessExcluded(flags[kCapEnds], o->flags[kCapEnds]);
+    CopyUnlessExcluded(capThickness, o->capThickness);
     for (int index : {14, 15, 16, 17})
-        CopyIfSet(flags[index], o->flags[index]);
+        CopyUnlessExcluded(flags[index], o->flags[index]);
     for (int i = 0; i < 4; ++i)
         reserved[i] = o->reserved[i];
     // No draft angle, no outward draft.
     for (int d = 0; d < 2; ++d)
         if (draftAngle[d].value > -1e-9 && draftAngle[d].value < 1e-9)
             flags[kDraftOutward1 + d].value = false;
-    CopyIfSet(flags[kMerge], o->flags[kMerge]);
+    CopyUnlessExcluded(flags[kMerge], o->flags[kMerge]);
 }

@@ -149,9 +149,14 @@ bool modCvFillet::WriteDefinition()
     IFilletFeatureData* d = definition;
     if (!d || HasFlaggedLinkedFeature() != 0)
         return false;
+    // Only what was read goes back: the overflow type of a constant-radius fillet, the radius of
+    // it and of a face fillet. A variable fillet or a full round written with the reader's
+    // initial values would lose its own (the host refuses a radius of 0).
     if (holdLineCount.value == 0) {
-        d->SetOverflowType(overflowType.value);
-        d->SetDefaultRadius(radius.value);
+        if (filletType.value == 0)
+            d->SetOverflowType(overflowType.value);
+        if (filletType.value == 0 || filletType.value == 2)
+            d->SetDefaultRadius(radius.value);
     }
     ComPtr<IModelDoc2> doc = qmhost::Query<IModelDoc2>(owner->document);
     if (multipleRadius.value) {

@@ -121,17 +121,17 @@ void modCvLinearPattern::CopyValues(modFeature* other)
     modCvLinearPattern* o = ReaderAs<modCvLinearPattern>(other);
     if (!o)
         return;
-    CopyParamUnlessExcluded(geometryPattern, o->geometryPattern);
-    CopyParamUnlessExcluded(varySketch, o->varySketch);
-    CopyParamUnlessExcluded(twoDirections, o->twoDirections);
-    CopyParamUnlessExcluded(reverse1, o->reverse1);
-    CopyParamUnlessExcluded(count1, o->count1);
-    CopyParamUnlessExcluded(spacing1, o->spacing1);
+    CopyUnlessExcluded(geometryPattern, o->geometryPattern);
+    CopyUnlessExcluded(varySketch, o->varySketch);
+    CopyUnlessExcluded(twoDirections, o->twoDirections);
+    CopyUnlessExcluded(reverse1, o->reverse1);
+    CopyUnlessExcluded(count1, o->count1);
+    CopyUnlessExcluded(spacing1, o->spacing1);
     if (twoDirections.value && o->twoDirections.value) {
-        CopyParamUnlessExcluded(reverse2, o->reverse2);
-        CopyParamUnlessExcluded(spacing2, o->spacing2);
-        CopyParamUnlessExcluded(count2, o->count2);
-        CopyParamUnlessExcluded(seedOnly, o->seedOnly);
+        CopyUnlessExcluded(reverse2, o->reverse2);
+        CopyUnlessExcluded(spacing2, o->spacing2);
+        CopyUnlessExcluded(count2, o->count2);
+        CopyUnlessExcluded(seedOnly, o->seedOnly);
     }
     if (o->skipped.items.op != modParamOpExcluded)
         skipped.items = o->skipped.items;

@@ -258,20 +258,20 @@ void modCvLoft::CopyValues(modFeature* other)
     modCvLoft* o = ReaderAs<modCvLoft>(other);
     if (!o)
         return;
-    CopyParamUnlessExcluded(valueC, o->valueC);
-    CopyParamUnlessExcluded(thin, o->thin);
-    CopyParamUnlessExcluded(valueA, o->valueA);
+    CopyUnlessExcluded(valueC, o->valueC);
+    CopyUnlessExcluded(thin, o->thin);
+    CopyUnlessExcluded(valueA, o->valueA);
     if (sectionCount.value > 2)
-        CopyParamUnlessExcluded(closing, o->closing);
-    CopyParamUnlessExcluded(valueD, o->valueD);
+        CopyUnlessExcluded(closing, o->closing);
+    CopyUnlessExcluded(valueD, o->valueD);
     if (o->thin.value)
         wall.Copy(o->wall);
     auto end = [](modParam<short>& type, modParam<bool>& flag, modParam<double>& value, const modParam<short>& ft,
                   const modParam<bool>& ff, const modParam<double>& fv) {
-        CopyParamUnlessExcluded(type, ft);
+        CopyUnlessExcluded(type, ft);
         if (loft_reader::Valued(type.value) && (loft_reader::Valued(ft.value) || ft.op == modParamOpExcluded)) {
-            CopyParamUnlessExcluded(flag, ff);
-            CopyParamUnlessExcluded(value, fv);
+            CopyUnlessExcluded(flag, ff);
+            CopyUnlessExcluded(value, fv);
         }
     };
     end(endType1, endFlag1, endValue1, o->endType1, o->endFlag1, o->endValue1);

@@ -59,7 +59,7 @@ bool modCvMirrorPattern::WriteDefinition()
 void modCvMirrorPattern::CopyValues(modFeature* other)
 {
     if (modCvMirrorPattern* o = ReaderAs<modCvMirrorPattern>(other))
-        CopyParamUnlessExcluded(geometryPattern, o->geometryPattern);
+        CopyUnlessExcluded(geometryPattern, o->geometryPattern);
 }
 
 double modCvMirrorPattern::CompareParams(modFeature* other, qmCompareInfoList* list)

@@ -60,11 +60,11 @@ void modCvScale::CopyValues(modFeature* other)
     modCvScale* o = ReaderAs<modCvScale>(other);
     if (!o)
         return;
-    CopyParamUnlessExcluded(scaleType, o->scaleType);
-    CopyParamUnlessExcluded(uniform, o->uniform);
-    CopyParamUnlessExcluded(factorX, o->factorX);
-    CopyParamUnlessExcluded(factorY, o->factorY);
-    CopyParamUnlessExcluded(factorZ, o->factorZ);
+    CopyUnlessExcluded(scaleType, o->scaleType);
+    CopyUnlessExcluded(uniform, o->uniform);
+    CopyUnlessExcluded(factorX, o->factorX);
+    CopyUnlessExcluded(factorY, o->factorY);
+    CopyUnlessExcluded(factorZ, o->factorZ);
     // A uniform scale has one factor in every direction.
     if (uniform.value)
         factorY = factorZ = factorX;

@@ -137,10 +137,10 @@ void modCvShell::CopyValues(modFeature* other)
     modCvShell* o = ReaderAs<modCvShell>(other);
     if (!o)
         return;
-    CopyParamUnlessExcluded(thickness, o->thickness);
-    CopyParamUnlessExcluded(option, o->option);
-    CopyParamUnlessExcluded(faceCount, o->faceCount);
-    CopyParamUnlessExcluded(ownFaceCount, o->ownFaceCount);
+    CopyUnlessExcluded(thickness, o->thickness);
+    CopyUnlessExcluded(option, o->option);
+    CopyUnlessExcluded(faceCount, o->faceCount);
+    CopyUnlessExcluded(ownFaceCount, o->ownFaceCount);
     ClearOwnThicknesses();
     for (modParam<double>* v : o->ownThicknesses)
         if (v)

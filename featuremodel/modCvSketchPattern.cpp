@@ -88,7 +88,7 @@ bool modCvSketchPattern::WriteDefinition()
 void modCvSketchPattern::CopyValues(modFeature* other)
 {
     if (modCvSketchPattern* o = ReaderAs<modCvSketchPattern>(other))
-        CopyParamUnlessExcluded(geometryPattern, o->geometryPattern);
+        CopyUnlessExcluded(geometryPattern, o->geometryPattern);
 }
 
 double modCvSketchPattern::CompareParams(modFeature* other, qmCompareInfoList* list)

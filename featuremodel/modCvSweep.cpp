@@ -49,12 +49,12 @@ std::vector<ComPtr<IUnknown>> Entities(short count, const std::function<void(lon
 
 void modThinWall::Copy(const modThinWall& from)
 {
-    CopyParamUnlessExcluded(type, from.type);
+    CopyUnlessExcluded(type, from.type);
     if (from.type.value == 0)
-        CopyParamUnlessExcluded(reversed, from.reversed);
-    CopyParamUnlessExcluded(first, from.first);
+        CopyUnlessExcluded(reversed, from.reversed);
+    CopyUnlessExcluded(first, from.first);
     if (from.type.value == 3)
-        CopyParamUnlessExcluded(second, from.second);
+        CopyUnlessExcluded(second, from.second);
 }
 
 void modThinWall::Compare(const modThinWall& o, int typeId, int sumId, qmCompareInfoList* list, double* total,
@@ -222,18 +222,18 @@ void modCvSweep::CopyValues(modFeature* other)
     modCvSweep* o = ReaderAs<modCvSweep>(other);
     if (!o)
         return;
-    CopyParamUnlessExcluded(thin, o->thin);
-    CopyParamUnlessExcluded(valueC, o->valueC);
-    CopyParamUnlessExcluded(typeA, o->typeA);
-    CopyParamUnlessExcluded(valueA, o->valueA);
-    CopyParamUnlessExcluded(valueB, o->valueB);
-    CopyParamUnlessExcluded(endType1, o->endType1);
-    CopyParamUnlessExcluded(endType2, o->endType2);
+    CopyUnlessExcluded(thin, o->thin);
+    CopyUnlessExcluded(valueC, o->valueC);
+    CopyUnlessExcluded(typeA, o->typeA);
+    CopyUnlessExcluded(valueA, o->valueA);
+    CopyUnlessExcluded(valueB, o->valueB);
+    CopyUnlessExcluded(endType1, o->endType1);
+    CopyUnlessExcluded(endType2, o->endType2);
     if (o->thin.value)
         wall.Copy(o->wall);
     if (selection.value == 1)
-        CopyParamUnlessExcluded(valueE, o->valueE);
-    CopyParamUnlessExcluded(valueD, o->valueD);
+        CopyUnlessExcluded(valueE, o->valueE);
+    CopyUnlessExcluded(valueD, o->valueD);
 }
 
 double modCvSweep::CompareParams(modFeature* other, qmCompareInfoList* list)

@@ -65,7 +65,7 @@ bool modCvTablePattern::WriteDefinition()
 void modCvTablePattern::CopyValues(modFeature* other)
 {
     if (modCvTablePattern* o = ReaderAs<modCvTablePattern>(other))
-        CopyParamUnlessExcluded(geometryPattern, o->geometryPattern);
+        CopyUnlessExcluded(geometryPattern, o->geometryPattern);
 }
 
 void modCvTablePattern::ReadTablePoints()

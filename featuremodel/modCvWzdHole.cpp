@@ -99,7 +99,7 @@ modParam<double>* modCvWzdHole::Dimension(int index) const
     return index >= 0 && index < dimensions.GetSize() ? dimensions[index] : nullptr;
 }
 
-modParam<double>* modCvWzdHole::DimensionNamed(const CString& name) const
+modParam<double>* modCvWzdHole::GetParamByName(const CString& name) const
 {
     return Dimension(GetHoleParamIndex(holeType.value, name));
 }
@@ -152,7 +152,7 @@ bool modCvWzdHole::ReadDefinition()
             continue;
         double value = 0.0;
         (d->*get)(&value);
-        if (modParam<double>* p = DimensionNamed(name))
+        if (modParam<double>* p = GetParamByName(name))
             p->value = value;
     }
     return true;
@@ -174,7 +174,7 @@ bool modCvWzdHole::WriteDefinition()
     for (int i = 0; i < names.GetCount(); ++i) {
         const CString name = names.GetToken(i);
         const qmHoleParamSetter put = GetHoleParamSetter(name);
-        modParam<double>* p = DimensionNamed(name);
+        modParam<double>* p = GetParamByName(name);
         if (put && p)
             (d->*put)(p->value);
     }
@@ -339,8 +339,8 @@ double modCvWzdHole::GetParamScoreWithThreadHole(modFeature* other)
     const int typeB = o->holeType.value;
     double T = 0.0;
     double E = 0.0;
-    const modParam<double>* major = o->DimensionNamed("Major Diameter");
-    const modParam<double>* minor = o->DimensionNamed("Minor Diameter");
+    const modParam<double>* major = o->GetParamByName("Major Diameter");
+    const modParam<double>* minor = o->GetParamByName("Minor Diameter");
     qmStrtok names(GetHoleTypeEntry(typeA), ",");
     for (int i = 1; i < names.GetCount(); ++i) {
         const modParam<double>* p = Dimension(i - 1);

@@ -37,6 +37,9 @@ public:
     int GetHoleCategory() const;
     // The dimension at a position of the list; null outside it.
     modParam<double>* Dimension(int index) const;
+    // The dimension of the named dimension (or one equivalent to it) of this hole's type; null
+    // when the type has none.
+    modParam<double>* GetParamByName(const CString& name) const;
 
     modParam<int> holeType{0};
     modParam<int> endCondition{0};
@@ -52,6 +55,4 @@ public:
 private:
     // The definition's extension interface (one reference), or null.
     IWizardHoleFeatureData2* Extension() const;
-    // The dimension of the named dimension (or one equivalent to it) of this hole's type.
-    modParam<double>* DimensionNamed(const CString& name) const;
 };

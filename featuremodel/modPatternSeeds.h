@@ -146,14 +146,6 @@ private:
 // The document of a feature as the pattern definitions take it, or null.
 halvory::com::ComPtr<IModelDoc2> GetPatternDocument(modFeature* feature);
 
-// A value copied from another reader unless it is marked not set there.
-template <class T>
-void CopyParamUnlessExcluded(modParam<T>& to, const modParam<T>& from)
-{
-    if (from.op != modParamOpExcluded)
-        to = from;
-}
-
 // A reference known by its name (the host's named entities): whether it is one, and its name.
 bool GetNamedEntityName(IUnknown* entity, CString* name);
 

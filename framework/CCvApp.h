@@ -27,6 +27,11 @@ class qmcvAdminInterface;
 // with sharing allowed; 0 when it cannot be opened.
 int FileSizeInKilobytes(const CString& path);
 
+// A language resource library loaded for a tool or program: the library at path (none for an
+// empty path), or null after "<shown> : Resource dll could not be loaded" in a message box
+// with an OK button.
+HMODULE LoadResourceLibraryOrSay(const CString& path, const CString& shown);
+
 class CCvApp {
  public:
   // The document list owns its wrappers, in the order they became known (head first).
@@ -135,6 +140,11 @@ class CCvApp {
 
   CString GetCurrentLanguage();
   bool LoadResourceDll();
+  // The tools' load of their language resource library in Init: the library at path (none for
+  // an empty path) becomes the application's resource module in place of the one held. When it
+  // cannot be loaded, "<shown> : Resource dll could not be loaded" in a message box (OK button)
+  // and false; the module held stays.
+  bool LoadToolResourceLibrary(const CString& path, const CString& shown);
   // Defined with the application object (CCvApp.cpp): its destructor relies on it.
   bool FreeResourceDll();
 
@@ -151,6 +161,8 @@ class CCvApp {
   qmcvAdminInterface* m_pQMAdmin = nullptr;
 
  private:
+  // Makes the library, just loaded, the resource module in place of the one held.
+  void UseResourceLibrary(HMODULE library);
   CCvApp(const CCvApp&) = delete;
   CCvApp& operator=(const CCvApp&) = delete;
 };

@@ -15,6 +15,30 @@ CString CCvApp::GetCurrentLanguage() {
   return TakeBstr(language);
 }
 
+HMODULE LoadResourceLibraryOrSay(const CString& path, const CString& shown) {
+  HMODULE library = path.IsEmpty() ? nullptr : halvory::platform::LoadResourceLibrary(path.str());
+  if (!library) {
+    CString message;
+    message.Format("%s : Resource dll could not be loaded", shown.GetString());
+    AfxMessageBox(message, MB_OK);
+  }
+  return library;
+}
+
+void CCvApp::UseResourceLibrary(HMODULE library) {
+  // The library held goes. Loading the same one again thus keeps one load, not two that the
+  // destructor would free only once of.
+  if (m_hResource) halvory::platform::FreeResourceLibrary(m_hResource);
+  m_hResource = library;
+}
+
+bool CCvApp::LoadToolResourceLibrary(const CString& path, const CString& shown) {
+  HMODULE library = LoadResourceLibraryOrSay(path, shown);
+  if (!library) return false;
+  UseResourceLibrary(library);
+  return true;
+}
+
 bool CCvApp::LoadResourceDll() {
   const CString path = CCvModulePaths(this).GetResourceDllPath();
   HINSTANCE library = halvory::platform::LoadResourceLibrary(path.str());
@@ -24,10 +48,7 @@ bool CCvApp::LoadResourceDll() {
     AfxMessageBox(message, MB_OK);
     return false;
   }
-  // Loading again keeps one load, not two that the destructor would free only once of.
-  if (m_hResource && m_hResource != library) halvory::platform::FreeResourceLibrary(m_hResource);
-  else if (m_hResource == library) halvory::platform::FreeResourceLibrary(library);
-  m_hResource = library;
+  UseResourceLibrary(library);
   return true;
 }
 

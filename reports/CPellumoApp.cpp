@@ -1,5 +1,6 @@
 #include "reports/CPellumoApp.h"
 
+#include "framework/CCvApp.h"
 #include "framework/CPathSplitter.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
@@ -37,14 +38,9 @@ CString PellumoLanguageFromArguments(const std::vector<std::string>& arguments) 
 BOOL CPellumoApp::InitInstance() {
   const CString folder = CPellumoDlg::GetProgramFolder();
   const CString library = folder + "lang/" + PellumoLanguage() + "/PellumoRes.dll";
-  HINSTANCE resources =
-      IsLanguageFolderName(PellumoLanguage()) ? halvory::platform::LoadResourceLibrary(library.str()) : nullptr;
-  if (!resources) {
-    CString text;
-    text.Format("%s : Resource dll could not be loaded", library.GetString());
-    AfxMessageBox(text, MB_OK);
-    return FALSE;
-  }
+  // A refused language name loads nothing and still names the library asked for.
+  HINSTANCE resources = LoadResourceLibraryOrSay(IsLanguageFolderName(PellumoLanguage()) ? library : CString(), library);
+  if (!resources) return FALSE;
   HINSTANCE previous = AfxGetResourceHandle();
   AfxSetResourceHandle(resources);
   {

@@ -78,6 +78,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/FindReplacePart.h"
+#include "samples/FindReplaceSweeps.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
 
@@ -263,6 +264,115 @@ DocumentModel Bracket() {
   m.material = "Plain Carbon Steel";
   m.density = 7800;
   return m;
+}
+
+// The parameter paint's solid pairs, on a plate 10 mm thick (its top at z = 10 mm): simple
+// holes (Hole1 6 mm and Hole2 4 mm blind, Hole3 through), hole-wizard holes of every category
+// (WizardPlain1 and WizardPlain2 of type 0, WizardBored 10, WizardSunk 24, WizardClearance 22,
+// WizardTapped 31, WizardPipeTap 37), pads (Pad1 4 mm, Pad2 7 mm), slots (Slot1 3 mm, Slot2
+// 5 mm), thin walls about 12 mm squares (ThinWall1 1 mm outside and 3 mm inside, ThinWall2
+// 2 mm outside), a thin groove, revolutions about upright axes (RevBoss1 90 and RevBoss2 45
+// degrees on the top, RevCut1 120 degrees and the thin RevCutThin1 into the bottom, the thin
+// RevBossThin1 on the top), chamfers of types 1 (Chamfer1), 2 (Chamfer2 2 and 1 mm, Chamfer3
+// equal 1 mm) and 3 (Chamfer4) on two blocks, constant-radius fillets (Fillet1 2 mm, Fillet2
+// 1 mm) and one of a radius per edge (Fillet3). The targets the paint script paints come last,
+// so that each paint makes only the features from its target on again.
+void PaintSolidPairs(ParametricPart& p) {
+  const double top = 0.01;
+  auto hole = [&](const char* type, const std::string& name, double x, double y, std::map<std::string, ParameterValue> values) {
+    p.Feature(type, name, values);
+    p.Sketch("Sketch of " + name, TopAt(top), {}, {{1, x, y}}, name);
+  };
+  auto extrusion = [&](const char* type, const std::string& name, std::vector<platform::SketchSegmentData> profile,
+                       std::map<std::string, ParameterValue> values) {
+    const long id = p.Feature(type, name, values);
+    p.Sketch("Sketch of " + name, TopAt(top), std::move(profile), {}, name);
+    return id;
+  };
+  // Sections in upright planes y: from radius 2 to 5 mm about the construction line x = ax.
+  auto revolve = [&](const char* type, const std::string& name, double ax, double y, bool below,
+                     std::map<std::string, ParameterValue> values) {
+    const double z0 = below ? 0 : top, z1 = below ? 0.003 : top + 0.005;
+    values["Axis"] = T("Line1");
+    p.Feature(type, name, values);
+    p.Sketch("Sketch of " + name, FrontAt(y),
+             {Line(1, ax, z0 - 0.001, ax, z1 + 0.001, true), Line(2, ax + 0.002, z0, ax + 0.005, z0),
+              Line(3, ax + 0.005, z0, ax + 0.005, z1), Line(4, ax + 0.005, z1, ax + 0.002, z1),
+              Line(5, ax + 0.002, z1, ax + 0.002, z0)},
+             {}, name);
+  };
+  // Blocks 15 x 15 x 6 mm for the chamfers and fillets: their top front and back edges.
+  auto block = [&](const std::string& name, double x) {
+    return extrusion("Boss", name, Rect(x, 0.06, x + 0.015, 0.075), {{"Depth", D(0.006)}});
+  };
+  auto front = [&](long b) { return Edge(p.Tag(b, kTagEndCap), p.Tag(b, kTagSegment + 1)); };
+  auto back = [&](long b) { return Edge(p.Tag(b, kTagEndCap), p.Tag(b, kTagSegment + 3)); };
+
+  hole("SketchHole", "Hole1", 0.01, 0.01, {{"Diameter", D(0.006)}, {"Depth", D(0.006)}});
+  hole("SketchHole", "Hole3", 0.04, 0.01, {{"Diameter", D(0.005)}, {"EndCondition", L(1)}});
+  hole("HoleWzd", "WizardPlain1", 0.055, 0.01, {{"HoleType", L(0)}, {"Diameter", D(0.005)}, {"Depth", D(0.006)}});
+  hole("HoleWzd", "WizardBored", 0.085, 0.01,
+       {{"HoleType", L(10)}, {"HoleDiameter", D(0.004)}, {"HoleDepth", D(0.006)}, {"CounterboreDiameter", D(0.007)},
+        {"CounterboreDepth", D(0.002)}, {"Size", T("M4")}});
+  hole("HoleWzd", "WizardSunk", 0.1, 0.01,
+       {{"HoleType", L(24)}, {"HoleDiameter", D(0.004)}, {"HoleDepth", D(0.006)}, {"CountersinkDiameter", D(0.007)},
+        {"CountersinkAngle", D(M_PI / 2)}, {"Size", T("M4")}});
+  hole("HoleWzd", "WizardClearance", 0.01, 0.025,
+       {{"HoleType", L(22)}, {"HoleDiameter", D(0.0045)}, {"HoleDepth", D(0.006)}, {"Size", T("M4")}});
+  hole("HoleWzd", "WizardTapped", 0.025, 0.025,
+       {{"HoleType", L(31)}, {"TapDrillDiameter", D(0.0033)}, {"TapDrillDepth", D(0.007)}, {"ThreadDiameter", D(0.004)},
+        {"ThreadDepth", D(0.005)}, {"Size", T("M4x0.7")}});
+  hole("HoleWzd", "WizardPipeTap", 0.04, 0.025,
+       {{"HoleType", L(37)}, {"TapDrillDiameter", D(0.0045)}, {"TapDrillDepth", D(0.007)}, {"ThreadDiameter", D(0.005)},
+        {"ThreadDepth", D(0.005)}, {"ThreadAngle", D(1.79 * M_PI / 180)}, {"Size", T("1/8")}});
+  extrusion("Boss", "Pad1", Rect(0.055, 0.02, 0.065, 0.03), {{"Depth", D(0.004)}});
+  extrusion("Cut", "Slot1", Rect(0.085, 0.02, 0.095, 0.03), {{"Depth", D(0.003)}, {"ReverseDirection", B(true)}});
+  extrusion("Cut", "Slot2", Rect(0.1, 0.02, 0.11, 0.03), {{"Depth", D(0.005)}, {"ReverseDirection", B(true)}});
+  extrusion("BossThin", "ThinWall2", Rect(0.028, 0.04, 0.04, 0.052), {{"Depth", D(0.005)}, {"Thickness", D(0.002)}});
+  extrusion("CutThin", "Groove1", Rect(0.048, 0.045, 0.068, 0.047),
+            {{"Depth", D(0.001)}, {"ReverseDirection", B(true)}, {"Thickness", D(0.0005)}});
+  revolve("Revolution", "RevBoss1", 0.08, 0.046, false, {{"Angle", D(M_PI / 2)}});
+  revolve("RevCut", "RevCut1", 0.09, 0.068, true, {{"Angle", D(2 * M_PI / 3)}});
+  revolve("RevCutThin", "RevCutThin1", 0.108, 0.068, true, {{"Angle", D(M_PI / 2)}, {"Thickness", D(0.001)}});
+  revolve("RevolutionThin", "RevBossThin1", 0.09, 0.068, false, {{"Angle", D(M_PI / 2)}, {"Thickness", D(0.001)}});
+  const long c1 = block("ChamferBlock1", 0.005), c2 = block("ChamferBlock2", 0.025);
+  const long f1 = block("FilletBlock1", 0.045), f2 = block("FilletBlock2", 0.065);
+  p.Feature("Chamfer", "Chamfer2", {{"ChamferType", L(2)}, {"Distance", D(0.002)}, {"Distance2", D(0.001)}, {"EdgeCount", L(1)}}, {back(c1)});
+  p.Feature("Chamfer", "Chamfer3", {{"ChamferType", L(2)}, {"Distance", D(0.001)}, {"EqualDistance", B(true)}, {"EdgeCount", L(1)}}, {front(c2)});
+  p.Feature("Chamfer", "Chamfer4",
+            {{"ChamferType", L(3)}, {"VertexDistance", D(0.003)}, {"VertexDistance2", D(0.002)}, {"VertexDistance3", D(0.001)}},
+            {{3, {p.Tag(c2, kTagSegment + 2), p.Tag(c2, kTagSegment + 3), p.Tag(c2, kTagEndCap)}, 0}});
+  p.Feature("Fillet", "Fillet1", {{"Radius", D(0.002)}, {"EdgeCount", L(1)}}, {front(f1)});
+  p.Feature("Fillet", "Fillet3", {{"Radius", D(0.001)}, {"MultipleRadius", B(true)}, {"ItemRadii", T("0.001 0.002")}, {"EdgeCount", L(2)}},
+            {front(f2), back(f2)});
+  // The targets, in the order the script paints them.
+  hole("HoleWzd", "WizardPlain2", 0.07, 0.01, {{"HoleType", L(0)}, {"Diameter", D(0.003)}, {"Depth", D(0.004)}});
+  p.Feature("Chamfer", "Chamfer1", {{"ChamferType", L(1)}, {"Distance", D(0.0015)}, {"Angle", D(M_PI / 6)}, {"EdgeCount", L(1)}}, {front(c1)});
+  extrusion("Boss", "Pad2", Rect(0.07, 0.02, 0.08, 0.03), {{"Depth", D(0.007)}});
+  extrusion("BossThin", "ThinWall1", Rect(0.008, 0.04, 0.02, 0.052),
+            {{"Depth", D(0.005)}, {"ThinType", L(3)}, {"Thickness", D(0.001)}, {"Thickness2", D(0.003)}});
+  revolve("Revolution", "RevBoss2", 0.1, 0.046, false, {{"Angle", D(M_PI / 4)}});
+  hole("SketchHole", "Hole2", 0.025, 0.01, {{"Diameter", D(0.004)}, {"Depth", D(0.004)}});
+  p.Feature("Fillet", "Fillet2", {{"Radius", D(0.001)}, {"EdgeCount", L(1)}}, {back(f1)});
+}
+
+// A capped thin box as the part's first feature, the paint sample's thin base extrusion: a wall
+// of 2 mm about a 30 mm square, 20 mm high, closed by caps of 1 mm.
+DocumentModel PaintThinBase() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.03, 0.03));
+  p.Feature("BossThin", "ThinBase",
+            {{"Depth", D(0.02)}, {"Thickness", D(0.002)}, {"CapEnds", B(true)}, {"CapThickness", D(0.001)}, {"Sketch", T("Sketch1")}});
+  return p.Build();
+}
+
+// The parameter paint's solid pairs on a plate of their own (120 x 80 x 10 mm).
+DocumentModel PaintSolids() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.12, 0.08));
+  p.Feature("Boss", "Plate", {{"Depth", D(0.01)}, {"Sketch", T("Sketch1")}});
+  PaintSolidPairs(p);
+  return p.Build();
 }
 
 // Pairs of drafts, domes and ribs on one plate (120 x 80 x 10 mm) for the parameter paint:
@@ -505,6 +615,112 @@ DocumentModel Patterns() {
   p.Build();
   p.Model().properties = {{"PartNo", "PT-160"}, {"Description", "One pattern of each kind"}};
   return p.Model();
+}
+
+// The find/replace tool's patterns on a plate 200 x 120 x 10 mm, each repeating studs of 4 mm
+// across and 4 mm high (its own seeds): linear patterns of two directions (3 x 2 at 10 and 20 mm
+// with instances 4 and 6 left out, 2 x 4 at 20 and 10 mm) and of one (4 at 10 mm with the
+// geometry-only flag; a feature and one of its faces, twice at 12 mm; 3 at 10 mm, suppressed;
+// faces alone, which the host refuses); sketch patterns on 2 points, on 3 points of 2 studs
+// and 3 of their faces, and a suppressed one; table patterns of 2 and 3 points and a
+// suppressed one; two mirror patterns about the plane x = 100 mm (the second suppressed); the
+// body mirrored about its left side, and that body repeated once 450 mm along x (flag off).
+DocumentModel FindReplacePatterns() {
+  ParametricPart p;
+  const double t = 0.01, r = 0.002, h = 0.004;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.2, 0.12));
+  p.Feature("Boss", "Plate", {{"Depth", D(t)}, {"Sketch", T("Sketch1")}});
+  p.Feature("RefAxis", "AxisX", {{"Origin", T("0 0 0")}, {"Direction", T("1 0 0")}});
+  p.Feature("RefAxis", "AxisY", {{"Origin", T("0 0 0")}, {"Direction", T("0 1 0")}});
+  int sketches = 1;
+  auto stud = [&](const std::string& name, double x, double y) {
+    const std::string sketch = "Sketch" + std::to_string(++sketches);
+    p.Sketch(sketch, TopAt(t), {Arc(1, x, y, x + r, y, x + r, y)});
+    p.Feature("Boss", name, {{"Depth", D(h)}, {"Sketch", T(sketch)}});
+  };
+  auto points = [&](std::vector<platform::SketchPointData> list) {
+    const std::string sketch = "Sketch" + std::to_string(++sketches);
+    p.Sketch(sketch, TopAt(t), {}, std::move(list));
+    return sketch;
+  };
+  stud("StudA", 0.01, 0.01);
+  p.Feature("LPattern", "Grid3x2",
+            {{"SeedFeatures", T("StudA")}, {"Direction", T("AxisX")}, {"Count", L(3)}, {"Spacing", D(0.01)},
+             {"TwoDirections", B(true)}, {"Direction2", T("AxisY")}, {"Count2", L(2)}, {"Spacing2", D(0.02)},
+             {"SkippedInstances", T("3 5")}});
+  stud("StudB", 0.05, 0.01);
+  p.Feature("LPattern", "Grid2x4",
+            {{"SeedFeatures", T("StudB")}, {"Direction", T("AxisX")}, {"Count", L(2)}, {"Spacing", D(0.02)},
+             {"TwoDirections", B(true)}, {"Direction2", T("AxisY")}, {"Count2", L(4)}, {"Spacing2", D(0.01)}});
+  stud("StudC", 0.09, 0.01);
+  p.Feature("LPattern", "Row4",
+            {{"SeedFeatures", T("StudC")}, {"Direction", T("AxisX")}, {"Count", L(4)}, {"Spacing", D(0.01)},
+             {"GeometryPattern", B(true)}});
+  stud("StudD", 0.14, 0.01);
+  p.Feature("LPattern", "FaceRow",
+            {{"SeedFeatures", T("StudD")}, {"SeedFaces", T("StudD:1")}, {"Direction", T("AxisX")}, {"Count", L(2)},
+             {"Spacing", D(0.012)}});
+  stud("StudE", 0.17, 0.01);
+  p.Feature("LPattern", "ColumnOff",
+            {{"SeedFeatures", T("StudE")}, {"Direction", T("AxisY")}, {"Count", L(3)}, {"Spacing", D(0.01)}});
+  stud("Peg1", 0.01, 0.06);
+  p.Feature("SketchPattern", "Sketch2Pts",
+            {{"SeedFeatures", T("Peg1")}, {"Sketch", T(points({{1, 0.01, 0.06}, {2, 0.03, 0.06}}))}, {"UseCentroid", B(false)}});
+  stud("Peg2", 0.06, 0.06);
+  stud("Peg3", 0.066, 0.06);
+  p.Feature("SketchPattern", "Sketch3Pts",
+            {{"SeedFeatures", T("Peg2,Peg3")}, {"SeedFaces", T("Peg2:1,Peg2:2,Peg3:1")},
+             {"Sketch", T(points({{1, 0.06, 0.06}, {2, 0.06, 0.07}, {3, 0.06, 0.08}}))}, {"UseCentroid", B(false)}});
+  p.Feature("SketchPattern", "SketchOff",
+            {{"SeedFeatures", T("Peg1")}, {"Sketch", T(points({{1, 0.01, 0.06}, {2, 0.01, 0.08}}))}, {"UseCentroid", B(false)}});
+  stud("Knob1", 0.1, 0.06);
+  p.Feature("TablePattern", "Table2Pts",
+            {{"SeedFeatures", T("Knob1")}, {"ReferencePoint", T("0.1 0.06 0")}, {"Points", T("0.11 0.06 0 0.12 0.06 0")}});
+  stud("Knob2", 0.1, 0.09);
+  p.Feature("TablePattern", "Table3Pts",
+            {{"SeedFeatures", T("Knob2")}, {"ReferencePoint", T("0.1 0.09 0")},
+             {"Points", T("0.11 0.09 0 0.12 0.09 0 0.13 0.09 0")}});
+  p.Feature("TablePattern", "TableOff",
+            {{"SeedFeatures", T("Knob1")}, {"ReferencePoint", T("0.1 0.06 0")}, {"Points", T("0.1 0.075 0")}});
+  p.Feature("RefPlane", "MidPlane", {{"Origin", T("0.1 0 0")}, {"Normal", T("1 0 0")}});
+  stud("Lug1", 0.16, 0.105);
+  p.Feature("MirrorPattern", "MirrorA", {{"SeedFeatures", T("Lug1")}, {"MirrorPlane", T("MidPlane")}});
+  stud("Lug2", 0.18, 0.105);
+  p.Feature("MirrorPattern", "MirrorB", {{"SeedFeatures", T("Lug2")}, {"MirrorPlane", T("MidPlane")}});
+  p.Feature("RefPlane", "LeftPlane", {{"Origin", T("0 0 0")}, {"Normal", T("1 0 0")}});
+  p.Feature("MirrorSolid", "MirrorBody", {{"MirrorPlane", T("LeftPlane")}});
+  p.Feature("LPattern", "BodyRow",
+            {{"SeedBodies", B(true)}, {"Direction", T("AxisX")}, {"Count", L(2)}, {"Spacing", D(0.45)}});
+  for (auto& f : p.Model().features)
+    if (f.name == "ColumnOff" || f.name == "SketchOff" || f.name == "TableOff" || f.name == "MirrorB")
+      f.SetSuppressedIn(p.Model().activeConfiguration, true);
+  DocumentModel& m = p.Build();
+  // Seed faces alone make no instance: the host refuses the pattern when the part opens.
+  m.features.push_back(NewFeature(m, "LPattern", "FaceOnly",
+                                  {{"SeedFaces", T("StudE:1")}, {"Direction", T("AxisX")}, {"Count", L(2)},
+                                   {"Spacing", D(0.01)}}));
+  m.features.back().errorCode = 3;
+  m.rebuiltFrom = RegenerationFingerprint(m);
+  m.properties = {{"PartNo", "FR-PAT"}, {"Description", "Patterns and mirrors to find and replace"}};
+  return m;
+}
+
+// The revolutions and sweeps of the find/replace control, with a sweep whose path is missing:
+// the host refuses it when the part opens.
+DocumentModel FindReplaceSweeps() {
+  namespace sweeps = halvory::samples::findreplace::sweeps;
+  DocumentModel m = ParametricPart(sweeps::Model()).Build();
+  for (const sweeps::SweepSample& w : sweeps::Sweeps()) {
+    if (!w.refused) continue;
+    FeatureRecord profile = NewFeature(m, "ProfileFeature", std::string(w.name) + "Profile", {});
+    profile.sketch = halvory::samples::findreplace::Builder::Circle(w.x, w.y, w.radius, w.z);
+    m.features.push_back(std::move(profile));
+    m.features.push_back(NewFeature(m, w.type, w.name,
+                                    {{"Profile", T(std::string(w.name) + "Profile")}, {"Path", T(std::string(w.name) + "Path")}}));
+    m.features.back().errorCode = 3;
+  }
+  m.rebuiltFrom = RegenerationFingerprint(m);
+  return m;
 }
 
 // Half a plate with a hole, mirrored about the plane of its left side into the whole plate.
@@ -892,6 +1108,9 @@ void WriteImportedSamples(const fs::path& out) {
     std::vector<TopoDS_Shape> shapes = ImportedShapes(data / s.file, 0.001, &unit);
     const std::string source = fs::path(s.file).filename().string();
     Write(out / (std::string(s.name) + ".crvprt"), ImportedPart(source, shapes, unit, s.description));
+    // The screw imported a second time, unchanged: two documents of one model.
+    if (std::string(s.name) == "screw")
+      Write(out / "screw-copy.crvprt", ImportedPart(source, shapes, unit, std::string(s.description) + ", imported again"));
     if (s.drill)
       Write(out / (std::string(s.name) + "-drilled.crvprt"), ImportedPart(source, Drilled(shapes), unit, std::string(s.description) + ", drilled"));
     else
@@ -1286,11 +1505,15 @@ int main(int argc, char** argv) {
     Write(out / "patterns.crvprt", Patterns());
     Write(out / "mirrored.crvprt", Mirrored());
     Write(out / "findreplace.crvprt", ParametricPart(halvory::samples::findreplace::Model()).Build());
+    Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
+    Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
     Write(out / "findreplace-extrude.crvprt", ParametricPart(halvory::samples::findreplace::ExtrudeModel()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
     Write(out / "paint.crvprt", PaintPart());
+    Write(out / "paint-solids.crvprt", PaintSolids());
+    Write(out / "paint-thin.crvprt", PaintThinBase());
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CDialog.h"
 
 using halvory::com::DispatchCall;
@@ -17,30 +16,6 @@ constexpr UINT kTreeId = 1;
 
 // The style members take a 16-bit style and widen it with its sign.
 DWORD Widen(SHORT style) { return DWORD(LONG(style)); }
-
-// The About box, built from its template in code: the control has no language library.
-class CKetrovaAboutDlg : public CDialog {
- public:
-  CKetrovaAboutDlg() : CDialog(1) {}
-
- protected:
-  bool CreateModalWindow() override {
-    halvory::platform::DialogTemplate about;
-    about.id = 1;
-    about.caption = "About Ketrova Control";
-    about.rect = RECT{0, 0, 217, 55};
-    halvory::platform::ControlTemplate text;
-    text.kind = halvory::platform::ControlKind::Static;
-    text.caption = "Ketrova Control, Version 1.0";
-    halvory::platform::ControlTemplate ok;
-    ok.id = IDOK;
-    ok.kind = halvory::platform::ControlKind::Button;
-    ok.caption = "OK";
-    ok.styles = {"default"};
-    about.controls = {text, ok};
-    return CreateFromTemplate(about, m_pParentWnd) != FALSE;
-  }
-};
 
 }  // namespace
 
@@ -257,8 +232,8 @@ void CKetrovaCtrl::Refresh() {
 }
 
 void CKetrovaCtrl::AboutBox() {
-  CKetrovaAboutDlg about;
-  about.DoModal();
+  // The control keeps no resource file: its About box is built in code.
+  RunControlAboutBox("Ketrova");
 }
 
 // Events --------------------------------------------------------------------------------------

@@ -520,7 +520,8 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   };
 
   if (cmd == "help") {
-    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp << kWindowHelp << kDrawingHelp;
+    m_out << kHelp << kViewHelp << kTreeHelp << kDialogHelp << kPageItemHelp << kInputHelp << kWindowHelp << kDrawingHelp
+          << kPaneHelp;
     return true;
   }
   bool handled = false;
@@ -538,6 +539,8 @@ bool ScriptRunner::RunWords(const std::vector<std::string>& words, int line) {
   if (handled) return windowDone;
   const bool drawingDone = RunDrawingCommand(words, line, handled);
   if (handled) return drawingDone;
+  const bool paneDone = RunPaneCommand(words, line, handled);
+  if (handled) return paneDone;
   if (cmd == "echo") {
     for (size_t i = 1; i < words.size(); ++i) m_out << (i > 1 ? " " : "") << words[i];
     m_out << "\n";

@@ -95,6 +95,11 @@ class ScriptRunner {
   std::unique_ptr<InputPlan, void (*)(InputPlan*)> m_inputPlan{nullptr, nullptr};
   struct WindowState;
   std::unique_ptr<WindowState, void (*)(WindowState*)> m_windows{nullptr, nullptr};
+  // Task panes the script made itself and pages drawn by a browser (ScriptRunnerPanes.cpp).
+  bool RunPaneCommand(const std::vector<std::string>& words, int line, bool& handled);
+  // Last: its panes go before anything else of the runner.
+  struct PaneState;
+  std::unique_ptr<PaneState, void (*)(PaneState*)> m_panes{nullptr, nullptr};
 };
 
 // Help lines of the commands RunViewCommand takes.
@@ -106,6 +111,7 @@ extern const char* const kPageItemHelp;
 extern const char* const kInputHelp;
 extern const char* const kWindowHelp;
 extern const char* const kDrawingHelp;
+extern const char* const kPaneHelp;
 
 // The program: parses the command line, runs the script, answers the exit code (0 success,
 // 1 the script failed, 2 bad command line).

@@ -554,6 +554,10 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
           const CPoint screen = at.CenterPoint();
           c->SendMessage(WM_CONTEXTMENU, WPARAM(c->GetSafeHwnd()), MAKELPARAM(WORD(screen.x), WORD(screen.y)));
         }
+        // The command of a menu chosen there comes posted: the host's loop takes it before the
+        // user's next step.
+        MSG waiting{};
+        while (PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE) && waiting.message != WM_QUIT) AfxPumpMessage();
         return true;
       }
       if (!sub && c->UserClick()) return true;

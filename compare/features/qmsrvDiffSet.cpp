@@ -79,12 +79,12 @@ void DiffSetReadFeatures(qmsrvDoc* document) {
   document->ApplyStoredItemName();
 }
 
+// The part's solid bodies into the wrapper's face lists (each body's faces, and at the same
+// positions the faces of the host's copy of it), which the readers' face positions index; the
+// destructor releases them.
 void DiffSetMapBodies(qmsrvDoc* document) {
   if (!document) return;
-  QMFpArray<IBody2*> bodies;
-  document->GetBodies(bodies);
-  for (IBody2* body : bodies)
-    if (body) body->Release();
+  document->CollectBodyFaces();
   if (auto* cv = dynamic_cast<qmsrvCvDoc*>(document)) cv->MapFeatureFacesToBodies();
 }
 

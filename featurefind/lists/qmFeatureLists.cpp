@@ -3,14 +3,24 @@
 #include "featurefind/lists/qmChamferList.h"
 #include "featurefind/lists/qmCircularPatternList.h"
 #include "featurefind/lists/qmDomeList.h"
+#include "featurefind/lists/qmDrivenPatternList.h"
 #include "featurefind/lists/qmDraftList.h"
 #include "featurefind/lists/qmExtrudeList.h"
 #include "featurefind/lists/qmHoleList.h"
+#include "featurefind/lists/qmLinearPatternList.h"
+#include "featurefind/lists/qmMirrorList.h"
+#include "featurefind/lists/qmRevolveList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
 qmFeatureList* NewChamferList() { return new qmChamferList; }
 qmFeatureList* NewDraftList() { return new qmDraftList; }
 qmFeatureList* NewDomeList() { return new qmDomeList; }
+qmFeatureList* NewLinearPatternList() { return new qmLinearPatternList; }
+qmFeatureList* NewMirrorList() { return new qmMirrorList; }
+qmFeatureList* NewTablePatternList() { return new qmTablePatternList; }
+qmFeatureList* NewSketchPatternList() { return new qmSketchPatternList; }
+qmFeatureList* NewBossRevolveList() { return new qmBossRevolveList; }
+qmFeatureList* NewCutRevolveList() { return new qmCutRevolveList; }
 qmFeatureList* NewBossExtrudeList() { return new qmBossExtrudeList; }
 qmFeatureList* NewCutExtrudeList() { return new qmCutExtrudeList; }
 qmFeatureList* NewCircularPatternList() { return new qmCircularPatternList; }

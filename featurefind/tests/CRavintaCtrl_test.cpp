@@ -80,6 +80,18 @@ class ControlTest : public RavintaTest {
   int m_ends = 0;
 };
 
+TEST_F(ControlTest, AboutBoxRunsModallyByIdAndByName) {
+  Variant result;
+  ASSERT_EQ(com::InvokeMember(m_dispatch, -552, DISPATCH_METHOD, {}, &result), S_OK);
+  LPOLESTR names[1] = {const_cast<LPOLESTR>("AboutBox")};
+  DISPID byName = 0;
+  ASSERT_EQ(m_dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &byName), S_OK);
+  EXPECT_EQ(byName, -552);
+  ASSERT_FALSE(m_agent.Events().empty());
+  EXPECT_EQ(m_agent.Events().back().text, "About Ravinta Control");
+  EXPECT_EQ(m_agent.Events().back().answer, IDOK);
+}
+
 TEST_F(ControlTest, TheActiveDocumentDecidesTheModeAndTheDocument) {
   struct Case {
     const char* what;

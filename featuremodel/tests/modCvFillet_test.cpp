@@ -356,5 +356,29 @@ TEST_F(FilletReader, ALinkedFeatureStopsWritesAndReferences)
     EXPECT_DOUBLE_EQ(PartVolume(m_rev1), volume);
 }
 
+TEST_F(FilletReader, WritingBackWhatWasReadKeepsAFaceFilletAsItWas)
+{
+    // A face fillet's overflow type is never read: writing the reader's initial -1 would make
+    // the host refuse the fillet.
+    auto face = Fillet(m_rev2, "Face");
+    ASSERT_EQ(R(face)->filletType.value, 2);
+    EXPECT_EQ(R(face)->overflowType.value, -1);
+    const double volume = PartVolume(m_rev2);
+    EXPECT_TRUE(face->WriteDefinition());
+    long code = -1;
+    FeatureNamed(m_rev2, "Face")->GetErrorCode(&code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NEAR(PartVolume(m_rev2), volume, 1e-15);
+    double radius = 0.0;
+    R(face)->definition->GetDefaultRadius(&radius);
+    EXPECT_DOUBLE_EQ(radius, 0.002);
+    // A constant-radius fillet still takes its radius.
+    auto round = Fillet(m_rev2, "Round");
+    R(round)->radius.value = 0.003;
+    EXPECT_TRUE(round->WriteDefinition());
+    EXPECT_LT(std::abs(PartVolume(m_rev2) - volume), 1e-6);
+    EXPECT_GT(std::abs(PartVolume(m_rev2) - volume), 1e-12);
+}
+
 }  // namespace fillet_test
 }  // namespace halvory::test

@@ -121,6 +121,58 @@ TEST_F(ModulePathsTest, LoadingTwiceKeepsOneLoad) {
   EXPECT_FALSE(halvory::platform::IsResourceLibrary(library));
 }
 
+// A tool's own library replaces the one held; one that cannot be loaded is said under the name
+// the tool shows and leaves the held one in place.
+TEST_F(ModulePathsTest, AToolsLibraryReplacesTheHeldOneOrIsSaidAndLeavesIt) {
+  TestLoaderFolder loader(m_folder / "X/CRVHALVORY");
+  WriteFile(loader.Folder() + "lang/english/AbcCvResu.json", R"({"strings": {"5": "Check"}})");
+  WriteFile(loader.Folder() + "lang/english/ToolResu.json", R"({"strings": {"5": "Tool"}})");
+  const std::string tool = loader.Folder() + "lang/english/ToolResu.dll";
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* shown;
+    bool loaded;
+    const char* string5;  // what string 5 reads afterwards
+  };
+  const Case cases[] = {
+      {"the tool's library", tool, "ToolResu.dll", true, "Tool"},
+      {"a missing library", loader.Folder() + "lang/english/Missing.dll", "Missing.dll", false, "Check"},
+      {"no path at all", "", "lang/english/Refused.dll", false, "Check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m_app->LoadResourceDll());
+    HINSTANCE held = m_app->GetResourceHandle();
+    platform::ScriptedUserAgent agent;
+    if (!c.loaded) agent.ExpectMessageBox(IDOK);
+    platform::ScopedUserAgent use(agent);
+    EXPECT_EQ(m_app->LoadToolResourceLibrary(CString(c.path), CString(c.shown)), c.loaded);
+    EXPECT_EQ(agent.Pending(), 0u);
+    if (c.loaded) {
+      EXPECT_TRUE(agent.MessageBoxTexts().empty());
+      EXPECT_FALSE(halvory::platform::IsResourceLibrary(held)) << "the replaced library is freed";
+    } else {
+      ASSERT_EQ(agent.MessageBoxTexts().size(), 1u);
+      EXPECT_EQ(agent.MessageBoxTexts()[0], std::string(c.shown) + " : Resource dll could not be loaded");
+      EXPECT_EQ(m_app->GetResourceHandle(), held);
+    }
+    {
+      CResHandleScope scope;
+      CString text;
+      EXPECT_TRUE(text.LoadString(5));
+      EXPECT_EQ(text.str(), c.string5);
+    }
+    m_app->FreeResourceDll();
+  }
+  // The same library twice keeps one load: freeing it once lets it go.
+  ASSERT_TRUE(m_app->LoadToolResourceLibrary(CString(tool), CString("ToolResu.dll")));
+  ASSERT_TRUE(m_app->LoadToolResourceLibrary(CString(tool), CString("ToolResu.dll")));
+  HINSTANCE library = m_app->GetResourceHandle();
+  m_app->FreeResourceDll();
+  EXPECT_FALSE(halvory::platform::IsResourceLibrary(library));
+}
+
 TEST_F(ModulePathsTest, CurrentLanguageIsTheHostsAndEmptyWithoutHost) {
   setenv("HALVORY_HOST_LANGUAGE", "french", 1);
   EXPECT_EQ(m_app->GetCurrentLanguage().str(), "french");

@@ -145,3 +145,56 @@ void modCvdbrFeature::ClearSelection() {
 }
 
 bool modCvdbrFeature::CheckFeature() { return DbrFeatureFailsStatus(m_pHostFeature); }
+
+void modCvdbrFeature::ExcludeTypeParams(moddbrParam* currentParam, moddbrFeature* newTarget,
+                                        const QMFpArray<long>& ids) {
+  if (currentParam) currentParam->state = kDbrStateExcluded;
+  if (newTarget && currentParam)
+    if (moddbrParam* painted = newTarget->FindParam(currentParam->id)) painted->state = kDbrStateExcluded;
+  if (newTarget) {
+    newTarget->DisableParams(ids);
+    newTarget->ExcludeParams(ids);
+  }
+  DisableParams(ids);
+  ExcludeParams(ids);
+}
+
+void modCvdbrFeature::TakeSourceTypeParams(moddbrParam* currentParam, moddbrFeature* source,
+                                           moddbrFeature* newTarget, const QMFpArray<long>& ids) {
+  if (!currentParam || !source || !newTarget) return;
+  const moddbrParam* from = source->FindParam(currentParam->id);
+  if (moddbrParam* painted = newTarget->FindParam(currentParam->id)) {
+    if (from && from->value) painted->value = std::make_unique<moddbrValue>(*from->value);
+    painted->state = kDbrStateActive;
+  }
+  currentParam->state = kDbrStateActive;
+  newTarget->CopyParamsFrom(source, ids);
+  newTarget->DisableParams(ids);
+  DisableParams(ids);
+}
+
+bool InitTypeParamStateActive(moddbrParam* param) {
+  if (param) param->state = kDbrStateActive;
+  return true;
+}
+
+bool InitTypeParamStateExcluded(moddbrParam* param) {
+  if (param) param->state = kDbrStateExcluded;
+  return true;
+}
+
+QMFpArray<long> DbrIdList(std::initializer_list<long> ids) {
+  QMFpArray<long> list;
+  for (long id : ids) list.Add(id);
+  return list;
+}
+
+int DbrIntValue(const moddbrParam* param, int none) {
+  if (!param) return none;
+  if (const int* v = param->ValueAs<int>()) return *v;
+  if (const short* v = param->ValueAs<short>()) return *v;
+  if (const unsigned char* v = param->ValueAs<unsigned char>()) return *v;
+  return none;
+}
+
+bool DbrFlagValue(const moddbrParam* param) { return param && param->HasValue() && param->FirstByte() != 0; }

@@ -5,12 +5,13 @@
 // back, and gives the wrappers the host's title, selection and status of the feature.
 #pragma once
 
+#include <initializer_list>
 #include <type_traits>
 
 #include "featuremodel/modFeature.h"
 #include "paint/control/moddbrParam.h"
+#include "platform/host/IFeature.h"
 
-struct IFeature;
 struct IModelDoc;
 struct IModelDoc2;
 
@@ -64,6 +65,16 @@ class modCvdbrFeature : public moddbrFeature {
   void MakeFeature(int kindId);
   // What a wrapper's destructor does first: its parameters, then its wrapped feature, go.
   void DeleteFeature();
+  // The type rule's answer when the source's type values cannot go onto this target: the type
+  // parameter (`currentParam`, this wrapper's) and the new target's of its id excluded, the ids
+  // disabled and excluded in the new target, then in this wrapper.
+  void ExcludeTypeParams(moddbrParam* currentParam, moddbrFeature* newTarget, const QMFpArray<long>& ids);
+  // The type rule's answer when the target takes the source's whole set: the new target's type
+  // parameter takes the source's value (when it has one), both type parameters become active,
+  // the new target takes copies of the source's parameters of the ids in place of its own, and
+  // the ids are disabled in the new target and in this wrapper, so the rule passes leave them.
+  void TakeSourceTypeParams(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget,
+                            const QMFpArray<long>& ids);
   // The wrapped feature's reader as R, or null.
   template <class R>
   R* ReaderAs() const {
@@ -105,3 +116,27 @@ class modCvdbrFeature : public moddbrFeature {
 
 // The host status of a feature: true when it cannot be painted (a failed call or a code not 0).
 bool DbrFeatureFailsStatus(IFeature* hostFeature);
+
+// The two shared forms of a wrapper's InitTypeParamState: the type parameter active (listed with
+// its type text and painted by the type rule), or excluded (never listed, only compared).
+bool InitTypeParamStateActive(moddbrParam* param);
+bool InitTypeParamStateExcluded(moddbrParam* param);
+
+// The feature's definition asked for T (one reference for the caller), or null.
+template <class T>
+T* DbrDefinitionAs(IFeature* feature) {
+  IFeatureData* data = nullptr;
+  if (feature) feature->GetDefinition(&data);
+  if (!data) return nullptr;
+  T* out = nullptr;
+  data->QueryInterface(IID_OF(T), reinterpret_cast<void**>(&out));
+  data->Release();
+  return out;
+}
+
+// An id list as the type rules take it.
+QMFpArray<long> DbrIdList(std::initializer_list<long> ids);
+// An integer parameter's value (a type code, an enumeration); `none` without a parameter or value.
+int DbrIntValue(const moddbrParam* param, int none = -1);
+// A flag parameter's first byte; false without a parameter or value.
+bool DbrFlagValue(const moddbrParam* param);

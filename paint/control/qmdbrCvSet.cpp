@@ -10,6 +10,10 @@
 #include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrcvCmdDabrino.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
+#include "paint/wrappers/modCvdbrExtrude.h"
+#include "paint/wrappers/modCvdbrHoleChamferFillet.h"
+#include "paint/wrappers/modCvdbrRevolve.h"
+#include "paint/wrappers/modCvdbrWzdHole.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
@@ -51,23 +55,23 @@ struct DbrFactoryRow {
 };
 
 const DbrFactoryRow kDbrFactory[] = {
-    {"SketchHole", kDbrCheckNone, nullptr, nullptr},
-    {"Chamfer", kDbrCheckNone, nullptr, nullptr},
+    {"SketchHole", kDbrCheckNone, &DbrMake<modCvdbrHole>, nullptr},
+    {"Chamfer", kDbrCheckNone, &DbrMake<modCvdbrChamfer>, nullptr},
     {"Dome", kDbrCheckNone, &DbrMake<modCvdbrDome>, nullptr},
     {"Draft", kDbrCheckNone, &DbrMake<modCvdbrDraft>, nullptr},
     {"Rib", kDbrCheckNone, &DbrMake<modCvdbrRib>, nullptr},
-    {"Fillet", kDbrCheckFillet, nullptr, nullptr},
-    {"Revolution", kDbrCheckNone, nullptr, nullptr},
-    {"RevolutionThin", kDbrCheckNone, nullptr, nullptr},
-    {"RevCut", kDbrCheckNone, nullptr, nullptr},
-    {"RevCutThin", kDbrCheckNone, nullptr, nullptr},
-    {"HoleWzd", kDbrCheckNone, nullptr, nullptr},
-    {"Extrusion", kDbrCheckNone, nullptr, nullptr},
-    {"ExtruThin", kDbrCheckNone, nullptr, nullptr},
-    {"Boss", kDbrCheckNone, nullptr, nullptr},
-    {"BossThin", kDbrCheckNone, nullptr, nullptr},
-    {"Cut", kDbrCheckNone, nullptr, nullptr},
-    {"CutThin", kDbrCheckNone, nullptr, nullptr},
+    {"Fillet", kDbrCheckFillet, &DbrMake<modCvdbrFillet>, nullptr},
+    {"Revolution", kDbrCheckNone, &DbrMake<modCvdbrRevolve>, nullptr},
+    {"RevolutionThin", kDbrCheckNone, &DbrMake<modCvdbrRevolve>, nullptr},
+    {"RevCut", kDbrCheckNone, &DbrMake<modCvdbrRevolve>, nullptr},
+    {"RevCutThin", kDbrCheckNone, &DbrMake<modCvdbrRevolve>, nullptr},
+    {"HoleWzd", kDbrCheckNone, &DbrMake<modCvdbrWzdHole>, nullptr},
+    {"Extrusion", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
+    {"ExtruThin", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
+    {"Boss", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
+    {"BossThin", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
+    {"Cut", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
+    {"CutThin", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
     {"CirPattern", kDbrCheckNone, nullptr, nullptr},
     {"LPattern", kDbrCheckNone, nullptr, nullptr},
     {"Shell", kDbrCheckNone, nullptr, nullptr},
@@ -90,18 +94,6 @@ const DbrFactoryRow kDbrFactory[] = {
     {"LoftedBend", kDbrCheckNone, nullptr, nullptr},
     {"FlatPattern", kDbrCheckNone, nullptr, nullptr},
 };
-
-// The feature's definition asked for T (one reference), or null.
-template <class T>
-T* DbrDefinitionAs(IFeature* feature) {
-  IFeatureData* data = nullptr;
-  feature->GetDefinition(&data);
-  if (!data) return nullptr;
-  T* out = nullptr;
-  data->QueryInterface(IID_OF(T), reinterpret_cast<void**>(&out));
-  data->Release();
-  return out;
-}
 
 // The answer of the row's deciding property: 1 true, 0 false, -1 when the definition or its
 // interface is missing.

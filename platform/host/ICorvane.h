@@ -11,6 +11,7 @@ struct IModelDoc;
 struct IModelDoc2;
 struct IEnumDocuments2;
 struct IFrame;
+struct IFeature;
 
 // The running application registers itself in the running-object table under this class and
 // the ProgID "Corvane.Application" when it starts, and revokes it when it shuts down.
@@ -160,6 +161,27 @@ struct ICorvane : IUnknown {
   // a document opened while its type is set invisible opens with its visibility flag 0.
   virtual HRESULT DocumentVisible(VARIANT_BOOL visible, long type) = 0;
   virtual HRESULT GetDocumentVisible(long type, VARIANT_BOOL* visible) = 0;
+  // The object that carries a hole-wizard definition from one hole to another (below): a new
+  // object, one reference for the caller.
+  virtual HRESULT GetHoleWizardTransfer(struct IHoleWizardTransfer** transfer) = 0;
+};
+
+// Status codes of IHoleWizardTransfer::TransferDefinition.
+enum HoleWizardTransferStatus : long {
+  kHoleTransferDone = 0,
+  kHoleTransferNotWizardHoles = 1,  // a feature is missing or is no "HoleWzd"
+  kHoleTransferBadOptions = 2,      // options other than 0
+  kHoleTransferRefused = 3,         // the target's part could not be made with it
+};
+
+struct IHoleWizardTransfer : IUnknown {
+  HALVORY_IID("{6D2F0B7A-3C8E-4A91-B5E4-0F7A92C1D638}")
+  // Gives `target` the hole-wizard definition of `source` (hole type, end condition, texts,
+  // every dimension and the options; its placement and references stay its own) and rebuilds
+  // the target's part, as a definition change does. `options` must be 0. *status (preset by the
+  // caller) receives a HoleWizardTransferStatus; anything but 0 leaves the target, its part and
+  // its document as they were.
+  virtual HRESULT TransferDefinition(IFeature* source, IFeature* target, long options, long* status) = 0;
 };
 
 // The host's command-record interface; its first method appends one line to the recorded

@@ -267,11 +267,19 @@ struct IWizardHoleFeatureData : IDispatch {
 #undef HALVORY_WIZARD_HOLE_METHODS
 };
 
-// Countersink choice (0 or 1) of countersunk holes and tap choice (0, 1, 2) of tapped ones.
+// Countersink choice (0 or 1) of countersunk holes and tap choice (0, 1, 2) of tapped ones;
+// the hole's type and end condition; a value by the name the hole wizard shows for it ("Hole
+// Dia.", "C'Bore Depth", "C-Drill Depth", ...; E_INVALIDARG for any other name). Status 1
+// answers the diameter or depth ("Hole Dia.", "Hole Depth" or their through names) of a
+// countersunk type 43 to 45 whose bore is its through bore (44, 45): the value is the through
+// one. Otherwise status 0.
 struct IWizardHoleFeatureData2 : IDispatch {
   HALVORY_IID("{7A472C09-437C-4C4B-B34C-A144D0E2546C}")
   virtual HRESULT GetCountersinkChoice(long* choice) = 0;                               // 7
   virtual HRESULT GetTapChoice(long* choice) = 0;                                       // 8
+  virtual HRESULT GetHoleType(long* type) = 0;                                          // 9
+  virtual HRESULT GetHoleEndCondition(long* condition) = 0;                             // 10
+  virtual HRESULT GetValueNamed(BSTR name, double* value, long* status) = 0;            // 11
 };
 
 // Domes (Dome) on faces of the body.

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/com/ClassRegistry.h"
+#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/CBitmap.h"
 
 IMPLEMENT_DYNAMIC(COleControl, CWnd)
@@ -23,7 +24,38 @@ std::vector<COleObjectFactory*>& Factories() {
 
 bool IsIid(const void* iid, const IID& other) { return iid && *static_cast<const IID*>(iid) == other; }
 
+class CControlAboutDlg : public CDialog {
+ public:
+  explicit CControlAboutDlg(const std::string& name) : CDialog(1), m_name(name) {}
+
+ protected:
+  bool CreateModalWindow() override {
+    halvory::platform::DialogTemplate about;
+    about.id = 1;
+    about.caption = "About " + m_name + " Control";
+    about.rect = RECT{0, 0, 217, 55};
+    halvory::platform::ControlTemplate text;
+    text.kind = halvory::platform::ControlKind::Static;
+    text.caption = m_name + " Control, Version 1.0";
+    halvory::platform::ControlTemplate ok;
+    ok.id = IDOK;
+    ok.kind = halvory::platform::ControlKind::Button;
+    ok.caption = "OK";
+    ok.styles = {"default"};
+    about.controls = {text, ok};
+    return CreateFromTemplate(about, m_pParentWnd) != FALSE;
+  }
+
+ private:
+  std::string m_name;
+};
+
 }  // namespace
+
+INT_PTR RunControlAboutBox(const std::string& name) {
+  CControlAboutDlg about(name);
+  return about.DoModal();
+}
 
 void AfxOleLockApp() { ++g_liveObjects; }
 void AfxOleUnlockApp() {

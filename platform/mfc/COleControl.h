@@ -211,6 +211,11 @@ BOOL AfxOleRegisterPropertyPageClass(REFCLSID clsid, LPCTSTR progId, LPCTSTR typ
 // Removes every key the two calls above wrote (the ProgID's only when it names this class).
 BOOL AfxOleUnregisterClass(REFCLSID clsid, LPCTSTR progId);
 
+// The About box of a control that keeps no resource file of its own: a modal dialog (template
+// id 1) built in code, captioned "About <name> Control", reading "<name> Control, Version 1.0",
+// with a default OK button. Answers the modal result.
+INT_PTR RunControlAboutBox(const std::string& name);
+
 class COleControl : public CWnd {
   DECLARE_DYNAMIC(COleControl)
 

@@ -572,6 +572,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow();
       return 0;
+    case WM_CONTEXTMENU:
+      // A child hands a menu request nobody answered on to its parent, as the system does.
+      if ((GetStyle() & WS_CHILD) != 0)
+        if (CWnd* parent = GetParent()) return parent->SendMessage(message, wParam, lParam);
+      return 0;
     default:
       return 0;
   }

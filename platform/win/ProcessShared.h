@@ -4,6 +4,7 @@
 // in another). Internal to platform/win.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -48,6 +49,10 @@ struct RequestLogState {
   // Told the name of every request as it starts (outside the lock); null when none.
   void (*observer)(std::string_view name, void* data) = nullptr;
   void* observerData = nullptr;
+  // Whether a request has anything to do beyond starting: recording, an observer or an
+  // injection (kept in step with them under the mutex), so that the millions of requests of
+  // a long check take no lock while none is set.
+  std::atomic<bool> watched{false};
 };
 
 struct ProcessShared {

@@ -7,7 +7,6 @@
 #include "platform/host/ICorvane.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
-#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
 #include "thickness/tool/WelthamIds.h"
 #include "thickness/tool/qmwltAnalysisParams.h"
@@ -72,16 +71,8 @@ CString qmwltCvApp::GetResourceLibraryPath() { return CCvModulePaths(this).GetRe
 bool qmwltCvApp::Init(ICorvane* host) {
   m_bInitialised = false;
   if (!CCvApp::Init(host)) return false;
-  const CString path = GetResourceLibraryPath();
-  HINSTANCE library = halvory::platform::LoadResourceLibrary(path.str());
-  if (!library) {
-    CString message;
-    message.Format("%s : Resource dll could not be loaded", CCvModulePaths(this).GetResourceDllName());
-    AfxMessageBox(message, MB_OK);
-    return false;
-  }
-  if (m_hResource) halvory::platform::FreeResourceLibrary(m_hResource);
-  m_hResource = library;
+  // The message names the library, not its path.
+  if (!LoadToolResourceLibrary(GetResourceLibraryPath(), CCvModulePaths(this).GetResourceDllName())) return false;
 
   delete m_pSettings;
   m_pSettings = new qmwltSettings;

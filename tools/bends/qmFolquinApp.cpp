@@ -4,7 +4,6 @@
 #include "framework/CvToolApp.h"
 #include "journal/qmDualInterface.h"
 #include "platform/host/IModelDoc.h"
-#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
 #include "tools/bends/qmFolquinCvDoc.h"
 #include "tools/bends/qmFolquinSettings.h"
@@ -37,17 +36,9 @@ qmFolquinApp::~qmFolquinApp() {
 bool qmFolquinApp::Init(ICorvane* host) {
   if (!CCvApp::Init(host)) return false;
   const CString path = CCvModulePaths(this).GetResourceDllPath();
-  HINSTANCE library = halvory::platform::LoadResourceLibrary(path.str());
-  if (!library) {
-    CString message;
-    message.Format("%s : Resource dll could not be loaded", path);
-    AfxMessageBox(message, MB_OK);
-    return false;
-  }
-  if (m_hResource) halvory::platform::FreeResourceLibrary(m_hResource);
-  m_hResource = library;
+  if (!LoadToolResourceLibrary(path, path)) return false;
   // The automation object's calls run with the tool's language library current.
-  halvory::journal::ThisModuleState().resources = library;
+  halvory::journal::ThisModuleState().resources = m_hResource;
 
   delete m_pSettings;
   m_pSettings = new qmFolquinSettings;

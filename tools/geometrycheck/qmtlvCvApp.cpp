@@ -6,7 +6,6 @@
 #include "framework/CvToolApp.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IModelDoc2.h"
-#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
 #include "tools/geometrycheck/TolvaneIds.h"
 #include "tools/geometrycheck/qmtlvCvDoc.h"
@@ -126,15 +125,7 @@ bool qmtlvCvApp::Init(ICorvane* host) {
   m_bInitialised = false;
   if (!CCvApp::Init(host)) return false;
   const CString path = CCvModulePaths(this).GetResourceDllPath();
-  HINSTANCE library = halvory::platform::LoadResourceLibrary(path.str());
-  if (!library) {
-    CString message;
-    message.Format("%s : Resource dll could not be loaded", path);
-    AfxMessageBox(message, MB_OK);
-    return false;
-  }
-  if (m_hResource) halvory::platform::FreeResourceLibrary(m_hResource);
-  m_hResource = library;
+  if (!LoadToolResourceLibrary(path, path)) return false;
 
   delete m_pSettings;
   m_pSettings = new qmtlvCvSettings;

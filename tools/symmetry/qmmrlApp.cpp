@@ -3,7 +3,6 @@
 #include "framework/CCvModulePaths.h"
 #include "framework/CResHandleScope.h"
 #include "framework/CvToolApp.h"
-#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
 #include "tools/symmetry/qmmrlCvAsmDoc.h"
 #include "tools/symmetry/qmmrlCvPrtDoc.h"
@@ -43,16 +42,9 @@ bool qmmrlApp::Init(ICorvane* app) {
   if (!CCvApp::Init(app)) return false;
 
   const CString path = GetResourceLibraryPath();
-  HINSTANCE library = path.IsEmpty() ? nullptr : halvory::platform::LoadResourceLibrary(path.str());
-  if (!library) {
-    CString message;
-    // A refused language name still names what was asked for.
-    message.Format("%s : Resource dll could not be loaded",
-                   path.IsEmpty() ? (CString("lang/") + GetCurrentLanguage() + "/MirelleResu.dll") : path);
-    AfxMessageBox(message, MB_OK);
+  // A refused language name (no path) still names what was asked for.
+  if (!LoadToolResourceLibrary(path, path.IsEmpty() ? CString("lang/") + GetCurrentLanguage() + "/MirelleResu.dll" : path))
     return false;
-  }
-  m_hResource = library;
 
   m_pSettings = new qmmrlSettings;
   m_pSettings->LoadFromRegistry();

@@ -1,5 +1,5 @@
-// cvhost's window, menu, file and page-typing commands refuse what cannot be done, naming the
-// line (the script over a real control and dialog is cvhost_run_windows).
+// cvhost's window, menu, file, page-typing, pane, report and render commands refuse what cannot
+// be done, naming the line (the script over a real control and dialog is cvhost_run_windows).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -55,7 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadWindowScript{"TypeWithoutText", "page type 5\n", "test.cvs:1: usage: page type <id> <text>\n"},
         // Actions for the next dialog wait for its "dialog" line like the other dialog commands.
         BadWindowScript{"NextWithoutDialogLine", "window next\nwindow press 1\n",
-                        "test.cvs:2: controls were set but no \"dialog\" line follows them\n"}),
+                        "test.cvs:2: controls were set but no \"dialog\" line follows them\n"},
+        // A control made by its ProgID in a task pane, a report's rows and a page's picture.
+        BadWindowScript{"PaneWithoutProgId", "pane\n", "test.cvs:1: usage: pane <ProgID>\n"},
+        BadWindowScript{"UnknownControl", "pane No.Such.1\n", "test.cvs:1: no control No.Such.1 in a pane (0x800401F3)\n"},
+        BadWindowScript{"ReportWithoutFolder", "print report\n", "test.cvs:1: usage: print report <folder>\n"},
+        BadWindowScript{"NoReport", "print report /nonexistent/rep\n", "test.cvs:1: no report in /nonexistent/rep\n"},
+        BadWindowScript{"RenderWithoutPicture", "render page.htm\n", "test.cvs:1: usage: render <page> <picture>\n"},
+        BadWindowScript{"RenderWithoutPage", "render /nonexistent/p.htm /tmp/p.png\n",
+                        "test.cvs:1: no page /nonexistent/p.htm\n"}),
     [](const ::testing::TestParamInfo<BadWindowScript>& i) { return std::string(i.param.name); });
 
 // A file chooser of the class library answered by the script: the path, or a cancel.

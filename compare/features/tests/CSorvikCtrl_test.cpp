@@ -299,6 +299,60 @@ TEST_F(SorvikControlTest, TheResultWindowTakesTheDialogsPlace) {
   EXPECT_EQ(stored, 0x123456u);
 }
 
+// Browsing: the file of a part chosen already, open in the chosen configuration, keeps that part
+// and says so (665 with the file's title and configuration); a file of an open part's name in
+// another folder is compared through a copy of its own that remembers the file.
+TEST_F(SorvikControlTest, BrowsingKeepsAnOpenPartAndCopiesANameTwin) {
+  auto [part1, part2] = OpenRevisions("browsed.crvprt", {Solid(BossFeature("Boss1"))}, {Solid(BossFeature("Boss1", 0.02))});
+  ASSERT_TRUE(part1 && part2);
+  fs::create_directories(m_dir / "elsewhere");
+  const std::string twin = m_dir / "elsewhere/browsed.crvprt";
+  fs::copy_file(part1->Path(), twin);
+  Connect();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Choose(CSRVOpenPartFilesDlg::IDC_PART1, "browsed.crvprt"));
+  qmsrvDoc* chosen = Dialog()->GetDocument1();
+  ASSERT_NE(chosen, nullptr);
+  CString alreadyOpen;
+  alreadyOpen.Format(ShippedString(665).c_str(), "browsed", "Default");
+  struct Case {
+    const char* what;
+    int button;
+    std::string file;
+    std::string message;  // the message shown, empty for none
+  } const cases[] = {
+      {"the chosen part's own file", CSRVOpenPartFilesDlg::IDC_BROWSE_PART1, chosen->GetPathName().str(),
+       alreadyOpen.str()},
+      {"a file of the same name elsewhere", CSRVOpenPartFilesDlg::IDC_BROWSE_PART2, twin, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScriptedUserAgent agent;
+    agent.ExpectFile(c.file, "Default");
+    if (!c.message.empty()) agent.ExpectMessageBox(IDOK);
+    {
+      platform::ScopedUserAgent scope(agent);
+      Dialog()->SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    }
+    EXPECT_EQ(agent.Pending(), 0u);
+    for (const std::string& p : agent.Problems()) ADD_FAILURE() << p;
+    std::vector<std::string> shown;
+    for (const platform::UserAgentEvent& e : agent.Events())
+      if (e.kind == platform::UserAgentEvent::Kind::MessageBox) shown.push_back(e.text);
+    EXPECT_EQ(shown, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  }
+  EXPECT_EQ(Dialog()->GetDocument1(), chosen) << "the open part stays part 1";
+  qmsrvDoc* copy = Dialog()->GetDocument2();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, chosen);
+  EXPECT_NE(copy->GetPathName().str(), twin) << "a copy is opened, not the file";
+  EXPECT_EQ(copy->GetOriginalPath().str(), twin);
+  // The copy is the same part: nothing differs, no comparison is kept, no window shows.
+  EXPECT_TRUE(PressOk().empty());
+  EXPECT_FALSE(GetSRVApp()->IsDiffListEmpty());
+  EXPECT_EQ(m_control->GetHostedDialog(), Dialog());
+}
+
 // Escape in the control: a new open-files dialog (without a window) takes the place of the one
 // shown, every host document is unblocked and EndSorvik fires; the dialog replaced is freed.
 TEST_F(SorvikControlTest, EscapeUnblocksAndEnds) {

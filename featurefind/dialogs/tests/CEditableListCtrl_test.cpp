@@ -222,7 +222,9 @@ TEST_F(HoleGridTest, WithoutRowsNoHorizontalLinesAndTheRegionStays) {
   Grid().SendMessage(WM_PAINT);
   Grid().RecordPaintingInto(nullptr);
   for (const DrawCall& c : calls)
-    if (c.what == "LineTo") EXPECT_EQ(c.rect.left, c.rect.right) << "only dividers";
+    if (c.what == "LineTo") {
+      EXPECT_EQ(c.rect.left, c.rect.right) << "only dividers";
+    }
   CRgn region, kept;
   region.CreateRectRgn(0, 0, 0, 0);
   kept.CreateRectRgn(0, 0, 5, 5);

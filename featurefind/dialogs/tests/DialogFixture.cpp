@@ -173,6 +173,56 @@ void HolePart(const std::string& path) {
   Write(model, path);
 }
 
+void WizardHolePart(const std::string& path) {
+  DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
+  WithSketch(model, "Boss", "Plate", Flat(0, 0, 0.2, 0.1, 0), {{"Depth", 0.02}});
+  const double right = kPi / 2, point = 118 * kPi / 180;
+  struct Hole {
+    const char* name;
+    Values values;
+  };
+  const Hole holes[] = {
+      {"CBore13", {{"HoleType", 13}, {"HoleDiameter", 0.005}, {"HoleDepth", 0.012}, {"CounterboreDiameter", 0.009},
+                   {"CounterboreDepth", 0.003}, {"NearCountersinkDiameter", 0.011}, {"NearCountersinkAngle", right},
+                   {"MidCountersinkDiameter", 0.007}, {"MidCountersinkAngle", right}, {"DrillAngle", point}}},
+      {"CBore11", {{"HoleType", 11}, {"HoleDiameter", 0.005}, {"HoleDepth", 0.012}, {"CounterboreDiameter", 0.009},
+                   {"CounterboreDepth", 0.003}, {"MidCountersinkDiameter", 0.007}, {"MidCountersinkAngle", right},
+                   {"CounterdrillDepth", 0.0025}, {"DrillAngle", point}}},
+      {"CBore21", {{"HoleType", 21}, {"EndCondition", 1}, {"ThruHoleDiameter", 0.005}, {"ThruHoleDepth", 0.02},
+                   {"CounterboreDiameter", 0.009}, {"CounterboreDepth", 0.003}, {"NearCountersinkDiameter", 0.011},
+                   {"NearCountersinkAngle", right}, {"MidCountersinkDiameter", 0.007}, {"MidCountersinkAngle", right},
+                   {"FarCountersinkDiameter", 0.007}, {"FarCountersinkAngle", right}}},
+      {"CSink24", {{"HoleType", 24}, {"HoleDiameter", 0.004}, {"HoleDepth", 0.01}, {"CountersinkDiameter", 0.008},
+                   {"CountersinkAngle", right}, {"HeadClearance", 0.0005}, {"DrillAngle", point}}},
+      {"CSink23", {{"HoleType", 23}, {"HoleDiameter", 0.004}, {"HoleDepth", 0.01}, {"NearCountersinkDiameter", 0.008},
+                   {"NearCountersinkAngle", right}, {"DrillAngle", point}}},
+      {"CSink43", {{"HoleType", 43}, {"HoleDiameter", 0.004}, {"HoleDepth", 0.01}, {"CountersinkDiameter", 0.008},
+                   {"CountersinkAngle", right}, {"DrillAngle", point}}},
+      {"CSink44", {{"HoleType", 44}, {"EndCondition", 1}, {"ThruHoleDiameter", 0.0045}, {"ThruHoleDepth", 0.02},
+                   {"CountersinkDiameter", 0.009}, {"CountersinkAngle", right}}},
+      {"Hole22", {{"HoleType", 22}, {"HoleDiameter", 0.006}, {"HoleDepth", 0.009}, {"DrillAngle", point}}},
+      {"Hole25", {{"HoleType", 25}, {"EndCondition", 1}, {"ThruHoleDiameter", 0.006}, {"ThruHoleDepth", 0.02}}},
+      {"Tap32", {{"HoleType", 32}, {"TapDrillDiameter", 0.0042}, {"TapDrillDepth", 0.012}, {"ThreadDiameter", 0.005},
+                 {"ThreadDepth", 0.01}, {"NearCountersinkDiameter", 0.007}, {"NearCountersinkAngle", right},
+                 {"DrillAngle", point}}},
+      {"PTap38", {{"HoleType", 38}, {"TapDrillDiameter", 0.0085}, {"TapDrillDepth", 0.014}, {"ThreadDiameter", 0.01},
+                  {"ThreadAngle", 1.79 * kPi / 180}, {"ThreadDepth", 0.012}, {"CountersinkDiameter", 0.012},
+                  {"CountersinkAngle", right}, {"DrillAngle", point}}},
+      {"Legacy8", {{"HoleType", 8}, {"Diameter", 0.005}, {"Depth", 0.01}, {"CountersinkDiameter", 0.009},
+                   {"CountersinkAngle", right}, {"DrillAngle", point}}},
+      {"Legacy12", {{"HoleType", 12}, {"EndCondition", 1}, {"HoleDiameter", 0.005},
+                    {"HoleDepth", 0.012}, {"CounterboreDiameter", 0.009}, {"CounterboreDepth", 0.003},
+                    {"NearCountersinkDiameter", 0.011}, {"NearCountersinkAngle", right}, {"DrillAngle", point}}},
+  };
+  int k = 0;
+  for (const Hole& h : holes) {
+    const double x = 0.02 + 0.03 * (k % 6), y = 0.02 + 0.03 * (k / 6);
+    WithSketch(model, "HoleWzd", h.name, Point(x, y, 0.02), h.values);
+    ++k;
+  }
+  Write(model, path);
+}
+
 void CornerPlate(const std::string& path) {
   DocumentModel model = DocumentModel::MakeNew(host::kDocPart);
   Add(model, model.features, "SheetMetal", "Sheet-Metal1", {{"Thickness", 0.002}, {"BendRadius", 0.001}});

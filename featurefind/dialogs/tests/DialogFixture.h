@@ -53,6 +53,21 @@ void DraftDomePart(const std::string& path);
 //   Offset   5 mm short of the plate's bottom (end condition 5), its first offset flag set
 //   Shallow  through all with a depth of 0.05 mm, below the modelling tolerance
 void HolePart(const std::string& path);
+// Hole-wizard holes in a plate 200 x 100 x 20 mm, each named after its type (lengths in mm,
+// angles in degrees; blind unless said; drill points 118):
+//   CBore13   hole 5 x 12, counterbore 9 x 3, near countersink 11 at 90, mid 7 at 90
+//   CBore11   hole 5 x 12, counterbore 9 x 3, mid countersink 7 at 90, counterdrill depth 2.5
+//   CBore21   through, hole 5 (depth 20), counterbore 9 x 3, near 11, mid 7 and far 7 at 90
+//   CSink24   hole 4 x 10, countersink 8 at 90, head clearance 0.5
+//   CSink23   hole 4 x 10, near countersink 8 at 90
+//   CSink43   hole 4 x 10, countersink 8 at 90
+//   CSink44   through, hole 4.5 (depth 20), countersink 9 at 90
+//   Hole22    hole 6 x 9;  Hole25 through, hole 6 (depth 20)
+//   Tap32     tap drill 4.2 x 12, thread 5 x 10, near countersink 7 at 90
+//   PTap38    tap drill 8.5 x 14, thread 10 x 12 (thread angle 1.79), countersink 12 at 90
+//   Legacy8   diameter 5 x 10, countersink 9 at 90
+//   Legacy12  type 12 (hole 5 x 12, counterbore 9 x 3, near countersink 11 at 90), through
+void WizardHolePart(const std::string& path);
 // A sheet-metal plate 60 x 40 x 2 mm whose four corners "Break-Corner1" chamfers by 3 mm.
 void CornerPlate(const std::string& path);
 // Patterns on a plate 200 x 100 x 10 mm:

@@ -2,6 +2,10 @@
 // sheet opens on and keeps after OK, its help, and compare buttons on criteria pages only.
 #include "featurefind/dialogs/cvUIHoleWzdSheet.h"
 
+#include "featurefind/dialogs/CPageAllWzd.h"
+#include "featurefind/dialogs/CPageInfoKinds.h"
+#include "featurefind/dialogs/CPageLegacy.h"
+
 #include <array>
 
 #include "framework/CCvModulePaths.h"
@@ -68,7 +72,10 @@ TEST_F(HoleGridTest, ThePageShowsItsRecordInTheGrid) {
     const int images[][2] = {{-1, 0}, {0, 0}, {0, 0}};
     for (int row = 0; row < 3; ++row)
       for (int column = 1; column < 3; ++column) {
-        LVITEM item{LVIF_IMAGE, row, column};
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
         ASSERT_TRUE(grid.GetItem(&item));
         EXPECT_EQ(item.iImage, images[row][column - 1]) << row << " " << column;
       }
@@ -243,6 +250,51 @@ TEST_F(HoleWizardSheetTest, OnlyCriteriaPagesShowCompareButtonsAndEveryShowingIs
       EXPECT_EQ(tabs, (std::vector<std::string>{"Kind 0", "Kind 1", "Kind 2", "Kind 3", "Kind 4", "Kind 5", "Kind 6"}));
     }
   }
+}
+
+TEST_F(HoleGridTest, TheFindSheetAsTheListBuildsItOpensOnTheAllTypesPage) {
+  // The five hole-type records, the legacy page and the all-types page, as the list makes them.
+  std::vector<std::unique_ptr<CPageInfoHoleKind>> records;
+  records.push_back(std::make_unique<CPageInfoCounterBore>());
+  records.push_back(std::make_unique<CPageInfoCounterSink>());
+  records.push_back(std::make_unique<CPageInfoHole>());
+  records.push_back(std::make_unique<CPageInfoTap>());
+  records.push_back(std::make_unique<CPageInfoPTap>());
+  CPageInfo* five[5];
+  for (int i = 0; i < 5; ++i) {
+    records[std::size_t(i)]->BuildRows(1);
+    five[i] = records[std::size_t(i)].get();
+  }
+  CPageLegacy legacy;
+  CPageAllWzd allTypes;
+  cvUIHoleWzdSheet sheet(RavintaString(2795).c_str(), nullptr, five, 1);
+  sheet.AddPage(&legacy);
+  sheet.AddPage(&allTypes);
+  std::vector<std::string> tabs;
+  int opened = -1, rows = -1, buttons = -1;
+  EXPECT_EQ(Run(sheet, DialogScript()
+                           .Do([&](CDialog& d) {
+                             opened = sheet.GetActiveIndex();
+                             CTabCtrl* tab = static_cast<CPropertySheet&>(d).GetTabControl();
+                             for (int i = 0; tab && i < tab->GetItemCount(); ++i) tabs.push_back(tab->GetItemText(i).str());
+                           })
+                           .SelectPage(0)
+                           .Do([&](CDialog&) {
+                             CEditableListCtrl& grid = *sheet.GetCategoryPage(0)->GetGrid();
+                             rows = grid.GetItemCount();
+                             buttons = CompareButtons(grid);
+                           })
+                           .SelectPage(5)
+                           .Click(IDOK)),
+            IDOK);
+  EXPECT_EQ(opened, 6);
+  EXPECT_EQ(tabs, (std::vector<std::string>{RavintaString(2758), RavintaString(2759), RavintaString(2760),
+                                            RavintaString(2761), RavintaString(2763), "Legacy hole", "All hole types"}));
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(buttons, 5) << "the counterbore page's five number cells";
+  EXPECT_EQ(sheet.m_nActivePage, 5);
+  sheet.RemovePage(&legacy);
+  sheet.RemovePage(&allTypes);
 }
 
 }  // namespace hole_sheet_test

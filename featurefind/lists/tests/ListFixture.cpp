@@ -42,9 +42,9 @@ namespace halvory::test {
 
 void ListTest::SetUp() {
   DialogTest::SetUp();
-  const fs::path copy = fs::path(m_dir.Path()) / SamplePart();
-  fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / SamplePart(), copy, fs::copy_options::overwrite_existing);
-  m_doc = OpenPart([](const std::string&) {}, SamplePart());
+  const fs::path copy = fs::path(m_dir.Path()) / SampleFile();
+  fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / SampleFile(), copy, fs::copy_options::overwrite_existing);
+  m_doc = OpenPart([](const std::string&) {}, SampleFile());
   ASSERT_TRUE(m_doc);
   m_part = PartOf(m_doc);
   ASSERT_TRUE(m_part);

@@ -23,10 +23,10 @@ inline constexpr int kHoleSlot = 0, kChamferSlot = 4, kDraftSlot = 5, kDomeSlot 
 
 class ListTest : public DialogTest {
  protected:
-  // The sample part the test opens (a copy of it).
-  virtual const char* SamplePart() const { return "findreplace.crvprt"; }
   void SetUp() override;
   void TearDown() override;
+  // The generated sample the test opens (a copy of it).
+  virtual const char* SampleFile() const { return "findreplace.crvprt"; }
 
   template <class L>
   L* List(int slot) {

@@ -61,7 +61,7 @@ TopoDS_Shape Hub() {
 
 class CircularListTest : public ListTest {
  protected:
-  const char* SamplePart() const override { return "findreplace-extrude.crvprt"; }
+  const char* SampleFile() const override { return "findreplace-extrude.crvprt"; }
   void SetUp() override {
     ListTest::SetUp();
     m_list = List<qmCircularPatternList>(19);

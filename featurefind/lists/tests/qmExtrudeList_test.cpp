@@ -63,7 +63,7 @@ Names ExtrusionNames(Keep keep) {
 
 class ExtrudeListTest : public ListTest {
  protected:
-  const char* SamplePart() const override { return "findreplace-extrude.crvprt"; }
+  const char* SampleFile() const override { return "findreplace-extrude.crvprt"; }
   void SetUp() override {
     ListTest::SetUp();
     m_boss = List<qmBossExtrudeList>(7);

@@ -131,6 +131,21 @@ platform::SketchData Flat(double x0, double y0, double x1, double y1, double z) 
   return s;
 }
 
+platform::EntityReference SideEdge(long feature, int segmentA, int segmentB) {
+  return {1,
+          {FeatureFaceTag(feature, platform::kTagSegment + std::uint32_t(segmentA)),
+           FeatureFaceTag(feature, platform::kTagSegment + std::uint32_t(segmentB))},
+          0};
+}
+
+platform::SketchData PointsAt(double z, const std::vector<std::pair<double, double>>& points) {
+  platform::SketchData s;
+  s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};
+  long id = 1;
+  for (const auto& [x, y] : points) s.points.push_back({id++, x, y});
+  return s;
+}
+
 EntityReference EdgeRef(std::uint64_t a, std::uint64_t b) { return {1, {a, b}, 0}; }
 EntityReference FaceRef(std::uint64_t a) { return {2, {a}, 0}; }
 
@@ -210,6 +225,33 @@ DocumentModel DraftModel(const std::vector<DraftSpec>& drafts) {
 
 }  // namespace paint_parts
 
+namespace paint_values {
+
+moddbrParam* ParamOf(moddbrFeature* w, int id) { return w ? w->FindParam(id) : nullptr; }
+
+int StateOf(moddbrFeature* w, int id) {
+  moddbrParam* p = ParamOf(w, id);
+  EXPECT_NE(p, nullptr) << "parameter " << id;
+  return p ? p->state : -1;
+}
+
+std::vector<int> IdsOf(moddbrFeature* w) {
+  std::vector<int> out;
+  if (w)
+    for (moddbrParam* p : w->params) out.push_back(p->id);
+  return out;
+}
+
+std::vector<int> ListedIdsOf(moddbrFeature* w) {
+  std::vector<int> out;
+  if (w)
+    for (moddbrParam* p : w->params)
+      if (p->listed) out.push_back(p->id);
+  return out;
+}
+
+}  // namespace paint_values
+
 // ---- Fixture ----------------------------------------------------------------------------------
 
 void DabrinoTest::SetUp() {
@@ -248,6 +290,22 @@ qmdbrCvSet* DabrinoTest::OpenSet(RecordingView& view) {
   app->SetSetOpen(true);
   auto* set = new qmdbrCvSet(&view);
   app->SetPaintSet(set);
+  return set;
+}
+
+qmdbrCvSet* DabrinoTest::SetOf(RecordingView& view, host::HostDocument* sourceDoc, const std::string& source,
+                               host::HostDocument* targetDoc, const std::vector<std::string>& targets) {
+  qmdbrCvSet* set = OpenSet(view);
+  moddbrFeature* made = nullptr;
+  com::ComPtr<IFeature> feature = Feature(sourceDoc, source);
+  EXPECT_TRUE(set->CreateWrapper(feature.Get(), sourceDoc->AsModelDoc2(), &made));
+  EXPECT_NE(made, nullptr) << source;
+  set->TakeSource(made);
+  PrepareWrapper(made);
+  for (const std::string& t : targets) {
+    com::ComPtr<IFeature> f = Feature(targetDoc, t);
+    EXPECT_NE(set->AddTargetPair(f.Get(), targetDoc->AsModelDoc2()), nullptr) << t;
+  }
   return set;
 }
 

@@ -11,6 +11,7 @@
 
 #include "coordination/qmcvAdminInterface.h"
 #include "paint/control/CDabrinoCtrl.h"
+#include "paint/control/moddbrParam.h"
 #include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrCvSet.h"
 #include "platform/com/ConnectionPoint.h"
@@ -76,6 +77,10 @@ long HostLong(IFeature* feature, const char* name);
 bool HostBool(IFeature* feature, const char* name);
 // A rectangle in the plane z.
 platform::SketchData Flat(double x0, double y0, double x1, double y1, double z);
+// The edge where the sides made by two segments of a feature's profile meet.
+platform::EntityReference SideEdge(long feature, int segmentA, int segmentB);
+// A sketch in the plane z of points (x, y) only: where holes are placed, into the material below.
+platform::SketchData PointsAt(double z, const std::vector<std::pair<double, double>>& points);
 // A block 80 x 60 x 10 mm with `heights.size()` posts (r 5 mm, 10 mm high) in a row, a dome of
 // each height on each post's top ("Dome1", ...).
 host::DocumentModel DomeModel(const std::vector<double>& heights);
@@ -103,6 +108,23 @@ struct DraftSpec {
 host::DocumentModel DraftModel(const std::vector<DraftSpec>& drafts);
 }  // namespace paint_parts
 
+namespace paint_values {
+moddbrParam* ParamOf(moddbrFeature* w, int id);
+// The parameter's value in form T (a test failure and T() without one).
+template <class T>
+T ValueOf(moddbrFeature* w, int id) {
+  moddbrParam* p = ParamOf(w, id);
+  const T* v = p ? p->template ValueAs<T>() : nullptr;
+  EXPECT_NE(v, nullptr) << "parameter " << id;
+  return v ? *v : T();
+}
+// The parameter's state (a test failure and -1 without the parameter).
+int StateOf(moddbrFeature* w, int id);
+// The ids of the wrapper's parameters in list order; those with the listed flag; those enabled.
+std::vector<int> IdsOf(moddbrFeature* w);
+std::vector<int> ListedIdsOf(moddbrFeature* w);
+}  // namespace paint_values
+
 class DabrinoTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -112,6 +134,10 @@ class DabrinoTest : public ::testing::Test {
   void EndApp();
   // Opens the set as the pane does, with `view` as its view.
   qmdbrCvSet* OpenSet(RecordingView& view);
+  // Source and targets as the automation gives them: `source` of `sourceDoc` becomes the
+  // source without the status check, each target is added as a pair.
+  qmdbrCvSet* SetOf(RecordingView& view, host::HostDocument* sourceDoc, const std::string& source,
+                    host::HostDocument* targetDoc, const std::vector<std::string>& targets);
   // The model written to `file` in the test's folder and opened.
   host::HostDocument* OpenModel(const std::string& file, host::DocumentModel& model);
   // A block with `posts` round posts "Post<k>" on it, made by the host's modeller and opened.

@@ -21,6 +21,8 @@
 #include "paint/control/qmdbrSettings.h"
 #include "paint/control/tests/DabrinoFixture.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
+#include "paint/wrappers/modCvdbrExtrude.h"
+#include "paint/wrappers/modCvdbrHoleChamferFillet.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
@@ -36,21 +38,7 @@ namespace requestlog = platform::requestlog;
 
 constexpr double kPi = 3.14159265358979323846;
 
-moddbrParam* ParamOf(moddbrFeature* w, int id) { return w ? w->FindParam(id) : nullptr; }
-
-template <class T>
-T ValueOf(moddbrFeature* w, int id) {
-  moddbrParam* p = ParamOf(w, id);
-  const T* v = p ? p->ValueAs<T>() : nullptr;
-  EXPECT_NE(v, nullptr) << "parameter " << id;
-  return v ? *v : T();
-}
-
-int StateOf(moddbrFeature* w, int id) {
-  moddbrParam* p = ParamOf(w, id);
-  EXPECT_NE(p, nullptr) << "parameter " << id;
-  return p ? p->state : -1;
-}
+using namespace paint_values;
 
 // A paint feature without a host: the parameters a test lists, with the values it gives, and
 // a trace of the calls its rules receive.
@@ -117,23 +105,6 @@ class PaintModelTest : public DabrinoTest {
     BuildPaintableIdTable();
   }
 
-  // Source and targets as the automation gives them: `source` of `sourceDoc` becomes the
-  // source without the status check, each target is added as a pair.
-  qmdbrCvSet* SetOf(RecordingView& view, host::HostDocument* sourceDoc, const std::string& source,
-                    host::HostDocument* targetDoc, const std::vector<std::string>& targets) {
-    qmdbrCvSet* set = OpenSet(view);
-    moddbrFeature* made = nullptr;
-    com::ComPtr<IFeature> feature = Feature(sourceDoc, source);
-    EXPECT_TRUE(set->CreateWrapper(feature.Get(), sourceDoc->AsModelDoc2(), &made));
-    EXPECT_NE(made, nullptr) << source;
-    set->TakeSource(made);
-    PrepareWrapper(made);
-    for (const std::string& t : targets) {
-      com::ComPtr<IFeature> f = Feature(targetDoc, t);
-      EXPECT_NE(set->AddTargetPair(f.Get(), targetDoc->AsModelDoc2()), nullptr) << t;
-    }
-    return set;
-  }
 };
 
 // ---- Parameters ---------------------------------------------------------------------------------
@@ -450,13 +421,17 @@ TEST_F(PaintModelTest, RulePassesRunTypeDirectCustomSourceOnBothOnBothOff) {
 
 TEST_F(PaintModelTest, TheAppearanceParametersAreListedInOrderAndPureRedShowsItsTriple) {
   host::DocumentModel model = DomeModel({0.005});
-  Named(model, "Block").display = std::array<double, 9>{1, 0, 0, 0.3, 0.8, 0.5, 0.4, 0.0, 0.1};
+  // A variable fillet: a kind without parameters of its own.
+  const long block = Named(model, "Block").id;
+  Add(model, model.features, "VarFillet", "Var", {{"StartRadius", Num(0.001)}, {"EndRadius", Num(0.002)}}).references = {
+      SideEdge(block, 1, 2)};
+  Named(model, "Var").display = std::array<double, 9>{1, 0, 0, 0.3, 0.8, 0.5, 0.4, 0.0, 0.1};
   host::HostDocument* doc = OpenModel("red.crvprt", model);
   ASSERT_NE(doc, nullptr);
   RecordingView view;
   qmdbrCvSet* set = OpenSet(view);
   moddbrFeature* w = nullptr;
-  ASSERT_TRUE(set->CreateWrapper(Feature(doc, "Block").Get(), doc->AsModelDoc2(), &w));
+  ASSERT_TRUE(set->CreateWrapper(Feature(doc, "Var").Get(), doc->AsModelDoc2(), &w));
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->noParams);
   PrepareWrapper(w);
@@ -549,12 +524,7 @@ TEST_F(PaintModelTest, TheFactoryKnowsThirtyEightNamesExactlyAndCaseSensitively)
 
   host::DocumentModel model = DomeModel({0.005});
   const long block = Named(model, "Block").id;
-  auto edge = [block](int a, int b) {
-    return platform::EntityReference{1,
-                                     {platform::FeatureFaceTag(block, platform::kTagSegment + std::uint32_t(a)),
-                                      platform::FeatureFaceTag(block, platform::kTagSegment + std::uint32_t(b))},
-                                     0};
-  };
+  auto edge = [block](int a, int b) { return SideEdge(block, a, b); };
   Add(model, model.features, "Fillet", "Round", {{"Radius", Num(0.002)}}).references = {edge(1, 2)};
   Add(model, model.features, "Fillet", "Multi", {{"Radius", Num(0.001)}, {"MultipleRadius", Bool(true)}})
       .references = {edge(2, 3)};
@@ -566,21 +536,27 @@ TEST_F(PaintModelTest, TheFactoryKnowsThirtyEightNamesExactlyAndCaseSensitively)
   ASSERT_NE(doc, nullptr);
   RecordingView view;
   qmdbrCvSet* set = OpenSet(view);
-  enum Made { kNone, kDome, kNoParam };
+  enum Made { kNone, kDome, kExtrude, kFillet, kNoParam };
   struct Case {
     const char* feature;
     Made made;
+    int kind;
   };
-  const Case cases[] = {{"Dome1", kDome}, {"Block", kNoParam}, {"Round", kNoParam}, {"Multi", kNoParam},
-                        {"Var", kNoParam}, {"Lower", kNoParam}};
+  // The block is the part's first solid feature: a base extrusion.
+  const Case cases[] = {{"Dome1", kDome, qmsrvFeatDome},          {"Block", kExtrude, qmsrvFeatExtrude},
+                        {"Round", kFillet, qmsrvFeatFillet},      {"Multi", kNoParam, qmsrvFeatUnsupported},
+                        {"Var", kNoParam, qmsrvFeatUnsupported},  {"Lower", kNoParam, qmsrvFeatUnsupported}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.feature);
     moddbrFeature* w = nullptr;
     EXPECT_TRUE(set->CreateWrapper(Feature(doc, c.feature).Get(), doc->AsModelDoc2(), &w));
     ASSERT_NE(w, nullptr);
-    if (c.made == kDome) {
-      EXPECT_NE(dynamic_cast<modCvdbrDome*>(w), nullptr);
+    EXPECT_EQ(w->GetKindCode(), c.kind);
+    if (c.made != kNoParam) {
       EXPECT_FALSE(w->noParams);
+      if (c.made == kDome) EXPECT_NE(dynamic_cast<modCvdbrDome*>(w), nullptr);
+      if (c.made == kExtrude) EXPECT_NE(dynamic_cast<modCvdbrExtrude*>(w), nullptr);
+      if (c.made == kFillet) EXPECT_NE(dynamic_cast<modCvdbrFillet*>(w), nullptr);
     } else {
       EXPECT_NE(dynamic_cast<modCvdbrNoParam*>(w), nullptr);
       EXPECT_TRUE(w->noParams);
@@ -882,10 +858,18 @@ TEST_F(PaintModelTest, DraftOptionCodesTwoToFourGoOnlyOntoNeutralPlaneDrafts) {
 }
 
 TEST_F(PaintModelTest, TwoNoParameterWrappersPaintOnlyTheirAppearanceAndSucceed) {
-  host::HostDocument* doc = OpenPostPart("posts.crvprt", 2);
+  // Two fillets with a radius per edge: neither has parameters of its own.
+  host::DocumentModel model = DomeModel({0.005});
+  const long block = Named(model, "Block").id;
+  auto edge = [block](int a, int b) { return SideEdge(block, a, b); };
+  for (int k = 1; k <= 2; ++k)
+    Add(model, model.features, "Fillet", "Multi" + std::to_string(k), {{"Radius", Num(0.001)}, {"MultipleRadius", Bool(true)}})
+        .references = {edge(k, k + 1)};
+  host::HostDocument* doc = OpenModel("multi.crvprt", model);
   ASSERT_NE(doc, nullptr);
   RecordingView view;
-  qmdbrCvSet* set = SetOf(view, doc, "Post1", doc, {"Post2"});
+  qmdbrCvSet* set = SetOf(view, doc, "Multi1", doc, {"Multi2"});
+  ASSERT_TRUE(set->GetWrapper(qmCvDbrNewTarget, 0)->noParams);
   moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
   EXPECT_EQ(painted->GetKindCode(), set->GetWrapper(qmCvDbrSource, 0)->GetKindCode());
   requestlog::Scope log;

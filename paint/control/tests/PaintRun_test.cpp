@@ -383,6 +383,39 @@ TEST_F(PaintRunTest, APaintedDraftsVolumeIsOcctsDraftedSolid) {
   EXPECT_NEAR(Volume(doc), blocks + tower(0, sign * a6) + tower(1, sign * a6), 1e-10);
 }
 
+// A block with a hole-wizard hole from its top to its bottom face (end condition 4) and a blind
+// one beside it: the first's definition cannot be made at the second, which has no such face.
+host::DocumentModel RefusedTransferModel() {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  const long block = WithSketch(model, "Boss", "Block", Flat(0, 0, 0.04, 0.02, 0), {{"Depth", Num(0.01)}}).id;
+  WithSketch(model, "HoleWzd", "ToBottom", PointsAt(0.01, {{0.01, 0.01}}), {{"Diameter", Num(0.004)}, {"EndCondition", Long(4)}})
+      .references = {{2, {platform::FeatureFaceTag(block, platform::kTagStartCap)}, 0}};
+  WithSketch(model, "HoleWzd", "Blind", PointsAt(0.01, {{0.03, 0.01}}), {{"Diameter", Num(0.003)}, {"Depth", Num(0.005)}});
+  return model;
+}
+
+TEST_F(PaintRunTest, AHoleTransferTheHostRefusesIsReportedAndTheTargetStays) {
+  host::DocumentModel model = RefusedTransferModel();
+  host::HostDocument* doc = OpenModel("refused-transfer.crvprt", model);
+  ASSERT_NE(doc, nullptr);
+  for (const char* name : {"ToBottom", "Blind"}) {
+    long code = -1;
+    Feature(doc, name)->GetErrorCode(&code);
+    ASSERT_EQ(code, 0) << name;
+  }
+  const double volume = Volume(doc);
+  RecordingView view;
+  qmdbrCvSet* set = PaneSet(view, doc, {"ToBottom", "Blind"});
+  const size_t messages = m_host->Messages().size();
+  set->Paint(false);
+  EXPECT_EQ(TargetNames(set), std::vector<std::string>{"Blind"});
+  ASSERT_EQ(m_host->Messages().size(), messages + 1);
+  EXPECT_EQ(m_host->Messages().back().text,
+            qmsrvFormatText(CString(DabrinoString(519)), {CString("Blind@refused-transfer.crvprt")}).str());
+  EXPECT_EQ(HostLong(Feature(doc, "Blind").Get(), "EndCondition"), 0);
+  EXPECT_NEAR(Volume(doc), volume, 1e-15);
+}
+
 // ---- The automation object ---------------------------------------------------------------------------
 
 class PaintAutomationTest : public PaintRunTest {
@@ -556,6 +589,19 @@ TEST_F(PaintAutomationTest, KindsThatDifferWithoutAppearanceWriteNothing) {
     EXPECT_NE(name, "IFeature::SetMaterialPropertyValues");
     EXPECT_NE(name, "IFeature::SetTexture");
   }
+}
+
+TEST_F(PaintAutomationTest, AHoleTransferTheHostRefusesAnswers11008) {
+  host::DocumentModel model = RefusedTransferModel();
+  host::HostDocument* doc = OpenModel("refused-transfer.crvprt", model);
+  ASSERT_NE(doc, nullptr);
+  const std::string d = doc->Path();
+  EXPECT_EQ(Call("ToBottom@" + d, "Blind@" + d, false), 11008);
+  EXPECT_EQ(HostLong(Feature(doc, "Blind").Get(), "EndCondition"), 0);
+  // The other way round the transfer is made: the blind hole's definition fits anywhere.
+  EXPECT_EQ(Call("Blind@" + d, "ToBottom@" + d, false), 0);
+  EXPECT_EQ(HostLong(Feature(doc, "ToBottom").Get(), "EndCondition"), 0);
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(doc, "ToBottom").Get(), "Diameter"), 0.003);
 }
 
 }  // namespace

@@ -351,7 +351,8 @@ const Specs kScale = {
 // i * Count2 + j for the i-th place along direction 1 and the j-th along direction 2).
 // Linear and circular patterns also take seed faces ("SeedFaces": "Feature:n" names, the n-th
 // face the feature made, separated by ","; reported, adding no solid of their own) and the
-// part's body ("SeedBodies": the body as it stands is repeated, its instances may lie apart).
+// part's body ("SeedBodies": the body as it stands is repeated, its instances may lie apart);
+// sketch and table patterns take seed faces.
 #define HALVORY_PATTERN_COMMON                               \
     {"SeedFeatures", kParamText, 0, "", kAny},               \
     {"GeometryPattern", kParamBool, 0, "", kAny}
@@ -426,12 +427,14 @@ const Specs kTablePattern = {
     {"Points", kParamText, 0, "", kAny},
     {"UseCentroid", kParamBool, 0, "", kAny},
     HALVORY_PATTERN_COMMON,
+    {"SeedFaces", kParamText, 0, "", kAny},
 };
 // Sketch: the seed's centroid ("UseCentroid"), or the sketch's first point, goes to each point.
 const Specs kSketchPattern = {
     {"Sketch", kParamText, 0, "", kAny},
     {"UseCentroid", kParamBool, 1, "", kAny},
     HALVORY_PATTERN_COMMON,
+    {"SeedFaces", kParamText, 0, "", kAny},
 };
 #undef HALVORY_PATTERN_COMMON
 #undef HALVORY_PATTERN_SEEDS

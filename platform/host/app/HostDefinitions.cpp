@@ -71,9 +71,21 @@ class ExtrudeDefinition final : public KindDefinition<IExtrudeFeatureData2> {
   HRESULT SetBothDirections(VARIANT_BOOL v) override { return SetFlag("BothDirections", v); }
   HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
   HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
-  HRESULT IsBoss(VARIANT_BOOL* v) override { return Answer(v, Type() != "Cut" && Type() != "CutThin"); }
-  HRESULT IsThin(VARIANT_BOOL* v) override { return Answer(v, Thin()); }
-  HRESULT IsBaseExtrusion(VARIANT_BOOL* v) override { return Answer(v, m_data->GetContext().base); }
+  HRESULT IsBoss(VARIANT_BOOL* v) override {
+    HOST_REQUEST("IExtrudeFeatureData2::IsBoss");
+    HOST_ANSWER(v);
+    return Answer(v, Type() != "Cut" && Type() != "CutThin");
+  }
+  HRESULT IsThin(VARIANT_BOOL* v) override {
+    HOST_REQUEST("IExtrudeFeatureData2::IsThin");
+    HOST_ANSWER(v);
+    return Answer(v, Thin());
+  }
+  HRESULT IsBaseExtrusion(VARIANT_BOOL* v) override {
+    HOST_REQUEST("IExtrudeFeatureData2::IsBaseExtrusion");
+    HOST_ANSWER(v);
+    return Answer(v, m_data->GetContext().base);
+  }
   HRESULT GetThinType(long* v) override { return Get("ThinType", v); }
   HRESULT SetThinType(long v) override { return Set("ThinType", v); }
   HRESULT GetCapEnds(VARIANT_BOOL* v) override { return Get("CapEnds", v); }
@@ -173,8 +185,16 @@ class RevolveDefinition final : public KindDefinition<IRevolveFeatureData2> {
   HRESULT SetRevolveType(long v) override { return Set("RevolveType", v); }
   HRESULT GetReverseDirection(VARIANT_BOOL* v) override { return Get("ReverseDirection", v); }
   HRESULT SetReverseDirection(VARIANT_BOOL v) override { return SetFlag("ReverseDirection", v); }
-  HRESULT IsBoss(VARIANT_BOOL* v) override { return Answer(v, Type().rfind("RevCut", 0) != 0); }
-  HRESULT IsThin(VARIANT_BOOL* v) override { return Answer(v, Type() == "RevolutionThin" || Type() == "RevCutThin"); }
+  HRESULT IsBoss(VARIANT_BOOL* v) override {
+    HOST_REQUEST("IRevolveFeatureData2::IsBoss");
+    HOST_ANSWER(v);
+    return Answer(v, Type().rfind("RevCut", 0) != 0);
+  }
+  HRESULT IsThin(VARIANT_BOOL* v) override {
+    HOST_REQUEST("IRevolveFeatureData2::IsThin");
+    HOST_ANSWER(v);
+    return Answer(v, Type() == "RevolutionThin" || Type() == "RevCutThin");
+  }
   HRESULT GetThinType(long* v) override { return Get("ThinType", v); }
   HRESULT SetThinType(long v) override { return Set("ThinType", v); }
   HRESULT GetMerge(VARIANT_BOOL* v) override { return Get("MergeResult", v); }

@@ -529,9 +529,10 @@ void FillPatternContext(HostDocument& doc, const FeatureRecord& f, std::shared_p
     edgeOrFace("MirrorPlane", 0, 0);
   }
   if (t == "MirrorSolid" && body) kind->bodies.push_back(com::ComPtr<IBody2>(body));
-  if (t == "LPattern" || t == "CirPattern") {
+  if (t == "LPattern" || t == "CirPattern" || t == "SketchPattern" || t == "TablePattern")
     for (const std::string& name : SeedNames(Text(f, "SeedFaces")))
       if (com::ComPtr<IFace2> face = doc.FaceByName(name)) kind->seedFaces.push_back(com::ComPtr<IUnknown>(face.Get()));
+  if (t == "LPattern" || t == "CirPattern") {
     const ParameterValue* bodies = nullptr;
     for (const auto& [k, v] : f.parameters)
       if (k == "SeedBodies") bodies = &v;

@@ -424,7 +424,71 @@ class WizardHoleDefinition final : public KindDefinition<IWizardHoleFeatureData,
 #undef HALVORY_WIZARD_HOLE_VALUE
   HALVORY_WIZARD_HOLE_GET(GetCountersinkChoice, "CountersinkChoice", long)
   HALVORY_WIZARD_HOLE_GET(GetTapChoice, "TapChoice", long)
+  HALVORY_WIZARD_HOLE_GET(GetHoleType, "HoleType", long)
+  HALVORY_WIZARD_HOLE_GET(GetHoleEndCondition, "EndCondition", long)
 #undef HALVORY_WIZARD_HOLE_GET
+  HRESULT GetValueNamed(BSTR name, double* value, long* status) override {
+    HOST_REQUEST("IWizardHoleFeatureData::GetValueNamed");
+    if (!value || !status) return E_POINTER;
+    const char* parameter = WizardValueOfName(Str(name));
+    if (!parameter) return E_INVALIDARG;
+    *status = 0;
+    long type = -1;
+    Get("HoleType", &type);
+    const std::string asked = Str(name);
+    // The countersunk types 44 and 45 keep their bore as the through one: their diameter and
+    // depth, by either name, are the through values.
+    const bool diameter = asked == "Hole Dia." || asked == "Thru Hole Dia.";
+    if ((type == 44 || type == 45) && (diameter || asked == "Hole Depth" || asked == "Thru Hole Depth")) {
+      parameter = diameter ? "ThruHoleDiameter" : "ThruHoleDepth";
+      *status = 1;
+    }
+    return Get(parameter, value);
+  }
+
+ private:
+  // The hole wizard's names of the values, with the parameter each shows.
+  static const char* WizardValueOfName(const std::string& name) {
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"Diameter", "Diameter"},
+        {"Depth", "Depth"},
+        {"Minor Diameter", "MinorDiameter"},
+        {"Major Diameter", "MajorDiameter"},
+        {"C-Bore Diameter", "CounterboreDiameter"},
+        {"C'Bore Dia.", "CounterboreDiameter"},
+        {"C-Bore Depth", "CounterboreDepth"},
+        {"C'Bore Depth", "CounterboreDepth"},
+        {"C-Sink Angle", "CountersinkAngle"},
+        {"C'Sink Angle", "CountersinkAngle"},
+        {"C-Sink Diameter", "CountersinkDiameter"},
+        {"C'Sink Dia.", "CountersinkDiameter"},
+        {"C-Drill Diameter", "CounterdrillDiameter"},
+        {"C-Drill Depth", "CounterdrillDepth"},
+        {"C-Drill Angle", "CounterdrillAngle"},
+        {"Drill Angle", "DrillAngle"},
+        {"Hole Dia.", "HoleDiameter"},
+        {"Hole Depth", "HoleDepth"},
+        {"Mid C'Sink Dia.", "MidCountersinkDiameter"},
+        {"Mid C'Sink Angle", "MidCountersinkAngle"},
+        {"Near C'Sink Dia.", "NearCountersinkDiameter"},
+        {"Near C'Sink Angle", "NearCountersinkAngle"},
+        {"Thru Hole Dia.", "ThruHoleDiameter"},
+        {"Thru Hole Depth", "ThruHoleDepth"},
+        {"Far C'Sink Dia.", "FarCountersinkDiameter"},
+        {"Far C'Sink Angle", "FarCountersinkAngle"},
+        {"Head Clearance", "HeadClearance"},
+        {"Tap Drill Dia.", "TapDrillDiameter"},
+        {"Tap Drill Depth", "TapDrillDepth"},
+        {"Thread Dia.", "ThreadDiameter"},
+        {"Thread Depth", "ThreadDepth"},
+        {"Thru Tap Drill Dia.", "ThruTapDrillDiameter"},
+        {"Thru Tap Drill Depth", "ThruTapDrillDepth"},
+        {"Thread Angle", "ThreadAngle"},
+    };
+    for (const auto& [shown, parameter] : kNames)
+      if (name == shown) return parameter;
+    return nullptr;
+  }
 };
 
 class DomeDefinition final : public KindDefinition<IDomeFeatureData, IDomeFeatureData2> {

@@ -210,6 +210,7 @@ bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
     if (h < 0) continue;
     g.edges[h]->edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
     g.edges[h]->curveCache.Reset();
+    g.edges[h]->lengthCache.reset();
   }
   for (int i = 1; i <= vertices.Extent(); ++i) {
     int h = g.hostVertexOfMap[i];

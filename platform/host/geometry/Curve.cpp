@@ -61,6 +61,11 @@ class CurveObj final : public com::ComObject<ICurve> {
   // view of the edge but not the edge itself.
   bool ownedByEdge;
   std::vector<double> packed;
+  // The last length measured and its range: the checks of a body measure every edge's curve
+  // over the edge's range, once each.
+  struct {
+    double start = 0, end = 0, length = -1;
+  } lastLength;
 
   template <class T>
   bool Is() const {
@@ -177,6 +182,10 @@ class CurveObj final : public com::ComObject<ICurve> {
     HOST_REQUEST("ICurve::GetLength");
     if (!length) return E_POINTER;
     HOST_ANSWER(length, double);
+    if (lastLength.length >= 0 && lastLength.start == start && lastLength.end == end) {
+      *length = lastLength.length;
+      return S_OK;
+    }
     double l = 0;
     if (!Guarded([&] {
           GeomAdaptor_Curve a(curve);
@@ -185,6 +194,7 @@ class CurveObj final : public com::ComObject<ICurve> {
           return true;
         }))
       return E_FAIL;
+    lastLength = {start, end, l};
     *length = l;
     return S_OK;
   }
@@ -293,6 +303,7 @@ class CurveObj final : public com::ComObject<ICurve> {
     if (!Precision::IsInfinite(t1)) t1 = curve->TransformedParameter(t1, trsf);
     curve = moved;
     packed.clear();
+    lastLength = {};
     return S_OK;
   }
   HRESULT IConvertToBspline(ICurve** out) override {

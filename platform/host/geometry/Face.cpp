@@ -59,6 +59,7 @@ HRESULT FaceObj::IGetUVBounds(double* uv) {
 }
 
 void FaceObj::ForgetShape() {
+  areaCache.reset();
   surfaceCache.Reset();
   triangles.clear();
   trianglesBuilt = false;
@@ -148,15 +149,19 @@ HRESULT FaceObj::GetArea(double* area) {
   HOST_REQUEST("IFace2::GetArea");
   if (!area) return E_POINTER;
   HOST_ANSWER(area, double);
-  double a = 0;
-  if (!Guarded([&] {
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(face, props, 1e-10);
-        a = props.Mass();
-        return true;
-      }))
-    return E_FAIL;
-  *area = a;
+  // Measured once: the sliver and small-face checks of each run ask for it again.
+  if (!areaCache) {
+    double a = 0;
+    if (!Guarded([&] {
+          GProp_GProps props;
+          BRepGProp::SurfaceProperties(face, props, 1e-10);
+          a = props.Mass();
+          return true;
+        }))
+      return E_FAIL;
+    areaCache = a;
+  }
+  *area = *areaCache;
   return S_OK;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -214,6 +215,7 @@ class EdgeObj final : public TopoObject<IEdge> {
   VertexObj* end = nullptr;
   std::vector<CoEdgeObj*> coedges;
   ComPtr<ICurve> curveCache;
+  std::optional<double> lengthCache;  // measured since the edge's shape was set
 };
 
 class CoEdgeObj final : public TopoObject<ICoEdge> {
@@ -316,6 +318,7 @@ class FaceObj final : public TopoObject<IFace2> {
   long id = 0;
   std::array<double, 9> display;
   ComPtr<ISurface> surfaceCache;
+  std::optional<double> areaCache;  // measured since the face's shape was set
   std::vector<float> triangles;
   bool trianglesBuilt = false;
   // Tells whether surface parameters lie on the face; made on first use with the face's

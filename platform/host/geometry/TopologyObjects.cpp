@@ -191,14 +191,18 @@ HRESULT EdgeObj::GetLength(double* length) {
   HOST_REQUEST("IEdge::GetLength");
   if (!length) return E_POINTER;
   HOST_ANSWER(length, double);
-  double l = 0;
-  if (!Guarded([&] {
-        BRepAdaptor_Curve a(edge);
-        l = GCPnts_AbscissaPoint::Length(a, 1e-12);
-        return true;
-      }))
-    return E_FAIL;
-  *length = l;
+  // Measured once: every check of a body asks for the lengths of all its edges.
+  if (!lengthCache) {
+    double l = 0;
+    if (!Guarded([&] {
+          BRepAdaptor_Curve a(edge);
+          l = GCPnts_AbscissaPoint::Length(a, 1e-12);
+          return true;
+        }))
+      return E_FAIL;
+    lengthCache = l;
+  }
+  *length = *lengthCache;
   return S_OK;
 }
 

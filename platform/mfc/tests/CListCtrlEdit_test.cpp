@@ -223,7 +223,9 @@ TEST_F(ReportList, TheLabelEditEndsWithItsTextOrCancelled) {
     if (std::string(c.how) == "focus") host.SetFocus();
     ASSERT_EQ(host.Codes(), (std::vector<UINT>{LVN_BEGINLABELEDITW, LVN_ENDLABELEDITW}));
     EXPECT_EQ(host.notices[1].hasText, c.hasText);
-    if (c.hasText) EXPECT_EQ(host.notices[1].text, "Slope");
+    if (c.hasText) {
+      EXPECT_EQ(host.notices[1].text, "Slope");
+    }
     EXPECT_EQ(host.notices[1].item, 1);
     EXPECT_EQ(list.GetItemText(1, 0), CString(c.label));
     EXPECT_EQ(list.GetEditControl(), nullptr);

@@ -10,6 +10,7 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/UserAgent.h"
 #include "platform/mfc/tests/TestControlIds.h"
 #include "platform/testing/TestFolder.h"
 #include "platform/testing/TestRegistry.h"
@@ -265,6 +266,40 @@ TEST(ControlRegistration, ARefusedClassKeyAnswersTheClassCode) {
     EXPECT_EQ(c.step(MFC_TEST_CONTROL_PATH), SELFREG_E_CLASS);
     // The type library's step ran first: written when registering, removed when unregistering.
     EXPECT_EQ(ReadDefault(lib), c.registerFirst ? "<missing>" : "Test control module");
+  }
+}
+
+// A control's About box built in code: its caption and text name the control, Enter ends it
+// with OK, and Esc (nobody answering) with Cancel.
+TEST(ControlAboutBox, NamesTheControlAndEndsAsTheUserAnswers) {
+  struct Case {
+    const char* name;
+    bool pressOk;
+    INT_PTR result;
+  };
+  for (const Case& c : {Case{"Ketrova", true, IDOK}, Case{"Ravinta", false, IDCANCEL}, Case{"A & <b>", true, IDOK}}) {
+    SCOPED_TRACE(c.name);
+    platform::ScriptedUserAgent agent;
+    platform::ScopedUserAgent scope(agent);
+    std::vector<std::string> texts;
+    bool defaultOk = false;
+    platform::DialogScript script(1);
+    script.Do([&](CDialog& dialog) {
+      for (CWnd* w = dialog.GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT)) {
+        CString text;
+        w->GetWindowText(text);
+        texts.push_back(text.str());
+        if (w->GetDlgCtrlID() == IDOK) defaultOk = (w->GetStyle() & BS_DEFPUSHBUTTON) != 0;
+      }
+    });
+    if (c.pressOk) script.Click(IDOK);
+    agent.ExpectDialog(script);
+    EXPECT_EQ(RunControlAboutBox(c.name), c.result);
+    EXPECT_TRUE(agent.Problems().empty());
+    EXPECT_EQ(texts, (std::vector<std::string>{std::string(c.name) + " Control, Version 1.0", "OK"}));
+    EXPECT_TRUE(defaultOk);
+    ASSERT_EQ(agent.Events().size(), 1u);
+    EXPECT_EQ(agent.Events()[0].text, std::string("About ") + c.name + " Control");
   }
 }
 

@@ -474,6 +474,49 @@ TEST_F(HostTest, DraftsHoldsAndWizardHolesAnswerTheirDefinitions) {
   doc->Save3(0, nullptr, nullptr, &saved);
   ASSERT_EQ(saved, VARIANT_TRUE);
   ExpectRefused(doc, "CBore", wizard.Get(), FormatDocumentText(doc->Model()), PartVolume(doc));
+
+  // The hole's type, end condition and values by the names the wizard shows; the countersunk
+  // types 44 and 45 answer their bore's diameter and depth as the through ones, status 1.
+  long end = -1, condition = -2;
+  wizard->GetEndCondition(&end);
+  EXPECT_EQ(choices->GetHoleType(&holeType), S_OK);
+  EXPECT_EQ(holeType, 2);
+  EXPECT_EQ(choices->GetHoleEndCondition(&condition), S_OK);
+  EXPECT_EQ(condition, end);
+  wizard->SetHoleDiameter(0.004);
+  wizard->SetThruHoleDiameter(0.007);
+  wizard->SetThruHoleDepth(0.011);
+  wizard->SetCountersinkAngle(kPi / 2);
+  double counterbore = 0;
+  wizard->GetCounterboreDiameter(&counterbore);
+  struct Read {
+    long type;
+    const char* name;
+    double value;
+    long status;
+  };
+  const Read reads[] = {{2, "C-Bore Diameter", counterbore, 0}, {2, "C'Bore Dia.", counterbore, 0},
+                        {43, "Hole Dia.", 0.004, 0},           {43, "Thru Hole Dia.", 0.007, 0},
+                        {44, "Hole Dia.", 0.007, 1},           {44, "Hole Depth", 0.011, 1},
+                        {44, "Thru Hole Dia.", 0.007, 1},      {45, "Thru Hole Depth", 0.011, 1},
+                        {44, "C'Sink Angle", kPi / 2, 0},      {45, "Hole Dia.", 0.007, 1},
+                        {24, "Hole Dia.", 0.004, 0}};
+  for (const Read& r : reads) {
+    ASSERT_EQ(wizard->SetType(r.type), S_OK);
+    double value = -1;
+    long status = -1;
+    BSTR name = SysAllocStringFrom(r.name);
+    EXPECT_EQ(choices->GetValueNamed(name, &value, &status), S_OK) << r.name;
+    SysFreeString(name);
+    EXPECT_DOUBLE_EQ(value, r.value) << r.type << " " << r.name;
+    EXPECT_EQ(status, r.status) << r.type << " " << r.name;
+  }
+  double value = -1;
+  long status = -1;
+  BSTR unknown = SysAllocStringFrom("Frob");
+  EXPECT_EQ(choices->GetValueNamed(unknown, &value, &status), E_INVALIDARG);
+  SysFreeString(unknown);
+  EXPECT_EQ(value, -1);
 }
 
 TEST_F(HostTest, VariableFilletsAnswerARadiusAtEachEndOfTheirEdge) {
@@ -769,6 +812,118 @@ TEST_F(HostTest, MathPointsCompareByTheirPosition) {
   double result = -1;
   EXPECT_EQ(p->Compare(nullptr, &result), E_POINTER);
   EXPECT_EQ(result, -1);
+}
+
+// A block 60 x 40 x 20 mm with hole-wizard holes from its top at the given points, a simple
+// hole beside them, and a hole ending at the block's bottom face (end condition 4).
+host::DocumentModel WizardHoleBlock(const std::vector<std::pair<const char*, std::vector<std::pair<const char*, double>>>>& holes) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  auto sketch = [](long id, const std::string& name, platform::SketchData data) {
+    host::FeatureRecord s = DefaultRecord(id, "ProfileFeature", name.c_str());
+    s.sketch = std::move(data);
+    return s;
+  };
+  auto line = [](long id, double x0, double y0, double x1, double y1) {
+    return platform::SketchSegmentData{id, platform::kSegmentLine, {x0, y0, x1, y1}, false, ""};
+  };
+  long next = model.NextFeatureId();
+  host::FeatureRecord block = DefaultRecord(next++, "Boss", "Block", {{"Depth", 0.02}});
+  platform::SketchData rect;
+  rect.segments = {line(1, 0, 0, 0.06, 0), line(2, 0.06, 0, 0.06, 0.04), line(3, 0.06, 0.04, 0, 0.04), line(4, 0, 0.04, 0, 0)};
+  block.subFeatures.push_back(sketch(next++, "Sketch1", rect));
+  const long blockId = block.id;
+  model.features.push_back(std::move(block));
+  double x = 0.008;
+  for (const auto& [name, values] : holes) {
+    host::FeatureRecord h = DefaultRecord(next++, std::string(name) == "Simple" ? "SketchHole" : "HoleWzd", name, values);
+    platform::SketchData at;
+    at.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.02, 1};
+    at.points = {{1, x, 0.02}};
+    h.subFeatures.push_back(sketch(next++, std::string("Sketch of ") + name, at));
+    // A hole up to a surface ends at the block's bottom.
+    for (const auto& [k, v] : values)
+      if (std::string(k) == "EndCondition" && v == 4) h.references = {{2, {platform::FeatureFaceTag(blockId, platform::kTagStartCap)}, 0}};
+    model.features.push_back(std::move(h));
+    x += 0.011;
+  }
+  return model;
+}
+
+long TransferStatus(host::HostApplication* app, IFeature* source, IFeature* target, long options = 0) {
+  ComPtr<IHoleWizardTransfer> transfer;
+  EXPECT_EQ(app->GetHoleWizardTransfer(transfer.Put()), S_OK);
+  long status = -1;
+  if (transfer) EXPECT_EQ(transfer->TransferDefinition(source, target, options, &status), S_OK);
+  return status;
+}
+
+TEST_F(HostTest, AHoleWizardTransferGivesTheTargetTheSourcesDefinitionAndRebuildsOrChangesNothing) {
+  const std::string path = m_dir.File("wizard-holes.crvprt");
+  ASSERT_TRUE(host::WriteDocumentFile(path, WizardHoleBlock({
+      {"Bored", {{"HoleType", 2}, {"Diameter", 0.005}, {"Depth", 0.01}, {"CounterboreDiameter", 0.009}, {"CounterboreDepth", 0.003}, {"HoleCount", 1}}},
+      {"Plain", {{"HoleType", 0}, {"Diameter", 0.004}, {"Depth", 0.006}, {"HoleCount", 2}}},
+      {"ToBottom", {{"HoleType", 0}, {"Diameter", 0.003}, {"EndCondition", 4}}},
+      {"Simple", {{"Diameter", 0.004}, {"Depth", 0.005}}},
+      // A type the modeller does not make: the hole fails on its own.
+      {"Unknown", {{"HoleType", 60}, {"Diameter", 0.004}}},
+  })).ok);
+  HostDocument* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  for (const char* name : {"Bored", "Plain", "ToBottom", "Simple"}) {
+    long code = -1;
+    FeatureNamed(doc, name)->GetErrorCode(&code);
+    EXPECT_EQ(code, 0) << name;
+  }
+  const double r = 0.0025, rb = 0.0045;
+  const double bored = kPi * (r * r * 0.01 + (rb * rb - r * r) * 0.003);
+  const double box = 0.06 * 0.04 * 0.02;
+  const double before = PartVolume(doc);
+  // Refusals change nothing: not two hole-wizard holes (or none at all), options, a definition
+  // the target's part cannot be made with (the bottom face it ends at is the source's alone; a
+  // type the modeller refuses).
+  const std::string model = FormatDocumentText(doc->Model());
+  struct Refusal {
+    const char* source;
+    const char* target;
+    long options, status;
+  };
+  const Refusal refusals[] = {{"Simple", "Plain", 0, kHoleTransferNotWizardHoles},
+                              {"Bored", "Simple", 0, kHoleTransferNotWizardHoles},
+                              {nullptr, "Plain", 0, kHoleTransferNotWizardHoles},
+                              {"Bored", "Plain", 1, kHoleTransferBadOptions},
+                              {"ToBottom", "Plain", 0, kHoleTransferRefused},
+                              {"Unknown", "Plain", 0, kHoleTransferRefused}};
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(std::string(c.source ? c.source : "(none)") + " onto " + c.target);
+    ComPtr<IFeature> source = c.source ? FeatureNamed(doc, c.source) : ComPtr<IFeature>();
+    EXPECT_EQ(TransferStatus(m_app.Get(), source.Get(), FeatureNamed(doc, c.target).Get(), c.options), c.status);
+    EXPECT_EQ(FormatDocumentText(doc->Model()), model);
+    EXPECT_NEAR(PartVolume(doc), before, 1e-15);
+  }
+  ComPtr<IHoleWizardTransfer> transfer;
+  ASSERT_EQ(m_app->GetHoleWizardTransfer(transfer.Put()), S_OK);
+  EXPECT_EQ(transfer->TransferDefinition(FeatureNamed(doc, "Bored").Get(), FeatureNamed(doc, "Plain").Get(), 0, nullptr),
+            E_POINTER);
+
+  // Taken: the target is the source's hole at its own point, and keeps its count of points.
+  ASSERT_EQ(TransferStatus(m_app.Get(), FeatureNamed(doc, "Bored").Get(), FeatureNamed(doc, "Plain").Get()), kHoleTransferDone);
+  ComPtr<IFeatureData> data;
+  FeatureNamed(doc, "Plain")->GetDefinition(data.Put());
+  long type = -1, count = -1;
+  double cbore = 0;
+  data->GetLong(Bstr("HoleType"), &type);
+  data->GetLong(Bstr("HoleCount"), &count);
+  data->GetDouble(Bstr("CounterboreDiameter"), &cbore);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(count, 2);
+  EXPECT_DOUBLE_EQ(cbore, 0.009);
+  long code = -1;
+  FeatureNamed(doc, "Plain")->GetErrorCode(&code);
+  EXPECT_EQ(code, 0);
+  const double simple = kPi * 0.002 * 0.002 * 0.005;
+  const double toBottom = kPi * 0.0015 * 0.0015 * 0.02;
+  EXPECT_NEAR(PartVolume(doc), box - 2 * bored - toBottom - simple, 1e-12);
+  EXPECT_NEAR(before - PartVolume(doc), bored - kPi * 0.002 * 0.002 * 0.006, 1e-12);
 }
 
 }  // namespace solid_definitions_test

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,56 @@ TEST_P(MeasureTest, VolumeAreaAndLengthsAreExact) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MeasureTest, ::testing::ValuesIn(kMeasureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Lengths and areas are measured once and kept with their objects, and measured again when a
+// transform changes the body in place: the same edge and face objects, scaled by two, answer
+// twice the length and four times the area; curves handed out after it answer the new length.
+TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
+  ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
+  const auto faces = Faces(body.Get());
+  const auto edges = Edges(body.Get());
+  auto measure = [&](std::vector<double>& areas, std::vector<double>& lengths, std::vector<double>& curves) {
+    areas.clear();
+    lengths.clear();
+    curves.clear();
+    for (auto& f : faces) {
+      double a = -1;
+      ASSERT_EQ(f->GetArea(&a), S_OK);
+      areas.push_back(a);
+    }
+    for (auto& e : edges) {
+      double l = -1, p[12] = {};
+      ASSERT_EQ(e->GetLength(&l), S_OK);
+      lengths.push_back(l);
+      ASSERT_EQ(e->IGetCurveParams(p), S_OK);
+      ComPtr<ICurve> curve;
+      ASSERT_EQ(e->IGetCurve(curve.Put()), S_OK);
+      double cl = -1;
+      ASSERT_EQ(curve->GetLength(p[6], p[7], &cl), S_OK);
+      curves.push_back(cl);
+    }
+  };
+  std::vector<double> areas, lengths, curves, again[3], scaled[3];
+  measure(areas, lengths, curves);
+  measure(again[0], again[1], again[2]);
+  EXPECT_EQ(again[0], areas);
+  EXPECT_EQ(again[1], lengths);
+  EXPECT_EQ(again[2], curves);
+  const double twice[16] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  VARIANT_BOOL done = 0;
+  ASSERT_EQ(body->ISetXform(twice, &done), S_OK);
+  ASSERT_EQ(done, 1);
+  ASSERT_EQ(Faces(body.Get()), faces) << "the body keeps its face objects";
+  measure(scaled[0], scaled[1], scaled[2]);
+  for (size_t i = 0; i < areas.size(); ++i) ExpectRel(scaled[0][i], 4 * areas[i], "scaled area");
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    ExpectRel(scaled[1][i], 2 * lengths[i], "scaled edge length");
+    ExpectRel(scaled[2][i], 2 * curves[i], "scaled curve length");
+  }
+  double m[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, m), S_OK);
+  ExpectRel(m[4], 4 * 6 * kPi, "scaled body area");
+}
 
 TEST(MassProperties, LayoutOfTheTwelveValues) {
   ComPtr<IBody2> body = BodyOf(BoxShape(1, 2, 3));
