@@ -20,7 +20,9 @@
 #include <cmath>
 #include <functional>
 
+#include "controls/MyTreeCtrl.h"
 #include "featurefind/lists/tests/ListFixture.h"
+#include "featurefind/windows/CMyPropertySheet.h"
 #include "featurefind/windows/ReportStatus.h"
 
 namespace halvory::test {
