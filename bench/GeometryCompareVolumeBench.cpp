@@ -108,7 +108,9 @@ double OcctOperation(const TopoDS_Shape& first, const TopoDS_Shape& second, bool
     op->SetTools(tools);
     op->SetRunParallel(false);
     op->Build();
-    if (op->IsDone()) volume += Volume(op->Shape());
+    // Solid by solid: GProp's error bound holds for each solid, not for a compound of them.
+    if (op->IsDone())
+      for (const TopoDS_Shape& piece : Solids(op->Shape())) volume += Volume(piece);
   }
   return volume / (factor * factor * factor);
 }

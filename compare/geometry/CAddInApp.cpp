@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "compare/geometry/CAddInDoc.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWnd.h"
+#include "platform/host/IModelView.h"
+#include "compare/geometry/CGraphicsView.h"
 #include "compare/geometry/CBodyDiffSettings.h"
 #include "compare/geometry/CDiffSet.h"
 #include "compare/geometry/CNvtEvents.h"
@@ -459,6 +463,82 @@ void CAddInApp::LogEventData(CString text) {
   if (FAILED(m_pHost->QueryInterface(IID_OF(ICommandRecord), reinterpret_cast<void**>(record.Put()))) || !record)
     return;
   record->RecordCommand(BstrArg("<CVHALVORY>" + text + "</CVHALVORY>"));
+}
+
+namespace {
+
+// The frame states the arrangement gives: shown or minimised.
+constexpr long kNvtFrameShown = 0;
+constexpr long kNvtFrameMinimised = 2;
+constexpr long kNvtDocPart = 1;
+constexpr long kNvtDocAssembly = 2;
+constexpr WPARAM kNvtTileHorizontally = 1;
+
+void NvtSetFrameState(IModelView* view, long state) {
+  VARIANT_BOOL done = VARIANT_FALSE;
+  if (view) view->SetFrameState(state, &done);
+}
+
+// The frame of the document's view wrapper that holds its active host view, when it has one.
+void NvtSetDocumentFrame(CAddInDoc* doc, long state) {
+  IModelDoc* model = doc ? doc->GetModelDoc() : nullptr;
+  ComPtr<IModelView> active;
+  if (!model || FAILED(model->GetActiveView(active.Put())) || !active) return;
+  if (CCvGraphicsView* view = doc->FindView(active.Get())) NvtSetFrameState(view->GetModelView(), state);
+}
+
+}  // namespace
+
+void CAddInApp::MinOtherThanDiffWindows(bool showResult) {
+  CDiffSet* set = m_pCurrentDiffSet;
+  if (!set || !m_pHost) return;
+  ClosePartDocsCorrespondingToAssemblies();
+  CAddInDoc* doc1 = set->GetDoc1();
+  CAddInDoc* doc2 = set->GetDoc2();
+  CAddInDoc* result = set->GetResultDoc();
+  ActivateDoc(doc1);
+  NvtSetDocumentFrame(doc1, kNvtFrameShown);
+  if (result) ActivateDoc(result);
+  for (CAddInDoc* doc : DocList(m_docs)) {
+    if (set->Uses(doc)) continue;
+    ActivateDoc(doc);
+    NvtSetDocumentFrame(doc, kNvtFrameMinimised);
+  }
+  // Documents the tool does not wrap (drawings) that the host shows.
+  ComPtr<IEnumDocuments2> documents;
+  if (SUCCEEDED(m_pHost->EnumDocuments2(documents.Put())) && documents) {
+    IModelDoc* doc = nullptr;
+    ULONG fetched = 0;
+    while (documents->Next(1, &doc, &fetched) == S_OK && fetched == 1 && doc) {
+      long type = 0;
+      VARIANT_BOOL visible = VARIANT_FALSE;
+      doc->GetType(&type);
+      doc->GetVisible(&visible);
+      if (type != kNvtDocPart && type != kNvtDocAssembly && visible) {
+        BSTR title = nullptr;
+        doc->GetTitle(&title);
+        long errors = 0;
+        ComPtr<IModelDoc2> activated;
+        m_pHost->ActivateDoc3(BstrArg(TakeBstr(title)), VARIANT_TRUE, &errors, activated.Put());
+        ComPtr<IModelView> view;
+        if (SUCCEEDED(doc->GetActiveView(view.Put()))) NvtSetFrameState(view.Get(), kNvtFrameMinimised);
+      }
+      doc->Release();
+      doc = nullptr;
+    }
+  }
+  ActivateDoc(doc1);
+  if (result) {
+    ActivateDoc(doc2);
+    NvtSetDocumentFrame(doc2, showResult ? kNvtFrameMinimised : kNvtFrameShown);
+    ActivateDoc(result);
+    if (IModelDoc* model = result->GetModelDoc()) model->UpdateDisplay();
+    NvtSetDocumentFrame(result, showResult ? kNvtFrameShown : kNvtFrameMinimised);
+  }
+  ActivateDoc(doc2);
+  ActivateDoc(doc1);
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_MDITILE, kNvtTileHorizontally, 0);
+  ActivateDoc(doc1);
 }
 
 int NvtToolSetting(const char* name, int missing) {

@@ -115,6 +115,10 @@ class CAddInApp {
   void SetCurrentWorkingDirectory(CString path);
   int GetFileSize(CString path);
   void ClosePartDocsCorrespondingToAssemblies();
+  // Arranges the host's document windows around the current comparison: its documents shown
+  // (the result document's window as showResult says), every other document minimised, the
+  // windows tiled.
+  void MinOtherThanDiffWindows(bool showResult);
   void ClosePartFile(CAddInDoc* assembly);
 
   // --- Accessors and services -------------------------------------------------------------

@@ -370,7 +370,9 @@ void CAddInDoc::RecordState() {
 // was recorded, and into which the tool put nothing (an attachment, saved body features), is
 // reloaded. A state never recorded decides nothing.
 bool CAddInDoc::ReloadIfUnchanged() {
-  if (m_nState != 0 || m_bAttached || !m_savedBodyFeatures.empty()) return false;
+  // Saved body features are released with the results before the reload is asked for: the
+  // mark of the save keeps them.
+  if (m_nState != 0 || m_bAttached || !m_savedBodyFeatures.empty() || m_bResultsSavedInto) return false;
   if (GetPathName().IsEmpty()) return false;
   ReloadFromFile();
   return true;

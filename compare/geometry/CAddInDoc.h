@@ -46,6 +46,12 @@ class CAddInDoc : public CCvModelDoc {
   // B minus A bodies (each with one reference the list owns) and their display copies.
   BodyList& GetSubtractBodies() { return m_subtractBodies; }
   BodyList& GetSubtractBodyCopies() { return m_subtractCopies; }
+  // Body features the saving of volume results made in this document for document 2's set
+  // (each with one reference), released with the results.
+  std::vector<IUnknown*>& GetSavedBodyFeatures() { return m_savedBodyFeatures; }
+  // Volume results were saved into the document: it is never reloaded to undo the comparison.
+  void MarkResultsSaved() { m_bResultsSavedInto = true; }
+  bool WereResultsSaved() const { return m_bResultsSavedInto; }
   bool WasComparisonMade() const { return m_bComparisonMade; }
   void SetComparisonMade(bool made) { m_bComparisonMade = made; }
   bool GetShowFlag(int which) const { return which == 0 ? m_bShow1 : m_bShow2; }
@@ -149,6 +155,7 @@ class CAddInDoc : public CCvModelDoc {
   // The host's save flag when the driver recorded it: -1 unset, 0 no unsaved change, 1 some.
   short m_nState = -1;
   bool m_bComparisonMade = false;
+  bool m_bResultsSavedInto = false;
   bool m_bBodiesChecked = false;
   bool m_bBodiesGood = false;
   short m_nSavedToggle31 = 0;

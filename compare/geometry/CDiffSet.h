@@ -12,6 +12,7 @@
 #include "MIL/mil_transform.h"
 #include "platform/mfc/CObject.h"
 #include "platform/mfc/CString.h"
+#include "platform/win/WinTypes.h"
 
 struct IBody2;
 struct IUnknown;
@@ -75,6 +76,29 @@ class CDiffSet : public CObject {
   // The title of the result document: the documents' names, then _1 to _101 while an open
   // document has the title.
   CString MakeResultDocumentTitle() const;
+
+  // --- Saving the volume results as body features (CVolumeResultSave.cpp) ----------------
+  // Into the result document: 0 done, 2 stopped, 3 no result document or a host call failed,
+  // 7 saved before.
+  int SaveResultsToVolDoc();
+  // Into document 1 (the sets whose flag is set); with the same-file flag and saveIntoSecond
+  // the set of document 2's configuration goes into document 1 too. 0, 2 or 3.
+  int SaveResultsToDoc1(bool& saveBmA, bool& saveAmB, bool& saveCommon, bool saveIntoSecond);
+  // Into document 2; 0, 2 or 3.
+  int SaveResultsToDoc2(bool& saveBmA, bool& saveAmB, bool& saveCommon);
+  // One body feature per body, named name + n (result document) or name + folder number + "-"
+  // + n (the document given).
+  int CreateBodyFeatures(const BodyList& bodies, std::vector<IUnknown*>& features, CString name);
+  int CreateNumberedBodyFeatures(CAddInDoc* doc, const BodyList& bodies, std::vector<IUnknown*>& features,
+                                 CString name);
+  // One feature-tree folder holding the features.
+  int FolderBodyFeatures(const std::vector<IUnknown*>& features, CString name);
+  int FolderBodyFeaturesNumbered(CAddInDoc* doc, const std::vector<IUnknown*>& features, CString name,
+                                 IUnknown*& folder);
+  // Gives each feature the colour (the result document's display values otherwise).
+  int ColorBodyFeatures(const std::vector<IUnknown*>& features, COLORREF colour);
+  // The folder that holds the result folders (message string 87).
+  void GroupFeaturesInFolder(CAddInDoc* doc, const std::vector<IUnknown*>& folders, CString configuration);
 
   // --- Result dumps (CResultDumps.cpp) ------------------------------------------------------
   // Plain-text dumps for regression runs: face counts, volumes (only with "DoVolumeDiff" 1) and

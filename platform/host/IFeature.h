@@ -79,6 +79,11 @@ struct IFeature : IUnknown {
   virtual HRESULT RemoveMaterialProperty(VARIANT_BOOL* done) = 0;
   // Takes the feature out of its document's selection; *ok -1 when it was selected.
   virtual HRESULT DeSelect(VARIANT_BOOL* ok) = 0;
+  // Suppression (state 0 suppress, 1 unsuppress) in every configuration of the document
+  // (option 2) or in the `count` configurations named (option 3), of the feature and of
+  // everything it holds (a folder's features). Another option or state, or a name the document
+  // lacks, is refused (E_INVALIDARG, *ok false) and nothing changes.
+  virtual HRESULT SetSuppression2(long state, long option, long count, BSTR* names, VARIANT_BOOL* ok) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

@@ -201,6 +201,11 @@ struct IFeatureManager : IUnknown {
   // Ends the split begun by PreSplitBody: the feature it made takes the name (made unique in
   // the tree). *done false when the split made no feature.
   virtual HRESULT EndSplitBody(BSTR name, VARIANT_BOOL* done) = 0;
+  // A feature-tree folder ("FtrFolder", named "Folder<n>") holding the selected top-level
+  // features in tree order, standing where the first of them stood (type 2, the only type
+  // taken). Null (S_FALSE), nothing changed, when no top-level feature is selected. The
+  // selection stays; the document is marked changed.
+  virtual HRESULT InsertFeatureTreeFolder2(long type, IFeature** folder) = 0;
 };
 
 // Attachments and mass properties of a document.

@@ -40,4 +40,11 @@ struct IPartDoc : IUnknown {
   // features from the first one whose step changed on; right after an accepted definition
   // change nothing is left to make). Other parts are left as they are.
   virtual HRESULT EditRebuild() = 0;
+  // A body feature ("BaseBody", named "Body-Feature<n>") made from a copy of the body, which
+  // becomes a body of the part and is kept in its file; every face of it is the feature's.
+  // makeRefSurface must be false and options 1. The new feature (the newest), with a reference;
+  // null (S_FALSE), nothing changed, for other arguments, a body that is neither a solid nor a
+  // sheet, or a document that is not a part. Marks the document changed.
+  virtual HRESULT CreateFeatureFromBody3(IBody2* body, VARIANT_BOOL makeRefSurface, long options,
+                                         IFeature** feature) = 0;
 };

@@ -125,6 +125,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetParentCount(long* count) override;
   HRESULT GetParents(long count, IFeature** parents) override;
   HRESULT IsSuppressed2(long option, long count, BSTR* names, short* states) override;
+  HRESULT SetSuppression2(long state, long option, long count, BSTR* names, VARIANT_BOOL* ok) override;  // HostBodyFeatures.cpp
   HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) override;
   HRESULT GetTextureIn(BSTR configuration, ITexture** texture) override;
   HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) override;  // HostRollback.cpp
@@ -418,6 +419,7 @@ class HostFeatureManager final : public com::ComObject<IFeatureManager>, public 
   HRESULT GetSplitBodies(VARIANT* bodies) override;
   HRESULT PostSplitBody(VARIANT bodies, long option, VARIANT names, VARIANT objects, IFeature** feature) override;
   HRESULT EndSplitBody(BSTR name, VARIANT_BOOL* done) override;
+  HRESULT InsertFeatureTreeFolder2(long type, IFeature** folder) override;  // HostBodyFeatures.cpp
   bool TreeUpdating() const { return m_treeUpdating; }
   bool TreeWindowRefresh() const { return m_treeWindowRefresh; }
 
@@ -955,6 +957,8 @@ class HostDocument final
   HRESULT GetBodyVisible(IBody2* body, VARIANT_BOOL* visible) override;
   HRESULT HideBody(IBody2* body) override;
   HRESULT ShowBody(IBody2* body) override;
+  HRESULT CreateFeatureFromBody3(IBody2* body, VARIANT_BOOL makeRefSurface, long options,
+                                 IFeature** feature) override;  // HostBodyFeatures.cpp
   HRESULT EditRebuild() override;
   // S_OK when the state changed (event 29 fired), S_FALSE when it was so already.
   HRESULT SetBodyHidden(IBody2* body, bool hidden);

@@ -1,0 +1,102 @@
+// The geometry compare control's programming interface: the functions through which the
+// document compare control and the loader run and read a geometry comparison without the
+// control's dialogs. Everything works on the application object m_pTheApp and its current diff
+// set; without the application object every function answers as without a comparison (7007,
+// status 1, counts 0, null, false) and changes nothing.
+#pragma once
+
+#include "compare/geometry/CAddInApp.h"
+#include "compare/geometry/CDiffSet.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/CRect.h"
+
+struct IModelDoc;
+class CSettingsKey;
+
+// The result codes the interface adds to those of the opening of files (CAddInApp.h).
+inline constexpr qmError_e qmErrRunIncomplete = qmError_e(-1);
+inline constexpr qmError_e qmErrFileName = qmError_e(3);
+inline constexpr qmError_e qmErrVolumeSaveFailed = qmError_e(16);
+inline constexpr qmError_e qmErrNothingToCompare = qmError_e(19);
+inline constexpr qmError_e qmErrFileExists = qmError_e(20);
+inline constexpr qmError_e qmErrNoVolumeDocument = qmError_e(7005);
+inline constexpr qmError_e qmErrVolumeSavedBefore = qmError_e(7006);
+inline constexpr qmError_e qmErrNoComparison = qmError_e(7007);
+inline constexpr qmError_e qmErrNoVolumeComparison = qmError_e(7013);
+
+// Which comparisons a run by path makes.
+enum qmNvtOperationOption_e : int { qmNvtFaces = 0, qmNvtVolume = 1, qmNvtFacesAndVolume = 2 };
+// The user's answer to the proposal to save the volume results.
+enum qmDialogOptions_e : int { qmDlgNone = 0, qmDlgSave = 1, qmDlgDoNotSave = 2, qmDlgCancel = 3 };
+
+namespace qmnvtCvAPI {
+
+// --- Lifecycle and state ---------------------------------------------------------------------
+bool IsLoaded();
+bool IsNuvantaRunning();
+bool IsResultUICreated();
+void Clean(qmError_e& err);
+void ResetBlockingStateForAllDocs();
+void SetPrgBarVisibility(bool visible);
+bool GetPrgBarVisibility();
+bool SetDiffSetDoViewSynch(bool on);
+bool GetDiffSetDoViewSynch();
+void SetSaveFaceColors(bool on);
+
+// --- Running a comparison --------------------------------------------------------------------
+void CreateDiffSet(CDiffSet*& set, IModelDoc* doc1, IModelDoc* doc2);
+void PerformFaceDiff(IModelDoc* doc1, IModelDoc* doc2, CDiffSet*& set, DiffStatus& status, qmError_e& err);
+void PerformVolDiff(IModelDoc* doc1, IModelDoc* doc2, CDiffSet*& set, DiffStatus& status, qmError_e& err);
+
+// --- Results and statuses (the current diff set) ----------------------------------------------
+DiffStatus GetFaceDiffStatus();
+bool IsFaceDiffSuccessful();
+DiffStatus GetVolumeDiffStatus();
+bool IsVolumeDiffSuccessful();
+int GetDoc1NumNewFaces();
+int GetDoc2NumNewFaces();
+int GetDoc1NumChangedFaces();
+int GetDoc2NumChangedFaces();
+int GetNumAmBBodies();
+int GetNumBmABodies();
+int GetNumCommonBodies();
+// The result document with a reference for the caller; null without one.
+IModelDoc* GetVolDoc();
+
+// --- Volume results, colours and highlights ---------------------------------------------------
+qmError_e SilentSaveVolDiff(bool save, CString path);
+qmError_e ProposeSavingVolDiff(qmDialogOptions_e& reply);
+qmError_e CorrectVolDiffFileName(CString& path);
+bool HighlightVolumeDiffBodies(bool on);
+void ApplyColorChanges(CDiffSet* set);
+
+// --- Settings ----------------------------------------------------------------------------------
+CSettingsKey* GetqmnvtCvCommonSettings();
+CSettingsKey* GetCBodyDiffSettings();
+void RestoreValFromRegistry(CSettingsKey* key);
+void SaveValuesToRegistry(CSettingsKey* key);
+// The value of that name in the key or its sub-keys; an unknown name, or a value of another
+// kind, leaves out (or the value) unchanged. In memory only.
+void GetValue(CString name, int& out, CSettingsKey* key);
+void GetValue(CString name, unsigned long& out, CSettingsKey* key);
+void GetValue(CString name, CString& out, CSettingsKey* key);
+void GetValue(CString name, double& out, CSettingsKey* key);
+void GetValue(CString name, CPoint& out, CSettingsKey* key);
+void GetValue(CString name, CRect& out, CSettingsKey* key);
+void SetValue(CString name, int value, CSettingsKey* key);
+void SetValue(CString name, unsigned long value, CSettingsKey* key);
+void SetValue(CString name, CString value, CSettingsKey* key);
+void SetValue(CString name, double value, CSettingsKey* key);
+void SetValue(CString name, CPoint value, CSettingsKey* key);
+void SetValue(CString name, CRect value, CSettingsKey* key);
+
+}  // namespace qmnvtCvAPI
+
+// The tolerances, bound by the loader by name: the setters store the value in the tool's key and
+// write the key to the registry at once; the getters answer -1.0 without a value.
+extern "C" {
+void APISetPositionTol(double value);
+void APISetAngularTol(double value);
+double APIGetPositionTol();
+double APIGetAngularTol();
+}
