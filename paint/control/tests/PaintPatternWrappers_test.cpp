@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "featuremodel/modCvCurveDrivenPattern.h"
+#include "featuremodel/modCvLinearPattern.h"
+#include "featuremodel/modCvScale.h"
+#include "featuremodel/modFeature.h"
 #include "paint/control/modCvdbrFeature.h"
 #include "paint/control/moddbrParam.h"
 #include "paint/control/qmdbrCvApp.h"
@@ -343,6 +347,19 @@ TEST_F(PatternWrapperTest, CurveDrivenPatternsPaintSpacingOnlyWithoutEqualSpacin
     ASSERT_TRUE(again);
     EXPECT_EQ(Numbers(ValueOf<QMFpArray<long>>(again.get(), kDbrCurveSkipped1)), c.skipped);
   }
+  // The posts along the lines as OCCT's boxes: Curve3 four and Curve4 four 20 mm apart (equal
+  // spacing over 60 mm), Curve5 its seed alone (two, the second skipped); Curve22's three posts
+  // in two directions are counted by their volume only.
+  std::vector<TopoDS_Shape> boxes = {Box(0, 0, 0, kL, kW, kT)};
+  for (double y : {0.004, 0.044})
+    for (int k = 0; k < 4; ++k) boxes.push_back(Box(0.004 + 0.02 * k, y, kT, kPost, kPost, kPostH));
+  boxes.push_back(Box(0.004, 0.024, kT, kPost, kPost, kPostH));
+  boxes.push_back(Box(0.078, 0.004, kT, kPost, kPost, kPostH));
+  const TopoDS_Shape reference = Fused(boxes);
+  const TopoDS_Shape part = PartShape(doc);
+  const double post = kPost * kPost * kPostH;
+  EXPECT_NEAR(VolumeOf(part), VolumeOf(reference) + 2 * post, 1e-12);
+  EXPECT_NEAR(paint_bodies::DifferenceVolume(part, reference), 2 * post, 1e-12);
 }
 
 // ---- Shells ------------------------------------------------------------------------------------
@@ -474,6 +491,64 @@ TEST_F(PatternWrapperTest, ScalesSwitchBetweenUniformAndPerAxisWithTheSourcesFac
   }
   // Twice: 1 x 2 x 0.5; Half: 1; Stretch: 8; Squeeze: 1; AboutSystem: 1.
   EXPECT_NEAR(VolumeOf(PartShape(doc)), block * 8, 1e-12);
+}
+
+// A parameter without a value writes the field's zero (false, an empty list or text) with its
+// state into the reader, whatever the reader held.
+TEST_F(PatternWrapperTest, AParameterWithoutAValueWritesZero) {
+  host::DocumentModel patterns = PatternModel();
+  host::DocumentModel curves = CurvePatternModel();
+  host::DocumentModel scales = ScaleModel();
+  host::HostDocument* patternDoc = OpenModel("patterns.crvprt", patterns);
+  host::HostDocument* curveDoc = OpenModel("curve-patterns.crvprt", curves);
+  host::HostDocument* scaleDoc = OpenModel("scales.crvprt", scales);
+  ASSERT_TRUE(patternDoc && curveDoc && scaleDoc);
+  auto emptied = [](moddbrFeature* w, int id) {
+    moddbrParam* p = ParamOf(w, id);
+    if (!p) return;
+    p->FreeValue();
+    p->state = kDbrStateExcluded;
+    w->ApplyValues();
+  };
+  {
+    std::unique_ptr<moddbrFeature> w = Made<modCvdbrLinearPattern>(patternDoc, "Row4");
+    ASSERT_TRUE(w);
+    auto* r = dynamic_cast<modCvLinearPattern*>(w->feature->reader);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->skipped.items.value.GetSize(), 1);
+    emptied(w.get(), kDbrLinearSkipped1);
+    emptied(w.get(), kDbrLinearSkippedText1);
+    emptied(w.get(), kDbrLinearSpacing1);
+    EXPECT_EQ(r->skipped.items.value.GetSize(), 0);
+    EXPECT_EQ(r->skipped.items.op, kDbrStateExcluded);
+    EXPECT_TRUE(r->skipped.text.value.IsEmpty());
+    EXPECT_EQ(r->spacing1.value, 0.0);
+  }
+  {
+    std::unique_ptr<moddbrFeature> w = Made<modCvdbrCurveDrivenPattern>(curveDoc, "Curve3");
+    ASSERT_TRUE(w);
+    auto* r = dynamic_cast<modCvCurveDrivenPattern*>(w->feature->reader);
+    ASSERT_NE(r, nullptr);
+    emptied(w.get(), kDbrCurveSkipped1);
+    emptied(w.get(), kDbrCurveInstances1);
+    EXPECT_EQ(r->skipped.items.value.GetSize(), 0);
+    EXPECT_EQ(r->skipped.items.op, kDbrStateExcluded);
+    EXPECT_EQ(r->count1.value, 0);
+  }
+  {
+    std::unique_ptr<moddbrFeature> w = Made<modCvdbrScale>(scaleDoc, "Half");
+    ASSERT_TRUE(w);
+    auto* r = dynamic_cast<modCvScale*>(w->feature->reader);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->scaleType.value, 1);
+    emptied(w.get(), kDbrScaleReference);
+    emptied(w.get(), kDbrScaleFactor);
+    EXPECT_EQ(r->scaleType.value, 0);
+    for (double f : {r->factorX.value, r->factorY.value, r->factorZ.value}) EXPECT_EQ(f, 0.0);
+    // The host refuses the factors of 0: the write fails and the feature keeps its own.
+    EXPECT_FALSE(w->PaintTypeParameters());
+    EXPECT_DOUBLE_EQ(HostDouble(Feature(scaleDoc, "Half").Get(), "Factor"), 0.5);
+  }
 }
 
 }  // namespace paint_pattern_wrappers
