@@ -147,21 +147,141 @@ inline const std::vector<HoleSample>& Holes() {
 // Where hole k (from 0) enters the plate's top.
 inline std::pair<double, double> HoleCentre(size_t k) { return {0.015 + 0.02 * double(k), 0.085}; }
 
+// ---- Extrusions ----------------------------------------------------------------------------------
+
+// Bosses and cuts of round profiles (radius 3 mm), the bosses on the extrusion base (x 0 to
+// 120 mm, y 120 to 180 mm, z 0 to 10 mm), those that end at something below the ceiling (a block
+// from z 30 to 40 mm over the base's right half), the cuts into the cut block (x 140 to 260 mm,
+// z 0 to 20 mm) from its top. Direction 1 of a cut runs into the block; a cut in two
+// directions starts on the plane 10 mm up and runs down (depth) and up (second depth).
+struct ExtrudeSample {
+  const char* name;
+  const char* type;  // Boss, BossThin, Cut, CutThin
+  double x, y;       // the profile's centre
+  long end1;         // end condition of direction 1
+  double depth1;
+  bool twoDirections;
+  long end2;
+  double depth2;
+  bool draft;
+  double draftAngle;
+  long thinType;  // thin kinds: 0 one side, 2 mid plane, 3 two sides
+  double thickness, thickness2;
+  double startOffset;  // start condition 3 when not 0
+  bool suppressed;
+};
+
+inline constexpr double kExtrudeRadius = 0.003;
+inline constexpr Box kExtrudeBase{0.0, 0.12, 0.0, 0.12, 0.06, 0.01};
+inline constexpr Box kCeiling{0.06, 0.12, 0.03, 0.06, 0.06, 0.01};
+inline constexpr Box kCutBlock{0.14, 0.12, 0.0, 0.12, 0.06, 0.02};
+
+inline const std::vector<ExtrudeSample>& Extrusions() {
+  static const std::vector<ExtrudeSample> samples = {
+      // The ends that reach for other faces first: their search is the costliest step of a
+      // rebuild, and a change rebuilds only what follows it. The bosses that search the whole
+      // part for the next face cost more than all the rest together, and a boss through all
+      // grows with the part: they stand suppressed.
+      {"NextBoss", "Boss", 0.07, 0.13, 2, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, true},
+      {"BodyBoss", "Boss", 0.085, 0.15, 7, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, true},
+      {"VertexBoss", "Boss", 0.085, 0.13, 3, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"SurfaceBoss", "Boss", 0.1, 0.13, 4, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"OffsetBoss", "Boss", 0.07, 0.15, 5, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"ThroughBoss", "Boss", 0.034, 0.15, 1, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, true},
+      {"NextCut", "Cut", 0.21, 0.13, 2, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"VertexCut", "Cut", 0.225, 0.13, 3, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"SurfaceCut", "Cut", 0.24, 0.13, 4, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"OffsetCut", "Cut", 0.15, 0.15, 5, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"ThroughCut", "Cut", 0.195, 0.13, 1, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"BodyCut", "Cut", 0.18, 0.15, 7, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      // Blind, mid-plane, drafted, two-way and thin extrusions.
+      {"BlindCut1", "Cut", 0.15, 0.13, 0, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"BlindCut2", "Cut", 0.165, 0.13, 0, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"DraftedCut", "Cut", 0.18, 0.13, 0, 0.006, false, 0, 0, true, 2 * kDegree, 0, 0, 0, 0, false},
+      {"MidCut", "Cut", 0.165, 0.15, 6, 0.008, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"TwoWayCut", "Cut", 0.195, 0.15, 0, 0.003, true, 0, 0.004, false, 0, 0, 0, 0, 0, false},
+      {"ThinCut", "CutThin", 0.21, 0.15, 0, 0.004, false, 0, 0, false, 0, 0, 0.001, 0, 0, false},
+      {"MidWallCut", "CutThin", 0.225, 0.15, 0, 0.004, false, 0, 0, false, 0, 2, 0.001, 0, 0, false},
+      {"TwoWallCut", "CutThin", 0.24, 0.15, 0, 0.004, false, 0, 0, false, 0, 3, 0.001, 0.0005, 0, true},
+      {"BlindBoss1", "Boss", 0.01, 0.13, 0, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"BlindBoss2", "Boss", 0.022, 0.13, 0, 0.005, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"DraftedBoss", "Boss", 0.034, 0.13, 0, 0.005, false, 0, 0, true, 3 * kDegree, 0, 0, 0, 0, false},
+      {"TwoWayBoss", "Boss", 0.046, 0.13, 0, 0.004, true, 0, 0.003, false, 0, 0, 0, 0, 0, false},
+      {"MidBoss", "Boss", 0.01, 0.15, 6, 0.006, false, 0, 0, false, 0, 0, 0, 0, 0, false},
+      {"RaisedBoss", "Boss", 0.022, 0.15, 0, 0.004, false, 0, 0, false, 0, 0, 0, 0, 0.002, false},
+      {"ThinBoss1", "BossThin", 0.046, 0.15, 0, 0.004, false, 0, 0, false, 0, 0, 0.001, 0, 0, false},
+      {"ThinBoss2", "BossThin", 0.01, 0.17, 0, 0.004, false, 0, 0, false, 0, 0, 0.001, 0, 0, false},
+      {"MidWallBoss", "BossThin", 0.022, 0.17, 0, 0.004, false, 0, 0, false, 0, 2, 0.001, 0, 0, false},
+      {"TwoWallBoss", "BossThin", 0.034, 0.17, 0, 0.004, false, 0, 0, false, 0, 3, 0.001, 0.0005, 0, false},
+  };
+  return samples;
+}
+
+// The height a profile of the extrusion sample starts at: the base's top for bosses, the
+// block's top for cuts (10 mm up for a cut in two directions).
+inline double ExtrudeSketchHeight(const ExtrudeSample& e) {
+  const bool cut = e.type[0] == 'C';
+  if (!cut) return kExtrudeBase.z0 + kExtrudeBase.dz;
+  return e.twoDirections ? kCutBlock.z0 + 0.01 : kCutBlock.z0 + kCutBlock.dz;
+}
+
+// ---- Circular patterns ---------------------------------------------------------------------------
+
+// On the pattern plate (x 280 to 340 mm, y 120 to 180 mm, z 0 to 10 mm) about the axis through
+// its middle: a post (radius 3 mm, 5 mm high, 15 mm from the axis) repeated, a hole (radius 2 mm,
+// through, 15 mm from the axis) repeated with a face of the post as seed too; and, first in the
+// tree, the hub (20 x 20 x 10 mm, x -60 to -40 mm) repeated whole about an axis 30 mm beside it.
+struct CircularSample {
+  const char* name;
+  const char* seedFeature;  // empty: the body
+  const char* seedFaces;
+  long count;
+  double angle;
+  bool equalSpacing;
+  const char* skipped;  // the host's 0-based indices
+};
+
+inline constexpr Box kPatternPlate{0.28, 0.12, 0.0, 0.06, 0.06, 0.01};
+inline constexpr Box kHub{-0.06, 0.0, 0.0, 0.02, 0.02, 0.01};
+inline constexpr double kPatternPostRadius = 0.003, kPatternPostHeight = 0.005, kPatternHoleRadius = 0.002;
+// The plate's axis and the hub's (through these points along z).
+inline constexpr double kPatternAxisX = 0.31, kPatternAxisY = 0.15, kHubAxisX = -0.08, kHubAxisY = 0.01;
+
+inline const std::vector<CircularSample>& CircularPatterns() {
+  static const std::vector<CircularSample> samples = {
+      {"HubPattern", "", "", 3, 120 * kDegree, false, ""},
+      {"PostPattern", "PatternPost", "", 6, 2 * kPi, true, "2"},
+      {"HolePattern", "PatternHole", "PatternPost:1", 4, 90 * kDegree, false, ""},
+  };
+  return samples;
+}
+
 // ---- The part ------------------------------------------------------------------------------------
 
 // Adds features with their type's defaults, sketches and references to a part model.
 class Builder {
  public:
   using Values = std::map<std::string, double>;
+  using Texts = std::map<std::string, std::string>;
 
   Builder() : m_model(host::DocumentModel::MakeNew(host::kDocPart)) {}
   host::DocumentModel& Model() { return m_model; }
 
   host::FeatureRecord& Feature(const std::string& type, const std::string& name, const Values& values = {},
-                               std::vector<platform::EntityReference> references = {}) {
+                               std::vector<platform::EntityReference> references = {}, const Texts& texts = {}) {
     m_model.features.push_back(Record(type, name, values));
-    m_model.features.back().references = std::move(references);
-    return m_model.features.back();
+    host::FeatureRecord& f = m_model.features.back();
+    f.references = std::move(references);
+    for (const auto& [key, text] : texts) {
+      bool known = false;
+      for (auto& [parameter, value] : f.parameters)
+        if (parameter == key) {
+          value.text = text;
+          known = true;
+        }
+      if (!known) throw std::runtime_error(type + " has no parameter " + key);
+    }
+    return f;
   }
   // A feature with its sketch as its sub-feature.
   host::FeatureRecord& Sketched(const std::string& type, const std::string& name, platform::SketchData sketch,
@@ -243,6 +363,18 @@ class Builder {
 };
 
 // The posts and blocks every section stands its features on (bosses, first in the tree).
+// The hub and its pattern, which repeats the part as it stands: first of all.
+inline void AddHub(Builder& b) {
+  b.BoxBoss("Hub", kHub);
+  b.Feature("RefAxis", "HubAxis", {}, {},
+            {{"Origin", std::to_string(kHubAxisX) + " " + std::to_string(kHubAxisY) + " 0"}, {"Direction", "0 0 1"}});
+  const CircularSample& c = CircularPatterns()[0];
+  b.Feature("CirPattern", c.name,
+            {{"Count", double(c.count)}, {"Angle", c.angle}, {"EqualSpacing", c.equalSpacing ? 1.0 : 0.0},
+             {"SeedBodies", 1}},
+            {}, {{"Axis", "HubAxis"}, {"SkippedInstances", c.skipped}});
+}
+
 inline void AddBodies(Builder& b) {
   b.BoxBoss("Base", {0, 0, 0, kBaseLength, kBaseWidth, kBaseThickness});
   for (size_t k = 0; k < Chamfers().size(); ++k) b.BoxBoss("ChamferPost" + std::to_string(k + 1), ChamferPost(k));
@@ -332,6 +464,62 @@ inline void AddHoles(Builder& b) {
   }
 }
 
+inline void AddExtrusions(Builder& b) {
+  const long ceiling = b.Id("Ceiling"), block = b.Id("CutBlock");
+  for (const ExtrudeSample& e : Extrusions()) {
+    const bool cut = e.type[0] == 'C';
+    const bool thin = std::string(e.type).find("Thin") != std::string::npos;
+    Builder::Values values = {{"Depth", e.depth1},
+                              {"EndCondition", double(e.end1)},
+                              {"BothDirections", e.twoDirections ? 1.0 : 0.0},
+                              {"Depth2", e.depth2},
+                              {"EndCondition2", double(e.end2)},
+                              {"ReverseDirection", cut ? 1.0 : 0.0}};
+    if (e.draft) {
+      values["Draft"] = 1;
+      values["DraftAngle"] = e.draftAngle;
+    }
+    if (thin) {
+      values["ThinType"] = double(e.thinType);
+      values["Thickness"] = e.thickness;
+      values["Thickness2"] = e.thickness2;
+    }
+    if (e.startOffset > 0) {
+      values["StartCondition"] = 3;
+      values["StartOffset"] = e.startOffset;
+    }
+    host::FeatureRecord& f =
+        b.Sketched(e.type, e.name, Builder::Circle(e.x, e.y, kExtrudeRadius, ExtrudeSketchHeight(e)), values);
+    // What the ends up to a vertex and up to a surface name: the ceiling's bottom and one of its
+    // corners for bosses, the block's bottom and one of its corners for cuts.
+    const long target = cut ? block : ceiling;
+    if (e.end1 == 3)
+      f.references = {Builder::VertexOf(Builder::Bottom(target), Builder::Side(target, 1), Builder::Side(target, 4))};
+    if (e.end1 == 4 || e.end1 == 5) f.references = {Builder::FaceOf(Builder::Bottom(target))};
+    if (e.suppressed) b.Suppress(f);
+  }
+}
+
+inline void AddCircularPatterns(Builder& b) {
+  const double top = kPatternPlate.z0 + kPatternPlate.dz;
+  b.Sketched("Boss", "PatternPost", Builder::Circle(kPatternAxisX + 0.015, kPatternAxisY, kPatternPostRadius, top),
+             {{"Depth", kPatternPostHeight}});
+  b.Sketched("Cut", "PatternHole", Builder::Circle(kPatternAxisX, kPatternAxisY + 0.015, kPatternHoleRadius, top),
+             {{"EndCondition", 1}, {"ReverseDirection", 1}});
+  b.Feature("RefAxis", "PatternAxis", {}, {},
+            {{"Origin", std::to_string(kPatternAxisX) + " " + std::to_string(kPatternAxisY) + " 0"},
+             {"Direction", "0 0 1"}});
+  for (size_t k = 1; k < CircularPatterns().size(); ++k) {
+    const CircularSample& c = CircularPatterns()[k];
+    b.Feature("CirPattern", c.name,
+              {{"Count", double(c.count)}, {"Angle", c.angle}, {"EqualSpacing", c.equalSpacing ? 1.0 : 0.0}}, {},
+              {{"Axis", "PatternAxis"},
+               {"SeedFeatures", c.seedFeature},
+               {"SeedFaces", c.seedFaces},
+               {"SkippedInstances", c.skipped}});
+  }
+}
+
 // The part, not yet regenerated: every section in tree order.
 inline host::DocumentModel Model() {
   Builder b;
@@ -343,6 +531,22 @@ inline host::DocumentModel Model() {
   AddHoles(b);
   AddChamfers(b);
   b.Model().properties = {{"PartNo", "FR-250"}, {"Description", "Features for the find/replace control"}};
+  return b.Model();
+}
+
+// The second part ("findreplace-extrude.crvprt"), not yet regenerated: the hub and its pattern,
+// the blocks the extrusions and patterns stand on, the extrusions, the circular patterns. (A
+// part of both would make every change rebuild all of them.)
+inline host::DocumentModel ExtrudeModel() {
+  Builder b;
+  AddHub(b);
+  b.BoxBoss("ExtrudeBase", kExtrudeBase);
+  b.BoxBoss("Ceiling", kCeiling);
+  b.BoxBoss("CutBlock", kCutBlock);
+  b.BoxBoss("PatternPlate", kPatternPlate);
+  AddExtrusions(b);
+  AddCircularPatterns(b);
+  b.Model().properties = {{"PartNo", "FR-260"}, {"Description", "Extrusions and patterns for the find/replace control"}};
   return b.Model();
 }
 

@@ -66,9 +66,9 @@ void cvUIExtrude::LoadFeature(modFeature* feature, int depthClass, bool severalS
   m_nDraft1 = extrude->flags[modCvExtrude::kDraft1].value ? 1 : 0;
   m_dDraft1 = m_nDraft1 ? cvUITakeValue(extrude->draftAngle[0].value) : cvUIRanges::kOneDegree;
 
-  // The boss's option is its merge, the cut's the side it removes.
+  // The boss's option is its merge, the cut's the side it removes (the outside of the profile).
   if (m_nKind == kBoss) m_nBossIndex = ExtrudeYesNo(extrude->flags[modCvExtrude::kMerge]);
-  if (m_nKind == kCut) m_nCutIndex = ExtrudeYesNo(extrude->flags[modCvExtrude::kReversed]);
+  if (m_nKind == kCut) m_nCutIndex = ExtrudeYesNo(extrude->flags[modCvExtrude::kSide]);
 
   const bool two = extrude->flags[modCvExtrude::kTwoDirections].value;
   m_nSecondIndex = two ? 1 : 2;

@@ -15,11 +15,6 @@ void RvnClearChamfer(modCvChamfer* c) {
   c->flagB = modParam<bool>(false, modParamOpNone);
 }
 
-// A replace value: written (operator 3) when its edit held one, else each chamfer keeps its own.
-modParam<double> RvnReplaceValue(double value, bool has) {
-  return modParam<double>(value, has ? modParamOpEqual : modParamOpExcluded);
-}
-
 }  // namespace
 
 qmChamferList::qmChamferList() : qmSingleKindList("Chamfer") {

@@ -1,9 +1,11 @@
 #include "featurefind/lists/qmFeatureLists.h"
 
 #include "featurefind/lists/qmChamferList.h"
+#include "featurefind/lists/qmCircularPatternList.h"
 #include "featurefind/lists/qmDomeList.h"
 #include "featurefind/lists/qmDrivenPatternList.h"
 #include "featurefind/lists/qmDraftList.h"
+#include "featurefind/lists/qmExtrudeList.h"
 #include "featurefind/lists/qmHoleList.h"
 #include "featurefind/lists/qmLinearPatternList.h"
 #include "featurefind/lists/qmMirrorList.h"
@@ -19,3 +21,6 @@ qmFeatureList* NewTablePatternList() { return new qmTablePatternList; }
 qmFeatureList* NewSketchPatternList() { return new qmSketchPatternList; }
 qmFeatureList* NewBossRevolveList() { return new qmBossRevolveList; }
 qmFeatureList* NewCutRevolveList() { return new qmCutRevolveList; }
+qmFeatureList* NewBossExtrudeList() { return new qmBossExtrudeList; }
+qmFeatureList* NewCutExtrudeList() { return new qmCutExtrudeList; }
+qmFeatureList* NewCircularPatternList() { return new qmCircularPatternList; }

@@ -13,3 +13,6 @@ qmFeatureList* NewTablePatternList();
 qmFeatureList* NewSketchPatternList();
 qmFeatureList* NewBossRevolveList();
 qmFeatureList* NewCutRevolveList();
+qmFeatureList* NewBossExtrudeList();
+qmFeatureList* NewCutExtrudeList();
+qmFeatureList* NewCircularPatternList();

@@ -23,12 +23,6 @@ int RvnEndEntryOf(int endCondition) {
   return endCondition >= 0 && endCondition + 1 < kRvnEndEntries ? endCondition + 1 : 0;
 }
 
-// A replace value: written (operator 3) when given, else each hole keeps its own.
-template <class T>
-modParam<T> RvnWritten(T value, bool given) {
-  return modParam<T>(value, given ? modParamOpEqual : modParamOpExcluded);
-}
-
 }  // namespace
 
 qmHoleList::qmHoleList() : qmSingleKindList("SketchHole") {
@@ -114,12 +108,12 @@ bool qmHoleList::EditReplaceValues(int, qmFeatureList*) {
   m->endCondition = modParam<int>(shownEnd - 1, modParamOpEqual);
   const bool changeDraft = d->m_nChangeDraft != 0;
   const bool drafted = d->m_nDraft != 0;
-  m->draft = RvnWritten(drafted, changeDraft);
-  m->draftOutward = RvnWritten(d->m_nDraftFlagIndex == 1, changeDraft);
-  m->draftAngle = RvnWritten(drafted ? d->m_dDraftAngle : 0.0, changeDraft && d->m_bHasDraftAngle);
+  m->draft = RvnReplaceValue(drafted, changeDraft);
+  m->draftOutward = RvnReplaceValue(d->m_nDraftFlagIndex == 1, changeDraft);
+  m->draftAngle = RvnReplaceValue(drafted ? d->m_dDraftAngle : 0.0, changeDraft && d->m_bHasDraftAngle);
   // The depth row is offered only when a selected hole ends blind.
-  m->depth = RvnWritten(d->m_dDepth, depthClass != 0 && d->m_bHasDepth);
-  m->diameter = RvnWritten(d->m_dDiameter, d->m_bHasDiameter);
+  m->depth = RvnReplaceValue(d->m_dDepth, depthClass != 0 && d->m_bHasDepth);
+  m->diameter = RvnReplaceValue(d->m_dDiameter, d->m_bHasDiameter);
   // The offset options are offered only when the first hole ends offset from a surface; left
   // at no change they keep each hole's own.
   if (shownEnd == kRvnOffsetFromSurface + 1) {

@@ -16,6 +16,12 @@
 // operator 2, 2 (greater) operator 1, any other state 3 (equal).
 inline int RvnCompareOperator(int state) { return state == 1 ? 2 : state == 2 ? 1 : 3; }
 
+// A replace value: written (operator 3) when given, else each feature keeps its own (operator 7).
+template <class T>
+modParam<T> RvnReplaceValue(T value, bool given) {
+  return modParam<T>(value, given ? modParamOpEqual : modParamOpExcluded);
+}
+
 // A model of the kind bound to a host feature (reading its definition) or, with a null
 // feature, an empty one; the kinds that make no reader of their own get one here.
 template <class Kind, class Reader>
@@ -30,7 +36,8 @@ Reader* RvnReaderOf(modFeature* feature) {
   return feature ? dynamic_cast<Reader*>(feature->reader) : nullptr;
 }
 
-template <class Kind, class Reader, class Dialog>
+// The find and the replace dialog are of one class unless the kind has a replace dialog of its own.
+template <class Kind, class Reader, class Dialog, class ReplaceDialog = Dialog>
 class qmSingleKindList : public qmFeatureList {
  public:
   ~qmSingleKindList() override {
@@ -40,7 +47,8 @@ class qmSingleKindList : public qmFeatureList {
     delete replaceDialog;
     ownFindModel = ownReplaceModel = nullptr;
     findModel = replaceModel = nullptr;
-    findDialog = replaceDialog = nullptr;
+    findDialog = nullptr;
+    replaceDialog = nullptr;
   }
 
   // The feature's display name; state 0 adds it to the result tree, another state names the
@@ -55,7 +63,7 @@ class qmSingleKindList : public qmFeatureList {
   Kind* ownFindModel = nullptr;
   Kind* ownReplaceModel = nullptr;
   Dialog* findDialog = nullptr;
-  Dialog* replaceDialog = nullptr;
+  ReplaceDialog* replaceDialog = nullptr;
 
  protected:
   explicit qmSingleKindList(const char* hostType) : m_hostType(hostType) {
@@ -64,8 +72,8 @@ class qmSingleKindList : public qmFeatureList {
     findModel = ownFindModel;
     replaceModel = ownReplaceModel;
     findDialog = new Dialog;
-    replaceDialog = new Dialog;
-    replaceDialog->m_nMode = Dialog::kReplacement;
+    replaceDialog = new ReplaceDialog;
+    replaceDialog->m_nMode = ReplaceDialog::kReplacement;
   }
 
   bool IsListType(const CString& typeName) const override { return typeName == m_hostType; }

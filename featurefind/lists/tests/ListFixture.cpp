@@ -78,7 +78,14 @@ void ListTest::RunSuppression(qmFeatureList* list, bool onFound, bool suppress) 
 
 void ListTest::ReplaceSelected(qmFeatureList* list, const std::vector<std::string>& names,
                                platform::DialogScript script, const std::vector<std::string>& messages) {
+  RunReplace(list, names, std::move(script), messages, false, {});
+}
+
+void ListTest::RunReplace(qmFeatureList* list, const std::vector<std::string>& names, platform::DialogScript script,
+                          const std::vector<std::string>& messages, bool onFound,
+                          const std::function<void()>& beforeFind) {
   list->ResetFindValues();
+  if (beforeFind) beforeFind();
   RunFind(list);
   Select(list, names);
   m_script.ExpectDialog(std::move(script.Click(IDOK)));
@@ -86,7 +93,10 @@ void ListTest::ReplaceSelected(qmFeatureList* list, const std::vector<std::strin
   ASSERT_TRUE(list->EditReplaceValues(1, list));
   list->ClearFoundMarks(0);
   list->ClearReplacedMarks();
-  list->ReplaceInSelected();
+  if (onFound)
+    list->ReplaceInFound();
+  else
+    list->ReplaceInSelected();
   ExpectScriptDone();
 }
 

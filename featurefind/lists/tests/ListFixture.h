@@ -4,6 +4,7 @@
 // blocks and holes for given values.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class ListTest : public DialogTest {
   // run over the selection; the message boxes with these texts (parts) answered.
   void ReplaceSelected(qmFeatureList* list, const std::vector<std::string>& names, platform::DialogScript script,
                        const std::vector<std::string>& messages = {});
+  // The same with `beforeFind` run after the list's criteria were reset, and the replace run
+  // over every found feature when onFound.
+  void RunReplace(qmFeatureList* list, const std::vector<std::string>& names, platform::DialogScript script,
+                  const std::vector<std::string>& messages, bool onFound, const std::function<void()>& beforeFind);
   // Makes `names` (found features) the selection, as the main window's tree does.
   void Select(qmFeatureList* list, const std::vector<std::string>& names);
   // The found feature of that name; null when the list has none.
