@@ -457,6 +457,8 @@ qmError_e CNVTDialogOpenPartFiles::BrowsePart(int side) {
     CString suffix = configuration;
     opened = m_pTheApp->CopyRenameFile(path, suffix) != 0;
     copied = opened ? 1 : 0;
+    // The copy is a file of its own: it opens as any other.
+    if (opened) code = qmErrNone;
   } else {
     copied = 0;
   }

@@ -2,11 +2,10 @@
 // it: each refusal with its code and message in the order the checks run, the question before
 // a comparison of many components, a comparison that runs (its usage line in the host's
 // command record), and the alignment on coordinate systems, which moves the bodies and back.
-#include <BRepPrimAPI_MakeBox.hxx>
-
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <regex>
 
 #include "compare/geometry/CAddInApp.h"
@@ -16,10 +15,13 @@
 #include "compare/geometry/CNvtToolTexts.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
 #include "framework/BstrArg.h"
+#include "framework/CResHandleScope.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/DocumentModel.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/CWnd.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/RequestLog.h"
 
@@ -259,6 +261,130 @@ TEST_F(CompareDialogTest, AlignedBodiesMoveAndComeBack) {
   const auto back = measure();
   for (size_t i = 0; i < before.size(); ++i)
     for (int k = 0; k < 7; ++k) EXPECT_NEAR(back[i][k], before[i][k], 1e-12) << i << " " << k;
+}
+
+// The dialog in its pane: the lists of open documents (one entry per label), browsing (a file
+// open in that configuration keeps the pick with message 2827; a file of an open document's
+// name in another folder opens a copy, whose pick goes when the result dialog returns), the
+// coordinate-system lists with message 2905 first, and Cancel.
+class CompareDialogWindowTest : public CompareDialogTest {
+ protected:
+  void TearDown() override {
+    m_dialog.reset();
+    if (m_parent.GetSafeHwnd()) m_parent.DestroyWindow();
+    CompareDialogTest::TearDown();
+  }
+  // Starts the tool on the open documents and shows the dialog in a pane of its own.
+  void Show() {
+    ASSERT_TRUE(StartTool());
+    ASSERT_TRUE(m_parent.Create(nullptr, "pane", WS_VISIBLE, CRect(0, 0, 400, 500), nullptr, 1));
+    m_dialog = std::make_unique<CNVTDialogOpenPartFiles>(&m_parent);
+    CResHandleScope resources(m_pTheApp->GetResourceHandle());
+    ASSERT_TRUE(m_dialog->Create(CNVTDialogOpenPartFiles::IDD, &m_parent));
+    m_dialog->ShowWindow(SW_SHOW);
+  }
+  CComboBox* Combo(int id) { return dynamic_cast<CComboBox*>(m_dialog->GetDlgItem(id)); }
+  std::vector<std::string> Entries(int id) {
+    std::vector<std::string> out;
+    CComboBox* box = Combo(id);
+    for (int i = 0; box && i < box->GetCount(); ++i) {
+      CString text;
+      box->GetLBText(i, text);
+      out.push_back(text.str());
+    }
+    return out;
+  }
+  bool Choose(int id, const std::string& text) {
+    CComboBox* box = Combo(id);
+    const int index = box ? box->FindStringExact(-1, text.c_str()) : CB_ERR;
+    return index != CB_ERR && box->UserSelect(index);
+  }
+  // Browses for part `button` with the file chooser answering `path`; the messages shown.
+  std::vector<std::string> Browse(int button, const std::string& path) {
+    platform::ScriptedUserAgent agent;
+    agent.ExpectFile(path, "");
+    agent.ExpectMessageBox(IDOK);
+    {
+      platform::ScopedUserAgent scope(agent);
+      m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
+    std::vector<std::string> shown;
+    for (const platform::UserAgentEvent& e : agent.Events())
+      if (e.kind == platform::UserAgentEvent::Kind::MessageBox) shown.push_back(e.text);
+    return shown;
+  }
+
+  CWnd m_parent;
+  std::unique_ptr<CNVTDialogOpenPartFiles> m_dialog;
+};
+
+TEST_F(CompareDialogWindowTest, ListsEachLabelOnce) {
+  host::HostDocument* first = Open(CopySample("plate-a.crvprt"));
+  host::HostDocument* twin = Open(CopySample("plate-a.crvprt", "elsewhere"));
+  Open(CopySample("plate-b.crvprt"));
+  ASSERT_TRUE(first && twin);
+  Show();
+  for (int id : {CNVTDialogOpenPartFiles::IDC_PART1, CNVTDialogOpenPartFiles::IDC_PART2}) {
+    EXPECT_EQ(Entries(id), (std::vector<std::string>{"plate-a.crvprt", "plate-b.crvprt"}));
+    EXPECT_EQ(reinterpret_cast<CAddInDoc*>(Combo(id)->GetItemData(0)), WrapperOf(first)) << "the first one wins";
+  }
+  ASSERT_TRUE(Choose(CNVTDialogOpenPartFiles::IDC_PART1, "plate-a.crvprt"));
+  EXPECT_EQ(m_dialog->GetPart1Doc(), WrapperOf(first));
+  // Cancel unblocks and asks the pane to close (command 32769).
+  m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  long state = -1;
+  first->AsModelDoc()->GetBlockingState(&state);
+  EXPECT_EQ(state, 0);
+}
+
+TEST_F(CompareDialogWindowTest, BrowsingKeepsOrCopies) {
+  const std::string path = CopySample("plate-a.crvprt");
+  host::HostDocument* open = Open(path);
+  const std::string twin = CopySample("plate-a.crvprt", "elsewhere");
+  ASSERT_NE(open, nullptr);
+  Show();
+  ASSERT_TRUE(Choose(CNVTDialogOpenPartFiles::IDC_PART1, "plate-a.crvprt"));
+  CAddInDoc* picked = m_dialog->GetPart1Doc();
+  ASSERT_NE(picked, nullptr);
+  // The same file again: message 2827 with its title, the pick kept.
+  const std::vector<std::string> again = Browse(CNVTDialogOpenPartFiles::IDC_BROWSE_PART1, path);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0], FormatErrorMessage(7, {CString("plate-a"), CString()}).str());
+  EXPECT_EQ(m_dialog->GetPart1Doc(), picked);
+  // A file of that name in another folder: a copy is opened for part 2, no message.
+  const std::vector<std::string> copied = Browse(CNVTDialogOpenPartFiles::IDC_BROWSE_PART2, twin);
+  EXPECT_TRUE(copied.empty()) << copied.front();
+  CAddInDoc* copy = m_dialog->GetPart2Doc();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, picked);
+  EXPECT_NE(copy->GetPathName().str(), twin) << "a copy, not the file";
+  EXPECT_EQ(copy->GetPath().str(), twin) << "the copy keeps the path asked for";
+  // Back from the result dialog: the copy's pick is cleared, the other stays.
+  m_dialog->FillComboboxesWithPreviousData();
+  EXPECT_EQ(m_dialog->GetPart2Doc(), nullptr);
+  EXPECT_EQ(m_dialog->GetPart1Doc(), picked);
+}
+
+TEST_F(CompareDialogWindowTest, CoordinateSystemListsStartWithNone) {
+  Open(CopySample("plate-a.crvprt"));
+  Open(CopySample("plate-b.crvprt"));
+  Show();
+  ASSERT_TRUE(Choose(CNVTDialogOpenPartFiles::IDC_PART1, "plate-a.crvprt"));
+  ASSERT_TRUE(Choose(CNVTDialogOpenPartFiles::IDC_PART2, "plate-b.crvprt"));
+  m_dialog->CheckDlgButton(CNVTDialogOpenPartFiles::IDC_ALIGN, BST_CHECKED);
+  m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CNVTDialogOpenPartFiles::IDC_ALIGN, BN_CLICKED), 0);
+  const std::string none = LoadToolString(2905).str();
+  for (int id : {CNVTDialogOpenPartFiles::IDC_REF_CORSYS, CNVTDialogOpenPartFiles::IDC_MOD_CORSYS}) {
+    ASSERT_FALSE(Entries(id).empty()) << id;
+    EXPECT_EQ(Entries(id).front(), none);
+    EXPECT_EQ(Combo(id)->GetCurSel(), int(Entries(id).size()) - 1);
+    EXPECT_TRUE(Combo(id)->IsWindowVisible());
+  }
+  // Unchecked again: the lists go.
+  m_dialog->CheckDlgButton(CNVTDialogOpenPartFiles::IDC_ALIGN, BST_UNCHECKED);
+  m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CNVTDialogOpenPartFiles::IDC_ALIGN, BN_CLICKED), 0);
+  EXPECT_FALSE(Combo(CNVTDialogOpenPartFiles::IDC_REF_CORSYS)->IsWindowVisible());
+  EXPECT_TRUE(Entries(CNVTDialogOpenPartFiles::IDC_REF_CORSYS).empty());
 }
 
 }  // namespace
