@@ -211,3 +211,12 @@ double modCvCurveDrivenPattern::CompareCurveReference(modFeature* other, qmCompa
                           &e);
     return t > 0.0 ? e / t : 0.0;
 }
+
+void modCvCurveDrivenPattern::SetSkippedInstances(modParam<QMFpArray<long>> items)
+{
+    skipped.items.value.RemoveAll();
+    for (long n : items.value)
+        skipped.items.value.Add(n);
+    skipped.items.op = items.op;
+    items.value.RemoveAll();
+}

@@ -25,6 +25,9 @@ public:
     void CopyValues(modFeature* other) override;
     // The curve of direction 1 or 2 against the other pattern's.
     virtual double CompareCurveReference(modFeature* other, qmCompareInfoList* list, int direction);
+    // The skipped instances take a copy of the numbers and the state of `items`, whose own list
+    // is then freed.
+    void SetSkippedInstances(modParam<QMFpArray<long>> items);
 
     modPatternSeeds seeds;
     modSkippedInstances skipped;

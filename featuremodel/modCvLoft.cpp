@@ -130,6 +130,7 @@ bool modCvLoft::ReadDefinition()
     ILoftFeatureData* d = definition;
     if (!d)
         return false;
+    boss.value = Flag([d](VARIANT_BOOL* v) { d->IsBoss(v); });
     valueC.value = Flag([d](VARIANT_BOOL* v) { d->GetMerge(v); });
     thin.value = Flag([d](VARIANT_BOOL* v) { d->GetThinFeature(v); });
     valueA.value = Flag([d](VARIANT_BOOL* v) { d->GetMaintainTangency(v); });
@@ -235,6 +236,7 @@ bool modCvLoft::WriteDefinition()
     if (!d)
         return false;
     d->SetMaintainTangency(HostFlag(valueA.value));
+    d->SetMerge(HostFlag(valueC.value));
     if (sectionCount.value > 2 && !(closing.value && indexedCount.value > 0 && !IndexedEntitiesClosed()))
         d->SetClose(HostFlag(closing.value));
     d->SetFeatureScope(HostFlag(valueD.value));

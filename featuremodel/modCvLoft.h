@@ -24,6 +24,8 @@ public:
     // profile; true when the selections cannot be had.
     bool IndexedEntitiesClosed();
 
+    // The definition's boss answer (a cut answers false).
+    modParam<bool> boss{true};
     // The result merges (C).
     modParam<bool> valueC{true};
     modParam<bool> thin{false};

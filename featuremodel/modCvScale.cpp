@@ -51,7 +51,9 @@ bool modCvScale::WriteDefinition()
     if (!d)
         return false;
     d->SetScaleType(scaleType.value);
-    d->SetScaleFactors(factorX.value, factorY.value, factorZ.value, uniform.value ? 1 : 0);
+    // Factors the host refuses (0 or less) leave the feature as it is and fail the write.
+    if (FAILED(d->SetScaleFactors(factorX.value, factorY.value, factorZ.value, uniform.value ? 1 : 0)))
+        return false;
     return ApplyDefinition();
 }
 

@@ -112,8 +112,11 @@ modCvSweep::modCvSweep(modFeature* owner) : modCvDefinitionReader(owner)
         return;
     FetchDefinition();
     long state = -1;
-    if (definition)
+    if (definition) {
         definition->GetDefinitionState(&state);
+        ISweepFeatureData* d = definition;
+        boss.value = sweep_reader::Flag([d](VARIANT_BOOL* v) { d->IsBoss(v); });
+    }
     if (state == 1)
         ReadDefinition();
 }
@@ -211,6 +214,7 @@ bool modCvSweep::WriteDefinition()
     d->SetStartTangencyType(endType1.value);
     d->SetEndTangencyType(endType2.value);
     d->SetTangentPropagation(HostFlag(valueE.value));
+    d->SetMerge(HostFlag(valueC.value));
     d->SetFeatureScope(HostFlag(valueD.value));
     if (thin.value)
         wall.Write(d);

@@ -89,6 +89,10 @@ public:
     double CompareReferences(modFeature* other, qmCompareInfoList* list) override;
     void CopyValues(modFeature* other) override;
 
+    // Copies of the frozen flag and of the definition's boss answer.
+    modParam<bool> GetHostFlagParam() const { return featureFlag; }
+    modParam<bool> GetBossFlagParam() const { return boss; }
+
     // The profile sketch (one reference).
     modParam<ISketch*> sketch{nullptr};
     // The guide curves.
@@ -102,6 +106,8 @@ public:
     modParam<short> endType2{0};
     modParam<bool> thin{false};
     modThinWall wall;
+    // The definition's boss answer (a cut answers false); read whenever there is a definition.
+    modParam<bool> boss{true};
     // The result merges (C); the feature is frozen.
     modParam<bool> valueC{true};
     modParam<bool> featureFlag{true};

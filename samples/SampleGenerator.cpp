@@ -375,6 +375,136 @@ DocumentModel PaintSolids() {
   return p.Build();
 }
 
+// The parameter paint's patterns on a plate 160 x 100 x 5 mm, of posts 4 x 4 x 6 mm: linear
+// patterns along the reference axes AlongX and AlongY in one direction (Row3 three at 12 mm,
+// Row4 four at 15 mm without the second) and in two (Grid22 2 x 2 at 10 mm without (1, 2) and
+// (2, 1), Grid32 3 x 2 at 10 and 12 mm); circular patterns of 3 mm tabs about upright axes
+// (Ring6 six without the second and fifth, Ring3 three); curve-driven patterns along sketch
+// lines (Curve3 three 15 mm apart without the second, Curve5 five equally spaced, Curve22 2 x 2
+// along two lines without (1, 2)).
+DocumentModel PaintPatterns() {
+  ParametricPart p;
+  const double t = 0.005, h = 0.006, post = 0.004;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.16, 0.1));
+  p.Feature("Boss", "Plate", {{"Depth", D(t)}, {"Sketch", T("Sketch1")}});
+  auto box = [&](const std::string& name, double x, double y, double side) {
+    p.Feature("Boss", name, {{"Depth", D(h)}});
+    p.Sketch("Sketch of " + name, TopAt(t), Rect(x, y, x + side, y + side), {}, name);
+  };
+  p.Feature("RefAxis", "AlongX", {{"Origin", T("0 0 0")}, {"Direction", T("1 0 0")}});
+  p.Feature("RefAxis", "AlongY", {{"Origin", T("0 0 0")}, {"Direction", T("0 1 0")}});
+  p.Feature("RefAxis", "Centre1", {{"Origin", T("0.02 0.06 0")}, {"Direction", T("0 0 1")}});
+  p.Feature("RefAxis", "Centre2", {{"Origin", T("0.07 0.06 0")}, {"Direction", T("0 0 1")}});
+  box("Post1", 0.004, 0.004, post);
+  box("Post2", 0.004, 0.014, post);
+  box("Post3", 0.06, 0.004, post);
+  box("Post4", 0.06, 0.03, post);
+  box("Tab1", 0.0265, 0.0585, 0.003);
+  box("Tab2", 0.0765, 0.0585, 0.003);
+  box("Post5", 0.004, 0.076, post);
+  box("Post6", 0.004, 0.088, post);
+  box("Post7", 0.118, 0.004, post);
+  auto linear = [&](const char* name, const char* seed, std::map<std::string, ParameterValue> values) {
+    values["SeedFeatures"] = T(seed);
+    values["Direction"] = T("AlongX");
+    values["Direction2"] = T("AlongY");
+    p.Feature("LPattern", name, values);
+  };
+  linear("Row3", "Post1", {{"Count", L(3)}, {"Spacing", D(0.012)}});
+  linear("Row4", "Post2", {{"Count", L(4)}, {"Spacing", D(0.015)}, {"SkippedInstances", T("1")}});
+  linear("Grid22", "Post3",
+         {{"Count", L(2)}, {"Spacing", D(0.01)}, {"TwoDirections", B(true)}, {"Count2", L(2)}, {"Spacing2", D(0.01)},
+          {"SkippedInstances", T("1 2")}});
+  linear("Grid32", "Post4",
+         {{"Count", L(3)}, {"Spacing", D(0.01)}, {"TwoDirections", B(true)}, {"Count2", L(2)}, {"Spacing2", D(0.012)}});
+  p.Feature("CirPattern", "Ring6",
+            {{"SeedFeatures", T("Tab1")}, {"Axis", T("Centre1")}, {"Count", L(6)}, {"SkippedInstances", T("1 4")}});
+  p.Feature("CirPattern", "Ring3", {{"SeedFeatures", T("Tab2")}, {"Axis", T("Centre2")}, {"Count", L(3)}});
+  p.Sketch("Track1", TopAt(t), {Line(1, 0.006, 0.078, 0.066, 0.078)});
+  p.Sketch("Track2", TopAt(t), {Line(1, 0.006, 0.09, 0.066, 0.09)});
+  p.Sketch("Track3", TopAt(t), {Line(1, 0.12, 0.006, 0.12, 0.066)});
+  p.Sketch("Track4", TopAt(t), {Line(1, 0.12, 0.006, 0.15, 0.006)});
+  auto curve = [&](const char* name, const char* seed, const char* track, std::map<std::string, ParameterValue> values) {
+    values["SeedFeatures"] = T(seed);
+    values["Curve"] = T(track);
+    values["Alignment"] = L(1);
+    p.Feature("CurvePattern", name, values);
+  };
+  curve("Curve3", "Post5", "Track1", {{"Count", L(3)}, {"Spacing", D(0.015)}, {"SkippedInstances", T("1")}});
+  curve("Curve5", "Post6", "Track2", {{"Count", L(5)}, {"EqualSpacing", B(true)}});
+  curve("Curve22", "Post7", "Track3",
+        {{"Count", L(2)}, {"Spacing", D(0.02)}, {"TwoDirections", B(true)}, {"Curve2", T("Track4")}, {"Count2", L(2)},
+         {"Spacing2", D(0.015)}, {"SkippedInstances", T("1")}});
+  return p.Build();
+}
+
+// A block 30 x 20 x 15 mm hollowed from its top by one shell ("Shell").
+DocumentModel PaintShell(double thickness, bool outward) {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.03, 0.02));
+  const long block = p.Feature("Boss", "Block", {{"Depth", D(0.015)}, {"Sketch", T("Sketch1")}});
+  p.Feature("Shell", "Shell", {{"Thickness", D(thickness)}, {"Outward", B(outward)}, {"RemovedFaceCount", L(1)}},
+            {Face(p.Tag(block, kTagEndCap))});
+  return p.Build();
+}
+
+// A block 20 x 10 x 5 mm scaled in turn: Twice uniformly by 2 about its centroid, Squeeze by
+// 1, 2 and 0.5 about the origin, AboutFrame uniformly by 1.25 about the coordinate system Frame.
+DocumentModel PaintScales() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.02, 0.01));
+  p.Feature("Boss", "Block", {{"Depth", D(0.005)}, {"Sketch", T("Sketch1")}});
+  p.Feature("CoordSys", "Frame", {{"Origin", T("0.01 0 0")}});
+  p.Feature("Scale", "Twice", {{"ScaleType", L(0)}, {"Uniform", B(true)}, {"Factor", D(2)}});
+  p.Feature("Scale", "Squeeze", {{"ScaleType", L(1)}, {"Uniform", B(false)}, {"Factor", D(1)}, {"FactorY", D(2)}, {"FactorZ", D(0.5)}});
+  p.Feature("Scale", "AboutFrame", {{"ScaleType", L(2)}, {"Uniform", B(true)}, {"Factor", D(1.25)}, {"CoordinateSystem", T("Frame")}});
+  return p.Build();
+}
+
+// Sweeps and lofts on a block 312 x 24 x 10 mm (its top at z = 10 mm): circles of r 5 mm swept
+// 30 mm up, thin (TubeCentred 1 mm centred, TubeBoth 1 mm outside and 0.5 mm inside) and plain
+// (RodA normal to the profile at its start, RodB); cuts of r 2 mm 6 mm deep, plain (Bore) and
+// thin (ThinBore); squares of 16 mm lofted 15 mm up, thin (Duct 1 mm inside, Duct2
+// 2 mm outside) and plain (Prism, Prism2); cuts of 6 mm squares 6 mm deep (Pocket, ThinPocket).
+DocumentModel PaintSweepsLofts() {
+  ParametricPart p;
+  const double top = 0.01;
+  p.Sketch("Sketch1", TopAt(0), Rect(-0.012, -0.012, 0.3, 0.012));
+  p.Feature("Boss", "Block", {{"Depth", D(top)}, {"Sketch", T("Sketch1")}});
+  auto thin = [](long type, double t1, double t2 = 0) {
+    return std::map<std::string, ParameterValue>{{"Thin", B(true)}, {"ThinType", L(type)}, {"Thickness", D(t1)}, {"Thickness2", D(t2)}};
+  };
+  auto sweep = [&](const char* type, const std::string& name, double x, std::map<std::string, ParameterValue> values,
+                   bool cut = false) {
+    const double r = cut ? 0.002 : 0.005;
+    p.Sketch(name + "Profile", TopAt(top), {Arc(1, x, 0, x + r, 0, x + r, 0)});
+    p.Sketch(name + "Path", {1, 0, 0, 0, 0, 1, 0, -1, 0, x, 0, top, 1}, {Line(1, 0, 0, 0, cut ? -0.006 : 0.03)});
+    values["Profile"] = T(name + "Profile");
+    values["Path"] = T(name + "Path");
+    p.Feature(type, name, values);
+  };
+  auto loft = [&](const char* type, const std::string& name, double x, std::map<std::string, ParameterValue> values,
+                  bool cut = false) {
+    const double h = (cut ? 0.006 : 0.016) / 2;
+    p.Feature(type, name, values);
+    p.Sketch(name + "Bottom", TopAt(top), Rect(x - h, -h, x + h, h), {}, name);
+    p.Sketch(name + "Top", TopAt(cut ? 0.004 : top + 0.015), Rect(x - h, -h, x + h, h), {}, name);
+  };
+  sweep("Sweep", "TubeCentred", 0.0, thin(2, 0.001));
+  sweep("Sweep", "TubeBoth", 0.02, thin(3, 0.001, 0.0005));
+  sweep("Sweep", "RodA", 0.04, {{"StartTangency", L(1)}, {"MaintainTangency", B(true)}});
+  sweep("Sweep", "RodB", 0.06, {{"TwistType", L(1)}});
+  sweep("SweepCut", "Bore", 0.08, {}, true);
+  sweep("SweepCut", "ThinBore", 0.095, thin(2, 0.0005), true);
+  loft("Blend", "Duct", 0.12, thin(1, 0.001));
+  loft("Blend", "Duct2", 0.145, thin(0, 0.002));
+  loft("Blend", "Prism", 0.17, {{"MaintainTangency", B(true)}});
+  loft("Blend", "Prism2", 0.195, {});
+  loft("BlendCut", "Pocket", 0.22, {}, true);
+  loft("BlendCut", "ThinPocket", 0.24, thin(2, 0.0005), true);
+  return p.Build();
+}
+
 // Pairs of drafts, domes and ribs on one plate (120 x 80 x 10 mm) for the parameter paint:
 // Draft1 (3 degrees) and Draft2 (6 degrees) each turn a side of a tower (20 x 20 x 10 mm)
 // about its top; Dome1 (6 mm high, red and textured) and Dome2 (3 mm) cap posts of r 5 mm;
@@ -1522,6 +1652,11 @@ int main(int argc, char** argv) {
     Write(out / "paint.crvprt", PaintPart());
     Write(out / "paint-solids.crvprt", PaintSolids());
     Write(out / "paint-thin.crvprt", PaintThinBase());
+    Write(out / "paint-patterns.crvprt", PaintPatterns());
+    Write(out / "paint-shell-thick.crvprt", PaintShell(0.003, false));
+    Write(out / "paint-shell-thin.crvprt", PaintShell(0.001, false));
+    Write(out / "paint-scales.crvprt", PaintScales());
+    Write(out / "paint-sweeps.crvprt", PaintSweepsLofts());
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());

@@ -17,6 +17,7 @@
 #include "platform/com/ComBase.h"
 #include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IBody2.h"
+#include "platform/host/ICallout.h"
 #include "platform/host/IComponent2.h"
 #include "platform/host/ICorvane.h"
 #include "platform/host/IFace2.h"
@@ -24,6 +25,7 @@
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/IModelView.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISelectionMgr.h"
 #include "ui/ResourceStrings.h"
 
 using halvory::com::ComPtr;
@@ -65,6 +67,15 @@ CAddInDoc::CAddInDoc(IModelDoc* doc, CString path) : CCvModelDoc(doc), m_strPath
     doc->QueryInterface(IID_OF(IAssemblyDoc), reinterpret_cast<void**>(&m_pAssemblyDoc));
   }
   m_colorStore.SetDefaultAppearance(appearance);
+  if (ComPtr<IModelDoc2> model = doc ? ComPtr<IModelDoc2>::Attach(GetModelDoc2()) : ComPtr<IModelDoc2>()) {
+    ComPtr<ISelectionMgr> selection;
+    if (SUCCEEDED(model->GetSelectionManager(selection.Put())) && selection &&
+        SUCCEEDED(selection->CreateCallout(&m_pSelectionData)) && m_pSelectionData) {
+      m_pSelectionData->SetLabel(BstrArg(CString("Entity")));
+      m_pSelectionData->SetTextFrame(2);
+      m_pSelectionData->SetLeaderStyle(1);
+    }
+  }
   if (doc) {
     m_pEvents = new CNvtPartEvents(this);
     m_pEvents->Connect(doc);
@@ -79,6 +90,8 @@ CAddInDoc::~CAddInDoc() {
   delete m_pEvents;
   m_pEvents = nullptr;
   RemoveAllFaceColorInfos(m_colorStore);
+  if (m_pSelectionData) m_pSelectionData->Release();
+  m_pSelectionData = nullptr;
   if (m_pPartDoc) m_pPartDoc->Release();
   if (m_pAssemblyDoc) m_pAssemblyDoc->Release();
   m_pPartDoc = nullptr;
@@ -298,6 +311,33 @@ void CAddInDoc::CountPartAndAssemblyComponents(int& count, IComponent2* componen
 }
 
 int CAddInDoc::ShowConfiguration(CString name) { return ActivateConfiguration(name); }
+
+bool CAddInDoc::ApplyTransformToBodies(const double* xform16) {
+  BodyList bodies;
+  GetBodies(0, bodies);
+  bool done = false;
+  for (IBody2* body : bodies) {
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    done = body && SUCCEEDED(body->ISetXform(xform16, &ok)) && ok != VARIANT_FALSE;
+    if (body) body->Release();
+  }
+  return done;
+}
+
+bool CAddInDoc::ApplyInverseTransformToBodies(const double* x) {
+  // p' = (p R) s + t, so p = (p' R^T) / s - (t R^T) / s.
+  double inverse[16] = {};
+  const double scale = x[12] > 0 ? x[12] : 1.0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) inverse[i * 3 + j] = x[j * 3 + i];
+  for (int j = 0; j < 3; ++j) {
+    double moved = 0;
+    for (int i = 0; i < 3; ++i) moved += x[9 + i] * inverse[i * 3 + j];
+    inverse[9 + j] = -moved / scale;
+  }
+  inverse[12] = 1.0 / scale;
+  return ApplyTransformToBodies(inverse);
+}
 
 void CAddInDoc::FitView() {
   if (IModelDoc* doc = GetModelDoc()) doc->ViewZoomtofit2();

@@ -17,6 +17,7 @@
 
 struct IAssemblyDoc;
 struct IBody2;
+struct ICallout;
 struct IComponent2;
 struct IFace2;
 class CNvtPartEvents;
@@ -38,6 +39,9 @@ class CAddInDoc : public CCvModelDoc {
   CString GetPath() const { return m_strPath; }
   void SetPath(const CString& path) { m_strPath = path; }
   CFaceColorStore& GetFaceColorStore() { return m_colorStore; }
+  // The callout a face is selected with (label "Entity", boxed, straight leader at first); null
+  // when the document's selection manager gave none. No reference added.
+  ICallout* GetSelectionData() const { return m_pSelectionData; }
 
   // --- Results ----------------------------------------------------------------------------
   QMFpArray<qmnvtCvFace*>& GetSameFaces() { return m_sameFaces; }
@@ -94,6 +98,11 @@ class CAddInDoc : public CCvModelDoc {
   // extensions), all levels.
   void CountPartAndAssemblyComponents(int& count, IComponent2* component);
   int ShowConfiguration(CString name);
+  // Applies the transform (16 values, the host's convention) to every solid body of the part;
+  // the last body's answer.
+  bool ApplyTransformToBodies(const double* xform16);
+  // The inverse of that transform on every solid body: the bodies go back where they were.
+  bool ApplyInverseTransformToBodies(const double* xform16);
   // Zooms the active view to fit the document.
   void FitView();
   // The transform the comparison gave the document; null until one was given.
@@ -143,6 +152,7 @@ class CAddInDoc : public CCvModelDoc {
   IPartDoc* m_pPartDoc = nullptr;
   IAssemblyDoc* m_pAssemblyDoc = nullptr;
   CNvtPartEvents* m_pEvents = nullptr;
+  ICallout* m_pSelectionData = nullptr;
   QMFpArray<qmnvtCvFace*> m_sameFaces;
   QMFpArray<qmnvtCvFace*> m_newFaces;
   QMFpArray<qmnvtCvFace*> m_changedFaces;

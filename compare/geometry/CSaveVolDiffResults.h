@@ -3,6 +3,7 @@
 // the tool's language file; Help (command 9) and F1 open the tool's help at topic 1069.
 #pragma once
 
+#include "compare/geometry/CNvtToolTexts.h"
 #include "platform/mfc/CDialog.h"
 
 class CSaveVolDiffResults : public CDialog {
@@ -20,5 +21,3 @@ class CSaveVolDiffResults : public CDialog {
   BOOL OnHelpInfo(HELPINFO* info);
 };
 
-// The tool's help file: the language folder and message string 211.
-CString GetHelpFilePath();

@@ -4,6 +4,8 @@
 // list has one number there.
 #pragma once
 
+#include "platform/mfc/CString.h"
+
 struct IEntity;
 struct IFace2;
 class CAddInDoc;
@@ -24,6 +26,11 @@ class qmnvtCvFace {
   IEntity* GetEntity() const { return m_pEntity; }
   IFace2* GetFace() const { return m_pFace; }
   CAddInDoc* GetDoc() const { return m_pDoc; }
+
+  // Selects the face alone in its document with the document's callout showing label, and
+  // redraws. Nothing when the reference no longer answers as a face or the document has no
+  // callout. The caller activates the document first.
+  void SelectFaceWithLabel(CString label);
 
   // Takes the counter's value and moves the counter on.
   static long NextFaceNumber();

@@ -85,6 +85,15 @@ class modCvdbrFeature : public moddbrFeature {
   void SetParam(int id, const T& v) {
     if (moddbrParam* p = FindParam(id)) p->SetValue(&v);
   }
+  // As ApplyParam, but a parameter without a value writes the field's zero (false, an empty
+  // list or text) with its state.
+  template <class F>
+  void ApplyParamOrZero(int id, modParam<F>& field) const {
+    const moddbrParam* p = FindParam(id);
+    if (!p) return;
+    if (!p->value) field.value = F{};
+    ApplyParam(id, field);
+  }
   // The parameter's value (converted to the field's type) and its state into a reader field;
   // a parameter without a value gives its state only, a missing one nothing.
   template <class F>

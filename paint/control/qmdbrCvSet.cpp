@@ -12,7 +12,10 @@
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
 #include "paint/wrappers/modCvdbrExtrude.h"
 #include "paint/wrappers/modCvdbrHoleChamferFillet.h"
+#include "paint/wrappers/modCvdbrPatterns.h"
 #include "paint/wrappers/modCvdbrRevolve.h"
+#include "paint/wrappers/modCvdbrShellScale.h"
+#include "paint/wrappers/modCvdbrSweepLoft.h"
 #include "paint/wrappers/modCvdbrWzdHole.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc.h"
@@ -72,15 +75,15 @@ const DbrFactoryRow kDbrFactory[] = {
     {"BossThin", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
     {"Cut", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
     {"CutThin", kDbrCheckNone, &DbrMake<modCvdbrExtrude>, nullptr},
-    {"CirPattern", kDbrCheckNone, nullptr, nullptr},
-    {"LPattern", kDbrCheckNone, nullptr, nullptr},
-    {"Shell", kDbrCheckNone, nullptr, nullptr},
-    {"Scale", kDbrCheckNone, nullptr, nullptr},
-    {"CurvePattern", kDbrCheckNone, nullptr, nullptr},
-    {"Sweep", kDbrCheckSweep, nullptr, nullptr},
-    {"SweepCut", kDbrCheckSweep, nullptr, nullptr},
-    {"Blend", kDbrCheckLoft, nullptr, nullptr},
-    {"BlendCut", kDbrCheckLoft, nullptr, nullptr},
+    {"CirPattern", kDbrCheckNone, &DbrMake<modCvdbrCircularPattern>, nullptr},
+    {"LPattern", kDbrCheckNone, &DbrMake<modCvdbrLinearPattern>, nullptr},
+    {"Shell", kDbrCheckNone, &DbrMake<modCvdbrShell>, nullptr},
+    {"Scale", kDbrCheckNone, &DbrMake<modCvdbrScale>, nullptr},
+    {"CurvePattern", kDbrCheckNone, &DbrMake<modCvdbrCurveDrivenPattern>, nullptr},
+    {"Sweep", kDbrCheckSweep, &DbrMake<modCvdbrSweep>, &DbrMake<modCvdbrThinSweep>},
+    {"SweepCut", kDbrCheckSweep, &DbrMake<modCvdbrSweep>, &DbrMake<modCvdbrThinSweep>},
+    {"Blend", kDbrCheckLoft, &DbrMake<modCvdbrLoft>, &DbrMake<modCvdbrThinLoft>},
+    {"BlendCut", kDbrCheckLoft, &DbrMake<modCvdbrLoft>, &DbrMake<modCvdbrThinLoft>},
     {"Rip", kDbrCheckNone, nullptr, nullptr},
     {"SheetMetal", kDbrCheckNone, nullptr, nullptr},
     {"SMBaseFlange", kDbrCheckNone, nullptr, nullptr},

@@ -43,4 +43,7 @@ struct IAssemblyDoc : IUnknown {
   // The box of the bodies of the shown components, placed in the assembly: minimum x, y, z,
   // then maximum. options 0 (the only one); E_FAIL when no body is shown.
   virtual HRESULT GetBox(long options, double* box6) = 0;
+  // Whether the user edits the assembly itself (true) rather than one of its components in
+  // place (false). The stand-in edits no component in place: true.
+  virtual HRESULT IsEditingSelf(VARIANT_BOOL* self) = 0;
 };

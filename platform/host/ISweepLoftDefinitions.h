@@ -70,6 +70,9 @@ struct ISweepFeatureData : IDispatch {
   virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
                                    VARIANT_BOOL* granted) = 0;                          // 40
   virtual HRESULT ReleaseSelectionAccess() = 0;                                         // 41
+  // A boss ("Sweep") answers on, a cut ("SweepCut") off.
+  virtual HRESULT IsBoss(VARIANT_BOOL* boss) = 0;                                       // 42
+  virtual HRESULT SetMerge(VARIANT_BOOL merge) = 0;                                     // 43
 };
 
 // Lofts. End constraints: 0 none, 1 direction vector, 2 normal to the profile, 3 tangent to the
@@ -123,4 +126,7 @@ struct ILoftFeatureData : IDispatch {
   virtual HRESULT AccessSelections(IModelDoc2* document, IComponent2* component,
                                    VARIANT_BOOL* granted) = 0;                          // 40
   virtual HRESULT ReleaseSelectionAccess() = 0;                                         // 41
+  // A boss ("Blend") answers on, a cut ("BlendCut") off.
+  virtual HRESULT IsBoss(VARIANT_BOOL* boss) = 0;                                       // 42
+  virtual HRESULT SetMerge(VARIANT_BOOL merge) = 0;                                     // 43
 };

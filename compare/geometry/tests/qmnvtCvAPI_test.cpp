@@ -330,7 +330,7 @@ TEST_P(ApiPrompt, TurnsTheAnswerIntoSavingOrDiscarding) {
   const auto help = platform::HelpRequests();
   ASSERT_EQ(help.size(), 1u);
   EXPECT_EQ(help[0].context, CSaveVolDiffResults::kHelpTopic);
-  EXPECT_EQ(help[0].file, GetHelpFilePath().str());
+  EXPECT_EQ(help[0].file, GetNuvantaHelpFilePath().str());
   EXPECT_EQ(fs::path(help[0].file).filename(), "Nuvanta.chm");
 }
 

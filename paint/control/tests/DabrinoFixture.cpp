@@ -1,11 +1,13 @@
 #include "paint/control/tests/DabrinoFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "featuremodel/modFeature.h"
+#include "paint/control/modCvdbrFeature.h"
 #include "paint/control/moddbrParam.h"
 #include "paint/control/qmdbrCvApp.h"
 #include "platform/host/IEntity.h"
@@ -250,6 +252,19 @@ std::vector<int> ListedIdsOf(moddbrFeature* w) {
   return out;
 }
 
+std::vector<int> OwnIdsOf(moddbrFeature* w) {
+  std::vector<int> ids = IdsOf(w);
+  const auto common = std::find(ids.begin(), ids.end(), int(kDbrParamColour));
+  return std::vector<int>(ids.begin(), common);
+}
+
+std::vector<int> ShownOwnIdsOf(moddbrFeature* w) {
+  std::vector<int> out;
+  for (int id : OwnIdsOf(w))
+    if (moddbrParam* p = w->FindParam(id); p->listed && p->state == kDbrStateActive) out.push_back(id);
+  return out;
+}
+
 }  // namespace paint_values
 
 // ---- Fixture ----------------------------------------------------------------------------------
@@ -283,6 +298,33 @@ void DabrinoTest::EndApp() {
   if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
   EXPECT_EQ(GetDabrinoApp(), nullptr);
   EXPECT_EQ(g_pSRVMsgMap, nullptr);
+}
+
+long DabrinoTest::ErrorOf(host::HostDocument* doc, const char* name) {
+  long code = -1;
+  Feature(doc, name)->GetErrorCode(&code);
+  return code;
+}
+
+std::unique_ptr<moddbrFeature> DabrinoTest::MadeWrapper(host::HostDocument* doc, const char* name) {
+  RecordingView view;
+  moddbrFeature* w = nullptr;
+  EXPECT_TRUE(OpenSet(view)->CreateWrapper(Feature(doc, name).Get(), doc->AsModelDoc2(), &w));
+  GetDabrinoApp()->DeletePaintSet();
+  std::unique_ptr<moddbrFeature> out(w);
+  if (w) PrepareWrapper(w);
+  return out;
+}
+
+bool DabrinoTest::PaintOne(host::HostDocument* sourceDoc, const std::string& source, host::HostDocument* targetDoc,
+                           const std::string& target) {
+  RecordingView view;
+  qmdbrCvSet* set = SetOf(view, sourceDoc, source, targetDoc, {target});
+  moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+  const bool same = painted->GetKindCode() == set->GetWrapper(qmCvDbrSource, 0)->GetKindCode();
+  const bool ok = !same || painted->PaintTypeParameters();
+  GetDabrinoApp()->DeletePaintSet();
+  return ok;
 }
 
 qmdbrCvSet* DabrinoTest::OpenSet(RecordingView& view) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,10 @@ int StateOf(moddbrFeature* w, int id);
 // The ids of the wrapper's parameters in list order; those with the listed flag; those enabled.
 std::vector<int> IdsOf(moddbrFeature* w);
 std::vector<int> ListedIdsOf(moddbrFeature* w);
+// The ids of the wrapper's own block (those before the appearance parameters); of those, the
+// ones the dialog shows (listed and active).
+std::vector<int> OwnIdsOf(moddbrFeature* w);
+std::vector<int> ShownOwnIdsOf(moddbrFeature* w);
 }  // namespace paint_values
 
 class DabrinoTest : public ::testing::Test {
@@ -134,6 +139,14 @@ class DabrinoTest : public ::testing::Test {
   void EndApp();
   // Opens the set as the pane does, with `view` as its view.
   qmdbrCvSet* OpenSet(RecordingView& view);
+  // The factory's wrapper of the named feature, prepared (null when none is made).
+  std::unique_ptr<moddbrFeature> MadeWrapper(host::HostDocument* doc, const char* name);
+  // A source painted onto one target as the pane paints it: its new values written when the
+  // kinds agree, without the appearance; the host's answer.
+  bool PaintOne(host::HostDocument* sourceDoc, const std::string& source, host::HostDocument* targetDoc,
+                const std::string& target);
+  // The host's status code of the named feature.
+  static long ErrorOf(host::HostDocument* doc, const char* name);
   // Source and targets as the automation gives them: `source` of `sourceDoc` becomes the
   // source without the status check, each target is added as a pair.
   qmdbrCvSet* SetOf(RecordingView& view, host::HostDocument* sourceDoc, const std::string& source,

@@ -30,6 +30,7 @@
 #include "paint/control/qmdbrcvInterface.h"
 #include "paint/control/tests/DabrinoFixture.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
+#include "paint/wrappers/modCvdbrShellScale.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/geometry/PartRebuild.h"
@@ -416,6 +417,76 @@ TEST_F(PaintRunTest, AHoleTransferTheHostRefusesIsReportedAndTheTargetStays) {
   EXPECT_NEAR(Volume(doc), volume, 1e-15);
 }
 
+// A block (20 x 10 x 5 mm) with a red pad on it, scaled twice about its centroid: Grow uniform
+// 1.5, then Grow2 uniform 2.
+host::DocumentModel ScaleRunModel() {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  WithSketch(model, "Boss", "Block", Flat(0, 0, 0.02, 0.01, 0), {{"Depth", Num(0.005)}});
+  WithSketch(model, "Boss", "Pad", Flat(0.005, 0.002, 0.015, 0.008, 0.005), {{"Depth", Num(0.002)}})
+      .display = std::array<double, 9>{1, 0, 0, 0.3, 0.8, 0.5, 0.4, 0.0, 0.1};
+  Add(model, model.features, "Scale", "Grow", {{"Uniform", Bool(true)}, {"Factor", Num(1.5)}});
+  Add(model, model.features, "Scale", "Grow2", {{"Uniform", Bool(true)}, {"Factor", Num(2)}});
+  return model;
+}
+
+// The host's material values of a feature, with its answer (a scale has none of its own).
+std::pair<HRESULT, std::array<double, 9>> AppearanceOf(IFeature* feature) {
+  std::array<double, 9> values{};
+  const HRESULT hr = feature->GetMaterialPropertyValues(values.data());
+  return {hr, values};
+}
+
+// A scale neither gives nor takes the appearance: a painted pad keeps a scale's own, and a
+// scale keeps its own when a red pad is painted onto it.
+TEST_F(PaintRunTest, AScaleNeitherGivesNorTakesTheAppearanceInThePane) {
+  host::DocumentModel model = ScaleRunModel();
+  host::HostDocument* doc = OpenModel("scale-run.crvprt", model);
+  ASSERT_NE(doc, nullptr);
+  for (const auto& [source, target] : {std::pair{"Pad", "Grow"}, std::pair{"Grow", "Pad"}}) {
+    SCOPED_TRACE(std::string(source) + " onto " + target);
+    const auto own = AppearanceOf(Feature(doc, target).Get());
+    RecordingView view;
+    qmdbrCvSet* set = PaneSet(view, doc, {source, target});
+    ASSERT_EQ(set->GetTargetCount(), 1);
+    requestlog::Scope log;
+    set->Paint(true);
+    EXPECT_EQ(set->GetTargetCount(), 0);
+    for (const std::string& name : requestlog::Names()) {
+      EXPECT_NE(name, "IFeature::SetMaterialPropertyValues");
+      EXPECT_NE(name, "IFeature::SetTexture");
+    }
+    EXPECT_EQ(AppearanceOf(Feature(doc, target).Get()), own);
+    GetDabrinoApp()->DeletePaintSet();
+  }
+  // Between two scales the factor goes, as between any two features of one kind.
+  RecordingView view;
+  qmdbrCvSet* set = PaneSet(view, doc, {"Grow", "Grow2"});
+  set->Paint(true);
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(doc, "Grow2").Get(), "Factor"), 1.5);
+}
+
+// A factor of 0 the host refuses: the run reports the target (string 519), which keeps its
+// factor and its body.
+TEST_F(PaintRunTest, AScaleFactorTheHostRefusesIsReportedAndTheTargetStays) {
+  host::DocumentModel model = ScaleRunModel();
+  host::HostDocument* doc = OpenModel("scale-run.crvprt", model);
+  ASSERT_NE(doc, nullptr);
+  const double volume = Volume(doc);
+  RecordingView view;
+  qmdbrCvSet* set = PaneSet(view, doc, {"Grow", "Grow2"});
+  ASSERT_EQ(set->GetTargetCount(), 1);
+  const double zero = 0.0;
+  set->GetWrapper(qmCvDbrNewTarget, 0)->FindParam(kDbrScaleFactor)->SetValue(&zero);
+  const size_t messages = m_host->Messages().size();
+  set->Paint(false);
+  EXPECT_EQ(TargetNames(set), std::vector<std::string>{"Grow2"});
+  ASSERT_EQ(m_host->Messages().size(), messages + 1);
+  EXPECT_EQ(m_host->Messages().back().text,
+            qmsrvFormatText(CString(DabrinoString(519)), {CString("Grow2@scale-run.crvprt")}).str());
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(doc, "Grow2").Get(), "Factor"), 2);
+  EXPECT_NEAR(Volume(doc), volume, 1e-15);
+}
+
 // ---- The automation object ---------------------------------------------------------------------------
 
 class PaintAutomationTest : public PaintRunTest {
@@ -588,6 +659,21 @@ TEST_F(PaintAutomationTest, KindsThatDifferWithoutAppearanceWriteNothing) {
     EXPECT_NE(name, "IFeature::ModifyDefinition");
     EXPECT_NE(name, "IFeature::SetMaterialPropertyValues");
     EXPECT_NE(name, "IFeature::SetTexture");
+  }
+}
+
+TEST_F(PaintAutomationTest, AScaleNeitherGivesNorTakesTheAppearance) {
+  host::DocumentModel model = ScaleRunModel();
+  host::HostDocument* doc = OpenModel("scale-run.crvprt", model);
+  ASSERT_NE(doc, nullptr);
+  const std::string d = doc->Path();
+  for (const auto& [source, target] : {std::pair{"Pad", "Grow"}, std::pair{"Grow", "Pad"}}) {
+    SCOPED_TRACE(std::string(source) + " onto " + target);
+    const auto own = AppearanceOf(Feature(doc, target).Get());
+    requestlog::Scope log;
+    EXPECT_EQ(Call(std::string(source) + "@" + d, std::string(target) + "@" + d, true), 0);
+    for (const std::string& name : requestlog::Names()) EXPECT_NE(name, "IFeature::SetMaterialPropertyValues");
+    EXPECT_EQ(AppearanceOf(Feature(doc, target).Get()), own);
   }
 }
 

@@ -35,6 +35,7 @@
 #include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrCvSet.h"
 #include "paint/control/tests/DabrinoFixture.h"
+#include "paint/control/tests/PaintBodies.h"
 #include "paint/wrappers/modCvdbrExtrude.h"
 #include "paint/wrappers/modCvdbrHoleChamferFillet.h"
 #include "paint/wrappers/modCvdbrRevolve.h"
@@ -76,33 +77,10 @@ long AddBlock(host::DocumentModel& model) {
 
 // ---- Bodies ------------------------------------------------------------------------------------
 
-double VolumeOf(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
-
-// The part's solids as one shape.
-TopoDS_Shape PartShape(host::HostDocument* doc) {
-  TopoDS_Compound all;
-  BRep_Builder builder;
-  builder.MakeCompound(all);
-  for (const auto& body : doc->Bodies())
-    if (platform::geometry::BodyObj* b = platform::geometry::AsBody(body.Get())) builder.Add(all, b->shape());
-  return all;
-}
-
-// What lies in one shape and not in the other, both ways.
-double DifferenceVolume(const TopoDS_Shape& a, const TopoDS_Shape& b) {
-  return VolumeOf(BRepAlgoAPI_Cut(a, b).Shape()) + VolumeOf(BRepAlgoAPI_Cut(b, a).Shape());
-}
-
-void ExpectSameSolid(host::HostDocument* doc, const TopoDS_Shape& reference) {
-  const TopoDS_Shape part = PartShape(doc);
-  const double volume = VolumeOf(reference);
-  EXPECT_NEAR(VolumeOf(part), volume, 1e-9 * volume);
-  EXPECT_LT(DifferenceVolume(part, reference), 1e-8 * volume);
-}
+using paint_bodies::DifferenceVolume;
+using paint_bodies::ExpectSameSolid;
+using paint_bodies::PartShape;
+using paint_bodies::VolumeOf;
 
 TopoDS_Shape Box() { return BRepPrimAPI_MakeBox(kL, kW, kH).Shape(); }
 
@@ -143,19 +121,6 @@ class SolidWrapperTest : public DabrinoTest {
     BuildPaintableIdTable();
   }
 
-  // A source painted onto one target as the pane paints it: its new values written when the
-  // kinds agree; the host's answer.
-  bool PaintOne(host::HostDocument* sourceDoc, const std::string& source, host::HostDocument* targetDoc,
-                const std::string& target) {
-    RecordingView view;
-    qmdbrCvSet* set = SetOf(view, sourceDoc, source, targetDoc, {target});
-    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
-    const bool same = painted->GetKindCode() == set->GetWrapper(qmCvDbrSource, 0)->GetKindCode();
-    const bool ok = !same || painted->PaintTypeParameters();
-    GetDabrinoApp()->DeletePaintSet();
-    return ok;
-  }
-
   // The factory's wrapper of the feature, prepared; a test failure and null when it is no W.
   template <class W>
   static std::unique_ptr<moddbrFeature> Made(qmdbrCvSet* set, host::HostDocument* doc, const char* name) {
@@ -169,28 +134,7 @@ class SolidWrapperTest : public DabrinoTest {
     PrepareWrapper(w);
     return out;
   }
-
-  static long ErrorOf(host::HostDocument* doc, const char* name) {
-    long code = -1;
-    Feature(doc, name)->GetErrorCode(&code);
-    return code;
-  }
 };
-
-// Every id of the wrapper's own block (those before the appearance parameters).
-std::vector<int> OwnIdsOf(moddbrFeature* w) {
-  std::vector<int> ids = IdsOf(w);
-  const auto common = std::find(ids.begin(), ids.end(), int(kDbrParamColour));
-  return std::vector<int>(ids.begin(), common);
-}
-
-// The ids that are listed and active, as the dialog shows them, of the own block.
-std::vector<int> ShownOwnIdsOf(moddbrFeature* w) {
-  std::vector<int> out;
-  for (int id : OwnIdsOf(w))
-    if (moddbrParam* p = w->FindParam(id); p->listed && p->state == kDbrStateActive) out.push_back(id);
-  return out;
-}
 
 // ---- Simple holes ------------------------------------------------------------------------------
 

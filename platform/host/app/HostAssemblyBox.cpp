@@ -58,4 +58,14 @@ HRESULT HostDocument::GetBox(long options, double* box6) {
   return S_OK;
 }
 
+HRESULT HostDocument::IsEditingSelf(VARIANT_BOOL* self) {
+  HOST_REQUEST("IAssemblyDoc::IsEditingSelf");
+  if (!self) return E_POINTER;
+  if (m_closed) return E_UNEXPECTED;
+  if (m_model.type != kDocAssembly) return E_INVALIDARG;
+  HOST_ANSWER(self);
+  *self = VARIANT_TRUE;
+  return S_OK;
+}
+
 }  // namespace halvory::host

@@ -981,6 +981,7 @@ class HostDocument final
   HRESULT GetLightWeightComponentCount(long* count) override;  // HostReferenceGeometry.cpp
   HRESULT ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, long* status) override;
   HRESULT GetBox(long options, double* box6) override;  // HostAssemblyBox.cpp
+  HRESULT IsEditingSelf(VARIANT_BOOL* self) override;    // HostAssemblyBox.cpp
 
   // --- IDrawingDoc ---
   HRESULT GetSheetCount(long* count) override;

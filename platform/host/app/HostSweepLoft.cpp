@@ -111,6 +111,11 @@ class SweepLoftDefinition : public definitions::KindDefinition<I> {
     return SUCCEEDED(this->Get("Thin", &on)) && on != 0;
   }
   HRESULT ThinFlag(VARIANT_BOOL* v) { return this->Answer(v, Thin()); }
+  // Bosses are the plain type names; cuts end in "Cut".
+  HRESULT BossFlag(VARIANT_BOOL* v) {
+    const std::string& t = m_data->TypeName();
+    return this->Answer(v, t.size() < 3 || t.compare(t.size() - 3, 3, "Cut") != 0);
+  }
   HRESULT WallType(short* v) { return Thin() ? this->GetShort("ThinType", v) : E_INVALIDARG; }
   HRESULT SetWallType(short v) {
     if (!Thin() || v < 0 || v > 3) return E_INVALIDARG;
@@ -192,6 +197,12 @@ class SweepDefinition final : public SweepLoftDefinition<ISweepFeatureData> {
     HOST_REQUEST("ISweepFeatureData::ReleaseSelectionAccess");
     return EndAccess();
   }
+  HRESULT IsBoss(VARIANT_BOOL* v) override {
+    HOST_REQUEST("ISweepFeatureData::IsBoss");
+    HOST_ANSWER(v);
+    return BossFlag(v);
+  }
+  HRESULT SetMerge(VARIANT_BOOL v) override { return SetFlag("MergeResult", v); }
 };
 
 class LoftDefinition final : public SweepLoftDefinition<ILoftFeatureData> {
@@ -260,6 +271,12 @@ class LoftDefinition final : public SweepLoftDefinition<ILoftFeatureData> {
     HOST_REQUEST("ILoftFeatureData::ReleaseSelectionAccess");
     return EndAccess();
   }
+  HRESULT IsBoss(VARIANT_BOOL* v) override {
+    HOST_REQUEST("ILoftFeatureData::IsBoss");
+    HOST_ANSWER(v);
+    return BossFlag(v);
+  }
+  HRESULT SetMerge(VARIANT_BOOL v) override { return SetFlag("MergeResult", v); }
 
  private:
   std::string m_name;

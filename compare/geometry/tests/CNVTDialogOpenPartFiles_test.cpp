@@ -1,0 +1,265 @@
+// The compare dialog's checks and run without a window, as the document compare control runs
+// it: each refusal with its code and message in the order the checks run, the question before
+// a comparison of many components, a comparison that runs (its usage line in the host's
+// command record), and the alignment on coordinate systems, which moves the bodies and back.
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "compare/geometry/CAddInApp.h"
+#include "compare/geometry/CAddInDoc.h"
+#include "compare/geometry/CDiffSet.h"
+#include "compare/geometry/CNVTDialogOpenPartFiles.h"
+#include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/tests/NuvantaFixture.h"
+#include "framework/BstrArg.h"
+#include "platform/host/IBody2.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/DocumentModel.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/win/RequestLog.h"
+
+namespace halvory::test {
+namespace {
+
+class CompareDialogTest : public NuvantaTest {
+ protected:
+  // An assembly of `count` components of one box part, written beside it.
+  std::string WriteAssembly(const std::string& name, int count) {
+    WriteBoxPart("unit.crvprt", 0.01, 0.01, 0.01);
+    host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocAssembly);
+    for (int i = 0; i < count; ++i) {
+      host::ComponentRecord c;
+      c.name = "unit-" + std::to_string(i + 1);
+      c.path = "unit.crvprt";
+      c.configuration = "Default";
+      c.transform[9] = 0.02 * i;
+      model.components.push_back(c);
+    }
+    const std::string path = m_dir / name;
+    EXPECT_TRUE(host::WriteDocumentFile(path, model).ok);
+    return path;
+  }
+  // Opens both, starts the tool and runs the dialog without parent on the two paths.
+  qmError_e RunOn(const std::string& first, const std::string& second) {
+    host::HostDocument* a = Open(first);
+    host::HostDocument* b = first == second ? a : Open(second);
+    if (!a || !b || !StartTool()) return qmError_e(-100);
+    m_doc1 = WrapperOf(a);
+    m_doc2 = WrapperOf(b);
+    if (m_before) m_before();
+    CNVTDialogOpenPartFiles dialog(nullptr, a->AsModelDoc2(), b->AsModelDoc2(), CString(), CString(),
+                                   CString(first.c_str()), CString(second.c_str()));
+    const qmError_e code = dialog.RunSilent();
+    m_usage = dialog.GetUsageLine().str();
+    return code;
+  }
+  std::vector<std::string> Messages() const { return m_agent.MessageBoxTexts(); }
+
+  std::function<void()> m_before;
+  CAddInDoc* m_doc1 = nullptr;
+  CAddInDoc* m_doc2 = nullptr;
+  std::string m_usage;
+};
+
+// The refusals in the order the checks run, each with its message (caption 2904).
+enum class DlgSetup { SamePart, SketchActive, BodyFlagged, EditingComponent, InComparison, NoBodies, PercentName };
+
+struct DlgCase {
+  const char* name;
+  DlgSetup setup;
+  qmError_e code;
+  // The file title the message names (none for the body check's message 40004).
+  const char* about;
+};
+
+class CompareDialogRefusals : public CompareDialogTest, public ::testing::WithParamInterface<DlgCase> {};
+
+TEST_P(CompareDialogRefusals, RefuseWithTheirCodeAndMessage) {
+  const DlgCase& c = GetParam();
+  std::string first = CopySample("plate-a.crvprt"), second = CopySample("plate-b.crvprt");
+  switch (c.setup) {
+    case DlgSetup::SamePart: second = first; break;
+    case DlgSetup::SketchActive:
+      first = CopySample("bracket.crvprt");
+      m_before = [this] {
+        com::ComPtr<IModelDoc2> model = com::ComPtr<IModelDoc2>::Attach(m_doc1->GetModelDoc2());
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        model->SelectByID2(BstrArg(CString("Sketch2")), BstrArg(CString("SKETCH")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+        ASSERT_TRUE(ok);
+        model->EditSketch(&ok);
+        ASSERT_TRUE(ok);
+      };
+      break;
+    case DlgSetup::BodyFlagged:
+      m_before = [] { platform::requestlog::InjectAnswer("IBody2Ex::IsTemporaryBody", 1, 1); };
+      break;
+    case DlgSetup::EditingComponent:
+      CopySample("bracket.crvprt");
+      CopySample("pin.crvprt");
+      CopySample("pin-30.crvprt");
+      first = CopySample("bracket-pin.crvasm");
+      second = CopySample("bracket-pin-b.crvasm");
+      m_before = [] { platform::requestlog::InjectAnswer("IAssemblyDoc::IsEditingSelf", 0, 1); };
+      break;
+    case DlgSetup::InComparison:
+      m_before = [this] {
+        auto* set = new CDiffSet(true, nullptr);
+        set->SetDocs(m_doc1, m_doc1);
+        m_pTheApp->AddDiffSet(set);
+      };
+      break;
+    case DlgSetup::NoBodies:
+    case DlgSetup::PercentName: {
+      // A file name is text in the message, never a format.
+      PartFile empty;
+      second = m_dir / (c.setup == DlgSetup::NoBodies ? "empty.crvprt" : "a%n%s.crvprt");
+      empty.Write(second);
+      break;
+    }
+  }
+  m_agent.ClearEvents();
+  EXPECT_EQ(RunOn(first, second), c.code);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string expected = c.about ? FormatErrorMessage(c.code, {CString(c.about), CString()}).str()
+                                       : LoadToolString(40004).str();
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(messages[0], expected);
+  // Message 2896 names no document.
+  if (c.about && c.code != qmErrEditingComponent) EXPECT_NE(messages[0].find(c.about), std::string::npos) << messages[0];
+  EXPECT_EQ(m_agent.Events().back().caption, LoadToolString(2904).str());
+  EXPECT_TRUE(m_usage.empty()) << "a refused run records no usage";
+  EXPECT_EQ(m_pTheApp->GetDiffSets().size(), c.setup == DlgSetup::InComparison ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, CompareDialogRefusals,
+    ::testing::Values(DlgCase{"editing_component", DlgSetup::EditingComponent, qmErrEditingComponent, "bracket-pin"},
+                      DlgCase{"no_bodies", DlgSetup::NoBodies, qmErrNoBodies, "empty"},
+                      DlgCase{"percent_name", DlgSetup::PercentName, qmErrNoBodies, "a%n%s"},
+                      DlgCase{"same_document", DlgSetup::SamePart, qmErrSameDocument, "plate-a"},
+                      DlgCase{"in_comparison", DlgSetup::InComparison, qmErrInComparison, "plate-a"},
+                      DlgCase{"sketch_active", DlgSetup::SketchActive, qmErrSketchActive, "bracket"},
+                      DlgCase{"body_flagged", DlgSetup::BodyFlagged, qmErrBodyCheck, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Names and documents first: nothing named gives 2, named but not found 6.
+TEST_F(CompareDialogTest, NamesAndDocumentsComeFirst) {
+  ASSERT_TRUE(StartTool());
+  struct Case {
+    const char* name1;
+    const char* name2;
+    qmError_e code;
+    int message;
+  } cases[] = {{"", "", qmErrNameEmpty, 3}, {"a", "", qmErrNameEmpty, 3}, {"a", "b", qmErrNotOpened, 182}};
+  for (const Case& c : cases) {
+    m_agent.ClearEvents();
+    CNVTDialogOpenPartFiles dialog(nullptr, nullptr, nullptr, CString(c.name1), CString(c.name2));
+    EXPECT_EQ(dialog.RunNVT(), c.code) << c.name1 << "/" << c.name2;
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string format = LoadToolString(c.message).str();
+    EXPECT_EQ(Messages()[0].substr(0, format.find('%')), format.substr(0, format.find('%')));
+  }
+}
+
+// More than 30 components in both assemblies ask first (No ends the run, -1, nothing else
+// shown); 30 pass without a question, here up to the body check.
+TEST_F(CompareDialogTest, ManyComponentsAskFirst) {
+  struct Case {
+    int first, second;
+    bool asks;
+  } cases[] = {{15, 16, true}, {15, 15, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + c.second);
+    const std::string a = WriteAssembly("a" + std::to_string(c.second) + ".crvasm", c.first);
+    const std::string b = WriteAssembly("b" + std::to_string(c.second) + ".crvasm", c.second);
+    platform::ScriptedUserAgent agent;
+    if (c.asks) agent.ExpectMessageBox(IDNO, LoadToolString(2903).str());
+    else agent.ExpectMessageBox(IDOK, LoadToolString(40004).str());
+    platform::ScopedUserAgent scope(agent);
+    m_before = [&] {
+      if (!c.asks) platform::requestlog::InjectAnswer("IBody2Ex::IsTemporaryBody", 1, 1);
+    };
+    EXPECT_EQ(RunOn(a, b), c.asks ? qmErrRunCancelled : qmErrBodyCheck);
+    EXPECT_TRUE(agent.Problems().empty()) << agent.Problems().front();
+    EXPECT_EQ(agent.Pending(), 0u);
+    EndTool();
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    m_host->CloseAllDocuments(VARIANT_TRUE, &closed);
+  }
+}
+
+// A run: the comparison is made and the usage line reaches the host's command record in its
+// format; the comparison of a disjoint pair is kept as well.
+TEST_F(CompareDialogTest, ARunRecordsItsUsageLine) {
+  const std::string a = CopySample("plate-a.crvprt"), b = CopySample("plate-b.crvprt");
+  EXPECT_EQ(RunOn(a, b), qmErrNone);
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_NE(m_pTheApp->GetCurrentDiffSet(), nullptr);
+  const std::regex line(R"(CMD:Nuvanta OPTION:FileTypes=\.crvprt-\.crvprt OPTION:CompareTime=\d+\.\d{3}sec )"
+                        R"(OPTION:FileSizes=(\d+)kb-(\d+)kb)");
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(m_usage, parts, line)) << m_usage;
+  EXPECT_EQ(std::stoul(parts[1]), std::filesystem::file_size(a) / 1024);
+  EXPECT_EQ(std::stoul(parts[2]), std::filesystem::file_size(b) / 1024);
+  long count = 0;
+  m_host->GetRecordedLineCount(&count);
+  bool recorded = false;
+  for (long i = 0; i < count; ++i) {
+    BSTR text = nullptr;
+    m_host->GetRecordedLine(i, &text);
+    recorded = recorded || TakeText(text) == "<CVHALVORY>" + m_usage + "</CVHALVORY>";
+  }
+  EXPECT_TRUE(recorded);
+  EXPECT_EQ(NvtUsageLine(".crvprt", ".crvprt", 2.515, 812, 790).str(),
+            "CMD:Nuvanta OPTION:FileTypes=.crvprt-.crvprt OPTION:CompareTime=2.515sec OPTION:FileSizes=812kb-790kb");
+}
+
+// Alignment moves every solid body by the coordinate system's transform, and the inverse brings
+// each back exactly: the same box and volume as before.
+TEST_F(CompareDialogTest, AlignedBodiesMoveAndComeBack) {
+  host::HostDocument* part = Open(CopySample("bracket.crvprt"));
+  ASSERT_NE(part, nullptr);
+  ASSERT_TRUE(StartTool());
+  CAddInDoc* doc = WrapperOf(part);
+  ASSERT_NE(doc, nullptr);
+  auto measure = [doc] {
+    std::vector<std::array<double, 7>> out;
+    CAddInDoc::BodyList bodies;
+    doc->GetBodies(0, bodies);
+    for (IBody2* body : bodies) {
+      std::array<double, 7> m{};
+      body->IGetBodyBox(m.data());
+      m[6] = BodyVolume(body);
+      out.push_back(m);
+      body->Release();
+    }
+    return out;
+  };
+  const auto before = measure();
+  ASSERT_FALSE(before.empty());
+  // A quarter turn about z (row vectors: x goes to y) and a shift.
+  const double turn[16] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0.1, -0.2, 0.3, 1, 0, 0, 0};
+  ASSERT_TRUE(doc->ApplyTransformToBodies(turn));
+  const auto moved = measure();
+  ASSERT_EQ(moved.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    // x' = -y + 0.1, y' = x - 0.2, z' = z + 0.3
+    EXPECT_NEAR(moved[i][0], -before[i][4] + 0.1, 1e-9);
+    EXPECT_NEAR(moved[i][1], before[i][0] - 0.2, 1e-9);
+    EXPECT_NEAR(moved[i][5], before[i][5] + 0.3, 1e-9);
+    EXPECT_NEAR(moved[i][6], before[i][6], 1e-9 * before[i][6]);
+  }
+  ASSERT_TRUE(doc->ApplyInverseTransformToBodies(turn));
+  const auto back = measure();
+  for (size_t i = 0; i < before.size(); ++i)
+    for (int k = 0; k < 7; ++k) EXPECT_NEAR(back[i][k], before[i][k], 1e-12) << i << " " << k;
+}
+
+}  // namespace
+}  // namespace halvory::test
