@@ -714,8 +714,9 @@ DocumentModel PlateRevision(bool b) {
 
 // A plate with one pattern of each kind: a boss repeated in two directions with one
 // instance skipped, holes turned about a reference axis, a second boss mirrored about a
-// reference plane and placed by a table, by sketch points and along a line.
-DocumentModel Patterns() {
+// reference plane and placed by a table, by sketch points and along a line. Its second revision
+// (patterns-b.crvprt) turns six holes instead of four and has no mirror pattern.
+DocumentModel Patterns(bool revision = false) {
   ParametricPart p;
   const double t = 0.01, r = 0.004, h = 0.006, hole = 0.003;
   auto circle = [](double x, double y, double radius) { return Arc(1, x, y, x + radius, y, x + radius, y); };
@@ -736,8 +737,8 @@ DocumentModel Patterns() {
             {{"SeedFeatures", T("Boss1")}, {"Count", L(3)}, {"Spacing", D(0.02)}, {"TwoDirections", B(true)}, {"Direction2", T("AxisY")},
              {"Count2", L(2)}, {"Spacing2", D(0.025)}, {"SkippedInstances", T("4")}},
             {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 1))});
-  p.Feature("CirPattern", "CirPattern1", {{"SeedFeatures", T("Hole1")}, {"Count", L(4)}, {"Axis", T("HoleAxis")}});
-  p.Feature("MirrorPattern", "MirrorPattern1", {{"SeedFeatures", T("Boss2")}, {"MirrorPlane", T("MidPlane")}});
+  p.Feature("CirPattern", "CirPattern1", {{"SeedFeatures", T("Hole1")}, {"Count", L(revision ? 6 : 4)}, {"Axis", T("HoleAxis")}});
+  if (!revision) p.Feature("MirrorPattern", "MirrorPattern1", {{"SeedFeatures", T("Boss2")}, {"MirrorPlane", T("MidPlane")}});
   p.Feature("TablePattern", "TablePattern1",
             {{"SeedFeatures", T("Boss2")}, {"ReferencePoint", T("0.015 0.085 0")}, {"Points", T("0.035 0.085 0")}});
   p.Sketch("Sketch5", TopAt(t), {}, {{1, 0.015, 0.085}, {2, 0.055, 0.085}});
@@ -911,8 +912,9 @@ void WriteSymmetricHoleKinds(const fs::path& path) {
 
 // A sheet-metal bracket of 2 mm with bends of 3 mm inner radius: a base flange from a Z-shaped
 // profile (a bend each way) and a flange off each end (90 and 60 degrees), 40 mm wide, with its
-// flat pattern (folded).
-DocumentModel SheetMetalBracket(bool flattened = false) {
+// flat pattern (folded). Its second revision (sheetmetal-b.crvprt) has the 60-degree flange
+// 20 mm long instead of 15.
+DocumentModel SheetMetalBracket(bool flattened = false, bool revision = false) {
   ParametricPart p;
   const double t = 0.002, r = 0.003, w = 0.04;
   p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"KFactor", D(0.4)}});
@@ -923,7 +925,8 @@ DocumentModel SheetMetalBracket(bool flattened = false) {
   // The base flange's end faces: feature-local tags 4 (first end) and 5 (last end).
   p.Feature("EdgeFlange", "Edge-Flange1", {{"Length", D(0.02)}, {"Angle", D(M_PI / 2)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 5))});
   p.SubFeature("OneBend", "Bend3", {{"Angle", D(M_PI / 2)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange1");
-  p.Feature("EdgeFlange", "Edge-Flange2", {{"Length", D(0.015)}, {"Angle", D(M_PI / 3)}, {"BendRadius", D(r)}}, {Face(p.Tag(base, 4))});
+  p.Feature("EdgeFlange", "Edge-Flange2", {{"Length", D(revision ? 0.02 : 0.015)}, {"Angle", D(M_PI / 3)}, {"BendRadius", D(r)}},
+            {Face(p.Tag(base, 4))});
   p.SubFeature("OneBend", "Bend4", {{"Angle", D(M_PI / 3)}, {"Radius", D(r)}, {"KFactor", D(0.4)}}, "Edge-Flange2");
   p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(flattened)}});
   // The flat pattern's list of the part's bends, in feature order (each gets the values of its
@@ -1637,6 +1640,7 @@ int main(int argc, char** argv) {
     Write(out / "plate-a.crvprt", PlateRevision(false));
     Write(out / "plate-b.crvprt", PlateRevision(true));
     Write(out / "patterns.crvprt", Patterns());
+    Write(out / "patterns-b.crvprt", Patterns(true));
     Write(out / "mirrored.crvprt", Mirrored());
     Write(out / "findreplace.crvprt", ParametricPart(halvory::samples::findreplace::Model()).Build());
     Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
@@ -1645,6 +1649,7 @@ int main(int argc, char** argv) {
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
+    Write(out / "sheetmetal-b.crvprt", SheetMetalBracket(false, true));
     Write(out / "paint.crvprt", PaintPart());
     Write(out / "paint-solids.crvprt", PaintSolids());
     Write(out / "paint-thin.crvprt", PaintThinBase());

@@ -195,6 +195,8 @@ TEST_F(SorvikOracleTest, OcctAgreesWithEveryComparisonOfTheSamples) {
       {"screw / screw-copy", samples / "screw.crvprt", samples / "screw-copy.crvprt", srvDiffFound, true},
       {"screw / screw-drilled", samples / "screw.crvprt", samples / "screw-drilled.crvprt", srvDiffFound, true},
       {"features / features-b", samples / "features.crvprt", samples / "features-b.crvprt", srvDiffFound, false, false},
+      {"patterns / patterns-b", samples / "patterns.crvprt", samples / "patterns-b.crvprt", srvDiffFound, false},
+      {"sheetmetal / sheetmetal-b", samples / "sheetmetal.crvprt", samples / "sheetmetal-b.crvprt", srvDiffFound, false},
   };
   std::cout << "| pair | status | features | unique | modified | same | modified by geometry: differ in OCCT | same by "
                "faces: agree in OCCT | same by definition | OCCT volume A-B, B-A (mm3) |\n";
