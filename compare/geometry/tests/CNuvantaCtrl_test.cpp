@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CDiffSet.h"
@@ -18,6 +19,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/mfc/Controls.h"
+#include "platform/win/Shell.h"
 #include "platform/win/Registry.h"
 
 namespace halvory::test {
@@ -124,7 +126,7 @@ class NuvantaControlTest : public NuvantaTest {
 // Connected and started as the loader does: the application is the control's, the pane's
 // frames lose their modal border, the tool runs, the compare dialog fills the control with each
 // open part listed, its controls enabled and the documents blocked; drawing moves the dialog to
-// the bounds; Cancel unblocks them and ends the tool once.
+// the bounds; Help opens topic 1008; Cancel unblocks them and ends the tool once.
 TEST_F(NuvantaControlTest, StartShowsTheCompareDialogAndCancelEnds) {
   StartOnPlates();
   ASSERT_NE(m_pTheApp, nullptr);
@@ -160,6 +162,15 @@ TEST_F(NuvantaControlTest, StartShowsTheCompareDialogAndCancelEnds) {
   Dialog()->GetWindowRect(&placed);
   m_control->ScreenToClient(&placed);
   EXPECT_EQ(placed, CRect(5, 6, 205, 406));
+
+  // Help: the tool's help file at the compare dialog's topic.
+  platform::ClearHelpRequests();
+  Dialog()->SendMessage(WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), 0);
+  const auto help = platform::HelpRequests();
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].context, decltype(help[0].context)(1008));
+  EXPECT_EQ(help[0].file, GetNuvantaHelpFilePath().str());
+  EXPECT_NE(help[0].file.find("/lang/english/Nuvanta.chm"), std::string::npos) << help[0].file;
 
   Dialog()->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_EQ(m_ends, 1);
@@ -301,7 +312,7 @@ TEST(NuvantaModule, IsAControlFileWithItsExports) {
 }
 
 // Registration writes the classes with the values the container reads, and the type library;
-// unregistering takes it all away again.
+// unregistering takes it all away again; a registry that refuses writes gets 0x80040200.
 TEST_F(NuvantaTest, RegistrationWritesAndRemovesTheClassesAndTheTypeLibrary) {
   ASSERT_EQ(com::RegisterServer(NUVANTA_LIBRARY), S_OK);
   auto read = [](const std::string& key) -> std::string {
@@ -341,6 +352,14 @@ TEST_F(NuvantaTest, RegistrationWritesAndRemovesTheClassesAndTheTypeLibrary) {
   for (const std::string& key : {cls, std::string(kNuvantaProgId), page, "TypeLib\\" + com::GuidToString(LIBID_NuvantaLib)})
     EXPECT_EQ(read(key), "<missing>") << key;
   EXPECT_EQ(CLSIDFromProgID(kNuvantaProgId, &clsid), CO_E_CLASSSTRING);
+
+  // A registry that refuses every write: the type library's code, nothing claims success.
+  {
+    const fs::path bad = m_dir / "not-a-registry.sqlite";
+    std::ofstream(bad, std::ios::binary) << "no database";
+    ScopedTestRegistry refusing(bad.string());
+    EXPECT_EQ(com::RegisterServer(NUVANTA_LIBRARY), HRESULT(0x80040200));
+  }
   CoFreeUnusedLibraries();
 }
 
