@@ -18,3 +18,5 @@ qmFeatureList* NewCutExtrudeList();
 qmFeatureList* NewCircularPatternList();
 qmFeatureList* NewBossSweepList();
 qmFeatureList* NewCutSweepList();
+qmFeatureList* NewBossLoftList();
+qmFeatureList* NewCutLoftList();
