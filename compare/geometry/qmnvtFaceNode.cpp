@@ -116,8 +116,8 @@ bool qmnvtFaceNode::Highlight(qmptrWrapper w1, bool on, qmptrWrapper w2) {
   w1.Clear();
   w2.Clear();
   if (!set && !doc) return false;
-  const COLORREF changed = COLORREF(NvtToolSetting(kNvtChangedFacesColor, 0x0000FF));
-  const COLORREF added = COLORREF(NvtToolSetting(kNvtNewFacesColor, 0x00FF00));
+  const COLORREF changed = CAddInDoc::SettingsColour(kNvtChangedFacesColor, 0x0000FF);
+  const COLORREF added = CAddInDoc::SettingsColour(kNvtNewFacesColor, 0x00FF00);
   CAddInDoc* owner = nullptr;
   qmnvtCvFace* face = GetFaceFromID(set, m_number, owner);
   if (face && owner == doc) {

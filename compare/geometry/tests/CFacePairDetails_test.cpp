@@ -227,7 +227,7 @@ TEST_F(FacePairDetailsTest, RowsByFace1sKind) {
   ASSERT_FALSE(HasFatalFailure());
   auto of = [&](int code) {
     for (size_t i = 0; i < m_faces.size(); ++i) {
-      ComPtr<ISurface> s;
+      com::ComPtr<ISurface> s;
       m_faces[i]->IGetSurface(s.Put());
       long c = 0;
       s->Identity(&c);

@@ -24,6 +24,7 @@
 #include "framework/CResHandleScope.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/app/HostCallout.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/CListCtrl.h"
 #include "platform/mfc/CTreeCtrl.h"
@@ -335,10 +336,14 @@ TEST_F(NodeAdderTest, ClickedFacesAreColouredSelectedAndDetailed) {
   child->GetModifiedFacePair(a, b, set);
   EXPECT_EQ(a, f1);
   EXPECT_EQ(b, f2);
-  // The face header is no pair: nothing is found, the outputs stay.
+  // A branch of four faces is no pair: the outputs stay.
   a = b = reinterpret_cast<qmnvtCvFace*>(0x1);
-  qmnvtModifiedFaceNode::GetModifiedFaceFromPairNode(a, b, set, Node(m_tree->GetRootItem()));
+  HTREEITEM branch = Find(NvtDocumentFileName(doc1).str() + " (");
+  ASSERT_NE(branch, nullptr);
+  ASSERT_EQ(Node(branch)->GetChildCount(), 4);
+  qmnvtModifiedFaceNode::GetModifiedFaceFromPairNode(a, b, set, Node(branch));
   EXPECT_EQ(a, reinterpret_cast<qmnvtCvFace*>(0x1));
+  EXPECT_EQ(b, reinterpret_cast<qmnvtCvFace*>(0x1));
   qmnvtFaceNode::RemoveHighlightColorForAllFaces(set, Node(pairItem));
   EXPECT_FALSE(Painted(f1));
   EXPECT_FALSE(Painted(f2));
