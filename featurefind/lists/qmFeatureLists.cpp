@@ -10,6 +10,7 @@
 #include "featurefind/lists/qmLinearPatternList.h"
 #include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/lists/qmRevolveList.h"
+#include "featurefind/lists/qmSweepList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
 qmFeatureList* NewChamferList() { return new qmChamferList; }
@@ -24,3 +25,5 @@ qmFeatureList* NewCutRevolveList() { return new qmCutRevolveList; }
 qmFeatureList* NewBossExtrudeList() { return new qmBossExtrudeList; }
 qmFeatureList* NewCutExtrudeList() { return new qmCutExtrudeList; }
 qmFeatureList* NewCircularPatternList() { return new qmCircularPatternList; }
+qmFeatureList* NewBossSweepList() { return new qmBossSweepList; }
+qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }

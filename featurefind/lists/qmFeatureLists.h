@@ -16,3 +16,5 @@ qmFeatureList* NewCutRevolveList();
 qmFeatureList* NewBossExtrudeList();
 qmFeatureList* NewCutExtrudeList();
 qmFeatureList* NewCircularPatternList();
+qmFeatureList* NewBossSweepList();
+qmFeatureList* NewCutSweepList();
