@@ -9,6 +9,7 @@
 #include "featurefind/lists/qmHoleList.h"
 #include "featurefind/lists/qmHoleWzdList.h"
 #include "featurefind/lists/qmLinearPatternList.h"
+#include "featurefind/lists/qmLoftList.h"
 #include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/lists/qmRevolveList.h"
 #include "featurefind/lists/qmSweepList.h"
@@ -29,3 +30,5 @@ qmFeatureList* NewCutExtrudeList() { return new qmCutExtrudeList; }
 qmFeatureList* NewCircularPatternList() { return new qmCircularPatternList; }
 qmFeatureList* NewBossSweepList() { return new qmBossSweepList; }
 qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }
+qmFeatureList* NewBossLoftList() { return new qmBossLoftList; }
+qmFeatureList* NewCutLoftList() { return new qmCutLoftList; }

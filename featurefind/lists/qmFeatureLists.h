@@ -19,3 +19,5 @@ qmFeatureList* NewCutExtrudeList();
 qmFeatureList* NewCircularPatternList();
 qmFeatureList* NewBossSweepList();
 qmFeatureList* NewCutSweepList();
+qmFeatureList* NewBossLoftList();
+qmFeatureList* NewCutLoftList();
