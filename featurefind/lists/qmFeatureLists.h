@@ -20,3 +20,4 @@ qmFeatureList* NewBossSweepList();
 qmFeatureList* NewCutSweepList();
 qmFeatureList* NewBossLoftList();
 qmFeatureList* NewCutLoftList();
+qmFeatureList* NewShellList();
