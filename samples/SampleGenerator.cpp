@@ -77,6 +77,7 @@
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
+#include "samples/FindReplaceHoles.h"
 #include "samples/FindReplacePart.h"
 #include "samples/FindReplaceSweeps.h"
 #include "samples/MirrorAssembly.h"
@@ -1733,6 +1734,7 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
     Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
     Write(out / "findreplace-extrude.crvprt", ParametricPart(halvory::samples::findreplace::ExtrudeModel()).Build());
+    Write(out / "findreplace-holes.crvprt", ParametricPart(halvory::samples::findreplace::HolesModel()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
