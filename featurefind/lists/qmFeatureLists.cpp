@@ -12,6 +12,7 @@
 #include "featurefind/lists/qmLoftList.h"
 #include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/lists/qmRevolveList.h"
+#include "featurefind/lists/qmShellList.h"
 #include "featurefind/lists/qmSweepList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
@@ -32,3 +33,4 @@ qmFeatureList* NewBossSweepList() { return new qmBossSweepList; }
 qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }
 qmFeatureList* NewBossLoftList() { return new qmBossLoftList; }
 qmFeatureList* NewCutLoftList() { return new qmCutLoftList; }
+qmFeatureList* NewShellList() { return new qmShellList; }

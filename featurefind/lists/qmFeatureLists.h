@@ -21,3 +21,4 @@ qmFeatureList* NewBossSweepList();
 qmFeatureList* NewCutSweepList();
 qmFeatureList* NewBossLoftList();
 qmFeatureList* NewCutLoftList();
+qmFeatureList* NewShellList();
