@@ -13,6 +13,7 @@
 #include "featurefind/lists/qmLoftList.h"
 #include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/lists/qmRevolveList.h"
+#include "featurefind/lists/qmShellList.h"
 #include "featurefind/lists/qmSweepList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
@@ -34,3 +35,4 @@ qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }
 qmFeatureList* NewBossLoftList() { return new qmBossLoftList; }
 qmFeatureList* NewCutLoftList() { return new qmCutLoftList; }
 qmFeatureList* NewCurveDrivenPatternList() { return new qmCurveDrivenPatternList; }
+qmFeatureList* NewShellList() { return new qmShellList; }

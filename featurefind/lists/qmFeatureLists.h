@@ -22,3 +22,4 @@ qmFeatureList* NewCutSweepList();
 qmFeatureList* NewBossLoftList();
 qmFeatureList* NewCutLoftList();
 qmFeatureList* NewCurveDrivenPatternList();
+qmFeatureList* NewShellList();
