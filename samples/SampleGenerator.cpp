@@ -78,6 +78,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/FindReplacePart.h"
+#include "samples/FindReplaceFillets.h"
 #include "samples/FindReplaceSweeps.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
@@ -1646,6 +1647,8 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
     Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
     Write(out / "findreplace-extrude.crvprt", ParametricPart(halvory::samples::findreplace::ExtrudeModel()).Build());
+    Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
+    Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());

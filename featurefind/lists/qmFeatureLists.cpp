@@ -10,6 +10,9 @@
 #include "featurefind/lists/qmLinearPatternList.h"
 #include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/lists/qmRevolveList.h"
+#include "featurefind/lists/qmScaleList.h"
+#include "featurefind/lists/qmSimFilletList.h"
+#include "featurefind/lists/qmVarFilletList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
 qmFeatureList* NewChamferList() { return new qmChamferList; }
@@ -24,3 +27,6 @@ qmFeatureList* NewCutRevolveList() { return new qmCutRevolveList; }
 qmFeatureList* NewBossExtrudeList() { return new qmBossExtrudeList; }
 qmFeatureList* NewCutExtrudeList() { return new qmCutExtrudeList; }
 qmFeatureList* NewCircularPatternList() { return new qmCircularPatternList; }
+qmFeatureList* NewSimFilletList() { return new qmSimFilletList; }
+qmFeatureList* NewScaleList() { return new qmScaleList; }
+qmFeatureList* NewVarFilletList() { return new qmVarFilletList; }

@@ -16,3 +16,6 @@ qmFeatureList* NewCutRevolveList();
 qmFeatureList* NewBossExtrudeList();
 qmFeatureList* NewCutExtrudeList();
 qmFeatureList* NewCircularPatternList();
+qmFeatureList* NewSimFilletList();
+qmFeatureList* NewScaleList();
+qmFeatureList* NewVarFilletList();

@@ -5,6 +5,7 @@
 #include "featurefind/lists/qmListModels.h"
 #include "featurefind/lists/qmSingleKindList.h"
 #include "featurefind/qmrvnApp.h"
+#include "featurefind/windows/ReportStatus.h"
 #include "featuremodel/modCvRevolve.h"
 #include "featuremodel/modFeatureKinds.h"
 #include "framework/CCvModelDoc.h"
