@@ -51,6 +51,8 @@ class qmCvRVNEditGroup {
   // The value the next data exchange shows (a dialog's loading operation sets it).
   void SetValue(double value) { m_dValue = value; }
   int GetComparisonState() const { return m_nState; }
+  // The comparison the next data exchange shows (a pick's criteria set it).
+  void SetComparisonState(int state) { m_nState = state; }
   int GetMode() const { return m_nMode; }
   CButton& GetButton() { return m_button; }
 

@@ -64,8 +64,8 @@ void modThinWall::Compare(const modThinWall& o, int typeId, int sumId, qmCompare
     CompareMappedParam(typeId, type, o.type, list, total, equal, &kWallTypes);
     if (type.value == 0 && o.type.value == 0)
         CompareParam(856, reversed, o.reversed, list, total, equal);
-    modParam<double> sum(first.value + (type.value == 3 ? second.value : 0.0), first.op);
-    modParam<double> otherSum(o.first.value + (o.type.value == 3 ? o.second.value : 0.0), o.first.op);
+    modParam<double> sum(Total(), first.op);
+    modParam<double> otherSum(o.Total(), o.first.op);
     int length = 1;
     CompareParam(sumId, sum, otherSum, list, total, equal, 0, &length);
 }

@@ -43,6 +43,8 @@ struct modThinWall {
         }
     }
     void Copy(const modThinWall& from);
+    // The whole wall: both thicknesses for type 3, else the first.
+    double Total() const { return first.value + (type.value == 3 ? second.value : 0.0); }
     // The wall types (typeId), the reversal when both types are 0 (856), the wall sums (sumId,
     // length).
     void Compare(const modThinWall& other, int typeId, int sumId, qmCompareInfoList* list, double* total,

@@ -11,6 +11,7 @@
 
 #include <list>
 
+#include "compare/geometry/NuvantaExport.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/WinTypes.h"
 #include "ui/ViewNameMaps.h"
@@ -188,7 +189,7 @@ class CAddInApp {
 };
 
 // The process's one application object; null before it is made and after it ended.
-extern CAddInApp* m_pTheApp;
+extern NUVANTA_EXPORT CAddInApp* m_pTheApp;
 
 // A value of the tool's settings key, or `missing` when the key has no such value (or there is
 // no application).

@@ -7,6 +7,7 @@
 
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CDiffSet.h"
+#include "compare/geometry/NuvantaExport.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CRect.h"
 
@@ -29,7 +30,7 @@ enum qmNvtOperationOption_e : int { qmNvtFaces = 0, qmNvtVolume = 1, qmNvtFacesA
 // The user's answer to the proposal to save the volume results.
 enum qmDialogOptions_e : int { qmDlgNone = 0, qmDlgSave = 1, qmDlgDoNotSave = 2, qmDlgCancel = 3 };
 
-namespace qmnvtCvAPI {
+namespace qmnvtCvAPI NUVANTA_EXPORT {
 
 // --- Lifecycle and state ---------------------------------------------------------------------
 bool IsLoaded();
@@ -95,8 +96,8 @@ void SetValue(CString name, CRect value, CSettingsKey* key);
 // The tolerances, bound by the loader by name: the setters store the value in the tool's key and
 // write the key to the registry at once; the getters answer -1.0 without a value.
 extern "C" {
-void APISetPositionTol(double value);
-void APISetAngularTol(double value);
-double APIGetPositionTol();
-double APIGetAngularTol();
+NUVANTA_EXPORT void APISetPositionTol(double value);
+NUVANTA_EXPORT void APISetAngularTol(double value);
+NUVANTA_EXPORT double APIGetPositionTol();
+NUVANTA_EXPORT double APIGetAngularTol();
 }

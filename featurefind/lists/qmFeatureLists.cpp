@@ -13,6 +13,7 @@
 #include "featurefind/lists/qmScaleList.h"
 #include "featurefind/lists/qmSimFilletList.h"
 #include "featurefind/lists/qmVarFilletList.h"
+#include "featurefind/lists/qmSweepList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
 qmFeatureList* NewChamferList() { return new qmChamferList; }
@@ -30,3 +31,5 @@ qmFeatureList* NewCircularPatternList() { return new qmCircularPatternList; }
 qmFeatureList* NewSimFilletList() { return new qmSimFilletList; }
 qmFeatureList* NewScaleList() { return new qmScaleList; }
 qmFeatureList* NewVarFilletList() { return new qmVarFilletList; }
+qmFeatureList* NewBossSweepList() { return new qmBossSweepList; }
+qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }

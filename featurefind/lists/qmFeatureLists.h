@@ -19,3 +19,5 @@ qmFeatureList* NewCircularPatternList();
 qmFeatureList* NewSimFilletList();
 qmFeatureList* NewScaleList();
 qmFeatureList* NewVarFilletList();
+qmFeatureList* NewBossSweepList();
+qmFeatureList* NewCutSweepList();

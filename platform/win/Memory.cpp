@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/win/RequestLog.h"
@@ -23,6 +24,19 @@ ULONGLONG MemAvailableBytes() {
   return ULONGLONG(kb) * 1024;
 }
 
+// HALVORY_AVAILABLE_MEMORY_PERCENT (0-100) pins the available physical memory to that share of
+// the total, so that a scripted run does not depend on what else the machine is doing; unset,
+// empty or not a number in range: the machine's own answer.
+bool PinnedAvailablePercent(double& percent) {
+  const char* env = std::getenv("HALVORY_AVAILABLE_MEMORY_PERCENT");
+  if (!env || !*env) return false;
+  char* end = nullptr;
+  const double v = std::strtod(env, &end);
+  if (end == env || *end != '\0' || !std::isfinite(v) || v < 0 || v > 100) return false;
+  percent = v;
+  return true;
+}
+
 }  // namespace
 
 BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer) {
@@ -37,6 +51,8 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer) {
   s.ullTotalPhys = ULONGLONG(info.totalram) * unit;
   const ULONGLONG available = MemAvailableBytes();
   s.ullAvailPhys = available ? available : ULONGLONG(info.freeram + info.bufferram) * unit;
+  if (double percent = 0; PinnedAvailablePercent(percent))
+    s.ullAvailPhys = ULONGLONG(double(s.ullTotalPhys) * percent / 100.0);
   if (decision.answer && *decision.answer >= 0 && std::isfinite(*decision.answer))
     s.ullAvailPhys = ULONGLONG(*decision.answer);
   if (s.ullAvailPhys > s.ullTotalPhys) s.ullAvailPhys = s.ullTotalPhys;

@@ -1,7 +1,8 @@
 // The machine's memory as the system reports it: total and available physical memory, the
 // page file and the process's address space. The answer is a request of the request log
 // ("GlobalMemoryStatusEx"): a test may make it fail or answer a chosen number of available
-// physical bytes (the total stays the machine's).
+// physical bytes (the total stays the machine's). HALVORY_AVAILABLE_MEMORY_PERCENT in the
+// environment pins the available share for a whole process (scripted runs of the samples).
 #pragma once
 
 #include "platform/win/WinTypes.h"

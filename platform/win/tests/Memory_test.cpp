@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/sysinfo.h>
 
+#include <cstdlib>
+
 #include "platform/win/RequestLog.h"
 
 namespace {
@@ -39,6 +41,38 @@ TEST(Memory, StatusAnswersTheMachinesMemoryAndHonoursInjections) {
   EXPECT_EQ(halvory::platform::requestlog::Names(),
             (std::vector<std::string>{"GlobalMemoryStatusEx", "GlobalMemoryStatusEx", "GlobalMemoryStatusEx",
                                       "GlobalMemoryStatusEx", "GlobalMemoryStatusEx"}));
+}
+
+// The environment's pin: a share of the total in range replaces the machine's answer; anything
+// else leaves the machine's own; an injected answer still wins.
+TEST(Memory, TheEnvironmentPinsTheAvailableShare) {
+  halvory::platform::requestlog::Scope log;
+  struct Case {
+    const char* value;
+    double share;  // < 0: the machine's own answer
+  };
+  const Case cases[] = {{"100", 1.0}, {"25", 0.25}, {"0", 0.0},  {"-1", -1}, {"150", -1},
+                        {"50%", -1},  {"x", -1},    {"", -1},    {"nan", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_EQ(setenv("HALVORY_AVAILABLE_MEMORY_PERCENT", c.value, 1), 0);
+    MEMORYSTATUSEX s{};
+    s.dwLength = sizeof s;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&s));
+    if (c.share >= 0) {
+      EXPECT_EQ(s.ullAvailPhys, ULONGLONG(double(s.ullTotalPhys) * c.share));
+    } else {
+      EXPECT_GT(s.ullAvailPhys, 0u);
+      EXPECT_LT(s.ullAvailPhys, s.ullTotalPhys) << "a running machine never has all of it free";
+    }
+  }
+  ASSERT_EQ(setenv("HALVORY_AVAILABLE_MEMORY_PERCENT", "100", 1), 0);
+  halvory::platform::requestlog::InjectAnswer("GlobalMemoryStatusEx", 4096, 1);
+  MEMORYSTATUSEX s{};
+  s.dwLength = sizeof s;
+  ASSERT_TRUE(GlobalMemoryStatusEx(&s));
+  EXPECT_EQ(s.ullAvailPhys, 4096u);
+  unsetenv("HALVORY_AVAILABLE_MEMORY_PERCENT");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/host/app/DocumentModel.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/win/Module.h"
+#include "platform/win/RequestLog.h"
 #include "tools/bends/FolquinExports.h"
 #include "tools/bends/qmFolquinApp.h"
 #include "tools/bends/qmFolquinCvDoc.h"
@@ -20,6 +21,9 @@ void BendsTest::SetUp() {
   ASSERT_NE(LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll"), nullptr);
   m_agentScope = std::make_unique<platform::ScopedUserAgent>(m_agent);
   m_app = host::CreateHostApplication();
+  // The drawing builder checks the free memory before each step: the tests choose it rather
+  // than take what the machine has while other jobs load it (the low-memory tests inject less).
+  platform::requestlog::InjectAnswer("GlobalMemoryStatusEx", kAllMemory);
 }
 
 void BendsTest::TearDown() {
@@ -33,6 +37,7 @@ void BendsTest::TearDown() {
   if (qmcvAdminInterface* admin = GetAdmin())
     for (long id = 0; id < 10; ++id) admin->ReSetToolRunning(id);
   m_agentScope.reset();
+  platform::requestlog::ClearInjections();
 }
 
 qmFolquinApp* BendsTest::StartTool() {

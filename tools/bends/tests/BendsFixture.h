@@ -48,6 +48,9 @@ class BendsTest : public ::testing::Test {
   // Message boxes and host messages shown so far, in order.
   std::vector<std::string> Messages() const;
 
+  // An answer of the memory request that the platform clamps to the machine's total: all free.
+  static constexpr double kAllMemory = 1e18;
+
   TestFolder m_folder;
   ScopedTestRegistry m_registry{m_folder / "registry.sqlite"};
   com::ComPtr<host::HostApplication> m_app;

@@ -400,8 +400,8 @@ TEST_F(FlqBuilder, LowMemoryRoutes) {
     platform::requestlog::SetObserver(
         [](std::string_view name, void*) {
           if (name != "GlobalMemoryStatusEx") return;
-          if (std::find(shortAt.begin(), shortAt.end(), ++tests) != shortAt.end())
-            platform::requestlog::InjectAnswer("GlobalMemoryStatusEx", 0, 1);
+          const bool isShort = std::find(shortAt.begin(), shortAt.end(), ++tests) != shortAt.end();
+          platform::requestlog::InjectAnswer("GlobalMemoryStatusEx", isShort ? 0 : kAllMemory, 1);
         },
         nullptr);
     IModelDoc2* before = m_part->AsModelDoc2();
