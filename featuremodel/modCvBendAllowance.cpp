@@ -73,17 +73,32 @@ bool modCvBendAllowance::Write()
 {
     if (!host)
         return false;
-    host->SetType(kind.value);
+    // A field marked not applied keeps the host object's own value: the read fills only the value
+    // of its kind, so a field of another kind holds nothing the host gave.
+    auto applied = [](int op) { return op != modParamOpExcluded; };
+    if (applied(kind.op))
+        host->SetType(kind.value);
     switch (kind.value) {
-    case 3: host->SetBendAllowance(length3.value); break;
-    case 4: host->SetBendDeduction(length4.value); break;
+    case 3:
+        if (applied(length3.op))
+            host->SetBendAllowance(length3.value);
+        break;
+    case 4:
+        if (applied(length4.op))
+            host->SetBendDeduction(length4.value);
+        break;
     case 1: {
+        if (!applied(text.op))
+            break;
         BSTR table = SysAllocStringFrom(text.value.GetString());
         host->SetBendTable(table);
         SysFreeString(table);
         break;
     }
-    case 2: host->SetKFactor(number2.value); break;
+    case 2:
+        if (applied(number2.op))
+            host->SetKFactor(number2.value);
+        break;
     default: break;
     }
     return true;

@@ -22,11 +22,24 @@ public:
     // (1.0 when nothing was compared).
     virtual double Compare(modCvBendAllowance* other, qmCompareInfoList* list);
     virtual void CopyValues() {}
-    // Writes the kind and the value of that kind into the host object. False, and nothing
-    // asked, without a host object.
+    // Writes the kind and the value of that kind into the host object, each unless its operator
+    // marks it not applied (7). False, and nothing asked, without a host object.
     virtual bool Write();
 
     IBendAllowance* Host() const { return host; }
+
+    // Copies of a field's value and operator code, and setters that take both; neither looks at
+    // or changes the kind, so every field can be read and set whatever the kind is.
+    modParam<long> GetTypeParam() const { return kind; }
+    void SetTypeParam(modParam<long> p) { kind = p; }
+    modParam<CString> GetTableParam() const { return text; }
+    void SetTableParam(modParam<CString> p) { text = p; }
+    modParam<double> GetKFactorParam() const { return number2; }
+    void SetKFactorParam(modParam<double> p) { number2 = p; }
+    modParam<double> GetAllowanceParam() const { return length3; }
+    void SetAllowanceParam(modParam<double> p) { length3 = p; }
+    modParam<double> GetDeductionParam() const { return length4; }
+    void SetDeductionParam(modParam<double> p) { length4 = p; }
 
     // 1 bend table (text), 2 K-factor (number), 3 bend allowance (length), 4 bend deduction
     // (length).

@@ -20,6 +20,8 @@ public:
     double CompareReferences(modFeature* other, qmCompareInfoList* list) override;
     // Rips and break corners take no values from another feature.
     void CopyValues(modFeature*) override {}
+    // A copy of the break type with its operator code.
+    modParam<long> GetTypeParam() const { return cornerOption; }
 
     // The number of corner entities (edges and faces).
     modParam<long> cornerKind{0, modParamOpEqual};

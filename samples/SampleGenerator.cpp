@@ -232,6 +232,7 @@ platform::EntityReference Edge(std::uint64_t a, std::uint64_t b, long index = 0)
 platform::EntityReference Face(std::uint64_t a, long index = 0) { return {2, {a}, index}; }
 
 using platform::kTagEndCap;
+using platform::kTagReference;
 using platform::kTagSegment;
 using platform::kTagStartCap;
 
@@ -503,6 +504,92 @@ DocumentModel PaintSweepsLofts() {
   loft("Blend", "Prism2", 0.195, {});
   loft("BlendCut", "Pocket", 0.22, {}, true);
   loft("BlendCut", "ThinPocket", 0.24, thin(2, 0.0005), true);
+  return p.Build();
+}
+
+// The sheet-metal pairs of the parameter paint (sheet 2 mm, bends of 2 mm, K-factor 0.4): a strip
+// 120 mm long and 40 mm wide bent by Sketched-Bend1 (90 degrees, 80 mm from its start) and
+// Sketched-Bend2 (45 degrees, its own radius of 4 mm and K-factor 0.3, 40 mm from its start), its
+// start's corners broken by Break-Corner1 (a 5 mm chamfer) and Break-Corner2 (a round of 3 mm).
+// Made before it, beside it: an open box 60 x 40 x 30 mm shelled 2 mm, ripped at two corners out
+// of one wall (Rip1 1 mm, Rip2 2 mm) and at a third across the corner on the default gap (Rip3),
+// the first two closed again by Closed-Corner1 (0.5 mm short) and Closed-Corner2 (0.3 mm short).
+DocumentModel PaintSheet() {
+  ParametricPart p;
+  const double t = 0.002, r = 0.002, w = 0.04;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"KFactor", D(0.4)}});
+  p.Sketch("Sketch2", TopAt(0), Rect(0, 0.1, 0.06, 0.14));
+  const long box = p.Feature("Boss", "Box", {{"Depth", D(0.03)}, {"Sketch", T("Sketch2")}});
+  p.Feature("Shell", "Shell1", {{"Thickness", D(t)}}, {Face(p.Tag(box, kTagEndCap))});
+  auto wall = [&](long segment) { return p.Tag(box, kTagSegment + std::uint32_t(segment)); };
+  const long rip1 = p.Feature("Rip", "Rip1", {{"Gap", D(0.001)}, {"EdgeOptions", T("0")}}, {Edge(wall(1), wall(2))});
+  const long rip2 = p.Feature("Rip", "Rip2", {{"Gap", D(0.002)}, {"EdgeOptions", T("0")}}, {Edge(wall(3), wall(4))});
+  p.Feature("Rip", "Rip3", {{"Gap", D(-1)}, {"EdgeOptions", T("2")}}, {Edge(wall(2), wall(3))});
+  p.Feature("CornerFeat", "Closed-Corner1", {{"CornerType", L(1)}, {"Gap", D(0.0005)}}, {Face(p.Tag(rip1, kTagReference))});
+  p.Feature("CornerFeat", "Closed-Corner2", {{"CornerType", L(1)}, {"Gap", D(0.0003)}}, {Face(p.Tag(rip2, kTagReference))});
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, 0.12, 0)});
+  const long strip = p.Feature("SMBaseFlange", "Base-Flange1",
+                               {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"Depth", D(w)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch1")}});
+  auto bend = [&](const std::string& name, double x, std::map<std::string, ParameterValue> values) {
+    p.Feature("SM3dBend", name, values);
+    p.Sketch(name + "Line", TopAt(0), {Line(1, x, 0, x, w)}, {}, name);
+    p.SubFeature("OneBend", name + "Bend", {}, name);
+  };
+  bend("Sketched-Bend1", 0.08, {{"Angle", D(M_PI / 2)}});
+  bend("Sketched-Bend2", 0.04,
+       {{"Angle", D(M_PI / 4)}, {"UseDefaultRadius", B(false)}, {"BendRadius", D(0.004)}, {"UseDefaultAllowance", B(false)},
+        {"BendAllowanceType", L(2)}, {"KFactor", D(0.3)}});
+  p.Feature("BreakCornerFeat", "Break-Corner1", {{"BreakType", L(1)}, {"Size", D(0.005)}},
+            {Edge(p.Tag(strip, 4), p.Tag(strip, kTagStartCap))});
+  p.Feature("BreakCornerFeat", "Break-Corner2", {{"BreakType", L(2)}, {"Size", D(0.003)}},
+            {Edge(p.Tag(strip, 4), p.Tag(strip, kTagEndCap))});
+  return p.Build();
+}
+
+// A strip of 2 mm, 50 mm long and 40 mm wide, with a 30 mm flange bent up off its far end by the
+// sheet-metal feature's radius and allowance (the allowance type and its value), and its flat
+// pattern laid flat: 80 mm of flats and the bend's developed length.
+DocumentModel PaintSheetAllowance(double r, long type, double value) {
+  ParametricPart p;
+  const double t = 0.002;
+  const char* names[] = {"", "BendTable", "KFactor", "BendAllowance", "BendDeduction"};
+  p.Feature("SheetMetal", "Sheet-Metal1",
+            {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"BendAllowanceType", L(type)}, {names[type], D(value)}});
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, 0.05, 0)});
+  const long base = p.Feature("SMBaseFlange", "Base-Flange1",
+                              {{"Thickness", D(t)}, {"BendRadius", D(r)}, {"Depth", D(0.04)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch1")}});
+  p.Feature("EdgeFlange", "Edge-Flange1", {{"Length", D(0.03)}, {"Angle", D(M_PI / 2)}}, {Face(p.Tag(base, 5))});
+  p.SubFeature("OneBend", "Bend1", {}, "Edge-Flange1");
+  p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(true)}});
+  p.SubFeature("UiBend", "FlatBend1", {}, "Flat-Pattern1");
+  return p.Build();
+}
+
+// Lofted bends of 2 mm, each between two half circles of r 20 mm 30 mm apart, side by side:
+// ByCount faceted into 4 (3 bends), ByCount2 into 6, ByChord within a chord of 2.7 mm, Formed
+// (1 mm) and Formed2 following their arcs.
+DocumentModel PaintLoftedBends() {
+  ParametricPart p;
+  struct Bend {
+    const char* name;
+    std::map<std::string, ParameterValue> values;
+  };
+  const Bend bends[] = {
+      {"ByCount", {{"Faceted", B(true)}, {"FacetType", L(0)}, {"BendCount", L(3)}}},
+      {"ByCount2", {{"Faceted", B(true)}, {"FacetType", L(0)}, {"BendCount", L(5)}}},
+      {"ByChord", {{"Faceted", B(true)}, {"FacetType", L(1)}, {"ChordTolerance", D(0.0027)}}},
+      {"Formed", {{"Thickness", D(0.001)}}},
+      {"Formed2", {}},
+  };
+  double x = 0;
+  for (const Bend& b : bends) {
+    std::map<std::string, ParameterValue> values = {{"Thickness", D(0.002)}};
+    for (const auto& [k, v] : b.values) values[k] = v;
+    p.Feature("LoftedBend", b.name, values);
+    for (double z : {0.0, 0.03})
+      p.Sketch(std::string(b.name) + (z == 0 ? "Low" : "High"), TopAt(z), {Arc(1, x, 0, x + 0.02, 0, x - 0.02, 0)}, {}, b.name);
+    x += 0.05;
+  }
   return p.Build();
 }
 
@@ -1661,6 +1748,12 @@ int main(int argc, char** argv) {
     Write(out / "paint-shell-thin.crvprt", PaintShell(0.001, false));
     Write(out / "paint-scales.crvprt", PaintScales());
     Write(out / "paint-sweeps.crvprt", PaintSweepsLofts());
+    Write(out / "paint-sheet.crvprt", PaintSheet());
+    Write(out / "paint-sheet-k.crvprt", PaintSheetAllowance(0.003, 2, 0.45));
+    Write(out / "paint-sheet-k2.crvprt", PaintSheetAllowance(0.002, 2, 0.3));
+    Write(out / "paint-sheet-allowance.crvprt", PaintSheetAllowance(0.002, 3, 0.006));
+    Write(out / "paint-sheet-deduction.crvprt", PaintSheetAllowance(0.001, 4, 0.003));
+    Write(out / "paint-lofted.crvprt", PaintLoftedBends());
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());

@@ -485,6 +485,7 @@ public:
     MDL_REFUSE(IMakeIsoCurve, long, double, ICurve**)
     MDL_REFUSE(ICreateTrimmedSheet, long, ICurve* const*, IBody2**)
     MDL_REFUSE(ICreateTrimmedSheet2, long, ICurve* const*, long, IUnknown**)
+    MDL_REFUSE(Identity, long*)
 #undef MDL_REFUSE
 
 private:

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The tree the nodes look their children up in; the result window sets it before each use.
-CTreeCtrl* g_nodeTree = nullptr;
-
 // Tiles the host's document windows one above the other.
 constexpr int kNodeTileHorizontal = 1;
 
@@ -57,85 +54,6 @@ qmptrWrapper qmptrWrapper::OfDocument(qmsrvDoc* document) {
   return w;
 }
 
-// --- qmBaseNode -------------------------------------------------------------------------------
-
-qmBaseNode::~qmBaseNode() = default;
-
-void qmBaseNode::OnDeselected(qmptrWrapper comparison, CListCtrl*) { comparison.Clear(); }
-
-void qmBaseNode::OnRMB(qmptrWrapper comparison) { comparison.Clear(); }
-
-bool qmBaseNode::Highlight(qmptrWrapper comparison, bool, qmptrWrapper document) {
-  comparison.Clear();
-  document.Clear();
-  return true;
-}
-
-bool qmBaseNode::Select(qmptrWrapper comparison, bool) {
-  comparison.Clear();
-  return true;
-}
-
-void qmBaseNode::InsertImageItem(CListCtrl* list, CString name, int image1, int image2, CString text, int row) {
-  if (!list) return;
-  const int at = list->InsertItem(row, "", -1);
-  if (at < 0) return;
-  list->SetItemText(at, 0, name);
-  for (int sub = 1; sub <= 2; ++sub) {
-    LVITEM cell{};
-    cell.mask = LVIF_IMAGE;
-    cell.iItem = at;
-    cell.iSubItem = sub;
-    cell.iImage = sub == 1 ? image1 : image2;
-    list->SetItem(&cell);
-  }
-  list->SetItemText(at, 3, text);
-}
-
-void qmBaseNode::InsertTextItem(CListCtrl* list, CString texts[4], int row) {
-  for (int i = 0; i < 3; ++i)
-    if (texts[i].IsEmpty()) texts[i] = "-";
-  if (!list) return;
-  // The row stands where the list put it (at its end when `row` lies beyond).
-  const int at = list->InsertItem(row, texts[0]);
-  if (at < 0) return;
-  for (int sub = 1; sub <= 3; ++sub) list->SetItemText(at, sub, texts[sub]);
-}
-
-void qmBaseNode::InsertDiffDetails(CListCtrl* list, const qmCompareInfoList* records) {
-  InsertRecordRows(list, records, false);
-}
-
-void qmBaseNode::InsertRecordRows(CListCtrl* list, const qmCompareInfoList* records, bool ownForms) {
-  if (!list || !records) return;
-  for (int i = 0; i < records->GetSize(); ++i) {
-    qmCompareInfo* record = (*records)[i];
-    if (!record) continue;
-    const int tag = record->kind;
-    if (tag == 4 || tag == 6 || tag == 8) continue;
-    if (tag == 7) {
-      COLORREF colours[2];
-      if (!ownForms || !qmsrvRecordColours(*record, colours)) continue;
-      auto* data = new qmSorvikListCtrlColorData{colours[0], colours[1]};
-      if (auto* node = dynamic_cast<qmTreeNode*>(this))
-        node->InsertColorItem(list, record->name, data, record->qualifier, i);
-      else
-        delete data;
-      continue;
-    }
-    CString texts[4];
-    texts[0] = record->name;
-    if (ownForms || tag != 11) {
-      qmsrvRecordValueTexts(*record, true, &texts[1]);
-    } else {
-      texts[1] = record->GetValueText(0);
-      texts[2] = record->GetValueText(1);
-    }
-    texts[3] = record->qualifier;
-    InsertTextItem(list, texts, i);
-  }
-}
-
 // --- qmTreeNode -------------------------------------------------------------------------------
 
 qmTreeNode::qmTreeNode(modFeature* feature, HTREEITEM item) : feature(feature) {
@@ -144,55 +62,38 @@ qmTreeNode::qmTreeNode(modFeature* feature, HTREEITEM item) : feature(feature) {
 }
 
 qmTreeNode::~qmTreeNode() {
-  g_nodeTree = nullptr;
   item = nullptr;
   kind = 0;
 }
 
-void qmTreeNode::SetTreeCtrl(CTreeCtrl* tree) { g_nodeTree = tree; }
+void qmTreeNode::SetTreeCtrl(CTreeCtrl* tree) { SetSharedTree(tree); }
 
-CTreeCtrl* qmTreeNode::GetTreeCtrl() { return g_nodeTree; }
+CTreeCtrl* qmTreeNode::GetTreeCtrl() { return GetSharedTree(); }
 
 std::vector<qmTreeNode*> qmTreeNode::ChildNodes() {
   std::vector<qmTreeNode*> nodes;
-  if (!g_nodeTree || !item) return nodes;
-  for (HTREEITEM child = g_nodeTree->GetChildItem(item); child; child = g_nodeTree->GetNextSiblingItem(child))
-    if (auto* node = reinterpret_cast<qmTreeNode*>(g_nodeTree->GetItemData(child))) nodes.push_back(node);
+  CTreeCtrl* tree = GetSharedTree();
+  if (!tree || !item) return nodes;
+  for (HTREEITEM child = tree->GetChildItem(item); child; child = tree->GetNextSiblingItem(child))
+    if (auto* node = reinterpret_cast<qmTreeNode*>(tree->GetItemData(child))) nodes.push_back(node);
   return nodes;
 }
 
-int qmTreeNode::GetChildCount() {
-  if (!g_nodeTree || !item) return 0;
-  int count = 0;
-  for (HTREEITEM child = g_nodeTree->GetChildItem(item); child; child = g_nodeTree->GetNextSiblingItem(child)) ++count;
-  return count;
-}
-
 int qmTreeNode::GetRelation(qmTreeNode* newNode, qmTreeNode* oldNode) {
-  if (!newNode || !oldNode || !g_nodeTree) return 3;
-  auto isAncestor = [](HTREEITEM ancestor, HTREEITEM of) {
-    for (HTREEITEM p = g_nodeTree->GetParentItem(of); p; p = g_nodeTree->GetParentItem(p))
+  CTreeCtrl* tree = GetSharedTree();
+  if (!newNode || !oldNode || !tree) return 3;
+  auto isAncestor = [tree](HTREEITEM ancestor, HTREEITEM of) {
+    for (HTREEITEM p = tree->GetParentItem(of); p; p = tree->GetParentItem(p))
       if (p == ancestor) return true;
     return false;
   };
   if (isAncestor(oldNode->item, newNode->item)) return 1;
   if (isAncestor(newNode->item, oldNode->item)) return 0;
-  for (HTREEITEM s = g_nodeTree->GetNextSiblingItem(newNode->item); s; s = g_nodeTree->GetNextSiblingItem(s))
+  for (HTREEITEM s = tree->GetNextSiblingItem(newNode->item); s; s = tree->GetNextSiblingItem(s))
     if (s == oldNode->item) return 2;
-  for (HTREEITEM s = g_nodeTree->GetPrevSiblingItem(newNode->item); s; s = g_nodeTree->GetPrevSiblingItem(s))
+  for (HTREEITEM s = tree->GetPrevSiblingItem(newNode->item); s; s = tree->GetPrevSiblingItem(s))
     if (s == oldNode->item) return 2;
   return 3;
-}
-
-int qmTreeNode::HighlightTree(qmptrWrapper comparison, bool on, qmptrWrapper document) {
-  if (GetChildCount() != 0) {
-    for (qmTreeNode* child : ChildNodes()) child->HighlightTree(comparison, on, document);
-  } else {
-    Highlight(comparison, on, document);
-  }
-  comparison.Clear();
-  document.Clear();
-  return 1;
 }
 
 int qmTreeNode::SelectTree(qmptrWrapper comparison) {
@@ -267,8 +168,14 @@ void qmTreeNode::OnSelected(qmptrWrapper comparison, CListCtrl*) {
   comparison.Clear();
 }
 
-void qmTreeNode::InsertDiffDetails(CListCtrl* list, const qmCompareInfoList* records) {
-  InsertRecordRows(list, records, true);
+void qmTreeNode::RecordValueTexts(qmCompareInfo& record, CString texts[2]) {
+  qmsrvRecordValueTexts(record, true, texts);
+}
+
+void qmTreeNode::InsertColourRecord(CListCtrl* list, qmCompareInfo& record, int row) {
+  COLORREF colours[2];
+  if (qmsrvRecordColours(record, colours))
+    InsertColorItem(list, record.name, new qmSorvikListCtrlColorData{colours[0], colours[1]}, record.qualifier, row);
 }
 
 void qmTreeNode::InsertColorItem(CListCtrl* list, CString name, qmSorvikListCtrlColorData* colours, CString qualifier,

@@ -7,68 +7,14 @@
 // The document compare control builds the trees of its feature page with these classes too.
 #pragma once
 
-#include "featuremodel/qmCompareInfo.h"
-#include "platform/mfc/CTreeCtrl.h"
-#include "platform/win/WinTypes.h"
+#include "compare/features/qmBaseNode.h"
 
-class CListCtrl;
 class modFeature;
-class qmsrvDiffSet;
-class qmsrvDoc;
-
-// Four pointer-sized cells handed to the node operations by value. The feature comparison uses
-// the first for the comparison and the fourth for a document.
-struct qmptrWrapper {
-  void* cells[4] = {nullptr, nullptr, nullptr, nullptr};
-
-  qmptrWrapper() = default;
-  qmptrWrapper(const qmptrWrapper&) = default;
-  qmptrWrapper& operator=(const qmptrWrapper&) = default;
-  ~qmptrWrapper() { Clear(); }
-  void Clear() {
-    for (void*& cell : cells) cell = nullptr;
-  }
-
-  static qmptrWrapper OfComparison(qmsrvDiffSet* comparison);
-  static qmptrWrapper OfDocument(qmsrvDoc* document);
-  qmsrvDiffSet* Comparison() const { return static_cast<qmsrvDiffSet*>(cells[0]); }
-  qmsrvDoc* Document() const { return static_cast<qmsrvDoc*>(cells[3]); }
-};
 
 // The two colours of a colour row of the details list, kept as the row's item data.
 struct qmSorvikListCtrlColorData {
   COLORREF colour1 = 0;
   COLORREF colour2 = 0;
-};
-
-class qmBaseNode {
- public:
-  qmBaseNode() = default;
-  qmBaseNode(const qmBaseNode&) = default;
-  qmBaseNode& operator=(const qmBaseNode&) = default;
-  virtual ~qmBaseNode();
-
-  virtual void OnSelected(qmptrWrapper comparison, CListCtrl* list) = 0;
-  virtual void OnDeselected(qmptrWrapper comparison, CListCtrl* list);
-  virtual void OnRMB(qmptrWrapper comparison);
-  // A row of a name, two images and a text at `row`.
-  virtual void InsertImageItem(CListCtrl* list, CString name, int image1, int image2, CString text, int row);
-  // A row of four texts at `row`; empty texts of the first three become "-" (also in `texts`).
-  virtual void InsertTextItem(CListCtrl* list, CString texts[4], int row);
-  // One row per record at its index, values by tag; colours (tag 7) and tags 4, 6 and 8 give
-  // no row; tag 11 is a tag like any other.
-  virtual void InsertDiffDetails(CListCtrl* list, const qmCompareInfoList* records);
-  virtual bool Highlight(qmptrWrapper comparison, bool on, qmptrWrapper document);
-  virtual bool Select(qmptrWrapper comparison, bool select);
-
-  HTREEITEM item = nullptr;
-  // 2 for every node of this family: the result window treats only nodes of kind 2 as feature
-  // nodes.
-  int kind = 2;
-
- protected:
-  // The rows of the records; `ownForms` adds the colour rows and tag 11's zero.
-  void InsertRecordRows(CListCtrl* list, const qmCompareInfoList* records, bool ownForms);
 };
 
 // Row types of a qmTreeNode.
@@ -84,7 +30,7 @@ class qmTreeNode : public qmBaseNode {
   qmTreeNode(modFeature* feature, HTREEITEM item);
   qmTreeNode(const qmTreeNode&) = default;
   qmTreeNode& operator=(const qmTreeNode&) = default;
-  // Forgets the class-wide tree, the item and the kind.
+  // Forgets the item and the kind (the base forgets the tree).
   ~qmTreeNode() override;
 
   // The tree the nodes look their children up in.
@@ -97,7 +43,6 @@ class qmTreeNode : public qmBaseNode {
   // document of `document` only.
   bool Highlight(qmptrWrapper comparison, bool on, qmptrWrapper document) override;
   bool Select(qmptrWrapper comparison, bool select) override;
-  void InsertDiffDetails(CListCtrl* list, const qmCompareInfoList* records) override;
   // A colour row; the row keeps `colours` as its item data (the details list owns it then; any
   // other list gets the row without it).
   void InsertColorItem(CListCtrl* list, CString name, qmSorvikListCtrlColorData* colours, CString qualifier, int row);
@@ -110,14 +55,15 @@ class qmTreeNode : public qmBaseNode {
   // Clears the selection in both documents of the application's current comparison.
   static void ClearSelection();
 
-  // Direct children of the item in the class-wide tree (0 without one).
-  int GetChildCount();
   // On the class-wide tree: 1 the old item is an ancestor of the new one, 0 the new one is an
   // ancestor of the old one, 2 siblings, 3 otherwise (or a node missing).
   static int GetRelation(qmTreeNode* newNode, qmTreeNode* oldNode);
   // Highlight (Select) on every leaf below the node, or on the node itself when it has no
   // children; 1.
-  int HighlightTree(qmptrWrapper comparison, bool on, qmptrWrapper document);
+  int HighlightTree(qmptrWrapper comparison, bool on, qmptrWrapper document) {
+    HighlightSubtree(comparison, on, document);
+    return 1;
+  }
   int SelectTree(qmptrWrapper comparison);
 
   modFeature* feature;
@@ -125,6 +71,10 @@ class qmTreeNode : public qmBaseNode {
   HTREEITEM partner = nullptr;
 
  protected:
+  // Lengths, angles, volumes and points in the tool's units; tag 11's "-" as zero.
+  void RecordValueTexts(qmCompareInfo& record, CString texts[2]) override;
+  // The colour row of the two colours, when the record holds them.
+  void InsertColourRecord(CListCtrl* list, qmCompareInfo& record, int row) override;
   // The child nodes in the class-wide tree (items without a node left out).
   std::vector<qmTreeNode*> ChildNodes();
   // Activates d, redraws it, marks the feature through its first face and redraws again.

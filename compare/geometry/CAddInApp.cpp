@@ -479,15 +479,14 @@ void NvtSetFrameState(IModelView* view, long state) {
   if (view) view->SetFrameState(state, &done);
 }
 
-// The frame of the document's view wrapper that holds its active host view, when it has one.
+}  // namespace
+
 void NvtSetDocumentFrame(CAddInDoc* doc, long state) {
   IModelDoc* model = doc ? doc->GetModelDoc() : nullptr;
   ComPtr<IModelView> active;
   if (!model || FAILED(model->GetActiveView(active.Put())) || !active) return;
   if (CCvGraphicsView* view = doc->FindView(active.Get())) NvtSetFrameState(view->GetModelView(), state);
 }
-
-}  // namespace
 
 void CAddInApp::MinOtherThanDiffWindows(bool showResult) {
   CDiffSet* set = m_pCurrentDiffSet;

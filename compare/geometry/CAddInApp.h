@@ -191,6 +191,10 @@ class CAddInApp {
 // The process's one application object; null before it is made and after it ended.
 extern NUVANTA_EXPORT CAddInApp* m_pTheApp;
 
+// The frame state (0 shown, 2 minimised) of the document's view wrapper that holds its active
+// host view; nothing when it has none.
+void NvtSetDocumentFrame(CAddInDoc* doc, long state);
+
 // A value of the tool's settings key, or `missing` when the key has no such value (or there is
 // no application).
 int NvtToolSetting(const char* name, int missing);

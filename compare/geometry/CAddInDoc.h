@@ -74,6 +74,9 @@ class CAddInDoc : public CCvModelDoc {
   // The current colours stay when the records go.
   void RestoreColourMemory();
 
+  // A colour of the tool's settings key, or the fallback when the key has none.
+  static COLORREF SettingsColour(const char* name, COLORREF fallback);
+
   // --- Queries and services ---------------------------------------------------------------
   // Every face of the part's solid and sheet bodies in host order, each with one reference
   // the caller releases; the caller frees the array. Null with count 0 when there is none.
@@ -145,7 +148,6 @@ class CAddInDoc : public CCvModelDoc {
 
  private:
   void ColourFaceList(QMFpArray<qmnvtCvFace*>& faces, COLORREF colour, bool apply);
-  COLORREF SettingsColour(const char* name, COLORREF fallback);
   void ClearFaces(QMFpArray<qmnvtCvFace*>& faces);
   void AddActiveView();
 

@@ -53,8 +53,6 @@ class CNuvantaCtrl : public COleControl {
   static constexpr int kMessageComparisonHeld = 241;
   // The result dialog's button that brings the compare dialog back.
   static constexpr int kResultNewComparison = 1152;
-  // The version the control's property exchange writes: 1.0.
-  static constexpr DWORD kVersion = 0x10000;
 
   CNuvantaCtrl();
   // Frees the compare dialog and the result dialog (each once), then ends the application.

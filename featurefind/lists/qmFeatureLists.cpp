@@ -8,6 +8,7 @@
 #include "featurefind/lists/qmExtrudeList.h"
 #include "featurefind/lists/qmHoleList.h"
 #include "featurefind/lists/qmLinearPatternList.h"
+#include "featurefind/lists/qmLoftList.h"
 #include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/lists/qmRevolveList.h"
 #include "featurefind/lists/qmScaleList.h"
@@ -33,3 +34,5 @@ qmFeatureList* NewScaleList() { return new qmScaleList; }
 qmFeatureList* NewVarFilletList() { return new qmVarFilletList; }
 qmFeatureList* NewBossSweepList() { return new qmBossSweepList; }
 qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }
+qmFeatureList* NewBossLoftList() { return new qmBossLoftList; }
+qmFeatureList* NewCutLoftList() { return new qmCutLoftList; }

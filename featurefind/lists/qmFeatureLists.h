@@ -21,3 +21,5 @@ qmFeatureList* NewScaleList();
 qmFeatureList* NewVarFilletList();
 qmFeatureList* NewBossSweepList();
 qmFeatureList* NewCutSweepList();
+qmFeatureList* NewBossLoftList();
+qmFeatureList* NewCutLoftList();

@@ -154,6 +154,11 @@ TEST_F(SheetMetalCorners, BreakCornersWrittenRebuildThePlate)
     modCvBreakCorner* b = static_cast<modCvBreakCorner*>(corner->reader);
     EXPECT_EQ(b->cornerOption.value, 1);
     EXPECT_DOUBLE_EQ(b->optionValue1.value, 0.003);
+    // The type's copy carries its operator too.
+    b->cornerOption.op = modParamOpExcluded;
+    EXPECT_EQ(b->GetTypeParam().value, 1);
+    EXPECT_EQ(b->GetTypeParam().op, modParamOpExcluded);
+    b->cornerOption.op = modParamOpEqual;
     // Rounded by 4 mm.
     b->cornerOption.value = 2;
     b->optionValue2.value = 0.004;

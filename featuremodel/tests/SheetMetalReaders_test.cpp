@@ -372,6 +372,44 @@ TEST_F(SheetMetalReaders, BendAllowancesCompareTheirKindAndTheValueOfIt)
     EXPECT_TRUE(held->Read());
     EXPECT_EQ(held->kind.value, 1);
     EXPECT_STREQ(held->text.value.GetString(), "Table A");
+    // The accessors copy value and operator, whatever the kind; a field marked not applied (7)
+    // is not written, so the host object keeps its own value of it.
+    held->SetTypeParam(modParam<long>(2, modParamOpExcluded));
+    held->SetKFactorParam(modParam<double>(0.35, modParamOpExcluded));
+    held->SetAllowanceParam(modParam<double>(0.004, modParamOpNotEqual));
+    held->SetDeductionParam(modParam<double>(0.001));
+    held->SetTableParam(modParam<CString>(CString("Table B"), modParamOpExcluded));
+    EXPECT_EQ(held->GetTypeParam().value, 2);
+    EXPECT_EQ(held->GetTypeParam().op, modParamOpExcluded);
+    EXPECT_DOUBLE_EQ(held->GetKFactorParam().value, 0.35);
+    EXPECT_EQ(held->GetAllowanceParam().op, modParamOpNotEqual);
+    EXPECT_DOUBLE_EQ(held->GetAllowanceParam().value, 0.004);
+    EXPECT_DOUBLE_EQ(held->GetDeductionParam().value, 0.001);
+    EXPECT_STREQ(held->GetTableParam().value.GetString(), "Table B");
+    struct Write {
+        long kind;
+        int op;
+        long hostKind;  // afterwards
+        double hostK;
+    };
+    double hostK = 0.0;
+    held->Host()->GetKFactor(&hostK);
+    const Write writes[] = {
+        // Neither the kind nor its value applied: the host object keeps both.
+        {2, modParamOpExcluded, 1, hostK},
+        {2, modParamOpEqual, 2, 0.35},
+    };
+    for (const Write& w : writes) {
+        held->kind = modParam<long>(w.kind, w.op);
+        held->number2 = modParam<double>(0.35, w.op);
+        EXPECT_TRUE(held->Write());
+        long kind = 0;
+        double k = 0.0;
+        held->Host()->GetType(&kind);
+        held->Host()->GetKFactor(&k);
+        EXPECT_EQ(kind, w.hostKind);
+        EXPECT_DOUBLE_EQ(k, w.hostK);
+    }
 }
 
 TEST_F(SheetMetalReaders, ExtentKindsThatDifferCompareNothingBehindThem)

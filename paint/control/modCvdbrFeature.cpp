@@ -7,12 +7,6 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 
-namespace {
-
-unsigned char DbrByte(bool on) { return on ? 1 : 0; }
-
-}  // namespace
-
 bool DbrFeatureFailsStatus(IFeature* hostFeature) {
   if (!hostFeature) return true;
   long code = -1;

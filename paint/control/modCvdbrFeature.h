@@ -34,6 +34,30 @@ enum modCvdbrCommonId_e {
   kDbrParamLight6 = 30,
 };
 
+// A paint parameter's value (converted to the field's type) and its state into a reader field;
+// a parameter without a value gives its state only, and with `zeroWithoutValue` the field's
+// zero (false, an empty list or text) too; a missing parameter changes nothing.
+template <class F>
+void DbrApplyParam(const moddbrParam* p, modParam<F>& field, bool zeroWithoutValue) {
+  if (!p) return;
+  if (!p->value && zeroWithoutValue) field.value = F{};
+  if (p->value)
+    std::visit(
+        [&field](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_arithmetic_v<V> && std::is_arithmetic_v<F>) {
+            if constexpr (std::is_same_v<F, bool>)
+              field.value = v != 0;
+            else
+              field.value = static_cast<F>(v);
+          } else if constexpr (std::is_same_v<V, F>) {
+            field.value = v;
+          }
+        },
+        *p->value);
+  field.op = p->state;
+}
+
 class modCvdbrFeature : public moddbrFeature {
  public:
   // Takes one reference on each; the concrete wrapper then makes the wrapped feature.
@@ -89,32 +113,13 @@ class modCvdbrFeature : public moddbrFeature {
   // list or text) with its state.
   template <class F>
   void ApplyParamOrZero(int id, modParam<F>& field) const {
-    const moddbrParam* p = FindParam(id);
-    if (!p) return;
-    if (!p->value) field.value = F{};
-    ApplyParam(id, field);
+    DbrApplyParam(FindParam(id), field, true);
   }
   // The parameter's value (converted to the field's type) and its state into a reader field;
   // a parameter without a value gives its state only, a missing one nothing.
   template <class F>
   void ApplyParam(int id, modParam<F>& field) const {
-    const moddbrParam* p = FindParam(id);
-    if (!p) return;
-    if (p->value)
-      std::visit(
-          [&field](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_arithmetic_v<V> && std::is_arithmetic_v<F>) {
-              if constexpr (std::is_same_v<F, bool>)
-                field.value = v != 0;
-              else
-                field.value = static_cast<F>(v);
-            } else if constexpr (std::is_same_v<V, F>) {
-              field.value = v;
-            }
-          },
-          *p->value);
-    field.op = p->state;
+    DbrApplyParam(FindParam(id), field, false);
   }
 
  private:
@@ -149,3 +154,5 @@ QMFpArray<long> DbrIdList(std::initializer_list<long> ids);
 int DbrIntValue(const moddbrParam* param, int none = -1);
 // A flag parameter's first byte; false without a parameter or value.
 bool DbrFlagValue(const moddbrParam* param);
+// A flag's value as a flag parameter holds it.
+inline unsigned char DbrByte(bool on) { return on ? 1 : 0; }

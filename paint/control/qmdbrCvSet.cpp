@@ -9,11 +9,14 @@
 #include "paint/control/modCvdbrFeature.h"
 #include "paint/control/qmdbrCvApp.h"
 #include "paint/control/qmdbrcvCmdDabrino.h"
+#include "paint/wrappers/modCvdbrBends.h"
+#include "paint/wrappers/modCvdbrCorners.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
 #include "paint/wrappers/modCvdbrExtrude.h"
 #include "paint/wrappers/modCvdbrHoleChamferFillet.h"
 #include "paint/wrappers/modCvdbrPatterns.h"
 #include "paint/wrappers/modCvdbrRevolve.h"
+#include "paint/wrappers/modCvdbrSheetMetal.h"
 #include "paint/wrappers/modCvdbrShellScale.h"
 #include "paint/wrappers/modCvdbrSweepLoft.h"
 #include "paint/wrappers/modCvdbrWzdHole.h"
@@ -84,17 +87,17 @@ const DbrFactoryRow kDbrFactory[] = {
     {"SweepCut", kDbrCheckSweep, &DbrMake<modCvdbrSweep>, &DbrMake<modCvdbrThinSweep>},
     {"Blend", kDbrCheckLoft, &DbrMake<modCvdbrLoft>, &DbrMake<modCvdbrThinLoft>},
     {"BlendCut", kDbrCheckLoft, &DbrMake<modCvdbrLoft>, &DbrMake<modCvdbrThinLoft>},
-    {"Rip", kDbrCheckNone, nullptr, nullptr},
-    {"SheetMetal", kDbrCheckNone, nullptr, nullptr},
+    {"Rip", kDbrCheckNone, &DbrMake<modCvdbrRip>, nullptr},
+    {"SheetMetal", kDbrCheckNone, &DbrMake<modCvdbrSheetMetal>, nullptr},
     {"SMBaseFlange", kDbrCheckNone, nullptr, nullptr},
     {"SMMiteredFlange", kDbrCheckNone, nullptr, nullptr},
     {"Jog", kDbrCheckNone, nullptr, nullptr},
     {"Hem", kDbrCheckNone, nullptr, nullptr},
     {"EdgeFlange", kDbrCheckNone, nullptr, nullptr},
-    {"SM3dBend", kDbrCheckNone, nullptr, nullptr},
-    {"CornerFeat", kDbrCheckNone, nullptr, nullptr},
-    {"BreakCornerFeat", kDbrCheckNone, nullptr, nullptr},
-    {"LoftedBend", kDbrCheckNone, nullptr, nullptr},
+    {"SM3dBend", kDbrCheckNone, &DbrMake<modCvdbrSketchedBend>, nullptr},
+    {"CornerFeat", kDbrCheckNone, &DbrMake<modCvdbrClosedCorner>, nullptr},
+    {"BreakCornerFeat", kDbrCheckNone, &DbrMake<modCvdbrBreakCorner>, nullptr},
+    {"LoftedBend", kDbrCheckNone, &DbrMake<modCvdbrLoftedbend>, nullptr},
     {"FlatPattern", kDbrCheckNone, nullptr, nullptr},
 };
 

@@ -10,6 +10,18 @@ struct ICurve;
 struct IBody2;
 struct IMathTransform;
 
+// Surface identity codes (ISurface::Identity), from the OCCT adaptor's surface type.
+constexpr long HOST_SURFACE_PLANE = 4001;
+constexpr long HOST_SURFACE_CYLINDER = 4002;
+constexpr long HOST_SURFACE_CONE = 4003;
+constexpr long HOST_SURFACE_SPHERE = 4004;
+constexpr long HOST_SURFACE_TORUS = 4005;
+constexpr long HOST_SURFACE_BSPLINE = 4006;  // B-spline and Bezier
+constexpr long HOST_SURFACE_OTHER = 4007;    // a kind without a code of its own
+constexpr long HOST_SURFACE_OFFSET = 4008;
+constexpr long HOST_SURFACE_EXTRUSION = 4009;
+constexpr long HOST_SURFACE_REVOLUTION = 4010;
+
 struct ISurface : IUnknown {
   HALVORY_IID("{985ECC8D-2C99-5DC2-8D2D-8C224DC28263}")
   virtual HRESULT IsPlane(VARIANT_BOOL* answer) = 0;
@@ -63,4 +75,6 @@ struct ISurface : IUnknown {
   // The same; the sheet is answered as a plain object (ask it for IBody2).
   virtual HRESULT ICreateTrimmedSheet2(long count, ICurve* const* curves, long option,
                                        IUnknown** object) = 0;
+  // The surface's identity code (HOST_SURFACE_*).
+  virtual HRESULT Identity(long* code) = 0;
 };

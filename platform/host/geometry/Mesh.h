@@ -21,7 +21,10 @@ double DefaultMeshTolerance(const TopoDS_Shape& shape);
 bool EnsureMesh(Generation& gen, double tolerance, double angle = 0.5, double minSize = 0.0);
 // The mesh that a face's display triangles come from when the body has none: the default chord
 // tolerance and angle, and no triangle side below five times the tolerance (1/200 of the body's
-// box diagonal), so that a B-spline face of thousands of knots is not meshed knot by knot.
+// box diagonal), so that a B-spline face of thousands of knots is not meshed knot by knot. A
+// body whose tolerance lies below 1e-4 is meshed on a copy enlarged to that tolerance and its
+// points brought back (the mesher's fixed precisions make a tiny body's faces slow to mesh);
+// such a mesh keeps no parameter nodes.
 bool EnsureDisplayMesh(Generation& gen);
 // The triangles of the face at `faceIndex` (faceMap order, from 0) in the current mesh; null
 // when the topology is not meshed or the face got none. `loc` places them.

@@ -509,6 +509,25 @@ class SurfaceObj final : public com::ComObject<ISurface> {
     *object = static_cast<IBody2*>(BodyObj::Create(sheet, true));
     return S_OK;
   }
+  HRESULT Identity(long* code) override {
+    HOST_REQUEST("ISurface::Identity");
+    if (!code) return E_POINTER;
+    HOST_ANSWER(code, long);
+    switch (GeomAdaptor_Surface(surface).GetType()) {
+      case GeomAbs_Plane: *code = HOST_SURFACE_PLANE; break;
+      case GeomAbs_Cylinder: *code = HOST_SURFACE_CYLINDER; break;
+      case GeomAbs_Cone: *code = HOST_SURFACE_CONE; break;
+      case GeomAbs_Sphere: *code = HOST_SURFACE_SPHERE; break;
+      case GeomAbs_Torus: *code = HOST_SURFACE_TORUS; break;
+      case GeomAbs_BezierSurface:
+      case GeomAbs_BSplineSurface: *code = HOST_SURFACE_BSPLINE; break;
+      case GeomAbs_OffsetSurface: *code = HOST_SURFACE_OFFSET; break;
+      case GeomAbs_SurfaceOfExtrusion: *code = HOST_SURFACE_EXTRUSION; break;
+      case GeomAbs_SurfaceOfRevolution: *code = HOST_SURFACE_REVOLUTION; break;
+      default: *code = HOST_SURFACE_OTHER; break;
+    }
+    return S_OK;
+  }
 };
 
 }  // namespace

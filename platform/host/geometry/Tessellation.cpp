@@ -3,8 +3,10 @@
 // watertight meshes.
 #include "platform/host/ITessellation.h"
 
+#include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/Mesh.h"
@@ -24,28 +26,74 @@ double DefaultMeshTolerance(const TopoDS_Shape& shape) {
   return d > 0 ? d / 1000.0 : 1e-3;
 }
 
+namespace {
+
+// The mesher works to fixed precisions in space (1e-7): a display mesh whose chord tolerance
+// comes near them (a model of a fraction of a millimetre in metres) takes it tens of
+// milliseconds a face for a handful of triangles. Such a body is meshed enlarged so that its
+// tolerance is at least this, and its nodes are brought back.
+constexpr double kLeastDisplayTolerance = 1e-4;
+
+// The triangulations of `faces`, meshed on a copy enlarged `factor` times about the origin,
+// brought back to the body's size. Their parameter nodes are those of the enlarged surfaces
+// and are dropped: only the display's points are read from such a mesh.
+void ShrinkTriangulations(const std::vector<TopoDS_Face>& faces, double factor) {
+  for (const TopoDS_Face& face : faces) {
+    TopLoc_Location loc;
+    const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
+    if (tri.IsNull()) continue;
+    const gp_Trsf place = loc.Transformation();
+    const gp_Trsf back = place.Inverted();
+    for (int i = 1; i <= tri->NbNodes(); ++i) {
+      gp_Pnt p = tri->Node(i).Transformed(place);
+      p.Scale(gp::Origin(), 1.0 / factor);
+      tri->SetNode(i, p.Transformed(back));
+    }
+    tri->RemoveUVNodes();
+  }
+}
+
+}  // namespace
+
 bool EnsureMesh(Generation& gen, double tolerance, double angle, double minSize) {
   if (tolerance <= 0) tolerance = DefaultMeshTolerance(gen.shape);
   if (gen.mesh.tolerance == tolerance && gen.mesh.angle == angle && gen.mesh.minSize == minSize) return true;
   Generation::Mesh made;
+  // Only a display mesh (minSize > 0) is made enlarged: a tessellation's parameter nodes and
+  // edge parameters must be those of the body's own surfaces and curves.
+  const double factor =
+      minSize > 0 && tolerance < kLeastDisplayTolerance ? kLeastDisplayTolerance / tolerance : 1.0;
   const bool ok = !gen.shape.IsNull() && Guarded([&] {
-    // Topology copied, geometry shared: the mesh goes on the copy's faces and edges only.
-    BRepBuilderAPI_Copy copier(gen.shape, false, false);
-    if (!copier.IsDone()) return false;
-    made.shape = copier.Shape();
+    // Topology copied, geometry shared: the mesh goes on the copy's faces and edges only. An
+    // enlarged copy has geometry of its own.
+    std::function<TopoDS_Shape(const TopoDS_Shape&)> copyOf;
+    std::optional<BRepBuilderAPI_Copy> copier;
+    std::optional<BRepBuilderAPI_Transform> enlarged;
+    if (factor == 1.0) {
+      copier.emplace(gen.shape, false, false);
+      if (!copier->IsDone()) return false;
+      made.shape = copier->Shape();
+      copyOf = [&](const TopoDS_Shape& s) { return copier->ModifiedShape(s); };
+    } else {
+      gp_Trsf scale;
+      scale.SetScale(gp::Origin(), factor);
+      enlarged.emplace(gen.shape, scale, true);
+      if (!enlarged->IsDone()) return false;
+      made.shape = enlarged->Shape();
+      copyOf = [&](const TopoDS_Shape& s) { return enlarged->ModifiedShape(s); };
+    }
     IMeshTools_Parameters parameters;
-    parameters.Deflection = tolerance;
+    parameters.Deflection = tolerance * factor;
     parameters.Angle = angle;
     parameters.Relative = false;
     parameters.InParallel = false;
-    if (minSize > 0) parameters.MinSize = minSize;
+    if (minSize > 0) parameters.MinSize = minSize * factor;
     BRepMesh_IncrementalMesh mesh(made.shape, parameters);
     if (!mesh.IsDone()) return false;
-    for (int i = 1; i <= gen.faceMap.Extent(); ++i)
-      made.faces.push_back(TopoDS::Face(copier.ModifiedShape(gen.faceMap(i))));
+    for (int i = 1; i <= gen.faceMap.Extent(); ++i) made.faces.push_back(TopoDS::Face(copyOf(gen.faceMap(i))));
     made.edges.emplace_back();
-    for (int i = 1; i <= gen.edgeMap.Extent(); ++i)
-      made.edges.push_back(TopoDS::Edge(copier.ModifiedShape(gen.edgeMap(i))));
+    for (int i = 1; i <= gen.edgeMap.Extent(); ++i) made.edges.push_back(TopoDS::Edge(copyOf(gen.edgeMap(i))));
+    if (factor != 1.0) ShrinkTriangulations(made.faces, factor);
     return true;
   });
   if (ok) {

@@ -11,6 +11,8 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -82,6 +84,46 @@ TEST(SurfaceParams, AnalyticKindsAndTheirParameters) {
     EXPECT_NEAR(c[5], 1, 1e-12);
     EXPECT_NEAR(c[6], 2, 1e-12);
     EXPECT_NEAR(c[7], 0.5, 1e-12);
+  }
+}
+
+// The identity code of each face's surface follows the surface's kind; a body of one kind of
+// face answers one code for all of them but its caps.
+TEST(SurfaceParams, IdentityByKind) {
+  const TopoDS_Shape ellipse =
+      BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ(), gp::DX()), 2, 1)).Edge();
+  const TopoDS_Shape offset =
+      BRepBuilderAPI_MakeFace(new Geom_OffsetSurface(new Geom_SphericalSurface(gp_Ax3(), 1), 0.5), 0, 1, 0, 1, 1e-7)
+          .Face();
+  struct Case {
+    const char* what;
+    TopoDS_Shape shape;
+    long code;
+  } const cases[] = {
+      {"box", BoxShape(), HOST_SURFACE_PLANE},
+      {"cylinder", CylinderShape(), HOST_SURFACE_CYLINDER},
+      {"cone", ConeShape(), HOST_SURFACE_CONE},
+      {"sphere", SphereShape(), HOST_SURFACE_SPHERE},
+      {"torus", TorusShape(), HOST_SURFACE_TORUS},
+      {"B-spline sheet", BSplineSheetShape(), HOST_SURFACE_BSPLINE},
+      {"offset sheet", offset, HOST_SURFACE_OFFSET},
+      {"extruded ellipse", BRepPrimAPI_MakePrism(ellipse, gp_Vec(0, 0, 1)).Shape(), HOST_SURFACE_EXTRUSION},
+      {"revolved profile", RevolvedProfileShape(true), HOST_SURFACE_REVOLUTION},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComPtr<IBody2> body = BodyOf(c.shape);
+    ASSERT_TRUE(body);
+    std::vector<long> codes;
+    for (const ComPtr<IFace2>& f : Faces(body.Get())) {
+      long code = -1;
+      ASSERT_EQ(SurfaceOf(f.Get())->Identity(&code), S_OK);
+      codes.push_back(code);
+    }
+    ASSERT_FALSE(codes.empty());
+    // Cylinders and cones keep plane caps: the side is the one face of the kind's code.
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), c.code), c.code == HOST_SURFACE_PLANE ? 6 : 1) << c.code;
+    for (long code : codes) EXPECT_TRUE(code == c.code || code == HOST_SURFACE_PLANE) << code;
   }
 }
 

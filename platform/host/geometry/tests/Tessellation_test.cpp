@@ -228,6 +228,64 @@ TEST(Tessellation, DisplayTrianglesOfAKnotDenseFace) {
   EXPECT_EQ(again, n);
 }
 
+// A body a fraction of a millimetre across (in metres) gets display triangles as a body of
+// ordinary size does: every corner lies on its face within the display tolerance (1/1000 of
+// the box diagonal), placed by the body's own location, and a face has about as many triangles
+// as the same face ten thousand times larger. Bodies this small take the mesher tens of
+// milliseconds a face at their own size.
+TEST(Tessellation, DisplayTrianglesOfATinyBody) {
+  gp_Trsf placed;
+  placed.SetRotation(gp_Ax1(gp::Origin(), gp_Dir(1, 1, 0)), 0.7);
+  placed.SetTranslationPart(gp_Vec(3e-4, -2e-4, 1e-4));
+  struct Case {
+    const char* name;
+    TopoDS_Shape tiny, large;
+  };
+  const Case cases[] = {
+      {"sphere", SphereShape(1e-4), SphereShape(1)},
+      {"torus", TorusShape(2e-4, 5e-5), TorusShape(2, 0.5)},
+      {"filleted block", FilletedBlockShape(2e-4, 2e-5), FilletedBlockShape(2, 0.2)},
+      {"placed filleted block", FilletedBlockShape(2e-4, 2e-5).Moved(TopLoc_Location(placed)),
+       FilletedBlockShape(2, 0.2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IBody2> tiny = BodyOf(c.tiny), large = BodyOf(c.large);
+    ASSERT_TRUE(tiny && large);
+    Bnd_Box box;
+    BRepBndLib::Add(c.tiny, box);
+    const double tolerance = std::sqrt(box.SquareExtent()) / 1000.0;
+    const auto tinyFaces = Faces(tiny.Get()), largeFaces = Faces(large.Get());
+    ASSERT_EQ(tinyFaces.size(), largeFaces.size());
+    TopTools_IndexedMapOfShape occtFaces;
+    TopExp::MapShapes(c.tiny, TopAbs_FACE, occtFaces);
+    ASSERT_EQ(occtFaces.Extent(), static_cast<int>(tinyFaces.size()));
+    for (std::size_t f = 0; f < tinyFaces.size(); ++f) {
+      long n = 0, m = 0;
+      ASSERT_EQ(tinyFaces[f]->GetTessTriangleCount(&n), S_OK);
+      ASSERT_EQ(largeFaces[f]->GetTessTriangleCount(&m), S_OK);
+      EXPECT_GT(n, 0) << "face " << f;
+      EXPECT_GE(n, m * 3 / 4) << "face " << f;
+      EXPECT_LE(n, m * 4 / 3 + 2) << "face " << f;
+      std::vector<float> corners(9 * n);
+      ASSERT_EQ(tinyFaces[f]->IGetTessTriangles(1, corners.data()), S_OK);
+      // The face's surface as placed in the body.
+      const TopoDS_Face& face = TopoDS::Face(occtFaces(static_cast<int>(f) + 1));
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      BRepTools::UVBounds(face, u0, u1, v0, v1);
+      GeomAPI_ProjectPointOnSurf onSurface;
+      // Corners on the boundary, rounded to floats, may fall just outside the face's box.
+      const double du = 0.01 * (u1 - u0), dv = 0.01 * (v1 - v0);
+      onSurface.Init(BRep_Tool::Surface(face), u0 - du, u1 + du, v0 - dv, v1 + dv);
+      for (std::size_t k = 0; k + 2 < corners.size(); k += 3) {
+        onSurface.Perform(gp_Pnt(corners[k], corners[k + 1], corners[k + 2]));
+        ASSERT_GT(onSurface.NbPoints(), 0) << "face " << f << " corner " << k / 3;
+        ASSERT_LE(onSurface.LowerDistance(), tolerance) << "face " << f << " corner " << k / 3;
+      }
+    }
+  }
+}
+
 // The display mesh is no tessellation: a tessellation at the default tolerance made after the
 // display triangles has the facets of the same body's tessellation made without them.
 TEST(Tessellation, ATessellationAfterTheDisplayIsItsOwn) {

@@ -1,0 +1,781 @@
+// The paint wrappers of sheet metal on parts made by the host's modeller: sketched bends and
+// their own allowances, lofted bends and their division, the sheet-metal feature with its relief
+// and allowance, rips, closed and break corners. Their lists and rules, readers without an
+// allowance record, and the painted parts against OCCT: the flat pattern's length, the turned
+// flat's faces, the broken corners' volume.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "featuremodel/modCvBendAllowance.h"
+#include "featuremodel/modCvBreakCorner.h"
+#include "featuremodel/modCvFold.h"
+#include "featuremodel/modCvRip.h"
+#include "featuremodel/modCvSheetMetal.h"
+#include "featuremodel/modCvSketchedBend.h"
+#include "featuremodel/modFeature.h"
+#include "paint/control/modCvdbrFeature.h"
+#include "paint/control/moddbrParam.h"
+#include "paint/control/qmdbrCvApp.h"
+#include "paint/control/qmdbrCvSet.h"
+#include "paint/control/tests/DabrinoFixture.h"
+#include "paint/control/tests/PaintBodies.h"
+#include "paint/wrappers/modCvdbrBends.h"
+#include "paint/wrappers/modCvdbrCorners.h"
+#include "paint/wrappers/modCvdbrSheetMetal.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/geometry/PartRebuild.h"
+
+namespace halvory::test {
+namespace paint_sheet_metal_wrappers {
+
+using namespace paint_parts;
+using namespace paint_values;
+using Values = std::map<std::string, host::ParameterValue>;
+
+constexpr double kPi = 3.14159265358979323846;
+// The sheet: 2 mm thick; a strip 40 mm wide.
+constexpr double kT = 0.002, kWidth = 0.04;
+
+template <class R>
+R* Reader(modFeature* f) {
+  return f ? dynamic_cast<R*>(f->reader) : nullptr;
+}
+
+platform::EntityReference FaceOf(long feature, std::uint32_t local, long index = 0) {
+  return {2, {platform::FeatureFaceTag(feature, local)}, index};
+}
+
+// A line from (x0, 0) to (x1, 0) in the front plane: the sheet runs along x, 40 mm deep along y,
+// its material above the line.
+platform::SketchData FrontLine(double x0, double x1) {
+  platform::SketchData s;
+  s.placement = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+  s.segments = {{1, platform::kSegmentLine, {x0, 0, x1, 0}, false, ""}};
+  return s;
+}
+
+// A line across the strip's bottom face (z = 0) at x.
+platform::SketchData BendLine(double x) {
+  platform::SketchData s;
+  s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  s.segments = {{1, platform::kSegmentLine, {x, 0, x, kWidth}, false, ""}};
+  return s;
+}
+
+// A half circle of radius r about the z axis in the plane z, from (r, 0) to (-r, 0).
+platform::SketchData HalfCircle(double r, double z) {
+  platform::SketchData s;
+  s.placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, z, 1};
+  s.segments = {{1, platform::kSegmentArc, {0, 0, r, 0, -r, 0}, false, ""}};
+  return s;
+}
+
+// The sheet-metal feature and a strip from x0 to x1 (its base flange): the base flange's id.
+long AddStrip(host::DocumentModel& model, const Values& sheet, double x0, double x1) {
+  Values values = {{"Thickness", Num(kT)}};
+  for (const auto& [k, v] : sheet) values[k] = v;
+  Add(model, model.features, "SheetMetal", "Sheet-Metal1", values);
+  return WithSketch(model, "SMBaseFlange", "Base-Flange1", FrontLine(x0, x1),
+                    {{"Thickness", Num(kT)}, {"Depth", Num(kWidth)}, {"ReverseDirection", Bool(true)}})
+      .id;
+}
+
+// A strip 50 mm long with a 30 mm flange bent up off its far end by the sheet's radius and
+// allowance, and the flat pattern laid flat: 80 mm of flats and the bend's developed length.
+host::DocumentModel FlangedStrip(const Values& sheet) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  const long base = AddStrip(model, sheet, 0, 0.05);
+  Add(model, model.features, "EdgeFlange", "Edge-Flange1", {{"Length", Num(0.03)}, {"Angle", Num(kPi / 2)}})
+      .references = {FaceOf(base, 5)};
+  Add(model, Named(model, "Edge-Flange1").subFeatures, "OneBend", "Bend1");
+  Add(model, model.features, "FlatPattern", "Flat-Pattern1", {{"Flattened", Bool(true)}});
+  Add(model, Named(model, "Flat-Pattern1").subFeatures, "UiBend", "FlatBend1");
+  return model;
+}
+
+// A strip 90 mm long bent along a line 30 mm from its start by the bend's values.
+host::DocumentModel SketchedBendStrip(const Values& bend) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  AddStrip(model, {{"BendRadius", Num(0.002)}}, 0, 0.09);
+  host::FeatureRecord& b = WithSketch(model, "SM3dBend", "Sketched-Bend1", BendLine(0.03), bend);
+  Add(model, b.subFeatures, "OneBend", "Bend1");
+  return model;
+}
+
+// The developed length of a bend by the host's allowance types (2 K-factor, 3 the allowance
+// itself, 4 by the deduction).
+double Developed(long type, double angle, double r, double k, double allowance, double deduction) {
+  switch (type) {
+    case 2: return angle * (r + k * kT);
+    case 3: return allowance;
+    case 4: return 2 * (r + kT) * std::tan(angle / 2) - deduction;
+    default: return std::nan("");
+  }
+}
+
+double BoxLengthX(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(shape, box, false, false);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  return x1 - x0;
+}
+
+// The largest angle between the normal of a broad planar face (at least `area`) and the z axis.
+double LargestTurnFromZ(const TopoDS_Shape& shape, double area) {
+  double largest = 0;
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(e.Current());
+    BRepAdaptor_Surface surface(face);
+    if (surface.GetType() != GeomAbs_Plane) continue;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props);
+    if (props.Mass() < area) continue;
+    const gp_Dir n = surface.Plane().Axis().Direction();
+    largest = std::max(largest, std::acos(std::min(1.0, std::abs(n.Z()))));
+  }
+  return largest;
+}
+
+class SheetMetalWrapperTest : public DabrinoTest {
+ protected:
+  void SetUp() override {
+    DabrinoTest::SetUp();
+    ASSERT_TRUE(StartApp());
+    BuildPaintableIdTable();
+  }
+
+  host::HostDocument* Open(const std::string& file, host::DocumentModel model) {
+    m_models.push_back(std::make_unique<host::DocumentModel>(std::move(model)));
+    return OpenModel(file, *m_models.back());
+  }
+
+  // The source's and the target's readers changed by `change`, then the target's new values made
+  // under the rules: the set.
+  qmdbrCvSet* Paired(RecordingView& view, host::HostDocument* sourceDoc, const char* source,
+                     host::HostDocument* targetDoc, const char* target,
+                     const std::function<void(modFeature*, modFeature*, modFeature*)>& change = {}) {
+    qmdbrCvSet* set = SetOf(view, sourceDoc, source, targetDoc, {target});
+    moddbrFeature* s = set->GetWrapper(qmCvDbrSource, 0);
+    if (change) {
+      change(s->feature, set->GetWrapper(qmCvDbrCurrentTarget, 0)->feature,
+             set->GetWrapper(qmCvDbrNewTarget, 0)->feature);
+      PrepareWrapper(s);
+      set->PrepareTarget(0);
+    }
+    return set;
+  }
+
+  std::vector<std::unique_ptr<host::DocumentModel>> m_models;
+};
+
+Values OwnAllowance(long type, double k, double allowance, double deduction) {
+  return {{"UseDefaultAllowance", Bool(false)}, {"BendAllowanceType", Long(type)}, {"KFactor", Num(k)},
+          {"BendAllowance", Num(allowance)},     {"BendDeduction", Num(deduction)}};
+}
+
+// ---- The bend-allowance group --------------------------------------------------------------------
+
+// Sketched bends of each own allowance type and one on the part's: the group lists the type and
+// the one value of the bend's own type, and a value goes only between bends of one type.
+TEST_F(SheetMetalWrapperTest, TheAllowanceGroupListsAndPaintsOnlyTheValueOfTheBendsOwnType) {
+  struct Bend {
+    const char* file;
+    Values values;
+  };
+  const Bend bends[] = {
+      {"k.crvprt", OwnAllowance(2, 0.3, 0.0035, 0)},
+      {"allowance.crvprt", OwnAllowance(3, 0.5, 0.004, 0)},
+      {"deduction.crvprt", OwnAllowance(4, 0.45, 0, 0.001)},
+      {"default.crvprt", {}},
+  };
+  std::vector<host::HostDocument*> docs;
+  for (const Bend& b : bends) {
+    docs.push_back(Open(b.file, SketchedBendStrip(b.values)));
+    ASSERT_NE(docs.back(), nullptr);
+    EXPECT_EQ(ErrorOf(docs.back(), "Sketched-Bend1"), 0) << b.file;
+  }
+  const std::vector<int> head = {kDbrSketchedBendPosition, kDbrSketchedBendReversed, kDbrSketchedBendAngle,
+                                 kDbrSketchedBendDefaultRadius, kDbrSketchedBendCustomAllowance};
+  struct Listing {
+    int doc;
+    std::vector<int> shown;  // after the head
+    int isType;              // the hidden flag that is set, 0 for none
+  };
+  const Listing listings[] = {
+      {0, {kDbrSketchedBendAllowanceType, kDbrSketchedBendKFactor}, kDbrSketchedBendIsKFactor},
+      {1, {kDbrSketchedBendAllowanceType, kDbrSketchedBendAllowance}, kDbrSketchedBendIsAllowance},
+      {2, {kDbrSketchedBendAllowanceType, kDbrSketchedBendDeduction}, kDbrSketchedBendIsDeduction},
+      {3, {}, 0},
+  };
+  for (const Listing& l : listings) {
+    SCOPED_TRACE(bends[l.doc].file);
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(docs[size_t(l.doc)], "Sketched-Bend1");
+    ASSERT_NE(dynamic_cast<modCvdbrSketchedBend*>(w.get()), nullptr);
+    EXPECT_EQ(w->GetKindCode(), qmsrvFeatSketchedBend);
+    std::vector<int> shown = head;
+    shown.insert(shown.end(), l.shown.begin(), l.shown.end());
+    EXPECT_EQ(ShownOwnIdsOf(w.get()), shown);
+    for (int flag : {kDbrSketchedBendIsTable, kDbrSketchedBendIsKFactor, kDbrSketchedBendIsAllowance,
+                     kDbrSketchedBendIsDeduction})
+      EXPECT_EQ(ValueOf<unsigned char>(w.get(), flag), flag == l.isType ? 1 : 0) << flag;
+    // The bend radius of a bend on the default radius is not shown.
+    EXPECT_EQ(StateOf(w.get(), kDbrSketchedBendRadius), kDbrStateExcluded);
+  }
+  // Type 1 (a bend table, which the host keeps but does not make) lists the table by its name.
+  {
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, docs[0], "Sketched-Bend1", docs[1], "Sketched-Bend1",
+                             [](modFeature* s, modFeature*, modFeature*) {
+                               modCvBendAllowance* a = Reader<modCvSketchedBend>(s)->bendAllowance.value;
+                               a->SetTypeParam(modParam<long>(1));
+                               a->SetTableParam(modParam<CString>(CString("steel-2mm")));
+                             });
+    moddbrFeature* s = set->GetWrapper(qmCvDbrSource, 0);
+    std::vector<int> shown = head;
+    shown.insert(shown.end(), {kDbrSketchedBendAllowanceType, kDbrSketchedBendTable});
+    EXPECT_EQ(ShownOwnIdsOf(s), shown);
+    EXPECT_EQ(ParamOf(s, kDbrSketchedBendTable)->GetValueText().str(), "steel-2mm");
+    EXPECT_EQ(ParamOf(s, kDbrSketchedBendAllowanceType)->GetValueText().str(), DabrinoString(820));
+    GetDabrinoApp()->DeletePaintSet();
+  }
+  // Painted: the type goes with the custom flag; a value only between bends of one type.
+  struct Pair {
+    int source, target;
+    long type;                       // the target's afterwards
+    double k, allowance, deduction;  // the host's values afterwards
+    bool ownAllowance;
+  };
+  const Pair pairs[] = {
+      // A K-factor onto a K-factor: the K-factor goes.
+      {0, 0, 2, 0.3, 0.0035, 0, true},
+      // A K-factor source onto a deduction target: type 2, the target's own K-factor kept.
+      {0, 2, 2, 0.45, 0, 0.001, true},
+      // An allowance onto a K-factor target: type 3, the target's own allowance kept.
+      {1, 0, 3, 0.3, 0.0035, 0, true},
+      // A source on the part's allowance paints the flag alone.
+      {3, 1, 3, 0.5, 0.004, 0, false},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(bends[p.source].file) + " onto " + bends[p.target].file);
+    host::HostDocument* target = Open("target.crvprt", SketchedBendStrip(bends[p.target].values));
+    ASSERT_TRUE(PaintOne(docs[size_t(p.source)], "Sketched-Bend1", target, "Sketched-Bend1"));
+    IFeature* f = Feature(target, "Sketched-Bend1").Get();
+    EXPECT_EQ(HostBool(f, "UseDefaultAllowance"), !p.ownAllowance);
+    EXPECT_EQ(HostLong(f, "BendAllowanceType"), p.type);
+    EXPECT_DOUBLE_EQ(HostDouble(f, "KFactor"), p.k);
+    EXPECT_DOUBLE_EQ(HostDouble(f, "BendAllowance"), p.allowance);
+    EXPECT_DOUBLE_EQ(HostDouble(f, "BendDeduction"), p.deduction);
+    EXPECT_EQ(ErrorOf(target, "Sketched-Bend1"), 0);
+    m_host->CloseDocument(target);
+  }
+}
+
+// A reader without an allowance record (the host gave no allowance object): the group has no
+// values and shows none, nothing of it is painted or written, and the rest goes as before.
+TEST_F(SheetMetalWrapperTest, AReaderWithoutAnAllowanceRecordShowsAndWritesNoneOfTheGroup) {
+  host::HostDocument* bends = Open("bends.crvprt", SketchedBendStrip(OwnAllowance(2, 0.3, 0, 0)));
+  host::HostDocument* other = Open("other.crvprt", SketchedBendStrip(OwnAllowance(2, 0.45, 0, 0)));
+  host::HostDocument* sheets = Open("sheet.crvprt", FlangedStrip({{"KFactor", Num(0.3)}, {"BendRadius", Num(0.002)}}));
+  host::HostDocument* sheets2 = Open("sheet2.crvprt", FlangedStrip({{"KFactor", Num(0.45)}, {"BendRadius", Num(0.003)}}));
+  const std::vector<int> bendGroup = {kDbrSketchedBendAllowanceType, kDbrSketchedBendTable, kDbrSketchedBendKFactor,
+                                      kDbrSketchedBendAllowance, kDbrSketchedBendDeduction};
+  const std::vector<int> sheetGroup = {kDbrSheetMetalAllowanceType, kDbrSheetMetalTable, kDbrSheetMetalKFactor,
+                                       kDbrSheetMetalAllowance, kDbrSheetMetalDeduction};
+  struct Case {
+    const char* name;
+    host::HostDocument *sourceDoc, *targetDoc;
+    const char* feature;
+    const std::vector<int>* group;
+    bool dropSource;  // else the target's
+  };
+  const Case cases[] = {
+      {"sketched bend, no source record", bends, other, "Sketched-Bend1", &bendGroup, true},
+      {"sketched bend, no target record", bends, other, "Sketched-Bend1", &bendGroup, false},
+      {"sheet metal, no source record", sheets, sheets2, "Sheet-Metal1", &sheetGroup, true},
+      {"sheet metal, no target record", sheets, sheets2, "Sheet-Metal1", &sheetGroup, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, c.sourceDoc, c.feature, c.targetDoc, c.feature,
+                             [&](modFeature* s, modFeature* current, modFeature* n) {
+                               for (modFeature* f : {s, current, n}) {
+                                 if ((f == s) != c.dropSource) continue;
+                                 modParam<modCvBendAllowance*>* record = nullptr;
+                                 if (auto* r = Reader<modCvSketchedBend>(f)) record = &r->bendAllowance;
+                                 if (auto* r = Reader<modCvSheetMetal>(f)) record = &r->bendAllowance;
+                                 ASSERT_NE(record, nullptr);
+                                 delete record->value;
+                                 record->value = nullptr;
+                               }
+                             });
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    moddbrFeature* without = c.dropSource ? set->GetWrapper(qmCvDbrSource, 0) : set->GetWrapper(qmCvDbrCurrentTarget, 0);
+    const std::vector<int> shown = ShownOwnIdsOf(without);
+    for (int id : *c.group) {
+      EXPECT_FALSE(ParamOf(without, id)->HasValue()) << id;
+      EXPECT_EQ(ParamOf(without, id)->listed, 0) << id;
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), id), 0) << id;
+    }
+    // A target with its record keeps its own values: no value of the group goes.
+    if (c.dropSource)
+      for (size_t k = 1; k < c.group->size(); ++k) EXPECT_EQ(StateOf(painted, (*c.group)[k]), kDbrStateExcluded) << (*c.group)[k];
+    // Written: the rest goes, the host keeps its own allowance.
+    IFeature* f = Feature(c.targetDoc, c.feature).Get();
+    const double k = HostDouble(f, "KFactor");
+    EXPECT_TRUE(painted->PaintTypeParameters());
+    EXPECT_DOUBLE_EQ(HostDouble(f, "KFactor"), k);
+    EXPECT_EQ(HostLong(f, "BendAllowanceType"), 2);
+    GetDabrinoApp()->DeletePaintSet();
+  }
+  // The sheet-metal feature's radius went with the rest.
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(sheets2, "Sheet-Metal1").Get(), "BendRadius"), 0.002);
+}
+
+// ---- Sketched bends ------------------------------------------------------------------------------
+
+// The radius goes only from a bend with its own radius, together with the flag; the painted angle
+// turns the far flat by that angle (its faces' normals from OCCT).
+TEST_F(SheetMetalWrapperTest, APaintedSketchedBendTurnsTheFarFlatByItsAngle) {
+  struct Case {
+    Values source, target;
+    double turn;  // the far flat's normal from the fixed flat's, afterwards
+    bool radius;  // the target takes the source's radius
+  };
+  const Case cases[] = {
+      {{{"Angle", Num(kPi / 4)}}, {{"Angle", Num(kPi / 2)}}, kPi / 4, false},
+      {{{"Angle", Num(kPi / 3)}, {"UseDefaultRadius", Bool(false)}, {"BendRadius", Num(0.004)}},
+       {{"Angle", Num(kPi / 6)}},
+       kPi / 3,
+       true},
+      {{{"Angle", Num(kPi / 2)}, {"ReverseDirection", Bool(true)}}, {{"Angle", Num(kPi / 5)}}, kPi / 2, false},
+  };
+  const double broad = 0.02 * kWidth * 0.9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.turn);
+    host::HostDocument* source = Open("source.crvprt", SketchedBendStrip(c.source));
+    host::HostDocument* target = Open("target.crvprt", SketchedBendStrip(c.target));
+    ASSERT_TRUE(source && target);
+    EXPECT_EQ(ErrorOf(source, "Sketched-Bend1"), 0);
+    ASSERT_TRUE(PaintOne(source, "Sketched-Bend1", target, "Sketched-Bend1"));
+    EXPECT_EQ(ErrorOf(target, "Sketched-Bend1"), 0);
+    IFeature* s = Feature(source, "Sketched-Bend1").Get();
+    IFeature* t = Feature(target, "Sketched-Bend1").Get();
+    EXPECT_DOUBLE_EQ(HostDouble(t, "Angle"), HostDouble(s, "Angle"));
+    EXPECT_EQ(HostBool(t, "ReverseDirection"), HostBool(s, "ReverseDirection"));
+    EXPECT_EQ(HostBool(t, "UseDefaultRadius"), !c.radius);
+    if (c.radius) EXPECT_DOUBLE_EQ(HostDouble(t, "BendRadius"), 0.004);
+    EXPECT_NEAR(LargestTurnFromZ(paint_bodies::PartShape(target), broad), c.turn, 1e-9);
+    // The same part as the source's: nothing lies in one and not the other.
+    paint_bodies::ExpectSameSolid(target, paint_bodies::PartShape(source));
+    m_host->CloseDocument(target);
+    m_host->CloseDocument(source);
+  }
+}
+
+// ---- Lofted bends --------------------------------------------------------------------------------
+
+// Lofted bends side by side, each between two half circles of r 20 mm, 30 mm apart.
+host::DocumentModel LoftedBends(const std::vector<std::pair<std::string, Values>>& bends) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  double z = 0;
+  for (const auto& [name, values] : bends) {
+    host::FeatureRecord& b = Add(model, model.features, "LoftedBend", name, values);
+    Add(model, b.subFeatures, "ProfileFeature", name + "Low").sketch = HalfCircle(0.02, z);
+    Add(model, b.subFeatures, "ProfileFeature", name + "High").sketch = HalfCircle(0.02, z + 0.03);
+    z += 0.05;
+  }
+  return model;
+}
+
+Values Faceted(long type, double value) {
+  Values v = {{"Thickness", Num(kT)}, {"Faceted", Bool(true)}, {"FacetType", Long(type)}};
+  if (type == 0)
+    v["BendCount"] = Long(long(value));
+  else
+    v["ChordTolerance"] = Num(value);
+  return v;
+}
+
+TEST_F(SheetMetalWrapperTest, LoftedBendsPaintTheirDivisionOnlyFromADividedSource) {
+  host::HostDocument* doc = Open("lofted.crvprt", LoftedBends({{"ByCount", Faceted(0, 3)},
+                                                               {"ByCount2", Faceted(0, 5)},
+                                                               {"ByChord", Faceted(1, 0.0027)},
+                                                               {"Formed", {{"Thickness", Num(0.001)}}},
+                                                               {"Formed2", {{"Thickness", Num(0.003)}}}}));
+  ASSERT_NE(doc, nullptr);
+  for (const char* name : {"ByCount", "ByCount2", "ByChord", "Formed", "Formed2"}) EXPECT_EQ(ErrorOf(doc, name), 0) << name;
+  const std::vector<int> all = {kDbrLoftedBendReversed, kDbrLoftedBendThickness, kDbrLoftedBendDivided,
+                                kDbrLoftedBendDivisionType, kDbrLoftedBendDivisionValue};
+  struct Listing {
+    const char* name;
+    std::vector<int> shown;
+    const char* value;
+    int typeText;
+  };
+  const Listing listings[] = {
+      {"ByCount", {kDbrLoftedBendReversed, kDbrLoftedBendThickness, kDbrLoftedBendDivisionType, kDbrLoftedBendDivisionValue}, "3.000000", 121},
+      // The chord tolerance as the document shows it (millimetres), a plain number too.
+      {"ByChord", {kDbrLoftedBendReversed, kDbrLoftedBendThickness, kDbrLoftedBendDivisionType, kDbrLoftedBendDivisionValue}, "2.700000", 122},
+      {"Formed", {kDbrLoftedBendReversed, kDbrLoftedBendThickness}, "", 0},
+  };
+  for (const Listing& l : listings) {
+    SCOPED_TRACE(l.name);
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(doc, l.name);
+    ASSERT_NE(dynamic_cast<modCvdbrLoftedbend*>(w.get()), nullptr);
+    EXPECT_EQ(w->GetKindCode(), qmsrvFeatLoftedBend);
+    EXPECT_EQ(OwnIdsOf(w.get()), all);
+    EXPECT_EQ(ShownOwnIdsOf(w.get()), l.shown);
+    EXPECT_EQ(ParamOf(w.get(), kDbrLoftedBendDivisionValue)->GetValueText().str(), l.value);
+    if (l.typeText) EXPECT_EQ(ParamOf(w.get(), kDbrLoftedBendDivisionType)->GetValueText().str(), DabrinoString(l.typeText));
+  }
+  struct Pair {
+    const char* source;
+    const char* target;
+    bool faceted;
+    long type, count;
+    double tolerance, thickness;
+  };
+  const Pair pairs[] = {
+      // A count onto a count.
+      {"ByCount", "ByCount2", true, 0, 3, 0.0001, kT},
+      // Type 1 onto type 0: the target takes the type and the value goes into its tolerance.
+      {"ByChord", "ByCount", true, 1, 3, 0.0027, kT},
+      // A formed source paints no division: the thickness goes, the target's division stays.
+      {"Formed", "ByCount2", true, 0, 3, 0.0001, 0.001},
+      // A formed target keeps its host values: its division is not sent.
+      {"ByCount2", "Formed2", false, 0, 4, 0.0001, 0.001},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.source) + " onto " + p.target);
+    ASSERT_TRUE(PaintOne(doc, p.source, doc, p.target));
+    IFeature* t = Feature(doc, p.target).Get();
+    EXPECT_EQ(HostBool(t, "Faceted"), p.faceted);
+    EXPECT_EQ(HostLong(t, "FacetType"), p.type);
+    EXPECT_EQ(HostLong(t, "BendCount"), p.count);
+    EXPECT_NEAR(HostDouble(t, "ChordTolerance"), p.tolerance, 1e-12);
+    EXPECT_DOUBLE_EQ(HostDouble(t, "Thickness"), p.thickness);
+    EXPECT_EQ(ErrorOf(doc, p.target), 0);
+  }
+}
+
+// ---- The sheet-metal feature ---------------------------------------------------------------------
+
+TEST_F(SheetMetalWrapperTest, TheSheetMetalFeatureListsItsAllowanceTypeAndReliefByTheirFlags) {
+  struct Case {
+    const char* name;
+    Values sheet;
+    std::vector<int> shown;
+    std::vector<int> flags;  // 624 to 627
+    bool byRatio;
+  };
+  const Case cases[] = {
+      {"K-factor, rectangular relief",
+       {{"BendAllowanceType", Long(2)}, {"ReliefType", Long(1)}},
+       {kDbrSheetMetalBendRadius, kDbrSheetMetalAllowanceType, kDbrSheetMetalKFactor, kDbrSheetMetalAutoRelief,
+        kDbrSheetMetalReliefType, kDbrSheetMetalReliefRatio},
+       {0, 1, 0, 0},
+       true},
+      {"allowance, tear relief",
+       {{"BendAllowanceType", Long(3)}, {"BendAllowance", Num(0.004)}, {"ReliefType", Long(2)}},
+       {kDbrSheetMetalBendRadius, kDbrSheetMetalAllowanceType, kDbrSheetMetalAllowance, kDbrSheetMetalAutoRelief,
+        kDbrSheetMetalReliefType},
+       {0, 0, 1, 0},
+       false},
+      {"deduction, no automatic relief",
+       {{"BendAllowanceType", Long(4)}, {"BendDeduction", Num(0.001)}, {"AutoRelief", Bool(false)}, {"ReliefType", Long(3)}},
+       {kDbrSheetMetalBendRadius, kDbrSheetMetalAllowanceType, kDbrSheetMetalDeduction, kDbrSheetMetalAutoRelief},
+       {0, 0, 0, 1},
+       false},
+  };
+  const int flags[] = {kDbrSheetMetalIsTable, kDbrSheetMetalIsKFactor, kDbrSheetMetalIsAllowance, kDbrSheetMetalIsDeduction};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::HostDocument* doc = Open("sheet.crvprt", FlangedStrip(c.sheet));
+    ASSERT_NE(doc, nullptr);
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(doc, "Sheet-Metal1");
+    ASSERT_NE(dynamic_cast<modCvdbrSheetMetal*>(w.get()), nullptr);
+    EXPECT_EQ(w->GetKindCode(), qmsrvFeatSheetMetal);
+    EXPECT_EQ(OwnIdsOf(w.get()).size(), 14u);
+    EXPECT_EQ(ShownOwnIdsOf(w.get()), c.shown);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(ValueOf<unsigned char>(w.get(), flags[k]), c.flags[size_t(k)]) << flags[k];
+    EXPECT_EQ(ValueOf<unsigned char>(w.get(), kDbrSheetMetalReliefByRatio), c.byRatio ? 1 : 0);
+    EXPECT_FALSE(ParamOf(w.get(), kDbrSheetMetalAllowanceType)->GetValueText().IsEmpty());
+    // Without the automatic relief the reader leaves the relief type at 4.
+    if (!HostBool(Feature(doc, "Sheet-Metal1").Get(), "AutoRelief")) EXPECT_EQ(ValueOf<int>(w.get(), kDbrSheetMetalReliefType), 4);
+    m_host->CloseDocument(doc);
+  }
+  // A type outside 1 to 4: no flag, no value of the group active, the type listed without text.
+  host::HostDocument* doc = Open("sheet.crvprt", FlangedStrip({}));
+  RecordingView view;
+  qmdbrCvSet* set = Paired(view, doc, "Sheet-Metal1", doc, "Sheet-Metal1", [](modFeature* s, modFeature*, modFeature*) {
+    Reader<modCvSheetMetal>(s)->bendAllowance.value->SetTypeParam(modParam<long>(6));
+  });
+  moddbrFeature* s = set->GetWrapper(qmCvDbrSource, 0);
+  EXPECT_EQ(ShownOwnIdsOf(s), (std::vector<int>{kDbrSheetMetalBendRadius, kDbrSheetMetalAllowanceType,
+                                                kDbrSheetMetalAutoRelief, kDbrSheetMetalReliefType}));
+  for (int flag : flags) EXPECT_EQ(ValueOf<unsigned char>(s, flag), 0) << flag;
+  EXPECT_TRUE(ParamOf(s, kDbrSheetMetalAllowanceType)->GetValueText().IsEmpty());
+  GetDabrinoApp()->DeletePaintSet();
+}
+
+// The sheet's radius and allowance painted onto another part's: its flat pattern (OCCT's box) is
+// as long as its flats and the bend developed by the host's formula from the painted values.
+TEST_F(SheetMetalWrapperTest, APaintedRadiusOrAllowanceChangesTheFlatPatternByTheDevelopedBend) {
+  struct Sheet {
+    double r;
+    long type;
+    double k, allowance, deduction;
+    Values Of() const {
+      return {{"BendRadius", Num(r)}, {"BendAllowanceType", Long(type)}, {"KFactor", Num(k)},
+              {"BendAllowance", Num(allowance)}, {"BendDeduction", Num(deduction)}};
+    }
+    double DevelopedBend() const { return Developed(type, kPi / 2, r, k, allowance, deduction); }
+  };
+  struct Case {
+    const char* name;
+    Sheet source, target, after;
+  };
+  const Case cases[] = {
+      {"K-factor onto K-factor", {0.002, 2, 0.3, 0, 0}, {0.003, 2, 0.45, 0, 0}, {0.002, 2, 0.3, 0, 0}},
+      {"allowance onto allowance", {0.002, 3, 0.5, 0.006, 0}, {0.003, 3, 0.5, 0.004, 0}, {0.002, 3, 0.5, 0.006, 0}},
+      {"deduction onto deduction", {0.001, 4, 0.5, 0, 0.003}, {0.003, 4, 0.5, 0, 0.002}, {0.001, 4, 0.5, 0, 0.003}},
+      // Another type: the type and the radius go, the target keeps its own K-factor.
+      {"K-factor onto deduction", {0.002, 2, 0.3, 0, 0}, {0.003, 4, 0.42, 0, 0.002}, {0.002, 2, 0.42, 0, 0.002}},
+  };
+  const char* const made[] = {"Base-Flange1", "Edge-Flange1", "Flat-Pattern1"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::HostDocument* source = Open("source.crvprt", FlangedStrip(c.source.Of()));
+    host::HostDocument* target = Open("target.crvprt", FlangedStrip(c.target.Of()));
+    ASSERT_TRUE(source && target);
+    for (const char* name : made) EXPECT_EQ(ErrorOf(target, name), 0) << name;
+    const double before = BoxLengthX(paint_bodies::PartShape(target));
+    EXPECT_NEAR(before, 0.08 + c.target.DevelopedBend(), 1e-7);
+    ASSERT_TRUE(PaintOne(source, "Sheet-Metal1", target, "Sheet-Metal1"));
+    for (const char* name : made) EXPECT_EQ(ErrorOf(target, name), 0) << name;
+    IFeature* t = Feature(target, "Sheet-Metal1").Get();
+    EXPECT_DOUBLE_EQ(HostDouble(t, "BendRadius"), c.after.r);
+    EXPECT_EQ(HostLong(t, "BendAllowanceType"), c.after.type);
+    EXPECT_DOUBLE_EQ(HostDouble(t, "KFactor"), c.after.k);
+    EXPECT_DOUBLE_EQ(HostDouble(t, "BendAllowance"), c.after.allowance);
+    EXPECT_DOUBLE_EQ(HostDouble(t, "BendDeduction"), c.after.deduction);
+    const double after = BoxLengthX(paint_bodies::PartShape(target));
+    EXPECT_NEAR(after, 0.08 + c.after.DevelopedBend(), 1e-7);
+    EXPECT_NEAR(after - before, c.after.DevelopedBend() - c.target.DevelopedBend(), 1e-7);
+    m_host->CloseDocument(target);
+    m_host->CloseDocument(source);
+  }
+}
+
+// The relief goes only with the automatic relief on in both, its ratio only for types 1 and 3.
+TEST_F(SheetMetalWrapperTest, TheReliefGoesOnlyWithAutomaticReliefAndItsRatioOnlyForTypesOneAndThree) {
+  struct Case {
+    Values source;
+    bool autoRelief;
+    long type;
+    double ratio;
+  };
+  const Values target = {{"ReliefType", Long(1)}, {"ReliefRatio", Num(0.4)}};
+  const Case cases[] = {
+      {{{"ReliefType", Long(3)}, {"ReliefRatio", Num(0.8)}}, true, 3, 0.8},
+      // Tear relief: the type goes, no ratio.
+      {{{"ReliefType", Long(2)}, {"ReliefRatio", Num(0.8)}}, true, 2, 0.4},
+      // The automatic relief off in the source: the flag goes, nothing of the relief.
+      {{{"AutoRelief", Bool(false)}, {"ReliefType", Long(3)}, {"ReliefRatio", Num(0.8)}}, false, 1, 0.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    host::HostDocument* source = Open("source.crvprt", FlangedStrip(c.source));
+    host::HostDocument* to = Open("target.crvprt", FlangedStrip(target));
+    ASSERT_TRUE(PaintOne(source, "Sheet-Metal1", to, "Sheet-Metal1"));
+    IFeature* t = Feature(to, "Sheet-Metal1").Get();
+    EXPECT_EQ(HostBool(t, "AutoRelief"), c.autoRelief);
+    EXPECT_EQ(HostLong(t, "ReliefType"), c.type);
+    EXPECT_DOUBLE_EQ(HostDouble(t, "ReliefRatio"), c.ratio);
+    m_host->CloseDocument(to);
+    m_host->CloseDocument(source);
+  }
+}
+
+// ---- Rips and corners ----------------------------------------------------------------------------
+
+// An open box 60 x 40 x 30 mm shelled 2 mm: Rip1 (1 mm) and Rip3 (2 mm) out of one wall at their
+// corners, Rip2 on the default gap across its corner's diagonal; ClosedCorner1 closes Rip1's gap
+// to 0.5 mm, ClosedCorner2 Rip3's to 0.3 mm.
+constexpr double kBoxA = 0.06, kBoxB = 0.04, kBoxH = 0.03;
+host::DocumentModel RippedBox() {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  const long box = WithSketch(model, "Boss", "Box", Flat(0, 0, kBoxA, kBoxB, 0), {{"Depth", Num(kBoxH)}}).id;
+  Add(model, model.features, "Shell", "Shell1", {{"Thickness", Num(kT)}}).references = {FaceOf(box, platform::kTagEndCap)};
+  auto wall = [box](int segment) { return platform::FeatureFaceTag(box, platform::kTagSegment + std::uint32_t(segment)); };
+  auto rip = [&](const char* name, int a, int b, double gap, const char* options) {
+    host::FeatureRecord& r = Add(model, model.features, "Rip", name, {{"Gap", Num(gap)}});
+    r.references = {{1, {wall(a), wall(b)}, 0}};
+    for (auto& [key, value] : r.parameters)
+      if (key == "EdgeOptions") value = {host::kParamText, 0, options};
+    return r.id;
+  };
+  const long rip1 = rip("Rip1", 1, 2, 0.001, "0");
+  rip("Rip2", 2, 3, -1, "2");
+  const long rip3 = rip("Rip3", 3, 4, 0.002, "0");
+  Add(model, model.features, "CornerFeat", "ClosedCorner1", {{"CornerType", Long(1)}, {"Gap", Num(0.0005)}}).references = {
+      FaceOf(rip1, platform::kTagReference)};
+  Add(model, model.features, "CornerFeat", "ClosedCorner2", {{"CornerType", Long(1)}, {"Gap", Num(0.0003)}}).references = {
+      FaceOf(rip3, platform::kTagReference)};
+  return model;
+}
+
+TEST_F(SheetMetalWrapperTest, RipsKeepTheDefaultGapAndClosedCornersTakeTheGapAndByTypeTheRatio) {
+  host::HostDocument* doc = Open("box.crvprt", RippedBox());
+  ASSERT_NE(doc, nullptr);
+  for (const char* name : {"Shell1", "Rip1", "Rip2", "Rip3", "ClosedCorner1", "ClosedCorner2"})
+    EXPECT_EQ(ErrorOf(doc, name), 0) << name;
+  // Lists: the rip's gap (-1 too), a butt corner without its ratio.
+  std::unique_ptr<moddbrFeature> rip2 = MadeWrapper(doc, "Rip2");
+  ASSERT_NE(dynamic_cast<modCvdbrRip*>(rip2.get()), nullptr);
+  EXPECT_EQ(rip2->GetKindCode(), qmsrvFeatRip);
+  EXPECT_EQ(ShownOwnIdsOf(rip2.get()), (std::vector<int>{kDbrRipGap}));
+  EXPECT_DOUBLE_EQ(ValueOf<double>(rip2.get(), kDbrRipGap), -1);
+  std::unique_ptr<moddbrFeature> corner = MadeWrapper(doc, "ClosedCorner1");
+  ASSERT_NE(dynamic_cast<modCvdbrClosedCorner*>(corner.get()), nullptr);
+  EXPECT_EQ(corner->GetKindCode(), qmsrvFeatClosedCorner);
+  EXPECT_EQ(OwnIdsOf(corner.get()), (std::vector<int>{kDbrClosedCornerType, kDbrClosedCornerGap, kDbrClosedCornerOverlaps,
+                                                      kDbrClosedCornerRatio, kDbrClosedCornerOpenBend}));
+  EXPECT_EQ(ShownOwnIdsOf(corner.get()), (std::vector<int>{kDbrClosedCornerType, kDbrClosedCornerGap, kDbrClosedCornerOpenBend}));
+  EXPECT_EQ(ParamOf(corner.get(), kDbrClosedCornerType)->GetValueText().str(), DabrinoString(824));
+
+  const double shelled = kBoxA * kBoxB * kBoxH - (kBoxA - 2 * kT) * (kBoxB - 2 * kT) * (kBoxH - kT);
+  const double diagonal = std::sqrt(2.0) * 0.0001 * kT * kBoxH;
+  // Rip1 and Rip3 closed to their corners' gaps; Rip2 takes its default gap out.
+  auto volume = [&](double gap1, double gap3) { return shelled - (gap1 + gap3) * kT * kBoxH - diagonal; };
+  EXPECT_NEAR(paint_bodies::VolumeOf(paint_bodies::PartShape(doc)), volume(0.0005, 0.0003), 1e-12);
+  // A rip on the default gap keeps it; from it the -1 goes like any length.
+  ASSERT_TRUE(PaintOne(doc, "Rip1", doc, "Rip2"));
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(doc, "Rip2").Get(), "Gap"), -1);
+  ASSERT_TRUE(PaintOne(doc, "Rip3", doc, "Rip1"));
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(doc, "Rip1").Get(), "Gap"), 0.002);
+  // A closed corner's gap painted: the wall's end comes that much nearer.
+  ASSERT_TRUE(PaintOne(doc, "ClosedCorner2", doc, "ClosedCorner1"));
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(doc, "ClosedCorner1").Get(), "Gap"), 0.0003);
+  for (const char* name : {"Rip1", "Rip2", "ClosedCorner1", "ClosedCorner2"}) EXPECT_EQ(ErrorOf(doc, name), 0) << name;
+  EXPECT_NEAR(paint_bodies::VolumeOf(paint_bodies::PartShape(doc)), volume(0.0003, 0.0003), 1e-12);
+
+  // The ratio by the corner types (the host makes butt corners only: the readers stand for the
+  // others).
+  struct Case {
+    long source, target;
+    bool ratio;
+  };
+  const Case cases[] = {{1, 2, false}, {3, 1, true}, {2, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source) + " onto " + std::to_string(c.target));
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, doc, "ClosedCorner1", doc, "ClosedCorner2", [&](modFeature* s, modFeature* current, modFeature* n) {
+      Reader<modCvClosedCorner>(s)->cornerType.value = c.source;
+      Reader<modCvClosedCorner>(s)->overlapRatio.value = 0.7;
+      for (modFeature* t : {current, n}) {
+        Reader<modCvClosedCorner>(t)->cornerType.value = c.target;
+        Reader<modCvClosedCorner>(t)->overlapRatio.value = 0.2;
+      }
+    });
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    EXPECT_EQ(ValueOf<int>(painted, kDbrClosedCornerType), c.source);
+    EXPECT_DOUBLE_EQ(ValueOf<double>(painted, kDbrClosedCornerRatio), c.ratio ? 0.7 : 0.2);
+    EXPECT_EQ(StateOf(painted, kDbrClosedCornerRatio), c.ratio ? kDbrStateActive : kDbrStateExcluded);
+    GetDabrinoApp()->DeletePaintSet();
+  }
+}
+
+// A plate 60 x 40 mm with one corner broken by each break corner.
+struct Break {
+  long type;
+  double size;
+};
+host::DocumentModel BrokenPlate(const Break (&breaks)[4]) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  Add(model, model.features, "SheetMetal", "Sheet-Metal1", {{"Thickness", Num(kT)}});
+  const long plate = WithSketch(model, "SMBaseFlange", "Plate", Flat(0, 0, 0.06, 0.04, 0), {{"Thickness", Num(kT)}}).id;
+  const int corners[4][2] = {{1, 2}, {3, 4}, {2, 3}, {4, 1}};
+  for (int k = 0; k < 4; ++k)
+    Add(model, model.features, "BreakCornerFeat", "BreakCorner" + std::to_string(k + 1),
+        {{"BreakType", Long(breaks[k].type)}, {"Size", Num(breaks[k].size)}})
+        .references = {SideEdge(plate, corners[k][0], corners[k][1])};
+  return model;
+}
+
+// A chamfer takes size^2 / 2 of the sheet's section, a round (1 - pi / 4) size^2.
+double Removed(const Break& b) { return (b.type == 1 ? 0.5 : 1 - kPi / 4) * b.size * b.size * kT; }
+
+TEST_F(SheetMetalWrapperTest, ABreakCornerTakesTheSourcesTypeWithItsSizeAndRemovesItsCorner) {
+  const Break breaks[4] = {{1, 0.005}, {2, 0.003}, {1, 0.002}, {2, 0.004}};
+  host::HostDocument* doc = Open("plate.crvprt", BrokenPlate(breaks));
+  ASSERT_NE(doc, nullptr);
+  const double plate = 0.06 * 0.04 * kT;
+  auto left = [plate](const Break (&now)[4]) {
+    double v = plate;
+    for (const Break& b : now) v -= Removed(b);
+    return v;
+  };
+  EXPECT_NEAR(paint_bodies::VolumeOf(paint_bodies::PartShape(doc)), left(breaks), 1e-12);
+  struct Listing {
+    const char* name;
+    std::vector<int> shown;
+    int text;
+  };
+  const Listing listings[] = {{"BreakCorner1", {kDbrBreakCornerType, kDbrBreakCornerChamfer}, 802},
+                              {"BreakCorner2", {kDbrBreakCornerType, kDbrBreakCornerRound}, 801}};
+  for (const Listing& l : listings) {
+    SCOPED_TRACE(l.name);
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(doc, l.name);
+    ASSERT_NE(dynamic_cast<modCvdbrBreakCorner*>(w.get()), nullptr);
+    EXPECT_EQ(w->GetKindCode(), qmsrvFeatBreakCorner);
+    EXPECT_EQ(ShownOwnIdsOf(w.get()), l.shown);
+    EXPECT_EQ(ParamOf(w.get(), kDbrBreakCornerType)->GetValueText().str(), DabrinoString(l.text));
+  }
+  struct Pair {
+    int source, target;
+  };
+  // A round onto a chamfer (type 2 onto 1), a chamfer onto a chamfer, a chamfer onto a round.
+  const Pair pairs[] = {{1, 0}, {2, 0}, {0, 3}};
+  Break now[4] = {breaks[0], breaks[1], breaks[2], breaks[3]};
+  for (const Pair& p : pairs) {
+    const std::string source = "BreakCorner" + std::to_string(p.source + 1);
+    const std::string target = "BreakCorner" + std::to_string(p.target + 1);
+    SCOPED_TRACE(source + " onto " + target);
+    RecordingView view;
+    qmdbrCvSet* set = SetOf(view, doc, source, doc, {target});
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    const bool chamfer = now[p.source].type == 1;
+    EXPECT_EQ(StateOf(painted, kDbrBreakCornerChamfer), chamfer ? kDbrStateActive : kDbrStateExcluded);
+    EXPECT_EQ(StateOf(painted, kDbrBreakCornerRound), chamfer ? kDbrStateExcluded : kDbrStateActive);
+    ASSERT_TRUE(painted->PaintTypeParameters());
+    GetDabrinoApp()->DeletePaintSet();
+    now[p.target] = now[p.source];
+    IFeature* t = Feature(doc, target).Get();
+    EXPECT_EQ(HostLong(t, "BreakType"), now[p.source].type);
+    EXPECT_DOUBLE_EQ(HostDouble(t, "Size"), now[p.source].size);
+    EXPECT_EQ(ErrorOf(doc, target.c_str()), 0);
+    EXPECT_NEAR(paint_bodies::VolumeOf(paint_bodies::PartShape(doc)), left(now), 1e-12);
+  }
+}
+
+}  // namespace paint_sheet_metal_wrappers
+}  // namespace halvory::test
