@@ -38,7 +38,7 @@ constexpr const char* kRvnSolidTypes[] = {
 const std::vector<qmrvnListSlot>& PartListSlots() {
   static const std::vector<qmrvnListSlot> slots = {
       {"qmHoleList", {"SketchHole"}, 2797, &NewHoleList},
-      {"qmHoleWzdList", {"HoleWzd"}, 2798, nullptr},
+      {"qmHoleWzdList", {"HoleWzd"}, 2798, &NewHoleWzdList},
       {"qmSimFilletList", {"Fillet"}, 2799, &NewSimFilletList},
       {"qmVarFilletList", {"VarFillet"}, 2800, &NewVarFilletList},
       {"qmChamferList", {"Chamfer"}, 2801, &NewChamferList},

@@ -104,6 +104,40 @@ modParam<double>* modCvWzdHole::GetParamByName(const CString& name) const
     return Dimension(GetHoleParamIndex(holeType.value, name));
 }
 
+void modCvWzdHole::SetParamByName(const CString& name, const modParam<double>& value)
+{
+    if (modParam<double>* p = GetParamByName(name))
+        *p = value;
+}
+
+CString modCvWzdHole::GetDiameterParamName(int type)
+{
+    if (type < 0 || type > 55)
+        return CString();
+    switch (type) {
+    case 0: case 2: case 3: case 4: case 5: case 7: case 8: case 9:
+        return "Diameter";
+    case 1: case 6:
+        return "Minor Diameter";
+    case 10: case 11: case 12: case 13: case 22: case 23: case 24: case 43:
+        return "Hole Dia.";
+    case 31: case 32: case 37: case 38: case 46: case 47:
+        return "Tap Drill Dia.";
+    default:
+        break;
+    }
+    if ((type >= 33 && type <= 36) || (type >= 39 && type <= 42) || type >= 48)
+        return "Thru Tap Drill Dia.";
+    return "Thru Hole Dia.";
+}
+
+double modCvWzdHole::GetMainDiameter() const
+{
+    const CString name = GetDiameterParamName(holeType.value);
+    const modParam<double>* p = name.IsEmpty() ? nullptr : GetParamByName(name);
+    return p ? p->value : -1.0;
+}
+
 int modCvWzdHole::GetHoleCategory() const
 {
     return GetHoleCategoryOfType(holeType.value);

@@ -40,6 +40,14 @@ public:
     // The dimension of the named dimension (or one equivalent to it) of this hole's type; null
     // when the type has none.
     modParam<double>* GetParamByName(const CString& name) const;
+    // Copies value and operator into the named dimension of this hole's type; nothing when the
+    // type has none.
+    void SetParamByName(const CString& name, const modParam<double>& value);
+    // The name of a hole type's main diameter: "Diameter", "Minor Diameter", "Hole Dia.", "Tap
+    // Drill Dia.", "Thru Tap Drill Dia." or "Thru Hole Dia."; empty outside 0-55.
+    static CString GetDiameterParamName(int type);
+    // The value of this hole's main diameter; -1 when its type has none.
+    double GetMainDiameter() const;
 
     modParam<int> holeType{0};
     modParam<int> endCondition{0};

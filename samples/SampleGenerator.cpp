@@ -77,6 +77,7 @@
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
+#include "samples/FindReplaceHoles.h"
 #include "samples/FindReplacePart.h"
 #include "samples/FindReplaceFillets.h"
 #include "samples/FindReplaceSweeps.h"
@@ -562,6 +563,27 @@ DocumentModel PaintSheetAllowance(double r, long type, double value) {
   p.SubFeature("OneBend", "Bend1", {}, "Edge-Flange1");
   p.Feature("FlatPattern", "Flat-Pattern1", {{"Flattened", B(true)}});
   p.SubFeature("UiBend", "FlatBend1", {}, "Flat-Pattern1");
+  return p.Build();
+}
+
+// A strip of 2 mm, 50 mm long and 40 mm wide, hemmed along the edge of its far end (Hem1 with
+// `values`), or 90 mm long and jogged along a line 30 mm from its start (Jog1).
+DocumentModel PaintHemJog(bool jog, const std::map<std::string, ParameterValue>& values) {
+  ParametricPart p;
+  const double t = 0.002;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(0.002)}});
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, jog ? 0.09 : 0.05, 0)});
+  const long base = p.Feature("SMBaseFlange", "Base-Flange1",
+                              {{"Thickness", D(t)}, {"BendRadius", D(0.002)}, {"Depth", D(0.04)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch1")}});
+  if (jog) {
+    p.Feature("Jog", "Jog1", values, {Face(p.Tag(base, kTagSegment + 1))});
+    p.Sketch("Jog1Line", TopAt(0), {Line(1, 0.03, 0, 0.03, 0.04)}, {}, "Jog1");
+    p.SubFeature("OneBend", "Jog1Bend1", {}, "Jog1");
+    p.SubFeature("OneBend", "Jog1Bend2", {}, "Jog1");
+  } else {
+    p.Feature("Hem", "Hem1", values, {Edge(p.Tag(base, 5), p.Tag(base, kTagSegment + 1))});
+    p.SubFeature("OneBend", "Hem1Bend", {}, "Hem1");
+  }
   return p.Build();
 }
 
@@ -1736,6 +1758,7 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-extrude.crvprt", ParametricPart(halvory::samples::findreplace::ExtrudeModel()).Build());
     Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
     Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());
+    Write(out / "findreplace-holes.crvprt", ParametricPart(halvory::samples::findreplace::HolesModel()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
@@ -1754,6 +1777,12 @@ int main(int argc, char** argv) {
     Write(out / "paint-sheet-allowance.crvprt", PaintSheetAllowance(0.002, 3, 0.006));
     Write(out / "paint-sheet-deduction.crvprt", PaintSheetAllowance(0.001, 4, 0.003));
     Write(out / "paint-lofted.crvprt", PaintLoftedBends());
+    Write(out / "paint-hem-closed.crvprt", PaintHemJog(false, {{"HemType", L(1)}, {"Length", D(0.008)}}));
+    Write(out / "paint-hem-closed2.crvprt", PaintHemJog(false, {{"HemType", L(1)}, {"Length", D(0.005)}}));
+    Write(out / "paint-hem-teardrop.crvprt", PaintHemJog(false, {{"HemType", L(2)}, {"Radius", D(0.002)}, {"Angle", D(M_PI * 0.75)}, {"Length", D(0.004)}}));
+    Write(out / "paint-hem-rolled.crvprt", PaintHemJog(false, {{"HemType", L(3)}, {"Radius", D(0.001)}, {"Length", D(0.004)}}));
+    Write(out / "paint-jog.crvprt", PaintHemJog(true, {{"Offset", D(0.01)}, {"Angle", D(M_PI / 2)}}));
+    Write(out / "paint-jog2.crvprt", PaintHemJog(true, {{"Offset", D(0.006)}, {"Angle", D(M_PI / 2)}, {"OffsetDimension", L(2)}}));
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());

@@ -307,9 +307,13 @@ void CPageInfoHoleKind::ApplyReplaceValues(modFeature* hole) {
 }
 
 void CPageInfoHoleKind::FillFromHole(IWizardHoleFeatureData2* hole) {
-  if (!hole) return;
   long type = -1;
-  if (FAILED(hole->GetHoleType(&type))) return;
+  if (!hole || FAILED(hole->GetHoleType(&type))) return;
+  FillFromHole(hole, int(type));
+}
+
+void CPageInfoHoleKind::FillFromHole(IWizardHoleFeatureData2* hole, int type) {
+  if (!hole) return;
   const Layout::Fill* fill = nullptr;
   for (const Layout::Fill& f : m_layout.fills)
     if (type >= f.first && type <= f.last) fill = &f;

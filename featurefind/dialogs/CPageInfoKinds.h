@@ -77,6 +77,8 @@ class CPageInfoHoleKind : public CPageInfo {
   // A find page from the hole-wizard data of a selected hole; a code the page does not handle
   // leaves it unchanged.
   void FillFromHole(IWizardHoleFeatureData2* hole);
+  // The same as though the hole were of hole-type code `type`.
+  void FillFromHole(IWizardHoleFeatureData2* hole, int type);
 
   CComboCell* EndConditionCell() const;
   CEditDoubleCell* DepthCell() const { return Number(0, 2); }

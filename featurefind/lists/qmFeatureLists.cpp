@@ -7,6 +7,7 @@
 #include "featurefind/lists/qmDraftList.h"
 #include "featurefind/lists/qmExtrudeList.h"
 #include "featurefind/lists/qmHoleList.h"
+#include "featurefind/lists/qmHoleWzdList.h"
 #include "featurefind/lists/qmLinearPatternList.h"
 #include "featurefind/lists/qmLoftList.h"
 #include "featurefind/lists/qmMirrorList.h"
@@ -17,6 +18,7 @@
 #include "featurefind/lists/qmSweepList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
+qmFeatureList* NewHoleWzdList() { return new qmHoleWzdList; }
 qmFeatureList* NewChamferList() { return new qmChamferList; }
 qmFeatureList* NewDraftList() { return new qmDraftList; }
 qmFeatureList* NewDomeList() { return new qmDomeList; }

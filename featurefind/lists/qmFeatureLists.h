@@ -4,6 +4,7 @@
 class qmFeatureList;
 
 qmFeatureList* NewHoleList();
+qmFeatureList* NewHoleWzdList();
 qmFeatureList* NewChamferList();
 qmFeatureList* NewDraftList();
 qmFeatureList* NewDomeList();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 #include <string>
 
 #include "featuremodel/HoleWizardTables.h"
+#include "featuremodel/modCvWzdHole.h"
+#include "featuremodel/modFeatureKinds.h"
 #include "platform/host/ISolidFeatureDefinitions.h"
 #include "ui/qmStrtok.h"
 
@@ -136,6 +139,90 @@ TEST(HoleWizardTables, Categories)
                                          {45, 2}, {55, 4}};
     for (const auto& [type, category] : cases)
         EXPECT_EQ(GetHoleCategoryOfType(type), category) << type;
+}
+
+// A hole model without a host feature, of one type, its dimensions numbered 1, 2, 3 ... by position.
+struct TypedHole {
+    explicit TypedHole(int type) : model(nullptr, nullptr)
+    {
+        model.reader = reader = new modCvWzdHole(&model);
+        reader->holeType.value = type;
+        for (int i = 0; i < reader->dimensions.GetSize(); ++i)
+            *reader->dimensions[i] = modParam<double>(i + 1.0, modParamOpNone);
+    }
+    modWzdHole model;
+    modCvWzdHole* reader;
+};
+
+// The names of the main diameter and depth stand for each other across types; a name a type
+// lacks resolves to nothing, and so does every name of a type outside the table.
+TEST(HoleWizardTables, NamesResolveInTheModelsOwnType)
+{
+    struct Case {
+        int type;
+        const char* name;
+        int position;
+    };
+    const Case cases[] = {
+        {0, "Hole Dia.", 0},         {14, "Hole Dia.", 0},          {33, "Hole Dia.", 0},
+        {1, "Hole Dia.", -1},        {6, "Hole Dia.", -1},          {1, "Hole Depth", 1},
+        {6, "Hole Depth", 1},        {1, "Major Diameter", 2},      {6, "Major Diameter", 2},
+        {3, "C'Sink Dia.", -1},      {8, "C'Sink Dia.", -1},        {3, "C-Sink Angle", 2},
+        {3, "C-Sink Diameter", 3},   {8, "C-Sink Diameter", 2},     {8, "C-Sink Angle", 3},
+        {31, "Thru Hole Depth", 1},  {56, "Hole Dia.", -1},         {-1, "Diameter", -1},
+        {100, "Depth", -1},          {48, "Thread Depth", 3},       {52, "Thread Dia.", 2},
+        {23, "Diameter", 0},         {28, "Depth", 1},              {13, "Drill Angle", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.name);
+        EXPECT_EQ(GetHoleParamIndex(c.type, c.name), c.position);
+        TypedHole hole(c.type);
+        modParam<double>* p = hole.reader->GetParamByName(c.name);
+        if (c.position < 0) {
+            EXPECT_EQ(p, nullptr);
+        } else {
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->value, c.position + 1.0);
+        }
+        // A set value lands at the position, with its operator, or nowhere.
+        hole.reader->SetParamByName(c.name, modParam<double>(-7.5, modParamOpGreaterEqual));
+        for (int i = 0; i < hole.reader->dimensions.GetSize(); ++i) {
+            const modParam<double>& d = *hole.reader->dimensions[i];
+            EXPECT_EQ(d.value, i == c.position ? -7.5 : i + 1.0) << i;
+            EXPECT_EQ(d.op, i == c.position ? modParamOpGreaterEqual : modParamOpNone) << i;
+        }
+    }
+    // "Major Diameter" stands only in types 1 and 6.
+    for (int type = 0; type < kHoleTypeCount; ++type)
+        EXPECT_EQ(GetHoleParamIndex(type, "Major Diameter"), type == 1 || type == 6 ? 2 : -1) << type;
+}
+
+TEST(HoleWizardTables, TheMainDiameterOfEveryType)
+{
+    std::map<int, std::string> expected;
+    for (int type = 0; type < kHoleTypeCount; ++type)
+        expected[type] = "Thru Hole Dia.";
+    for (int type : {0, 2, 3, 4, 5, 7, 8, 9})
+        expected[type] = "Diameter";
+    for (int type : {1, 6})
+        expected[type] = "Minor Diameter";
+    for (int type : {10, 11, 12, 13, 22, 23, 24, 43})
+        expected[type] = "Hole Dia.";
+    for (int type : {31, 32, 37, 38, 46, 47})
+        expected[type] = "Tap Drill Dia.";
+    for (int type : {33, 34, 35, 36, 39, 40, 41, 42, 48, 49, 50, 51, 52, 53, 54, 55})
+        expected[type] = "Thru Tap Drill Dia.";
+    expected[56] = expected[-1] = expected[200] = "";
+    for (const auto& [type, name] : expected) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(std::string(modCvWzdHole::GetDiameterParamName(type).GetString()), name);
+        // The main diameter is each type's first name: position 0, which holds 1 here.
+        TypedHole hole(type);
+        EXPECT_EQ(hole.reader->GetMainDiameter(), name.empty() ? -1.0 : 1.0);
+        if (!name.empty()) {
+            EXPECT_EQ(GetHoleParamIndex(type, name.c_str()), 0);
+        }
+    }
 }
 
 }  // namespace hole_tables_test

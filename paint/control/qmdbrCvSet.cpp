@@ -13,6 +13,7 @@
 #include "paint/wrappers/modCvdbrCorners.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
 #include "paint/wrappers/modCvdbrExtrude.h"
+#include "paint/wrappers/modCvdbrHemJog.h"
 #include "paint/wrappers/modCvdbrHoleChamferFillet.h"
 #include "paint/wrappers/modCvdbrPatterns.h"
 #include "paint/wrappers/modCvdbrRevolve.h"
@@ -91,8 +92,8 @@ const DbrFactoryRow kDbrFactory[] = {
     {"SheetMetal", kDbrCheckNone, &DbrMake<modCvdbrSheetMetal>, nullptr},
     {"SMBaseFlange", kDbrCheckNone, nullptr, nullptr},
     {"SMMiteredFlange", kDbrCheckNone, nullptr, nullptr},
-    {"Jog", kDbrCheckNone, nullptr, nullptr},
-    {"Hem", kDbrCheckNone, nullptr, nullptr},
+    {"Jog", kDbrCheckNone, &DbrMake<modCvdbrJog>, nullptr},
+    {"Hem", kDbrCheckNone, &DbrMake<modCvdbrHem>, nullptr},
     {"EdgeFlange", kDbrCheckNone, nullptr, nullptr},
     {"SM3dBend", kDbrCheckNone, &DbrMake<modCvdbrSketchedBend>, nullptr},
     {"CornerFeat", kDbrCheckNone, &DbrMake<modCvdbrClosedCorner>, nullptr},

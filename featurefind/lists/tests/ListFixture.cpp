@@ -309,6 +309,35 @@ double DrilledPlate(size_t k, const fr::HoleSample& h) {
   return VolumeOfShape(BRepAlgoAPI_Cut(plate, tool).Shape());
 }
 
+double DrilledWizardPiece(size_t k, const fr::WizardHoleSample& h) {
+  const auto [x, y] = fr::WizardHoleCentre(k);
+  const double t = fr::kHolePlateThickness, half = 0.009, above = 0.001;
+  TopoDS_Shape piece = BRepPrimAPI_MakeBox(gp_Pnt(x - half, y - half, 0), 2 * half, 2 * half, t).Shape();
+  auto cut = [&](const TopoDS_Shape& tool) { piece = BRepAlgoAPI_Cut(piece, tool).Shape(); };
+  // A cylinder of radius r from z down to z - height, standing on past the top.
+  auto cylinder = [&](double r, double bottom) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, bottom), gp_Dir(0, 0, 1)), r, t + above - bottom).Shape();
+  };
+  const double r = h.diameter / 2;
+  const bool blind = h.endCondition == 0;
+  const double floor = blind ? t - h.depth : -t;
+  cut(cylinder(r, floor));
+  if (blind && h.drillAngle > 0 && h.drillAngle < fr::kPi) {
+    const double tip = r / std::tan(h.drillAngle / 2);
+    cut(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(x, y, floor - tip), gp_Dir(0, 0, 1)), 0.0, r, tip).Shape());
+  }
+  if (h.counterboreDiameter > 0) cut(cylinder(h.counterboreDiameter / 2, t - h.counterboreDepth));
+  if (h.counterdrillDiameter > 0) cut(cylinder(h.counterdrillDiameter / 2, t - h.counterdrillDepth));
+  if (h.countersinkDiameter > 0) {
+    // From the bore's radius up to the countersink's at the top, on past it at the same angle.
+    const double slope = std::tan(h.countersinkAngle / 2), sinkR = h.countersinkDiameter / 2;
+    const double drop = (sinkR - r) / slope;
+    cut(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(x, y, t - drop), gp_Dir(0, 0, 1)), r, sinkR + above * slope, drop + above)
+            .Shape());
+  }
+  return VolumeOfShape(piece);
+}
+
 }  // namespace occt_pieces
 
 }  // namespace halvory::test

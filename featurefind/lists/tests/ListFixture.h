@@ -10,6 +10,7 @@
 
 #include "featurefind/dialogs/tests/DialogFixture.h"
 #include "featurefind/qmrvnPartDoc.h"
+#include "samples/FindReplaceHoles.h"
 #include "samples/FindReplacePart.h"
 
 class CMyPropertySheet;
@@ -108,6 +109,9 @@ double DomedPost(size_t k, double height);
 double DraftedBlocks(const fr::DraftSample& draft, double angle);
 // The plate around hole k (18 x 18 mm, the plate's thickness) with the hole drilled.
 double DrilledPlate(size_t k, const fr::HoleSample& values);
+// The hole plate around hole-wizard hole k (18 x 18 mm, the plate's thickness) with the hole's
+// bore, drill point, counterbore, countersink and counterdrill cut from it.
+double DrilledWizardPiece(size_t k, const fr::WizardHoleSample& values);
 }  // namespace occt_pieces
 
 }  // namespace halvory::test

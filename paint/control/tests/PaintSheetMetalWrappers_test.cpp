@@ -1,6 +1,6 @@
 // The paint wrappers of sheet metal on parts made by the host's modeller: sketched bends and
 // their own allowances, lofted bends and their division, the sheet-metal feature with its relief
-// and allowance, rips, closed and break corners. Their lists and rules, readers without an
+// and allowance, rips, closed and break corners, hems and jogs. Their lists and rules, readers without an
 // allowance record, and the painted parts against OCCT: the flat pattern's length, the turned
 // flat's faces, the broken corners' volume.
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "featuremodel/modCvBendAllowance.h"
 #include "featuremodel/modCvBreakCorner.h"
 #include "featuremodel/modCvFold.h"
+#include "featuremodel/modCvJog.h"
 #include "featuremodel/modCvRip.h"
 #include "featuremodel/modCvSheetMetal.h"
 #include "featuremodel/modCvSketchedBend.h"
@@ -37,6 +38,7 @@
 #include "paint/control/tests/PaintBodies.h"
 #include "paint/wrappers/modCvdbrBends.h"
 #include "paint/wrappers/modCvdbrCorners.h"
+#include "paint/wrappers/modCvdbrHemJog.h"
 #include "paint/wrappers/modCvdbrSheetMetal.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/geometry/PartRebuild.h"
@@ -775,6 +777,174 @@ TEST_F(SheetMetalWrapperTest, ABreakCornerTakesTheSourcesTypeWithItsSizeAndRemov
     EXPECT_EQ(ErrorOf(doc, target.c_str()), 0);
     EXPECT_NEAR(paint_bodies::VolumeOf(paint_bodies::PartShape(doc)), left(now), 1e-12);
   }
+}
+
+
+// ---- Hems and jogs -------------------------------------------------------------------------------
+
+// A strip 50 mm long hemmed along the edge of its far end by the hem's values.
+host::DocumentModel HemmedStrip(const Values& hem) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  const long base = AddStrip(model, {{"BendRadius", Num(0.002)}}, 0, 0.05);
+  host::FeatureRecord& h = Add(model, model.features, "Hem", "Hem1", hem);
+  h.references = {{1, {platform::FeatureFaceTag(base, 5), platform::FeatureFaceTag(base, platform::kTagSegment + 1)}, 0}};
+  Add(model, h.subFeatures, "OneBend", "Bend1");
+  return model;
+}
+
+// A strip 90 mm long jogged along a line 30 mm from its start by the jog's values.
+host::DocumentModel JoggedStrip(const Values& jog) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  const long base = AddStrip(model, {{"BendRadius", Num(0.002)}}, 0, 0.09);
+  host::FeatureRecord& j = WithSketch(model, "Jog", "Jog1", BendLine(0.03), jog);
+  j.references = {FaceOf(base, platform::kTagSegment + 1)};
+  Add(model, j.subFeatures, "OneBend", "Bend1");
+  Add(model, j.subFeatures, "OneBend", "Bend2");
+  return model;
+}
+
+// A hem lists the sizes its type uses; painted onto a twin of its part the twin takes its shape.
+TEST_F(SheetMetalWrapperTest, AHemListsTheSizesOfItsTypeAndATwinTakesItsShape) {
+  struct Listing {
+    Values hem;
+    std::vector<int> shown;
+  };
+  const Listing listings[] = {
+      {{{"HemType", Long(0)}, {"Gap", Num(0.001)}, {"Length", Num(0.006)}},
+       {kDbrHemPosition, kDbrHemType, kDbrHemLength, kDbrHemGap, kDbrHemCustomAllowance}},
+      {{{"HemType", Long(1)}, {"Length", Num(0.006)}}, {kDbrHemPosition, kDbrHemType, kDbrHemLength, kDbrHemCustomAllowance}},
+      {{{"HemType", Long(2)}, {"Radius", Num(0.002)}, {"Angle", Num(kPi * 0.75)}},
+       {kDbrHemPosition, kDbrHemType, kDbrHemAngle, kDbrHemRadius, kDbrHemCustomAllowance}},
+      {{{"HemType", Long(3)}, {"Radius", Num(0.002)}},
+       {kDbrHemPosition, kDbrHemType, kDbrHemAngle, kDbrHemRadius, kDbrHemCustomAllowance}},
+  };
+  for (const Listing& l : listings) {
+    host::HostDocument* doc = Open("hem.crvprt", HemmedStrip(l.hem));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(ErrorOf(doc, "Hem1"), 0);
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(doc, "Hem1");
+    ASSERT_NE(dynamic_cast<modCvdbrHem*>(w.get()), nullptr);
+    EXPECT_EQ(w->GetKindCode(), qmsrvFeatHem);
+    EXPECT_EQ(OwnIdsOf(w.get()).size(), 19u);
+    EXPECT_EQ(ShownOwnIdsOf(w.get()), l.shown);
+    m_host->CloseDocument(doc);
+  }
+  struct Pair {
+    const char* name;
+    Values source, target;
+    bool taken;
+  };
+  const Pair pairs[] = {
+      {"closed onto closed", {{"HemType", Long(1)}, {"Length", Num(0.008)}}, {{"HemType", Long(1)}, {"Length", Num(0.005)}}, true},
+      {"open onto open",
+       {{"HemType", Long(0)}, {"Gap", Num(0.001)}, {"Length", Num(0.006)}},
+       {{"HemType", Long(0)}, {"Gap", Num(0.002)}, {"Length", Num(0.006)}},
+       true},
+      {"tear drop onto rolled",
+       {{"HemType", Long(2)}, {"Radius", Num(0.002)}, {"Angle", Num(kPi * 0.75)}, {"Length", Num(0.004)}},
+       {{"HemType", Long(3)}, {"Radius", Num(0.001)}, {"Length", Num(0.004)}},
+       true},
+      // Written with the length and gap its reader held (0): the host refuses, the hem stays.
+      {"open onto tear drop",
+       {{"HemType", Long(0)}, {"Gap", Num(0.001)}, {"Length", Num(0.006)}},
+       {{"HemType", Long(2)}, {"Radius", Num(0.002)}},
+       false},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.name);
+    host::HostDocument* source = Open("source.crvprt", HemmedStrip(p.source));
+    host::HostDocument* target = Open("target.crvprt", HemmedStrip(p.target));
+    ASSERT_TRUE(source && target);
+    EXPECT_EQ(ErrorOf(source, "Hem1"), 0);
+    EXPECT_EQ(ErrorOf(target, "Hem1"), 0);
+    const TopoDS_Shape before = paint_bodies::PartShape(target);
+    // The twins differ before the paint.
+    EXPECT_GT(paint_bodies::DifferenceVolume(before, paint_bodies::PartShape(source)), 1e-10);
+    EXPECT_EQ(PaintOne(source, "Hem1", target, "Hem1"), p.taken);
+    EXPECT_EQ(ErrorOf(target, "Hem1"), 0);
+    paint_bodies::ExpectSameSolid(target, p.taken ? paint_bodies::PartShape(source) : before);
+    m_host->CloseDocument(target);
+    m_host->CloseDocument(source);
+  }
+}
+
+// A jog's end condition and dimension go from a source of end condition 1, each offset value
+// between jogs of one end condition that uses it; a twin takes the source's shape.
+TEST_F(SheetMetalWrapperTest, AJogsOffsetsGoByEndConditionAndATwinTakesItsShape) {
+  host::HostDocument* doc = Open("jog.crvprt", JoggedStrip({{"Offset", Num(0.01)}, {"Angle", Num(kPi / 2)}}));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(ErrorOf(doc, "Jog1"), 0);
+  host::HostDocument* twin = Open("twin.crvprt", JoggedStrip({{"Offset", Num(0.006)}, {"Angle", Num(kPi / 2)}, {"OffsetDimension", Long(2)}}));
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(ErrorOf(twin, "Jog1"), 0);
+  // Listed by the end condition the reader holds.
+  struct Listing {
+    long end;
+    std::vector<int> offsets;
+  };
+  const Listing listings[] = {{1, {kDbrJogOffset, kDbrJogFirstOffsetFlag}},
+                              {2, {kDbrJogFirstOffsetFlag}},
+                              {3, {}},
+                              {4, {kDbrJogOffset, kDbrJogSecondOffsetFlag}}};
+  for (const Listing& l : listings) {
+    SCOPED_TRACE(l.end);
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, doc, "Jog1", twin, "Jog1", [&](modFeature* s, modFeature*, modFeature*) {
+      Reader<modCvJog>(s)->extentKind.value = l.end;
+    });
+    std::vector<int> shown = {kDbrJogDefaultRadius, kDbrJogEndCondition};
+    shown.insert(shown.end(), l.offsets.begin(), l.offsets.end());
+    shown.insert(shown.end(), {kDbrJogDimension, kDbrJogFixedLength, kDbrJogPlacement, kDbrJogAngle, kDbrJogCustomAllowance});
+    EXPECT_EQ(ShownOwnIdsOf(set->GetWrapper(qmCvDbrSource, 0)), shown);
+    GetDabrinoApp()->DeletePaintSet();
+  }
+  // The rule of the offsets, on the readers' values.
+  struct Rule {
+    long source, target;
+    long end;            // the new target's afterwards
+    bool offset, first, second, dimension;  // taken from the source
+  };
+  const Rule rules[] = {
+      {1, 3, 1, true, true, false, true},
+      {4, 1, 1, false, false, false, false},
+      {4, 4, 4, true, false, true, false},
+      {2, 2, 2, false, true, false, false},
+      {3, 3, 3, false, false, false, false},
+  };
+  for (const Rule& r : rules) {
+    SCOPED_TRACE(std::to_string(r.source) + " onto " + std::to_string(r.target));
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, doc, "Jog1", twin, "Jog1", [&](modFeature* s, modFeature* current, modFeature* n) {
+      modCvJog* from = Reader<modCvJog>(s);
+      from->extentKind.value = r.source;
+      from->extentLength.value = 0.012;
+      from->flag2.value = true;
+      from->kind4Flag.value = true;
+      from->kind2.value = 3;
+      for (modFeature* t : {current, n}) {
+        modCvJog* to = Reader<modCvJog>(t);
+        to->extentKind.value = r.target;
+        to->extentLength.value = 0.004;
+        to->flag2.value = false;
+        to->kind4Flag.value = false;
+        to->kind2.value = 1;
+      }
+    });
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    EXPECT_EQ(ValueOf<int>(painted, kDbrJogEndCondition), r.end);
+    EXPECT_DOUBLE_EQ(ValueOf<double>(painted, kDbrJogOffset), r.offset ? 0.012 : 0.004);
+    EXPECT_EQ(ValueOf<unsigned char>(painted, kDbrJogFirstOffsetFlag), r.first ? 1 : 0);
+    EXPECT_EQ(ValueOf<unsigned char>(painted, kDbrJogSecondOffsetFlag), r.second ? 1 : 0);
+    EXPECT_EQ(ValueOf<int>(painted, kDbrJogDimension), r.dimension ? 3 : 1);
+    GetDabrinoApp()->DeletePaintSet();
+  }
+  // Painted onto its twin (end condition 1 both): the twin takes the jog's shape.
+  EXPECT_GT(paint_bodies::DifferenceVolume(paint_bodies::PartShape(twin), paint_bodies::PartShape(doc)), 1e-10);
+  ASSERT_TRUE(PaintOne(doc, "Jog1", twin, "Jog1"));
+  EXPECT_EQ(ErrorOf(twin, "Jog1"), 0);
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(twin, "Jog1").Get(), "Offset"), 0.01);
+  EXPECT_EQ(HostLong(Feature(twin, "Jog1").Get(), "OffsetDimension"), 1);
+  paint_bodies::ExpectSameSolid(twin, paint_bodies::PartShape(doc));
 }
 
 }  // namespace paint_sheet_metal_wrappers
