@@ -19,14 +19,14 @@ namespace halvory::test {
 
 namespace {
 
-double CheckedVolume(const TopoDS_Shape& shape) {
+double CheckedPieceVolume(const TopoDS_Shape& shape) {
   EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
   GProp_GProps props;
   BRepGProp::VolumeProperties(shape, props);
   return std::fabs(props.Mass());
 }
 
-TopoDS_Shape PostBox(const fr::Box& b) {
+TopoDS_Shape PieceBox(const fr::Box& b) {
   return BRepPrimAPI_MakeBox(gp_Pnt(b.x0, b.y0, b.z0), b.dx, b.dy, b.dz).Shape();
 }
 
@@ -36,7 +36,7 @@ namespace occt_fillets {
 
 double RoundedOff(int k, double r1, double r2) {
   const fr::Box b = frf::Post(k);
-  const TopoDS_Shape post = PostBox(b);
+  const TopoDS_Shape post = PieceBox(b);
   TopoDS_Edge edge;
   for (TopExp_Explorer e(post, TopAbs_EDGE); e.More(); e.Next()) {
     GProp_GProps line;
@@ -49,7 +49,7 @@ double RoundedOff(int k, double r1, double r2) {
   fillet.Add(r1, r2, edge);
   fillet.Build();
   EXPECT_TRUE(fillet.IsDone());
-  return b.dx * b.dy * b.dz - CheckedVolume(fillet.Shape());
+  return b.dx * b.dy * b.dz - CheckedPieceVolume(fillet.Shape());
 }
 
 double FullRoundOff(int k) {
@@ -60,13 +60,13 @@ double FullRoundOff(int k) {
       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(b.x0, b.y0 + r, b.z0 + b.dz - r), gp_Dir(1, 0, 0)), r, b.dx).Shape();
   BRepAlgoAPI_Fuse fused(lower, round);
   EXPECT_TRUE(fused.IsDone());
-  return b.dx * b.dy * b.dz - CheckedVolume(fused.Shape());
+  return b.dx * b.dy * b.dz - CheckedPieceVolume(fused.Shape());
 }
 
 }  // namespace occt_fillets
 
 ScaledBlock OcctScaledBlock(const std::vector<frsc::ScaleSample>& scales) {
-  TopoDS_Shape shape = PostBox(frsc::kBlock);
+  TopoDS_Shape shape = PieceBox(frsc::kBlock);
   for (const frsc::ScaleSample& s : scales) {
     gp_Pnt centre(0, 0, 0);
     if (s.about == 0) {
@@ -86,7 +86,7 @@ ScaledBlock OcctScaledBlock(const std::vector<frsc::ScaleSample>& scales) {
     shape = scaled.Shape();
   }
   ScaledBlock out{};
-  out.volume = CheckedVolume(shape);
+  out.volume = CheckedPieceVolume(shape);
   Bnd_Box box;
   BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
   box.Get(out.low[0], out.low[1], out.low[2], out.high[0], out.high[1], out.high[2]);
