@@ -53,7 +53,7 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmBossLoftList", {"Blend"}, 2923, &NewBossLoftList},
       {"qmCutLoftList", {"BlendCut"}, 2924, &NewCutLoftList},
       {"qmDomeList", {"Dome"}, 2808, &NewDomeList},
-      {"qmShellList", {"Shell"}, 2900, nullptr},
+      {"qmShellList", {"Shell"}, 2900, &NewShellList},
       {"qmScaleList", {"Scale"}, 2903, &NewScaleList},
       {"qmLinearPatternList", {"LPattern"}, 2885, &NewLinearPatternList},
       {"qmCircularPatternList", {"CirPattern"}, 2884, &NewCircularPatternList},

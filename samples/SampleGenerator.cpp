@@ -66,6 +66,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -448,6 +449,23 @@ DocumentModel PaintShell(double thickness, bool outward) {
   const long block = p.Feature("Boss", "Block", {{"Depth", D(0.015)}, {"Sketch", T("Sketch1")}});
   p.Feature("Shell", "Shell", {{"Thickness", D(thickness)}, {"Outward", B(outward)}, {"RemovedFaceCount", L(1)}},
             {Face(p.Tag(block, kTagEndCap))});
+  return p.Build();
+}
+
+// The find/replace control's shells: a box 40 x 30 x 20 mm hollowed from its top by Cup, walls
+// of 2 mm but for its left side (x = 0) of 5 mm and its back (y = 30 mm) of 7 mm of their own;
+// then, suppressed, Skin (1 mm grown outward) and Liner (3 mm).
+DocumentModel FindReplaceShells() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.04, 0.03));
+  const long box = p.Feature("Boss", "Box", {{"Depth", D(0.02)}, {"Sketch", T("Sketch1")}});
+  p.Feature("Shell", "Cup", {{"Thickness", D(0.002)}, {"RemovedFaceCount", L(1)}, {"FaceThicknesses", T("0.005 0.007")}},
+            {Face(p.Tag(box, kTagEndCap)), Face(p.Tag(box, kTagSegment + 4)), Face(p.Tag(box, kTagSegment + 3))});
+  for (const auto& [name, thickness, outward] : {std::tuple{"Skin", 0.001, true}, std::tuple{"Liner", 0.003, false}}) {
+    p.Feature("Shell", name, {{"Thickness", D(thickness)}, {"Outward", B(outward)}, {"RemovedFaceCount", L(1)}},
+              {Face(p.Tag(box, kTagEndCap))});
+    p.Model().features.back().SetSuppressedIn(p.Model().activeConfiguration, true);
+  }
   return p.Build();
 }
 
@@ -1755,6 +1773,7 @@ int main(int argc, char** argv) {
     Write(out / "findreplace.crvprt", ParametricPart(halvory::samples::findreplace::Model()).Build());
     Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
     Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
+    Write(out / "findreplace-shells.crvprt", FindReplaceShells());
     Write(out / "findreplace-extrude.crvprt", ParametricPart(halvory::samples::findreplace::ExtrudeModel()).Build());
     Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
     Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());

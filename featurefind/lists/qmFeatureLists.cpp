@@ -15,6 +15,7 @@
 #include "featurefind/lists/qmScaleList.h"
 #include "featurefind/lists/qmSimFilletList.h"
 #include "featurefind/lists/qmVarFilletList.h"
+#include "featurefind/lists/qmShellList.h"
 #include "featurefind/lists/qmSweepList.h"
 
 qmFeatureList* NewHoleList() { return new qmHoleList; }
@@ -38,3 +39,4 @@ qmFeatureList* NewBossSweepList() { return new qmBossSweepList; }
 qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }
 qmFeatureList* NewBossLoftList() { return new qmBossLoftList; }
 qmFeatureList* NewCutLoftList() { return new qmCutLoftList; }
+qmFeatureList* NewShellList() { return new qmShellList; }

@@ -24,3 +24,4 @@ qmFeatureList* NewBossSweepList();
 qmFeatureList* NewCutSweepList();
 qmFeatureList* NewBossLoftList();
 qmFeatureList* NewCutLoftList();
+qmFeatureList* NewShellList();
