@@ -3,6 +3,8 @@
 // any item radius counting), a picked fillet's criteria, replaces that change only the item radii
 // meeting the criterion and the options of the loaded type, the freeze-bar bracket of a search,
 // and rebuilt bodies against the posts Open CASCADE rounds.
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/windows/ReportStatus.h"
 #include "featuremodel/modCvFillet.h"
+#include "framework/BstrArg.h"
+#include "platform/host/IFeatureDefinitions.h"
 #include "platform/win/RequestLog.h"
 
 namespace halvory::test {

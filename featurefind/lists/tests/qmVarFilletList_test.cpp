@@ -3,6 +3,7 @@
 // replace that gives the matching entries the new pair (the first radius to the larger end) and
 // the choices to every fillet written, the freeze-bar bracket of a search, and rebuilt bodies
 // against the posts Open CASCADE rounds from one radius to another.
+#include <algorithm>
 #include <string>
 #include <vector>
 
