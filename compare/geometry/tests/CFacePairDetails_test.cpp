@@ -34,6 +34,7 @@
 
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CAddInDoc.h"
+#include "compare/geometry/CFaceDetails.h"
 #include "compare/geometry/CFacePairDetails.h"
 #include "compare/geometry/qmnvtCvFace.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
@@ -321,6 +322,109 @@ TEST_F(FacePairDetailsTest, RowsByFace1sKind) {
   EXPECT_EQ(d.rows.GetSize(), 6);
   d.ClearRows();
   EXPECT_EQ(d.rows.GetSize(), 0);
+}
+
+}  // namespace
+}  // namespace halvory::test
+
+namespace halvory::test {
+namespace {
+
+// The face details dialog of a cylinder (face 1) and a plane (face 2): its caption and the two
+// faces' numbers and counts; each list holds its own face's rows, four for the cylinder and two
+// for the plane, and is as wide as its own widest row; a row chosen in one list is chosen in the
+// other. Without faces it shows numbers 0 and one empty row in each list.
+TEST_F(FacePairDetailsTest, TheDialogShowsBothFaces) {
+  Load("cylinder.crvprt", BRepPrimAPI_MakeCylinder(0.005, 0.02).Shape());
+  Load("sheet.crvprt", FpdBezierSheet());
+  ASSERT_FALSE(HasFatalFailure());
+  qmnvtCvFace* cylinder = nullptr;
+  qmnvtCvFace* plane = nullptr;
+  qmnvtCvFace* sheet = nullptr;
+  for (size_t i = 0; i < m_faces.size(); ++i) {
+    com::ComPtr<ISurface> s;
+    m_faces[i]->IGetSurface(s.Put());
+    long c = 0;
+    s->Identity(&c);
+    if (c == 4002) cylinder = Record(i);
+    if (c == 4001 && !plane) plane = Record(i);
+    if (c == 4006) sheet = Record(i);
+  }
+  ASSERT_TRUE(cylinder && plane && sheet);
+  struct Seen {
+    std::string caption, face1, face2;
+    int loops1 = -1, edges2 = -1;
+    std::vector<std::string> rows[2];
+    int extent[2] = {-1, -1}, widest[2] = {0, 0};
+    int followed = -1;
+  };
+  auto run = [&](qmnvtCvFace* f1, qmnvtCvFace* f2) {
+    Seen seen;
+    platform::ScriptedUserAgent agent;
+    agent.ExpectDialog(platform::DialogScript(CFaceDetails::IDD).Do([&](CDialog& d) {
+      auto& dialog = dynamic_cast<CFaceDetails&>(d);
+      CString text;
+      dialog.GetWindowText(text);
+      seen.caption = text.str();
+      dialog.GetDlgItemText(CFaceDetails::IDC_FACE1_CAPTION, text);
+      seen.face1 = text.str();
+      dialog.GetDlgItemText(CFaceDetails::IDC_FACE2_CAPTION, text);
+      seen.face2 = text.str();
+      seen.loops1 = int(dialog.GetDlgItemInt(CFaceDetails::IDC_FACE1_LOOPS));
+      seen.edges2 = int(dialog.GetDlgItemInt(CFaceDetails::IDC_FACE2_EDGES));
+      for (int side = 0; side < 2; ++side) {
+        CListBox& list = dialog.GetList(side);
+        CDC* dc = list.GetDC();
+        for (int i = 0; i < list.GetCount(); ++i) {
+          list.GetText(i, text);
+          seen.rows[side].push_back(text.str());
+          seen.widest[side] = std::max(seen.widest[side], int(dc->GetTextExtent(text).cx));
+        }
+        list.ReleaseDC(dc);
+        seen.extent[side] = list.GetHorizontalExtent();
+      }
+      if (dialog.GetList(0).GetCount() > 1 && dialog.GetList(1).GetCount() > 1) {
+        dialog.GetList(0).UserSelect(1);
+        seen.followed = dialog.GetList(1).GetCurSel();
+      }
+    }).Click(IDOK));
+    platform::ScopedUserAgent scope(agent);
+    // As the result dialog opens it: with the tool's language file current.
+    CResHandleScope resources(m_pTheApp->GetResourceHandle());
+    CFaceDetails dialog("Pair 1", f1, f2);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(agent.Pending(), 0u);
+    for (const std::string& p : agent.Problems()) ADD_FAILURE() << p;
+    return seen;
+  };
+  const Seen pair = run(cylinder, plane);
+  EXPECT_EQ(pair.caption, Text(161) + "Pair 1");
+  CString id1, id2;
+  id1.Format(Text(257).c_str(), int(cylinder->GetFaceNumber()));
+  id2.Format(Text(258).c_str(), int(plane->GetFaceNumber()));
+  EXPECT_EQ(pair.face1, id1.str());
+  EXPECT_EQ(pair.face2, id2.str());
+  EXPECT_EQ(pair.loops1, 2) << "a full cylinder has two loops";
+  EXPECT_EQ(pair.edges2, 1) << "a cap has its circle";
+  ASSERT_EQ(pair.rows[0].size(), 4u);
+  ASSERT_EQ(pair.rows[1].size(), 2u);
+  EXPECT_EQ(pair.rows[0][0], Text(152));
+  EXPECT_EQ(pair.rows[1][0], Text(151));
+  for (int side = 0; side < 2; ++side) EXPECT_EQ(pair.extent[side], pair.widest[side]) << side;
+  EXPECT_EQ(pair.followed, 1);
+  // Four rows against one: each list as wide as its own rows.
+  const Seen narrow = run(cylinder, sheet);
+  ASSERT_EQ(narrow.rows[1], std::vector<std::string>{Text(155)});
+  for (int side = 0; side < 2; ++side) EXPECT_EQ(narrow.extent[side], narrow.widest[side]) << side;
+  EXPECT_GT(narrow.widest[0], narrow.widest[1]);
+  const Seen none = run(nullptr, nullptr);
+  CString zero1, zero2;
+  zero1.Format(Text(257).c_str(), 0);
+  zero2.Format(Text(258).c_str(), 0);
+  EXPECT_EQ(none.face1, zero1.str());
+  EXPECT_EQ(none.face2, zero2.str());
+  EXPECT_EQ(none.rows[0], std::vector<std::string>{""});
+  EXPECT_EQ(none.rows[1], std::vector<std::string>{""});
 }
 
 }  // namespace
