@@ -173,14 +173,18 @@ bool qmFeatureList::FindStep(bool first, bool includeSuppressed, bool includeUns
   *current = feature;
   const bool suppressed = RvnIsSuppressed(feature);
   if ((suppressed && !includeSuppressed) || (!suppressed && !includeUnsuppressed)) return true;
-  // A list without criteria takes every feature it judges.
-  if (!findModel) {
-    *match = feature;
-    return true;
-  }
-  const double score = findModel->GetParamScore(feature);
-  if (score > 1.0 - kRvnScoreTolerance && score < 1.0 + kRvnScoreTolerance) *match = feature;
+  if (Matches(feature)) *match = feature;
   return true;
+}
+
+bool qmFeatureList::Matches(modFeature* feature) {
+  // A list without criteria takes every feature it judges.
+  return !findModel || ScoreMatches(findModel, feature);
+}
+
+bool qmFeatureList::ScoreMatches(modFeature* model, modFeature* feature) {
+  const double score = model->GetParamScore(feature);
+  return score > 1.0 - kRvnScoreTolerance && score < 1.0 + kRvnScoreTolerance;
 }
 
 modFeature* qmFeatureList::NextFeatureOfType() {
