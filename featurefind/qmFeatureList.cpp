@@ -177,14 +177,14 @@ bool qmFeatureList::FindStep(bool first, bool includeSuppressed, bool includeUns
   return true;
 }
 
-bool qmFeatureList::MatchesModel(modFeature* model, modFeature* feature) {
-  const double score = model->GetParamScore(feature);
-  return score > 1.0 - kRvnScoreTolerance && score < 1.0 + kRvnScoreTolerance;
-}
-
 bool qmFeatureList::Matches(modFeature* feature) {
   // A list without criteria takes every feature it judges.
-  return !findModel || MatchesModel(findModel, feature);
+  return !findModel || ScoreMatches(findModel, feature);
+}
+
+bool qmFeatureList::ScoreMatches(modFeature* model, modFeature* feature) {
+  const double score = model->GetParamScore(feature);
+  return score > 1.0 - kRvnScoreTolerance && score < 1.0 + kRvnScoreTolerance;
 }
 
 modFeature* qmFeatureList::NextFeatureOfType() {

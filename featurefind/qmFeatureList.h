@@ -121,9 +121,10 @@ class qmFeatureList {
   // replace model's over them (owned by the caller). A list whose replace writes otherwise
   // overrides it.
   virtual modFeature* PrepareReplaceModel(modFeature* feature);
-  // Whether the find walk keeps a feature of the list's type: the find model scores it 1.
+  // Whether a feature the walk reached meets the criteria: the find model's score lies within
+  // 1e-9 of 1 (every feature without a find model).
   virtual bool Matches(modFeature* feature);
-  static bool MatchesModel(modFeature* model, modFeature* feature);
+  static bool ScoreMatches(modFeature* model, modFeature* feature);
   // The walk shared by FindAll and FindBySimilarVolume.
   void RunFind(bool includeSuppressed, bool includeUnsuppressed, int volumeMode, double tolerancePercent,
                double referenceVolume);

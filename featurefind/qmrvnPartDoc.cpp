@@ -39,8 +39,8 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
   static const std::vector<qmrvnListSlot> slots = {
       {"qmHoleList", {"SketchHole"}, 2797, &NewHoleList},
       {"qmHoleWzdList", {"HoleWzd"}, 2798, &NewHoleWzdList},
-      {"qmSimFilletList", {"Fillet"}, 2799, nullptr},
-      {"qmVarFilletList", {"VarFillet"}, 2800, nullptr},
+      {"qmSimFilletList", {"Fillet"}, 2799, &NewSimFilletList},
+      {"qmVarFilletList", {"VarFillet"}, 2800, &NewVarFilletList},
       {"qmChamferList", {"Chamfer"}, 2801, &NewChamferList},
       {"qmDraftList", {"Draft"}, 2802, &NewDraftList},
       {"qmRibList", {"Rib"}, 2803, nullptr},
@@ -54,7 +54,7 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmCutLoftList", {"BlendCut"}, 2924, &NewCutLoftList},
       {"qmDomeList", {"Dome"}, 2808, &NewDomeList},
       {"qmShellList", {"Shell"}, 2900, &NewShellList},
-      {"qmScaleList", {"Scale"}, 2903, nullptr},
+      {"qmScaleList", {"Scale"}, 2903, &NewScaleList},
       {"qmLinearPatternList", {"LPattern"}, 2885, &NewLinearPatternList},
       {"qmCircularPatternList", {"CirPattern"}, 2884, &NewCircularPatternList},
       {"qmCurveDrivenPatternList", {"CurvePattern"}, 2974, &NewCurveDrivenPatternList},
@@ -98,6 +98,14 @@ qmrvnPartDoc::~qmrvnPartDoc() {
     list = nullptr;
   }
   m_pCurrentList = nullptr;
+}
+
+modFeature* qmrvnPartDoc::SeekOfSlot(int slot, bool first) {
+  qmFeatureList* list = GetList(slot);
+  modFeature* current = nullptr;
+  modFeature* match = nullptr;
+  if (!list || !list->FindStep(first, true, true, &current, &match)) return nullptr;
+  return current;
 }
 
 void qmrvnPartDoc::SetList(int slot, qmFeatureList* list) {

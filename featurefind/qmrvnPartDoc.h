@@ -49,8 +49,17 @@ class qmrvnPartDoc : public CCvPartDoc {
   void SetCurrentList(qmFeatureList* list) { m_pCurrentList = list; }
   int GetCurrentTypeIndex() const { return m_nCurrentTypeIndex; }
   void SetCurrentTypeIndex(int index) { m_nCurrentTypeIndex = index; }
+  // The scans of the simple and of the variable fillets (the small-feature search walks them):
+  // the next feature of the type after the last one reached (the first of the work document
+  // with `first`), with host status 0 and a definition, read as the kind's model (the caller
+  // owns it); null at the end of the document or after a stop.
+  modFeature* SeekFillet(bool first) { return SeekOfSlot(kSimFilletSlot, first); }
+  modFeature* SeekVarFillet(bool first) { return SeekOfSlot(kVarFilletSlot, first); }
 
  private:
+  static constexpr int kSimFilletSlot = 2, kVarFilletSlot = 3;
+  modFeature* SeekOfSlot(int slot, bool first);
+
   qmFeatureList* m_lists[kRvnListCount] = {};
   qmFeatureList* m_pCurrentList = nullptr;
   int m_nCurrentTypeIndex = 0;

@@ -194,7 +194,10 @@ double modCvVariableFillet::CompareParams(modFeature* other, qmCompareInfoList* 
                     const modParam<double>* b2 = o->secondRadii[j];
                     if (!b1 || !b2)
                         continue;
-                    const bool swapA = a1->value < a2->value;
+                    // Two equal-comparisons pair by size, whichever end each radius is at; other
+                    // comparisons (a find's criteria) keep the first for the larger radius.
+                    const bool bothEqual = a1->op == modParamOpEqual && a2->op == modParamOpEqual;
+                    const bool swapA = bothEqual && a1->value < a2->value;
                     const modParam<double> ownLarger(swapA ? a2->value : a1->value, a1->op);
                     const modParam<double> ownSmaller(swapA ? a1->value : a2->value, a2->op);
                     const double larger = b1->value < b2->value ? b2->value : b1->value;

@@ -120,6 +120,13 @@ class CCvPartDoc : public CCvModelDoc {
   void FreeStoredItemName();
   // Moves the freeze bar back to the stored feature.
   void ApplyStoredItemName();
+  // The bracket of a find/replace search: the first feature that is not frozen is remembered
+  // before the walk, and the freeze bar goes back above it afterwards, while the wrapper holds
+  // the document's extension object (nothing without it).
+  void MarkFirstUnflaggedFeature() { StoreFirstClearItemName(); }
+  void ReturnToMarkedFeature() {
+    if (m_pDocExtension) ApplyStoredItemName();
+  }
 
  protected:
   cvxPartEvents* m_pPartEvents = nullptr;

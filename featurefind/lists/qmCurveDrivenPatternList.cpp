@@ -180,7 +180,7 @@ bool qmCurveDrivenPatternList::TakeFindValuesFromFeature(IFeature* feature) {
 // ---- the find ----------------------------------------------------------------------------------
 
 bool qmCurveDrivenPatternList::Matches(modFeature* feature) {
-  return MatchesModel(ownFindModel, feature) || MatchesModel(m_findModel2, feature);
+  return ScoreMatches(ownFindModel, feature) || ScoreMatches(m_findModel2, feature);
 }
 
 bool qmCurveDrivenPatternList::AddFoundRow(modFeature* feature) {

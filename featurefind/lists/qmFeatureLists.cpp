@@ -13,6 +13,9 @@
 #include "featurefind/lists/qmLoftList.h"
 #include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/lists/qmRevolveList.h"
+#include "featurefind/lists/qmScaleList.h"
+#include "featurefind/lists/qmSimFilletList.h"
+#include "featurefind/lists/qmVarFilletList.h"
 #include "featurefind/lists/qmShellList.h"
 #include "featurefind/lists/qmSweepList.h"
 
@@ -30,6 +33,9 @@ qmFeatureList* NewCutRevolveList() { return new qmCutRevolveList; }
 qmFeatureList* NewBossExtrudeList() { return new qmBossExtrudeList; }
 qmFeatureList* NewCutExtrudeList() { return new qmCutExtrudeList; }
 qmFeatureList* NewCircularPatternList() { return new qmCircularPatternList; }
+qmFeatureList* NewSimFilletList() { return new qmSimFilletList; }
+qmFeatureList* NewScaleList() { return new qmScaleList; }
+qmFeatureList* NewVarFilletList() { return new qmVarFilletList; }
 qmFeatureList* NewBossSweepList() { return new qmBossSweepList; }
 qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }
 qmFeatureList* NewBossLoftList() { return new qmBossLoftList; }

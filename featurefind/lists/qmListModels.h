@@ -50,3 +50,19 @@ void qmTakeSeedCriteria(const modPatternSeeds& seeds, Dialog& d) {
 
 // The host document of the document the lists work on, or null.
 IModelDoc* qmListWorkHostDoc();
+
+class CCvPartDoc;
+
+// The bracket of a fillet list's search: the work part's first feature that is not frozen is
+// marked when the scope opens, and the freeze bar goes back above it when the scope closes (also
+// after a stop).
+class qmFreezeMarkScope {
+ public:
+  qmFreezeMarkScope();
+  ~qmFreezeMarkScope();
+  qmFreezeMarkScope(const qmFreezeMarkScope&) = delete;
+  qmFreezeMarkScope& operator=(const qmFreezeMarkScope&) = delete;
+
+ private:
+  CCvPartDoc* m_doc;
+};

@@ -13,6 +13,7 @@
 #include "paint/wrappers/modCvdbrCorners.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
 #include "paint/wrappers/modCvdbrExtrude.h"
+#include "paint/wrappers/modCvdbrFlatPattern.h"
 #include "paint/wrappers/modCvdbrHemJog.h"
 #include "paint/wrappers/modCvdbrHoleChamferFillet.h"
 #include "paint/wrappers/modCvdbrPatterns.h"
@@ -99,7 +100,7 @@ const DbrFactoryRow kDbrFactory[] = {
     {"CornerFeat", kDbrCheckNone, &DbrMake<modCvdbrClosedCorner>, nullptr},
     {"BreakCornerFeat", kDbrCheckNone, &DbrMake<modCvdbrBreakCorner>, nullptr},
     {"LoftedBend", kDbrCheckNone, &DbrMake<modCvdbrLoftedbend>, nullptr},
-    {"FlatPattern", kDbrCheckNone, nullptr, nullptr},
+    {"FlatPattern", kDbrCheckNone, &DbrMake<modCvdbrFlatPattern>, nullptr},
 };
 
 // The answer of the row's deciding property: 1 true, 0 false, -1 when the definition or its

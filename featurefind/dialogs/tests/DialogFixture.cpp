@@ -335,6 +335,11 @@ host::HostDocument* DialogTest::OpenPart(void (*writer)(const std::string&), con
   return doc;
 }
 
+void DialogTest::ExpectScriptDone() {
+  for (const std::string& p : m_script.Problems()) ADD_FAILURE() << p;
+  EXPECT_EQ(m_script.Pending(), 0u) << "a scripted request did not come";
+}
+
 com::ComPtr<IFeature> DialogTest::HostFeature(host::HostDocument* doc, const char* name) {
   com::ComPtr<IFeature> f;
   if (doc) doc->FeatureByName(BstrArg(CString(name)), f.Put());

@@ -107,6 +107,8 @@ class DialogTest : public RavintaTest {
   // Runs the dialog modally with the script (its template id is the dialog's); the agent's
   // problems fail the test.
   INT_PTR Run(CDialog& dialog, platform::DialogScript script);
+  // The scripted requests all came and nothing unscripted was asked.
+  void ExpectScriptDone();
   // The install folder's language file, for tests that change it.
   std::string LanguageFile() const;
   // Replaces a string of the installed language file (from EditLanguage).

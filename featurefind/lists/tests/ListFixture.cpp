@@ -183,11 +183,6 @@ void ListTest::ExpectChanged(int n, int text) {
   EXPECT_EQ(m_sheet->GetStatusLineText().str(), qmsrvFormatText(CString(RavintaString(text)), {long(n)}).str());
 }
 
-void ListTest::ExpectScriptDone() {
-  for (const std::string& p : m_script.Problems()) ADD_FAILURE() << p;
-  EXPECT_EQ(m_script.Pending(), 0u) << "a scripted request did not come";
-}
-
 std::vector<std::string> NamesOf(const QMFpArray<modFeature*>& features) {
   std::vector<std::string> out;
   for (modFeature* f : features) out.push_back(f->GetName().str());

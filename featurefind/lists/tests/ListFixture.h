@@ -66,8 +66,6 @@ class ListTest : public DialogTest {
   void ExpectChanged(int n, int text = 2843);
   // Changes a feature's parameter through its definition (a long or a flag given as a number).
   void SetParameter(const std::string& feature, const std::string& name, double value);
-  // The scripted requests all came and nothing unscripted was asked.
-  void ExpectScriptDone();
   // Runs `run` and answers the message boxes it shows with OK, expecting these texts (parts).
   template <class F>
   void WithMessages(const std::vector<std::string>& texts, F run) {

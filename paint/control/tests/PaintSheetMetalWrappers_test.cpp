@@ -1,8 +1,8 @@
 // The paint wrappers of sheet metal on parts made by the host's modeller: sketched bends and
 // their own allowances, lofted bends and their division, the sheet-metal feature with its relief
-// and allowance, rips, closed and break corners, hems and jogs. Their lists and rules, readers without an
-// allowance record, and the painted parts against OCCT: the flat pattern's length, the turned
-// flat's faces, the broken corners' volume.
+// and allowance, rips, closed and break corners, hems, jogs and the flat pattern. Their lists and
+// rules, readers without an allowance record, and the painted parts against OCCT: the flat
+// pattern's length, the turned flat's faces, the broken corners' volume, twins of hems and jogs.
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -38,6 +38,7 @@
 #include "paint/control/tests/PaintBodies.h"
 #include "paint/wrappers/modCvdbrBends.h"
 #include "paint/wrappers/modCvdbrCorners.h"
+#include "paint/wrappers/modCvdbrFlatPattern.h"
 #include "paint/wrappers/modCvdbrHemJog.h"
 #include "paint/wrappers/modCvdbrSheetMetal.h"
 #include "platform/host/IModelDoc2.h"
@@ -945,6 +946,73 @@ TEST_F(SheetMetalWrapperTest, AJogsOffsetsGoByEndConditionAndATwinTakesItsShape)
   EXPECT_DOUBLE_EQ(HostDouble(Feature(twin, "Jog1").Get(), "Offset"), 0.01);
   EXPECT_EQ(HostLong(Feature(twin, "Jog1").Get(), "OffsetDimension"), 1);
   paint_bodies::ExpectSameSolid(twin, paint_bodies::PartShape(doc));
+}
+
+
+// ---- The flat pattern ----------------------------------------------------------------------------
+
+// The corner options go by their flags; a flat pattern painted onto a folded one lays it flat:
+// its plate (OCCT's box) as long as the flats and the developed bend.
+TEST_F(SheetMetalWrapperTest, TheFlatPatternPaintsItsCornerOptionsByTheirFlagsAndLaysATargetFlat) {
+  auto part = [](bool flattened, const Values& corners) {
+    host::DocumentModel model = FlangedStrip({{"BendRadius", Num(0.002)}, {"KFactor", Num(0.4)}});
+    for (auto& [key, value] : Named(model, "Flat-Pattern1").parameters) {
+      if (key == "Flattened") value = Bool(flattened);
+      if (auto it = corners.find(key); it != corners.end()) value = it->second;
+    }
+    return model;
+  };
+  const Values none = {};
+  const Values byType1 = {{"CornerTreatment", Bool(true)}, {"TreatmentType", Long(1)}, {"TreatmentSize", Num(0.002)},
+                          {"CornerRelief", Bool(true)},    {"CornerReliefType", Long(1)}, {"CornerReliefSize", Num(0.003)}};
+  const Values byType0 = {{"CornerTreatment", Bool(true)}, {"TreatmentType", Long(2)}, {"TreatmentSize", Num(0.004)},
+                          {"CornerRelief", Bool(true)},    {"CornerReliefType", Long(0)}, {"CornerReliefSize", Num(0.001)}};
+  host::DocumentModel plain = part(true, none);
+  host::HostDocument* flat = Open("flat.crvprt", plain);
+  ASSERT_NE(flat, nullptr);
+  std::unique_ptr<moddbrFeature> w = MadeWrapper(flat, "Flat-Pattern1");
+  ASSERT_NE(dynamic_cast<modCvdbrFlatPattern*>(w.get()), nullptr);
+  EXPECT_EQ(w->GetKindCode(), qmsrvFeatFlatPattern);
+  EXPECT_EQ(OwnIdsOf(w.get()).size(), 16u);
+  EXPECT_EQ(ShownOwnIdsOf(w.get()),
+            (std::vector<int>{kDbrFlatMergeFaces, kDbrFlatFlattened, kDbrFlatSimplifyBends, kDbrFlatCornerOptions}));
+  host::HostDocument* cornered = Open("cornered.crvprt", part(true, byType1));
+  std::unique_ptr<moddbrFeature> c = MadeWrapper(cornered, "Flat-Pattern1");
+  EXPECT_EQ(ShownOwnIdsOf(c.get()),
+            (std::vector<int>{kDbrFlatMergeFaces, kDbrFlatFlattened, kDbrFlatSimplifyBends, kDbrFlatCornerOptions,
+                              kDbrFlatCornerTreatment, kDbrFlatTreatmentType, kDbrFlatTreatmentSize1, kDbrFlatReliefKind,
+                              kDbrFlatReliefByRatio, kDbrFlatReliefSize}));
+  struct Case {
+    const char* name;
+    host::HostDocument* source;
+    Values target;
+    bool options;
+    long type;
+    double size;
+  };
+  const Case cases[] = {
+      // Treatment type 1 onto type 0: the type and the source's size 1.
+      {"type 1 onto type 0", cornered, byType0, true, 1, 0.003},
+      // Corner options off: the target takes the flag and keeps its corner values.
+      {"no corner options", flat, byType1, false, 1, 0.003},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    host::HostDocument* target = Open("target.crvprt", part(false, k.target));
+    ASSERT_NE(target, nullptr);
+    const double folded = BoxLengthX(paint_bodies::PartShape(target));
+    ASSERT_TRUE(PaintOne(k.source, "Flat-Pattern1", target, "Flat-Pattern1"));
+    IFeature* f = Feature(target, "Flat-Pattern1").Get();
+    EXPECT_EQ(HostBool(f, "CornerTreatment"), k.options);
+    EXPECT_EQ(HostLong(f, "CornerReliefType"), k.type);
+    EXPECT_DOUBLE_EQ(HostDouble(f, "CornerReliefSize"), k.size);
+    EXPECT_TRUE(HostBool(f, "Flattened"));
+    EXPECT_EQ(ErrorOf(target, "Flat-Pattern1"), 0);
+    // Laid flat: the flats and the bend developed by its K-factor.
+    EXPECT_LT(folded, 0.075);
+    EXPECT_NEAR(BoxLengthX(paint_bodies::PartShape(target)), 0.08 + Developed(2, kPi / 2, 0.002, 0.4, 0, 0), 1e-7);
+    m_host->CloseDocument(target);
+  }
 }
 
 }  // namespace paint_sheet_metal_wrappers

@@ -257,11 +257,14 @@ const Specs kFillet = {
     {"FirstFaceSetCount", kParamLong, 0, "", 0},
     {"CentreFaceSetCount", kParamLong, 0, "", 0},
 };
-// Variable fillets: "StartRadius" at the start vertex of each edge, "EndRadius" at its end.
-// Transition types 0 smooth, 1 straight.
+// Variable fillets: each edge runs from a radius at its start vertex to one at its end vertex:
+// "ItemRadii" holds them in pairs in the order of the references (numbers separated by blanks),
+// an end without one takes "StartRadius" (a start) or "EndRadius" (an end). Transition types 0
+// smooth, 1 straight.
 const Specs kVarFillet = {
     {"StartRadius", kParamDouble, 0.001, "", kPositive},
     {"EndRadius", kParamDouble, 0.001, "", kPositive},
+    {"ItemRadii", kParamText, 0, "", kAny},
     {"PropagateToTangentFaces", kParamBool, 1, "", kAny},
     {"EdgeCount", kParamLong, 0, "", 0},
     {"OverflowType", kParamLong, 0, "", 0},

@@ -163,41 +163,57 @@ class VariableFilletDefinition final : public KindDefinition<IVariableFilletFeat
     *second = b;
     return S_OK;
   }
+  // The radius at an end vertex of an item: its own from "ItemRadii" (start and end of each
+  // item in turn), else "StartRadius" at a start and "EndRadius" at an end. A vertex two items
+  // share has one radius: the first place it takes.
   HRESULT GetRadius(IUnknown* entity, double* radius) override {
-    const char* name = RadiusAt(entity);
-    if (!name) return radius ? E_INVALIDARG : E_POINTER;
-    return Get(name, radius);
+    if (!radius) return E_POINTER;
+    std::vector<double> radii;
+    const std::vector<long> places = PlacesOf(entity, &radii);
+    if (places.empty()) return E_INVALIDARG;
+    *radius = radii[size_t(places.front())];
+    return S_OK;
   }
+  // Gives the vertex its own radius at every place it takes; the other ends keep theirs.
   HRESULT SetRadius(IUnknown* entity, double radius) override {
-    const char* name = RadiusAt(entity);
-    if (!name || !(radius > 0)) return E_INVALIDARG;
-    return Set(name, radius);
+    if (!std::isfinite(radius) || !(radius > 0)) return E_INVALIDARG;
+    std::vector<double> radii;
+    const std::vector<long> places = PlacesOf(entity, &radii);
+    ParameterValue* own = m_data->Value("ItemRadii", kParamText);
+    if (places.empty() || !own) return E_INVALIDARG;
+    for (long place : places) radii[size_t(place)] = radius;
+    own->text = NumberListText(radii);
+    return S_OK;
   }
   HALVORY_ACCESS(IVariableFilletFeatureData)
 
  private:
-  // Every edge starts with "StartRadius" and ends with "EndRadius": the parameter of a vertex
-  // that begins or ends an item, null for another entity.
-  const char* RadiusAt(IUnknown* entity) {
-    std::vector<com::ComPtr<IUnknown>> starts, ends;
+  // The places (2 k at the start of item k, 2 k + 1 at its end) of a vertex, and every place's
+  // radius as the item radii and the two defaults give it.
+  std::vector<long> PlacesOf(IUnknown* entity, std::vector<double>* radii) {
+    std::vector<com::ComPtr<IUnknown>> ends;
     for (IUnknown* item : Entities(1)) {
       com::ComPtr<IEdge> edge;
       item->QueryInterface(IID_OF(IEdge), reinterpret_cast<void**>(edge.Put()));
-      if (!edge) continue;
       com::ComPtr<IVertex> a, b;
-      edge->IGetStartVertex(a.Put());
-      edge->IGetEndVertex(b.Put());
-      if (a) starts.push_back(com::ComPtr<IUnknown>(a.Get()));
-      if (b) ends.push_back(com::ComPtr<IUnknown>(b.Get()));
+      if (edge) {
+        edge->IGetStartVertex(a.Put());
+        edge->IGetEndVertex(b.Put());
+      }
+      ends.push_back(com::ComPtr<IUnknown>(a.Get()));
+      ends.push_back(com::ComPtr<IUnknown>(b.Get()));
     }
-    auto raw = [](const std::vector<com::ComPtr<IUnknown>>& list) {
-      std::vector<IUnknown*> out;
-      for (auto& p : list) out.push_back(p.Get());
-      return out;
-    };
-    if (PlaceOf(raw(starts), entity) >= 0) return "StartRadius";
-    if (PlaceOf(raw(ends), entity) >= 0) return "EndRadius";
-    return nullptr;
+    double start = 0.0, end = 0.0;
+    Get("StartRadius", &start);
+    Get("EndRadius", &end);
+    ParameterValue* own = m_data->Value("ItemRadii", kParamText);
+    std::vector<double> given = own ? NumberList(own->text) : std::vector<double>();
+    radii->assign(ends.size(), 0.0);
+    for (size_t k = 0; k < ends.size(); ++k) (*radii)[k] = k < given.size() ? given[k] : k % 2 == 0 ? start : end;
+    std::vector<long> places;
+    for (size_t k = 0; k < ends.size(); ++k)
+      if (ends[k] && PlaceOf({ends[k].Get()}, entity) == 0) places.push_back(long(k));
+    return places;
   }
 };
 

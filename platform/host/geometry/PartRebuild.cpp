@@ -1386,11 +1386,10 @@ void Blend(State& st, const RebuildStep& step) {
       for (size_t k = 0; k < own.size() && k < radii.size(); ++k) radii[k] = own[k];
     }
     std::vector<double> ends;
-    if (filletType == 1) ends = VariableFilletRadii(step, edges.size());
+    if (filletType == 1 || step.type == "VarFillet") ends = VariableFilletRadii(step, edges.size());
     BRepFilletAPI_MakeFillet mf(st.shape);
     for (size_t k = 0; k < edges.size(); ++k) {
-      if (step.type == "VarFillet") mf.Add(step.Number("StartRadius"), step.Number("EndRadius"), edges[k]);
-      else if (filletType == 1) mf.Add(ends[2 * k], ends[2 * k + 1], edges[k]);
+      if (!ends.empty()) mf.Add(ends[2 * k], ends[2 * k + 1], edges[k]);
       else if (radii[k] > 0) mf.Add(radii[k], edges[k]);
       else throw StepFailure{kRebuildFailed};
     }

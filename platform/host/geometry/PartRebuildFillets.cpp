@@ -47,6 +47,9 @@ std::vector<TopoDS_Edge> FaceFilletEdges(const State& st, const RebuildStep& ste
 
 std::vector<double> VariableFilletRadii(const RebuildStep& step, size_t edges) {
   std::vector<double> ends(2 * edges, step.Number("Radius"));
+  // A variable-radius feature's ends default to its start and end radii.
+  if (step.type == "VarFillet")
+    for (size_t k = 0; k < ends.size(); ++k) ends[k] = step.Number(k % 2 == 0 ? "StartRadius" : "EndRadius");
   const std::vector<double> own = NumberList(step.Text("ItemRadii"));
   for (size_t k = 0; k < own.size() && k < ends.size(); ++k) ends[k] = own[k];
   for (double r : ends)

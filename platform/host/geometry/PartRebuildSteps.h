@@ -191,8 +191,9 @@ TopoDS_Shape ClosedPolygonLoft(const std::vector<TopoDS_Wire>& sections);
 // share with the others (PartRebuildFillets.cpp).
 std::vector<TopoDS_Edge> FaceFilletEdges(const State& st, const RebuildStep& step);
 // A variable fillet's (type 1) radii at the start and the end of each of its edges, in the order
-// of the edge references: "ItemRadii" holds them in pairs, ends without one take "Radius"
-// (PartRebuildFillets.cpp); a radius that is not positive fails the feature.
+// of the edge references: "ItemRadii" holds them in pairs, ends without one take "Radius" (a
+// "VarFillet": "StartRadius" or "EndRadius") (PartRebuildFillets.cpp); a radius that is not
+// positive fails the feature. Also the radii of "VarFillet" features.
 std::vector<double> VariableFilletRadii(const RebuildStep& step, size_t edges);
 
 // A full-round fillet (type 3): the first "FirstFaceSetCount" face references are one side, the
