@@ -57,7 +57,7 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmScaleList", {"Scale"}, 2903, &NewScaleList},
       {"qmLinearPatternList", {"LPattern"}, 2885, &NewLinearPatternList},
       {"qmCircularPatternList", {"CirPattern"}, 2884, &NewCircularPatternList},
-      {"qmCurveDrivenPatternList", {"CurvePattern"}, 2974, nullptr},
+      {"qmCurveDrivenPatternList", {"CurvePattern"}, 2974, &NewCurveDrivenPatternList},
       {"qmMirrorList", {"MirrorPattern", "MirrorSolid"}, 2870, &NewMirrorList},
       {"qmTablePatternList", {"TablePattern"}, 2873, &NewTablePatternList},
       {"qmSketchPatternList", {"SketchPattern"}, 2879, &NewSketchPatternList},

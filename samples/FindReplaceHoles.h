@@ -1,8 +1,10 @@
-// The find/replace control's sample part of hole-wizard holes ("findreplace-holes.crvprt"): a
-// plate drilled with holes of every family the wizard makes (counterbored, countersunk, plain,
-// tapped, pipe-tapped), blind and through, and with the ten legacy hole types. The table of the
-// holes' values is what the tests read to know what a search must find and what a replace must
-// make. Shared by the sample generator and the control's tests.
+// The find/replace control's sample part of hole-wizard holes and curve-driven patterns
+// ("findreplace-holes.crvprt"): a plate drilled with holes of every family the wizard makes
+// (counterbored, countersunk, plain, tapped, pipe-tapped), blind and through, and with the ten
+// legacy hole types; behind them studs repeated along lines on the plate's top in one and two
+// directions, some instances skipped. The tables of the holes' and patterns' values are what the
+// tests read to know what a search must find and what a replace must make. Shared by the sample
+// generator and the control's tests.
 #pragma once
 
 #include <string>
@@ -13,8 +15,9 @@
 
 namespace halvory::samples::findreplace {
 
-// The plate: x from 0 to 300 mm, y from 0 to 60 mm, z from 0 to 12 mm; the holes enter its top.
-inline constexpr double kHolePlateLength = 0.3, kHolePlateWidth = 0.06, kHolePlateThickness = 0.012;
+// The plate: x from 0 to 300 mm, y from 0 to 100 mm, z from 0 to 12 mm; the holes enter its top
+// (y up to 40 mm), the patterns' studs stand on it (y from 60 mm).
+inline constexpr double kHolePlateLength = 0.3, kHolePlateWidth = 0.1, kHolePlateThickness = 0.012;
 inline constexpr double kDrillPoint = 118 * kDegree;
 
 // One hole-wizard hole. The bore is drilled at `diameter` to `depth` (through holes run through
@@ -129,12 +132,67 @@ inline void AddWizardHoles(Builder& b) {
   }
 }
 
-// The part, not yet regenerated: the plate, then the holes.
+// ---- Curve-driven patterns ----------------------------------------------------------------------
+
+// Each pattern repeats its own stud (2 mm in radius, 4 mm high, at the start of its first line)
+// along a line on the plate's top, aligned with the seed (the copies are moved, not turned); a
+// second direction along a second line from the same point. The skipped instances are the host's
+// numbers (0-based: i * count2 + j for the i-th place along the first line, j-th along the second).
+struct CurvePatternSample {
+  const char* name;
+  double x, y;    // the seed's centre, where the lines start
+  double x1, y1;  // the first line's end
+  long count;
+  double spacing;  // 0: equally spaced along the line
+  bool twoDirections;
+  double x2, y2;  // the second line's end
+  long count2;
+  double spacing2;
+  const char* skipped;
+};
+
+inline constexpr double kCurveStudRadius = 0.002, kCurveStudHeight = 0.004;
+
+inline const std::vector<CurvePatternSample>& CurvePatterns() {
+  static const std::vector<CurvePatternSample> samples = {
+      {"CurveRow", 0.02, 0.07, 0.12, 0.07, 4, 0.02, false, 0, 0, 1, 0.0, "2"},
+      {"CurveEqual", 0.02, 0.09, 0.1, 0.09, 3, 0.0, false, 0, 0, 1, 0.0, ""},
+      {"CurveGrid", 0.16, 0.06, 0.26, 0.06, 3, 0.02, true, 0.16, 0.095, 2, 0.02, "4"},
+  };
+  return samples;
+}
+
+inline void AddCurvePatterns(Builder& b) {
+  const double top = kHolePlateThickness;
+  for (const CurvePatternSample& c : CurvePatterns()) {
+    const std::string seed = std::string(c.name) + "Stud";
+    b.Sketched("Boss", seed, Builder::Circle(c.x, c.y, kCurveStudRadius, top), {{"Depth", kCurveStudHeight}});
+    const std::string line = std::string(c.name) + "Line";
+    b.Sketch(line, Builder::Segment(c.x, c.y, c.x1, c.y1, top));
+    Builder::Values values = {{"Count", double(c.count)}, {"Alignment", 1}};
+    if (c.spacing > 0) values["Spacing"] = c.spacing;
+    else values["EqualSpacing"] = 1;
+    Builder::Texts texts = {{"SeedFeatures", seed}, {"Curve", line}, {"SkippedInstances", c.skipped}};
+    if (c.twoDirections) {
+      const std::string second = std::string(c.name) + "Line2";
+      b.Sketch(second, Builder::Segment(c.x, c.y, c.x2, c.y2, top));
+      values["TwoDirections"] = 1;
+      values["Count2"] = double(c.count2);
+      values["Spacing2"] = c.spacing2;
+      texts["Curve2"] = second;
+    }
+    b.Feature("CurvePattern", c.name, values, {}, texts);
+  }
+}
+
+// The part, not yet regenerated: the plate, the holes, then the patterns.
 inline host::DocumentModel HolesModel() {
   Builder b;
   b.BoxBoss("HolePlate", {0, 0, 0, kHolePlateLength, kHolePlateWidth, kHolePlateThickness});
   AddWizardHoles(b);
-  b.Model().properties = {{"PartNo", "FR-270"}, {"Description", "Hole-wizard holes for the find/replace control"}};
+  AddCurvePatterns(b);
+  b.Model().properties = {{"PartNo", "FR-270"},
+                          {"Description", "Hole-wizard holes and curve-driven patterns for the find/replace control"}};
   return b.Model();
 }
 

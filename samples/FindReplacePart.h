@@ -292,6 +292,12 @@ class Builder {
     f.subFeatures.push_back(std::move(s));
     return f;
   }
+  // A sketch of its own (a "ProfileFeature" that features name by its name).
+  host::FeatureRecord& Sketch(const std::string& name, platform::SketchData sketch) {
+    host::FeatureRecord& f = Feature("ProfileFeature", name, {{"SegmentCount", double(sketch.segments.size())}});
+    f.sketch = std::move(sketch);
+    return f;
+  }
   // A boss of the box (a rectangle on its bottom, extruded by its height); its id.
   long BoxBoss(const std::string& name, const Box& b) {
     return Sketched("Boss", name, Rectangle(b.x0, b.y0, b.x0 + b.dx, b.y0 + b.dy, b.z0), {{"Depth", b.dz}}).id;
@@ -312,6 +318,11 @@ class Builder {
   static platform::SketchData Circle(double x, double y, double r, double z) {
     platform::SketchData s = Placed(z);
     s.segments = {{1, platform::kSegmentArc, {x, y, x + r, y, x + r, y}, false, ""}};
+    return s;
+  }
+  static platform::SketchData Segment(double x0, double y0, double x1, double y1, double z) {
+    platform::SketchData s = Placed(z);
+    s.segments = {Line(1, x0, y0, x1, y1)};
     return s;
   }
   static platform::SketchData Point(double x, double y, double z) {

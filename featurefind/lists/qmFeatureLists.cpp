@@ -2,6 +2,7 @@
 
 #include "featurefind/lists/qmChamferList.h"
 #include "featurefind/lists/qmCircularPatternList.h"
+#include "featurefind/lists/qmCurveDrivenPatternList.h"
 #include "featurefind/lists/qmDomeList.h"
 #include "featurefind/lists/qmDrivenPatternList.h"
 #include "featurefind/lists/qmDraftList.h"
@@ -39,4 +40,5 @@ qmFeatureList* NewBossSweepList() { return new qmBossSweepList; }
 qmFeatureList* NewCutSweepList() { return new qmCutSweepList; }
 qmFeatureList* NewBossLoftList() { return new qmBossLoftList; }
 qmFeatureList* NewCutLoftList() { return new qmCutLoftList; }
+qmFeatureList* NewCurveDrivenPatternList() { return new qmCurveDrivenPatternList; }
 qmFeatureList* NewShellList() { return new qmShellList; }

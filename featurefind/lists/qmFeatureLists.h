@@ -24,4 +24,5 @@ qmFeatureList* NewBossSweepList();
 qmFeatureList* NewCutSweepList();
 qmFeatureList* NewBossLoftList();
 qmFeatureList* NewCutLoftList();
+qmFeatureList* NewCurveDrivenPatternList();
 qmFeatureList* NewShellList();
