@@ -163,6 +163,12 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   double GetVolumeTolerance() const;
   double GetSimplificationFactor() const { return m_dSimplificationFactor; }
   int GetSearchOption() const { return m_nSearchOption; }
+  // The simplify page's name of the configuration a simplification makes, and its choice to
+  // keep the features mates use.
+  CString GetConfigurationName() const { return m_strConfigurationName; }
+  void SetConfigurationName(const CString& name) { m_strConfigurationName = name; }
+  int GetKeepMatedFeatures() const { return m_nKeepMatedFeatures; }
+  void SetKeepMatedFeatures(int keep) { m_nKeepMatedFeatures = keep; }
   bool GetUnsuppressChildren() const { return m_nUnsuppressChildren != 0; }
   void SetUnsuppressChildren(bool on) { m_nUnsuppressChildren = on ? 1 : 0; }
   MyTreeCtrl* GetResultTree() { return &m_tree; }
@@ -274,6 +280,8 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   bool m_bPickHandedOn = false;
   double m_dSimplificationFactor = 0.1;
   int m_nSearchOption = 0;
+  CString m_strConfigurationName;
+  int m_nKeepMatedFeatures = 0;
   std::unique_ptr<PartListAdapter> m_pPartList;
 };
 
