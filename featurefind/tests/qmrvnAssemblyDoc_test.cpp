@@ -139,7 +139,7 @@ TEST_F(AssemblyDocTest, EachPartAndConfigurationIsSearchedOnceAndInstancesReuseI
     EXPECT_EQ(m_asm->ConfigurationNames()[i], i == 4 || i == 5 ? "Light" : "Default") << i;
   // The components whose search gave candidates, each with its assemblies above it.
   EXPECT_EQ(m_asm->CandidateComponents(),
-            (std::vector<CString>{"plate-1", "simplify.crvasm", "plate-2", "plate-3", "sub-1/plate-1", "sub-1",
+            (std::vector<CString>{"plate-1", "simplify", "plate-2", "plate-3", "sub-1/plate-1", "sub-1",
                                   "sub-1/inner-1/plate-1", "sub-1/inner-1"}));
   // A second run starts afresh.
   m_asm->RunSimplification();

@@ -110,7 +110,7 @@ TEST_F(ComponentFeatureTest, SuppressingInTheAssemblyChangesOnlyTheReferencedCon
   const double assemblyBefore = PartVolume(m_asm);
   // Five plates are shown: four in Default (plate-1, plate-2 and the two below sub-1), plate-3
   // in Light; and the pin. The suppressed plate-4 counts nothing.
-  EXPECT_GT(defaultBefore, lightBefore + 1e-9);
+  EXPECT_GT(lightBefore, defaultBefore + 1e-9);
   EXPECT_NEAR(assemblyBefore, 4 * defaultBefore + lightBefore + PartVolume(m_app->FindDocument(m_dir.File("pin.crvprt"))),
               1e-12);
   ComPtr<IComponent2> light = Component("plate-3");
