@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "framework/CCvToolCtrl.h"
+#include "platform/mfc/CBitmap.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 
@@ -41,6 +42,23 @@ class ToolCtrlDriver {
     com::Variant result;
     EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
     return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
+  }
+
+  // The control drawn through its view object within `bounds`: where `child` then stands, in the
+  // control's coordinates.
+  CRect DrawnPlace(CWnd* child, const RECT& bounds) {
+    com::ComPtr<IViewObject> view;
+    EXPECT_EQ(m_dispatch->QueryInterface(IID_OF(IViewObject), reinterpret_cast<void**>(view.Put())), S_OK);
+    if (!view || !child) return CRect();
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(nullptr, 10, 10);
+    CDC dc;
+    dc.SelectObject(&bitmap);
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, reinterpret_cast<HDC>(&dc), &bounds), S_OK);
+    CRect placed;
+    child->GetWindowRect(&placed);
+    m_control->ScreenToClient(&placed);
+    return placed;
   }
 
   Ctrl* m_control = nullptr;

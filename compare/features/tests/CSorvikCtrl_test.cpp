@@ -123,18 +123,7 @@ TEST_F(SorvikControlTest, StartShowsTheDialogWithTheAvailableParts) {
   }
   EXPECT_EQ(Blocking(part1), 3);
   EXPECT_EQ(Blocking(part2), 3);
-  com::ComPtr<IViewObject> view;
-  ASSERT_EQ(m_dispatch->QueryInterface(IID_OF(IViewObject), reinterpret_cast<void**>(view.Put())), S_OK);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(nullptr, 10, 10);
-  CDC dc;
-  dc.SelectObject(&bitmap);
-  const RECT bounds{5, 6, 205, 406};
-  ASSERT_EQ(view->Draw(DVASPECT_CONTENT, reinterpret_cast<HDC>(&dc), &bounds), S_OK);
-  CRect placed;
-  Dialog()->GetWindowRect(&placed);
-  m_control->ScreenToClient(&placed);
-  EXPECT_EQ(placed, CRect(5, 6, 205, 406));
+  EXPECT_EQ(DrawnPlace(Dialog(), RECT{5, 6, 205, 406}), CRect(5, 6, 205, 406));
 
   Dialog()->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_EQ(m_ends, 1);

@@ -130,18 +130,7 @@ TEST_F(NuvantaControlTest, StartShowsTheCompareDialogAndCancelEnds) {
   EXPECT_NE(Blocking(m_plateA), 0);
   EXPECT_NE(Blocking(m_plateB), 0);
 
-  com::ComPtr<IViewObject> view;
-  ASSERT_EQ(m_dispatch->QueryInterface(IID_OF(IViewObject), reinterpret_cast<void**>(view.Put())), S_OK);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(nullptr, 10, 10);
-  CDC dc;
-  dc.SelectObject(&bitmap);
-  const RECT bounds{5, 6, 205, 406};
-  ASSERT_EQ(view->Draw(DVASPECT_CONTENT, reinterpret_cast<HDC>(&dc), &bounds), S_OK);
-  CRect placed;
-  Dialog()->GetWindowRect(&placed);
-  m_control->ScreenToClient(&placed);
-  EXPECT_EQ(placed, CRect(5, 6, 205, 406));
+  EXPECT_EQ(DrawnPlace(Dialog(), RECT{5, 6, 205, 406}), CRect(5, 6, 205, 406));
 
   // Help: the tool's help file at the compare dialog's topic.
   platform::ClearHelpRequests();
