@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
 #include "compare/features/qmsrvCvAPI.h"
 #include "compare/features/qmsrvSettings.h"
