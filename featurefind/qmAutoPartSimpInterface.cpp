@@ -48,7 +48,8 @@ void ApsPutOutLong(DispatchCall& call, UINT i, long value) {
   if (!a || call.IsMissing(i)) return;
   if (a->vt == (VT_BYREF | VT_I4) && a->plVal) {
     *a->plVal = value;
-  } else if ((a->vt & VT_BYREF) && (a->vt & ~VT_BYREF) == VT_VARIANT && a->pvarVal) {
+  } else if ((a->vt == (VT_BYREF | VT_VARIANT) || a->vt == VARTYPE(VT_BYREF | VT_EMPTY)) && a->pvarVal) {
+    // A variant by reference (some callers mark an empty one VT_BYREF | VT_EMPTY).
     VariantClear(a->pvarVal);
     a->pvarVal->vt = VT_I4;
     a->pvarVal->lVal = value;

@@ -23,6 +23,8 @@ namespace halvory::test {
 
 namespace {
 
+constexpr double kEps = kRvnSimplifyEpsilon;
+
 double ShapeVolume(const TopoDS_Shape& shape) {
   GProp_GProps props;
   BRepGProp::VolumeProperties(shape, props);
@@ -123,6 +125,80 @@ double SimplifyTest::ScaleOf(const std::string& feature) const {
   for (const frs::HoleSample& h : frs::Holes())
     if (feature == h.name) island = h.island;
   return 0.1 * std::cbrt(island ? m_islandVolume : m_baseVolume);
+}
+
+std::vector<Expected> SimplifyTest::ExpectedFor(double fillet, double chamfer, double hole, double extrude) const {
+  std::vector<Expected> out;
+  auto limit = [&](const std::string& name, double factor) { return ScaleOf(name) * factor; };
+  if (fillet > 0) {
+    for (const frs::FilletSample& f : frs::Fillets()) {
+      const double L = limit(f.name, fillet);
+      if (f.items.empty()) {
+        if (f.radius <= L + kEps) out.push_back({f.name, f.radius, 3017});
+        continue;
+      }
+      for (double r : f.items)
+        if (L > r + kEps) {
+          out.push_back({f.name, r, 3017});
+          break;
+        }
+    }
+    for (const frs::VarFilletSample& v : frs::VarFillets()) {
+      const double L = limit(v.name, fillet);
+      for (double r : {v.start, v.end})
+        if (L > r + kEps) {
+          out.push_back({v.name, r, 3004});
+          break;
+        }
+    }
+  }
+  if (chamfer > 0) {
+    for (const frs::ChamferSample& c : frs::Chamfers()) {
+      const double L = limit(c.name, chamfer) + kEps;
+      if (c.type == 18) {
+        out.push_back({c.name, -1, 0});  // found, never measured
+      } else if (c.type == 1) {
+        if (c.distance <= L) out.push_back({c.name, c.distance, 3018});
+      } else if (c.type == 2) {
+        if (!(c.distance > L && c.distance2 > L))
+          out.push_back({c.name, std::min(c.distance, c.distance2), c.distance < c.distance2 ? 3008 : 3009});
+      } else {
+        const double* d = c.vertex;
+        if (!(d[0] > L && d[1] > L && d[2] > L)) {
+          double value = d[0] < d[1] ? d[0] : d[1];
+          int text = d[0] < d[1] ? 3008 : 3009;
+          if (value > d[2]) {
+            value = d[2];
+            text = 3010;
+          }
+          out.push_back({c.name, value, text});
+        }
+      }
+    }
+  }
+  if (hole > 0) {
+    for (const frs::HoleSample& h : frs::Holes())
+      if (h.diameter <= limit(h.name, hole) + kEps) out.push_back({h.name, h.diameter, 2724});
+    for (const frs::WizardHoleSample& w : frs::WizardHoles())
+      if (w.diameter <= limit(w.name, hole) + kEps) out.push_back({w.name, w.diameter, 2724});
+  }
+  if (extrude > 0) {
+    struct E {
+      std::string name;
+      long end;
+      double depth;
+    };
+    std::vector<E> bosses = {{"Base", 0, frs::kBase.dz}};
+    for (int k = 0; k < frs::kPostCount; ++k) bosses.push_back({frs::PostName(k), 0, frs::Post(k).dz});
+    bosses.push_back({"Island", 0, frs::kIsland.dz});
+    std::vector<E> cuts;
+    for (const frs::ExtrudeSample& e : frs::Extrusions()) (e.type[0] == 'B' ? bosses : cuts).push_back({e.name, e.end, e.depth});
+    for (const auto* kind : {&bosses, &cuts})
+      for (const E& e : *kind)
+        if ((e.end == 0 || e.end == 6) && e.depth <= limit(e.name, extrude) + kEps)
+          out.push_back({e.name, e.depth, 3011});
+  }
+  return out;
 }
 
 SearchOutcome SimplifyTest::Take(int count, int error, QMFpArray<IFeature*>& found,

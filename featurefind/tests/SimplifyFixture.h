@@ -33,7 +33,19 @@ struct SearchOutcome {
   std::vector<std::string> recordOrder;
 };
 
+// A feature the size search must find, with the value it records and the text id of what it
+// measured (0: found without a record).
+struct Expected {
+  std::string name;
+  double value;
+  int criterion;
+};
+
 class SimplifyTest : public ListTest {
+ public:
+  // The outcome of a search, what it made released and deleted.
+  static SearchOutcome Take(int count, int error, QMFpArray<IFeature*>& found, QMFpArray<qmAPSFeature*>& records);
+
  protected:
   const char* SampleFile() const override { return "findreplace-simplify.crvprt"; }
   void SetUp() override;
@@ -42,13 +54,15 @@ class SimplifyTest : public ListTest {
   SearchOutcome SizeSearch(double fillet, double chamfer, double hole, double extrude, int marked = 0);
   // The volume-change search.
   SearchOutcome VolumeSearch(double factor, bool allTypes, const CString& categories);
-  static SearchOutcome Take(int count, int error, QMFpArray<IFeature*>& found, QMFpArray<qmAPSFeature*>& records);
 
   // GProp's volumes of the part's bodies: the base's (with its posts) and the island's.
   double m_baseVolume = 0.0;
   double m_islandVolume = 0.0;
   // 0.1 * cbrt(V) of the body a sample feature lies on.
   double ScaleOf(const std::string& feature) const;
+  // The features the size search must find for the factors, in the order it lists them, by the
+  // rules and the sample's tables.
+  std::vector<Expected> ExpectedFor(double fillet, double chamfer, double hole, double extrude) const;
 };
 
 // What each sample feature adds to or takes off the part, by Open CASCADE (m^3), by name.

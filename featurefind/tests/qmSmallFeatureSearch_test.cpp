@@ -25,92 +25,8 @@ namespace small_feature_search_test {
 using Names = std::vector<std::string>;
 constexpr double kEps = 1e-9;
 
-// A feature the size search must find, with the value it records and the text id of what it
-// measured (0: found without a record).
-struct Expected {
-  std::string name;
-  double value;
-  int criterion;
-};
-
 class SmallFeatureSearchTest : public SimplifyTest {
  protected:
-  // The features the search must find for the factors (the same for every category given),
-  // with the value each records, by the rules of the sample's tables.
-  std::vector<Expected> ExpectedFor(double fillet, double chamfer, double hole, double extrude) {
-    std::vector<Expected> out;
-    auto limit = [&](const std::string& name, double factor) { return ScaleOf(name) * factor; };
-    if (fillet > 0) {
-      for (const frs::FilletSample& f : frs::Fillets()) {
-        const double L = limit(f.name, fillet);
-        if (f.items.empty()) {
-          if (f.radius <= L + kEps) out.push_back({f.name, f.radius, 3017});
-          continue;
-        }
-        for (double r : f.items)
-          if (L > r + kEps) {
-            out.push_back({f.name, r, 3017});
-            break;
-          }
-      }
-      for (const frs::VarFilletSample& v : frs::VarFillets()) {
-        const double L = limit(v.name, fillet);
-        for (double r : {v.start, v.end})
-          if (L > r + kEps) {
-            out.push_back({v.name, r, 3004});
-            break;
-          }
-      }
-    }
-    if (chamfer > 0) {
-      for (const frs::ChamferSample& c : frs::Chamfers()) {
-        const double L = limit(c.name, chamfer) + kEps;
-        if (c.type == 18) {
-          out.push_back({c.name, -1, 0});  // found, never measured
-        } else if (c.type == 1) {
-          if (c.distance <= L) out.push_back({c.name, c.distance, 3018});
-        } else if (c.type == 2) {
-          if (!(c.distance > L && c.distance2 > L))
-            out.push_back({c.name, std::min(c.distance, c.distance2), c.distance < c.distance2 ? 3008 : 3009});
-        } else {
-          const double* d = c.vertex;
-          if (!(d[0] > L && d[1] > L && d[2] > L)) {
-            double value = d[0] < d[1] ? d[0] : d[1];
-            int text = d[0] < d[1] ? 3008 : 3009;
-            if (value > d[2]) {
-              value = d[2];
-              text = 3010;
-            }
-            out.push_back({c.name, value, text});
-          }
-        }
-      }
-    }
-    if (hole > 0) {
-      for (const frs::HoleSample& h : frs::Holes())
-        if (h.diameter <= limit(h.name, hole) + kEps) out.push_back({h.name, h.diameter, 2724});
-      for (const frs::WizardHoleSample& w : frs::WizardHoles())
-        if (w.diameter <= limit(w.name, hole) + kEps) out.push_back({w.name, w.diameter, 2724});
-    }
-    if (extrude > 0) {
-      struct E {
-        std::string name;
-        long end;
-        double depth;
-      };
-      std::vector<E> bosses = {{"Base", 0, frs::kBase.dz}};
-      for (int k = 0; k < frs::kPostCount; ++k) bosses.push_back({frs::PostName(k), 0, frs::Post(k).dz});
-      bosses.push_back({"Island", 0, frs::kIsland.dz});
-      std::vector<E> cuts;
-      for (const frs::ExtrudeSample& e : frs::Extrusions()) (e.type[0] == 'B' ? bosses : cuts).push_back({e.name, e.end, e.depth});
-      for (const auto* kind : {&bosses, &cuts})
-        for (const E& e : *kind)
-          if ((e.end == 0 || e.end == 6) && e.depth <= limit(e.name, extrude) + kEps)
-            out.push_back({e.name, e.depth, 3011});
-    }
-    return out;
-  }
-
   void ExpectOutcome(const SearchOutcome& got, const std::vector<Expected>& want, double factor,
                      const std::string& what) {
     Names names;
@@ -263,6 +179,27 @@ TEST_F(SmallFeatureSearchTest, WithoutAPartTheSearchesAnswerError25) {
   EXPECT_EQ(volume.error, kRvnSimplifyNoPart);
   EXPECT_EQ(finder, kRvnSimplifyNoPart);
   EXPECT_EQ(models.GetSize(), 0);
+}
+
+// The sample of fillets: a full round (type 3) is never small, whatever the factor; suppressed
+// fillets are not collected; the face fillet is judged by its radius.
+class FilletSampleSearchTest : public ListTest {
+ protected:
+  const char* SampleFile() const override { return "findreplace-fillets.crvprt"; }
+};
+
+TEST_F(FilletSampleSearchTest, AFullRoundIsNeverSmallAndSuppressedFilletsAreLeftOut) {
+  QMFpArray<IFeature*> found;
+  QMFpArray<qmAPSFeature*> records;
+  int error = -1;
+  const int count = FindSimplifiableFeatures(100.0, 0, 0, 0, 0, &error, found, records);
+  const SearchOutcome got = SimplifyTest::Take(count, error, found, records);
+  EXPECT_EQ(got.error, 0);
+  EXPECT_EQ(got.found, (Names{"Round2", "Round3", "Items", "FaceRound", "VarPair", "VarEven"}));
+  EXPECT_EQ(got.records.size(), got.found.size());
+  EXPECT_EQ(got.records.at("FaceRound").label, RavintaString(2769));
+  // The first item radius below the limit counts: 2 mm of "Items".
+  EXPECT_NEAR(got.records.at("Items").value, 0.002, 1e-15);
 }
 
 // ---- the volume-change search -------------------------------------------------------------------
