@@ -79,6 +79,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/FindReplaceHoles.h"
+#include "samples/FindReplaceSimplify.h"
 #include "samples/FindReplacePart.h"
 #include "samples/FindReplaceFillets.h"
 #include "samples/FindReplaceLofts.h"
@@ -1887,6 +1888,8 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
     Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());
     Write(out / "findreplace-holes.crvprt", ParametricPart(halvory::samples::findreplace::HolesModel()).Build());
+    Write(out / "findreplace-simplify.crvprt",
+          ParametricPart(halvory::samples::findreplace::simplify::Model()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
