@@ -120,7 +120,7 @@ std::string WriteAssembly(const fs::path& folder, int n, const std::vector<std::
 
 // The search of one plate: its two rounds, filed as the small-feature search files them.
 void TakeRounds(qmrvnCvAssemblyDoc* assembly, qmFeatureList* list, qmrvnCvPartDoc* document,
-                qmrvnComponentSearch* record) {
+                qmrvnComponentRecord* record) {
   BSTR b = nullptr;
   record->component->GetReferencedConfiguration(&b);
   const CString configuration(halvory::com::ToString(b));
@@ -133,10 +133,10 @@ void TakeRounds(qmrvnCvAssemblyDoc* assembly, qmFeatureList* list, qmrvnCvPartDo
     current->component = record->component;
     current->toolText1 = record->componentName;
     current->toolText3 = current->configurationName = configuration;
-    auto* candidate = new qmAPSFeature;
+    auto* candidate = new qmAPSFeature(current);
     list->found.Add(current);
     list->candidates.Add(candidate);
-    record->features.Add(current);
+    record->found.Add(current);
     record->candidates.Add(candidate);
     assembly->ComponentNames().push_back(record->componentName);
     assembly->ConfigurationNames().push_back(configuration);
@@ -180,7 +180,7 @@ int main() {
     tool->SetCurrentDoc(doc->AsModelDoc());
     doc->AsModelDoc()->AddRef();
     auto* assembly = dynamic_cast<qmrvnCvAssemblyDoc*>(tool->GetOrCreateDoc(doc->AsModelDoc()));
-    assembly->SetComponentSearch([assembly](qmFeatureList* list, qmrvnCvPartDoc* document, qmrvnComponentSearch* record,
+    assembly->SetComponentSearch([assembly](qmFeatureList* list, qmrvnCvPartDoc* document, qmrvnComponentRecord* record,
                                             int) { TakeRounds(assembly, list, document, record); });
     assembly->ClearSimplification();
     assembly->SetKeepMatedFeatures(1);

@@ -119,20 +119,6 @@ void RvnAsmEdgeFaces(IEdge* edge, Take take) {
 
 }  // namespace
 
-// ---- qmrvnComponentSearch ------------------------------------------------------------------
-
-qmrvnComponentSearch::qmrvnComponentSearch(IComponent2* component_, qmrvnCvAssemblyDoc* assembly_)
-    : component(component_), assembly(assembly_) {
-  if (component) component->AddRef();
-}
-
-qmrvnComponentSearch::~qmrvnComponentSearch() {
-  if (component) component->Release();
-  component = nullptr;
-  delete partDoc;
-  partDoc = nullptr;
-}
-
 // ---- qmrvnCvAssemblyDoc ----------------------------------------------------------------------
 
 qmrvnCvAssemblyDoc::qmrvnCvAssemblyDoc(IModelDoc* doc) : CCvAssemblyDoc(doc, false) {
@@ -142,6 +128,14 @@ qmrvnCvAssemblyDoc::qmrvnCvAssemblyDoc(IModelDoc* doc) : CCvAssemblyDoc(doc, fal
   for (int i = 0; i < kListCount; ++i) m_lists[i] = makers[i]();
   m_pCurrentList = GetList(g_pRVNSheet ? g_pRVNSheet->GetFeatureIndex() : 0);
   if (m_pCurrentList) m_pCurrentList->candidates.RemoveAll();
+  m_search = [](qmFeatureList* list, qmrvnCvPartDoc* document, qmrvnComponentRecord* record, int mode) {
+    list->FindCandidatesInComponent(document, record, mode);
+  };
+}
+
+void qmrvnCvAssemblyDoc::AddFoundComponent(const CString& componentName, const CString& configuration) {
+  m_featureComponents.push_back(componentName);
+  m_featureConfigurations.push_back(configuration);
 }
 
 qmrvnCvAssemblyDoc::~qmrvnCvAssemblyDoc() {
@@ -150,7 +144,7 @@ qmrvnCvAssemblyDoc::~qmrvnCvAssemblyDoc() {
     list = nullptr;
   }
   m_pCurrentList = nullptr;
-  for (qmrvnComponentSearch* search : m_searches) delete search;
+  for (qmrvnComponentRecord* search : m_searches) delete search;
   m_searches.RemoveAll();
   for (IMate2* mate : m_mates)
     if (mate) mate->Release();
@@ -200,7 +194,7 @@ bool qmrvnCvAssemblyDoc::HasComponents() {
 void qmrvnCvAssemblyDoc::SearchComponents() {
   RvnAsmReport(0, -1);
   // Records a run left behind without its clearing go first: none is kept twice.
-  for (qmrvnComponentSearch* search : m_searches) delete search;
+  for (qmrvnComponentRecord* search : m_searches) delete search;
   m_searches.RemoveAll();
   m_nSearchCount = 0;
   m_componentInfo.clear();
@@ -246,7 +240,10 @@ int qmrvnCvAssemblyDoc::SearchComponent(int depth, IComponent2* component, int& 
     return int(children);
   }
 
-  auto* record = new qmrvnComponentSearch(component, this);
+  auto* record = new qmrvnComponentRecord;
+  record->component = component;
+  component->AddRef();
+  record->assembly = this;
   IModelDoc2* model = nullptr;
   component->GetModelDoc2(&model);
   IModelDoc* plain = nullptr;
@@ -271,7 +268,7 @@ int qmrvnCvAssemblyDoc::SearchComponent(int depth, IComponent2* component, int& 
   }
   if (app) app->SetComponentDoc(nullptr);
   record->candidateCount = list ? list->candidates.GetSize() : 0;
-  record->path = RvnAsmComponentFile(component);
+  record->modelPath = RvnAsmComponentFile(component);
   record->configuration = RvnAsmComponentConfiguration(component);
   m_searches.Add(record);
   ++m_nSearchCount;
@@ -300,13 +297,13 @@ bool qmrvnCvAssemblyDoc::RegisterComponent(IComponent2* component, int& count) {
   }
   // Sub-assemblies are walked each time they are met.
   if (RvnAsmIsAssemblyFile(path)) return true;
-  for (qmrvnComponentSearch* search : m_searches) {
-    if (!search || search->path != path || search->configuration != configuration) continue;
+  for (qmrvnComponentRecord* search : m_searches) {
+    if (!search || search->modelPath != path || search->configuration != configuration) continue;
     // The part was searched for another instance: its results again, under this one's name.
-    for (int i = 0; i < search->features.GetSize(); ++i) {
+    for (int i = 0; i < search->found.GetSize(); ++i) {
       if (m_pCurrentList) {
         if (i < search->candidates.GetSize()) m_pCurrentList->candidates.Add(search->candidates[i]);
-        m_pCurrentList->found.Add(search->features[i]);
+        m_pCurrentList->found.Add(search->found[i]);
       }
       m_featureComponents.push_back(name);
       m_featureConfigurations.push_back(configuration);
@@ -331,9 +328,12 @@ void qmrvnCvAssemblyDoc::ListCandidates() {
   if (m_nKeepMatedFeatures) CollectMateReferences();
   RvnAsmReport(0, -1);
   if (m_pCurrentList) {
-    for (int i = 0; i < m_pCurrentList->found.GetSize(); ++i) {
+    // The search's sizes are volumes after the search by volume change (option 1).
+    const bool volumes = g_pRVNSheet && g_pRVNSheet->GetSearchOption() == 1;
+    qmFeatureList* list = m_pCurrentList;
+    for (int i = 0; i < list->found.GetSize(); ++i) {
       const CString leading = size_t(i) < m_featureComponents.size() ? m_featureComponents[size_t(i)] : CString();
-      m_pCurrentList->InsertResultItem(leading, i, 0);
+      list->AddCandidateRowWithText(leading, i < list->candidates.GetSize() ? list->candidates[i] : nullptr, i, 0, volumes);
       RvnAsmReport(6, 0);
     }
   }
@@ -637,8 +637,8 @@ void qmrvnCvAssemblyDoc::ClearSimplification() {
     m_pCurrentList->DeleteFound();
     m_pCurrentList->ResetSelected();
   }
-  for (qmrvnComponentSearch* search : m_searches) delete search;
-  m_searches = QMFpArray<qmrvnComponentSearch*>();
+  for (qmrvnComponentRecord* search : m_searches) delete search;
+  m_searches = QMFpArray<qmrvnComponentRecord*>();
   m_nSearchCount = 0;
   m_featureComponents.clear();
   m_featureConfigurations.clear();

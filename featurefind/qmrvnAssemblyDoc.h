@@ -14,12 +14,12 @@
 #include <unordered_set>
 
 #include "framework/CCvAssemblyDoc.h"
+#include "featurefind/qmrvnComponentSearch.h"
 #include "framework/QMFpArray.h"
 
 class modFeature;
 class qmAPSFeature;
 class qmFeatureList;
-class qmrvnCvAssemblyDoc;
 class qmrvnCvPartDoc;
 struct IComponent2;
 struct IFeature;
@@ -42,37 +42,14 @@ struct CxUniqueFeatureComponentInfo {
   int result = 0;
 };
 
-// The search of one component instance: what it found, and the part document made for the
-// component's model (owned).
-class qmrvnComponentSearch {
- public:
-  // Takes a reference on the component.
-  qmrvnComponentSearch(IComponent2* component, qmrvnCvAssemblyDoc* assembly);
-  // Releases the component and deletes the part document; the found features and candidates
-  // belong to the lists that show them.
-  ~qmrvnComponentSearch();
-  qmrvnComponentSearch(const qmrvnComponentSearch&) = delete;
-  qmrvnComponentSearch& operator=(const qmrvnComponentSearch&) = delete;
-
-  int candidateCount = 0;
-  QMFpArray<modFeature*> features;
-  QMFpArray<qmAPSFeature*> candidates;
-  IComponent2* component = nullptr;
-  CString componentName;
-  CString path;
-  CString configuration;
-  qmrvnCvPartDoc* partDoc = nullptr;
-  qmrvnCvAssemblyDoc* assembly = nullptr;
-};
-
-class qmrvnCvAssemblyDoc : public CCvAssemblyDoc {
+class qmrvnCvAssemblyDoc : public CCvAssemblyDoc, public qmComponentSearchOwner {
  public:
   static constexpr int kListCount = 7;
   // The search of one component: runs on the current list of the component's part document,
   // which is the application's work document meanwhile; fills the list, the record and the
   // assembly's per-feature lists (qmFeatureList::FindCandidatesInComponent).
   using ComponentSearch = std::function<void(qmFeatureList* list, qmrvnCvPartDoc* document,
-                                             qmrvnComponentSearch* record, int mode)>;
+                                             qmrvnComponentRecord* record, int mode)>;
 
   // The framework assembly without body collection; the seven lists, the current one chosen by
   // the main window's feature-type index (slot 0 without a window), its candidates emptied.
@@ -118,12 +95,14 @@ class qmrvnCvAssemblyDoc : public CCvAssemblyDoc {
   const std::vector<CString>& CandidateComponents() const { return m_candidateComponents; }
   std::list<CxComponentInfo>& ComponentInfo() { return m_componentInfo; }
   int GetSearchCount() const { return m_nSearchCount; }
-  qmrvnComponentSearch* GetSearch(int index) const { return index >= 0 && index < m_searches.GetSize() ? m_searches[index] : nullptr; }
+  qmrvnComponentRecord* GetSearch(int index) const { return index >= 0 && index < m_searches.GetSize() ? m_searches[index] : nullptr; }
   int GetMateCount() const { return m_mates.GetSize(); }
   int GetMateReferenceCount() const { return m_mateFeatures.GetSize(); }
   int& SuppressionKeptCount() { return m_nSuppressionKept; }
-  // The search each part component gets; the list's own unless set.
+  // The search each part component gets; the list's own (FindCandidatesInComponent) unless set.
   void SetComponentSearch(ComponentSearch search) { m_search = std::move(search); }
+  // A component search found a feature: its component path and configuration, in found order.
+  void AddFoundComponent(const CString& componentName, const CString& configuration) override;
 
  private:
   static std::string Key(const CString& path, const CString& configuration, const CString& feature);
@@ -140,7 +119,7 @@ class qmrvnCvAssemblyDoc : public CCvAssemblyDoc {
   QMFpArray<IFeature*> m_mateFeatures;
   QMFpArray<IComponent2*> m_mateComponents;
   int m_nSearchCount = 0;
-  QMFpArray<qmrvnComponentSearch*> m_searches;
+  QMFpArray<qmrvnComponentRecord*> m_searches;
   int m_nKeepMatedFeatures = 0;
   // The mate-reference keys (in the order they came) and the mate-check cache, each with its
   // index: a look-up per key, never a walk of the list.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -53,7 +54,7 @@ class AssemblyDocTest : public RavintaTest {
     m_host_asm->AsModelDoc()->AddRef();
     m_asm = dynamic_cast<qmrvnCvAssemblyDoc*>(app->GetOrCreateDoc(m_host_asm->AsModelDoc()));
     ASSERT_NE(m_asm, nullptr);
-    m_asm->SetComponentSearch([this](qmFeatureList* list, qmrvnCvPartDoc* doc, qmrvnComponentSearch* record, int) {
+    m_asm->SetComponentSearch([this](qmFeatureList* list, qmrvnCvPartDoc* doc, qmrvnComponentRecord* record, int) {
       TakeKinds(list, doc, record);
     });
   }
@@ -64,7 +65,7 @@ class AssemblyDocTest : public RavintaTest {
 
   // The search the walk runs on a part component, here: every feature of the kinds in `kinds`
   // (part list slots), filed as the search files its candidates.
-  void TakeKinds(qmFeatureList* list, qmrvnCvPartDoc* doc, qmrvnComponentSearch* record) {
+  void TakeKinds(qmFeatureList* list, qmrvnCvPartDoc* doc, qmrvnComponentRecord* record) {
     const CString path = AsmText([&] { BSTR b = nullptr; record->component->GetPathName(&b); return b; }());
     const CString configuration = AsmText([&] { BSTR b = nullptr; record->component->GetReferencedConfiguration(&b); return b; }());
     ++m_searches[fs::path(path.str()).filename().string() + "|" + configuration.str()];
@@ -80,10 +81,10 @@ class AssemblyDocTest : public RavintaTest {
         current->toolText2 = path;
         current->toolText3 = configuration;
         current->configurationName = configuration;
-        auto* candidate = new qmAPSFeature;
+        auto* candidate = new qmAPSFeature(current);
         list->found.Add(current);
         list->candidates.Add(candidate);
-        record->features.Add(current);
+        record->found.Add(current);
         record->candidates.Add(candidate);
         m_asm->ComponentNames().push_back(record->componentName);
         m_asm->ConfigurationNames().push_back(configuration);
@@ -144,6 +145,48 @@ TEST_F(AssemblyDocTest, EachPartAndConfigurationIsSearchedOnceAndInstancesReuseI
   // A second run starts afresh.
   m_asm->RunSimplification();
   EXPECT_EQ(Rows(), Each({"EdgeRound", "PadRound"}, kAsmPlates));
+}
+
+TEST_F(AssemblyDocTest, TheSmallFeatureSearchRunsOncePerPartAndConfigurationAndTheMateFilterFollows) {
+  // The list's own search, at the window's factor (0.1 in tenths: 1) over every category.
+  OpenSheet(3);
+  m_asm->SetComponentSearch([this](qmFeatureList* list, qmrvnCvPartDoc* doc, qmrvnComponentRecord* record, int mode) {
+    BSTR b = nullptr;
+    record->component->GetReferencedConfiguration(&b);
+    ++m_searches[AsmText(b).str()];
+    list->FindCandidatesInComponent(doc, record, mode);
+  });
+  const double volume = VolumeOf(m_plate);
+  m_asm->RunSimplification();
+  EXPECT_EQ(m_searches, (std::map<std::string, int>{{"Default", 2}, {"Light", 1}}));
+  // Small against 0.1 x cbrt(V): the rounds, the bevel, the small hole and the pad; in Light
+  // the small hole is suppressed; the pin's chamfer.
+  const std::vector<std::string> small = {"EdgeRound", "PadRound", "Bevel", "SmallHole", "Pad"};
+  std::vector<std::string> rows = Each(small, {"plate-1", "plate-2"});
+  for (const std::string& r : Each({"EdgeRound", "PadRound", "Bevel", "Pad"}, {"plate-3"})) rows.push_back(r);
+  for (const std::string& r : Each(small, {"sub-1/plate-1"})) rows.push_back(r);
+  rows.push_back("TipChamfer@sub-1/inner-1/pin-1");
+  for (const std::string& r : Each(small, {"sub-1/inner-1/plate-1"})) rows.push_back(r);
+  EXPECT_EQ(Rows(), rows);
+  // The rounds' records: the radius against the limit of the plate's volume (OCCT's).
+  qmFeatureList* list = m_asm->GetCurrentList();
+  ASSERT_EQ(list->candidates.GetSize(), list->found.GetSize());
+  qmAPSFeature* round = list->candidates[0];
+  EXPECT_EQ(round->feature, list->found[0]);
+  EXPECT_EQ(round->componentText, "plate-1");
+  EXPECT_NEAR(round->value, 0.001, 1e-12);
+  EXPECT_NEAR(round->limit, 0.1 * std::cbrt(volume), 1e-9);
+  // With the mated features kept: the two mated rounds go and the pad, whose round is mated.
+  m_searches.clear();
+  g_pRVNSheet->SetKeepMatedFeatures(1);
+  m_asm->RunSimplification();
+  rows = Each({"Bevel", "SmallHole"}, {"plate-1", "plate-2"});
+  rows.push_back("Bevel@plate-3");
+  for (const std::string& r : Each({"Bevel", "SmallHole"}, {"sub-1/plate-1"})) rows.push_back(r);
+  rows.push_back("TipChamfer@sub-1/inner-1/pin-1");
+  for (const std::string& r : Each({"Bevel", "SmallHole"}, {"sub-1/inner-1/plate-1"})) rows.push_back(r);
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(list->candidates.GetSize(), int(rows.size()));
 }
 
 TEST_F(AssemblyDocTest, ASuppressedComponentIsSkippedWithEverythingBelowIt) {

@@ -169,6 +169,14 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   void SetConfigurationName(const CString& name) { m_strConfigurationName = name; }
   int GetKeepMatedFeatures() const { return m_nKeepMatedFeatures; }
   void SetKeepMatedFeatures(int keep) { m_nKeepMatedFeatures = keep; }
+  // The item data of the simplify page's category list: item 0 all categories, 1 to 5 the
+  // categories, 1 when chosen; 0 for an item the list lacks.
+  int GetSimplifyCategoryData(int item) const {
+    return item >= 0 && item < kSimplifyCategoryItems ? m_simplifyCategoryData[item] : 0;
+  }
+  void SetSimplifyCategoryData(int item, int data) {
+    if (item >= 0 && item < kSimplifyCategoryItems) m_simplifyCategoryData[item] = data;
+  }
   bool GetUnsuppressChildren() const { return m_nUnsuppressChildren != 0; }
   void SetUnsuppressChildren(bool on) { m_nUnsuppressChildren = on ? 1 : 0; }
   MyTreeCtrl* GetResultTree() { return &m_tree; }
@@ -282,6 +290,8 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   int m_nSearchOption = 0;
   CString m_strConfigurationName;
   int m_nKeepMatedFeatures = 0;
+  static constexpr int kSimplifyCategoryItems = 6;
+  int m_simplifyCategoryData[kSimplifyCategoryItems] = {1, 0, 0, 0, 0, 0};
   std::unique_ptr<PartListAdapter> m_pPartList;
 };
 
