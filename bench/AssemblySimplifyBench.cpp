@@ -1,6 +1,7 @@
 // The find/replace control's assembly simplification, timed on assemblies of n components over
 // n / 20 plates, with n / 2 mates and two candidates per component (the plates' two small edge
-// rounds): the seconds of the walk (one search per plate, the other instances reusing it) and of
+// rounds, which the small-feature search finds): the seconds of the walk (one search per plate,
+// the other instances reusing it) and of
 // the mate filter, with the growth exponent between successive sizes (1: linear). The mate
 // filter looks its keys up: its time grows with candidates plus references, not with their
 // product. One in ten mates holds a round, which the filter drops from every instance of that
@@ -118,31 +119,6 @@ std::string WriteAssembly(const fs::path& folder, int n, const std::vector<std::
   return path;
 }
 
-// The search of one plate: its two rounds, filed as the small-feature search files them.
-void TakeRounds(qmrvnCvAssemblyDoc* assembly, qmFeatureList* list, qmrvnCvPartDoc* document,
-                qmrvnComponentRecord* record) {
-  BSTR b = nullptr;
-  record->component->GetReferencedConfiguration(&b);
-  const CString configuration(halvory::com::ToString(b));
-  SysFreeString(b);
-  modFeature* current = nullptr;
-  modFeature* match = nullptr;
-  qmFeatureList* fillets = document->GetList(2);
-  for (bool first = true; fillets->FindStep(first, true, true, &current, &match); first = false) {
-    if (!current) continue;
-    current->component = record->component;
-    current->toolText1 = record->componentName;
-    current->toolText3 = current->configurationName = configuration;
-    auto* candidate = new qmAPSFeature(current);
-    list->found.Add(current);
-    list->candidates.Add(candidate);
-    record->found.Add(current);
-    record->candidates.Add(candidate);
-    assembly->ComponentNames().push_back(record->componentName);
-    assembly->ConfigurationNames().push_back(configuration);
-  }
-}
-
 }  // namespace
 
 int main() {
@@ -180,8 +156,6 @@ int main() {
     tool->SetCurrentDoc(doc->AsModelDoc());
     doc->AsModelDoc()->AddRef();
     auto* assembly = dynamic_cast<qmrvnCvAssemblyDoc*>(tool->GetOrCreateDoc(doc->AsModelDoc()));
-    assembly->SetComponentSearch([assembly](qmFeatureList* list, qmrvnCvPartDoc* document, qmrvnComponentRecord* record,
-                                            int) { TakeRounds(assembly, list, document, record); });
     assembly->ClearSimplification();
     assembly->SetKeepMatedFeatures(1);
     auto start = Clock::now();
