@@ -616,6 +616,32 @@ TEST_P(ResultDlgClosing, ProposesSavingAndPostsOnlyWithTheControl) {
 INSTANTIATE_TEST_SUITE_P(Result, ResultDlgClosing, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "control" : "no_control"); });
 
+// An assembly comparison's results on closing with the control: with 1160 checked they are saved
+// into the result document, which stays open; without it the unsaved result document is closed
+// with the comparison.
+class ResultDlgAssemblySave : public ResultDlgTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResultDlgAssemblySave, SavesIntoTheResultDocumentOnlyWhenAsked) {
+  const bool save = GetParam();
+  CDiffSet* set = Compare(RdPair::Assemblies, false);
+  ASSERT_NE(set, nullptr);
+  CAddInDoc* result = set->GetResultDoc();
+  ASSERT_NE(result, nullptr);
+  const long before = FeatureCount(result);
+  CResultDlg* d = Open(set, true, true);
+  if (save) ASSERT_TRUE(d->GetDlgItem(CResultDlg::IDC_SAVE_VOLUME)->UserClick());
+  d->SendMessage(WM_CLOSE, 0, 0);
+  EXPECT_TRUE(m_pTheApp->GetDiffSets().empty());
+  const auto* docs = m_pTheApp->GetAllDoc();
+  const bool open = std::find(docs->begin(), docs->end(), result) != docs->end();
+  EXPECT_EQ(open, save);
+  if (open) EXPECT_GT(FeatureCount(result), before) << "the result bodies as body features";
+  m_pTheApp->GetQMAdmin()->UnSkipPlayBack(2, m_host.Get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Result, ResultDlgAssemblySave, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "saved" : "discarded"); });
+
 // Every explicit hide and show of a part comparison's dialog inverts the intersection toggle
 // (the volume display prepared again); the hide takes the face colours away and stops the view
 // synchronisation; a show caused by the parent is not heard.
