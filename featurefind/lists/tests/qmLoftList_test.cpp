@@ -57,10 +57,7 @@ double OcctThinLoftVolume(double x, double out, double in) {
   const double h = 0.008;
   BRepAlgoAPI_Cut wall(Lofted(x, h + out), Lofted(x, h - in));
   EXPECT_TRUE(wall.IsDone());
-  EXPECT_TRUE(BRepCheck_Analyzer(wall.Shape()).IsValid());
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(wall.Shape(), props);
-  return std::fabs(props.Mass());
+  return CheckedShapeVolume(wall.Shape());
 }
 
 constexpr double kDuctX = 0.12, kDuct2X = 0.145;
