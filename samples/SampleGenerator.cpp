@@ -81,6 +81,7 @@
 #include "samples/FindReplaceHoles.h"
 #include "samples/FindReplacePart.h"
 #include "samples/FindReplaceFillets.h"
+#include "samples/FindReplaceLofts.h"
 #include "samples/FindReplaceSweeps.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
@@ -602,6 +603,67 @@ DocumentModel PaintHemJog(bool jog, const std::map<std::string, ParameterValue>&
     p.Feature("Hem", "Hem1", values, {Edge(p.Tag(base, 5), p.Tag(base, kTagSegment + 1))});
     p.SubFeature("OneBend", "Hem1Bend", {}, "Hem1");
   }
+  return p.Build();
+}
+
+// A strip of 2 mm (bends of 2 mm, K-factor 0.4), 60 mm long and 40 mm wide, with an edge flange
+// off each end: Edge-Flange1 off its far end (25 mm up at 90 degrees, offset 5 mm out, its own
+// rectangular relief 1 x 2 mm and K-factor 0.3), Edge-Flange2 off its start (15 mm at 60
+// degrees, offset 2 mm out, its own obround relief by the ratio 0.5 and K-factor 0.45).
+DocumentModel PaintEdgeFlanges() {
+  ParametricPart p;
+  const double t = 0.002;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(0.002)}, {"KFactor", D(0.4)}});
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, 0.06, 0)});
+  const long base = p.Feature("SMBaseFlange", "Base-Flange1",
+                              {{"Thickness", D(t)}, {"BendRadius", D(0.002)}, {"Depth", D(0.04)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch1")}});
+  p.Feature("EdgeFlange", "Edge-Flange1",
+            {{"Length", D(0.025)}, {"Angle", D(M_PI / 2)}, {"UseOffset", B(true)}, {"OffsetEndCondition", L(1)}, {"OffsetDistance", D(0.005)},
+             {"UseDefaultRelief", B(false)}, {"ReliefType", L(1)}, {"UseReliefRatio", B(false)}, {"ReliefWidth", D(0.001)},
+             {"ReliefDepth", D(0.002)}, {"UseDefaultAllowance", B(false)}, {"BendAllowanceType", L(2)}, {"KFactor", D(0.3)}},
+            {Face(p.Tag(base, 5))});
+  p.SubFeature("OneBend", "Edge-Flange1Bend", {}, "Edge-Flange1");
+  p.Feature("EdgeFlange", "Edge-Flange2",
+            {{"Length", D(0.015)}, {"Angle", D(M_PI / 3)}, {"UseOffset", B(true)}, {"OffsetEndCondition", L(1)}, {"OffsetDistance", D(0.002)},
+             {"UseDefaultRelief", B(false)}, {"ReliefType", L(3)}, {"UseReliefRatio", B(true)}, {"ReliefRatio", D(0.5)},
+             {"UseDefaultAllowance", B(false)}, {"BendAllowanceType", L(2)}, {"KFactor", D(0.45)}},
+            {Face(p.Tag(base, 4))});
+  p.SubFeature("OneBend", "Edge-Flange2Bend", {}, "Edge-Flange2");
+  return p.Build();
+}
+
+// A plate of 2 mm, 100 x 60 mm (bends of 3 mm, K-factor 0.4), with Miter-Flange1 along its far
+// side (y = 60 mm): a profile rising 10 mm from the plate's top, bent by `values`.
+DocumentModel PaintMiterFlange(const std::map<std::string, ParameterValue>& values) {
+  ParametricPart p;
+  const double t = 0.002;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.1, 0.06));
+  const long plate = p.Feature("SMBaseFlange", "Base-Flange1", {{"Thickness", D(t)}, {"BendRadius", D(0.003)}, {"Sketch", T("Sketch1")}});
+  p.Feature("SMMiteredFlange", "Miter-Flange1", values, {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 3))});
+  p.Sketch("Sketch2", {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0.06, 0, 1}, {Line(1, 0, t, 0, t + 0.01)}, {}, "Miter-Flange1");
+  return p.Build();
+}
+
+// A base flange of 2 mm along an L in the front plane (50 mm along x, then 30 mm up) run along
+// +y by its first end condition: 1 blind (40 mm), 4 10 mm short of the near face of a block
+// beside it (50 mm away), 5 a mid plane (50 mm about the sketch).
+DocumentModel PaintBaseFlange(long end) {
+  ParametricPart p;
+  const double t = 0.002;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(0.002)}});
+  std::vector<platform::EntityReference> references;
+  if (end == 4) {
+    p.Sketch("Sketch2", TopAt(0), Rect(-0.01, 0.05, 0.07, 0.06));
+    const long block = p.Feature("Boss", "Stop", {{"Depth", D(0.04)}, {"Sketch", T("Sketch2")}});
+    references.push_back(Face(p.Tag(block, kTagSegment + 1)));
+  }
+  std::map<std::string, ParameterValue> values = {{"Thickness", D(t)}, {"BendRadius", D(0.002)}, {"EndCondition", L(end)},
+                                                  {"ReverseDirection", B(true)}};
+  values["Depth"] = D(end == 4 ? 0.01 : end == 5 ? 0.05 : 0.04);
+  p.Feature("SMBaseFlange", "Base-Flange1", values, references);
+  // The profile is the flange's own sketch (a sub-feature), as the host keeps a flange's profile.
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, 0.05, 0), Line(2, 0.05, 0, 0.05, 0.03)}, {}, "Base-Flange1");
   return p.Build();
 }
 
@@ -1774,6 +1836,7 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
     Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
     Write(out / "findreplace-shells.crvprt", FindReplaceShells());
+    Write(out / "findreplace-lofts.crvprt", ParametricPart(halvory::samples::findreplace::lofts::Model()).Build());
     Write(out / "findreplace-extrude.crvprt", ParametricPart(halvory::samples::findreplace::ExtrudeModel()).Build());
     Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
     Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());
@@ -1802,6 +1865,15 @@ int main(int argc, char** argv) {
     Write(out / "paint-hem-rolled.crvprt", PaintHemJog(false, {{"HemType", L(3)}, {"Radius", D(0.001)}, {"Length", D(0.004)}}));
     Write(out / "paint-jog.crvprt", PaintHemJog(true, {{"Offset", D(0.01)}, {"Angle", D(M_PI / 2)}}));
     Write(out / "paint-jog2.crvprt", PaintHemJog(true, {{"Offset", D(0.006)}, {"Angle", D(M_PI / 2)}, {"OffsetDimension", L(2)}}));
+    Write(out / "paint-edge.crvprt", PaintEdgeFlanges());
+    Write(out / "paint-miter.crvprt",
+          PaintMiterFlange({{"Position", L(1)}, {"GapDistance", D(0.001)}, {"StartOffset", D(0.01)}, {"EndOffset", D(0.005)},
+                            {"UseCustomRelief", B(true)}, {"ReliefType", L(1)}, {"UseReliefRatio", B(false)},
+                            {"ReliefWidth", D(0.002)}, {"ReliefDepth", D(0.001)}}));
+    Write(out / "paint-miter2.crvprt", PaintMiterFlange({{"Position", L(4)}, {"GapDistance", D(0.0005)}}));
+    Write(out / "paint-base-blind.crvprt", PaintBaseFlange(1));
+    Write(out / "paint-base-offset.crvprt", PaintBaseFlange(4));
+    Write(out / "paint-base-mid.crvprt", PaintBaseFlange(5));
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());
