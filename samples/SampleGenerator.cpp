@@ -1,6 +1,6 @@
 // Writes the sample models the run command and the tests use: a bracket with holes, fillets
 // and chamfers; a pin; a thin-walled housing; parts of sheet metal, patterns and one feature of
-// every kind; an assembly of the bracket and the pin; and a drawing of the bracket. Parts are
+// every kind; an assembly of the bracket and the pin; and drawings of the bracket. Parts are
 // made from sketches and definitions by the stand-in host's modeller, which keeps each
 // feature's parameters and the faces it made (as face tags) with the body; a few bodies for
 // the tools' tests (defects, a perforated plate) are built with Open CASCADE directly.
@@ -79,6 +79,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/FindReplaceHoles.h"
+#include "samples/FindReplaceSimplify.h"
 #include "samples/FindReplacePart.h"
 #include "samples/FindReplaceFillets.h"
 #include "samples/FindReplaceLofts.h"
@@ -886,6 +887,30 @@ DocumentModel Features(bool revision = false) {
   return p.Model();
 }
 
+// What the two plate revisions differ in besides their geometry: the summary (title, author,
+// comments), the length unit (B in centimetres), a colour of the plane display, the font of
+// notes and an annotation-display toggle whose two dependent values apply only while it is off
+// (on in B).
+void PlateRevisionDocument(DocumentModel& m, bool b) {
+  m.properties.push_back({"Title", "Plate 90 x 50"});
+  m.properties.push_back({"Author", b ? "R. Ostrel" : "M. Vane"});
+  m.properties.push_back({"Comments", b ? "Thicker, hole moved" : "First issue"});
+  if (!b) {
+    m.preferences.toggles[55] = false;
+    m.preferences.doubles[62] = 0.001;
+    m.preferences.doubles[63] = 0.002;
+    return;
+  }
+  m.lengthUnit = 1;
+  m.preferences.integers[145] = 0x0000A0FF;
+  TextFormatRecord notes;
+  notes.font = "Arial";
+  notes.bold = true;
+  notes.height = 0.005;
+  m.preferences.textFormats[0] = notes;
+  m.preferences.toggles[55] = true;
+}
+
 // Two revisions of a plate: B is 2 mm thicker, its fillet radius 3 mm instead of 2, and its
 // hole 10 mm further along.
 DocumentModel PlateRevision(bool b) {
@@ -899,6 +924,7 @@ DocumentModel PlateRevision(bool b) {
             {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 2)), Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 4))});
   p.Build();
   p.Model().properties = {{"PartNo", "PL-90"}, {"Revision", b ? "B" : "A"}};
+  PlateRevisionDocument(p.Model(), b);
   return p.Model();
 }
 
@@ -1463,6 +1489,27 @@ DocumentModel Drawing() {
   return m;
 }
 
+// The bracket's drawing in a second revision: the top view at half scale, a second sheet in
+// first-angle projection with a right view of the bracket at twice its size, a layer, another
+// line-font choice and a drawing detailing toggle on.
+DocumentModel DrawingRevision() {
+  DocumentModel m = Drawing();
+  m.sheets.front().views[1].scale = 0.5;
+  SheetRecord detail;
+  detail.name = "Sheet2";
+  detail.format = "A3 landscape";
+  detail.firstAngle = true;
+  detail.scaleNumerator = 2;
+  DrawingViewRecord view{"Drawing View4", "bracket.crvprt", "Default", "*Right", 2.0, 0.2, 0.15, {}};
+  detail.views = {view};
+  m.sheets.push_back(detail);
+  m.layers = {"Dimensions"};
+  m.preferences.toggles[46] = true;
+  m.preferences.integers[54] = 1;
+  m.properties = {{"DrawnBy", "halvory"}, {"Revision", "B"}};
+  return m;
+}
+
 // The template of new drawings: one empty sheet, A3 landscape.
 DocumentModel DrawingTemplate() {
   DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
@@ -1841,6 +1888,8 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
     Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());
     Write(out / "findreplace-holes.crvprt", ParametricPart(halvory::samples::findreplace::HolesModel()).Build());
+    Write(out / "findreplace-simplify.crvprt",
+          ParametricPart(halvory::samples::findreplace::simplify::Model()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
@@ -1888,6 +1937,7 @@ int main(int argc, char** argv) {
     WriteImportedSamples(out);
     for (const auto& [name, model] : halvory::samples::MirrorAssemblyFiles()) Write(out / name, model);
     Write(out / "bracket.crvdrw", Drawing());
+    Write(out / "bracket-b.crvdrw", DrawingRevision());
     Write(out / "annotated.crvprt", AnnotatedPart());
     Write(out / "tagged-pin.crvprt", TaggedPin());
     Write(out / "pin-set.crvasm", PinSet());
