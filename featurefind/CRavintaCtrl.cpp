@@ -12,7 +12,7 @@ using halvory::com::DispatchCall;
 using halvory::com::DispatchParams;
 
 IMPLEMENT_DYNCREATE(CRavintaCtrl, CCvToolCtrl)
-IMPLEMENT_DYNCREATE(CRavintaPropPage, COlePropertyPage)
+IMPLEMENT_DYNCREATE(CRavintaPropPage, CCvToolPropPage)
 
 namespace {
 

@@ -47,11 +47,6 @@ class CRavintaCtrl : public CCvToolCtrl {
   CWnd* m_pMainWindow = nullptr;
 };
 
-class CRavintaPropPage final : public COlePropertyPage {
+class CRavintaPropPage final : public CCvToolPropPage {
   DECLARE_DYNCREATE(CRavintaPropPage)
-
- public:
-  static constexpr UINT kTemplateId = 200;
-  static constexpr UINT kCaptionId = 200;
-  CRavintaPropPage() : COlePropertyPage(kTemplateId, kCaptionId) {}
 };

@@ -1,6 +1,13 @@
 #include "framework/CCvToolCtrl.h"
 
 IMPLEMENT_DYNAMIC(CCvToolCtrl, COleControl)
+IMPLEMENT_DYNAMIC(CCvToolPropPage, COlePropertyPage)
+
+BOOL CCvToolModuleApp::InitInstance() {
+  if (!CWinApp::InitInstance()) return FALSE;
+  m_pszAppName = "CORVANE";
+  return TRUE;
+}
 
 BOOL CCvToolCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == kCommandEnd) {

@@ -5,6 +5,14 @@
 #pragma once
 
 #include "platform/mfc/COleControl.h"
+#include "platform/mfc/CWinApp.h"
+
+// A control module's object: its application name (AfxGetAppName, the caption of its plain
+// message boxes) is the host's, in capitals.
+class CCvToolModuleApp : public CWinApp {
+ public:
+  BOOL InitInstance() override;
+};
 
 class CCvToolCtrl : public COleControl {
   DECLARE_DYNAMIC(CCvToolCtrl)
@@ -29,4 +37,14 @@ class CCvToolCtrl : public COleControl {
  protected:
   // Moves `child` over the control's bounds while it has a window.
   static void FitChild(CWnd* child, const CRect& bounds);
+};
+
+// The controls' property page, which sets nothing (template and caption 200).
+class CCvToolPropPage : public COlePropertyPage {
+  DECLARE_DYNAMIC(CCvToolPropPage)
+
+ public:
+  static constexpr UINT kTemplateId = 200;
+  static constexpr UINT kCaptionId = 200;
+  CCvToolPropPage() : COlePropertyPage(kTemplateId, kCaptionId) {}
 };

@@ -16,7 +16,7 @@
 using halvory::com::DispatchCall;
 
 IMPLEMENT_DYNCREATE(CSorvikCtrl, CCvToolCtrl)
-IMPLEMENT_DYNCREATE(CSorvikPropPage, COlePropertyPage)
+IMPLEMENT_DYNCREATE(CSorvikPropPage, CCvToolPropPage)
 
 namespace {
 
@@ -37,15 +37,6 @@ const halvory::com::InterfaceDescription& SorvikEventsDescription() {
       DIID__DSorvikEvents, "_DSorvikEvents", {{CSorvikCtrl::kEventEndSorvik, "EndSorvik"}}};
   return d;
 }
-
-BOOL CSorvikApp::InitInstance() {
-  if (!CWinApp::InitInstance()) return FALSE;
-  // The module's own name (AfxGetAppName), the caption of its plain message boxes.
-  m_pszAppName = "CORVANE";
-  return TRUE;
-}
-
-int CSorvikApp::ExitInstance() { return CWinApp::ExitInstance(); }
 
 BEGIN_MESSAGE_MAP(CSorvikCtrl, CCvToolCtrl)
   ON_MESSAGE(kFreeReplacedMessage, &CSorvikCtrl::OnFreeReplaced)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "framework/CCvToolCtrl.h"
-#include "platform/mfc/CWinApp.h"
 
 inline constexpr const char* kSorvikProgId = "SORVIK.SorvikCtrl.28";
 inline constexpr const char* kSorvikPropPageProgId = "SORVIK.SorvikPropPage.1";
@@ -25,12 +24,7 @@ inline constexpr WORD kSorvikLibMinor = 0;
 const halvory::com::InterfaceDescription& SorvikDispatchDescription();
 const halvory::com::InterfaceDescription& SorvikEventsDescription();
 
-// The module object: its application name is the host's, in capitals.
-class CSorvikApp : public CWinApp {
- public:
-  BOOL InitInstance() override;
-  int ExitInstance() override;
-};
+class CSorvikApp : public CCvToolModuleApp {};
 
 class CSorvikCtrl : public CCvToolCtrl {
   DECLARE_DYNCREATE(CSorvikCtrl)
@@ -76,11 +70,6 @@ class CSorvikCtrl : public CCvToolCtrl {
   std::vector<CDialog*> m_replaced;
 };
 
-class CSorvikPropPage final : public COlePropertyPage {
+class CSorvikPropPage final : public CCvToolPropPage {
   DECLARE_DYNCREATE(CSorvikPropPage)
-
- public:
-  static constexpr UINT kTemplateId = 200;
-  static constexpr UINT kCaptionId = 200;
-  CSorvikPropPage() : COlePropertyPage(kTemplateId, kCaptionId) {}
 };

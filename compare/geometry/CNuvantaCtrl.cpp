@@ -13,7 +13,7 @@
 using halvory::com::DispatchCall;
 
 IMPLEMENT_DYNCREATE(CNuvantaCtrl, CCvToolCtrl)
-IMPLEMENT_DYNCREATE(CNuvantaPropPage, COlePropertyPage)
+IMPLEMENT_DYNCREATE(CNuvantaPropPage, CCvToolPropPage)
 
 namespace {
 
@@ -40,14 +40,6 @@ const halvory::com::InterfaceDescription& NuvantaEventsDescription() {
       DIID__DNuvantaEvents, "_DNuvantaEvents", {{CNuvantaCtrl::kEventEndNuvanta, "EndNuvanta"}}};
   return d;
 }
-
-BOOL CNuvantaApp::InitInstance() {
-  if (!CWinApp::InitInstance()) return FALSE;
-  m_pszAppName = "CORVANE";
-  return TRUE;
-}
-
-int CNuvantaApp::ExitInstance() { return CWinApp::ExitInstance(); }
 
 CNuvantaCtrl::CNuvantaCtrl() { InitializeIIDs(&DIID__DNuvanta, &DIID__DNuvantaEvents); }
 

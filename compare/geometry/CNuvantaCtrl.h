@@ -9,7 +9,6 @@
 
 #include "compare/geometry/NuvantaExport.h"
 #include "framework/CCvToolCtrl.h"
-#include "platform/mfc/CWinApp.h"
 
 class CNVTDialogOpenPartFiles;
 
@@ -34,12 +33,7 @@ inline constexpr UINT kNuvantaToolboxBitmap = 1;
 const halvory::com::InterfaceDescription& NuvantaDispatchDescription();
 const halvory::com::InterfaceDescription& NuvantaEventsDescription();
 
-// The module object: its application name is the host's, in capitals.
-class CNuvantaApp : public CWinApp {
- public:
-  BOOL InitInstance() override;
-  int ExitInstance() override;
-};
+class CNuvantaApp : public CCvToolModuleApp {};
 
 class CNuvantaCtrl : public CCvToolCtrl {
   DECLARE_DYNCREATE(CNuvantaCtrl)
@@ -80,11 +74,6 @@ class CNuvantaCtrl : public CCvToolCtrl {
   CWnd* m_pResultDlg = nullptr;
 };
 
-class CNuvantaPropPage final : public COlePropertyPage {
+class CNuvantaPropPage final : public CCvToolPropPage {
   DECLARE_DYNCREATE(CNuvantaPropPage)
-
- public:
-  static constexpr UINT kTemplateId = 200;
-  static constexpr UINT kCaptionId = 200;
-  CNuvantaPropPage() : COlePropertyPage(kTemplateId, kCaptionId) {}
 };

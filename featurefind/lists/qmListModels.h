@@ -24,6 +24,12 @@ R* qmListReader(modFeature* model) {
 // greater than for one above it (code 1); any other state asks for equality.
 inline int qmCompareStateCode(int state) { return state == 1 ? 2 : state == 2 ? 1 : 3; }
 
+// A yes/no box's entry: 0 the operator `none` (not compared in criteria, kept in a replace),
+// 1 yes, another entry no.
+inline modParam<bool> qmYesNoParam(int index, int none) {
+  return index == 0 ? modParam<bool>(false, none) : modParam<bool>(index == 1, modParamOpEqual);
+}
+
 // A criteria dialog's seed kind choice (0 any, 1 features, 2 faces, 3 features and faces, 4
 // bodies) as the seed kind criterion; an entry outside them asks for features.
 inline modParam<long> qmSeedKindCriterion(int index) {

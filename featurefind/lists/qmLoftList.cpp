@@ -41,11 +41,6 @@ modParam<short> EndValue(int index) {
   return modParam<short>(short(index == 2 ? 1 : 0), kEqual);
 }
 
-// A yes/no box: entry 0 `none` (not compared, or kept), 1 yes, another entry no.
-modParam<bool> FlagOf(int index, int none) {
-  return index == 0 ? modParam<bool>(false, none) : modParam<bool>(index == 1, kEqual);
-}
-
 // A host constraint as a find box's entry: 0 to 4 give 1 to 5, another value 0.
 int EndEntry(short type) { return type >= 0 && type <= 4 ? type + 1 : 0; }
 
@@ -65,9 +60,9 @@ void qmLoftList::TakeFindDialog() {
   // A constraint without a length (entry 1) compares none.
   m->endValue1 = d.m_nStartIndex != 1 ? d.m_startLength.GetDoubleParam() : modParam<double>(0.0, kAny);
   m->endValue2 = d.m_nEndIndex != 1 ? d.m_endLength.GetDoubleParam() : modParam<double>(0.0, kAny);
-  m->valueA = FlagOf(d.m_nOptionAIndex, kAny);
-  m->closing = FlagOf(d.m_nOptionBIndex, kAny);
-  m->valueC = FlagOf(d.m_nOptionCIndex, kAny);
+  m->valueA = qmYesNoParam(d.m_nOptionAIndex, kAny);
+  m->closing = qmYesNoParam(d.m_nOptionBIndex, kAny);
+  m->valueC = qmYesNoParam(d.m_nOptionCIndex, kAny);
 }
 
 bool qmLoftList::TakeFindValuesFromFeature(IFeature* feature) {
@@ -113,8 +108,8 @@ bool qmLoftList::EditReplaceValues(int, qmFeatureList*) {
   r->endValue1 = length(d.m_nStartIndex, d.m_startLength);
   r->endValue2 = length(d.m_nEndIndex, d.m_endLength);
   r->endFlag1 = r->endFlag2 = modParam<bool>(false, kKeep);
-  r->valueA = FlagOf(d.m_nOptionAIndex, kKeep);
-  r->closing = FlagOf(d.m_nOptionBIndex, kKeep);
-  r->valueC = FlagOf(d.m_nOptionCIndex, kKeep);
+  r->valueA = qmYesNoParam(d.m_nOptionAIndex, kKeep);
+  r->closing = qmYesNoParam(d.m_nOptionBIndex, kKeep);
+  r->valueC = qmYesNoParam(d.m_nOptionCIndex, kKeep);
   return true;
 }

@@ -39,31 +39,13 @@ void RvnResetSweep(modCvSweep* s, bool boss) {
   s->valueF = modParam<bool>(false, kAny);
 }
 
-// The criterion of a box whose entry 0 is "any" and entries 1.. the values; another entry asks
-// for the value 0.
+// A box whose entry 0 has the operator `none` ("any" in the criteria, "keep" in a replace) and
+// entries 1.. the values; another entry asks for (writes) the value 0.
 template <class T, size_t N>
-modParam<T> RvnChoiceCriterion(int index, const T (&values)[N]) {
-  if (index == 0) return modParam<T>(T(0), kAny);
+modParam<T> RvnChoice(int index, const T (&values)[N], int none) {
+  if (index == 0) return modParam<T>(T(0), none);
   if (index >= 1 && size_t(index) <= N) return modParam<T>(values[index - 1], kEqual);
   return modParam<T>(T(0), kEqual);
-}
-
-// A yes/no criterion: 0 any, 1 yes, 2 no (another entry asks for no).
-modParam<bool> RvnFlagCriterion(int index) {
-  return index == 0 ? modParam<bool>(false, kAny) : modParam<bool>(index == 1, kEqual);
-}
-
-// A replace choice whose entry 0 keeps each sweep's own and entries 1.. write the values; another
-// entry writes 0.
-template <class T, size_t N>
-modParam<T> RvnChoiceValue(int index, const T (&values)[N]) {
-  if (index == 0) return modParam<T>(T(0), kKeep);
-  if (index >= 1 && size_t(index) <= N) return modParam<T>(values[index - 1], kEqual);
-  return modParam<T>(T(0), kEqual);
-}
-
-modParam<bool> RvnFlagValue(int index) {
-  return index == 0 ? modParam<bool>(false, kKeep) : modParam<bool>(index == 1, kEqual);
 }
 
 constexpr short kFindTwists[] = {0, 1, 2, 3, 8, 9};
@@ -91,13 +73,13 @@ void qmSweepList::TakeFindDialog() {
   const cvUIFindSweep& d = *findDialog;
   modCvSweep* m = TakeFindWall();
   m->boss = modParam<bool>(d.m_bBoss, sweep_list::kEqual);
-  m->typeA = sweep_list::RvnChoiceCriterion(d.m_nTwistIndex, sweep_list::kFindTwists);
-  m->endType1 = sweep_list::RvnChoiceCriterion(d.m_nStartIndex, sweep_list::kFindStarts);
-  m->endType2 = sweep_list::RvnChoiceCriterion(d.m_nEndIndex, sweep_list::kFindEnds);
-  m->valueA = sweep_list::RvnFlagCriterion(d.m_nTangencyIndex);
-  m->valueB = sweep_list::RvnFlagCriterion(d.m_nSmoothingIndex);
-  m->valueC = sweep_list::RvnFlagCriterion(d.m_nMergeIndex);
-  m->valueE = sweep_list::RvnFlagCriterion(d.m_nPropagationIndex);
+  m->typeA = sweep_list::RvnChoice(d.m_nTwistIndex, sweep_list::kFindTwists, sweep_list::kAny);
+  m->endType1 = sweep_list::RvnChoice(d.m_nStartIndex, sweep_list::kFindStarts, sweep_list::kAny);
+  m->endType2 = sweep_list::RvnChoice(d.m_nEndIndex, sweep_list::kFindEnds, sweep_list::kAny);
+  m->valueA = qmYesNoParam(d.m_nTangencyIndex, sweep_list::kAny);
+  m->valueB = qmYesNoParam(d.m_nSmoothingIndex, sweep_list::kAny);
+  m->valueC = qmYesNoParam(d.m_nMergeIndex, sweep_list::kAny);
+  m->valueE = qmYesNoParam(d.m_nPropagationIndex, sweep_list::kAny);
   // Guides: some (more than 0) or none.
   if (d.m_nGuidesIndex >= 0 && d.m_nGuidesIndex <= 2)
     m->entityCount = modParam<short>(0, d.m_nGuidesIndex == 0 ? sweep_list::kAny : d.m_nGuidesIndex == 1 ? modParamOpLess : sweep_list::kEqual);
@@ -131,12 +113,12 @@ bool qmSweepList::EditReplaceValues(int, qmFeatureList*) {
   LoadReplaceDialog();
   if (!RunModal(d)) return false;
   modCvSweep* r = TakeReplaceWall();
-  r->typeA = sweep_list::RvnChoiceValue(d.m_nTwistIndex, sweep_list::kReplaceTwists);
-  r->endType1 = sweep_list::RvnChoiceValue(d.m_nStartIndex, sweep_list::kReplaceTangencies);
-  r->endType2 = sweep_list::RvnChoiceValue(d.m_nEndIndex, sweep_list::kReplaceTangencies);
-  r->valueA = sweep_list::RvnFlagValue(d.m_nTangencyIndex);
-  r->valueB = sweep_list::RvnFlagValue(d.m_nSmoothingIndex);
-  r->valueE = sweep_list::RvnFlagValue(d.m_nPropagationIndex);
-  r->valueC = sweep_list::RvnFlagValue(d.m_nMergeIndex);
+  r->typeA = sweep_list::RvnChoice(d.m_nTwistIndex, sweep_list::kReplaceTwists, sweep_list::kKeep);
+  r->endType1 = sweep_list::RvnChoice(d.m_nStartIndex, sweep_list::kReplaceTangencies, sweep_list::kKeep);
+  r->endType2 = sweep_list::RvnChoice(d.m_nEndIndex, sweep_list::kReplaceTangencies, sweep_list::kKeep);
+  r->valueA = qmYesNoParam(d.m_nTangencyIndex, sweep_list::kKeep);
+  r->valueB = qmYesNoParam(d.m_nSmoothingIndex, sweep_list::kKeep);
+  r->valueE = qmYesNoParam(d.m_nPropagationIndex, sweep_list::kKeep);
+  r->valueC = qmYesNoParam(d.m_nMergeIndex, sweep_list::kKeep);
   return true;
 }

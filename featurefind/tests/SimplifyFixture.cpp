@@ -25,12 +25,6 @@ namespace {
 
 constexpr double kEps = kRvnSimplifyEpsilon;
 
-double ShapeVolume(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return std::fabs(props.Mass());
-}
-
 TopoDS_Shape BoxShape(const fr::Box& b) {
   return BRepPrimAPI_MakeBox(gp_Pnt(b.x0, b.y0, b.z0), b.dx, b.dy, b.dz).Shape();
 }

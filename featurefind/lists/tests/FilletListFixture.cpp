@@ -19,13 +19,6 @@ namespace halvory::test {
 
 namespace {
 
-double CheckedPieceVolume(const TopoDS_Shape& shape) {
-  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return std::fabs(props.Mass());
-}
-
 TopoDS_Shape PieceBox(const fr::Box& b) {
   return BRepPrimAPI_MakeBox(gp_Pnt(b.x0, b.y0, b.z0), b.dx, b.dy, b.dz).Shape();
 }
@@ -49,7 +42,7 @@ double RoundedOff(int k, double r1, double r2) {
   fillet.Add(r1, r2, edge);
   fillet.Build();
   EXPECT_TRUE(fillet.IsDone());
-  return b.dx * b.dy * b.dz - CheckedPieceVolume(fillet.Shape());
+  return b.dx * b.dy * b.dz - CheckedShapeVolume(fillet.Shape());
 }
 
 double FullRoundOff(int k) {
@@ -60,7 +53,7 @@ double FullRoundOff(int k) {
       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(b.x0, b.y0 + r, b.z0 + b.dz - r), gp_Dir(1, 0, 0)), r, b.dx).Shape();
   BRepAlgoAPI_Fuse fused(lower, round);
   EXPECT_TRUE(fused.IsDone());
-  return b.dx * b.dy * b.dz - CheckedPieceVolume(fused.Shape());
+  return b.dx * b.dy * b.dz - CheckedShapeVolume(fused.Shape());
 }
 
 }  // namespace occt_fillets
@@ -86,7 +79,7 @@ ScaledBlock OcctScaledBlock(const std::vector<frsc::ScaleSample>& scales) {
     shape = scaled.Shape();
   }
   ScaledBlock out{};
-  out.volume = CheckedPieceVolume(shape);
+  out.volume = CheckedShapeVolume(shape);
   Bnd_Box box;
   BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
   box.Get(out.low[0], out.low[1], out.low[2], out.high[0], out.high[1], out.high[2]);

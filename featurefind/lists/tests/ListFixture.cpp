@@ -189,14 +189,19 @@ std::vector<std::string> NamesOf(const QMFpArray<modFeature*>& features) {
   return out;
 }
 
-namespace occt_pieces {
-namespace {
-
-double VolumeOfShape(const TopoDS_Shape& shape) {
+double ShapeVolume(const TopoDS_Shape& shape) {
   GProp_GProps props;
   BRepGProp::VolumeProperties(shape, props);
   return props.Mass();
 }
+
+double CheckedShapeVolume(const TopoDS_Shape& shape) {
+  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+  return std::fabs(ShapeVolume(shape));
+}
+
+namespace occt_pieces {
+namespace {
 
 TopoDS_Shape MakeBox(const fr::Box& b) {
   return BRepPrimAPI_MakeBox(gp_Pnt(b.x0, b.y0, b.z0), b.dx, b.dy, b.dz).Shape();
@@ -239,7 +244,7 @@ double ChamferedPost(size_t k, const fr::ChamferSample& c) {
     const gp_Dir normal(gp_Vec(p1, p2).Crossed(gp_Vec(p1, p3)));
     const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(p1, normal), -1, 1, -1, 1).Face();
     const TopoDS_Shape corner_side = BRepPrimAPI_MakeHalfSpace(plane, corner).Solid();
-    return VolumeOfShape(BRepAlgoAPI_Cut(post, corner_side).Shape());
+    return ShapeVolume(BRepAlgoAPI_Cut(post, corner_side).Shape());
   }
   // The edge between the top and the front side; the first distance on the top.
   const TopoDS_Face topFace = FaceOnPlane(post, gp_Pnt(0, 0, top), gp_Dir(0, 0, 1));
@@ -258,7 +263,7 @@ double ChamferedPost(size_t k, const fr::ChamferSample& c) {
     chamfer.Add(c.distance, edge);
   chamfer.Build();
   EXPECT_TRUE(chamfer.IsDone());
-  return VolumeOfShape(chamfer.Shape());
+  return ShapeVolume(chamfer.Shape());
 }
 
 double DomedPost(size_t k, double h) {
@@ -270,7 +275,7 @@ double DomedPost(size_t k, double h) {
   const double radius = (r * r + h * h) / (2 * h);
   const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(gp_Pnt(x, y, top + h - radius), radius).Shape();
   const TopoDS_Shape above = BRepPrimAPI_MakeBox(gp_Pnt(x - 2 * r, y - 2 * r, top), 4 * r, 4 * r, 2 * h).Shape();
-  return VolumeOfShape(post) + VolumeOfShape(BRepAlgoAPI_Common(sphere, above).Shape());
+  return ShapeVolume(post) + ShapeVolume(BRepAlgoAPI_Common(sphere, above).Shape());
 }
 
 double DraftedBlocks(const fr::DraftSample& d, double angle) {
@@ -278,18 +283,18 @@ double DraftedBlocks(const fr::DraftSample& d, double angle) {
   if (d.type == 0) {
     // The tower's front turned about its top.
     const TopoDS_Face front = FaceOnPlane(lower, gp_Pnt(0, d.lower.y0, 0), gp_Dir(0, 1, 0));
-    return VolumeOfShape(Drafted(lower, front, d.lower.z0 + d.lower.dz, angle));
+    return ShapeVolume(Drafted(lower, front, d.lower.z0 + d.lower.dz, angle));
   }
   const TopoDS_Shape upper = MakeBox(d.upper);
   const TopoDS_Face upperRight = FaceOnPlane(upper, gp_Pnt(d.upper.x0 + d.upper.dx, 0, 0), gp_Dir(1, 0, 0));
   if (d.type == 1) {
     // The upper block's right side turned about the parting line at its bottom.
-    return VolumeOfShape(lower) + VolumeOfShape(Drafted(upper, upperRight, d.upper.z0, angle));
+    return ShapeVolume(lower) + ShapeVolume(Drafted(upper, upperRight, d.upper.z0, angle));
   }
   // Step: each block's right side turned about its own top edge.
   const TopoDS_Face lowerRight = FaceOnPlane(lower, gp_Pnt(d.lower.x0 + d.lower.dx, 0, 0), gp_Dir(1, 0, 0));
-  return VolumeOfShape(Drafted(lower, lowerRight, d.lower.z0 + d.lower.dz, angle)) +
-         VolumeOfShape(Drafted(upper, upperRight, d.upper.z0 + d.upper.dz, angle));
+  return ShapeVolume(Drafted(lower, lowerRight, d.lower.z0 + d.lower.dz, angle)) +
+         ShapeVolume(Drafted(upper, upperRight, d.upper.z0 + d.upper.dz, angle));
 }
 
 double DrilledPlate(size_t k, const fr::HoleSample& h) {
@@ -306,7 +311,7 @@ double DrilledPlate(size_t k, const fr::HoleSample& h) {
   const gp_Ax2 axis(gp_Pnt(x, y, t - depth), gp_Dir(0, 0, 1));
   const TopoDS_Shape tool = h.draft ? BRepPrimAPI_MakeCone(axis, floor, mouth, depth).Shape()
                                     : BRepPrimAPI_MakeCylinder(axis, mouth, depth).Shape();
-  return VolumeOfShape(BRepAlgoAPI_Cut(plate, tool).Shape());
+  return ShapeVolume(BRepAlgoAPI_Cut(plate, tool).Shape());
 }
 
 double DrilledWizardPiece(size_t k, const fr::WizardHoleSample& h) {
@@ -335,7 +340,7 @@ double DrilledWizardPiece(size_t k, const fr::WizardHoleSample& h) {
     cut(BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(x, y, t - drop), gp_Dir(0, 0, 1)), r, sinkR + above * slope, drop + above)
             .Shape());
   }
-  return VolumeOfShape(piece);
+  return ShapeVolume(piece);
 }
 
 }  // namespace occt_pieces

@@ -16,6 +16,7 @@
 #include "samples/FindReplacePart.h"
 
 class CMyPropertySheet;
+class TopoDS_Shape;
 
 namespace halvory::test {
 
@@ -25,6 +26,11 @@ namespace fr = samples::findreplace;
 inline constexpr int kHoleSlot = 0, kChamferSlot = 4, kDraftSlot = 5, kDomeSlot = 15;
 
 std::vector<std::string> NamesOf(const QMFpArray<modFeature*>& features);
+
+// Open CASCADE's volume of a shape; the checked one expects the shape to pass
+// BRepCheck_Analyzer and gives the volume's magnitude.
+double ShapeVolume(const TopoDS_Shape& shape);
+double CheckedShapeVolume(const TopoDS_Shape& shape);
 
 // A row of a table of a dialog's boxes: the box set to an entry, and the value and operator of
 // the reader's parameter the entry must give (read as a number).

@@ -21,18 +21,13 @@ namespace list_suppression_test {
 
 // What the part's volume gains (a hole, a chamfer) or loses (a dome) when the feature at
 // position k of its kind is suppressed: Open CASCADE's piece without it less the piece with it.
-double Piece(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
 double ChamferChange(size_t k) {
   const fr::Box b = fr::ChamferPost(k);
   return b.dx * b.dy * b.dz - occt_pieces::ChamferedPost(k, fr::Chamfers()[k]);
 }
 double DomeChange(size_t k) {
   const auto [x, y] = fr::DomePostCentre(k);
-  const double post = Piece(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, fr::kBaseThickness), gp_Dir(0, 0, 1)),
+  const double post = ShapeVolume(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, fr::kBaseThickness), gp_Dir(0, 0, 1)),
                                                      fr::kDomePostRadius, fr::kDomePostHeight)
                                 .Shape());
   return post - occt_pieces::DomedPost(k, fr::Domes()[k].height);

@@ -153,9 +153,7 @@ double OcctStudPlateVolume(double x, double y, const std::vector<std::array<doub
     BRepAlgoAPI_Fuse fuse(shape, BRepPrimAPI_MakeCylinder(axis, kStudRadius, kStudHeight).Shape());
     shape = fuse.Shape();
   }
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
+  return ShapeVolume(shape);
 }
 
 // ---- Fixture -----------------------------------------------------------------------------------

@@ -21,13 +21,6 @@ namespace halvory::test {
 
 namespace {
 
-double CheckedVolume(const TopoDS_Shape& shape) {
-  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return std::fabs(props.Mass());
-}
-
 TopoDS_Wire CircleWire(double x, double y, double z, double radius) {
   gp_Circ c(gp_Ax2(gp_Pnt(x, y, z), gp_Dir(0, 0, 1)), radius);
   return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(c).Edge()).Wire();
@@ -43,7 +36,7 @@ double OcctRevolvedVolume(const frs::RevolveSample& r, double angle) {
   BRepPrimAPI_MakeRevol revol(face, gp_Ax1(gp_Pnt(r.axis, r.y, 0), gp_Dir(0, 0, 1)), angle);
   revol.Build();
   EXPECT_TRUE(revol.IsDone());
-  return CheckedVolume(revol.Shape());
+  return CheckedShapeVolume(revol.Shape());
 }
 
 double OcctSweptVolume(const frs::SweepSample& s, bool thin, long wallType, double thickness, double thickness2) {
@@ -64,7 +57,7 @@ double OcctSweptVolume(const frs::SweepSample& s, bool thin, long wallType, doub
   BRepOffsetAPI_MakePipe pipe(path, profile.Face());
   pipe.Build();
   EXPECT_TRUE(pipe.IsDone());
-  return CheckedVolume(pipe.Shape());
+  return CheckedShapeVolume(pipe.Shape());
 }
 
 const frs::RevolveSample& RevolveNamed(const std::string& name) {

@@ -42,9 +42,7 @@ double TurnedCopies(const TopoDS_Shape& seed, double x, double y, long count, do
     const TopoDS_Shape copy = BRepBuilderAPI_Transform(seed, turn, true).Shape();
     all = all.IsNull() ? copy : BRepAlgoAPI_Fuse(all, copy).Shape();
   }
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(all, props);
-  return props.Mass();
+  return ShapeVolume(all);
 }
 
 TopoDS_Shape Post() {

@@ -71,9 +71,7 @@ double OcctPatternVolume(const fr::CurvePatternSample& c, long n1, long n2, cons
                                            .Shape())
                   .Shape();
     }
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
+  return ShapeVolume(shape);
 }
 
 class CurveListTest : public ListTest {

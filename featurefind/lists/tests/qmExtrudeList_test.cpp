@@ -33,12 +33,6 @@ using X = cvUIExtrude;
 using Names = std::vector<std::string>;
 constexpr double mm = 0.001;
 
-double VolumeOf(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
-
 // Open CASCADE's prism of a round profile of that radius about the origin, `height` high.
 TopoDS_Shape Prism(double radius, double height) {
   const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius);
@@ -46,16 +40,16 @@ TopoDS_Shape Prism(double radius, double height) {
   const TopoDS_Face face = BRepBuilderAPI_MakeFace(wire).Face();
   return BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, height)).Shape();
 }
-double PrismVolume(double radius, double height) { return VolumeOf(Prism(radius, height)); }
+double PrismVolume(double radius, double height) { return ShapeVolume(Prism(radius, height)); }
 // The wall from `inside` to `outside` of the radius.
 double WallVolume(double inside, double outside, double height) {
   const double r = fr::kExtrudeRadius;
-  return VolumeOf(BRepAlgoAPI_Cut(Prism(r + outside, height), Prism(r - inside, height)).Shape());
+  return ShapeVolume(BRepAlgoAPI_Cut(Prism(r + outside, height), Prism(r - inside, height)).Shape());
 }
 // A drafted prism: the frustum narrowing by height x tan(angle).
 double FrustumVolume(double radius, double height, double angle) {
   const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
-  return VolumeOf(BRepPrimAPI_MakeCone(axis, radius, radius - height * std::tan(angle), height).Shape());
+  return ShapeVolume(BRepPrimAPI_MakeCone(axis, radius, radius - height * std::tan(angle), height).Shape());
 }
 
 template <class Keep>

@@ -6,10 +6,7 @@
 // CASCADE's lofts.
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepCheck_Analyzer.hxx>
-#include <BRepGProp.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
-#include <GProp_GProps.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include <cmath>
@@ -74,19 +71,12 @@ TopoDS_Shape Lofted(const frl::LoftSample& l, double grow) {
   return loft.Shape();
 }
 
-double CheckedVolume(const TopoDS_Shape& shape) {
-  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return std::fabs(props.Mass());
-}
-
 // The sample loft's body, solid or walled as the host's wall types say (0 outside, 1 inside, 2
 // centred, 3 the first outside and the second inside): Open CASCADE's loft of the outer squares
 // less that of the inner ones.
 double OcctLoftVolume(const frl::LoftSample& l, bool thin, long type, double t1, double t2) {
   if (!thin) {
-    const double volume = CheckedVolume(Lofted(l, 0));
+    const double volume = CheckedShapeVolume(Lofted(l, 0));
     // Two squares one above the other: a frustum.
     const frl::LoftSection a = frl::FirstSection(l), b = frl::SecondSection(l);
     const double A = 4 * a.half * a.half, B = 4 * b.half * b.half;
@@ -102,7 +92,7 @@ double OcctLoftVolume(const frl::LoftSample& l, bool thin, long type, double t1,
   }
   BRepAlgoAPI_Cut wall(Lofted(l, out), Lofted(l, -in));
   EXPECT_TRUE(wall.IsDone());
-  return CheckedVolume(wall.Shape());
+  return CheckedShapeVolume(wall.Shape());
 }
 
 double OcctLoftVolume(const frl::LoftSample& l) {
