@@ -88,6 +88,11 @@ MILResult<mil_position> MILCoEdge::GetEndPoint() const
     return result;
 }
 
+MILResult<bool> MILCoEdge::DerivativeAt(double t, mil_position* point, mil_vector* derivative) const
+{
+    return Mdl().GetParamInfo(t, point, nullptr, derivative);
+}
+
 MILResult<bool> MILCoEdge::PointAt(double t, mil_position* point, mil_unit_vector* tangent,
                                    mil_unit_vector* normal) const
 {

@@ -38,6 +38,14 @@ private:
 // loop, without a loop, or whose points or normal cannot be had.
 bool DrtLoopPolygonArea(const MILFace& face, double& area);
 
+// A lower bound of the face's area: the length of its vector area, half the integral of
+// r x dr round all its loops (the integral of the unit normal over any surface with that
+// boundary, at most as long as the surface's area), less what the integral's refinement and
+// gaps in the boundary leave uncertain. False when a point of the boundary cannot be had, a
+// loop's walk does not come back to its first co-edge, or the boundary runs the other way
+// round a normal of the face at a co-edge's middle.
+bool DrtBoundaryAreaBound(const MILFace& face, double& bound);
+
 // Wrappers: any exception of a check becomes "Drt_ERROR_exception"; records made so far stay.
 Outcome DrtFindSliverFaces(const MILBody& body, DrtParameters parameters, DrtResultList<DrtSliverFace>& results);
 Outcome DrtFindSliverFacesInFaces(const DrtFaceList& faces, DrtParameters parameters,
