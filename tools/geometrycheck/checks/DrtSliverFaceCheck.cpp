@@ -8,6 +8,7 @@
 #include "MIL/Common/KMIL/MILCoEdge.h"
 #include "MIL/Common/KMIL/MILFace.h"
 #include "MIL/Common/KMIL/MILLoop.h"
+#include "MIL/Common/KMIL/MILSurface.h"
 #include "MIL/mil_tolerance.h"
 #include "tools/geometrycheck/checks/DrtProgress.h"
 
@@ -84,14 +85,14 @@ struct BoundarySpan {
     double a = 0.0, b = 0.0;
 };
 
-// Half the integral of (r - origin) x dr along the spans, each cut into `pieces` equal pieces of
-// one Gauss rule each, in the co-edges' directions; `extent` receives the largest distance of a
-// node from the origin. False when a point cannot be had.
-bool BoundaryVectorArea(const std::vector<BoundarySpan>& spans, int pieces, const mil_position& origin,
-                        mil_vector& area, double& extent)
+// The integral along the spans of integrand(point, first derivative), each span cut into
+// `pieces` equal pieces of one Gauss rule each, in the co-edges' directions. False when a point
+// cannot be had.
+template <class Integrand>
+bool IntegrateAlong(const std::vector<BoundarySpan>& spans, int pieces, Integrand integrand, mil_vector& sum)
 {
     const GaussRule& rule = Gauss();
-    mil_vector sum;
+    sum = mil_vector();
     for (const BoundarySpan& span : spans) {
         const double half = 0.5 * (span.b - span.a) / pieces;
         for (int k = 0; k < pieces; ++k) {
@@ -100,14 +101,29 @@ bool BoundaryVectorArea(const std::vector<BoundarySpan>& spans, int pieces, cons
                 mil_position p;
                 mil_vector d;
                 if (!span.coedge.DerivativeAt(mid + half * rule.x[i], &p, &d).ok()) return false;
-                const mil_vector r = p - origin;
-                extent = std::max(extent, len(r));
-                sum += (rule.w[i] * half) * cross(r, d);
+                sum += (rule.w[i] * half) * integrand(p, d);
             }
         }
     }
-    area = 0.5 * sum;
     return true;
+}
+
+// Pieces per co-edge beyond which a boundary integral is not refined further.
+constexpr int kMaxPieces = 32;
+
+// The integral, halved until halving the pieces changes it by a millionth of its length;
+// `error` receives the last change. False when a point cannot be had.
+template <class Integrand>
+bool RefinedIntegral(const std::vector<BoundarySpan>& spans, Integrand integrand, mil_vector& value, double& error)
+{
+    mil_vector coarse;
+    if (!IntegrateAlong(spans, 1, integrand, coarse)) return false;
+    for (int pieces = 2;; pieces *= 2) {
+        if (!IntegrateAlong(spans, pieces, integrand, value)) return false;
+        error = len(value - coarse);
+        if (error <= 1e-6 * len(value) || pieces == kMaxPieces) return true;
+        coarse = value;
+    }
 }
 
 // Co-edges a loop may have before its walk is taken as broken.
@@ -116,8 +132,6 @@ constexpr int kMaxLoopCoEdges = 100000;
 // relative to it: the area's own accuracy and the edges' distance (within their tolerance) from
 // the boundary on the surface, which the area is measured within. A millionth leaves room.
 constexpr double kMeasuredAreaAccuracy = 1e-6;
-// Pieces per co-edge beyond which the boundary integral is not refined further.
-constexpr int kMaxPieces = 32;
 
 }  // namespace
 
@@ -160,25 +174,75 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
         }
         gaps += distance(previousEnd, loopStart);
     }
-    // Refined until halving the pieces changes the integral by a millionth of it.
-    mil_vector coarse, fine;
-    if (!BoundaryVectorArea(spans, 1, origin, coarse, extent)) return false;
-    double error = 0.0;
-    for (int pieces = 2;; pieces *= 2) {
-        if (!BoundaryVectorArea(spans, pieces, origin, fine, extent)) return false;
-        error = len(fine - coarse);
-        if (error <= 1e-6 * len(fine) || pieces == kMaxPieces) break;
-        coarse = fine;
+    // The largest distance from the origin, over the co-edges' middles too.
+    for (const BoundarySpan& span : spans) {
+        mil_position p;
+        if (!span.coedge.DerivativeAt(0.5 * (span.a + span.b), &p, nullptr).ok()) return false;
+        extent = std::max(extent, distance(p, origin));
     }
+    // What the gaps' closing would add to the vector area: at most half of each gap times its
+    // distance from the origin.
+    const double gapShare = 0.5 * extent * gaps;
+    bool bounded = false;
+    bound = 0.0;
+
+    // The vector area: half the integral of (r - origin) x dr.
+    mil_vector area;
+    double error = 0.0;
+    if (!RefinedIntegral(
+            spans, [&](const mil_position& p, const mil_vector& d) { return 0.5 * cross(p - origin, d); }, area,
+            error))
+        return false;
     // A face whose boundary runs the other way round its normals (or that turns more than a
-    // right angle away from its vector area) gets no bound: its measured area need not be the
-    // vector area's match.
-    for (const mil_vector& n : normals)
-        if (!(dot(fine, n) > 0.0)) return false;
-    // What the gaps' closing would add: at most half of each gap times its distance from the
-    // origin.
-    bound = len(fine) * (1.0 - kMeasuredAreaAccuracy) - error - 0.5 * extent * gaps;
-    return bound > 1e-12 * extent * extent;
+    // right angle away from its vector area) gets no bound from it: its measured area need not
+    // be the vector area's match.
+    bool along = true;
+    for (const mil_vector& n : normals) along = along && dot(area, n) > 0.0;
+    if (along) {
+        bound = len(area) * (1.0 - kMeasuredAreaAccuracy) - error - gapShare;
+        bounded = bound > 1e-12 * extent * extent;
+    }
+
+    // A cylinder's area is r times the integral of -z dtheta round its boundary (z along the
+    // axis, theta about it), the sign taken from the side the face's normal points to: the
+    // area itself, where the vector area of a whole turn vanishes.
+    mil_position root;
+    mil_vector axis;
+    double radius = 0.0, halfAngle = 0.0;
+    const MILSurface surface = face.GetSurface();
+    if (surface && surface.GetConeParams(root, radius, halfAngle, axis).ok() && halfAngle == 0.0 && radius > 0.0 &&
+        len(axis) > 0.0) {
+        axis = normalise(axis);
+        // Heights from the origin's foot on the axis: none above the extent.
+        root = root + dot(origin - root, axis) * axis;
+        mil_position at;
+        const MILResult<mil_unit_vector> normal = spans.front().coedge.GetMidNormal();
+        if (!spans.front().coedge.DerivativeAt(0.5 * (spans.front().a + spans.front().b), &at, nullptr).ok() ||
+            !normal.ok())
+            return bounded;
+        const mil_vector out = (at - root) - dot(at - root, axis) * axis;
+        const double side = dot(out, mil_vector(normal.value)) > 0.0 ? -1.0 : 1.0;
+        mil_vector turn;
+        double turnError = 0.0;
+        if (!RefinedIntegral(
+                spans,
+                [&](const mil_position& p, const mil_vector& d) {
+                    const double z = dot(p - root, axis);
+                    const mil_vector rho = (p - root) - z * axis;
+                    const double rho2 = dot(rho, rho);
+                    return mil_vector(rho2 > 0.0 ? z * dot(cross(axis, rho), d) / rho2 : 0.0, 0.0, 0.0);
+                },
+                turn, turnError))
+            return bounded;
+        // A gap adds at most its length times its height z: r dtheta is the length across.
+        const double cylinder =
+            side * radius * turn.x * (1.0 - kMeasuredAreaAccuracy) - radius * turnError - extent * gaps;
+        if (cylinder > 1e-12 * extent * extent && cylinder > bound) {
+            bound = cylinder;
+            bounded = true;
+        }
+    }
+    return bounded;
 }
 
 bool DrtLoopPolygonArea(const MILFace& face, double& area)

@@ -38,12 +38,14 @@ private:
 // loop, without a loop, or whose points or normal cannot be had.
 bool DrtLoopPolygonArea(const MILFace& face, double& area);
 
-// A lower bound of the face's area: the length of its vector area, half the integral of
-// r x dr round all its loops (the integral of the unit normal over any surface with that
-// boundary, at most as long as the surface's area), less what the integral's refinement and
-// gaps in the boundary leave uncertain. False when a point of the boundary cannot be had, a
-// loop's walk does not come back to its first co-edge, or the boundary runs the other way
-// round a normal of the face at a co-edge's middle.
+// A lower bound of the face's area from its boundary: the length of its vector area, half the
+// integral of r x dr round all its loops (the integral of the unit normal over any surface with
+// that boundary, at most as long as the surface's area); on a cylinder also r times the
+// integral of -z dtheta round the boundary (its area). Each less what the integral's
+// refinement, gaps in the boundary and the measured area's accuracy leave uncertain. False when
+// a point of the boundary cannot be had, a loop's walk does not come back to its first co-edge,
+// or neither form applies: the boundary runs the wrong way round a normal of the face at a
+// co-edge's middle, or round the cylinder's side the face's normal points to.
 bool DrtBoundaryAreaBound(const MILFace& face, double& bound);
 
 // Wrappers: any exception of a check becomes "Drt_ERROR_exception"; records made so far stay.

@@ -334,18 +334,25 @@ INSTANTIATE_TEST_SUITE_P(
         // A flat face's vector area is its area: the hole's circle is integrated exactly.
         BoundCase{"square with a hole", [] { return SquareWithHole(10, 3); }, true, 100 - mil_pi * 9},
         BoundCase{"disc", [] { return PlanarDisc(1); }, true, mil_pi},
-        // A third of a cylinder r 2 h 5 is seen from its axis as a 2 sqrt 3 x 5 rectangle; its
-        // area is 20 pi / 3. (Half a cylinder has normals across its vector area at its sides.)
+        // A third of a cylinder r 2 h 5 is seen from its axis as a 2 sqrt 3 x 5 rectangle (its
+        // vector area); its area 20 pi / 3, the cylinder's own bound, is above that.
         BoundCase{"third of a cylinder",
                   [] {
                       return TopoDS_Shape(
                           FirstFace(BRepPrimAPI_MakeCylinder(2, 5, 2 * mil_pi / 3).Shape(), GeomAbs_Cylinder));
                   },
-                  true, 10 * std::sqrt(3.0)},
-        // A whole cylinder's two circles cancel: no bound.
+                  true, 20 * mil_pi / 3},
+        // A whole cylinder's two circles cancel in the vector area; its area, r times the
+        // turn about the axis integrated over the height, is the bound.
         BoundCase{"whole cylinder",
                   [] { return TopoDS_Shape(FirstFace(BRepPrimAPI_MakeCylinder(2, 5).Shape(), GeomAbs_Cylinder)); },
-                  false, 0},
+                  true, 20 * mil_pi},
+        BoundCase{"third of a cylinder, inside",
+                  [] {
+                      return FirstFace(BRepPrimAPI_MakeCylinder(2, 5, 2 * mil_pi / 3).Shape(), GeomAbs_Cylinder)
+                          .Reversed();
+                  },
+                  true, 20 * mil_pi / 3},
         BoundCase{"sphere", [] { return OcctSphere(1); }, false, 0},
         BoundCase{"wire run the wrong way", [] { return WithReversedWire(RectangleSheet(3, 2)); }, false, 0}));
 
