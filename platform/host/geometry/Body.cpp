@@ -209,8 +209,7 @@ bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
     int h = g.hostEdgeOfMap[i];
     if (h < 0) continue;
     g.edges[h]->edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
-    g.edges[h]->curveCache.Reset();
-    g.edges[h]->lengthCache.reset();
+    g.edges[h]->ForgetCurve();
   }
   for (int i = 1; i <= vertices.Extent(); ++i) {
     int h = g.hostVertexOfMap[i];

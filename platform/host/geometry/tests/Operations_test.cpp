@@ -1,5 +1,6 @@
 // Booleans with their result codes, face and blend deletion, bodies from faces, transforms,
 // the check, the modeller and rays; marks (tags, ids, attributes) through all of them.
+#include <array>
 #include <cmath>
 
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -288,6 +289,48 @@ TEST(BodiesFromFaces, ClosedFacesMakeASolidOthersASheet) {
   ComPtr<IBody2> none;
   EXPECT_EQ(box->ICreateBodyFromFaces(0, nullptr, none.Put()), E_INVALIDARG);
   EXPECT_FALSE(none);
+}
+
+// A move in place keeps the edge objects; their curves, points and ends follow every move,
+// also after they were evaluated (each edge keeps its placed curve until its shape changes).
+TEST(BodyTransform, EdgeCurvesFollowMovesInPlace) {
+  ComPtr<IBody2> box = BodyOf(BoxShape());
+  const auto edges = Edges(box.Get());
+  ASSERT_EQ(edges.size(), 12u);
+  struct Seen {
+    double t, point[3], start[3];
+  };
+  auto look = [&] {
+    std::vector<Seen> seen;
+    for (const auto& e : edges) {
+      double params[12] = {}, at[7] = {};
+      EXPECT_EQ(e->IGetCurveParams(params), S_OK);
+      Seen s{0.5 * (params[6] + params[7]), {}, {params[0], params[1], params[2]}};
+      EXPECT_EQ(e->IEvaluate(s.t, at), S_OK);
+      std::copy(at, at + 3, s.point);
+      seen.push_back(s);
+    }
+    return seen;
+  };
+  const std::vector<Seen> before = look();
+  double shift[3] = {0, 0, 0};
+  for (const std::array<double, 3>& step : {std::array<double, 3>{5, 0, 0}, std::array<double, 3>{0, -3, 2}}) {
+    const double move[16] = {1, 0, 0, 0, 1, 0, 0, 0, 1, step[0], step[1], step[2], 1, 0, 0, 0};
+    VARIANT_BOOL done = 0;
+    ASSERT_EQ(box->ISetXform(move, &done), S_OK);
+    ASSERT_EQ(done, 1);
+    for (int k = 0; k < 3; ++k) shift[k] += step[k];
+    const auto same = Edges(box.Get());
+    ASSERT_EQ(same.size(), edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_EQ(same[i].Get(), edges[i].Get());
+    const std::vector<Seen> after = look();
+    for (std::size_t i = 0; i < edges.size(); ++i)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(after[i].t, before[i].t, 1e-12);
+        EXPECT_NEAR(after[i].point[k], before[i].point[k] + shift[k], 1e-9) << "edge " << i;
+        EXPECT_NEAR(after[i].start[k], before[i].start[k] + shift[k], 1e-9) << "edge " << i;
+      }
+  }
 }
 
 TEST(BodyTransform, RejectsMatricesThatAreNotRotationsAndKeepsTheBody) {
