@@ -292,6 +292,17 @@ class Builder {
     f.subFeatures.push_back(std::move(s));
     return f;
   }
+  // A feature with its sketches as its sub-features, in order (a loft's sections).
+  host::FeatureRecord& Sketched(const std::string& type, const std::string& name,
+                                std::vector<platform::SketchData> sketches, const Values& values) {
+    host::FeatureRecord& f = Feature(type, name, values);
+    for (size_t k = 0; k < sketches.size(); ++k) {
+      host::FeatureRecord s = Record("ProfileFeature", "Sketch" + std::to_string(k + 1) + " of " + name, {});
+      s.sketch = std::move(sketches[k]);
+      f.subFeatures.push_back(std::move(s));
+    }
+    return f;
+  }
   // A sketch of its own (a "ProfileFeature" that features name by its name).
   host::FeatureRecord& Sketch(const std::string& name, platform::SketchData sketch) {
     host::FeatureRecord& f = Feature("ProfileFeature", name, {{"SegmentCount", double(sketch.segments.size())}});

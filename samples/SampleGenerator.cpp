@@ -81,6 +81,7 @@
 #include "samples/FindReplaceHoles.h"
 #include "samples/FindReplacePart.h"
 #include "samples/FindReplaceFillets.h"
+#include "samples/FindReplaceLofts.h"
 #include "samples/FindReplaceSweeps.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
@@ -1774,6 +1775,7 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-patterns.crvprt", FindReplacePatterns());
     Write(out / "findreplace-sweeps.crvprt", FindReplaceSweeps());
     Write(out / "findreplace-shells.crvprt", FindReplaceShells());
+    Write(out / "findreplace-lofts.crvprt", ParametricPart(halvory::samples::findreplace::lofts::Model()).Build());
     Write(out / "findreplace-extrude.crvprt", ParametricPart(halvory::samples::findreplace::ExtrudeModel()).Build());
     Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
     Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());

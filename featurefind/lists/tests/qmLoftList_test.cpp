@@ -1,8 +1,9 @@
-// The loft lists on the generated sample of sweeps and lofts (squares of 16 mm lofted 15 mm up
-// from the block's top: Duct thin 1 mm inside, Duct2 thin 2 mm outside, Prism keeping tangency,
-// Prism2; cuts of 6 mm squares, Pocket and ThinPocket centred 0.5 mm): the dialogs' boxes as the
-// models' codes, searches, a picked loft's criteria, the shared thin wall fitting, the length
-// the replace dialog asks for, and rebuilt bodies against Open CASCADE's lofts.
+// The loft lists on the generated sample of lofts (frustums between squares, bosses beside the
+// plate and cuts into it, solid and thin of every wall type, with start and end constraints 0 to
+// 4 and their lengths): the sample's lofts against Open CASCADE's, the dialogs' boxes as the
+// models' codes, searches, a picked loft's criteria, the shared thin wall fitting, the ends a
+// replace writes, the length the replace dialog asks for, and rebuilt bodies against Open
+// CASCADE's lofts.
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -13,61 +14,104 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "featurefind/dialogs/cvUILoft.h"
 #include "featurefind/lists/qmLoftList.h"
+#include "featurefind/lists/qmSingleKindList.h"
 #include "featurefind/lists/tests/ListFixture.h"
 #include "featurefind/qmrvnPartDoc.h"
 #include "featuremodel/modCvLoft.h"
+#include "featuremodel/modFeatureKinds.h"
+#include "platform/win/RequestLog.h"
+#include "samples/FindReplaceLofts.h"
 
 namespace halvory::test {
 namespace loft_list_test {
 
+namespace frl = samples::findreplace::lofts;
 using namespace dialog_state;
 using namespace cvUILoftIds;
 using platform::DialogScript;
 using Names = std::vector<std::string>;
 using F = cvUIFindLoft;
 using M = cvUIModifyLoft;
+using Keep = std::function<bool(const frl::LoftSample&)>;
 constexpr int kKeep = modParamOpExcluded;
 constexpr int kSet = modParamOpEqual;
 constexpr int kBossLoftSlot = 13, kCutLoftSlot = 14;
 
-// A square of half size `h` about (x, 0) at height z.
-TopoDS_Wire Square(double x, double h, double z) {
-  BRepBuilderAPI_MakePolygon p(gp_Pnt(x - h, -h, z), gp_Pnt(x + h, -h, z), gp_Pnt(x + h, h, z), gp_Pnt(x - h, h, z),
-                               Standard_True);
+const frl::LoftSample& LoftNamed(const std::string& name) {
+  for (const frl::LoftSample& l : frl::Lofts())
+    if (name == l.name) return l;
+  throw std::invalid_argument("no sample loft " + name);
+}
+
+// The sample's lofts that `keep` takes, in tree order.
+Names LoftsWhere(const Keep& keep) { return SampleNames(frl::Lofts(), keep); }
+
+// A thin loft's total wall.
+double Total(const frl::LoftSample& l) { return l.thinType == 3 ? l.thickness + l.thickness2 : l.thickness; }
+
+// The square about the loft's centre of half side `half` on the plane z.
+TopoDS_Wire Square(const frl::LoftSample& l, double half, double z) {
+  const double x = l.x, y = frl::CentreY(l);
+  BRepBuilderAPI_MakePolygon p(gp_Pnt(x - half, y - half, z), gp_Pnt(x + half, y - half, z),
+                               gp_Pnt(x + half, y + half, z), gp_Pnt(x - half, y + half, z), Standard_True);
   return p.Wire();
 }
 
-TopoDS_Shape Lofted(double x, double h) {
-  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_True);
-  loft.AddWire(Square(x, h, 0.01));
-  loft.AddWire(Square(x, h, 0.025));
+// Open CASCADE's loft through the sample loft's two squares, each grown by `grow` (shrunk when
+// negative).
+TopoDS_Shape Lofted(const frl::LoftSample& l, double grow) {
+  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False);
+  for (const frl::LoftSection& s : {frl::FirstSection(l), frl::SecondSection(l)}) loft.AddWire(Square(l, s.half + grow, s.z));
   loft.Build();
   EXPECT_TRUE(loft.IsDone());
   return loft.Shape();
 }
 
-// The sample's 16 mm boss loft at x walled `out` outside and `in` inside: Open CASCADE's loft of
-// the outer sections less that of the inner ones.
-double OcctThinLoftVolume(double x, double out, double in) {
-  const double h = 0.008;
-  BRepAlgoAPI_Cut wall(Lofted(x, h + out), Lofted(x, h - in));
-  EXPECT_TRUE(wall.IsDone());
-  EXPECT_TRUE(BRepCheck_Analyzer(wall.Shape()).IsValid());
+double CheckedVolume(const TopoDS_Shape& shape) {
+  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
   GProp_GProps props;
-  BRepGProp::VolumeProperties(wall.Shape(), props);
+  BRepGProp::VolumeProperties(shape, props);
   return std::fabs(props.Mass());
 }
 
-constexpr double kDuctX = 0.12, kDuct2X = 0.145;
+// The sample loft's body, solid or walled as the host's wall types say (0 outside, 1 inside, 2
+// centred, 3 the first outside and the second inside): Open CASCADE's loft of the outer squares
+// less that of the inner ones.
+double OcctLoftVolume(const frl::LoftSample& l, bool thin, long type, double t1, double t2) {
+  if (!thin) {
+    const double volume = CheckedVolume(Lofted(l, 0));
+    // Two squares one above the other: a frustum.
+    const frl::LoftSection a = frl::FirstSection(l), b = frl::SecondSection(l);
+    const double A = 4 * a.half * a.half, B = 4 * b.half * b.half;
+    EXPECT_NEAR(volume, std::fabs(b.z - a.z) / 3 * (A + B + std::sqrt(A * B)), 1e-12);
+    return volume;
+  }
+  double out = 0, in = 0;
+  switch (type) {
+    case 0: out = t1; break;
+    case 1: in = t1; break;
+    case 2: out = in = t1 / 2; break;
+    default: out = t1, in = t2; break;
+  }
+  BRepAlgoAPI_Cut wall(Lofted(l, out), Lofted(l, -in));
+  EXPECT_TRUE(wall.IsDone());
+  return CheckedVolume(wall.Shape());
+}
+
+double OcctLoftVolume(const frl::LoftSample& l) {
+  return OcctLoftVolume(l, l.thin, l.thinType, l.thickness, l.thickness2);
+}
 
 class LoftListTest : public ListTest {
  protected:
-  const char* SampleFile() const override { return "paint-sweeps.crvprt"; }
+  const char* SampleFile() const override { return "findreplace-lofts.crvprt"; }
   qmLoftList* Boss() { return List<qmBossLoftList>(kBossLoftSlot); }
   qmLoftList* Cut() { return List<qmCutLoftList>(kCutLoftSlot); }
   template <class Set>
@@ -79,20 +123,58 @@ class LoftListTest : public ListTest {
     RunFind(list);
     return NamesOf(list->found);
   }
-  // The thin boss lofts found, `names` selected, the replace dialog run by `script`.
-  void EditThinReplace(const Names& names, DialogScript script) {
-    Find(Boss(), [](F& d) { d.m_nThin = 1; });
-    Select(Boss(), names);
+  // The lofts of the list's kind found (thin ones when `thin`), `names` selected, the replace
+  // dialog run by `script`.
+  void EditReplace(qmLoftList* list, bool thin, const Names& names, DialogScript script) {
+    Find(list, [thin](F& d) { d.m_nThin = thin ? 1 : 0; });
+    Select(list, names);
     m_script.ExpectDialog(std::move(script.Click(IDOK)));
-    ASSERT_TRUE(Boss()->EditReplaceValues(1, Boss()));
+    ASSERT_TRUE(list->EditReplaceValues(1, list));
   }
-  // Duct2 made a two-sided wall of 1 mm outside and 3 mm inside.
-  void TwoSidedDuct2() {
-    SetParameter("Duct2", "ThinType", 3);
-    SetParameter("Duct2", "Thickness", 0.001);
-    SetParameter("Duct2", "Thickness2", 0.003);
+  void EditThinReplace(const Names& names, DialogScript script) { EditReplace(Boss(), true, names, std::move(script)); }
+  // The part's volume with the sample loft's wall as given instead of its own.
+  static double VolumeWith(double before, const std::string& name, long type, double t1, double t2) {
+    const frl::LoftSample& l = LoftNamed(name);
+    const double sign = frl::IsCut(l) ? -1 : 1;
+    return before + sign * (OcctLoftVolume(l, true, type, t1, t2) - OcctLoftVolume(l));
+  }
+  // The loft's values as the host keeps them now.
+  std::unique_ptr<modFeature> Read(const frl::LoftSample& l) {
+    com::ComPtr<IFeature> f = HostFeature(m_doc, l.name);
+    return std::unique_ptr<modFeature>(frl::IsCut(l) ? RvnNewModel<modCutLoft, modCvLoft>(f.Get(), m_doc->AsModelDoc())
+                                                     : RvnNewModel<modLoft, modCvLoft>(f.Get(), m_doc->AsModelDoc()));
   }
 };
+
+TEST_F(LoftListTest, TheSampleLoftsAreOcctsLoftsAndReadAsTheyWereMade) {
+  // The part: the plate less the cuts and the bosses beside it, those suppressed left out.
+  double expected = frl::kPlateLength * frl::kPlateWidth * frl::kPlateThickness;
+  for (const frl::LoftSample& l : frl::Lofts()) {
+    SCOPED_TRACE(l.name);
+    if (!l.suppressed) expected += (frl::IsCut(l) ? -1 : 1) * OcctLoftVolume(l);
+    std::unique_ptr<modFeature> model = Read(l);
+    const modCvLoft* r = RvnReaderOf<modLoft, modCvLoft>(model.get());
+    ASSERT_TRUE(r && r->definition);
+    EXPECT_EQ(r->boss.value, !frl::IsCut(l));
+    EXPECT_EQ(r->thin.value, l.thin);
+    EXPECT_EQ(r->valueA.value, l.tangency);
+    EXPECT_EQ(r->sectionCount.value, 2);
+    // The host's inside wall is the one-sided type reversed.
+    if (l.thin) {
+      EXPECT_EQ(r->wall.type.value, l.thinType == 1 ? 0 : l.thinType);
+      EXPECT_EQ(r->wall.reversed.value, l.thinType == 1);
+      EXPECT_DOUBLE_EQ(r->wall.first.value, l.thickness);
+      EXPECT_DOUBLE_EQ(r->wall.second.value, l.thinType == 3 ? l.thickness2 : 0.0);
+    }
+    // Constraint 0 has no length.
+    EXPECT_EQ(r->endType1.value, l.startConstraint);
+    EXPECT_DOUBLE_EQ(r->endValue1.value, l.startConstraint == 0 ? 0.0 : l.startLength);
+    EXPECT_EQ(r->endType2.value, l.endConstraint);
+    EXPECT_DOUBLE_EQ(r->endValue2.value, l.endConstraint == 0 ? 0.0 : l.endLength);
+  }
+  EXPECT_NEAR(Volume(), expected, expected * 1e-6);
+  ExpectBodiesValid();
+}
 
 TEST_F(LoftListTest, TheBoxesBecomeTheCodesOfTheFindAndReplaceModels) {
   using Read = std::function<modParam<double>(const modCvLoft&)>;
@@ -168,7 +250,8 @@ TEST_F(LoftListTest, TheBoxesBecomeTheCodesOfTheFindAndReplaceModels) {
 }
 
 TEST_F(LoftListTest, TheThinBoxAndTheCriteriaChooseTheLoftsFound) {
-  TwoSidedDuct2();
+  auto solid = [](bool cut) { return [cut](const frl::LoftSample& l) { return frl::IsCut(l) == cut && !l.thin; }; };
+  auto thin = [](bool cut) { return [cut](const frl::LoftSample& l) { return frl::IsCut(l) == cut && l.thin; }; };
   struct Case {
     const char* what;
     bool cut;
@@ -176,24 +259,56 @@ TEST_F(LoftListTest, TheThinBoxAndTheCriteriaChooseTheLoftsFound) {
     double thickness;
     int state;
     int tangency;
-    Names found;
+    int start, end;
+    double length;  // the start length (state 3 equal, 2 greater), with `lengthState`
+    int lengthState;
+    Keep expected;
   } const cases[] = {
-      {"every solid boss", false, 0, 0, 0, 0, 2, 0, {"Prism", "Prism2"}},
-      {"every thin boss", false, 1, 0, 0, 0, 2, 0, {"Duct", "Duct2"}},
+      {"every solid boss", false, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, solid(false)},
+      {"every thin boss", false, 1, 0, 0, 0, 2, 0, 0, 0, 0, 2, thin(false)},
       // Walls of 1 and 3 mm make 4 mm.
-      {"a 4 mm wall", false, 1, 0, 0, 0.004, 3, 0, {"Duct2"}},
-      {"a wall below 2 mm", false, 1, 0, 0, 0.002, 1, 0, {"Duct"}},
-      {"one side, inside", false, 1, 1, 2, 0, 2, 0, {"Duct"}},
-      {"one side, outside", false, 1, 1, 1, 0, 2, 0, {}},
-      {"two sides", false, 1, 3, 0, 0, 2, 0, {"Duct2"}},
-      {"keeping tangency", false, 0, 0, 0, 0, 2, 1, {"Prism"}},
-      {"every solid cut", true, 0, 0, 0, 0, 2, 0, {"Pocket"}},
-      {"every thin cut", true, 1, 0, 0, 0, 2, 0, {"ThinPocket"}},
-      {"a centred cut wall", true, 1, 2, 0, 0.0005, 3, 0, {"ThinPocket"}},
+      {"a 4 mm wall", false, 1, 0, 0, 0.004, 3, 0, 0, 0, 0, 2,
+       [](const frl::LoftSample& l) { return !frl::IsCut(l) && l.thin && std::fabs(Total(l) - 0.004) < 1e-12; }},
+      {"a wall below 2 mm", false, 1, 0, 0, 0.002, 1, 0, 0, 0, 0, 2,
+       [](const frl::LoftSample& l) { return !frl::IsCut(l) && l.thin && Total(l) < 0.002; }},
+      {"one side, inside", false, 1, 1, 2, 0, 2, 0, 0, 0, 0, 2,
+       [](const frl::LoftSample& l) { return !frl::IsCut(l) && l.thin && l.thinType == 1; }},
+      {"one side, outside", false, 1, 1, 1, 0, 2, 0, 0, 0, 0, 2,
+       [](const frl::LoftSample& l) { return !frl::IsCut(l) && l.thin && l.thinType == 0; }},
+      {"centred", false, 1, 2, 0, 0, 2, 0, 0, 0, 0, 2,
+       [](const frl::LoftSample& l) { return !frl::IsCut(l) && l.thin && l.thinType == 2; }},
+      {"two sides", false, 1, 3, 0, 0, 2, 0, 0, 0, 0, 2,
+       [](const frl::LoftSample& l) { return !frl::IsCut(l) && l.thin && l.thinType == 3; }},
+      {"keeping tangency", false, 0, 0, 0, 0, 2, 1, 0, 0, 0, 2,
+       [](const frl::LoftSample& l) { return !frl::IsCut(l) && !l.thin && l.tangency; }},
+      {"every solid cut", true, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, solid(true)},
+      {"every thin cut", true, 1, 0, 0, 0, 2, 0, 0, 0, 0, 2, thin(true)},
+      {"a centred cut wall", true, 1, 2, 0, 0.0005, 3, 0, 0, 0, 0, 2,
+       [](const frl::LoftSample& l) { return frl::IsCut(l) && l.thin && l.thinType == 2 && Total(l) == 0.0005; }},
+      // A start length with any constraint: constraint 0 has no length to compare and passes.
+      {"a start length of 1.5", false, 0, 0, 0, 0, 2, 0, 0, 0, 1.5, 3,
+       [](const frl::LoftSample& l) {
+         return !frl::IsCut(l) && !l.thin && (l.startConstraint == 0 || l.startLength == 1.5);
+       }},
+      {"a start length above 2", false, 0, 0, 0, 0, 2, 0, 0, 0, 2.0, 2,
+       [](const frl::LoftSample& l) {
+         return !frl::IsCut(l) && !l.thin && (l.startConstraint == 0 || l.startLength > 2.0);
+       }},
+      // With the constraint given: only lofts of that constraint and length.
+      {"start constraint 1 of 1.5", false, 0, 0, 0, 0, 2, 0, 2, 0, 1.5, 3,
+       [](const frl::LoftSample& l) {
+         return !frl::IsCut(l) && !l.thin && l.startConstraint == 1 && l.startLength == 1.5;
+       }},
+      {"a thin boss of end constraint 2", false, 1, 0, 0, 0, 2, 0, 0, 3, 0, 2,
+       [](const frl::LoftSample& l) { return !frl::IsCut(l) && l.thin && l.endConstraint == 2; }},
+      {"a thin cut of end constraint 4", true, 1, 0, 0, 0, 2, 0, 0, 5, 0, 2,
+       [](const frl::LoftSample& l) { return frl::IsCut(l) && l.thin && l.endConstraint == 4; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     qmLoftList* list = c.cut ? Cut() : Boss();
+    const Names expected = LoftsWhere(c.expected);
+    ASSERT_FALSE(expected.empty());
     EXPECT_EQ(Find(list,
                    [&](F& d) {
                      d.m_nThin = c.thin;
@@ -202,37 +317,62 @@ TEST_F(LoftListTest, TheThinBoxAndTheCriteriaChooseTheLoftsFound) {
                      d.m_thickness.SetValue(c.thickness);
                      d.m_thickness.SetComparisonState(c.state);
                      d.m_nOptionAIndex = c.tangency;
+                     d.m_nStartIndex = c.start;
+                     d.m_nEndIndex = c.end;
+                     d.m_startLength.SetValue(c.length);
+                     d.m_startLength.SetComparisonState(c.lengthState);
                    }),
-              c.found);
-    EXPECT_EQ(Rows(), c.found);
+              expected);
+    EXPECT_EQ(Rows(), expected);
   }
-  // Without the dialog: every solid loft of the kind, no thin one.
-  for (qmLoftList* list : {Boss(), Cut()}) {
+  // Each start and end constraint of the solid bosses and cuts: entry k + 1 finds constraint k.
+  for (bool cut : {false, true})
+    for (int k = 0; k <= 4; ++k)
+      for (bool start : {true, false}) {
+        SCOPED_TRACE(std::string(cut ? "cut " : "boss ") + (start ? "start " : "end ") + std::to_string(k));
+        const Names expected = LoftsWhere([&](const frl::LoftSample& l) {
+          return frl::IsCut(l) == cut && !l.thin && (start ? l.startConstraint : l.endConstraint) == k;
+        });
+        EXPECT_EQ(Find(cut ? Cut() : Boss(), [&](F& d) { (start ? d.m_nStartIndex : d.m_nEndIndex) = k + 1; }), expected);
+      }
+  // Without the dialog: every solid loft of the kind, no thin one; the boss answer never
+  // decides, the type name does.
+  for (bool cut : {false, true}) {
+    qmLoftList* list = cut ? Cut() : Boss();
     list->ResetFindValues();
+    EXPECT_EQ(list->FindReader()->boss.op, modParamOpNone);
     RunFind(list);
-    EXPECT_EQ(NamesOf(list->found), list == Boss() ? (Names{"Prism", "Prism2"}) : (Names{"Pocket"}));
+    EXPECT_EQ(NamesOf(list->found), LoftsWhere(solid(cut)));
   }
   ExpectScriptDone();
 }
 
 TEST_F(LoftListTest, APickedLoftBecomesTheCriteriaAndFindsItself) {
-  TwoSidedDuct2();
   struct Case {
     const char* picked;
-    bool cut;
     int thin, type, side;
     double thickness;
+    int start, end;
+    double startLength, endLength;
     Names found;
   } const cases[] = {
-      {"Duct", false, 1, 1, 2, 0.001, {"Duct"}},
+      {"WallIn", 1, 1, 2, 0.001, 2, 1, 1.5, 0, {"WallIn"}},
+      {"WallOut", 1, 1, 1, 0.001, 1, 1, 0, 0, {"WallOut"}},
       // A two-sided wall's criterion is its total.
-      {"Duct2", false, 1, 3, 0, 0.004, {"Duct2"}},
-      {"Prism", false, 0, 0, 0, 0.0, {"Prism"}},
-      {"ThinPocket", true, 1, 2, 0, 0.0005, {"ThinPocket"}},
+      {"WallTwo", 1, 3, 0, 0.004, 1, 1, 0, 0, {"WallTwo"}},
+      {"WallMid", 1, 2, 0, 0.001, 1, 3, 0, 1.0, {"WallMid"}},
+      // Its suppressed twin has the same values.
+      {"Frustum", 0, 0, 0, 0.0, 1, 1, 0, 0, {"Frustum", "FrustumOff"}},
+      {"Upright", 0, 0, 0, 0.0, 3, 3, 2.0, 0.5, {"Upright"}},
+      {"Tangent", 0, 0, 0, 0.0, 4, 5, 1.2, 0.8, {"Tangent"}},
+      {"Curved", 0, 0, 0, 0.0, 5, 4, 2.5, 1.0, {"Curved"}},
+      {"ThinPocket", 1, 2, 0, 0.0005, 1, 1, 0, 0, {"ThinPocket"}},
+      {"RimPocket", 1, 3, 0, 0.0015, 4, 5, 2.0, 1.0, {"RimPocket"}},
+      {"UprightPocket", 0, 0, 0, 0.0, 3, 2, 1.0, 1.5, {"UprightPocket"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picked);
-    qmLoftList* list = c.cut ? Cut() : Boss();
+    qmLoftList* list = frl::IsCut(LoftNamed(c.picked)) ? Cut() : Boss();
     list->ResetFindValues();
     ASSERT_TRUE(list->TakeFindValuesFromFeature(HostFeature(m_doc, c.picked).Get()));
     const F& d = *list->findDialog;
@@ -240,62 +380,159 @@ TEST_F(LoftListTest, APickedLoftBecomesTheCriteriaAndFindsItself) {
     EXPECT_EQ(d.m_nThinTypeIndex, c.type);
     EXPECT_EQ(d.m_nSideIndex, c.side);
     EXPECT_NEAR(d.m_thickness.GetValue(), c.thickness, 1e-12);
-    EXPECT_EQ(d.m_nStartIndex, 1);
-    EXPECT_EQ(d.m_nEndIndex, 1);
+    EXPECT_EQ(d.m_nStartIndex, c.start);
+    EXPECT_EQ(d.m_nEndIndex, c.end);
+    if (c.start != 1) EXPECT_NEAR(d.m_startLength.GetValue(), c.startLength, 1e-12);
+    if (c.end != 1) EXPECT_NEAR(d.m_endLength.GetValue(), c.endLength, 1e-12);
     RunFind(list);
     EXPECT_EQ(NamesOf(list->found), c.found);
   }
-  EXPECT_FALSE(Boss()->TakeFindValuesFromFeature(HostFeature(m_doc, "Block").Get()));
+  EXPECT_FALSE(Boss()->TakeFindValuesFromFeature(HostFeature(m_doc, "Plate").Get()));
 }
 
 TEST_F(LoftListTest, ANewWallIsFittedToEachLoftAndTheBodiesAreOcctsLofts) {
-  // Two chosen: the second starts from the dialog's 1.5 mm, not from the first's.
-  EditThinReplace({"Duct", "Duct2"}, DialogScript(M::IDD)
-                                         .Do([](CDialog& d) {
-                                           EXPECT_TRUE(Text(d, kThicknessEdit).empty());
-                                           EXPECT_EQ(Selected(d, kThinTypeBox), 0);
-                                           EXPECT_EQ(Title(d), RavintaString(2956));
-                                         })
-                                         .SetText(kThicknessEdit, "1.5"));
+  // Two chosen: the second starts from the dialog's 2 mm, not from the first's share of it.
+  EditThinReplace({"WallTwo", "WallOut"}, DialogScript(M::IDD)
+                                              .Do([](CDialog& d) {
+                                                EXPECT_TRUE(Text(d, kThicknessEdit).empty());
+                                                EXPECT_EQ(Selected(d, kThinTypeBox), 0);
+                                                EXPECT_EQ(Title(d), RavintaString(2956));
+                                              })
+                                              .SetText(kThicknessEdit, "2"));
   const double before = Volume();
   Boss()->ReplaceInSelected();
   ExpectScriptDone();
   ExpectChanged(2);
-  EXPECT_NEAR(Parameter("Duct", "Thickness"), 0.0015, 1e-12);
-  EXPECT_NEAR(Parameter("Duct2", "Thickness"), 0.0015, 1e-12);
-  EXPECT_EQ(Parameter("Duct", "ThinType"), 1);
-  const double expected = before - OcctThinLoftVolume(kDuctX, 0, 0.001) + OcctThinLoftVolume(kDuctX, 0, 0.0015) -
-                          OcctThinLoftVolume(kDuct2X, 0.002, 0) + OcctThinLoftVolume(kDuct2X, 0.0015, 0);
+  EXPECT_NEAR(Parameter("WallTwo", "Thickness"), 0.0005, 1e-12);
+  EXPECT_NEAR(Parameter("WallTwo", "Thickness2"), 0.0015, 1e-12);
+  EXPECT_EQ(Parameter("WallTwo", "ThinType"), 3);
+  EXPECT_NEAR(Parameter("WallOut", "Thickness"), 0.002, 1e-12);
+  EXPECT_EQ(Parameter("WallOut", "ThinType"), 0);
+  const double expected = VolumeWith(VolumeWith(before, "WallTwo", 3, 0.0005, 0.0015), "WallOut", 0, 0.002, 0);
   EXPECT_NEAR(Volume(), expected, expected * 1e-6);
+  // The inside wall of one side keeps its side; a cut's two walls share their new total.
+  EditThinReplace({"WallIn"}, DialogScript(M::IDD).SetText(kThicknessEdit, "2"));
+  double now = Volume();
+  Boss()->ReplaceInSelected();
+  EXPECT_EQ(Parameter("WallIn", "ThinType"), 1);
+  EXPECT_NEAR(Parameter("WallIn", "Thickness"), 0.002, 1e-12);
+  EXPECT_NEAR(Volume(), VolumeWith(now, "WallIn", 1, 0.002, 0), now * 1e-6);
+  EditReplace(Cut(), true, {"RimPocket"}, DialogScript(M::IDD)
+                                              .Do([](CDialog& d) {
+                                                EXPECT_NEAR(Value(d, kThicknessEdit), 0.0015, 1e-12);
+                                                EXPECT_EQ(Title(d), RavintaString(2957));
+                                              })
+                                              .SetText(kThicknessEdit, "3"));
+  now = Volume();
+  Cut()->ReplaceInSelected();
+  ExpectScriptDone();
+  EXPECT_NEAR(Parameter("RimPocket", "Thickness"), 0.001, 1e-12);
+  EXPECT_NEAR(Parameter("RimPocket", "Thickness2"), 0.002, 1e-12);
+  EXPECT_NEAR(Volume(), VolumeWith(now, "RimPocket", 3, 0.001, 0.002), now * 1e-6);
   ExpectBodiesValid();
 }
 
 TEST_F(LoftListTest, ATwoSidedWallSharesANewTotalAndBecomesOneWallOfItsTotal) {
-  TwoSidedDuct2();
   // 1 and 3 mm with 6 mm: 1.5 and 4.5 mm (the type kept).
-  EditThinReplace({"Duct2"}, DialogScript(M::IDD)
-                                 .Do([](CDialog& d) {
-                                   EXPECT_NEAR(Value(d, kThicknessEdit), 0.004, 1e-12);
-                                   EXPECT_EQ(Selected(d, kThinTypeBox), 3);
-                                 })
-                                 .Select(kThinTypeBox, 0)
-                                 .SetText(kThicknessEdit, "6"));
+  EditThinReplace({"WallTwo"}, DialogScript(M::IDD)
+                                   .Do([](CDialog& d) {
+                                     EXPECT_NEAR(Value(d, kThicknessEdit), 0.004, 1e-12);
+                                     EXPECT_EQ(Selected(d, kThinTypeBox), 3);
+                                   })
+                                   .Select(kThinTypeBox, 0)
+                                   .SetText(kThicknessEdit, "6"));
   double before = Volume();
   Boss()->ReplaceInSelected();
-  EXPECT_NEAR(Parameter("Duct2", "Thickness"), 0.0015, 1e-12);
-  EXPECT_NEAR(Parameter("Duct2", "Thickness2"), 0.0045, 1e-12);
-  double expected = before - OcctThinLoftVolume(kDuct2X, 0.001, 0.003) + OcctThinLoftVolume(kDuct2X, 0.0015, 0.0045);
-  EXPECT_NEAR(Volume(), expected, expected * 1e-6);
+  EXPECT_NEAR(Parameter("WallTwo", "Thickness"), 0.0015, 1e-12);
+  EXPECT_NEAR(Parameter("WallTwo", "Thickness2"), 0.0045, 1e-12);
+  const double twoSided = VolumeWith(before, "WallTwo", 3, 0.0015, 0.0045);
+  EXPECT_NEAR(Volume(), twoSided, twoSided * 1e-6);
   // The one-sided type without a thickness: one wall of the total, 6 mm, outside.
-  Select(Boss(), {"Duct2"});
+  Select(Boss(), {"WallTwo"});
   m_script.ExpectDialog(DialogScript(M::IDD).Select(kThinTypeBox, 1).SetText(kThicknessEdit, "").Click(IDOK));
   ASSERT_TRUE(Boss()->EditReplaceValues(1, Boss()));
-  before = Volume();
   Boss()->ReplaceInSelected();
   ExpectScriptDone();
-  EXPECT_EQ(Parameter("Duct2", "ThinType"), 0);
-  EXPECT_NEAR(Parameter("Duct2", "Thickness"), 0.006, 1e-12);
-  expected = before - OcctThinLoftVolume(kDuct2X, 0.0015, 0.0045) + OcctThinLoftVolume(kDuct2X, 0.006, 0);
+  EXPECT_EQ(Parameter("WallTwo", "ThinType"), 0);
+  EXPECT_NEAR(Parameter("WallTwo", "Thickness"), 0.006, 1e-12);
+  const double oneSided = VolumeWith(before, "WallTwo", 0, 0.006, 0);
+  EXPECT_NEAR(Volume(), oneSided, oneSided * 1e-6);
+  ExpectBodiesValid();
+}
+
+TEST_F(LoftListTest, AReplaceGivesTheEndsTheirNewConstraintsAndLengths) {
+  const double before = Volume();
+  // Two chosen start at "keep": start constraint 1 of 3; the end kept, its length 1 written
+  // where the end has a length (Upright's end 2) and not where it has none (Directed's end 0).
+  EditReplace(Boss(), false, {"Directed", "Upright"}, DialogScript(M::IDD)
+                                                          .Do([](CDialog& d) {
+                                                            EXPECT_EQ(Selected(d, kStartBox), 0);
+                                                            EXPECT_EQ(Selected(d, kEndBox), 0);
+                                                            EXPECT_NEAR(Value(d, kEndEdit), 1.0, 1e-12);
+                                                          })
+                                                          .Select(kStartBox, 2)
+                                                          .SetText(kStartEdit, "3"));
+  Boss()->ReplaceInSelected();
+  ExpectChanged(2);
+  struct Expect {
+    const char* name;
+    double start, startLength, end, endLength;
+  } const after[] = {
+      {"Directed", 1, 3.0, 0, LoftNamed("Directed").endLength},
+      {"Upright", 1, 3.0, 2, 1.0},
+  };
+  for (const Expect& e : after) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(Parameter(e.name, "StartConstraint"), e.start);
+    EXPECT_NEAR(Parameter(e.name, "StartTangentLength"), e.startLength, 1e-12);
+    EXPECT_EQ(Parameter(e.name, "EndConstraint"), e.end);
+    EXPECT_NEAR(Parameter(e.name, "EndTangentLength"), e.endLength, 1e-12);
+  }
+  // Constraint 0 at the start of a loft of constraint 3: its length stays with the host, unused.
+  EditReplace(Boss(), false, {"Tangent"}, DialogScript(M::IDD)
+                                              .Do([](CDialog& d) {
+                                                // Constraint 3 is no entry of the box: keep.
+                                                EXPECT_EQ(Selected(d, kStartBox), 0);
+                                                EXPECT_NEAR(Value(d, kStartEdit), 1.2, 1e-12);
+                                              })
+                                              .Select(kStartBox, 1));
+  Boss()->ReplaceInSelected();
+  ExpectScriptDone();
+  EXPECT_EQ(Parameter("Tangent", "StartConstraint"), 0);
+  EXPECT_NEAR(Parameter("Tangent", "StartTangentLength"), 1.2, 1e-12);
+  // The end kept, its length the dialog's.
+  EXPECT_EQ(Parameter("Tangent", "EndConstraint"), 4);
+  EXPECT_NEAR(Parameter("Tangent", "EndTangentLength"), 1.0, 1e-12);
+  // Squares one above the other: every constraint leaves the frustum.
+  EXPECT_NEAR(Volume(), before, before * 1e-6);
+  ExpectBodiesValid();
+}
+
+TEST_F(LoftListTest, AReplaceOfEveryFoundLoftSkipsTheSuppressedAndARefusedWriteKeepsItsWall) {
+  // Every solid cut: the suppressed one is told and left alone.
+  qmLoftList* cut = Cut();
+  Find(cut, [](F&) {});
+  const Names solidCuts = LoftsWhere([](const frl::LoftSample& l) { return frl::IsCut(l) && !l.thin; });
+  ASSERT_EQ(NamesOf(cut->found), solidCuts);
+  m_script.ExpectDialog(DialogScript(M::IDD).Select(kOptionABox, 1).Click(IDOK));
+  ASSERT_TRUE(cut->EditReplaceValues(1, cut));
+  m_script.ExpectMessageBox(IDOK, "1" + RavintaString(2704).substr(2));
+  cut->ReplaceInFound();
+  ExpectScriptDone();
+  ExpectChanged(int(solidCuts.size()) - 1);
+  for (const std::string& name : solidCuts) EXPECT_EQ(Parameter(name, "MaintainTangency"), LoftNamed(name).suppressed ? 0 : 1) << name;
+  // The host refuses the first of two walls: its message once, its wall as it was, the second
+  // written.
+  EditThinReplace({"WallOut", "WallMid"}, DialogScript(M::IDD).SetText(kThicknessEdit, "2"));
+  const double before = Volume();
+  platform::requestlog::InjectFailure("IFeature::ModifyDefinition", E_FAIL, 1);
+  m_script.ExpectMessageBox(IDOK, RavintaString(2703));
+  Boss()->ReplaceInSelected();
+  ExpectScriptDone();
+  ExpectChanged(1);
+  EXPECT_NEAR(Parameter("WallOut", "Thickness"), 0.001, 1e-12);
+  EXPECT_NEAR(Parameter("WallMid", "Thickness"), 0.002, 1e-12);
+  const double expected = VolumeWith(before, "WallMid", 2, 0.002, 0);
   EXPECT_NEAR(Volume(), expected, expected * 1e-6);
   ExpectBodiesValid();
 }
@@ -318,7 +555,7 @@ TEST_F(LoftListTest, OkAsksForALengthWhereAFoundLoftHasNone) {
   Find(boss, [](F&) {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Select(boss, {"Prism"});
+    Select(boss, {"Frustum"});
     DialogScript script(M::IDD);
     script.Do([](CDialog& d) {
       // A loft of constraint 0 shows the length 1.
@@ -340,6 +577,13 @@ TEST_F(LoftListTest, OkAsksForALengthWhereAFoundLoftHasNone) {
     EXPECT_EQ(boss->EditReplaceValues(1, boss), !c.refused);
     ExpectScriptDone();
   }
+  // Only lofts with lengths found (both ends of constraint 2): no warning, an empty length passes.
+  Find(boss, [](F& d) { d.m_nStartIndex = 3; });
+  ASSERT_EQ(NamesOf(boss->found), Names{"Upright"});
+  Select(boss, {"Upright"});
+  m_script.ExpectDialog(DialogScript(M::IDD).Select(kStartBox, 2).SetText(kStartEdit, "").Click(IDOK));
+  EXPECT_TRUE(boss->EditReplaceValues(1, boss));
+  ExpectScriptDone();
 }
 
 TEST_F(LoftListTest, TheDialogsEnableTheirRowsByTheThinBoxTheKindAndTheEnds) {
