@@ -212,6 +212,14 @@ MILResult<mil_unit_vector> MILCoEdge::GetNormalAt(double t) const
     return OutputAt<mil_unit_vector>(*this, t, CoEdgeOutput::Normal);
 }
 
+MILResult<bool> MILCoEdge::CurveOnFaceParamAt(double t, mil_par_pos& uv) const
+{
+    double param[2] = {0.0, 0.0};
+    const MILResult<bool> found = Mdl().GetSurfaceParams(t, param);
+    if (found.ok()) uv = mil_par_pos(param[0], param[1]);
+    return found;
+}
+
 MILResult<bool> MILCoEdge::SurfaceParamAt(double t, mil_par_pos& uv) const
 {
     MILResult<bool> result;

@@ -79,6 +79,9 @@ public:
     // The face surface's (u, v) of the point at t: from the edge's curve on the face where the
     // host keeps one, else the point placed on the surface.
     MILResult<bool> SurfaceParamAt(double t, mil_par_pos& uv) const;
+    // The same from the edge's curve on the face only: false (status 1) where the host keeps no
+    // such curve running with the edge's parameters.
+    MILResult<bool> CurveOnFaceParamAt(double t, mil_par_pos& uv) const;
     // The highest and lowest of 21 evenly spaced points along dir. A sample replaces a running
     // point only when the chord to it points along (highest) or against (lowest) dir by more
     // than the linear tolerance.

@@ -79,10 +79,12 @@ const GaussRule& Gauss()
     return rule;
 }
 
-// One co-edge of a face's boundary: its parameter range, lower end first.
+// One co-edge of a face's boundary: its parameter range, lower end first, and whether the
+// co-edge runs from b to a.
 struct BoundarySpan {
     MILCoEdge coedge;
     double a = 0.0, b = 0.0;
+    bool backwards = false;
 };
 
 // The integral along the spans of integrand(point, first derivative), each span cut into
@@ -126,6 +128,13 @@ bool RefinedIntegral(const std::vector<BoundarySpan>& spans, Integrand integrand
     }
 }
 
+// Points per co-edge of the first polygon on the face's surface, and the most it is refined to.
+constexpr int kFirstPolygonPieces = 4;
+constexpr int kMaxPolygonPieces = 256;
+// The measured area's own accuracy, relative, with room to spare.
+constexpr double kAreaAccuracy = 1e-8;
+// How far above d the closer bound must be to reject a face.
+constexpr double kCloserMargin = 1e-6;
 // Co-edges a loop may have before its walk is taken as broken.
 constexpr int kMaxLoopCoEdges = 100000;
 // How far the host's measured area may fall below the vector area of a flat face's boundary,
@@ -135,19 +144,33 @@ constexpr double kMeasuredAreaAccuracy = 1e-6;
 
 }  // namespace
 
-bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
+namespace {
+
+// A face's boundary as the bounds read it: every loop's co-edges in walk order (the loops one
+// after another, each starting at an index of loopStarts), the face's normal at each co-edge's
+// middle, the first co-edge's start as origin, the largest distance of a co-edge's end or
+// middle from it, and the gaps where a loop's co-edges fail to meet, added up.
+struct FaceBoundary {
+    std::vector<BoundarySpan> spans;
+    std::vector<size_t> loopStarts;
+    std::vector<mil_vector> normals;
+    mil_position origin;
+    double extent = 0.0;
+    double gaps = 0.0;
+};
+
+// False when a loop's walk does not come back to its first co-edge or a point, parameter or
+// normal cannot be had.
+bool WalkBoundary(const MILFace& face, FaceBoundary& boundary)
 {
     MILEntityList loops;
     if (!face.GetAllLoops(loops).ok() || loops.GetCount() == 0) return false;
-    std::vector<BoundarySpan> spans;
-    std::vector<mil_vector> normals;
-    // Where each loop's co-edges fail to meet, added up; and the largest distance of an end
-    // from the first loop's start.
-    double gaps = 0.0, extent = 0.0;
-    mil_position origin;
+    std::vector<BoundarySpan>& spans = boundary.spans;
+    const mil_position& origin = boundary.origin;
     for (int l = 0; l < loops.GetCount(); ++l) {
         const MILCoEdge first = MILLoop(static_cast<ILoop2*>(loops.GetAt(l))).FirstCoEdge();
         if (!first) return false;
+        boundary.loopStarts.push_back(spans.size());
         MILCoEdge coedge = first;
         mil_position loopStart, previousEnd;
         for (int k = 0;; ++k) {
@@ -155,31 +178,88 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
             BoundarySpan span;
             mil_position start, end;
             if (!coedge.GetStartEndParamsPos(&span.a, &span.b, &start, &end).ok()) return false;
-            if (spans.empty()) origin = start;
+            if (spans.empty()) boundary.origin = start;
             if (k == 0)
                 loopStart = start;
             else
-                gaps += distance(previousEnd, start);
+                boundary.gaps += distance(previousEnd, start);
             previousEnd = end;
-            extent = std::max({extent, distance(start, origin), distance(end, origin)});
-            if (span.a > span.b) std::swap(span.a, span.b);
+            boundary.extent = std::max({boundary.extent, distance(start, origin), distance(end, origin)});
+            span.backwards = span.a > span.b;
+            if (span.backwards) std::swap(span.a, span.b);
             span.coedge = coedge;
             spans.push_back(span);
             const MILResult<mil_unit_vector> normal = coedge.GetMidNormal();
             if (!normal.ok()) return false;
-            normals.push_back(normal.value);
+            boundary.normals.push_back(normal.value);
             coedge = coedge.Next();
             if (!coedge) return false;
             if (coedge.GetHostPtr() == first.GetHostPtr()) break;
         }
-        gaps += distance(previousEnd, loopStart);
+        boundary.gaps += distance(previousEnd, loopStart);
     }
-    // The largest distance from the origin, over the co-edges' middles too.
     for (const BoundarySpan& span : spans) {
         mil_position p;
         if (!span.coedge.DerivativeAt(0.5 * (span.a + span.b), &p, nullptr).ok()) return false;
-        extent = std::max(extent, distance(p, origin));
+        boundary.extent = std::max(boundary.extent, distance(p, origin));
     }
+    return true;
+}
+
+// Whether the boundary runs round every normal of the face at a co-edge's middle as the
+// vector area does (less than a right angle from it).
+bool RunsRoundTheNormals(const FaceBoundary& boundary, const mil_vector& area)
+{
+    for (const mil_vector& n : boundary.normals)
+        if (!(dot(area, n) > 0.0)) return false;
+    return true;
+}
+
+// Half the sum of (P_j - origin) x (P_j+1 - origin) round the polygons, one per loop, through
+// `pieces` + 1 evenly spaced points of every co-edge's curve on the face, each placed on the
+// face's surface at its parameters there. False where the face keeps no such curve or the
+// surface cannot be evaluated.
+bool CurveOnFacePolygonArea(const MILSurface& surface, const FaceBoundary& boundary, int pieces, mil_vector& area)
+{
+    area = mil_vector();
+    for (size_t l = 0; l < boundary.loopStarts.size(); ++l) {
+        const size_t from = boundary.loopStarts[l];
+        const size_t to = l + 1 < boundary.loopStarts.size() ? boundary.loopStarts[l + 1] : boundary.spans.size();
+        bool started = false;
+        mil_vector first, previous;
+        for (size_t c = from; c < to; ++c) {
+            const BoundarySpan& span = boundary.spans[c];
+            for (int j = 0; j <= pieces; ++j) {
+                const double s = static_cast<double>(j) / pieces;
+                const double t = span.backwards ? span.b + (span.a - span.b) * s : span.a + (span.b - span.a) * s;
+                mil_par_pos uv;
+                if (!span.coedge.CurveOnFaceParamAt(t, uv).ok()) return false;
+                mil_position p;
+                if (!surface.Evaluate(uv.u, uv.v, 0, 0, p, nullptr, nullptr).ok()) return false;
+                const mil_vector r = p - boundary.origin;
+                if (started)
+                    area += 0.5 * cross(previous, r);
+                else
+                    first = r;
+                started = true;
+                previous = r;
+            }
+        }
+        if (started) area += 0.5 * cross(previous, first);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
+{
+    FaceBoundary boundary;
+    if (!WalkBoundary(face, boundary)) return false;
+    const std::vector<BoundarySpan>& spans = boundary.spans;
+    const mil_position& origin = boundary.origin;
+    const double extent = boundary.extent;
+    const double gaps = boundary.gaps;
     // What the gaps' closing would add to the vector area: at most half of each gap times its
     // distance from the origin.
     const double gapShare = 0.5 * extent * gaps;
@@ -196,9 +276,7 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
     // A face whose boundary runs the other way round its normals (or that turns more than a
     // right angle away from its vector area) gets no bound from it: its measured area need not
     // be the vector area's match.
-    bool along = true;
-    for (const mil_vector& n : normals) along = along && dot(area, n) > 0.0;
-    if (along) {
+    if (RunsRoundTheNormals(boundary, area)) {
         bound = len(area) * (1.0 - kMeasuredAreaAccuracy) - error - gapShare;
         bounded = bound > 1e-12 * extent * extent;
     }
@@ -243,6 +321,34 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
         }
     }
     return bounded;
+}
+
+bool DrtCurveOnFaceAreaBound(const MILFace& face, double& bound)
+{
+    FaceBoundary boundary;
+    const MILSurface surface = face.GetSurface();
+    if (!surface || !WalkBoundary(face, boundary)) return false;
+    // The polygon's vector area converges as the square of the spacing: extrapolated from each
+    // halving, until two extrapolations agree to a ten-thousandth of their length. Twice their
+    // last change is taken for the error: on smooth curves each halving divides the error of
+    // the extrapolation by sixteen.
+    mil_vector coarse, fine, extrapolated, previous;
+    if (!CurveOnFacePolygonArea(surface, boundary, kFirstPolygonPieces, coarse)) return false;
+    double error = 0.0;
+    for (int pieces = 2 * kFirstPolygonPieces;; pieces *= 2) {
+        if (!CurveOnFacePolygonArea(surface, boundary, pieces, fine)) return false;
+        extrapolated = (4.0 * fine - coarse) / 3.0;
+        if (pieces > 2 * kFirstPolygonPieces) {
+            error = 2.0 * len(extrapolated - previous);
+            if (error <= 1e-4 * len(extrapolated)) break;
+        }
+        if (pieces >= kMaxPolygonPieces) return false;
+        previous = extrapolated;
+        coarse = fine;
+    }
+    if (!RunsRoundTheNormals(boundary, extrapolated)) return false;
+    bound = len(extrapolated) * (1.0 - kAreaAccuracy) - error;
+    return bound > 1e-12 * boundary.extent * boundary.extent;
 }
 
 bool DrtLoopPolygonArea(const MILFace& face, double& area)
@@ -313,11 +419,15 @@ Outcome DrtSliverFaceAlgorithm::FindInFaces(const DrtFaceList& faces, DrtResultL
                 sliver = DrtMeasureFaceArea(face, area);
             } else {
                 // The polygon, then the lower bound of the area from the boundary, reject most
-                // ordinary faces; the area is measured only for faces whose bound is not clearly
-                // above d.
-                double polygon = 0.0, bound = 0.0;
-                const bool rejected = (DrtLoopPolygonArea(face, polygon) && polygon > d) ||
-                                      (DrtBoundaryAreaBound(face, bound) && bound > 2.0 * d);
+                // ordinary faces; one whose bound is above d but not clearly is held against the
+                // closer bound from its curves on the face. The area is measured only for faces
+                // whose bounds leave it open.
+                double polygon = 0.0, bound = 0.0, closer = 0.0;
+                const bool rejected =
+                    (DrtLoopPolygonArea(face, polygon) && polygon > d) ||
+                    (DrtBoundaryAreaBound(face, bound) &&
+                     (bound > 2.0 * d ||
+                      (bound > d && DrtCurveOnFaceAreaBound(face, closer) && closer > d * (1.0 + kCloserMargin))));
                 sliver = !rejected && DrtMeasureFaceArea(face, area) && area < d - m_areaTolerance;
             }
             if (sliver) {

@@ -48,6 +48,14 @@ bool DrtLoopPolygonArea(const MILFace& face, double& area);
 // co-edge's middle, or round the cylinder's side the face's normal points to.
 bool DrtBoundaryAreaBound(const MILFace& face, double& bound);
 
+// A closer lower bound of the face's area, for faces near the threshold: the vector area of the
+// boundary as the face's own curves on its surface trace it (the boundary the area is measured
+// within), from polygons through points of those curves placed on the surface, extrapolated
+// from their halvings, less twice the extrapolation's last change. False where a co-edge has no
+// curve on the face, the polygons do not settle, or the boundary runs the wrong way round a
+// normal.
+bool DrtCurveOnFaceAreaBound(const MILFace& face, double& bound);
+
 // Wrappers: any exception of a check becomes "Drt_ERROR_exception"; records made so far stay.
 Outcome DrtFindSliverFaces(const MILBody& body, DrtParameters parameters, DrtResultList<DrtSliverFace>& results);
 Outcome DrtFindSliverFacesInFaces(const DrtFaceList& faces, DrtParameters parameters,

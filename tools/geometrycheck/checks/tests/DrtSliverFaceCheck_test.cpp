@@ -116,15 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"0.3 x 0.4", [] { return RectangleSheet(0.3, 0.4); }, SliverParameters(1), true, 1},
         // Polygon 1 is not above d 1; A 1 is not below 1 - 1e-16.
         RuleCase{"1 x 1", [] { return RectangleSheet(1, 1); }, SliverParameters(1), false, 1},
-        // The triangle through start, middle and three-quarter point has area 1, below d = pi - 1.
-        RuleCase{"disc r 1", [] { return PlanarDisc(1); }, SliverParameters(1), false, 1},
+        // The triangle through start, middle and three-quarter point has area 1, below d = pi - 1;
+        // the vector area pi is not twice d, but the curve on the face's bound (pi) is above d.
+        RuleCase{"disc r 1", [] { return PlanarDisc(1); }, SliverParameters(1), false, 0},
         // The outer square's polygon (100) would reject it; a face with a hole skips the polygon.
         // Its vector area (24.6) is below twice d 34.4: the area is asked.
         RuleCase{"square with a hole", [] { return SquareWithHole(10, 4.9); }, SliverParameters(1), true, 1},
         // A small hole: the vector area 96.9 is more than twice d 22.1, so the area is not asked.
         RuleCase{"square with a small hole", [] { return SquareWithHole(10, 1); }, SliverParameters(1), false, 0},
-        // Vector area 84.8 against d 49.8: below twice d, so the area decides.
-        RuleCase{"square with a hole near twice d", [] { return SquareWithHole(10, 2.2); }, SliverParameters(2), false, 1},
+        // Vector area 84.8 against d 49.8: below twice d, above d by the closer bound.
+        RuleCase{"square with a hole near twice d", [] { return SquareWithHole(10, 2.2); }, SliverParameters(2), false, 0},
+        // Vector area 24.57 against d 23.95 (width 0.69): the closer bound is 2.6% above d.
+        RuleCase{"square with a hole near d", [] { return SquareWithHole(10, 4.9); }, SliverParameters(0.69), false, 0},
         // Width a tenth of the perimeter: w 2.1, d 17.64 against A 5.
         RuleCase{"factor 10 x 0.5", [] { return RectangleSheet(10, 0.5); }, SliverParameters(0.1, 0), true, 1},
         // w 1, d 4 against the polygon's 6.
@@ -300,7 +303,9 @@ struct BoundCase {
     const char* name;
     std::function<TopoDS_Shape()> make;
     bool bounded;
-    double bound;  // worked out by hand; 0: not compared
+    double bound;   // worked out by hand; 0: not compared
+    bool closer;    // the bound from the curves on the face: the vector area, within a thousandth
+    double vector;  // the vector area's length
 };
 
 void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
@@ -320,8 +325,14 @@ TEST_P(DrtSliverBoundTable, OneFace)
     const auto faces = FacesOf(body.Get());
     ASSERT_EQ(faces.size(), 1u);
     const OcctMeasures occt(shape);
-    double bound = -1;
-    ASSERT_EQ(DrtBoundaryAreaBound(MILFace(faces[0].Get()), bound), c.bounded);
+    const MILFace face(faces[0].Get());
+    double bound = -1, closer = -1;
+    ASSERT_EQ(DrtCurveOnFaceAreaBound(face, closer), c.closer);
+    if (c.closer) {
+        EXPECT_LE(closer, occt.Area(1));
+        EXPECT_NEAR(closer, c.vector, 1e-3 * c.vector);
+    }
+    ASSERT_EQ(DrtBoundaryAreaBound(face, bound), c.bounded);
     if (!c.bounded) return;
     EXPECT_LE(bound, occt.Area(1));
     if (c.bound > 0) EXPECT_NEAR(bound, c.bound, 2e-6 * c.bound);
@@ -330,10 +341,11 @@ TEST_P(DrtSliverBoundTable, OneFace)
 INSTANTIATE_TEST_SUITE_P(
     Faces, DrtSliverBoundTable,
     ::testing::Values(
-        BoundCase{"rectangle", [] { return RectangleSheet(3, 2); }, true, 6},
+        BoundCase{"rectangle", [] { return RectangleSheet(3, 2); }, true, 6, true, 6},
         // A flat face's vector area is its area: the hole's circle is integrated exactly.
-        BoundCase{"square with a hole", [] { return SquareWithHole(10, 3); }, true, 100 - mil_pi * 9},
-        BoundCase{"disc", [] { return PlanarDisc(1); }, true, mil_pi},
+        BoundCase{"square with a hole", [] { return SquareWithHole(10, 3); }, true, 100 - mil_pi * 9, true,
+                  100 - mil_pi * 9},
+        BoundCase{"disc", [] { return PlanarDisc(1); }, true, mil_pi, true, mil_pi},
         // A third of a cylinder r 2 h 5 is seen from its axis as a 2 sqrt 3 x 5 rectangle (its
         // vector area); its area 20 pi / 3, the cylinder's own bound, is above that.
         BoundCase{"third of a cylinder",
@@ -341,20 +353,21 @@ INSTANTIATE_TEST_SUITE_P(
                       return TopoDS_Shape(
                           FirstFace(BRepPrimAPI_MakeCylinder(2, 5, 2 * mil_pi / 3).Shape(), GeomAbs_Cylinder));
                   },
-                  true, 20 * mil_pi / 3},
+                  true, 20 * mil_pi / 3, true, 10 * std::sqrt(3.0)},
         // A whole cylinder's two circles cancel in the vector area; its area, r times the
         // turn about the axis integrated over the height, is the bound.
         BoundCase{"whole cylinder",
                   [] { return TopoDS_Shape(FirstFace(BRepPrimAPI_MakeCylinder(2, 5).Shape(), GeomAbs_Cylinder)); },
-                  true, 20 * mil_pi},
+                  true, 20 * mil_pi, false, 0},
         BoundCase{"third of a cylinder, inside",
                   [] {
                       return FirstFace(BRepPrimAPI_MakeCylinder(2, 5, 2 * mil_pi / 3).Shape(), GeomAbs_Cylinder)
                           .Reversed();
                   },
-                  true, 20 * mil_pi / 3},
-        BoundCase{"sphere", [] { return OcctSphere(1); }, false, 0},
-        BoundCase{"wire run the wrong way", [] { return WithReversedWire(RectangleSheet(3, 2)); }, false, 0}));
+                  true, 20 * mil_pi / 3, true, 10 * std::sqrt(3.0)},
+        BoundCase{"sphere", [] { return OcctSphere(1); }, false, 0, false, 0},
+        BoundCase{"wire run the wrong way", [] { return WithReversedWire(RectangleSheet(3, 2)); }, false, 0, false,
+                  0}));
 
 // A face with a hole whose wires run the wrong way round has a negative area: the sliver rule
 // keeps calling it a sliver (no polygon for two loops), as the bound leaves it to the area.
@@ -384,7 +397,7 @@ TEST(DrtSliverModels, BoundLeavesTheDecisionsAsTheyWere)
         const char* file;
         std::vector<double> widths;
     };
-    int decidedByBound = 0;
+    int decidedByBound = 0, decidedByCloser = 0;
     for (const Model& m : {Model{"occ/CrankArm.brep", {0.1, 1.0, 5.0}}, Model{"occ/Motor-c.brep", {0.1, 2.0, 10.0}},
                            Model{"occ/hammer.brep", {0.1, 2.0}}, Model{"occ/shell1.brep", {0.1, 5.0}},
                            Model{"occ/Pump_Nut.brep", {0.5, 3.0}}}) {
@@ -407,6 +420,11 @@ TEST(DrtSliverModels, BoundLeavesTheDecisionsAsTheyWere)
                 if (DrtBoundaryAreaBound(face, bound)) {
                     EXPECT_LE(bound, area) << m.file << " face area " << area;
                     if (bound > 2 * d) ++decidedByBound;
+                    double closer = 0;
+                    if (bound <= 2 * d && bound > d && DrtCurveOnFaceAreaBound(face, closer)) {
+                        EXPECT_LE(closer, area) << m.file << " face area " << area;
+                        if (closer > d * (1 + 1e-6)) ++decidedByCloser;
+                    }
                 }
                 const bool sliver = d < 0 ? measured
                                           : !(DrtLoopPolygonArea(face, polygon) && polygon > d) && measured &&
@@ -427,7 +445,9 @@ TEST(DrtSliverModels, BoundLeavesTheDecisionsAsTheyWere)
         }
     }
     EXPECT_GT(decidedByBound, 0);
+    EXPECT_GT(decidedByCloser, 0);
     ::testing::Test::RecordProperty("faces decided by the bound", decidedByBound);
+    ::testing::Test::RecordProperty("faces decided by the closer bound", decidedByCloser);
 }
 
 // Faces without edges have no perimeter and so no width: a closed sphere or torus is no sliver
