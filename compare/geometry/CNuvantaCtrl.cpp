@@ -4,15 +4,15 @@
 #include "compare/geometry/CDiffSet.h"
 #include "compare/geometry/CNVTDialogOpenPartFiles.h"
 #include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/CResultDlg.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CResHandleScope.h"
 #include "platform/host/ICorvane.h"
 #include "platform/mfc/UserAgent.h"
 
 using halvory::com::DispatchCall;
-using halvory::com::DispatchParams;
 
-IMPLEMENT_DYNCREATE(CNuvantaCtrl, COleControl)
+IMPLEMENT_DYNCREATE(CNuvantaCtrl, CCvToolCtrl)
 IMPLEMENT_DYNCREATE(CNuvantaPropPage, COlePropertyPage)
 
 namespace {
@@ -137,27 +137,19 @@ BOOL CNuvantaCtrl::StartNuvanta() {
 
 void CNuvantaCtrl::ShowResultDialog() {
   if (m_pCurrentChild && m_pCompareDlg && m_pCompareDlg->GetSafeHwnd()) m_pCompareDlg->ShowWindow(SW_HIDE);
-  m_pResultDlg = m_pTheApp ? m_pTheApp->GetResultDialog() : nullptr;
-  if (m_pResultDlg && m_pCompareDlg)
+  CWnd* shown = m_pTheApp ? m_pTheApp->GetResultDialog() : nullptr;
+  // The dialog of an earlier comparison (left for a new one) is the control's to free.
+  if (m_pResultDlg && m_pResultDlg != shown) NcFree(m_pResultDlg);
+  m_pResultDlg = shown;
+  if (m_pResultDlg && m_pCompareDlg) {
+    if (auto* result = dynamic_cast<CResultDlg*>(m_pResultDlg)) result->SetCompareDialog(m_pCompareDlg);
     if (CWnd* back = m_pResultDlg->GetDlgItem(kResultNewComparison)) back->EnableWindow(TRUE);
+  }
   m_pCurrentChild = m_pResultDlg;
   UpdateWindow();
 }
 
-void CNuvantaCtrl::OnDraw(CDC*, const CRect& rcBounds, const CRect&) {
-  if (!m_pCurrentChild || !m_pCurrentChild->GetSafeHwnd()) return;
-  m_pCurrentChild->MoveWindow(rcBounds.left, rcBounds.top, rcBounds.Width(), rcBounds.Height(), TRUE);
-}
-
-BOOL CNuvantaCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kCommandEnd) {
-    const HWND self = m_hWnd;
-    FireEvent(kEventEndNuvanta);
-    // The loader lets the pane go when it hears the event: the control may be gone now.
-    if (!::IsWindow(self)) return TRUE;
-  }
-  return COleControl::OnCommand(wParam, lParam);
-}
+void CNuvantaCtrl::OnDraw(CDC*, const CRect& rcBounds, const CRect&) { FitChild(m_pCurrentChild, rcBounds); }
 
 BOOL CNuvantaCtrl::PreTranslateMessage(MSG* msg) {
   if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
@@ -174,13 +166,7 @@ const halvory::platform::DispatchMap* CNuvantaCtrl::GetDispatchMap() const { ret
 
 const halvory::platform::DispatchMap& CNuvantaCtrl::GetThisDispatchMap() {
   static const halvory::platform::DispatchMap map = [] {
-    halvory::platform::DispatchMap m(COleControl::GetThisDispatchMap());
-    m.Method(kDispConnect, "ConnectToHalvory", DispatchParams::Any(), [](CCmdTarget& t, DispatchCall& c) -> HRESULT {
-      VARIANT* a = c.Arg(0);
-      IUnknown* host = a && (a->vt == VT_UNKNOWN || a->vt == VT_DISPATCH) ? a->punkVal : nullptr;
-      c.SetResultBool(static_cast<CNuvantaCtrl&>(t).ConnectToHalvory(host) != FALSE);
-      return S_OK;
-    });
+    halvory::platform::DispatchMap m(CCvToolCtrl::GetThisDispatchMap());
     m.Method(kDispStart, "StartNuvanta", {}, [](CCmdTarget& t, DispatchCall& c) -> HRESULT {
       c.SetResultBool(static_cast<CNuvantaCtrl&>(t).StartNuvanta() != FALSE);
       return S_OK;

@@ -12,8 +12,10 @@
 #include "compare/geometry/CNVTDialogOpenPartFiles.h"
 #include "compare/geometry/CNuvantaCtrl.h"
 #include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/CResultDlg.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
 #include "coordination/qmcvAdminInterface.h"
+#include "framework/tests/ToolCtrlDriver.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
@@ -21,6 +23,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/win/Shell.h"
 #include "platform/win/Registry.h"
+#include "ui/qmMultiProgressDlg.h"
 
 namespace halvory::test {
 namespace {
@@ -44,21 +47,14 @@ class ResultWindow : public CWnd {
 };
 int ResultWindow::s_freed = 0;
 
-class NuvantaControlTest : public NuvantaTest {
+class NuvantaControlTest : public NuvantaTest, protected ToolCtrlDriver<CNuvantaCtrl> {
  protected:
   void SetUp() override {
     NuvantaTest::SetUp();
     ASSERT_TRUE(m_outer.CreateEx(WS_EX_DLGMODALFRAME, nullptr, "", WS_VISIBLE, 0, 0, 400, 800, nullptr, 0));
     ASSERT_TRUE(m_pane.CreateEx(WS_EX_DLGMODALFRAME, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 800,
                                 m_outer.GetSafeHwnd(), 0));
-    m_control = new CNuvantaCtrl;
-    ASSERT_TRUE(m_control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), &m_pane, 0));
-    m_dispatch = m_control->GetIDispatch(FALSE);
-    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DNuvantaEvents, [this](com::DispatchCall& c) {
-      if (c.Id() == CNuvantaCtrl::kEventEndNuvanta) ++m_ends;
-      return S_OK;
-    }));
-    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DNuvantaEvents, m_sink.Get(), m_point, m_cookie), S_OK);
+    MakeControl(DIID__DNuvantaEvents, &m_pane);
   }
   void TearDown() override {
     ReleaseControl();
@@ -69,20 +65,12 @@ class NuvantaControlTest : public NuvantaTest {
   // The control let go as the loader's pane does, the tool's marks taken back.
   void ReleaseControl() {
     if (!m_control) return;
-    if (m_point) m_point->Unadvise(m_cookie);
-    m_point.Reset();
-    m_control->ExternalRelease();
-    m_control = nullptr;
+    ToolCtrlDriver::ReleaseControl();
     if (qmcvAdminInterface* admin = qmcvAdminInterface::Create()) {
       admin->UnSkipPlayBack(2, m_host.Get());
       admin->ReSetToolRunning(2);
       admin->ExternalRelease();
     }
-  }
-  bool Call(DISPID id, std::initializer_list<Variant> args) {
-    Variant result;
-    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
-    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
   }
   bool Connect() { return Call(CNuvantaCtrl::kDispConnect, {Variant::Unknown(static_cast<ICorvane*>(m_host.Get()))}); }
   bool Start() { return Call(CNuvantaCtrl::kDispStart, {}); }
@@ -113,12 +101,6 @@ class NuvantaControlTest : public NuvantaTest {
   }
 
   CWnd m_outer, m_pane;
-  CNuvantaCtrl* m_control = nullptr;
-  IDispatch* m_dispatch = nullptr;
-  com::ComPtr<com::EventSink> m_sink;
-  com::ComPtr<IConnectionPoint> m_point;
-  DWORD m_cookie = 0;
-  int m_ends = 0;
   host::HostDocument* m_plateA = nullptr;
   host::HostDocument* m_plateB = nullptr;
 };
@@ -150,18 +132,7 @@ TEST_F(NuvantaControlTest, StartShowsTheCompareDialogAndCancelEnds) {
   EXPECT_NE(Blocking(m_plateA), 0);
   EXPECT_NE(Blocking(m_plateB), 0);
 
-  com::ComPtr<IViewObject> view;
-  ASSERT_EQ(m_dispatch->QueryInterface(IID_OF(IViewObject), reinterpret_cast<void**>(view.Put())), S_OK);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(nullptr, 10, 10);
-  CDC dc;
-  dc.SelectObject(&bitmap);
-  const RECT bounds{5, 6, 205, 406};
-  ASSERT_EQ(view->Draw(DVASPECT_CONTENT, reinterpret_cast<HDC>(&dc), &bounds), S_OK);
-  CRect placed;
-  Dialog()->GetWindowRect(&placed);
-  m_control->ScreenToClient(&placed);
-  EXPECT_EQ(placed, CRect(5, 6, 205, 406));
+  EXPECT_EQ(DrawnPlace(Dialog(), RECT{5, 6, 205, 406}), CRect(5, 6, 205, 406));
 
   // Help: the tool's help file at the compare dialog's topic.
   platform::ClearHelpRequests();
@@ -293,6 +264,47 @@ TEST_P(NuvantaResultDialog, TakesThePlaceAndIsFreedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Comparison, NuvantaResultDialog, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "deleted_first" : "held"); });
+
+// A comparison run from the pane: its result dialog (template 328) takes the compare dialog's
+// place with the way back enabled; the way back shows the compare dialog again with the plates
+// free; a second run gives a new dialog (the first one freed); its Close ends the tool.
+TEST_F(NuvantaControlTest, TheComparisonsResultDialogAndTheWayBack) {
+  StartOnPlates();
+  qmMultiProgressIndicator::EnableWindow(false);
+  auto compare = [&] {
+    ASSERT_TRUE(Dialog()->GetDlgItem(CNVTDialogOpenPartFiles::IDC_PART1)->UserSelect(0));
+    ASSERT_TRUE(Dialog()->GetDlgItem(CNVTDialogOpenPartFiles::IDC_PART2)->UserSelect(1));
+    Dialog()->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+  compare();
+  auto* first = dynamic_cast<CResultDlg*>(m_control->GetResultDialog());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(m_control->GetCurrentChild(), first);
+  EXPECT_EQ(first->GetParent(), m_control);
+  EXPECT_TRUE(first->IsWindowVisible());
+  EXPECT_FALSE(Dialog()->IsWindowVisible());
+  EXPECT_EQ(first->GetCompareDialog(), Dialog());
+  EXPECT_TRUE(first->GetDlgItem(CResultDlg::IDC_NEW_COMPARISON)->IsWindowEnabled());
+  EXPECT_EQ(CResultDlg::GetLiveCount(), 1);
+
+  ASSERT_TRUE(first->GetDlgItem(CResultDlg::IDC_NEW_COMPARISON)->UserClick());
+  EXPECT_TRUE(Dialog()->IsWindowVisible());
+  EXPECT_EQ(first->GetSafeHwnd(), nullptr);
+  EXPECT_FALSE(m_pTheApp->IsDiffListEmpty()) << "the comparison is gone";
+  auto* box = dynamic_cast<CComboBox*>(Dialog()->GetDlgItem(CNVTDialogOpenPartFiles::IDC_PART1));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetCount(), 2);
+  EXPECT_EQ(m_ends, 0);
+
+  compare();
+  auto* second = dynamic_cast<CResultDlg*>(m_control->GetResultDialog());
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsWindowVisible());
+  ASSERT_TRUE(second->GetDlgItem(CResultDlg::IDC_CLOSE)->UserClick());
+  platform::PumpMessages();
+  EXPECT_EQ(m_ends, 1) << "the posted 32769 ends the tool";
+  EXPECT_FALSE(m_pTheApp->IsDiffListEmpty());
+}
 
 // The module file: a control file that exports the application pointer (null before a
 // connect), the programming interface and the tolerance functions, and nothing of its inside.
