@@ -1,11 +1,20 @@
 // Booleans with their result codes, face and blend deletion, bodies from faces, transforms,
 // the check, the modeller and rays; marks (tags, ids, attributes) through all of them.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListIteratorOfListOfStatus.hxx>
+#include <BRepCheck_Result.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
@@ -366,6 +375,48 @@ TEST(BodyCheck, ValidBodiesHaveNoFaults) {
   long code = -7;
   EXPECT_EQ(faults->GetErrorCode(0, &code), E_INVALIDARG);
   EXPECT_EQ(code, -7);
+}
+
+// An invalid model's faults as the modeller's analyzer run one shape after another finds them:
+// every status that is not "no error" of the shape, its solids, shells, faces, edges and
+// vertices, in that order, with the faces, edges and vertices of the body that have them.
+TEST(BodyCheck, FaultsOfAnInvalidModelAreTheAnalyzersOwn) {
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  ASSERT_TRUE(BRepTools::Read(shape, "/usr/share/opencascade/data/occ/Top.brep", builder));
+  ComPtr<IBody2> body = BodyOf(shape);
+  ASSERT_TRUE(body);
+  BRepCheck_Analyzer serial(shape, Standard_True, Standard_False);
+  ASSERT_FALSE(serial.IsValid());
+  std::vector<long> expected;
+  auto add = [&](const TopoDS_Shape& s) {
+    const Handle(BRepCheck_Result)& r = serial.Result(s);
+    if (r.IsNull()) return;
+    for (BRepCheck_ListIteratorOfListOfStatus it(r->Status()); it.More(); it.Next())
+      if (it.Value() != BRepCheck_NoError) expected.push_back(static_cast<long>(it.Value()));
+  };
+  add(shape);
+  for (TopAbs_ShapeEnum kind : {TopAbs_SOLID, TopAbs_SHELL})
+    for (TopExp_Explorer ex(shape, kind); ex.More(); ex.Next()) add(ex.Current());
+  for (TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape all;
+    TopExp::MapShapes(shape, kind, all);
+    for (int i = 1; i <= all.Extent(); ++i) add(all(i));
+  }
+  ASSERT_FALSE(expected.empty());
+  ComPtr<IFaultList> faults;
+  ASSERT_EQ(body->ICheckFaults(faults.Put()), S_OK);
+  long n = -1;
+  ASSERT_EQ(faults->GetCount(&n), S_OK);
+  std::vector<long> found;
+  for (long i = 0; i < n; ++i) {
+    long code = -1;
+    ASSERT_EQ(faults->GetErrorCode(i, &code), S_OK);
+    found.push_back(code);
+  }
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
 }
 
 TEST(Modeller, PrimitivesStitchingAndCombination) {
