@@ -45,7 +45,8 @@ MILResult<bool> MDLCoEdge::GetStartEndParamsPos(double* startParam, double* endP
     return result;
 }
 
-MILResult<bool> MDLCoEdge::GetParamInfo(double param, mil_position* point, mil_unit_vector* tangent) const
+MILResult<bool> MDLCoEdge::GetParamInfo(double param, mil_position* point, mil_unit_vector* tangent,
+                                        mil_vector* derivative) const
 {
     MILResult<bool> result;
     ICoEdge* coedge = GetHostPtr();
@@ -57,6 +58,10 @@ MILResult<bool> MDLCoEdge::GetParamInfo(double param, mil_position* point, mil_u
     if (tangent) {
         const mil_unit_vector t = normalise(mil_vector(v[3], v[4], v[5]));
         *tangent = MDLKeepsHostOrientation() ? t : -t;
+    }
+    if (derivative) {
+        const mil_vector d(v[3], v[4], v[5]);
+        *derivative = MDLKeepsHostOrientation() ? d : -d;
     }
     result.value = true;
     return result;

@@ -22,7 +22,10 @@ public:
     // Each output may be null.
     MILResult<bool> GetStartEndParamsPos(double* startParam, double* endParam, mil_position* startPoint,
                                          mil_position* endPoint) const;
-    MILResult<bool> GetParamInfo(double param, mil_position* point, mil_unit_vector* tangent) const;
+    // The point, unit tangent and first derivative at param, tangent and derivative in the
+    // co-edge's direction; each output may be null.
+    MILResult<bool> GetParamInfo(double param, mil_position* point, mil_unit_vector* tangent,
+                                 mil_vector* derivative = nullptr) const;
     // The face surface's (u, v) of the point at param, from the edge's curve on the face. A face
     // that keeps no such curve is no failure of the layer: status 1, nothing reported, and the
     // caller places the point another way.

@@ -88,6 +88,11 @@ MILResult<mil_position> MILCoEdge::GetEndPoint() const
     return result;
 }
 
+MILResult<bool> MILCoEdge::DerivativeAt(double t, mil_position* point, mil_vector* derivative) const
+{
+    return Mdl().GetParamInfo(t, point, nullptr, derivative);
+}
+
 MILResult<bool> MILCoEdge::PointAt(double t, mil_position* point, mil_unit_vector* tangent,
                                    mil_unit_vector* normal) const
 {
@@ -205,6 +210,14 @@ MILResult<mil_unit_vector> MILCoEdge::GetTangentAt(double t) const
 MILResult<mil_unit_vector> MILCoEdge::GetNormalAt(double t) const
 {
     return OutputAt<mil_unit_vector>(*this, t, CoEdgeOutput::Normal);
+}
+
+MILResult<bool> MILCoEdge::CurveOnFaceParamAt(double t, mil_par_pos& uv) const
+{
+    double param[2] = {0.0, 0.0};
+    const MILResult<bool> found = Mdl().GetSurfaceParams(t, param);
+    if (found.ok()) uv = mil_par_pos(param[0], param[1]);
+    return found;
 }
 
 MILResult<bool> MILCoEdge::SurfaceParamAt(double t, mil_par_pos& uv) const

@@ -73,9 +73,15 @@ public:
     // Point and unit tangent at t, and the face normal there; each output may be null. The
     // normal is asked only when the point could be had.
     MILResult<bool> PointAt(double t, mil_position* point, mil_unit_vector* tangent, mil_unit_vector* normal) const;
+    // Point and first derivative of the edge's curve at t, the derivative in the co-edge's
+    // direction (negated where the co-edge runs against its edge); either output may be null.
+    MILResult<bool> DerivativeAt(double t, mil_position* point, mil_vector* derivative) const;
     // The face surface's (u, v) of the point at t: from the edge's curve on the face where the
     // host keeps one, else the point placed on the surface.
     MILResult<bool> SurfaceParamAt(double t, mil_par_pos& uv) const;
+    // The same from the edge's curve on the face only: false (status 1) where the host keeps no
+    // such curve running with the edge's parameters.
+    MILResult<bool> CurveOnFaceParamAt(double t, mil_par_pos& uv) const;
     // The highest and lowest of 21 evenly spaced points along dir. A sample replaces a running
     // point only when the chord to it points along (highest) or against (lowest) dir by more
     // than the linear tolerance.

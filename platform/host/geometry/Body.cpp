@@ -209,8 +209,7 @@ bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
     int h = g.hostEdgeOfMap[i];
     if (h < 0) continue;
     g.edges[h]->edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
-    g.edges[h]->curveCache.Reset();
-    g.edges[h]->lengthCache.reset();
+    g.edges[h]->ForgetCurve();
   }
   for (int i = 1; i <= vertices.Extent(); ++i) {
     int h = g.hostVertexOfMap[i];
@@ -521,7 +520,9 @@ HRESULT BodyObj::ICheckFaults(IFaultList** faults) {
   auto* list = new FaultList();
   Guarded([&] {
     if (ValidInParts(shape())) return true;
-    BRepCheck_Analyzer analyzer(shape());
+    // The analyzer's checks of the sub-shapes run side by side: the statuses are those of one
+    // run after another.
+    BRepCheck_Analyzer analyzer(shape(), Standard_True, Standard_True);
     auto add = [&](const TopoDS_Shape& s, IUnknown* entity) {
       const Handle(BRepCheck_Result)& r = analyzer.Result(s);
       if (r.IsNull()) return;

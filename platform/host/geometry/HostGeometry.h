@@ -207,8 +207,10 @@ class EdgeObj final : public TopoObject<IEdge> {
   HRESULT GetLength(double* length) override;
   HRESULT IsParamReversed(VARIANT_BOOL* reversed) override;
 
-  // Curve (location applied) and parameter range of the edge, FORWARD sense.
+  // Curve (location applied) and parameter range of the edge, FORWARD sense. The curve of a
+  // placed edge is a transformed copy: made once, kept until the edge's shape changes.
   bool Curve(Handle(Geom_Curve)& curve, double& t0, double& t1) const;
+  void ForgetCurve();
 
   TopoDS_Edge edge;  // FORWARD
   VertexObj* start = nullptr;  // both null for a closed edge
@@ -216,6 +218,10 @@ class EdgeObj final : public TopoObject<IEdge> {
   std::vector<CoEdgeObj*> coedges;
   ComPtr<ICurve> curveCache;
   std::optional<double> lengthCache;  // measured since the edge's shape was set
+
+ private:
+  mutable Handle(Geom_Curve) placedCurve_;
+  mutable double placedStart_ = 0, placedEnd_ = 0;
 };
 
 class CoEdgeObj final : public TopoObject<ICoEdge> {

@@ -58,10 +58,21 @@ HRESULT VertexObj::GetEdgeCount(long* count) {
 // ---- edge -------------------------------------------------------------------------------
 
 bool EdgeObj::Curve(Handle(Geom_Curve)& curve, double& t0, double& t1) const {
-  return Guarded([&] {
-    curve = BRep_Tool::Curve(edge, t0, t1);
-    return !curve.IsNull();
-  });
+  if (placedCurve_.IsNull() && !Guarded([&] {
+        placedCurve_ = BRep_Tool::Curve(edge, placedStart_, placedEnd_);
+        return !placedCurve_.IsNull();
+      }))
+    return false;
+  curve = placedCurve_;
+  t0 = placedStart_;
+  t1 = placedEnd_;
+  return true;
+}
+
+void EdgeObj::ForgetCurve() {
+  placedCurve_.Nullify();
+  curveCache.Reset();
+  lengthCache.reset();
 }
 
 HRESULT EdgeObj::IGetCurveParams(double* v) {

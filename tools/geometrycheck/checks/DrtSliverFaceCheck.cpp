@@ -1,5 +1,6 @@
 #include "tools/geometrycheck/checks/DrtSliverFaceCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "MIL/Common/KMIL/MILCoEdge.h"
 #include "MIL/Common/KMIL/MILFace.h"
 #include "MIL/Common/KMIL/MILLoop.h"
+#include "MIL/Common/KMIL/MILSurface.h"
 #include "MIL/mil_tolerance.h"
 #include "tools/geometrycheck/checks/DrtProgress.h"
 
@@ -36,7 +38,318 @@ bool LoopPoints(const MILCoEdge& first, int edgeCount, std::vector<mil_position>
     return true;
 }
 
+// Gauss-Legendre rule of kGaussPoints nodes on [-1, 1], by Newton's method on the Legendre
+// polynomial.
+constexpr int kGaussPoints = 8;
+struct GaussRule {
+    double x[kGaussPoints];
+    double w[kGaussPoints];
+};
+
+const GaussRule& Gauss()
+{
+    static const GaussRule rule = [] {
+        GaussRule r{};
+        const int n = kGaussPoints;
+        // The polynomial of degree n and its derivative at x.
+        auto legendre = [n](double x, double& derivative) {
+            double p0 = 1.0, p1 = x;
+            for (int k = 2; k <= n; ++k) {
+                const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+                p0 = p1;
+                p1 = p2;
+            }
+            derivative = n * (x * p1 - p0) / (x * x - 1.0);
+            return p1;
+        };
+        for (int i = 0; i < n; ++i) {
+            double x = std::cos(mil_pi * (i + 0.75) / (n + 0.5));
+            double derivative = 0.0;
+            for (int step = 0; step < 100; ++step) {
+                const double dx = legendre(x, derivative) / derivative;
+                x -= dx;
+                if (std::fabs(dx) < 1e-16) break;
+            }
+            legendre(x, derivative);
+            r.x[i] = x;
+            r.w[i] = 2.0 / ((1.0 - x * x) * derivative * derivative);
+        }
+        return r;
+    }();
+    return rule;
+}
+
+// One co-edge of a face's boundary: its parameter range, lower end first, and whether the
+// co-edge runs from b to a.
+struct BoundarySpan {
+    MILCoEdge coedge;
+    double a = 0.0, b = 0.0;
+    bool backwards = false;
+};
+
+// The integral along the spans of integrand(point, first derivative), each span cut into
+// `pieces` equal pieces of one Gauss rule each, in the co-edges' directions. False when a point
+// cannot be had.
+template <class Integrand>
+bool IntegrateAlong(const std::vector<BoundarySpan>& spans, int pieces, Integrand integrand, mil_vector& sum)
+{
+    const GaussRule& rule = Gauss();
+    sum = mil_vector();
+    for (const BoundarySpan& span : spans) {
+        const double half = 0.5 * (span.b - span.a) / pieces;
+        for (int k = 0; k < pieces; ++k) {
+            const double mid = span.a + (2 * k + 1) * half;
+            for (int i = 0; i < kGaussPoints; ++i) {
+                mil_position p;
+                mil_vector d;
+                if (!span.coedge.DerivativeAt(mid + half * rule.x[i], &p, &d).ok()) return false;
+                sum += (rule.w[i] * half) * integrand(p, d);
+            }
+        }
+    }
+    return true;
+}
+
+// Pieces per co-edge beyond which a boundary integral is not refined further.
+constexpr int kMaxPieces = 32;
+
+// The integral, halved until halving the pieces changes it by a millionth of its length;
+// `error` receives the last change. False when a point cannot be had.
+template <class Integrand>
+bool RefinedIntegral(const std::vector<BoundarySpan>& spans, Integrand integrand, mil_vector& value, double& error)
+{
+    mil_vector coarse;
+    if (!IntegrateAlong(spans, 1, integrand, coarse)) return false;
+    for (int pieces = 2;; pieces *= 2) {
+        if (!IntegrateAlong(spans, pieces, integrand, value)) return false;
+        error = len(value - coarse);
+        if (error <= 1e-6 * len(value) || pieces == kMaxPieces) return true;
+        coarse = value;
+    }
+}
+
+// Points per co-edge of the first polygon on the face's surface, and the most it is refined to.
+constexpr int kFirstPolygonPieces = 4;
+constexpr int kMaxPolygonPieces = 256;
+// The measured area's own accuracy, relative, with room to spare.
+constexpr double kAreaAccuracy = 1e-8;
+// How far above d the closer bound must be to reject a face.
+constexpr double kCloserMargin = 1e-6;
+// Co-edges a loop may have before its walk is taken as broken.
+constexpr int kMaxLoopCoEdges = 100000;
+// How far the host's measured area may fall below the vector area of a flat face's boundary,
+// relative to it: the area's own accuracy and the edges' distance (within their tolerance) from
+// the boundary on the surface, which the area is measured within. A millionth leaves room.
+constexpr double kMeasuredAreaAccuracy = 1e-6;
+
 }  // namespace
+
+namespace {
+
+// A face's boundary as the bounds read it: every loop's co-edges in walk order (the loops one
+// after another, each starting at an index of loopStarts), the face's normal at each co-edge's
+// middle, the first co-edge's start as origin, the largest distance of a co-edge's end or
+// middle from it, and the gaps where a loop's co-edges fail to meet, added up.
+struct FaceBoundary {
+    std::vector<BoundarySpan> spans;
+    std::vector<size_t> loopStarts;
+    std::vector<mil_vector> normals;
+    mil_position origin;
+    double extent = 0.0;
+    double gaps = 0.0;
+};
+
+// False when a loop's walk does not come back to its first co-edge or a point, parameter or
+// normal cannot be had.
+bool WalkBoundary(const MILFace& face, FaceBoundary& boundary)
+{
+    MILEntityList loops;
+    if (!face.GetAllLoops(loops).ok() || loops.GetCount() == 0) return false;
+    std::vector<BoundarySpan>& spans = boundary.spans;
+    const mil_position& origin = boundary.origin;
+    for (int l = 0; l < loops.GetCount(); ++l) {
+        const MILCoEdge first = MILLoop(static_cast<ILoop2*>(loops.GetAt(l))).FirstCoEdge();
+        if (!first) return false;
+        boundary.loopStarts.push_back(spans.size());
+        MILCoEdge coedge = first;
+        mil_position loopStart, previousEnd;
+        for (int k = 0;; ++k) {
+            if (k == kMaxLoopCoEdges) return false;
+            BoundarySpan span;
+            mil_position start, end;
+            if (!coedge.GetStartEndParamsPos(&span.a, &span.b, &start, &end).ok()) return false;
+            if (spans.empty()) boundary.origin = start;
+            if (k == 0)
+                loopStart = start;
+            else
+                boundary.gaps += distance(previousEnd, start);
+            previousEnd = end;
+            boundary.extent = std::max({boundary.extent, distance(start, origin), distance(end, origin)});
+            span.backwards = span.a > span.b;
+            if (span.backwards) std::swap(span.a, span.b);
+            span.coedge = coedge;
+            spans.push_back(span);
+            const MILResult<mil_unit_vector> normal = coedge.GetMidNormal();
+            if (!normal.ok()) return false;
+            boundary.normals.push_back(normal.value);
+            coedge = coedge.Next();
+            if (!coedge) return false;
+            if (coedge.GetHostPtr() == first.GetHostPtr()) break;
+        }
+        boundary.gaps += distance(previousEnd, loopStart);
+    }
+    for (const BoundarySpan& span : spans) {
+        mil_position p;
+        if (!span.coedge.DerivativeAt(0.5 * (span.a + span.b), &p, nullptr).ok()) return false;
+        boundary.extent = std::max(boundary.extent, distance(p, origin));
+    }
+    return true;
+}
+
+// Whether the boundary runs round every normal of the face at a co-edge's middle as the
+// vector area does (less than a right angle from it).
+bool RunsRoundTheNormals(const FaceBoundary& boundary, const mil_vector& area)
+{
+    for (const mil_vector& n : boundary.normals)
+        if (!(dot(area, n) > 0.0)) return false;
+    return true;
+}
+
+// Half the sum of (P_j - origin) x (P_j+1 - origin) round the polygons, one per loop, through
+// `pieces` + 1 evenly spaced points of every co-edge's curve on the face, each placed on the
+// face's surface at its parameters there. False where the face keeps no such curve or the
+// surface cannot be evaluated.
+bool CurveOnFacePolygonArea(const MILSurface& surface, const FaceBoundary& boundary, int pieces, mil_vector& area)
+{
+    area = mil_vector();
+    for (size_t l = 0; l < boundary.loopStarts.size(); ++l) {
+        const size_t from = boundary.loopStarts[l];
+        const size_t to = l + 1 < boundary.loopStarts.size() ? boundary.loopStarts[l + 1] : boundary.spans.size();
+        bool started = false;
+        mil_vector first, previous;
+        for (size_t c = from; c < to; ++c) {
+            const BoundarySpan& span = boundary.spans[c];
+            for (int j = 0; j <= pieces; ++j) {
+                const double s = static_cast<double>(j) / pieces;
+                const double t = span.backwards ? span.b + (span.a - span.b) * s : span.a + (span.b - span.a) * s;
+                mil_par_pos uv;
+                if (!span.coedge.CurveOnFaceParamAt(t, uv).ok()) return false;
+                mil_position p;
+                if (!surface.Evaluate(uv.u, uv.v, 0, 0, p, nullptr, nullptr).ok()) return false;
+                const mil_vector r = p - boundary.origin;
+                if (started)
+                    area += 0.5 * cross(previous, r);
+                else
+                    first = r;
+                started = true;
+                previous = r;
+            }
+        }
+        if (started) area += 0.5 * cross(previous, first);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
+{
+    FaceBoundary boundary;
+    if (!WalkBoundary(face, boundary)) return false;
+    const std::vector<BoundarySpan>& spans = boundary.spans;
+    const mil_position& origin = boundary.origin;
+    const double extent = boundary.extent;
+    const double gaps = boundary.gaps;
+    // What the gaps' closing would add to the vector area: at most half of each gap times its
+    // distance from the origin.
+    const double gapShare = 0.5 * extent * gaps;
+    bool bounded = false;
+    bound = 0.0;
+
+    // The vector area: half the integral of (r - origin) x dr.
+    mil_vector area;
+    double error = 0.0;
+    if (!RefinedIntegral(
+            spans, [&](const mil_position& p, const mil_vector& d) { return 0.5 * cross(p - origin, d); }, area,
+            error))
+        return false;
+    // A face whose boundary runs the other way round its normals (or that turns more than a
+    // right angle away from its vector area) gets no bound from it: its measured area need not
+    // be the vector area's match.
+    if (RunsRoundTheNormals(boundary, area)) {
+        bound = len(area) * (1.0 - kMeasuredAreaAccuracy) - error - gapShare;
+        bounded = bound > 1e-12 * extent * extent;
+    }
+
+    // A cylinder's area is r times the integral of -z dtheta round its boundary (z along the
+    // axis, theta about it), the sign taken from the side the face's normal points to: the
+    // area itself, where the vector area of a whole turn vanishes.
+    mil_position root;
+    mil_vector axis;
+    double radius = 0.0, halfAngle = 0.0;
+    const MILSurface surface = face.GetSurface();
+    if (surface && surface.GetConeParams(root, radius, halfAngle, axis).ok() && halfAngle == 0.0 && radius > 0.0 &&
+        len(axis) > 0.0) {
+        axis = normalise(axis);
+        // Heights from the origin's foot on the axis: none above the extent.
+        root = root + dot(origin - root, axis) * axis;
+        mil_position at;
+        const MILResult<mil_unit_vector> normal = spans.front().coedge.GetMidNormal();
+        if (!spans.front().coedge.DerivativeAt(0.5 * (spans.front().a + spans.front().b), &at, nullptr).ok() ||
+            !normal.ok())
+            return bounded;
+        const mil_vector out = (at - root) - dot(at - root, axis) * axis;
+        const double side = dot(out, mil_vector(normal.value)) > 0.0 ? -1.0 : 1.0;
+        mil_vector turn;
+        double turnError = 0.0;
+        if (!RefinedIntegral(
+                spans,
+                [&](const mil_position& p, const mil_vector& d) {
+                    const double z = dot(p - root, axis);
+                    const mil_vector rho = (p - root) - z * axis;
+                    const double rho2 = dot(rho, rho);
+                    return mil_vector(rho2 > 0.0 ? z * dot(cross(axis, rho), d) / rho2 : 0.0, 0.0, 0.0);
+                },
+                turn, turnError))
+            return bounded;
+        // A gap adds at most its length times its height z: r dtheta is the length across.
+        const double cylinder =
+            side * radius * turn.x * (1.0 - kMeasuredAreaAccuracy) - radius * turnError - extent * gaps;
+        if (cylinder > 1e-12 * extent * extent && cylinder > bound) {
+            bound = cylinder;
+            bounded = true;
+        }
+    }
+    return bounded;
+}
+
+bool DrtCurveOnFaceAreaBound(const MILFace& face, double& bound)
+{
+    FaceBoundary boundary;
+    const MILSurface surface = face.GetSurface();
+    if (!surface || !WalkBoundary(face, boundary)) return false;
+    // The polygon's vector area converges as the square of the spacing: extrapolated from each
+    // halving, until two extrapolations agree to a ten-thousandth of their length. Twice their
+    // last change is taken for the error: on smooth curves each halving divides the error of
+    // the extrapolation by sixteen.
+    mil_vector coarse, fine, extrapolated, previous;
+    if (!CurveOnFacePolygonArea(surface, boundary, kFirstPolygonPieces, coarse)) return false;
+    double error = 0.0;
+    for (int pieces = 2 * kFirstPolygonPieces;; pieces *= 2) {
+        if (!CurveOnFacePolygonArea(surface, boundary, pieces, fine)) return false;
+        extrapolated = (4.0 * fine - coarse) / 3.0;
+        if (pieces > 2 * kFirstPolygonPieces) {
+            error = 2.0 * len(extrapolated - previous);
+            if (error <= 1e-4 * len(extrapolated)) break;
+        }
+        if (pieces >= kMaxPolygonPieces) return false;
+        previous = extrapolated;
+        coarse = fine;
+    }
+    if (!RunsRoundTheNormals(boundary, extrapolated)) return false;
+    bound = len(extrapolated) * (1.0 - kAreaAccuracy) - error;
+    return bound > 1e-12 * boundary.extent * boundary.extent;
+}
 
 bool DrtLoopPolygonArea(const MILFace& face, double& area)
 {
@@ -105,8 +418,16 @@ Outcome DrtSliverFaceAlgorithm::FindInFaces(const DrtFaceList& faces, DrtResultL
             if (d < 0.0) {
                 sliver = DrtMeasureFaceArea(face, area);
             } else {
-                double polygon = 0.0;
-                const bool rejected = DrtLoopPolygonArea(face, polygon) && polygon > d;
+                // The polygon, then the lower bound of the area from the boundary, reject most
+                // ordinary faces; one whose bound is above d but not clearly is held against the
+                // closer bound from its curves on the face. The area is measured only for faces
+                // whose bounds leave it open.
+                double polygon = 0.0, bound = 0.0, closer = 0.0;
+                const bool rejected =
+                    (DrtLoopPolygonArea(face, polygon) && polygon > d) ||
+                    (DrtBoundaryAreaBound(face, bound) &&
+                     (bound > 2.0 * d ||
+                      (bound > d && DrtCurveOnFaceAreaBound(face, closer) && closer > d * (1.0 + kCloserMargin))));
                 sliver = !rejected && DrtMeasureFaceArea(face, area) && area < d - m_areaTolerance;
             }
             if (sliver) {

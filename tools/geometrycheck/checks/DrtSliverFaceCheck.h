@@ -38,6 +38,24 @@ private:
 // loop, without a loop, or whose points or normal cannot be had.
 bool DrtLoopPolygonArea(const MILFace& face, double& area);
 
+// A lower bound of the face's area from its boundary: the length of its vector area, half the
+// integral of r x dr round all its loops (the integral of the unit normal over any surface with
+// that boundary, at most as long as the surface's area); on a cylinder also r times the
+// integral of -z dtheta round the boundary (its area). Each less what the integral's
+// refinement, gaps in the boundary and the measured area's accuracy leave uncertain. False when
+// a point of the boundary cannot be had, a loop's walk does not come back to its first co-edge,
+// or neither form applies: the boundary runs the wrong way round a normal of the face at a
+// co-edge's middle, or round the cylinder's side the face's normal points to.
+bool DrtBoundaryAreaBound(const MILFace& face, double& bound);
+
+// A closer lower bound of the face's area, for faces near the threshold: the vector area of the
+// boundary as the face's own curves on its surface trace it (the boundary the area is measured
+// within), from polygons through points of those curves placed on the surface, extrapolated
+// from their halvings, less twice the extrapolation's last change. False where a co-edge has no
+// curve on the face, the polygons do not settle, or the boundary runs the wrong way round a
+// normal.
+bool DrtCurveOnFaceAreaBound(const MILFace& face, double& bound);
+
 // Wrappers: any exception of a check becomes "Drt_ERROR_exception"; records made so far stay.
 Outcome DrtFindSliverFaces(const MILBody& body, DrtParameters parameters, DrtResultList<DrtSliverFace>& results);
 Outcome DrtFindSliverFacesInFaces(const DrtFaceList& faces, DrtParameters parameters,

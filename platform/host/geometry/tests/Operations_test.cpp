@@ -1,10 +1,20 @@
 // Booleans with their result codes, face and blend deletion, bodies from faces, transforms,
 // the check, the modeller and rays; marks (tags, ids, attributes) through all of them.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListIteratorOfListOfStatus.hxx>
+#include <BRepCheck_Result.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
@@ -290,6 +300,48 @@ TEST(BodiesFromFaces, ClosedFacesMakeASolidOthersASheet) {
   EXPECT_FALSE(none);
 }
 
+// A move in place keeps the edge objects; their curves, points and ends follow every move,
+// also after they were evaluated (each edge keeps its placed curve until its shape changes).
+TEST(BodyTransform, EdgeCurvesFollowMovesInPlace) {
+  ComPtr<IBody2> box = BodyOf(BoxShape());
+  const auto edges = Edges(box.Get());
+  ASSERT_EQ(edges.size(), 12u);
+  struct Seen {
+    double t, point[3], start[3];
+  };
+  auto look = [&] {
+    std::vector<Seen> seen;
+    for (const auto& e : edges) {
+      double params[12] = {}, at[7] = {};
+      EXPECT_EQ(e->IGetCurveParams(params), S_OK);
+      Seen s{0.5 * (params[6] + params[7]), {}, {params[0], params[1], params[2]}};
+      EXPECT_EQ(e->IEvaluate(s.t, at), S_OK);
+      std::copy(at, at + 3, s.point);
+      seen.push_back(s);
+    }
+    return seen;
+  };
+  const std::vector<Seen> before = look();
+  double shift[3] = {0, 0, 0};
+  for (const std::array<double, 3>& step : {std::array<double, 3>{5, 0, 0}, std::array<double, 3>{0, -3, 2}}) {
+    const double move[16] = {1, 0, 0, 0, 1, 0, 0, 0, 1, step[0], step[1], step[2], 1, 0, 0, 0};
+    VARIANT_BOOL done = 0;
+    ASSERT_EQ(box->ISetXform(move, &done), S_OK);
+    ASSERT_EQ(done, 1);
+    for (int k = 0; k < 3; ++k) shift[k] += step[k];
+    const auto same = Edges(box.Get());
+    ASSERT_EQ(same.size(), edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_EQ(same[i].Get(), edges[i].Get());
+    const std::vector<Seen> after = look();
+    for (std::size_t i = 0; i < edges.size(); ++i)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(after[i].t, before[i].t, 1e-12);
+        EXPECT_NEAR(after[i].point[k], before[i].point[k] + shift[k], 1e-9) << "edge " << i;
+        EXPECT_NEAR(after[i].start[k], before[i].start[k] + shift[k], 1e-9) << "edge " << i;
+      }
+  }
+}
+
 TEST(BodyTransform, RejectsMatricesThatAreNotRotationsAndKeepsTheBody) {
   ComPtr<IBody2> box = BodyOf(BoxShape());
   const double shear[16] = {1, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
@@ -323,6 +375,48 @@ TEST(BodyCheck, ValidBodiesHaveNoFaults) {
   long code = -7;
   EXPECT_EQ(faults->GetErrorCode(0, &code), E_INVALIDARG);
   EXPECT_EQ(code, -7);
+}
+
+// An invalid model's faults as the modeller's analyzer run one shape after another finds them:
+// every status that is not "no error" of the shape, its solids, shells, faces, edges and
+// vertices, in that order, with the faces, edges and vertices of the body that have them.
+TEST(BodyCheck, FaultsOfAnInvalidModelAreTheAnalyzersOwn) {
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  ASSERT_TRUE(BRepTools::Read(shape, "/usr/share/opencascade/data/occ/Top.brep", builder));
+  ComPtr<IBody2> body = BodyOf(shape);
+  ASSERT_TRUE(body);
+  BRepCheck_Analyzer serial(shape, Standard_True, Standard_False);
+  ASSERT_FALSE(serial.IsValid());
+  std::vector<long> expected;
+  auto add = [&](const TopoDS_Shape& s) {
+    const Handle(BRepCheck_Result)& r = serial.Result(s);
+    if (r.IsNull()) return;
+    for (BRepCheck_ListIteratorOfListOfStatus it(r->Status()); it.More(); it.Next())
+      if (it.Value() != BRepCheck_NoError) expected.push_back(static_cast<long>(it.Value()));
+  };
+  add(shape);
+  for (TopAbs_ShapeEnum kind : {TopAbs_SOLID, TopAbs_SHELL})
+    for (TopExp_Explorer ex(shape, kind); ex.More(); ex.Next()) add(ex.Current());
+  for (TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape all;
+    TopExp::MapShapes(shape, kind, all);
+    for (int i = 1; i <= all.Extent(); ++i) add(all(i));
+  }
+  ASSERT_FALSE(expected.empty());
+  ComPtr<IFaultList> faults;
+  ASSERT_EQ(body->ICheckFaults(faults.Put()), S_OK);
+  long n = -1;
+  ASSERT_EQ(faults->GetCount(&n), S_OK);
+  std::vector<long> found;
+  for (long i = 0; i < n; ++i) {
+    long code = -1;
+    ASSERT_EQ(faults->GetErrorCode(i, &code), S_OK);
+    found.push_back(code);
+  }
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
 }
 
 TEST(Modeller, PrimitivesStitchingAndCombination) {

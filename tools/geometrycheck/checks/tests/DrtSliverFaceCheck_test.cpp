@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
 #include <cmath>
 #include <functional>
 #include <set>
@@ -9,6 +15,7 @@
 #include "MIL/Common/KMIL/MILBody.h"
 #include "MIL/Common/KMIL/MILFace.h"
 #include "MIL/tests/MilHostBodies.h"
+#include "MIL/mil_tolerance.h"
 #include "MIL/tests/MilOcctShapes.h"
 #include "tools/geometrycheck/checks/DrtCodes.h"
 #include "tools/geometrycheck/checks/DrtSliverFaceCheck.h"
@@ -109,10 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"0.3 x 0.4", [] { return RectangleSheet(0.3, 0.4); }, SliverParameters(1), true, 1},
         // Polygon 1 is not above d 1; A 1 is not below 1 - 1e-16.
         RuleCase{"1 x 1", [] { return RectangleSheet(1, 1); }, SliverParameters(1), false, 1},
-        // The triangle through start, middle and three-quarter point has area 1, below d = pi - 1.
-        RuleCase{"disc r 1", [] { return PlanarDisc(1); }, SliverParameters(1), false, 1},
+        // The triangle through start, middle and three-quarter point has area 1, below d = pi - 1;
+        // the vector area pi is not twice d, but the curve on the face's bound (pi) is above d.
+        RuleCase{"disc r 1", [] { return PlanarDisc(1); }, SliverParameters(1), false, 0},
         // The outer square's polygon (100) would reject it; a face with a hole skips the polygon.
+        // Its vector area (24.6) is below twice d 34.4: the area is asked.
         RuleCase{"square with a hole", [] { return SquareWithHole(10, 4.9); }, SliverParameters(1), true, 1},
+        // A small hole: the vector area 96.9 is more than twice d 22.1, so the area is not asked.
+        RuleCase{"square with a small hole", [] { return SquareWithHole(10, 1); }, SliverParameters(1), false, 0},
+        // Vector area 84.8 against d 49.8: below twice d, above d by the closer bound.
+        RuleCase{"square with a hole near twice d", [] { return SquareWithHole(10, 2.2); }, SliverParameters(2), false, 0},
+        // Vector area 24.57 against d 23.95 (width 0.69): the closer bound is 2.6% above d.
+        RuleCase{"square with a hole near d", [] { return SquareWithHole(10, 4.9); }, SliverParameters(0.69), false, 0},
         // Width a tenth of the perimeter: w 2.1, d 17.64 against A 5.
         RuleCase{"factor 10 x 0.5", [] { return RectangleSheet(10, 0.5); }, SliverParameters(0.1, 0), true, 1},
         // w 1, d 4 against the polygon's 6.
@@ -264,6 +279,175 @@ TEST_F(CheckTest, SliverConcaveBoundaryIsRejectedByThePolygon)
     DrtResultList<DrtSliverFace> results;
     ASSERT_EQ(DrtFindSliverFaces(MILBody(), p, results).code, 0);
     EXPECT_EQ(results.GetCount(), 0);
+}
+
+// The face of a shape with one face of the given kind.
+TopoDS_Face FirstFace(const TopoDS_Shape& shape, GeomAbs_SurfaceType kind)
+{
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+        if (BRepAdaptor_Surface(TopoDS::Face(ex.Current())).GetType() == kind) return TopoDS::Face(ex.Current());
+    return {};
+}
+
+// The face with its wires run the other way round: OCCT measures its area as negative.
+TopoDS_Shape WithReversedWire(const TopoDS_Shape& sheet)
+{
+    const TopoDS_Face face = TopoDS::Face(TopExp_Explorer(sheet, TopAbs_FACE).Current());
+    TopoDS_Face turned = TopoDS::Face(face.EmptyCopied());
+    BRep_Builder builder;
+    for (TopExp_Explorer ex(face, TopAbs_WIRE); ex.More(); ex.Next()) builder.Add(turned, ex.Current().Reversed());
+    return turned;
+}
+
+struct BoundCase {
+    const char* name;
+    std::function<TopoDS_Shape()> make;
+    bool bounded;
+    double bound;   // worked out by hand; 0: not compared
+    bool closer;    // the bound from the curves on the face: the vector area, within a thousandth
+    double vector;  // the vector area's length
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+class DrtSliverBoundTable : public CheckTest, public ::testing::WithParamInterface<BoundCase> {};
+
+// The lower bound of a face's area from its boundary: the vector area's length where the
+// boundary runs round the face's normals, never above OCCT's area; none where the vector area
+// vanishes, the face has no loop or its loop runs the wrong way round.
+TEST_P(DrtSliverBoundTable, OneFace)
+{
+    const BoundCase& c = GetParam();
+    const TopoDS_Shape shape = c.make();
+    ASSERT_FALSE(shape.IsNull());
+    auto body = BodyOfShape(shape);
+    ASSERT_TRUE(body);
+    const auto faces = FacesOf(body.Get());
+    ASSERT_EQ(faces.size(), 1u);
+    const OcctMeasures occt(shape);
+    const MILFace face(faces[0].Get());
+    double bound = -1, closer = -1;
+    ASSERT_EQ(DrtCurveOnFaceAreaBound(face, closer), c.closer);
+    if (c.closer) {
+        EXPECT_LE(closer, occt.Area(1));
+        EXPECT_NEAR(closer, c.vector, 1e-3 * c.vector);
+    }
+    ASSERT_EQ(DrtBoundaryAreaBound(face, bound), c.bounded);
+    if (!c.bounded) return;
+    EXPECT_LE(bound, occt.Area(1));
+    if (c.bound > 0) EXPECT_NEAR(bound, c.bound, 2e-6 * c.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, DrtSliverBoundTable,
+    ::testing::Values(
+        BoundCase{"rectangle", [] { return RectangleSheet(3, 2); }, true, 6, true, 6},
+        // A flat face's vector area is its area: the hole's circle is integrated exactly.
+        BoundCase{"square with a hole", [] { return SquareWithHole(10, 3); }, true, 100 - mil_pi * 9, true,
+                  100 - mil_pi * 9},
+        BoundCase{"disc", [] { return PlanarDisc(1); }, true, mil_pi, true, mil_pi},
+        // A third of a cylinder r 2 h 5 is seen from its axis as a 2 sqrt 3 x 5 rectangle (its
+        // vector area); its area 20 pi / 3, the cylinder's own bound, is above that.
+        BoundCase{"third of a cylinder",
+                  [] {
+                      return TopoDS_Shape(
+                          FirstFace(BRepPrimAPI_MakeCylinder(2, 5, 2 * mil_pi / 3).Shape(), GeomAbs_Cylinder));
+                  },
+                  true, 20 * mil_pi / 3, true, 10 * std::sqrt(3.0)},
+        // A whole cylinder's two circles cancel in the vector area; its area, r times the
+        // turn about the axis integrated over the height, is the bound.
+        BoundCase{"whole cylinder",
+                  [] { return TopoDS_Shape(FirstFace(BRepPrimAPI_MakeCylinder(2, 5).Shape(), GeomAbs_Cylinder)); },
+                  true, 20 * mil_pi, false, 0},
+        BoundCase{"third of a cylinder, inside",
+                  [] {
+                      return FirstFace(BRepPrimAPI_MakeCylinder(2, 5, 2 * mil_pi / 3).Shape(), GeomAbs_Cylinder)
+                          .Reversed();
+                  },
+                  true, 20 * mil_pi / 3, true, 10 * std::sqrt(3.0)},
+        BoundCase{"sphere", [] { return OcctSphere(1); }, false, 0, false, 0},
+        BoundCase{"wire run the wrong way", [] { return WithReversedWire(RectangleSheet(3, 2)); }, false, 0, false,
+                  0}));
+
+// A face with a hole whose wires run the wrong way round has a negative area: the sliver rule
+// keeps calling it a sliver (no polygon for two loops), as the bound leaves it to the area.
+TEST_F(CheckTest, SliverFaceWithReversedWiresStaysASliver)
+{
+    const TopoDS_Shape shape = WithReversedWire(SquareWithHole(10, 1));
+    auto body = BodyOfShape(shape);
+    ASSERT_TRUE(body);
+    const OcctMeasures occt(shape);
+    ASSERT_LT(occt.Area(1), 0);
+    DrtNameBody(MILBody(body.Get()));
+    DrtResultList<DrtSliverFace> results;
+    ASSERT_EQ(DrtFindSliverFaces(MILBody(), SliverParameters(1), results).code, 0);
+    ASSERT_EQ(results.GetCount(), 1);
+    double area = 0;
+    results.GetAt(0)->GetArea(area);
+    EXPECT_NEAR(area, occt.Area(1), 1e-9);
+    DrtClearResults(results);
+}
+
+// Real models at several widths: the check's slivers are exactly those of the rule without
+// the bound (the polygon, then the measured area), and every bound is below the face's
+// measured area.
+TEST(DrtSliverModels, BoundLeavesTheDecisionsAsTheyWere)
+{
+    struct Model {
+        const char* file;
+        std::vector<double> widths;
+    };
+    int decidedByBound = 0, decidedByCloser = 0;
+    for (const Model& m : {Model{"occ/CrankArm.brep", {0.1, 1.0, 5.0}}, Model{"occ/Motor-c.brep", {0.1, 2.0, 10.0}},
+                           Model{"occ/hammer.brep", {0.1, 2.0}}, Model{"occ/shell1.brep", {0.1, 5.0}},
+                           Model{"occ/Pump_Nut.brep", {0.5, 3.0}}}) {
+        const TopoDS_Shape shape = OcctModel(m.file);
+        if (shape.IsNull()) GTEST_SKIP() << m.file << " cannot be read";
+        auto body = BodyOfShape(shape);
+        ASSERT_TRUE(body) << m.file;
+        const auto faces = FacesOf(body.Get());
+        for (const double width : m.widths) {
+            const DrtParameters p = SliverParameters(width);
+            const DrtSliverFaceAlgorithm algorithm(p);
+            DrtNameBody(MILBody(body.Get()));
+            std::set<IFace2*> before;
+            for (const auto& host : faces) {
+                const MILFace face(host.Get());
+                double perimeter = 0, polygon = 0, area = 0, bound = 0;
+                if (!DrtMeasureFacePerimeter(face, perimeter) || perimeter <= 0) continue;
+                const double d = algorithm.ReferenceArea(perimeter);
+                const bool measured = DrtMeasureFaceArea(face, area);
+                if (DrtBoundaryAreaBound(face, bound)) {
+                    EXPECT_LE(bound, area) << m.file << " face area " << area;
+                    if (bound > 2 * d) ++decidedByBound;
+                    double closer = 0;
+                    if (bound <= 2 * d && bound > d && DrtCurveOnFaceAreaBound(face, closer)) {
+                        EXPECT_LE(closer, area) << m.file << " face area " << area;
+                        if (closer > d * (1 + 1e-6)) ++decidedByCloser;
+                    }
+                }
+                const bool sliver = d < 0 ? measured
+                                          : !(DrtLoopPolygonArea(face, polygon) && polygon > d) && measured &&
+                                                area < d - 1e-16;
+                if (sliver) before.insert(host.Get());
+            }
+            DrtResultList<DrtSliverFace> results;
+            ASSERT_EQ(DrtFindSliverFaces(MILBody(), p, results).code, 0);
+            std::set<IFace2*> now;
+            for (int i = 0; i < results.GetCount(); ++i) {
+                IFace2* face = nullptr;
+                results.GetAt(i)->GetFace(face);
+                now.insert(face);
+            }
+            EXPECT_EQ(now, before) << m.file << " width " << width;
+            DrtClearResults(results);
+            DrtUnnameBody(MILBody());
+        }
+    }
+    EXPECT_GT(decidedByBound, 0);
+    EXPECT_GT(decidedByCloser, 0);
+    ::testing::Test::RecordProperty("faces decided by the bound", decidedByBound);
+    ::testing::Test::RecordProperty("faces decided by the closer bound", decidedByCloser);
 }
 
 // Faces without edges have no perimeter and so no width: a closed sphere or torus is no sliver
