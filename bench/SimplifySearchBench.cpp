@@ -64,6 +64,8 @@ std::string Growth(double now, double before) {
 }  // namespace
 
 int main() {
+  // Each row as soon as it is measured.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
     std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
     return 1;

@@ -114,6 +114,22 @@ TEST_F(SmallFeatureSearchTest, ALimitMetExactlyJustMissedAndJustPassed) {
     }
 }
 
+TEST_F(SmallFeatureSearchTest, AnExtrudeIsMeasuredOnlyWithABlindOrMidPlaneEnd) {
+  struct Case {
+    long end;
+    bool small;
+  };
+  // The dimple (0.5 mm) against a limit of several millimetres: blind and mid plane measure its
+  // depth, through all (1) and up to the next face (2) are never small.
+  for (const Case c : {Case{6, true}, Case{1, false}, Case{2, false}, Case{0, true}}) {
+    SetParameter("Dimple", "EndCondition", double(c.end));
+    const SearchOutcome got = SizeSearch(0, 0, 0, 3.0);
+    const bool found = std::find(got.found.begin(), got.found.end(), "Dimple") != got.found.end();
+    EXPECT_EQ(found, c.small) << "end " << c.end;
+    if (c.small) EXPECT_NEAR(got.records.at("Dimple").value, 0.5e-3, 1e-15) << "end " << c.end;
+  }
+}
+
 TEST_F(SmallFeatureSearchTest, LabelsNameTheKindOfEachSmallFeature) {
   const SearchOutcome got = SizeSearch(3.0, 3.0, 3.0, 3.0);
   const std::pair<const char*, std::string> labels[] = {
