@@ -43,7 +43,7 @@ const std::vector<qmrvnListSlot>& PartListSlots() {
       {"qmVarFilletList", {"VarFillet"}, 2800, &NewVarFilletList},
       {"qmChamferList", {"Chamfer"}, 2801, &NewChamferList},
       {"qmDraftList", {"Draft"}, 2802, &NewDraftList},
-      {"qmRibList", {"Rib"}, 2803, nullptr},
+      {"qmRibList", {"Rib"}, 2803, &NewRibList},
       {"qmBossExtrudeList", {"Boss", "BossThin"}, 2804, &NewBossExtrudeList},
       {"qmCutExtrudeList", {"Cut", "CutThin"}, 2805, &NewCutExtrudeList},
       {"qmBossRevolveList", {"Revolution", "RevolutionThin"}, 2806, &NewBossRevolveList},

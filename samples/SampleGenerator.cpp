@@ -81,6 +81,7 @@
 #include "samples/FindReplaceHoles.h"
 #include "samples/FindReplaceSimplify.h"
 #include "samples/FindReplacePart.h"
+#include "samples/FindReplaceRibs.h"
 #include "samples/FindReplaceFillets.h"
 #include "samples/FindReplaceLofts.h"
 #include "samples/FindReplaceSweeps.h"
@@ -2003,6 +2004,7 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
     Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());
     Write(out / "findreplace-holes.crvprt", ParametricPart(halvory::samples::findreplace::HolesModel()).Build());
+    Write(out / "findreplace-ribs.crvprt", ParametricPart(halvory::samples::findreplace::ribs::Model()).Build());
     Write(out / "findreplace-simplify.crvprt",
           ParametricPart(halvory::samples::findreplace::simplify::Model()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());

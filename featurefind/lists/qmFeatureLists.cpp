@@ -13,6 +13,7 @@
 #include "featurefind/lists/qmLoftList.h"
 #include "featurefind/lists/qmMirrorList.h"
 #include "featurefind/lists/qmRevolveList.h"
+#include "featurefind/lists/qmRibList.h"
 #include "featurefind/lists/qmScaleList.h"
 #include "featurefind/lists/qmSimFilletList.h"
 #include "featurefind/lists/qmVarFilletList.h"
@@ -42,3 +43,4 @@ qmFeatureList* NewBossLoftList() { return new qmBossLoftList; }
 qmFeatureList* NewCutLoftList() { return new qmCutLoftList; }
 qmFeatureList* NewCurveDrivenPatternList() { return new qmCurveDrivenPatternList; }
 qmFeatureList* NewShellList() { return new qmShellList; }
+qmFeatureList* NewRibList() { return new qmRibList; }

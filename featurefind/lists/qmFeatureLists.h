@@ -26,3 +26,4 @@ qmFeatureList* NewBossLoftList();
 qmFeatureList* NewCutLoftList();
 qmFeatureList* NewCurveDrivenPatternList();
 qmFeatureList* NewShellList();
+qmFeatureList* NewRibList();

@@ -14,6 +14,7 @@
 #include "featurefind/dialogs/cvUIChamfer.h"
 #include "featurefind/dialogs/cvUIDraftDome.h"
 #include "featurefind/dialogs/cvUIExtrude.h"
+#include "featurefind/dialogs/cvUIRib.h"
 #include "featurefind/dialogs/cvUISimpleHole.h"
 #include "featurefind/dialogs/tests/DialogFixture.h"
 #include "framework/CCvModulePaths.h"
@@ -31,7 +32,7 @@ using platform::DialogScript;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDraftMax = 1.5533430342749532;
 
-// The dialogs by name, in a mode: "extrude", "chamfer", "draft", "dome", "hole" and the break
+// The dialogs by name, in a mode: "extrude", "chamfer", "draft", "dome", "hole", "rib" and the break
 // corner pair "corner" (criteria class in mode 1, replacement class in mode 2).
 std::unique_ptr<CDialog> Make(const std::string& name, int mode) {
   auto withMode = [mode](auto dialog) {
@@ -43,6 +44,7 @@ std::unique_ptr<CDialog> Make(const std::string& name, int mode) {
   if (name == "draft") return withMode(std::make_unique<cvUIDraft>());
   if (name == "dome") return withMode(std::make_unique<cvUIDome>());
   if (name == "hole") return withMode(std::make_unique<cvUISimpleHole>());
+  if (name == "rib") return withMode(std::make_unique<cvUIRib>());
   if (mode == 1) return std::make_unique<cvUIBreakCorner>();
   return std::make_unique<cvUIModifyBreakCorner>();
 }
@@ -100,6 +102,8 @@ TEST_F(DialogFrameTest, EveryRowsRangeByModeWithTheSlackAtBothEndsAndItsMessage)
       {"dome", 2, {L(length2, 452)}},
       {"hole", 1, {L(length1, 159), L(length1, 388), {160, 0, 1, 1.55334303, 1, 2810}}},
       {"hole", 2, {L(length2, 159), L(length2, 388), {160, 1e-8, 1, 1.55334303, 1, 2810}}},
+      {"rib", 1, {{430, 0, 1, 1.57079633, 1, 2810}, L(length1, 444)}},
+      {"rib", 2, {{430, kPi / 10000, 1, 1.57079633, 1, 2810}, {444, 0, 0, 1000.0, 0, 2809}}},
       {"corner", 1, {L(length1, 528), L(length1, 531)}},
       {"corner", 2, {L(length2, 528), L(length2, 531)}},
   };
@@ -442,7 +446,8 @@ TEST_F(DialogFrameTest, HelpButtonAndF1OpenTheTopicOfTheModeInTheControlsHelpFil
                         {"dome", {1027, 1040}},
                         {"draft", {1024, 1037}},
                         {"extrude", {1023, 1036}},
-                        {"hole", {1019, 1029}}};
+                        {"hole", {1019, 1029}},
+                        {"rib", {1026, 1039}}};
   for (const Case& c : cases)
     for (int mode : {1, 2}) {
       SCOPED_TRACE(std::string(c.dialog) + " mode " + std::to_string(mode));

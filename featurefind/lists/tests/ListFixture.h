@@ -23,7 +23,7 @@ namespace halvory::test {
 namespace fr = samples::findreplace;
 
 // The part document's slots of this folder's lists.
-inline constexpr int kHoleSlot = 0, kChamferSlot = 4, kDraftSlot = 5, kDomeSlot = 15;
+inline constexpr int kHoleSlot = 0, kChamferSlot = 4, kDraftSlot = 5, kRibSlot = 6, kDomeSlot = 15;
 
 std::vector<std::string> NamesOf(const QMFpArray<modFeature*>& features);
 
