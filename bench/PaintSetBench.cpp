@@ -4,7 +4,14 @@
 // prepared) and of a change of source (every target prepared again), with the ratio to the
 // size before (2: linear in targets; each dome has the same 16 parameters). Exits with 2 when
 // a doubling costs more than 2.5 times.
+// Then the paint run: one source dome onto n = 10, 25 and 50 target domes (each from 1 mm to the
+// source's 2 mm, its type values only), the seconds of the whole run and, per target, the
+// tool's own time apart from the host's: the host's share is what the same host calls cost made
+// alone on the same targets (each definition fetched, its height set, the definition written
+// back, the part rebuilt and redrawn). The tool's time per target stays flat in the target
+// count (exits with 2 when it grows more than 1.5 times from 10 to 50 targets).
 // Built on demand: cmake --build <build> --target paint_set_bench; run from anywhere.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +23,7 @@
 #include "paint/control/qmdbrCvSet.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IPartDoc.h"
+#include "platform/host/ISolidFeatureDefinitions.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/Module.h"
@@ -37,6 +45,84 @@ IFeature* FeatureNamed(host::HostDocument* doc, int k) {
   ::SysFreeString(name);
   if (part) part->Release();
   return f;
+}
+
+// The host's part of painting one target dome: its definition fetched, the height set and written
+// back, the part rebuilt and redrawn, as the run asks it of the host.
+void HostPaintsDome(host::HostDocument* doc, IFeature* feature, double height) {
+  IFeatureData* data = nullptr;
+  feature->GetDefinition(&data);
+  IDomeFeatureData* dome = nullptr;
+  if (data) data->QueryInterface(IID_OF(IDomeFeatureData), reinterpret_cast<void**>(&dome));
+  if (dome) {
+    dome->SetHeight(height);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    feature->ModifyDefinition(data, &ok);
+    dome->Release();
+  }
+  if (data) data->Release();
+  IPartDoc* part = nullptr;
+  doc->AsModelDoc()->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
+  if (part) {
+    part->EditRebuild();
+    part->Release();
+  }
+  doc->AsModelDoc()->WindowRedraw();
+}
+
+// The run's table; false when the tool's time per target is not flat.
+bool RunTable(const fs::path& folder, host::HostApplication* app, qmdbrCvApp* tool) {
+  std::printf("\none source dome painted onto n target domes (the run)\n");
+  std::printf("%8s %10s %10s %16s %16s %8s\n", "n", "run s", "host s", "tool ms/target", "host ms/target", "host %");
+  double first = 0, last = 0;
+  for (int n : {10, 25, 50}) {
+    long errors = 0, warnings = 0;
+    std::string reason;
+    host::HostDocument* doc = app->Open(halvory::bench::WriteListedDomes(folder, "paint-run-" + std::to_string(n + 1) + ".crvprt", n + 1, 0.002),
+                                        0, host::kOpenSilent, "", errors, warnings, reason);
+    if (!doc) {
+      std::fprintf(stderr, "%s\n", reason.c_str());
+      return false;
+    }
+    for (int k = 1; k <= n + 1; ++k) {
+      IFeature* f = FeatureNamed(doc, k);
+      VARIANT_BOOL ok = VARIANT_FALSE;
+      if (f) f->Select2(VARIANT_TRUE, 0, &ok);
+      if (f) f->Release();
+    }
+    tool->SetSetOpen(true);
+    auto* set = new qmdbrCvSet(nullptr);
+    tool->SetPaintSet(set);
+    set->InitFromSelection();
+    if (set->GetTargetCount() != n) {
+      std::fprintf(stderr, "%d targets of %d taken\n", set->GetTargetCount(), n);
+      return false;
+    }
+    auto start = Clock::now();
+    set->Paint(false);
+    const double run = Seconds(start);
+    const int left = set->GetTargetCount();
+    tool->DeletePaintSet();
+    if (left != 0) {
+      std::fprintf(stderr, "%d targets were not painted\n", left);
+      return false;
+    }
+    // The same host calls alone: the targets back to 1 mm.
+    start = Clock::now();
+    for (int k = 2; k <= n + 1; ++k) {
+      IFeature* f = FeatureNamed(doc, k);
+      if (f) HostPaintsDome(doc, f, 0.001);
+      if (f) f->Release();
+    }
+    const double hostSeconds = Seconds(start);
+    const double toolPer = std::max(0.0, run - hostSeconds) / n * 1000, hostPer = hostSeconds / n * 1000;
+    std::printf("%8d %10.3f %10.3f %16.3f %16.3f %8.0f\n", n, run, hostSeconds, toolPer, hostPer,
+                run > 0 ? 100 * std::min(1.0, hostSeconds / run) : 0.0);
+    if (n == 10) first = toolPer;
+    last = toolPer;
+    app->CloseDocument(doc);
+  }
+  return first <= 0 || last <= 1.5 * first;
 }
 
 }  // namespace
@@ -101,6 +187,7 @@ int main() {
     tool->DeletePaintSet();
     app->CloseDocument(doc);
   }
+  const bool flat = RunTable(folder, app.Get(), tool);
   tool->OnAppDestroyNotify();
-  return linear ? 0 : 2;
+  return linear && flat ? 0 : 2;
 }

@@ -11,7 +11,7 @@
 using halvory::com::DispatchCall;
 using halvory::com::DispatchParams;
 
-IMPLEMENT_DYNCREATE(CRavintaCtrl, COleControl)
+IMPLEMENT_DYNCREATE(CRavintaCtrl, CCvToolCtrl)
 IMPLEMENT_DYNCREATE(CRavintaPropPage, COlePropertyPage)
 
 namespace {
@@ -111,18 +111,7 @@ void CRavintaCtrl::AboutBox() {
 }
 
 void CRavintaCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {
-  if (CWnd* window = pdc ? GetMainWindow() : nullptr)
-    window->MoveWindow(rcBounds.left, rcBounds.top, rcBounds.Width(), rcBounds.Height(), TRUE);
-}
-
-BOOL CRavintaCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == CMyPropertySheet::kCommandEndTool) {
-    const HWND self = m_hWnd;
-    FireEvent(kEventEndRavinta);
-    // The loader lets the pane go when it hears the event: the control is gone then.
-    if (!::IsWindow(self)) return TRUE;
-  }
-  return COleControl::OnCommand(wParam, lParam);
+  if (pdc) FitChild(GetMainWindow(), rcBounds);
 }
 
 // Dispatch map --------------------------------------------------------------------------------
@@ -131,15 +120,9 @@ const halvory::platform::DispatchMap* CRavintaCtrl::GetDispatchMap() const { ret
 
 const halvory::platform::DispatchMap& CRavintaCtrl::GetThisDispatchMap() {
   static const halvory::platform::DispatchMap map = [] {
-    halvory::platform::DispatchMap m(COleControl::GetThisDispatchMap());
+    halvory::platform::DispatchMap m(CCvToolCtrl::GetThisDispatchMap());
     m.Method(-552, "AboutBox", {}, [](CCmdTarget& t, DispatchCall&) -> HRESULT {
       static_cast<CRavintaCtrl&>(t).AboutBox();
-      return S_OK;
-    });
-    m.Method(kDispConnect, "ConnectToHalvory", DispatchParams::Any(), [](CCmdTarget& t, DispatchCall& c) -> HRESULT {
-      VARIANT* a = c.Arg(0);
-      IUnknown* host = a && (a->vt == VT_UNKNOWN || a->vt == VT_DISPATCH) ? a->punkVal : nullptr;
-      c.SetResultBool(static_cast<CRavintaCtrl&>(t).ConnectToHalvory(host) != FALSE);
       return S_OK;
     });
     m.Method(kDispStart, "StartRavinta", DispatchParams::Any(), [](CCmdTarget& t, DispatchCall& c) -> HRESULT {

@@ -6,7 +6,7 @@
 // it goes.
 #pragma once
 
-#include "platform/mfc/COleControl.h"
+#include "framework/CCvToolCtrl.h"
 
 inline constexpr const char* kRavintaProgId = "RAVINTA.RavintaCtrl.28";
 inline constexpr const char* kRavintaPropPageProgId = "RAVINTA.RavintaPropPage.1";
@@ -16,13 +16,11 @@ inline constexpr GUID LIBID_RavintaLib = halvory::com::Guid("{F291D0F1-3A96-409D
 inline constexpr GUID DIID__DRavinta = halvory::com::Guid("{7EA75C8E-99B0-41F8-BFDD-9EEA28E3A11A}");
 inline constexpr GUID DIID__DRavintaEvents = halvory::com::Guid("{5B67C354-A573-476B-ACEA-B1F7CD913B2A}");
 
-class CRavintaCtrl : public COleControl {
+class CRavintaCtrl : public CCvToolCtrl {
   DECLARE_DYNCREATE(CRavintaCtrl)
 
  public:
-  static constexpr DISPID kDispConnect = 1;
-  static constexpr DISPID kDispStart = 2;
-  static constexpr DISPID kEventEndRavinta = 1;
+  static constexpr DISPID kEventEndRavinta = kEventEnd;
 
   CRavintaCtrl();
   // Destroys a main window that is still open (ending its block on the host's documents, no
@@ -30,7 +28,7 @@ class CRavintaCtrl : public COleControl {
   ~CRavintaCtrl() override;
 
   // Makes a new application for `host` (an earlier one is torn down first); always TRUE.
-  BOOL ConnectToHalvory(IUnknown* host);
+  BOOL ConnectToHalvory(IUnknown* host) override;
   // Opens (or shows again) the main window in `mode`; an assembly forces mode 3. Always TRUE.
   BOOL StartRavinta(long mode);
   void AboutBox();
@@ -38,7 +36,6 @@ class CRavintaCtrl : public COleControl {
   // The type library declares AboutBox and ConnectToHalvory only.
   const halvory::com::InterfaceDescription* GetTypeLibDescription() const override;
   void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // The main window while it lives (it deletes itself when destroyed, also without the
   // control, when the last document closes); null otherwise.

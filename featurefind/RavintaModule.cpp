@@ -1,6 +1,7 @@
 // The entry points of the Ravinta module: class objects, unload test and self-registration on
 // the control base's factories.
 #include "featurefind/CRavintaCtrl.h"
+#include "featurefind/qmAutoPartSimpInterface.h"
 
 #define RAVINTA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -40,4 +41,9 @@ RAVINTA_EXPORT HRESULT DllUnregisterServer() {
     return SELFREG_E_TYPELIB;
   if (!COleObjectFactory::UpdateRegistryAll(FALSE)) return SELFREG_E_CLASS;
   return S_OK;
+}
+
+// The automatic part simplification's object for macros (the loader asks for it by name).
+RAVINTA_EXPORT HRESULT GetAutoPartSimplification(ICorvane* host, IDispatch** out) {
+  return GetAutoPartSimplificationObject(host, out);
 }

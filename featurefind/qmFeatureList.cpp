@@ -190,7 +190,29 @@ bool qmFeatureList::ScoreMatches(modFeature* model, modFeature* feature) {
 modFeature* qmFeatureList::NextFeatureOfType() {
   qmrvnApp* app = GetRVNApp();
   CCvModelDoc* doc = app ? app->GetWorkDoc() : nullptr;
-  IModelDoc* host = doc ? doc->GetModelDoc() : nullptr;
+  return NextFeatureOf(doc ? doc->GetModelDoc() : nullptr, nullptr);
+}
+
+modFeature* qmFeatureList::SeekOfType(CCvModelDoc* document, const CString& typeName, bool first) {
+  IModelDoc* host = document ? document->GetModelDoc() : nullptr;
+  if (!host) return nullptr;
+  if (first) {
+    ReleaseCursor();
+    m_nWalkTotal = -1;
+    host->FirstFeature(&m_pCursor);
+  } else if (m_pCursor) {
+    IFeature* next = nullptr;
+    m_pCursor->GetNextFeature(&next);
+    ReleaseCursor();
+    m_pCursor = next;
+  }
+  modFeature* feature = NextFeatureOf(host, &typeName);
+  // The walk is over: the cursor is let go at once.
+  if (!feature) ReleaseCursor();
+  return feature;
+}
+
+modFeature* qmFeatureList::NextFeatureOf(IModelDoc* host, const CString* typeName) {
   // The document's feature count, asked once a walk (the host counts by walking its tree).
   if (m_nWalkTotal < 0) {
     long total = 0;
@@ -202,7 +224,7 @@ modFeature* qmFeatureList::NextFeatureOfType() {
     RvnReport(5, 0);
     if (PumpMessagesAndCheckCancel() == 1) break;
     const CString type = RvnFeatureTypeName(m_pCursor);
-    if (IsListType(type)) {
+    if (typeName ? type == *typeName : IsListType(type)) {
       // A feature of the list's type without error that gives a definition is taken.
       long status = -1;
       m_pCursor->GetErrorCode(&status);

@@ -10,19 +10,18 @@
 #include <unordered_set>
 #include <string>
 
+#include <vector>
+
+#include "featurefind/qmAPSFeature.h"
 #include "framework/QMFpArray.h"
 #include "platform/mfc/CString.h"
 
 class CCvModelDoc;
 class modFeature;
+class qmrvnCvPartDoc;
 struct IFeature;
 struct IModelDoc;
-
-// A simplification candidate; the simplification search fills and owns its kinds.
-class qmAPSFeature {
- public:
-  virtual ~qmAPSFeature() = default;
-};
+struct qmrvnComponentRecord;
 
 class qmFeatureList {
  public:
@@ -81,6 +80,31 @@ class qmFeatureList {
   // Removes repeated pointers (the first stays), deletes every found feature, empties `found`.
   void DeleteFound();
   void DeleteCandidates();
+
+  // The scan of one host type (the small-feature search walks it): the next feature of exactly
+  // `typeName` after the last one reached (the first of `document`'s model with `first`), with
+  // host status 0 and a definition, read by CreateModel (the caller owns it); null at the end of
+  // the document or after a stop.
+  modFeature* SeekOfType(CCvModelDoc* document, const CString& typeName, bool first);
+
+  // ---- simplification (qmSimplifyCandidates.cpp) -------------------------------------------
+  // The small-feature search of the current part with the main window's factor and categories:
+  // mode 1 by volume change, any other by size (mode 0 takes the factor / 0.1). Every candidate's
+  // feature joins `found` with its row.
+  virtual void FindCandidates(int ignored1, int ignored2, int mode);
+  // The same for one component of an assembly on `document`, the component's part document
+  // (made the work document by the caller, this list's `found` and `candidates` empty): the
+  // component shows its referenced configuration, and every candidate and its feature take the
+  // component; `record` and its assembly get them too.
+  virtual void FindCandidatesInComponent(qmrvnCvPartDoc* document, qmrvnComponentRecord* record, int mode);
+  // The row of a candidate: its display name, label and criterion text, the two sizes (lengths
+  // in the document's units, or with volumeSizes volumes, the second times the simplification
+  // factor), string 3035; AddCandidateRowWithText puts `leading` first. Both hand the row to
+  // InsertResultItem, which shows its first text.
+  void AddCandidateRow(qmAPSFeature* candidate, int index, int state, bool volumeSizes);
+  void AddCandidateRowWithText(const CString& leading, qmAPSFeature* candidate, int index, int state,
+                               bool volumeSizes);
+  static std::vector<CString> CandidateRowTexts(qmAPSFeature* candidate, bool volumeSizes);
 
   // ---- operations on found features (qmFeatureListOps.cpp) --------------------------------
   // The result tree: state 0 inserts found[index] as the root's last child (false when a part
@@ -159,6 +183,8 @@ class qmFeatureList {
  private:
   // Moves the cursor to the next feature of the list's type and makes its model.
   modFeature* NextFeatureOfType();
+  // The same on `host` for features of exactly `typeName` (null: the list's types).
+  modFeature* NextFeatureOf(IModelDoc* host, const CString* typeName);
   void ReleaseCursor();
 
   IFeature* m_pCursor = nullptr;

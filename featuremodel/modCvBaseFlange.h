@@ -18,6 +18,9 @@ public:
 
     // One open chain and no closed profile: the profile bends, and runs in its directions.
     bool IsOpenProfile() const { return profileCount1.value == 1 && profileCount2.value == 0; }
+    // Copies of the first and the second direction's end type, with their operator codes.
+    modParam<long> GetFirstEndTypeParam() const { return extentKind1; }
+    modParam<long> GetSecondEndTypeParam() const { return extentKind2; }
 
     modParam<double> length1{0.0, modParamOpEqual};  // the bend radius
     modParam<double> length2{0.0, modParamOpEqual};  // the thickness

@@ -34,6 +34,7 @@ bool modCvEdgeFlange::ReadDefinition()
     ReadFlag(&EdgeData::GetUseDefaultRadius, flag1);
     Read(&EdgeData::GetBendRadius, length1);
     Read(&EdgeData::GetGapDistance, length2);
+    Read(&EdgeData::GetAngle, angle);
     Read(&EdgeData::GetEndCondition, firstExtentKind);
     if (firstExtentKind.value == 1) {
         Read(&EdgeData::GetLength, firstExtentLength);
@@ -82,6 +83,7 @@ bool modCvEdgeFlange::WriteDefinition()
     if (!flag1.value)
         d->SetBendRadius(length1.value);
     d->SetGapDistance(length2.value);
+    d->SetAngle(angle.value);
     d->SetEndCondition(firstExtentKind.value);
     if (firstExtentKind.value == 1) {
         if (GrantAccess(d, owner)) {

@@ -29,6 +29,7 @@ public:
     modParam<double> length1{0.0, modParamOpEqual};           // the own bend radius
     modParam<double> firstExtentLength{0.0, modParamOpEqual};  // the flange's length
     modParam<double> length2{0.0, modParamOpEqual};           // the gap
+    modParam<double> angle{0.0, modParamOpEqual};             // the flange's angle off the sheet
     modParam<double> secondExtentLength{0.0, modParamOpEqual};
     modParam<double> ratio{0.0, modParamOpEqual};
     modParam<double> groupLength1{0.0, modParamOpEqual};      // the relief width

@@ -212,6 +212,10 @@ void CCvModelDoc::AddView(IModelView* view) {
   m_viewList.push_back(wrapper);
 }
 
+void CCvModelDoc::AppendView(CCvGraphicsView* view) {
+  if (view) m_viewList.push_back(view);
+}
+
 void CCvModelDoc::RemoveView(CCvGraphicsView* view) {
   for (auto it = m_viewList.begin(); it != m_viewList.end(); ++it)
     if (*it == view) {

@@ -78,6 +78,9 @@ class CCvModelDoc : public CObject {
 
   // Wraps a host view unless it is wrapped already; takes over the caller's reference.
   void AddView(IModelView* view);
+  // Appends a view wrapper the caller made and attached to one of this document's views; the
+  // document owns it from now on.
+  void AppendView(CCvGraphicsView* view);
   void RemoveView(CCvGraphicsView* view);
   CCvGraphicsView* FindView(IModelView* view);
   CCvGraphicsView* GetActiveView();

@@ -1,6 +1,6 @@
 // Writes the sample models the run command and the tests use: a bracket with holes, fillets
 // and chamfers; a pin; a thin-walled housing; parts of sheet metal, patterns and one feature of
-// every kind; an assembly of the bracket and the pin; and a drawing of the bracket. Parts are
+// every kind; an assembly of the bracket and the pin; and drawings of the bracket. Parts are
 // made from sketches and definitions by the stand-in host's modeller, which keeps each
 // feature's parameters and the faces it made (as face tags) with the body; a few bodies for
 // the tools' tests (defects, a perforated plate) are built with Open CASCADE directly.
@@ -79,6 +79,7 @@
 #include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "samples/FindReplaceHoles.h"
+#include "samples/FindReplaceSimplify.h"
 #include "samples/FindReplacePart.h"
 #include "samples/FindReplaceFillets.h"
 #include "samples/FindReplaceLofts.h"
@@ -606,6 +607,67 @@ DocumentModel PaintHemJog(bool jog, const std::map<std::string, ParameterValue>&
   return p.Build();
 }
 
+// A strip of 2 mm (bends of 2 mm, K-factor 0.4), 60 mm long and 40 mm wide, with an edge flange
+// off each end: Edge-Flange1 off its far end (25 mm up at 90 degrees, offset 5 mm out, its own
+// rectangular relief 1 x 2 mm and K-factor 0.3), Edge-Flange2 off its start (15 mm at 60
+// degrees, offset 2 mm out, its own obround relief by the ratio 0.5 and K-factor 0.45).
+DocumentModel PaintEdgeFlanges() {
+  ParametricPart p;
+  const double t = 0.002;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(0.002)}, {"KFactor", D(0.4)}});
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, 0.06, 0)});
+  const long base = p.Feature("SMBaseFlange", "Base-Flange1",
+                              {{"Thickness", D(t)}, {"BendRadius", D(0.002)}, {"Depth", D(0.04)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch1")}});
+  p.Feature("EdgeFlange", "Edge-Flange1",
+            {{"Length", D(0.025)}, {"Angle", D(M_PI / 2)}, {"UseOffset", B(true)}, {"OffsetEndCondition", L(1)}, {"OffsetDistance", D(0.005)},
+             {"UseDefaultRelief", B(false)}, {"ReliefType", L(1)}, {"UseReliefRatio", B(false)}, {"ReliefWidth", D(0.001)},
+             {"ReliefDepth", D(0.002)}, {"UseDefaultAllowance", B(false)}, {"BendAllowanceType", L(2)}, {"KFactor", D(0.3)}},
+            {Face(p.Tag(base, 5))});
+  p.SubFeature("OneBend", "Edge-Flange1Bend", {}, "Edge-Flange1");
+  p.Feature("EdgeFlange", "Edge-Flange2",
+            {{"Length", D(0.015)}, {"Angle", D(M_PI / 3)}, {"UseOffset", B(true)}, {"OffsetEndCondition", L(1)}, {"OffsetDistance", D(0.002)},
+             {"UseDefaultRelief", B(false)}, {"ReliefType", L(3)}, {"UseReliefRatio", B(true)}, {"ReliefRatio", D(0.5)},
+             {"UseDefaultAllowance", B(false)}, {"BendAllowanceType", L(2)}, {"KFactor", D(0.45)}},
+            {Face(p.Tag(base, 4))});
+  p.SubFeature("OneBend", "Edge-Flange2Bend", {}, "Edge-Flange2");
+  return p.Build();
+}
+
+// A plate of 2 mm, 100 x 60 mm (bends of 3 mm, K-factor 0.4), with Miter-Flange1 along its far
+// side (y = 60 mm): a profile rising 10 mm from the plate's top, bent by `values`.
+DocumentModel PaintMiterFlange(const std::map<std::string, ParameterValue>& values) {
+  ParametricPart p;
+  const double t = 0.002;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(0.003)}, {"KFactor", D(0.4)}});
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.1, 0.06));
+  const long plate = p.Feature("SMBaseFlange", "Base-Flange1", {{"Thickness", D(t)}, {"BendRadius", D(0.003)}, {"Sketch", T("Sketch1")}});
+  p.Feature("SMMiteredFlange", "Miter-Flange1", values, {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 3))});
+  p.Sketch("Sketch2", {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0.06, 0, 1}, {Line(1, 0, t, 0, t + 0.01)}, {}, "Miter-Flange1");
+  return p.Build();
+}
+
+// A base flange of 2 mm along an L in the front plane (50 mm along x, then 30 mm up) run along
+// +y by its first end condition: 1 blind (40 mm), 4 10 mm short of the near face of a block
+// beside it (50 mm away), 5 a mid plane (50 mm about the sketch).
+DocumentModel PaintBaseFlange(long end) {
+  ParametricPart p;
+  const double t = 0.002;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(0.002)}});
+  std::vector<platform::EntityReference> references;
+  if (end == 4) {
+    p.Sketch("Sketch2", TopAt(0), Rect(-0.01, 0.05, 0.07, 0.06));
+    const long block = p.Feature("Boss", "Stop", {{"Depth", D(0.04)}, {"Sketch", T("Sketch2")}});
+    references.push_back(Face(p.Tag(block, kTagSegment + 1)));
+  }
+  std::map<std::string, ParameterValue> values = {{"Thickness", D(t)}, {"BendRadius", D(0.002)}, {"EndCondition", L(end)},
+                                                  {"ReverseDirection", B(true)}};
+  values["Depth"] = D(end == 4 ? 0.01 : end == 5 ? 0.05 : 0.04);
+  p.Feature("SMBaseFlange", "Base-Flange1", values, references);
+  // The profile is the flange's own sketch (a sub-feature), as the host keeps a flange's profile.
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, 0.05, 0), Line(2, 0.05, 0, 0.05, 0.03)}, {}, "Base-Flange1");
+  return p.Build();
+}
+
 // Lofted bends of 2 mm, each between two half circles of r 20 mm 30 mm apart, side by side:
 // ByCount faceted into 4 (3 bends), ByCount2 into 6, ByChord within a chord of 2.7 mm, Formed
 // (1 mm) and Formed2 following their arcs.
@@ -825,6 +887,30 @@ DocumentModel Features(bool revision = false) {
   return p.Model();
 }
 
+// What the two plate revisions differ in besides their geometry: the summary (title, author,
+// comments), the length unit (B in centimetres), a colour of the plane display, the font of
+// notes and an annotation-display toggle whose two dependent values apply only while it is off
+// (on in B).
+void PlateRevisionDocument(DocumentModel& m, bool b) {
+  m.properties.push_back({"Title", "Plate 90 x 50"});
+  m.properties.push_back({"Author", b ? "R. Ostrel" : "M. Vane"});
+  m.properties.push_back({"Comments", b ? "Thicker, hole moved" : "First issue"});
+  if (!b) {
+    m.preferences.toggles[55] = false;
+    m.preferences.doubles[62] = 0.001;
+    m.preferences.doubles[63] = 0.002;
+    return;
+  }
+  m.lengthUnit = 1;
+  m.preferences.integers[145] = 0x0000A0FF;
+  TextFormatRecord notes;
+  notes.font = "Arial";
+  notes.bold = true;
+  notes.height = 0.005;
+  m.preferences.textFormats[0] = notes;
+  m.preferences.toggles[55] = true;
+}
+
 // Two revisions of a plate: B is 2 mm thicker, its fillet radius 3 mm instead of 2, and its
 // hole 10 mm further along.
 DocumentModel PlateRevision(bool b) {
@@ -838,6 +924,7 @@ DocumentModel PlateRevision(bool b) {
             {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 2)), Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 4))});
   p.Build();
   p.Model().properties = {{"PartNo", "PL-90"}, {"Revision", b ? "B" : "A"}};
+  PlateRevisionDocument(p.Model(), b);
   return p.Model();
 }
 
@@ -1402,6 +1489,27 @@ DocumentModel Drawing() {
   return m;
 }
 
+// The bracket's drawing in a second revision: the top view at half scale, a second sheet in
+// first-angle projection with a right view of the bracket at twice its size, a layer, another
+// line-font choice and a drawing detailing toggle on.
+DocumentModel DrawingRevision() {
+  DocumentModel m = Drawing();
+  m.sheets.front().views[1].scale = 0.5;
+  SheetRecord detail;
+  detail.name = "Sheet2";
+  detail.format = "A3 landscape";
+  detail.firstAngle = true;
+  detail.scaleNumerator = 2;
+  DrawingViewRecord view{"Drawing View4", "bracket.crvprt", "Default", "*Right", 2.0, 0.2, 0.15, {}};
+  detail.views = {view};
+  m.sheets.push_back(detail);
+  m.layers = {"Dimensions"};
+  m.preferences.toggles[46] = true;
+  m.preferences.integers[54] = 1;
+  m.properties = {{"DrawnBy", "halvory"}, {"Revision", "B"}};
+  return m;
+}
+
 // The template of new drawings: one empty sheet, A3 landscape.
 DocumentModel DrawingTemplate() {
   DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
@@ -1780,6 +1888,8 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-fillets.crvprt", ParametricPart(halvory::samples::findreplace::fillets::Model()).Build());
     Write(out / "findreplace-scales.crvprt", ParametricPart(halvory::samples::findreplace::scales::Model()).Build());
     Write(out / "findreplace-holes.crvprt", ParametricPart(halvory::samples::findreplace::HolesModel()).Build());
+    Write(out / "findreplace-simplify.crvprt",
+          ParametricPart(halvory::samples::findreplace::simplify::Model()).Build());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
@@ -1804,6 +1914,15 @@ int main(int argc, char** argv) {
     Write(out / "paint-hem-rolled.crvprt", PaintHemJog(false, {{"HemType", L(3)}, {"Radius", D(0.001)}, {"Length", D(0.004)}}));
     Write(out / "paint-jog.crvprt", PaintHemJog(true, {{"Offset", D(0.01)}, {"Angle", D(M_PI / 2)}}));
     Write(out / "paint-jog2.crvprt", PaintHemJog(true, {{"Offset", D(0.006)}, {"Angle", D(M_PI / 2)}, {"OffsetDimension", L(2)}}));
+    Write(out / "paint-edge.crvprt", PaintEdgeFlanges());
+    Write(out / "paint-miter.crvprt",
+          PaintMiterFlange({{"Position", L(1)}, {"GapDistance", D(0.001)}, {"StartOffset", D(0.01)}, {"EndOffset", D(0.005)},
+                            {"UseCustomRelief", B(true)}, {"ReliefType", L(1)}, {"UseReliefRatio", B(false)},
+                            {"ReliefWidth", D(0.002)}, {"ReliefDepth", D(0.001)}}));
+    Write(out / "paint-miter2.crvprt", PaintMiterFlange({{"Position", L(4)}, {"GapDistance", D(0.0005)}}));
+    Write(out / "paint-base-blind.crvprt", PaintBaseFlange(1));
+    Write(out / "paint-base-offset.crvprt", PaintBaseFlange(4));
+    Write(out / "paint-base-mid.crvprt", PaintBaseFlange(5));
     Write(out / "bends-two-sheets.crvprt", BendsTwoSheets());
     Write(out / "bends-suppressed-bend.crvprt", BendsSuppressedBend());
     Write(out / "bends-suppressed-flat.crvprt", BendsSuppressedFlatPattern());
@@ -1818,6 +1937,7 @@ int main(int argc, char** argv) {
     WriteImportedSamples(out);
     for (const auto& [name, model] : halvory::samples::MirrorAssemblyFiles()) Write(out / name, model);
     Write(out / "bracket.crvdrw", Drawing());
+    Write(out / "bracket-b.crvdrw", DrawingRevision());
     Write(out / "annotated.crvprt", AnnotatedPart());
     Write(out / "tagged-pin.crvprt", TaggedPin());
     Write(out / "pin-set.crvasm", PinSet());

@@ -11,7 +11,7 @@ CString GetMappedMessageText(int number, const qmResMap* map)
     return GetMessageText(messageNumber);
 }
 
-CString LoadToolString(int id)
+CString LoadPrxToolString(int id)
 {
     CResHandleScope scope;
     return LoadResString(id);

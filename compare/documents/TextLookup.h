@@ -15,7 +15,7 @@ CString GetMappedMessageText(int number, const qmResMap* map);
 
 // String `id` of the control's language library (empty when it has none), loaded with that
 // library current; the module that was current before is current again afterwards.
-CString LoadToolString(int id);
+CString LoadPrxToolString(int id);
 
 // The control's help file (named apart from the find/replace control's GetHelpFilePath of the
 // shared controls library, which links into the same programs): the host language's folder of the suite's language files followed

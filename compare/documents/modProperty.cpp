@@ -15,6 +15,11 @@
 
 // ---- Group base --------------------------------------------------------------------------------
 
+void modPropertyDiff::Clear() {
+  for (qmCompareInfo* detail : m_diffs) delete detail;
+  m_diffs.RemoveAll();
+}
+
 modProperty::modProperty(int groupId, CCvModelDoc* doc, int docTypes)
     : m_nGroupId(groupId), m_pDoc(doc), m_nDocTypes(docTypes), m_items(10, 1) {}
 

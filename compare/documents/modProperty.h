@@ -11,11 +11,20 @@
 class CCvModelDoc;
 class modProperty;
 
-// The comparison of one group of document 1 with the same group of document 2.
+// The comparison of one group of document 1 with the same group of document 2. The record owns
+// its details; the groups belong to their sets.
 struct modPropertyDiff {
+  modPropertyDiff() = default;
+  modPropertyDiff(modProperty* first, modProperty* second) : m_pGroup1(first), m_pGroup2(second) {}
+  ~modPropertyDiff() { Clear(); }
+  modPropertyDiff(const modPropertyDiff&) = delete;
+  modPropertyDiff& operator=(const modPropertyDiff&) = delete;
+  // Deletes every detail and empties the list (capacity 10, step 1).
+  void Clear();
+
   modProperty* m_pGroup1 = nullptr;
   modProperty* m_pGroup2 = nullptr;
-  qmCompareInfoList m_diffs;
+  qmCompareInfoList m_diffs{10, 1};
 };
 
 class modProperty {

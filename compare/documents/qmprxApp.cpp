@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
 #include "compare/features/qmsrvCvAPI.h"
 #include "compare/features/qmsrvSettings.h"
@@ -184,6 +185,12 @@ qmprxApp::qmprxApp() {
 }
 
 qmprxApp::~qmprxApp() {
+  // A comparison still held ends while the application is still the module's, so that it
+  // gives its block and its result sets back.
+  if (qmprxComparison* comparison = m_pComparison) {
+    m_pComparison = nullptr;
+    delete comparison;
+  }
   if (g_pPRXApp == this) g_pPRXApp = nullptr;
   if (m_pMsgMap) {
     if (g_pPRXMsgMap == m_pMsgMap) g_pPRXMsgMap = nullptr;
@@ -196,8 +203,6 @@ qmprxApp::~qmprxApp() {
     delete m_pResMap;
     m_pResMap = nullptr;
   }
-  delete m_pComparison;
-  m_pComparison = nullptr;
   delete m_pJournalManager;
   m_pJournalManager = nullptr;
   delete m_pPaneControl;

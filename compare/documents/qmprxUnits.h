@@ -14,6 +14,8 @@ class qmprxMassUnit : public qmCvLengthUnit {
  public:
   qmprxMassUnit() = default;
   explicit qmprxMassUnit(IModelDoc2* doc) : qmCvLengthUnit(doc) {}
+  // Bound to the host application and its length unit object; no document.
+  explicit qmprxMassUnit(ICorvane& app) : qmCvLengthUnit(app) {}
 
   CString FormatValue(double value, bool withUnits, bool secondFlag) override;
 
@@ -34,6 +36,7 @@ class qmCvDensityUnit : public qmprxMassUnit {
  public:
   qmCvDensityUnit() = default;
   explicit qmCvDensityUnit(IModelDoc2* doc) : qmprxMassUnit(doc) {}
+  explicit qmCvDensityUnit(ICorvane& app) : qmprxMassUnit(app) {}
 
   int GetDensityLabelIndex() { return DensityLabelIndexOf(GetUnitKind()); }
   // "%0.4g" of kg/m³ times the mass factor over the cube of the length factor, a blank and
@@ -45,6 +48,7 @@ class qmCvPerLengthUnit : public qmprxMassUnit {
  public:
   qmCvPerLengthUnit() = default;
   explicit qmCvPerLengthUnit(IModelDoc2* doc) : qmprxMassUnit(doc) {}
+  explicit qmCvPerLengthUnit(ICorvane& app) : qmprxMassUnit(app) {}
 
   // Four decimals of the value times the per-length factor, a blank and the label.
   CString FormatPerLength(double value, const CString& label);

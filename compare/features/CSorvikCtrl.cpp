@@ -14,9 +14,8 @@
 #include "ui/ResourceStrings.h"
 
 using halvory::com::DispatchCall;
-using halvory::com::DispatchParams;
 
-IMPLEMENT_DYNCREATE(CSorvikCtrl, COleControl)
+IMPLEMENT_DYNCREATE(CSorvikCtrl, CCvToolCtrl)
 IMPLEMENT_DYNCREATE(CSorvikPropPage, COlePropertyPage)
 
 namespace {
@@ -48,7 +47,7 @@ BOOL CSorvikApp::InitInstance() {
 
 int CSorvikApp::ExitInstance() { return CWinApp::ExitInstance(); }
 
-BEGIN_MESSAGE_MAP(CSorvikCtrl, COleControl)
+BEGIN_MESSAGE_MAP(CSorvikCtrl, CCvToolCtrl)
   ON_MESSAGE(kFreeReplacedMessage, &CSorvikCtrl::OnFreeReplaced)
 END_MESSAGE_MAP()
 
@@ -143,18 +142,7 @@ BOOL CSorvikCtrl::StartSorvik() {
 }
 
 void CSorvikCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&) {
-  if (!pdc || !m_pHostedDialog || !m_pHostedDialog->GetSafeHwnd()) return;
-  m_pHostedDialog->MoveWindow(rcBounds.left, rcBounds.top, rcBounds.Width(), rcBounds.Height(), TRUE);
-}
-
-BOOL CSorvikCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kCommandEnd) {
-    const HWND self = m_hWnd;
-    FireEvent(kEventEndSorvik);
-    // The loader lets the pane go when it hears the event: the control may be gone now.
-    if (!::IsWindow(self)) return TRUE;
-  }
-  return COleControl::OnCommand(wParam, lParam);
+  if (pdc) FitChild(m_pHostedDialog, rcBounds);
 }
 
 BOOL CSorvikCtrl::PreTranslateMessage(MSG* msg) {
@@ -177,13 +165,7 @@ const halvory::platform::DispatchMap* CSorvikCtrl::GetDispatchMap() const { retu
 
 const halvory::platform::DispatchMap& CSorvikCtrl::GetThisDispatchMap() {
   static const halvory::platform::DispatchMap map = [] {
-    halvory::platform::DispatchMap m(COleControl::GetThisDispatchMap());
-    m.Method(kDispConnect, "ConnectToHalvory", DispatchParams::Any(), [](CCmdTarget& t, DispatchCall& c) -> HRESULT {
-      VARIANT* a = c.Arg(0);
-      IUnknown* host = a && (a->vt == VT_UNKNOWN || a->vt == VT_DISPATCH) ? a->punkVal : nullptr;
-      c.SetResultBool(static_cast<CSorvikCtrl&>(t).ConnectToHalvory(host) != FALSE);
-      return S_OK;
-    });
+    halvory::platform::DispatchMap m(CCvToolCtrl::GetThisDispatchMap());
     m.Method(kDispStart, "StartSorvik", {}, [](CCmdTarget& t, DispatchCall& c) -> HRESULT {
       c.SetResultBool(static_cast<CSorvikCtrl&>(t).StartSorvik() != FALSE);
       return S_OK;

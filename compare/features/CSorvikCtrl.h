@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/mfc/COleControl.h"
+#include "framework/CCvToolCtrl.h"
 #include "platform/mfc/CWinApp.h"
 
 inline constexpr const char* kSorvikProgId = "SORVIK.SorvikCtrl.28";
@@ -32,14 +32,11 @@ class CSorvikApp : public CWinApp {
   int ExitInstance() override;
 };
 
-class CSorvikCtrl : public COleControl {
+class CSorvikCtrl : public CCvToolCtrl {
   DECLARE_DYNCREATE(CSorvikCtrl)
 
  public:
-  static constexpr DISPID kDispConnect = 1;
-  static constexpr DISPID kDispStart = 2;
-  static constexpr DISPID kEventEndSorvik = 1;
-  static constexpr UINT kCommandEnd = 32769;
+  static constexpr DISPID kEventEndSorvik = kEventEnd;
   static constexpr UINT kOpenFilesTemplate = 102;
   static constexpr int kMessageComparisonOpen = 353;
   static constexpr int kMessageCaption = 1236;
@@ -51,13 +48,12 @@ class CSorvikCtrl : public COleControl {
 
   // Makes a new application for `host`; an earlier one is ended first, so that it no longer
   // hears the host. Always TRUE.
-  BOOL ConnectToHalvory(IUnknown* host);
+  BOOL ConnectToHalvory(IUnknown* host) override;
   // Shows the open-files dialog; FALSE (message 353) while a comparison is held.
   BOOL StartSorvik();
 
   const halvory::com::InterfaceDescription* GetTypeLibDescription() const override;
   void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Escape ends the tool before any child window sees it.
   BOOL PreTranslateMessage(MSG* msg) override;
 

@@ -106,15 +106,18 @@ void qmsorvikListCtrl::OnKillFocus(CWnd* newWnd) {
   RepaintFocusRows(newWnd);
 }
 
-void qmsorvikListCtrl::RepaintFocusRows(CWnd* other) {
+void qmsorvikListCtrl::RepaintFocusRows(CWnd* other) { RepaintListFocusRows(this, other); }
+
+void RepaintListFocusRows(CListCtrl* list, CWnd* other) {
   // Focus moving to or from one of the list's own children changes nothing shown.
-  if (other && other->GetParent() == this) return;
-  if (!(GetStyle() & LVS_REPORT)) return;
-  const int focusedRow = GetNextItem(-1, LVNI_FOCUSED);
-  if (focusedRow >= 0) RedrawItems(focusedRow, focusedRow);
-  if (!(GetStyle() & LVS_SHOWSELALWAYS))
-    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) RedrawItems(i, i);
-  UpdateWindow();
+  if (!list || (other && other->GetParent() == list)) return;
+  if (!(list->GetStyle() & LVS_REPORT)) return;
+  const int focusedRow = list->GetNextItem(-1, LVNI_FOCUSED);
+  if (focusedRow >= 0) list->RedrawItems(focusedRow, focusedRow);
+  if (!(list->GetStyle() & LVS_SHOWSELALWAYS))
+    for (int i = list->GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list->GetNextItem(i, LVNI_SELECTED))
+      list->RedrawItems(i, i);
+  list->UpdateWindow();
 }
 
 // --- CShowColor -------------------------------------------------------------------------------

@@ -39,6 +39,10 @@ class qmsorvikListCtrl : public CListCtrl {
   std::map<qmSorvikListCtrlColorData*, std::unique_ptr<qmSorvikListCtrlColorData>> m_colours;
 };
 
+// After a report list gained or lost the focus (unless to or from one of its own children): its
+// focused row and, unless it always shows its selection, its selected rows drawn again at once.
+void RepaintListFocusRows(CListCtrl* list, CWnd* other);
+
 // A window filled with one colour.
 class CShowColor : public CWnd {
  public:

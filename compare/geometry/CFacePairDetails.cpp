@@ -207,6 +207,11 @@ void CFacePairDetails::AddTripleRow(int message, const double* values1, const do
   AddRow(message, FpdTriple(values1), FpdTriple(values2));
 }
 
+void CFacePairDetails::AddPointAxisRows(int message, const double* values1, const double* values2) {
+  AddTripleRow(message, values1, values2);
+  AddTripleRow(kFpdRowAxis, values1 + 3, values2 + 3);
+}
+
 CFacePairDetails& CFacePairDetails::BuildCompareRows() {
   if (rows.GetSize() > 0) return *this;
   const Face& a = face[0];
@@ -224,13 +229,11 @@ CFacePairDetails& CFacePairDetails::BuildCompareRows() {
       AddTripleRow(kFpdRowNormal, a.plane, b.plane);
       break;
     case HOST_SURFACE_CYLINDER:
-      AddTripleRow(kFpdRowOrigin, a.cylinder, b.cylinder);
-      AddTripleRow(kFpdRowAxis, a.cylinder + 3, b.cylinder + 3);
+      AddPointAxisRows(kFpdRowOrigin, a.cylinder, b.cylinder);
       AddRow(kFpdRowRadius, a.cylinderRadiusText, b.cylinderRadiusText);
       break;
     case HOST_SURFACE_CONE:
-      AddTripleRow(kFpdRowOrigin, a.cone, b.cone);
-      AddTripleRow(kFpdRowAxis, a.cone + 3, b.cone + 3);
+      AddPointAxisRows(kFpdRowOrigin, a.cone, b.cone);
       AddRow(kFpdRowRadius, a.coneRadiusText, b.coneRadiusText);
       AddRow(kFpdRowHalfAngle, a.coneAngleText, b.coneAngleText);
       break;
@@ -239,14 +242,12 @@ CFacePairDetails& CFacePairDetails::BuildCompareRows() {
       AddRow(kFpdRowRadius, a.sphereRadiusText, b.sphereRadiusText);
       break;
     case HOST_SURFACE_TORUS:
-      AddTripleRow(kFpdRowCentre, a.torus, b.torus);
-      AddTripleRow(kFpdRowAxis, a.torus + 3, b.torus + 3);
+      AddPointAxisRows(kFpdRowCentre, a.torus, b.torus);
       AddRow(kFpdRowMajorRadius, a.torusMajorText, b.torusMajorText);
       AddRow(kFpdRowMinorRadius, a.torusMinorText, b.torusMinorText);
       break;
     case HOST_SURFACE_REVOLUTION:
-      AddTripleRow(kFpdRowCentre, a.revolution, b.revolution);
-      AddTripleRow(kFpdRowAxis, a.revolution + 3, b.revolution + 3);
+      AddPointAxisRows(kFpdRowCentre, a.revolution, b.revolution);
       break;
     default:
       break;

@@ -95,4 +95,7 @@ class CFacePairDetails {
  private:
   void AddRow(int message, const CString& text1, const CString& text2);
   void AddTripleRow(int message, const double* values1, const double* values2);
+  // A point row (`message`) from the first three values of each face's block, and the axis row
+  // from the next three.
+  void AddPointAxisRows(int message, const double* values1, const double* values2);
 };

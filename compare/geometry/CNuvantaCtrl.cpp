@@ -10,9 +10,8 @@
 #include "platform/mfc/UserAgent.h"
 
 using halvory::com::DispatchCall;
-using halvory::com::DispatchParams;
 
-IMPLEMENT_DYNCREATE(CNuvantaCtrl, COleControl)
+IMPLEMENT_DYNCREATE(CNuvantaCtrl, CCvToolCtrl)
 IMPLEMENT_DYNCREATE(CNuvantaPropPage, COlePropertyPage)
 
 namespace {
@@ -144,20 +143,7 @@ void CNuvantaCtrl::ShowResultDialog() {
   UpdateWindow();
 }
 
-void CNuvantaCtrl::OnDraw(CDC*, const CRect& rcBounds, const CRect&) {
-  if (!m_pCurrentChild || !m_pCurrentChild->GetSafeHwnd()) return;
-  m_pCurrentChild->MoveWindow(rcBounds.left, rcBounds.top, rcBounds.Width(), rcBounds.Height(), TRUE);
-}
-
-BOOL CNuvantaCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kCommandEnd) {
-    const HWND self = m_hWnd;
-    FireEvent(kEventEndNuvanta);
-    // The loader lets the pane go when it hears the event: the control may be gone now.
-    if (!::IsWindow(self)) return TRUE;
-  }
-  return COleControl::OnCommand(wParam, lParam);
-}
+void CNuvantaCtrl::OnDraw(CDC*, const CRect& rcBounds, const CRect&) { FitChild(m_pCurrentChild, rcBounds); }
 
 BOOL CNuvantaCtrl::PreTranslateMessage(MSG* msg) {
   if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
@@ -174,13 +160,7 @@ const halvory::platform::DispatchMap* CNuvantaCtrl::GetDispatchMap() const { ret
 
 const halvory::platform::DispatchMap& CNuvantaCtrl::GetThisDispatchMap() {
   static const halvory::platform::DispatchMap map = [] {
-    halvory::platform::DispatchMap m(COleControl::GetThisDispatchMap());
-    m.Method(kDispConnect, "ConnectToHalvory", DispatchParams::Any(), [](CCmdTarget& t, DispatchCall& c) -> HRESULT {
-      VARIANT* a = c.Arg(0);
-      IUnknown* host = a && (a->vt == VT_UNKNOWN || a->vt == VT_DISPATCH) ? a->punkVal : nullptr;
-      c.SetResultBool(static_cast<CNuvantaCtrl&>(t).ConnectToHalvory(host) != FALSE);
-      return S_OK;
-    });
+    halvory::platform::DispatchMap m(CCvToolCtrl::GetThisDispatchMap());
     m.Method(kDispStart, "StartNuvanta", {}, [](CCmdTarget& t, DispatchCall& c) -> HRESULT {
       c.SetResultBool(static_cast<CNuvantaCtrl&>(t).StartNuvanta() != FALSE);
       return S_OK;

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "compare/geometry/NuvantaExport.h"
-#include "platform/mfc/COleControl.h"
+#include "framework/CCvToolCtrl.h"
 #include "platform/mfc/CWinApp.h"
 
 class CNVTDialogOpenPartFiles;
@@ -41,14 +41,11 @@ class CNuvantaApp : public CWinApp {
   int ExitInstance() override;
 };
 
-class CNuvantaCtrl : public COleControl {
+class CNuvantaCtrl : public CCvToolCtrl {
   DECLARE_DYNCREATE(CNuvantaCtrl)
 
  public:
-  static constexpr DISPID kDispConnect = 1;
-  static constexpr DISPID kDispStart = 2;
-  static constexpr DISPID kEventEndNuvanta = 1;
-  static constexpr UINT kCommandEnd = 32769;
+  static constexpr DISPID kEventEndNuvanta = kEventEnd;
   static constexpr UINT kCompareTemplate = 102;
   static constexpr int kMessageComparisonHeld = 241;
   // The result dialog's button that brings the compare dialog back.
@@ -60,7 +57,7 @@ class CNuvantaCtrl : public COleControl {
 
   // Makes and starts the tool's application for the host; FALSE (nothing kept) when the object
   // is not the host or the application does not start (its language file missing).
-  BOOL ConnectToHalvory(IUnknown* host);
+  BOOL ConnectToHalvory(IUnknown* host) override;
   // Shows the compare dialog; FALSE (message 241) while a comparison is held.
   BOOL StartNuvanta();
   // The result dialog of the current comparison in the compare dialog's place.
@@ -68,7 +65,6 @@ class CNuvantaCtrl : public COleControl {
 
   const halvory::com::InterfaceDescription* GetTypeLibDescription() const override;
   void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Escape unblocks the documents and ends the tool before any child window sees it.
   BOOL PreTranslateMessage(MSG* msg) override;
 

@@ -11,12 +11,12 @@
 
 // ---- Shared ------------------------------------------------------------------------------------
 
-void qmDrivenPatternList::Construct(modFeature* model, CCvUiFindDrivenPattern* dialog) {
-  m_pFindModel = model;
+void qmDrivenPatternList::Construct() {
+  m_pFindModel = CreateModel(nullptr, nullptr, CString());
   ResetModel();
   findModel = m_pFindModel;
   replaceModel = nullptr;
-  m_pFindDlg = dialog;
+  m_pFindDlg = NewDialog();
 }
 
 qmDrivenPatternList::~qmDrivenPatternList() {
@@ -83,38 +83,52 @@ void qmDrivenPatternList::AddResultRow(modFeature* feature, int index, int state
   InsertFeatureRow(feature, index, state);
 }
 
-// ---- Sketch-driven patterns --------------------------------------------------------------------
+// ---- What the kinds give alike --------------------------------------------------------------
 
-qmSketchPatternList::qmSketchPatternList() {
-  Construct(qmNewListModel<modSketchPattern, modCvSketchPattern>(nullptr, nullptr), new CCvUiFindSketchPattern);
+template <class Kind, class Reader, class Dialog>
+Reader* qmDrivenPatternOf<Kind, Reader, Dialog>::ReaderOf(modFeature* model) {
+  return qmListReader<Reader>(model);
 }
 
-modFeature* qmSketchPatternList::CreateModel(IFeature* feature, IModelDoc* document, const CString&) {
-  return qmNewListModel<modSketchPattern, modCvSketchPattern>(feature, document);
+template <class Kind, class Reader, class Dialog>
+modFeature* qmDrivenPatternOf<Kind, Reader, Dialog>::CreateModel(IFeature* feature, IModelDoc* document,
+                                                                  const CString&) {
+  return qmNewListModel<Kind, Reader>(feature, document);
 }
 
-CCvUiFindDrivenPattern* qmSketchPatternList::NewDialog() const { return new CCvUiFindSketchPattern; }
+template <class Kind, class Reader, class Dialog>
+CCvUiFindDrivenPattern* qmDrivenPatternOf<Kind, Reader, Dialog>::NewDialog() const {
+  return new Dialog;
+}
 
-modPatternSeeds* qmSketchPatternList::Seeds(modFeature* model) const {
-  auto* r = qmListReader<modCvSketchPattern>(model);
+template <class Kind, class Reader, class Dialog>
+modPatternSeeds* qmDrivenPatternOf<Kind, Reader, Dialog>::Seeds(modFeature* model) const {
+  Reader* r = ReaderOf(model);
   return r ? &r->seeds : nullptr;
 }
 
-modParam<bool>* qmSketchPatternList::Flag(modFeature* model) const {
-  return &qmListReader<modCvSketchPattern>(model)->geometryPattern;
+template <class Kind, class Reader, class Dialog>
+modParam<bool>* qmDrivenPatternOf<Kind, Reader, Dialog>::Flag(modFeature* model) const {
+  return &ReaderOf(model)->geometryPattern;
 }
 
-modParam<long>* qmSketchPatternList::Instances(modFeature* model) const {
-  return &qmListReader<modCvSketchPattern>(model)->sketchNumber;
-}
-
-bool qmSketchPatternList::HasDefinition(modFeature* model) const {
-  auto* r = qmListReader<modCvSketchPattern>(model);
+template <class Kind, class Reader, class Dialog>
+bool qmDrivenPatternOf<Kind, Reader, Dialog>::HasDefinition(modFeature* model) const {
+  Reader* r = ReaderOf(model);
   return r && r->definition;
 }
 
+template class qmDrivenPatternOf<modSketchPattern, modCvSketchPattern, CCvUiFindSketchPattern>;
+template class qmDrivenPatternOf<modTablePattern, modCvTablePattern, CCvUiFindTablePattern>;
+
+// ---- Sketch-driven patterns --------------------------------------------------------------------
+
+qmSketchPatternList::qmSketchPatternList() : qmDrivenPatternOf("SketchPattern") { Construct(); }
+
+modParam<long>* qmSketchPatternList::Instances(modFeature* model) const { return &ReaderOf(model)->sketchNumber; }
+
 void qmSketchPatternList::ClearOtherValues(modFeature* model, bool) const {
-  auto* r = qmListReader<modCvSketchPattern>(model);
+  auto* r = ReaderOf(model);
   r->referenceX = modParam<double>(0.0, modParamOpNone);
   r->referenceY = modParam<double>(0.0, modParamOpNone);
   r->referenceZ = modParam<double>(0.0, modParamOpNone);
@@ -130,37 +144,13 @@ void qmSketchPatternList::TakeInstances(modFeature*, CCvUiFindDrivenPattern* dia
 
 // ---- Table-driven patterns ---------------------------------------------------------------------
 
-qmTablePatternList::qmTablePatternList() {
-  Construct(qmNewListModel<modTablePattern, modCvTablePattern>(nullptr, nullptr), new CCvUiFindTablePattern);
-}
+qmTablePatternList::qmTablePatternList() : qmDrivenPatternOf("TablePattern") { Construct(); }
 
-modFeature* qmTablePatternList::CreateModel(IFeature* feature, IModelDoc* document, const CString&) {
-  return qmNewListModel<modTablePattern, modCvTablePattern>(feature, document);
-}
-
-CCvUiFindDrivenPattern* qmTablePatternList::NewDialog() const { return new CCvUiFindTablePattern; }
-
-modPatternSeeds* qmTablePatternList::Seeds(modFeature* model) const {
-  auto* r = qmListReader<modCvTablePattern>(model);
-  return r ? &r->seeds : nullptr;
-}
-
-modParam<bool>* qmTablePatternList::Flag(modFeature* model) const {
-  return &qmListReader<modCvTablePattern>(model)->geometryPattern;
-}
-
-modParam<long>* qmTablePatternList::Instances(modFeature* model) const {
-  return &qmListReader<modCvTablePattern>(model)->instanceCount;
-}
-
-bool qmTablePatternList::HasDefinition(modFeature* model) const {
-  auto* r = qmListReader<modCvTablePattern>(model);
-  return r && r->definition;
-}
+modParam<long>* qmTablePatternList::Instances(modFeature* model) const { return &ReaderOf(model)->instanceCount; }
 
 void qmTablePatternList::ClearOtherValues(modFeature* model, bool) const {
   // The reference kind (the long) is neither reset nor compared.
-  auto* r = qmListReader<modCvTablePattern>(model);
+  auto* r = ReaderOf(model);
   r->referenceOn = modParam<bool>(true, modParamOpNone);
   r->referenceOff = modParam<int>(0, modParamOpNone);
 }
@@ -168,6 +158,6 @@ void qmTablePatternList::ClearOtherValues(modFeature* model, bool) const {
 modParam<long> qmTablePatternList::ResetInstances() const { return modParam<long>(0, modParamOpLess); }
 
 void qmTablePatternList::TakeInstances(modFeature* picked, CCvUiFindDrivenPattern* dialog) const {
-  dialog->m_dInstanceValue = double(qmListReader<modCvTablePattern>(picked)->instanceCount.value);
+  dialog->m_dInstanceValue = double(ReaderOf(picked)->instanceCount.value);
   dialog->m_nInstanceState = 3;
 }

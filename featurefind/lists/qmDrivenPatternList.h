@@ -6,7 +6,13 @@
 #include "featurefind/qmFeatureList.h"
 
 class CCvUiFindDrivenPattern;
+class CCvUiFindSketchPattern;
+class CCvUiFindTablePattern;
+class modCvSketchPattern;
+class modCvTablePattern;
 class modPatternSeeds;
+class modSketchPattern;
+class modTablePattern;
 template <class T>
 class modParam;
 
@@ -33,7 +39,7 @@ class qmDrivenPatternList : public qmFeatureList {
  protected:
   // Made by the kinds' constructors: the find model (no host feature) and the dialog, then the
   // reset.
-  void Construct(modFeature* model, CCvUiFindDrivenPattern* dialog);
+  void Construct();
 
   virtual CCvUiFindDrivenPattern* NewDialog() const = 0;
   // The kind's values in a model (null when it has none of this kind's reader).
@@ -59,38 +65,46 @@ class qmDrivenPatternList : public qmFeatureList {
   CCvUiFindDrivenPattern* m_pFindDlg = nullptr;
 };
 
-class qmSketchPatternList : public qmDrivenPatternList {
+// What a kind's model, reader and dialog classes give the two lists alike: the models, the
+// dialog, the seed block, the pattern flag and whether a host feature's definition was read.
+template <class Kind, class Reader, class Dialog>
+class qmDrivenPatternOf : public qmDrivenPatternList {
+ protected:
+  explicit qmDrivenPatternOf(const char* hostType) : m_hostType(hostType) {}
+
+  bool IsListType(const CString& typeName) const override { return typeName == m_hostType; }
+  modFeature* CreateModel(IFeature* feature, IModelDoc* document, const CString& typeName) override;
+  CCvUiFindDrivenPattern* NewDialog() const override;
+  modPatternSeeds* Seeds(modFeature* model) const override;
+  modParam<bool>* Flag(modFeature* model) const override;
+  bool HasDefinition(modFeature* model) const override;
+  // The model's reader of the kind, or null.
+  static Reader* ReaderOf(modFeature* model);
+
+ private:
+  const char* m_hostType;
+};
+
+class qmSketchPatternList : public qmDrivenPatternOf<modSketchPattern, modCvSketchPattern, CCvUiFindSketchPattern> {
  public:
   qmSketchPatternList();
   CString& GetClassName(CString& out) override { return out = "qmSketchPatternList"; }
 
  protected:
-  bool IsListType(const CString& typeName) const override { return typeName == "SketchPattern"; }
-  modFeature* CreateModel(IFeature* feature, IModelDoc* document, const CString& typeName) override;
-  CCvUiFindDrivenPattern* NewDialog() const override;
-  modPatternSeeds* Seeds(modFeature* model) const override;
-  modParam<bool>* Flag(modFeature* model) const override;
   modParam<long>* Instances(modFeature* model) const override;
-  bool HasDefinition(modFeature* model) const override;
   void ClearOtherValues(modFeature* model, bool fromDialog) const override;
   modParam<long> ResetInstances() const override;
   // The instance criterion asks for more instances than the dialog's value, which stays.
   void TakeInstances(modFeature* picked, CCvUiFindDrivenPattern* dialog) const override;
 };
 
-class qmTablePatternList : public qmDrivenPatternList {
+class qmTablePatternList : public qmDrivenPatternOf<modTablePattern, modCvTablePattern, CCvUiFindTablePattern> {
  public:
   qmTablePatternList();
   CString& GetClassName(CString& out) override { return out = "qmTablePatternList"; }
 
  protected:
-  bool IsListType(const CString& typeName) const override { return typeName == "TablePattern"; }
-  modFeature* CreateModel(IFeature* feature, IModelDoc* document, const CString& typeName) override;
-  CCvUiFindDrivenPattern* NewDialog() const override;
-  modPatternSeeds* Seeds(modFeature* model) const override;
-  modParam<bool>* Flag(modFeature* model) const override;
   modParam<long>* Instances(modFeature* model) const override;
-  bool HasDefinition(modFeature* model) const override;
   void ClearOtherValues(modFeature* model, bool fromDialog) const override;
   // More than 0 instances: the one criterion a reset keeps, which every table pattern meets.
   modParam<long> ResetInstances() const override;

@@ -1,5 +1,6 @@
 // The models of the lists: a feature kind on a host feature (none for a list's own criteria and
-// replacement models) with the reader of its kind, which reads the feature's definition at once.
+// replacement models) with the reader of its kind, which reads the feature's definition at once;
+// a kind that makes no reader of its own gets one here.
 #pragma once
 
 #include "featuremodel/modFeature.h"
@@ -8,7 +9,7 @@
 template <class Kind, class Reader>
 Kind* qmNewListModel(IFeature* feature, IModelDoc* document) {
   auto* model = new Kind(feature, document);
-  model->reader = new Reader(model);
+  if (!model->reader) model->reader = new Reader(model);
   return model;
 }
 

@@ -4,50 +4,31 @@
 #pragma once
 
 #include "featurefind/dialogs/cvUILoft.h"
-#include "featurefind/qmFeatureList.h"
+#include "featurefind/lists/qmThinBossCutList.h"
 
+class modLoft;
+class modCutLoft;
 class modCvLoft;
 
-class qmLoftList : public qmFeatureList {
- public:
-  ~qmLoftList() override;
+extern template class qmThinBossCutList<modLoft, modCutLoft, modCvLoft, cvUIFindLoft, cvUIModifyLoft>;
 
+class qmLoftList : public qmThinBossCutList<modLoft, modCutLoft, modCvLoft, cvUIFindLoft, cvUIModifyLoft> {
+ public:
   // The replace dialog, thin when the criteria are: one selected loft loads it, several start it
   // at "keep" with the first one's total thickness; the found lofts without a start (end) length
   // make the dialog ask for one. On OK the replace model takes its values (a box at "keep" and an
   // empty edit with operator 7).
   bool EditReplaceValues(int ignored, qmFeatureList* list) override;
-  bool EditFindValues() override;
   // The picked loft's boxes, its total wall and its ends' lengths (equal) into the find dialog
   // and model; false for a feature that is no loft.
   bool TakeFindValuesFromFeature(IFeature* feature) override;
-  // The find model reset (every solid loft of the kind), a new find dialog.
-  void ResetFindValues() override;
-  void ReplaceInSelected() override { RunLoftReplace(true); }
-  void ReplaceInFound() override { RunLoftReplace(false); }
-  void AddResultRow(modFeature* feature, int index, int state) override;
-
-  modCvLoft* FindReader() const;
-  modCvLoft* ReplaceReader() const;
-
-  cvUIFindLoft* findDialog = nullptr;
-  cvUIModifyLoft* replaceDialog = nullptr;
 
  protected:
   qmLoftList(bool boss, const char* hostType);
 
-  bool IsListType(const CString& typeName) const override { return typeName == m_hostType; }
-  modFeature* CreateModel(IFeature* feature, IModelDoc* document, const CString& typeName) override;
-
  private:
-  modFeature* NewModel(IFeature* feature, IModelDoc* document) const;
-  void TakeFindDialog();
-  void RunLoftReplace(bool onSelected);
-
-  const bool m_bBoss;
-  const char* m_hostType;
-  modFeature* m_find = nullptr;
-  modFeature* m_replace = nullptr;
+  // The criteria of the find dialog's boxes, thin box and thickness into the find model.
+  void TakeFindDialog() override;
 };
 
 class qmBossLoftList : public qmLoftList {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "featurefind/lists/qmListModels.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
 #include "featuremodel/modFeature.h"
@@ -14,7 +15,7 @@
 
 // The operator a comparison button's state gives: 1 (the feature's value must be smaller) is
 // operator 2, 2 (greater) operator 1, any other state 3 (equal).
-inline int RvnCompareOperator(int state) { return state == 1 ? 2 : state == 2 ? 1 : 3; }
+inline int RvnCompareOperator(int state) { return qmCompareStateCode(state); }
 
 // A replace value: written (operator 3) when given, else each feature keeps its own (operator 7).
 template <class T>
@@ -26,14 +27,12 @@ modParam<T> RvnReplaceValue(T value, bool given) {
 // feature, an empty one; the kinds that make no reader of their own get one here.
 template <class Kind, class Reader>
 Kind* RvnNewModel(IFeature* feature, IModelDoc* document) {
-  auto* model = new Kind(feature, document);
-  if (!model->reader) model->reader = new Reader(model);
-  return model;
+  return qmNewListModel<Kind, Reader>(feature, document);
 }
 
 template <class Kind, class Reader>
 Reader* RvnReaderOf(modFeature* feature) {
-  return feature ? dynamic_cast<Reader*>(feature->reader) : nullptr;
+  return qmListReader<Reader>(feature);
 }
 
 // The find and the replace dialog are of one class unless the kind has a replace dialog of its own.

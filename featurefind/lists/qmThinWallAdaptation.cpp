@@ -95,3 +95,36 @@ void qmAdaptThinWall(modThinWall& replace, const modThinWall& feature) {
   replace.second = modParam<double>(w.second, w.secondOp);
   replace.reversed = modParam<bool>(w.reversed, w.reversedOp);
 }
+
+namespace thin_wall {
+
+// A type entry's wall type: 0 for entry 1 and any entry outside 1 to 3.
+short TypeOfEntry(int typeIndex) { return short(typeIndex == 2 || typeIndex == 3 ? typeIndex : 0); }
+
+bool SideChosen(int typeIndex, int sideIndex) { return typeIndex == 1 && (sideIndex == 1 || sideIndex == 2); }
+
+}  // namespace thin_wall
+
+void qmThinWallCriteria(modThinWall& wall, int typeIndex, int sideIndex) {
+  wall.type = modParam<short>(thin_wall::TypeOfEntry(typeIndex), typeIndex == 0 ? modParamOpNone : thin_wall::kWrite);
+  wall.reversed = thin_wall::SideChosen(typeIndex, sideIndex) ? modParam<bool>(sideIndex == 2, modParamOpEqual)
+                                                               : modParam<bool>(false, modParamOpNone);
+}
+
+void qmThinWallEntries(const modThinWall& wall, bool thin, int& typeIndex, int& sideIndex) {
+  typeIndex = sideIndex = 0;
+  if (!thin) return;
+  const short type = wall.type.value;
+  if (type == 0) {
+    typeIndex = 1;
+    sideIndex = wall.reversed.value ? 2 : 1;
+  } else if (type == 2 || type == 3) {
+    typeIndex = type;
+  }
+}
+
+void qmThinWallValues(modThinWall& wall, int typeIndex, int sideIndex) {
+  wall.type = modParam<short>(thin_wall::TypeOfEntry(typeIndex), typeIndex == 0 ? thin_wall::kKeep : thin_wall::kWrite);
+  wall.reversed = thin_wall::SideChosen(typeIndex, sideIndex) ? modParam<bool>(sideIndex == 2, thin_wall::kWrite)
+                                                               : modParam<bool>(false, thin_wall::kKeep);
+}

@@ -9,6 +9,7 @@
 #include "featurefind/tests/RavintaFixture.h"
 #include "featurefind/windows/CMyPropertySheet.h"
 #include "featuremodel/qmsrvServices.h"
+#include "framework/tests/ToolCtrlDriver.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 #include "platform/host/IModelDoc.h"
@@ -19,34 +20,16 @@ namespace control_test {
 
 using com::Variant;
 
-class ControlTest : public RavintaTest {
+class ControlTest : public RavintaTest, protected ToolCtrlDriver<CRavintaCtrl> {
  protected:
   void SetUp() override {
     RavintaTest::SetUp();
     MakeControl();
   }
-  void MakeControl() {
-    m_ends = 0;
-    m_control = new CRavintaCtrl;
-    ASSERT_TRUE(m_control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0));
-    m_dispatch = m_control->GetIDispatch(FALSE);
-    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DRavintaEvents, [this](com::DispatchCall& c) {
-      if (c.Id() == CRavintaCtrl::kEventEndRavinta) ++m_ends;
-      return S_OK;
-    }));
-    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DRavintaEvents, m_sink.Get(), m_point, m_cookie), S_OK);
-  }
+  void MakeControl() { ToolCtrlDriver::MakeControl(DIID__DRavintaEvents); }
   void TearDown() override {
     DestroyControl();
     RavintaTest::TearDown();
-  }
-  // The control released as the loader's pane lets it go.
-  void ReleaseControl() {
-    if (!m_control) return;
-    if (m_point) m_point->Unadvise(m_cookie);
-    m_point.Reset();
-    m_control->ExternalRelease();
-    m_control = nullptr;
   }
   void DestroyControl() {
     ReleaseControl();
@@ -55,11 +38,6 @@ class ControlTest : public RavintaTest {
       admin->UnSkipPlayBack(5, m_host.Get());
       admin->ReSetToolRunning(5);
     }
-  }
-  bool Call(DISPID id, std::initializer_list<Variant> args) {
-    Variant result;
-    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
-    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
   }
   void Connect() {
     IUnknown* host = static_cast<ICorvane*>(m_host.Get());
@@ -71,13 +49,6 @@ class ControlTest : public RavintaTest {
     doc->GetBlockingState(&state);
     return state;
   }
-
-  CRavintaCtrl* m_control = nullptr;
-  IDispatch* m_dispatch = nullptr;
-  com::ComPtr<com::EventSink> m_sink;
-  com::ComPtr<IConnectionPoint> m_point;
-  DWORD m_cookie = 0;
-  int m_ends = 0;
 };
 
 TEST_F(ControlTest, AboutBoxRunsModallyByIdAndByName) {

@@ -163,6 +163,14 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   double GetVolumeTolerance() const;
   double GetSimplificationFactor() const { return m_dSimplificationFactor; }
   int GetSearchOption() const { return m_nSearchOption; }
+  // The item data of the simplify page's category list: item 0 all categories, 1 to 5 the
+  // categories, 1 when chosen; 0 for an item the list lacks.
+  int GetSimplifyCategoryData(int item) const {
+    return item >= 0 && item < kSimplifyCategoryItems ? m_simplifyCategoryData[item] : 0;
+  }
+  void SetSimplifyCategoryData(int item, int data) {
+    if (item >= 0 && item < kSimplifyCategoryItems) m_simplifyCategoryData[item] = data;
+  }
   bool GetUnsuppressChildren() const { return m_nUnsuppressChildren != 0; }
   void SetUnsuppressChildren(bool on) { m_nUnsuppressChildren = on ? 1 : 0; }
   MyTreeCtrl* GetResultTree() { return &m_tree; }
@@ -274,6 +282,8 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   bool m_bPickHandedOn = false;
   double m_dSimplificationFactor = 0.1;
   int m_nSearchOption = 0;
+  static constexpr int kSimplifyCategoryItems = 6;
+  int m_simplifyCategoryData[kSimplifyCategoryItems] = {1, 0, 0, 0, 0, 0};
   std::unique_ptr<PartListAdapter> m_pPartList;
 };
 

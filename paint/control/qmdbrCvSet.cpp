@@ -13,6 +13,7 @@
 #include "paint/wrappers/modCvdbrCorners.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
 #include "paint/wrappers/modCvdbrExtrude.h"
+#include "paint/wrappers/modCvdbrFlanges.h"
 #include "paint/wrappers/modCvdbrFlatPattern.h"
 #include "paint/wrappers/modCvdbrHemJog.h"
 #include "paint/wrappers/modCvdbrHoleChamferFillet.h"
@@ -91,11 +92,11 @@ const DbrFactoryRow kDbrFactory[] = {
     {"BlendCut", kDbrCheckLoft, &DbrMake<modCvdbrLoft>, &DbrMake<modCvdbrThinLoft>},
     {"Rip", kDbrCheckNone, &DbrMake<modCvdbrRip>, nullptr},
     {"SheetMetal", kDbrCheckNone, &DbrMake<modCvdbrSheetMetal>, nullptr},
-    {"SMBaseFlange", kDbrCheckNone, nullptr, nullptr},
-    {"SMMiteredFlange", kDbrCheckNone, nullptr, nullptr},
+    {"SMBaseFlange", kDbrCheckNone, &DbrMake<modCvdbrBaseFlange>, nullptr},
+    {"SMMiteredFlange", kDbrCheckNone, &DbrMake<modCvdbrMiterFlange>, nullptr},
     {"Jog", kDbrCheckNone, &DbrMake<modCvdbrJog>, nullptr},
     {"Hem", kDbrCheckNone, &DbrMake<modCvdbrHem>, nullptr},
-    {"EdgeFlange", kDbrCheckNone, nullptr, nullptr},
+    {"EdgeFlange", kDbrCheckNone, &DbrMake<modCvdbrEdgeFlange>, nullptr},
     {"SM3dBend", kDbrCheckNone, &DbrMake<modCvdbrSketchedBend>, nullptr},
     {"CornerFeat", kDbrCheckNone, &DbrMake<modCvdbrClosedCorner>, nullptr},
     {"BreakCornerFeat", kDbrCheckNone, &DbrMake<modCvdbrBreakCorner>, nullptr},

@@ -3,6 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "compare/documents/qmprxApp.h"
+#include "compare/documents/qmprxComparison.h"
+#include "compare/documents/qmprxDoc.h"
+#include "compare/features/qmsrvApp.h"
+#include "compare/geometry/CAddInApp.h"
 #include "featuremodel/qmsrvServices.h"
 #include "framework/CCvAssemblyDoc.h"
 #include "framework/CCvDrawingDoc.h"
@@ -87,9 +92,7 @@ std::string DocumentCompareTest::CopySample(const std::string& name) {
   return to.string();
 }
 
-DocumentCompareTest::Outcome::~Outcome() {
-  for (qmCompareInfo* info : diff.m_diffs) delete info;
-}
+DocumentCompareTest::Outcome::~Outcome() = default;
 
 void DocumentCompareTest::Run(modProperty& a, modProperty& b, Outcome& out) {
   a.CreateItems();
@@ -101,5 +104,74 @@ void DocumentCompareTest::Run(modProperty& a, modProperty& b, Outcome& out) {
     EXPECT_EQ(a.Compare(&b, &out.diff), out.score);
   }
 }
+
+void DocumentCompareAppTest::SetUp() {
+  m_registry = std::make_unique<ScopedTestRegistry>(m_folder / "registry.sqlite");
+  DocumentCompareTest::SetUp();
+  const std::filesystem::path languages = std::filesystem::path(m_loader->Folder()) / "lang" / "english";
+  for (const char* file : {"SorvikCvResu.json", "NuvantaCvResu.json"})
+    std::filesystem::copy_file(std::filesystem::path(HALVORY_SOURCE_DIR) / "lang" / "english" / file, languages / file,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+void DocumentCompareAppTest::TearDown() {
+  EndApp();
+  DocumentCompareTest::TearDown();
+  m_registry.reset();
+}
+
+qmprxApp* DocumentCompareAppTest::StartApp() {
+  m_prx = new qmprxApp;
+  EXPECT_TRUE(m_prx->Init(m_host.Get()));
+  g_pSRVMsgMap = &m_messages;
+  return m_prx;
+}
+
+void DocumentCompareAppTest::StartCompareTools() {
+  auto* sorvik = new qmsrvApp;
+  ASSERT_TRUE(sorvik->Init(m_host.Get()));
+  m_pTheApp = new CAddInApp(m_host.Get());
+  ASSERT_TRUE(m_pTheApp->Start());
+  m_toolsStarted = true;
+  // The tools' starts take the framework's application and the message map for their own.
+  if (m_prx) SetToolApp(m_prx);
+  g_pSRVMsgMap = &m_messages;
+}
+
+void DocumentCompareAppTest::EndApp() {
+  if (m_prx) {
+    // The comparison goes first: it gives its result sets back to the tools, and the
+    // coordination object (one for the process) forgets that the control ran.
+    EndComparison(true);
+  }
+  if (m_toolsStarted) {
+    if (m_pTheApp) m_pTheApp->OnAppExitNotify();
+    if (qmsrvApp* sorvik = GetSRVApp()) sorvik->Terminate();
+    m_toolsStarted = false;
+  }
+  if (m_prx) {
+    m_prx->Terminate();
+    m_prx = nullptr;
+  }
+  SetToolApp(m_app);
+  g_pSRVMsgMap = &m_messages;
+}
+
+host::HostDocument* DocumentCompareAppTest::OpenSample(const std::string& name) {
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* doc = m_host->Open(CopySample(name), 0, host::kOpenSilent, "", errors, warnings, reason);
+  EXPECT_NE(doc, nullptr) << name << ": " << reason;
+  return doc;
+}
+
+qmprxDoc* DocumentCompareAppTest::DocOf(IModelDoc* doc) {
+  if (!m_prx || !doc) return nullptr;
+  for (CCvModelDoc* wrapper : m_prx->GetDocList())
+    if (wrapper->GetModelDoc() == doc) return qmprxDoc::FromWrapper(wrapper);
+  return nullptr;
+}
+
+qmprxDoc* DocumentCompareAppTest::DocOf(host::HostDocument* doc) { return doc ? DocOf(doc->AsModelDoc()) : nullptr; }
 
 }  // namespace halvory::test

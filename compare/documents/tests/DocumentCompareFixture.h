@@ -14,6 +14,10 @@
 #include "framework/qmMessageMap.h"
 #include "framework/tests/AppServicesFixture.h"
 #include "framework/tests/TestLoaderFolder.h"
+#include "platform/testing/TestRegistry.h"
+
+class qmprxApp;
+class qmprxDoc;
 
 namespace halvory::test {
 
@@ -65,6 +69,31 @@ class DocumentCompareTest : public AppServicesTest {
 
  private:
   qmMessageMap* m_previousMap = nullptr;
+};
+
+// The same with the control's application object started on the host (after the documents the
+// test opens first), a registry of the test's own and the language files of the feature and
+// geometry compare tools beside the control's, so that their applications can start too.
+class DocumentCompareAppTest : public DocumentCompareTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The control's application, started; its message map gives way to the test's own again.
+  qmprxApp* StartApp();
+  // Terminates the comparison tools' applications that were started, then the control's.
+  void EndApp();
+  // The feature compare tool's and the geometry compare tool's applications, started.
+  void StartCompareTools();
+  // A sample copied into the test's folder and opened in the host (no wrapper made).
+  host::HostDocument* OpenSample(const std::string& name);
+  // The control's document object of a host document; null when it has none.
+  qmprxDoc* DocOf(IModelDoc* doc);
+  qmprxDoc* DocOf(host::HostDocument* doc);
+
+  std::unique_ptr<ScopedTestRegistry> m_registry;
+  qmprxApp* m_prx = nullptr;
+  bool m_toolsStarted = false;
 };
 
 }  // namespace halvory::test

@@ -63,14 +63,14 @@ TEST_F(TextLookupTest, ResourceStringsLeaveTheModuleAsFound) {
   ASSERT_TRUE(hostResources);
   HINSTANCE previous = AfxGetResourceHandle();
   AfxSetResourceHandle(hostResources);
-  EXPECT_EQ(LoadToolString(77), "Document Compare");
-  EXPECT_EQ(LoadToolString(78), "") << "a string the library lacks";
+  EXPECT_EQ(LoadPrxToolString(77), "Document Compare");
+  EXPECT_EQ(LoadPrxToolString(78), "") << "a string the library lacks";
   EXPECT_EQ(AfxGetResourceHandle(), hostResources);
   {
     // Called from code that made the language library current already.
     CResHandleScope outer;
     ASSERT_EQ(AfxGetResourceHandle(), m_app->GetResourceHandle());
-    EXPECT_EQ(LoadToolString(77), "Document Compare");
+    EXPECT_EQ(LoadPrxToolString(77), "Document Compare");
     EXPECT_EQ(AfxGetResourceHandle(), m_app->GetResourceHandle());
     EXPECT_EQ(GetPrxHelpFilePath(), CString((m_folder / "X/lang/english/Parolex.chm").c_str()));
     EXPECT_EQ(AfxGetResourceHandle(), m_app->GetResourceHandle());

@@ -89,7 +89,6 @@ TEST_F(modPropertyTest, BaseComparisonScoresByIdsCountsAndEqualItems) {
     EXPECT_DOUBLE_EQ(a.Compare(&b, &diff), c.score) << c.what;
     const int expectedRecords = c.score == 0.75 ? 1 : 0;
     EXPECT_EQ(diff.m_diffs.GetSize(), expectedRecords) << c.what;
-    for (qmCompareInfo* info : diff.m_diffs) delete info;
   }
   TestLongGroup a(10, m_part, {1});
   EXPECT_EQ(a.Compare(nullptr, nullptr), -1);

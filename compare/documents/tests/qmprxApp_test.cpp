@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compare/documents/qmprxApp.h"
+#include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
 #include "compare/documents/tests/DocumentCompareFixture.h"
 #include "compare/features/qmsrvApp.h"
@@ -266,11 +267,17 @@ TEST_F(PrxAppTest, ArrangingTheComparedWindowsIsOneSequenceOfHostCalls) {
   EXPECT_TRUE(PrxRequests([&] { m_prx->ArrangeComparedWindows(); }, {"ICorvane::", "IModelView::"}).empty())
       << "no comparison, nothing arranged";
   m_prx->SetComparison(new qmprxComparison(DocOf(m_part), DocOf(m_part2)));
-  // The two compared documents, the two others, then the second and the first, and the first
-  // again after the tiling (the new documents have no views to change the mode of).
+  // The two compared documents and the two others, each with its view's window mode, then the
+  // second and the first, and the first again after the tiling.
   const std::vector<std::string> calls =
       PrxRequests([&] { m_prx->ArrangeComparedWindows(); }, {"ICorvane::ActivateDoc", "IModelView::SetFrameState"});
-  EXPECT_EQ(calls, std::vector<std::string>(7, "ICorvane::ActivateDoc3"));
+  std::vector<std::string> expected;
+  for (int doc = 0; doc < 4; ++doc) {
+    expected.push_back("ICorvane::ActivateDoc3");
+    expected.push_back("IModelView::SetFrameState");
+  }
+  expected.insert(expected.end(), 3, "ICorvane::ActivateDoc3");
+  EXPECT_EQ(calls, expected);
   // The first compared document ends active.
   IModelDoc* active = nullptr;
   m_host->GetActiveDoc(&active);

@@ -18,6 +18,7 @@
 #include "compare/features/tests/SorvikFixture.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "featuremodel/qmsrvServices.h"
+#include "framework/tests/ToolCtrlDriver.h"
 #include "framework/BstrArg.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
@@ -39,7 +40,7 @@ PartFeature Solid(PartFeature f) {
   return f;
 }
 
-class SorvikControlTest : public SorvikTest {
+class SorvikControlTest : public SorvikTest, protected ToolCtrlDriver<CSorvikCtrl> {
  protected:
   void SetUp() override {
     SorvikTest::SetUp();
@@ -52,34 +53,16 @@ class SorvikControlTest : public SorvikTest {
     ResetProgressCounters();
     SorvikTest::TearDown();
   }
-  void MakeControl() {
-    m_ends = 0;
-    m_control = new CSorvikCtrl;
-    ASSERT_TRUE(m_control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0));
-    m_dispatch = m_control->GetIDispatch(FALSE);
-    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DSorvikEvents, [this](com::DispatchCall& c) {
-      if (c.Id() == CSorvikCtrl::kEventEndSorvik) ++m_ends;
-      return S_OK;
-    }));
-    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DSorvikEvents, m_sink.Get(), m_point, m_cookie), S_OK);
-  }
+  void MakeControl() { ToolCtrlDriver::MakeControl(DIID__DSorvikEvents); }
   // The control let go as the loader's pane does, the tool's marks taken back.
   void ReleaseControl() {
     if (!m_control) return;
-    if (m_point) m_point->Unadvise(m_cookie);
-    m_point.Reset();
-    m_control->ExternalRelease();
-    m_control = nullptr;
+    ToolCtrlDriver::ReleaseControl();
     if (qmcvAdminInterface* admin = qmcvAdminInterface::Create()) {
       admin->UnSkipPlayBack(1, m_host.Get());
       admin->ReSetToolRunning(1);
       admin->ExternalRelease();
     }
-  }
-  bool Call(DISPID id, std::initializer_list<Variant> args) {
-    Variant result;
-    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
-    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
   }
   void Connect() { EXPECT_TRUE(Call(CSorvikCtrl::kDispConnect, {Variant::Unknown(static_cast<ICorvane*>(m_host.Get()))})); }
   bool Start() { return Call(CSorvikCtrl::kDispStart, {}); }
@@ -115,12 +98,6 @@ class SorvikControlTest : public SorvikTest {
   }
   std::vector<std::string> Journal() const { return m_host->Journal(); }
 
-  CSorvikCtrl* m_control = nullptr;
-  IDispatch* m_dispatch = nullptr;
-  com::ComPtr<com::EventSink> m_sink;
-  com::ComPtr<IConnectionPoint> m_point;
-  DWORD m_cookie = 0;
-  int m_ends = 0;
 };
 
 // Connected and started as the loader does: the tool runs, the dialog fills the control, every
@@ -146,18 +123,7 @@ TEST_F(SorvikControlTest, StartShowsTheDialogWithTheAvailableParts) {
   }
   EXPECT_EQ(Blocking(part1), 3);
   EXPECT_EQ(Blocking(part2), 3);
-  com::ComPtr<IViewObject> view;
-  ASSERT_EQ(m_dispatch->QueryInterface(IID_OF(IViewObject), reinterpret_cast<void**>(view.Put())), S_OK);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(nullptr, 10, 10);
-  CDC dc;
-  dc.SelectObject(&bitmap);
-  const RECT bounds{5, 6, 205, 406};
-  ASSERT_EQ(view->Draw(DVASPECT_CONTENT, reinterpret_cast<HDC>(&dc), &bounds), S_OK);
-  CRect placed;
-  Dialog()->GetWindowRect(&placed);
-  m_control->ScreenToClient(&placed);
-  EXPECT_EQ(placed, CRect(5, 6, 205, 406));
+  EXPECT_EQ(DrawnPlace(Dialog(), RECT{5, 6, 205, 406}), CRect(5, 6, 205, 406));
 
   Dialog()->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_EQ(m_ends, 1);

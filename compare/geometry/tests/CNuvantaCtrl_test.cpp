@@ -14,6 +14,7 @@
 #include "compare/geometry/CNvtToolTexts.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
 #include "coordination/qmcvAdminInterface.h"
+#include "framework/tests/ToolCtrlDriver.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
@@ -44,21 +45,14 @@ class ResultWindow : public CWnd {
 };
 int ResultWindow::s_freed = 0;
 
-class NuvantaControlTest : public NuvantaTest {
+class NuvantaControlTest : public NuvantaTest, protected ToolCtrlDriver<CNuvantaCtrl> {
  protected:
   void SetUp() override {
     NuvantaTest::SetUp();
     ASSERT_TRUE(m_outer.CreateEx(WS_EX_DLGMODALFRAME, nullptr, "", WS_VISIBLE, 0, 0, 400, 800, nullptr, 0));
     ASSERT_TRUE(m_pane.CreateEx(WS_EX_DLGMODALFRAME, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 800,
                                 m_outer.GetSafeHwnd(), 0));
-    m_control = new CNuvantaCtrl;
-    ASSERT_TRUE(m_control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), &m_pane, 0));
-    m_dispatch = m_control->GetIDispatch(FALSE);
-    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DNuvantaEvents, [this](com::DispatchCall& c) {
-      if (c.Id() == CNuvantaCtrl::kEventEndNuvanta) ++m_ends;
-      return S_OK;
-    }));
-    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DNuvantaEvents, m_sink.Get(), m_point, m_cookie), S_OK);
+    MakeControl(DIID__DNuvantaEvents, &m_pane);
   }
   void TearDown() override {
     ReleaseControl();
@@ -69,20 +63,12 @@ class NuvantaControlTest : public NuvantaTest {
   // The control let go as the loader's pane does, the tool's marks taken back.
   void ReleaseControl() {
     if (!m_control) return;
-    if (m_point) m_point->Unadvise(m_cookie);
-    m_point.Reset();
-    m_control->ExternalRelease();
-    m_control = nullptr;
+    ToolCtrlDriver::ReleaseControl();
     if (qmcvAdminInterface* admin = qmcvAdminInterface::Create()) {
       admin->UnSkipPlayBack(2, m_host.Get());
       admin->ReSetToolRunning(2);
       admin->ExternalRelease();
     }
-  }
-  bool Call(DISPID id, std::initializer_list<Variant> args) {
-    Variant result;
-    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
-    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
   }
   bool Connect() { return Call(CNuvantaCtrl::kDispConnect, {Variant::Unknown(static_cast<ICorvane*>(m_host.Get()))}); }
   bool Start() { return Call(CNuvantaCtrl::kDispStart, {}); }
@@ -113,12 +99,6 @@ class NuvantaControlTest : public NuvantaTest {
   }
 
   CWnd m_outer, m_pane;
-  CNuvantaCtrl* m_control = nullptr;
-  IDispatch* m_dispatch = nullptr;
-  com::ComPtr<com::EventSink> m_sink;
-  com::ComPtr<IConnectionPoint> m_point;
-  DWORD m_cookie = 0;
-  int m_ends = 0;
   host::HostDocument* m_plateA = nullptr;
   host::HostDocument* m_plateB = nullptr;
 };
@@ -150,18 +130,7 @@ TEST_F(NuvantaControlTest, StartShowsTheCompareDialogAndCancelEnds) {
   EXPECT_NE(Blocking(m_plateA), 0);
   EXPECT_NE(Blocking(m_plateB), 0);
 
-  com::ComPtr<IViewObject> view;
-  ASSERT_EQ(m_dispatch->QueryInterface(IID_OF(IViewObject), reinterpret_cast<void**>(view.Put())), S_OK);
-  CBitmap bitmap;
-  bitmap.CreateCompatibleBitmap(nullptr, 10, 10);
-  CDC dc;
-  dc.SelectObject(&bitmap);
-  const RECT bounds{5, 6, 205, 406};
-  ASSERT_EQ(view->Draw(DVASPECT_CONTENT, reinterpret_cast<HDC>(&dc), &bounds), S_OK);
-  CRect placed;
-  Dialog()->GetWindowRect(&placed);
-  m_control->ScreenToClient(&placed);
-  EXPECT_EQ(placed, CRect(5, 6, 205, 406));
+  EXPECT_EQ(DrawnPlace(Dialog(), RECT{5, 6, 205, 406}), CRect(5, 6, 205, 406));
 
   // Help: the tool's help file at the compare dialog's topic.
   platform::ClearHelpRequests();

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "featurefind/dialogs/tests/DialogFixture.h"
 #include "featurefind/qmrvnPartDoc.h"
+#include "featuremodel/modParam.h"
 #include "samples/FindReplaceHoles.h"
 #include "samples/FindReplacePart.h"
 
@@ -21,6 +23,33 @@ namespace fr = samples::findreplace;
 
 // The part document's slots of this folder's lists.
 inline constexpr int kHoleSlot = 0, kChamferSlot = 4, kDraftSlot = 5, kDomeSlot = 15;
+
+std::vector<std::string> NamesOf(const QMFpArray<modFeature*>& features);
+
+// A row of a table of a dialog's boxes: the box set to an entry, and the value and operator of
+// the reader's parameter the entry must give (read as a number).
+template <class Dialog, class Reader>
+struct BoxCode {
+  const char* what;
+  int Dialog::*box;
+  int index;
+  std::function<modParam<double>(const Reader&)> read;
+  double value;
+  int op;
+};
+
+// The reader's parameter `member` read as a number with its operator.
+template <class Reader, class Member>
+std::function<modParam<double>(const Reader&)> NumberOf(Member member) {
+  return [member](const Reader& r) { return modParam<double>(double((r.*member).value), (r.*member).op); };
+}
+
+template <class Dialog, class Reader>
+void ExpectBoxCode(const BoxCode<Dialog, Reader>& c, const Reader& reader) {
+  const modParam<double> got = c.read(reader);
+  EXPECT_EQ(got.value, c.value);
+  EXPECT_EQ(got.op, c.op);
+}
 
 class ListTest : public DialogTest {
  protected:
@@ -37,6 +66,30 @@ class ListTest : public DialogTest {
   }
   // A find as the main window runs it: the tree emptied, the list's results dropped, the walk.
   void RunFind(qmFeatureList* list, bool suppressed = true, bool unsuppressed = true);
+  // A search with the list's criteria dialog as `set` leaves it after a reset, OK pressed: the
+  // names found.
+  template <class L, class Set>
+  std::vector<std::string> Find(L* list, Set set, bool suppressed = true, bool unsuppressed = true) {
+    list->ResetFindValues();
+    set(*list->findDialog);
+    m_script.ExpectDialog(platform::DialogScript(std::decay_t<decltype(*list->findDialog)>::IDD).Click(IDOK));
+    EXPECT_TRUE(list->EditFindValues());
+    RunFind(list, suppressed, unsuppressed);
+    return NamesOf(list->found);
+  }
+  // Each row's box set in the list's criteria dialog after a reset, OK pressed: the find model
+  // holds the row's value and operator.
+  template <class L, class Dialog, class Reader, size_t N>
+  void ExpectFindCodes(L* list, const BoxCode<Dialog, Reader> (&rows)[N]) {
+    for (const BoxCode<Dialog, Reader>& c : rows) {
+      SCOPED_TRACE(c.what);
+      list->ResetFindValues();
+      list->findDialog->*c.box = c.index;
+      m_script.ExpectDialog(platform::DialogScript(Dialog::IDD).Click(IDOK));
+      ASSERT_TRUE(list->EditFindValues());
+      ExpectBoxCode(c, *list->FindReader());
+    }
+  }
   // A suppression or unsuppression of the found or the selected features as the main window
   // runs it: the host selection cleared, the features selected, then suppressed or not.
   void RunSuppression(qmFeatureList* list, bool onFound, bool suppress);
@@ -79,7 +132,6 @@ class ListTest : public DialogTest {
   CMyPropertySheet* m_sheet = nullptr;
 };
 
-std::vector<std::string> NamesOf(const QMFpArray<modFeature*>& features);
 // The sample's names of a kind that satisfy `keep`, in tree order.
 template <class Sample, class Keep>
 std::vector<std::string> SampleNames(const std::vector<Sample>& samples, Keep keep) {

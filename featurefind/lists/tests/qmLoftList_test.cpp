@@ -115,15 +115,6 @@ class LoftListTest : public ListTest {
   const char* SampleFile() const override { return "findreplace-lofts.crvprt"; }
   qmLoftList* Boss() { return List<qmBossLoftList>(kBossLoftSlot); }
   qmLoftList* Cut() { return List<qmCutLoftList>(kCutLoftSlot); }
-  template <class Set>
-  Names Find(qmLoftList* list, Set set) {
-    list->ResetFindValues();
-    set(*list->findDialog);
-    m_script.ExpectDialog(DialogScript(F::IDD).Click(IDOK));
-    EXPECT_TRUE(list->EditFindValues());
-    RunFind(list);
-    return NamesOf(list->found);
-  }
   // The lofts of the list's kind found (thin ones when `thin`), `names` selected, the replace
   // dialog run by `script`.
   void EditReplace(qmLoftList* list, bool thin, const Names& names, DialogScript script) {
@@ -178,18 +169,8 @@ TEST_F(LoftListTest, TheSampleLoftsAreOcctsLoftsAndReadAsTheyWereMade) {
 }
 
 TEST_F(LoftListTest, TheBoxesBecomeTheCodesOfTheFindAndReplaceModels) {
-  using Read = std::function<modParam<double>(const modCvLoft&)>;
-  auto num = [](auto member) -> Read {
-    return [member](const modCvLoft& l) { return modParam<double>(double((l.*member).value), (l.*member).op); };
-  };
-  struct FindCase {
-    const char* what;
-    int F::*box;
-    int index;
-    Read read;
-    double value;
-    int op;
-  } const finds[] = {
+  auto num = [](auto member) { return NumberOf<modCvLoft>(member); };
+  const BoxCode<F, modCvLoft> finds[] = {
       {"start any", &F::m_nStartIndex, 0, num(&modCvLoft::endType1), 0, 0},
       {"start 0", &F::m_nStartIndex, 1, num(&modCvLoft::endType1), 0, 3},
       {"start 4", &F::m_nStartIndex, 5, num(&modCvLoft::endType1), 4, 3},
@@ -204,24 +185,8 @@ TEST_F(LoftListTest, TheBoxesBecomeTheCodesOfTheFindAndReplaceModels) {
       {"boss", &F::m_nOptionCIndex, 0, num(&modCvLoft::boss), 1, 0},
   };
   qmLoftList* boss = Boss();
-  for (const FindCase& c : finds) {
-    SCOPED_TRACE(c.what);
-    boss->ResetFindValues();
-    boss->findDialog->*c.box = c.index;
-    m_script.ExpectDialog(DialogScript(F::IDD).Click(IDOK));
-    ASSERT_TRUE(boss->EditFindValues());
-    const modParam<double> got = c.read(*boss->FindReader());
-    EXPECT_EQ(got.value, c.value);
-    EXPECT_EQ(got.op, c.op);
-  }
-  struct ReplaceCase {
-    const char* what;
-    int M::*box;
-    int index;
-    Read read;
-    double value;
-    int op;
-  } const replaces[] = {
+  ExpectFindCodes(boss, finds);
+  const BoxCode<M, modCvLoft> replaces[] = {
       // Start and end: 0 keeps, 1 type 0, 2 type 1, any other type 0.
       {"start keep", &M::m_nStartIndex, 0, num(&modCvLoft::endType1), 0, kKeep},
       {"start 0", &M::m_nStartIndex, 1, num(&modCvLoft::endType1), 0, kSet},
@@ -236,16 +201,14 @@ TEST_F(LoftListTest, TheBoxesBecomeTheCodesOfTheFindAndReplaceModels) {
       {"merge no", &M::m_nOptionCIndex, 2, num(&modCvLoft::valueC), 0, kSet},
       {"scope never", &M::m_nOptionCIndex, 0, num(&modCvLoft::valueD), 0, kKeep},
   };
-  for (const ReplaceCase& c : replaces) {
+  for (const BoxCode<M, modCvLoft>& c : replaces) {
     SCOPED_TRACE(c.what);
     M& d = *boss->replaceDialog;
     d.m_nStartIndex = d.m_nEndIndex = d.m_nOptionAIndex = d.m_nOptionBIndex = d.m_nOptionCIndex = 0;
     d.*c.box = c.index;
     m_script.ExpectDialog(DialogScript(M::IDD).Click(IDOK));
     ASSERT_TRUE(boss->EditReplaceValues(1, boss));
-    const modParam<double> got = c.read(*boss->ReplaceReader());
-    EXPECT_EQ(got.value, c.value);
-    EXPECT_EQ(got.op, c.op);
+    ExpectBoxCode(c, *boss->ReplaceReader());
   }
   ExpectScriptDone();
 }

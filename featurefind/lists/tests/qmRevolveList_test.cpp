@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "featurefind/dialogs/cvUIRevolve.h"
+#include "featurefind/lists/qmListModels.h"
 #include "featurefind/lists/qmRevolveList.h"
 #include "featurefind/lists/tests/SweepListFixture.h"
 #include "featurefind/qmrvnPartDoc.h"
@@ -26,16 +27,6 @@ class RevolveListTest : public SweepListTest {
  protected:
   qmRevolveList* Boss() { return List<qmBossRevolveList>(kBossRevolveSlot); }
   qmRevolveList* Cut() { return List<qmCutRevolveList>(kCutRevolveSlot); }
-  // A search with the criteria dialog's values as `set` leaves them (after a reset), OK pressed.
-  template <class Set>
-  Names Find(qmRevolveList* list, Set set, bool suppressed = true, bool unsuppressed = true) {
-    list->ResetFindValues();
-    set(*list->findDialog);
-    m_script.ExpectDialog(DialogScript(D::IDD).Click(IDOK));
-    EXPECT_TRUE(list->EditFindValues());
-    RunFind(list, suppressed, unsuppressed);
-    return NamesOf(list->found);
-  }
 };
 
 TEST_F(RevolveListTest, TheThinBoxAndTheCriteriaChooseTheRevolutionsFound) {
@@ -138,7 +129,8 @@ TEST_F(RevolveListTest, APickedRevolutionBecomesTheCriteriaAndFindsItself) {
     EXPECT_EQ(d.m_nAngleState, 3);
     EXPECT_NEAR(d.m_dThickness, c.thickness, 1e-12);
     EXPECT_EQ(d.m_nThicknessState, c.thin ? 3 : 2);
-    EXPECT_EQ(list->findModel, static_cast<qmFeatureList*>(list)->findModel);
+    // The criteria go to the find model of the pick's thinness.
+    EXPECT_EQ(qmListReader<modCvRevolve>(list->findModel), list->FindReader(c.thin));
     RunFind(list);
     EXPECT_EQ(NamesOf(list->found), c.found);
   }

@@ -34,15 +34,10 @@ const Names kEvery = {"Twice",          "TwiceAtOrigin",  "TwiceAtFrame", "Stret
 class ScaleListSampleTest : public ScaleListTest {
  protected:
   qmScaleList* List() { return ListTest::List<qmScaleList>(kScaleSlot); }
+  // A search of the list's criteria dialog as `set` leaves it.
   template <class Set>
   Names Find(Set set, bool suppressed = true, bool unsuppressed = true) {
-    qmScaleList* list = List();
-    list->ResetFindValues();
-    set(*list->findDialog);
-    m_script.ExpectDialog(DialogScript(D::IDD).Click(IDOK));
-    EXPECT_TRUE(list->EditFindValues());
-    RunFind(list, suppressed, unsuppressed);
-    return NamesOf(list->found);
+    return ListTest::Find(List(), set, suppressed, unsuppressed);
   }
   // The host's factors of a scale (x, y, z as it scales) and its uniform flag.
   std::vector<double> Factors(const std::string& name) {

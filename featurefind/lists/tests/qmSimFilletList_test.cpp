@@ -31,16 +31,10 @@ const Names kEvery = {"Round2", "Round3", "Round2Off", "Items", "FaceRound", "Fu
 class SimFilletListTest : public FilletListTest {
  protected:
   qmSimFilletList* List() { return ListTest::List<qmSimFilletList>(kSimFilletSlot); }
-  // A search with the criteria dialog's values as `set` leaves them (after a reset), OK pressed.
+  // A search of the list's criteria dialog as `set` leaves it.
   template <class Set>
   Names Find(Set set, bool suppressed = true, bool unsuppressed = true) {
-    qmSimFilletList* list = List();
-    list->ResetFindValues();
-    set(*list->findDialog);
-    m_script.ExpectDialog(DialogScript(D::IDD).Click(IDOK));
-    EXPECT_TRUE(list->EditFindValues());
-    RunFind(list, suppressed, unsuppressed);
-    return NamesOf(list->found);
+    return ListTest::Find(List(), set, suppressed, unsuppressed);
   }
   const modCvFillet* Found(const std::string& name) {
     return RvnReaderOf<modFillet, modCvFillet>(FoundNamed(List(), name));

@@ -32,16 +32,6 @@ class SweepListsTest : public SweepListTest {
  protected:
   qmSweepList* Boss() { return List<qmBossSweepList>(kBossSweepSlot); }
   qmSweepList* Cut() { return List<qmCutSweepList>(kCutSweepSlot); }
-  // A search with the criteria dialog's members as `set` leaves them (after a reset), OK pressed.
-  template <class Set>
-  Names Find(qmSweepList* list, Set set, bool suppressed = true, bool unsuppressed = true) {
-    list->ResetFindValues();
-    set(*list->findDialog);
-    m_script.ExpectDialog(DialogScript(F::IDD).Click(IDOK));
-    EXPECT_TRUE(list->EditFindValues());
-    RunFind(list, suppressed, unsuppressed);
-    return NamesOf(list->found);
-  }
   // The thin sweeps of the boss list found, `names` selected, the replace dialog run by `script`.
   void EditThinReplace(qmSweepList* list, const Names& names, DialogScript script) {
     Find(list, [](F& d) { d.m_nThin = 1; });
@@ -60,18 +50,8 @@ class SweepListsTest : public SweepListTest {
 // ---- The dialogs' boxes as codes ------------------------------------------------------------------
 
 TEST_F(SweepListsTest, TheFindBoxesBecomeTheCriteriaOfTheFindModel) {
-  struct Case {
-    const char* what;
-    int F::*box;
-    int index;
-    // Which reader value, its value and operator (as numbers).
-    std::function<modParam<double>(const modCvSweep&)> read;
-    double value;
-    int op;
-  };
-  auto num = [](auto member) {
-    return [member](const modCvSweep& s) { return modParam<double>(double((s.*member).value), (s.*member).op); };
-  };
+  using Case = BoxCode<F, modCvSweep>;
+  auto num = [](auto member) { return NumberOf<modCvSweep>(member); };
   const Case cases[] = {
       {"twist any", &F::m_nTwistIndex, 0, num(&modCvSweep::typeA), 0, 0},
       {"twist 0", &F::m_nTwistIndex, 1, num(&modCvSweep::typeA), 0, 3},
@@ -98,16 +78,7 @@ TEST_F(SweepListsTest, TheFindBoxesBecomeTheCriteriaOfTheFindModel) {
       {"no guides", &F::m_nGuidesIndex, 2, num(&modCvSweep::entityCount), 0, 3},
   };
   qmSweepList* boss = Boss();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    boss->ResetFindValues();
-    boss->findDialog->*c.box = c.index;
-    m_script.ExpectDialog(DialogScript(F::IDD).Click(IDOK));
-    ASSERT_TRUE(boss->EditFindValues());
-    const modParam<double> got = c.read(*boss->FindReader());
-    EXPECT_EQ(got.value, c.value);
-    EXPECT_EQ(got.op, c.op);
-  }
+  ExpectFindCodes(boss, cases);
   // The thin boxes: type and side.
   struct Thin {
     int type, side;
@@ -137,17 +108,8 @@ TEST_F(SweepListsTest, TheFindBoxesBecomeTheCriteriaOfTheFindModel) {
 }
 
 TEST_F(SweepListsTest, TheReplaceBoxesBecomeTheValuesOfTheReplaceModel) {
-  struct Case {
-    const char* what;
-    int M::*box;
-    int index;
-    std::function<modParam<double>(const modCvSweep&)> read;
-    double value;
-    int op;
-  };
-  auto num = [](auto member) {
-    return [member](const modCvSweep& s) { return modParam<double>(double((s.*member).value), (s.*member).op); };
-  };
+  using Case = BoxCode<M, modCvSweep>;
+  auto num = [](auto member) { return NumberOf<modCvSweep>(member); };
   auto wallType = [](const modCvSweep& s) { return modParam<double>(s.wall.type.value, s.wall.type.op); };
   auto side = [](const modCvSweep& s) { return modParam<double>(s.wall.reversed.value, s.wall.reversed.op); };
   const Case cases[] = {
@@ -174,9 +136,7 @@ TEST_F(SweepListsTest, TheReplaceBoxesBecomeTheValuesOfTheReplaceModel) {
     boss->replaceDialog->*c.box = c.index;
     m_script.ExpectDialog(DialogScript(M::IDD).Click(IDOK));
     ASSERT_TRUE(boss->EditReplaceValues(1, boss));
-    const modParam<double> got = c.read(*boss->ReplaceReader());
-    EXPECT_EQ(got.value, c.value);
-    EXPECT_EQ(got.op, c.op);
+    ExpectBoxCode(c, *boss->ReplaceReader());
     boss->replaceDialog->*c.box = 0;
   }
   // The side box counts only with the one-sided wall.

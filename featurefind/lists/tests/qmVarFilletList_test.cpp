@@ -27,15 +27,10 @@ using EntryList = std::vector<std::pair<double, double>>;
 class VarFilletListTest : public FilletListTest {
  protected:
   qmVarFilletList* List() { return ListTest::List<qmVarFilletList>(kVarFilletSlot); }
+  // A search of the list's criteria dialog as `set` leaves it.
   template <class Set>
   Names Find(Set set, bool suppressed = true, bool unsuppressed = true) {
-    qmVarFilletList* list = List();
-    list->ResetFindValues();
-    set(*list->findDialog);
-    m_script.ExpectDialog(DialogScript(D::IDD).Click(IDOK));
-    EXPECT_TRUE(list->EditFindValues());
-    RunFind(list, suppressed, unsuppressed);
-    return NamesOf(list->found);
+    return ListTest::Find(List(), set, suppressed, unsuppressed);
   }
   // The end radii of each entry as the host answers them now.
   EntryList HostEntries(const std::string& name) {

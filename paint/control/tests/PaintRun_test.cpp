@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -14,7 +15,9 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,10 +32,12 @@
 #include "paint/control/qmdbrcvCmdDabrino.h"
 #include "paint/control/qmdbrcvInterface.h"
 #include "paint/control/tests/DabrinoFixture.h"
+#include "paint/control/tests/PaintBodies.h"
 #include "paint/wrappers/modCvdbrDomeRibDraft.h"
 #include "paint/wrappers/modCvdbrShellScale.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/ITexture.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/mfc/MessageQueue.h"
 #include "platform/win/RequestLog.h"
@@ -688,6 +693,65 @@ TEST_F(PaintAutomationTest, AHoleTransferTheHostRefusesAnswers11008) {
   EXPECT_EQ(Call("Blind@" + d, "ToBottom@" + d, false), 0);
   EXPECT_EQ(HostLong(Feature(doc, "ToBottom").Get(), "EndCondition"), 0);
   EXPECT_DOUBLE_EQ(HostDouble(Feature(doc, "ToBottom").Get(), "Diameter"), 0.003);
+}
+
+// Open CASCADE's models opened as parts, an imported feature per body: each takes the source's
+// colour, light values and texture (read back from the host), and nothing else: the part keeps
+// its volume and OCCT's check of its solids.
+TEST_F(PaintAutomationTest, ImportedFeaturesOfOpenCascadeModelsTakeTheAppearanceOnly) {
+  host::DocumentModel look = DomeModel({0.005});
+  // Channels of whole bytes: the host holds the colour as 0 to 255 a channel.
+  const std::array<double, 9> display{0.8, 0.2, 0.4, 0.3, 0.7, 0.5, 0.25, 0.1, 0.05};
+  Named(look, "Dome1").display = display;
+  Named(look, "Dome1").textures[""] = host::TextureRecord{"checker", "", 2.0, 30.0, true};
+  host::HostDocument* source = OpenModel("look.crvprt", look);
+  ASSERT_NE(source, nullptr);
+  const std::string from = "Dome1@" + source->Path();
+  int opened = 0;
+  for (const char* model : {"step/screw.step", "step/linkrods.step", "occ/CrankArm.brep", "iges/bearing.iges"}) {
+    SCOPED_TRACE(model);
+    const std::string path = std::string("/usr/share/opencascade/data/") + model;
+    if (!std::filesystem::exists(path)) continue;
+    long errors = 0, warnings = 0;
+    std::string reason;
+    host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+    ASSERT_NE(doc, nullptr) << reason;
+    ++opened;
+    const std::string saved = m_dir / (std::filesystem::path(model).stem().string() + ".crvprt");
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    BSTR to = CString(saved).AllocSysString();
+    doc->AsModelDoc2()->SaveAs4(to, 0, &errors, &warnings, &ok);
+    ::SysFreeString(to);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    const TopoDS_Shape before = paint_bodies::PartShape(doc);
+    const double volume = paint_bodies::VolumeOf(before);
+    const bool valid = BRepCheck_Analyzer(before).IsValid();
+    std::vector<std::string> imported;
+    for (const auto& f : doc->Model().features)
+      if (f.typeName == "Imported") imported.push_back(f.name);
+    ASSERT_FALSE(imported.empty());
+    for (const std::string& name : imported) EXPECT_EQ(Call(from, name + "@" + saved, true), 0) << name;
+    for (const std::string& name : imported) {
+      SCOPED_TRACE(name);
+      std::array<double, 9> values{};
+      Feature(doc, name)->GetMaterialPropertyValues(values.data());
+      for (size_t k = 0; k < 9; ++k) EXPECT_NEAR(values[k], display[k], 1e-12) << k;
+      com::ComPtr<ITexture> t;
+      BSTR configuration = CString().AllocSysString();
+      Feature(doc, name)->GetTextureIn(configuration, t.Put());
+      ::SysFreeString(configuration);
+      ASSERT_TRUE(t);
+      BSTR texture = nullptr;
+      t->GetName(&texture);
+      EXPECT_EQ(com::ToString(texture), "checker");
+      ::SysFreeString(texture);
+    }
+    const TopoDS_Shape after = paint_bodies::PartShape(doc);
+    EXPECT_NEAR(paint_bodies::VolumeOf(after), volume, 1e-12 * std::abs(volume));
+    EXPECT_EQ(BRepCheck_Analyzer(after).IsValid(), valid);
+    m_host->CloseDocument(doc);
+  }
+  if (opened == 0) GTEST_SKIP() << "occt-misc is not installed";
 }
 
 }  // namespace

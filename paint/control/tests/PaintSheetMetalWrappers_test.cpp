@@ -22,14 +22,19 @@
 #include <string>
 #include <vector>
 
+#include "coordination/qmcvAdminInterface.h"
+#include "featuremodel/modCvBaseFlange.h"
 #include "featuremodel/modCvBendAllowance.h"
 #include "featuremodel/modCvBreakCorner.h"
+#include "featuremodel/modCvEdgeFlange.h"
 #include "featuremodel/modCvFold.h"
 #include "featuremodel/modCvJog.h"
+#include "featuremodel/modCvMiterFlange.h"
 #include "featuremodel/modCvRip.h"
 #include "featuremodel/modCvSheetMetal.h"
 #include "featuremodel/modCvSketchedBend.h"
 #include "featuremodel/modFeature.h"
+#include "featuremodel/qmsrvServices.h"
 #include "paint/control/modCvdbrFeature.h"
 #include "paint/control/moddbrParam.h"
 #include "paint/control/qmdbrCvApp.h"
@@ -38,6 +43,7 @@
 #include "paint/control/tests/PaintBodies.h"
 #include "paint/wrappers/modCvdbrBends.h"
 #include "paint/wrappers/modCvdbrCorners.h"
+#include "paint/wrappers/modCvdbrFlanges.h"
 #include "paint/wrappers/modCvdbrFlatPattern.h"
 #include "paint/wrappers/modCvdbrHemJog.h"
 #include "paint/wrappers/modCvdbrSheetMetal.h"
@@ -1014,6 +1020,596 @@ TEST_F(SheetMetalWrapperTest, TheFlatPatternPaintsItsCornerOptionsByTheirFlagsAn
     m_host->CloseDocument(target);
   }
 }
+
+// ---- Base, edge and miter flanges ----------------------------------------------------------------
+
+// A base flange along an L in the front plane: 50 mm along x, then 30 mm up, run 40 mm deep by
+// its end conditions; the sheet as thick as the flange says (2 mm unless it says otherwise).
+host::DocumentModel BaseFlangeL(const Values& flange) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  Values values = {{"Thickness", Num(kT)}, {"Depth", Num(kWidth)}, {"BendRadius", Num(0.002)}};
+  for (const auto& [k, v] : flange) values[k] = v;
+  Add(model, model.features, "SheetMetal", "Sheet-Metal1", {{"Thickness", values["Thickness"]}, {"BendRadius", Num(0.002)}});
+  platform::SketchData profile = FrontLine(0, 0.05);
+  profile.segments.push_back({2, platform::kSegmentLine, {0.05, 0, 0.05, 0.03}, false, ""});
+  WithSketch(model, "SMBaseFlange", "Base-Flange1", profile, values);
+  return model;
+}
+
+// A plate 100 x 60 mm of the sheet: a base flange of a closed profile.
+host::DocumentModel BaseFlangePlate(const Values& flange) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  Add(model, model.features, "SheetMetal", "Sheet-Metal1", {{"Thickness", Num(kT)}, {"BendRadius", Num(0.003)}});
+  Values values = {{"Thickness", Num(kT)}, {"BendRadius", Num(0.003)}};
+  for (const auto& [k, v] : flange) values[k] = v;
+  WithSketch(model, "SMBaseFlange", "Base-Flange1", Flat(0, 0, 0.1, 0.06, 0), values);
+  return model;
+}
+
+// The strip of AddStrip (50 mm) with an edge flange off its far end by `flange`.
+host::DocumentModel EdgeFlangedStrip(const Values& flange) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  const long base = AddStrip(model, {{"BendRadius", Num(0.002)}, {"KFactor", Num(0.4)}}, 0, 0.05);
+  Values values = {{"Length", Num(0.03)}, {"Angle", Num(kPi / 2)}};
+  for (const auto& [k, v] : flange) values[k] = v;
+  host::FeatureRecord& f = Add(model, model.features, "EdgeFlange", "Edge-Flange1", values);
+  f.references = {FaceOf(base, 5)};
+  Add(model, f.subFeatures, "OneBend", "Bend1");
+  return model;
+}
+
+// The plate of BaseFlangePlate with a miter flange along its far side (y = 60 mm): a profile
+// 10 mm long rising from the plate's top at `angle` off the side's outward normal.
+host::DocumentModel MiterPlate(const Values& miter, double angle = kPi / 2) {
+  host::DocumentModel model = BaseFlangePlate({});
+  const long plate = Named(model, "Base-Flange1").id;
+  platform::SketchData profile;
+  profile.placement = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0.06, 0, 1};
+  profile.segments = {{1, platform::kSegmentLine, {0, kT, 0.01 * std::cos(angle), kT + 0.01 * std::sin(angle)}, false, ""}};
+  WithSketch(model, "SMMiteredFlange", "Miter-Flange1", profile, miter).references = {
+      {1, {platform::FeatureFaceTag(plate, platform::kTagEndCap), platform::FeatureFaceTag(plate, platform::kTagSegment + 3)}, 0}};
+  return model;
+}
+
+bool Listed(moddbrFeature* w, int id) {
+  moddbrParam* p = ParamOf(w, id);
+  return p && p->listed != 0;
+}
+
+// A base flange lists its end group only for a profile with open chains, each end value by the
+// end types it holds.
+TEST_F(SheetMetalWrapperTest, ABaseFlangeListsItsEndGroupByItsProfileAndEndTypes) {
+  host::HostDocument* plate = Open("plate.crvprt", BaseFlangePlate({}));
+  host::HostDocument* strip = Open("strip.crvprt", BaseFlangeL({}));
+  ASSERT_TRUE(plate && strip);
+  EXPECT_EQ(ErrorOf(plate, "Base-Flange1"), 0);
+  EXPECT_EQ(ErrorOf(strip, "Base-Flange1"), 0);
+  std::unique_ptr<moddbrFeature> p = MadeWrapper(plate, "Base-Flange1");
+  ASSERT_NE(dynamic_cast<modCvdbrBaseFlange*>(p.get()), nullptr);
+  EXPECT_EQ(p->GetKindCode(), qmsrvFeatBaseFlange);
+  EXPECT_EQ(OwnIdsOf(p.get()), (std::vector<int>{kDbrBaseFlangeReversed, kDbrBaseFlangeThickness, kDbrBaseFlangeProfile}));
+  EXPECT_EQ(ShownOwnIdsOf(p.get()), (std::vector<int>{kDbrBaseFlangeReversed, kDbrBaseFlangeThickness}));
+  EXPECT_EQ(ValueOf<int>(p.get(), kDbrBaseFlangeProfile), 0);
+  EXPECT_EQ(p->GetTypeText(1).str(), DabrinoString(851));
+  struct Listing {
+    const char* name;
+    long end1, directions, end2;
+    std::vector<int> shown;  // after 681, 683
+    int second;              // the hidden flags 703, 704, 705 set, as bits
+  };
+  const Listing listings[] = {
+      {"blind", 1, 1, 1, {kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped, kDbrBaseFlangeDepth}, 0},
+      {"mid plane", 5, 2, 1, {kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeDepth}, 0},
+      {"offset from a surface", 4, 1, 1,
+       {kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped, kDbrBaseFlangeOffsetDepth, kDbrBaseFlangeOffsetReversed},
+       0},
+      {"two directions, the second blind", 1, 2, 1,
+       {kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped, kDbrBaseFlangeDepth, kDbrBaseFlangeDirections,
+        kDbrBaseFlangeEndType2, kDbrBaseFlangeDepth2},
+       3},
+      {"two directions, the second offset", 1, 2, 4,
+       {kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped, kDbrBaseFlangeDepth, kDbrBaseFlangeDirections,
+        kDbrBaseFlangeEndType2, kDbrBaseFlangeDepth2, kDbrBaseFlangeOffsetReversed2},
+       7},
+      {"two directions, the second up to a vertex", 2, 2, 2,
+       {kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped, kDbrBaseFlangeDirections, kDbrBaseFlangeEndType2},
+       1},
+  };
+  for (const Listing& l : listings) {
+    SCOPED_TRACE(l.name);
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(strip, "Base-Flange1");
+    ASSERT_NE(w, nullptr);
+    modCvBaseFlange* r = Reader<modCvBaseFlange>(w->feature);
+    r->extentKind1.value = l.end1;
+    r->directionCount.value = l.directions;
+    r->extentKind2.value = l.end2;
+    EXPECT_EQ(r->GetFirstEndTypeParam().value, l.end1);
+    EXPECT_EQ(r->GetSecondEndTypeParam().value, l.end2);
+    EXPECT_EQ(r->GetFirstEndTypeParam().op, r->extentKind1.op);
+    PrepareWrapper(w.get());
+    EXPECT_EQ(OwnIdsOf(w.get()).size(), 16u);
+    std::vector<int> shown = {kDbrBaseFlangeReversed, kDbrBaseFlangeThickness};
+    shown.insert(shown.end(), l.shown.begin(), l.shown.end());
+    EXPECT_EQ(ShownOwnIdsOf(w.get()), shown);
+    const int flags[] = {kDbrBaseFlangeHasSecond, kDbrBaseFlangeHasDepth2, kDbrBaseFlangeHasOffsetReversed2};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ValueOf<unsigned char>(w.get(), flags[k]), (l.second >> k) & 1) << flags[k];
+    EXPECT_EQ(ValueOf<int>(w.get(), kDbrBaseFlangeProfile), 1);
+    EXPECT_EQ(StateOf(w.get(), kDbrBaseFlangeProfile), kDbrStateExcluded);
+  }
+}
+
+// The end type goes from a blind or mid-plane source; each depth between flanges whose first
+// ends agree; the depth is written under the row of the end type written.
+TEST_F(SheetMetalWrapperTest, ABaseFlangesEndTypeAndDepthsGoByTheFirstEndTypes) {
+  host::HostDocument* source = Open("source.crvprt", BaseFlangeL({}));
+  host::HostDocument* target = Open("target.crvprt", BaseFlangeL({}));
+  ASSERT_TRUE(source && target);
+  struct Case {
+    long from, onto;
+    long end;                   // the new target's afterwards
+    bool depth, offset;         // 693 and 695/697 taken from the source
+    bool depthListed, offsetListed;  // in both target wrappers
+    bool second;                // the second direction written
+  };
+  const Case cases[] = {
+      {5, 1, 5, true, false, true, false, false},
+      {1, 5, 1, true, false, true, false, true},
+      {4, 4, 4, false, true, false, true, true},
+      {4, 1, 1, false, false, false, false, true},
+      {2, 1, 1, false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " onto " + std::to_string(c.onto));
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, source, "Base-Flange1", target, "Base-Flange1", [&](modFeature* s, modFeature* current, modFeature* n) {
+      modCvBaseFlange* from = Reader<modCvBaseFlange>(s);
+      from->extentKind1.value = c.from;
+      from->extentLength1.value = 0.05;
+      from->kind4Flag1.value = true;
+      from->direction1Flag.value = true;
+      for (modFeature* t : {current, n}) {
+        modCvBaseFlange* to = Reader<modCvBaseFlange>(t);
+        to->extentKind1.value = c.onto;
+        to->extentLength1.value = 0.02;
+        to->kind4Flag1.value = false;
+        to->direction1Flag.value = false;
+      }
+    });
+    moddbrFeature* current = set->GetWrapper(qmCvDbrCurrentTarget, 0);
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    EXPECT_EQ(ValueOf<int>(painted, kDbrBaseFlangeEndType), c.end);
+    EXPECT_DOUBLE_EQ(ValueOf<double>(painted, kDbrBaseFlangeDepth), c.depth ? 0.05 : 0.02);
+    EXPECT_DOUBLE_EQ(ValueOf<double>(painted, kDbrBaseFlangeOffsetDepth), c.offset ? 0.05 : 0.02);
+    EXPECT_EQ(ValueOf<unsigned char>(painted, kDbrBaseFlangeOffsetReversed), c.offset ? 1 : 0);
+    for (moddbrFeature* w : {current, painted}) {
+      EXPECT_EQ(Listed(w, kDbrBaseFlangeDepth), c.depthListed);
+      EXPECT_EQ(Listed(w, kDbrBaseFlangeOffsetDepth), c.offsetListed);
+      EXPECT_EQ(Listed(w, kDbrBaseFlangeOffsetReversed), c.offsetListed);
+    }
+    // The flip goes unless a mid-plane source meets another end type.
+    EXPECT_EQ(ValueOf<unsigned char>(painted, kDbrBaseFlangeFlipped), 1);
+    EXPECT_TRUE(Listed(painted, kDbrBaseFlangeFlipped));
+    // Applied: the depth under the end type written; the second direction unless a mid plane.
+    modCvBaseFlange* r = Reader<modCvBaseFlange>(painted->feature);
+    r->directionCount.value = 7;
+    r->extentLength1.value = -1;
+    painted->ApplyValues();
+    EXPECT_EQ(r->extentKind1.value, c.end);
+    const bool depthWritten = c.end == 1 || c.end == 4 || c.end == 5;
+    EXPECT_DOUBLE_EQ(r->extentLength1.value, depthWritten ? ValueOf<double>(painted, c.end == 4 ? kDbrBaseFlangeOffsetDepth : kDbrBaseFlangeDepth) : -1);
+    EXPECT_EQ(r->directionCount.value, c.second ? 1 : 7);
+    GetDabrinoApp()->DeletePaintSet();
+  }
+}
+
+// Base flanges of other profiles: the type rule keeps the end group (685 to 697 disabled and
+// excluded in both target wrappers), the thickness and its side still go.
+TEST_F(SheetMetalWrapperTest, ABaseFlangeOfAnotherProfileTakesOnlyItsThicknessAndSide) {
+  const std::vector<int> group = {kDbrBaseFlangeProfile, kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped,
+                                  kDbrBaseFlangeDepth, kDbrBaseFlangeOffsetDepth, kDbrBaseFlangeOffsetReversed};
+  struct Case {
+    const char* name;
+    bool plateFirst;  // the plate the source
+    unsigned char reversed;
+    double thickness;
+  };
+  const Case cases[] = {{"plate onto strip", true, 1, kT}, {"strip onto plate", false, 0, 0.003}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::HostDocument* plate = Open("plate.crvprt", BaseFlangePlate({{"ReverseThickness", Bool(true)}}));
+    host::HostDocument* strip = Open("strip.crvprt", BaseFlangeL({{"Thickness", Num(0.003)}}));
+    ASSERT_TRUE(plate && strip);
+    host::HostDocument* source = c.plateFirst ? plate : strip;
+    host::HostDocument* target = c.plateFirst ? strip : plate;
+    RecordingView view;
+    qmdbrCvSet* set = SetOf(view, source, "Base-Flange1", target, {"Base-Flange1"});
+    moddbrFeature* current = set->GetWrapper(qmCvDbrCurrentTarget, 0);
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    for (moddbrFeature* w : {current, painted})
+      for (int id : group)
+        if (moddbrParam* p = w->FindParam(id)) {
+          EXPECT_EQ(p->enabled, 0) << id;
+          EXPECT_EQ(p->state, kDbrStateExcluded) << id;
+        }
+    EXPECT_EQ(ValueOf<unsigned char>(painted, kDbrBaseFlangeReversed), c.reversed);
+    EXPECT_DOUBLE_EQ(ValueOf<double>(painted, kDbrBaseFlangeThickness), c.thickness);
+    EXPECT_EQ(StateOf(painted, kDbrBaseFlangeReversed), kDbrStateActive);
+    EXPECT_EQ(StateOf(painted, kDbrBaseFlangeThickness), kDbrStateActive);
+    ASSERT_TRUE(painted->PaintTypeParameters());
+    GetDabrinoApp()->DeletePaintSet();
+    IFeature* f = Feature(target, "Base-Flange1").Get();
+    EXPECT_EQ(HostBool(f, "ReverseThickness"), c.reversed != 0);
+    EXPECT_DOUBLE_EQ(HostDouble(f, "Thickness"), c.thickness);
+    // The thickness makes the target's sheet: its sheet-metal feature's too.
+    EXPECT_DOUBLE_EQ(HostDouble(Feature(target, "Sheet-Metal1").Get(), "Thickness"), c.thickness);
+    EXPECT_EQ(ErrorOf(target, "Base-Flange1"), 0);
+    // The strip keeps its own radius and depth.
+    EXPECT_DOUBLE_EQ(HostDouble(Feature(strip, "Base-Flange1").Get(), "BendRadius"), 0.002);
+    EXPECT_DOUBLE_EQ(HostDouble(Feature(strip, "Base-Flange1").Get(), "Depth"), kWidth);
+    m_host->CloseDocument(strip);
+    m_host->CloseDocument(plate);
+  }
+}
+
+// An edge flange lists by its position, offset, relief and allowance; the offset's values go by
+// the offset flags and types.
+TEST_F(SheetMetalWrapperTest, AnEdgeFlangeListsByItsOffsetAndReliefAndPaintsItsOffsetByItsType) {
+  host::HostDocument* doc = Open("edge.crvprt", EdgeFlangedStrip({}));
+  host::HostDocument* twin = Open("twin.crvprt", EdgeFlangedStrip({{"Length", Num(0.02)}}));
+  ASSERT_TRUE(doc && twin);
+  EXPECT_EQ(ErrorOf(doc, "Edge-Flange1"), 0);
+  const std::vector<int> head = {kDbrEdgeFlangeDefaultRadius, kDbrEdgeFlangeAngle, kDbrEdgeFlangeLengthType,
+                                 kDbrEdgeFlangeLength, kDbrEdgeFlangeLengthSide, kDbrEdgeFlangeLengthMeasure,
+                                 kDbrEdgeFlangePosition, kDbrEdgeFlangeFlipped};
+  struct Listing {
+    const char* name;
+    std::function<void(modCvEdgeFlange*)> change;
+    std::vector<int> shown;  // after the head
+  };
+  const Listing listings[] = {
+      {"plain", [](modCvEdgeFlange*) {}, {kDbrEdgeFlangeOffset, kDbrEdgeFlangeOwnRelief, kDbrEdgeFlangeCustomAllowance}},
+      {"tangent to its bend", [](modCvEdgeFlange* r) { r->kind1.value = 5; }, {kDbrEdgeFlangeOwnRelief, kDbrEdgeFlangeCustomAllowance}},
+      {"a blind offset",
+       [](modCvEdgeFlange* r) {
+         r->secondExtentSwitch.value = true;
+         r->secondExtentKind.value = 1;
+       },
+       {kDbrEdgeFlangeOffset, kDbrEdgeFlangeOffsetType, kDbrEdgeFlangeOffsetDistance, kDbrEdgeFlangeOffsetSide,
+        kDbrEdgeFlangeOwnRelief, kDbrEdgeFlangeCustomAllowance}},
+      {"an offset up to a vertex",
+       [](modCvEdgeFlange* r) {
+         r->secondExtentSwitch.value = true;
+         r->secondExtentKind.value = 2;
+       },
+       {kDbrEdgeFlangeOffset, kDbrEdgeFlangeOffsetType, kDbrEdgeFlangeOwnRelief, kDbrEdgeFlangeCustomAllowance}},
+      {"a rectangular relief by its sizes",
+       [](modCvEdgeFlange* r) {
+         r->groupFlag.value = true;
+         r->groupKind.value = 1;
+         r->ratioFlag.value = false;
+       },
+       {kDbrEdgeFlangeOffset, kDbrEdgeFlangeOwnRelief, kDbrEdgeFlangeReliefType, kDbrEdgeFlangeReliefByRatio,
+        kDbrEdgeFlangeReliefSize1, kDbrEdgeFlangeReliefSize2, kDbrEdgeFlangeCustomAllowance}},
+      {"an obround relief by its ratio",
+       [](modCvEdgeFlange* r) {
+         r->groupFlag.value = true;
+         r->groupKind.value = 3;
+         r->ratioFlag.value = true;
+       },
+       {kDbrEdgeFlangeOffset, kDbrEdgeFlangeOwnRelief, kDbrEdgeFlangeReliefType, kDbrEdgeFlangeReliefByRatio,
+        kDbrEdgeFlangeReliefRatio, kDbrEdgeFlangeCustomAllowance}},
+      {"a tear relief",
+       [](modCvEdgeFlange* r) {
+         r->groupFlag.value = true;
+         r->groupKind.value = 2;
+       },
+       {kDbrEdgeFlangeOffset, kDbrEdgeFlangeOwnRelief, kDbrEdgeFlangeReliefType, kDbrEdgeFlangeReliefOption,
+        kDbrEdgeFlangeCustomAllowance}},
+      {"its own K-factor",
+       [](modCvEdgeFlange* r) {
+         r->ownAllowance.value = true;
+         r->bendAllowance.value->SetTypeParam(modParam<long>(2));
+       },
+       {kDbrEdgeFlangeOffset, kDbrEdgeFlangeOwnRelief, kDbrEdgeFlangeCustomAllowance, kDbrEdgeFlangeAllowanceType,
+        kDbrEdgeFlangeKFactor}},
+  };
+  for (const Listing& l : listings) {
+    SCOPED_TRACE(l.name);
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(doc, "Edge-Flange1");
+    ASSERT_NE(dynamic_cast<modCvdbrEdgeFlange*>(w.get()), nullptr);
+    EXPECT_EQ(w->GetKindCode(), qmsrvFeatEdgeFlange);
+    modCvEdgeFlange* r = Reader<modCvEdgeFlange>(w->feature);
+    ASSERT_NE(r->bendAllowance.value, nullptr);
+    l.change(r);
+    PrepareWrapper(w.get());
+    EXPECT_EQ(OwnIdsOf(w.get()).size(), 34u);
+    std::vector<int> shown = head;
+    shown.insert(shown.end(), l.shown.begin(), l.shown.end());
+    EXPECT_EQ(ShownOwnIdsOf(w.get()), shown);
+    // The relief's flags follow its own flag and type.
+    const bool own = r->groupFlag.value, tear = own && r->groupKind.value == 2;
+    EXPECT_EQ(ValueOf<unsigned char>(w.get(), kDbrEdgeFlangeReliefTear), tear ? 1 : 0);
+    EXPECT_EQ(ValueOf<unsigned char>(w.get(), kDbrEdgeFlangeReliefNotTear), own && !tear ? 1 : 0);
+    EXPECT_EQ(ValueOf<unsigned char>(w.get(), kDbrEdgeFlangeReliefBySize), own && !tear && !r->ratioFlag.value ? 1 : 0);
+    // Without its own allowance no value of the group is active.
+    if (!r->ownAllowance.value)
+      for (int id : {kDbrEdgeFlangeAllowanceType, kDbrEdgeFlangeTable, kDbrEdgeFlangeKFactor, kDbrEdgeFlangeAllowance,
+                     kDbrEdgeFlangeDeduction})
+        EXPECT_EQ(StateOf(w.get(), id), kDbrStateExcluded) << id;
+  }
+  // The rules of the length type and the offset, on the readers' values.
+  struct Rule {
+    const char* name;
+    bool sourceOffset;
+    long sourceType, sourceLength;
+    bool targetOffset;
+    long targetType, targetLength;
+    long type, length;           // the new target's afterwards
+    bool distance, side;         // taken from the source
+  };
+  const Rule rules[] = {
+      {"blind onto offset", true, 1, 1, true, 4, 3, 1, 1, false, true},
+      {"offset onto offset", true, 4, 3, true, 4, 1, 4, 1, true, true},
+      {"offset onto blind", true, 4, 1, true, 1, 1, 1, 1, false, false},
+      // The Direct pass gives the target the offset flag first.
+      {"offset onto none", true, 4, 1, false, 4, 1, 4, 1, true, true},
+      {"none onto offset", false, 1, 1, true, 4, 1, 4, 1, false, false},
+  };
+  for (const Rule& r : rules) {
+    SCOPED_TRACE(r.name);
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, doc, "Edge-Flange1", twin, "Edge-Flange1", [&](modFeature* s, modFeature* current, modFeature* n) {
+      modCvEdgeFlange* from = Reader<modCvEdgeFlange>(s);
+      from->secondExtentSwitch.value = r.sourceOffset;
+      from->secondExtentKind.value = r.sourceType;
+      from->secondExtentLength.value = 0.004;
+      from->secondExtentFlag.value = true;
+      from->firstExtentKind.value = r.sourceLength;
+      for (modFeature* t : {current, n}) {
+        modCvEdgeFlange* to = Reader<modCvEdgeFlange>(t);
+        to->secondExtentSwitch.value = r.targetOffset;
+        to->secondExtentKind.value = r.targetType;
+        to->secondExtentLength.value = 0.001;
+        to->secondExtentFlag.value = false;
+        to->firstExtentKind.value = r.targetLength;
+      }
+    });
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    EXPECT_EQ(ValueOf<unsigned char>(painted, kDbrEdgeFlangeOffset), r.sourceOffset ? 1 : 0);
+    EXPECT_EQ(ValueOf<int>(painted, kDbrEdgeFlangeOffsetType), r.type);
+    EXPECT_EQ(ValueOf<int>(painted, kDbrEdgeFlangeLengthType), r.length);
+    EXPECT_DOUBLE_EQ(ValueOf<double>(painted, kDbrEdgeFlangeOffsetDistance), r.distance ? 0.004 : 0.001);
+    EXPECT_EQ(ValueOf<unsigned char>(painted, kDbrEdgeFlangeOffsetSide), r.side ? 1 : 0);
+    if (r.side) EXPECT_TRUE(Listed(painted, kDbrEdgeFlangeOffsetSide));
+    GetDabrinoApp()->DeletePaintSet();
+  }
+}
+
+// Painted onto a twin of its part (another length, angle and radius), an edge flange gives the
+// twin its shape; its own K-factor goes onto a twin with one.
+TEST_F(SheetMetalWrapperTest, AnEdgeFlangeGivesATwinItsShapeAndItsOwnAllowance) {
+  struct Pair {
+    const char* name;
+    Values source, target;
+  };
+  const Pair pairs[] = {
+      {"length, angle and radius",
+       {{"Length", Num(0.03)}, {"Angle", Num(kPi / 2)}, {"UseDefaultRadius", Bool(false)}, {"BendRadius", Num(0.004)}},
+       {{"Length", Num(0.02)}, {"Angle", Num(kPi / 3)}}},
+      {"flipped, on the default radius",
+       {{"Length", Num(0.025)}, {"Angle", Num(kPi * 0.6)}, {"FlipDirection", Bool(true)}},
+       {{"Length", Num(0.03)}, {"Angle", Num(kPi / 2)}, {"UseDefaultRadius", Bool(false)}, {"BendRadius", Num(0.001)}}},
+      {"its own K-factor", OwnAllowance(2, 0.3, 0, 0), OwnAllowance(2, 0.45, 0, 0)},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.name);
+    host::HostDocument* source = Open("source.crvprt", EdgeFlangedStrip(p.source));
+    host::HostDocument* target = Open("target.crvprt", EdgeFlangedStrip(p.target));
+    ASSERT_TRUE(source && target);
+    EXPECT_EQ(ErrorOf(source, "Edge-Flange1"), 0);
+    EXPECT_EQ(ErrorOf(target, "Edge-Flange1"), 0);
+    ASSERT_TRUE(PaintOne(source, "Edge-Flange1", target, "Edge-Flange1"));
+    EXPECT_EQ(ErrorOf(target, "Edge-Flange1"), 0);
+    IFeature* s = Feature(source, "Edge-Flange1").Get();
+    IFeature* t = Feature(target, "Edge-Flange1").Get();
+    for (const char* name : {"Length", "Angle", "KFactor"}) EXPECT_DOUBLE_EQ(HostDouble(t, name), HostDouble(s, name)) << name;
+    for (const char* name : {"UseDefaultRadius", "FlipDirection", "UseDefaultAllowance"})
+      EXPECT_EQ(HostBool(t, name), HostBool(s, name)) << name;
+    paint_bodies::ExpectSameSolid(target, paint_bodies::PartShape(source));
+    m_host->CloseDocument(target);
+    m_host->CloseDocument(source);
+  }
+}
+
+// A miter flange has all its rows; the relief group applies only with an offset above 1e-9.
+TEST_F(SheetMetalWrapperTest, AMiterFlangeListsItsReliefOnlyWithAnOffsetAboveItsTolerance) {
+  host::HostDocument* doc = Open("miter.crvprt", MiterPlate({}));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(ErrorOf(doc, "Miter-Flange1"), 0);
+  const std::vector<int> head = {kDbrMiterFlangeDefaultRadius, kDbrMiterFlangePosition, kDbrMiterFlangeFlipped,
+                                 kDbrMiterFlangeGap,           kDbrMiterFlangeStartOffset, kDbrMiterFlangeEndOffset,
+                                 kDbrMiterFlangeCustomAllowance};
+  struct Listing {
+    const char* name;
+    double start, end;
+    bool own;
+    long type;
+    bool ratio;
+    std::vector<int> shown;  // after the head
+  };
+  const Listing listings[] = {
+      {"no offsets", 0, 0, false, 1, false, {}},
+      {"an offset of exactly 1e-9", 1e-9, 1e-9, false, 1, false, {}},
+      {"a start offset, the sheet's relief", 0.01, 0, false, 1, false, {kDbrMiterFlangeOwnRelief}},
+      {"an end offset, a tear", 0, 0.005, true, 2, false, {kDbrMiterFlangeOwnRelief, kDbrMiterFlangeReliefType}},
+      {"by its ratio", 0.01, 0.005, true, 1, true,
+       {kDbrMiterFlangeOwnRelief, kDbrMiterFlangeReliefType, kDbrMiterFlangeReliefByRatio, kDbrMiterFlangeReliefRatio}},
+      {"by its sizes", 0.01, 0.005, true, 3, false,
+       {kDbrMiterFlangeOwnRelief, kDbrMiterFlangeReliefType, kDbrMiterFlangeReliefByRatio, kDbrMiterFlangeReliefSize1,
+        kDbrMiterFlangeReliefSize2}},
+  };
+  for (const Listing& l : listings) {
+    SCOPED_TRACE(l.name);
+    std::unique_ptr<moddbrFeature> w = MadeWrapper(doc, "Miter-Flange1");
+    ASSERT_NE(dynamic_cast<modCvdbrMiterFlange*>(w.get()), nullptr);
+    EXPECT_EQ(w->GetKindCode(), qmsrvFeatMiterFlange);
+    modCvMiterFlange* r = Reader<modCvMiterFlange>(w->feature);
+    r->length3.value = l.start;
+    r->length4.value = l.end;
+    r->groupFlag.value = l.own;
+    r->groupKind.value = l.type;
+    r->ratioFlag.value = l.ratio;
+    PrepareWrapper(w.get());
+    EXPECT_EQ(OwnIdsOf(w.get()).size(), 26u);
+    std::vector<int> shown = head;
+    shown.insert(shown.end(), l.shown.begin(), l.shown.end());
+    EXPECT_EQ(ShownOwnIdsOf(w.get()), shown);
+    EXPECT_EQ(ValueOf<unsigned char>(w.get(), kDbrMiterFlangeOffset), l.start > 1e-9 || l.end > 1e-9 ? 1 : 0);
+  }
+  // Painted onto a flange without offsets: the offsets go, none of its relief group.
+  RecordingView view;
+  host::HostDocument* plain = Open("plain.crvprt", MiterPlate({}));
+  qmdbrCvSet* set = Paired(view, doc, "Miter-Flange1", plain, "Miter-Flange1", [](modFeature* s, modFeature*, modFeature*) {
+    modCvMiterFlange* r = Reader<modCvMiterFlange>(s);
+    r->length3.value = 0.01;
+    r->groupFlag.value = true;
+    r->groupKind.value = 1;
+  });
+  moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+  EXPECT_DOUBLE_EQ(ValueOf<double>(painted, kDbrMiterFlangeStartOffset), 0.01);
+  for (int id = kDbrMiterFlangeOwnRelief; id <= kDbrMiterFlangeReliefSize2; ++id) EXPECT_EQ(StateOf(painted, id), kDbrStateExcluded) << id;
+  GetDabrinoApp()->DeletePaintSet();
+}
+
+// Painted onto a twin (another position, gap, offsets and relief sizes), a miter flange gives it
+// its shape; a position the twin's profile cannot take is refused (string 519) and the twin stays.
+TEST_F(SheetMetalWrapperTest, AMiterFlangeGivesATwinItsShapeAndARefusedOneStays) {
+  const Values source = {{"Position", Long(1)},          {"GapDistance", Num(0.001)},    {"StartOffset", Num(0.01)},
+                         {"EndOffset", Num(0.005)},      {"UseCustomRelief", Bool(true)}, {"ReliefType", Long(1)},
+                         {"UseReliefRatio", Bool(false)}, {"ReliefWidth", Num(0.002)},   {"ReliefDepth", Num(0.001)}};
+  const Values twin = {{"Position", Long(4)},          {"GapDistance", Num(0.0005)},   {"StartOffset", Num(0.003)},
+                       {"EndOffset", Num(0.003)},      {"UseCustomRelief", Bool(true)}, {"ReliefType", Long(3)},
+                       {"UseReliefRatio", Bool(false)}, {"ReliefWidth", Num(0.003)},   {"ReliefDepth", Num(0.002)}};
+  host::HostDocument* from = Open("source.crvprt", MiterPlate(source));
+  host::HostDocument* onto = Open("twin.crvprt", MiterPlate(twin));
+  ASSERT_TRUE(from && onto);
+  EXPECT_EQ(ErrorOf(from, "Miter-Flange1"), 0);
+  EXPECT_EQ(ErrorOf(onto, "Miter-Flange1"), 0);
+  EXPECT_GT(paint_bodies::DifferenceVolume(paint_bodies::PartShape(onto), paint_bodies::PartShape(from)), 1e-10);
+  ASSERT_TRUE(PaintOne(from, "Miter-Flange1", onto, "Miter-Flange1"));
+  EXPECT_EQ(ErrorOf(onto, "Miter-Flange1"), 0);
+  IFeature* t = Feature(onto, "Miter-Flange1").Get();
+  EXPECT_EQ(HostLong(t, "Position"), 1);
+  EXPECT_EQ(HostLong(t, "ReliefType"), 1);
+  EXPECT_DOUBLE_EQ(HostDouble(t, "ReliefWidth"), 0.002);
+  paint_bodies::ExpectSameSolid(onto, paint_bodies::PartShape(from));
+
+  // Tangent to the bend onto a profile of 60 degrees: the host refuses it in the run.
+  host::HostDocument* tangent = Open("tangent.crvprt", MiterPlate({{"Position", Long(5)}}));
+  host::HostDocument* shallow = Open("shallow.crvprt", MiterPlate({{"Position", Long(4)}}, kPi / 3));
+  ASSERT_TRUE(tangent && shallow);
+  EXPECT_EQ(ErrorOf(tangent, "Miter-Flange1"), 0);
+  EXPECT_EQ(ErrorOf(shallow, "Miter-Flange1"), 0);
+  const TopoDS_Shape before = paint_bodies::PartShape(shallow);
+  qmcvAdminInterface* admin = GetDabrinoApp()->GetQMAdmin();
+  ASSERT_NE(admin, nullptr);
+  admin->UnSkipPlayBack(6, m_host.Get());
+  admin->SkipPlayBack(6, m_host.Get());
+  RecordingView view;
+  qmdbrCvSet* set = SetOf(view, tangent, "Miter-Flange1", shallow, {"Miter-Flange1"});
+  const size_t messages = m_host->Messages().size();
+  set->Paint(false);
+  admin->UnSkipPlayBack(6, m_host.Get());
+  EXPECT_EQ(TargetNames(set), std::vector<std::string>{"Miter-Flange1"});
+  ASSERT_EQ(m_host->Messages().size(), messages + 1);
+  EXPECT_EQ(m_host->Messages().back().text,
+            qmsrvFormatText(CString(DabrinoString(519)), {CString("Miter-Flange1@shallow.crvprt")}).str());
+  GetDabrinoApp()->DeletePaintSet();
+  EXPECT_EQ(HostLong(Feature(shallow, "Miter-Flange1").Get(), "Position"), 4);
+  EXPECT_EQ(ErrorOf(shallow, "Miter-Flange1"), 0);
+  paint_bodies::ExpectSameSolid(shallow, before);
+}
+
+// A base flange of a mid plane painted onto a blind twin (another depth, radius and side) gives
+// it its shape.
+TEST_F(SheetMetalWrapperTest, AMidPlaneBaseFlangeGivesABlindTwinItsShape) {
+  host::HostDocument* source = Open("source.crvprt", BaseFlangeL({{"EndCondition", Long(5)}, {"Depth", Num(0.05)},
+                                                                  {"BendRadius", Num(0.003)}, {"ReverseThickness", Bool(true)}}));
+  host::HostDocument* target = Open("target.crvprt", BaseFlangeL({{"Depth", Num(0.03)}, {"BendRadius", Num(0.001)}}));
+  ASSERT_TRUE(source && target);
+  EXPECT_EQ(ErrorOf(source, "Base-Flange1"), 0);
+  EXPECT_EQ(ErrorOf(target, "Base-Flange1"), 0);
+  EXPECT_GT(paint_bodies::DifferenceVolume(paint_bodies::PartShape(target), paint_bodies::PartShape(source)), 1e-10);
+  ASSERT_TRUE(PaintOne(source, "Base-Flange1", target, "Base-Flange1"));
+  EXPECT_EQ(ErrorOf(target, "Base-Flange1"), 0);
+  IFeature* t = Feature(target, "Base-Flange1").Get();
+  EXPECT_EQ(HostLong(t, "EndCondition"), 5);
+  EXPECT_DOUBLE_EQ(HostDouble(t, "Depth"), 0.05);
+  EXPECT_DOUBLE_EQ(HostDouble(t, "BendRadius"), 0.003);
+  paint_bodies::ExpectSameSolid(target, paint_bodies::PartShape(source));
+}
+
+// Edge and miter flanges whose reader has no allowance record: the group has no values and shows
+// none, nothing of it is painted or written, the rest goes.
+TEST_F(SheetMetalWrapperTest, FlangesWithoutAnAllowanceRecordShowAndWriteNoneOfTheGroup) {
+  host::HostDocument* edges = Open("edge.crvprt", EdgeFlangedStrip(OwnAllowance(2, 0.3, 0, 0)));
+  host::HostDocument* edges2 = Open("edge2.crvprt", EdgeFlangedStrip(OwnAllowance(2, 0.45, 0, 0)));
+  Values own = OwnAllowance(2, 0.3, 0, 0);
+  own["GapDistance"] = Num(0.002);
+  host::HostDocument* miters = Open("miter.crvprt", MiterPlate(own));
+  host::HostDocument* miters2 = Open("miter2.crvprt", MiterPlate(OwnAllowance(2, 0.45, 0, 0)));
+  const std::vector<int> edgeGroup = {kDbrEdgeFlangeAllowanceType, kDbrEdgeFlangeTable, kDbrEdgeFlangeKFactor,
+                                      kDbrEdgeFlangeAllowance, kDbrEdgeFlangeDeduction};
+  const std::vector<int> miterGroup = {kDbrMiterFlangeAllowanceType, kDbrMiterFlangeTable, kDbrMiterFlangeKFactor,
+                                       kDbrMiterFlangeAllowance, kDbrMiterFlangeDeduction};
+  struct Case {
+    const char* name;
+    host::HostDocument *sourceDoc, *targetDoc;
+    const char* feature;
+    const std::vector<int>* group;
+    bool dropSource;
+  };
+  const Case cases[] = {
+      {"edge flange, no source record", edges, edges2, "Edge-Flange1", &edgeGroup, true},
+      {"edge flange, no target record", edges, edges2, "Edge-Flange1", &edgeGroup, false},
+      {"miter flange, no source record", miters, miters2, "Miter-Flange1", &miterGroup, true},
+      {"miter flange, no target record", miters, miters2, "Miter-Flange1", &miterGroup, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, c.sourceDoc, c.feature, c.targetDoc, c.feature, [&](modFeature* s, modFeature* current, modFeature* n) {
+      for (modFeature* f : {s, current, n}) {
+        if ((f == s) != c.dropSource) continue;
+        modParam<modCvBendAllowance*>* record = nullptr;
+        if (auto* r = Reader<modCvEdgeFlange>(f)) record = &r->bendAllowance;
+        if (auto* r = Reader<modCvMiterFlange>(f)) record = &r->bendAllowance;
+        ASSERT_NE(record, nullptr);
+        delete record->value;
+        record->value = nullptr;
+      }
+    });
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    moddbrFeature* without = c.dropSource ? set->GetWrapper(qmCvDbrSource, 0) : set->GetWrapper(qmCvDbrCurrentTarget, 0);
+    const std::vector<int> shown = ShownOwnIdsOf(without);
+    for (int id : *c.group) {
+      EXPECT_FALSE(ParamOf(without, id)->HasValue()) << id;
+      EXPECT_EQ(ParamOf(without, id)->listed, 0) << id;
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), id), 0) << id;
+    }
+    if (c.dropSource)
+      for (size_t k = 1; k < c.group->size(); ++k) EXPECT_EQ(StateOf(painted, (*c.group)[k]), kDbrStateExcluded) << (*c.group)[k];
+    IFeature* f = Feature(c.targetDoc, c.feature).Get();
+    EXPECT_TRUE(painted->PaintTypeParameters());
+    GetDabrinoApp()->DeletePaintSet();
+    EXPECT_DOUBLE_EQ(HostDouble(f, "KFactor"), 0.45);
+    EXPECT_EQ(HostLong(f, "BendAllowanceType"), 2);
+    EXPECT_FALSE(HostBool(f, "UseDefaultAllowance"));
+  }
+  // The rest went: the miter flange's gap.
+  EXPECT_DOUBLE_EQ(HostDouble(Feature(miters2, "Miter-Flange1").Get(), "GapDistance"), 0.002);
+}
+
 
 }  // namespace paint_sheet_metal_wrappers
 }  // namespace halvory::test

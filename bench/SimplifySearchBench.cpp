@@ -1,0 +1,119 @@
+// The small-feature search timed on parts of n = 100, 200 and 400 small features (holes, small
+// bosses and small cuts, in turn, on one plate, made by the host's modeller when the part opens):
+// the seconds of the size search and of the volume-change search, the features each finds, and
+// the growth exponent between successive sizes (1: linear in the features). The size search
+// measures the body once; the volume-change search measures the part twice for each feature it
+// rolls back to, so it grows with the features times what one measurement of the part costs.
+// Built on demand: cmake --build <build> --target simplify_search_bench; run from anywhere.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "featurefind/qmSmallFeatureSearch.h"
+#include "featurefind/qmrvnApp.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/win/Module.h"
+#include "samples/FindReplacePart.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace host = halvory::host;
+namespace platform = halvory::platform;
+namespace fr = halvory::samples::findreplace;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// A plate 5 mm apart for each feature in a square grid: a hole of 1 mm, a boss of 0.8 mm radius
+// 0.5 mm high, a cut of 0.8 mm radius 0.3 mm deep, in turn.
+std::string WriteSmallFeatures(const fs::path& folder, int n) {
+  fr::Builder b;
+  const int side = int(std::ceil(std::sqrt(double(n))));
+  const double pitch = 0.005, top = 0.01;
+  b.BoxBoss("Plate", {0, 0, 0, pitch * (side + 1), pitch * (side + 1), top});
+  for (int k = 0; k < n; ++k) {
+    const double x = pitch * (1 + k % side), y = pitch * (1 + k / side);
+    const std::string number = std::to_string(k + 1);
+    switch (k % 3) {
+      case 0:
+        b.Sketched("SketchHole", "Hole" + number, fr::Builder::Point(x, y, top), {{"Diameter", 0.001}, {"Depth", 0.002}});
+        break;
+      case 1:
+        b.Sketched("Boss", "Nub" + number, fr::Builder::Circle(x, y, 0.0008, top), {{"Depth", 0.0005}});
+        break;
+      default:
+        b.Sketched("Cut", "Dimple" + number, fr::Builder::Circle(x, y, 0.0008, top),
+                   {{"Depth", 0.0003}, {"ReverseDirection", 1}});
+        break;
+    }
+  }
+  const std::string path = (folder / ("small-" + std::to_string(n) + ".crvprt")).string();
+  host::WriteDocumentFile(path, b.Model());
+  return path;
+}
+
+std::string Growth(double now, double before) {
+  return before > 0 ? std::to_string(std::log(now / before) / std::log(2.0)).substr(0, 4) : std::string();
+}
+
+}  // namespace
+
+int main() {
+  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
+    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
+    return 1;
+  }
+  platform::DefaultUserAgent agent;
+  platform::ScopedUserAgent scope(agent);
+  const fs::path folder = fs::temp_directory_path() / "halvory-simplify-bench";
+  fs::create_directories(folder);
+  auto app = host::CreateHostApplication();
+  auto* tool = new qmrvnApp;
+  tool->Init(app.Get());
+
+  std::printf("small-feature searches over a part of n small features\n");
+  std::printf("%6s %8s %8s %10s %7s %8s %10s %7s\n", "n", "open s", "size", "size s", "growth", "volume", "volume s",
+              "growth");
+  double previousSize = 0, previousVolume = 0;
+  for (int n : {100, 200, 400}) {
+    const std::string path = WriteSmallFeatures(folder, n);
+    long errors = 0, warnings = 0;
+    std::string reason;
+    auto start = Clock::now();
+    host::HostDocument* doc = app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+    if (!doc) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+      return 1;
+    }
+    tool->OnDocOpenNotify(CString(path));
+    const double open = Seconds(start);
+
+    QMFpArray<IFeature*> found;
+    QMFpArray<qmAPSFeature*> records;
+    int error = 0;
+    start = Clock::now();
+    const int size = FindSimplifiableFeatures(0, 0, 1.0, 1.0, 0, &error, found, records);
+    const double sizeSeconds = Seconds(start);
+    ReleaseFoundFeatures(found);
+    DeleteCandidateRecords(records, true);
+
+    start = Clock::now();
+    const int volume = DispatchSimplifyByType(1e-4, false, "Boss,SketchHole,", records, &error, nullptr);
+    const double volumeSeconds = Seconds(start);
+    DeleteCandidateRecords(records, true);
+
+    std::printf("%6d %8.2f %8d %10.3f %7s %8d %10.3f %7s\n", n, open, size, sizeSeconds,
+                Growth(sizeSeconds, previousSize).c_str(), volume, volumeSeconds,
+                Growth(volumeSeconds, previousVolume).c_str());
+    previousSize = sizeSeconds;
+    previousVolume = volumeSeconds;
+    app->CloseDocument(doc);
+  }
+  tool->OnAppDestroyNotify();
+  return 0;
+}
