@@ -76,51 +76,55 @@ bool RunTable(const fs::path& folder, host::HostApplication* app, qmdbrCvApp* to
   std::printf("%8s %10s %10s %16s %16s %8s\n", "n", "run s", "host s", "tool ms/target", "host ms/target", "host %");
   double first = 0, last = 0;
   for (int n : {10, 25, 50}) {
-    long errors = 0, warnings = 0;
-    std::string reason;
-    host::HostDocument* doc = app->Open(halvory::bench::WriteListedDomes(folder, "paint-run-" + std::to_string(n + 1) + ".crvprt", n + 1, 0.002),
-                                        0, host::kOpenSilent, "", errors, warnings, reason);
-    if (!doc) {
-      std::fprintf(stderr, "%s\n", reason.c_str());
-      return false;
+    // The best of three rounds, each on the part opened afresh.
+    double run = 1e300, hostSeconds = 1e300;
+    for (int round = 0; round < 3; ++round) {
+      long errors = 0, warnings = 0;
+      std::string reason;
+      host::HostDocument* doc = app->Open(halvory::bench::WriteListedDomes(folder, "paint-run-" + std::to_string(n + 1) + ".crvprt", n + 1, 0.002),
+                                          0, host::kOpenSilent, "", errors, warnings, reason);
+      if (!doc) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return false;
+      }
+      for (int k = 1; k <= n + 1; ++k) {
+        IFeature* f = FeatureNamed(doc, k);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        if (f) f->Select2(VARIANT_TRUE, 0, &ok);
+        if (f) f->Release();
+      }
+      tool->SetSetOpen(true);
+      auto* set = new qmdbrCvSet(nullptr);
+      tool->SetPaintSet(set);
+      set->InitFromSelection();
+      if (set->GetTargetCount() != n) {
+        std::fprintf(stderr, "%d targets of %d taken\n", set->GetTargetCount(), n);
+        return false;
+      }
+      auto start = Clock::now();
+      set->Paint(false);
+      run = std::min(run, Seconds(start));
+      const int left = set->GetTargetCount();
+      tool->DeletePaintSet();
+      if (left != 0) {
+        std::fprintf(stderr, "%d targets were not painted\n", left);
+        return false;
+      }
+      // The same host calls alone: the targets back to 1 mm.
+      start = Clock::now();
+      for (int k = 2; k <= n + 1; ++k) {
+        IFeature* f = FeatureNamed(doc, k);
+        if (f) HostPaintsDome(doc, f, 0.001);
+        if (f) f->Release();
+      }
+      hostSeconds = std::min(hostSeconds, Seconds(start));
+      app->CloseDocument(doc);
     }
-    for (int k = 1; k <= n + 1; ++k) {
-      IFeature* f = FeatureNamed(doc, k);
-      VARIANT_BOOL ok = VARIANT_FALSE;
-      if (f) f->Select2(VARIANT_TRUE, 0, &ok);
-      if (f) f->Release();
-    }
-    tool->SetSetOpen(true);
-    auto* set = new qmdbrCvSet(nullptr);
-    tool->SetPaintSet(set);
-    set->InitFromSelection();
-    if (set->GetTargetCount() != n) {
-      std::fprintf(stderr, "%d targets of %d taken\n", set->GetTargetCount(), n);
-      return false;
-    }
-    auto start = Clock::now();
-    set->Paint(false);
-    const double run = Seconds(start);
-    const int left = set->GetTargetCount();
-    tool->DeletePaintSet();
-    if (left != 0) {
-      std::fprintf(stderr, "%d targets were not painted\n", left);
-      return false;
-    }
-    // The same host calls alone: the targets back to 1 mm.
-    start = Clock::now();
-    for (int k = 2; k <= n + 1; ++k) {
-      IFeature* f = FeatureNamed(doc, k);
-      if (f) HostPaintsDome(doc, f, 0.001);
-      if (f) f->Release();
-    }
-    const double hostSeconds = Seconds(start);
     const double toolPer = std::max(0.0, run - hostSeconds) / n * 1000, hostPer = hostSeconds / n * 1000;
-    std::printf("%8d %10.3f %10.3f %16.3f %16.3f %8.0f\n", n, run, hostSeconds, toolPer, hostPer,
+    std::printf("%8d %10.4f %10.4f %16.4f %16.4f %8.0f\n", n, run, hostSeconds, toolPer, hostPer,
                 run > 0 ? 100 * std::min(1.0, hostSeconds / run) : 0.0);
     if (n == 10) first = toolPer;
     last = toolPer;
-    app->CloseDocument(doc);
   }
   return first <= 0 || last <= 1.5 * first;
 }
@@ -148,44 +152,49 @@ int main() {
   double previousInit = 0, previousChange = 0;
   bool linear = true;
   for (int n : {100, 200, 400}) {
-    long errors = 0, warnings = 0;
-    std::string reason;
-    host::HostDocument* doc =
-        app->Open(halvory::bench::WriteListedDomes(folder, "paint-" + std::to_string(n + 2) + ".crvprt", n + 2, 0.002), 0, host::kOpenSilent, "", errors, warnings, reason);
-    if (!doc) {
-      std::fprintf(stderr, "%s\n", reason.c_str());
-      return 1;
+    // The best of three rounds, each on the part opened afresh.
+    double init = 1e300, change = 1e300;
+    int targets = 0;
+    for (int round = 0; round < 3; ++round) {
+      long errors = 0, warnings = 0;
+      std::string reason;
+      host::HostDocument* doc =
+          app->Open(halvory::bench::WriteListedDomes(folder, "paint-" + std::to_string(n + 2) + ".crvprt", n + 2, 0.002), 0, host::kOpenSilent, "", errors, warnings, reason);
+      if (!doc) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
+      }
+      // The source and the targets selected in the host; the last dome becomes the next source.
+      for (int k = 1; k <= n + 1; ++k) {
+        IFeature* f = FeatureNamed(doc, k);
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        if (f) f->Select2(VARIANT_TRUE, 0, &ok);
+        if (f) f->Release();
+      }
+      tool->SetSetOpen(true);
+      auto* set = new qmdbrCvSet(nullptr);
+      tool->SetPaintSet(set);
+      auto start = Clock::now();
+      set->InitFromSelection();
+      init = std::min(init, Seconds(start));
+      QMFpArray<IFeature*> next;
+      next.Add(FeatureNamed(doc, n + 2));
+      start = Clock::now();
+      set->SetSource(next, doc->AsModelDoc2());
+      change = std::min(change, Seconds(start));
+      targets = set->GetTargetCount();
+      tool->DeletePaintSet();
+      app->CloseDocument(doc);
     }
-    // The source and the targets selected in the host; the last dome becomes the next source.
-    for (int k = 1; k <= n + 1; ++k) {
-      IFeature* f = FeatureNamed(doc, k);
-      VARIANT_BOOL ok = VARIANT_FALSE;
-      if (f) f->Select2(VARIANT_TRUE, 0, &ok);
-      if (f) f->Release();
-    }
-    tool->SetSetOpen(true);
-    auto* set = new qmdbrCvSet(nullptr);
-    tool->SetPaintSet(set);
-    auto start = Clock::now();
-    set->InitFromSelection();
-    const double init = Seconds(start);
-    QMFpArray<IFeature*> next;
-    next.Add(FeatureNamed(doc, n + 2));
-    start = Clock::now();
-    set->SetSource(next, doc->AsModelDoc2());
-    const double change = Seconds(start);
-    const int targets = set->GetTargetCount();
     auto ratio = [&linear](double now, double before) {
       if (before <= 0) return std::string();
       if (now / before > 2.5) linear = false;
       return std::to_string(now / before).substr(0, 4);
     };
-    std::printf("%8d %8d %14.3f %8s %14.3f %8s\n", n, targets, init, ratio(init, previousInit).c_str(), change,
+    std::printf("%8d %8d %14.4f %8s %14.4f %8s\n", n, targets, init, ratio(init, previousInit).c_str(), change,
                 ratio(change, previousChange).c_str());
     previousInit = init;
     previousChange = change;
-    tool->DeletePaintSet();
-    app->CloseDocument(doc);
   }
   const bool flat = RunTable(folder, app.Get(), tool);
   tool->OnAppDestroyNotify();

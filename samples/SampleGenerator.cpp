@@ -607,6 +607,29 @@ DocumentModel PaintHemJog(bool jog, const std::map<std::string, ParameterValue>&
   return p.Build();
 }
 
+// The strip of PaintHemJog's jog (90 mm, the jog 30 mm from its start) with a block beside it
+// whose underside lies 12 mm above the sheet's bottom face: Jog1 runs up to a corner of the block
+// (end condition 2), up to its underside (3), or 2 mm short of it (4).
+DocumentModel PaintJogTo(long end) {
+  ParametricPart p;
+  const double t = 0.002;
+  p.Feature("SheetMetal", "Sheet-Metal1", {{"Thickness", D(t)}, {"BendRadius", D(0.002)}});
+  p.Sketch("Sketch2", TopAt(0.012), Rect(0.1, 0, 0.12, 0.04));
+  const long block = p.Feature("Boss", "Stop", {{"Depth", D(0.01)}, {"Sketch", T("Sketch2")}});
+  p.Sketch("Sketch1", FrontAt(0), {Line(1, 0, 0, 0.09, 0)});
+  const long base = p.Feature("SMBaseFlange", "Base-Flange1",
+                              {{"Thickness", D(t)}, {"BendRadius", D(0.002)}, {"Depth", D(0.04)}, {"ReverseDirection", B(true)}, {"Sketch", T("Sketch1")}});
+  const platform::EntityReference to =
+      end == 2 ? platform::EntityReference{3, {p.Tag(block, kTagStartCap), p.Tag(block, kTagSegment + 1), p.Tag(block, kTagSegment + 4)}, 0}
+               : Face(p.Tag(block, kTagStartCap));
+  p.Feature("Jog", "Jog1", {{"EndCondition", L(end)}, {"Offset", D(end == 4 ? 0.002 : 0.01)}, {"Angle", D(M_PI / 2)}},
+            {Face(p.Tag(base, kTagSegment + 1)), to});
+  p.Sketch("Jog1Line", TopAt(0), {Line(1, 0.03, 0, 0.03, 0.04)}, {}, "Jog1");
+  p.SubFeature("OneBend", "Jog1Bend1", {}, "Jog1");
+  p.SubFeature("OneBend", "Jog1Bend2", {}, "Jog1");
+  return p.Build();
+}
+
 // A strip of 2 mm (bends of 2 mm, K-factor 0.4), 60 mm long and 40 mm wide, with an edge flange
 // off each end: Edge-Flange1 off its far end (25 mm up at 90 degrees, offset 5 mm out, its own
 // rectangular relief 1 x 2 mm and K-factor 0.3), Edge-Flange2 off its start (15 mm at 60
@@ -1914,6 +1937,9 @@ int main(int argc, char** argv) {
     Write(out / "paint-hem-rolled.crvprt", PaintHemJog(false, {{"HemType", L(3)}, {"Radius", D(0.001)}, {"Length", D(0.004)}}));
     Write(out / "paint-jog.crvprt", PaintHemJog(true, {{"Offset", D(0.01)}, {"Angle", D(M_PI / 2)}}));
     Write(out / "paint-jog2.crvprt", PaintHemJog(true, {{"Offset", D(0.006)}, {"Angle", D(M_PI / 2)}, {"OffsetDimension", L(2)}}));
+    Write(out / "paint-jog-vertex.crvprt", PaintJogTo(2));
+    Write(out / "paint-jog-surface.crvprt", PaintJogTo(3));
+    Write(out / "paint-jog-offset.crvprt", PaintJogTo(4));
     Write(out / "paint-edge.crvprt", PaintEdgeFlanges());
     Write(out / "paint-miter.crvprt",
           PaintMiterFlange({{"Position", L(1)}, {"GapDistance", D(0.001)}, {"StartOffset", D(0.01)}, {"EndOffset", D(0.005)},

@@ -584,6 +584,9 @@ bool ScriptRunner::RunWindowCommand(const std::vector<std::string>& words, int l
   if (!root) return Fail(line, "no window to act on (window pane|dialog|next first)");
   std::string error;
   if (!action(*root, error)) return Fail(line, error);
+  // Back in the host's loop after the user's step: what the step posted is taken now.
+  MSG waiting{};
+  while (PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE) && waiting.message != WM_QUIT) AfxPumpMessage();
   return true;
 }
 

@@ -8,7 +8,9 @@
 #include "compare/geometry/CDiffSet.h"
 #include "compare/geometry/CNuvantaDriver.h"
 #include "compare/geometry/CNvtProgress.h"
+#include "compare/geometry/CNuvantaCtrl.h"
 #include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/CResultDlg.h"
 #include "compare/geometry/CVolumeResultSave.h"
 #include "compare/geometry/NuvantaIds.h"
 #include "controls/DialogHelpers.h"
@@ -641,7 +643,33 @@ bool CNVTDialogOpenPartFiles::Parolex() {
     if (noParent) m_pTheApp->ClosePartDocsCorrespondingToAssemblies();
     else m_pTheApp->MinOtherThanDiffWindows(false);
   }
+  if (CDiffSet* current = m_pTheApp->GetCurrentDiffSet(); set && current) ShowResults(current);
   return set != nullptr;
+}
+
+void CNVTDialogOpenPartFiles::ShowResults(CDiffSet* set) {
+  CWnd* parent = noParent ? m_pTheApp->GetParentWnd() : m_pTheApp->GetCtrlWnd();
+  auto* dialog = new CResultDlg(set, parent);
+  set->SetResultDialog(dialog);
+  // Without the control nobody else frees the dialog: it goes with its window.
+  if (noParent || !dynamic_cast<CNuvantaCtrl*>(parent)) dialog->SetFreeOnDestroy(true);
+  if (!dialog->Create(noParent ? CResultDlg::IDD : CResultDlg::IDD_PANE, parent)) {
+    set->SetResultDialog(nullptr);
+    dialog->SetFreeOnDestroy(false);
+    delete dialog;
+    return;
+  }
+  if (noParent) return;
+  if (auto* control = dynamic_cast<CNuvantaCtrl*>(parent)) control->ShowResultDialog();
+  if (!dialog->GetSafeHwnd()) return;
+  dialog->PlaceWindow();
+  dialog->Invalidate(TRUE);
+  dialog->UpdateWindow();
+  dialog->ShowWindow(SW_SHOW);
+  if (parent) {
+    parent->Invalidate(TRUE);
+    parent->UpdateWindow();
+  }
 }
 
 // ---- Cancel, options, help, keys ----------------------------------------------------------------

@@ -118,6 +118,9 @@ class CNVTDialogOpenPartFiles : public CResizeDialog {
   // The transform of the part's chosen coordinate system applied to its solid bodies; false
   // when none was applied.
   bool AlignPart(CAddInDoc* doc, const CString& name, double (&applied)[16]);
+  // The result dialog of the comparison: in the control's pane (template 328), or without a
+  // parent made from template 119 under the application's parent window and not shown.
+  void ShowResults(CDiffSet* set);
 
   void OnBrowsePart1() { OnBrowse(1); }
   void OnBrowsePart2() { OnBrowse(2); }

@@ -4,6 +4,7 @@
 #include "compare/geometry/CDiffSet.h"
 #include "compare/geometry/CNVTDialogOpenPartFiles.h"
 #include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/CResultDlg.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CResHandleScope.h"
 #include "platform/host/ICorvane.h"
@@ -136,9 +137,14 @@ BOOL CNuvantaCtrl::StartNuvanta() {
 
 void CNuvantaCtrl::ShowResultDialog() {
   if (m_pCurrentChild && m_pCompareDlg && m_pCompareDlg->GetSafeHwnd()) m_pCompareDlg->ShowWindow(SW_HIDE);
-  m_pResultDlg = m_pTheApp ? m_pTheApp->GetResultDialog() : nullptr;
-  if (m_pResultDlg && m_pCompareDlg)
+  CWnd* shown = m_pTheApp ? m_pTheApp->GetResultDialog() : nullptr;
+  // The dialog of an earlier comparison (left for a new one) is the control's to free.
+  if (m_pResultDlg && m_pResultDlg != shown) NcFree(m_pResultDlg);
+  m_pResultDlg = shown;
+  if (m_pResultDlg && m_pCompareDlg) {
+    if (auto* result = dynamic_cast<CResultDlg*>(m_pResultDlg)) result->SetCompareDialog(m_pCompareDlg);
     if (CWnd* back = m_pResultDlg->GetDlgItem(kResultNewComparison)) back->EnableWindow(TRUE);
+  }
   m_pCurrentChild = m_pResultDlg;
   UpdateWindow();
 }

@@ -42,23 +42,41 @@ qmdbrCvApp* GetDabrinoApp() { return g_pDbrCurrentApp; }
 
 CString GetToolResourcePath() {
   qmdbrCvApp* app = GetDabrinoApp();
-  return app ? CCvModulePaths(app).GetResourceDllPath() : CString();
+  return app ? app->GetToolResourcePath() : CString();
 }
+
+CString qmdbrCvApp::GetToolResourcePath() {
+  if (m_strResourcePath.IsEmpty()) m_strResourcePath = CCvModulePaths(this).GetResourceDllPath();
+  return m_strResourcePath;
+}
+
+namespace {
+// The innermost scope that holds a library, on this thread.
+thread_local qmResLoader* g_innermostResLoader = nullptr;
+}  // namespace
 
 qmResLoader::qmResLoader(const CString& path) {
   if (path.IsEmpty()) return;
-  HINSTANCE library = halvory::platform::LoadResourceLibrary(path.str());
+  HINSTANCE library = nullptr;
+  for (qmResLoader* outer = g_innermostResLoader; outer && !library; outer = outer->m_pOuter)
+    if (outer->m_strPath == path) library = outer->m_hLoaded;
+  m_bOwnLoad = !library;
+  if (!library) library = halvory::platform::LoadResourceLibrary(path.str());
   if (!library) return;
   m_hLoaded = library;
+  m_strPath = path;
   m_hPrevious = AfxGetResourceHandle();
   AfxSetResourceHandle(library);
+  m_pOuter = g_innermostResLoader;
+  g_innermostResLoader = this;
 }
 
 qmResLoader::~qmResLoader() {
   if (!m_hLoaded) return;
+  g_innermostResLoader = m_pOuter;
   AfxSetResourceHandle(m_hPrevious);
   // The scope's own load; the application keeps its load of the same library.
-  halvory::platform::FreeResourceLibrary(m_hLoaded);
+  if (m_bOwnLoad) halvory::platform::FreeResourceLibrary(m_hLoaded);
 }
 
 CString LoadToolString(int id) {

@@ -24,7 +24,8 @@ struct IModelDoc2;
 CString GetToolResourcePath();
 
 // Makes the library at a path the current resource module for the scope; an empty path or a
-// library that cannot be loaded changes nothing. Scopes nest.
+// library that cannot be loaded changes nothing. Scopes nest: a scope of the library an
+// enclosing scope holds takes that scope's load (which outlives it) and loads nothing itself.
 class qmResLoader {
  public:
   explicit qmResLoader(const CString& path);
@@ -35,6 +36,9 @@ class qmResLoader {
  private:
   HINSTANCE m_hPrevious = nullptr;
   HINSTANCE m_hLoaded = nullptr;
+  bool m_bOwnLoad = false;
+  CString m_strPath;
+  qmResLoader* m_pOuter = nullptr;
 };
 
 // The tool's string `id` from its language library; empty when the library lacks it.
@@ -93,6 +97,9 @@ class qmdbrCvApp : public qmdbrApp {
   void SetJournalToolWritten() { m_bJournalToolWritten = true; }
   qmdbrCvSettings* GetSettings() const { return m_pSettings; }
   qmdbrcvMsgMap* GetMessageTable() const { return m_pMsgMap; }
+  // The path of the language library, found once (the loader's folder and the language do not
+  // change while the application lives).
+  CString GetToolResourcePath();
   // A close asked for while the set is being changed runs when the outermost busy guard ends
   // (at once when nothing is busy): the pane is never deleted under a running change.
   void CloseWhenIdle(std::function<void()> close);
@@ -112,6 +119,7 @@ class qmdbrCvApp : public qmdbrApp {
   qmdbrCvSettings* m_pSettings = nullptr;
   qmdbrcvMsgMap* m_pMsgMap = nullptr;
   std::function<void()> m_pendingClose;
+  CString m_strResourcePath;
 };
 
 // The module's current application (null before the first connect and after teardown).

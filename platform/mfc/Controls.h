@@ -146,6 +146,9 @@ class CButton : public CWnd {
   void SetButtonStyle(UINT style, BOOL redraw = TRUE);
   UINT GetState() const;
   void SetState(BOOL highlight) { m_pushed = highlight != FALSE; }
+  // The icon the button shows (not owned); answers the previous one.
+  HICON SetIcon(HICON icon) { return std::exchange(m_icon, icon); }
+  HICON GetIcon() const { return m_icon; }
 
   // Pressing: an automatic check box toggles (or cycles its three states), an automatic
   // radio button checks itself and clears its group; then BN_CLICKED goes to the parent.
@@ -172,6 +175,7 @@ class CButton : public CWnd {
   std::vector<CButton*> RadioGroup();
   int m_check = 0;
   bool m_pushed = false;
+  HICON m_icon = nullptr;
 };
 
 class CStatic : public CWnd {

@@ -283,16 +283,17 @@ TEST_F(ComparisonTest, ViewsFollowTheSourceByTheirScales) {
     const char* what;
     CCvGraphicsView* from;
     ViewState sourceState, targetState, expected;
+    int translations;  // translations set
     int redraws;
   } cases[] = {
-      {"everything differs", source, {2, 0.1, 0.5}, {3, 0.2, 0}, {2, 0.1, 0.5}, 1},
-      {"the source at scale 1", source, {1, 0.1, 0.5}, {3, 0.2, 0}, {3, 0.2, 0.5}, 0},
-      {"this view near scale 10", source, {2, 0.1, 0.5}, {10 + 1e-10, 0.2, 0}, {10 + 1e-10, 0.2, 0.5}, 0},
-      {"only the orientation", source, {2, 0.1, 0.5}, {2, 0.1, 0}, {2, 0.1, 0.5}, 1},
-      {"only the scale", source, {2, 0.1, 0.5}, {3, 0.1, 0.5}, {2, 0.1, 0.5}, 1},
-      {"only the translation", source, {2, 0.1, 0.5}, {2, 0.2, 0.5}, {2, 0.1, 0.5}, 1},
-      {"within the tolerance", source, {2, 0.1, 0.5}, {2 + 1e-10, 0.1 + 1e-10, 0.5}, {2 + 1e-10, 0.1 + 1e-10, 0.5}, 0},
-      {"a drawing's orientation", sheet, {2, 0.1, 0.5}, {3, 0.2, 0}, {2, 0.1, 0}, 1},
+      {"everything differs", source, {2, 0.1, 0.5}, {3, 0.2, 0}, {2, 0.1, 0.5}, 1, 1},
+      {"the source at scale 1", source, {1, 0.1, 0.5}, {3, 0.2, 0}, {3, 0.2, 0.5}, 0, 0},
+      {"this view near scale 10", source, {2, 0.1, 0.5}, {10 + 1e-10, 0.2, 0}, {10 + 1e-10, 0.2, 0.5}, 0, 0},
+      {"only the orientation", source, {2, 0.1, 0.5}, {2, 0.1, 0}, {2, 0.1, 0.5}, 0, 1},
+      {"only the scale, the translation with it", source, {2, 0.1, 0.5}, {3, 0.1, 0.5}, {2, 0.1, 0.5}, 1, 1},
+      {"only the translation", source, {2, 0.1, 0.5}, {2, 0.2, 0.5}, {2, 0.1, 0.5}, 1, 1},
+      {"within the tolerance", source, {2, 0.1, 0.5}, {2 + 1e-10, 0.1 + 1e-10, 0.5}, {2 + 1e-10, 0.1 + 1e-10, 0.5}, 0, 0},
+      {"a drawing's orientation", sheet, {2, 0.1, 0.5}, {3, 0.2, 0}, {2, 0.1, 0}, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,6 +305,7 @@ TEST_F(ComparisonTest, ViewsFollowTheSourceByTheirScales) {
     EXPECT_DOUBLE_EQ(after.scale, c.expected.scale);
     EXPECT_DOUBLE_EQ(after.x, c.expected.x);
     EXPECT_DOUBLE_EQ(after.turned, c.expected.turned);
+    EXPECT_EQ(CountOf(rl::Names(), "IModelView::SetTranslation"), c.translations);
     EXPECT_EQ(CountOf(rl::Names(), "IModelDoc::GraphicsRedraw2"), c.redraws);
   }
   // A view is never synchronised with itself.

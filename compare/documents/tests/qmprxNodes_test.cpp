@@ -264,5 +264,41 @@ TEST_F(PrxListDrawingTest, CellsAreFramedSwatchesFramedBlackAndPicturesCached) {
   EXPECT_EQ(At(Cell(0, 3).CenterPoint().x, Cell(0, 3).CenterPoint().y), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+TEST_F(PrxListDrawingTest, TheHighlightCoversWhatItsModeSays) {
+  m_records.Add(TextRecord(0, "1", "2", "Count"));
+  qmPropNode node(&m_records);
+  node.OnSelected(qmptrWrapper(), &m_list);
+  m_list.SetFocus();
+  m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  const CRect name = Cell(0, 0), value = Cell(0, 2);
+  // Beyond the last column (the columns take 520 of the list's 560 pixels).
+  const CPoint beyond(540, value.CenterPoint().y);
+  struct Case {
+    int mode;
+    COLORREF name, value, beyond;
+  } cases[] = {
+      {0, highlight, window, RGB(1, 2, 3)},
+      {1, highlight, highlight, RGB(1, 2, 3)},
+      {2, highlight, highlight, highlight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    m_dc.FillSolidRect(CRect(0, 0, 700, 400), RGB(1, 2, 3));
+    m_list.highlightMode = c.mode;
+    ASSERT_TRUE(m_list.PaintItem(&m_dc, 0));
+    EXPECT_EQ(At(name.left + 1, name.CenterPoint().y), c.name);
+    EXPECT_EQ(At(value.right - 3, value.CenterPoint().y), c.value);
+    EXPECT_EQ(At(beyond.x, beyond.y), c.beyond);
+  }
+  // Without the focus, and not showing its selection always, the selected row is not
+  // highlighted.
+  m_page.SetFocus();
+  m_list.highlightMode = 1;
+  ASSERT_TRUE(m_list.PaintItem(&m_dc, 0));
+  EXPECT_EQ(At(value.right - 3, value.CenterPoint().y), window);
+}
+
 }  // namespace
 }  // namespace halvory::test

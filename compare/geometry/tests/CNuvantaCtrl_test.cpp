@@ -12,6 +12,7 @@
 #include "compare/geometry/CNVTDialogOpenPartFiles.h"
 #include "compare/geometry/CNuvantaCtrl.h"
 #include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/CResultDlg.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/tests/ToolCtrlDriver.h"
@@ -22,6 +23,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/win/Shell.h"
 #include "platform/win/Registry.h"
+#include "ui/qmMultiProgressDlg.h"
 
 namespace halvory::test {
 namespace {
@@ -262,6 +264,47 @@ TEST_P(NuvantaResultDialog, TakesThePlaceAndIsFreedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Comparison, NuvantaResultDialog, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "deleted_first" : "held"); });
+
+// A comparison run from the pane: its result dialog (template 328) takes the compare dialog's
+// place with the way back enabled; the way back shows the compare dialog again with the plates
+// free; a second run gives a new dialog (the first one freed); its Close ends the tool.
+TEST_F(NuvantaControlTest, TheComparisonsResultDialogAndTheWayBack) {
+  StartOnPlates();
+  qmMultiProgressIndicator::EnableWindow(false);
+  auto compare = [&] {
+    ASSERT_TRUE(Dialog()->GetDlgItem(CNVTDialogOpenPartFiles::IDC_PART1)->UserSelect(0));
+    ASSERT_TRUE(Dialog()->GetDlgItem(CNVTDialogOpenPartFiles::IDC_PART2)->UserSelect(1));
+    Dialog()->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+  compare();
+  auto* first = dynamic_cast<CResultDlg*>(m_control->GetResultDialog());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(m_control->GetCurrentChild(), first);
+  EXPECT_EQ(first->GetParent(), m_control);
+  EXPECT_TRUE(first->IsWindowVisible());
+  EXPECT_FALSE(Dialog()->IsWindowVisible());
+  EXPECT_EQ(first->GetCompareDialog(), Dialog());
+  EXPECT_TRUE(first->GetDlgItem(CResultDlg::IDC_NEW_COMPARISON)->IsWindowEnabled());
+  EXPECT_EQ(CResultDlg::GetLiveCount(), 1);
+
+  ASSERT_TRUE(first->GetDlgItem(CResultDlg::IDC_NEW_COMPARISON)->UserClick());
+  EXPECT_TRUE(Dialog()->IsWindowVisible());
+  EXPECT_EQ(first->GetSafeHwnd(), nullptr);
+  EXPECT_FALSE(m_pTheApp->IsDiffListEmpty()) << "the comparison is gone";
+  auto* box = dynamic_cast<CComboBox*>(Dialog()->GetDlgItem(CNVTDialogOpenPartFiles::IDC_PART1));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetCount(), 2);
+  EXPECT_EQ(m_ends, 0);
+
+  compare();
+  auto* second = dynamic_cast<CResultDlg*>(m_control->GetResultDialog());
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsWindowVisible());
+  ASSERT_TRUE(second->GetDlgItem(CResultDlg::IDC_CLOSE)->UserClick());
+  platform::PumpMessages();
+  EXPECT_EQ(m_ends, 1) << "the posted 32769 ends the tool";
+  EXPECT_FALSE(m_pTheApp->IsDiffListEmpty());
+}
 
 // The module file: a control file that exports the application pointer (null before a
 // connect), the programming interface and the tolerance functions, and nothing of its inside.

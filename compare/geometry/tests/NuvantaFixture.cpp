@@ -67,6 +67,9 @@ void NuvantaTest::SetUp() {
   fs::copy_file(HALVORY_TEST_LOADER, install / "libOstrelo.so", fs::copy_options::overwrite_existing);
   fs::copy_file(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "NuvantaCvResu.json",
                 install / "lang" / "english" / "NuvantaCvResu.json");
+  fs::create_directories(install / "lang" / "english" / "images");
+  fs::copy(fs::path(HALVORY_SOURCE_DIR) / "lang" / "english" / "images" / "nuvanta",
+           install / "lang" / "english" / "images" / "nuvanta", fs::copy_options::recursive);
   m_loader = LoadLibrary((install / "libOstrelo.so").c_str());
   ASSERT_NE(m_loader, nullptr) << platform::ModuleLastError();
   // Temporary copies and parts land in a folder of the test's own.

@@ -28,6 +28,7 @@
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
+#include "platform/lang/ResourceLibrary.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/Dispatch.h"
 #include "platform/mfc/MessageQueue.h"
@@ -123,6 +124,39 @@ TEST_F(DabrinoTest, InitPublishesEveryRowsTextFromTheLanguageFile) {
   // The journal joins feature and document with string 513; the automation splits at "@".
   EXPECT_EQ(LoadToolString(513).str(), "@");
   EXPECT_TRUE(LoadToolString(99999).IsEmpty());
+}
+
+// Scopes of the language library nest: an inner scope of the same library takes the outer's load,
+// each gives back the resource module it found, and the tool's strings load in every one.
+TEST_F(DabrinoTest, LanguageScopesNestAndGiveBackTheModuleTheyFound) {
+  ASSERT_TRUE(StartApp());
+  const CString path = GetToolResourcePath();
+  ASSERT_FALSE(path.IsEmpty());
+  EXPECT_EQ(GetToolResourcePath().str(), path.str());
+  const HINSTANCE before = AfxGetResourceHandle();
+  {
+    qmResLoader outer(path);
+    const HINSTANCE library = AfxGetResourceHandle();
+    EXPECT_TRUE(halvory::platform::IsResourceLibrary(library));
+    {
+      qmResLoader inner(path);
+      EXPECT_EQ(AfxGetResourceHandle(), library);
+      {
+        // An empty path changes nothing.
+        qmResLoader none{CString()};
+        EXPECT_EQ(AfxGetResourceHandle(), library);
+      }
+      CString text;
+      EXPECT_TRUE(text.LoadString(513));
+      EXPECT_EQ(text.str(), "@");
+    }
+    EXPECT_EQ(AfxGetResourceHandle(), library);
+    EXPECT_TRUE(halvory::platform::IsResourceLibrary(library));
+    CString text;
+    EXPECT_TRUE(text.LoadString(513));
+  }
+  EXPECT_EQ(AfxGetResourceHandle(), before);
+  EXPECT_EQ(LoadToolString(513).str(), "@");
 }
 
 TEST_F(DabrinoTest, AStringTheLanguageFileLacksLeavesItsNumberOut) {
