@@ -63,6 +63,13 @@ function(halvory_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  if(HALVORY_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # The code under test keeps every check. The tests' own sources are compiled unoptimised and
+    # without the undefined-behaviour checks of dynamic types, null and alignment, which cost
+    # GoogleTest's templates most of their compile time (about 40 % of a test batch); ASan and
+    # the remaining checks stay on, and a null pointer is still caught by ASan.
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=vptr,null,alignment)
+  endif()
   target_compile_definitions(${name} PRIVATE
     HALVORY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HALVORY_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -18,6 +18,7 @@
 
 class CCvModelDoc;
 class modFeature;
+struct IComponent2;
 class qmrvnCvPartDoc;
 struct IFeature;
 struct IModelDoc;
@@ -126,6 +127,19 @@ class qmFeatureList {
   // tree's updating are given back on every way out.
   static bool MeasureFeatureVolume(const CString& featureName, double& volume);
   bool IsVolumeWithinTolerance(const CString& featureName, double tolerancePercent, double referenceVolume);
+
+  // ---- work configurations of an assembly's components (qmFeatureListConfigurations.cpp) ----
+  // Before an assembly's suppression run: every feature of `found` (onFound) or of `selected`
+  // that the run will change gets the work configuration of its component's model as its
+  // configuration to use, made (derived from the configuration the component referenced) and
+  // referenced by the component where none applies yet.
+  void PrepareComponentConfigurations(bool suppress, bool onFound);
+  void AssignWorkConfiguration(bool suppress, modFeature* feature, const CString& componentPath);
+  // The work configuration of the component's model for `parentConfiguration`: an earlier
+  // one of this run reused (the component switched to it), none when the parent already is a
+  // work configuration of the model, else a new one. Empty when none applies.
+  void GetOrCreateWorkConfiguration(CString& result, const CString& componentName, IComponent2* component,
+                                    const CString& parentConfiguration);
 
   QMFpArray<modFeature*> found;
   QMFpArray<modFeature*> selected;

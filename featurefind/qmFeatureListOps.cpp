@@ -8,6 +8,7 @@
 #include "controls/MyTreeCtrl.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
+#include "featurefind/qmrvnAssemblyDoc.h"
 #include "featurefind/qmrvnPartDoc.h"
 #include "featurefind/windows/CMyPropertySheet.h"
 #include "featurefind/windows/ReportStatus.h"
@@ -63,6 +64,20 @@ bool RvnOpsRebindInComponent(modFeature* feature) {
   host->Release();
   feature->hostFeature = host;
   return true;
+}
+
+// In an assembly: the component path and the configuration the assembly document keeps for
+// found feature `index` go into the feature (instances of one part share their feature models,
+// each index its own component).
+void RvnOpsTakeAssemblyEntries(int index, modFeature* feature) {
+  qmrvnApp* app = GetRVNApp();
+  auto* assembly = app ? dynamic_cast<qmrvnCvAssemblyDoc*>(app->GetCurrentDoc()) : nullptr;
+  if (!assembly || !feature || index < 0) return;
+  // A feature the document keeps no entry for keeps its own.
+  const std::vector<CString>& components = assembly->ComponentNames();
+  const std::vector<CString>& configurations = assembly->ConfigurationNames();
+  if (size_t(index) < components.size()) feature->toolText1 = components[size_t(index)];
+  if (size_t(index) < configurations.size()) feature->configurationName = configurations[size_t(index)];
 }
 
 void RvnOpsClearHostSelection() {
@@ -162,6 +177,7 @@ void qmFeatureList::RebindFound() {
     modFeature* feature = found[int(data)];
     IFeature* host = nullptr;
     if (assembly) {
+      RvnOpsTakeAssemblyEntries(int(data), feature);
       host = feature->FindInComponent(feature->toolText1);
     } else if (doc) {
       host = doc->FindFeature(feature->GetName());
@@ -186,9 +202,18 @@ int qmFeatureList::CountSuppressed(int which, bool suppressed) {
   if (which != 1 && which != 2) return 0;
   const QMFpArray<modFeature*> features = which == 1 ? selected : found;
   const bool assembly = RvnOpsAssemblyMode();
+  MyTreeCtrl* tree = RvnOpsTree();
+  if (tree && !tree->GetSafeHwnd()) tree = nullptr;
   int inState = 0, other = 0;
-  for (modFeature* feature : features) {
+  for (int i = 0; i < features.GetSize(); ++i) {
+    modFeature* feature = features[i];
     if (!feature) continue;
+    if (assembly) {
+      const int index = which == 2 ? i
+                        : i < selectedIndex.GetSize() ? (tree ? int(tree->GetItemDataAt(selectedIndex[i])) : selectedIndex[i])
+                                                      : -1;
+      RvnOpsTakeAssemblyEntries(index, feature);
+    }
     if (assembly && !RvnOpsRebindInComponent(feature)) continue;
     (RvnOpsSuppressed(feature) ? inState : other) += 1;
   }
@@ -306,17 +331,24 @@ void qmFeatureList::SetSuppression(bool suppress, bool onFound) {
       for (int i = 0; i < n; ++i) order.push_back(tree ? int(tree->GetItemDataAt(selectedIndex[i])) : selectedIndex[i]);
       std::sort(order.begin(), order.end());
     }
+    auto inFound = [&](size_t k) { return order[k] >= 0 && order[k] < found.GetSize() ? found[order[k]] : nullptr; };
+    // The component of each entry: the assembly document's list where it keeps one (instances
+    // of one part share their feature models), else the feature's own.
+    std::vector<CString> componentOf(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+      modFeature* feature = inFound(k);
+      RvnOpsTakeAssemblyEntries(order[k], feature);
+      if (feature) componentOf[k] = feature->toolText1;
+    }
     for (size_t start = 0; start < order.size();) {
       size_t end = start;
-      auto inFound = [&](size_t k) { return order[k] >= 0 && order[k] < found.GetSize() ? found[order[k]] : nullptr; };
-      modFeature* head = inFound(start);
-      while (end < order.size() && inFound(end) && head &&
-             inFound(end)->toolText1.CompareNoCase(head->toolText1) == 0)
+      while (end < order.size() && inFound(end) && inFound(start) && componentOf[end].CompareNoCase(componentOf[start]) == 0)
         ++end;
       if (end == start) end = start + 1;
       for (size_t k = start; k < end; ++k) {
         RvnOpsReport(5, 0);
         if (modFeature* feature = inFound(k)) {
+          RvnOpsTakeAssemblyEntries(order[k], feature);
           SelectForSuppression(feature, suppress);
           feature->hostFeature = nullptr;
         }

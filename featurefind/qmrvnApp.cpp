@@ -1,10 +1,10 @@
 #include "featurefind/qmrvnApp.h"
 
+#include "featurefind/qmrvnAssemblyDoc.h"
 #include "featurefind/qmrvnPartDoc.h"
 #include "featurefind/qmrvnSettings.h"
 #include "featurefind/windows/CMyPropertySheet.h"
 #include "featuremodel/qmsrvServices.h"
-#include "framework/CCvAssemblyDoc.h"
 #include "framework/CvToolApp.h"
 #include "platform/mfc/MessageQueue.h"
 
@@ -56,7 +56,7 @@ bool qmrvnApp::Init(ICorvane* host) {
 
 CCvModelDoc* qmrvnApp::CreateNewDoc(IModelDoc* doc) const { return new qmrvnCvPartDoc(doc); }
 
-CCvModelDoc* qmrvnApp::CreateNewAssemblyDoc(IModelDoc* doc) const { return new CCvAssemblyDoc(doc, false); }
+CCvModelDoc* qmrvnApp::CreateNewAssemblyDoc(IModelDoc* doc) const { return new qmrvnCvAssemblyDoc(doc); }
 
 CCvModelDoc* qmrvnApp::CreateNewDrawingDoc(IModelDoc*) const { return nullptr; }
 

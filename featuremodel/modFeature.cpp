@@ -115,19 +115,11 @@ IFeature* modFeature::FindInComponent(const CString& componentPath)
     IComponent2* found = FindComponentByPath(componentPath);
     if (!found)
         return nullptr;
-    IModelDoc2* model = nullptr;
-    found->GetModelDoc2(&model);
-    found->Release();
-    if (!model)
-        return nullptr;
-    IPartDoc* part = nullptr;
-    model->QueryInterface(IID_OF(IPartDoc), reinterpret_cast<void**>(&part));
-    model->Release();
-    if (!part)
-        return nullptr;
+    // The component's feature as the assembly sees it: selecting it selects in the assembly,
+    // and its suppression is that of the configuration the component references.
     IFeature* feature = nullptr;
-    part->FeatureByName(BstrArg(GetName()), &feature);
-    part->Release();
+    found->FeatureByName(BstrArg(GetName()), &feature);
+    found->Release();
     return feature;
 }
 
@@ -139,11 +131,15 @@ IComponent2* FindComponentByPath(const CString& componentPath)
         return nullptr;
     CString selectName = componentPath;
     selectName.Replace("\\", "/");
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    model->SelectByID2(BstrArg(selectName), BstrArg(CString("COMPONENT")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
-    IComponent2* component = nullptr;
+    // Appended and taken off again: the features a caller selected before stay selected.
+    long before = 0;
     ISelectionMgr* selection = nullptr;
-    if (ok && SUCCEEDED(model->GetSelectionManager(&selection)) && selection) {
+    if (SUCCEEDED(model->GetSelectionManager(&selection)) && selection)
+        selection->GetSelectedObjectCount2(-1, &before);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    model->SelectByID2(BstrArg(selectName), BstrArg(CString("COMPONENT")), 0, 0, 0, VARIANT_TRUE, 0, &ok);
+    IComponent2* component = nullptr;
+    if (ok && selection) {
         long count = 0;
         selection->GetSelectedObjectCount2(-1, &count);
         IUnknown* object = nullptr;
@@ -151,8 +147,13 @@ IComponent2* FindComponentByPath(const CString& componentPath)
             object->QueryInterface(IID_OF(IComponent2), reinterpret_cast<void**>(&component));
             object->Release();
         }
-        selection->Release();
+        if (count > before) {
+            VARIANT_BOOL gone = VARIANT_FALSE;
+            selection->DeSelect(count, &gone);
+        }
     }
+    if (selection)
+        selection->Release();
     model->Release();
     return component;
 }

@@ -104,7 +104,8 @@ public:
     virtual bool IsFlagged();
 
     // The feature of this feature's display name inside the component that FindComponentByPath
-    // finds for `componentPath`: one reference for the caller, or null.
+    // finds for `componentPath`, as the assembly sees it (IComponent2::FeatureByName): one
+    // reference for the caller, or null.
     IFeature* FindInComponent(const CString& componentPath);
 
     IFeature* hostFeature;
@@ -131,5 +132,6 @@ public:
 
 // The component of the application's active document whose select name is `componentPath`
 // (component names joined by "/" or "\"): selected as "COMPONENT" and taken as the last
-// selected object, one reference for the caller; null when there is none.
+// selected object, one reference for the caller; null when there is none. The selection is
+// appended to and taken off again, so that what was selected before stays selected.
 IComponent2* FindComponentByPath(const CString& componentPath);

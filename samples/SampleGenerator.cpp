@@ -1371,6 +1371,98 @@ DocumentModel Assembly(bool revision = false) {
   return m;
 }
 
+// ---- assembly simplification ----------------------------------------------------------------
+
+// A plate of 100 x 60 x 10 mm with small features beside large ones: a pad 3 mm high with its
+// top front edge rounded 1 mm (PadRound, a child of the pad), the plate's top front edge
+// rounded 1 mm (EdgeRound), its top back edge chamfered 0.5 mm (Bevel), a hole of 2 mm
+// (SmallHole) and one of 12 mm (BigHole), both through. Configuration "Light" suppresses the
+// small hole.
+DocumentModel SimplifyPlate() {
+  ParametricPart p;
+  p.Sketch("Sketch1", TopAt(0), Rect(0, 0, 0.1, 0.06));
+  const long plate = p.Feature("Boss", "Plate", {{"Depth", D(0.01)}, {"Sketch", T("Sketch1")}});
+  p.Sketch("Sketch2", TopAt(0.01), Rect(0.06, 0.02, 0.08, 0.04));
+  const long pad = p.Feature("Boss", "Pad", {{"Depth", D(0.003)}, {"Sketch", T("Sketch2")}});
+  p.Feature("Fillet", "EdgeRound", {{"Radius", D(0.001)}, {"EdgeCount", L(1)}},
+            {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 1))});
+  p.Feature("Fillet", "PadRound", {{"Radius", D(0.001)}, {"EdgeCount", L(1)}},
+            {Edge(p.Tag(pad, kTagEndCap), p.Tag(pad, kTagSegment + 1))});
+  p.Feature("Chamfer", "Bevel", {{"ChamferType", L(2)}, {"Distance", D(0.0005)}, {"Distance2", D(0.0005)}, {"EdgeCount", L(1)}},
+            {Edge(p.Tag(plate, kTagEndCap), p.Tag(plate, kTagSegment + 3))});
+  p.Feature("SketchHole", "SmallHole", {{"Diameter", D(0.002)}, {"EndCondition", L(1)}});
+  p.Sketch("Sketch3", TopAt(0.01), {}, {{1, 0.02, 0.03}}, "SmallHole");
+  p.Feature("SketchHole", "BigHole", {{"Diameter", D(0.012)}, {"EndCondition", L(1)}});
+  p.Sketch("Sketch4", TopAt(0.01), {}, {{1, 0.04, 0.03}}, "BigHole");
+  DocumentModel& m = p.Build();
+  ConfigurationRecord light;
+  light.name = "Light";
+  light.comment = "without the small hole";
+  m.configurations.push_back(light);
+  for (auto& f : m.features)
+    if (f.name == "SmallHole") f.SetSuppressedIn("Light", true);
+  m.properties = {{"Description", "Plate to simplify"}};
+  return m;
+}
+
+ComponentRecord PlacedComponent(const std::string& name, const std::string& path, const std::string& configuration,
+                                double x, double y, double z) {
+  ComponentRecord c;
+  c.name = name;
+  c.path = path;
+  c.configuration = configuration;
+  c.transform[9] = x;
+  c.transform[10] = y;
+  c.transform[11] = z;
+  return c;
+}
+
+// The innermost sub-assembly: the pin and one plate.
+std::vector<ComponentRecord> SimplifyInnerComponents() {
+  return {PlacedComponent("pin-1", "pin.crvprt", "Default", 0.02, 0.03, 0.01),
+          PlacedComponent("plate-1", "simplify-plate.crvprt", "Default", 0, 0, 0.02)};
+}
+
+// A sub-assembly of a plate and the inner sub-assembly.
+std::vector<ComponentRecord> SimplifySubComponents() {
+  ComponentRecord inner = PlacedComponent("inner-1", "simplify-inner.crvasm", "Default", 0, 0, 0.05);
+  inner.children = SimplifyInnerComponents();
+  return {PlacedComponent("plate-1", "simplify-plate.crvprt", "Default", 0, 0, 0), inner};
+}
+
+DocumentModel SimplifySubAssembly(bool inner) {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  m.components = inner ? SimplifyInnerComponents() : SimplifySubComponents();
+  return m;
+}
+
+// The plate three times (two in "Default", one in "Light"), a fourth plate suppressed, the
+// nested sub-assemblies, and a coincident mate on two rounded faces: the plate's edge round of
+// plate-1 against the pad's round of plate-2.
+DocumentModel SimplifyAssembly() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  ComponentRecord first = PlacedComponent("plate-1", "simplify-plate.crvprt", "Default", 0, 0, 0);
+  first.fixed = true;
+  ComponentRecord suppressed = PlacedComponent("plate-4", "simplify-plate.crvprt", "Default", 0.36, 0, 0);
+  suppressed.states["Default"] = kComponentSuppressed;
+  ComponentRecord sub = PlacedComponent("sub-1", "simplify-sub.crvasm", "Default", 0, 0.1, 0);
+  sub.children = SimplifySubComponents();
+  m.components = {first, PlacedComponent("plate-2", "simplify-plate.crvprt", "Default", 0.12, 0, 0),
+                  PlacedComponent("plate-3", "simplify-plate.crvprt", "Light", 0.24, 0, 0), suppressed, sub};
+  long id = m.NextFeatureId();
+  for (auto& f : m.features)
+    if (f.typeName == "MateGroup") {
+      FeatureRecord c;
+      c.id = id++;
+      c.typeName = "MateCoincident";
+      c.name = "Coincident1";
+      c.parameters = {{"Entity1", T("EdgeRound@plate-1")}, {"Entity2", T("PadRound@plate-2")}, {"Aligned", B(true)}, {"Flipped", B(false)}};
+      f.subFeatures = {c};
+    }
+  m.properties = {{"Description", "Plates to simplify"}};
+  return m;
+}
+
 // ---- parts imported from the modeller's own sample models ------------------------------------
 
 // The shapes of an exchange file as the host imports them (metres; `unitlessMetres` for the
@@ -1960,6 +2052,10 @@ int main(int argc, char** argv) {
     Write(out / "bracket-pin.crvasm", Assembly());
     Write(out / "pin-30.crvprt", Pin(0.03));
     Write(out / "bracket-pin-b.crvasm", Assembly(true));
+    Write(out / "simplify-plate.crvprt", SimplifyPlate());
+    Write(out / "simplify-inner.crvasm", SimplifySubAssembly(true));
+    Write(out / "simplify-sub.crvasm", SimplifySubAssembly(false));
+    Write(out / "simplify.crvasm", SimplifyAssembly());
     WriteImportedSamples(out);
     for (const auto& [name, model] : halvory::samples::MirrorAssemblyFiles()) Write(out / name, model);
     Write(out / "bracket.crvdrw", Drawing());

@@ -47,7 +47,7 @@ constexpr int kParameters = 2822;
 constexpr int kDepthWarning = 2834;
 constexpr int kDepthRow = 1;
 constexpr double kSlack = 1e-9;
-constexpr COLORREF kImageMask = RGB(255, 255, 255);
+constexpr COLORREF kLegacyImageMask = RGB(255, 255, 255);
 
 // The range message: message 2810 filled at its two %s only with both bounds.
 CString RangeMessage(qmBaseUnit& units, double lower, double upper) {
@@ -84,7 +84,7 @@ BOOL CPageLegacy::OnInitDialog() {
   m_images = std::make_unique<CImageList>();
   m_images->Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 1);
   CBitmap strip;
-  if (strip.LoadBitmap(UINT(CPageInfo::kImageStrip))) m_images->Add(&strip, kImageMask);
+  if (strip.LoadBitmap(UINT(CPageInfo::kImageStrip))) m_images->Add(&strip, kLegacyImageMask);
   m_pImageList = m_images.get();
   CRect place;
   if (CWnd* placeholder = GetDlgItem(kList)) {

@@ -163,6 +163,12 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   double GetVolumeTolerance() const;
   double GetSimplificationFactor() const { return m_dSimplificationFactor; }
   int GetSearchOption() const { return m_nSearchOption; }
+  // The simplify page's name of the configuration a simplification makes, and its choice to
+  // keep the features mates use.
+  CString GetConfigurationName() const { return m_strConfigurationName; }
+  void SetConfigurationName(const CString& name) { m_strConfigurationName = name; }
+  int GetKeepMatedFeatures() const { return m_nKeepMatedFeatures; }
+  void SetKeepMatedFeatures(int keep) { m_nKeepMatedFeatures = keep; }
   // The item data of the simplify page's category list: item 0 all categories, 1 to 5 the
   // categories, 1 when chosen; 0 for an item the list lacks.
   int GetSimplifyCategoryData(int item) const {
@@ -282,6 +288,8 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   bool m_bPickHandedOn = false;
   double m_dSimplificationFactor = 0.1;
   int m_nSearchOption = 0;
+  CString m_strConfigurationName;
+  int m_nKeepMatedFeatures = 0;
   static constexpr int kSimplifyCategoryItems = 6;
   int m_simplifyCategoryData[kSimplifyCategoryItems] = {1, 0, 0, 0, 0, 0};
   std::unique_ptr<PartListAdapter> m_pPartList;

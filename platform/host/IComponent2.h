@@ -9,6 +9,7 @@
 struct IModelDoc2;
 struct IEnumBodies2;
 struct IBody2;
+struct IFeature;
 
 // A component's placement as it was when IComponent2::IGetPlacement was asked.
 struct IComponentPlacement : IUnknown {
@@ -55,6 +56,15 @@ struct IComponent2 : IUnknown {
   virtual HRESULT IGetMaterialPropertyValues2(double* values9) = 0;
   virtual HRESULT ISetMaterialPropertyValues2(const double* values9) = 0;
   virtual HRESULT IRemoveMaterialProperty2() = 0;
+  // The features of the component's model as the assembly sees them: each is asked and
+  // changed in the configuration the component references (suppression without a
+  // configuration named, IsSuppressed2 option 1), selects into the assembly's selection, and
+  // the assembly's EditSuppress2 and EditUnsuppress2 change it in the component's model.
+  // S_FALSE and null for a suppressed component or one without a model; the root component
+  // answers the assembly's own features.
+  virtual HRESULT FirstFeature(IFeature** feature) = 0;
+  // The feature of that name (exact first, then ignoring case) in the same way.
+  virtual HRESULT FeatureByName(BSTR name, IFeature** feature) = 0;
 };
 
 // A component's bodies, placed in the assembly.

@@ -84,6 +84,10 @@ struct IFeature : IUnknown {
   // everything it holds (a folder's features). Another option or state, or a name the document
   // lacks, is refused (E_INVALIDARG, *ok false) and nothing changes.
   virtual HRESULT SetSuppression2(long state, long option, long count, BSTR* names, VARIANT_BOOL* ok) = 0;
+  // The features made from this one: every feature of the document that has it among its
+  // parents (GetParents), in tree order.
+  virtual HRESULT GetChildCount(long* count) = 0;
+  virtual HRESULT GetChildren(long count, IFeature** children) = 0;
 };
 
 // A feature's parameters as its type's table lists them. Getters and setters check the

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/host/app/HostObjects.h"
+#include "platform/host/app/HostRebuild.h"
 #include "platform/host/app/HostRequest.h"
 
 namespace halvory::host {
@@ -459,14 +460,15 @@ HRESULT HostComponent::GetModelDoc2(IModelDoc2** document) {
 }
 
 HRESULT HostComponent::PlacedBodies(std::vector<ComPtr<IBody2>>& out) {
-  if (m_bodiesMade) {
+  ComponentRecord* rec = Record();
+  HostDocument* model = rec ? m_doc->ReferencedModel(rec->path) : nullptr;
+  // Bodies made from a model that changed since (a feature suppressed in it) are made again.
+  if (m_bodiesMade && m_bodiesModel == model && (!model || m_bodiesStamp == model->ChangeStamp())) {
     out = m_bodies;
     return S_OK;
   }
-  ComponentRecord* rec = Record();
   if (!rec) return S_OK;  // the root has no bodies of its own
   if (rec->StateIn(m_doc->ActiveConfigurationName()) == kComponentSuppressed) return S_OK;
-  HostDocument* model = m_doc->ReferencedModel(rec->path);
   if (!model || model->Type() != kDocPart) return S_OK;
   // The placement in the assembly is the component's own composed with its parents'.
   std::array<double, 16> world = rec->transform;
@@ -476,7 +478,19 @@ HRESULT HostComponent::PlacedBodies(std::vector<ComPtr<IBody2>>& out) {
     if (ComponentRecord* parent = m_doc->FindComponent(key)) world = Compose(world, parent->transform);
   }
   std::vector<ComPtr<IBody2>> placed;
-  for (const auto& b : model->Bodies()) {
+  // The model's bodies in the configuration the component references: a regenerated part whose
+  // active configuration is another is made in that one (the part itself stays as it is).
+  std::vector<ComPtr<IBody2>> inConfiguration;
+  const ConfigurationRecord* referenced = model->Model().FindConfiguration(rec->configuration);
+  const bool other = referenced && referenced->name != model->ActiveConfigurationName() && model->IsParametric();
+  if (other) {
+    DocumentModel copy = model->Model();
+    copy.activeConfiguration = referenced->name;
+    ComPtr<IBody2> body;
+    RegenerateModel(copy, &body);
+    inConfiguration = PartBodies(copy, body.Get());
+  }
+  for (const auto& b : other ? inConfiguration : model->Bodies()) {
     ComPtr<IBody2> moved;
     HRESULT hr = platform::TransformedCopy(b.Get(), world.data(), 16, moved.Put());
     if (FAILED(hr)) return hr;
@@ -484,6 +498,8 @@ HRESULT HostComponent::PlacedBodies(std::vector<ComPtr<IBody2>>& out) {
   }
   m_bodies = placed;
   m_bodiesMade = true;
+  m_bodiesModel = model;
+  m_bodiesStamp = model->ChangeStamp();
   out = std::move(placed);
   return S_OK;
 }

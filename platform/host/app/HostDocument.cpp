@@ -259,6 +259,7 @@ void HostDocument::AdoptBodies(std::vector<ComPtr<IBody2>> bodies) {
   for (auto& b : m_bodies) platform::SetBodyOwner(b.Get(), nullptr);
   m_bodies = std::move(bodies);
   for (auto& b : m_bodies) platform::SetBodyOwner(b.Get(), this);
+  ++m_changeStamp;
 }
 
 bool HostDocument::StoreBodies(std::string& error) {
@@ -458,6 +459,7 @@ void HostDocument::KeepParametric(bool parametric) {
 
 void HostDocument::OnChanged(DISPID event, bool geometry) {
   m_dirty = true;
+  ++m_changeStamp;
   m_parametricAnswer = -1;
   // Suppression is kept per configuration: the body follows it.
   const bool regenerate = geometry && (event == kDocEventSuppressionChange || event == kDocEventConfigurationChange);
@@ -906,6 +908,7 @@ HRESULT HostDocument::ShowConfiguration2(BSTR name, VARIANT_BOOL* ok) {
   }
   if (c->name != m_model.activeConfiguration) {
     m_model.activeConfiguration = c->name;
+    ++m_changeStamp;
     ForgetComponentBodies();
     Regenerate();
     Fire(kDocEventConfigurationChange);
@@ -1476,8 +1479,15 @@ HRESULT HostDocument::EditSuppress2(VARIANT_BOOL* ok) {
   if (!ok) return E_POINTER;
   DOC_OPEN();
   HOST_ANSWER(ok);
-  // The part is made again once, with every selected feature's new state.
+  // The part is made again once, with every selected feature's new state; so is every model
+  // of an assembly's components whose features were selected there.
   HoldChanges();
+  std::vector<ComPtr<HostDocument>> models;
+  for (auto& [path, model] : m_referenced)
+    if (model && !model->Closed()) {
+      model->HoldChanges();
+      models.push_back(model);
+    }
   bool any = false;
   for (const auto& e : m_selection) {
     ComPtr<IFeature> f;
@@ -1487,6 +1497,7 @@ HRESULT HostDocument::EditSuppress2(VARIANT_BOOL* ok) {
       any = any || done;
     }
   }
+  for (auto& model : models) model->ReleaseChanges();
   ReleaseChanges();
   *ok = any ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1497,8 +1508,15 @@ HRESULT HostDocument::EditUnsuppress2(VARIANT_BOOL* ok) {
   if (!ok) return E_POINTER;
   DOC_OPEN();
   HOST_ANSWER(ok);
-  // The part is made again once, with every selected feature's new state.
+  // The part is made again once, with every selected feature's new state; so is every model
+  // of an assembly's components whose features were selected there.
   HoldChanges();
+  std::vector<ComPtr<HostDocument>> models;
+  for (auto& [path, model] : m_referenced)
+    if (model && !model->Closed()) {
+      model->HoldChanges();
+      models.push_back(model);
+    }
   bool any = false;
   for (const auto& e : m_selection) {
     ComPtr<IFeature> f;
@@ -1508,6 +1526,7 @@ HRESULT HostDocument::EditUnsuppress2(VARIANT_BOOL* ok) {
       any = any || done;
     }
   }
+  for (auto& model : models) model->ReleaseChanges();
   ReleaseChanges();
   *ok = any ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;

@@ -126,6 +126,9 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   HRESULT GetParents(long count, IFeature** parents) override;
   HRESULT IsSuppressed2(long option, long count, BSTR* names, short* states) override;
   HRESULT SetSuppression2(long state, long option, long count, BSTR* names, VARIANT_BOOL* ok) override;  // HostBodyFeatures.cpp
+  // HostComponentFeatures.cpp
+  HRESULT GetChildCount(long* count) override;
+  HRESULT GetChildren(long count, IFeature** children) override;
   HRESULT Select2(VARIANT_BOOL append, long mark, VARIANT_BOOL* ok) override;
   HRESULT GetTextureIn(BSTR configuration, ITexture** texture) override;
   HRESULT IsRolledBack(VARIANT_BOOL* rolledBack) override;  // HostRollback.cpp
@@ -147,6 +150,7 @@ class HostFeature final : public com::ComObject<IFeature>, public DocumentChild 
   // sub-feature) stands in the tree; false when the feature is gone.
   bool TopLevelIndex(size_t* index) const;
   std::vector<long> ParentIds(const FeatureRecord& f) const;
+  std::vector<long> ChildIds() const;
   long m_id;
 };
 
@@ -238,6 +242,8 @@ class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>
   // `configuration`.
   HostComponent(HostDocument* doc, std::string key, std::string configuration)
       : DocumentChild(doc), m_key(std::move(key)), m_configuration(std::move(configuration)) {}
+  // Detaches the features it handed out (HostComponentFeatures.cpp).
+  ~HostComponent() override;
   const std::string& Key() const { return m_key; }
   // Drops the cached placed bodies (after a move or a change of the referenced model).
   void ForgetBodies();
@@ -270,6 +276,14 @@ class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>
   HRESULT IGetMaterialPropertyValues2(double* values9) override;
   HRESULT ISetMaterialPropertyValues2(const double* values9) override;
   HRESULT IRemoveMaterialProperty2() override;
+  // HostComponentFeatures.cpp
+  HRESULT FirstFeature(IFeature** feature) override;
+  HRESULT FeatureByName(BSTR name, IFeature** feature) override;
+  // The model the component references (the assembly itself for the root); null while the
+  // component is suppressed or its model is not open.
+  HostDocument* ReferencedDocument() const;
+  // The feature `id` of `model` (the one this component references) as this component's.
+  HRESULT ComponentFeature(HostDocument* model, long id, IFeature** out);
 
  private:
   ComponentRecord* Record() const;
@@ -278,6 +292,12 @@ class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>
   std::string m_key;
   std::string m_configuration;
   bool m_bodiesMade = false;
+  // The features handed out as this component's, by model and feature id: asking twice gives
+  // the same object (HostComponentFeatures.cpp).
+  std::map<std::pair<const void*, long>, ComPtr<IFeature>> m_features;
+  // The model and its change count the placed bodies were made from.
+  const HostDocument* m_bodiesModel = nullptr;
+  long m_bodiesStamp = -1;
   std::vector<ComPtr<IBody2>> m_bodies;
 };
 
@@ -590,6 +610,9 @@ HRESULT QueryAnnotationItem(HostFeature* feature, void** ppv);
 // that configuration is regenerated in a copy (the model left as it is); else the bodies the
 // model's own picture shows (HostViewImage.cpp).
 std::vector<ComPtr<IBody2>> DrawingViewBodies(HostDocument& model, const std::string& configuration);
+// The mate object (IMate2) of one of an assembly's own mate features (HostComponentFeatures.cpp);
+// false, leaving `specific`, for any other feature.
+bool AssemblyMateObject(HostDocument* doc, const FeatureRecord& feature, IUnknown** specific);
 // The face a sheet-metal part's flattening keeps in place: the flat pattern's (or sheet-metal
 // feature's) fixed face (HostSheetMetal.cpp); null when none.
 ComPtr<IUnknown> SheetFixedFace(HostDocument& doc, const FeatureRecord& feature);
@@ -810,6 +833,9 @@ class HostDocument final
   void ReleaseChanges();
   // How many times the part was made from its definitions since it was opened.
   long Regenerations() const { return m_regenerations; }
+  // Grows with every change of the document and every new set of bodies: what was made from
+  // the document before (a component's placed bodies) is stale when it differs.
+  long ChangeStamp() const { return m_changeStamp; }
   void ForgetComponentBodies();
   std::string ConfigurationOrActive(BSTR name) const;
 
@@ -1049,6 +1075,7 @@ class HostDocument final
   // OnChanged while held: whether a regeneration waits, and the events that wait, in order.
   int m_changesHeld = 0;
   long m_regenerations = 0;
+  long m_changeStamp = 0;
   bool m_heldRegeneration = false;
   std::vector<DISPID> m_heldEvents;
   long m_imageQuality = 128;

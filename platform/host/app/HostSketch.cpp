@@ -775,6 +775,7 @@ HRESULT HostFeature::GetSpecificFeature2(IUnknown** specific) {
   if (!specific) return E_POINTER;
   FeatureRecord* f = Record();
   if (!f) return E_UNEXPECTED;
+  if (AssemblyMateObject(m_doc, *f, specific)) return S_OK;
   if (!f->sketch) {
     // Reference planes, axes, points and composite curves hand out their geometry.
     com::ComPtr<IUnknown> geometry = ReferenceGeometry();
