@@ -21,6 +21,7 @@
 #include "featurefind/lists/qmSingleKindList.h"
 #include "featurefind/lists/tests/ListFixture.h"
 #include "featurefind/qmrvnPartDoc.h"
+#include "featurefind/windows/ReportStatus.h"
 #include "featuremodel/modCvLoft.h"
 #include "featuremodel/modFeatureKinds.h"
 #include "platform/win/RequestLog.h"
@@ -287,6 +288,13 @@ TEST_F(LoftListTest, TheThinBoxAndTheCriteriaChooseTheLoftsFound) {
           return frl::IsCut(l) == cut && !l.thin && (start ? l.startConstraint : l.endConstraint) == k;
         });
         EXPECT_EQ(Find(cut ? Cut() : Boss(), [&](F& d) { (start ? d.m_nStartIndex : d.m_nEndIndex) = k + 1; }), expected);
+        // Every feature of the part walked, one step each, a line per loft found and their count
+        // on the status line (none for a constraint no loft of the kind has).
+        EXPECT_EQ(Rows(), expected);
+        EXPECT_EQ(RvnStatus().phase, kRvnPhaseFinished);
+        ExpectChanged(int(expected.size()), 2842);
+        EXPECT_GT(RvnStatus().total, int(frl::Lofts().size()));
+        EXPECT_EQ(RvnStatus().processed, RvnStatus().total);
       }
   // Without the dialog: every solid loft of the kind, no thin one; the boss answer never
   // decides, the type name does.
