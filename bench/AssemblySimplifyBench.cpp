@@ -174,7 +174,9 @@ int main() {
     // Every tenth mate holds a front round: those plates lose it in every instance.
     std::set<int> mated;
     for (int m = 0; m < n / 2; m += 10) mated.insert((2 * m) % (n / 20));
-    if (candidates != 2 * n || kept != 2 * n - int(mated.size()) * 20) status = 2;
+    int dropped = 0;
+    for (int c = 0; c < n; ++c) dropped += int(mated.count(c % (n / 20)));
+    if (candidates != 2 * n || kept != 2 * n - dropped) status = 2;
     previousWalk = walk;
     previousFilter = filter;
     assembly->ClearSimplification();

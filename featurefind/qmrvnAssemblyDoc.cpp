@@ -165,6 +165,14 @@ std::string qmrvnCvAssemblyDoc::Key(const CString& path, const CString& configur
   return key;
 }
 
+const qmrvnCvAssemblyDoc::ComponentTexts& qmrvnCvAssemblyDoc::TextsOf(IComponent2* component) {
+  auto [at, added] = m_componentTexts.try_emplace(component);
+  if (added)
+    at->second = {RvnAsmComponentFile(component), RvnAsmComponentConfiguration(component),
+                  RvnAsmComponentPathName(component)};
+  return at->second;
+}
+
 void qmrvnCvAssemblyDoc::RunSimplification() {
   ClearSimplification();
   if (g_pRVNSheet) m_nKeepMatedFeatures = g_pRVNSheet->GetKeepMatedFeatures();
@@ -381,6 +389,7 @@ void qmrvnCvAssemblyDoc::CollectMates(IComponent2* component) {
 
 void qmrvnCvAssemblyDoc::CollectMateReferences() {
   qmrvnResourceScope scope;
+  m_componentTexts.clear();
   if (m_mates.GetSize() > 0) {
     RvnAsmReport(12, -1);
     RvnAsmReport(3, m_mates.GetSize());
@@ -448,9 +457,10 @@ void qmrvnCvAssemblyDoc::CollectMateReferences() {
 
 void qmrvnCvAssemblyDoc::AddMateReference(IFeature* feature, IComponent2* component) {
   if (!feature) return;
-  const CString path = RvnAsmComponentFile(component);
+  const ComponentTexts& texts = TextsOf(component);
+  const CString& path = texts.file;
   const CString name = RvnAsmFeatureName(feature);
-  if (!m_mateKeyIndex.insert(Key(path, RvnAsmComponentConfiguration(component), name)).second) return;
+  if (!m_mateKeyIndex.insert(Key(path, texts.configuration, name)).second) return;
   if (m_mateFeatures.Add(feature) < 0) return;
   feature->AddRef();
   m_mateComponents.Add(component);
@@ -458,9 +468,9 @@ void qmrvnCvAssemblyDoc::AddMateReference(IFeature* feature, IComponent2* compon
   CxUniqueFeatureComponentInfo key;
   key.featureName = name;
   key.componentPath = path;
-  key.componentConfiguration = RvnAsmComponentConfiguration(component);
+  key.componentConfiguration = texts.configuration;
   m_mateKeys.push_back(key);
-  m_mateFeatureIndex.emplace(name.str(), std::make_pair(RvnAsmComponentPathName(component).str(), path.str()));
+  m_mateFeatureIndex.emplace(name.str(), std::make_pair(texts.pathName.str(), path.str()));
 }
 
 void qmrvnCvAssemblyDoc::AddParentReferences(IFeature* feature, IComponent2* component) {
@@ -470,8 +480,8 @@ void qmrvnCvAssemblyDoc::AddParentReferences(IFeature* feature, IComponent2* com
   feature->GetParents(count, parents.data());
   for (IFeature* parent : parents) {
     if (!parent) continue;
-    const bool known = m_mateKeyIndex.count(Key(RvnAsmComponentFile(component), RvnAsmComponentConfiguration(component),
-                                                RvnAsmFeatureName(parent))) != 0;
+    const ComponentTexts& texts = TextsOf(component);
+    const bool known = m_mateKeyIndex.count(Key(texts.file, texts.configuration, RvnAsmFeatureName(parent))) != 0;
     AddMateReference(parent, component);
     // A parent met before had its own parents added then.
     if (!known) AddParentReferences(parent, component);
@@ -481,12 +491,13 @@ void qmrvnCvAssemblyDoc::AddParentReferences(IFeature* feature, IComponent2* com
 
 bool qmrvnCvAssemblyDoc::IsMateReferenced(IFeature* feature, IComponent2* component) {
   if (!feature) return false;
-  const CString path = RvnAsmComponentFile(component);
-  const CString configuration = RvnAsmComponentConfiguration(component);
+  const ComponentTexts& texts = TextsOf(component);
+  const CString path = texts.file;
+  const CString configuration = texts.configuration;
   const CString name = RvnAsmFeatureName(feature);
   const std::string key = Key(path, configuration, name);
   if (auto cached = m_mateCacheIndex.find(key); cached != m_mateCacheIndex.end()) return cached->second != 0;
-  const std::string componentName = RvnAsmComponentPathName(component).str();
+  const std::string componentName = texts.pathName.str();
   bool referenced = false;
   for (auto [at, end] = m_mateFeatureIndex.equal_range(name.str()); at != end && !referenced; ++at)
     referenced = at->second.first == componentName || at->second.second == path.str();
@@ -577,6 +588,7 @@ void qmrvnCvAssemblyDoc::RemoveMateReferencedCandidates() {
   for (qmAPSFeature* candidate : removedCandidates)
     if (std::find(list->candidates.begin(), list->candidates.end(), candidate) == list->candidates.end())
       delete candidate;
+  m_componentTexts.clear();
   RvnAsmReport(7, 0);
 }
 

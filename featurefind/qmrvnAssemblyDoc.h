@@ -106,6 +106,14 @@ class qmrvnCvAssemblyDoc : public CCvAssemblyDoc, public qmComponentSearchOwner 
 
  private:
   static std::string Key(const CString& path, const CString& configuration, const CString& feature);
+  // A component's file, referenced configuration and path of names, asked of the host once a
+  // pass of the mate filter.
+  struct ComponentTexts {
+    CString file;
+    CString configuration;
+    CString pathName;
+  };
+  const ComponentTexts& TextsOf(IComponent2* component);
   // The found feature i taken out of the current list with its candidate and list entries.
   void RemoveFound(int index);
 
@@ -129,6 +137,7 @@ class qmrvnCvAssemblyDoc : public CCvAssemblyDoc, public qmComponentSearchOwner 
   std::unordered_map<std::string, int> m_mateCacheIndex;
   // The mate-referenced features by name, each with its components' name and path.
   std::unordered_multimap<std::string, std::pair<std::string, std::string>> m_mateFeatureIndex;
+  std::unordered_map<IComponent2*, ComponentTexts> m_componentTexts;
   int m_nSuppressionKept = 0;
   ComponentSearch m_search;
 };
