@@ -144,19 +144,19 @@ struct AutoArgs {
   }
 };
 
-// A status passed by reference: the caller's long itself, or a variant that is given one.
+// A status passed by reference: the caller's long itself, or a variant (of any kind so far)
+// that is given one.
 class AutoStatus {
  public:
   AutoStatus(DispatchCall& call, UINT i) : m_arg(call.IsMissing(i) ? nullptr : call.Arg(i)) {
-    if (m_arg && m_arg->vt == (VT_BYREF | VT_I4) && m_arg->plVal) m_value = *m_arg->plVal;
-    else if (m_arg && m_arg->vt == (VT_BYREF | VT_VARIANT) && m_arg->pvarVal && m_arg->pvarVal->vt == VT_I4)
-      m_value = m_arg->pvarVal->lVal;
+    if (IsLong()) m_value = *m_arg->plVal;
+    else if (IsVariant() && m_arg->pvarVal->vt == VT_I4) m_value = m_arg->pvarVal->lVal;
   }
   long& Value() { return m_value; }
   void Store() {
-    if (m_arg && m_arg->vt == (VT_BYREF | VT_I4) && m_arg->plVal) {
+    if (IsLong()) {
       *m_arg->plVal = m_value;
-    } else if (m_arg && m_arg->vt == (VT_BYREF | VT_VARIANT) && m_arg->pvarVal) {
+    } else if (IsVariant()) {
       VariantClear(m_arg->pvarVal);
       m_arg->pvarVal->vt = VT_I4;
       m_arg->pvarVal->lVal = m_value;
@@ -164,6 +164,12 @@ class AutoStatus {
   }
 
  private:
+  bool IsLong() const { return m_arg && m_arg->vt == (VT_BYREF | VT_I4) && m_arg->plVal; }
+  bool IsVariant() const {
+    const VARTYPE base = m_arg ? VARTYPE(m_arg->vt & ~VT_BYREF) : VT_EMPTY;
+    return m_arg && (m_arg->vt & VT_BYREF) && (base == VT_VARIANT || base == VT_EMPTY) && m_arg->pvarVal;
+  }
+
   VARIANT* m_arg;
   long m_value = DiffStatusNotRun;
 };
