@@ -9,6 +9,7 @@
 #include "framework/qmMessageMap.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/CFont.h"
+#include "platform/mfc/CPropertySheet.h"
 
 qmMessageMap* g_pRVNMsgMap = nullptr;
 
@@ -62,4 +63,14 @@ CString GetHelpFilePath() {
 void SortDescending(int* values, int count) {
   if (!values || count <= 0) return;
   std::qsort(values, std::size_t(count), sizeof(int), CompareDescending);
+}
+
+void qmOptMarkModified(CPropertyPage& page) {
+  page.SetModified(TRUE);
+  if (!page.IsWindowVisible()) return;
+  CWnd* sheet = page.GetParent();
+  CWnd* tab = sheet ? sheet->GetParent() : nullptr;
+  CWnd* dialog = tab ? tab->GetParent() : nullptr;
+  if (!tab || !dialog || !tab->IsKindOf(RUNTIME_CLASS(CTabCtrl)) || !dialog->IsKindOf(RUNTIME_CLASS(CDialog))) return;
+  if (CWnd* apply = dialog->GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(TRUE);
 }

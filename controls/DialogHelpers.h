@@ -8,6 +8,7 @@
 #include "platform/mfc/CString.h"
 
 class CComboBox;
+class CPropertyPage;
 class qmMessageMap;
 
 // The message table of the find/replace control: set by the control when it starts, null
@@ -32,3 +33,7 @@ CString GetHelpFilePath();
 
 // Sorts the values, larger first. Nothing for a null array or a count of 0 or less.
 void SortDescending(int* values, int count);
+
+// Marks an options page modified; when the page shows inside a tab control of another dialog
+// (a sheet embedded in that dialog's tab), that dialog's Apply button (12321) is enabled too.
+void qmOptMarkModified(CPropertyPage& page);

@@ -86,16 +86,6 @@ CSettingsKey* OptCommonKey() {
 
 }  // namespace
 
-void qmOptMarkModified(CPropertyPage& page) {
-  page.SetModified(TRUE);
-  if (!page.IsWindowVisible()) return;
-  CWnd* sheet = page.GetParent();
-  CWnd* tab = sheet ? sheet->GetParent() : nullptr;
-  CWnd* dialog = tab ? tab->GetParent() : nullptr;
-  if (!tab || !dialog || !tab->IsKindOf(RUNTIME_CLASS(CTabCtrl)) || !dialog->IsKindOf(RUNTIME_CLASS(CDialog))) return;
-  if (CWnd* apply = dialog->GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(TRUE);
-}
-
 // --- General page -----------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(qmOptGenPg, CPropertyPage)
