@@ -630,7 +630,11 @@ void CMyPropertySheet::AssemblySimplifyRun() {
   if (g_pRVNSheet != this || (self && !::IsWindow(self))) return;
   m_bRunning = false;
   RvnEnable(m_tree, true);
-  if (HasSimplifyPageWindow()) m_pSimplifyPage->RestoreControls();
+  if (HasSimplifyPageWindow()) {
+    // The choices are the user's again: another search may follow with others.
+    m_pSimplifyPage->EnableControls(true);
+    m_pSimplifyPage->RestoreControls();
+  }
   RvnEnable(m_btnRun, true);
   RvnEnable(m_btnStop, false);
   EnablePages(true);
@@ -721,7 +725,10 @@ void CMyPropertySheet::PartRun() {
     RvnEnable(m_tree, true);
     RvnEnable(m_btnRun, true);
     RvnEnable(m_btnStop, false);
-    if (HasSimplifyPageWindow()) m_pSimplifyPage->RestoreControls();
+    if (HasSimplifyPageWindow()) {
+      m_pSimplifyPage->EnableControls(true);
+      m_pSimplifyPage->RestoreControls();
+    }
     EnablePages(true);
     if (HasFindPageWindow()) {
       m_pFindPage->EnableCriteria(true);
