@@ -488,8 +488,10 @@ LRESULT CMyPropertySheet::EscapeHook(int code, WPARAM wParam, LPARAM lParam) {
   const bool down = (lParam & (LPARAM(1) << 31)) == 0;
   const bool plain = (lParam & ((LPARAM(1) << 27) | (LPARAM(1) << 28))) == 0;
   CMyPropertySheet* sheet = g_pRVNSheet;
+  // Escape while a configuration's name is edited on the simplify page ends that edit instead.
+  const bool editing = sheet && sheet->HasSimplifyPageWindow() && sheet->GetSimplifyPage()->IsEditing();
   if (code == HC_ACTION && wParam == WPARAM(kRvnVirtualKeyEscape) && down && plain && sheet && sheet->GetSafeHwnd() &&
-      sheet->IsWindowVisible() && !sheet->m_bBusy && !::GetCapture()) {
+      sheet->IsWindowVisible() && !sheet->m_bBusy && !editing && !::GetCapture()) {
     qmrvnApp* app = GetRVNApp();
     if (IFrame* frame = app ? app->GetFramePtr() : nullptr) {
       long handle = 0;
