@@ -12,6 +12,7 @@
 #include "framework/CCvGraphicsView.h"
 #include "framework/CCvModelDoc.h"
 #include "platform/host/ICorvane.h"
+#include "platform/mfc/CDialog.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/Files.h"
 
@@ -87,6 +88,11 @@ qmprxComparison::~qmprxComparison() {
   }
   for (qmprxDoc* doc : {m_pDoc1, m_pDoc2})
     if (CCvModelDoc* wrapper = PrxWrapperOf(doc)) wrapper->RestorePreferenceToggles();
+  if (CDialog* dialog = m_pResultDlg) {
+    m_pResultDlg = nullptr;
+    if (dialog->GetSafeHwnd()) dialog->DestroyWindow();
+    delete dialog;
+  }
 }
 
 void qmprxComparison::ForgetDocument(qmprxDoc* doc) {

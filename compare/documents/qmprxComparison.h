@@ -8,6 +8,7 @@
 #include "compare/documents/modPropertySet.h"
 
 enum DiffStatus : int;
+class CDialog;
 class CDiffSet;
 class qmprxDoc;
 class qmsrvDiffSet;
@@ -50,6 +51,11 @@ class qmprxComparison {
   // the view, once: the views' own change events during it do not start another.
   void SyncViews(CCvGraphicsView* view);
 
+  // The result dialog of the comparison (owned: destroyed and deleted with it); null until the
+  // results are first shown.
+  CDialog* GetResultDialog() const { return m_pResultDlg; }
+  void SetResultDialog(CDialog* dialog) { m_pResultDlg = dialog; }
+
   QMFpArray<modPropertySetDiff*>& GetPropertyPairs() { return m_propertyPairs; }
   qmsrvDiffSet* GetFeatureResults() const { return m_pFeatureResults; }
   CDiffSet* GetGeometryResults() const { return m_pGeometryResults; }
@@ -71,6 +77,7 @@ class qmprxComparison {
   QMFpArray<modPropertySetDiff*> m_propertyPairs{10, 1};
   qmsrvDiffSet* m_pFeatureResults = nullptr;
   CDiffSet* m_pGeometryResults = nullptr;
+  CDialog* m_pResultDlg = nullptr;
 };
 
 // The mean similarity of the two documents' property sets paired by position, with one set

@@ -34,7 +34,11 @@ void DocumentCompareTest::SetUp() {
   m_loader = std::make_unique<TestLoaderFolder>(m_folder / "X/crvHalvory");
   const std::string file = m_loader->Folder() + "lang/english/ParolexCvResu.json";
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  std::ofstream(file) << R"({"strings": {"2896": "Parolex.chm", "77": "Document Compare"}})";
+  if (m_bControlLanguage)
+    std::filesystem::copy_file(std::filesystem::path(HALVORY_SOURCE_DIR) / "lang/english/ParolexCvResu.json", file,
+                               std::filesystem::copy_options::overwrite_existing);
+  else
+    std::ofstream(file) << R"({"strings": {"2896": "Parolex.chm", "77": "Document Compare"}})";
   m_app->m_strBaseName = "Parolex";
   ASSERT_TRUE(m_app->LoadResourceDll());
   m_messages.LoadMessages();
