@@ -1,9 +1,14 @@
 #include "compare/documents/qmprxComparison.h"
 
+#include <iterator>
 #include <vector>
 
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxDoc.h"
+#include "compare/documents/qmprxResultDlg.h"
+#include "compare/documents/qmprxResultDlgPage.h"
+#include "framework/CResHandleScope.h"
+#include "featuremodel/qmsrvServices.h"
 #include "compare/features/qmsrvCvAPI.h"
 #include "compare/geometry/qmnvtCvAPI.h"
 #include "coordination/qmcvAdminInterface.h"
@@ -128,6 +133,52 @@ double qmprxComparison::CompareProperties() {
   const double fraction = ComparePropertySets(m_pDoc1, m_pDoc2, m_propertyPairs);
   m_bPropertiesOutcome = fraction > 0 && fraction < 1;
   return fraction;
+}
+
+void qmprxComparison::CreateResultDialog() {
+  if (m_pResultDlg) return;
+  CResHandleScope resources;
+  CWnd* control = g_pPRXApp ? g_pPRXApp->GetCtrlWnd() : nullptr;
+  auto* dialog = new qmprxResultDlg(control);
+  m_pResultDlg = dialog;
+  dialog->Create(qmprxResultDlg::IDD, control);
+}
+
+void qmprxComparison::ShowResultDialog(bool show) {
+  if (!m_pResultDlg || !m_pResultDlg->GetSafeHwnd()) return;
+  m_pResultDlg->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  m_pResultDlg->Invalidate(TRUE);
+  m_pResultDlg->UpdateWindow();
+  CWnd* owner = m_pResultDlg->GetOwner();
+  if (!owner) owner = m_pResultDlg->GetParent();
+  if (owner && owner->GetSafeHwnd()) {
+    owner->ShowWindow(SW_SHOW);
+    owner->Invalidate(TRUE);
+    owner->UpdateWindow();
+  }
+}
+
+bool qmprxComparison::AddPropertyResults() {
+  CResHandleScope resources;
+  if (m_propertyPairs.GetSize() == 0) return false;
+  CreateResultDialog();
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(m_pResultDlg);
+  qmprxResultDlgPage* page = dialog ? dialog->GetPropertiesPage() : nullptr;
+  if (!page) return true;
+  const CString general = GetMessageText(2001);
+  const CString document = GetMessageText(2002);
+  for (modPropertySetDiff* pair : m_propertyPairs) {
+    if (!pair || !pair->m_pSet1) continue;
+    const CString name = GetMessageText(pair->m_pSet1->GetNameId());
+    if (name.CompareNoCase(general) == 0)
+      page->AddFirstChangedPropertyNode(pair);
+    else if (name.CompareNoCase(document) != 0)
+      page->AddPropertySetNodes(pair);
+    else
+      page->AddGroupedPropertySetNodes(qmprxResultDlgPage::kGroupedIds, int(std::size(qmprxResultDlgPage::kGroupedIds)),
+                                       pair);
+  }
+  return true;
 }
 
 double ComparePropertySets(qmprxDoc* first, qmprxDoc* second, QMFpArray<modPropertySetDiff*>& pairs) {

@@ -55,6 +55,15 @@ class qmprxComparison {
   // results are first shown.
   CDialog* GetResultDialog() const { return m_pResultDlg; }
   void SetResultDialog(CDialog* dialog) { m_pResultDlg = dialog; }
+  // The result dialog made (once) as a child of the control's window from template 130.
+  void CreateResultDialog();
+  // Shows or hides the result dialog, then shows its owner (or parent) again.
+  void ShowResultDialog(bool show);
+  // The property results into the properties page, set by set; false without property pairs.
+  bool AddPropertyResults();
+  // The outside bill-of-materials control's result window for its tab (its run sets it).
+  CDialog* GetBomWindow() const { return m_pBomWindow; }
+  void SetBomWindow(CDialog* window) { m_pBomWindow = window; }
 
   QMFpArray<modPropertySetDiff*>& GetPropertyPairs() { return m_propertyPairs; }
   qmsrvDiffSet* GetFeatureResults() const { return m_pFeatureResults; }
@@ -78,6 +87,7 @@ class qmprxComparison {
   qmsrvDiffSet* m_pFeatureResults = nullptr;
   CDiffSet* m_pGeometryResults = nullptr;
   CDialog* m_pResultDlg = nullptr;
+  CDialog* m_pBomWindow = nullptr;
 };
 
 // The mean similarity of the two documents' property sets paired by position, with one set

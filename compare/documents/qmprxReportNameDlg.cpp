@@ -3,13 +3,6 @@
 #include "compare/documents/TextLookup.h"
 #include "compare/features/qmsrvSettings.h"
 #include "framework/CResHandleScope.h"
-#include "ui/CAddViewInRep.h"
-
-namespace {
-
-constexpr UINT kPrxHelpCommand = 15;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(qmprxReportNameDlg, CReportNameDlg)
   ON_BN_CLICKED(IDHELP, &qmprxReportNameDlg::OnHelp)
@@ -23,7 +16,7 @@ qmprxReportNameDlg::~qmprxReportNameDlg() = default;
 
 void qmprxReportNameDlg::OnOptions() {}
 
-void qmprxReportNameDlg::OnHelp() { halvory::ui::ShowHelpTopic(kHelpTopic, GetPrxHelpFilePath(), kPrxHelpCommand); }
+void qmprxReportNameDlg::OnHelp() { ShowPrxHelp(kHelpTopic); }
 
 BOOL qmprxReportNameDlg::OnHelpInfo(HELPINFO*) {
   OnHelp();

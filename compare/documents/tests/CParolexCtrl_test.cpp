@@ -13,6 +13,7 @@
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
+#include "compare/documents/qmprxResultDlg.h"
 #include "compare/documents/tests/DocumentCompareFixture.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/tests/ToolCtrlDriver.h"
@@ -235,6 +236,34 @@ TEST_F(ParolexControlTest, DestructionWithoutCloseDeletesTheApplication) {
   m_prx = nullptr;
   EXPECT_EQ(g_pPRXApp, nullptr);
   EXPECT_EQ(m_ends, 0);
+}
+
+// The comparison's own result dialog in the pane: made as a child of the control, its launcher
+// button shown while the control has a launcher; the button switches to the launcher, and the
+// dialog's Cancel closes the tool (its pages all agree).
+TEST_F(ParolexControlTest, TheResultDialogSwitchesToTheLauncherAndClosesTheTool) {
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Start(0));
+  Compare(false);
+  qmprxComparison* comparison = g_pPRXApp->GetComparison();
+  comparison->m_bPropertiesOutcome = true;
+  comparison->CreateResultDialog();
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(comparison->GetResultDialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetParent(), m_control);
+  EXPECT_FALSE(dialog->GetRightToolBar().GetToolBarCtrl().IsButtonHidden(qmprxResultDlg::kCommandLauncher));
+  m_control->SendMessage(WM_COMMAND, MAKEWPARAM(32770, 1), 0);
+  EXPECT_EQ(m_control->GetCurrentWindow(), dialog);
+  EXPECT_TRUE(Shown(dialog));
+  EXPECT_TRUE(dialog->GetRightToolBar().UserPressButton(qmprxResultDlg::kCommandLauncher));
+  EXPECT_EQ(m_control->GetCurrentWindow(), m_control->GetLauncher());
+  EXPECT_FALSE(Shown(dialog));
+  m_control->SendMessage(WM_COMMAND, MAKEWPARAM(32770, 424), 0);
+  EXPECT_EQ(m_control->GetCurrentWindow(), dialog);
+  m_ends = 0;
+  dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(m_ends, 1);
+  EXPECT_EQ(g_pPRXApp->GetComparison(), nullptr);
 }
 
 TEST(ParolexErrorMessages, CodesSelectTheirStrings) {
