@@ -9,7 +9,10 @@
 #include "compare/documents/qmprxResultDlgPage.h"
 #include "framework/CResHandleScope.h"
 #include "featuremodel/qmsrvServices.h"
+#include "compare/features/qmTreeNode.h"
 #include "compare/features/qmsrvCvAPI.h"
+#include "compare/geometry/qmnvtFaceNode.h"
+#include "compare/geometry/qmnvtNodeAdder.h"
 #include "compare/geometry/qmnvtCvAPI.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/BstrArg.h"
@@ -214,6 +217,12 @@ void qmprxComparison::RunFeatureComparison() {
   qmsrvCvAPI::PerformDiff(m_pDoc1->GetHostDocument(), m_pDoc2->GetHostDocument(), m_pFeatureResults, false, false,
                           error);
   step.UnblockTool(1);
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(m_pResultDlg);
+  qmprxResultDlgPage* page = dialog ? dialog->GetPropertiesPage() : nullptr;
+  if (!page || !m_pFeatureResults) return;
+  CResHandleScope resources;
+  qmTreeNode::SetTreeCtrl(&page->GetTree());
+  page->AddFeatureResults();
 }
 
 void qmprxComparison::RunFaceComparison(DiffStatus& status) { RunGeometryComparison(status, false); }
@@ -237,6 +246,23 @@ void qmprxComparison::RunGeometryComparison(DiffStatus& status, bool volumes) {
   else
     qmnvtCvAPI::PerformFaceDiff(doc1, doc2, m_pGeometryResults, status, error);
   step.UnblockTool(2);
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(m_pResultDlg);
+  qmprxResultDlgPage* page = dialog ? dialog->GetPropertiesPage() : nullptr;
+  if (!page || status == 1 || status == 2) return;
+  CResHandleScope resources;
+  qmnvtFaceNode::SetTreeCtrl(&page->GetTree());
+  qmnvtNodeAdder adder(&page->GetTree(), m_pGeometryResults);
+  if (!volumes) {
+    qmBaseNode* faces = adder.AddFaceComparisonNode();
+    if (qmnvtCvAPI::GetFaceDiffStatus() == 0) {
+      adder.AddUniqueFaces(faces);
+      adder.AddModifiedFaces(faces);
+    }
+    return;
+  }
+  qmBaseNode* header = adder.AddVolComparisonHeaderNode();
+  if (qmnvtCvAPI::GetVolumeDiffStatus() == 0) adder.AddVolComparisonNodes(header);
+  if (auto* volume = dynamic_cast<qmnvtVolDiffNode*>(header)) volume->HighLightVolumeSel(m_pGeometryResults, true);
 }
 
 void qmprxComparison::SyncViews(CCvGraphicsView* view) {

@@ -11,6 +11,9 @@
 #include "compare/documents/qmprxResultDlg.h"
 #include "compare/documents/qmprxcvCmdParolex.h"
 #include "compare/features/qmTreeNode.h"
+#include "compare/features/qmsrvDiffSet.h"
+#include "compare/features/qmsrvDoc.h"
+#include "framework/CPathSplitter.h"
 #include "compare/features/qmsrvCvAPI.h"
 #include "compare/geometry/qmnvtCvAPI.h"
 #include "compare/geometry/qmnvtFaceNode.h"
@@ -164,6 +167,134 @@ void qmprxResultDlgPage::AddGroupedPropertySetNodes(const int* groupIds, int cou
     }
   }
   FillDetails(root);
+}
+
+namespace {
+
+constexpr int kPrxFeatureRoot = 1055;
+constexpr int kPrxUniqueHeading = 1056;
+constexpr int kPrxModifiedHeading = 1057;
+constexpr int kPrxModifiedPair = 1058;
+constexpr int kPrxUncomparedHeading = 1059;
+
+// A document's title without its folder and extension.
+CString PrxTitleStem(qmsrvDoc* doc) {
+  if (!doc) return CString();
+  CPathSplitter split(doc->GetTitle());
+  return split.GetFileTitle();
+}
+
+CString PrxPageText(int id) {
+  CResHandleScope resources;
+  return LoadResString(id);
+}
+
+CString PrxNumbered(int number) {
+  CString text;
+  text.Format(PrxPageText(kPrxModifiedPair).GetString(), number);
+  return text;
+}
+
+CString PrxCounted(qmsrvDoc* doc, int count) {
+  CString text;
+  text.Format("%s: (%d)", PrxTitleStem(doc).GetString(), count);
+  return text;
+}
+
+}  // namespace
+
+void qmprxResultDlgPage::AddPairEntries(HTREEITEM parent, modFeature* first, modFeature* second, int type) {
+  qmprxComparison* comparison = PageComparison();
+  qmsrvDiffSet* set = comparison ? comparison->GetFeatureResults() : nullptr;
+  qmsrvDoc* docs[2] = {set ? set->GetDocument1() : nullptr, set ? set->GetDocument2() : nullptr};
+  modFeature* features[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    auto* node = new qmModifiedFeatNode(features[i], nullptr);
+    node->type = type;
+    const CString name = features[i] ? features[i]->GetName() : CString();
+    InsertNode(name + "@" + PrxTitleStem(docs[i]), parent, node);
+  }
+}
+
+void qmprxResultDlgPage::AddFeatureResults() {
+  qmprxComparison* comparison = PageComparison();
+  qmsrvDiffSet* set = comparison ? comparison->GetFeatureResults() : nullptr;
+  if (!set) return;
+  qmTreeNode::SetTreeCtrl(&m_tree);
+  HTREEITEM root = InsertNode(PrxPageText(kPrxFeatureRoot), nullptr, new qmTreeNode(nullptr, nullptr));
+  qmsrvDoc* doc1 = set->GetDocument1();
+  qmsrvDoc* doc2 = set->GetDocument2();
+  if (!doc1 || !doc2) return;
+  // Unique features: both documents, also with none.
+  HTREEITEM unique = InsertNode(PrxPageText(kPrxUniqueHeading), root, new qmTreeNode(nullptr, nullptr));
+  for (qmsrvDoc* doc : {doc1, doc2}) {
+    const qmsrvFeatureList features = doc->GetUniqueFeatures();
+    HTREEITEM parent = InsertNode(PrxCounted(doc, features.GetSize()), unique, new qmTreeNode(nullptr, nullptr));
+    for (modFeature* feature : features) {
+      auto* node = new qmTreeNode(feature, nullptr);
+      node->type = 2;
+      InsertNode(feature ? feature->GetName() : CString(), parent, node);
+    }
+  }
+  // Modified pairs, only when both lists pair up.
+  const qmsrvFeatureList modified1 = doc1->GetModifiedFeatures();
+  const qmsrvFeatureList modified2 = doc2->GetModifiedFeatures();
+  if (modified1.GetSize() == modified2.GetSize()) {
+    HTREEITEM heading = InsertNode(PrxPageText(kPrxModifiedHeading), root, new qmModifiedFeatNode(nullptr, nullptr));
+    int number = 0;
+    for (int i = 0; i < modified1.GetSize(); ++i) {
+      if (modified1[i] && modified1[i]->parent) continue;
+      HTREEITEM pair = InsertNode(PrxNumbered(++number), heading, new qmModifiedFeatNode(nullptr, nullptr));
+      AddPairEntries(pair, modified1[i], modified2[i], 1);
+    }
+    auto children = [this](HTREEITEM item) {
+      int count = 0;
+      for (HTREEITEM child = m_tree.GetChildItem(item); child; child = m_tree.GetNextSiblingItem(child)) ++count;
+      return count;
+    };
+    auto shows = [this](HTREEITEM entry, modFeature* feature) {
+      auto* node = dynamic_cast<qmTreeNode*>(reinterpret_cast<qmBaseNode*>(m_tree.GetItemData(entry)));
+      return node && feature && node->feature == feature;
+    };
+    for (int i = 0; i < modified1.GetSize(); ++i) {
+      modFeature* parentFeature = modified1[i] ? modified1[i]->parent : nullptr;
+      if (!parentFeature) continue;
+      modFeature* parentFeature2 = modified2[i] ? modified2[i]->parent : nullptr;
+      HTREEITEM found = nullptr;
+      for (HTREEITEM pair = m_tree.GetChildItem(heading); pair && !found; pair = m_tree.GetNextSiblingItem(pair)) {
+        HTREEITEM first = m_tree.GetChildItem(pair);
+        HTREEITEM second = first ? m_tree.GetNextSiblingItem(first) : nullptr;
+        if ((first && (shows(first, parentFeature) || shows(first, parentFeature2))) ||
+            (second && (shows(second, parentFeature) || shows(second, parentFeature2))))
+          found = pair;
+      }
+      if (found) {
+        HTREEITEM nested = InsertNode(PrxNumbered(children(found) - 1), found, new qmModifiedFeatNode(nullptr, nullptr));
+        AddPairEntries(nested, modified1[i], modified2[i], 1);
+      } else {
+        HTREEITEM pair = InsertNode(PrxNumbered(children(heading) + 1), heading, new qmModifiedFeatNode(nullptr, nullptr));
+        AddPairEntries(pair, parentFeature, parentFeature2, 0);
+        HTREEITEM nested = InsertNode(PrxNumbered(children(pair) - 1), pair, new qmModifiedFeatNode(nullptr, nullptr));
+        AddPairEntries(nested, modified1[i], modified2[i], 1);
+      }
+    }
+  }
+  // Features not compared, by document, only where there are some.
+  const qmsrvFeatureList uncompared1 = doc1->GetUnsupportedFeatures();
+  const qmsrvFeatureList uncompared2 = doc2->GetUnsupportedFeatures();
+  if (uncompared1.GetSize() + uncompared2.GetSize() > 0) {
+    HTREEITEM heading = InsertNode(PrxPageText(kPrxUncomparedHeading), root, new qmUnCmpFeatNode(nullptr, nullptr));
+    for (qmsrvDoc* doc : {doc1, doc2}) {
+      const qmsrvFeatureList features = doc->GetUnsupportedFeatures();
+      if (features.GetSize() == 0) continue;
+      HTREEITEM parent = InsertNode(PrxCounted(doc, features.GetSize()), heading, new qmUnCmpFeatNode(nullptr, nullptr));
+      for (modFeature* feature : features) {
+        auto* node = new qmUnCmpFeatNode(feature, nullptr);
+        node->type = 4;
+        InsertNode(feature ? feature->GetName() : CString(), parent, node);
+      }
+    }
+  }
 }
 
 void qmprxResultDlgPage::FillDetails(HTREEITEM item) {

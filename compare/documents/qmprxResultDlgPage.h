@@ -8,6 +8,7 @@
 #include "controls/CResizeDialog.h"
 #include "platform/mfc/CTreeCtrl.h"
 
+class modFeature;
 class qmBaseNode;
 struct modPropertySetDiff;
 struct qmprxJournalObjects;
@@ -51,6 +52,10 @@ class qmprxResultDlgPage : public CResizeDialog {
   // The groups with the given ids under the heading item (the group 2024, or one made from
   // string 2024 when such a group comes before it); the others under the root.
   void AddGroupedPropertySetNodes(const int* groupIds, int count, modPropertySetDiff* set);
+  // The feature comparison's unique, modified (nested pairs under their parents' pair) and
+  // uncompared features under a root heading; only the heading when the result set lacks a
+  // document.
+  void AddFeatureResults();
   // The comparisons asked, run while the results are shown; false when the user declined the
   // volume run of large assemblies.
   bool RunComparisons(bool faces, bool volumes, bool features);
@@ -78,6 +83,8 @@ class qmprxResultDlgPage : public CResizeDialog {
   // following siblings).
   void FillDetails(HTREEITEM item);
   void CloseWork();
+  // The two entries of a modified pair ("name@title", second int 1) under `parent`.
+  void AddPairEntries(HTREEITEM parent, modFeature* first, modFeature* second, int type);
   void DeleteNodes(HTREEITEM item);
   // The compare commands that the page's runs mark: its own and the result dialog's, whose line
   // the journal receives.

@@ -19,12 +19,16 @@
 #include "compare/documents/qmprxcvCmdParolex.h"
 #include "compare/documents/tests/DocumentCompareFixture.h"
 #include "compare/features/qmsrvApp.h"
+#include "compare/features/qmTreeNode.h"
 #include "compare/features/qmsrvDiffSet.h"
+#include "compare/features/qmsrvDoc.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CDiffSet.h"
 #include "compare/geometry/qmnvtCvAPI.h"
 #include "featuremodel/qmCompareInfo.h"
 #include "framework/CResHandleScope.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/DocumentModel.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/Collections.h"
@@ -90,8 +94,10 @@ class PrxResultTest : public DocumentCompareAppTest {
   }
   void TearDown() override {
     EndComparison(false);
-    if (qmsrvApp* sorvik = GetSRVApp())
-      while (qmsrvDiffSet* set = sorvik->GetCurrentDiffSet()) sorvik->DeleteDiffSet(set);
+    if (qmsrvApp* sorvik = GetSRVApp()) {
+      const qmsrvApp::DiffSetList sets = sorvik->GetDiffSets();
+      for (qmsrvDiffSet* set : sets) sorvik->DeleteDiffSet(set);
+    }
     m_control.DestroyWindow();
     m_scope.reset();
     DocumentCompareAppTest::TearDown();
@@ -390,6 +396,119 @@ TEST_F(PrxResultTest, PropertyHeadingsNameTheirPlaceInTheTree) {
   EXPECT_EQ(lines[3].rfind("longstatus = cvHalvoryParolex.Parolex2(", 0), 0u) << lines[3];
   EXPECT_EQ(lines[4], "longstatus = cvHalvoryParolex.Close()");
   for (auto& pair : {&file, &document, &general}) pair->Clear();
+}
+
+// The runs while the results are shown, on the plate revisions: each run disables its button,
+// marks its flag on the dialog's compare line and adds its branch; the feature branch has both
+// documents' unique lists (with their counts) and the modified pairs numbered from 1, each with
+// the two documents' entries "name@title".
+TEST_F(PrxResultTest, RunsWhileShownAddTheirBranchesAndFlags) {
+  EndComparison(false);
+  host::HostDocument* plateA = OpenSample("plate-a.crvprt");
+  host::HostDocument* plateB = OpenSample("plate-b.crvprt");
+  ASSERT_TRUE(plateA && plateB);
+  m_prx->OnActiveDocChangeNotify();
+  m_comparison = CreateComparison(DocOf(plateA), DocOf(plateB));
+  ASSERT_TRUE(m_comparison->GetDocument1() && m_comparison->GetDocument2());
+  m_comparison->m_bPropertiesOutcome = true;
+  m_comparison->CreateResultDialog();
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(m_comparison->GetResultDialog());
+  ASSERT_NE(dialog, nullptr);
+  qmprxResultDlgPage* page = dialog->GetPropertiesPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->RunComparisons(true, true, true));
+  EXPECT_EQ(dialog->GetJournal()->compare->flags, 7);
+  EXPECT_EQ(page->GetJournal()->compare->flags, 7);
+  for (int id : {qmprxResultDlgPage::IDC_RUN_FACES, qmprxResultDlgPage::IDC_RUN_VOLUMES, qmprxResultDlgPage::IDC_RUN_FEATURES})
+    EXPECT_FALSE(page->GetDlgItem(id)->IsWindowEnabled()) << id;
+  EXPECT_TRUE(page->GetDlgItem(qmprxResultDlgPage::IDC_REPORT)->IsWindowEnabled());
+  EXPECT_TRUE(m_comparison->m_bFacesRan && m_comparison->m_bVolumesRan && m_comparison->m_bFeaturesOutcome);
+  CTreeCtrl& tree = page->GetTree();
+  HTREEITEM features = nullptr;
+  int roots = 0;
+  for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item), ++roots)
+    if (tree.GetItemText(item).str() == Text(1055)) features = item;
+  EXPECT_EQ(roots, 3) << "faces, volumes and features";
+  ASSERT_NE(features, nullptr);
+  HTREEITEM unique = tree.GetChildItem(features);
+  ASSERT_NE(unique, nullptr);
+  EXPECT_EQ(tree.GetItemText(unique).str(), Text(1056));
+  qmsrvDiffSet* set = m_comparison->GetFeatureResults();
+  ASSERT_NE(set, nullptr);
+  std::vector<std::string> counted;
+  for (HTREEITEM child = tree.GetChildItem(unique); child; child = tree.GetNextSiblingItem(child))
+    counted.push_back(tree.GetItemText(child).str());
+  EXPECT_EQ(counted, (std::vector<std::string>{"plate-a: (" + std::to_string(set->GetDocument1()->GetUniqueCount()) + ")",
+                                               "plate-b: (" + std::to_string(set->GetDocument2()->GetUniqueCount()) + ")"}));
+  HTREEITEM modified = tree.GetNextSiblingItem(unique);
+  ASSERT_NE(modified, nullptr);
+  EXPECT_EQ(tree.GetItemText(modified).str(), Text(1057));
+  HTREEITEM pair = tree.GetChildItem(modified);
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(tree.GetItemText(pair).str(), "Modified pair 1");
+  HTREEITEM first = tree.GetChildItem(pair);
+  ASSERT_NE(first, nullptr);
+  const qmsrvFeatureList modified1 = set->GetDocument1()->GetModifiedFeatures();
+  ASSERT_GT(modified1.GetSize(), 0);
+  EXPECT_EQ(tree.GetItemText(first).str(), modified1[0]->GetName().str() + "@plate-a");
+  auto* node = dynamic_cast<qmTreeNode*>(reinterpret_cast<qmBaseNode*>(tree.GetItemData(first)));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->type, 1);
+  EXPECT_EQ(node->feature, modified1[0]);
+  EXPECT_TRUE(dialog->ClosePages());
+}
+
+// Before a volume run while shown, assemblies of more than 30 components together ask string
+// 2960 (Yes/No); No ends the run with nothing marked, 30 components ask nothing.
+TEST_F(PrxResultTest, AVolumeRunOfLargeAssembliesAsksFirst) {
+  EndComparison(false);
+  // Components of an empty part: the run that follows a declined question has nothing to
+  // compare, and the one without a question stops at once.
+  const std::string part = m_folder / "empty.crvprt";
+  ASSERT_TRUE(host::WriteDocumentFile(part, host::DocumentModel::MakeNew(host::kDocPart)).ok);
+  auto write = [this, &part](const std::string& name, int count) {
+    host::DocumentModel m = host::DocumentModel::MakeNew(host::kDocAssembly);
+    for (int i = 0; i < count; ++i) {
+      host::ComponentRecord c;
+      c.name = "part-" + std::to_string(i + 1);
+      c.path = part;
+      c.configuration = "Default";
+      c.states["Default"] = host::kComponentResolved;
+      m.components.push_back(c);
+    }
+    const std::string path = m_folder / name;
+    EXPECT_TRUE(host::WriteDocumentFile(path, m).ok);
+    long errors = 0, warnings = 0;
+    std::string reason;
+    host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+    EXPECT_NE(doc, nullptr) << reason;
+    return doc;
+  };
+  struct Case {
+    int first, second;
+    bool asks;
+  } cases[] = {{16, 15, true}, {15, 15, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + c.second);
+    host::HostDocument* a = write("a" + std::to_string(c.first) + ".crvasm", c.first);
+    host::HostDocument* b = write("b" + std::to_string(c.second) + ".crvasm", c.second);
+    ASSERT_TRUE(a && b);
+    m_prx->OnActiveDocChangeNotify();
+    m_comparison = CreateComparison(DocOf(a), DocOf(b));
+    ASSERT_TRUE(m_comparison->GetDocument1() && m_comparison->GetDocument2());
+    m_comparison->m_bPropertiesOutcome = true;
+    m_comparison->CreateResultDialog();
+    auto* dialog = dynamic_cast<qmprxResultDlg*>(m_comparison->GetResultDialog());
+    ASSERT_NE(dialog, nullptr);
+    m_agent.ClearEvents();
+    if (c.asks) m_agent.ExpectMessageBox(IDNO);
+    EXPECT_EQ(dialog->GetPropertiesPage()->RunComparisons(false, true, false), !c.asks);
+    const std::vector<std::string> shown = m_agent.MessageBoxTexts();
+    EXPECT_EQ(shown, c.asks ? std::vector<std::string>{Text(2960)} : std::vector<std::string>{});
+    if (c.asks) EXPECT_EQ(dialog->GetJournal()->compare->flags, 0);
+    EXPECT_TRUE(dialog->ClosePages());
+    EndComparison(false);
+  }
 }
 
 }  // namespace
