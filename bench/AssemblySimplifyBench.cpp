@@ -7,7 +7,6 @@
 // product. One in ten mates holds a round, which the filter drops from every instance of that
 // plate, the rest keeping their order.
 // Built on demand: cmake --build <build> --target assembly_simplify_bench; run from anywhere.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRecords.h"
+#include "bench/BenchTiming.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/qmrvnAssemblyDoc.h"
@@ -36,23 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace host = halvory::host;
 namespace platform = halvory::platform;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-host::FeatureRecord Record(host::DocumentModel& model, const std::string& type, const std::string& name,
-                           const std::map<std::string, double>& numbers) {
-  host::FeatureRecord f;
-  f.id = model.NextFeatureId();
-  f.typeName = type;
-  f.name = name;
-  for (const host::ParameterSpec& p : *host::FindFeatureType(type)->parameters) {
-    auto it = numbers.find(p.name);
-    f.parameters.emplace_back(p.name, host::ParameterValue{p.kind, it != numbers.end() ? it->second : p.defaultNumber,
-                                                           p.defaultText});
-  }
-  return f;
-}
+using halvory::bench::Growth;
+using halvory::bench::Record;
+using halvory::bench::SecondsOf;
 
 // A plate 100 x 60 x 10 mm (its length grown by `k` tenths of a millimetre, so that no two
 // are the same file) with its top front and back edges rounded 1 mm, made by the modeller.
@@ -158,19 +145,12 @@ int main() {
     auto* assembly = dynamic_cast<qmrvnCvAssemblyDoc*>(tool->GetOrCreateDoc(doc->AsModelDoc()));
     assembly->ClearSimplification();
     assembly->SetKeepMatedFeatures(1);
-    auto start = Clock::now();
-    assembly->SearchComponents();
-    const double walk = Seconds(start);
+    const double walk = SecondsOf([&] { assembly->SearchComponents(); });
     const int candidates = assembly->GetCurrentList()->found.GetSize();
-    start = Clock::now();
-    assembly->CollectMateReferences();
-    const double filter = Seconds(start);
+    const double filter = SecondsOf([&] { assembly->CollectMateReferences(); });
     const int kept = assembly->GetCurrentList()->found.GetSize();
-    auto growth = [](double now, double before) {
-      return before > 0 ? std::to_string(std::log(now / before) / std::log(2.0)).substr(0, 4) : std::string();
-    };
     std::printf("%8d %8d %10d %10.3f %8s %10.3f %8s %8d\n", n, assembly->GetMateCount(), candidates, walk,
-                growth(walk, previousWalk).c_str(), filter, growth(filter, previousFilter).c_str(), kept);
+                Growth(walk, previousWalk).c_str(), filter, Growth(filter, previousFilter).c_str(), kept);
     // Every tenth mate holds a front round: those plates lose it in every instance.
     std::set<int> mated;
     for (int m = 0; m < n / 2; m += 10) mated.insert((2 * m) % (n / 20));

@@ -12,7 +12,6 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRecords.h"
+#include "bench/BenchTiming.h"
 #include "bench/ListedDomes.h"
 #include "controls/MyTreeCtrl.h"
 #include "featurefind/qmFeatureList.h"
@@ -41,9 +42,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace host = halvory::host;
 namespace platform = halvory::platform;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using halvory::bench::Growth;
+using halvory::bench::Record;
+using halvory::bench::SecondsOf;
 
 // The domes of the part, found and changed as every list does.
 class BenchDomeList : public qmFeatureList {
@@ -79,20 +80,6 @@ class BenchDomeList : public qmFeatureList {
     return new modDome(feature, document);
   }
 };
-
-host::FeatureRecord Record(host::DocumentModel& model, const std::string& type, const std::string& name,
-                           const std::map<std::string, double>& numbers) {
-  host::FeatureRecord f;
-  f.id = model.NextFeatureId();
-  f.typeName = type;
-  f.name = name;
-  for (const host::ParameterSpec& p : *host::FindFeatureType(type)->parameters) {
-    auto it = numbers.find(p.name);
-    f.parameters.emplace_back(p.name, host::ParameterValue{p.kind, it != numbers.end() ? it->second : p.defaultNumber,
-                                                           p.defaultText});
-  }
-  return f;
-}
 
 // 100 posts on a plate, each capped by a dome, as the host's modeller makes them.
 std::string WriteMadeDomes(const fs::path& folder, int posts) {
@@ -165,18 +152,11 @@ int main() {
         OpenAndFollow(*app, halvory::bench::WriteListedDomes(folder, "listed-" + std::to_string(n) + ".crvprt", n));
     if (!doc) return 1;
     BenchDomeList list;
-    auto start = Clock::now();
-    list.FindAll(true, true);
-    const double find = Seconds(start);
+    const double find = SecondsOf([&] { list.FindAll(true, true); });
     list.SetHeight(0.002);
-    start = Clock::now();
-    list.ReplaceInFound();
-    const double replace = Seconds(start);
-    auto growth = [](double now, double before) {
-      return before > 0 ? std::to_string(std::log(now / before) / std::log(2.0)).substr(0, 4) : std::string();
-    };
-    std::printf("%8d %8d %12.3f %8s %12.3f %8s\n", n, list.found.GetSize(), find, growth(find, previousFind).c_str(),
-                replace, growth(replace, previousReplace).c_str());
+    const double replace = SecondsOf([&] { list.ReplaceInFound(); });
+    std::printf("%8d %8d %12.3f %8s %12.3f %8s\n", n, list.found.GetSize(), find, Growth(find, previousFind).c_str(),
+                replace, Growth(replace, previousReplace).c_str());
     previousFind = find;
     previousReplace = replace;
     list.DeleteFound();
@@ -203,14 +183,14 @@ int main() {
   const std::vector<IBody2*> kept = keptBodies();
   BenchDomeList list;
   double total = 0;
-  auto start = Clock::now();
   int measured = 0;
-  for (int k = 1; k <= 100; k += 11) {
-    double v = 0;
-    if (list.MeasureFeatureVolume(CString("Dome" + std::to_string(k)), v)) ++measured;
-    total += v;
-  }
-  const double seconds = Seconds(start);
+  const double seconds = SecondsOf([&] {
+    for (int k = 1; k <= 100; k += 11) {
+      double v = 0;
+      if (list.MeasureFeatureVolume(CString("Dome" + std::to_string(k)), v)) ++measured;
+      total += v;
+    }
+  });
   const std::vector<IBody2*> after = keptBodies();
   int remade = 0;
   for (size_t k = 0; k < kept.size(); ++k) remade += after[k] != kept[k];

@@ -11,22 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "bench/BenchRecords.h"
 #include "platform/host/app/DocumentFile.h"
-#include "platform/host/app/FeatureTypes.h"
 
 namespace halvory::bench {
-
-// A feature of the type with its type's defaults; `height` where it has a "Height".
-inline host::FeatureRecord DomeRecord(host::DocumentModel& model, const std::string& name, double height) {
-  host::FeatureRecord f;
-  f.id = model.NextFeatureId();
-  f.typeName = "Dome";
-  f.name = name;
-  for (const host::ParameterSpec& p : *host::FindFeatureType("Dome")->parameters)
-    f.parameters.emplace_back(p.name, host::ParameterValue{p.kind, std::string(p.name) == "Height" ? height : p.defaultNumber,
-                                                           p.defaultText});
-  return f;
-}
 
 // Written to `folder`/`file`; the first dome `firstHeight` high, the others 1 mm.
 inline std::string WriteListedDomes(const std::filesystem::path& folder, const std::string& file, int n,
@@ -43,7 +31,7 @@ inline std::string WriteListedDomes(const std::filesystem::path& folder, const s
   for (int i = 0; i < faces.Extent(); ++i) body.faceTags.push_back((std::uint64_t(1) << 40) | std::uint64_t(i));
   model.bodies.push_back(body);
   for (int k = 1; k <= n; ++k)
-    model.features.push_back(DomeRecord(model, "Dome" + std::to_string(k), k == 1 ? firstHeight : 0.001));
+    model.features.push_back(Record(model, "Dome", "Dome" + std::to_string(k), {{"Height", k == 1 ? firstHeight : 0.001}}));
   const std::string path = (folder / file).string();
   host::WriteDocumentFile(path, model);
   return path;

@@ -5,12 +5,12 @@
 // measures the body once; the volume-change search measures the part twice for each feature it
 // rolls back to, so it grows with the features times what one measurement of the part costs.
 // Built on demand: cmake --build <build> --target simplify_search_bench; run from anywhere.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchTiming.h"
 #include "featurefind/qmSmallFeatureSearch.h"
 #include "featurefind/qmrvnApp.h"
 #include "platform/host/app/DocumentFile.h"
@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 namespace host = halvory::host;
 namespace platform = halvory::platform;
 namespace fr = halvory::samples::findreplace;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using halvory::bench::Clock;
+using halvory::bench::Growth;
+using halvory::bench::Seconds;
 
 // A plate 5 mm apart for each feature in a square grid: a hole of 1 mm, a boss of 0.8 mm radius
 // 0.5 mm high, a cut of 0.8 mm radius 0.3 mm deep, in turn.
@@ -55,10 +55,6 @@ std::string WriteSmallFeatures(const fs::path& folder, int n) {
   const std::string path = (folder / ("small-" + std::to_string(n) + ".crvprt")).string();
   host::WriteDocumentFile(path, b.Model());
   return path;
-}
-
-std::string Growth(double now, double before) {
-  return before > 0 ? std::to_string(std::log(now / before) / std::log(2.0)).substr(0, 4) : std::string();
 }
 
 }  // namespace

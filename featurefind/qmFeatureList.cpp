@@ -260,24 +260,14 @@ modFeature* qmFeatureList::PrepareReplaceModel(modFeature* feature) {
 }
 
 void qmFeatureList::RunReplace(bool onSelected) {
-  RvnReport(1, -1);
-  const int which = onSelected ? 1 : 2;
-  ShowReplaceSummary(CountSuppressed(which, true), CountFlagged(which));
-  const int n = onSelected ? selectedIndex.GetSize() : found.GetSize();
-  RvnReport(3, n);
-  for (int i = 0; i < n; ++i) {
-    RvnReport(5, 0);
-    modFeature* feature = onSelected ? selected[i] : found[i];
-    const int position = onSelected ? selectedIndex[i] : i;
+  RunReplaceOver(onSelected, [&](modFeature* feature, int line) {
     modFeature* work = PrepareReplaceModel(feature);
     if (work && ApplyReplace(work, feature)) {
-      AddResultRow(feature, position, 1);
+      AddResultRow(feature, line, 1);
       RvnReport(6, 0);
     }
     delete work;
-    if (PumpMessagesAndCheckCancel() == 1) break;
-  }
-  if (!g_nRVNCancelled) RvnReport(7, -1);
+  });
 }
 
 modFeature* qmFeatureList::FoundOfLine(int line) {

@@ -183,7 +183,8 @@ class qmFeatureList {
   // The row of a found feature that has a reader, by its display name, while the application's
   // active document has its host document (InsertResultItem's answer; false otherwise).
   bool InsertFeatureRow(modFeature* feature, int index, int state);
-  // The replace run shared by ReplaceInSelected and ReplaceInFound.
+  // The replace run shared by ReplaceInSelected and ReplaceInFound: RunReplaceOver writing the
+  // replace values over each feature.
   void RunReplace(bool onSelected);
   // The frame of a list's own replace run: the summary of the features it leaves alone, then,
   // each after a step report, `each` for every selected feature with its line, or for the found

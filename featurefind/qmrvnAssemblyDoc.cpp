@@ -34,49 +34,31 @@ constexpr const char* kRvnMateTypes[] = {"MateCoincident", "MateConcentric",    
                                          "MateParallel",   "MateTangent",        "MatePlanarAngleDim",
                                          "MatePerpendicular", "MateSymmetric",   "MateCamTangent"};
 
-CString RvnAsmTake(BSTR text) {
-  CString out(text ? halvory::com::ToString(text) : std::string());
-  SysFreeString(text);
-  return out;
+// The text `get` reads from `object` ("" without an object or an answer); the BSTR is freed.
+template <class Object>
+CString RvnAsmText(Object* object, HRESULT (Object::*get)(BSTR*)) {
+  BSTR text = nullptr;
+  if (object) (object->*get)(&text);
+  return TakeBstr(text);
 }
 
-CString RvnAsmComponentName(IComponent2* component) {
-  BSTR text = nullptr;
-  if (component) component->GetName2(&text);
-  return RvnAsmTake(text);
-}
+CString RvnAsmComponentName(IComponent2* component) { return RvnAsmText(component, &IComponent2::GetName2); }
 
 // The component's names from the top level down joined with "/": the path that finds it
 // again (FindComponentByPath) and that the rows show.
 CString RvnAsmComponentPathName(IComponent2* component) {
-  BSTR text = nullptr;
-  if (component) component->GetFullName(&text);
-  return RvnAsmTake(text);
+  return RvnAsmText(component, &IComponent2::GetFullName);
 }
 
-CString RvnAsmComponentFile(IComponent2* component) {
-  BSTR text = nullptr;
-  if (component) component->GetPathName(&text);
-  return RvnAsmTake(text);
-}
+CString RvnAsmComponentFile(IComponent2* component) { return RvnAsmText(component, &IComponent2::GetPathName); }
 
 CString RvnAsmComponentConfiguration(IComponent2* component) {
-  BSTR text = nullptr;
-  if (component) component->GetReferencedConfiguration(&text);
-  return RvnAsmTake(text);
+  return RvnAsmText(component, &IComponent2::GetReferencedConfiguration);
 }
 
-CString RvnAsmFeatureTypeName(IFeature* feature) {
-  BSTR text = nullptr;
-  if (feature) feature->GetTypeName2(&text);
-  return RvnAsmTake(text);
-}
+CString RvnAsmFeatureTypeName(IFeature* feature) { return RvnAsmText(feature, &IFeature::GetTypeName2); }
 
-CString RvnAsmFeatureName(IFeature* feature) {
-  BSTR text = nullptr;
-  if (feature) feature->GetName(&text);
-  return RvnAsmTake(text);
-}
+CString RvnAsmFeatureName(IFeature* feature) { return RvnAsmText(feature, &IFeature::GetName); }
 
 bool RvnAsmIsAssemblyFile(const CString& path) {
   CString lower = path;

@@ -26,17 +26,19 @@ void CCvToolCtrl::FitChild(CWnd* child, const CRect& bounds) {
 
 const halvory::platform::DispatchMap* CCvToolCtrl::GetDispatchMap() const { return &GetThisDispatchMap(); }
 
+halvory::platform::DispatchMap CCvToolCtrl::ToolDispatchMap(std::string_view connectName) {
+  halvory::platform::DispatchMap m(COleControl::GetThisDispatchMap());
+  m.Method(kDispConnect, connectName, halvory::com::DispatchParams::Any(),
+           [](CCmdTarget& t, halvory::com::DispatchCall& c) -> HRESULT {
+             VARIANT* a = c.Arg(0);
+             IUnknown* host = a && (a->vt == VT_UNKNOWN || a->vt == VT_DISPATCH) ? a->punkVal : nullptr;
+             c.SetResultBool(static_cast<CCvToolCtrl&>(t).ConnectToHalvory(host) != FALSE);
+             return S_OK;
+           });
+  return m;
+}
+
 const halvory::platform::DispatchMap& CCvToolCtrl::GetThisDispatchMap() {
-  static const halvory::platform::DispatchMap map = [] {
-    halvory::platform::DispatchMap m(COleControl::GetThisDispatchMap());
-    m.Method(kDispConnect, "ConnectToHalvory", halvory::com::DispatchParams::Any(),
-             [](CCmdTarget& t, halvory::com::DispatchCall& c) -> HRESULT {
-               VARIANT* a = c.Arg(0);
-               IUnknown* host = a && (a->vt == VT_UNKNOWN || a->vt == VT_DISPATCH) ? a->punkVal : nullptr;
-               c.SetResultBool(static_cast<CCvToolCtrl&>(t).ConnectToHalvory(host) != FALSE);
-               return S_OK;
-             });
-    return m;
-  }();
+  static const halvory::platform::DispatchMap map = ToolDispatchMap("ConnectToHalvory");
   return map;
 }

@@ -37,6 +37,9 @@ class CCvToolCtrl : public COleControl {
  protected:
   // Moves `child` over the control's bounds while it has a window.
   static void FitChild(CWnd* child, const CRect& bounds);
+  // The controls' dispatch map with the connect method (dispatch id 1) under `connectName`, the
+  // name the control's type library gives it.
+  static halvory::platform::DispatchMap ToolDispatchMap(std::string_view connectName);
 };
 
 // The controls' property page, which sets nothing (template and caption 200).

@@ -54,6 +54,25 @@ void NodeTrackMenu(HTREEITEM item, CDiffSet* set, int menuId, UINT flags) {
   if (command != 0 && dialog && dialog->GetSafeHwnd()) dialog->SendMessage(WM_COMMAND, command, 0);
 }
 
+// The windows a selected node shows: the second part's in `secondFrame`, the result document's
+// (where `withResult` and the set has one), the windows tiled with the first part's active; then
+// `mark(doc1, doc2)` colours what the node stands for, and the first part is active again.
+template <class Mark>
+void NodeShowSelection(CDiffSet* set, long secondFrame, bool withResult, Mark mark) {
+  CAddInDoc* doc1 = set->GetDoc1();
+  CAddInDoc* doc2 = set->GetDoc2();
+  NodeActivate(doc2);
+  NvtSetDocumentFrame(doc2, secondFrame);
+  if (CAddInDoc* result = withResult ? set->GetResultDoc() : nullptr) {
+    NodeActivate(result);
+    NvtSetDocumentFrame(result, kNodeFrameShown);
+  }
+  NodeActivate(doc1);
+  NodeTileHorizontally();
+  mark(doc1, doc2);
+  NodeActivate(doc1);
+}
+
 }  // namespace
 
 qmptrWrapper qmnvtWrap(CDiffSet* set, CAddInDoc* doc) {
@@ -141,15 +160,10 @@ void qmnvtFaceNode::OnSelected(qmptrWrapper w, CListCtrl*) {
   CDiffSet* set = qmnvtSetOf(w);
   w.Clear();
   if (!set) return;
-  CAddInDoc* doc1 = set->GetDoc1();
-  CAddInDoc* doc2 = set->GetDoc2();
-  NodeActivate(doc2);
-  NvtSetDocumentFrame(doc2, kNodeFrameShown);
-  NodeActivate(doc1);
-  NodeTileHorizontally();
-  HighlightSubtree(qmnvtWrap(set), true, qmnvtWrap(set, doc1));
-  HighlightSubtree(qmnvtWrap(set), true, qmnvtWrap(set, doc2));
-  NodeActivate(doc1);
+  NodeShowSelection(set, kNodeFrameShown, false, [&](CAddInDoc* doc1, CAddInDoc* doc2) {
+    HighlightSubtree(qmnvtWrap(set), true, qmnvtWrap(set, doc1));
+    HighlightSubtree(qmnvtWrap(set), true, qmnvtWrap(set, doc2));
+  });
 }
 
 void qmnvtFaceNode::SelectOuterLoops() {
@@ -278,18 +292,7 @@ void qmnvtVolDiffNode::OnSelected(qmptrWrapper w, CListCtrl*) {
   CDiffSet* set = qmnvtSetOf(w);
   w.Clear();
   if (!set) return;
-  CAddInDoc* doc1 = set->GetDoc1();
-  CAddInDoc* doc2 = set->GetDoc2();
-  NodeActivate(doc2);
-  NvtSetDocumentFrame(doc2, kNodeFrameMinimised);
-  if (CAddInDoc* result = set->GetResultDoc()) {
-    NodeActivate(result);
-    NvtSetDocumentFrame(result, kNodeFrameShown);
-  }
-  NodeActivate(doc1);
-  NodeTileHorizontally();
-  HighLightVolumeSel(set, true);
-  NodeActivate(doc1);
+  NodeShowSelection(set, kNodeFrameMinimised, true, [&](CAddInDoc*, CAddInDoc*) { HighLightVolumeSel(set, true); });
 }
 
 void qmnvtVolDiffNode::OnDeselected(qmptrWrapper w, CListCtrl*) {

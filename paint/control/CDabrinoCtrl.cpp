@@ -7,10 +7,9 @@
 #include "platform/host/ICorvane.h"
 
 using halvory::com::DispatchCall;
-using halvory::com::DispatchParams;
 
-IMPLEMENT_DYNCREATE(CDabrinoCtrl, COleControl)
-IMPLEMENT_DYNCREATE(CDabrinoPropPage, COlePropertyPage)
+IMPLEMENT_DYNCREATE(CDabrinoCtrl, CCvToolCtrl)
+IMPLEMENT_DYNCREATE(CDabrinoPropPage, CCvToolPropPage)
 
 namespace {
 
@@ -62,7 +61,7 @@ const halvory::com::InterfaceDescription* CDabrinoCtrl::GetTypeLibDescription() 
   return &DabrinoDispatchDescription();
 }
 
-BOOL CDabrinoCtrl::ConnectToDabrino(IUnknown* host) {
+BOOL CDabrinoCtrl::ConnectToHalvory(IUnknown* host) {
   ICorvane* corvane = nullptr;
   if (host) host->QueryInterface(IID_OF(ICorvane), reinterpret_cast<void**>(&corvane));
   if (!corvane) return FALSE;
@@ -112,7 +111,7 @@ void CDabrinoCtrl::Init() {
 }
 
 void CDabrinoCtrl::OnDraw(CDC*, const CRect& rcBounds, const CRect&) {
-  if (m_pDialog && m_pDialog->GetSafeHwnd()) m_pDialog->MoveWindow(rcBounds, TRUE);
+  FitChild(m_pDialog, rcBounds);
 }
 
 bool CDabrinoCtrl::ClosePaintSet() {
@@ -124,25 +123,33 @@ bool CDabrinoCtrl::ClosePaintSet() {
   return true;
 }
 
-void CDabrinoCtrl::CloseAndEnd() {
+bool CDabrinoCtrl::CloseWhenIdle() {
   qmdbrCvApp* app = GetDabrinoApp();
-  if (app && app->IsBusy()) {
-    // The loader deletes the pane on EndDabrino: closing under a running change would delete
-    // it under that change. The close comes back as the command once the change has ended.
-    HWND window = GetSafeHwnd();
-    app->CloseWhenIdle([this, window]() {
-      if (window && GetSafeHwnd() == window) PostMessage(WM_COMMAND, kCommandClose, 0);
-    });
-    return;
-  }
+  if (!app || !app->IsBusy()) return false;
+  // The loader deletes the pane on EndDabrino: closing under a running change would delete it
+  // under that change. The close comes back as the command once the change has ended.
+  HWND window = GetSafeHwnd();
+  app->CloseWhenIdle([this, window]() {
+    if (window && GetSafeHwnd() == window) PostMessage(WM_COMMAND, kCommandClose, 0);
+  });
+  return true;
+}
+
+void CDabrinoCtrl::CloseAndEnd() {
+  if (CloseWhenIdle()) return;
   ClosePaintSet();
   m_pSet = nullptr;
   FireEvent(kEventEndDabrino);
 }
 
 BOOL CDabrinoCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kCommandClose) CloseAndEnd();
-  return COleControl::OnCommand(wParam, lParam);
+  if (LOWORD(wParam) == kCommandClose) {
+    if (CloseWhenIdle()) return COleControl::OnCommand(wParam, lParam);
+    ClosePaintSet();
+    m_pSet = nullptr;
+  }
+  // Fires EndDabrino for the close command.
+  return CCvToolCtrl::OnCommand(wParam, lParam);
 }
 
 BOOL CDabrinoCtrl::PreTranslateMessage(MSG* msg) {
@@ -312,13 +319,7 @@ const halvory::platform::DispatchMap* CDabrinoCtrl::GetDispatchMap() const { ret
 
 const halvory::platform::DispatchMap& CDabrinoCtrl::GetThisDispatchMap() {
   static const halvory::platform::DispatchMap map = [] {
-    halvory::platform::DispatchMap m(COleControl::GetThisDispatchMap());
-    m.Method(kDispConnect, "ConnectToDabrino", DispatchParams::Any(), [](CCmdTarget& t, DispatchCall& c) -> HRESULT {
-      VARIANT* a = c.Arg(0);
-      IUnknown* host = a && (a->vt == VT_UNKNOWN || a->vt == VT_DISPATCH) ? a->punkVal : nullptr;
-      c.SetResultBool(static_cast<CDabrinoCtrl&>(t).ConnectToDabrino(host) != FALSE);
-      return S_OK;
-    });
+    halvory::platform::DispatchMap m(ToolDispatchMap("ConnectToDabrino"));
     m.Method(kDispInit, "Init", {}, [](CCmdTarget& t, DispatchCall&) -> HRESULT {
       static_cast<CDabrinoCtrl&>(t).Init();
       return S_OK;

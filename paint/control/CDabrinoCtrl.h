@@ -8,8 +8,8 @@
 
 #include <vector>
 
+#include "framework/CCvToolCtrl.h"
 #include "paint/control/qmdbrCvSet.h"
-#include "platform/mfc/COleControl.h"
 
 class qmdbrMainDlg;
 
@@ -27,14 +27,13 @@ inline constexpr WORD kDabrinoLibMinor = 0;
 const halvory::com::InterfaceDescription& DabrinoDispatchDescription();
 const halvory::com::InterfaceDescription& DabrinoEventsDescription();
 
-class CDabrinoCtrl : public COleControl, public qmdbrPaintView {
+class CDabrinoCtrl : public CCvToolCtrl, public qmdbrPaintView {
   DECLARE_DYNCREATE(CDabrinoCtrl)
 
  public:
-  static constexpr DISPID kDispConnect = 1;
-  static constexpr DISPID kDispInit = 2;
-  static constexpr DISPID kEventEndDabrino = 1;
-  static constexpr UINT kCommandClose = 32769;
+  static constexpr DISPID kDispInit = kDispStart;
+  static constexpr DISPID kEventEndDabrino = kEventEnd;
+  static constexpr UINT kCommandClose = kCommandEnd;
 
   CDabrinoCtrl();
   // Tears the tool's application down (the paint set goes, the settings reach the registry).
@@ -42,9 +41,9 @@ class CDabrinoCtrl : public COleControl, public qmdbrPaintView {
   // The dialog goes before the control.
   void OnFinalRelease() override;
 
-  // Makes a new application for `host` when it is the host application; false otherwise
-  // (nothing is made).
-  BOOL ConnectToDabrino(IUnknown* host);
+  // ConnectToDabrino: makes a new application for `host` when it is the host application; false
+  // otherwise (nothing is made).
+  BOOL ConnectToHalvory(IUnknown* host) override;
   // Makes the paint dialog (template 201) inside the control, opens the paint set and fills it
   // from the host's selection; a second call changes nothing, a dialog that cannot be made ends
   // it without a set.
@@ -53,6 +52,7 @@ class CDabrinoCtrl : public COleControl, public qmdbrPaintView {
   const halvory::com::InterfaceDescription* GetTypeLibDescription() const override;
   // Keeps the dialog on the control's bounds.
   void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
+  // The close command closes the set first (while busy, once the change has ended).
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Escape closes the set and fires EndDabrino before any child window sees it.
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -93,17 +93,14 @@ class CDabrinoCtrl : public COleControl, public qmdbrPaintView {
   bool OpenPaintSet();
   // Closes the set (or, while busy, once the change ends) and fires EndDabrino.
   void CloseAndEnd();
+  // While a change runs: the close command comes back once it has ended (true); else false.
+  bool CloseWhenIdle();
 
   qmdbrMainDlg* m_pDialog = nullptr;
   CString m_resourcePath;
   qmdbrCvSet* m_pSet = nullptr;
 };
 
-class CDabrinoPropPage final : public COlePropertyPage {
+class CDabrinoPropPage final : public CCvToolPropPage {
   DECLARE_DYNCREATE(CDabrinoPropPage)
-
- public:
-  static constexpr UINT kTemplateId = 200;
-  static constexpr UINT kCaptionId = 200;
-  CDabrinoPropPage() : COlePropertyPage(kTemplateId, kCaptionId) {}
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -407,6 +408,14 @@ TEST_F(DabrinoTest, ClosingADocumentDropsItsSourceAndTargetsOnlyWhenASourceExist
 // ---- The control ------------------------------------------------------------------------------
 
 TEST_F(DabrinoControlTest, ConnectWantsTheHostApplication) {
+  // The loader may ask the control's methods by their names.
+  for (const auto& [name, id] : {std::pair<const char*, DISPID>{"ConnectToDabrino", CDabrinoCtrl::kDispConnect},
+                                 std::pair<const char*, DISPID>{"Init", CDabrinoCtrl::kDispInit}}) {
+    LPOLESTR names[1] = {const_cast<LPOLESTR>(name)};
+    DISPID byName = 0;
+    EXPECT_EQ(m_dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &byName), S_OK) << name;
+    EXPECT_EQ(byName, id) << name;
+  }
   com::ComPtr<com::EventSink> other = com::ComPtr<com::EventSink>::Attach(
       new com::EventSink(DIID__DDabrinoEvents, [](com::DispatchCall&) { return S_OK; }));
   EXPECT_FALSE(Call(CDabrinoCtrl::kDispConnect, {com::Variant::Unknown(other.Get())}));

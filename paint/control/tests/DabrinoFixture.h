@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "coordination/qmcvAdminInterface.h"
+#include "framework/tests/ToolCtrlDriver.h"
 #include "paint/control/CDabrinoCtrl.h"
 #include "paint/control/moddbrParam.h"
 #include "paint/control/qmdbrCvApp.h"
@@ -178,27 +179,18 @@ class DabrinoTest : public ::testing::Test {
 };
 
 // The control in a window of its own, as a pane makes it, with a sink counting EndDabrino.
-class DabrinoControlTest : public DabrinoTest {
+class DabrinoControlTest : public DabrinoTest, protected ToolCtrlDriver<CDabrinoCtrl> {
  protected:
   void SetUp() override {
     DabrinoTest::SetUp();
     MakeControl();
   }
-  // A control with its window, as a pane makes it, and its event sink.
-  void MakeControl() {
-    m_control = NewControlWindow();
-    ASSERT_NE(m_control, nullptr);
-    m_dispatch = m_control->GetIDispatch(FALSE);
-    m_sink = com::ComPtr<com::EventSink>::Attach(new com::EventSink(DIID__DDabrinoEvents, [this](com::DispatchCall& c) {
-      if (c.Id() == CDabrinoCtrl::kEventEndDabrino) ++m_ends;
-      return S_OK;
-    }));
-    ASSERT_EQ(com::ConnectSink(m_dispatch, DIID__DDabrinoEvents, m_sink.Get(), m_point, m_cookie), S_OK);
-  }
+  void MakeControl() { ToolCtrlDriver::MakeControl(DIID__DDabrinoEvents); }
   void TearDown() override {
     ReleaseControl();
     DabrinoTest::TearDown();
   }
+  // A further pane's control with its window (null when it cannot be made).
   static CDabrinoCtrl* NewControlWindow() {
     auto* control = new CDabrinoCtrl;
     if (!control->CWnd::Create("AfxOleControl", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 600), nullptr, 0)) {
@@ -210,25 +202,17 @@ class DabrinoControlTest : public DabrinoTest {
   // The control released as the loader's pane lets it go: its destructor ends the application.
   void ReleaseControl() {
     if (!m_control) return;
-    if (m_point) m_point->Unadvise(m_cookie);
-    m_point.Reset();
     // As the loader does when it deletes the pane: the skip and the running mark of tool 6 end.
     // The coordination object is process-wide; it is held across the application's teardown.
     qmcvAdminInterface* admin = Admin();
     if (admin) admin->ExternalAddRef();
-    m_control->ExternalRelease();
-    m_control = nullptr;
+    ToolCtrlDriver::ReleaseControl();
     if (qmdbrCvApp* app = GetDabrinoApp()) app->OnAppDestroyNotify();
     if (admin) {
       admin->UnSkipPlayBack(6, m_host.Get());
       admin->ReSetToolRunning(6);
       admin->ExternalRelease();
     }
-  }
-  bool Call(DISPID id, std::initializer_list<com::Variant> args) {
-    com::Variant result;
-    EXPECT_EQ(com::InvokeMember(m_dispatch, id, DISPATCH_METHOD, args, &result), S_OK) << id;
-    return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
   }
   bool Connect() {
     IUnknown* host = static_cast<ICorvane*>(m_host.Get());
@@ -250,13 +234,6 @@ class DabrinoControlTest : public DabrinoTest {
       ::DispatchMessage(&msg);
     }
   }
-
-  CDabrinoCtrl* m_control = nullptr;
-  IDispatch* m_dispatch = nullptr;
-  com::ComPtr<com::EventSink> m_sink;
-  com::ComPtr<IConnectionPoint> m_point;
-  DWORD m_cookie = 0;
-  int m_ends = 0;
 };
 
 }  // namespace halvory::test

@@ -191,6 +191,71 @@ class SheetMetalWrapperTest : public DabrinoTest {
     return set;
   }
 
+  // Paints `feature` of the source part onto the same feature of its twin: both rebuilt without
+  // error before, the twin after; false where the paint did not run.
+  bool PaintTwin(host::HostDocument* source, host::HostDocument* twin, const char* feature) {
+    EXPECT_EQ(ErrorOf(source, feature), 0);
+    EXPECT_EQ(ErrorOf(twin, feature), 0);
+    if (!PaintOne(source, feature, twin, feature)) return false;
+    EXPECT_EQ(ErrorOf(twin, feature), 0);
+    return true;
+  }
+
+  // A pair whose source, or whose targets, lose their reader's allowance record.
+  struct NoRecordCase {
+    const char* name;
+    host::HostDocument *sourceDoc, *targetDoc;
+    const char* feature;
+    const std::vector<int>* group;  // the allowance group's ids, its type first
+    bool dropSource;                // else the targets'
+  };
+
+  // The pair painted without the record: the wrapper without it has no value of the group and
+  // lists and shows none; from a source without it no value but the type goes (a target with
+  // its record keeps its own); the written target keeps its K-factor and allowance type 2.
+  // `written` checks the target's host feature after the write.
+  void ExpectNoAllowanceGroup(const NoRecordCase& c, const std::function<void(IFeature*)>& written = {}) {
+    SCOPED_TRACE(c.name);
+    RecordingView view;
+    qmdbrCvSet* set = Paired(view, c.sourceDoc, c.feature, c.targetDoc, c.feature,
+                             [&](modFeature* s, modFeature* current, modFeature* n) {
+                               for (modFeature* f : {s, current, n}) {
+                                 if ((f == s) != c.dropSource) continue;
+                                 modParam<modCvBendAllowance*>* record = AllowanceRecordOf(f);
+                                 ASSERT_NE(record, nullptr);
+                                 delete record->value;
+                                 record->value = nullptr;
+                               }
+                             });
+    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
+    moddbrFeature* without = c.dropSource ? set->GetWrapper(qmCvDbrSource, 0) : set->GetWrapper(qmCvDbrCurrentTarget, 0);
+    const std::vector<int> shown = ShownOwnIdsOf(without);
+    for (int id : *c.group) {
+      EXPECT_FALSE(ParamOf(without, id)->HasValue()) << id;
+      EXPECT_EQ(ParamOf(without, id)->listed, 0) << id;
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), id), 0) << id;
+    }
+    if (c.dropSource)
+      for (size_t k = 1; k < c.group->size(); ++k) EXPECT_EQ(StateOf(painted, (*c.group)[k]), kDbrStateExcluded) << (*c.group)[k];
+    IFeature* f = Feature(c.targetDoc, c.feature).Get();
+    const double k = HostDouble(f, "KFactor");
+    EXPECT_TRUE(painted->PaintTypeParameters());
+    EXPECT_DOUBLE_EQ(HostDouble(f, "KFactor"), k);
+    EXPECT_EQ(HostLong(f, "BendAllowanceType"), 2);
+    if (written) written(f);
+    GetDabrinoApp()->DeletePaintSet();
+  }
+
+  // The allowance record of a sketched bend's, sheet-metal feature's, edge or miter flange's
+  // reader (null for another reader).
+  static modParam<modCvBendAllowance*>* AllowanceRecordOf(modFeature* f) {
+    if (auto* r = Reader<modCvSketchedBend>(f)) return &r->bendAllowance;
+    if (auto* r = Reader<modCvSheetMetal>(f)) return &r->bendAllowance;
+    if (auto* r = Reader<modCvEdgeFlange>(f)) return &r->bendAllowance;
+    if (auto* r = Reader<modCvMiterFlange>(f)) return &r->bendAllowance;
+    return nullptr;
+  }
+
   std::vector<std::unique_ptr<host::DocumentModel>> m_models;
 };
 
@@ -307,53 +372,13 @@ TEST_F(SheetMetalWrapperTest, AReaderWithoutAnAllowanceRecordShowsAndWritesNoneO
                                       kDbrSketchedBendAllowance, kDbrSketchedBendDeduction};
   const std::vector<int> sheetGroup = {kDbrSheetMetalAllowanceType, kDbrSheetMetalTable, kDbrSheetMetalKFactor,
                                        kDbrSheetMetalAllowance, kDbrSheetMetalDeduction};
-  struct Case {
-    const char* name;
-    host::HostDocument *sourceDoc, *targetDoc;
-    const char* feature;
-    const std::vector<int>* group;
-    bool dropSource;  // else the target's
-  };
-  const Case cases[] = {
+  const NoRecordCase cases[] = {
       {"sketched bend, no source record", bends, other, "Sketched-Bend1", &bendGroup, true},
       {"sketched bend, no target record", bends, other, "Sketched-Bend1", &bendGroup, false},
       {"sheet metal, no source record", sheets, sheets2, "Sheet-Metal1", &sheetGroup, true},
       {"sheet metal, no target record", sheets, sheets2, "Sheet-Metal1", &sheetGroup, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RecordingView view;
-    qmdbrCvSet* set = Paired(view, c.sourceDoc, c.feature, c.targetDoc, c.feature,
-                             [&](modFeature* s, modFeature* current, modFeature* n) {
-                               for (modFeature* f : {s, current, n}) {
-                                 if ((f == s) != c.dropSource) continue;
-                                 modParam<modCvBendAllowance*>* record = nullptr;
-                                 if (auto* r = Reader<modCvSketchedBend>(f)) record = &r->bendAllowance;
-                                 if (auto* r = Reader<modCvSheetMetal>(f)) record = &r->bendAllowance;
-                                 ASSERT_NE(record, nullptr);
-                                 delete record->value;
-                                 record->value = nullptr;
-                               }
-                             });
-    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
-    moddbrFeature* without = c.dropSource ? set->GetWrapper(qmCvDbrSource, 0) : set->GetWrapper(qmCvDbrCurrentTarget, 0);
-    const std::vector<int> shown = ShownOwnIdsOf(without);
-    for (int id : *c.group) {
-      EXPECT_FALSE(ParamOf(without, id)->HasValue()) << id;
-      EXPECT_EQ(ParamOf(without, id)->listed, 0) << id;
-      EXPECT_EQ(std::count(shown.begin(), shown.end(), id), 0) << id;
-    }
-    // A target with its record keeps its own values: no value of the group goes.
-    if (c.dropSource)
-      for (size_t k = 1; k < c.group->size(); ++k) EXPECT_EQ(StateOf(painted, (*c.group)[k]), kDbrStateExcluded) << (*c.group)[k];
-    // Written: the rest goes, the host keeps its own allowance.
-    IFeature* f = Feature(c.targetDoc, c.feature).Get();
-    const double k = HostDouble(f, "KFactor");
-    EXPECT_TRUE(painted->PaintTypeParameters());
-    EXPECT_DOUBLE_EQ(HostDouble(f, "KFactor"), k);
-    EXPECT_EQ(HostLong(f, "BendAllowanceType"), 2);
-    GetDabrinoApp()->DeletePaintSet();
-  }
+  for (const NoRecordCase& c : cases) ExpectNoAllowanceGroup(c);
   // The sheet-metal feature's radius went with the rest.
   EXPECT_DOUBLE_EQ(HostDouble(Feature(sheets2, "Sheet-Metal1").Get(), "BendRadius"), 0.002);
 }
@@ -1406,10 +1431,7 @@ TEST_F(SheetMetalWrapperTest, AnEdgeFlangeGivesATwinItsShapeAndItsOwnAllowance) 
     host::HostDocument* source = Open("source.crvprt", EdgeFlangedStrip(p.source));
     host::HostDocument* target = Open("target.crvprt", EdgeFlangedStrip(p.target));
     ASSERT_TRUE(source && target);
-    EXPECT_EQ(ErrorOf(source, "Edge-Flange1"), 0);
-    EXPECT_EQ(ErrorOf(target, "Edge-Flange1"), 0);
-    ASSERT_TRUE(PaintOne(source, "Edge-Flange1", target, "Edge-Flange1"));
-    EXPECT_EQ(ErrorOf(target, "Edge-Flange1"), 0);
+    ASSERT_TRUE(PaintTwin(source, target, "Edge-Flange1"));
     IFeature* s = Feature(source, "Edge-Flange1").Get();
     IFeature* t = Feature(target, "Edge-Flange1").Get();
     for (const char* name : {"Length", "Angle", "KFactor"}) EXPECT_DOUBLE_EQ(HostDouble(t, name), HostDouble(s, name)) << name;
@@ -1493,11 +1515,8 @@ TEST_F(SheetMetalWrapperTest, AMiterFlangeGivesATwinItsShapeAndARefusedOneStays)
   host::HostDocument* from = Open("source.crvprt", MiterPlate(source));
   host::HostDocument* onto = Open("twin.crvprt", MiterPlate(twin));
   ASSERT_TRUE(from && onto);
-  EXPECT_EQ(ErrorOf(from, "Miter-Flange1"), 0);
-  EXPECT_EQ(ErrorOf(onto, "Miter-Flange1"), 0);
   EXPECT_GT(paint_bodies::DifferenceVolume(paint_bodies::PartShape(onto), paint_bodies::PartShape(from)), 1e-10);
-  ASSERT_TRUE(PaintOne(from, "Miter-Flange1", onto, "Miter-Flange1"));
-  EXPECT_EQ(ErrorOf(onto, "Miter-Flange1"), 0);
+  ASSERT_TRUE(PaintTwin(from, onto, "Miter-Flange1"));
   IFeature* t = Feature(onto, "Miter-Flange1").Get();
   EXPECT_EQ(HostLong(t, "Position"), 1);
   EXPECT_EQ(HostLong(t, "ReliefType"), 1);
@@ -1537,11 +1556,8 @@ TEST_F(SheetMetalWrapperTest, AMidPlaneBaseFlangeGivesABlindTwinItsShape) {
                                                                   {"BendRadius", Num(0.003)}, {"ReverseThickness", Bool(true)}}));
   host::HostDocument* target = Open("target.crvprt", BaseFlangeL({{"Depth", Num(0.03)}, {"BendRadius", Num(0.001)}}));
   ASSERT_TRUE(source && target);
-  EXPECT_EQ(ErrorOf(source, "Base-Flange1"), 0);
-  EXPECT_EQ(ErrorOf(target, "Base-Flange1"), 0);
   EXPECT_GT(paint_bodies::DifferenceVolume(paint_bodies::PartShape(target), paint_bodies::PartShape(source)), 1e-10);
-  ASSERT_TRUE(PaintOne(source, "Base-Flange1", target, "Base-Flange1"));
-  EXPECT_EQ(ErrorOf(target, "Base-Flange1"), 0);
+  ASSERT_TRUE(PaintTwin(source, target, "Base-Flange1"));
   IFeature* t = Feature(target, "Base-Flange1").Get();
   EXPECT_EQ(HostLong(t, "EndCondition"), 5);
   EXPECT_DOUBLE_EQ(HostDouble(t, "Depth"), 0.05);
@@ -1562,50 +1578,18 @@ TEST_F(SheetMetalWrapperTest, FlangesWithoutAnAllowanceRecordShowAndWriteNoneOfT
                                       kDbrEdgeFlangeAllowance, kDbrEdgeFlangeDeduction};
   const std::vector<int> miterGroup = {kDbrMiterFlangeAllowanceType, kDbrMiterFlangeTable, kDbrMiterFlangeKFactor,
                                        kDbrMiterFlangeAllowance, kDbrMiterFlangeDeduction};
-  struct Case {
-    const char* name;
-    host::HostDocument *sourceDoc, *targetDoc;
-    const char* feature;
-    const std::vector<int>* group;
-    bool dropSource;
-  };
-  const Case cases[] = {
+  const NoRecordCase cases[] = {
       {"edge flange, no source record", edges, edges2, "Edge-Flange1", &edgeGroup, true},
       {"edge flange, no target record", edges, edges2, "Edge-Flange1", &edgeGroup, false},
       {"miter flange, no source record", miters, miters2, "Miter-Flange1", &miterGroup, true},
       {"miter flange, no target record", miters, miters2, "Miter-Flange1", &miterGroup, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RecordingView view;
-    qmdbrCvSet* set = Paired(view, c.sourceDoc, c.feature, c.targetDoc, c.feature, [&](modFeature* s, modFeature* current, modFeature* n) {
-      for (modFeature* f : {s, current, n}) {
-        if ((f == s) != c.dropSource) continue;
-        modParam<modCvBendAllowance*>* record = nullptr;
-        if (auto* r = Reader<modCvEdgeFlange>(f)) record = &r->bendAllowance;
-        if (auto* r = Reader<modCvMiterFlange>(f)) record = &r->bendAllowance;
-        ASSERT_NE(record, nullptr);
-        delete record->value;
-        record->value = nullptr;
-      }
+  for (const NoRecordCase& c : cases)
+    ExpectNoAllowanceGroup(c, [](IFeature* f) {
+      EXPECT_DOUBLE_EQ(HostDouble(f, "KFactor"), 0.45);
+      EXPECT_EQ(HostLong(f, "BendAllowanceType"), 2);
+      EXPECT_FALSE(HostBool(f, "UseDefaultAllowance"));
     });
-    moddbrFeature* painted = set->GetWrapper(qmCvDbrNewTarget, 0);
-    moddbrFeature* without = c.dropSource ? set->GetWrapper(qmCvDbrSource, 0) : set->GetWrapper(qmCvDbrCurrentTarget, 0);
-    const std::vector<int> shown = ShownOwnIdsOf(without);
-    for (int id : *c.group) {
-      EXPECT_FALSE(ParamOf(without, id)->HasValue()) << id;
-      EXPECT_EQ(ParamOf(without, id)->listed, 0) << id;
-      EXPECT_EQ(std::count(shown.begin(), shown.end(), id), 0) << id;
-    }
-    if (c.dropSource)
-      for (size_t k = 1; k < c.group->size(); ++k) EXPECT_EQ(StateOf(painted, (*c.group)[k]), kDbrStateExcluded) << (*c.group)[k];
-    IFeature* f = Feature(c.targetDoc, c.feature).Get();
-    EXPECT_TRUE(painted->PaintTypeParameters());
-    GetDabrinoApp()->DeletePaintSet();
-    EXPECT_DOUBLE_EQ(HostDouble(f, "KFactor"), 0.45);
-    EXPECT_EQ(HostLong(f, "BendAllowanceType"), 2);
-    EXPECT_FALSE(HostBool(f, "UseDefaultAllowance"));
-  }
   // The rest went: the miter flange's gap.
   EXPECT_DOUBLE_EQ(HostDouble(Feature(miters2, "Miter-Flange1").Get(), "GapDistance"), 0.002);
 }
