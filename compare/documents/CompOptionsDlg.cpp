@@ -120,7 +120,8 @@ BOOL qmprxOptSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDOK:
       m_bClosedWithOK = true;
       if (m_generalPage.GetSafeHwnd()) m_generalPage.OnOK();
-      if (m_tolerancePage.GetSafeHwnd()) m_tolerancePage.OnOK();
+      // A tolerance typed outside its range is refused with its message and not stored.
+      if (m_tolerancePage.GetSafeHwnd() && m_tolerancePage.UpdateData(TRUE)) m_tolerancePage.OnOK();
       return TRUE;
     case IDC_DEFAULTS:
       RestoreDefaults();
