@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "compare/geometry/CAddInApp.h"
@@ -231,6 +232,8 @@ TEST_F(DumpHtmlTest, WithoutBothDocumentsNothingIsWrittenAndTheAnswerIsFalse) {
 // changed pairs with their plane rows, the colour key, the current views and the options. The
 // mass properties are Open CASCADE's of the same bodies.
 TEST_F(DumpHtmlTest, ReportPagesMatchTheGoldenFiles) {
+  // Face numbers come from a counter of the process: the page names them from 21 on.
+  const long firstFace = qmnvtCvFace::PeekFaceNumber();
   CDiffSet* set = ComparePlates();
   ASSERT_NE(set, nullptr);
   ASSERT_EQ(set->m_FaceDiffStatus, DiffStatusDone);
@@ -243,7 +246,13 @@ TEST_F(DumpHtmlTest, ReportPagesMatchTheGoldenFiles) {
   EXPECT_EQ(GetReportPath().str(), Repository() + "/" + report);
   for (const char* page : {"qmReportIndex.htm", "qmReport/details.htm", "qmReport/contents.htm"}) {
     SCOPED_TRACE(page);
-    const std::string written = Page(report, page);
+    std::string written;
+    const std::string text = Page(report, page);
+    const std::regex face("Face ([0-9]+) \\(");
+    auto from = text.cbegin();
+    for (std::smatch m; std::regex_search(from, text.cend(), m, face); from = m.suffix().first)
+      written += m.prefix().str() + "Face " + std::to_string(std::stol(m[1].str()) - firstFace + 21) + " (";
+    written.append(from, text.cend());
     const fs::path golden = fs::path(kGoldenFolder) / ("report-" + fs::path(page).filename().string());
     if (std::getenv("HALVORY_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << written;
     EXPECT_EQ(written, DhReadFile(golden));
