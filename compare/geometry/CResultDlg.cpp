@@ -862,8 +862,16 @@ void CResultDlg::OnReport() {
 
 int CResultDlg::CreateHtmlReport(int mode, CString text1, CString text2, int option1, int option2) {
   PrepareVolumeResults();
-  // A report that was written leaves the global writer for this dialog to delete.
-  if (CDumpHtml(m_pDiffSet).CreateReport(mode, text1, text2, option1, option2)) DeleteReportWriter();
+  // A report that was written leaves the global writer for this dialog to delete; the
+  // comparison's journal line names that report and whether its archive was stored.
+  CDumpHtml report(m_pDiffSet);
+  if (report.CreateReport(mode, text1, text2, option1, option2)) {
+    if (m_pCompareCmd) {
+      m_pCompareCmd->reportPath = GetReportPath();
+      m_pCompareCmd->attach = report.GetAttach();
+    }
+    DeleteReportWriter();
+  }
   if (m_pDiffSet && m_pDiffSet->GetResultDoc() && RdApp()) {
     RdApp()->ActivateDoc(m_pDiffSet->GetResultDoc());
     NvtSetDocumentFrame(m_pDiffSet->GetResultDoc(), kRdFrameMinimised);

@@ -38,6 +38,7 @@
 #include "compare/geometry/CResultDlg.h"
 #include "compare/geometry/qmnvtCvAPI.h"
 #include "compare/geometry/qmnvtCvFace.h"
+#include "compare/geometry/qmnvtcvCmdNuvanta.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
 #include "controls/qmCvAngleUnit.h"
 #include "controls/qmCvLengthUnit.h"
@@ -281,6 +282,101 @@ TEST_F(DumpHtmlTest, ReportPagesMatchTheGoldenFiles) {
   EXPECT_NE(details.find(DhDataRow({Text(102) + " ", std::to_string(m_doc1->GetChangedFaces().GetSize()),
                                     std::to_string(m_doc2->GetChangedFaces().GetSize())})),
             std::string::npos);
+}
+
+// Each status of the face and the volume comparison in the results: a table when the comparison
+// ran to the end, nothing when it did not run, else its heading and its text (the volume
+// comparison's failed operations line by line for status 3).
+TEST_F(DumpHtmlTest, EachComparisonStatusHasItsText) {
+  CAddInDoc* doc1 = nullptr;
+  CAddInDoc* doc2 = nullptr;
+  OpenTwoAndStart(WriteBoxPart("a.crvprt", 0.01, 0.02, 0.03), WriteBoxPart("b.crvprt", 0.01, 0.02, 0.04), doc1,
+                  doc2);
+  CDiffSet* set = nullptr;
+  qmnvtCvAPI::CreateDiffSet(set, doc1->GetModelDoc(), doc2->GetModelDoc());
+  ASSERT_NE(set, nullptr);
+  set->m_AmBResult = 0;
+  set->m_BmAResult = 2;
+  set->m_CommonResult = 6;
+  const std::string indent = "<br>&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp";
+  const std::string faceHeading = "<a name =\"" + Text(99) + "\">";
+  const std::string volumeHeading = "<a name =\"" + Text(103) + "\">";
+  const struct {
+    DiffStatus face;
+    DiffStatus volume;
+    std::string faceText;    // empty: no face heading
+    std::string volumeText;  // empty: no volume heading
+  } cases[] = {
+      {DiffStatusNotRun, DiffStatusNotRun, "", ""},
+      {DiffStatusDone, DiffStatusDone, DhHeaderRow({"Faces", "First model", "Second model"}),
+       Text(2828) + indent + Text(111) + "<br><br>" + DhHeaderRow({"Volume result", "Bodies"})},
+      {DiffStatusNoFaces, DiffStatusNoFaces, "<p>" + Text(178) + "</p>\r\n",
+       Text(2828) + indent + Text(110) + indent + Text(111) + indent + Text(112) + "<br><br>"},
+      {DiffStatusFailed, DiffStatusFailed, "<p>" + Text(177) + "</p>\r\n", "<p>" + Text(179) + "</p>\r\n"},
+      {DiffStatusNoDifference, DiffStatusNoDifference, "<p>" + Text(234) + "</p>\r\n", "<p>" + Text(2824) + "</p>\r\n"},
+      {DiffStatusNothingInCommon, DiffStatusNothingInCommon, "<p>" + Text(235) + "</p>\r\n",
+       "<p>" + Text(235) + "</p>\r\n"},
+      {DiffStatusOther, DiffStatusOther, "<p></p>\r\n", "<p>" + Text(2825) + "</p>\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.face));
+    set->m_FaceDiffStatus = c.face;
+    set->m_VolDiffStatus = c.volume;
+    CreateReportWriter(NuvantaCommonSettingsPath(), "Nuvanta");
+    CDumpHtml(set).WriteResults();
+    const std::string html = GetReportWriter()->result->detailsHtml.str();
+    DeleteReportWriter();
+    const std::size_t face = html.find(faceHeading);
+    const std::size_t volume = html.find(volumeHeading);
+    EXPECT_EQ(face == std::string::npos, c.faceText.empty());
+    EXPECT_EQ(volume == std::string::npos, c.volumeText.empty());
+    // The text right after its heading: a table after a sub-heading, a paragraph after a heading.
+    const auto after = [](DiffStatus status, const std::string& title) {
+      return ">" + title + "</a></FONT></u></b></p>" +
+             (status == DiffStatusDone ? "<table BORDER=1 CELLPADDING=5>" : "\r\n");
+    };
+    if (!c.faceText.empty())
+      EXPECT_NE(html.find(after(c.face, Text(99)) + c.faceText), std::string::npos) << html;
+    if (!c.volumeText.empty())
+      EXPECT_NE(html.find(after(c.volume, Text(103)) + c.volumeText), std::string::npos) << html;
+  }
+}
+
+// An assembly comparison with its result document: no mass properties, the result document's
+// current view and, with "Details" 1, its standard view after the two documents'.
+TEST_F(DumpHtmlTest, AssembliesShowTheResultDocument) {
+  CopySample("bracket.crvprt");
+  CopySample("pin.crvprt");
+  CopySample("pin-30.crvprt");
+  OpenTwoAndStart(CopySample("bracket-pin.crvasm"), CopySample("bracket-pin-b.crvasm"), m_doc1, m_doc2);
+  ASSERT_TRUE(m_doc1->SaveAssemblyAsPart());
+  ASSERT_TRUE(m_doc2->SaveAssemblyAsPart());
+  qmMultiProgressIndicator::EnableWindow(false);
+  m_pTheApp->GetQMAdmin()->SetToolRunning(2);
+  CDiffSet* set = nullptr;
+  {
+    platform::ScriptedUserAgent agent;
+    agent.ExpectMessageBox(IDOK);
+    platform::ScopedUserAgent scope(agent);
+    set = NuvantaDriver(m_doc1, m_doc2, mil_transform::identity(), false);
+  }
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(set->GetResultDoc(), nullptr);
+  Setting(kNvtDetails, 1);
+  Setting(kNvtViewIDList, "7,");
+  ASSERT_TRUE(CDumpHtml(set).CreateReport(1, "Assembly", (fs::path(Repository()) / "Assembly").c_str(), 0, 0));
+  const std::string report = Named("Assembly");
+  EXPECT_EQ(Pictures(report), (std::vector<std::string>{"7.jpg", "71.jpg", "72.jpg", "Current.jpg", "Current1.jpg",
+                                                         "Current2.jpg"}));
+  const std::string details = Page(report, "qmReport/details.htm");
+  EXPECT_EQ(details.find(Text(134)), std::string::npos) << "no mass properties of assemblies";
+  std::size_t at = 0;
+  for (const char* picture : {"Current2.jpg", "Current.jpg", "72.jpg", "7.jpg"}) {
+    const std::size_t found = details.find(std::string("jpeg//") + picture, at);
+    ASSERT_NE(found, std::string::npos) << picture;
+    at = found;
+  }
+  EXPECT_NE(details.find("<P>" + Text(2890) + "</P>"), std::string::npos);
 }
 
 // A part without material (a sheet) has its centre of mass written as a dash; two of them leave
@@ -633,6 +729,8 @@ TEST_F(DumpHtmlTest, TheResultDialogsReportButtonWritesTheReport) {
   }
   EXPECT_FALSE(archiveEnabled);
   EXPECT_TRUE(fs::is_empty(Repository()));
+  const std::string unwritten = dialog->GetCompareCmd() ? dialog->GetCompareCmd()->reportPath.str() : "";
+  EXPECT_EQ(unwritten.find(Repository()), std::string::npos) << "a cancelled report is named nowhere";
   EXPECT_TRUE(dialog->IsWindowVisible());
 
   platform::ScriptedUserAgent agent;
@@ -643,6 +741,10 @@ TEST_F(DumpHtmlTest, TheResultDialogsReportButtonWritesTheReport) {
   EXPECT_TRUE(fs::exists(fs::path(Repository()) / "Asked" / "qmReportIndex.htm"));
   EXPECT_TRUE(m_doc2->HasAttachment("Asked.hvr"));
   EXPECT_EQ(GetReportWriter(), nullptr);
+  // The comparison's journal line names the written report and its stored archive.
+  ASSERT_NE(dialog->GetCompareCmd(), nullptr);
+  EXPECT_EQ(dialog->GetCompareCmd()->reportPath.str(), Repository() + "/Asked");
+  EXPECT_TRUE(dialog->GetCompareCmd()->attach);
   EXPECT_TRUE(dialog->IsWindowVisible());
 }
 
