@@ -345,12 +345,8 @@ TEST_F(DumpHtmlTest, EachComparisonStatusHasItsText) {
 // An assembly comparison with its result document: no mass properties, the result document's
 // current view and, with "Details" 1, its standard view after the two documents'.
 TEST_F(DumpHtmlTest, AssembliesShowTheResultDocument) {
-  CopySample("bracket.crvprt");
-  CopySample("pin.crvprt");
-  CopySample("pin-30.crvprt");
-  OpenTwoAndStart(CopySample("bracket-pin.crvasm"), CopySample("bracket-pin-b.crvasm"), m_doc1, m_doc2);
-  ASSERT_TRUE(m_doc1->SaveAssemblyAsPart());
-  ASSERT_TRUE(m_doc2->SaveAssemblyAsPart());
+  OpenAssembliesAsParts(m_doc1, m_doc2);
+  ASSERT_FALSE(HasFatalFailure());
   qmMultiProgressIndicator::EnableWindow(false);
   m_pTheApp->GetQMAdmin()->SetToolRunning(2);
   CDiffSet* set = nullptr;
