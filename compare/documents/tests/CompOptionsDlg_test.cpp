@@ -11,6 +11,7 @@
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxReportNameDlg.h"
 #include "compare/documents/tests/DocumentCompareFixture.h"
+#include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvCvAPI.h"
 #include "compare/features/qmsrvSettings.h"
 #include "compare/geometry/CBodyDiffSettings.h"
@@ -170,6 +171,7 @@ TEST_F(PrxOptionsTest, DefaultsAndOKStoreWhileCancelKeepsAll) {
     qmnvtCvAPI::SetValue(kNvtCheckBody, 0, Body());
     qmnvtCvAPI::SetValue(kNvtPosTolerance, 0.002, Body());
     qmnvtCvAPI::SetValue(kNvtAngleTolerance, 1e-7, Body());
+    GetSRVApp()->GetSettingsKey()->SetValue(kSrvNewFeatureColor, COLORREF(0x123456));
     const INT_PTR result = Run(
         2,
         [&](CompOptionsDlg& dialog) {
@@ -200,6 +202,9 @@ TEST_F(PrxOptionsTest, DefaultsAndOKStoreWhileCancelKeepsAll) {
     EXPECT_EQ(check, stored ? 1 : 0);
     EXPECT_DOUBLE_EQ(BodyDouble(kNvtPosTolerance), stored ? 0.0001 : 0.002);
     EXPECT_DOUBLE_EQ(BodyDouble(kNvtAngleTolerance), stored ? 1e-9 : 1e-7);
+    COLORREF added = 0;
+    GetSRVApp()->GetSettingsKey()->GetValue(kSrvNewFeatureColor, added);
+    EXPECT_EQ(added, stored ? COLORREF(0xFF) : COLORREF(0x123456)) << "the feature compare sheet's defaults";
   }
 }
 
