@@ -313,6 +313,8 @@ class FaceObj final : public TopoObject<IFace2> {
   void ForgetShape();
   // The face's surface object, made on first use (no request of its own).
   ISurface* Surface();
+  // The face's box in its surface's parameters, found on first use; false when it cannot be.
+  bool UVBox(double& u0, double& u1, double& v0, double& v1);
   // The face's nearest point to p, on its surface, and the point's surface parameters.
   bool NearestPoint(const gp_Pnt& p, gp_Pnt& q, double& u, double& v);
 
@@ -325,6 +327,7 @@ class FaceObj final : public TopoObject<IFace2> {
   std::array<double, 9> display;
   ComPtr<ISurface> surfaceCache;
   std::optional<double> areaCache;  // measured since the face's shape was set
+  std::optional<std::array<double, 4>> uvBoxCache;  // u0, u1, v0, v1, as areaCache
   std::vector<float> triangles;
   bool trianglesBuilt = false;
   // Tells whether surface parameters lie on the face; made on first use with the face's
@@ -504,6 +507,10 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   std::unique_ptr<Generation> gen_;
   std::vector<std::unique_ptr<Generation>> retired_;
   AttributeMap attrs_;
+  // The mass properties last measured (for density 1) and the shape they are of: asked again
+  // of the same shape, they are not integrated again.
+  struct Measured;
+  std::unique_ptr<Measured> measured_;
 };
 
 // What a modeller operation made of a sub-shape (empty when it deleted it).

@@ -87,9 +87,10 @@ TEST_P(MeasureTest, VolumeAreaAndLengthsAreExact) {
 INSTANTIATE_TEST_SUITE_P(Shapes, MeasureTest, ::testing::ValuesIn(kMeasureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Lengths and areas are measured once and kept with their objects, and measured again when a
-// transform changes the body in place: the same edge and face objects, scaled by two, answer
-// twice the length and four times the area; curves handed out after it answer the new length.
+// Lengths, areas and parameter boxes are measured once and kept with their objects, and measured
+// again when a transform changes the body in place: the same edge and face objects, scaled by
+// two, answer twice the length, four times the area and twice the span in v; curves handed out
+// after it answer the new length.
 TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
   ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
   const auto faces = Faces(body.Get());
@@ -115,6 +116,18 @@ TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
       curves.push_back(cl);
     }
   };
+  // The faces' spans in v: a plane's and the cylinder's both follow the scale.
+  auto vSpans = [&] {
+    std::vector<double> spans;
+    for (auto& f : faces) {
+      double uv[4] = {};
+      EXPECT_EQ(f->IGetUVBounds(uv), S_OK);
+      spans.push_back(uv[3] - uv[2]);
+    }
+    return spans;
+  };
+  const std::vector<double> spans = vSpans();
+  EXPECT_EQ(vSpans(), spans);
   std::vector<double> areas, lengths, curves, again[3], scaled[3];
   measure(areas, lengths, curves);
   measure(again[0], again[1], again[2]);
@@ -128,6 +141,8 @@ TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
   ASSERT_EQ(Faces(body.Get()), faces) << "the body keeps its face objects";
   measure(scaled[0], scaled[1], scaled[2]);
   for (size_t i = 0; i < areas.size(); ++i) ExpectRel(scaled[0][i], 4 * areas[i], "scaled area");
+  const std::vector<double> scaledSpans = vSpans();
+  for (size_t i = 0; i < spans.size(); ++i) ExpectRel(scaledSpans[i], 2 * spans[i], "scaled span in v");
   for (size_t i = 0; i < lengths.size(); ++i) {
     ExpectRel(scaled[1][i], 2 * lengths[i], "scaled edge length");
     ExpectRel(scaled[2][i], 2 * curves[i], "scaled curve length");
@@ -246,6 +261,33 @@ TEST(MassProperties, ProductsOfInertiaAreNotNegated) {
   EXPECT_NEAR(m[9], -1.0 / 3, 1e-9);
   EXPECT_NEAR(m[10], 0.0, 1e-9);
   EXPECT_NEAR(m[11], 0.0, 1e-9);
+}
+
+// A body measured once answers the same again without integrating its shape a second time, and a
+// body whose shape an operation replaced is measured anew; the density scales the mass and the
+// inertia of the measure kept.
+TEST(MassProperties, AMeasureIsKeptUntilTheBodysShapeChanges) {
+  ComPtr<IBody2> body = BodyOf(BoxShape(2, 1, 1));
+  double first[12] = {}, again[12] = {}, heavy[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, first), S_OK);
+  ASSERT_EQ(body->IGetMassProperties(1.0, again), S_OK);
+  ASSERT_EQ(body->IGetMassProperties(3.0, heavy), S_OK);
+  EXPECT_NEAR(first[3], 2.0, 1e-9);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(again[i], first[i]) << "value " << i;
+    EXPECT_EQ(heavy[i], i < 5 ? first[i] : 3.0 * first[i]) << "value " << i;
+  }
+  ComPtr<IBody2> other = BodyOf(BoxShape(1, 2, 1));
+  IBody2* results[4] = {};
+  long count = 0, error = -1;
+  ASSERT_EQ(body->IOperations(HOST_BOOLEAN_UNITE, other.Get(), 4, results, &count, &error), S_OK);
+  ASSERT_EQ(count, 1);
+  results[0]->Release();
+  double united[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, united), S_OK);
+  EXPECT_NEAR(united[3], 3.0, 1e-9);
+  EXPECT_NEAR(united[0], 5.0 / 6, 1e-9);
+  EXPECT_NEAR(united[4], 14.0, 1e-9);
 }
 
 TEST(MassProperties, SheetHasNoVolumeButAnAreaCentre) {
