@@ -581,7 +581,7 @@ TEST_F(ResultDlgTest, CommandsOfAHostingWindow) {
 }
 
 // A report written from the dialog is the one the comparison's journal line names, with its
-// attach option; the line plays the comparison back into that report folder.
+// attach option: the line plays the comparison back into that report folder.
 TEST_F(ResultDlgTest, TheJournalLineNamesTheWrittenReport) {
   CDiffSet* set = Compare(RdPair::Plates);
   ASSERT_NE(set, nullptr);
@@ -595,9 +595,10 @@ TEST_F(ResultDlgTest, TheJournalLineNamesTheWrittenReport) {
                   static_cast<void*>(&open)})
     args.Add(p);
   EXPECT_EQ(d->OnCommand(CResultDlg::kCommandSilentReport, reinterpret_cast<LPARAM>(&args)), 1);
-  const std::string written = m_dir.Path() + "/plates - " + LoadToolString(97).str();
-  EXPECT_TRUE(fs::is_directory(written));
-  EXPECT_EQ(d->GetCompareCmd()->reportPath.str(), written);
+  // The report folder is named after the report and the tool, in the report repository.
+  const std::string written = d->GetCompareCmd()->reportPath.str();
+  EXPECT_TRUE(fs::is_regular_file(fs::path(written) / "qmReport" / "details.htm")) << written;
+  EXPECT_EQ(fs::path(written).filename().string(), "plates - " + LoadToolString(97).str());
   EXPECT_TRUE(d->GetCompareCmd()->attach);
   const std::string line = d->GetCompareCmd()->GetText().str();
   EXPECT_NE(line.find(", 2, 2, \"" + written + "\", True, True)"), std::string::npos) << line;
