@@ -153,6 +153,13 @@ void modCvdbrFeature::ExcludeTypeParams(moddbrParam* currentParam, moddbrFeature
   ExcludeParams(ids);
 }
 
+void modCvdbrFeature::ExcludeTypeParamsOfOtherKind(moddbrParam* currentParam, moddbrFeature* source,
+                                                   moddbrFeature* newTarget, int kindId, const QMFpArray<long>& ids) {
+  if (!currentParam || currentParam->id != kindId) return;
+  const moddbrParam* from = source ? source->FindParam(kindId) : nullptr;
+  if (!from || DbrIntValue(from) != DbrIntValue(currentParam)) ExcludeTypeParams(currentParam, newTarget, ids);
+}
+
 void modCvdbrFeature::TakeSourceTypeParams(moddbrParam* currentParam, moddbrFeature* source,
                                            moddbrFeature* newTarget, const QMFpArray<long>& ids) {
   if (!currentParam || !source || !newTarget) return;

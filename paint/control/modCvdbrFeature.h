@@ -93,6 +93,11 @@ class modCvdbrFeature : public moddbrFeature {
   // parameter (`currentParam`, this wrapper's) and the new target's of its id excluded, the ids
   // disabled and excluded in the new target, then in this wrapper.
   void ExcludeTypeParams(moddbrParam* currentParam, moddbrFeature* newTarget, const QMFpArray<long>& ids);
+  // The type rule of a wrapper whose kind code (its row `kindId`) decides its type values: for
+  // that row, a source without it or of another kind leaves the target's `ids` alone
+  // (ExcludeTypeParams); other rows and a source of the same kind change nothing.
+  void ExcludeTypeParamsOfOtherKind(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget,
+                                    int kindId, const QMFpArray<long>& ids);
   // The type rule's answer when the target takes the source's whole set: the new target's type
   // parameter takes the source's value (when it has one), both type parameters become active,
   // the new target takes copies of the source's parameters of the ids in place of its own, and

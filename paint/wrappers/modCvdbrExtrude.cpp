@@ -174,9 +174,6 @@ void modCvdbrExtrude::ApplyValues() {
 }
 
 bool modCvdbrExtrude::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  if (!currentParam || currentParam->id != kDbrExtrudeKind) return true;
-  const moddbrParam* from = source ? source->FindParam(kDbrExtrudeKind) : nullptr;
-  if (!from || DbrIntValue(from) != DbrIntValue(currentParam))
-    ExcludeTypeParams(currentParam, newTarget, dbr_extrude::TypeIds());
+  ExcludeTypeParamsOfOtherKind(currentParam, source, newTarget, kDbrExtrudeKind, dbr_extrude::TypeIds());
   return true;
 }

@@ -106,7 +106,7 @@ class modCvdbrBaseFlange : public modCvdbrFeature {
   bool InitCustomParamState(moddbrParam* param) override;
   // The end group goes only between flanges of one count of open chains (not none).
   bool PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
-  bool InitTypeParamState(moddbrParam* param) override;
+  bool InitTypeParamState(moddbrParam* param) override { return InitTypeParamStateExcluded(param); }
   CString GetTypeText(int type) override;
 };
 

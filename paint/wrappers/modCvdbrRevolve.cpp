@@ -106,8 +106,6 @@ void modCvdbrRevolve::ApplyValues() {
 }
 
 bool modCvdbrRevolve::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  if (!currentParam || currentParam->id != kDbrRevolveKind) return true;
-  const moddbrParam* from = source ? source->FindParam(kDbrRevolveKind) : nullptr;
-  if (!from || DbrIntValue(from) != DbrIntValue(currentParam)) ExcludeTypeParams(currentParam, newTarget, dbr_revolve::TypeIds());
+  ExcludeTypeParamsOfOtherKind(currentParam, source, newTarget, kDbrRevolveKind, dbr_revolve::TypeIds());
   return true;
 }

@@ -235,9 +235,7 @@ QMFpArray<long> modCvdbrSweepBase::TypeIds() const {
 }
 
 bool modCvdbrSweepBase::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  if (!currentParam || currentParam->id != m_ids.kind) return true;
-  const moddbrParam* from = source ? source->FindParam(m_ids.kind) : nullptr;
-  if (!from || DbrIntValue(from) != DbrIntValue(currentParam)) ExcludeTypeParams(currentParam, newTarget, TypeIds());
+  ExcludeTypeParamsOfOtherKind(currentParam, source, newTarget, m_ids.kind, TypeIds());
   return true;
 }
 
@@ -376,9 +374,7 @@ QMFpArray<long> modCvdbrLoftBase::TypeIds() const {
 }
 
 bool modCvdbrLoftBase::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  if (!currentParam || currentParam->id != m_ids.kind) return true;
-  const moddbrParam* from = source ? source->FindParam(m_ids.kind) : nullptr;
-  if (!from || DbrIntValue(from) != DbrIntValue(currentParam)) ExcludeTypeParams(currentParam, newTarget, TypeIds());
+  ExcludeTypeParamsOfOtherKind(currentParam, source, newTarget, m_ids.kind, TypeIds());
   return true;
 }
 
