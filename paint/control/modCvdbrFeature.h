@@ -93,11 +93,6 @@ class modCvdbrFeature : public moddbrFeature {
   // parameter (`currentParam`, this wrapper's) and the new target's of its id excluded, the ids
   // disabled and excluded in the new target, then in this wrapper.
   void ExcludeTypeParams(moddbrParam* currentParam, moddbrFeature* newTarget, const QMFpArray<long>& ids);
-  // The type rule of a wrapper whose kind code (its row `kindId`) decides its type values: for
-  // that row, a source without it or of another kind leaves the target's `ids` alone
-  // (ExcludeTypeParams); other rows and a source of the same kind change nothing.
-  void ExcludeTypeParamsOfOtherKind(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget,
-                                    int kindId, const QMFpArray<long>& ids);
   // The type rule's answer when the target takes the source's whole set: the new target's type
   // parameter takes the source's value (when it has one), both type parameters become active,
   // the new target takes copies of the source's parameters of the ids in place of its own, and
@@ -161,3 +156,20 @@ int DbrIntValue(const moddbrParam* param, int none = -1);
 bool DbrFlagValue(const moddbrParam* param);
 // A flag's value as a flag parameter holds it.
 inline unsigned char DbrByte(bool on) { return on ? 1 : 0; }
+
+// A wrapper whose kind (its row KindId(), the type rule's row) decides which of its values can go
+// onto a target: from a source without that row, or whose kind does not agree, the target keeps
+// its values of TypeIds() (ExcludeTypeParams). The type rows start excluded.
+class modCvdbrKindFeature : public modCvdbrFeature {
+ public:
+  using modCvdbrFeature::modCvdbrFeature;
+  bool PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
+  bool InitTypeParamState(moddbrParam* param) override { return InitTypeParamStateExcluded(param); }
+
+ protected:
+  virtual int KindId() const = 0;
+  // The values that go only between wrappers of one kind.
+  virtual QMFpArray<long> TypeIds() const = 0;
+  // Whether the source's kind row `from` agrees with this wrapper's `current`: the same code.
+  virtual bool KindsAgree(const moddbrParam* from, const moddbrParam* current) const;
+};

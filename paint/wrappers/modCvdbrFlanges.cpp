@@ -93,7 +93,7 @@ void ApplyRelief(const moddbrFeature* w, const ReliefIds& ids, Reader& r) {
 // ---- Base flanges -------------------------------------------------------------------------------
 
 modCvdbrBaseFlange::modCvdbrBaseFlange(IFeature* hostFeature, IModelDoc2* document)
-    : modCvdbrFeature(hostFeature, document) {
+    : modCvdbrKindFeature(hostFeature, document) {
   MakeFeature(qmsrvFeatBaseFlange);
 }
 
@@ -257,14 +257,14 @@ bool modCvdbrBaseFlange::InitCustomParamState(moddbrParam* param) {
   return true;
 }
 
-bool modCvdbrBaseFlange::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  const moddbrParam* from = source ? source->FindParam(kDbrBaseFlangeProfile) : nullptr;
+QMFpArray<long> modCvdbrBaseFlange::TypeIds() const {
+  return DbrIdList({kDbrBaseFlangeProfile, kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped,
+                    kDbrBaseFlangeDepth, kDbrBaseFlangeOffsetDepth, kDbrBaseFlangeOffsetReversed});
+}
+
+bool modCvdbrBaseFlange::KindsAgree(const moddbrParam* from, const moddbrParam* current) const {
   const int s = DbrIntValue(from, 0);
-  if (from && s != 0 && s == DbrIntValue(currentParam, 0)) return true;
-  ExcludeTypeParams(currentParam, newTarget,
-                    DbrIdList({kDbrBaseFlangeProfile, kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped,
-                               kDbrBaseFlangeDepth, kDbrBaseFlangeOffsetDepth, kDbrBaseFlangeOffsetReversed}));
-  return true;
+  return from && s != 0 && s == DbrIntValue(current, 0);
 }
 
 CString modCvdbrBaseFlange::GetTypeText(int) { return LoadToolString(dbr_flanges::kBaseFlangeTypeText); }
