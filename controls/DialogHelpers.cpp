@@ -9,6 +9,8 @@
 #include "framework/qmMessageMap.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/CFont.h"
+#include "platform/mfc/CPropertySheet.h"
+#include "platform/mfc/UserAgent.h"
 
 qmMessageMap* g_pRVNMsgMap = nullptr;
 
@@ -62,4 +64,33 @@ CString GetHelpFilePath() {
 void SortDescending(int* values, int count) {
   if (!values || count <= 0) return;
   std::qsort(values, std::size_t(count), sizeof(int), CompareDescending);
+}
+
+void qmOptMarkModified(CPropertyPage& page) {
+  page.SetModified(TRUE);
+  if (!page.IsWindowVisible()) return;
+  CWnd* sheet = page.GetParent();
+  CWnd* tab = sheet ? sheet->GetParent() : nullptr;
+  CWnd* dialog = tab ? tab->GetParent() : nullptr;
+  if (!tab || !dialog || !tab->IsKindOf(RUNTIME_CLASS(CTabCtrl)) || !dialog->IsKindOf(RUNTIME_CLASS(CDialog))) return;
+  if (CWnd* apply = dialog->GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(TRUE);
+}
+
+void qmDDXTextInRange(CDataExchange* pDX, int id, int& value, int lowest, int highest) {
+  DDX_Text(pDX, id, value);
+  if (!pDX->m_bSaveAndValidate || (value >= lowest && value <= highest)) return;
+  CString text;
+  text.Format("Please enter an integer between %d and %d.", lowest, highest);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  pDX->Fail();
+}
+
+int qmLengthUnitListIndex(int unit) {
+  for (int i = 0; i < int(std::size(kLengthUnitListCodes)); ++i)
+    if (kLengthUnitListCodes[i] == unit) return i;
+  return kUnknownLengthUnitListIndex;
+}
+
+int qmLengthUnitOfListIndex(int index) {
+  return index >= 0 && index < int(std::size(kLengthUnitListCodes)) ? kLengthUnitListCodes[index] : 0;
 }

@@ -8,6 +8,8 @@
 #include "platform/mfc/CString.h"
 
 class CComboBox;
+class CDataExchange;
+class CPropertyPage;
 class qmMessageMap;
 
 // The message table of the find/replace control: set by the control when it starts, null
@@ -32,3 +34,19 @@ CString GetHelpFilePath();
 
 // Sorts the values, larger first. Nothing for a null array or a count of 0 or less.
 void SortDescending(int* values, int count);
+
+// Marks an options page modified; when the page shows inside a tab control of another dialog
+// (a sheet embedded in that dialog's tab), that dialog's Apply button (12321) is enabled too.
+void qmOptMarkModified(CPropertyPage& page);
+
+// A whole number typed into edit `id` must lie in [lowest, highest]; outside it the user is told
+// the range and the exchange fails (the dialog keeps its values).
+void qmDDXTextInRange(CDataExchange* pDX, int id, int& value, int lowest, int highest);
+
+// The compare tools' length-unit lists: the stored "LenUnit" code (the host's length-unit code)
+// of each list position, and the position of a code (5 for a code the list lacks).
+inline constexpr int kLengthUnitListCodes[] = {6, 7, 8, 0, 1, 2, 10, 9, 3, 4, 5};
+inline constexpr int kUnknownLengthUnitListIndex = 5;
+int qmLengthUnitListIndex(int unit);
+// The code of a list position; 0 for none.
+int qmLengthUnitOfListIndex(int index);

@@ -5,6 +5,7 @@
 #include "framework/CHelpDispatcher.h"
 #include "ui/ReportShell.h"
 #include "ui/ResourceStrings.h"
+#include "ui/ViewNameMaps.h"
 #include "ui/qmStrtok.h"
 
 namespace {
@@ -142,3 +143,20 @@ BOOL CAddViewInRep::OnHelpInfo(HELPINFO*) {
   OnHelp();
   return TRUE;
 }
+
+namespace halvory::ui {
+
+CString StandardReportViews::GetViewNameById(int id) {
+  CString idText, name;
+  idText.Format("%d", id);
+  m_names.GetNameById(idText, name);
+  return name;
+}
+
+int StandardReportViews::GetViewIdByName(const CString& name) {
+  CString idText;
+  m_names.GetIdByName(name, idText);
+  return idText.IsEmpty() ? 0 : std::atoi(idText.GetString());
+}
+
+}  // namespace halvory::ui

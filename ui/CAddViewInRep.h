@@ -26,6 +26,24 @@ class ReportViewSource {
 // Hands a help topic on: to the hand-off set here, else to the framework's help dispatcher
 // (CHelpDispatcher, which reaches the loader); when nobody takes it the topic is opened with
 // HTML Help directly.
+class ViewNameMaps;
+
+// The standard views of a tool's view-name table, for the control libraries' views dialog (no
+// document, no named views).
+class StandardReportViews : public ReportViewSource {
+ public:
+  explicit StandardReportViews(const ViewNameMaps& names) : m_names(names) {}
+  CString GetViewNameById(int id) override;
+  // 0 for a name the table lacks.
+  int GetViewIdByName(const CString& name) override;
+  std::vector<CString> GetUserViewNames() override { return {}; }
+  std::vector<CString> GetCustomReportViews() override { return {}; }
+  void SetCustomReportViews(const std::vector<CString>&) override {}
+
+ private:
+  const ViewNameMaps& m_names;
+};
+
 using HelpHandOff = void (*)(UINT topic, const CString& helpFile, UINT command);
 void SetHelpHandOff(HelpHandOff handOff);
 void ShowHelpTopic(UINT topic, const CString& helpFile, UINT command);

@@ -17,16 +17,9 @@ constexpr int kOptHelpText = 1184;
 constexpr int kOptNewColourLabel = 29;
 constexpr int kOptChangedColourLabel = 30;
 
-// The length units in the order the combo box lists them: the text of each entry and the
-// "LenUnit" value it stores.
-struct LengthEntry {
-  int text;
-  int unit;
-};
-constexpr LengthEntry kOptLengthUnits[] = {{734, 6}, {735, 7}, {736, 8}, {275, 0}, {276, 1}, {277, 2},
-                                           {737, 10}, {738, 9}, {278, 3}, {279, 4}, {280, 5}};
-// A stored unit the table lacks selects this entry.
-constexpr int kOptUnknownLengthIndex = 5;
+// The texts of the length units in the order the combo box lists them (the order of
+// kLengthUnitListCodes).
+constexpr int kOptLengthUnitTexts[] = {734, 735, 736, 275, 276, 277, 737, 738, 278, 279, 280};
 // The length units written as decimals or fractions: inches, feet and inches, mils, microinches.
 constexpr int kOptFractionUnitTexts[] = {278, 280, 738, 737};
 constexpr int kOptAngleUnitTexts[] = {281, 282, 283, 284};
@@ -63,17 +56,6 @@ void OptEnable(CWnd& page, std::initializer_list<int> ids, bool on) {
     if (CWnd* control = page.GetDlgItem(id)) control->EnableWindow(on ? TRUE : FALSE);
 }
 
-// A whole number typed into an edit must lie in its range; outside it the user is told the
-// range and the page keeps its values.
-void OptRange(CDataExchange* pDX, int id, int& value, int lowest, int highest) {
-  DDX_Text(pDX, id, value);
-  if (!pDX->m_bSaveAndValidate || (value >= lowest && value <= highest)) return;
-  CString text;
-  text.Format("Please enter an integer between %d and %d.", lowest, highest);
-  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-  pDX->Fail();
-}
-
 CSettingsKey* OptToolKey() {
   qmsrvApp* app = GetSRVApp();
   return app ? app->GetSettingsKey() : nullptr;
@@ -85,16 +67,6 @@ CSettingsKey* OptCommonKey() {
 }
 
 }  // namespace
-
-void qmOptMarkModified(CPropertyPage& page) {
-  page.SetModified(TRUE);
-  if (!page.IsWindowVisible()) return;
-  CWnd* sheet = page.GetParent();
-  CWnd* tab = sheet ? sheet->GetParent() : nullptr;
-  CWnd* dialog = tab ? tab->GetParent() : nullptr;
-  if (!tab || !dialog || !tab->IsKindOf(RUNTIME_CLASS(CTabCtrl)) || !dialog->IsKindOf(RUNTIME_CLASS(CDialog))) return;
-  if (CWnd* apply = dialog->GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(TRUE);
-}
 
 // --- General page -----------------------------------------------------------------------------
 
@@ -113,24 +85,18 @@ END_MESSAGE_MAP()
 
 qmOptGenPg::qmOptGenPg() : CPropertyPage(IDD) {}
 
-int qmOptGenPg::LengthIndexOfUnit(int unit) {
-  for (int i = 0; i < int(std::size(kOptLengthUnits)); ++i)
-    if (kOptLengthUnits[i].unit == unit) return i;
-  return kOptUnknownLengthIndex;
-}
+int qmOptGenPg::LengthIndexOfUnit(int unit) { return qmLengthUnitListIndex(unit); }
 
-int qmOptGenPg::LengthUnitOfIndex(int index) {
-  return index >= 0 && index < int(std::size(kOptLengthUnits)) ? kOptLengthUnits[index].unit : 0;
-}
+int qmOptGenPg::LengthUnitOfIndex(int index) { return qmLengthUnitOfListIndex(index); }
 
 void qmOptGenPg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_ANGLE_UNIT, m_angleUnits);
   DDX_Control(pDX, IDC_LENGTH_UNIT, m_lengthUnits);
   DDX_Check(pDX, IDC_ROUND_OFF, m_nRoundOff);
-  OptRange(pDX, IDC_ANGLE_PLACES, m_nAnglePlaces, 0, 8);
-  OptRange(pDX, IDC_LENGTH_PLACES, m_nLengthPlaces, 0, 8);
-  OptRange(pDX, IDC_DENOMINATOR, m_nDenominator, 2, 256);
+  qmDDXTextInRange(pDX, IDC_ANGLE_PLACES, m_nAnglePlaces, 0, 8);
+  qmDDXTextInRange(pDX, IDC_LENGTH_PLACES, m_nLengthPlaces, 0, 8);
+  qmDDXTextInRange(pDX, IDC_DENOMINATOR, m_nDenominator, 2, 256);
   DDX_Radio(pDX, IDC_DECIMAL, m_nNumberFormat);
 }
 
@@ -147,7 +113,7 @@ BOOL qmOptGenPg::OnInitDialog() {
                         Spin{IDC_SPIN_ANGLE_PLACES, 0, 8}})
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(s.id))) spin->SetRange32(s.lowest, s.highest);
   m_lengthUnits.ResetContent();
-  for (const LengthEntry& entry : kOptLengthUnits) m_lengthUnits.AddString(OptText(entry.text));
+  for (int text : kOptLengthUnitTexts) m_lengthUnits.AddString(OptText(text));
   m_angleUnits.ResetContent();
   for (int id : kOptAngleUnitTexts) m_angleUnits.AddString(OptText(id));
   int lengthUnit = -1, angleUnit = -1;

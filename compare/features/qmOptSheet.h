@@ -10,12 +10,10 @@
 #pragma once
 
 #include "compare/features/qmSorvikListCtrl.h"
+#include "controls/DialogHelpers.h"  // qmOptMarkModified
 #include "controls/fontHelperImpl_c.h"
 #include "platform/mfc/CPropertySheet.h"
 
-// Marks the page modified; in the embedded sheet (the page's grandparent a tab control whose
-// parent is a dialog) that dialog's Apply button is enabled as well.
-void qmOptMarkModified(CPropertyPage& page);
 
 class qmOptGenPg : public CPropertyPage, public fontHelperImpl_c {
  public:

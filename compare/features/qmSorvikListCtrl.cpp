@@ -120,26 +120,6 @@ void RepaintListFocusRows(CListCtrl* list, CWnd* other) {
   list->UpdateWindow();
 }
 
-// --- CShowColor -------------------------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CShowColor, CWnd)
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-void CShowColor::OnPaint() {
-  CDC* dc = GetDC();
-  Paint(dc);
-  ReleaseDC(dc);
-}
-
-void CShowColor::Paint(CDC* dc) {
-  if (!dc) return;
-  CRect client;
-  GetClientRect(&client);
-  CBrush brush(colour);
-  dc->FillRect(client, &brush);
-}
-
 // --- Tree icons -------------------------------------------------------------------------------
 
 int GetKindImage(int kind) {

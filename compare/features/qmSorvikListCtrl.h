@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "controls/CShowColor.h"
 #include "platform/mfc/CListCtrl.h"
 
 class CAlphaImageList;
@@ -42,18 +43,6 @@ class qmsorvikListCtrl : public CListCtrl {
 // After a report list gained or lost the focus (unless to or from one of its own children): its
 // focused row and, unless it always shows its selection, its selected rows drawn again at once.
 void RepaintListFocusRows(CListCtrl* list, CWnd* other);
-
-// A window filled with one colour.
-class CShowColor : public CWnd {
- public:
-  COLORREF colour = 0;
-  // Fills the client area with the colour.
-  void Paint(CDC* dc);
-  DECLARE_MESSAGE_MAP()
-
- protected:
-  void OnPaint();
-};
 
 // The image of a feature kind in the result trees; -1 for a kind without one.
 int GetKindImage(int kind);

@@ -148,6 +148,7 @@ class CAddInApp {
   qmLengthUnitOpt* GetLengthUnitOpt();
   qmAngleUnitOpt* GetAngleUnitOpt();
   void SetupViewNamesMaps();
+  const halvory::ui::ViewNameMaps& GetViewNames() const { return m_viewNames; }
   void SetViewMaps(CString name, CString idText);
   void GetViewIDFromViewName(CString name, CString& idText);
   void GetViewNameFromViewID(CString idText, CString& name);

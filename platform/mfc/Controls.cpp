@@ -735,6 +735,13 @@ void CSliderCtrl::SetRange(int minimum, int maximum, BOOL) {
 
 void CSliderCtrl::SetPos(int pos) { m_pos = std::clamp(pos, m_min, m_max); }
 
+CWnd* CSliderCtrl::SetBuddy(CWnd* buddy, BOOL leftOrTop) {
+  HWND& slot = leftOrTop ? m_buddyStart : m_buddyEnd;
+  CWnd* previous = CWnd::FromHandle(slot);
+  slot = buddy ? buddy->GetSafeHwnd() : nullptr;
+  return previous;
+}
+
 int CSliderCtrl::SetLineSize(int size) {
   int old = m_line;
   m_line = size;

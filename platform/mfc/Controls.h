@@ -431,6 +431,10 @@ class CSliderCtrl : public CWnd {
   int GetLineSize() const { return m_line; }
   int SetPageSize(int size);
   int GetPageSize() const { return m_page; }
+  // The window shown at the slider's left or top end (`leftOrTop`) or at its other end; the
+  // previous one is answered.
+  CWnd* SetBuddy(CWnd* buddy, BOOL leftOrTop = TRUE);
+  CWnd* GetBuddy(BOOL leftOrTop = TRUE) const { return CWnd::FromHandle(leftOrTop ? m_buddyStart : m_buddyEnd); }
 
   // Dragging the thumb to `pos`: WM_HSCROLL (WM_VSCROLL for vertical sliders) with
   // TB_THUMBPOSITION, then TB_ENDTRACK.
@@ -441,6 +445,7 @@ class CSliderCtrl : public CWnd {
   void ResetControlState() override {
     m_min = m_pos = 0;
     m_max = 100;
+    m_buddyStart = m_buddyEnd = nullptr;
   }
 
  private:
@@ -450,6 +455,8 @@ class CSliderCtrl : public CWnd {
   int m_ticFreq = 1;
   int m_line = 1;
   int m_page = 20;
+  HWND m_buddyStart = nullptr;
+  HWND m_buddyEnd = nullptr;
 };
 
 struct NMUPDOWN {
