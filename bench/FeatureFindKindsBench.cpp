@@ -1,0 +1,162 @@
+// The find/replace control's find and replace as the main window runs them, on generated parts of
+// five kinds of features in equal numbers (extruded bosses, fillets, chamfers, simple holes and
+// domes, 100, 200 and 400 of each: 500, 1,000 and 2,000 features) listed after a stored block
+// body:
+// - find: the window's Run over each kind's list of the part document (every feature of the
+//   kind), the seconds of the five runs and the growth exponent between successive sizes
+//   (1: linear; twice the features should take twice the time within 25 %);
+// - replace: every fillet found given a new radius through the window's In all, in seconds, beside
+//   the host's regenerations it made and their share of the time.
+// Built on demand: cmake --build <build> --target featurefind_kinds_bench; run from anywhere.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/BenchRecords.h"
+#include "bench/BenchSession.h"
+#include "bench/BenchTiming.h"
+#include "bench/ListedDomes.h"
+#include "controls/MyTreeCtrl.h"
+#include "featurefind/qmFeatureList.h"
+#include "featurefind/qmrvnApp.h"
+#include "featurefind/qmrvnPartDoc.h"
+#include "featurefind/windows/CMyPropertySheet.h"
+#include "featuremodel/modCvFillet.h"
+#include "featuremodel/modFeature.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/FeatureTypes.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/win/Module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace host = halvory::host;
+namespace platform = halvory::platform;
+using halvory::bench::Clock;
+using halvory::bench::Growth;
+using halvory::bench::Record;
+using halvory::bench::Seconds;
+
+// The five kinds: the host type, the part document's list slot, the values the features get.
+struct Kind {
+  const char* type;
+  const char* prefix;
+  int slot;
+  std::map<std::string, double> numbers;
+};
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"Boss", "Boss", 7, {{"Depth", 0.005}}},
+      {"Fillet", "Fillet", 2, {{"Radius", 0.001}}},
+      {"Chamfer", "Chamfer", 4, {{"ChamferType", 1}, {"Distance", 0.001}, {"Angle", 0.785398}}},
+      {"SketchHole", "Hole", 0, {{"Diameter", 0.004}, {"Depth", 0.005}}},
+      {"Dome", "Dome", 15, {{"Height", 0.001}}},
+  };
+  return kinds;
+}
+
+// A block body as stored, then `each` features of every kind in turn.
+std::string WriteKinds(const fs::path& folder, int each) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  model.bodies.push_back(halvory::bench::StoredBlock());
+  for (int k = 1; k <= each; ++k)
+    for (const Kind& kind : Kinds())
+      model.features.push_back(Record(model, kind.type, kind.prefix + std::to_string(k), kind.numbers));
+  const std::string path = (folder / ("kinds-" + std::to_string(5 * each) + ".crvprt")).string();
+  host::WriteDocumentFile(path, model);
+  return path;
+}
+
+}  // namespace
+
+int main() {
+  const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-featurefind-kinds-bench");
+  if (!session.Loaded()) return 1;
+  const fs::path& folder = session.Folder();
+  auto app = host::CreateHostApplication();
+  auto* tool = new qmrvnApp;
+  tool->Init(app.Get());
+  // A second document stays open: the window goes only with the last one.
+  halvory::com::ComPtr<IModelDoc2> other;
+  app->NewDocument(1, other.Put());
+
+  std::printf("the main window's find over five kinds and its replace in every fillet\n");
+  std::printf("%8s %8s %10s %7s %10s %7s %8s %12s\n", "features", "found", "find s", "growth", "replace s", "growth",
+              "rebuilds", "rebuild s");
+  double previousFind = 0, previousReplace = 0;
+  int status = 0;
+  for (int each : {100, 200, 400}) {
+    long errors = 0, warnings = 0;
+    std::string reason;
+    const std::string path = WriteKinds(folder, each);
+    host::HostDocument* doc = app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+    if (!doc) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+      return 1;
+    }
+    tool->OnDocOpenNotify(CString(path));
+    g_pRVNSheet = new CMyPropertySheet(nullptr);
+    g_pRVNSheet->SetMode(1, false);
+    g_pRVNSheet->CreateWindowFor(nullptr);
+    qmrvnCvPartDoc* part = g_pRVNSheet->GetPartDocument();
+    if (!part) return 1;
+
+    int found = 0;
+    qmFeatureList* fillets = nullptr;
+    auto start = Clock::now();
+    for (const Kind& kind : Kinds()) {
+      qmFeatureList* list = part->GetList(kind.slot);
+      if (!list) continue;
+      list->ResetFindValues();
+      part->SetCurrentList(list);
+      g_pRVNSheet->RunFeatureCommand();
+      found += list->found.GetSize();
+      if (kind.slot == 2) fillets = list;
+    }
+    const double find = Seconds(start);
+
+    double replace = 0, rebuildSeconds = 0;
+    long rebuilds = 0;
+    if (fillets) {
+      part->SetCurrentList(fillets);
+      g_pRVNSheet->RunFeatureCommand();
+      if (auto* r = dynamic_cast<modCvFillet*>(fillets->replaceModel->reader)) r->radius = modParam<double>(0.0015, 3);
+      const long before = doc->Regenerations();
+      start = Clock::now();
+      g_pRVNSheet->Replace(false);
+      replace = Seconds(start);
+      rebuilds = doc->Regenerations() - before;
+      // The host's share: one regeneration of the part as it is now, times the ones it made.
+      const auto one = Clock::now();
+      doc->Regenerate(true);
+      rebuildSeconds = Seconds(one) * double(rebuilds);
+      int changed = 0;
+      for (int k = 1; k <= each; ++k)
+        if (const host::FeatureRecord* f = doc->FindFeatureByName("Fillet" + std::to_string(k)))
+          for (const auto& [name, value] : f->parameters)
+            if (name == "Radius" && std::abs(value.number - 0.0015) < 1e-12) ++changed;
+      if (changed != each) {
+        std::fprintf(stderr, "%d of %d fillets took the new radius\n", changed, each);
+        status = 2;
+      }
+    }
+    std::printf("%8d %8d %10.3f %7s %10.3f %7s %8ld %12.3f\n", 5 * each, found, find, Growth(find, previousFind, "-").c_str(),
+                replace, Growth(replace, previousReplace, "-").c_str(), rebuilds, rebuildSeconds);
+    if (found != 5 * each) {
+      std::fprintf(stderr, "found %d of %d features\n", found, 5 * each);
+      status = 2;
+    }
+    previousFind = find;
+    previousReplace = replace;
+    g_pRVNSheet->ResetResults();
+    g_pRVNSheet->DestroyWindow();
+    g_pRVNSheet = nullptr;
+    app->CloseDocument(doc);
+  }
+  tool->OnAppDestroyNotify();
+  return status;
+}
