@@ -28,7 +28,6 @@
 #include <ShapeFix_Shape.hxx>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "bench/GeometryCompareParts.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CAddInDoc.h"
@@ -49,18 +49,13 @@
 
 namespace {
 
+using halvory::bench::SecondsOf;
+
 namespace fs = std::filesystem;
 using namespace halvory::host;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kAllowedRatio = 3.0;
 const char* kSamples = "/usr/share/opencascade/data/occ/";
-
-double Seconds(const std::function<void()>& step) {
-  const auto start = Clock::now();
-  step();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // GProp's volume to a relative error of 1e-9 (its fixed-order default is too coarse for the
 // B-spline faces of the sample models).
@@ -258,14 +253,14 @@ int main(int argc, char** argv) {
       // OCCT on the bodies as the host holds them (metres), and at the size the host's
       // modeller works them out (box diagonal 100, the tolerances' own scale): the latter is
       // the same computation the tool asks for.
-      const double metres = Seconds([&] { OcctOperation(*op.a, *op.b, subtract); });
-      const double occt = Seconds([&] { oracle = OcctOperation(*op.a, *op.b, subtract, WorkSize(*op.a)); });
+      const double metres = SecondsOf([&] { OcctOperation(*op.a, *op.b, subtract); });
+      const double occt = SecondsOf([&] { oracle = OcctOperation(*op.a, *op.b, subtract, WorkSize(*op.a)); });
       halvory::platform::requestlog::Clear();
       halvory::platform::requestlog::SetRecording(true);
       qmnvtBodies results;
       bool carryOn = true;
       int code = -1;
-      const double tool = Seconds(
+      const double tool = SecondsOf(
           [&] { code = BooleanBodiesScaled(op.first, op.second, mil_transform::identity(), op.code, results, carryOn); });
       halvory::platform::requestlog::SetRecording(false);
       int booleans = 0;
