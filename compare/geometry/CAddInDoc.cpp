@@ -312,6 +312,11 @@ void CAddInDoc::CountPartAndAssemblyComponents(int& count, IComponent2* componen
 
 int CAddInDoc::ShowConfiguration(CString name) { return ActivateConfiguration(name); }
 
+bool CAddInDoc::IsEditingComponent() {
+  VARIANT_BOOL self = VARIANT_TRUE;
+  return m_pAssemblyDoc && SUCCEEDED(m_pAssemblyDoc->IsEditingSelf(&self)) && self == VARIANT_FALSE;
+}
+
 bool CAddInDoc::ApplyTransformToBodies(const double* xform16) {
   BodyList bodies;
   GetBodies(0, bodies);

@@ -101,6 +101,9 @@ class CAddInDoc : public CCvModelDoc {
   // extensions), all levels.
   void CountPartAndAssemblyComponents(int& count, IComponent2* component);
   int ShowConfiguration(CString name);
+  // Whether the user edits a component of the assembly in place (the edit target is not the
+  // assembly itself); false for a part.
+  bool IsEditingComponent();
   // Applies the transform (16 values, the host's convention) to every solid body of the part;
   // the last body's answer.
   bool ApplyTransformToBodies(const double* xform16);

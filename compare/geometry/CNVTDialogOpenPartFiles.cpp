@@ -63,14 +63,6 @@ CString OdLabel(CAddInDoc* doc) {
 
 bool OdInComparison(CAddInDoc* doc) { return m_pTheApp && doc && m_pTheApp->FindDiffSetContaining(doc); }
 
-// Whether the user edits a component of the assembly in place (the edit target is not the
-// assembly itself).
-bool OdEditingComponent(CAddInDoc* doc) {
-  IAssemblyDoc* assembly = doc ? doc->GetAssemblyDoc() : nullptr;
-  VARIANT_BOOL self = VARIANT_TRUE;
-  return assembly && SUCCEEDED(assembly->IsEditingSelf(&self)) && self == VARIANT_FALSE;
-}
-
 int OdComponentCount(CAddInDoc* doc) {
   int count = 0;
   IModelDoc* model = doc->GetModelDoc();
@@ -568,7 +560,7 @@ qmError_e CNVTDialogOpenPartFiles::RunNVT() {
   auto first = [this](auto&& fails) -> CAddInDoc* {
     return fails(part1Doc) ? part1Doc : fails(part2Doc) ? part2Doc : nullptr;
   };
-  if (CAddInDoc* doc = first(OdEditingComponent)) return Refuse(qmErrEditingComponent, doc);
+  if (CAddInDoc* doc = first([](CAddInDoc* d) { return d->IsEditingComponent(); })) return Refuse(qmErrEditingComponent, doc);
   int components = 0;
   for (CAddInDoc* doc : {part1Doc, part2Doc})
     if (doc->IsAssembly()) {

@@ -76,10 +76,13 @@ BOOL CNuvantaCtrl::ConnectToHalvory(IUnknown* host) {
   ICorvane* corvane = nullptr;
   if (!host || FAILED(host->QueryInterface(IID_OF(ICorvane), reinterpret_cast<void**>(&corvane))) || !corvane)
     return FALSE;
+  // An application the automation object made for a macro becomes the control's: a second one
+  // would hear the host beside it and the first would never end.
+  const bool made = m_pTheApp == nullptr;
   // The application keeps a reference of its own.
-  m_pTheApp = new CAddInApp(corvane);
+  if (made) m_pTheApp = new CAddInApp(corvane);
   corvane->Release();
-  if (m_pTheApp->Start()) {
+  if (!made || m_pTheApp->Start()) {
     m_pTheApp->SetCtrlWnd(this);
     if (CWnd* parent = GetParent()) {
       parent->ModifyStyleEx(WS_EX_DLGMODALFRAME, 0);

@@ -15,6 +15,7 @@
 #include "compare/geometry/qmnvtEntitySelectionMgr.h"
 #include "compare/geometry/qmnvtFaceNode.h"
 #include "compare/geometry/qmnvtNodeAdder.h"
+#include "compare/geometry/qmnvtcvCmdNuvanta.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/BstrArg.h"
 #include "framework/CResHandleScope.h"
@@ -216,7 +217,8 @@ CResultDlg::~CResultDlg() {
   if (qmMacrocvFile* file = manager ? manager->GetFile() : nullptr)
     for (int i = 0; i < file->GetCount(); ++i)
       if (qmMacrocvObject* line = file->GetAt(i);
-          line && (line == m_pToolVar || line == m_pGetToolCmd || line == m_pComment || line == m_pCloseCmd)) {
+          line && (line == m_pToolVar || line == m_pGetToolCmd || line == m_pComment || line == m_pCloseCmd ||
+                   line == m_pCompareCmd || line == m_pSaveCmd)) {
         file->Reset();
         break;
       }
@@ -224,6 +226,8 @@ CResultDlg::~CResultDlg() {
   delete m_pGetToolCmd;
   delete m_pComment;
   delete m_pCloseCmd;
+  delete m_pCompareCmd;
+  delete m_pSaveCmd;
 }
 
 int CResultDlg::GetLiveCount() { return g_liveResultDialogs; }
@@ -818,6 +822,12 @@ int CResultDlg::ProposeSaveVolumeResults() {
         }
       }
       TakeSaveOutcome(set->SaveResultsToVolDoc());
+      // A macro saves the results again under the result document's name (once a dialog).
+      JournalManager* manager = RdApp() ? RdApp()->GetJournalMgr() : nullptr;
+      if (!m_pSaveCmd && manager && manager->GetFile()) {
+        m_pSaveCmd = new qmnvtcvCmdSaveVolDiff(m_pToolVar);
+        manager->GetFile()->AddObject(m_pSaveCmd);
+      }
     } else {
       set->m_bCloseVolDoc = true;
     }
@@ -972,12 +982,14 @@ void CResultDlg::BeginJournal() {
   m_pGetToolCmd = new qmMacrocvCmdGetToolInterface(m_pToolVar, g_pMacroAddinVariable, int(kRdToolId));
   m_pComment = new qmMacrocvCommentObject(kRdJournalCaption, 0);
   m_pCloseCmd = new qmMacrocvCmdVoid(g_pMacroStatusVariable, m_pToolVar, "Close");
+  m_pCompareCmd = new qmnvtcvCmdNuvanta(m_pToolVar);
   qmMacrocvFile* file = manager ? manager->GetFile() : nullptr;
   if (!file) return;
   file->Reset();
   file->AddObject(m_pComment);
   file->AddObject(manager->GetAddinLine());
   file->AddObject(m_pGetToolCmd);
+  file->AddObject(m_pCompareCmd);
 }
 
 void CResultDlg::WriteJournal() {

@@ -23,6 +23,8 @@ class qmMacrocvCmdGetToolInterface;
 class qmMacrocvCmdVoid;
 class qmMacrocvCommentObject;
 class qmMacrocvDimObject;
+class qmnvtcvCmdNuvanta;
+class qmnvtcvCmdSaveVolDiff;
 
 // The view button of the volume comparison: resting on it shows the volume failure tip,
 // leaving it hides the tip.
@@ -118,6 +120,10 @@ class CResultDlg : public CResizeDialog {
   // The compare dialog the new comparison returns to (the control sets it).
   void SetCompareDialog(CWnd* dialog) { m_pCompareDialog = dialog; }
   CWnd* GetCompareDialog() const { return m_pCompareDialog; }
+  // The journal line of the comparison (a written report names its path there) and the line of
+  // saving an assembly's volume results; null until made.
+  qmnvtcvCmdNuvanta* GetCompareCmd() const { return m_pCompareCmd; }
+  qmnvtcvCmdSaveVolDiff* GetSaveCmd() const { return m_pSaveCmd; }
   // The dialog deletes itself after its window is destroyed (made without the control).
   void SetFreeOnDestroy(bool on) { m_bFreeOnDestroy = on; }
 
@@ -214,6 +220,8 @@ class CResultDlg : public CResizeDialog {
   qmMacrocvCmdGetToolInterface* m_pGetToolCmd = nullptr;
   qmMacrocvCommentObject* m_pComment = nullptr;
   qmMacrocvCmdVoid* m_pCloseCmd = nullptr;
+  qmnvtcvCmdNuvanta* m_pCompareCmd = nullptr;
+  qmnvtcvCmdSaveVolDiff* m_pSaveCmd = nullptr;
   // One brush per counter, made anew at each paint from the colour settings.
   CBrush m_counterBrushes[6];
   bool m_bFreeOnDestroy = false;

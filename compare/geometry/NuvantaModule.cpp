@@ -1,7 +1,9 @@
-// The Nuvanta module: the geometry compare control's class objects, unload test and
-// self-registration on the control base's factories. Its application object is exported as
-// m_pTheApp, with the programming interface and the tolerance functions (qmnvtCvAPI.h).
+// The Nuvanta module: the geometry compare control's class objects, unload test,
+// self-registration on the control base's factories and the automation object's export
+// GetToolObject2. Its application object is exported as m_pTheApp, with the programming
+// interface and the tolerance functions (qmnvtCvAPI.h).
 #include "compare/geometry/CNuvantaCtrl.h"
+#include "compare/geometry/qmnvtcvInterface.h"
 
 #define NUVANTA_MODULE_EXPORT extern "C" NUVANTA_EXPORT
 
@@ -27,6 +29,9 @@ NUVANTA_MODULE_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, vo
 }
 
 NUVANTA_MODULE_EXPORT HRESULT DllCanUnloadNow() { return AfxDllCanUnloadNow(); }
+
+// The loader's road to the automation object.
+NUVANTA_MODULE_EXPORT HRESULT GetToolObject2(ICorvane* host, IDispatch** out) { return NvtGetToolObject2(host, out); }
 
 NUVANTA_MODULE_EXPORT HRESULT DllRegisterServer() {
   if (!AfxOleRegisterTypeLib(LIBID_NuvantaLib, kNuvantaLibMajor, kNuvantaLibMinor, "Nuvanta ActiveX Control module",

@@ -13,6 +13,7 @@
 #include "compare/geometry/CNuvantaCtrl.h"
 #include "compare/geometry/CNvtToolTexts.h"
 #include "compare/geometry/CResultDlg.h"
+#include "compare/geometry/qmnvtcvInterface.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/tests/ToolCtrlDriver.h"
@@ -195,6 +196,23 @@ TEST_F(NuvantaControlTest, ARefusedConnectKeepsNoApplication) {
     EXPECT_EQ(shown, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     if (!c.languageFile) fs::rename(language.string() + ".away", language);
   }
+  ReleaseControl();
+  EXPECT_EQ(m_pTheApp, nullptr);
+}
+
+// An application the automation object made before the pane opened becomes the control's (one
+// application hears the host), and goes with the control.
+TEST_F(NuvantaControlTest, TheAutomationObjectsApplicationBecomesTheControls) {
+  IDispatch* object = nullptr;
+  ASSERT_EQ(NvtGetToolObject2(m_host.Get(), &object), S_OK);
+  ASSERT_NE(object, nullptr);
+  CAddInApp* made = m_pTheApp;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetCtrlWnd(), nullptr);
+  EXPECT_TRUE(Connect());
+  EXPECT_EQ(m_pTheApp, made);
+  EXPECT_EQ(made->GetCtrlWnd(), m_control);
+  object->Release();
   ReleaseControl();
   EXPECT_EQ(m_pTheApp, nullptr);
 }

@@ -594,13 +594,21 @@ TEST_P(ResultDlgClosing, ProposesSavingAndPostsOnlyWithTheControl) {
   const std::size_t start = m_host->Journal().size();
   d->SendMessage(WM_CLOSE, 0, 0);
   const std::vector<std::string> lines(m_host->Journal().begin() + std::ptrdiff_t(start), m_host->Journal().end());
-  ASSERT_GE(lines.size(), 5u);
+  ASSERT_GE(lines.size(), 6u);
+  // The comparison's line repeats it by path with both comparisons, the report beside plate-a.
+  const std::string a = m_doc1->GetPath().str(), b = m_doc2->GetPath().str();
+  const std::string compare = "longstatus = cvHalvoryNuvanta.Nuvanta2(\"" + a + "\", \"" +
+                              m_doc1->GetActiveConfigurationName().str() + "\", \"" + b + "\", \"" +
+                              m_doc2->GetActiveConfigurationName().str() + "\", 2, 2, \"" +
+                              a.substr(0, a.size() - 7) + "\", False, True)";
   const std::vector<std::string> expected{"'--------------------Nuvanta--------------------",
                                           "Set cvHalvory = cvApp.GetAddInObject(\"Halvory.HalvoryApp\")",
                                           "Set cvHalvoryNuvanta = cvHalvory.Nuvanta",
+                                          compare,
                                           "longstatus = cvHalvoryNuvanta.Close()",
                                           "'--------------------Nuvanta--------------------"};
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5), expected);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+  EXPECT_EQ(a, m_dir.Path() + "/plate-a.crvprt");
   EXPECT_TRUE(m_pTheApp->GetDiffSets().empty());
   platform::PumpMessages();
   const auto posted = std::count(m_parent.commands.begin(), m_parent.commands.end(), CResultDlg::kCommandToolDone);
@@ -636,6 +644,12 @@ TEST_P(ResultDlgAssemblySave, SavesIntoTheResultDocumentOnlyWhenAsked) {
   const bool open = std::find(docs->begin(), docs->end(), result) != docs->end();
   EXPECT_EQ(open, save);
   if (open) EXPECT_GT(FeatureCount(result), before) << "the result bodies as body features";
+  // The journal saves them again only when they were saved, named after the result document.
+  const std::string saveLine = "longstatus = cvHalvoryNuvanta.SaveCompareVolumeResults(";
+  const auto& journal = m_host->Journal();
+  const auto saved = std::count_if(journal.begin(), journal.end(),
+                                   [&](const std::string& line) { return line.rfind(saveLine, 0) == 0; });
+  EXPECT_EQ(saved, save ? 1 : 0);
   m_pTheApp->GetQMAdmin()->UnSkipPlayBack(2, m_host.Get());
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <Precision.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <math_Function.hxx>
+#include <math_KronrodSingleIntegration.hxx>
 
 #include "platform/host/IMathUtility.h"
 #include "platform/host/geometry/Packing.h"
@@ -188,9 +191,7 @@ class CurveObj final : public com::ComObject<ICurve> {
     }
     double l = 0;
     if (!Guarded([&] {
-          GeomAdaptor_Curve a(curve);
-          l = std::abs(GCPnts_AbscissaPoint::Length(a, std::min(start, end),
-                                                    std::max(start, end), 1e-12));
+          l = CurveLength(GeomAdaptor_Curve(curve), start, end);
           return true;
         }))
       return E_FAIL;
@@ -409,6 +410,62 @@ bool CurveGeometry(ICurve* curve, Handle(Geom_Curve)& geom, double& t0, double& 
   t0 = c->t0;
   t1 = c->t1;
   return true;
+}
+
+namespace {
+
+// The speed of a curve's parameter, the integrand of its length.
+class CurveSpeed : public math_Function {
+ public:
+  explicit CurveSpeed(const Adaptor3d_Curve& curve) : curve_(curve) {}
+  Standard_Boolean Value(const Standard_Real t, Standard_Real& speed) override {
+    gp_Pnt p;
+    gp_Vec d;
+    curve_.D1(t, p, d);
+    speed = d.Magnitude();
+    return Standard_True;
+  }
+
+ private:
+  const Adaptor3d_Curve& curve_;
+};
+
+constexpr double kLengthPrecision = 1e-12;  // relative, on each smooth piece
+constexpr int kKronrodPoints = 15;
+constexpr int kMostBisections = 100;
+
+}  // namespace
+
+// Each smooth piece is integrated on its own by Gauss-Kronrod, bisected only where its error
+// estimate asks for it: a uniform refinement of the whole range costs several times as many
+// evaluations on curves of many knots, and far more where the speed nearly vanishes.
+double CurveLength(const Adaptor3d_Curve& curve, double first, double last) {
+  if (first > last) std::swap(first, last);
+  switch (curve.GetType()) {
+    case GeomAbs_Line:
+      return curve.Value(first).Distance(curve.Value(last));
+    case GeomAbs_Circle:
+      return curve.Circle().Radius() * (last - first);
+    default:
+      break;
+  }
+  const int pieces = curve.NbIntervals(GeomAbs_CN);
+  TColStd_Array1OfReal bounds(1, pieces + 1);
+  curve.Intervals(bounds, GeomAbs_CN);
+  bounds(1) = std::min(bounds(1), first);
+  bounds(pieces + 1) = std::max(bounds(pieces + 1), last);
+  CurveSpeed speed(curve);
+  double length = 0.0;
+  for (int i = 1; i <= pieces; ++i) {
+    const double lo = std::max(first, bounds(i)), hi = std::min(last, bounds(i + 1));
+    if (!(hi > lo)) continue;
+    math_KronrodSingleIntegration piece(speed, lo, hi, kKronrodPoints, kLengthPrecision, kMostBisections);
+    if (piece.IsDone() && std::isfinite(piece.Value()))
+      length += std::abs(piece.Value());
+    else  // no settled estimate (a piece without length): the uniform refinement answers
+      length += GCPnts_AbscissaPoint::Length(curve, lo, hi, kLengthPrecision);
+  }
+  return length;
 }
 
 void ClosestOnCurve(const Handle(Geom_Curve)& curve, double t0, double t1, const gp_Pnt& p,

@@ -662,6 +662,10 @@ void ValuesFromTrsf(const gp_Trsf& trsf, double* values16);
 void ClosestOnCurve(const Handle(Geom_Curve)& curve, double t0, double t1, const gp_Pnt& p,
                     gp_Pnt& best, double& bestT);
 
+// The length of a curve between two parameters (in either order), to a relative precision of
+// 1e-12 on each of its smooth pieces.
+double CurveLength(const Adaptor3d_Curve& curve, double first, double last);
+
 // Runs a modeller call, turning OCCT exceptions into false.
 template <class F>
 bool Guarded(F&& f) noexcept {

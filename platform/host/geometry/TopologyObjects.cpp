@@ -207,7 +207,7 @@ HRESULT EdgeObj::GetLength(double* length) {
     double l = 0;
     if (!Guarded([&] {
           BRepAdaptor_Curve a(edge);
-          l = GCPnts_AbscissaPoint::Length(a, 1e-12);
+          l = CurveLength(a, a.FirstParameter(), a.LastParameter());
           return true;
         }))
       return E_FAIL;

@@ -1,6 +1,15 @@
 // Volumes, areas, lengths, boxes and the mass-property layout on bodies with known answers.
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BezierCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
 
 #include <cmath>
@@ -10,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 
 namespace halvory::test {
@@ -126,6 +136,86 @@ TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
   ASSERT_EQ(body->IGetMassProperties(1.0, m), S_OK);
   ExpectRel(m[4], 4 * 6 * kPi, "scaled body area");
 }
+
+// Free-form curves of known length: each smooth piece is integrated on its own, so a curve of
+// many knots, a speed that vanishes at the ends of a piece, a rational piece and a piece of no
+// length at all are measured to the same relative precision as a line or a circle.
+struct CurveLengthCase {
+  const char* name;
+  std::function<Handle(Geom_Curve)()> make;
+  double first, last;  // as handed to the measure, in either order
+  double length;
+};
+
+std::ostream& operator<<(std::ostream& os, const CurveLengthCase& c) { return os << c.name; }
+
+Handle(Geom_Curve) StraightSplineOfManyKnots() {
+  // Poles along one line at uneven steps: the speed changes at every knot, the length is the
+  // distance between the ends.
+  const int poles = 40;
+  TColgp_Array1OfPnt p(1, poles);
+  double x = 0.0;
+  for (int i = 1; i <= poles; ++i) {
+    p(i) = gp_Pnt(x, 2.0 * x, -x);
+    x += 0.01 + 0.05 * ((i * 7) % 5);
+  }
+  TColStd_Array1OfReal knots(1, poles - 2);
+  TColStd_Array1OfInteger mults(1, poles - 2);
+  for (int i = 1; i <= poles - 2; ++i) {
+    knots(i) = (i - 1) + 0.3 * (i % 3);
+    mults(i) = 1;
+  }
+  mults(1) = mults(poles - 2) = 4;
+  return new Geom_BSplineCurve(p, knots, mults, 3);
+}
+
+const double kStraightSplineLength = [] {
+  Handle(Geom_Curve) c = StraightSplineOfManyKnots();
+  return c->Value(c->FirstParameter()).Distance(c->Value(c->LastParameter()));
+}();
+
+const CurveLengthCase kCurveLengthCases[] = {
+    {"straight_bezier_still_at_both_ends",
+     [] {
+       TColgp_Array1OfPnt p(1, 4);
+       p(1) = p(2) = gp_Pnt(0, 0, 0);
+       p(3) = p(4) = gp_Pnt(3, 4, 0);
+       return Handle(Geom_Curve)(new Geom_BezierCurve(p));
+     },
+     0.0, 1.0, 5.0},
+    {"straight_spline_of_many_knots", StraightSplineOfManyKnots, -1.0, -1.0, kStraightSplineLength},
+    {"rational_arc",
+     [] {
+       Handle(Geom_Curve) arc = new Geom_TrimmedCurve(new Geom_Circle(gp_Ax2(), 2.0), 0.0, 1.5 * kPi);
+       return Handle(Geom_Curve)(GeomConvert::CurveToBSplineCurve(arc));
+     },
+     -1.0, -1.0, 3.0 * kPi},
+    {"round_ellipse_backwards", [] { return Handle(Geom_Curve)(new Geom_Ellipse(gp_Ax2(), 1.5, 1.5)); }, 2.0, 0.5,
+     1.5 * 1.5},
+    {"spline_of_one_point",
+     [] {
+       TColgp_Array1OfPnt p(1, 4);
+       p(1) = p(2) = p(3) = p(4) = gp_Pnt(1, 2, 3);
+       return Handle(Geom_Curve)(new Geom_BezierCurve(p));
+     },
+     0.0, 1.0, 0.0},
+};
+
+class CurveLengthTest : public ::testing::TestWithParam<CurveLengthCase> {};
+
+TEST_P(CurveLengthTest, FreeFormLengthsAreExact) {
+  const CurveLengthCase& c = GetParam();
+  Handle(Geom_Curve) curve = c.make();
+  // -1, -1: the curve's whole range.
+  const double first = c.first == -1.0 && c.last == -1.0 ? curve->FirstParameter() : c.first;
+  const double last = c.first == -1.0 && c.last == -1.0 ? curve->LastParameter() : c.last;
+  const double length = platform::geometry::CurveLength(GeomAdaptor_Curve(curve), first, last);
+  EXPECT_NEAR(length, c.length, 1e-11 * std::max(1.0, c.length));
+  EXPECT_EQ(platform::geometry::CurveLength(GeomAdaptor_Curve(curve), last, first), length) << "either order";
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, CurveLengthTest, ::testing::ValuesIn(kCurveLengthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MassProperties, LayoutOfTheTwelveValues) {
   ComPtr<IBody2> body = BodyOf(BoxShape(1, 2, 3));
