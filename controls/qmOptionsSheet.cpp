@@ -6,7 +6,6 @@
 
 namespace {
 
-
 CString OptSelectedText(CComboBox& box) {
   CString text;
   if (box.GetSafeHwnd() && box.GetCurSel() >= 0) box.GetLBText(box.GetCurSel(), text);
@@ -111,6 +110,82 @@ void qmUnitOptionsPage::OnFraction() {
 }
 
 void qmUnitOptionsPage::OnChanged() { qmOptMarkModified(*this); }
+
+// --- The colour page --------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(qmColourOptionsPage, CPropertyPage)
+  ON_LBN_SELCHANGE(qmColourOptionsPage::IDC_COLOURS, &qmColourOptionsPage::OnSelectionChanged)
+  ON_LBN_DBLCLK(qmColourOptionsPage::IDC_COLOURS, &qmColourOptionsPage::OnChooseColour)
+  ON_BN_CLICKED(qmColourOptionsPage::IDC_CHOOSE, &qmColourOptionsPage::OnChooseColour)
+  ON_BN_CLICKED(qmColourOptionsPage::IDC_DEFAULTS, &qmColourOptionsPage::ColourDefaults)
+END_MESSAGE_MAP()
+
+qmColourOptionsPage::qmColourOptionsPage(const Entry* entries, int count, bool prefixSearch)
+    : CPropertyPage(IDD), m_entries(entries), m_count(count), m_bPrefixSearch(prefixSearch) {}
+
+void qmColourOptionsPage::DoDataExchange(CDataExchange* pDX) {
+  CPropertyPage::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_COLOURS, m_colours);
+}
+
+BOOL qmColourOptionsPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  CResHandleScope resources(OptionResources());
+  ApplyFont(this);
+  m_swatch.SubclassDlgItem(IDC_SWATCH, this);
+  CSettingsKey* key = OptionKey();
+  m_colours.ResetContent();
+  for (int i = 0; i < m_count; ++i) {
+    // A missing value shows as black.
+    COLORREF colour = 0;
+    if (key) key->GetValue(m_entries[i].value, colour);
+    m_colours.SetItemData(m_colours.AddString(OptionText(m_entries[i].label)), colour);
+  }
+  m_colours.SetCurSel(0);
+  ShowSelected();
+  return TRUE;
+}
+
+void qmColourOptionsPage::ShowSelected() {
+  const int selected = m_colours.GetCurSel();
+  if (selected < 0) return;
+  m_current = COLORREF(m_colours.GetItemData(selected));
+  m_swatch.colour = m_current;
+  if (m_swatch.GetSafeHwnd()) m_swatch.Invalidate(TRUE);
+}
+
+void qmColourOptionsPage::OnSelectionChanged() { ShowSelected(); }
+
+void qmColourOptionsPage::OnChooseColour() {
+  const int selected = m_colours.GetCurSel();
+  if (selected < 0) return;
+  CColorDialog dialog(COLORREF(m_colours.GetItemData(selected)), CC_RGBINIT | CC_FULLOPEN, this);
+  if (dialog.DoModal() != IDOK) return;
+  m_colours.SetItemData(selected, dialog.GetColor() & 0x00FFFFFF);
+  ShowSelected();
+  qmOptMarkModified(*this);
+}
+
+void qmColourOptionsPage::ColourDefaults() {
+  const int count = m_colours.GetCount();
+  for (int i = 0; i < count && i < m_count; ++i) m_colours.SetItemData(i, m_entries[i].standard);
+  m_colours.SetCurSel(0);
+  ShowSelected();
+  qmOptMarkModified(*this);
+}
+
+void qmColourOptionsPage::OnOK() {
+  if (GetSafeHwnd()) {
+    CSettingsKey* key = OptionKey();
+    for (int i = 0; i < m_count; ++i) {
+      const CString label = OptionText(m_entries[i].label);
+      const int index = m_bPrefixSearch ? m_colours.FindString(0, label) : m_colours.FindStringExact(-1, label);
+      if (key && index >= 0) key->SetValue(m_entries[i].value, COLORREF(m_colours.GetItemData(index)));
+    }
+    ColoursStored();
+  }
+  CPropertyPage::OnOK();
+}
 
 // --- The sheet --------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "controls/CShowColor.h"
 #include "controls/fontHelperImpl_c.h"
 #include "platform/mfc/CPropertySheet.h"
 
@@ -71,6 +72,51 @@ class qmUnitOptionsPage : public CPropertyPage, public fontHelperImpl_c {
   bool TextIsOneOf(const CString& text, std::initializer_list<int> ids);
 
   const UnitTexts& m_texts;
+};
+
+// The page of the result colours (template 111): a list of named colours, the swatch of the
+// selected one, the colour dialog and the defaults. OK stores each colour under its value of the
+// tool's key, the entry found by its label.
+class qmColourOptionsPage : public CPropertyPage, public fontHelperImpl_c {
+ public:
+  enum { IDD = 111 };
+  enum { IDC_COLOURS = 1002, IDC_CHOOSE = 1005, IDC_DEFAULTS = 1006, IDC_SWATCH = 1008 };
+  // One entry: its label string, its value in the tool's key and its default colour.
+  struct Entry {
+    int label;
+    const char* value;
+    COLORREF standard;
+  };
+  // `prefixSearch`: at OK an entry is found by the label its text begins (search after entry
+  // 0, wrapping to it last), else by its whole text.
+  qmColourOptionsPage(const Entry* entries, int count, bool prefixSearch);
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  // The entries' default colours by position, entry 0 selected.
+  void ColourDefaults();
+
+  CListBox m_colours;
+  CShowColor m_swatch;
+  // The selected entry's colour.
+  COLORREF m_current = 0;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  virtual CString OptionText(int id) = 0;
+  virtual HINSTANCE OptionResources() = 0;
+  virtual CSettingsKey* OptionKey() = 0;
+  // After OK stored the colours.
+  virtual void ColoursStored() {}
+  void OnSelectionChanged();
+  void OnChooseColour();
+  void ShowSelected();
+
+  const Entry* m_entries;
+  int m_count;
+  bool m_bPrefixSearch;
 };
 
 class qmOptionsSheet : public CPropertySheet, public fontHelperImpl_c {

@@ -23,15 +23,9 @@ constexpr qmOptionsSheet::Layout kOptSheetLayout = {113, 272, 2891, {1125, 1126,
 constexpr const char* kOptDefaultViews = "7,9,8,";
 
 // The colour list's entries in order: label string, value of the tool's key, default colour.
-struct ColourEntry {
-  int label;
-  const char* value;
-  COLORREF standard;
-};
-constexpr ColourEntry kOptColours[] = {
-    {29, kNvtNewFacesColor, 0x0000FF},          {30, kNvtChangedFacesColor, 0x80FFFF},
-    {31, kNvtIntersectBodyColor, 0x808000},     {32, kNvtPart1SubtractColor, 0xE10000},
-    {34, kNvtPart2SubtractColor, 0x404080},
+constexpr qmColourOptionsPage::Entry kOptColours[] = {
+    {29, kNvtNewFacesColor, 0x0000FF},      {30, kNvtChangedFacesColor, 0x80FFFF}, {31, kNvtIntersectBodyColor, 0x808000},
+    {32, kNvtPart1SubtractColor, 0xE10000}, {34, kNvtPart2SubtractColor, 0x404080},
 };
 
 HINSTANCE OptResources() { return m_pTheApp ? m_pTheApp->GetResourceHandle() : nullptr; }
@@ -126,82 +120,27 @@ BOOL CPropPageGeneral::OnHelpInfo(HELPINFO*) {
 
 // --- Colour page ------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CPropPageColor, CPropertyPage)
-  ON_LBN_SELCHANGE(CPropPageColor::IDC_COLOURS, &CPropPageColor::OnSelectionChanged)
-  ON_LBN_DBLCLK(CPropPageColor::IDC_COLOURS, &CPropPageColor::OnChangeColour)
-  ON_BN_CLICKED(CPropPageColor::IDC_CHANGE, &CPropPageColor::OnChangeColour)
-  ON_BN_CLICKED(CPropPageColor::IDC_DEFAULTS, &CPropPageColor::ColourDefaults)
+BEGIN_MESSAGE_MAP(CPropPageColor, qmColourOptionsPage)
   ON_BN_CLICKED(IDHELP, &CPropPageColor::OnHelp)
   ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CPropPageColor::CPropPageColor() : CPropertyPage(IDD) {}
+// Each colour is stored under the entry its label begins, wherever the list keeps it.
+CPropPageColor::CPropPageColor() : qmColourOptionsPage(kOptColours, int(std::size(kOptColours)), true) {}
 
-void CPropPageColor::DoDataExchange(CDataExchange* pDX) {
-  CPropertyPage::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_COLOURS, m_colours);
-}
+CString CPropPageColor::OptionText(int id) { return LoadToolString(id); }
 
-BOOL CPropPageColor::OnInitDialog() {
-  CResHandleScope resources(OptResources());
-  CPropertyPage::OnInitDialog();
-  ApplyFont(this);
-  m_swatch.SubclassDlgItem(IDC_SWATCH, this);
-  CSettingsKey* key = OptToolKey();
-  m_colours.ResetContent();
-  for (const ColourEntry& entry : kOptColours) {
-    COLORREF colour = 0;
-    if (key && key->FindValue(entry.value)) key->GetValue(entry.value, colour);
-    m_colours.SetItemData(m_colours.AddString(LoadToolString(entry.label)), colour);
-  }
-  m_colours.SetCurSel(0);
-  ShowSelected();
-  return TRUE;
-}
+HINSTANCE CPropPageColor::OptionResources() { return OptResources(); }
 
-void CPropPageColor::ShowSelected() {
-  const int selected = m_colours.GetCurSel();
-  if (selected < 0) return;
-  m_swatch.colour = COLORREF(m_colours.GetItemData(selected));
-  if (m_swatch.GetSafeHwnd()) m_swatch.Invalidate(TRUE);
-}
+CSettingsKey* CPropPageColor::OptionKey() { return OptToolKey(); }
 
-void CPropPageColor::OnSelectionChanged() { ShowSelected(); }
-
-void CPropPageColor::OnChangeColour() {
-  const int selected = m_colours.GetCurSel();
-  if (selected < 0) return;
-  CColorDialog dialog(COLORREF(m_colours.GetItemData(selected)), CC_RGBINIT | CC_FULLOPEN, this);
-  if (dialog.DoModal() != IDOK) return;
-  m_colours.SetItemData(selected, dialog.GetColor() & 0x00FFFFFF);
-  ShowSelected();
-  qmOptMarkModified(*this);
-}
-
-void CPropPageColor::ColourDefaults() {
-  const int count = m_colours.GetCount();
-  for (int i = 0; i < count && i < int(std::size(kOptColours)); ++i) m_colours.SetItemData(i, kOptColours[i].standard);
-  m_colours.SetCurSel(0);
-  ShowSelected();
-  qmOptMarkModified(*this);
-}
-
-void CPropPageColor::OnOK() {
-  if (GetSafeHwnd()) {
-    CSettingsKey* key = OptToolKey();
-    // Each value takes the colour of the entry its label begins, wherever the list keeps it.
-    for (const ColourEntry& entry : kOptColours) {
-      const int index = m_colours.FindString(0, LoadToolString(entry.label));
-      if (key && index >= 0) key->SetValue(entry.value, COLORREF(m_colours.GetItemData(index)));
-    }
-    if (m_pTheApp) m_pTheApp->ApplyColorChanges();
-  }
-  CPropertyPage::OnOK();
+void CPropPageColor::ColoursStored() {
+  if (m_pTheApp) m_pTheApp->ApplyColorChanges();
 }
 
 BOOL CPropPageColor::OnApply() {
   if (m_pTheApp) m_pTheApp->ApplyColorChanges();
-  return CPropertyPage::OnApply();
+  return qmColourOptionsPage::OnApply();
 }
 
 void CPropPageColor::OnHelp() { ShowNuvantaHelp(kHelpTopic); }
@@ -322,6 +261,13 @@ void CPropertySheetOptions::RestoreDefaults() {
   SetActivePage(&m_reportPage);
   m_reportPage.RestoreDefaults();
   SetActivePage(before);
+}
+
+void ShowNuvantaOptions(int page) {
+  CResHandleScope resources(OptResources());
+  CPropertySheetOptions sheet(nullptr, false);
+  sheet.SetActivePage(page);
+  sheet.DoModal();
 }
 
 CPropertySheet* CNVTDialogOpenPartFiles::GetOptionsSheet(CWnd* parent) {

@@ -51,32 +51,24 @@ class CPropPageGeneral : public qmUnitOptionsPage {
   BOOL OnHelpInfo(HELPINFO* info);
 };
 
-class CPropPageColor : public CPropertyPage, public fontHelperImpl_c {
+class CPropPageColor : public qmColourOptionsPage {
  public:
-  enum { IDD = 111 };
-  enum { IDC_COLOURS = 1002, IDC_CHANGE = 1005, IDC_DEFAULTS = 1006, IDC_SWATCH = 1008 };
   static constexpr UINT kHelpTopic = 1011;
 
   CPropPageColor();
 
-  BOOL OnInitDialog() override;
   BOOL OnApply() override;
-  void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  // The five default colours by position, entry 0 selected.
-  void ColourDefaults();
-
-  CListBox m_colours;
-  CShowColor m_swatch;
 
   DECLARE_MESSAGE_MAP()
 
  protected:
-  void OnSelectionChanged();
-  void OnChangeColour();
+  CString OptionText(int id) override;
+  HINSTANCE OptionResources() override;
+  CSettingsKey* OptionKey() override;
+  // Every comparison re-applies its colours.
+  void ColoursStored() override;
   void OnHelp();
   BOOL OnHelpInfo(HELPINFO* info);
-  void ShowSelected();
 };
 
 class CPropPageReport : public CPropertyPage, public fontHelperImpl_c {
@@ -136,3 +128,7 @@ class CPropertySheetOptions : public qmOptionsSheet {
   HINSTANCE OptionResources() override;
   CPropertyPage* PlacesPage() override { return &m_reportPage; }
 };
+
+// The options sheet run modally without parent on the page of that index, the tool's resources
+// current.
+void ShowNuvantaOptions(int page);

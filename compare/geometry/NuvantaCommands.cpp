@@ -107,10 +107,7 @@ void OnAutoSync() {
 }
 
 void OnOptions() {
-  if (!m_pTheApp) return;
-  CResHandleScope resources(CmdResources());
-  CPropertySheetOptions sheet(nullptr, false);
-  sheet.DoModal();
+  if (m_pTheApp) ShowNuvantaOptions(CPropertySheetOptions::kGeneralPage);
 }
 
 void OnCloseFiles() {

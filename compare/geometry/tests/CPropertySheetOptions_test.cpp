@@ -261,7 +261,7 @@ TEST_F(OptionsSheetTest, TheColourPageStoresEachColourUnderItsOwnValue) {
         EXPECT_EQ(page.m_swatch.colour, COLORREF(0x0000FF));
         EXPECT_TRUE(page.m_colours.UserSelect(2));
         EXPECT_EQ(page.m_swatch.colour, COLORREF(0x808000));
-        EXPECT_TRUE(page.GetDlgItem(CPropPageColor::IDC_CHANGE)->UserClick());
+        EXPECT_TRUE(page.GetDlgItem(CPropPageColor::IDC_CHOOSE)->UserClick());
         EXPECT_EQ(page.m_swatch.colour, COLORREF(0x00AA55));
         // The list reordered: the first entry moved to the end.
         const CString first = [&] {

@@ -51,6 +51,8 @@ class CommandsTest : public NuvantaTest {
             OnAutoSyncUpdate(),  OnCloseFilesUpdate(),   OnHtmlReportUpdate()};
   }
 
+ public:
+  // The cases name the active document by its member.
   CAddInDoc* m_doc1 = nullptr;
   CAddInDoc* m_doc2 = nullptr;
   CAddInDoc* m_doc3 = nullptr;
@@ -193,7 +195,7 @@ TEST(NvtDumpBase, CutsTheExtensionFromTheFileNameOnly) {
 TEST_F(CommandsTest, RegressionDumpsFollowTheMarkerFiles) {
   const std::string folder = m_dir / "v1.0";
   fs::create_directories(folder);
-  const std::string first = WriteBoxPart("v1.0/block", 0.02, 0.02, 0.02);
+  const std::string first = WriteBoxPart("v1.0/block.crvprt", 0.02, 0.02, 0.02);
   host::HostDocument* a = Open(first);
   host::HostDocument* b = Open(WriteBoxPart("block-b.crvprt", 0.02, 0.02, 0.03));
   host::HostDocument* assembly = OpenAssemblySample();
