@@ -57,6 +57,18 @@ double qmrvnSettings::GetVolumeTolerance() {
                                           : kRvnDefaultVolumeTolerance;
 }
 
+double qmrvnSettings::GetSimplifyPageFactor() {
+  double stored = kRvnDefaultSimplificationFactor;
+  GetValue(kRvnSimplificationFactor, stored);
+  return std::isfinite(stored) && stored > 0.0 && stored <= 1.0 ? stored : kRvnDefaultSimplificationFactor;
+}
+
+int qmrvnSettings::GetSearchOption() {
+  int stored = 0;
+  GetValue(kRvnSearchOption, stored);
+  return stored == 1 ? 1 : 0;
+}
+
 const std::vector<qmrvncvMsgMap::Entry>& qmrvncvMsgMap::Table() {
   static const std::vector<Entry> table = {{198, 2872}, {199, 2886}, {200, 2887}, {201, 2898},
                                            {202, 2899}, {721, 2989}, {867, 2990}, {716, 2982},

@@ -39,6 +39,10 @@ class qmrvnSettings : public CSettingsKey {
   int GetFeatureIndex(int featureCount);
   double GetSimplificationFactor();
   double GetVolumeTolerance();
+  // The simplify page's factor and search option: a factor outside (0, 1] or not finite reads
+  // 0.1, an option other than 0 (by size) and 1 (by volume change) reads 0.
+  double GetSimplifyPageFactor();
+  int GetSearchOption();
 };
 
 // Message number -> text of the tool's language library. Filled in the language resource scope;

@@ -541,3 +541,21 @@ bool CCvAssemblyDoc::ApplyComponentRequest(IComponent2* component, CString text,
   assembly->Release();
   return accepted;
 }
+
+bool CCvAssemblyDoc::ApplyComponentConfiguration(IComponent2* component, CString name, CString warning) {
+  if (!component || name.IsEmpty()) return false;
+  BSTR current = nullptr;
+  component->GetReferencedConfiguration(&current);
+  const CString referenced(current ? halvory::com::ToString(current) : std::string());
+  SysFreeString(current);
+  if (referenced.CompareNoCase(name) == 0) return true;
+  if (!m_bConfigurationAsked) {
+    m_bConfigurationAsked = true;
+    if (MessageBox(nullptr, warning, "Warning", MB_ICONWARNING | MB_YESNO) != IDYES) return false;
+  }
+  BSTR wanted = SysAllocStringFrom(name.view());
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  component->SetReferencedConfiguration(wanted, &ok);
+  SysFreeString(wanted);
+  return ok != VARIANT_FALSE;
+}

@@ -132,6 +132,12 @@ class CCvAssemblyDoc : public CCvModelDoc {
   // Replaces the model the component references by the file named in text, after the user
   // accepted the warning once. False only when the user refused.
   bool ApplyComponentRequest(IComponent2* component, CString text, CString warning);
+  // Makes the component reference its model's configuration `name` unless it already does
+  // (letter case ignored). The first change for this document asks `warning` (caption
+  // "Warning", Yes and No) and changes nothing on No; later calls do not ask again. False when
+  // the user refused or the host did not take the name.
+  bool ApplyComponentConfiguration(IComponent2* component, CString name, CString warning);
+  bool HasAskedComponentConfiguration() const { return m_bConfigurationAsked; }
 
  protected:
   bool ComponentStateIs(IComponent2* component, long state);
@@ -167,6 +173,7 @@ class CCvAssemblyDoc : public CCvModelDoc {
   int m_nDepth = 0;
   ComponentInfoList m_componentInfo;
   bool m_bWarned = false;
+  bool m_bConfigurationAsked = false;
   bool m_bCollectBodies = false;
   QMFpArray<IBody2*> m_collectedBodies;
   QMFpArray<IBody2*> m_collectedSolidBodies;

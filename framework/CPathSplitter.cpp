@@ -69,6 +69,12 @@ CString CPathSplitter::GetFolderWithoutSeparator() const {
   return folder;
 }
 
+CString CPathSplitter::JoinFolder(const CString& folder, const CString& name) {
+  const int n = folder.GetLength();
+  if (n == 0 || IsSeparator(folder[n - 1])) return folder + name;
+  return folder + (folder.Find('/') >= 0 ? "/" : "\\") + name;
+}
+
 int CPathSplitter::CreateFolders() const {
   int result = 1;
   const std::string& dir = m_strDirectory.str();

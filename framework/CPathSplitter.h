@@ -22,6 +22,9 @@ class CPathSplitter {
   // and texts of one or two characters ("/") stay as they are.
   CString GetFolderWithoutSeparator() const;
   CString GetPathWithoutExtension() const { return m_strDrive + m_strDirectory + m_strFileTitle; }
+  // `name` inside `folder`, joined by one separator of the kind the folder is written with
+  // (none when the folder is empty or ends with one).
+  static CString JoinFolder(const CString& folder, const CString& name);
 
   // Creates every level of drive + directory; 1 when the deepest level was created (or the
   // directory has no level to create), 0 when it failed or already existed.

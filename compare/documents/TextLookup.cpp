@@ -1,6 +1,7 @@
 #include "compare/documents/TextLookup.h"
 
 #include "framework/CResHandleScope.h"
+#include "ui/CAddViewInRep.h"
 #include "ui/ResourceStrings.h"
 
 CString GetMappedMessageText(int number, const qmResMap* map)
@@ -21,4 +22,10 @@ CString GetPrxHelpFilePath()
 {
     CResHandleScope scope;
     return GetLanguageFilePath(kPrxHelpFileString);
+}
+
+void ShowPrxHelp(UINT topic) {
+  // The help hand-off's command of a context-number topic.
+  constexpr UINT kPrxHelpCommand = 15;
+  halvory::ui::ShowHelpTopic(topic, GetPrxHelpFilePath(), kPrxHelpCommand);
 }

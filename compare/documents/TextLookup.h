@@ -22,5 +22,8 @@ CString LoadPrxToolString(int id);
 // by string 2896, both taken with the control's language library current.
 CString GetPrxHelpFilePath();
 
+// Opens the help topic of the control's help file.
+void ShowPrxHelp(UINT topic);
+
 // The string id of the help file's name.
 constexpr int kPrxHelpFileString = 2896;

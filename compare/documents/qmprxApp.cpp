@@ -10,6 +10,7 @@
 #include "controls/qmBaseUnit.h"
 #include "featuremodel/qmsrvServices.h"
 #include "framework/CCvGraphicsView.h"
+#include "framework/CCvModelDoc.h"
 #include "framework/CPathSplitter.h"
 #include "framework/CResHandleScope.h"
 #include "framework/CSettingsKey.h"

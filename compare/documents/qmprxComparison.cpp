@@ -1,10 +1,18 @@
 #include "compare/documents/qmprxComparison.h"
 
+#include <iterator>
 #include <vector>
 
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxDoc.h"
+#include "compare/documents/qmprxResultDlg.h"
+#include "compare/documents/qmprxResultDlgPage.h"
+#include "framework/CResHandleScope.h"
+#include "featuremodel/qmsrvServices.h"
+#include "compare/features/qmTreeNode.h"
 #include "compare/features/qmsrvCvAPI.h"
+#include "compare/geometry/qmnvtFaceNode.h"
+#include "compare/geometry/qmnvtNodeAdder.h"
 #include "compare/geometry/qmnvtCvAPI.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/BstrArg.h"
@@ -12,6 +20,7 @@
 #include "framework/CCvGraphicsView.h"
 #include "framework/CCvModelDoc.h"
 #include "platform/host/ICorvane.h"
+#include "platform/mfc/CDialog.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/win/Files.h"
 
@@ -87,6 +96,11 @@ qmprxComparison::~qmprxComparison() {
   }
   for (qmprxDoc* doc : {m_pDoc1, m_pDoc2})
     if (CCvModelDoc* wrapper = PrxWrapperOf(doc)) wrapper->RestorePreferenceToggles();
+  if (CDialog* dialog = m_pResultDlg) {
+    m_pResultDlg = nullptr;
+    if (dialog->GetSafeHwnd()) dialog->DestroyWindow();
+    delete dialog;
+  }
 }
 
 void qmprxComparison::ForgetDocument(qmprxDoc* doc) {
@@ -124,6 +138,52 @@ double qmprxComparison::CompareProperties() {
   return fraction;
 }
 
+void qmprxComparison::CreateResultDialog() {
+  if (m_pResultDlg) return;
+  CResHandleScope resources;
+  CWnd* control = g_pPRXApp ? g_pPRXApp->GetCtrlWnd() : nullptr;
+  auto* dialog = new qmprxResultDlg(control);
+  m_pResultDlg = dialog;
+  dialog->Create(qmprxResultDlg::IDD, control);
+}
+
+void qmprxComparison::ShowResultDialog(bool show) {
+  if (!m_pResultDlg || !m_pResultDlg->GetSafeHwnd()) return;
+  m_pResultDlg->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  m_pResultDlg->Invalidate(TRUE);
+  m_pResultDlg->UpdateWindow();
+  CWnd* owner = m_pResultDlg->GetOwner();
+  if (!owner) owner = m_pResultDlg->GetParent();
+  if (owner && owner->GetSafeHwnd()) {
+    owner->ShowWindow(SW_SHOW);
+    owner->Invalidate(TRUE);
+    owner->UpdateWindow();
+  }
+}
+
+bool qmprxComparison::AddPropertyResults() {
+  CResHandleScope resources;
+  if (m_propertyPairs.GetSize() == 0) return false;
+  CreateResultDialog();
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(m_pResultDlg);
+  qmprxResultDlgPage* page = dialog ? dialog->GetPropertiesPage() : nullptr;
+  if (!page) return true;
+  const CString general = GetMessageText(2001);
+  const CString document = GetMessageText(2002);
+  for (modPropertySetDiff* pair : m_propertyPairs) {
+    if (!pair || !pair->m_pSet1) continue;
+    const CString name = GetMessageText(pair->m_pSet1->GetNameId());
+    if (name.CompareNoCase(general) == 0)
+      page->AddFirstChangedPropertyNode(pair);
+    else if (name.CompareNoCase(document) != 0)
+      page->AddPropertySetNodes(pair);
+    else
+      page->AddGroupedPropertySetNodes(qmprxResultDlgPage::kGroupedIds, int(std::size(qmprxResultDlgPage::kGroupedIds)),
+                                       pair);
+  }
+  return true;
+}
+
 double ComparePropertySets(qmprxDoc* first, qmprxDoc* second, QMFpArray<modPropertySetDiff*>& pairs) {
   if (!first || !second) return 0.0;
   QMFpArray<modPropertySet*>& sets1 = first->GetPropertySets();
@@ -157,6 +217,12 @@ void qmprxComparison::RunFeatureComparison() {
   qmsrvCvAPI::PerformDiff(m_pDoc1->GetHostDocument(), m_pDoc2->GetHostDocument(), m_pFeatureResults, false, false,
                           error);
   step.UnblockTool(1);
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(m_pResultDlg);
+  qmprxResultDlgPage* page = dialog ? dialog->GetPropertiesPage() : nullptr;
+  if (!page || !m_pFeatureResults) return;
+  CResHandleScope resources;
+  qmTreeNode::SetTreeCtrl(&page->GetTree());
+  page->AddFeatureResults();
 }
 
 void qmprxComparison::RunFaceComparison(DiffStatus& status) { RunGeometryComparison(status, false); }
@@ -180,6 +246,23 @@ void qmprxComparison::RunGeometryComparison(DiffStatus& status, bool volumes) {
   else
     qmnvtCvAPI::PerformFaceDiff(doc1, doc2, m_pGeometryResults, status, error);
   step.UnblockTool(2);
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(m_pResultDlg);
+  qmprxResultDlgPage* page = dialog ? dialog->GetPropertiesPage() : nullptr;
+  if (!page || status == 1 || status == 2) return;
+  CResHandleScope resources;
+  qmnvtFaceNode::SetTreeCtrl(&page->GetTree());
+  qmnvtNodeAdder adder(&page->GetTree(), m_pGeometryResults);
+  if (!volumes) {
+    qmBaseNode* faces = adder.AddFaceComparisonNode();
+    if (qmnvtCvAPI::GetFaceDiffStatus() == 0) {
+      adder.AddUniqueFaces(faces);
+      adder.AddModifiedFaces(faces);
+    }
+    return;
+  }
+  qmBaseNode* header = adder.AddVolComparisonHeaderNode();
+  if (qmnvtCvAPI::GetVolumeDiffStatus() == 0) adder.AddVolComparisonNodes(header);
+  if (auto* volume = dynamic_cast<qmnvtVolDiffNode*>(header)) volume->HighLightVolumeSel(m_pGeometryResults, true);
 }
 
 void qmprxComparison::SyncViews(CCvGraphicsView* view) {

@@ -8,6 +8,7 @@
 #include "compare/documents/modPropertySet.h"
 
 enum DiffStatus : int;
+class CDialog;
 class CDiffSet;
 class qmprxDoc;
 class qmsrvDiffSet;
@@ -50,6 +51,20 @@ class qmprxComparison {
   // the view, once: the views' own change events during it do not start another.
   void SyncViews(CCvGraphicsView* view);
 
+  // The result dialog of the comparison (owned: destroyed and deleted with it); null until the
+  // results are first shown.
+  CDialog* GetResultDialog() const { return m_pResultDlg; }
+  void SetResultDialog(CDialog* dialog) { m_pResultDlg = dialog; }
+  // The result dialog made (once) as a child of the control's window from template 130.
+  void CreateResultDialog();
+  // Shows or hides the result dialog, then shows its owner (or parent) again.
+  void ShowResultDialog(bool show);
+  // The property results into the properties page, set by set; false without property pairs.
+  bool AddPropertyResults();
+  // The outside bill-of-materials control's result window for its tab (its run sets it).
+  CDialog* GetBomWindow() const { return m_pBomWindow; }
+  void SetBomWindow(CDialog* window) { m_pBomWindow = window; }
+
   QMFpArray<modPropertySetDiff*>& GetPropertyPairs() { return m_propertyPairs; }
   qmsrvDiffSet* GetFeatureResults() const { return m_pFeatureResults; }
   CDiffSet* GetGeometryResults() const { return m_pGeometryResults; }
@@ -71,6 +86,8 @@ class qmprxComparison {
   QMFpArray<modPropertySetDiff*> m_propertyPairs{10, 1};
   qmsrvDiffSet* m_pFeatureResults = nullptr;
   CDiffSet* m_pGeometryResults = nullptr;
+  CDialog* m_pResultDlg = nullptr;
+  CDialog* m_pBomWindow = nullptr;
 };
 
 // The mean similarity of the two documents' property sets paired by position, with one set

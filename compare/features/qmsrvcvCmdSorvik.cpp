@@ -35,11 +35,7 @@ qmsrvcvCmdSorvik::qmsrvcvCmdSorvik(qmMacrocvDimObject*, qmMacrocvDimObject* obje
   if (split.GetDrive().IsEmpty() && split.GetDirectory().IsEmpty()) {
     CString repository;
     if (CSettingsKey* common = app->GetCommonSettingsKey()) common->GetValue(kSrvReportRepositoryPath, repository);
-    // Joined by one separator, of the kind the folder is written with.
-    const CString last = repository.Right(1);
-    const bool separated = repository.IsEmpty() || last == "\\" || last == "/";
-    const char* separator = repository.Find('/') >= 0 ? "/" : "\\";
-    reportPath = repository + (separated ? "" : separator) + split.GetFileTitle();
+    reportPath = CPathSplitter::JoinFolder(repository, split.GetFileTitle());
   } else {
     reportPath = split.GetPathWithoutExtension();
   }

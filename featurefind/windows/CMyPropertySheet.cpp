@@ -10,7 +10,9 @@
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/qmrvnPartDoc.h"
 #include "featurefind/qmrvnSettings.h"
+#include "featurefind/qmrvnAssemblyDoc.h"
 #include "featurefind/windows/CFindPage.h"
+#include "featurefind/windows/CSimplifyPage.h"
 #include "featurefind/windows/ReportStatus.h"
 #include "featuremodel/modCvFeature.h"
 #include "featuremodel/modFeature.h"
@@ -129,12 +131,12 @@ CMyPropertySheet::CMyPropertySheet(CWnd* parent) : CResizeDialog(IDD, parent, 1)
   m_pPartList = std::make_unique<PartListAdapter>(this);
   if (qmrvnApp* app = GetRVNApp())
     if (qmrvnSettings* settings = app->GetSettings()) {
-      m_dSimplificationFactor = settings->GetSimplificationFactor();
-      int option = 0;
-      settings->GetValue(kRvnSearchOption, option);
-      m_nSearchOption = option;
+      // Stored values the page cannot show read as its defaults.
+      m_dSimplificationFactor = settings->GetSimplifyPageFactor();
+      m_nSearchOption = settings->GetSearchOption();
     }
   m_pFindPage = std::make_unique<CFindPage>(this);
+  m_pSimplifyPage = std::make_unique<CSimplifyPage>(this);
 }
 
 CMyPropertySheet::~CMyPropertySheet() {
@@ -145,6 +147,7 @@ CMyPropertySheet::~CMyPropertySheet() {
   RemoveEscapeHook();
   EndModifyBlock();
   if (m_pFindPage && m_pFindPage->GetSafeHwnd()) m_pFindPage->DestroyWindow();
+  if (m_pSimplifyPage && m_pSimplifyPage->GetSafeHwnd()) m_pSimplifyPage->DestroyWindow();
   RvnStatusState& status = RvnStatus();
   if (status.progressBar == m_pProgress) status.progressBar = nullptr;
   if (status.statusLine == m_pStatusLine) status.statusLine = nullptr;
@@ -220,6 +223,11 @@ BOOL CMyPropertySheet::OnInitDialog() {
       m_pFindPage->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, WS_CHILD);
       m_pFindPage->ModifyStyleEx(WS_EX_DLGMODALFRAME, 0);
     }
+  } else if (m_nMode == 3) {
+    if (m_pSimplifyPage->Create(CSimplifyPage::IDD, this)) {
+      m_pSimplifyPage->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, WS_CHILD);
+      m_pSimplifyPage->ModifyStyleEx(WS_EX_DLGMODALFRAME, 0);
+    }
   }
   GetWindowRect(&m_rcWindow);
   m_rcInitial = m_rcWindow;
@@ -239,6 +247,11 @@ BOOL CMyPropertySheet::OnInitDialog() {
     m_pFindPage->ShowWindow(SW_SHOW);
     m_pFindPage->EnableWindow(TRUE);
     m_pFindPage->SetFocus();
+  }
+  if (HasSimplifyPageWindow()) {
+    m_pSimplifyPage->ShowWindow(SW_SHOW);
+    m_pSimplifyPage->EnableWindow(TRUE);
+    m_pSimplifyPage->SetFocus();
   }
   ShowProgress(false);
 
@@ -299,9 +312,9 @@ void CMyPropertySheet::PlacePage() {
     m_toolBar.MoveWindow(client.Width() - size.cx, 0, size.cx, size.cy);
     toolbarBottom = size.cy;
   }
-  if (HasFindPageWindow())
-    m_pFindPage->MoveWindow(client.left, toolbarBottom + client.top + 5, client.Width(),
-                            client.Height() - toolbarBottom - 5);
+  for (CWnd* page : {static_cast<CWnd*>(m_pFindPage.get()), static_cast<CWnd*>(m_pSimplifyPage.get())})
+    if (page && page->GetSafeHwnd())
+      page->MoveWindow(client.left, toolbarBottom + client.top + 5, client.Width(), client.Height() - toolbarBottom - 5);
 }
 
 void CMyPropertySheet::OnSize(UINT type, int cx, int cy) {
@@ -317,9 +330,18 @@ void CMyPropertySheet::OnSize(UINT type, int cx, int cy) {
 }
 
 bool CMyPropertySheet::HasFindPageWindow() const { return m_pFindPage && m_pFindPage->GetSafeHwnd(); }
+bool CMyPropertySheet::HasSimplifyPageWindow() const { return m_pSimplifyPage && m_pSimplifyPage->GetSafeHwnd(); }
 
 qmFeatureList* CMyPropertySheet::GetCurrentList() const {
+  if (m_bAssembly) {
+    auto* assembly = dynamic_cast<qmrvnCvAssemblyDoc*>(m_pAssemblyDoc);
+    return assembly ? assembly->GetCurrentList() : nullptr;
+  }
   return m_pPartDoc ? m_pPartDoc->GetCurrentList() : nullptr;
+}
+
+void CMyPropertySheet::EnablePages(bool enable) {
+  if (HasSimplifyPageWindow()) m_pSimplifyPage->EnableWindow(enable ? TRUE : FALSE);
 }
 
 double CMyPropertySheet::GetVolumeTolerance() const {
@@ -466,8 +488,10 @@ LRESULT CMyPropertySheet::EscapeHook(int code, WPARAM wParam, LPARAM lParam) {
   const bool down = (lParam & (LPARAM(1) << 31)) == 0;
   const bool plain = (lParam & ((LPARAM(1) << 27) | (LPARAM(1) << 28))) == 0;
   CMyPropertySheet* sheet = g_pRVNSheet;
+  // Escape while a configuration's name is edited on the simplify page ends that edit instead.
+  const bool editing = sheet && sheet->HasSimplifyPageWindow() && sheet->GetSimplifyPage()->IsEditing();
   if (code == HC_ACTION && wParam == WPARAM(kRvnVirtualKeyEscape) && down && plain && sheet && sheet->GetSafeHwnd() &&
-      sheet->IsWindowVisible() && !sheet->m_bBusy && !::GetCapture()) {
+      sheet->IsWindowVisible() && !sheet->m_bBusy && !editing && !::GetCapture()) {
     qmrvnApp* app = GetRVNApp();
     if (IFrame* frame = app ? app->GetFramePtr() : nullptr) {
       long handle = 0;
@@ -568,13 +592,58 @@ void CMyPropertySheet::RunFeatureCommand() {
   qmrvnApp* app = GetRVNApp();
   if (m_nMode == 3) {
     m_bSimplifyRunMade = true;
+    if (HasSimplifyPageWindow()) m_pSimplifyPage->UpdateData(TRUE);
+    const CString chosen = HasSimplifyPageWindow() ? m_pSimplifyPage->GetFeaturesText() : CString();
     // The features to find are chosen on the simplify page; without one there is no choice.
-    RvnMessage(kRvnSheetMsgNoSimplifyChoice, MB_OK);
-    return;
+    if (chosen.IsEmpty()) {
+      RvnMessage(kRvnSheetMsgNoSimplifyChoice, MB_OK);
+      if (HasSimplifyPageWindow()) m_pSimplifyPage->GetFeaturesCombo().SetFocus();
+      return;
+    }
+    m_strCategory = chosen;
+  } else {
+    m_bSimplifyRunMade = false;
   }
-  m_bSimplifyRunMade = false;
   if (app) app->RecordToolCommand(UsageLine(m_nMode, m_strCategory, m_strFeature));
-  if (!m_bAssembly) PartRun();
+  if (m_bAssembly)
+    AssemblySimplifyRun();
+  else
+    PartRun();
+  if (m_nMode == 3 && g_pRVNSheet == this && HasSimplifyPageWindow()) {
+    qmFeatureList* list = GetCurrentList();
+    m_pSimplifyPage->GetDlgItem(CSimplifyPage::kIdAllFound)->EnableWindow(list && list->found.GetSize() > 0);
+  }
+}
+
+void CMyPropertySheet::AssemblySimplifyRun() {
+  auto* assembly = dynamic_cast<qmrvnCvAssemblyDoc*>(m_pAssemblyDoc);
+  if (!assembly) return;
+  if (HasSimplifyPageWindow()) m_pSimplifyPage->UpdateData(TRUE);
+  const HWND self = m_hWnd;
+  ShowProgress(true);
+  RvnEnable(m_tree, false);
+  m_bRunning = true;
+  if (m_tree.GetSafeHwnd()) m_tree.ResetTree();
+  RvnEnable(m_btnStop, true);
+  RvnEnable(m_btnRun, false);
+  if (HasSimplifyPageWindow()) m_pSimplifyPage->EnableControls(false);
+  EnablePages(false);
+  assembly->RunSimplification();
+  if (g_pRVNSheet != this || (self && !::IsWindow(self))) return;
+  m_bRunning = false;
+  RvnEnable(m_tree, true);
+  if (HasSimplifyPageWindow()) {
+    // The choices are the user's again: another search may follow with others.
+    m_pSimplifyPage->EnableControls(true);
+    m_pSimplifyPage->RestoreControls();
+  }
+  RvnEnable(m_btnRun, true);
+  RvnEnable(m_btnStop, false);
+  EnablePages(true);
+  if (GetSafeHwnd()) {
+    UpdateWindow();
+    Invalidate(TRUE);
+  }
 }
 
 void CMyPropertySheet::PartRun() {
@@ -621,11 +690,16 @@ void CMyPropertySheet::PartRun() {
     m_pFindPage->EnableCriteria(false);
     m_pFindPage->GetDlgItem(CFindPage::kIdReplaceParameters)->EnableWindow(FALSE);
   }
+  if (HasSimplifyPageWindow()) m_pSimplifyPage->EnableControls(false);
   ShowProgress(true);
   RvnEnable(m_tree, false);
   m_bRunning = true;
 
-  if (list) {
+  if (list && m_nMode == 3) {
+    if (HasSimplifyPageWindow()) m_pSimplifyPage->UpdateData(TRUE);
+    list->FindCandidates(0, 1, m_nSearchOption);
+    if (list->candidates.GetSize() > 0 && HasFindPageWindow()) m_pFindPage->EnableWindow(FALSE);
+  } else if (list) {
     const int scope = m_pFindPage ? m_pFindPage->GetSearchScope() : 1;
     IFeature* picked = m_pFindPage ? m_pFindPage->GetPickedFeature() : nullptr;
     if (scope == 1) {
@@ -644,6 +718,7 @@ void CMyPropertySheet::PartRun() {
       picked->Select2(VARIANT_FALSE, 0, &ok);
       picked->Release();
     }
+    EnablePages(false);
   }
   // The run pumped messages: the window may be gone.
   if (g_pRVNSheet != this || (self && !::IsWindow(self))) return;
@@ -652,6 +727,11 @@ void CMyPropertySheet::PartRun() {
     RvnEnable(m_tree, true);
     RvnEnable(m_btnRun, true);
     RvnEnable(m_btnStop, false);
+    if (HasSimplifyPageWindow()) {
+      m_pSimplifyPage->EnableControls(true);
+      m_pSimplifyPage->RestoreControls();
+    }
+    EnablePages(true);
     if (HasFindPageWindow()) {
       m_pFindPage->EnableCriteria(true);
       list = GetCurrentList();
@@ -679,12 +759,26 @@ void CMyPropertySheet::ResetResults() {
       m_pFindPage->GetDlgItem(id)->EnableWindow(FALSE);
     m_pFindPage->SetReplaceParametersSet(false);
   }
+  if (HasSimplifyPageWindow()) {
+    m_pSimplifyPage->GetFeaturesCombo().EnableWindow(TRUE);
+    for (UINT id : {CSimplifyPage::kIdApply, CSimplifyPage::kIdUnsuppressChildren, CSimplifyPage::kIdNewConfiguration,
+                    CSimplifyPage::kIdConfigurationNameLabel, CSimplifyPage::kIdConfigurationName,
+                    CSimplifyPage::kIdConfigurations})
+      if (CWnd* control = m_pSimplifyPage->GetDlgItem(int(id))) control->EnableWindow(FALSE);
+    for (UINT id : {653u, 654u, 655u, 656u, 684u, 686u, 658u})
+      if (CWnd* control = m_pSimplifyPage->GetDlgItem(int(id))) control->EnableWindow(TRUE);
+  }
   if (IsCurrentDocument())
     if (qmFeatureList* list = GetCurrentList()) {
       list->ResetSelected();
-      list->DeleteFound();
-      list->DeleteCandidates();
-      if (HasFindPageWindow()) m_pFindPage->EnableWindow(TRUE);
+      if (auto* assembly = m_bAssembly ? dynamic_cast<qmrvnCvAssemblyDoc*>(m_pAssemblyDoc) : nullptr) {
+        assembly->ClearSimplification();
+      } else {
+        list->DeleteFound();
+        list->DeleteCandidates();
+        if (HasFindPageWindow()) m_pFindPage->EnableWindow(TRUE);
+      }
+      EnablePages(true);
     }
   RvnEnable(m_btnRun, true);
   g_nRVNCancelled = 0;
@@ -743,6 +837,30 @@ void CMyPropertySheet::UpdateTreeDependentButtons(int which) {
   // The check counts steer only the simplify page's buttons.
   int checked = 0, unchecked = 0;
   list->CountShownSuppressed(which == 2 ? 2 : 1, checked, unchecked);
+  if (!HasSimplifyPageWindow()) return;
+  CSimplifyPage& simplify = *m_pSimplifyPage;
+  CWnd* apply = simplify.GetDlgItem(CSimplifyPage::kIdApply);
+  CWnd* all = simplify.GetDlgItem(CSimplifyPage::kIdAllFound);
+  CWnd* children = simplify.GetDlgItem(CSimplifyPage::kIdUnsuppressChildren);
+  const bool allChecked = simplify.IsDlgButtonChecked(CSimplifyPage::kIdAllFound) == BST_CHECKED;
+  if (!m_bSimplifyRunMade) {
+    apply->EnableWindow(FALSE);
+  } else if (unchecked > 0 && checked > 0) {
+    if (which == 1) apply->EnableWindow(allChecked ? TRUE : FALSE);
+  } else if (unchecked > 0 || checked > 0) {
+    apply->EnableWindow(TRUE);
+    all->EnableWindow(TRUE);
+    children->EnableWindow(TRUE);
+    simplify.SetApplyState(checked == 0);
+  } else {
+    const bool enable = allChecked && m_tree.GetSafeHwnd() && m_tree.GetCount() > 1;
+    apply->EnableWindow(enable ? TRUE : FALSE);
+    children->EnableWindow(enable ? TRUE : FALSE);
+  }
+}
+
+void CMyPropertySheet::SimplifyPageApplyCheck(bool, bool uncheck, int) {
+  if (HasSimplifyPageWindow()) m_pSimplifyPage->Apply(m_bAssembly, uncheck, false);
 }
 
 void CMyPropertySheet::ApplyReplaceButtonRule() {
@@ -894,6 +1012,8 @@ void CMyPropertySheet::TakePickedFeature(IFeature* feature) {
 // ---- The result tree's interface -------------------------------------------------------------
 
 qmResultTreeList* CMyPropertySheet::GetPartList() { return m_pPartDoc ? m_pPartList.get() : nullptr; }
+
+qmResultTreeList* CMyPropertySheet::GetAssemblyList() { return m_bAssembly && m_pAssemblyDoc ? m_pPartList.get() : nullptr; }
 
 bool CMyPropertySheet::SelectInAssembly(IFeature* feature) {
   VARIANT_BOOL ok = VARIANT_FALSE;

@@ -22,6 +22,7 @@
 
 class CCvModelDoc;
 class CFindPage;
+class CSimplifyPage;
 class qmFeatureList;
 class qmrvnCvPartDoc;
 struct IFeature;
@@ -127,7 +128,8 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   qmrvnCvPartDoc* GetPartDocument() const { return m_pPartDoc; }
   void SetPartDocument(qmrvnCvPartDoc* doc) { m_pPartDoc = doc; }
   CCvModelDoc* GetAssemblyDocument() const { return m_pAssemblyDoc; }
-  // The current list of the window's part document (null without one).
+  // The current list: the assembly document's in assembly mode, else the part document's (null
+  // without one).
   qmFeatureList* GetCurrentList() const;
   int GetCategoryIndex() const { return m_nCategory; }
   void SetCategoryIndex(int index) { m_nCategory = index; }
@@ -182,6 +184,8 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   MyTreeCtrl* GetResultTree() { return &m_tree; }
   CFindPage* GetFindPage() const { return m_pFindPage.get(); }
   bool HasFindPageWindow() const;
+  CSimplifyPage* GetSimplifyPage() const { return m_pSimplifyPage.get(); }
+  bool HasSimplifyPageWindow() const;
   CButton* GetRunButton() { return &m_btnRun; }
   CButton* GetStopButton() { return &m_btnStop; }
   CProgressCtrl* GetProgressBar() const { return m_pProgress; }
@@ -210,8 +214,9 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   const CBitmap* GetMenuBitmap(int which) override { return &m_menuBitmaps[which == 0 ? 0 : 1]; }
   bool HasFindPage() override { return HasFindPageWindow(); }
   void FindPageApplyCheck(bool check) override { SuppressSelected(check); }
-  void SimplifyPageApplyCheck(bool, bool, int) override {}
-  qmResultTreeList* GetAssemblyList() override { return nullptr; }
+  // The tree's suppress command without a find page: the simplify page's apply on the selection.
+  void SimplifyPageApplyCheck(bool fromAssembly, bool uncheck, int) override;
+  qmResultTreeList* GetAssemblyList() override;
   qmResultTreeList* GetPartList() override;
   void ClearAssemblySelection() override {}
   bool SelectInAssembly(IFeature* feature) override;
@@ -232,6 +237,7 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   class PartListAdapter;
   class PreferenceOff;
   friend class CFindPage;
+  friend class CSimplifyPage;
 
   // The page's choices and buttons, the tree and Run off, Stop on: a replace or suppression runs.
   void DisableForChange();
@@ -247,12 +253,17 @@ class CMyPropertySheet : public CResizeDialog, public qmResultTreeHost {
   void PlacePage();
   void ShowProgress(bool show);
   void PartRun();
+  // Mode 3 on an assembly: the assembly document's simplification and its rows.
+  void AssemblySimplifyRun();
+  // Both pages follow a run: disabled during it, enabled after.
+  void EnablePages(bool enable);
   // The result tree's rows brought up to date with the current list's features.
   void RefreshResultTree();
   // The application's current document (its assembly document in assembly mode).
   CCvModelDoc* ApplicationDocument();
 
   std::unique_ptr<CFindPage> m_pFindPage;
+  std::unique_ptr<CSimplifyPage> m_pSimplifyPage;
   int m_nMode = 0;
   bool m_bSimplifyRunMade = false;
   bool m_bAssembly = false;

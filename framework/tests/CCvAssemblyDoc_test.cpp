@@ -565,6 +565,60 @@ TEST_F(CCvAssemblyDocTest, AnnotationsOfTheAssemblyAndOfItsComponents) {
   }
 }
 
+TEST_F(CCvAssemblyDocTest, ComponentConfigurationAsksOnceADocument) {
+  CCvAssemblyDoc* doc = OpenAssembly("top.crvasm");
+  ASSERT_NE(doc, nullptr);
+  IAssemblyDoc* assembly = nullptr;
+  doc->GetModelDoc()->QueryInterface(IID_OF(IAssemblyDoc), reinterpret_cast<void**>(&assembly));
+  ASSERT_NE(assembly, nullptr);
+  auto component = [&](const char* text) {
+    IComponent2* c = nullptr;
+    BSTR name = SysAllocStringFrom(text);
+    assembly->GetComponentByName(name, &c);
+    SysFreeString(name);
+    return c;
+  };
+  IComponent2* box = component("box-1");
+  IComponent2* pin = component("pin-3");
+  assembly->Release();
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(pin, nullptr);
+  auto referenced = [](IComponent2* c) {
+    BSTR name = nullptr;
+    c->GetReferencedConfiguration(&name);
+    std::string s = com::ToString(name);
+    SysFreeString(name);
+    return s;
+  };
+
+  platform::ScriptedUserAgent agent;
+  platform::ScopedUserAgent scope(agent);
+  // The configuration it references already (letter case ignored): nothing to ask or change.
+  EXPECT_TRUE(doc->ApplyComponentConfiguration(box, "DEFAULT", "Change?"));
+  EXPECT_FALSE(doc->HasAskedComponentConfiguration());
+  // The first change asks; No changes nothing, and nothing is asked again.
+  agent.ExpectMessageBox(IDNO, "Change?");
+  EXPECT_FALSE(doc->ApplyComponentConfiguration(box, "Alt", "Change?"));
+  EXPECT_EQ(referenced(box), "Default");
+  const size_t asked = agent.Events().size();
+  EXPECT_TRUE(doc->ApplyComponentConfiguration(pin, "Alt", "Change?"));
+  EXPECT_EQ(referenced(pin), "Alt");
+  EXPECT_TRUE(doc->ApplyComponentConfiguration(box, "Alt", "Change?"));
+  EXPECT_EQ(referenced(box), "Alt");
+  EXPECT_EQ(agent.Events().size(), asked);
+  // A name the model lacks is not taken; no component or no name changes nothing.
+  EXPECT_FALSE(doc->ApplyComponentConfiguration(pin, "Missing", "Change?"));
+  EXPECT_EQ(referenced(pin), "Alt");
+  EXPECT_FALSE(doc->ApplyComponentConfiguration(nullptr, "Alt", "Change?"));
+  EXPECT_FALSE(doc->ApplyComponentConfiguration(pin, "", "Change?"));
+  ASSERT_FALSE(agent.Events().empty());
+  EXPECT_EQ(agent.Events().front().caption, "Warning");
+  EXPECT_TRUE(agent.Problems().empty());
+  EXPECT_EQ(agent.Pending(), 0u);
+  box->Release();
+  pin->Release();
+}
+
 TEST_F(CCvAssemblyDocTest, ComponentRequestAsksOnceAndReplacesTheModel) {
   CCvAssemblyDoc* doc = OpenAssembly("top.crvasm");
   ASSERT_NE(doc, nullptr);

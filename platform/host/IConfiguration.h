@@ -17,4 +17,8 @@ struct IConfiguration : IUnknown {
   virtual HRESULT GetParent(IConfiguration** parent) = 0;
   // The assembly's root component in this configuration (null for parts and drawings).
   virtual HRESULT GetRootComponent3(VARIANT_BOOL resolve, IComponent2** root) = 0;
+  // The configurations derived from this one (their parent is this one), in the document's
+  // order; GetChildren fills up to `count` of them, each with a reference for the caller.
+  virtual HRESULT GetChildrenCount(long* count) = 0;
+  virtual HRESULT GetChildren(long count, IConfiguration** children) = 0;
 };

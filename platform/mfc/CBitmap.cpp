@@ -1,8 +1,10 @@
 #include "platform/mfc/CBitmap.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/Icon.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
@@ -367,6 +369,15 @@ int CImageList::Add(CBitmap* bitmap, CBitmap*) {
 int CImageList::Add(CBitmap* bitmap, COLORREF maskColor) {
   if (!bitmap || !bitmap->GetImage()) return -1;
   return AddPieces(*bitmap->GetImage(), (m_flags & ILC_MASK) != 0, maskColor);
+}
+
+int CImageList::Add(HICON icon) {
+  const Image* picture = icon ? GetIconImage(icon) : nullptr;
+  if (!IsCreated() || !picture || picture->Empty()) return -1;
+  Image piece(m_cx, m_cy, {0, 0, 0, 0});
+  piece.Blit(0, 0, *picture, 0, 0, std::min(m_cx, picture->Width()), std::min(m_cy, picture->Height()));
+  m_images.push_back(std::move(piece));
+  return int(m_images.size()) - 1;
 }
 
 BOOL CImageList::Replace(int index, CBitmap* bitmap, CBitmap*) {

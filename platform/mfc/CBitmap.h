@@ -79,6 +79,8 @@ constexpr int PS_SOLID = 0;
 
 class CDC;
 class CFont;
+struct HICON__;
+using HICON = HICON__*;
 struct TEXTMETRIC;
 
 constexpr int TRANSPARENT = 1;
@@ -373,6 +375,8 @@ class CImageList : public CObject {
   // Adds each cx-wide piece of the bitmap; answers the index of the first, -1 on failure.
   int Add(CBitmap* bitmap, CBitmap* mask = nullptr);
   int Add(CBitmap* bitmap, COLORREF maskColor);
+  // The icon's picture as one image (cut or padded to the list's size); -1 for no icon.
+  int Add(HICON icon);
   BOOL Replace(int index, CBitmap* bitmap, CBitmap* mask = nullptr);
   BOOL Remove(int index);
   int GetImageCount() const { return int(m_images.size()); }

@@ -107,6 +107,9 @@ DWORD StyleOf(const halvory::platform::ControlTemplate& c) {
     case ControlKind::Slider:
       if (c.HasStyle("vertical")) style |= TBS_VERT;
       break;
+    case ControlKind::TreeView:
+      if (c.HasStyle("editlabels")) style |= TVS_EDITLABELS;
+      break;
     default:
       break;
   }

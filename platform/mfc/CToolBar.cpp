@@ -76,15 +76,46 @@ bool CToolBar::UserFloat(bool floating) {
 
 CSize CToolBar::GetMaxSize() const {
   int width = 0;
-  for (const Button& b : m_buttons) width += b.style & TBBS_SEPARATOR ? m_buttonSize.cx / 3 : m_buttonSize.cx;
+  for (const Button& b : m_buttons)
+    if (!b.hidden) width += b.style & TBBS_SEPARATOR ? m_buttonSize.cx / 3 : m_buttonSize.cx;
   return CSize(width, m_buttonSize.cy);
+}
+
+LRESULT CToolBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == TB_GETMAXSIZE) return m_ctrl.GetMaxSize(reinterpret_cast<SIZE*>(lParam));
+  return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CToolBarCtrl::HideButton(UINT id, BOOL hide) {
+  if (!m_pBar || id == ID_SEPARATOR) return FALSE;
+  for (CToolBar::Button& b : m_pBar->m_buttons)
+    if (b.id == id) {
+      b.hidden = hide != FALSE;
+      return TRUE;
+    }
+  return FALSE;
+}
+
+BOOL CToolBarCtrl::IsButtonHidden(UINT id) const {
+  if (!m_pBar) return FALSE;
+  for (const CToolBar::Button& b : m_pBar->m_buttons)
+    if (b.id == id) return b.hidden ? TRUE : FALSE;
+  return FALSE;
+}
+
+BOOL CToolBarCtrl::GetMaxSize(SIZE* size) const {
+  if (!size || !m_pBar) return FALSE;
+  const CSize max = m_pBar->GetMaxSize();
+  size->cx = max.cx;
+  size->cy = max.cy;
+  return TRUE;
 }
 
 bool CToolBar::UserPressButton(UINT id) {
   if (!m_hWnd || !IsWindowEnabled() || id == ID_SEPARATOR) return false;
   for (const Button& b : m_buttons)
     if (b.id == id) {
-      if (b.style & TBBS_DISABLED) return false;
+      if (b.style & TBBS_DISABLED || b.hidden) return false;
       if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, WPARAM(id), reinterpret_cast<LPARAM>(m_hWnd));
       return true;
     }

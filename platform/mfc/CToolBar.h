@@ -24,8 +24,18 @@ constexpr UINT TBBS_CHECKED = 0x0100;
 constexpr UINT TBBS_DISABLED = 0x0400;
 
 // The toolbar's buttons and image lists (part of the bar here, not a window of its own).
+class CToolBar;
+
+// TB_GETMAXSIZE (lParam a SIZE): the bar's size with its shown buttons in one row.
+constexpr UINT TB_GETMAXSIZE = WM_USER + 83;
+
 class CToolBarCtrl {
  public:
+  // Hides or shows the button of command `id`; FALSE for no such button.
+  BOOL HideButton(UINT id, BOOL hide = TRUE);
+  BOOL IsButtonHidden(UINT id) const;
+  BOOL GetMaxSize(SIZE* size) const;
+
   CImageList* SetImageList(CImageList* list) { return std::exchange(m_normal, list); }
   CImageList* SetHotImageList(CImageList* list) { return std::exchange(m_hot, list); }
   CImageList* SetDisabledImageList(CImageList* list) { return std::exchange(m_disabled, list); }
@@ -34,6 +44,8 @@ class CToolBarCtrl {
   CImageList* GetDisabledImageList() const { return m_disabled; }
 
  private:
+  friend class CToolBar;
+  CToolBar* m_pBar = nullptr;
   CImageList* m_normal = nullptr;
   CImageList* m_hot = nullptr;
   CImageList* m_disabled = nullptr;
@@ -44,6 +56,7 @@ class CToolBar : public CWnd {
 
  public:
   const char* DefaultClassName() const override { return "ToolbarWindow32"; }
+  CToolBar() { m_ctrl.m_pBar = this; }
   BOOL CreateEx(CWnd* parent, DWORD ctrlStyle = TBSTYLE_FLAT,
                 DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect borders = CRect(0, 0, 0, 0),
                 UINT id = AFX_IDW_TOOLBAR);
@@ -66,8 +79,9 @@ class CToolBar : public CWnd {
   // Command states: each button asks `target` (its enabled and checked state follow).
   virtual void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler);
 
-  // The bar's size with every button in one row (separators a third of a button wide).
+  // The bar's size with every shown button in one row (separators a third of a button wide).
   CSize GetMaxSize() const;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // A user's click on the button of command `id`: an enabled button sends WM_COMMAND(id) to the
   // bar's parent. False for no such button or a disabled one.
   bool UserPressButton(UINT id);
@@ -83,10 +97,12 @@ class CToolBar : public CWnd {
   bool UserFloat(bool floating);
 
  private:
+  friend class CToolBarCtrl;
   struct Button {
     UINT id;
     UINT style;
     int image;
+    bool hidden = false;
   };
   class ButtonCmdUI;
   std::vector<Button> m_buttons;

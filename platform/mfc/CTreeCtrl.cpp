@@ -31,6 +31,9 @@ void CTreeCtrl::ResetControlState() {
   m_items.clear();
   m_roots.clear();
   m_selected = m_dropHilite = nullptr;
+  m_labelEdit = nullptr;
+  m_labelItem = nullptr;
+  m_endingLabelEdit = false;
   m_itemHeight = kDefaultItemHeight;
   m_indent = kDefaultIndent;
   LayoutChanged();
@@ -114,6 +117,12 @@ void CTreeCtrl::Erase(HTREEITEM item) {
   for (HTREEITEM c : children) Erase(c);
   if (m_selected == item) m_selected = nullptr;
   if (m_dropHilite == item) m_dropHilite = nullptr;
+  // The item under a running edit goes: the edit goes with it, unheard.
+  if (m_labelItem == item && !m_endingLabelEdit) {
+    if (::IsWindow(m_labelEdit)) ::PostMessage(m_labelEdit, WM_CLOSE, 0, 0);
+    m_labelEdit = nullptr;
+    m_labelItem = nullptr;
+  }
   m_items.erase(item);
   LayoutChanged();
 }
@@ -121,6 +130,11 @@ void CTreeCtrl::Erase(HTREEITEM item) {
 BOOL CTreeCtrl::DeleteItem(HTREEITEM item) {
   if (!item) return FALSE;
   if (item == TVI_ROOT) {
+    if (m_labelItem && !m_endingLabelEdit) {
+      if (::IsWindow(m_labelEdit)) ::PostMessage(m_labelEdit, WM_CLOSE, 0, 0);
+      m_labelEdit = nullptr;
+      m_labelItem = nullptr;
+    }
     m_items.clear();
     m_roots.clear();
     m_selected = m_dropHilite = nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/mfc/CWnd.h"
 
+class CEdit;
 class CImageList;
 
 struct _TREEITEM;
@@ -143,6 +144,22 @@ struct NMTREEVIEW {
 };
 using LPNMTREEVIEW = NMTREEVIEW*;
 
+// Label editing (TVN_BEGINLABELEDITW, TVN_ENDLABELEDITW): the item being edited and, at its end,
+// the text typed (null when the edit was cancelled).
+struct NMTVDISPINFO {
+  NMHDR hdr;
+  TVITEM item;
+};
+using LPNMTVDISPINFO = NMTVDISPINFO*;
+
+// A key pressed in the tree (TVN_KEYDOWN, before the tree acts on it).
+struct NMTVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+};
+using LPNMTVKEYDOWN = NMTVKEYDOWN*;
+
 class CTreeCtrl : public CWnd {
   DECLARE_DYNAMIC(CTreeCtrl)
 
@@ -262,6 +279,19 @@ class CTreeCtrl : public CWnd {
   std::vector<ItemColours> PaintColours();
   CImageList* GetImageList(int type) const;
 
+  // Editing an item's label in place (TVS_EDITLABELS): TVN_BEGINLABELEDITW goes to the parent (a
+  // non-zero answer refuses), then an edit box over the label takes the item's text and the
+  // focus. Return or the edit losing the focus ends it, Escape cancels it, with
+  // TVN_ENDLABELEDITW: a non-zero answer to an edit not cancelled makes the typed text the
+  // item's. The edit box is still there while the parent hears the end (GetEditControl), and
+  // the parent may start a new edit from there. Null when no edit starts.
+  CEdit* EditLabel(HTREEITEM item);
+  // The edit box of the running edit; null when none runs.
+  CEdit* GetEditControl() const;
+  // Ends the running edit, keeping the typed text or (cancel) not.
+  BOOL EndEditLabelNow(BOOL cancel);
+  HTREEITEM GetEditItem() const { return m_labelItem; }
+
   // A user's click on an item.
   bool UserSelectItem(HTREEITEM item);
   bool UserExpand(HTREEITEM item, UINT code) { return IsItem(item) && Expand(item, code); }
@@ -325,4 +355,7 @@ class CTreeCtrl : public CWnd {
   mutable std::map<HTREEITEM, int> m_rowOf;
   mutable int m_contentWidth = 0;
   bool m_syncingScrollBars = false;
+  HWND m_labelEdit = nullptr;
+  HTREEITEM m_labelItem = nullptr;
+  bool m_endingLabelEdit = false;
 };

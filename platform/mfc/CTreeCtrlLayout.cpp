@@ -231,7 +231,21 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(HitTest(reinterpret_cast<TVHITTESTINFO*>(lParam)));
     case TVM_ENSUREVISIBLE:
       return EnsureVisible(reinterpret_cast<HTREEITEM>(lParam));
+    case WM_COMMAND:
+      // The label edit losing the focus ends the edit.
+      if (m_labelEdit && reinterpret_cast<HWND>(lParam) == m_labelEdit && HIWORD(wParam) == EN_KILLFOCUS)
+        EndEditLabelNow(FALSE);
+      return 0;
     case WM_KEYDOWN: {
+      // The parent hears the key first (TVN_KEYDOWN).
+      {
+        HWND self = m_hWnd;
+        NMTVKEYDOWN key{};
+        key.hdr.code = TVN_KEYDOWN;
+        key.wVKey = WORD(wParam);
+        NotifyParent(key.hdr);
+        if (!::IsWindow(self)) return 0;
+      }
       // The keyboard moves the selection through the shown items: up, down, Home, End and the
       // page keys by rows; right opens a closed item or goes to its first child, left closes an
       // open item or goes to its parent. Without a selection the first item is chosen.

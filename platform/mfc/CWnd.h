@@ -63,6 +63,7 @@ constexpr UINT VK_RETURN = 0x0D;
 constexpr UINT VK_ESCAPE = 0x1B;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F2 = 0x71;
 
 // Scroll bars: which, what SCROLLINFO carries, and the codes of WM_HSCROLL/WM_VSCROLL.
 constexpr int SB_HORZ = 0;
@@ -166,6 +167,11 @@ constexpr UINT TVN_SELCHANGING = UINT(-450);
 constexpr UINT TVN_SELCHANGED = UINT(-451);
 constexpr UINT TVN_ITEMEXPANDING = UINT(-454);
 constexpr UINT TVN_ITEMEXPANDED = UINT(-455);
+constexpr UINT TVN_BEGINLABELEDITW = UINT(-459);
+constexpr UINT TVN_ENDLABELEDITW = UINT(-460);
+constexpr UINT TVN_BEGINLABELEDIT = TVN_BEGINLABELEDITW;
+constexpr UINT TVN_ENDLABELEDIT = TVN_ENDLABELEDITW;
+constexpr UINT TVN_KEYDOWN = UINT(-412);
 constexpr UINT TCN_SELCHANGE = UINT(-551);
 constexpr UINT TCN_SELCHANGING = UINT(-552);
 constexpr UINT UDN_DELTAPOS = UINT(-722);

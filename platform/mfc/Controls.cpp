@@ -942,6 +942,59 @@ CImageList* CTabCtrl::SetImageList(CImageList* images) {
   return old;
 }
 
+int CTabCtrl::RowHeight() const { return (m_itemSize.cy > 0 ? m_itemSize.cy : 16) + 2 * m_padding.cy; }
+
+int CTabCtrl::ItemWidth(const Item& item) const {
+  int width = m_itemSize.cx > 0 ? m_itemSize.cx
+                                : 6 * item.text.GetLength() + (item.image >= 0 ? 16 : 0) + 2 * m_padding.cx;
+  // The default minimum: the width of an image and the padding.
+  const int minimum = m_minWidth >= 0 ? m_minWidth : 16 + 2 * m_padding.cx;
+  return std::max(width, minimum);
+}
+
+BOOL CTabCtrl::GetItemRect(int index, LPRECT rect) const {
+  if (!rect || index < 0 || index >= int(m_items.size())) return FALSE;
+  int left = 2;
+  for (int i = 0; i < index; ++i) left += ItemWidth(m_items[std::size_t(i)]);
+  *rect = RECT{left, 2, left + ItemWidth(m_items[std::size_t(index)]), 2 + RowHeight()};
+  return TRUE;
+}
+
+void CTabCtrl::AdjustRect(BOOL larger, LPRECT rect) const {
+  if (!rect) return;
+  const int sign = larger ? -1 : 1;
+  rect->left += sign * 4;
+  rect->right -= sign * 4;
+  rect->bottom -= sign * 4;
+  rect->top += sign * (2 + RowHeight() + 2);
+}
+
+CSize CTabCtrl::SetItemSize(CSize size) {
+  const CSize old = m_itemSize;
+  m_itemSize = size;
+  return old;
+}
+
+int CTabCtrl::SetMinTabWidth(int width) {
+  const int old = m_minWidth;
+  m_minWidth = width;
+  return old;
+}
+
+LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case TCM_GETITEMRECT: return GetItemRect(int(wParam), reinterpret_cast<LPRECT>(lParam));
+    case TCM_ADJUSTRECT: AdjustRect(BOOL(wParam), reinterpret_cast<LPRECT>(lParam)); return 0;
+    case TCM_SETITEMSIZE: {
+      const CSize old = SetItemSize(CSize(LOWORD(lParam), HIWORD(lParam)));
+      return MAKELPARAM(old.cx, old.cy);
+    }
+    case TCM_SETPADDING: SetPadding(CSize(LOWORD(lParam), HIWORD(lParam))); return 0;
+    case TCM_SETMINTABWIDTH: return SetMinTabWidth(int(lParam));
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}
+
 bool CTabCtrl::UserSelect(int index) {
   if (!m_hWnd || !m_enabled || index < 0 || index >= int(m_items.size())) return false;
   NMHDR changing{};

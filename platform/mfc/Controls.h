@@ -558,6 +558,15 @@ struct TCITEM {
   LPARAM lParam;
 };
 
+// The tab control's geometry requests: an item's rectangle, the display area of a window
+// rectangle (wParam FALSE) or the reverse, the item size and padding, the minimum tab width.
+constexpr UINT TCM_FIRST = 0x1300;
+constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;
+constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
+constexpr UINT TCM_SETITEMSIZE = TCM_FIRST + 41;
+constexpr UINT TCM_SETPADDING = TCM_FIRST + 43;
+constexpr UINT TCM_SETMINTABWIDTH = TCM_FIRST + 49;
+
 class CTabCtrl : public CWnd {
   DECLARE_DYNAMIC(CTabCtrl)
 
@@ -577,6 +586,18 @@ class CTabCtrl : public CWnd {
   CImageList* SetImageList(CImageList* images);
   CImageList* GetImageList() const { return m_images; }
 
+  // The tabs stand in one row from (2, 2): each as wide as its text (6 pixels a character),
+  // its image (16) and twice the horizontal padding, or the fixed item width when one is set,
+  // and never narrower than the minimum width; the row is the item height (16 without one) and
+  // twice the vertical padding high. The display area lies 4 pixels inside the window's left,
+  // right and bottom edges and 2 pixels below the row.
+  BOOL GetItemRect(int index, LPRECT rect) const;
+  void AdjustRect(BOOL larger, LPRECT rect) const;
+  CSize SetItemSize(CSize size);
+  void SetPadding(CSize size) { m_padding = size; }
+  int SetMinTabWidth(int width);
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
   // Clicking a tab: TCN_SELCHANGING (a non-zero answer keeps the current tab), then
   // TCN_SELCHANGE.
   bool UserSelect(int index) override;
@@ -593,9 +614,15 @@ class CTabCtrl : public CWnd {
     int image = -1;
     LPARAM param = 0;
   };
+  int RowHeight() const;
+  int ItemWidth(const Item& item) const;
+
   std::vector<Item> m_items;
   int m_cur = -1;
   CImageList* m_images = nullptr;
+  CSize m_itemSize{0, 0};
+  CSize m_padding{6, 3};
+  int m_minWidth = -1;
 };
 
 // A push button drawn from bitmaps of the resource file (up, down, focused, disabled).

@@ -34,7 +34,15 @@ void DocumentCompareTest::SetUp() {
   m_loader = std::make_unique<TestLoaderFolder>(m_folder / "X/crvHalvory");
   const std::string file = m_loader->Folder() + "lang/english/ParolexCvResu.json";
   std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-  std::ofstream(file) << R"({"strings": {"2896": "Parolex.chm", "77": "Document Compare"}})";
+  if (m_bControlLanguage) {
+    const std::filesystem::path source = std::filesystem::path(HALVORY_SOURCE_DIR) / "lang/english";
+    std::filesystem::copy_file(source / "ParolexCvResu.json", file, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path images = std::filesystem::path(file).parent_path() / "images/parolex";
+    std::filesystem::create_directories(images);
+    std::filesystem::copy(source / "images/parolex", images,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+  } else
+    std::ofstream(file) << R"({"strings": {"2896": "Parolex.chm", "77": "Document Compare"}})";
   m_app->m_strBaseName = "Parolex";
   ASSERT_TRUE(m_app->LoadResourceDll());
   m_messages.LoadMessages();

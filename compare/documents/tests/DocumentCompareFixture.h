@@ -61,6 +61,9 @@ class DocumentCompareTest : public AppServicesTest {
   static void Run(modProperty& a, modProperty& b, Outcome& out);
 
   std::unique_ptr<TestLoaderFolder> m_loader;
+  // Set before SetUp: the control's own language file (its templates and texts) instead of the
+  // tests' two strings.
+  bool m_bControlLanguage = false;
   TestPrxMessages m_messages;
   CCvModelDoc* m_part = nullptr;
   CCvModelDoc* m_part2 = nullptr;

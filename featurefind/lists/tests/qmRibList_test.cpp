@@ -1,12 +1,15 @@
 // The rib list on the generated rib part: thicknesses and, with the draft box, draft angles as
 // criteria from the dialog and from picked ribs; replaced thicknesses whose rebuilt bodies have
-// the volume of Open CASCADE's rib prisms; the draft settings written only with the change box,
+// the volume of Open CASCADE's rib prisms and tapered ribs; the draft settings written only with the change box,
 // no draft kept without an angle, and a refused write taken back.
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GProp_GProps.hxx>
+
+#include <cmath>
 
 #include "featurefind/lists/qmRibList.h"
 #include "featurefind/lists/tests/ListFixture.h"
@@ -33,6 +36,27 @@ double RibPrism(const std::string& name, double thickness) {
   GProp_GProps props;
   BRepGProp::VolumeProperties(prism.Shape(), props);
   return props.Mass();
+}
+
+// Open CASCADE's drafted rib (draft inward, the host's default side): the same triangle, as thick
+// as the thickness at the rib's line and narrower by twice the draft's slope per unit of distance
+// from the line, ruled between its two tilted sides.
+double TaperedRib(const std::string& name, double thickness, double angle) {
+  const ribs::RibSample& r = ribs::Ribs()[SampleIndex(ribs::Ribs(), name)];
+  const double lx = ribs::kLineX1 - ribs::kLineX0, lz = ribs::kLineZ0 - ribs::kLineZ1;
+  // The corner between the wall and the plate lies this far from the line.
+  const double h = lx * lz / std::hypot(lx, lz);
+  const double corner = thickness - 2 * std::tan(angle) * h;
+  BRepOffsetAPI_ThruSections ruled(Standard_True, Standard_True);
+  for (double side : {-0.5, 0.5}) {
+    BRepBuilderAPI_MakePolygon triangle(gp_Pnt(ribs::kLineX0, r.y + side * thickness, ribs::kLineZ0),
+                                        gp_Pnt(ribs::kLineX1, r.y + side * thickness, ribs::kLineZ1),
+                                        gp_Pnt(ribs::kLineX0, r.y + side * corner, ribs::kLineZ1), Standard_True);
+    ruled.AddWire(triangle.Wire());
+  }
+  ruled.Build();
+  EXPECT_TRUE(ruled.IsDone());
+  return CheckedShapeVolume(ruled.Shape());
 }
 
 class RibListTest : public ListTest {
@@ -151,7 +175,8 @@ TEST_F(RibListTest, ThicknessesAreWrittenWithOcctsVolumeAndTheDraftStaysWithoutT
   ExpectBodiesValid();
 
   // A rib with draft keeps its draft and angle when the change box is cleared again after an
-  // angle was typed; only the thickness changes.
+  // angle was typed; only the thickness changes, as Open CASCADE's tapered ribs do.
+  const double drafted = Volume();
   ReplaceSelected(m_list, {"Rib2"},
                   DialogScript(R::IDD)
                       .Do([](CDialog& d) {
@@ -166,6 +191,10 @@ TEST_F(RibListTest, ThicknessesAreWrittenWithOcctsVolumeAndTheDraftStaysWithoutT
   EXPECT_EQ(Parameter("Rib2", "Draft"), 1);
   EXPECT_NEAR(Parameter("Rib2", "DraftAngle"), 2 * fr::kDegree, 1e-12);
   ExpectBodiesValid();
+  EXPECT_NEAR(Volume(), drafted - TaperedRib("Rib2", 0.003, 2 * fr::kDegree) + TaperedRib("Rib2", 0.004, 2 * fr::kDegree),
+              1e-6 * before);
+  // The draft made a difference: an undrafted rib of 4 mm would be larger.
+  EXPECT_LT(TaperedRib("Rib2", 0.004, 2 * fr::kDegree), RibPrism("Rib2", 0.004) - 1e-9);
 
   // The host refuses: message 2703, the rib as it was.
   const double now = Volume();

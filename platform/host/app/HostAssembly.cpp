@@ -220,6 +220,38 @@ HRESULT HostConfiguration::GetRootComponent3(VARIANT_BOOL, IComponent2** root) {
   return HandOut<IComponent2>(m_doc->ComponentObject("", c->name), root);
 }
 
+std::vector<std::string> HostConfiguration::ChildNames() const {
+  std::vector<std::string> names;
+  const ConfigurationRecord* c = Record();
+  if (!c) return names;
+  for (const auto& other : m_doc->Model().configurations)
+    if (&other != c && !other.parent.empty() && EqualNoCase(other.parent, c->name)) names.push_back(other.name);
+  return names;
+}
+
+HRESULT HostConfiguration::GetChildrenCount(long* count) {
+  HOST_REQUEST("IConfiguration::GetChildrenCount");
+  if (!count) return E_POINTER;
+  CONFIG_RECORD(c);
+  (void)c;
+  *count = long(ChildNames().size());
+  return S_OK;
+}
+
+HRESULT HostConfiguration::GetChildren(long count, IConfiguration** children) {
+  HOST_REQUEST("IConfiguration::GetChildren");
+  if (!children) return E_POINTER;
+  CONFIG_RECORD(c);
+  (void)c;
+  const std::vector<std::string> names = ChildNames();
+  for (long i = 0; i < count; ++i) {
+    children[i] = nullptr;
+    if (std::size_t(i) < names.size())
+      HandOut<IConfiguration>(m_doc->ConfigurationObject(names[std::size_t(i)]), &children[i]);
+  }
+  return S_OK;
+}
+
 HRESULT HostConfigurationManager::GetActiveConfiguration(IConfiguration** configuration) {
   HOST_REQUEST("IConfigurationManager::GetActiveConfiguration");
   if (!configuration) return E_POINTER;

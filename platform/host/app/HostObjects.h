@@ -230,9 +230,13 @@ class HostConfiguration final : public com::ComObject<IConfiguration>, public Do
   HRESULT IsDerived(VARIANT_BOOL* derived) override;
   HRESULT GetParent(IConfiguration** parent) override;
   HRESULT GetRootComponent3(VARIANT_BOOL resolve, IComponent2** root) override;
+  HRESULT GetChildrenCount(long* count) override;
+  HRESULT GetChildren(long count, IConfiguration** children) override;
 
  private:
   ConfigurationRecord* Record() const;
+  // The names of the configurations whose parent is this one, in the document's order.
+  std::vector<std::string> ChildNames() const;
   std::string m_name;
 };
 

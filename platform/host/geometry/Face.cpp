@@ -50,16 +50,30 @@ HRESULT FaceObj::IGetBox(double* box) {
 HRESULT FaceObj::IGetUVBounds(double* uv) {
   HOST_REQUEST("IFace2::IGetUVBounds");
   if (!uv) return E_POINTER;
-  if (!Guarded([&] {
-        BRepTools::UVBounds(face, uv[0], uv[1], uv[2], uv[3]);
-        return true;
-      }))
-    return E_FAIL;
+  if (!UVBox(uv[0], uv[1], uv[2], uv[3])) return E_FAIL;
   return S_OK;
+}
+
+bool FaceObj::UVBox(double& u0, double& u1, double& v0, double& v1) {
+  if (!uvBoxCache) {
+    std::array<double, 4> box{};
+    if (!Guarded([&] {
+          BRepTools::UVBounds(face, box[0], box[1], box[2], box[3]);
+          return true;
+        }))
+      return false;
+    uvBoxCache = box;
+  }
+  u0 = (*uvBoxCache)[0];
+  u1 = (*uvBoxCache)[1];
+  v0 = (*uvBoxCache)[2];
+  v1 = (*uvBoxCache)[3];
+  return true;
 }
 
 void FaceObj::ForgetShape() {
   areaCache.reset();
+  uvBoxCache.reset();
   surfaceCache.Reset();
   triangles.clear();
   trianglesBuilt = false;
@@ -68,7 +82,15 @@ void FaceObj::ForgetShape() {
 
 ISurface* FaceObj::Surface() {
   if (!surfaceCache) {
-    ISurface* s = NewFaceSurface(face);
+    Handle(Geom_Surface) geometry;
+    double u0, u1, v0, v1;
+    if (!Guarded([&] {
+          geometry = BRep_Tool::Surface(face);
+          return !geometry.IsNull();
+        }) ||
+        !UVBox(u0, u1, v0, v1))
+      return nullptr;
+    ISurface* s = NewSurface(geometry, u0, u1, v0, v1);
     if (!s) return nullptr;
     surfaceCache = ComPtr<ISurface>::Attach(s);
   }

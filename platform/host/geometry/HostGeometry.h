@@ -313,6 +313,8 @@ class FaceObj final : public TopoObject<IFace2> {
   void ForgetShape();
   // The face's surface object, made on first use (no request of its own).
   ISurface* Surface();
+  // The face's box in its surface's parameters, found on first use; false when it cannot be.
+  bool UVBox(double& u0, double& u1, double& v0, double& v1);
   // The face's nearest point to p, on its surface, and the point's surface parameters.
   bool NearestPoint(const gp_Pnt& p, gp_Pnt& q, double& u, double& v);
 
@@ -325,6 +327,7 @@ class FaceObj final : public TopoObject<IFace2> {
   std::array<double, 9> display;
   ComPtr<ISurface> surfaceCache;
   std::optional<double> areaCache;  // measured since the face's shape was set
+  std::optional<std::array<double, 4>> uvBoxCache;  // u0, u1, v0, v1, as areaCache
   std::vector<float> triangles;
   bool trianglesBuilt = false;
   // Tells whether surface parameters lie on the face; made on first use with the face's

@@ -222,7 +222,7 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     const GeomAbs_SurfaceType type = BRepAdaptor_Surface(f, false).GetType();
     if (type == GeomAbs_Cone || type == GeomAbs_BSplineSurface || type == GeomAbs_BezierSurface)
-      BRepTools::UVBounds(f, u0, u1, v0, v1);
+      if (!face->UVBox(u0, u1, v0, v1)) BRepTools::UVBounds(f, u0, u1, v0, v1);
     std::vector<LoopObj*> faceLoops;
     for (const TopoDS_Wire& wire : wires) {
       // The wire as the face uses it: outer wire first, edges in the face's sense.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/mfc/CBitmap.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/MessageQueue.h"
 
 namespace {
@@ -151,6 +154,131 @@ TEST_F(TreeTest, ArrowKeysMoveTheSelectionAndOpenAndCloseItems) {
   host.refuseSelection = 1;
   EXPECT_TRUE(tree.UserPressKey(VK_DOWN));
   EXPECT_EQ(tree.GetSelectedItem(), root);
+}
+
+// A parent that records the label-edit notices and the keys, answers them as told and may start
+// a new edit of the same item from the end notice (once).
+class EditHost : public CWnd {
+ public:
+  struct Notice {
+    UINT code;
+    HTREEITEM item;
+    bool hasText;
+    std::string text;
+    bool editBoxThere;
+  };
+  std::vector<Notice> notices;
+  std::vector<WORD> keys;
+  LRESULT refuseBegin = 0;
+  LRESULT keepEnd = 1;
+  bool editAgain = false;
+  CTreeCtrl* tree = nullptr;
+
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->code == TVN_KEYDOWN) {
+      keys.push_back(reinterpret_cast<NMTVKEYDOWN*>(lParam)->wVKey);
+      return TRUE;
+    }
+    if (header->code == TVN_BEGINLABELEDITW || header->code == TVN_ENDLABELEDITW) {
+      auto* info = reinterpret_cast<NMTVDISPINFO*>(lParam);
+      notices.push_back({header->code, info->item.hItem, info->item.pszText != nullptr,
+                         info->item.pszText ? info->item.pszText : "", tree && tree->GetEditControl() != nullptr});
+      *result = header->code == TVN_BEGINLABELEDITW ? refuseBegin : keepEnd;
+      if (header->code == TVN_ENDLABELEDITW && editAgain) {
+        editAgain = false;
+        tree->EditLabel(info->item.hItem);
+      }
+      return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, result);
+  }
+};
+
+TEST(TreeLabelEdit, TheEditEndsWithItsTextCancelledOrStartsAgain) {
+  EditHost host;
+  CTreeCtrl tree;
+  ASSERT_TRUE(host.Create(nullptr, "host", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 1));
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_EDITLABELS, CRect(0, 0, 150, 150), &host, IDC_TREE));
+  host.tree = &tree;
+  HTREEITEM top = tree.InsertItem("Default");
+  HTREEITEM child = tree.InsertItem("Light", top);
+  tree.Expand(top, TVE_EXPAND);
+
+  struct Case {
+    const char* how;
+    LRESULT keep;
+    bool hasText;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"return", 1, true, "Heavy"}, {"return", 0, true, "Light"}, {"focus", 1, true, "Heavy"},
+      {"escape", 1, false, "Light"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    tree.SetItemText(child, "Light");
+    host.notices.clear();
+    host.keepEnd = c.keep;
+    CEdit* edit = tree.EditLabel(child);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(tree.GetEditItem(), child);
+    EXPECT_EQ(CWnd::GetFocus(), edit);
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_EQ(shown, CString("Light"));
+    const HWND handle = edit->GetSafeHwnd();
+    ASSERT_TRUE(edit->UserSetText("Heavy"));
+    if (std::string(c.how) == "return") edit->UserPressKey(VK_RETURN);
+    if (std::string(c.how) == "escape") edit->UserPressKey(VK_ESCAPE);
+    if (std::string(c.how) == "focus") host.SetFocus();
+    ASSERT_EQ(host.notices.size(), 2u);
+    EXPECT_EQ(host.notices[0].code, UINT(TVN_BEGINLABELEDITW));
+    EXPECT_EQ(host.notices[0].text, "Light");
+    EXPECT_EQ(host.notices[1].code, UINT(TVN_ENDLABELEDITW));
+    EXPECT_EQ(host.notices[1].item, child);
+    EXPECT_EQ(host.notices[1].hasText, c.hasText);
+    if (c.hasText) EXPECT_EQ(host.notices[1].text, "Heavy");
+    EXPECT_TRUE(host.notices[1].editBoxThere) << "the parent can read the edit box while it hears the end";
+    EXPECT_EQ(tree.GetItemText(child), CString(c.label));
+    EXPECT_EQ(tree.GetEditControl(), nullptr);
+    platform::PumpMessages();
+    EXPECT_FALSE(::IsWindow(handle)) << "the edit closed";
+  }
+
+  // The parent starts the edit again from the end: the new edit runs, with the focus.
+  host.notices.clear();
+  host.editAgain = true;
+  CEdit* first = tree.EditLabel(child);
+  ASSERT_NE(first, nullptr);
+  first->UserPressKey(VK_RETURN);
+  CEdit* again = tree.GetEditControl();
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(CWnd::GetFocus(), again);
+  EXPECT_EQ(host.notices.size(), 3u);
+  tree.EndEditLabelNow(TRUE);
+  platform::PumpMessages();
+
+  // F2 reaches the parent as TVN_KEYDOWN before the tree acts on keys; a refused start, a tree
+  // without TVS_EDITLABELS and an item that goes with its edit leave no edit.
+  host.keys.clear();
+  tree.SelectItem(child);
+  EXPECT_TRUE(tree.UserPressKey(VK_F2));
+  EXPECT_TRUE(tree.UserPressKey(VK_UP));
+  EXPECT_EQ(host.keys, (std::vector<WORD>{WORD(VK_F2), WORD(VK_UP)}));
+  EXPECT_EQ(tree.GetSelectedItem(), top) << "the tree still moves the caret";
+  host.notices.clear();
+  host.refuseBegin = 1;
+  EXPECT_EQ(tree.EditLabel(child), nullptr);
+  EXPECT_EQ(host.notices.size(), 1u);
+  host.refuseBegin = 0;
+  ASSERT_NE(tree.EditLabel(child), nullptr);
+  tree.DeleteItem(child);
+  EXPECT_EQ(tree.GetEditControl(), nullptr);
+  platform::PumpMessages();
+  tree.ModifyStyle(TVS_EDITLABELS, 0);
+  EXPECT_EQ(tree.EditLabel(top), nullptr);
 }
 
 TEST_F(TreeTest, HandlesNotInTheTreeAreRefused) {

@@ -305,9 +305,59 @@ TEST(KeysAndBars, AToolbarButtonPressedOrHoveredTellsTheBarsParent) {
   EXPECT_EQ(parent.heard, (std::vector<std::string>{"command 9"}));
   EXPECT_EQ(bar.UserHoverButton(9), CString("Help"));
   EXPECT_EQ(bar.UserHoverButton(8), CString());  // the parent gives no tip
+  // A hidden button takes no press and leaves the bar's row (TB_GETMAXSIZE as GetMaxSize).
+  EXPECT_TRUE(bar.GetToolBarCtrl().HideButton(9));
+  EXPECT_FALSE(bar.GetToolBarCtrl().HideButton(7));
+  EXPECT_TRUE(bar.GetToolBarCtrl().IsButtonHidden(9));
+  EXPECT_FALSE(bar.UserPressButton(9));
+  SIZE size{};
+  EXPECT_TRUE(bar.SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&size)));
+  EXPECT_EQ(CSize(size), CSize(24 + 8, 22));
+  bar.GetToolBarCtrl().HideButton(9, FALSE);
+  EXPECT_EQ(bar.GetMaxSize(), CSize(24 + 8 + 24, 22));
   // A disabled bar takes no press.
   bar.EnableWindow(FALSE);
   EXPECT_FALSE(bar.UserPressButton(8));
+  parent.DestroyWindow();
+}
+
+// The tab row's rectangles by text, image, padding, fixed size and minimum width, through the
+// methods and the messages alike, and the display area of a window rectangle and back.
+TEST(KeysAndBars, TabItemsStandInOneRowAndTheDisplayAreaBelowIt) {
+  CWnd parent;
+  ASSERT_TRUE(parent.Create(nullptr, "panel", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 1));
+  CTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 44));
+  tabs.InsertItem(0, "Faces");     // 5 characters, no image
+  tabs.InsertItem(1, "", 2);       // an image only
+  struct Case {
+    const char* what;
+    CSize itemSize, padding;
+    int minWidth;
+    CRect first, second;
+  } cases[] = {
+      {"defaults", CSize(0, 0), CSize(6, 3), -1, CRect(2, 2, 44, 24), CRect(44, 2, 72, 24)},
+      {"padding 2 by 4", CSize(0, 0), CSize(2, 4), -1, CRect(2, 2, 36, 26), CRect(36, 2, 56, 26)},
+      {"fixed 18 by 18", CSize(18, 18), CSize(2, 4), 0, CRect(2, 2, 20, 28), CRect(20, 2, 38, 28)},
+      {"minimum 50", CSize(18, 18), CSize(2, 4), 50, CRect(2, 2, 52, 28), CRect(52, 2, 102, 28)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tabs.SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(c.itemSize.cx, c.itemSize.cy));
+    tabs.SendMessage(TCM_SETPADDING, 0, MAKELPARAM(c.padding.cx, c.padding.cy));
+    tabs.SendMessage(TCM_SETMINTABWIDTH, 0, c.minWidth);
+    CRect first, second, none;
+    EXPECT_TRUE(tabs.SendMessage(TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)));
+    EXPECT_TRUE(tabs.GetItemRect(1, &second));
+    EXPECT_FALSE(tabs.SendMessage(TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&none)));
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+    CRect area(0, 0, 300, 200);
+    tabs.SendMessage(TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    EXPECT_EQ(area, CRect(4, c.first.bottom + 2, 296, 196));
+    tabs.AdjustRect(TRUE, &area);
+    EXPECT_EQ(area, CRect(0, 0, 300, 200));
+  }
   parent.DestroyWindow();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 #include "MIL/Common/KMIL/MILBody.h"
 #include "MIL/Common/KMIL/MILEdge.h"
@@ -16,6 +18,27 @@ MOD_ATTRIB_DEF* g_edgeDefinition = nullptr;
 MOD_ATTRIB_DEF* g_faceDefinition = nullptr;
 
 constexpr const char* kPrefix = "DRT_";
+
+// The objects of the naming by the host edge or face they are attached to, with the entity
+// they were attached through. The checks look an object up for every measure; read back from
+// the host (its text fetched, parsed and held against the live objects) each lookup costs more
+// than the measure it saves on bodies of thousands of edges. The index holds no reference: the
+// registered bodies keep their entities alive.
+template <class A>
+using NamedIndex = std::unordered_map<const void*, std::pair<IEntity*, A*>>;
+NamedIndex<DrtEdgeNameAttrib> g_namedEdges;
+NamedIndex<DrtFaceNameAttrib> g_namedFaces;
+
+// Detaches and deletes every object of the index.
+template <class A>
+void DetachAll(NamedIndex<A>& index, const MOD_ATTRIB_DEF* definition)
+{
+    for (auto& [host, named] : index) {
+        if (definition) MILRemoveAttribText(MDLEntity(named.first), definition);
+        delete named.second;
+    }
+    index.clear();
+}
 
 // A cached value still at its "not measured" mark.
 bool NotMeasured(double value) { return std::fabs(value + 1.0) < 1.0 / (1 << 23); }
@@ -81,6 +104,9 @@ const MOD_ATTRIB_DEF* DrtFaceNameDefinition() { return g_faceDefinition; }
 DrtEdgeNameAttrib* DrtGetEdgeNameAttrib(const MILEdge& edge)
 {
     if (!g_edgeDefinition || !edge) return nullptr;
+    const auto found = g_namedEdges.find(edge.GetHostPtr());
+    if (found != g_namedEdges.end()) return found->second.second;
+    // An entity the naming did not attach to, such as one whose attributes the host copied.
     return static_cast<DrtEdgeNameAttrib*>(MILGetAttrib(edge.Entity(), g_edgeDefinition));
 }
 
@@ -91,7 +117,9 @@ DrtEdgeNameAttrib* DrtAddEdgeNameAttrib(const MILEdge& edge, double length)
     if (entity.IsNull()) return nullptr;
     if (!g_edgeDefinition) g_edgeDefinition = MOD_ATTRIB_DEF::Create("DrtEdgeNameAttrib", entity);
     if (!g_edgeDefinition) return nullptr;
-    return new DrtEdgeNameAttrib(entity, g_edgeDefinition, length);
+    auto* attrib = new DrtEdgeNameAttrib(entity, g_edgeDefinition, length);
+    g_namedEdges[edge.GetHostPtr()] = {entity.GetHostPtr(), attrib};
+    return attrib;
 }
 
 DrtEdgeNameAttrib* DrtGetOrAddEdgeNameAttrib(const MILEdge& edge, double length)
@@ -103,12 +131,15 @@ DrtEdgeNameAttrib* DrtGetOrAddEdgeNameAttrib(const MILEdge& edge, double length)
 void DrtRemoveEdgeNameAttrib(const MILEdge& edge)
 {
     if (!g_edgeDefinition || !edge) return;
+    g_namedEdges.erase(edge.GetHostPtr());
     MILDetachAttrib(edge.Entity(), g_edgeDefinition, true);
 }
 
 DrtFaceNameAttrib* DrtGetFaceNameAttrib(const MILFace& face)
 {
     if (!g_faceDefinition || !face) return nullptr;
+    const auto found = g_namedFaces.find(face.GetHostPtr());
+    if (found != g_namedFaces.end()) return found->second.second;
     return static_cast<DrtFaceNameAttrib*>(MILGetAttrib(face.GetEntity(), g_faceDefinition));
 }
 
@@ -119,7 +150,9 @@ DrtFaceNameAttrib* DrtAddFaceNameAttrib(const MILFace& face, double area, double
     if (entity.IsNull()) return nullptr;
     if (!g_faceDefinition) g_faceDefinition = MOD_ATTRIB_DEF::Create("DrtFaceNameAttrib", entity);
     if (!g_faceDefinition) return nullptr;
-    return new DrtFaceNameAttrib(entity, g_faceDefinition, area, perimeter);
+    auto* attrib = new DrtFaceNameAttrib(entity, g_faceDefinition, area, perimeter);
+    g_namedFaces[face.GetHostPtr()] = {entity.GetHostPtr(), attrib};
+    return attrib;
 }
 
 DrtFaceNameAttrib* DrtGetOrAddFaceNameAttrib(const MILFace& face, double area, double perimeter)
@@ -131,6 +164,7 @@ DrtFaceNameAttrib* DrtGetOrAddFaceNameAttrib(const MILFace& face, double area, d
 void DrtRemoveFaceNameAttrib(const MILFace& face)
 {
     if (!g_faceDefinition || !face) return;
+    g_namedFaces.erase(face.GetHostPtr());
     MILDetachAttrib(face.GetEntity(), g_faceDefinition, true);
 }
 
@@ -155,16 +189,10 @@ Outcome DrtNameBody(const MILBody& body)
 
 Outcome DrtUnnameBody(const MILBody&)
 {
-    const int visited = DrtVisitedBodyCount();
-    for (int b = 0; b < visited; ++b) {
-        const MILBody named(static_cast<IBody2*>(g_registeredBodies.GetAt(b)));
-        MILEntityList edges;
-        named.GetAllEdges(edges);
-        for (int i = 0; i < edges.GetCount(); ++i) DrtRemoveEdgeNameAttrib(EdgeAt(edges, i));
-        MILEntityList faces;
-        named.AllFaces(faces);
-        for (int i = 0; i < faces.GetCount(); ++i) DrtRemoveFaceNameAttrib(FaceAt(faces, i));
-    }
+    // Every object attached was attached by the naming of a visited body: the index holds them
+    // all, without a walk over the bodies' edges and faces.
+    DetachAll(g_namedEdges, g_edgeDefinition);
+    DetachAll(g_namedFaces, g_faceDefinition);
     DeleteDefinition(g_edgeDefinition);
     DeleteDefinition(g_faceDefinition);
     MILFreeAttribPrefix();

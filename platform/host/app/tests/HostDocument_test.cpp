@@ -188,6 +188,35 @@ TEST_F(HostTest, ConfigurationsShowAddDeriveDelete) {
   BSTR parentName = nullptr;
   parent->GetName(&parentName);
   EXPECT_EQ(Take(parentName), "Plain");
+  // The parent answers its derived configurations (a second one, derived from the first, is a
+  // grandchild); the others answer none.
+  Bstr grandchild("Grandchild");
+  ComPtr<IConfiguration> below;
+  ASSERT_EQ(cm->AddConfiguration2(grandchild, comment, empty, 0, child, desc, below.Put()), S_OK);
+  struct ChildCase {
+    IConfiguration* of;
+    std::vector<std::string> names;
+  };
+  for (const ChildCase& c : {ChildCase{parent.Get(), {"Child"}}, ChildCase{derived.Get(), {"Grandchild"}},
+                             ChildCase{below.Get(), {}}, ChildCase{active.Get(), {}}}) {
+    long count = -1;
+    ASSERT_EQ(c.of->GetChildrenCount(&count), S_OK);
+    ASSERT_EQ(count, long(c.names.size()));
+    std::vector<IConfiguration*> children(std::size_t(count) + 1, nullptr);
+    // One more than there are: the last stays empty.
+    ASSERT_EQ(c.of->GetChildren(count + 1, children.data()), S_OK);
+    for (long i = 0; i < count; ++i) {
+      BSTR name = nullptr;
+      children[std::size_t(i)]->GetName(&name);
+      EXPECT_EQ(Take(name), c.names[std::size_t(i)]);
+      children[std::size_t(i)]->Release();
+    }
+    EXPECT_EQ(children.back(), nullptr);
+  }
+  below.Reset();
+  doc->ShowConfiguration2(child, &ok);
+  doc->DeleteConfiguration2(grandchild, &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
   // The new configuration starts with its parent's suppression states.
   fillet->IsSuppressedIn(child, &s);
   EXPECT_EQ(s, VARIANT_TRUE);

@@ -87,9 +87,10 @@ TEST_P(MeasureTest, VolumeAreaAndLengthsAreExact) {
 INSTANTIATE_TEST_SUITE_P(Shapes, MeasureTest, ::testing::ValuesIn(kMeasureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Lengths and areas are measured once and kept with their objects, and measured again when a
-// transform changes the body in place: the same edge and face objects, scaled by two, answer
-// twice the length and four times the area; curves handed out after it answer the new length.
+// Lengths, areas and parameter boxes are measured once and kept with their objects, and measured
+// again when a transform changes the body in place: the same edge and face objects, scaled by
+// two, answer twice the length, four times the area and twice the span in v; curves handed out
+// after it answer the new length.
 TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
   ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
   const auto faces = Faces(body.Get());
@@ -115,6 +116,18 @@ TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
       curves.push_back(cl);
     }
   };
+  // The faces' spans in v: a plane's and the cylinder's both follow the scale.
+  auto vSpans = [&] {
+    std::vector<double> spans;
+    for (auto& f : faces) {
+      double uv[4] = {};
+      EXPECT_EQ(f->IGetUVBounds(uv), S_OK);
+      spans.push_back(uv[3] - uv[2]);
+    }
+    return spans;
+  };
+  const std::vector<double> spans = vSpans();
+  EXPECT_EQ(vSpans(), spans);
   std::vector<double> areas, lengths, curves, again[3], scaled[3];
   measure(areas, lengths, curves);
   measure(again[0], again[1], again[2]);
@@ -128,6 +141,8 @@ TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
   ASSERT_EQ(Faces(body.Get()), faces) << "the body keeps its face objects";
   measure(scaled[0], scaled[1], scaled[2]);
   for (size_t i = 0; i < areas.size(); ++i) ExpectRel(scaled[0][i], 4 * areas[i], "scaled area");
+  const std::vector<double> scaledSpans = vSpans();
+  for (size_t i = 0; i < spans.size(); ++i) ExpectRel(scaledSpans[i], 2 * spans[i], "scaled span in v");
   for (size_t i = 0; i < lengths.size(); ++i) {
     ExpectRel(scaled[1][i], 2 * lengths[i], "scaled edge length");
     ExpectRel(scaled[2][i], 2 * curves[i], "scaled curve length");

@@ -59,6 +59,18 @@ TEST_F(DrtNamingTest, NamingCachesOnEveryEntityAndUnnamingLeavesNothingBehind)
         EXPECT_EQ(attrib->GetArea(), -1.0);
         EXPECT_EQ(attrib->GetPerimeter(), -1.0);
     }
+    // An object removed from one edge and one face is gone for them alone; the unnaming below
+    // does not meet it again.
+    DrtRemoveEdgeNameAttrib(MILEdge(edges[0].Get()));
+    DrtRemoveFaceNameAttrib(MILFace(faces[0].Get()));
+    EXPECT_EQ(DrtGetEdgeNameAttrib(MILEdge(edges[0].Get())), nullptr);
+    EXPECT_EQ(DrtGetFaceNameAttrib(MILFace(faces[0].Get())), nullptr);
+    EXPECT_FALSE(HostHoldsText(edges[0].Get(), edgeId));
+    EXPECT_FALSE(HostHoldsText(faces[0].Get(), faceId));
+    EXPECT_NE(DrtGetEdgeNameAttrib(MILEdge(edges[1].Get())), nullptr);
+    EXPECT_NE(DrtGetFaceNameAttrib(MILFace(faces[1].Get())), nullptr);
+    EXPECT_TRUE(HostHoldsText(edges[1].Get(), edgeId));
+
     // The same body named again is registered once.
     EXPECT_EQ(DrtNameBody(named).code, 0);
     EXPECT_EQ(DrtRegisteredBodies().GetCount(), 1);

@@ -1,0 +1,42 @@
+// The Parolex module: the document compare control's class objects, unload test and
+// self-registration on the control base's factories.
+#include "compare/documents/CParolexCtrl.h"
+
+#define PAROLEX_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The module object, started when the module is loaded.
+CParolexApp g_parolexModule;
+const bool g_parolexModuleStarted = g_parolexModule.InitInstance() != FALSE;
+
+COleControlFactory g_parolexControlFactory(
+    CLSID_Parolex, RUNTIME_CLASS(CParolexCtrl), kParolexProgId,
+    COleControlFactory::Registration{kParolexTypeName, kParolexToolboxBitmap, afxRegApartmentThreading,
+                                     kParolexMiscStatus, LIBID_ParolexLib, kParolexLibMajor, kParolexLibMinor});
+COlePropertyPageFactory g_parolexPageFactory(CLSID_ParolexPropPage, RUNTIME_CLASS(CParolexPropPage),
+                                             kParolexPropPageProgId, kParolexPropPageTypeName);
+
+}  // namespace
+
+PAROLEX_MODULE_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
+  return AfxDllGetClassObject(rclsid, riid, ppv);
+}
+
+PAROLEX_MODULE_EXPORT HRESULT DllCanUnloadNow() { return AfxDllCanUnloadNow(); }
+
+PAROLEX_MODULE_EXPORT HRESULT DllRegisterServer() {
+  if (!AfxOleRegisterTypeLib(LIBID_ParolexLib, kParolexLibMajor, kParolexLibMinor, "Parolex ActiveX Control module",
+                             {&ParolexDispatchDescription(), &ParolexEventsDescription()}))
+    return SELFREG_E_TYPELIB;
+  if (!COleObjectFactory::UpdateRegistryAll(TRUE)) return SELFREG_E_CLASS;
+  return S_OK;
+}
+
+PAROLEX_MODULE_EXPORT HRESULT DllUnregisterServer() {
+  if (!AfxOleUnregisterTypeLib(LIBID_ParolexLib, kParolexLibMajor, kParolexLibMinor,
+                               {&ParolexDispatchDescription(), &ParolexEventsDescription()}))
+    return SELFREG_E_TYPELIB;
+  if (!COleObjectFactory::UpdateRegistryAll(FALSE)) return SELFREG_E_CLASS;
+  return S_OK;
+}

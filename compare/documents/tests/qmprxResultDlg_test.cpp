@@ -1,0 +1,515 @@
+// The result dialog of a document comparison on the control's own templates and texts: its
+// tabs by the kinds that ran with a window (all sixteen combinations, images and tips), the
+// toolbars' hidden buttons, the closing protocol stopped by a refusing window, the report handed
+// to the other tools' windows, the tab switch and the layout; the properties page's headings and
+// the rules of the grouped set, its close work in the journal and the volume run's question.
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "compare/documents/modProperty.h"
+#include "compare/documents/modPropertySet.h"
+#include "compare/documents/qmprxApp.h"
+#include "compare/documents/qmprxComparison.h"
+#include "compare/documents/qmprxDoc.h"
+#include "compare/documents/qmprxResultDlg.h"
+#include "compare/documents/qmprxResultDlgPage.h"
+#include "compare/documents/qmprxcvCmdParolex.h"
+#include "compare/documents/tests/DocumentCompareFixture.h"
+#include "compare/features/qmsrvApp.h"
+#include "compare/features/qmTreeNode.h"
+#include "compare/features/qmsrvDiffSet.h"
+#include "compare/features/qmsrvDoc.h"
+#include "compare/geometry/CAddInApp.h"
+#include "compare/geometry/CDiffSet.h"
+#include "compare/geometry/qmnvtCvAPI.h"
+#include "featuremodel/qmCompareInfo.h"
+#include "framework/CResHandleScope.h"
+#include "platform/host/app/DocumentFile.h"
+#include "platform/host/app/DocumentModel.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/lang/ResourceLibrary.h"
+#include "platform/mfc/Collections.h"
+#include "platform/mfc/Exceptions.h"
+#include "platform/mfc/UserAgent.h"
+#include "ui/ResourceStrings.h"
+
+namespace halvory::test {
+namespace {
+
+// A window of another tool as a tab page: it answers 32771 as told and notes the commands it
+// hears (the report's list as its four values).
+class TabWindow : public CDialog {
+ public:
+  TabWindow(std::vector<std::string>& heard, std::string name) : m_heard(heard), m_name(std::move(name)) {}
+  ~TabWindow() override { m_heard.push_back(m_name + " deleted"); }
+  bool Make(CWnd* parent) {
+    platform::DialogTemplate empty;
+    empty.styles = {"child"};
+    return CreateFromTemplate(empty, parent, true);
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    const UINT id = LOWORD(wParam);
+    if (id == 32771) {
+      m_heard.push_back(m_name + " may close");
+      return m_answer;
+    }
+    if (id == 16) m_heard.push_back(m_name + " close");
+    if (id == 32773) m_heard.push_back(m_name + " options");
+    if (id == 32772) {
+      auto* list = reinterpret_cast<CPtrArray*>(lParam);
+      std::string text = m_name + " report";
+      if (list && list->GetSize() == 4)
+        text += " " + static_cast<CString*>(list->GetAt(0))->str() + " " + static_cast<CString*>(list->GetAt(1))->str() +
+                " " + std::to_string(*static_cast<int*>(list->GetAt(2))) + " " +
+                std::to_string(*static_cast<int*>(list->GetAt(3)));
+      m_heard.push_back(text);
+    }
+    return CDialog::OnCommand(wParam, lParam);
+  }
+  BOOL m_answer = TRUE;
+
+ private:
+  std::vector<std::string>& m_heard;
+  std::string m_name;
+};
+
+class PrxResultTest : public DocumentCompareAppTest {
+ protected:
+  void SetUp() override {
+    m_bControlLanguage = true;
+    DocumentCompareAppTest::SetUp();
+    m_scope = std::make_unique<platform::ScopedUserAgent>(m_agent);
+    StartApp();
+    StartCompareTools();
+    ASSERT_TRUE(m_control.Create(nullptr, "control", WS_VISIBLE, CRect(0, 0, 400, 700), nullptr, 0));
+    m_prx->SetCtrlWnd(&m_control);
+    m_comparison = CreateComparison(DocOf(m_part->GetModelDoc()), DocOf(m_part2->GetModelDoc()));
+    // The other tools' current comparisons, whose result windows the dialog adopts.
+    GetSRVApp()->AddDiffSet(new qmsrvDiffSet(nullptr, nullptr));
+    qmnvtCvAPI::CreateDiffSet(m_geometrySet, m_part->GetModelDoc(), m_part2->GetModelDoc());
+    ASSERT_NE(m_geometrySet, nullptr);
+  }
+  void TearDown() override {
+    EndComparison(false);
+    if (qmsrvApp* sorvik = GetSRVApp()) {
+      const qmsrvApp::DiffSetList sets = sorvik->GetDiffSets();
+      for (qmsrvDiffSet* set : sets) sorvik->DeleteDiffSet(set);
+    }
+    m_control.DestroyWindow();
+    m_scope.reset();
+    DocumentCompareAppTest::TearDown();
+  }
+  // The kinds of `mask` (bit 0 properties ... bit 3 bill of materials) marked as run, each of the
+  // other three with a window of its own; the dialog made as the comparison makes it.
+  qmprxResultDlg* Show(unsigned mask, std::vector<TabWindow*>* windows = nullptr) {
+    m_comparison->m_bPropertiesOutcome = mask & 1;
+    m_comparison->m_bFeaturesOutcome = mask & 2;
+    m_comparison->m_bGeometryOutcome = mask & 4;
+    m_comparison->m_bBomOutcome = mask & 8;
+    auto make = [&](const char* name) {
+      auto* window = new TabWindow(m_heard, name);
+      EXPECT_TRUE(window->Make(&m_control));
+      if (windows) windows->push_back(window);
+      return window;
+    };
+    GetSRVApp()->GetCurrentDiffSet()->SetResultWindow(make("features"));
+    m_geometrySet->SetResultDialog(make("geometry"));
+    m_comparison->SetBomWindow(make("bom"));
+    m_comparison->CreateResultDialog();
+    auto* dialog = dynamic_cast<qmprxResultDlg*>(m_comparison->GetResultDialog());
+    EXPECT_NE(dialog, nullptr);
+    return dialog;
+  }
+  // Windows the dialog did not adopt are the test's to free.
+  void FreeUnadopted(qmprxResultDlg* dialog, const std::vector<TabWindow*>& windows) {
+    for (TabWindow* window : windows) {
+      bool adopted = false;
+      for (CDialog* page : dialog->GetPages()) adopted = adopted || page == window;
+      if (adopted) continue;
+      if (GetSRVApp()->GetCurrentDiffSet()->GetResultWindow() == window) GetSRVApp()->GetCurrentDiffSet()->SetResultWindow(nullptr);
+      if (m_geometrySet->GetResultDialog() == window) m_geometrySet->SetResultDialog(nullptr);
+      if (m_comparison->GetBomWindow() == window) m_comparison->SetBomWindow(nullptr);
+      window->DestroyWindow();
+      delete window;
+    }
+  }
+  // Shown by its own style (the dialog itself is not shown here).
+  static bool Shown(CWnd* window) { return (window->GetStyle() & WS_VISIBLE) != 0; }
+  static std::string Text(int id) {
+    CResHandleScope resources;
+    return LoadResString(id).str();
+  }
+
+  platform::ScriptedUserAgent m_agent;
+  std::unique_ptr<platform::ScopedUserAgent> m_scope;
+  CWnd m_control;
+  qmprxComparison* m_comparison = nullptr;
+  CDiffSet* m_geometrySet = nullptr;
+  std::vector<std::string> m_heard;
+};
+
+// Every combination of the four kinds: one tab per kind that ran, in the fixed order, image =
+// kind, the tip of the kind over its tab with tool id = tab + 1; the left options button only
+// when a property, feature or geometry comparison ran; the right bar's options and report
+// buttons always hidden, the launcher button too without a launcher.
+TEST_F(PrxResultTest, TabsFollowTheKindsThatRanInAllSixteenCombinations) {
+  for (unsigned mask = 0; mask < 16; ++mask) {
+    SCOPED_TRACE(std::bitset<4>(mask).to_string());
+    std::vector<TabWindow*> windows;
+    qmprxResultDlg* dialog = Show(mask, &windows);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->GetSafeHwnd());
+    std::vector<qmprxResultDlg::Kind> expected;
+    for (int kind = 0; kind < 4; ++kind)
+      if (mask & (1u << kind)) expected.push_back(qmprxResultDlg::Kind(kind));
+    EXPECT_EQ(dialog->GetPageKinds(), expected);
+    ASSERT_EQ(dialog->GetTabs().GetItemCount(), int(expected.size()));
+    EXPECT_EQ(dialog->GetTabTips().GetToolCount(), int(expected.size()));
+    for (int tab = 0; tab < int(expected.size()); ++tab) {
+      TCITEM item{};
+      item.mask = TCIF_IMAGE;
+      dialog->GetTabs().GetItem(tab, &item);
+      EXPECT_EQ(item.iImage, int(expected[std::size_t(tab)]));
+      CString tip;
+      dialog->GetTabTips().GetText(tip, &dialog->GetTabs(), UINT_PTR(tab + 1));
+      EXPECT_EQ(tip.str(), Text(2990 + int(expected[std::size_t(tab)])));
+      EXPECT_EQ(dialog->GetPages()[std::size_t(tab)]->GetParent(), &dialog->GetTabs());
+    }
+    EXPECT_EQ(dialog->GetTabImages().GetImageCount(), 4);
+    EXPECT_EQ(dialog->GetLeftToolBar().GetToolBarCtrl().IsButtonHidden(qmprxResultDlg::kCommandOptions) != FALSE,
+              (mask & 7) == 0);
+    for (UINT id : {qmprxResultDlg::kCommandOptions, qmprxResultDlg::kCommandSaveReport, qmprxResultDlg::kCommandLauncher})
+      EXPECT_TRUE(dialog->GetRightToolBar().GetToolBarCtrl().IsButtonHidden(id)) << id;
+    if (!expected.empty()) EXPECT_TRUE(Shown(dialog->GetPages()[0]));
+    EXPECT_TRUE(qmprxResultDlg::HasMessageHook());
+    FreeUnadopted(dialog, windows);
+    EXPECT_TRUE(dialog->ClosePages());
+    EXPECT_FALSE(qmprxResultDlg::HasMessageHook());
+    m_comparison->SetResultDialog(nullptr);
+    dialog->DestroyWindow();
+    delete dialog;
+  }
+}
+
+// The geometry window refuses: properties and features were asked first, nothing is deleted and
+// every tab stays; when it agrees, each window hears 16 and is deleted, in order.
+TEST_F(PrxResultTest, ARefusingWindowKeepsTheWholeDialog) {
+  std::vector<TabWindow*> windows;
+  qmprxResultDlg* dialog = Show(15, &windows);
+  ASSERT_NE(dialog, nullptr);
+  windows[1]->m_answer = FALSE;  // geometry
+  m_heard.clear();
+  EXPECT_FALSE(dialog->SendMessage(WM_COMMAND, qmprxResultDlg::kCommandMayClose, 0));
+  EXPECT_EQ(m_heard, (std::vector<std::string>{"features may close", "geometry may close"}));
+  EXPECT_EQ(dialog->GetTabs().GetItemCount(), 4);
+  EXPECT_NE(dialog->GetPropertiesPage(), nullptr);
+  windows[1]->m_answer = TRUE;
+  m_heard.clear();
+  EXPECT_TRUE(dialog->SendMessage(WM_COMMAND, qmprxResultDlg::kCommandMayClose, 0));
+  EXPECT_EQ(m_heard, (std::vector<std::string>{"features may close", "geometry may close", "bom may close",
+                                               "features close", "features deleted", "geometry close",
+                                               "geometry deleted", "bom close", "bom deleted"}));
+  EXPECT_EQ(dialog->GetTabs().GetItemCount(), 0);
+  EXPECT_EQ(dialog->GetPropertiesPage(), nullptr);
+  EXPECT_EQ(m_geometrySet->GetResultDialog(), nullptr) << "the tool no longer knows the deleted window";
+  EXPECT_EQ(m_comparison->GetBomWindow(), nullptr);
+}
+
+// A saved report goes to the features, geometry and bill-of-materials windows in order with its
+// name, folder and options; with only the properties page nothing is sent, and a cancelled
+// report sends nothing either.
+TEST_F(PrxResultTest, ASavedReportGoesToTheOtherWindowsInOrder) {
+  struct Case {
+    unsigned mask;
+    bool save;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {15, true, {"features report plates", "geometry report plates", "bom report plates"}},
+      {1, true, {}},
+      {15, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    std::vector<TabWindow*> windows;
+    qmprxResultDlg* dialog = Show(c.mask, &windows);
+    ASSERT_NE(dialog, nullptr);
+    platform::DialogScript script(326);
+    if (c.save) script.SetText(400, "plates").Check(1089).Click(IDOK);
+    else script.Click(IDCANCEL);
+    m_agent.ExpectDialog(script);
+    m_heard.clear();
+    dialog->SendMessage(WM_COMMAND, qmprxResultDlg::kCommandSaveReport, 0);
+    std::vector<std::string> reports;
+    for (const std::string& line : m_heard)
+      if (line.find(" report") != std::string::npos) reports.push_back(line.substr(0, line.find(" plates") + 7));
+    EXPECT_EQ(reports, c.heard);
+    if (c.save) {
+      EXPECT_EQ(m_comparison->m_nReportOption, 1);
+      if (c.mask & 1) EXPECT_TRUE(dialog->GetJournal()->compare->secondBool);
+    }
+    FreeUnadopted(dialog, windows);
+    EXPECT_TRUE(dialog->ClosePages());
+    m_comparison->SetResultDialog(nullptr);
+    dialog->DestroyWindow();
+    delete dialog;
+  }
+}
+
+// Switching tabs: the same tab does nothing, another shows its page and hides the old one, an
+// index past the pages is an invalid argument; the layout puts the tab control under the row
+// and each page inside it, the right toolbar against the right edge.
+TEST_F(PrxResultTest, TabsSwitchAndLayOutTheirPages) {
+  std::vector<TabWindow*> windows;
+  qmprxResultDlg* dialog = Show(1 | 4, &windows);
+  ASSERT_NE(dialog, nullptr);
+  CDialog* first = dialog->GetPages()[0];
+  CDialog* second = dialog->GetPages()[1];
+  EXPECT_TRUE(dialog->GetTabs().UserSelect(0));
+  EXPECT_TRUE(Shown(first));
+  EXPECT_TRUE(dialog->GetTabs().UserSelect(1));
+  EXPECT_EQ(dialog->GetCurrentTab(), 1);
+  EXPECT_TRUE(Shown(second));
+  EXPECT_FALSE(Shown(first));
+  EXPECT_FALSE(first->IsWindowEnabled());
+  dialog->MoveWindow(0, 0, 400, 600, TRUE);
+  dialog->Layout(0, 400, 600);
+  CRect client, tabs;
+  dialog->GetClientRect(&client);
+  dialog->GetTabs().GetWindowRect(&tabs);
+  dialog->ScreenToClient(&tabs);
+  CRect expected = client;
+  dialog->GetTabs().AdjustRect(FALSE, &expected);
+  expected.top += 4;
+  EXPECT_EQ(tabs, expected);
+  CRect tabClient, item, page;
+  dialog->GetTabs().GetClientRect(&tabClient);
+  dialog->GetTabs().GetItemRect(1, &item);
+  second->GetWindowRect(&page);
+  dialog->GetTabs().ScreenToClient(&page);
+  const int top = tabClient.top + item.Height() + 3;
+  EXPECT_EQ(page, CRect(tabClient.left + 1, top, tabClient.left + 1 + tabClient.Width() - 3, top + tabClient.bottom - top - 2));
+  CRect bar;
+  dialog->GetRightToolBar().GetWindowRect(&bar);
+  dialog->ScreenToClient(&bar);
+  EXPECT_EQ(bar.right, client.Width());
+  EXPECT_EQ(bar.top, 0);
+  // The tab control's own number past the pages: the invalid-argument exception ends the
+  // message, and nothing changed.
+  dialog->GetTabs().InsertItem(2, "stray");
+  dialog->GetTabs().SetCurSel(2);
+  NMHDR header{dialog->GetTabs().GetSafeHwnd(), qmprxResultDlg::IDC_TABS, TCN_SELCHANGE};
+  EXPECT_EQ(dialog->SendMessage(WM_NOTIFY, qmprxResultDlg::IDC_TABS, reinterpret_cast<LPARAM>(&header)), 0);
+  EXPECT_EQ(dialog->GetCurrentTab(), 1);
+  EXPECT_TRUE(Shown(second));
+  dialog->GetTabs().DeleteItem(2);
+  FreeUnadopted(dialog, windows);
+  EXPECT_TRUE(dialog->ClosePages());
+}
+
+// The toolbar tips: 2 takes string 8, the commands their own strings, others none.
+TEST_F(PrxResultTest, ToolbarTipsComeFromTheirStrings) {
+  std::vector<TabWindow*> windows;
+  qmprxResultDlg* dialog = Show(1, &windows);
+  ASSERT_NE(dialog, nullptr);
+  const std::pair<UINT, int> cases[] = {{2, 8}, {9, 9}, {424, 424}, {446, 446}, {1091, 1091}, {7, 0}};
+  for (auto [id, string] : cases) {
+    NMTTDISPINFO info{};
+    info.hdr.code = TTN_NEEDTEXTW;
+    info.hdr.idFrom = id;
+    LRESULT result = 0;
+    const BOOL handled = dialog->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&info)) != 0 || info.lpszText;
+    (void)result;
+    EXPECT_EQ(handled != FALSE, string != 0) << id;
+    if (string) EXPECT_EQ(std::string(info.lpszText), Text(string)) << id;
+  }
+  FreeUnadopted(dialog, windows);
+  EXPECT_TRUE(dialog->ClosePages());
+}
+
+class GroupOfTest : public modProperty {
+ public:
+  explicit GroupOfTest(int id) : modProperty(id, nullptr, 7) {}
+};
+
+// The property headings: " set - group" under a set, the grouped set's heading item of string
+// 2024 made for the groups that come before the group 2024, which then heads the rest.
+TEST_F(PrxResultTest, PropertyHeadingsNameTheirPlaceInTheTree) {
+  for (auto [id, text] : std::vector<std::pair<int, const char*>>{
+           {2002, "Document"}, {2003, "File"}, {2024, "Standards"}, {2017, "Dimensions"}, {2025, "Notes"},
+           {2010, "Summary"}, {2011, "Units"}})
+    m_messages.SetAt(id, text);
+  std::vector<TabWindow*> windows;
+  qmprxResultDlg* dialog = Show(1, &windows);
+  ASSERT_NE(dialog, nullptr);
+  FreeUnadopted(dialog, windows);
+  qmprxResultDlgPage* page = dialog->GetPropertiesPage();
+  ASSERT_NE(page, nullptr);
+  std::vector<std::unique_ptr<GroupOfTest>> groups;
+  auto record = [&](modPropertySetDiff& set, int group, bool withDetail) {
+    groups.push_back(std::make_unique<GroupOfTest>(group));
+    auto* diff = new modPropertyDiff(groups.back().get(), groups.back().get());
+    if (withDetail) {
+      auto* detail = new qmTplCompareStringInfo(CString("a"), CString("b"));
+      detail->name = "Value";
+      detail->kind = 0;
+      diff->m_diffs.Add(detail);
+    }
+    set.m_groupDiffs.Add(diff);
+  };
+  modPropertySet fileSet(2003, nullptr, 7), documentSet(2002, nullptr, 7);
+  modPropertySetDiff file(&fileSet, &fileSet), document(&documentSet, &documentSet), empty(&fileSet, &fileSet);
+  record(file, 2010, true);
+  record(document, 2017, false);  // before the group 2024: a heading item from string 2024
+  record(document, 2024, false);
+  record(document, 2025, true);   // under the group 2024 now
+  record(document, 2011, false);  // not grouped: under the root
+  page->AddPropertySetNodes(&empty);
+  EXPECT_EQ(page->GetDetailsList().GetItemCount(), 0) << "a set without group records adds nothing";
+  page->AddPropertySetNodes(&file);
+  page->AddGroupedPropertySetNodes(qmprxResultDlgPage::kGroupedIds, 7, &document);
+  std::vector<std::string> rows;
+  for (int row = 0; row < page->GetDetailsList().GetItemCount(); ++row)
+    rows.push_back(page->GetDetailsList().GetItemText(row, 0).str() +
+                   (page->GetDetailsList().GetItemData(row) == DWORD_PTR(-1) ? " [heading]" : ""));
+  const std::string heading = Text(2024);
+  EXPECT_EQ(rows, (std::vector<std::string>{" File - Summary [heading]", "Value", " Document - " + heading + " - Dimensions [heading]",
+                                            " Document - Standards [heading]", " Document - Standards - Notes [heading]",
+                                            "Value", " Document - Units [heading]"}));
+  // The first changed group only, of a general set.
+  page->GetDetailsList().ClearItems();
+  modPropertySetDiff general(&fileSet, &fileSet);
+  record(general, 2011, false);
+  record(general, 2010, true);
+  page->AddFirstChangedPropertyNode(&general);
+  ASSERT_EQ(page->GetDetailsList().GetItemCount(), 2);
+  EXPECT_EQ(page->GetDetailsList().GetItemText(0, 0).str(), " Summary");
+  // Closing: the page agrees at once, and its close work writes the dialog's lines and its own
+  // close call to the journal.
+  const std::size_t start = m_host->Journal().size();
+  EXPECT_TRUE(dialog->ClosePages());
+  const std::vector<std::string> lines(m_host->Journal().begin() + std::ptrdiff_t(start), m_host->Journal().end());
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "'--------------------Parolex--------------------");
+  EXPECT_EQ(lines[3].rfind("longstatus = cvHalvoryParolex.Parolex2(", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4], "longstatus = cvHalvoryParolex.Close()");
+  for (auto& pair : {&file, &document, &general}) pair->Clear();
+}
+
+// The runs while the results are shown, on the plate revisions: each run disables its button,
+// marks its flag on the dialog's compare line and adds its branch; the feature branch has both
+// documents' unique lists (with their counts) and the modified pairs numbered from 1, each with
+// the two documents' entries "name@title".
+TEST_F(PrxResultTest, RunsWhileShownAddTheirBranchesAndFlags) {
+  EndComparison(false);
+  host::HostDocument* plateA = OpenSample("plate-a.crvprt");
+  host::HostDocument* plateB = OpenSample("plate-b.crvprt");
+  ASSERT_TRUE(plateA && plateB);
+  m_prx->OnActiveDocChangeNotify();
+  m_comparison = CreateComparison(DocOf(plateA), DocOf(plateB));
+  ASSERT_TRUE(m_comparison->GetDocument1() && m_comparison->GetDocument2());
+  m_comparison->m_bPropertiesOutcome = true;
+  m_comparison->CreateResultDialog();
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(m_comparison->GetResultDialog());
+  ASSERT_NE(dialog, nullptr);
+  qmprxResultDlgPage* page = dialog->GetPropertiesPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->RunComparisons(true, true, true));
+  EXPECT_EQ(dialog->GetJournal()->compare->flags, 7);
+  EXPECT_EQ(page->GetJournal()->compare->flags, 7);
+  for (int id : {qmprxResultDlgPage::IDC_RUN_FACES, qmprxResultDlgPage::IDC_RUN_VOLUMES, qmprxResultDlgPage::IDC_RUN_FEATURES})
+    EXPECT_FALSE(page->GetDlgItem(id)->IsWindowEnabled()) << id;
+  EXPECT_TRUE(page->GetDlgItem(qmprxResultDlgPage::IDC_REPORT)->IsWindowEnabled());
+  EXPECT_TRUE(m_comparison->m_bFacesRan && m_comparison->m_bVolumesRan && m_comparison->m_bFeaturesOutcome);
+  CTreeCtrl& tree = page->GetTree();
+  HTREEITEM features = nullptr;
+  int roots = 0;
+  for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item), ++roots)
+    if (tree.GetItemText(item).str() == Text(1055)) features = item;
+  EXPECT_EQ(roots, 3) << "faces, volumes and features";
+  ASSERT_NE(features, nullptr);
+  HTREEITEM unique = tree.GetChildItem(features);
+  ASSERT_NE(unique, nullptr);
+  EXPECT_EQ(tree.GetItemText(unique).str(), Text(1056));
+  qmsrvDiffSet* set = m_comparison->GetFeatureResults();
+  ASSERT_NE(set, nullptr);
+  std::vector<std::string> counted;
+  for (HTREEITEM child = tree.GetChildItem(unique); child; child = tree.GetNextSiblingItem(child))
+    counted.push_back(tree.GetItemText(child).str());
+  EXPECT_EQ(counted, (std::vector<std::string>{"plate-a: (" + std::to_string(set->GetDocument1()->GetUniqueCount()) + ")",
+                                               "plate-b: (" + std::to_string(set->GetDocument2()->GetUniqueCount()) + ")"}));
+  HTREEITEM modified = tree.GetNextSiblingItem(unique);
+  ASSERT_NE(modified, nullptr);
+  EXPECT_EQ(tree.GetItemText(modified).str(), Text(1057));
+  HTREEITEM pair = tree.GetChildItem(modified);
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(tree.GetItemText(pair).str(), "Modified pair 1");
+  HTREEITEM first = tree.GetChildItem(pair);
+  ASSERT_NE(first, nullptr);
+  const qmsrvFeatureList modified1 = set->GetDocument1()->GetModifiedFeatures();
+  ASSERT_GT(modified1.GetSize(), 0);
+  EXPECT_EQ(tree.GetItemText(first).str(), modified1[0]->GetName().str() + "@plate-a");
+  auto* node = dynamic_cast<qmTreeNode*>(reinterpret_cast<qmBaseNode*>(tree.GetItemData(first)));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->type, 1);
+  EXPECT_EQ(node->feature, modified1[0]);
+  EXPECT_TRUE(dialog->ClosePages());
+}
+
+// Before a volume run while shown, assemblies of more than 30 components together ask string
+// 2960 (Yes/No); No ends the run with nothing marked, 30 components ask nothing.
+TEST_F(PrxResultTest, AVolumeRunOfLargeAssembliesAsksFirst) {
+  EndComparison(false);
+  // Components of an empty part: the run that follows a declined question has nothing to
+  // compare, and the one without a question stops at once.
+  const std::string part = m_folder / "empty.crvprt";
+  ASSERT_TRUE(host::WriteDocumentFile(part, host::DocumentModel::MakeNew(host::kDocPart)).ok);
+  auto write = [this, &part](const std::string& name, int count) {
+    host::DocumentModel m = host::DocumentModel::MakeNew(host::kDocAssembly);
+    for (int i = 0; i < count; ++i) {
+      host::ComponentRecord c;
+      c.name = "part-" + std::to_string(i + 1);
+      c.path = part;
+      c.configuration = "Default";
+      c.states["Default"] = host::kComponentResolved;
+      m.components.push_back(c);
+    }
+    const std::string path = m_folder / name;
+    EXPECT_TRUE(host::WriteDocumentFile(path, m).ok);
+    long errors = 0, warnings = 0;
+    std::string reason;
+    host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+    EXPECT_NE(doc, nullptr) << reason;
+    return doc;
+  };
+  struct Case {
+    int first, second;
+    bool asks;
+  } cases[] = {{16, 15, true}, {15, 15, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + c.second);
+    host::HostDocument* a = write("a" + std::to_string(c.first) + ".crvasm", c.first);
+    host::HostDocument* b = write("b" + std::to_string(c.second) + ".crvasm", c.second);
+    ASSERT_TRUE(a && b);
+    m_prx->OnActiveDocChangeNotify();
+    m_comparison = CreateComparison(DocOf(a), DocOf(b));
+    ASSERT_TRUE(m_comparison->GetDocument1() && m_comparison->GetDocument2());
+    m_comparison->m_bPropertiesOutcome = true;
+    m_comparison->CreateResultDialog();
+    auto* dialog = dynamic_cast<qmprxResultDlg*>(m_comparison->GetResultDialog());
+    ASSERT_NE(dialog, nullptr);
+    m_agent.ClearEvents();
+    if (c.asks) m_agent.ExpectMessageBox(IDNO);
+    EXPECT_EQ(dialog->GetPropertiesPage()->RunComparisons(false, true, false), !c.asks);
+    const std::vector<std::string> shown = m_agent.MessageBoxTexts();
+    EXPECT_EQ(shown, c.asks ? std::vector<std::string>{Text(2960)} : std::vector<std::string>{});
+    if (c.asks) EXPECT_EQ(dialog->GetJournal()->compare->flags, 0);
+    EXPECT_TRUE(dialog->ClosePages());
+    EndComparison(false);
+  }
+}
+
+}  // namespace
+}  // namespace halvory::test
