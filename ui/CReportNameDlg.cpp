@@ -5,6 +5,7 @@
 #include "platform/win/Registry.h"
 #include "ui/CFolderPathDialog.h"
 #include "ui/qmCvJpegUtils.h"
+#include "ui/qmRepWriter.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ CString CReportNameDlg::ReadFolder() const {
   const LSTATUS status = RegQueryValueEx(key, kNameRepositoryValue, nullptr, &type,
                                          reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
-  return status == ERROR_SUCCESS ? CString(buffer) : CString();
+  return status == ERROR_SUCCESS ? halvory::ui::ReportFolderOfSetting(CString(buffer)) : CString();
 }
 
 void CReportNameDlg::WriteFolder(const CString& folder) const {

@@ -114,7 +114,7 @@ void ReadRepositoryFolder(const CString& settingsKey) {
     if (RegQueryValueEx(key, kRepositoryValue, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
                         &size) == ERROR_SUCCESS &&
         size > 0 && buffer[0] != '\0') {
-      location.folder = CString(buffer);
+      location.folder = halvory::ui::ReportFolderOfSetting(CString(buffer));
       stored = true;
     }
     RegCloseKey(key);
@@ -369,15 +369,25 @@ void SetReportTitle(const CString& heading, const CString& language, const CStri
   t.detailsHtml += t.HeadingHtml(heading);
   t.detailsHtml += t.SubHeadingHtml(2, CString(), false, true);
   // The labels are the tool's own texts; the values are the report's, the documents' and the
-  // configurations' names, and enter the page escaped.
-  t.detailsHtml += t.PlainRowHtml(nameLabel + EscapeReportText(reportName));
+  // configurations' names, and enter the page escaped, in a cell of their own after a label
+  // that ends in "|", so that a "|" in a name stays in its cell.
+  const auto row = [&t](const CString& label, const CString& value) {
+    std::vector<CString> cells = SplitReportCells(label);
+    const CString escaped = EscapeReportText(value);
+    if (label.IsEmpty() || label[label.GetLength() - 1] == '|' || cells.empty())
+      cells.push_back(escaped);
+    else
+      cells.back() += escaped;
+    return t.PlainRowHtml(cells);
+  };
+  t.detailsHtml += row(nameLabel, reportName);
   const std::pair<const CString*, const CString*> optional[] = {
       {&label5, &value6}, {&label7, &value8}, {&label13, &value14}, {&label15, &value16}};
   for (const auto& [label, value] : optional)
-    if (!value->IsEmpty()) t.detailsHtml += t.PlainRowHtml(*label + EscapeReportText(*value));
+    if (!value->IsEmpty()) t.detailsHtml += row(*label, *value);
   const CString user = GetReportUserName();
   t.detailsHtml += t.PlainRowHtml(dateLabel + GetReportDateTimeText(language));
-  t.detailsHtml += t.PlainRowHtml(userLabel + EscapeReportText(user));
+  t.detailsHtml += row(userLabel, user);
   t.detailsHtml += t.TableEndHtml();
   g_writer->indexHtml =
       BuildIndexPage(GetReportDateText(language), g_writer->toolName, user, reportName, titleSuffix);
@@ -477,6 +487,14 @@ CString ReportTimeText(const CString& language, const SYSTEMTIME& t) {
 
 void SetReportClockForTests(std::optional<SYSTEMTIME> time) { g_clock = time; }
 void SetReportUserForTests(std::optional<CString> user) { g_user = std::move(user); }
+
+CString ReportFolderOfSetting(const CString& stored) {
+  CString folder = stored;
+  folder.Trim();
+  while (folder.GetLength() > 1 && IsPathSeparator(folder[folder.GetLength() - 1]))
+    folder = folder.Left(folder.GetLength() - 1);
+  return folder.CompareNoCase("C:\\Temp") == 0 ? DefaultReportFolder() : stored;
+}
 
 CString DefaultReportFolder() {
   CString folder = GetTempFolder();

@@ -130,4 +130,9 @@ void SetReportUserForTests(std::optional<CString> user);
 // separator.
 CString DefaultReportFolder();
 
+// The report folder a stored "ReportRepositoryPath" names. The settings' default "C:\Temp\" (in
+// any case, with or without the separator) is the platform's report folder, DefaultReportFolder;
+// any other text is the folder as stored.
+CString ReportFolderOfSetting(const CString& stored);
+
 }  // namespace halvory::ui

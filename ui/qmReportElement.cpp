@@ -78,16 +78,26 @@ CString qmReportElement::CellHtml(const CString& text, int kind) {
 }
 
 CString qmReportElement::RowHtml(const CString& text, int firstKind, int otherKind) {
-  qmStrtok parts(text, "|");
+  return RowHtml(SplitReportCells(text), firstKind, otherKind);
+}
+
+CString qmReportElement::RowHtml(const std::vector<CString>& cells, int firstKind, int otherKind) {
   CString row = "<tr>";
-  for (int i = 0; i < parts.GetCount(); ++i)
-    row += CellHtml(parts.GetToken(i), i == 0 ? firstKind : otherKind);
+  bool first = true;
+  for (const CString& cell : cells) {
+    if (cell.IsEmpty()) continue;
+    row += CellHtml(cell, first ? firstKind : otherKind);
+    first = false;
+  }
   return row + "</tr>";
 }
 
 CString qmReportElement::HeaderRowHtml(const CString& text) { return RowHtml(text, 0, 0); }
 CString qmReportElement::LabelRowHtml(const CString& text) { return RowHtml(text, 1, 2); }
 CString qmReportElement::PlainRowHtml(const CString& text) { return RowHtml(text, 2, 2); }
+CString qmReportElement::HeaderRowHtml(const std::vector<CString>& cells) { return RowHtml(cells, 0, 0); }
+CString qmReportElement::LabelRowHtml(const std::vector<CString>& cells) { return RowHtml(cells, 1, 2); }
+CString qmReportElement::PlainRowHtml(const std::vector<CString>& cells) { return RowHtml(cells, 2, 2); }
 
 CString qmReportElement::AnchorHeadingHtml(const CString& text) {
   return "<p><b><u><FONT face=\"Arial\" color=DarkBlue size=3><a name =\"" + AttributeText(text) +
@@ -267,6 +277,10 @@ void AddReportLinkedRow(const CString& text) {
   if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->LabelRowHtml(text);
 }
 
+void AddReportLinkedRow(const std::vector<CString>& cells) {
+  if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->LabelRowHtml(cells);
+}
+
 void EndReportTable() {
   if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->TableEndHtml();
 }
@@ -310,6 +324,17 @@ CString MakeReportHeaderRow(const CString& text) {
 
 CString MakeReportLabelRow(const CString& text) {
   return text.IsEmpty() ? CString() : qmReportElement().LabelRowHtml(text);
+}
+
+CString MakeReportLabelRow(const std::vector<CString>& cells) {
+  return qmReportElement().LabelRowHtml(cells);
+}
+
+std::vector<CString> SplitReportCells(const CString& text) {
+  qmStrtok parts(text, "|");
+  std::vector<CString> cells;
+  for (int i = 0; i < parts.GetCount(); ++i) cells.push_back(parts.GetToken(i));
+  return cells;
 }
 
 CString MakeReportTableEnd() { return qmReportElement().TableEndHtml(); }

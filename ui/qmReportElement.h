@@ -26,6 +26,11 @@ class qmReportElement {
   CString HeaderRowHtml(const CString& text);
   CString LabelRowHtml(const CString& text);
   CString PlainRowHtml(const CString& text);
+  // The same rows from a cell list: each text is one cell whatever it holds ("|" included);
+  // empty texts give no cell, as empty pieces of a "|"-separated row do.
+  CString HeaderRowHtml(const std::vector<CString>& cells);
+  CString LabelRowHtml(const std::vector<CString>& cells);
+  CString PlainRowHtml(const std::vector<CString>& cells);
   CString AnchorHeadingHtml(const CString& text);
   CString ContentsLinkHtml(const CString& text);
   CString SubHeadingHtml(int columns, const CString& text, bool anchor, bool centred);
@@ -47,6 +52,7 @@ class qmReportElement {
 
  private:
   CString RowHtml(const CString& text, int firstKind, int otherKind);
+  CString RowHtml(const std::vector<CString>& cells, int firstKind, int otherKind);
 };
 
 class qmTitleElement : public qmReportElement {
@@ -103,6 +109,8 @@ void AddReportHeading(const CString& text, bool link);
 void AddReportSubHeading(int columns, const CString& text, bool link);
 void AddReportTableRow(const CString& text);
 void AddReportLinkedRow(const CString& text);
+// A row of a bold first cell and plain further cells, one per text of the list.
+void AddReportLinkedRow(const std::vector<CString>& cells);
 void EndReportTable();
 void BeginColorKeyTable(const CString& caption);
 void AddColorKeyRow(const CString& text, COLORREF colour);
@@ -117,4 +125,7 @@ CString MakeReportHeading(const CString& text);
 CString MakeReportSubHeading(int columns, const CString& text);
 CString MakeReportHeaderRow(const CString& text);
 CString MakeReportLabelRow(const CString& text);
+CString MakeReportLabelRow(const std::vector<CString>& cells);
+// The pieces of a "|"-separated row of the tool's own texts, as the rows split it.
+std::vector<CString> SplitReportCells(const CString& text);
 CString MakeReportTableEnd();

@@ -94,6 +94,8 @@ class CAddInDoc : public CCvModelDoc {
   // Whether every solid and sheet body passes the host's body check (the checks stop at the
   // first that fails); asked once and kept.
   bool CheckBodies();
+  // Whether CheckBodies has asked the host (its answer is kept).
+  bool WereBodiesChecked() const { return m_bBodiesChecked; }
   // From the document's mass properties (centre, volume, mass when the host computes them);
   // the area is always the sum of the faces' positive areas.
   void GetMassProperties(double centre[3], double& volume, double& area, double& mass);

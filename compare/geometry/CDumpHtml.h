@@ -50,6 +50,10 @@ class CDumpHtml {
   // the folders; false when the report is not to be written.
   bool ConfirmReportLocation(bool attach, CString name);
 
+  // The attach flag: as constructed, then as CreateReport decided (its argument or the
+  // dialog's second option).
+  bool GetAttach() const { return m_bAttach; }
+
  private:
   CDiffSet* m_pDiffSet;
   bool m_bAttach;

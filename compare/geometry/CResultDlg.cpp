@@ -9,6 +9,7 @@
 #include "compare/geometry/CAddInDoc.h"
 #include "compare/geometry/CBodyDiffSettings.h"
 #include "compare/geometry/CDiffSet.h"
+#include "compare/geometry/CDumpHtml.h"
 #include "compare/geometry/CFaceDetails.h"
 #include "compare/geometry/CNVTDialogOpenPartFiles.h"
 #include "compare/geometry/CNvtToolTexts.h"
@@ -31,6 +32,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/Icon.h"
+#include "ui/qmRepWriter.h"
 #include "platform/mfc/Image.h"
 #include "platform/mfc/MessageQueue.h"
 #include "platform/win/Shell.h"
@@ -859,10 +861,18 @@ void CResultDlg::OnReport() {
   ShowWindow(SW_SHOWNORMAL);
 }
 
-int CResultDlg::CreateHtmlReport(int, CString, CString, int, int) {
+int CResultDlg::CreateHtmlReport(int mode, CString text1, CString text2, int option1, int option2) {
   PrepareVolumeResults();
-  // The comparison's HTML report is not written by this build: the dialog prepares the volume
-  // display around it and shows the result document again.
+  // A report that was written leaves the global writer for this dialog to delete; the
+  // comparison's journal line names that report and whether its archive was stored.
+  CDumpHtml report(m_pDiffSet);
+  if (report.CreateReport(mode, text1, text2, option1, option2)) {
+    if (m_pCompareCmd) {
+      m_pCompareCmd->reportPath = GetReportPath();
+      m_pCompareCmd->attach = report.GetAttach();
+    }
+    DeleteReportWriter();
+  }
   if (m_pDiffSet && m_pDiffSet->GetResultDoc() && RdApp()) {
     RdApp()->ActivateDoc(m_pDiffSet->GetResultDoc());
     NvtSetDocumentFrame(m_pDiffSet->GetResultDoc(), kRdFrameMinimised);

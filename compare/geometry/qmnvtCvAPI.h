@@ -105,6 +105,19 @@ qmError_e CorrectVolDiffFileName(CString& path);
 bool HighlightVolumeDiffBodies(bool on);
 void ApplyColorChanges(CDiffSet* set);
 
+// --- Report fragments (CDumpHtml.cpp) ---------------------------------------------------------
+// Parts of the comparison's HTML report for another tool's report; empty when their condition
+// is not met. The body check of the two named documents (also without a comparison: "not
+// checked"); names are model texts and are escaped here.
+CString ModelCheckHTMLReport(CString name1, CString name2, bool withHeading);
+// The volume comparison's table, when it ran to the end.
+CString VolDiffHTMLReport(bool withHeading);
+// The tolerances and the face counts, when the face comparison ran to the end.
+CString FaceDiffSummaryHTMLReport(bool withHeading);
+// The tables of the changed face pairs, when the face comparison ran to the end and both
+// documents have changed faces.
+CString FaceDiffPairsHTMLReport(bool withHeading);
+
 // --- Settings ----------------------------------------------------------------------------------
 CSettingsKey* GetqmnvtCvCommonSettings();
 CSettingsKey* GetCBodyDiffSettings();

@@ -491,6 +491,40 @@ TEST_F(SheetTest, ACloseDuringARunStopsItAtTheNextFeatureAndClosesWhenTheRunEnds
   EXPECT_FALSE(sheet->HoldsModifyBlock());
 }
 
+TEST_F(SheetTest, ACloseDuringAReplaceStopsItAfterTheFeatureBeingWritten) {
+  ASSERT_TRUE(Open(1));
+  CMyPropertySheet* sheet = g_pRVNSheet;
+  Run();
+  ASSERT_EQ(m_list->found.GetSize(), m_domes);
+  SetDomeHeight(m_list->replaceModel, 0.0021, 3);
+  // The user closes the window while the second dome is written; the replace pumps after it.
+  struct Closer {
+    CMyPropertySheet* sheet;
+    int writes = 0;
+    static void Observe(std::string_view name, void* data) {
+      auto* self = static_cast<Closer*>(data);
+      if (name == "IFeature::ModifyDefinition" && ++self->writes == 2)
+        ::PostMessage(self->sheet->GetSafeHwnd(), WM_COMMAND, CMyPropertySheet::kCommandClose, 0);
+    }
+  } closer{sheet};
+  requestlog::SetObserver(&Closer::Observe, &closer);
+  sheet->Replace(false);
+  requestlog::SetObserver(nullptr, nullptr);
+  auto height = [this](int k) {
+    for (const auto& [name, value] : m_doc->FindFeatureByName("Dome" + std::to_string(k))->parameters)
+      if (name == "Height") return value.number;
+    return -1.0;
+  };
+  for (int k = 1; k <= m_domes; ++k)
+    EXPECT_NEAR(height(k), k <= 2 ? 0.0021 : DomePartHeight(k), 1e-12) << "Dome" << k;
+  EXPECT_EQ(closer.writes, 2) << "no write after the close";
+  EXPECT_EQ(m_parent.ends, 0);  // not while the replace was on
+  EXPECT_FALSE(sheet->IsBusy());
+  Drain();
+  EXPECT_EQ(m_parent.ends, 1);
+  EXPECT_FALSE(sheet->HoldsModifyBlock());
+}
+
 TEST_F(SheetTest, StopDuringARunKeepsWhatWasFound) {
   ASSERT_TRUE(Open(0));
   struct Stopper {

@@ -284,6 +284,16 @@ TEST_F(SimplifyPageTest, ApplySuppressesTheCandidatesInANewOrTheChosenConfigurat
   EXPECT_EQ(page->GetNewConfigurationName().str(), RavintaString(3016) + "_2");
   EXPECT_EQ(page->GetNewConfiguration(), 0);
 
+  // The new configuration renamed in the tree: the candidates follow its new name.
+  CTreeCtrl& tree = page->GetConfigurationTree();
+  ASSERT_TRUE(tree.UserPressKey(VK_F2));
+  ASSERT_NE(tree.GetEditControl(), nullptr);
+  ASSERT_TRUE(tree.GetEditControl()->UserSetText("Kept"));
+  tree.GetEditControl()->UserPressKey(VK_RETURN);
+  platform::PumpMessages();
+  ASSERT_NE(m_doc->Model().FindConfiguration("Kept"), nullptr);
+  ASSERT_EQ(m_doc->Model().FindConfiguration(first), nullptr);
+  EXPECT_EQ(FoundNamed(list, hole)->configurationName.str(), "Kept");
   // In the chosen configuration the hole now shows suppressed: the button unsuppresses, and does
   // it in that configuration; the document option's question (3041) is asked while it is off.
   Select(list, {hole});
@@ -293,8 +303,8 @@ TEST_F(SimplifyPageTest, ApplySuppressesTheCandidatesInANewOrTheChosenConfigurat
   m_script.ExpectMessageBox(IDNO, RavintaString(3041));
   ASSERT_TRUE(page->GetDlgItem(CSimplifyPage::kIdApply)->UserClick());
   ExpectScriptDone();
-  EXPECT_FALSE(m_doc->FindFeatureByName(hole)->IsSuppressedIn(first));
-  EXPECT_NEAR(VolumeIn(first.c_str()), before, before * 1e-9);
+  EXPECT_FALSE(m_doc->FindFeatureByName(hole)->IsSuppressedIn("Kept"));
+  EXPECT_NEAR(VolumeIn("Kept"), before, before * 1e-9);
 
   // A new configuration whose name is refused: 3065, nothing made, nothing changed.
   ASSERT_TRUE(page->GetDlgItem(CSimplifyPage::kIdNewConfiguration)->UserSetCheck(1));
@@ -306,7 +316,7 @@ TEST_F(SimplifyPageTest, ApplySuppressesTheCandidatesInANewOrTheChosenConfigurat
   ASSERT_TRUE(page->GetDlgItem(CSimplifyPage::kIdApply)->UserClick());
   ExpectScriptDone();
   EXPECT_EQ(m_doc->Model().configurations.size(), configurations);
-  EXPECT_FALSE(m_doc->FindFeatureByName(hole)->IsSuppressedIn(first));
+  EXPECT_FALSE(m_doc->FindFeatureByName(hole)->IsSuppressedIn("Kept"));
 }
 
 }  // namespace simplify_page_test

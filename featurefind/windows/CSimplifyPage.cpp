@@ -453,6 +453,16 @@ void CSimplifyPage::OnEndEdit(NMHDR* hdr, LRESULT* result) {
   }
   if (renamed) {
     m_tree.SetItemText(item, name.GetString());
+    // The candidates asked about the configuration by its old name: they follow it.
+    if (qmFeatureList* list = List())
+      for (modFeature* feature : list->found)
+        if (feature && feature->configurationName.CompareNoCase(m_strOldName) == 0) {
+          feature->configurationName = name;
+          feature->toolText3 = name;
+        }
+    if (auto* assembly = dynamic_cast<qmrvnCvAssemblyDoc*>(m_pSheet->GetAssemblyDocument()))
+      for (CString& used : assembly->ConfigurationNames())
+        if (used.CompareNoCase(m_strOldName) == 0) used = name;
     return;
   }
   RvnSimplifyMessage(kRvnSimplifyMsgBadName, MB_OK | MB_ICONINFORMATION);

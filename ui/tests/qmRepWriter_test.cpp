@@ -54,6 +54,7 @@ TEST_F(ReportWriter, WritesPagesByteForByte) {
   halvory::ui::SetReportClockForTests(At(2025, 2, 1, 14, 5, 9));
   halvory::ui::SetReportUserForTests(CString("o'neil"));
   StartReport("R&D");
+  // A value holding a bar stays in one cell.
   SetReportTitle("Check of Part \"7\"", "English", "Report Name|", "R&D", "Model|",
                  "/m/a<b>.crvprt", "Config|", "", "Date|", "User|", "Title & more",
                  "Report \"A\"", "Extra|", "", "Note|", "x|Größe 𝄞");
@@ -316,6 +317,33 @@ TEST_F(DefaultRepository, RootOrEmptyValueIsNotUsed) {
   ASSERT_TRUE(SetReportLocation("", "Auto", 0, code));
   EXPECT_TRUE(fs::is_directory(folder / "tmp/Auto/qmReport/Jpeg"));
   EXPECT_FALSE(fs::exists("/Auto"));
+}
+
+// The settings' Windows default "C:\\Temp\\" stands for the temporary folder here, in any case and
+// with or without its separator; the report never goes to a folder of that name.
+TEST_F(DefaultRepository, TheWindowsTemporaryFolderMeansTheTemporaryFolder) {
+  const struct {
+    const char* stored;
+    std::string folder;
+  } cases[] = {{"C:\\Temp\\", folder / "tmp"},
+               {"c:\\temp", folder / "tmp"},
+               {" C:\\TEMP\\\\ ", folder / "tmp"},
+               {"C:\\Temp\\Reports", "C:\\Temp\\Reports"},
+               {"D:\\Temp\\", "D:\\Temp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ReportLocation() = qmReportLocation();
+    key.SetFolder(c.stored);
+    InitReportLocation(key.Key(), "R");
+    EXPECT_EQ(ReportLocation().folder.str(), c.folder);
+  }
+  key.SetFolder("C:\\Temp\\");
+  CreateReportWriter(key.Key(), "Tool");
+  ASSERT_EQ(InitReportLocation(key.Key(), "Win"), 1);
+  ASSERT_TRUE(CreateReportFolders("fail %s"));
+  WriteReport(0);
+  EXPECT_TRUE(fs::is_regular_file(folder / "tmp/Win/qmReportIndex.htm"));
+  EXPECT_FALSE(fs::exists("C:\\Temp"));
 }
 
 TEST_F(DefaultRepository, RepositoryFolderThatVanishedIsCreatedAgain) {

@@ -35,6 +35,13 @@ TEST(qmReportElement, BuildsCellsAndRows) {
       // A caller's markup stands as given.
       {e.PlainRowHtml("<b>x</b>|&nbsp;"),
        "<tr>" + kPlain + "<b>x</b>" + kPlainEnd + kPlain + "&nbsp;" + kPlainEnd + "</tr>"},
+      // From a cell list every text is one cell, bars and all; empty texts give none.
+      {e.LabelRowHtml(std::vector<CString>{"a|b", "", "c"}),
+       "<tr>" + kBold + "a|b" + kBoldEnd + kPlain + "c" + kPlainEnd + "</tr>"},
+      {e.HeaderRowHtml(std::vector<CString>{"h|1", "h2"}),
+       "<tr>" + kHeader + "h|1" + kHeaderEnd + kHeader + "h2" + kHeaderEnd + "</tr>"},
+      {e.PlainRowHtml(std::vector<CString>{"", "|"}), "<tr>" + kPlain + "|" + kPlainEnd + "</tr>"},
+      {e.LabelRowHtml(std::vector<CString>{}), "<tr></tr>"},
       {e.TableEndHtml(), "</table>"},
       {e.ColorKeyTableHtml("Key"),
        "<table  border = \"1\"><tr><td  bgcolor = DarkBlue colspan=\"2\"><font color =\"yellow\" "

@@ -250,12 +250,8 @@ TEST_F(VolumeSaveTest, ABodyTheHostRefuses) {
 // The result document of an assembly comparison: unnumbered folders, the features coloured as
 // the settings say, the temporary bodies hidden; a second save changes nothing (7).
 TEST_F(VolumeSaveTest, ResultDocumentOfAnAssemblyComparison) {
-  CopySample("bracket.crvprt");
-  CopySample("pin.crvprt");
-  CopySample("pin-30.crvprt");
-  OpenTwoAndStart(CopySample("bracket-pin.crvasm"), CopySample("bracket-pin-b.crvasm"), m_doc1, m_doc2);
-  ASSERT_TRUE(m_doc1->SaveAssemblyAsPart());
-  ASSERT_TRUE(m_doc2->SaveAssemblyAsPart());
+  OpenAssembliesAsParts(m_doc1, m_doc2);
+  ASSERT_FALSE(HasFatalFailure());
   auto* set = new CDiffSet(false, nullptr);
   set->SetDocs(m_doc1, m_doc2);
   m_pTheApp->AddDiffSet(set);

@@ -174,6 +174,14 @@ void NuvantaTest::OpenTwoAndStart(const std::string& first, const std::string& s
   ASSERT_NE(doc2, nullptr);
 }
 
+void NuvantaTest::OpenAssembliesAsParts(CAddInDoc*& doc1, CAddInDoc*& doc2) {
+  for (const char* part : {"bracket.crvprt", "pin.crvprt", "pin-30.crvprt"}) CopySample(part);
+  OpenTwoAndStart(CopySample("bracket-pin.crvasm"), CopySample("bracket-pin-b.crvasm"), doc1, doc2);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(doc1->SaveAssemblyAsPart());
+  ASSERT_TRUE(doc2->SaveAssemblyAsPart());
+}
+
 CAddInDoc* NuvantaTest::WrapperOf(host::HostDocument* doc) {
   if (!m_pTheApp || !doc) return nullptr;
   return m_pTheApp->FindDoc(doc->AsModelDoc());

@@ -45,6 +45,9 @@ class NuvantaTest : public ::testing::Test {
   // tool's wrappers of both documents.
   void OpenTwoAndStart(const std::string& first, const std::string& second, CAddInDoc*& doc1, CAddInDoc*& doc2,
                        const std::string& secondConfiguration = "");
+  // The bracket-and-pin assemblies A and B with their parts copied, opened, the tool started and
+  // each assembly saved as the part the volume comparison uses.
+  void OpenAssembliesAsParts(CAddInDoc*& doc1, CAddInDoc*& doc2);
   // The temporary folder the test's process uses (with its trailing separator).
   std::string TempFolder() const { return m_dir.Path() + "/tmp/"; }
   std::string InstallFolder() const { return m_dir.Path() + "/crvHalvory"; }

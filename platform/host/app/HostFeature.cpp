@@ -331,8 +331,10 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   FillSheetMetalContext(*m_doc, *f, context.kind);
   FillSweepLoftContext(*m_doc, *f, context.kind);
   FillSheetCornerContext(*m_doc, *f, context.kind);
-  // What the edge and face references name, on the body they were made on.
-  if (IBody2* on = m_doc->BodyBefore(f->id))
+  // What the edge and face references name, on the body they were made on (a part opened with
+  // its bodies as stored learns the bodies before its features by a regeneration: only a feature
+  // with references asks for it).
+  if (IBody2* on = f->references.empty() ? nullptr : m_doc->BodyBefore(f->id))
     for (const auto& ref : f->references) {
       com::ComPtr<IUnknown> entity;
       platform::EntityOfReference(on, ref, entity.Put());

@@ -126,6 +126,12 @@ BodyObj* BodyObj::Create(const TopoDS_Shape& shape, bool temporary) {
 
 std::atomic<long> g_liveBodies{0};
 
+struct BodyObj::Measured {
+  TopoDS_Shape shape;
+  // Centre, volume, area, then the mass and the six inertia terms as GProp gives them.
+  double values[12] = {};
+};
+
 BodyObj::BodyObj() { ++g_liveBodies; }
 static void ForgetShown(BodyObj* body);
 
@@ -361,33 +367,43 @@ HRESULT BodyObj::IGetMassProperties(double density, double* values) {
   HOST_ANSWER(values, double);
   const TopoDS_Shape& s = shape();
   if (s.IsNull() || gen_->faces.empty()) return E_FAIL;
+  if (!measured_ || !measured_->shape.IsEqual(s)) {
+    auto measured = std::make_unique<Measured>();
+    double* out = measured->values;
+    bool ok = Guarded([&] {
+      GProp_GProps surface;
+      BRepGProp::SurfaceProperties(s, surface, 1e-10);
+      out[4] = surface.Mass();
+      GProp_GProps props = surface;
+      if (Kind() == HOST_BODY_SOLID) {
+        GProp_GProps volume;
+        BRepGProp::VolumeProperties(s, volume, 1e-10);
+        out[3] = volume.Mass();
+        props = volume;
+      }
+      gp_Pnt c = props.CentreOfMass();
+      out[0] = c.X();
+      out[1] = c.Y();
+      out[2] = c.Z();
+      out[5] = props.Mass();
+      gp_Mat m = props.MatrixOfInertia();
+      out[6] = m(1, 1);
+      out[7] = m(2, 2);
+      out[8] = m(3, 3);
+      out[9] = m(1, 2);
+      out[10] = m(2, 3);
+      out[11] = m(3, 1);
+      return true;
+    });
+    if (!ok) return E_FAIL;
+    measured->shape = s;
+    measured_ = std::move(measured);
+  }
+  const double* raw = measured_->values;
   double out[12] = {};
-  bool ok = Guarded([&] {
-    GProp_GProps surface;
-    BRepGProp::SurfaceProperties(s, surface, 1e-10);
-    out[4] = surface.Mass();
-    GProp_GProps props = surface;
-    if (Kind() == HOST_BODY_SOLID) {
-      GProp_GProps volume;
-      BRepGProp::VolumeProperties(s, volume, 1e-10);
-      out[3] = volume.Mass();
-      props = volume;
-    }
-    gp_Pnt c = props.CentreOfMass();
-    out[0] = c.X();
-    out[1] = c.Y();
-    out[2] = c.Z();
-    out[5] = density * props.Mass();
-    gp_Mat m = props.MatrixOfInertia();
-    out[6] = density * m(1, 1);
-    out[7] = density * m(2, 2);
-    out[8] = density * m(3, 3);
-    out[9] = -density * m(1, 2);
-    out[10] = -density * m(2, 3);
-    out[11] = -density * m(3, 1);
-    return true;
-  });
-  if (!ok) return E_FAIL;
+  for (int i = 0; i < 5; ++i) out[i] = raw[i];
+  for (int i = 5; i < 9; ++i) out[i] = density * raw[i];
+  for (int i = 9; i < 12; ++i) out[i] = -density * raw[i];
   std::memcpy(values, out, sizeof out);
   return S_OK;
 }

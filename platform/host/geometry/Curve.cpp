@@ -505,6 +505,7 @@ bool PackCurve(const Handle(Geom_Curve)& curve, double t0, double t1, std::vecto
   if (b.IsNull()) return false;
   const int n = b->NbPoles(), order = b->Degree() + 1, dim = b->IsRational() ? 4 : 3;
   out.clear();
+  out.reserve(2 + static_cast<std::size_t>(n + order) + static_cast<std::size_t>(n) * dim);
   out.push_back(PackInts(dim, order));
   out.push_back(PackInts(n, 0));
   TColStd_Array1OfReal knots(1, n + order);
@@ -602,6 +603,8 @@ bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, doub
   const bool rational = b->IsURational() || b->IsVRational();
   const int dim = rational ? 4 : 3;
   out.clear();
+  // A terrain's surface is hundreds of thousands of values: made once, not grown.
+  out.reserve(4 + static_cast<std::size_t>(nu + ou + nv + ov) + static_cast<std::size_t>(nu) * nv * dim);
   out.push_back(PackInts(ou, ov));
   out.push_back(PackInts(nu, nv));
   out.push_back(PackInts(0, 0));

@@ -507,6 +507,10 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   std::unique_ptr<Generation> gen_;
   std::vector<std::unique_ptr<Generation>> retired_;
   AttributeMap attrs_;
+  // The mass properties last measured (for density 1) and the shape they are of: asked again
+  // of the same shape, they are not integrated again.
+  struct Measured;
+  std::unique_ptr<Measured> measured_;
 };
 
 // What a modeller operation made of a sub-shape (empty when it deleted it).

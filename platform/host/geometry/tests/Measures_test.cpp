@@ -263,6 +263,33 @@ TEST(MassProperties, ProductsOfInertiaAreNotNegated) {
   EXPECT_NEAR(m[11], 0.0, 1e-9);
 }
 
+// A body measured once answers the same again without integrating its shape a second time, and a
+// body whose shape an operation replaced is measured anew; the density scales the mass and the
+// inertia of the measure kept.
+TEST(MassProperties, AMeasureIsKeptUntilTheBodysShapeChanges) {
+  ComPtr<IBody2> body = BodyOf(BoxShape(2, 1, 1));
+  double first[12] = {}, again[12] = {}, heavy[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, first), S_OK);
+  ASSERT_EQ(body->IGetMassProperties(1.0, again), S_OK);
+  ASSERT_EQ(body->IGetMassProperties(3.0, heavy), S_OK);
+  EXPECT_NEAR(first[3], 2.0, 1e-9);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(again[i], first[i]) << "value " << i;
+    EXPECT_EQ(heavy[i], i < 5 ? first[i] : 3.0 * first[i]) << "value " << i;
+  }
+  ComPtr<IBody2> other = BodyOf(BoxShape(1, 2, 1));
+  IBody2* results[4] = {};
+  long count = 0, error = -1;
+  ASSERT_EQ(body->IOperations(HOST_BOOLEAN_UNITE, other.Get(), 4, results, &count, &error), S_OK);
+  ASSERT_EQ(count, 1);
+  results[0]->Release();
+  double united[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, united), S_OK);
+  EXPECT_NEAR(united[3], 3.0, 1e-9);
+  EXPECT_NEAR(united[0], 5.0 / 6, 1e-9);
+  EXPECT_NEAR(united[4], 14.0, 1e-9);
+}
+
 TEST(MassProperties, SheetHasNoVolumeButAnAreaCentre) {
   ComPtr<IBody2> sheet = BodyOf(RectangleSheetShape());
   double m[12] = {};
