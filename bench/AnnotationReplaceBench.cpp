@@ -6,13 +6,14 @@
 // - one note of about 100 kB with m matches: replace all for m = 1250 to 5,000; each splice
 //   reads the whole note, so the time grows with m times the note's length.
 // Built on demand: cmake --build <build> --target annotation_replace_bench; run from anywhere.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSession.h"
+#include "bench/BenchTiming.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/Module.h"
@@ -24,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace halvory::host;
-using Clock = std::chrono::steady_clock;
+using halvory::bench::Growth;
+using halvory::bench::SecondsOf;
 
 AnnotationRecord Kind(size_t i) {
   AnnotationRecord a;
@@ -67,9 +69,7 @@ double ReplaceAll(HostApplication& app, const std::string& path, const char* fin
   engine.SetFindText(find, 0);
   engine.SetReplaceText("XY");
   engine.SetAnnotationFilter(qmLmtAllTypes);
-  const auto start = Clock::now();
-  engine.ReplaceAll();
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = SecondsOf([&] { engine.ReplaceAll(); });
   *matches = 0;
   for (const auto& s : doc->Model().sheets)
     for (const auto& v : s.views)
@@ -96,14 +96,9 @@ std::string WriteDrawing(const fs::path& folder, const std::string& name, std::v
 }  // namespace
 
 int main() {
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
-  halvory::platform::DefaultUserAgent agent;
-  halvory::platform::ScopedUserAgent scope(agent);
-  const fs::path folder = fs::temp_directory_path() / "halvory-annotation-bench";
-  fs::create_directories(folder);
+  const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-annotation-bench");
+  if (!session.Loaded()) return 1;
+  const fs::path& folder = session.Folder();
   auto app = CreateHostApplication();
 
   std::printf("replace all over a drawing of n annotations of every kind\n");
@@ -116,7 +111,7 @@ int main() {
     int matches = 0;
     const double s = ReplaceAll(*app, path, "ab", &matches);
     std::printf("%8zu %10d %12.3f %14.4f %8s\n", n, matches, s, 1000 * s / double(n),
-                previous > 0 ? std::to_string(std::log(s / previous) / std::log(2.0)).substr(0, 4).c_str() : "");
+                Growth(s, previous).c_str());
     previous = s;
   }
 
@@ -135,7 +130,7 @@ int main() {
     int matches = 0;
     const double s = ReplaceAll(*app, path, "ab", &matches);
     std::printf("%8d %10zu %12.3f %8s\n", matches, text.size() / 1000, s,
-                previous > 0 ? std::to_string(std::log(s / previous) / std::log(2.0)).substr(0, 4).c_str() : "");
+                Growth(s, previous).c_str());
     previous = s;
   }
   app->Shutdown();

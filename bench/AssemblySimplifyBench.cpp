@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchRecords.h"
+#include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
@@ -109,14 +110,9 @@ std::string WriteAssembly(const fs::path& folder, int n, const std::vector<std::
 }  // namespace
 
 int main() {
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
-  platform::DefaultUserAgent agent;
-  platform::ScopedUserAgent scope(agent);
-  const fs::path folder = fs::temp_directory_path() / "halvory-assembly-simplify-bench";
-  fs::create_directories(folder);
+  const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-assembly-simplify-bench");
+  if (!session.Loaded()) return 1;
+  const fs::path& folder = session.Folder();
   auto app = host::CreateHostApplication();
   auto* tool = new qmrvnApp;
   tool->Init(app.Get());

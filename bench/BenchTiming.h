@@ -19,9 +19,9 @@ double SecondsOf(Step&& step) {
   return Seconds(start);
 }
 
-// Four characters of the exponent; "" for the first size (no time before it).
-inline std::string Growth(double now, double before) {
-  return before > 0 ? std::to_string(std::log(now / before) / std::log(2.0)).substr(0, 4) : std::string();
+// Four characters of the exponent; `first` for the first size (no time before it).
+inline std::string Growth(double now, double before, const char* first = "") {
+  return before > 0 ? std::to_string(std::log(now / before) / std::log(2.0)).substr(0, 4) : std::string(first);
 }
 
 }  // namespace halvory::bench

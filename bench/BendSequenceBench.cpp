@@ -8,13 +8,13 @@
 //   constant: linear in steps times the rebuild).
 //   bendsequence_bench <install folder> <work folder>
 // Built on demand: cmake --build <build> --target bendsequence_bench.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "framework/BstrArg.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/host/app/HostObjects.h"
@@ -30,9 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace halvory::host;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using halvory::bench::Clock;
+using halvory::bench::Seconds;
 
 // The sheet of n bends, written by the sample generator when it is not there yet.
 std::string Sheet(const fs::path& folder, int n) {

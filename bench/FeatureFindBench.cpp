@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchRecords.h"
+#include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
 #include "bench/ListedDomes.h"
 #include "controls/MyTreeCtrl.h"
@@ -126,14 +127,9 @@ host::HostDocument* OpenAndFollow(host::HostApplication& app, const std::string&
 }  // namespace
 
 int main() {
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
-  platform::DefaultUserAgent agent;
-  platform::ScopedUserAgent scope(agent);
-  const fs::path folder = fs::temp_directory_path() / "halvory-featurefind-bench";
-  fs::create_directories(folder);
+  const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-featurefind-bench");
+  if (!session.Loaded()) return 1;
+  const fs::path& folder = session.Folder();
   auto app = host::CreateHostApplication();
   auto* tool = new qmrvnApp;
   tool->Init(app.Get());

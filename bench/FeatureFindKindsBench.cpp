@@ -8,21 +8,16 @@
 // - replace: every fillet found given a new radius through the window's In all, in seconds, beside
 //   the host's regenerations it made and their share of the time.
 // Built on demand: cmake --build <build> --target featurefind_kinds_bench; run from anywhere.
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepTools.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-
-#include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/BenchRecords.h"
+#include "bench/BenchSession.h"
+#include "bench/BenchTiming.h"
+#include "bench/ListedDomes.h"
 #include "controls/MyTreeCtrl.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
@@ -41,9 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace host = halvory::host;
 namespace platform = halvory::platform;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using halvory::bench::Clock;
+using halvory::bench::Growth;
+using halvory::bench::Record;
+using halvory::bench::Seconds;
 
 // The five kinds: the host type, the part document's list slot, the values the features get.
 struct Kind {
@@ -63,33 +59,10 @@ const std::vector<Kind>& Kinds() {
   return kinds;
 }
 
-host::FeatureRecord Record(host::DocumentModel& model, const std::string& type, const std::string& name,
-                           const std::map<std::string, double>& numbers) {
-  host::FeatureRecord f;
-  f.id = model.NextFeatureId();
-  f.typeName = type;
-  f.name = name;
-  for (const host::ParameterSpec& p : *host::FindFeatureType(type)->parameters) {
-    auto it = numbers.find(p.name);
-    f.parameters.emplace_back(p.name, host::ParameterValue{p.kind, it != numbers.end() ? it->second : p.defaultNumber,
-                                                           p.defaultText});
-  }
-  return f;
-}
-
 // A block body as stored, then `each` features of every kind in turn.
 std::string WriteKinds(const fs::path& folder, int each) {
   host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
-  host::BodyRecord body;
-  body.name = "Block";
-  const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.4, 0.4, 0.01).Shape();
-  std::ostringstream brep;
-  BRepTools::Write(box, brep);
-  body.brep = brep.str();
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(box, TopAbs_FACE, faces);
-  for (int i = 0; i < faces.Extent(); ++i) body.faceTags.push_back((std::uint64_t(1) << 40) | std::uint64_t(i));
-  model.bodies.push_back(std::move(body));
+  model.bodies.push_back(halvory::bench::StoredBlock());
   for (int k = 1; k <= each; ++k)
     for (const Kind& kind : Kinds())
       model.features.push_back(Record(model, kind.type, kind.prefix + std::to_string(k), kind.numbers));
@@ -98,21 +71,12 @@ std::string WriteKinds(const fs::path& folder, int each) {
   return path;
 }
 
-std::string Growth(double now, double before) {
-  return before > 0 ? std::to_string(std::log(now / before) / std::log(2.0)).substr(0, 4) : std::string("-");
-}
-
 }  // namespace
 
 int main() {
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
-  platform::DefaultUserAgent agent;
-  platform::ScopedUserAgent scope(agent);
-  const fs::path folder = fs::temp_directory_path() / "halvory-featurefind-kinds-bench";
-  fs::create_directories(folder);
+  const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-featurefind-kinds-bench");
+  if (!session.Loaded()) return 1;
+  const fs::path& folder = session.Folder();
   auto app = host::CreateHostApplication();
   auto* tool = new qmrvnApp;
   tool->Init(app.Get());
@@ -180,8 +144,8 @@ int main() {
         status = 2;
       }
     }
-    std::printf("%8d %8d %10.3f %7s %10.3f %7s %8ld %12.3f\n", 5 * each, found, find, Growth(find, previousFind).c_str(),
-                replace, Growth(replace, previousReplace).c_str(), rebuilds, rebuildSeconds);
+    std::printf("%8d %8d %10.3f %7s %10.3f %7s %8ld %12.3f\n", 5 * each, found, find, Growth(find, previousFind, "-").c_str(),
+                replace, Growth(replace, previousReplace, "-").c_str(), rebuilds, rebuildSeconds);
     if (found != 5 * each) {
       std::fprintf(stderr, "found %d of %d features\n", found, 5 * each);
       status = 2;

@@ -33,13 +33,13 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/geometry/StlShell.h"
 #include "platform/win/Module.h"
@@ -48,13 +48,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using halvory::bench::SecondsOf;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -177,7 +171,7 @@ int main(int argc, char** argv) {
     std::string reason;
     halvory::host::HostDocument* opened = nullptr;
     const double openTime =
-        Seconds([&] { opened = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason); });
+        SecondsOf([&] { opened = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason); });
     if (!opened) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
       continue;
@@ -188,7 +182,7 @@ int main(int argc, char** argv) {
       continue;
     }
     TopoDS_Shape shape;
-    const double readTime = Seconds([&] { shape = ReadShape(path); });
+    const double readTime = SecondsOf([&] { shape = ReadShape(path); });
     TopTools_IndexedMapOfShape faces, edges;
     if (!shape.IsNull()) {
       TopExp::MapShapes(shape, TopAbs_FACE, faces);
@@ -207,12 +201,12 @@ int main(int argc, char** argv) {
     // One check of the tool beside OCCT's analysis of the same (none: occt null).
     auto timed = [&](const std::function<long()>& check, const std::function<long()>& occt, long& found,
                      long& occtFound, double& occtTime) {
-      double t = Seconds([&] { found = check(); });
+      double t = SecondsOf([&] { found = check(); });
       toolTotal += t;
       occtTime = -1;
       occtFound = -1;
       if (exact && occt) {
-        occtTime = Seconds([&] { occtFound = occt(); });
+        occtTime = SecondsOf([&] { occtFound = occt(); });
         occtTotal += occtTime;
       }
       return t;
@@ -275,7 +269,7 @@ int main(int argc, char** argv) {
         found, occtFound, occtTime);
     row("discontinuous edges and faces", t, found, occtTime, occtFound);
     bool valid = false;
-    const double check = exact ? Seconds([&] { valid = BRepCheck_Analyzer(shape).IsValid(); }) : -1;
+    const double check = exact ? SecondsOf([&] { valid = BRepCheck_Analyzer(shape).IsValid(); }) : -1;
     if (exact) occtTotal += check;
     row(valid ? "validity (OCCT: valid)" : "validity (OCCT: not valid)", 0, -1, check, -1);
     row("read and all checks", toolTotal, -1, exact ? occtTotal : -1, -1);

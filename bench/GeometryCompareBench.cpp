@@ -10,7 +10,6 @@
 // Built on demand: cmake --build <build> --target geometrycompare_bench; run from anywhere.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "bench/BenchTiming.h"
 #include "bench/GeometryCompareParts.h"
 #include "bodydiff/engine/BodyDiff.h"
 #include "compare/geometry/CAddInApp.h"
@@ -36,9 +36,10 @@
 
 namespace {
 
+using halvory::bench::SecondsOf;
+
 namespace fs = std::filesystem;
 using namespace halvory::host;
-using Clock = std::chrono::steady_clock;
 
 // A plate of n x n holes; the hole `larger` (or none for -1) is 7 mm.
 TopoDS_Shape HolePlate(int n, int larger) {
@@ -49,12 +50,6 @@ TopoDS_Shape HolePlate(int n, int larger) {
 
 std::string WritePlate(const fs::path& folder, const std::string& name, const TopoDS_Shape& shape) {
   return halvory::bench::WritePart(folder, name, shape);
-}
-
-double Seconds(const std::function<void()>& step) {
-  const auto start = Clock::now();
-  step();
-  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void ReleaseArray(IFace2** faces, int count) {
@@ -93,7 +88,7 @@ int main(int argc, char** argv) {
     // Opening reads both plates and puts them through the modeller's check.
     halvory::bench::OpenedPair opened;
     bool pair = false;
-    const double open = Seconds([&] { pair = halvory::bench::OpenPair(*app.Get(), a, b, opened); });
+    const double open = SecondsOf([&] { pair = halvory::bench::OpenPair(*app.Get(), a, b, opened); });
     if (!pair) {
       std::fprintf(stderr, "cannot open the plates of %d holes: %s\n", n * n, opened.reason.c_str());
       return 1;
@@ -121,17 +116,17 @@ int main(int argc, char** argv) {
       IFace2** faces1 = doc1->GetAllFaces(count1);
       IFace2** faces2 = doc2->GetAllFaces(count2);
       r.faces = count1 + count2;
-      r.mark = Seconds([&] {
+      r.mark = SecondsOf([&] {
         AttachLinkAttributes(faces1, count1);
         AttachLinkAttributes(faces2, count2);
       });
       IFace2 **same1 = nullptr, **same2 = nullptr, **changed1 = nullptr, **changed2 = nullptr, **only1 = nullptr,
              **only2 = nullptr;
-      r.engine = Seconds([&] {
+      r.engine = SecondsOf([&] {
         BodyDiffFaces(count1, faces1, count2, faces2, &nSame, &same1, &same2, &nChanged, &changed1, &changed2,
                       &nOnly1, &only1, &nOnly2, &only2);
       });
-      r.records = Seconds([&] {
+      r.records = SecondsOf([&] {
         MakeFaceRecords(doc1->GetChangedFaces(), changed1, nChanged, doc1);
         MakeFaceRecords(doc2->GetChangedFaces(), changed2, nChanged, doc2);
         MakeFaceRecords(doc1->GetNewFaces(), only1, nOnly1, doc1);
@@ -139,7 +134,7 @@ int main(int argc, char** argv) {
         MakeFaceRecords(doc1->GetSameFaces(), same1, nSame, doc1);
         MakeFaceRecords(doc2->GetSameFaces(), same2, nSame, doc2);
       });
-      r.unmark = Seconds([&] {
+      r.unmark = SecondsOf([&] {
         RemoveLinkAttributes(faces1, count1);
         RemoveLinkAttributes(faces2, count2);
       });
@@ -149,8 +144,8 @@ int main(int argc, char** argv) {
           for (auto* list : {&doc->GetSameFaces(), &doc->GetNewFaces(), &doc->GetChangedFaces()})
             for (qmnvtCvFace* face : *list) ColorFace(doc, face, 0x0000FF, on);
       };
-      r.colour = Seconds([&] { colourAll(true); });
-      r.drop = Seconds([&] { colourAll(false); });
+      r.colour = SecondsOf([&] { colourAll(true); });
+      r.drop = SecondsOf([&] { colourAll(false); });
       // The records go without the redraws of ResetResults: the host meshes the holed faces
       // for display at the first redraw, which takes longer than everything timed here.
       for (CAddInDoc* doc : {doc1, doc2})

@@ -1,18 +1,7 @@
 // Parts for the geometry compare benches: plates with grids of holes, made as a holed face swept
-// up (no Boolean), and part files of any shapes for the stand-in host; the tool started in a host
-// of its own; and Open CASCADE's Boolean operations and volumes on the same solids.
+// up (no Boolean), and part files of any shapes for the stand-in host.
 #pragma once
 
-#include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_Transform.hxx>
-#include <BRepGProp.hxx>
-#include <BRep_Builder.hxx>
-#include <Bnd_Box.hxx>
-#include <GProp_GProps.hxx>
-#include <TopTools_ListOfShape.hxx>
-#include <TopoDS_Compound.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -25,7 +14,6 @@
 #include <gp_Circ.hxx>
 
 #include <cstdint>
-#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -33,9 +21,6 @@
 #include <vector>
 
 #include "compare/geometry/CAddInApp.h"
-#include "compare/geometry/CAddInDoc.h"
-#include "platform/host/IBody2.h"
-#include "platform/host/geometry/BodyStore.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/mfc/UserAgent.h"
@@ -150,85 +135,6 @@ inline bool OpenPair(halvory::host::HostApplication& app, const std::string& a, 
   out.doc1 = out.docA && m_pTheApp ? m_pTheApp->FindDoc(out.docA->AsModelDoc()) : nullptr;
   out.doc2 = out.docB && m_pTheApp ? m_pTheApp->FindDoc(out.docB->AsModelDoc()) : nullptr;
   return out.doc1 && out.doc2;
-}
-
-// --- Open CASCADE's side of the volume comparisons ---------------------------------------------
-
-// GProp's volume to a relative error of 1e-9 (its fixed-order default is too coarse for the
-// B-spline faces of the sample models).
-inline double Volume(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props, 1e-9);
-  return props.Mass();
-}
-
-inline std::vector<TopoDS_Shape> Solids(const TopoDS_Shape& shape) {
-  std::vector<TopoDS_Shape> out;
-  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
-  return out;
-}
-
-// OCCT's operation as the tool makes it: each solid of the first against all of the second at
-// once (a part's solids may overlap one another, which one compound of them would not allow).
-inline TopoDS_Shape Scaled(const TopoDS_Shape& shape, double factor) {
-  if (factor == 1.0) return shape;
-  gp_Trsf scale;
-  scale.SetScale(gp_Pnt(0, 0, 0), factor);
-  return BRepBuilderAPI_Transform(shape, scale, true).Shape();
-}
-
-// The factor that brings the shape's box diagonal to the host modeller's working size (100).
-inline double WorkSize(const TopoDS_Shape& shape) {
-  Bnd_Box box;
-  BRepBndLib::Add(shape, box);
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  return 100.0 / gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
-}
-
-inline double OcctOperation(const TopoDS_Shape& first, const TopoDS_Shape& second, bool subtract, double factor = 1.0) {
-  double volume = 0;
-  TopTools_ListOfShape tools;
-  for (const TopoDS_Shape& s : Solids(second)) tools.Append(Scaled(s, factor));
-  for (const TopoDS_Shape& f : Solids(first)) {
-    TopTools_ListOfShape args;
-    args.Append(Scaled(f, factor));
-    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-    if (subtract) op = std::make_unique<BRepAlgoAPI_Cut>();
-    else op = std::make_unique<BRepAlgoAPI_Common>();
-    op->SetArguments(args);
-    op->SetTools(tools);
-    op->SetRunParallel(false);
-    op->Build();
-    // Solid by solid: GProp's error bound holds for each solid, not for a compound of them.
-    if (op->IsDone())
-      for (const TopoDS_Shape& piece : Solids(op->Shape())) volume += Volume(piece);
-  }
-  return volume / (factor * factor * factor);
-}
-
-inline TopoDS_Shape ShapeOf(IBody2* body) {
-  std::string text;
-  TopoDS_Shape shape;
-  if (FAILED(halvory::platform::BodyToBrepText(body, &text))) return shape;
-  std::istringstream in(text);
-  BRep_Builder builder;
-  BRepTools::Read(shape, in, builder);
-  return shape;
-}
-
-// The document's solid bodies as one compound.
-inline TopoDS_Shape HeldSolids(CAddInDoc* doc) {
-  CAddInDoc::BodyList bodies;
-  doc->GetBodies(0, bodies);
-  BRep_Builder builder;
-  TopoDS_Compound all;
-  builder.MakeCompound(all);
-  for (IBody2* body : bodies) {
-    builder.Add(all, ShapeOf(body));
-    body->Release();
-  }
-  return all;
 }
 
 }  // namespace halvory::bench

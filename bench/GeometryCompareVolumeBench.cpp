@@ -28,7 +28,6 @@
 #include <ShapeFix_Shape.hxx>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "bench/GeometryCompareParts.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CAddInDoc.h"
@@ -49,23 +49,65 @@
 
 namespace {
 
+using halvory::bench::SecondsOf;
+
 namespace fs = std::filesystem;
-using halvory::bench::HeldSolids;
-using halvory::bench::OcctOperation;
-using halvory::bench::ShapeOf;
-using halvory::bench::Solids;
-using halvory::bench::Volume;
-using halvory::bench::WorkSize;
 using namespace halvory::host;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kAllowedRatio = 3.0;
 const char* kSamples = "/usr/share/opencascade/data/occ/";
 
-double Seconds(const std::function<void()>& step) {
-  const auto start = Clock::now();
-  step();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+// GProp's volume to a relative error of 1e-9 (its fixed-order default is too coarse for the
+// B-spline faces of the sample models).
+double Volume(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props, 1e-9);
+  return props.Mass();
+}
+
+std::vector<TopoDS_Shape> Solids(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> out;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
+  return out;
+}
+
+// OCCT's operation as the tool makes it: each solid of the first against all of the second at
+// once (a part's solids may overlap one another, which one compound of them would not allow).
+TopoDS_Shape Scaled(const TopoDS_Shape& shape, double factor) {
+  if (factor == 1.0) return shape;
+  gp_Trsf scale;
+  scale.SetScale(gp_Pnt(0, 0, 0), factor);
+  return BRepBuilderAPI_Transform(shape, scale, true).Shape();
+}
+
+// The factor that brings the shape's box diagonal to the host modeller's working size (100).
+double WorkSize(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  return 100.0 / gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+}
+
+double OcctOperation(const TopoDS_Shape& first, const TopoDS_Shape& second, bool subtract, double factor = 1.0) {
+  double volume = 0;
+  TopTools_ListOfShape tools;
+  for (const TopoDS_Shape& s : Solids(second)) tools.Append(Scaled(s, factor));
+  for (const TopoDS_Shape& f : Solids(first)) {
+    TopTools_ListOfShape args;
+    args.Append(Scaled(f, factor));
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    if (subtract) op = std::make_unique<BRepAlgoAPI_Cut>();
+    else op = std::make_unique<BRepAlgoAPI_Common>();
+    op->SetArguments(args);
+    op->SetTools(tools);
+    op->SetRunParallel(false);
+    op->Build();
+    // Solid by solid: GProp's error bound holds for each solid, not for a compound of them.
+    if (op->IsDone())
+      for (const TopoDS_Shape& piece : Solids(op->Shape())) volume += Volume(piece);
+  }
+  return volume / (factor * factor * factor);
 }
 
 // A model of the modeller's samples in metres (its numbers are millimetres), mended when it
@@ -111,6 +153,30 @@ TopoDS_Shape Drilled(const TopoDS_Shape& shape) {
     for (TopExp_Explorer piece(BRepAlgoAPI_Cut(ex.Current(), drill).Shape(), TopAbs_SOLID); piece.More(); piece.Next())
       builder.Add(drilled, piece.Current());
   return drilled;
+}
+
+TopoDS_Shape ShapeOf(IBody2* body) {
+  std::string text;
+  TopoDS_Shape shape;
+  if (FAILED(halvory::platform::BodyToBrepText(body, &text))) return shape;
+  std::istringstream in(text);
+  BRep_Builder builder;
+  BRepTools::Read(shape, in, builder);
+  return shape;
+}
+
+// The document's solid bodies as one compound.
+TopoDS_Shape HeldSolids(CAddInDoc* doc) {
+  CAddInDoc::BodyList bodies;
+  doc->GetBodies(0, bodies);
+  BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (IBody2* body : bodies) {
+    builder.Add(all, ShapeOf(body));
+    body->Release();
+  }
+  return all;
 }
 
 struct Pair {
@@ -187,14 +253,14 @@ int main(int argc, char** argv) {
       // OCCT on the bodies as the host holds them (metres), and at the size the host's
       // modeller works them out (box diagonal 100, the tolerances' own scale): the latter is
       // the same computation the tool asks for.
-      const double metres = Seconds([&] { OcctOperation(*op.a, *op.b, subtract); });
-      const double occt = Seconds([&] { oracle = OcctOperation(*op.a, *op.b, subtract, WorkSize(*op.a)); });
+      const double metres = SecondsOf([&] { OcctOperation(*op.a, *op.b, subtract); });
+      const double occt = SecondsOf([&] { oracle = OcctOperation(*op.a, *op.b, subtract, WorkSize(*op.a)); });
       halvory::platform::requestlog::Clear();
       halvory::platform::requestlog::SetRecording(true);
       qmnvtBodies results;
       bool carryOn = true;
       int code = -1;
-      const double tool = Seconds(
+      const double tool = SecondsOf(
           [&] { code = BooleanBodiesScaled(op.first, op.second, mil_transform::identity(), op.code, results, carryOn); });
       halvory::platform::requestlog::SetRecording(false);
       int booleans = 0;

@@ -15,7 +15,6 @@
 //   change.
 // Built on demand: cmake --build <build> --target host_rebuild_bench; run from anywhere.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTiming.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
@@ -33,9 +33,8 @@ namespace {
 
 using namespace halvory::platform;
 namespace host = halvory::host;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using halvory::bench::Clock;
+using halvory::bench::Seconds;
 
 SketchData Top(double z) {
   SketchData s;

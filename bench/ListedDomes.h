@@ -7,6 +7,7 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -16,20 +17,25 @@
 
 namespace halvory::bench {
 
-// Written to `folder`/`file`; the first dome `firstHeight` high, the others 1 mm.
-inline std::string WriteListedDomes(const std::filesystem::path& folder, const std::string& file, int n,
-                                    double firstHeight = 0.001) {
-  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
-  const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.4, 0.4, 0.01).Shape();
+// A block 400 x 400 x 10 mm as a stored body (its faces tagged as the host tags a stored body's).
+inline host::BodyRecord StoredBlock() {
   host::BodyRecord body;
   body.name = "Block";
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.4, 0.4, 0.01).Shape();
   std::ostringstream brep;
   BRepTools::Write(box, brep);
   body.brep = brep.str();
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(box, TopAbs_FACE, faces);
   for (int i = 0; i < faces.Extent(); ++i) body.faceTags.push_back((std::uint64_t(1) << 40) | std::uint64_t(i));
-  model.bodies.push_back(body);
+  return body;
+}
+
+// Written to `folder`/`file`; the first dome `firstHeight` high, the others 1 mm.
+inline std::string WriteListedDomes(const std::filesystem::path& folder, const std::string& file, int n,
+                                    double firstHeight = 0.001) {
+  host::DocumentModel model = host::DocumentModel::MakeNew(host::kDocPart);
+  model.bodies.push_back(StoredBlock());
   for (int k = 1; k <= n; ++k)
     model.features.push_back(Record(model, "Dome", "Dome" + std::to_string(k), {{"Height", k == 1 ? firstHeight : 0.001}}));
   const std::string path = (folder / file).string();

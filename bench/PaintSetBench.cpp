@@ -12,11 +12,12 @@
 // count (exits with 2 when it grows more than 1.5 times from 10 to 50 targets).
 // Built on demand: cmake --build <build> --target paint_set_bench; run from anywhere.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchSession.h"
+#include "bench/BenchTiming.h"
 #include "bench/ListedDomes.h"
 #include "paint/control/moddbrParam.h"
 #include "paint/control/qmdbrCvApp.h"
@@ -32,9 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace host = halvory::host;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+using halvory::bench::Clock;
+using halvory::bench::Seconds;
 
 IFeature* FeatureNamed(host::HostDocument* doc, int k) {
   IPartDoc* part = nullptr;
@@ -70,6 +70,27 @@ void HostPaintsDome(host::HostDocument* doc, IFeature* feature, double height) {
   doc->AsModelDoc()->WindowRedraw();
 }
 
+// A part of `count` domes (the first 2 mm high, the others 1 mm) written to `file` and opened;
+// null (the reason said) when it does not open.
+host::HostDocument* OpenDomes(host::HostApplication* app, const fs::path& folder, const std::string& file, int count) {
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* doc = app->Open(halvory::bench::WriteListedDomes(folder, file, count, 0.002), 0,
+                                      host::kOpenSilent, "", errors, warnings, reason);
+  if (!doc) std::fprintf(stderr, "%s\n", reason.c_str());
+  return doc;
+}
+
+// Domes 1 to `count` selected in the host, in turn.
+void SelectDomes(host::HostDocument* doc, int count) {
+  for (int k = 1; k <= count; ++k) {
+    IFeature* f = FeatureNamed(doc, k);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    if (f) f->Select2(VARIANT_TRUE, 0, &ok);
+    if (f) f->Release();
+  }
+}
+
 // The run's table; false when the tool's time per target is not flat.
 bool RunTable(const fs::path& folder, host::HostApplication* app, qmdbrCvApp* tool) {
   std::printf("\none source dome painted onto n target domes (the run)\n");
@@ -79,20 +100,9 @@ bool RunTable(const fs::path& folder, host::HostApplication* app, qmdbrCvApp* to
     // The best of three rounds, each on the part opened afresh.
     double run = 1e300, hostSeconds = 1e300;
     for (int round = 0; round < 3; ++round) {
-      long errors = 0, warnings = 0;
-      std::string reason;
-      host::HostDocument* doc = app->Open(halvory::bench::WriteListedDomes(folder, "paint-run-" + std::to_string(n + 1) + ".crvprt", n + 1, 0.002),
-                                          0, host::kOpenSilent, "", errors, warnings, reason);
-      if (!doc) {
-        std::fprintf(stderr, "%s\n", reason.c_str());
-        return false;
-      }
-      for (int k = 1; k <= n + 1; ++k) {
-        IFeature* f = FeatureNamed(doc, k);
-        VARIANT_BOOL ok = VARIANT_FALSE;
-        if (f) f->Select2(VARIANT_TRUE, 0, &ok);
-        if (f) f->Release();
-      }
+      host::HostDocument* doc = OpenDomes(app, folder, "paint-run-" + std::to_string(n + 1) + ".crvprt", n + 1);
+      if (!doc) return false;
+      SelectDomes(doc, n + 1);
       tool->SetSetOpen(true);
       auto* set = new qmdbrCvSet(nullptr);
       tool->SetPaintSet(set);
@@ -132,14 +142,9 @@ bool RunTable(const fs::path& folder, host::HostApplication* app, qmdbrCvApp* to
 }  // namespace
 
 int main() {
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
-  halvory::platform::DefaultUserAgent agent;
-  halvory::platform::ScopedUserAgent scope(agent);
-  const fs::path folder = fs::temp_directory_path() / "halvory-paint-bench";
-  fs::create_directories(folder);
+  const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-paint-bench");
+  if (!session.Loaded()) return 1;
+  const fs::path& folder = session.Folder();
   auto app = host::CreateHostApplication();
   auto* tool = new qmdbrCvApp;
   if (!tool->Init(app.Get())) {
@@ -156,21 +161,10 @@ int main() {
     double init = 1e300, change = 1e300;
     int targets = 0;
     for (int round = 0; round < 3; ++round) {
-      long errors = 0, warnings = 0;
-      std::string reason;
-      host::HostDocument* doc =
-          app->Open(halvory::bench::WriteListedDomes(folder, "paint-" + std::to_string(n + 2) + ".crvprt", n + 2, 0.002), 0, host::kOpenSilent, "", errors, warnings, reason);
-      if (!doc) {
-        std::fprintf(stderr, "%s\n", reason.c_str());
-        return 1;
-      }
+      host::HostDocument* doc = OpenDomes(app.Get(), folder, "paint-" + std::to_string(n + 2) + ".crvprt", n + 2);
+      if (!doc) return 1;
       // The source and the targets selected in the host; the last dome becomes the next source.
-      for (int k = 1; k <= n + 1; ++k) {
-        IFeature* f = FeatureNamed(doc, k);
-        VARIANT_BOOL ok = VARIANT_FALSE;
-        if (f) f->Select2(VARIANT_TRUE, 0, &ok);
-        if (f) f->Release();
-      }
+      SelectDomes(doc, n + 1);
       tool->SetSetOpen(true);
       auto* set = new qmdbrCvSet(nullptr);
       tool->SetPaintSet(set);

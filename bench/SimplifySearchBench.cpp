@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
 #include "featurefind/qmSmallFeatureSearch.h"
 #include "featurefind/qmrvnApp.h"
@@ -62,14 +63,9 @@ std::string WriteSmallFeatures(const fs::path& folder, int n) {
 int main() {
   // Each row as soon as it is measured.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (!LoadLibrary(HALVORY_INSTALL_DIR "/Ostrelo.dll")) {
-    std::fprintf(stderr, "the install folder's loader is missing: build the suite first\n");
-    return 1;
-  }
-  platform::DefaultUserAgent agent;
-  platform::ScopedUserAgent scope(agent);
-  const fs::path folder = fs::temp_directory_path() / "halvory-simplify-bench";
-  fs::create_directories(folder);
+  const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-simplify-bench");
+  if (!session.Loaded()) return 1;
+  const fs::path& folder = session.Folder();
   auto app = host::CreateHostApplication();
   auto* tool = new qmrvnApp;
   tool->Init(app.Get());

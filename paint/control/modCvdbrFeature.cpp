@@ -192,3 +192,16 @@ int DbrIntValue(const moddbrParam* param, int none) {
 }
 
 bool DbrFlagValue(const moddbrParam* param) { return param && param->HasValue() && param->FirstByte() != 0; }
+
+// ---- Wrappers decided by their kind --------------------------------------------------------------
+
+bool modCvdbrKindFeature::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
+  if (!currentParam || currentParam->id != KindId()) return true;
+  if (!KindsAgree(source ? source->FindParam(KindId()) : nullptr, currentParam))
+    ExcludeTypeParams(currentParam, newTarget, TypeIds());
+  return true;
+}
+
+bool modCvdbrKindFeature::KindsAgree(const moddbrParam* from, const moddbrParam* current) const {
+  return from && DbrIntValue(from) == DbrIntValue(current);
+}

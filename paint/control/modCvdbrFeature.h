@@ -156,3 +156,20 @@ int DbrIntValue(const moddbrParam* param, int none = -1);
 bool DbrFlagValue(const moddbrParam* param);
 // A flag's value as a flag parameter holds it.
 inline unsigned char DbrByte(bool on) { return on ? 1 : 0; }
+
+// A wrapper whose kind (its row KindId(), the type rule's row) decides which of its values can go
+// onto a target: from a source without that row, or whose kind does not agree, the target keeps
+// its values of TypeIds() (ExcludeTypeParams). The type rows start excluded.
+class modCvdbrKindFeature : public modCvdbrFeature {
+ public:
+  using modCvdbrFeature::modCvdbrFeature;
+  bool PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
+  bool InitTypeParamState(moddbrParam* param) override { return InitTypeParamStateExcluded(param); }
+
+ protected:
+  virtual int KindId() const = 0;
+  // The values that go only between wrappers of one kind.
+  virtual QMFpArray<long> TypeIds() const = 0;
+  // Whether the source's kind row `from` agrees with this wrapper's `current`: the same code.
+  virtual bool KindsAgree(const moddbrParam* from, const moddbrParam* current) const;
+};

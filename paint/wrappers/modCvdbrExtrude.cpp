@@ -60,7 +60,7 @@ int KindOf(IFeature* feature) {
 }  // namespace dbr_extrude
 
 modCvdbrExtrude::modCvdbrExtrude(IFeature* hostFeature, IModelDoc2* document)
-    : modCvdbrFeature(hostFeature, document) {
+    : modCvdbrKindFeature(hostFeature, document) {
   MakeFeature(dbr_extrude::KindOf(hostFeature));
 }
 
@@ -173,10 +173,4 @@ void modCvdbrExtrude::ApplyValues() {
   if (dbr_extrude::HasMerge(r)) ApplyParam(kDbrExtrudeMerge, r->flags[E::kMerge]);
 }
 
-bool modCvdbrExtrude::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  if (!currentParam || currentParam->id != kDbrExtrudeKind) return true;
-  const moddbrParam* from = source ? source->FindParam(kDbrExtrudeKind) : nullptr;
-  if (!from || DbrIntValue(from) != DbrIntValue(currentParam))
-    ExcludeTypeParams(currentParam, newTarget, dbr_extrude::TypeIds());
-  return true;
-}
+QMFpArray<long> modCvdbrExtrude::TypeIds() const { return dbr_extrude::TypeIds(); }

@@ -35,7 +35,7 @@ enum modCvdbrExtrudeId_e {
   kDbrExtrudeOffsetTranslate2 = 434,
 };
 
-class modCvdbrExtrude : public modCvdbrFeature {
+class modCvdbrExtrude : public modCvdbrKindFeature {
  public:
   // Base extrusion 7 (thin 8), boss 9 (thin 10; also without a definition or its extrude
   // interface), cut 11 (thin 12).
@@ -46,7 +46,10 @@ class modCvdbrExtrude : public modCvdbrFeature {
   // A thin extrusion's total wall is shared out in the target's own ratio of its two walls; the
   // end conditions and the hidden flags are never written.
   void ApplyValues() override;
-  // A source of another kind (or no extrusion) gives this target none of the extrusion's values.
-  bool PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
-  bool InitTypeParamState(moddbrParam* param) override { return InitTypeParamStateExcluded(param); }
+
+ protected:
+  // The kind row: a source of another kind (or no extrusion) gives this target none of the
+  // extrusion's values.
+  int KindId() const override { return kDbrExtrudeKind; }
+  QMFpArray<long> TypeIds() const override;
 };

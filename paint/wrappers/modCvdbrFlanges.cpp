@@ -36,12 +36,64 @@ void SetListed(moddbrParam* p, bool listed) {
   if (p) p->listed = DbrByte(listed);
 }
 
+// The ids an edge or a miter flange gives its relief group, in list order.
+struct ReliefIds {
+  int own, type, notTear, byRatio, ratio, bySize, size1, size2;
+};
+const ReliefIds kEdgeRelief = {kDbrEdgeFlangeOwnRelief,     kDbrEdgeFlangeReliefType,   kDbrEdgeFlangeReliefNotTear,
+                               kDbrEdgeFlangeReliefByRatio, kDbrEdgeFlangeReliefRatio,  kDbrEdgeFlangeReliefBySize,
+                               kDbrEdgeFlangeReliefSize1,   kDbrEdgeFlangeReliefSize2};
+const ReliefIds kMiterRelief = {kDbrMiterFlangeOwnRelief,     kDbrMiterFlangeReliefType,  kDbrMiterFlangeReliefNotTear,
+                                kDbrMiterFlangeReliefByRatio, kDbrMiterFlangeReliefRatio, kDbrMiterFlangeReliefBySize,
+                                kDbrMiterFlangeReliefSize1,   kDbrMiterFlangeReliefSize2};
+
+// The group appended to `w`: the own-relief flag by `ownRule` on `ownRelated`, the type under
+// it, the ratio under its flag for a relief that is not a tear, the sizes for one not by ratio.
+void AddReliefRows(moddbrFeature* w, const ReliefIds& ids, int ownRule, int ownRelated) {
+  w->AddParam(ids.own, 886, moddbrKindFlag, ownRule, ownRelated);
+  w->AddParam(ids.type, 887, moddbrKindEnum32, moddbrRuleWhenBothOn, ids.own, &GetEnumTextMap(qmdbrMapReliefType));
+  w->AddParam(ids.notTear, 0, moddbrKindFlag, moddbrRuleDirect)->listed = 0;
+  w->AddParam(ids.byRatio, 880, moddbrKindFlag, moddbrRuleWhenBothOn, ids.notTear);
+  w->AddParam(ids.ratio, 881, moddbrKindDouble, moddbrRuleWhenBothOn, ids.byRatio);
+  w->AddParam(ids.bySize, 0, moddbrKindFlag, moddbrRuleDirect)->listed = 0;
+  w->AddParam(ids.size1, 882, moddbrKindLength, moddbrRuleWhenBothOn, ids.bySize);
+  w->AddParam(ids.size2, 883, moddbrKindLength, moddbrRuleWhenBothOn, ids.bySize);
+}
+
+// The reader's relief into the rows; the hidden flags set only where the group `applies`.
+template <class Reader>
+void ReadRelief(moddbrFeature* w, const ReliefIds& ids, const Reader& r, bool applies) {
+  auto set = [w](int id, const auto& v) {
+    if (moddbrParam* p = w->FindParam(id)) p->SetValue(&v);
+  };
+  const bool notTear = applies && r.groupFlag.value && r.groupKind.value != 2;
+  set(ids.own, DbrByte(r.groupFlag.value));
+  set(ids.type, int(r.groupKind.value));
+  set(ids.byRatio, DbrByte(r.ratioFlag.value));
+  set(ids.ratio, r.ratio.value);
+  set(ids.notTear, DbrByte(notTear));
+  set(ids.bySize, DbrByte(notTear && !r.ratioFlag.value));
+  set(ids.size1, r.groupLength1.value);
+  set(ids.size2, r.groupLength2.value);
+}
+
+// The rows into the reader's relief (a row without a value writes the field's zero).
+template <class Reader>
+void ApplyRelief(const moddbrFeature* w, const ReliefIds& ids, Reader& r) {
+  DbrApplyParam(w->FindParam(ids.own), r.groupFlag, true);
+  DbrApplyParam(w->FindParam(ids.type), r.groupKind, true);
+  DbrApplyParam(w->FindParam(ids.byRatio), r.ratioFlag, true);
+  DbrApplyParam(w->FindParam(ids.ratio), r.ratio, true);
+  DbrApplyParam(w->FindParam(ids.size1), r.groupLength1, true);
+  DbrApplyParam(w->FindParam(ids.size2), r.groupLength2, true);
+}
+
 }  // namespace dbr_flanges
 
 // ---- Base flanges -------------------------------------------------------------------------------
 
 modCvdbrBaseFlange::modCvdbrBaseFlange(IFeature* hostFeature, IModelDoc2* document)
-    : modCvdbrFeature(hostFeature, document) {
+    : modCvdbrKindFeature(hostFeature, document) {
   MakeFeature(qmsrvFeatBaseFlange);
 }
 
@@ -205,17 +257,15 @@ bool modCvdbrBaseFlange::InitCustomParamState(moddbrParam* param) {
   return true;
 }
 
-bool modCvdbrBaseFlange::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  const moddbrParam* from = source ? source->FindParam(kDbrBaseFlangeProfile) : nullptr;
-  const int s = DbrIntValue(from, 0);
-  if (from && s != 0 && s == DbrIntValue(currentParam, 0)) return true;
-  ExcludeTypeParams(currentParam, newTarget,
-                    DbrIdList({kDbrBaseFlangeProfile, kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped,
-                               kDbrBaseFlangeDepth, kDbrBaseFlangeOffsetDepth, kDbrBaseFlangeOffsetReversed}));
-  return true;
+QMFpArray<long> modCvdbrBaseFlange::TypeIds() const {
+  return DbrIdList({kDbrBaseFlangeProfile, kDbrBaseFlangeRadius, kDbrBaseFlangeEndType, kDbrBaseFlangeFlipped,
+                    kDbrBaseFlangeDepth, kDbrBaseFlangeOffsetDepth, kDbrBaseFlangeOffsetReversed});
 }
 
-bool modCvdbrBaseFlange::InitTypeParamState(moddbrParam* param) { return InitTypeParamStateExcluded(param); }
+bool modCvdbrBaseFlange::KindsAgree(const moddbrParam* from, const moddbrParam* current) const {
+  const int s = DbrIntValue(from, 0);
+  return from && s != 0 && s == DbrIntValue(current, 0);
+}
 
 CString modCvdbrBaseFlange::GetTypeText(int) { return LoadToolString(dbr_flanges::kBaseFlangeTypeText); }
 
@@ -251,15 +301,7 @@ void modCvdbrEdgeFlange::BuildParams() {
   AddParam(kDbrEdgeFlangeOffsetType, 876, moddbrKindEnum32, moddbrRuleCustom, -1, endTypes)->listed = DbrByte(offset);
   AddParam(kDbrEdgeFlangeOffsetDistance, 877, moddbrKindLength, moddbrRuleCustom)->listed = DbrByte(distance);
   AddParam(kDbrEdgeFlangeOffsetSide, 879, moddbrKindEnum8, moddbrRuleCustom, -1, onOff)->listed = DbrByte(distance);
-  AddParam(kDbrEdgeFlangeOwnRelief, 886, moddbrKindFlag, moddbrRuleDirect);
-  AddParam(kDbrEdgeFlangeReliefType, 887, moddbrKindEnum32, moddbrRuleWhenBothOn, kDbrEdgeFlangeOwnRelief,
-           &GetEnumTextMap(qmdbrMapReliefType));
-  AddParam(kDbrEdgeFlangeReliefNotTear, 0, moddbrKindFlag, moddbrRuleDirect)->listed = 0;
-  AddParam(kDbrEdgeFlangeReliefByRatio, 880, moddbrKindFlag, moddbrRuleWhenBothOn, kDbrEdgeFlangeReliefNotTear);
-  AddParam(kDbrEdgeFlangeReliefRatio, 881, moddbrKindDouble, moddbrRuleWhenBothOn, kDbrEdgeFlangeReliefByRatio);
-  AddParam(kDbrEdgeFlangeReliefBySize, 0, moddbrKindFlag, moddbrRuleDirect)->listed = 0;
-  AddParam(kDbrEdgeFlangeReliefSize1, 882, moddbrKindLength, moddbrRuleWhenBothOn, kDbrEdgeFlangeReliefBySize);
-  AddParam(kDbrEdgeFlangeReliefSize2, 883, moddbrKindLength, moddbrRuleWhenBothOn, kDbrEdgeFlangeReliefBySize);
+  AddReliefRows(this, kEdgeRelief, moddbrRuleDirect, -1);
   AddParam(kDbrEdgeFlangeReliefTear, 0, moddbrKindFlag, moddbrRuleDirect)->listed = 0;
   AddParam(kDbrEdgeFlangeReliefOption, 884, moddbrKindEnum32, moddbrRuleWhenBothOn, kDbrEdgeFlangeReliefTear,
            &GetEnumTextMap(qmdbrMapEdgeFlangeRelief));
@@ -287,17 +329,8 @@ void modCvdbrEdgeFlange::ReadValues() {
   SetParam(kDbrEdgeFlangeOffsetType, int(r->secondExtentKind.value));
   SetParam(kDbrEdgeFlangeOffsetDistance, r->secondExtentLength.value);
   SetParam(kDbrEdgeFlangeOffsetSide, DbrByte(r->secondExtentFlag.value));
-  SetParam(kDbrEdgeFlangeOwnRelief, DbrByte(r->groupFlag.value));
-  SetParam(kDbrEdgeFlangeReliefType, int(r->groupKind.value));
-  SetParam(kDbrEdgeFlangeReliefByRatio, DbrByte(r->ratioFlag.value));
-  SetParam(kDbrEdgeFlangeReliefRatio, r->ratio.value);
-  const bool own = r->groupFlag.value;
-  const bool tear = r->groupKind.value == 2;
-  SetParam(kDbrEdgeFlangeReliefTear, DbrByte(own && tear));
-  SetParam(kDbrEdgeFlangeReliefNotTear, DbrByte(own && !tear));
-  SetParam(kDbrEdgeFlangeReliefBySize, DbrByte(own && !tear && !r->ratioFlag.value));
-  SetParam(kDbrEdgeFlangeReliefSize1, r->groupLength1.value);
-  SetParam(kDbrEdgeFlangeReliefSize2, r->groupLength2.value);
+  dbr_flanges::ReadRelief(this, dbr_flanges::kEdgeRelief, *r, true);
+  SetParam(kDbrEdgeFlangeReliefTear, DbrByte(r->groupFlag.value && r->groupKind.value == 2));
   SetParam(kDbrEdgeFlangeReliefOption, int(r->groupOption.value));
   SetParam(kDbrEdgeFlangeCustomAllowance, DbrByte(r->ownAllowance.value));
   DbrReadAllowance(this, dbr_flanges::kEdgeAllowance, r->bendAllowance.value, r->ownAllowance.value);
@@ -319,12 +352,7 @@ void modCvdbrEdgeFlange::ApplyValues() {
   ApplyParamOrZero(kDbrEdgeFlangeOffsetType, r->secondExtentKind);
   ApplyParamOrZero(kDbrEdgeFlangeOffsetDistance, r->secondExtentLength);
   ApplyParamOrZero(kDbrEdgeFlangeOffsetSide, r->secondExtentFlag);
-  ApplyParamOrZero(kDbrEdgeFlangeOwnRelief, r->groupFlag);
-  ApplyParamOrZero(kDbrEdgeFlangeReliefType, r->groupKind);
-  ApplyParamOrZero(kDbrEdgeFlangeReliefByRatio, r->ratioFlag);
-  ApplyParamOrZero(kDbrEdgeFlangeReliefRatio, r->ratio);
-  ApplyParamOrZero(kDbrEdgeFlangeReliefSize1, r->groupLength1);
-  ApplyParamOrZero(kDbrEdgeFlangeReliefSize2, r->groupLength2);
+  dbr_flanges::ApplyRelief(this, dbr_flanges::kEdgeRelief, *r);
   ApplyParamOrZero(kDbrEdgeFlangeReliefOption, r->groupOption);
   ApplyParamOrZero(kDbrEdgeFlangeCustomAllowance, r->ownAllowance);
   DbrApplyAllowance(this, dbr_flanges::kEdgeAllowance, r->bendAllowance.value);
@@ -410,15 +438,7 @@ void modCvdbrMiterFlange::BuildParams() {
   DbrAddAllowanceRows(this, dbr_flanges::kMiterAllowance, moddbrRuleWhenBothOn, kDbrMiterFlangeCustomAllowance,
                       r ? r->bendAllowance.value : nullptr);
   AddParam(kDbrMiterFlangeOffset, 0, moddbrKindFlag, moddbrRuleDirect)->listed = 0;
-  AddParam(kDbrMiterFlangeOwnRelief, 886, moddbrKindFlag, moddbrRuleWhenBothOn, kDbrMiterFlangeOffset);
-  AddParam(kDbrMiterFlangeReliefType, 887, moddbrKindEnum32, moddbrRuleWhenBothOn, kDbrMiterFlangeOwnRelief,
-           &GetEnumTextMap(qmdbrMapReliefType));
-  AddParam(kDbrMiterFlangeReliefNotTear, 0, moddbrKindFlag, moddbrRuleDirect)->listed = 0;
-  AddParam(kDbrMiterFlangeReliefByRatio, 880, moddbrKindFlag, moddbrRuleWhenBothOn, kDbrMiterFlangeReliefNotTear);
-  AddParam(kDbrMiterFlangeReliefRatio, 881, moddbrKindDouble, moddbrRuleWhenBothOn, kDbrMiterFlangeReliefByRatio);
-  AddParam(kDbrMiterFlangeReliefBySize, 0, moddbrKindFlag, moddbrRuleDirect)->listed = 0;
-  AddParam(kDbrMiterFlangeReliefSize1, 882, moddbrKindLength, moddbrRuleWhenBothOn, kDbrMiterFlangeReliefBySize);
-  AddParam(kDbrMiterFlangeReliefSize2, 883, moddbrKindLength, moddbrRuleWhenBothOn, kDbrMiterFlangeReliefBySize);
+  dbr_flanges::AddReliefRows(this, dbr_flanges::kMiterRelief, moddbrRuleWhenBothOn, kDbrMiterFlangeOffset);
   modCvdbrFeature::BuildParams();
 }
 
@@ -434,16 +454,8 @@ void modCvdbrMiterFlange::ReadValues() {
   SetParam(kDbrMiterFlangeStartOffset, r->length3.value);
   SetParam(kDbrMiterFlangeEndOffset, r->length4.value);
   const bool offset = r->length3.value > dbr_flanges::kNoOffset || r->length4.value > dbr_flanges::kNoOffset;
-  const bool notTear = offset && r->groupFlag.value && r->groupKind.value != 2;
   SetParam(kDbrMiterFlangeOffset, DbrByte(offset));
-  SetParam(kDbrMiterFlangeReliefBySize, DbrByte(notTear && !r->ratioFlag.value));
-  SetParam(kDbrMiterFlangeReliefNotTear, DbrByte(notTear));
-  SetParam(kDbrMiterFlangeOwnRelief, DbrByte(r->groupFlag.value));
-  SetParam(kDbrMiterFlangeReliefType, int(r->groupKind.value));
-  SetParam(kDbrMiterFlangeReliefByRatio, DbrByte(r->ratioFlag.value));
-  SetParam(kDbrMiterFlangeReliefRatio, r->ratio.value);
-  SetParam(kDbrMiterFlangeReliefSize1, r->groupLength1.value);
-  SetParam(kDbrMiterFlangeReliefSize2, r->groupLength2.value);
+  dbr_flanges::ReadRelief(this, dbr_flanges::kMiterRelief, *r, offset);
   SetParam(kDbrMiterFlangeCustomAllowance, DbrByte(r->ownAllowance.value));
   DbrReadAllowance(this, dbr_flanges::kMiterAllowance, r->bendAllowance.value, r->ownAllowance.value);
 }
@@ -458,12 +470,7 @@ void modCvdbrMiterFlange::ApplyValues() {
   ApplyParamOrZero(kDbrMiterFlangeGap, r->length2);
   ApplyParamOrZero(kDbrMiterFlangeStartOffset, r->length3);
   ApplyParamOrZero(kDbrMiterFlangeEndOffset, r->length4);
-  ApplyParamOrZero(kDbrMiterFlangeOwnRelief, r->groupFlag);
-  ApplyParamOrZero(kDbrMiterFlangeReliefType, r->groupKind);
-  ApplyParamOrZero(kDbrMiterFlangeReliefByRatio, r->ratioFlag);
-  ApplyParamOrZero(kDbrMiterFlangeReliefRatio, r->ratio);
-  ApplyParamOrZero(kDbrMiterFlangeReliefSize1, r->groupLength1);
-  ApplyParamOrZero(kDbrMiterFlangeReliefSize2, r->groupLength2);
+  dbr_flanges::ApplyRelief(this, dbr_flanges::kMiterRelief, *r);
   ApplyParamOrZero(kDbrMiterFlangeCustomAllowance, r->ownAllowance);
   DbrApplyAllowance(this, dbr_flanges::kMiterAllowance, r->bendAllowance.value);
 }

@@ -89,7 +89,7 @@ enum modCvdbrFlangesId_e {
   kDbrMiterFlangeIsDeduction = 826,
 };
 
-class modCvdbrBaseFlange : public modCvdbrFeature {
+class modCvdbrBaseFlange : public modCvdbrKindFeature {
  public:
   modCvdbrBaseFlange(IFeature* hostFeature, IModelDoc2* document);
   ~modCvdbrBaseFlange() override;
@@ -104,10 +104,13 @@ class modCvdbrBaseFlange : public modCvdbrFeature {
   // flanges whose first ends agree.
   bool PaintCustomParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
   bool InitCustomParamState(moddbrParam* param) override;
-  // The end group goes only between flanges of one count of open chains (not none).
-  bool PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
-  bool InitTypeParamState(moddbrParam* param) override;
   CString GetTypeText(int type) override;
+
+ protected:
+  // The end group goes only between flanges of one count of open chains (not none).
+  int KindId() const override { return kDbrBaseFlangeProfile; }
+  QMFpArray<long> TypeIds() const override;
+  bool KindsAgree(const moddbrParam* from, const moddbrParam* current) const override;
 };
 
 class modCvdbrEdgeFlange : public modCvdbrFeature {

@@ -60,7 +60,7 @@ void DbrApplyWallTotal(const moddbrParam* total, bool bothSides, modParam<double
 }
 
 modCvdbrRevolve::modCvdbrRevolve(IFeature* hostFeature, IModelDoc2* document)
-    : modCvdbrFeature(hostFeature, document) {
+    : modCvdbrKindFeature(hostFeature, document) {
   MakeFeature(dbr_revolve::KindOf(hostFeature));
 }
 
@@ -105,9 +105,4 @@ void modCvdbrRevolve::ApplyValues() {
   if (dbr_revolve::HasMerge(r)) ApplyParam(kDbrRevolveMerge, r->merge);
 }
 
-bool modCvdbrRevolve::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  if (!currentParam || currentParam->id != kDbrRevolveKind) return true;
-  const moddbrParam* from = source ? source->FindParam(kDbrRevolveKind) : nullptr;
-  if (!from || DbrIntValue(from) != DbrIntValue(currentParam)) ExcludeTypeParams(currentParam, newTarget, dbr_revolve::TypeIds());
-  return true;
-}
+QMFpArray<long> modCvdbrRevolve::TypeIds() const { return dbr_revolve::TypeIds(); }

@@ -15,7 +15,7 @@ enum modCvdbrRevolveId_e {
   kDbrRevolveMerge = 101,
 };
 
-class modCvdbrRevolve : public modCvdbrFeature {
+class modCvdbrRevolve : public modCvdbrKindFeature {
  public:
   // Boss and thin from the definition: cut 14, thin cut 15, boss 16 (also without a definition
   // or its revolve interface), thin boss 17.
@@ -25,9 +25,12 @@ class modCvdbrRevolve : public modCvdbrFeature {
   void ReadValues() override;
   // A thin revolution's total wall is shared out in the target's own ratio of its two walls.
   void ApplyValues() override;
-  // A source of another kind (or no revolution) gives this target none of the revolve's values.
-  bool PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
-  bool InitTypeParamState(moddbrParam* param) override { return InitTypeParamStateExcluded(param); }
+
+ protected:
+  // The kind row: a source of another kind (or no revolution) gives this target none of the
+  // revolve's values.
+  int KindId() const override { return kDbrRevolveKind; }
+  QMFpArray<long> TypeIds() const override;
 };
 
 // A total wall shared out in the ratio of two walls (`second` 0 for a wall on one side): the

@@ -141,7 +141,7 @@ void PaintTangentValue(moddbrParam* currentParam, moddbrFeature* source, moddbrF
 // ---- Sweeps -------------------------------------------------------------------------------------
 
 modCvdbrSweepBase::modCvdbrSweepBase(IFeature* hostFeature, IModelDoc2* document, const DbrSweepIds& ids)
-    : modCvdbrFeature(hostFeature, document), m_ids(ids) {
+    : modCvdbrKindFeature(hostFeature, document), m_ids(ids) {
   MakeFeature(dbr_sweep_loft::DefinitionIsBoss<ISweepFeatureData>(hostFeature) ? qmsrvFeatSweep : qmsrvFeatCutSweep);
 }
 
@@ -234,13 +234,6 @@ QMFpArray<long> modCvdbrSweepBase::TypeIds() const {
                               m_ids.propagation, m_ids.startTangency, m_ids.endTangency, m_ids.guideCount});
 }
 
-bool modCvdbrSweepBase::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  if (!currentParam || currentParam->id != m_ids.kind) return true;
-  const moddbrParam* from = source ? source->FindParam(m_ids.kind) : nullptr;
-  if (!from || DbrIntValue(from) != DbrIntValue(currentParam)) ExcludeTypeParams(currentParam, newTarget, TypeIds());
-  return true;
-}
-
 modCvdbrSweep::modCvdbrSweep(IFeature* hostFeature, IModelDoc2* document)
     : modCvdbrSweepBase(hostFeature, document, dbr_sweep_loft::kSweepIds) {}
 
@@ -284,7 +277,7 @@ CString modCvdbrThinSweep::GetTypeText(int) { return LoadToolString(727); }
 // ---- Lofts --------------------------------------------------------------------------------------
 
 modCvdbrLoftBase::modCvdbrLoftBase(IFeature* hostFeature, IModelDoc2* document, const DbrLoftIds& ids)
-    : modCvdbrFeature(hostFeature, document), m_ids(ids) {
+    : modCvdbrKindFeature(hostFeature, document), m_ids(ids) {
   MakeFeature(dbr_sweep_loft::DefinitionIsBoss<ILoftFeatureData>(hostFeature) ? qmsrvFeatLoft : qmsrvFeatCutLoft);
 }
 
@@ -373,13 +366,6 @@ bool modCvdbrLoftBase::InitCustomParamState(moddbrParam* param) {
 QMFpArray<long> modCvdbrLoftBase::TypeIds() const {
   return dbr_sweep_loft::Ids({m_ids.kind, m_ids.maintainTangency, m_ids.merge, m_ids.close, m_ids.startType,
                               m_ids.endType, m_ids.startLength, m_ids.startAll, m_ids.endLength, m_ids.endAll});
-}
-
-bool modCvdbrLoftBase::PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) {
-  if (!currentParam || currentParam->id != m_ids.kind) return true;
-  const moddbrParam* from = source ? source->FindParam(m_ids.kind) : nullptr;
-  if (!from || DbrIntValue(from) != DbrIntValue(currentParam)) ExcludeTypeParams(currentParam, newTarget, TypeIds());
-  return true;
 }
 
 modCvdbrLoft::modCvdbrLoft(IFeature* hostFeature, IModelDoc2* document)

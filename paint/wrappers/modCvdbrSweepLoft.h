@@ -87,7 +87,7 @@ struct DbrLoftIds {
 };
 
 // What the plain and the thin sweep wrappers share, by their ids.
-class modCvdbrSweepBase : public modCvdbrFeature {
+class modCvdbrSweepBase : public modCvdbrKindFeature {
  public:
   // Cut 23 when the sweep definition answers no boss, else (also without it) boss 22.
   modCvdbrSweepBase(IFeature* hostFeature, IModelDoc2* document, const DbrSweepIds& ids);
@@ -100,19 +100,18 @@ class modCvdbrSweepBase : public modCvdbrFeature {
   // always, 4 to 7 never), end tangencies of types 0 and 1 only.
   bool PaintCustomParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
   bool InitCustomParamState(moddbrParam* param) override;
-  bool PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
-  bool InitTypeParamState(moddbrParam* param) override { return InitTypeParamStateExcluded(param); }
 
  protected:
   // The sweep's own values in list order.
   void AppendSweepParams();
+  int KindId() const override { return m_ids.kind; }
   // The type values a source of another kind leaves alone.
-  virtual QMFpArray<long> TypeIds() const;
+  QMFpArray<long> TypeIds() const override;
   bool Boss() const;
   DbrSweepIds m_ids;
 };
 
-class modCvdbrLoftBase : public modCvdbrFeature {
+class modCvdbrLoftBase : public modCvdbrKindFeature {
  public:
   // Cut 26 when the loft definition answers no boss, else (also without it) boss 25.
   modCvdbrLoftBase(IFeature* hostFeature, IModelDoc2* document, const DbrLoftIds& ids);
@@ -124,12 +123,11 @@ class modCvdbrLoftBase : public modCvdbrFeature {
   // of one constraint that is not 0.
   bool PaintCustomParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
   bool InitCustomParamState(moddbrParam* param) override;
-  bool PaintTypeParam(moddbrParam* currentParam, moddbrFeature* source, moddbrFeature* newTarget) override;
-  bool InitTypeParamState(moddbrParam* param) override { return InitTypeParamStateExcluded(param); }
 
  protected:
   void AppendLoftParams();
-  virtual QMFpArray<long> TypeIds() const;
+  int KindId() const override { return m_ids.kind; }
+  QMFpArray<long> TypeIds() const override;
   bool Boss() const;
   DbrLoftIds m_ids;
 };

@@ -95,7 +95,7 @@ void CPropertySheet::ActivateBuilt(int index) {
   if (!page->m_hWnd) {
     halvory::platform::DialogTemplate t;
     if (page->m_nIDTemplate != 0 &&
-        !halvory::platform::LoadDialogTemplate(AfxGetResourceHandle(), page->m_nIDTemplate, t))
+        !halvory::platform::LoadDialogTemplate(m_hTemplates ? m_hTemplates : AfxGetResourceHandle(), page->m_nIDTemplate, t))
       return;
     t.id = page->m_nIDTemplate;
     page->CreateFromTemplate(t, this, /*child=*/true);
@@ -151,6 +151,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
   if (pParentWnd) m_pParentWnd = pParentWnd;
   const bool child = (dwStyle & WS_CHILD) != 0;
   if (child && !m_pParentWnd) return FALSE;
+  m_hTemplates = AfxGetResourceHandle();
   halvory::platform::DialogTemplate t;
   t.caption = m_caption.str();
   if (!CreateFromTemplate(t, m_pParentWnd, child)) return FALSE;
@@ -178,6 +179,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
 
 INT_PTR CPropertySheet::DoModal() {
   if (m_hWnd || m_modalRunning || m_pages.empty()) return -1;
+  m_hTemplates = AfxGetResourceHandle();
   m_ended = false;
   m_nModalResult = -1;
   if (!CreateModalWindow()) return -1;

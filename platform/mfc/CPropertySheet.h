@@ -111,6 +111,9 @@ class CPropertySheet : public CDialog {
 
   CTabCtrl m_tab;
   bool m_modeless = false;
+  // The resource library current when the window was made: pages made later (on their first
+  // activation) take their templates from it, whichever library is current then.
+  HINSTANCE m_hTemplates = nullptr;
 
   CString m_caption;
   std::vector<CPropertyPage*> m_pages;

@@ -11,6 +11,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "compare/geometry/CAddInApp.h"
@@ -21,10 +22,12 @@
 #include "compare/geometry/CFaceDetails.h"
 #include "compare/geometry/CNVTDialogOpenPartFiles.h"
 #include "compare/geometry/CNuvantaDriver.h"
+#include "compare/geometry/CNvtToolTexts.h"
 #include "compare/geometry/CResultDlg.h"
 #include "compare/geometry/qmnvtCvAPI.h"
 #include "compare/geometry/qmnvtCvFace.h"
 #include "compare/geometry/qmnvtFaceNode.h"
+#include "compare/geometry/qmnvtcvCmdNuvanta.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CResHandleScope.h"
@@ -46,6 +49,8 @@
 
 namespace halvory::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 enum class RdPair { Plates, Copies, Assemblies };
 
@@ -573,6 +578,32 @@ TEST_F(ResultDlgTest, CommandsOfAHostingWindow) {
   EXPECT_EQ(m_pTheApp->GetCurrentDiffSet(), nullptr);
   EXPECT_TRUE(m_pTheApp->GetDiffSets().empty());
   EXPECT_EQ(CResultDlg::GetLiveCount(), 0) << "the dialog freed itself with its window";
+}
+
+// A report written from the dialog is the one the comparison's journal line names, with its
+// attach option: the line plays the comparison back into that report folder.
+TEST_F(ResultDlgTest, TheJournalLineNamesTheWrittenReport) {
+  CDiffSet* set = Compare(RdPair::Plates);
+  ASSERT_NE(set, nullptr);
+  CResultDlg* d = Open(set, false, true);
+  ASSERT_NE(d->GetCompareCmd(), nullptr);
+  EXPECT_EQ(d->GetCompareCmd()->reportPath.str(), m_dir.Path() + "/plate-a") << "beside document 1 until written";
+  CString name = "plates", folder = CString(m_dir.Path());
+  int attach = 1, open = 0;
+  CPtrArray args;
+  for (void* p : {static_cast<void*>(&name), static_cast<void*>(&folder), static_cast<void*>(&attach),
+                  static_cast<void*>(&open)})
+    args.Add(p);
+  EXPECT_EQ(d->OnCommand(CResultDlg::kCommandSilentReport, reinterpret_cast<LPARAM>(&args)), 1);
+  // The report folder is named after the report and the tool, in the report repository.
+  const std::string written = d->GetCompareCmd()->reportPath.str();
+  EXPECT_TRUE(fs::is_regular_file(fs::path(written) / "qmReport" / "details.htm")) << written;
+  EXPECT_EQ(fs::path(written).filename().string(), "plates - " + LoadToolString(97).str());
+  EXPECT_TRUE(d->GetCompareCmd()->attach);
+  const std::string line = d->GetCompareCmd()->GetText().str();
+  EXPECT_NE(line.find(", 2, 2, \"" + written + "\", True, True)"), std::string::npos) << line;
+  d->SendMessage(WM_CLOSE, 0, 0);
+  m_pTheApp->GetQMAdmin()->UnSkipPlayBack(2, m_host.Get());
 }
 
 // Closing with the control's window proposes saving (the shown results go into document 1 as

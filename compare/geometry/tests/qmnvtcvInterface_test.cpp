@@ -20,6 +20,7 @@
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/BstrArg.h"
 #include "framework/CSettingsKey.h"
+#include "framework/FolderZip.h"
 #include "framework/tests/ModelDocFixture.h"
 #include "journal/qmMacrocvObject.h"
 #include "platform/com/Dispatch.h"
@@ -278,6 +279,66 @@ TEST_F(ByPathTest, TheResultDialogRefusesCloseAndSave) {
   EXPECT_TRUE(m_pTheApp->GetDiffSets().empty());
   EXPECT_EQ(Close(), 7007);
   m_pTheApp->GetQMAdmin()->UnSkipPlayBack(2, m_host.Get());
+}
+
+// Output 0 writes the report and shows nothing, even with the control's window; SaveReport's
+// location codes pass through (13 for a folder there already unless overwriting, 15 for a name
+// no file can have). With attach 1 each document carries the report just written, packed under
+// its file name; an archive there already answers 30 unless overwriting and the other document
+// still gets its own; a call without a report attaches nothing.
+TEST_F(ByPathTest, TheReportAndItsArchives) {
+  const std::string c = WriteBoxPart("boxc.crvprt", 0.03, 0.02, 0.02);
+  const std::string d = WriteBoxPart("boxd.crvprt", 0.02, 0.03, 0.02);
+  qmError_e code = qmErrNone;
+  qmnvtCvAPI::SaveReport(CString(Report("none")), 1, code);
+  EXPECT_EQ(code, qmErrNoComparison);
+  GiveControlWindow();
+  EXPECT_EQ(Nuvanta2(m_a, "", m_b, "", 0, 0, Report("plain"), true, true), 0);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->GetResultDialog(), nullptr) << "output 0 shows nothing";
+  EXPECT_TRUE(fs::is_regular_file(fs::path(Report("plain")) / "qmReport" / "details.htm"));
+  CAddInDoc* docA = Current()->GetDoc1();
+  CAddInDoc* docB = Current()->GetDoc2();
+  // The archive holds the report folder's files.
+  const CString stored = docA->GetAttachmentPath("boxa.crvprt.hvr");
+  ASSERT_FALSE(stored.IsEmpty());
+  EXPECT_TRUE(docB->HasAttachment("boxb.crvprt.hvr"));
+  {
+    com::ComPtr<IModelDocExtension> extension;
+    IModelDoc2* model = docA->GetModelDoc2();
+    model->GetExtension(extension.Put());
+    model->Release();
+    const std::string copy = m_dir / "copy.hvr", unpacked = m_dir / "unpacked";
+    VARIANT_BOOL extracted = VARIANT_FALSE;
+    extension->ExtractAttachment(BstrArg(stored), BstrArg(CString(copy)), &extracted);
+    ASSERT_TRUE(extracted);
+    fs::create_directories(unpacked);
+    ASSERT_EQ(UnzipToFolder(CString(copy), CString(unpacked)), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(unpacked) / "qmReport" / "details.htm"));
+  }
+  EXPECT_EQ(Close(), 0);
+  m_pTheApp->SetCtrlWnd(nullptr);
+  struct Case {
+    const char* what;
+    std::string p2, report;
+    bool attach, overwrite;
+    long code;
+  } const cases[] = {
+      {"the report folder there already", m_b, Report("plain"), true, false, 13},
+      {"a name no file can have", m_b, Report("bad|name"), true, true, 15},
+      {"archive 1 there already", c, Report("second"), true, false, 30},
+      {"no report, no archive", d, Report("unwritten"), true, true, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const long output = k.code == 0 ? 1 : 2;
+    EXPECT_EQ(Nuvanta2(m_a, "", k.p2, "", 0, output, k.report, k.attach, k.overwrite), k.code);
+    ASSERT_NE(Current(), nullptr);
+    const std::string archive2 = fs::path(k.p2).filename().string() + ".hvr";
+    EXPECT_EQ(Current()->GetDoc2()->HasAttachment(CString(archive2)), k.code == 30 || k.p2 == m_b) << archive2;
+    EXPECT_EQ(Close(), 0);
+  }
+  EXPECT_FALSE(fs::exists(Report("unwritten")));
 }
 
 // Operation 0 refuses assemblies with 27; operation 2 runs the volume comparison alone and ends

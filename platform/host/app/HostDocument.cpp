@@ -605,15 +605,32 @@ ComponentRecord* HostDocument::FindComponent(const std::string& key) {
   size_t start = 0;
   while (start <= key.size()) {
     size_t slash = key.find('/', start);
-    std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    found = nullptr;
-    for (auto& c : *list)
-      if (c.name == part) found = &c;
+    found = Sibling(*list, key.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
     if (!found) return nullptr;
     if (slash == std::string::npos) break;
     list = &found->children;
     start = slash + 1;
   }
+  return found;
+}
+
+ComponentRecord* HostDocument::Sibling(std::vector<ComponentRecord>& list, const std::string& name) {
+  // Lists of lists long gone are let go now and then.
+  if (m_siblingIndex.size() > 4096) m_siblingIndex.clear();
+  SiblingIndex& index = m_siblingIndex[&list];
+  if (index.data != list.data() || index.size != list.size()) {
+    index.data = list.data();
+    index.size = list.size();
+    index.at.clear();
+    for (size_t i = 0; i < list.size(); ++i) index.at[list[i].name] = i;
+  }
+  auto it = index.at.find(name);
+  if (it != index.at.end() && it->second < list.size() && list[it->second].name == name) return &list[it->second];
+  // Not indexed under that name, or renamed since: the walk, and the list indexed again next time.
+  ComponentRecord* found = nullptr;
+  for (auto& c : list)
+    if (c.name == name) found = &c;
+  if (found) index.data = nullptr;
   return found;
 }
 

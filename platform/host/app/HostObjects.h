@@ -1125,6 +1125,16 @@ class HostDocument final
   // sub-features or -1): checked against the records before it is used, so a stale hint only
   // costs a search.
   mutable std::map<long, std::pair<std::size_t, std::ptrdiff_t>> m_featureHints;
+  // The components of each list of siblings by name (the last of a name, as a walk of the list
+  // finds it), with the list's storage and length when it was indexed: a list moved or resized
+  // since is indexed again, and an index whose record was renamed is not believed.
+  struct SiblingIndex {
+    const ComponentRecord* data = nullptr;
+    std::size_t size = 0;
+    std::map<std::string, std::size_t> at;
+  };
+  std::map<const std::vector<ComponentRecord>*, SiblingIndex> m_siblingIndex;
+  ComponentRecord* Sibling(std::vector<ComponentRecord>& list, const std::string& name);
   // IsParametric's answer (-1: none) and the features it was given for.
   int m_parametricAnswer = -1;
   std::size_t m_parametricCount = 0;

@@ -2,6 +2,11 @@
 // parent chain, its tab strip, and the owner's OK and Cancel reaching each built page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/Afx.h"
 
 namespace halvory::test {
@@ -98,6 +103,48 @@ TEST(ChildPropertySheet, LivesInsideADialogsTabControl) {
   owner.DestroyWindow();
   EXPECT_FALSE(::IsWindow(sheet.GetSafeHwnd()));
   EXPECT_EQ(general.GetSafeHwnd(), nullptr);
+}
+
+// A sheet made inside one tool's resource library and shown in another tool's dialog: a page
+// made on its first activation takes its template from the library of the sheet's creation,
+// whichever library is current when the user switches to it.
+TEST(ChildPropertySheet, LaterPagesComeFromTheCreatorsLibrary) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("HALVORY_TEST_TMP");
+  const fs::path root = base ? fs::path(base) : fs::temp_directory_path();
+  fs::create_directories(root);
+  std::string pattern = (root / "sheet-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir(pattern);
+  std::ofstream(dir / "Owner.json") << R"({"language": "english", "strings": {}, "dialogs": {}})";
+  std::ofstream(dir / "Maker.json") << R"({"language": "english", "strings": {}, "dialogs": {
+    "500": {"caption": "First", "rect": [0, 0, 100, 50], "controls": [{"id": 600, "kind": "edit", "rect": [0, 0, 50, 12]}]},
+    "501": {"caption": "Second", "rect": [0, 0, 100, 50], "controls": [{"id": 601, "kind": "checkbox", "caption": "On", "rect": [0, 0, 50, 12]}]}}})";
+  HINSTANCE owner = platform::LoadResourceLibrary((dir / "Owner.json").string());
+  HINSTANCE maker = platform::LoadResourceLibrary((dir / "Maker.json").string());
+  ASSERT_TRUE(owner && maker) << platform::LastResourceError();
+  const HINSTANCE before = AfxGetResourceHandle();
+  {
+    OwnerDialog dialog;
+    ASSERT_TRUE(dialog.Build());
+    CPropertySheet sheet("Embedded");
+    CPropertyPage first(500), second(501);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    AfxSetResourceHandle(maker);
+    ASSERT_TRUE(sheet.Create(dialog.GetDlgItem(kTab), WS_CHILD));
+    AfxSetResourceHandle(owner);
+    EXPECT_NE(first.GetDlgItem(600), nullptr);
+    EXPECT_EQ(second.GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    EXPECT_NE(second.GetDlgItem(601), nullptr);
+    sheet.DestroyWindow();
+    dialog.DestroyWindow();
+  }
+  AfxSetResourceHandle(before);
+  platform::FreeResourceLibrary(owner);
+  platform::FreeResourceLibrary(maker);
+  fs::remove_all(dir);
 }
 
 TEST(ChildPropertySheet, RefusedWithoutPagesOrParent) {

@@ -131,6 +131,49 @@ TEST_F(HostTest, AddComponentAndSaveRelativePaths) {
   EXPECT_EQ(any, VARIANT_TRUE);
 }
 
+// Components are looked up by their paths through an index of each list of siblings: a list that
+// grows (its records moved to new storage), a model replaced under a component (its children
+// list made anew) and names that are not there all answer what a walk of the lists would.
+TEST_F(HostTest, ComponentsAreFoundByTheirPathsAsTheirListsChange) {
+  HostDocument* asm_ = OpenSample("bracket-pin.crvasm");
+  ASSERT_NE(asm_, nullptr);
+  auto xOf = [](IComponent2* c) {
+    double xf[16] = {};
+    c->GetTransform(xf);
+    return xf[9];
+  };
+  ComPtr<IComponent2> first;
+  ASSERT_EQ(asm_->GetComponentByName(Bstr("pin-1"), first.Put()), S_OK);
+  const double firstX = xOf(first.Get());
+  Bstr path(m_dir.File("pin.crvprt")), none("");
+  const int added = 40;
+  for (int k = 0; k < added; ++k) {
+    ComPtr<IComponent2> c;
+    ASSERT_EQ(asm_->AddComponent5(path, none, 0.1 + 0.01 * k, 0.02, -0.007, c.Put()), S_OK);
+    // The first pin's object finds its record wherever the list now keeps it.
+    EXPECT_EQ(xOf(first.Get()), firstX) << k;
+  }
+  struct Case {
+    std::string name;
+    bool found;
+    double x;
+  };
+  std::vector<Case> cases = {{"pin-1", true, firstX}, {"pin-0", false, 0}, {"pin-99", false, 0},
+                             {"pin-1/nothing", false, 0}};
+  for (int k = 0; k < added; ++k) cases.push_back({"pin-" + std::to_string(k + 2), true, 0.1 + 0.01 * k});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IComponent2> component;
+    const HRESULT hr = asm_->GetComponentByName(Bstr(c.name.c_str()), component.Put());
+    EXPECT_EQ(SUCCEEDED(hr) && component, c.found);
+    if (!c.found || !component) continue;
+    BSTR name = nullptr;
+    component->GetName2(&name);
+    EXPECT_EQ(Take(name), c.name);
+    EXPECT_NEAR(xOf(component.Get()), c.x, 1e-12);
+  }
+}
+
 TEST_F(HostTest, MissingComponentModelIsReported) {
   std::string path = CopySample("bracket-pin.crvasm", m_dir);  // without its parts beside it
   long errors = 0;
