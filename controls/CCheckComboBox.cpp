@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/mfc/CFont.h"
 #include "platform/mfc/FrameControl.h"
 #include "platform/mfc/Locale.h"
 #include "platform/mfc/Timers.h"

@@ -94,3 +94,8 @@ int qmLengthUnitListIndex(int unit) {
 int qmLengthUnitOfListIndex(int index) {
   return index >= 0 && index < int(std::size(kLengthUnitListCodes)) ? kLengthUnitListCodes[index] : 0;
 }
+
+void qmEnableControls(CWnd& parent, std::initializer_list<int> ids, bool on) {
+  for (int id : ids)
+    if (CWnd* control = parent.GetDlgItem(id)) control->EnableWindow(on ? TRUE : FALSE);
+}

@@ -3,6 +3,7 @@
 // help file and a descending sort.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 
 #include "platform/mfc/CString.h"
@@ -10,6 +11,7 @@
 class CComboBox;
 class CDataExchange;
 class CPropertyPage;
+class CWnd;
 class qmMessageMap;
 
 // The message table of the find/replace control: set by the control when it starts, null
@@ -50,3 +52,6 @@ inline constexpr int kUnknownLengthUnitListIndex = 5;
 int qmLengthUnitListIndex(int unit);
 // The code of a list position; 0 for none.
 int qmLengthUnitOfListIndex(int index);
+
+// Enables or disables the parent's controls of the ids (ids it lacks are skipped).
+void qmEnableControls(CWnd& parent, std::initializer_list<int> ids, bool on);

@@ -52,6 +52,8 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
@@ -1586,6 +1588,71 @@ void WriteImportedSamples(const fs::path& out) {
   }
 }
 
+// The text of a point or direction as the host's coordinate systems keep it.
+std::string TripleText(double x, double y, double z) {
+  std::ostringstream os;
+  os.precision(17);
+  os << x << " " << y << " " << z;
+  return os.str();
+}
+
+// A coordinate system of the part: origin and axes placed by `place`.
+void AddCoordinateSystem(DocumentModel& m, const std::string& name, const gp_Trsf& place) {
+  const gp_Pnt o = gp_Pnt(0, 0, 0).Transformed(place);
+  const gp_Dir x = gp_Dir(1, 0, 0).Transformed(place), y = gp_Dir(0, 1, 0).Transformed(place);
+  FeatureRecord f;
+  f.id = m.NextFeatureId();
+  f.typeName = "CoordSys";
+  f.name = name;
+  f.parameters = {{"Origin", T(TripleText(o.X(), o.Y(), o.Z()))},
+                  {"XAxis", T(TripleText(x.X(), x.Y(), x.Z()))},
+                  {"YAxis", T(TripleText(y.X(), y.Y(), y.Z()))}};
+  m.features.push_back(std::move(f));
+}
+
+// A block 40 x 30 x 10 mm with a boss of r 6 mm, 8 mm high, and a hole of r 3 mm through.
+TopoDS_Shape FramedBlock() {
+  TopoDS_Shape block = BRepPrimAPI_MakeBox(0.04, 0.03, 0.01).Shape();
+  TopoDS_Shape boss = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.012, 0.015, 0.01), gp_Dir(0, 0, 1)), 0.006, 0.008).Shape();
+  TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.03, 0.015, -0.001), gp_Dir(0, 0, 1)), 0.003, 0.012).Shape();
+  return BRepAlgoAPI_Cut(BRepAlgoAPI_Fuse(block, boss).Shape(), hole).Shape();
+}
+
+// The geometry compare tool's samples: a part with the coordinate systems Datum (at its origin)
+// and Corner (at its far corner, turned a quarter about z) and its twin turned 30 degrees about
+// (1, 1, 1) and moved, its systems with it; a block of 20 x 20 x 10 mm and copies 5e-5 m and
+// 1e-8 m taller; two blocks far apart; a part of one sheet body only (a plate's top face with a
+// hole).
+void WriteGeometryCompareSamples(const fs::path& out) {
+  gp_Trsf corner;
+  corner.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2);
+  corner.SetTranslationPart(gp_Vec(0.04, 0.03, 0));
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 1)), M_PI / 6);
+  turn.SetTranslationPart(gp_Vec(0.05, -0.02, 0.01));
+  for (const bool turned : {false, true}) {
+    const gp_Trsf place = turned ? turn : gp_Trsf();
+    const TopoDS_Shape shape = BRepBuilderAPI_Transform(FramedBlock(), place, Standard_True).Shape();
+    DocumentModel m = ImportedPart("framed-block.brep", {shape}, 0, turned ? "Framed block, turned" : "Framed block");
+    AddCoordinateSystem(m, "Datum", place);
+    AddCoordinateSystem(m, "Corner", place * corner);
+    Write(out / (turned ? "nvt-frames-turned.crvprt" : "nvt-frames.crvprt"), m);
+  }
+  struct Block {
+    const char* name;
+    double taller;
+  } const blocks[] = {{"nvt-block", 0}, {"nvt-block-5e-5", 5e-5}, {"nvt-block-1e-8", 1e-8}};
+  for (const Block& b : blocks)
+    Write(out / (std::string(b.name) + ".crvprt"),
+          ImportedPart("block.brep", {BRepPrimAPI_MakeBox(0.02, 0.02, 0.01 + b.taller).Shape()}, 0, "Block"));
+  Write(out / "nvt-disjoint-a.crvprt", ImportedPart("disjoint.brep", {BRepPrimAPI_MakeBox(0.02, 0.02, 0.01).Shape()}, 0, "Block A"));
+  Write(out / "nvt-disjoint-b.crvprt",
+        ImportedPart("disjoint.brep", {BRepPrimAPI_MakeBox(gp_Pnt(0.1, 0, 0), 0.02, 0.02, 0.01).Shape()}, 0, "Block B, apart"));
+  BRepBuilderAPI_MakeFace sheet(gp_Pln(gp_Pnt(0, 0, 0.01), gp_Dir(0, 0, 1)), 0, 0.02, 0, 0.02);
+  sheet.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0.01, 0.01, 0.01), gp_Dir(0, 0, -1)), 0.003)).Edge()).Wire());
+  Write(out / "nvt-sheet.crvprt", ImportedPart("sheet.brep", {sheet.Face()}, 0, "Sheet only"));
+}
+
 // A drawing of the bracket: front, top and isometric views with a title note and a dimension.
 DocumentModel Drawing() {
   DocumentModel m = DocumentModel::MakeNew(kDocDrawing);
@@ -2059,6 +2126,7 @@ int main(int argc, char** argv) {
     Write(out / "simplify-sub.crvasm", SimplifySubAssembly(false));
     Write(out / "simplify.crvasm", SimplifyAssembly());
     WriteImportedSamples(out);
+    WriteGeometryCompareSamples(out);
     for (const auto& [name, model] : halvory::samples::MirrorAssemblyFiles()) Write(out / name, model);
     Write(out / "bracket.crvdrw", Drawing());
     Write(out / "bracket-b.crvdrw", DrawingRevision());

@@ -12,33 +12,18 @@
 #include "compare/features/qmSorvikListCtrl.h"
 #include "controls/DialogHelpers.h"  // qmOptMarkModified
 #include "controls/fontHelperImpl_c.h"
+#include "controls/qmOptionsSheet.h"
 #include "platform/mfc/CPropertySheet.h"
 
 
-class qmOptGenPg : public CPropertyPage, public fontHelperImpl_c {
+class qmOptGenPg : public qmUnitOptionsPage {
  public:
   enum { IDD = 379 };
-  enum {
-    IDC_LENGTH_PLACES = 159,
-    IDC_DENOMINATOR = 160,
-    IDC_DECIMAL = 387,
-    IDC_FRACTION = 388,
-    IDC_LENGTH_UNIT = 389,
-    IDC_SPIN_LENGTH_PLACES = 392,
-    IDC_SPIN_DENOMINATOR = 393,
-    IDC_ROUND_OFF = 394,
-    IDC_ANGLE_UNIT = 395,
-    IDC_ANGLE_PLACES = 396,
-    IDC_SPIN_ANGLE_PLACES = 397,
-    IDC_FRACTION_LABEL = 398,
-    IDC_ANGLE_PLACES_LABEL = 400,
-  };
   static constexpr UINT kHelpTopic = 1004;
 
   qmOptGenPg();
 
   BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
   // Denominator 8, decimal format, no round-off, two decimal places for lengths and angles,
   // the entry of "LenUnit" 0 and the first angle unit.
@@ -49,54 +34,30 @@ class qmOptGenPg : public CPropertyPage, public fontHelperImpl_c {
   static int LengthIndexOfUnit(int unit);
   static int LengthUnitOfIndex(int index);
 
-  CComboBox m_angleUnits;
-  CComboBox m_lengthUnits;
-  int m_nRoundOff = 0;
-  int m_nAnglePlaces = 2;
-  int m_nLengthPlaces = 2;
-  int m_nDenominator = 8;
-  // 0 decimal, 1 fraction.
-  int m_nNumberFormat = 0;
-
   DECLARE_MESSAGE_MAP()
 
  protected:
-  void OnDecimal();
-  void OnFraction();
-  void OnLengthUnitChosen();
-  void OnAngleUnitChosen();
-  void OnChanged();
+  CString OptionText(int id) override;
   void OnHelp();
   BOOL OnHelpInfo(HELPINFO* info);
-  void EnableFractionControls(bool on);
 };
 
-class qmOptColorPg : public CPropertyPage, public fontHelperImpl_c {
+class qmOptColorPg : public qmColourOptionsPage {
  public:
-  enum { IDD = 111 };
-  enum { IDC_COLOURS = 1002, IDC_CHOOSE = 1005, IDC_DEFAULTS = 1006, IDC_PREVIEW = 1008 };
   static constexpr UINT kHelpTopic = 1002;
 
   qmOptColorPg();
 
-  BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  // Red for new features, light yellow for changed ones; item 0 selected and shown.
-  void ColourDefaults();
-
-  CListBox m_colours;
-  CShowColor m_preview;
-  COLORREF m_current = 0;
-
   DECLARE_MESSAGE_MAP()
 
  protected:
-  void OnSelectionChanged();
-  void OnChooseColour();
+  CString OptionText(int id) override;
+  HINSTANCE OptionResources() override;
+  CSettingsKey* OptionKey() override;
+  // An open result window paints its selection again in the new colours.
+  void ColoursStored() override;
   void OnHelp();
   BOOL OnHelpInfo(HELPINFO* info);
-  void ShowSelected();
 };
 
 class qmOptReportPg : public CPropertyPage, public fontHelperImpl_c {
@@ -140,31 +101,24 @@ class qmCvOptReportPg : public qmOptReportPg {
   void ShowViewsDialog() override;
 };
 
-class qmOptSheet : public CPropertySheet, public fontHelperImpl_c {
+class qmOptSheet : public qmOptionsSheet {
  public:
   enum { IDC_DEFAULTS = 379 };
   static constexpr UINT kCaptionString = 349;
 
   qmOptSheet(CWnd* parent, bool embedded);
 
-  BOOL OnInitDialog() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-  bool IsEmbedded() const { return m_bEmbedded; }
   // The pages' defaults: general (not embedded), colours, report; the active page stays.
   void RestoreDefaults();
 
-  bool m_bEmbedded;
   qmOptGenPg m_generalPage;
   qmOptColorPg m_colourPage;
   qmCvOptReportPg m_reportPage;
-  CButton m_defaults;
 
   DECLARE_MESSAGE_MAP()
 
  protected:
-  void OnHelp();
-  BOOL OnHelpInfo(HELPINFO* info);
-  // The modal sheet's button row laid out from the report page's placeholders.
-  void PlaceButtons();
+  CString OptionText(int id) override;
+  HINSTANCE OptionResources() override;
+  CPropertyPage* PlacesPage() override { return &m_reportPage; }
 };

@@ -10,6 +10,7 @@
 #include "compare/geometry/CNvtProgress.h"
 #include "compare/geometry/CNuvantaCtrl.h"
 #include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/CPropertySheetOptions.h"
 #include "compare/geometry/CResultDlg.h"
 #include "compare/geometry/CVolumeResultSave.h"
 #include "compare/geometry/NuvantaIds.h"
@@ -128,6 +129,7 @@ BEGIN_MESSAGE_MAP(CNVTDialogOpenPartFiles, CResizeDialog)
   ON_CBN_EDITCHANGE(CNVTDialogOpenPartFiles::IDC_PART2, &CNVTDialogOpenPartFiles::OnEditchangeComboPart2)
   ON_CBN_SELCHANGE(CNVTDialogOpenPartFiles::IDC_REF_CORSYS, &CNVTDialogOpenPartFiles::OnRefCmbSelChange)
   ON_CBN_SELCHANGE(CNVTDialogOpenPartFiles::IDC_MOD_CORSYS, &CNVTDialogOpenPartFiles::OnModCmbSelChange)
+  ON_BN_CLICKED(CNVTDialogOpenPartFiles::IDC_OPTIONS, &CNVTDialogOpenPartFiles::OnButtonOptionInfiledlg)
   ON_BN_CLICKED(CNVTDialogOpenPartFiles::IDC_ALIGN, &CNVTDialogOpenPartFiles::OnAlignmentChecked)
   ON_BN_CLICKED(IDHELP, &CNVTDialogOpenPartFiles::OnHelp)
   ON_WM_HELPINFO()
@@ -676,7 +678,9 @@ void CNVTDialogOpenPartFiles::OnCancel() {
   if (parent) parent->SendMessage(WM_COMMAND, kOdEndCommand, 0);
 }
 
-void CNVTDialogOpenPartFiles::OnHelp() { HtmlHelp(nullptr, GetNuvantaHelpFilePath().str().c_str(), HH_HELP_CONTEXT, kHelpTopic); }
+void CNVTDialogOpenPartFiles::OnHelp() { ShowNuvantaHelp(kHelpTopic); }
+
+void CNVTDialogOpenPartFiles::OnButtonOptionInfiledlg() { ShowNuvantaOptions(CPropertySheetOptions::kGeneralPage); }
 
 BOOL CNVTDialogOpenPartFiles::OnHelpInfo(HELPINFO*) {
   OnHelp();

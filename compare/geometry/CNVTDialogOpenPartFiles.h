@@ -17,6 +17,7 @@
 #include "platform/mfc/CRect.h"
 #include "platform/mfc/CString.h"
 
+class CPropertySheet;
 struct IModelDoc2;
 
 // The result codes the compare dialog adds.
@@ -67,6 +68,9 @@ class CNVTDialogOpenPartFiles : public CResizeDialog {
   // Opens the paths given, takes the documents of the names given for the others, and runs
   // the comparison; no window is shown.
   qmError_e RunSilent();
+  // The tool's options sheet as a child window of `parent` (embedded: no tolerance page);
+  // null when the window cannot be made. The caller owns the sheet.
+  static CPropertySheet* GetOptionsSheet(CWnd* parent);
   // Checks the two documents and runs the comparison: 0 done, -1 declined or failed, else the
   // refusal's code.
   qmError_e RunNVT();
@@ -132,6 +136,8 @@ class CNVTDialogOpenPartFiles : public CResizeDialog {
   void OnRefCmbSelChange();
   void OnModCmbSelChange();
   void OnAlignmentChecked();
+  // The options sheet on its first page.
+  void OnButtonOptionInfiledlg();
   void OnHelp();
   BOOL OnHelpInfo(HELPINFO* info);
   void OnContextMenu(CWnd*, CPoint) {}

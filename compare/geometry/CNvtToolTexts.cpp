@@ -2,6 +2,7 @@
 
 #include "compare/geometry/CAddInApp.h"
 #include "framework/CResHandleScope.h"
+#include "platform/win/Shell.h"
 #include "ui/ResourceStrings.h"
 
 namespace {
@@ -35,6 +36,8 @@ CString GetNuvantaHelpFilePath() {
   const CString folder = m_pTheApp->GetLanguageFolder();
   return folder.IsEmpty() ? CString() : folder + LoadResString(kTtStrHelpFile);
 }
+
+void ShowNuvantaHelp(unsigned topic) { HtmlHelp(nullptr, GetNuvantaHelpFilePath().str().c_str(), HH_HELP_CONTEXT, topic); }
 
 CString FormatErrorMessage(int code, std::initializer_list<qmsrvFormatArg> args) {
   const int message = TtErrorMessage(code);

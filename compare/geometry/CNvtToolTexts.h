@@ -14,6 +14,8 @@ CString LoadToolString(int id);
 // The tool's help file: the language folder and message string 211; empty without the tool's
 // application.
 CString GetNuvantaHelpFilePath();
+// Opens the tool's help file at the context number (HTML Help, HH_HELP_CONTEXT).
+void ShowNuvantaHelp(unsigned topic);
 
 // The text a result code of the tool is shown with: the code's message filled with the
 // arguments (a file name, a configuration), in order. The messages come from the language file

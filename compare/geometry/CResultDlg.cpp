@@ -13,6 +13,7 @@
 #include "compare/geometry/CFaceDetails.h"
 #include "compare/geometry/CNVTDialogOpenPartFiles.h"
 #include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/CPropertySheetOptions.h"
 #include "compare/geometry/qmnvtEntitySelectionMgr.h"
 #include "compare/geometry/qmnvtFaceNode.h"
 #include "compare/geometry/qmnvtNodeAdder.h"
@@ -881,7 +882,8 @@ int CResultDlg::CreateHtmlReport(int mode, CString text1, CString text2, int opt
 
 void CResultDlg::OnOptions() {
   CWnd* focus = CWnd::GetFocus();
-  // The options sheet is not part of this build; the counters repaint with the colours in force.
+  ShowNuvantaOptions(CPropertySheetOptions::kColourPage);
+  // The counters repaint in the colours the sheet may have changed.
   for (int id : {IDC_COUNT_SAME, IDC_COUNT_NEW, IDC_COUNT_CHANGED, IDC_COUNT_PART1_SUB, IDC_COUNT_PART2_SUB,
                  IDC_COUNT_INTERSECT})
     if (CWnd* item = GetDlgItem(id)) {
@@ -892,7 +894,7 @@ void CResultDlg::OnOptions() {
 }
 
 void CResultDlg::OnHelp() {
-  HtmlHelp(nullptr, GetNuvantaHelpFilePath().str().c_str(), HH_HELP_CONTEXT, kHelpTopic);
+  ShowNuvantaHelp(kHelpTopic);
 }
 
 BOOL CResultDlg::OnHelpInfo(HELPINFO*) {

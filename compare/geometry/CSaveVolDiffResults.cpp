@@ -12,7 +12,7 @@ END_MESSAGE_MAP()
 void CSaveVolDiffResults::OnNo() { EndDialog(IDNO); }
 
 void CSaveVolDiffResults::OnHelp() {
-  HtmlHelp(nullptr, GetNuvantaHelpFilePath().str().c_str(), HH_HELP_CONTEXT, kHelpTopic);
+  ShowNuvantaHelp(kHelpTopic);
 }
 
 BOOL CSaveVolDiffResults::OnHelpInfo(HELPINFO*) {

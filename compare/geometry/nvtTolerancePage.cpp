@@ -129,7 +129,7 @@ void nvtTolerancePage::OnDefaults() {
 
 void nvtTolerancePage::OnModified() { qmOptMarkModified(*this); }
 
-void nvtTolerancePage::OnHelp() { HtmlHelp(nullptr, GetNuvantaHelpFilePath().str().c_str(), HH_HELP_CONTEXT, kHelpTopic); }
+void nvtTolerancePage::OnHelp() { ShowNuvantaHelp(kHelpTopic); }
 
 BOOL nvtTolerancePage::OnHelpInfo(HELPINFO*) {
   OnHelp();

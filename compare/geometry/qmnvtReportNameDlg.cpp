@@ -2,6 +2,7 @@
 
 #include "compare/geometry/CBodyDiffSettings.h"
 #include "compare/geometry/CNvtToolTexts.h"
+#include "compare/geometry/CPropertySheetOptions.h"
 #include "platform/win/Shell.h"
 
 BEGIN_MESSAGE_MAP(qmnvtReportNameDlg, CReportNameDlg)
@@ -12,7 +13,9 @@ END_MESSAGE_MAP()
 qmnvtReportNameDlg::qmnvtReportNameDlg(CWnd* parent)
     : CReportNameDlg(IDD_COMPARE, NuvantaCommonSettingsPath(), 0, parent) {}
 
-void qmnvtReportNameDlg::OnHelp() { HtmlHelp(nullptr, GetNuvantaHelpFilePath().str().c_str(), HH_HELP_CONTEXT, kHelpTopic); }
+void qmnvtReportNameDlg::OnOptions() { ShowNuvantaOptions(CPropertySheetOptions::kReportPage); }
+
+void qmnvtReportNameDlg::OnHelp() { ShowNuvantaHelp(kHelpTopic); }
 
 BOOL qmnvtReportNameDlg::OnHelpInfo(HELPINFO*) {
   OnHelp();

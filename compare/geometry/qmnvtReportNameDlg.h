@@ -1,5 +1,6 @@
 // The geometry comparison's report-name dialog: the shared one on template 326, its folder
-// kept in the suite's common settings, with the tool's help (topic 1015).
+// kept in the suite's common settings, with the tool's help (topic 1015) and its options (the
+// options sheet on the report page).
 #pragma once
 
 #include "ui/CReportNameDlg.h"
@@ -13,6 +14,7 @@ class qmnvtReportNameDlg : public CReportNameDlg {
   DECLARE_MESSAGE_MAP()
 
  protected:
+  void OnOptions() override;
   void OnHelp();
   BOOL OnHelpInfo(HELPINFO* info);
 };

@@ -237,7 +237,7 @@ TEST_F(SorvikOptionsTest, TheColourPageKeepsTheChosenColour) {
         EXPECT_TRUE(page.m_colours.UserSelect(1));
         EXPECT_EQ(page.m_current, COLORREF(0x80FFFF));
         EXPECT_TRUE(page.GetDlgItem(qmOptColorPg::IDC_CHOOSE)->UserClick());
-        EXPECT_EQ(page.m_preview.colour, COLORREF(0x00AA55));
+        EXPECT_EQ(page.m_swatch.colour, COLORREF(0x00AA55));
       },
       IDOK, [](platform::ScriptedUserAgent& agent) { agent.ExpectColour(COLORREF(0x00AA55)); });
   COLORREF changed = 0, added = 0;
