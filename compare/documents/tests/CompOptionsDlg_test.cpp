@@ -11,6 +11,7 @@
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxReportNameDlg.h"
 #include "compare/documents/tests/DocumentCompareFixture.h"
+#include "compare/features/qmOptSheet.h"
 #include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvCvAPI.h"
 #include "compare/features/qmsrvSettings.h"
@@ -84,6 +85,17 @@ TEST_F(PrxOptionsTest, TheReportNameDialogStartsOnTheFeatureOptions) {
                           EXPECT_EQ(dialog.m_tabs.GetCurSel(), 1);
                           EXPECT_TRUE(Shown(dialog.m_pFeatureSheet));
                           EXPECT_EQ(dialog.m_pFeatureSheet->GetActiveIndex(), 1);
+                          // Held by this dialog, the feature compare colour page still lists its
+                          // entries with that tool's own texts.
+                          auto* colours = static_cast<CListBox*>(static_cast<qmOptSheet*>(dialog.m_pFeatureSheet)
+                                                                     ->m_colourPage.GetDlgItem(qmColourOptionsPage::IDC_COLOURS));
+                          ASSERT_NE(colours, nullptr);
+                          ASSERT_EQ(colours->GetCount(), 2);
+                          for (int entry = 0; entry < 2; ++entry) {
+                            CString label;
+                            colours->GetText(entry, label);
+                            EXPECT_FALSE(label.IsEmpty()) << "colour entry " << entry;
+                          }
                           EXPECT_FALSE(Shown(&dialog.m_ownSheet));
                           EXPECT_FALSE(Shown(dialog.m_pGeometrySheet));
                           ASSERT_EQ(dialog.m_tabs.GetItemCount(), 3);
