@@ -1,5 +1,6 @@
 #include "compare/documents/qmprxReportNameDlg.h"
 
+#include "compare/documents/CompOptionsDlg.h"
 #include "compare/documents/TextLookup.h"
 #include "compare/features/qmsrvSettings.h"
 #include "framework/CResHandleScope.h"
@@ -14,7 +15,14 @@ qmprxReportNameDlg::qmprxReportNameDlg(int allowSecondOption, CWnd* parent)
 
 qmprxReportNameDlg::~qmprxReportNameDlg() = default;
 
-void qmprxReportNameDlg::OnOptions() {}
+void qmprxReportNameDlg::OnOptions() {
+  CResHandleScope resources;
+  CompOptionsDlg options;
+  options.m_nStartTab = 1;
+  options.m_nStartPage = 1;
+  options.m_nRememberedTab = 1;
+  options.DoModal();
+}
 
 void qmprxReportNameDlg::OnHelp() { ShowPrxHelp(kHelpTopic); }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "compare/documents/CParolexCtrl.h"
+#include "compare/documents/CompOptionsDlg.h"
 #include "compare/documents/TextLookup.h"
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxComparison.h"
@@ -381,6 +382,8 @@ void qmprxResultDlg::RepaintGeometryChildren() {
 void qmprxResultDlg::OnOptions() {
   CResHandleScope resources;
   if (m_pGeometryWnd && m_pGeometryWnd->GetSafeHwnd()) m_pGeometryWnd->SendMessage(WM_COMMAND, kCommandBeforeOptions, 0);
+  CompOptionsDlg options;
+  options.DoModal();
   RepaintGeometryChildren();
 }
 

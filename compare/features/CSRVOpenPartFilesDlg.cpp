@@ -191,7 +191,10 @@ void CSRVOpenPartFilesDlg::UnBlockAllOpenDocuments() {
 }
 
 CPropertySheet* CSRVOpenPartFilesDlg::GetOptionsSheet(CWnd* parent) {
-  CResHandleScope resources;
+  // The caller is another tool (the document compare control): the sheet's templates are this
+  // tool's.
+  qmsrvApp* app = GetSRVApp();
+  CResHandleScope resources(app ? app->GetResourceHandle() : AfxGetResourceHandle());
   auto* sheet = new qmOptSheet(parent, true);
   if (!sheet->Create(parent, WS_CHILD)) {
     delete sheet;

@@ -22,8 +22,12 @@ constexpr qmColourOptionsPage::Entry kOptColours[] = {{29, kSrvNewFeatureColor, 
                                                       {30, kSrvChangedFeatureColor, 0x80FFFF}};
 constexpr const char* kOptDefaultViews = "7,9,8,";
 
+HINSTANCE OptResources();
+
+// The texts come from this tool's own library, also while another tool's dialog holds the sheet.
 CString OptText(int id) {
-  CResHandleScope resources;
+  HINSTANCE own = OptResources();
+  CResHandleScope resources(own ? own : AfxGetResourceHandle());
   return LoadResString(id);
 }
 

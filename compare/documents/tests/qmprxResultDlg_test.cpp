@@ -398,6 +398,38 @@ TEST_F(PrxResultTest, PropertyHeadingsNameTheirPlaceInTheTree) {
   for (auto& pair : {&file, &document, &general}) pair->Clear();
 }
 
+// The options (1091): after OK the properties page shows its selected item's details again (the
+// units may have changed); after Cancel it leaves the list as it is.
+TEST_F(PrxResultTest, OptionsRefreshTheShownDetailsAfterOK) {
+  std::vector<TabWindow*> windows;
+  qmprxResultDlg* dialog = Show(1, &windows);
+  ASSERT_NE(dialog, nullptr);
+  FreeUnadopted(dialog, windows);
+  qmprxResultDlgPage* page = dialog->GetPropertiesPage();
+  ASSERT_NE(page, nullptr);
+  GroupOfTest group(2010);
+  modPropertySet fileSet(2003, nullptr, 7);
+  modPropertySetDiff file(&fileSet, &fileSet);
+  auto* diff = new modPropertyDiff(&group, &group);
+  auto* detail = new qmTplCompareStringInfo(CString("a"), CString("b"));
+  detail->name = "Value";
+  diff->m_diffs.Add(detail);
+  file.m_groupDiffs.Add(diff);
+  page->AddPropertySetNodes(&file);
+  ASSERT_NE(page->GetTree().GetRootItem(), nullptr);
+  page->GetTree().SelectItem(page->GetTree().GetRootItem());
+  for (const int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button);
+    page->GetDetailsList().ClearItems();
+    m_agent.ExpectDialog(platform::DialogScript().Click(button));
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(qmprxResultDlg::kCommandOptions, 0), 0);
+    EXPECT_EQ(m_agent.Pending(), 0u);
+    EXPECT_EQ(page->GetDetailsList().GetItemCount() > 0, button == IDOK);
+  }
+  EXPECT_TRUE(dialog->ClosePages());
+  file.Clear();
+}
+
 // The runs while the results are shown, on the plate revisions: each run disables its button,
 // marks its flag on the dialog's compare line and adds its branch; the feature branch has both
 // documents' unique lists (with their counts) and the modified pairs numbered from 1, each with
