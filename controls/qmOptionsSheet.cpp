@@ -268,3 +268,14 @@ BOOL qmOptionsSheet::OnHelpInfo(HELPINFO*) {
   OnHelp();
   return TRUE;
 }
+
+void qmUnitOptionsPage::RestoreUnitDefaults() {
+  qmOptMarkModified(*this);
+  m_nDenominator = 8;
+  m_nNumberFormat = 0;
+  m_nRoundOff = 0;
+  m_nLengthPlaces = 2;
+  m_nAnglePlaces = 2;
+  m_lengthUnits.SetCurSel(qmLengthUnitListIndex(0));
+  m_angleUnits.SetCurSel(0);
+}

@@ -63,6 +63,9 @@ class qmUnitOptionsPage : public CPropertyPage, public fontHelperImpl_c {
   // the stored units shown ("LenUnit" through the list positions, missing or unknown codes at
   // position 5; "AngUnit" as the position); then both list handlers run once.
   void InitUnitControls(CSettingsKey* common);
+  // The unit defaults (fraction 8, decimals, no round-off, two places, the first length and angle
+  // units) into the members and lists, the page marked modified; the caller shows them.
+  void RestoreUnitDefaults();
   void OnLengthUnitChosen();
   void OnAngleUnitChosen();
   void OnDecimal();

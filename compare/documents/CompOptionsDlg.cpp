@@ -72,15 +72,8 @@ void qmprxOptGenPg::OnOK() {
 }
 
 void qmprxOptGenPg::RestoreDefaults() {
-  qmOptMarkModified(*this);
-  m_nDenominator = 8;
-  m_nNumberFormat = 0;
-  m_nRoundOff = 0;
-  m_nLengthPlaces = 2;
-  m_nAnglePlaces = 2;
+  RestoreUnitDefaults();
   m_nCheckBody = 1;
-  m_lengthUnits.SetCurSel(qmLengthUnitListIndex(0));
-  m_angleUnits.SetCurSel(0);
   UpdateData(FALSE);
   OnLengthUnitChosen();
   OnAngleUnitChosen();

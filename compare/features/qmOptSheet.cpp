@@ -92,14 +92,7 @@ void qmOptGenPg::OnOK() {
 }
 
 void qmOptGenPg::RestoreDefaults() {
-  qmOptMarkModified(*this);
-  m_nDenominator = 8;
-  m_nNumberFormat = 0;
-  m_nRoundOff = 0;
-  m_nLengthPlaces = 2;
-  m_nAnglePlaces = 2;
-  m_lengthUnits.SetCurSel(LengthIndexOfUnit(0));
-  m_angleUnits.SetCurSel(0);
+  RestoreUnitDefaults();
   UpdateData(FALSE);
   OnLengthUnitChosen();
   OnAngleUnitChosen();
