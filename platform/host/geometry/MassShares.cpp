@@ -1,6 +1,7 @@
 // Mass measures of bodies face by face. A body's volume, area, centre and inertia are sums of
-// what each of its faces contributes (the integrals of the divergence theorem, taken about the
-// origin), and a face contributes the same to every body it is part of: bodies that share faces
+// what each of its faces contributes (the integrals of the divergence theorem, taken about one
+// point for all the bodies of a store), and a face contributes the same to every body it is
+// part of: bodies that share faces
 // (the bodies a part has before and after each of its features, say) need only their own faces
 // integrated. A planar face's integrals are in turn the sums over its loops (the boundary
 // integrals of each loop): the face a feature cuts a new hole into keeps the shares of its other
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace halvory::platform {
@@ -59,8 +61,9 @@ struct LoopHash {
 
 size_t Mix(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
 
-// Open CASCADE's integrals of one face about the origin, as its body measure sums them.
-Share Integrate(const TopoDS_Face& face, bool solid) {
+// Open CASCADE's integrals of one face, as its body measure sums them: the area's about the
+// origin, the volume's about the reference point (the cone of the face from that point).
+Share Integrate(const TopoDS_Face& face, bool solid, const gp_Pnt& reference) {
   Share out;
   const gp_Pnt origin(0, 0, 0);
   BRepGProp_Face bf;
@@ -69,7 +72,7 @@ Share Integrate(const TopoDS_Face& face, bool solid) {
   BRepGProp_Domain domain;
   if (solid) {
     BRepGProp_Vinert v;
-    v.SetLocation(origin);
+    v.SetLocation(reference);
     if (natural) {
       v.Perform(bf, kEps);
     } else {
@@ -96,6 +99,10 @@ struct MassShares::Impl {
   NCollection_DataMap<TopoDS_Shape, Share, TopTools_OrientedShapeMapHasher> faces;
   std::unordered_map<LoopKey, Share, LoopHash> loops;
   long integrated = 0;
+  // The point the volume shares are taken about: the first body's rough centre (the mean of its
+  // vertices, which Open CASCADE takes about a body of its own), so that they stay small beside
+  // the volumes they make up.
+  std::optional<gp_Pnt> reference;
 };
 
 MassShares::MassShares() : m_impl(std::make_unique<Impl>()) {}
@@ -104,6 +111,7 @@ MassShares::~MassShares() = default;
 void MassShares::Clear() {
   m_impl->faces.Clear();
   m_impl->loops.clear();
+  m_impl->reference.reset();
 }
 
 size_t MassShares::Size() const { return size_t(m_impl->faces.Extent()) + m_impl->loops.size(); }
@@ -152,7 +160,7 @@ Share LoopShare(MassShares::Impl& store, const TopoDS_Face& face, const Handle(G
   builder.Add(loop, wire);
   loop.Location(face.Location());
   loop.Orientation(face.Orientation());
-  Share share = Integrate(loop, solid);
+  Share share = Integrate(loop, solid, *store.reference);
   ++store.integrated;
   store.loops.emplace(std::move(key), share);
   return share;
@@ -164,16 +172,15 @@ const Share& FaceShare(MassShares::Impl& store, const TopoDS_Face& face, bool so
   Handle(Geom_Surface) surface;
   TopLoc_Location surfaceLocation;
   if (PlanarLoops(face, surface, surfaceLocation)) {
-    const gp_Pnt origin(0, 0, 0);
-    share.volume = GProp_GProps(origin);
-    share.surface = GProp_GProps(origin);
+    share.volume = GProp_GProps(*store.reference);
+    share.surface = GProp_GProps(gp_Pnt(0, 0, 0));
     for (TopoDS_Iterator w(face, false, false); w.More(); w.Next()) {
       const Share loop = LoopShare(store, face, surface, surfaceLocation, w.Value(), solid);
       if (solid) share.volume.Add(loop.volume);
       share.surface.Add(loop.surface);
     }
   } else {
-    share = Integrate(face, solid);
+    share = Integrate(face, solid, *store.reference);
     long loops = 0;
     for (TopoDS_Iterator w(face); w.More(); w.Next()) ++loops;
     store.integrated += std::max(1L, loops);
@@ -197,18 +204,30 @@ bool OrdinaryFaces(const TopoDS_Shape& shape) {
 
 bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size_t faceCount, double* out) {
   GProp_GProps surface, volume;
-  if (!shares || !OrdinaryFaces(shape)) {
+  // The mean of the shape's vertices and how far they lie from it.
+  gp_XYZ centre(0, 0, 0);
+  int vertices = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next(), ++vertices)
+    centre += BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ();
+  if (vertices > 0) centre /= vertices;
+  double spread = 0.0;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    spread = std::max(spread, (BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ() - centre).Modulus());
+  MassShares::Impl* store = shares ? &shares->Data() : nullptr;
+  // Shares of bodies long gone are dropped now and then rather than tracked.
+  if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + 4096) shares->Clear();
+  if (store && vertices > 0 && !store->reference) store->reference = gp_Pnt(centre);
+  // A placed shape, one without vertices, or one away from the bodies the shares were made for
+  // is integrated whole, as Open CASCADE does it.
+  if (!store || !store->reference || !shape.Location().IsIdentity() ||
+      store->reference->XYZ().Subtracted(centre).Modulus() > spread || !OrdinaryFaces(shape)) {
     BRepGProp::SurfaceProperties(shape, surface, kEps);
     if (solid) BRepGProp::VolumeProperties(shape, volume, kEps);
   } else {
-    MassShares::Impl& store = shares->Data();
-    // Shares of bodies long gone are dropped now and then rather than tracked.
-    if (store.faces.Extent() + store.loops.size() > 4 * faceCount + 4096) shares->Clear();
-    const gp_Pnt origin(0, 0, 0);
-    surface = GProp_GProps(origin);
-    volume = GProp_GProps(origin);
+    surface = GProp_GProps(gp_Pnt(0, 0, 0));
+    volume = GProp_GProps(*store->reference);
     for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-      const Share& share = FaceShare(store, TopoDS::Face(ex.Current()), solid);
+      const Share& share = FaceShare(*store, TopoDS::Face(ex.Current()), solid);
       if (solid) volume.Add(share.volume);
       surface.Add(share.surface);
     }
