@@ -63,8 +63,6 @@ CCvModelDoc* SrvDocumentByName(qmsrvApp& app, const CString& name, long& error) 
   return wrapper;
 }
 
-qmsrvDoc* SrvPartOf(CCvModelDoc* document) { return dynamic_cast<qmsrvDoc*>(document); }
-
 }  // namespace
 
 bool SrvSameFile(const CString& a, const CString& b) {
