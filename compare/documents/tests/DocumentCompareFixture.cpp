@@ -81,11 +81,16 @@ CCvModelDoc* DocumentCompareTest::Wrap(IModelDoc* doc) {
   return new CCvModelDoc(doc);
 }
 
-CCvModelDoc* DocumentCompareTest::OpenDoc(const std::string& path) {
+host::HostDocument* DocumentCompareTest::OpenInHost(const std::string& path) {
   long errors = 0, warnings = 0;
   std::string reason;
   host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
   EXPECT_NE(doc, nullptr) << path << ": " << reason;
+  return doc;
+}
+
+CCvModelDoc* DocumentCompareTest::OpenDoc(const std::string& path) {
+  host::HostDocument* doc = OpenInHost(path);
   if (!doc) return nullptr;
   doc->AsModelDoc()->AddRef();
   return Wrap(doc->AsModelDoc());
@@ -165,13 +170,7 @@ void DocumentCompareAppTest::EndApp() {
   g_pSRVMsgMap = &m_messages;
 }
 
-host::HostDocument* DocumentCompareAppTest::OpenSample(const std::string& name) {
-  long errors = 0, warnings = 0;
-  std::string reason;
-  host::HostDocument* doc = m_host->Open(CopySample(name), 0, host::kOpenSilent, "", errors, warnings, reason);
-  EXPECT_NE(doc, nullptr) << name << ": " << reason;
-  return doc;
-}
+host::HostDocument* DocumentCompareAppTest::OpenSample(const std::string& name) { return OpenInHost(CopySample(name)); }
 
 qmprxDoc* DocumentCompareAppTest::DocOf(IModelDoc* doc) {
   if (!m_prx || !doc) return nullptr;

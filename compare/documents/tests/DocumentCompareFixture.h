@@ -46,6 +46,9 @@ class DocumentCompareTest : public AppServicesTest {
   // The framework's wrapper of the document's kind (part, assembly or drawing), taking over the
   // caller's reference; the test owns it.
   static CCvModelDoc* Wrap(IModelDoc* doc);
+  // A file opened silently in the host (no wrapper made); null (and a failure) when it does not
+  // open.
+  host::HostDocument* OpenInHost(const std::string& path);
   // The document of a file opened silently, wrapped; null (and a failure) when it does not open.
   CCvModelDoc* OpenDoc(const std::string& path);
   // A copy of a generated sample in the test's folder; its path.

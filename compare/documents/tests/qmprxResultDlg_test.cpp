@@ -2,10 +2,19 @@
 // tabs by the kinds that ran with a window (all sixteen combinations, images and tips), the
 // toolbars' hidden buttons, the closing protocol stopped by a refusing window, the report handed
 // to the other tools' windows, the tab switch and the layout; the properties page's headings and
-// the rules of the grouped set, its close work in the journal and the volume run's question.
+// the rules of the grouped set, its close work in the journal and the volume run's question, its
+// feature branch (nested modified pairs, features not compared) on small revisions of a part and
+// the highlights a selection takes back by the kind of node left.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <array>
 #include <bitset>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +35,15 @@
 #include "compare/geometry/CDiffSet.h"
 #include "compare/geometry/qmnvtCvAPI.h"
 #include "featuremodel/qmCompareInfo.h"
+#include "compare/geometry/CAddInDoc.h"
+#include "compare/geometry/CFaceColorInfo.h"
+#include "compare/geometry/qmnvtCvFace.h"
+#include "compare/geometry/qmnvtEntitySelectionMgr.h"
+#include "compare/geometry/qmnvtFaceNode.h"
+#include "framework/CPathSplitter.h"
 #include "framework/CResHandleScope.h"
+#include "framework/tests/ModelDocFixture.h"
+#include "platform/host/app/tests/HostFixture.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/DocumentModel.h"
 #include "platform/host/app/HostObjects.h"
@@ -510,11 +527,7 @@ TEST_F(PrxResultTest, AVolumeRunOfLargeAssembliesAsksFirst) {
     }
     const std::string path = m_folder / name;
     EXPECT_TRUE(host::WriteDocumentFile(path, m).ok);
-    long errors = 0, warnings = 0;
-    std::string reason;
-    host::HostDocument* doc = m_host->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-    EXPECT_NE(doc, nullptr) << reason;
-    return doc;
+    return OpenInHost(path);
   };
   struct Case {
     int first, second;
@@ -541,6 +554,273 @@ TEST_F(PrxResultTest, AVolumeRunOfLargeAssembliesAsksFirst) {
     EXPECT_TRUE(dialog->ClosePages());
     EndComparison(false);
   }
+}
+
+
+// A feature of a revision part: its type with the table's defaults, the given numbers, its bends.
+struct RevisionFeature {
+  const char* type;
+  const char* name;
+  std::vector<std::pair<const char*, double>> values;
+  std::vector<RevisionFeature> subs;
+};
+
+RevisionFeature Hem(const char* name, double length, const char* bend, double order) {
+  return {"Hem", name, {{"Length", length}}, {{"OneBend", bend, {{"BendOrder", order}}, {}}}};
+}
+
+// The page's feature and geometry branches on two small revisions of a part: a box body (its
+// height given), a base, a deeper boss, a hem changed with its bend, a hem the same with a
+// changed bend, then the features of the case (cuts found in one revision only, thickens that
+// are not compared).
+class PrxPageTest : public PrxResultTest {
+ protected:
+  static std::vector<RevisionFeature> Common(bool second) {
+    return {{"Extrusion", "Base", {}, {}}, {"Boss", "Boss1", {{"Depth", second ? 0.02 : 0.01}}, {}},
+            Hem("Hem1", second ? 0.02 : 0.01, "Bend1", second ? 3 : 1), Hem("Hem2", 0.01, "Bend2", second ? 4 : 2)};
+  }
+  host::HostDocument* WriteRevision(const std::string& name, double height, std::vector<RevisionFeature> features) {
+    PartFile part;
+    part.AddBody(BRepPrimAPI_MakeBox(0.04, 0.03, height).Shape(), "Box");
+    long id = part.Model().NextFeatureId();
+    std::function<host::FeatureRecord(const RevisionFeature&)> record = [&](const RevisionFeature& f) {
+      host::FeatureRecord r = DefaultRecord(id++, f.type, f.name, f.values);
+      for (const RevisionFeature& sub : f.subs) r.subFeatures.push_back(record(sub));
+      return r;
+    };
+    for (const RevisionFeature& f : features) part.Model().features.push_back(record(f));
+    const std::string path = m_folder / name;
+    part.Write(path);
+    return OpenInHost(path);
+  }
+  // The two revisions compared with their result dialog shown, as the control shows it.
+  qmprxResultDlgPage* ShowPage(host::HostDocument* a, host::HostDocument* b) {
+    EndComparison(false);
+    m_prx->OnActiveDocChangeNotify();
+    m_comparison = CreateComparison(DocOf(a), DocOf(b));
+    if (!m_comparison->GetDocument1() || !m_comparison->GetDocument2()) return nullptr;
+    m_comparison->m_bPropertiesOutcome = true;
+    m_comparison->CreateResultDialog();
+    m_dialog = dynamic_cast<qmprxResultDlg*>(m_comparison->GetResultDialog());
+    return m_dialog ? m_dialog->GetPropertiesPage() : nullptr;
+  }
+  static qmBaseNode* NodeOf(CTreeCtrl& tree, HTREEITEM item) {
+    return item ? reinterpret_cast<qmBaseNode*>(tree.GetItemData(item)) : nullptr;
+  }
+  // The rows of a branch in display order, two blanks of indent per level, each with its node's
+  // class (t a plain feature node, m a modified one, x one not compared) and, for a feature
+  // entry, its second int. A pair's entry "name@title" shows that feature of that document,
+  // another entry its feature's name.
+  std::vector<std::string> Rows(CTreeCtrl& tree, HTREEITEM item, int depth = 0) {
+    std::vector<std::string> rows;
+    auto* node = dynamic_cast<qmTreeNode*>(NodeOf(tree, item));
+    const std::string text = tree.GetItemText(item).str();
+    std::string row = std::string(std::size_t(2 * depth), ' ') + text + " <";
+    row += dynamic_cast<qmUnCmpFeatNode*>(node) ? "x" : dynamic_cast<qmModifiedFeatNode*>(node) ? "m" : node ? "t" : "?";
+    if (node && node->feature) {
+      row += std::to_string(node->type);
+      const bool pairEntry = dynamic_cast<qmModifiedFeatNode*>(node) != nullptr;
+      const std::size_t at = pairEntry ? text.rfind('@') : std::string::npos;
+      EXPECT_EQ(node->feature->GetName().str(), text.substr(0, at));
+      if (pairEntry) {
+        qmsrvDoc* doc = qmTreeNode::GetDoc(node->feature, m_comparison->GetFeatureResults());
+        EXPECT_EQ(doc ? CPathSplitter(doc->GetTitle()).GetFileTitle().str() : "", text.substr(at + 1)) << text;
+      }
+    }
+    rows.push_back(row + ">");
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+      std::vector<std::string> more = Rows(tree, child, depth + 1);
+      rows.insert(rows.end(), more.begin(), more.end());
+    }
+    return rows;
+  }
+  static HTREEITEM LastRoot(CTreeCtrl& tree) {
+    HTREEITEM last = nullptr;
+    for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item)) last = item;
+    return last;
+  }
+  static std::string Pair(int number) {
+    CString text;
+    text.Format(Text(1058).c_str(), number);
+    return text.str();
+  }
+  void ClosePage() {
+    if (m_dialog) {
+      EXPECT_TRUE(m_dialog->ClosePages());
+    }
+    m_dialog = nullptr;
+    EndComparison(false);
+  }
+
+  qmprxResultDlg* m_dialog = nullptr;
+};
+
+// The feature branch after a feature run: both documents' unique features with their counts
+// (also 0), the modified pairs numbered from 1 with the bend of a modified hem numbered under
+// its hem's pair and the bend of an unchanged hem under a new pair of the two hems' entries, and
+// the features not compared only for the documents that have some (no branch when neither has).
+// Modified lists of different lengths add no modified branch.
+TEST_F(PrxPageTest, TheFeatureBranchNestsPairsAndListsOnlyWhatWasNotCompared) {
+  const std::vector<std::string> modified = {
+      "  " + Text(1057) + " <m>", "    " + Pair(1) + " <m>", "      Boss1@a <m1>", "      Boss1@b <m1>",
+      "    " + Pair(2) + " <m>", "      Hem1@a <m1>", "      Hem1@b <m1>", "      " + Pair(1) + " <m>",
+      "        Bend1@Hem1@a <m1>", "        Bend1@Hem1@b <m1>", "    " + Pair(3) + " <m>", "      Hem2@a <m0>",
+      "      Hem2@b <m0>", "      " + Pair(1) + " <m>", "        Bend2@Hem2@a <m1>", "        Bend2@Hem2@b <m1>"};
+  struct Case {
+    const char* name;
+    std::vector<RevisionFeature> extra1, extra2;
+    std::vector<std::string> unique, uncompared;
+  } cases[] = {
+      {"a cut in each, a thicken in the second",
+       {{"Cut", "Slot", {}, {}}},
+       {{"Cut", "Slot2", {}, {}}, {"Thicken", "Thick1", {}, {}}},
+       {"    a: (1) <t>", "      Slot <t2>", "    b: (1) <t>", "      Slot2 <t2>"},
+       {"  " + Text(1059) + " <x>", "    b: (1) <x>", "      Thick1 <x4>"}},
+      {"a cut in the first only, nothing not compared", {{"Cut", "Slot", {}, {}}}, {}, {"    a: (1) <t>", "      Slot <t2>", "    b: (0) <t>"}, {}},
+      {"thickens in both",
+       {{"Thicken", "Thick1", {}, {}}},
+       {{"Thicken", "Thick1", {}, {}}, {"Thicken", "Thick2", {}, {}}},
+       {"    a: (0) <t>", "    b: (0) <t>"},
+       {"  " + Text(1059) + " <x>", "    a: (1) <x>", "      Thick1 <x4>", "    b: (2) <x>", "      Thick1 <x4>",
+        "      Thick2 <x4>"}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = "case" + std::to_string(++index);
+    std::filesystem::create_directories(m_folder / folder);
+    std::vector<RevisionFeature> rev1 = Common(false), rev2 = Common(true);
+    rev1.insert(rev1.end(), c.extra1.begin(), c.extra1.end());
+    rev2.insert(rev2.end(), c.extra2.begin(), c.extra2.end());
+    host::HostDocument* a = WriteRevision(folder + "/a.crvprt", 0.02, rev1);
+    host::HostDocument* b = WriteRevision(folder + "/b.crvprt", 0.02, rev2);
+    ASSERT_TRUE(a && b);
+    qmprxResultDlgPage* page = ShowPage(a, b);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->RunComparisons(false, false, true));
+    CTreeCtrl& tree = page->GetTree();
+    HTREEITEM root = LastRoot(tree);
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> expected = {Text(1055) + " <t>", "  " + Text(1056) + " <t>"};
+    expected.insert(expected.end(), c.unique.begin(), c.unique.end());
+    expected.insert(expected.end(), modified.begin(), modified.end());
+    expected.insert(expected.end(), c.uncompared.begin(), c.uncompared.end());
+    EXPECT_EQ(Rows(tree, root), expected);
+    if (index == 1) {
+      // One modified feature fewer in the second document: the branch is built again without
+      // the modified pairs.
+      m_comparison->GetFeatureResults()->GetDocument2()->ModifiedList().RemoveAt(0);
+      page->AddFeatureResults();
+      HTREEITEM again = LastRoot(tree);
+      ASSERT_NE(again, root);
+      std::vector<std::string> unpaired = {Text(1055) + " <t>", "  " + Text(1056) + " <t>"};
+      unpaired.insert(unpaired.end(), c.unique.begin(), c.unique.end());
+      unpaired.insert(unpaired.end(), c.uncompared.begin(), c.uncompared.end());
+      EXPECT_EQ(Rows(tree, again), unpaired);
+    }
+    ClosePage();
+  }
+}
+
+
+// Selecting another node takes back the highlights of the node left behind, by its kind: a
+// feature node's feature colours; a geometry node's face colours and loop selection, but nothing
+// when the new node lies below it and only the loop selection when the new node is one of its
+// ancestors.
+TEST_F(PrxPageTest, SelectionClearsTheHighlightsOfTheNodeLeftByItsKind) {
+  std::vector<RevisionFeature> rev1 = Common(false);
+  rev1.push_back({"Cut", "Slot", {}, {}});
+  host::HostDocument* a = WriteRevision("a.crvprt", 0.02, rev1);
+  host::HostDocument* b = WriteRevision("b.crvprt", 0.025, Common(true));
+  ASSERT_TRUE(a && b);
+  qmprxResultDlgPage* page = ShowPage(a, b);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->RunComparisons(true, false, true));
+  CDiffSet* faces = m_comparison->GetGeometryResults();
+  qmsrvDiffSet* features = m_comparison->GetFeatureResults();
+  ASSERT_TRUE(faces && features);
+  CTreeCtrl& tree = page->GetTree();
+  std::map<std::string, HTREEITEM> items;
+  for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root)) {
+    qmBaseNode* node = NodeOf(tree, root);
+    ASSERT_NE(node, nullptr);
+    items[node->kind == 1 ? "face header" : "feature root"] = root;
+  }
+  ASSERT_EQ(items.size(), 2u);
+  // A branch of at least two faces, its first face and the one after.
+  std::function<HTREEITEM(HTREEITEM)> branchOfFaces = [&](HTREEITEM item) -> HTREEITEM {
+    int leaves = 0;
+    for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+      if (HTREEITEM found = tree.GetChildItem(child) ? branchOfFaces(child) : nullptr) return found;
+      auto* face = dynamic_cast<qmnvtFaceNode*>(NodeOf(tree, child));
+      if (face && face->GetID() >= 0) ++leaves;
+    }
+    return leaves >= 2 ? item : nullptr;
+  };
+  items["face branch"] = branchOfFaces(items["face header"]);
+  ASSERT_NE(items["face branch"], nullptr);
+  items["face"] = tree.GetChildItem(items["face branch"]);
+  items["next face"] = tree.GetNextSiblingItem(items["face"]);
+  for (HTREEITEM unique = tree.GetChildItem(items["feature root"]); unique && !items.count("Slot");
+       unique = tree.GetNextSiblingItem(unique))
+    for (HTREEITEM doc = tree.GetChildItem(unique); doc; doc = tree.GetNextSiblingItem(doc))
+      for (HTREEITEM f = tree.GetChildItem(doc); f; f = tree.GetNextSiblingItem(f))
+        if (tree.GetItemText(f).str() == "Slot") items["Slot"] = f;
+  ASSERT_TRUE(items.count("Slot"));
+  auto facePainted = [&](const char* name) {
+    auto* node = dynamic_cast<qmnvtFaceNode*>(NodeOf(tree, items[name]));
+    CAddInDoc* owner = nullptr;
+    qmnvtCvFace* face = node ? qmnvtFaceNode::GetFaceFromID(faces, node->GetID(), owner) : nullptr;
+    EXPECT_NE(face, nullptr) << name;
+    return face && face->GetDoc()->GetFaceColorStore().Find(face) != nullptr;
+  };
+  modFeature* slot = dynamic_cast<qmTreeNode*>(NodeOf(tree, items["Slot"]))->feature;
+  ASSERT_NE(slot, nullptr);
+  // The feature's own appearance; none when it shows its body's.
+  auto slotColour = [slot]() -> std::optional<std::array<double, 9>> {
+    std::array<double, 9> v{};
+    if (slot->hostFeature->GetMaterialPropertyValues(v.data()) != S_OK) return std::nullopt;
+    return v;
+  };
+  tree.SelectItem(nullptr);
+  const std::optional<std::array<double, 9>> slotBefore = slotColour();
+  qmnvtEntitySelectionMgr* loops = m_pTheApp ? m_pTheApp->GetSelMgr() : nullptr;
+  ASSERT_NE(loops, nullptr);
+  IUnknown* entity = a->AsModelDoc();
+  struct Case {
+    const char* from;
+    const char* to;
+    bool slotRestored, loopsKept;
+    std::vector<std::pair<const char*, bool>> painted;
+  } cases[] = {
+      {"Slot", "face header", true, true, {{"face", true}}},
+      {"Slot", "face", true, true, {{"face", true}}},
+      {"face branch", "face", false, true, {{"face", true}, {"next face", true}}},
+      {"face", "face branch", false, false, {{"face", true}, {"next face", true}}},
+      {"face", "feature root", false, false, {{"face", false}}},
+      {"face branch", "Slot", false, false, {{"face", false}, {"next face", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    tree.SelectItem(nullptr);
+    ASSERT_TRUE(tree.SelectItem(items[c.from]));
+    EXPECT_EQ(page->GetLastSelectedNode(), NodeOf(tree, items[c.from]));
+    if (c.from == std::string("Slot")) {
+      EXPECT_NE(slotColour(), slotBefore) << "the selected feature is highlighted";
+    }
+    loops->Clear();
+    loops->Add(entity, nullptr);
+    ASSERT_TRUE(tree.SelectItem(items[c.to]));
+    EXPECT_EQ(page->GetLastSelectedNode(), NodeOf(tree, items[c.to]));
+    if (c.slotRestored) {
+      EXPECT_EQ(slotColour(), slotBefore);
+    }
+    EXPECT_EQ(loops->GetCount(), c.loopsKept ? 1 : 0);
+    for (auto [name, painted] : c.painted) EXPECT_EQ(facePainted(name), painted) << name;
+  }
+  loops->Clear();
+  tree.SelectItem(nullptr);
+  ClosePage();
 }
 
 }  // namespace
