@@ -16,7 +16,7 @@
 #include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
 #include "compare/documents/qmprxVaultClient.h"
-#include "compare/documents/tests/DocumentCompareFixture.h"
+#include "compare/documents/tests/LauncherFixture.h"
 #include "compare/features/qmsrvApp.h"
 #include "compare/geometry/CAddInApp.h"
 #include "coordination/qmcvAdminInterface.h"
@@ -39,99 +39,13 @@ namespace fs = std::filesystem;
 using com::Variant;
 using L = CDialogOpenPartFiles;
 
-std::string Text(int id) {
-  CResHandleScope resources;
-  return LoadResString(id).str();
+std::string Warning183(std::initializer_list<int> kinds) {
+  std::string list;
+  for (int k : kinds) list += "\n\t" + PrxText(k);
+  CString text;
+  text.Format(PrxText(183).c_str(), list.c_str());
+  return text.str();
 }
-
-class LauncherTest : public DocumentCompareAppTest, protected ToolCtrlDriver<CParolexCtrl> {
- protected:
-  void SetUp() override {
-    m_bControlLanguage = true;
-    DocumentCompareAppTest::SetUp();
-    m_scope = std::make_unique<platform::ScopedUserAgent>(m_agent);
-    ASSERT_TRUE(m_pane.CreateEx(0, nullptr, "", WS_VISIBLE, 0, 0, 400, 800, nullptr, 0));
-    MakeControl(DIID__DParolexEvents, &m_pane);
-    TabrinoRequests(true);
-  }
-  void TearDown() override {
-    ReleaseControl();
-    m_prx = nullptr;
-    m_pane.DestroyWindow();
-    m_scope.reset();
-    if (qmcvAdminInterface* admin = qmcvAdminInterface::Create()) {
-      for (long id : {0L, 1L, 2L, 8L}) {
-        admin->UnSkipPlayBack(id, m_host.Get());
-        admin->ReSetToolRunning(id);
-      }
-      admin->ExternalRelease();
-    }
-    unsetenv("HALVORY_VAULT");
-    TabrinoRequests(true);
-    DocumentCompareAppTest::TearDown();
-  }
-  // Connects the control to the host (after the documents the test opened) and starts it.
-  L* Launch(long type) {
-    EXPECT_TRUE(Call(CParolexCtrl::kDispConnect, {Variant::Unknown(static_cast<ICorvane*>(m_host.Get()))}));
-    m_prx = g_pPRXApp;
-    EXPECT_TRUE(Call(CParolexCtrl::kDispStartTool, {Variant::Int(type)}));
-    auto* launcher = dynamic_cast<L*>(m_control->GetLauncher());
-    EXPECT_NE(launcher, nullptr);
-    m_agent.ClearEvents();
-    return launcher;
-  }
-  // A new host document of the type, saved under the name in the test's folder.
-  void NewHostDoc(long type, const std::string& name) {
-    IModelDoc2* doc = nullptr;
-    ASSERT_EQ(m_host->NewDocument(type, &doc), S_OK);
-    long errors = 0, warnings = 0;
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    doc->SaveAs4(BstrArg((m_folder / name).c_str()), 0, &errors, &warnings, &ok);
-    ASSERT_TRUE(ok);
-    doc->Release();
-  }
-  static bool Choose(L* launcher, int combo, const std::string& title) {
-    auto* box = dynamic_cast<CComboBox*>(launcher->GetDlgItem(combo));
-    int index = CB_ERR;
-    for (int i = 0; box && i < box->GetCount() && index == CB_ERR; ++i) {
-      CString entry;
-      box->GetLBText(i, entry);
-      if (entry.str().rfind(title, 0) == 0) index = i;
-    }
-    EXPECT_NE(index, CB_ERR) << title;
-    return index != CB_ERR && box->UserSelect(index);
-  }
-  static bool Enabled(L* launcher, int id) {
-    CWnd* w = launcher->GetDlgItem(id);
-    return w && w->IsWindowEnabled();
-  }
-  static bool Visible(L* launcher, int id) {
-    CWnd* w = launcher->GetDlgItem(id);
-    return w && (w->GetStyle() & WS_VISIBLE) != 0;
-  }
-  static bool Click(L* launcher, int id) {
-    CWnd* w = launcher->GetDlgItem(id);
-    return w && w->UserClick();
-  }
-  std::vector<std::string> Messages() { return m_agent.MessageBoxTexts(); }
-  std::vector<std::string> Captions() {
-    std::vector<std::string> out;
-    for (const auto& e : m_agent.Events())
-      if (e.kind == platform::UserAgentEvent::Kind::MessageBox) out.push_back(e.caption);
-    return out;
-  }
-  std::string Warning183(std::initializer_list<int> kinds) {
-    std::string list;
-    for (int k : kinds) list += "\n\t" + Text(k);
-    CString text;
-    text.Format(Text(183).c_str(), list.c_str());
-    return text.str();
-  }
-
-  platform::ScriptedUserAgent m_agent;
-  std::unique_ptr<platform::ScopedUserAgent> m_scope;
-  CWnd m_pane;
-};
 
 TEST_F(LauncherTest, TabTypesTurnOnTheirOptions) {
   struct Case {
@@ -185,7 +99,7 @@ TEST_F(LauncherTest, CodesByKindWarnOnceForTheKindsNewlyOutAndDecideOk) {
       {L::IDC_PART1, "assembly", {0, 0, 6, 0}, {}, true},
       // The same document on both sides: error 4, OK stays off; only the bill-of-materials
       // control's answer changes the side's codes.
-      {L::IDC_PART1, "part", {6, 0, 6, 0}, {Text(181)}, false},
+      {L::IDC_PART1, "part", {6, 0, 6, 0}, {PrxText(181)}, false},
       {L::IDC_PART1, "other", {6, 0, 0, 0}, {}, true},
   };
   for (const Step& s : steps) {
@@ -255,9 +169,9 @@ TEST_F(LauncherTest, BrowsingSameFileOpenFilesWorkingCopiesAndConfigurations) {
   EXPECT_EQ(launcher->GetDocument1(), first);
   ASSERT_EQ(Messages().size(), 1u);
   CString expected;
-  expected.Format(Text(665).c_str(), "plate-a.crvprt", "");
+  expected.Format(PrxText(665).c_str(), "plate-a.crvprt", "");
   EXPECT_EQ(Messages()[0], expected.str());
-  EXPECT_EQ(Captions()[0], Text(492));
+  EXPECT_EQ(Boxes()[0], PrxText(492) + ": " + expected.str());
 
   // Open in another configuration: the framework's working copy, its source kept.
   m_agent.ClearEvents();
@@ -284,7 +198,7 @@ TEST_F(LauncherTest, BrowsingSameFileOpenFilesWorkingCopiesAndConfigurations) {
   ASSERT_NE(use, nullptr);
   use->EnableWindow(TRUE);
   ASSERT_TRUE(use->UserClick());
-  EXPECT_EQ(Messages(), std::vector<std::string>{Text(4)});
+  EXPECT_EQ(Messages(), std::vector<std::string>{PrxText(4)});
   EXPECT_EQ(use->GetCheck(), BST_UNCHECKED);
   const std::string asked = TabrinoRequests();
   // A part has no bill of materials: the control is not asked to browse it.

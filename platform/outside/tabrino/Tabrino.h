@@ -10,7 +10,9 @@
 #include "platform/mfc/CDialog.h"
 #include "platform/mfc/CString.h"
 
-#define TABRINO_API __attribute__((visibility("default")))
+// The classes build into the stand-in's library and into each deliverable that links them
+// (the class library is each deliverable's own, so windows and classes stay one kind there).
+#define TABRINO_API
 
 class CComboBox;
 class CCvModelDoc;
