@@ -594,12 +594,12 @@ qmError_e CNVTDialogOpenPartFiles::RunNVT() {
   return done ? qmErrNone : qmErrRunCancelled;
 }
 
-bool CNVTDialogOpenPartFiles::AlignPart(CAddInDoc* doc, const CString& name, double (&applied)[16]) {
+bool CNVTDialogOpenPartFiles::AlignPart(CAddInDoc* doc, const CString& name, double (&placement)[16]) {
   if (name.CompareNoCase(LoadToolString(kOdStrNoCoordinateSystem)) == 0) return false;
-  std::fill(std::begin(applied), std::end(applied), -1.0);
+  std::fill(std::begin(placement), std::end(placement), -1.0);
   ComPtr<IModelDoc2> model = ComPtr<IModelDoc2>::Attach(doc->GetModelDoc2());
-  if (!model || FAILED(model->GetCoordinateSystemTransformByName(BstrArg(name), applied))) return false;
-  doc->ApplyTransformToBodies(applied);
+  if (!model || FAILED(model->GetCoordinateSystemTransformByName(BstrArg(name), placement))) return false;
+  doc->ApplyInverseTransformToBodies(placement);
   return true;
 }
 
@@ -627,7 +627,7 @@ bool CNVTDialogOpenPartFiles::Parolex() {
   const auto started = std::chrono::steady_clock::now();
   CDiffSet* set = NuvantaDriver(part1Doc, part2Doc, mil_transform::identity(), noParent);
   for (int i = 0; i < 2; ++i)
-    if (aligned[i]) docs[i]->ApplyInverseTransformToBodies(transforms[i]);
+    if (aligned[i]) docs[i]->ApplyTransformToBodies(transforms[i]);
   const double seconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count() / 1000.0;
   m_usageLine = NvtUsageLine(OdFileType(paths[0]), OdFileType(paths[1]), seconds, OdKilobytes(paths[0]),

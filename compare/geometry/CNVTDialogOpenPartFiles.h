@@ -119,9 +119,11 @@ class CNVTDialogOpenPartFiles : public CResizeDialog {
   void OnBrowse(int side);
   void OnSelchange(int side);
   void TurnAlignmentOff(bool tell);
-  // The transform of the part's chosen coordinate system applied to its solid bodies; false
-  // when none was applied.
-  bool AlignPart(CAddInDoc* doc, const CString& name, double (&applied)[16]);
+  // Moves the part's solid bodies into its chosen coordinate system's frame: the host answers
+  // the system's placement in the model, and its inverse is applied, so that two parts whose
+  // systems sit alike on them meet wherever each lies. placement receives the host's
+  // transform, which puts the bodies back; false when nothing was applied.
+  bool AlignPart(CAddInDoc* doc, const CString& name, double (&placement)[16]);
   // The result dialog of the comparison: in the control's pane (template 328), or without a
   // parent made from template 119 under the application's parent window and not shown.
   void ShowResults(CDiffSet* set);

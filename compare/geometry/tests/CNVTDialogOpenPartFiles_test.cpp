@@ -46,8 +46,10 @@ class CompareDialogTest : public NuvantaTest {
     EXPECT_TRUE(host::WriteDocumentFile(path, model).ok);
     return path;
   }
-  // Opens both, starts the tool and runs the dialog without parent on the two paths.
-  qmError_e RunOn(const std::string& first, const std::string& second) {
+  // Opens both, starts the tool and runs the dialog without parent on the two paths, aligned on
+  // the coordinate systems named when align is 1.
+  qmError_e RunOn(const std::string& first, const std::string& second, int align = 0, const char* ref = "",
+                  const char* mod = "") {
     host::HostDocument* a = Open(first);
     host::HostDocument* b = first == second ? a : Open(second);
     if (!a || !b || !StartTool()) return qmError_e(-100);
@@ -55,7 +57,8 @@ class CompareDialogTest : public NuvantaTest {
     m_doc2 = WrapperOf(b);
     if (m_before) m_before();
     CNVTDialogOpenPartFiles dialog(nullptr, a->AsModelDoc2(), b->AsModelDoc2(), CString(), CString(),
-                                   CString(first.c_str()), CString(second.c_str()));
+                                   CString(first.c_str()), CString(second.c_str()), CString(), CString(), align,
+                                   CString(ref), CString(mod));
     const qmError_e code = dialog.RunSilent();
     m_usage = dialog.GetUsageLine().str();
     return code;
@@ -263,6 +266,82 @@ TEST_F(CompareDialogTest, AlignedBodiesMoveAndComeBack) {
   const auto back = measure();
   for (size_t i = 0; i < before.size(); ++i)
     for (int k = 0; k < 7; ++k) EXPECT_NEAR(back[i][k], before[i][k], 1e-12) << i << " " << k;
+}
+
+// A part and its twin turned 30 degrees about (1, 1, 1) and moved, their coordinate systems with
+// them: aligned on matching systems the two compare as one body (every face the same, nothing
+// in A - B or B - A), also when part 1 keeps its place (no system) and its Datum lies at the
+// model's origin; unaligned or on systems that differ, material is left over. Each part is back
+// in its place after the run.
+TEST_F(CompareDialogTest, AlignedTwinsCompareAsOneBody) {
+  ASSERT_TRUE(StartTool());
+  const std::string none = LoadToolString(2905).str();
+  ASSERT_FALSE(none.empty());
+  EndTool();
+  struct Case {
+    int align;
+    std::string ref, mod;
+    bool same;
+  } const cases[] = {{0, "", "", false},
+                     {1, "Datum", "Datum", true},
+                     {1, "Corner", "Corner", true},
+                     {1, none, "Datum", true},
+                     {1, "Datum", "Corner", false}};
+  const std::string a = CopySample("nvt-frames.crvprt"), b = CopySample("nvt-frames-turned.crvprt");
+  auto boxes = [](CAddInDoc* doc) {
+    std::vector<std::array<double, 6>> out;
+    CAddInDoc::BodyList bodies;
+    doc->GetBodies(0, bodies);
+    for (IBody2* body : bodies) {
+      std::array<double, 6> box{};
+      body->IGetBodyBox(box.data());
+      out.push_back(box);
+      body->Release();
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ref + " / " + c.mod);
+    std::vector<std::array<double, 6>> before[2];
+    double volume = 0;
+    m_before = [&] {
+      before[0] = boxes(m_doc1);
+      before[1] = boxes(m_doc2);
+      CAddInDoc::BodyList bodies;
+      m_doc1->GetBodies(0, bodies);
+      volume = CAddInDoc::TotalBodyVolume(bodies);
+      for (IBody2* body : bodies) body->Release();
+    };
+    ASSERT_EQ(RunOn(a, b, c.align, c.ref.c_str(), c.mod.c_str()), qmErrNone);
+    CDiffSet* set = m_pTheApp->GetCurrentDiffSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_GT(volume, 1e-6);
+    const double aMinusB = CAddInDoc::TotalBodyVolume(set->GetAmBBodies());
+    const double bMinusA = CAddInDoc::TotalBodyVolume(m_doc2->GetSubtractBodies());
+    const double common = CAddInDoc::TotalBodyVolume(set->GetCommonBodies());
+    if (c.same) {
+      // Every face the same, nothing in either subtraction (no bodies kept then).
+      EXPECT_EQ(set->m_FaceDiffStatus, DiffStatusNoDifference);
+      EXPECT_EQ(set->m_VolDiffStatus, DiffStatusNoDifference);
+      EXPECT_LT(aMinusB, 1e-9 * volume);
+      EXPECT_LT(bMinusA, 1e-9 * volume);
+    } else {
+      EXPECT_EQ(set->m_VolDiffStatus, DiffStatusDone);
+      EXPECT_LT(common, volume);
+      EXPECT_GT(aMinusB, 0.01 * volume);
+      EXPECT_GT(bMinusA, 0.01 * volume);
+    }
+    CAddInDoc* docs[2] = {m_doc1, m_doc2};
+    for (int i = 0; i < 2; ++i) {
+      const auto after = boxes(docs[i]);
+      ASSERT_EQ(after.size(), before[i].size());
+      for (size_t j = 0; j < after.size(); ++j)
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(after[j][k], before[i][j][k], 1e-12) << i << " " << k;
+    }
+    EndTool();
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    m_host->CloseAllDocuments(VARIANT_TRUE, &closed);
+  }
 }
 
 // The dialog in its pane: the lists of open documents (one entry per label), browsing (a file
