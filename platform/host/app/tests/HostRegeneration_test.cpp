@@ -192,20 +192,28 @@ TEST_F(HostTest, TheRollBackBarShowsTheBodiesAboveItWithoutMakingThemAgain) {
     const char* name;
     double volume;
     std::vector<const char*> withoutFaces;
+    bool measuredBefore;  // its body is a new object on the shape of one measured before
   } const moves[] = {
-      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}},
-      {4, "Upright", base + upright, {"Holes", "Fillet1", "Chamfer1"}},
-      {4, "Holes", base + upright - holes, {"Fillet1", "Chamfer1"}},
-      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}},
-      {4, nullptr, BracketVolume(), {}},
+      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}, false},
+      {4, "Upright", base + upright, {"Holes", "Fillet1", "Chamfer1"}, false},
+      {4, "Holes", base + upright - holes, {"Fillet1", "Chamfer1"}, false},
+      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}, true},
+      {4, nullptr, BracketVolume(), {}, false},
   };
+  const platform::MassShares* shares = doc->MassShareStore();
+  ASSERT_NE(shares, nullptr);
   for (const Move& m : moves) {
     SCOPED_TRACE(testing::Message() << m.action << " " << (m.name ? m.name : "(end)"));
     VARIANT_BOOL done = 0;
     std::unique_ptr<Bstr> name(m.name ? new Bstr(m.name) : nullptr);
     ASSERT_EQ(fm->EditRollback(m.action, name ? static_cast<BSTR>(*name) : nullptr, &done), S_OK);
     ASSERT_EQ(done, VARIANT_TRUE);
+    const long integrated = shares->Integrated();
     EXPECT_NEAR(PartVolume(doc), m.volume, 1e-12);
+    // The faces of the bodies measured before keep their shares: a body on a shape seen before
+    // integrates nothing, a later state only what its features made or changed.
+    if (m.measuredBefore) EXPECT_EQ(shares->Integrated(), integrated);
+    else EXPECT_GT(shares->Integrated(), integrated);
     for (const char* f : m.withoutFaces) EXPECT_EQ(FaceCount(doc, f), 0) << f;
     if (m.withoutFaces.empty()) {
       EXPECT_GT(FaceCount(doc, "Chamfer1"), 0);
