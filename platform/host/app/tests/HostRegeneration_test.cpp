@@ -39,8 +39,11 @@ bool Set(HostDocument* doc, const char* feature, const char* parameter, double v
   f->GetDefinition(data.Put());
   long kind = 0;
   data->GetParameterKind(Bstr(parameter), &kind);
-  if (kind == host::kParamLong) EXPECT_EQ(data->SetLong(Bstr(parameter), long(value)), S_OK);
-  else EXPECT_EQ(data->SetDouble(Bstr(parameter), value), S_OK);
+  if (kind == host::kParamLong) {
+    EXPECT_EQ(data->SetLong(Bstr(parameter), long(value)), S_OK);
+  } else {
+    EXPECT_EQ(data->SetDouble(Bstr(parameter), value), S_OK);
+  }
   VARIANT_BOOL ok = 5;
   f->ModifyDefinition(data.Get(), &ok);
   return ok == VARIANT_TRUE;
@@ -212,7 +215,9 @@ TEST_F(HostTest, TheRollBackBarShowsTheBodiesAboveItWithoutMakingThemAgain) {
     if (m.measuredBefore) EXPECT_EQ(shares->Integrated(), integrated);
     else EXPECT_GT(shares->Integrated(), integrated);
     for (const char* f : m.withoutFaces) EXPECT_EQ(FaceCount(doc, f), 0) << f;
-    if (m.withoutFaces.empty()) EXPECT_GT(FaceCount(doc, "Chamfer1"), 0);
+    if (m.withoutFaces.empty()) {
+      EXPECT_GT(FaceCount(doc, "Chamfer1"), 0);
+    }
   }
   // The features were made once: the body the fillet was made on is still the same object.
   EXPECT_EQ(doc->BodyBefore(IdOf(doc, "Fillet1")), beforeFillet);
@@ -343,7 +348,9 @@ TEST_F(HostTest, WholeNumbersAreThirtyTwoBitAndNamesKeepEveryCharacterThroughThe
   const host::FeatureRecord* kept = back->FindFeatureByName(name);
   ASSERT_NE(kept, nullptr);
   for (const auto& [k, v] : kept->parameters)
-    if (k == "BendOrder") EXPECT_EQ(v.number, 2147483647.0);
+    if (k == "BendOrder") {
+      EXPECT_EQ(v.number, 2147483647.0);
+    }
   long preference = 0;
   back->GetUserPreferenceIntegerValue(500, &preference);
   EXPECT_EQ(preference, -2147483647L - 1);
@@ -386,7 +393,9 @@ TEST_F(HostTest, TheFeaturesSampleHoldsEveryKindMade) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->errorCode, 0) << found->name;
     // A scale moves faces others made; every other kind makes faces of its own.
-    if (std::string(kind.type) != "Scale") EXPECT_GT(FaceCount(doc, found->name.c_str()), 0) << found->name;
+    if (std::string(kind.type) != "Scale") {
+      EXPECT_GT(FaceCount(doc, found->name.c_str()), 0) << found->name;
+    }
   }
   VARIANT_BOOL ok = 0;
   doc->ForceRebuild3(VARIANT_FALSE, &ok);
