@@ -22,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "bench/GeometryCompareOcct.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CAddInDoc.h"
 #include "compare/geometry/CDiffSet.h"
@@ -45,37 +46,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace requestlog = platform::requestlog;
 
-TopoDS_Shape ShapeOf(IBody2* body) {
-  std::string text;
-  TopoDS_Shape shape;
-  if (FAILED(platform::BodyToBrepText(body, &text))) return shape;
-  std::istringstream in(text);
-  BRep_Builder builder;
-  BRepTools::Read(shape, in, builder);
-  return shape;
-}
-
+// OCCT's reading of the bodies and its volumes, shared with the benches.
+using bench::ShapeOf;
 // The solid bodies of a document as one compound, as OCCT reads them.
-TopoDS_Shape SolidsOf(CAddInDoc* doc) {
-  CAddInDoc::BodyList bodies;
-  doc->GetBodies(0, bodies);
-  BRep_Builder builder;
-  TopoDS_Compound all;
-  builder.MakeCompound(all);
-  for (IBody2* body : bodies) {
-    builder.Add(all, ShapeOf(body));
-    body->Release();
-  }
-  return all;
-}
-
-// GProp's volume integrated to a relative error of 1e-9 (its fixed-order default is too coarse
-// for the B-spline faces of imported models).
-double PreciseVolume(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props, 1e-9);
-  return props.Mass();
-}
+TopoDS_Shape SolidsOf(CAddInDoc* doc) { return bench::HeldBodies(doc); }
+double PreciseVolume(const TopoDS_Shape& shape) { return bench::Volume(shape); }
 
 double Sum(const CAddInDoc::BodyList& bodies) {
   double total = 0;
