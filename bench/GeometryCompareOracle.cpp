@@ -7,7 +7,10 @@
 //   BRepAlgoAPI_Common of the same solids (each solid of the first against all of the second, at
 //   the host modeller's working size) with GProp;
 // - the face totals of the ".nvt" dump against the faces of the documents' bodies;
-// - the copy imported again: every face the same, nothing but common volume.
+// - the copy imported again: every face the same, nothing but common volume;
+// - each side's results against the bodies (A = (A - B) + (A and B), B = (B - A) + (A and B)),
+//   which names the side that went wrong when the two disagree; a part of sheet bodies only has
+//   its faces compared alone.
 // One table row per pair on standard output; exit code 1 when a volume differs by more than 1e-6
 // relative (1e-12 m³ absolute near 0), a face total differs or the copy is not all the same.
 // Usage: geometrycompare_oracle [part of a pair's name ...]; the samples are the build's.
@@ -27,6 +30,7 @@
 #include "compare/geometry/CAddInDoc.h"
 #include "compare/geometry/CDiffSet.h"
 #include "compare/geometry/CNVTDialogOpenPartFiles.h"
+#include "compare/geometry/CVolumeComparison.h"
 #include "compare/geometry/NuvantaCommands.h"
 
 namespace {
@@ -135,6 +139,16 @@ int main(int argc, char** argv) {
     if (!occtDone) rule = " (Open CASCADE failed" + (occtFailure.empty() ? std::string() : ": " + occtFailure) + ")";
     if (volumes.numbers.size() >= 6)
       for (int i = 0; i < 3; ++i) tool3[i] = volumes.numbers[size_t(2 * i + 1)];
+    // Each side's results must add up to the bodies: A = (A - B) + (A and B), B = (B - A) + (A and B).
+    auto solidsVolume = [](const TopoDS_Shape& shape) {
+      double v = 0;
+      for (const TopoDS_Shape& solid : Solids(shape)) v += Volume(solid);
+      return v;
+    };
+    const double volumeA = solidsVolume(a), volumeB = solidsVolume(b);
+    auto balanced = [&](const double* v) {
+      return Agrees(v[0] + v[2], volumeA) && Agrees(v[1] + v[2], volumeB);
+    };
     if (agrees) {
       // Without a difference the volume comparison keeps no bodies (status 4): its common
       // volume is not measured and stands at 0.
@@ -147,8 +161,12 @@ int main(int argc, char** argv) {
         agrees = agrees && set->m_VolDiffStatus != DiffStatusDone;
       } else if (noDifference) {
         rule = " (no difference: no bodies kept)";
-      } else if (set->m_VolDiffStatus != DiffStatusDone) {
-        rule = " (the volume comparison failed in part)";
+      } else {
+        if (set->m_VolDiffStatus != DiffStatusDone || !IsBooleanSuccess(set->m_AmBResult) ||
+            !IsBooleanSuccess(set->m_BmAResult) || !IsBooleanSuccess(set->m_CommonResult))
+          rule += " (the tool's volume comparison failed in part)";
+        if (!balanced(tool3)) rule += " (the tool's results do not add up to the bodies)";
+        if (!balanced(occt)) rule += " (Open CASCADE's results do not add up to the bodies)";
       }
       agrees = agrees && int(faces.numbers[0]) == facesA && int(faces.numbers[3]) == facesB;
       // Faces of A that are neither changed nor new are the same.
