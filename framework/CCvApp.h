@@ -99,6 +99,15 @@ class CCvApp {
   void ActivateDoc(CCvModelDoc* doc);
   void ActivateDocAndFocus(CCvModelDoc* doc);
 
+  // The document a macro names: a text without a folder separator (either kind) is the title
+  // of an open document, completed with its type's extension; any other text is a file that
+  // must exist, opened silently (as a part only when partsOnly: other files go to the host's
+  // loader), from a temporary copy when the file is open in another configuration or another
+  // file of its name is open, or found open in that configuration. `code` 0, 17 (not found or
+  // not opened; also an opening that reported errors) or 29 (the configuration cannot be
+  // activated); the document comes back only with 0.
+  CCvModelDoc* OpenNamedDocument(const CString& given, const CString& configuration, bool partsOnly, long& code);
+
   // Temporary copies and names.
   int MakeUniqueFileName(CString& path, CString& suffix);
   int CheckIfDocWithSameNameExists(CString path, CString configuration);

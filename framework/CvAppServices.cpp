@@ -1,6 +1,7 @@
 // CCvApp: opening documents, temporary copies, the host's status bar, working folder,
 // add-ins, command records and the enable tests the tools ask.
 #include <filesystem>
+#include <system_error>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -189,6 +190,91 @@ CCvModelDoc* CCvApp::OpenDoc(CString path, int* errors, int* warning, CString co
   }
   noPrompts.Restore();
   return doc ? WrapOpened(*this, doc, path) : nullptr;
+}
+
+namespace {
+
+// The host's open errors that refuse a document a macro named.
+constexpr long kNamedOpenErrorMask = 0x12411;
+
+bool HoldsFolderSeparator(const CString& text) { return text.Find('/') >= 0 || text.Find('\\') >= 0; }
+
+// The extension of a host document type; empty for a type without one.
+const char* ExtensionOfDocumentType(long type) {
+  switch (type) {
+    case 1: return ".crvprt";
+    case 2: return ".crvasm";
+    case 3: return ".crvdrw";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+CCvModelDoc* CCvApp::OpenNamedDocument(const CString& given, const CString& configuration, bool partsOnly,
+                                       long& code) {
+  constexpr long kNotFound = 17, kConfigurationFailed = 29, kAlreadyOpen = 28, kOtherConfiguration = 4,
+                 kSameNameElsewhere = 7;
+  code = kNotFound;
+  CCvModelDoc* document = nullptr;
+  if (!HoldsFolderSeparator(given)) {
+    // The title of an open document: trailing dots name no other file.
+    if (!m_pCorvaneApp) return nullptr;
+    long errors = -1;
+    IModelDoc2* found = nullptr;
+    m_pCorvaneApp->ActivateDoc3(BstrArg(given), VARIANT_TRUE, &errors, &found);
+    if (!found) return nullptr;
+    IModelDoc* model = nullptr;
+    found->QueryInterface(IID_OF(IModelDoc), reinterpret_cast<void**>(&model));
+    found->Release();
+    if (!model) return nullptr;
+    long type = 0;
+    model->GetType(&type);
+    const CString extension = ExtensionOfDocumentType(type);
+    if (extension.IsEmpty()) {
+      model->Release();
+      return nullptr;
+    }
+    CString title = given;
+    title.TrimRight('.');
+    if (title.GetLength() < extension.GetLength() ||
+        title.Right(extension.GetLength()).CompareNoCase(extension) != 0)
+      title += extension;
+    document = FindDocByTitle(title);
+    if (!document) document = FindDoc(model);
+    if (document) model->Release();
+    else document = SetCurrentDoc(model);
+    if (!document) return nullptr;
+    code = 0;
+  } else {
+    CString path = given;
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path.str()), missing)) return nullptr;
+    const int open = CheckIfDocWithSameNameExists(path, configuration);
+    if (open == kAlreadyOpen) {
+      document = FindDocByPath(path, configuration);
+      if (document) code = 0;
+      return document;
+    }
+    CString source;
+    if (open == kOtherConfiguration || open == kSameNameElsewhere) {
+      source = path;
+      CString suffix = configuration;
+      if (MakeUniqueFileName(path, suffix) == 0) return nullptr;
+    }
+    int hostErrors = -1;
+    int opened = 0;
+    document = partsOnly ? OpenPartDoc(path, &hostErrors, &opened, configuration, false)
+                         : OpenDoc(path, &hostErrors, &opened, configuration);
+    if (!document) return nullptr;
+    if (!source.IsEmpty()) document->SetOriginalPath(source);
+    code = opened != 0 || (hostErrors != -1 && (long(hostErrors) & kNamedOpenErrorMask) != 0) ? kNotFound : 0;
+  }
+  if (!configuration.IsEmpty() && document->ActivateConfiguration(configuration) == 0) {
+    code = kConfigurationFailed;
+    return nullptr;
+  }
+  return code == 0 ? document : nullptr;
 }
 
 void CCvApp::ActivateDoc(CCvModelDoc* doc) {

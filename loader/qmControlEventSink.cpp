@@ -2,41 +2,6 @@
 
 #include "loader/qmoslApp.h"
 
-qmControlEventSink::qmControlEventSink() { EnableAutomation(); }
-
-qmControlEventSink::~qmControlEventSink() { Disconnect(); }
-
-IUnknown* qmControlEventSink::GetInterfaceHook(const void* iid) {
-  if (*static_cast<const IID*>(iid) == EventInterface()) return GetIDispatch(FALSE);
-  return nullptr;
-}
-
-void qmControlEventSink::Connect(IUnknown* control) {
-  if (!control) return;
-  m_pControl = control;
-  m_pControl->AddRef();
-  DWORD cookie = 0;
-  if (SUCCEEDED(halvory::com::ConnectSink(control, EventInterface(), GetIDispatch(FALSE), m_point, cookie))) {
-    m_dwCookie = cookie;
-    // The point holds no reference of its own on the sink: its owner deletes it.
-    InternalRelease();
-  }
-}
-
-void qmControlEventSink::Disconnect() {
-  if (m_point && m_dwCookie) {
-    // The point gives back the reference it was seen to take.
-    InternalAddRef();
-    m_point->Unadvise(m_dwCookie);
-  }
-  m_dwCookie = 0;
-  m_point.Reset();
-  if (m_pControl) {
-    m_pControl->Release();
-    m_pControl = nullptr;
-  }
-}
-
 void qmControlEventSink::OnClose() {
   // The sink's own state does not matter: the pane of its kind closes.
   if (qmoslApp* app = GetOslApp()) app->ClosePane(ToolIndex());

@@ -4,34 +4,17 @@
 // application object and deleted by it, after it has been disconnected.
 #pragma once
 
-#include "platform/com/ConnectionPoint.h"
-#include "platform/mfc/CCmdTarget.h"
+#include "framework/CControlEventSink.h"
 
-class qmControlEventSink : public CCmdTarget {
+class qmControlEventSink : public CControlEventSink {
  public:
-  ~qmControlEventSink() override;
-
-  // Connects to the control's point of `EventInterface()`. Keeps the control's IUnknown (one
-  // reference) until Disconnect.
-  void Connect(IUnknown* control);
-  // Disconnects (when connected) and lets the control go. Safe to call again.
-  void Disconnect();
-  bool IsConnected() const { return m_dwCookie != 0; }
-
-  virtual const IID& EventInterface() const = 0;
   // The loader's tool index whose pane the close event closes.
   virtual int ToolIndex() const = 0;
 
-  IUnknown* GetInterfaceHook(const void* iid) override;
-
  protected:
-  qmControlEventSink();
+  qmControlEventSink() = default;
   // The close event: closes this kind's pane.
   void OnClose();
-
-  IUnknown* m_pControl = nullptr;
-  DWORD m_dwCookie = 0;
-  halvory::com::ComPtr<IConnectionPoint> m_point;
 };
 
 #define QM_DECLARE_CONTROL_SINK(Name)                                  \

@@ -273,6 +273,10 @@ void AddReportTableRow(const CString& text) {
   if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->HeaderRowHtml(text);
 }
 
+void AddReportTableRow(const std::vector<CString>& cells) {
+  if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->HeaderRowHtml(cells);
+}
+
 void AddReportLinkedRow(const CString& text) {
   if (qmReportElement* section = CurrentSection()) section->detailsHtml += section->LabelRowHtml(text);
 }

@@ -108,6 +108,8 @@ void AppendReportText(const CString& html);
 void AddReportHeading(const CString& text, bool link);
 void AddReportSubHeading(int columns, const CString& text, bool link);
 void AddReportTableRow(const CString& text);
+// A header row of one cell per text of the list.
+void AddReportTableRow(const std::vector<CString>& cells);
 void AddReportLinkedRow(const CString& text);
 // A row of a bold first cell and plain further cells, one per text of the list.
 void AddReportLinkedRow(const std::vector<CString>& cells);

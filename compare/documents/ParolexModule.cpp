@@ -1,6 +1,7 @@
-// The Parolex module: the document compare control's class objects, unload test and
-// self-registration on the control base's factories.
+// The Parolex module: the document compare control's class objects, unload test,
+// self-registration on the control base's factories and the automation object's exports.
 #include "compare/documents/CParolexCtrl.h"
+#include "compare/documents/qmprxcvInterface.h"
 
 #define PAROLEX_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -40,3 +41,8 @@ PAROLEX_MODULE_EXPORT HRESULT DllUnregisterServer() {
   if (!COleObjectFactory::UpdateRegistryAll(FALSE)) return SELFREG_E_CLASS;
   return S_OK;
 }
+
+// The loader's road to the automation object, and its question before it lets the module go.
+PAROLEX_MODULE_EXPORT HRESULT GetToolObject(ICorvane* host, IDispatch** out) { return PrxGetToolObject(host, out); }
+
+PAROLEX_MODULE_EXPORT int HasAutomationObject() { return PrxHasAutomationObject(); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "compare/documents/qmParolexEventSink.h"
 #include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
 #include "compare/features/qmsrvCvAPI.h"
@@ -208,6 +209,11 @@ qmprxApp::~qmprxApp() {
   m_pJournalManager = nullptr;
   delete m_pPaneControl;
   m_pPaneControl = nullptr;
+  if (qmParolexEventSink* sink = m_pPaneSink) {
+    m_pPaneSink = nullptr;
+    sink->Disconnect();
+    sink->InternalRelease();
+  }
   if (m_pTaskPaneView) m_pTaskPaneView->Release();
   m_pTaskPaneView = nullptr;
   ClearBitmapCache();
@@ -290,6 +296,15 @@ void qmprxApp::ArrangeComparedWindows() {
   ActivateDoc(first);
 }
 
+void qmprxApp::TakePaneObjects(COleDispatchDriver*& driver, qmParolexEventSink*& sink, ITaskpaneView*& view) {
+  driver = m_pPaneControl;
+  sink = m_pPaneSink;
+  view = m_pTaskPaneView;
+  m_pPaneControl = nullptr;
+  m_pPaneSink = nullptr;
+  m_pTaskPaneView = nullptr;
+}
+
 void qmprxApp::OpenInTaskPane() {
   CResHandleScope resources;
   ICorvane* host = GetCorvaneApp();
@@ -323,6 +338,12 @@ void qmprxApp::OpenInTaskPane() {
   delete m_pPaneControl;
   // The driver keeps the reference the query gave.
   m_pPaneControl = new COleDispatchDriver(dispatch, true);
+  if (qmParolexEventSink* old = m_pPaneSink) {
+    m_pPaneSink = nullptr;
+    old->Disconnect();
+    old->InternalRelease();
+  }
+  m_pPaneSink = new qmParolexEventSink(dispatch);
 
   IUnknown* hostUnknown = nullptr;
   host->QueryInterface(IID_OF(IUnknown), reinterpret_cast<void**>(&hostUnknown));

@@ -21,6 +21,7 @@ class COleDispatchDriver;
 class CWnd;
 class JournalManager;
 class qmprxComparison;
+class qmParolexEventSink;
 struct ITaskpaneView;
 struct qmLengthUnitOpt;
 struct qmAngleUnitOpt;
@@ -72,8 +73,8 @@ class qmprxApp : public CCvApp {
   // The two compared documents' windows tiled beside each other in normal window mode, every
   // other document's window minimised; nothing without a comparison of two documents.
   void ArrangeComparedWindows();
-  // Opens the control in a new task pane of the host and connects it to the host; stops
-  // silently when the host refuses the pane or the control.
+  // Opens the control in a new task pane of the host, follows its close event and connects it
+  // to the host; stops silently when the host refuses the pane or the control.
   void OpenInTaskPane();
 
   qmprxComparison* GetComparison() const { return m_pComparison; }
@@ -86,6 +87,9 @@ class qmprxApp : public CCvApp {
   std::list<CString>& GetTempFiles() { return m_tempFiles; }
   ITaskpaneView* GetTaskPaneView() const { return m_pTaskPaneView; }
   COleDispatchDriver* GetPaneControl() const { return m_pPaneControl; }
+  qmParolexEventSink* GetPaneSink() const { return m_pPaneSink; }
+  // Hands the pane's driver, sink and view (each may be null) to the caller and forgets them.
+  void TakePaneObjects(COleDispatchDriver*& driver, qmParolexEventSink*& sink, ITaskpaneView*& view);
 
   void GetViewNameFromViewID(CString id, CString& name) { m_viewNames.GetNameById(id, name); }
   void GetViewIDFromViewName(CString name, CString& id) { m_viewNames.GetIdByName(name, id); }
@@ -98,6 +102,7 @@ class qmprxApp : public CCvApp {
   CWnd* m_pCtrlWnd = nullptr;
   std::list<CString> m_tempFiles;
   COleDispatchDriver* m_pPaneControl = nullptr;
+  qmParolexEventSink* m_pPaneSink = nullptr;
   ITaskpaneView* m_pTaskPaneView = nullptr;
   halvory::ui::ViewNameMaps m_viewNames;
 };

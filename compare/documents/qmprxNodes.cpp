@@ -38,13 +38,6 @@ std::unique_ptr<qmCvAngleUnit> PrxAngleUnit() {
   return unit;
 }
 
-// The bitmap id of a picture's text id; -1 without a table or an entry.
-int PrxPictureOf(int textId) {
-  int bitmap = -1;
-  if (!g_pPRXResMap || !g_pPRXResMap->Lookup(textId, bitmap)) return -1;
-  return bitmap;
-}
-
 // The two int values of a colour or picture record; false for a record of other values.
 bool PrxRecordInts(qmCompareInfo& record, int values[2]) {
   COLORREF raw[2];
@@ -55,6 +48,22 @@ bool PrxRecordInts(qmCompareInfo& record, int values[2]) {
 }
 
 }  // namespace
+
+int PrxPictureOf(int textId) {
+  int bitmap = -1;
+  if (!g_pPRXResMap || !g_pPRXResMap->Lookup(textId, bitmap)) return -1;
+  return bitmap;
+}
+
+bool PrxRecordPositionTexts(qmCompareInfo& record, CString texts[2]) {
+  qmposition points[2];
+  if ((record.kind != 9 && record.kind != 10) || !qmsrvRecordPositions(record, points)) return false;
+  auto unit = PrxLengthUnit<qmCvLengthUnit>();
+  for (int i = 0; i < 2; ++i)
+    texts[i] = record.kind == 9 ? unit->FormatPoint(points[i].x, points[i].y, points[i].z)
+                                : unit->FormatPair(points[i].x, points[i].y);
+  return true;
+}
 
 void PrxRecordValueTexts(qmCompareInfo& record, CString texts[2]) {
   texts[0] = record.GetValueText(0);
@@ -103,20 +112,12 @@ qmNode::~qmNode() { g_prxPropertyTree = nullptr; }
 void qmNode::RecordValueTexts(qmCompareInfo& record, CString texts[2]) {
   texts[0] = record.GetValueText(0);
   texts[1] = record.GetValueText(1);
-  qmposition points[2];
   switch (record.kind) {
     case 1:
     case 3:
     case 5: PrxRecordValueTexts(record, texts); break;
     case 9:
-    case 10:
-      if (qmsrvRecordPositions(record, points)) {
-        auto unit = PrxLengthUnit<qmCvLengthUnit>();
-        for (int i = 0; i < 2; ++i)
-          texts[i] = record.kind == 9 ? unit->FormatPoint(points[i].x, points[i].y, points[i].z)
-                                      : unit->FormatPair(points[i].x, points[i].y);
-      }
-      break;
+    case 10: PrxRecordPositionTexts(record, texts); break;
     default: break;
   }
 }

@@ -49,3 +49,9 @@ class qmPropNode : public qmNode {
 // length and angle options; any other tag (and a record without typed values) the record's own
 // texts.
 void PrxRecordValueTexts(qmCompareInfo& record, CString texts[2]);
+// The positions of a record of tag 9 (three coordinates) or 10 (two) in the host's length
+// units; false, the texts untouched, for any other record.
+bool PrxRecordPositionTexts(qmCompareInfo& record, CString texts[2]);
+// The bitmap id of a picture's text id in the control's picture table; -1 without the table
+// or an entry.
+int PrxPictureOf(int textId);

@@ -8,6 +8,7 @@
 #include "compare/documents/TextLookup.h"
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxComparison.h"
+#include "compare/documents/qmprxReport.h"
 #include "compare/documents/qmprxReportNameDlg.h"
 #include "compare/documents/qmprxResultDlgPage.h"
 #include "compare/documents/qmprxcvCmdParolex.h"
@@ -348,8 +349,10 @@ void qmprxResultDlg::OnSaveReport() {
   qmprxComparison* comparison = CurrentComparison();
   if (!comparison) return;
   CString name, folder;
-  int option1 = 0, option2 = 0;
-  if (SaveDocumentComparisonReport(comparison, m_pPropertiesPage == nullptr, name, folder, option1, option2)) {
+  int attach = 0, show = 0;
+  // Without the properties page only the name is asked: the other tools' windows write theirs.
+  if (SaveReportFromDialog(comparison, m_pPropertiesPage == nullptr, name, folder, attach, show)) {
+    int option1 = show, option2 = attach;
     if (m_pPropertiesPage && m_pJournal) {
       const qmReportLocation& location = ReportLocation();
       m_pJournal->compare->reportPath =
@@ -399,16 +402,3 @@ BOOL qmprxResultDlg::OnHelpInfo(HELPINFO*) {
 }
 
 void qmprxResultDlg::OnContextMenu(CWnd*, CPoint) {}
-
-bool SaveDocumentComparisonReport(qmprxComparison* comparison, bool, CString& name, CString& folder, int& option1,
-                                  int& option2) {
-  if (!comparison) return false;
-  qmprxReportNameDlg dialog;
-  if (dialog.DoModal() != IDOK) return false;
-  name = dialog.GetReportName();
-  folder = dialog.GetReportPath();
-  option1 = dialog.GetFirstOption();
-  option2 = dialog.GetSecondOption();
-  comparison->m_nReportOption = option1;
-  return true;
-}

@@ -106,9 +106,3 @@ class qmprxResultDlg : public CResizeDialog {
   CToolTipCtrl m_tabTips;
   bool m_bSwitching = false;
 };
-
-// The operation behind the report button: shows the report-name dialog until the report is
-// written or the user cancels; on success the report's name, folder and the dialog's two
-// options, the first stored in the comparison.
-bool SaveDocumentComparisonReport(class qmprxComparison* comparison, bool withoutProperties, CString& name,
-                                  CString& folder, int& option1, int& option2);

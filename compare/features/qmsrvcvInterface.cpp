@@ -22,46 +22,7 @@ namespace {
 
 qmsrvcvInterface* g_pSrvInterface = nullptr;
 
-// The open errors that refuse a document.
-constexpr long kSrvOpenErrorMask = 0x12411;
-
 bool SrvHasSeparator(const CString& path) { return path.Find('/') >= 0 || path.Find('\\') >= 0; }
-
-// The extension of a document type; empty for a type without one.
-const char* SrvExtensionOfType(long type) {
-  switch (type) {
-    case 1: return ".crvprt";
-    case 2: return ".crvasm";
-    case 3: return ".crvdrw";
-    default: return "";
-  }
-}
-
-// A document named without a folder: the host's document of that name.
-CCvModelDoc* SrvDocumentByName(qmsrvApp& app, const CString& name, long& error) {
-  error = srvAutoNotFound;
-  ICorvane* host = app.GetCorvaneApp();
-  if (!host) return nullptr;
-  long errors = -1;
-  halvory::com::ComPtr<IModelDoc2> found;
-  host->ActivateDoc3(BstrArg(name), VARIANT_TRUE, &errors, found.Put());
-  if (!found) return nullptr;
-  auto document = found.As<IModelDoc>();
-  long type = 0;
-  if (document) document->GetType(&type);
-  const CString extension = SrvExtensionOfType(type);
-  if (!document || extension.IsEmpty()) return nullptr;
-  CString title = name;
-  title.TrimRight('.');
-  if (title.GetLength() < extension.GetLength() ||
-      title.Right(extension.GetLength()).CompareNoCase(extension) != 0)
-    title += extension;
-  CCvModelDoc* wrapper = app.FindDocByTitle(title);
-  if (!wrapper) wrapper = app.FindDoc(document.Get());
-  if (!wrapper) wrapper = app.SetCurrentDoc(document.Detach());
-  if (wrapper) error = srvAutoDone;
-  return wrapper;
-}
 
 qmsrvDoc* SrvPartOf(CCvModelDoc* document) { return dynamic_cast<qmsrvDoc*>(document); }
 
@@ -81,39 +42,7 @@ bool SrvSameFile(const CString& a, const CString& b) {
 }
 
 CCvModelDoc* SrvResolveDocument(qmsrvApp& app, const CString& given, const CString& configuration, long& error) {
-  error = srvAutoNotFound;
-  // A text without a folder names an open document: every path here holds a separator.
-  CCvModelDoc* document = nullptr;
-  if (!SrvHasSeparator(given)) {
-    document = SrvDocumentByName(app, given, error);
-    if (!document) return nullptr;
-  } else {
-    CString path = given;
-    std::error_code missing;
-    if (!fs::is_regular_file(fs::path(path.str()), missing)) return nullptr;
-    const int found = app.CheckIfDocWithSameNameExists(path, configuration);
-    if (found == srvAlreadyOpen) {
-      error = srvAutoDone;
-      return app.FindDocByPath(path, configuration);
-    }
-    CString source;
-    if (found == srvSameDocument || found == srvSameNameElsewhere) {
-      source = path;
-      CString suffix = configuration;
-      if (app.MakeUniqueFileName(path, suffix) == 0) return nullptr;
-    }
-    int hostErrors = -1;
-    int code = 0;
-    document = app.OpenPartDoc(path, &hostErrors, &code, configuration, false);
-    if (!document) return nullptr;
-    if (!source.IsEmpty()) document->SetOriginalPath(source);
-    error = code != 0 || (hostErrors != -1 && (long(hostErrors) & kSrvOpenErrorMask) != 0) ? srvAutoNotFound : srvAutoDone;
-  }
-  if (!configuration.IsEmpty() && document->ActivateConfiguration(configuration) == 0) {
-    error = srvAutoConfigurationFailed;
-    return nullptr;
-  }
-  return document;
+  return app.OpenNamedDocument(given, configuration, true, error);
 }
 
 qmsrvcvInterface::qmsrvcvInterface(ICorvane* host) : m_pHost(host) {

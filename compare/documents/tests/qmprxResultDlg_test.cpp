@@ -237,7 +237,7 @@ TEST_F(PrxResultTest, ARefusingWindowKeepsTheWholeDialog) {
 
 // A saved report goes to the features, geometry and bill-of-materials windows in order with its
 // name, folder and options; with only the properties page nothing is sent, and a cancelled
-// report sends nothing either.
+// report sends nothing either. The attach option is what the journal line records.
 TEST_F(PrxResultTest, ASavedReportGoesToTheOtherWindowsInOrder) {
   struct Case {
     unsigned mask;
@@ -254,7 +254,8 @@ TEST_F(PrxResultTest, ASavedReportGoesToTheOtherWindowsInOrder) {
     qmprxResultDlg* dialog = Show(c.mask, &windows);
     ASSERT_NE(dialog, nullptr);
     platform::DialogScript script(326);
-    if (c.save) script.SetText(400, "plates").Check(1089).Click(IDOK);
+    // The second option attaches the report's archive: the comparison keeps it for the journal.
+    if (c.save) script.SetText(400, "plates").Check(405).Click(IDOK);
     else script.Click(IDCANCEL);
     m_agent.ExpectDialog(script);
     m_heard.clear();
