@@ -87,6 +87,7 @@
 #include "samples/FindReplaceFillets.h"
 #include "samples/FindReplaceLofts.h"
 #include "samples/FindReplaceSweeps.h"
+#include "samples/FindReplaceTypes.h"
 #include "samples/HolePlates.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
@@ -1434,6 +1435,17 @@ std::vector<ComponentRecord> SimplifySubComponents() {
   return {PlacedComponent("plate-1", "simplify-plate.crvprt", "Default", 0, 0, 0), inner};
 }
 
+// The find/replace sample of every kind twice (types-1, types-2) and its twin of other values once
+// (types-3), side by side.
+DocumentModel FindReplaceTypesAssembly() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  ComponentRecord first = PlacedComponent("types-1", "findreplace-types.crvprt", "Default", 0, 0, 0);
+  first.fixed = true;
+  m.components = {first, PlacedComponent("types-2", "findreplace-types.crvprt", "Default", 0, 0.2, 0),
+                  PlacedComponent("types-3", "findreplace-types-b.crvprt", "Default", 0, 0.4, 0)};
+  return m;
+}
+
 DocumentModel SimplifySubAssembly(bool inner) {
   DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
   m.components = inner ? SimplifyInnerComponents() : SimplifySubComponents();
@@ -2080,6 +2092,12 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-ribs.crvprt", ParametricPart(halvory::samples::findreplace::ribs::Model()).Build());
     Write(out / "findreplace-simplify.crvprt",
           ParametricPart(halvory::samples::findreplace::simplify::Model()).Build());
+    {
+      namespace types = halvory::samples::findreplace::types;
+      Write(out / "findreplace-types.crvprt", ParametricPart(types::Model(types::PartA())).Build());
+      Write(out / "findreplace-types-b.crvprt", ParametricPart(types::Model(types::PartB())).Build());
+    }
+    Write(out / "findreplace-types.crvasm", FindReplaceTypesAssembly());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());
