@@ -12,6 +12,7 @@
 
 #include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
+#include "bench/RavintaBenchTool.h"
 #include "featurefind/qmSmallFeatureSearch.h"
 #include "featurefind/qmrvnApp.h"
 #include "platform/host/app/DocumentFile.h"
@@ -66,9 +67,9 @@ int main() {
   const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-simplify-bench");
   if (!session.Loaded()) return 1;
   const fs::path& folder = session.Folder();
-  auto app = host::CreateHostApplication();
-  auto* tool = new qmrvnApp;
-  tool->Init(app.Get());
+  halvory::bench::RavintaBenchTool started;
+  auto& app = started.app;
+  qmrvnApp* tool = started.tool;
 
   std::printf("small-feature searches over a part of n small features\n");
   std::printf("%6s %8s %8s %10s %7s %8s %10s %7s\n", "n", "open s", "size", "size s", "growth", "volume", "volume s",
@@ -76,15 +77,9 @@ int main() {
   double previousSize = 0, previousVolume = 0;
   for (int n : {100, 200, 400}) {
     const std::string path = WriteSmallFeatures(folder, n);
-    long errors = 0, warnings = 0;
-    std::string reason;
     auto start = Clock::now();
-    host::HostDocument* doc = app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-    if (!doc) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-      return 1;
-    }
-    tool->OnDocOpenNotify(CString(path));
+    host::HostDocument* doc = started.Open(path);
+    if (!doc) return 1;
     const double open = Seconds(start);
 
     QMFpArray<IFeature*> found;

@@ -22,13 +22,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "bench/GeometryCompareOcct.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CAddInDoc.h"
 #include "compare/geometry/CDiffSet.h"
 #include "compare/geometry/CVolumeComparison.h"
 #include "compare/geometry/NuvantaIds.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
+#include "compare/geometry/tests/VolumeOracle.h"
 #include "framework/CPathSplitter.h"
 #include "framework/CResHandleScope.h"
 #include "framework/tests/ModelDocFixture.h"
@@ -45,24 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace requestlog = platform::requestlog;
-
-// OCCT's reading of the bodies and its volumes, shared with the benches.
-using bench::ShapeOf;
-// The solid bodies of a document as one compound, as OCCT reads them.
-TopoDS_Shape SolidsOf(CAddInDoc* doc) { return bench::HeldBodies(doc); }
-double PreciseVolume(const TopoDS_Shape& shape) { return bench::Volume(shape); }
-
-double Sum(const CAddInDoc::BodyList& bodies) {
-  double total = 0;
-  for (IBody2* body : bodies) total += PreciseVolume(ShapeOf(body));
-  return total;
-}
-
-double Sum(const qmnvtBodies& bodies) {
-  double total = 0;
-  for (const auto& body : bodies) total += PreciseVolume(ShapeOf(body.Get()));
-  return total;
-}
 
 int SolidCount(const TopoDS_Shape& shape) {
   int n = 0;
