@@ -1,4 +1,4 @@
-// Open CASCADE's side of the geometry compare benches (and of the tool's volume tests): the
+// Open CASCADE's side of the geometry compare benches: the
 // modeller's sample models as the host imports them and copies drilled through them, the bodies
 // a document holds, and OCCT's own Cut and Common of the same solids with their volumes.
 #pragma once
