@@ -87,6 +87,8 @@
 #include "samples/FindReplaceFillets.h"
 #include "samples/FindReplaceLofts.h"
 #include "samples/FindReplaceSweeps.h"
+#include "samples/FindReplaceTypes.h"
+#include "samples/HolePlates.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
 
@@ -1433,6 +1435,17 @@ std::vector<ComponentRecord> SimplifySubComponents() {
   return {PlacedComponent("plate-1", "simplify-plate.crvprt", "Default", 0, 0, 0), inner};
 }
 
+// The find/replace sample of every kind twice (types-1, types-2) and its twin of other values once
+// (types-3), side by side.
+DocumentModel FindReplaceTypesAssembly() {
+  DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
+  ComponentRecord first = PlacedComponent("types-1", "findreplace-types.crvprt", "Default", 0, 0, 0);
+  first.fixed = true;
+  m.components = {first, PlacedComponent("types-2", "findreplace-types.crvprt", "Default", 0, 0.2, 0),
+                  PlacedComponent("types-3", "findreplace-types-b.crvprt", "Default", 0, 0.4, 0)};
+  return m;
+}
+
 DocumentModel SimplifySubAssembly(bool inner) {
   DocumentModel m = DocumentModel::MakeNew(kDocAssembly);
   m.components = inner ? SimplifyInnerComponents() : SimplifySubComponents();
@@ -1622,7 +1635,7 @@ TopoDS_Shape FramedBlock() {
 // and Corner (at its far corner, turned a quarter about z) and its twin turned 30 degrees about
 // (1, 1, 1) and moved, its systems with it; a block of 20 x 20 x 10 mm and copies 5e-5 m and
 // 1e-8 m taller; two blocks far apart; a part of one sheet body only (a plate's top face with a
-// hole).
+// hole); two plates of 10,000 holes, one of them wider in the second.
 void WriteGeometryCompareSamples(const fs::path& out) {
   gp_Trsf corner;
   corner.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2);
@@ -1651,6 +1664,11 @@ void WriteGeometryCompareSamples(const fs::path& out) {
   BRepBuilderAPI_MakeFace sheet(gp_Pln(gp_Pnt(0, 0, 0.01), gp_Dir(0, 0, 1)), 0, 0.02, 0, 0.02);
   sheet.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0.01, 0.01, 0.01), gp_Dir(0, 0, -1)), 0.003)).Edge()).Wire());
   Write(out / "nvt-sheet.crvprt", ImportedPart("sheet.brep", {sheet.Face()}, 0, "Sheet only"));
+  // Two plates of 10,006 faces: 100 x 100 holes of 6 mm, the middle one 7 mm in the second.
+  std::vector<halvory::samples::PlateHole> holes = halvory::samples::HoleGrid(100, 100);
+  Write(out / "nvt-plate-10k-a.crvprt", halvory::samples::ShapePartModel(halvory::samples::HolePlate(100, 100, holes)));
+  holes[5050].radius = 0.0035;
+  Write(out / "nvt-plate-10k-b.crvprt", halvory::samples::ShapePartModel(halvory::samples::HolePlate(100, 100, holes)));
 }
 
 // A drawing of the bracket: front, top and isometric views with a title note and a dimension.
@@ -2084,6 +2102,12 @@ int main(int argc, char** argv) {
     Write(out / "findreplace-ribs.crvprt", ParametricPart(halvory::samples::findreplace::ribs::Model()).Build());
     Write(out / "findreplace-simplify.crvprt",
           ParametricPart(halvory::samples::findreplace::simplify::Model()).Build());
+    {
+      namespace types = halvory::samples::findreplace::types;
+      Write(out / "findreplace-types.crvprt", ParametricPart(types::Model(types::PartA())).Build());
+      Write(out / "findreplace-types-b.crvprt", ParametricPart(types::Model(types::PartB())).Build());
+    }
+    Write(out / "findreplace-types.crvasm", FindReplaceTypesAssembly());
     Write(out / "symmetric-hole.crvprt", SymmetricHolePlate());
     WriteSymmetricHoleKinds(out / "symmetric-hole.kinds.json");
     Write(out / "sheetmetal.crvprt", SheetMetalBracket());

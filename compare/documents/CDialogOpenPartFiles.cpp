@@ -741,32 +741,29 @@ void CDialogOpenPartFiles::OnBom() {
   UpdateComparisonOptions();
 }
 
-void CDialogOpenPartFiles::OnToggleProperties() {
-  if (CWnd* check = GetDlgItem(IDC_PROPERTIES)) check->SetFocus();
-  m_bProperties = !m_bProperties;
+// A section's text or icon stands for its check box: the box takes the focus (when it has one),
+// flips, and its own handler runs as after a click on it.
+void CDialogOpenPartFiles::ToggleSection(int checkId, int& checked, void (CDialogOpenPartFiles::*onChecked)()) {
+  if (checkId != 0)
+    if (CWnd* check = GetDlgItem(checkId)) check->SetFocus();
+  checked = !checked;
   UpdateData(FALSE);
-  OnProperties();
+  (this->*onChecked)();
+}
+
+void CDialogOpenPartFiles::OnToggleProperties() {
+  ToggleSection(IDC_PROPERTIES, m_bProperties, &CDialogOpenPartFiles::OnProperties);
 }
 
 void CDialogOpenPartFiles::OnToggleFeatures() {
-  if (CWnd* check = GetDlgItem(IDC_FEATURES)) check->SetFocus();
-  m_bFeatures = !m_bFeatures;
-  UpdateData(FALSE);
-  OnFeatures();
+  ToggleSection(IDC_FEATURES, m_bFeatures, &CDialogOpenPartFiles::OnFeatures);
 }
 
 void CDialogOpenPartFiles::OnToggleGeometry() {
-  if (CWnd* check = GetDlgItem(IDC_GEOMETRY)) check->SetFocus();
-  m_bGeometry = !m_bGeometry;
-  UpdateData(FALSE);
-  OnGeometry();
+  ToggleSection(IDC_GEOMETRY, m_bGeometry, &CDialogOpenPartFiles::OnGeometry);
 }
 
-void CDialogOpenPartFiles::OnToggleBom() {
-  m_bBom = !m_bBom;
-  UpdateData(FALSE);
-  OnBom();
-}
+void CDialogOpenPartFiles::OnToggleBom() { ToggleSection(0, m_bBom, &CDialogOpenPartFiles::OnBom); }
 
 void CDialogOpenPartFiles::OnButtonOptionInfiledlg() {
   CompOptionsDlg options(this);

@@ -147,6 +147,7 @@ class CDialogOpenPartFiles : public CResizeDialog {
   void OnToggleFeatures();
   void OnToggleGeometry();
   void OnToggleBom();
+  void ToggleSection(int checkId, int& checked, void (CDialogOpenPartFiles::*onChecked)());
   void OnUseConfigurations();
   void OnButtonOptionInfiledlg();
   void OnShowResults();

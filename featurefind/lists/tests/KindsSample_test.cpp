@@ -1,0 +1,293 @@
+// The generated sample of every kind: each of the part document's lists finds its one feature
+// there and nothing of the others; each feature written with its twin's values (the second
+// sample's) leaves bodies Open CASCADE finds valid and changes the part's volume by what Open
+// CASCADE gives for the two sets of values.
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Shape.hxx>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <gp_Pnt.hxx>
+#include <sstream>
+
+#include "featurefind/lists/tests/ListFixture.h"
+#include "featurefind/qmFeatureList.h"
+#include "featurefind/qmrvnPartDoc.h"
+#include "framework/BstrArg.h"
+#include "platform/host/IFeature.h"
+#include "samples/FindReplaceTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace halvory::test {
+namespace {
+
+namespace ty = samples::findreplace::types;
+
+const ty::Values& A = ty::PartA();
+const ty::Values& B = ty::PartB();
+constexpr double kPi = fr::kPi;
+
+double Stud() { return kPi * ty::kStudRadius * ty::kStudRadius * ty::kStudHeight; }
+
+// Open CASCADE's loft between two squares about (x, y), each grown by `grow`.
+TopoDS_Shape Lofted(double x, double y, double half1, double z1, double half2, double z2, double grow) {
+  BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False);
+  for (const auto& [half, z] : {std::pair{half1 + grow, z1}, std::pair{half2 + grow, z2}})
+    loft.AddWire(BRepBuilderAPI_MakePolygon(gp_Pnt(x - half, y - half, z), gp_Pnt(x + half, y - half, z),
+                                            gp_Pnt(x + half, y + half, z), gp_Pnt(x - half, y + half, z), Standard_True)
+                     .Wire());
+  loft.Build();
+  EXPECT_TRUE(loft.IsDone());
+  return loft.Shape();
+}
+
+// The walls of a loft: the loft grown by `out` less the one shrunk by `in`.
+double LoftWalls(double x, double y, double half1, double z1, double half2, double z2, double out, double in) {
+  return CheckedShapeVolume(
+      BRepAlgoAPI_Cut(Lofted(x, y, half1, z1, half2, z2, out), Lofted(x, y, half1, z1, half2, z2, -in)).Shape());
+}
+
+double BossLoftWall(double t) {
+  return LoftWalls(ty::kLoftX, ty::kLoftY, ty::kLoftBottomHalf, 0, ty::kLoftTopHalf, ty::kLoftHeight, t, 0);
+}
+double CutLoftWall(double t) {
+  return LoftWalls(ty::Place(10), ty::kFrontY, ty::kLoftCutTopHalf, ty::kTop, ty::kLoftCutBottomHalf,
+                   ty::kTop - ty::kLoftCutDepth, t / 2, t / 2);
+}
+
+// The ring between 2 and 5 mm from a revolution's axis, turned by `angle`, `height` high.
+double Ring(double angle, double height) { return angle / 2 * (0.005 * 0.005 - 0.002 * 0.002) * height; }
+
+double ShellCavity(double t) {
+  return (ty::kShellBox.dx - 2 * t) * (ty::kShellBox.dy - 2 * t) * (ty::kShellBox.dz - t);
+}
+
+double Drilled(const ty::Values& v) {
+  return occt_pieces::DrilledPlate(0, {"", 0, v.holeDiameter, v.holeDepth, false, 0.0, false, false, false, false});
+}
+double WizardDrilled(const ty::Values& v) {
+  return occt_pieces::DrilledWizardPiece(0, {"", 10, 0, v.wizardDiameter, v.wizardDepth, v.counterboreDiameter,
+                                             v.counterboreDepth, 0, 0, 0, 0, 0, fr::kDrillPoint, false});
+}
+double Chamfered(const ty::Values& v) {
+  return occt_pieces::ChamferedPost(
+      0, {"", 1, v.chamferDistance, 0.0, v.chamferAngle, {0, 0, 0}, false, false, true, false});
+}
+// Open CASCADE's post (20 x 20 x 10 mm) with the edge between its top and its front rounded from
+// r0 at one end to r1 at the other.
+double RoundedPost(double r0, double r1) {
+  const TopoDS_Shape post = BRepPrimAPI_MakeBox(0.02, 0.02, 0.01).Shape();
+  BRepFilletAPI_MakeFillet round(post);
+  for (TopExp_Explorer e(post, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    const gp_Pnt a = BRep_Tool::Pnt(TopExp::FirstVertex(edge)), b = BRep_Tool::Pnt(TopExp::LastVertex(edge));
+    if (std::abs(a.Y()) < 1e-12 && std::abs(b.Y()) < 1e-12 && std::abs(a.Z() - 0.01) < 1e-12 &&
+        std::abs(b.Z() - 0.01) < 1e-12)
+      round.Add(r0, r1, edge);
+  }
+  round.Build();
+  EXPECT_TRUE(round.IsDone());
+  return CheckedShapeVolume(round.Shape());
+}
+
+CString TypeName(IFeature* feature) {
+  BSTR name = nullptr;
+  if (FAILED(feature->GetTypeName2(&name)) || !name) return CString();
+  CString text(com::ToString(name));
+  SysFreeString(name);
+  return text;
+}
+
+// A list's own reading of a host feature: the model its search makes of each feature it walks.
+struct ModelReader : qmFeatureList {
+  using qmFeatureList::CreateModel;
+};
+
+class KindsSampleTest : public ListTest {
+ protected:
+  const char* SampleFile() const override { return "findreplace-types.crvprt"; }
+  // The radii of a variable fillet's entries, as the host keeps them.
+  std::vector<double> Radii(const char* name) {
+    com::ComPtr<IFeatureData> data;
+    HostFeature(m_doc, name)->GetDefinition(data.Put());
+    BSTR text = nullptr;
+    if (!data || FAILED(data->GetText(BstrArg(CString("ItemRadii")), &text)) || !text) return {};
+    std::istringstream in(com::ToString(text));
+    SysFreeString(text);
+    std::vector<double> radii;
+    for (double r = 0; in >> r;) radii.push_back(r);
+    return radii;
+  }
+  // A search with the criteria a pick of the feature gives; the list of mirrors, which takes no
+  // criteria, lists every mirror.
+  void FindByPick(qmFeatureList* list, const char* name) {
+    list->ResetFindValues();
+    CString kind;
+    if (list->GetClassName(kind) != "qmMirrorList") {
+      ASSERT_TRUE(list->TakeFindValuesFromFeature(HostFeature(m_doc, name).Get()));
+    }
+    RunFind(list);
+  }
+};
+
+// Each list, its criteria taken from the kind's feature as a pick gives them, finds that feature
+// alone: no other feature of the part has its kind and values.
+TEST_F(KindsSampleTest, EveryListFindsItsFeatureByAPick) {
+  const auto& slots = PartListSlots();
+  ASSERT_EQ(ty::KindFeatures().size(), slots.size());
+  for (size_t k = 0; k < slots.size(); ++k) {
+    const ty::KindFeature& kind = ty::KindFeatures()[k];
+    SCOPED_TRACE(kind.name);
+    EXPECT_STREQ(slots[k].className, kind.list);
+    qmFeatureList* list = m_part->GetList(int(k));
+    ASSERT_NE(list, nullptr);
+    FindByPick(list, kind.name);
+    EXPECT_EQ(NamesOf(list->found), std::vector<std::string>{kind.name});
+    EXPECT_EQ(Rows(), std::vector<std::string>{kind.name});
+  }
+  ExpectBodiesValid();
+}
+
+// A kind's feature, the parameter its twin's value must reach (none: the kind keeps no number
+// the twin changes) and Open CASCADE's change of the part's volume from A's values to B's.
+struct Written {
+  const char* name;
+  const char* parameter;
+  double value;
+  std::function<double(double volume)> change;
+};
+
+TEST_F(KindsSampleTest, EachFeatureWrittenWithItsTwinsValuesGivesOpenCascadesVolume) {
+  const fs::path twinPath = fs::path(m_dir.Path()) / "findreplace-types-b.crvprt";
+  fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / "findreplace-types-b.crvprt", twinPath,
+                fs::copy_options::overwrite_existing);
+  long errors = 0, warnings = 0;
+  std::string reason;
+  host::HostDocument* twin = m_host->Open(twinPath.string(), 0, host::kOpenSilent, "", errors, warnings, reason);
+  ASSERT_NE(twin, nullptr) << reason;
+  // The sample stays the active and current document; the twin only gives its features' values.
+  m_host->Activate(m_doc);
+  ASSERT_EQ(GetRVNApp()->GetCurrentDoc()->GetModelDoc(), m_doc->AsModelDoc());
+
+  const fr::DraftSample draftA{"", 0, A.draftAngle, false, ty::kDraftTower, {}};
+  const double sweepR = ty::kSweepRadius, cutR = ty::kSweepCutRadius;
+  // In the tree's order: the scale, last, multiplies what the others made.
+  const std::vector<Written> rows = {
+      {"TypeShell", "Thickness", B.shellThickness,
+       [&](double) { return ShellCavity(A.shellThickness) - ShellCavity(B.shellThickness); }},
+      {"TypeHole", "Diameter", B.holeDiameter, [&](double) { return Drilled(B) - Drilled(A); }},
+      {"TypeWizardHole", "HoleDiameter", B.wizardDiameter, [&](double) { return WizardDrilled(B) - WizardDrilled(A); }},
+      {"TypeChamfer", "Distance", B.chamferDistance, [&](double) { return Chamfered(B) - Chamfered(A); }},
+      {"TypeFillet", "Radius", B.filletRadius,
+       [&](double) {
+         return RoundedPost(B.filletRadius, B.filletRadius) - RoundedPost(A.filletRadius, A.filletRadius);
+       }},
+      // The entries' radii are what the variable fillet keeps (its text of radii).
+      {"TypeVarFillet", "ItemRadii", 0,
+       [&](double) { return RoundedPost(B.varStart, B.varEnd) - RoundedPost(A.varStart, A.varEnd); }},
+      {"TypeDome", "Height", B.domeHeight,
+       [&](double) { return occt_pieces::DomedPost(0, B.domeHeight) - occt_pieces::DomedPost(0, A.domeHeight); }},
+      {"TypeDraft", "Angle", B.draftAngle, nullptr},
+      {"TypeBoss", "Depth", B.bossDepth,
+       [&](double) { return kPi * ty::kExtrudeRadius * ty::kExtrudeRadius * (B.bossDepth - A.bossDepth); }},
+      {"TypeCut", "Depth", B.cutDepth,
+       [&](double) { return kPi * ty::kExtrudeRadius * ty::kExtrudeRadius * (A.cutDepth - B.cutDepth); }},
+      {"TypeGroove", "Angle", B.grooveAngle,
+       [&](double) { return Ring(A.grooveAngle, 0.004) - Ring(B.grooveAngle, 0.004); }},
+      {"TypeSweepCut", "Thickness", B.sweepCutWall,
+       [&](double) { return 2 * kPi * cutR * (A.sweepCutWall - B.sweepCutWall) * ty::kSweepCutRun; }},
+      {"TypeLoftCut", "Thickness", B.loftCutWall,
+       [&](double) { return CutLoftWall(A.loftCutWall) - CutLoftWall(B.loftCutWall); }},
+      {"TypeLinearPattern", "Count", double(B.linearCount),
+       [&](double) { return double(B.linearCount - A.linearCount) * Stud(); }},
+      {"TypeCircularPattern", "Count", double(B.circularCount),
+       [&](double) { return double(B.circularCount - A.circularCount) * Stud(); }},
+      {"TypeCurvePattern", "Count", double(B.curveCount),
+       [&](double) { return double(B.curveCount - A.curveCount) * Stud(); }},
+      // The lists of driven patterns and of mirrors only find: their rows are suppressions.
+      {"TypeTablePattern", nullptr, 0, [&](double) { return -double(A.tablePoints.size() / 2) * Stud(); }},
+      // One of the sketch's points is the peg's own place.
+      {"TypeSketchPattern", nullptr, 0, [&](double) { return -double(A.sketchPoints.size() / 2 - 1) * Stud(); }},
+      {"TypeMirror", nullptr, 0, [&](double) { return -Stud(); }},
+      {"TypeRib", "Thickness", B.ribThickness,
+       [&](double) {
+         return 0.5 * (ty::kRibX1 - ty::kRibX0) * (ty::kRibZ0 - ty::kRibZ1) * (B.ribThickness - A.ribThickness);
+       }},
+      {"TypeRevolve", "Angle", B.revolveAngle,
+       [&](double) { return Ring(B.revolveAngle, 0.006) - Ring(A.revolveAngle, 0.006); }},
+      {"TypeSweep", "Thickness", B.sweepWall,
+       [&](double) {
+         return kPi * ty::kSweepRun *
+                ((sweepR + B.sweepWall) * (sweepR + B.sweepWall) - (sweepR + A.sweepWall) * (sweepR + A.sweepWall));
+       }},
+      {"TypeLoft", "Thickness", B.loftWall,
+       [&](double) { return BossLoftWall(B.loftWall) - BossLoftWall(A.loftWall); }},
+      {"TypeScale", "Factor", B.scaleFactor,
+       [&](double volume) { return volume * (std::pow(B.scaleFactor / A.scaleFactor, 3) - 1); }},
+  };
+  ASSERT_EQ(rows.size(), ty::KindFeatures().size());
+  for (const Written& row : rows) {
+    SCOPED_TRACE(row.name);
+    int slot = -1;
+    for (size_t k = 0; k < ty::KindFeatures().size(); ++k)
+      if (std::string(ty::KindFeatures()[k].name) == row.name) slot = int(k);
+    ASSERT_GE(slot, 0);
+    qmFeatureList* list = m_part->GetList(slot);
+    FindByPick(list, row.name);
+    modFeature* feature = FoundNamed(list, row.name);
+    ASSERT_NE(feature, nullptr);
+    const double before = Volume();
+    if (!row.parameter) {
+      // Suppressed, the part loses the pattern's copies; unsuppressed, it has them again.
+      Select(list, {row.name});
+      RunSuppression(list, false, true);
+      ExpectBodiesValid();
+      EXPECT_NEAR(Volume() - before, row.change(before), 1e-6 * before);
+      Select(list, {row.name});
+      RunSuppression(list, false, false);
+      EXPECT_NEAR(Volume(), before, 1e-6 * before);
+      continue;
+    }
+    com::ComPtr<IFeature> twinFeature = HostFeature(twin, row.name);
+    ASSERT_TRUE(twinFeature);
+    const auto read = &ModelReader::CreateModel;
+    std::unique_ptr<modFeature> model(
+        (list->*read)(twinFeature.Get(), twin->AsModelDoc(), TypeName(twinFeature.Get())));
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(list->ApplyReplace(model.get(), feature));
+    if (row.name == std::string("TypeVarFillet"))
+      EXPECT_EQ(Radii(row.name), (std::vector<double>{B.varStart, B.varEnd}));
+    else
+      EXPECT_NEAR(Parameter(row.name, row.parameter), row.value, 1e-12);
+    ExpectBodiesValid();
+    const double change = Volume() - before;
+    if (row.change) {
+      EXPECT_NEAR(change, row.change(before), 1e-6 * before) << "change " << change;
+    } else {
+      // The tower's front turned from the one angle to the other, either way.
+      const fr::DraftSample draftB{"", 0, B.draftAngle, false, ty::kDraftTower, {}};
+      const double turned =
+          occt_pieces::DraftedBlocks(draftB, B.draftAngle) - occt_pieces::DraftedBlocks(draftA, A.draftAngle);
+      const double other =
+          occt_pieces::DraftedBlocks(draftB, -B.draftAngle) - occt_pieces::DraftedBlocks(draftA, -A.draftAngle);
+      EXPECT_NEAR(change, std::abs(change - turned) < std::abs(change - other) ? turned : other, 1e-6 * before);
+    }
+  }
+  // Every value of the twin written: the part is the twin but for the driven patterns' points.
+  const double points =
+      double(B.tablePoints.size() - A.tablePoints.size() + B.sketchPoints.size() - A.sketchPoints.size()) / 2;
+  EXPECT_NEAR(Volume(), VolumeOf(twin) - points * std::pow(B.scaleFactor, 3) * Stud(), 1e-6 * Volume());
+}
+
+}  // namespace
+}  // namespace halvory::test
