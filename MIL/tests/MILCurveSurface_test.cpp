@@ -310,8 +310,12 @@ TEST_F(MILCurveTest, IntervalNegation)
     for (const Row& r : rows) {
         const mil_interval n = -r.in;
         EXPECT_EQ(n.kind, r.kind) << r.name;
-        if (n.bounded_below()) EXPECT_EQ(n.low, r.low) << r.name;
-        if (n.bounded_above()) EXPECT_EQ(n.high, r.high) << r.name;
+        if (n.bounded_below()) {
+            EXPECT_EQ(n.low, r.low) << r.name;
+        }
+        if (n.bounded_above()) {
+            EXPECT_EQ(n.high, r.high) << r.name;
+        }
         EXPECT_EQ(n.is_empty(), r.in.is_empty()) << r.name;
         if (!r.in.is_empty()) {
             const mil_interval back = -n;

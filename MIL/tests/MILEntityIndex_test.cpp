@@ -84,7 +84,9 @@ TEST(MILEntityIndexTest, SizeFollowsTheLiveKeysNotTheTurnover)
     std::uint64_t widest = 0;
     for (std::uint64_t key = 8; key < 8 * 1000000; key += 8) {
         index.Insert(kNode, key);
-        if (key > 8 * 10) ASSERT_TRUE(index.MarkDeleted(key - 8 * 10)) << key;
+        if (key > 8 * 10) {
+            ASSERT_TRUE(index.MarkDeleted(key - 8 * 10)) << key;
+        }
         widest = std::max(widest, index.Capacity());
     }
     EXPECT_EQ(index.Live(), 10u);

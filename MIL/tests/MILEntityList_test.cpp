@@ -406,7 +406,9 @@ TEST_F(MILEntityListRefTest, ToFaceArrayHandsOutCountedFaces)
 TEST(MILEntityListModelTest, UniqueListOfARealModelsFaces)
 {
     ComPtr<IBody2> crank = halvory::test::LoadCrankArm();
-    if (!crank) GTEST_SKIP() << "CrankArm.brep is not readable here";
+    if (!crank) {
+        GTEST_SKIP() << "CrankArm.brep is not readable here";
+    }
     auto faces = halvory::test::FacesOf(crank.Get());
     ASSERT_GT(faces.size(), 20u);
     const ULONG before = RefCount(crank.Get());

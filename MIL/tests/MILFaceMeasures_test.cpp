@@ -653,7 +653,9 @@ TEST_F(MILFaceMeasuresTest, CylindersAndConesOfARealModel)
     int checked = 0;
     for (const char* model : {"occ/Pump_Nut.brep", "occ/Axis_of_bearing.brep", "occ/Motor-c.brep"}) {
         const TopoDS_Shape shape = OcctModel(model);
-        if (shape.IsNull()) GTEST_SKIP() << "occt-misc is not installed";
+        if (shape.IsNull()) {
+            GTEST_SKIP() << "occt-misc is not installed";
+        }
         ComPtr<IBody2> body = BodyOfShape(shape);
         for (const ComPtr<IFace2>& f : FacesOf(body.Get())) {
             const MILFace face(f.Get());

@@ -570,12 +570,16 @@ TEST_F(MILFaceOperationsTest, TrimDataHeadersMustFitTheArray)
         double* values = nullptr;
         EXPECT_EQ(face.TrimDataTail(values), c.tail);
         EXPECT_EQ(values != nullptr, c.tail != 0);
-        if (values) EXPECT_EQ(values[4], 0.0);
+        if (values) {
+            EXPECT_EQ(values[4], 0.0);
+        }
         delete[] values;
         values = nullptr;
         EXPECT_EQ(face.TrimDataLastValue(values), c.last);
         EXPECT_EQ(values != nullptr, c.last != 0);
-        if (values) EXPECT_EQ(values[c.values.size() - 2], 11.0);
+        if (values) {
+            EXPECT_EQ(values[c.values.size() - 2], 11.0);
+        }
         delete[] values;
         EXPECT_EQ(face.TouchTrimData(), S_OK);
     }

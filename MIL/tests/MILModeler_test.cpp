@@ -234,7 +234,9 @@ TEST_F(MILModelerTest, CombineKindsAndStitching)
         const MDLBody combined = modeller.CombineBodies(bodies, r.kind, 0);
         EXPECT_EQ(recorder->combineKinds.back(), r.sent) << r.kind;
         EXPECT_EQ(combined.IsNull(), r.volume == 0) << r.kind;
-        if (!combined.IsNull()) EXPECT_NEAR(VolumeOf(combined.GetHostPtr()), r.volume, 1e-6) << r.kind;
+        if (!combined.IsNull()) {
+            EXPECT_NEAR(VolumeOf(combined.GetHostPtr()), r.volume, 1e-6) << r.kind;
+        }
         bodies.RemoveAll();
     }
 

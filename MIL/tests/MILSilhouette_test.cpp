@@ -281,7 +281,9 @@ TEST_F(MILSilhouetteTest, CurvesJoinOnlyStartToEnd)
         // discards every region made.
         EXPECT_EQ(answered, c.regions == 1);
         EXPECT_EQ(outer.GetCount() + inner.GetCount(), c.regions);
-        if (c.regions) EXPECT_NEAR(AreaOf(static_cast<IBody2*>(outer.GetAt(0))), c.area, 1e-6 * c.area);
+        if (c.regions) {
+            EXPECT_NEAR(AreaOf(static_cast<IBody2*>(outer.GetAt(0))), c.area, 1e-6 * c.area);
+        }
     }
 }
 

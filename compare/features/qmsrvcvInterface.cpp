@@ -24,8 +24,6 @@ qmsrvcvInterface* g_pSrvInterface = nullptr;
 
 bool SrvHasSeparator(const CString& path) { return path.Find('/') >= 0 || path.Find('\\') >= 0; }
 
-qmsrvDoc* SrvPartOf(CCvModelDoc* document) { return dynamic_cast<qmsrvDoc*>(document); }
-
 }  // namespace
 
 bool SrvSameFile(const CString& a, const CString& b) {

@@ -166,7 +166,7 @@ class AutoStatus {
  private:
   bool IsLong() const { return m_arg && m_arg->vt == (VT_BYREF | VT_I4) && m_arg->plVal; }
   bool IsVariant() const {
-    const VARTYPE base = m_arg ? VARTYPE(m_arg->vt & ~VT_BYREF) : VT_EMPTY;
+    const VARTYPE base = m_arg ? VARTYPE(m_arg->vt & ~VT_BYREF) : VARTYPE(VT_EMPTY);
     return m_arg && (m_arg->vt & VT_BYREF) && (base == VT_VARIANT || base == VT_EMPTY) && m_arg->pvarVal;
   }
 

@@ -136,7 +136,9 @@ TEST_F(GroupTest, OperatorsByModeAndEmptiedEdits) {
     EXPECT_EQ(l.op, c.op) << c.mode << c.emptied;
     EXPECT_EQ(dlg.number.GetUnsetParam().op, c.unsetOp) << c.mode;
     EXPECT_EQ(dlg.number.GetUnsetParam().value, 0.0);
-    if (c.emptied) EXPECT_EQ(dlg.number.GetEditText(), CString(""));
+    if (c.emptied) {
+      EXPECT_EQ(dlg.number.GetEditText(), CString(""));
+    }
     // Only a searching group has a comparison button to show.
     EXPECT_EQ(dlg.number.GetButton().GetSafeHwnd() != nullptr, c.mode == 0) << c.mode;
   }
@@ -237,7 +239,9 @@ TEST(NumberEdit, OnlyDecimalNumbersParse) {
   for (const Case& c : cases) {
     double x = -99.0;
     EXPECT_EQ(qmRVNEdit::Parse(c.text, &x), c.ok) << '"' << c.text << '"';
-    if (c.ok) EXPECT_DOUBLE_EQ(x, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(x, c.value) << c.text;
+    }
   }
 }
 

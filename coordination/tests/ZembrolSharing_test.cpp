@@ -15,7 +15,9 @@ class Probe {
   explicit Probe(const char* name) {
     const std::string path = std::string(ZEMBROL_PROBE_DIR) + "/lib" + name + ".so";
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_handle) ADD_FAILURE() << dlerror();
+    if (!m_handle) {
+      ADD_FAILURE() << dlerror();
+    }
   }
   ~Probe() {
     if (m_handle) dlclose(m_handle);
@@ -23,7 +25,9 @@ class Probe {
   template <class F>
   F* Get(const char* symbol) {
     void* p = m_handle ? dlsym(m_handle, symbol) : nullptr;
-    if (!p) ADD_FAILURE() << "no " << symbol;
+    if (!p) {
+      ADD_FAILURE() << "no " << symbol;
+    }
     return reinterpret_cast<F*>(p);
   }
   bool Loaded() const { return m_handle != nullptr; }

@@ -278,7 +278,9 @@ TEST_F(SheetTest, TheCombosSelectTheListsOfTheTable) {
   for (const Case& c : cases) {
     int category = -1, position = -1;
     EXPECT_EQ(RvnMapHostType(c.type, category, position), c.matched) << c.type;
-    if (c.matched) EXPECT_EQ(std::pair(category, position), std::pair(c.category, c.position)) << c.type;
+    if (c.matched) {
+      EXPECT_EQ(std::pair(category, position), std::pair(c.category, c.position)) << c.type;
+    }
   }
 }
 
@@ -662,7 +664,9 @@ TEST_F(SheetTest, EveryWayTheWindowGoesRemovesTheHookAndEndsTheBlock) {
     // A window made again holds the one hook.
     c.end(*this);
     EXPECT_FALSE(CMyPropertySheet::HasEscapeHook());
-    if (g_pRVNSheet) EXPECT_FALSE(g_pRVNSheet->HoldsModifyBlock());
+    if (g_pRVNSheet) {
+      EXPECT_FALSE(g_pRVNSheet->HoldsModifyBlock());
+    }
     if (m_doc) {
       long state = -1;
       m_doc->AsModelDoc()->GetBlockingState(&state);

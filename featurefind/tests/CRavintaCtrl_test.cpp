@@ -79,7 +79,9 @@ TEST_F(ControlTest, TheActiveDocumentDecidesTheModeAndTheDocument) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     com::ComPtr<IModelDoc2> doc;
-    if (c.docType) ASSERT_EQ(m_host->NewDocument(c.docType, doc.Put()), S_OK);
+    if (c.docType) {
+      ASSERT_EQ(m_host->NewDocument(c.docType, doc.Put()), S_OK);
+    }
     Connect();
     Start(c.passed);
     ASSERT_TRUE(g_pRVNSheet);

@@ -208,7 +208,9 @@ TEST_F(OpsTest, TheBarAndTheSwitchesComeBackOnEveryWayOut) {
     EXPECT_FALSE(AnyRolledBack());
     EXPECT_TRUE(GraphicsUpdating());
     EXPECT_TRUE(TreeUpdating());
-    if (!c.result) EXPECT_EQ(volume, -1);
+    if (!c.result) {
+      EXPECT_EQ(volume, -1);
+    }
   }
 }
 

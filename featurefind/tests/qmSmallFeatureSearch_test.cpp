@@ -126,7 +126,9 @@ TEST_F(SmallFeatureSearchTest, AnExtrudeIsMeasuredOnlyWithABlindOrMidPlaneEnd) {
     const SearchOutcome got = SizeSearch(0, 0, 0, 3.0);
     const bool found = std::find(got.found.begin(), got.found.end(), "Dimple") != got.found.end();
     EXPECT_EQ(found, c.small) << "end " << c.end;
-    if (c.small) EXPECT_NEAR(got.records.at("Dimple").value, 0.5e-3, 1e-15) << "end " << c.end;
+    if (c.small) {
+      EXPECT_NEAR(got.records.at("Dimple").value, 0.5e-3, 1e-15) << "end " << c.end;
+    }
   }
 }
 

@@ -246,7 +246,9 @@ TEST_F(AssemblyDocTest, TheSimplifiedConfigurationNeedsAFreeNameWithoutAtOrSlash
     EXPECT_EQ(m_asm->AddSimplifiedConfiguration(), c.made) << c.name;
     const auto texts = m_agent.MessageBoxTexts();
     EXPECT_EQ(texts.size(), before + (c.made ? 0 : 1)) << c.name;
-    if (!c.made) EXPECT_EQ(texts.back(), RavintaString(3065)) << c.name;
+    if (!c.made) {
+      EXPECT_EQ(texts.back(), RavintaString(3065)) << c.name;
+    }
     EXPECT_EQ(m_host_asm->Model().configurations.size(), configurations + (c.made ? 1 : 0)) << c.name;
   }
   // Made from the active configuration, which it becomes.

@@ -170,8 +170,9 @@ TEST_F(PaintAppearance, TexturesReachTheHostAsTheReaderHoldsThem)
                 EXPECT_EQ(seen.blend, c.blend ? -1 : 0);
             }
             // The reader keeps its angle in radians.
-            if (std::isfinite(c.angle))
+            if (std::isfinite(c.angle)) {
                 EXPECT_EQ(t.angle, c.angle);
+            }
         }
     }
 }

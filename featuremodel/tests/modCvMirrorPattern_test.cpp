@@ -36,8 +36,9 @@ TEST_F(MirrorReaders, ReadSeedsEntitiesAndBodies)
         auto pattern = Pattern(c.doc);
         for (int pass = 0; pass < 2; ++pass) {
             // Read again: the same seeds, not twice as many.
-            if (pass == 1)
+            if (pass == 1) {
                 ASSERT_TRUE(pattern->ReadDefinition());
+            }
             EXPECT_EQ(P(pattern)->seeds.kind.value, modSeedFeatures);
             EXPECT_EQ(P(pattern)->seeds.featureCount.value, 1);
             EXPECT_EQ(P(pattern)->seeds.features.value.GetSize(), 1);

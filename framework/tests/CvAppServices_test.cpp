@@ -154,7 +154,9 @@ TEST_F(ServicesTest, LockedDocumentIsNeitherActivatedNorWrapped) {
 
 TEST_F(ServicesTest, OpenPartDocLoadsOtherFilesAsTheActiveDocument) {
   const std::string step = "/usr/share/opencascade/data/step/screw.step";
-  if (!fs::exists(step)) GTEST_SKIP() << step << " is not installed";
+  if (!fs::exists(step)) {
+    GTEST_SKIP() << step << " is not installed";
+  }
   int errors = 0, warning = 0;
   CCvModelDoc* doc = m_app->OpenPartDoc(step.c_str(), &errors, &warning, "", false);
   ASSERT_NE(doc, nullptr);

@@ -179,12 +179,14 @@ constexpr bool kSanitizedArray = false;
 
 TEST(QMFpArrayOps, CapacityStopsAtIntMaxInsteadOfWrapping)
 {
-    if (kSanitizedArray)
+    if (kSanitizedArray) {
         GTEST_SKIP() << "two 2 GB buffers are more than the sanitizer build should map";
+    }
     // calloc of this size maps untouched zero pages: cheap until written.
     QMFpArray<char> a(INT_MAX - 2, 1000);
-    if (a.GetCapacity() != INT_MAX - 2)
+    if (a.GetCapacity() != INT_MAX - 2) {
         GTEST_SKIP() << "no address space for the buffer";
+    }
     char* grown = a.Grow();
     ASSERT_NE(grown, nullptr);
     std::free(grown);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <map>
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,7 +67,9 @@ std::array<double, 3> UnitLight() {
 // what is left are the face's boundary edges. Six floats per edge.
 std::vector<float> OutlineOf(const MeshGroup& g) {
   using Point = std::array<float, 3>;
-  std::map<std::pair<Point, Point>, int> uses;
+  // Every triangle's edges, each from its lesser end, sorted: an edge's uses lie side by side.
+  std::vector<std::pair<Point, Point>> uses;
+  uses.reserve(g.corners.size() / 3);
   for (size_t i = 0; i + 8 < g.corners.size(); i += 9) {
     const float* c = &g.corners[i];
     float n[3];
@@ -77,14 +79,20 @@ std::vector<float> OutlineOf(const MeshGroup& g) {
       const float* b = c + 3 * ((k + 1) % 3);
       Point p{a[0], a[1], a[2]}, q{b[0], b[1], b[2]};
       if (q < p) std::swap(p, q);
-      ++uses[{p, q}];
+      uses.push_back({p, q});
     }
   }
+  std::sort(uses.begin(), uses.end());
   std::vector<float> edges;
-  for (const auto& [edge, count] : uses) {
-    if (count != 1) continue;
-    edges.insert(edges.end(), edge.first.begin(), edge.first.end());
-    edges.insert(edges.end(), edge.second.begin(), edge.second.end());
+  for (size_t i = 0; i < uses.size();) {
+    size_t j = i + 1;
+    while (j < uses.size() && uses[j] == uses[i]) ++j;
+    if (j - i == 1) {
+      const auto& [p, q] = uses[i];
+      edges.insert(edges.end(), p.begin(), p.end());
+      edges.insert(edges.end(), q.begin(), q.end());
+    }
+    i = j;
   }
   return edges;
 }
@@ -371,12 +379,14 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
     return false;
   }
 
-  // Mesa's rows run bottom first.
+  // Mesa's rows run bottom first; the picture is opaque.
   Image picture(view.width, view.height);
+  const size_t rowBytes = size_t(view.width) * 4;
   for (int y = 0; y < view.height; ++y) {
-    const std::uint8_t* row = &buffer[size_t(view.height - 1 - y) * size_t(view.width) * 4];
-    for (int x = 0; x < view.width; ++x)
-      picture.SetPixel(x, y, Rgba{row[4 * x], row[4 * x + 1], row[4 * x + 2], 255});
+    const std::uint8_t* row = &buffer[size_t(view.height - 1 - y) * rowBytes];
+    std::uint8_t* to = picture.RowBytes(y);
+    std::memcpy(to, row, rowBytes);
+    for (size_t i = 3; i < rowBytes; i += 4) to[i] = 255;
   }
   out = std::move(picture);
   return true;

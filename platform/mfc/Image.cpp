@@ -66,8 +66,17 @@ void Image::FillRect(int left, int top, int right, int bottom, Rgba p) {
   top = std::max(top, 0);
   right = std::min(right, m_width);
   bottom = std::min(bottom, m_height);
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) SetPixel(x, y, p);
+  if (left >= right || top >= bottom) return;
+  // The first row pixel by pixel, the others copied from it.
+  const std::size_t rowBytes = std::size_t(right - left) * 4;
+  std::uint8_t* first = RowBytes(top) + std::size_t(left) * 4;
+  for (std::size_t i = 0; i < rowBytes; i += 4) {
+    first[i] = p.r;
+    first[i + 1] = p.g;
+    first[i + 2] = p.b;
+    first[i + 3] = p.a;
+  }
+  for (int y = top + 1; y < bottom; ++y) std::memcpy(RowBytes(y) + std::size_t(left) * 4, first, rowBytes);
 }
 
 void Image::FrameRect(int left, int top, int right, int bottom, Rgba p) {

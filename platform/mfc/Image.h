@@ -31,6 +31,8 @@ class Image {
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
   // Rows top first, four bytes per pixel (r, g, b, a).
   const std::vector<std::uint8_t>& Bytes() const { return m_pixels; }
+  // Row y's bytes (y within the image), for writing whole rows at once.
+  std::uint8_t* RowBytes(int y) { return m_pixels.data() + std::size_t(y) * std::size_t(m_width) * 4; }
 
   // Outside the image: GetPixel answers {0,0,0,0}, SetPixel does nothing.
   Rgba GetPixel(int x, int y) const;

@@ -110,7 +110,9 @@ TEST_F(RepositoryManager, IndexPageThatCannotBeWrittenIsReported) {
     CRepositoryMgr manager;
     EXPECT_EQ(manager.WriteIndexPage(CString(folder / c.folder)), 0);
     EXPECT_TRUE(agent.Problems().empty()) << agent.Problems().front();
-    if (std::string(c.folder) != "linked") EXPECT_FALSE(fs::exists(folder / (std::string(c.folder) + "/Index.html")));
+    if (std::string(c.folder) != "linked") {
+      EXPECT_FALSE(fs::exists(folder / (std::string(c.folder) + "/Index.html")));
+    }
   }
   EXPECT_TRUE(fs::is_symlink(folder / "linked/Index.html"));
   EXPECT_EQ(ReadBytes(folder / "elsewhere.html"), "theirs");

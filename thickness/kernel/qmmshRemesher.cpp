@@ -251,25 +251,59 @@ void qmmshRemesher::SplitEdge(qmmshEdge* e, qmmshNode* n, qmmshEdge* newEdges[3]
 
 void qmmshRemesher::FlipPass(int maxSweeps)
 {
+    // Whether an edge is swapped depends only on its two faces, which only a swap of one of
+    // their edges changes here: an edge examined and kept is kept again until then, so its
+    // angles are measured once, not at every sweep that marks it.
     qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
+    auto unsettle = [&edges] {
+        for (int i = 0; i < edges.Count(); ++i)
+            if (qmmshEdge* e = edges.At(i))
+                e->word.Unmark(W::kSettled);
+    };
+    unsettle();
     for (int sweep = 0; sweep < maxSweeps; ++sweep) {
         bool swapped = false;
         for (int i = edges.Count() - 1; i >= 0; --i) {
             qmmshEdge* e = edges.At(i);
-            if (e && e->word.Has(W::kFlip) && !e->word.Has(W::kFeature) && FlipEdge(e))
+            if (e && e->word.Has(W::kFlip) && !e->word.Has(W::kFeature) && FlipEdge(e, true))
                 swapped = true;
         }
         if (!swapped)
             break;
     }
+    unsettle();
 }
 
 bool qmmshRemesher::FlipEdge(qmmshEdge* e)
+{
+    return FlipEdge(e, false);
+}
+
+bool qmmshRemesher::FlipEdge(qmmshEdge* e, bool settle)
 {
     qmmshFace* f0 = e->faces[0];
     qmmshFace* f1 = e->faces[1];
     if (!f0 || !f1)
         return false;
+    if (settle && e->word.Has(W::kSettled)) {
+        // Kept when last examined, faces unchanged: the same neighbours marked, kept again. A
+        // triangle's neighbours of e are its two other edges.
+        for (const qmmshFace* f : {f0, f1}) {
+            qmmshEdge* const* s = f->edges;
+            if (f->Count() == 3 && (s[0] == e) + (s[1] == e) + (s[2] == e) == 1) {
+                for (int k = 0; k < 3; ++k)
+                    if (s[k] != e)
+                        s[k]->word.Mark(W::kFlip);
+                continue;
+            }
+            qmmshEdge *x, *y;
+            f->AdjacentEdges(e, x, y);
+            x->word.Mark(W::kFlip);
+            y->word.Mark(W::kFlip);
+        }
+        e->word.Unmark(W::kFlip);
+        return false;
+    }
     qmmshNode* a = e->nodes[0];
     qmmshNode* b = e->nodes[1];
     qmmshNode* c0 = RemeshOppositeCorner(f0, e);
@@ -288,10 +322,14 @@ bool qmmshRemesher::FlipEdge(qmmshEdge* e)
     e->word.Unmark(W::kFlip);
     const double A = a0 + a1, B = b0 + b1;
     const double limit = 179.95 * pi / 180.0;
-    if (A > limit || B > limit)
+    if (A > limit || B > limit || std::max(o0, o1) < std::max(A, B)) {
+        if (settle)
+            e->word.Mark(W::kSettled);
         return false;
-    if (std::max(o0, o1) < std::max(A, B))
-        return false;
+    }
+    // The faces change: their edges are examined afresh.
+    for (qmmshEdge* x : {e, x0, y0, x1, y1})
+        x->word.Unmark(W::kSettled);
     f0->nodes[f0->CornerIndex(b)] = c1;
     f1->nodes[f1->CornerIndex(a)] = c0;
     e->nodes[0] = c1;

@@ -292,7 +292,9 @@ TEST_F(TreeDriverTest, SelectionDiffersCountsObjectsThatAreNotEntities) {
   // A selected feature has no entity interface: skipped by the comparison, but counted.
   com::ComPtr<IFeature> feature;
   m_doc->FeatureById(1, feature.Put());
-  if (!feature) GTEST_SKIP() << "the imported part has no feature 1";
+  if (!feature) {
+    GTEST_SKIP() << "the imported part has no feature 1";
+  }
   m_selection->AddSelection(feature.Get(), 0, &ok);
   ASSERT_EQ(ok, VARIANT_TRUE);
   EXPECT_TRUE(m_sink->SelectionDiffers(parent));

@@ -66,7 +66,9 @@ void WriteBitmap(const CString& path, Rgba colour) {
 
 TEST(ReportBrowser, ShowsBothFramesAndThePictures) {
   const std::string chromium = FindChromium();
-  if (chromium.empty()) GTEST_SKIP() << "no Chromium installed";
+  if (chromium.empty()) {
+    GTEST_SKIP() << "no Chromium installed";
+  }
   ReportStateGuard guard;
   TestSettingsKey key;
   TestFolder folder;
@@ -101,7 +103,9 @@ TEST(ReportBrowser, ShowsBothFramesAndThePictures) {
 // The model's own picture, saved by the host as the report's JPEG, shows in the report.
 TEST(ReportBrowser, ShowsTheModelPicture) {
   const std::string chromium = FindChromium();
-  if (chromium.empty()) GTEST_SKIP() << "no Chromium installed";
+  if (chromium.empty()) {
+    GTEST_SKIP() << "no Chromium installed";
+  }
   const double red[3] = {0.85, 0.1, 0.1};
   ModelReport report(red);
   ASSERT_NE(report.Document(), nullptr);

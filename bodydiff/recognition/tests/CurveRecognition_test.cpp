@@ -327,7 +327,9 @@ TEST_F(CurveRecognitionTest, EdgeWithAnUnevaluableSampleIsNone)
 TEST_F(CurveRecognitionTest, SampleModelEdges)
 {
     const std::filesystem::path folder = "/usr/share/opencascade/data/occ";
-    if (!std::filesystem::exists(folder)) GTEST_SKIP() << folder << " is not installed";
+    if (!std::filesystem::exists(folder)) {
+        GTEST_SKIP() << folder << " is not installed";
+    }
     std::map<int, int> tally;
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -114,7 +114,9 @@ TEST(SimGeomObjects, KindsDefaultsAndData)
         mil_position p(9, 9, 9);
         const bool hasAxis = k + 1 == 2 || k + 1 == 3 || k + 1 == 4;
         EXPECT_EQ(surfaces[k]->GetAxis(d, p), hasAxis) << k + 1;
-        if (!hasAxis) EXPECT_EQ(d.x, 9.0);
+        if (!hasAxis) {
+            EXPECT_EQ(d.x, 9.0);
+        }
     }
     mil_position c;
     mil_vector axis;

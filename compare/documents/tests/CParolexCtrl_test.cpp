@@ -168,7 +168,9 @@ TEST_F(ParolexControlTest, CommandsShowSwitchOrClose) {
   ASSERT_TRUE(Connect());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.launcher) ASSERT_TRUE(Start(0));
+    if (c.launcher) {
+      ASSERT_TRUE(Start(0));
+    }
     CWnd* launcher = m_control->GetLauncher();
     CDialog* results = Compare(c.results);
     m_ends = 0;
@@ -186,7 +188,9 @@ TEST_F(ParolexControlTest, CommandsShowSwitchOrClose) {
         EXPECT_EQ(m_control->GetCurrentWindow(), results);
         EXPECT_TRUE(Shown(results));
         EXPECT_TRUE(m_control->IsShowingResults());
-        if (launcher) EXPECT_FALSE(Shown(launcher));
+        if (launcher) {
+          EXPECT_FALSE(Shown(launcher));
+        }
         break;
       case kEmpty:
         EXPECT_EQ(m_ends, 0);

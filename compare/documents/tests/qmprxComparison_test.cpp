@@ -190,7 +190,9 @@ TEST_F(ComparisonTest, EachStepUnblocksForItsCallAndBlocksAgainOnEveryWayOut) {
     EXPECT_EQ(blocking.front(), "IModelDoc::ResetBlockingState") << "the step starts unblocked";
     EXPECT_EQ(blocking.back(), "IModelDoc::SetBlockingState") << "and ends blocked";
     for (host::HostDocument* doc : {plateA, plateB}) EXPECT_EQ(BlockingOf(doc->AsModelDoc()), kBlockingStatePartial);
-    if (c.failing && c.step == 1) EXPECT_EQ(int(status), -1) << "an empty part is not compared";
+    if (c.failing && c.step == 1) {
+      EXPECT_EQ(int(status), -1) << "an empty part is not compared";
+    }
   }
 }
 

@@ -200,7 +200,9 @@ TEST_F(PrxResultTest, TabsFollowTheKindsThatRanInAllSixteenCombinations) {
               (mask & 7) == 0);
     for (UINT id : {qmprxResultDlg::kCommandOptions, qmprxResultDlg::kCommandSaveReport, qmprxResultDlg::kCommandLauncher})
       EXPECT_TRUE(dialog->GetRightToolBar().GetToolBarCtrl().IsButtonHidden(id)) << id;
-    if (!expected.empty()) EXPECT_TRUE(Shown(dialog->GetPages()[0]));
+    if (!expected.empty()) {
+      EXPECT_TRUE(Shown(dialog->GetPages()[0]));
+    }
     EXPECT_TRUE(qmprxResultDlg::HasMessageHook());
     FreeUnadopted(dialog, windows);
     EXPECT_TRUE(dialog->ClosePages());
@@ -266,7 +268,9 @@ TEST_F(PrxResultTest, ASavedReportGoesToTheOtherWindowsInOrder) {
     EXPECT_EQ(reports, c.heard);
     if (c.save) {
       EXPECT_EQ(m_comparison->m_nReportOption, 1);
-      if (c.mask & 1) EXPECT_TRUE(dialog->GetJournal()->compare->secondBool);
+      if (c.mask & 1) {
+        EXPECT_TRUE(dialog->GetJournal()->compare->secondBool);
+      }
     }
     FreeUnadopted(dialog, windows);
     EXPECT_TRUE(dialog->ClosePages());
@@ -341,7 +345,9 @@ TEST_F(PrxResultTest, ToolbarTipsComeFromTheirStrings) {
     const BOOL handled = dialog->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&info)) != 0 || info.lpszText;
     (void)result;
     EXPECT_EQ(handled != FALSE, string != 0) << id;
-    if (string) EXPECT_EQ(std::string(info.lpszText), Text(string)) << id;
+    if (string) {
+      EXPECT_EQ(std::string(info.lpszText), Text(string)) << id;
+    }
   }
   FreeUnadopted(dialog, windows);
   EXPECT_TRUE(dialog->ClosePages());
@@ -551,7 +557,9 @@ TEST_F(PrxResultTest, AVolumeRunOfLargeAssembliesAsksFirst) {
     EXPECT_EQ(dialog->GetPropertiesPage()->RunComparisons(false, true, false), !c.asks);
     const std::vector<std::string> shown = m_agent.MessageBoxTexts();
     EXPECT_EQ(shown, c.asks ? std::vector<std::string>{Text(2960)} : std::vector<std::string>{});
-    if (c.asks) EXPECT_EQ(dialog->GetJournal()->compare->flags, 0);
+    if (c.asks) {
+      EXPECT_EQ(dialog->GetJournal()->compare->flags, 0);
+    }
     EXPECT_TRUE(dialog->ClosePages());
     EndComparison(false);
   }

@@ -517,7 +517,9 @@ TEST_F(SorvikResultTest, ClosingEndsTheComparisonAndTellsTheControl) {
                          RGB(int(v[0] * 255 + 0.5), int(v[1] * 255 + 0.5), int(v[2] * 255 + 0.5)) ==
                              SettingColour(kSrvChangedFeatureColor);
     EXPECT_EQ(painted, keep);
-    if (!keep) EXPECT_FALSE(before.has_value() && painted);
+    if (!keep) {
+      EXPECT_FALSE(before.has_value() && painted);
+    }
     host->Release();
     m_window.reset();
   }

@@ -39,11 +39,6 @@ PartFeature DiffSuppressed(PartFeature f) {
   return f;
 }
 
-PartFeature DiffPainted(PartFeature f, double red) {
-  f.display = std::array<double, 9>{red, 0.2, 0.2, 0.5, 0.5, 0.5, 0.3, 0.0, 0.0};
-  return f;
-}
-
 std::vector<std::string> DiffNames(const qmsrvFeatureList& list) {
   std::vector<std::string> out;
   for (modFeature* f : list) out.push_back(f->GetName().str());

@@ -90,7 +90,9 @@ TEST_F(SorvikTest, AMissingStringLeavesOnlyItsMessageWithoutText) {
   EXPECT_FALSE(map.LoadMessages());
   EXPECT_EQ(map.GetText(521).str(), ShippedString(831)) << "the first entry stays when the later one fails";
   for (const auto& [message, string] : FinalStrings())
-    if (string != 676) EXPECT_EQ(map.GetText(message).str(), ShippedString(string)) << message;
+    if (string != 676) {
+      EXPECT_EQ(map.GetText(message).str(), ShippedString(string)) << message;
+    }
 }
 
 }  // namespace

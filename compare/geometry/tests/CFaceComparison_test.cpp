@@ -349,7 +349,9 @@ TEST_P(FaceComparisonStops, LeaveNoMarkAndTheListsAsTheyWere) {
   }
   CDiffSet* set = NewSet();
   // A finished comparison first: a stopped one must leave its records alone.
-  if (stop != FcStop::NoFaces) ASSERT_EQ(RunFaceComparison(*set, m_doc1, m_doc2), qmnvtFaceRunDone);
+  if (stop != FcStop::NoFaces) {
+    ASSERT_EQ(RunFaceComparison(*set, m_doc1, m_doc2), qmnvtFaceRunDone);
+  }
   const size_t before1 = ListSizes(m_doc1), before2 = ListSizes(m_doc2);
   const long number = qmnvtCvFace::PeekFaceNumber();
 
@@ -445,8 +447,11 @@ TEST_P(FaceComparisonTolerances, ReachTheEngine) {
   EXPECT_EQ(options.minCommonAreaRatio, 0.5);
   double kept = 0.0;
   settings->GetValue(kNvtPosTolerance, kept);
-  if (std::isnan(stored)) EXPECT_TRUE(std::isnan(kept));
-  else EXPECT_EQ(kept, stored);
+  if (std::isnan(stored)) {
+    EXPECT_TRUE(std::isnan(kept));
+  } else {
+    EXPECT_EQ(kept, stored);
+  }
   GetBodyDiffOptions() = BodyDiffOptions();
 }
 

@@ -137,7 +137,9 @@ class FacePairDetailsTest : public NuvantaTest {
   void Load(const std::string& name, const TopoDS_Shape& shape) {
     host::HostDocument* part = Open(WriteShapePart(name, &shape));
     ASSERT_NE(part, nullptr);
-    if (!m_pTheApp) ASSERT_TRUE(StartTool());
+    if (!m_pTheApp) {
+      ASSERT_TRUE(StartTool());
+    }
     CAddInDoc* doc = WrapperOf(part);
     ASSERT_NE(doc, nullptr);
     const size_t first = m_faces.size();

@@ -136,7 +136,9 @@ TEST_P(CompareDialogRefusals, RefuseWithTheirCodeAndMessage) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(messages[0], expected);
   // Message 2896 names no document.
-  if (c.about && c.code != qmErrEditingComponent) EXPECT_NE(messages[0].find(c.about), std::string::npos) << messages[0];
+  if (c.about && c.code != qmErrEditingComponent) {
+    EXPECT_NE(messages[0].find(c.about), std::string::npos) << messages[0];
+  }
   EXPECT_EQ(m_agent.Events().back().caption, LoadToolString(2904).str());
   EXPECT_TRUE(m_usage.empty()) << "a refused run records no usage";
   EXPECT_EQ(m_pTheApp->GetDiffSets().size(), c.setup == DlgSetup::InComparison ? 1u : 0u);

@@ -87,7 +87,9 @@ TEST_F(NvtProgressTest, WeightsFollowTheComparisonsSwitchedOn) {
     EXPECT_EQ(got, c.expected) << c.faces << c.volume;
     int sum = 0;
     for (int w : got) sum += w;
-    if (c.faces || c.volume) EXPECT_EQ(sum, 100);
+    if (c.faces || c.volume) {
+      EXPECT_EQ(sum, 100);
+    }
   }
 }
 
@@ -198,9 +200,10 @@ TEST_F(NvtProgressTest, EngineEventsShowTheirStage) {
     EXPECT_EQ(Window()->GetCurrentStep(), c.step < 0 ? 6 : c.step);
     EXPECT_EQ(Line(qmMultiProgressDlg::IDC_STAGE_TEXT1), c.first ? Text(c.first) : "before");
     EXPECT_EQ(Line(qmMultiProgressDlg::IDC_NESTED_TEXT1), c.nested ? Text(c.nested) : "nested before");
-    if (c.nested)
+    if (c.nested) {
       EXPECT_EQ(Line(qmMultiProgressDlg::IDC_NESTED_TEXT2),
-                std::to_string(c.value) + " of " + std::to_string(c.total));
+                  std::to_string(c.value) + " of " + std::to_string(c.total));
+    }
     EXPECT_EQ(Bar(), c.bar < 0 ? barBefore : c.bar);
   }
 }

@@ -45,7 +45,9 @@ TEST_F(ToolTextsTest, ErrorTextsByCode) {
     const CString format = LoadToolString(message);
     ASSERT_FALSE(format.IsEmpty()) << "message " << message << " is in the language file";
     EXPECT_EQ(text.str(), qmsrvFormatText(format, {name}).str()) << code;
-    if (format.Find("%s") >= 0) EXPECT_NE(text.Find("bracket"), -1) << code;
+    if (format.Find("%s") >= 0) {
+      EXPECT_NE(text.Find("bracket"), -1) << code;
+    }
   }
   for (int code : {7005, 7007, 7013, 7016}) EXPECT_TRUE(FormatErrorMessage(code, {name}).IsEmpty()) << code;
 }

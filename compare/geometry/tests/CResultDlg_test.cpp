@@ -156,8 +156,9 @@ class ResultDlgTest : public NuvantaTest {
   // With `control` the parent is the application's control window (template 328) and the test
   // frees the dialog, else it frees itself (template 119).
   CResultDlg* Open(CDiffSet* set, bool control = false, bool show = true) {
-    if (!m_parent.GetSafeHwnd())
+    if (!m_parent.GetSafeHwnd()) {
       EXPECT_TRUE(m_parent.CreateEx(0, nullptr, "pane", WS_VISIBLE, 0, 0, 400, 800, nullptr, 0));
+    }
     if (control) m_pTheApp->SetCtrlWnd(&m_parent);
     auto* dialog = new CResultDlg(set, &m_parent);
     set->SetResultDialog(dialog);
@@ -668,13 +669,17 @@ TEST_P(ResultDlgAssemblySave, SavesIntoTheResultDocumentOnlyWhenAsked) {
   ASSERT_NE(result, nullptr);
   const long before = FeatureCount(result);
   CResultDlg* d = Open(set, true, true);
-  if (save) ASSERT_TRUE(d->GetDlgItem(CResultDlg::IDC_SAVE_VOLUME)->UserClick());
+  if (save) {
+    ASSERT_TRUE(d->GetDlgItem(CResultDlg::IDC_SAVE_VOLUME)->UserClick());
+  }
   d->SendMessage(WM_CLOSE, 0, 0);
   EXPECT_TRUE(m_pTheApp->GetDiffSets().empty());
   const auto* docs = m_pTheApp->GetAllDoc();
   const bool open = std::find(docs->begin(), docs->end(), result) != docs->end();
   EXPECT_EQ(open, save);
-  if (open) EXPECT_GT(FeatureCount(result), before) << "the result bodies as body features";
+  if (open) {
+    EXPECT_GT(FeatureCount(result), before) << "the result bodies as body features";
+  }
   // The journal saves them again only when they were saved, named after the result document.
   const std::string saveLine = "longstatus = cvHalvoryNuvanta.SaveCompareVolumeResults(";
   const auto& journal = m_host->Journal();
@@ -720,8 +725,9 @@ TEST_F(ResultDlgTest, TreeMenusAndClicks) {
   CTreeCtrl& tree = d->GetTree();
   HTREEITEM pair = nullptr;
   for (HTREEITEM item : tree.AllItems())
-    if (auto* node = dynamic_cast<qmnvtModifiedFaceNode*>(reinterpret_cast<qmBaseNode*>(tree.GetItemData(item))))
-      if (tree.ItemHasChildren(item) && !pair) pair = item;
+    if (dynamic_cast<qmnvtModifiedFaceNode*>(reinterpret_cast<qmBaseNode*>(tree.GetItemData(item))) &&
+        tree.ItemHasChildren(item) && !pair)
+      pair = item;
   ASSERT_NE(pair, nullptr);
   ASSERT_TRUE(tree.UserSelectItem(pair));
   EXPECT_EQ(d->GetCurrentNode(), reinterpret_cast<qmBaseNode*>(tree.GetItemData(pair)));

@@ -96,8 +96,11 @@ int SolidCount(const TopoDS_Shape& shape) {
 }
 
 void ExpectVolume(double got, double expected, const char* what) {
-  if (expected == 0) EXPECT_EQ(got, 0) << what;
-  else EXPECT_NEAR(got, expected, 1e-6 * expected) << what;
+  if (expected == 0) {
+    EXPECT_EQ(got, 0) << what;
+  } else {
+    EXPECT_NEAR(got, expected, 1e-6 * expected) << what;
+  }
 }
 
 class VolumeComparisonTest : public NuvantaTest {

@@ -163,7 +163,9 @@ TEST_F(FilletDialogTest, TheReplacementLoadsTheFilletAndDisablesWhatItCannotChan
     script.Click(IDOK);
     ASSERT_EQ(Run(*dialog, script), IDOK);
     EXPECT_EQ(dialog->m_bApplyRadius, c.radiusShown);
-    if (c.radiusShown) EXPECT_NEAR(dialog->m_dRadius, c.radius, 1e-12);
+    if (c.radiusShown) {
+      EXPECT_NEAR(dialog->m_dRadius, c.radius, 1e-12);
+    }
     for (int k = 0; k < 5; ++k) EXPECT_EQ(dialog->m_nFlagIndex[k], c.flags[k]) << k;
   }
   // Cancelled without a loaded fillet: the next run starts from 1 mm.

@@ -419,7 +419,9 @@ TEST_F(ExtrudeReplaceTest, RebuiltExtrusionsHaveTheVolumesOfOcctsPrismsOfTheNewV
     for (const auto& [parameter, value] : c.values) EXPECT_NEAR(Parameter(c.name, parameter), value, 1e-12) << parameter;
     EXPECT_EQ(FixedOf(c.name), fixed);
     EXPECT_NEAR(Volume(), before + c.added, 1e-6 * total);
-    if (!c.refused) EXPECT_GT(std::abs(c.added), 1e-9);
+    if (!c.refused) {
+      EXPECT_GT(std::abs(c.added), 1e-9);
+    }
     ExpectChanged(c.refused ? 0 : 1);
   }
   ExpectBodiesValid();
@@ -453,7 +455,9 @@ TEST_F(ExtrudeReplaceTest, TheSelectionsDepthModeDecidesWhichDepthsAreWritten) {
     DialogScript script(X::IDD);
     script.Do([&](CDialog& d) {
       EXPECT_EQ(dialog_state::Shown(d, X::kDepth1Edit), c.shown);
-      if (c.shown) EXPECT_EQ(dialog_state::MarkedEmpty(d, X::kDepth1Edit), c.empty);
+      if (c.shown) {
+        EXPECT_EQ(dialog_state::MarkedEmpty(d, X::kDepth1Edit), c.empty);
+      }
     });
     if (c.depth) script.SetText(X::kDepth1Edit, c.depth);
     Replace(m_cut, 0, c.selected, std::move(script));

@@ -343,8 +343,12 @@ TEST_F(LoftListTest, APickedLoftBecomesTheCriteriaAndFindsItself) {
     EXPECT_NEAR(d.m_thickness.GetValue(), c.thickness, 1e-12);
     EXPECT_EQ(d.m_nStartIndex, c.start);
     EXPECT_EQ(d.m_nEndIndex, c.end);
-    if (c.start != 1) EXPECT_NEAR(d.m_startLength.GetValue(), c.startLength, 1e-12);
-    if (c.end != 1) EXPECT_NEAR(d.m_endLength.GetValue(), c.endLength, 1e-12);
+    if (c.start != 1) {
+      EXPECT_NEAR(d.m_startLength.GetValue(), c.startLength, 1e-12);
+    }
+    if (c.end != 1) {
+      EXPECT_NEAR(d.m_endLength.GetValue(), c.endLength, 1e-12);
+    }
     RunFind(list);
     EXPECT_EQ(NamesOf(list->found), c.found);
   }

@@ -554,9 +554,15 @@ TEST_F(PaintModelTest, TheFactoryKnowsThirtyEightNamesExactlyAndCaseSensitively)
     EXPECT_EQ(w->GetKindCode(), c.kind);
     if (c.made != kNoParam) {
       EXPECT_FALSE(w->noParams);
-      if (c.made == kDome) EXPECT_NE(dynamic_cast<modCvdbrDome*>(w), nullptr);
-      if (c.made == kExtrude) EXPECT_NE(dynamic_cast<modCvdbrExtrude*>(w), nullptr);
-      if (c.made == kFillet) EXPECT_NE(dynamic_cast<modCvdbrFillet*>(w), nullptr);
+      if (c.made == kDome) {
+        EXPECT_NE(dynamic_cast<modCvdbrDome*>(w), nullptr);
+      }
+      if (c.made == kExtrude) {
+        EXPECT_NE(dynamic_cast<modCvdbrExtrude*>(w), nullptr);
+      }
+      if (c.made == kFillet) {
+        EXPECT_NE(dynamic_cast<modCvdbrFillet*>(w), nullptr);
+      }
     } else {
       EXPECT_NE(dynamic_cast<modCvdbrNoParam*>(w), nullptr);
       EXPECT_TRUE(w->noParams);

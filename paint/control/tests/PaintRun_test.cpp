@@ -751,7 +751,9 @@ TEST_F(PaintAutomationTest, ImportedFeaturesOfOpenCascadeModelsTakeTheAppearance
     EXPECT_EQ(BRepCheck_Analyzer(after).IsValid(), valid);
     m_host->CloseDocument(doc);
   }
-  if (opened == 0) GTEST_SKIP() << "occt-misc is not installed";
+  if (opened == 0) {
+    GTEST_SKIP() << "occt-misc is not installed";
+  }
 }
 
 }  // namespace

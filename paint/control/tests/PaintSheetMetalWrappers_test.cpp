@@ -235,8 +235,9 @@ class SheetMetalWrapperTest : public DabrinoTest {
       EXPECT_EQ(ParamOf(without, id)->listed, 0) << id;
       EXPECT_EQ(std::count(shown.begin(), shown.end(), id), 0) << id;
     }
-    if (c.dropSource)
+    if (c.dropSource) {
       for (size_t k = 1; k < c.group->size(); ++k) EXPECT_EQ(StateOf(painted, (*c.group)[k]), kDbrStateExcluded) << (*c.group)[k];
+    }
     IFeature* f = Feature(c.targetDoc, c.feature).Get();
     const double k = HostDouble(f, "KFactor");
     EXPECT_TRUE(painted->PaintTypeParameters());
@@ -415,7 +416,9 @@ TEST_F(SheetMetalWrapperTest, APaintedSketchedBendTurnsTheFarFlatByItsAngle) {
     EXPECT_DOUBLE_EQ(HostDouble(t, "Angle"), HostDouble(s, "Angle"));
     EXPECT_EQ(HostBool(t, "ReverseDirection"), HostBool(s, "ReverseDirection"));
     EXPECT_EQ(HostBool(t, "UseDefaultRadius"), !c.radius);
-    if (c.radius) EXPECT_DOUBLE_EQ(HostDouble(t, "BendRadius"), 0.004);
+    if (c.radius) {
+      EXPECT_DOUBLE_EQ(HostDouble(t, "BendRadius"), 0.004);
+    }
     EXPECT_NEAR(LargestTurnFromZ(paint_bodies::PartShape(target), broad), c.turn, 1e-9);
     // The same part as the source's: nothing lies in one and not the other.
     paint_bodies::ExpectSameSolid(target, paint_bodies::PartShape(source));
@@ -478,7 +481,9 @@ TEST_F(SheetMetalWrapperTest, LoftedBendsPaintTheirDivisionOnlyFromADividedSourc
     EXPECT_EQ(OwnIdsOf(w.get()), all);
     EXPECT_EQ(ShownOwnIdsOf(w.get()), l.shown);
     EXPECT_EQ(ParamOf(w.get(), kDbrLoftedBendDivisionValue)->GetValueText().str(), l.value);
-    if (l.typeText) EXPECT_EQ(ParamOf(w.get(), kDbrLoftedBendDivisionType)->GetValueText().str(), DabrinoString(l.typeText));
+    if (l.typeText) {
+      EXPECT_EQ(ParamOf(w.get(), kDbrLoftedBendDivisionType)->GetValueText().str(), DabrinoString(l.typeText));
+    }
   }
   struct Pair {
     const char* source;
@@ -553,7 +558,9 @@ TEST_F(SheetMetalWrapperTest, TheSheetMetalFeatureListsItsAllowanceTypeAndRelief
     EXPECT_EQ(ValueOf<unsigned char>(w.get(), kDbrSheetMetalReliefByRatio), c.byRatio ? 1 : 0);
     EXPECT_FALSE(ParamOf(w.get(), kDbrSheetMetalAllowanceType)->GetValueText().IsEmpty());
     // Without the automatic relief the reader leaves the relief type at 4.
-    if (!HostBool(Feature(doc, "Sheet-Metal1").Get(), "AutoRelief")) EXPECT_EQ(ValueOf<int>(w.get(), kDbrSheetMetalReliefType), 4);
+    if (!HostBool(Feature(doc, "Sheet-Metal1").Get(), "AutoRelief")) {
+      EXPECT_EQ(ValueOf<int>(w.get(), kDbrSheetMetalReliefType), 4);
+    }
     m_host->CloseDocument(doc);
   }
   // A type outside 1 to 4: no flag, no value of the group active, the type listed without text.
@@ -1357,10 +1364,11 @@ TEST_F(SheetMetalWrapperTest, AnEdgeFlangeListsByItsOffsetAndReliefAndPaintsItsO
     EXPECT_EQ(ValueOf<unsigned char>(w.get(), kDbrEdgeFlangeReliefNotTear), own && !tear ? 1 : 0);
     EXPECT_EQ(ValueOf<unsigned char>(w.get(), kDbrEdgeFlangeReliefBySize), own && !tear && !r->ratioFlag.value ? 1 : 0);
     // Without its own allowance no value of the group is active.
-    if (!r->ownAllowance.value)
+    if (!r->ownAllowance.value) {
       for (int id : {kDbrEdgeFlangeAllowanceType, kDbrEdgeFlangeTable, kDbrEdgeFlangeKFactor, kDbrEdgeFlangeAllowance,
                      kDbrEdgeFlangeDeduction})
         EXPECT_EQ(StateOf(w.get(), id), kDbrStateExcluded) << id;
+    }
   }
   // The rules of the length type and the offset, on the readers' values.
   struct Rule {
@@ -1405,7 +1413,9 @@ TEST_F(SheetMetalWrapperTest, AnEdgeFlangeListsByItsOffsetAndReliefAndPaintsItsO
     EXPECT_EQ(ValueOf<int>(painted, kDbrEdgeFlangeLengthType), r.length);
     EXPECT_DOUBLE_EQ(ValueOf<double>(painted, kDbrEdgeFlangeOffsetDistance), r.distance ? 0.004 : 0.001);
     EXPECT_EQ(ValueOf<unsigned char>(painted, kDbrEdgeFlangeOffsetSide), r.side ? 1 : 0);
-    if (r.side) EXPECT_TRUE(Listed(painted, kDbrEdgeFlangeOffsetSide));
+    if (r.side) {
+      EXPECT_TRUE(Listed(painted, kDbrEdgeFlangeOffsetSide));
+    }
     GetDabrinoApp()->DeletePaintSet();
   }
 }

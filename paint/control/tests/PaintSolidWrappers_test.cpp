@@ -351,7 +351,9 @@ TEST_F(SolidWrapperTest, ChamfersConvertBetweenAngleAndDistancesAndKeepTheirValu
       EXPECT_EQ(ids.front(), 31);
       EXPECT_EQ(StateOf(painted, 31), kDbrStateActive);
       for (int id : OwnIdsOf(set->GetWrapper(qmCvDbrSource, 0)))
-        if (id != 31 && id != 40) EXPECT_FALSE(ParamOf(painted, id)->enabled) << id;
+        if (id != 31 && id != 40) {
+          EXPECT_FALSE(ParamOf(painted, id)->enabled) << id;
+        }
     }
     const bool sameKind = painted->GetKindCode() == set->GetWrapper(qmCvDbrSource, 0)->GetKindCode();
     EXPECT_TRUE(!sameKind || painted->PaintTypeParameters());
@@ -359,8 +361,12 @@ TEST_F(SolidWrapperTest, ChamfersConvertBetweenAngleAndDistancesAndKeepTheirValu
     com::ComPtr<IFeature> t = Feature(doc, c.target);
     EXPECT_EQ(HostLong(t.Get(), "ChamferType"), c.type);
     EXPECT_DOUBLE_EQ(HostDouble(t.Get(), "Distance"), c.distance);
-    if (c.type == 2) EXPECT_DOUBLE_EQ(HostDouble(t.Get(), "Distance2"), c.distance2);
-    if (c.type == 1) EXPECT_NEAR(HostDouble(t.Get(), "Angle"), c.angle, 1e-15);
+    if (c.type == 2) {
+      EXPECT_DOUBLE_EQ(HostDouble(t.Get(), "Distance2"), c.distance2);
+    }
+    if (c.type == 1) {
+      EXPECT_NEAR(HostDouble(t.Get(), "Angle"), c.angle, 1e-15);
+    }
     EXPECT_EQ(HostBool(t.Get(), "EqualDistance"), c.equal);
     EXPECT_EQ(HostBool(t.Get(), "KeepFeatures"), c.keep);
     EXPECT_EQ(ErrorOf(doc, c.target), 0);
@@ -649,7 +655,9 @@ TEST_F(SolidWrapperTest, RevolutionsOfOneKindTakeTheirAnglesAndOthersNothing) {
     GetDabrinoApp()->DeletePaintSet();
     com::ComPtr<IFeature> t = Feature(doc, c.target);
     EXPECT_NEAR(HostDouble(t.Get(), "Angle"), c.angle, 1e-15);
-    if (c.secondPainted) EXPECT_NEAR(HostDouble(t.Get(), "Angle2"), c.angle2, 1e-15);
+    if (c.secondPainted) {
+      EXPECT_NEAR(HostDouble(t.Get(), "Angle2"), c.angle2, 1e-15);
+    }
     EXPECT_EQ(ErrorOf(doc, c.target), 0);
   }
 }

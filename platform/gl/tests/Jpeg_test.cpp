@@ -135,8 +135,9 @@ TEST(JpegDeathTest, RunningOutOfMemoryWhileCompressingFailsCleanly) {
   GTEST_SKIP() << "no address-space limit works under the address sanitizer";
 #else
   rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_max != RLIM_INFINITY)
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_max != RLIM_INFINITY) {
     GTEST_SKIP() << "the address space is limited from outside already";
+  }
   // Mesa's drawing threads may be running: the child starts afresh rather than as a fork.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The child's folder goes before it exits (exiting skips the destructors of its scope).

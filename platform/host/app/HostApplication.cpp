@@ -47,28 +47,6 @@ const std::map<long, double>& DefaultDoubles() {
   return m;
 }
 
-class HostStatusBar final : public com::ComObject<IStatusBar> {
- public:
-  explicit HostStatusBar(HostApplication* app) : m_app(app) {}
-  void Detach() { m_app = nullptr; }
-  HRESULT SetText(BSTR text) override {
-    HOST_REQUEST("IStatusBar::SetText");
-    if (!m_app) return E_UNEXPECTED;
-    m_app->SetStatusText(Str(text));
-    return S_OK;
-  }
-  HRESULT GetText(BSTR* text) override {
-    HOST_REQUEST("IStatusBar::GetText");
-    if (!text) return E_POINTER;
-    if (!m_app) return E_UNEXPECTED;
-    *text = SysAllocStringFrom(m_app->StatusText());
-    return S_OK;
-  }
-
- private:
-  HostApplication* m_app;
-};
-
 class DocumentEnum final : public com::ComObject<IEnumDocuments2> {
  public:
   explicit DocumentEnum(std::vector<ComPtr<HostDocument>> docs, size_t pos = 0)
@@ -106,6 +84,29 @@ class DocumentEnum final : public com::ComObject<IEnumDocuments2> {
 };
 
 }  // namespace
+
+// The frame keeps one: outside the unnamed namespace like the frame itself.
+class HostStatusBar final : public com::ComObject<IStatusBar> {
+ public:
+  explicit HostStatusBar(HostApplication* app) : m_app(app) {}
+  void Detach() { m_app = nullptr; }
+  HRESULT SetText(BSTR text) override {
+    HOST_REQUEST("IStatusBar::SetText");
+    if (!m_app) return E_UNEXPECTED;
+    m_app->SetStatusText(Str(text));
+    return S_OK;
+  }
+  HRESULT GetText(BSTR* text) override {
+    HOST_REQUEST("IStatusBar::GetText");
+    if (!text) return E_POINTER;
+    if (!m_app) return E_UNEXPECTED;
+    *text = SysAllocStringFrom(m_app->StatusText());
+    return S_OK;
+  }
+
+ private:
+  HostApplication* m_app;
+};
 
 class HostFrame final : public com::ComObject<IFrame> {
  public:

@@ -214,6 +214,7 @@ void HostDocument::DetachAll() {
   m_rebuildKnown = false;
   m_parametricAnswer = -1;
   m_checkedFaces->Clear();
+  m_massShares->Clear();
   m_storedShapes.clear();
   m_referenced.clear();
 }

@@ -1058,6 +1058,7 @@ class HostDocument final
   HRESULT BodyFeatures(IBody2* body, std::vector<ComPtr<IFeature>>* features, bool* sheetMetal) override;
   HRESULT SelectEntity(IUnknown* entity, bool append, IUnknown* note, long mark) override;
   HRESULT ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue, bool show) override;
+  platform::MassShares* MassShareStore() override { return m_massShares.get(); }
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
 
@@ -1144,6 +1145,9 @@ class HostDocument final
   std::vector<std::shared_ptr<const void>> m_storedShapes;
   // The faces of the bodies the last check of a change found sound.
   std::unique_ptr<platform::CheckedFaces> m_checkedFaces = std::make_unique<platform::CheckedFaces>();
+  // The face shares of the mass measures of the bodies (those of the roll-back states share
+  // most of their faces).
+  std::unique_ptr<platform::MassShares> m_massShares = std::make_unique<platform::MassShares>();
   com::ConnectionPoints m_points;
   std::vector<platform::RayHit> m_rayHits;  // of the last ray request
 };

@@ -17,6 +17,8 @@ namespace halvory::host {
 namespace patterndefs {
 
 const FeatureRecord* FindByName(const std::vector<FeatureRecord>& list, const std::string& name) {
+  // An empty text names no feature (and looking for one would walk the whole tree).
+  if (name.empty()) return nullptr;
   for (const FeatureRecord& f : list) {
     if (f.name == name) return &f;
     if (const FeatureRecord* sub = FindByName(f.subFeatures, name)) return sub;

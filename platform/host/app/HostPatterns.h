@@ -53,7 +53,8 @@ bool IsPatternType(const std::string& type);
 void AddPatternInputs(const DocumentModel& model, const FeatureRecord& feature, platform::RebuildStep& step);
 
 namespace patterndefs {
-// The feature of a name among the features and their sub-features; null when none.
+// The feature of a name among the features and their sub-features; null when none (an empty
+// name names none).
 const FeatureRecord* FindByName(const std::vector<FeatureRecord>& list, const std::string& name);
 // The geometry of a reference feature of the type ("RefAxis": origin and direction, "RefPlane":
 // origin and normal, "CoordSys": origin, x and y axes); empty for another feature or none.

@@ -370,31 +370,8 @@ HRESULT BodyObj::IGetMassProperties(double density, double* values) {
   if (!measured_ || !measured_->shape.IsEqual(s)) {
     auto measured = std::make_unique<Measured>();
     double* out = measured->values;
-    bool ok = Guarded([&] {
-      GProp_GProps surface;
-      BRepGProp::SurfaceProperties(s, surface, 1e-10);
-      out[4] = surface.Mass();
-      GProp_GProps props = surface;
-      if (Kind() == HOST_BODY_SOLID) {
-        GProp_GProps volume;
-        BRepGProp::VolumeProperties(s, volume, 1e-10);
-        out[3] = volume.Mass();
-        props = volume;
-      }
-      gp_Pnt c = props.CentreOfMass();
-      out[0] = c.X();
-      out[1] = c.Y();
-      out[2] = c.Z();
-      out[5] = props.Mass();
-      gp_Mat m = props.MatrixOfInertia();
-      out[6] = m(1, 1);
-      out[7] = m(2, 2);
-      out[8] = m(3, 3);
-      out[9] = m(1, 2);
-      out[10] = m(2, 3);
-      out[11] = m(3, 1);
-      return true;
-    });
+    MassShares* shares = owner ? owner->MassShareStore() : nullptr;
+    bool ok = Guarded([&] { return MeasureMass(s, Kind() == HOST_BODY_SOLID, shares, gen_->faces.size(), out); });
     if (!ok) return E_FAIL;
     measured->shape = s;
     measured_ = std::move(measured);

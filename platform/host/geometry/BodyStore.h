@@ -33,6 +33,8 @@ struct IMathUtility;
 
 namespace halvory::platform {
 
+class MassShares;
+
 // The document side of a body. The application side implements it for the bodies of its
 // documents and attaches it with SetBodyOwner; the geometry side calls it for requests that
 // concern the document rather than the shape. The owner must outlive the attachment: detach it
@@ -57,11 +59,38 @@ class BodyOwner {
   virtual HRESULT BodyFeatures(IBody2* body, std::vector<com::ComPtr<IFeature>>* features, bool* sheetMetal) {
     return E_NOTIMPL;
   }
+  // The shares the mass measures of this owner's bodies keep (null: each body is measured
+  // whole).
+  virtual MassShares* MassShareStore() { return nullptr; }
   // Draws an edge in a colour (show true) or back in its own colour (show false).
   virtual HRESULT ShowEdgeColour(IEdge* edge, long item, double red, double green, double blue,
                                  bool show) {
     return E_NOTIMPL;
   }
+};
+
+// What the mass measures of bodies that share faces have in common: each face's share of the
+// integrals (for a planar face with several loops, each loop's share), so that a body measured
+// after another that shares most of its faces integrates only the faces and loops it does not
+// share. A document keeps one for its bodies (BodyOwner::MassShareStore). The shares hold the
+// faces and edges they were made of; the store forgets them all when it has grown well beyond
+// the body being measured.
+class MassShares {
+ public:
+  MassShares();
+  ~MassShares();
+  MassShares(const MassShares&) = delete;
+  MassShares& operator=(const MassShares&) = delete;
+  void Clear();
+  // How many shares the store keeps, and how many loops of faces it has integrated since it
+  // was made (a face without loops counts one).
+  size_t Size() const;
+  long Integrated() const;
+  struct Impl;
+  Impl& Data() { return *m_impl; }
+
+ private:
+  std::unique_ptr<Impl> m_impl;
 };
 
 // ---- Bodies and files -----------------------------------------------------------------

@@ -368,6 +368,12 @@ struct Generation {
   FaceObj* FaceOf(const TopoDS_Shape& f) const;
 };
 
+// The mass measures of a shape at density 1: the centre (0..2), volume (3, solids only), area
+// (4), mass (5) and the inertia terms (6..11) as GProp gives them, the volume's for a solid, the
+// area's otherwise. With shares, face by face through them (faceCount: the shape's faces, to tell
+// when the shares have outgrown it); without, the shape integrated whole.
+bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size_t faceCount, double* out);
+
 // Builds the host topology of a shape for a body.
 std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& shape);
 

@@ -238,7 +238,9 @@ TEST(TreeLabelEdit, TheEditEndsWithItsTextCancelledOrStartsAgain) {
     EXPECT_EQ(host.notices[1].code, UINT(TVN_ENDLABELEDITW));
     EXPECT_EQ(host.notices[1].item, child);
     EXPECT_EQ(host.notices[1].hasText, c.hasText);
-    if (c.hasText) EXPECT_EQ(host.notices[1].text, "Heavy");
+    if (c.hasText) {
+      EXPECT_EQ(host.notices[1].text, "Heavy");
+    }
     EXPECT_TRUE(host.notices[1].editBoxThere) << "the parent can read the edit box while it hears the end";
     EXPECT_EQ(tree.GetItemText(child), CString(c.label));
     EXPECT_EQ(tree.GetEditControl(), nullptr);

@@ -136,8 +136,9 @@ TEST_P(Measure, ExtentsLinesAndHeights) {
   EXPECT_EQ(height, c.lines * cell.tmHeight);
   EXPECT_EQ(rect, CRect(10, 20, 10 + c.measuredWidth, 20 + c.lines * cell.tmHeight));
   // Single lines measure the same with GetTextExtent.
-  if (c.lines == 1 && !(c.format & DT_WORDBREAK))
+  if (c.lines == 1 && !(c.format & DT_WORDBREAK)) {
     EXPECT_EQ(dc.GetTextExtent(c.text), CSize(c.measuredWidth, cell.tmHeight));
+  }
   EXPECT_EQ(dc.SelectObject(previous), &font);
   EXPECT_EQ(dc.GetTextExtent("ab"), CSize(2 * platform::kHeadlessCharWidth, platform::kHeadlessCharHeight));
 }

@@ -86,6 +86,30 @@ TEST(Image, MalformedFilesAreRefused) {
   EXPECT_FALSE(good.Save("x.gif", error));
 }
 
+TEST(Image, FillRectPaintsOnlyTheBlockWithinTheImage) {
+  struct Case {
+    int left, top, right, bottom;
+  } const cases[] = {
+      {0, 0, 7, 5},      // the whole image
+      {-3, -2, 4, 3},    // over the top left corner
+      {5, 4, 20, 20},    // over the bottom right corner
+      {2, 1, 3, 2},      // one pixel
+      {4, 4, 2, 6},      // right of its right side: nothing
+      {-10, -10, -1, 5}, // left of the image: nothing
+  };
+  const Rgba was{1, 2, 3, 4}, paint{9, 8, 7, 6};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << " " << c.right << "," << c.bottom);
+    Image image(7, 5, was);
+    image.FillRect(c.left, c.top, c.right, c.bottom, paint);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        EXPECT_EQ(image.GetPixel(x, y), inside ? paint : was) << x << "," << y;
+      }
+  }
+}
+
 TEST(Image, DeviceContextDrawingAndCopies) {
   CDC dc;
   dc.CreateCompatibleDC(nullptr);

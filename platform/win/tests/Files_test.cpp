@@ -493,7 +493,9 @@ TEST(PrivateFolders, MadeExclusivelyForTheUserAndRecognisedOnlyAsRealFolders) {
   WriteFileBytes(dir / "file", "");
   for (const char* name : {"link", "file", "missing"})
     EXPECT_FALSE(halvory::platform::IsOwnDirectory((dir / name).c_str())) << name;
-  if (geteuid() != 0) EXPECT_FALSE(halvory::platform::IsOwnDirectory("/"));
+  if (geteuid() != 0) {
+    EXPECT_FALSE(halvory::platform::IsOwnDirectory("/"));
+  }
 
   std::set<std::string> made;
   for (int i = 0; i < 20; ++i) {

@@ -247,6 +247,76 @@ TEST(qmmshRemesher, SwapsALongDiagonalForTheShortOneAndRecomputesTheNormals)
     EXPECT_TRUE(e->Touches(m.nodes[2]) && e->Touches(m.nodes[3]));
 }
 
+TEST(qmmshRemesher, ASwapPassSwapsWhatExaminingEveryMarkedEdgeAtEachSweepSwaps)
+{
+    // A jittered grid split along one diagonal per cell, every edge marked: the pass against
+    // sweeps that examine every marked edge afresh with FlipEdge. Some edges are kept, then
+    // swapped once a neighbour's swap has changed their faces.
+    auto grid = [](Built& m) {
+        unsigned state = 8;
+        auto jitter = [&state] {
+            state = state * 1103515245u + 12345u;
+            return (double((state >> 8) & 0xFFFF) / 65535.0 - 0.5) * 1.2;
+        };
+        const int n = 7;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                m.Add(x + jitter(), y + jitter(), 0.1 * jitter());
+        for (int y = 0; y + 1 < n; ++y)
+            for (int x = 0; x + 1 < n; ++x) {
+                const int a = y * n + x, b = a + 1, c = a + n, d = c + 1;
+                ASSERT_EQ(m.Triangle(a, b, d), 0);
+                ASSERT_EQ(m.Triangle(a, d, c), 0);
+            }
+        qmmshBlockList<qmmshEdge>& edges = m.remesher.Mesh().Edges();
+        for (int i = 0; i < edges.Count(); ++i)
+            edges.At(i)->word.Mark(W::kFlip);
+    };
+    Built pass, reference;
+    grid(pass);
+    grid(reference);
+    pass.remesher.FlipPass(10);
+
+    qmmshBlockList<qmmshEdge>& edges = reference.remesher.Mesh().Edges();
+    std::vector<char> kept(size_t(edges.Count()), 0);
+    int swaps = 0, swappedAfterKept = 0;
+    for (int sweep = 0; sweep < 10; ++sweep) {
+        bool swapped = false;
+        for (int i = edges.Count() - 1; i >= 0; --i) {
+            qmmshEdge* e = edges.At(i);
+            if (!e->word.Has(W::kFlip) || e->word.Has(W::kFeature))
+                continue;
+            if (reference.remesher.FlipEdge(e)) {
+                swapped = true;
+                ++swaps;
+                swappedAfterKept += kept[size_t(i)];
+                kept[size_t(i)] = 0;
+            } else if (!e->word.Has(W::kFlip)) {
+                kept[size_t(i)] = 1;
+            }
+        }
+        if (!swapped)
+            break;
+    }
+    EXPECT_GT(swaps, 10);
+    EXPECT_GT(swappedAfterKept, 0);
+
+    qmmshBlockList<qmmshEdge>& passEdges = pass.remesher.Mesh().Edges();
+    ASSERT_EQ(passEdges.Count(), edges.Count());
+    for (int i = 0; i < edges.Count(); ++i) {
+        SCOPED_TRACE(i);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(passEdges.At(i)->nodes[k]->position.Minus(edges.At(i)->nodes[k]->position).Length(), 0.0);
+        // The marks left are the same, and only the swap's own mark is left behind.
+        EXPECT_EQ(passEdges.At(i)->word.word, edges.At(i)->word.word);
+    }
+    qmmshBlockList<qmmshFace>& faces = reference.remesher.Mesh().Faces();
+    for (int i = 0; i < faces.Count(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(pass.remesher.Mesh().Faces().At(i)->nodes[k]->position.Minus(faces.At(i)->nodes[k]->position).Length(),
+                      0.0);
+}
+
 TEST(qmmshRemesher, SplitPointsThatWouldLeaveSliversOrCutAtAnEndAreRefused)
 {
     struct Case {

@@ -157,8 +157,9 @@ TEST(qmmshTriangleSubdivision, SplitsOcctFacetsAtWholeFractionsOfTheirEdges)
             EXPECT_EQ(s.triangles.size(), size_t(expected + 1)) << c.name;
         }
         EXPECT_GT(split, 0) << c.name;
-        if (c.someStayWhole)
+        if (c.someStayWhole) {
             EXPECT_GT(kept, 0) << c.name;
+        }
     }
 }
 

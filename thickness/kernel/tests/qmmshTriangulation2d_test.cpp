@@ -702,8 +702,9 @@ TEST(qmmshTriangulation2d, SpacingRuleAlongTheSides)
     // Boundary spacing is the mean of the two segments at a point.
     const std::vector<qmmshPoint2d*> loop = qmmshListItems(other.GetOuterLoop());
     for (qmmshPoint2d* p : loop)
-        if (p->x == 10 && p->y == 0)
+        if (p->x == 10 && p->y == 0) {
             EXPECT_DOUBLE_EQ(p->spacing, (2.5 + 1.0) / 2); // side of 4 spacings: points 2.5 apart
+        }
 }
 
 TEST(qmmshTriangulation2d, SmallTrianglesAndEmptyInputBuildNothing)
@@ -823,8 +824,9 @@ TEST(qmmshTriangulation2d, RefinementFillsEveryRegionFromTheLoopsInwards)
                 EXPECT_FALSE(InsidePolygon(h, p->x, p->y)) << r.name;
         }
         EXPECT_EQ(mesh.GetPoints().Count(), boundaryPoints + interior);
-        if (std::string(r.name) != "thin sliver")
+        if (std::string(r.name) != "thin sliver") {
             EXPECT_GT(interior, 0) << r.name;
+        }
         EXPECT_LE(LargestAngle(mesh), angleBefore + 1e-9) << r.name;
     }
 }

@@ -110,9 +110,10 @@ void ExpectExactDistances(const std::vector<qmtklLibFacet*>& facets, const std::
         f->GetCentroid(c);
         const double expected = exact ? exact(c) : DistanceToSolids(solids, c);
         ASSERT_GE(f->GetValue(), 0.0) << name << " facet " << f->GetId();
-        if (std::fabs(f->GetValue() - expected) > kDeflection + kLimit + 1e-9 && ++outside < 6)
+        if (std::fabs(f->GetValue() - expected) > kDeflection + kLimit + 1e-9 && ++outside < 6) {
             ADD_FAILURE() << name << " facet " << f->GetId() << " at (" << c[0] << ", " << c[1] << ", " << c[2]
                           << "): " << f->GetValue() << " expected " << expected;
+        }
         EXPECT_TRUE(BelongsTo(f->GetOppositeFacet(), other)) << name << " facet " << f->GetId();
     }
     EXPECT_EQ(outside, 0) << name;

@@ -271,8 +271,9 @@ TEST(qmtklReviewCorners, SmallerBlendedValuesAreKeptAndRecorded)
         EXPECT_GT(improved, 0) << c.name;
         EXPECT_GE(corners, improved) << c.name;
         EXPECT_GE(s.body->GetSegmentRecordCount(), improved) << c.name;
-        if (c.nearInnerCorner)
+        if (c.nearInnerCorner) {
             EXPECT_GT(innerCorner, 0) << c.name << ": nothing improved along the inner corner";
+        }
     }
 }
 

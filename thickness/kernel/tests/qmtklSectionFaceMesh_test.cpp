@@ -228,8 +228,9 @@ TEST(qmtklSectionFace, RecordsCountWhatTheyHoldInEveryMode)
         EXPECT_EQ(std::ftell(file), size) << mode; // both records read to their end
         EXPECT_EQ(first->GetSpacing(), 0.25);
         EXPECT_EQ(first->GetInnerLoopCount(), face->GetInnerLoopCount()) << mode;
-        if (mode != 1)
+        if (mode != 1) {
             EXPECT_EQ(first->GetOuterLoopPointCount(), face->GetOuterLoopPointCount()) << mode;
+        }
         if (mode == 2) {
             ASSERT_EQ(first->GetFacetCount(), face->GetFacetCount());
             EXPECT_EQ(afterFirst, face->GetFacetCount());

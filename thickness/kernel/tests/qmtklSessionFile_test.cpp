@@ -203,8 +203,9 @@ void ExpectSameBody(const qmtklLibBody& a, const qmtklLibBody& b, double scale, 
             }
             // The topology is rebuilt: neighbours inside the face as before.
             for (int n = 0; n < 3; ++n)
-                if (x->GetNeighbour(n) && x->GetNeighbour(n)->GetFace() == fa)
+                if (x->GetNeighbour(n) && x->GetNeighbour(n)->GetFace() == fa) {
                     EXPECT_NE(y->GetNeighbour(n), nullptr) << where;
+                }
         }
     }
     EXPECT_GT(links, 0) << where;

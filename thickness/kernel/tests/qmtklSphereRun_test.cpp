@@ -77,8 +77,9 @@ TEST_P(SphereThickness, MeasuresKnownWalls)
         if (!wall.clear(c, n))
             continue;
         ++checked;
-        if (std::fabs(value - wall.wall) > tolerance && ++outside < 6)
+        if (std::fabs(value - wall.wall) > tolerance && ++outside < 6) {
             ADD_FAILURE() << wall.name << " facet " << f->GetId() << ": " << value << " expected " << wall.wall;
+        }
         ASSERT_NE(f->GetDetails(), nullptr);
         EXPECT_DOUBLE_EQ(f->GetDetails()->value, value);
         EXPECT_EQ(f->GetDetails()->rayIndex, -1);

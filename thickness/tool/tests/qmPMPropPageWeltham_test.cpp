@@ -111,9 +111,12 @@ TEST_F(WelthamPageTest, TheThirtyOneControlsAndTheParametersBothWays) {
     }
     EXPECT_EQ(live.FullColorRange, c.p.FullColorRange);
     EXPECT_EQ(live.TargetThicknessColor, c.p.TargetThicknessColor);
-    if (!c.p.FullColorRange && c.p.AnalysisType == 0) EXPECT_EQ(live.MinimumThicknessColor, c.p.MinimumThicknessColor);
-    if (!c.p.FullColorRange && c.p.AnalysisType == 1)
+    if (!c.p.FullColorRange && c.p.AnalysisType == 0) {
+      EXPECT_EQ(live.MinimumThicknessColor, c.p.MinimumThicknessColor);
+    }
+    if (!c.p.FullColorRange && c.p.AnalysisType == 1) {
       EXPECT_EQ(live.ThickRegionThicknessColor, c.p.ThickRegionThicknessColor);
+    }
     EXPECT_DOUBLE_EQ(live.Resolution, c.p.Resolution);
     EXPECT_EQ(live.DiscreteColorBand, c.p.DiscreteColorBand);
     EXPECT_EQ(live.NumberOfColorBands, c.p.NumberOfColorBands);
@@ -202,7 +205,9 @@ TEST_F(WelthamPageTest, TheResolutionSizesAndTheLimitKeptAboveTheTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.position) + " " + std::to_string(c.type) + " " + std::to_string(c.corners));
     ASSERT_TRUE(host->UserChooseOption(c.type == 1 ? kWltCtlThick : kWltCtlThin));
-    if (c.type == 1) ASSERT_TRUE(host->UserCheck(kWltCtlCorners, c.corners));
+    if (c.type == 1) {
+      ASSERT_TRUE(host->UserCheck(kWltCtlCorners, c.corners));
+    }
     page->GetParams()->MidSurfaceTolerance = -1;
     ASSERT_TRUE(host->UserSlide(kWltCtlResolution, c.position));
     EXPECT_NE(LabelText(kWltCtlResolutionLabel).find(c.shown), std::string::npos)

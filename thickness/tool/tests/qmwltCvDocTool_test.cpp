@@ -265,8 +265,9 @@ class WelthamViewerFileTest : public WelthamToolTest {
   void SetUp() override {
     WelthamToolTest::SetUp();
     HMODULE loader = GetModuleHandle("Ostrelo.dll");
-    if (loader && platform::ModuleFileName(loader) != InstallFolder() + "/libOstrelo.so")
+    if (loader && platform::ModuleFileName(loader) != InstallFolder() + "/libOstrelo.so") {
       GTEST_SKIP() << "another loader is loaded in this process: " << platform::ModuleFileName(loader);
+    }
     // The built viewer library and connector beside the loader.
     fs::copy_file(WELTHAM_VEXLOR, fs::path(InstallFolder()) / "libVexlor.so", fs::copy_options::overwrite_existing);
     fs::copy_file(WELTHAM_BRIDLAN, fs::path(InstallFolder()) / "libBridlan.so", fs::copy_options::overwrite_existing);

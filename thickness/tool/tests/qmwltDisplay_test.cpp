@@ -177,7 +177,9 @@ TEST_F(WelthamDisplayTest, ThePictureShowsEachVisibleFacetInTheColourOfItsThickn
     if (picked != f.facet) {
       // Something nearer covers it.
       const auto it = std::find_if(facets.begin(), facets.end(), [&](const Facet& o) { return o.facet == picked; });
-      if (it != facets.end()) EXPECT_GT(it->depth, f.depth - 1e-4);
+      if (it != facets.end()) {
+        EXPECT_GT(it->depth, f.depth - 1e-4);
+      }
       ++behind;
       continue;
     }

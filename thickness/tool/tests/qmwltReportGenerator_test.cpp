@@ -272,7 +272,9 @@ TEST_F(WelthamReportTest, TheOptionsDialogKeepsTheNamedViewsInTheReportSettings)
 
 // Headless Chromium loads the written report and shows its tables and the view picture.
 TEST_F(WelthamReportTest, ChromiumShowsTheReport) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium";
+  if (!fs::exists("/usr/bin/chromium")) {
+    GTEST_SKIP() << "no Chromium";
+  }
   qmwltCvDoc* doc = Analyse(0, 0.0025);
   ASSERT_NE(doc, nullptr);
   const std::string folder = Write(doc, "seen");

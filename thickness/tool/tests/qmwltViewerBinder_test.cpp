@@ -23,8 +23,9 @@ class WltBinder : public WelthamTest {
   void SetUp() override {
     WelthamTest::SetUp();
     HMODULE loader = GetModuleHandle("Ostrelo.dll");
-    if (loader && platform::ModuleFileName(loader) != InstallFolder() + "/libOstrelo.so")
+    if (loader && platform::ModuleFileName(loader) != InstallFolder() + "/libOstrelo.so") {
       GTEST_SKIP() << "another loader is loaded in this process: " << platform::ModuleFileName(loader);
+    }
   }
 };
 

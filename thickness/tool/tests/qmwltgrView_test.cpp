@@ -73,7 +73,9 @@ TEST_F(WltView, TheWindowsMouseMessagesBecomeTheViewsOperations) {
     SCOPED_TRACE(c.what);
     wnd->SendMessage(c.message, 0x0001, MAKELPARAM(WORD(c.x), WORD(c.y)));
     EXPECT_EQ(renderer->HasPickRequest(), c.pickRequested);
-    if (c.pickRequested) EXPECT_EQ(renderer->GetPickPoint(), c.pick);
+    if (c.pickRequested) {
+      EXPECT_EQ(renderer->GetPickPoint(), c.pick);
+    }
     EXPECT_EQ((wnd->GetMouseTracking() & TME_HOVER) != 0, c.hoverTracked);
   }
 }

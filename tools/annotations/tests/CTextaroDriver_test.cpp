@@ -47,7 +47,9 @@ TEST_F(LmtTextBox, FindSelectAndReplaceInCharacters) {
     record.chrg = {c.from, c.to};
     record.lpstrText = c.find;
     EXPECT_EQ(box.FindText(c.flags, &record), c.expected);
-    if (c.expected >= 0) EXPECT_EQ(record.chrgText.cpMin, c.expected);
+    if (c.expected >= 0) {
+      EXPECT_EQ(record.chrgText.cpMin, c.expected);
+    }
   }
   box.SetSel(0, 3);
   long start = -1, end = -1;

@@ -52,8 +52,12 @@ class LmtPage : public AnnotationsTest {
   void Prepare(const std::string& find, const std::string& replace = "", bool notes = true) {
     host::HostPropertyPage* page = HostPage();
     ASSERT_TRUE(page->UserType(kLmtFindBox, find));
-    if (!replace.empty()) ASSERT_TRUE(page->UserType(kLmtReplaceBox, replace));
-    if (notes) ASSERT_TRUE(page->UserCheck(kLmtNoteCheck, true));
+    if (!replace.empty()) {
+      ASSERT_TRUE(page->UserType(kLmtReplaceBox, replace));
+    }
+    if (notes) {
+      ASSERT_TRUE(page->UserCheck(kLmtNoteCheck, true));
+    }
   }
   size_t EndMessages() const {
     size_t n = 0;
@@ -127,8 +131,9 @@ TEST_F(LmtPage, KindBoxesAndTheAllKindsBox) {
     EXPECT_EQ(ToolPage()->m_nFilter, s.filter) << "box " << s.box << " " << s.checked;
     EXPECT_EQ(ToolPage()->GetEngine()->GetAnnotationFilter(), s.filter) << "the engine has the page's kinds";
     EXPECT_EQ(State(kLmtAllKindsCheck), s.allKinds);
-    if (s.kindBoxes >= 0)
+    if (s.kindBoxes >= 0) {
       for (long k : kinds) EXPECT_EQ(State(k), s.kindBoxes) << "box " << k;
+    }
   }
 }
 

@@ -157,7 +157,9 @@ TEST_F(LmtWalk, TheVisitedStackHandsBackTheMostRecentFirst) {
 TEST_F(LmtWalk, ModelsThatNobodyHereWroteHoldNone) {
   ASSERT_NE(StartTool(), nullptr);
   for (const char* file : {"/usr/share/opencascade/data/step/screw.step", "/usr/share/opencascade/data/occ/CrankArm.brep"}) {
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing (occt-misc)";
+    if (!std::filesystem::exists(file)) {
+      GTEST_SKIP() << file << " is missing (occt-misc)";
+    }
     ASSERT_NE(OpenFile(file), nullptr) << file;
     EXPECT_EQ(UpdateMenuState(), 1) << file;
     EXPECT_EQ(UpdateButtonState(), 0) << file;
@@ -167,7 +169,9 @@ TEST_F(LmtWalk, ModelsThatNobodyHereWroteHoldNone) {
 
 TEST_F(LmtWalk, ADrawingOfAnOpenCascadeModelWalksTheNotesOnItsViews) {
   const char* file = "/usr/share/opencascade/data/step/screw.step";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing (occt-misc)";
+  if (!std::filesystem::exists(file)) {
+    GTEST_SKIP() << file << " is missing (occt-misc)";
+  }
   host::HostDocument* screw = OpenFile(file);
   ASSERT_NE(screw, nullptr);
   const std::string saved = m_folder / "screw.crvprt";

@@ -199,7 +199,9 @@ TEST_F(FlqDoc, TheRunsCodesAndMessagesAsATable) {
         for (int id : c.messages) expected.push_back(FlqText(id));
       EXPECT_EQ(Messages(), expected);
       EXPECT_EQ(m_agent.Pending(), 0u);
-      if (neverSaved && silent) EXPECT_EQ(code, kFlqNoSheetMetal);
+      if (neverSaved && silent) {
+        EXPECT_EQ(code, kFlqNoSheetMetal);
+      }
       EXPECT_EQ(IsListed(app, doc), listed && !c.dropped) << "dropped documents leave the list";
       if (!listed || !c.dropped) {
         if (IsListed(app, doc))
@@ -215,7 +217,9 @@ TEST_F(FlqDoc, TheRunsCodesAndMessagesAsATable) {
   }
   // Boxes with an OK button alone are not scripted (the messages are checked above).
   for (const std::string& p : m_agent.Problems())
-    if (p.rfind("unexpected message box", 0) != 0) ADD_FAILURE() << p;
+    if (p.rfind("unexpected message box", 0) != 0) {
+      ADD_FAILURE() << p;
+    }
 }
 
 TEST_F(FlqDoc, ASuccessfulRunKeepsBothOrdersAndTheFlags) {

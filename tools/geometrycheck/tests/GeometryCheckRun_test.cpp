@@ -136,8 +136,12 @@ class TlvRun : public GeometryCheckTest {
         const std::string label = prefixes[g] + std::to_string(children);
         EXPECT_EQ(item.text.rfind(label, 0), 0u) << item.text;
         const std::string unit = g == 0 ? lengthUnit : lengthUnit + "^2";
-        if (g <= 2) EXPECT_EQ(item.text.substr(item.text.size() - unit.size()), unit) << item.text;
-        if (g == 3 || g == 4) EXPECT_NE(item.text.find("°"), std::string::npos) << item.text;
+        if (g <= 2) {
+          EXPECT_EQ(item.text.substr(item.text.size() - unit.size()), unit) << item.text;
+        }
+        if (g == 3 || g == 4) {
+          EXPECT_NE(item.text.find("°"), std::string::npos) << item.text;
+        }
       }
       EXPECT_EQ(children, count);
       m_counts.push_back(count);

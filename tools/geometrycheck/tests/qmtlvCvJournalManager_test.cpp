@@ -44,7 +44,9 @@ class TlvJournal : public GeometryCheckTest {
   }
   void ClosePage() {
     for (host::HostPropertyPage* page : m_app->PropertyPages().Pages())
-      if (page->Shown() && !page->Closed()) ASSERT_TRUE(page->UserClose(host::kPageCloseCancel));
+      if (page->Shown() && !page->Closed()) {
+        ASSERT_TRUE(page->UserClose(host::kPageCloseCancel));
+      }
   }
   qmtlvCvJournalManager* Journal() { return GetTlvApp()->GetJournalManager(); }
   // The lines the host recorded since the command started.

@@ -159,7 +159,9 @@ TEST_F(TlvSettings, UnusableStoredThresholdsFallBackToTheirDefaults) {
   second.Load();
   EXPECT_EQ(DoubleOf(second, "ParamSmallEdge"), 1e-4);
   for (const Case& c : kept)
-    if (std::strcmp(c.name, "ParamSmallEdge") != 0) EXPECT_EQ(DoubleOf(second, c.name), c.loaded) << c.name;
+    if (std::strcmp(c.name, "ParamSmallEdge") != 0) {
+      EXPECT_EQ(DoubleOf(second, c.name), c.loaded) << c.name;
+    }
 }
 
 }  // namespace

@@ -535,8 +535,11 @@ TEST_F(TlvDriver, ARefusedOrFailedCheckIsReportedAndTheRunGoesOn) {
     const bool refused = fault != 13;
     EXPECT_EQ(driver->GetSortedDiscontinuousEdges().empty(), refused);
     EXPECT_FALSE(driver->GetSortedDiscontinuousFaces().empty()) << "the next check still runs";
-    if (refused) EXPECT_EQ(ErrorLog::Messages(), std::vector<std::string>{"DRT : Drt_ERROR_invalid_part\n"});
-    else EXPECT_TRUE(ErrorLog::Messages().empty());
+    if (refused) {
+      EXPECT_EQ(ErrorLog::Messages(), std::vector<std::string>{"DRT : Drt_ERROR_invalid_part\n"});
+    } else {
+      EXPECT_TRUE(ErrorLog::Messages().empty());
+    }
   }
   doc->EndSession();
 }

@@ -337,7 +337,9 @@ TEST_F(TlvReport, NothingIsWrittenWhileAnotherPartIsActive) {
 // Headless Chromium loads the written report: the details page shows the results table with
 // its seven rows in order, the options table and the model picture.
 TEST_F(TlvReport, ChromiumShowsTheReport) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium";
+  if (!fs::exists("/usr/bin/chromium")) {
+    GTEST_SKIP() << "no Chromium";
+  }
   ASSERT_NO_FATAL_FAILURE(OpenAndRun());
   SaveReport("Seen");
   const fs::path details = fs::path(Repository()) / "Seen/qmReport/details.htm";

@@ -286,7 +286,9 @@ TEST_F(TlvNodes, APageThatGoesIsNoLongerTheNodesPage) {
   ASSERT_NE(doc, nullptr);
   ASSERT_NE(GetTlvCurrentResultsPage(), nullptr);
   for (host::HostPropertyPage* page : m_app->PropertyPages().Pages())
-    if (page->Shown() && !page->Closed()) ASSERT_TRUE(page->UserClose(host::kPageCloseCancel));
+    if (page->Shown() && !page->Closed()) {
+      ASSERT_TRUE(page->UserClose(host::kPageCloseCancel));
+    }
   EXPECT_EQ(GetTlvCurrentResultsPage(), nullptr);
   // A node made now reaches no page: its text stays its own.
   qmtlvTreeNode group(5, "Short edges (1)");

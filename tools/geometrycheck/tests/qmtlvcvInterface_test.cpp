@@ -164,7 +164,9 @@ TEST_F(TlvAutomation, ThresholdBounds) {
     const long count = (m_tool->*c.count)(c.value, &status);
     EXPECT_EQ(status, c.accepted ? kTlvAutoOk : kTlvAutoOutOfRange);
     EXPECT_EQ(Selection().*c.on, c.accepted ? 1 : 0) << "a refused value switches its check off";
-    if (!c.accepted) EXPECT_EQ(count, 0);
+    if (!c.accepted) {
+      EXPECT_EQ(count, 0);
+    }
   }
   EXPECT_EQ(Selection().knifeEdgeAngle, 180.0);
   // The range test itself: exclusive bounds are narrowed, inclusive ones widened, by 1e-12.

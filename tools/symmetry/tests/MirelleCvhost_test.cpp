@@ -95,7 +95,9 @@ TEST_F(SymmetryTest, CvhostLoadsMirelleFromTheSymmetryItemAndOpensThePage) {
 // The suite's symmetry script: the check's tree with the engine's counts, a row's callout, and
 // the model's features as before once the page closed.
 TEST_F(SymmetryTest, TheSymmetryScriptChecksTheSampleAndTheScrew) {
-  if (!std::filesystem::exists("/usr/share/opencascade/data/step/screw.step")) GTEST_SKIP() << "occt-misc is not installed";
+  if (!std::filesystem::exists("/usr/share/opencascade/data/step/screw.step")) {
+    GTEST_SKIP() << "occt-misc is not installed";
+  }
   // cvhost itself: the suite's libraries keep the registry of the first test that loaded them.
   const std::string command = std::string("cd '") + HALVORY_INSTALL_DIR + "' && HALVORY_TEST_TMP='" + m_dir.Path() +
                               "' ASAN_OPTIONS=detect_leaks=0 ./cvhost --script '" + HALVORY_SOURCE_DIR +

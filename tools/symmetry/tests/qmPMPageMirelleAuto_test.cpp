@@ -266,8 +266,9 @@ TEST_F(SymmetryAutoTest, LeavingWithoutAcceptingLeavesTheModelAsItWas) {
     const long renderBefore = RenderMode(m_doc);
     ASSERT_TRUE(m_hostPage->UserChooseOption(kMrlOptionAutomatic));
     ASSERT_EQ(Levels().size(), 3u);
-    if (way == kChosenThenCancel)
+    if (way == kChosenThenCancel) {
       ASSERT_TRUE(m_hostPage->UserSelectEntity(kMrlBoxAcceptBody, Levels()[0]->firstHalf.GetHostPtr(), host::kSelBody));
+    }
     if (way == kBackToPlaneThenCancel) {
       // The search hides both options; the mode is left through option 24's handler.
       EXPECT_FALSE(Visible(kMrlOptionPlane));

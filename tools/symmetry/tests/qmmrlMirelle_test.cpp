@@ -463,7 +463,9 @@ TEST_F(MirelleCheckTest, TheSamplePlateGetsTheKindsItsGeneratorRecorded) {
 // divides it, and leaves it as it was.
 TEST_F(MirelleCheckTest, TheCheckRunsOnAnImportedStepModel) {
   const std::string step = "/usr/share/opencascade/data/step/screw.step";
-  if (!std::filesystem::exists(step)) GTEST_SKIP() << "occt-misc is not installed";
+  if (!std::filesystem::exists(step)) {
+    GTEST_SKIP() << "occt-misc is not installed";
+  }
   m_doc = Open(step);
   ASSERT_NE(m_doc, nullptr);
   ASSERT_FALSE(m_doc->Bodies().empty());

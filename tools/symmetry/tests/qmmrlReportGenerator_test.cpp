@@ -497,7 +497,9 @@ TEST_F(MirelleReportTest, AdditionalViewsFollowTheStoredChoice) {
 // Headless Chromium loads the assembly's report: the title block, the results with the counts,
 // the picture of the current view and the options (last) in that order.
 TEST_F(MirelleReportTest, ChromiumShowsTheAssemblyReport) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium";
+  if (!fs::exists("/usr/bin/chromium")) {
+    GTEST_SKIP() << "no Chromium";
+  }
   ASSERT_NE(OpenMirrorAssemblySample(), nullptr);
   ASSERT_NO_FATAL_FAILURE(CheckAgainst("Right Plane"));
   PressReport("Seen & shown");

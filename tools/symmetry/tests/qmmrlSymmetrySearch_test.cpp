@@ -287,7 +287,9 @@ TEST_F(SymmetrySearchTest, EveryPlaneOfferedOnASmallPartMirrorsItsHalves) {
     for (const qmmrlSymmetryLevel* level = &chain; level; level = level->child)
       EXPECT_LT(MirrorDeviation(*level), 1e-6) << "level " << level->level << " normal " << level->normal.x << " "
                                                << level->normal.y << " " << level->normal.z;
-    if (name == "sot23.step") EXPECT_NE(parallel(chain.normal, mil_vector(1, 0, 0)), 0);
+    if (name == "sot23.step") {
+      EXPECT_NE(parallel(chain.normal, mil_vector(1, 0, 0)), 0);
+    }
     m_doc2.Reset();
     EndTool();
   }

@@ -565,7 +565,9 @@ TEST_F(HostTest, UnsoundBodiesAreRefusedNamingFileAndFeature) {
 // Only bodies that pass the modeller's check are written into a host file.
 TEST_F(HostTest, InvalidBodiesAreNotSaved) {
   const std::string top = "/usr/share/opencascade/data/occ/Top.brep";
-  if (!fs::exists(top)) GTEST_SKIP() << top << " is not installed";
+  if (!fs::exists(top)) {
+    GTEST_SKIP() << top << " is not installed";
+  }
   HostDocument* doc = Open(top);
   ASSERT_NE(doc, nullptr) << m_app->LastError();
   long errors = 0, warnings = 0;

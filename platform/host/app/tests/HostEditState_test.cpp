@@ -118,8 +118,9 @@ TEST_F(HostTest, CalloutsKeepTheirDisplayAndRowsAndShowAtTheirSelection) {
   EXPECT_EQ(shown->Describe(), "Entity");
   part->SelectByName("Base", "FACE", false, 0);
   ASSERT_EQ(part->Selection().size(), 1u);
-  if (part->Selection()[0].object.Get() != static_cast<IUnknown*>(face.Get()))
+  if (part->Selection()[0].object.Get() != static_cast<IUnknown*>(face.Get())) {
     EXPECT_FALSE(part->Selection()[0].callout);
+  }
 }
 
 // A note shown at an entity stays a note of the part: one per note object, moved to the entity

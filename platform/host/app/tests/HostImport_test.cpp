@@ -18,7 +18,9 @@ class HostImport : public HostTest, public ::testing::WithParamInterface<const c
 
 TEST_P(HostImport, OpensAsPartWithOneImportedFeaturePerBody) {
   std::string path = std::string("/usr/share/opencascade/data/") + GetParam();
-  if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+  if (!fs::exists(path)) {
+    GTEST_SKIP() << path << " is not installed";
+  }
   long errors = -1;
   HostDocument* doc = Open(path, &errors);
   ASSERT_NE(doc, nullptr) << m_app->LastError();
@@ -62,7 +64,9 @@ TEST_P(HostImport, OpensAsPartWithOneImportedFeaturePerBody) {
 // A STEP file in millimetres opens in metres, its document in millimetres.
 TEST_F(HostTest, ImportedStepKeepsItsUnit) {
   const std::string path = "/usr/share/opencascade/data/step/screw.step";
-  if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+  if (!fs::exists(path)) {
+    GTEST_SKIP() << path << " is not installed";
+  }
   HostDocument* doc = Open(path);
   ASSERT_NE(doc, nullptr) << m_app->LastError();
   EXPECT_EQ(doc->Model().lengthUnit, 0);
@@ -105,7 +109,9 @@ class HostImportedSamples : public HostTest, public ::testing::WithParamInterfac
 TEST_P(HostImportedSamples, MatchTheirSourceAndTheChangeOfTheirCopy) {
   const ImportedSample& c = GetParam();
   const std::string source = std::string("/usr/share/opencascade/data/") + c.source;
-  if (!fs::exists(source)) GTEST_SKIP() << source << " is not installed";
+  if (!fs::exists(source)) {
+    GTEST_SKIP() << source << " is not installed";
+  }
   auto measure = [](HostDocument* doc, double box[6], long* faces) {
     *faces = 0;
     for (int i = 0; i < 3; ++i) box[i] = 1e300, box[i + 3] = -1e300;

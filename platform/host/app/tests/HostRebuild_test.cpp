@@ -90,8 +90,11 @@ TEST_F(HostTest, PartsFromSketchesRegenerateToTheVolumeOfTheirParameters) {
     EXPECT_EQ(ErrorOf(all, name), 0) << name;
     long faces = -1;
     FeatureNamed(all, name)->GetFaceCount(&faces);
-    if (std::string(name) == "Draft1") EXPECT_EQ(faces, 1);
-    else EXPECT_GT(faces, 0) << name;
+    if (std::string(name) == "Draft1") {
+      EXPECT_EQ(faces, 1);
+    } else {
+      EXPECT_GT(faces, 0) << name;
+    }
   }
 }
 

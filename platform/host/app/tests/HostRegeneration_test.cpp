@@ -39,8 +39,11 @@ bool Set(HostDocument* doc, const char* feature, const char* parameter, double v
   f->GetDefinition(data.Put());
   long kind = 0;
   data->GetParameterKind(Bstr(parameter), &kind);
-  if (kind == host::kParamLong) EXPECT_EQ(data->SetLong(Bstr(parameter), long(value)), S_OK);
-  else EXPECT_EQ(data->SetDouble(Bstr(parameter), value), S_OK);
+  if (kind == host::kParamLong) {
+    EXPECT_EQ(data->SetLong(Bstr(parameter), long(value)), S_OK);
+  } else {
+    EXPECT_EQ(data->SetDouble(Bstr(parameter), value), S_OK);
+  }
   VARIANT_BOOL ok = 5;
   f->ModifyDefinition(data.Get(), &ok);
   return ok == VARIANT_TRUE;
@@ -189,22 +192,32 @@ TEST_F(HostTest, TheRollBackBarShowsTheBodiesAboveItWithoutMakingThemAgain) {
     const char* name;
     double volume;
     std::vector<const char*> withoutFaces;
+    bool measuredBefore;  // its body is a new object on the shape of one measured before
   } const moves[] = {
-      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}},
-      {4, "Upright", base + upright, {"Holes", "Fillet1", "Chamfer1"}},
-      {4, "Holes", base + upright - holes, {"Fillet1", "Chamfer1"}},
-      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}},
-      {4, nullptr, BracketVolume(), {}},
+      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}, false},
+      {4, "Upright", base + upright, {"Holes", "Fillet1", "Chamfer1"}, false},
+      {4, "Holes", base + upright - holes, {"Fillet1", "Chamfer1"}, false},
+      {3, "Upright", base, {"Upright", "Holes", "Fillet1", "Chamfer1"}, true},
+      {4, nullptr, BracketVolume(), {}, false},
   };
+  const platform::MassShares* shares = doc->MassShareStore();
+  ASSERT_NE(shares, nullptr);
   for (const Move& m : moves) {
     SCOPED_TRACE(testing::Message() << m.action << " " << (m.name ? m.name : "(end)"));
     VARIANT_BOOL done = 0;
     std::unique_ptr<Bstr> name(m.name ? new Bstr(m.name) : nullptr);
     ASSERT_EQ(fm->EditRollback(m.action, name ? static_cast<BSTR>(*name) : nullptr, &done), S_OK);
     ASSERT_EQ(done, VARIANT_TRUE);
+    const long integrated = shares->Integrated();
     EXPECT_NEAR(PartVolume(doc), m.volume, 1e-12);
+    // The faces of the bodies measured before keep their shares: a body on a shape seen before
+    // integrates nothing, a later state only what its features made or changed.
+    if (m.measuredBefore) EXPECT_EQ(shares->Integrated(), integrated);
+    else EXPECT_GT(shares->Integrated(), integrated);
     for (const char* f : m.withoutFaces) EXPECT_EQ(FaceCount(doc, f), 0) << f;
-    if (m.withoutFaces.empty()) EXPECT_GT(FaceCount(doc, "Chamfer1"), 0);
+    if (m.withoutFaces.empty()) {
+      EXPECT_GT(FaceCount(doc, "Chamfer1"), 0);
+    }
   }
   // The features were made once: the body the fillet was made on is still the same object.
   EXPECT_EQ(doc->BodyBefore(IdOf(doc, "Fillet1")), beforeFillet);
@@ -335,7 +348,9 @@ TEST_F(HostTest, WholeNumbersAreThirtyTwoBitAndNamesKeepEveryCharacterThroughThe
   const host::FeatureRecord* kept = back->FindFeatureByName(name);
   ASSERT_NE(kept, nullptr);
   for (const auto& [k, v] : kept->parameters)
-    if (k == "BendOrder") EXPECT_EQ(v.number, 2147483647.0);
+    if (k == "BendOrder") {
+      EXPECT_EQ(v.number, 2147483647.0);
+    }
   long preference = 0;
   back->GetUserPreferenceIntegerValue(500, &preference);
   EXPECT_EQ(preference, -2147483647L - 1);
@@ -378,7 +393,9 @@ TEST_F(HostTest, TheFeaturesSampleHoldsEveryKindMade) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->errorCode, 0) << found->name;
     // A scale moves faces others made; every other kind makes faces of its own.
-    if (std::string(kind.type) != "Scale") EXPECT_GT(FaceCount(doc, found->name.c_str()), 0) << found->name;
+    if (std::string(kind.type) != "Scale") {
+      EXPECT_GT(FaceCount(doc, found->name.c_str()), 0) << found->name;
+    }
   }
   VARIANT_BOOL ok = 0;
   doc->ForceRebuild3(VARIANT_FALSE, &ok);

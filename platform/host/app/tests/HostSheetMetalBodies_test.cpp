@@ -60,7 +60,9 @@ std::vector<std::string> FeatureTypes(IBody2Ex* body) {
   long n = -1;
   EXPECT_EQ(body->GetFeatureCount(&n), S_OK);
   std::vector<IFeature*> raw(size_t(std::max(0L, n)), nullptr);
-  if (n > 0) EXPECT_EQ(body->IGetFeatures(n, raw.data()), S_OK);
+  if (n > 0) {
+    EXPECT_EQ(body->IGetFeatures(n, raw.data()), S_OK);
+  }
   std::vector<std::string> out;
   for (IFeature* f : raw) {
     ComPtr<IFeature> feature = ComPtr<IFeature>::Attach(f);

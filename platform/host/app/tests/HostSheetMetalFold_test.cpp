@@ -284,8 +284,9 @@ TEST_F(SheetMetalFold, UnfoldsFoldsAndLoftedBendsRebuildTheBracket)
         SCOPED_TRACE(bends[k]);
         EXPECT_EQ(tagsOf(bends[k]).size(), k == 2 ? 0u : 2u);
         EXPECT_EQ(tagsOf(flat[k]), tagsOf(bends[k]));
-        if (k < 3)
+        if (k < 3) {
             EXPECT_EQ(tagsOf(processed[k]), tagsOf(bends[k]));
+        }
     }
 
     // Flattened, every bend unrolls, the one lying flat among them.

@@ -700,7 +700,9 @@ std::vector<ComPtr<IFeature>> Parents(IFeature* f) {
   long n = -1;
   EXPECT_EQ(f->GetParentCount(&n), S_OK);
   std::vector<IFeature*> raw(size_t(std::max(0L, n)), nullptr);
-  if (n > 0) EXPECT_EQ(f->GetParents(n, raw.data()), S_OK);
+  if (n > 0) {
+    EXPECT_EQ(f->GetParents(n, raw.data()), S_OK);
+  }
   std::vector<ComPtr<IFeature>> out;
   for (IFeature* p : raw) out.push_back(ComPtr<IFeature>::Attach(p));
   return out;
@@ -853,7 +855,9 @@ long TransferStatus(host::HostApplication* app, IFeature* source, IFeature* targ
   ComPtr<IHoleWizardTransfer> transfer;
   EXPECT_EQ(app->GetHoleWizardTransfer(transfer.Put()), S_OK);
   long status = -1;
-  if (transfer) EXPECT_EQ(transfer->TransferDefinition(source, target, options, &status), S_OK);
+  if (transfer) {
+    EXPECT_EQ(transfer->TransferDefinition(source, target, options, &status), S_OK);
+  }
   return status;
 }
 

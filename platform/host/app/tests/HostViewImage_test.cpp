@@ -113,8 +113,11 @@ class HostViewImage : public HostTest {
     EXPECT_EQ(errors, 0);
     Image image;
     std::string error;
-    if (fs::path(name).extension() == ".jpg") EXPECT_TRUE(platform::gl::ReadJpeg(m_dir.File(name), image, error)) << error;
-    else EXPECT_TRUE(image.Load(m_dir.File(name), error)) << error;
+    if (fs::path(name).extension() == ".jpg") {
+      EXPECT_TRUE(platform::gl::ReadJpeg(m_dir.File(name), image, error)) << error;
+    } else {
+      EXPECT_TRUE(image.Load(m_dir.File(name), error)) << error;
+    }
     return image;
   }
 
@@ -290,7 +293,9 @@ TEST_F(HostViewImage, AnIsometricBlockShowsThreeShadesAndItsEdges) {
 // tessellation projects to (a few pixels of JPEG blur allowed).
 TEST_F(HostViewImage, RealModelSavedAsJpegDecodesAtItsSize) {
   const std::string path = "/usr/share/opencascade/data/occ/CrankArm.brep";
-  if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+  if (!fs::exists(path)) {
+    GTEST_SKIP() << path << " is not installed";
+  }
   HostDocument* doc = Open(path);
   ASSERT_NE(doc, nullptr) << m_app->LastError();
   double orientation[16];
@@ -532,7 +537,9 @@ TEST_F(HostViewImage, DrawingViewsShowTheirOwnConfiguration) {
     SCOPED_TRACE(c.file);
     const Image image = picture(c.view, c.active, c.file);
     auto [it, first] = seen.emplace(c.view, image);
-    if (!first) EXPECT_TRUE(it->second == image);
+    if (!first) {
+      EXPECT_TRUE(it->second == image);
+    }
   }
   // The fillet and the chamfers are edges of their own: the plain views have fewer.
   auto edgePixels = [](const Image& image) {

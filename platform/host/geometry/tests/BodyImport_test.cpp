@@ -105,7 +105,9 @@ TEST(ImportUnits, RealModelsAreScaledFromTheirFilesUnit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.unitlessMetres));
-    if (!fs::exists(DataFile(c.file))) GTEST_SKIP() << c.file << " is not installed";
+    if (!fs::exists(DataFile(c.file))) {
+      GTEST_SKIP() << c.file << " is not installed";
+    }
     TopoDS_Shape raw;
     if (fs::path(c.file).extension() == ".step") {
       platform::PrepareTranslators();
@@ -210,7 +212,9 @@ TEST(BrepText, HostileOrUnsoundTextIsRefused) {
 // so, and the modeller's check is asked only when the caller wants it.
 TEST(BrepText, RealModelsReadAsTheyAre) {
   const fs::path folder = "/usr/share/opencascade/data/occ";
-  if (!fs::exists(folder)) GTEST_SKIP() << folder << " is not installed";
+  if (!fs::exists(folder)) {
+    GTEST_SKIP() << folder << " is not installed";
+  }
   int read = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".brep") continue;

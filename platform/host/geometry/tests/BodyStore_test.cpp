@@ -49,7 +49,9 @@ TEST(CheckBodies, RefusesWhatCannotBeWrittenAndKnowsTheFacesThatPassed) {
   EXPECT_EQ(platform::CheckBodies({plate.Get()}, &known, &error), S_OK);
   EXPECT_EQ(platform::CheckBodies({Moved(box.Get(), 1, 0, 0).Get()}, &known, &error), S_OK);
   const std::string top = DataFile("occ/Top.brep");
-  if (!std::ifstream(top)) GTEST_SKIP() << top << " is not installed";
+  if (!std::ifstream(top)) {
+    GTEST_SKIP() << top << " is not installed";
+  }
   std::vector<ComPtr<IBody2>> faulty;
   ASSERT_EQ(platform::ImportBodies(top, &faulty), S_OK);
   ASSERT_FALSE(faulty.empty());

@@ -1,6 +1,12 @@
 // Volumes, areas, lengths, boxes and the mass-property layout on bodies with known answers.
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -288,6 +294,85 @@ TEST(MassProperties, AMeasureIsKeptUntilTheBodysShapeChanges) {
   EXPECT_NEAR(united[3], 3.0, 1e-9);
   EXPECT_NEAR(united[0], 5.0 / 6, 1e-9);
   EXPECT_NEAR(united[4], 14.0, 1e-9);
+}
+
+// The bodies a part has after each of its features share most of their faces: measured through
+// one store of face shares, each is what Open CASCADE gives its shape integrated whole, and each
+// after the first integrates only the faces and loops its feature made or changed, however many
+// loops the plate's top face carries by then.
+TEST(MassProperties, BodiesSharingFacesAreMeasuredFromTheirShares) {
+  struct SharingOwner : platform::BodyOwner {
+    platform::MassShares shares;
+    std::string OwnerText() const override { return "shares"; }
+    platform::MassShares* MassShareStore() override { return &shares; }
+  } owner;
+  struct Step {
+    const char* name;
+    std::function<TopoDS_Shape(const TopoDS_Shape&)> apply;
+  };
+  const auto tool = [](double x, double y, double z, double r, double h) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp::DZ()), r, h).Shape();
+  };
+  std::vector<Step> steps = {{"plate", [](const TopoDS_Shape&) { return BoxShape(20, 20, 2); }}};
+  for (int k = 0; k < 9; ++k) {
+    const double x = 3 + 4 * (k % 4), y = 3 + 4 * (k / 4);
+    if (k % 3 == 0)
+      steps.push_back({"hole", [=](const TopoDS_Shape& s) { return BRepAlgoAPI_Cut(s, tool(x, y, -1, 0.5, 4)).Shape(); }});
+    else if (k % 3 == 1)
+      steps.push_back({"boss", [=](const TopoDS_Shape& s) { return BRepAlgoAPI_Fuse(s, tool(x, y, 2, 0.8, 0.5)).Shape(); }});
+    else
+      steps.push_back({"pocket", [=](const TopoDS_Shape& s) { return BRepAlgoAPI_Cut(s, tool(x, y, 1.7, 0.8, 1)).Shape(); }});
+  }
+  steps.push_back({"dome", [](const TopoDS_Shape& s) {
+                     return BRepAlgoAPI_Fuse(s, BRepPrimAPI_MakeSphere(gp_Pnt(17, 17, 2), 1.5).Shape()).Shape();
+                   }});
+  TopoDS_Shape shape;
+  std::vector<ComPtr<IBody2>> kept;  // the earlier bodies live on, as a part's roll-back states do
+  for (const Step& step : steps) {
+    shape = step.apply(shape);
+    ComPtr<IBody2> body = ComPtr<IBody2>::Attach(static_cast<IBody2*>(platform::geometry::BodyObj::Create(shape, false)));
+    ASSERT_EQ(platform::SetBodyOwner(body.Get(), &owner), S_OK);
+    const long before = owner.shares.Integrated();
+    double m[12] = {};
+    ASSERT_EQ(body->IGetMassProperties(1.0, m), S_OK) << step.name;
+    const long integrated = owner.shares.Integrated() - before;
+    GProp_GProps volume, surface;
+    BRepGProp::VolumeProperties(shape, volume, 1e-10);
+    BRepGProp::SurfaceProperties(shape, surface, 1e-10);
+    const gp_Mat inertia = volume.MatrixOfInertia();
+    const double expected[12] = {volume.CentreOfMass().X(), volume.CentreOfMass().Y(), volume.CentreOfMass().Z(),
+                                 volume.Mass(), surface.Mass(), volume.Mass(),
+                                 inertia(1, 1), inertia(2, 2), inertia(3, 3),
+                                 -inertia(1, 2), -inertia(2, 3), -inertia(3, 1)};
+    // The sums come in another order than Open CASCADE's: the inertia about the centre, taken
+    // from moments about the origin, keeps some 1e-12 of the moments.
+    const double tolerance[12] = {2e-12, 2e-12, 2e-12, 1e-10, 1e-10, 1e-10, 3e-7, 3e-7, 3e-7, 3e-7, 3e-7, 3e-7};
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(m[i], expected[i], tolerance[i]) << step.name << " value " << i;
+    // The first body integrates every face; a hole, a boss or a pocket adds a wall and a floor or
+    // top and changes the loops of the faces it meets; the dome, two faces of its own.
+    if (kept.empty())
+      EXPECT_EQ(integrated, 6) << step.name;
+    else
+      EXPECT_LE(integrated, 6) << step.name;
+    EXPECT_GT(integrated, 0) << step.name;
+    kept.push_back(body);
+  }
+  // A copy moved away keeps no face of the others: measured whole through the store, it gives
+  // the moved measures.
+  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0};
+  ComPtr<IBody2> moved;
+  ASSERT_EQ(platform::TransformedCopy(kept.back().Get(), shift, 12, moved.Put()), S_OK);
+  ASSERT_EQ(platform::SetBodyOwner(moved.Get(), &owner), S_OK);
+  double a[12] = {}, b[12] = {};
+  ASSERT_EQ(kept.back()->IGetMassProperties(1.0, a), S_OK);
+  ASSERT_EQ(moved->IGetMassProperties(1.0, b), S_OK);
+  EXPECT_NEAR(b[0], a[0] + 5, 1e-12);
+  for (int i = 1; i < 12; ++i) EXPECT_NEAR(b[i], a[i], 1e-9 * std::max(1.0, std::abs(a[i]))) << "moved value " << i;
+  for (auto& body : kept) platform::SetBodyOwner(body.Get(), nullptr);
+  platform::SetBodyOwner(moved.Get(), nullptr);
+  EXPECT_GT(owner.shares.Size(), 0u);
+  owner.shares.Clear();
+  EXPECT_EQ(owner.shares.Size(), 0u);
 }
 
 TEST(MassProperties, SheetHasNoVolumeButAnAreaCentre) {

@@ -354,7 +354,9 @@ TEST(PartRebuildFillets, VariableFilletsRunFromTheRadiusAtAnEdgesStartToTheOneAt
     EXPECT_NEAR(losses[1], k * std::max(c.r0, c.r1) * std::max(c.r0, c.r1), 1e-3 * losses[1]);
     EXPECT_EQ(out.faceTags[1], (std::vector<std::uint64_t>{FeatureFaceTag(2, platform::kTagReference)}));
     // Swapped ends take as much.
-    if (std::string(c.radii) == "0.004 0.002") EXPECT_NEAR(removed, previous, 1e-6 * removed);
+    if (std::string(c.radii) == "0.004 0.002") {
+      EXPECT_NEAR(removed, previous, 1e-6 * removed);
+    }
     previous = removed;
   }
   // Equal ends are the constant fillet of that radius; a radius that is not positive fails.

@@ -26,7 +26,6 @@ RebuildStep HoleBlock() { return Step(1, "Boss", {{"Depth", kH}}, {&kHoleBlock})
 // Volumes of the solids a hole's section turns into.
 double Cylinder(double r, double height) { return kPi * r * r * height; }
 double Frustum(double r1, double r2, double height) { return kPi * height / 3 * (r1 * r1 + r1 * r2 + r2 * r2); }
-double SinkDrop(double from, double to, double angle) { return (from - to) / std::tan(angle / 2); }
 
 double HoleVolume(const std::vector<RebuildStep>& steps, long* error = nullptr) {
   RebuildOutcome out = Rebuild(steps);

@@ -100,8 +100,9 @@ TEST(PartRebuildSweepGuides, TwistedSweepsKeepTheirVolumeAndTurnTheFarEnd) {
     for (auto& f : Faces(out.body.Get())) tags.insert(platform::GetFaceTag(f.Get()));
     EXPECT_TRUE(tags.count(FeatureFaceTag(1, platform::kTagStartCap)));
     EXPECT_TRUE(tags.count(FeatureFaceTag(1, platform::kTagEndCap)));
-    if (c.step.type == "Sweep")
+    if (c.step.type == "Sweep") {
       for (std::uint32_t seg = 1; seg <= 4; ++seg) EXPECT_TRUE(tags.count(FeatureFaceTag(1, platform::kTagSegment + seg)));
+    }
   }
 }
 

@@ -139,7 +139,9 @@ TEST(PartRebuild, EachKindGivesTheVolumeAndAreaOfItsParameters) {
     EXPECT_EQ(valid, 1);
     Measure m = Measured(out.body.Get());
     EXPECT_NEAR(m.volume, c.volume, 1e-6 * c.volume + 1e-12);
-    if (c.area > 0) EXPECT_NEAR(m.area, c.area, 1e-6 * c.area);
+    if (c.area > 0) {
+      EXPECT_NEAR(m.area, c.area, 1e-6 * c.area);
+    }
   }
 }
 

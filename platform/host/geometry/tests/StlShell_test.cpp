@@ -211,7 +211,9 @@ TEST(StlShell, FilesWithoutTrianglesOrWithPointsThatAreNoNumbersGiveNothing) {
 TEST(StlShell, RealMeshesAgreeWithSewing) {
   for (const char* name : {"shape.stl", "sh1.stl"}) {
     const fs::path file = fs::path("/usr/share/opencascade/data/stl") / name;
-    if (!fs::exists(file)) GTEST_SKIP() << "occt-misc is not installed";
+    if (!fs::exists(file)) {
+      GTEST_SKIP() << "occt-misc is not installed";
+    }
     SCOPED_TRACE(name);
     const Topology mine = TopologyOf(platform::geometry::ReadStlShape(file.string(), 1e-6));
     const Topology sewn = TopologyOf(Sewn(file));

@@ -92,7 +92,9 @@ TEST_P(DrtCurveKinkTable, PrismOfTheCurve)
         if (occt.CurveKinks(e)) oracle.insert(e);
     }
     EXPECT_EQ(bsplines, 2);
-    if (c.oracleDecides) EXPECT_EQ(found, oracle);
+    if (c.oracleDecides) {
+        EXPECT_EQ(found, oracle);
+    }
     DrtClearResults(edges);
     DrtClearResults(faces);
 }
@@ -237,7 +239,9 @@ TEST(DrtDiscontinuityModels, SampleModelsAgreeWithOcct)
         // faces alone on the larger exchange files.
         const bool edgesToo = std::string(file).ends_with(".brep");
         const std::vector<TopoDS_Shape> shapes = SampleBodies(file);
-        if (shapes.empty()) GTEST_SKIP() << file << " cannot be read";
+        if (shapes.empty()) {
+            GTEST_SKIP() << file << " cannot be read";
+        }
         int reported = 0;
         for (const TopoDS_Shape& shape : shapes) {
             auto body = BodyOfShape(shape);

@@ -168,7 +168,9 @@ TEST_P(DrtKnifeVertexTable, CornerAnglesMatchOcct)
     DrtNameBody(MILBody(body.Get()));
     DrtResultList<DrtSkewVertexAngle> results;
     ASSERT_EQ(DrtFindKnifeVertices(MILBody(), KnifeParameters(c.angle), results).code, 0);
-    if (c.records >= 0) EXPECT_EQ(results.GetCount(), c.records);
+    if (c.records >= 0) {
+        EXPECT_EQ(results.GetCount(), c.records);
+    }
 
     std::map<int, std::vector<double>> found, expected;
     for (int i = 0; i < results.GetCount(); ++i) {
@@ -290,7 +292,9 @@ TEST(DrtKnifeModels, EveryAngleMatchesOcct)
     for (const char* file : {"occ/CrankArm.brep", "occ/Pump_Nut.brep", "occ/bottle.brep", "occ/Motor-c.brep",
                              "occ/hammer.brep", "occ/shell1.brep"}) {
         const TopoDS_Shape shape = OcctModel(file);
-        if (shape.IsNull()) GTEST_SKIP() << file << " cannot be read";
+        if (shape.IsNull()) {
+            GTEST_SKIP() << file << " cannot be read";
+        }
         auto body = BodyOfShape(shape);
         ASSERT_TRUE(body) << file;
         const OcctMeasures occt(shape);
@@ -324,7 +328,9 @@ TEST(DrtKnifeModels, EveryAngleMatchesOcct)
 TEST(DrtKnifeModels, HammerBladeIsReported)
 {
     const TopoDS_Shape shape = OcctModel("occ/hammer.brep");
-    if (shape.IsNull()) GTEST_SKIP() << "hammer.brep cannot be read";
+    if (shape.IsNull()) {
+        GTEST_SKIP() << "hammer.brep cannot be read";
+    }
     auto body = BodyOfShape(shape);
     ASSERT_TRUE(body);
     const OcctMeasures occt(shape);

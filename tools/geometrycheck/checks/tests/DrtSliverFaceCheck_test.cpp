@@ -202,7 +202,9 @@ TEST(DrtSliverModels, SampleModelsFollowTheStripRule)
     for (const Model& m : {Model{"occ/CrankArm.brep", 5.0}, Model{"occ/Pump_Nut.brep", 1.0}, Model{"occ/bottle.brep", 2.0},
                            Model{"occ/Motor-c.brep", 2.0}, Model{"occ/Axis_of_bearing.brep", 2.0}}) {
         const TopoDS_Shape shape = OcctModel(m.file);
-        if (shape.IsNull()) GTEST_SKIP() << m.file << " cannot be read";
+        if (shape.IsNull()) {
+            GTEST_SKIP() << m.file << " cannot be read";
+        }
         auto body = BodyOfShape(shape);
         ASSERT_TRUE(body) << m.file;
         const OcctMeasures occt(shape);
@@ -253,7 +255,9 @@ TEST_F(CheckTest, SliverLoopPolygonArea)
         ASSERT_TRUE(body);
         double area = -1;
         EXPECT_EQ(DrtLoopPolygonArea(MILFace(FacesOf(body.Get())[0].Get()), area), c.available);
-        if (c.available) EXPECT_NEAR(area, c.area, 1e-9);
+        if (c.available) {
+            EXPECT_NEAR(area, c.area, 1e-9);
+        }
     }
 }
 
@@ -335,7 +339,9 @@ TEST_P(DrtSliverBoundTable, OneFace)
     ASSERT_EQ(DrtBoundaryAreaBound(face, bound), c.bounded);
     if (!c.bounded) return;
     EXPECT_LE(bound, occt.Area(1));
-    if (c.bound > 0) EXPECT_NEAR(bound, c.bound, 2e-6 * c.bound);
+    if (c.bound > 0) {
+        EXPECT_NEAR(bound, c.bound, 2e-6 * c.bound);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,7 +408,9 @@ TEST(DrtSliverModels, BoundLeavesTheDecisionsAsTheyWere)
                            Model{"occ/hammer.brep", {0.1, 2.0}}, Model{"occ/shell1.brep", {0.1, 5.0}},
                            Model{"occ/Pump_Nut.brep", {0.5, 3.0}}}) {
         const TopoDS_Shape shape = OcctModel(m.file);
-        if (shape.IsNull()) GTEST_SKIP() << m.file << " cannot be read";
+        if (shape.IsNull()) {
+            GTEST_SKIP() << m.file << " cannot be read";
+        }
         auto body = BodyOfShape(shape);
         ASSERT_TRUE(body) << m.file;
         const auto faces = FacesOf(body.Get());
