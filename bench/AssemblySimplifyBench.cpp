@@ -18,6 +18,7 @@
 #include "bench/BenchRecords.h"
 #include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
+#include "bench/RavintaBenchTool.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
 #include "featurefind/qmrvnAssemblyDoc.h"
@@ -113,9 +114,9 @@ int main() {
   const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-assembly-simplify-bench");
   if (!session.Loaded()) return 1;
   const fs::path& folder = session.Folder();
-  auto app = host::CreateHostApplication();
-  auto* tool = new qmrvnApp;
-  tool->Init(app.Get());
+  halvory::bench::RavintaBenchTool started;
+  auto& app = started.app;
+  qmrvnApp* tool = started.tool;
   tool->SetAssemblyMode(1);
   std::vector<std::string> plates;
   for (int k = 0; k < 50; ++k) plates.push_back(WritePlate(folder, k));
@@ -127,14 +128,8 @@ int main() {
   int status = 0;
   for (int n : {250, 500, 1000}) {
     const std::string path = WriteAssembly(folder, n, plates);
-    long errors = 0, warnings = 0;
-    std::string reason;
-    host::HostDocument* doc = app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-    if (!doc) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-      return 1;
-    }
-    tool->OnDocOpenNotify(CString(path));
+    host::HostDocument* doc = started.Open(path);
+    if (!doc) return 1;
     doc->AsModelDoc()->AddRef();
     tool->SetCurrentDoc(doc->AsModelDoc());
     doc->AsModelDoc()->AddRef();

@@ -24,6 +24,7 @@
 #include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
 #include "bench/ListedDomes.h"
+#include "bench/RavintaBenchTool.h"
 #include "controls/MyTreeCtrl.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
@@ -115,27 +116,15 @@ std::string WriteMadeDomes(const fs::path& folder, int posts) {
   return path;
 }
 
-host::HostDocument* OpenAndFollow(host::HostApplication& app, const std::string& path) {
-  long errors = 0, warnings = 0;
-  std::string reason;
-  host::HostDocument* doc = app.Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-  if (!doc) std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-  if (doc) GetRVNApp()->OnDocOpenNotify(CString(path));
-  return doc;
-}
-
 }  // namespace
 
 int main() {
   const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-featurefind-bench");
   if (!session.Loaded()) return 1;
   const fs::path& folder = session.Folder();
-  auto app = host::CreateHostApplication();
-  auto* tool = new qmrvnApp;
-  tool->Init(app.Get());
-  // A second document stays open: the window goes only with the last one.
-  halvory::com::ComPtr<IModelDoc2> other;
-  app->NewDocument(1, other.Put());
+  halvory::bench::RavintaBenchTool started;
+  started.KeepSecondDocument();
+  auto& app = started.app;
   // The main window holds the result tree the rows go into.
   g_pRVNSheet = new CMyPropertySheet(nullptr);
   g_pRVNSheet->CreateWindowFor(nullptr);
@@ -145,7 +134,7 @@ int main() {
   double previousFind = 0, previousReplace = 0;
   for (int n : {500, 1000, 2000}) {
     host::HostDocument* doc =
-        OpenAndFollow(*app, halvory::bench::WriteListedDomes(folder, "listed-" + std::to_string(n) + ".crvprt", n));
+        started.Open(halvory::bench::WriteListedDomes(folder, "listed-" + std::to_string(n) + ".crvprt", n));
     if (!doc) return 1;
     BenchDomeList list;
     const double find = SecondsOf([&] { list.FindAll(true, true); });
@@ -161,7 +150,7 @@ int main() {
   }
 
   std::printf("the volume a dome adds, on a part of 200 features made by the modeller\n");
-  host::HostDocument* doc = OpenAndFollow(*app, WriteMadeDomes(folder, 100));
+  host::HostDocument* doc = started.Open(WriteMadeDomes(folder, 100));
   if (!doc) return 1;
   // The bodies the last regeneration kept before each dome.
   auto keptBodies = [doc] {
@@ -193,6 +182,6 @@ int main() {
   std::printf("%d measurements, %.1f ms each, %.3e m^3 in all; bodies made again: %d\n", measured,
               1000 * seconds / (measured ? measured : 1), total, remade);
   g_pRVNSheet->DestroyWindow();
-  tool->OnAppDestroyNotify();
+  started.tool->OnAppDestroyNotify();
   return remade == 0 ? 0 : 2;
 }

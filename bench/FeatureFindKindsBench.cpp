@@ -22,6 +22,7 @@
 #include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
 #include "bench/ListedDomes.h"
+#include "bench/RavintaBenchTool.h"
 #include "controls/MyTreeCtrl.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnApp.h"
@@ -150,12 +151,9 @@ int main() {
   const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-featurefind-kinds-bench");
   if (!session.Loaded()) return 1;
   const fs::path& folder = session.Folder();
-  auto app = host::CreateHostApplication();
-  auto* tool = new qmrvnApp;
-  tool->Init(app.Get());
-  // A second document stays open: the window goes only with the last one.
-  halvory::com::ComPtr<IModelDoc2> other;
-  app->NewDocument(1, other.Put());
+  halvory::bench::RavintaBenchTool started;
+  started.KeepSecondDocument();
+  auto& app = started.app;
 
   std::printf("the main window's find over five kinds and its replace in every fillet\n");
   std::printf("%8s %8s %10s %7s %10s %7s %8s %12s\n", "features", "found", "find s", "growth", "replace s", "growth",
@@ -163,15 +161,8 @@ int main() {
   double previousFind = 0, previousReplace = 0;
   int status = 0;
   for (int each : {100, 200, 400}) {
-    long errors = 0, warnings = 0;
-    std::string reason;
-    const std::string path = WriteKinds(folder, each);
-    host::HostDocument* doc = app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-    if (!doc) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-      return 1;
-    }
-    tool->OnDocOpenNotify(CString(path));
+    host::HostDocument* doc = started.Open(WriteKinds(folder, each));
+    if (!doc) return 1;
     qmrvnCvPartDoc* part = OpenWindow();
     if (!part) return 1;
 
@@ -222,17 +213,16 @@ int main() {
               "one rebuild s");
   previousReplace = 0;
   for (int each : {5, 10, 20}) {
-    long errors = 0, warnings = 0;
-    std::string reason;
     const std::string path = WriteRegenerable(folder, each);
+    long errors = 0;
     auto start = Clock::now();
-    host::HostDocument* doc = app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
+    host::HostDocument* doc = started.Open(path, &errors);
     const double open = Seconds(start);
-    if (!doc || errors) {
-      std::fprintf(stderr, "%s: %s (%ld)\n", path.c_str(), reason.c_str(), errors);
+    if (!doc) return 1;
+    if (errors) {
+      std::fprintf(stderr, "%s: %ld errors on opening\n", path.c_str(), errors);
       return 1;
     }
-    tool->OnDocOpenNotify(CString(path));
     qmrvnCvPartDoc* part = OpenWindow();
     if (!part) return 1;
     const long before = doc->Regenerations();
@@ -252,6 +242,6 @@ int main() {
     CloseWindow();
     app->CloseDocument(doc);
   }
-  tool->OnAppDestroyNotify();
+  started.tool->OnAppDestroyNotify();
   return status;
 }

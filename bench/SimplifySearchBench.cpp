@@ -1,9 +1,11 @@
 // The small-feature search timed on parts of n = 100, 200 and 400 small features (holes, small
 // bosses and small cuts, in turn, on one plate, made by the host's modeller when the part opens):
 // the seconds of the size search and of the volume-change search, the features each finds, and
-// the growth exponent between successive sizes (1: linear in the features). The size search
-// measures the body once; the volume-change search measures the part twice for each feature it
-// rolls back to, so it grows with the features times what one measurement of the part costs.
+// the growth exponent between successive sizes (1: linear in the features), and the sum of the
+// volume changes found (m^3, to compare runs). The size search measures the body once; the
+// volume-change search measures the part after each feature it rolls back to: the host measures
+// each such body from the face shares of the bodies measured before it, so a measurement costs
+// what its feature changed, and what grows with the part is the host's regeneration to the bar.
 // Built on demand: cmake --build <build> --target simplify_search_bench; run from anywhere.
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
+#include "bench/RavintaBenchTool.h"
 #include "featurefind/qmSmallFeatureSearch.h"
 #include "featurefind/qmrvnApp.h"
 #include "platform/host/app/DocumentFile.h"
@@ -66,25 +69,19 @@ int main() {
   const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-simplify-bench");
   if (!session.Loaded()) return 1;
   const fs::path& folder = session.Folder();
-  auto app = host::CreateHostApplication();
-  auto* tool = new qmrvnApp;
-  tool->Init(app.Get());
+  halvory::bench::RavintaBenchTool started;
+  auto& app = started.app;
+  qmrvnApp* tool = started.tool;
 
   std::printf("small-feature searches over a part of n small features\n");
-  std::printf("%6s %8s %8s %10s %7s %8s %10s %7s\n", "n", "open s", "size", "size s", "growth", "volume", "volume s",
-              "growth");
+  std::printf("%6s %8s %8s %10s %7s %8s %10s %7s %16s\n", "n", "open s", "size", "size s", "growth", "volume",
+              "volume s", "growth", "changes m3");
   double previousSize = 0, previousVolume = 0;
   for (int n : {100, 200, 400}) {
     const std::string path = WriteSmallFeatures(folder, n);
-    long errors = 0, warnings = 0;
-    std::string reason;
     auto start = Clock::now();
-    host::HostDocument* doc = app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
-    if (!doc) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
-      return 1;
-    }
-    tool->OnDocOpenNotify(CString(path));
+    host::HostDocument* doc = started.Open(path);
+    if (!doc) return 1;
     const double open = Seconds(start);
 
     QMFpArray<IFeature*> found;
@@ -99,11 +96,13 @@ int main() {
     start = Clock::now();
     const int volume = DispatchSimplifyByType(1e-4, false, "Boss,SketchHole,", records, &error, nullptr);
     const double volumeSeconds = Seconds(start);
+    double changes = 0;
+    for (int i = 0; i < records.GetSize(); ++i) changes += records[i]->value;
     DeleteCandidateRecords(records, true);
 
-    std::printf("%6d %8.2f %8d %10.3f %7s %8d %10.3f %7s\n", n, open, size, sizeSeconds,
+    std::printf("%6d %8.2f %8d %10.3f %7s %8d %10.3f %7s %16.10e\n", n, open, size, sizeSeconds,
                 Growth(sizeSeconds, previousSize).c_str(), volume, volumeSeconds,
-                Growth(volumeSeconds, previousVolume).c_str());
+                Growth(volumeSeconds, previousVolume).c_str(), changes);
     previousSize = sizeSeconds;
     previousVolume = volumeSeconds;
     app->CloseDocument(doc);

@@ -37,6 +37,20 @@ bool RvnIsSuppressed(modFeature* feature) {
   return suppressed;
 }
 
+// Deletes what the array points to and empties it. A pointer listed twice is deleted once:
+// later copies go first, the order stays.
+template <class T>
+void RvnDeleteOnce(QMFpArray<T*>& items) {
+  for (int i = 0; i < items.GetSize(); ++i)
+    for (int j = items.GetSize() - 1; j > i; --j)
+      if (items[j] == items[i]) items.RemoveAt(j);
+  for (T*& item : items) {
+    delete item;
+    item = nullptr;
+  }
+  items.RemoveAll();
+}
+
 }  // namespace
 
 qmFeatureList::qmFeatureList() = default;
@@ -53,28 +67,9 @@ void qmFeatureList::ResetSelected() {
   selectedIndex.RemoveAll();
 }
 
-void qmFeatureList::DeleteFound() {
-  // A pointer listed twice is deleted once: later copies go first, the order stays.
-  for (int i = 0; i < found.GetSize(); ++i)
-    for (int j = found.GetSize() - 1; j > i; --j)
-      if (found[j] == found[i]) found.RemoveAt(j);
-  for (modFeature*& feature : found) {
-    delete feature;
-    feature = nullptr;
-  }
-  found.RemoveAll();
-}
+void qmFeatureList::DeleteFound() { RvnDeleteOnce(found); }
 
-void qmFeatureList::DeleteCandidates() {
-  for (int i = 0; i < candidates.GetSize(); ++i)
-    for (int j = candidates.GetSize() - 1; j > i; --j)
-      if (candidates[j] == candidates[i]) candidates.RemoveAt(j);
-  for (qmAPSFeature*& candidate : candidates) {
-    delete candidate;
-    candidate = nullptr;
-  }
-  candidates.RemoveAll();
-}
+void qmFeatureList::DeleteCandidates() { RvnDeleteOnce(candidates); }
 
 // ---- Find --------------------------------------------------------------------------------------
 

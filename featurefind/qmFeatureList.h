@@ -78,7 +78,8 @@ class qmFeatureList {
 
   // Empties `selected` and `selectedIndex`.
   void ResetSelected();
-  // Removes repeated pointers (the first stays), deletes every found feature, empties `found`.
+  // Remove repeated pointers (the first stays), delete every found feature, respectively every
+  // candidate, and empty the list.
   void DeleteFound();
   void DeleteCandidates();
 

@@ -450,17 +450,24 @@ int CCvModelDoc::ActivateConfiguration(CString name) {
   return ok != 0 ? 1 : 0;
 }
 
-bool CCvModelDoc::IsConfigurationNameUsed(CString name) {
-  if (!m_pModelDoc || name.IsEmpty()) return false;
+int CCvModelDoc::GetConfigurationNames(std::list<CString>& names) {
+  if (!m_pModelDoc) return 0;
   long count = 0;
   m_pModelDoc->GetConfigurationCount(&count);
-  if (count <= 0) return false;
+  if (count <= 0) return 0;
   std::vector<BSTR> texts(static_cast<std::size_t>(count), nullptr);
   m_pModelDoc->GetConfigurationNames(count, texts.data());
-  bool used = false;
-  for (BSTR text : texts)
-    if (Take(text).CompareNoCase(name) == 0) used = true;
-  return used;
+  for (BSTR text : texts) names.push_back(Take(text));
+  return int(count);
+}
+
+bool CCvModelDoc::IsConfigurationNameUsed(CString name) {
+  if (name.IsEmpty()) return false;
+  std::list<CString> names;
+  GetConfigurationNames(names);
+  for (const CString& used : names)
+    if (used.CompareNoCase(name) == 0) return true;
+  return false;
 }
 
 CString CCvModelDoc::MakeUniqueConfigurationName(CString base) {

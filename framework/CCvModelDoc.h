@@ -109,6 +109,8 @@ class CCvModelDoc : public CObject {
   CString GetActiveConfigurationName();
   // The comment of the active configuration; empty when there is none.
   CString GetActiveConfigurationText();
+  // Appends the document's configuration names in the host's order; answers how many.
+  int GetConfigurationNames(std::list<CString>& names);
   // The number of configuration names of the document; -1 without a document.
   int GetNameListCount();
   int ActivateConfiguration(CString name);

@@ -306,11 +306,8 @@ int CCvApp::MakeUniqueFileName(CString& path, CString& suffix) {
   CPathSplitter split(path);
   CString title = split.GetFileTitle();
   const CString extension = split.GetExtension();
-  static const char kForbidden[] = "\\/[]:|<>+;=.?\"";
-  for (const char* c = kForbidden; *c; ++c) {
-    title.Remove(*c);
-    suffix.Remove(*c);
-  }
+  halvory::framework::StripNameCharacters(title);
+  halvory::framework::StripNameCharacters(suffix);
   CString copy;
   const bool made = halvory::framework::CopyUnderFreeName(
       path, GetTempFolder() + title + "_" + suffix, extension,

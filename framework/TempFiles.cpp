@@ -36,6 +36,11 @@ void Record(const CString& path) {
 
 }  // namespace
 
+void StripNameCharacters(CString& text) {
+  static const char kForbidden[] = "\\/[]:|<>+;=.?\"";
+  for (const char* c = kForbidden; *c; ++c) text.Remove(*c);
+}
+
 bool CopyUnderFreeName(const CString& source, const CString& stem, const CString& extension,
                        const std::function<bool(const CString&)>& inUse, CString& copy) {
   CString candidate = stem + extension;

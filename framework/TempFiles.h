@@ -18,6 +18,11 @@ namespace halvory::framework {
 bool CopyUnderFreeName(const CString& source, const CString& stem, const CString& extension,
                        const std::function<bool(const CString&)>& inUse, CString& copy);
 
+// Removes from a text meant for a file name every character a copy's name leaves out: the
+// path separators, the dot and the characters the host's file names do not take
+// (\ / [ ] : | < > + ; = . ? ").
+void StripNameCharacters(CString& text);
+
 // A new, empty file in the temporary folder named prefix + unpredictable characters +
 // extension; its path, or empty when none could be made.
 CString CreateTempFileWithPrefix(const CString& prefix, const CString& extension);

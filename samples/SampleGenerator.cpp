@@ -88,6 +88,7 @@
 #include "samples/FindReplaceLofts.h"
 #include "samples/FindReplaceSweeps.h"
 #include "samples/FindReplaceTypes.h"
+#include "samples/HolePlates.h"
 #include "samples/MirrorAssembly.h"
 #include "samples/SmallParts.h"
 
@@ -1634,7 +1635,7 @@ TopoDS_Shape FramedBlock() {
 // and Corner (at its far corner, turned a quarter about z) and its twin turned 30 degrees about
 // (1, 1, 1) and moved, its systems with it; a block of 20 x 20 x 10 mm and copies 5e-5 m and
 // 1e-8 m taller; two blocks far apart; a part of one sheet body only (a plate's top face with a
-// hole).
+// hole); two plates of 10,000 holes, one of them wider in the second.
 void WriteGeometryCompareSamples(const fs::path& out) {
   gp_Trsf corner;
   corner.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 2);
@@ -1663,6 +1664,11 @@ void WriteGeometryCompareSamples(const fs::path& out) {
   BRepBuilderAPI_MakeFace sheet(gp_Pln(gp_Pnt(0, 0, 0.01), gp_Dir(0, 0, 1)), 0, 0.02, 0, 0.02);
   sheet.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0.01, 0.01, 0.01), gp_Dir(0, 0, -1)), 0.003)).Edge()).Wire());
   Write(out / "nvt-sheet.crvprt", ImportedPart("sheet.brep", {sheet.Face()}, 0, "Sheet only"));
+  // Two plates of 10,006 faces: 100 x 100 holes of 6 mm, the middle one 7 mm in the second.
+  std::vector<halvory::samples::PlateHole> holes = halvory::samples::HoleGrid(100, 100);
+  Write(out / "nvt-plate-10k-a.crvprt", halvory::samples::ShapePartModel(halvory::samples::HolePlate(100, 100, holes)));
+  holes[5050].radius = 0.0035;
+  Write(out / "nvt-plate-10k-b.crvprt", halvory::samples::ShapePartModel(halvory::samples::HolePlate(100, 100, holes)));
 }
 
 // A drawing of the bracket: front, top and isometric views with a title note and a dimension.

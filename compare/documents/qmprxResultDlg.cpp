@@ -314,7 +314,11 @@ bool qmprxResultDlg::ClosePages() {
   m_tabs.DeleteAllItems();
   for (CDialog* window : windows) {
     if (!window) continue;
-    if (window->GetSafeHwnd()) window->SendMessage(WM_COMMAND, kCommandClose, 0);
+    // A window its own tool ends on the close (one a silent run made frees itself) is gone
+    // once its handle is: it is not touched again.
+    const HWND handle = window->GetSafeHwnd();
+    if (handle) window->SendMessage(WM_COMMAND, kCommandClose, 0);
+    if (handle && CWnd::FromHandle(handle) != window) continue;
     if (window != m_pPropertiesPage) ForgetNeighbourWindow(window);
     if (window->GetSafeHwnd()) window->DestroyWindow();
     delete window;

@@ -146,8 +146,8 @@ void CSRVOpenPartFilesDlg::PopulateComboBox(int id) {
   }
 }
 
-void CSRVOpenPartFilesDlg::ResizeComboDropDown(int id) {
-  auto* box = dynamic_cast<CComboBox*>(GetDlgItem(id));
+void CSRVOpenPartFilesDlg::ResizeComboDropDown(CWnd* dialog, int id) {
+  auto* box = dialog ? dynamic_cast<CComboBox*>(dialog->GetDlgItem(id)) : nullptr;
   if (!box) return;
   CDC* dc = box->GetDC();
   if (!dc) return;

@@ -51,6 +51,9 @@ class CSRVOpenPartFilesDlg : public CDialog {
   // The options sheet without its general page as a hidden child window of `parent`, owned by
   // the caller; null when it cannot be made.
   static CPropertySheet* GetOptionsSheet(CWnd* parent);
+  // The drop-down list of the dialog's combo box `id` as wide as its widest entry and the
+  // arrow (the document compare launcher's combos too).
+  static void ResizeComboDropDown(CWnd* dialog, int id);
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -75,8 +78,7 @@ class CSRVOpenPartFilesDlg : public CDialog {
   qmsrvError_e BrowsePart(int side);
   void ValidateDocForDiff(qmsrvDoc* document, qmsrvError_e& err);
   void EnableControls(const int& enable);
-  // The drop-down list of a combo box as wide as its widest entry and the arrow.
-  void ResizeComboDropDown(int id);
+  void ResizeComboDropDown(int id) { ResizeComboDropDown(this, id); }
   void BlockAllOpenDocuments();
   void CollectAvailableDocuments();
   void PopulateComboBox(int id);

@@ -36,7 +36,7 @@ double Cylinder(double radius, double height) {
 // What rounding the edge between the top and the front of a post takes off it, from r1 at one end
 // of the edge to r2 at the other.
 double RoundedOff(double r1, double r2) {
-  const fr::Box b = frs::Post(0);
+  const fr::Box b = frsm::Post(0);
   const TopoDS_Shape post = BoxShape(b);
   TopoDS_Edge edge;
   for (TopExp_Explorer e(post, TopAbs_EDGE); e.More(); e.Next()) {
@@ -57,10 +57,10 @@ double RoundedOff(double r1, double r2) {
 
 std::map<std::string, double> OcctVolumeChanges() {
   std::map<std::string, double> v;
-  v["Base"] = ShapeVolume(BoxShape(frs::kBase));
-  for (int k = 0; k < frs::kPostCount; ++k) v[frs::PostName(k)] = ShapeVolume(BoxShape(frs::Post(k)));
-  v["Island"] = ShapeVolume(BoxShape(frs::kIsland));
-  for (const frs::FilletSample& f : frs::Fillets()) {
+  v["Base"] = ShapeVolume(BoxShape(frsm::kBase));
+  for (int k = 0; k < frsm::kPostCount; ++k) v[frsm::PostName(k)] = ShapeVolume(BoxShape(frsm::Post(k)));
+  v["Island"] = ShapeVolume(BoxShape(frsm::kIsland));
+  for (const frsm::FilletSample& f : frsm::Fillets()) {
     double off = 0.0;
     if (f.items.empty())
       off = RoundedOff(f.radius, f.radius);
@@ -68,10 +68,10 @@ std::map<std::string, double> OcctVolumeChanges() {
       for (double r : f.items) off += RoundedOff(r, r);
     v[f.name] = off;
   }
-  for (const frs::VarFilletSample& f : frs::VarFillets()) v[f.name] = RoundedOff(f.start, f.end);
+  for (const frsm::VarFilletSample& f : frsm::VarFillets()) v[f.name] = RoundedOff(f.start, f.end);
   // Chamfers of a straight edge 10 mm long cut a prism, those of a corner a tetrahedron.
-  const double edge = frs::Post(0).dx;
-  for (const frs::ChamferSample& c : frs::Chamfers()) {
+  const double edge = frsm::Post(0).dx;
+  for (const frsm::ChamferSample& c : frsm::Chamfers()) {
     if (c.type == 3)
       v[c.name] = c.vertex[0] * c.vertex[1] * c.vertex[2] / 6;
     else if (c.type == 2)
@@ -79,9 +79,9 @@ std::map<std::string, double> OcctVolumeChanges() {
     else
       v[c.name] = c.distance * c.distance / 2 * edge;  // 45 degrees: both legs the distance
   }
-  for (const frs::HoleSample& h : frs::Holes())
-    v[h.name] = Cylinder(h.diameter / 2, h.endCondition == 1 ? frs::kBase.dz : h.depth);
-  for (const frs::WizardHoleSample& w : frs::WizardHoles()) {
+  for (const frsm::HoleSample& h : frsm::Holes())
+    v[h.name] = Cylinder(h.diameter / 2, h.endCondition == 1 ? frsm::kBase.dz : h.depth);
+  for (const frsm::WizardHoleSample& w : frsm::WizardHoles()) {
     if (w.counterboreDiameter > 0) {
       const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(w.diameter / 2, w.depth).Shape();
       const TopoDS_Shape counterbore = BRepPrimAPI_MakeCylinder(w.counterboreDiameter / 2, w.counterboreDepth).Shape();
@@ -90,8 +90,8 @@ std::map<std::string, double> OcctVolumeChanges() {
       v[w.name] = Cylinder(w.diameter / 2, w.depth);
     }
   }
-  for (const frs::ExtrudeSample& e : frs::Extrusions())
-    v[e.name] = Cylinder(e.radius, e.end == 1 ? frs::kBase.dz : e.depth);
+  for (const frsm::ExtrudeSample& e : frsm::Extrusions())
+    v[e.name] = Cylinder(e.radius, e.end == 1 ? frsm::kBase.dz : e.depth);
   return v;
 }
 
@@ -116,7 +116,7 @@ void SimplifyTest::SetUp() {
 
 double SimplifyTest::ScaleOf(const std::string& feature) const {
   bool island = feature == "Island";
-  for (const frs::HoleSample& h : frs::Holes())
+  for (const frsm::HoleSample& h : frsm::Holes())
     if (feature == h.name) island = h.island;
   return 0.1 * std::cbrt(island ? m_islandVolume : m_baseVolume);
 }
@@ -125,7 +125,7 @@ std::vector<Expected> SimplifyTest::ExpectedFor(double fillet, double chamfer, d
   std::vector<Expected> out;
   auto limit = [&](const std::string& name, double factor) { return ScaleOf(name) * factor; };
   if (fillet > 0) {
-    for (const frs::FilletSample& f : frs::Fillets()) {
+    for (const frsm::FilletSample& f : frsm::Fillets()) {
       const double L = limit(f.name, fillet);
       if (f.items.empty()) {
         if (f.radius <= L + kEps) out.push_back({f.name, f.radius, 3017});
@@ -137,7 +137,7 @@ std::vector<Expected> SimplifyTest::ExpectedFor(double fillet, double chamfer, d
           break;
         }
     }
-    for (const frs::VarFilletSample& v : frs::VarFillets()) {
+    for (const frsm::VarFilletSample& v : frsm::VarFillets()) {
       const double L = limit(v.name, fillet);
       for (double r : {v.start, v.end})
         if (L > r + kEps) {
@@ -147,7 +147,7 @@ std::vector<Expected> SimplifyTest::ExpectedFor(double fillet, double chamfer, d
     }
   }
   if (chamfer > 0) {
-    for (const frs::ChamferSample& c : frs::Chamfers()) {
+    for (const frsm::ChamferSample& c : frsm::Chamfers()) {
       const double L = limit(c.name, chamfer) + kEps;
       if (c.type == 18) {
         out.push_back({c.name, -1, 0});  // found, never measured
@@ -171,9 +171,9 @@ std::vector<Expected> SimplifyTest::ExpectedFor(double fillet, double chamfer, d
     }
   }
   if (hole > 0) {
-    for (const frs::HoleSample& h : frs::Holes())
+    for (const frsm::HoleSample& h : frsm::Holes())
       if (h.diameter <= limit(h.name, hole) + kEps) out.push_back({h.name, h.diameter, 2724});
-    for (const frs::WizardHoleSample& w : frs::WizardHoles())
+    for (const frsm::WizardHoleSample& w : frsm::WizardHoles())
       if (w.diameter <= limit(w.name, hole) + kEps) out.push_back({w.name, w.diameter, 2724});
   }
   if (extrude > 0) {
@@ -182,11 +182,11 @@ std::vector<Expected> SimplifyTest::ExpectedFor(double fillet, double chamfer, d
       long end;
       double depth;
     };
-    std::vector<E> bosses = {{"Base", 0, frs::kBase.dz}};
-    for (int k = 0; k < frs::kPostCount; ++k) bosses.push_back({frs::PostName(k), 0, frs::Post(k).dz});
-    bosses.push_back({"Island", 0, frs::kIsland.dz});
+    std::vector<E> bosses = {{"Base", 0, frsm::kBase.dz}};
+    for (int k = 0; k < frsm::kPostCount; ++k) bosses.push_back({frsm::PostName(k), 0, frsm::Post(k).dz});
+    bosses.push_back({"Island", 0, frsm::kIsland.dz});
     std::vector<E> cuts;
-    for (const frs::ExtrudeSample& e : frs::Extrusions()) (e.type[0] == 'B' ? bosses : cuts).push_back({e.name, e.end, e.depth});
+    for (const frsm::ExtrudeSample& e : frsm::Extrusions()) (e.type[0] == 'B' ? bosses : cuts).push_back({e.name, e.end, e.depth});
     for (const auto* kind : {&bosses, &cuts})
       for (const E& e : *kind)
         if ((e.end == 0 || e.end == 6) && e.depth <= limit(e.name, extrude) + kEps)

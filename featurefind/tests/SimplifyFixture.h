@@ -15,7 +15,7 @@
 
 namespace halvory::test {
 
-namespace frs = samples::findreplace::simplify;
+namespace frsm = samples::findreplace::simplify;
 
 // One search's outcome with what it made taken apart (found references released, records deleted
 // with their models).

@@ -171,10 +171,10 @@ TEST_F(SmallFeatureSearchTest, TheMarkedExtrudesFlagFindsTheMarkedOnesUnmeasured
   // found, none measured.
   const SearchOutcome got = SizeSearch(0, 0, 0, 0, 1);
   Names want = {"Base"};
-  for (int k = 0; k < frs::kPostCount; ++k) want.push_back(frs::PostName(k));
+  for (int k = 0; k < frsm::kPostCount; ++k) want.push_back(frsm::PostName(k));
   want.push_back("Island");
   for (const char* kind : {"Boss", "Cut"})
-    for (const frs::ExtrudeSample& e : frs::Extrusions())
+    for (const frsm::ExtrudeSample& e : frsm::Extrusions())
       if (std::string(e.type) == kind) want.push_back(e.name);
   EXPECT_EQ(got.found, want);
   EXPECT_TRUE(got.records.empty());
@@ -227,15 +227,15 @@ class VolumeChangeSearchTest : public SimplifyTest {
   // The part's features the search measures for a category text (every type with allTypes).
   static bool Wanted(const std::string& name, bool allTypes, const std::string& categories) {
     auto kind = [&]() -> std::string {
-      for (const frs::FilletSample& f : frs::Fillets())
+      for (const frsm::FilletSample& f : frsm::Fillets())
         if (name == f.name) return "Fillet";
-      for (const frs::VarFilletSample& f : frs::VarFillets())
+      for (const frsm::VarFilletSample& f : frsm::VarFillets())
         if (name == f.name) return "Fillet";
-      for (const frs::ChamferSample& c : frs::Chamfers())
+      for (const frsm::ChamferSample& c : frsm::Chamfers())
         if (name == c.name) return "Chamfer";
-      for (const frs::HoleSample& h : frs::Holes())
+      for (const frsm::HoleSample& h : frsm::Holes())
         if (name == h.name) return "SketchHole";
-      for (const frs::WizardHoleSample& w : frs::WizardHoles())
+      for (const frsm::WizardHoleSample& w : frsm::WizardHoles())
         if (name == w.name) return "SketchHole";
       return "Boss";
     }();

@@ -71,14 +71,14 @@ TEST_F(ModulePathsTest, WithoutTheLoaderTheHostProgramsFolderStandsIn) {
 
 // ---- The language resource library ---------------------------------------------------------
 
-void WriteFile(const std::string& path, const std::string& text) {
+void WriteTextFile(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path) << text;
 }
 
 TEST_F(ModulePathsTest, ResourceLibraryLoadsFromTheLanguageFolderBesideTheLoader) {
   TestLoaderFolder loader(m_folder / "X/CRVHALVORY");
-  WriteFile(loader.Folder() + "lang/english/AbcCvResu.json", R"({"strings": {"5": "Check"}})");
+  WriteTextFile(loader.Folder() + "lang/english/AbcCvResu.json", R"({"strings": {"5": "Check"}})");
   ASSERT_TRUE(m_app->LoadResourceDll());
   ASSERT_NE(m_app->GetResourceHandle(), nullptr);
   CResHandleScope scope;
@@ -100,7 +100,7 @@ TEST_F(ModulePathsTest, MissingOrBrokenResourceLibraryIsReportedWithItsPath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(loader.Folder() + "lang/english/AbcCvResu.json");
-    if (c.content) WriteFile(loader.Folder() + "lang/english/AbcCvResu.json", c.content);
+    if (c.content) WriteTextFile(loader.Folder() + "lang/english/AbcCvResu.json", c.content);
     platform::ScriptedUserAgent agent;
     agent.ExpectMessageBox(IDOK);
     platform::ScopedUserAgent use(agent);
@@ -113,7 +113,7 @@ TEST_F(ModulePathsTest, MissingOrBrokenResourceLibraryIsReportedWithItsPath) {
 
 TEST_F(ModulePathsTest, LoadingTwiceKeepsOneLoad) {
   TestLoaderFolder loader(m_folder / "X/CRVHALVORY");
-  WriteFile(loader.Folder() + "lang/english/AbcCvResu.json", R"({"strings": {"5": "Check"}})");
+  WriteTextFile(loader.Folder() + "lang/english/AbcCvResu.json", R"({"strings": {"5": "Check"}})");
   ASSERT_TRUE(m_app->LoadResourceDll());
   ASSERT_TRUE(m_app->LoadResourceDll());
   HINSTANCE library = m_app->GetResourceHandle();
@@ -125,8 +125,8 @@ TEST_F(ModulePathsTest, LoadingTwiceKeepsOneLoad) {
 // the tool shows and leaves the held one in place.
 TEST_F(ModulePathsTest, AToolsLibraryReplacesTheHeldOneOrIsSaidAndLeavesIt) {
   TestLoaderFolder loader(m_folder / "X/CRVHALVORY");
-  WriteFile(loader.Folder() + "lang/english/AbcCvResu.json", R"({"strings": {"5": "Check"}})");
-  WriteFile(loader.Folder() + "lang/english/ToolResu.json", R"({"strings": {"5": "Tool"}})");
+  WriteTextFile(loader.Folder() + "lang/english/AbcCvResu.json", R"({"strings": {"5": "Check"}})");
+  WriteTextFile(loader.Folder() + "lang/english/ToolResu.json", R"({"strings": {"5": "Tool"}})");
   const std::string tool = loader.Folder() + "lang/english/ToolResu.dll";
   struct Case {
     const char* name;

@@ -22,7 +22,7 @@ using host::kDocAssembly;
 using host::kDocDrawing;
 using host::kDocPart;
 
-std::string ReadFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -265,8 +265,8 @@ TEST_F(TempCopyTest, CopiesGetTheNextFreeName) {
     ASSERT_EQ(m_app->MakeUniqueFileName(path, suffix), 1);
     EXPECT_EQ(suffix.str(), "xy") << "the suffix is cleaned in place";
     EXPECT_EQ(path.str(), m_temp + "/" + c.expected);
-    EXPECT_EQ(ReadFile(path.str()), ReadFile(m_source));
-    for (const auto& t : c.taken) EXPECT_EQ(ReadFile(m_temp + "/" + t), "someone else's");
+    EXPECT_EQ(ReadWholeFile(path.str()), ReadWholeFile(m_source));
+    for (const auto& t : c.taken) EXPECT_EQ(ReadWholeFile(m_temp + "/" + t), "someone else's");
   }
 }
 
@@ -285,7 +285,7 @@ TEST_F(TempCopyTest, NamesOpenInTheHostAndLinksArePassedOver) {
   CString suffix = "xy";
   ASSERT_EQ(m_app->MakeUniqueFileName(path, suffix), 1);
   EXPECT_EQ(path.str(), m_temp + "/Part1_xy_2.crvprt");
-  EXPECT_EQ(ReadFile(victim), "keep me");
+  EXPECT_EQ(ReadWholeFile(victim), "keep me");
   struct stat st {};
   ASSERT_EQ(::lstat(path, &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));

@@ -5,9 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/ProcessShared.h"
+
 namespace {
-std::atomic<long> g_liveStrings{0};
+// One count for the process: a text one library makes is often freed by another.
+std::atomic<long>& LiveStrings() {
+  static std::atomic<long>& live = halvory::platform::detail::Shared().liveStrings;
+  return live;
 }
+}  // namespace
 
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   auto* block = static_cast<char*>(std::malloc(sizeof(std::uint32_t) + length + 1));
@@ -20,7 +26,7 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   else
     std::memset(chars, 0, length);
   chars[length] = '\0';
-  ++g_liveStrings;
+  ++LiveStrings();
   return chars;
 }
 
@@ -35,7 +41,7 @@ BSTR SysAllocStringFrom(std::string_view text) {
 
 void SysFreeString(BSTR text) {
   if (!text) return;
-  --g_liveStrings;
+  --LiveStrings();
   std::free(text - sizeof(std::uint32_t));
 }
 
@@ -48,7 +54,7 @@ UINT SysStringLen(BSTR text) {
 
 UINT SysStringByteLen(BSTR text) { return SysStringLen(text); }
 
-long SysLiveStringCount() { return g_liveStrings.load(); }
+long SysLiveStringCount() { return LiveStrings().load(); }
 
 namespace halvory::com {
 

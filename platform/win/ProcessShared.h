@@ -68,6 +68,8 @@ struct ProcessShared {
   // that it stays reachable when the object holding that copy is unloaded before the process
   // ends, and so that a reset reaches every copy.
   std::vector<const void*> keptStates;
+  // BSTRs alive, whichever copy of the layer made or freed them.
+  std::atomic<long> liveStrings{0};
 };
 
 // The store of the first loaded object that offers one (that object is then kept loaded).

@@ -99,10 +99,6 @@ CString FolquinBodyName(IBody2* body) {
   return TakeBstr(name);
 }
 
-bool FolquinEndsWithSeparator(const CString& folder) {
-  return !folder.IsEmpty() && (folder.Right(1) == "/" || folder.Right(1) == "\\");
-}
-
 // COM identity: the two references reach one object.
 bool FolquinSameObject(IUnknown* a, IUnknown* b) {
   if (!a || !b) return false;
@@ -113,6 +109,10 @@ bool FolquinSameObject(IUnknown* a, IUnknown* b) {
 }
 
 }  // namespace
+
+bool FolquinEndsWithSeparator(const CString& folder) {
+  return !folder.IsEmpty() && (folder.Right(1) == "/" || folder.Right(1) == "\\");
+}
 
 qmFolquinCvDoc::qmFolquinCvDoc(IModelDoc* doc) : CCvModelDoc(doc) {}
 

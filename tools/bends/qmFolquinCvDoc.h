@@ -18,6 +18,9 @@ struct IFeature;
 struct IModelDoc;
 class qmPMPageFolquin;
 
+// Whether a folder path ends with a path separator ("/" or "\\").
+bool FolquinEndsWithSeparator(const CString& folder);
+
 class qmFolquinCvDoc : public CCvModelDoc {
  public:
   using PartList = std::list<CQMBendPart>;

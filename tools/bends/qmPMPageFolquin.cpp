@@ -120,10 +120,6 @@ bool FolquinFileExists(const CString& path) {
 
 CString FolquinFileTitle(const CString& path) { return CPathSplitter(path).GetFileTitle(); }
 
-bool FolquinEndsWithSeparator(const CString& folder) {
-  return !folder.IsEmpty() && (folder.Right(1) == "/" || folder.Right(1) == "\\");
-}
-
 }  // namespace
 
 // The sink of the page's tree: a click enables the move buttons by the item's siblings and

@@ -24,9 +24,6 @@
 
 namespace {
 
-// The value of π the tool converts degrees and radians with.
-constexpr double kTlvPi = 3.14159265358979;
-
 double ToRadians(double degrees) { return degrees * kTlvPi / 180.0; }
 double ToDegrees(double radians) { return radians * 180.0 / kTlvPi; }
 

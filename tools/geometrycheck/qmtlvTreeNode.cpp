@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kTlvPi = 3.14159265358979;
-
 CString Text(int id) {
   CResHandleScope scope;
   return LoadResString(id);

@@ -9,6 +9,9 @@
 #include "controls/qmCvLengthUnit.h"
 #include "ui/CKetrovaCtrlDriver.h"
 
+// The value of π the tool converts degrees and radians with.
+inline constexpr double kTlvPi = 3.14159265358979;
+
 struct IUnknown;
 struct IEdge;
 struct IFace2;

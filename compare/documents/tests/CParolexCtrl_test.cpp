@@ -220,12 +220,12 @@ TEST_F(ParolexControlTest, SwitchingTwiceBringsTheLauncherBack) {
   EXPECT_FALSE(m_control->IsShowingResults());
 }
 
-// Closing unlocks the documents the launcher locked.
+// Closing unlocks the documents the launcher locked (it locks every open one when it starts).
 TEST_F(ParolexControlTest, ClosingUnlocksTheLockedDocuments) {
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(Start(0));
   qmprxDoc* doc = DocOf(m_part->GetModelDoc());
-  ASSERT_EQ(doc->LockDocument(), 1);
+  ASSERT_EQ(doc->LockDocument(), 0) << "the launcher did not lock it";
   m_control->SendMessage(WM_COMMAND, 32769, 0);
   EXPECT_EQ(doc->LockDocument(), 1) << "it was unlocked";
   doc->UnlockDocument();

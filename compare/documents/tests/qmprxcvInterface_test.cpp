@@ -270,8 +270,8 @@ TEST_F(ParolexAutomationTest, AnArchiveThereAnswers30AndTheOtherDocumentStillGet
 }
 
 // The silent steps: each failure takes the place of the code before it, and a step whose tool
-// is missing fails; the volume step reports a face status of 4 it finds, even one left from an
-// earlier face comparison, and goes on; a geometry comparison of the geometry compare tool's
+// is missing fails; the volume step reports a face status of 4 or 5 it finds, even one left
+// from an earlier face comparison, and goes on; a geometry comparison of the geometry compare tool's
 // own keeps the geometry steps out (9).
 TEST_F(ParolexAutomationTest, SilentStepsOverwriteTheCodesBeforeThem) {
   Connect();
@@ -296,6 +296,17 @@ TEST_F(ParolexAutomationTest, SilentStepsOverwriteTheCodesBeforeThem) {
   RunSilentSteps(kPrxFlagVolumes, result);
   EXPECT_EQ(result, prxAutoFacesUnchanged);
   EXPECT_NE(qmnvtCvAPI::GetVolumeDiffStatus(), DiffStatusNotRun) << "the volume step went on";
+  EndComparison(true);
+  // Disjoint blocks: a face status of 5 gives 7004.
+  OpenSample("nvt-disjoint-a.crvprt");
+  OpenSample("nvt-disjoint-b.crvprt");
+  comparison = CreateComparison(DocOf(m_host->FindDocument("nvt-disjoint-a.crvprt")),
+                                DocOf(m_host->FindDocument("nvt-disjoint-b.crvprt")));
+  comparison->RunFaceComparison(faces);
+  ASSERT_EQ(faces, DiffStatusNothingInCommon);
+  result = 0;
+  RunSilentSteps(kPrxFlagVolumes, result);
+  EXPECT_EQ(result, prxAutoFacesDisjoint);
   EndComparison(true);
 
   // Another geometry comparison held by the geometry compare tool keeps both geometry steps out.

@@ -11,12 +11,10 @@
 #include "framework/CResHandleScope.h"
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
-#include "ui/CAddViewInRep.h"
+#include "ui/tests/OptionsSheetTestSupport.h"
 
 namespace halvory::test {
 namespace {
-
-using platform::DialogScript;
 
 class SorvikOptionsTest : public SorvikStartedTest {
  protected:
@@ -24,16 +22,8 @@ class SorvikOptionsTest : public SorvikStartedTest {
   // `more` queues what the user is asked inside the sheet.
   INT_PTR RunSheet(int page, const std::function<void(qmOptSheet&)>& action, int button = IDOK,
                    const std::function<void(platform::ScriptedUserAgent&)>& more = nullptr) {
-    platform::ScriptedUserAgent used;
-    used.ExpectDialog(DialogScript().Do([&](CDialog& d) { action(static_cast<qmOptSheet&>(d)); }).Click(button));
-    if (more) more(used);
-    platform::ScopedUserAgent scope(used);
     CResHandleScope resources;
-    qmOptSheet sheet(nullptr, false);
-    sheet.SetActivePage(page);
-    const INT_PTR result = sheet.DoModal();
-    for (const std::string& p : used.Problems()) ADD_FAILURE() << p;
-    return result;
+    return RunOptionsSheet<qmOptSheet>(page, action, button, more);
   }
   static bool Enabled(CWnd& page, int id) {
     CWnd* control = page.GetDlgItem(id);
@@ -114,7 +104,9 @@ TEST_F(SorvikOptionsTest, OkStoresTheChosenUnitsInTheCommonKey) {
         page.m_lengthUnits.SetCurSel(-1);
       }
       EXPECT_EQ(Enabled(page, qmOptGenPg::IDC_FRACTION), inches);
-      if (inches) EXPECT_TRUE(page.GetDlgItem(qmOptGenPg::IDC_FRACTION)->UserClick());
+      if (inches) {
+        EXPECT_TRUE(page.GetDlgItem(qmOptGenPg::IDC_FRACTION)->UserClick());
+      }
       EXPECT_TRUE(page.m_angleUnits.UserSelect(3));
       EXPECT_TRUE(page.GetDlgItem(qmOptGenPg::IDC_LENGTH_PLACES)->UserSetText("5"));
     });
@@ -186,12 +178,8 @@ TEST_F(SorvikOptionsTest, DefaultsRestoreEveryPage) {
 // leaves the common key alone, and the dialog's OK lets the pages take their values.
 TEST_F(SorvikOptionsTest, TheEmbeddedSheetHasNoGeneralPage) {
   WriteRegDword(m_common, "LenUnit", 3);
-  halvory::platform::DialogTemplate t;
-  t.caption = "Options";
-  t.controls.push_back({AFX_IDC_TAB_CONTROL, halvory::platform::ControlKind::Tab, "", {}, {}});
-  t.controls.push_back({ID_APPLY_NOW, halvory::platform::ControlKind::Button, "Apply", {}, {"disabled"}});
   CDialog outer;
-  ASSERT_TRUE(outer.CreateFromTemplate(t, nullptr));
+  ASSERT_TRUE(CreateSheetHost(outer));
   CWnd* tab = outer.GetDlgItem(AFX_IDC_TAB_CONTROL);
   ASSERT_NE(tab, nullptr);
   CPropertySheet* made = CSRVOpenPartFilesDlg::GetOptionsSheet(tab);
@@ -264,12 +252,7 @@ TEST_F(SorvikOptionsTest, TheReportPageChoosesTheViews) {
         EXPECT_EQ(page.m_strViewIds.str(), "7,9,");
       },
       IDOK, [](platform::ScriptedUserAgent& agent) {
-        agent.ExpectDialog(DialogScript(145).Do([](CDialog& dialog) {
-          auto& d = static_cast<CAddViewInRep&>(dialog);
-          d.SendMessage(WM_COMMAND, CAddViewInRep::IDC_REMOVE_ALL, 0);
-          for (int i : {6, 8}) d.m_availableList.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
-          d.SendMessage(WM_COMMAND, CAddViewInRep::IDC_ADD, 0);
-        }).Click(IDOK));
+        agent.ExpectDialog(ChooseTopAndLeftViews());
       });
   CString views;
   int additional = -1;

@@ -13,24 +13,18 @@
 #include "compare/features/qmsrvDoc.h"
 #include "compare/features/qmsrvSettings.h"
 #include "compare/features/tests/SorvikFixture.h"
-#include "framework/BstrArg.h"
 #include "framework/CCvGraphicsView.h"
-#include "framework/FolderZip.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
 #include "platform/mfc/UserAgent.h"
 #include "ui/HtmlText.h"
 #include "ui/qmRepWriter.h"
+#include "ui/tests/ReportTestSupport.h"
 
 namespace halvory::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReportReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 PartFeature ReportPainted(PartFeature f, double red, double green, double blue, double ambient) {
   f.display = std::array<double, 9>{red, green, blue, ambient, 0.5, 0.5, 0.3, 0.0, 0.0};
@@ -87,7 +81,7 @@ class SorvikReportTest : public SorvikStartedTest {
   }
   // A page of the report as text, the test's folder written as "@FOLDER@".
   std::string Page(const std::string& report, const std::string& page) {
-    const std::string bytes = ReportReadFile(fs::path(Repository()) / report / page);
+    const std::string bytes = ReadBytes(fs::path(Repository()) / report / page);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << page;
     std::string text = halvory::ui::FromUtf16LE(std::string_view(bytes).substr(std::min<size_t>(2, bytes.size())));
     const std::string folder = m_dir.Path();
@@ -95,7 +89,7 @@ class SorvikReportTest : public SorvikStartedTest {
     return text;
   }
   static std::string Golden(const std::string& name) {
-    return halvory::ui::FromUtf16LE(std::string_view(ReportReadFile(fs::path(kGoldenFolder) / name)).substr(2));
+    return halvory::ui::FromUtf16LE(std::string_view(ReadBytes(fs::path(kGoldenFolder) / name)).substr(2));
   }
   // The pictures of a report's image folder, by name.
   std::vector<std::string> Pictures(const std::string& report) {
@@ -256,29 +250,8 @@ TEST_F(SorvikReportTest, TheArchiveIsAttachedToBothParts) {
   int n = 0;
   for (qmsrvDoc* doc : {set->GetDocument1(), set->GetDocument2()}) {
     SCOPED_TRACE(n);
-    const CString stored = doc->GetAttachmentPath(CString((report + ".hvr").c_str()));
-    ASSERT_FALSE(stored.IsEmpty());
-    const std::string back = m_dir / ("back" + std::to_string(n) + ".hvr");
-    const std::string unpacked = m_dir / ("unpacked" + std::to_string(n++));
-    fs::create_directories(unpacked);
-    com::ComPtr<IModelDocExtension> extension;
-    IModelDoc2* model = doc->GetModelDoc2();
-    ASSERT_NE(model, nullptr);
-    model->GetExtension(extension.Put());
-    model->Release();
-    ASSERT_TRUE(extension);
-    VARIANT_BOOL extracted = VARIANT_FALSE;
-    extension->ExtractAttachment(BstrArg(stored), BstrArg(CString(back.c_str())), &extracted);
-    ASSERT_NE(extracted, VARIANT_FALSE);
-    ASSERT_EQ(UnzipToFolder(CString(back.c_str()), CString(unpacked.c_str())), 0);
     // The archive holds the report as written.
-    for (const char* page : {"qmReportIndex.htm", "qmReport/details.htm", "qmReport/Jpeg/Current2.jpg"}) {
-      fs::path found;
-      for (const auto& e : fs::recursive_directory_iterator(unpacked))
-        if (e.path().generic_string().ends_with(page)) found = e.path();
-      ASSERT_FALSE(found.empty()) << page;
-      EXPECT_EQ(ReportReadFile(found), ReportReadFile(fs::path(Repository()) / report / page)) << page;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectArchiveHoldsReport(doc, report + ".hvr", m_dir.Path(), n++, fs::path(Repository()) / report));
   }
   // The packed copy is not left beside the report.
   EXPECT_FALSE(fs::exists(fs::path(Repository()) / (report + ".hvr")));
@@ -288,35 +261,19 @@ TEST_F(SorvikReportTest, TheArchiveIsAttachedToBothParts) {
 // (the pairs' links, the views' navigation) finds its anchor, every picture loads, and the
 // swatches show their colours.
 TEST_F(SorvikReportTest, ChromiumShowsTheReportWithWorkingLinks) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium";
+  if (!fs::exists("/usr/bin/chromium")) {
+    GTEST_SKIP() << "no Chromium";
+  }
   AdditionalViews(1);
   qmsrvDiffSet* set = CompareBosses("shown.crvprt");
   ASSERT_NE(set, nullptr);
   set->OutputHTMLReport(true, "Shown", (fs::path(Repository()) / "Shown").string(), 0, 0);
   const fs::path pages = fs::path(Repository()) / "Shown -Feature Compare" / "qmReport";
-  std::ofstream(pages / "check.htm")
-      << "<html><body><pre id=\"out\"></pre><iframe id=\"f\" src=\"details.htm\"></iframe><script>\n"
-         "window.onload = function() {\n"
-         "  var d = document.getElementById('f').contentDocument, out = [];\n"
-         "  d.querySelectorAll('a[href^=\"#\"]').forEach(function(a) {\n"
-         "    var t = decodeURIComponent(a.getAttribute('href').slice(1));\n"
-         "    out.push('link ' + d.getElementsByName(t).length + ' ' + t); });\n"
-         "  d.querySelectorAll('img').forEach(function(i) {\n"
-         "    out.push('img ' + (i.naturalWidth > 0 ? 'shown ' : 'broken ') + i.getAttribute('src')); });\n"
-         "  d.querySelectorAll('td[bgcolor]').forEach(function(c) {\n"
-         "    out.push('swatch ' + getComputedStyle(c).backgroundColor); });\n"
-         "  document.getElementById('out').textContent = out.join('\\n');\n"
-         "};\n</script></body></html>\n";
-  const std::string dom = m_dir / "dom.html";
-  // The report's folder name holds blanks: the page goes to the browser as a file URL.
-  std::string url = "file://";
-  for (char c : (pages / "check.htm").string()) url += c == ' ' ? std::string("%20") : std::string(1, c);
-  const std::string command = "timeout 120 /usr/bin/chromium --headless --no-sandbox --disable-gpu"
-                              " --allow-file-access-from-files --virtual-time-budget=10000"
-                              " '--user-data-dir=" + (m_dir / "profile") + "' --dump-dom '" + url + "' > '" + dom +
-                              "' 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string text = halvory::ui::HtmlUnescape(ReportReadFile(dom)).str();
+  std::string text;
+  ASSERT_NO_FATAL_FAILURE(DumpReportLinks(pages,
+                                          "  d.querySelectorAll('td[bgcolor]').forEach(function(c) {\n"
+                                          "    out.push('swatch ' + getComputedStyle(c).backgroundColor); });\n",
+                                          m_dir.Path(), text));
   for (const char* expected :
        {"link 1 AA\n", "link 1 BB\n", "link 1 CC\n", "img shown jpeg//Current1.jpg", "img shown jpeg//Current2.jpg",
         "img shown jpeg//92.jpg", "img shown jpeg//82.jpg", "swatch rgb(255, 0, 0)"})

@@ -43,11 +43,9 @@
 #include "controls/qmCvAngleUnit.h"
 #include "controls/qmCvLengthUnit.h"
 #include "coordination/qmcvAdminInterface.h"
-#include "framework/BstrArg.h"
 #include "framework/CCvGraphicsView.h"
 #include "framework/CResHandleScope.h"
 #include "framework/CSettingsKey.h"
-#include "framework/FolderZip.h"
 #include "platform/host/IFace2.h"
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IModelDoc2.h"
@@ -60,17 +58,13 @@
 #include "ui/qmMultiProgressDlg.h"
 #include "ui/qmReportElement.h"
 #include "ui/qmRepWriter.h"
+#include "ui/tests/ReportTestSupport.h"
 
 namespace halvory::test {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::DialogScript;
-
-std::string DhReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void DhWriteRegString(const std::string& key, const char* name, const std::string& value) {
   HKEY handle = nullptr;
@@ -165,7 +159,7 @@ class DumpHtmlTest : public NuvantaTest {
   static std::string Named(const std::string& name) { return name + " - " + Text(97); }
   // A page of a report as text, the test's folder written as "@FOLDER@".
   std::string Page(const std::string& report, const std::string& page) {
-    const std::string bytes = DhReadFile(fs::path(Repository()) / report / page);
+    const std::string bytes = ReadBytes(fs::path(Repository()) / report / page);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << page;
     std::string text = halvory::ui::FromUtf16LE(std::string_view(bytes).substr(std::min<size_t>(2, bytes.size())));
     const std::string folder = m_dir.Path();
@@ -256,7 +250,7 @@ TEST_F(DumpHtmlTest, ReportPagesMatchTheGoldenFiles) {
     written.append(from, text.cend());
     const fs::path golden = fs::path(kGoldenFolder) / ("report-" + fs::path(page).filename().string());
     if (std::getenv("HALVORY_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << written;
-    EXPECT_EQ(written, DhReadFile(golden));
+    EXPECT_EQ(written, ReadBytes(golden));
   }
   // With "Details" 0 the current views only.
   EXPECT_EQ(Pictures(report), (std::vector<std::string>{"Current1.jpg", "Current2.jpg"}));
@@ -335,10 +329,12 @@ TEST_F(DumpHtmlTest, EachComparisonStatusHasItsText) {
       return ">" + title + "</a></FONT></u></b></p>" +
              (status == DiffStatusDone ? "<table BORDER=1 CELLPADDING=5>" : "\r\n");
     };
-    if (!c.faceText.empty())
+    if (!c.faceText.empty()) {
       EXPECT_NE(html.find(after(c.face, Text(99)) + c.faceText), std::string::npos) << html;
-    if (!c.volumeText.empty())
+    }
+    if (!c.volumeText.empty()) {
       EXPECT_NE(html.find(after(c.volume, Text(103)) + c.volumeText), std::string::npos) << html;
+    }
   }
 }
 
@@ -513,28 +509,7 @@ TEST_F(DumpHtmlTest, TheArchiveIsAttachedToBothPartsAndReadsBack) {
   int n = 0;
   for (CAddInDoc* doc : {m_doc1, m_doc2}) {
     SCOPED_TRACE(n);
-    const CString stored = doc->GetAttachmentPath(CString((report + ".hvr").c_str()));
-    ASSERT_FALSE(stored.IsEmpty());
-    const std::string back = m_dir / ("back" + std::to_string(n) + ".hvr");
-    const std::string unpacked = m_dir / ("unpacked" + std::to_string(n++));
-    fs::create_directories(unpacked);
-    com::ComPtr<IModelDocExtension> extension;
-    IModelDoc2* model = doc->GetModelDoc2();
-    ASSERT_NE(model, nullptr);
-    model->GetExtension(extension.Put());
-    model->Release();
-    ASSERT_TRUE(extension);
-    VARIANT_BOOL extracted = VARIANT_FALSE;
-    extension->ExtractAttachment(BstrArg(stored), BstrArg(CString(back.c_str())), &extracted);
-    ASSERT_NE(extracted, VARIANT_FALSE);
-    ASSERT_EQ(UnzipToFolder(CString(back.c_str()), CString(unpacked.c_str())), 0);
-    for (const char* page : {"qmReportIndex.htm", "qmReport/details.htm", "qmReport/Jpeg/Current2.jpg"}) {
-      fs::path found;
-      for (const auto& e : fs::recursive_directory_iterator(unpacked))
-        if (e.path().generic_string().ends_with(page)) found = e.path();
-      ASSERT_FALSE(found.empty()) << page;
-      EXPECT_EQ(DhReadFile(found), DhReadFile(fs::path(Repository()) / report / page)) << page;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectArchiveHoldsReport(doc, report + ".hvr", m_dir.Path(), n++, fs::path(Repository()) / report));
   }
   EXPECT_FALSE(fs::exists(fs::path(Repository()) / (report + ".hvr")));
 }
@@ -747,34 +722,18 @@ TEST_F(DumpHtmlTest, TheResultDialogsReportButtonWritesTheReport) {
 // Headless Chromium loads the details page in a frame of a check page: every link finds its
 // anchor and every picture loads.
 TEST_F(DumpHtmlTest, ChromiumShowsTheReportWithWorkingLinks) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no Chromium";
+  if (!fs::exists("/usr/bin/chromium")) {
+    GTEST_SKIP() << "no Chromium";
+  }
   CDiffSet* set = ComparePlates();
   ASSERT_NE(set, nullptr);
   Setting(kNvtDetails, 1);
   Setting(kNvtViewIDList, "7,");
   ASSERT_TRUE(CDumpHtml(set).CreateReport(1, "Shown", (fs::path(Repository()) / "Shown").c_str(), 0, 0));
   const fs::path pages = fs::path(Repository()) / Named("Shown") / "qmReport";
-  std::ofstream(pages / "check.htm")
-      << "<html><body><pre id=\"out\"></pre><iframe id=\"f\" src=\"details.htm\"></iframe><script>\n"
-         "window.onload = function() {\n"
-         "  var d = document.getElementById('f').contentDocument, out = [];\n"
-         "  d.querySelectorAll('a[href^=\"#\"]').forEach(function(a) {\n"
-         "    var t = decodeURIComponent(a.getAttribute('href').slice(1));\n"
-         "    out.push('link ' + d.getElementsByName(t).length + ' ' + t); });\n"
-         "  d.querySelectorAll('img').forEach(function(i) {\n"
-         "    out.push('img ' + (i.naturalWidth > 0 ? 'shown ' : 'broken ') + i.getAttribute('src')); });\n"
-         "  out.push('tables ' + d.querySelectorAll('table').length);\n"
-         "  document.getElementById('out').textContent = out.join('\\n');\n"
-         "};\n</script></body></html>\n";
-  const std::string dom = m_dir / "dom.html";
-  std::string url = "file://";
-  for (char c : (pages / "check.htm").string()) url += c == ' ' ? std::string("%20") : std::string(1, c);
-  const std::string command = "timeout 120 /usr/bin/chromium --headless --no-sandbox --disable-gpu"
-                              " --allow-file-access-from-files --virtual-time-budget=10000"
-                              " '--user-data-dir=" + (m_dir / "profile") + "' --dump-dom '" + url + "' > '" + dom +
-                              "' 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string text = halvory::ui::HtmlUnescape(DhReadFile(dom)).str();
+  std::string text;
+  ASSERT_NO_FATAL_FAILURE(
+      DumpReportLinks(pages, "  out.push('tables ' + d.querySelectorAll('table').length);\n", m_dir.Path(), text));
   for (const char* expected : {"img shown jpeg//Current1.jpg", "img shown jpeg//Current2.jpg", "img shown jpeg//71.jpg",
                                "img shown jpeg//72.jpg", "link 1 BM_FloatingModelView_"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;

@@ -15,7 +15,7 @@
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/Shell.h"
-#include "ui/CAddViewInRep.h"
+#include "ui/tests/OptionsSheetTestSupport.h"
 
 namespace halvory::test {
 namespace {
@@ -31,15 +31,8 @@ class OptionsSheetTest : public NuvantaTest {
   // The modal sheet on page `page`: `action` inside it, then `button`.
   void RunSheet(int page, const std::function<void(CPropertySheetOptions&)>& action, int button = IDOK,
                 const std::function<void(platform::ScriptedUserAgent&)>& more = nullptr) {
-    platform::ScriptedUserAgent used;
-    used.ExpectDialog(DialogScript().Do([&](CDialog& d) { action(static_cast<CPropertySheetOptions&>(d)); }).Click(button));
-    if (more) more(used);
-    platform::ScopedUserAgent scope(used);
     CResHandleScope resources(m_pTheApp->GetResourceHandle());
-    CPropertySheetOptions sheet(nullptr, false);
-    sheet.SetActivePage(page);
-    EXPECT_EQ(sheet.DoModal(), button) << platform::LastResourceError();
-    for (const std::string& p : used.Problems()) ADD_FAILURE() << p;
+    EXPECT_EQ(RunOptionsSheet<CPropertySheetOptions>(page, action, button, more), button) << platform::LastResourceError();
   }
   static bool Enabled(CWnd& page, int id) {
     CWnd* control = page.GetDlgItem(id);
@@ -207,12 +200,8 @@ TEST_F(OptionsSheetTest, DefaultsOverThePages) {
   // Embedded in a tab of another dialog: no tolerance page, a hidden Defaults button that the
   // dialog presses, and every change enables the dialog's Apply button.
   setOdd();
-  platform::DialogTemplate t;
-  t.caption = "Options";
-  t.controls.push_back({AFX_IDC_TAB_CONTROL, platform::ControlKind::Tab, "", {}, {}});
-  t.controls.push_back({ID_APPLY_NOW, platform::ControlKind::Button, "Apply", {}, {"disabled"}});
   CDialog outer;
-  ASSERT_TRUE(outer.CreateFromTemplate(t, nullptr));
+  ASSERT_TRUE(CreateSheetHost(outer));
   CPropertySheet* made = CNVTDialogOpenPartFiles::GetOptionsSheet(outer.GetDlgItem(AFX_IDC_TAB_CONTROL));
   ASSERT_NE(made, nullptr) << platform::LastResourceError();
   auto* sheet = static_cast<CPropertySheetOptions*>(made);
@@ -294,12 +283,7 @@ TEST_F(OptionsSheetTest, TheReportPageChoosesTheViews) {
         EXPECT_EQ(page.m_strViewIds.str(), "7,9,");
       },
       IDOK, [](platform::ScriptedUserAgent& agent) {
-        agent.ExpectDialog(DialogScript(145).Do([](CDialog& dialog) {
-          auto& d = static_cast<CAddViewInRep&>(dialog);
-          d.SendMessage(WM_COMMAND, CAddViewInRep::IDC_REMOVE_ALL, 0);
-          for (int i : {6, 8}) d.m_availableList.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
-          d.SendMessage(WM_COMMAND, CAddViewInRep::IDC_ADD, 0);
-        }).Click(IDOK));
+        agent.ExpectDialog(ChooseTopAndLeftViews());
       });
   CString views;
   Key().GetValue(kNvtViewIDList, views);

@@ -29,6 +29,7 @@
 #include "compare/geometry/qmnvtFaceNode.h"
 #include "compare/geometry/qmnvtcvCmdNuvanta.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
+#include "compare/geometry/tests/VolumeOracle.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/CResHandleScope.h"
 #include "framework/CSettingsKey.h"
@@ -72,16 +73,6 @@ long FeatureCount(CAddInDoc* doc) {
   long count = 0;
   manager->GetFeatureCount(VARIANT_TRUE, &count);
   return count;
-}
-
-TopoDS_Shape ShapeOf(IBody2* body) {
-  std::string text;
-  TopoDS_Shape shape;
-  if (FAILED(platform::BodyToBrepText(body, &text))) return shape;
-  std::istringstream in(text);
-  BRep_Builder builder;
-  BRepTools::Read(shape, in, builder);
-  return shape;
 }
 
 // The first solid body's shape, as Open CASCADE reads it.

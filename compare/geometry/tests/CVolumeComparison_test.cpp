@@ -28,6 +28,7 @@
 #include "compare/geometry/CVolumeComparison.h"
 #include "compare/geometry/NuvantaIds.h"
 #include "compare/geometry/tests/NuvantaFixture.h"
+#include "compare/geometry/tests/VolumeOracle.h"
 #include "framework/CPathSplitter.h"
 #include "framework/CResHandleScope.h"
 #include "framework/tests/ModelDocFixture.h"
@@ -44,50 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace requestlog = platform::requestlog;
-
-TopoDS_Shape ShapeOf(IBody2* body) {
-  std::string text;
-  TopoDS_Shape shape;
-  if (FAILED(platform::BodyToBrepText(body, &text))) return shape;
-  std::istringstream in(text);
-  BRep_Builder builder;
-  BRepTools::Read(shape, in, builder);
-  return shape;
-}
-
-// The solid bodies of a document as one compound, as OCCT reads them.
-TopoDS_Shape SolidsOf(CAddInDoc* doc) {
-  CAddInDoc::BodyList bodies;
-  doc->GetBodies(0, bodies);
-  BRep_Builder builder;
-  TopoDS_Compound all;
-  builder.MakeCompound(all);
-  for (IBody2* body : bodies) {
-    builder.Add(all, ShapeOf(body));
-    body->Release();
-  }
-  return all;
-}
-
-// GProp's volume integrated to a relative error of 1e-9 (its fixed-order default is too coarse
-// for the B-spline faces of imported models).
-double PreciseVolume(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props, 1e-9);
-  return props.Mass();
-}
-
-double Sum(const CAddInDoc::BodyList& bodies) {
-  double total = 0;
-  for (IBody2* body : bodies) total += PreciseVolume(ShapeOf(body));
-  return total;
-}
-
-double Sum(const qmnvtBodies& bodies) {
-  double total = 0;
-  for (const auto& body : bodies) total += PreciseVolume(ShapeOf(body.Get()));
-  return total;
-}
 
 int SolidCount(const TopoDS_Shape& shape) {
   int n = 0;

@@ -16,6 +16,7 @@
 #include "platform/mfc/CPropertySheet.h"
 #include "platform/mfc/UserAgent.h"
 #include "platform/win/Shell.h"
+#include "ui/tests/OptionsSheetTestSupport.h"
 
 namespace halvory::test {
 namespace {
@@ -154,12 +155,8 @@ TEST_F(TolerancePageTest, DefaultsAndTheApplyButtonOfAHostingDialog) {
       IDCANCEL);
   EXPECT_DOUBLE_EQ(Stored(kNvtPosTolerance), 0.005);
 
-  platform::DialogTemplate t;
-  t.caption = "Options";
-  t.controls.push_back({AFX_IDC_TAB_CONTROL, platform::ControlKind::Tab, "", {}, {}});
-  t.controls.push_back({ID_APPLY_NOW, platform::ControlKind::Button, "Apply", {}, {"disabled"}});
   CDialog outer;
-  ASSERT_TRUE(outer.CreateFromTemplate(t, nullptr));
+  ASSERT_TRUE(CreateSheetHost(outer));
   CWnd* tab = outer.GetDlgItem(AFX_IDC_TAB_CONTROL);
   nvtTolerancePage page;
   CResHandleScope resources(m_pTheApp->GetResourceHandle());

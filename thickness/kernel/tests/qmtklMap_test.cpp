@@ -23,8 +23,8 @@ using Corner = std::array<double, 3>;
 
 // A few triangles with chosen identity numbers: a floor facet whose sphere rises along +z from
 // (1, 1, 0), a ceiling over it at z = 4, two facets far off, and a facet on a planar face.
-struct Facets {
-    Facets() : body(0, nullptr)
+struct MapFacets {
+    MapFacets() : body(0, nullptr)
     {
         qmtklLibFace* other = body.AddFace(1, nullptr); // no surface record: not planar
         qmtklLibFace* planar = body.AddFace(2, nullptr);
@@ -58,7 +58,7 @@ std::vector<std::pair<int, double>> Entries(qmtklMap& map)
 
 TEST(qmtklMap, BoundsFollowAddsAndRemovals)
 {
-    Facets f;
+    MapFacets f;
     qmtklMap map;
     EXPECT_EQ(map.ComputeLargest(), -9999999999.0);
     EXPECT_EQ(map.LargestFacetId(), -1);
@@ -105,7 +105,7 @@ TEST(qmtklMap, BoundsFollowAddsAndRemovals)
 
 TEST(qmtklMap, SlotsAndRemovalByPosition)
 {
-    Facets f;
+    MapFacets f;
     qmtklMap map;
     map.Add(f.floor, 1);
     map.Add(f.ceiling, 2);
@@ -122,7 +122,7 @@ TEST(qmtklMap, SlotsAndRemovalByPosition)
 
 TEST(qmtklMap, SortingKeepsTheLaterOfConsecutiveEntriesOfAFacet)
 {
-    Facets f;
+    MapFacets f;
     struct Case {
         const char* name;
         std::vector<std::pair<qmtklLibFacet*, double>> added;
@@ -147,7 +147,7 @@ TEST(qmtklMap, SortingKeepsTheLaterOfConsecutiveEntriesOfAFacet)
 
 TEST(qmtklMap, SelectTakesTheLargestSphereThatStillFits)
 {
-    Facets f;
+    MapFacets f;
     ASSERT_GT(f.floor->Normal()[2], 0.999); // the spheres rise from (1, 1, 0) along +z
     struct Case {
         const char* name;
@@ -187,7 +187,7 @@ TEST(qmtklMap, SelectTakesTheLargestSphereThatStillFits)
 
 TEST(qmtklMap, WriteGivesOneLinePerEntry)
 {
-    Facets f;
+    MapFacets f;
     TestFolder folder;
     qmtklMap map;
     map.Add(f.far2, 2.5);

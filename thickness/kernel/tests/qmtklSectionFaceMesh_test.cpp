@@ -32,7 +32,7 @@ double FacetArea(const qmtklLibFacet* f)
     return qmtklLength(n) / 2;
 }
 
-struct Cut {
+struct MeshCut {
     const char* name;
     Mesh mesh;
     double point[3], normal[3];
@@ -41,7 +41,7 @@ struct Cut {
     std::function<bool(const double c[3])> inMaterial;
 };
 
-std::vector<Cut> Cuts()
+std::vector<MeshCut> Cuts()
 {
     return {
         {"plate", MeshBox(60, 40, 5, 0.05), {30, 20, 2.5}, {1, 0, 0}, 0.05,
@@ -68,7 +68,7 @@ std::vector<Cut> Cuts()
 
 TEST(qmtklSectionFace, BothTriangulationsCoverTheExactSection)
 {
-    for (const Cut& c : Cuts()) {
+    for (const MeshCut& c : Cuts()) {
         const ExactSection exact = SectionOf(c.mesh, c.point, c.normal);
         for (bool refined : {false, true}) {
             const std::string where = std::string(c.name) + (refined ? " refined" : " boundary");

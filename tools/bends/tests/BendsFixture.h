@@ -25,6 +25,9 @@ struct DocumentModel;
 
 namespace halvory::test {
 
+// The sample models the build writes.
+inline const std::string kSamples = HALVORY_BINARY_DIR "/samples";
+
 class BendsTest : public ::testing::Test {
  public:
   void SetUp() override;

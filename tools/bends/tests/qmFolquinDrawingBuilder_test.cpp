@@ -42,8 +42,6 @@ namespace {
 using com::ComPtr;
 namespace fs = std::filesystem;
 
-const std::string kSamples = HALVORY_BINARY_DIR "/samples";
-
 TopoDS_Shape OcctShape(IBody2* body) {
   std::string text, why;
   EXPECT_EQ(platform::BodyToBrepText(body, &text, &why), S_OK) << why;

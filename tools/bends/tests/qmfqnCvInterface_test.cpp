@@ -29,8 +29,6 @@ using com::ComPtr;
 using com::Variant;
 namespace fs = std::filesystem;
 
-const std::string kSamples = HALVORY_BINARY_DIR "/samples";
-
 class FlqAutomation : public BendsTest {
  protected:
   void SetUp() override {

@@ -95,7 +95,7 @@ Tri Flipped(Tri t) {
   return t;
 }
 
-std::vector<Tri> Moved(std::vector<Tri> ts, double dx) {
+std::vector<Tri> Shifted(std::vector<Tri> ts, double dx) {
   for (Tri& t : ts)
     for (int k = 0; k < 3; ++k) t[std::size_t(3 * k)] += dx;
   return ts;
@@ -166,7 +166,7 @@ TEST(StlShell, WrittenMeshesGiveOneShellPerPieceWithSharedEdges) {
   std::vector<Tri> open = Cube();
   open.pop_back();
   std::vector<Tri> two = Cube();
-  for (const Tri& t : Moved(Cube(), 3)) two.push_back(t);
+  for (const Tri& t : Shifted(Cube(), 3)) two.push_back(t);
   const std::vector<Case> cases = {
       {"cube.stl", Cube(), false, {12, 18, 8, 1, 1, 0, true, 1.0}, TopAbs_SHELL},
       {"cube-binary.stl", Cube(), true, {12, 18, 8, 1, 1, 0, true, 1.0}, TopAbs_SHELL},

@@ -1,0 +1,149 @@
+// The geometry compare tool's whole comparison, stage by stage as the driver runs it (the
+// documents' body check, the face comparison, the volume comparison, the results shown in the
+// documents), beside Open CASCADE's own Cut and Common of the same solids in the same run:
+// - plates of 2,500 and 10,000 holes, one hole wider in the second (the larger are the sample
+//   generator's nvt-plate-10k-a/b, 10,006 faces each; the smaller are made here alike);
+// - Motor-c, Bottom and Top of the modeller's samples against copies drilled through the middle.
+// Per pair: seconds opening both, each stage's seconds, the face stage's microseconds per face
+// (with its growth exponent between the plates: 1 is linear), OCCT's three operations at the
+// size the host's modeller works them out, and the volume stage's ratio to them, which must be
+// at most 3 (exit code 1 otherwise, or when a stage fails). Each pair is opened afresh.
+// Usage: geometrycompare_whole_bench [--faces] [part of a pair's name ...]; --faces leaves the
+// volume stage and OCCT out (the volume of the plates of 10,000 holes takes hours).
+// Built on demand: cmake --build <build> --target geometrycompare_whole_bench.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchTiming.h"
+#include "bench/GeometryCompareOcct.h"
+#include "bench/GeometryCompareParts.h"
+#include "compare/geometry/CAddInApp.h"
+#include "compare/geometry/CAddInDoc.h"
+#include "compare/geometry/CDiffSet.h"
+#include "compare/geometry/CFaceComparison.h"
+#include "compare/geometry/CVolumeComparison.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace halvory::bench;
+
+constexpr double kAllowedRatio = 3.0;
+
+struct Pair {
+  std::string name;
+  std::string pathA, pathB;
+  bool plate = false;
+};
+
+// A plate of n x n holes and its copy with the middle hole 7 mm, written into the folder.
+Pair PlatePair(const fs::path& folder, int n) {
+  std::vector<PlateHole> holes = HoleGrid(n, n);
+  Pair pair{"plates of " + std::to_string(n * n) + " holes", "", "", true};
+  pair.pathA = WritePart(folder, "plate-" + std::to_string(n) + "-a.crvprt", HolePlate(n, n, holes));
+  holes[size_t(n * n / 2 + n / 2)].radius = 0.0035;
+  pair.pathB = WritePart(folder, "plate-" + std::to_string(n) + "-b.crvprt", HolePlate(n, n, holes));
+  return pair;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool volumes = true;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--faces") volumes = false;
+    else names.push_back(argv[i]);
+  }
+  auto wanted = [&](const std::string& name) {
+    if (names.empty()) return true;
+    for (const std::string& n : names)
+      if (name.find(n) != std::string::npos) return true;
+    return false;
+  };
+  const fs::path folder = fs::temp_directory_path() / "halvory-geometrycompare-whole-bench";
+  fs::remove_all(folder);
+  BenchTool tool;
+  if (!tool.Start(folder, HALVORY_INSTALL_DIR)) return 1;
+
+  std::vector<Pair> pairs;
+  if (wanted("plates of 2500 holes")) pairs.push_back(PlatePair(folder, 50));
+  if (wanted("plates of 10000 holes")) {
+    const fs::path samples = HALVORY_SAMPLES_DIR;
+    pairs.push_back({"plates of 10000 holes", (samples / "nvt-plate-10k-a.crvprt").string(),
+                     (samples / "nvt-plate-10k-b.crvprt").string(), true});
+  }
+  for (const char* model : {"Motor-c.brep", "Bottom.brep", "Top.brep"}) {
+    if (!wanted(model)) continue;
+    const TopoDS_Shape shape = SampleModel(model);
+    if (shape.IsNull()) {
+      std::fprintf(stderr, "%s%s is not installed: skipped\n", kOcctSamples, model);
+      continue;
+    }
+    const std::string stem = fs::path(model).stem().string();
+    pairs.push_back({model, WritePart(folder, stem + "-a.crvprt", shape), WritePart(folder, stem + "-b.crvprt", Drilled(shape)),
+                     false});
+  }
+
+  std::printf("| bodies | faces | open s | check s | faces s | µs a face | growth | volume s | display s | OCCT s | ratio |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  bool good = true;
+  double lastPlateFaces = 0, lastPlateSeconds = 0;
+  for (const Pair& pair : pairs) {
+    OpenedPair opened;
+    bool openedBoth = false;
+    const double open = SecondsOf([&] { openedBoth = OpenPair(*tool.app.Get(), pair.pathA, pair.pathB, opened); });
+    if (!openedBoth) {
+      std::fprintf(stderr, "cannot open %s: %s\n", pair.name.c_str(), opened.reason.c_str());
+      return 1;
+    }
+    CAddInDoc* doc1 = opened.doc1;
+    CAddInDoc* doc2 = opened.doc2;
+    const TopoDS_Shape a = HeldBodies(doc1), b = HeldBodies(doc2);
+    const int faces = FaceCount(a) + FaceCount(b);
+    // The driver's stages on a comparison of the driver's kind (silent, no alignment).
+    const mil_transform identity = mil_transform::identity();
+    auto* set = new CDiffSet(true, &identity);
+    set->SetDocs(doc1, doc2);
+    bool checked = false;
+    int faceRun = -1, volumeRun = qmnvtVolumeDone;
+    bool shown = false;
+    const double check = SecondsOf([&] { checked = CheckDocumentBodies(doc1, doc2); });
+    const double face = SecondsOf([&] { faceRun = RunFaceComparison(*set, doc1, doc2); });
+    const double volume =
+        volumes ? SecondsOf([&] { volumeRun = RunVolumeComparison(*set, doc1, doc2, identity); }) : 0.0;
+    const double display = SecondsOf([&] { shown = set->SetupDocumentsForDisplay(identity); });
+    bool occtDone = true;
+    const double occt = volumes ? SecondsOf([&] {
+      const double factor = WorkSize(a);
+      OcctOperation(a, b, true, factor, &occtDone);
+      OcctOperation(b, a, true, factor, &occtDone);
+      OcctOperation(a, b, false, factor, &occtDone);
+    })
+                                : 0.0;
+    const double ratio = volumes ? volume / std::max(occt, 1e-6) : 0.0;
+    std::string growth;
+    if (pair.plate) {
+      if (lastPlateFaces > 0) growth = std::to_string(std::log(face / lastPlateSeconds) / std::log(faces / lastPlateFaces)).substr(0, 4);
+      lastPlateFaces = faces;
+      lastPlateSeconds = face;
+    }
+    const bool stagesRan = checked && faceRun == 0 && shown &&
+                           (volumeRun == qmnvtVolumeDone || volumeRun == qmnvtVolumeNoDifference) && occtDone;
+    const bool fast = !volumes || ratio <= kAllowedRatio;
+    good = good && stagesRan && fast;
+    std::printf("| %s | %d | %.2f | %.3f | %.3f | %.1f | %s | %.2f | %.3f | %.2f | %.2f |%s%s\n", pair.name.c_str(), faces,
+                open, check, face, 1e6 * face / faces, growth.c_str(), volume, display, occt, ratio,
+                stagesRan ? "" : " A STAGE FAILED", fast ? "" : " TOO SLOW");
+    std::fflush(stdout);
+    delete set;
+    VARIANT_BOOL closed = VARIANT_FALSE;
+    tool.app->CloseAllDocuments(VARIANT_TRUE, &closed);
+  }
+  tool.End();
+  fs::remove_all(folder);
+  return good ? 0 : 1;
+}

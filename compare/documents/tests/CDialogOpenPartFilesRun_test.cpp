@@ -1,0 +1,328 @@
+// The launcher's run on the stand-in host with the feature and geometry compare tools and the
+// stand-in bill-of-materials control: its checks in their order, the usage line, the messages
+// of equal properties and features, the outcome shown or the comparison ended; and two stored
+// versions of a plate fetched from the stand-in vault and compared.
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compare/documents/CDialogOpenPartFiles.h"
+#include "compare/documents/CParolexCtrl.h"
+#include "compare/documents/qmprxApp.h"
+#include "compare/documents/qmprxComparison.h"
+#include "compare/documents/qmprxDoc.h"
+#include "compare/documents/qmprxResultDlg.h"
+#include "compare/documents/tests/LauncherFixture.h"
+#include "compare/geometry/CAddInApp.h"
+#include "compare/geometry/tests/VolumeOracle.h"
+#include "coordination/qmcvAdminInterface.h"
+#include "framework/CCvModelDoc.h"
+#include "framework/CPathSplitter.h"
+#include "framework/CResHandleScope.h"
+#include "framework/tests/ToolCtrlDriver.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/UserAgent.h"
+#include "platform/outside/tabrino/Tabrino.h"
+#include "ui/ResourceStrings.h"
+
+namespace halvory::test {
+namespace {
+
+namespace fs = std::filesystem;
+using com::Variant;
+using L = CDialogOpenPartFiles;
+
+class LauncherRunTest : public LauncherTest {
+ protected:
+  // The result dialog closed as its user closes it: its pages' close work, then the control.
+  void CloseResults() {
+    qmprxComparison* comparison = g_pPRXApp ? g_pPRXApp->GetComparison() : nullptr;
+    CDialog* results = comparison ? comparison->GetResultDialog() : nullptr;
+    ASSERT_NE(results, nullptr);
+    results->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_pPRXApp->GetComparison(), nullptr);
+  }
+};
+
+TEST_F(LauncherRunTest, ChecksInTheirOrderEachWithItsMessage) {
+  OpenSample("plate-a.crvprt");
+  host::HostDocument* bracket = OpenSample("bracket.crvprt");
+  L* launcher = Launch(0);
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    int message;
+  };
+  const std::vector<Case> cases = {
+      {"no first title", [&] {
+         Combo(launcher, L::IDC_PART1)->UserSetText("");
+         Combo(launcher, L::IDC_PART2)->UserSetText("");
+       }, 3},
+      {"no second title", [&] { Combo(launcher, L::IDC_PART1)->UserSetText("typed"); }, 3},
+      {"typed names open nothing", [&] { Combo(launcher, L::IDC_PART2)->UserSetText("other"); }, 182},
+      {"the same document", [&] {
+         Choose(launcher, L::IDC_PART1, "plate-a");
+         Choose(launcher, L::IDC_PART2, "plate-a");
+       }, 181},
+      {"a sketch being edited", [&] {
+         Choose(launcher, L::IDC_PART2, "bracket");
+         IModelDoc2* model = nullptr;
+         bracket->QueryInterface(IID_OF(IModelDoc2), reinterpret_cast<void**>(&model));
+         ASSERT_NE(model, nullptr);
+         VARIANT_BOOL ok = VARIANT_FALSE;
+         model->SelectByID2(BstrArg(CString("Sketch2")), BstrArg(CString("SKETCH")), 0, 0, 0, VARIANT_FALSE, 0, &ok);
+         model->EditSketch(&ok);
+         EXPECT_TRUE(ok);
+         model->Release();
+       }, 2894},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setup();
+    m_agent.ClearEvents();
+    launcher->RunDocumentComparison();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{PrxText(492) + ": " + PrxText(c.message)});
+    EXPECT_EQ(g_pPRXApp->GetComparison(), nullptr);
+    EXPECT_TRUE(Usage().empty());
+  }
+}
+
+TEST_F(LauncherRunTest, PropertiesOfThePlatesShowTheResultsAfterOneUsageLine) {
+  OpenSample("plate-a.crvprt");
+  OpenSample("plate-b.crvprt");
+  L* launcher = Launch(0);
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "plate-a"));
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART2, "plate-b"));
+  ASSERT_TRUE(launcher->GetDlgItem(IDOK)->UserClick());
+  EXPECT_EQ(launcher->GetUsageLine(), "CMD:Parolex OPTION:Type=Part");
+  EXPECT_EQ(Usage(), std::vector<std::string>{"<CVHALVORY>CMD:Parolex OPTION:Type=Part</CVHALVORY>"});
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_TRUE(ShowsResults());
+  qmprxComparison* comparison = g_pPRXApp->GetComparison();
+  EXPECT_TRUE(comparison->m_bPropertiesOutcome);
+  EXPECT_FALSE(comparison->m_bFeaturesOutcome);
+  EXPECT_FALSE(launcher->IsWindowVisible());
+  EXPECT_TRUE(launcher->CanShowResults());
+  // The documents stay locked while the launcher lives.
+  long state = 0;
+  comparison->GetDocument1()->GetHostDocument()->GetBlockingState(&state);
+  EXPECT_NE(state, 0);
+  CloseResults();
+}
+
+TEST_F(LauncherRunTest, EqualPropertiesOrFeaturesSayNoDifferenceAndEndTheComparison) {
+  struct Case {
+    long type;
+    int caption;
+  } cases[] = {{0, 438}, {1, 2989}};
+  // A second file of the plate with its name alone changed: the same features and properties.
+  fs::copy_file(CopySample("plate-a.crvprt"), m_folder / "plate-c.crvprt");
+  long errors = 0, warnings = 0;
+  std::string reason;
+  m_host->Open(m_folder / "plate-a.crvprt", 0, host::kOpenSilent, "", errors, warnings, reason);
+  m_host->Open(m_folder / "plate-c.crvprt", 0, host::kOpenSilent, "", errors, warnings, reason);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    L* launcher = Launch(c.type);
+    ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "plate-a"));
+    ASSERT_TRUE(Choose(launcher, L::IDC_PART2, "plate-c"));
+    m_agent.ClearEvents();
+    launcher->RunDocumentComparison();
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(boxes, std::vector<std::string>{PrxText(c.caption) + ": " + PrxText(1036)});
+    EXPECT_EQ(g_pPRXApp->GetComparison(), nullptr) << "nothing to show: the comparison ends";
+    EXPECT_EQ(m_control->GetCurrentWindow(), launcher);
+    ASSERT_NE(launcher->GetDocument1(), nullptr) << "read again from the combos";
+    EXPECT_EQ(launcher->GetDocument1()->GetWrapper()->GetTitle().str().rfind("plate-a", 0), 0u);
+    m_control->SendMessage(WM_COMMAND, 32769, 0);
+  }
+}
+
+TEST_F(LauncherRunTest, FeaturesGeometryAndBillOfMaterialsBecomeTabs) {
+  OpenSample("plate-a.crvprt");
+  OpenSample("plate-b.crvprt");
+  L* launcher = Launch(3);
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "plate-a"));
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART2, "plate-b"));
+  launcher->RunDocumentComparison();
+  ASSERT_TRUE(ShowsResults());
+  qmprxComparison* comparison = g_pPRXApp->GetComparison();
+  EXPECT_TRUE(comparison->m_bPropertiesOutcome);
+  EXPECT_TRUE(comparison->m_bFeaturesOutcome);
+  EXPECT_TRUE(comparison->m_bGeometryOutcome);
+  // Parts have no bill of materials: the control is never asked to run.
+  EXPECT_FALSE(comparison->m_bBomOutcome);
+  EXPECT_EQ(TabrinoRequests().find("RunSilent"), std::string::npos);
+  EXPECT_EQ(Usage().size(), 1u);
+  // The geometry tab's volumes against Open CASCADE's Booleans on the same bodies.
+  ASSERT_NE(m_pTheApp, nullptr);
+  CDiffSet* set = m_pTheApp->GetCurrentDiffSet();
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(set->GetDoc1(), nullptr);
+  const TopoDS_Shape a = SolidsOf(set->GetDoc1()), b = SolidsOf(set->GetDoc2());
+  struct Volume {
+    const char* what;
+    double got, expected;
+  } volumes[] = {
+      {"A - B", Sum(set->GetAmBBodies()), PreciseVolume(BRepAlgoAPI_Cut(a, b).Shape())},
+      {"B - A", Sum(set->GetDoc2()->GetSubtractBodies()), PreciseVolume(BRepAlgoAPI_Cut(b, a).Shape())},
+      {"A and B", Sum(set->GetCommonBodies()), PreciseVolume(BRepAlgoAPI_Common(a, b).Shape())},
+  };
+  const double whole = PreciseVolume(a);
+  ASSERT_GT(whole, 0);
+  for (const Volume& v : volumes) EXPECT_NEAR(v.got, v.expected, 1e-6 * (v.expected > 0 ? v.expected : whole)) << v.what;
+  EXPECT_GT(volumes[2].expected, 0) << "the plates overlap";
+  CloseResults();
+}
+
+TEST_F(LauncherRunTest, TheBillOfMaterialsRunsOnAssembliesAndItsWindowAnswersTheResultDialog) {
+  CopySample("bracket.crvprt");
+  CopySample("pin.crvprt");
+  OpenSample("bracket-pin.crvasm");
+  OpenSample("bracket-pin-b.crvasm");
+  L* launcher = Launch(8);
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "bracket-pin.crvasm"));
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART2, "bracket-pin-b"));
+  ASSERT_TRUE(Combo(launcher, L::IDC_BOM_CHOICE)->UserSelect(1));
+  ASSERT_TRUE(launcher->GetDlgItem(IDOK)->IsWindowEnabled());
+  launcher->RunDocumentComparison();
+  EXPECT_EQ(Usage(), std::vector<std::string>{"<CVHALVORY>CMD:Parolex OPTION:Type=Assembly</CVHALVORY>"});
+  ASSERT_TRUE(ShowsResults());
+  qmprxComparison* comparison = g_pPRXApp->GetComparison();
+  EXPECT_TRUE(comparison->m_bBomOutcome);
+  ASSERT_NE(comparison->GetBomWindow(), nullptr);
+  EXPECT_NE(TabrinoRequests().find("RunSilent(Parts only)"), std::string::npos) << TabrinoRequests();
+  // A result window that may not close keeps the results; one that may lets them go.
+  TabrinoSetAnswer("MayClose", 0);
+  CDialog* results = comparison->GetResultDialog();
+  results->SendMessage(WM_CLOSE, 0, 0);
+  EXPECT_EQ(g_pPRXApp->GetComparison(), comparison);
+  TabrinoSetAnswer("MayClose", 1);
+  results->SendMessage(WM_CLOSE, 0, 0);
+  const std::string asked = TabrinoRequests();
+  EXPECT_NE(asked.find("MayClose\nMayClose\nClose\n"), std::string::npos) << asked;
+}
+
+// ---- Versions from the vault ----------------------------------------------------------------
+
+class LauncherVersionTest : public LauncherRunTest {
+ protected:
+  void SetUp() override {
+    LauncherRunTest::SetUp();
+    m_vault = m_folder / "vault";
+    fs::create_directories(m_vault / "store");
+    fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / "plate-a.crvprt", m_vault / "store" / "plate-1.crvprt");
+    fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / "plate-b.crvprt", m_vault / "store" / "plate-2.crvprt");
+    fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / "plate-b.crvprt", m_vault / "plate.crvprt");
+    fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / "plate-a.crvprt", m_vault / "single.crvprt");
+    WriteCatalogue("");
+    setenv("HALVORY_VAULT", m_vault.c_str(), 1);
+    ASSERT_EQ(com::RegisterServer(PARO_VAULT_LIBRARY), S_OK);
+  }
+  void WriteCatalogue(const std::string& settings) {
+    std::ofstream(m_vault / "vault.json") << R"({"vault": "Samples", )" << settings << R"(
+      "files": {"plate.crvprt": [
+        {"number": 2, "text": "Thicker", "labels": ["rev2"], "file": "store/plate-2.crvprt"},
+        {"number": 1, "text": "First issue", "labels": [], "file": "store/plate-1.crvprt"}],
+       "single.crvprt": [{"number": 1, "text": "Only", "labels": [], "file": "store/plate-1.crvprt"}]}})";
+  }
+  void Open(const std::string& name) {
+    long errors = 0, warnings = 0;
+    std::string reason;
+    ASSERT_NE(m_host->Open((m_vault / name).string(), 0, host::kOpenSilent, "", errors, warnings, reason), nullptr);
+  }
+  fs::path m_vault;
+};
+
+TEST_F(LauncherVersionTest, TwoVersionsOfThePlateFetchedAndCompared) {
+  Open("plate.crvprt");
+  Open("single.crvprt");
+  L* launcher = Launch(0);
+  ASSERT_NE(launcher->GetVaultClient(), nullptr);
+  CWnd* check = launcher->GetDlgItem(L::IDC_COMPARE_VERSIONS);
+  // One version only: 2984, the check stays off.
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "single"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{PrxText(492) + ": " + PrxText(2984)});
+  EXPECT_FALSE(check->IsWindowEnabled());
+  m_agent.ClearEvents();
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "plate"));
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_TRUE(check->IsWindowEnabled());
+  ASSERT_TRUE(check->UserClick());
+  EXPECT_TRUE(launcher->IsComparingVersions());
+  EXPECT_TRUE(launcher->GetSections().IsOpen(L::IDC_COMPARE_VERSIONS));
+  // Entries "%d. %s", the first read with string 2988, labels as they are; the first two chosen.
+  const std::vector<std::string> entries = {"2. " + PrxText(2988), "rev2", "1. First issue"};
+  EXPECT_EQ(Items(launcher, L::IDC_VERSION1), entries);
+  EXPECT_EQ(Items(launcher, L::IDC_VERSION2), entries);
+  EXPECT_EQ(Combo(launcher, L::IDC_VERSION1)->GetCurSel(), 0);
+  EXPECT_EQ(Combo(launcher, L::IDC_VERSION2)->GetCurSel(), 1);
+  EXPECT_FALSE(launcher->GetDlgItem(L::IDC_PART2)->IsWindowEnabled());
+  EXPECT_TRUE(launcher->GetDlgItem(IDOK)->IsWindowEnabled()) << "no second document needed";
+  // The same version in both lists: the changed list steps back (from the first to the last).
+  m_agent.ClearEvents();
+  ASSERT_TRUE(Combo(launcher, L::IDC_VERSION2)->UserSelect(0));
+  EXPECT_EQ(Combo(launcher, L::IDC_VERSION2)->GetCurSel(), 2);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{": " + PrxText(2986)});
+  ASSERT_TRUE(Combo(launcher, L::IDC_VERSION1)->UserSelect(2));
+  EXPECT_EQ(Combo(launcher, L::IDC_VERSION1)->GetCurSel(), 1);
+
+  // OK fetches "rev2" (by label) and version 1 (by number) into the private data folder and
+  // compares them.
+  ASSERT_TRUE(Combo(launcher, L::IDC_VERSION1)->UserSelect(0));
+  m_agent.ClearEvents();
+  ASSERT_TRUE(launcher->GetDlgItem(IDOK)->UserClick());
+  const fs::path data = GetDataFolder().str();
+  EXPECT_EQ(fs::path(launcher->GetPath(0).str()), data / "plate_2.crvprt");
+  EXPECT_EQ(fs::path(launcher->GetPath(1).str()), data / "plate_1.crvprt");
+  const std::list<CString> temporary = g_pPRXApp->GetTempFiles();
+  EXPECT_EQ(temporary.size(), 2u);
+  ASSERT_TRUE(ShowsResults());
+  qmprxComparison* comparison = g_pPRXApp->GetComparison();
+  EXPECT_EQ(comparison->GetDocument1()->GetWrapper()->GetPathName(), launcher->GetPath(0));
+  EXPECT_TRUE(comparison->m_bPropertiesOutcome);
+  // Closing ends the comparison, closes the fetched documents and deletes their files.
+  CloseResults();
+  for (const CString& path : temporary) EXPECT_FALSE(fs::exists(path.str())) << path.str();
+}
+
+TEST_F(LauncherVersionTest, AFailedFetchStopsWithAWarningInsteadOfComparingOtherDocuments) {
+  Open("plate.crvprt");
+  L* launcher = Launch(0);
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "plate"));
+  ASSERT_TRUE(launcher->GetDlgItem(L::IDC_COMPARE_VERSIONS)->UserClick());
+  qmprxDoc* before = launcher->GetDocument1();
+  WriteCatalogue(R"("fail": ["GetFileCopy"],)");
+  m_agent.ClearEvents();
+  ASSERT_TRUE(launcher->GetDlgItem(IDOK)->UserClick());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{PrxText(492) + ": " + PrxText(2994)});
+  EXPECT_EQ(g_pPRXApp->GetComparison(), nullptr);
+  EXPECT_EQ(launcher->GetDocument1(), before);
+  EXPECT_TRUE(Usage().empty());
+}
+
+TEST_F(LauncherVersionTest, ADocumentOutsideTheVaultSwitchesVersionsOff) {
+  OpenSample("plate-a.crvprt");
+  L* launcher = Launch(0);
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "plate-a"));
+  CWnd* check = launcher->GetDlgItem(L::IDC_COMPARE_VERSIONS);
+  EXPECT_FALSE(check->IsWindowEnabled());
+  // Turned on all the same (the check was enabled for another document): 2987, off again.
+  check->EnableWindow(TRUE);
+  m_agent.ClearEvents();
+  ASSERT_TRUE(check->UserClick());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{": " + PrxText(2987)});
+  EXPECT_FALSE(launcher->IsComparingVersions());
+  EXPECT_FALSE(check->IsWindowEnabled());
+}
+
+}  // namespace
+}  // namespace halvory::test
