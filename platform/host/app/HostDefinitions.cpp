@@ -7,6 +7,7 @@
 #include "platform/host/app/HostPatterns.h"
 #include "platform/host/app/HostSweepLoft.h"
 #include "platform/host/app/HostRequest.h"
+#include "platform/host/geometry/PartRebuild.h"
 
 namespace halvory::host {
 namespace definitions {
@@ -127,7 +128,7 @@ class ExtrudeDefinition final : public KindDefinition<IExtrudeFeatureData2> {
   HRESULT Unused63() override { return E_NOTIMPL; }
   HRESULT GetContourCount(long* v) override {
     if (!v) return E_POINTER;
-    *v = m_data->GetContext().contourCount;
+    *v = m_data->ContourCount();
     return S_OK;
   }
   HRESULT Unused65() override { return E_NOTIMPL; }
@@ -239,6 +240,11 @@ class RevolveDefinition final : public KindDefinition<IRevolveFeatureData2> {
 };
 
 }  // namespace definitions
+
+long HostFeatureData::ContourCount() const {
+  if (!m_contourCount) m_contourCount = m_context.profile ? platform::ClosedProfileCount(*m_context.profile) : 0;
+  return *m_contourCount;
+}
 
 ParameterValue* HostFeatureData::Value(const char* name, ParameterKind kind) {
   for (auto& [k, v] : m_parameters)

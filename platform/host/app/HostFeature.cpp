@@ -299,7 +299,7 @@ HRESULT HostFeature::GetDefinition(IFeatureData** data) {
   HostFeatureData::Context context;
   context.openAccesses = m_doc->SelectionAccesses();
   auto sketches = SketchesOf(m_doc->Model(), *f);
-  if (!sketches.empty()) context.contourCount = platform::ClosedProfileCount(*sketches.front());
+  if (!sketches.empty()) context.profile = std::make_shared<const platform::SketchData>(*sketches.front());
   // The base extrusion is the part's first feature that makes geometry.
   for (FeatureRecord& g : m_doc->Model().features) {
     const FeatureTypeSpec* spec = FindFeatureType(g.typeName);

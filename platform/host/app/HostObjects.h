@@ -171,7 +171,9 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
   // feature.
   struct Context {
     std::shared_ptr<long> openAccesses;
-    long contourCount = 0;
+    // The sketch whose closed profiles the definition counts, as it was when the definition was
+    // read (counted when first asked for: few callers ask).
+    std::shared_ptr<const platform::SketchData> profile;
     bool base = false;
     // Revolutions: what they turn about, a sketch segment (selection type 10) or a reference
     // axis feature (5).
@@ -184,8 +186,13 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
     // Scales about a coordinate system: that feature (IFeature).
     com::ComPtr<IUnknown> referenceFeature;
   };
-  void SetContext(Context context) { m_context = std::move(context); }
+  void SetContext(Context context) {
+    m_context = std::move(context);
+    m_contourCount.reset();
+  }
   const Context& GetContext() const { return m_context; }
+  // The number of closed profiles of the context's sketch (0 without one).
+  long ContourCount() const;
   // A parameter's value (doubles, longs and bools), null when the definition has none of that
   // name and kind.
   ParameterValue* Value(const char* name, ParameterKind kind);
@@ -211,6 +218,7 @@ class HostFeatureData final : public com::ComObject<IFeatureData> {
   long m_featureId;
   std::string m_typeName;
   Context m_context;
+  mutable std::optional<long> m_contourCount;
   std::vector<std::pair<std::string, ParameterValue>> m_parameters;
 };
 

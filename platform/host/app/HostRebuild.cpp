@@ -30,10 +30,11 @@ const FeatureRecord* SketchNamed(const DocumentModel& model, const std::string& 
   return nullptr;
 }
 
-std::string TextOf(const FeatureRecord& f, const char* name) {
+const std::string& TextOf(const FeatureRecord& f, const char* name) {
+  static const std::string none;
   for (const auto& [k, v] : f.parameters)
-    if (k == name && v.kind == kParamText) return v.text;
-  return {};
+    if (v.kind == kParamText && k == name) return v.text;
+  return none;
 }
 
 }  // namespace
@@ -75,6 +76,8 @@ struct PartSteps {
 
 PartSteps StepsOf(DocumentModel& model) {
   PartSteps out;
+  out.steps.reserve(model.features.size());
+  out.records.reserve(model.features.size());
   const size_t rolledBack = model.FirstRolledBack();
   for (size_t index = 0; index < model.features.size(); ++index) {
     FeatureRecord& f = model.features[index];
@@ -82,6 +85,10 @@ PartSteps StepsOf(DocumentModel& model) {
     platform::RebuildStep s;
     s.id = f.id;
     s.type = f.typeName;
+    size_t texts = 0;
+    for (const auto& [name, v] : f.parameters) texts += v.kind == kParamText;
+    s.texts.reserve(texts);
+    s.numbers.reserve(f.parameters.size() - texts);
     for (const auto& [name, v] : f.parameters) {
       if (v.kind == kParamText) s.texts.emplace_back(name, v.text);
       else s.numbers.emplace_back(name, v.number);
@@ -188,7 +195,7 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
     FeatureRecord& f = *part.records[i];
     // A feature below the roll-back bar is not made: it keeps its code and lists no faces.
     if (i < part.end) f.errorCode = out.errors[i];
-    f.faceTags = out.faceTags[i];
+    f.faceTags = std::move(out.faceTags[i]);
     f.bodyIndex = f.faceTags.empty() ? -1 : 0;
     // A body kept for rollback would be stale after a change: regeneration is the rollback.
     f.bodyAfter.clear();

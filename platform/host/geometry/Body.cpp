@@ -124,12 +124,11 @@ BodyObj* BodyObj::Create(const TopoDS_Shape& shape, bool temporary) {
   return body;
 }
 
-BodyObj* BodyObj::CreateDeferred(const TopoDS_Shape& shape, bool temporary,
-                                 std::function<std::uint64_t(const TopoDS_Shape&)> tagOf) {
+BodyObj* BodyObj::CreateDeferred(const TopoDS_Shape& shape, bool temporary, std::vector<std::uint64_t> tags) {
   auto* body = new BodyObj();
   body->temporary = temporary;
   body->deferredShape_ = shape;
-  body->deferredTags_ = std::move(tagOf);
+  body->deferredTags_ = std::move(tags);
   return body;
 }
 
@@ -137,31 +136,20 @@ Generation& BodyObj::Gen() const {
   if (!gen_) {
     auto* self = const_cast<BodyObj*>(this);
     self->gen_ = BuildGeneration(self, deferredShape_);
-    if (deferredTags_)
-      for (auto& face : gen_->faces) face->tag = deferredTags_(face->face);
-    deferredTags_ = nullptr;
+    // The generation's faces follow the shape's face map, as the tags do.
+    for (size_t i = 0; i < gen_->faces.size() && i < deferredTags_.size(); ++i) gen_->faces[i]->tag = deferredTags_[i];
+    self->deferredTags_ = {};
     self->deferredShape_.Nullify();
   }
   return *gen_;
 }
 
-size_t BodyObj::FaceCount() const {
-  if (gen_) return gen_->faces.size();
-  TopTools_IndexedMapOfShape faces;
-  if (!deferredShape_.IsNull()) TopExp::MapShapes(deferredShape_, TopAbs_FACE, faces);
-  return size_t(faces.Extent());
-}
+size_t BodyObj::FaceCount() const { return gen_ ? gen_->faces.size() : deferredTags_.size(); }
 
 std::vector<std::uint64_t> BodyObj::FaceTags() const {
+  if (!gen_) return deferredTags_;
   std::vector<std::uint64_t> tags;
-  if (gen_) {
-    for (auto& face : gen_->faces) tags.push_back(face->tag);
-    return tags;
-  }
-  // The faces in the order the topology takes them (the shape's face map).
-  TopTools_IndexedMapOfShape faces;
-  if (!deferredShape_.IsNull()) TopExp::MapShapes(deferredShape_, TopAbs_FACE, faces);
-  for (int i = 1; i <= faces.Extent(); ++i) tags.push_back(deferredTags_ ? deferredTags_(faces(i)) : 0);
+  for (auto& face : gen_->faces) tags.push_back(face->tag);
   return tags;
 }
 

@@ -474,10 +474,9 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   }
 
   // A body whose topology objects are made when they are first asked for (a rebuild makes many
-  // bodies that only their shape, face count, tags and mass are asked of): its faces then take
-  // the tags tagOf gives them.
-  static BodyObj* CreateDeferred(const TopoDS_Shape& shape, bool temporary,
-                                 std::function<std::uint64_t(const TopoDS_Shape&)> tagOf);
+  // bodies that only their shape, face count, tags and mass are asked of). `tags` holds a tag
+  // for each face of the shape in the order of its face map (TopExp::MapShapes).
+  static BodyObj* CreateDeferred(const TopoDS_Shape& shape, bool temporary, std::vector<std::uint64_t> tags);
 
   Generation& gen() { return Gen(); }
   const TopoDS_Shape& shape() const { return gen_ ? gen_->shape : deferredShape_; }
@@ -524,7 +523,7 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   std::atomic<ULONG> refs_{1};
   mutable std::unique_ptr<Generation> gen_;
   TopoDS_Shape deferredShape_;
-  mutable std::function<std::uint64_t(const TopoDS_Shape&)> deferredTags_;
+  std::vector<std::uint64_t> deferredTags_;
   std::vector<std::unique_ptr<Generation>> retired_;
   AttributeMap attrs_;
   // The mass properties last measured (for density 1) and the shape they are of: asked again

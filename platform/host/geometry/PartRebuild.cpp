@@ -1893,6 +1893,7 @@ namespace partrebuild {
 // by their bits, so that a change in the last digit is a change.
 std::string StepKey(const RebuildStep& step) {
   std::string key;
+  key.reserve(1024);
   auto word = [&](const std::string& text) {
     key += std::to_string(text.size());
     key += ':';
@@ -1963,8 +1964,9 @@ std::string StepKey(const RebuildStep& step) {
 // from an earlier modeller are made again.
 constexpr const char* kModellerRevision = "halvory-modeller-2";
 
-// FNV-1a over the keys of the steps made and where the rebuild ended.
-std::string FingerprintOf(const std::vector<std::string>& keys, size_t end) {
+// FNV-1a over the keys of the steps made and where the rebuild ended; key(i) gives step i's.
+template <class Key>
+std::string FingerprintOf(size_t count, Key&& key, size_t end) {
   std::uint64_t h = 1469598103934665603ull;
   auto add = [&](const std::string& text) {
     for (unsigned char c : text) {
@@ -1976,7 +1978,7 @@ std::string FingerprintOf(const std::vector<std::string>& keys, size_t end) {
   };
   add(kModellerRevision);
   add(std::to_string(end));
-  for (size_t i = 0; i < end && i < keys.size(); ++i) add(keys[i]);
+  for (size_t i = 0; i < end && i < count; ++i) add(key(i));
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return text;
@@ -2018,28 +2020,27 @@ void RebuildMemory::TakeBack() {
 size_t RebuildMemory::FirstMade() const { return m_impl->firstMade; }
 
 std::string RebuildMemory::Fingerprint() const {
-  std::vector<std::string> keys;
-  for (size_t i = 0; i < m_impl->end && i < m_impl->entries.size(); ++i) keys.push_back(m_impl->entries[i].key);
-  return FingerprintOf(keys, m_impl->end);
+  const auto& entries = m_impl->entries;
+  return FingerprintOf(entries.size(), [&](size_t i) -> const std::string& { return entries[i].key; }, m_impl->end);
 }
 
 std::string RebuildFingerprint(const std::vector<RebuildStep>& steps, size_t end) {
   end = std::min(end, steps.size());
-  std::vector<std::string> keys;
-  for (size_t i = 0; i < end; ++i) keys.push_back(StepKey(steps[i]));
-  return FingerprintOf(keys, end);
+  return FingerprintOf(end, [&](size_t i) { return StepKey(steps[i]); }, end);
 }
 
 namespace partrebuild {
 
 // A body of a state's shape whose faces carry the state's tags; its topology objects are made
-// when something asks for them (most bodies a rebuild hands out are only measured).
-BodyObj* TaggedBody(const State& st, bool temporary) {
-  auto tags = std::make_shared<const TagMap>(st.tags);
-  return BodyObj::CreateDeferred(st.shape, temporary, [tags](const TopoDS_Shape& face) -> std::uint64_t {
-    const std::uint64_t* tag = tags->Seek(face);
-    return tag ? *tag : 0;
-  });
+// when something asks for them (most bodies a rebuild hands out are only measured). `tags`
+// (optional) receives the tags in the order of the shape's face map.
+BodyObj* TaggedBody(const State& st, bool temporary, std::vector<std::uint64_t>* tags = nullptr) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(st.shape, TopAbs_FACE, faces);
+  std::vector<std::uint64_t> inOrder(size_t(faces.Extent()));
+  for (int f = 1; f <= faces.Extent(); ++f) inOrder[size_t(f - 1)] = TagIn(st, faces(f));
+  if (tags) *tags = inOrder;
+  return BodyObj::CreateDeferred(st.shape, temporary, std::move(inOrder));
 }
 
 }  // namespace partrebuild
@@ -2107,13 +2108,11 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     out.bodyBefore[i] = m.entries[i].bodyBefore;
   }
   if (!st.shape.IsNull()) {
-    out.body = com::ComPtr<IBody2>::Attach(TaggedBody(st, false));
+    std::vector<std::uint64_t> tags;
+    out.body = com::ComPtr<IBody2>::Attach(TaggedBody(st, false, &tags));
     std::map<long, std::set<std::uint64_t>> byFeature;
     std::set<std::uint64_t> present;
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(st.shape, TopAbs_FACE, faces);
-    for (int f = 1; f <= faces.Extent(); ++f) {
-      const std::uint64_t tag = TagIn(st, faces(f));
+    for (std::uint64_t tag : tags) {
       if (tag) byFeature[long(tag >> 32)].insert(tag);
       present.insert(tag);
     }
