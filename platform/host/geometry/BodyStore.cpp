@@ -85,8 +85,8 @@ void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& o
     out.push_back(com::ComPtr<IBody2>::Attach(BodyObj::Create(shape, false)));
 }
 
-// The body's shape checked as a body, its faces' parameter boxes those its faces keep (found
-// once for the body's topology).
+// An imported body's shape checked as a body, its faces' parameter boxes those its faces keep
+// (found once for the body's topology, which an imported body makes at once).
 std::string CheckHostBody(BodyObj& body) {
   geometry::Generation& gen = body.gen();
   return geometry::CheckBodyShape(body.shape(), false, [&gen](const TopoDS_Face& face, double box[4]) {
@@ -378,7 +378,8 @@ HRESULT CheckBodies(const std::vector<IBody2*>& bodies, CheckedFaces* known, std
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyObj* b = AsBody(bodies[i]);
     if (!b) return E_INVALIDARG;
-    std::string fault = CheckHostBody(*b);
+    // Plain shape checks: a regenerated body makes its topology only when first asked for.
+    std::string fault = geometry::CheckBodyShape(b->shape(), false);
     if (fault.empty() && !Guarded([&] { return geometry::CheckShapeValidityBeside(b->shape(), sound); }))
       fault = "the shape fails the modeller's check";
     if (!fault.empty()) {
