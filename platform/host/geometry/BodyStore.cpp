@@ -85,6 +85,17 @@ void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& o
     out.push_back(com::ComPtr<IBody2>::Attach(BodyObj::Create(shape, false)));
 }
 
+// An imported body's shape checked as a body, its faces' parameter boxes those its faces keep
+// (found once for the body's topology, which an imported body makes at once).
+std::string CheckHostBody(BodyObj& body) {
+  geometry::Generation& gen = body.gen();
+  return geometry::CheckBodyShape(body.shape(), false, [&gen](const TopoDS_Face& face, double box[4]) {
+    const int index = gen.faceMap.FindIndex(face);
+    return index > 0 && static_cast<size_t>(index) <= gen.faces.size() &&
+           gen.faces[static_cast<size_t>(index) - 1]->UVBox(box[0], box[1], box[2], box[3]);
+  });
+}
+
 }  // namespace
 
 void PrepareTranslators() {
@@ -303,7 +314,7 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
   // BREP text is checked as the host's own files are; the translators answer for what they
   // make of STEP, IGES and STL (their tolerances follow the file's precision).
   for (size_t i = 0; i < found.size() && ext == ".brep"; ++i)
-    if (std::string fault = geometry::CheckBodyShape(AsBody(found[i].Get())->shape(), false); !fault.empty()) {
+    if (std::string fault = CheckHostBody(*AsBody(found[i].Get())); !fault.empty()) {
       SetError(error, "cannot read \"" + name + "\": body " + std::to_string(i + 1) + " is no sound body: " + fault);
       return E_FAIL;
     }
@@ -367,6 +378,7 @@ HRESULT CheckBodies(const std::vector<IBody2*>& bodies, CheckedFaces* known, std
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyObj* b = AsBody(bodies[i]);
     if (!b) return E_INVALIDARG;
+    // Plain shape checks: a regenerated body makes its topology only when first asked for.
     std::string fault = geometry::CheckBodyShape(b->shape(), false);
     if (fault.empty() && !Guarded([&] { return geometry::CheckShapeValidityBeside(b->shape(), sound); }))
       fault = "the shape fails the modeller's check";

@@ -260,7 +260,7 @@ bool Finite(const gp_Pnt& p) {
 
 bool SaneTolerance(double t) { return std::isfinite(t) && t >= 0; }
 
-std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck) {
+std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox* uvBox) {
   if (shape.IsNull()) return "the shape is empty";
   if (!TopExp_Explorer(shape, TopAbs_FACE).More() && !TopExp_Explorer(shape, TopAbs_EDGE).More())
     return "the shape holds no face and no edge";
@@ -291,9 +291,9 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck) {
     tolerance = std::max(tolerance, t);
     if (!TopExp_Explorer(f, TopAbs_EDGE).More() && BRep_Tool::Surface(f).IsNull())
       return "face " + std::to_string(n) + " has no surface";
-    double u0, u1, v0, v1;
-    BRepTools::UVBounds(f, u0, u1, v0, v1);
-    for (double x : {u0, u1, v0, v1})
+    double box[4];
+    if (!uvBox || !(*uvBox)(f, box)) BRepTools::UVBounds(f, box[0], box[1], box[2], box[3]);
+    for (double x : box)
       if (!std::isfinite(x) || Precision::IsInfinite(x)) return "face " + std::to_string(n) + " has no bounds";
   }
   Bnd_Box box;
@@ -325,12 +325,16 @@ std::string CheckBrepCounts(std::string_view text) {
   }
 }
 
-std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck) {
+std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox& uvBox) {
   try {
-    return CheckShapeUnguarded(shape, modellerCheck);
+    return CheckShapeUnguarded(shape, modellerCheck, uvBox ? &uvBox : nullptr);
   } catch (...) {
     return "the shape cannot be examined";
   }
+}
+
+std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck) {
+  return CheckBodyShape(shape, modellerCheck, FaceUVBox());
 }
 
 }  // namespace halvory::platform::geometry

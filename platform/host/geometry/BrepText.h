@@ -4,9 +4,11 @@
 // without bounds) never becomes one. Internal to the geometry side: OCCT types appear here.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 namespace halvory::platform::geometry {
@@ -21,5 +23,11 @@ std::string CheckBrepCounts(std::string_view text);
 // finite points and bounds, tolerances finite and at most 5% of its size (or 0.1 mm) and, with
 // `modellerCheck`, passes the modeller's check. Answers "" or the fault.
 std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck);
+
+// A face's parameter box (u0, u1, v0, v1) as a caller that keeps them already gives it; false
+// where it has none for the face.
+using FaceUVBox = std::function<bool(const TopoDS_Face& face, double box[4])>;
+// The same check, with the faces' parameter boxes from `uvBox` where it gives them.
+std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox& uvBox);
 
 }  // namespace halvory::platform::geometry

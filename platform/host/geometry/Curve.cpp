@@ -558,6 +558,14 @@ bool CutRange(double& a, double& b, double lo, double hi, bool periodic, double 
 void CutToBox(Handle(Geom_BSplineSurface)& b, double u0, double u1, double v0, double v1) {
   double lu, hu, lv, hv;
   b->Bounds(lu, hu, lv, hv);
+  // A box that covers the surface (or a full period) in both directions cuts nothing whatever
+  // the tolerance: the surface's resolution, a walk over all its poles, is not needed.
+  auto covers = [](double a, double z, double lo, double hi, bool periodic, double period) {
+    return periodic ? z - a >= period : a <= lo && z >= hi;
+  };
+  if (covers(u0, u1, lu, hu, b->IsUPeriodic(), b->IsUPeriodic() ? b->UPeriod() : 0.0) &&
+      covers(v0, v1, lv, hv, b->IsVPeriodic(), b->IsVPeriodic() ? b->VPeriod() : 0.0))
+    return;
   const GeomAdaptor_Surface adaptor(b);
   const double tolU = std::max(Precision::PConfusion(), adaptor.UResolution(Precision::Confusion()));
   const double tolV = std::max(Precision::PConfusion(), adaptor.VResolution(Precision::Confusion()));
@@ -579,8 +587,11 @@ bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, doub
                  std::vector<double>& out) {
   Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(surface);
   if (!b.IsNull()) {
-    b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
+    // Cutting makes a copy of its own; the face's own surface is copied only where opening a
+    // periodic direction would change it.
     CutToBox(b, u0, u1, v0, v1);
+    if (b.get() == surface.get() && (b->IsUPeriodic() || b->IsVPeriodic()))
+      b = Handle(Geom_BSplineSurface)::DownCast(b->Copy());
   } else {
     // A closed direction converts over at most one period: a face's box may exceed it by
     // rounding (a full torus: 0 to 2pi plus one unit in the last place), which the analytic

@@ -215,40 +215,77 @@ bool RunsRoundTheNormals(const FaceBoundary& boundary, const mil_vector& area)
     return true;
 }
 
-// Half the sum of (P_j - origin) x (P_j+1 - origin) round the polygons, one per loop, through
-// `pieces` + 1 evenly spaced points of every co-edge's curve on the face, each placed on the
-// face's surface at its parameters there. False where the face keeps no such curve or the
-// surface cannot be evaluated.
-bool CurveOnFacePolygonArea(const MILSurface& surface, const FaceBoundary& boundary, int pieces, mil_vector& area)
-{
-    area = mil_vector();
-    for (size_t l = 0; l < boundary.loopStarts.size(); ++l) {
-        const size_t from = boundary.loopStarts[l];
-        const size_t to = l + 1 < boundary.loopStarts.size() ? boundary.loopStarts[l + 1] : boundary.spans.size();
-        bool started = false;
-        mil_vector first, previous;
-        for (size_t c = from; c < to; ++c) {
-            const BoundarySpan& span = boundary.spans[c];
+// The polygons, one per loop, through `pieces` + 1 evenly spaced points of every co-edge's curve
+// on the face, each placed on the face's surface at its parameters there and taken relative to
+// the boundary's origin. Halving the spacing keeps every point (j / n and 2j / 2n are the same
+// parameter) and places one between each two.
+class CurveOnFacePolygon {
+public:
+    CurveOnFacePolygon(const MILSurface& surface, const FaceBoundary& boundary)
+        : m_surface(surface), m_boundary(boundary), m_points(boundary.spans.size())
+    {
+    }
+
+    // The polygons at `pieces` points per co-edge, the first time; at twice the last count
+    // afterwards. False where the face keeps no curve for a co-edge or the surface cannot be
+    // evaluated.
+    bool Refine(int pieces)
+    {
+        const bool halving = m_pieces > 0 && pieces == 2 * m_pieces;
+        for (size_t c = 0; c < m_points.size(); ++c) {
+            const BoundarySpan& span = m_boundary.spans[c];
+            std::vector<mil_vector>& points = m_points[c];
+            std::vector<mil_vector> kept;
+            if (halving) kept.swap(points);
+            points.resize(static_cast<size_t>(pieces) + 1);
             for (int j = 0; j <= pieces; ++j) {
+                if (halving && j % 2 == 0) {
+                    points[j] = kept[j / 2];
+                    continue;
+                }
                 const double s = static_cast<double>(j) / pieces;
                 const double t = span.backwards ? span.b + (span.a - span.b) * s : span.a + (span.b - span.a) * s;
                 mil_par_pos uv;
                 if (!span.coedge.CurveOnFaceParamAt(t, uv).ok()) return false;
                 mil_position p;
-                if (!surface.Evaluate(uv.u, uv.v, 0, 0, p, nullptr, nullptr).ok()) return false;
-                const mil_vector r = p - boundary.origin;
-                if (started)
-                    area += 0.5 * cross(previous, r);
-                else
-                    first = r;
-                started = true;
-                previous = r;
+                if (!m_surface.Evaluate(uv.u, uv.v, 0, 0, p, nullptr, nullptr).ok()) return false;
+                points[j] = p - m_boundary.origin;
             }
         }
-        if (started) area += 0.5 * cross(previous, first);
+        m_pieces = pieces;
+        return true;
     }
-    return true;
-}
+
+    // Half the sum of (P_j - origin) x (P_j+1 - origin) round the polygons.
+    mil_vector Area() const
+    {
+        mil_vector area;
+        const std::vector<size_t>& starts = m_boundary.loopStarts;
+        for (size_t l = 0; l < starts.size(); ++l) {
+            const size_t from = starts[l];
+            const size_t to = l + 1 < starts.size() ? starts[l + 1] : m_points.size();
+            bool started = false;
+            mil_vector first, previous;
+            for (size_t c = from; c < to; ++c)
+                for (const mil_vector& r : m_points[c]) {
+                    if (started)
+                        area += 0.5 * cross(previous, r);
+                    else
+                        first = r;
+                    started = true;
+                    previous = r;
+                }
+            if (started) area += 0.5 * cross(previous, first);
+        }
+        return area;
+    }
+
+private:
+    const MILSurface& m_surface;
+    const FaceBoundary& m_boundary;
+    int m_pieces = 0;
+    std::vector<std::vector<mil_vector>> m_points;  // per co-edge, in the walk's order
+};
 
 }  // namespace
 
@@ -332,11 +369,13 @@ bool DrtCurveOnFaceAreaBound(const MILFace& face, double& bound)
     // halving, until two extrapolations agree to a ten-thousandth of their length. Twice their
     // last change is taken for the error: on smooth curves each halving divides the error of
     // the extrapolation by sixteen.
-    mil_vector coarse, fine, extrapolated, previous;
-    if (!CurveOnFacePolygonArea(surface, boundary, kFirstPolygonPieces, coarse)) return false;
+    CurveOnFacePolygon polygon(surface, boundary);
+    if (!polygon.Refine(kFirstPolygonPieces)) return false;
+    mil_vector coarse = polygon.Area(), fine, extrapolated, previous;
     double error = 0.0;
     for (int pieces = 2 * kFirstPolygonPieces;; pieces *= 2) {
-        if (!CurveOnFacePolygonArea(surface, boundary, pieces, fine)) return false;
+        if (!polygon.Refine(pieces)) return false;
+        fine = polygon.Area();
         extrapolated = (4.0 * fine - coarse) / 3.0;
         if (pieces > 2 * kFirstPolygonPieces) {
             error = 2.0 * len(extrapolated - previous);

@@ -277,6 +277,45 @@ TEST(SurfaceParams, PackedBSplineSurfaceIsCutToTheFace) {
   EXPECT_DOUBLE_EQ(p.vKnots.back(), 5.0);
 }
 
+// A face on a native B-spline surface periodic in u (a ring of four poles, quadratic round,
+// linear along z), taken whole.
+TopoDS_Face PeriodicRing() {
+  TColgp_Array2OfPnt poles(1, 4, 1, 2);
+  const double xy[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 2; ++j) poles(i, j) = gp_Pnt(xy[i - 1][0], xy[i - 1][1], j - 1.0);
+  TColStd_Array1OfReal uk(1, 5), vk(1, 2);
+  TColStd_Array1OfInteger um(1, 5), vm(1, 2);
+  for (int i = 1; i <= 5; ++i) uk(i) = i - 1, um(i) = 1;
+  vk(1) = 0, vk(2) = 1, vm(1) = vm(2) = 2;
+  Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, uk, vk, um, vm, 2, 1, true, false);
+  return BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+}
+
+TEST(SurfaceParams, PackingAPeriodicFaceLeavesItsSurfacePeriodic) {
+  // The packed form opens the periodic direction; the face's own surface must stay as it is,
+  // for the face and for every later request, over the whole face and over a part of it.
+  const TopoDS_Face ring = PeriodicRing();
+  ComPtr<IBody2> body = BodyOf(ring);
+  ComPtr<IFace2> face = Faces(body.Get())[0];
+  ComPtr<ISurface> s = SurfaceOf(face.Get());
+  double box[4];
+  ASSERT_EQ(face->IGetUVBounds(box), S_OK);
+  const double part[4] = {box[0], 0.5 * (box[0] + box[1]), box[2], box[3]};
+  const double* const boxes[] = {box, part, box};
+  for (const double* b : boxes) {
+    const PackedSurface first = ReadPacked(s.Get(), b);
+    const PackedSurface again = ReadPacked(s.Get(), b);
+    EXPECT_EQ(first.poles, again.poles);
+    EXPECT_EQ(first.uKnots, again.uKnots);
+    EXPECT_EQ(static_cast<int>(first.poles.size()), first.nu * first.nv * first.dim);
+    double r[12];
+    ASSERT_EQ(s->IParameterization(r), S_OK);
+    EXPECT_EQ(r[6], 1.0) << "u periodic";
+    EXPECT_TRUE(BRep_Tool::Surface(ring)->IsUPeriodic());
+  }
+}
+
 TEST(SurfaceEvaluation, DerivativesNormalsAndCurvatures) {
   ComPtr<IBody2> body = BodyOf(SphereShape(2));
   ComPtr<ISurface> s = SurfaceOf(Faces(body.Get())[0].Get());
