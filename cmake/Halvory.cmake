@@ -67,8 +67,13 @@ function(halvory_test name)
     # The code under test keeps every check. The tests' own sources are compiled unoptimised and
     # without the undefined-behaviour checks of dynamic types, null and alignment, which cost
     # GoogleTest's templates most of their compile time (about 40 % of a test batch); ASan and
-    # the remaining checks stay on, and a null pointer is still caught by ASan.
-    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=vptr,null,alignment)
+    # the remaining checks stay on, and a null pointer is still caught by ASan. ASan does not
+    # poison the tests' own locals between their scopes (a fifth of a test batch's compile time
+    # is that poisoning in the many small frames GoogleTest's macros make); the locals of the
+    # code under test still are, and heap and stack overflows and uses after free are caught
+    # everywhere.
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=vptr,null,alignment
+      -fno-sanitize-address-use-after-scope)
   endif()
   target_compile_definitions(${name} PRIVATE
     HALVORY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
