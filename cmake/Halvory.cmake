@@ -67,8 +67,13 @@ function(halvory_test name)
     # The code under test keeps every check. The tests' own sources are compiled unoptimised and
     # without the undefined-behaviour checks of dynamic types, null and alignment, which cost
     # GoogleTest's templates most of their compile time (about 40 % of a test batch); ASan and
-    # the remaining checks stay on, and a null pointer is still caught by ASan.
-    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=vptr,null,alignment)
+    # the remaining checks stay on, and a null pointer is still caught by ASan. ASan does not
+    # poison the tests' own locals between their scopes (a fifth of a test batch's compile time
+    # is that poisoning in the many small frames GoogleTest's macros make); the locals of the
+    # code under test still are, and heap and stack overflows and uses after free are caught
+    # everywhere.
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=vptr,null,alignment
+      -fno-sanitize-address-use-after-scope)
   endif()
   target_compile_definitions(${name} PRIVATE
     HALVORY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -120,33 +125,41 @@ function(halvory_finish_targets)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     set(unity_dir ${CMAKE_BINARY_DIR}/unity/${target})
-    set(batch "")
-    set(count 0)
-    set(index 0)
-    set(generated "")
+    set(members "")
     foreach(source IN LISTS sources)
       if(NOT source MATCHES "\\.cpp$")
         continue()
       endif()
       get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
       get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} HALVORY_NO_UNITY)
-      if(alone)
-        continue()
+      if(NOT alone)
+        list(APPEND members ${path})
       endif()
+    endforeach()
+    # As few batches as the size allows, of even length: 33 sources make two batches of 16 and
+    # 17, not one of 32 and one that parses every header for a single source.
+    list(LENGTH members total)
+    if(total EQUAL 0)
+      continue()
+    endif()
+    math(EXPR batches "(${total} + ${HALVORY_UNITY_BATCH_SIZE} - 1) / ${HALVORY_UNITY_BATCH_SIZE}")
+    set(batch "")
+    set(index 0)
+    set(done 0)
+    set(generated "")
+    foreach(path IN LISTS members)
       file(RELATIVE_PATH relative ${unity_dir} ${path})
       string(APPEND batch "#include \"${relative}\"\n")
       set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-      math(EXPR count "${count} + 1")
-      if(count EQUAL HALVORY_UNITY_BATCH_SIZE)
+      math(EXPR done "${done} + 1")
+      # Batch i ends after (i + 1) * total / batches sources.
+      math(EXPR end "(${index} + 1) * ${total} / ${batches}")
+      if(done EQUAL end)
         _halvory_unity_write(${unity_dir} ${index} "${batch}" generated)
         set(batch "")
-        set(count 0)
         math(EXPR index "${index} + 1")
       endif()
     endforeach()
-    if(count GREATER 0)
-      _halvory_unity_write(${unity_dir} ${index} "${batch}" generated)
-    endif()
     if(generated)
       target_sources(${target} PRIVATE ${generated})
     endif()

@@ -30,7 +30,7 @@ void ResetLoft(modCvLoft* l, bool boss) {
 }
 
 // An end's criterion: 0 any, 1 to 5 the constraints 0 to 4, another entry constraint 0.
-modParam<short> EndCriterion(int index) {
+modParam<short> LoftEndCriterion(int index) {
   if (index == 0) return modParam<short>(0, kAny);
   return modParam<short>(short(index >= 1 && index <= 5 ? index - 1 : 0), kEqual);
 }
@@ -55,8 +55,8 @@ void qmLoftList::TakeFindDialog() {
   cvUIFindLoft& d = *findDialog;
   modCvLoft* m = TakeFindWall();
   m->boss = modParam<bool>(d.m_bBoss, kAny);
-  m->endType1 = EndCriterion(d.m_nStartIndex);
-  m->endType2 = EndCriterion(d.m_nEndIndex);
+  m->endType1 = LoftEndCriterion(d.m_nStartIndex);
+  m->endType2 = LoftEndCriterion(d.m_nEndIndex);
   // A constraint without a length (entry 1) compares none.
   m->endValue1 = d.m_nStartIndex != 1 ? d.m_startLength.GetDoubleParam() : modParam<double>(0.0, kAny);
   m->endValue2 = d.m_nEndIndex != 1 ? d.m_endLength.GetDoubleParam() : modParam<double>(0.0, kAny);

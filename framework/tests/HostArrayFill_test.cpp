@@ -15,7 +15,7 @@ namespace {
 
 using halvory::com::ComPtr;
 
-ComPtr<IBody2> Box() {
+ComPtr<IBody2> BoxBody() {
   ComPtr<IModeler> modeler;
   EXPECT_EQ(halvory::platform::CreateModeler(modeler.Put()), S_OK);
   const double values[9] = {0, 0, 0, 0, 0, 1, 0.1, 0.2, 0.3};
@@ -45,7 +45,7 @@ void ReleaseAll(QMFpArray<IFace2*>& a) {
 }
 
 TEST(HostArrayFill, CollectsTheFacesOfRealBodies) {
-  std::vector<ComPtr<IBody2>> bodies{Box()};
+  std::vector<ComPtr<IBody2>> bodies{BoxBody()};
   const std::string data = "/usr/share/opencascade/data/occ";
   for (const char* model : {"Ball.brep", "bottle.brep", "CrankArm.brep"}) {
     const std::filesystem::path file = data + "/" + model;
@@ -74,7 +74,7 @@ TEST(HostArrayFill, CollectsTheFacesOfRealBodies) {
 }
 
 TEST(HostArrayFill, CollectsTheEdgesOfAFace) {
-  ComPtr<IBody2> body = Box();
+  ComPtr<IBody2> body = BoxBody();
   ASSERT_TRUE(body);
   ComPtr<IFace2> face;
   body->IGetFirstFace(face.Put());

@@ -13,7 +13,7 @@ qmtklRectangle::qmtklRectangle() : m_corners{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0
 
 namespace {
 
-constexpr double e = 1e-5;
+constexpr double slack = 1e-5;
 
 // The coordinate (0 x, 1 y) of a point.
 double Coord(const qmtklPoint& p, int axis)
@@ -22,12 +22,12 @@ double Coord(const qmtklPoint& p, int axis)
 }
 
 // Whether the edge's end points straddle (or touch) the line coord[axis] = level, and its
-// line crosses that line strictly within lo - e .. hi + e along the other axis.
+// line crosses that line strictly within lo - slack .. hi + slack along the other axis.
 int CrossesSide(const qmtklEdge& edge, int axis, double level, double lo, double hi)
 {
     const qmtklPoint p = edge.GetStart(), q = edge.GetEnd();
     const double pc = Coord(p, axis), qc = Coord(q, axis);
-    if (!((pc < level + e && qc > level - e) || (pc > level - e && qc < level + e)))
+    if (!((pc < level + slack && qc > level - slack) || (pc > level - slack && qc < level + slack)))
         return 0;
     // The side's own line: x = level (1, 0, -level) or y = level (0, 1, -level).
     const qmtklEdge side = axis == 0 ? qmtklEdge(1.0, 0.0, -level, -1) : qmtklEdge(0.0, 1.0, -level, -1);
@@ -35,7 +35,7 @@ int CrossesSide(const qmtklEdge& edge, int axis, double level, double lo, double
     if (!qmtklEdge::Intersect(side, edge, x, y))
         return 0;
     const double along = axis == 0 ? y : x;
-    return along > lo - e && along < hi + e;
+    return along > lo - slack && along < hi + slack;
 }
 
 } // namespace
@@ -44,7 +44,7 @@ int qmtklRectangle::MeetsEdge(const qmtklEdge& edge) const
 {
     const double x0 = XMin(), y0 = YMin(), x1 = XMax(), y1 = YMax();
     for (const qmtklPoint& p : {edge.GetStart(), edge.GetEnd()})
-        if (p.x > x0 - e && p.x < x1 + e && p.y > y0 - e && p.y < y1 + e)
+        if (p.x > x0 - slack && p.x < x1 + slack && p.y > y0 - slack && p.y < y1 + slack)
             return 1;
     return CrossesSide(edge, 1, y0, x0, x1) || CrossesSide(edge, 0, x1, y0, y1) || CrossesSide(edge, 1, y1, x0, x1) ||
            CrossesSide(edge, 0, x0, y0, y1);

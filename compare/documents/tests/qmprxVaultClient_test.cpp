@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Entries(const CStringList& list) {
+std::vector<std::string> ListEntries(const CStringList& list) {
   std::vector<std::string> out;
   for (POSITION p = list.GetHeadPosition(); p;) out.push_back(list.GetNext(p).str());
   return out;
@@ -95,7 +95,7 @@ TEST_F(VaultClientTest, VersionsWithTheirLabelsAndDocumentsOutsideTheVault) {
   client.ListVersions(m_plate.c_str(), versions);
   // The first version read shows string 2988 instead of its own text; labels follow their
   // version as plain entries.
-  EXPECT_EQ(Entries(versions), (std::vector<std::string>{"1. Latest version", "2. Thicker", "rev2", "../x"}));
+  EXPECT_EQ(ListEntries(versions), (std::vector<std::string>{"1. Latest version", "2. Thicker", "rev2", "../x"}));
 
   CStringList outside;
   client.ListVersions((m_folder / "elsewhere.crvprt").c_str(), outside);

@@ -56,7 +56,7 @@ struct FcShape {
   std::vector<gp_Pnt> points;
 };
 
-FcShape ShapeOf(IFace2* face) {
+FcShape FaceShapeOf(IFace2* face) {
   FcShape out;
   com::ComPtr<IBody2> sheet;
   if (FAILED(face->ICreateSheetBody(sheet.Put())) || !sheet) return out;
@@ -170,7 +170,7 @@ class FaceComparisonTest : public NuvantaTest {
     std::map<IEntity*, FcShape> shapes;
     auto shape = [&](qmnvtCvFace* record) -> const FcShape& {
       auto it = shapes.find(record->GetEntity());
-      if (it == shapes.end()) it = shapes.emplace(record->GetEntity(), ShapeOf(record->GetFace())).first;
+      if (it == shapes.end()) it = shapes.emplace(record->GetEntity(), FaceShapeOf(record->GetFace())).first;
       return it->second;
     };
     for (int i = 0; i < m_doc1->GetSameFaces().GetSize(); ++i) {
@@ -182,7 +182,7 @@ class FaceComparisonTest : public NuvantaTest {
       CAddInDoc* other = doc == m_doc1 ? m_doc2 : m_doc1;
       std::vector<IFace2*> otherFaces = AllFaces(other);
       std::vector<FcShape> otherShapes;
-      for (IFace2* face : otherFaces) otherShapes.push_back(ShapeOf(face));
+      for (IFace2* face : otherFaces) otherShapes.push_back(FaceShapeOf(face));
       for (qmnvtCvFace* record : doc->GetNewFaces())
         for (const FcShape& candidate : otherShapes)
           EXPECT_FALSE(Coincide(shape(record), candidate)) << "new face " << record->GetFaceNumber();

@@ -51,7 +51,7 @@ TopoDS_Shape HoledBlock() {
   return block;
 }
 
-std::vector<std::string> FeatureNames(host::HostDocument* doc) {
+std::vector<std::string> TypedFeatureNames(host::HostDocument* doc) {
   std::vector<std::string> names;
   for (const auto& f : doc->Model().features) names.push_back(f.typeName + ":" + f.name);
   return names;
@@ -184,7 +184,7 @@ TEST_F(SymmetryAutoTest, AcceptingAHalfMakesOnePlanePerLevelAndKeepsThatPiece) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << (c.halfB ? " half B" : " half A"));
     ASSERT_TRUE(OpenPage(TurnedBox()));
-    const auto before = FeatureNames(m_doc);
+    const auto before = TypedFeatureNames(m_doc);
     const long renderBefore = RenderMode(m_doc);
     ASSERT_TRUE(m_hostPage->UserChooseOption(kMrlOptionAutomatic));
     const auto chain = Levels();
@@ -209,7 +209,7 @@ TEST_F(SymmetryAutoTest, AcceptingAHalfMakesOnePlanePerLevelAndKeepsThatPiece) {
     m_page = nullptr;  // gone with the close
 
     // One new plane per level down to the half, each through that level's point and normal to its normal.
-    const auto after = FeatureNames(m_doc);
+    const auto after = TypedFeatureNames(m_doc);
     ASSERT_EQ(after.size(), before.size() + size_t(c.planes) + 1);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
     for (int i = 0; i < c.planes; ++i) {
@@ -261,7 +261,7 @@ TEST_F(SymmetryAutoTest, LeavingWithoutAcceptingLeavesTheModelAsItWas) {
       SysFreeString(name);
       ASSERT_TRUE(done);
     }
-    const auto before = FeatureNames(m_doc);
+    const auto before = TypedFeatureNames(m_doc);
     const auto solidsBefore = Solids(m_doc);
     const long renderBefore = RenderMode(m_doc);
     ASSERT_TRUE(m_hostPage->UserChooseOption(kMrlOptionAutomatic));
@@ -282,7 +282,7 @@ TEST_F(SymmetryAutoTest, LeavingWithoutAcceptingLeavesTheModelAsItWas) {
       EXPECT_EQ(RenderMode(m_doc), renderBefore);
     }
     ASSERT_TRUE(m_hostPage->UserClose(way == kOkWithoutChoice ? 1 : 2));
-    EXPECT_EQ(FeatureNames(m_doc), before);
+    EXPECT_EQ(TypedFeatureNames(m_doc), before);
     EXPECT_EQ(Solids(m_doc).first, solidsBefore.first);
     EXPECT_NEAR(Solids(m_doc).second, solidsBefore.second, 1e-12);
     EXPECT_EQ(m_doc->Model().rollbackBefore, bar);
@@ -307,7 +307,7 @@ TEST_F(SymmetryAutoTest, TheModeIsRefusedWithoutOneBodyOrWithoutAPlane) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(OpenPage(c.shape, c.bodies));
-    const auto before = FeatureNames(m_doc);
+    const auto before = TypedFeatureNames(m_doc);
     const long renderBefore = RenderMode(m_doc);
     // The user's own roll-back bar, above the last body's feature, stays where it is.
     const std::string last = "Block" + std::to_string(c.bodies - 1);
@@ -331,7 +331,7 @@ TEST_F(SymmetryAutoTest, TheModeIsRefusedWithoutOneBodyOrWithoutAPlane) {
     EXPECT_EQ(m_doc->Model().rollbackBefore, last);
     EXPECT_TRUE(platform::ShownBodies(m_doc->AsModelDoc()).empty());
     EXPECT_EQ(RenderMode(m_doc), renderBefore);
-    EXPECT_EQ(FeatureNames(m_doc), before);
+    EXPECT_EQ(TypedFeatureNames(m_doc), before);
     ASSERT_TRUE(m_hostPage->UserClose(2));
     EXPECT_EQ(m_doc->Model().rollbackBefore, last);
   }
