@@ -2077,6 +2077,16 @@ int main(int argc, char** argv) {
     Write(out / "features-b.crvprt", Features(true));
     Write(out / "plate-a.crvprt", PlateRevision(false));
     Write(out / "plate-b.crvprt", PlateRevision(true));
+    // The document vault of the document compare samples: two stored versions of the plate (the
+    // second labelled rev2), its working file and the catalogue the stand-in vault reads.
+    fs::create_directories(out / "vault" / "store");
+    Write(out / "vault" / "store" / "plate-1.crvprt", PlateRevision(false));
+    Write(out / "vault" / "store" / "plate-2.crvprt", PlateRevision(true));
+    Write(out / "vault" / "plate.crvprt", PlateRevision(true));
+    std::ofstream(out / "vault" / "vault.json")
+        << "{\"vault\": \"Samples\", \"files\": {\"plate.crvprt\": [\n"
+           "  {\"number\": 2, \"text\": \"Thicker plate\", \"labels\": [\"rev2\"], \"file\": \"store/plate-2.crvprt\"},\n"
+           "  {\"number\": 1, \"text\": \"First issue\", \"labels\": [], \"file\": \"store/plate-1.crvprt\"}]}}\n";
     Write(out / "patterns.crvprt", Patterns());
     Write(out / "patterns-b.crvprt", Patterns(true));
     Write(out / "mirrored.crvprt", Mirrored());

@@ -517,6 +517,15 @@ void CDialogOpenPartFiles::OnSelchangeConfig2() {
     box->GetLBText(box->GetCurSel(), m_strChosenConfig2);
 }
 
+CString CDialogOpenPartFiles::GeometryConfiguration(int side) const {
+  const CString& chosen = side == 0 ? m_strChosenConfig1 : m_strChosenConfig2;
+  const CString& opened = side == 0 ? m_strConfig1 : m_strConfig2;
+  if (!m_bUseConfigurations || chosen.IsEmpty()) return opened;
+  // The entry of the active configuration leaves the document as it is.
+  CResHandleScope resources;
+  return chosen == LoadResString(kStringActiveConfiguration) ? opened : chosen;
+}
+
 void CDialogOpenPartFiles::OnUseConfigurations() {
   UpdateData(TRUE);
   if (IsAssembly(m_pDoc1) || IsAssembly(m_pDoc2)) {
@@ -1157,9 +1166,12 @@ void CDialogOpenPartFiles::RunDocumentComparison() {
     IModelDoc2* host1 = first->GetModelDoc2();
     IModelDoc2* host2 = second->GetModelDoc2();
     {
+      // The geometry compare dialog takes the configurations to compare in its configuration
+      // arguments; what follows them is its alignment on coordinate systems, which the launcher
+      // never asks for.
       CNVTDialogOpenPartFiles geometry(nullptr, host1, host2, m_strTitle1, m_strTitle2, m_strPath1, m_strPath2,
-                                       m_strConfig1, m_strConfig2, m_bUseConfigurations, m_strChosenConfig1,
-                                       m_strChosenConfig2, m_lOpenOptions1, m_lOpenOptions2, m_bSameFile);
+                                       GeometryConfiguration(0), GeometryConfiguration(1), 0, CString(), CString(),
+                                       m_lOpenOptions1, m_lOpenOptions2, m_bSameFile);
       comparison->m_bGeometryOutcome = geometry.RunSilent() == qmErrNone;
     }
     if (host1) host1->Release();

@@ -116,6 +116,10 @@ class CDialogOpenPartFiles : public CResizeDialog {
   bool IsComparingVersions() const { return m_bCompareVersions != 0; }
   const CString& GetPath(int side) const { return side == 0 ? m_strPath1 : m_strPath2; }
   const CString& GetConfiguration(int side) const { return side == 0 ? m_strConfig1 : m_strConfig2; }
+  // The configuration the geometry comparison opens or shows on a side: while configurations
+  // are used, the one chosen in the side's list (its entry of the active configuration keeps
+  // the document's own), else the document's own.
+  CString GeometryConfiguration(int side) const;
   bool IsOpenedAsCopy(int side) const { return (side == 0 ? m_bCopied1 : m_bCopied2) != 0; }
   qmprxVaultClient* GetVaultClient() const { return m_pVault; }
   CCollapsibleSections& GetSections() { return m_sections; }

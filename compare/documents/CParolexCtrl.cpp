@@ -3,6 +3,7 @@
 #include "compare/documents/CDialogOpenPartFiles.h"
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxComparison.h"
+#include "compare/documents/qmprxResultDlg.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "platform/host/ICorvane.h"
 
@@ -176,6 +177,10 @@ void CParolexCtrl::OnToolCommand(int code) {
 }
 
 void CParolexCtrl::CloseTool() {
+  // Results still shown close first, as their dialog closes them, while the other tools whose
+  // windows and journal objects the pages hold still run (the launcher ends them): every page
+  // does its close work, the properties page writing its journal lines and freeing its nodes.
+  if (auto* results = dynamic_cast<qmprxResultDlg*>(ResultDialog())) results->ClosePages();
   if (auto* launcher = dynamic_cast<CDialogOpenPartFiles*>(m_pLauncher)) launcher->UnBlockAllOpenDocuments();
   if (m_pLauncher) {
     if (m_pLauncher->GetSafeHwnd()) m_pLauncher->DestroyWindow();

@@ -36,6 +36,9 @@ qmprxComparison* PageComparison() { return g_pPRXApp ? g_pPRXApp->GetComparison(
 
 CCvModelDoc* PageWrapper(qmprxDoc* doc) { return doc ? doc->GetWrapper() : nullptr; }
 
+// Set while the page's showing zooms, synchronises and arranges the compared windows.
+bool g_prxPageShowing = false;
+
 // The group records' first groups' name codes.
 int GroupNameOf(const modPropertyDiff* record) { return record && record->m_pGroup1 ? record->m_pGroup1->GetGroupId() : 0; }
 
@@ -47,7 +50,9 @@ BEGIN_MESSAGE_MAP(qmprxResultDlgPage, CResizeDialog)
   ON_WM_CONTEXTMENU()
   ON_WM_HELPINFO()
   ON_COMMAND(IDHELP, &qmprxResultDlgPage::OnHelp)
+  ON_WM_SHOWWINDOW()
   ON_NOTIFY(TVN_SELCHANGED, qmprxResultDlgPage::IDC_TREE, &qmprxResultDlgPage::OnSelChanged)
+  ON_NOTIFY(NM_CLICK, qmprxResultDlgPage::IDC_TREE, &qmprxResultDlgPage::OnClickTree)
 END_MESSAGE_MAP()
 
 qmprxResultDlgPage::qmprxResultDlgPage() : CResizeDialog(IDD, nullptr, kResizeFlags) { qmNode::SetTreeCtrl(&m_tree); }
@@ -341,8 +346,62 @@ void qmprxResultDlgPage::RefreshDetails() {
 void qmprxResultDlgPage::OnSelChanged(NMHDR* header, LRESULT* result) {
   if (result) *result = 0;
   auto* change = reinterpret_cast<NMTREEVIEW*>(header);
-  auto* oldNode = change ? reinterpret_cast<qmBaseNode*>(change->itemOld.lParam) : nullptr;
-  HTREEITEM newItem = change ? change->itemNew.hItem : nullptr;
+  SelectItemNode(change ? reinterpret_cast<qmBaseNode*>(change->itemOld.lParam) : nullptr,
+                 change ? change->itemNew.hItem : nullptr);
+}
+
+void qmprxResultDlgPage::OnClickTree(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  m_tree.ScreenToClient(&cursor);
+  UINT where = 0;
+  const HTREEITEM hit = m_tree.HitTest(CPoint(cursor), &where);
+  if (!hit || !(where & TVHT_ONITEM)) return;
+  auto* node = reinterpret_cast<qmBaseNode*>(m_tree.GetItemData(hit));
+  if (!node || node != m_pLastNode) return;
+  if (node->kind == 1) {
+    if (node->GetChildCount() > 1) return;
+    qmprxComparison* comparison = PageComparison();
+    qmptrWrapper results;
+    if (comparison) {
+      results.cells[0] = comparison->GetFeatureResults();
+      results.cells[1] = comparison->GetGeometryResults();
+    }
+    node->OnSelected(results, nullptr);
+  } else if (node->kind == 2) {
+    SelectItemNode(node, hit);
+  }
+}
+
+void qmprxResultDlgPage::OnShowWindow(BOOL show, UINT status) {
+  CResizeDialog::OnShowWindow(show, status);
+  // Only the page's own show and hide calls, not those of its parent's showing.
+  if (status != 0) return;
+  qmprxComparison* comparison = PageComparison();
+  if (!show) {
+    if (comparison) comparison->m_bViewSynchronisation = false;
+    return;
+  }
+  if (g_prxPageShowing) return;
+  g_prxPageShowing = true;
+  CCvModelDoc* first = comparison ? PageWrapper(comparison->GetDocument1()) : nullptr;
+  CCvModelDoc* second = comparison ? PageWrapper(comparison->GetDocument2()) : nullptr;
+  if (first && second) {
+    first->ZoomToFit();
+    second->ZoomToFit();
+    if (CCvGraphicsView* view = first->GetActiveView()) {
+      comparison->m_bViewSynchronisation = true;
+      comparison->SyncViews(view);
+    }
+    first->UpdateActiveViewDisplay();
+    second->UpdateActiveViewDisplay();
+  }
+  if (g_pPRXApp) g_pPRXApp->ArrangeComparedWindows();
+  g_prxPageShowing = false;
+}
+
+void qmprxResultDlgPage::SelectItemNode(qmBaseNode* oldNode, HTREEITEM newItem) {
   auto* newNode = newItem ? reinterpret_cast<qmBaseNode*>(m_tree.GetItemData(newItem)) : nullptr;
   qmprxComparison* comparison = PageComparison();
   qmptrWrapper results;

@@ -76,6 +76,14 @@ class qmprxResultDlgPage : public CResizeDialog {
   void OnHelp();
   BOOL OnHelpInfo(HELPINFO* info);
   void OnSelChanged(NMHDR* header, LRESULT* result);
+  // Both documents zoomed to fit, their views kept in step and the compared windows arranged
+  // when the page is shown; hiding it ends the views' synchronisation.
+  void OnShowWindow(BOOL show, UINT status);
+  // A click on the item already selected: no selection change follows, so the node is
+  // selected again (a face of at most one child only highlighted).
+  void OnClickTree(NMHDR* header, LRESULT* result);
+  // The selection steps for a newly selected item; `oldNode` the node of the item left.
+  void SelectItemNode(qmBaseNode* oldNode, HTREEITEM newItem);
 
   void SetUpColumns();
   HTREEITEM InsertNode(const CString& text, HTREEITEM parent, qmBaseNode* node);

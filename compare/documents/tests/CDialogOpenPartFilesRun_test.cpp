@@ -50,6 +50,37 @@ class LauncherRunTest : public LauncherTest {
     results->SendMessage(WM_CLOSE, 0, 0);
     EXPECT_EQ(g_pPRXApp->GetComparison(), nullptr);
   }
+  struct Volumes {
+    double aMinusB = 0, bMinusA = 0, common = 0;
+  };
+  // The geometry tab's volumes (A - B, B - A, A and B) checked against Open CASCADE's Booleans
+  // on the same bodies; OCCT's volumes.
+  Volumes GeometryVolumesAgainstOcct() {
+    Volumes out;
+    CDiffSet* set = m_pTheApp ? m_pTheApp->GetCurrentDiffSet() : nullptr;
+    EXPECT_NE(set, nullptr);
+    if (!set || !set->GetDoc1() || !set->GetDoc2()) {
+      ADD_FAILURE() << "no geometry result set";
+      return out;
+    }
+    const TopoDS_Shape a = SolidsOf(set->GetDoc1()), b = SolidsOf(set->GetDoc2());
+    struct Volume {
+      const char* what;
+      double got, expected;
+    } volumes[] = {
+        {"A - B", Sum(set->GetAmBBodies()), PreciseVolume(BRepAlgoAPI_Cut(a, b).Shape())},
+        {"B - A", Sum(set->GetDoc2()->GetSubtractBodies()), PreciseVolume(BRepAlgoAPI_Cut(b, a).Shape())},
+        {"A and B", Sum(set->GetCommonBodies()), PreciseVolume(BRepAlgoAPI_Common(a, b).Shape())},
+    };
+    const double whole = PreciseVolume(a);
+    EXPECT_GT(whole, 0);
+    for (const Volume& v : volumes)
+      EXPECT_NEAR(v.got, v.expected, 1e-6 * (v.expected > 0 ? v.expected : whole)) << v.what;
+    out.aMinusB = volumes[0].expected;
+    out.bMinusA = volumes[1].expected;
+    out.common = volumes[2].expected;
+    return out;
+  }
 };
 
 TEST_F(LauncherRunTest, ChecksInTheirOrderEachWithItsMessage) {
@@ -163,23 +194,37 @@ TEST_F(LauncherRunTest, FeaturesGeometryAndBillOfMaterialsBecomeTabs) {
   EXPECT_EQ(TabrinoRequests().find("RunSilent"), std::string::npos);
   EXPECT_EQ(Usage().size(), 1u);
   // The geometry tab's volumes against Open CASCADE's Booleans on the same bodies.
-  ASSERT_NE(m_pTheApp, nullptr);
-  CDiffSet* set = m_pTheApp->GetCurrentDiffSet();
-  ASSERT_NE(set, nullptr);
-  ASSERT_NE(set->GetDoc1(), nullptr);
-  const TopoDS_Shape a = SolidsOf(set->GetDoc1()), b = SolidsOf(set->GetDoc2());
-  struct Volume {
-    const char* what;
-    double got, expected;
-  } volumes[] = {
-      {"A - B", Sum(set->GetAmBBodies()), PreciseVolume(BRepAlgoAPI_Cut(a, b).Shape())},
-      {"B - A", Sum(set->GetDoc2()->GetSubtractBodies()), PreciseVolume(BRepAlgoAPI_Cut(b, a).Shape())},
-      {"A and B", Sum(set->GetCommonBodies()), PreciseVolume(BRepAlgoAPI_Common(a, b).Shape())},
-  };
-  const double whole = PreciseVolume(a);
-  ASSERT_GT(whole, 0);
-  for (const Volume& v : volumes) EXPECT_NEAR(v.got, v.expected, 1e-6 * (v.expected > 0 ? v.expected : whole)) << v.what;
-  EXPECT_GT(volumes[2].expected, 0) << "the plates overlap";
+  EXPECT_GT(GeometryVolumesAgainstOcct().common, 0) << "the plates overlap";
+  CloseResults();
+}
+
+TEST_F(LauncherRunTest, GeometryComparesTheConfigurationsChosenInTheLists) {
+  // The bracket and a copy of it under another name, both showing Default; the lists choose
+  // Default for the first and Plain (its fillet and chamfers suppressed) for the second.
+  OpenSample("bracket.crvprt");
+  const fs::path twin = m_folder / "bracket-twin.crvprt";
+  fs::copy_file(CopySample("bracket.crvprt"), twin, fs::copy_options::overwrite_existing);
+  ASSERT_NE(OpenInHost(twin.string()), nullptr);
+  L* launcher = Launch(2);
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "bracket.crvprt"));
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART2, "bracket-twin"));
+  ASSERT_TRUE(Click(launcher, L::IDC_USE_CONFIGURATIONS));
+  EXPECT_EQ(Items(launcher, L::IDC_CONFIG2), (std::vector<std::string>{PrxText(5), "Default", "Plain"}));
+  ASSERT_TRUE(Choose(launcher, L::IDC_CONFIG1, PrxText(5)));
+  ASSERT_TRUE(Choose(launcher, L::IDC_CONFIG2, "Plain"));
+  // The entry of the active configuration keeps the first document's own.
+  EXPECT_EQ(launcher->GeometryConfiguration(0), "");
+  EXPECT_EQ(launcher->GeometryConfiguration(1), "Plain");
+  launcher->RunDocumentComparison();
+  ASSERT_TRUE(ShowsResults());
+  EXPECT_TRUE(g_pPRXApp->GetComparison()->m_bGeometryOutcome);
+  EXPECT_EQ(launcher->GetDocument1()->GetWrapper()->GetActiveConfigurationName(), "Default");
+  EXPECT_EQ(launcher->GetDocument2()->GetWrapper()->GetActiveConfigurationName(), "Plain");
+  // Default against Plain: the fillet's material only in the first, the chamfers' only in the
+  // second, each as OCCT finds them on the compared bodies.
+  const Volumes volumes = GeometryVolumesAgainstOcct();
+  EXPECT_GT(volumes.aMinusB, 0);
+  EXPECT_GT(volumes.bMinusA, 0);
   CloseResults();
 }
 

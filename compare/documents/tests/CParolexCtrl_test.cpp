@@ -4,6 +4,7 @@
 // EndParolex once, and destruction without a close; the error-message strings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
 #include "compare/documents/qmprxResultDlg.h"
+#include "compare/documents/qmprxResultDlgPage.h"
 #include "compare/documents/tests/DocumentCompareFixture.h"
 #include "coordination/qmcvAdminInterface.h"
 #include "framework/tests/ToolCtrlDriver.h"
@@ -268,6 +270,36 @@ TEST_F(ParolexControlTest, TheResultDialogSwitchesToTheLauncherAndClosesTheTool)
   dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(m_ends, 1);
   EXPECT_EQ(g_pPRXApp->GetComparison(), nullptr);
+}
+
+// Closing the tool (32769) while the results of a real property comparison show: the pages
+// close as the dialog closes them, so the properties page writes its close call to the
+// journal and frees its nodes (the leak check of the sanitizer run sees any it kept).
+TEST_F(ParolexControlTest, ClosingWhileResultsShowRunsThePagesCloseWork) {
+  host::HostDocument* a = OpenSample("plate-a.crvprt");
+  host::HostDocument* b = OpenSample("plate-b.crvprt");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(Start(0));
+  qmprxComparison* comparison = CreateComparison(DocOf(a), DocOf(b));
+  ASSERT_NE(comparison, nullptr);
+  EXPECT_LT(comparison->CompareProperties(), 1.0);
+  comparison->m_bPropertiesOutcome = true;
+  comparison->CreateResultDialog();
+  EXPECT_TRUE(comparison->AddPropertyResults());
+  auto* dialog = dynamic_cast<qmprxResultDlg*>(comparison->GetResultDialog());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->GetPropertiesPage(), nullptr);
+  EXPECT_GT(dialog->GetPropertiesPage()->GetTree().GetCount(), 1u);
+  m_control->SendMessage(WM_COMMAND, MAKEWPARAM(32770, 1), 0);
+  ASSERT_TRUE(m_control->IsShowingResults());
+  const std::size_t start = m_host->Journal().size();
+  m_ends = 0;
+  m_control->SendMessage(WM_COMMAND, 32769, 0);
+  EXPECT_EQ(m_ends, 1);
+  EXPECT_EQ(g_pPRXApp->GetComparison(), nullptr);
+  const std::vector<std::string> lines(m_host->Journal().begin() + std::ptrdiff_t(start), m_host->Journal().end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "longstatus = cvHalvoryParolex.Close()"), lines.end());
 }
 
 TEST(ParolexErrorMessages, CodesSelectTheirStrings) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compare/documents/modPropertySet.h"
 #include "compare/documents/qmprxApp.h"
@@ -337,6 +338,72 @@ TEST_F(PrxComparisonReportTest, TheComparisonSummaryFollowsTheStatuses) {
   EXPECT_EQ(alone.find("Geometry: faces"), std::string::npos);
   EXPECT_EQ(alone.find(qmnvtCvAPI::ModelCheckHTMLReport("plate-a.crvprt", "plate-b.crvprt", true).str()),
             std::string::npos);
+}
+
+// The control's own language file: every code of its message table has a text, so the rows
+// of a real comparison's report are named. The component counts follow the host's states
+// (0 suppressed, 1 lightweight, 4 resolved).
+TEST_F(PrxReportTest, EveryMessageOfTheTableHasATextOfTheLanguageFile) {
+  Start();
+  qmprxCvMsgMap messages;
+  EXPECT_TRUE(messages.LoadMessages());
+  int count = 0;
+  const qmprxCvMsgMap::Run* runs = qmprxCvMsgMap::Runs(count);
+  int codes = 0;
+  for (int r = 0; r < count; ++r)
+    for (int code = runs[r].firstCode; code <= runs[r].lastCode; ++code, ++codes)
+      EXPECT_FALSE(GetMessageText(code).IsEmpty()) << code;
+  EXPECT_EQ(codes, 527);
+  struct Case {
+    int code;
+    const char* text;
+  } cases[] = {{1, "Yes"},
+               {2, "No"},
+               {2313, "Suppressed components"},
+               {2314, "Lightweight components"},
+               {2347, "Resolved components"},
+               {2270, "Suppressed top-level components"},
+               {1504, "Millimeters"},
+               {1514, "Microinches"}};
+  for (const Case& c : cases) EXPECT_EQ(GetMessageText(c.code), CString(c.text)) << c.code;
+}
+
+TEST_F(PrxReportTest, TheRowsOfARealComparisonAreNamed) {
+  const char* pairs[][2] = {{"plate-a.crvprt", "plate-b.crvprt"},
+                            {"bracket-pin.crvasm", "bracket-pin-b.crvasm"},
+                            {"bracket.crvdrw", "bracket-b.crvdrw"}};
+  // Opened where they lie, beside the parts the assemblies and drawings refer to.
+  std::vector<host::HostDocument*> docs;
+  for (const auto& pair : pairs)
+    for (const char* name : pair) {
+      long errors = 0, warnings = 0;
+      std::string reason;
+      docs.push_back(m_host->Open(std::string(HALVORY_SAMPLES_DIR) + "/" + name, 0, host::kOpenSilent, "", errors,
+                                  warnings, reason));
+      ASSERT_NE(docs.back(), nullptr) << name << ": " << reason;
+    }
+  Start();
+  for (size_t i = 0; i < docs.size(); i += 2) {
+    SCOPED_TRACE(pairs[i / 2][0]);
+    host::HostDocument* a = docs[i];
+    host::HostDocument* b = docs[i + 1];
+    qmprxComparison* comparison = CreateComparison(DocOf(a), DocOf(b));
+    ASSERT_NE(comparison, nullptr);
+    comparison->CompareProperties();
+    NewWriter("rows" + std::to_string(i));
+    WriteComparisonReport(comparison, CString("rows"));
+    const std::string details = Html(GetReportWriter()->highLevel);
+    int records = 0;
+    for (modPropertySetDiff* set : comparison->GetPropertyPairs())
+      for (modPropertyDiff* group : set->m_groupDiffs)
+        for (qmCompareInfo* record : group->m_diffs) {
+          ++records;
+          EXPECT_FALSE(record->name.IsEmpty()) << "a record of group " << group->m_pGroup1->GetGroupId();
+          EXPECT_NE(details.find(EscapeReportText(record->name).str()), std::string::npos) << record->name.str();
+        }
+    EXPECT_GT(records, 1);
+    EndComparison(false);
+  }
 }
 
 // The report-name road's checks of one name: its questions before a folder or an archive is

@@ -50,7 +50,9 @@
 #include "platform/lang/ResourceLibrary.h"
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/Exceptions.h"
+#include "platform/mfc/MessageQueue.h"
 #include "platform/mfc/UserAgent.h"
+#include "platform/win/RequestLog.h"
 #include "ui/ResourceStrings.h"
 
 namespace halvory::test {
@@ -653,6 +655,25 @@ class PrxPageTest : public PrxResultTest {
     text.Format(Text(1058).c_str(), number);
     return text.str();
   }
+  // A click on an item of the page's hidden tree as the tree reports it: the cursor over the
+  // item's label, then NM_CLICK to the page.
+  static void ClickItem(qmprxResultDlgPage* page, HTREEITEM item) {
+    CTreeCtrl& tree = page->GetTree();
+    tree.EnsureVisible(item);
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    tree.ClientToScreen(&label);
+    const POINT at = label.CenterPoint();
+    // The input goes to the tree that holds the capture, which puts the cursor there.
+    tree.SetCapture();
+    ASSERT_TRUE(platform::QueueMouse(WM_MOUSEMOVE, at));
+    MSG taken{};
+    while (PeekMessage(&taken, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    ::ReleaseCapture();
+    NMHDR header{tree.GetSafeHwnd(), UINT_PTR(tree.GetDlgCtrlID()), NM_CLICK};
+    EXPECT_EQ(page->SendMessage(WM_NOTIFY, WPARAM(tree.GetDlgCtrlID()), reinterpret_cast<LPARAM>(&header)), 0);
+  }
   void ClosePage() {
     if (m_dialog) {
       EXPECT_TRUE(m_dialog->ClosePages());
@@ -827,8 +848,69 @@ TEST_F(PrxPageTest, SelectionClearsTheHighlightsOfTheNodeLeftByItsKind) {
     EXPECT_EQ(loops->GetCount(), c.loopsKept ? 1 : 0);
     for (auto [name, painted] : c.painted) EXPECT_EQ(facePainted(name), painted) << name;
   }
+  // A click on the item already selected selects it again: the feature highlighted anew, a
+  // face of no children painted again without a list; a click elsewhere changes nothing.
+  tree.SelectItem(nullptr);
+  ASSERT_TRUE(tree.SelectItem(items["Slot"]));
+  qmTreeNode::RemoveHighlightColorForAllFeat(features);
+  ASSERT_EQ(slotColour(), slotBefore);
+  ClickItem(page, items["face"]);
+  EXPECT_EQ(slotColour(), slotBefore) << "a click on another item";
+  ClickItem(page, items["Slot"]);
+  EXPECT_NE(slotColour(), slotBefore) << "the feature clicked again is highlighted";
+  ASSERT_TRUE(tree.SelectItem(items["face"]));
+  ASSERT_TRUE(facePainted("face"));
+  qmnvtFaceNode::RemoveHighlightColorForAllFaces(faces, NodeOf(tree, items["face"]));
+  ASSERT_FALSE(facePainted("face"));
+  const int rows = page->GetDetailsList().GetItemCount();
+  ClickItem(page, items["face"]);
+  EXPECT_TRUE(facePainted("face")) << "the face clicked again is painted";
+  EXPECT_EQ(page->GetDetailsList().GetItemCount(), rows) << "without a list";
   loops->Clear();
   tree.SelectItem(nullptr);
+  ClosePage();
+}
+
+// Shown, the page zooms both documents to fit, keeps their views in step (the second takes the
+// first's orientation) and arranges the compared windows; hidden, the views go their own ways.
+TEST_F(PrxPageTest, ShowingThePageFitsSynchronisesAndArrangesTheComparedWindows) {
+  host::HostDocument* a = WriteRevision("a.crvprt", 0.02, Common(false));
+  host::HostDocument* b = WriteRevision("b.crvprt", 0.025, Common(true));
+  ASSERT_TRUE(a && b);
+  qmprxResultDlgPage* page = ShowPage(a, b);
+  ASSERT_NE(page, nullptr);
+  CCvModelDoc* first = m_comparison->GetDocument1()->GetWrapper();
+  CCvModelDoc* second = m_comparison->GetDocument2()->GetWrapper();
+  ASSERT_TRUE(first && second && first->GetActiveView() && second->GetActiveView());
+  page->ShowWindow(SW_HIDE);
+  EXPECT_FALSE(m_comparison->m_bViewSynchronisation);
+  // The first document's view turned: the second follows it once the page shows.
+  IModelView* view1 = nullptr;
+  IModelView* view2 = nullptr;
+  a->AsModelDoc()->GetActiveView(&view1);
+  b->AsModelDoc()->GetActiveView(&view2);
+  ASSERT_TRUE(view1 && view2);
+  double turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  view1->SetOrientation(turned);
+  platform::requestlog::Scope scope;
+  page->ShowWindow(SW_SHOW);
+  // The fits, the second view's turn, then the arranging's first activation.
+  std::vector<std::string> calls;
+  for (const std::string& name : platform::requestlog::Names())
+    if ((name == "IModelDoc::ViewZoomtofit2" || name == "IModelView::SetOrientation" ||
+         name.rfind("ICorvane::ActivateDoc", 0) == 0) &&
+        (calls.empty() || calls.back().rfind("ICorvane::", 0) != 0))
+      calls.push_back(name);
+  EXPECT_EQ(calls, (std::vector<std::string>{"IModelDoc::ViewZoomtofit2", "IModelDoc::ViewZoomtofit2",
+                                              "IModelView::SetOrientation", "ICorvane::ActivateDoc3"}));
+  EXPECT_TRUE(m_comparison->m_bViewSynchronisation);
+  double got[16] = {};
+  view2->GetOrientation(got);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], turned[i], 1e-12) << i;
+  page->ShowWindow(SW_HIDE);
+  EXPECT_FALSE(m_comparison->m_bViewSynchronisation);
+  view1->Release();
+  view2->Release();
   ClosePage();
 }
 
