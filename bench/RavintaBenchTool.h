@@ -18,8 +18,8 @@ struct RavintaBenchTool {
   RavintaBenchTool& operator=(const RavintaBenchTool&) = delete;
 
   // The file opened silently and the tool told of it; null (the reason said on stderr) when it
-  // does not open.
-  host::HostDocument* Open(const std::string& path) {
+  // does not open. The host's error bits of the open go to `errorsOut` when given.
+  host::HostDocument* Open(const std::string& path, long* errorsOut = nullptr) {
     long errors = 0, warnings = 0;
     std::string reason;
     host::HostDocument* doc = app->Open(path, 0, host::kOpenSilent, "", errors, warnings, reason);
@@ -27,6 +27,7 @@ struct RavintaBenchTool {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
       return nullptr;
     }
+    if (errorsOut) *errorsOut = errors;
     tool->OnDocOpenNotify(CString(path));
     return doc;
   }

@@ -6,11 +6,14 @@
 // volume-change search measures the part after each feature it rolls back to: the host measures
 // each such body from the face shares of the bodies measured before it, so a measurement costs
 // what its feature changed, and what grows with the part is the host's regeneration to the bar.
-// Built on demand: cmake --build <build> --target simplify_search_bench; run from anywhere.
+// Built on demand: cmake --build <build> --target simplify_search_bench; run from anywhere, with
+// the sizes to run as arguments when not all three.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/BenchSession.h"
 #include "bench/BenchTiming.h"
@@ -63,7 +66,7 @@ std::string WriteSmallFeatures(const fs::path& folder, int n) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Each row as soon as it is measured.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const halvory::bench::BenchSession session(HALVORY_INSTALL_DIR, "halvory-simplify-bench");
@@ -77,7 +80,12 @@ int main() {
   std::printf("%6s %8s %8s %10s %7s %8s %10s %7s %16s\n", "n", "open s", "size", "size s", "growth", "volume",
               "volume s", "growth", "changes m3");
   double previousSize = 0, previousVolume = 0;
-  for (int n : {100, 200, 400}) {
+  // The sizes to run, when given (a profile of one size, say); 100, 200 and 400 else.
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i)
+    if (const int n = std::atoi(argv[i]); n > 0) sizes.push_back(n);
+  if (sizes.empty()) sizes = {100, 200, 400};
+  for (int n : sizes) {
     const std::string path = WriteSmallFeatures(folder, n);
     auto start = Clock::now();
     host::HostDocument* doc = started.Open(path);

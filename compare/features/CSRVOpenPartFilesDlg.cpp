@@ -121,7 +121,7 @@ void CSRVOpenPartFilesDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSRVOpenPartFilesDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   if (GetSRVApp())
     if (HINSTANCE module = AfxFindResourceHandle(kOpenSmallIcon, ResourceKind::Icon))
       SetIcon(LoadIcon(module, kOpenSmallIcon), FALSE);
@@ -251,7 +251,7 @@ bool CSRVOpenPartFilesDlg::GetFileName(CString& path, CString& configuration) {
   if (!host) return false;
   CString filter;
   {
-    CResHandleScope resources;
+    CResHandleScope resources(SrvResources());
     filter = LoadResString(kOpenFileFilter);
   }
   long options = 0;
@@ -383,7 +383,7 @@ void CSRVOpenPartFilesDlg::EnableControls(const int& enable) {
 void CSRVOpenPartFilesDlg::ShowMessage(qmsrvError_e err, const CString& title, const CString& configuration) {
   const int id = OpenMessageOf(err);
   if (id == 0) return;
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   CString text = LoadResString(id);
   if (!title.IsEmpty()) text = qmsrvFormatText(text, {title, configuration});
   MessageBox(text, LoadResString(kOpenCaption), MB_OK | MB_ICONEXCLAMATION);
@@ -399,6 +399,7 @@ void CSRVOpenPartFilesDlg::OnOK() {
 
 qmsrvError_e CSRVOpenPartFilesDlg::RunSilent(qmsrvDiffStatus_e& status) {
   qmsrvApp* app = GetSRVApp();
+  SrvMessageScope texts;
   if (!m_strPart1Path.IsEmpty())
     if (qmsrvError_e err = BrowsePart1(); err != srvOK) return err;
   if (!m_strPart2Path.IsEmpty())
@@ -442,7 +443,7 @@ qmsrvError_e CSRVOpenPartFilesDlg::RunSRV(qmsrvDiffStatus_e& status) {
     m_pDoc2->RefreshDisplay();
   }
 
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   {
     int weights[3] = {kSrvProgressWeights[0], kSrvProgressWeights[1], kSrvProgressWeights[2]};
     qmMultiProgressIndicator level(3, weights);
@@ -496,7 +497,7 @@ void CSRVOpenPartFilesDlg::OnCancel() {
 }
 
 void CSRVOpenPartFilesDlg::OnButtonOptionInfiledlg() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   qmOptSheet sheet(nullptr, false);
   sheet.SetActivePage(0);
   sheet.DoModal();

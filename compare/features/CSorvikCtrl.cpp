@@ -110,7 +110,7 @@ BOOL CSorvikCtrl::ConnectToHalvory(IUnknown* host) {
 BOOL CSorvikCtrl::StartSorvik() {
   qmsrvApp* app = GetSRVApp();
   if (!app) return FALSE;
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   // A refusal opens no journal bracket: it is checked before the bracket is opened.
   if (app->IsDiffListEmpty() || app->GetIfActive()) {
     MessageBox(LoadResString(kMessageComparisonOpen), LoadResString(kMessageCaption), MB_OK | MB_ICONEXCLAMATION);

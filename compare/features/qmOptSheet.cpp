@@ -67,7 +67,7 @@ int qmOptGenPg::LengthUnitOfIndex(int index) { return qmLengthUnitOfListIndex(in
 
 BOOL qmOptGenPg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   ApplyFont(this);
   InitUnitControls(OptCommonKey());
   // Showing the stored values changes nothing.
@@ -153,7 +153,7 @@ void qmOptReportPg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL qmOptReportPg::OnInitDialog() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   if (CSettingsKey* key = OptToolKey()) {
     key->GetValue(kSrvAdditionalViewsOpt, m_nAdditionalViews);
     key->GetValue(kSrvViewIDList, m_strViewIds);
@@ -210,7 +210,7 @@ void qmCvOptReportPg::RestoreDefaults() {
 }
 
 void qmCvOptReportPg::ShowViewsDialog() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   qmsrvReportViews views;
   CAddViewInRep dialog(m_strViewIds, &views, kSorvikViewsHelpTopic, this);
   if (dialog.DoModal() != IDOK) return;

@@ -1,6 +1,7 @@
 #include "compare/features/qmSorvikListCtrl.h"
 
 #include "compare/features/qmTreeNode.h"
+#include "compare/features/qmsrvApp.h"
 #include "controls/CAlphaImageList.h"
 #include "framework/CCvApp.h"
 #include "framework/CResHandleScope.h"
@@ -164,7 +165,7 @@ int TreeIconAdd(CImageList* list, UINT id) {
 }  // namespace
 
 bool CreateTreeIcons(CAlphaImageList& images, qmsrvTreeIcons& roots) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   roots = qmsrvTreeIcons();
   if (!images.Create(kTreeIconSize, kTreeIconSize, kTreeIconRoom)) return false;
   HINSTANCE module = AfxGetResourceHandle();

@@ -178,7 +178,7 @@ void qmSorvikResultDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL qmSorvikResultDlg::OnInitDialog() {
   CResizeDialog::OnInitDialog();
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   CString tooltips[2];
   MakeCaptions(tooltips);
   m_toolTip.Create(this);
@@ -330,7 +330,7 @@ void qmSorvikResultDlg::FillTrees() {
   CString text1, text2;
   int image = 0;
   {
-    CResHandleScope resources;
+    CResHandleScope resources(SrvResources());
     const long unique1 = document1->GetUniqueCount(), unique2 = document2->GetUniqueCount();
     const long modified1 = document1->GetModifiedCount(), modified2 = document2->GetModifiedCount();
     if (m_nDisplayMode == 0) {
@@ -442,7 +442,7 @@ void qmSorvikResultDlg::FillUncompared() {
   const qmsrvFeatureList uncompared1 = document1->GetUnsupportedFeatures();
   const qmsrvFeatureList uncompared2 = document2->GetUnsupportedFeatures();
   if (uncompared1.GetSize() == 0 && uncompared2.GetSize() == 0) return;
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   qmTreeNode* root1 = AddUncomparedRoot(m_tree1, ResultFormat(kResultUncomparedRoot, {long(uncompared1.GetSize())}),
                                         m_rootImages.uncomparedRoot);
   qmTreeNode* root2 = AddUncomparedRoot(m_tree2, ResultFormat(kResultUncomparedRoot, {long(uncompared2.GetSize())}),
@@ -481,7 +481,7 @@ void qmSorvikResultDlg::CreateDetailsList() {
 }
 
 void qmSorvikResultDlg::CreateDetailsColumns() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   while (m_pDetailsList->GetColumnCount() > 0) m_pDetailsList->DeleteColumn(0);
   CRect client;
   m_pDetailsList->GetWindowRect(&client);
@@ -696,7 +696,7 @@ void qmSorvikResultDlg::SilentReport(LPARAM arrayPointer) {
 }
 
 void qmSorvikResultDlg::OnReport() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   ShowWindow(SW_HIDE);
   RunReport(false, CString(), CString(), 0, 0);
   ShowWindow(SW_SHOWNORMAL);
@@ -713,7 +713,7 @@ int qmSorvikResultDlg::RunReport(bool silent, CString name, CString path, int ad
 }
 
 void qmSorvikResultDlg::OnOptions() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   CWnd* focus = CWnd::GetFocus();
   const HWND focusWindow = focus ? focus->GetSafeHwnd() : nullptr;
   qmOptSheet sheet(nullptr, false);

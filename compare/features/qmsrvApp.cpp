@@ -29,6 +29,18 @@ constexpr const char* kAttribPrefix = "TRV_Sorvik";
 
 qmsrvApp* GetSRVApp() { return static_cast<qmsrvApp*>(g_pSRVApp); }
 
+HINSTANCE SrvResources() {
+  if (qmsrvApp* app = GetSRVApp(); app && app->GetResourceHandle()) return app->GetResourceHandle();
+  CCvApp* tool = GetToolApp();
+  return tool ? tool->GetResourceHandle() : AfxGetResourceHandle();
+}
+
+SrvMessageScope::SrvMessageScope() : m_pPrevious(g_pSRVMsgMap) {
+  if (qmsrvApp* app = GetSRVApp(); app && app->GetMessageMap()) g_pSRVMsgMap = app->GetMessageMap();
+}
+
+SrvMessageScope::~SrvMessageScope() { g_pSRVMsgMap = m_pPrevious; }
+
 qmsrvApp::qmsrvApp() {
   g_pSRVApp = this;
   SetToolApp(this);
@@ -166,7 +178,7 @@ int qmsrvApp::GetUnUsedPartDocs(std::list<CCvModelDoc*>& documents) {
 }
 
 void qmsrvApp::MinOtherThanDiffWindows() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   if (!m_pCurrentDiffSet) return;
   qmsrvDoc* first = m_pCurrentDiffSet->GetDocument1();
   qmsrvDoc* second = m_pCurrentDiffSet->GetDocument2();

@@ -21,6 +21,7 @@ class qmsrvCvSettings;
 class qmsrvDiffSet;
 class qmsrvDoc;
 class qmsrvFrame;
+class qmMessageMap;
 class qmsrvcvMsgMap;
 
 class qmsrvApp : public CCvApp {
@@ -51,6 +52,8 @@ class qmsrvApp : public CCvApp {
 
   CSettingsKey* GetSettingsKey();
   qmsrvCvCommonSettings* GetCommonSettingsKey() { return m_pCommonSettings; }
+  // The tool's table of difference texts (made by Init; null before).
+  qmsrvcvMsgMap* GetMessageMap() const { return m_pMsgMap; }
   qmsrvDiffSet* GetCurrentDiffSet() { return m_pCurrentDiffSet; }
   JournalManager* GetJournalManager() { return m_pJournalManager; }
   qmsrvFrame* GetFrame() { return m_pFrame; }
@@ -107,3 +110,21 @@ class qmsrvApp : public CCvApp {
 
 // g_pSRVApp as the tool's own application; null while there is none.
 qmsrvApp* GetSRVApp();
+// The tool's language library: its application's, also while another tool that runs its
+// comparisons (the document compare control) is the framework's tool application; the
+// framework's tool application's while the tool has none.
+HINSTANCE SrvResources();
+
+// Makes the tool's table of difference texts the shared one (featuremodel's g_pSRVMsgMap)
+// while its comparison runs, as another tool that runs its comparisons keeps its own table
+// there; the table found is the shared one again afterwards.
+class SrvMessageScope {
+ public:
+  SrvMessageScope();
+  ~SrvMessageScope();
+  SrvMessageScope(const SrvMessageScope&) = delete;
+  SrvMessageScope& operator=(const SrvMessageScope&) = delete;
+
+ private:
+  qmMessageMap* m_pPrevious;
+};

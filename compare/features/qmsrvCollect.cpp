@@ -4,6 +4,7 @@
 // the tool lists but does not compare.
 #include <string>
 
+#include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvDoc.h"
 #include "compare/features/qmsrvEngine.h"
 #include "compare/features/qmsrvProgress.h"
@@ -161,7 +162,7 @@ const char* qmsrvCollectStepTypeName(int step) {
 }
 
 int qmsrvCvDoc::CollectByTypeName(const CString& typeName, KindFactory make, qmsrvFeatureList& out) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   IModelDoc* document = GetModelDoc();
   SrvCollectWalk(document, [&](IFeature* feature) {
     if (SrvCollectTypeName(feature) == typeName.str()) out.Add(make(feature, document));
@@ -185,7 +186,7 @@ bool qmsrvCvDoc::CollectFeatures() {
 bool qmsrvCvDoc::CollectBendSubFeatures() {
   CString text;
   {
-    CResHandleScope resources;
+    CResHandleScope resources(SrvResources());
     text = LoadResString(kSrvBendStepText);
   }
   if (!ReportProgress(qmsrvProgressReading, text)) return false;

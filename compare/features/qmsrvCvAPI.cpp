@@ -53,7 +53,8 @@ void qmsrvCvAPI::PerformDiff(IModelDoc* document1, IModelDoc* document2, qmsrvDi
     return;
   }
   if (CSettingsKey* common = app->GetCommonSettingsKey()) common->LoadFromRegistry();
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
+  SrvMessageScope texts;
   qmsrvDoc* wrapper1 = ApiWrapper(*app, document1);
   qmsrvDoc* wrapper2 = ApiWrapper(*app, document2);
   if (!wrapper1 || !wrapper2) {

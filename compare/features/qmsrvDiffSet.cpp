@@ -73,7 +73,7 @@ bool DiffSetHasUnsavedChanges(qmsrvDoc* document) {
 }
 
 void DiffSetReadFeatures(qmsrvDoc* document) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   document->StoreFirstClearItemName();
   document->CollectFeatures();
   document->ApplyStoredItemName();
@@ -185,7 +185,7 @@ qmsrvDiffSet::~qmsrvDiffSet() {
 }
 
 bool qmsrvDiffSet::PerformFeatureDiff() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   int weights[3] = {kSrvProgressWeights[0], kSrvProgressWeights[1], kSrvProgressWeights[2]};
   qmMultiProgressIndicator level(3, weights);
   const long total = m_pDoc1 ? m_pDoc1->GetAllFeatures().GetSize() : 0;
@@ -257,7 +257,7 @@ int qmsrvDiffSet::ClearDiffData() {
     const bool first = m_pDoc1 && m_bHadToggle3[0];
     const bool second = m_pDoc2 && m_bHadToggle3[1];
     if (first || second) {
-      CResHandleScope resources;
+      CResHandleScope resources(SrvResources());
       const int id = first && second ? kDiffSetToggle3Both : first ? kDiffSetToggle3Document1 : kDiffSetToggle3Document2;
       AfxMessageBox(LoadResString(id), MB_OK);
     }

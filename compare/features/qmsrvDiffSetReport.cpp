@@ -110,7 +110,7 @@ CString SrvRepSavePicture(qmsrvDoc* document, const CString& name) {
 }  // namespace
 
 void qmsrvDiffSet::OutputHTMLReport(bool silent, const CString& name, const CString& path, int quorlin, int show) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   if (!m_pDoc1 || !m_pDoc2) return;
   CreateReportWriter(GetSorvikCommonSettingsPath(), LoadResString(kSrvRepToolName));
   CString reportName;
@@ -152,7 +152,7 @@ void qmsrvDiffSet::OutputHTMLReport(bool silent, const CString& name, const CStr
 }
 
 long qmsrvDiffSet::OutputSilentReport(const CString& reportPath, bool overwrite, CString& written) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   written.Empty();
   CreateReportWriter(GetSorvikCommonSettingsPath(), LoadResString(kSrvRepToolName));
   const CPathSplitter split(reportPath);
@@ -166,7 +166,7 @@ long qmsrvDiffSet::OutputSilentReport(const CString& reportPath, bool overwrite,
 }
 
 bool qmsrvDiffSet::ReportInit(int quorlin, const CString& name) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   bool archiveExists = false;
   if (quorlin != 0 && IsValidFileName(name)) {
     const CString archive = name + ".hvr";
@@ -178,7 +178,7 @@ bool qmsrvDiffSet::ReportInit(int quorlin, const CString& name) {
 }
 
 long qmsrvDiffSet::OutputHTMLBody(const CString& name) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   if (!m_pDoc1 || !m_pDoc2) return 1;
   qmsrvApp* app = GetSRVApp();
   // The writer escapes the report, document and configuration names of the title block.
@@ -235,7 +235,7 @@ CString qmsrvDiffSet::OutputHTMLDiffDetails() {
 }
 
 void qmsrvDiffSet::AddColorLegendTable() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   COLORREF added = 0;
   COLORREF changed = 0;
   if (CSettingsKey* key = SrvRepToolSettings()) {
@@ -249,7 +249,7 @@ void qmsrvDiffSet::AddColorLegendTable() {
 }
 
 void qmsrvDiffSet::GetModelViewStringArrayInReport(std::vector<CString>& titles) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   const size_t first = titles.size();
   titles.push_back(LoadResString(kSrvRepCurrentView));
   if (SrvRepAdditionalViews() != 0)
@@ -264,7 +264,7 @@ void qmsrvDiffSet::GetModelViewStringArrayInReport(std::vector<CString>& titles)
 void qmsrvDiffSet::DumpJPG() {
   qmsrvApp* app = GetSRVApp();
   if (!app || !m_pDoc1 || !m_pDoc2) return;
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   CCvModelDoc* active = app->GetActiveDoc();
   // The documents' titles are model texts; the rest of the captions and the view names are the
   // tool's own.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvProgress.h"
 #include "framework/CResHandleScope.h"
 #include "ui/ResourceStrings.h"
@@ -44,7 +45,7 @@ int GetFeatTypeDisplayNameId(qmsrvFeatType_e kind) {
 }
 
 CString GetFeatTypeDisplayName(qmsrvFeatType_e kind) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   return LoadResString(GetFeatTypeDisplayNameId(kind));
 }
 
@@ -107,7 +108,7 @@ const qmsrvScoreCell* qmsrvEngine::GetCell(int i, int j) const {
 
 int qmsrvEngine::BuildScoreMatrix(const QMFpArray<modFeature*>& list1, const QMFpArray<modFeature*>& list2,
                                   const QMFpArray<qmRule*>& rules, QMFpArray<qmDiffCollector*>& collectors) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   FreeMatrix();
   m_nRows = list1.GetSize();
   m_nColumns = list2.GetSize();

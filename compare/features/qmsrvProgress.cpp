@@ -1,5 +1,6 @@
 #include "compare/features/qmsrvProgress.h"
 
+#include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvFormat.h"
 #include "framework/CResHandleScope.h"
 #include "ui/ResourceStrings.h"
@@ -21,7 +22,7 @@ constexpr int kReadingTextLimit = 255;
 qmsrvProgressCounters g_counters{CString(), -1, 0, 0};
 
 CString ToolString(int id) {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   return LoadResString(id);
 }
 

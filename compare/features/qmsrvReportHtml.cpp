@@ -1,5 +1,6 @@
 #include "compare/features/qmsrvReportHtml.h"
 
+#include "compare/features/qmsrvApp.h"
 #include "compare/features/qmsrvEngine.h"
 #include "compare/features/qmsrvValueText.h"
 #include "featuremodel/qmCompareInfo.h"
@@ -80,7 +81,7 @@ CString MakePairDetails(qmDiffCollector* collector) {
   if (!collector || !collector->feature1 || !collector->feature2) return CString();
   CString kindLabel, namesLabel, columns;
   {
-    CResHandleScope resources;
+    CResHandleScope resources(SrvResources());
     kindLabel = LoadResString(kReportHtmlKindLabel);
     namesLabel = LoadResString(kReportHtmlNamesLabel);
     columns = LoadResString(kReportHtmlRecordColumns);
@@ -136,7 +137,7 @@ CString MakeKindRows(const CString& kindName, const std::vector<CString>& namesA
 CString MakeKindTable(QMFpArray<modFeature*> listA, QMFpArray<modFeature*> listB, bool withLinks) {
   CString columns;
   {
-    CResHandleScope resources;
+    CResHandleScope resources(SrvResources());
     columns = LoadResString(kReportHtmlKindColumns);
   }
   CString html = MakeTableStart() + MakeHeaderRow(columns);

@@ -20,7 +20,7 @@ constexpr int kSorvikHelpFileString = 354;
 CString GetSorvikHelpFilePath() {
   qmsrvApp* app = GetSRVApp();
   if (!app) return CString();
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   return CCvModulePaths(app).GetLanguageFolder() + LoadResString(kSorvikHelpFileString);
 }
 
@@ -33,7 +33,7 @@ qmsrvReportNameDlg::qmsrvReportNameDlg(const CString& settingsKey, int allowArch
     : CReportNameDlg(IDD_COMPARE, settingsKey, allowArchive, parent) {}
 
 void qmsrvReportNameDlg::OnOptions() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   qmOptSheet sheet(nullptr, false);
   sheet.SetActivePage(2);
   sheet.DoModal();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compare/features/qmsrvApp.h"
 #include "framework/CPathSplitter.h"
 #include "framework/CResHandleScope.h"
 
@@ -63,7 +64,7 @@ int qmsrvSettings::LoadFromRegistry() {
 }
 
 qmsrvCvSettings::qmsrvCvSettings() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   CString views;
   for (long id : kDefaultViewIds) views.AppendFormat("%ld,", id);
   SetValue(kSrvViewIDList, views);

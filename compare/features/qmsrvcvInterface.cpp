@@ -105,7 +105,7 @@ long qmsrvcvInterface::Sorvik2(CString path1, CString configuration1, CString pa
   if (static_cast<unsigned long>(effective) > 3) return srvAutoBadOptions;
 
   qmsrvCvAPI::SetPrgBarVisibility(false);
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   auto refuse = [&](long code) {
     app->DeleteTempCopiedFiles();
     return code;

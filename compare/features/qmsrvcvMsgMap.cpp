@@ -1,5 +1,6 @@
 #include "compare/features/qmsrvcvMsgMap.h"
 
+#include "compare/features/qmsrvApp.h"
 #include "framework/CResHandleScope.h"
 
 namespace {
@@ -74,7 +75,7 @@ bool qmsrvcvMsgMap::AddMessage(int stringId, int messageId) {
 }
 
 bool qmsrvcvMsgMap::LoadMessages() {
-  CResHandleScope resources;
+  CResHandleScope resources(SrvResources());
   bool all = true;
   for (const Entry& entry : Table()) all = AddMessage(entry.stringId, entry.messageId) && all;
   return all;

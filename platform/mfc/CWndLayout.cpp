@@ -233,10 +233,16 @@ bool CWnd::UserPressKey(UINT vk) {
   if (halvory::platform::KeyboardHooksSwallow(vk, halvory::platform::KeyStrokeFlags(vk, true)) || !FromHandle(self))
     return true;
   MSG msg{self, WM_KEYDOWN, WPARAM(vk), 0, 0, {0, 0}};
-  // The nearest dialog of the window's chain, before the pre-translation may change the chain.
+  // The dialog that holds the focus, found before the pre-translation may change the chain: the
+  // nearest dialog of the window's chain, or, when that is a child dialog inside another dialog
+  // (a page on a tab, a panel), the dialog holding it, whose controls its controls are. The walk
+  // ends at the first window that is not a child. Windows are told by their window class, which
+  // also holds for those of a module with its own copy of the class library (an add-in's).
   HWND dialog = nullptr;
-  for (CWnd* w = this; w && !dialog; w = w->GetParent())
-    if (w->IsKindOf(RUNTIME_CLASS(CDialog))) dialog = w->m_hWnd;
+  for (CWnd* w = this; w; w = w->GetParent()) {
+    if (w->GetClassName() == "#32770") dialog = w->m_hWnd;
+    if (!(w->GetStyle() & WS_CHILD)) break;
+  }
   if (halvory::platform::WalkPreTranslate(&msg)) return true;
   if (vk == VK_F1) {
     // F1 asks for help: WM_HELP to the window, then up through its parents until one takes it.
@@ -257,7 +263,7 @@ bool CWnd::UserPressKey(UINT vk) {
     if (vk == VK_RETURN) {
       id = IDOK;
       for (CWnd* child : d->GetChildren())
-        if (child->IsKindOf(RUNTIME_CLASS(CButton)) && (child->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        if (child->GetClassName().CompareNoCase("Button") == 0 && (child->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
           id = child->GetDlgCtrlID();
           break;
         }

@@ -6,6 +6,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,10 @@
 #include "compare/documents/qmprxDoc.h"
 #include "compare/documents/qmprxResultDlg.h"
 #include "compare/documents/tests/LauncherFixture.h"
+#include "compare/features/qmSorvikResultDlg.h"
+#include "compare/features/qmsrvApp.h"
+#include "compare/features/qmsrvDiffSet.h"
+#include "compare/features/qmsrvEngine.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/tests/VolumeOracle.h"
 #include "coordination/qmcvAdminInterface.h"
@@ -193,6 +198,31 @@ TEST_F(LauncherRunTest, FeaturesGeometryAndBillOfMaterialsBecomeTabs) {
   EXPECT_FALSE(comparison->m_bBomOutcome);
   EXPECT_EQ(TabrinoRequests().find("RunSilent"), std::string::npos);
   EXPECT_EQ(Usage().size(), 1u);
+  // Each tab holds its tool's own window, made from that tool's template: the feature tree
+  // with the plates' features.
+  auto* results = dynamic_cast<qmprxResultDlg*>(comparison->GetResultDialog());
+  ASSERT_NE(results, nullptr);
+  using R = qmprxResultDlg;
+  ASSERT_EQ(results->GetPageKinds(), (std::vector<R::Kind>{R::kProperties, R::kFeatures, R::kGeometry}));
+  for (CDialog* page : results->GetPages()) EXPECT_NE(page->GetSafeHwnd(), nullptr);
+  auto* tree = dynamic_cast<CTreeCtrl*>(results->GetPages()[1]->GetDlgItem(qmSorvikResultDlg::IDC_TREE1));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GT(tree->GetCount(), 1u);
+  // The feature differences are named from the feature compare tool's own texts (its strings
+  // 57 and 25: the fillet's radius and the extrusion's depths, which the plates change).
+  std::vector<std::string> names;
+  qmsrvDiffSet* features = GetSRVApp() ? GetSRVApp()->GetCurrentDiffSet() : nullptr;
+  ASSERT_NE(features, nullptr);
+  for (int i = 0; i < features->GetDiffCollectors().GetSize(); ++i) {
+    const qmCompareInfoList& records = features->GetDiffCollectors()[i]->records;
+    for (int j = 0; j < records.GetSize(); ++j) names.push_back(records[j]->name.str());
+  }
+  for (int id : {57, 25}) {
+    CResHandleScope own(SrvResources());
+    const std::string text = LoadResString(id).str();
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(std::find(names.begin(), names.end(), text), names.end()) << text;
+  }
   // The geometry tab's volumes against Open CASCADE's Booleans on the same bodies.
   EXPECT_GT(GeometryVolumesAgainstOcct().common, 0) << "the plates overlap";
   CloseResults();

@@ -16,6 +16,8 @@
 #include "compare/documents/qmprxApp.h"
 #include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
+#include "compare/documents/qmprxResultDlg.h"
+#include "compare/documents/qmprxResultDlgPage.h"
 #include "compare/documents/qmprxcvInterface.h"
 #include "compare/documents/tests/DocumentCompareFixture.h"
 #include "compare/features/qmsrvApp.h"
@@ -387,8 +389,13 @@ TEST_F(ParolexAutomationTest, ModeOneShowsTheResultsInTheToolsOwnPaneUntilItClos
   EXPECT_EQ(Close(), 23);
   EXPECT_EQ(SaveVolumes("x"), 23);
 
-  // The result dialog closes, then the control: its close event ends the pane.
-  dialog->SendMessage(WM_CLOSE, 0, 0);
+  // The user's Escape in the pane, the focus on the properties list of the dialog's page,
+  // closes the result dialog, then the control: its close event ends the pane.
+  auto* results = dynamic_cast<qmprxResultDlg*>(dialog);
+  ASSERT_TRUE(results && results->GetPropertiesPage());
+  CWnd& list = results->GetPropertiesPage()->GetDetailsList();
+  ASSERT_TRUE(list.UserFocus());
+  EXPECT_TRUE(list.UserPressKey(VK_ESCAPE));
   EXPECT_EQ(m_host->AddInUi().OpenPanes().size(), panes);
   EXPECT_EQ(g_pPRXApp, nullptr) << "the control's destruction took the application";
   m_prx = nullptr;

@@ -7,23 +7,34 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
+#include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gp_Pnt.hxx>
 #include <sstream>
 
+#include "controls/MyTreeCtrl.h"
 #include "featurefind/lists/tests/ListFixture.h"
 #include "featurefind/qmFeatureList.h"
 #include "featurefind/qmrvnPartDoc.h"
+#include "featurefind/windows/CMyPropertySheet.h"
 #include "framework/BstrArg.h"
+#include "platform/host/IBody2.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/IModelDoc2.h"
+#include "platform/host/app/HostObjects.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "samples/FindReplaceTypes.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +139,60 @@ class KindsSampleTest : public ListTest {
     for (double r = 0; in >> r;) radii.push_back(r);
     return radii;
   }
+  // The part's solids as the host has them now, each as its text.
+  std::vector<std::string> Solids() {
+    std::vector<std::string> solids;
+    for (const auto& body : m_doc->Bodies()) {
+      long type = -1;
+      body->GetType(&type);
+      if (type != HOST_BODY_SOLID) continue;
+      std::string text, why;
+      EXPECT_EQ(platform::BodyToBrepText(body.Get(), &text, &why), S_OK) << why;
+      solids.push_back(std::move(text));
+    }
+    std::sort(solids.begin(), solids.end());
+    return solids;
+  }
+  // The solids of `these` that `others` does not hold too, one compound.
+  static TopoDS_Shape OnlyIn(const std::vector<std::string>& these, const std::vector<std::string>& others) {
+    std::vector<std::string> own;
+    std::set_difference(these.begin(), these.end(), others.begin(), others.end(), std::back_inserter(own));
+    BRep_Builder builder;
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    for (const std::string& text : own) {
+      TopoDS_Shape shape;
+      std::istringstream in(text);
+      BRepTools::Read(shape, in, builder);
+      if (!shape.IsNull()) builder.Add(all, shape);
+    }
+    return all;
+  }
+  // Open CASCADE's volume of what the feature adds less what it takes away: the part with the
+  // roll-back bar after the feature and with it before, cut from each other (the solids the
+  // feature leaves as they were drop out of both).
+  double AddedByFeature(const char* name) {
+    IFeatureManager* manager = m_doc->FeatureManager();
+    const BstrArg feature{CString(name)};
+    VARIANT_BOOL moved = VARIANT_FALSE;
+    EXPECT_EQ(manager->EditRollback(3, feature, &moved), S_OK);
+    EXPECT_EQ(moved, VARIANT_TRUE);
+    const std::vector<std::string> before = Solids();
+    EXPECT_EQ(manager->EditRollback(4, feature, &moved), S_OK);
+    const std::vector<std::string> after = Solids();
+    manager->EditRollback(1, nullptr, &moved);
+    const TopoDS_Shape with = OnlyIn(after, before), without = OnlyIn(before, after);
+    return ShapeVolume(BRepAlgoAPI_Cut(with, without).Shape()) - ShapeVolume(BRepAlgoAPI_Cut(without, with).Shape());
+  }
+  // The kinds whose volume is checked by Open CASCADE's cut: the patterns, the mirror, the rib,
+  // the revolution and the scale change the whole plate late in the tree, whose cut alone takes
+  // seconds (their volumes are checked by the written-values test).
+  static bool CutFromThePart(const std::string& name) {
+    for (const char* costly : {"TypeLinearPattern", "TypeCircularPattern", "TypeCurvePattern", "TypeMirror",
+                               "TypeTablePattern", "TypeSketchPattern", "TypeRib", "TypeRevolve", "TypeScale"})
+      if (name == costly) return false;
+    return true;
+  }
   // A search with the criteria a pick of the feature gives; the list of mirrors, which takes no
   // criteria, lists every mirror.
   void FindByPick(qmFeatureList* list, const char* name) {
@@ -141,7 +206,9 @@ class KindsSampleTest : public ListTest {
 };
 
 // Each list, its criteria taken from the kind's feature as a pick gives them, finds that feature
-// alone: no other feature of the part has its kind and values.
+// alone: no other feature of the part has its kind and values. In the scope of a similar volume
+// (no tolerance) the pick finds itself; the volume it is measured by is Open CASCADE's of what
+// the feature adds to the part less what it takes away.
 TEST_F(KindsSampleTest, EveryListFindsItsFeatureByAPick) {
   const auto& slots = PartListSlots();
   ASSERT_EQ(ty::KindFeatures().size(), slots.size());
@@ -154,6 +221,25 @@ TEST_F(KindsSampleTest, EveryListFindsItsFeatureByAPick) {
     FindByPick(list, kind.name);
     EXPECT_EQ(NamesOf(list->found), std::vector<std::string>{kind.name});
     EXPECT_EQ(Rows(), std::vector<std::string>{kind.name});
+
+    // The pick's volume by the roll-back bar, as the scope of a similar volume measures it.
+    double volume = 0;
+    ASSERT_TRUE(qmFeatureList::MeasureFeatureVolume(CString(kind.name), volume));
+    if (CutFromThePart(kind.name)) {
+      const double cut = AddedByFeature(kind.name);
+      // Within what Open CASCADE's integration of the variable fillet's surface gives.
+      EXPECT_NEAR(volume, cut, 1e-5 * std::abs(cut) + 1e-15);
+    }
+    m_sheet->GetResultTree()->ResetTree();
+    list->ResetSelected();
+    list->DeleteFound();
+    list->ResetFindValues();
+    list->FindBySimilarVolume(true, true, 1, HostFeature(m_doc, kind.name).Get(), 0, volume);
+    // The reset criteria of the sweep and loft lists take solid ones only: the thin sample ones
+    // are not looked at.
+    const bool thin = kind.name == std::string("TypeSweep") || kind.name == std::string("TypeSweepCut") ||
+                      kind.name == std::string("TypeLoft") || kind.name == std::string("TypeLoftCut");
+    EXPECT_EQ(NamesOf(list->found), thin ? std::vector<std::string>{} : std::vector<std::string>{kind.name});
   }
   ExpectBodiesValid();
 }
@@ -265,10 +351,14 @@ TEST_F(KindsSampleTest, EachFeatureWrittenWithItsTwinsValuesGivesOpenCascadesVol
         (list->*read)(twinFeature.Get(), twin->AsModelDoc(), TypeName(twinFeature.Get())));
     ASSERT_TRUE(model);
     EXPECT_TRUE(list->ApplyReplace(model.get(), feature));
-    if (row.name == std::string("TypeVarFillet"))
+    if (row.name == std::string("TypeVarFillet")) {
       EXPECT_EQ(Radii(row.name), (std::vector<double>{B.varStart, B.varEnd}));
-    else
+      // The host's own start and end radii are the written ends too.
+      EXPECT_NEAR(Parameter(row.name, "StartRadius"), B.varStart, 1e-12);
+      EXPECT_NEAR(Parameter(row.name, "EndRadius"), B.varEnd, 1e-12);
+    } else {
       EXPECT_NEAR(Parameter(row.name, row.parameter), row.value, 1e-12);
+    }
     ExpectBodiesValid();
     const double change = Volume() - before;
     if (row.change) {

@@ -174,7 +174,9 @@ class VariableFilletDefinition final : public KindDefinition<IVariableFilletFeat
     *radius = radii[size_t(places.front())];
     return S_OK;
   }
-  // Gives the vertex its own radius at every place it takes; the other ends keep theirs.
+  // Gives the vertex its own radius at every place it takes; the other ends keep theirs. Every
+  // end then has its own radius, and "StartRadius" and "EndRadius" follow the fillet's ends:
+  // the first item's start and the last item's end.
   HRESULT SetRadius(IUnknown* entity, double radius) override {
     if (!std::isfinite(radius) || !(radius > 0)) return E_INVALIDARG;
     std::vector<double> radii;
@@ -183,6 +185,8 @@ class VariableFilletDefinition final : public KindDefinition<IVariableFilletFeat
     if (places.empty() || !own) return E_INVALIDARG;
     for (long place : places) radii[size_t(place)] = radius;
     own->text = NumberListText(radii);
+    Set("StartRadius", radii.front());
+    Set("EndRadius", radii.back());
     return S_OK;
   }
   HALVORY_ACCESS(IVariableFilletFeatureData)

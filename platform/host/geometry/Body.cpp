@@ -124,6 +124,47 @@ BodyObj* BodyObj::Create(const TopoDS_Shape& shape, bool temporary) {
   return body;
 }
 
+BodyObj* BodyObj::CreateDeferred(const TopoDS_Shape& shape, bool temporary,
+                                 std::function<std::uint64_t(const TopoDS_Shape&)> tagOf) {
+  auto* body = new BodyObj();
+  body->temporary = temporary;
+  body->deferredShape_ = shape;
+  body->deferredTags_ = std::move(tagOf);
+  return body;
+}
+
+Generation& BodyObj::Gen() const {
+  if (!gen_) {
+    auto* self = const_cast<BodyObj*>(this);
+    self->gen_ = BuildGeneration(self, deferredShape_);
+    if (deferredTags_)
+      for (auto& face : gen_->faces) face->tag = deferredTags_(face->face);
+    deferredTags_ = nullptr;
+    self->deferredShape_.Nullify();
+  }
+  return *gen_;
+}
+
+size_t BodyObj::FaceCount() const {
+  if (gen_) return gen_->faces.size();
+  TopTools_IndexedMapOfShape faces;
+  if (!deferredShape_.IsNull()) TopExp::MapShapes(deferredShape_, TopAbs_FACE, faces);
+  return size_t(faces.Extent());
+}
+
+std::vector<std::uint64_t> BodyObj::FaceTags() const {
+  std::vector<std::uint64_t> tags;
+  if (gen_) {
+    for (auto& face : gen_->faces) tags.push_back(face->tag);
+    return tags;
+  }
+  // The faces in the order the topology takes them (the shape's face map).
+  TopTools_IndexedMapOfShape faces;
+  if (!deferredShape_.IsNull()) TopExp::MapShapes(deferredShape_, TopAbs_FACE, faces);
+  for (int i = 1; i <= faces.Extent(); ++i) tags.push_back(deferredTags_ ? deferredTags_(faces(i)) : 0);
+  return tags;
+}
+
 std::atomic<long> g_liveBodies{0};
 
 struct BodyObj::Measured {
@@ -180,7 +221,7 @@ long BodyObj::Kind() const {
 template <class H>
 void BodyObj::ReplaceShape(const TopoDS_Shape& shape, H&& history) {
   auto next = BuildGeneration(this, shape);
-  AdoptMarks(*gen_, *next, history);
+  AdoptMarks(Gen(), *next, history);
   retired_.push_back(std::move(gen_));
   gen_ = std::move(next);
 }
@@ -194,7 +235,7 @@ bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
   TopExp::MapShapes(shape, TopAbs_EDGE, edges);
   TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
-  Generation& g = *gen_;
+  Generation& g = Gen();
   if (faces.Extent() != g.faceMap.Extent() || edges.Extent() != g.edgeMap.Extent() ||
       vertices.Extent() != g.vertexMap.Extent())
     return false;
@@ -230,7 +271,7 @@ bool BodyObj::ReshapeInPlace(const TopoDS_Shape& shape) {
 }
 
 void BodyObj::CopyMarksTo(BodyObj& target) const {
-  AdoptMarks(*gen_, *target.gen_, SameShapes());
+  AdoptMarks(Gen(), target.Gen(), SameShapes());
   target.display = display;
   target.attrs_ = attrs_;
 }
@@ -239,7 +280,7 @@ std::vector<FaceObj*> BodyObj::OwnFaces(long count, IFace2* const* faces) const 
   std::vector<FaceObj*> out;
   for (long i = 0; faces && i < count; ++i) {
     FaceObj* f = AsFace(faces[i]);
-    if (f && f->body() == this && f->gen() == gen_.get()) out.push_back(f);
+    if (f && f->body() == this && f->gen() == &Gen()) out.push_back(f);
   }
   return out;
 }
@@ -258,21 +299,21 @@ HRESULT BodyObj::GetFaceCount(long* count) {
   HOST_REQUEST("IBody2::GetFaceCount");
   if (!count) return E_POINTER;
   HOST_ANSWER(count, long);
-  *count = static_cast<long>(gen_->faces.size());
+  *count = static_cast<long>(FaceCount());
   return S_OK;
 }
 
 HRESULT BodyObj::IGetFirstFace(IFace2** face) {
   HOST_REQUEST("IBody2::IGetFirstFace");
   if (!face) return E_POINTER;
-  return HandOut<IFace2>(gen_->faces.empty() ? nullptr : gen_->faces[0].get(), face);
+  return HandOut<IFace2>(Gen().faces.empty() ? nullptr : Gen().faces[0].get(), face);
 }
 
 HRESULT BodyObj::EnumFaces(IEnumFaces2** faces) {
   HOST_REQUEST("IBody2::EnumFaces");
   if (!faces) return E_POINTER;
   std::vector<FaceObj*> items;
-  for (auto& f : gen_->faces) items.push_back(f.get());
+  for (auto& f : Gen().faces) items.push_back(f.get());
   *faces = NewEnumerator<IEnumFaces2, IFace2>("IEnumFaces2::Next", items);
   return S_OK;
 }
@@ -281,28 +322,28 @@ HRESULT BodyObj::GetEdgeCount(long* count) {
   HOST_REQUEST("IBody2Ex::GetEdgeCount");
   if (!count) return E_POINTER;
   HOST_ANSWER(count, long);
-  *count = static_cast<long>(gen_->edges.size());
+  *count = static_cast<long>(Gen().edges.size());
   return S_OK;
 }
 
 HRESULT BodyObj::IGetEdges(long count, IEdge** edges) {
   HOST_REQUEST("IBody2Ex::IGetEdges");
   if (!edges) return E_POINTER;
-  return HandOutList(gen_->edges, count, edges);
+  return HandOutList(Gen().edges, count, edges);
 }
 
 HRESULT BodyObj::GetVertexCount(long* count) {
   HOST_REQUEST("IBody2Ex::GetVertexCount");
   if (!count) return E_POINTER;
   HOST_ANSWER(count, long);
-  *count = static_cast<long>(gen_->vertices.size());
+  *count = static_cast<long>(Gen().vertices.size());
   return S_OK;
 }
 
 HRESULT BodyObj::IGetVertices(long count, IVertex** vertices) {
   HOST_REQUEST("IBody2Ex::IGetVertices");
   if (!vertices) return E_POINTER;
-  return HandOutList(gen_->vertices, count, vertices);
+  return HandOutList(Gen().vertices, count, vertices);
 }
 
 HRESULT BodyObj::IsTemporaryBody(VARIANT_BOOL* answer) {
@@ -366,12 +407,12 @@ HRESULT BodyObj::IGetMassProperties(double density, double* values) {
   if (!values) return E_POINTER;
   HOST_ANSWER(values, double);
   const TopoDS_Shape& s = shape();
-  if (s.IsNull() || gen_->faces.empty()) return E_FAIL;
+  if (s.IsNull() || FaceCount() == 0) return E_FAIL;
   if (!measured_ || !measured_->shape.IsEqual(s)) {
     auto measured = std::make_unique<Measured>();
     double* out = measured->values;
     MassShares* shares = owner ? owner->MassShareStore() : nullptr;
-    bool ok = Guarded([&] { return MeasureMass(s, Kind() == HOST_BODY_SOLID, shares, gen_->faces.size(), out); });
+    bool ok = Guarded([&] { return MeasureMass(s, Kind() == HOST_BODY_SOLID, shares, FaceCount(), out); });
     if (!ok) return E_FAIL;
     measured->shape = s;
     measured_ = std::move(measured);
@@ -503,7 +544,7 @@ HRESULT BodyObj::Check(long* valid) {
   HOST_REQUEST("IBody2::Check");
   if (!valid) return E_POINTER;
   HOST_ANSWER(valid, long);
-  *valid = (!gen_->faces.empty() || Kind() == HOST_BODY_WIRE) && IsValidShape(shape()) ? 1 : 0;
+  *valid = (!Gen().faces.empty() || Kind() == HOST_BODY_WIRE) && IsValidShape(shape()) ? 1 : 0;
   return S_OK;
 }
 
@@ -526,14 +567,14 @@ HRESULT BodyObj::ICheckFaults(IFaultList** faults) {
     add(shape(), static_cast<IBody2*>(this));
     for (TopExp_Explorer ex(shape(), TopAbs_SOLID); ex.More(); ex.Next()) add(ex.Current(), nullptr);
     for (TopExp_Explorer ex(shape(), TopAbs_SHELL); ex.More(); ex.Next()) add(ex.Current(), nullptr);
-    for (auto& f : gen_->faces) add(f->face, static_cast<IFace2*>(f.get()));
-    for (int i = 1; i <= gen_->edgeMap.Extent(); ++i) {
-      int h = gen_->hostEdgeOfMap[i];
-      add(gen_->edgeMap(i), h >= 0 ? static_cast<IEdge*>(gen_->edges[h].get()) : nullptr);
+    for (auto& f : Gen().faces) add(f->face, static_cast<IFace2*>(f.get()));
+    for (int i = 1; i <= Gen().edgeMap.Extent(); ++i) {
+      int h = Gen().hostEdgeOfMap[i];
+      add(Gen().edgeMap(i), h >= 0 ? static_cast<IEdge*>(Gen().edges[h].get()) : nullptr);
     }
-    for (int i = 1; i <= gen_->vertexMap.Extent(); ++i) {
-      int h = gen_->hostVertexOfMap[i];
-      add(gen_->vertexMap(i), h >= 0 ? static_cast<IVertex*>(gen_->vertices[h].get()) : nullptr);
+    for (int i = 1; i <= Gen().vertexMap.Extent(); ++i) {
+      int h = Gen().hostVertexOfMap[i];
+      add(Gen().vertexMap(i), h >= 0 ? static_cast<IVertex*>(Gen().vertices[h].get()) : nullptr);
     }
     return true;
   });
@@ -833,17 +874,17 @@ HRESULT BodyObj::Operate(long operation, const std::vector<BodyObj*>& others, lo
   bool allValid = true;
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     BodyObj* piece = BodyObj::Create(pieces[i], true);
-    AdoptMarks(*gen_, *piece->gen_, history);
+    AdoptMarks(Gen(), piece->Gen(), history);
     if (!split)
-      for (BodyObj* other : others) AdoptMarks(*other->gen_, *piece->gen_, history);
+      for (BodyObj* other : others) AdoptMarks(other->Gen(), piece->Gen(), history);
     allValid = allValid && IsValidShape(pieces[i]);
     made.push_back(piece);
   }
   {
     auto next = BuildGeneration(this, pieces[0]);
-    AdoptMarks(*gen_, *next, history);
+    AdoptMarks(Gen(), *next, history);
     if (!split)
-      for (BodyObj* other : others) AdoptMarks(*other->gen_, *next, history);
+      for (BodyObj* other : others) AdoptMarks(other->Gen(), *next, history);
     retired_.push_back(std::move(gen_));
     gen_ = std::move(next);
   }
@@ -892,7 +933,7 @@ HRESULT BodyObj::IDeleteFaces2(long count, IFace2* const* faces, long option, lo
     TopoDS_Shell shell;
     builder.MakeShell(shell);
     int kept = 0;
-    for (auto& f : gen_->faces) {
+    for (auto& f : Gen().faces) {
       bool removed = false;
       for (FaceObj* r : own) removed = removed || r == f.get();
       if (!removed) {
@@ -959,7 +1000,7 @@ HRESULT BodyObj::ICreateBodyFromFaces(long count, IFace2* const* faces, IBody2**
   });
   if (!ok) return E_FAIL;
   BodyObj* made = BodyObj::Create(result, true);
-  AdoptMarks(*gen_, *made->gen_, [&](const TopoDS_Shape& s) {
+  AdoptMarks(Gen(), made->Gen(), [&](const TopoDS_Shape& s) {
     TopTools_ListOfShape out;
     if (s.ShapeType() == TopAbs_FACE && sew->IsModified(s))
       out.Append(sew->Modified(s));
@@ -978,7 +1019,7 @@ HRESULT BodyObj::IRemoveFacesFromSheet(long count, IFace2* const* faces) {
   BRep_Builder builder;
   TopoDS_Compound rest;
   builder.MakeCompound(rest);
-  for (auto& f : gen_->faces) {
+  for (auto& f : Gen().faces) {
     bool removed = false;
     for (FaceObj* r : own) removed = removed || r == f.get();
     if (!removed) builder.Add(rest, f->face);

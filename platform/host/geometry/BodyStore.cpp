@@ -472,8 +472,7 @@ HRESULT SetFaceTag(IFace2* face, std::uint64_t tag) {
 
 std::vector<std::uint64_t> GetFaceTags(IBody2* body) {
   std::vector<std::uint64_t> tags;
-  if (BodyObj* b = AsBody(body))
-    for (auto& f : b->gen().faces) tags.push_back(f->tag);
+  if (BodyObj* b = AsBody(body)) tags = b->FaceTags();
   return tags;
 }
 

@@ -473,8 +473,17 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
     return S_OK;
   }
 
-  Generation& gen() { return *gen_; }
-  const TopoDS_Shape& shape() const { return gen_->shape; }
+  // A body whose topology objects are made when they are first asked for (a rebuild makes many
+  // bodies that only their shape, face count, tags and mass are asked of): its faces then take
+  // the tags tagOf gives them.
+  static BodyObj* CreateDeferred(const TopoDS_Shape& shape, bool temporary,
+                                 std::function<std::uint64_t(const TopoDS_Shape&)> tagOf);
+
+  Generation& gen() { return Gen(); }
+  const TopoDS_Shape& shape() const { return gen_ ? gen_->shape : deferredShape_; }
+  // The number of faces and their tags in face order, without making the topology objects.
+  size_t FaceCount() const;
+  std::vector<std::uint64_t> FaceTags() const;
   long Kind() const;
   // Replaces the shape; faces, edges and vertices pass their tags, ids and attributes to the
   // sub-shapes that `history` says they became. history(old) lists the new sub-shapes; an
@@ -509,8 +518,13 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   HRESULT Operate(long operation, const std::vector<BodyObj*>& tools, long maxResults, IBody2** results,
                   long* count, long* error, const ::halvory::platform::requestlog::Decision& decision);
 
+  // The current topology, made from deferredShape_ on first use when the body was made deferred.
+  Generation& Gen() const;
+
   std::atomic<ULONG> refs_{1};
-  std::unique_ptr<Generation> gen_;
+  mutable std::unique_ptr<Generation> gen_;
+  TopoDS_Shape deferredShape_;
+  mutable std::function<std::uint64_t(const TopoDS_Shape&)> deferredTags_;
   std::vector<std::unique_ptr<Generation>> retired_;
   AttributeMap attrs_;
   // The mass properties last measured (for density 1) and the shape they are of: asked again

@@ -2030,6 +2030,20 @@ std::string RebuildFingerprint(const std::vector<RebuildStep>& steps, size_t end
   return FingerprintOf(keys, end);
 }
 
+namespace partrebuild {
+
+// A body of a state's shape whose faces carry the state's tags; its topology objects are made
+// when something asks for them (most bodies a rebuild hands out are only measured).
+BodyObj* TaggedBody(const State& st, bool temporary) {
+  auto tags = std::make_shared<const TagMap>(st.tags);
+  return BodyObj::CreateDeferred(st.shape, temporary, [tags](const TopoDS_Shape& face) -> std::uint64_t {
+    const std::uint64_t* tag = tags->Seek(face);
+    return tag ? *tag : 0;
+  });
+}
+
+}  // namespace partrebuild
+
 HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome, RebuildMemory* memory, size_t end) {
   if (!outcome) return E_POINTER;
   RebuildMemory local;
@@ -2062,11 +2076,8 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     RebuildMemory::Impl::Entry entry;
     entry.key = std::move(keys[i]);
     if (!step.suppressed && IsRebuiltType(step.type)) {
-      if (!step.references.empty() && !st.shape.IsNull()) {
-        BodyObj* body = BodyObj::Create(st.shape, true);
-        for (auto& face : body->gen().faces) face->tag = TagIn(st, face->face);
-        entry.bodyBefore = com::ComPtr<IBody2>::Attach(body);
-      }
+      if (!step.references.empty() && !st.shape.IsNull())
+        entry.bodyBefore = com::ComPtr<IBody2>::Attach(TaggedBody(st, true));
       const bool hadShape = !st.shape.IsNull();
       try {
         RunStep(st, step);
@@ -2096,16 +2107,17 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     out.bodyBefore[i] = m.entries[i].bodyBefore;
   }
   if (!st.shape.IsNull()) {
-    BodyObj* body = BodyObj::Create(st.shape, false);
-    out.body = com::ComPtr<IBody2>::Attach(body);
+    out.body = com::ComPtr<IBody2>::Attach(TaggedBody(st, false));
     std::map<long, std::set<std::uint64_t>> byFeature;
-    for (auto& face : body->gen().faces) {
-      face->tag = TagIn(st, face->face);
-      if (face->tag) byFeature[long(face->tag >> 32)].insert(face->tag);
+    std::set<std::uint64_t> present;
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(st.shape, TopAbs_FACE, faces);
+    for (int f = 1; f <= faces.Extent(); ++f) {
+      const std::uint64_t tag = TagIn(st, faces(f));
+      if (tag) byFeature[long(tag >> 32)].insert(tag);
+      present.insert(tag);
     }
     // Features that turned faces made by others list them too.
-    std::set<std::uint64_t> present;
-    for (auto& face : body->gen().faces) present.insert(face->tag);
     for (const auto& [id, tags] : st.turned)
       for (std::uint64_t t : tags)
         if (present.count(t)) byFeature[id].insert(t);

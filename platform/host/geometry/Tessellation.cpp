@@ -442,7 +442,7 @@ HRESULT BodyObj::IGetTessellation(long faceCount, IFace2* const* faces, ITessell
   if (!tess) return E_POINTER;
   std::vector<FaceObj*> chosen;
   if (faceCount <= 0) {
-    for (auto& f : gen_->faces) chosen.push_back(f.get());
+    for (auto& f : Gen().faces) chosen.push_back(f.get());
   } else {
     chosen = OwnFaces(faceCount, faces);
     if (chosen.empty()) return E_INVALIDARG;

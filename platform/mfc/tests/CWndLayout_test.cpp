@@ -60,8 +60,9 @@ END_MESSAGE_MAP()
 // A dialog that logs what reaches it.
 class CLogDialog : public CDialog {
  public:
+  std::string name = "dialog";
   BOOL OnCommand(WPARAM w, LPARAM l) override {
-    g_log.push_back("dialog: command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
+    g_log.push_back(name + ": command " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
     return CDialog::OnCommand(w, l);
   }
   BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* r) override {
@@ -155,6 +156,45 @@ TEST_F(LayoutTest, ReturnGoesThroughPreTranslateMessageToTheDefaultButton) {
   EXPECT_TRUE(dlg.HasEnded());
   a.EnableWindow(FALSE);
   EXPECT_FALSE(a.UserPressKey(VK_RETURN));
+}
+
+// A child dialog inside another dialog (a page on the dialog's tab) is one of that dialog's
+// controls: Escape and Return of a control on it go to the dialog holding it. A child dialog of
+// a window that is no dialog (a panel in a pane) takes them itself.
+TEST_F(LayoutTest, KeysOfAPageInsideADialogGoToTheDialogHoldingIt) {
+  CTabCtrl tab;
+  ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(0, 50, 200, 100), &dlg, 8));
+  CWnd panel;
+  ASSERT_TRUE(panel.Create(nullptr, "panel", WS_VISIBLE, CRect(300, 0, 500, 100), nullptr, 0));
+  halvory::platform::DialogTemplate child;
+  child.styles = {"child"};
+  struct Case {
+    const char* where;
+    CWnd* parent;
+    UINT key;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"page on the tab, Escape", &tab, VK_ESCAPE, {"dialog: command 2 0"}},
+      {"page on the tab, Return", &tab, VK_RETURN, {"edit: return", "dialog: command 5 0"}},
+      {"page on the dialog, Escape", &dlg, VK_ESCAPE, {"dialog: command 2 0"}},
+      {"panel in a window, Escape", &panel, VK_ESCAPE, {"page: command 2 0"}},
+      {"panel in a window, Return", &panel, VK_RETURN, {"edit: return", "page: command 1 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    CLogDialog page;
+    page.name = "page";
+    ASSERT_TRUE(page.CreateFromTemplate(child, c.parent, true));
+    CSelfEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &page, 11));
+    ASSERT_TRUE(edit.UserFocus());
+    g_log.clear();
+    EXPECT_TRUE(edit.UserPressKey(c.key));
+    EXPECT_EQ(g_log, c.heard);
+    edit.DestroyWindow();
+    page.DestroyWindow();
+  }
+  panel.DestroyWindow();
 }
 
 TEST_F(LayoutTest, ScrollBarsHideOrDisableWhenAPageCoversTheRange) {

@@ -88,23 +88,6 @@ Mesh MeshOfShape(const TopoDS_Shape& shape, double deflection)
     return Tessellate(shape, deflection);
 }
 
-double RayDistance(const Mesh& mesh, const double origin[3], const double direction[3], double minimum)
-{
-    if (!mesh.shape)
-        return -1;
-    const auto& shape = *static_cast<const TopoDS_Shape*>(mesh.shape.get());
-    IntCurvesFace_ShapeIntersector intersector;
-    intersector.Load(shape, 1e-7);
-    const gp_Lin line(gp_Pnt(origin[0], origin[1], origin[2]), gp_Dir(direction[0], direction[1], direction[2]));
-    intersector.Perform(line, minimum, 1e9);
-    if (!intersector.IsDone() || intersector.NbPnt() == 0)
-        return -1;
-    double best = 1e300;
-    for (int i = 1; i <= intersector.NbPnt(); ++i)
-        best = std::min(best, intersector.WParameter(i));
-    return best;
-}
-
 Mesh MeshTube(double outer, double inner, double length, double deflection)
 {
     BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeCylinder(outer, length).Shape(), BRepPrimAPI_MakeCylinder(inner, length).Shape());
@@ -236,13 +219,55 @@ Mesh MeshSampleBody(const std::string& path, double deflection)
     return Tessellate(BRepBuilderAPI_Transform(shape, toMillimetres, true).Shape(), deflection);
 }
 
-bool InExactSolid(const Mesh& mesh, const double point[3])
+// Each of the two is made ready over the solid when first asked.
+struct ExactSolid::Parts {
+    TopoDS_Shape shape;
+    BRepClass3d_SolidClassifier classifier;
+    IntCurvesFace_ShapeIntersector intersector;
+    bool classifierLoaded = false;
+    bool intersectorLoaded = false;
+};
+
+ExactSolid::ExactSolid(const Mesh& mesh)
 {
     if (!mesh.shape)
+        return;
+    m_parts = std::make_unique<Parts>();
+    m_parts->shape = *static_cast<const TopoDS_Shape*>(mesh.shape.get());
+}
+
+ExactSolid::~ExactSolid() = default;
+
+bool ExactSolid::Contains(const double point[3]) const
+{
+    if (!m_parts)
         return false;
-    const auto& shape = *static_cast<const TopoDS_Shape*>(mesh.shape.get());
-    BRepClass3d_SolidClassifier classifier(shape, gp_Pnt(point[0], point[1], point[2]), 1e-6);
+    BRepClass3d_SolidClassifier& classifier = m_parts->classifier;
+    if (!m_parts->classifierLoaded) {
+        classifier.Load(m_parts->shape);
+        m_parts->classifierLoaded = true;
+    }
+    classifier.Perform(gp_Pnt(point[0], point[1], point[2]), 1e-6);
     return classifier.State() == TopAbs_IN || classifier.State() == TopAbs_ON;
+}
+
+double ExactSolid::RayDistance(const double origin[3], const double direction[3], double minimum) const
+{
+    if (!m_parts)
+        return -1;
+    IntCurvesFace_ShapeIntersector& intersector = m_parts->intersector;
+    if (!m_parts->intersectorLoaded) {
+        intersector.Load(m_parts->shape, 1e-7);
+        m_parts->intersectorLoaded = true;
+    }
+    const gp_Lin line(gp_Pnt(origin[0], origin[1], origin[2]), gp_Dir(direction[0], direction[1], direction[2]));
+    intersector.Perform(line, minimum, 1e9);
+    if (!intersector.IsDone() || intersector.NbPnt() == 0)
+        return -1;
+    double best = 1e300;
+    for (int i = 1; i <= intersector.NbPnt(); ++i)
+        best = std::min(best, intersector.WParameter(i));
+    return best;
 }
 
 Mesh ReadStlMesh(const std::string& path)

@@ -26,9 +26,26 @@ struct Mesh {
     size_t TriangleCount() const;
 };
 
-// Distance along the unit direction from origin to the first point of the exact solid's
-// boundary beyond minimum; -1 when the ray leaves without meeting it.
-double RayDistance(const Mesh& mesh, const double origin[3], const double direction[3], double minimum);
+// The exact solid of a mesh, made ready once for the many points and rays a test asks about
+// (OCCT's classifier and intersector each build their search structures over the whole solid).
+// A mesh without one (read from STL) contains no point and meets no ray.
+class ExactSolid {
+public:
+    explicit ExactSolid(const Mesh& mesh);
+    ~ExactSolid();
+    ExactSolid(const ExactSolid&) = delete;
+    ExactSolid& operator=(const ExactSolid&) = delete;
+
+    // Whether the point lies in the solid or on its boundary.
+    bool Contains(const double point[3]) const;
+    // Distance along the unit direction from origin to the first point of the solid's boundary
+    // beyond minimum; -1 when the ray leaves without meeting it.
+    double RayDistance(const double origin[3], const double direction[3], double minimum) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
 
 // Any OCCT solid, tessellated with the chord tolerance deflection.
 Mesh MeshOfShape(const TopoDS_Shape& shape, double deflection);
@@ -55,8 +72,6 @@ Mesh MeshNestedTubes(double deflection);
 // The first body of a part file the sample generator wrote (its BREP text), in millimetres and
 // tessellated; empty when the file cannot be read.
 Mesh MeshSampleBody(const std::string& path, double deflection);
-// Whether the point lies in the exact solid or on its boundary.
-bool InExactSolid(const Mesh& mesh, const double point[3]);
 
 // The exact solid cut by the plane: the total length of the section's edges
 // (BRepAlgoAPI_Section) and the area of the section's faces (the solid's common part with

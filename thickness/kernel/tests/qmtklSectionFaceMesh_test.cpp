@@ -70,11 +70,12 @@ TEST(qmtklSectionFace, BothTriangulationsCoverTheExactSection)
 {
     for (const MeshCut& c : Cuts()) {
         const ExactSection exact = SectionOf(c.mesh, c.point, c.normal);
+        const ExactSolid solid(c.mesh);
         for (bool refined : {false, true}) {
             const std::string where = std::string(c.name) + (refined ? " refined" : " boundary");
             ASSERT_GT(c.mesh.TriangleCount(), 0u) << where;
             const auto inMaterial = c.inMaterial ? c.inMaterial
-                                                 : [&c](const double p[3]) { return InExactSolid(c.mesh, p); };
+                                                 : [&solid](const double p[3]) { return solid.Contains(p); };
             qmtklLibBody body(0, nullptr);
             BuildFaceByFace(body, c.mesh, true);
             body.BuildRayGrid();

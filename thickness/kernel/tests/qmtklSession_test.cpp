@@ -94,6 +94,7 @@ TEST_P(RayThickness, OneRayMethodMeasuresKnownWalls)
 {
     const WallCase& wall = GetParam();
     const Mesh mesh = wall.make();
+    const ExactSolid solid(mesh);
     Session s(mesh);
     g_progress = nullptr;
     qmtklSetProgressCallback(&s.handle, Progress);
@@ -113,7 +114,7 @@ TEST_P(RayThickness, OneRayMethodMeasuresKnownWalls)
         f->GetNormal(n);
         double expected = wall.expected(c, n);
         if (expected < 0)
-            expected = RayDistance(mesh, c, n, 1e-6);
+            expected = solid.RayDistance(c, n, 1e-6);
         ASSERT_GT(expected, 0.0);
         ++checked;
         if (std::fabs(value - expected) > tolerance) {

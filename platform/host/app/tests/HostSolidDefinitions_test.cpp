@@ -540,11 +540,18 @@ TEST_F(HostTest, VariableFilletsAnswerARadiusAtEachEndOfTheirEdge) {
   EXPECT_EQ(fillet->SetRadius(nullptr, 0.003), E_INVALIDARG);
   ASSERT_EQ(fillet->SetRadius(second.Get(), 0.003), S_OK);
   ASSERT_TRUE(Apply(doc, "VarFillet1", fillet.Get()));
-  ComPtr<IVariableFilletFeatureData> again = Definition<IVariableFilletFeatureData>(doc, "VarFillet1");
+  ComPtr<IFeatureData> data;
+  ComPtr<IVariableFilletFeatureData> again = Definition<IVariableFilletFeatureData>(doc, "VarFillet1", &data);
   ComPtr<IUnknown> a, b;
   again->GetFilletItemAtIndex(0, a.Put(), b.Put());
   again->GetRadius(b.Get(), &r2);
   EXPECT_DOUBLE_EQ(r2, 0.003);
+  // The fillet's own start and end radii follow the write: the start as it was, the new end.
+  double start = 0, end = 0;
+  EXPECT_EQ(data->GetDouble(Bstr("StartRadius"), &start), S_OK);
+  EXPECT_EQ(data->GetDouble(Bstr("EndRadius"), &end), S_OK);
+  EXPECT_DOUBLE_EQ(start, 0.002);
+  EXPECT_DOUBLE_EQ(end, 0.003);
 }
 
 TEST_F(HostTest, DomesAndRibsKeepTheirDefinitions) {

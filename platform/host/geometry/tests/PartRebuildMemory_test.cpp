@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 #include "platform/host/geometry/tests/RebuildFixtures.h"
@@ -138,6 +139,35 @@ TEST(RebuildMemory, ARebuildEndingEarlyKeepsTheStepsAfterItsEnd) {
   EXPECT_EQ(memory.FirstMade(), 1u);
   ExpectSame(WithMemory(steps, memory), Fresh(steps));
   EXPECT_EQ(memory.FirstMade(), 2u);
+}
+
+TEST(RebuildMemory, ABodyAnswersItsFaceTagsAndMassAlikeBeforeAndAfterItsFacesAreMade) {
+  // The bodies a rebuild hands out make their topology objects when first asked for: the face
+  // count, tags (in face order) and mass they answer before that are those they answer after.
+  const std::vector<RebuildStep> steps = Part();
+  for (size_t end : {size_t(1), size_t(3), size_t(5)}) {
+    SCOPED_TRACE(end);
+    RebuildOutcome asked, made;
+    ASSERT_EQ(platform::RebuildPart(steps, &asked, nullptr, end), S_OK);
+    ASSERT_EQ(platform::RebuildPart(steps, &made, nullptr, end), S_OK);
+    ASSERT_TRUE(asked.body && made.body);
+    com::ComPtr<IFace2> first;
+    ASSERT_EQ(made.body->IGetFirstFace(first.Put()), S_OK);
+    ASSERT_TRUE(first);
+    const std::vector<std::uint64_t> tags = platform::GetFaceTags(asked.body.Get());
+    long count = 0, madeCount = 0;
+    EXPECT_EQ(asked.body->GetFaceCount(&count), S_OK);
+    EXPECT_EQ(made.body->GetFaceCount(&madeCount), S_OK);
+    EXPECT_EQ(count, madeCount);
+    EXPECT_EQ(tags.size(), size_t(count));
+    EXPECT_EQ(tags, platform::GetFaceTags(made.body.Get()));
+    for (std::uint64_t tag : tags) EXPECT_NE(tag, 0u);
+    EXPECT_NEAR(Measured(asked.body.Get()).volume, Measured(made.body.Get()).volume, 1e-12 * Measured(made.body.Get()).volume);
+    // Asked for its faces now, the first body's tags are still those.
+    com::ComPtr<IFace2> again;
+    ASSERT_EQ(asked.body->IGetFirstFace(again.Put()), S_OK);
+    EXPECT_EQ(platform::GetFaceTags(asked.body.Get()), tags);
+  }
 }
 
 }  // namespace memory_test
