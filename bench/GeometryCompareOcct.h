@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "compare/geometry/CAddInDoc.h"
+#include "compare/geometry/tests/VolumeOracle.h"
 #include "platform/host/IBody2.h"
 #include "platform/host/geometry/BodyStore.h"
 
@@ -36,13 +37,8 @@ namespace halvory::bench {
 // Where the modeller's sample models are installed.
 inline const char* const kOcctSamples = "/usr/share/opencascade/data/occ/";
 
-// GProp's volume to a relative error of 1e-9 (its fixed-order default is too coarse for the
-// B-spline faces of the sample models).
-inline double Volume(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props, 1e-9);
-  return props.Mass();
-}
+// GProp's volume to a relative error of 1e-9, as the tests' oracle integrates it.
+inline double Volume(const TopoDS_Shape& shape) { return test::PreciseVolume(shape); }
 
 inline std::vector<TopoDS_Shape> Solids(const TopoDS_Shape& shape) {
   std::vector<TopoDS_Shape> out;
@@ -144,28 +140,8 @@ inline TopoDS_Shape Drilled(const TopoDS_Shape& shape) {
   return drilled;
 }
 
-inline TopoDS_Shape ShapeOf(IBody2* body) {
-  std::string text;
-  TopoDS_Shape shape;
-  if (FAILED(halvory::platform::BodyToBrepText(body, &text))) return shape;
-  std::istringstream in(text);
-  BRep_Builder builder;
-  BRepTools::Read(shape, in, builder);
-  return shape;
-}
-
-// The document's bodies (0 solid, 1 sheet) as one compound.
-inline TopoDS_Shape HeldBodies(CAddInDoc* doc, int kind = 0) {
-  CAddInDoc::BodyList bodies;
-  doc->GetBodies(kind, bodies);
-  BRep_Builder builder;
-  TopoDS_Compound all;
-  builder.MakeCompound(all);
-  for (IBody2* body : bodies) {
-    builder.Add(all, ShapeOf(body));
-    body->Release();
-  }
-  return all;
-}
+// A document's bodies as OCCT reads them back, as the tests' oracle has them.
+using test::HeldBodies;
+using test::ShapeOf;
 
 }  // namespace halvory::bench

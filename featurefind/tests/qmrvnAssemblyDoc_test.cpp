@@ -9,7 +9,9 @@
 #include "featurefind/qmrvnAssemblyDoc.h"
 #include "featurefind/qmrvnPartDoc.h"
 #include "featurefind/tests/RavintaFixture.h"
+#include "controls/MyTreeCtrl.h"
 #include "featurefind/windows/CMyPropertySheet.h"
+#include "featurefind/windows/CSimplifyPage.h"
 #include "featuremodel/modFeature.h"
 #include "framework/BstrArg.h"
 #include "platform/host/IComponent2.h"
@@ -352,6 +354,43 @@ TEST_F(WorkConfigurationTest, AfterSuppressionTheModelsKeepTheirConfigurationsAn
   EXPECT_GT(simple, defaultBefore + 1e-9);
   EXPECT_NEAR(simple - defaultBefore, simpleLight - lightBefore, 1e-12);
   EXPECT_NEAR(VolumeOf(m_host_asm) - assemblyBefore, 4 * (simple - defaultBefore) + (simpleLight - lightBefore), 1e-11);
+}
+
+// The simplify page's Apply with no new configuration: the candidates go in the configuration
+// chosen in the tree (the active one), in the configurations the components reference; no
+// configuration is made.
+TEST_F(WorkConfigurationTest, ApplyWithoutANewConfigurationSuppressesInTheChosenOne) {
+  const double defaultBefore = PlateVolumeIn("Default");
+  const double lightBefore = PlateVolumeIn("Light");
+  const double assemblyBefore = VolumeOf(m_host_asm);
+  const size_t assemblyConfigurations = m_host_asm->Model().configurations.size();
+  const size_t plateConfigurations = m_plate->Model().configurations.size();
+  CMyPropertySheet* sheet = OpenSheet(3);
+  sheet->SetMode(3, true);
+  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
+  CSimplifyPage* page = sheet->GetSimplifyPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetConfigurationTree().GetItemText(page->GetConfigurationTree().GetRootItem()).str(), "Default");
+  sheet->RunFeatureCommand();
+  qmFeatureList* list = m_asm->GetCurrentList();
+  ASSERT_EQ(Rows(), Each({"EdgeRound", "PadRound"}, kAsmPlates));
+  ASSERT_TRUE(page->GetDlgItem(CSimplifyPage::kIdAllFound)->UserSetCheck(1));
+  ASSERT_EQ(page->GetNewConfiguration(), 0);
+  ASSERT_TRUE(page->GetDlgItem(CSimplifyPage::kIdApply)->UserClick());
+  EXPECT_EQ(m_host_asm->Model().configurations.size(), assemblyConfigurations);
+  EXPECT_EQ(m_plate->Model().configurations.size(), plateConfigurations);
+  for (const char* name : {"EdgeRound", "PadRound"}) {
+    const host::FeatureRecord* f = m_plate->FindFeatureByName(name);
+    EXPECT_TRUE(f->IsSuppressedIn("Default")) << name;
+    EXPECT_TRUE(f->IsSuppressedIn("Light")) << name;
+  }
+  for (int n = 0; n < list->found.GetSize(); ++n) EXPECT_TRUE(sheet->GetResultTree()->IsCheckedAt(n)) << n;
+  // Both rounds' material comes back in the plate's two configurations; the assembly holds four
+  // plates in Default and one in Light.
+  const double grown = PlateVolumeIn("Default") - defaultBefore, lightGrown = PlateVolumeIn("Light") - lightBefore;
+  EXPECT_GT(grown, 1e-9);
+  EXPECT_NEAR(grown, lightGrown, 1e-12);
+  EXPECT_NEAR(VolumeOf(m_host_asm) - assemblyBefore, 4 * grown + lightGrown, 1e-11);
 }
 
 }  // namespace

@@ -219,7 +219,8 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
     error = "a picture is being drawn already";
     return false;
   }
-  std::vector<std::uint8_t> buffer(size_t(view.width) * size_t(view.height) * 4);
+  // Mesa draws straight into the picture's rows.
+  Image picture(view.width, view.height);
   // One context serves every picture (Mesa keeps parts of a context's selection-mode state
   // for good once it was destroyed); each picture starts from GL's initial state, which the
   // attribute stacks put back at its end.
@@ -231,10 +232,12 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
       error = "Mesa could not create an off-screen context";
       return false;
     }
-    if (!OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, view.width, view.height)) {
+    if (!OSMesaMakeCurrent(context, picture.RowBytes(0), GL_UNSIGNED_BYTE, view.width, view.height)) {
       error = "Mesa could not draw into the off-screen picture";
       return false;
     }
+    // The picture's rows run top first; Mesa's run bottom first unless told.
+    OSMesaPixelStore(OSMESA_Y_UP, 0);
   }
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -379,15 +382,10 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
     return false;
   }
 
-  // Mesa's rows run bottom first; the picture is opaque.
-  Image picture(view.width, view.height);
-  const size_t rowBytes = size_t(view.width) * 4;
-  for (int y = 0; y < view.height; ++y) {
-    const std::uint8_t* row = &buffer[size_t(view.height - 1 - y) * rowBytes];
-    std::uint8_t* to = picture.RowBytes(y);
-    std::memcpy(to, row, rowBytes);
-    for (size_t i = 3; i < rowBytes; i += 4) to[i] = 255;
-  }
+  // The picture is opaque.
+  std::uint8_t* pixels = picture.RowBytes(0);
+  const size_t bytes = size_t(view.width) * size_t(view.height) * 4;
+  for (size_t i = 3; i < bytes; i += 4) pixels[i] = 255;
   out = std::move(picture);
   return true;
 }

@@ -76,18 +76,8 @@ void DhWriteRegString(const std::string& key, const char* name, const std::strin
 
 // A solid whose side is a surface of revolution (a B-spline profile turned about Z).
 TopoDS_Shape DhRevolvedSheet() {
-  TColgp_Array1OfPnt poles(1, 4);
-  poles(1) = gp_Pnt(0.004, 0, 0.02);
-  poles(2) = gp_Pnt(0.006, 0, 0.014);
-  poles(3) = gp_Pnt(0.005, 0, 0.006);
-  poles(4) = gp_Pnt(0.005, 0, 0);
-  TColStd_Array1OfReal knots(1, 2);
-  TColStd_Array1OfInteger mults(1, 2);
-  knots(1) = 0;
-  knots(2) = 1;
-  mults(1) = mults(2) = 4;
-  Handle(Geom_BSplineCurve) profile = new Geom_BSplineCurve(poles, knots, mults, 3);
-  return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeEdge(profile).Edge(), gp::OZ()).Shape();
+  const double poles[4][3] = {{0.004, 0, 0.02}, {0.006, 0, 0.014}, {0.005, 0, 0.006}, {0.005, 0, 0}};
+  return RevolvedProfile(poles);
 }
 
 // The markup pieces of the fragments, as other tools' reports embed them.

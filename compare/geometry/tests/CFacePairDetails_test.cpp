@@ -102,18 +102,8 @@ FpdOcct FpdMeasure(const TopoDS_Face& face) {
 }
 
 TopoDS_Shape FpdRevolved() {
-  TColgp_Array1OfPnt poles(1, 4);
-  poles(1) = gp_Pnt(0, 0, 0.01);
-  poles(2) = gp_Pnt(0.003, 0, 0.006);
-  poles(3) = gp_Pnt(0.01, 0, 0.005);
-  poles(4) = gp_Pnt(0.01, 0, 0);
-  TColStd_Array1OfReal knots(1, 2);
-  TColStd_Array1OfInteger mults(1, 2);
-  knots(1) = 0;
-  knots(2) = 1;
-  mults(1) = mults(2) = 4;
-  Handle(Geom_BSplineCurve) profile = new Geom_BSplineCurve(poles, knots, mults, 3);
-  return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeEdge(profile).Edge(), gp::OZ()).Shape();
+  const double poles[4][3] = {{0, 0, 0.01}, {0.003, 0, 0.006}, {0.01, 0, 0.005}, {0.01, 0, 0}};
+  return RevolvedProfile(poles);
 }
 
 TopoDS_Shape FpdBezierSheet() {

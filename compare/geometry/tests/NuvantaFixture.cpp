@@ -1,7 +1,14 @@
 #include "compare/geometry/tests/NuvantaFixture.h"
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gp.hxx>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +41,18 @@ double BodyVolume(IBody2* body) {
   BRep_Builder builder;
   BRepTools::Read(shape, in, builder);
   return OcctVolume(shape);
+}
+
+TopoDS_Shape RevolvedProfile(const double poles[4][3]) {
+  TColgp_Array1OfPnt points(1, 4);
+  for (int i = 0; i < 4; ++i) points(i + 1) = gp_Pnt(poles[i][0], poles[i][1], poles[i][2]);
+  TColStd_Array1OfReal knots(1, 2);
+  TColStd_Array1OfInteger mults(1, 2);
+  knots(1) = 0;
+  knots(2) = 1;
+  mults(1) = mults(2) = 4;
+  Handle(Geom_BSplineCurve) profile = new Geom_BSplineCurve(points, knots, mults, 3);
+  return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeEdge(profile).Edge(), gp::OZ()).Shape();
 }
 
 bool ReadRegistryValue(const std::string& key, const char* name, unsigned long& type, std::string& bytes) {

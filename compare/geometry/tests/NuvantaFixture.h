@@ -14,6 +14,7 @@
 #include "platform/testing/TestRegistry.h"
 
 class CAddInDoc;
+class TopoDS_Shape;
 struct IBody2;
 struct IFace2;
 
@@ -67,6 +68,9 @@ class NuvantaTest : public ::testing::Test {
 std::vector<IFace2*> FacesOf(CAddInDoc* doc);
 // The volume of a host body (its BREP read by OCCT).
 double BodyVolume(IBody2* body);
+// What a cubic B-spline profile of four poles (x, y, z in metres, in the XZ plane) sweeps turned
+// once about the Z axis: a face of revolution, closed at the axis where the profile reaches it.
+TopoDS_Shape RevolvedProfile(const double poles[4][3]);
 // Values of the registry under HKEY_CURRENT_USER: false when missing. type receives REG_*.
 bool ReadRegistryValue(const std::string& key, const char* name, unsigned long& type, std::string& bytes);
 int RegistryValueCount(const std::string& key, bool& keyExists);

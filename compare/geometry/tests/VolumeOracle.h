@@ -30,10 +30,10 @@ inline TopoDS_Shape ShapeOf(IBody2* body) {
   return shape;
 }
 
-// The solid bodies of a document as one compound, as OCCT reads them.
-inline TopoDS_Shape SolidsOf(CAddInDoc* doc) {
+// The bodies of a document of one kind (0 solid, 1 sheet) as one compound, as OCCT reads them.
+inline TopoDS_Shape HeldBodies(CAddInDoc* doc, int kind = 0) {
   CAddInDoc::BodyList bodies;
-  doc->GetBodies(0, bodies);
+  doc->GetBodies(kind, bodies);
   BRep_Builder builder;
   TopoDS_Compound all;
   builder.MakeCompound(all);
@@ -43,6 +43,8 @@ inline TopoDS_Shape SolidsOf(CAddInDoc* doc) {
   }
   return all;
 }
+
+inline TopoDS_Shape SolidsOf(CAddInDoc* doc) { return HeldBodies(doc, 0); }
 
 // GProp's volume integrated to a relative error of 1e-9 (its fixed-order default is too coarse
 // for the B-spline faces of imported models).

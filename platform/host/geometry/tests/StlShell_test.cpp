@@ -103,11 +103,11 @@ std::vector<Tri> Shifted(std::vector<Tri> ts, double dx) {
 
 struct Topology {
   int faces = 0, edges = 0, vertices = 0, shells = 0, closedShells = 0, freeEdges = 0;
-  bool valid = false;
+  bool valid = false;  // by OCCT's analyzer, when asked for
   double volume = 0;  // of the closed shells made solids turned outwards
 };
 
-Topology TopologyOf(const TopoDS_Shape& shape) {
+Topology TopologyOf(const TopoDS_Shape& shape, bool analyze = true) {
   Topology t;
   if (shape.IsNull()) return t;
   TopTools_IndexedMapOfShape faces, edges, vertices;
@@ -120,7 +120,7 @@ Topology TopologyOf(const TopoDS_Shape& shape) {
   TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
   TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
   for (int i = 1; i <= facesOfEdge.Extent(); ++i) t.freeEdges += facesOfEdge(i).Extent() == 1;
-  t.valid = BRepCheck_Analyzer(shape).IsValid();
+  t.valid = analyze && BRepCheck_Analyzer(shape).IsValid();
   for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next()) {
     ++t.shells;
     if (!BRep_Tool::IsClosed(ex.Current())) continue;
@@ -216,7 +216,9 @@ TEST(StlShell, RealMeshesAgreeWithSewing) {
     }
     SCOPED_TRACE(name);
     const Topology mine = TopologyOf(platform::geometry::ReadStlShape(file.string(), 1e-6));
-    const Topology sewn = TopologyOf(Sewn(file));
+    // Only the import's own validity is asked: the analyzer's pass over every triangle face of
+    // the sewn mesh would add a tenth of this test's time for a value nothing reads.
+    const Topology sewn = TopologyOf(Sewn(file), false);
     EXPECT_GT(mine.faces, 0);
     EXPECT_EQ(mine.faces, sewn.faces);
     EXPECT_EQ(mine.edges, sewn.edges);
