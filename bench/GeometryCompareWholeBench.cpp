@@ -1,15 +1,18 @@
 // The geometry compare tool's whole comparison, stage by stage as the driver runs it (the
 // documents' body check, the face comparison, the volume comparison, the results shown in the
 // documents), beside Open CASCADE's own Cut and Common of the same solids in the same run:
-// - plates of 2,500 and 10,000 holes, one hole wider in the second (the larger are the sample
-//   generator's nvt-plate-10k-a/b, 10,006 faces each; the smaller are made here alike);
+// - plates of 100, 400, 2,500 and 10,000 holes, one hole wider in the second (the largest are the
+//   sample generator's nvt-plate-10k-a/b, 10,006 faces each; the others are made here alike);
 // - Motor-c, Bottom and Top of the modeller's samples against copies drilled through the middle.
 // Per pair: seconds opening both, each stage's seconds, the face stage's microseconds per face
-// (with its growth exponent between the plates: 1 is linear), OCCT's three operations at the
-// size the host's modeller works them out, and the volume stage's ratio to them, which must be
-// at most 3 (exit code 1 otherwise, or when a stage fails). Each pair is opened afresh.
-// Usage: geometrycompare_whole_bench [--faces] [part of a pair's name ...]; --faces leaves the
-// volume stage and OCCT out (the volume of the plates of 10,000 holes takes hours).
+// and the growth exponents of the face and volume stages between the plates (1 is linear),
+// OCCT's three operations at the size the host's modeller works them out, and the volume stage's
+// ratio to them, which must be at most 3 (exit code 1 otherwise, or when a stage fails). Each pair
+// is opened afresh. The plates of 2,500 and 10,000 holes run without the volume stage unless
+// --plate-volumes asks for it: the modeller's Boolean of two faces of n holes grows with n squared
+// (OCCT's own Cut of the plates of 400 holes takes half a minute, of 10,000 holes hours).
+// Usage: geometrycompare_whole_bench [--faces] [--plate-volumes] [part of a pair's name ...];
+// --faces leaves the volume stage and OCCT out everywhere.
 // Built on demand: cmake --build <build> --target geometrycompare_whole_bench.
 #include <cmath>
 #include <cstdio>
@@ -37,25 +40,37 @@ struct Pair {
   std::string name;
   std::string pathA, pathB;
   bool plate = false;
+  bool volumes = true;  // the volume stage and OCCT's operations run
 };
+
+// Plates up to this many holes run the volume stage unless told otherwise.
+constexpr int kPlateVolumeHoles = 400;
 
 // A plate of n x n holes and its copy with the middle hole 7 mm, written into the folder.
 Pair PlatePair(const fs::path& folder, int n) {
   std::vector<PlateHole> holes = HoleGrid(n, n);
-  Pair pair{"plates of " + std::to_string(n * n) + " holes", "", "", true};
+  Pair pair{"plates of " + std::to_string(n * n) + " holes", "", "", true, n * n <= kPlateVolumeHoles};
   pair.pathA = WritePart(folder, "plate-" + std::to_string(n) + "-a.crvprt", HolePlate(n, n, holes));
   holes[size_t(n * n / 2 + n / 2)].radius = 0.0035;
   pair.pathB = WritePart(folder, "plate-" + std::to_string(n) + "-b.crvprt", HolePlate(n, n, holes));
   return pair;
 }
 
+// Two decimals.
+std::string Fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool volumes = true;
+  bool noVolumes = false, plateVolumes = false;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--faces") volumes = false;
+    if (std::string(argv[i]) == "--faces") noVolumes = true;
+    else if (std::string(argv[i]) == "--plate-volumes") plateVolumes = true;
     else names.push_back(argv[i]);
   }
   auto wanted = [&](const std::string& name) {
@@ -70,12 +85,17 @@ int main(int argc, char** argv) {
   if (!tool.Start(folder, HALVORY_INSTALL_DIR)) return 1;
 
   std::vector<Pair> pairs;
-  if (wanted("plates of 2500 holes")) pairs.push_back(PlatePair(folder, 50));
+  for (const int n : {10, 20, 50})
+    if (wanted("plates of " + std::to_string(n * n) + " holes")) pairs.push_back(PlatePair(folder, n));
   if (wanted("plates of 10000 holes")) {
     const fs::path samples = HALVORY_SAMPLES_DIR;
     pairs.push_back({"plates of 10000 holes", (samples / "nvt-plate-10k-a.crvprt").string(),
-                     (samples / "nvt-plate-10k-b.crvprt").string(), true});
+                     (samples / "nvt-plate-10k-b.crvprt").string(), true, false});
   }
+  if (plateVolumes)
+    for (Pair& pair : pairs) pair.volumes = true;
+  if (noVolumes)
+    for (Pair& pair : pairs) pair.volumes = false;
   for (const char* model : {"Motor-c.brep", "Bottom.brep", "Top.brep"}) {
     if (!wanted(model)) continue;
     const TopoDS_Shape shape = SampleModel(model);
@@ -88,11 +108,15 @@ int main(int argc, char** argv) {
                      false});
   }
 
-  std::printf("| bodies | faces | open s | check s | faces s | µs a face | growth | volume s | display s | OCCT s | ratio |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| bodies | faces | open s | check s | faces s | µs a face | growth | volume s | growth | display s | OCCT s | ratio |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   bool good = true;
-  double lastPlateFaces = 0, lastPlateSeconds = 0;
+  double lastPlateFaces = 0, lastPlateSeconds = 0, lastVolumeFaces = 0, lastVolumeSeconds = 0;
+  auto exponent = [](double seconds, double lastSeconds, double faces, double lastFaces) {
+    return std::to_string(std::log(seconds / lastSeconds) / std::log(faces / lastFaces)).substr(0, 4);
+  };
   for (const Pair& pair : pairs) {
+    const bool volumes = pair.volumes;
     OpenedPair opened;
     bool openedBoth = false;
     const double open = SecondsOf([&] { openedBoth = OpenPair(*tool.app.Get(), pair.pathA, pair.pathB, opened); });
@@ -125,18 +149,24 @@ int main(int argc, char** argv) {
     })
                                 : 0.0;
     const double ratio = volumes ? volume / std::max(occt, 1e-6) : 0.0;
-    std::string growth;
+    std::string growth, volumeGrowth;
     if (pair.plate) {
-      if (lastPlateFaces > 0) growth = std::to_string(std::log(face / lastPlateSeconds) / std::log(faces / lastPlateFaces)).substr(0, 4);
+      if (lastPlateFaces > 0) growth = exponent(face, lastPlateSeconds, faces, lastPlateFaces);
       lastPlateFaces = faces;
       lastPlateSeconds = face;
+      if (volumes) {
+        if (lastVolumeFaces > 0) volumeGrowth = exponent(volume, lastVolumeSeconds, faces, lastVolumeFaces);
+        lastVolumeFaces = faces;
+        lastVolumeSeconds = volume;
+      }
     }
     const bool stagesRan = checked && faceRun == 0 && shown &&
                            (volumeRun == qmnvtVolumeDone || volumeRun == qmnvtVolumeNoDifference) && occtDone;
     const bool fast = !volumes || ratio <= kAllowedRatio;
     good = good && stagesRan && fast;
-    std::printf("| %s | %d | %.2f | %.3f | %.3f | %.1f | %s | %.2f | %.3f | %.2f | %.2f |%s%s\n", pair.name.c_str(), faces,
-                open, check, face, 1e6 * face / faces, growth.c_str(), volume, display, occt, ratio,
+    std::printf("| %s | %d | %.2f | %.3f | %.3f | %.1f | %s | %s | %s | %.3f | %s | %s |%s%s\n", pair.name.c_str(), faces,
+                open, check, face, 1e6 * face / faces, growth.c_str(), volumes ? Fixed(volume).c_str() : "-",
+                volumeGrowth.c_str(), display, volumes ? Fixed(occt).c_str() : "-", volumes ? Fixed(ratio).c_str() : "-",
                 stagesRan ? "" : " A STAGE FAILED", fast ? "" : " TOO SLOW");
     std::fflush(stdout);
     delete set;

@@ -801,6 +801,11 @@ HRESULT BodyObj::Operate(long operation, const std::vector<BodyObj*>& others, lo
     };
     if (!body.op && std::none_of(cutters.begin(), cutters.end(), [](const ScaledShape& c) { return bool(c.op); }))
       scaled = SameShapes();
+    // The modeller's own shapes must come out of the operation unchanged; scaled copies are the
+    // operation's alone and may take the tolerances it gives their edges and vertices, which
+    // spares it copying them (on faces of many loops that copying costs more than the rest).
+    const bool ownShapes =
+        !body.op || std::any_of(cutters.begin(), cutters.end(), [](const ScaledShape& c) { return !c.op; });
     if (split) {
       auto splitter = std::make_unique<BRepAlgoAPI_Splitter>();
       splitter->SetTools(tools);
@@ -818,7 +823,7 @@ HRESULT BodyObj::Operate(long operation, const std::vector<BodyObj*>& others, lo
       op = std::move(boolean);
     }
     op->SetArguments(args);
-    op->SetNonDestructive(true);
+    op->SetNonDestructive(ownShapes);
     op->SetRunParallel(false);
     op->Build();
     if (!op->IsDone() || op->HasErrors()) return false;

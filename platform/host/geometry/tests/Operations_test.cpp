@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <BRepCheck_Analyzer.hxx>
@@ -20,6 +22,7 @@
 
 #include "platform/host/IModeler.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 
 namespace halvory::test {
@@ -130,6 +133,35 @@ TEST(BodyBooleans, SeveralToolsActAsTheirUnion) {
     EXPECT_NEAR(Volume(plate.Get()), 100, 1e-9);
   }
   EXPECT_EQ(platform::LiveBodyCount(), before);
+}
+
+// The operation works on copies scaled to the modeller's working size and may change them (the
+// tolerances it gives edges and vertices); the tools' own shapes come out as they went in, at any
+// size, for one tool and for several, tools overlapping the body's faces in their planes.
+TEST(BodyBooleans, ToolsShapesStayAsTheyWere) {
+  auto text = [](IBody2* body) {
+    std::ostringstream out;
+    BRepTools::Write(platform::geometry::AsBody(body)->shape(), out);
+    return out.str();
+  };
+  for (const double size : {0.01, 1.0, 250.0}) {
+    for (const long op : {HOST_BOOLEAN_SUBTRACT, HOST_BOOLEAN_INTERSECT, HOST_BOOLEAN_UNITE}) {
+      ComPtr<IBody2> block = BodyOf(BoxShape(size, size, size));
+      ComPtr<IBody2> pin = Moved(BodyOf(CylinderShape(size / 5, 2 * size)).Get(), size / 2, size / 2, -size / 2);
+      // A slab flush with the block's top, half over its edge.
+      ComPtr<IBody2> slab = Moved(BodyOf(BoxShape(size, size / 3, size / 4)).Get(), size / 2, size / 3, size * 0.75);
+      const std::string pinBefore = text(pin.Get()), slabBefore = text(slab.Get());
+      IBody2* tools[] = {pin.Get(), slab.Get()};
+      IBody2* raw[4] = {};
+      long count = -1, error = -1;
+      ASSERT_EQ(block->IOperations(op, 2, tools, 4, raw, &count, &error), S_OK);
+      EXPECT_EQ(error, HOST_BOOLEAN_OK) << size << " " << op;
+      EXPECT_GE(count, 1) << size << " " << op;
+      for (long i = 0; i < std::min(count, 4L); ++i) raw[i]->Release();
+      EXPECT_EQ(text(pin.Get()), pinBefore) << size << " " << op;
+      EXPECT_EQ(text(slab.Get()), slabBefore) << size << " " << op;
+    }
+  }
 }
 
 TEST(Marks, TagsIdsAndAttributesFollowCopyTransformAndBooleans) {
