@@ -144,7 +144,9 @@ TEST_F(LauncherTest, OkNeedsAnOptionThatCanRunAndTwoDifferentDocuments) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.first << " " << (c.second ? c.second : "-"));
     L* launcher = Launch(c.type);
     ASSERT_TRUE(Choose(launcher, L::IDC_PART1, c.first));
-    if (c.second) ASSERT_TRUE(Choose(launcher, L::IDC_PART2, c.second));
+    if (c.second) {
+      ASSERT_TRUE(Choose(launcher, L::IDC_PART2, c.second));
+    }
     EXPECT_EQ(Enabled(launcher, IDOK), c.ok);
     m_control->SendMessage(WM_COMMAND, 32769, 0);
   }

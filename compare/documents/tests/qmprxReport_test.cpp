@@ -441,7 +441,9 @@ TEST_F(PrxComparisonReportTest, ANameIsAskedAboutBeforeAFolderOrArchiveIsReplace
     const CString folder = CString(c.name) + " - Compare Documents";
     EXPECT_EQ(ValidateReportName(m_comparison, c.attach, folder, c.nameOnly), c.passes);
     EXPECT_EQ(m_agent.Pending(), 0u);
-    if (c.passes && !c.nameOnly) EXPECT_TRUE(fs::exists(repository + "/" + folder.str() + "/qmReport/Jpeg"));
+    if (c.passes && !c.nameOnly) {
+      EXPECT_TRUE(fs::exists(repository + "/" + folder.str() + "/qmReport/Jpeg"));
+    }
     DeleteReportWriter();
   }
   // The name, folder and attach option asked with existing folder and archive: 2911.

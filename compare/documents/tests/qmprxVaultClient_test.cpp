@@ -184,7 +184,9 @@ TEST(VaultEntryTest, VersionEntriesAreDigitsADotAndABlank) {
   for (const Case& c : cases) {
     long value = -1;
     EXPECT_EQ(qmprxVaultClient::ParseVersionEntry(c.entry, value), c.number) << c.entry;
-    if (c.number) EXPECT_EQ(value, c.value) << c.entry;
+    if (c.number) {
+      EXPECT_EQ(value, c.value) << c.entry;
+    }
   }
 }
 
