@@ -466,7 +466,10 @@ qmError_e CNVTDialogOpenPartFiles::BrowsePart(int side) {
       doc = iGetDoc(path, configuration, doc, code);
     }
     if (copied && doc) {
+      // The wrapper keeps the file asked for, also as the one it was copied from: the copy is
+      // closed and deleted when the comparison ends.
       doc->SetPath(asked);
+      doc->SetOriginalPath(asked);
       m_pTheApp->SetCurrentWorkingDirectory(asked);
     }
     if (code != qmErrRestrictedDocument) ValidateDocForDiff(doc, code);

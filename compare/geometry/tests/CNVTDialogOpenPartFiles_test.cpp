@@ -440,10 +440,18 @@ TEST_F(CompareDialogWindowTest, BrowsingKeepsOrCopies) {
   EXPECT_NE(copy, picked);
   EXPECT_NE(copy->GetPathName().str(), twin) << "a copy, not the file";
   EXPECT_EQ(copy->GetPath().str(), twin) << "the copy keeps the path asked for";
+  EXPECT_TRUE(copy->IsTempCopy());
+  EXPECT_EQ(copy->GetOriginalPath().str(), twin) << "and knows it was copied from it";
+  const std::string copyFile = copy->GetPathName().str();
   // Back from the result dialog: the copy's pick is cleared, the other stays.
   m_dialog->FillComboboxesWithPreviousData();
   EXPECT_EQ(m_dialog->GetPart2Doc(), nullptr);
   EXPECT_EQ(m_dialog->GetPart1Doc(), picked);
+  // The end of the comparison closes the copy and deletes its file; the files asked for stay.
+  m_pTheApp->DeleteTempCopiedFiles();
+  EXPECT_FALSE(std::filesystem::exists(copyFile)) << copyFile;
+  EXPECT_TRUE(std::filesystem::exists(twin));
+  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(CompareDialogWindowTest, CoordinateSystemListsStartWithNone) {
