@@ -1024,17 +1024,23 @@ void CDialogOpenPartFiles::OnSelchangeVersion(int id) {
     AfxMessageBox(LoadResString(kStringSameVersions), MB_OK);
 }
 
+// Two versions read make a comparison possible: the command is enabled. Fewer warn and switch
+// the version comparison off.
+bool CDialogOpenPartFiles::EnoughVersionsRead() {
+  if (m_versions.GetCount() >= 2) {
+    EnableCommand(IDC_COMPARE_VERSIONS, true);
+    return true;
+  }
+  CResHandleScope resources;
+  ShowWarning(LoadResString(kStringFewVersions));
+  SwitchVersionsOff(true);
+  return false;
+}
+
 void CDialogOpenPartFiles::VersionCheckAfterChoosing() {
   if (!m_pVault || m_pVault->Connect() != 1) return;
   if (ReadVersions(m_strPath1)) {
-    if (m_versions.GetCount() < 2) {
-      CResHandleScope resources;
-      ShowWarning(LoadResString(kStringFewVersions));
-      SwitchVersionsOff(true);
-    } else {
-      EnableCommand(IDC_COMPARE_VERSIONS, true);
-      if (m_bCompareVersions) FillVersionCombos();
-    }
+    if (EnoughVersionsRead() && m_bCompareVersions) FillVersionCombos();
   } else {
     SwitchVersionsOff(true);
   }
@@ -1050,12 +1056,7 @@ void CDialogOpenPartFiles::VersionCheckAfterBrowsing() {
   const CString path = m_pDoc1 && m_pDoc1->GetWrapper() ? m_pDoc1->GetWrapper()->GetPathName() : m_strPath1;
   if (!path.IsEmpty()) {
     if (ReadVersions(path)) {
-      if (m_versions.GetCount() < 2) {
-        CResHandleScope resources;
-        ShowWarning(LoadResString(kStringFewVersions));
-        SwitchVersionsOff(true);
-      } else {
-        EnableCommand(IDC_COMPARE_VERSIONS, true);
+      if (EnoughVersionsRead()) {
         m_strPath1 = path;
         FillVersionCombos();
       }

@@ -170,6 +170,7 @@ class CDialogOpenPartFiles : public CResizeDialog {
   void OnSelchangeVersion1() { OnSelchangeVersion(IDC_VERSION1); }
   void OnSelchangeVersion2() { OnSelchangeVersion(IDC_VERSION2); }
   void OnSelchangeVersion(int id);
+  bool EnoughVersionsRead();
   void VersionCheckAfterChoosing();
   void VersionCheckAfterBrowsing();
   // False (nothing changed) when a fetch failed.
