@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "MIL/Common/KMIL/MILBody.h"
@@ -87,25 +88,68 @@ struct BoundarySpan {
     bool backwards = false;
 };
 
+// The points and first derivatives of the spans at the Gauss nodes of each count of pieces
+// asked for (one rule per piece), in the spans' order: the boundary's integrals are taken at
+// the same nodes, so each node is evaluated once for all of them.
+class SpanNodes {
+public:
+    explicit SpanNodes(const std::vector<BoundarySpan>& spans) : m_spans(spans) {}
+
+    // The nodes of `pieces` pieces per span (a power of two); null when a point cannot be had.
+    const std::vector<std::pair<mil_position, mil_vector>>* At(int pieces)
+    {
+        size_t level = 0;
+        while ((1 << level) < pieces) ++level;
+        if (m_levels.size() <= level) m_levels.resize(level + 1);
+        Level& nodes = m_levels[level];
+        if (nodes.state == Level::kUnread) {
+            nodes.state = Level::kFailed;
+            const GaussRule& rule = Gauss();
+            nodes.values.reserve(m_spans.size() * static_cast<size_t>(pieces) * kGaussPoints);
+            for (const BoundarySpan& span : m_spans) {
+                const double half = 0.5 * (span.b - span.a) / pieces;
+                for (int k = 0; k < pieces; ++k) {
+                    const double mid = span.a + (2 * k + 1) * half;
+                    for (int i = 0; i < kGaussPoints; ++i) {
+                        mil_position p;
+                        mil_vector d;
+                        if (!span.coedge.DerivativeAt(mid + half * rule.x[i], &p, &d).ok()) return nullptr;
+                        nodes.values.emplace_back(p, d);
+                    }
+                }
+            }
+            nodes.state = Level::kRead;
+        }
+        return nodes.state == Level::kRead ? &nodes.values : nullptr;
+    }
+
+    const std::vector<BoundarySpan>& Spans() const { return m_spans; }
+
+private:
+    struct Level {
+        enum State { kUnread, kRead, kFailed } state = kUnread;
+        std::vector<std::pair<mil_position, mil_vector>> values;
+    };
+    const std::vector<BoundarySpan>& m_spans;
+    std::vector<Level> m_levels;
+};
+
 // The integral along the spans of integrand(point, first derivative), each span cut into
 // `pieces` equal pieces of one Gauss rule each, in the co-edges' directions. False when a point
 // cannot be had.
 template <class Integrand>
-bool IntegrateAlong(const std::vector<BoundarySpan>& spans, int pieces, Integrand integrand, mil_vector& sum)
+bool IntegrateAlong(SpanNodes& nodes, int pieces, Integrand integrand, mil_vector& sum)
 {
+    const std::vector<std::pair<mil_position, mil_vector>>* values = nodes.At(pieces);
+    if (!values) return false;
     const GaussRule& rule = Gauss();
     sum = mil_vector();
-    for (const BoundarySpan& span : spans) {
+    size_t n = 0;
+    for (const BoundarySpan& span : nodes.Spans()) {
         const double half = 0.5 * (span.b - span.a) / pieces;
-        for (int k = 0; k < pieces; ++k) {
-            const double mid = span.a + (2 * k + 1) * half;
-            for (int i = 0; i < kGaussPoints; ++i) {
-                mil_position p;
-                mil_vector d;
-                if (!span.coedge.DerivativeAt(mid + half * rule.x[i], &p, &d).ok()) return false;
-                sum += (rule.w[i] * half) * integrand(p, d);
-            }
-        }
+        for (int k = 0; k < pieces; ++k)
+            for (int i = 0; i < kGaussPoints; ++i, ++n)
+                sum += (rule.w[i] * half) * integrand((*values)[n].first, (*values)[n].second);
     }
     return true;
 }
@@ -116,12 +160,12 @@ constexpr int kMaxPieces = 32;
 // The integral, halved until halving the pieces changes it by a millionth of its length;
 // `error` receives the last change. False when a point cannot be had.
 template <class Integrand>
-bool RefinedIntegral(const std::vector<BoundarySpan>& spans, Integrand integrand, mil_vector& value, double& error)
+bool RefinedIntegral(SpanNodes& nodes, Integrand integrand, mil_vector& value, double& error)
 {
     mil_vector coarse;
-    if (!IntegrateAlong(spans, 1, integrand, coarse)) return false;
+    if (!IntegrateAlong(nodes, 1, integrand, coarse)) return false;
     for (int pieces = 2;; pieces *= 2) {
-        if (!IntegrateAlong(spans, pieces, integrand, value)) return false;
+        if (!IntegrateAlong(nodes, pieces, integrand, value)) return false;
         error = len(value - coarse);
         if (error <= 1e-6 * len(value) || pieces == kMaxPieces) return true;
         coarse = value;
@@ -306,8 +350,9 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
     // The vector area: half the integral of (r - origin) x dr.
     mil_vector area;
     double error = 0.0;
+    SpanNodes nodes(spans);
     if (!RefinedIntegral(
-            spans, [&](const mil_position& p, const mil_vector& d) { return 0.5 * cross(p - origin, d); }, area,
+            nodes, [&](const mil_position& p, const mil_vector& d) { return 0.5 * cross(p - origin, d); }, area,
             error))
         return false;
     // A face whose boundary runs the other way round its normals (or that turns more than a
@@ -340,7 +385,7 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
         mil_vector turn;
         double turnError = 0.0;
         if (!RefinedIntegral(
-                spans,
+                nodes,
                 [&](const mil_position& p, const mil_vector& d) {
                     const double z = dot(p - root, axis);
                     const mil_vector rho = (p - root) - z * axis;
