@@ -192,6 +192,66 @@ inline void SetText(host::FeatureRecord& f, const std::string& name, const std::
     if (key == name) value.text = text;
 }
 
+// The seeds the back row's patterns and mirror repeat: studs on the plate's top.
+inline void BackRowSeeds(Builder& b) {
+  auto stud = [&](const std::string& name, double x, double y) {
+    b.Sketched("Boss", name, Builder::Circle(x, y, kStudRadius, kTop), {{"Depth", kStudHeight}});
+  };
+  stud("LinearStud", Place(0), kBackY);
+  stud("CircularStud", Place(1) + 0.006, kBackY);
+  stud("CurveStud", Place(2) - 0.005, kBackY);
+  stud("TableKnob", 0.1, kBackY);
+  stud("SketchPeg", 0.13, kBackY);
+  stud("MirrorLug", 0.16, kBackY);
+}
+
+// The patterns of the back row's seeds and the mirror of its lug.
+inline void BackRowPatterns(Builder& b, const Values& v) {
+  b.Feature("RefAxis", "TypeAxisX", {}, {}, {{"Origin", "0 0 0"}, {"Direction", "1 0 0"}});
+  b.Feature("LPattern", "TypeLinearPattern", {{"Count", double(v.linearCount)}, {"Spacing", v.linearSpacing}}, {},
+            {{"SeedFeatures", "LinearStud"}, {"Direction", "TypeAxisX"}});
+  b.Feature("RefAxis", "TypeCircularAxis", {}, {},
+            {{"Origin", std::to_string(Place(1)) + " " + std::to_string(kBackY) + " 0"}, {"Direction", "0 0 1"}});
+  b.Feature("CirPattern", "TypeCircularPattern",
+            {{"Count", double(v.circularCount)}, {"Angle", 2 * kPi}, {"EqualSpacing", 1}}, {},
+            {{"SeedFeatures", "CircularStud"}, {"Axis", "TypeCircularAxis"}});
+  b.Sketch("TypeCurveLine", Builder::Segment(Place(2) - 0.005, kBackY, Place(2) + 0.015, kBackY, kTop));
+  b.Feature("CurvePattern", "TypeCurvePattern",
+            {{"Count", double(v.curveCount)}, {"Spacing", v.curveSpacing}, {"Alignment", 1}}, {},
+            {{"SeedFeatures", "CurveStud"}, {"Curve", "TypeCurveLine"}});
+  b.Feature("TablePattern", "TypeTablePattern", {}, {},
+            {{"SeedFeatures", "TableKnob"},
+             {"ReferencePoint", PointList({0.1, kBackY}, true)},
+             {"Points", PointList(v.tablePoints, true)}});
+  {
+    platform::SketchData points = Builder::Point(0, 0, kTop);
+    points.points.clear();
+    for (size_t k = 0; k + 1 < v.sketchPoints.size(); k += 2)
+      points.points.push_back({long(k / 2 + 1), v.sketchPoints[k], v.sketchPoints[k + 1]});
+    b.Sketch("TypePatternPoints", std::move(points));
+  }
+  b.Feature("SketchPattern", "TypeSketchPattern", {{"UseCentroid", 0}}, {},
+            {{"SeedFeatures", "SketchPeg"}, {"Sketch", "TypePatternPoints"}});
+  b.Feature("RefPlane", "TypeMirrorPlane", {}, {}, {{"Origin", "0.167 0 0"}, {"Normal", "1 0 0"}});
+  b.Feature("MirrorPattern", "TypeMirror", {}, {}, {{"SeedFeatures", "MirrorLug"}, {"MirrorPlane", "TypeMirrorPlane"}});
+}
+
+// The rib across the rib wall, the ring beside it.
+inline void RibAndRing(Builder& b, const Values& v) {
+  b.Sketch("TypeRibLine", Upright(kBackY, {UprightLine(1, kRibX0, kRibZ0, kRibX1, kRibZ1)}));
+  b.Feature("Rib", "TypeRib", {{"Thickness", v.ribThickness}, {"BothSides", 1}}, {}, {{"Sketch", "TypeRibLine"}});
+  host::FeatureRecord& ring =
+      b.Sketched("Revolution", "TypeRevolve",
+                 RevolveProfile(kBackY, kRevolveAxis, kRevolveAxis + 0.002, kTop, kRevolveAxis + 0.005, kTop + 0.006),
+                 {{"Angle", v.revolveAngle}, {"RevolveType", 0}});
+  SetText(ring, "Axis", "Line5");
+}
+
+// The scale of every body there is, uniform about the origin.
+inline void ScaleAll(Builder& b, const Values& v) {
+  b.Feature("Scale", "TypeScale", {{"ScaleType", 1}, {"Uniform", 1}, {"Factor", v.scaleFactor}});
+}
+
 // The part, not yet regenerated: the plate, the posts, studs and blocks, then one feature of
 // each kind, the scale last.
 inline host::DocumentModel Model(const Values& v) {
@@ -209,15 +269,7 @@ inline host::DocumentModel Model(const Values& v) {
                             .id;
   const long tower = b.BoxBoss("DraftTower", kDraftTower);
   b.BoxBoss("RibWall", kRibWall);
-  auto stud = [&](const std::string& name, double x, double y) {
-    b.Sketched("Boss", name, Builder::Circle(x, y, kStudRadius, kTop), {{"Depth", kStudHeight}});
-  };
-  stud("LinearStud", Place(0), kBackY);
-  stud("CircularStud", Place(1) + 0.006, kBackY);
-  stud("CurveStud", Place(2) - 0.005, kBackY);
-  stud("TableKnob", 0.1, kBackY);
-  stud("SketchPeg", 0.13, kBackY);
-  stud("MirrorLug", 0.16, kBackY);
+  BackRowSeeds(b);
 
   // Holes into the plate's front row.
   b.Sketched("SketchHole", "TypeHole", Builder::Point(Place(0), kFrontY, kTop),
@@ -276,42 +328,8 @@ inline host::DocumentModel Model(const Values& v) {
                {{"Thin", 1}, {"ThinType", 2}, {"Thickness", v.loftCutWall}});
   }
 
-  // The patterns of the back row.
-  b.Feature("RefAxis", "TypeAxisX", {}, {}, {{"Origin", "0 0 0"}, {"Direction", "1 0 0"}});
-  b.Feature("LPattern", "TypeLinearPattern", {{"Count", double(v.linearCount)}, {"Spacing", v.linearSpacing}}, {},
-            {{"SeedFeatures", "LinearStud"}, {"Direction", "TypeAxisX"}});
-  b.Feature("RefAxis", "TypeCircularAxis", {}, {},
-            {{"Origin", std::to_string(Place(1)) + " " + std::to_string(kBackY) + " 0"}, {"Direction", "0 0 1"}});
-  b.Feature("CirPattern", "TypeCircularPattern",
-            {{"Count", double(v.circularCount)}, {"Angle", 2 * kPi}, {"EqualSpacing", 1}}, {},
-            {{"SeedFeatures", "CircularStud"}, {"Axis", "TypeCircularAxis"}});
-  b.Sketch("TypeCurveLine", Builder::Segment(Place(2) - 0.005, kBackY, Place(2) + 0.015, kBackY, kTop));
-  b.Feature("CurvePattern", "TypeCurvePattern",
-            {{"Count", double(v.curveCount)}, {"Spacing", v.curveSpacing}, {"Alignment", 1}}, {},
-            {{"SeedFeatures", "CurveStud"}, {"Curve", "TypeCurveLine"}});
-  b.Feature("TablePattern", "TypeTablePattern", {}, {},
-            {{"SeedFeatures", "TableKnob"},
-             {"ReferencePoint", PointList({0.1, kBackY}, true)},
-             {"Points", PointList(v.tablePoints, true)}});
-  {
-    platform::SketchData points = Builder::Point(0, 0, kTop);
-    points.points.clear();
-    for (size_t k = 0; k + 1 < v.sketchPoints.size(); k += 2)
-      points.points.push_back({long(k / 2 + 1), v.sketchPoints[k], v.sketchPoints[k + 1]});
-    b.Sketch("TypePatternPoints", std::move(points));
-  }
-  b.Feature("SketchPattern", "TypeSketchPattern", {{"UseCentroid", 0}}, {},
-            {{"SeedFeatures", "SketchPeg"}, {"Sketch", "TypePatternPoints"}});
-  b.Feature("RefPlane", "TypeMirrorPlane", {}, {}, {{"Origin", "0.167 0 0"}, {"Normal", "1 0 0"}});
-  b.Feature("MirrorPattern", "TypeMirror", {}, {}, {{"SeedFeatures", "MirrorLug"}, {"MirrorPlane", "TypeMirrorPlane"}});
-  // The rib across the wall, the ring beside it.
-  b.Sketch("TypeRibLine", Upright(kBackY, {UprightLine(1, kRibX0, kRibZ0, kRibX1, kRibZ1)}));
-  b.Feature("Rib", "TypeRib", {{"Thickness", v.ribThickness}, {"BothSides", 1}}, {}, {{"Sketch", "TypeRibLine"}});
-  host::FeatureRecord& ring =
-      b.Sketched("Revolution", "TypeRevolve",
-                 RevolveProfile(kBackY, kRevolveAxis, kRevolveAxis + 0.002, kTop, kRevolveAxis + 0.005, kTop + 0.006),
-                 {{"Angle", v.revolveAngle}, {"RevolveType", 0}});
-  SetText(ring, "Axis", "Line5");
+  BackRowPatterns(b, v);
+  RibAndRing(b, v);
 
   // Beside the plate: a walled tube swept 20 mm up, a walled frustum lofted 15 mm up, the box
   // the box shelled from its top first of all.
@@ -332,7 +350,7 @@ inline host::DocumentModel Model(const Values& v) {
               Builder::Rectangle(kLoftX - kLoftTopHalf, kLoftY - kLoftTopHalf, kLoftX + kLoftTopHalf,
                                  kLoftY + kLoftTopHalf, kLoftHeight)},
              {{"Thin", 1}, {"ThinType", 0}, {"Thickness", v.loftWall}});
-  b.Feature("Scale", "TypeScale", {{"ScaleType", 1}, {"Uniform", 1}, {"Factor", v.scaleFactor}});
+  ScaleAll(b, v);
   b.Model().properties = {{"PartNo", v.partNo}, {"Description", "One feature of every kind to find and replace"}};
   return b.Model();
 }

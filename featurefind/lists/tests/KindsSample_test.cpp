@@ -33,6 +33,7 @@
 #include "platform/host/IBody2.h"
 #include "platform/host/IFeature.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/geometry/BodyStore.h"
 #include "samples/FindReplaceTypes.h"
@@ -119,6 +120,12 @@ CString TypeName(IFeature* feature) {
   return text;
 }
 
+// The kinds that change the plate they stand on as a whole: the patterns, the mirror, the rib,
+// the revolution and the scale.
+constexpr const char* kPlateWide[] = {"TypeLinearPattern", "TypeCircularPattern", "TypeCurvePattern",
+                                      "TypeMirror",        "TypeTablePattern",    "TypeSketchPattern",
+                                      "TypeRib",           "TypeRevolve",         "TypeScale"};
+
 // A list's own reading of a host feature: the model its search makes of each feature it walks.
 struct ModelReader : qmFeatureList {
   using qmFeatureList::CreateModel;
@@ -184,13 +191,12 @@ class KindsSampleTest : public ListTest {
     const TopoDS_Shape with = OnlyIn(after, before), without = OnlyIn(before, after);
     return ShapeVolume(BRepAlgoAPI_Cut(with, without).Shape()) - ShapeVolume(BRepAlgoAPI_Cut(without, with).Shape());
   }
-  // The kinds whose volume is checked by Open CASCADE's cut: the patterns, the mirror, the rib,
-  // the revolution and the scale change the whole plate late in the tree, whose cut alone takes
-  // seconds (their volumes are checked by the written-values test).
+  // The kinds whose volume is checked by Open CASCADE's cut in this sample: the plate-wide ones
+  // change the whole plate late in the tree, whose cut alone takes seconds (PlateWideKindsTest
+  // cuts them on small plates of their own).
   static bool CutFromThePart(const std::string& name) {
-    for (const char* costly : {"TypeLinearPattern", "TypeCircularPattern", "TypeCurvePattern", "TypeMirror",
-                               "TypeTablePattern", "TypeSketchPattern", "TypeRib", "TypeRevolve", "TypeScale"})
-      if (name == costly) return false;
+    for (const char* wide : kPlateWide)
+      if (name == wide) return false;
     return true;
   }
   // A search with the criteria a pick of the feature gives; the list of mirrors, which takes no
@@ -240,6 +246,46 @@ TEST_F(KindsSampleTest, EveryListFindsItsFeatureByAPick) {
     const bool thin = kind.name == std::string("TypeSweep") || kind.name == std::string("TypeSweepCut") ||
                       kind.name == std::string("TypeLoft") || kind.name == std::string("TypeLoftCut");
     EXPECT_EQ(NamesOf(list->found), thin ? std::vector<std::string>{} : std::vector<std::string>{kind.name});
+  }
+  ExpectBodiesValid();
+}
+
+// The plate-wide kinds with the second sample's values, each on a small plate of its own (10 mm
+// thick, y from 45 to 75 mm, under the back row's seeds, the rib's wall and the ring), the
+// scale of every body last: a cut of the part with and without a feature is a cut of small
+// bodies.
+class PlateWideKindsTest : public KindsSampleTest {
+ protected:
+  const char* SampleFile() const override { return "plate-wide-kinds.crvprt"; }
+  void WritePart(const std::string& path) const override {
+    fr::Builder b;
+    const std::pair<double, double> plates[] = {{0.005, 0.035}, {0.036, 0.057}, {0.062, 0.095}, {0.096, 0.115},
+                                                {0.125, 0.145}, {0.155, 0.18},  {0.185, 0.217}, {0.219, 0.232}};
+    for (size_t k = 0; k < std::size(plates); ++k)
+      b.BoxBoss("Plate" + std::to_string(k + 1),
+                {plates[k].first, 0.045, 0, plates[k].second - plates[k].first, 0.03, ty::kTop});
+    b.BoxBoss("RibWall", ty::kRibWall);
+    ty::BackRowSeeds(b);
+    ty::BackRowPatterns(b, B);
+    ty::RibAndRing(b, B);
+    ty::ScaleAll(b, B);
+    const host::FileResult written = host::WriteDocumentFile(path, b.Model());
+    ASSERT_TRUE(written.ok) << written.message;
+  }
+};
+
+// Each plate-wide kind's volume, as the scope of a similar volume measures it by the roll-back
+// bar, is Open CASCADE's of what the feature adds to the part less what it takes away.
+TEST_F(PlateWideKindsTest, EachVolumeIsOpenCascadesCutOfThePartWithAndWithoutIt) {
+  ASSERT_EQ(m_doc->Bodies().size(), 8u);
+  for (const char* name : kPlateWide) {
+    SCOPED_TRACE(name);
+    double volume = 0;
+    ASSERT_TRUE(qmFeatureList::MeasureFeatureVolume(CString(name), volume));
+    const double cut = AddedByFeature(name);
+    // Each adds at least one stud's worth: a copy, the rib's wall, the half ring, a tenth larger.
+    EXPECT_GT(cut, Stud() / 2);
+    EXPECT_NEAR(volume, cut, 1e-9 * cut);
   }
   ExpectBodiesValid();
 }

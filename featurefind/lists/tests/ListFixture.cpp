@@ -42,14 +42,17 @@ namespace halvory::test {
 
 void ListTest::SetUp() {
   DialogTest::SetUp();
-  const fs::path copy = fs::path(m_dir.Path()) / SampleFile();
-  fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / SampleFile(), copy, fs::copy_options::overwrite_existing);
+  WritePart((fs::path(m_dir.Path()) / SampleFile()).string());
   m_doc = OpenPart([](const std::string&) {}, SampleFile());
   ASSERT_TRUE(m_doc);
   m_part = PartOf(m_doc);
   ASSERT_TRUE(m_part);
   m_sheet = OpenSheet(1);
   ASSERT_TRUE(m_sheet->CreateWindowFor(nullptr));
+}
+
+void ListTest::WritePart(const std::string& path) const {
+  fs::copy_file(fs::path(HALVORY_SAMPLES_DIR) / SampleFile(), path, fs::copy_options::overwrite_existing);
 }
 
 void ListTest::TearDown() {

@@ -63,6 +63,8 @@ class ListTest : public DialogTest {
   void TearDown() override;
   // The generated sample the test opens (a copy of it).
   virtual const char* SampleFile() const { return "findreplace.crvprt"; }
+  // Writes the part the test opens to `path`: by default the copy of the sample.
+  virtual void WritePart(const std::string& path) const;
 
   template <class L>
   L* List(int slot) {
