@@ -459,7 +459,7 @@ void HostDocument::KeepParametric(bool parametric) {
 }
 
 void HostDocument::OnChanged(DISPID event, bool geometry) {
-  m_dirty = true;
+  MarkDirty();
   ++m_changeStamp;
   m_parametricAnswer = -1;
   // Suppression is kept per configuration: the body follows it.
@@ -954,7 +954,7 @@ HRESULT HostDocument::SetUserPreferenceToggle(long id, VARIANT_BOOL value, VARIA
     return S_OK;
   }
   m_model.preferences.toggles[id] = value != 0;
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -978,7 +978,7 @@ HRESULT HostDocument::SetUserPreferenceIntegerValue(long id, long value, VARIANT
   // The unit preferences keep to their ranges (a refused value changes nothing).
   bool accepted = true;
   if (WriteUnitPreference(m_model, id, value, &accepted)) {
-    if (accepted) m_dirty = true;
+    if (accepted) MarkDirty();
     if (ok) *ok = accepted ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
@@ -987,7 +987,7 @@ HRESULT HostDocument::SetUserPreferenceIntegerValue(long id, long value, VARIANT
     return S_OK;
   }
   m_model.preferences.integers[id] = value;
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -1014,7 +1014,7 @@ HRESULT HostDocument::SetUserPreferenceDoubleValue(long id, double value, VARIAN
     return S_OK;
   }
   m_model.preferences.doubles[id] = value;
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -1036,7 +1036,7 @@ HRESULT HostDocument::SetUserPreferenceTextValue(long id, BSTR value, VARIANT_BO
     return S_OK;
   }
   m_model.preferences.texts[id] = Str(value);
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -1058,7 +1058,7 @@ HRESULT HostDocument::SetLengthUnit(long unit, VARIANT_BOOL* ok) {
     return E_INVALIDARG;
   }
   m_model.lengthUnit = unit;
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -1180,7 +1180,7 @@ HRESULT HostDocument::NameView(BSTR name, VARIANT_BOOL* ok) {
                            [&](const NamedViewRecord& v) { return v.name == n; });
     if (it != m_model.namedViews.end()) *it = rec;
     else m_model.namedViews.push_back(rec);
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = good ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1195,7 +1195,7 @@ HRESULT HostDocument::DeleteNamedView(BSTR name, VARIANT_BOOL* ok) {
   bool found = it != m_model.namedViews.end();
   if (found) {
     m_model.namedViews.erase(it);
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1476,7 +1476,7 @@ HRESULT HostDocument::DeleteConfiguration2(BSTR name, VARIANT_BOOL* ok) {
     std::vector<FeatureRecord*> all;
     WalkFeatures(m_model.features, false, all);
     for (FeatureRecord* f : all) f->SetSuppressedIn(real, false);
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1667,7 +1667,7 @@ HRESULT HostDocument::AddCustomInfo(BSTR configuration, BSTR name, BSTR value, V
              std::none_of(props->begin(), props->end(), [&](const auto& p) { return EqualNoCase(p.first, n); });
   if (can) {
     props->emplace_back(n, Str(value));
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1684,7 +1684,7 @@ HRESULT HostDocument::SetCustomInfoValue(BSTR configuration, BSTR name, BSTR val
       if (EqualNoCase(p.first, n)) {
         p.second = Str(value);
         found = true;
-        m_dirty = true;
+        MarkDirty();
       }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1702,7 +1702,7 @@ HRESULT HostDocument::DeleteCustomInfo(BSTR configuration, BSTR name, VARIANT_BO
       props->erase(it);
       if (props == &m_model.properties) m_model.propertyTypes.erase(Lower(n));
       found = true;
-      m_dirty = true;
+      MarkDirty();
     }
   }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
@@ -1738,7 +1738,7 @@ HRESULT HostDocument::SetCustomInfoType(BSTR configuration, BSTR name, long type
       m_model.propertyTypes.erase(Lower(n));
     else
       m_model.propertyTypes[Lower(n)] = type;
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1890,7 +1890,7 @@ HRESULT HostDocument::SetBodyHidden(IBody2* body, bool hidden) {
   BodyRecord& record = m_model.bodies[size_t(index)];
   if (record.hidden == hidden) return S_FALSE;
   record.hidden = hidden;
-  m_dirty = true;
+  MarkDirty();
   Fire(kDocEventSuppressionChange);
   return S_OK;
 }
@@ -1934,7 +1934,7 @@ HRESULT HostDocument::SetMaterialPropertyValues(const double* values) {
   std::array<double, 9> v;
   std::copy(values, values + 9, v.begin());
   m_model.display = v;
-  m_dirty = true;
+  MarkDirty();
   return S_OK;
 }
 
@@ -1953,7 +1953,7 @@ HRESULT HostDocument::SetMaterial(BSTR name, double density) {
   if (!(density > 0)) return E_INVALIDARG;
   m_model.material = Str(name);
   m_model.density = density;
-  m_dirty = true;
+  MarkDirty();
   return S_OK;
 }
 
