@@ -1,5 +1,6 @@
 #include "platform/host/app/DocumentModel.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cctype>
 
@@ -74,6 +75,11 @@ FeatureRecord DefaultFeature(long id, const char* type, const char* name) {
 }  // namespace
 
 long DocumentModel::NextFeatureId() const { return MaxId(features) + 1; }
+
+void DocumentModel::RecordsChanged() {
+  static std::atomic<std::uint64_t> last{0};
+  recordsStamp = ++last;
+}
 
 size_t DocumentModel::FirstRolledBack() const {
   if (rollbackBefore.empty()) return features.size();

@@ -271,6 +271,12 @@ struct DocumentModel {
   // the bodies (HostRebuild.h); empty when unknown. A part whose file holds the fingerprint
   // of its own definitions opens with its bodies as stored.
   std::string rebuiltFrom;
+  // Changes whenever the feature records may have changed (their values, suppression, order,
+  // the active configuration): a value no other state of any model had, 0 for unknown. Not
+  // written to the file. What a regeneration keeps of the records (HostRebuild.h) holds while
+  // it stays.
+  std::uint64_t recordsStamp = 0;
+  void RecordsChanged();
   std::vector<BodyRecord> bodies;          // parts
   std::vector<ComponentRecord> components; // assemblies: top-level components
   std::vector<SheetRecord> sheets;         // drawings

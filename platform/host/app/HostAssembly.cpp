@@ -595,7 +595,7 @@ HRESULT HostDocument::SetComponentBodyHidden(IBody2* body, bool hidden) {
   } else {
     marks.erase(at);
   }
-  m_dirty = true;
+  MarkDirty();
   ComPtr<HostDocument> keep(this);
   Fire(kDocEventSuppressionChange);
   return S_OK;

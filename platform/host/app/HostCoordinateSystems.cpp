@@ -161,7 +161,7 @@ HRESULT HostDocument::InsertCoordinateSystem(VARIANT_BOOL flipX, VARIANT_BOOL se
   }
   if (!builtOn.empty()) f.parameters.push_back({"BuiltOn", {kParamText, 0, builtOn}});
   m_model.features.push_back(std::move(f));
-  m_dirty = true;
+  MarkDirty();
   *done = VARIANT_TRUE;
   return S_OK;
 }

@@ -459,7 +459,7 @@ void HostDocument::KeepParametric(bool parametric) {
 }
 
 void HostDocument::OnChanged(DISPID event, bool geometry) {
-  m_dirty = true;
+  MarkDirty();
   ++m_changeStamp;
   m_parametricAnswer = -1;
   // Suppression is kept per configuration: the body follows it.
@@ -957,7 +957,7 @@ HRESULT HostDocument::SetUserPreferenceToggle(long id, VARIANT_BOOL value, VARIA
     return S_OK;
   }
   m_model.preferences.toggles[id] = value != 0;
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -981,7 +981,7 @@ HRESULT HostDocument::SetUserPreferenceIntegerValue(long id, long value, VARIANT
   // The unit preferences keep to their ranges (a refused value changes nothing).
   bool accepted = true;
   if (WriteUnitPreference(m_model, id, value, &accepted)) {
-    if (accepted) m_dirty = true;
+    if (accepted) MarkDirty();
     if (ok) *ok = accepted ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
@@ -990,7 +990,7 @@ HRESULT HostDocument::SetUserPreferenceIntegerValue(long id, long value, VARIANT
     return S_OK;
   }
   m_model.preferences.integers[id] = value;
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -1017,7 +1017,7 @@ HRESULT HostDocument::SetUserPreferenceDoubleValue(long id, double value, VARIAN
     return S_OK;
   }
   m_model.preferences.doubles[id] = value;
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -1039,7 +1039,7 @@ HRESULT HostDocument::SetUserPreferenceTextValue(long id, BSTR value, VARIANT_BO
     return S_OK;
   }
   m_model.preferences.texts[id] = Str(value);
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -1061,7 +1061,7 @@ HRESULT HostDocument::SetLengthUnit(long unit, VARIANT_BOOL* ok) {
     return E_INVALIDARG;
   }
   m_model.lengthUnit = unit;
-  m_dirty = true;
+  MarkDirty();
   if (ok) *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -1183,7 +1183,7 @@ HRESULT HostDocument::NameView(BSTR name, VARIANT_BOOL* ok) {
                            [&](const NamedViewRecord& v) { return v.name == n; });
     if (it != m_model.namedViews.end()) *it = rec;
     else m_model.namedViews.push_back(rec);
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = good ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1198,7 +1198,7 @@ HRESULT HostDocument::DeleteNamedView(BSTR name, VARIANT_BOOL* ok) {
   bool found = it != m_model.namedViews.end();
   if (found) {
     m_model.namedViews.erase(it);
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1479,7 +1479,7 @@ HRESULT HostDocument::DeleteConfiguration2(BSTR name, VARIANT_BOOL* ok) {
     std::vector<FeatureRecord*> all;
     WalkFeatures(m_model.features, false, all);
     for (FeatureRecord* f : all) f->SetSuppressedIn(real, false);
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1670,7 +1670,7 @@ HRESULT HostDocument::AddCustomInfo(BSTR configuration, BSTR name, BSTR value, V
              std::none_of(props->begin(), props->end(), [&](const auto& p) { return EqualNoCase(p.first, n); });
   if (can) {
     props->emplace_back(n, Str(value));
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1687,7 +1687,7 @@ HRESULT HostDocument::SetCustomInfoValue(BSTR configuration, BSTR name, BSTR val
       if (EqualNoCase(p.first, n)) {
         p.second = Str(value);
         found = true;
-        m_dirty = true;
+        MarkDirty();
       }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1705,7 +1705,7 @@ HRESULT HostDocument::DeleteCustomInfo(BSTR configuration, BSTR name, VARIANT_BO
       props->erase(it);
       if (props == &m_model.properties) m_model.propertyTypes.erase(Lower(n));
       found = true;
-      m_dirty = true;
+      MarkDirty();
     }
   }
   if (ok) *ok = found ? VARIANT_TRUE : VARIANT_FALSE;
@@ -1741,7 +1741,7 @@ HRESULT HostDocument::SetCustomInfoType(BSTR configuration, BSTR name, long type
       m_model.propertyTypes.erase(Lower(n));
     else
       m_model.propertyTypes[Lower(n)] = type;
-    m_dirty = true;
+    MarkDirty();
   }
   if (ok) *ok = can ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -1893,7 +1893,7 @@ HRESULT HostDocument::SetBodyHidden(IBody2* body, bool hidden) {
   BodyRecord& record = m_model.bodies[size_t(index)];
   if (record.hidden == hidden) return S_FALSE;
   record.hidden = hidden;
-  m_dirty = true;
+  MarkDirty();
   Fire(kDocEventSuppressionChange);
   return S_OK;
 }
@@ -1937,7 +1937,7 @@ HRESULT HostDocument::SetMaterialPropertyValues(const double* values) {
   std::array<double, 9> v;
   std::copy(values, values + 9, v.begin());
   m_model.display = v;
-  m_dirty = true;
+  MarkDirty();
   return S_OK;
 }
 
@@ -1956,7 +1956,7 @@ HRESULT HostDocument::SetMaterial(BSTR name, double density) {
   if (!(density > 0)) return E_INVALIDARG;
   m_model.material = Str(name);
   m_model.density = density;
-  m_dirty = true;
+  MarkDirty();
   return S_OK;
 }
 

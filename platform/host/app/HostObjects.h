@@ -67,6 +67,7 @@ inline std::string Str(BSTR b) { return com::ToString(b); }
 
 class HostApplication;
 class HostDocument;
+class KeptSteps;  // HostRebuild.h
 struct DocumentServicesState;  // HostDocumentServices.h
 struct DocumentConstructionState;  // HostConstruction.h
 
@@ -721,7 +722,10 @@ class HostDocument final
   void SetVisibleFlag(bool v) { m_visible = v; }
   void SetReadOnly(bool v) { m_readOnly = v; }
   bool Dirty() const { return m_dirty; }
-  void MarkDirty() { m_dirty = true; }
+  void MarkDirty() {
+    m_dirty = true;
+    m_model.RecordsChanged();
+  }
   IModelDoc* AsModelDoc() { return static_cast<IModelDoc*>(this); }
   IModelDoc2* AsModelDoc2() { return static_cast<IModelDoc2*>(this); }
   // Materialises the bodies of a part from the model (BREP text); false with a message when
@@ -733,6 +737,14 @@ class HostDocument final
   // written as BREP text when the document is saved. True when every feature was made (and for
   // other documents). `all` makes every feature again (a forced rebuild).
   bool Regenerate(bool all = false);
+  // The same after a move of the roll-back bar alone: the steps kept from the last
+  // regeneration serve while the records are as they were (DocumentModel::recordsStamp), and
+  // the bodies above the bar come from what earlier regenerations made.
+  bool RegenerateToBar();
+  // Regenerate's work for a part made from its definitions.
+  bool RegenerateKept();
+  // How many times the regenerations made their steps from the records.
+  long StepsMade() const;
   // A change of a regenerated part that may be refused: `change` alters the model, the part is
   // regenerated, and unless `accept` takes the result and the bodies pass the check a file's
   // bodies must pass (CheckBodies, BodyStore.h), the model, the bodies and what the
@@ -1132,6 +1144,7 @@ class HostDocument final
   // whether it knows the part as it stands: a part opened with its bodies as stored learns it
   // when first asked for a body before a feature, or at its first change.
   std::unique_ptr<platform::RebuildMemory> m_rebuildMemory = std::make_unique<platform::RebuildMemory>();
+  std::unique_ptr<KeptSteps> m_keptSteps;  // made at the first regeneration (HostRebuild.h)
   bool m_rebuildKnown = false;
   // Where a feature was last found (top-level index, and its index among that feature's
   // sub-features or -1): checked against the records before it is used, so a stale hint only

@@ -71,6 +71,7 @@ namespace {
 struct PartSteps {
   std::vector<platform::RebuildStep> steps;
   std::vector<FeatureRecord*> records;
+  std::vector<size_t> places;  // each step's place among the top-level features
   size_t end = 0;
 };
 
@@ -147,11 +148,24 @@ PartSteps StepsOf(DocumentModel& model) {
     if (index < rolledBack) out.end = out.steps.size() + 1;
     out.steps.push_back(std::move(s));
     out.records.push_back(&f);
+    out.places.push_back(index);
   }
   return out;
 }
 
 }  // namespace
+
+struct KeptSteps::Impl {
+  PartSteps part;
+  std::vector<std::string> keys;
+  std::uint64_t stamp = 0;
+  const FeatureRecord* features = nullptr;  // the model's list of features they were made of
+  size_t count = 0;
+};
+
+KeptSteps::KeptSteps() : m_impl(std::make_unique<Impl>()) {}
+KeptSteps::~KeptSteps() = default;
+void KeptSteps::Clear() { *m_impl = Impl(); }
 
 std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body) {
   std::vector<com::ComPtr<IBody2>> bodies;
@@ -186,10 +200,31 @@ std::string RegenerationFingerprint(const DocumentModel& model) {
 }
 
 bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
-                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore, platform::RebuildMemory* memory) {
-  PartSteps part = StepsOf(model);
+                     std::map<long, com::ComPtr<IBody2>>* bodiesBefore, platform::RebuildMemory* memory,
+                     KeptSteps* kept) {
+  PartSteps own;
+  platform::KnownSteps known;
+  if (kept && model.recordsStamp != 0) {
+    KeptSteps::Impl& k = kept->Data();
+    if (k.stamp != model.recordsStamp || k.features != model.features.data() || k.count != model.features.size()) {
+      k.part = StepsOf(model);
+      k.keys = platform::RebuildStepKeys(k.part.steps);
+      k.stamp = model.recordsStamp;
+      k.features = model.features.data();
+      k.count = model.features.size();
+      ++kept->m_made;
+    } else {
+      // Only the bar may have moved: the steps above it.
+      const size_t rolledBack = model.FirstRolledBack();
+      k.part.end = size_t(std::lower_bound(k.part.places.begin(), k.part.places.end(), rolledBack) - k.part.places.begin());
+    }
+    known = {k.stamp, &k.keys};
+  } else {
+    own = StepsOf(model);
+  }
+  PartSteps& part = known.keys ? kept->Data().part : own;
   platform::RebuildOutcome out;
-  if (FAILED(platform::RebuildPart(part.steps, &out, memory, part.end))) return false;
+  if (FAILED(platform::RebuildPart(part.steps, &out, memory, part.end, known.keys ? &known : nullptr))) return false;
   bool good = true;
   for (size_t i = 0; i < part.records.size(); ++i) {
     FeatureRecord& f = *part.records[i];

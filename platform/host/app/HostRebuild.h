@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "platform/com/ComBase.h"
 #include "platform/host/app/DocumentModel.h"
@@ -29,9 +30,34 @@ std::vector<const platform::SketchData*> SketchesOf(const DocumentModel& model, 
 // bodiesBefore (optional) receives, per feature id that names edges or faces, the body those
 // references were made on. With a memory (PartRebuild.h) only the features from the first one
 // that changed since its last regeneration are made again.
+// With kept steps (below) as well, the steps and their keys are made again only when the
+// model's records stamp changed since they were made.
+class KeptSteps;
 bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
                      std::map<long, com::ComPtr<IBody2>>* bodiesBefore = nullptr,
-                     platform::RebuildMemory* memory = nullptr);
+                     platform::RebuildMemory* memory = nullptr, KeptSteps* kept = nullptr);
+
+// The modeller's steps of a part's features and their keys as a regeneration made them, kept
+// for the next regeneration of the same model while its records stamp
+// (DocumentModel::recordsStamp) and its list of features stay: a regeneration that only moves
+// the roll-back bar then costs what it makes, not a walk over the whole tree.
+class KeptSteps {
+ public:
+  KeptSteps();
+  ~KeptSteps();
+  KeptSteps(const KeptSteps&) = delete;
+  KeptSteps& operator=(const KeptSteps&) = delete;
+  void Clear();
+  // How many times the steps were made (a test's view of the cache).
+  long Made() const { return m_made; }
+
+  struct Impl;
+  Impl& Data() { return *m_impl; }
+  long m_made = 0;
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
 
 // The bodies of a regenerated part from the solid the regeneration made: solids apart from
 // each other are bodies of their own (a sheet beside a solid, say), in the modeller's order. The

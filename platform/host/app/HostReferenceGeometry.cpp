@@ -403,7 +403,7 @@ ComPtr<IRefPlane> HostDocument::AddRefPlane(const double* origin3, const double*
                   {"Normal", {kParamText, 0, RefTriple({{normal3[0], normal3[1], normal3[2]}})}}};
   const long id = f.id;
   m_model.features.push_back(std::move(f));
-  m_dirty = true;
+  MarkDirty();
   ComPtr<IRefPlane> plane;
   HostFeature* feature = FeatureObject(id);
   ComPtr<IUnknown> object = feature ? feature->ReferenceGeometry() : ComPtr<IUnknown>();
@@ -468,7 +468,7 @@ HRESULT HostDocument::DeleteSelection2(VARIANT_BOOL confirm, VARIANT_BOOL* ok) {
                                   return std::find(ids.begin(), ids.end(), f.id) != ids.end();
                                 }),
                  features.end());
-  m_dirty = true;
+  MarkDirty();
   *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -505,7 +505,7 @@ HRESULT HostDocument::ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, lon
   count = 0;
   CountLightweight(m_model.components, m_model.activeConfiguration, count, true);
   // A lightweight component shows the same bodies as a resolved one: they stay as handed out.
-  m_dirty = true;
+  MarkDirty();
   return S_OK;
 }
 

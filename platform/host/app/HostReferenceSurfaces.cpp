@@ -188,7 +188,7 @@ HRESULT HostDocument::InsertSketch2(VARIANT_BOOL, VARIANT_BOOL* ok) {
   f.sketch = std::move(sketch);
   m_editedSketch = f.id;
   m_model.features.push_back(std::move(f));
-  m_dirty = true;
+  MarkDirty();
   *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -219,7 +219,7 @@ HRESULT HostDocument::SketchRectangle(double x1, double y1, double, double x2, d
   }
   for (auto& [name, value] : record->parameters)
     if (name == "SegmentCount") value.number = double(sketch.segments.size());
-  m_dirty = true;
+  MarkDirty();
   *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -259,7 +259,7 @@ HRESULT HostDocument::InsertPlanarRefSurface(VARIANT_BOOL* ok) {
   platform::SetBodyOwner(sheet.Get(), this);
   m_bodies.push_back(sheet);
   m_model.features.push_back(std::move(f));
-  m_dirty = true;
+  MarkDirty();
   *ok = VARIANT_TRUE;
   return S_OK;
 }

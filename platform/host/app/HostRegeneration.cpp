@@ -55,10 +55,22 @@ using namespace regeneration;
 
 bool HostDocument::Regenerate(bool all) {
   if (!IsParametricPart(m_model)) return true;
-  ++m_regenerations;
+  // Called after a change of the model: the steps are made from the records again.
+  m_model.RecordsChanged();
   if (all) m_rebuildMemory->Clear();
+  return RegenerateKept();
+}
+
+long HostDocument::StepsMade() const { return m_keptSteps ? m_keptSteps->Made() : 0; }
+
+bool HostDocument::RegenerateToBar() { return IsParametric() ? RegenerateKept() : true; }
+
+bool HostDocument::RegenerateKept() {
+  ++m_regenerations;
+  if (!m_keptSteps) m_keptSteps = std::make_unique<KeptSteps>();
+  if (m_model.recordsStamp == 0) m_model.RecordsChanged();
   ComPtr<IBody2> body;
-  bool good = RegenerateModel(m_model, &body, &m_bodiesBefore, m_rebuildMemory.get());
+  bool good = RegenerateModel(m_model, &body, &m_bodiesBefore, m_rebuildMemory.get(), m_keptSteps.get());
   m_rebuildKnown = true;
   m_model.rebuiltFrom = m_rebuildMemory->Fingerprint();
   std::vector<ComPtr<IBody2>> bodies = PartBodies(m_model, body.Get());
@@ -68,6 +80,7 @@ bool HostDocument::Regenerate(bool all) {
 
 void HostDocument::TakeStoredOrRegenerate() {
   m_rebuildMemory->Clear();
+  if (m_keptSteps) m_keptSteps->Clear();
   m_rebuildKnown = false;
   m_parametricAnswer = -1;
   m_bodiesBefore.clear();
@@ -91,6 +104,7 @@ IBody2* HostDocument::BodyBefore(long featureId) {
     RegenerateModel(m_model, nullptr, &m_bodiesBefore, m_rebuildMemory.get());
     size_t at = 0;
     RestoreRecords(m_model.features, saved, at);
+    m_model.RecordsChanged();
     m_rebuildKnown = true;
   }
   auto it = m_bodiesBefore.find(featureId);
@@ -120,6 +134,7 @@ bool HostDocument::TryChange(const std::function<void()>& change, const std::fun
   m_rebuildMemory->TakeBack();
   size_t at = 0;
   RestoreRecords(m_model.features, saved, at);
+  m_model.RecordsChanged();
   m_model.bodies = std::move(savedBodies);
   AdoptBodies(std::move(savedObjects));
   m_bodiesBefore = std::move(savedBefore);

@@ -44,7 +44,7 @@ HRESULT HostFeatureManager::EditRollback(long action, BSTR featureName, VARIANT_
   // kept: a move back rebuilds nothing, a move forward what was not made yet.
   if (m.rollbackBefore != bar) {
     m.rollbackBefore = bar;
-    if (IsParametricPart(m)) m_doc->Regenerate();
+    m_doc->RegenerateToBar();
   }
   if (done) *done = VARIANT_TRUE;
   return S_OK;

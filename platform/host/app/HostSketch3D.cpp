@@ -269,7 +269,7 @@ HRESULT HostDocument::Toggle3DSketch(VARIANT_BOOL* ok) {
   f.parameters = {{"Points", {kParamText, 0, ""}}, {"Lines", {kParamText, 0, ""}}};
   m_edited3DSketch = f.id;
   m_model.features.push_back(std::move(f));
-  m_dirty = true;
+  MarkDirty();
   *ok = VARIANT_TRUE;
   return S_OK;
 }
@@ -283,7 +283,7 @@ HRESULT HostDocument::Sketch3DPoint(const double xyz[3], ISketchPoint** point) {
   ParameterValue* points = SpaceText(*f, "Points");
   const long index = long(SpaceParse(points->text).size() / 3);
   points->text += (points->text.empty() ? "" : " ") + SpaceNumbers(xyz, 3);
-  m_dirty = true;
+  MarkDirty();
   *point = new SpacePoint(this, f->id, index);
   return S_OK;
 }
@@ -299,7 +299,7 @@ HRESULT HostDocument::Sketch3DLine(const double ends[6], ISketchSegment** line) 
   ParameterValue* lines = SpaceText(*f, "Lines");
   const long index = long(SpaceParse(lines->text).size() / 6);
   lines->text += (lines->text.empty() ? "" : " ") + SpaceNumbers(ends, 6);
-  m_dirty = true;
+  MarkDirty();
   *line = new SpaceLine(this, f->id, index);
   return S_OK;
 }

@@ -1964,21 +1964,23 @@ std::string StepKey(const RebuildStep& step) {
 // from an earlier modeller are made again.
 constexpr const char* kModellerRevision = "halvory-modeller-2";
 
-// FNV-1a over the keys of the steps made and where the rebuild ended; key(i) gives step i's.
-template <class Key>
-std::string FingerprintOf(size_t count, Key&& key, size_t end) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto add = [&](const std::string& text) {
-    for (unsigned char c : text) {
-      h ^= c;
-      h *= 1099511628211ull;
-    }
-    h ^= 0xff;
-    h *= 1099511628211ull;
-  };
-  add(kModellerRevision);
-  add(std::to_string(end));
-  for (size_t i = 0; i < end && i < count; ++i) add(key(i));
+// FNV-1a over the keys of the steps made, then where the rebuild ended: the hash after each key
+// is kept with the step, so that a fingerprint of steps the memory holds costs nothing.
+constexpr std::uint64_t kFingerprintPrime = 1099511628211ull;
+
+std::uint64_t FingerprintAdd(std::uint64_t h, const std::string& text) {
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= kFingerprintPrime;
+  }
+  h ^= 0xff;
+  return h * kFingerprintPrime;
+}
+
+std::uint64_t FingerprintStart() { return FingerprintAdd(1469598103934665603ull, kModellerRevision); }
+
+std::string FingerprintEnd(std::uint64_t h, size_t end) {
+  h = FingerprintAdd(h, std::to_string(end));
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return text;
@@ -1989,18 +1991,37 @@ std::string FingerprintOf(size_t count, Key&& key, size_t end) {
 struct RebuildMemory::Impl {
   struct Entry {
     std::string key;
+    std::uint64_t hash = 0;  // the fingerprint's hash after this step's key
     State after;  // the state after the step
     long error = kRebuildOk;
     com::ComPtr<IBody2> bodyBefore;
   };
   std::vector<Entry> entries;
-  // What the last rebuild replaced, from `replacedFrom` on, for TakeBack.
-  std::vector<Entry> replaced;
-  size_t replacedFrom = SIZE_MAX;
+  // The generation before the last rebuild, from `otherFrom` on (the steps before it are the
+  // entries'): a rebuild whose steps are again those takes them back without making them, and
+  // TakeBack returns to it.
+  std::vector<Entry> other;
+  size_t otherFrom = SIZE_MAX;
+  bool takeBack = false;  // the last rebuild replaced entries: `other` is what it replaced
+  // The entries before `knownCount` have the keys of the caller's steps of stamp `known`.
+  std::uint64_t known = 0;
+  size_t knownCount = 0;
   size_t firstMade = 0;
   size_t end = 0;  // where the last rebuild ended
   StepVolumes volumes;
   size_t volumesOfFaces = 0;
+
+  // Puts the entries from `from` on aside as the other generation and takes that one's in their
+  // place (or none when it starts later).
+  void SwapFrom(size_t from) {
+    std::vector<Entry> tail;
+    for (size_t i = from; i < entries.size(); ++i) tail.push_back(std::move(entries[i]));
+    entries.resize(std::min(entries.size(), from));
+    if (otherFrom == from)
+      for (auto& e : other) entries.push_back(std::move(e));
+    other = std::move(tail);
+    otherFrom = from;
+  }
 };
 
 RebuildMemory::RebuildMemory() : m_impl(std::make_unique<Impl>()) {}
@@ -2010,23 +2031,33 @@ void RebuildMemory::Clear() { m_impl = std::make_unique<Impl>(); }
 
 void RebuildMemory::TakeBack() {
   Impl& m = *m_impl;
-  if (m.replacedFrom == SIZE_MAX) return;
-  m.entries.resize(std::min(m.entries.size(), m.replacedFrom));
-  for (auto& e : m.replaced) m.entries.push_back(std::move(e));
-  m.replaced.clear();
-  m.replacedFrom = SIZE_MAX;
+  if (!m.takeBack) return;
+  m.takeBack = false;
+  m.SwapFrom(m.otherFrom);
+  m.known = 0;
+  m.knownCount = 0;
 }
 
 size_t RebuildMemory::FirstMade() const { return m_impl->firstMade; }
 
 std::string RebuildMemory::Fingerprint() const {
-  const auto& entries = m_impl->entries;
-  return FingerprintOf(entries.size(), [&](size_t i) -> const std::string& { return entries[i].key; }, m_impl->end);
+  const Impl& m = *m_impl;
+  const size_t end = std::min(m.end, m.entries.size());
+  return FingerprintEnd(end == 0 ? FingerprintStart() : m.entries[end - 1].hash, m.end);
 }
 
 std::string RebuildFingerprint(const std::vector<RebuildStep>& steps, size_t end) {
   end = std::min(end, steps.size());
-  return FingerprintOf(end, [&](size_t i) { return StepKey(steps[i]); }, end);
+  std::uint64_t h = FingerprintStart();
+  for (size_t i = 0; i < end; ++i) h = FingerprintAdd(h, StepKey(steps[i]));
+  return FingerprintEnd(h, end);
+}
+
+std::vector<std::string> RebuildStepKeys(const std::vector<RebuildStep>& steps) {
+  std::vector<std::string> keys;
+  keys.reserve(steps.size());
+  for (const RebuildStep& step : steps) keys.push_back(StepKey(step));
+  return keys;
 }
 
 namespace partrebuild {
@@ -2045,24 +2076,50 @@ BodyObj* TaggedBody(const State& st, bool temporary, std::vector<std::uint64_t>*
 
 }  // namespace partrebuild
 
-HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome, RebuildMemory* memory, size_t end) {
+HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome, RebuildMemory* memory, size_t end,
+                    const KnownSteps* known) {
   if (!outcome) return E_POINTER;
   RebuildMemory local;
   RebuildMemory::Impl& m = (memory ? memory : &local)->Data();
   end = std::min(end, steps.size());
-  std::vector<std::string> keys(end);
-  for (size_t i = 0; i < end; ++i) keys[i] = StepKey(steps[i]);
-  // The steps the memory holds as they are now come from it; what follows the first that
-  // changed is made again (and kept aside until the next rebuild, for TakeBack).
-  size_t first = 0;
-  while (first < end && first < m.entries.size() && m.entries[first].key == keys[first]) ++first;
-  m.replaced.clear();
-  m.replacedFrom = SIZE_MAX;
-  if (first < end) {
-    m.replacedFrom = first;
-    for (size_t i = first; i < m.entries.size(); ++i) m.replaced.push_back(std::move(m.entries[i]));
-    m.entries.resize(first);
+  std::vector<std::string> ownKeys;
+  const bool givenKeys = known && known->keys && known->keys->size() == steps.size();
+  if (!givenKeys) {
+    ownKeys.reserve(end);
+    for (size_t i = 0; i < end; ++i) ownKeys.push_back(StepKey(steps[i]));
   }
+  const std::vector<std::string>& keys = givenKeys ? *known->keys : ownKeys;
+  const std::uint64_t stamp = givenKeys ? known->stamp : 0;
+  // The steps the memory holds as they are now come from it (those it holds under the caller's
+  // stamp without comparing them); what follows the first that changed is made again.
+  const bool sameStamp = stamp != 0 && stamp == m.known;
+  size_t first = sameStamp ? std::min({m.knownCount, end, m.entries.size()}) : 0;
+  while (first < end && first < m.entries.size() && m.entries[first].key == keys[first]) ++first;
+  bool replaced = false;
+  if (first < end && m.otherFrom <= first) {
+    // The generation before the last rebuild may hold these steps (a change undone): it takes
+    // the place of the one that holds fewer of them.
+    size_t j = m.otherFrom;
+    while (j < end && j - m.otherFrom < m.other.size() && m.other[j - m.otherFrom].key == keys[j]) ++j;
+    if (j > first) {
+      // Up to the end it holds the steps; what it holds after the end stays for a later rebuild
+      // (compared then), what follows a step that differs is made again.
+      m.SwapFrom(m.otherFrom);
+      if (j < end) m.entries.resize(j);
+      first = j;
+      replaced = true;
+    }
+  }
+  if (!replaced && first < end && first < m.entries.size()) {
+    // What is made again replaces the rest; that becomes the other generation.
+    m.other.clear();
+    m.otherFrom = SIZE_MAX;
+    m.SwapFrom(first);
+    replaced = true;
+  }
+  m.takeBack = replaced;
+  m.knownCount = stamp == 0 ? 0 : sameStamp && !replaced && first == end ? std::max(m.knownCount, end) : end;
+  m.known = stamp;
   m.firstMade = first;
   m.end = end;
   // Each face's share of the volume is kept from rebuild to rebuild; the faces of bodies long
@@ -2075,7 +2132,8 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
   for (size_t i = first; i < end; ++i) {
     const RebuildStep& step = steps[i];
     RebuildMemory::Impl::Entry entry;
-    entry.key = std::move(keys[i]);
+    entry.key = keys[i];
+    entry.hash = FingerprintAdd(i == 0 ? FingerprintStart() : m.entries[i - 1].hash, entry.key);
     if (!step.suppressed && IsRebuiltType(step.type)) {
       if (!step.references.empty() && !st.shape.IsNull())
         entry.bodyBefore = com::ComPtr<IBody2>::Attach(TaggedBody(st, true));

@@ -167,7 +167,9 @@ struct RebuildOutcome {
 // it. A rebuild with a memory makes only the steps from the first one that differs from the
 // last rebuild's (by its type, values, sketches, references, seeds and suppression) and takes
 // the body before that step from the memory; a rebuild that ends early (the steps below a
-// roll-back bar) keeps what it knows of the steps after its end.
+// roll-back bar) keeps what it knows of the steps after its end. The memory also keeps the
+// generation the last rebuild replaced: a rebuild whose steps are those again (a change undone:
+// a suppression taken back, an old value written back) takes them back without making them.
 class RebuildMemory {
  public:
   RebuildMemory();
@@ -198,13 +200,25 @@ class RebuildMemory {
 // The fingerprint a rebuild of steps[0, end) with a memory would leave.
 std::string RebuildFingerprint(const std::vector<RebuildStep>& steps, size_t end = SIZE_MAX);
 
+// Each step as the memory compares it.
+std::vector<std::string> RebuildStepKeys(const std::vector<RebuildStep>& steps);
+
+// Steps a caller keeps between rebuilds: their keys (RebuildStepKeys, one per step) and a stamp
+// that the caller changes whenever any step may have changed (never 0, never used again for
+// other steps). A memory compares only the steps it has not yet seen under that stamp, so that
+// moving the end (a roll-back bar) costs what it makes, not the whole part.
+struct KnownSteps {
+  std::uint64_t stamp = 0;
+  const std::vector<std::string>* keys = nullptr;
+};
+
 // Regenerates the steps in order. A suppressed or failed step is left out and what follows
 // rebuilds without it. Types that make no geometry (sketches, planes, folders, mates, and
 // kinds this modeller does not make) pass through with error 0. Only the steps before `end` are
 // made (the others answer error 0, no faces and no body before them). With a memory, the steps
 // the memory already holds unchanged are taken from it.
 HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outcome, RebuildMemory* memory = nullptr,
-                    size_t end = SIZE_MAX);
+                    size_t end = SIZE_MAX, const KnownSteps* known = nullptr);
 
 // The length a bend of `angle` (radians) and inner `radius` in a sheet of `thickness` unrolls
 // to, by its allowance type: 2 K-factor (value K): angle × (radius + K × thickness); 3 bend

@@ -6,6 +6,8 @@
 // values, whole numbers stay 32-bit and names keep every character through the file. Volumes
 // are the modeller's mass properties against the parameters' arithmetic.
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 
 #include "platform/host/IFeature.h"
@@ -224,6 +226,78 @@ TEST_F(HostTest, TheRollBackBarShowsTheBodiesAboveItWithoutMakingThemAgain) {
   VARIANT_BOOL dirty = 5;
   doc->GetSaveFlag(&dirty);
   EXPECT_EQ(dirty, VARIANT_FALSE);
+}
+
+// The volume a regeneration of the model as it now stands makes from nothing kept (the bar
+// where the document has it).
+double FreshVolume(HostDocument* doc) {
+  host::DocumentModel copy = doc->Model();
+  ComPtr<IBody2> body;
+  host::RegenerateModel(copy, &body);
+  double values[12] = {};
+  return body && SUCCEEDED(body->IGetMassProperties(1.0, values)) ? values[3] : 0.0;
+}
+
+bool MoveBar(IFeatureManager* fm, long action, const char* name) {
+  VARIANT_BOOL done = 0;
+  std::unique_ptr<Bstr> text(name ? new Bstr(name) : nullptr);
+  return SUCCEEDED(fm->EditRollback(action, text ? static_cast<BSTR>(*text) : nullptr, &done)) && done == VARIANT_TRUE;
+}
+
+TEST_F(HostTest, TheRollBackBarKeepsTheStepsOnlyWhileTheRecordsStayAsTheyWere) {
+  // Moves of the bar alone do not make the steps again; every kind of change of the records
+  // made while the bar stands back is in the part once the bar goes on, as a regeneration from
+  // nothing makes it.
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeatureManager> fm;
+  ASSERT_EQ(doc->GetFeatureManager(fm.Put()), S_OK);
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  } const changes[] = {
+      {"a value through the definition", [&] { EXPECT_TRUE(Set(doc, "Chamfer1", "Distance", 0.002)); }},
+      {"a feature suppressed",
+       [&] {
+         VARIANT_BOOL ok = 0;
+         FeatureNamed(doc, "Fillet1")->SetSuppression(0, nullptr, &ok);
+         EXPECT_EQ(ok, VARIANT_TRUE);
+       }},
+      {"a feature unsuppressed while changes are held",
+       [&] {
+         doc->HoldChanges();
+         VARIANT_BOOL ok = 0;
+         FeatureNamed(doc, "Fillet1")->SetSuppression(1, nullptr, &ok);
+         EXPECT_EQ(ok, VARIANT_TRUE);
+         // The bar moves on before the held regeneration is made.
+         EXPECT_TRUE(MoveBar(fm.Get(), 1, nullptr));
+         EXPECT_NEAR(PartVolume(doc), FreshVolume(doc), 1e-12);
+         doc->ReleaseChanges();
+       }},
+      {"a record written in place and the document marked changed",
+       [&] {
+         for (auto& [name, value] : doc->FindFeatureByName("Chamfer1")->parameters)
+           if (name == "Distance") value.number = 0.0015;
+         doc->MarkDirty();
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(MoveBar(fm.Get(), 3, "Holes"));
+    const long made = doc->StepsMade();
+    ASSERT_TRUE(MoveBar(fm.Get(), 4, "Holes"));
+    ASSERT_TRUE(MoveBar(fm.Get(), 3, "Upright"));
+    EXPECT_EQ(doc->StepsMade(), made);
+    c.make();
+    ASSERT_TRUE(MoveBar(fm.Get(), 1, nullptr));
+    EXPECT_GT(doc->StepsMade(), made);
+    const double fresh = FreshVolume(doc);
+    EXPECT_GT(fresh, 0.0);
+    EXPECT_NEAR(PartVolume(doc), fresh, 1e-12);
+    // Back before the holes and on again: the same part.
+    ASSERT_TRUE(MoveBar(fm.Get(), 3, "Holes"));
+    ASSERT_TRUE(MoveBar(fm.Get(), 1, nullptr));
+    EXPECT_NEAR(PartVolume(doc), fresh, 1e-12);
+  }
 }
 
 // The bent plate (samples/): 1.5 mm thick, inner radius 2 mm, a 50 mm flat, a quarter bend and

@@ -141,6 +141,99 @@ TEST(RebuildMemory, ARebuildEndingEarlyKeepsTheStepsAfterItsEnd) {
   EXPECT_EQ(memory.FirstMade(), 2u);
 }
 
+TEST(RebuildMemory, AChangeUndoneTakesBackTheGenerationBeforeItWithoutMakingIt) {
+  struct Undo {
+    const char* what;
+    size_t step;
+    std::function<void(RebuildStep&)> change;
+  };
+  const Undo undos[] = {
+      {"the chamfer suppressed, then unsuppressed", 4, [](RebuildStep& s) { s.suppressed = true; }},
+      {"the fillet suppressed, then unsuppressed", 2, [](RebuildStep& s) { s.suppressed = true; }},
+      {"the pocket deeper, then its depth written back", 1, [](RebuildStep& s) { s.numbers[0].second = 0.004; }},
+      {"the block taller, then its height written back", 0, [](RebuildStep& s) { s.numbers[0].second = 0.012; }},
+  };
+  const std::vector<RebuildStep> original = Part();
+  const Made originalMade = Fresh(original);
+  for (const Undo& u : undos) {
+    SCOPED_TRACE(u.what);
+    std::vector<RebuildStep> changed = original;
+    u.change(changed[u.step]);
+    const Made changedMade = Fresh(changed);
+    RebuildMemory memory;
+    WithMemory(original, memory);
+    ExpectSame(WithMemory(changed, memory), changedMade);
+    EXPECT_EQ(memory.FirstMade(), u.step);
+    // Back and forth: each generation is the memory's other one and nothing is made.
+    for (bool back : {true, false, true}) {
+      const std::vector<RebuildStep>& steps = back ? original : changed;
+      ExpectSame(WithMemory(steps, memory), back ? originalMade : changedMade);
+      EXPECT_EQ(memory.FirstMade(), steps.size());
+      EXPECT_EQ(memory.Fingerprint(), platform::RebuildFingerprint(steps));
+    }
+    // Taking back the last rebuild returns to the changed part.
+    memory.TakeBack();
+    EXPECT_EQ(memory.Fingerprint(), platform::RebuildFingerprint(changed));
+    ExpectSame(WithMemory(changed, memory), changedMade);
+    EXPECT_EQ(memory.FirstMade(), changed.size());
+  }
+  // Two generations only: after a second change the first is made again, not taken for it.
+  std::vector<RebuildStep> steps = Part();
+  RebuildMemory memory;
+  WithMemory(steps, memory);
+  steps[3].numbers[0].second = 0.005;
+  WithMemory(steps, memory);
+  steps[3].numbers[0].second = 0.006;
+  WithMemory(steps, memory);
+  steps[3].numbers[0].second = 0.004;
+  ExpectSame(WithMemory(steps, memory), Fresh(steps));
+  EXPECT_EQ(memory.FirstMade(), 3u);
+  // A suppression taken back while the bar stands higher: the steps up to the bar come back.
+  steps[1].suppressed = true;
+  ExpectSame(WithMemory(steps, memory, 3), Fresh(steps, 3));
+  steps[1].suppressed = false;
+  ExpectSame(WithMemory(steps, memory, 3), Fresh(steps, 3));
+  EXPECT_EQ(memory.FirstMade(), 3u);
+  ExpectSame(WithMemory(steps, memory), Fresh(steps));
+  EXPECT_EQ(memory.FirstMade(), steps.size());
+}
+
+TEST(RebuildMemory, StepsKnownUnderTheirStampAreNotComparedAgainWhenTheEndMoves) {
+  std::vector<RebuildStep> steps = Part();
+  std::vector<std::string> keys = platform::RebuildStepKeys(steps);
+  ASSERT_EQ(keys.size(), steps.size());
+  platform::KnownSteps known{7, &keys};
+  RebuildMemory memory;
+  auto rebuild = [&](size_t end) {
+    RebuildOutcome out;
+    EXPECT_EQ(platform::RebuildPart(steps, &out, &memory, end, &known), S_OK);
+    return MadeBy(out);
+  };
+  ExpectSame(rebuild(SIZE_MAX), Fresh(steps));
+  for (size_t end : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(0), size_t(4)}) {
+    SCOPED_TRACE(end);
+    ExpectSame(rebuild(end), Fresh(steps, end));
+    EXPECT_EQ(memory.FirstMade(), end);
+    EXPECT_EQ(memory.Fingerprint(), platform::RebuildFingerprint(steps, end));
+  }
+  // The stamp is the caller's word: a step changed under the same stamp is not looked at ...
+  steps[3].numbers[0].second = 0.005;
+  const Made unchanged = Fresh(Part());
+  keys[3] = platform::RebuildStepKeys(steps)[3];
+  ExpectSame(rebuild(SIZE_MAX), unchanged);
+  EXPECT_EQ(memory.FirstMade(), steps.size());
+  // ... and under a new one it is made, from its step on.
+  known.stamp = 8;
+  ExpectSame(rebuild(SIZE_MAX), Fresh(steps));
+  EXPECT_EQ(memory.FirstMade(), 3u);
+  // Keys that are not one per step are not taken: every step is compared.
+  std::vector<std::string> fewer(keys.begin(), keys.begin() + 2);
+  known = {8, &fewer};
+  steps[4].suppressed = true;
+  ExpectSame(rebuild(SIZE_MAX), Fresh(steps));
+  EXPECT_EQ(memory.FirstMade(), 4u);
+}
+
 TEST(RebuildMemory, ABodyAnswersItsFaceTagsAndMassAlikeBeforeAndAfterItsFacesAreMade) {
   // The bodies a rebuild hands out make their topology objects when first asked for: the face
   // count, tags (in face order) and mass they answer before that are those they answer after.
