@@ -15,6 +15,7 @@
 
 namespace halvory::bench {
 
+using halvory::samples::CellPlate;
 using halvory::samples::HoleGrid;
 using halvory::samples::HolePlate;
 using halvory::samples::PlateHole;

@@ -3,14 +3,18 @@
 // documents), beside Open CASCADE's own Cut and Common of the same solids in the same run:
 // - plates of 100, 400, 2,500 and 10,000 holes, one hole wider in the second (the largest are the
 //   sample generator's nvt-plate-10k-a/b, 10,006 faces each; the others are made here alike);
+// - the same holes as plates of 36, 144, 841 and 3,364 cells, a hole each (CellPlate: no face
+//   of more than two loops; the largest are nvt-cells-10k-a/b, 10,324 faces each);
 // - Motor-c, Bottom and Top of the modeller's samples against copies drilled through the middle.
 // Per pair: seconds opening both, each stage's seconds, the face stage's microseconds per face
-// and the growth exponents of the face and volume stages between the plates (1 is linear),
+// and the growth exponents of the face and volume stages between the plates of one kind (1 is
+// linear),
 // OCCT's three operations at the size the host's modeller works them out, and the volume stage's
 // ratio to them, which must be at most 3 (exit code 1 otherwise, or when a stage fails). Each pair
 // is opened afresh. The plates of 2,500 and 10,000 holes run without the volume stage unless
 // --plate-volumes asks for it: the modeller's Boolean of two faces of n holes grows with n squared
-// (OCCT's own Cut of the plates of 400 holes takes half a minute, of 10,000 holes hours).
+// (OCCT's own Cut of the plates of 400 holes takes half a minute, of 10,000 holes hours); the
+// plates of cells run it at every size.
 // Usage: geometrycompare_whole_bench [--faces] [--plate-volumes] [part of a pair's name ...];
 // --faces leaves the volume stage and OCCT out everywhere.
 // Built on demand: cmake --build <build> --target geometrycompare_whole_bench.
@@ -36,11 +40,13 @@ using namespace halvory::bench;
 
 constexpr double kAllowedRatio = 3.0;
 
+enum Plates { kNoPlates, kHolePlates, kCellPlates };
+
 struct Pair {
   std::string name;
   std::string pathA, pathB;
-  bool plate = false;
-  bool volumes = true;  // the volume stage and OCCT's operations run
+  Plates plates = kNoPlates;  // the kind of plates whose growth the pair's row gives
+  bool volumes = true;        // the volume stage and OCCT's operations run
 };
 
 // Plates up to this many holes run the volume stage unless told otherwise.
@@ -49,10 +55,20 @@ constexpr int kPlateVolumeHoles = 400;
 // A plate of n x n holes and its copy with the middle hole 7 mm, written into the folder.
 Pair PlatePair(const fs::path& folder, int n) {
   std::vector<PlateHole> holes = HoleGrid(n, n);
-  Pair pair{"plates of " + std::to_string(n * n) + " holes", "", "", true, n * n <= kPlateVolumeHoles};
+  Pair pair{"plates of " + std::to_string(n * n) + " holes", "", "", kHolePlates, n * n <= kPlateVolumeHoles};
   pair.pathA = WritePart(folder, "plate-" + std::to_string(n) + "-a.crvprt", HolePlate(n, n, holes));
   holes[size_t(n * n / 2 + n / 2)].radius = 0.0035;
   pair.pathB = WritePart(folder, "plate-" + std::to_string(n) + "-b.crvprt", HolePlate(n, n, holes));
+  return pair;
+}
+
+// The same as n x n cells of a hole each.
+Pair CellPair(const fs::path& folder, int n) {
+  std::vector<PlateHole> holes = HoleGrid(n, n);
+  Pair pair{"plates of " + std::to_string(n * n) + " cells", "", "", kCellPlates, true};
+  pair.pathA = WritePart(folder, "cells-" + std::to_string(n) + "-a.crvprt", CellPlate(n, n, holes));
+  holes[size_t(n * n / 2 + n / 2)].radius = 0.0035;
+  pair.pathB = WritePart(folder, "cells-" + std::to_string(n) + "-b.crvprt", CellPlate(n, n, holes));
   return pair;
 }
 
@@ -90,10 +106,17 @@ int main(int argc, char** argv) {
   if (wanted("plates of 10000 holes")) {
     const fs::path samples = HALVORY_SAMPLES_DIR;
     pairs.push_back({"plates of 10000 holes", (samples / "nvt-plate-10k-a.crvprt").string(),
-                     (samples / "nvt-plate-10k-b.crvprt").string(), true, false});
+                     (samples / "nvt-plate-10k-b.crvprt").string(), kHolePlates, false});
   }
   if (plateVolumes)
     for (Pair& pair : pairs) pair.volumes = true;
+  for (const int n : {6, 12, 29})
+    if (wanted("plates of " + std::to_string(n * n) + " cells")) pairs.push_back(CellPair(folder, n));
+  if (wanted("plates of 3364 cells")) {
+    const fs::path samples = HALVORY_SAMPLES_DIR;
+    pairs.push_back({"plates of 3364 cells", (samples / "nvt-cells-10k-a.crvprt").string(),
+                     (samples / "nvt-cells-10k-b.crvprt").string(), kCellPlates, true});
+  }
   if (noVolumes)
     for (Pair& pair : pairs) pair.volumes = false;
   for (const char* model : {"Motor-c.brep", "Bottom.brep", "Top.brep"}) {
@@ -105,13 +128,14 @@ int main(int argc, char** argv) {
     }
     const std::string stem = fs::path(model).stem().string();
     pairs.push_back({model, WritePart(folder, stem + "-a.crvprt", shape), WritePart(folder, stem + "-b.crvprt", Drilled(shape)),
-                     false});
+                     kNoPlates});
   }
 
   std::printf("| bodies | faces | open s | check s | faces s | µs a face | growth | volume s | growth | display s | OCCT s | ratio |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   bool good = true;
-  double lastPlateFaces = 0, lastPlateSeconds = 0, lastVolumeFaces = 0, lastVolumeSeconds = 0;
+  // By kind of plates, the faces and seconds of the last row with the stage.
+  double lastPlateFaces[3] = {}, lastPlateSeconds[3] = {}, lastVolumeFaces[3] = {}, lastVolumeSeconds[3] = {};
   auto exponent = [](double seconds, double lastSeconds, double faces, double lastFaces) {
     return std::to_string(std::log(seconds / lastSeconds) / std::log(faces / lastFaces)).substr(0, 4);
   };
@@ -150,14 +174,14 @@ int main(int argc, char** argv) {
                                 : 0.0;
     const double ratio = volumes ? volume / std::max(occt, 1e-6) : 0.0;
     std::string growth, volumeGrowth;
-    if (pair.plate) {
-      if (lastPlateFaces > 0) growth = exponent(face, lastPlateSeconds, faces, lastPlateFaces);
-      lastPlateFaces = faces;
-      lastPlateSeconds = face;
+    if (const int k = pair.plates) {
+      if (lastPlateFaces[k] > 0) growth = exponent(face, lastPlateSeconds[k], faces, lastPlateFaces[k]);
+      lastPlateFaces[k] = faces;
+      lastPlateSeconds[k] = face;
       if (volumes) {
-        if (lastVolumeFaces > 0) volumeGrowth = exponent(volume, lastVolumeSeconds, faces, lastVolumeFaces);
-        lastVolumeFaces = faces;
-        lastVolumeSeconds = volume;
+        if (lastVolumeFaces[k] > 0) volumeGrowth = exponent(volume, lastVolumeSeconds[k], faces, lastVolumeFaces[k]);
+        lastVolumeFaces[k] = faces;
+        lastVolumeSeconds[k] = volume;
       }
     }
     const bool stagesRan = checked && faceRun == 0 && shown &&

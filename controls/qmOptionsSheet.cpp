@@ -187,6 +187,105 @@ void qmColourOptionsPage::OnOK() {
   CPropertyPage::OnOK();
 }
 
+// --- The report views page --------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(qmReportViewsPage, CPropertyPage)
+  ON_BN_CLICKED(IDHELP, &qmReportViewsPage::OnHelp)
+  ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+qmReportViewsPage::qmReportViewsPage(UINT templateId, const Form& form) : CPropertyPage(templateId), m_form(form) {}
+
+void qmReportViewsPage::DoDataExchange(CDataExchange* pDX) {
+  CPropertyPage::DoDataExchange(pDX);
+  DDX_Control(pDX, m_form.views, m_views);
+  DDX_Radio(pDX, m_form.noViews, m_nAdditionalViews);
+}
+
+BOOL qmReportViewsPage::OnInitDialog() {
+  CResHandleScope resources(OptionResources());
+  if (CSettingsKey* key = OptionKey()) {
+    key->GetValue(m_form.choiceValue, m_nAdditionalViews);
+    key->GetValue(m_form.viewIdsValue, m_strViewIds);
+  }
+  if (m_form.onlyTwoChoices && m_nAdditionalViews != 1) m_nAdditionalViews = 0;
+  CPropertyPage::OnInitDialog();
+  ApplyFont(this);
+  EnableViews(m_nAdditionalViews != 0);
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+BOOL qmReportViewsPage::OnSetActive() {
+  if (GetSafeHwnd()) UpdateData(FALSE);
+  return CPropertyPage::OnSetActive();
+}
+
+BOOL qmReportViewsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED) {
+    const UINT id = LOWORD(wParam);
+    if (id == m_form.noViews) {
+      OnNoViews();
+      return TRUE;
+    }
+    if (id == m_form.viewsToo) {
+      OnViewsToo();
+      return TRUE;
+    }
+    if (id == m_form.views) {
+      ShowViewsDialog();
+      return TRUE;
+    }
+  }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+void qmReportViewsPage::OnNoViews() {
+  m_nAdditionalViews = 0;
+  EnableViews(false);
+  qmOptMarkModified(*this);
+}
+
+void qmReportViewsPage::OnViewsToo() {
+  m_nAdditionalViews = 1;
+  EnableViews(true);
+  qmOptMarkModified(*this);
+}
+
+void qmReportViewsPage::EnableViews(bool on) {
+  if (CWnd* views = GetSafeHwnd() ? GetDlgItem(int(m_form.views)) : nullptr) views->EnableWindow(on ? TRUE : FALSE);
+}
+
+void qmReportViewsPage::OnOK() {
+  if (GetSafeHwnd() && UpdateData(TRUE))
+    if (CSettingsKey* key = OptionKey()) {
+      key->SetValue(m_form.choiceValue, m_nAdditionalViews);
+      key->SetValue(m_form.viewIdsValue, m_strViewIds);
+    }
+  CPropertyPage::OnOK();
+}
+
+void qmReportViewsPage::RestoreDefaults() {
+  if (GetSafeHwnd() && IsWindowEnabled()) UpdateData(FALSE);
+}
+
+void qmReportViewsPage::ViewDefaults() {
+  m_nAdditionalViews = 0;
+  m_strViewIds = kDefaultViews;
+  EnableViews(false);
+  if (GetSafeHwnd() && IsWindowEnabled()) UpdateData(FALSE);
+}
+
+void qmReportViewsPage::TakeViewIds(const CString& ids) {
+  m_strViewIds = ids;
+  qmOptMarkModified(*this);
+}
+
+BOOL qmReportViewsPage::OnHelpInfo(HELPINFO*) {
+  ShowHelp();
+  return TRUE;
+}
+
 // --- The sheet --------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(qmOptionsSheet, CPropertySheet)

@@ -3,7 +3,8 @@
 // sheet's buttons laid out on five placeholders of one page) and help passed to the page that
 // shows; and the page of the unit display (length unit, decimal or fraction format, denominator,
 // round-off, decimal places; angle unit and its decimal places), filled from the common
-// settings key. Each tool gives its texts, its resources and its own controls and values.
+// settings key; the page of the report's views. Each tool gives its texts, its resources and its
+// own controls and values.
 #pragma once
 
 #include <initializer_list>
@@ -120,6 +121,61 @@ class qmColourOptionsPage : public CPropertyPage, public fontHelperImpl_c {
   const Entry* m_entries;
   int m_count;
   bool m_bPrefixSearch;
+};
+
+// The report page: whether the report adds the listed model views (two radio buttons, the
+// first 0 the current view only, the second 1 the listed views too), the Views button that edits
+// the list and is enabled only with the second choice, and OK writing the choice and the list
+// into the tool's key. Each tool gives its control ids, its value names, its resources, key and
+// help, and the views its list offers (ShowViewsDialog).
+class qmReportViewsPage : public CPropertyPage, public fontHelperImpl_c {
+ public:
+  struct Form {
+    UINT noViews;
+    UINT viewsToo;
+    UINT views;
+    const char* choiceValue;
+    const char* viewIdsValue;
+    // A stored choice other than 1 shows as the current view only; else it shows as stored.
+    bool onlyTwoChoices;
+  };
+  static constexpr const char* kDefaultViews = "7,9,8,";
+
+  qmReportViewsPage(UINT templateId, const Form& form);
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  // Shows the members again (when the page window is enabled).
+  virtual void RestoreDefaults();
+  // The Views button: nothing unless the tool offers its views.
+  virtual void ShowViewsDialog() {}
+
+  CButton m_views;
+  // 0 the current view only, 1 the listed views too.
+  int m_nAdditionalViews = 0;
+  CString m_strViewIds;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  virtual HINSTANCE OptionResources() = 0;
+  virtual CSettingsKey* OptionKey() = 0;
+  virtual void ShowHelp() = 0;
+  // No additional views and the views "7,9,8,", the Views button disabled, the members shown
+  // when the page window is enabled.
+  void ViewDefaults();
+  // The list the views dialog gave, the page marked modified.
+  void TakeViewIds(const CString& ids);
+  void EnableViews(bool on);
+  void OnNoViews();
+  void OnViewsToo();
+  void OnHelp() { ShowHelp(); }
+  BOOL OnHelpInfo(HELPINFO* info);
+
+  const Form& m_form;
 };
 
 class qmOptionsSheet : public CPropertySheet, public fontHelperImpl_c {

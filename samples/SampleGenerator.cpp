@@ -1669,6 +1669,12 @@ void WriteGeometryCompareSamples(const fs::path& out) {
   Write(out / "nvt-plate-10k-a.crvprt", halvory::samples::ShapePartModel(halvory::samples::HolePlate(100, 100, holes)));
   holes[5050].radius = 0.0035;
   Write(out / "nvt-plate-10k-b.crvprt", halvory::samples::ShapePartModel(halvory::samples::HolePlate(100, 100, holes)));
+  // The same holes as two plates of 10,324 faces, 58 x 58 cells of one hole each: no face of
+  // thousands of loops.
+  std::vector<halvory::samples::PlateHole> cells = halvory::samples::HoleGrid(58, 58);
+  Write(out / "nvt-cells-10k-a.crvprt", halvory::samples::ShapePartModel(halvory::samples::CellPlate(58, 58, cells)));
+  cells[58 * 58 / 2 + 58 / 2].radius = 0.0035;
+  Write(out / "nvt-cells-10k-b.crvprt", halvory::samples::ShapePartModel(halvory::samples::CellPlate(58, 58, cells)));
 }
 
 // A drawing of the bracket: front, top and isometric views with a title note and a dimension.

@@ -412,11 +412,28 @@ void CDialogOpenPartFiles::RefreshDocumentCombos() {
       box->GetLBText(box->GetCurSel(), chosen[side]);
   m_documents.clear();
   if (g_pPRXApp) g_pPRXApp->GetDocumentWrappers(m_documents);
+  // A chosen document that the host closed is gone with its wrapper: it is chosen no more, and
+  // its combo is left without a choice rather than showing another document of that title.
+  bool lost = false;
+  for (int side = 0; side < 2; ++side) {
+    qmprxDoc*& doc = side == 0 ? m_pDoc1 : m_pDoc2;
+    if (!doc || IsListed(doc)) continue;
+    doc = nullptr;
+    chosen[side].Empty();
+    lost = true;
+  }
   for (int side = 0; side < 2; ++side) {
     const int id = side == 0 ? IDC_PART1 : IDC_PART2;
     PopulateDocumentCombo(id);
     if (CComboBox* box = Combo(id); box && !chosen[side].IsEmpty()) box->SetCurSel(box->FindStringExact(-1, chosen[side]));
   }
+  if (lost) UpdateComparisonOptions();
+}
+
+bool CDialogOpenPartFiles::IsListed(const qmprxDoc* doc) const {
+  for (CCvModelDoc* wrapper : m_documents)
+    if (qmprxDoc::FromWrapper(wrapper) == doc) return true;
+  return false;
 }
 
 void CDialogOpenPartFiles::SetCodesFromKind(int side, CCvModelDoc* wrapper) {

@@ -95,7 +95,9 @@ class CDialogOpenPartFiles : public CResizeDialog {
   void OnOK() override;
   void OnCancel() override;
 
-  // Rebuilds the document list and both document combos, keeping the entries chosen before.
+  // Rebuilds the document list and both document combos, keeping the entries chosen before
+  // (by their text) where their documents are still open; a chosen document that was closed is
+  // chosen no more.
   void RefreshDocumentCombos();
   // Every open document the host reports locked is unlocked / every one not locked is locked.
   void UnBlockAllOpenDocuments();
@@ -189,6 +191,8 @@ class CDialogOpenPartFiles : public CResizeDialog {
   void UpdateComparisonOptions();
   void PopulateDocumentCombo(int id);
   qmprxDoc* SelectedDocument(int id);
+  // Whether the document is one of the document list's (its wrapper still open).
+  bool IsListed(const qmprxDoc* doc) const;
   void FillConfigurationCombo(int id, qmprxDoc* doc);
   void ClearConfigurationControls();
   void ConfigurationStepsOfChoosing(int side);

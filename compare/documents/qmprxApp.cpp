@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "compare/documents/CDialogOpenPartFiles.h"
+#include "compare/documents/CParolexCtrl.h"
 #include "compare/documents/qmParolexEventSink.h"
 #include "compare/documents/qmprxComparison.h"
 #include "compare/documents/qmprxDoc.h"
@@ -10,6 +12,7 @@
 #include "controls/ResampleBitmap.h"
 #include "controls/qmBaseUnit.h"
 #include "featuremodel/qmsrvServices.h"
+#include "framework/BstrArg.h"
 #include "framework/CCvGraphicsView.h"
 #include "framework/CCvModelDoc.h"
 #include "framework/CPathSplitter.h"
@@ -20,6 +23,7 @@
 #include "journal/JournalManager.h"
 #include "platform/com/Variant.h"
 #include "platform/host/ICorvane.h"
+#include "platform/host/IModelDoc.h"
 #include "platform/host/ITaskpaneView.h"
 #include "platform/mfc/Icon.h"
 #include "ui/OleDispatchDriver.h"
@@ -259,15 +263,57 @@ CCvModelDoc* qmprxApp::CreateNewDrawingDoc(IModelDoc* doc) const {
   return (new qmprxDoc(qmprxDoc::kDrawing, doc))->GetWrapper();
 }
 
+int qmprxApp::OnDocOpenNotify(const CString& fileName) {
+  const int result = CCvApp::OnDocOpenNotify(fileName);
+  if (!result) return result;
+  // The host tells of an open before it activates the document, so the framework's handling
+  // wrapped the document active until then: the opened one, found by the event's path, is
+  // wrapped too, for the launcher's lists to offer it.
+  WrapOpenedDocument(fileName);
+  RefreshLauncherLists();
+  return result;
+}
+
+void qmprxApp::WrapOpenedDocument(const CString& path) {
+  ICorvane* host = GetCorvaneApp();
+  IEnumDocuments2* documents = nullptr;
+  if (!host || path.IsEmpty() || FAILED(host->EnumDocuments2(&documents)) || !documents) return;
+  documents->Reset();
+  for (;;) {
+    IModelDoc* doc = nullptr;
+    ULONG fetched = 0;
+    if (documents->Next(1, &doc, &fetched) != S_OK || fetched == 0 || !doc) break;
+    BSTR name = nullptr;
+    doc->GetPathName(&name);
+    if (TakeBstr(name) == path) {
+      // Wraps it unless it is wrapped already, invisible or locked; the reference is its.
+      GetOrCreateDoc(doc);
+      break;
+    }
+    doc->Release();
+  }
+  documents->Release();
+}
+
 int qmprxApp::OnDocDestroyNotify(CCvModelDoc* doc) {
   if (!doc) return 0;
   qmprxDoc* document = qmprxDoc::FromWrapper(doc);
-  const int result = CCvApp::OnDocDestroyNotify(doc);
-  if (!document) return 0;
-  // The comparison must not keep a document that is gone.
-  if (m_pComparison) m_pComparison->ForgetDocument(document);
-  delete document;
+  int result = CCvApp::OnDocDestroyNotify(doc);
+  if (document) {
+    // The comparison must not keep a document that is gone.
+    if (m_pComparison) m_pComparison->ForgetDocument(document);
+    delete document;
+  } else {
+    result = 0;
+  }
+  RefreshLauncherLists();
   return result;
+}
+
+void qmprxApp::RefreshLauncherLists() {
+  auto* control = dynamic_cast<CParolexCtrl*>(m_pCtrlWnd);
+  auto* launcher = control ? dynamic_cast<CDialogOpenPartFiles*>(control->GetLauncher()) : nullptr;
+  if (launcher && launcher->GetSafeHwnd()) launcher->RefreshDocumentCombos();
 }
 
 int qmprxApp::GetDocumentWrappers(std::list<CCvModelDoc*>& wrappers) {

@@ -64,8 +64,11 @@ class qmprxApp : public CCvApp {
   CCvModelDoc* CreateNewAssemblyDoc(IModelDoc* doc) const override;
   CCvModelDoc* CreateNewDrawingDoc(IModelDoc* doc) const override;
   CString GetModuleBaseName() override { return "Parolex"; }
+  // The framework's; when it succeeded, the launcher's document lists are filled again.
+  int OnDocOpenNotify(const CString& fileName) override;
   // Deletes the wrapper's qmprxDoc after the framework's handling; a comparison that used the
-  // document forgets it. 0 for a null wrapper or one without a qmprxDoc.
+  // document forgets it, and the launcher's document lists are filled again. 0 for a null
+  // wrapper (nothing else happens) or one without a qmprxDoc.
   int OnDocDestroyNotify(CCvModelDoc* doc) override;
 
   // Appends every document wrapper of the application, in its order; answers the list's size.
@@ -105,6 +108,11 @@ class qmprxApp : public CCvApp {
   qmParolexEventSink* m_pPaneSink = nullptr;
   ITaskpaneView* m_pTaskPaneView = nullptr;
   halvory::ui::ViewNameMaps m_viewNames;
+
+  // The host's open document of that path wrapped, when it is not yet.
+  void WrapOpenedDocument(const CString& path);
+  // The document lists of the launcher that the hosting control shows, filled again.
+  void RefreshLauncherLists();
 };
 
 extern qmprxApp* g_pPRXApp;

@@ -20,7 +20,6 @@ constexpr qmOptionsSheet::Layout kOptSheetLayout = {379, 409, 1184, {404, 405, 4
 // Red for new features, light yellow for changed ones.
 constexpr qmColourOptionsPage::Entry kOptColours[] = {{29, kSrvNewFeatureColor, 0xFF},
                                                       {30, kSrvChangedFeatureColor, 0x80FFFF}};
-constexpr const char* kOptDefaultViews = "7,9,8,";
 
 HINSTANCE OptResources();
 
@@ -136,86 +135,25 @@ BOOL qmOptColorPg::OnHelpInfo(HELPINFO*) {
 
 // --- Report page ------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(qmOptReportPg, CPropertyPage)
-  ON_BN_CLICKED(qmOptReportPg::IDC_VIEWS, &qmOptReportPg::OnViewsButton)
-  ON_BN_CLICKED(qmOptReportPg::IDC_NO_VIEWS, &qmOptReportPg::OnNoViews)
-  ON_BN_CLICKED(qmOptReportPg::IDC_VIEWS_TOO, &qmOptReportPg::OnViewsToo)
-  ON_BN_CLICKED(IDHELP, &qmOptReportPg::OnHelp)
-  ON_WM_HELPINFO()
-END_MESSAGE_MAP()
+namespace {
+constexpr qmReportViewsPage::Form kOptReportForm = {qmOptReportPg::IDC_NO_VIEWS, qmOptReportPg::IDC_VIEWS_TOO,
+                                                    qmOptReportPg::IDC_VIEWS,    kSrvAdditionalViewsOpt,
+                                                    kSrvViewIDList,              true};
+}  // namespace
 
-qmOptReportPg::qmOptReportPg() : CPropertyPage(IDD) {}
+qmOptReportPg::qmOptReportPg() : qmReportViewsPage(IDD, kOptReportForm) {}
 
-void qmOptReportPg::DoDataExchange(CDataExchange* pDX) {
-  CPropertyPage::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_VIEWS, m_views);
-  DDX_Radio(pDX, IDC_NO_VIEWS, m_nAdditionalViews);
-}
+HINSTANCE qmOptReportPg::OptionResources() { return SrvResources(); }
 
-BOOL qmOptReportPg::OnInitDialog() {
-  CResHandleScope resources(SrvResources());
-  if (CSettingsKey* key = OptToolKey()) {
-    key->GetValue(kSrvAdditionalViewsOpt, m_nAdditionalViews);
-    key->GetValue(kSrvViewIDList, m_strViewIds);
-  }
-  // A stored choice other than the two the page offers shows as the current view only.
-  if (m_nAdditionalViews != 1) m_nAdditionalViews = 0;
-  CPropertyPage::OnInitDialog();
-  ApplyFont(this);
-  m_views.EnableWindow(m_nAdditionalViews != 0 ? TRUE : FALSE);
-  UpdateData(FALSE);
-  return TRUE;
-}
+CSettingsKey* qmOptReportPg::OptionKey() { return OptToolKey(); }
 
-BOOL qmOptReportPg::OnSetActive() {
-  if (GetSafeHwnd()) UpdateData(FALSE);
-  return CPropertyPage::OnSetActive();
-}
-
-void qmOptReportPg::OnNoViews() {
-  qmOptMarkModified(*this);
-  m_views.EnableWindow(FALSE);
-}
-
-void qmOptReportPg::OnViewsToo() {
-  qmOptMarkModified(*this);
-  m_views.EnableWindow(TRUE);
-}
-
-void qmOptReportPg::OnOK() {
-  if (GetSafeHwnd() && UpdateData(TRUE))
-    if (CSettingsKey* key = OptToolKey()) {
-      key->SetValue(kSrvAdditionalViewsOpt, m_nAdditionalViews);
-      key->SetValue(kSrvViewIDList, m_strViewIds);
-    }
-  CPropertyPage::OnOK();
-}
-
-void qmOptReportPg::RestoreDefaults() {
-  if (GetSafeHwnd() && IsWindowEnabled()) UpdateData(FALSE);
-}
-
-void qmOptReportPg::OnHelp() { OptShowHelp(kHelpTopic); }
-
-BOOL qmOptReportPg::OnHelpInfo(HELPINFO*) {
-  OnHelp();
-  return TRUE;
-}
-
-void qmCvOptReportPg::RestoreDefaults() {
-  m_strViewIds = kOptDefaultViews;
-  m_nAdditionalViews = 0;
-  if (m_views.GetSafeHwnd()) m_views.EnableWindow(FALSE);
-  if (GetSafeHwnd() && IsWindowEnabled()) UpdateData(FALSE);
-}
+void qmOptReportPg::ShowHelp() { OptShowHelp(kHelpTopic); }
 
 void qmCvOptReportPg::ShowViewsDialog() {
   CResHandleScope resources(SrvResources());
   qmsrvReportViews views;
   CAddViewInRep dialog(m_strViewIds, &views, kSorvikViewsHelpTopic, this);
-  if (dialog.DoModal() != IDOK) return;
-  m_strViewIds = dialog.GetViewIds();
-  qmOptMarkModified(*this);
+  if (dialog.DoModal() == IDOK) TakeViewIds(dialog.GetViewIds());
 }
 
 // --- The sheet --------------------------------------------------------------------------------

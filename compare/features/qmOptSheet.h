@@ -60,7 +60,7 @@ class qmOptColorPg : public qmColourOptionsPage {
   BOOL OnHelpInfo(HELPINFO* info);
 };
 
-class qmOptReportPg : public CPropertyPage, public fontHelperImpl_c {
+class qmOptReportPg : public qmReportViewsPage {
  public:
   enum { IDD = 112 };
   enum { IDC_NO_VIEWS = 381, IDC_VIEWS_TOO = 382, IDC_VIEWS = 1077 };
@@ -68,35 +68,20 @@ class qmOptReportPg : public CPropertyPage, public fontHelperImpl_c {
   enum { IDC_PLACE_DEFAULTS = 404, IDC_PLACE_OK = 405, IDC_PLACE_CANCEL = 406, IDC_PLACE_APPLY = 407, IDC_PLACE_HELP = 408 };
   static constexpr UINT kHelpTopic = 1003;
 
+  // "bAdditionalViewsOpt" (a stored value other than 1 shows as 0) and "ViewIDList" of the
+  // tool's key.
   qmOptReportPg();
 
-  BOOL OnInitDialog() override;
-  BOOL OnSetActive() override;
-  void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  // Shows the members again (when the page window is enabled).
-  virtual void RestoreDefaults();
-  virtual void ShowViewsDialog() {}
-
-  CButton m_views;
-  // 0 the current view only, 1 the listed views too.
-  int m_nAdditionalViews = 0;
-  CString m_strViewIds;
-
-  DECLARE_MESSAGE_MAP()
-
  protected:
-  void OnViewsButton() { ShowViewsDialog(); }
-  void OnNoViews();
-  void OnViewsToo();
-  void OnHelp();
-  BOOL OnHelpInfo(HELPINFO* info);
+  HINSTANCE OptionResources() override;
+  CSettingsKey* OptionKey() override;
+  void ShowHelp() override;
 };
 
 class qmCvOptReportPg : public qmOptReportPg {
  public:
   // The views "7,9,8,", additional views off.
-  void RestoreDefaults() override;
+  void RestoreDefaults() override { ViewDefaults(); }
   // The add-views dialog (template 145) on the page's list; OK takes the new list.
   void ShowViewsDialog() override;
 };

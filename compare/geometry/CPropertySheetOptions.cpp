@@ -20,7 +20,6 @@ constexpr qmUnitOptionsPage::UnitTexts kOptUnitTexts = {
     {2830, 2831, 2829, 275, 276, 277, 2832, 2833, 278, 279, 280}, {278, 2833, 280, 2832}, {281, 282, 283, 284}, {281, 284}};
 // Defaults 113 (text 272), Help (text 2891), the report page's placeholders 1125 to 1129.
 constexpr qmOptionsSheet::Layout kOptSheetLayout = {113, 272, 2891, {1125, 1126, 1127, 1128, 1129}};
-constexpr const char* kOptDefaultViews = "7,9,8,";
 
 // The colour list's entries in order: label string, value of the tool's key, default colour.
 constexpr qmColourOptionsPage::Entry kOptColours[] = {
@@ -152,82 +151,30 @@ BOOL CPropPageColor::OnHelpInfo(HELPINFO*) {
 
 // --- Report page ------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CPropPageReport, CPropertyPage)
-  ON_BN_CLICKED(CPropPageReport::IDC_NO_VIEWS, &CPropPageReport::OnNoViews)
-  ON_BN_CLICKED(CPropPageReport::IDC_VIEWS_TOO, &CPropPageReport::OnViewsToo)
-  ON_BN_CLICKED(CPropPageReport::IDC_VIEWS, &CPropPageReport::OnViews)
-  ON_BN_CLICKED(IDHELP, &CPropPageReport::OnHelp)
-  ON_WM_HELPINFO()
-END_MESSAGE_MAP()
+namespace {
+constexpr qmReportViewsPage::Form kOptReportForm = {CPropPageReport::IDC_NO_VIEWS, CPropPageReport::IDC_VIEWS_TOO,
+                                                    CPropPageReport::IDC_VIEWS, kNvtDetails, kNvtViewIDList, false};
+}  // namespace
 
-CPropPageReport::CPropPageReport() : CPropertyPage(IDD) {}
+CPropPageReport::CPropPageReport() : qmReportViewsPage(IDD, kOptReportForm) {}
 
-void CPropPageReport::DoDataExchange(CDataExchange* pDX) {
-  CPropertyPage::DoDataExchange(pDX);
-  DDX_Radio(pDX, IDC_NO_VIEWS, m_nDetails);
-}
+HINSTANCE CPropPageReport::OptionResources() { return OptResources(); }
 
-BOOL CPropPageReport::OnInitDialog() {
-  CResHandleScope resources(OptResources());
-  if (CSettingsKey* key = OptToolKey()) {
-    key->GetValue(kNvtDetails, m_nDetails);
-    key->GetValue(kNvtViewIDList, m_strViewIds);
-  }
-  CPropertyPage::OnInitDialog();
-  ApplyFont(this);
-  qmEnableControls(*this, {IDC_VIEWS}, m_nDetails != 0);
-  return TRUE;
-}
+CSettingsKey* CPropPageReport::OptionKey() { return OptToolKey(); }
 
-BOOL CPropPageReport::OnSetActive() {
-  if (GetSafeHwnd()) UpdateData(FALSE);
-  return CPropertyPage::OnSetActive();
-}
+void CPropPageReport::ShowHelp() { ShowNuvantaHelp(kHelpTopic); }
 
-void CPropPageReport::OnNoViews() {
-  m_nDetails = 0;
-  qmEnableControls(*this, {IDC_VIEWS}, false);
-  qmOptMarkModified(*this);
-}
-
-void CPropPageReport::OnViewsToo() {
-  m_nDetails = 1;
-  qmEnableControls(*this, {IDC_VIEWS}, true);
-  qmOptMarkModified(*this);
-}
-
-void CPropPageReport::OnViews() {
+void CPropPageReport::ShowViewsDialog() {
   if (!m_pTheApp) return;
   CResHandleScope resources(OptResources());
   halvory::ui::StandardReportViews views(m_pTheApp->GetViewNames());
   CAddViewInRep dialog(m_strViewIds, &views, kViewsHelpTopic, this);
-  if (dialog.DoModal() != IDOK) return;
-  m_strViewIds = dialog.GetViewIds();
-  qmOptMarkModified(*this);
-}
-
-void CPropPageReport::OnOK() {
-  if (GetSafeHwnd() && UpdateData(TRUE))
-    if (CSettingsKey* key = OptToolKey()) {
-      key->SetValue(kNvtDetails, m_nDetails);
-      key->SetValue(kNvtViewIDList, m_strViewIds);
-    }
-  CPropertyPage::OnOK();
+  if (dialog.DoModal() == IDOK) TakeViewIds(dialog.GetViewIds());
 }
 
 void CPropPageReport::RestoreDefaults() {
-  m_nDetails = 0;
-  m_strViewIds = kOptDefaultViews;
-  qmEnableControls(*this, {IDC_VIEWS}, false);
-  if (GetSafeHwnd() && IsWindowEnabled()) UpdateData(FALSE);
+  ViewDefaults();
   qmOptMarkModified(*this);
-}
-
-void CPropPageReport::OnHelp() { ShowNuvantaHelp(kHelpTopic); }
-
-BOOL CPropPageReport::OnHelpInfo(HELPINFO*) {
-  OnHelp();
-  return TRUE;
 }
 
 // --- The sheet --------------------------------------------------------------------------------

@@ -71,7 +71,7 @@ class CPropPageColor : public qmColourOptionsPage {
   BOOL OnHelpInfo(HELPINFO* info);
 };
 
-class CPropPageReport : public CPropertyPage, public fontHelperImpl_c {
+class CPropPageReport : public qmReportViewsPage {
  public:
   enum { IDD = 112 };
   enum { IDC_NO_VIEWS = 1037, IDC_VIEWS_TOO = 1038, IDC_VIEWS = 1077 };
@@ -80,27 +80,18 @@ class CPropPageReport : public CPropertyPage, public fontHelperImpl_c {
   static constexpr UINT kHelpTopic = 1012;
   static constexpr UINT kViewsHelpTopic = 1014;
 
+  // "Details" (shown as stored) and "ViewIDList" of the tool's settings.
   CPropPageReport();
 
-  BOOL OnInitDialog() override;
-  BOOL OnSetActive() override;
-  void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  // No additional views, the views "7,9,8,".
-  void RestoreDefaults();
-
-  // 0 the current view only, 1 the listed views too ("Details").
-  int m_nDetails = 0;
-  CString m_strViewIds;
-
-  DECLARE_MESSAGE_MAP()
+  // No additional views, the views "7,9,8,"; the page marked modified.
+  void RestoreDefaults() override;
+  // The additional-views dialog with the tool's view names; OK takes its list.
+  void ShowViewsDialog() override;
 
  protected:
-  void OnNoViews();
-  void OnViewsToo();
-  void OnViews();
-  void OnHelp();
-  BOOL OnHelpInfo(HELPINFO* info);
+  HINSTANCE OptionResources() override;
+  CSettingsKey* OptionKey() override;
+  void ShowHelp() override;
 };
 
 class CPropertySheetOptions : public qmOptionsSheet {

@@ -1,8 +1,12 @@
 #include "thickness/kernel/kdTree.h"
 
 #include "thickness/kernel/qmtklEntity.h"
+#include "thickness/kernel/qmtklLibVertex.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 kdTree::~kdTree()
 {
@@ -17,29 +21,40 @@ void kdTree::DeleteChildNodes()
     m_pHigh = nullptr;
 }
 
-void kdTree::CollectLeaves(const qmtklEntity* entity, QMFpArray<kdTree*>& leaves)
+namespace {
+
+// Appends every leaf below root whose box overlaps (node) answers true for, low before high
+// (the recursive order), walking iteratively: a hash can be deep.
+template <class Overlaps>
+void CollectLeavesWhere(kdTree* root, const Overlaps& overlaps, QMFpArray<kdTree*>& leaves)
 {
-    // Iterative walk in the recursive order (low before high): the hash can be deep.
     kdTree* stack[512];
     int top = 0;
-    stack[top++] = this;
+    stack[top++] = root;
     while (top > 0) {
         kdTree* node = stack[--top];
-        if (!node->Overlaps(entity))
+        if (!overlaps(node))
             continue;
         if (node->IsLeaf()) {
             leaves.Add(node);
             continue;
         }
         if (top + 2 > int(sizeof(stack) / sizeof(stack[0]))) {
-            node->kdTree::CollectLeaves(entity, leaves); // deeper than the stack: recurse
+            CollectLeavesWhere(node, overlaps, leaves); // deeper than the stack: this subtree on its own
             continue;
         }
-        if (node->m_pHigh)
-            stack[top++] = node->m_pHigh;
-        if (node->m_pLow)
-            stack[top++] = node->m_pLow;
+        if (node->GetHigh())
+            stack[top++] = node->GetHigh();
+        if (node->GetLow())
+            stack[top++] = node->GetLow();
     }
+}
+
+} // namespace
+
+void kdTree::CollectLeaves(const qmtklEntity* entity, QMFpArray<kdTree*>& leaves)
+{
+    CollectLeavesWhere(this, [entity](const kdTree* node) { return node->Overlaps(entity); }, leaves);
 }
 
 void kdTree::SplitBox(double low[6], double high[6]) const
@@ -212,10 +227,123 @@ void qmtklKdTreeHash::SplitBoxZ(double low[6], double high[6]) const
     OverlappingSplit(m_box, 2, low, high);
 }
 
+// Where a walk from the root for a point goes, and what it demands of the point, as the
+// point-in-box test of a vertex computes it: inside the widened box of every node it enters
+// (gt < p < lt), and outside the widened box of every child it does not enter, on the axis
+// its parent split (ge <= p <= le). A point that meets all of it enters the same nodes and
+// finds its leaves below the start nodes, in their order.
+struct qmtklKdTreeHash::Entry {
+    std::vector<kdTree*> starts;
+    double rootBox[6];
+    double gt[3], lt[3], ge[3], le[3];
+
+    bool Holds(const double p[3], const double* box) const
+    {
+        for (int a = 0; a < 3; ++a)
+            if (!(gt[a] < p[a] && p[a] < lt[a] && ge[a] <= p[a] && p[a] <= le[a]))
+                return false;
+        for (int i = 0; i < 6; ++i)
+            if (rootBox[i] != box[i])
+                return false;
+        return true;
+    }
+    // Follows the walk for p below node, which p enters, down to nodes no longer than
+    // `size` or leaves; false when a child p does not enter cannot be told apart on its
+    // split axis.
+    bool Follow(kdTree* node, const double p[3], double size)
+    {
+        constexpr double t = 1e-5;
+        const double* box = node->GetNodeBox();
+        for (int a = 0; a < 3; ++a) {
+            gt[a] = std::max(gt[a], box[a] - t);
+            lt[a] = std::min(lt[a], box[a + 3] + t);
+        }
+        kdTree* low = node->GetLow();
+        kdTree* high = node->GetHigh();
+        const double extent = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+        if (node->IsLeaf() || extent <= size || !low || !high) {
+            starts.push_back(node);
+            return true;
+        }
+        const bool inLow = qmtklLibVertex::PointInBox(p, low->GetNodeBox());
+        const bool inHigh = qmtklLibVertex::PointInBox(p, high->GetNodeBox());
+        if (inLow && inHigh)
+            return Follow(low, p, size) && Follow(high, p, size);
+        if (!inLow && !inHigh)
+            return false;
+        // The other child differs from node on its split axis only.
+        const double* other = (inLow ? high : low)->GetNodeBox();
+        int axis = -1;
+        for (int a = 0; a < 3 && axis < 0; ++a)
+            if (inLow ? other[a] != box[a] : other[a + 3] != box[a + 3])
+                axis = a;
+        if (axis < 0)
+            return false;
+        if (inLow) {
+            le[axis] = std::min(le[axis], other[axis] - t);
+            if (!(p[axis] <= le[axis]))
+                return false;
+        } else {
+            ge[axis] = std::max(ge[axis], other[axis + 3] + t);
+            if (!(ge[axis] <= p[axis]))
+                return false;
+        }
+        return Follow(inLow ? low : high, p, size);
+    }
+};
+
+qmtklKdTreeHash::~qmtklKdTreeHash() = default;
+
+void qmtklKdTreeHash::DeleteChildNodes()
+{
+    m_pEntry.reset();
+    kdTree::DeleteChildNodes();
+}
+
+void qmtklKdTreeHash::RememberEntry(const double p[3], const QMFpArray<kdTree*>& leaves)
+{
+    // The walk for p stopped at nodes 16 times as long as the longest leaf it found (four
+    // splits on each axis above the leaves), so that the entry serves the points around p.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double size = 0.0;
+    for (const kdTree* leaf : leaves) {
+        const double* box = leaf->GetNodeBox();
+        size = std::max({size, box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+    }
+    if (!m_pEntry)
+        m_pEntry = std::make_unique<Entry>();
+    Entry& e = *m_pEntry;
+    e.starts.clear();
+    for (int i = 0; i < 6; ++i)
+        e.rootBox[i] = m_box[i];
+    for (int a = 0; a < 3; ++a) {
+        e.gt[a] = e.ge[a] = -inf;
+        e.lt[a] = e.le[a] = inf;
+    }
+    // An entry at the root saves nothing.
+    if (leaves.GetSize() == 0 || !qmtklLibVertex::PointInBox(p, m_box) || !e.Follow(this, p, 16.0 * size) ||
+        (e.starts.size() == 1 && e.starts[0] == this))
+        m_pEntry.reset();
+}
+
 qmtklEntity* qmtklKdTreeHash::FindMatch(const qmtklEntity* candidate, kdTree*& leaf)
 {
     QMFpArray<kdTree*> leaves;
-    CollectLeaves(candidate, leaves);
+    // Every node below a hash is a hash, whose Overlaps asks the entity: a vertex, what the
+    // hash holds, is asked through its point test without a call per node.
+    if (const auto* vertex = dynamic_cast<const qmtklLibVertex*>(candidate)) {
+        const double* p = vertex->Position();
+        auto inBox = [p](const kdTree* node) { return qmtklLibVertex::PointInBox(p, node->GetNodeBox()); };
+        if (m_pEntry && m_pEntry->Holds(p, m_box)) {
+            for (kdTree* start : m_pEntry->starts)
+                CollectLeavesWhere(start, inBox, leaves);
+        } else {
+            CollectLeavesWhere(this, inBox, leaves);
+            RememberEntry(p, leaves);
+        }
+    } else {
+        CollectLeaves(candidate, leaves);
+    }
     leaf = leaves.GetSize() > 0 ? leaves[0] : nullptr;
     for (kdTree* node : leaves)
         if (qmtklEntity* match = node->FindEqual(candidate))

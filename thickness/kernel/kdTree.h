@@ -8,6 +8,8 @@
 #include "thickness/kernel/qmtklGrid.h"
 #include "thickness/kernel/qmtklList.h"
 
+#include <memory>
+
 class qmtklEntity;
 
 class kdTree : public qmtklGrid {
@@ -58,6 +60,7 @@ protected:
 class qmtklKdTreeHash final : public kdTree {
 public:
     explicit qmtklKdTreeHash(double size);
+    ~qmtklKdTreeHash() override;
 
     void Finish(void*) override {}
     void AddFacet(qmtklLibFacet*) override {}
@@ -80,9 +83,17 @@ public:
 
     // The merging look-up of bodies and faces: the stored entity that IsSame the candidate,
     // or null; leaf receives the first leaf whose box holds the candidate (null when none).
+    // A vertex look-up on the root may start at a node below it that the root remembers from
+    // an earlier look-up, when the vertex meets the conditions under which a walk from the
+    // root leads there and nowhere else: the same leaves, in the same order.
     qmtklEntity* FindMatch(const qmtklEntity* candidate, kdTree*& leaf);
+    void DeleteChildNodes() override;
 
 private:
+    struct Entry;
+    void RememberEntry(const double p[3], const QMFpArray<kdTree*>& leaves);
+
     double m_size;
     double m_minimumVolume;
+    std::unique_ptr<Entry> m_pEntry;
 };

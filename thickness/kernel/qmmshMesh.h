@@ -80,8 +80,6 @@ public:
         kSplit = 0x08,
         kShort = 0x10,
         kExcluded = 0x20,
-        // Only while the remesher swaps edges: examined, not swapped, and no face changed since.
-        kSettled = 0x40,
         kFeature = 0x80,
         kBoundary = 0x100,
     };

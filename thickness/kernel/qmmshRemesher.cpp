@@ -3,8 +3,10 @@
 #include "thickness/kernel/qmtklConstants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -49,6 +51,65 @@ bool RemeshRunsForward(const qmmshFace* f, const qmmshEdge* e)
 {
     const int i = f->CornerIndex(e->nodes[0]);
     return i >= 0 && f->nodes[f->Successor(i)] == e->nodes[1];
+}
+
+// An edge's two faces as a swap sees them: the corner of each face opposite the edge, the
+// faces' other edges at the edge's first and second node (x0, y0, x1, y1), and whether the
+// other diagonal is the better edge.
+struct RemeshQuad {
+    qmmshNode* c0 = nullptr;
+    qmmshNode* c1 = nullptr;
+    qmmshEdge* around[4] = {nullptr, nullptr, nullptr, nullptr};
+    bool swap = false;
+};
+
+// False for an edge without two faces, or without an opposite corner or an edge beside it in
+// one of them: such an edge is not examined.
+bool RemeshExamine(const qmmshEdge* e, RemeshQuad& q)
+{
+    const qmmshFace* f0 = e->faces[0];
+    const qmmshFace* f1 = e->faces[1];
+    if (!f0 || !f1)
+        return false;
+    q.c0 = RemeshOppositeCorner(f0, e);
+    q.c1 = RemeshOppositeCorner(f1, e);
+    qmmshEdge*& x0 = q.around[0];
+    qmmshEdge*& y0 = q.around[1];
+    qmmshEdge*& x1 = q.around[2];
+    qmmshEdge*& y1 = q.around[3];
+    f0->AdjacentEdges(e, x0, y0);
+    f1->AdjacentEdges(e, x1, y1);
+    if (!q.c0 || !q.c1 || !x0 || !y0 || !x1 || !y1)
+        return false;
+    const double pi = qmtklConstants::kPi;
+    const double a0 = RemeshEdgeAngle(e, x0), b0 = RemeshEdgeAngle(e, y0);
+    const double a1 = RemeshEdgeAngle(e, x1), b1 = RemeshEdgeAngle(e, y1);
+    const double o0 = pi - a0 - b0, o1 = pi - a1 - b1;
+    const double A = a0 + a1, B = b0 + b1;
+    const double limit = 179.95 * pi / 180.0;
+    q.swap = !(A > limit || B > limit || std::max(o0, o1) < std::max(A, B));
+    return true;
+}
+
+// Turns e into the other diagonal of its two faces.
+void RemeshSwap(qmmshEdge* e, const RemeshQuad& q)
+{
+    qmmshFace* f0 = e->faces[0];
+    qmmshFace* f1 = e->faces[1];
+    qmmshEdge* y0 = q.around[1];
+    qmmshEdge* x1 = q.around[2];
+    f0->nodes[f0->CornerIndex(e->nodes[1])] = q.c1;
+    f1->nodes[f1->CornerIndex(e->nodes[0])] = q.c0;
+    e->nodes[0] = q.c1;
+    e->nodes[1] = q.c0;
+    f0->edges[f0->EdgeIndex(y0)] = x1;
+    f1->edges[f1->EdgeIndex(x1)] = y0;
+    y0->ReplaceFace(f0, f1);
+    x1->ReplaceFace(f1, f0);
+    // The faces turned about the new diagonal: their normals are read again when the features
+    // are marked after refinement.
+    f0->ComputeNormal();
+    f1->ComputeNormal();
 }
 
 } // namespace
@@ -252,96 +313,100 @@ void qmmshRemesher::SplitEdge(qmmshEdge* e, qmmshNode* n, qmmshEdge* newEdges[3]
 void qmmshRemesher::FlipPass(int maxSweeps)
 {
     // Whether an edge is swapped depends only on its two faces, which only a swap of one of
-    // their edges changes here: an edge examined and kept is kept again until then, so its
-    // angles are measured once, not at every sweep that marks it.
+    // their edges changes: an edge examined and kept is kept again until then, and marks the
+    // same four edges again. The pass keeps the marks, and what it learnt of each edge, in
+    // arrays in the order of the edge list (the edges' own marks are read at the start and
+    // written back at the end), so that offering a kept edge again reads no edge or face.
     qmmshBlockList<qmmshEdge>& edges = m_mesh.Edges();
-    auto unsettle = [&edges] {
-        for (int i = 0; i < edges.Count(); ++i)
-            if (qmmshEdge* e = edges.At(i))
-                e->word.Unmark(W::kSettled);
+    const int n = edges.Count();
+    enum : unsigned char { kMarked = 1, kKept = 2, kSkipped = 4 };
+    std::vector<unsigned char> state(size_t(n), 0);
+    std::vector<std::array<int, 4>> marks(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const qmmshEdge* e = edges.At(i);
+        state[size_t(i)] = !e ? kSkipped
+                              : (e->word.Has(W::kFlip) ? kMarked : 0) | (e->word.Has(W::kFeature) ? kSkipped : 0);
+    }
+    // The mesh numbers its edges by their place in the list; a map only for an edge that is
+    // not at the place of its number.
+    std::unordered_map<const qmmshEdge*, int> places;
+    auto place = [&](const qmmshEdge* x) {
+        const int k = x->word.Number();
+        if (k < n && edges.At(k) == x)
+            return k;
+        if (places.empty())
+            for (int i = 0; i < n; ++i)
+                if (const qmmshEdge* e = edges.At(i))
+                    places.emplace(e, i);
+        const auto found = places.find(x);
+        return found == places.end() ? -1 : found->second;
     };
-    unsettle();
     for (int sweep = 0; sweep < maxSweeps; ++sweep) {
         bool swapped = false;
-        for (int i = edges.Count() - 1; i >= 0; --i) {
+        for (int i = n - 1; i >= 0; --i) {
+            unsigned char& s = state[size_t(i)];
+            if ((s & (kMarked | kSkipped)) != kMarked)
+                continue;
+            // The four edges around are marked, then the edge's own mark is cleared.
+            if (s & kKept) {
+                for (const int k : marks[size_t(i)])
+                    state[size_t(k)] |= kMarked;
+                s &= ~kMarked;
+                continue;
+            }
             qmmshEdge* e = edges.At(i);
-            if (e && e->word.Has(W::kFlip) && !e->word.Has(W::kFeature) && FlipEdge(e, true))
-                swapped = true;
+            RemeshQuad q;
+            if (!RemeshExamine(e, q))
+                continue;
+            std::array<int, 4> at;
+            bool listed = true;
+            for (int k = 0; k < 4; ++k) {
+                at[size_t(k)] = place(q.around[k]);
+                if (at[size_t(k)] >= 0) {
+                    state[size_t(at[size_t(k)])] |= kMarked;
+                } else {
+                    q.around[k]->word.Mark(W::kFlip);
+                    listed = false;
+                }
+            }
+            s &= ~kMarked;
+            if (!q.swap) {
+                if (listed) {
+                    s |= kKept;
+                    marks[size_t(i)] = at;
+                }
+                continue;
+            }
+            // The faces change: their edges are examined afresh.
+            for (const int k : at)
+                if (k >= 0)
+                    state[size_t(k)] &= ~kKept;
+            RemeshSwap(e, q);
+            swapped = true;
         }
         if (!swapped)
             break;
     }
-    unsettle();
+    for (int i = 0; i < n; ++i)
+        if (qmmshEdge* e = edges.At(i)) {
+            if (state[size_t(i)] & kMarked)
+                e->word.Mark(W::kFlip);
+            else
+                e->word.Unmark(W::kFlip);
+        }
 }
 
 bool qmmshRemesher::FlipEdge(qmmshEdge* e)
 {
-    return FlipEdge(e, false);
-}
-
-bool qmmshRemesher::FlipEdge(qmmshEdge* e, bool settle)
-{
-    qmmshFace* f0 = e->faces[0];
-    qmmshFace* f1 = e->faces[1];
-    if (!f0 || !f1)
+    RemeshQuad q;
+    if (!RemeshExamine(e, q))
         return false;
-    if (settle && e->word.Has(W::kSettled)) {
-        // Kept when last examined, faces unchanged: the same neighbours marked, kept again. A
-        // triangle's neighbours of e are its two other edges.
-        for (const qmmshFace* f : {f0, f1}) {
-            qmmshEdge* const* s = f->edges;
-            if (f->Count() == 3 && (s[0] == e) + (s[1] == e) + (s[2] == e) == 1) {
-                for (int k = 0; k < 3; ++k)
-                    if (s[k] != e)
-                        s[k]->word.Mark(W::kFlip);
-                continue;
-            }
-            qmmshEdge *x, *y;
-            f->AdjacentEdges(e, x, y);
-            x->word.Mark(W::kFlip);
-            y->word.Mark(W::kFlip);
-        }
-        e->word.Unmark(W::kFlip);
-        return false;
-    }
-    qmmshNode* a = e->nodes[0];
-    qmmshNode* b = e->nodes[1];
-    qmmshNode* c0 = RemeshOppositeCorner(f0, e);
-    qmmshNode* c1 = RemeshOppositeCorner(f1, e);
-    qmmshEdge *x0, *y0, *x1, *y1;
-    f0->AdjacentEdges(e, x0, y0);
-    f1->AdjacentEdges(e, x1, y1);
-    if (!c0 || !c1 || !x0 || !y0 || !x1 || !y1)
-        return false;
-    const double pi = qmtklConstants::kPi;
-    const double a0 = RemeshEdgeAngle(e, x0), b0 = RemeshEdgeAngle(e, y0);
-    const double a1 = RemeshEdgeAngle(e, x1), b1 = RemeshEdgeAngle(e, y1);
-    const double o0 = pi - a0 - b0, o1 = pi - a1 - b1;
-    for (qmmshEdge* x : {x0, y0, x1, y1})
+    for (qmmshEdge* x : q.around)
         x->word.Mark(W::kFlip);
     e->word.Unmark(W::kFlip);
-    const double A = a0 + a1, B = b0 + b1;
-    const double limit = 179.95 * pi / 180.0;
-    if (A > limit || B > limit || std::max(o0, o1) < std::max(A, B)) {
-        if (settle)
-            e->word.Mark(W::kSettled);
+    if (!q.swap)
         return false;
-    }
-    // The faces change: their edges are examined afresh.
-    for (qmmshEdge* x : {e, x0, y0, x1, y1})
-        x->word.Unmark(W::kSettled);
-    f0->nodes[f0->CornerIndex(b)] = c1;
-    f1->nodes[f1->CornerIndex(a)] = c0;
-    e->nodes[0] = c1;
-    e->nodes[1] = c0;
-    f0->edges[f0->EdgeIndex(y0)] = x1;
-    f1->edges[f1->EdgeIndex(x1)] = y0;
-    y0->ReplaceFace(f0, f1);
-    x1->ReplaceFace(f1, f0);
-    // The faces turned about the new diagonal: their normals are read again when the features
-    // are marked after refinement.
-    f0->ComputeNormal();
-    f1->ComputeNormal();
+    RemeshSwap(e, q);
     return true;
 }
 

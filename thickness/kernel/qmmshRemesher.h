@@ -65,9 +65,6 @@ public:
     void PlaceOnSurface(const qmmshEdge* e, qmmshNode* n);
 
 private:
-    // FlipEdge; when `settle`, an edge examined and kept is marked settled, and a settled edge
-    // (no swap has changed its faces since) is kept again at once, its neighbours marked.
-    bool FlipEdge(qmmshEdge* e, bool settle);
     // Splits e at a new node at p and adds the node, the new edges and faces to the mesh.
     qmmshNode* SplitAt(qmmshEdge* e, const qmtklCoord3& p);
 

@@ -46,11 +46,12 @@ public:
     // Same object, or every coordinate strictly within 1e-5. Compares with vertices only.
     int IsSame(const qmtklEntity* other) const override;
     // Strictly inside the box widened by 1e-5.
-    int OverlapsBox(const double box[6]) const override
+    int OverlapsBox(const double box[6]) const override { return PointInBox(m_position, box); }
+    static int PointInBox(const double p[3], const double box[6])
     {
         const double t = 1e-5;
-        return box[0] - t < m_position[0] && m_position[0] < box[3] + t && box[1] - t < m_position[1] &&
-               m_position[1] < box[4] + t && box[2] - t < m_position[2] && m_position[2] < box[5] + t;
+        return box[0] - t < p[0] && p[0] < box[3] + t && box[1] - t < p[1] && p[1] < box[4] + t && box[2] - t < p[2] &&
+               p[2] < box[5] + t;
     }
     double GetValue() const override { return m_dValue; }
     void GetBox(double box[6]) const override;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -150,6 +151,69 @@ TEST_F(LauncherTest, OkNeedsAnOptionThatCanRunAndTwoDifferentDocuments) {
     EXPECT_EQ(Enabled(launcher, IDOK), c.ok);
     m_control->SendMessage(WM_COMMAND, 32769, 0);
   }
+}
+
+// The host's open and close events while the launcher shows: an opened document comes into
+// both lists, a closed one leaves them; a choice stays where its document is still open, a
+// closed document is chosen no more and OK waits for a second document again.
+TEST_F(LauncherTest, DocumentsOpenedAndClosedInTheHostRefreshTheLists) {
+  for (const char* name : {"first.crvprt", "second.crvprt", "third.crvprt"}) NewHostDoc(1, name);
+  const std::string third = m_folder / "third.crvprt";
+  m_host->CloseDocument(m_host->FindDocument(third));
+  L* launcher = Launch(0);
+  // The fixture's own documents come first.
+  std::vector<std::string> before = Items(launcher, L::IDC_PART1);
+  ASSERT_GE(before.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(before.end() - 2, before.end()),
+            (std::vector<std::string>{"first.crvprt", "second.crvprt"}));
+  before.resize(before.size() - 2);
+  auto listed = [&](std::vector<std::string> names) {
+    names.insert(names.begin(), before.begin(), before.end());
+    return names;
+  };
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "first"));
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART2, "second"));
+  ASSERT_TRUE(Enabled(launcher, IDOK));
+  auto close = [&](const char* name) { m_host->CloseDocument(m_host->FindDocument(m_folder / name)); };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> items;
+    // The entries the two combos show chosen ("" none) and whether the launcher holds a
+    // document on each side.
+    std::string first, second;
+    bool firstHeld, secondHeld, ok;
+  };
+  const std::vector<Step> steps = {
+      {"third opened", [&] { OpenInHost(third); }, {"first.crvprt", "second.crvprt", "third.crvprt"},
+       "first.crvprt", "second.crvprt", true, true, true},
+      {"first closed", [&] { close("first.crvprt"); }, {"second.crvprt", "third.crvprt"}, "", "second.crvprt",
+       false, true, false},
+      {"first opened again", [&] { OpenInHost(m_folder / "first.crvprt"); },
+       {"second.crvprt", "third.crvprt", "first.crvprt"}, "", "second.crvprt", false, true, false},
+      {"second closed", [&] { close("second.crvprt"); }, {"third.crvprt", "first.crvprt"}, "", "", false, false, false},
+  };
+  auto shown = [&](int id) {
+    CComboBox* box = Combo(launcher, id);
+    CString text;
+    if (box && box->GetCurSel() != CB_ERR) box->GetLBText(box->GetCurSel(), text);
+    return text.str();
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(Items(launcher, L::IDC_PART1), listed(s.items));
+    EXPECT_EQ(Items(launcher, L::IDC_PART2), listed(s.items));
+    EXPECT_EQ(shown(L::IDC_PART1), s.first);
+    EXPECT_EQ(shown(L::IDC_PART2), s.second);
+    EXPECT_EQ(launcher->GetDocument1() != nullptr, s.firstHeld);
+    EXPECT_EQ(launcher->GetDocument2() != nullptr, s.secondHeld);
+    EXPECT_EQ(Enabled(launcher, IDOK), s.ok);
+  }
+  // A document chosen again after the refresh is the one now open.
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "first"));
+  EXPECT_EQ(launcher->GetDocument1(), DocOf(m_host->FindDocument(m_folder / "first.crvprt")));
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LauncherTest, BrowsingSameFileOpenFilesWorkingCopiesAndConfigurations) {

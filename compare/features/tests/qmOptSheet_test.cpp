@@ -262,6 +262,32 @@ TEST_F(SorvikOptionsTest, TheReportPageChoosesTheViews) {
   EXPECT_EQ(additional, 1);
 }
 
+// A stored choice shows as the page offers it: 1 with the views, anything else as the current
+// view only (the Views button off); OK stores what shows.
+TEST_F(SorvikOptionsTest, TheReportPageShowsAStoredChoiceAsOneOfItsTwo) {
+  struct Case {
+    int stored;
+    int shown;
+  } const cases[] = {{0, 0}, {1, 1}, {2, 0}, {-1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ToolKey().SetValue(kSrvAdditionalViewsOpt, c.stored);
+    RunSheet(2, [&](qmOptSheet& sheet) {
+      qmCvOptReportPg& page = sheet.m_reportPage;
+      EXPECT_EQ(page.m_nAdditionalViews, c.shown);
+      auto* first = dynamic_cast<CButton*>(page.GetDlgItem(qmOptReportPg::IDC_NO_VIEWS));
+      auto* second = dynamic_cast<CButton*>(page.GetDlgItem(qmOptReportPg::IDC_VIEWS_TOO));
+      ASSERT_TRUE(first && second);
+      EXPECT_EQ(first->GetCheck(), c.shown == 0 ? BST_CHECKED : BST_UNCHECKED);
+      EXPECT_EQ(second->GetCheck(), c.shown == 1 ? BST_CHECKED : BST_UNCHECKED);
+      EXPECT_EQ(Enabled(page, qmOptReportPg::IDC_VIEWS), c.shown == 1);
+    });
+    int stored = -5;
+    ToolKey().GetValue(kSrvAdditionalViewsOpt, stored);
+    EXPECT_EQ(stored, c.shown);
+  }
+}
+
 // The sheet's Help button (shown, with string 1184, in the place of the report page's fifth
 // placeholder) asks for the topic of the page that shows; F1 does the same.
 std::vector<UINT> g_optionHelp;

@@ -6,17 +6,21 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -38,6 +42,7 @@
 #include "platform/host/IModeler.h"
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/win/RequestLog.h"
+#include "samples/HolePlates.h"
 #include "ui/ResourceStrings.h"
 
 namespace halvory::test {
@@ -93,7 +98,7 @@ class VolumeComparisonTest : public NuvantaTest {
   CAddInDoc* m_doc2 = nullptr;
 };
 
-enum class VcPair { Plates, PlainBracket, DrilledScrew, Disjoint };
+enum class VcPair { Plates, CellPlates, PlainBracket, DrilledScrew, Disjoint };
 
 struct VcCase {
   const char* name;
@@ -106,6 +111,15 @@ class VolumeOracle : public VolumeComparisonTest, public ::testing::WithParamInt
 TEST_P(VolumeOracle, VolumesEqualOcctsCutAndCommon) {
   switch (GetParam().pair) {
     case VcPair::Plates: OpenTwo(CopySample("plate-a.crvprt"), CopySample("plate-b.crvprt")); break;
+    case VcPair::CellPlates: {
+      // The benches' plates of cells, 3 x 2, the middle hole of the second wider.
+      std::vector<samples::PlateHole> holes = samples::HoleGrid(3, 2);
+      const TopoDS_Shape a = samples::CellPlate(3, 2, holes);
+      holes[4].radius = 0.0035;
+      const TopoDS_Shape b = samples::CellPlate(3, 2, holes);
+      OpenTwo(WriteShapePart("cells-a.crvprt", &a), WriteShapePart("cells-b.crvprt", &b));
+      break;
+    }
     case VcPair::PlainBracket: {
       OpenTwo(CopySample("bracket.crvprt"), CopySampleAs("bracket.crvprt", "bracket-plain.crvprt"), "Plain");
       break;
@@ -135,11 +149,43 @@ TEST_P(VolumeOracle, VolumesEqualOcctsCutAndCommon) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, VolumeOracle,
                          ::testing::Values(VcCase{"plates", VcPair::Plates, 0, 0},
+                                           // The wider hole: B lies inside A.
+                                           VcCase{"cell_plates", VcPair::CellPlates, HOST_BOOLEAN_EMPTY, 0},
                                            VcCase{"plain_bracket", VcPair::PlainBracket, 0, 0},
                                            // The drilled copy lies inside the screw.
                                            VcCase{"drilled_screw", VcPair::DrilledScrew, HOST_BOOLEAN_EMPTY, 0},
                                            VcCase{"disjoint", VcPair::Disjoint, 0, HOST_BOOLEAN_EMPTY}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The plates of cells are valid solids whose faces are the cells' tops and bottoms, the holes'
+// walls and a side per cell along the outline, none of more than two loops, holding the plate's
+// material: a cell of 10 mm x 10 mm x 5 mm less its hole.
+TEST(CellPlate, IsOneSolidOfSmallFaces) {
+  const struct {
+    int cols, rows;
+  } sizes[] = {{1, 1}, {3, 2}, {4, 4}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
+    std::vector<samples::PlateHole> holes = samples::HoleGrid(size.cols, size.rows);
+    holes[0].radius = 0.002;
+    const TopoDS_Shape plate = samples::CellPlate(size.cols, size.rows, holes);
+    EXPECT_EQ(SolidCount(plate), 1);
+    EXPECT_TRUE(BRepCheck_Analyzer(plate).IsValid());
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(plate, TopAbs_FACE, faces);
+    EXPECT_EQ(faces.Extent(), 3 * size.cols * size.rows + 2 * (size.cols + size.rows));
+    int mostLoops = 0;
+    for (int i = 1; i <= faces.Extent(); ++i) {
+      TopTools_IndexedMapOfShape loops;
+      TopExp::MapShapes(faces(i), TopAbs_WIRE, loops);
+      mostLoops = std::max(mostLoops, loops.Extent());
+    }
+    EXPECT_EQ(mostLoops, 2);
+    double material = 0;
+    for (const samples::PlateHole& hole : holes) material += (1e-4 - M_PI * hole.radius * hole.radius) * 0.005;
+    EXPECT_NEAR(PreciseVolume(plate), material, 1e-7 * material);
+  }
+}
 
 // Identical parts: both subtractions are empty (code 6), the status says no difference and no
 // body is kept; a part with sheets only has no solid to compare.

@@ -2128,7 +2128,8 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     m.volumes = StepVolumes();
     m.volumesOfFaces = 0;
   }
-  State st = first == 0 ? State() : m.entries[first - 1].after;
+  // The state steps are made on: a copy only when there are steps to make.
+  State st = first == 0 || first == end ? State() : m.entries[first - 1].after;
   for (size_t i = first; i < end; ++i) {
     const RebuildStep& step = steps[i];
     RebuildMemory::Impl::Entry entry;
@@ -2151,11 +2152,13 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
         entry.error = kRebuildFailed;
       }
     }
-    entry.after = st;
+    // The last step's state is not needed here after it.
+    if (i + 1 == end) entry.after = std::move(st);
+    else entry.after = st;
     m.entries.push_back(std::move(entry));
   }
-  if (end > 0) st = m.entries[end - 1].after;
-  else st = State();
+  const State none;
+  const State& last = end > 0 ? m.entries[end - 1].after : none;
 
   RebuildOutcome out;
   out.errors.assign(steps.size(), kRebuildOk);
@@ -2165,9 +2168,9 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     out.errors[i] = m.entries[i].error;
     out.bodyBefore[i] = m.entries[i].bodyBefore;
   }
-  if (!st.shape.IsNull()) {
+  if (!last.shape.IsNull()) {
     std::vector<std::uint64_t> tags;
-    out.body = com::ComPtr<IBody2>::Attach(TaggedBody(st, false, &tags));
+    out.body = com::ComPtr<IBody2>::Attach(TaggedBody(last, false, &tags));
     std::map<long, std::set<std::uint64_t>> byFeature;
     std::set<std::uint64_t> present;
     for (std::uint64_t tag : tags) {
@@ -2175,7 +2178,7 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
       present.insert(tag);
     }
     // Features that turned faces made by others list them too.
-    for (const auto& [id, tags] : st.turned)
+    for (const auto& [id, tags] : last.turned)
       for (std::uint64_t t : tags)
         if (present.count(t)) byFeature[id].insert(t);
     for (size_t i = 0; i < end; ++i) {

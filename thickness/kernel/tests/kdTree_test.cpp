@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -123,6 +124,85 @@ TEST(kdTree, ManyVerticesMergeLikeABruteForceSearch)
                 ASSERT_EQ(h.Add(i * 0.1 + 3e-6, j * 0.1 - 3e-6, k * 0.1), first);
             }
     EXPECT_EQ(int(h.owned.size()), distinct);
+}
+
+TEST(kdTree, LookUpsFindWhatAWalkFromTheRootFinds)
+{
+    // Each look-up against the leaves a walk from the root gives (the first one receives a new
+    // vertex) and the first of them holding an equal vertex: runs of near points, jumps across
+    // the model, and points on and beside the middle planes the splits leave, where a walk
+    // enters both halves.
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+    };
+    auto lattice = [](double step, double offset) {
+        std::vector<std::array<double, 3>> points;
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j)
+                for (int k = 0; k < 9; ++k)
+                    points.push_back({{offset + i * step, offset + j * step, offset + k * step}});
+        return points;
+    };
+    auto jumps = [] {
+        std::vector<std::array<double, 3>> points;
+        unsigned state = 5;
+        auto next = [&state] {
+            state = state * 1103515245u + 12345u;
+            return double((state >> 8) & 0xFFFF) / 65535.0;
+        };
+        for (int i = 0; i < 1500; ++i)
+            points.push_back({{200 * next() - 100, 200 * next() - 100, 50 * next()}});
+        return points;
+    };
+    auto planes = [] {
+        // The box 0..8 on the root's middle planes, and points within and just beyond the
+        // overlap of the halves around planes further down.
+        std::vector<std::array<double, 3>> points;
+        const double beside[] = {0.0, 3e-6, -3e-6, 1.2e-5, -1.2e-5, 1.6e-5, -1.6e-5, 4.0, 4.0 + 1.4e-5, 2.0 - 1.6e-5};
+        for (double a : beside)
+            for (int i = 0; i <= 8; ++i)
+                for (int j = 0; j <= 8; j += 2) {
+                    points.push_back({{a, double(i), double(j)}});
+                    points.push_back({{double(i), a, double(j)}});
+                    points.push_back({{double(j), double(i), a}});
+                }
+        return points;
+    };
+    const Case cases[] = {
+        {"a lattice walked in order", lattice(0.5, 0.25)},
+        {"a lattice from the origin", lattice(1.0, 0.0)},
+        {"jumps across the model", jumps()},
+        {"on and beside the middle planes", planes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hash h;
+        int merged = 0;
+        for (int round = 0; round < 2; ++round)
+            for (const auto& p : c.points) {
+                auto v = std::make_unique<qmtklLibVertex>(p[0], p[1], p[2], int(h.owned.size()), nullptr);
+                QMFpArray<kdTree*> walked;
+                h.tree.CollectLeaves(v.get(), walked);
+                qmtklEntity* expected = nullptr;
+                for (kdTree* leaf : walked)
+                    if ((expected = leaf->FindEqual(v.get())))
+                        break;
+                kdTree* leaf = nullptr;
+                qmtklEntity* match = h.tree.FindMatch(v.get(), leaf);
+                ASSERT_EQ(match, expected) << p[0] << " " << p[1] << " " << p[2];
+                ASSERT_EQ(leaf, walked.GetSize() > 0 ? walked[0] : nullptr);
+                if (match) {
+                    ++merged;
+                    continue;
+                }
+                ASSERT_NE(leaf, nullptr);
+                leaf->Insert(v.get());
+                h.owned.push_back(std::move(v));
+            }
+        // The second round finds every point of the first again.
+        EXPECT_GE(merged, int(c.points.size()));
+    }
 }
 
 } // namespace
