@@ -17,6 +17,7 @@
 #include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
+#include <vector>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -205,14 +206,16 @@ bool OrdinaryFaces(const TopoDS_Shape& shape) {
 bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size_t faceCount, double* out) {
   GProp_GProps surface, volume;
   // The mean of the shape's vertices and how far they lie from it.
+  // (One walk over the topology: the points are kept for the second pass.)
+  std::vector<gp_XYZ> points;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ());
   gp_XYZ centre(0, 0, 0);
-  int vertices = 0;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next(), ++vertices)
-    centre += BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ();
+  const int vertices = int(points.size());
+  for (const gp_XYZ& p : points) centre += p;
   if (vertices > 0) centre /= vertices;
   double spread = 0.0;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-    spread = std::max(spread, (BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ() - centre).Modulus());
+  for (const gp_XYZ& p : points) spread = std::max(spread, (p - centre).Modulus());
   MassShares::Impl* store = shares ? &shares->Data() : nullptr;
   // Shares of bodies long gone are dropped now and then rather than tracked.
   if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + 4096) shares->Clear();
