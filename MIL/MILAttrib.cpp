@@ -1,5 +1,7 @@
 #include "MIL/MILAttrib.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -45,8 +47,11 @@ MILAttrib::MILAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
         std::lock_guard lock(live.mutex);
         live.objects.insert(this);
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", static_cast<const void*>(this));
+    // The text "%p" gives: "0x" and the address in lowercase hexadecimal, written without the
+    // formatting machinery (every edge and face of a named body takes one).
+    char text[2 + 2 * sizeof(void*) + 1] = {'0', 'x'};
+    char* const end = std::to_chars(text + 2, text + sizeof text - 1, reinterpret_cast<std::uintptr_t>(this), 16).ptr;
+    *end = '\0';
     MILSetAttribText(text, entity, definition);
 }
 

@@ -7,6 +7,8 @@
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -78,6 +80,14 @@ bool IsValidShape(const TopoDS_Shape& shape) {
 }
 
 namespace {
+
+// Whether the process may run on more than one processor.
+bool MayRunOnSeveralProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return true;
+  return CPU_COUNT(&set) > 1;
+}
 
 class FaultList final : public com::ComObject<IFaultList> {
  public:
@@ -542,9 +552,10 @@ HRESULT BodyObj::ICheckFaults(IFaultList** faults) {
   auto* list = new FaultList();
   Guarded([&] {
     if (ValidInParts(shape())) return true;
-    // The analyzer's checks of the sub-shapes run side by side: the statuses are those of one
-    // run after another.
-    BRepCheck_Analyzer analyzer(shape(), Standard_True, Standard_True);
+    // The analyzer's checks of the sub-shapes run side by side where more than one processor
+    // may take them: the statuses are those of one run after another. On one processor the
+    // parallel mode gains nothing and costs a lock for every sub-shape's result.
+    BRepCheck_Analyzer analyzer(shape(), Standard_True, MayRunOnSeveralProcessors() ? Standard_True : Standard_False);
     auto add = [&](const TopoDS_Shape& s, IUnknown* entity) {
       const Handle(BRepCheck_Result)& r = analyzer.Result(s);
       if (r.IsNull()) return;

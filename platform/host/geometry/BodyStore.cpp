@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <IGESControl_Controller.hxx>
@@ -43,15 +44,22 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// The whole file in one allocation of its own size.
-bool ReadFileText(const std::filesystem::path& file, std::string* text) {
+// The whole file in one allocation of its own size, left uncleared: the read fills it at once.
+struct FileText {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  std::string_view View() const { return {bytes.get(), size}; }
+};
+
+bool ReadFileText(const std::filesystem::path& file, FileText& text) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
-  text->resize(static_cast<size_t>(size));
+  text.size = static_cast<size_t>(size);
+  text.bytes = std::make_unique_for_overwrite<char[]>(text.size);
   in.seekg(0);
-  return static_cast<bool>(in.read(text->data(), size)) || size == 0;
+  return static_cast<bool>(in.read(text.bytes.get(), size)) || size == 0;
 }
 
 
@@ -258,12 +266,12 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
       return !shape.IsNull();
     });
   } else if (ext == ".brep") {
-    std::string content;
+    FileText content;
     std::string why;
-    if (!ReadFileText(file, &content))
+    if (!ReadFileText(file, content))
       why = "the file cannot be read";
     else
-      shape = ReadBrepText(content, &why);
+      shape = ReadBrepText(content.View(), &why);
     if (shape.IsNull()) {
       SetError(error, "cannot read \"" + name + "\": " + why);
       return E_FAIL;

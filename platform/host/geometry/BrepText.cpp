@@ -4,11 +4,16 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
+#include <BndLib_AddSurface.hxx>
 #include <Bnd_Box.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -65,6 +70,35 @@ class Words {
     const char* const text = m_text.data();
     const size_t size = m_text.size();
     size_t pos = m_pos;
+#if defined(__SSE2__)
+    // Sixteen characters at a time, counting the words that start among them, until the
+    // block that holds the start of the last word to skip. A word is counted from its first
+    // character on, as below: the first character looked at starts one unless it is a space.
+    bool afterSpace = true;
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+    while (count > 0 && size - pos >= 16) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+      const __m128i control = _mm_sub_epi8(c, tab);  // tab to carriage return: 0 to 4
+      const __m128i space =
+          _mm_or_si128(_mm_cmpeq_epi8(c, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
+      const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(space));
+      unsigned starts = ~spaces & 0xFFFFu & ((spaces << 1) | (afterSpace ? 1u : 0u));
+      const unsigned long long found = static_cast<unsigned>(__builtin_popcount(starts));
+      if (found < count) {
+        count -= found;
+        afterSpace = (spaces >> 15) & 1u;
+        pos += 16;
+        continue;
+      }
+      for (unsigned long long k = 1; k < count; ++k) starts &= starts - 1;
+      pos += static_cast<size_t>(__builtin_ctz(starts));
+      count = 0;
+      afterSpace = false;
+    }
+    // The rest of a word already counted.
+    if (!afterSpace)
+      while (pos < size && !IsSpace(text[pos])) ++pos;
+#endif
     for (unsigned long long i = 0; i < count; ++i) {
       while (pos < size && IsSpace(text[pos])) ++pos;
       if (pos == size) {
@@ -297,7 +331,7 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, c
       if (!std::isfinite(x) || Precision::IsInfinite(x)) return "face " + std::to_string(n) + " has no bounds";
   }
   Bnd_Box box;
-  BRepBndLib::Add(shape, box, false);
+  AddShapeBox(shape, uvBox, box);
   if (box.IsVoid() || box.IsOpen()) return "the shape has no finite bounds";
   double lo[3], hi[3];
   box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
@@ -315,6 +349,31 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, c
 }
 
 }  // namespace
+
+void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box) {
+  if (!uvBox) {
+    BRepBndLib::Add(shape, box, false);
+    return;
+  }
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(e.Current());
+    TopLoc_Location location;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(f, location);
+    double uv[4];
+    if (!surface.IsNull() && location.IsIdentity() && (*uvBox)(f, uv)) {
+      const GeomAdaptor_Surface adaptor(surface, uv[0], uv[1], uv[2], uv[3]);
+      if (adaptor.GetType() != GeomAbs_Plane) {
+        BndLib_AddSurface::Add(adaptor, BRep_Tool::Tolerance(f), box);
+        continue;
+      }
+    }
+    BRepBndLib::Add(f, box, false);
+  }
+  // The edges outside the faces and the vertices outside the edges, as the modeller adds them.
+  for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_FACE); e.More(); e.Next()) BRepBndLib::Add(e.Current(), box, false);
+  for (TopExp_Explorer e(shape, TopAbs_VERTEX, TopAbs_EDGE); e.More(); e.Next())
+    BRepBndLib::Add(e.Current(), box, false);
+}
 
 std::string CheckBrepCounts(std::string_view text) {
   try {

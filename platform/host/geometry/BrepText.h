@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include <Bnd_Box.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -29,5 +30,12 @@ std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck);
 using FaceUVBox = std::function<bool(const TopoDS_Face& face, double box[4])>;
 // The same check, with the faces' parameter boxes from `uvBox` where it gives them.
 std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox& uvBox);
+
+// Adds the shape to `box` as the modeller bounds it from its geometry (no triangulation), a
+// curved face's parameter box taken from `uvBox` where it answers: the modeller's own bounding
+// works out each curved face's parameter box again and bounds a B-spline face through a fresh
+// copy of its surface. Faces whose surface sits at a location of their own, planes (bounded by
+// their edges) and faces without a surface are bounded by the modeller itself.
+void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box);
 
 }  // namespace halvory::platform::geometry

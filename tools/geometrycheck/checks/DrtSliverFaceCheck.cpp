@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "MIL/Common/KMIL/MILBody.h"
@@ -87,44 +88,67 @@ struct BoundarySpan {
     bool backwards = false;
 };
 
-// The integral along the spans of integrand(point, first derivative), each span cut into
-// `pieces` equal pieces of one Gauss rule each, in the co-edges' directions. False when a point
-// cannot be had.
-template <class Integrand>
-bool IntegrateAlong(const std::vector<BoundarySpan>& spans, int pieces, Integrand integrand, mil_vector& sum)
-{
-    const GaussRule& rule = Gauss();
-    sum = mil_vector();
-    for (const BoundarySpan& span : spans) {
-        const double half = 0.5 * (span.b - span.a) / pieces;
-        for (int k = 0; k < pieces; ++k) {
-            const double mid = span.a + (2 * k + 1) * half;
-            for (int i = 0; i < kGaussPoints; ++i) {
-                mil_position p;
-                mil_vector d;
-                if (!span.coedge.DerivativeAt(mid + half * rule.x[i], &p, &d).ok()) return false;
-                sum += (rule.w[i] * half) * integrand(p, d);
-            }
-        }
-    }
-    return true;
-}
-
 // Pieces per co-edge beyond which a boundary integral is not refined further.
 constexpr int kMaxPieces = 32;
 
-// The integral, halved until halving the pieces changes it by a millionth of its length;
-// `error` receives the last change. False when a point cannot be had.
-template <class Integrand>
-bool RefinedIntegral(const std::vector<BoundarySpan>& spans, Integrand integrand, mil_vector& value, double& error)
+// One integral along a face's boundary, refined by halving the pieces (one Gauss rule each)
+// until a halving changes it by a millionth of its length or the pieces reach kMaxPieces.
+struct BoundaryIntegral {
+    bool active = false;  // still refined
+    bool ok = false;      // converged (or refined as far as it goes) with every point had
+    mil_vector coarse, value;
+    double error = 0.0;
+};
+
+// The integrals along the spans of integrand(point, first derivative), each span cut into
+// `pieces` equal pieces of one Gauss rule each, in the co-edges' directions, refined as above
+// side by side: each point and derivative is asked once for every integral that still needs
+// it, and each integral gets the sums, in the same order, that it would get refined alone. An
+// integral whose point cannot be had fails.
+template <class First, class Second>
+void RefineIntegrals(const std::vector<BoundarySpan>& spans, First first, Second second, BoundaryIntegral& one,
+                     BoundaryIntegral& two)
 {
-    mil_vector coarse;
-    if (!IntegrateAlong(spans, 1, integrand, coarse)) return false;
-    for (int pieces = 2;; pieces *= 2) {
-        if (!IntegrateAlong(spans, pieces, integrand, value)) return false;
-        error = len(value - coarse);
-        if (error <= 1e-6 * len(value) || pieces == kMaxPieces) return true;
-        coarse = value;
+    const GaussRule& rule = Gauss();
+    for (int pieces = 1; one.active || two.active; pieces *= 2) {
+        mil_vector sumOne, sumTwo;
+        bool had = true;
+        for (const BoundarySpan& span : spans) {
+            const double half = 0.5 * (span.b - span.a) / pieces;
+            for (int k = 0; k < pieces && had; ++k) {
+                const double mid = span.a + (2 * k + 1) * half;
+                for (int i = 0; i < kGaussPoints; ++i) {
+                    mil_position p;
+                    mil_vector d;
+                    if (!span.coedge.DerivativeAt(mid + half * rule.x[i], &p, &d).ok()) {
+                        had = false;
+                        break;
+                    }
+                    if (one.active) sumOne += (rule.w[i] * half) * first(p, d);
+                    if (two.active) sumTwo += (rule.w[i] * half) * second(p, d);
+                }
+            }
+            if (!had) break;
+        }
+        for (auto [integral, sum] : {std::pair{&one, &sumOne}, std::pair{&two, &sumTwo}}) {
+            if (!integral->active) continue;
+            if (!had) {
+                integral->active = false;
+                continue;
+            }
+            if (pieces == 1) {
+                integral->coarse = *sum;
+                continue;
+            }
+            integral->value = *sum;
+            integral->error = len(integral->value - integral->coarse);
+            if (integral->error <= 1e-6 * len(integral->value) || pieces == kMaxPieces) {
+                integral->active = false;
+                integral->ok = true;
+            } else {
+                integral->coarse = integral->value;
+            }
+        }
     }
 }
 
@@ -303,27 +327,15 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
     bool bounded = false;
     bound = 0.0;
 
-    // The vector area: half the integral of (r - origin) x dr.
-    mil_vector area;
-    double error = 0.0;
-    if (!RefinedIntegral(
-            spans, [&](const mil_position& p, const mil_vector& d) { return 0.5 * cross(p - origin, d); }, area,
-            error))
-        return false;
-    // A face whose boundary runs the other way round its normals (or that turns more than a
-    // right angle away from its vector area) gets no bound from it: its measured area need not
-    // be the vector area's match.
-    if (RunsRoundTheNormals(boundary, area)) {
-        bound = len(area) * (1.0 - kMeasuredAreaAccuracy) - error - gapShare;
-        bounded = bound > 1e-12 * extent * extent;
-    }
-
     // A cylinder's area is r times the integral of -z dtheta round its boundary (z along the
     // axis, theta about it), the sign taken from the side the face's normal points to: the
-    // area itself, where the vector area of a whole turn vanishes.
+    // area itself, where the vector area of a whole turn vanishes. Taken beside the vector area,
+    // at the same points.
     mil_position root;
     mil_vector axis;
-    double radius = 0.0, halfAngle = 0.0;
+    double radius = 0.0, halfAngle = 0.0, side = 1.0;
+    BoundaryIntegral area, turn;
+    area.active = true;
     const MILSurface surface = face.GetSurface();
     if (surface && surface.GetConeParams(root, radius, halfAngle, axis).ok() && halfAngle == 0.0 && radius > 0.0 &&
         len(axis) > 0.0) {
@@ -332,26 +344,35 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
         root = root + dot(origin - root, axis) * axis;
         mil_position at;
         const MILResult<mil_unit_vector> normal = spans.front().coedge.GetMidNormal();
-        if (!spans.front().coedge.DerivativeAt(0.5 * (spans.front().a + spans.front().b), &at, nullptr).ok() ||
-            !normal.ok())
-            return bounded;
-        const mil_vector out = (at - root) - dot(at - root, axis) * axis;
-        const double side = dot(out, mil_vector(normal.value)) > 0.0 ? -1.0 : 1.0;
-        mil_vector turn;
-        double turnError = 0.0;
-        if (!RefinedIntegral(
-                spans,
-                [&](const mil_position& p, const mil_vector& d) {
-                    const double z = dot(p - root, axis);
-                    const mil_vector rho = (p - root) - z * axis;
-                    const double rho2 = dot(rho, rho);
-                    return mil_vector(rho2 > 0.0 ? z * dot(cross(axis, rho), d) / rho2 : 0.0, 0.0, 0.0);
-                },
-                turn, turnError))
-            return bounded;
+        if (spans.front().coedge.DerivativeAt(0.5 * (spans.front().a + spans.front().b), &at, nullptr).ok() &&
+            normal.ok()) {
+            const mil_vector out = (at - root) - dot(at - root, axis) * axis;
+            side = dot(out, mil_vector(normal.value)) > 0.0 ? -1.0 : 1.0;
+            turn.active = true;
+        }
+    }
+    // The vector area: half the integral of (r - origin) x dr.
+    RefineIntegrals(
+        spans, [&](const mil_position& p, const mil_vector& d) { return 0.5 * cross(p - origin, d); },
+        [&](const mil_position& p, const mil_vector& d) {
+            const double z = dot(p - root, axis);
+            const mil_vector rho = (p - root) - z * axis;
+            const double rho2 = dot(rho, rho);
+            return mil_vector(rho2 > 0.0 ? z * dot(cross(axis, rho), d) / rho2 : 0.0, 0.0, 0.0);
+        },
+        area, turn);
+    if (!area.ok) return false;
+    // A face whose boundary runs the other way round its normals (or that turns more than a
+    // right angle away from its vector area) gets no bound from it: its measured area need not
+    // be the vector area's match.
+    if (RunsRoundTheNormals(boundary, area.value)) {
+        bound = len(area.value) * (1.0 - kMeasuredAreaAccuracy) - area.error - gapShare;
+        bounded = bound > 1e-12 * extent * extent;
+    }
+    if (turn.ok) {
         // A gap adds at most its length times its height z: r dtheta is the length across.
         const double cylinder =
-            side * radius * turn.x * (1.0 - kMeasuredAreaAccuracy) - radius * turnError - extent * gaps;
+            side * radius * turn.value.x * (1.0 - kMeasuredAreaAccuracy) - radius * turn.error - extent * gaps;
         if (cylinder > 1e-12 * extent * extent && cylinder > bound) {
             bound = cylinder;
             bounded = true;

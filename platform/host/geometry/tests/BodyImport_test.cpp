@@ -10,6 +10,14 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -32,6 +40,7 @@
 #include <vector>
 
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/BrepText.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 
 namespace halvory::test {
@@ -208,6 +217,58 @@ TEST(BrepText, HostileOrUnsoundTextIsRefused) {
   EXPECT_EQ(platform::BodyFromBrepText(box, good.Put(), nullptr, true), S_OK);
 }
 
+// The count walk takes the words of the text however they are spaced: texts that differ only
+// in which blanks part their words (spaces, tabs, line ends, vertical tabs, form feeds) get the
+// same verdict, whole and cut after any of their words, where the words stand close and where
+// runs of blanks longer than the walk's blocks part them.
+TEST(BrepText, TheCountWalkReadsWordsHoweverTheyAreSpaced) {
+  BRep_Builder builder;
+  TopoDS_Compound shapes;
+  builder.MakeCompound(shapes);
+  builder.Add(shapes, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 0, 0), gp_Dir(0, 1, 1)), 2.5, 4).Shape());
+  builder.Add(shapes, BRepPrimAPI_MakeSphere(gp_Pnt(0, 3, 0), 1.5).Shape());
+  const std::string text = TextOf(shapes);
+  // The text with each space and each line end after its header line given as another run of
+  // blanks.
+  const size_t body = text.find('\n', text.find("CASCADE Topology")) + 1;
+  auto spaced = [&](const std::string& space, const std::string& line) {
+    std::string out = text.substr(0, body);
+    for (char c : text.substr(body)) out += c == ' ' ? space : c == '\n' ? line : std::string(1, c);
+    return out;
+  };
+  // Where each word of a text ends.
+  auto wordEnds = [](const std::string& t) {
+    std::vector<size_t> ends;
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (size_t i = 0; i < t.size(); ++i)
+      if (!blank(t[i]) && (i + 1 == t.size() || blank(t[i + 1]))) ends.push_back(i + 1);
+    return ends;
+  };
+  const std::string sparse = std::string(17, ' ');
+  const std::vector<std::vector<std::string>> families = {
+      {text, spaced("\t", "\n"), spaced("\v", "\n"), spaced("\f", "\n"), spaced("\r", "\n")},
+      {spaced(sparse, "\n  "), spaced(std::string(17, '\t'), "\r\n\t"), spaced("\f\v\t \r" + sparse.substr(5), " \n ")},
+  };
+  for (const auto& family : families) {
+    const std::string& first = family.front();
+    const std::vector<size_t> ends = wordEnds(first);
+    ASSERT_GT(ends.size(), 300u);
+    for (size_t v = 0; v < family.size(); ++v) {
+      SCOPED_TRACE(v);
+      const std::string& other = family[v];
+      ASSERT_EQ(other.size(), first.size());
+      EXPECT_EQ(platform::geometry::CheckBrepCounts(other), "");
+      const std::vector<size_t> otherEnds = wordEnds(other);
+      ASSERT_EQ(otherEnds, ends);
+      if (v == 0) continue;
+      for (size_t k = 0; k < ends.size(); k += 2)
+        ASSERT_EQ(platform::geometry::CheckBrepCounts(std::string_view(other).substr(0, ends[k])),
+                  platform::geometry::CheckBrepCounts(std::string_view(first).substr(0, ends[k])))
+            << "cut after word " << k;
+    }
+  }
+}
+
 // Every model of the occt-misc package passes the count walk; those that are no sound body say
 // so, and the modeller's check is asked only when the caller wants it.
 TEST(BrepText, RealModelsReadAsTheyAre) {
@@ -304,6 +365,68 @@ TEST(BrepText, ImportedBrepFilesAreCheckedToo) {
   EXPECT_NE(error.find("body 1 is no sound body: a tolerance of 1"), std::string::npos) << error;
   EXPECT_TRUE(bodies.empty());
   fs::remove(file);
+}
+
+// The body check bounds a shape with the faces' parameter boxes it is given: the box is the
+// modeller's own to the last bit, on curved, B-spline (whole and cut), located and flat faces,
+// loose edges and vertices, and on real models.
+TEST(BrepText, TheBodyCheckBoundsAShapeAsTheModellerDoes) {
+  // A wavy B-spline patch of 4 x 4 poles over [0, 1] x [0, 1].
+  TColgp_Array2OfPnt poles(1, 4, 1, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) poles(i, j) = gp_Pnt(i, j, (i * j) % 3 == 0 ? 0.7 : -0.2 * i);
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0;
+  knots(2) = 1;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = mults(2) = 4;
+  Handle(Geom_BSplineSurface) patch = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  const TopoDS_Face whole = BRepBuilderAPI_MakeFace(patch, 1e-7).Face();
+  const TopoDS_Face cut = BRepBuilderAPI_MakeFace(patch, 0.2, 0.7, 0.1, 0.6, 1e-7).Face();
+  gp_Trsf move;
+  move.SetRotation(gp_Ax1(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 0)), 0.6);
+  const TopoDS_Shape located = cut.Moved(TopLoc_Location(move));
+  BRep_Builder builder;
+  TopoDS_Compound loose;
+  builder.MakeCompound(loose);
+  builder.Add(loose, BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  builder.Add(loose, BRepBuilderAPI_MakeEdge(gp_Pnt(-4, 0, 0), gp_Pnt(-3, 9, 1)).Edge());
+  builder.Add(loose, BRepBuilderAPI_MakeVertex(gp_Pnt(0, -7, 12)).Vertex());
+  struct Case {
+    std::string name;
+    TopoDS_Shape shape;
+  };
+  std::vector<Case> cases = {
+      {"cylinder", BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 0, 0), gp_Dir(0, 1, 1)), 2.5, 4).Shape()},
+      {"sphere", BRepPrimAPI_MakeSphere(gp_Pnt(0, 3, 0), 1.5).Shape()},
+      {"whole B-spline face", whole},
+      {"cut B-spline face", cut},
+      {"located B-spline face", located},
+      {"box, loose edge and vertex", loose},
+  };
+  for (const char* model : {"terrain.brep", "CrankArm.brep"}) {
+    const fs::path file = fs::path("/usr/share/opencascade/data/occ") / model;
+    if (!fs::exists(file)) continue;
+    TopoDS_Shape shape;
+    BRepTools::Read(shape, file.string().c_str(), builder);
+    cases.push_back({model, shape});
+  }
+  const platform::geometry::FaceUVBox uvBox = [](const TopoDS_Face& face, double box[4]) {
+    BRepTools::UVBounds(face, box[0], box[1], box[2], box[3]);
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.shape.IsNull());
+    Bnd_Box expected, got;
+    BRepBndLib::Add(c.shape, expected, false);
+    platform::geometry::AddShapeBox(c.shape, &uvBox, got);
+    ASSERT_FALSE(expected.IsVoid());
+    double e[6], g[6];
+    expected.Get(e[0], e[1], e[2], e[3], e[4], e[5]);
+    got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(g[k], e[k]) << k;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Booleans with their result codes, face and blend deletion, bodies from faces, transforms,
 // the check, the modeller and rays; marks (tags, ids, attributes) through all of them.
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -411,7 +413,8 @@ TEST(BodyCheck, ValidBodiesHaveNoFaults) {
 
 // An invalid model's faults as the modeller's analyzer run one shape after another finds them:
 // every status that is not "no error" of the shape, its solids, shells, faces, edges and
-// vertices, in that order, with the faces, edges and vertices of the body that have them.
+// vertices, in that order, with the faces, edges and vertices of the body that have them; on
+// the processors the process has and on one alone.
 TEST(BodyCheck, FaultsOfAnInvalidModelAreTheAnalyzersOwn) {
   TopoDS_Shape shape;
   BRep_Builder builder;
@@ -436,19 +439,34 @@ TEST(BodyCheck, FaultsOfAnInvalidModelAreTheAnalyzersOwn) {
     for (int i = 1; i <= all.Extent(); ++i) add(all(i));
   }
   ASSERT_FALSE(expected.empty());
-  ComPtr<IFaultList> faults;
-  ASSERT_EQ(body->ICheckFaults(faults.Put()), S_OK);
-  long n = -1;
-  ASSERT_EQ(faults->GetCount(&n), S_OK);
-  std::vector<long> found;
-  for (long i = 0; i < n; ++i) {
-    long code = -1;
-    ASSERT_EQ(faults->GetErrorCode(i, &code), S_OK);
-    found.push_back(code);
-  }
-  std::sort(found.begin(), found.end());
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(found, expected);
+  // The same faults whether the analyzer may share its work among processors or has one.
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  for (const cpu_set_t* processors : {&all, &one}) {
+    SCOPED_TRACE(CPU_COUNT(processors));
+    ASSERT_EQ(sched_setaffinity(0, sizeof *processors, processors), 0);
+    ComPtr<IFaultList> faults;
+    ASSERT_EQ(body->ICheckFaults(faults.Put()), S_OK);
+    long n = -1;
+    ASSERT_EQ(faults->GetCount(&n), S_OK);
+    std::vector<long> found;
+    for (long i = 0; i < n; ++i) {
+      long code = -1;
+      ASSERT_EQ(faults->GetErrorCode(i, &code), S_OK);
+      found.push_back(code);
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 TEST(Modeller, PrimitivesStitchingAndCombination) {
