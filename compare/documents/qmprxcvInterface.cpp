@@ -285,8 +285,23 @@ qmprxcvInterface* qmprxcvInterface::GetOrCreate(ICorvane* host, bool* created) {
 
 qmprxcvInterface* qmprxcvInterface::Peek() { return g_pPrxInterface; }
 
+// The comparison by path ends; so do the skip blocks that the start of this object opened for
+// the feature and geometry compare applications it made while no block of this tool was open,
+// or every line the journal records afterwards would stay in a block that play-back skips.
+namespace {
+void PrxEndComparisonByPath() {
+  EndComparison(true);
+  qmcvAdminInterface* admin = g_pPRXApp ? g_pPRXApp->GetQMAdmin() : nullptr;
+  ICorvane* host = g_pPRXApp ? g_pPRXApp->GetCorvaneApp() : nullptr;
+  if (!admin) return;
+  admin->UnSkipPlayBack(1, host);
+  admin->UnSkipPlayBack(2, host);
+}
+}  // namespace
+
 void qmprxcvInterface::OnFinalRelease() {
-  if (qmprxComparison* comparison = PrxComparison(); comparison && !comparison->GetResultDialog()) EndComparison(true);
+  if (qmprxComparison* comparison = PrxComparison(); comparison && !comparison->GetResultDialog())
+    PrxEndComparisonByPath();
   if (g_pPrxInterface == this) g_pPrxInterface = nullptr;
   CCmdTarget::OnFinalRelease();
 }
@@ -312,7 +327,7 @@ long qmprxcvInterface::Close() {
   qmprxComparison* comparison = PrxComparison();
   if (!comparison) return prxAutoNoComparison;
   if (comparison->GetResultDialog()) return prxAutoResultDialogShown;
-  EndComparison(true);
+  PrxEndComparisonByPath();
   return prxAutoDone;
 }
 

@@ -241,6 +241,12 @@ TEST_F(ParolexAutomationTest, ParolexSavesTheReportInModeZeroAndParolex2TakesIts
   EXPECT_TRUE(Wrapper2()->HasAttachment("plate-b.crvprt.hvr"));
   EXPECT_EQ(Comparison()->GetFeatureResults(), nullptr);
   EXPECT_EQ(Close(), 0);
+  // The skip blocks the object's start opened for the feature and geometry compare tools end
+  // with the comparison: what the journal records next plays back.
+  const std::vector<std::string>& journal = m_host->Journal();
+  EXPECT_GT(std::count(journal.begin(), journal.end(), std::string(kSkipOpenCondition)), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string(kSkipOpenCondition)),
+            std::count(journal.begin(), journal.end(), std::string(kSkipCloseCondition)));
 
   EXPECT_EQ(Parolex2(m_plateA, "", m_plateB, "", 4, 2, Report("features")), 0);
   ASSERT_NE(Comparison(), nullptr);
