@@ -574,8 +574,8 @@ void qmrvnCvAssemblyDoc::RemoveMateReferencedCandidates() {
   RvnAsmReport(7, 0);
 }
 
-IComponent2* qmrvnCvAssemblyDoc::FindComponentByName(const CString& name) {
-  IComponent2* root = GetRootComponent();
+IComponent2* qmrvnCvAssemblyDoc::FindComponentByName(const CString& name, IComponent2* root) {
+  if (!root) root = GetRootComponent();
   if (!root) return nullptr;
   IComponent2* found = nullptr;
   std::function<void(IComponent2*)> walk = [&](IComponent2* parent) {

@@ -354,6 +354,13 @@ TEST_F(WorkConfigurationTest, AfterSuppressionTheModelsKeepTheirConfigurationsAn
   EXPECT_GT(simple, defaultBefore + 1e-9);
   EXPECT_NEAR(simple - defaultBefore, simpleLight - lightBefore, 1e-12);
   EXPECT_NEAR(VolumeOf(m_host_asm) - assemblyBefore, 4 * (simple - defaultBefore) + (simpleLight - lightBefore), 1e-11);
+  // The assembly's own configuration keeps the configurations its components referenced.
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_host_asm->ShowConfiguration2(BstrArg(CString("Default")), &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(Referenced("plate-1"), "Default");
+  EXPECT_EQ(Referenced("plate-3"), "Light");
+  EXPECT_NEAR(VolumeOf(m_host_asm), assemblyBefore, 1e-11);
 }
 
 // The simplify page's Apply with no new configuration: the candidates go in the configuration
@@ -391,6 +398,53 @@ TEST_F(WorkConfigurationTest, ApplyWithoutANewConfigurationSuppressesInTheChosen
   EXPECT_GT(grown, 1e-9);
   EXPECT_NEAR(grown, lightGrown, 1e-12);
   EXPECT_NEAR(VolumeOf(m_host_asm) - assemblyBefore, 4 * grown + lightGrown, 1e-11);
+}
+
+// The simplify page's Apply in a new configuration, then the assembly's configurations chosen in
+// the page's tree: each row shows its feature's state in the configuration its component
+// references in the chosen one; the assembly's first configuration is as it was.
+TEST_F(WorkConfigurationTest, ChoosingAConfigurationShowsTheStatesInTheComponentsConfigurations) {
+  const double assemblyBefore = VolumeOf(m_host_asm);
+  CMyPropertySheet* sheet = OpenSheet(3);
+  sheet->SetMode(3, true);
+  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
+  CSimplifyPage* page = sheet->GetSimplifyPage();
+  ASSERT_NE(page, nullptr);
+  sheet->RunFeatureCommand();
+  qmFeatureList* list = m_asm->GetCurrentList();
+  ASSERT_EQ(Rows(), Each({"EdgeRound", "PadRound"}, kAsmPlates));
+  ASSERT_TRUE(page->GetDlgItem(CSimplifyPage::kIdAllFound)->UserSetCheck(1));
+  ASSERT_TRUE(page->GetDlgItem(CSimplifyPage::kIdNewConfiguration)->UserSetCheck(1));
+  const std::string made = page->GetNewConfigurationName().str();
+  ASSERT_TRUE(page->GetDlgItem(CSimplifyPage::kIdApply)->UserClick());
+  ASSERT_NE(m_host_asm->Model().FindConfiguration(made), nullptr);
+  CTreeCtrl& tree = page->GetConfigurationTree();
+  auto item = [&](const std::string& name) {
+    for (HTREEITEM i : tree.AllItems())
+      if (tree.GetItemText(i).str() == name) return i;
+    return HTREEITEM(nullptr);
+  };
+  ASSERT_EQ(page->GetConfigurationItem(), item(made));
+  const double simplified = VolumeOf(m_host_asm);
+  EXPECT_GT(simplified, assemblyBefore + 1e-9) << "the rounds' material comes back";
+  struct Choice {
+    std::string configuration;
+    bool suppressed;
+  };
+  for (const Choice& c : {Choice{"Default", false}, Choice{made, true}, Choice{"Default", false}}) {
+    SCOPED_TRACE(c.configuration);
+    ASSERT_TRUE(tree.UserSelectItem(item(c.configuration)));
+    for (int n = 0; n < list->found.GetSize(); ++n)
+      EXPECT_EQ(sheet->GetResultTree()->IsCheckedAt(n), c.suppressed) << n;
+    for (size_t i = 0; i < m_asm->ConfigurationNames().size(); ++i)
+      EXPECT_EQ(m_asm->ConfigurationNames()[i] == "Default" || m_asm->ConfigurationNames()[i] == "Light",
+                !c.suppressed)
+          << i << " " << m_asm->ConfigurationNames()[i].str();
+  }
+  EXPECT_NEAR(VolumeOf(m_host_asm), simplified, 1e-11) << "choosing shows nothing";
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_host_asm->ShowConfiguration2(BstrArg(CString("Default")), &ok);
+  EXPECT_NEAR(VolumeOf(m_host_asm), assemblyBefore, 1e-11);
 }
 
 }  // namespace

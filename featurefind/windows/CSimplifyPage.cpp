@@ -391,10 +391,11 @@ void CSimplifyPage::ShowConfiguration(HTREEITEM item) {
     if (!feature) continue;
     CString used = name;
     if (assembly && assemblyDoc) {
-      // The component's configuration in the chosen assembly configuration.
+      // The component's configuration in the chosen assembly configuration: the component as
+      // that configuration's root reaches it.
       const std::vector<CString>& components = assemblyDoc->ComponentNames();
       if (index < int(components.size())) {
-        IComponent2* component = assemblyDoc->FindComponentByName(components[std::size_t(index)]);
+        IComponent2* component = assemblyDoc->FindComponentByName(components[std::size_t(index)], root);
         if (component) {
           BSTR referenced = nullptr;
           component->GetReferencedConfiguration(&referenced);

@@ -198,6 +198,21 @@ void ProjectToPixel(const ViewSpec& view, const Framing& framing, const double p
 
 bool IsDrawing() { return t_drawing > 0; }
 
+namespace {
+
+// The pixels RecyclePicture was last given; guarded by the render mutex.
+Image& SparePicture() {
+  static Image spare;
+  return spare;
+}
+
+}  // namespace
+
+void RecyclePicture(Image&& picture) {
+  std::lock_guard<std::recursive_mutex> lock(RenderMutex());
+  SparePicture() = std::move(picture);
+}
+
 bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Image& out,
                   std::string& error, const Overlay* overlay) {
   if (view.width < 1 || view.height < 1 || view.width > kMaxSide || view.height > kMaxSide) {
@@ -219,8 +234,15 @@ bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Im
     error = "a picture is being drawn already";
     return false;
   }
-  // Mesa draws straight into the picture's rows.
-  Image picture(view.width, view.height);
+  // Mesa draws straight into the picture's rows: those of a picture handed back when it has
+  // this size (glClear below sets every pixel), else new ones.
+  Image picture;
+  if (Image& spare = SparePicture(); spare.Width() == view.width && spare.Height() == view.height) {
+    picture = std::move(spare);
+    spare = Image();
+  } else {
+    picture = Image(view.width, view.height);
+  }
   // One context serves every picture (Mesa keeps parts of a context's selection-mode state
   // for good once it was destroyed); each picture starts from GL's initial state, which the
   // attribute stacks put back at its end.

@@ -91,6 +91,11 @@ void ProjectToPixel(const ViewSpec& view, const Framing& framing, const double p
 bool RenderShaded(const std::vector<MeshGroup>& groups, const ViewSpec& view, Image& out,
                   std::string& error, const Overlay* overlay = nullptr);
 
+// Hands back a picture its holder no longer needs: the next picture of its size is drawn into
+// its pixels instead of new ones (a picture is cleared to its background before anything is
+// drawn, so what they held never shows).
+void RecyclePicture(Image&& picture);
+
 // Whether a picture is being drawn on this thread (the overlay runs inside it).
 bool IsDrawing();
 

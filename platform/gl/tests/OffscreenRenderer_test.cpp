@@ -261,5 +261,39 @@ TEST(RenderShaded, RefusesUnusableViewsAndDrawsAnEmptySceneAsBackground) {
   }
 }
 
+// A picture handed back lends its pixels to the next picture of its size only, and what they
+// held never shows: each picture equals the one drawn into new pixels.
+TEST(RenderShaded, APictureHandedBackShowsNothingOfWhatItHeld) {
+  const double lo[3] = {-10, 0, 5}, hi[3] = {30, 12, 9};
+  const auto box = Box(lo, hi);
+  ViewSpec view;
+  view.width = 64;
+  view.height = 48;
+  view.rotation = Rotation(30, 20);
+  view.background = Rgba{10, 20, 30, 255};
+  Image fresh;
+  std::string error;
+  ASSERT_TRUE(RenderShaded(box, view, fresh, error)) << error;
+  struct Case {
+    const char* name;
+    int width, height;  // of the picture handed back
+    Rgba held;
+  };
+  for (const Case& c : {Case{"the same size, white", 64, 48, Rgba{255, 255, 255, 255}},
+                        Case{"the same size, see-through red", 64, 48, Rgba{255, 0, 0, 0}},
+                        Case{"another size", 48, 64, Rgba{0, 255, 0, 255}}, Case{"an empty one", 0, 0, Rgba{}}}) {
+    SCOPED_TRACE(c.name);
+    platform::gl::RecyclePicture(Image(c.width, c.height, c.held));
+    Image again;
+    ASSERT_TRUE(RenderShaded(box, view, again, error)) << error;
+    EXPECT_TRUE(again == fresh);
+    // An empty scene is the background alone, in handed-back pixels too.
+    platform::gl::RecyclePicture(Image(c.width, c.height, c.held));
+    Image empty;
+    ASSERT_TRUE(RenderShaded({}, view, empty, error)) << error;
+    EXPECT_TRUE(empty == Image(64, 48, view.background));
+  }
+}
+
 }  // namespace
 }  // namespace halvory::test

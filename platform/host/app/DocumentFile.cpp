@@ -503,6 +503,11 @@ ComponentRecord ReadComponent(const json& v, const std::string& place, int depth
   if (c.path.empty()) Reader::Fail(place + "/path", "the component path is empty");
   if (const json* x = Reader::Optional(v, place, "configuration"))
     c.configuration = Reader::Text(*x, place + "/configuration");
+  if (const json* s = Reader::Optional(v, place, "configurations")) {
+    if (!s->is_object()) Reader::Fail(place + "/configurations", "an object was expected");
+    for (auto it = s->begin(); it != s->end(); ++it)
+      c.configurations[it.key()] = Reader::Text(it.value(), place + "/configurations/" + Escape(it.key()));
+  }
   if (const json* s = Reader::Optional(v, place, "states")) {
     if (!s->is_object()) Reader::Fail(place + "/states", "an object was expected");
     for (auto it = s->begin(); it != s->end(); ++it) {
@@ -885,6 +890,11 @@ json WriteAnnotations(const std::vector<AnnotationRecord>& list) {
 
 json WriteComponent(const ComponentRecord& c) {
   json j = {{"name", c.name}, {"path", c.path}, {"configuration", c.configuration}};
+  if (!c.configurations.empty()) {
+    json referenced = json::object();
+    for (const auto& [cfg, name] : c.configurations) referenced[cfg] = name;
+    j["configurations"] = referenced;
+  }
   json states = json::object();
   for (const auto& [cfg, s] : c.states) states[cfg] = s;
   j["states"] = states;

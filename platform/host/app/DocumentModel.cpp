@@ -38,6 +38,11 @@ long ComponentRecord::StateIn(const std::string& configuration) const {
   return it == states.end() ? kComponentResolved : it->second;
 }
 
+const std::string& ComponentRecord::ConfigurationIn(const std::string& assemblyConfiguration) const {
+  auto it = configurations.find(assemblyConfiguration);
+  return it == configurations.end() ? configuration : it->second;
+}
+
 ConfigurationRecord* DocumentModel::FindConfiguration(const std::string& name) {
   for (auto& c : configurations)
     if (EqualNoCase(c.name, name)) return &c;

@@ -117,6 +117,8 @@ struct ComponentRecord {
   std::string name;
   std::string path;           // as stored: relative to the assembly's folder when possible
   std::string configuration;  // referenced configuration of the model
+  // The referenced configuration per assembly configuration; missing: `configuration`.
+  std::map<std::string, std::string, NoCaseLess> configurations;
   // Suppression state per assembly configuration; missing: kComponentResolved.
   std::map<std::string, long, NoCaseLess> states;
   bool hidden = false;
@@ -129,6 +131,8 @@ struct ComponentRecord {
   std::vector<ComponentRecord> children;
 
   long StateIn(const std::string& configuration) const;
+  // The model's configuration this component references in that assembly configuration.
+  const std::string& ConfigurationIn(const std::string& assemblyConfiguration) const;
 };
 
 struct DrawingViewRecord {

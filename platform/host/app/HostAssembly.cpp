@@ -158,6 +158,12 @@ HRESULT HostConfiguration::SetName(BSTR name, VARIANT_BOOL* ok) {
           comp.states.erase(it);
           comp.states[n] = s;
         }
+        auto referenced = comp.configurations.find(old);
+        if (referenced != comp.configurations.end()) {
+          std::string r = referenced->second;
+          comp.configurations.erase(referenced);
+          comp.configurations[n] = r;
+        }
         fixc(comp.children);
       }
     };
@@ -289,6 +295,12 @@ HRESULT HostConfigurationManager::AddConfiguration2(BSTR name, BSTR comment, BST
   std::function<void(std::vector<ComponentRecord>&)> copyComp = [&](std::vector<ComponentRecord>& list) {
     for (auto& c : list) {
       c.states[n] = c.StateIn(from);
+      // The components reference in it what they reference in the configuration it copies.
+      const std::string referenced = c.ConfigurationIn(from);
+      if (referenced != c.configuration)
+        c.configurations[n] = referenced;
+      else
+        c.configurations.erase(n);
       copyComp(c.children);
     }
   };
@@ -323,6 +335,10 @@ void HostComponent::ForgetBodies() {
   ComponentRecord* rec = Record();                    \
   if (!m_key.empty() && !rec) return E_UNEXPECTED
 
+std::string HostComponent::AssemblyConfiguration() const {
+  return m_configuration.empty() ? m_doc->ActiveConfigurationName() : m_configuration;
+}
+
 HRESULT HostComponent::GetName2(BSTR* name) {
   HOST_REQUEST("IComponent2::GetName2");
   if (!name) return E_POINTER;
@@ -343,7 +359,7 @@ HRESULT HostComponent::GetReferencedConfiguration(BSTR* configuration) {
   HOST_REQUEST("IComponent2::GetReferencedConfiguration");
   if (!configuration) return E_POINTER;
   COMPONENT_OPEN();
-  *configuration = SysAllocStringFrom(rec ? rec->configuration : m_configuration);
+  *configuration = SysAllocStringFrom(rec ? rec->ConfigurationIn(AssemblyConfiguration()) : m_configuration);
   return S_OK;
 }
 
@@ -354,7 +370,7 @@ HRESULT HostComponent::SetReferencedConfiguration(BSTR configuration, VARIANT_BO
   HostDocument* model = rec ? m_doc->ReferencedModel(rec->path) : nullptr;
   bool can = rec && model && model->Model().FindConfiguration(c);
   if (can) {
-    rec->configuration = model->Model().FindConfiguration(c)->name;
+    rec->configurations[AssemblyConfiguration()] = model->Model().FindConfiguration(c)->name;
     ForgetBodies();
     m_doc->OnChanged();
   }
@@ -367,7 +383,7 @@ HRESULT HostComponent::GetSuppression(long* state) {
   if (!state) return E_POINTER;
   COMPONENT_OPEN();
   HOST_ANSWER(state);
-  *state = rec ? rec->StateIn(m_doc->ActiveConfigurationName()) : kComponentResolved;
+  *state = rec ? rec->StateIn(AssemblyConfiguration()) : kComponentResolved;
   return S_OK;
 }
 
@@ -378,7 +394,7 @@ HRESULT HostComponent::SetSuppression2(long state, long* result) {
     if (result) *result = 0;
     return E_INVALIDARG;
   }
-  rec->states[m_doc->ActiveConfigurationName()] = state;
+  rec->states[AssemblyConfiguration()] = state;
   m_doc->ForgetComponentBodies();
   m_doc->OnChanged();
   if (result) *result = 1;
@@ -458,7 +474,7 @@ HRESULT HostComponent::GetChildren(long count, IComponent2** children) {
   if (!list) return S_FALSE;
   std::string prefix = m_key.empty() ? "" : m_key + "/";
   for (long i = 0; i < count && size_t(i) < list->size(); ++i)
-    HandOut<IComponent2>(m_doc->ComponentObject(prefix + (*list)[i].name, m_doc->ActiveConfigurationName()), &children[i]);
+    HandOut<IComponent2>(m_doc->ComponentObject(prefix + (*list)[i].name, m_configuration), &children[i]);
   return S_OK;
 }
 
@@ -469,7 +485,7 @@ HRESULT HostComponent::GetParent(IComponent2** parent) {
   if (m_key.empty()) return S_FALSE;
   auto slash = m_key.rfind('/');
   if (slash == std::string::npos) return S_FALSE;  // top-level components answer no parent
-  return HandOut<IComponent2>(m_doc->ComponentObject(m_key.substr(0, slash), ""), parent);
+  return HandOut<IComponent2>(m_doc->ComponentObject(m_key.substr(0, slash), m_configuration), parent);
 }
 
 HRESULT HostComponent::IsRoot(VARIANT_BOOL* root) {
@@ -513,7 +529,8 @@ HRESULT HostComponent::PlacedBodies(std::vector<ComPtr<IBody2>>& out) {
   // The model's bodies in the configuration the component references: a regenerated part whose
   // active configuration is another is made in that one (the part itself stays as it is).
   std::vector<ComPtr<IBody2>> inConfiguration;
-  const ConfigurationRecord* referenced = model->Model().FindConfiguration(rec->configuration);
+  const ConfigurationRecord* referenced =
+      model->Model().FindConfiguration(rec->ConfigurationIn(m_doc->ActiveConfigurationName()));
   const bool other = referenced && referenced->name != model->ActiveConfigurationName() && model->IsParametric();
   if (other) {
     DocumentModel copy = model->Model();

@@ -512,10 +512,13 @@ HostConfiguration* HostDocument::ConfigurationObject(const std::string& name) {
 HostComponent* HostDocument::ComponentObject(const std::string& key, const std::string& configuration) {
   if (m_closed || m_model.type != kDocAssembly) return nullptr;
   if (!key.empty() && !FindComponent(key)) return nullptr;
-  // Components other than the root are the same object in every configuration.
-  std::string slotKey = key.empty() ? configuration + "\n" : "\n" + key;
+  // Components other than the root are one object that follows the active configuration;
+  // reached from the root of another configuration, one that answers in that one.
+  const std::string own =
+      key.empty() || !EqualNoCase(configuration, m_model.activeConfiguration) ? configuration : std::string();
+  const std::string slotKey = key.empty() ? configuration + "\n" : own + "\n" + key;
   auto& slot = m_components[slotKey];
-  if (!slot) slot = ComPtr<HostComponent>::Attach(new HostComponent(this, key, key.empty() ? configuration : ""));
+  if (!slot) slot = ComPtr<HostComponent>::Attach(new HostComponent(this, key, own));
   return slot.Get();
 }
 

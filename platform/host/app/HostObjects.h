@@ -252,7 +252,8 @@ class HostConfiguration final : public com::ComObject<IConfiguration>, public Do
 class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>, public DocumentChild {
  public:
   // key: the names from the top level down joined with "/"; empty for the root of
-  // `configuration`.
+  // `configuration`. A component below the root answers in `configuration` (its referenced
+  // configuration, its state), or in the active one when it is empty.
   HostComponent(HostDocument* doc, std::string key, std::string configuration)
       : DocumentChild(doc), m_key(std::move(key)), m_configuration(std::move(configuration)) {}
   // Detaches the features it handed out (HostComponentFeatures.cpp).
@@ -301,6 +302,8 @@ class HostComponent final : public com::ComObject<IComponent2, IComponentBodies>
  private:
   ComponentRecord* Record() const;
   const std::vector<ComponentRecord>* ChildRecords() const;
+  // The assembly configuration this component answers in.
+  std::string AssemblyConfiguration() const;
   HRESULT PlacedBodies(std::vector<ComPtr<IBody2>>& out);
   std::string m_key;
   std::string m_configuration;

@@ -396,6 +396,7 @@ FileResult HostDocument::SaveViewImage(const std::string& path, long width, long
   const std::string ext = LowerExtension(path);
   const bool saved = ext == ".jpg" || ext == ".jpeg" ? platform::gl::WriteJpeg(picture, path, 90, error)
                                                      : picture.Save(path, error);
+  platform::gl::RecyclePicture(std::move(picture));
   if (!saved) {
     r.message = error;
     return r;
@@ -421,6 +422,8 @@ bool HostModelView::Redraw(std::string* error) {
     if (error) *error = reason;
     return false;
   }
+  // The frame it replaces lends its pixels to the next picture.
+  if (m_frame) platform::gl::RecyclePicture(std::move(*m_frame));
   m_frame = std::move(frame);
   return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
@@ -51,6 +52,63 @@ TEST_F(HostTest, ComponentTreePathsAndStates) {
   EXPECT_FALSE(none);
   long result = 0;
   EXPECT_EQ(children[1]->SetSuppression2(7, &result), E_INVALIDARG);
+}
+
+// A component references a configuration of its model in each configuration of the assembly:
+// set in one, the others keep theirs; a configuration made from one starts with its references
+// and keeps them when renamed; a component reached from the root of a configuration that does
+// not show answers in that one; the file keeps them all.
+TEST_F(HostTest, AComponentReferencesItsModelsConfigurationPerAssemblyConfiguration) {
+  HostDocument* asm_ = OpenSample("bracket-pin.crvasm");
+  ASSERT_NE(asm_, nullptr);
+  HostDocument* pin = m_app->FindDocument(m_dir.File("pin.crvprt"));
+  ASSERT_NE(pin, nullptr);
+  ComPtr<IConfiguration> shortPin;
+  ASSERT_EQ(pin->AddConfiguration3(Bstr("Short"), nullptr, nullptr, 0, shortPin.Put()), S_OK);
+  auto referenced = [](IComponent2* c) {
+    BSTR b = nullptr;
+    c->GetReferencedConfiguration(&b);
+    return Take(b);
+  };
+  ComPtr<IComponent2> component;
+  ASSERT_EQ(asm_->GetComponentByName(Bstr("pin-1"), component.Put()), S_OK);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  component->SetReferencedConfiguration(Bstr("Short"), &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_EQ(referenced(component.Get()), "Short");
+  asm_->ShowConfiguration2(Bstr("NoPin"), &ok);
+  EXPECT_EQ(referenced(component.Get()), "Default");
+
+  ComPtr<IConfiguration> hidden;
+  ASSERT_EQ(asm_->GetConfigurationByName(Bstr("Default"), hidden.Put()), S_OK);
+  ComPtr<IComponent2> root;
+  ASSERT_EQ(hidden->GetRootComponent3(VARIANT_TRUE, root.Put()), S_OK);
+  auto children = Children(root.Get());
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(referenced(children[1].Get()), "Short");
+  long state = -1;
+  children[1]->GetSuppression(&state);
+  EXPECT_EQ(state, kComponentResolved) << "the pin is suppressed in NoPin only";
+  EXPECT_EQ(referenced(component.Get()), "Default");
+
+  asm_->ShowConfiguration2(Bstr("Default"), &ok);
+  ComPtr<IConfiguration> copy;
+  ASSERT_EQ(asm_->AddConfiguration3(Bstr("Copy"), nullptr, nullptr, 0, copy.Put()), S_OK);
+  EXPECT_EQ(referenced(component.Get()), "Short");
+  copy->SetName(Bstr("Kept"), &ok);
+  EXPECT_EQ(ok, VARIANT_TRUE);
+  EXPECT_EQ(referenced(component.Get()), "Short");
+
+  long errors = 0, warnings = 0;
+  asm_->Save3(0, &errors, &warnings, &ok);
+  ASSERT_EQ(ok, VARIANT_TRUE);
+  DocumentModel back;
+  ASSERT_TRUE(ReadDocumentFile(asm_->Path(), back).ok);
+  ASSERT_EQ(back.components.size(), 2u);
+  for (const auto& [configuration, want] : std::vector<std::pair<std::string, std::string>>{
+           {"Default", "Short"}, {"NoPin", "Default"}, {"Kept", "Short"}, {"Copy", "Default"}})
+    EXPECT_EQ(back.components[1].ConfigurationIn(configuration), want) << configuration;
+  EXPECT_EQ(back.components[0].ConfigurationIn("Kept"), "Default");
 }
 
 TEST_F(HostTest, ComponentDocumentsAndPlacedBodies) {
