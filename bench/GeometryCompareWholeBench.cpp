@@ -52,23 +52,22 @@ struct Pair {
 // Plates up to this many holes run the volume stage unless told otherwise.
 constexpr int kPlateVolumeHoles = 400;
 
-// A plate of n x n holes and its copy with the middle hole 7 mm, written into the folder.
-Pair PlatePair(const fs::path& folder, int n) {
+// A plate of n x n holes (kHolePlates) or of n x n cells of a hole each (kCellPlates) and its
+// copy with the middle hole 7 mm, written into the folder. The plates of cells run the volume
+// stage at every size.
+Pair PlatePair(const fs::path& folder, int n, Plates kind) {
+  const bool cells = kind == kCellPlates;
+  const std::string size = std::to_string(n);
   std::vector<PlateHole> holes = HoleGrid(n, n);
-  Pair pair{"plates of " + std::to_string(n * n) + " holes", "", "", kHolePlates, n * n <= kPlateVolumeHoles};
-  pair.pathA = WritePart(folder, "plate-" + std::to_string(n) + "-a.crvprt", HolePlate(n, n, holes));
+  Pair pair{"plates of " + std::to_string(n * n) + (cells ? " cells" : " holes"), "", "", kind,
+            cells || n * n <= kPlateVolumeHoles};
+  auto write = [&](const char* side) {
+    return WritePart(folder, (cells ? "cells-" : "plate-") + size + side,
+                     cells ? CellPlate(n, n, holes) : HolePlate(n, n, holes));
+  };
+  pair.pathA = write("-a.crvprt");
   holes[size_t(n * n / 2 + n / 2)].radius = 0.0035;
-  pair.pathB = WritePart(folder, "plate-" + std::to_string(n) + "-b.crvprt", HolePlate(n, n, holes));
-  return pair;
-}
-
-// The same as n x n cells of a hole each.
-Pair CellPair(const fs::path& folder, int n) {
-  std::vector<PlateHole> holes = HoleGrid(n, n);
-  Pair pair{"plates of " + std::to_string(n * n) + " cells", "", "", kCellPlates, true};
-  pair.pathA = WritePart(folder, "cells-" + std::to_string(n) + "-a.crvprt", CellPlate(n, n, holes));
-  holes[size_t(n * n / 2 + n / 2)].radius = 0.0035;
-  pair.pathB = WritePart(folder, "cells-" + std::to_string(n) + "-b.crvprt", CellPlate(n, n, holes));
+  pair.pathB = write("-b.crvprt");
   return pair;
 }
 
@@ -101,22 +100,20 @@ int main(int argc, char** argv) {
   if (!tool.Start(folder, HALVORY_INSTALL_DIR)) return 1;
 
   std::vector<Pair> pairs;
-  for (const int n : {10, 20, 50})
-    if (wanted("plates of " + std::to_string(n * n) + " holes")) pairs.push_back(PlatePair(folder, n));
-  if (wanted("plates of 10000 holes")) {
+  // The largest plates are the sample generator's, <stem>-a and -b.
+  auto samplePlates = [&](const std::string& name, const std::string& stem, Plates kind, bool volumes) {
+    if (!wanted(name)) return;
     const fs::path samples = HALVORY_SAMPLES_DIR;
-    pairs.push_back({"plates of 10000 holes", (samples / "nvt-plate-10k-a.crvprt").string(),
-                     (samples / "nvt-plate-10k-b.crvprt").string(), kHolePlates, false});
-  }
+    pairs.push_back({name, (samples / (stem + "-a.crvprt")).string(), (samples / (stem + "-b.crvprt")).string(), kind, volumes});
+  };
+  for (const int n : {10, 20, 50})
+    if (wanted("plates of " + std::to_string(n * n) + " holes")) pairs.push_back(PlatePair(folder, n, kHolePlates));
+  samplePlates("plates of 10000 holes", "nvt-plate-10k", kHolePlates, false);
   if (plateVolumes)
     for (Pair& pair : pairs) pair.volumes = true;
   for (const int n : {6, 12, 29})
-    if (wanted("plates of " + std::to_string(n * n) + " cells")) pairs.push_back(CellPair(folder, n));
-  if (wanted("plates of 3364 cells")) {
-    const fs::path samples = HALVORY_SAMPLES_DIR;
-    pairs.push_back({"plates of 3364 cells", (samples / "nvt-cells-10k-a.crvprt").string(),
-                     (samples / "nvt-cells-10k-b.crvprt").string(), kCellPlates, true});
-  }
+    if (wanted("plates of " + std::to_string(n * n) + " cells")) pairs.push_back(PlatePair(folder, n, kCellPlates));
+  samplePlates("plates of 3364 cells", "nvt-cells-10k", kCellPlates, true);
   if (noVolumes)
     for (Pair& pair : pairs) pair.volumes = false;
   for (const char* model : {"Motor-c.brep", "Bottom.brep", "Top.brep"}) {
