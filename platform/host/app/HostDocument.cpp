@@ -417,6 +417,8 @@ FileResult HostDocument::SaveTo(const std::string& to) {
   if (!r.ok) return r;
   bool renamed = !SameFile(target, m_path);
   m_model = std::move(out);
+  // The saved records are a copy: steps kept from the records before must not be taken for them.
+  m_model.RecordsChanged();
   m_path = target;
   m_title = fs::path(target).filename().string();
   m_dirty = false;

@@ -69,6 +69,10 @@ HRESULT HostFeature::SetName(BSTR name, VARIANT_BOOL* ok) {
   FeatureRecord* other = n.empty() ? nullptr : m_doc->FindFeatureByName(n);
   bool can = !n.empty() && (!other || other == f);
   if (can) {
+    // The freeze and roll-back bars name the feature just below them: they follow its new name.
+    DocumentModel& m = m_doc->Model();
+    if (!m.freezeBefore.empty() && m.freezeBefore == f->name) m.freezeBefore = n;
+    if (!m.rollbackBefore.empty() && m.rollbackBefore == f->name) m.rollbackBefore = n;
     f->name = n;
     m_doc->OnChanged();
   }

@@ -109,6 +109,39 @@ TEST_F(HostTest, TheRollBackBarMovesByNameWithoutChangingTheDocument) {
   EXPECT_EQ(dirty, VARIANT_FALSE);
 }
 
+TEST_F(HostTest, TheBarsFollowTheFeatureBelowThemWhenItIsRenamed) {
+  host::HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeatureManager> fm;
+  ASSERT_EQ(doc->GetFeatureManager(fm.Put()), S_OK);
+  VARIANT_BOOL done = 0;
+  ASSERT_EQ(fm->EditFreeze(4, Bstr("Upright"), &done), S_OK);
+  ASSERT_EQ(fm->EditRollback(3, Bstr("Holes"), &done), S_OK);
+  ASSERT_EQ(RolledBackNames(doc), (std::vector<std::string>{"Holes", "Fillet1", "Chamfer1"}));
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* frozenBefore;
+    std::vector<std::string> rolled;
+  } const cases[] = {
+      {"Holes", "Bores", "Upright", {"Bores", "Fillet1", "Chamfer1"}},
+      {"Upright", "Wall", "Wall", {"Bores", "Fillet1", "Chamfer1"}},
+      {"Fillet1", "Round", "Wall", {"Bores", "Round", "Chamfer1"}},  // no bar names it
+      {"Bores", "bores", "Wall", {"bores", "Round", "Chamfer1"}},   // a change of case only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    host::FeatureRecord* record = doc->FindFeatureByName(c.from);
+    ASSERT_NE(record, nullptr);
+    host::HostFeature* feature = doc->FeatureObject(record->id);
+    ASSERT_NE(feature, nullptr);
+    VARIANT_BOOL ok = 0;
+    ASSERT_EQ(feature->SetName(Bstr(c.to), &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+    EXPECT_EQ(doc->Model().freezeBefore, c.frozenBefore);
+    EXPECT_EQ(RolledBackNames(doc), c.rolled);
+  }
+}
+
 TEST_F(HostTest, ASplitKeepsThePiecesNotListedAndRefusesWhatItCannotDo) {
   ComPtr<IModelDoc2> model;
   ASSERT_EQ(m_app->NewDocument(1, model.Put()), S_OK);

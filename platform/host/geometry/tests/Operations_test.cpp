@@ -450,6 +450,11 @@ TEST(BodyCheck, FaultsOfAnInvalidModelAreTheAnalyzersOwn) {
       CPU_SET(cpu, &one);
       break;
     }
+  // Whatever fails below, the thread leaves with the processors it came with.
+  struct Restore {
+    const cpu_set_t& set;
+    ~Restore() { sched_setaffinity(0, sizeof set, &set); }
+  } restore{all};
   for (const cpu_set_t* processors : {&all, &one}) {
     SCOPED_TRACE(CPU_COUNT(processors));
     ASSERT_EQ(sched_setaffinity(0, sizeof *processors, processors), 0);
@@ -466,7 +471,6 @@ TEST(BodyCheck, FaultsOfAnInvalidModelAreTheAnalyzersOwn) {
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected);
   }
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 TEST(Modeller, PrimitivesStitchingAndCombination) {
