@@ -375,6 +375,47 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"wire run the wrong way", [] { return WithReversedWire(RectangleSheet(3, 2)); }, false, 0, false,
                   0}));
 
+// A bound asked only to clear a value ends its refinement once it does: the whole cylinder,
+// whose vanishing vector area never settles, takes a fraction of the boundary's points, and
+// its bound stays below the area. Asked to clear more than the face has, it is the bound
+// refined as far as it goes, to the last bit.
+TEST_F(CheckTest, SliverBoundEndsOnceItClearsWhatIsAsked)
+{
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        double enough;  // below the face's bound
+        bool fewer;     // at most a tenth of the points of the whole refinement
+    };
+    for (const Case& c :
+         {Case{"whole cylinder", FirstFace(BRepPrimAPI_MakeCylinder(2, 5).Shape(), GeomAbs_Cylinder), 1.0, true},
+          Case{"square with a hole", SquareWithHole(10, 3), 1.0, false},
+          Case{"third of a cylinder",
+               FirstFace(BRepPrimAPI_MakeCylinder(2, 5, 2 * mil_pi / 3).Shape(), GeomAbs_Cylinder), 10.0, false}}) {
+        SCOPED_TRACE(c.name);
+        auto body = BodyOfShape(c.shape);
+        ASSERT_TRUE(body);
+        const OcctMeasures occt(c.shape);
+        const MILFace face(FacesOf(body.Get())[0].Get());
+        requestlog::Scope log;
+        double whole = 0, above = 0, early = 0;
+        ASSERT_TRUE(DrtBoundaryAreaBound(face, whole));
+        const int wholeEvaluations = CountRequests("ICoEdge::IEvaluate");
+        requestlog::Clear();
+        ASSERT_TRUE(DrtBoundaryAreaBound(face, above, 2 * occt.Area(1)));
+        EXPECT_EQ(above, whole);
+        EXPECT_EQ(CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+        requestlog::Clear();
+        ASSERT_TRUE(DrtBoundaryAreaBound(face, early, c.enough));
+        EXPECT_GT(early, c.enough);
+        EXPECT_LE(early, occt.Area(1));
+        EXPECT_LE(CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+        if (c.fewer) {
+            EXPECT_LE(10 * CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+        }
+    }
+}
+
 // A face with a hole whose wires run the wrong way round has a negative area: the sliver rule
 // keeps calling it a sliver (no polygon for two loops), as the bound leaves it to the area.
 TEST_F(CheckTest, SliverFaceWithReversedWiresStaysASliver)
