@@ -22,11 +22,15 @@ bool LoopPoints(const MILCoEdge& first, int edgeCount, std::vector<mil_position>
 {
     MILCoEdge coedge = first;
     for (int k = 1; coedge; ++k) {
-        const MILResult<mil_position> start = coedge.GetStartPoint();
-        const MILResult<mil_position> mid = coedge.GetMidPoint();
-        if (!start.ok() || !mid.ok()) return false;
-        points.push_back(start.value);
-        points.push_back(mid.value);
+        // The start point as the co-edge's ends give it, the mid point at the mean of their
+        // parameters: both from one request of the ends.
+        double t0 = 0.0, t1 = 0.0;
+        mil_position start, mid;
+        if (!coedge.GetStartEndParamsPos(&t0, &t1, &start, nullptr).ok() ||
+            !coedge.PointAt((t0 + t1) / 2.0, &mid, nullptr, nullptr).ok())
+            return false;
+        points.push_back(start);
+        points.push_back(mid);
         coedge = coedge.Next();
         if (!coedge || coedge.GetHostPtr() == first.GetHostPtr() || k + 1 > edgeCount) break;
     }

@@ -241,23 +241,29 @@ TEST(DrtSliverModels, SampleModelsFollowTheStripRule)
 
 // The polygon estimate: a rectangle's corners and side middles span the rectangle; a disc's one
 // edge gives the triangle through its start, middle and three-quarter point; a face with a hole
-// or without a loop has none.
+// or without a loop has none. Each co-edge's ends are asked of the host once for its start and
+// middle point (the disc's once more for its three-quarter point), and the first co-edge's
+// again for the normal at its start.
 TEST_F(CheckTest, SliverLoopPolygonArea)
 {
     struct Case {
         TopoDS_Shape shape;
         bool available;
         double area;
+        int endRequests;
     };
-    for (const Case& c : {Case{RectangleSheet(3, 2), true, 6}, Case{PlanarDisc(1), true, 1},
-                          Case{SquareWithHole(10, 3), false, 0}, Case{OcctSphere(1), false, 0}}) {
+    for (const Case& c : {Case{RectangleSheet(3, 2), true, 6, 5}, Case{PlanarDisc(1), true, 1, 3},
+                          Case{SquareWithHole(10, 3), false, 0, 0}, Case{OcctSphere(1), false, 0, 0}}) {
         auto body = BodyOfShape(c.shape);
         ASSERT_TRUE(body);
+        const MILFace face(FacesOf(body.Get())[0].Get());
+        requestlog::Scope log;
         double area = -1;
-        EXPECT_EQ(DrtLoopPolygonArea(MILFace(FacesOf(body.Get())[0].Get()), area), c.available);
+        EXPECT_EQ(DrtLoopPolygonArea(face, area), c.available);
         if (c.available) {
             EXPECT_NEAR(area, c.area, 1e-9);
         }
+        EXPECT_EQ(CountRequests("ICoEdge::IGetCurveParams"), c.endRequests);
     }
 }
 
