@@ -1209,6 +1209,8 @@ void CDialogOpenPartFiles::RunDocumentComparison() {
       CNVTDialogOpenPartFiles geometry(nullptr, host1, host2, first->GetTitle(), second->GetTitle(), m_strPath1, m_strPath2,
                                        GeometryConfiguration(0), GeometryConfiguration(1), 0, CString(), CString(),
                                        m_lOpenOptions1, m_lOpenOptions2, m_bSameFile);
+      // A working copy the launcher made is recorded by the file it was copied from.
+      geometry.SetCallersCopiesOf(first->GetOriginalPath(), second->GetOriginalPath());
       comparison->m_bGeometryOutcome = geometry.RunSilent() == qmErrNone;
     }
     if (host1) host1->Release();
