@@ -5,6 +5,7 @@
 // shows the bodies above it, sheet metal is made with one thickness and its bends hold their
 // values, whole numbers stay 32-bit and names keep every character through the file. Volumes
 // are the modeller's mass properties against the parameters' arithmetic.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -297,6 +298,80 @@ TEST_F(HostTest, TheRollBackBarKeepsTheStepsOnlyWhileTheRecordsStayAsTheyWere) {
     ASSERT_TRUE(MoveBar(fm.Get(), 3, "Holes"));
     ASSERT_TRUE(MoveBar(fm.Get(), 1, nullptr));
     EXPECT_NEAR(PartVolume(doc), fresh, 1e-12);
+  }
+}
+
+// The part's body measured through the document's shares against a copy of it integrated whole
+// (a copy has no document): centre, volume, area, mass and inertia.
+void ExpectMeasuredAsWhole(HostDocument* doc) {
+  ASSERT_EQ(doc->Bodies().size(), 1u);
+  IBody2* body = doc->Bodies()[0].Get();
+  ComPtr<IBody2> copy;
+  ASSERT_EQ(platform::CopyBody(body, copy.Put()), S_OK);
+  double shared[12] = {}, whole[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, shared), S_OK);
+  ASSERT_EQ(copy->IGetMassProperties(1.0, whole), S_OK);
+  const double size = std::cbrt(whole[3]);
+  for (int i = 0; i < 12; ++i) {
+    // Lengths against the part's size, the volume and area against themselves, the inertia
+    // terms against the largest of them.
+    const double scale = i < 3 ? size : i < 6 ? 0.1 * std::abs(whole[i]) : std::max({whole[6], whole[7], whole[8]});
+    EXPECT_NEAR(shared[i], whole[i], 1e-12 * scale) << "value " << i;
+  }
+}
+
+TEST_F(HostTest, ABodyMeasuredFromTheStateBeforeItIsItsWholeMeasureAfterEveryChange) {
+  // The states the bar shows are measured from the one shown before, by the faces the steps
+  // between them changed; after a suppression, an unsuppression, a reordering and a new value
+  // each state still measures as it does integrated whole.
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeatureManager> fm;
+  ASSERT_EQ(doc->GetFeatureManager(fm.Put()), S_OK);
+  const platform::MassShares* shares = doc->MassShareStore();
+  ASSERT_NE(shares, nullptr);
+  const auto suppress = [&](const char* name, long state) {
+    VARIANT_BOOL ok = 0;
+    FeatureNamed(doc, name)->SetSuppression(state, nullptr, &ok);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool newStates;  // false: the states are those of before the last change (taken back)
+  } const changes[] = {
+      {"none", [] {}, true},
+      {"the holes suppressed", [&] { suppress("Holes", 0); }, true},
+      {"the holes unsuppressed", [&] { suppress("Holes", 1); }, false},
+      {"the chamfer moved before the fillet",
+       [&] {
+         auto& features = doc->Model().features;
+         auto fillet = std::find_if(features.begin(), features.end(), [](const auto& f) { return f.name == "Fillet1"; });
+         auto chamfer = std::find_if(features.begin(), features.end(), [](const auto& f) { return f.name == "Chamfer1"; });
+         ASSERT_TRUE(fillet != features.end() && chamfer != features.end());
+         std::iter_swap(fillet, chamfer);
+         doc->MarkDirty();
+         EXPECT_TRUE(doc->Regenerate());
+       },
+       true},
+      {"the upright's depth changed", [&] { EXPECT_TRUE(Set(doc, "Upright", "Depth", 0.03)); }, true},
+  };
+  // Back one feature at a time to the base alone, then on again.
+  const std::pair<long, const char*> bars[] = {{3, "Chamfer1"}, {3, "Fillet1"}, {3, "Holes"}, {3, "Upright"},
+                                               {4, "Upright"}, {4, "Holes"}, {1, nullptr}};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const long carried = shares->Carried();
+    c.make();
+    ExpectMeasuredAsWhole(doc);
+    for (const auto& [action, name] : bars) {
+      SCOPED_TRACE(name ? name : "(end)");
+      ASSERT_TRUE(MoveBar(fm.Get(), action, name));
+      ExpectMeasuredAsWhole(doc);
+    }
+    // States not seen before were measured from those shown before them, not walked whole;
+    // those taken back were measured before.
+    if (c.newStates) EXPECT_GT(shares->Carried(), carried);
+    else EXPECT_EQ(shares->Carried(), carried);
   }
 }
 
