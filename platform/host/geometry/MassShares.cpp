@@ -31,6 +31,9 @@ namespace halvory::platform {
 namespace {
 
 constexpr double kEps = 1e-10;
+// Bodies of fewer faces are walked whole even when known as another changed: their walk costs
+// about what carrying them does, and their measures stay those of a walk.
+constexpr size_t kCarriedFaces = 32;
 
 // What one face, or one loop of a planar face, adds to a body's measures, and its vertices as a
 // walk over the body meets them: their sum, their number, and how far at most they lie from
@@ -416,7 +419,7 @@ bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size
     store->measures.Clear();
     store->changes.Clear();
   }
-  if (store && store->reference && shape.Location().IsIdentity())
+  if (store && store->reference && shape.Location().IsIdentity() && faceCount >= kCarriedFaces)
     if (const Measure* known = Carried(*store, shape, solid)) {
       std::copy(std::begin(known->values), std::end(known->values), out);
       return true;

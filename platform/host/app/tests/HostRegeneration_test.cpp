@@ -6,6 +6,7 @@
 // values, whole numbers stay 32-bit and names keep every character through the file. Volumes
 // are the modeller's mass properties against the parameters' arithmetic.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -302,13 +303,14 @@ TEST_F(HostTest, TheRollBackBarKeepsTheStepsOnlyWhileTheRecordsStayAsTheyWere) {
 }
 
 // The part's body measured through the document's shares against a copy of it integrated whole
-// (a copy has no document): centre, volume, area, mass and inertia.
-void ExpectMeasuredAsWhole(HostDocument* doc) {
+// (a copy has no document): centre, volume, area, mass and inertia. The measures go to *values.
+void ExpectMeasuredAsWhole(HostDocument* doc, std::array<double, 12>* values) {
   ASSERT_EQ(doc->Bodies().size(), 1u);
   IBody2* body = doc->Bodies()[0].Get();
   ComPtr<IBody2> copy;
   ASSERT_EQ(platform::CopyBody(body, copy.Put()), S_OK);
-  double shared[12] = {}, whole[12] = {};
+  double* shared = values->data();
+  double whole[12] = {};
   ASSERT_EQ(body->IGetMassProperties(1.0, shared), S_OK);
   ASSERT_EQ(copy->IGetMassProperties(1.0, whole), S_OK);
   const double size = std::cbrt(whole[3]);
@@ -323,8 +325,27 @@ void ExpectMeasuredAsWhole(HostDocument* doc) {
 TEST_F(HostTest, ABodyMeasuredFromTheStateBeforeItIsItsWholeMeasureAfterEveryChange) {
   // The states the bar shows are measured from the one shown before, by the faces the steps
   // between them changed; after a suppression, an unsuppression, a reordering and a new value
-  // each state still measures as it does integrated whole.
-  HostDocument* doc = OpenSample("bracket.crvprt");
+  // each state still measures as it does integrated whole. The bracket with twenty 2 mm holes
+  // (bodies of few faces are walked whole): the base's top face has a loop for each.
+  host::DocumentModel model;
+  ASSERT_TRUE(host::ReadDocumentFile(SamplePath("bracket.crvprt"), model).ok);
+  for (auto& f : model.features) {
+    if (f.name != "Holes") continue;
+    for (auto& [name, value] : f.parameters) {
+      if (name == "Diameter") value.number = 0.002;
+      if (name == "HoleCount") value.number = 20;
+    }
+    for (auto& sub : f.subFeatures)
+      if (sub.sketch) {
+        sub.sketch->points.clear();
+        for (long i = 0; i < 20; ++i) sub.sketch->points.push_back({i + 1, 0.015 + 0.012 * (i % 5), 0.008 + 0.008 * (i / 5)});
+      }
+  }
+  const std::string path = m_dir.File("holed.crvprt");
+  ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+  HostDocument* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(FaceCount(doc, "Holes"), 20);
   ComPtr<IFeatureManager> fm;
   ASSERT_EQ(doc->GetFeatureManager(fm.Put()), S_OK);
   const platform::MassShares* shares = doc->MassShareStore();
@@ -340,8 +361,8 @@ TEST_F(HostTest, ABodyMeasuredFromTheStateBeforeItIsItsWholeMeasureAfterEveryCha
     bool newStates;  // false: the states are those of before the last change (taken back)
   } const changes[] = {
       {"none", [] {}, true},
-      {"the holes suppressed", [&] { suppress("Holes", 0); }, true},
-      {"the holes unsuppressed", [&] { suppress("Holes", 1); }, false},
+      {"the fillet suppressed", [&] { suppress("Fillet1", 0); }, true},
+      {"the fillet unsuppressed", [&] { suppress("Fillet1", 1); }, false},
       {"the chamfer moved before the fillet",
        [&] {
          auto& features = doc->Model().features;
@@ -355,18 +376,27 @@ TEST_F(HostTest, ABodyMeasuredFromTheStateBeforeItIsItsWholeMeasureAfterEveryCha
        true},
       {"the upright's depth changed", [&] { EXPECT_TRUE(Set(doc, "Upright", "Depth", 0.03)); }, true},
   };
-  // Back one feature at a time to the base alone, then on again.
-  const std::pair<long, const char*> bars[] = {{3, "Chamfer1"}, {3, "Fillet1"}, {3, "Holes"}, {3, "Upright"},
-                                               {4, "Upright"}, {4, "Holes"}, {1, nullptr}};
+  // Back one feature at a time to the base alone, each state against its whole measure, then on
+  // again: the states seen on the way back measure as they did.
+  const char* const back[] = {"Chamfer1", "Fillet1", "Holes", "Upright"};
+  const std::pair<const char*, size_t> on[] = {{"Holes", 3}, {"Fillet1", 2}, {nullptr, 0}};
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     const long carried = shares->Carried();
     c.make();
-    ExpectMeasuredAsWhole(doc);
-    for (const auto& [action, name] : bars) {
+    std::array<std::array<double, 12>, std::size(back) + 1> seen{};
+    ExpectMeasuredAsWhole(doc, &seen[0]);
+    for (size_t i = 0; i < std::size(back); ++i) {
+      SCOPED_TRACE(back[i]);
+      ASSERT_TRUE(MoveBar(fm.Get(), 3, back[i]));
+      ExpectMeasuredAsWhole(doc, &seen[i + 1]);
+    }
+    for (const auto& [name, state] : on) {
       SCOPED_TRACE(name ? name : "(end)");
-      ASSERT_TRUE(MoveBar(fm.Get(), action, name));
-      ExpectMeasuredAsWhole(doc);
+      ASSERT_TRUE(MoveBar(fm.Get(), name ? 3 : 1, name));
+      double values[12] = {};
+      ASSERT_EQ(doc->Bodies()[0]->IGetMassProperties(1.0, values), S_OK);
+      for (int k = 0; k < 12; ++k) EXPECT_EQ(values[k], seen[state][k]) << "value " << k;
     }
     // States not seen before were measured from those shown before them, not walked whole;
     // those taken back were measured before.
