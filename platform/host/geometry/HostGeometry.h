@@ -386,6 +386,14 @@ void NoteShapeChange(MassShares* shares, const TopoDS_Shape& shape, const TopoDS
 // is the other's and those loops'.
 void NoteFaceChanges(MassShares* shares, const std::vector<std::pair<TopoDS_Shape, int>>& faces);
 
+// A wire's edges in the order the modeller's wire explorer gives them on any face of the wire,
+// found without the explorer where its walk has no choice to make: every edge of the wire
+// (FORWARD or REVERSED) has both vertices, no vertex starts two edges, and from the first edge
+// the edge each end starts leads round all of them back to the first; the largest vertex
+// tolerance is at least the modeller's confusion. False otherwise (`edges` then unspecified):
+// only the explorer, which chooses by the face where a vertex starts several edges, knows.
+bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges);
+
 // Builds the host topology of a shape for a body.
 std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& shape);
 

@@ -10,6 +10,7 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
@@ -137,6 +138,62 @@ bool IsApex(const TopoDS_Face& f, const TopoDS_Edge& e) {
 
 }  // namespace
 
+bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges) {
+  edges.clear();
+  std::vector<TopoDS_Edge> stored;
+  std::vector<TopoDS_Vertex> starts, ends;
+  double tolerance = 0;
+  for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_EDGE) return false;
+    const TopoDS_Edge& e = TopoDS::Edge(it.Value());
+    const TopAbs_Orientation o = e.Orientation();
+    if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(e, a, b, true);
+    if (a.IsNull() || b.IsNull()) return false;
+    tolerance = std::max(tolerance, BRep_Tool::Tolerance(a));
+    stored.push_back(e);
+    starts.push_back(a);
+    ends.push_back(b);
+  }
+  // Below the modeller's confusion the explorer measures its tolerances from the edges.
+  if (stored.empty() || tolerance < Precision::Confusion()) return false;
+  // The edge each vertex starts: a scan for short wires, a map for long ones.
+  const size_t n = stored.size();
+  constexpr size_t kScanned = 16;
+  TopTools_DataMapOfShapeInteger startOf;
+  if (n > kScanned)
+    for (size_t i = 0; i < n; ++i)
+      if (!startOf.Bind(starts[i], static_cast<int>(i))) return false;
+  auto edgeStartingAt = [&](const TopoDS_Vertex& v, size_t& found) {
+    if (n > kScanned) {
+      const int* i = startOf.Seek(v);
+      if (!i) return false;
+      found = static_cast<size_t>(*i);
+      return true;
+    }
+    bool any = false;
+    for (size_t i = 0; i < n; ++i)
+      if (starts[i].IsSame(v)) {
+        if (any) return false;  // two edges start here: the explorer chooses by the face
+        found = i;
+        any = true;
+      }
+    return any;
+  };
+  // From the first stored edge along the edge each end starts, round to the first again.
+  std::vector<bool> taken(n, false);
+  size_t k = 0;
+  for (size_t count = 0; count < n; ++count) {
+    if (taken[k]) return false;
+    taken[k] = true;
+    edges.push_back(stored[k]);
+    if (!edgeStartingAt(ends[k], k)) return false;
+  }
+  // Round all of them, every start was looked up (each is the end of the edge before it).
+  return k == 0;
+}
+
 EdgeObj* Generation::EdgeOf(const TopoDS_Shape& e) const {
   int i = edgeMap.FindIndex(e);
   if (i <= 0) return nullptr;
@@ -218,31 +275,39 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
     }
     // The face's parameter box, which the wire explorer takes on cones and B-spline and Bezier
     // surfaces for its tolerances in the parameter plane: made once for all the face's wires
-    // (the explorer would make it again for each).
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    // that need the explorer (it would make it again for each).
     const GeomAbs_SurfaceType type = BRepAdaptor_Surface(f, false).GetType();
-    if (type == GeomAbs_Cone || type == GeomAbs_BSplineSurface || type == GeomAbs_BezierSurface)
-      if (!face->UVBox(u0, u1, v0, v1)) BRepTools::UVBounds(f, u0, u1, v0, v1);
+    bool boxMade = false;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     std::vector<LoopObj*> faceLoops;
+    std::vector<TopoDS_Edge> ordered;
     for (const TopoDS_Wire& wire : wires) {
       // The wire as the face uses it: outer wire first, edges in the face's sense.
       const TopoDS_Shape* inFace = used.Seek(wire);
       TopoDS_Wire w = inFace ? TopoDS::Wire(*inFace) : wire;
       std::vector<Run> runs(1);
       std::vector<TopoDS_Vertex> apexes;
-      BRepTools_WireExplorer wex;
-      wex.Init(w, f, u0, u1, v0, v1);
-      if (!wex.More()) {
-        // An explorer that cannot order the wire: take its edges as stored.
-        for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next()) {
-          const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-          if (BRep_Tool::Degenerated(e) || seams[fi].Contains(e)) continue;
-          int h = g->hostEdgeOfMap[g->edgeMap.FindIndex(e)];
-          if (h >= 0) runs.back().uses.push_back({h, e.Orientation() == TopAbs_FORWARD});
+      // The explorer's order, walked without the explorer where no vertex starts two edges (it
+      // needs the face and its tolerances only to choose between such edges).
+      if (!ExplorerOrderWithoutChoice(w, ordered)) {
+        if (!boxMade && (type == GeomAbs_Cone || type == GeomAbs_BSplineSurface || type == GeomAbs_BezierSurface))
+          if (!face->UVBox(u0, u1, v0, v1)) BRepTools::UVBounds(f, u0, u1, v0, v1);
+        boxMade = true;
+        ordered.clear();
+        BRepTools_WireExplorer wex;
+        wex.Init(w, f, u0, u1, v0, v1);
+        if (!wex.More()) {
+          // An explorer that cannot order the wire: take its edges as stored.
+          for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next()) {
+            const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+            if (BRep_Tool::Degenerated(e) || seams[fi].Contains(e)) continue;
+            int h = g->hostEdgeOfMap[g->edgeMap.FindIndex(e)];
+            if (h >= 0) runs.back().uses.push_back({h, e.Orientation() == TopAbs_FORWARD});
+          }
         }
+        for (; wex.More(); wex.Next()) ordered.push_back(wex.Current());
       }
-      for (; wex.More(); wex.Next()) {
-        const TopoDS_Edge& e = wex.Current();
+      for (const TopoDS_Edge& e : ordered) {
         if (BRep_Tool::Degenerated(e)) {
           // Inside a chain the neighbours meet again at its vertex (the runs are joined by
           // vertex below); alone it may be an apex.

@@ -14,7 +14,13 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 #include <Interface_Static.hxx>
@@ -23,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 
 namespace halvory::test {
@@ -54,6 +61,56 @@ TopoDS_Shape HalfSphereShape() {
   return BRepAlgoAPI_Common(SphereShape(1), half).Shape();
 }
 
+// Wires whose edges are stored out of their order round the wire. The edges of closed
+// polygons through the corners given (z = 0), each polygon's edges in its own order, sharing
+// the vertex objects given.
+std::vector<TopoDS_Edge> PolygonEdges(const std::vector<TopoDS_Vertex>& corners) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const TopoDS_Vertex& v : corners) polygon.Add(v);
+  polygon.Close();
+  std::vector<TopoDS_Edge> edges;
+  for (TopoDS_Iterator it(polygon.Wire()); it.More(); it.Next()) edges.push_back(TopoDS::Edge(it.Value()));
+  return edges;
+}
+std::vector<TopoDS_Vertex> Corners(int count, double cx, double cy, double radius, double turn = 0) {
+  std::vector<TopoDS_Vertex> corners;
+  for (int i = 0; i < count; ++i) {
+    const double a = turn + 2 * kPi * i / count;
+    corners.push_back(BRepBuilderAPI_MakeVertex(gp_Pnt(cx + radius * std::cos(a), cy + radius * std::sin(a), 0)));
+  }
+  return corners;
+}
+// A wire holding `edges` in the order `order` gives (indices into edges).
+TopoDS_Wire StoredWire(const std::vector<TopoDS_Edge>& edges, const std::vector<int>& order) {
+  BRep_Builder builder;
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  for (int i : order) builder.Add(wire, edges[static_cast<size_t>(i)]);
+  return wire;
+}
+std::vector<int> Permuted(int count, int step) {
+  std::vector<int> order;
+  for (int i = 0; i < count; ++i) order.push_back(i * step % count);
+  return order;
+}
+// A regular polygon's edges stored in the order `step` gives (each step-th edge, round).
+TopoDS_Wire ShuffledPolygonWire(int corners, int step) {
+  return StoredWire(PolygonEdges(Corners(corners, 0, 0, 1)), Permuted(corners, step));
+}
+// Two regular polygons of `corners` corners meeting at one corner (1, 0), both in one wire:
+// that corner starts two edges.
+TopoDS_Wire FigureEightWire(int corners) {
+  std::vector<TopoDS_Vertex> right = Corners(corners, 2, 0, 1, kPi), left = Corners(corners, 0, 0, 1);
+  left[0] = right[0];
+  std::vector<TopoDS_Edge> edges = PolygonEdges(right), more = PolygonEdges(left);
+  edges.insert(edges.end(), more.begin(), more.end());
+  return StoredWire(edges, Permuted(static_cast<int>(edges.size()), 1));
+}
+TopoDS_Face SheetOnWire(const TopoDS_Wire& wire) {
+  BRepBuilderAPI_MakeFace make(gp_Pln(gp::XOY()), wire);
+  return make.IsDone() ? make.Face() : TopoDS_Face();
+}
+
 struct TopologyCase {
   const char* name;
   std::function<TopoDS_Shape()> make;
@@ -83,6 +140,9 @@ const TopologyCase kCases[] = {
     {"half_cone", [] { return HalfConeShape(); }, -1, -1, -1, true},
     {"sphere_cap", [] { return SphereCapShape(); }, 2, 1, 0, true},
     {"half_sphere", [] { return HalfSphereShape(); }, 3, 3, 2, true},
+    {"shuffled_square_sheet", [] { return SheetOnWire(ShuffledPolygonWire(4, 3)); }, 1, 4, 4, false},
+    {"shuffled_polygon_sheet", [] { return SheetOnWire(ShuffledPolygonWire(21, 5)); }, 1, 21, 21, false},
+    {"figure_eight_sheet", [] { return SheetOnWire(FigureEightWire(3)); }, 1, 6, 5, false},
 };
 
 class TopologyTest : public ::testing::TestWithParam<TopologyCase> {};
@@ -542,6 +602,119 @@ TEST(TopologyRules, AFaceOfManyHolesHasALoopAndAnEdgeForEachHole) {
   long edges = 0;
   ASSERT_EQ(ComPtr<IBody2Ex>(body.As<IBody2Ex>())->GetEdgeCount(&edges), S_OK);
   EXPECT_EQ(edges, 12 + 2 * kRows * kCols);
+}
+
+// The edges of each wire of a face, as the face uses it, in the modeller's wire explorer's order.
+std::vector<std::vector<TopoDS_Edge>> ExplorerOrders(const TopoDS_Face& face) {
+  std::vector<std::vector<TopoDS_Edge>> orders;
+  for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+    orders.emplace_back();
+    for (BRepTools_WireExplorer wex(TopoDS::Wire(it.Value()), face); wex.More(); wex.Next())
+      orders.back().push_back(wex.Current());
+  }
+  return orders;
+}
+
+// The host takes a wire's order round without the explorer only where the explorer has no
+// choice to make, and then it is the explorer's order: on every wire of real models, and on
+// wires stored out of their order round (the explorer then starts at the first stored edge).
+TEST(TopologyRules, WiresAreWalkedInTheWireExplorersOrder) {
+  struct WireCase {
+    const char* name;
+    std::function<TopoDS_Wire()> make;
+    bool walked;  // without the explorer
+  };
+  const WireCase kWires[] = {
+      {"square in order", [] { return ShuffledPolygonWire(4, 1); }, true},
+      {"square stored backwards", [] { return ShuffledPolygonWire(4, 3); }, true},
+      {"pentagon shuffled", [] { return ShuffledPolygonWire(5, 2); }, true},
+      {"long polygon shuffled", [] { return ShuffledPolygonWire(21, 5); }, true},
+      {"figure eight", [] { return FigureEightWire(3); }, false},
+      {"long figure eight", [] { return FigureEightWire(9); }, false},
+      {"two triangles apart",
+       [] {
+         std::vector<TopoDS_Edge> edges = PolygonEdges(Corners(3, 0, 0, 1)), more = PolygonEdges(Corners(3, 5, 0, 1));
+         edges.insert(edges.end(), more.begin(), more.end());
+         return StoredWire(edges, Permuted(6, 1));
+       },
+       false},
+      {"open chain", [] { return StoredWire(PolygonEdges(Corners(4, 0, 0, 1)), {0, 1, 2}); }, false},
+  };
+  for (const WireCase& c : kWires) {
+    SCOPED_TRACE(c.name);
+    const TopoDS_Wire wire = c.make();
+    std::vector<TopoDS_Edge> walked;
+    ASSERT_EQ(platform::geometry::ExplorerOrderWithoutChoice(wire, walked), c.walked);
+    if (!c.walked) continue;
+    const TopoDS_Face face = SheetOnWire(wire);
+    ASSERT_FALSE(face.IsNull());
+    // The wire as the face uses it: the face may hold it reversed.
+    const TopoDS_Wire used = TopoDS::Wire(TopoDS_Iterator(face).Value());
+    ASSERT_TRUE(platform::geometry::ExplorerOrderWithoutChoice(used, walked));
+    const auto orders = ExplorerOrders(face);
+    ASSERT_EQ(orders.size(), 1u);
+    ASSERT_EQ(walked.size(), orders[0].size());
+    for (size_t k = 0; k < walked.size(); ++k) EXPECT_TRUE(walked[k].IsEqual(orders[0][k])) << "edge " << k;
+  }
+
+  for (const char* model : {"occ/CrankArm.brep", "occ/Motor-c.brep"}) {
+    SCOPED_TRACE(model);
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    ASSERT_TRUE(BRepTools::Read(shape, DataFile(model).c_str(), builder));
+    int walkedWires = 0, explored = 0;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+      const TopoDS_Face& face = TopoDS::Face(f.Current());
+      const auto orders = ExplorerOrders(face);
+      size_t w = 0;
+      for (TopoDS_Iterator it(face); it.More(); it.Next(), ++w) {
+        std::vector<TopoDS_Edge> walked;
+        if (!platform::geometry::ExplorerOrderWithoutChoice(TopoDS::Wire(it.Value()), walked)) {
+          ++explored;
+          continue;
+        }
+        ++walkedWires;
+        ASSERT_EQ(walked.size(), orders[w].size());
+        for (size_t k = 0; k < walked.size(); ++k) ASSERT_TRUE(walked[k].IsEqual(orders[w][k]));
+      }
+    }
+    // Most wires are walked; those where a vertex starts two edges (seams) are explored.
+    EXPECT_GT(walkedWires, 2 * explored);
+    EXPECT_GT(explored, 0);
+  }
+}
+
+// Each loop of the host runs in the explorer's order from its first co-edge, whether the host
+// walked the wire or the explorer ordered it (a corner that starts two edges).
+TEST(TopologyRules, LoopsOfWiresStoredOutOfOrderRunAsTheExplorerRunsThem) {
+  const std::pair<const char*, TopoDS_Wire> kSheets[] = {
+      {"square stored backwards", ShuffledPolygonWire(4, 3)},
+      {"long polygon shuffled", ShuffledPolygonWire(21, 5)},
+      {"figure eight", FigureEightWire(3)},
+      {"long figure eight", FigureEightWire(9)},
+  };
+  for (const auto& [name, wire] : kSheets) {
+    SCOPED_TRACE(name);
+    const TopoDS_Face face = SheetOnWire(wire);
+    ASSERT_FALSE(face.IsNull());
+    const auto orders = ExplorerOrders(face);
+    ASSERT_EQ(orders.size(), 1u);
+    ComPtr<IBody2> body = BodyOf(face);
+    ASSERT_TRUE(body);
+    auto faces = Faces(body.Get());
+    ASSERT_EQ(faces.size(), 1u);
+    auto loops = Loops(faces[0].Get());
+    ASSERT_EQ(loops.size(), 1u);
+    auto ces = CoEdges(loops[0].Get());
+    ASSERT_EQ(ces.size(), orders[0].size());
+    for (size_t k = 0; k < ces.size(); ++k) {
+      double start[3], end[3];
+      CoEdgeEnds(ces[k].Get(), start, end);
+      const gp_Pnt expected = BRep_Tool::Pnt(TopExp::FirstVertex(orders[0][k], true));
+      EXPECT_NEAR(start[0], expected.X(), 1e-9) << "co-edge " << k;
+      EXPECT_NEAR(start[1], expected.Y(), 1e-9) << "co-edge " << k;
+    }
+  }
 }
 
 TEST(TopologyRules, EnumeratorsHandOutOneReferencePerItem) {
