@@ -9,18 +9,27 @@
 // curve on each face (knife edges), the continuity of edges and faces (discontinuities),
 // BRepCheck_Analyzer; last the whole: reading the file plus every check, for both. Both sides
 // read STEP and IGES files in metres, as the host does, so that one threshold means the same
-// on both. Set HALVORY_REGISTRY to a registry file of the run's own. For the scaling of the
-// checks with the count of holes, `halvory_sample_generator <folder> <rows>` writes plates of
-// other sizes (the sample plate has 58 rows of holes; 41 rows give half the holes, 82 rows
-// twice).
+// on both. A further OCCT column gives what an implementation on OCCT alone computes for the
+// questions the column beside the tool leaves out: the areas the small-face rule asks for (faces
+// all of whose edges are short), the sliver rule's perimeters, loop polygons and areas, and the
+// tangents at every corner of every face boundary (knife vertices); the edge lengths it takes
+// from the OCCT column's short-edge lengths and each area it measures once, as the host keeps
+// both. The last row's further figure is the OCCT column's whole plus this work. Set
+// HALVORY_REGISTRY to a registry file of the run's own. For the scaling of the checks with the
+// count of holes, `halvory_sample_generator <folder> <rows>` writes plates of other sizes (the
+// sample plate has 58 rows of holes; 41 rows give half the holes, 82 rows twice).
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <gp.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESData_IGESModel.hxx>
@@ -30,12 +39,16 @@
 #include <ShapeAnalysis_CheckSmallFace.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +140,209 @@ long KnifeEdges(const TopoDS_Shape& shape, double bound) {
   return found;
 }
 
+// The sizes the checks run with: the short-edge length and sliver width in metres (its square
+// bounds a small face's area), and the knife angle in degrees.
+constexpr double kThreshold = 1e-4;
+constexpr double kKnifeAngle = 5.0;
+// The tolerances the check driver passes.
+constexpr double kLengthTolerance = 1e-8;
+constexpr double kAreaTolerance = 1e-16;
+constexpr double kAngleTolerance = 1e-11;
+
+// The edges a face's boundary is made of, each once: not the degenerated ones, nor the seams
+// the face uses both ways.
+std::vector<int> BoundaryEdges(const TopoDS_Face& face, const TopTools_IndexedMapOfShape& edges) {
+  TopTools_DataMapOfShapeInteger uses;  // bit 1: along, bit 2: against
+  std::vector<TopoDS_Edge> order;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopAbs_Orientation o = ex.Current().Orientation();
+    const int bit = o == TopAbs_FORWARD ? 1 : o == TopAbs_REVERSED ? 2 : 0;
+    if (int* seen = uses.ChangeSeek(ex.Current())) {
+      *seen |= bit;
+    } else {
+      uses.Bind(ex.Current(), bit);
+      order.push_back(TopoDS::Edge(ex.Current()));
+    }
+  }
+  std::vector<int> out;
+  for (const TopoDS_Edge& e : order) {
+    if (BRep_Tool::Degenerated(e)) continue;
+    if (uses.Find(e) == 3 && BRep_Tool::IsClosed(e, face)) continue;
+    out.push_back(edges.FindIndex(e));
+  }
+  return out;
+}
+
+// The face's area as the host measures it (to 1e-10), once per face.
+double FaceArea(const TopoDS_Face& face, std::optional<double>& kept) {
+  if (!kept) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-10);
+    kept = props.Mass();
+  }
+  return *kept;
+}
+
+// The faces all of whose edges are short and whose area is below the threshold squared.
+long SmallFaceAreas(const TopTools_IndexedMapOfShape& faces, const TopTools_IndexedMapOfShape& edges,
+                    const std::vector<double>& lengths, std::vector<std::optional<double>>& areas) {
+  long found = 0;
+  for (int f = 1; f <= faces.Extent(); ++f) {
+    const TopoDS_Face& face = TopoDS::Face(faces(f));
+    bool allShort = true;
+    for (int e : BoundaryEdges(face, edges)) allShort = allShort && lengths[e] < kThreshold - kLengthTolerance;
+    if (allShort && FaceArea(face, areas[f]) < kThreshold * kThreshold - kAreaTolerance) ++found;
+  }
+  return found;
+}
+
+// The edges of a wire in the face's order, each with the face's sense, cut into runs at the
+// seams and degenerated edges and the runs joined again where one starts at the vertex another
+// ends at: the loops as the host makes them.
+std::vector<std::vector<TopoDS_Edge>> WireLoops(const TopoDS_Wire& wire, const TopoDS_Face& face,
+                                                const std::vector<int>& boundary,
+                                                const TopTools_IndexedMapOfShape& edges) {
+  std::vector<std::vector<TopoDS_Edge>> runs(1);
+  for (BRepTools_WireExplorer ex(wire, face); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = ex.Current();
+    if (std::find(boundary.begin(), boundary.end(), edges.FindIndex(e)) == boundary.end())
+      runs.emplace_back();
+    else
+      runs.back().push_back(e);
+  }
+  std::vector<std::vector<TopoDS_Edge>> loops;
+  std::vector<bool> used(runs.size(), false);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (used[i] || runs[i].empty()) continue;
+    used[i] = true;
+    std::vector<TopoDS_Edge> chain = runs[i];
+    for (bool grown = true; grown;) {
+      grown = false;
+      const TopoDS_Vertex last = TopExp::LastVertex(chain.back(), true);
+      if (TopExp::FirstVertex(chain.front(), true).IsSame(last)) break;
+      for (size_t j = 0; j < runs.size() && !grown; ++j) {
+        if (used[j] || runs[j].empty() || !TopExp::FirstVertex(runs[j].front(), true).IsSame(last)) continue;
+        chain.insert(chain.end(), runs[j].begin(), runs[j].end());
+        used[j] = true;
+        grown = true;
+      }
+    }
+    loops.push_back(std::move(chain));
+  }
+  return loops;
+}
+
+// The edge's point and direction in the face's sense at the fraction s of its range.
+bool EdgeAt(const TopoDS_Edge& edge, double s, gp_Pnt& p, gp_Vec& d) {
+  try {
+    BRepAdaptor_Curve c(edge);
+    const double f = c.FirstParameter(), l = c.LastParameter();
+    const bool along = edge.Orientation() != TopAbs_REVERSED;
+    c.D1(along ? f + s * (l - f) : l - s * (l - f), p, d);
+    if (!along) d.Reverse();
+    return true;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+}
+
+// The corners where a face's boundary turns back by more than 180 degrees less the knife angle:
+// the angle between the direction arriving at each corner and the one leaving it.
+long KnifeVertices(const TopTools_IndexedMapOfShape& faces, const TopTools_IndexedMapOfShape& edges) {
+  const double bound = 180.0 - kKnifeAngle + kAngleTolerance;
+  long found = 0;
+  for (int f = 1; f <= faces.Extent(); ++f) {
+    const TopoDS_Face& face = TopoDS::Face(faces(f));
+    const std::vector<int> boundary = BoundaryEdges(face, edges);
+    for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+      if (it.Value().ShapeType() != TopAbs_WIRE) continue;
+      for (const std::vector<TopoDS_Edge>& loop : WireLoops(TopoDS::Wire(it.Value()), face, boundary, edges))
+        for (size_t k = 0; k < loop.size(); ++k) {
+          gp_Pnt p;
+          gp_Vec arriving, leaving;
+          if (!EdgeAt(loop[k], 1.0, p, arriving) || !EdgeAt(loop[(k + 1) % loop.size()], 0.0, p, leaving)) continue;
+          if (arriving.Magnitude() <= gp::Resolution() || leaving.Magnitude() <= gp::Resolution()) continue;
+          if (arriving.Angle(leaving) * 180.0 / M_PI > bound) ++found;
+        }
+    }
+  }
+  return found;
+}
+
+// The area of the polygon through the start and middle of every edge of a face's one loop (and
+// three quarters along a loop of one edge), projected across the face's normal at its first
+// point; false for a face of more than one loop or where the normal is not defined.
+bool LoopPolygonArea(const TopoDS_Face& face, const std::vector<int>& boundary,
+                     const TopTools_IndexedMapOfShape& edges, double& area) {
+  std::vector<std::vector<TopoDS_Edge>> loops;
+  for (TopoDS_Iterator it(face); it.More(); it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_WIRE) continue;
+    for (std::vector<TopoDS_Edge>& loop : WireLoops(TopoDS::Wire(it.Value()), face, boundary, edges))
+      loops.push_back(std::move(loop));
+  }
+  if (loops.size() != 1) return false;
+  std::vector<gp_Pnt> points;
+  gp_Pnt p;
+  gp_Vec d;
+  for (const TopoDS_Edge& e : loops.front()) {
+    if (!EdgeAt(e, 0.0, p, d)) return false;
+    points.push_back(p);
+    if (!EdgeAt(e, 0.5, p, d)) return false;
+    points.push_back(p);
+  }
+  if (points.size() == 2) {
+    if (!EdgeAt(loops.front().front(), 0.75, p, d)) return false;
+    points.push_back(p);
+  }
+  // The face's normal at the first point, from the first edge's curve on the face.
+  const TopoDS_Edge& first = loops.front().front();
+  double pf = 0, pl = 0;
+  Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(first, face, pf, pl);
+  if (c.IsNull()) return false;
+  const gp_Pnt2d uv = c->Value(first.Orientation() == TopAbs_REVERSED ? pl : pf);
+  BRepLProp_SLProps props(BRepAdaptor_Surface(face), uv.X(), uv.Y(), 1, 1e-9);
+  if (!props.IsNormalDefined()) return false;
+  const gp_Vec n(props.Normal());
+  gp_Vec sum;
+  std::vector<gp_Vec> r;
+  for (const gp_Pnt& q : points) {
+    const gp_Vec v(points.front(), q);
+    r.push_back(v - v.Dot(n) * n);
+  }
+  for (size_t i = 0; i < r.size(); ++i) sum += r[i].Crossed(r[(i + 1) % r.size()]);
+  area = sum.Magnitude() / 2.0;
+  return true;
+}
+
+// The faces narrower than the width on average: a strip of the width and the face's perimeter
+// would have more area than the face. The polygon of the face's loop rejects most faces; the
+// area decides the rest.
+long SliverFaces(const TopTools_IndexedMapOfShape& faces, const TopTools_IndexedMapOfShape& edges,
+                 const std::vector<double>& lengths, std::vector<std::optional<double>>& areas) {
+  long found = 0;
+  for (int f = 1; f <= faces.Extent(); ++f) {
+    const TopoDS_Face& face = TopoDS::Face(faces(f));
+    const std::vector<int> boundary = BoundaryEdges(face, edges);
+    double perimeter = 0.0;
+    for (int e : boundary) perimeter += lengths[e];
+    if (!(perimeter > 0.0)) continue;
+    const double d = (perimeter / 2.0 - kThreshold) * kThreshold;
+    double polygon = 0.0;
+    try {
+      // A sliver's record holds its area, so a face narrower than the width has it measured too.
+      if (d < 0.0) {
+        FaceArea(face, areas[f]);
+        ++found;
+      } else if (!(LoopPolygonArea(face, boundary, edges, polygon) && polygon > d) &&
+                 FaceArea(face, areas[f]) < d - kAreaTolerance) {
+        ++found;
+      }
+    } catch (const Standard_Failure&) {
+    }
+  }
+  return found;
+}
+
 // OCCT's sample models the check has been tried on: the large ones, and those whose counts
 // once differed from an independent reading of the checks.
 const char* const kSampleModels[] = {
@@ -165,7 +381,9 @@ int main(int argc, char** argv) {
       app->CloseDocument(warm);
     ReadShape(models.front());
   }
-  std::printf("| model | faces | edges | check | tool s | found | OCCT s | OCCT found |\n|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| model | faces | edges | check | tool s | found | OCCT s | OCCT found | further OCCT s | further found "
+      "|\n|---|---|---|---|---|---|---|---|---|---|\n");
   for (const std::string& path : models) {
     long errors = 0, warnings = 0;
     std::string reason;
@@ -189,11 +407,14 @@ int main(int argc, char** argv) {
       TopExp::MapShapes(shape, TopAbs_EDGE, edges);
     }
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    auto row = [&](const char* check, double toolTime, long found, double occtTime, long occtFound) {
-      std::printf("| %s | %d | %d | %s | %.3f | %s | %s | %s |\n", name.c_str(), faces.Extent(), edges.Extent(),
-                  check, toolTime, found < 0 ? "-" : std::to_string(found).c_str(),
-                  occtTime < 0 ? "-" : std::to_string(occtTime).substr(0, 6).c_str(),
-                  occtFound < 0 ? "-" : std::to_string(occtFound).c_str());
+    auto cell = [](double value, bool time) {
+      return value < 0 ? std::string("-") : time ? std::to_string(value).substr(0, 6) : std::to_string(long(value));
+    };
+    auto row = [&](const char* check, double toolTime, long found, double occtTime, long occtFound,
+                   double furtherTime = -1, long furtherFound = -1) {
+      std::printf("| %s | %d | %d | %s | %.3f | %s | %s | %s | %s | %s |\n", name.c_str(), faces.Extent(),
+                  edges.Extent(), check, toolTime, cell(found, false).c_str(), cell(occtTime, true).c_str(),
+                  cell(occtFound, false).c_str(), cell(furtherTime, true).c_str(), cell(furtherFound, false).c_str());
       std::fflush(stdout);
     };
     const bool exact = !shape.IsNull();
@@ -211,44 +432,62 @@ int main(int argc, char** argv) {
       }
       return t;
     };
+    // The further OCCT work after a check: its seconds and what it found, -1 without a model.
+    double furtherTotal = 0.0;
+    auto further = [&](const std::function<long()>& work, long& furtherFound) {
+      furtherFound = -1;
+      if (!exact) return -1.0;
+      const double seconds = SecondsOf([&] { furtherFound = work(); });
+      furtherTotal += seconds;
+      return seconds;
+    };
+    // The OCCT column's edge lengths and the further work's face areas, by map index.
+    std::vector<double> lengths(edges.Extent() + 1, 0.0);
+    std::vector<std::optional<double>> areas(faces.Extent() + 1);
+    long furtherFound = -1;
     row("read", openTime, -1, exact ? readTime : -1, -1);
     long status = 0, found = 0, occtFound = 0;
     double occtTime = 0;
-    double t = timed([&] { return tool->GetShortEdgesCount(1e-4, &status); },
+    double t = timed([&] { return tool->GetShortEdgesCount(kThreshold, &status); },
                      [&] {
                        long n = 0;
                        for (int e = 1; e <= edges.Extent(); ++e) {
                          const TopoDS_Edge& edge = TopoDS::Edge(edges(e));
                          if (BRep_Tool::Degenerated(edge)) continue;
                          BRepAdaptor_Curve c(edge);
-                         if (GCPnts_AbscissaPoint::Length(c, c.FirstParameter(), c.LastParameter()) < 1e-4) ++n;
+                         lengths[e] = GCPnts_AbscissaPoint::Length(c, c.FirstParameter(), c.LastParameter());
+                         if (lengths[e] < kThreshold) ++n;
                        }
                        return n;
                      },
                      found, occtFound, occtTime);
     row("short edges", t, found, occtTime, occtFound);
     long strip = 0;
-    t = timed([&] { return tool->GetSmallFacesCount(1e-4, &status); },
+    t = timed([&] { return tool->GetSmallFacesCount(kThreshold, &status); },
               [&] {
                 long spot = 0;
                 ShapeAnalysis_CheckSmallFace small;
                 for (int f = 1; f <= faces.Extent(); ++f) {
                   const TopoDS_Face& face = TopoDS::Face(faces(f));
-                  if (small.CheckSpotFace(face, 1e-4) > 0) ++spot;
+                  if (small.CheckSpotFace(face, kThreshold) > 0) ++spot;
                   TopoDS_Edge e1, e2;
-                  if (small.CheckStripFace(face, e1, e2, 1e-4)) ++strip;
+                  if (small.CheckStripFace(face, e1, e2, kThreshold)) ++strip;
                 }
                 return spot;
               },
               found, occtFound, occtTime);
-    row("small faces (OCCT: spot and strip together)", t, found, occtTime, occtFound);
-    t = timed([&] { return tool->GetSliverFacesCount(1e-4, &status); }, nullptr, found, occtFound, occtTime);
-    row("sliver faces", t, found, -1, exact ? strip : -1);
-    t = timed([&] { return tool->GetKnifeEdgesCount(5, &status); }, [&] { return KnifeEdges(shape, 175.0); }, found,
-              occtFound, occtTime);
+    double furtherTime = further([&] { return SmallFaceAreas(faces, edges, lengths, areas); }, furtherFound);
+    row("small faces (OCCT: spot and strip together; further: areas)", t, found, occtTime, occtFound, furtherTime,
+        furtherFound);
+    t = timed([&] { return tool->GetSliverFacesCount(kThreshold, &status); }, nullptr, found, occtFound, occtTime);
+    furtherTime = further([&] { return SliverFaces(faces, edges, lengths, areas); }, furtherFound);
+    row("sliver faces", t, found, -1, exact ? strip : -1, furtherTime, furtherFound);
+    t = timed([&] { return tool->GetKnifeEdgesCount(kKnifeAngle, &status); },
+              [&] { return KnifeEdges(shape, 180.0 - kKnifeAngle); }, found, occtFound, occtTime);
     row("knife edges", t, found, occtTime, occtFound);
-    t = timed([&] { return tool->GetKnifeVerticesCount(5, &status); }, nullptr, found, occtFound, occtTime);
-    row("knife vertices", t, found, -1, -1);
+    t = timed([&] { return tool->GetKnifeVerticesCount(kKnifeAngle, &status); }, nullptr, found, occtFound, occtTime);
+    furtherTime = further([&] { return KnifeVertices(faces, edges); }, furtherFound);
+    row("knife vertices", t, found, -1, -1, furtherTime, furtherFound);
     t = timed(
         [&] {
           long edgesFound = tool->GetDiscontinuousEdgesCount(&status);
@@ -272,7 +511,8 @@ int main(int argc, char** argv) {
     const double check = exact ? SecondsOf([&] { valid = BRepCheck_Analyzer(shape).IsValid(); }) : -1;
     if (exact) occtTotal += check;
     row(valid ? "validity (OCCT: valid)" : "validity (OCCT: not valid)", 0, -1, check, -1);
-    row("read and all checks", toolTotal, -1, exact ? occtTotal : -1, -1);
+    row("read and all checks (further: with the OCCT column)", toolTotal, -1, exact ? occtTotal : -1, -1,
+        exact ? occtTotal + furtherTotal : -1);
     tool->Close();
     // The next model is the only open document.
     app->CloseDocument(opened);

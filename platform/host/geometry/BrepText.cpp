@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -71,30 +72,37 @@ class Words {
     const size_t size = m_text.size();
     size_t pos = m_pos;
 #if defined(__SSE2__)
-    // Sixteen characters at a time, counting the words that start among them, until the
-    // block that holds the start of the last word to skip. A word is counted from its first
-    // character on, as below: the first character looked at starts one unless it is a space.
+    // Sixty-four characters at a time (sixteen near the end), counting the words that start
+    // among them, until the block that holds the start of the last word to skip. A word is
+    // counted from its first character on, as below: the first character looked at starts one
+    // unless it is a space.
     bool afterSpace = true;
     const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
-    while (count > 0 && size - pos >= 16) {
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+    auto spacesAt = [&](size_t at) {  // bit k: text[at + k] is a space
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
       const __m128i control = _mm_sub_epi8(c, tab);  // tab to carriage return: 0 to 4
       const __m128i space =
           _mm_or_si128(_mm_cmpeq_epi8(c, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
-      const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(space));
-      unsigned starts = ~spaces & 0xFFFFu & ((spaces << 1) | (afterSpace ? 1u : 0u));
-      const unsigned long long found = static_cast<unsigned>(__builtin_popcount(starts));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(space)));
+    };
+    auto block = [&](std::uint64_t spaces, int width) {
+      const std::uint64_t all = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+      std::uint64_t starts = ~spaces & all & ((spaces << 1) | (afterSpace ? 1u : 0u));
+      const unsigned long long found = static_cast<unsigned>(__builtin_popcountll(starts));
       if (found < count) {
         count -= found;
-        afterSpace = (spaces >> 15) & 1u;
-        pos += 16;
-        continue;
+        afterSpace = (spaces >> (width - 1)) & 1u;
+        pos += static_cast<size_t>(width);
+        return;
       }
       for (unsigned long long k = 1; k < count; ++k) starts &= starts - 1;
-      pos += static_cast<size_t>(__builtin_ctz(starts));
+      pos += static_cast<size_t>(__builtin_ctzll(starts));
       count = 0;
       afterSpace = false;
-    }
+    };
+    while (count > 0 && size - pos >= 64)
+      block(spacesAt(pos) | spacesAt(pos + 16) << 16 | spacesAt(pos + 32) << 32 | spacesAt(pos + 48) << 48, 64);
+    while (count > 0 && size - pos >= 16) block(spacesAt(pos), 16);
     // The rest of a word already counted.
     if (!afterSpace)
       while (pos < size && !IsSpace(text[pos])) ++pos;
@@ -360,11 +368,22 @@ void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box
     TopLoc_Location location;
     const Handle(Geom_Surface)& surface = BRep_Tool::Surface(f, location);
     double uv[4];
-    if (!surface.IsNull() && location.IsIdentity() && (*uvBox)(f, uv)) {
-      const GeomAdaptor_Surface adaptor(surface, uv[0], uv[1], uv[2], uv[3]);
-      if (adaptor.GetType() != GeomAbs_Plane) {
-        BndLib_AddSurface::Add(adaptor, BRep_Tool::Tolerance(f), box);
-        continue;
+    if (!surface.IsNull() && (*uvBox)(f, uv)) {
+      if (location.IsIdentity()) {
+        const GeomAdaptor_Surface adaptor(surface, uv[0], uv[1], uv[2], uv[3]);
+        if (adaptor.GetType() != GeomAbs_Plane) {
+          BndLib_AddSurface::Add(adaptor, BRep_Tool::Tolerance(f), box);
+          continue;
+        }
+      } else {
+        // A placed face through the modeller's own adaptor, loaded over the kept box as the
+        // modeller loads it over the box it works out.
+        BRepAdaptor_Surface placed(f, false);
+        if (placed.GetType() != GeomAbs_Plane) {
+          placed.ChangeSurface().Load(surface, uv[0], uv[1], uv[2], uv[3]);
+          BndLib_AddSurface::Add(placed, BRep_Tool::Tolerance(f), box);
+          continue;
+        }
       }
     }
     BRepBndLib::Add(f, box, false);

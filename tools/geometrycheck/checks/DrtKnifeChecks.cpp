@@ -31,6 +31,33 @@ mil_vector KnifeTangent(const MILResult<mil_unit_vector>& tangent)
     return tangent.ok() ? mil_vector(tangent.value) : mil_null_vector;
 }
 
+// A co-edge's start and end parameters, as one request gives them.
+struct CoEdgeEnds {
+    MILResult<bool> asked;
+    double start = 0.0, end = 0.0;
+};
+
+CoEdgeEnds EndsOf(const MILCoEdge& coedge)
+{
+    CoEdgeEnds ends;
+    ends.asked = coedge.GetStartEndParamsPos(&ends.start, &ends.end, nullptr, nullptr);
+    return ends;
+}
+
+// The co-edge's tangent at one of its ends, as its start and end tangents give it.
+MILResult<mil_unit_vector> TangentAt(const MILCoEdge& coedge, const CoEdgeEnds& ends, double t)
+{
+    MILResult<mil_unit_vector> result;
+    if (ends.asked.status != MIL_STATUS_OK) {
+        result.status = ends.asked.status;
+        return result;
+    }
+    const MILResult<bool> at = coedge.PointAt(t, nullptr, &result.value, nullptr);
+    result.status = at.status;
+    if (at.status != MIL_STATUS_OK) result.value = mil_null_unit_vector;
+    return result;
+}
+
 // The vertex where the co-edge ends.
 MILVertex KnifeEndVertex(const MILCoEdge& coedge)
 {
@@ -124,10 +151,13 @@ Outcome DrtKnifeVertexAlgorithm::FindInFaces(const DrtFaceList& faces,
             MILCoEdge a = loop.FirstCoEdge();
             MILCoEdge b = a.Next();
             const int n = loop.GetNumEdges().value;
+            // The ends' parameters of a, kept from when it was b.
+            CoEdgeEnds aEnds = EndsOf(a);
             for (int k = 0; k < n; ++k) {
                 // The boundary's direction arriving at the corner where a ends and leaving it.
-                const mil_vector arriving = KnifeTangent(a.GetEndTangent());
-                const mil_vector leaving = KnifeTangent(b.GetStartTangent());
+                const CoEdgeEnds bEnds = EndsOf(b);
+                const mil_vector arriving = KnifeTangent(TangentAt(a, aEnds, aEnds.end));
+                const mil_vector leaving = KnifeTangent(TangentAt(b, bEnds, bEnds.start));
                 if (!IsZero(arriving) && !IsZero(leaving)) {
                     const double angle = DrtAngleDegrees(arriving, leaving);
                     if (angle > bound + tolerance) {
@@ -140,6 +170,7 @@ Outcome DrtKnifeVertexAlgorithm::FindInFaces(const DrtFaceList& faces,
                     }
                 }
                 a = b;
+                aEnds = bEnds;
                 b = a.Next();
             }
         }

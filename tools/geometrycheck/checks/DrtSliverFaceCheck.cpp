@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -21,11 +22,15 @@ bool LoopPoints(const MILCoEdge& first, int edgeCount, std::vector<mil_position>
 {
     MILCoEdge coedge = first;
     for (int k = 1; coedge; ++k) {
-        const MILResult<mil_position> start = coedge.GetStartPoint();
-        const MILResult<mil_position> mid = coedge.GetMidPoint();
-        if (!start.ok() || !mid.ok()) return false;
-        points.push_back(start.value);
-        points.push_back(mid.value);
+        // The start point as the co-edge's ends give it, the mid point at the mean of their
+        // parameters: both from one request of the ends.
+        double t0 = 0.0, t1 = 0.0;
+        mil_position start, mid;
+        if (!coedge.GetStartEndParamsPos(&t0, &t1, &start, nullptr).ok() ||
+            !coedge.PointAt((t0 + t1) / 2.0, &mid, nullptr, nullptr).ok())
+            return false;
+        points.push_back(start);
+        points.push_back(mid);
         coedge = coedge.Next();
         if (!coedge || coedge.GetHostPtr() == first.GetHostPtr() || k + 1 > edgeCount) break;
     }
@@ -104,10 +109,11 @@ struct BoundaryIntegral {
 // `pieces` equal pieces of one Gauss rule each, in the co-edges' directions, refined as above
 // side by side: each point and derivative is asked once for every integral that still needs
 // it, and each integral gets the sums, in the same order, that it would get refined alone. An
-// integral whose point cannot be had fails.
-template <class First, class Second>
+// integral whose point cannot be had fails. After each halving `settled`(one, two) may end the
+// refinement of both, taking them as they stand.
+template <class First, class Second, class Settled>
 void RefineIntegrals(const std::vector<BoundarySpan>& spans, First first, Second second, BoundaryIntegral& one,
-                     BoundaryIntegral& two)
+                     BoundaryIntegral& two, Settled settled)
 {
     const GaussRule& rule = Gauss();
     for (int pieces = 1; one.active || two.active; pieces *= 2) {
@@ -149,6 +155,7 @@ void RefineIntegrals(const std::vector<BoundarySpan>& spans, First first, Second
                 integral->coarse = integral->value;
             }
         }
+        if (pieces > 1 && (one.active || two.active) && settled(one, two)) return;
     }
 }
 
@@ -313,7 +320,7 @@ private:
 
 }  // namespace
 
-bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
+bool DrtBoundaryAreaBound(const MILFace& face, double& bound, double enough)
 {
     FaceBoundary boundary;
     if (!WalkBoundary(face, boundary)) return false;
@@ -324,7 +331,6 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
     // What the gaps' closing would add to the vector area: at most half of each gap times its
     // distance from the origin.
     const double gapShare = 0.5 * extent * gaps;
-    bool bounded = false;
     bound = 0.0;
 
     // A cylinder's area is r times the integral of -z dtheta round its boundary (z along the
@@ -351,6 +357,48 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
             turn.active = true;
         }
     }
+    // The bound from the integrals as they stand.
+    auto boundOf = [&](const BoundaryIntegral& area, const BoundaryIntegral& turn, double& bound) {
+        bool bounded = false;
+        bound = 0.0;
+        // A face whose boundary runs the other way round its normals (or that turns more than a
+        // right angle away from its vector area) gets no bound from it: its measured area need
+        // not be the vector area's match.
+        if (RunsRoundTheNormals(boundary, area.value)) {
+            bound = len(area.value) * (1.0 - kMeasuredAreaAccuracy) - area.error - gapShare;
+            bounded = bound > 1e-12 * extent * extent;
+        }
+        if (turn.ok) {
+            // A gap adds at most its length times its height z: r dtheta is the length across.
+            const double cylinder =
+                side * radius * turn.value.x * (1.0 - kMeasuredAreaAccuracy) - radius * turn.error - extent * gaps;
+            if (cylinder > 1e-12 * extent * extent && cylinder > bound) {
+                bound = cylinder;
+                bounded = true;
+            }
+        }
+        return bounded;
+    };
+    // Refining ends once the bound from the integrals as they stand, each less twice its last
+    // change, is above `enough`: the caller needs no closer bound. Where a halving still
+    // changes an integral its error goes down at least as fast as that change, so twice the
+    // change leaves room; a vector area that vanishes (a whole turn of a cylinder) never
+    // settles to a millionth of itself and would otherwise be refined to the last piece.
+    auto settled = [&](BoundaryIntegral& one, BoundaryIntegral& two) {
+        if (!(enough < std::numeric_limits<double>::infinity())) return false;
+        BoundaryIntegral a = one, t = two;
+        for (BoundaryIntegral* integral : {&a, &t})
+            if (integral->active) {
+                integral->active = false;
+                integral->ok = true;
+                integral->error *= 2.0;
+            }
+        double early = 0.0;
+        if (!a.ok || !boundOf(a, t, early) || !(early > enough)) return false;
+        one = a;
+        two = t;
+        return true;
+    };
     // The vector area: half the integral of (r - origin) x dr.
     RefineIntegrals(
         spans, [&](const mil_position& p, const mil_vector& d) { return 0.5 * cross(p - origin, d); },
@@ -360,25 +408,9 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound)
             const double rho2 = dot(rho, rho);
             return mil_vector(rho2 > 0.0 ? z * dot(cross(axis, rho), d) / rho2 : 0.0, 0.0, 0.0);
         },
-        area, turn);
+        area, turn, settled);
     if (!area.ok) return false;
-    // A face whose boundary runs the other way round its normals (or that turns more than a
-    // right angle away from its vector area) gets no bound from it: its measured area need not
-    // be the vector area's match.
-    if (RunsRoundTheNormals(boundary, area.value)) {
-        bound = len(area.value) * (1.0 - kMeasuredAreaAccuracy) - area.error - gapShare;
-        bounded = bound > 1e-12 * extent * extent;
-    }
-    if (turn.ok) {
-        // A gap adds at most its length times its height z: r dtheta is the length across.
-        const double cylinder =
-            side * radius * turn.value.x * (1.0 - kMeasuredAreaAccuracy) - radius * turn.error - extent * gaps;
-        if (cylinder > 1e-12 * extent * extent && cylinder > bound) {
-            bound = cylinder;
-            bounded = true;
-        }
-    }
-    return bounded;
+    return boundOf(area, turn, bound);
 }
 
 bool DrtCurveOnFaceAreaBound(const MILFace& face, double& bound)
@@ -485,7 +517,7 @@ Outcome DrtSliverFaceAlgorithm::FindInFaces(const DrtFaceList& faces, DrtResultL
                 double polygon = 0.0, bound = 0.0, closer = 0.0;
                 const bool rejected =
                     (DrtLoopPolygonArea(face, polygon) && polygon > d) ||
-                    (DrtBoundaryAreaBound(face, bound) &&
+                    (DrtBoundaryAreaBound(face, bound, 2.0 * d) &&
                      (bound > 2.0 * d ||
                       (bound > d && DrtCurveOnFaceAreaBound(face, closer) && closer > d * (1.0 + kCloserMargin))));
                 sliver = !rejected && DrtMeasureFaceArea(face, area) && area < d - m_areaTolerance;

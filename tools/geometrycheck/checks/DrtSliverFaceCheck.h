@@ -6,6 +6,8 @@
 // rejects most ordinary faces before the true area is asked of the host. Visits the bodies
 // named with DrtNameBody and reads perimeters and areas from the naming objects.
 
+#include <limits>
+
 #include "tools/geometrycheck/checks/DrtCheckRun.h"
 #include "tools/geometrycheck/checks/DrtParameters.h"
 #include "tools/geometrycheck/checks/DrtResults.h"
@@ -45,8 +47,10 @@ bool DrtLoopPolygonArea(const MILFace& face, double& area);
 // refinement, gaps in the boundary and the measured area's accuracy leave uncertain. False when
 // a point of the boundary cannot be had, a loop's walk does not come back to its first co-edge,
 // or neither form applies: the boundary runs the wrong way round a normal of the face at a
-// co-edge's middle, or round the cylinder's side the face's normal points to.
-bool DrtBoundaryAreaBound(const MILFace& face, double& bound);
+// co-edge's middle, or round the cylinder's side the face's normal points to. The refinement
+// ends early once the bound, each integral less twice its last change, is above `enough`.
+bool DrtBoundaryAreaBound(const MILFace& face, double& bound,
+                          double enough = std::numeric_limits<double>::infinity());
 
 // A closer lower bound of the face's area, for faces near the threshold: the vector area of the
 // boundary as the face's own curves on its surface trace it (the boundary the area is measured

@@ -12,6 +12,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -248,6 +249,8 @@ TEST(BrepText, TheCountWalkReadsWordsHoweverTheyAreSpaced) {
   const std::vector<std::vector<std::string>> families = {
       {text, spaced("\t", "\n"), spaced("\v", "\n"), spaced("\f", "\n"), spaced("\r", "\n")},
       {spaced(sparse, "\n  "), spaced(std::string(17, '\t'), "\r\n\t"), spaced("\f\v\t \r" + sparse.substr(5), " \n ")},
+      // Runs of blanks longer than the walk's widest block.
+      {spaced(std::string(65, ' '), "\n"), spaced(std::string(65, '\t'), "\r"), spaced(std::string(64, ' ') + "\v", " ")},
   };
   for (const auto& family : families) {
     const std::string& first = family.front();
@@ -402,6 +405,7 @@ TEST(BrepText, TheBodyCheckBoundsAShapeAsTheModellerDoes) {
       {"whole B-spline face", whole},
       {"cut B-spline face", cut},
       {"located B-spline face", located},
+      {"located cone", BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 1, 0), gp_Dir(1, 0, 1)), 2, 0.5, 3).Shape().Moved(TopLoc_Location(move))},
       {"box, loose edge and vertex", loose},
   };
   for (const char* model : {"terrain.brep", "CrankArm.brep"}) {

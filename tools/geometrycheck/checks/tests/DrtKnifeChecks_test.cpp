@@ -222,8 +222,9 @@ unsigned char NoteVertexPost(int phase, void* pointer)
     return 1;
 }
 
-// A square's four corners give four records; the face's POST carries the fourth. The spike's
-// sharp corner is the vertex at its tip.
+// A square's four corners give four records; the face's POST carries the fourth. Each
+// co-edge's ends are asked of the host once, the first co-edge's again when the walk comes
+// round to it. The spike's sharp corner is the vertex at its tip.
 TEST_F(CheckTest, KnifeVertexRecordsAndTheirPost)
 {
     auto square = BodyOfShape(RectangleSheet(1, 1));
@@ -233,7 +234,11 @@ TEST_F(CheckTest, KnifeVertexRecordsAndTheirPost)
     DrtSetProgressCallback(NoteVertexPost, nullptr);
     DrtNameBody(MILBody(square.Get()));
     DrtResultList<DrtSkewVertexAngle> results;
-    ASSERT_EQ(DrtFindKnifeVertices(MILBody(), KnifeParameters(89), results).code, 0);
+    {
+        halvory::platform::requestlog::Scope log;
+        ASSERT_EQ(DrtFindKnifeVertices(MILBody(), KnifeParameters(89), results).code, 0);
+        EXPECT_EQ(CountRequests("ICoEdge::IGetCurveParams"), 5);
+    }
     ASSERT_EQ(results.GetCount(), 4);
     EXPECT_EQ(g_vertexPosts, 1);
     EXPECT_EQ(g_lastVertexPost, results.GetAt(3));

@@ -241,23 +241,29 @@ TEST(DrtSliverModels, SampleModelsFollowTheStripRule)
 
 // The polygon estimate: a rectangle's corners and side middles span the rectangle; a disc's one
 // edge gives the triangle through its start, middle and three-quarter point; a face with a hole
-// or without a loop has none.
+// or without a loop has none. Each co-edge's ends are asked of the host once for its start and
+// middle point (the disc's once more for its three-quarter point), and the first co-edge's
+// again for the normal at its start.
 TEST_F(CheckTest, SliverLoopPolygonArea)
 {
     struct Case {
         TopoDS_Shape shape;
         bool available;
         double area;
+        int endRequests;
     };
-    for (const Case& c : {Case{RectangleSheet(3, 2), true, 6}, Case{PlanarDisc(1), true, 1},
-                          Case{SquareWithHole(10, 3), false, 0}, Case{OcctSphere(1), false, 0}}) {
+    for (const Case& c : {Case{RectangleSheet(3, 2), true, 6, 5}, Case{PlanarDisc(1), true, 1, 3},
+                          Case{SquareWithHole(10, 3), false, 0, 0}, Case{OcctSphere(1), false, 0, 0}}) {
         auto body = BodyOfShape(c.shape);
         ASSERT_TRUE(body);
+        const MILFace face(FacesOf(body.Get())[0].Get());
+        requestlog::Scope log;
         double area = -1;
-        EXPECT_EQ(DrtLoopPolygonArea(MILFace(FacesOf(body.Get())[0].Get()), area), c.available);
+        EXPECT_EQ(DrtLoopPolygonArea(face, area), c.available);
         if (c.available) {
             EXPECT_NEAR(area, c.area, 1e-9);
         }
+        EXPECT_EQ(CountRequests("ICoEdge::IGetCurveParams"), c.endRequests);
     }
 }
 
@@ -374,6 +380,47 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"sphere", [] { return OcctSphere(1); }, false, 0, false, 0},
         BoundCase{"wire run the wrong way", [] { return WithReversedWire(RectangleSheet(3, 2)); }, false, 0, false,
                   0}));
+
+// A bound asked only to clear a value ends its refinement once it does: the whole cylinder,
+// whose vanishing vector area never settles, takes a fraction of the boundary's points, and
+// its bound stays below the area. Asked to clear more than the face has, it is the bound
+// refined as far as it goes, to the last bit.
+TEST_F(CheckTest, SliverBoundEndsOnceItClearsWhatIsAsked)
+{
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        double enough;  // below the face's bound
+        bool fewer;     // at most a tenth of the points of the whole refinement
+    };
+    for (const Case& c :
+         {Case{"whole cylinder", FirstFace(BRepPrimAPI_MakeCylinder(2, 5).Shape(), GeomAbs_Cylinder), 1.0, true},
+          Case{"square with a hole", SquareWithHole(10, 3), 1.0, false},
+          Case{"third of a cylinder",
+               FirstFace(BRepPrimAPI_MakeCylinder(2, 5, 2 * mil_pi / 3).Shape(), GeomAbs_Cylinder), 10.0, false}}) {
+        SCOPED_TRACE(c.name);
+        auto body = BodyOfShape(c.shape);
+        ASSERT_TRUE(body);
+        const OcctMeasures occt(c.shape);
+        const MILFace face(FacesOf(body.Get())[0].Get());
+        requestlog::Scope log;
+        double whole = 0, above = 0, early = 0;
+        ASSERT_TRUE(DrtBoundaryAreaBound(face, whole));
+        const int wholeEvaluations = CountRequests("ICoEdge::IEvaluate");
+        requestlog::Clear();
+        ASSERT_TRUE(DrtBoundaryAreaBound(face, above, 2 * occt.Area(1)));
+        EXPECT_EQ(above, whole);
+        EXPECT_EQ(CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+        requestlog::Clear();
+        ASSERT_TRUE(DrtBoundaryAreaBound(face, early, c.enough));
+        EXPECT_GT(early, c.enough);
+        EXPECT_LE(early, occt.Area(1));
+        EXPECT_LE(CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+        if (c.fewer) {
+            EXPECT_LE(10 * CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+        }
+    }
+}
 
 // A face with a hole whose wires run the wrong way round has a negative area: the sliver rule
 // keeps calling it a sliver (no polygon for two loops), as the bound leaves it to the area.
