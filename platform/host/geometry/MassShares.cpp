@@ -193,9 +193,10 @@ struct MassShares::Impl {
   // vertices, which Open CASCADE takes about a body of its own), so that they stay small beside
   // the volumes they make up.
   std::optional<gp_Pnt> reference;
+  size_t spare = 4096;  // how many shares beyond the measured body's the store keeps
 };
 
-MassShares::MassShares() : m_impl(std::make_unique<Impl>()) {}
+MassShares::MassShares(size_t spare) : m_impl(std::make_unique<Impl>()) { m_impl->spare = spare; }
 MassShares::~MassShares() = default;
 
 void MassShares::Clear() {
@@ -413,8 +414,13 @@ const Measure* Carried(MassShares::Impl& store, const TopoDS_Shape& shape, bool 
 
 bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size_t faceCount, double* out) {
   MassShares::Impl* store = shares ? &shares->Data() : nullptr;
-  // Shares of bodies long gone are dropped now and then rather than tracked.
-  if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + 4096) shares->Clear();
+  // Shares of bodies long gone are dropped now and then rather than tracked. The point they are
+  // taken about stays: a body measured before (a roll-back state, a generation taken back)
+  // gives the very sums it gave then.
+  if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + store->spare) {
+    store->faces.Clear();
+    store->loops.clear();
+  }
   if (store && (store->measures.Extent() > 4096 || store->changes.Extent() > 4096)) {
     store->measures.Clear();
     store->changes.Clear();
