@@ -57,6 +57,8 @@ class ZEMBROL_EXPORT qmcvAdminInterface : public CCmdTarget {
   // The journal bracket: only the id that opened it closes it.
   void SkipPlayBack(long id, ICorvane* app);
   void UnSkipPlayBack(long id, ICorvane* app);
+  // The id whose bracket is open, -1 when none is.
+  long GetSkipPlayBackTool() const { return m_bSkipActive ? m_lSkipToolId : -1; }
 
   void OnFinalRelease() override;
 

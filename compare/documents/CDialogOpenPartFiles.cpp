@@ -381,22 +381,40 @@ void CDialogOpenPartFiles::BlockAllOpenDocuments() {
 
 // ---- Documents ---------------------------------------------------------------------------------
 
+// Every open document has its entry, shown by its title; documents of one title (in different
+// folders) are told apart by their folders.
+CString CDialogOpenPartFiles::DocumentLabel(CCvModelDoc* wrapper) const {
+  if (!wrapper) return CString();
+  const CString title = wrapper->GetTitle();
+  const CString path = wrapper->GetPathName();
+  if (path.IsEmpty()) return title;
+  for (CCvModelDoc* other : m_documents)
+    if (other != wrapper && other->GetTitle().CompareNoCase(title) == 0)
+      return title + " (" + CPathSplitter(path).GetFolderWithoutSeparator() + ")";
+  return title;
+}
+
 void CDialogOpenPartFiles::PopulateDocumentCombo(int id) {
   CComboBox* box = Combo(id);
   if (!box) return;
   box->ResetContent();
   for (CCvModelDoc* wrapper : m_documents) {
-    const CString title = wrapper->GetTitle();
-    bool there = false;
-    for (int i = 0; i < box->GetCount() && !there; ++i) {
-      CString entry;
-      box->GetLBText(i, entry);
-      there = entry.CompareNoCase(title) == 0;
-    }
-    if (there) continue;
-    const int index = box->AddString(title);
+    const int index = box->AddString(DocumentLabel(wrapper));
     box->SetItemData(index, reinterpret_cast<DWORD_PTR>(wrapper));
   }
+}
+
+// Selects the entry of that document (none when it is not listed); answers the entry's text.
+CString CDialogOpenPartFiles::SelectDocumentEntry(int id, CCvModelDoc* wrapper) {
+  CComboBox* box = Combo(id);
+  if (!box) return CString();
+  int found = CB_ERR;
+  for (int i = 0; i < box->GetCount() && found == CB_ERR && wrapper; ++i)
+    if (reinterpret_cast<CCvModelDoc*>(box->GetItemData(i)) == wrapper) found = i;
+  box->SetCurSel(found);
+  CString text;
+  if (found != CB_ERR) box->GetLBText(found, text);
+  return text;
 }
 
 qmprxDoc* CDialogOpenPartFiles::SelectedDocument(int id) {
@@ -406,10 +424,10 @@ qmprxDoc* CDialogOpenPartFiles::SelectedDocument(int id) {
 }
 
 void CDialogOpenPartFiles::RefreshDocumentCombos() {
-  CString chosen[2];
+  CCvModelDoc* chosen[2] = {nullptr, nullptr};
   for (int side = 0; side < 2; ++side)
     if (CComboBox* box = Combo(side == 0 ? IDC_PART1 : IDC_PART2); box && box->GetCurSel() != CB_ERR)
-      box->GetLBText(box->GetCurSel(), chosen[side]);
+      chosen[side] = reinterpret_cast<CCvModelDoc*>(box->GetItemData(box->GetCurSel()));
   m_documents.clear();
   if (g_pPRXApp) g_pPRXApp->GetDocumentWrappers(m_documents);
   // A chosen document that the host closed is gone with its wrapper: it is chosen no more, and
@@ -419,13 +437,16 @@ void CDialogOpenPartFiles::RefreshDocumentCombos() {
     qmprxDoc*& doc = side == 0 ? m_pDoc1 : m_pDoc2;
     if (!doc || IsListed(doc)) continue;
     doc = nullptr;
-    chosen[side].Empty();
+    chosen[side] = nullptr;
     lost = true;
   }
+  // The choices are kept by document, not by text: a label may have gained or lost its folder.
   for (int side = 0; side < 2; ++side) {
     const int id = side == 0 ? IDC_PART1 : IDC_PART2;
     PopulateDocumentCombo(id);
-    if (CComboBox* box = Combo(id); box && !chosen[side].IsEmpty()) box->SetCurSel(box->FindStringExact(-1, chosen[side]));
+    bool listed = false;
+    for (CCvModelDoc* wrapper : m_documents) listed = listed || wrapper == chosen[side];
+    (side == 0 ? m_strTitle1 : m_strTitle2) = SelectDocumentEntry(id, listed ? chosen[side] : nullptr);
   }
   if (lost) UpdateComparisonOptions();
 }
@@ -448,9 +469,9 @@ void CDialogOpenPartFiles::ReadDocumentsFromCombos() {
   m_pDoc1 = SelectedDocument(IDC_PART1);
   m_pDoc2 = SelectedDocument(IDC_PART2);
   m_strPath1 = m_pDoc1 && m_pDoc1->GetWrapper() ? m_pDoc1->GetWrapper()->GetPathName() : CString();
-  m_strTitle1 = m_pDoc1 && m_pDoc1->GetWrapper() ? m_pDoc1->GetWrapper()->GetTitle() : CString();
+  m_strTitle1 = m_pDoc1 ? DocumentLabel(m_pDoc1->GetWrapper()) : CString();
   m_strPath2 = m_pDoc2 && m_pDoc2->GetWrapper() ? m_pDoc2->GetWrapper()->GetPathName() : CString();
-  m_strTitle2 = m_pDoc2 && m_pDoc2->GetWrapper() ? m_pDoc2->GetWrapper()->GetTitle() : CString();
+  m_strTitle2 = m_pDoc2 ? DocumentLabel(m_pDoc2->GetWrapper()) : CString();
 }
 
 void CDialogOpenPartFiles::OnSelchange(int side) {
@@ -475,7 +496,7 @@ void CDialogOpenPartFiles::OnSelchange(int side) {
     return;
   }
   SetCodesFromKind(side, wrapper);
-  (side == 0 ? m_strTitle1 : m_strTitle2) = wrapper ? wrapper->GetTitle() : CString();
+  (side == 0 ? m_strTitle1 : m_strTitle2) = DocumentLabel(wrapper);
   (side == 0 ? m_strPath1 : m_strPath2) = wrapper ? wrapper->GetPathName() : CString();
   if (side == 0) VersionCheckAfterChoosing();
   ConfigurationStepsOfChoosing(side);
@@ -662,10 +683,8 @@ void CDialogOpenPartFiles::OnBrowse(int side) {
           g_pPRXApp->SetCurrentWorkingDirectory(source);
         }
         SetCodesFromKind(side, doc->GetWrapper());
-        (side == 0 ? m_strTitle1 : m_strTitle2) = doc->GetWrapper()->GetTitle();
         RefreshDocumentCombos();
-        if (CComboBox* box = Combo(side == 0 ? IDC_PART1 : IDC_PART2))
-          box->SetCurSel(box->FindStringExact(-1, doc->GetWrapper()->GetTitle()));
+        (side == 0 ? m_strTitle1 : m_strTitle2) = SelectDocumentEntry(side == 0 ? IDC_PART1 : IDC_PART2, doc->GetWrapper());
         for (int id : {IDC_PART1, IDC_PART2}) CSRVOpenPartFilesDlg::ResizeComboDropDown(this, id);
       }
     }
@@ -1117,8 +1136,8 @@ bool CDialogOpenPartFiles::OpenSelectedVersions() {
   int error = 0;
   m_pDoc1 = OpenDocumentByPath(m_strPath1, CString(), nullptr, error);
   m_pDoc2 = OpenDocumentByPath(m_strPath2, CString(), nullptr, error);
-  m_strTitle1 = m_pDoc1 && m_pDoc1->GetWrapper() ? m_pDoc1->GetWrapper()->GetTitle() : CString();
-  m_strTitle2 = m_pDoc2 && m_pDoc2->GetWrapper() ? m_pDoc2->GetWrapper()->GetTitle() : CString();
+  m_strTitle1 = m_pDoc1 ? DocumentLabel(m_pDoc1->GetWrapper()) : CString();
+  m_strTitle2 = m_pDoc2 ? DocumentLabel(m_pDoc2->GetWrapper()) : CString();
   return true;
 }
 
@@ -1128,8 +1147,8 @@ void CDialogOpenPartFiles::RunDocumentComparison() {
   if (!UpdateData(TRUE)) return;
   // In version mode the documents are the fetched versions, not the combos' texts.
   if (m_bCompareVersions) {
-    if (m_pDoc1 && m_pDoc1->GetWrapper()) m_strTitle1 = m_pDoc1->GetWrapper()->GetTitle();
-    if (m_pDoc2 && m_pDoc2->GetWrapper()) m_strTitle2 = m_pDoc2->GetWrapper()->GetTitle();
+    if (m_pDoc1 && m_pDoc1->GetWrapper()) m_strTitle1 = DocumentLabel(m_pDoc1->GetWrapper());
+    if (m_pDoc2 && m_pDoc2->GetWrapper()) m_strTitle2 = DocumentLabel(m_pDoc2->GetWrapper());
   }
   int code = 0;
   if (m_strTitle1.IsEmpty())
@@ -1167,7 +1186,7 @@ void CDialogOpenPartFiles::RunDocumentComparison() {
       MessageBox(LoadResString(kStringNoDifferences), LoadResString(kStringPropertiesCaption), MB_OK | MB_ICONINFORMATION);
   }
   if (m_bFeatures && m_codes[kFeatures][0] == 0 && m_codes[kFeatures][1] == 0) {
-    CSRVOpenPartFilesDlg features(nullptr, m_strTitle1, m_strTitle2, first->GetPathName(), second->GetPathName(),
+    CSRVOpenPartFilesDlg features(nullptr, first->GetTitle(), second->GetTitle(), first->GetPathName(), second->GetPathName(),
                                   m_strConfig1, m_strConfig2);
     qmsrvDiffStatus_e status = srvDiffNotRun;
     const qmsrvError_e error = features.RunSilent(status);
@@ -1187,9 +1206,11 @@ void CDialogOpenPartFiles::RunDocumentComparison() {
       // The geometry compare dialog takes the configurations to compare in its configuration
       // arguments; what follows them is its alignment on coordinate systems, which the launcher
       // never asks for.
-      CNVTDialogOpenPartFiles geometry(nullptr, host1, host2, m_strTitle1, m_strTitle2, m_strPath1, m_strPath2,
+      CNVTDialogOpenPartFiles geometry(nullptr, host1, host2, first->GetTitle(), second->GetTitle(), m_strPath1, m_strPath2,
                                        GeometryConfiguration(0), GeometryConfiguration(1), 0, CString(), CString(),
                                        m_lOpenOptions1, m_lOpenOptions2, m_bSameFile);
+      // A working copy the launcher made is recorded by the file it was copied from.
+      geometry.SetCallersCopiesOf(first->GetOriginalPath(), second->GetOriginalPath());
       comparison->m_bGeometryOutcome = geometry.RunSilent() == qmErrNone;
     }
     if (host1) host1->Release();

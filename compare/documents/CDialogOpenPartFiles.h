@@ -189,7 +189,9 @@ class CDialogOpenPartFiles : public CResizeDialog {
   void OnSelchangeBom(int side);
   void SetCodesFromKind(int side, CCvModelDoc* wrapper);
   void UpdateComparisonOptions();
+  CString DocumentLabel(CCvModelDoc* wrapper) const;
   void PopulateDocumentCombo(int id);
+  CString SelectDocumentEntry(int id, CCvModelDoc* wrapper);
   qmprxDoc* SelectedDocument(int id);
   // Whether the document is one of the document list's (its wrapper still open).
   bool IsListed(const qmprxDoc* doc) const;

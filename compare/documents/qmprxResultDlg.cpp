@@ -16,6 +16,7 @@
 #include "compare/features/qmsrvDiffSet.h"
 #include "compare/geometry/CAddInApp.h"
 #include "compare/geometry/CDiffSet.h"
+#include "coordination/qmcvAdminInterface.h"
 #include "framework/CResHandleScope.h"
 #include "platform/mfc/CFont.h"
 #include "platform/mfc/CWinApp.h"
@@ -28,6 +29,8 @@
 
 namespace {
 
+// This tool's id in the coordination object's journal bracket.
+constexpr long kRdJournalTool = 0;
 
 // The module's one get-message hook and the last size the dialog received.
 HHOOK g_prxMessageHook = nullptr;
@@ -312,12 +315,22 @@ bool qmprxResultDlg::ClosePages() {
   for (CDialog* window : windows)
     if (window && window->GetSafeHwnd() && window->SendMessage(WM_COMMAND, kCommandMayClose, 0) == 0) return false;
   m_tabs.DeleteAllItems();
+  // The properties page writes the comparison's record. Without it the geometry tab's own
+  // record is the one a macro can play: the geometry window writes it outside this tool's
+  // skipped block, which is opened again after it.
+  qmcvAdminInterface* admin = g_pPRXApp ? g_pPRXApp->GetQMAdmin() : nullptr;
+  ICorvane* host = g_pPRXApp ? g_pPRXApp->GetCorvaneApp() : nullptr;
+  const bool letGeometryRecordOut = !m_pPropertiesPage && m_pGeometryWnd && admin &&
+                                    admin->GetSkipPlayBackTool() == kRdJournalTool;
   for (CDialog* window : windows) {
     if (!window) continue;
     // A window its own tool ends on the close (one a silent run made frees itself) is gone
     // once its handle is: it is not touched again.
     const HWND handle = window->GetSafeHwnd();
+    const bool out = letGeometryRecordOut && window == m_pGeometryWnd && handle;
+    if (out) admin->UnSkipPlayBack(kRdJournalTool, host);
     if (handle) window->SendMessage(WM_COMMAND, kCommandClose, 0);
+    if (out) admin->SkipPlayBack(kRdJournalTool, host);
     if (handle && CWnd::FromHandle(handle) != window) continue;
     if (window != m_pPropertiesPage) ForgetNeighbourWindow(window);
     if (window->GetSafeHwnd()) window->DestroyWindow();

@@ -188,7 +188,7 @@ int CAddInApp::DeleteTempCopiedFiles() {
   // Closing a document drops its wrapper: the paths are taken first.
   std::vector<CString> paths;
   for (CAddInDoc* wrapper : m_docs)
-    if (wrapper->IsTempCopy()) paths.push_back(wrapper->GetPathName());
+    if (wrapper->IsTempCopy() && !wrapper->IsCallersCopy()) paths.push_back(wrapper->GetPathName());
   for (const CString& path : paths) {
     if (path.IsEmpty()) continue;
     m_pHost->CloseDoc(BstrArg(path));

@@ -472,6 +472,8 @@ qmError_e CNVTDialogOpenPartFiles::BrowsePart(int side) {
       doc->SetOriginalPath(asked);
       m_pTheApp->SetCurrentWorkingDirectory(asked);
     }
+    const CString& callers = side == 1 ? callersSource1 : callersSource2;
+    if (noParent && doc && !copied && !callers.IsEmpty() && !doc->IsTempCopy()) doc->SetCallersCopyOf(callers);
     if (code != qmErrRestrictedDocument) ValidateDocForDiff(doc, code);
   }
   if (code == qmErrNone && doc) {

@@ -68,6 +68,12 @@ class CNVTDialogOpenPartFiles : public CResizeDialog {
   // Opens the paths given, takes the documents of the names given for the others, and runs
   // the comparison; no window is shown.
   qmError_e RunSilent();
+  // Without parent: the files the caller's documents are working copies of (empty for a
+  // document that is no copy); the comparison names them, the caller closes its copies.
+  void SetCallersCopiesOf(const CString& source1, const CString& source2) {
+    callersSource1 = source1;
+    callersSource2 = source2;
+  }
   // The tool's options sheet as a child window of `parent` (embedded: no tolerance page);
   // null when the window cannot be made. The caller owns the sheet.
   static CPropertySheet* GetOptionsSheet(CWnd* parent);
@@ -165,6 +171,8 @@ class CNVTDialogOpenPartFiles : public CResizeDialog {
   CString part2Name;
   CString part1Path;
   CString part2Path;
+  CString callersSource1;
+  CString callersSource2;
   CAddInApp::DocList unusedDocs;
   CString refCorSysName;
   CString modCorSysName;

@@ -258,6 +258,77 @@ TEST_F(LauncherRunTest, GeometryComparesTheConfigurationsChosenInTheLists) {
   CloseResults();
 }
 
+// The record a macro can play back: with the properties page, its Parolex2 line (the geometry
+// tab's own record stays in the skipped block); without it, the geometry tab's Nuvanta2 line,
+// written outside the block. The second document is the launcher's working copy of the bracket
+// in configuration Plain: the line names the bracket's file, and the copy stays open for the
+// launcher to close.
+TEST_F(LauncherRunTest, TheRecordOfAComparisonIsOutsideTheSkippedBlock) {
+  const std::string bracket = CopySample("bracket.crvprt");
+  ASSERT_NE(OpenInHost(bracket), nullptr);
+  struct Case {
+    const char* what;
+    long type;
+    bool properties;
+    const char* played;  // the one record outside the skipped block
+    const char* skipped;
+  } const cases[] = {
+      {"geometry alone", 2, false, "cvHalvoryNuvanta.Nuvanta2(", "cvHalvoryParolex.Parolex2("},
+      {"properties and geometry", 0, true, "cvHalvoryParolex.Parolex2(", "cvHalvoryNuvanta.Nuvanta2("},
+  };
+  auto Checked = [](L* launcher, int id) {
+    auto* check = dynamic_cast<CButton*>(launcher->GetDlgItem(id));
+    return check && check->GetCheck() == BST_CHECKED;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    L* launcher = Launch(c.type);
+    ASSERT_EQ(Checked(launcher, L::IDC_PROPERTIES), c.properties);
+    if (!Checked(launcher, L::IDC_GEOMETRY)) ASSERT_TRUE(Click(launcher, L::IDC_GEOMETRY));
+    ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "bracket.crvprt"));
+    m_agent.ExpectFile(bracket, "Plain");
+    ASSERT_TRUE(Click(launcher, L::IDC_BROWSE_PART2));
+    ASSERT_TRUE(launcher->IsOpenedAsCopy(1));
+    qmprxDoc* copy = launcher->GetDocument2();
+    ASSERT_NE(copy, nullptr);
+    const std::string copyPath = copy->GetWrapper()->GetPathName().str();
+    EXPECT_NE(copyPath, bracket);
+    const std::size_t before = m_host->Journal().size();
+    launcher->RunDocumentComparison();
+    ASSERT_TRUE(ShowsResults());
+    // The result dialog's closing protocol, as the launcher's next OK runs it: the pages write
+    // their records and go, the tool stays.
+    CDialog* results = g_pPRXApp->GetComparison()->GetResultDialog();
+    ASSERT_TRUE(results->SendMessage(WM_COMMAND, 32771, 0));
+    EXPECT_NE(m_host->FindDocument(copyPath), nullptr) << "the launcher's copy is the launcher's to close";
+    std::vector<std::string> played, skipped;
+    bool inBlock = false;
+    const std::vector<std::string> journal = m_host->Journal();
+    // The block the tool opened when it started is open before the run's lines.
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+      const std::string& line = journal[i];
+      if (line.find("#IF 0 THEN") != std::string::npos) inBlock = true;
+      else if (line.find("#END IF") != std::string::npos) inBlock = false;
+      else if (i >= before && line.find("longstatus = cvHalvory") != std::string::npos &&
+               line.find(".Close()") == std::string::npos)
+        (inBlock ? skipped : played).push_back(line);
+    }
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_NE(played[0].find(c.played), std::string::npos) << played[0];
+    for (const std::string& line : skipped) EXPECT_EQ(line.find(c.played), std::string::npos) << line;
+    bool skippedFound = false;
+    for (const std::string& line : skipped) skippedFound = skippedFound || line.find(c.skipped) != std::string::npos;
+    EXPECT_EQ(skippedFound, c.properties) << "beside the Parolex2 line the geometry tab's record stays skipped";
+    // Both documents named by the bracket's file, in their configurations.
+    if (!c.properties)
+      EXPECT_NE(played[0].find("(\"" + bracket + "\", \"Default\", \"" + bracket + "\", \"Plain\", 2, 2, "),
+                std::string::npos)
+          << played[0];
+    m_control->SendMessage(WM_COMMAND, 32769, 0);
+    EXPECT_EQ(m_host->FindDocument(copyPath), nullptr) << "closed with the tool";
+  }
+}
+
 TEST_F(LauncherRunTest, TheBillOfMaterialsRunsOnAssembliesAndItsWindowAnswersTheResultDialog) {
   CopySample("bracket.crvprt");
   CopySample("pin.crvprt");

@@ -216,6 +216,75 @@ TEST_F(LauncherTest, DocumentsOpenedAndClosedInTheHostRefreshTheLists) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// Two open documents of one title in two folders: each has its entry, told apart by its
+// folder while both are open; a choice stays with its document through the refreshes and the
+// launcher's own pushes of its members, and a run reads back the documents that were chosen.
+TEST_F(LauncherTest, DocumentsOfOneTitleInTwoFoldersKeepAnEntryEach) {
+  for (const char* folder : {"left", "right"}) std::filesystem::create_directories(m_folder / folder);
+  NewHostDoc(1, "left/twin.crvprt");
+  NewHostDoc(1, "right/twin.crvprt");
+  const std::string left = m_folder / "left", right = m_folder / "right";
+  const std::string leftEntry = "twin.crvprt (" + left + ")", rightEntry = "twin.crvprt (" + right + ")";
+  L* launcher = Launch(0);
+  auto tail = [&](int id, std::size_t n) {
+    std::vector<std::string> items = Items(launcher, id);
+    if (items.size() > n) items.erase(items.begin(), items.end() - n);
+    return items;
+  };
+  auto shown = [&](int id) {
+    CComboBox* box = Combo(launcher, id);
+    CString text;
+    if (box && box->GetCurSel() != CB_ERR) box->GetLBText(box->GetCurSel(), text);
+    return text.str();
+  };
+  host::HostDocument* leftDoc = m_host->FindDocument(m_folder / "left/twin.crvprt");
+  host::HostDocument* rightDoc = m_host->FindDocument(m_folder / "right/twin.crvprt");
+  for (int id : {L::IDC_PART1, L::IDC_PART2})
+    EXPECT_EQ(tail(id, 2), (std::vector<std::string>{leftEntry, rightEntry}));
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART1, rightEntry));
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART2, leftEntry));
+  EXPECT_EQ(launcher->GetDocument1(), DocOf(rightDoc));
+  EXPECT_EQ(launcher->GetDocument2(), DocOf(leftDoc));
+  EXPECT_TRUE(Enabled(launcher, IDOK));
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string first, second;
+  };
+  const std::vector<Step> steps = {
+      {"another document opened", [&] { NewHostDoc(1, "other.crvprt"); }, rightEntry, leftEntry},
+      {"the members pushed to the controls", [&] { launcher->UpdateData(FALSE); }, rightEntry, leftEntry},
+      // The title is no longer shared: the entry left shows the title alone.
+      {"the left one closed", [&] { m_host->CloseDocument(leftDoc); }, "twin.crvprt", ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(shown(L::IDC_PART1), s.first);
+    EXPECT_EQ(shown(L::IDC_PART2), s.second);
+    EXPECT_EQ(launcher->GetDocument1(), DocOf(rightDoc));
+  }
+  EXPECT_EQ(launcher->GetDocument2(), nullptr);
+  // Opened again, it is an entry of its own once more; the run compares the two chosen.
+  OpenInHost(m_folder / "left/twin.crvprt");
+  leftDoc = m_host->FindDocument(m_folder / "left/twin.crvprt");
+  EXPECT_EQ(shown(L::IDC_PART1), rightEntry);
+  ASSERT_TRUE(Choose(launcher, L::IDC_PART2, leftEntry));
+  m_agent.ClearEvents();
+  launcher->RunDocumentComparison();
+  EXPECT_EQ(launcher->GetDocument1(), DocOf(rightDoc));
+  EXPECT_EQ(launcher->GetDocument2(), DocOf(leftDoc));
+  EXPECT_EQ(shown(L::IDC_PART1), rightEntry);
+  EXPECT_EQ(shown(L::IDC_PART2), leftEntry);
+  // The two documents' properties differ: their results show; closing them ends the comparison.
+  qmprxComparison* comparison = g_pPRXApp->GetComparison();
+  ASSERT_NE(comparison, nullptr);
+  EXPECT_EQ(comparison->GetDocument1(), DocOf(rightDoc));
+  EXPECT_EQ(comparison->GetDocument2(), DocOf(leftDoc));
+  ASSERT_NE(comparison->GetResultDialog(), nullptr);
+  comparison->GetResultDialog()->SendMessage(WM_CLOSE, 0, 0);
+}
+
 TEST_F(LauncherTest, BrowsingSameFileOpenFilesWorkingCopiesAndConfigurations) {
   const std::string plate = CopySample("plate-a.crvprt");
   const std::string drawing = CopySample("bracket.crvdrw");
