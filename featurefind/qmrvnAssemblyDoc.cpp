@@ -42,8 +42,6 @@ CString RvnAsmText(Object* object, HRESULT (Object::*get)(BSTR*)) {
   return TakeBstr(text);
 }
 
-CString RvnAsmComponentName(IComponent2* component) { return RvnAsmText(component, &IComponent2::GetName2); }
-
 // The component's names from the top level down joined with "/": the path that finds it
 // again (FindComponentByPath) and that the rows show.
 CString RvnAsmComponentPathName(IComponent2* component) {
@@ -582,7 +580,9 @@ IComponent2* qmrvnCvAssemblyDoc::FindComponentByName(const CString& name, ICompo
     std::vector<IComponent2*> children = ChildComponents(parent);
     for (IComponent2* child : children) {
       if (!child) continue;
-      if (!found && RvnAsmComponentName(child) == name) {
+      // The names the walk keeps are the components' paths ("sub-1/plate-1"): a nested
+      // component is found by its path, not by its name among its siblings.
+      if (!found && RvnAsmComponentPathName(child) == name) {
         found = child;
         continue;
       }

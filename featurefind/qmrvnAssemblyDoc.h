@@ -77,8 +77,9 @@ class qmrvnCvAssemblyDoc : public CCvAssemblyDoc, public qmComponentSearchOwner 
   void AddParentReferences(IFeature* feature, IComponent2* component);
   bool IsMateReferenced(IFeature* feature, IComponent2* component);
   void RemoveMateReferencedCandidates();
-  // The first component of that name (exact), depth first from the root (`root`, else the
-  // active configuration's: a component answers in the configuration of the root it is
+  // The first component of that name (exact; the path of names from the top level, as
+  // ComponentNames and CandidateComponents keep it), depth first from the root (`root`, else
+  // the active configuration's: a component answers in the configuration of the root it is
   // reached from); the caller releases it.
   IComponent2* FindComponentByName(const CString& name, IComponent2* root = nullptr);
   // The configuration named on the simplify page, made in the assembly from the active one;

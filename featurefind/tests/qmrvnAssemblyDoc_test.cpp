@@ -447,5 +447,67 @@ TEST_F(WorkConfigurationTest, ChoosingAConfigurationShowsTheStatesInTheComponent
   EXPECT_NEAR(VolumeOf(m_host_asm), assemblyBefore, 1e-11);
 }
 
+// Components are looked up by the path of names the walk keeps for them, at every level: the
+// rows of nested components read the configuration those components reference in the chosen
+// assembly configuration, not the assembly configuration's own name.
+TEST_F(WorkConfigurationTest, NestedComponentsAreFoundByTheirPaths) {
+  struct Lookup {
+    const char* name;
+    bool found;
+  };
+  for (const Lookup& l : {Lookup{"plate-2", true}, Lookup{"sub-1", true}, Lookup{"sub-1/plate-1", true},
+                          Lookup{"sub-1/inner-1", true}, Lookup{"sub-1/inner-1/plate-1", true},
+                          Lookup{"sub-1/inner-1/pin-1", true}, Lookup{"inner-1", false}, Lookup{"pin-1", false},
+                          Lookup{"Sub-1/plate-1", false}, Lookup{"sub-1/plate-9", false}, Lookup{"", false}}) {
+    SCOPED_TRACE(l.name);
+    IComponent2* component = m_asm->FindComponentByName(l.name);
+    EXPECT_EQ(component != nullptr, l.found);
+    if (!component) continue;
+    BSTR full = nullptr;
+    component->GetFullName(&full);
+    EXPECT_EQ(AsmText(full), l.name);
+    component->Release();
+  }
+  // A second assembly configuration derived from Default; then, in Default only, the innermost
+  // plate references Light.
+  IConfiguration* other = nullptr;
+  ASSERT_EQ(m_asm->AddConfiguration("Other", "", "", 0, &other, "Default", ""), 1);
+  other->Release();
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  m_host_asm->ShowConfiguration2(BstrArg(CString("Default")), &ok);
+  ASSERT_TRUE(ok);
+  com::ComPtr<IComponent2> inner;
+  m_host_asm->GetComponentByName(BstrArg(CString("sub-1/inner-1/plate-1")), inner.Put());
+  ASSERT_TRUE(inner);
+  inner->SetReferencedConfiguration(BstrArg(CString("Light")), &ok);
+  ASSERT_TRUE(ok);
+  CMyPropertySheet* sheet = OpenSheet(3);
+  sheet->SetMode(3, true);
+  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
+  CSimplifyPage* page = sheet->GetSimplifyPage();
+  ASSERT_NE(page, nullptr);
+  sheet->RunFeatureCommand();
+  ASSERT_EQ(Rows(), Each({"EdgeRound", "PadRound"}, kAsmPlates));
+  CTreeCtrl& tree = page->GetConfigurationTree();
+  auto item = [&](const std::string& name) {
+    for (HTREEITEM i : tree.AllItems())
+      if (tree.GetItemText(i).str() == name) return i;
+    return HTREEITEM(nullptr);
+  };
+  struct Choice {
+    const char* configuration;
+    std::vector<const char*> rows;  // per component of kAsmPlates
+  };
+  for (const Choice& c : {Choice{"Other", {"Default", "Default", "Light", "Default", "Default"}},
+                          Choice{"Default", {"Default", "Default", "Light", "Default", "Light"}}}) {
+    SCOPED_TRACE(c.configuration);
+    ASSERT_NE(item(c.configuration), nullptr);
+    ASSERT_TRUE(tree.UserSelectItem(item(c.configuration)));
+    ASSERT_EQ(m_asm->ConfigurationNames().size(), 2 * c.rows.size());
+    for (size_t i = 0; i < m_asm->ConfigurationNames().size(); ++i)
+      EXPECT_EQ(m_asm->ConfigurationNames()[i], c.rows[i / 2]) << kAsmPlates[i / 2];
+  }
+}
+
 }  // namespace
 }  // namespace halvory::test

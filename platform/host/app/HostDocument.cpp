@@ -448,14 +448,16 @@ std::string HostDocument::Describe() const {
 }
 
 bool HostDocument::IsParametric() {
-  if (m_parametricAnswer < 0 || m_parametricCount != m_model.features.size() ||
-      m_parametricFeatures != m_model.features.data())
+  // A record written in place keeps the list's size and place: the records' stamp tells.
+  if (m_parametricAnswer < 0 || m_model.recordsStamp == 0 || m_parametricStamp != m_model.recordsStamp ||
+      m_parametricCount != m_model.features.size() || m_parametricFeatures != m_model.features.data())
     KeepParametric(IsParametricPart(m_model));
   return m_parametricAnswer == 1;
 }
 
 void HostDocument::KeepParametric(bool parametric) {
   m_parametricAnswer = parametric ? 1 : 0;
+  m_parametricStamp = m_model.recordsStamp;
   m_parametricCount = m_model.features.size();
   m_parametricFeatures = m_model.features.data();
 }

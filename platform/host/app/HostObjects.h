@@ -833,8 +833,9 @@ class HostDocument final
   FeatureRecord* FindFeature(long id, std::vector<FeatureRecord>** list = nullptr,
                              FeatureRecord** parent = nullptr);
   FeatureRecord* FindFeatureByName(const std::string& name);
-  // IsParametricPart of the document's model, kept between calls while the model's features
-  // stay where they are and no change was made (OnChanged and a reload forget it).
+  // IsParametricPart of the document's model, kept between calls while the records keep their
+  // stamp (DocumentModel::recordsStamp) and stay where they are, and no change was made
+  // (OnChanged and a reload forget it).
   bool IsParametric();
   // After a change that cannot alter the answer (new values for a feature's definition).
   void KeepParametric(bool parametric);
@@ -1160,8 +1161,10 @@ class HostDocument final
   };
   std::map<const std::vector<ComponentRecord>*, SiblingIndex> m_siblingIndex;
   ComponentRecord* Sibling(std::vector<ComponentRecord>& list, const std::string& name);
-  // IsParametric's answer (-1: none) and the features it was given for.
+  // IsParametric's answer (-1: none) and the records it was given for (their stamp, 0 for
+  // unknown, and the list).
   int m_parametricAnswer = -1;
+  std::uint64_t m_parametricStamp = 0;
   std::size_t m_parametricCount = 0;
   const void* m_parametricFeatures = nullptr;
   // The shapes of the bodies as read from the file: a body that still has its shape is saved

@@ -73,14 +73,16 @@ class BodyOwner {
 // integrals (for a planar face with several loops, each loop's share), so that a body measured
 // after another that shares most of its faces integrates only the faces and loops it does not
 // share. A document keeps one for its bodies (BodyOwner::MassShareStore). The shares hold the
-// faces and edges they were made of; the store forgets them all when it has grown well beyond
-// the body being measured.
+// faces and edges they were made of; the store forgets them all when it holds more than four
+// shares per face of the body being measured and `spare` more (the point the shares are taken
+// about stays until Clear).
 class MassShares {
  public:
-  MassShares();
+  explicit MassShares(size_t spare = 4096);
   ~MassShares();
   MassShares(const MassShares&) = delete;
   MassShares& operator=(const MassShares&) = delete;
+  // Forgets every share and the point they are taken about.
   void Clear();
   // How many shares the store keeps, and how many loops of faces it has integrated since it
   // was made (a face without loops counts one).

@@ -104,9 +104,10 @@ struct MassShares::Impl {
   // vertices, which Open CASCADE takes about a body of its own), so that they stay small beside
   // the volumes they make up.
   std::optional<gp_Pnt> reference;
+  size_t spare = 4096;  // how many shares beyond the measured body's the store keeps
 };
 
-MassShares::MassShares() : m_impl(std::make_unique<Impl>()) {}
+MassShares::MassShares(size_t spare) : m_impl(std::make_unique<Impl>()) { m_impl->spare = spare; }
 MassShares::~MassShares() = default;
 
 void MassShares::Clear() {
@@ -217,8 +218,13 @@ bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size
   double spread = 0.0;
   for (const gp_XYZ& p : points) spread = std::max(spread, (p - centre).Modulus());
   MassShares::Impl* store = shares ? &shares->Data() : nullptr;
-  // Shares of bodies long gone are dropped now and then rather than tracked.
-  if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + 4096) shares->Clear();
+  // Shares of bodies long gone are dropped now and then rather than tracked. The point they are
+  // taken about stays: a body measured before (a roll-back state, a generation taken back)
+  // gives the very sums it gave then.
+  if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + store->spare) {
+    store->faces.Clear();
+    store->loops.clear();
+  }
   if (store && vertices > 0 && !store->reference) store->reference = gp_Pnt(centre);
   // A placed shape, one without vertices, or one away from the bodies the shares were made for
   // is integrated whole, as Open CASCADE does it.

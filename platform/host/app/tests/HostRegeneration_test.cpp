@@ -300,6 +300,35 @@ TEST_F(HostTest, TheRollBackBarKeepsTheStepsOnlyWhileTheRecordsStayAsTheyWere) {
   }
 }
 
+// Whether the part is made from its definitions follows its records, also when one is written
+// in place (the list keeps its size and its place) and only the records' stamp changes: a part
+// with a feature the modeller does not make keeps its bodies when the bar moves.
+TEST_F(HostTest, WhetherThePartIsMadeFromItsDefinitionsFollowsARecordWrittenInPlace) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ComPtr<IFeatureManager> fm;
+  ASSERT_EQ(doc->GetFeatureManager(fm.Put()), S_OK);
+  ASSERT_TRUE(doc->IsParametric());
+  struct Case {
+    const char* type;  // Fillet1's type written in place
+    bool parametric;
+  };
+  for (const Case& c : {Case{"Imported", false}, Case{"Fillet", true}}) {
+    SCOPED_TRACE(c.type);
+    const void* features = doc->Model().features.data();
+    const size_t count = doc->Model().features.size();
+    doc->FindFeatureByName("Fillet1")->typeName = c.type;
+    doc->MarkDirty();
+    ASSERT_EQ(doc->Model().features.data(), features);
+    ASSERT_EQ(doc->Model().features.size(), count);
+    EXPECT_EQ(doc->IsParametric(), c.parametric);
+    const long regenerations = doc->Regenerations();
+    ASSERT_TRUE(MoveBar(fm.Get(), 3, "Holes"));
+    ASSERT_TRUE(MoveBar(fm.Get(), 1, nullptr));
+    EXPECT_EQ(doc->Regenerations() > regenerations, c.parametric);
+  }
+  EXPECT_NEAR(PartVolume(doc), BracketVolume(), 1e-12);
+}
+
 // The bent plate (samples/): 1.5 mm thick, inner radius 2 mm, a 50 mm flat, a quarter bend and
 // a 30 mm flange, 40 mm wide.
 double BentPlateVolume(double t) {

@@ -1,5 +1,10 @@
 // Volumes, areas, lengths, boxes and the mass-property layout on bodies with known answers.
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepGProp.hxx>
@@ -19,6 +24,7 @@
 #include <gp_Ax2.hxx>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -373,6 +379,43 @@ TEST(MassProperties, BodiesSharingFacesAreMeasuredFromTheirShares) {
   EXPECT_GT(owner.shares.Size(), 0u);
   owner.shares.Clear();
   EXPECT_EQ(owner.shares.Size(), 0u);
+}
+
+// A part with a lofted cut, measured, then without the cut (the cut suppressed) once the store
+// holds so many shares that it drops them, then with the cut again (the kept generation taken
+// back, the same shape): the sums are the very ones of the first measure.
+TEST(MassProperties, AStoreThatDropsItsSharesKeepsThePointTheyAreTakenAbout) {
+  const auto faces = [](const TopoDS_Shape& s) {
+    size_t n = 0;
+    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) ++n;
+    return n;
+  };
+  const auto circle = [](double r, double z) {
+    return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(10, 10, z), gp::DZ()), r))).Wire();
+  };
+  const TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 20, 20, 6).Shape();
+  BRepOffsetAPI_ThruSections loft(true);
+  loft.AddWire(circle(4, 6.5));
+  loft.AddWire(circle(1.5, 2));
+  const TopoDS_Shape cut = BRepAlgoAPI_Cut(plate, loft.Shape()).Shape();
+  // A store that keeps no more than four shares per face of the body measured.
+  platform::MassShares shares(0);
+  double first[12] = {}, again[12] = {};
+  ASSERT_TRUE(platform::geometry::MeasureMass(cut, true, &shares, faces(cut), first));
+  // Bodies of other faces about the same place fill the store.
+  TopoDS_Compound others;
+  BRep_Builder builder;
+  builder.MakeCompound(others);
+  for (int k = 0; k < 4; ++k) builder.Add(others, BRepPrimAPI_MakeBox(gp_Pnt(1, 1, 1), 18, 18, 4 + 0.5 * k).Shape());
+  double m[12] = {};
+  ASSERT_TRUE(platform::geometry::MeasureMass(others, true, &shares, faces(others), m));
+  const size_t filled = shares.Size();
+  ASSERT_GT(filled, 4 * faces(plate));
+  ASSERT_TRUE(platform::geometry::MeasureMass(plate, true, &shares, faces(plate), m));
+  ASSERT_LT(shares.Size(), filled) << "the store dropped its shares";
+  EXPECT_NEAR(m[3], 20 * 20 * 6, 1e-9);
+  ASSERT_TRUE(platform::geometry::MeasureMass(cut, true, &shares, faces(cut), again));
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(std::memcmp(&again[i], &first[i], sizeof(double)), 0) << "value " << i << ": " << again[i] << " against " << first[i];
 }
 
 TEST(MassProperties, SheetHasNoVolumeButAnAreaCentre) {
