@@ -397,7 +397,16 @@ double qmtklKdTreeGrid::GetSphereRadius(const qmtklParameters*, const qmtklLibFa
 {
     if (!facet)
         return -1.0;
+    // The facets a search touches are kept in a buffer of the thread's that outlives the
+    // search, so that the searches of a run, one a facet, do not grow a new list each.
+    static thread_local std::vector<qmtklLibFacet*> touchedBuffer;
     SphereSearch s;
+    s.touched.swap(touchedBuffer);
+    s.touched.clear();
+    struct GiveBack {
+        std::vector<qmtklLibFacet*>& from;
+        ~GiveBack() { touchedBuffer.swap(from); }
+    } giveBack{s.touched};
     s.facet = facet;
     std::copy(start, start + 3, s.a);
     qmtklSub(end, start, s.d);
