@@ -130,6 +130,8 @@ HostDocument::HostDocument(HostApplication* app, DocumentModel model, std::strin
       m_title(std::move(title)),
       m_points(static_cast<IConnectionPointContainer*>(this)) {
   m_points.Add(EventsIID());
+  // The bodies the regenerations hand out are measured from the shares of those before them.
+  m_rebuildMemory->MeasureIn(m_massShares.get());
   m_selectionMgr = ComPtr<HostSelectionMgr>::Attach(new HostSelectionMgr(this));
   m_featureMgr = ComPtr<HostFeatureManager>::Attach(new HostFeatureManager(this));
   m_extension = ComPtr<HostExtension>::Attach(new HostExtension(this));
