@@ -196,9 +196,7 @@ void BpCompare(const CString& path1, const CString& config1, const CString& path
   // 6. The report names the documents as they were asked for.
   doc1->SetPath(path1);
   doc2->SetPath(path2);
-  // 7. An assembly's comparison of both runs its volumes alone; that narrowing is this call's
-  // own, and the settings stored below keep the comparison asked for.
-  const qmNvtOperationOption_e asked = operation;
+  // 7.
   if (doc1->IsAssembly() || doc2->IsAssembly()) {
     if (operation == qmNvtFaces) {
       code = qmErrAssemblyFaces;
@@ -232,7 +230,7 @@ void BpCompare(const CString& path1, const CString& config1, const CString& path
       break;
     case qmNvtVolume:
       BpRunVolume(model1, model2, set, volume, code);
-      BpSetOperation(asked == qmNvtFacesAndVolume ? 1 : 0, 1);
+      BpSetOperation(0, 1);
       break;
     default:
       qmnvtCvAPI::PerformFaceDiff(model1, model2, set, face, code);

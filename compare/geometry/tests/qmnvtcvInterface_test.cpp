@@ -342,10 +342,9 @@ TEST_F(ByPathTest, TheReportAndItsArchives) {
 }
 
 // Operation 0 refuses assemblies with 27; operation 2 runs the volume comparison alone and ends
-// with its code, and the settings keep both comparisons asked for (a later comparison of parts
-// compares faces again); operation 1 stores the volume comparison alone. The result document is
-// saved under the name asked for, with the part-file extension; an empty name is refused with 3
-// before anything is saved.
+// with its code, and the settings remember the volume comparison that ran, as operation 1 does.
+// The result document is saved under the name asked for, with the part-file extension; an empty
+// name is refused with 3 before anything is saved.
 TEST_F(ByPathTest, AssembliesRunTheVolumeComparisonAlone) {
   CopySample("bracket.crvprt");
   CopySample("pin.crvprt");
@@ -357,7 +356,7 @@ TEST_F(ByPathTest, AssembliesRunTheVolumeComparisonAlone) {
   EXPECT_EQ(Nuvanta3(a, b, 2, 1, volume, face), 0);
   EXPECT_EQ(volume, 0);
   EXPECT_EQ(face, 1) << "no face comparison of assemblies";
-  EXPECT_EQ(StoredSetting(kNvtDoFaceDiff), 1);
+  EXPECT_EQ(StoredSetting(kNvtDoFaceDiff), 0);
   EXPECT_EQ(StoredSetting(kNvtDoVolumeDiff), 1);
   ASSERT_NE(Current(), nullptr);
   ASSERT_NE(Current()->GetResultDoc(), nullptr);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -32,7 +34,15 @@ namespace fs = std::filesystem;
 
 // The moment of a save as the file notes it: local time, "YYYY-MM-DD HH:MM:SS".
 std::string SaveTimeText() {
-  const std::time_t now = std::time(nullptr);
+  std::time_t now = std::time(nullptr);
+  // A run that must give the same files every time names their moment in SOURCE_DATE_EPOCH
+  // (whole seconds since 1970); any other text there leaves the clock's moment.
+  if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(fixed, &end, 10);
+    if (*fixed >= '0' && *fixed <= '9' && end && *end == '\0' && errno == 0) now = std::time_t(seconds);
+  }
   std::tm local{};
   localtime_r(&now, &local);
   char text[32] = {};
@@ -130,6 +140,8 @@ HostDocument::HostDocument(HostApplication* app, DocumentModel model, std::strin
       m_title(std::move(title)),
       m_points(static_cast<IConnectionPointContainer*>(this)) {
   m_points.Add(EventsIID());
+  // The bodies the regenerations hand out are measured from the shares of those before them.
+  m_rebuildMemory->MeasureIn(m_massShares.get());
   m_selectionMgr = ComPtr<HostSelectionMgr>::Attach(new HostSelectionMgr(this));
   m_featureMgr = ComPtr<HostFeatureManager>::Attach(new HostFeatureManager(this));
   m_extension = ComPtr<HostExtension>::Attach(new HostExtension(this));

@@ -72,10 +72,12 @@ class BodyOwner {
 // What the mass measures of bodies that share faces have in common: each face's share of the
 // integrals (for a planar face with several loops, each loop's share), so that a body measured
 // after another that shares most of its faces integrates only the faces and loops it does not
-// share. A document keeps one for its bodies (BodyOwner::MassShareStore). The shares hold the
+// share, and a body known as another changed (the modeller's state after a feature against the
+// state before) is measured from that one's sums and the faces that changed, without a walk over
+// its faces. A document keeps one for its bodies (BodyOwner::MassShareStore). The shares hold the
 // faces and edges they were made of; the store forgets them all when it holds more than four
 // shares per face of the body being measured and `spare` more (the point the shares are taken
-// about stays until Clear).
+// about, and the sums of the bodies measured, stay until Clear).
 class MassShares {
  public:
   explicit MassShares(size_t spare = 4096);
@@ -88,6 +90,9 @@ class MassShares {
   // was made (a face without loops counts one).
   size_t Size() const;
   long Integrated() const;
+  // How many bodies were measured from the sums of a body they were told to be changed from
+  // (the modeller's states after a feature), not walked whole.
+  long Carried() const;
   struct Impl;
   Impl& Data() { return *m_impl; }
 

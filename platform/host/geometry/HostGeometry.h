@@ -374,6 +374,18 @@ struct Generation {
 // when the shares have outgrown it); without, the shape integrated whole.
 bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size_t faceCount, double* out);
 
+// Tells the shares that `shape` is `from` with some faces added (a positive count: the times
+// the face is in `shape` more than in `from`) and others taken away (negative), each face as a
+// walk over the shape meets it (its orientation and place composed): a measure of `shape` after
+// one of `from` then takes off and puts on the shares of those faces only.
+void NoteShapeChange(MassShares* shares, const TopoDS_Shape& shape, const TopoDS_Shape& from,
+                     std::vector<std::pair<TopoDS_Shape, int>> faces);
+
+// Tells the shares which planar faces of a change (faces as NoteShapeChange takes them) are
+// others on the same plane with a few loops added or taken away, so that such a face's share
+// is the other's and those loops'.
+void NoteFaceChanges(MassShares* shares, const std::vector<std::pair<TopoDS_Shape, int>>& faces);
+
 // A wire's edges in the order the modeller's wire explorer gives them on any face of the wire,
 // found without the explorer where its walk has no choice to make: every edge of the wire
 // (FORWARD or REVERSED) has both vertices, no vertex starts two edges, and from the first edge

@@ -7,6 +7,10 @@
 // integrals of each loop): the face a feature cuts a new hole into keeps the shares of its other
 // loops. The integration of each face or loop is Open CASCADE's, at the relative precision the
 // body measure asks of a face (kEps).
+// A body told to be another with some faces taken away and others added (NoteShapeChange: the
+// modeller's state after a feature, against the state it showed before) is measured from that
+// body's sums: the shares of the faces that went are taken off and those of the new faces put
+// on, so that its measure costs what changed rather than a walk over all its faces.
 #include "platform/host/geometry/HostGeometry.h"
 
 #include <BRepGProp_Domain.hxx>
@@ -27,12 +31,39 @@ namespace halvory::platform {
 namespace {
 
 constexpr double kEps = 1e-10;
+// Bodies of fewer faces are walked whole even when known as another changed: their walk costs
+// about what carrying them does, and their measures stay those of a walk.
+constexpr size_t kCarriedFaces = 32;
 
-// What one face, or one loop of a planar face, adds to a body's measures.
+// What one face, or one loop of a planar face, adds to a body's measures, and its vertices as a
+// walk over the body meets them: their sum, their number, and how far at most they lie from
+// their mean.
 struct Share {
   GProp_GProps volume;
   GProp_GProps surface;
+  gp_XYZ vertexSum{0, 0, 0};
+  long vertices = 0;
+  double reach = 0.0;
+
+  gp_XYZ Mean() const { return vertices > 0 ? vertexSum / double(vertices) : gp_XYZ(0, 0, 0); }
 };
+
+void TakeVertices(const TopoDS_Shape& shape, Share& share) {
+  std::vector<gp_XYZ> points;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ());
+  share.vertexSum = gp_XYZ(0, 0, 0);
+  for (const gp_XYZ& p : points) share.vertexSum += p;
+  share.vertices = long(points.size());
+  const gp_XYZ mean = share.Mean();
+  share.reach = 0.0;
+  for (const gp_XYZ& p : points) share.reach = std::max(share.reach, (p - mean).Modulus());
+}
+
+// A reach about `mean` widened to hold the vertices of `part`.
+double Reach(double reach, const gp_XYZ& mean, const Share& part) {
+  return part.vertices > 0 ? std::max(reach, (part.Mean() - mean).Modulus() + part.reach) : reach;
+}
 
 // A loop of a planar face by what its integrals depend on: the face's surface and placement, its
 // orientation, and the loop's edges (in any order: a modeller that rebuilds a face makes new
@@ -58,6 +89,59 @@ struct LoopKey {
 
 struct LoopHash {
   size_t operator()(const LoopKey& k) const { return k.hash; }
+};
+
+// Sums of shares that can be taken apart again: the mass, its first moment (the centre as
+// GProp_GProps keeps it, times the mass) and the matrix of inertia about the shares' point, as
+// GProp_GProps::Add sums them for items about one point.
+struct Sums {
+  double mass = 0.0;
+  gp_XYZ moment{0, 0, 0};
+  gp_Mat inertia{0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+  // The raw terms of a GProp_GProps (protected there).
+  struct Terms : GProp_GProps {
+    explicit Terms(const GProp_GProps& g) : GProp_GProps(g) {}
+    Terms(const gp_Pnt& at, const Sums& s) : GProp_GProps(at) {
+      dim = s.mass;
+      g.SetXYZ(std::abs(dim) >= 1e-20 ? s.moment / dim : gp_XYZ(0, 0, 0));
+      inertia = s.inertia;
+    }
+    double Dim() const { return dim; }
+    gp_XYZ Moment() const { return g.XYZ() * dim; }
+    const gp_Mat& Inertia() const { return inertia; }
+  };
+
+  void Add(const GProp_GProps& share, int times) {
+    const Terms t(share);
+    mass += times * t.Dim();
+    moment += t.Moment() * double(times);
+    inertia += t.Inertia() * double(times);
+  }
+};
+
+// What a body's measure keeps for the bodies measured after it from its sums: its values, the
+// sums of its shares, and the mean of its vertices with how far they spread from it.
+struct Measure {
+  bool solid = true;
+  double values[12] = {};
+  Sums volume, surface;
+  gp_XYZ vertexSum{0, 0, 0};
+  long vertices = 0;
+  double spread = 0.0;
+};
+
+// A body as another one changed: the faces added (a positive count) and taken away (negative).
+struct Change {
+  TopoDS_Shape from;
+  std::vector<std::pair<TopoDS_Shape, int>> faces;
+};
+
+// A planar face as another on the same plane with some loops added and others taken away (the
+// top face a hole is cut into, and back): its share is that one's and the loops'.
+struct Derivation {
+  TopoDS_Shape from;
+  std::vector<TopoDS_Shape> added, removed;  // wires as the faces hold them
 };
 
 size_t Mix(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
@@ -99,7 +183,12 @@ Share Integrate(const TopoDS_Face& face, bool solid, const gp_Pnt& reference) {
 struct MassShares::Impl {
   NCollection_DataMap<TopoDS_Shape, Share, TopTools_OrientedShapeMapHasher> faces;
   std::unordered_map<LoopKey, Share, LoopHash> loops;
+  // The measures of bodies taken from their shares, and the bodies known as others changed.
+  NCollection_DataMap<TopoDS_Shape, Measure, TopTools_OrientedShapeMapHasher> measures;
+  NCollection_DataMap<TopoDS_Shape, Change, TopTools_OrientedShapeMapHasher> changes;
+  NCollection_DataMap<TopoDS_Shape, std::vector<Derivation>, TopTools_OrientedShapeMapHasher> derived;
   long integrated = 0;
+  long carried = 0;
   // The point the volume shares are taken about: the first body's rough centre (the mean of its
   // vertices, which Open CASCADE takes about a body of its own), so that they stay small beside
   // the volumes they make up.
@@ -113,31 +202,40 @@ MassShares::~MassShares() = default;
 void MassShares::Clear() {
   m_impl->faces.Clear();
   m_impl->loops.clear();
+  m_impl->measures.Clear();
+  m_impl->changes.Clear();
+  m_impl->derived.Clear();
   m_impl->reference.reset();
 }
 
 size_t MassShares::Size() const { return size_t(m_impl->faces.Extent()) + m_impl->loops.size(); }
 long MassShares::Integrated() const { return m_impl->integrated; }
+long MassShares::Carried() const { return m_impl->carried; }
 
 namespace geometry {
 
 namespace {
 
-// A planar face of several loops: one face per loop on the same surface and placement (the
-// loop's part of the face's integrals: an inner loop's is negative).
-bool PlanarLoops(const TopoDS_Face& face, Handle(Geom_Surface)& surface, TopLoc_Location& surfaceLocation) {
+// A face on a plane: the plane and its placement within the face's.
+bool PlanarSurface(const TopoDS_Face& face, Handle(Geom_Surface)& surface, TopLoc_Location& surfaceLocation) {
   TopoDS_Face bare = face;
   bare.Location(TopLoc_Location());
   surface = BRep_Tool::Surface(bare, surfaceLocation);
-  if (surface.IsNull() || surface->DynamicType() != STANDARD_TYPE(Geom_Plane)) return false;
+  return !surface.IsNull() && surface->DynamicType() == STANDARD_TYPE(Geom_Plane);
+}
+
+// A planar face of several loops: one face per loop on the same surface and placement (the
+// loop's part of the face's integrals: an inner loop's is negative).
+bool PlanarLoops(const TopoDS_Face& face, Handle(Geom_Surface)& surface, TopLoc_Location& surfaceLocation) {
+  if (!PlanarSurface(face, surface, surfaceLocation)) return false;
   TopoDS_Iterator it(face);
   if (!it.More()) return false;
   it.Next();
   return it.More();
 }
 
-Share LoopShare(MassShares::Impl& store, const TopoDS_Face& face, const Handle(Geom_Surface)& surface,
-                const TopLoc_Location& surfaceLocation, const TopoDS_Shape& wire, bool solid) {
+LoopKey KeyOf(const TopoDS_Face& face, const Handle(Geom_Surface)& surface, const TopLoc_Location& surfaceLocation,
+              const TopoDS_Shape& wire) {
   LoopKey key;
   key.surface = surface.get();
   key.keep = surface;
@@ -154,6 +252,12 @@ Share LoopShare(MassShares::Impl& store, const TopoDS_Face& face, const Handle(G
   size_t hash = Mix(std::hash<const void*>()(key.surface), size_t(key.faceOrientation) * 4 + size_t(key.wireOrientation));
   for (const TopoDS_Shape& e : key.edges) hash = Mix(Mix(hash, std::hash<const void*>()(e.TShape().get())), size_t(e.Orientation()));
   key.hash = hash;
+  return key;
+}
+
+Share LoopShare(MassShares::Impl& store, const TopoDS_Face& face, const Handle(Geom_Surface)& surface,
+                const TopLoc_Location& surfaceLocation, const TopoDS_Shape& wire, bool solid) {
+  LoopKey key = KeyOf(face, surface, surfaceLocation, wire);
   if (auto found = store.loops.find(key); found != store.loops.end()) return found->second;
   // The face as it stands but for its other loops.
   TopoDS_Face loop;
@@ -163,9 +267,51 @@ Share LoopShare(MassShares::Impl& store, const TopoDS_Face& face, const Handle(G
   loop.Location(face.Location());
   loop.Orientation(face.Orientation());
   Share share = Integrate(loop, solid, *store.reference);
+  TakeVertices(loop, share);
   ++store.integrated;
   store.loops.emplace(std::move(key), share);
   return share;
+}
+
+// The share of a face known as another with loops added and taken away, when that one's is
+// known: its share and those of the loops.
+std::optional<Share> DerivedShare(MassShares::Impl& store, const TopoDS_Face& face, bool solid) {
+  const std::vector<Derivation>* derivations = store.derived.Seek(face);
+  if (!derivations) return std::nullopt;
+  for (const Derivation& d : *derivations) {
+    const Share* known = store.faces.Seek(d.from);
+    if (!known) continue;
+    const Share from = *known;
+    Handle(Geom_Surface) surface;
+    TopLoc_Location surfaceLocation;
+    if (!PlanarSurface(face, surface, surfaceLocation)) return std::nullopt;
+    Sums volume, area;
+    volume.Add(from.volume, 1);
+    area.Add(from.surface, 1);
+    Share share;
+    share.vertexSum = from.vertexSum;
+    share.vertices = from.vertices;
+    std::vector<Share> added;
+    const auto put = [&](const TopoDS_Face& of, const std::vector<TopoDS_Shape>& wires, int times) {
+      for (const TopoDS_Shape& wire : wires) {
+        Share loop = LoopShare(store, of, surface, surfaceLocation, wire, solid);
+        if (solid) volume.Add(loop.volume, times);
+        area.Add(loop.surface, times);
+        share.vertexSum += loop.vertexSum * double(times);
+        share.vertices += times * loop.vertices;
+        if (times > 0) added.push_back(std::move(loop));
+      }
+    };
+    put(face, d.added, 1);
+    put(TopoDS::Face(d.from), d.removed, -1);
+    share.volume = solid ? GProp_GProps(Sums::Terms(*store.reference, volume)) : GProp_GProps(*store.reference);
+    share.surface = Sums::Terms(gp_Pnt(0, 0, 0), area);
+    const gp_XYZ mean = share.Mean();
+    share.reach = from.reach + (mean - from.Mean()).Modulus();
+    for (const Share& loop : added) share.reach = Reach(share.reach, mean, loop);
+    return share;
+  }
+  return std::nullopt;
 }
 
 const Share& FaceShare(MassShares::Impl& store, const TopoDS_Face& face, bool solid) {
@@ -173,16 +319,25 @@ const Share& FaceShare(MassShares::Impl& store, const TopoDS_Face& face, bool so
   Share share;
   Handle(Geom_Surface) surface;
   TopLoc_Location surfaceLocation;
-  if (PlanarLoops(face, surface, surfaceLocation)) {
+  if (std::optional<Share> derived = DerivedShare(store, face, solid)) {
+    share = std::move(*derived);
+  } else if (PlanarLoops(face, surface, surfaceLocation)) {
     share.volume = GProp_GProps(*store.reference);
     share.surface = GProp_GProps(gp_Pnt(0, 0, 0));
+    std::vector<Share> loops;
     for (TopoDS_Iterator w(face, false, false); w.More(); w.Next()) {
-      const Share loop = LoopShare(store, face, surface, surfaceLocation, w.Value(), solid);
+      Share loop = LoopShare(store, face, surface, surfaceLocation, w.Value(), solid);
       if (solid) share.volume.Add(loop.volume);
       share.surface.Add(loop.surface);
+      share.vertexSum += loop.vertexSum;
+      share.vertices += loop.vertices;
+      loops.push_back(std::move(loop));
     }
+    const gp_XYZ mean = share.Mean();
+    for (const Share& loop : loops) share.reach = Reach(share.reach, mean, loop);
   } else {
     share = Integrate(face, solid, *store.reference);
+    TakeVertices(face, share);
     long loops = 0;
     for (TopoDS_Iterator w(face); w.More(); w.Next()) ++loops;
     store.integrated += std::max(1L, loops);
@@ -192,55 +347,19 @@ const Share& FaceShare(MassShares::Impl& store, const TopoDS_Face& face, bool so
 
 // Faces the sums do not take as Open CASCADE's own body measure would: faces inside or outside
 // the material, faces without a surface.
+bool OrdinaryFace(const TopoDS_Face& f) {
+  if (f.Orientation() != TopAbs_FORWARD && f.Orientation() != TopAbs_REVERSED) return false;
+  TopLoc_Location l;
+  return !BRep_Tool::Surface(f, l).IsNull();
+}
+
 bool OrdinaryFaces(const TopoDS_Shape& shape) {
-  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-    const TopoDS_Face& f = TopoDS::Face(ex.Current());
-    if (f.Orientation() != TopAbs_FORWARD && f.Orientation() != TopAbs_REVERSED) return false;
-    TopLoc_Location l;
-    if (BRep_Tool::Surface(f, l).IsNull()) return false;
-  }
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+    if (!OrdinaryFace(TopoDS::Face(ex.Current()))) return false;
   return true;
 }
 
-}  // namespace
-
-bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size_t faceCount, double* out) {
-  GProp_GProps surface, volume;
-  // The mean of the shape's vertices and how far they lie from it.
-  // (One walk over the topology: the points are kept for the second pass.)
-  std::vector<gp_XYZ> points;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-    points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ());
-  gp_XYZ centre(0, 0, 0);
-  const int vertices = int(points.size());
-  for (const gp_XYZ& p : points) centre += p;
-  if (vertices > 0) centre /= vertices;
-  double spread = 0.0;
-  for (const gp_XYZ& p : points) spread = std::max(spread, (p - centre).Modulus());
-  MassShares::Impl* store = shares ? &shares->Data() : nullptr;
-  // Shares of bodies long gone are dropped now and then rather than tracked. The point they are
-  // taken about stays: a body measured before (a roll-back state, a generation taken back)
-  // gives the very sums it gave then.
-  if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + store->spare) {
-    store->faces.Clear();
-    store->loops.clear();
-  }
-  if (store && vertices > 0 && !store->reference) store->reference = gp_Pnt(centre);
-  // A placed shape, one without vertices, or one away from the bodies the shares were made for
-  // is integrated whole, as Open CASCADE does it.
-  if (!store || !store->reference || !shape.Location().IsIdentity() ||
-      store->reference->XYZ().Subtracted(centre).Modulus() > spread || !OrdinaryFaces(shape)) {
-    BRepGProp::SurfaceProperties(shape, surface, kEps);
-    if (solid) BRepGProp::VolumeProperties(shape, volume, kEps);
-  } else {
-    surface = GProp_GProps(gp_Pnt(0, 0, 0));
-    volume = GProp_GProps(*store->reference);
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-      const Share& share = FaceShare(*store, TopoDS::Face(ex.Current()), solid);
-      if (solid) volume.Add(share.volume);
-      surface.Add(share.surface);
-    }
-  }
+void Values(const GProp_GProps& surface, const GProp_GProps& volume, bool solid, double* out) {
   out[4] = surface.Mass();
   const GProp_GProps& props = solid ? volume : surface;
   if (solid) out[3] = volume.Mass();
@@ -256,7 +375,157 @@ bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size
   out[9] = m(1, 2);
   out[10] = m(2, 3);
   out[11] = m(3, 1);
+}
+
+// The measure of a shape known as another changed, from that one's (itself measured or carried
+// in turn, a few changes back at most): null when the change cannot be carried (a face the sums
+// do not take, a body that moved away from the shares' point), and the shape is walked whole.
+const Measure* Carried(MassShares::Impl& store, const TopoDS_Shape& shape, bool solid, int depth = 0) {
+  if (const Measure* known = store.measures.Seek(shape)) return known->solid == solid ? known : nullptr;
+  const Change* change = store.changes.Seek(shape);
+  if (!change || depth > 8) return nullptr;
+  const Measure* from = Carried(store, change->from, solid, depth + 1);
+  if (!from) return nullptr;
+  Measure next = *from;
+  std::vector<Share> added;
+  for (const auto& [shapeOfFace, times] : change->faces) {
+    const TopoDS_Face& face = TopoDS::Face(shapeOfFace);
+    if (times > 0 && !OrdinaryFace(face)) return nullptr;
+    const Share& share = FaceShare(store, face, solid);
+    if (solid) next.volume.Add(share.volume, times);
+    next.surface.Add(share.surface, times);
+    next.vertexSum += share.vertexSum * double(times);
+    next.vertices += times * share.vertices;
+    if (times > 0) added.push_back(share);
+  }
+  if (next.vertices <= 0) return nullptr;
+  // The vertices spread from their mean no further than the old ones did from theirs, moved by
+  // how far the mean moved, or than the new faces' reach: the shares' point must lie within.
+  const gp_XYZ centre = next.vertexSum / double(next.vertices);
+  next.spread = from->spread + (centre - from->vertexSum / double(from->vertices)).Modulus();
+  for (const Share& share : added) next.spread = Reach(next.spread, centre, share);
+  if ((store.reference->XYZ() - centre).Modulus() > next.spread) return nullptr;
+  Values(Sums::Terms(gp_Pnt(0, 0, 0), next.surface), Sums::Terms(*store.reference, next.volume), solid, next.values);
+  ++store.carried;
+  return store.measures.Bound(shape, next);
+}
+
+}  // namespace
+
+bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size_t faceCount, double* out) {
+  MassShares::Impl* store = shares ? &shares->Data() : nullptr;
+  // Shares of bodies long gone are dropped now and then rather than tracked. The point they are
+  // taken about stays: a body measured before (a roll-back state, a generation taken back)
+  // gives the very sums it gave then.
+  if (store && size_t(store->faces.Extent()) + store->loops.size() > 4 * faceCount + store->spare) {
+    store->faces.Clear();
+    store->loops.clear();
+  }
+  if (store && (store->measures.Extent() > 4096 || store->changes.Extent() > 4096)) {
+    store->measures.Clear();
+    store->changes.Clear();
+  }
+  if (store && store->reference && shape.Location().IsIdentity() && faceCount >= kCarriedFaces)
+    if (const Measure* known = Carried(*store, shape, solid)) {
+      std::copy(std::begin(known->values), std::end(known->values), out);
+      return true;
+    }
+  GProp_GProps surface, volume;
+  // The mean of the shape's vertices and how far they lie from it.
+  // (One walk over the topology: the points are kept for the second pass.)
+  std::vector<gp_XYZ> points;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
+    points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ());
+  gp_XYZ centre(0, 0, 0);
+  const int vertices = int(points.size());
+  for (const gp_XYZ& p : points) centre += p;
+  const gp_XYZ vertexSum = centre;
+  if (vertices > 0) centre /= vertices;
+  double spread = 0.0;
+  for (const gp_XYZ& p : points) spread = std::max(spread, (p - centre).Modulus());
+  if (store && vertices > 0 && !store->reference) store->reference = gp_Pnt(centre);
+  // A placed shape, one without vertices, or one away from the bodies the shares were made for
+  // is integrated whole, as Open CASCADE does it.
+  if (!store || !store->reference || !shape.Location().IsIdentity() ||
+      store->reference->XYZ().Subtracted(centre).Modulus() > spread || !OrdinaryFaces(shape)) {
+    BRepGProp::SurfaceProperties(shape, surface, kEps);
+    if (solid) BRepGProp::VolumeProperties(shape, volume, kEps);
+    Values(surface, volume, solid, out);
+    return true;
+  }
+  surface = GProp_GProps(gp_Pnt(0, 0, 0));
+  volume = GProp_GProps(*store->reference);
+  // The sums are kept for the bodies that will be measured as this one changed.
+  Measure kept;
+  kept.solid = solid;
+  kept.vertexSum = vertexSum;
+  kept.vertices = vertices;
+  kept.spread = spread;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    const Share& share = FaceShare(*store, TopoDS::Face(ex.Current()), solid);
+    if (solid) {
+      volume.Add(share.volume);
+      kept.volume.Add(share.volume, 1);
+    }
+    surface.Add(share.surface);
+    kept.surface.Add(share.surface, 1);
+  }
+  Values(surface, volume, solid, out);
+  std::copy(out, out + 12, kept.values);
+  store->measures.Bind(shape, kept);
   return true;
+}
+
+void NoteFaceChanges(MassShares* shares, const std::vector<std::pair<TopoDS_Shape, int>>& faces) {
+  if (!shares) return;
+  MassShares::Impl& store = shares->Data();
+  if (store.derived.Extent() > 65536) store.derived.Clear();
+  struct Planar {
+    TopoDS_Face face;
+    Handle(Geom_Surface) surface;
+    TopLoc_Location surfaceLocation;
+  };
+  std::vector<Planar> added, removed;
+  for (const auto& [shape, times] : faces) {
+    if (times != 1 && times != -1) continue;
+    Planar p{TopoDS::Face(shape), {}, {}};
+    if (PlanarSurface(p.face, p.surface, p.surfaceLocation)) (times > 0 ? added : removed).push_back(std::move(p));
+  }
+  for (const Planar& a : added)
+    for (const Planar& r : removed) {
+      if (a.surface != r.surface || !a.surfaceLocation.IsEqual(r.surfaceLocation) ||
+          !a.face.Location().IsEqual(r.face.Location()) || a.face.Orientation() != r.face.Orientation())
+        continue;
+      // The loops each has that the other has not, in the faces' order.
+      std::unordered_map<LoopKey, bool, LoopHash> before;
+      for (TopoDS_Iterator w(r.face, false, false); w.More(); w.Next())
+        before.emplace(KeyOf(r.face, r.surface, r.surfaceLocation, w.Value()), false);
+      Derivation forward{r.face, {}, {}};
+      size_t loops = 0;
+      for (TopoDS_Iterator w(a.face, false, false); w.More(); w.Next(), ++loops) {
+        auto found = before.find(KeyOf(a.face, a.surface, a.surfaceLocation, w.Value()));
+        if (found == before.end()) forward.added.push_back(w.Value());
+        else found->second = true;
+      }
+      for (TopoDS_Iterator w(r.face, false, false); w.More(); w.Next())
+        if (!before.find(KeyOf(r.face, r.surface, r.surfaceLocation, w.Value()))->second) forward.removed.push_back(w.Value());
+      // Worth keeping only when fewer loops changed than the face has.
+      if (forward.added.size() + forward.removed.size() >= loops) continue;
+      Derivation back{a.face, forward.removed, forward.added};
+      for (auto& [face, derivation] : {std::pair{a.face, std::move(forward)}, std::pair{r.face, std::move(back)}}) {
+        if (std::vector<Derivation>* known = store.derived.ChangeSeek(face)) known->push_back(derivation);
+        else store.derived.Bind(face, std::vector<Derivation>{derivation});
+      }
+      break;
+    }
+}
+
+void NoteShapeChange(MassShares* shares, const TopoDS_Shape& shape, const TopoDS_Shape& from,
+                     std::vector<std::pair<TopoDS_Shape, int>> faces) {
+  if (!shares || shape.IsNull() || from.IsNull() || shape.IsEqual(from)) return;
+  MassShares::Impl& store = shares->Data();
+  if (store.measures.IsBound(shape)) return;
+  store.changes.Bind(shape, Change{from, std::move(faces)});
 }
 
 }  // namespace geometry

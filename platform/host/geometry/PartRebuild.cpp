@@ -27,6 +27,7 @@
 #include <BRepGProp_Domain.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepGProp_Vinert.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
@@ -1988,6 +1989,39 @@ std::string FingerprintEnd(std::uint64_t h, size_t end) {
 
 }  // namespace partrebuild
 
+namespace partrebuild {
+
+// The faces of a shape as a walk over it meets them (orientation and place composed), each with
+// the times it is met.
+using FaceCounts = NCollection_DataMap<TopoDS_Shape, int, TopTools_OrientedShapeMapHasher>;
+using FaceChange = std::vector<std::pair<TopoDS_Shape, int>>;
+
+void Count(FaceCounts& into, const TopoDS_Shape& face, int times) {
+  if (int* n = into.ChangeSeek(face)) *n += times;
+  else into.Bind(face, times);
+}
+
+FaceCounts FacesOf(const TopoDS_Shape& shape) {
+  FaceCounts counts;
+  if (!shape.IsNull())
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) Count(counts, ex.Current(), 1);
+  return counts;
+}
+
+// What `after` holds more (positive) or less (negative) of each face than `before`.
+FaceChange Difference(const FaceCounts& before, const FaceCounts& after) {
+  FaceChange change;
+  for (FaceCounts::Iterator it(after); it.More(); it.Next()) {
+    const int* was = before.Seek(it.Key());
+    if (const int by = it.Value() - (was ? *was : 0)) change.emplace_back(it.Key(), by);
+  }
+  for (FaceCounts::Iterator it(before); it.More(); it.Next())
+    if (!after.IsBound(it.Key())) change.emplace_back(it.Key(), -it.Value());
+  return change;
+}
+
+}  // namespace partrebuild
+
 struct RebuildMemory::Impl {
   struct Entry {
     std::string key;
@@ -1995,6 +2029,10 @@ struct RebuildMemory::Impl {
     State after;  // the state after the step
     long error = kRebuildOk;
     com::ComPtr<IBody2> bodyBefore;
+    // The faces the state after the step holds more or less of than the state before it
+    // (known only while a store measures the bodies).
+    partrebuild::FaceChange change;
+    bool changeKnown = false;
   };
   std::vector<Entry> entries;
   // The generation before the last rebuild, from `otherFrom` on (the steps before it are the
@@ -2010,6 +2048,42 @@ struct RebuildMemory::Impl {
   size_t end = 0;  // where the last rebuild ended
   StepVolumes volumes;
   size_t volumesOfFaces = 0;
+  // Where the bodies handed out are measured, and the state the last rebuild handed out (its
+  // shape and its place, the steps before it).
+  MassShares* shares = nullptr;
+  TopoDS_Shape handed;
+  size_t handedAt = SIZE_MAX;
+
+  // Tells the store how the state at `end` differs from the one handed out before: back along
+  // the generation that was replaced to where it parted from this one, then along this one.
+  // `replaced`: the entries from otherFrom on are new, the old ones are in `other`.
+  void Hand(size_t end, const TopoDS_Shape& shape, bool replaced) {
+    if (handedAt != SIZE_MAX && !handed.IsNull() && !shape.IsNull() && !shape.IsEqual(handed)) {
+      partrebuild::FaceCounts net;
+      bool known = true;
+      const auto apply = [&](const Entry& e, int sign) {
+        known = known && e.changeKnown;
+        for (const auto& [face, times] : e.change) partrebuild::Count(net, face, sign * times);
+      };
+      size_t at = handedAt;
+      if (replaced && at > otherFrom) {
+        for (; at > otherFrom && known; --at) {
+          if (at - 1 - otherFrom >= other.size()) known = false;
+          else apply(other[at - 1 - otherFrom], -1);
+        }
+      }
+      for (; at < end && known; ++at) apply(entries[at], 1);
+      for (; at > end && known; --at) apply(entries[at - 1], -1);
+      if (known) {
+        partrebuild::FaceChange faces;
+        for (partrebuild::FaceCounts::Iterator it(net); it.More(); it.Next())
+          if (it.Value() != 0) faces.emplace_back(it.Key(), it.Value());
+        geometry::NoteShapeChange(shares, shape, handed, std::move(faces));
+      }
+    }
+    handed = shape;
+    handedAt = end;
+  }
 
   // Puts the entries from `from` on aside as the other generation and takes that one's in their
   // place (or none when it starts later).
@@ -2027,12 +2101,21 @@ struct RebuildMemory::Impl {
 RebuildMemory::RebuildMemory() : m_impl(std::make_unique<Impl>()) {}
 RebuildMemory::~RebuildMemory() = default;
 
-void RebuildMemory::Clear() { m_impl = std::make_unique<Impl>(); }
+void RebuildMemory::Clear() {
+  MassShares* shares = m_impl->shares;
+  m_impl = std::make_unique<Impl>();
+  m_impl->shares = shares;
+}
+
+void RebuildMemory::MeasureIn(MassShares* shares) { m_impl->shares = shares; }
 
 void RebuildMemory::TakeBack() {
   Impl& m = *m_impl;
   if (!m.takeBack) return;
   m.takeBack = false;
+  // The bodies shown again are those of before the rebuild taken back.
+  m.handed.Nullify();
+  m.handedAt = SIZE_MAX;
   m.SwapFrom(m.otherFrom);
   m.known = 0;
   m.knownCount = 0;
@@ -2130,6 +2213,13 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
   }
   // The state steps are made on: a copy only when there are steps to make.
   State st = first == 0 || first == end ? State() : m.entries[first - 1].after;
+  // The faces of the state each step is made on, for what the step changes.
+  FaceCounts facesBefore;
+  TopoDS_Shape shapeBefore;
+  if (m.shares && first < end) {
+    shapeBefore = st.shape;
+    facesBefore = FacesOf(st.shape);
+  }
   for (size_t i = first; i < end; ++i) {
     const RebuildStep& step = steps[i];
     RebuildMemory::Impl::Entry entry;
@@ -2152,6 +2242,16 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
         entry.error = kRebuildFailed;
       }
     }
+    if (m.shares) {
+      entry.changeKnown = true;
+      if (!st.shape.IsEqual(shapeBefore)) {
+        FaceCounts now = FacesOf(st.shape);
+        entry.change = Difference(facesBefore, now);
+        geometry::NoteFaceChanges(m.shares, entry.change);
+        facesBefore.Exchange(now);
+        shapeBefore = st.shape;
+      }
+    }
     // The last step's state is not needed here after it.
     if (i + 1 == end) entry.after = std::move(st);
     else entry.after = st;
@@ -2159,6 +2259,7 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
   }
   const State none;
   const State& last = end > 0 ? m.entries[end - 1].after : none;
+  if (m.shares) m.Hand(end, last.shape, replaced);
 
   RebuildOutcome out;
   out.errors.assign(steps.size(), kRebuildOk);

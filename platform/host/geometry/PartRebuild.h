@@ -38,6 +38,8 @@ struct IFace2;
 
 namespace halvory::platform {
 
+class MassShares;
+
 inline constexpr std::uint32_t kTagOther = 1;
 inline constexpr std::uint32_t kTagStartCap = 2;
 inline constexpr std::uint32_t kTagEndCap = 3;
@@ -176,6 +178,13 @@ class RebuildMemory {
   ~RebuildMemory();
   RebuildMemory(const RebuildMemory&) = delete;
   RebuildMemory& operator=(const RebuildMemory&) = delete;
+
+  // The store the bodies this memory's rebuilds hand out are measured in (null: none). Each
+  // step made notes which faces it added and took away, and a rebuild tells the store how the
+  // body it hands out differs from the one the rebuild before it handed out (the changes of the
+  // steps between them), so that measuring a body after a move of the end costs what those
+  // steps changed. The store must outlive the memory's rebuilds; Clear keeps it.
+  void MeasureIn(MassShares* shares);
 
   // Forgets every step: the next rebuild makes them all.
   void Clear();

@@ -225,26 +225,21 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
   // Host edges: edges used by some face other than as a seam or a degenerated edge; plus the
   // edges of wire bodies (no faces).
   const int nEdges = g->edgeMap.Extent();
-  std::vector<bool> isHostEdge(nEdges + 1, false);
+  std::vector<bool> isHostEdge(nEdges + 1, false), inFace(nEdges + 1, false);
   std::vector<TopTools_MapOfShape> seams(g->faceMap.Extent() + 1);
   for (int fi = 1; fi <= g->faceMap.Extent(); ++fi) {
     const TopoDS_Face& f = TopoDS::Face(g->faceMap(fi));
     seams[fi] = SeamsOf(f);
     for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
       const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+      const int index = g->edgeMap.FindIndex(e);
+      inFace[index] = true;
       if (BRep_Tool::Degenerated(e) || seams[fi].Contains(e)) continue;
-      isHostEdge[g->edgeMap.FindIndex(e)] = true;
+      isHostEdge[index] = true;
     }
   }
-  {
-    TopTools_IndexedMapOfShape faceEdges;
-    for (int fi = 1; fi <= g->faceMap.Extent(); ++fi)
-      TopExp::MapShapes(g->faceMap(fi), TopAbs_EDGE, faceEdges);
-    for (int i = 1; i <= nEdges; ++i) {
-      const TopoDS_Edge& e = TopoDS::Edge(g->edgeMap(i));
-      if (!faceEdges.Contains(e) && !BRep_Tool::Degenerated(e)) isHostEdge[i] = true;
-    }
-  }
+  for (int i = 1; i <= nEdges; ++i)
+    if (!inFace[i] && !BRep_Tool::Degenerated(TopoDS::Edge(g->edgeMap(i)))) isHostEdge[i] = true;
   g->hostEdgeOfMap.assign(nEdges + 1, -1);
   for (int i = 1; i <= nEdges; ++i) {
     if (!isHostEdge[i]) continue;

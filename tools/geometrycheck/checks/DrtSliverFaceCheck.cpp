@@ -238,11 +238,11 @@ bool WalkBoundary(const MILFace& face, FaceBoundary& boundary)
 }
 
 // Whether the boundary runs round every normal of the face at a co-edge's middle as the
-// vector area does (less than a right angle from it).
-bool RunsRoundTheNormals(const FaceBoundary& boundary, const mil_vector& area)
+// vector area does (less than a right angle from it), by more than `margin` along the normal.
+bool RunsRoundTheNormals(const FaceBoundary& boundary, const mil_vector& area, double margin = 0.0)
 {
     for (const mil_vector& n : boundary.normals)
-        if (!(dot(area, n) > 0.0)) return false;
+        if (!(dot(area, n) > margin)) return false;
     return true;
 }
 
@@ -357,14 +357,15 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound, double enough)
             turn.active = true;
         }
     }
-    // The bound from the integrals as they stand.
-    auto boundOf = [&](const BoundaryIntegral& area, const BoundaryIntegral& turn, double& bound) {
+    // The bound from the integrals as they stand; the vector area's side of the normals is
+    // taken only when it is clear of them by `margin`.
+    auto boundOf = [&](const BoundaryIntegral& area, const BoundaryIntegral& turn, double margin, double& bound) {
         bool bounded = false;
         bound = 0.0;
         // A face whose boundary runs the other way round its normals (or that turns more than a
         // right angle away from its vector area) gets no bound from it: its measured area need
         // not be the vector area's match.
-        if (RunsRoundTheNormals(boundary, area.value)) {
+        if (RunsRoundTheNormals(boundary, area.value, margin)) {
             bound = len(area.value) * (1.0 - kMeasuredAreaAccuracy) - area.error - gapShare;
             bounded = bound > 1e-12 * extent * extent;
         }
@@ -382,8 +383,10 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound, double enough)
     // Refining ends once the bound from the integrals as they stand, each less twice its last
     // change, is above `enough`: the caller needs no closer bound. Where a halving still
     // changes an integral its error goes down at least as fast as that change, so twice the
-    // change leaves room; a vector area that vanishes (a whole turn of a cylinder) never
-    // settles to a millionth of itself and would otherwise be refined to the last piece.
+    // change leaves room, also for the side of the normals the vector area is on (a normal
+    // within that distance of its plane could see it on the other side once refined); a vector
+    // area that vanishes (a whole turn of a cylinder) never settles to a millionth of itself
+    // and would otherwise be refined to the last piece.
     auto settled = [&](BoundaryIntegral& one, BoundaryIntegral& two) {
         if (!(enough < std::numeric_limits<double>::infinity())) return false;
         BoundaryIntegral a = one, t = two;
@@ -394,7 +397,7 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound, double enough)
                 integral->error *= 2.0;
             }
         double early = 0.0;
-        if (!a.ok || !boundOf(a, t, early) || !(early > enough)) return false;
+        if (!a.ok || !boundOf(a, t, a.error, early) || !(early > enough)) return false;
         one = a;
         two = t;
         return true;
@@ -410,7 +413,7 @@ bool DrtBoundaryAreaBound(const MILFace& face, double& bound, double enough)
         },
         area, turn, settled);
     if (!area.ok) return false;
-    return boundOf(area, turn, bound);
+    return boundOf(area, turn, 0.0, bound);
 }
 
 bool DrtCurveOnFaceAreaBound(const MILFace& face, double& bound)

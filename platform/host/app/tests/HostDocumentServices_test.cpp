@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ctime>
 #include <regex>
 
 #include "platform/com/ConnectionPoint.h"
@@ -644,6 +645,27 @@ TEST_F(HostTest, SummaryFileFieldsAreNotedAtEachSaveAndKeptInTheFile) {
   EXPECT_EQ(field(reopened, kSummaryCreateDate), "2020-01-02 03:04:05");
   EXPECT_EQ(field(reopened, kSummarySaveDate), again);
   EXPECT_EQ(field(reopened, kSummarySavedBy), user);
+  // A moment fixed in SOURCE_DATE_EPOCH is the one every save notes; text that is no count of
+  // seconds leaves the clock's.
+  const std::time_t fixed = 1600000000;
+  std::tm local{};
+  localtime_r(&fixed, &local);
+  char fixedText[32] = {};
+  std::strftime(fixedText, sizeof fixedText, "%Y-%m-%d %H:%M:%S", &local);
+  const struct {
+    const char* value;
+    bool fixed;
+  } cases[] = {{"1600000000", true}, {"16e8", false}, {"-1", false}, {"", false}};
+  for (const auto& c : cases) {
+    setenv("SOURCE_DATE_EPOCH", c.value, 1);
+    static_cast<IModelDoc2*>(reopened)->Save3(0, &errors, &warnings, &ok);
+    EXPECT_TRUE(ok) << c.value;
+    const std::string noted = field(reopened, kSummarySaveDate);
+    EXPECT_TRUE(std::regex_match(noted, moment)) << c.value << ": " << noted;
+    EXPECT_EQ(noted == fixedText, c.fixed) << c.value << ": " << noted;
+    EXPECT_EQ(field(reopened, kSummaryCreateDate), "2020-01-02 03:04:05") << c.value;
+  }
+  unsetenv("SOURCE_DATE_EPOCH");
 }
 
 // ---- After the document closed ----------------------------------------------------------------

@@ -5,6 +5,8 @@
 // shows the bodies above it, sheet metal is made with one thickness and its bends hold their
 // values, whole numbers stay 32-bit and names keep every character through the file. Volumes
 // are the modeller's mass properties against the parameters' arithmetic.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -297,6 +299,109 @@ TEST_F(HostTest, TheRollBackBarKeepsTheStepsOnlyWhileTheRecordsStayAsTheyWere) {
     ASSERT_TRUE(MoveBar(fm.Get(), 3, "Holes"));
     ASSERT_TRUE(MoveBar(fm.Get(), 1, nullptr));
     EXPECT_NEAR(PartVolume(doc), fresh, 1e-12);
+  }
+}
+
+// The part's body measured through the document's shares against a copy of it integrated whole
+// (a copy has no document): centre, volume, area, mass and inertia. The measures go to *values.
+void ExpectMeasuredAsWhole(HostDocument* doc, std::array<double, 12>* values) {
+  ASSERT_EQ(doc->Bodies().size(), 1u);
+  IBody2* body = doc->Bodies()[0].Get();
+  ComPtr<IBody2> copy;
+  ASSERT_EQ(platform::CopyBody(body, copy.Put()), S_OK);
+  double* shared = values->data();
+  double whole[12] = {};
+  ASSERT_EQ(body->IGetMassProperties(1.0, shared), S_OK);
+  ASSERT_EQ(copy->IGetMassProperties(1.0, whole), S_OK);
+  const double size = std::cbrt(whole[3]);
+  for (int i = 0; i < 12; ++i) {
+    // Lengths against the part's size, the volume and area against themselves, the inertia
+    // terms against the largest of them.
+    const double scale = i < 3 ? size : i < 6 ? 0.1 * std::abs(whole[i]) : std::max({whole[6], whole[7], whole[8]});
+    EXPECT_NEAR(shared[i], whole[i], 1e-12 * scale) << "value " << i;
+  }
+}
+
+TEST_F(HostTest, ABodyMeasuredFromTheStateBeforeItIsItsWholeMeasureAfterEveryChange) {
+  // The states the bar shows are measured from the one shown before, by the faces the steps
+  // between them changed; after a suppression, an unsuppression, a reordering and a new value
+  // each state still measures as it does integrated whole. The bracket with twenty 2 mm holes
+  // (bodies of few faces are walked whole): the base's top face has a loop for each.
+  host::DocumentModel model;
+  ASSERT_TRUE(host::ReadDocumentFile(SamplePath("bracket.crvprt"), model).ok);
+  for (auto& f : model.features) {
+    if (f.name != "Holes") continue;
+    for (auto& [name, value] : f.parameters) {
+      if (name == "Diameter") value.number = 0.002;
+      if (name == "HoleCount") value.number = 20;
+    }
+    for (auto& sub : f.subFeatures)
+      if (sub.sketch) {
+        sub.sketch->points.clear();
+        for (long i = 0; i < 20; ++i) sub.sketch->points.push_back({i + 1, 0.015 + 0.012 * (i % 5), 0.008 + 0.008 * (i / 5)});
+      }
+  }
+  const std::string path = m_dir.File("holed.crvprt");
+  ASSERT_TRUE(host::WriteDocumentFile(path, model).ok);
+  HostDocument* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(FaceCount(doc, "Holes"), 20);
+  ComPtr<IFeatureManager> fm;
+  ASSERT_EQ(doc->GetFeatureManager(fm.Put()), S_OK);
+  const platform::MassShares* shares = doc->MassShareStore();
+  ASSERT_NE(shares, nullptr);
+  const auto suppress = [&](const char* name, long state) {
+    VARIANT_BOOL ok = 0;
+    FeatureNamed(doc, name)->SetSuppression(state, nullptr, &ok);
+    EXPECT_EQ(ok, VARIANT_TRUE);
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    bool newStates;  // false: the states are those of before the last change (taken back)
+  } const changes[] = {
+      {"none", [] {}, true},
+      {"the fillet suppressed", [&] { suppress("Fillet1", 0); }, true},
+      {"the fillet unsuppressed", [&] { suppress("Fillet1", 1); }, false},
+      {"the chamfer moved before the fillet",
+       [&] {
+         auto& features = doc->Model().features;
+         auto fillet = std::find_if(features.begin(), features.end(), [](const auto& f) { return f.name == "Fillet1"; });
+         auto chamfer = std::find_if(features.begin(), features.end(), [](const auto& f) { return f.name == "Chamfer1"; });
+         ASSERT_TRUE(fillet != features.end() && chamfer != features.end());
+         std::iter_swap(fillet, chamfer);
+         doc->MarkDirty();
+         EXPECT_TRUE(doc->Regenerate());
+       },
+       true},
+      {"the upright's depth changed", [&] { EXPECT_TRUE(Set(doc, "Upright", "Depth", 0.03)); }, true},
+  };
+  // Back one feature at a time to the base alone, each state against its whole measure, then on
+  // again: the states seen on the way back measure as they did.
+  const char* const back[] = {"Chamfer1", "Fillet1", "Holes", "Upright"};
+  const std::pair<const char*, size_t> on[] = {{"Holes", 3}, {"Fillet1", 2}, {nullptr, 0}};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const long carried = shares->Carried();
+    c.make();
+    std::array<std::array<double, 12>, std::size(back) + 1> seen{};
+    ExpectMeasuredAsWhole(doc, &seen[0]);
+    for (size_t i = 0; i < std::size(back); ++i) {
+      SCOPED_TRACE(back[i]);
+      ASSERT_TRUE(MoveBar(fm.Get(), 3, back[i]));
+      ExpectMeasuredAsWhole(doc, &seen[i + 1]);
+    }
+    for (const auto& [name, state] : on) {
+      SCOPED_TRACE(name ? name : "(end)");
+      ASSERT_TRUE(MoveBar(fm.Get(), name ? 3 : 1, name));
+      double values[12] = {};
+      ASSERT_EQ(doc->Bodies()[0]->IGetMassProperties(1.0, values), S_OK);
+      for (int k = 0; k < 12; ++k) EXPECT_EQ(values[k], seen[state][k]) << "value " << k;
+    }
+    // States not seen before were measured from those shown before them, not walked whole;
+    // those taken back were measured before.
+    if (c.newStates) EXPECT_GT(shares->Carried(), carried);
+    else EXPECT_EQ(shares->Carried(), carried);
   }
 }
 

@@ -717,6 +717,23 @@ TEST(TopologyRules, LoopsOfWiresStoredOutOfOrderRunAsTheExplorerRunsThem) {
   }
 }
 
+// Edges outside every face (a loose edge, a loose wire) are edges of the body beside those of
+// its faces; a face's own edges are not counted twice, nor its seams and degenerated edges.
+TEST(TopologyRules, LooseEdgesBesideFacesAreEdgesOfTheBody) {
+  BRep_Builder builder;
+  TopoDS_Compound mixed;
+  builder.MakeCompound(mixed);
+  builder.Add(mixed, BoxShape());
+  builder.Add(mixed, ConeShape());
+  builder.Add(mixed, BRepBuilderAPI_MakeEdge(gp_Pnt(-4, 0, 0), gp_Pnt(-3, 9, 1)).Edge());
+  builder.Add(mixed, StoredWire(PolygonEdges(Corners(3, 9, 9, 1)), {0, 1, 2}));
+  ComPtr<IBody2> body = BodyOf(mixed);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(Faces(body.Get()).size(), 8u);
+  EXPECT_EQ(Edges(body.Get()).size(), 12u + 1u + 1u + 3u) << "box, cone base, loose edge, loose triangle";
+  EXPECT_EQ(Vertices(body.Get()).size(), 8u + 1u + 2u + 3u) << "box, cone apex, loose edge, triangle";
+}
+
 TEST(TopologyRules, EnumeratorsHandOutOneReferencePerItem) {
   ComPtr<IBody2> body = BodyOf(BoxShape());
   ComPtr<IFace2> f;

@@ -443,14 +443,15 @@ TEST_F(CheckTest, SliverFaceWithReversedWiresStaysASliver)
 
 // Real models at several widths: the check's slivers are exactly those of the rule without
 // the bound (the polygon, then the measured area), and every bound is below the face's
-// measured area.
+// measured area. A bound asked only to clear twice d clears it exactly where the bound
+// refined as far as it goes does.
 TEST(DrtSliverModels, BoundLeavesTheDecisionsAsTheyWere)
 {
     struct Model {
         const char* file;
         std::vector<double> widths;
     };
-    int decidedByBound = 0, decidedByCloser = 0;
+    int decidedByBound = 0, decidedByCloser = 0, endedEarly = 0;
     for (const Model& m : {Model{"occ/CrankArm.brep", {0.1, 1.0, 5.0}}, Model{"occ/Motor-c.brep", {0.1, 2.0, 10.0}},
                            Model{"occ/hammer.brep", {0.1, 2.0}}, Model{"occ/shell1.brep", {0.1, 5.0}},
                            Model{"occ/Pump_Nut.brep", {0.5, 3.0}}}) {
@@ -472,7 +473,18 @@ TEST(DrtSliverModels, BoundLeavesTheDecisionsAsTheyWere)
                 if (!DrtMeasureFacePerimeter(face, perimeter) || perimeter <= 0) continue;
                 const double d = algorithm.ReferenceArea(perimeter);
                 const bool measured = DrtMeasureFaceArea(face, area);
-                if (DrtBoundaryAreaBound(face, bound)) {
+                double early = 0;
+                const bool earlyBounded = d >= 0 && DrtBoundaryAreaBound(face, early, 2 * d);
+                if (earlyBounded) {
+                    EXPECT_LE(early, area) << m.file << " face area " << area;
+                }
+                const bool bounded = DrtBoundaryAreaBound(face, bound);
+                if (d >= 0) {
+                    EXPECT_EQ(earlyBounded && early > 2 * d, bounded && bound > 2 * d)
+                        << m.file << " face area " << area;
+                    if (earlyBounded != bounded || !(early == bound)) ++endedEarly;
+                }
+                if (bounded) {
                     EXPECT_LE(bound, area) << m.file << " face area " << area;
                     if (bound > 2 * d) ++decidedByBound;
                     double closer = 0;
@@ -501,8 +513,10 @@ TEST(DrtSliverModels, BoundLeavesTheDecisionsAsTheyWere)
     }
     EXPECT_GT(decidedByBound, 0);
     EXPECT_GT(decidedByCloser, 0);
+    EXPECT_GT(endedEarly, 0);
     ::testing::Test::RecordProperty("faces decided by the bound", decidedByBound);
     ::testing::Test::RecordProperty("faces decided by the closer bound", decidedByCloser);
+    ::testing::Test::RecordProperty("bounds ended early", endedEarly);
 }
 
 // Faces without edges have no perimeter and so no width: a closed sphere or torus is no sliver
