@@ -88,6 +88,7 @@ int qmtklLibFacet::ComputeNormal()
     const double length = qmtklLength(c);
     if (length == 0.0)
         return 0;
+    qmtklShapeChanged();
     for (int i = 0; i < 3; ++i)
         m_normal[i] = c[i] / length;
     return 1;
@@ -96,6 +97,7 @@ int qmtklLibFacet::ComputeNormal()
 void qmtklLibFacet::SetNormal(double n[3])
 {
     qmtklNormalise(n);
+    qmtklShapeChanged();
     m_normal[0] = n[0];
     m_normal[1] = n[1];
     m_normal[2] = n[2];
@@ -321,14 +323,23 @@ double qmtklLibFacet::GetLongestEdge() const
 
 int qmtklLibFacet::IsSliver() const
 {
-    if (qmtklLength(m_normal) == 0.0)
-        return 1;
-    const double longest = GetLongestEdge();
-    const double area = GetArea();
-    // A zero area (collinear corners with a normal set by hand) is the thinnest sliver.
-    if (!(area > 0.0))
-        return 1;
-    return longest * longest / area > 60 ? 1 : 0;
+    // A search asks about each facet it passes, many times in a run: the answer is kept until a
+    // vertex moves or a normal changes.
+    const std::uint64_t changes = qmtklShapeChanges();
+    if (m_sliverAt == changes)
+        return m_sliver;
+    int sliver = 0;
+    if (qmtklLength(m_normal) == 0.0) {
+        sliver = 1;
+    } else {
+        const double longest = GetLongestEdge();
+        const double area = GetArea();
+        // A zero area (collinear corners with a normal set by hand) is the thinnest sliver.
+        sliver = !(area > 0.0) || longest * longest / area > 60 ? 1 : 0;
+    }
+    m_sliver = std::uint8_t(sliver);
+    m_sliverAt = changes;
+    return sliver;
 }
 
 double qmtklLibFacet::GetVertexAverageValue() const

@@ -171,6 +171,9 @@ private:
     qmtklFacetDetails* m_pDetails = nullptr;
     int m_nVisited = 0;
     std::uint8_t m_status = 85;
+    // IsSliver's answer and the count of shape changes it was worked out at (0: none yet).
+    mutable std::uint8_t m_sliver = 0;
     int m_nCornerFlag = 0;
     int m_nSegmentFlag = 0;
+    mutable std::uint64_t m_sliverAt = 0;
 };

@@ -111,6 +111,7 @@ void qmtklLibVertex::SetPosition(const double* p)
 {
     if (!p)
         return;
+    qmtklShapeChanged();
     m_position[0] = p[0];
     m_position[1] = p[1];
     m_position[2] = p[2];
@@ -118,6 +119,7 @@ void qmtklLibVertex::SetPosition(const double* p)
 
 void qmtklLibVertex::Translate(const double d[3])
 {
+    qmtklShapeChanged();
     m_position[0] -= d[0];
     m_position[1] -= d[1];
     m_position[2] -= d[2];

@@ -5,8 +5,18 @@
 #include "thickness/kernel/qmtklEntity.h"
 #include "thickness/kernel/qmtklList.h"
 
+#include <atomic>
+#include <cstdint>
+
 class qmtklLibFacet;
 class qmtklLibVertex;
+
+// A count that every move of a vertex and every new normal of a facet raises: what a facet
+// works out from its corners and normal (whether it is a sliver) and keeps together with the
+// count it was worked out at holds for as long as the count stays.
+inline std::atomic<std::uint64_t> g_qmtklShapeChanges{1};
+inline std::uint64_t qmtklShapeChanges() { return g_qmtklShapeChanges.load(std::memory_order_relaxed); }
+inline void qmtklShapeChanged() { g_qmtklShapeChanges.fetch_add(1, std::memory_order_relaxed); }
 
 // The link between two vertices, owned by the body's edge list; the vertices only refer to it.
 class qmtkl3DEdge {

@@ -77,6 +77,58 @@ TEST(qmtklLibFacet, DegenerateTriangleKeepsItsNormalAndIsASliver)
     }
 }
 
+// A facet asked again after one of its corners moved, or after a new normal, answers for its
+// shape as it is then, not as it was when first asked.
+TEST(qmtklLibFacet, TheSliverAnswerFollowsMovedCornersAndANewNormal)
+{
+    qmtklLibBody body(0, nullptr);
+    qmtklLibFace* face = body.AddFace(1, nullptr);
+    qmtklLibFacet* f = Tri(face, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1);
+    ASSERT_NE(f, nullptr);
+    qmtklLibVertex* third = f->GetVertices()[2];
+    struct Step {
+        const char* what;
+        void (*change)(qmtklLibFacet*, qmtklLibVertex*);
+        int sliver;
+    };
+    const Step steps[] = {
+        {"the third corner moved close to the first edge: L^2/A = 200",
+         [](qmtklLibFacet*, qmtklLibVertex* v) {
+             const double p[3] = {0, 0.01, 0};
+             v->SetPosition(p);
+         },
+         1},
+        {"moved back", [](qmtklLibFacet*, qmtklLibVertex* v) {
+             const double p[3] = {0, 1, 0};
+             v->SetPosition(p);
+         },
+         0},
+        {"onto the first corner, its normal kept", [](qmtklLibFacet*, qmtklLibVertex* v) {
+             const double d[3] = {0, 1, 0};
+             v->Translate(d);
+         },
+         1},
+        {"back off it", [](qmtklLibFacet*, qmtklLibVertex* v) {
+             const double d[3] = {0, -1, 0};
+             v->Translate(d);
+         },
+         0},
+        {"a zero normal", [](qmtklLibFacet* g, qmtklLibVertex*) {
+             double zero[3] = {0, 0, 0};
+             g->SetNormal(zero);
+         },
+         1},
+        {"the normal worked out again", [](qmtklLibFacet* g, qmtklLibVertex*) { g->ComputeNormal(); }, 0},
+    };
+    EXPECT_EQ(f->IsSliver(), 0);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(f, third);
+        EXPECT_EQ(f->IsSliver(), step.sliver);
+        EXPECT_EQ(f->IsSliver(), step.sliver); // asked twice: the kept answer
+    }
+}
+
 // A facet's normal is that of its corners at any size: the same tilted triangle scaled from a
 // metre down to a few micrometres (the kernel's numbers are millimetres) keeps its normal, and a
 // small facet's normal still drops the rounding noise of an axis direction.
