@@ -282,6 +282,13 @@ class WorkConfigurationTest : public AssemblyDocTest {
     host::HostDocument* doc = m_host->FindDocument(m_dir / file);
     return doc ? doc->Model().FindConfiguration(name) : nullptr;
   }
+  // The main window in mode 3 made a window, as g_pRVNSheet; its simplify page, null when the
+  // window or the page could not be made.
+  CSimplifyPage* ShowSimplifyPage() {
+    CMyPropertySheet* sheet = OpenSheet(3);
+    sheet->SetMode(3, true);
+    return sheet->CreateWindowFor(nullptr) ? sheet->GetSimplifyPage() : nullptr;
+  }
 };
 
 TEST_F(WorkConfigurationTest, EachModelGetsOneWorkConfigurationPerParentAndLevel) {
@@ -372,11 +379,9 @@ TEST_F(WorkConfigurationTest, ApplyWithoutANewConfigurationSuppressesInTheChosen
   const double assemblyBefore = VolumeOf(m_host_asm);
   const size_t assemblyConfigurations = m_host_asm->Model().configurations.size();
   const size_t plateConfigurations = m_plate->Model().configurations.size();
-  CMyPropertySheet* sheet = OpenSheet(3);
-  sheet->SetMode(3, true);
-  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
-  CSimplifyPage* page = sheet->GetSimplifyPage();
+  CSimplifyPage* page = ShowSimplifyPage();
   ASSERT_NE(page, nullptr);
+  CMyPropertySheet* sheet = g_pRVNSheet;
   ASSERT_EQ(page->GetConfigurationTree().GetItemText(page->GetConfigurationTree().GetRootItem()).str(), "Default");
   sheet->RunFeatureCommand();
   qmFeatureList* list = m_asm->GetCurrentList();
@@ -405,11 +410,9 @@ TEST_F(WorkConfigurationTest, ApplyWithoutANewConfigurationSuppressesInTheChosen
 // references in the chosen one; the assembly's first configuration is as it was.
 TEST_F(WorkConfigurationTest, ChoosingAConfigurationShowsTheStatesInTheComponentsConfigurations) {
   const double assemblyBefore = VolumeOf(m_host_asm);
-  CMyPropertySheet* sheet = OpenSheet(3);
-  sheet->SetMode(3, true);
-  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
-  CSimplifyPage* page = sheet->GetSimplifyPage();
+  CSimplifyPage* page = ShowSimplifyPage();
   ASSERT_NE(page, nullptr);
+  CMyPropertySheet* sheet = g_pRVNSheet;
   sheet->RunFeatureCommand();
   qmFeatureList* list = m_asm->GetCurrentList();
   ASSERT_EQ(Rows(), Each({"EdgeRound", "PadRound"}, kAsmPlates));
@@ -481,11 +484,9 @@ TEST_F(WorkConfigurationTest, NestedComponentsAreFoundByTheirPaths) {
   ASSERT_TRUE(inner);
   inner->SetReferencedConfiguration(BstrArg(CString("Light")), &ok);
   ASSERT_TRUE(ok);
-  CMyPropertySheet* sheet = OpenSheet(3);
-  sheet->SetMode(3, true);
-  ASSERT_TRUE(sheet->CreateWindowFor(nullptr));
-  CSimplifyPage* page = sheet->GetSimplifyPage();
+  CSimplifyPage* page = ShowSimplifyPage();
   ASSERT_NE(page, nullptr);
+  CMyPropertySheet* sheet = g_pRVNSheet;
   sheet->RunFeatureCommand();
   ASSERT_EQ(Rows(), Each({"EdgeRound", "PadRound"}, kAsmPlates));
   CTreeCtrl& tree = page->GetConfigurationTree();
