@@ -444,9 +444,8 @@ void CDialogOpenPartFiles::RefreshDocumentCombos() {
   for (int side = 0; side < 2; ++side) {
     const int id = side == 0 ? IDC_PART1 : IDC_PART2;
     PopulateDocumentCombo(id);
-    bool listed = false;
-    for (CCvModelDoc* wrapper : m_documents) listed = listed || wrapper == chosen[side];
-    (side == 0 ? m_strTitle1 : m_strTitle2) = SelectDocumentEntry(id, listed ? chosen[side] : nullptr);
+    // A document no longer open has no entry, so nothing is selected for it.
+    (side == 0 ? m_strTitle1 : m_strTitle2) = SelectDocumentEntry(id, chosen[side]);
   }
   if (lost) UpdateComparisonOptions();
 }
