@@ -394,6 +394,17 @@ void NoteFaceChanges(MassShares* shares, const std::vector<std::pair<TopoDS_Shap
 // only the explorer, which chooses by the face where a vertex starts several edges, knows.
 bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges);
 
+// A face's area in closed form where its surface and boundary allow one: a plane, cylinder,
+// cone, sphere or torus (J(v) = a + b v + c cos v, the area per unit of u and v), its p-curves
+// lines, circles or ellipses on a plane, or non-rational B-splines on a plane, cylinder or cone.
+// Green's theorem makes the area the boundary integral of (u - uShift) J(v) dv, which is a
+// polynomial or a sine along such curves (Gauss points enough for a B-spline span's degree are
+// exact). `uShift` is the face's least u: it changes nothing on closed loops and keeps what gaps
+// between co-edges add as small as the modeller's own integration keeps it. False, with `area`
+// untouched, for every other face, and wherever the surface's element could turn negative (a
+// cone past its apex, a torus whose tube crosses the axis) or the sum is not positive.
+bool ClosedFormArea(const TopoDS_Face& face, double uShift, double& area);
+
 // Builds the host topology of a shape for a body.
 std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& shape);
 
