@@ -180,9 +180,11 @@ Outcome DrtNameBody(const MILBody& body)
 
     MILEntityList edges;
     body.GetAllEdges(edges);
+    g_namedEdges.reserve(g_namedEdges.size() + static_cast<size_t>(edges.GetCount()));
     for (int i = 0; i < edges.GetCount(); ++i) DrtAddEdgeNameAttrib(EdgeAt(edges, i), -1.0);
     MILEntityList faces;
     body.AllFaces(faces);
+    g_namedFaces.reserve(g_namedFaces.size() + static_cast<size_t>(faces.GetCount()));
     for (int i = 0; i < faces.GetCount(); ++i) DrtAddFaceNameAttrib(FaceAt(faces, i), -1.0, -1.0);
     return Outcome(0);
 }
