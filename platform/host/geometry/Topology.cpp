@@ -119,21 +119,25 @@ bool IsApex(const TopoDS_Face& f, const TopoDS_Edge& e) {
 
 bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges) {
   edges.clear();
-  std::vector<TopoDS_Edge> stored;
-  std::vector<TopoDS_Vertex> starts, ends;
+  // Each stored edge with the vertices it starts and ends at, in one allocation.
+  struct Stored {
+    TopoDS_Edge edge;
+    TopoDS_Vertex start, end;
+    bool taken = false;
+  };
+  std::vector<Stored> stored;
+  stored.reserve(static_cast<size_t>(wire.NbChildren()));
   double tolerance = 0;
   for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
     if (it.Value().ShapeType() != TopAbs_EDGE) return false;
     const TopoDS_Edge& e = TopoDS::Edge(it.Value());
     const TopAbs_Orientation o = e.Orientation();
     if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
-    TopoDS_Vertex a, b;
-    TopExp::Vertices(e, a, b, true);
-    if (a.IsNull() || b.IsNull()) return false;
-    tolerance = std::max(tolerance, BRep_Tool::Tolerance(a));
-    stored.push_back(e);
-    starts.push_back(a);
-    ends.push_back(b);
+    Stored& s = stored.emplace_back();
+    TopExp::Vertices(e, s.start, s.end, true);
+    if (s.start.IsNull() || s.end.IsNull()) return false;
+    tolerance = std::max(tolerance, BRep_Tool::Tolerance(s.start));
+    s.edge = e;
   }
   // Below the modeller's confusion the explorer measures its tolerances from the edges.
   if (stored.empty() || tolerance < Precision::Confusion()) return false;
@@ -143,7 +147,7 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
   TopTools_DataMapOfShapeInteger startOf;
   if (n > kScanned)
     for (size_t i = 0; i < n; ++i)
-      if (!startOf.Bind(starts[i], static_cast<int>(i))) return false;
+      if (!startOf.Bind(stored[i].start, static_cast<int>(i))) return false;
   auto edgeStartingAt = [&](const TopoDS_Vertex& v, size_t& found) {
     if (n > kScanned) {
       const int* i = startOf.Seek(v);
@@ -153,7 +157,7 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
     }
     bool any = false;
     for (size_t i = 0; i < n; ++i)
-      if (starts[i].IsSame(v)) {
+      if (stored[i].start.IsSame(v)) {
         if (any) return false;  // two edges start here: the explorer chooses by the face
         found = i;
         any = true;
@@ -161,13 +165,13 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
     return any;
   };
   // From the first stored edge along the edge each end starts, round to the first again.
-  std::vector<bool> taken(n, false);
+  edges.reserve(n);
   size_t k = 0;
   for (size_t count = 0; count < n; ++count) {
-    if (taken[k]) return false;
-    taken[k] = true;
-    edges.push_back(stored[k]);
-    if (!edgeStartingAt(ends[k], k)) return false;
+    if (stored[k].taken) return false;
+    stored[k].taken = true;
+    edges.push_back(stored[k].edge);
+    if (!edgeStartingAt(stored[k].end, k)) return false;
   }
   // Round all of them, every start was looked up (each is the end of the edge before it).
   return k == 0;
@@ -291,15 +295,27 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
     TopoDS_Wire outerWire = BRepTools::OuterWire(f);
     std::vector<TopoDS_Wire> wires;
     if (!outerWire.IsNull()) wires.push_back(outerWire);
-    // The wire as the face uses it (its last use where it comes twice), looked up by the wire
-    // so that a face of thousands of loops is read in time linear in them.
-    TopTools_DataMapOfShapeShape used;
+    // The wire as the face uses it (its last use where it comes twice): a scan of the face's
+    // wires where they are few, else looked up by the wire in a map, so that a face of
+    // thousands of loops is read in time linear in them.
+    std::vector<TopoDS_Shape> faceWires;
+    faceWires.reserve(static_cast<size_t>(f.NbChildren()));
     for (TopoDS_Iterator it(f); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_WIRE) continue;
-      used.Bind(it.Value(), it.Value());
+      faceWires.push_back(it.Value());
       if (!outerWire.IsNull() && it.Value().IsSame(outerWire)) continue;
       wires.push_back(TopoDS::Wire(it.Value()));
     }
+    constexpr size_t kScannedWires = 16;
+    TopTools_DataMapOfShapeShape used;
+    if (faceWires.size() > kScannedWires)
+      for (const TopoDS_Shape& w : faceWires) used.Bind(w, w);
+    auto usedWire = [&](const TopoDS_Wire& wire) -> const TopoDS_Shape* {
+      if (faceWires.size() > kScannedWires) return used.Seek(wire);
+      for (size_t i = faceWires.size(); i-- > 0;)
+        if (faceWires[i].IsSame(wire)) return &faceWires[i];
+      return nullptr;
+    };
     // The face's parameter box, which the wire explorer takes on cones and B-spline and Bezier
     // surfaces for its tolerances in the parameter plane: made once for all the face's wires
     // that need the explorer (it would make it again for each).
@@ -309,7 +325,7 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
     std::vector<TopoDS_Edge> ordered;
     for (const TopoDS_Wire& wire : wires) {
       // The wire as the face uses it: outer wire first, edges in the face's sense.
-      const TopoDS_Shape* inFace = used.Seek(wire);
+      const TopoDS_Shape* inFace = usedWire(wire);
       TopoDS_Wire w = inFace ? TopoDS::Wire(*inFace) : wire;
       std::vector<Run> runs(1);
       std::vector<TopoDS_Vertex> apexes;
