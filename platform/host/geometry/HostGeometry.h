@@ -405,6 +405,11 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
 // cone past its apex, a torus whose tube crosses the axis) or the sum is not positive.
 bool ClosedFormArea(const TopoDS_Face& face, double uShift, double& area);
 
+// The shape's faces, edges and vertices, each map as the modeller's own mapping of that kind
+// makes it (the same shapes in the same order, each as first met), in one walk of the shape.
+void MapFacesEdgesVertices(const TopoDS_Shape& shape, TopTools_IndexedMapOfShape& faces,
+                           TopTools_IndexedMapOfShape& edges, TopTools_IndexedMapOfShape& vertices);
+
 // Builds the host topology of a shape for a body.
 std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& shape);
 
