@@ -291,6 +291,9 @@ bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
   double sum = 0;
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    // An edge inside the face or touching it from outside bounds nothing; left to the
+    // integration, which knows how it takes them.
+    if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) return false;
     double f = 0, l = 0;
     Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, f, l);
     if (curve.IsNull()) return false;

@@ -402,7 +402,8 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
 // exact). `uShift` is the face's least u: it changes nothing on closed loops and keeps what gaps
 // between co-edges add as small as the modeller's own integration keeps it. False, with `area`
 // untouched, for every other face, and wherever the surface's element could turn negative (a
-// cone past its apex, a torus whose tube crosses the axis) or the sum is not positive.
+// cone past its apex, a torus whose tube crosses the axis), where an edge lies inside the face
+// (INTERNAL or EXTERNAL), or where the sum is not positive.
 bool ClosedFormArea(const TopoDS_Face& face, double uShift, double& area);
 
 // The shape's faces, edges and vertices, each map as the modeller's own mapping of that kind

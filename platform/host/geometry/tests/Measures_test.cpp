@@ -541,7 +541,8 @@ INSTANTIATE_TEST_SUITE_P(Models, ClosedFormAreaTest, ::testing::ValuesIn(kClosed
 
 // Faces the closed form declines: a free-form surface, a cone face that runs past the apex
 // (its area element changes sign there, so a signed boundary integral would subtract the far
-// nappe), and a face placed with a scale. The host measures them by integration: the cone's
+// nappe), a face placed with a scale, and a square with a cut inside it (an INTERNAL edge, which
+// a boundary integral would count once). The host measures them by integration: the cone's
 // two nappes of slant 2 and 1 make 2 pi + pi / 2.
 TEST(ClosedFormArea, DeclinesFacesItCannotMeasureExactly) {
   const Handle(Geom_ConicalSurface) cone = new Geom_ConicalSurface(gp_Ax3(), kPi / 6, 1.0);
@@ -553,7 +554,19 @@ TEST(ClosedFormArea, DeclinesFacesItCannotMeasureExactly) {
   TopExp_Explorer plane(BoxShape(1, 2, 3), TopAbs_FACE);
   ASSERT_TRUE(plane.More());
   const TopoDS_Face scaled = TopoDS::Face(plane.Current().Moved(TopLoc_Location(scale), false));
+  const TopoDS_Face square = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 2, 0, 1);
+  TopoDS_Face cut = TopoDS::Face(square.EmptyCopied());
+  BRep_Builder builder;
+  for (TopExp_Explorer wire(square, TopAbs_WIRE); wire.More(); wire.Next())
+    builder.Add(cut, wire.Current());
+  const TopoDS_Wire inside =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0.5, 0.2, 0), gp_Pnt(0.5, 0.8, 0)));
+  builder.Add(cut, inside.Oriented(TopAbs_INTERNAL));
   double area = -1;
+  EXPECT_FALSE(platform::geometry::ClosedFormArea(cut, 0, area));
+  EXPECT_TRUE(platform::geometry::ClosedFormArea(square, 0, area));
+  ExpectRel(area, 2.0, "area of the square without the cut");
+  area = -1;
   EXPECT_FALSE(platform::geometry::ClosedFormArea(pastApex, 0, area));
   EXPECT_FALSE(platform::geometry::ClosedFormArea(TopoDS::Face(sheet.Current()), 0, area));
   EXPECT_FALSE(platform::geometry::ClosedFormArea(scaled, 0, area));
