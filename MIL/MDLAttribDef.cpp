@@ -34,8 +34,10 @@ std::string Prefixed(const char* name)
     return full;
 }
 
-// The entity's owner marker "/*<owner text>*/", or false when the entity has no owner.
-bool OwnerMarker(IEntity* entity, std::string& marker)
+// Appends the entity's owner marker "/*<owner text>*/" to `out`, or answers false, with `out`
+// as it was, when the entity has no owner. Every attached object's text takes one, so the
+// marker is written in place rather than assembled from pieces.
+bool AppendOwnerMarker(IEntity* entity, std::string& out)
 {
     IEntityOwner* owner = nullptr;
     if (FAILED(entity->IGetOwner(&owner)) || !owner) return false;
@@ -46,9 +48,20 @@ bool OwnerMarker(IEntity* entity, std::string& marker)
         SysFreeString(text);
         return false;
     }
-    marker = "/*" + halvory::com::ToString(text) + "*/";
+    const unsigned length = text ? SysStringLen(text) : 0;
+    out.reserve(out.size() + length + 4);
+    out += "/*";
+    out.append(text ? text : "", length);
+    out += "*/";
     SysFreeString(text);
     return true;
+}
+
+// The entity's owner marker, or false when the entity has no owner.
+bool OwnerMarker(IEntity* entity, std::string& marker)
+{
+    marker.clear();
+    return AppendOwnerMarker(entity, marker);
 }
 
 char* CopyOut(const std::string& text)
@@ -135,8 +148,7 @@ void MILSetAttribText(const char* text, const MDLEntity& entity, const MDLAttrib
     IEntity* host = entity.GetHostPtr();
     if (!host || !definition) return;
     std::string stored = text ? text : "";
-    std::string marker;
-    if (OwnerMarker(host, marker)) stored += marker;
+    AppendOwnerMarker(host, stored);
     BSTR value = SysAllocStringFrom(stored);
     host->ISetStringAttribute(definition->GetId(), value);
     SysFreeString(value);

@@ -31,8 +31,9 @@ MILResult<int> MDLBody::GetNumFaces() const
     return result;
 }
 
-MILResult<int> MDLBody::GetAllFaces(MILEntityList& list) const
+MILResult<int> MDLBody::FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& out) const
 {
+    out.clear();
     MILResult<int> result;
     MILResult<int> count = GetNumFaces();
     if (count.status != MIL_STATUS_OK) {
@@ -61,16 +62,23 @@ MILResult<int> MDLBody::GetAllFaces(MILEntityList& list) const
         result.status = MIL_STATUS_API_FAILURE;
         return result;
     }
-    for (IFace2* face : fetched) {
-        list.Add(face);
-        if (face) face->Release();
-    }
+    out.reserve(fetched.size());
+    for (IFace2* face : fetched) out.push_back(halvory::com::ComPtr<IFace2>::Attach(face));
     result.value = n;
     return result;
 }
 
-MILResult<int> MDLBody::GetAllEdges(MILEntityList& list) const
+MILResult<int> MDLBody::GetAllFaces(MILEntityList& list) const
 {
+    std::vector<halvory::com::ComPtr<IFace2>> faces;
+    const MILResult<int> result = FetchFaces(faces);
+    for (const auto& face : faces) list.Add(face.Get());
+    return result;
+}
+
+MILResult<int> MDLBody::FetchEdges(std::vector<halvory::com::ComPtr<IEdge>>& out) const
+{
+    out.clear();
     MILResult<int> result;
     IBody2* body = GetHostPtr();
     if (!body) return MDL_NULL_ENTITY(result);
@@ -87,11 +95,23 @@ MILResult<int> MDLBody::GetAllEdges(MILEntityList& list) const
     std::vector<IEdge*> edges(static_cast<size_t>(count), nullptr);
     HRESULT hr = extended->IGetEdges(count, edges.data());
     extended->Release();
-    for (IEdge* edge : edges) {
-        if (hr == S_OK) list.AddUnique(edge);
-        if (edge) edge->Release();
+    if (hr != S_OK) {
+        for (IEdge* edge : edges)
+            if (edge) edge->Release();
+        return result;
     }
-    if (hr != S_OK) return result;
+    out.reserve(edges.size());
+    for (IEdge* edge : edges) out.push_back(halvory::com::ComPtr<IEdge>::Attach(edge));
+    result.value = static_cast<int>(out.size());
+    return result;
+}
+
+MILResult<int> MDLBody::GetAllEdges(MILEntityList& list) const
+{
+    std::vector<halvory::com::ComPtr<IEdge>> edges;
+    MILResult<int> result = FetchEdges(edges);
+    if (result.status != MIL_STATUS_OK || edges.empty()) return result;
+    for (const auto& edge : edges) list.AddUnique(edge.Get());
     result.value = list.GetCount();
     return result;
 }

@@ -14,6 +14,8 @@
 
 class MDLFace;
 class MDLEdge;
+struct IEdge;
+struct IFace2;
 
 class MDLBody : public MDLHandle<IBody2> {
 public:
@@ -28,6 +30,10 @@ public:
     // Adds the body's edges that the list lacks and answers the list's count afterwards. A
     // failing host request gives status 0 and value 0 without a report.
     MILResult<int> GetAllEdges(MILEntityList& list) const;
+    // The same faces and edges as the host hands them out (each with a reference of its own),
+    // without a list: the status of GetAllFaces and GetAllEdges, and the number fetched.
+    MILResult<int> FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& faces) const;
+    MILResult<int> FetchEdges(std::vector<halvory::com::ComPtr<IEdge>>& edges) const;
 
     // Density 1; centre of mass and the host's nine further values in order (value 3, the first
     // of them, is the volume). Every output may be null.

@@ -19,6 +19,14 @@ MILResult<int> MILBody::GetNumFaces() const { return Mdl().GetNumFaces(); }
 MILResult<int> MILBody::GetAllFaces(MILEntityList& list) const { return Mdl().GetAllFaces(list); }
 MILResult<int> MILBody::GetAllEdges(MILEntityList& list) const { return Mdl().GetAllEdges(list); }
 MILResult<int> MILBody::GetAllVertices(MILEntityList& list) const { return Mdl().GetAllVertices(list); }
+MILResult<int> MILBody::FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& faces) const
+{
+    return Mdl().FetchFaces(faces);
+}
+MILResult<int> MILBody::FetchEdges(std::vector<halvory::com::ComPtr<IEdge>>& edges) const
+{
+    return Mdl().FetchEdges(edges);
+}
 MILResult<bool> MILBody::RemoveRedundantTopology() const { return Mdl().RemoveRedundantTopology(); }
 MILResult<bool> MILBody::HasSurfaceOnEveryFace() const { return Mdl().HasSurfaceOnEveryFace(); }
 MILResult<bool> MILBody::MILCheck(bool& valid) const { return Mdl().MILCheck(valid); }

@@ -25,6 +25,8 @@ public:
     MILResult<int> GetAllFaces(MILEntityList& list) const;
     MILResult<int> GetAllEdges(MILEntityList& list) const;
     MILResult<int> GetAllVertices(MILEntityList& list) const;
+    MILResult<int> FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& faces) const;
+    MILResult<int> FetchEdges(std::vector<halvory::com::ComPtr<IEdge>>& edges) const;
     MILResult<bool> RemoveRedundantTopology() const;
     MILResult<bool> HasSurfaceOnEveryFace() const;
     MILResult<bool> MILCheck(bool& valid) const;

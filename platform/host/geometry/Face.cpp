@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <math.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -167,14 +171,166 @@ HRESULT FaceObj::IGetClosestPointOn(double x, double y, double z, double* out) {
   return S_OK;
 }
 
+namespace {
+
+// sin(x) / x, without the loss of sin(x) / x near 0.
+double Sinc(double x) { return std::abs(x) < 1e-4 ? 1 - x * x / 6 : std::sin(x) / x; }
+
+// The area element of a face's surface per unit of u and v, a + b v + c cos v, and the v range
+// where it is known not to be negative.
+struct AreaElement {
+  double a = 0, b = 0, c = 0;
+  double vLow = -HUGE_VAL, vHigh = HUGE_VAL;
+  bool plane = false;
+  bool NotNegativeAt(double v) const {
+    constexpr double kSlack = 1e-9;
+    return v >= vLow - kSlack && v <= vHigh + kSlack && a + b * v >= 0;
+  }
+};
+
+bool ElementOf(const Handle(Geom_Surface)& surface, AreaElement& j) {
+  Handle(Geom_Surface) s = surface;
+  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = trimmed->BasisSurface();
+  if (Handle(Geom_Plane)::DownCast(s)) {
+    j.a = 1;
+    j.plane = true;
+  } else if (auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(s)) {
+    j.a = cylinder->Radius();
+  } else if (auto cone = Handle(Geom_ConicalSurface)::DownCast(s)) {
+    j.a = cone->RefRadius();
+    j.b = std::sin(cone->SemiAngle());
+  } else if (auto sphere = Handle(Geom_SphericalSurface)::DownCast(s)) {
+    j.c = sphere->Radius() * sphere->Radius();
+    j.vLow = -M_PI / 2;
+    j.vHigh = M_PI / 2;
+  } else if (auto torus = Handle(Geom_ToroidalSurface)::DownCast(s)) {
+    if (torus->MajorRadius() < torus->MinorRadius()) return false;
+    j.a = torus->MinorRadius() * torus->MajorRadius();
+    j.c = torus->MinorRadius() * torus->MinorRadius();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The integral of (u - uShift) J(v) dv along a line p(t) = p + t d, t from f to l.
+bool LineIntegral(const Geom2d_Line& line, double f, double l, double uShift, const AreaElement& j,
+                  double& out) {
+  const double pu = line.Location().X() - uShift, pv = line.Location().Y();
+  const double du = line.Direction().X(), dv = line.Direction().Y();
+  auto u = [&](double t) { return pu + du * t; };
+  auto v = [&](double t) { return pv + dv * t; };
+  // v is linear along the line: its ends bound it.
+  if (!j.NotNegativeAt(v(f)) || !j.NotNegativeAt(v(l))) return false;
+  const double m = 0.5 * (f + l), h = 0.5 * (l - f);
+  // (u) (a + b v) v' is quadratic in t: Simpson's rule is exact.
+  auto g = [&](double t) { return u(t) * (j.a + j.b * v(t)) * dv; };
+  out = (l - f) / 6 * (g(f) + 4 * g(m) + g(l));
+  // u cos v v' = (u sin v)' - u' sin v.
+  if (j.c != 0)
+    out += j.c * (u(l) * std::sin(v(l)) - u(f) * std::sin(v(f)) -
+                  du * (l - f) * std::sin(v(m)) * Sinc(dv * h));
+  return true;
+}
+
+// The integral of (u - uShift) dv along an arc of a circle or ellipse c + A cos t + B sin t.
+double ConicIntegral(const gp_Ax22d& axes, double ra, double rb, double f, double l, double uShift) {
+  const double cu = axes.Location().X() - uShift;
+  const double au = ra * axes.XDirection().X(), av = ra * axes.XDirection().Y();
+  const double bu = rb * axes.YDirection().X(), bv = rb * axes.YDirection().Y();
+  auto cos2 = [](double t) { return t / 2 + std::sin(2 * t) / 4; };
+  auto sin2 = [](double t) { return t / 2 - std::sin(2 * t) / 4; };
+  auto sincos = [](double t) { return std::sin(t) * std::sin(t) / 2; };
+  return cu * (av * (std::cos(l) - std::cos(f)) + bv * (std::sin(l) - std::sin(f))) +
+         au * bv * (cos2(l) - cos2(f)) - bu * av * (sin2(l) - sin2(f)) +
+         (bu * bv - au * av) * (sincos(l) - sincos(f));
+}
+
+// The same along a non-rational B-spline on a surface whose element is a + b v: on each span
+// the integrand is a polynomial of degree 2p - 1 (3p - 1 with b), which that many Gauss points
+// integrate exactly.
+bool SplineIntegral(const Geom2d_BSplineCurve& spline, double f, double l, double uShift,
+                    const AreaElement& j, double& out) {
+  if (spline.IsRational() || j.c != 0) return false;
+  // The curve lies in its poles' hull: their v bound the element's sign.
+  for (int i = 1; i <= spline.NbPoles(); ++i)
+    if (!j.NotNegativeAt(spline.Pole(i).Y())) return false;
+  const int p = spline.Degree();
+  const int n = std::max(1, (2 * p + (j.b != 0 ? p : 0)) / 2 + 1);
+  if (n > math::GaussPointsMax()) return false;
+  math_Vector x(1, n), w(1, n);
+  math::GaussPoints(n, x);
+  math::GaussWeights(n, w);
+  out = 0;
+  for (int k = spline.FirstUKnotIndex(); k < spline.LastUKnotIndex(); ++k) {
+    const double t0 = std::max(f, spline.Knot(k)), t1 = std::min(l, spline.Knot(k + 1));
+    if (!(t1 > t0)) continue;
+    const double mid = 0.5 * (t0 + t1), half = 0.5 * (t1 - t0);
+    double span = 0;
+    for (int i = 1; i <= n; ++i) {
+      gp_Pnt2d q;
+      gp_Vec2d d;
+      spline.D1(mid + half * x(i), q, d);
+      span += w(i) * (q.X() - uShift) * (j.a + j.b * q.Y()) * d.Y();
+    }
+    out += half * span;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
+  const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));
+  TopLoc_Location location;
+  const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+  AreaElement j;
+  if (surface.IsNull() || !ElementOf(surface, j)) return false;
+  // A scaled placement scales the area; such faces are left to the integration.
+  if (std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12) return false;
+  double sum = 0;
+  for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+    // An edge inside the face or touching it from outside bounds nothing; left to the
+    // integration, which knows how it takes them.
+    if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) return false;
+    double f = 0, l = 0;
+    Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, f, l);
+    if (curve.IsNull()) return false;
+    while (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    double part = 0;
+    if (auto line = Handle(Geom2d_Line)::DownCast(curve)) {
+      if (!LineIntegral(*line, f, l, uShift, j, part)) return false;
+    } else if (auto spline = Handle(Geom2d_BSplineCurve)::DownCast(curve)) {
+      if (!SplineIntegral(*spline, f, l, uShift, j, part)) return false;
+    } else if (!j.plane) {
+      return false;
+    } else if (auto circle = Handle(Geom2d_Circle)::DownCast(curve)) {
+      part = ConicIntegral(circle->Position(), circle->Radius(), circle->Radius(), f, l, uShift);
+    } else if (auto ellipse = Handle(Geom2d_Ellipse)::DownCast(curve)) {
+      part = ConicIntegral(ellipse->Position(), ellipse->MajorRadius(), ellipse->MinorRadius(), f, l,
+                           uShift);
+    } else {
+      return false;
+    }
+    sum += edge.Orientation() == TopAbs_REVERSED ? -part : part;
+  }
+  if (!(sum > 0)) return false;
+  area = sum;
+  return true;
+}
+
 HRESULT FaceObj::GetArea(double* area) {
   HOST_REQUEST("IFace2::GetArea");
   if (!area) return E_POINTER;
   HOST_ANSWER(area, double);
-  // Measured once: the sliver and small-face checks of each run ask for it again.
+  // Measured once: the sliver and small-face checks of each run ask for it again. In closed
+  // form where the face allows one (the same as the integration to 1e-10, and exact).
   if (!areaCache) {
     double a = 0;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     if (!Guarded([&] {
+          if (ClosedFormArea(face, UVBox(u0, u1, v0, v1) ? u0 : 0.0, a)) return true;
           GProp_GProps props;
           BRepGProp::SurfaceProperties(face, props, 1e-10);
           a = props.Mass();

@@ -394,6 +394,18 @@ void NoteFaceChanges(MassShares* shares, const std::vector<std::pair<TopoDS_Shap
 // only the explorer, which chooses by the face where a vertex starts several edges, knows.
 bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges);
 
+// A face's area in closed form where its surface and boundary allow one: a plane, cylinder,
+// cone, sphere or torus (J(v) = a + b v + c cos v, the area per unit of u and v), its p-curves
+// lines, circles or ellipses on a plane, or non-rational B-splines on a plane, cylinder or cone.
+// Green's theorem makes the area the boundary integral of (u - uShift) J(v) dv, which is a
+// polynomial or a sine along such curves (Gauss points enough for a B-spline span's degree are
+// exact). `uShift` is the face's least u: it changes nothing on closed loops and keeps what gaps
+// between co-edges add as small as the modeller's own integration keeps it. False, with `area`
+// untouched, for every other face, and wherever the surface's element could turn negative (a
+// cone past its apex, a torus whose tube crosses the axis), where an edge lies inside the face
+// (INTERNAL or EXTERNAL), or where the sum is not positive.
+bool ClosedFormArea(const TopoDS_Face& face, double uShift, double& area);
+
 // The shape's faces, edges and vertices, each map as the modeller's own mapping of that kind
 // makes it (the same shapes in the same order, each as first met), in one walk of the shape.
 void MapFacesEdgesVertices(const TopoDS_Shape& shape, TopTools_IndexedMapOfShape& faces,

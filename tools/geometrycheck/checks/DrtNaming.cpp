@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "MIL/Common/KMIL/MILBody.h"
 #include "MIL/Common/KMIL/MILEdge.h"
@@ -44,7 +45,6 @@ void DetachAll(NamedIndex<A>& index, const MOD_ATTRIB_DEF* definition)
 bool NotMeasured(double value) { return std::fabs(value + 1.0) < 1.0 / (1 << 23); }
 
 MILEdge EdgeAt(const MILEntityList& list, int i) { return MILEdge(static_cast<IEdge*>(list.GetAt(i))); }
-MILFace FaceAt(const MILEntityList& list, int i) { return MILFace(static_cast<IFace2*>(list.GetAt(i))); }
 
 // The face's edges as the perimeter counts them: the first n listed, n the host's edge count.
 int PerimeterEdges(const MILFace& face, MILEntityList& edges)
@@ -178,12 +178,18 @@ Outcome DrtNameBody(const MILBody& body)
     g_visitedCount = 1;
     g_registeredBodies.AddUnique(body.GetHostPtr());
 
-    MILEntityList edges;
-    body.GetAllEdges(edges);
-    for (int i = 0; i < edges.GetCount(); ++i) DrtAddEdgeNameAttrib(EdgeAt(edges, i), -1.0);
-    MILEntityList faces;
-    body.AllFaces(faces);
-    for (int i = 0; i < faces.GetCount(); ++i) DrtAddFaceNameAttrib(FaceAt(faces, i), -1.0, -1.0);
+    // The host's edges and faces as it hands them out, without a list of them: the index keeps
+    // each entity once.
+    std::vector<halvory::com::ComPtr<IEdge>> edges;
+    body.FetchEdges(edges);
+    g_namedEdges.reserve(g_namedEdges.size() + edges.size());
+    for (const auto& edge : edges)
+        if (edge && !g_namedEdges.count(edge.Get())) DrtAddEdgeNameAttrib(MILEdge(edge.Get()), -1.0);
+    std::vector<halvory::com::ComPtr<IFace2>> faces;
+    body.FetchFaces(faces);
+    g_namedFaces.reserve(g_namedFaces.size() + faces.size());
+    for (const auto& face : faces)
+        if (face && !g_namedFaces.count(face.Get())) DrtAddFaceNameAttrib(MILFace(face.Get()), -1.0, -1.0);
     return Outcome(0);
 }
 

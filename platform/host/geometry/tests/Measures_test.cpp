@@ -19,6 +19,8 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -482,6 +485,97 @@ TEST(BodyMeasures, AFlatExtremeAnswersItsLowestCornerWhateverTheTopology) {
     const double expected[3] = {d[0] > 0 ? 1.0 : -1.0, d[1] > 0 ? 2.0 : -2.0, d[2] > 0 ? 3.0 : -3.0};
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(pa[i], expected[i], 1e-9);
   }
+}
+
+
+// The faces of real models whose area has a closed form, counted by surface kind (at least),
+// each closed form against OCCT's integration to 1e-10 of the same face: the checks compare
+// these areas with their thresholds, so the two must agree to the integration's own precision.
+struct ClosedFormCase {
+  const char* model;
+  int planes, cylinders, cones, spheres, tori;
+};
+
+std::ostream& operator<<(std::ostream& os, const ClosedFormCase& c) { return os << c.model; }
+
+const ClosedFormCase kClosedFormCases[] = {
+    {"occ/Top.brep", 28, 99, 11, 8, 52},
+    {"occ/CrankArm.brep", 16, 11, 5, 0, 0},
+};
+
+class ClosedFormAreaTest : public ::testing::TestWithParam<ClosedFormCase> {};
+
+TEST_P(ClosedFormAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
+  const ClosedFormCase& c = GetParam();
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  ASSERT_TRUE(BRepTools::Read(shape, DataFile(c.model).c_str(), builder));
+  std::map<GeomAbs_SurfaceType, int> covered;
+  double worst = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    double u0, u1, v0, v1, area = -1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    if (!platform::geometry::ClosedFormArea(face, u0, area)) continue;
+    ++covered[BRepAdaptor_Surface(face, false).GetType()];
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-10);
+    const double rel = std::abs(area - props.Mass()) / props.Mass();
+    worst = std::max(worst, rel);
+    EXPECT_LE(rel, 2e-10) << "closed form " << area << ", integration " << props.Mass();
+  }
+  EXPECT_GE(covered[GeomAbs_Plane], c.planes);
+  EXPECT_GE(covered[GeomAbs_Cylinder], c.cylinders);
+  EXPECT_GE(covered[GeomAbs_Cone], c.cones);
+  EXPECT_GE(covered[GeomAbs_Sphere], c.spheres);
+  EXPECT_GE(covered[GeomAbs_Torus], c.tori);
+  RecordProperty("worst_relative_difference", std::to_string(worst));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ClosedFormAreaTest, ::testing::ValuesIn(kClosedFormCases),
+                         [](const auto& info) {
+                           std::string name = info.param.model;
+                           name = name.substr(name.find('/') + 1);
+                           return name.substr(0, name.find('.'));
+                         });
+
+// Faces the closed form declines: a free-form surface, a cone face that runs past the apex
+// (its area element changes sign there, so a signed boundary integral would subtract the far
+// nappe), a face placed with a scale, and a square with a cut inside it (an INTERNAL edge, which
+// a boundary integral would count once). The host measures them by integration: the cone's
+// two nappes of slant 2 and 1 make 2 pi + pi / 2.
+TEST(ClosedFormArea, DeclinesFacesItCannotMeasureExactly) {
+  const Handle(Geom_ConicalSurface) cone = new Geom_ConicalSurface(gp_Ax3(), kPi / 6, 1.0);
+  const TopoDS_Face pastApex = BRepBuilderAPI_MakeFace(cone, 0, 2 * kPi, -3, 0, 1e-7);
+  TopExp_Explorer sheet(BSplineSheetShape(), TopAbs_FACE);
+  ASSERT_TRUE(sheet.More());
+  gp_Trsf scale;
+  scale.SetScale(gp_Pnt(0, 0, 0), 2);
+  TopExp_Explorer plane(BoxShape(1, 2, 3), TopAbs_FACE);
+  ASSERT_TRUE(plane.More());
+  const TopoDS_Face scaled = TopoDS::Face(plane.Current().Moved(TopLoc_Location(scale), false));
+  const TopoDS_Face square = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 2, 0, 1);
+  TopoDS_Face cut = TopoDS::Face(square.EmptyCopied());
+  BRep_Builder builder;
+  for (TopExp_Explorer wire(square, TopAbs_WIRE); wire.More(); wire.Next())
+    builder.Add(cut, wire.Current());
+  const TopoDS_Wire inside =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0.5, 0.2, 0), gp_Pnt(0.5, 0.8, 0)));
+  builder.Add(cut, inside.Oriented(TopAbs_INTERNAL));
+  double area = -1;
+  EXPECT_FALSE(platform::geometry::ClosedFormArea(cut, 0, area));
+  EXPECT_TRUE(platform::geometry::ClosedFormArea(square, 0, area));
+  ExpectRel(area, 2.0, "area of the square without the cut");
+  area = -1;
+  EXPECT_FALSE(platform::geometry::ClosedFormArea(pastApex, 0, area));
+  EXPECT_FALSE(platform::geometry::ClosedFormArea(TopoDS::Face(sheet.Current()), 0, area));
+  EXPECT_FALSE(platform::geometry::ClosedFormArea(scaled, 0, area));
+  EXPECT_EQ(area, -1);
+  ComPtr<IBody2> body = BodyOf(pastApex);
+  const auto faces = Faces(body.Get());
+  ASSERT_EQ(faces.size(), 1u);
+  ASSERT_EQ(faces[0]->GetArea(&area), S_OK);
+  ExpectRel(area, 2.5 * kPi, "area of the cone's two nappes");
 }
 
 }  // namespace
