@@ -72,6 +72,13 @@ class CCvModelDoc : public CObject {
   // The file a temporary copy was made from (empty for a document that is no copy).
   CString GetOriginalPath() { return m_strSourcePath; }
   void SetOriginalPath(const CString& path) { m_strSourcePath = path; }
+  // A working copy that the caller of a silent comparison made and closes itself: the document
+  // is named by the file it was copied from, but the comparing tool does not close or delete it.
+  void SetCallersCopyOf(const CString& source) {
+    SetOriginalPath(source);
+    m_bCallersCopy = true;
+  }
+  bool IsCallersCopy() const { return m_bCallersCopy; }
   bool IsActiveDoc();
 
   // --- Views ------------------------------------------------------------------------------
@@ -243,6 +250,7 @@ class CCvModelDoc : public CObject {
   IFeatureManager* m_pFeatureManager = nullptr;
   IModelDocExtension* m_pDocExtension = nullptr;
   CString m_strSourcePath;
+  bool m_bCallersCopy = false;
   bool m_bAttached = false;
 };
 

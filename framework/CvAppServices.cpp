@@ -335,10 +335,11 @@ int CCvApp::CheckIfDocWithSameNameExists(CString path, CString configuration) {
 
 int CCvApp::DeleteTempCopiedFiles() {
   if (!m_pCorvaneApp) return 0;
-  // Closing a document removes its wrapper from the list: the paths are taken first.
+  // Closing a document removes its wrapper from the list: the paths are taken first. A
+  // caller's copy is the caller's to close.
   std::vector<CString> paths;
   for (CCvModelDoc* doc : m_docList)
-    if (doc->IsTempCopy()) paths.push_back(doc->GetPathName());
+    if (doc->IsTempCopy() && !doc->IsCallersCopy()) paths.push_back(doc->GetPathName());
   for (const CString& path : paths) {
     if (path.IsEmpty()) continue;
     m_pCorvaneApp->CloseDoc(BstrArg(path));

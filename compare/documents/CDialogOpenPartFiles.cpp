@@ -308,6 +308,10 @@ void CDialogOpenPartFiles::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, IDC_FEATURES, m_bFeatures);
   DDX_Check(pDX, IDC_BOM, m_bBom);
   DDX_Check(pDX, IDC_USE_CONFIGURATIONS, m_bUseConfigurations);
+  if (!pDX->m_bSaveAndValidate) {
+    ShowDocumentChoice(0);
+    ShowDocumentChoice(1);
+  }
 }
 
 CString CDialogOpenPartFiles::GetToolTipText(int id) {
@@ -415,6 +419,19 @@ CString CDialogOpenPartFiles::SelectDocumentEntry(int id, CCvModelDoc* wrapper) 
   CString text;
   if (found != CB_ERR) box->GetLBText(found, text);
   return text;
+}
+
+// A title pushed to its combo selects the first entry that begins with it (any entry, for no
+// title): the combo shows the chosen document's own entry instead, or no entry with the title's
+// text (a name the user typed).
+void CDialogOpenPartFiles::ShowDocumentChoice(int side) {
+  const int id = side == 0 ? IDC_PART1 : IDC_PART2;
+  CComboBox* box = Combo(id);
+  if (!box) return;
+  qmprxDoc* doc = side == 0 ? m_pDoc1 : m_pDoc2;
+  if (doc && !SelectDocumentEntry(id, doc->GetWrapper()).IsEmpty()) return;
+  box->SetCurSel(CB_ERR);
+  if (const CString& title = side == 0 ? m_strTitle1 : m_strTitle2; !title.IsEmpty()) box->SetWindowText(title);
 }
 
 qmprxDoc* CDialogOpenPartFiles::SelectedDocument(int id) {
@@ -1187,6 +1204,8 @@ void CDialogOpenPartFiles::RunDocumentComparison() {
   if (m_bFeatures && m_codes[kFeatures][0] == 0 && m_codes[kFeatures][1] == 0) {
     CSRVOpenPartFilesDlg features(nullptr, first->GetTitle(), second->GetTitle(), first->GetPathName(), second->GetPathName(),
                                   m_strConfig1, m_strConfig2);
+    // A working copy the launcher made is recorded by the file it was copied from.
+    features.SetCallersCopiesOf(first->GetOriginalPath(), second->GetOriginalPath());
     qmsrvDiffStatus_e status = srvDiffNotRun;
     const qmsrvError_e error = features.RunSilent(status);
     if (status == srvDiffNoDifference)

@@ -192,6 +192,7 @@ class CDialogOpenPartFiles : public CResizeDialog {
   CString DocumentLabel(CCvModelDoc* wrapper) const;
   void PopulateDocumentCombo(int id);
   CString SelectDocumentEntry(int id, CCvModelDoc* wrapper);
+  void ShowDocumentChoice(int side);
   qmprxDoc* SelectedDocument(int id);
   // Whether the document is one of the document list's (its wrapper still open).
   bool IsListed(const qmprxDoc* doc) const;

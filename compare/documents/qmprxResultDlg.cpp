@@ -315,19 +315,18 @@ bool qmprxResultDlg::ClosePages() {
   for (CDialog* window : windows)
     if (window && window->GetSafeHwnd() && window->SendMessage(WM_COMMAND, kCommandMayClose, 0) == 0) return false;
   m_tabs.DeleteAllItems();
-  // The properties page writes the comparison's record. Without it the geometry tab's own
-  // record is the one a macro can play: the geometry window writes it outside this tool's
-  // skipped block, which is opened again after it.
+  // The properties page writes the comparison's record. Without it the feature and geometry
+  // tabs' own records are the ones a macro can play: each of those windows writes its record
+  // outside this tool's skipped block, which is opened again after it.
   qmcvAdminInterface* admin = g_pPRXApp ? g_pPRXApp->GetQMAdmin() : nullptr;
   ICorvane* host = g_pPRXApp ? g_pPRXApp->GetCorvaneApp() : nullptr;
-  const bool letGeometryRecordOut = !m_pPropertiesPage && m_pGeometryWnd && admin &&
-                                    admin->GetSkipPlayBackTool() == kRdJournalTool;
+  const bool letRecordsOut = !m_pPropertiesPage && admin && admin->GetSkipPlayBackTool() == kRdJournalTool;
   for (CDialog* window : windows) {
     if (!window) continue;
     // A window its own tool ends on the close (one a silent run made frees itself) is gone
     // once its handle is: it is not touched again.
     const HWND handle = window->GetSafeHwnd();
-    const bool out = letGeometryRecordOut && window == m_pGeometryWnd && handle;
+    const bool out = letRecordsOut && (window == m_pFeaturesWnd || window == m_pGeometryWnd) && handle;
     if (out) admin->UnSkipPlayBack(kRdJournalTool, host);
     if (handle) window->SendMessage(WM_COMMAND, kCommandClose, 0);
     if (out) admin->SkipPlayBack(kRdJournalTool, host);

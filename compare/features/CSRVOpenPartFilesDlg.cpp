@@ -337,6 +337,9 @@ qmsrvError_e CSRVOpenPartFilesDlg::BrowsePart(int side) {
         document->SetOriginalPath(original);
         app->SetCurrentWorkingDirectory(original);
       }
+      const CString& callers = side == 1 ? m_strCallersSource1 : m_strCallersSource2;
+      if (m_bSilent && document && !copied && !callers.IsEmpty() && !document->IsTempCopy())
+        document->SetCallersCopyOf(callers);
       if (err != srvOpenCode8) {
         ValidateDocForDiff(document, err);
         if (err == srvOK) {

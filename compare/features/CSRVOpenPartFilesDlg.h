@@ -46,6 +46,12 @@ class CSRVOpenPartFilesDlg : public CDialog {
   // Opens the paths given (a refusal is returned at once), takes the documents of the names
   // given for those without a path, and runs the comparison.
   qmsrvError_e RunSilent(qmsrvDiffStatus_e& status);
+  // Silent: the files the caller's documents are working copies of (empty for a document that
+  // is no copy); the comparison names them, the caller closes its copies.
+  void SetCallersCopiesOf(const CString& source1, const CString& source2) {
+    m_strCallersSource1 = source1;
+    m_strCallersSource2 = source2;
+  }
   // Every host document that is blocked is unblocked.
   void UnBlockAllOpenDocuments();
   // The options sheet without its general page as a hidden child window of `parent`, owned by
@@ -118,6 +124,8 @@ class CSRVOpenPartFilesDlg : public CDialog {
   CString m_strConfiguration2;
   CString m_strPart1Name;
   CString m_strPart2Name;
+  CString m_strCallersSource1;
+  CString m_strCallersSource2;
   CString m_strPart1Path;
   CString m_strPart2Path;
   CBrush m_background;

@@ -38,13 +38,6 @@ class CAddInDoc : public CCvModelDoc {
   bool IsAssembly() const { return m_pAssemblyDoc != nullptr; }
   CString GetPath() const { return m_strPath; }
   void SetPath(const CString& path) { m_strPath = path; }
-  // A working copy that the caller of a silent comparison made and closes itself: the document
-  // is named by the file it was copied from, but this tool does not close or delete it.
-  void SetCallersCopyOf(const CString& source) {
-    SetOriginalPath(source);
-    m_bCallersCopy = true;
-  }
-  bool IsCallersCopy() const { return m_bCallersCopy; }
   CFaceColorStore& GetFaceColorStore() { return m_colorStore; }
   // The callout a face is selected with (label "Entity", boxed, straight leader at first); null
   // when the document's selection manager gave none. No reference added.
@@ -189,5 +182,4 @@ class CAddInDoc : public CCvModelDoc {
   CString m_strMadePart;
   mil_transform m_transform;
   bool m_bHasTransform = false;
-  bool m_bCallersCopy = false;
 };

@@ -217,13 +217,33 @@ TEST_F(OpsTest, TheBarAndTheSwitchesComeBackOnEveryWayOut) {
 TEST_F(OpsTest, TheVolumeToleranceIsAShareOfTheReferencesMagnitude) {
   double v = 0;
   ASSERT_TRUE(m_list.MeasureFeatureVolume("Dome2", v));
+  // The bounds are kept: a measured volume p % short of or over the reference passes. At 10 %
+  // the bound v = 0.9 r is met by no double exactly, so it is tried a millionth either side; at
+  // 50 % (r = 2v) and 100 % (r = v / 2) the tolerance and the difference are the same double, as
+  // the product computes them, whatever the last bits of v.
   struct Case {
     double tolerance, reference;
     bool within;
   } const cases[] = {
-      {0, v, true},           {0, -v, true},          {0, v + 1e-8, false},  {10, -v * 1.1, true},
-      {10, -v / 0.9, true},   {10, -v / 0.89, false}, {10, -v * 0.91, true}, {10, -v * 0.89, false},
+      {0, v, true},
+      {0, -v, true},
+      {0, v + 1e-8, false},
+      {10, -v * 1.1, true},
+      {10, -v / 0.9 * (1 - 1e-6), true},
+      {10, -v / 0.9 * (1 + 1e-6), false},
+      {10, -v / 0.89, false},
+      {10, -v * 0.91, true},
+      {10, -v * 0.89, false},
+      {50, -2 * v, true},
+      {50, -2 * v * (1 + 1e-6), false},
+      {100, -v / 2, true},
+      {100, -v / 2 * (1 - 1e-6), false},
   };
+  // The exact bounds, computed as the product computes them: the tolerance share of the
+  // reference and the difference of the magnitudes are one double.
+  ASSERT_GT(v, 0);
+  EXPECT_EQ(50 / 100.0 * std::fabs(-2 * v), std::fabs(std::fabs(v) - std::fabs(-2 * v)));
+  EXPECT_EQ(100 / 100.0 * std::fabs(-v / 2), std::fabs(std::fabs(v) - std::fabs(-v / 2)));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.tolerance << " " << c.reference / v);
     EXPECT_EQ(m_list.IsVolumeWithinTolerance("Dome2", c.tolerance, c.reference), c.within);

@@ -258,23 +258,28 @@ TEST_F(LauncherRunTest, GeometryComparesTheConfigurationsChosenInTheLists) {
   CloseResults();
 }
 
-// The record a macro can play back: with the properties page, its Parolex2 line (the geometry
-// tab's own record stays in the skipped block); without it, the geometry tab's Nuvanta2 line,
-// written outside the block. The second document is the launcher's working copy of the bracket
-// in configuration Plain: the line names the bracket's file, and the copy stays open for the
-// launcher to close.
+// The records a macro can play back: with the properties page, its Parolex2 line (the other
+// tabs' own records stay in the skipped block); without it, the feature and geometry tabs'
+// Sorvik2 and Nuvanta2 lines, written outside the block. The second document is the launcher's
+// working copy of the bracket in configuration Plain: the lines name the bracket's file, and
+// the copy stays open for the launcher to close.
 TEST_F(LauncherRunTest, TheRecordOfAComparisonIsOutsideTheSkippedBlock) {
   const std::string bracket = CopySample("bracket.crvprt");
   ASSERT_NE(OpenInHost(bracket), nullptr);
+  using Calls = std::vector<std::string>;
+  const std::string parolex = "cvHalvoryParolex.Parolex2", sorvik = "cvHalvorySorvik.Sorvik2",
+                    nuvanta = "cvHalvoryNuvanta.Nuvanta2";
   struct Case {
     const char* what;
     long type;
-    bool properties;
-    const char* played;  // the one record outside the skipped block
-    const char* skipped;
+    bool properties, geometry;
+    Calls played;   // the records outside the skipped block, in order
+    Calls skipped;  // those inside it
   } const cases[] = {
-      {"geometry alone", 2, false, "cvHalvoryNuvanta.Nuvanta2(", "cvHalvoryParolex.Parolex2("},
-      {"properties and geometry", 0, true, "cvHalvoryParolex.Parolex2(", "cvHalvoryNuvanta.Nuvanta2("},
+      {"geometry alone", 2, false, true, {nuvanta}, {}},
+      {"features alone", 1, false, false, {sorvik}, {}},
+      {"features and geometry", 1, false, true, {sorvik, nuvanta}, {}},
+      {"properties and geometry", 0, true, true, {parolex}, {nuvanta}},
   };
   auto Checked = [](L* launcher, int id) {
     auto* check = dynamic_cast<CButton*>(launcher->GetDlgItem(id));
@@ -284,7 +289,7 @@ TEST_F(LauncherRunTest, TheRecordOfAComparisonIsOutsideTheSkippedBlock) {
     SCOPED_TRACE(c.what);
     L* launcher = Launch(c.type);
     ASSERT_EQ(Checked(launcher, L::IDC_PROPERTIES), c.properties);
-    if (!Checked(launcher, L::IDC_GEOMETRY)) ASSERT_TRUE(Click(launcher, L::IDC_GEOMETRY));
+    if (Checked(launcher, L::IDC_GEOMETRY) != c.geometry) ASSERT_TRUE(Click(launcher, L::IDC_GEOMETRY));
     ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "bracket.crvprt"));
     m_agent.ExpectFile(bracket, "Plain");
     ASSERT_TRUE(Click(launcher, L::IDC_BROWSE_PART2));
@@ -301,29 +306,29 @@ TEST_F(LauncherRunTest, TheRecordOfAComparisonIsOutsideTheSkippedBlock) {
     CDialog* results = g_pPRXApp->GetComparison()->GetResultDialog();
     ASSERT_TRUE(results->SendMessage(WM_COMMAND, 32771, 0));
     EXPECT_NE(m_host->FindDocument(copyPath), nullptr) << "the launcher's copy is the launcher's to close";
-    std::vector<std::string> played, skipped;
+    std::vector<std::string> played;
+    Calls playedCalls, skippedCalls;
     bool inBlock = false;
     const std::vector<std::string> journal = m_host->Journal();
     // The block the tool opened when it started is open before the run's lines.
     for (std::size_t i = 0; i < journal.size(); ++i) {
       const std::string& line = journal[i];
+      const std::size_t call = line.find("longstatus = cvHalvory");
       if (line.find("#IF 0 THEN") != std::string::npos) inBlock = true;
       else if (line.find("#END IF") != std::string::npos) inBlock = false;
-      else if (i >= before && line.find("longstatus = cvHalvory") != std::string::npos &&
-               line.find(".Close()") == std::string::npos)
-        (inBlock ? skipped : played).push_back(line);
+      else if (i >= before && call != std::string::npos && line.find(".Close()") == std::string::npos) {
+        const std::string method = line.substr(call + 13, line.find('(', call) - call - 13);
+        (inBlock ? skippedCalls : playedCalls).push_back(method);
+        if (!inBlock) played.push_back(line);
+      }
     }
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_NE(played[0].find(c.played), std::string::npos) << played[0];
-    for (const std::string& line : skipped) EXPECT_EQ(line.find(c.played), std::string::npos) << line;
-    bool skippedFound = false;
-    for (const std::string& line : skipped) skippedFound = skippedFound || line.find(c.skipped) != std::string::npos;
-    EXPECT_EQ(skippedFound, c.properties) << "beside the Parolex2 line the geometry tab's record stays skipped";
+    EXPECT_EQ(playedCalls, c.played);
+    EXPECT_EQ(skippedCalls, c.skipped);
     // Both documents named by the bracket's file, in their configurations.
     if (!c.properties)
-      EXPECT_NE(played[0].find("(\"" + bracket + "\", \"Default\", \"" + bracket + "\", \"Plain\", 2, 2, "),
-                std::string::npos)
-          << played[0];
+      for (const std::string& line : played)
+        EXPECT_NE(line.find("(\"" + bracket + "\", \"Default\", \"" + bracket + "\", \"Plain\", "), std::string::npos)
+            << line;
     m_control->SendMessage(WM_COMMAND, 32769, 0);
     EXPECT_EQ(m_host->FindDocument(copyPath), nullptr) << "closed with the tool";
   }

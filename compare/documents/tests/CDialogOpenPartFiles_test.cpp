@@ -155,12 +155,22 @@ TEST_F(LauncherTest, OkNeedsAnOptionThatCanRunAndTwoDifferentDocuments) {
 
 // The host's open and close events while the launcher shows: an opened document comes into
 // both lists, a closed one leaves them; a choice stays where its document is still open, a
-// closed document is chosen no more and OK waits for a second document again.
+// closed document is chosen no more and OK waits for a second document again. A list shows
+// what is chosen, and nothing where nothing is: from the start, and when the launcher pushes
+// its members to the controls.
 TEST_F(LauncherTest, DocumentsOpenedAndClosedInTheHostRefreshTheLists) {
   for (const char* name : {"first.crvprt", "second.crvprt", "third.crvprt"}) NewHostDoc(1, name);
   const std::string third = m_folder / "third.crvprt";
   m_host->CloseDocument(m_host->FindDocument(third));
   L* launcher = Launch(0);
+  auto shown = [&](int id) {
+    CComboBox* box = Combo(launcher, id);
+    CString text;
+    if (box && box->GetCurSel() != CB_ERR) box->GetLBText(box->GetCurSel(), text);
+    return text.str();
+  };
+  EXPECT_EQ(shown(L::IDC_PART1), "");
+  EXPECT_EQ(shown(L::IDC_PART2), "");
   // The fixture's own documents come first.
   std::vector<std::string> before = Items(launcher, L::IDC_PART1);
   ASSERT_GE(before.size(), 2u);
@@ -189,15 +199,11 @@ TEST_F(LauncherTest, DocumentsOpenedAndClosedInTheHostRefreshTheLists) {
        "first.crvprt", "second.crvprt", true, true, true},
       {"first closed", [&] { close("first.crvprt"); }, {"second.crvprt", "third.crvprt"}, "", "second.crvprt",
        false, true, false},
+      {"the members pushed to the controls", [&] { launcher->UpdateData(FALSE); }, {"second.crvprt", "third.crvprt"},
+       "", "second.crvprt", false, true, false},
       {"first opened again", [&] { OpenInHost(m_folder / "first.crvprt"); },
        {"second.crvprt", "third.crvprt", "first.crvprt"}, "", "second.crvprt", false, true, false},
       {"second closed", [&] { close("second.crvprt"); }, {"third.crvprt", "first.crvprt"}, "", "", false, false, false},
-  };
-  auto shown = [&](int id) {
-    CComboBox* box = Combo(launcher, id);
-    CString text;
-    if (box && box->GetCurSel() != CB_ERR) box->GetLBText(box->GetCurSel(), text);
-    return text.str();
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);

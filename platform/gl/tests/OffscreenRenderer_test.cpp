@@ -71,6 +71,18 @@ std::array<double, 9> Rotation(double ax, double ay) {
   return r;
 }
 
+// A view of the size, turned about x by ax and then about y by ay.
+ViewSpec TurnedView(int width, int height, double ax, double ay) {
+  ViewSpec view;
+  view.width = width;
+  view.height = height;
+  view.rotation = Rotation(ax, ay);
+  return view;
+}
+
+// The corners of a box longer in x than across, off the origin.
+constexpr double kLongLo[3] = {-10, 0, 5}, kLongHi[3] = {30, 12, 9};
+
 struct Turn {
   const char* name;
   double ax, ay;
@@ -81,12 +93,9 @@ class Silhouettes : public ::testing::TestWithParam<Turn> {};
 // The drawn box covers exactly the hull of its projected corners: its outline lands where the
 // framing says, from every side.
 TEST_P(Silhouettes, CoverTheProjectedCornersOfABox) {
-  const double lo[3] = {-10, 0, 5}, hi[3] = {30, 12, 9};
+  const double *lo = kLongLo, *hi = kLongHi;
   const auto box = Box(lo, hi);
-  ViewSpec view;
-  view.width = 320;
-  view.height = 240;
-  view.rotation = Rotation(GetParam().ax, GetParam().ay);
+  const ViewSpec view = TurnedView(320, 240, GetParam().ax, GetParam().ay);
   Image image;
   std::string error;
   ASSERT_TRUE(RenderShaded(box, view, image, error)) << error;
@@ -158,9 +167,7 @@ TEST(RenderShaded, InclinedFacetsAreDarkerInTheSameHueAndNearerOnesHideFartherOn
   auto box = Box(lo, hi);
   for (auto& side : box) side.colour = {0, 0, 0};
   box[1].colour = box[3].colour = box[5].colour = {0.5f, 1.0f, 0.25f};
-  ViewSpec view;
-  view.width = view.height = 300;
-  view.rotation = Rotation(0.6, -0.7);
+  const ViewSpec view = TurnedView(300, 300, 0.6, -0.7);
   Image image;
   std::string error;
   ASSERT_TRUE(RenderShaded(box, view, image, error)) << error;
@@ -186,9 +193,7 @@ TEST(RenderShaded, InclinedFacetsAreDarkerInTheSameHueAndNearerOnesHideFartherOn
 TEST(RenderShaded, AnIsometricBoxShowsThreeShadesAndItsEdges) {
   const double lo[3] = {0, 0, 0}, hi[3] = {10, 10, 10};
   const auto box = Box(lo, hi);  // every side the default grey
-  ViewSpec view;
-  view.width = view.height = 300;
-  view.rotation = Rotation(std::asin(std::tan(M_PI / 6)), -M_PI / 4);
+  const ViewSpec view = TurnedView(300, 300, std::asin(std::tan(M_PI / 6)), -M_PI / 4);
   Image image;
   std::string error;
   ASSERT_TRUE(RenderShaded(box, view, image, error)) << error;
@@ -264,12 +269,8 @@ TEST(RenderShaded, RefusesUnusableViewsAndDrawsAnEmptySceneAsBackground) {
 // A picture handed back lends its pixels to the next picture of its size only, and what they
 // held never shows: each picture equals the one drawn into new pixels.
 TEST(RenderShaded, APictureHandedBackShowsNothingOfWhatItHeld) {
-  const double lo[3] = {-10, 0, 5}, hi[3] = {30, 12, 9};
-  const auto box = Box(lo, hi);
-  ViewSpec view;
-  view.width = 64;
-  view.height = 48;
-  view.rotation = Rotation(30, 20);
+  const auto box = Box(kLongLo, kLongHi);
+  ViewSpec view = TurnedView(64, 48, 30, 20);
   view.background = Rgba{10, 20, 30, 255};
   Image fresh;
   std::string error;
