@@ -96,6 +96,9 @@ void AssignBendFaces(DocumentModel& model);
 // (of a flange, or of the flat pattern and the whole-part bend features, the part's bend in its
 // place) holds the angle, radius and allowance its bend is made with.
 void LinkSheetMetalValues(DocumentModel& model);
+// Whether the two passes above write anything in the model: it has a base flange or a bend
+// sub-feature.
+bool HasSheetMetalRecords(const DocumentModel& model);
 // A base flange whose definition changed passes its thickness to the sheet-metal feature: the
 // part has one thickness.
 void CarrySheetMetalChange(DocumentModel& model, const FeatureRecord& changed);

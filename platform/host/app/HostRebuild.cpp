@@ -158,6 +158,8 @@ PartSteps StepsOf(DocumentModel& model) {
 struct KeptSteps::Impl {
   PartSteps part;
   std::vector<std::string> keys;
+  // Whether the records have sheet-metal values and bend faces to write after a regeneration.
+  bool sheetMetal = true;
   std::uint64_t stamp = 0;
   const FeatureRecord* features = nullptr;  // the model's list of features they were made of
   size_t count = 0;
@@ -167,22 +169,26 @@ KeptSteps::KeptSteps() : m_impl(std::make_unique<Impl>()) {}
 KeptSteps::~KeptSteps() = default;
 void KeptSteps::Clear() { *m_impl = Impl(); }
 
-std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body) {
+std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body, bool recordTags) {
   std::vector<com::ComPtr<IBody2>> bodies;
   if (body && FAILED(platform::SplitSolids(body, &bodies))) bodies = {com::ComPtr<IBody2>(body)};
   std::vector<BodyRecord> records;
+  // The tags are walked for when the records take them or several bodies place the features.
+  std::vector<std::vector<std::uint64_t>> tags(recordTags || bodies.size() > 1 ? bodies.size() : 0);
   for (size_t i = 0; i < bodies.size(); ++i) {
-    BodyRecord rec = i < model.bodies.size() ? model.bodies[i] : BodyRecord{};
+    BodyRecord rec = i < model.bodies.size() ? std::move(model.bodies[i]) : BodyRecord{};
     if (rec.name.empty()) rec.name = "Body" + std::to_string(i + 1);
-    rec.faceTags = platform::GetFaceTags(bodies[i].Get());
     rec.brep.clear();
+    rec.faceTags.clear();
+    if (i < tags.size()) tags[i] = platform::GetFaceTags(bodies[i].Get());
+    if (recordTags) rec.faceTags = tags[i];
     records.push_back(std::move(rec));
   }
   std::function<void(std::vector<FeatureRecord>&)> place = [&](std::vector<FeatureRecord>& list) {
     for (FeatureRecord& f : list) {
       if (!f.faceTags.empty())
         for (size_t i = 0; i < records.size(); ++i)
-          if (std::find(records[i].faceTags.begin(), records[i].faceTags.end(), f.faceTags.front()) != records[i].faceTags.end()) {
+          if (std::find(tags[i].begin(), tags[i].end(), f.faceTags.front()) != tags[i].end()) {
             f.bodyIndex = long(i);
             break;
           }
@@ -204,6 +210,9 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
                      KeptSteps* kept) {
   PartSteps own;
   platform::KnownSteps known;
+  // The sheet-metal values follow from the records alone (written once per stamp); the bend
+  // faces from the faces the features made, in parts that have bends.
+  bool sheetValues = true, bendFaces = true;
   if (kept && model.recordsStamp != 0) {
     KeptSteps::Impl& k = kept->Data();
     if (k.stamp != model.recordsStamp || k.features != model.features.data() || k.count != model.features.size()) {
@@ -212,12 +221,16 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
       k.stamp = model.recordsStamp;
       k.features = model.features.data();
       k.count = model.features.size();
+      k.sheetMetal = HasSheetMetalRecords(model);
       ++kept->m_made;
     } else {
       // Only the bar may have moved: the steps above it.
       const size_t rolledBack = model.FirstRolledBack();
       k.part.end = size_t(std::lower_bound(k.part.places.begin(), k.part.places.end(), rolledBack) - k.part.places.begin());
+      sheetValues = false;
     }
+    bendFaces = k.sheetMetal;
+    sheetValues = sheetValues && k.sheetMetal;
     known = {k.stamp, &k.keys};
   } else {
     own = StepsOf(model);
@@ -226,19 +239,23 @@ bool RegenerateModel(DocumentModel& model, com::ComPtr<IBody2>* body,
   platform::RebuildOutcome out;
   if (FAILED(platform::RebuildPart(part.steps, &out, memory, part.end, known.keys ? &known : nullptr))) return false;
   bool good = true;
+  // Under the same records stamp the outcome may list only the faces that changed: the records
+  // hold the others from the last regeneration.
+  if (out.onlyChangedLists)
+    for (size_t i : out.changedLists) part.records[i]->faceTags = std::move(out.faceTags[i]);
   for (size_t i = 0; i < part.records.size(); ++i) {
     FeatureRecord& f = *part.records[i];
     // A feature below the roll-back bar is not made: it keeps its code and lists no faces.
     if (i < part.end) f.errorCode = out.errors[i];
-    f.faceTags = std::move(out.faceTags[i]);
+    if (!out.onlyChangedLists) f.faceTags = std::move(out.faceTags[i]);
     f.bodyIndex = f.faceTags.empty() ? -1 : 0;
     // A body kept for rollback would be stale after a change: regeneration is the rollback.
     f.bodyAfter.clear();
     for (auto& sub : f.subFeatures) sub.errorCode = 0;
     good = good && (i >= part.end || f.errorCode == 0);
   }
-  AssignBendFaces(model);
-  LinkSheetMetalValues(model);
+  if (bendFaces) AssignBendFaces(model);
+  if (sheetValues) LinkSheetMetalValues(model);
   if (body) *body = out.body;
   if (bodiesBefore) {
     bodiesBefore->clear();

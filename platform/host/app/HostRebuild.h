@@ -63,7 +63,10 @@ class KeptSteps {
 // each other are bodies of their own (a sheet beside a solid, say), in the modeller's order. The
 // model's body records follow them (names kept, face tags; no BREP text: it is written when the
 // part is saved), and each feature's faces lie on the body that holds the first of its tags.
-std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body);
+// Without `recordTags` the records take no face tags, and one body is not walked for them: a
+// document's own regeneration (a roll-back state), whose bodies hold the tags until a save
+// writes them into the records.
+std::vector<com::ComPtr<IBody2>> PartBodies(DocumentModel& model, IBody2* body, bool recordTags = true);
 
 // The fingerprint of what a regeneration of the model would make (its features' values in tree
 // order up to the roll-back bar): the same as the memory's after that regeneration. A part's

@@ -73,7 +73,7 @@ bool HostDocument::RegenerateKept() {
   bool good = RegenerateModel(m_model, &body, &m_bodiesBefore, m_rebuildMemory.get(), m_keptSteps.get());
   m_rebuildKnown = true;
   m_model.rebuiltFrom = m_rebuildMemory->Fingerprint();
-  std::vector<ComPtr<IBody2>> bodies = PartBodies(m_model, body.Get());
+  std::vector<ComPtr<IBody2>> bodies = PartBodies(m_model, body.Get(), false);
   AdoptBodies(std::move(bodies));
   return good;
 }

@@ -721,6 +721,15 @@ void LinkSheetMetalValues(DocumentModel& model) {
   }
 }
 
+bool HasSheetMetalRecords(const DocumentModel& model) {
+  for (const FeatureRecord& f : model.features) {
+    if (f.typeName == "SMBaseFlange") return true;
+    for (const FeatureRecord& sub : f.subFeatures)
+      if (IsBend(sub) || sub.typeName == "UiBend") return true;
+  }
+  return false;
+}
+
 void CarrySheetMetalChange(DocumentModel& model, const FeatureRecord& changed) {
   if (changed.typeName != "SMBaseFlange") return;
   for (FeatureRecord& f : model.features)

@@ -142,22 +142,44 @@ BodyObj* BodyObj::CreateDeferred(const TopoDS_Shape& shape, bool temporary, std:
   return body;
 }
 
+BodyObj* BodyObj::CreateDeferred(const TopoDS_Shape& shape, bool temporary, size_t faceCount,
+                                 std::function<std::vector<std::uint64_t>()> tags) {
+  auto* body = new BodyObj();
+  body->temporary = temporary;
+  body->deferredShape_ = shape;
+  body->deferredFaces_ = faceCount;
+  body->deferredTagSource_ = std::move(tags);
+  return body;
+}
+
+const std::vector<std::uint64_t>& BodyObj::DeferredTags() const {
+  if (deferredTagSource_) {
+    auto* self = const_cast<BodyObj*>(this);
+    self->deferredTags_ = deferredTagSource_();
+    self->deferredTagSource_ = nullptr;
+  }
+  return deferredTags_;
+}
+
 Generation& BodyObj::Gen() const {
   if (!gen_) {
     auto* self = const_cast<BodyObj*>(this);
+    const std::vector<std::uint64_t>& tags = DeferredTags();
     self->gen_ = BuildGeneration(self, deferredShape_);
     // The generation's faces follow the shape's face map, as the tags do.
-    for (size_t i = 0; i < gen_->faces.size() && i < deferredTags_.size(); ++i) gen_->faces[i]->tag = deferredTags_[i];
+    for (size_t i = 0; i < gen_->faces.size() && i < tags.size(); ++i) gen_->faces[i]->tag = tags[i];
     self->deferredTags_ = {};
     self->deferredShape_.Nullify();
   }
   return *gen_;
 }
 
-size_t BodyObj::FaceCount() const { return gen_ ? gen_->faces.size() : deferredTags_.size(); }
+size_t BodyObj::FaceCount() const {
+  return gen_ ? gen_->faces.size() : deferredTagSource_ ? deferredFaces_ : deferredTags_.size();
+}
 
 std::vector<std::uint64_t> BodyObj::FaceTags() const {
-  if (!gen_) return deferredTags_;
+  if (!gen_) return DeferredTags();
   std::vector<std::uint64_t> tags;
   for (auto& face : gen_->faces) tags.push_back(face->tag);
   return tags;

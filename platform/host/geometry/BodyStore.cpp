@@ -426,7 +426,9 @@ HRESULT SplitSolids(IBody2* body, std::vector<com::ComPtr<IBody2>>* pieces) {
   if (!b) return E_INVALIDARG;
   pieces->clear();
   std::vector<TopoDS_Shape> solids;
-  for (TopExp_Explorer ex(b->shape(), TopAbs_SOLID); ex.More(); ex.Next()) solids.push_back(ex.Current());
+  // A solid is one piece (a regeneration's state, most often), without a walk.
+  if (b->shape().IsNull() || b->shape().ShapeType() != TopAbs_SOLID)
+    for (TopExp_Explorer ex(b->shape(), TopAbs_SOLID); ex.More(); ex.Next()) solids.push_back(ex.Current());
   if (solids.size() <= 1) {
     pieces->push_back(com::ComPtr<IBody2>(body));
     return S_OK;

@@ -514,6 +514,10 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   // bodies that only their shape, face count, tags and mass are asked of). `tags` holds a tag
   // for each face of the shape in the order of its face map (TopExp::MapShapes).
   static BodyObj* CreateDeferred(const TopoDS_Shape& shape, bool temporary, std::vector<std::uint64_t> tags);
+  // The same with `faceCount` faces whose tags in face-map order `tags` gives when they are
+  // first asked for (a body that is only measured never walks its faces for them).
+  static BodyObj* CreateDeferred(const TopoDS_Shape& shape, bool temporary, size_t faceCount,
+                                 std::function<std::vector<std::uint64_t>()> tags);
 
   Generation& gen() { return Gen(); }
   const TopoDS_Shape& shape() const { return gen_ ? gen_->shape : deferredShape_; }
@@ -561,6 +565,10 @@ class BodyObj final : public IBody2, public IBody2Ex, public IEntity {
   mutable std::unique_ptr<Generation> gen_;
   TopoDS_Shape deferredShape_;
   std::vector<std::uint64_t> deferredTags_;
+  // Gives deferredTags_ when first asked (then dropped); deferredFaces_ counts them before.
+  std::function<std::vector<std::uint64_t>()> deferredTagSource_;
+  size_t deferredFaces_ = 0;
+  const std::vector<std::uint64_t>& DeferredTags() const;
   std::vector<std::unique_ptr<Generation>> retired_;
   AttributeMap attrs_;
   // The mass properties last measured (for density 1) and the shape they are of: asked again

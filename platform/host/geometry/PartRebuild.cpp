@@ -58,6 +58,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
@@ -2055,18 +2056,72 @@ FaceChange Difference(const FaceCounts& before, const FaceCounts& after) {
   return change;
 }
 
+// How many faces of each tag a state holds (times met by a walk over its shape; only tags met).
+using TagCounts = std::map<std::uint64_t, int>;
+using TagChange = std::vector<std::pair<std::uint64_t, int>>;
+
+void Count(TagCounts& into, std::uint64_t tag, int times) {
+  if (times == 0) return;
+  auto [it, added] = into.try_emplace(tag, times);
+  if (!added && (it->second += times) == 0) into.erase(it);
+}
+
+// The faces of a state by tag, walked whole.
+TagCounts TagsOf(const State& st, const FaceCounts& faces) {
+  TagCounts tags;
+  for (FaceCounts::Iterator it(faces); it.More(); it.Next()) Count(tags, TagIn(st, it.Key()), it.Value());
+  return tags;
+}
+
+// What the faces `after` of state `st` hold more or less of each tag than the faces `before` of
+// state `was`; a face in both that the later state gives another tag counts too.
+TagChange TagDifference(const State& was, const FaceCounts& before, const State& st, const FaceCounts& after) {
+  TagCounts net;
+  for (FaceCounts::Iterator it(after); it.More(); it.Next()) {
+    const std::uint64_t tag = TagIn(st, it.Key());
+    if (const int* wasTimes = before.Seek(it.Key())) {
+      const std::uint64_t old = TagIn(was, it.Key());
+      if (old == tag && *wasTimes == it.Value()) continue;
+      Count(net, old, -*wasTimes);
+    }
+    Count(net, tag, it.Value());
+  }
+  for (FaceCounts::Iterator it(before); it.More(); it.Next())
+    if (!after.IsBound(it.Key())) Count(net, TagIn(was, it.Key()), -it.Value());
+  return TagChange(net.begin(), net.end());
+}
+
+// The tags of a state's faces in the order of its shape's face map.
+std::vector<std::uint64_t> TagsInFaceOrder(const State& st) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(st.shape, TopAbs_FACE, faces);
+  std::vector<std::uint64_t> inOrder(size_t(faces.Extent()));
+  for (int f = 1; f <= faces.Extent(); ++f) inOrder[size_t(f - 1)] = TagIn(st, faces(f));
+  return inOrder;
+}
+
+// The number of distinct faces of a shape (as its face map holds them) from its faces as met.
+size_t DistinctFaces(const FaceCounts& faces) {
+  TopTools_MapOfShape distinct;
+  for (FaceCounts::Iterator it(faces); it.More(); it.Next()) distinct.Add(it.Key());
+  return size_t(distinct.Extent());
+}
+
 }  // namespace partrebuild
 
 struct RebuildMemory::Impl {
   struct Entry {
     std::string key;
     std::uint64_t hash = 0;  // the fingerprint's hash after this step's key
-    State after;  // the state after the step
+    std::shared_ptr<const State> after;  // the state after the step (bodies handed out share it)
     long error = kRebuildOk;
     com::ComPtr<IBody2> bodyBefore;
-    // The faces the state after the step holds more or less of than the state before it
-    // (known only while a store measures the bodies).
+    // The faces the state after the step holds more or less of than the state before it, the
+    // faces it holds more or less of per tag, and its number of faces (known only while a store
+    // measures the bodies).
     partrebuild::FaceChange change;
+    partrebuild::TagChange tagChange;
+    size_t faceCount = 0;
     bool changeKnown = false;
   };
   std::vector<Entry> entries;
@@ -2088,17 +2143,39 @@ struct RebuildMemory::Impl {
   MassShares* shares = nullptr;
   TopoDS_Shape handed;
   size_t handedAt = SIZE_MAX;
+  // The faces of the state handed out by tag, and their number; carried from hand-out to
+  // hand-out by the steps' changes as the store's measure is.
+  partrebuild::TagCounts handedTags;
+  size_t handedFaces = 0;
+  // The tags in face-map order when the hand-out walked them (empty else).
+  std::vector<std::uint64_t> handedInOrder;
+  // Per step, the faces the last hand-out listed for it (RebuildOutcome::faceTags; valid with
+  // `listsKnown`), the features that made tags the last carried hand-out gained or lost, and
+  // those that turned faces made by others in the state handed out.
+  std::vector<std::vector<std::uint64_t>> handedLists;
+  std::map<long, std::vector<size_t>> stepsOfId;  // the steps of each feature id, with the lists
+  bool listsKnown = false;
+  std::set<std::uint32_t> flipped;
+  std::set<long> handedTurned;
 
   // Tells the store how the state at `end` differs from the one handed out before: back along
   // the generation that was replaced to where it parted from this one, then along this one.
-  // `replaced`: the entries from otherFrom on are new, the old ones are in `other`.
-  void Hand(size_t end, const TopoDS_Shape& shape, bool replaced) {
-    if (handedAt != SIZE_MAX && !handed.IsNull() && !shape.IsNull() && !shape.IsEqual(handed)) {
+  // `replaced`: the entries from otherFrom on are new, the old ones are in `other`. The tags of
+  // the state's faces and their number follow the same way (walked whole when the steps between
+  // do not know their changes).
+  // Answers whether the tags were carried (not walked).
+  bool Hand(size_t end, const State& state, bool replaced) {
+    const TopoDS_Shape& shape = state.shape;
+    bool tagsKnown = false;
+    flipped.clear();
+    if (handedAt != SIZE_MAX) {
       partrebuild::FaceCounts net;
+      std::map<std::uint64_t, int> netTags;
       bool known = true;
       const auto apply = [&](const Entry& e, int sign) {
         known = known && e.changeKnown;
         for (const auto& [face, times] : e.change) partrebuild::Count(net, face, sign * times);
+        for (const auto& [tag, times] : e.tagChange) partrebuild::Count(netTags, tag, sign * times);
       };
       size_t at = handedAt;
       if (replaced && at > otherFrom) {
@@ -2109,15 +2186,37 @@ struct RebuildMemory::Impl {
       }
       for (; at < end && known; ++at) apply(entries[at], 1);
       for (; at > end && known; --at) apply(entries[at - 1], -1);
-      if (known) {
+      if (known && !handed.IsNull() && !shape.IsNull() && !shape.IsEqual(handed)) {
         partrebuild::FaceChange faces;
         for (partrebuild::FaceCounts::Iterator it(net); it.More(); it.Next())
           if (it.Value() != 0) faces.emplace_back(it.Key(), it.Value());
-        geometry::NoteShapeChange(shares, shape, handed, std::move(faces));
+        if (shares) geometry::NoteShapeChange(shares, shape, handed, std::move(faces));
       }
+      tagsKnown = shares && known && (end == 0 || entries[end - 1].changeKnown);
+      if (tagsKnown) {
+        for (const auto& [tag, times] : netTags) {
+          const bool was = handedTags.count(tag) != 0;
+          partrebuild::Count(handedTags, tag, times);
+          if (was != (handedTags.count(tag) != 0)) flipped.insert(std::uint32_t(tag >> 32));
+        }
+        handedFaces = end == 0 ? 0 : entries[end - 1].faceCount;
+      }
+    }
+    handedInOrder.clear();
+    if (!tagsKnown && shares) {
+      const partrebuild::FaceCounts faces = partrebuild::FacesOf(shape);
+      handedTags = partrebuild::TagsOf(state, faces);
+      handedFaces = partrebuild::DistinctFaces(faces);
+    } else if (!tagsKnown) {
+      // Nothing is carried without a store: the faces are walked once, in face-map order.
+      handedInOrder = partrebuild::TagsInFaceOrder(state);
+      handedTags.clear();
+      for (std::uint64_t tag : handedInOrder) partrebuild::Count(handedTags, tag, 1);
+      handedFaces = handedInOrder.size();
     }
     handed = shape;
     handedAt = end;
+    return tagsKnown;
   }
 
   // Puts the entries from `from` on aside as the other generation and takes that one's in their
@@ -2151,6 +2250,7 @@ void RebuildMemory::TakeBack() {
   // The bodies shown again are those of before the rebuild taken back.
   m.handed.Nullify();
   m.handedAt = SIZE_MAX;
+  m.listsKnown = false;
   m.SwapFrom(m.otherFrom);
   m.known = 0;
   m.knownCount = 0;
@@ -2180,17 +2280,10 @@ std::vector<std::string> RebuildStepKeys(const std::vector<RebuildStep>& steps) 
 
 namespace partrebuild {
 
+
 // A body of a state's shape whose faces carry the state's tags; its topology objects are made
-// when something asks for them (most bodies a rebuild hands out are only measured). `tags`
-// (optional) receives the tags in the order of the shape's face map.
-BodyObj* TaggedBody(const State& st, bool temporary, std::vector<std::uint64_t>* tags = nullptr) {
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(st.shape, TopAbs_FACE, faces);
-  std::vector<std::uint64_t> inOrder(size_t(faces.Extent()));
-  for (int f = 1; f <= faces.Extent(); ++f) inOrder[size_t(f - 1)] = TagIn(st, faces(f));
-  if (tags) *tags = inOrder;
-  return BodyObj::CreateDeferred(st.shape, temporary, std::move(inOrder));
-}
+// when something asks for them (most bodies a rebuild hands out are only measured).
+BodyObj* TaggedBody(const State& st, bool temporary) { return BodyObj::CreateDeferred(st.shape, temporary, TagsInFaceOrder(st)); }
 
 }  // namespace partrebuild
 
@@ -2247,20 +2340,26 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     m.volumesOfFaces = 0;
   }
   // The state steps are made on: a copy only when there are steps to make.
-  State st = first == 0 || first == end ? State() : m.entries[first - 1].after;
-  // The faces of the state each step is made on, for what the step changes.
+  const State none;
+  const auto stateAfter = [&](size_t i) -> const State& { return i == 0 ? none : *m.entries[i - 1].after; };
+  State st = first == 0 || first == end ? State() : stateAfter(first);
+  // The faces of the state each step is made on and their number, for what the step changes.
   FaceCounts facesBefore;
   TopoDS_Shape shapeBefore;
+  size_t facesBeforeCount = 0;
   if (m.shares && first < end) {
     shapeBefore = st.shape;
     facesBefore = FacesOf(st.shape);
+    facesBeforeCount = first == 0 ? 0 : m.entries[first - 1].changeKnown ? m.entries[first - 1].faceCount : DistinctFaces(facesBefore);
   }
   for (size_t i = first; i < end; ++i) {
     const RebuildStep& step = steps[i];
     RebuildMemory::Impl::Entry entry;
     entry.key = keys[i];
     entry.hash = FingerprintAdd(i == 0 ? FingerprintStart() : m.entries[i - 1].hash, entry.key);
+    bool ran = false;
     if (!step.suppressed && IsRebuiltType(step.type)) {
+      ran = true;
       if (!step.references.empty() && !st.shape.IsNull())
         entry.bodyBefore = com::ComPtr<IBody2>::Attach(TaggedBody(st, true));
       const bool hadShape = !st.shape.IsNull();
@@ -2270,11 +2369,13 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
         if ((!st.shape.IsNull() || hadShape) && (!HasSolid(st.shape) || !(m.volumes.Of(st.shape, &m.volumesOfFaces) > 0)))
           throw StepFailure{kRebuildFailed};
       } catch (const StepFailure& f) {
-        st = i == 0 ? State() : m.entries[i - 1].after;
+        st = stateAfter(i);
         entry.error = f.code;
+        ran = false;
       } catch (...) {
-        st = i == 0 ? State() : m.entries[i - 1].after;
+        st = stateAfter(i);
         entry.error = kRebuildFailed;
+        ran = false;
       }
     }
     if (m.shares) {
@@ -2283,18 +2384,25 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
         FaceCounts now = FacesOf(st.shape);
         entry.change = Difference(facesBefore, now);
         geometry::NoteFaceChanges(m.shares, entry.change);
+        entry.tagChange = TagDifference(stateAfter(i), facesBefore, st, now);
         facesBefore.Exchange(now);
         shapeBefore = st.shape;
+        facesBeforeCount = DistinctFaces(facesBefore);
+      } else if (ran) {
+        // The same faces may carry other tags.
+        entry.tagChange = TagDifference(stateAfter(i), facesBefore, st, facesBefore);
       }
+      entry.faceCount = facesBeforeCount;
     }
     // The last step's state is not needed here after it.
-    if (i + 1 == end) entry.after = std::move(st);
-    else entry.after = st;
+    if (i + 1 == end) entry.after = std::make_shared<const State>(std::move(st));
+    else entry.after = std::make_shared<const State>(st);
     m.entries.push_back(std::move(entry));
   }
-  const State none;
-  const State& last = end > 0 ? m.entries[end - 1].after : none;
-  if (m.shares) m.Hand(end, last.shape, replaced);
+  const std::shared_ptr<const State> lastState = end > 0 ? m.entries[end - 1].after : std::make_shared<const State>();
+  const State& last = *lastState;
+  const size_t handedBefore = m.handedAt;
+  const bool carried = m.Hand(end, last, replaced);
 
   RebuildOutcome out;
   out.errors.assign(steps.size(), kRebuildOk);
@@ -2305,23 +2413,65 @@ HRESULT RebuildPart(const std::vector<RebuildStep>& steps, RebuildOutcome* outco
     out.bodyBefore[i] = m.entries[i].bodyBefore;
   }
   if (!last.shape.IsNull()) {
-    std::vector<std::uint64_t> tags;
-    out.body = com::ComPtr<IBody2>::Attach(TaggedBody(last, false, &tags));
-    std::map<long, std::set<std::uint64_t>> byFeature;
-    std::set<std::uint64_t> present;
-    for (std::uint64_t tag : tags) {
-      if (tag) byFeature[long(tag >> 32)].insert(tag);
-      present.insert(tag);
+    // The body's tags in face-map order are walked for only when something asks for them.
+    out.body = com::ComPtr<IBody2>::Attach(
+        !m.handedInOrder.empty()
+            ? BodyObj::CreateDeferred(last.shape, false, std::move(m.handedInOrder))
+            : BodyObj::CreateDeferred(last.shape, false, m.handedFaces, [lastState] { return TagsInFaceOrder(*lastState); }));
+  }
+  // Each feature lists the tags of the body's faces it made (those of its id), and features
+  // that turned faces made by others list those too. Under the stamp of the last hand-out only
+  // the lists its change can touch are made: those of the features whose tags came or went,
+  // of the steps between the two ends and of features that turn faces.
+  const TagCounts& present = m.handedTags;
+  const auto listOf = [&](size_t i) {
+    std::vector<std::uint64_t> list;
+    if (i >= end || last.shape.IsNull()) return list;
+    const std::uint64_t id = std::uint32_t(steps[i].id);
+    for (auto it = present.lower_bound(std::max<std::uint64_t>(id << 32, 1)); it != present.end() && (it->first >> 32) == id; ++it)
+      list.push_back(it->first);
+    auto turned = last.turned.find(long(id));
+    if (turned == last.turned.end()) return list;
+    for (std::uint64_t t : turned->second)
+      if (present.count(t)) list.push_back(t);
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+  };
+  std::set<long> turning;
+  for (const auto& [id, tags] : last.turned) turning.insert(id);
+  if (carried && sameStamp && m.listsKnown && m.handedLists.size() == steps.size() && handedBefore != SIZE_MAX) {
+    out.onlyChangedLists = true;
+    std::vector<size_t> touched;
+    for (size_t i = std::min(handedBefore, end); i < std::max(handedBefore, end); ++i) touched.push_back(i);
+    const auto touch = [&](long id) {
+      auto it = m.stepsOfId.find(id);
+      if (it != m.stepsOfId.end()) touched.insert(touched.end(), it->second.begin(), it->second.end());
+    };
+    for (std::uint32_t id : m.flipped) touch(long(id));
+    for (long id : turning) touch(id);
+    for (long id : m.handedTurned) touch(id);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (size_t i : touched) {
+      if (i >= steps.size()) continue;
+      std::vector<std::uint64_t> list = listOf(i);
+      if (list == m.handedLists[i]) continue;
+      m.handedLists[i] = list;
+      out.faceTags[i] = std::move(list);
+      out.changedLists.push_back(i);
     }
-    // Features that turned faces made by others list them too.
-    for (const auto& [id, tags] : last.turned)
-      for (std::uint64_t t : tags)
-        if (present.count(t)) byFeature[id].insert(t);
+  } else {
+    m.handedLists.assign(steps.size(), {});
+    m.stepsOfId.clear();
+    for (size_t i = 0; i < steps.size(); ++i) m.stepsOfId[long(std::uint32_t(steps[i].id))].push_back(i);
     for (size_t i = 0; i < end; ++i) {
-      auto it = byFeature.find(long(std::uint32_t(steps[i].id)));
-      if (it != byFeature.end()) out.faceTags[i].assign(it->second.begin(), it->second.end());
+      m.handedLists[i] = listOf(i);
+      out.faceTags[i] = m.handedLists[i];
     }
   }
+  m.listsKnown = true;
+  m.handedTurned = std::move(turning);
   *outcome = std::move(out);
   return S_OK;
 }

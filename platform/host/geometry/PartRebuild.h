@@ -160,6 +160,11 @@ struct RebuildOutcome {
   std::vector<long> errors;  // one per step; a suppressed step answers 0
   // Per step: the distinct tags of the faces it made that are in the final body.
   std::vector<std::vector<std::uint64_t>> faceTags;
+  // True when faceTags holds only the lists of the steps `changedLists` names: a rebuild with a
+  // memory and known steps of the stamp the memory's last rebuild had fills only the lists that
+  // differ from that rebuild's (the caller keeps the others from it).
+  bool onlyChangedLists = false;
+  std::vector<size_t> changedLists;
   // Per step that names edges or faces: the body its references were made on (the body before
   // the step, its faces tagged), so that what they name can be handed out; null for others.
   std::vector<com::ComPtr<IBody2>> bodyBefore;

@@ -9,8 +9,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <set>
 
 #include "platform/host/IFeature.h"
 #include "platform/host/IFeatureDefinitions.h"
@@ -322,10 +324,29 @@ void ExpectMeasuredAsWhole(HostDocument* doc, std::array<double, 12>* values) {
   }
 }
 
+// The state's face count and each feature's list of the faces it made, carried from the state
+// shown before, against the body's faces walked whole for their tags.
+void ExpectCarriedAsWalked(HostDocument* doc) {
+  ASSERT_EQ(doc->Bodies().size(), 1u);
+  IBody2* body = doc->Bodies()[0].Get();
+  long carried = 0;
+  ASSERT_EQ(body->GetFaceCount(&carried), S_OK);
+  const std::vector<std::uint64_t> walked = platform::GetFaceTags(body);
+  EXPECT_EQ(size_t(carried), walked.size());
+  std::map<std::uint32_t, std::set<std::uint64_t>> made;
+  for (std::uint64_t tag : walked)
+    if (tag) made[std::uint32_t(tag >> 32)].insert(tag);
+  for (const host::FeatureRecord& f : doc->Model().features) {
+    const std::set<std::uint64_t>& own = made[std::uint32_t(f.id)];
+    EXPECT_EQ(f.faceTags, std::vector<std::uint64_t>(own.begin(), own.end())) << f.name;
+  }
+}
+
 TEST_F(HostTest, ABodyMeasuredFromTheStateBeforeItIsItsWholeMeasureAfterEveryChange) {
   // The states the bar shows are measured from the one shown before, by the faces the steps
   // between them changed; after a suppression, an unsuppression, a reordering and a new value
-  // each state still measures as it does integrated whole. The bracket with twenty 2 mm holes
+  // each state still measures as it does integrated whole, and its face count and the
+  // features' face lists, carried the same way, are those of its faces walked whole. The bracket with twenty 2 mm holes
   // (bodies of few faces are walked whole): the base's top face has a loop for each.
   host::DocumentModel model;
   ASSERT_TRUE(host::ReadDocumentFile(SamplePath("bracket.crvprt"), model).ok);
@@ -385,15 +406,18 @@ TEST_F(HostTest, ABodyMeasuredFromTheStateBeforeItIsItsWholeMeasureAfterEveryCha
     const long carried = shares->Carried();
     c.make();
     std::array<std::array<double, 12>, std::size(back) + 1> seen{};
+    ExpectCarriedAsWalked(doc);
     ExpectMeasuredAsWhole(doc, &seen[0]);
     for (size_t i = 0; i < std::size(back); ++i) {
       SCOPED_TRACE(back[i]);
       ASSERT_TRUE(MoveBar(fm.Get(), 3, back[i]));
+      ExpectCarriedAsWalked(doc);
       ExpectMeasuredAsWhole(doc, &seen[i + 1]);
     }
     for (const auto& [name, state] : on) {
       SCOPED_TRACE(name ? name : "(end)");
       ASSERT_TRUE(MoveBar(fm.Get(), name ? 3 : 1, name));
+      ExpectCarriedAsWalked(doc);
       double values[12] = {};
       ASSERT_EQ(doc->Bodies()[0]->IGetMassProperties(1.0, values), S_OK);
       for (int k = 0; k < 12; ++k) EXPECT_EQ(values[k], seen[state][k]) << "value " << k;

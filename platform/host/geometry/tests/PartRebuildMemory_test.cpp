@@ -3,6 +3,7 @@
 // real bodies); it ends early below a roll-back bar and goes on from there; a refused change is
 // taken back.
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,43 @@ TEST(RebuildMemory, StepsKnownUnderTheirStampAreNotComparedAgainWhenTheEndMoves)
   steps[4].suppressed = true;
   ExpectSame(rebuild(SIZE_MAX), Fresh(steps));
   EXPECT_EQ(memory.FirstMade(), 4u);
+}
+
+TEST(RebuildMemory, FaceListsCarriedFromTheEndBeforeAreThoseOfAFreshRebuild) {
+  // Under a store, the features' face lists and the body's face count are carried from the end
+  // handed out before, and under the same stamp only the lists that changed are handed out: a
+  // caller that keeps the others holds those of a fresh rebuild at every end, also where a later
+  // cut takes away every face an earlier feature made (the hole, under a cut deeper than it).
+  std::vector<RebuildStep> steps = Part();
+  const SketchData overHole = Rectangle(0.025, 0.005, 0.035, 0.015, 0.01);
+  steps.push_back(Step(6, "Cut", {{"Depth", 0.006}, {"ReverseDirection", 1}}, {&overHole}));
+  const std::vector<std::string> keys = platform::RebuildStepKeys(steps);
+  const platform::KnownSteps known{7, &keys};
+  platform::MassShares shares;
+  RebuildMemory memory;
+  memory.MeasureIn(&shares);
+  std::vector<std::vector<std::uint64_t>> kept(steps.size());
+  std::map<size_t, Made> fresh;
+  for (size_t end : {size_t(0), size_t(2), size_t(4), size_t(5), size_t(6)}) fresh[end] = Fresh(steps, end);
+  bool anyPartial = false;
+  for (size_t end : {size_t(6), size_t(5), size_t(6), size_t(2), size_t(0), size_t(6), size_t(4), size_t(5)}) {
+    SCOPED_TRACE(end);
+    RebuildOutcome out;
+    ASSERT_EQ(platform::RebuildPart(steps, &out, &memory, end, &known), S_OK);
+    anyPartial = anyPartial || out.onlyChangedLists;
+    if (!out.onlyChangedLists) kept = out.faceTags;
+    for (size_t i : out.changedLists) kept[i] = out.faceTags[i];
+    EXPECT_EQ(kept, fresh[end].faceTags);
+    EXPECT_EQ(out.errors, fresh[end].errors);
+    if (end == 0) continue;
+    ASSERT_TRUE(out.body);
+    long count = 0;
+    ASSERT_EQ(out.body->GetFaceCount(&count), S_OK);
+    EXPECT_EQ(size_t(count), platform::GetFaceTags(out.body.Get()).size());
+  }
+  EXPECT_TRUE(anyPartial);
+  EXPECT_TRUE(fresh[6].faceTags[3].empty());
+  EXPECT_FALSE(fresh[5].faceTags[3].empty());
 }
 
 TEST(RebuildMemory, ABodyAnswersItsFaceTagsAndMassAlikeBeforeAndAfterItsFacesAreMade) {
