@@ -94,14 +94,18 @@ void AppendBodies(const TopoDS_Shape& shape, std::vector<com::ComPtr<IBody2>>& o
 }
 
 // An imported body's shape checked as a body, its faces' parameter boxes those its faces keep
-// (found once for the body's topology, which an imported body makes at once).
+// and its edges and vertices those its topology mapped (found once for the body's topology,
+// which an imported body makes at once).
 std::string CheckHostBody(BodyObj& body) {
   geometry::Generation& gen = body.gen();
-  return geometry::CheckBodyShape(body.shape(), false, [&gen](const TopoDS_Face& face, double box[4]) {
-    const int index = gen.faceMap.FindIndex(face);
-    return index > 0 && static_cast<size_t>(index) <= gen.faces.size() &&
-           gen.faces[static_cast<size_t>(index) - 1]->UVBox(box[0], box[1], box[2], box[3]);
-  });
+  return geometry::CheckBodyShape(
+      gen.shape, false,
+      [&gen](const TopoDS_Face& face, double box[4]) {
+        const int index = gen.faceMap.FindIndex(face);
+        return index > 0 && static_cast<size_t>(index) <= gen.faces.size() &&
+               gen.faces[static_cast<size_t>(index) - 1]->UVBox(box[0], box[1], box[2], box[3]);
+      },
+      geometry::KnownSubShapes{gen.edgeMap, gen.vertexMap});
 }
 
 }  // namespace

@@ -37,6 +37,19 @@ struct Fault {
   std::string what;
 };
 
+// The set bits of x, in line: without the processor's own count (not in the baseline
+// instruction set) the compiler calls a library routine for it.
+inline unsigned SetBits(std::uint64_t x) {
+#if defined(__POPCNT__)
+  return static_cast<unsigned>(__builtin_popcountll(x));
+#else
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<unsigned>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
 // The whitespace-separated words of the text, as the modeller's reader takes them.
 class Words {
  public:
@@ -73,9 +86,10 @@ class Words {
     size_t pos = m_pos;
 #if defined(__SSE2__)
     // Sixty-four characters at a time (sixteen near the end), counting the words that start
-    // among them, until the block that holds the start of the last word to skip. A word is
-    // counted from its first character on, as below: the first character looked at starts one
-    // unless it is a space.
+    // among them, until the block that holds the start of the last word to skip; that word ends
+    // at the first space after its start in the block, or beyond the block. A word is counted
+    // from its first character on, as below: the first character looked at starts one unless
+    // it is a space.
     bool afterSpace = true;
     const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
     auto spacesAt = [&](size_t at) {  // bit k: text[at + k] is a space
@@ -88,7 +102,7 @@ class Words {
     auto block = [&](std::uint64_t spaces, int width) {
       const std::uint64_t all = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
       std::uint64_t starts = ~spaces & all & ((spaces << 1) | (afterSpace ? 1u : 0u));
-      const unsigned long long found = static_cast<unsigned>(__builtin_popcountll(starts));
+      const unsigned long long found = SetBits(starts);
       if (found < count) {
         count -= found;
         afterSpace = (spaces >> (width - 1)) & 1u;
@@ -96,9 +110,17 @@ class Words {
         return;
       }
       for (unsigned long long k = 1; k < count; ++k) starts &= starts - 1;
-      pos += static_cast<size_t>(__builtin_ctzll(starts));
+      const int start = __builtin_ctzll(starts);
+      // The spaces after the word's first character (none where it starts the last one).
+      const std::uint64_t after = spaces & all & ~((std::uint64_t{2} << start) - 1);
       count = 0;
-      afterSpace = false;
+      if (start < 63 && after) {
+        pos += static_cast<size_t>(__builtin_ctzll(after));
+        afterSpace = true;
+      } else {
+        pos += static_cast<size_t>(width);
+        afterSpace = false;
+      }
     };
     while (count > 0 && size - pos >= 64)
       block(spacesAt(pos) | spacesAt(pos + 16) << 16 | spacesAt(pos + 32) << 32 | spacesAt(pos + 48) << 48, 64);
@@ -302,7 +324,26 @@ bool Finite(const gp_Pnt& p) {
 
 bool SaneTolerance(double t) { return std::isfinite(t) && t >= 0; }
 
-std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox* uvBox) {
+// The largest tolerance of the known edges and vertices; false where one of them is at no
+// finite point or has no valid tolerance.
+bool KnownTolerance(const KnownSubShapes& known, double& tolerance) {
+  tolerance = 0;
+  for (int i = 1; i <= known.vertices.Extent(); ++i) {
+    const TopoDS_Vertex& v = TopoDS::Vertex(known.vertices(i));
+    const double t = BRep_Tool::Tolerance(v);
+    if (!Finite(BRep_Tool::Pnt(v)) || !SaneTolerance(t)) return false;
+    tolerance = std::max(tolerance, t);
+  }
+  for (int i = 1; i <= known.edges.Extent(); ++i) {
+    const double t = BRep_Tool::Tolerance(TopoDS::Edge(known.edges(i)));
+    if (!SaneTolerance(t)) return false;
+    tolerance = std::max(tolerance, t);
+  }
+  return true;
+}
+
+std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox* uvBox,
+                                const KnownSubShapes* known) {
   if (shape.IsNull()) return "the shape is empty";
   if (!TopExp_Explorer(shape, TopAbs_FACE).More() && !TopExp_Explorer(shape, TopAbs_EDGE).More())
     return "the shape holds no face and no edge";
@@ -312,18 +353,23 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, c
     if (!TopExp_Explorer(e.Current(), TopAbs_FACE).More()) return "a shell holds no face";
   double tolerance = 0;
   int n = 0;
-  for (TopExp_Explorer e(shape, TopAbs_VERTEX); e.More(); e.Next(), ++n) {
-    const TopoDS_Vertex& v = TopoDS::Vertex(e.Current());
-    if (!Finite(BRep_Tool::Pnt(v))) return "vertex " + std::to_string(n) + " is not at a finite point";
-    double t = BRep_Tool::Tolerance(v);
-    if (!SaneTolerance(t)) return "vertex " + std::to_string(n) + " has no valid tolerance";
-    tolerance = std::max(tolerance, t);
-  }
-  n = 0;
-  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next(), ++n) {
-    double t = BRep_Tool::Tolerance(TopoDS::Edge(e.Current()));
-    if (!SaneTolerance(t)) return "edge " + std::to_string(n) + " has no valid tolerance";
-    tolerance = std::max(tolerance, t);
+  // Every use of a shared vertex or edge, where the caller knows them not (or one of them is
+  // at fault: the fault is named by its first use).
+  if (!known || !KnownTolerance(*known, tolerance)) {
+    tolerance = 0;
+    for (TopExp_Explorer e(shape, TopAbs_VERTEX); e.More(); e.Next(), ++n) {
+      const TopoDS_Vertex& v = TopoDS::Vertex(e.Current());
+      if (!Finite(BRep_Tool::Pnt(v))) return "vertex " + std::to_string(n) + " is not at a finite point";
+      double t = BRep_Tool::Tolerance(v);
+      if (!SaneTolerance(t)) return "vertex " + std::to_string(n) + " has no valid tolerance";
+      tolerance = std::max(tolerance, t);
+    }
+    n = 0;
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next(), ++n) {
+      double t = BRep_Tool::Tolerance(TopoDS::Edge(e.Current()));
+      if (!SaneTolerance(t)) return "edge " + std::to_string(n) + " has no valid tolerance";
+      tolerance = std::max(tolerance, t);
+    }
   }
   n = 0;
   for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next(), ++n) {
@@ -405,7 +451,16 @@ std::string CheckBrepCounts(std::string_view text) {
 
 std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox& uvBox) {
   try {
-    return CheckShapeUnguarded(shape, modellerCheck, uvBox ? &uvBox : nullptr);
+    return CheckShapeUnguarded(shape, modellerCheck, uvBox ? &uvBox : nullptr, nullptr);
+  } catch (...) {
+    return "the shape cannot be examined";
+  }
+}
+
+std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox& uvBox,
+                           const KnownSubShapes& known) {
+  try {
+    return CheckShapeUnguarded(shape, modellerCheck, uvBox ? &uvBox : nullptr, &known);
   } catch (...) {
     return "the shape cannot be examined";
   }

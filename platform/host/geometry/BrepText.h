@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <Bnd_Box.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -30,6 +31,18 @@ std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck);
 using FaceUVBox = std::function<bool(const TopoDS_Face& face, double box[4])>;
 // The same check, with the faces' parameter boxes from `uvBox` where it gives them.
 std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox& uvBox);
+
+// The edges and vertices of the shape as a caller has them mapped already (each once, as the
+// modeller's mapping of that kind makes them).
+struct KnownSubShapes {
+  const TopTools_IndexedMapOfShape& edges;
+  const TopTools_IndexedMapOfShape& vertices;
+};
+// The same check, the points and tolerances taken over `known` once each rather than at every
+// use of a shared vertex or edge; the answer is the same, a fault named as the check above
+// names it.
+std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck, const FaceUVBox& uvBox,
+                           const KnownSubShapes& known);
 
 // Adds the shape to `box` as the modeller bounds it from its geometry (no triangulation), a
 // curved face's parameter box taken from `uvBox` where it answers: the modeller's own bounding

@@ -394,6 +394,11 @@ void NoteFaceChanges(MassShares* shares, const std::vector<std::pair<TopoDS_Shap
 // only the explorer, which chooses by the face where a vertex starts several edges, knows.
 bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges);
 
+// The shape's faces, edges and vertices, each map as the modeller's own mapping of that kind
+// makes it (the same shapes in the same order, each as first met), in one walk of the shape.
+void MapFacesEdgesVertices(const TopoDS_Shape& shape, TopTools_IndexedMapOfShape& faces,
+                           TopTools_IndexedMapOfShape& edges, TopTools_IndexedMapOfShape& vertices);
+
 // Builds the host topology of a shape for a body.
 std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& shape);
 

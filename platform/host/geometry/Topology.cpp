@@ -4,6 +4,7 @@
 // reaches (a loop of one vertex), and a closed edge has no vertices.
 #include "platform/host/geometry/HostGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -15,7 +16,6 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
-#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
@@ -72,27 +72,6 @@ std::vector<Run> MergeRuns(const Generation& g, std::vector<Run> runs) {
   return out;
 }
 
-// The seams of a face: edges on its closed surface that the face uses twice, once each way. An
-// edge on the seam line between two faces of one surface (a Boolean splits a periodic face
-// there) has both curves on the surface too, yet it is a real edge of each face. One pass over
-// the face's edges; the modeller's closed-edge test (slow where locations nest deeply) only for
-// the edges used both ways.
-TopTools_MapOfShape SeamsOf(const TopoDS_Face& f) {
-  TopTools_DataMapOfShapeInteger uses;  // bit 1: used along, bit 2: used against
-  for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
-    const TopAbs_Orientation o = ex.Current().Orientation();
-    const int bit = o == TopAbs_FORWARD ? 1 : o == TopAbs_REVERSED ? 2 : 0;
-    if (int* seen = uses.ChangeSeek(ex.Current()))
-      *seen |= bit;
-    else
-      uses.Bind(ex.Current(), bit);
-  }
-  TopTools_MapOfShape seams;
-  for (TopTools_DataMapOfShapeInteger::Iterator it(uses); it.More(); it.Next())
-    if (it.Value() == 3 && BRep_Tool::IsClosed(TopoDS::Edge(it.Key()), f)) seams.Add(it.Key());
-  return seams;
-}
-
 // Whether the surface comes to a point at a degenerated edge of a face: an apex, where the
 // normals around the point keep pointing different ways however close to it (a cone's tip, a
 // pointed B-spline or revolved surface as exchange files bring them), rather than a pole,
@@ -140,21 +119,25 @@ bool IsApex(const TopoDS_Face& f, const TopoDS_Edge& e) {
 
 bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>& edges) {
   edges.clear();
-  std::vector<TopoDS_Edge> stored;
-  std::vector<TopoDS_Vertex> starts, ends;
+  // Each stored edge with the vertices it starts and ends at, in one allocation.
+  struct Stored {
+    TopoDS_Edge edge;
+    TopoDS_Vertex start, end;
+    bool taken = false;
+  };
+  std::vector<Stored> stored;
+  stored.reserve(static_cast<size_t>(wire.NbChildren()));
   double tolerance = 0;
   for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
     if (it.Value().ShapeType() != TopAbs_EDGE) return false;
     const TopoDS_Edge& e = TopoDS::Edge(it.Value());
     const TopAbs_Orientation o = e.Orientation();
     if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) return false;
-    TopoDS_Vertex a, b;
-    TopExp::Vertices(e, a, b, true);
-    if (a.IsNull() || b.IsNull()) return false;
-    tolerance = std::max(tolerance, BRep_Tool::Tolerance(a));
-    stored.push_back(e);
-    starts.push_back(a);
-    ends.push_back(b);
+    Stored& s = stored.emplace_back();
+    TopExp::Vertices(e, s.start, s.end, true);
+    if (s.start.IsNull() || s.end.IsNull()) return false;
+    tolerance = std::max(tolerance, BRep_Tool::Tolerance(s.start));
+    s.edge = e;
   }
   // Below the modeller's confusion the explorer measures its tolerances from the edges.
   if (stored.empty() || tolerance < Precision::Confusion()) return false;
@@ -164,7 +147,7 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
   TopTools_DataMapOfShapeInteger startOf;
   if (n > kScanned)
     for (size_t i = 0; i < n; ++i)
-      if (!startOf.Bind(starts[i], static_cast<int>(i))) return false;
+      if (!startOf.Bind(stored[i].start, static_cast<int>(i))) return false;
   auto edgeStartingAt = [&](const TopoDS_Vertex& v, size_t& found) {
     if (n > kScanned) {
       const int* i = startOf.Seek(v);
@@ -174,7 +157,7 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
     }
     bool any = false;
     for (size_t i = 0; i < n; ++i)
-      if (starts[i].IsSame(v)) {
+      if (stored[i].start.IsSame(v)) {
         if (any) return false;  // two edges start here: the explorer chooses by the face
         found = i;
         any = true;
@@ -182,16 +165,52 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
     return any;
   };
   // From the first stored edge along the edge each end starts, round to the first again.
-  std::vector<bool> taken(n, false);
+  edges.reserve(n);
   size_t k = 0;
   for (size_t count = 0; count < n; ++count) {
-    if (taken[k]) return false;
-    taken[k] = true;
-    edges.push_back(stored[k]);
-    if (!edgeStartingAt(ends[k], k)) return false;
+    if (stored[k].taken) return false;
+    stored[k].taken = true;
+    edges.push_back(stored[k].edge);
+    if (!edgeStartingAt(stored[k].end, k)) return false;
   }
   // Round all of them, every start was looked up (each is the end of the edge before it).
   return k == 0;
+}
+
+namespace {
+
+// The walk below from one shape: a face or an edge met again (the same shape at the same place)
+// holds nothing that is not in the maps already, so it is not walked again.
+void MapFrom(const TopoDS_Shape& shape, TopTools_IndexedMapOfShape& faces, TopTools_IndexedMapOfShape& edges,
+             TopTools_IndexedMapOfShape& vertices) {
+  switch (shape.ShapeType()) {
+    case TopAbs_FACE: {
+      const int known = faces.Extent();
+      if (faces.Add(shape) <= known) return;
+      break;
+    }
+    case TopAbs_EDGE: {
+      const int known = edges.Extent();
+      if (edges.Add(shape) <= known) return;
+      break;
+    }
+    case TopAbs_VERTEX:
+      vertices.Add(shape);
+      return;
+    default:
+      break;
+  }
+  for (TopoDS_Iterator it(shape); it.More(); it.Next()) MapFrom(it.Value(), faces, edges, vertices);
+}
+
+}  // namespace
+
+void MapFacesEdgesVertices(const TopoDS_Shape& shape, TopTools_IndexedMapOfShape& faces,
+                           TopTools_IndexedMapOfShape& edges, TopTools_IndexedMapOfShape& vertices) {
+  faces.Clear();
+  edges.Clear();
+  vertices.Clear();
+  if (!shape.IsNull()) MapFrom(shape, faces, edges, vertices);
 }
 
 EdgeObj* Generation::EdgeOf(const TopoDS_Shape& e) const {
@@ -218,24 +237,41 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
   Generation* gp = g.get();
   g->shape = shape;
   if (shape.IsNull()) return g;
-  TopExp::MapShapes(shape, TopAbs_FACE, g->faceMap);
-  TopExp::MapShapes(shape, TopAbs_EDGE, g->edgeMap);
-  TopExp::MapShapes(shape, TopAbs_VERTEX, g->vertexMap);
+  MapFacesEdgesVertices(shape, g->faceMap, g->edgeMap, g->vertexMap);
 
   // Host edges: edges used by some face other than as a seam or a degenerated edge; plus the
   // edges of wire bodies (no faces).
   const int nEdges = g->edgeMap.Extent();
   std::vector<bool> isHostEdge(nEdges + 1, false), inFace(nEdges + 1, false);
-  std::vector<TopTools_MapOfShape> seams(g->faceMap.Extent() + 1);
+  // The seams of each face (edge map indices): edges on its closed surface that the face uses
+  // twice, once each way. An edge on the seam line between two faces of one surface (a Boolean
+  // splits a periodic face there) has both curves on the surface too, yet it is a real edge of
+  // each face. One pass over the face's edges; the modeller's closed-edge test (slow where
+  // locations nest deeply) only for the edges used both ways.
+  std::vector<std::vector<int>> seams(g->faceMap.Extent() + 1);
+  auto isSeam = [&seams](int fi, int index) {
+    return std::find(seams[fi].begin(), seams[fi].end(), index) != seams[fi].end();
+  };
+  constexpr int kAlong = 1, kAgainst = 2, kMet = 4;
+  std::vector<int> uses(nEdges + 1, 0);  // the face's uses of each edge: kAlong | kAgainst | kMet
+  std::vector<int> met;                  // the face's edges, each once, as first met
   for (int fi = 1; fi <= g->faceMap.Extent(); ++fi) {
     const TopoDS_Face& f = TopoDS::Face(g->faceMap(fi));
-    seams[fi] = SeamsOf(f);
+    met.clear();
     for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
-      const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-      const int index = g->edgeMap.FindIndex(e);
+      const int index = g->edgeMap.FindIndex(ex.Current());
+      const TopAbs_Orientation o = ex.Current().Orientation();
+      if (!uses[index]) met.push_back(index);
+      uses[index] |= kMet | (o == TopAbs_FORWARD ? kAlong : o == TopAbs_REVERSED ? kAgainst : 0);
+    }
+    for (int index : met) {
       inFace[index] = true;
-      if (BRep_Tool::Degenerated(e) || seams[fi].Contains(e)) continue;
-      isHostEdge[index] = true;
+      const TopoDS_Edge& e = TopoDS::Edge(g->edgeMap(index));
+      if ((uses[index] & (kAlong | kAgainst)) == (kAlong | kAgainst) && BRep_Tool::IsClosed(e, f))
+        seams[fi].push_back(index);
+      else if (!BRep_Tool::Degenerated(e))
+        isHostEdge[index] = true;
+      uses[index] = 0;
     }
   }
   for (int i = 1; i <= nEdges; ++i)
@@ -259,34 +295,48 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
     TopoDS_Wire outerWire = BRepTools::OuterWire(f);
     std::vector<TopoDS_Wire> wires;
     if (!outerWire.IsNull()) wires.push_back(outerWire);
-    // The wire as the face uses it (its last use where it comes twice), looked up by the wire
-    // so that a face of thousands of loops is read in time linear in them.
-    TopTools_DataMapOfShapeShape used;
+    // The wire as the face uses it (its last use where it comes twice): a scan of the face's
+    // wires where they are few, else looked up by the wire in a map, so that a face of
+    // thousands of loops is read in time linear in them.
+    std::vector<TopoDS_Shape> faceWires;
+    faceWires.reserve(static_cast<size_t>(f.NbChildren()));
     for (TopoDS_Iterator it(f); it.More(); it.Next()) {
       if (it.Value().ShapeType() != TopAbs_WIRE) continue;
-      used.Bind(it.Value(), it.Value());
+      faceWires.push_back(it.Value());
       if (!outerWire.IsNull() && it.Value().IsSame(outerWire)) continue;
       wires.push_back(TopoDS::Wire(it.Value()));
     }
+    constexpr size_t kScannedWires = 16;
+    TopTools_DataMapOfShapeShape used;
+    if (faceWires.size() > kScannedWires)
+      for (const TopoDS_Shape& w : faceWires) used.Bind(w, w);
+    auto usedWire = [&](const TopoDS_Wire& wire) -> const TopoDS_Shape* {
+      if (faceWires.size() > kScannedWires) return used.Seek(wire);
+      for (size_t i = faceWires.size(); i-- > 0;)
+        if (faceWires[i].IsSame(wire)) return &faceWires[i];
+      return nullptr;
+    };
     // The face's parameter box, which the wire explorer takes on cones and B-spline and Bezier
     // surfaces for its tolerances in the parameter plane: made once for all the face's wires
     // that need the explorer (it would make it again for each).
-    const GeomAbs_SurfaceType type = BRepAdaptor_Surface(f, false).GetType();
     bool boxMade = false;
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     std::vector<LoopObj*> faceLoops;
     std::vector<TopoDS_Edge> ordered;
     for (const TopoDS_Wire& wire : wires) {
       // The wire as the face uses it: outer wire first, edges in the face's sense.
-      const TopoDS_Shape* inFace = used.Seek(wire);
+      const TopoDS_Shape* inFace = usedWire(wire);
       TopoDS_Wire w = inFace ? TopoDS::Wire(*inFace) : wire;
       std::vector<Run> runs(1);
       std::vector<TopoDS_Vertex> apexes;
       // The explorer's order, walked without the explorer where no vertex starts two edges (it
       // needs the face and its tolerances only to choose between such edges).
       if (!ExplorerOrderWithoutChoice(w, ordered)) {
-        if (!boxMade && (type == GeomAbs_Cone || type == GeomAbs_BSplineSurface || type == GeomAbs_BezierSurface))
-          if (!face->UVBox(u0, u1, v0, v1)) BRepTools::UVBounds(f, u0, u1, v0, v1);
+        if (!boxMade) {
+          const GeomAbs_SurfaceType type = BRepAdaptor_Surface(f, false).GetType();
+          if (type == GeomAbs_Cone || type == GeomAbs_BSplineSurface || type == GeomAbs_BezierSurface)
+            if (!face->UVBox(u0, u1, v0, v1)) BRepTools::UVBounds(f, u0, u1, v0, v1);
+        }
         boxMade = true;
         ordered.clear();
         BRepTools_WireExplorer wex;
@@ -295,8 +345,10 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
           // An explorer that cannot order the wire: take its edges as stored.
           for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next()) {
             const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
-            if (BRep_Tool::Degenerated(e) || seams[fi].Contains(e)) continue;
-            int h = g->hostEdgeOfMap[g->edgeMap.FindIndex(e)];
+            if (BRep_Tool::Degenerated(e)) continue;
+            const int index = g->edgeMap.FindIndex(e);
+            if (isSeam(fi, index)) continue;
+            int h = g->hostEdgeOfMap[index];
             if (h >= 0) runs.back().uses.push_back({h, e.Orientation() == TopAbs_FORWARD});
           }
         }
@@ -310,11 +362,12 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
           runs.emplace_back();
           continue;
         }
-        if (seams[fi].Contains(e)) {
+        const int index = g->edgeMap.FindIndex(e);
+        if (isSeam(fi, index)) {
           runs.emplace_back();
           continue;
         }
-        int h = g->hostEdgeOfMap[g->edgeMap.FindIndex(e)];
+        int h = g->hostEdgeOfMap[index];
         if (h < 0) continue;
         runs.back().uses.push_back({h, e.Orientation() == TopAbs_FORWARD});
       }
@@ -379,9 +432,10 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
   // Host vertices: ends of edges that are not closed, and apexes.
   const int nVerts = g->vertexMap.Extent();
   std::vector<bool> isHostVertex(nVerts + 1, false);
-  for (auto& e : g->edges) {
-    TopoDS_Vertex v1, v2;
-    TopExp::Vertices(e->edge, v1, v2);
+  std::vector<std::pair<TopoDS_Vertex, TopoDS_Vertex>> ends(g->edges.size());  // each host edge's
+  for (size_t k = 0; k < g->edges.size(); ++k) {
+    auto& [v1, v2] = ends[k];
+    TopExp::Vertices(g->edges[k]->edge, v1, v2);
     if (v1.IsNull() || v2.IsNull() || v1.IsSame(v2)) continue;
     isHostVertex[g->vertexMap.FindIndex(v1)] = true;
     isHostVertex[g->vertexMap.FindIndex(v2)] = true;
@@ -396,14 +450,14 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
   }
   for (auto& [loop, mapIndex] : apexLoops)
     loop->apex = g->vertices[g->hostVertexOfMap[mapIndex]].get();
-  for (auto& e : g->edges) {
-    TopoDS_Vertex v1, v2;
-    TopExp::Vertices(e->edge, v1, v2);
+  for (size_t k = 0; k < g->edges.size(); ++k) {
+    EdgeObj* e = g->edges[k].get();
+    const auto& [v1, v2] = ends[k];
     if (v1.IsNull() || v2.IsNull() || v1.IsSame(v2)) continue;
     e->start = g->VertexOf(v1);
     e->end = g->VertexOf(v2);
-    e->start->edges.push_back(e.get());
-    if (e->end != e->start) e->end->edges.push_back(e.get());
+    e->start->edges.push_back(e);
+    if (e->end != e->start) e->end->edges.push_back(e);
   }
   return g;
 }

@@ -42,6 +42,7 @@
 
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/BrepText.h"
+#include "platform/host/geometry/HostGeometry.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 
 namespace halvory::test {
@@ -216,6 +217,59 @@ TEST(BrepText, HostileOrUnsoundTextIsRefused) {
   }
   ComPtr<IBody2> good;
   EXPECT_EQ(platform::BodyFromBrepText(box, good.Put(), nullptr, true), S_OK);
+}
+
+// The body check over the edges and vertices its caller has mapped (each once) answers as the
+// check over every use of them: the same verdict and, for a fault, the same shape named by its
+// place among the uses; on a sound box, boxes with one or two faulty vertices (the second
+// written last in the text), a faulty edge, and a model whose vertices are used many times.
+TEST(BrepText, TheBodyCheckOverMappedEdgesAndVerticesAnswersAsOverEveryUse) {
+  const std::string box = TextOf(BRepPrimAPI_MakeBox(0.01, 0.02, 0.03).Shape());
+  // The word after the last `what` replaced.
+  auto replacedLast = [](std::string text, const std::string& what, const std::string& by) {
+    const size_t at = text.rfind(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at == std::string::npos) return text;
+    const size_t word = at + what.size();
+    text.replace(word, text.find_first_of(" \n", word) - word, by);
+    return text;
+  };
+  std::ifstream model(DataFile("occ/CrankArm.brep"), std::ios::binary);
+  std::ostringstream crankArm;
+  crankArm << model.rdbuf();
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* fault;  // "" for a sound shape
+  };
+  const Case cases[] = {
+      {"sound box", box, ""},
+      {"first vertex not a number", Replaced(box, "Ve\n1e-07\n0 0 0.03", "Ve\n1e-07\nnan 0 0.03"),
+       "is not at a finite point"},
+      {"last vertex not a number", replacedLast(box, "Ve\n1e-07\n", "nan"), "is not at a finite point"},
+      {"two vertices not numbers",
+       replacedLast(Replaced(box, "Ve\n1e-07\n0 0 0.03", "Ve\n1e-07\nnan 0 0.03"), "Ve\n1e-07\n", "inf"),
+       "is not at a finite point"},
+      {"vertex tolerance of a metre", Replaced(box, "Ve\n1e-07", "Ve\n1"), "a tolerance of 1"},
+      {"edge tolerance of a metre", replacedLast(box, "Ed\n ", "1"), "a tolerance of 1"},
+      {"CrankArm", crankArm.str(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    std::istringstream in(c.text);
+    BRepTools::Read(shape, in, builder);
+    ASSERT_FALSE(shape.IsNull());
+    TopTools_IndexedMapOfShape faces, edges, vertices;
+    platform::geometry::MapFacesEdgesVertices(shape, faces, edges, vertices);
+    const std::string everyUse = platform::geometry::CheckBodyShape(shape, false);
+    EXPECT_EQ(platform::geometry::CheckBodyShape(shape, false, {}, {edges, vertices}), everyUse);
+    if (*c.fault)
+      EXPECT_NE(everyUse.find(c.fault), std::string::npos) << everyUse;
+    else
+      EXPECT_EQ(everyUse, "");
+  }
 }
 
 // The count walk takes the words of the text however they are spaced: texts that differ only

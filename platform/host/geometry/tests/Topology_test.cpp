@@ -35,6 +35,14 @@
 namespace halvory::test {
 namespace {
 
+// A model from a BREP file, as the modeller reads it.
+TopoDS_Shape ReadBrep(const std::string& file) {
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  BRepTools::Read(shape, file.c_str(), builder);
+  return shape;
+}
+
 // Bodies whose faces come to a point, or pass through a pole.
 // A cone (base radius 2, apex at (0, 0, 4)) cut down to a square column: the side's boundary
 // runs round the axis in eight arcs and crosses the cone's seam.
@@ -659,9 +667,8 @@ TEST(TopologyRules, WiresAreWalkedInTheWireExplorersOrder) {
 
   for (const char* model : {"occ/CrankArm.brep", "occ/Motor-c.brep"}) {
     SCOPED_TRACE(model);
-    TopoDS_Shape shape;
-    BRep_Builder builder;
-    ASSERT_TRUE(BRepTools::Read(shape, DataFile(model).c_str(), builder));
+    const TopoDS_Shape shape = ReadBrep(DataFile(model));
+    ASSERT_FALSE(shape.IsNull());
     int walkedWires = 0, explored = 0;
     for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
       const TopoDS_Face& face = TopoDS::Face(f.Current());
@@ -732,6 +739,55 @@ TEST(TopologyRules, LooseEdgesBesideFacesAreEdgesOfTheBody) {
   EXPECT_EQ(Faces(body.Get()).size(), 8u);
   EXPECT_EQ(Edges(body.Get()).size(), 12u + 1u + 1u + 3u) << "box, cone base, loose edge, loose triangle";
   EXPECT_EQ(Vertices(body.Get()).size(), 8u + 1u + 2u + 3u) << "box, cone apex, loose edge, triangle";
+}
+
+// The one walk that maps a body's faces, edges and vertices gives each map as the modeller's
+// mapping of that kind: the same shapes, each as first met (its place and sense), in the same
+// order; on real models and where shapes come again, at the same place or moved or reversed,
+// alone before the solid that holds them or after it, and on shapes that are a face, an edge or
+// a vertex.
+TEST(TopologyRules, OneWalkMapsFacesEdgesAndVerticesAsTheModellerMapsThem) {
+  BRep_Builder builder;
+  const TopoDS_Shape box = BoxShape();
+  const TopoDS_Shape face = TopExp_Explorer(box, TopAbs_FACE).Current();
+  const TopoDS_Shape edge = TopExp_Explorer(box, TopAbs_EDGE).Current();
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(5, 0, 0));
+  auto compound = [&](std::initializer_list<TopoDS_Shape> shapes) {
+    TopoDS_Compound c;
+    builder.MakeCompound(c);
+    for (const TopoDS_Shape& s : shapes) builder.Add(c, s);
+    return TopoDS_Shape(c);
+  };
+  const std::pair<const char*, TopoDS_Shape> kShapes[] = {
+      {"box again, moved and reversed", compound({box, box, box.Moved(TopLoc_Location(shift)), box.Reversed()})},
+      {"a face alone before its solid", compound({face.Reversed(), box, face.Moved(TopLoc_Location(shift))})},
+      {"an edge alone after its solid", compound({box, edge.Reversed(), compound({edge, face})})},
+      {"loose edges and wire", [&] {
+         return compound({ConeShape(), BRepBuilderAPI_MakeEdge(gp_Pnt(-4, 0, 0), gp_Pnt(-3, 9, 1)).Edge(),
+                          StoredWire(PolygonEdges(Corners(3, 9, 9, 1)), {0, 1, 2})});
+       }()},
+      {"a face", face},
+      {"an edge", edge},
+      {"a vertex", TopExp_Explorer(box, TopAbs_VERTEX).Current()},
+      {"an empty compound", compound({})},
+      {"CrankArm", ReadBrep(DataFile("occ/CrankArm.brep"))},
+      {"Motor-c", ReadBrep(DataFile("occ/Motor-c.brep"))},
+  };
+  for (const auto& [name, shape] : kShapes) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(shape.IsNull());
+    TopTools_IndexedMapOfShape maps[3];
+    platform::geometry::MapFacesEdgesVertices(shape, maps[0], maps[1], maps[2]);
+    const TopAbs_ShapeEnum kinds[] = {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      TopTools_IndexedMapOfShape expected;
+      TopExp::MapShapes(shape, kinds[k], expected);
+      ASSERT_EQ(maps[k].Extent(), expected.Extent());
+      for (int i = 1; i <= expected.Extent(); ++i) ASSERT_TRUE(maps[k](i).IsEqual(expected(i))) << "shape " << i;
+    }
+  }
 }
 
 TEST(TopologyRules, EnumeratorsHandOutOneReferencePerItem) {
