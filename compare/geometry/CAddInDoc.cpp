@@ -162,8 +162,8 @@ void CAddInDoc::ClearFaces(QMFpArray<qmnvtCvFace*>& faces) {
 void CAddInDoc::ResetResults() {
   if (!IsAssembly() && !HasNoBodies()) {
     ColourFaces(false, false);
+    // Hiding the bodies redraws the document, once every colour is gone.
     ColorBodies(this, m_subtractBodies, 0xFF0000, false);
-    Redraw();
   }
   for (IUnknown* feature : m_savedBodyFeatures)
     if (feature) feature->Release();
