@@ -50,7 +50,7 @@ std::vector<Run> MergeRuns(const Generation& g, std::vector<Run> runs) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     if (used[i] || runs[i].uses.empty()) continue;
     used[i] = true;
-    Run chain = runs[i];
+    Run chain = std::move(runs[i]);
     bool grown = true;
     while (grown) {
       grown = false;
@@ -432,13 +432,15 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
   // Host vertices: ends of edges that are not closed, and apexes.
   const int nVerts = g->vertexMap.Extent();
   std::vector<bool> isHostVertex(nVerts + 1, false);
-  std::vector<std::pair<TopoDS_Vertex, TopoDS_Vertex>> ends(g->edges.size());  // each host edge's
+  // Each host edge's end vertices by vertex map index; none (0) for a closed edge.
+  std::vector<std::pair<int, int>> ends(g->edges.size(), {0, 0});
   for (size_t k = 0; k < g->edges.size(); ++k) {
-    auto& [v1, v2] = ends[k];
+    TopoDS_Vertex v1, v2;
     TopExp::Vertices(g->edges[k]->edge, v1, v2);
     if (v1.IsNull() || v2.IsNull() || v1.IsSame(v2)) continue;
-    isHostVertex[g->vertexMap.FindIndex(v1)] = true;
-    isHostVertex[g->vertexMap.FindIndex(v2)] = true;
+    ends[k] = {g->vertexMap.FindIndex(v1), g->vertexMap.FindIndex(v2)};
+    isHostVertex[ends[k].first] = true;
+    isHostVertex[ends[k].second] = true;
   }
   for (int i = 1; i <= nVerts; ++i)
     if (isApex[i]) isHostVertex[i] = true;
@@ -450,12 +452,16 @@ std::unique_ptr<Generation> BuildGeneration(BodyObj* body, const TopoDS_Shape& s
   }
   for (auto& [loop, mapIndex] : apexLoops)
     loop->apex = g->vertices[g->hostVertexOfMap[mapIndex]].get();
+  auto vertexAt = [gp](int mapIndex) {
+    const int h = mapIndex > 0 ? gp->hostVertexOfMap[mapIndex] : -1;
+    return h < 0 ? nullptr : gp->vertices[h].get();
+  };
   for (size_t k = 0; k < g->edges.size(); ++k) {
     EdgeObj* e = g->edges[k].get();
-    const auto& [v1, v2] = ends[k];
-    if (v1.IsNull() || v2.IsNull() || v1.IsSame(v2)) continue;
-    e->start = g->VertexOf(v1);
-    e->end = g->VertexOf(v2);
+    const auto [v1, v2] = ends[k];
+    if (v1 == 0 && v2 == 0) continue;
+    e->start = vertexAt(v1);
+    e->end = vertexAt(v2);
     e->start->edges.push_back(e);
     if (e->end != e->start) e->end->edges.push_back(e);
   }
