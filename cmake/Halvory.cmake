@@ -60,21 +60,11 @@ function(halvory_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY HALVORY_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY HALVORY_TEST_TARGETS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
-  if(HALVORY_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    # The code under test keeps every check. The tests' own sources are compiled unoptimised and
-    # without the undefined-behaviour checks of dynamic types, null and alignment, which cost
-    # GoogleTest's templates most of their compile time (about 40 % of a test batch); ASan and
-    # the remaining checks stay on, and a null pointer is still caught by ASan. ASan does not
-    # poison the tests' own locals between their scopes (a fifth of a test batch's compile time
-    # is that poisoning in the many small frames GoogleTest's macros make); the locals of the
-    # code under test still are, and heap and stack overflows and uses after free are caught
-    # everywhere.
-    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=vptr,null,alignment
-      -fno-sanitize-address-use-after-scope)
-  endif()
+  _halvory_test_options(${name})
   target_compile_definitions(${name} PRIVATE
     HALVORY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HALVORY_BINARY_DIR="${CMAKE_BINARY_DIR}"
@@ -98,8 +88,83 @@ function(halvory_test name)
   endforeach()
 endfunction()
 
+# How the test programs' own sources are compiled.
+function(_halvory_test_options target)
+  if(HALVORY_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # The code under test keeps every check. The tests' own sources are compiled unoptimised and
+    # without the undefined-behaviour checks of dynamic types, null and alignment, which cost
+    # GoogleTest's templates most of their compile time (about 40 % of a test batch); ASan and
+    # the remaining checks stay on, and a null pointer is still caught by ASan. ASan does not
+    # poison the tests' own locals between their scopes (a fifth of a test batch's compile time
+    # is that poisoning in the many small frames GoogleTest's macros make); the locals of the
+    # code under test still are, and heap and stack overflows and uses after free are caught
+    # everywhere.
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=vptr,null,alignment
+      -fno-sanitize-address-use-after-scope)
+  endif()
+endfunction()
+
+# The headers nearly every test batch parses: GoogleTest, the standard library and, for the test
+# programs that build geometry, the OCCT headers most of them use. They are precompiled once for
+# all test programs (one header for those without OCCT, one for those with it) instead of being
+# parsed in each batch.
+set(HALVORY_TEST_HEADERS
+  <gtest/gtest.h>
+  <algorithm> <array> <cmath> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+  <limits> <map> <memory> <set> <sstream> <string> <vector>)
+set(HALVORY_TEST_OCCT_HEADERS
+  <BRepAdaptor_Surface.hxx> <BRepAlgoAPI_Cut.hxx> <BRepAlgoAPI_Fuse.hxx> <BRepBndLib.hxx>
+  <BRepBuilderAPI_MakeEdge.hxx> <BRepBuilderAPI_MakeFace.hxx> <BRepBuilderAPI_MakePolygon.hxx>
+  <BRepBuilderAPI_MakeWire.hxx> <BRepBuilderAPI_Transform.hxx> <BRepExtrema_DistShapeShape.hxx>
+  <BRepFilletAPI_MakeFillet.hxx> <BRepGProp.hxx> <BRepPrimAPI_MakeBox.hxx>
+  <BRepPrimAPI_MakeCylinder.hxx> <BRepPrimAPI_MakePrism.hxx> <BRepPrimAPI_MakeSphere.hxx>
+  <BRepTools.hxx> <BRep_Builder.hxx> <BRep_Tool.hxx> <Bnd_Box.hxx> <GProp_GProps.hxx>
+  <Geom_BSplineSurface.hxx> <TColStd_Array1OfInteger.hxx> <TColStd_Array1OfReal.hxx>
+  <TColgp_Array2OfPnt.hxx> <TopExp.hxx> <TopExp_Explorer.hxx> <TopoDS.hxx> <TopoDS_Compound.hxx>
+  <gp_Ax2.hxx> <gp_Circ.hxx> <gp_Pln.hxx>)
+
+# The precompiled test headers: each is built in a target of its own that compiles nothing else
+# and links nothing, with the same options as the test programs, so that a test program's batches
+# wait for nothing but the header.
+function(_halvory_test_headers)
+  get_property(tests GLOBAL PROPERTY HALVORY_TEST_TARGETS)
+  foreach(test IN LISTS tests)
+    get_target_property(occt ${test} HALVORY_OCCT)
+    if(occt)
+      set(owner halvory_test_headers_occt)
+    else()
+      set(owner halvory_test_headers)
+      set(occt OFF)
+    endif()
+    if(NOT TARGET ${owner})
+      set(HALVORY_TEST_HEADER_TARGET ${owner})
+      set(HALVORY_TEST_HEADER_OCCT ${occt})
+      add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/testheaders ${CMAKE_BINARY_DIR}/testheaders/${owner})
+    endif()
+    target_precompile_headers(${test} REUSE_FROM ${owner})
+  endforeach()
+endfunction()
+
+function(_halvory_test_header_target owner occt)
+  set(source ${CMAKE_BINARY_DIR}/checks/${owner}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Nothing of its own: the target builds the precompiled headers.\n")
+  add_library(${owner} OBJECT ${source})
+  # Compiled as the test executables are: position-independent for an executable.
+  set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${owner} PRIVATE -fPIE)
+  _halvory_test_options(${owner})
+  target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+  set(headers ${HALVORY_TEST_HEADERS})
+  if(occt)
+    halvory_use_occt(${owner})
+    list(APPEND headers ${HALVORY_TEST_OCCT_HEADERS})
+  endif()
+  target_precompile_headers(${owner} PRIVATE ${headers})
+endfunction()
+
 # OCCT, for the few targets allowed to see it (platform/host and tests that build geometry).
 function(halvory_use_occt target)
+  set_property(TARGET ${target} PROPERTY HALVORY_OCCT ON)
   find_package(OpenCASCADE REQUIRED CONFIG)
   target_include_directories(${target} SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
   target_link_libraries(${target} PRIVATE
@@ -116,10 +181,14 @@ endfunction()
 # sources by absolute path). A source that cannot share a batch carries the source property
 # HALVORY_NO_UNITY and is compiled alone.
 function(halvory_finish_targets)
+  _halvory_test_headers()
   get_property(targets GLOBAL PROPERTY HALVORY_TARGETS)
   foreach(target IN LISTS targets)
-    _halvory_paths_header(${target})
+    _halvory_paths_header(${target} paths)
     if(NOT HALVORY_UNITY_BUILD)
+      if(paths)
+        target_compile_options(${target} PRIVATE "SHELL:-include ${paths}")
+      endif()
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
@@ -127,13 +196,20 @@ function(halvory_finish_targets)
     set(unity_dir ${CMAKE_BINARY_DIR}/unity/${target})
     set(members "")
     foreach(source IN LISTS sources)
-      if(NOT source MATCHES "\\.cpp$")
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      if(source MATCHES "\\.cpp$")
+        get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} HALVORY_NO_UNITY)
+      elseif(source MATCHES "\\.(c|cc|cxx)$")
+        set(alone ON)
+      else()
         continue()
       endif()
-      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
-      get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} HALVORY_NO_UNITY)
       if(NOT alone)
         list(APPEND members ${path})
+      elseif(paths)
+        # A source compiled alone is given the path definitions on its command line.
+        set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY
+          COMPILE_OPTIONS "SHELL:-include ${paths}")
       endif()
     endforeach()
     # As few batches as the size allows, of even length: 33 sources make two batches of 16 and
@@ -143,7 +219,14 @@ function(halvory_finish_targets)
       continue()
     endif()
     math(EXPR batches "(${total} + ${HALVORY_UNITY_BATCH_SIZE} - 1) / ${HALVORY_UNITY_BATCH_SIZE}")
-    set(batch "")
+    # Each batch includes the path definitions first (after the precompiled headers, which the
+    # compiler takes only as the first header of a source).
+    set(first "")
+    if(paths)
+      file(RELATIVE_PATH relative ${unity_dir} ${paths})
+      set(first "#include \"${relative}\"\n")
+    endif()
+    set(batch "${first}")
     set(index 0)
     set(done 0)
     set(generated "")
@@ -156,7 +239,7 @@ function(halvory_finish_targets)
       math(EXPR end "(${index} + 1) * ${total} / ${batches}")
       if(done EQUAL end)
         _halvory_unity_write(${unity_dir} ${index} "${batch}" generated)
-        set(batch "")
+        set(batch "${first}")
         math(EXPR index "${index} + 1")
       endif()
     endforeach()
@@ -175,10 +258,12 @@ endfunction()
 
 # Definitions that hold a path of this checkout or its build (the tests' data, sample and
 # library folders) move from the command line into a header every source of the target
-# includes first. ccache hashes the command line whole, but only the preprocessed text of a
-# source: a source that does not use those paths then compiles to the same text in every
-# checkout and is served from the cache.
-function(_halvory_paths_header target)
+# includes first (the unity batches include it, a source compiled alone is given it with
+# -include); OUT names the header, or is empty when the target has none. ccache hashes the
+# command line whole, but only the preprocessed text of a source: a source that does not use
+# those paths then compiles to the same text in every checkout and is served from the cache.
+function(_halvory_paths_header target out)
+  set(${out} "" PARENT_SCOPE)
   get_target_property(definitions ${target} COMPILE_DEFINITIONS)
   if(NOT definitions)
     return()
@@ -205,5 +290,5 @@ function(_halvory_paths_header target)
   set(file ${CMAKE_BINARY_DIR}/paths/${target}/halvory_paths.h)
   file(GENERATE OUTPUT ${file} CONTENT "#pragma once\n${header}")
   set_target_properties(${target} PROPERTIES COMPILE_DEFINITIONS "${kept}")
-  target_compile_options(${target} PRIVATE -include ${file})
+  set(${out} ${file} PARENT_SCOPE)
 endfunction()

@@ -13,6 +13,7 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BOPTools_AlgoTools.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -340,6 +341,35 @@ double Volume(const TopoDS_Shape& s) {
   return g.Mass();
 }
 
+bool SolidsInverted(const TopoDS_Shape& s) {
+  for (TopExp_Explorer ex(s, TopAbs_SOLID); ex.More(); ex.Next())
+    if (BOPTools_AlgoTools::IsInvertedSolid(TopoDS::Solid(ex.Current()))) return true;
+  return false;
+}
+
+bool NoneInverted(const State& st, const std::vector<const TopoDS_Shape*>& tools) {
+  for (const TopoDS_Shape* tool : tools)
+    if (SolidsInverted(*tool)) return false;
+  return (!st.outward.IsNull() && st.outward.IsEqual(st.shape)) || !SolidsInverted(st.shape);
+}
+
+namespace {
+
+// The Boolean of the body (the argument) with one tool, without the look for inverted solids
+// when none can be there.
+template <class Op>
+void BuildWithTool(Op& op, const TopoDS_Shape& body, const TopoDS_Shape& tool, bool noneInverted) {
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(body);
+  tools.Append(tool);
+  op.SetArguments(arguments);
+  op.SetTools(tools);
+  op.SetCheckInverted(!noneInverted);
+  op.Build();
+}
+
+}  // namespace
+
 // Adds (fuse) or removes (cut) a tool whose faces carry `toolTags`.
 void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool cut, long featureId) {
   st.tools[featureId].push_back({tool, cut});
@@ -352,8 +382,11 @@ void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool c
       st.tags.Bind(ex.Current(), toolTags.IsBound(ex.Current()) ? toolTags.Find(ex.Current()) : FeatureFaceTag(featureId, kTagOther));
     return;
   }
+  // A solid kept beside the body is not looked at: no Boolean follows here.
+  const bool noneInverted = (cut || st.merge) && NoneInverted(st, {&tool});
   if (cut) {
-    BRepAlgoAPI_Cut op(st.shape, tool);
+    BRepAlgoAPI_Cut op;
+    BuildWithTool(op, st.shape, tool, noneInverted);
     if (!op.IsDone() || op.HasErrors()) throw StepFailure{kRebuildFailed};
     TopoDS_Shape result = op.Shape();
     if (!HasSolid(result)) throw StepFailure{kRebuildFailed};
@@ -372,11 +405,13 @@ void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool c
     st.shape = both;
     st.tags = std::move(tags);
   } else {
-    BRepAlgoAPI_Fuse op(st.shape, tool);
+    BRepAlgoAPI_Fuse op;
+    BuildWithTool(op, st.shape, tool, noneInverted);
     if (!op.IsDone() || op.HasErrors()) throw StepFailure{kRebuildFailed};
     TagMap before = st.tags;
     Advance(st, op.Shape(), op, {&before, &toolTags}, {}, featureId);
   }
+  if (noneInverted) st.outward = st.shape;
 }
 
 double Diagonal(const TopoDS_Shape& s) {

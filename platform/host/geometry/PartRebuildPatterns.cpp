@@ -410,8 +410,12 @@ void PlaceAtOnce(State& st, const RebuildStep& step, const std::vector<std::pair
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
   if (cut) op = std::make_unique<BRepAlgoAPI_Cut>();
   else op = std::make_unique<BRepAlgoAPI_Fuse>();
+  std::vector<const TopoDS_Shape*> placed;
+  for (const auto& copy : copies) placed.push_back(&copy.first);
+  const bool noneInverted = NoneInverted(st, placed);
   op->SetArguments(arguments);
   op->SetTools(tools);
+  op->SetCheckInverted(!noneInverted);
   op->Build();
   if (!op->IsDone() || op->HasErrors()) throw StepFailure{kRebuildFailed};
   TopoDS_Shape result = op->Shape();
@@ -419,6 +423,7 @@ void PlaceAtOnce(State& st, const RebuildStep& step, const std::vector<std::pair
   TagMap before = st.tags;
   if (cut) Advance(st, result, *op, {&before}, toolTags, step.id);
   else Advance(st, result, *op, {&before, &toolTags}, {}, step.id);
+  if (noneInverted) st.outward = st.shape;
 }
 
 // The copies of the seed tools at each instance; the pattern's own tools are its seed's and

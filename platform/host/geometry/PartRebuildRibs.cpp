@@ -13,6 +13,7 @@
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Vec.hxx>
@@ -69,7 +70,16 @@ TopoDS_Shape LineRib(const State& st, const Frame& frame, const SketchSegmentDat
   if (!band.IsDone()) throw StepFailure{kRebuildFailed};
   BRepAlgoAPI_Common inside(band.Shape(), box);
   if (!inside.IsDone() || inside.HasErrors()) throw StepFailure{kRebuildFailed};
-  BRepAlgoAPI_Cut open(inside.Shape(), st.shape);
+  BRepAlgoAPI_Cut open;
+  {
+    TopTools_ListOfShape pieces, body;
+    pieces.Append(inside.Shape());
+    body.Append(st.shape);
+    open.SetArguments(pieces);
+    open.SetTools(body);
+    open.SetCheckInverted(!NoneInverted(st, {&inside.Shape()}));
+    open.Build();
+  }
   if (!open.IsDone() || open.HasErrors()) throw StepFailure{kRebuildFailed};
   // Of the space the band crosses, only the pieces at the line belong to the rib, and only
   // when the body closes them: a piece that runs on to the body's box in the material's

@@ -122,6 +122,9 @@ struct State {
   // Whether what the running feature adds is fused into the body ("MergeResult"), or kept as a
   // solid of its own beside it.
   bool merge = true;
+  // The body as a Boolean of solids none of which was inverted left it (null when it is not
+  // `shape`): the next Boolean need not look for inverted solids in it.
+  TopoDS_Shape outward;
 };
 
 Frame FrameOf(const SketchData& s);
@@ -133,6 +136,15 @@ void AddTags(TagMap& into, const TopoDS_Shape& shape, std::uint64_t tag);
 void Advance(State& st, const TopoDS_Shape& result, BRepBuilderAPI_MakeShape& op,
              const std::vector<const TagMap*>& olds, const TagMap& made, long featureId);
 void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool cut, long featureId);
+// Open CASCADE's Booleans look for inverted solids (a shell bounding the space outside it) in
+// every argument, classifying a far point against all faces of each solid; its answer only
+// widens the box of an inverted solid, so a Boolean of solids that are not inverted is the same
+// without that look. `SolidsInverted` makes the same look at the solids of a shape; the result
+// of a Boolean of the body with tools none of which is inverted needs none (`State::outward`).
+bool SolidsInverted(const TopoDS_Shape& s);
+// Whether the body and these tools are known to hold no inverted solid (the body looked at
+// here when it is not known already): then the Boolean may skip its own look.
+bool NoneInverted(const State& st, const std::vector<const TopoDS_Shape*>& tools);
 bool HasSolid(const TopoDS_Shape& s);
 gp_Pnt EdgeMid(const TopoDS_Edge& e);
 bool IsCutType(const std::string& t);

@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
+
 #include "platform/host/IVertex.h"
 #include "platform/host/geometry/BodyStore.h"
 #include "platform/host/geometry/PartRebuild.h"
+#include "platform/host/geometry/PartRebuildSteps.h"
 #include "platform/host/geometry/tests/GeometryFixtures.h"
 #include "platform/host/geometry/tests/RebuildFixtures.h"
 
@@ -889,6 +895,67 @@ TEST(PartRebuild, AClosedLoftRunsFromItsLastSectionBackToItsFirst) {
   RebuildOutcome pair = Rebuild({Step(1, "Blend", {{"Closed", 1}}, two)});
   ASSERT_EQ(pair.errors, (std::vector<long>{0}));
   EXPECT_NEAR(Measured(pair.body.Get()).volume, Measured(Rebuild({Step(1, "Blend", {}, two)}).body.Get()).volume, 1e-15);
+}
+
+// A Boolean of the body with a tool leaves Open CASCADE's look for inverted solids out only when
+// neither holds one: the body a Boolean of such solids left, or one looked at; a tool looked at.
+// With an inverted solid on either side the result is Open CASCADE's Boolean with its look, and
+// without one it is the same Boolean bit for bit.
+TEST(PartRebuild, ABooleanSkipsTheLookForInvertedSolidsOnlyWhereThereIsNone) {
+  namespace pr = platform::partrebuild;
+  const auto body = [] { return BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(0.04, 0.02, 0.01)).Shape(); };
+  const auto tool = [] { return BRepPrimAPI_MakeBox(gp_Pnt(0.01, 0.005, 0.005), gp_Pnt(0.03, 0.015, 0.02)).Shape(); };
+  const auto faces = [](const TopoDS_Shape& s) {
+    int n = 0;
+    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) ++n;
+    return n;
+  };
+  EXPECT_FALSE(pr::SolidsInverted(body()));
+  EXPECT_TRUE(pr::SolidsInverted(body().Reversed()));
+  enum Known { kNotKnown, kKnown, kStale };  // what the state knows of its body
+  struct Case {
+    const char* name;
+    bool bodyInverted, toolInverted, cut;
+    Known known;
+    bool noneInverted;
+  } cases[] = {
+      {"fuse, body looked at", false, false, false, kNotKnown, true},
+      {"cut, body a Boolean left", false, false, true, kKnown, true},
+      {"fuse, inverted tool", false, true, false, kKnown, false},
+      {"cut, inverted tool", false, true, true, kNotKnown, false},
+      {"cut, inverted body", true, false, true, kNotKnown, false},
+      {"fuse, inverted body known as the body before it", true, false, false, kStale, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TopoDS_Shape b = c.bodyInverted ? body().Reversed() : body();
+    const TopoDS_Shape t = c.toolInverted ? tool().Reversed() : tool();
+    pr::State st;
+    st.shape = b;
+    pr::AddTags(st.tags, b, 1);
+    if (c.known == kKnown) st.outward = b;
+    if (c.known == kStale) st.outward = b.Reversed();
+    EXPECT_EQ(pr::NoneInverted(st, {&t}), c.noneInverted);
+    bool failed = false;
+    try {
+      pr::Combine(st, t, pr::TagMap(), c.cut, 2);
+    } catch (const pr::StepFailure&) {
+      failed = true;
+    }
+    // Open CASCADE's own Boolean, with its look, of fresh copies (a Boolean may widen the
+    // tolerances of its arguments).
+    const TopoDS_Shape b2 = c.bodyInverted ? body().Reversed() : body();
+    const TopoDS_Shape t2 = c.toolInverted ? tool().Reversed() : tool();
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+    if (c.cut) op = std::make_unique<BRepAlgoAPI_Cut>(b2, t2);
+    else op = std::make_unique<BRepAlgoAPI_Fuse>(b2, t2);
+    const bool refFailed = !op->IsDone() || op->HasErrors() || (c.cut && !pr::HasSolid(op->Shape()));
+    ASSERT_EQ(failed, refFailed);
+    if (failed) continue;
+    EXPECT_EQ(pr::Volume(st.shape), pr::Volume(op->Shape()));
+    EXPECT_EQ(faces(st.shape), faces(op->Shape()));
+    EXPECT_EQ(!st.outward.IsNull() && st.outward.IsEqual(st.shape), c.noneInverted);
+  }
 }
 
 }  // namespace
