@@ -118,11 +118,11 @@ void CAddInDoc::ColourFaceList(QMFpArray<qmnvtCvFace*>& faces, COLORREF colour, 
   for (qmnvtCvFace* face : faces) ColorFace(this, face, colour, apply);
 }
 
-void CAddInDoc::ColourFaces(bool apply) {
+void CAddInDoc::ColourFaces(bool apply, bool redraw) {
   ColourFaceList(m_sameFaces, SettingsColour(kNvtSameFacesColor, 0xFF0000), apply);
   ColourFaceList(m_newFaces, SettingsColour(kNvtNewFacesColor, 0x00FF00), apply);
   ColourFaceList(m_changedFaces, SettingsColour(kNvtChangedFacesColor, 0x0000FF), apply);
-  Redraw();
+  if (redraw) Redraw();
 }
 
 void CAddInDoc::ApplyFaceColours() { ColourFaces(true); }
@@ -146,7 +146,9 @@ void CAddInDoc::ColourSubtractBodies(bool apply) {
   ColorBodies(this, m_subtractBodies, SettingsColour(kNvtPart1SubtractColor, 0xFF0000), apply);
 }
 
-void CAddInDoc::Redraw() { RedrawGraphics(); }
+void CAddInDoc::Redraw() {
+  if (!m_bDocumentGoing) RedrawGraphics();
+}
 
 void CAddInDoc::ClearFaces(QMFpArray<qmnvtCvFace*>& faces) {
   for (qmnvtCvFace* face : faces) {
@@ -159,9 +161,9 @@ void CAddInDoc::ClearFaces(QMFpArray<qmnvtCvFace*>& faces) {
 
 void CAddInDoc::ResetResults() {
   if (!IsAssembly() && !HasNoBodies()) {
-    ColourFaces(false);
+    ColourFaces(false, false);
+    // Hiding the bodies redraws the document, once every colour is gone.
     ColorBodies(this, m_subtractBodies, 0xFF0000, false);
-    Redraw();
   }
   for (IUnknown* feature : m_savedBodyFeatures)
     if (feature) feature->Release();
@@ -474,6 +476,7 @@ void CAddInDoc::ForgetMadePart() {
 // ---- Events ---------------------------------------------------------------------------------
 
 void CAddInDoc::OnDocumentDestroy() {
+  m_bDocumentGoing = true;
   if (m_pTheApp) m_pTheApp->OnFileClosePreNotify(this);
 }
 

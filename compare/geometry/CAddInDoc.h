@@ -61,14 +61,16 @@ class CAddInDoc : public CCvModelDoc {
   bool GetShowFlag(int which) const { return which == 0 ? m_bShow1 : m_bShow2; }
   void SetShowFlag(int which, bool show) { (which == 0 ? m_bShow1 : m_bShow2) = show; }
 
-  // Face colours (each redraws the document afterwards).
-  void ColourFaces(bool apply);
+  // Face colours (each redraws the document afterwards; ColourFaces only when asked, for a
+  // caller that changes more before it redraws once).
+  void ColourFaces(bool apply, bool redraw = true);
   void ApplyFaceColours();
   void ColourSameFaces(bool apply);
   void ColourNewFaces(bool apply);
   void ColourChangedFaces(bool apply);
   // Shows or hides the B minus A bodies (no redraw).
   void ColourSubtractBodies(bool apply);
+  // Redraws the document's graphics; nothing once its document is being destroyed.
   void Redraw();
   void ResetResults();
   // The current colours stay when the records go.
@@ -173,6 +175,8 @@ class CAddInDoc : public CCvModelDoc {
   short m_nState = -1;
   bool m_bComparisonMade = false;
   bool m_bResultsSavedInto = false;
+  // The host is destroying the document: what is undone on it is not drawn any more.
+  bool m_bDocumentGoing = false;
   bool m_bBodiesChecked = false;
   bool m_bBodiesGood = false;
   short m_nSavedToggle31 = 0;

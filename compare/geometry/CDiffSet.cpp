@@ -241,8 +241,8 @@ void CDiffSet::Redraw() {
   for (CAddInDoc* doc : {m_pDoc1, m_pDoc2}) {
     if (!doc) continue;
     if (doc->WasComparisonMade()) {
-      doc->ColourFaces(false);
-      doc->ColourFaces(true);
+      doc->ColourFaces(false, false);
+      doc->ColourFaces(true, false);
     }
     doc->Redraw();
   }

@@ -1,6 +1,8 @@
 // Face colour records on the faces of a real box part: colouring, turning off, what comes
 // back, and keeping the colours of a comparison.
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "compare/geometry/CAddInApp.h"
@@ -15,6 +17,7 @@
 #include "platform/host/IModelDoc.h"
 #include "platform/host/IPartDoc.h"
 #include "platform/host/geometry/BodyStore.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 namespace {
@@ -174,6 +177,36 @@ TEST_F(FaceColourTest, DocumentFaceListsTakeTheSettingsColours) {
   EXPECT_EQ(m_doc->GetNewFaces().GetSize(), 0);
   EXPECT_EQ(m_doc->GetChangedFaces().GetSize(), 0);
   EXPECT_TRUE(m_doc->GetFaceColorStore().GetRecords().empty());
+}
+
+// Undoing the results redraws the document once, after every colour is gone; a document the
+// host closes is not drawn again while its wrapper undoes its colours, and goes with them.
+TEST_F(FaceColourTest, ResultsUndoneWithOneRedrawAndNoneOfAClosingDocument) {
+  auto redraws = [] {
+    const std::vector<std::string> names = platform::requestlog::Names();
+    return std::count(names.begin(), names.end(), "IModelDoc::GraphicsRedraw2");
+  };
+  m_doc->GetNewFaces().Add(new qmnvtCvFace(Face(0), m_doc));
+  m_doc->GetChangedFaces().Add(new qmnvtCvFace(Face(1), m_doc));
+  m_doc->ColourFaces(true);
+  {
+    platform::requestlog::Scope scope;
+    m_doc->ResetResults();
+    EXPECT_EQ(redraws(), 1);
+  }
+  EXPECT_FALSE(OwnAppearance(Face(0)).has);
+  EXPECT_FALSE(OwnAppearance(Face(1)).has);
+
+  m_doc->GetNewFaces().Add(new qmnvtCvFace(Face(2), m_doc));
+  m_doc->ColourFaces(true);
+  ASSERT_TRUE(OwnAppearance(Face(2)).has);
+  {
+    platform::requestlog::Scope scope;
+    m_host->CloseDocument(m_part);
+    EXPECT_EQ(redraws(), 0);
+  }
+  EXPECT_EQ(WrapperOf(m_part), nullptr);
+  m_doc = nullptr;
 }
 
 TEST_F(FaceColourTest, BodiesShownInTheirColourAndHidden) {
