@@ -326,9 +326,14 @@ TEST_F(LauncherRunTest, TheRecordOfAComparisonIsOutsideTheSkippedBlock) {
     EXPECT_EQ(skippedCalls, c.skipped);
     // Both documents named by the bracket's file, in their configurations.
     if (!c.properties)
-      for (const std::string& line : played)
-        EXPECT_NE(line.find("(\"" + bracket + "\", \"Default\", \"" + bracket + "\", \"Plain\", "), std::string::npos)
+      for (const std::string& line : played) {
+        // The geometry tab's line goes on with its operation and output (2 and 2).
+        const bool geometry = line.find(nuvanta + "(") != std::string::npos;
+        EXPECT_NE(line.find("(\"" + bracket + "\", \"Default\", \"" + bracket + "\", \"Plain\", " +
+                            (geometry ? "2, 2, " : "")),
+                  std::string::npos)
             << line;
+      }
     m_control->SendMessage(WM_COMMAND, 32769, 0);
     EXPECT_EQ(m_host->FindDocument(copyPath), nullptr) << "closed with the tool";
   }
