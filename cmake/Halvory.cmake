@@ -131,6 +131,14 @@ function(_halvory_test_headers)
   foreach(test IN LISTS tests)
     get_target_property(occt ${test} HALVORY_OCCT)
     if(occt)
+      # The shared header is built with OCCT's definitions, which a test program has only when
+      # it takes OCCT in the folder that makes it.
+      get_target_property(made ${test} SOURCE_DIR)
+      get_target_property(taken ${test} HALVORY_OCCT_DIR)
+      if(NOT made STREQUAL taken)
+        message(FATAL_ERROR "${test} takes OCCT in ${taken}, not in ${made} where it is made: "
+                            "call halvory_use_occt(${test}) in ${made}")
+      endif()
       set(owner halvory_test_headers_occt)
     else()
       set(owner halvory_test_headers)
@@ -165,6 +173,8 @@ endfunction()
 # OCCT, for the few targets allowed to see it (platform/host and tests that build geometry).
 function(halvory_use_occt target)
   set_property(TARGET ${target} PROPERTY HALVORY_OCCT ON)
+  # OCCT's package sets its definitions on the folder that finds it: the folder that takes it.
+  set_property(TARGET ${target} PROPERTY HALVORY_OCCT_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   find_package(OpenCASCADE REQUIRED CONFIG)
   target_include_directories(${target} SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
   target_link_libraries(${target} PRIVATE

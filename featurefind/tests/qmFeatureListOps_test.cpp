@@ -242,8 +242,8 @@ TEST_F(OpsTest, TheVolumeToleranceIsAShareOfTheReferencesMagnitude) {
   // The exact bounds, computed as the product computes them: the tolerance share of the
   // reference and the difference of the magnitudes are one double.
   ASSERT_GT(v, 0);
-  EXPECT_EQ(50 / 100.0 * std::fabs(-2 * v), std::fabs(std::fabs(v) - std::fabs(-2 * v)));
-  EXPECT_EQ(100 / 100.0 * std::fabs(-v / 2), std::fabs(std::fabs(v) - std::fabs(-v / 2)));
+  ASSERT_EQ(50 / 100.0 * std::fabs(-2 * v), std::fabs(std::fabs(v) - std::fabs(-2 * v)));
+  ASSERT_EQ(100 / 100.0 * std::fabs(-v / 2), std::fabs(std::fabs(v) - std::fabs(-v / 2)));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.tolerance << " " << c.reference / v);
     EXPECT_EQ(m_list.IsVolumeWithinTolerance("Dome2", c.tolerance, c.reference), c.within);

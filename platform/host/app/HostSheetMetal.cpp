@@ -513,6 +513,10 @@ double NumberOf(const FeatureRecord& f, const char* name, double fallback) {
 }
 
 bool IsBend(const FeatureRecord& f) { return f.typeName == "OneBend" || f.typeName == "SketchBend"; }
+
+// A sub-feature that takes bend values: a bend, or a bend that a whole-part feature lists.
+bool TakesBendValues(const FeatureRecord& sub) { return IsBend(sub) || sub.typeName == "UiBend"; }
+
 // The features whose bends are their "OneBend"/"SketchBend" sub-features, in the part's order.
 bool IsBendingFeature(const FeatureRecord& f) {
   return f.typeName == "SMBaseFlange" || f.typeName == "EdgeFlange" || f.typeName == "Hem" || f.typeName == "SM3dBend" || f.typeName == "Jog";
@@ -626,7 +630,7 @@ bool BendValues(const DocumentModel& model, const FeatureRecord& parent, const F
     size_t place = 0;
     for (const auto& sub : parent.subFeatures) {
       if (&sub == &bend) break;
-      if (IsBend(sub) || sub.typeName == "UiBend") ++place;
+      if (TakesBendValues(sub)) ++place;
     }
     for (const FeatureRecord& flange : model.features) {
       if (!IsBendingFeature(flange)) continue;
@@ -717,7 +721,7 @@ void LinkSheetMetalValues(DocumentModel& model) {
       for (auto& [name, v] : f.parameters)
         if (name == "Thickness") v.number = NumberOf(*sheet, "Thickness", v.number);
     for (FeatureRecord& sub : f.subFeatures)
-      if (IsBend(sub) || sub.typeName == "UiBend") WriteBendValues(model, f, sub);
+      if (TakesBendValues(sub)) WriteBendValues(model, f, sub);
   }
 }
 
@@ -725,7 +729,7 @@ bool HasSheetMetalRecords(const DocumentModel& model) {
   for (const FeatureRecord& f : model.features) {
     if (f.typeName == "SMBaseFlange") return true;
     for (const FeatureRecord& sub : f.subFeatures)
-      if (IsBend(sub) || sub.typeName == "UiBend") return true;
+      if (TakesBendValues(sub)) return true;
   }
   return false;
 }

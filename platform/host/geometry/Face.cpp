@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Precision.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
@@ -252,6 +253,10 @@ double ConicIntegral(const gp_Ax22d& axes, double ra, double rb, double f, doubl
 bool SplineIntegral(const Geom2d_BSplineCurve& spline, double f, double l, double uShift,
                     const AreaElement& j, double& out) {
   if (spline.IsRational() || j.c != 0) return false;
+  // The spans below cover the knots' range only: a periodic curve's edge that runs past its
+  // last knot is left to the integration.
+  if (f < spline.FirstParameter() - Precision::PConfusion() || l > spline.LastParameter() + Precision::PConfusion())
+    return false;
   // The curve lies in its poles' hull: their v bound the element's sign.
   for (int i = 1; i <= spline.NbPoles(); ++i)
     if (!j.NotNegativeAt(spline.Pole(i).Y())) return false;

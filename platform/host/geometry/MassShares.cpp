@@ -432,17 +432,12 @@ bool MeasureMass(const TopoDS_Shape& shape, bool solid, MassShares* shares, size
     }
   GProp_GProps surface, volume;
   // The mean of the shape's vertices and how far they lie from it.
-  // (One walk over the topology: the points are kept for the second pass.)
-  std::vector<gp_XYZ> points;
-  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next())
-    points.push_back(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ());
-  gp_XYZ centre(0, 0, 0);
-  const int vertices = int(points.size());
-  for (const gp_XYZ& p : points) centre += p;
-  const gp_XYZ vertexSum = centre;
-  if (vertices > 0) centre /= vertices;
-  double spread = 0.0;
-  for (const gp_XYZ& p : points) spread = std::max(spread, (p - centre).Modulus());
+  Share whole;
+  TakeVertices(shape, whole);
+  const gp_XYZ centre = whole.Mean();
+  const gp_XYZ& vertexSum = whole.vertexSum;
+  const long vertices = whole.vertices;
+  const double spread = whole.reach;
   if (store && vertices > 0 && !store->reference) store->reference = gp_Pnt(centre);
   // A placed shape, one without vertices, or one away from the bodies the shares were made for
   // is integrated whole, as Open CASCADE does it.

@@ -354,23 +354,6 @@ bool NoneInverted(const State& st, const std::vector<const TopoDS_Shape*>& tools
   return (!st.outward.IsNull() && st.outward.IsEqual(st.shape)) || !SolidsInverted(st.shape);
 }
 
-namespace {
-
-// The Boolean of the body (the argument) with one tool, without the look for inverted solids
-// when none can be there.
-template <class Op>
-void BuildWithTool(Op& op, const TopoDS_Shape& body, const TopoDS_Shape& tool, bool noneInverted) {
-  TopTools_ListOfShape arguments, tools;
-  arguments.Append(body);
-  tools.Append(tool);
-  op.SetArguments(arguments);
-  op.SetTools(tools);
-  op.SetCheckInverted(!noneInverted);
-  op.Build();
-}
-
-}  // namespace
-
 // Adds (fuse) or removes (cut) a tool whose faces carry `toolTags`.
 void Combine(State& st, const TopoDS_Shape& tool, const TagMap& toolTags, bool cut, long featureId) {
   st.tools[featureId].push_back({tool, cut});

@@ -71,15 +71,7 @@ TopoDS_Shape LineRib(const State& st, const Frame& frame, const SketchSegmentDat
   BRepAlgoAPI_Common inside(band.Shape(), box);
   if (!inside.IsDone() || inside.HasErrors()) throw StepFailure{kRebuildFailed};
   BRepAlgoAPI_Cut open;
-  {
-    TopTools_ListOfShape pieces, body;
-    pieces.Append(inside.Shape());
-    body.Append(st.shape);
-    open.SetArguments(pieces);
-    open.SetTools(body);
-    open.SetCheckInverted(!NoneInverted(st, {&inside.Shape()}));
-    open.Build();
-  }
+  BuildWithTool(open, inside.Shape(), st.shape, NoneInverted(st, {&inside.Shape()}));
   if (!open.IsDone() || open.HasErrors()) throw StepFailure{kRebuildFailed};
   // Of the space the band crosses, only the pieces at the line belong to the rib, and only
   // when the body closes them: a piece that runs on to the body's box in the material's

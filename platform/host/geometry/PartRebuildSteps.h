@@ -5,6 +5,7 @@
 
 #include <BRepBuilderAPI_MakeShape.hxx>
 #include <NCollection_DataMap.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -145,6 +146,18 @@ bool SolidsInverted(const TopoDS_Shape& s);
 // Whether the body and these tools are known to hold no inverted solid (the body looked at
 // here when it is not known already): then the Boolean may skip its own look.
 bool NoneInverted(const State& st, const std::vector<const TopoDS_Shape*>& tools);
+// The Boolean of one argument with one tool, without the look for inverted solids when none
+// can be there.
+template <class Op>
+void BuildWithTool(Op& op, const TopoDS_Shape& argument, const TopoDS_Shape& tool, bool noneInverted) {
+  TopTools_ListOfShape arguments, tools;
+  arguments.Append(argument);
+  tools.Append(tool);
+  op.SetArguments(arguments);
+  op.SetTools(tools);
+  op.SetCheckInverted(!noneInverted);
+  op.Build();
+}
 bool HasSolid(const TopoDS_Shape& s);
 gp_Pnt EdgeMid(const TopoDS_Edge& e);
 bool IsCutType(const std::string& t);

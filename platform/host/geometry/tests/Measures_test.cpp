@@ -3,7 +3,12 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom_Plane.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TopoDS_Compound.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -576,6 +581,35 @@ TEST(ClosedFormArea, DeclinesFacesItCannotMeasureExactly) {
   ASSERT_EQ(faces.size(), 1u);
   ASSERT_EQ(faces[0]->GetArea(&area), S_OK);
   ExpectRel(area, 2.5 * kPi, "area of the cone's two nappes");
+}
+
+// A plane bounded by one periodic B-spline on the plane: the closed form measures the loop over
+// its knots' range, and leaves a loop that runs on past the last knot to the integration (its
+// spans would drop the part beyond it).
+TEST(ClosedFormArea, APeriodicCurveRunningPastItsLastKnotIsLeftToTheIntegration) {
+  TColgp_Array1OfPnt2d poles(1, 6);
+  for (int i = 0; i < 6; ++i) poles(i + 1) = gp_Pnt2d(std::cos(i * kPi / 3), std::sin(i * kPi / 3));
+  TColStd_Array1OfReal knots(1, 7);
+  TColStd_Array1OfInteger multiplicities(1, 7);
+  for (int i = 0; i < 7; ++i) {
+    knots(i + 1) = i / 6.0;
+    multiplicities(i + 1) = 1;
+  }
+  const Handle(Geom2d_BSplineCurve) loop = new Geom2d_BSplineCurve(poles, knots, multiplicities, 3, true);
+  const Handle(Geom_Plane) plane = new Geom_Plane(gp_Pln());
+  for (const double from : {0.0, 0.5}) {
+    SCOPED_TRACE(from);
+    TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(loop, plane, from, from + 1.0);
+    ASSERT_FALSE(edge.IsNull());
+    BRepLib::BuildCurves3d(edge);
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(plane, BRepBuilderAPI_MakeWire(edge).Wire());
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-10);
+    double area = -1;
+    EXPECT_EQ(platform::geometry::ClosedFormArea(face, 0, area), from == 0.0);
+    if (from == 0.0) ExpectRel(area, props.Mass(), "area within the knots");
+    else EXPECT_EQ(area, -1);
+  }
 }
 
 }  // namespace
