@@ -10,6 +10,7 @@
 #include "featurefind/windows/ReportStatus.h"
 #include "featuremodel/modFeature.h"
 #include "framework/BstrArg.h"
+#include "platform/host/IAssemblyDoc.h"
 #include "platform/host/IComponent2.h"
 #include "platform/host/IConfiguration.h"
 #include "platform/host/IEdge.h"
@@ -572,26 +573,46 @@ void qmrvnCvAssemblyDoc::RemoveMateReferencedCandidates() {
   RvnAsmReport(7, 0);
 }
 
-IComponent2* qmrvnCvAssemblyDoc::FindComponentByName(const CString& name, IComponent2* root) {
-  if (!root) root = GetRootComponent();
-  if (!root) return nullptr;
+IComponent2* qmrvnCvAssemblyDoc::FindComponentByName(const CString& name) {
+  // The names the walk keeps are the components' paths ("sub-1/plate-1"): a nested component is
+  // found by its path, not by its name among its siblings. The empty path is no component (the
+  // host would answer the root for it).
+  IModelDoc* doc = GetModelDoc();
+  if (name.IsEmpty() || !doc) return nullptr;
+  IAssemblyDoc* assembly = nullptr;
+  doc->QueryInterface(IID_OF(IAssemblyDoc), reinterpret_cast<void**>(&assembly));
+  if (!assembly) return nullptr;
   IComponent2* found = nullptr;
+  if (assembly->GetComponentByName(BstrArg(name), &found) != S_OK && found) {
+    found->Release();
+    found = nullptr;
+  }
+  assembly->Release();
+  return found;
+}
+
+qmrvnComponentIndex::qmrvnComponentIndex(IComponent2* root) {
   std::function<void(IComponent2*)> walk = [&](IComponent2* parent) {
-    std::vector<IComponent2*> children = ChildComponents(parent);
-    for (IComponent2* child : children) {
+    for (IComponent2* child : CCvAssemblyDoc::ChildComponents(parent)) {
       if (!child) continue;
-      // The names the walk keeps are the components' paths ("sub-1/plate-1"): a nested
-      // component is found by its path, not by its name among its siblings.
-      if (!found && RvnAsmComponentPathName(child) == name) {
-        found = child;
-        continue;
-      }
-      if (!found) walk(child);
-      child->Release();
+      // Depth first in child order: of two components of one path the first is kept.
+      const bool kept = m_byName.emplace(std::string(RvnAsmComponentPathName(child).view()), child).second;
+      walk(child);
+      if (!kept) child->Release();
     }
   };
   walk(root);
-  return found;
+}
+
+qmrvnComponentIndex::~qmrvnComponentIndex() {
+  for (auto& [name, component] : m_byName) component->Release();
+}
+
+IComponent2* qmrvnComponentIndex::Find(const CString& name) const {
+  auto it = m_byName.find(std::string(name.view()));
+  if (it == m_byName.end()) return nullptr;
+  it->second->AddRef();
+  return it->second;
 }
 
 bool qmrvnCvAssemblyDoc::AddSimplifiedConfiguration() {

@@ -42,6 +42,23 @@ struct CxUniqueFeatureComponentInfo {
   int result = 0;
 };
 
+// The components under one root by their paths of names, from one walk of its tree: a
+// component answers in the configuration of the root it is reached from, and each look-up is
+// one search of the index. Holds a reference on every component it keeps until it goes.
+class qmrvnComponentIndex {
+ public:
+  explicit qmrvnComponentIndex(IComponent2* root);
+  ~qmrvnComponentIndex();
+  qmrvnComponentIndex(const qmrvnComponentIndex&) = delete;
+  qmrvnComponentIndex& operator=(const qmrvnComponentIndex&) = delete;
+  // The first component of that path (exact) depth first in child order, or null; the caller
+  // releases it.
+  IComponent2* Find(const CString& name) const;
+
+ private:
+  std::unordered_map<std::string, IComponent2*> m_byName;
+};
+
 class qmrvnCvAssemblyDoc : public CCvAssemblyDoc, public qmComponentSearchOwner {
  public:
   static constexpr int kListCount = 7;
@@ -77,11 +94,11 @@ class qmrvnCvAssemblyDoc : public CCvAssemblyDoc, public qmComponentSearchOwner 
   void AddParentReferences(IFeature* feature, IComponent2* component);
   bool IsMateReferenced(IFeature* feature, IComponent2* component);
   void RemoveMateReferencedCandidates();
-  // The first component of that name (exact; the path of names from the top level, as
-  // ComponentNames and CandidateComponents keep it), depth first from the root (`root`, else
-  // the active configuration's: a component answers in the configuration of the root it is
-  // reached from); the caller releases it.
-  IComponent2* FindComponentByName(const CString& name, IComponent2* root = nullptr);
+  // The component of that name in the active configuration (exact; the path of names from the
+  // top level, as ComponentNames and CandidateComponents keep it), or null; the caller releases
+  // it. The host finds it through its index of each list of siblings: a look-up per level of
+  // the path, no walk of the tree. Under the root of another configuration, qmrvnComponentIndex.
+  IComponent2* FindComponentByName(const CString& name);
   // The configuration named on the simplify page, made in the assembly from the active one;
   // message 3065 and false for a name that is empty, used or holds "@" or "/".
   bool AddSimplifiedConfiguration();

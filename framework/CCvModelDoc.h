@@ -79,6 +79,12 @@ class CCvModelDoc : public CObject {
     m_bCallersCopy = true;
   }
   bool IsCallersCopy() const { return m_bCallersCopy; }
+  // A document a silent comparison opened for its caller: the caller's working copy of
+  // `source`, unless no source is given, the comparison made a copy of its own (copiedHere) or
+  // the document is a temporary copy already.
+  void TakeCallersCopyOf(const CString& source, bool copiedHere) {
+    if (!copiedHere && !source.IsEmpty() && !IsTempCopy()) SetCallersCopyOf(source);
+  }
   bool IsActiveDoc();
 
   // --- Views ------------------------------------------------------------------------------

@@ -66,27 +66,36 @@ TEST_F(MDLBodyTest, AllFacesAddsEveryFaceWithItsOwnReference)
 
 TEST_F(MDLBodyTest, FailingRequestsReportTheirTextAndLeaveTheListAlone)
 {
+    // Each failure as GetAllFaces reports it and as FetchFaces (the check naming's fetch) does:
+    // each names the call that met it.
     struct Case {
         const char* request;
+        bool fetch;
         int status;
         const char* description;
     };
     const Case cases[] = {
-        {"IBody2::GetFaceCount", MIL_STATUS_API_FAILURE, "CV API Failure: [ IBody::GetFaceCount in MDLBody::GetNumFaces() ]"},
-        {"IBody2::EnumFaces", MIL_STATUS_API_FAILURE, "CV API Failure: [ IBody::EnumFaces in MDLBody::GetAllFaces() ]"},
+        {"IBody2::GetFaceCount", false, MIL_STATUS_API_FAILURE, "CV API Failure: [ IBody::GetFaceCount in MDLBody::GetNumFaces() ]"},
+        {"IBody2::EnumFaces", false, MIL_STATUS_API_FAILURE, "CV API Failure: [ IBody::EnumFaces in MDLBody::GetAllFaces() ]"},
         // The fetch step keeps the old layer's own wording.
-        {"IEnumFaces2::Next", MIL_STATUS_API_FAILURE, "Corvane API Failure : [ IEnumFaces::Next() in MOD_BODY::all_faces() ]"},
+        {"IEnumFaces2::Next", false, MIL_STATUS_API_FAILURE, "Corvane API Failure : [ IEnumFaces::Next() in MOD_BODY::all_faces() ]"},
+        {"IBody2::GetFaceCount", true, MIL_STATUS_API_FAILURE, "CV API Failure: [ IBody::GetFaceCount in MDLBody::GetNumFaces() ]"},
+        {"IBody2::EnumFaces", true, MIL_STATUS_API_FAILURE, "CV API Failure: [ IBody::EnumFaces in MDLBody::FetchFaces() ]"},
+        {"IEnumFaces2::Next", true, MIL_STATUS_API_FAILURE, "CV API Failure: [ IEnumFaces::Next() in MDLBody::FetchFaces() ]"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + (c.fetch ? " fetched" : " listed"));
         messages.clear();
         requestlog::Scope log;
         requestlog::InjectFailure(c.request, E_FAIL, 1);
         MILEntityList list;
-        MILResult<int> all = MDLBody(body.Get()).GetAllFaces(list);
-        EXPECT_EQ(all.status, c.status) << c.request;
-        EXPECT_EQ(all.value, 0) << c.request;
-        EXPECT_EQ(list.GetCount(), 0) << c.request;
-        ASSERT_EQ(messages.size(), 1u) << c.request;
+        std::vector<ComPtr<IFace2>> fetched;
+        MILResult<int> all = c.fetch ? MDLBody(body.Get()).FetchFaces(fetched) : MDLBody(body.Get()).GetAllFaces(list);
+        EXPECT_EQ(all.status, c.status);
+        EXPECT_EQ(all.value, 0);
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_TRUE(fetched.empty());
+        ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(Description(messages[0]), c.description);
         EXPECT_NE(messages[0].find("MDLBody.cpp>  Line <"), std::string::npos);
     }

@@ -398,6 +398,10 @@ CString CDialogOpenPartFiles::DocumentLabel(CCvModelDoc* wrapper) const {
   return title;
 }
 
+CString CDialogOpenPartFiles::ChosenLabel(const qmprxDoc* doc, const CString& otherwise) const {
+  return doc && doc->GetWrapper() ? DocumentLabel(doc->GetWrapper()) : otherwise;
+}
+
 void CDialogOpenPartFiles::PopulateDocumentCombo(int id) {
   CComboBox* box = Combo(id);
   if (!box) return;
@@ -485,9 +489,9 @@ void CDialogOpenPartFiles::ReadDocumentsFromCombos() {
   m_pDoc1 = SelectedDocument(IDC_PART1);
   m_pDoc2 = SelectedDocument(IDC_PART2);
   m_strPath1 = m_pDoc1 && m_pDoc1->GetWrapper() ? m_pDoc1->GetWrapper()->GetPathName() : CString();
-  m_strTitle1 = m_pDoc1 ? DocumentLabel(m_pDoc1->GetWrapper()) : CString();
+  m_strTitle1 = ChosenLabel(m_pDoc1);
   m_strPath2 = m_pDoc2 && m_pDoc2->GetWrapper() ? m_pDoc2->GetWrapper()->GetPathName() : CString();
-  m_strTitle2 = m_pDoc2 ? DocumentLabel(m_pDoc2->GetWrapper()) : CString();
+  m_strTitle2 = ChosenLabel(m_pDoc2);
 }
 
 void CDialogOpenPartFiles::OnSelchange(int side) {
@@ -1152,8 +1156,8 @@ bool CDialogOpenPartFiles::OpenSelectedVersions() {
   int error = 0;
   m_pDoc1 = OpenDocumentByPath(m_strPath1, CString(), nullptr, error);
   m_pDoc2 = OpenDocumentByPath(m_strPath2, CString(), nullptr, error);
-  m_strTitle1 = m_pDoc1 ? DocumentLabel(m_pDoc1->GetWrapper()) : CString();
-  m_strTitle2 = m_pDoc2 ? DocumentLabel(m_pDoc2->GetWrapper()) : CString();
+  m_strTitle1 = ChosenLabel(m_pDoc1);
+  m_strTitle2 = ChosenLabel(m_pDoc2);
   return true;
 }
 
@@ -1163,8 +1167,8 @@ void CDialogOpenPartFiles::RunDocumentComparison() {
   if (!UpdateData(TRUE)) return;
   // In version mode the documents are the fetched versions, not the combos' texts.
   if (m_bCompareVersions) {
-    if (m_pDoc1 && m_pDoc1->GetWrapper()) m_strTitle1 = DocumentLabel(m_pDoc1->GetWrapper());
-    if (m_pDoc2 && m_pDoc2->GetWrapper()) m_strTitle2 = DocumentLabel(m_pDoc2->GetWrapper());
+    m_strTitle1 = ChosenLabel(m_pDoc1, m_strTitle1);
+    m_strTitle2 = ChosenLabel(m_pDoc2, m_strTitle2);
   }
   int code = 0;
   if (m_strTitle1.IsEmpty())

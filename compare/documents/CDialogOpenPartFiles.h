@@ -190,6 +190,8 @@ class CDialogOpenPartFiles : public CResizeDialog {
   void SetCodesFromKind(int side, CCvModelDoc* wrapper);
   void UpdateComparisonOptions();
   CString DocumentLabel(CCvModelDoc* wrapper) const;
+  // The label of a chosen document's wrapper; `otherwise` without a document or wrapper.
+  CString ChosenLabel(const qmprxDoc* doc, const CString& otherwise = CString()) const;
   void PopulateDocumentCombo(int id);
   CString SelectDocumentEntry(int id, CCvModelDoc* wrapper);
   void ShowDocumentChoice(int side);

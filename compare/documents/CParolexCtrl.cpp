@@ -12,13 +12,6 @@ using halvory::com::DispatchCall;
 IMPLEMENT_DYNCREATE(CParolexCtrl, CCvToolCtrl)
 IMPLEMENT_DYNCREATE(CParolexPropPage, CCvToolPropPage)
 
-namespace {
-
-// The document compare tool's id in the coordination library.
-constexpr long kPrxToolId = 0;
-
-}  // namespace
-
 int ErrorMessageStringId(int code) {
   switch (code) {
     case 1: return 186;

@@ -21,8 +21,8 @@ void CloseParolexPane() {
   if (!app) return;
   if (qmcvAdminInterface* admin = app->GetQMAdmin())
     if (ICorvane* host = app->GetCorvaneApp()) {
-      admin->UnSkipPlayBack(0, host);
-      admin->ReSetToolRunning(0);
+      admin->UnSkipPlayBack(kPrxToolId, host);
+      admin->ReSetToolRunning(kPrxToolId);
     }
   // The pane's objects leave the application first: deleting the pane destroys the control,
   // and the control's destruction deletes the application.

@@ -48,6 +48,10 @@ class qmprxCvResMap : public qmResMap {
   bool Fill() override;
 };
 
+// The document compare tool's id in the coordination object (its journal play-back and running
+// marks) and in the journal library's tool table.
+constexpr long kPrxToolId = 0;
+
 class qmprxApp : public CCvApp {
  public:
   // Becomes the module's application (g_pPRXApp and the framework's tool application).

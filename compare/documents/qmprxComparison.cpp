@@ -68,11 +68,11 @@ qmprxComparison::qmprxComparison(qmprxDoc* first, qmprxDoc* second) : m_pDoc1(fi
     wrapper->SavePreferenceToggles();
     wrapper->ClearToggles32And33();
     wrapper->ClearToggle197();
-    if (admin && admin->GetToolRunning(0)) wrapper->ReadViewOnlyFlag();
+    if (admin && admin->GetToolRunning(kPrxToolId)) wrapper->ReadViewOnlyFlag();
   }
   if (admin) {
     admin->PartialModifyBlock(0, PrxHost());
-    admin->SetToolRunning(0);
+    admin->SetToolRunning(kPrxToolId);
   }
   m_nReportOption = 0;
 }
@@ -303,7 +303,7 @@ void EndComparison(bool closeDocs) {
     DeleteFile(path);
   }
   if (qmcvAdminInterface* admin = app->GetQMAdmin()) {
-    admin->UnSkipPlayBack(0, host);
-    admin->ReSetToolRunning(0);
+    admin->UnSkipPlayBack(kPrxToolId, host);
+    admin->ReSetToolRunning(kPrxToolId);
   }
 }

@@ -29,9 +29,6 @@
 
 namespace {
 
-// This tool's id in the coordination object's journal bracket.
-constexpr long kRdJournalTool = 0;
-
 // The module's one get-message hook and the last size the dialog received.
 HHOOK g_prxMessageHook = nullptr;
 UINT g_prxLastSizeType = 0;
@@ -320,16 +317,16 @@ bool qmprxResultDlg::ClosePages() {
   // outside this tool's skipped block, which is opened again after it.
   qmcvAdminInterface* admin = g_pPRXApp ? g_pPRXApp->GetQMAdmin() : nullptr;
   ICorvane* host = g_pPRXApp ? g_pPRXApp->GetCorvaneApp() : nullptr;
-  const bool letRecordsOut = !m_pPropertiesPage && admin && admin->GetSkipPlayBackTool() == kRdJournalTool;
+  const bool letRecordsOut = !m_pPropertiesPage && admin && admin->GetSkipPlayBackTool() == kPrxToolId;
   for (CDialog* window : windows) {
     if (!window) continue;
     // A window its own tool ends on the close (one a silent run made frees itself) is gone
     // once its handle is: it is not touched again.
     const HWND handle = window->GetSafeHwnd();
     const bool out = letRecordsOut && (window == m_pFeaturesWnd || window == m_pGeometryWnd) && handle;
-    if (out) admin->UnSkipPlayBack(kRdJournalTool, host);
+    if (out) admin->UnSkipPlayBack(kPrxToolId, host);
     if (handle) window->SendMessage(WM_COMMAND, kCommandClose, 0);
-    if (out) admin->SkipPlayBack(kRdJournalTool, host);
+    if (out) admin->SkipPlayBack(kPrxToolId, host);
     if (handle && CWnd::FromHandle(handle) != window) continue;
     if (window != m_pPropertiesPage) ForgetNeighbourWindow(window);
     if (window->GetSafeHwnd()) window->DestroyWindow();

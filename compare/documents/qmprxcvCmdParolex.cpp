@@ -13,9 +13,6 @@
 
 namespace {
 
-// The document compare tool in the coordination library and the journal library's tool table.
-constexpr int kPrxJournalTool = 0;
-
 // A temporary copy by the document it was copied from, an unsaved document by its title.
 CString PrxJournalPath(qmprxDoc* doc) {
   CCvModelDoc* wrapper = doc ? doc->GetWrapper() : nullptr;
@@ -67,7 +64,7 @@ CString qmprxcvCmdParolex::GetMethodName() { return "Parolex2"; }
 
 qmprxJournalObjects::qmprxJournalObjects()
     : variable(new qmMacrocvDimObject(qmcvMacroVarObject, kVariableName)),
-      getTool(new qmMacrocvCmdGetToolInterface(variable, g_pMacroAddinVariable, kPrxJournalTool)),
+      getTool(new qmMacrocvCmdGetToolInterface(variable, g_pMacroAddinVariable, kPrxToolId)),
       compare(new qmprxcvCmdParolex(0, variable)),
       comment(new qmMacrocvCommentObject(kComment, 0)),
       close(new qmMacrocvCmdVoid(g_pMacroStatusVariable, variable, "Close")) {
@@ -97,7 +94,7 @@ void qmprxJournalObjects::Write() {
   file->AddObject(comment);
   qmcvAdminInterface* admin = g_pPRXApp->GetQMAdmin();
   ICorvane* host = g_pPRXApp->GetCorvaneApp();
-  if (admin) admin->UnSkipPlayBack(kPrxJournalTool, host);
+  if (admin) admin->UnSkipPlayBack(kPrxToolId, host);
   file->WriteToJournal();
-  if (admin) admin->SkipPlayBack(kPrxJournalTool, host);
+  if (admin) admin->SkipPlayBack(kPrxToolId, host);
 }

@@ -338,8 +338,7 @@ qmsrvError_e CSRVOpenPartFilesDlg::BrowsePart(int side) {
         app->SetCurrentWorkingDirectory(original);
       }
       const CString& callers = side == 1 ? m_strCallersSource1 : m_strCallersSource2;
-      if (m_bSilent && document && !copied && !callers.IsEmpty() && !document->IsTempCopy())
-        document->SetCallersCopyOf(callers);
+      if (m_bSilent && document) document->TakeCallersCopyOf(callers, copied);
       if (err != srvOpenCode8) {
         ValidateDocForDiff(document, err);
         if (err == srvOK) {

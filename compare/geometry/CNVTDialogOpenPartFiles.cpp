@@ -473,7 +473,7 @@ qmError_e CNVTDialogOpenPartFiles::BrowsePart(int side) {
       m_pTheApp->SetCurrentWorkingDirectory(asked);
     }
     const CString& callers = side == 1 ? callersSource1 : callersSource2;
-    if (noParent && doc && !copied && !callers.IsEmpty() && !doc->IsTempCopy()) doc->SetCallersCopyOf(callers);
+    if (noParent && doc) doc->TakeCallersCopyOf(callers, copied != 0);
     if (code != qmErrRestrictedDocument) ValidateDocForDiff(doc, code);
   }
   if (code == qmErrNone && doc) {

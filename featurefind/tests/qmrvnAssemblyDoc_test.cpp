@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include "platform/host/IComponent2.h"
 #include "platform/host/IConfiguration.h"
 #include "platform/host/IModelDoc2.h"
+#include "platform/win/RequestLog.h"
 
 namespace fs = std::filesystem;
 
@@ -450,9 +452,17 @@ TEST_F(WorkConfigurationTest, ChoosingAConfigurationShowsTheStatesInTheComponent
   EXPECT_NEAR(VolumeOf(m_host_asm), assemblyBefore, 1e-11);
 }
 
+// How many requests of that name the host was asked since the log was cleared.
+long HostRequestsNamed(const std::string& request) {
+  const std::vector<std::string> names = platform::requestlog::Names();
+  return long(std::count(names.begin(), names.end(), request));
+}
+
 // Components are looked up by the path of names the walk keeps for them, at every level: the
 // rows of nested components read the configuration those components reference in the chosen
-// assembly configuration, not the assembly configuration's own name.
+// assembly configuration, not the assembly configuration's own name. A look-up walks no tree
+// (the host's index of siblings finds it), and the rows of a chosen configuration walk its tree
+// once (root, sub-1 and inner-1 have children), not once a row.
 TEST_F(WorkConfigurationTest, NestedComponentsAreFoundByTheirPaths) {
   struct Lookup {
     const char* name;
@@ -460,11 +470,15 @@ TEST_F(WorkConfigurationTest, NestedComponentsAreFoundByTheirPaths) {
   };
   for (const Lookup& l : {Lookup{"plate-2", true}, Lookup{"sub-1", true}, Lookup{"sub-1/plate-1", true},
                           Lookup{"sub-1/inner-1", true}, Lookup{"sub-1/inner-1/plate-1", true},
-                          Lookup{"sub-1/inner-1/pin-1", true}, Lookup{"inner-1", false}, Lookup{"pin-1", false},
-                          Lookup{"Sub-1/plate-1", false}, Lookup{"sub-1/plate-9", false}, Lookup{"", false}}) {
+                          Lookup{"sub-1/inner-1/pin-1", true}, Lookup{"plate-4", true}, Lookup{"inner-1", false},
+                          Lookup{"pin-1", false}, Lookup{"Sub-1/plate-1", false}, Lookup{"sub-1/plate-9", false},
+                          Lookup{"sub-1/", false}, Lookup{"/plate-2", false}, Lookup{"", false}}) {
     SCOPED_TRACE(l.name);
+    platform::requestlog::Scope log;
     IComponent2* component = m_asm->FindComponentByName(l.name);
     EXPECT_EQ(component != nullptr, l.found);
+    EXPECT_EQ(HostRequestsNamed("IComponent2::GetChildren"), 0);
+    EXPECT_EQ(HostRequestsNamed("IComponent2::GetChildrenCount"), 0);
     if (!component) continue;
     BSTR full = nullptr;
     component->GetFullName(&full);
@@ -503,7 +517,9 @@ TEST_F(WorkConfigurationTest, NestedComponentsAreFoundByTheirPaths) {
                           Choice{"Default", {"Default", "Default", "Light", "Default", "Light"}}}) {
     SCOPED_TRACE(c.configuration);
     ASSERT_NE(item(c.configuration), nullptr);
+    platform::requestlog::Scope log;
     ASSERT_TRUE(tree.UserSelectItem(item(c.configuration)));
+    EXPECT_EQ(HostRequestsNamed("IComponent2::GetChildren"), 3);
     ASSERT_EQ(m_asm->ConfigurationNames().size(), 2 * c.rows.size());
     for (size_t i = 0; i < m_asm->ConfigurationNames().size(); ++i)
       EXPECT_EQ(m_asm->ConfigurationNames()[i], c.rows[i / 2]) << kAsmPlates[i / 2];

@@ -1,6 +1,7 @@
 #include "featurefind/windows/CSimplifyPage.h"
 
 #include <cmath>
+#include <memory>
 
 #include "controls/DialogHelpers.h"
 #include "controls/MyTreeCtrl.h"
@@ -383,6 +384,9 @@ void CSimplifyPage::ShowConfiguration(HTREEITEM item) {
     if (IModelDoc* plain = assemblyDoc->GetModelDoc()) plain->GetConfigurationByName(BstrArg(name), &configuration);
   IComponent2* root = nullptr;
   if (configuration) configuration->GetRootComponent3(VARIANT_TRUE, &root);
+  // The rows' components as the chosen configuration's root reaches them, from one walk.
+  std::unique_ptr<qmrvnComponentIndex> byPath;
+  if (assembly && assemblyDoc && root) byPath = std::make_unique<qmrvnComponentIndex>(root);
   for (int n = 0;; ++n) {
     const int index = int(results->GetItemDataAt(n));
     if (index == -1) break;
@@ -395,7 +399,8 @@ void CSimplifyPage::ShowConfiguration(HTREEITEM item) {
       // that configuration's root reaches it.
       const std::vector<CString>& components = assemblyDoc->ComponentNames();
       if (index < int(components.size())) {
-        IComponent2* component = assemblyDoc->FindComponentByName(components[std::size_t(index)], root);
+        const CString& path = components[std::size_t(index)];
+        IComponent2* component = byPath ? byPath->Find(path) : assemblyDoc->FindComponentByName(path);
         if (component) {
           BSTR referenced = nullptr;
           component->GetReferencedConfiguration(&referenced);

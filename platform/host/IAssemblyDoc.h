@@ -19,6 +19,9 @@ struct IAssemblyDoc : IUnknown {
   // Adds a component of the model file at `path` (opened invisibly), placed at (x, y, z).
   virtual HRESULT AddComponent5(BSTR path, BSTR configuration, double x, double y, double z,
                                 IComponent2** component) = 0;
+  // The component of the active configuration at that path of names from the top level
+  // ("Sub-1/Bracket-1", as GetFullName gives it; exact), found level by level through an index
+  // of each list of siblings; S_FALSE and null when there is none (the empty path is the root).
   virtual HRESULT GetComponentByName(BSTR name, IComponent2** component) = 0;
   // Makes the component of the placement snapshot reference the model file at `path` (its
   // active configuration) with the state and fixed flag given; with allInstances non-zero

@@ -33,6 +33,13 @@ MILResult<int> MDLBody::GetNumFaces() const
 
 MILResult<int> MDLBody::FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& out) const
 {
+    return FetchFaces(out, "CV API Failure: [ IBody::EnumFaces in MDLBody::FetchFaces() ]",
+                      "CV API Failure: [ IEnumFaces::Next() in MDLBody::FetchFaces() ]");
+}
+
+MILResult<int> MDLBody::FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& out, const char* enumFailure,
+                                   const char* nextFailure) const
+{
     out.clear();
     MILResult<int> result;
     MILResult<int> count = GetNumFaces();
@@ -47,7 +54,7 @@ MILResult<int> MDLBody::FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& ou
     IEnumFaces2* faces = nullptr;
     if (GetHostPtr()->EnumFaces(&faces) != S_OK || !faces) {
         if (faces) faces->Release();
-        MILReportFailure("CV API Failure: [ IBody::EnumFaces in MDLBody::GetAllFaces() ]", __FILE__, __LINE__);
+        MILReportFailure(enumFailure, __FILE__, __LINE__);
         result.status = MIL_STATUS_API_FAILURE;
         return result;
     }
@@ -58,7 +65,7 @@ MILResult<int> MDLBody::FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& ou
     if (hr != S_OK || got != n) {
         for (IFace2* face : fetched)
             if (face) face->Release();
-        MILReportFailure("Corvane API Failure : [ IEnumFaces::Next() in MOD_BODY::all_faces() ]", __FILE__, __LINE__);
+        MILReportFailure(nextFailure, __FILE__, __LINE__);
         result.status = MIL_STATUS_API_FAILURE;
         return result;
     }
@@ -71,7 +78,9 @@ MILResult<int> MDLBody::FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& ou
 MILResult<int> MDLBody::GetAllFaces(MILEntityList& list) const
 {
     std::vector<halvory::com::ComPtr<IFace2>> faces;
-    const MILResult<int> result = FetchFaces(faces);
+    // The fetch step keeps the old layer's own wording.
+    const MILResult<int> result = FetchFaces(faces, "CV API Failure: [ IBody::EnumFaces in MDLBody::GetAllFaces() ]",
+                                             "Corvane API Failure : [ IEnumFaces::Next() in MOD_BODY::all_faces() ]");
     for (const auto& face : faces) list.Add(face.Get());
     return result;
 }

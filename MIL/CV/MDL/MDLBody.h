@@ -31,7 +31,8 @@ public:
     // failing host request gives status 0 and value 0 without a report.
     MILResult<int> GetAllEdges(MILEntityList& list) const;
     // The same faces and edges as the host hands them out (each with a reference of its own),
-    // without a list: the status of GetAllFaces and GetAllEdges, and the number fetched.
+    // without a list: the status of GetAllFaces and GetAllEdges, and the number fetched. A
+    // failed face fetch is reported as FetchFaces's own.
     MILResult<int> FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& faces) const;
     MILResult<int> FetchEdges(std::vector<halvory::com::ComPtr<IEdge>>& edges) const;
 
@@ -83,6 +84,11 @@ public:
     // False, without a host request, when there is no process-wide modeller. Status always 0.
     MILResult<bool> SplitByPlane(const mil_position& point, const mil_vector& normal, MILEntityList& inner,
                                  MILEntityList& outer) const;
+
+private:
+    // The fetch, reporting a failed enumerator or fetch step with the caller's texts.
+    MILResult<int> FetchFaces(std::vector<halvory::com::ComPtr<IFace2>>& faces, const char* enumFailure,
+                              const char* nextFailure) const;
 };
 
 // One Boolean request as the host answers it: the result bodies (at most 100, each held by a

@@ -111,10 +111,11 @@ class Words {
       }
       for (unsigned long long k = 1; k < count; ++k) starts &= starts - 1;
       const int start = __builtin_ctzll(starts);
-      // The spaces after the word's first character (none where it starts the last one).
+      // The spaces after the word's first character: none where it starts the last one, as
+      // 2 << 63 is 0 and the mask below then keeps no bit.
       const std::uint64_t after = spaces & all & ~((std::uint64_t{2} << start) - 1);
       count = 0;
-      if (start < 63 && after) {
+      if (after) {
         pos += static_cast<size_t>(__builtin_ctzll(after));
         afterSpace = true;
       } else {

@@ -185,7 +185,11 @@ struct AreaElement {
   bool plane = false;
   bool NotNegativeAt(double v) const {
     constexpr double kSlack = 1e-9;
-    return v >= vLow - kSlack && v <= vHigh + kSlack && a + b * v >= 0;
+    // A cone's element is zero at its apex: at the end of a face that reaches the apex it may
+    // come out a rounding below zero, as a + b v of the two terms' size. Anything farther is
+    // the other nappe's.
+    constexpr double kRounding = 1e-12;
+    return v >= vLow - kSlack && v <= vHigh + kSlack && a + b * v >= -kRounding * (std::abs(a) + std::abs(b * v));
   }
 };
 

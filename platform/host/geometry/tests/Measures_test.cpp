@@ -14,6 +14,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <GProp_GProps.hxx>
@@ -22,6 +23,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BezierCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp_Explorer.hxx>
@@ -581,6 +583,52 @@ TEST(ClosedFormArea, DeclinesFacesItCannotMeasureExactly) {
   ASSERT_EQ(faces.size(), 1u);
   ASSERT_EQ(faces[0]->GetArea(&area), S_OK);
   ExpectRel(area, 2.5 * kPi, "area of the cone's two nappes");
+}
+
+// Cone faces that end exactly at the apex, where the area element is zero (and, rounded, may
+// come out a few units of the last place below it): the closed form measures them, to 1e-10 of
+// the integration and of the cone's slant area pi r s (times the share of the turn).
+TEST(ClosedFormArea, AConeEndingAtItsApexIsMeasured) {
+  struct Case {
+    std::string what;
+    TopoDS_Face face;
+    double exact;
+  };
+  std::vector<Case> cases;
+  auto lateral = [](const TopoDS_Shape& solid) {
+    for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next())
+      if (BRepAdaptor_Surface(TopoDS::Face(ex.Current()), false).GetType() == GeomAbs_Cone)
+        return TopoDS::Face(ex.Current());
+    return TopoDS_Face();
+  };
+  const double sizes[][2] = {{1, 2}, {2.5, 0.7}, {0.3, 5}, {7, 3}, {1e-3, 1e-3}, {40, 90}};
+  for (const auto& [r, h] : sizes) {
+    const double slant = std::hypot(r, h);
+    const std::string size = std::to_string(r) + " x " + std::to_string(h);
+    cases.push_back({"apex on top, " + size, lateral(BRepPrimAPI_MakeCone(r, 0, h).Shape()), kPi * r * slant});
+    cases.push_back({"apex below, " + size, lateral(BRepPrimAPI_MakeCone(0, r, h).Shape()), kPi * r * slant});
+    cases.push_back({"apex on top, two thirds of a turn, " + size,
+                     lateral(BRepPrimAPI_MakeCone(r, 0, h, 4 * kPi / 3).Shape()), 2 * kPi / 3 * r * slant});
+  }
+  // A conical surface's own face from its reference circle (radius 2, half-angle 25 degrees) to
+  // the apex at v = -2 / sin 25 degrees, whole and a quarter of a turn.
+  const double angle = 25 * kPi / 180;
+  const Handle(Geom_ConicalSurface) cone = new Geom_ConicalSurface(gp_Ax3(), angle, 2.0);
+  const double apex = -2.0 / std::sin(angle), slant = -apex;
+  cases.push_back({"surface to the apex", BRepBuilderAPI_MakeFace(cone, 0, 2 * kPi, apex, 0, 1e-7), kPi * 2 * slant});
+  cases.push_back({"surface to the apex, a quarter", BRepBuilderAPI_MakeFace(cone, 0, kPi / 2, apex, 0, 1e-7),
+                   kPi / 2 * slant});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.face.IsNull());
+    double u0, u1, v0, v1, area = -1;
+    BRepTools::UVBounds(c.face, u0, u1, v0, v1);
+    ASSERT_TRUE(platform::geometry::ClosedFormArea(c.face, u0, area));
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(c.face, props, 1e-10);
+    EXPECT_LE(std::abs(area - props.Mass()) / props.Mass(), 1e-10) << area << " " << props.Mass();
+    EXPECT_LE(std::abs(area - c.exact) / c.exact, 1e-10) << area << " " << c.exact;
+  }
 }
 
 // A plane bounded by one periodic B-spline on the plane: the closed form measures the loop over
