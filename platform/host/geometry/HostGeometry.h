@@ -406,6 +406,15 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
 // (INTERNAL or EXTERNAL), or where the sum is not positive.
 bool ClosedFormArea(const TopoDS_Face& face, double uShift, double& area);
 
+// The area of a face on a non-periodic B-spline surface whose boundary is a rectangle of the
+// surface's iso-lines (every p-curve a line or B-spline of constant u or v, the loops winding
+// once round the rectangle they make): the double integral of |Su x Sv| over that rectangle,
+// by Gauss–Legendre on each cell of the surface's knots, each cell's order raised until two
+// orders agree to 1e-11. False, with `area` untouched, for every other face, where an edge lies
+// inside the face (INTERNAL or EXTERNAL), where the face is placed with a scale, or where a
+// cell does not settle.
+bool IsoRectangleArea(const TopoDS_Face& face, double& area);
+
 // The shape's faces, edges and vertices, each map as the modeller's own mapping of that kind
 // makes it (the same shapes in the same order, each as first met), in one walk of the shape.
 void MapFacesEdgesVertices(const TopoDS_Shape& shape, TopTools_IndexedMapOfShape& faces,

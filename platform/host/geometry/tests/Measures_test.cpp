@@ -7,6 +7,13 @@
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <IGESControl_Reader.hxx>
 #include <Geom_Plane.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TopoDS_Compound.hxx>
@@ -657,6 +664,162 @@ TEST(ClosedFormArea, APeriodicCurveRunningPastItsLastKnotIsLeftToTheIntegration)
     EXPECT_EQ(platform::geometry::ClosedFormArea(face, 0, area), from == 0.0);
     if (from == 0.0) ExpectRel(area, props.Mass(), "area within the knots");
     else EXPECT_EQ(area, -1);
+  }
+}
+
+// Real models' B-spline faces bounded by a rectangle of their surface's iso-lines, at least
+// as many as each model has, each measured by cells of the surface's knots against OCCT's
+// integration to 1e-10 of the same face: the checks compare these areas with their
+// thresholds and record them.
+struct IsoRectangleCase {
+  const char* model;
+  int covered;
+};
+
+std::ostream& operator<<(std::ostream& os, const IsoRectangleCase& c) { return os << c.model; }
+
+const IsoRectangleCase kIsoRectangleCases[] = {
+    {"iges/bearing.iges", 157},
+    {"occ/shell1.brep", 76},
+};
+
+TopoDS_Shape ModelShape(const std::string& relative) {
+  const std::string path = DataFile(relative);
+  TopoDS_Shape shape;
+  if (relative.substr(relative.size() - 5) == ".iges") {
+    platform::PrepareTranslators();
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) == IFSelect_RetDone) {
+      reader.TransferRoots();
+      shape = reader.OneShape();
+    }
+  } else {
+    BRep_Builder builder;
+    BRepTools::Read(shape, path.c_str(), builder);
+  }
+  return shape;
+}
+
+class IsoRectangleAreaTest : public ::testing::TestWithParam<IsoRectangleCase> {};
+
+TEST_P(IsoRectangleAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
+  const IsoRectangleCase& c = GetParam();
+  const TopoDS_Shape shape = ModelShape(c.model);
+  ASSERT_FALSE(shape.IsNull());
+  int covered = 0;
+  double worst = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(ex.Current());
+    double area = -1;
+    if (!platform::geometry::IsoRectangleArea(face, area)) continue;
+    ++covered;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-10);
+    const double rel = std::abs(area - props.Mass()) / props.Mass();
+    worst = std::max(worst, rel);
+    EXPECT_LE(rel, 1e-10) << "knot cells " << area << ", integration " << props.Mass();
+  }
+  EXPECT_GE(covered, c.covered);
+  RecordProperty("worst_relative_difference", std::to_string(worst));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, IsoRectangleAreaTest, ::testing::ValuesIn(kIsoRectangleCases),
+                         [](const auto& info) {
+                           std::string name = info.param.model;
+                           name = name.substr(name.find('/') + 1);
+                           return name.substr(0, name.find('.'));
+                         });
+
+// Rational surfaces of several knot spans each way, from a sphere: over the converted
+// surface's whole range the face is the sphere's zone, r^2 (u1 - u0)(sin v1 - sin v0); over
+// a rectangle inside it whose sides cross knot spans, OCCT's integration of the same face.
+// Through the face's area request, too.
+TEST(IsoRectangleArea, MeasuresRationalPatchesOverManyKnotSpans) {
+  const double r = 2, u0 = 0, u1 = 1.5 * kPi, v0 = -0.45 * kPi, v1 = 0.4 * kPi;
+  const Handle(Geom_RectangularTrimmedSurface) zone =
+      new Geom_RectangularTrimmedSurface(new Geom_SphericalSurface(gp_Ax3(), r), u0, u1, v0, v1);
+  const Handle(Geom_BSplineSurface) spline = GeomConvert::SurfaceToBSplineSurface(zone);
+  ASSERT_TRUE(spline->IsURational());
+  ASSERT_GT(spline->NbUKnots(), 2);
+  ASSERT_GT(spline->NbVKnots(), 2);
+  double a0, a1, b0, b1;
+  spline->Bounds(a0, a1, b0, b1);
+  const TopoDS_Face whole = BRepBuilderAPI_MakeFace(spline, a0, a1, b0, b1, 1e-7);
+  double area = -1;
+  ASSERT_TRUE(platform::geometry::IsoRectangleArea(whole, area));
+  const double exact = r * r * (u1 - u0) * (std::sin(v1) - std::sin(v0));
+  EXPECT_NEAR(area, exact, 1e-12 * exact);
+  const TopoDS_Face inner = BRepBuilderAPI_MakeFace(spline, a0 + 0.31 * (a1 - a0), a0 + 0.87 * (a1 - a0),
+                                                    b0 + 0.12 * (b1 - b0), b0 + 0.66 * (b1 - b0), 1e-7);
+  ASSERT_TRUE(platform::geometry::IsoRectangleArea(TopoDS::Face(inner.Reversed()), area));
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(inner, props, 1e-12);
+  EXPECT_NEAR(area, props.Mass(), 1e-10 * props.Mass());
+  ComPtr<IBody2> body = BodyOf(whole);
+  const auto faces = Faces(body.Get());
+  ASSERT_EQ(faces.size(), 1u);
+  ASSERT_EQ(faces[0]->GetArea(&area), S_OK);
+  EXPECT_NEAR(area, exact, 1e-12 * exact);
+}
+
+// Faces the knot cells decline, left to the integration: on a B-spline surface an L of
+// iso-lines (its box is no face of it), a disc, a rectangle with a cut inside it (an INTERNAL
+// edge), the rectangle placed with a scale; and a band round a periodic surface.
+TEST(IsoRectangleArea, DeclinesFacesThatAreNoRectangleOfTheirSurface) {
+  TopExp_Explorer sheet(BSplineSheetShape(), TopAbs_FACE);
+  ASSERT_TRUE(sheet.More());
+  const TopoDS_Face rectangle = TopoDS::Face(sheet.Current());
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(rectangle);
+  auto wireOf = [&](const std::vector<gp_Pnt2d>& corners) {
+    BRepBuilderAPI_MakeWire wire;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const gp_Pnt2d& a = corners[i];
+      const gp_Pnt2d& b = corners[(i + 1) % corners.size()];
+      const Handle(Geom2d_Line) line = new Geom2d_Line(a, gp_Dir2d(gp_Vec2d(a, b)));
+      TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(line, surface, 0, a.Distance(b));
+      BRepLib::BuildCurves3d(edge);
+      wire.Add(edge);
+    }
+    return wire.Wire();
+  };
+  const TopoDS_Face ell =
+      BRepBuilderAPI_MakeFace(surface, wireOf({{0, 0}, {1, 0}, {1, 0.4}, {0.5, 0.4}, {0.5, 1}, {0, 1}}));
+  TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(
+      new Geom2d_Circle(gp_Ax2d(gp_Pnt2d(0.5, 0.5), gp_Dir2d(1, 0)), 0.3), surface, 0, 2 * kPi);
+  BRepLib::BuildCurves3d(circle);
+  const TopoDS_Face disc = BRepBuilderAPI_MakeFace(surface, BRepBuilderAPI_MakeWire(circle).Wire());
+  TopoDS_Face cut = TopoDS::Face(rectangle.EmptyCopied());
+  BRep_Builder builder;
+  for (TopExp_Explorer wire(rectangle, TopAbs_WIRE); wire.More(); wire.Next()) builder.Add(cut, wire.Current());
+  TopoDS_Edge slit =
+      BRepBuilderAPI_MakeEdge(new Geom2d_Line(gp_Pnt2d(0.5, 0.2), gp_Dir2d(0, 1)), surface, 0, 0.6);
+  BRepLib::BuildCurves3d(slit);
+  builder.Add(cut, BRepBuilderAPI_MakeWire(slit).Wire().Oriented(TopAbs_INTERNAL));
+  gp_Trsf scale;
+  scale.SetScale(gp_Pnt(0, 0, 0), 2);
+  const TopoDS_Face scaled = TopoDS::Face(rectangle.Moved(TopLoc_Location(scale), false));
+  const Handle(Geom_BSplineSurface) tube = GeomConvert::SurfaceToBSplineSurface(
+      new Geom_RectangularTrimmedSurface(new Geom_CylindricalSurface(gp_Ax3(), 1), 0, 1, false));
+  ASSERT_TRUE(tube->IsUPeriodic());
+  double t0, t1, s0, s1;
+  tube->Bounds(t0, t1, s0, s1);
+  const TopoDS_Face band = BRepBuilderAPI_MakeFace(tube, t0, t1, s0, s1, 1e-7);
+  double area = -1;
+  EXPECT_TRUE(platform::geometry::IsoRectangleArea(rectangle, area));
+  area = -1;
+  for (const auto& [face, what] : std::vector<std::pair<TopoDS_Face, const char*>>{
+           {ell, "L of iso-lines"}, {disc, "disc"}, {cut, "rectangle with a cut"}, {scaled, "scaled rectangle"},
+           {band, "periodic band"}}) {
+    EXPECT_FALSE(platform::geometry::IsoRectangleArea(face, area)) << what;
+    EXPECT_EQ(area, -1) << what;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-10);
+    ComPtr<IBody2> body = BodyOf(face);
+    const auto faces = Faces(body.Get());
+    ASSERT_EQ(faces.size(), 1u) << what;
+    double measured = -1;
+    ASSERT_EQ(faces[0]->GetArea(&measured), S_OK) << what;
+    EXPECT_NEAR(measured, props.Mass(), 1e-12 * props.Mass()) << what;
   }
 }
 
