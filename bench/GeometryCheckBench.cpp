@@ -5,9 +5,10 @@
 // folder /usr/share/opencascade/data of Debian's occt-misc). For each model: faces and edges,
 // then per check the tool's time through the automation object (naming included) and, beside
 // it, OCCT's: CheckSmallFace's spot and strip tests over all faces (small and sliver faces), the
-// edges' curve lengths (short edges), the faces' normals at every edge's middle from the edge's
-// curve on each face (knife edges), the continuity of edges and faces (discontinuities),
-// BRepCheck_Analyzer; last the whole: reading the file plus every check, for both. Both sides
+// edges' curve lengths (short edges; seams, which the host has not as edges, not counted), the
+// faces' normals at every edge's middle from the edge's curve on each face (knife edges), the
+// continuity of edges and faces (discontinuities), BRepCheck_Analyzer; last the whole: reading
+// the file plus every check, for both. Both sides
 // read STEP and IGES files in metres, as the host does, so that one threshold means the same
 // on both. A further OCCT column gives what an implementation on OCCT alone computes for the
 // questions the column beside the tool leaves out: the areas the small-face rule asks for (faces
@@ -121,6 +122,23 @@ bool NormalAtEdgeMiddle(const TopoDS_Edge& edge, const TopoDS_Face& face, gp_Dir
   }
 }
 
+// Whether the edge is a seam of one of its faces: closed on the face's surface and used by the
+// face both along and against. An edge closed on a surface that two faces share, each using it
+// once, is the edge between them.
+bool IsSeam(const TopoDS_Edge& edge, const TopTools_ListOfShape& faces) {
+  for (const TopoDS_Shape& face : faces) {
+    if (!BRep_Tool::IsClosed(edge, TopoDS::Face(face))) continue;
+    int uses = 0;  // bit 1: along, bit 2: against
+    for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
+      if (!ex.Current().IsSame(edge)) continue;
+      const TopAbs_Orientation o = ex.Current().Orientation();
+      uses |= o == TopAbs_FORWARD ? 1 : o == TopAbs_REVERSED ? 2 : 0;
+    }
+    if (uses == 3) return true;
+  }
+  return false;
+}
+
 // The edges whose two faces' normals at the edge's middle are more than `bound` degrees apart:
 // the knife edges as the tool counts them (a seam or degenerated edge is no edge of the host).
 long KnifeEdges(const TopoDS_Shape& shape, double bound) {
@@ -130,9 +148,9 @@ long KnifeEdges(const TopoDS_Shape& shape, double bound) {
   for (int e = 1; e <= faces.Extent(); ++e) {
     const TopoDS_Edge& edge = TopoDS::Edge(faces.FindKey(e));
     if (BRep_Tool::Degenerated(edge) || faces(e).Extent() < 2) continue;
+    if (IsSeam(edge, faces(e))) continue;
     const TopoDS_Face& first = TopoDS::Face(faces(e).First());
     const TopoDS_Face& second = TopoDS::Face(*std::next(faces(e).begin()));
-    if (BRep_Tool::IsClosed(edge, first) || BRep_Tool::IsClosed(edge, second)) continue;
     gp_Dir n1, n2;
     if (!NormalAtEdgeMiddle(edge, first, n1) || !NormalAtEdgeMiddle(edge, second, n2)) continue;
     if (n1.Angle(n2) * 180.0 / M_PI > bound) ++found;
@@ -450,13 +468,17 @@ int main(int argc, char** argv) {
     double occtTime = 0;
     double t = timed([&] { return tool->GetShortEdgesCount(kThreshold, &status); },
                      [&] {
+                       // Every edge's length is kept for the further work; a seam is no edge
+                       // of the host, so it is not counted.
+                       TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+                       TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
                        long n = 0;
                        for (int e = 1; e <= edges.Extent(); ++e) {
                          const TopoDS_Edge& edge = TopoDS::Edge(edges(e));
                          if (BRep_Tool::Degenerated(edge)) continue;
                          BRepAdaptor_Curve c(edge);
                          lengths[e] = GCPnts_AbscissaPoint::Length(c, c.FirstParameter(), c.LastParameter());
-                         if (lengths[e] < kThreshold) ++n;
+                         if (lengths[e] < kThreshold && !IsSeam(edge, edgeFaces.FindFromKey(edge))) ++n;
                        }
                        return n;
                      },

@@ -170,6 +170,35 @@ function(_halvory_test_header_target owner occt)
   target_precompile_headers(${owner} PRIVATE ${headers})
 endfunction()
 
+# The standard library headers that most sources of the libraries and deliverables use,
+# precompiled once for all of them (in halvory_library_headers, compiled as they are) instead of
+# being parsed in each of their batches. The libraries that take OCCT are compiled with its
+# definitions and parse their own.
+set(HALVORY_LIBRARY_HEADERS
+  <algorithm> <array> <atomic> <cctype> <climits> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <limits> <list> <map> <memory> <mutex> <optional> <set>
+  <sstream> <string> <string_view> <type_traits> <unordered_map> <unordered_set> <utility>
+  <vector>)
+
+function(_halvory_library_headers)
+  get_property(targets GLOBAL PROPERTY HALVORY_TARGETS)
+  get_property(tests GLOBAL PROPERTY HALVORY_TEST_TARGETS)
+  set(owner halvory_library_headers)
+  foreach(target IN LISTS targets)
+    get_target_property(occt ${target} HALVORY_OCCT)
+    if(target IN_LIST tests OR occt)
+      continue()
+    endif()
+    if(NOT TARGET ${owner})
+      set(source ${CMAKE_BINARY_DIR}/checks/${owner}.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "// Nothing of its own: the target builds the precompiled headers.\n")
+      add_library(${owner} OBJECT ${source})
+      target_precompile_headers(${owner} PRIVATE ${HALVORY_LIBRARY_HEADERS})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endforeach()
+endfunction()
+
 # OCCT, for the few targets allowed to see it (platform/host and tests that build geometry).
 function(halvory_use_occt target)
   set_property(TARGET ${target} PROPERTY HALVORY_OCCT ON)
@@ -192,6 +221,7 @@ endfunction()
 # HALVORY_NO_UNITY and is compiled alone.
 function(halvory_finish_targets)
   _halvory_test_headers()
+  _halvory_library_headers()
   get_property(targets GLOBAL PROPERTY HALVORY_TARGETS)
   foreach(target IN LISTS targets)
     _halvory_paths_header(${target} paths)

@@ -118,7 +118,7 @@ class TlvRun : public GeometryCheckTest {
       if (item.number.find('.') == std::string::npos) groups.push_back(item);
     const char* const names[] = {"Short edges", "Small faces", "Sliver faces", "Knife edges", "Knife vertices",
                                  "Faces whose surface is not smooth",
-                                 "Edges whose faces meet with a break in the tangent"};
+                                 "Edges with a break in the tangent"};
     const char* const prefixes[] = {"Edge ", "Face ", "Face ", "Edge ", "Vertex ", "Face ", "Edge "};
     ASSERT_EQ(groups.size(), 7u) << out;
     for (size_t g = 0; g < 7; ++g) {

@@ -85,7 +85,7 @@ TEST_F(TlvPage, ControlsInTheirGroupsWithTheirLayoutAndTexts) {
       {12017, 8, 12001, 230, 0, 79, "", "Vertices whose edges meet at a smaller angle are reported"},
       {13018, 2, 12001, 270, 0, 0, "Discontinuous geometry", ""},
       {12019, 2, 12001, 290, 19, 0, "Discontinuous faces", "Faces whose surface is not smooth"},
-      {12020, 2, 12001, 305, 19, 0, "Discontinuous edges", "Edges whose faces meet with a break in the tangent"},
+      {12020, 2, 12001, 305, 19, 0, "Discontinuous edges", "Edges with a break in the tangent"},
       {404, 3, 12001, 0, 18, 69, "Reset", ""},
       {12022, 3, 12001, 0, 18, 69, "Check", ""},
       {2, 10, 1, 0, 10, 0, "", ""},

@@ -103,7 +103,7 @@ TEST_F(TlvPageRun, ARunShowsOneGroupPerCheckWithNumberedItemsAndSelectsTheFirstG
   const std::vector<TreeItem> items = ReadTree(*tree);
   ASSERT_EQ(items.size(), 7u) << "every check is on by default";
   const char* const names[] = {"Short edges", "Small faces", "Sliver faces", "Knife edges", "Knife vertices",
-                               "Faces whose surface is not smooth", "Edges whose faces meet with a break in the tangent"};
+                               "Faces whose surface is not smooth", "Edges with a break in the tangent"};
   qmtlvLibInterface* driver = page->GetDocument()->GetLibInterface();
   const std::size_t counts[] = {driver->GetSortedShortEdges().size(),    driver->GetSortedSmallFaces().size(),
                                 driver->GetSortedSliverFaces().size(),   driver->GetSortedKnifeEdges().size(),

@@ -352,7 +352,7 @@ TEST_F(TlvReport, ChromiumShowsTheReport) {
   std::size_t at = 0;
   for (const char* expected : {"Geometry Check Report", "Report name", "Seen", "wedge.crvprt", "Results", "Short edges",
                                "Small faces", "Sliver faces", "Knife edges", "Knife vertices",
-                               "Faces whose surface is not smooth", "Edges whose faces meet", "Current.jpg",
+                               "Faces whose surface is not smooth", "Edges with a break in the tangent", "Current.jpg",
                                "Options", "Length below", "Size below", "Width below", "Angle below"}) {
     const std::size_t found = text.find(expected, at);
     ASSERT_NE(found, std::string::npos) << expected << " after " << at;
