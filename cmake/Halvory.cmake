@@ -222,8 +222,8 @@ function(halvory_finish_targets)
           COMPILE_OPTIONS "SHELL:-include ${paths}")
       endif()
     endforeach()
-    # As few batches as the size allows, of even length: 33 sources make two batches of 16 and
-    # 17, not one of 32 and one that parses every header for a single source.
+    # As few batches as the size allows, of even length: 65 sources make two batches of 32 and
+    # 33, not one of 64 and one that parses every header for a single source.
     list(LENGTH members total)
     if(total EQUAL 0)
       continue()

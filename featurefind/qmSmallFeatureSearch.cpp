@@ -67,7 +67,7 @@ CString RvnText(UINT id) {
   return text;
 }
 
-CString RvnHostTypeName(IFeature* feature) {
+CString RvnSearchTypeName(IFeature* feature) {
   BSTR name = nullptr;
   if (!feature || FAILED(feature->GetTypeName2(&name)) || !name) return CString();
   CString text(halvory::com::ToString(name));
@@ -230,7 +230,7 @@ CString ChamferLabel(modFeature* model) {
   if (type == 1) return RvnText(kStrAngleDistance) + " " + RvnText(kStrChamfer);
   if (type == 2) return RvnText(kStrDistanceDistance) + " " + RvnText(kStrChamfer);
   if (type == 3) return RvnText(kStrVertexChamfer);
-  return RvnHostTypeName(model ? model->hostFeature : nullptr);
+  return RvnSearchTypeName(model ? model->hostFeature : nullptr);
 }
 
 Verdict JudgeFillet(modFeature* model, double limit) {
@@ -478,7 +478,7 @@ bool RvnWanted(const CString& type, bool allTypes, const CString& categories) {
 qmAPSFeature::qmAPSFeature(modFeature* model) : feature(model) {
   if (model && model->hostFeature) {
     displayName = model->GetName();
-    label = RvnHostTypeName(model->hostFeature);
+    label = RvnSearchTypeName(model->hostFeature);
   }
 }
 
@@ -699,7 +699,7 @@ int DispatchSimplifyByType(double factor, bool allTypes, const CString& category
           feature->Release();
           break;
         }
-        const CString type = RvnHostTypeName(feature);
+        const CString type = RvnSearchTypeName(feature);
         const CString name = RvnHostName(feature);
         lastName = name;
         bool measured = false;

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kHostType = "HoleWzd";
-constexpr int kBlind = 0;
+constexpr int kBlindEnd = 0;
 // The hole types a family page works in: the first for criteria without a through end, the
 // second for criteria with one.
 constexpr int kAllTypesBlind = 23, kAllTypesThrough = 28;
@@ -307,7 +307,7 @@ bool qmHoleWzdList::EditReplaceValues(int, qmFeatureList*) {
   bool anyBlind = false, anyNotThrough = false;
   for (modFeature* hole : selected)
     if (const modCvWzdHole* h = WzdReader(hole)) {
-      anyBlind = anyBlind || h->endCondition.value == kBlind;
+      anyBlind = anyBlind || h->endCondition.value == kBlindEnd;
       anyNotThrough = anyNotThrough || !IsThroughEnd(h->endCondition.value);
     }
   const int kind = SearchedKind();
@@ -344,7 +344,7 @@ bool qmHoleWzdList::TakeLegacyReplacement(modFeature* work) {
   for (int j = 0; j + 1 < names.GetCount() && j < CPageLegacy::kRows; ++j) {
     const CString name = names.GetToken(j + 1);
     // A depth belongs to blind holes only.
-    if (name == "Depth" && w->endCondition.value != kBlind) continue;
+    if (name == "Depth" && w->endCondition.value != kBlindEnd) continue;
     w->SetParamByName(name, modParam<double>(page.m_dValues[j], page.m_bFilled[j] ? modParamOpEqual : modParamOpExcluded));
   }
   return true;
@@ -361,7 +361,7 @@ bool qmHoleWzdList::TakeAllWizardReplacement(modFeature* work) {
     w->SetParamByName("Thru Hole Dia.", diameter);
   } else {
     w->SetParamByName("Hole Dia.", diameter);
-    if (e == kBlind) w->SetParamByName("Hole Depth", depth);
+    if (e == kBlindEnd) w->SetParamByName("Hole Depth", depth);
   }
   const int type = w->holeType.value;
   if (type != 1 && type != 6) return true;

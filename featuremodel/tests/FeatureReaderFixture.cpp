@@ -1,6 +1,7 @@
 #include "featuremodel/tests/FeatureReaderFixture.h"
 
 #include "featuremodel/qmsrvServices.h"
+#include "featuremodel/tests/SolidReaderFixture.h"
 #include "platform/host/app/DocumentFile.h"
 #include "platform/host/app/FeatureTypes.h"
 
@@ -12,30 +13,12 @@ using host::DocumentModel;
 using host::FeatureRecord;
 using host::ParameterValue;
 
-ParameterValue Num(double v) { return {host::kParamDouble, v, ""}; }
-ParameterValue Long(long v) { return {host::kParamLong, double(v), ""}; }
-ParameterValue Bool(bool v) { return {host::kParamBool, v ? 1.0 : 0.0, ""}; }
-
-FeatureRecord& Add(DocumentModel& model, std::vector<FeatureRecord>& list, const std::string& type,
-                   const std::string& name, const std::map<std::string, ParameterValue>& values = {})
-{
-    FeatureRecord f;
-    f.id = model.NextFeatureId();
-    f.typeName = type;
-    f.name = name;
-    if (const host::FeatureTypeSpec* spec = host::FindFeatureType(type))
-        for (const host::ParameterSpec& p : *spec->parameters) {
-            auto it = values.find(p.name);
-            f.parameters.emplace_back(p.name, it != values.end() ? it->second : ParameterValue{p.kind, p.defaultNumber, p.defaultText});
-        }
-    list.push_back(std::move(f));
-    return list.back();
-}
-
-platform::SketchSegmentData Line(long id, double x0, double y0, double x1, double y1)
-{
-    return {id, platform::kSegmentLine, {x0, y0, x1, y1}, false, ""};
-}
+// The value and feature builders the part writers share.
+using solid_parts::Add;
+using solid_parts::Bool;
+using solid_parts::Line;
+using solid_parts::Long;
+using solid_parts::Num;
 
 platform::SketchData Rectangle(double x0, double y0, double x1, double y1, double z)
 {

@@ -47,9 +47,8 @@ namespace ty = samples::findreplace::types;
 
 const ty::Values& A = ty::PartA();
 const ty::Values& B = ty::PartB();
-constexpr double kPi = fr::kPi;
 
-double Stud() { return kPi * ty::kStudRadius * ty::kStudRadius * ty::kStudHeight; }
+double Stud() { return fr::kPi * ty::kStudRadius * ty::kStudRadius * ty::kStudHeight; }
 
 // Open CASCADE's loft between two squares about (x, y), each grown by `grow`.
 TopoDS_Shape Lofted(double x, double y, double half1, double z1, double half2, double z2, double grow) {
@@ -331,13 +330,13 @@ TEST_F(KindsSampleTest, EachFeatureWrittenWithItsTwinsValuesGivesOpenCascadesVol
        [&](double) { return occt_pieces::DomedPost(0, B.domeHeight) - occt_pieces::DomedPost(0, A.domeHeight); }},
       {"TypeDraft", "Angle", B.draftAngle, nullptr},
       {"TypeBoss", "Depth", B.bossDepth,
-       [&](double) { return kPi * ty::kExtrudeRadius * ty::kExtrudeRadius * (B.bossDepth - A.bossDepth); }},
+       [&](double) { return fr::kPi * ty::kExtrudeRadius * ty::kExtrudeRadius * (B.bossDepth - A.bossDepth); }},
       {"TypeCut", "Depth", B.cutDepth,
-       [&](double) { return kPi * ty::kExtrudeRadius * ty::kExtrudeRadius * (A.cutDepth - B.cutDepth); }},
+       [&](double) { return fr::kPi * ty::kExtrudeRadius * ty::kExtrudeRadius * (A.cutDepth - B.cutDepth); }},
       {"TypeGroove", "Angle", B.grooveAngle,
        [&](double) { return Ring(A.grooveAngle, 0.004) - Ring(B.grooveAngle, 0.004); }},
       {"TypeSweepCut", "Thickness", B.sweepCutWall,
-       [&](double) { return 2 * kPi * cutR * (A.sweepCutWall - B.sweepCutWall) * ty::kSweepCutRun; }},
+       [&](double) { return 2 * fr::kPi * cutR * (A.sweepCutWall - B.sweepCutWall) * ty::kSweepCutRun; }},
       {"TypeLoftCut", "Thickness", B.loftCutWall,
        [&](double) { return CutLoftWall(A.loftCutWall) - CutLoftWall(B.loftCutWall); }},
       {"TypeLinearPattern", "Count", double(B.linearCount),
@@ -359,7 +358,7 @@ TEST_F(KindsSampleTest, EachFeatureWrittenWithItsTwinsValuesGivesOpenCascadesVol
        [&](double) { return Ring(B.revolveAngle, 0.006) - Ring(A.revolveAngle, 0.006); }},
       {"TypeSweep", "Thickness", B.sweepWall,
        [&](double) {
-         return kPi * ty::kSweepRun *
+         return fr::kPi * ty::kSweepRun *
                 ((sweepR + B.sweepWall) * (sweepR + B.sweepWall) - (sweepR + A.sweepWall) * (sweepR + A.sweepWall));
        }},
       {"TypeLoft", "Thickness", B.loftWall,

@@ -645,6 +645,8 @@ HRESULT HostDrawingView::GetShowBendNotes(VARIANT_BOOL* show) {
   return S_OK;
 }
 
+#undef VIEW_OPEN
+
 bool HostDrawingView::QueryExtraInterface(REFIID riid, void** ppv) {
   if (riid != kHostViewId) return false;
   *ppv = static_cast<IView*>(this);

@@ -278,6 +278,8 @@ HRESULT HostModelView::GetDocument(IModelDoc** document) {
   return S_OK;
 }
 
+#undef VIEW_OPEN
+
 HRESULT HostModelView::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {
   return m_points.EnumConnectionPoints(ppEnum);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace kd_tree_test {
+
 namespace {
 
 struct Hash {
@@ -206,3 +208,5 @@ TEST(kdTree, LookUpsFindWhatAWalkFromTheRootFinds)
 }
 
 } // namespace
+
+} // namespace kd_tree_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace remesher_surface_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -362,3 +364,5 @@ TEST(qmmshRemesherOnSurfaces, RebuiltNodeEdgeListsEqualListsBuiltFromScratch)
             EXPECT_EQ(listed(n), fresh[n]) << patch.name;
     }
 }
+
+} // namespace remesher_surface_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace remesher_test {
+
 namespace {
 
 using W = qmmshEntityWord;
@@ -421,3 +423,5 @@ TEST(qmmshMesh, DumpListsNodesEdgesAndFacesNewestFirst)
                          "Faces...\n\n"
                          "Face: 0: 0 - 1 - 2\nEdges: 0 - 1 - 2\n\n\n\n");
 }
+
+} // namespace remesher_test

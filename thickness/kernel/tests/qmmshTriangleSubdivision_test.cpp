@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+namespace triangle_subdivision_test {
+
 using namespace halvory::test;
 
 namespace {
@@ -221,3 +223,5 @@ TEST(qmmshTriangleSubdivision, AFailedBuildKeepsTheFacetAndLeavesAReusableMesh)
     EXPECT_EQ(again.triangles, fresh.triangles);
     EXPECT_EQ(again.triangles.size(), 5u); // four edge points on a triangle: five pieces
 }
+
+} // namespace triangle_subdivision_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace triangulation_2d_test {
+
 using namespace halvory::test;
 
 namespace {
@@ -1229,3 +1231,5 @@ TEST(qmmshTriangulation2d, StraightnessWithinAToleranceInDegrees)
         EXPECT_EQ(qmmshTriangulation2d::IsStraight(r, q, p, c.tolerance), c.straight) << c.angle << "/" << c.tolerance;
     }
 }
+
+} // namespace triangulation_2d_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace grid_2d_test {
+
 namespace {
 
 qmtklRectangle Rect(double x0, double y0, double x1, double y1)
@@ -256,3 +258,5 @@ TEST(qmtkl2DGrid, TextDumps)
 }
 
 } // namespace
+
+} // namespace grid_2d_test

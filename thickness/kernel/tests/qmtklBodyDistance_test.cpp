@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace body_distance_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -342,3 +344,5 @@ TEST(qmtklBodyDistance, BadArgumentsAreRefused)
 }
 
 } // namespace
+
+} // namespace body_distance_test

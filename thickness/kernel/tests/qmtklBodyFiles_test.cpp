@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace body_files_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -398,3 +400,5 @@ TEST(qmtklBodyFiles, OcctMiscModels)
 }
 
 } // namespace
+
+} // namespace body_files_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace circle_test {
+
 namespace {
 
 qmtklEdge Edge(double x1, double y1, double x2, double y2)
@@ -68,3 +70,5 @@ TEST(qmtklCircle, EdgeStaysOutside)
 }
 
 } // namespace
+
+} // namespace circle_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace color_map_test {
+
 namespace {
 
 struct Rgb {
@@ -122,3 +124,5 @@ TEST(qmtklColorMap, HslRgbConversions)
 }
 
 } // namespace
+
+} // namespace color_map_test

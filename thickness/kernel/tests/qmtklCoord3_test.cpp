@@ -6,6 +6,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace coord3_test {
+
 namespace {
 
 using qmtklConstants::kPi;
@@ -196,3 +198,5 @@ TEST(qmtklCoord3, CurvedCentroidOfFlatAndCurvedTriangles)
 }
 
 } // namespace
+
+} // namespace coord3_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace edge_test {
+
 namespace {
 
 struct LineCase {
@@ -170,3 +172,5 @@ TEST(qmtklEdge, ValuesDirectionsAndRectangle)
 }
 
 } // namespace
+
+} // namespace edge_test

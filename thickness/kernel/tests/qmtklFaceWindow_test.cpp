@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace face_window_test {
+
 namespace {
 
 TEST(qmtklFaceWindow, MapsByTheLargerExtent)
@@ -56,3 +58,5 @@ TEST(qmtklFaceWindow, TiltedPlane)
 }
 
 } // namespace
+
+} // namespace face_window_test

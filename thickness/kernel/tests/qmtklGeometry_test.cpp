@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace geometry_test {
+
 namespace {
 
 using qmtklConstants::kPi;
@@ -615,3 +617,5 @@ TEST(qmtklGeometry, PlaneAxesFrames)
 }
 
 } // namespace
+
+} // namespace geometry_test

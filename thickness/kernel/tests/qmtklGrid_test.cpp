@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace grid_test {
+
 namespace {
 
 // A search structure whose spheres are empty up to a fixed radius: enough to drive the base
@@ -81,3 +83,5 @@ TEST(qmtklGrid, SphereRadiusBisectionConvergesOnTheLimit)
 }
 
 } // namespace
+
+} // namespace grid_test

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <random>
 
+namespace kd_tree_grid_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -250,3 +252,5 @@ TEST(qmtklSphereCalculation, PairsOfFacets)
 }
 
 } // namespace
+
+} // namespace kd_tree_grid_test

@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <utility>
 
+namespace lib_body_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -486,3 +488,5 @@ TEST(qmtklLibBody, MillionFacetBodyStaysWithinItsMemoryBound)
 }
 
 } // namespace
+
+} // namespace lib_body_test

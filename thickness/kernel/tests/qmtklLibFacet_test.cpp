@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace lib_facet_test {
+
 namespace {
 
 using P = std::array<double, 3>;
@@ -355,3 +357,5 @@ TEST(qmtklLibFacet, DetailsAndUnscaledValue)
 }
 
 } // namespace
+
+} // namespace lib_facet_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace list_test {
+
 namespace {
 
 // A minimal entity whose IsSame compares a tag, so that equal-but-distinct objects exist.
@@ -142,3 +144,5 @@ TEST(qmtklList, ReverseAndClear)
 }
 
 } // namespace
+
+} // namespace list_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace loop_test {
+
 namespace {
 
 using Points = std::vector<std::array<double, 3>>;
@@ -508,3 +510,5 @@ TEST(qmtklLoop, TextDumpsGoToTheCallersPath)
 }
 
 } // namespace
+
+} // namespace loop_test

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace map_test {
+
 namespace {
 
 using halvory::test::TestFolder;
@@ -213,3 +215,5 @@ TEST(qmtklMap, WriteGivesOneLinePerEntry)
 }
 
 } // namespace
+
+} // namespace map_test

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace multi_grid_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -197,3 +199,5 @@ TEST(qmtklMultiGrid, SphereRadiusAgreesWithTheUniformGrid)
 }
 
 } // namespace
+
+} // namespace multi_grid_test

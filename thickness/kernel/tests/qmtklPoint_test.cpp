@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace point_test {
+
 namespace {
 
 TEST(qmtklPoint, EqualityWithinTolerance)
@@ -85,3 +87,5 @@ TEST(qmtklVector, ZeroParallelAndExactEquality)
 }
 
 } // namespace
+
+} // namespace point_test

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace refine_mesh_test {
+
 using namespace halvory::test;
 
 namespace {
@@ -266,3 +268,5 @@ TEST(qmtklRefineMesh, RefusalsLeaveTheOutputAlone)
     EXPECT_EQ(lines.str().rfind("Refinement level 1\n", 0), 0u);
     qmtklDeleteTriMesh(record);
 }
+
+} // namespace refine_mesh_test

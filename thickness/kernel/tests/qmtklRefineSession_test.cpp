@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-using namespace halvory::test;
-
 namespace refine_session_test {
+
+using namespace halvory::test;
 
 struct Measures {
     double area = 0, volume = 0;

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace section_edge_thickness_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -302,3 +304,5 @@ TEST(qmtklSectionEdgeThickness, CirclesAgainstEdgesAndCorners)
 }
 
 } // namespace
+
+} // namespace section_edge_thickness_test

@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 
+namespace section_face_mesh_test {
+
 using namespace halvory::test;
 
 namespace {
@@ -297,3 +299,5 @@ TEST(qmtklSectionFace, TheMeshersEdgeFailureReachesTheCaller)
         EXPECT_GT(face->GetFacetCount(), 0);
     }
 }
+
+} // namespace section_face_mesh_test

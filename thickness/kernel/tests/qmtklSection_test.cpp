@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace section_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -317,3 +319,5 @@ TEST(qmtklSectionBuilder, LoopsTouch)
 }
 
 } // namespace
+
+} // namespace section_test

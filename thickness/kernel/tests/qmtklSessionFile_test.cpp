@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-using namespace halvory::test;
-
 namespace session_file_test {
+
+using namespace halvory::test;
 
 using Bytes = std::vector<unsigned char>;
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-using namespace halvory::test;
-
 namespace session_services_test {
+
+using namespace halvory::test;
 
 // The candidate nearest to p by the key point each gives; the later one on equal distances.
 template <class T, class KeyPoint>

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace session_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -470,3 +472,5 @@ TEST(qmtklOperation, AcceptanceAngle)
 }
 
 } // namespace
+
+} // namespace session_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace sphere_run_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -341,3 +343,5 @@ TEST(qmtklScaleBodies, SurfaceRadiiFollowTheFactor)
 }
 
 } // namespace
+
+} // namespace sphere_run_test

@@ -17,6 +17,8 @@
 #include <random>
 #include <set>
 
+namespace two_level_grid_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -272,3 +274,5 @@ TEST(qmtklTwoLevelGrid, FactoryAndBodySelectTheKind)
 }
 
 } // namespace
+
+} // namespace two_level_grid_test

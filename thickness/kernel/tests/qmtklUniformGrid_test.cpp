@@ -19,6 +19,8 @@
 #include <cmath>
 #include <random>
 
+namespace uniform_grid_test {
+
 namespace {
 
 using namespace halvory::test;
@@ -499,3 +501,5 @@ TEST(qmtklLibBody, NeighbourGridCollectsFacetsAtAPoint)
 }
 
 } // namespace
+
+} // namespace uniform_grid_test

@@ -10,18 +10,12 @@
 #include "platform/host/app/HostObjects.h"
 #include "platform/host/HostTypes.h"
 #include "platform/host/ISelectionMgr.h"
+#include "platform/host/app/tests/HostFixture.h"
 
 namespace halvory::test {
 namespace {
 
 using com::ComPtr;
-
-template <class I>
-ComPtr<I> Query(IUnknown* from) {
-  ComPtr<I> out;
-  if (from) from->QueryInterface(IID_OF(I), reinterpret_cast<void**>(out.Put()));
-  return out;
-}
 
 std::string NameOf(IDocumentConstruction* construction, long position) {
   ComPtr<IUnknown> item;

@@ -27,13 +27,6 @@ std::array<double, 3> PointOf(IVertex* v) {
   return p;
 }
 
-bool Select(IUnknown* object, bool append, long mark) {
-  ComPtr<IEntity> entity;
-  object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(entity.Put()));
-  VARIANT_BOOL done = 0;
-  return entity && SUCCEEDED(entity->Select4(append ? VARIANT_TRUE : VARIANT_FALSE, mark, &done)) && done;
-}
-
 }  // namespace
 
 TEST_F(HostTest, ACoordinateSystemFromAMarkedVertexAndTwoEdges) {

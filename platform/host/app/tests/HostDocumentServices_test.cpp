@@ -26,13 +26,6 @@ namespace requestlog = platform::requestlog;
 using namespace halvory::host;
 using com::ComPtr;
 
-template <class I>
-ComPtr<I> Query(IUnknown* from) {
-  ComPtr<I> out;
-  from->QueryInterface(IID_OF(I), reinterpret_cast<void**>(out.Put()));
-  return out;
-}
-
 ComPtr<IModelDocServices> Services(HostDocument* doc) {
   return Query<IModelDocServices>(static_cast<IModelDoc*>(doc));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/IEntity.h"
 #include "platform/host/app/FeatureTypes.h"
 #include "platform/host/app/HostObjects.h"
 
@@ -80,6 +81,22 @@ inline com::ComPtr<IFeature> FeatureNamed(host::HostDocument* doc, const char* n
   com::ComPtr<IFeature> f;
   doc->FeatureByName(Bstr(name), f.Put());
   return f;
+}
+
+// The object's interface I: null when the object is null or does not answer it.
+template <class I>
+com::ComPtr<I> Query(IUnknown* from) {
+  com::ComPtr<I> out;
+  if (from) from->QueryInterface(IID_OF(I), reinterpret_cast<void**>(out.Put()));
+  return out;
+}
+
+// Selects the entity (added to the selection or in its place) with the mark: whether it was.
+inline bool Select(IUnknown* object, bool append, long mark) {
+  com::ComPtr<IEntity> entity;
+  object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(entity.Put()));
+  VARIANT_BOOL done = 0;
+  return entity && SUCCEEDED(entity->Select4(append ? VARIANT_TRUE : VARIANT_FALSE, mark, &done)) && done;
 }
 
 // The feature's definition asked for interface I: null when the feature or the interface is

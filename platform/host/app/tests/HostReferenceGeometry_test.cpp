@@ -77,13 +77,6 @@ bool PickFaces(HostDocument* doc, FacePick& pick) {
   return false;
 }
 
-bool Select(IUnknown* object, bool append, long mark) {
-  ComPtr<IEntity> entity;
-  object->QueryInterface(IID_OF(IEntity), reinterpret_cast<void**>(entity.Put()));
-  VARIANT_BOOL done = 0;
-  return entity && SUCCEEDED(entity->Select4(append ? VARIANT_TRUE : VARIANT_FALSE, mark, &done)) && done;
-}
-
 long FeatureCount(HostDocument* doc) {
   long n = 0;
   doc->GetFeatureCount(&n);
