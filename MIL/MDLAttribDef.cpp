@@ -1,5 +1,6 @@
 #include "MIL/MDLAttribDef.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -34,26 +35,20 @@ std::string Prefixed(const char* name)
     return full;
 }
 
-// Appends the entity's owner marker "/*<owner text>*/" to `out`, or answers false, with `out`
-// as it was, when the entity has no owner. Every attached object's text takes one, so the
-// marker is written in place rather than assembled from pieces.
-bool AppendOwnerMarker(IEntity* entity, std::string& out)
+// The entity's owner text (SysFreeString it), or false, with *text null, when the entity has no
+// owner.
+bool OwnerTextOf(IEntity* entity, BSTR* text)
 {
+    *text = nullptr;
     IEntityOwner* owner = nullptr;
     if (FAILED(entity->IGetOwner(&owner)) || !owner) return false;
-    BSTR text = nullptr;
-    HRESULT hr = owner->GetOwnerText(&text);
+    HRESULT hr = owner->GetOwnerText(text);
     owner->Release();
     if (FAILED(hr)) {
-        SysFreeString(text);
+        SysFreeString(*text);
+        *text = nullptr;
         return false;
     }
-    const unsigned length = text ? SysStringLen(text) : 0;
-    out.reserve(out.size() + length + 4);
-    out += "/*";
-    out.append(text ? text : "", length);
-    out += "*/";
-    SysFreeString(text);
     return true;
 }
 
@@ -61,7 +56,15 @@ bool AppendOwnerMarker(IEntity* entity, std::string& out)
 bool OwnerMarker(IEntity* entity, std::string& marker)
 {
     marker.clear();
-    return AppendOwnerMarker(entity, marker);
+    BSTR text = nullptr;
+    if (!OwnerTextOf(entity, &text)) return false;
+    const unsigned length = SysStringLen(text);
+    marker.reserve(length + 4);
+    marker += "/*";
+    marker.append(text ? text : "", length);
+    marker += "*/";
+    SysFreeString(text);
+    return true;
 }
 
 char* CopyOut(const std::string& text)
@@ -147,9 +150,23 @@ void MILSetAttribText(const char* text, const MDLEntity& entity, const MDLAttrib
 {
     IEntity* host = entity.GetHostPtr();
     if (!host || !definition) return;
-    std::string stored = text ? text : "";
-    AppendOwnerMarker(host, stored);
-    BSTR value = SysAllocStringFrom(stored);
+    // Every attached object's text takes a marker, so the value is written in place in the one
+    // string handed to the host.
+    BSTR owner = nullptr;
+    const bool marked = OwnerTextOf(host, &owner);
+    const std::size_t textLength = text ? std::strlen(text) : 0;
+    const unsigned ownerLength = SysStringLen(owner);
+    BSTR value = SysAllocStringLen(nullptr, static_cast<UINT>(textLength + (marked ? ownerLength + 4 : 0)));
+    char* at = value;
+    if (at) {
+        at = std::copy_n(text ? text : "", textLength, at);
+        if (marked) {
+            at = std::copy_n("/*", 2, at);
+            at = std::copy_n(owner ? owner : "", ownerLength, at);
+            std::copy_n("*/", 2, at);
+        }
+    }
+    SysFreeString(owner);
     host->ISetStringAttribute(definition->GetId(), value);
     SysFreeString(value);
 }

@@ -1,11 +1,12 @@
 #include "MIL/MILAttrib.h"
 
+#include "MIL/MILPointerTable.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <unordered_set>
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // static storage can still leave it during shutdown.
 struct LiveSet {
     std::mutex mutex;
-    std::unordered_set<const MILAttrib*> objects;
+    MILPointerTable<MILAttrib*> objects;
 };
 
 // A comparison may attach objects on a worker thread while the user-interface thread reads.
@@ -34,8 +35,8 @@ MILAttrib* ObjectNamedBy(const char* text)
     if (used <= 0 || static_cast<std::size_t>(used) != std::strlen(text)) return nullptr;
     LiveSet& live = LiveAttribs();
     std::lock_guard lock(live.mutex);
-    auto it = live.objects.find(static_cast<const MILAttrib*>(address));
-    return it == live.objects.end() ? nullptr : const_cast<MILAttrib*>(*it);
+    MILAttrib* const* object = live.objects.Find(address);
+    return object ? *object : nullptr;
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ MILAttrib::MILAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
     {
         LiveSet& live = LiveAttribs();
         std::lock_guard lock(live.mutex);
-        live.objects.insert(this);
+        live.objects.Set(this, this);
     }
     // The text "%p" gives: "0x" and the address in lowercase hexadecimal, written without the
     // formatting machinery (every edge and face of a named body takes one).
@@ -59,7 +60,7 @@ MILAttrib::~MILAttrib()
 {
     LiveSet& live = LiveAttribs();
     std::lock_guard lock(live.mutex);
-    live.objects.erase(this);
+    live.objects.Erase(this);
 }
 
 MILAttrib* MILGetAttrib(const MDLEntity& entity, const MDLAttribDef* definition)

@@ -1981,11 +1981,11 @@ HRESULT HostDocument::SetMaterial(BSTR name, double density) {
 HRESULT HostDocument::GetOwnerText(BSTR* text) {
   HOST_REQUEST("IEntityOwner::GetOwnerText");
   if (!text) return E_POINTER;
-  *text = SysAllocStringFrom(OwnerText());
+  *text = SysAllocStringFrom(OwnerName());
   return S_OK;
 }
 
-std::string HostDocument::OwnerText() const { return m_path.empty() ? m_title : m_path; }
+std::string HostDocument::OwnerText() const { return OwnerName(); }
 
 HRESULT HostDocument::FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {
   if (!feature) return E_POINTER;

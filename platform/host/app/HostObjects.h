@@ -1077,6 +1077,9 @@ class HostDocument final
 
   // --- BodyOwner ---
   std::string OwnerText() const override;
+  IEntityOwner* EntityOwnerObject() override { return this; }
+  // The owner text without a copy: the path, or the title of a document never saved.
+  const std::string& OwnerName() const { return m_path.empty() ? m_title : m_path; }
   HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) override;
   HRESULT BodyName(IBody2* body, std::string* name) override;
   HRESULT BodyFeatures(IBody2* body, std::vector<ComPtr<IFeature>>* features, bool* sheetMetal) override;

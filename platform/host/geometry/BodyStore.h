@@ -30,6 +30,7 @@ struct IEdge;
 struct IFeature;
 struct IModeler;
 struct IMathUtility;
+struct IEntityOwner;
 
 namespace halvory::platform {
 
@@ -44,6 +45,10 @@ class BodyOwner {
   virtual ~BodyOwner() = default;
   // Text that marks entity attributes written in this owner (the entity's owner text).
   virtual std::string OwnerText() const = 0;
+  // The owner's own object that entities hand out as their owner (one reference each), giving
+  // OwnerText; null where the owner has none, and entities then hand out an object of their own
+  // holding the text.
+  virtual IEntityOwner* EntityOwnerObject() { return nullptr; }
   // The feature that made the face with this tag; *feature is preset to null by the caller and
   // receives one reference. E_FAIL or S_OK with null when no feature owns the tag.
   virtual HRESULT FeatureOfFace(std::uint64_t faceTag, IFeature** feature) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -74,8 +75,26 @@ class LoopObj;
 class CoEdgeObj;
 class VertexObj;
 
-// String attributes of one entity, by definition id.
-using AttributeMap = std::map<long, std::string>;
+// String attributes of one entity, by definition id. An entity carries few, so they are kept in
+// a short array; a removed text leaves its slot, and the slot's storage, to the next text set on
+// the entity (the check tools set and remove a text on every edge and face once per check).
+class AttributeMap {
+ public:
+  // The text of the definition, or null.
+  const std::string* Find(long id) const;
+  void Set(long id, std::string_view text);
+  // False when the entity carries no text of the definition.
+  bool Remove(long id);
+  bool empty() const { return live_ == 0; }
+
+ private:
+  struct Slot {
+    long id = 0;  // 0: free (definitions are numbered from 1)
+    std::string text;
+  };
+  std::vector<Slot> slots_;
+  std::size_t live_ = 0;
+};
 
 // Process-wide attribute definitions: 0 when the name is already defined.
 long DefineAttribute(const std::string& name);
@@ -115,11 +134,12 @@ class TopoObject : public I, public IEntity {
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (riid == IID_OF(IUnknown) || riid == IID_OF(I) || IsBaseIid(riid) || IsHostAlias(riid)) {
-      *ppv = static_cast<I*>(this);
-    } else if (riid == IID_OF(IEntity)) {
+    // The entity query comes first: every attribute request of the tools starts with it.
+    if (riid == IID_OF(IEntity)) {
       HOST_REQUEST(EntityQueryName<I>());
       *ppv = static_cast<IEntity*>(this);
+    } else if (riid == IID_OF(IUnknown) || riid == IID_OF(I) || IsBaseIid(riid) || IsHostAlias(riid)) {
+      *ppv = static_cast<I*>(this);
     } else {
       return E_NOINTERFACE;
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "MIL/Common/KMIL/MILEdge.h"
 #include "MIL/Common/KMIL/MILFace.h"
 #include "MIL/MDLAttribDef.h"
+#include "MIL/MILPointerTable.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ constexpr const char* kPrefix = "DRT_";
 // they were attached through. The checks look an object up for every measure; read back from
 // the host (its text fetched, parsed and held against the live objects) each lookup costs more
 // than the measure it saves on bodies of thousands of edges. The index holds no reference: the
-// registered bodies keep their entities alive.
+// registered bodies keep their entities alive. Emptied by the unnaming, it keeps its storage for
+// the next check's naming.
 template <class A>
-using NamedIndex = std::unordered_map<const void*, std::pair<IEntity*, A*>>;
+using NamedIndex = MILPointerTable<std::pair<IEntity*, A*>>;
 NamedIndex<DrtEdgeNameAttrib> g_namedEdges;
 NamedIndex<DrtFaceNameAttrib> g_namedFaces;
 
@@ -34,12 +36,45 @@ NamedIndex<DrtFaceNameAttrib> g_namedFaces;
 template <class A>
 void DetachAll(NamedIndex<A>& index, const MOD_ATTRIB_DEF* definition)
 {
-    for (auto& [host, named] : index) {
+    index.ForEach([definition](const void*, const std::pair<IEntity*, A*>& named) {
         if (definition) MILRemoveAttribText(MDLEntity(named.first), definition);
         delete named.second;
-    }
-    index.clear();
+    });
+    index.Clear();
 }
+
+// Storage of deleted naming objects of one size, kept for the next objects (as unguarded as the
+// rest of the naming). Never freed: it holds no more than the largest body's edges or faces.
+template <class A>
+struct KeptStorage {
+    struct Free {
+        Free* next;
+    };
+    static_assert(sizeof(A) >= sizeof(Free));
+    static Free*& Head()
+    {
+        static Free* head = nullptr;
+        return head;
+    }
+    static void* Take(std::size_t size)
+    {
+        Free*& head = Head();
+        if (size != sizeof(A) || !head) return ::operator new(size);
+        Free* taken = head;
+        head = taken->next;
+        return taken;
+    }
+    static void Keep(void* object, std::size_t size)
+    {
+        if (!object) return;
+        if (size != sizeof(A)) {
+            ::operator delete(object);
+            return;
+        }
+        Free*& head = Head();
+        head = new (object) Free{head};
+    }
+};
 
 // A cached value still at its "not measured" mark.
 bool NotMeasured(double value) { return std::fabs(value + 1.0) < 1.0 / (1 << 23); }
@@ -84,10 +119,22 @@ DrtEdgeNameAttrib::DrtEdgeNameAttrib(const MDLEntity& entity, const MDLAttribDef
 {
 }
 
+void* DrtEdgeNameAttrib::operator new(std::size_t size) { return KeptStorage<DrtEdgeNameAttrib>::Take(size); }
+void DrtEdgeNameAttrib::operator delete(void* object, std::size_t size)
+{
+    KeptStorage<DrtEdgeNameAttrib>::Keep(object, size);
+}
+
 DrtFaceNameAttrib::DrtFaceNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double area_,
                                      double perimeter_)
     : MOD_ATTRIB(entity, definition), area(area_), perimeter(perimeter_)
 {
+}
+
+void* DrtFaceNameAttrib::operator new(std::size_t size) { return KeptStorage<DrtFaceNameAttrib>::Take(size); }
+void DrtFaceNameAttrib::operator delete(void* object, std::size_t size)
+{
+    KeptStorage<DrtFaceNameAttrib>::Keep(object, size);
 }
 
 int DrtVisitedBodyCount() { return std::min(g_visitedCount, g_registeredBodies.GetCount()); }
@@ -104,8 +151,7 @@ const MOD_ATTRIB_DEF* DrtFaceNameDefinition() { return g_faceDefinition; }
 DrtEdgeNameAttrib* DrtGetEdgeNameAttrib(const MILEdge& edge)
 {
     if (!g_edgeDefinition || !edge) return nullptr;
-    const auto found = g_namedEdges.find(edge.GetHostPtr());
-    if (found != g_namedEdges.end()) return found->second.second;
+    if (const auto* found = g_namedEdges.Find(edge.GetHostPtr())) return found->second;
     // An entity the naming did not attach to, such as one whose attributes the host copied.
     return static_cast<DrtEdgeNameAttrib*>(MILGetAttrib(edge.Entity(), g_edgeDefinition));
 }
@@ -118,7 +164,7 @@ DrtEdgeNameAttrib* DrtAddEdgeNameAttrib(const MILEdge& edge, double length)
     if (!g_edgeDefinition) g_edgeDefinition = MOD_ATTRIB_DEF::Create("DrtEdgeNameAttrib", entity);
     if (!g_edgeDefinition) return nullptr;
     auto* attrib = new DrtEdgeNameAttrib(entity, g_edgeDefinition, length);
-    g_namedEdges[edge.GetHostPtr()] = {entity.GetHostPtr(), attrib};
+    g_namedEdges.Set(edge.GetHostPtr(), {entity.GetHostPtr(), attrib});
     return attrib;
 }
 
@@ -131,15 +177,14 @@ DrtEdgeNameAttrib* DrtGetOrAddEdgeNameAttrib(const MILEdge& edge, double length)
 void DrtRemoveEdgeNameAttrib(const MILEdge& edge)
 {
     if (!g_edgeDefinition || !edge) return;
-    g_namedEdges.erase(edge.GetHostPtr());
+    g_namedEdges.Erase(edge.GetHostPtr());
     MILDetachAttrib(edge.Entity(), g_edgeDefinition, true);
 }
 
 DrtFaceNameAttrib* DrtGetFaceNameAttrib(const MILFace& face)
 {
     if (!g_faceDefinition || !face) return nullptr;
-    const auto found = g_namedFaces.find(face.GetHostPtr());
-    if (found != g_namedFaces.end()) return found->second.second;
+    if (const auto* found = g_namedFaces.Find(face.GetHostPtr())) return found->second;
     return static_cast<DrtFaceNameAttrib*>(MILGetAttrib(face.GetEntity(), g_faceDefinition));
 }
 
@@ -151,7 +196,7 @@ DrtFaceNameAttrib* DrtAddFaceNameAttrib(const MILFace& face, double area, double
     if (!g_faceDefinition) g_faceDefinition = MOD_ATTRIB_DEF::Create("DrtFaceNameAttrib", entity);
     if (!g_faceDefinition) return nullptr;
     auto* attrib = new DrtFaceNameAttrib(entity, g_faceDefinition, area, perimeter);
-    g_namedFaces[face.GetHostPtr()] = {entity.GetHostPtr(), attrib};
+    g_namedFaces.Set(face.GetHostPtr(), {entity.GetHostPtr(), attrib});
     return attrib;
 }
 
@@ -164,7 +209,7 @@ DrtFaceNameAttrib* DrtGetOrAddFaceNameAttrib(const MILFace& face, double area, d
 void DrtRemoveFaceNameAttrib(const MILFace& face)
 {
     if (!g_faceDefinition || !face) return;
-    g_namedFaces.erase(face.GetHostPtr());
+    g_namedFaces.Erase(face.GetHostPtr());
     MILDetachAttrib(face.GetEntity(), g_faceDefinition, true);
 }
 
@@ -182,14 +227,14 @@ Outcome DrtNameBody(const MILBody& body)
     // each entity once.
     std::vector<halvory::com::ComPtr<IEdge>> edges;
     body.FetchEdges(edges);
-    g_namedEdges.reserve(g_namedEdges.size() + edges.size());
+    g_namedEdges.Reserve(g_namedEdges.Size() + edges.size());
     for (const auto& edge : edges)
-        if (edge && !g_namedEdges.count(edge.Get())) DrtAddEdgeNameAttrib(MILEdge(edge.Get()), -1.0);
+        if (edge && !g_namedEdges.Find(edge.Get())) DrtAddEdgeNameAttrib(MILEdge(edge.Get()), -1.0);
     std::vector<halvory::com::ComPtr<IFace2>> faces;
     body.FetchFaces(faces);
-    g_namedFaces.reserve(g_namedFaces.size() + faces.size());
+    g_namedFaces.Reserve(g_namedFaces.Size() + faces.size());
     for (const auto& face : faces)
-        if (face && !g_namedFaces.count(face.Get())) DrtAddFaceNameAttrib(MILFace(face.Get()), -1.0, -1.0);
+        if (face && !g_namedFaces.Find(face.Get())) DrtAddFaceNameAttrib(MILFace(face.Get()), -1.0, -1.0);
     return Outcome(0);
 }
 

@@ -6,6 +6,8 @@
 // The registered bodies, the attribute prefix and the definitions are process-wide and
 // unguarded: one check run at a time.
 
+#include <cstddef>
+
 #include "MIL/MILAttrib.h"
 #include "MIL/MILEntityList.h"
 #include "MIL/Outcome.h"
@@ -18,6 +20,10 @@ class DrtEdgeNameAttrib : public MOD_ATTRIB {
 public:
     DrtEdgeNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double length);
     ~DrtEdgeNameAttrib() override = default;
+    // Every check names each edge again and its unnaming deletes every object: the storage of
+    // deleted objects is kept for the next naming's.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size);
 
     double GetLength() const { return length; }
     void SetLength(double value) { length = value; }
@@ -33,6 +39,9 @@ class DrtFaceNameAttrib : public MOD_ATTRIB {
 public:
     DrtFaceNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double area, double perimeter);
     ~DrtFaceNameAttrib() override = default;
+    // As the edges' objects.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size);
 
     double GetArea() const { return area; }
     void SetArea(double value) { area = value; }

@@ -689,6 +689,28 @@ namespace {
 using namespace halvory::host;
 using com::ComPtr;
 
+// A part's faces and edges hand out the document itself as their owner, whose text is the file.
+TEST_F(HostTest, EntitiesOfAPartAnswerTheDocumentAsTheirOwner) {
+  HostDocument* doc = OpenSample("bracket.crvprt");
+  ASSERT_NE(doc, nullptr);
+  ASSERT_FALSE(doc->Bodies().empty());
+  IBody2* body = doc->Bodies()[0].Get();
+  ComPtr<IFace2> face;
+  ASSERT_EQ(body->IGetFirstFace(face.Put()), S_OK);
+  const ULONG refs = doc->RefCount();
+  ComPtr<IEntityOwner> owner;
+  ASSERT_EQ(face.As<IEntity>()->IGetOwner(owner.Put()), S_OK);
+  EXPECT_EQ(owner.Get(), static_cast<IEntityOwner*>(doc));
+  EXPECT_EQ(doc->RefCount(), refs + 1);
+  BSTR text = nullptr;
+  ASSERT_EQ(owner->GetOwnerText(&text), S_OK);
+  EXPECT_EQ(com::ToString(text), doc->OwnerText());
+  EXPECT_NE(com::ToString(text).find("bracket.crvprt"), std::string::npos) << com::ToString(text);
+  SysFreeString(text);
+  owner = nullptr;
+  EXPECT_EQ(doc->RefCount(), refs);
+}
+
 TEST_F(HostTest, PartBodiesAsArraysAndEnumerations) {
   HostDocument* doc = OpenSample("bracket.crvprt");
   VARIANT v;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,110 @@ TEST(BodyOwnerHook, EntitiesReachTheirDocumentAndCopiesHaveNone) {
   platform::SetBodyOwner(body.Get(), nullptr);
   EXPECT_EQ(f->IGetFeature(&feature), S_FALSE);
   EXPECT_EQ(owner.asked.size(), 1u) << "a detached owner is not asked";
+}
+
+// An owner with an object of its own, as a document is.
+class OwnerWithObject : public BodyOwner {
+ public:
+  class Object final : public com::ComObject<IEntityOwner> {
+   public:
+    HRESULT GetOwnerText(BSTR* text) override {
+      *text = SysAllocStringFrom("part-9");
+      return S_OK;
+    }
+  };
+  ~OwnerWithObject() override { object->Release(); }
+  std::string OwnerText() const override { return "part-9"; }
+  IEntityOwner* EntityOwnerObject() override { return object; }
+  Object* object = new Object;
+};
+
+TEST(BodyOwnerHook, EntitiesHandOutTheOwnersOwnObjectWithAReference) {
+  OwnerWithObject owner;
+  ComPtr<IBody2> body = BodyOf(BoxShape());
+  ASSERT_EQ(platform::SetBodyOwner(body.Get(), &owner), S_OK);
+  ComPtr<IFace2> f;
+  body->IGetFirstFace(f.Put());
+  const ULONG refs = owner.object->RefCount();
+  ComPtr<IEntityOwner> first, second;
+  ASSERT_EQ(f.As<IEntity>()->IGetOwner(first.Put()), S_OK);
+  ASSERT_EQ(Edges(body.Get())[0].As<IEntity>()->IGetOwner(second.Put()), S_OK);
+  EXPECT_EQ(first.Get(), static_cast<IEntityOwner*>(owner.object));
+  EXPECT_EQ(second.Get(), first.Get());
+  EXPECT_EQ(owner.object->RefCount(), refs + 2);
+  first = nullptr;
+  second = nullptr;
+  EXPECT_EQ(owner.object->RefCount(), refs);
+  platform::SetBodyOwner(body.Get(), nullptr);
+}
+
+// The texts an entity keeps under several definitions: replaced, removed and set again in any
+// order, each read back as last set, and carried by a copy of the body.
+TEST(EntityAttributes, TextsUnderSeveralDefinitionsAreKeptApart) {
+  ComPtr<IBody2> body = BodyOf(BoxShape());
+  ComPtr<IFace2> f;
+  body->IGetFirstFace(f.Put());
+  ComPtr<IEntity> e = f.As<IEntity>();
+  long ids[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    BSTR name = SysAllocStringFrom("bodystore-test-text-" + std::to_string(i));
+    const HRESULT hr = e->IDefineStringAttribute(name, &ids[i]);
+    SysFreeString(name);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_GT(ids[i], 0);
+  }
+  auto textOf = [](IEntity* entity, long id) {
+    BSTR t = nullptr;
+    const HRESULT hr = entity->IGetStringAttribute(id, &t);
+    std::string s = hr == S_OK ? com::ToString(t) : "<none>";
+    SysFreeString(t);
+    return s;
+  };
+  auto set = [&](long id, const std::string& text) {
+    BSTR value = SysAllocStringFrom(text);
+    const HRESULT hr = e->ISetStringAttribute(id, value);
+    SysFreeString(value);
+    return hr;
+  };
+  auto remove = [&](long id) {
+    VARIANT_BOOL removed = -1;
+    EXPECT_EQ(e->IRemoveAttribute(id, &removed), S_OK);
+    return removed != 0;
+  };
+  struct Step {
+    char op;  // s: set, r: remove (expecting `removed`)
+    int which;
+    const char* text;
+    bool removed;
+    const char* after[3];  // each definition's text afterwards
+  };
+  const std::string longText(200, 'x');
+  const Step steps[] = {
+      {'s', 0, "one", false, {"one", "<none>", "<none>"}},
+      {'s', 1, "two", false, {"one", "two", "<none>"}},
+      {'s', 0, "three", false, {"three", "two", "<none>"}},
+      {'r', 0, nullptr, true, {"<none>", "two", "<none>"}},
+      {'r', 0, nullptr, false, {"<none>", "two", "<none>"}},
+      {'s', 2, "four", false, {"<none>", "two", "four"}},
+      {'s', 0, longText.c_str(), false, {longText.c_str(), "two", "four"}},
+      {'r', 1, nullptr, true, {longText.c_str(), "<none>", "four"}},
+      {'s', 1, "", false, {longText.c_str(), "", "four"}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    if (step.op == 's')
+      EXPECT_EQ(set(ids[step.which], step.text), S_OK) << i;
+    else
+      EXPECT_EQ(remove(ids[step.which]), step.removed) << i;
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(textOf(e.Get(), ids[d]), step.after[d]) << i << " " << d;
+  }
+  EXPECT_EQ(set(ids[2] + 1000, "undefined"), E_INVALIDARG);
+  ComPtr<IBody2> copy;
+  ASSERT_EQ(body->ICopy(copy.Put()), S_OK);
+  ComPtr<IFace2> cf;
+  copy->IGetFirstFace(cf.Put());
+  ComPtr<IEntity> ce = cf.As<IEntity>();
+  for (int d = 0; d < 3; ++d) EXPECT_EQ(textOf(ce.Get(), ids[d]), steps[std::size(steps) - 1].after[d]) << d;
 }
 
 TEST(Companion, AttachedCompanionIsHandedOutWithAReference) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,66 @@ TEST_F(DrtNamingTest, EachEdgeIsMeasuredOncePerNaming)
     DrtNameBody(MILBody(body.Get()));
     DrtFacePerimeter(MILFace(faces[0].Get()), again);
     EXPECT_EQ(CountRequests("ICurve::GetLength"), 16);
+}
+
+// The objects of a naming start unmeasured whatever the naming before cached, failures included,
+// though each naming's objects take the storage of the last one's.
+TEST_F(DrtNamingTest, ANewNamingStartsUnmeasuredWhateverTheLastOneCached)
+{
+    auto body = MakeBlock(10, 20, 30);
+    auto edges = EdgesOf(body.Get());
+    auto faces = FacesOf(body.Get());
+    ASSERT_EQ(edges.size(), 12u);
+    ASSERT_EQ(faces.size(), 6u);
+    struct Case {
+        const char* name;
+        const char* failing;  // request failed throughout the first naming, or none
+    };
+    const Case cases[] = {{"measured", nullptr}, {"lengths failed", "ICurve::GetLength"},
+                          {"areas failed", "IFace2::GetArea"}};
+    for (const Case& c : cases) {
+        DrtNameBody(MILBody(body.Get()));
+        if (c.failing) requestlog::InjectFailure(c.failing);
+        int failed = 0;
+        for (auto& face : faces) {
+            double value = 0;
+            failed += DrtFaceArea(MILFace(face.Get()), value) == DrtMeasureFailed;
+            failed += DrtFacePerimeter(MILFace(face.Get()), value) == DrtMeasureFailed;
+        }
+        EXPECT_EQ(failed, c.failing ? 6 : 0) << c.name;
+        for (auto& edge : edges) DrtGetEdgeNameAttrib(MILEdge(edge.Get()))->SetFlag(3);
+        requestlog::ClearInjections();
+        DrtUnnameBody(MILBody());
+
+        DrtNameBody(MILBody(body.Get()));
+        for (auto& edge : edges) {
+            const DrtEdgeNameAttrib* attrib = DrtGetEdgeNameAttrib(MILEdge(edge.Get()));
+            ASSERT_NE(attrib, nullptr) << c.name;
+            EXPECT_EQ(attrib->GetLength(), -1.0) << c.name;
+            EXPECT_EQ(attrib->GetFlag(), 0) << c.name;
+            EXPECT_FALSE(attrib->failed) << c.name;
+            double length = 0;
+            EXPECT_EQ(DrtEdgeLength(MILEdge(edge.Get()), length), DrtMeasured) << c.name;
+            EXPECT_TRUE(std::abs(length - 10) < 1e-9 || std::abs(length - 20) < 1e-9 || std::abs(length - 30) < 1e-9)
+                << c.name << ": " << length;
+        }
+        double areas = 0, perimeters = 0;
+        for (auto& face : faces) {
+            const DrtFaceNameAttrib* attrib = DrtGetFaceNameAttrib(MILFace(face.Get()));
+            ASSERT_NE(attrib, nullptr) << c.name;
+            EXPECT_EQ(attrib->GetArea(), -1.0) << c.name;
+            EXPECT_EQ(attrib->GetPerimeter(), -1.0) << c.name;
+            EXPECT_FALSE(attrib->areaFailed || attrib->perimeterFailed) << c.name;
+            double area = 0, perimeter = 0;
+            EXPECT_EQ(DrtFaceArea(MILFace(face.Get()), area), DrtMeasured) << c.name;
+            EXPECT_EQ(DrtFacePerimeter(MILFace(face.Get()), perimeter), DrtMeasured) << c.name;
+            areas += area;
+            perimeters += perimeter;
+        }
+        EXPECT_NEAR(areas, 2 * (200 + 300 + 600), 1e-6) << c.name;
+        EXPECT_NEAR(perimeters, 2 * (60 + 80 + 100), 1e-9) << c.name;
+        DrtUnnameBody(MILBody());
+    }
 }
 
 TEST_F(DrtNamingTest, ChecksVisitOnlyTheBodyNamedNow)
