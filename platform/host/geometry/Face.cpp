@@ -337,6 +337,21 @@ bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
 
 namespace {
 
+// The face's surface where it is a non-periodic B-spline (under any rectangular trims) and
+// the face is placed without a scale, so that the surface's own area element measures it;
+// null otherwise.
+Handle(Geom_BSplineSurface) MeasurableSpline(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
+    surface = trimmed->BasisSurface();
+  const auto spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+  if (spline.IsNull() || spline->IsUPeriodic() || spline->IsVPeriodic() ||
+      std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12)
+    return {};
+  return spline;
+}
+
 // An edge's p-curve where it is an iso-line of its surface: `axis` 0 where u is constant
 // (then `at` is that u, and `from`/`to` the v at the edge's ends), 1 where v is. A line counts
 // where its direction has an exact zero, a B-spline where every pole has the same coordinate:
@@ -440,13 +455,8 @@ double CellArea(const Geom_BSplineSurface& s, double a, double b, double c, doub
 
 bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
   const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));
-  TopLoc_Location location;
-  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
-  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
-    surface = trimmed->BasisSurface();
-  const auto spline = Handle(Geom_BSplineSurface)::DownCast(surface);
-  if (spline.IsNull() || spline->IsUPeriodic() || spline->IsVPeriodic()) return false;
-  if (std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12) return false;
+  const Handle(Geom_BSplineSurface) spline = MeasurableSpline(face);
+  if (spline.IsNull()) return false;
   std::vector<IsoSide> sides;
   // Per axis, the constant coordinates met: the rectangle's two sides.
   double box[2][2] = {{HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, -HUGE_VAL}};
@@ -526,17 +536,222 @@ bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
   return true;
 }
 
+namespace {
+
+// The p + 1 B-spline basis functions of degree p that are not zero on the span of flat knots
+// k(i) <= t < k(i + 1) (the first is that of pole i - p), and their derivatives, by the
+// Cox–de Boor recurrence (p at most the modeller's highest degree, 25).
+void SpanBasis(const TColStd_Array1OfReal& k, int i, int p, double t, double* value, double* slope) {
+  double left[26], right[26];
+  value[0] = 1;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = t - k(i + 1 - j);
+    right[j] = k(i + j) - t;
+    double saved = 0;
+    for (int r = 0; r < j; ++r) {
+      const double share = value[r] / (right[r + 1] + left[j - r]);
+      if (j == p) slope[r] = (r == 0 ? 0.0 : slope[r]) - p * share, slope[r + 1] = p * share;
+      value[r] = saved + right[r + 1] * share;
+      saved = left[j - r] * share;
+    }
+    value[j] = saved;
+  }
+  if (p == 0) slope[0] = 0;
+}
+
+// |Su x Sv| of a non-periodic B-spline surface on one knot cell, at points of one v after
+// another: the cell's pole rows are summed with the v basis once per v, so each point costs
+// the u basis and a few dozen multiplications. Every point takes the cell's own polynomial,
+// also one on its side.
+class CellElement {
+ public:
+  CellElement(const Geom_BSplineSurface& s, int uSpan, int vSpan)
+      : s_(s), weights_(s.Weights()), pu_(s.UDegree()), pv_(s.VDegree()), rows_(8 * (pu_ + 1)) {
+    uLow_ = s.UKnot(uSpan), uHigh_ = s.UKnot(uSpan + 1);
+    vLow_ = s.VKnot(vSpan), vHigh_ = s.VKnot(vSpan + 1);
+    uFlat_ = LastFlat(s.UKnotSequence(), uLow_);
+    vFlat_ = LastFlat(s.VKnotSequence(), vLow_);
+  }
+
+  void AtV(double v) {
+    double value[26], slope[26];
+    SpanBasis(s_.VKnotSequence(), vFlat_, pv_, v, value, slope);
+    const int u0 = uFlat_ - pu_, v0 = vFlat_ - pv_;
+    for (int m = 0; m <= pu_; ++m) {
+      double* h = &rows_[8 * m];
+      std::fill(h, h + 8, 0.0);
+      for (int k = 0; k <= pv_; ++k) {
+        const gp_Pnt& pole = s_.Pole(u0 + m, v0 + k);
+        const double weight = weights_ ? (*weights_)(u0 + m, v0 + k) : 1.0;
+        const double n0 = value[k] * weight, n1 = slope[k] * weight;
+        h[0] += n0 * pole.X(), h[1] += n0 * pole.Y(), h[2] += n0 * pole.Z(), h[3] += n0;
+        h[4] += n1 * pole.X(), h[5] += n1 * pole.Y(), h[6] += n1 * pole.Z(), h[7] += n1;
+      }
+    }
+  }
+
+  // Within the cell, or a millionth of it beyond (where a curve on the surface overshoots the
+  // surface's range by its rounding): the cell's polynomial is taken on there.
+  bool Holds(double u, double v) const {
+    const double du = 1e-6 * (uHigh_ - uLow_), dv = 1e-6 * (vHigh_ - vLow_);
+    return u >= uLow_ - du && u <= uHigh_ + du && v >= vLow_ - dv && v <= vHigh_ + dv;
+  }
+
+  double At(double u) const {
+    double value[26], slope[26];
+    SpanBasis(s_.UKnotSequence(), uFlat_, pu_, u, value, slope);
+    double p[4] = {0, 0, 0, 0}, pU[4] = {0, 0, 0, 0}, pV[4] = {0, 0, 0, 0};
+    for (int m = 0; m <= pu_; ++m) {
+      const double* h = &rows_[8 * m];
+      for (int t = 0; t < 4; ++t) {
+        p[t] += value[m] * h[t];
+        pU[t] += slope[m] * h[t];
+        pV[t] += value[m] * h[4 + t];
+      }
+    }
+    gp_Vec su(pU[0], pU[1], pU[2]), sv(pV[0], pV[1], pV[2]);
+    if (weights_) {
+      const gp_Vec point(p[0] / p[3], p[1] / p[3], p[2] / p[3]);
+      su = (su - point * pU[3]) / p[3];
+      sv = (sv - point * pV[3]) / p[3];
+    }
+    return su.Crossed(sv).Magnitude();
+  }
+
+ private:
+  // The last flat knot equal to a span's first knot: the span's index in the flat knots.
+  static int LastFlat(const TColStd_Array1OfReal& flat, double knot) {
+    int i = flat.Lower();
+    while (i + 1 <= flat.Upper() && flat(i + 1) <= knot) ++i;
+    return i;
+  }
+
+  const Geom_BSplineSurface& s_;
+  const TColStd_Array2OfReal* weights_;
+  const int pu_, pv_;
+  std::vector<double> rows_;
+  int uFlat_ = 0, vFlat_ = 0;
+  double uLow_ = 0, uHigh_ = 0, vLow_ = 0, vHigh_ = 0;
+};
+
+// The knot span of a non-periodic B-spline's knots holding [from, to], or 0.
+int SpanHolding(const TColStd_Array1OfReal& knots, double from, double to) {
+  for (int i = knots.Lower(); i < knots.Upper(); ++i)
+    if (knots(i) <= from && to <= knots(i + 1)) return i;
+  return 0;
+}
+
+}  // namespace
+
+bool SplineCellArea(const TopoDS_Face& given, double u0, double u1, double v0, double v1, double& area) {
+  const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));
+  const Handle(Geom_BSplineSurface) spline = MeasurableSpline(face);
+  if (spline.IsNull()) return false;
+  const int uSpan = SpanHolding(spline->UKnots(), u0, u1), vSpan = SpanHolding(spline->VKnots(), v0, v1);
+  if (uSpan == 0 || vSpan == 0 || !(u1 > u0 && v1 > v0)) return false;
+  // The boundary's pieces: each co-edge's curve on the surface, cut at its own knots.
+  struct Piece {
+    Handle(Geom2d_Curve) curve;
+    double from, to, sign;
+  };
+  CellElement element(*spline, uSpan, vSpan);
+  std::vector<Piece> pieces;
+  for (TopExp_Explorer wire(face, TopAbs_WIRE); wire.More(); wire.Next()) {
+    double du = 0, dv = 0;
+    for (TopExp_Explorer ex(wire.Current(), TopAbs_EDGE); ex.More(); ex.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
+      if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) return false;
+      double f = 0, l = 0;
+      Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, f, l);
+      if (curve.IsNull()) return false;
+      while (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+      const double sign = edge.Orientation() == TopAbs_REVERSED ? -1 : 1;
+      const gp_Vec2d run(curve->Value(f), curve->Value(l));
+      du += sign * run.X(), dv += sign * run.Y();
+      double from = f;
+      // The curve must lie in the cell, a line by its ends, a B-spline by its poles' hull: a
+      // curve that leaves it crosses into another polynomial piece (or off the surface).
+      auto inBox = [&](const gp_Pnt2d& p) { return element.Holds(p.X(), p.Y()); };
+      if (Handle(Geom2d_Line)::DownCast(curve)) {
+        if (!inBox(curve->Value(f)) || !inBox(curve->Value(l))) return false;
+      } else if (!Handle(Geom2d_BSplineCurve)::DownCast(curve)) {
+        return false;
+      }
+      if (auto pieceWise = Handle(Geom2d_BSplineCurve)::DownCast(curve)) {
+        if (f < pieceWise->FirstParameter() - Precision::PConfusion() ||
+            l > pieceWise->LastParameter() + Precision::PConfusion())
+          return false;
+        for (int k = 1; k <= pieceWise->NbPoles(); ++k)
+          if (!inBox(pieceWise->Pole(k))) return false;
+        for (int k = 1; k <= pieceWise->NbKnots(); ++k)
+          if (pieceWise->Knot(k) > f && pieceWise->Knot(k) < l) {
+            pieces.push_back({curve, from, pieceWise->Knot(k), sign});
+            from = pieceWise->Knot(k);
+          }
+      }
+      pieces.push_back({curve, from, l, sign});
+    }
+    // A loop that does not close on the surface (a band round a closed surface without its
+    // seam) bounds no area by Green's theorem. The co-edges of a loop that does may leave gaps
+    // (a millionth of the box on bearing.iges), which the modeller's integration takes as they
+    // are, from the same least u.
+    if (std::abs(du) > 1e-3 * (u1 - u0) || std::abs(dv) > 1e-3 * (v1 - v0)) return false;
+  }
+  if (pieces.empty()) return false;
+  // Green's theorem: the area is the boundary integral of F(u, v) dv, F the integral of
+  // |Su x Sv| in u from the face's least u. Both integrals by Gauss–Legendre of one order,
+  // raised (4, 8, 12, 16, 24) until two orders agree to 1e-11 of the area; a face that needs
+  // more is left to the integration, before its cost passes the integration's own.
+  static constexpr int kOrders[] = {4, 8, 12, 16, 24};
+  double previous = 0;
+  for (std::size_t k = 0; k < std::size(kOrders); ++k) {
+    const int n = kOrders[k];
+    math_Vector x(1, n), w(1, n);
+    math::GaussPoints(n, x);
+    math::GaussWeights(n, w);
+    double sum = 0;
+    for (const Piece& piece : pieces) {
+      const double mid = 0.5 * (piece.from + piece.to), half = 0.5 * (piece.to - piece.from);
+      double along = 0;
+      for (int i = 1; i <= n; ++i) {
+        gp_Pnt2d q;
+        gp_Vec2d d;
+        piece.curve->D1(mid + half * x(i), q, d);
+        if (d.Y() == 0) continue;
+        element.AtV(q.Y());
+        const double sMid = 0.5 * (u0 + q.X()), sHalf = 0.5 * (q.X() - u0);
+        double inner = 0;
+        for (int j = 1; j <= n; ++j) inner += w(j) * element.At(sMid + sHalf * x(j));
+        along += w(i) * inner * sHalf * d.Y();
+      }
+      sum += piece.sign * along * half;
+    }
+    if (k > 0 && std::abs(sum - previous) <= 1e-11 * std::abs(sum)) {
+      if (!(sum > 0)) return false;
+      area = sum;
+      return true;
+    }
+    previous = sum;
+  }
+  return false;
+}
+
 HRESULT FaceObj::GetArea(double* area) {
   HOST_REQUEST("IFace2::GetArea");
   if (!area) return E_POINTER;
   HOST_ANSWER(area, double);
   // Measured once: the sliver and small-face checks of each run ask for it again. In closed
-  // form where the face allows one (the same as the integration to 1e-10, and exact).
+  // form where the face allows one (the same as the integration to 1e-10, and exact), and on a
+  // B-spline surface by its knot cells where the face is a rectangle of iso-lines or lies in
+  // one cell (to 1e-11, where the integration keeps to 1e-10 or less).
   if (!areaCache) {
     double a = 0;
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     if (!Guarded([&] {
-          if (ClosedFormArea(face, UVBox(u0, u1, v0, v1) ? u0 : 0.0, a) || IsoRectangleArea(face, a)) return true;
+          const bool box = UVBox(u0, u1, v0, v1);
+          if (ClosedFormArea(face, box ? u0 : 0.0, a) || IsoRectangleArea(face, a) ||
+              (box && SplineCellArea(face, u0, u1, v0, v1, a)))
+            return true;
           GProp_GProps props;
           BRepGProp::SurfaceProperties(face, props, 1e-10);
           a = props.Mass();

@@ -439,6 +439,15 @@ bool ClosedFormArea(const TopoDS_Face& face, double uShift, double& area);
 // cell does not settle.
 bool IsoRectangleArea(const TopoDS_Face& face, double& area);
 
+// The area of a face whose parameter box [u0, u1] x [v0, v1] lies inside one knot cell of its
+// non-periodic B-spline surface, whatever its boundary: Green's theorem makes it the boundary
+// integral of F(u, v) dv, F the integral of |Su x Sv| in u from u0, both by Gauss–Legendre of
+// one order on each knot span of each curve on the surface, raised until two orders agree to
+// 1e-11. False, with `area` untouched, for every other face, where the loops do not close on
+// the surface, where an edge lies inside the face, where the face is placed with a scale, or
+// where the orders do not settle.
+bool SplineCellArea(const TopoDS_Face& face, double u0, double u1, double v0, double v1, double& area);
+
 // The shape's faces, edges and vertices, each map as the modeller's own mapping of that kind
 // makes it (the same shapes in the same order, each as first met), in one walk of the shape.
 void MapFacesEdgesVertices(const TopoDS_Shape& shape, TopTools_IndexedMapOfShape& faces,

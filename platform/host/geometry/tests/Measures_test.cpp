@@ -9,6 +9,8 @@
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
@@ -16,6 +18,7 @@
 #include <IGESControl_Reader.hxx>
 #include <Geom_Plane.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS_Compound.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -39,6 +42,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -667,22 +671,6 @@ TEST(ClosedFormArea, APeriodicCurveRunningPastItsLastKnotIsLeftToTheIntegration)
   }
 }
 
-// Real models' B-spline faces bounded by a rectangle of their surface's iso-lines, at least
-// as many as each model has, each measured by cells of the surface's knots against OCCT's
-// integration to 1e-10 of the same face: the checks compare these areas with their
-// thresholds and record them.
-struct IsoRectangleCase {
-  const char* model;
-  int covered;
-};
-
-std::ostream& operator<<(std::ostream& os, const IsoRectangleCase& c) { return os << c.model; }
-
-const IsoRectangleCase kIsoRectangleCases[] = {
-    {"iges/bearing.iges", 157},
-    {"occ/shell1.brep", 76},
-};
-
 TopoDS_Shape ModelShape(const std::string& relative) {
   const std::string path = DataFile(relative);
   TopoDS_Shape shape;
@@ -700,30 +688,54 @@ TopoDS_Shape ModelShape(const std::string& relative) {
   return shape;
 }
 
-class IsoRectangleAreaTest : public ::testing::TestWithParam<IsoRectangleCase> {};
+// Real models' B-spline faces measured without OCCT's integration, at least as many as each
+// model has: those bounded by a rectangle of their surface's iso-lines, and the others that
+// lie in one knot cell of their surface. Each against OCCT's integration to 1e-10 of the same
+// face: the checks compare these areas with their thresholds and record them. The rectangles
+// agree to 1e-10; Green's theorem on a cell to 2e-10, the integration's own precision (on
+// CrankArm OCCT's value at 1e-10 is 1.4e-10 from its own at 1e-13, which is within 5e-12 of
+// the cell's).
+struct SplineAreaCase {
+  const char* model;
+  int rectangles, cells;
+};
 
-TEST_P(IsoRectangleAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
-  const IsoRectangleCase& c = GetParam();
+std::ostream& operator<<(std::ostream& os, const SplineAreaCase& c) { return os << c.model; }
+
+const SplineAreaCase kSplineAreaCases[] = {
+    {"iges/bearing.iges", 157, 55},
+    {"occ/shell1.brep", 76, 15},
+    {"occ/CrankArm.brep", 2, 10},
+};
+
+class SplineAreaTest : public ::testing::TestWithParam<SplineAreaCase> {};
+
+TEST_P(SplineAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
+  const SplineAreaCase& c = GetParam();
   const TopoDS_Shape shape = ModelShape(c.model);
   ASSERT_FALSE(shape.IsNull());
-  int covered = 0;
+  int rectangles = 0, cells = 0;
   double worst = 0;
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& face = TopoDS::Face(ex.Current());
-    double area = -1;
-    if (!platform::geometry::IsoRectangleArea(face, area)) continue;
-    ++covered;
+    double area = -1, u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    const bool rectangle = platform::geometry::IsoRectangleArea(face, area);
+    if (!rectangle && !platform::geometry::SplineCellArea(face, u0, u1, v0, v1, area)) continue;
+    ++(rectangle ? rectangles : cells);
     GProp_GProps props;
     BRepGProp::SurfaceProperties(face, props, 1e-10);
     const double rel = std::abs(area - props.Mass()) / props.Mass();
     worst = std::max(worst, rel);
-    EXPECT_LE(rel, 1e-10) << "knot cells " << area << ", integration " << props.Mass();
+    EXPECT_LE(rel, rectangle ? 1e-10 : 2e-10)
+        << (rectangle ? "knot cells " : "Green on the cell ") << area << ", integration " << props.Mass();
   }
-  EXPECT_GE(covered, c.covered);
+  EXPECT_GE(rectangles, c.rectangles);
+  EXPECT_GE(cells, c.cells);
   RecordProperty("worst_relative_difference", std::to_string(worst));
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, IsoRectangleAreaTest, ::testing::ValuesIn(kIsoRectangleCases),
+INSTANTIATE_TEST_SUITE_P(Models, SplineAreaTest, ::testing::ValuesIn(kSplineAreaCases),
                          [](const auto& info) {
                            std::string name = info.param.model;
                            name = name.substr(name.find('/') + 1);
@@ -762,9 +774,10 @@ TEST(IsoRectangleArea, MeasuresRationalPatchesOverManyKnotSpans) {
   EXPECT_NEAR(area, exact, 1e-12 * exact);
 }
 
-// Faces the knot cells decline, left to the integration: on a B-spline surface an L of
-// iso-lines (its box is no face of it), a disc, a rectangle with a cut inside it (an INTERNAL
-// edge), the rectangle placed with a scale; and a band round a periodic surface.
+// Faces the knot cells decline: on a B-spline surface an L of iso-lines (its box is no face of
+// it), a disc, a rectangle with a cut inside it (an INTERNAL edge), the rectangle placed with
+// a scale; and a band round a periodic surface. The face's area request still measures each
+// (the L by Green's theorem on the sheet's one cell, the rest by the integration).
 TEST(IsoRectangleArea, DeclinesFacesThatAreNoRectangleOfTheirSurface) {
   TopExp_Explorer sheet(BSplineSheetShape(), TopAbs_FACE);
   ASSERT_TRUE(sheet.More());
@@ -812,14 +825,100 @@ TEST(IsoRectangleArea, DeclinesFacesThatAreNoRectangleOfTheirSurface) {
            {band, "periodic band"}}) {
     EXPECT_FALSE(platform::geometry::IsoRectangleArea(face, area)) << what;
     EXPECT_EQ(area, -1) << what;
+    // Green's theorem on the cell against the integration at 1e-13; the integration itself
+    // (to 1e-10) the same to the last bits.
+    double u0, u1, v0, v1, cell = -1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    const bool green = platform::geometry::SplineCellArea(face, u0, u1, v0, v1, cell);
+    EXPECT_EQ(green, face.IsSame(ell)) << what;
     GProp_GProps props;
-    BRepGProp::SurfaceProperties(face, props, 1e-10);
+    BRepGProp::SurfaceProperties(face, props, green ? 1e-13 : 1e-10);
     ComPtr<IBody2> body = BodyOf(face);
     const auto faces = Faces(body.Get());
     ASSERT_EQ(faces.size(), 1u) << what;
     double measured = -1;
     ASSERT_EQ(faces[0]->GetArea(&measured), S_OK) << what;
-    EXPECT_NEAR(measured, props.Mass(), 1e-12 * props.Mass()) << what;
+    EXPECT_NEAR(measured, props.Mass(), (green ? 1e-10 : 1e-12) * props.Mass()) << what;
+  }
+}
+
+// On one knot cell: a disc bounded by a B-spline on the surface, against OCCT's integration,
+// also through the face's area request. Declined, and left to the integration: the disc on a
+// surface of two cells each way it spans, a disc bounded by the circle itself, and a band round
+// a closed (not periodic) surface bounded by two circles without a seam, whose loops do not
+// close on the surface.
+TEST(SplineCellArea, MeasuresAnyBoundaryInsideOneKnotCell) {
+  TopExp_Explorer sheet(BSplineSheetShape(), TopAbs_FACE);
+  ASSERT_TRUE(sheet.More());
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(sheet.Current()));
+  // Small enough that the B-spline's poles, which lie twice the radius out, stay on the cell.
+  const Handle(Geom2d_Circle) round = new Geom2d_Circle(gp_Ax2d(gp_Pnt2d(0.5, 0.5), gp_Dir2d(1, 0)), 0.2);
+  auto discOn = [](const Handle(Geom_Surface)& on, const Handle(Geom2d_Curve)& rim) {
+    TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(rim, on, rim->FirstParameter(), rim->LastParameter());
+    BRepLib::BuildCurves3d(edge);
+    return BRepBuilderAPI_MakeFace(on, BRepBuilderAPI_MakeWire(edge).Wire()).Face();
+  };
+  auto boxOf = [](const TopoDS_Face& face) {
+    std::array<double, 4> b{};
+    BRepTools::UVBounds(face, b[0], b[1], b[2], b[3]);
+    return b;
+  };
+  const TopoDS_Face disc = discOn(surface, Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(round, 0, 2 * kPi)));
+  std::array<double, 4> b = boxOf(disc);
+  double area = -1;
+  ASSERT_TRUE(platform::geometry::SplineCellArea(disc, b[0], b[1], b[2], b[3], area));
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(disc, props, 1e-12);
+  EXPECT_NEAR(area, props.Mass(), 1e-10 * props.Mass());
+  ComPtr<IBody2> body = BodyOf(disc);
+  const auto faces = Faces(body.Get());
+  ASSERT_EQ(faces.size(), 1u);
+  double measured = -1;
+  ASSERT_EQ(faces[0]->GetArea(&measured), S_OK);
+  EXPECT_NEAR(measured, props.Mass(), 1e-10 * props.Mass());
+
+  Handle(Geom_BSplineSurface) split = Handle(Geom_BSplineSurface)::DownCast(surface->Copy());
+  split->InsertUKnot(0.5, 1, 1e-12);
+  split->InsertVKnot(0.5, 1, 1e-12);
+  const TopoDS_Face across = discOn(split, Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(round, 0, 2 * kPi)));
+  const TopoDS_Face circular = discOn(surface, round);
+  // One span each way, closed in u: its first and last rows of poles are the same.
+  const double loop[6][2] = {{1, 0}, {1, 1.5}, {-1.5, 1.5}, {-1.5, -1.5}, {1, -1.5}, {1, 0}};
+  TColgp_Array2OfPnt rows(1, 6, 1, 2);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 2; ++j) rows(i + 1, j + 1) = gp_Pnt(loop[i][0], loop[i][1], j);
+  TColStd_Array1OfReal ends(1, 2);
+  ends(1) = 0, ends(2) = 1;
+  TColStd_Array1OfInteger uEnds(1, 2), vEnds(1, 2);
+  uEnds(1) = uEnds(2) = 6, vEnds(1) = vEnds(2) = 2;
+  const Handle(Geom_BSplineSurface) tube = new Geom_BSplineSurface(rows, ends, ends, uEnds, vEnds, 5, 1);
+  ASSERT_TRUE(tube->IsUClosed());
+  ASSERT_FALSE(tube->IsUPeriodic());
+  const double t0 = 0, t1 = 1, s0 = 0, s1 = 1;
+  // Each ring runs once round in u and back to its v, rising a tenth on the way, so that it
+  // sweeps v (a ring of constant v adds nothing to the boundary integral of F dv).
+  auto ringAt = [&](double s) {
+    TColgp_Array1OfPnt2d poles(1, 3);
+    poles(1) = gp_Pnt2d(t0, s), poles(2) = gp_Pnt2d(0.5 * (t0 + t1), s + 0.2 * (s1 - s0)), poles(3) = gp_Pnt2d(t1, s);
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0, knots(2) = 1;
+    TColStd_Array1OfInteger multiplicities(1, 2);
+    multiplicities(1) = multiplicities(2) = 3;
+    TopoDS_Edge edge =
+        BRepBuilderAPI_MakeEdge(new Geom2d_BSplineCurve(poles, knots, multiplicities, 2), tube, 0, 1);
+    BRepLib::BuildCurves3d(edge);
+    return BRepBuilderAPI_MakeWire(edge).Wire();
+  };
+  TopoDS_Face band = BRepBuilderAPI_MakeFace(tube, ringAt(s0 + 0.2 * (s1 - s0))).Face();
+  BRep_Builder builder;
+  builder.Add(band, ringAt(s0 + 0.8 * (s1 - s0)).Reversed());
+  area = -1;
+  for (const auto& [face, what] : std::vector<std::pair<TopoDS_Face, const char*>>{
+           {across, "disc across four cells"}, {circular, "disc bounded by a circle"}, {band, "band without a seam"}}) {
+    b = boxOf(face);
+    EXPECT_FALSE(platform::geometry::SplineCellArea(face, b[0], b[1], b[2], b[3], area)) << what;
+    EXPECT_FALSE(platform::geometry::IsoRectangleArea(face, area)) << what;
+    EXPECT_EQ(area, -1) << what;
   }
 }
 
