@@ -394,6 +394,22 @@ TEST_F(MILFaceOperationsTest, BSplineDataOfFacesMatchesOcctsConversion)
                 if (w) worst = std::max(worst, std::fabs(w[i * nv + j] - b->Weight(i + 1, j + 1)));
             }
         EXPECT_LT(worst, 1e-12) << c.name;
+        // The packed data in place holds the same values as the copied arrays, to the bit.
+        MDLBSurfData data;
+        ASSERT_TRUE(face.GetBSurfDataInFace(data)) << c.name;
+        ASSERT_TRUE(data.uOrder == uo && data.vOrder == vo && data.uCount == nu && data.vCount == nv &&
+                    data.uPeriodic == up && data.vPeriodic == vp && data.dimension == dim)
+            << c.name;
+        ASSERT_EQ(data.uKnotCount, nu + uo) << c.name;
+        ASSERT_EQ(data.vKnotCount, nv + vo) << c.name;
+        EXPECT_TRUE(std::equal(uk, uk + nu + uo, data.uKnots)) << c.name;
+        EXPECT_TRUE(std::equal(vk, vk + nv + vo, data.vKnots)) << c.name;
+        int differing = 0;
+        for (int k = 0; k < nu * nv; ++k) {
+            const double* v = data.points + static_cast<size_t>(k) * dim;
+            differing += v[0] != pts[k].x || v[1] != pts[k].y || v[2] != pts[k].z || (w && v[3] != w[k]);
+        }
+        EXPECT_EQ(differing, 0) << c.name;
     }
 }
 
@@ -432,12 +448,23 @@ TEST_F(MILFaceOperationsTest, BSplineDataThatCannotBeHadIsRefused)
         EXPECT_TRUE(uk == nullptr && vk == nullptr && pts == nullptr && w == nullptr) << c.request;
         EXPECT_TRUE(uo == 7 && nu == 7 && nv == 7 && dim == 7) << c.request;
         requestlog::ClearInjections();
+        if (c.answer)
+            requestlog::InjectAnswer(c.request, c.value, 1);
+        else
+            requestlog::InjectFailure(c.request, E_FAIL, 1);
+        MDLBSurfData data;
+        EXPECT_FALSE(face.GetBSurfDataInFace(data)) << c.request << " " << c.value;
+        EXPECT_TRUE(!data.values && !data.uKnots && !data.vKnots && !data.points && data.uCount == 0)
+            << c.request;
+        requestlog::ClearInjections();
     }
     Reported();
     int uo, vo, nu, nv, up, vp, dim;
     double *uk = nullptr, *vk = nullptr, *w = nullptr;
     mil_position* pts = nullptr;
     EXPECT_FALSE(MILFace().GetBSurfParamsInFace(uo, vo, nu, nv, up, vp, dim, uk, vk, pts, w));
+    MDLBSurfData data;
+    EXPECT_FALSE(MILFace().GetBSurfDataInFace(data));
     Reported();
 }
 

@@ -1,6 +1,7 @@
 #include "MIL/CV/MDL/MDLSurface.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "MIL/CV/MDL/MDLFamily.h"
@@ -165,13 +166,12 @@ MILResult<bool> MDLSurface::GetSphereParams(mil_position& centre, double& radius
 namespace {
 
 // Reads the host's packed B-spline data of the surface over the parameter box (u low, u high,
-// v low, v high). Failures are reported with the texts of the calling method.
-MILResult<bool> ReadBSurfData(ISurface* surface, const double box[4], const char* sizeFailure, int& uOrder,
-                              int& vOrder, int& uCount, int& vCount, int& uPeriodic, int& vPeriodic, int& dimension,
-                              int& uKnotCount, double*& uKnots, int& vKnotCount, double*& vKnots, int& pointCount,
-                              mil_position*& points, double*& weights)
+// v low, v high). Failures are reported with the texts of the calling method; data is left
+// empty then.
+MILResult<bool> ReadBSurfPacked(ISurface* surface, const double box[4], const char* sizeFailure, MDLBSurfData& data)
 {
     MILResult<bool> result;
+    data = MDLBSurfData{};
     long size = 0;
     if (surface->IGetBSurfParamsSize(1, box[0], box[1], box[2], box[3], &size) != S_OK)
         return MDL_API_FAILURE(result, sizeFailure);
@@ -180,16 +180,17 @@ MILResult<bool> ReadBSurfData(ISurface* surface, const double box[4], const char
         result.status = MIL_STATUS_API_FAILURE;
         return result;
     }
-    std::vector<double> data(static_cast<size_t>(size), 0.0);
-    if (surface->IGetBSurfParams(size, data.data()) != S_OK) {
+    // Not cleared first: the host fills the size it gave.
+    std::unique_ptr<double[]> values = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(size));
+    if (surface->IGetBSurfParams(size, values.get()) != S_OK) {
         result.status = MIL_STATUS_API_FAILURE;
         return result;
     }
     int uo = 0, vo = 0, nu = 0, nv = 0, up = 0, vp = 0, dim = 0, unused = 0;
-    MDLUnpackInts(data[0], uo, vo);
-    MDLUnpackInts(data[1], nu, nv);
-    MDLUnpackInts(data[2], up, vp);
-    MDLUnpackInts(data[3], dim, unused);
+    MDLUnpackInts(values[0], uo, vo);
+    MDLUnpackInts(values[1], nu, nv);
+    MDLUnpackInts(values[2], up, vp);
+    MDLUnpackInts(values[3], dim, unused);
     const long long ku = up ? nu + 1LL : static_cast<long long>(nu) + uo;
     const long long kv = vp ? nv + 1LL : static_cast<long long>(nv) + vo;
     const long long n = static_cast<long long>(nu) * nv;
@@ -200,30 +201,55 @@ MILResult<bool> ReadBSurfData(ISurface* surface, const double box[4], const char
         result.status = MIL_STATUS_API_FAILURE;
         return result;
     }
-    uOrder = uo;
-    vOrder = vo;
-    uCount = nu;
-    vCount = nv;
-    uPeriodic = up;
-    vPeriodic = vp;
-    dimension = dim;
-    uKnotCount = static_cast<int>(ku);
-    vKnotCount = static_cast<int>(kv);
+    data.uOrder = uo;
+    data.vOrder = vo;
+    data.uCount = nu;
+    data.vCount = nv;
+    data.uPeriodic = up;
+    data.vPeriodic = vp;
+    data.dimension = dim;
+    data.uKnotCount = static_cast<int>(ku);
+    data.vKnotCount = static_cast<int>(kv);
+    data.uKnots = values.get() + 4;
+    data.vKnots = data.uKnots + ku;
+    data.points = data.vKnots + kv;
+    data.values = std::move(values);
+    result.value = true;
+    return result;
+}
+
+// The same data copied into new arrays of the caller's: knots, points and (dimension 4)
+// weights. The outputs are set only when the data is had.
+MILResult<bool> ReadBSurfData(ISurface* surface, const double box[4], const char* sizeFailure, int& uOrder,
+                              int& vOrder, int& uCount, int& vCount, int& uPeriodic, int& vPeriodic, int& dimension,
+                              int& uKnotCount, double*& uKnots, int& vKnotCount, double*& vKnots, int& pointCount,
+                              mil_position*& points, double*& weights)
+{
+    MDLBSurfData data;
+    MILResult<bool> result = ReadBSurfPacked(surface, box, sizeFailure, data);
+    if (result.status != MIL_STATUS_OK || !result.value) return result;
+    uOrder = data.uOrder;
+    vOrder = data.vOrder;
+    uCount = data.uCount;
+    vCount = data.vCount;
+    uPeriodic = data.uPeriodic;
+    vPeriodic = data.vPeriodic;
+    dimension = data.dimension;
+    uKnotCount = data.uKnotCount;
+    vKnotCount = data.vKnotCount;
+    const long long n = static_cast<long long>(data.uCount) * data.vCount;
     pointCount = static_cast<int>(n);
-    const double* at = data.data() + 4;
-    uKnots = new double[static_cast<size_t>(ku)];
-    std::copy(at, at + ku, uKnots);
-    at += ku;
-    vKnots = new double[static_cast<size_t>(kv)];
-    std::copy(at, at + kv, vKnots);
-    at += kv;
+    uKnots = new double[static_cast<size_t>(uKnotCount)];
+    std::copy(data.uKnots, data.uKnots + uKnotCount, uKnots);
+    vKnots = new double[static_cast<size_t>(vKnotCount)];
+    std::copy(data.vKnots, data.vKnots + vKnotCount, vKnots);
     points = new mil_position[static_cast<size_t>(n)];
-    if (dim == 4) weights = new double[static_cast<size_t>(n)];
-    for (long long i = 0; i < n; ++i, at += dim) {
+    if (data.dimension == 4) weights = new double[static_cast<size_t>(n)];
+    const double* at = data.points;
+    for (long long i = 0; i < n; ++i, at += data.dimension) {
         points[i] = mil_position(at[0], at[1], at[2]);
         if (weights) weights[i] = at[3];
     }
-    result.value = true;
     return result;
 }
 
@@ -266,6 +292,17 @@ MILResult<bool> MDLSurface::GetBSurfParamsInBox(const double box[4], int& uOrder
                          "CV\tAPI Failure: [ ISurface::IGetBSurfParamsSize in MDLSurface::GetBSurfParamsInBox() ]",
                          uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension, uKnotCount, uKnots,
                          vKnotCount, vKnots, pointCount, points, weights);
+}
+
+MILResult<bool> MDLSurface::GetBSurfDataInBox(const double box[4], MDLBSurfData& data) const
+{
+    MILResult<bool> result;
+    data = MDLBSurfData{};
+    ISurface* surface = GetHostPtr();
+    if (!surface) return MDL_NULL_ENTITY(result);
+    return ReadBSurfPacked(surface, box,
+                           "CV\tAPI Failure: [ ISurface::IGetBSurfParamsSize in MDLSurface::GetBSurfDataInBox() ]",
+                           data);
 }
 
 MILResult<bool> MDLSurface::Evaluate(double u, double v, int nu, int nv, mil_position& point,

@@ -4,6 +4,8 @@
 // request. The four analytic-parameter methods answer status 3, unreported and with their
 // outputs untouched, for a surface of another kind.
 
+#include <memory>
+
 #include "MIL/CV/MDL/MDLCurve.h"
 #include "MIL/MDLEntity.h"
 #include "MIL/MDLHandle.h"
@@ -15,6 +17,18 @@
 // Derivative triples one evaluation may ask for: the host's answer, with the normal after
 // them, must fit the wrapper's buffer of 30 doubles.
 constexpr int MDL_SURFACE_MAX_DERIVATIVES = 9;
+
+// A surface's B-spline data as the host packs it: the whole array the host filled, its header
+// read and checked against the array's length, and where the knots and the control values lie
+// in it (dimension values per control point, v varying fastest).
+struct MDLBSurfData {
+    int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0, uPeriodic = 0, vPeriodic = 0, dimension = 0;
+    int uKnotCount = 0, vKnotCount = 0;
+    std::unique_ptr<double[]> values;
+    const double* uKnots = nullptr;
+    const double* vKnots = nullptr;
+    const double* points = nullptr;
+};
 
 class MDLSurface : public MDLHandle<ISurface> {
 public:
@@ -42,6 +56,10 @@ public:
                                         int& uPeriodic, int& vPeriodic, int& dimension, int& uKnotCount,
                                         double*& uKnots, int& vKnotCount, double*& vKnots, int& pointCount,
                                         mil_position*& points, double*& weights) const;
+    // The same data over the box as the host packs it, without copying it into separate
+    // arrays: a terrain's surface is hundreds of thousands of values. data is left empty on
+    // failure.
+    MILResult<bool> GetBSurfDataInBox(const double box[4], MDLBSurfData& data) const;
     // derivatives (may be null) receives (nu + 1)(nv + 1) vectors in the host's order, entry 0
     // the point. More than MDL_SURFACE_MAX_DERIVATIVES of them, or a negative order, is refused
     // with status 1 before the host is asked.

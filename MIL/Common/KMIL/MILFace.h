@@ -232,6 +232,9 @@ public:
     bool GetBSurfParamsInFace(int& uOrder, int& vOrder, int& uCount, int& vCount, int& uPeriodic, int& vPeriodic,
                               int& dimension, double*& uKnots, double*& vKnots, mil_position*& points,
                               double*& weights) const;
+    // The same data as the host packs it, knots and control values in place (MDLBSurfData):
+    // false, data empty, where the above is false.
+    bool GetBSurfDataInFace(MDLBSurfData& data) const;
     // The host's trim-curve array (docs/host.md, "Trim curves"). Each member asks the host for
     // it and lets it go again; a header whose counts do not fit the array's length is refused.
     // TrimDataTail: a copy of the whole array (new[], the caller's) and the low integer of the

@@ -249,6 +249,18 @@ bool MILFace::ExtrudeFace(const mil_vector& direction, double distance, MILBody&
     return true;
 }
 
+namespace {
+
+// The face's parameter box and its surface, for the surface's data over the face.
+bool BoxAndSurface(const MILFace& face, double box[4], MILSurface& surface)
+{
+    if (!face.UVBounds(box)) return false;
+    surface = face.GetSurface();
+    return !surface.IsNull();
+}
+
+}  // namespace
+
 bool MILFace::GetBSurfParamsInFace(int& uOrder, int& vOrder, int& uCount, int& vCount, int& uPeriodic,
                                    int& vPeriodic, int& dimension, double*& uKnots, double*& vKnots,
                                    mil_position*& points, double*& weights) const
@@ -258,13 +270,22 @@ bool MILFace::GetBSurfParamsInFace(int& uOrder, int& vOrder, int& uCount, int& v
     points = nullptr;
     weights = nullptr;
     double box[4] = {0.0, 0.0, 0.0, 0.0};
-    if (!UVBounds(box)) return false;
-    const MILSurface surface = GetSurface();
-    if (surface.IsNull()) return false;
+    MILSurface surface;
+    if (!BoxAndSurface(*this, box, surface)) return false;
     int uKnotCount = 0, vKnotCount = 0, pointCount = 0;
     const MILResult<bool> r = static_cast<const MDLSurface&>(surface).GetBSurfParamsInBox(
         box, uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension, uKnotCount, uKnots, vKnotCount,
         vKnots, pointCount, points, weights);
+    return r.status == MIL_STATUS_OK && r.value;
+}
+
+bool MILFace::GetBSurfDataInFace(MDLBSurfData& data) const
+{
+    data = MDLBSurfData{};
+    double box[4] = {0.0, 0.0, 0.0, 0.0};
+    MILSurface surface;
+    if (!BoxAndSurface(*this, box, surface)) return false;
+    const MILResult<bool> r = static_cast<const MDLSurface&>(surface).GetBSurfDataInBox(box, data);
     return r.status == MIL_STATUS_OK && r.value;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -24,6 +25,9 @@
 #include <TColStd_SequenceOfAsciiString.hxx>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 #include "platform/host/geometry/BrepText.h"
@@ -44,22 +48,52 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// The whole file in one allocation of its own size, left uncleared: the read fills it at once.
-struct FileText {
-  std::unique_ptr<char[]> bytes;
-  size_t size = 0;
-  std::string_view View() const { return {bytes.get(), size}; }
+// Memory for a file's whole text, left uncleared: the read fills it at once. A text of
+// megabytes (a terrain, a large part) is read into fresh memory at every open, and fresh memory
+// costs a page fault for every 4 KB of it, several times the read itself; where the system
+// backs memory with 2 MB pages on request, such a text asks for them.
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer() { std::free(m_bytes); }
+  bool Allocate(size_t size) {
+    std::free(m_bytes);
+    m_bytes = nullptr;
+    m_size = size;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kLargePage = size_t{2} << 20;
+    if (size >= kLargePage) {
+      const size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+      void* p = nullptr;
+      if (posix_memalign(&p, kLargePage, rounded) == 0) {
+        // Only advice: refused, the memory is as good in small pages.
+        madvise(p, rounded, MADV_HUGEPAGE);
+        m_bytes = static_cast<char*>(p);
+        return true;
+      }
+    }
+#endif
+    m_bytes = static_cast<char*>(std::malloc(size ? size : 1));
+    return m_bytes != nullptr;
+  }
+  char* Data() { return m_bytes; }
+  std::string_view View() const { return {m_bytes, m_size}; }
+
+ private:
+  char* m_bytes = nullptr;
+  size_t m_size = 0;
 };
 
-bool ReadFileText(const std::filesystem::path& file, FileText& text) {
+bool ReadFileText(const std::filesystem::path& file, TextBuffer& text) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
-  text.size = static_cast<size_t>(size);
-  text.bytes = std::make_unique_for_overwrite<char[]>(text.size);
+  if (!text.Allocate(static_cast<size_t>(size))) return false;
   in.seekg(0);
-  return static_cast<bool>(in.read(text.bytes.get(), size)) || size == 0;
+  return static_cast<bool>(in.read(text.Data(), size)) || size == 0;
 }
 
 
@@ -270,7 +304,7 @@ HRESULT ImportBodies(const std::filesystem::path& file, std::vector<com::ComPtr<
       return !shape.IsNull();
     });
   } else if (ext == ".brep") {
-    FileText content;
+    TextBuffer content;
     std::string why;
     if (!ReadFileText(file, content))
       why = "the file cannot be read";

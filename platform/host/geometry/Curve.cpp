@@ -583,8 +583,8 @@ void CutToBox(Handle(Geom_BSplineSurface)& b, double u0, double u1, double v0, d
 
 }  // namespace
 
-bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
-                 std::vector<double>& out) {
+Handle(Geom_BSplineSurface) SurfaceToPack(const Handle(Geom_Surface)& surface, double u0, double u1, double v0,
+                                          double v1) {
   Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(surface);
   if (!b.IsNull()) {
     // Cutting makes a copy of its own; the face's own surface is copied only where opening a
@@ -606,34 +606,57 @@ bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, doub
     Handle(Geom_Surface) bounded = new Geom_RectangularTrimmedSurface(surface, u0, u1, v0, v1);
     b = GeomConvert::SurfaceToBSplineSurface(bounded);
   }
-  if (b.IsNull()) return false;
+  if (b.IsNull()) return b;
   if (b->IsUPeriodic()) b->SetUNotPeriodic();
   if (b->IsVPeriodic()) b->SetVNotPeriodic();
+  return b;
+}
+
+std::size_t PackedSurfaceSize(const Handle(Geom_BSplineSurface)& b) {
+  const int nu = b->NbUPoles(), nv = b->NbVPoles();
+  const int ou = b->UDegree() + 1, ov = b->VDegree() + 1;
+  const int dim = b->IsURational() || b->IsVRational() ? 4 : 3;
+  return 4 + static_cast<std::size_t>(nu + ou + nv + ov) + static_cast<std::size_t>(nu) * nv * dim;
+}
+
+bool WritePackedSurface(const Handle(Geom_BSplineSurface)& b, double* out) {
   const int nu = b->NbUPoles(), nv = b->NbVPoles();
   const int ou = b->UDegree() + 1, ov = b->VDegree() + 1;
   const bool rational = b->IsURational() || b->IsVRational();
   const int dim = rational ? 4 : 3;
-  out.clear();
-  // A terrain's surface is hundreds of thousands of values: made once, not grown.
-  out.reserve(4 + static_cast<std::size_t>(nu + ou + nv + ov) + static_cast<std::size_t>(nu) * nv * dim);
-  out.push_back(PackInts(ou, ov));
-  out.push_back(PackInts(nu, nv));
-  out.push_back(PackInts(0, 0));
-  out.push_back(PackInts(dim, 0));
-  TColStd_Array1OfReal uk(1, nu + ou), vk(1, nv + ov);
-  b->UKnotSequence(uk);
-  b->VKnotSequence(vk);
-  for (int i = 1; i <= nu + ou; ++i) out.push_back(uk(i));
-  for (int i = 1; i <= nv + ov; ++i) out.push_back(vk(i));
-  for (int i = 1; i <= nu; ++i)
-    for (int j = 1; j <= nv; ++j) {
-      gp_Pnt p = b->Pole(i, j);
-      out.push_back(p.X());
-      out.push_back(p.Y());
-      out.push_back(p.Z());
-      if (rational) out.push_back(b->Weight(i, j));
+  const TColStd_Array1OfReal& uk = b->UKnotSequence();
+  const TColStd_Array1OfReal& vk = b->VKnotSequence();
+  if (uk.Length() != nu + ou || vk.Length() != nv + ov) return false;
+  double* at = out;
+  *at++ = PackInts(ou, ov);
+  *at++ = PackInts(nu, nv);
+  *at++ = PackInts(0, 0);
+  *at++ = PackInts(dim, 0);
+  at = std::copy(uk.begin(), uk.end(), at);
+  at = std::copy(vk.begin(), vk.end(), at);
+  // The poles (and weights) from the surface's own arrays: a terrain's surface is hundreds of
+  // thousands of values.
+  const TColgp_Array2OfPnt& poles = b->Poles();
+  const TColStd_Array2OfReal* weights = rational ? b->Weights() : nullptr;
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
+      const gp_XYZ& p = poles(poles.LowerRow() + i, poles.LowerCol() + j).XYZ();
+      at[0] = p.X();
+      at[1] = p.Y();
+      at[2] = p.Z();
+      if (rational)
+        at[3] = weights ? (*weights)(weights->LowerRow() + i, weights->LowerCol() + j) : b->Weight(i + 1, j + 1);
+      at += dim;
     }
   return true;
+}
+
+bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
+                 std::vector<double>& out) {
+  const Handle(Geom_BSplineSurface) b = SurfaceToPack(surface, u0, u1, v0, v1);
+  if (b.IsNull()) return false;
+  out.resize(PackedSurfaceSize(b));
+  return WritePackedSurface(b, out.data());
 }
 
 Handle(Geom_BSplineCurve) UnpackCurve(const std::int32_t* header, const double* flat,

@@ -242,6 +242,10 @@ class EdgeObj final : public TopoObject<IEdge> {
  private:
   mutable Handle(Geom_Curve) placedCurve_;
   mutable double placedStart_ = 0, placedEnd_ = 0;
+  // The curve's points at the two ends of the range, worked out at the first request for them:
+  // every check asks every edge for its ends, most of them several times.
+  mutable bool endsKnown_ = false;
+  mutable gp_Pnt startPoint_, endPoint_;
 };
 
 class CoEdgeObj final : public TopoObject<ICoEdge> {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 
@@ -49,6 +50,14 @@ bool PackCurve(const Handle(Geom_Curve)& curve, double t0, double t1, std::vecto
 // Packs a surface over a parameter box.
 bool PackSurface(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
                  std::vector<double>& out);
+// The same in steps, for a caller that writes the values where they are wanted: the
+// non-periodic B-spline surface that is packed (the surface itself where it needs no change;
+// null without a B-spline form), the number of values it packs to, and the values written into
+// `out`, which holds that many (false where the surface's knots do not fit its poles).
+Handle(Geom_BSplineSurface) SurfaceToPack(const Handle(Geom_Surface)& surface, double u0, double u1, double v0,
+                                          double v1);
+std::size_t PackedSurfaceSize(const Handle(Geom_BSplineSurface)& surface);
+bool WritePackedSurface(const Handle(Geom_BSplineSurface)& surface, double* out);
 // A curve from the header {dimension, order, control point count, periodic}, flat knots
 // (order + count) and control values (dimension per point: x, y, z and the weight).
 Handle(Geom_BSplineCurve) UnpackCurve(const std::int32_t* header4, const double* knots,

@@ -58,7 +58,9 @@ class SurfaceObj final : public com::ComObject<ISurface> {
 
   Handle(Geom_Surface) surface;
   double range[4];
-  std::vector<double> packed;
+  // The B-spline surface the last size request packs (the surface itself where it needs no
+  // change): the values are written straight into the caller's array when it asks for them.
+  Handle(Geom_BSplineSurface) toPack;
   // One point projector for every point request: setting one up samples the whole surface
   // (seconds on a B-spline of thousands of knots), asking it again does not.
   mutable std::unique_ptr<GeomAPI_ProjectPointOnSurf> projector;
@@ -256,20 +258,33 @@ class SurfaceObj final : public com::ComObject<ISurface> {
       v0 = range[2];
       v1 = range[3];
     }
-    std::vector<double> data;
-    if (!Guarded([&] { return PackSurface(surface, u0, u1, v0, v1, data); })) return E_FAIL;
-    packed = std::move(data);
-    *size = static_cast<long>(packed.size());
+    Handle(Geom_BSplineSurface) b;
+    std::size_t n = 0;
+    if (!Guarded([&] {
+          b = SurfaceToPack(surface, u0, u1, v0, v1);
+          if (b.IsNull()) return false;
+          n = PackedSurfaceSize(b);
+          return true;
+        }))
+      return E_FAIL;
+    toPack = std::move(b);
+    *size = static_cast<long>(n);
     return S_OK;
   }
   HRESULT IGetBSurfParams(long size, double* v) override {
     HOST_REQUEST("ISurface::IGetBSurfParams");
     if (!v) return E_POINTER;
-    if (packed.empty()) {
+    if (toPack.IsNull()) {
       long n = 0;
       HRESULT hr = IGetBSurfParamsSize(1, range[0], range[1], range[2], range[3], &n);
       if (FAILED(hr)) return hr;
     }
+    if (size < 0) return E_INVALIDARG;
+    // A caller that trusted a smaller size than the data gets the first `size` values.
+    if (static_cast<std::size_t>(size) >= PackedSurfaceSize(toPack))
+      return Guarded([&] { return WritePackedSurface(toPack, v); }) ? S_OK : E_FAIL;
+    std::vector<double> packed(PackedSurfaceSize(toPack));
+    if (!Guarded([&] { return WritePackedSurface(toPack, packed.data()); })) return E_FAIL;
     return CopyPacked(packed, size, v);
   }
   HRESULT IEvaluate(double u, double v, long nu, long nv, double* out) override {

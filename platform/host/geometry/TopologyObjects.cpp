@@ -71,6 +71,7 @@ bool EdgeObj::Curve(Handle(Geom_Curve)& curve, double& t0, double& t1) const {
 
 void EdgeObj::ForgetCurve() {
   placedCurve_.Nullify();
+  endsKnown_ = false;
   curveCache.Reset();
   lengthCache.reset();
 }
@@ -81,7 +82,13 @@ HRESULT EdgeObj::IGetCurveParams(double* v) {
   Handle(Geom_Curve) c;
   double t0, t1;
   if (!Curve(c, t0, t1)) return E_FAIL;
-  gp_Pnt a = c->Value(t0), b = c->Value(t1);
+  if (!endsKnown_) {
+    startPoint_ = c->Value(t0);
+    endPoint_ = c->Value(t1);
+    endsKnown_ = true;
+  }
+  const gp_Pnt& a = startPoint_;
+  const gp_Pnt& b = endPoint_;
   double out[12] = {a.X(), a.Y(), a.Z(), b.X(), b.Y(), b.Z(), t0, t1, start ? 0.0 : 1.0, 0, 0, 0};
   std::copy(out, out + 12, v);
   return S_OK;

@@ -43,17 +43,48 @@ std::vector<int> DrtPositionalKnots(const double* knots, int knotCount, int orde
     return corners;
 }
 
-bool DrtRowKinks(const mil_position* row, int count, int stride, int p)
+namespace {
+
+// The kink test of a row of control points, point k of the row given by at(k).
+template <class PointAt>
+bool RowKinksAt(const PointAt& at, int count, int p)
 {
     if (p <= 0 || p >= count - 1) return false;
-    const mil_position& q = RowPoint(row, stride, p);
+    const mil_position q = at(p);
     // A repeated control point has no leg of its own: the leg runs to the next distinct point.
     mil_unit_vector a, b;
-    for (int j = p - 1; j >= 0 && !HasDirection(a); --j) a = normalise(q - RowPoint(row, stride, j));
-    for (int j = p + 1; j < count && !HasDirection(b); ++j) b = normalise(RowPoint(row, stride, j) - q);
+    for (int j = p - 1; j >= 0 && !HasDirection(a); --j) a = normalise(q - at(j));
+    for (int j = p + 1; j < count && !HasDirection(b); ++j) b = normalise(at(j) - q);
     if (!HasDirection(a) || !HasDirection(b)) return false;
     // Legs that turn back (a cusp) have no cross product but are no straight run either.
     return len(cross(a, b)) > mil_zero_tolerance || dot(a, b) < 0.0;
+}
+
+// The surface test over control points given by at(i, j), i along u and j along v.
+template <class PointAt>
+bool SurfaceKinksAt(const double* uKnots, int uKnotCount, int uOrder, const double* vKnots, int vKnotCount,
+                    int vOrder, const PointAt& at, int uCount, int vCount)
+{
+    if (uCount <= 0 || vCount <= 0) return false;
+    if (uKnots && uOrder >= 2 && uKnotCount >= 2 * uOrder) {
+        // A u row: the points of one v index in u order.
+        for (const int p : DrtPositionalKnots(uKnots, uKnotCount, uOrder))
+            for (int j = 0; j < vCount; ++j)
+                if (RowKinksAt([&](int i) { return at(i, j); }, uCount, p)) return true;
+    }
+    if (vKnots && vOrder >= 2 && vKnotCount >= 2 * vOrder) {
+        for (const int p : DrtPositionalKnots(vKnots, vKnotCount, vOrder))
+            for (int i = 0; i < uCount; ++i)
+                if (RowKinksAt([&](int j) { return at(i, j); }, vCount, p)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DrtRowKinks(const mil_position* row, int count, int stride, int p)
+{
+    return RowKinksAt([&](int k) { return RowPoint(row, stride, k); }, count, p);
 }
 
 bool DrtCurveKinks(const double* knots, int knotCount, int order, const mil_position* points, int count)
@@ -67,19 +98,23 @@ bool DrtCurveKinks(const double* knots, int knotCount, int order, const mil_posi
 bool DrtSurfaceKinks(const double* uKnots, int uKnotCount, int uOrder, const double* vKnots, int vKnotCount,
                      int vOrder, const mil_position* points, int uCount, int vCount)
 {
-    if (!points || uCount <= 0 || vCount <= 0) return false;
-    if (uKnots && uOrder >= 2 && uKnotCount >= 2 * uOrder) {
-        // A u row: the points of one v index in u order.
-        for (const int p : DrtPositionalKnots(uKnots, uKnotCount, uOrder))
-            for (int j = 0; j < vCount; ++j)
-                if (DrtRowKinks(points + j, uCount, vCount, p)) return true;
-    }
-    if (vKnots && vOrder >= 2 && vKnotCount >= 2 * vOrder) {
-        for (const int p : DrtPositionalKnots(vKnots, vKnotCount, vOrder))
-            for (int i = 0; i < uCount; ++i)
-                if (DrtRowKinks(points + i * vCount, vCount, 1, p)) return true;
-    }
-    return false;
+    if (!points) return false;
+    return SurfaceKinksAt(uKnots, uKnotCount, uOrder, vKnots, vKnotCount, vOrder,
+                          [&](int i, int j) { return points[i * vCount + j]; }, uCount, vCount);
+}
+
+bool DrtPackedSurfaceKinks(const double* uKnots, int uKnotCount, int uOrder, const double* vKnots, int vKnotCount,
+                           int vOrder, const double* values, int dimension, int uCount, int vCount)
+{
+    if (!values || dimension < 3) return false;
+    // Only the position of a control point counts, not its weight.
+    return SurfaceKinksAt(
+        uKnots, uKnotCount, uOrder, vKnots, vKnotCount, vOrder,
+        [&](int i, int j) {
+            const double* v = values + (static_cast<size_t>(i) * vCount + j) * dimension;
+            return mil_position(v[0], v[1], v[2]);
+        },
+        uCount, vCount);
 }
 
 bool DrtEdgeKinks(const MILEdge& edge)
@@ -104,17 +139,12 @@ bool DrtEdgeKinks(const MILEdge& edge)
 
 bool DrtFaceKinks(const MILFace& face)
 {
-    int uOrder = 0, vOrder = 0, uCount = 0, vCount = 0, uPeriodic = 0, vPeriodic = 0, dimension = 0;
-    double *uKnots = nullptr, *vKnots = nullptr, *weights = nullptr;
-    mil_position* points = nullptr;
-    const bool read = face.GetBSurfParamsInFace(uOrder, vOrder, uCount, vCount, uPeriodic, vPeriodic, dimension,
-                                                uKnots, vKnots, points, weights);
-    const std::unique_ptr<double[]> ownU(uKnots), ownV(vKnots), ownWeights(weights);
-    const std::unique_ptr<mil_position[]> ownPoints(points);
-    if (!read || !uKnots || !vKnots || !points) return false;
-    const int uKnotCount = uPeriodic ? uCount + 1 : uCount + uOrder;
-    const int vKnotCount = vPeriodic ? vCount + 1 : vCount + vOrder;
-    return DrtSurfaceKinks(uKnots, uKnotCount, uOrder, vKnots, vKnotCount, vOrder, points, uCount, vCount);
+    // The host's packed data as it is: a terrain's one surface is hundreds of thousands of
+    // values, of which the test reads only the rows through positional knots.
+    MDLBSurfData data;
+    if (!face.GetBSurfDataInFace(data)) return false;
+    return DrtPackedSurfaceKinks(data.uKnots, data.uKnotCount, data.uOrder, data.vKnots, data.vKnotCount,
+                                 data.vOrder, data.points, data.dimension, data.uCount, data.vCount);
 }
 
 template <class List>

@@ -33,6 +33,10 @@ bool DrtCurveKinks(const double* knots, int knotCount, int order, const mil_posi
 // holds uCount x vCount control points, v varying fastest.
 bool DrtSurfaceKinks(const double* uKnots, int uKnotCount, int uOrder, const double* vKnots, int vKnotCount,
                      int vOrder, const mil_position* points, int uCount, int vCount);
+// The same over control values as the host packs them: dimension values per point (x, y, z and,
+// for 4, the weight), v varying fastest.
+bool DrtPackedSurfaceKinks(const double* uKnots, int uKnotCount, int uOrder, const double* vKnots, int vKnotCount,
+                           int vOrder, const double* values, int dimension, int uCount, int vCount);
 
 // The kink tests of an edge's curve and a face's surface, from the host's B-spline data; false
 // when the data cannot be had.

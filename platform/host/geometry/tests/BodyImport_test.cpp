@@ -407,6 +407,42 @@ TEST(BrepText, ManyLoopBodiesAreCheckedAsTheModellerChecksThem) {
   }
 }
 
+// A file of megabytes is read whole into memory of its own (in large pages where the system
+// gives them) and checked and read as a small one: sizes around the large page's, the text's
+// last part trailing spaces, and a hostile count among them.
+TEST(BrepText, LargeBrepFilesAreReadAndCheckedWhole) {
+  const std::string box = TextOf(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  const std::string hostile = Replaced(box, "Curves 12", "Curves 2000000000");
+  constexpr size_t kLargePage = size_t{2} << 20;
+  struct Case {
+    size_t size;
+    bool sound;
+  };
+  const Case cases[] = {{kLargePage - 1, true}, {kLargePage, true}, {kLargePage + 1, true}, {kLargePage + 1, false}};
+  fs::path file = TestFolder() / "large.brep";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.sound ? " sound" : " hostile"));
+    std::string text = c.sound ? box : hostile;
+    ASSERT_LT(text.size(), c.size);
+    text.append(c.size - text.size() - 1, ' ');
+    text += '\n';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(fs::file_size(file), c.size);
+    std::vector<ComPtr<IBody2>> bodies;
+    std::string error;
+    const HRESULT hr = platform::ImportBodies(file, &bodies, &error);
+    if (c.sound) {
+      ASSERT_EQ(hr, S_OK) << error;
+      ASSERT_EQ(bodies.size(), 1u);
+      EXPECT_NEAR(Volume(bodies[0].Get()), 6.0, 1e-9);
+    } else {
+      EXPECT_EQ(hr, E_FAIL);
+      EXPECT_NE(error.find("more than the text holds"), std::string::npos) << error;
+    }
+  }
+  fs::remove(file);
+}
+
 // A .brep file goes through the same checks as the host's own BREP text.
 TEST(BrepText, ImportedBrepFilesAreCheckedToo) {
   fs::path file = TestFolder() / "hostile.brep";

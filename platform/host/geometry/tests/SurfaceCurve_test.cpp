@@ -167,6 +167,14 @@ TEST(SurfaceParams, PackedBSplineSurface) {
   EXPECT_NEAR(bump[0], 1, 1e-12);
   EXPECT_NEAR(bump[1], 1, 1e-12);
   EXPECT_NEAR(bump[2], 1, 1e-12);
+  // A caller that gives fewer places than the data gets the first values and nothing past them.
+  for (long shorter : {0L, 5L, size - 1}) {
+    std::vector<double> part(static_cast<size_t>(shorter) + 1, -7.5);
+    ASSERT_EQ(s->IGetBSurfParams(shorter, part.data()), S_OK) << shorter;
+    EXPECT_TRUE(std::equal(part.begin(), part.begin() + shorter, d.begin())) << shorter;
+    EXPECT_EQ(part[static_cast<size_t>(shorter)], -7.5) << shorter;
+  }
+  EXPECT_EQ(s->IGetBSurfParams(-1, d.data()), E_INVALIDARG);
   // A cylinder converted over its face box has a rational form.
   ComPtr<IBody2> cyl = BodyOf(CylinderShape(1, 2));
   ComPtr<ISurface> cs = SurfaceOf(FirstFaceOfKind(cyl.Get(), &ISurface::IsCylinder).Get());

@@ -171,6 +171,62 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, DrtSurfaceKinkTable,
                          ::testing::Values(SheetCase{false, false}, SheetCase{true, false}, SheetCase{false, true},
                                            SheetCase{true, true}));
 
+// The kink test over the host's packed control values (weights interleaved where there are
+// any) decides as the test over separate points does: a bent or straight knot line in either
+// direction, with and without weights, and a row whose leg runs past a repeated point.
+TEST(DrtPackedSurfaceKinks, DecidesAsOverSeparatePoints)
+{
+    struct Case {
+        const char* name;
+        bool alongV;   // the positional knot line runs in v (a u knot repeated twice)
+        bool bent;     // the rows bend at it
+        bool weighted; // dimension 4
+        bool repeated; // the point before the line repeats the line's point
+    };
+    const Case cases[] = {
+        {"u line, straight", false, false, false, false}, {"u line, bent", false, true, false, false},
+        {"v line, straight", true, false, false, false},  {"v line, bent", true, true, false, false},
+        {"u line, bent, weighted", false, true, true, false},
+        {"v line, straight, weighted", true, false, true, false},
+        {"v line, bent, weighted", true, true, true, false},
+        {"v line, bent, repeated point, weighted", true, true, true, true},
+    };
+    // Cubic across the line with its knot 1 repeated three times (7 points; the curve passes
+    // through point 3), quadratic with no interior knot along it (3 points).
+    const std::vector<double> across = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2};
+    const std::vector<double> along = {0, 0, 0, 1, 1, 1};
+    ASSERT_EQ(DrtPositionalKnots(across.data(), 11, 4), std::vector<int>{3});
+    for (const Case& c : cases) {
+        const int nu = c.alongV ? 7 : 3, nv = c.alongV ? 3 : 7;
+        const std::vector<double>& uKnots = c.alongV ? across : along;
+        const std::vector<double>& vKnots = c.alongV ? along : across;
+        const int dim = c.weighted ? 4 : 3;
+        std::vector<mil_position> points;
+        std::vector<double> packed;
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                const int k = c.alongV ? i : j;  // the index across the line
+                const int side = c.alongV ? j : i;
+                double height = k <= 3 ? k : 3 + (c.bent ? 2.0 : 1.0) * (k - 3);
+                double run = k;
+                if (c.repeated && k == 2) run = 3, height = 3;
+                const mil_position p(run, side, height);
+                points.push_back(p);
+                packed.insert(packed.end(), {p.x, p.y, p.z});
+                if (c.weighted) packed.push_back(1.0 + 0.25 * ((i + j) % 3));
+            }
+        const bool separate = DrtSurfaceKinks(uKnots.data(), static_cast<int>(uKnots.size()), c.alongV ? 4 : 3,
+                                              vKnots.data(), static_cast<int>(vKnots.size()), c.alongV ? 3 : 4,
+                                              points.data(), nu, nv);
+        const bool inPlace = DrtPackedSurfaceKinks(uKnots.data(), static_cast<int>(uKnots.size()), c.alongV ? 4 : 3,
+                                                   vKnots.data(), static_cast<int>(vKnots.size()), c.alongV ? 3 : 4,
+                                                   packed.data(), dim, nu, nv);
+        EXPECT_EQ(separate, c.bent) << c.name;
+        EXPECT_EQ(inPlace, separate) << c.name;
+    }
+    EXPECT_FALSE(DrtPackedSurfaceKinks(across.data(), 11, 4, along.data(), 6, 3, nullptr, 3, 7, 3));
+}
+
 std::vector<int> g_discontinuityPhases;
 
 unsigned char NoteDiscontinuity(int phase, void*)
