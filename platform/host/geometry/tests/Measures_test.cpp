@@ -687,23 +687,6 @@ TEST(ClosedFormArea, APeriodicCurveRunningPastItsLastKnotIsLeftToTheIntegration)
   }
 }
 
-TopoDS_Shape ModelShape(const std::string& relative) {
-  const std::string path = DataFile(relative);
-  TopoDS_Shape shape;
-  if (relative.substr(relative.size() - 5) == ".iges") {
-    platform::PrepareTranslators();
-    IGESControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) == IFSelect_RetDone) {
-      reader.TransferRoots();
-      shape = reader.OneShape();
-    }
-  } else {
-    BRep_Builder builder;
-    BRepTools::Read(shape, path.c_str(), builder);
-  }
-  return shape;
-}
-
 // Real models' B-spline faces measured without OCCT's integration, at least as many as each
 // model has: those bounded by a rectangle of their surface's iso-lines, and the others that
 // lie in one knot cell of their surface. Each against OCCT's integration to 1e-10 of the same
@@ -728,7 +711,7 @@ class SplineAreaTest : public ::testing::TestWithParam<SplineAreaCase> {};
 
 TEST_P(SplineAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
   const SplineAreaCase& c = GetParam();
-  const TopoDS_Shape shape = ModelShape(c.model);
+  const TopoDS_Shape shape = DataShape(c.model);
   ASSERT_FALSE(shape.IsNull());
   int rectangles = 0, cells = 0;
   double worst = 0;
