@@ -172,8 +172,10 @@ endfunction()
 
 # The standard library headers that most sources of the libraries and deliverables use,
 # precompiled once for all of them (in halvory_library_headers, compiled as they are) instead of
-# being parsed in each of their batches. The libraries that take OCCT are compiled with its
-# definitions and parse their own.
+# being parsed in each of their batches. The host's geometry library, which takes OCCT itself,
+# parses its own. OCCT's package sets its definitions on the whole folder that finds it, so other
+# libraries of a folder where a test program takes OCCT carry them too; they still take this
+# header, which the standard library headers do not read those definitions for.
 set(HALVORY_LIBRARY_HEADERS
   <algorithm> <array> <atomic> <cctype> <climits> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
   <filesystem> <fstream> <functional> <limits> <list> <map> <memory> <mutex> <optional> <set>

@@ -23,14 +23,6 @@ void RvnReport(int code, int value) {
   ReportStatus(code, value);
 }
 
-CString RvnFeatureTypeName(IFeature* feature) {
-  BSTR name = nullptr;
-  if (!feature || FAILED(feature->GetTypeName2(&name)) || !name) return CString();
-  CString text(halvory::com::ToString(name));
-  SysFreeString(name);
-  return text;
-}
-
 bool RvnIsSuppressed(modFeature* feature) {
   bool suppressed = false;
   if (feature && feature->reader) feature->reader->IsSuppressed(&suppressed);
@@ -52,6 +44,15 @@ void RvnDeleteOnce(QMFpArray<T*>& items) {
 }
 
 }  // namespace
+
+// The host's type name of a feature; empty without a feature or an answer.
+CString RvnFeatureTypeName(IFeature* feature) {
+  BSTR name = nullptr;
+  if (!feature || FAILED(feature->GetTypeName2(&name)) || !name) return CString();
+  CString text(halvory::com::ToString(name));
+  SysFreeString(name);
+  return text;
+}
 
 qmFeatureList::qmFeatureList() = default;
 

@@ -213,6 +213,9 @@ class qmFeatureList {
   int m_nRowTextsFor = -1;
 };
 
+// The host's type name of a feature; empty without a feature or an answer.
+CString RvnFeatureTypeName(IFeature* feature);
+
 // The image pair of a feature kind in the result tree (normal image; the suppressed one follows).
 int FeatureImageIndex(int typeId);
 

@@ -67,14 +67,6 @@ CString RvnText(UINT id) {
   return text;
 }
 
-CString RvnSearchTypeName(IFeature* feature) {
-  BSTR name = nullptr;
-  if (!feature || FAILED(feature->GetTypeName2(&name)) || !name) return CString();
-  CString text(halvory::com::ToString(name));
-  SysFreeString(name);
-  return text;
-}
-
 CString RvnHostName(IFeature* feature) {
   BSTR name = nullptr;
   if (!feature || FAILED(feature->GetName(&name)) || !name) return CString();
@@ -230,7 +222,7 @@ CString ChamferLabel(modFeature* model) {
   if (type == 1) return RvnText(kStrAngleDistance) + " " + RvnText(kStrChamfer);
   if (type == 2) return RvnText(kStrDistanceDistance) + " " + RvnText(kStrChamfer);
   if (type == 3) return RvnText(kStrVertexChamfer);
-  return RvnSearchTypeName(model ? model->hostFeature : nullptr);
+  return RvnFeatureTypeName(model ? model->hostFeature : nullptr);
 }
 
 Verdict JudgeFillet(modFeature* model, double limit) {
@@ -478,7 +470,7 @@ bool RvnWanted(const CString& type, bool allTypes, const CString& categories) {
 qmAPSFeature::qmAPSFeature(modFeature* model) : feature(model) {
   if (model && model->hostFeature) {
     displayName = model->GetName();
-    label = RvnSearchTypeName(model->hostFeature);
+    label = RvnFeatureTypeName(model->hostFeature);
   }
 }
 
@@ -699,7 +691,7 @@ int DispatchSimplifyByType(double factor, bool allTypes, const CString& category
           feature->Release();
           break;
         }
-        const CString type = RvnSearchTypeName(feature);
+        const CString type = RvnFeatureTypeName(feature);
         const CString name = RvnHostName(feature);
         lastName = name;
         bool measured = false;

@@ -55,8 +55,6 @@ CString RvnAsmComponentConfiguration(IComponent2* component) {
   return RvnAsmText(component, &IComponent2::GetReferencedConfiguration);
 }
 
-CString RvnAsmFeatureTypeName(IFeature* feature) { return RvnAsmText(feature, &IFeature::GetTypeName2); }
-
 CString RvnAsmFeatureName(IFeature* feature) { return RvnAsmText(feature, &IFeature::GetName); }
 
 bool RvnAsmIsAssemblyFile(const CString& path) {
@@ -340,11 +338,11 @@ void qmrvnCvAssemblyDoc::CollectMates(IComponent2* component) {
     own->FirstFeature(&feature);
   }
   while (feature) {
-    if (RvnAsmFeatureTypeName(feature) == "MateGroup") {
+    if (RvnFeatureTypeName(feature) == "MateGroup") {
       IFeature* sub = nullptr;
       feature->GetFirstSubFeature(&sub);
       while (sub) {
-        const CString type = RvnAsmFeatureTypeName(sub);
+        const CString type = RvnFeatureTypeName(sub);
         if (std::any_of(std::begin(kRvnMateTypes), std::end(kRvnMateTypes), [&](const char* t) { return type == t; })) {
           IUnknown* specific = nullptr;
           sub->GetSpecificFeature2(&specific);

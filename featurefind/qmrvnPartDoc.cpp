@@ -17,15 +17,6 @@
 
 namespace {
 
-// The host's type name of a feature; empty when it gives none.
-CString RvnPartTypeName(IFeature* feature) {
-  BSTR name = nullptr;
-  if (!feature || FAILED(feature->GetTypeName2(&name)) || !name) return CString();
-  CString text(halvory::com::ToString(name));
-  SysFreeString(name);
-  return text;
-}
-
 constexpr const char* kRvnSolidTypes[] = {
     "Chamfer", "Fillet", "Cavity", "Draft", "MirrorSolid", "CirPattern", "LPattern", "MirrorPattern", "Shell",
     "Blend", "BlendCut", "Extrusion", "Boss", "Cut", "BossThin", "CutThin", "RefCurve", "Revolution", "RevCut",
@@ -76,7 +67,7 @@ int PartListSlotOfHostType(const CString& typeName) {
 
 bool IsSolidFeatureType(IFeature* feature) {
   if (!feature) return false;
-  const CString type = RvnPartTypeName(feature);
+  const CString type = RvnFeatureTypeName(feature);
   for (const char* name : kRvnSolidTypes)
     if (type == name) return true;
   return false;

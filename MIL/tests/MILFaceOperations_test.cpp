@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -448,6 +449,7 @@ TEST_F(MILFaceOperationsTest, BSplineDataThatCannotBeHadIsRefused)
         EXPECT_TRUE(uk == nullptr && vk == nullptr && pts == nullptr && w == nullptr) << c.request;
         EXPECT_TRUE(uo == 7 && nu == 7 && nv == 7 && dim == 7) << c.request;
         requestlog::ClearInjections();
+        Reported();
         if (c.answer)
             requestlog::InjectAnswer(c.request, c.value, 1);
         else
@@ -456,6 +458,13 @@ TEST_F(MILFaceOperationsTest, BSplineDataThatCannotBeHadIsRefused)
         EXPECT_FALSE(face.GetBSurfDataInFace(data)) << c.request << " " << c.value;
         EXPECT_TRUE(!data.values && !data.uKnots && !data.vKnots && !data.points && data.uCount == 0)
             << c.request;
+        // A failing size request is reported under the in-place read's own name.
+        if (!c.answer && std::string(c.request) == "ISurface::IGetBSurfParamsSize") {
+            const std::vector<std::string> reported = Reported();
+            EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [](const std::string& r) {
+                return r.find("ISurface::IGetBSurfParamsSize in MDLSurface::GetBSurfDataInBox()") != std::string::npos;
+            })) << (reported.empty() ? "nothing reported" : reported.front());
+        }
         requestlog::ClearInjections();
     }
     Reported();

@@ -69,14 +69,6 @@ int RvnMessage(UINT id, UINT type) {
   return AfxMessageBox(RvnString(id).GetString(), type);
 }
 
-CString RvnHostTypeName(IFeature* feature) {
-  BSTR name = nullptr;
-  if (!feature || FAILED(feature->GetTypeName2(&name)) || !name) return CString();
-  CString text(halvory::com::ToString(name));
-  SysFreeString(name);
-  return text;
-}
-
 qmcvAdminInterface* RvnSheetAdmin() {
   qmrvnApp* app = GetRVNApp();
   return app ? app->GetQMAdmin() : nullptr;
@@ -658,7 +650,7 @@ void CMyPropertySheet::PartRun() {
   IFeature* feature = nullptr;
   if (IModelDoc* host = current->GetModelDoc()) host->FirstFeature(&feature);
   while (feature) {
-    const CString type = RvnHostTypeName(feature);
+    const CString type = RvnFeatureTypeName(feature);
     if (type == "Imported" || type == "BaseBody") {
       feature->Release();
       RvnMessage(kRvnSheetMsgImportedBodies, MB_OK | MB_ICONWARNING);

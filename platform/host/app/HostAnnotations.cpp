@@ -457,3 +457,5 @@ HRESULT HostAnnotationBase::Select3(VARIANT_BOOL append, IUnknown* data, VARIANT
 }
 
 }  // namespace halvory::host
+
+#undef ANNOTATION_RECORD

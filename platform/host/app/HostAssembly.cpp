@@ -708,6 +708,7 @@ HRESULT HostDocument::AddComponent5(BSTR path, BSTR configuration, double x, dou
 HRESULT HostDocument::GetComponentByName(BSTR name, IComponent2** component) {
   HOST_REQUEST("IAssemblyDoc::GetComponentByName");
   if (!component) return E_POINTER;
+  *component = nullptr;
   if (m_closed) return E_UNEXPECTED;
   return HandOut<IComponent2>(ComponentObject(Str(name), m_model.activeConfiguration), component);
 }

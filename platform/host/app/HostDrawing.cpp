@@ -968,3 +968,5 @@ bool HostDocument::ViewOutline(const DrawingViewRecord& view, double box4[4]) {
 }
 
 }  // namespace halvory::host
+
+#undef ANNOTATION_RECORD

@@ -61,7 +61,7 @@ class TextBuffer {
   bool Allocate(size_t size) {
     std::free(m_bytes);
     m_bytes = nullptr;
-    m_size = size;
+    m_size = 0;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr size_t kLargePage = size_t{2} << 20;
     if (size >= kLargePage) {
@@ -71,12 +71,15 @@ class TextBuffer {
         // Only advice: refused, the memory is as good in small pages.
         madvise(p, rounded, MADV_HUGEPAGE);
         m_bytes = static_cast<char*>(p);
+        m_size = size;
         return true;
       }
     }
 #endif
     m_bytes = static_cast<char*>(std::malloc(size ? size : 1));
-    return m_bytes != nullptr;
+    if (!m_bytes) return false;
+    m_size = size;
+    return true;
   }
   char* Data() { return m_bytes; }
   std::string_view View() const { return {m_bytes, m_size}; }

@@ -30,7 +30,9 @@ bool DrtRowKinks(const mil_position* row, int count, int stride, int p);
 // points.
 bool DrtCurveKinks(const double* knots, int knotCount, int order, const mil_position* points, int count);
 // Whether a B-spline surface kinks along any positional knot line of either direction; points
-// holds uCount x vCount control points, v varying fastest.
+// holds uCount x vCount control points, v varying fastest. The face check reads the host's packed
+// values in place (below); this form over separate points is the reference the tests hold the
+// packed reading to.
 bool DrtSurfaceKinks(const double* uKnots, int uKnotCount, int uOrder, const double* vKnots, int vKnotCount,
                      int vOrder, const mil_position* points, int uCount, int vCount);
 // The same over control values as the host packs them: dimension values per point (x, y, z and,

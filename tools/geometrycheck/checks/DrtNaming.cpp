@@ -45,6 +45,9 @@ void DetachAll(NamedIndex<A>& index, const MOD_ATTRIB_DEF* definition)
 
 // Storage of deleted naming objects of one size, kept for the next objects (as unguarded as the
 // rest of the naming). Never freed: it holds no more than the largest body's edges or faces.
+// A next naming's object may thus take a deleted one's address, as it could from the allocator:
+// nothing may keep an object's address past its unnaming (a stale host text naming it would find
+// the new object), and the address sanitizer cannot tell such a use from a live one.
 template <class A>
 struct KeptStorage {
     struct Free {

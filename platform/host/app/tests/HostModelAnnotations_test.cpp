@@ -104,6 +104,10 @@ TEST_F(HostTest, AssemblyAndComponentModelsKeepTheirOwnAnnotations) {
   HostDocument* assembly = OpenSample("bracket-pin.crvasm");
   ASSERT_NE(assembly, nullptr);
   EXPECT_TRUE(Walk(assembly->AsModelDoc2()).empty());
+  // A path that names no component answers S_FALSE and null, whatever the pointer held before.
+  IComponent2* none = reinterpret_cast<IComponent2*>(assembly);
+  EXPECT_EQ(assembly->GetComponentByName(Bstr("pin-9"), &none), S_FALSE);
+  EXPECT_EQ(none, nullptr);
   ComPtr<IComponent2> pin;
   ASSERT_EQ(assembly->GetComponentByName(Bstr("pin-1"), pin.Put()), S_OK);
   ComPtr<IModelDoc2> model;

@@ -23,6 +23,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <BRep_Builder.hxx>
+#include <IGESControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -112,20 +113,34 @@ TopoDS_Shape RevolvedProfileShape(bool pointed) {
   return BRepPrimAPI_MakeRevol(edge, gp::OZ()).Shape();
 }
 
-TopoDS_Shape DataSolid(const std::string& relative) {
-  std::string path = DataFile(relative);
+TopoDS_Shape DataShape(const std::string& relative) {
+  const std::string path = DataFile(relative);
   TopoDS_Shape shape;
-  if (relative.size() > 5 && relative.substr(relative.size() - 5) == ".step") {
+  auto endsWith = [&](const char* tail) {
+    const std::string t(tail);
+    return relative.size() > t.size() && relative.compare(relative.size() - t.size(), t.size(), t) == 0;
+  };
+  auto translate = [&](XSControl_Reader&& reader) {
     platform::PrepareTranslators();
-    STEPControl_Reader reader;
     if (reader.ReadFile(path.c_str()) == IFSelect_RetDone) {
       reader.TransferRoots();
       shape = reader.OneShape();
     }
-  } else {
+  };
+  if (endsWith(".step"))
+    translate(STEPControl_Reader());
+  else if (endsWith(".iges"))
+    translate(IGESControl_Reader());
+  else {
     BRep_Builder builder;
     BRepTools::Read(shape, path.c_str(), builder);
   }
+  return shape;
+}
+
+TopoDS_Shape DataSolid(const std::string& relative) {
+  const std::string path = DataFile(relative);
+  const TopoDS_Shape shape = DataShape(relative);
   TopExp_Explorer ex(shape, TopAbs_SOLID);
   EXPECT_TRUE(ex.More()) << path;
   return ex.More() ? ex.Current() : shape;

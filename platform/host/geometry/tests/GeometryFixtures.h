@@ -53,7 +53,9 @@ TopoDS_Shape BSplineConeShape();
 // dome).
 TopoDS_Shape RevolvedProfileShape(bool pointed);
 
-// The first solid of a model file under /usr/share/opencascade/data (BREP or STEP).
+// A model file under /usr/share/opencascade/data (BREP, or STEP or IGES through OCCT's
+// translators) as it stands (hammer.brep holds loose faces), and its first solid.
+TopoDS_Shape DataShape(const std::string& relative);
 TopoDS_Shape DataSolid(const std::string& relative);
 
 std::vector<ComPtr<IFace2>> Faces(IBody2* body);

@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MeasureTest, ::testing::ValuesIn(kMeasureCases)
 
 // Lengths, areas and parameter boxes are measured once and kept with their objects, and measured
 // again when a transform changes the body in place: the same edge and face objects, scaled by
-// two, answer twice the length, four times the area and twice the span in v; curves handed out
-// after it answer the new length.
+// two, answer twice the length, four times the area, twice the span in v and end points twice as
+// far from the origin; curves handed out after it answer the new length.
 TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
   ComPtr<IBody2> body = BodyOf(CylinderShape(1, 2));
   const auto faces = Faces(body.Get());
@@ -159,8 +159,20 @@ TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
     }
     return spans;
   };
+  // The edges' end points, which an edge keeps from the first request.
+  auto ends = [&] {
+    std::vector<double> points;
+    for (auto& e : edges) {
+      double p[12] = {};
+      EXPECT_EQ(e->IGetCurveParams(p), S_OK);
+      points.insert(points.end(), p, p + 6);
+    }
+    return points;
+  };
   const std::vector<double> spans = vSpans();
   EXPECT_EQ(vSpans(), spans);
+  const std::vector<double> endPoints = ends();
+  EXPECT_EQ(ends(), endPoints);
   std::vector<double> areas, lengths, curves, again[3], scaled[3];
   measure(areas, lengths, curves);
   measure(again[0], again[1], again[2]);
@@ -176,6 +188,10 @@ TEST(BodyMeasures, LengthsAndAreasFollowAScaleOfTheBody) {
   for (size_t i = 0; i < areas.size(); ++i) ExpectRel(scaled[0][i], 4 * areas[i], "scaled area");
   const std::vector<double> scaledSpans = vSpans();
   for (size_t i = 0; i < spans.size(); ++i) ExpectRel(scaledSpans[i], 2 * spans[i], "scaled span in v");
+  const std::vector<double> scaledEnds = ends();
+  ASSERT_EQ(scaledEnds.size(), endPoints.size());
+  for (size_t i = 0; i < endPoints.size(); ++i)
+    EXPECT_NEAR(scaledEnds[i], 2 * endPoints[i], 1e-12) << "scaled end point coordinate " << i;
   for (size_t i = 0; i < lengths.size(); ++i) {
     ExpectRel(scaled[1][i], 2 * lengths[i], "scaled edge length");
     ExpectRel(scaled[2][i], 2 * curves[i], "scaled curve length");
@@ -671,23 +687,6 @@ TEST(ClosedFormArea, APeriodicCurveRunningPastItsLastKnotIsLeftToTheIntegration)
   }
 }
 
-TopoDS_Shape ModelShape(const std::string& relative) {
-  const std::string path = DataFile(relative);
-  TopoDS_Shape shape;
-  if (relative.substr(relative.size() - 5) == ".iges") {
-    platform::PrepareTranslators();
-    IGESControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) == IFSelect_RetDone) {
-      reader.TransferRoots();
-      shape = reader.OneShape();
-    }
-  } else {
-    BRep_Builder builder;
-    BRepTools::Read(shape, path.c_str(), builder);
-  }
-  return shape;
-}
-
 // Real models' B-spline faces measured without OCCT's integration, at least as many as each
 // model has: those bounded by a rectangle of their surface's iso-lines, and the others that
 // lie in one knot cell of their surface. Each against OCCT's integration to 1e-10 of the same
@@ -712,7 +711,7 @@ class SplineAreaTest : public ::testing::TestWithParam<SplineAreaCase> {};
 
 TEST_P(SplineAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
   const SplineAreaCase& c = GetParam();
-  const TopoDS_Shape shape = ModelShape(c.model);
+  const TopoDS_Shape shape = DataShape(c.model);
   ASSERT_FALSE(shape.IsNull());
   int rectangles = 0, cells = 0;
   double worst = 0;

@@ -196,14 +196,6 @@ double EdgeTolerance(const TopoDS_Shape& shape) {
   return widest;
 }
 
-// A model file under /usr/share/opencascade/data as it stands (hammer.brep holds loose faces).
-TopoDS_Shape DataShape(const std::string& relative) {
-  TopoDS_Shape shape;
-  BRep_Builder builder;
-  BRepTools::Read(shape, DataFile(relative).c_str(), builder);
-  return shape;
-}
-
 TopoDS_Face KinkedSheet(double v0, double v1) {
   TColgp_Array2OfPnt poles(1, 2, 1, 6);
   const double z[6] = {0, 0.5, 0.2, 1, 0.3, 0.8};
