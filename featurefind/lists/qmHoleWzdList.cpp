@@ -26,8 +26,6 @@ constexpr int kAllTypesBlind = 23, kAllTypesThrough = 28;
 
 modCvWzdHole* WzdReader(modFeature* hole) { return RvnReaderOf<modWzdHole, modCvWzdHole>(hole); }
 
-bool IsThroughEnd(int endCondition) { return endCondition == 1 || endCondition == 2; }
-
 // Every name of a type's entry at value 0, not compared.
 void ClearTypeNames(modCvWzdHole* model, int type) {
   qmStrtok names(GetHoleTypeEntry(type), ",");
@@ -308,7 +306,7 @@ bool qmHoleWzdList::EditReplaceValues(int, qmFeatureList*) {
   for (modFeature* hole : selected)
     if (const modCvWzdHole* h = WzdReader(hole)) {
       anyBlind = anyBlind || h->endCondition.value == kBlindEnd;
-      anyNotThrough = anyNotThrough || !IsThroughEnd(h->endCondition.value);
+      anyNotThrough = anyNotThrough || !cvUIHolePages::IsThrough(h->endCondition.value);
     }
   const int kind = SearchedKind();
   SetActiveKind(kind);

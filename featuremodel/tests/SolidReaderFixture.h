@@ -101,6 +101,8 @@ host::FeatureRecord& WithSketch(host::DocumentModel& model, const std::string& t
                                 const platform::SketchData& sketch,
                                 const std::map<std::string, host::ParameterValue>& values);
 platform::SketchSegmentData Line(long id, double x0, double y0, double x1, double y1, bool construction = false);
+// A rectangle in the plane z (sketch x and y are the model's).
+platform::SketchData Flat(double x0, double y0, double x1, double y1, double z);
 std::string Write(const TempDir& dir, host::DocumentModel& model, const std::string& file);
 }  // namespace solid_parts
 
