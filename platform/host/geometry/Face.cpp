@@ -293,6 +293,18 @@ bool SplineIntegral(const Geom2d_BSplineCurve& spline, double f, double l, doubl
   return true;
 }
 
+// The curve on `face` of one of its boundary edges, over [f, l], with its trims taken off;
+// false for an edge inside the face or touching it from outside (it bounds nothing; the
+// integration knows how it takes them) and for an edge without a curve on the face.
+bool BoundaryCurve(const TopoDS_Edge& edge, const TopoDS_Face& face, Handle(Geom2d_Curve)& curve, double& f,
+                   double& l) {
+  if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) return false;
+  curve = BRep_Tool::CurveOnSurface(edge, face, f, l);
+  if (curve.IsNull()) return false;
+  while (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+  return true;
+}
+
 }  // namespace
 
 bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
@@ -306,13 +318,9 @@ bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
   double sum = 0;
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-    // An edge inside the face or touching it from outside bounds nothing; left to the
-    // integration, which knows how it takes them.
-    if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) return false;
     double f = 0, l = 0;
-    Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, f, l);
-    if (curve.IsNull()) return false;
-    while (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    Handle(Geom2d_Curve) curve;
+    if (!BoundaryCurve(edge, face, curve, f, l)) return false;
     double part = 0;
     if (auto line = Handle(Geom2d_Line)::DownCast(curve)) {
       if (!LineIntegral(*line, f, l, uShift, j, part)) return false;
@@ -361,9 +369,7 @@ struct IsoSide {
   double at = 0, from = 0, to = 0;
 };
 
-bool IsoSideOf(const Handle(Geom2d_Curve)& given, double f, double l, IsoSide& side) {
-  Handle(Geom2d_Curve) curve = given;
-  while (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+bool IsoSideOf(const Handle(Geom2d_Curve)& curve, double f, double l, IsoSide& side) {
   if (auto line = Handle(Geom2d_Line)::DownCast(curve)) {
     if (line->Direction().X() == 0) side.axis = 0;
     else if (line->Direction().Y() == 0) side.axis = 1;
@@ -462,11 +468,10 @@ bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
   double box[2][2] = {{HUGE_VAL, -HUGE_VAL}, {HUGE_VAL, -HUGE_VAL}};
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-    if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) return false;
     double f = 0, l = 0;
-    const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, f, l);
+    Handle(Geom2d_Curve) curve;
     IsoSide side;
-    if (curve.IsNull() || !IsoSideOf(curve, f, l, side)) return false;
+    if (!BoundaryCurve(edge, face, curve, f, l) || !IsoSideOf(curve, f, l, side)) return false;
     if (edge.Orientation() == TopAbs_REVERSED) std::swap(side.from, side.to);
     box[side.axis][0] = std::min(box[side.axis][0], side.at);
     box[side.axis][1] = std::max(box[side.axis][1], side.at);
@@ -660,11 +665,9 @@ bool SplineCellArea(const TopoDS_Face& given, double u0, double u1, double v0, d
     double du = 0, dv = 0;
     for (TopExp_Explorer ex(wire.Current(), TopAbs_EDGE); ex.More(); ex.Next()) {
       const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
-      if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) return false;
       double f = 0, l = 0;
-      Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, f, l);
-      if (curve.IsNull()) return false;
-      while (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+      Handle(Geom2d_Curve) curve;
+      if (!BoundaryCurve(edge, face, curve, f, l)) return false;
       const double sign = edge.Orientation() == TopAbs_REVERSED ? -1 : 1;
       const gp_Vec2d run(curve->Value(f), curve->Value(l));
       du += sign * run.X(), dv += sign * run.Y();
