@@ -38,7 +38,9 @@ TEST(MILPointerTableTest, AnswersAsAMapOverMixedRunsOfEntriesAndRemovals)
             } else if (what < 99) {
                 const int* found = table.Find(key);
                 ASSERT_EQ(found != nullptr, model.count(key) == 1) << c.name << " " << step;
-                if (found) EXPECT_EQ(*found, model[key]) << c.name << " " << step;
+                if (found) {
+                    EXPECT_EQ(*found, model[key]) << c.name << " " << step;
+                }
             } else {
                 table.Clear();
                 model.clear();
@@ -48,7 +50,9 @@ TEST(MILPointerTableTest, AnswersAsAMapOverMixedRunsOfEntriesAndRemovals)
         for (const void* key : keys) {
             const int* found = table.Find(key);
             ASSERT_EQ(found != nullptr, model.count(key) == 1) << c.name;
-            if (found) EXPECT_EQ(*found, model[key]) << c.name;
+            if (found) {
+                EXPECT_EQ(*found, model[key]) << c.name;
+            }
         }
         std::unordered_map<const void*, int> visited;
         table.ForEach([&](const void* key, int value) { EXPECT_TRUE(visited.emplace(key, value).second) << c.name; });

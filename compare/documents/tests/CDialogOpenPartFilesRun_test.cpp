@@ -289,7 +289,9 @@ TEST_F(LauncherRunTest, TheRecordOfAComparisonIsOutsideTheSkippedBlock) {
     SCOPED_TRACE(c.what);
     L* launcher = Launch(c.type);
     ASSERT_EQ(Checked(launcher, L::IDC_PROPERTIES), c.properties);
-    if (Checked(launcher, L::IDC_GEOMETRY) != c.geometry) ASSERT_TRUE(Click(launcher, L::IDC_GEOMETRY));
+    if (Checked(launcher, L::IDC_GEOMETRY) != c.geometry) {
+      ASSERT_TRUE(Click(launcher, L::IDC_GEOMETRY));
+    }
     ASSERT_TRUE(Choose(launcher, L::IDC_PART1, "bracket.crvprt"));
     m_agent.ExpectFile(bracket, "Plain");
     ASSERT_TRUE(Click(launcher, L::IDC_BROWSE_PART2));

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "coordination/qmcvAdminInterface.h"
 #include "platform/com/ClassRegistry.h"
@@ -223,6 +224,16 @@ TEST_F(TlvAutomation, CountsAgreeWithThePageAndTheResultsPageShowsThem) {
                       long(driver->GetSortedKnifeVertices().size()), long(driver->GetSortedDiscontinuousEdges().size()),
                       long(driver->GetSortedDiscontinuousFaces().size())};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(run[i], counts[i]) << i;
+  // The page ran with the macro's selection, switches and values alike.
+  const auto fields = [](const TlvCheckSelection& s) {
+    return std::tuple(s.shortEdgeOn, s.shortEdgeThreshold, s.smallFaceOn, s.smallFaceThreshold, s.sliverFaceOn,
+                      s.sliverFaceThreshold, s.knifeEdgeOn, s.knifeEdgeAngle, s.knifeVertexOn, s.knifeVertexAngle,
+                      s.discontinuousEdgeOn, s.discontinuousFaceOn);
+  };
+  EXPECT_TRUE(fields(Selection()) == fields(chosen));
+  EXPECT_EQ(chosen.shortEdgeOn, 1);
+  EXPECT_EQ(chosen.shortEdgeThreshold, 1e-4);
+  EXPECT_EQ(chosen.knifeVertexAngle, 30.0);
   for (const std::string& p : m_agent.Problems()) ADD_FAILURE() << p;
 }
 
