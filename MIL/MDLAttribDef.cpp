@@ -217,7 +217,11 @@ char* MILGetAttribText(const MDLEntity& entity, const MDLAttribDef* definition)
 
 bool MILRemoveAttribText(const MDLEntity& entity, const MDLAttribDef* definition)
 {
-    IEntity* host = entity.GetHostPtr();
+    return MILRemoveAttribText(entity.GetHostPtr(), definition);
+}
+
+bool MILRemoveAttribText(IEntity* host, const MDLAttribDef* definition)
+{
     if (!host || !definition) return false;
     VARIANT_BOOL removed = 0;
     if (FAILED(host->IRemoveAttribute(definition->GetId(), &removed))) return false;

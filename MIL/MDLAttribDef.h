@@ -81,6 +81,7 @@ private:
 char* MILGetAttribText(const MDLEntity& entity, const MDLAttribDef* definition);
 // The host's answer to removing the attribute.
 bool MILRemoveAttribText(const MDLEntity& entity, const MDLAttribDef* definition);
+bool MILRemoveAttribText(IEntity* entity, const MDLAttribDef* definition);
 
 // Cache of recognised curves (on edges) and surfaces (on faces).
 void MILDefineCacheAttribs(const MDLEntity& entity);

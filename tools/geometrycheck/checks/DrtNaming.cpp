@@ -10,6 +10,8 @@
 #include "MIL/Common/KMIL/MILBody.h"
 #include "MIL/Common/KMIL/MILEdge.h"
 #include "MIL/Common/KMIL/MILFace.h"
+#include "MIL/CV/MDL/MDLEdge.h"
+#include "MIL/CV/MDL/MDLFace.h"
 #include "MIL/MDLAttribDef.h"
 #include "MIL/MILPointerTable.h"
 
@@ -40,7 +42,7 @@ template <class A>
 void DetachAll(NamedIndex<A>& index, const MOD_ATTRIB_DEF* definition)
 {
     index.ForEach([definition](const void*, const std::pair<IEntity*, A*>& named) {
-        if (definition) MILRemoveAttribText(MDLEntity(named.first), definition);
+        if (definition) MILRemoveAttribText(named.first, definition);
         delete named.second;
     });
     index.Clear();
@@ -254,16 +256,16 @@ Outcome DrtNameBody(const MILBody& body)
     std::optional<MILAttribTextWriter> edgeTexts;
     for (const auto& edge : edges)
         if (edge && !g_namedEdges.Find(edge.Get()))
-            Attach(g_namedEdges, edge.Get(), MILEdge(edge.Get()).Entity(), g_edgeDefinition, kEdgeClass, edgeTexts,
-                   -1.0);
+            Attach(g_namedEdges, edge.Get(), MDLEdge(edge.Get()).GetEntity().value, g_edgeDefinition, kEdgeClass,
+                   edgeTexts, -1.0);
     std::vector<halvory::com::ComPtr<IFace2>> faces;
     body.FetchFaces(faces);
     g_namedFaces.Reserve(g_namedFaces.Size() + faces.size());
     std::optional<MILAttribTextWriter> faceTexts;
     for (const auto& face : faces)
         if (face && !g_namedFaces.Find(face.Get()))
-            Attach(g_namedFaces, face.Get(), MILFace(face.Get()).GetEntity(), g_faceDefinition, kFaceClass, faceTexts,
-                   -1.0, -1.0);
+            Attach(g_namedFaces, face.Get(), MDLFace(face.Get()).GetEntity().value, g_faceDefinition, kFaceClass,
+                   faceTexts, -1.0, -1.0);
     return Outcome(0);
 }
 
