@@ -175,7 +175,11 @@ std::string_view MILAttribTextWriter::MarkerOf(IEntity* entity)
     }
     if (m_owner) m_owner->Release();
     m_owner = owner;
-    OwnerMarker(owner, m_marker);
+    // An owner that gave no text is asked again at the next entity, as a text written alone asks.
+    if (!OwnerMarker(owner, m_marker)) {
+        m_owner->Release();
+        m_owner = nullptr;
+    }
     return m_marker;
 }
 

@@ -54,9 +54,9 @@ void MILSetAttribText(const char* text, const MDLEntity& entity, const MDLAttrib
 
 // Writes texts under one definition on many entities in a row, each stored as MILSetAttribText
 // stores it, for a tool that attaches an object to every edge and face of a body. Every entity
-// is asked for its owner; the owner's text is asked once for each owner object met, which the
-// writer holds until the next one (so no other owner can take its address meanwhile), and the
-// string handed to the host is kept from one text to the next.
+// is asked for its owner; the owner's text is asked once for each owner object met that gives
+// one, which the writer holds until the next one (so no other owner can take its address
+// meanwhile), and the string handed to the host is kept from one text to the next.
 class MILAttribTextWriter {
 public:
     explicit MILAttribTextWriter(const MDLAttribDef* definition) : m_definition(definition) {}
@@ -72,8 +72,8 @@ private:
     std::string_view MarkerOf(IEntity* entity);
 
     const MDLAttribDef* m_definition;
-    IEntityOwner* m_owner = nullptr;  // the owner last met, held
-    std::string m_marker;             // its marker, empty when it gave no text
+    IEntityOwner* m_owner = nullptr;  // the owner last met that gave its text, held
+    std::string m_marker;             // its marker; empty when the last owner asked gave no text
     BSTR m_value = nullptr;           // the last string handed to the host
 };
 // A new copy (delete[] it) of the stored text with the owner marker removed; null when the

@@ -117,7 +117,7 @@ TEST_F(MilAttribTest, TextsCarryTheOwnerMarker)
 
 // A writer of many texts stores on each entity what MILSetAttribText stores there, whatever
 // owner the entity has, of whatever length the texts are, and asks an owner object for its text
-// once however many entities it owns.
+// once however many entities it owns (again where it gave none).
 TEST_F(MilAttribTest, AWriterStoresWhatSetAttribTextStores)
 {
     std::unique_ptr<MDLAttribDef> single(MDLAttribDef::CreatePrefixed("SINGLE", face));
@@ -141,7 +141,7 @@ TEST_F(MilAttribTest, AWriterStoresWhatSetAttribTextStores)
         {"no owner", kNone, "", 0},
         {"a new owner object each time", kObjectEach, "/*Part1.crvprt*/", 18},
         {"one owner object", kOneObject, "/*Part2.crvprt*/", 1},
-        {"an owner object without text", kOneObjectFailing, "", 1},
+        {"an owner object without text, asked again each time", kOneObjectFailing, "", 18},
     };
     for (const Case& c : cases) {
         std::unique_ptr<halvory::test::TestOwner> each;
