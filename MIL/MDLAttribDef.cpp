@@ -35,36 +35,44 @@ std::string Prefixed(const char* name)
     return full;
 }
 
-// The entity's owner text (SysFreeString it), or false, with *text null, when the entity has no
-// owner.
-bool OwnerTextOf(IEntity* entity, BSTR* text)
+// The entity's owner object (Release it), or null when it has none.
+IEntityOwner* OwnerOf(IEntity* entity)
 {
-    *text = nullptr;
     IEntityOwner* owner = nullptr;
-    if (FAILED(entity->IGetOwner(&owner)) || !owner) return false;
-    HRESULT hr = owner->GetOwnerText(text);
-    owner->Release();
-    if (FAILED(hr)) {
-        SysFreeString(*text);
-        *text = nullptr;
-        return false;
+    if (FAILED(entity->IGetOwner(&owner)) && owner) {
+        owner->Release();
+        owner = nullptr;
     }
-    return true;
+    return owner;
+}
+
+// The owner's marker, "/*" + its text + "*/", or false, with the marker empty, when the owner
+// gives no text.
+bool OwnerMarker(IEntityOwner* owner, std::string& marker)
+{
+    marker.clear();
+    BSTR text = nullptr;
+    const HRESULT hr = owner->GetOwnerText(&text);
+    if (SUCCEEDED(hr)) {
+        const unsigned length = SysStringLen(text);
+        marker.reserve(length + 4);
+        marker += "/*";
+        marker.append(text ? text : "", length);
+        marker += "*/";
+    }
+    SysFreeString(text);
+    return SUCCEEDED(hr);
 }
 
 // The entity's owner marker, or false when the entity has no owner.
 bool OwnerMarker(IEntity* entity, std::string& marker)
 {
     marker.clear();
-    BSTR text = nullptr;
-    if (!OwnerTextOf(entity, &text)) return false;
-    const unsigned length = SysStringLen(text);
-    marker.reserve(length + 4);
-    marker += "/*";
-    marker.append(text ? text : "", length);
-    marker += "*/";
-    SysFreeString(text);
-    return true;
+    IEntityOwner* owner = OwnerOf(entity);
+    if (!owner) return false;
+    const bool marked = OwnerMarker(owner, marker);
+    owner->Release();
+    return marked;
 }
 
 char* CopyOut(const std::string& text)
@@ -148,27 +156,45 @@ void MILDeleteAttribDef(MDLAttribDef*& definition)
 
 void MILSetAttribText(const char* text, const MDLEntity& entity, const MDLAttribDef* definition)
 {
-    IEntity* host = entity.GetHostPtr();
-    if (!host || !definition) return;
-    // Every attached object's text takes a marker, so the value is written in place in the one
-    // string handed to the host.
-    BSTR owner = nullptr;
-    const bool marked = OwnerTextOf(host, &owner);
-    const std::size_t textLength = text ? std::strlen(text) : 0;
-    const unsigned ownerLength = SysStringLen(owner);
-    BSTR value = SysAllocStringLen(nullptr, static_cast<UINT>(textLength + (marked ? ownerLength + 4 : 0)));
-    char* at = value;
-    if (at) {
-        at = std::copy_n(text ? text : "", textLength, at);
-        if (marked) {
-            at = std::copy_n("/*", 2, at);
-            at = std::copy_n(owner ? owner : "", ownerLength, at);
-            std::copy_n("*/", 2, at);
-        }
+    MILAttribTextWriter(definition).Write(text ? text : "", entity.GetHostPtr());
+}
+
+MILAttribTextWriter::~MILAttribTextWriter()
+{
+    if (m_owner) m_owner->Release();
+    SysFreeString(m_value);
+}
+
+std::string_view MILAttribTextWriter::MarkerOf(IEntity* entity)
+{
+    IEntityOwner* owner = OwnerOf(entity);
+    if (!owner) return {};
+    if (owner == m_owner) {
+        owner->Release();
+        return m_marker;
     }
-    SysFreeString(owner);
-    host->ISetStringAttribute(definition->GetId(), value);
-    SysFreeString(value);
+    if (m_owner) m_owner->Release();
+    m_owner = owner;
+    // An owner that gave no text is asked again at the next entity, as a text written alone asks.
+    if (!OwnerMarker(owner, m_marker)) {
+        m_owner->Release();
+        m_owner = nullptr;
+    }
+    return m_marker;
+}
+
+void MILAttribTextWriter::Write(std::string_view text, IEntity* entity)
+{
+    if (!entity || !m_definition) return;
+    const std::string_view marker = MarkerOf(entity);
+    const auto length = static_cast<UINT>(text.size() + marker.size());
+    // The host copies the string it is given: the same one serves the next text of its length.
+    if (!m_value || SysStringLen(m_value) != length) {
+        SysFreeString(m_value);
+        m_value = SysAllocStringLen(nullptr, length);
+    }
+    if (m_value) std::copy(marker.begin(), marker.end(), std::copy(text.begin(), text.end(), m_value));
+    entity->ISetStringAttribute(m_definition->GetId(), m_value);
 }
 
 char* MILGetAttribText(const MDLEntity& entity, const MDLAttribDef* definition)
@@ -195,7 +221,11 @@ char* MILGetAttribText(const MDLEntity& entity, const MDLAttribDef* definition)
 
 bool MILRemoveAttribText(const MDLEntity& entity, const MDLAttribDef* definition)
 {
-    IEntity* host = entity.GetHostPtr();
+    return MILRemoveAttribText(entity.GetHostPtr(), definition);
+}
+
+bool MILRemoveAttribText(IEntity* host, const MDLAttribDef* definition)
+{
     if (!host || !definition) return false;
     VARIANT_BOOL removed = 0;
     if (FAILED(host->IRemoveAttribute(definition->GetId(), &removed))) return false;

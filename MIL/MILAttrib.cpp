@@ -43,6 +43,14 @@ MILAttrib* ObjectNamedBy(const char* text)
 
 MILAttrib::MILAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
 {
+    MILAttribTextWriter writer(definition);
+    Attach(entity.GetHostPtr(), writer);
+}
+
+MILAttrib::MILAttrib(IEntity* entity, MILAttribTextWriter& writer) { Attach(entity, writer); }
+
+void MILAttrib::Attach(IEntity* entity, MILAttribTextWriter& writer)
+{
     {
         LiveSet& live = LiveAttribs();
         std::lock_guard lock(live.mutex);
@@ -50,10 +58,9 @@ MILAttrib::MILAttrib(const MDLEntity& entity, const MDLAttribDef* definition)
     }
     // The text "%p" gives: "0x" and the address in lowercase hexadecimal, written without the
     // formatting machinery (every edge and face of a named body takes one).
-    char text[2 + 2 * sizeof(void*) + 1] = {'0', 'x'};
-    char* const end = std::to_chars(text + 2, text + sizeof text - 1, reinterpret_cast<std::uintptr_t>(this), 16).ptr;
-    *end = '\0';
-    MILSetAttribText(text, entity, definition);
+    char text[2 + 2 * sizeof(void*)] = {'0', 'x'};
+    char* const end = std::to_chars(text + 2, text + sizeof text, reinterpret_cast<std::uintptr_t>(this), 16).ptr;
+    writer.Write(std::string_view(text, static_cast<std::size_t>(end - text)), entity);
 }
 
 MILAttrib::~MILAttrib()

@@ -12,9 +12,14 @@ class MILAttrib {
 public:
     // Attaches the new object to the entity at once.
     MILAttrib(const MDLEntity& entity, const MDLAttribDef* definition);
+    // The same through a writer of the texts of many objects in a row.
+    MILAttrib(IEntity* entity, MILAttribTextWriter& writer);
     virtual ~MILAttrib();
     MILAttrib(const MILAttrib&) = delete;
     MILAttrib& operator=(const MILAttrib&) = delete;
+
+private:
+    void Attach(IEntity* entity, MILAttribTextWriter& writer);
 };
 
 // Base of the body comparison's attribute classes.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MIL/CV/MDL/MDLBody.h"
 #include "MIL/MDLAttribDef.h"
@@ -111,6 +113,80 @@ TEST_F(MilAttribTest, TextsCarryTheOwnerMarker)
     EXPECT_EQ(MILGetAttribText(MDLEntity(), def.get()), nullptr);
     MILSetAttribText("x", face, nullptr);
     EXPECT_EQ(MILGetAttribText(face, nullptr), nullptr);
+}
+
+// A writer of many texts stores on each entity what MILSetAttribText stores there, whatever
+// owner the entity has, of whatever length the texts are, and asks an owner object for its text
+// once however many entities it owns (again where it gave none).
+TEST_F(MilAttribTest, AWriterStoresWhatSetAttribTextStores)
+{
+    std::unique_ptr<MDLAttribDef> single(MDLAttribDef::CreatePrefixed("SINGLE", face));
+    std::unique_ptr<MDLAttribDef> many(MDLAttribDef::CreatePrefixed("MANY", face));
+    auto edges = halvory::test::EdgesOf(body.Get());
+    std::vector<MDLEntity> entities;
+    for (auto& f : faces) entities.emplace_back(halvory::test::EntityOf(f.Get()).Get());
+    for (auto& e : edges) entities.emplace_back(halvory::test::EntityOf(e.Get()).Get());
+    ASSERT_EQ(entities.size(), 18u);
+    // Texts of three lengths in turn, so that the string kept for the host changes length.
+    const std::string texts[] = {"0x5a5a", "0x12345678", "", "0x5b5b"};
+
+    enum Owner { kNone, kObjectEach, kOneObject, kOneObjectFailing };
+    struct Case {
+        const char* name;
+        Owner owner;
+        const char* marker;  // the marker every text carries
+        int ownerTexts;      // requests for the owner's text while the writer writes them all
+    };
+    const Case cases[] = {
+        {"no owner", kNone, "", 0},
+        {"a new owner object each time", kObjectEach, "/*Part1.crvprt*/", 18},
+        {"one owner object", kOneObject, "/*Part2.crvprt*/", 1},
+        {"an owner object without text, asked again each time", kOneObjectFailing, "", 18},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<halvory::test::TestOwner> each;
+        std::unique_ptr<halvory::test::ObjectOwner> one;
+        if (c.owner == kObjectEach) each = std::make_unique<halvory::test::TestOwner>(body.Get(), "Part1.crvprt");
+        if (c.owner != kNone && c.owner != kObjectEach)
+            one = std::make_unique<halvory::test::ObjectOwner>(body.Get(), "Part2.crvprt");
+        if (c.owner == kOneObjectFailing) requestlog::InjectFailure("IEntityOwner::GetOwnerText");
+        for (size_t i = 0; i < entities.size(); ++i)
+            MILSetAttribText(texts[i % 4].c_str(), entities[i], single.get());
+        {
+            requestlog::Scope log;
+            if (c.owner == kOneObjectFailing) requestlog::InjectFailure("IEntityOwner::GetOwnerText");
+            MILAttribTextWriter writer(many.get());
+            for (size_t i = 0; i < entities.size(); ++i) writer.Write(texts[i % 4], entities[i].GetHostPtr());
+            const auto names = requestlog::Names();
+            EXPECT_EQ(std::count(names.begin(), names.end(), "IEntityOwner::GetOwnerText"), c.ownerTexts) << c.name;
+            EXPECT_EQ(std::count(names.begin(), names.end(), "IEntity::ISetStringAttribute"), 18) << c.name;
+        }
+        for (size_t i = 0; i < entities.size(); ++i) {
+            EXPECT_EQ(Raw(entities[i], many.get()), texts[i % 4] + c.marker) << c.name << ", entity " << i;
+            EXPECT_EQ(Raw(entities[i], many.get()), Raw(entities[i], single.get())) << c.name << ", entity " << i;
+        }
+        requestlog::ClearInjections();
+    }
+
+    // An entity whose owner is not the one the writer met before takes its own owner's marker.
+    auto other = halvory::test::MakeBlock(1, 2, 3);
+    const MDLEntity otherFace(halvory::test::EntityOf(halvory::test::FacesOf(other.Get())[0].Get()).Get());
+    halvory::test::ObjectOwner first(body.Get(), "First.crvprt");
+    halvory::test::ObjectOwner second(other.Get(), "Second.crvprt");
+    MILAttribTextWriter writer(many.get());
+    writer.Write("0x1", face.GetHostPtr());
+    writer.Write("0x2", otherFace.GetHostPtr());
+    writer.Write("0x3", entities[1].GetHostPtr());
+    EXPECT_EQ(Raw(face, many.get()), "0x1/*First.crvprt*/");
+    EXPECT_EQ(Raw(otherFace, many.get()), "0x2/*Second.crvprt*/");
+    EXPECT_EQ(Raw(entities[1], many.get()), "0x3/*First.crvprt*/");
+    EXPECT_EQ(Taken(MILGetAttribText(otherFace, many.get())), "0x2");
+
+    // Nothing for a null entity or definition.
+    writer.Write("0x4", nullptr);
+    MILAttribTextWriter none(nullptr);
+    none.Write("0x5", face.GetHostPtr());
+    EXPECT_EQ(Raw(face, many.get()), "0x1/*First.crvprt*/");
 }
 
 TEST_F(MilAttribTest, CachedCurveAndSurfaceTexts)

@@ -1,6 +1,7 @@
 #include "MIL/tests/MilHostBodies.h"
 
 #include "platform/host/IModeler.h"
+#include "platform/win/RequestLog.h"
 
 namespace halvory::test {
 
@@ -76,5 +77,22 @@ TestOwner::TestOwner(IBody2* body, std::string text) : m_body(body), m_text(std:
 }
 
 TestOwner::~TestOwner() { platform::SetBodyOwner(m_body.Get(), nullptr); }
+
+ObjectOwner::ObjectOwner(IBody2* body, std::string text)
+    : m_body(body), m_object(ComPtr<Object>::Attach(new Object(std::move(text))))
+{
+    platform::SetBodyOwner(body, this);
+}
+
+ObjectOwner::~ObjectOwner() { platform::SetBodyOwner(m_body.Get(), nullptr); }
+
+HRESULT ObjectOwner::Object::GetOwnerText(BSTR* out)
+{
+    // Named like the host's own request, so that a test can count or fail it.
+    const auto decision = platform::requestlog::Enter("IEntityOwner::GetOwnerText");
+    if (FAILED(decision.hr)) return decision.hr;
+    *out = SysAllocStringFrom(text);
+    return S_OK;
+}
 
 }  // namespace halvory::test

@@ -41,4 +41,23 @@ private:
     std::string m_text;
 };
 
+// A document side that hands out one object of its own as every entity's owner, as a document
+// does (TestOwner's entities hand out a new object each time); detaches itself when destroyed.
+class ObjectOwner : public platform::BodyOwner {
+public:
+    ObjectOwner(IBody2* body, std::string text);
+    ~ObjectOwner() override;
+    std::string OwnerText() const override { return m_object->text; }
+    IEntityOwner* EntityOwnerObject() override { return m_object.Get(); }
+
+private:
+    struct Object : com::ComObject<IEntityOwner> {
+        explicit Object(std::string t) : text(std::move(t)) {}
+        HRESULT GetOwnerText(BSTR* out) override;
+        std::string text;
+    };
+    ComPtr<IBody2> m_body;
+    ComPtr<Object> m_object;
+};
+
 }  // namespace halvory::test

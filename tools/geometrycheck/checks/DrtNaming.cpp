@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "MIL/Common/KMIL/MILBody.h"
 #include "MIL/Common/KMIL/MILEdge.h"
 #include "MIL/Common/KMIL/MILFace.h"
+#include "MIL/CV/MDL/MDLEdge.h"
+#include "MIL/CV/MDL/MDLFace.h"
 #include "MIL/MDLAttribDef.h"
 #include "MIL/MILPointerTable.h"
 
@@ -20,6 +23,8 @@ MOD_ATTRIB_DEF* g_edgeDefinition = nullptr;
 MOD_ATTRIB_DEF* g_faceDefinition = nullptr;
 
 constexpr const char* kPrefix = "DRT_";
+constexpr const char* kEdgeClass = "DrtEdgeNameAttrib";
+constexpr const char* kFaceClass = "DrtFaceNameAttrib";
 
 // The objects of the naming by the host edge or face they are attached to, with the entity
 // they were attached through. The checks look an object up for every measure; read back from
@@ -37,7 +42,7 @@ template <class A>
 void DetachAll(NamedIndex<A>& index, const MOD_ATTRIB_DEF* definition)
 {
     index.ForEach([definition](const void*, const std::pair<IEntity*, A*>& named) {
-        if (definition) MILRemoveAttribText(MDLEntity(named.first), definition);
+        if (definition) MILRemoveAttribText(named.first, definition);
         delete named.second;
     });
     index.Clear();
@@ -78,6 +83,22 @@ struct KeptStorage {
         head = new (object) Free{head};
     }
 };
+
+// Attaches a new object to the host edge or face through its entity and indexes it, the
+// definition made through the entity when there is none yet. The texts of one naming go through
+// one writer, made with the definition.
+template <class A, class... Measures>
+A* Attach(NamedIndex<A>& index, const void* host, const MDLEntity& entity, MOD_ATTRIB_DEF*& definition,
+          const char* className, std::optional<MILAttribTextWriter>& writer, Measures... measures)
+{
+    if (entity.IsNull()) return nullptr;
+    if (!definition) definition = MOD_ATTRIB_DEF::Create(className, entity);
+    if (!definition) return nullptr;
+    if (!writer) writer.emplace(definition);
+    auto* attrib = new A(entity.GetHostPtr(), *writer, measures...);
+    index.Set(host, {entity.GetHostPtr(), attrib});
+    return attrib;
+}
 
 // A cached value still at its "not measured" mark.
 bool NotMeasured(double value) { return std::fabs(value + 1.0) < 1.0 / (1 << 23); }
@@ -122,6 +143,11 @@ DrtEdgeNameAttrib::DrtEdgeNameAttrib(const MDLEntity& entity, const MDLAttribDef
 {
 }
 
+DrtEdgeNameAttrib::DrtEdgeNameAttrib(IEntity* entity, MILAttribTextWriter& writer, double length_)
+    : MOD_ATTRIB(entity, writer), length(length_)
+{
+}
+
 void* DrtEdgeNameAttrib::operator new(std::size_t size) { return KeptStorage<DrtEdgeNameAttrib>::Take(size); }
 void DrtEdgeNameAttrib::operator delete(void* object, std::size_t size)
 {
@@ -131,6 +157,11 @@ void DrtEdgeNameAttrib::operator delete(void* object, std::size_t size)
 DrtFaceNameAttrib::DrtFaceNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double area_,
                                      double perimeter_)
     : MOD_ATTRIB(entity, definition), area(area_), perimeter(perimeter_)
+{
+}
+
+DrtFaceNameAttrib::DrtFaceNameAttrib(IEntity* entity, MILAttribTextWriter& writer, double area_, double perimeter_)
+    : MOD_ATTRIB(entity, writer), area(area_), perimeter(perimeter_)
 {
 }
 
@@ -162,13 +193,8 @@ DrtEdgeNameAttrib* DrtGetEdgeNameAttrib(const MILEdge& edge)
 DrtEdgeNameAttrib* DrtAddEdgeNameAttrib(const MILEdge& edge, double length)
 {
     if (!edge) return nullptr;
-    const MDLEntity entity = edge.Entity();
-    if (entity.IsNull()) return nullptr;
-    if (!g_edgeDefinition) g_edgeDefinition = MOD_ATTRIB_DEF::Create("DrtEdgeNameAttrib", entity);
-    if (!g_edgeDefinition) return nullptr;
-    auto* attrib = new DrtEdgeNameAttrib(entity, g_edgeDefinition, length);
-    g_namedEdges.Set(edge.GetHostPtr(), {entity.GetHostPtr(), attrib});
-    return attrib;
+    std::optional<MILAttribTextWriter> writer;
+    return Attach(g_namedEdges, edge.GetHostPtr(), edge.Entity(), g_edgeDefinition, kEdgeClass, writer, length);
 }
 
 DrtEdgeNameAttrib* DrtGetOrAddEdgeNameAttrib(const MILEdge& edge, double length)
@@ -194,13 +220,9 @@ DrtFaceNameAttrib* DrtGetFaceNameAttrib(const MILFace& face)
 DrtFaceNameAttrib* DrtAddFaceNameAttrib(const MILFace& face, double area, double perimeter)
 {
     if (!face) return nullptr;
-    const MDLEntity entity = face.GetEntity();
-    if (entity.IsNull()) return nullptr;
-    if (!g_faceDefinition) g_faceDefinition = MOD_ATTRIB_DEF::Create("DrtFaceNameAttrib", entity);
-    if (!g_faceDefinition) return nullptr;
-    auto* attrib = new DrtFaceNameAttrib(entity, g_faceDefinition, area, perimeter);
-    g_namedFaces.Set(face.GetHostPtr(), {entity.GetHostPtr(), attrib});
-    return attrib;
+    std::optional<MILAttribTextWriter> writer;
+    return Attach(g_namedFaces, face.GetHostPtr(), face.GetEntity(), g_faceDefinition, kFaceClass, writer, area,
+                  perimeter);
 }
 
 DrtFaceNameAttrib* DrtGetOrAddFaceNameAttrib(const MILFace& face, double area, double perimeter)
@@ -231,13 +253,19 @@ Outcome DrtNameBody(const MILBody& body)
     std::vector<halvory::com::ComPtr<IEdge>> edges;
     body.FetchEdges(edges);
     g_namedEdges.Reserve(g_namedEdges.Size() + edges.size());
+    std::optional<MILAttribTextWriter> edgeTexts;
     for (const auto& edge : edges)
-        if (edge && !g_namedEdges.Find(edge.Get())) DrtAddEdgeNameAttrib(MILEdge(edge.Get()), -1.0);
+        if (edge && !g_namedEdges.Find(edge.Get()))
+            Attach(g_namedEdges, edge.Get(), MDLEdge(edge.Get()).GetEntity().value, g_edgeDefinition, kEdgeClass,
+                   edgeTexts, -1.0);
     std::vector<halvory::com::ComPtr<IFace2>> faces;
     body.FetchFaces(faces);
     g_namedFaces.Reserve(g_namedFaces.Size() + faces.size());
+    std::optional<MILAttribTextWriter> faceTexts;
     for (const auto& face : faces)
-        if (face && !g_namedFaces.Find(face.Get())) DrtAddFaceNameAttrib(MILFace(face.Get()), -1.0, -1.0);
+        if (face && !g_namedFaces.Find(face.Get()))
+            Attach(g_namedFaces, face.Get(), MDLFace(face.Get()).GetEntity().value, g_faceDefinition, kFaceClass,
+                   faceTexts, -1.0, -1.0);
     return Outcome(0);
 }
 

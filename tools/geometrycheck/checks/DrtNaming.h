@@ -19,6 +19,7 @@ class MILFace;
 class DrtEdgeNameAttrib : public MOD_ATTRIB {
 public:
     DrtEdgeNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double length);
+    DrtEdgeNameAttrib(IEntity* entity, MILAttribTextWriter& writer, double length);
     ~DrtEdgeNameAttrib() override = default;
     // Every check names each edge again and its unnaming deletes every object: the storage of
     // deleted objects is kept for the next naming's.
@@ -38,6 +39,7 @@ public:
 class DrtFaceNameAttrib : public MOD_ATTRIB {
 public:
     DrtFaceNameAttrib(const MDLEntity& entity, const MDLAttribDef* definition, double area, double perimeter);
+    DrtFaceNameAttrib(IEntity* entity, MILAttribTextWriter& writer, double area, double perimeter);
     ~DrtFaceNameAttrib() override = default;
     // As the edges' objects.
     static void* operator new(std::size_t size);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,44 @@ TEST_F(DrtNamingTest, NamingCachesOnEveryEntityAndUnnamingLeavesNothingBehind)
     edges.clear();
     faces.clear();
     EXPECT_EQ(RefCount(body.Get()), base);  // the naming kept no reference
+}
+
+// Every object of a naming is found again from its entity's text through the host alone: the
+// text is the object's "%p" address with its document's marker, the document's text asked once
+// for the edges and once for the faces.
+TEST_F(DrtNamingTest, EachEntityHoldsItsObjectsAddressWithTheOwnersMarker)
+{
+    auto body = MakeBlock(10, 20, 30);
+    ObjectOwner owner(body.Get(), "Bracket.crvprt");
+    auto edges = EdgesOf(body.Get());
+    auto faces = FacesOf(body.Get());
+    {
+        requestlog::Scope log;
+        ASSERT_EQ(DrtNameBody(MILBody(body.Get())).code, 0);
+        EXPECT_EQ(CountRequests("IEntityOwner::GetOwnerText"), 2);
+        EXPECT_EQ(CountRequests("IEntity::ISetStringAttribute"), 18);
+    }
+    auto expect = [](IUnknown* entity, const MDLAttribDef* definition, const MILAttrib* attrib) {
+        char address[32];
+        std::snprintf(address, sizeof address, "%p", static_cast<const void*>(attrib));
+        const MDLEntity e(EntityOf(entity).Get());
+        BSTR text = nullptr;
+        ASSERT_EQ(e.GetHostPtr()->IGetStringAttribute(definition->GetId(), &text), S_OK);
+        EXPECT_EQ(halvory::com::ToString(text), std::string(address) + "/*Bracket.crvprt*/");
+        SysFreeString(text);
+        EXPECT_EQ(MILGetAttrib(e, definition), attrib);
+    };
+    for (auto& edge : edges) {
+        const DrtEdgeNameAttrib* attrib = DrtGetEdgeNameAttrib(MILEdge(edge.Get()));
+        ASSERT_NE(attrib, nullptr);
+        expect(edge.Get(), DrtEdgeNameDefinition(), attrib);
+    }
+    for (auto& face : faces) {
+        const DrtFaceNameAttrib* attrib = DrtGetFaceNameAttrib(MILFace(face.Get()));
+        ASSERT_NE(attrib, nullptr);
+        expect(face.Get(), DrtFaceNameDefinition(), attrib);
+    }
+    DrtUnnameBody(MILBody());
 }
 
 TEST_F(DrtNamingTest, ABodyWithoutEdgesGetsOnlyFaceObjects)
