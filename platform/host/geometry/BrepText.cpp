@@ -15,7 +15,9 @@
 #include <BndLib_AddSurface.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -403,6 +405,46 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, c
   return "";
 }
 
+// The modeller's box of a B-spline surface over a parameter box that is its whole range, added
+// to `box`: the box of all its poles, enlarged by the tolerance. The modeller's routine takes the
+// poles' hull there too, from a fresh copy of all the poles (megabytes on a terrain); here they
+// are read where the surface keeps them. False, with `box` as it was, where the routine would
+// take another road (a box inside the range or beyond it, infinite bounds) or a pole is not at a
+// finite point.
+bool AddWholeBSplineBox(const Handle(Geom_Surface)& surface, const double uv[4], double tolerance, Bnd_Box& box) {
+  const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+  if (spline.IsNull()) return false;
+  for (int k = 0; k < 4; ++k)
+    if (!std::isfinite(uv[k]) || Precision::IsInfinite(uv[k])) return false;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  spline->Bounds(u0, u1, v0, v1);
+  // The modeller's tests, as it writes them: within its parametric confusion of the range's
+  // ends and not inside them.
+  const double near = Precision::PConfusion();
+  if (uv[0] - u0 < -near || uv[2] - v0 < -near || uv[1] - u1 > near || uv[3] - v1 > near) return false;
+  if (uv[0] > u0 || uv[1] < u1 || uv[2] > v0 || uv[3] < v1) return false;
+  const TColgp_Array2OfPnt& poles = spline->Poles();
+  const gp_Pnt& first = poles(poles.LowerRow(), poles.LowerCol());
+  double lo[3] = {first.X(), first.Y(), first.Z()};
+  double hi[3] = {lo[0], lo[1], lo[2]};
+  bool finite = true;
+  for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i)
+    for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) {
+      const gp_Pnt& p = poles(i, j);
+      const double c[3] = {p.X(), p.Y(), p.Z()};
+      for (int k = 0; k < 3; ++k) {
+        finite = finite && std::isfinite(c[k]);
+        lo[k] = std::min(lo[k], c[k]);
+        hi[k] = std::max(hi[k], c[k]);
+      }
+    }
+  if (!finite) return false;
+  box.Add(gp_Pnt(lo[0], lo[1], lo[2]));
+  box.Add(gp_Pnt(hi[0], hi[1], hi[2]));
+  box.Enlarge(tolerance);
+  return true;
+}
+
 }  // namespace
 
 void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box) {
@@ -417,6 +459,7 @@ void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box
     double uv[4];
     if (!surface.IsNull() && (*uvBox)(f, uv)) {
       if (location.IsIdentity()) {
+        if (AddWholeBSplineBox(surface, uv, BRep_Tool::Tolerance(f), box)) continue;
         const GeomAdaptor_Surface adaptor(surface, uv[0], uv[1], uv[2], uv[3]);
         if (adaptor.GetType() != GeomAbs_Plane) {
           BndLib_AddSurface::Add(adaptor, BRep_Tool::Tolerance(f), box);
