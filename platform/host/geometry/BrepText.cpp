@@ -425,22 +425,27 @@ bool AddWholeBSplineBox(const Handle(Geom_Surface)& surface, const double uv[4],
   if (uv[0] > u0 || uv[1] < u1 || uv[2] > v0 || uv[3] < v1) return false;
   const TColgp_Array2OfPnt& poles = spline->Poles();
   const gp_Pnt& first = poles(poles.LowerRow(), poles.LowerCol());
-  double lo[3] = {first.X(), first.Y(), first.Z()};
-  double hi[3] = {lo[0], lo[1], lo[2]};
-  bool finite = true;
-  for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i)
-    for (int j = poles.LowerCol(); j <= poles.UpperCol(); ++j) {
-      const gp_Pnt& p = poles(i, j);
-      const double c[3] = {p.X(), p.Y(), p.Z()};
-      for (int k = 0; k < 3; ++k) {
-        finite = finite && std::isfinite(c[k]);
-        lo[k] = std::min(lo[k], c[k]);
-        hi[k] = std::max(hi[k], c[k]);
-      }
+  double x0 = first.X(), y0 = first.Y(), z0 = first.Z(), x1 = x0, y1 = y0, z1 = z0;
+  // c - c is 0 for every finite c and not a number for the rest, which the sum then keeps.
+  double unfinite = 0;
+  const int columns = poles.RowLength();
+  for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
+    const gp_Pnt* row = &poles(i, poles.LowerCol());  // a row's poles lie side by side
+    for (int j = 0; j < columns; ++j) {
+      const double x = row[j].X(), y = row[j].Y(), z = row[j].Z();
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      z0 = std::min(z0, z);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+      z1 = std::max(z1, z);
+      unfinite += (x - x) + (y - y) + (z - z);
     }
-  if (!finite) return false;
-  box.Add(gp_Pnt(lo[0], lo[1], lo[2]));
-  box.Add(gp_Pnt(hi[0], hi[1], hi[2]));
+  }
+  if (std::isnan(unfinite)) return false;
+  const gp_Pnt low(x0, y0, z0), high(x1, y1, z1);
+  box.Add(low);
+  box.Add(high);
   box.Enlarge(tolerance);
   return true;
 }

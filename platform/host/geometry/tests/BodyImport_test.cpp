@@ -539,7 +539,8 @@ TEST(BrepText, TheBodyCheckBoundsAShapeAsTheModellerDoes) {
 // A B-spline face bounded over the parameter box it is given, on each road of the modeller's
 // bounding of such a surface: the whole range (exactly, or beyond it within the parametric
 // confusion), beyond it by more, inside it by a hair or by a knot span, on rational and periodic
-// surfaces. The box is the one the modeller's bounding gives over the same parameter box.
+// surfaces and with a pole that is not a number. The box is the one the modeller's bounding gives
+// over the same parameter box.
 TEST(BrepText, TheBodyCheckBoundsBSplineFacesOverTheirBoxesAsTheModellerDoes) {
   // 7 x 7 poles over four knot spans each way, the highest and lowest poles at the borders.
   TColgp_Array2OfPnt poles(1, 7, 1, 7);
@@ -570,6 +571,9 @@ TEST(BrepText, TheBodyCheckBoundsBSplineFacesOverTheirBoxesAsTheModellerDoes) {
     once(k) = 1;
   }
   const Handle(Geom_Surface) periodic = new Geom_BSplineSurface(ring, around, knots, once, mults, 3, 3, true, false);
+  // A pole not a number first: the modeller's bounding passes over it.
+  Handle(Geom_BSplineSurface) unfinite = Handle(Geom_BSplineSurface)::DownCast(plain->Copy());
+  unfinite->SetPole(1, 1, gp_Pnt(std::nan(""), 0, 0));
   const double near = Precision::PConfusion();
   struct Case {
     const char* name;
@@ -587,6 +591,7 @@ TEST(BrepText, TheBodyCheckBoundsBSplineFacesOverTheirBoxesAsTheModellerDoes) {
       {"inside at the end by a hair", rational, {0, 1, 0, 1 - 1e-12}},
       {"inside by knot spans", plain, {0.3, 0.6, 0.1, 0.9}},
       {"inside, periodic", periodic, {1.5, 3.5, 0, 1}},
+      {"whole, a pole not a number", unfinite, {0, 1, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -595,7 +600,10 @@ TEST(BrepText, TheBodyCheckBoundsBSplineFacesOverTheirBoxesAsTheModellerDoes) {
       std::copy(c.box.begin(), c.box.end(), box);
       return true;
     };
+    // Each box holds a point already, as a body's box does after its first face.
     Bnd_Box expected, got;
+    expected.Add(gp_Pnt(2, 2, 0.5));
+    got.Add(gp_Pnt(2, 2, 0.5));
     BndLib_AddSurface::Add(GeomAdaptor_Surface(c.surface, c.box[0], c.box[1], c.box[2], c.box[3]),
                            BRep_Tool::Tolerance(face), expected);
     platform::geometry::AddShapeBox(face, &uvBox, got);
