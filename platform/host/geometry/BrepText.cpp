@@ -15,7 +15,9 @@
 #include <BndLib_AddSurface.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -403,6 +405,51 @@ std::string CheckShapeUnguarded(const TopoDS_Shape& shape, bool modellerCheck, c
   return "";
 }
 
+// The modeller's box of a B-spline surface over a parameter box that is its whole range, added
+// to `box`: the box of all its poles, enlarged by the tolerance. The modeller's routine takes the
+// poles' hull there too, from a fresh copy of all the poles (megabytes on a terrain); here they
+// are read where the surface keeps them. False, with `box` as it was, where the routine would
+// take another road (a box inside the range or beyond it, infinite bounds) or a pole is not at a
+// finite point.
+bool AddWholeBSplineBox(const Handle(Geom_Surface)& surface, const double uv[4], double tolerance, Bnd_Box& box) {
+  const Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+  if (spline.IsNull()) return false;
+  for (int k = 0; k < 4; ++k)
+    if (!std::isfinite(uv[k]) || Precision::IsInfinite(uv[k])) return false;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  spline->Bounds(u0, u1, v0, v1);
+  // The modeller's tests, as it writes them: within its parametric confusion of the range's
+  // ends and not inside them.
+  const double near = Precision::PConfusion();
+  if (uv[0] - u0 < -near || uv[2] - v0 < -near || uv[1] - u1 > near || uv[3] - v1 > near) return false;
+  if (uv[0] > u0 || uv[1] < u1 || uv[2] > v0 || uv[3] < v1) return false;
+  const TColgp_Array2OfPnt& poles = spline->Poles();
+  const gp_Pnt& first = poles(poles.LowerRow(), poles.LowerCol());
+  double x0 = first.X(), y0 = first.Y(), z0 = first.Z(), x1 = x0, y1 = y0, z1 = z0;
+  // c - c is 0 for every finite c and not a number for the rest, which the sum then keeps.
+  double unfinite = 0;
+  const int columns = poles.RowLength();
+  for (int i = poles.LowerRow(); i <= poles.UpperRow(); ++i) {
+    const gp_Pnt* row = &poles(i, poles.LowerCol());  // a row's poles lie side by side
+    for (int j = 0; j < columns; ++j) {
+      const double x = row[j].X(), y = row[j].Y(), z = row[j].Z();
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      z0 = std::min(z0, z);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+      z1 = std::max(z1, z);
+      unfinite += (x - x) + (y - y) + (z - z);
+    }
+  }
+  if (std::isnan(unfinite)) return false;
+  const gp_Pnt low(x0, y0, z0), high(x1, y1, z1);
+  box.Add(low);
+  box.Add(high);
+  box.Enlarge(tolerance);
+  return true;
+}
+
 }  // namespace
 
 void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box) {
@@ -417,6 +464,7 @@ void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box
     double uv[4];
     if (!surface.IsNull() && (*uvBox)(f, uv)) {
       if (location.IsIdentity()) {
+        if (AddWholeBSplineBox(surface, uv, BRep_Tool::Tolerance(f), box)) continue;
         const GeomAdaptor_Surface adaptor(surface, uv[0], uv[1], uv[2], uv[3]);
         if (adaptor.GetType() != GeomAbs_Plane) {
           BndLib_AddSurface::Add(adaptor, BRep_Tool::Tolerance(f), box);

@@ -47,9 +47,11 @@ std::string CheckBodyShape(const TopoDS_Shape& shape, bool modellerCheck, const 
 // Adds the shape to `box` as the modeller bounds it from its geometry (no triangulation), a
 // curved face's parameter box taken from `uvBox` where it answers: the modeller's own bounding
 // works out each curved face's parameter box again and bounds a B-spline face through a fresh
-// copy of its surface. A face whose surface sits at a location of its own goes through the
-// modeller's adaptor as the modeller's bounding does (the copy included), over the kept box;
-// planes (bounded by their edges) and faces without a surface are bounded by the modeller itself.
+// copy of its surface or of its poles. A B-spline face over its surface's whole range is bounded
+// by its poles where the surface keeps them, to the same box. A face whose surface sits at a
+// location of its own goes through the modeller's adaptor as the modeller's bounding does (the
+// copy included), over the kept box; planes (bounded by their edges) and faces without a surface
+// are bounded by the modeller itself.
 void AddShapeBox(const TopoDS_Shape& shape, const FaceUVBox* uvBox, Bnd_Box& box);
 
 }  // namespace halvory::platform::geometry

@@ -16,6 +16,10 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <BndLib_AddSurface.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array2OfReal.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -35,6 +39,8 @@
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -498,12 +504,19 @@ TEST(BrepText, TheBodyCheckBoundsAShapeAsTheModellerDoes) {
       {"located cone", BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 1, 0), gp_Dir(1, 0, 1)), 2, 0.5, 3).Shape().Moved(TopLoc_Location(move))},
       {"box, loose edge and vertex", loose},
   };
-  for (const char* model : {"terrain.brep", "CrankArm.brep"}) {
-    const fs::path file = fs::path("/usr/share/opencascade/data/occ") / model;
-    if (!fs::exists(file)) continue;
-    TopoDS_Shape shape;
-    BRepTools::Read(shape, file.string().c_str(), builder);
-    cases.push_back({model, shape});
+  // Whole B-spline faces one beside, above and inside another: each adds its poles' box to what
+  // the ones before it left.
+  TopoDS_Compound spread;
+  builder.MakeCompound(spread);
+  for (const gp_Vec& shift : {gp_Vec(0, 0, 0), gp_Vec(9, -3, 5), gp_Vec(-20, 40, -8), gp_Vec(1.5, 1.5, 0.1)}) {
+    gp_Trsf by;
+    by.SetTranslation(shift);
+    builder.Add(spread, BRepBuilderAPI_MakeFace(Handle(Geom_Surface)::DownCast(patch->Transformed(by)), 1e-7).Face());
+  }
+  cases.push_back({"whole B-spline faces apart", spread});
+  for (const char* model : {"occ/terrain.brep", "occ/CrankArm.brep", "occ/Top.brep", "occ/Motor-c.brep", "iges/bearing.iges"}) {
+    if (!fs::exists(DataFile(model))) continue;
+    cases.push_back({model, DataShape(model)});
   }
   const platform::geometry::FaceUVBox uvBox = [](const TopoDS_Face& face, double box[4]) {
     BRepTools::UVBounds(face, box[0], box[1], box[2], box[3]);
@@ -520,6 +533,86 @@ TEST(BrepText, TheBodyCheckBoundsAShapeAsTheModellerDoes) {
     expected.Get(e[0], e[1], e[2], e[3], e[4], e[5]);
     got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(g[k], e[k]) << k;
+  }
+}
+
+// A B-spline face bounded over the parameter box it is given, on each road of the modeller's
+// bounding of such a surface: the whole range (exactly, or beyond it within the parametric
+// confusion), beyond it by more, inside it by a hair or by a knot span, on rational and periodic
+// surfaces and with a pole that is not a number. The box is the one the modeller's bounding gives
+// over the same parameter box.
+TEST(BrepText, TheBodyCheckBoundsBSplineFacesOverTheirBoxesAsTheModellerDoes) {
+  // 7 x 7 poles over four knot spans each way, the highest and lowest poles at the borders.
+  TColgp_Array2OfPnt poles(1, 7, 1, 7);
+  TColStd_Array2OfReal weights(1, 7, 1, 7);
+  for (int i = 1; i <= 7; ++i)
+    for (int j = 1; j <= 7; ++j) {
+      const double border = (i == 1 || j == 7) ? 3.0 : (i == 7 || j == 1) ? -2.5 : 0.0;
+      poles(i, j) = gp_Pnt(i + 0.1 * j, j - 0.05 * i * i, border + std::sin(1.3 * i + 0.7 * j));
+      weights(i, j) = 1.0 + 0.2 * ((i + 2 * j) % 3);
+    }
+  TColStd_Array1OfReal knots(1, 5);
+  TColStd_Array1OfInteger mults(1, 5);
+  for (int k = 1; k <= 5; ++k) {
+    knots(k) = 0.25 * (k - 1);
+    mults(k) = k == 1 || k == 5 ? 4 : 1;
+  }
+  const Handle(Geom_Surface) plain = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+  const Handle(Geom_Surface) rational = new Geom_BSplineSurface(poles, weights, knots, knots, mults, mults, 3, 3);
+  // Periodic in u: five poles around, knots 0 to 5 of multiplicity one.
+  TColgp_Array2OfPnt ring(1, 5, 1, 7);
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 7; ++j)
+      ring(i, j) = gp_Pnt(4 * std::cos(1.2566 * i), 4 * std::sin(1.2566 * i), j + (i == 3 ? 2.0 : 0.0));
+  TColStd_Array1OfReal around(1, 6);
+  TColStd_Array1OfInteger once(1, 6);
+  for (int k = 1; k <= 6; ++k) {
+    around(k) = k - 1;
+    once(k) = 1;
+  }
+  const Handle(Geom_Surface) periodic = new Geom_BSplineSurface(ring, around, knots, once, mults, 3, 3, true, false);
+  // A pole not a number first: the modeller's bounding passes over it.
+  Handle(Geom_BSplineSurface) unfinite = Handle(Geom_BSplineSurface)::DownCast(plain->Copy());
+  unfinite->SetPole(1, 1, gp_Pnt(std::nan(""), 0, 0));
+  const double near = Precision::PConfusion();
+  struct Case {
+    const char* name;
+    Handle(Geom_Surface) surface;
+    std::array<double, 4> box;
+  };
+  const Case cases[] = {
+      {"whole", plain, {0, 1, 0, 1}},
+      {"whole, rational", rational, {0, 1, 0, 1}},
+      {"whole, periodic", periodic, {0, 5, 0, 1}},
+      {"beyond within the confusion", plain, {-0.5 * near, 1 + 0.5 * near, -0.5 * near, 1 + 0.9 * near}},
+      {"beyond by more", plain, {0, 1, 0, 1 + 10 * near}},
+      {"before the start by more", rational, {-10 * near, 1, 0, 1}},
+      {"inside by a hair", plain, {1e-12, 1, 0, 1}},
+      {"inside at the end by a hair", rational, {0, 1, 0, 1 - 1e-12}},
+      {"inside by knot spans", plain, {0.3, 0.6, 0.1, 0.9}},
+      {"inside, periodic", periodic, {1.5, 3.5, 0, 1}},
+      {"whole, a pole not a number", unfinite, {0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(c.surface, 1e-7).Face();
+    const platform::geometry::FaceUVBox uvBox = [&c](const TopoDS_Face&, double box[4]) {
+      std::copy(c.box.begin(), c.box.end(), box);
+      return true;
+    };
+    // Each box holds a point already, as a body's box does after its first face.
+    Bnd_Box expected, got;
+    expected.Add(gp_Pnt(2, 2, 0.5));
+    got.Add(gp_Pnt(2, 2, 0.5));
+    BndLib_AddSurface::Add(GeomAdaptor_Surface(c.surface, c.box[0], c.box[1], c.box[2], c.box[3]),
+                           BRep_Tool::Tolerance(face), expected);
+    platform::geometry::AddShapeBox(face, &uvBox, got);
+    ASSERT_FALSE(expected.IsVoid());
+    double e[6], g[6];
+    expected.Get(e[0], e[1], e[2], e[3], e[4], e[5]);
+    got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(g[k], e[k]) << k;
+    EXPECT_EQ(got.GetGap(), expected.GetGap());
   }
 }
 
