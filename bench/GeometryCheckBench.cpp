@@ -389,20 +389,22 @@ int main(int argc, char** argv) {
   IDispatch* object = nullptr;
   if (GetToolObject(app.Get(), &object) != S_OK) return 1;
   qmtlvcvInterface* tool = qmtlvcvInterface::Peek();
-  // What either side loads or readies once (libraries, translators) is done before the timing:
-  // the first model is read once by both, untimed.
-  {
+  // What either side loads or readies once (libraries, translators) is done before the timing,
+  // and the memory a model's read takes is had from the system before either side's timed read:
+  // each model is read once by both, untimed. Otherwise the side timed first pays for the fresh
+  // pages that the other then reuses (terrain's 2.4 MB of poles: about a thousand pages, 3 ms).
+  auto warmUp = [&](const std::string& path) {
     long errors = 0, warnings = 0;
     std::string reason;
-    if (halvory::host::HostDocument* warm =
-            app->Open(models.front(), 0, halvory::host::kOpenSilent, "", errors, warnings, reason))
+    if (halvory::host::HostDocument* warm = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason))
       app->CloseDocument(warm);
-    ReadShape(models.front());
-  }
+    ReadShape(path);
+  };
   std::printf(
       "| model | faces | edges | check | tool s | found | OCCT s | OCCT found | further OCCT s | further found "
       "|\n|---|---|---|---|---|---|---|---|---|---|\n");
   for (const std::string& path : models) {
+    warmUp(path);
     long errors = 0, warnings = 0;
     std::string reason;
     halvory::host::HostDocument* opened = nullptr;
