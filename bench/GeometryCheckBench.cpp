@@ -15,7 +15,10 @@
 // all of whose edges are short), the sliver rule's perimeters, loop polygons and areas, and the
 // tangents at every corner of every face boundary (knife vertices); the edge lengths it takes
 // from the OCCT column's short-edge lengths and each area it measures once, as the host keeps
-// both. The last row's further figure is the OCCT column's whole plus this work. Set
+// both. The last row's further figure is the OCCT column's whole plus this work. Each model is
+// read once by both sides, untimed, before the timed reads, and the process keeps the memory
+// either side frees, so that neither side's time holds the page faults of memory the other then
+// reuses. Set
 // HALVORY_REGISTRY to a registry file of the run's own. For the scaling of the checks with the
 // count of holes, `halvory_sample_generator <folder> <rows>` writes plates of other sizes (the
 // sample plate has 58 rows of holes; 41 rows give half the holes, 82 rows twice).
@@ -49,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -373,6 +377,12 @@ constexpr const char* kSampleFolder = "/usr/share/opencascade/data/";
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Memory freed by one side stays with the process for the other: glibc otherwise hands a large
+  // block back to the system on its release (and a heap's top beyond its trim limit), and the side
+  // timed next pays a fault for every fresh 4 KB page of a block of the same size.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+
   if (argc < 2) {
     std::fprintf(stderr, "usage: geometrycheck_bench <install folder> [<model>...]\n");
     return 2;
@@ -389,20 +399,22 @@ int main(int argc, char** argv) {
   IDispatch* object = nullptr;
   if (GetToolObject(app.Get(), &object) != S_OK) return 1;
   qmtlvcvInterface* tool = qmtlvcvInterface::Peek();
-  // What either side loads or readies once (libraries, translators) is done before the timing:
-  // the first model is read once by both, untimed.
-  {
+  // What either side loads or readies once (libraries, translators) is done before the timing,
+  // and the memory a model's read takes is had from the system before either side's timed read:
+  // each model is read once by both, untimed. Otherwise the side timed first pays for the fresh
+  // pages that the other then reuses (terrain's 2.4 MB of poles: about a thousand pages, 3 ms).
+  auto warmUp = [&](const std::string& path) {
     long errors = 0, warnings = 0;
     std::string reason;
-    if (halvory::host::HostDocument* warm =
-            app->Open(models.front(), 0, halvory::host::kOpenSilent, "", errors, warnings, reason))
+    if (halvory::host::HostDocument* warm = app->Open(path, 0, halvory::host::kOpenSilent, "", errors, warnings, reason))
       app->CloseDocument(warm);
-    ReadShape(models.front());
-  }
+    ReadShape(path);
+  };
   std::printf(
       "| model | faces | edges | check | tool s | found | OCCT s | OCCT found | further OCCT s | further found "
       "|\n|---|---|---|---|---|---|---|---|---|---|\n");
   for (const std::string& path : models) {
+    warmUp(path);
     long errors = 0, warnings = 0;
     std::string reason;
     halvory::host::HostDocument* opened = nullptr;
