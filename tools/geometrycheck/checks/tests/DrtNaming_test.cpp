@@ -106,8 +106,8 @@ TEST_F(DrtNamingTest, EachEntityHoldsItsObjectsAddressWithTheOwnersMarker)
     {
         requestlog::Scope log;
         ASSERT_EQ(DrtNameBody(MILBody(body.Get())).code, 0);
-        EXPECT_EQ(CountRequests("IEntityOwner::GetOwnerText"), 2);
-        EXPECT_EQ(CountRequests("IEntity::ISetStringAttribute"), 18);
+        EXPECT_EQ(requestlog::Count("IEntityOwner::GetOwnerText"), 2);
+        EXPECT_EQ(requestlog::Count("IEntity::ISetStringAttribute"), 18);
     }
     auto expect = [](IUnknown* entity, const MDLAttribDef* definition, const MILAttrib* attrib) {
         char address[32];
