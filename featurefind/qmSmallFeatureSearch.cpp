@@ -60,13 +60,6 @@ enum : UINT {
 // The part document's list slots the kinds are scanned with.
 enum { kSlotHole = 0, kSlotWizardHole = 1, kSlotFillet = 2, kSlotVarFillet = 3, kSlotChamfer = 4, kSlotBoss = 7, kSlotCut = 8 };
 
-CString RvnText(UINT id) {
-  qmrvnResourceScope scope;
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 CString RvnHostName(IFeature* feature) {
   BSTR name = nullptr;
   if (!feature || FAILED(feature->GetName(&name)) || !name) return CString();

@@ -19,6 +19,13 @@ constexpr UINT kRvnStrCancelled = 3046;
 
 qmrvnApp* GetRVNApp() { return dynamic_cast<qmrvnApp*>(g_pSRVApp); }
 
+CString RvnText(UINT id) {
+  qmrvnResourceScope scope;
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
 qmrvnApp::qmrvnApp() {
   g_pSRVApp = this;
   SetToolApp(this);
@@ -98,9 +105,7 @@ int PumpMessagesAndCheckCancel() {
     ::DispatchMessage(&msg);
   }
   if (!g_nRVNCancelRequested) return 0;
-  qmrvnResourceScope scope;
-  CString text;
-  text.LoadString(kRvnStrCancelled);
+  const CString text = RvnText(kRvnStrCancelled);
   if (CMyPropertySheet* sheet = g_pRVNSheet) {
     sheet->ReportStatus(7, 0);
     sheet->SetStatusText(text);

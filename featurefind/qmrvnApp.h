@@ -15,6 +15,8 @@ class qmrvncvMsgMap;
 // Every routine that loads a string, a template or a bitmap, or shows a message box, runs with
 // the tool's language library current; scopes nest and the outermost restores what it found.
 using qmrvnResourceScope = CResHandleScope;
+// A string of the tool's language library, loaded in such a scope (empty when it has none).
+CString RvnText(UINT id);
 
 class qmrvnApp : public CCvApp {
  public:

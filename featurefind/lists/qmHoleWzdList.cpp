@@ -60,13 +60,6 @@ std::unique_ptr<CPageInfoHoleKind> NewFamilyInfo(int kind, int mode) {
   return info;
 }
 
-CString ToolText(int id) {
-  qmrvnResourceScope scope;
-  CString text;
-  text.LoadString(UINT(id));
-  return text;
-}
-
 }  // namespace
 
 bool qmHoleWzdList::KindKeepsType(int kind, int type) {
@@ -131,7 +124,7 @@ void qmHoleWzdList::BuildFindSide() {
   }
   m_findLegacy = std::make_unique<CPageLegacy>();
   m_findAll = std::make_unique<CPageAllWzd>();
-  m_findSheet = std::make_unique<cvUIHoleWzdSheet>(ToolText(kFindTitle).GetString(), nullptr, records, CPageInfo::kFind);
+  m_findSheet = std::make_unique<cvUIHoleWzdSheet>(RvnText(UINT(kFindTitle)).GetString(), nullptr, records, CPageInfo::kFind);
   m_findSheet->AddPage(m_findLegacy.get());
   m_findSheet->AddPage(m_findAll.get());
   m_findSheet->m_nActivePage = kAllWizard;
@@ -151,7 +144,7 @@ void qmHoleWzdList::BuildReplaceSide() {
   m_replaceAll = std::make_unique<CPageAllWzd>();
   m_replaceAll->m_nMode = CPageInfo::kReplace;
   m_replaceSheet =
-      std::make_unique<cvUIHoleWzdSheet>(ToolText(kReplaceTitle).GetString(), nullptr, records, CPageInfo::kReplace);
+      std::make_unique<cvUIHoleWzdSheet>(RvnText(UINT(kReplaceTitle)).GetString(), nullptr, records, CPageInfo::kReplace);
   m_replaceSheet->AddPage(m_replaceLegacy.get());
   m_replaceSheet->AddPage(m_replaceAll.get());
   replaceModel = nullptr;

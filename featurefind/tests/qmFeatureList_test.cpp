@@ -1,6 +1,7 @@
 // The list base on a list of domes in parts the host's modeller made: the find walk with its
 // include flags, skipped features and stop, the replace write and its rollback when the host
-// refuses, the features a replace leaves alone, and the arrays' bookkeeping.
+// refuses, how often a replace makes the part, the features a replace leaves alone, and the
+// arrays' bookkeeping.
 #include <set>
 
 #include "controls/MyTreeCtrl.h"
@@ -13,6 +14,7 @@
 #include "featuremodel/qmsrvServices.h"
 #include "framework/BstrArg.h"
 #include "platform/host/IFeature.h"
+#include "platform/host/geometry/BodyStore.h"
 #include "platform/win/RequestLog.h"
 
 namespace halvory::test {
@@ -155,6 +157,56 @@ TEST_F(FeatureListTest, AReplaceWritesTheNewHeightAndARefusedWriteIsTakenBack) {
   m_doc->FeatureByName(BstrArg(CString("Dome2")), host.Put());
   modDome fresh(host.Get(), m_doc->AsModelDoc());
   EXPECT_NEAR(DomeHeight(&fresh), DomePartHeight(2), 1e-12);
+}
+
+// Each body of the part as its text: equal texts, the same bodies.
+std::vector<std::string> BodyTexts(host::HostDocument* doc) {
+  std::vector<std::string> texts;
+  for (const auto& body : doc->Bodies()) {
+    std::string text, why;
+    EXPECT_EQ(platform::BodyToBrepText(body.Get(), &text, &why), S_OK) << why;
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// A replace makes the part from its definitions once when the host takes the write or refuses
+// the part it made, and not at all for a write refused before or one that changes nothing; the
+// refused one's write-back makes nothing more and leaves the bodies as they were.
+TEST_F(FeatureListTest, AReplaceMakesThePartOnceAndItsWriteBackNotAgain) {
+  m_list.FindAll(true, true);
+  ASSERT_EQ(m_list.found.GetSize(), 4);
+  struct Case {
+    const char* what;
+    int dome;              // its place in the found
+    double height;
+    const char* refusing;  // the request made to fail, or none
+    bool done;
+    long regenerations;
+  } const cases[] = {
+      {"taken", 0, 0.0025, nullptr, true, 1},
+      {"the same height again", 0, 0.0025, nullptr, true, 0},
+      {"the part made with it fails the body check", 1, 0.0024, "HostDocument::CheckBodies", false, 1},
+      {"the write refused before anything is made", 2, 0.0024, "IFeature::ModifyDefinition", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modFeature* dome = m_list.found[c.dome];
+    const double height = DomeHeight(dome);
+    const std::vector<std::string> bodies = BodyTexts(m_doc);
+    std::unique_ptr<modFeature> work(new modDome(nullptr, nullptr));
+    SetDomeHeight(work.get(), c.height, 3);
+    if (c.refusing) requestlog::InjectFailure(c.refusing, E_FAIL, 1);
+    const long before = m_doc->Regenerations();
+    EXPECT_EQ(m_list.ApplyReplace(work.get(), dome), c.done);
+    EXPECT_EQ(m_doc->Regenerations() - before, c.regenerations);
+    if (c.done) {
+      EXPECT_NEAR(DomeHeight(dome), c.height, 1e-12);
+      continue;
+    }
+    EXPECT_NEAR(DomeHeight(dome), height, 1e-12);
+    EXPECT_EQ(BodyTexts(m_doc), bodies);
+  }
 }
 
 TEST_F(FeatureListTest, AReplaceLeavesSuppressedAndFlaggedFeaturesAlone) {

@@ -326,13 +326,11 @@ TEST_F(VolumeChangeSearchTest, SmallWhenTheChangeStaysBelowTheFactorTimesThePart
 TEST_F(VolumeChangeSearchTest, WantedFeaturesInARowShareTheirRollBacks) {
   platform::requestlog::Scope log;
   const SearchOutcome got = VolumeSearch(1.0, false, "Chamfer,");
-  const Names names = platform::requestlog::Names();
-  const auto count = [&](const char* request) { return std::count(names.begin(), names.end(), request); };
   // Three chamfers in a row: before the first and after each (4); the fourth apart: before and
   // after (2); then the bar to the end.
-  EXPECT_EQ(count("IFeatureManager::EditRollback"), 4 + 2 + 1);
+  EXPECT_EQ(platform::requestlog::Count("IFeatureManager::EditRollback"), 4 + 2 + 1);
   // The part's volume, then one for each roll-back to a feature.
-  EXPECT_EQ(count("IModelDocExtension::GetMassProperties"), 1 + 4 + 2);
+  EXPECT_EQ(platform::requestlog::Count("IModelDocExtension::GetMassProperties"), 1 + 4 + 2);
   EXPECT_EQ(got.count, 4);
   ExpectGivenBack("chamfers");
 }

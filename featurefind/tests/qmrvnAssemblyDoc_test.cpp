@@ -452,12 +452,6 @@ TEST_F(WorkConfigurationTest, ChoosingAConfigurationShowsTheStatesInTheComponent
   EXPECT_NEAR(VolumeOf(m_host_asm), assemblyBefore, 1e-11);
 }
 
-// How many requests of that name the host was asked since the log was cleared.
-long HostRequestsNamed(const std::string& request) {
-  const std::vector<std::string> names = platform::requestlog::Names();
-  return long(std::count(names.begin(), names.end(), request));
-}
-
 // Components are looked up by the path of names the walk keeps for them, at every level: the
 // rows of nested components read the configuration those components reference in the chosen
 // assembly configuration, not the assembly configuration's own name. A look-up walks no tree
@@ -477,8 +471,8 @@ TEST_F(WorkConfigurationTest, NestedComponentsAreFoundByTheirPaths) {
     platform::requestlog::Scope log;
     IComponent2* component = m_asm->FindComponentByName(l.name);
     EXPECT_EQ(component != nullptr, l.found);
-    EXPECT_EQ(HostRequestsNamed("IComponent2::GetChildren"), 0);
-    EXPECT_EQ(HostRequestsNamed("IComponent2::GetChildrenCount"), 0);
+    EXPECT_EQ(platform::requestlog::Count("IComponent2::GetChildren"), 0);
+    EXPECT_EQ(platform::requestlog::Count("IComponent2::GetChildrenCount"), 0);
     if (!component) continue;
     BSTR full = nullptr;
     component->GetFullName(&full);
@@ -519,7 +513,7 @@ TEST_F(WorkConfigurationTest, NestedComponentsAreFoundByTheirPaths) {
     ASSERT_NE(item(c.configuration), nullptr);
     platform::requestlog::Scope log;
     ASSERT_TRUE(tree.UserSelectItem(item(c.configuration)));
-    EXPECT_EQ(HostRequestsNamed("IComponent2::GetChildren"), 3);
+    EXPECT_EQ(platform::requestlog::Count("IComponent2::GetChildren"), 3);
     ASSERT_EQ(m_asm->ConfigurationNames().size(), 2 * c.rows.size());
     for (size_t i = 0; i < m_asm->ConfigurationNames().size(); ++i)
       EXPECT_EQ(m_asm->ConfigurationNames()[i], c.rows[i / 2]) << kAsmPlates[i / 2];

@@ -65,13 +65,6 @@ constexpr RvnHostTypeRow kRvnHostTypes[] = {
     {"CirPattern", false, 3, 1},    {"CurvePattern", true, 3, 2},  {"MirrorPattern", false, 3, 3},
     {"MirrorSolid", false, 3, 3},   {"TablePattern", true, 3, 4},  {"SketchPattern", true, 3, 5}};
 
-CString RvnPageString(UINT id) {
-  qmrvnResourceScope scope;
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 }  // namespace
 
 const RvnFeatureChoice* RvnChoicesOf(int category, int& count) {
@@ -153,7 +146,7 @@ BOOL CFindPage::OnInitDialog() {
   // window.
   CResizeDialog::OnInitDialog();
   m_edTolerance.Init(m_dVolumeTolerance, 0.0, 1, 100.0, 1, kRvnPageMsgToleranceRange, &m_spTolerance, true, 1.0, 2,
-                     RvnPageString(kRvnPageStrPercent));
+                     RvnText(kRvnPageStrPercent));
   for (int id : {736, 596, 1087, 729, 730, 737, 477, 745}) Add(id, 0, 0, 1, 0);
   for (int id : {650, 1019}) Add(id, 0, 0, 0, 0);
   for (int id : {734, 735, 182, 733, 1008, 1020}) Add(id, 0.5f, 0, 0.5f, 0);
@@ -170,7 +163,7 @@ BOOL CFindPage::OnInitDialog() {
       m_pSheet->SetFeatureIndex(settings->GetFeatureIndex(count));
       m_dVolumeTolerance = settings->GetVolumeTolerance();
     }
-  for (int i = 0; i < kRvnCategoryCount; ++i) m_cbCategory.AddString(RvnPageString(kRvnCategoryTexts[i]).GetString());
+  for (int i = 0; i < kRvnCategoryCount; ++i) m_cbCategory.AddString(RvnText(kRvnCategoryTexts[i]).GetString());
   FillFeatureCombo();
   FitComboDropDownWidth(&m_cbCategory);
   FitComboDropDownWidth(&m_cbFeature);
@@ -257,7 +250,7 @@ void CFindPage::FillFeatureCombo() {
   m_cbFeature.ResetContent();
   int count = 0;
   const RvnFeatureChoice* choices = RvnChoicesOf(m_pSheet->GetCategoryIndex(), count);
-  for (int i = 0; i < count; ++i) m_cbFeature.AddString(RvnPageString(choices[i].typeTextId).GetString());
+  for (int i = 0; i < count; ++i) m_cbFeature.AddString(RvnText(choices[i].typeTextId).GetString());
   if (!m_pSheet->GetPartDocument()) return;
   if (m_pSheet->GetFeatureIndex() < count) {
     m_cbFeature.SetCurSel(m_pSheet->GetFeatureIndex());
@@ -294,7 +287,7 @@ void CFindPage::OnFeatureChanged() {
       m_bInFeatureChange = true;
       m_bFindOnly = false;
       for (UINT id : kRvnFindOnlyTypes)
-        if (text.CompareNoCase(RvnPageString(id)) == 0) m_bFindOnly = true;
+        if (text.CompareNoCase(RvnText(id)) == 0) m_bFindOnly = true;
       m_bInFeatureChange = false;
     }
   }
@@ -308,7 +301,7 @@ void CFindPage::UpdateParametersButton() {
   if (selection >= 0) {
     CString text;
     m_cbFeature.GetLBText(selection, text);
-    if (text == RvnPageString(kRvnPageStrMirror)) enable = false;
+    if (text == RvnText(kRvnPageStrMirror)) enable = false;
   }
   m_btnParameters.EnableWindow(enable ? TRUE : FALSE);
 }
@@ -402,7 +395,7 @@ void CFindPage::TakePickedFeature(IFeature* feature) {
       CRect box;
       m_lbPicked.GetWindowRect(&box);
       host->ShowBubbleTooltipAt2(box.left + 20, box.top + box.Height() / 2, kRvnBalloonPlacement,
-                                 BstrArg(RvnPageString(kRvnPageStrBalloonTitle)), BstrArg(RvnPageString(kRvnPageStrBalloonText)), 0,
+                                 BstrArg(RvnText(kRvnPageStrBalloonTitle)), BstrArg(RvnText(kRvnPageStrBalloonText)), 0,
                                  BstrArg(CString()), BstrArg(CString()), 0, 0, BstrArg(CString()), 0);
     }
     return;
@@ -468,7 +461,7 @@ void CFindPage::OnParameters() {
     return;
   }
   qmrvnResourceScope scope;
-  if (AfxMessageBox(RvnPageString(kRvnPageMsgClearResults).GetString(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+  if (AfxMessageBox(RvnText(kRvnPageMsgClearResults).GetString(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   m_pSheet->ResetResults();
   EditFindParameters();
 }
@@ -479,7 +472,7 @@ void CFindPage::EditFindParameters() {
     qmrvnCvPartDoc* current = app ? dynamic_cast<qmrvnCvPartDoc*>(app->GetCurrentDoc()) : nullptr;
     if (!current) {
       qmrvnResourceScope scope;
-      AfxMessageBox(RvnPageString(kRvnPageMsgNoDocument).GetString(), MB_OK | MB_ICONWARNING);
+      AfxMessageBox(RvnText(kRvnPageMsgNoDocument).GetString(), MB_OK | MB_ICONWARNING);
       return;
     }
     m_pSheet->SetPartDocument(current);

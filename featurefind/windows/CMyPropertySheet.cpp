@@ -57,16 +57,9 @@ int g_nGuardDepth = 0;
 // The Escape hook of the user-interface thread; one window holds it at a time.
 HHOOK g_hEscapeHook = nullptr;
 
-CString RvnString(UINT id) {
-  qmrvnResourceScope scope;
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 int RvnMessage(UINT id, UINT type) {
   qmrvnResourceScope scope;
-  return AfxMessageBox(RvnString(id).GetString(), type);
+  return AfxMessageBox(RvnText(id).GetString(), type);
 }
 
 qmcvAdminInterface* RvnSheetAdmin() {
@@ -516,7 +509,7 @@ BOOL CMyPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (!header) return CResizeDialog::OnNotify(wParam, lParam, result);
   if (header->code == TTN_NEEDTEXT && (header->idFrom == kCommandClose || header->idFrom == kCommandHelp)) {
     auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
-    const CString text = RvnString(header->idFrom == kCommandClose ? kRvnSheetStrCloseTip : kRvnSheetStrHelpTip);
+    const CString text = RvnText(header->idFrom == kCommandClose ? kRvnSheetStrCloseTip : kRvnSheetStrHelpTip);
     std::snprintf(info->szText, sizeof info->szText, "%s", text.GetString());
     info->lpszText = info->szText;
     if (result) *result = 0;
@@ -959,7 +952,7 @@ void CMyPropertySheet::SuppressSelected(bool suppress) {
   PreferenceOff preference;
   const HWND self = m_hWnd;
   // The answer does not stop the command.
-  if (m_pPartDoc) m_pPartDoc->ConfirmDocumentOption(RvnString(kRvnSheetMsgConfirmDisplayData));
+  if (m_pPartDoc) m_pPartDoc->ConfirmDocumentOption(RvnText(kRvnSheetMsgConfirmDisplayData));
   if (IsCurrentDocument()) {
     qmFeatureList* list = GetCurrentList();
     DisableForChange();

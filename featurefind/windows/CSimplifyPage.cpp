@@ -48,16 +48,9 @@ constexpr UINT kRvnSimplifyRevolvesItem = 5;
 // The choices that only follow the page's state (labels and group boxes of the template).
 constexpr UINT kRvnSimplifyChoiceLabels[] = {653, 656};
 
-CString RvnSimplifyString(UINT id) {
-  qmrvnResourceScope scope;
-  CString text;
-  text.LoadString(id);
-  return text;
-}
-
 int RvnSimplifyMessage(UINT id, UINT type, const char* caption = nullptr) {
   qmrvnResourceScope scope;
-  const CString text = RvnSimplifyString(id);
+  const CString text = RvnText(id);
   if (caption) return MessageBox(nullptr, text, caption, type);
   return AfxMessageBox(text.GetString(), type);
 }
@@ -145,7 +138,7 @@ BOOL CSimplifyPage::OnInitDialog() {
   for (int id : {684, 686, 658, 734, 735, 1030, 180, 183, 182}) Add(id, 0.5f, 0, 0.5f, 0);
 
   for (int item = 0; item < kItemCount; ++item) {
-    m_cbFeatures.AddString(RvnSimplifyString(kItemTexts[item]).GetString());
+    m_cbFeatures.AddString(RvnText(kItemTexts[item]).GetString());
     m_cbFeatures.SetCheck(item, false);
   }
   m_cbFeatures.m_nAllIndex = 0;
@@ -161,7 +154,7 @@ BOOL CSimplifyPage::OnInitDialog() {
     m_nNewConfiguration = 0;
     RvnSimplifyEnable(this, kIdPerComponent, true);
     if (CWnd* box = GetDlgItem(kIdNewConfiguration))
-      box->SetWindowText(RvnSimplifyString(kRvnSimplifyStrAssemblyNewConfiguration).GetString());
+      box->SetWindowText(RvnText(kRvnSimplifyStrAssemblyNewConfiguration).GetString());
   } else {
     RvnSimplifyEnable(this, kIdPerComponent, false);
   }
@@ -271,7 +264,7 @@ void CSimplifyPage::OnBySize() {
 
 void CSimplifyPage::OnByVolume() {
   UpdateData(TRUE);
-  const CString revolves = RvnSimplifyString(kItemTexts[kRvnSimplifyRevolvesItem]);
+  const CString revolves = RvnText(kItemTexts[kRvnSimplifyRevolvesItem]);
   if (m_nSearchOption == 1 && m_cbFeatures.FindStringExact(-1, revolves.GetString()) == CB_ERR) {
     const int item = m_cbFeatures.AddString(revolves.GetString());
     m_cbFeatures.SetCheck(item, m_cbFeatures.GetCheck(0));
@@ -305,7 +298,7 @@ void CSimplifyPage::OnNewConfiguration() {
 void CSimplifyPage::SetApplyState(bool suppress) {
   m_bApplyState = suppress;
   if (CWnd* button = GetDlgItem(kIdApply))
-    button->SetWindowText(RvnSimplifyString(suppress ? kRvnSimplifyStrSuppress : kRvnSimplifyStrUnsuppress).GetString());
+    button->SetWindowText(RvnText(suppress ? kRvnSimplifyStrSuppress : kRvnSimplifyStrUnsuppress).GetString());
 }
 
 // ---- The configuration tree ---------------------------------------------------------------------
@@ -318,7 +311,7 @@ CString CSimplifyPage::UsableConfigurationName(CCvModelDoc* doc, const CString& 
 }
 
 CString CSimplifyPage::NextDefaultName(CCvModelDoc* doc) {
-  const CString base = RvnSimplifyString(kRvnSimplifyStrDefaultName);
+  const CString base = RvnText(kRvnSimplifyStrDefaultName);
   return doc ? doc->MakeUniqueConfigurationName(base) : base + "_1";
 }
 
@@ -626,7 +619,7 @@ bool CSimplifyPage::PartApply(bool unsuppress, bool allFound) {
   if (!fresh) {
     // The answer does not stop the apply.
     if (qmrvnCvPartDoc* part = m_pSheet->GetPartDocument())
-      part->ConfirmDocumentOption(RvnSimplifyString(kRvnSimplifyMsgConfirmDisplayData));
+      part->ConfirmDocumentOption(RvnText(kRvnSimplifyMsgConfirmDisplayData));
   } else if (!CreateConfiguration()) {
     AfterApply();
     if (CWnd* name = GetDlgItem(kIdConfigurationName)) name->SetFocus();
@@ -666,7 +659,7 @@ bool CSimplifyPage::AssemblyApply(bool unsuppress, bool allFound) {
       prepare = answer != IDNO;
     }
     if (prepare) {
-      const CString warning = RvnSimplifyString(kRvnSimplifyMsgComponentConfiguration);
+      const CString warning = RvnText(kRvnSimplifyMsgComponentConfiguration);
       for (const CString& name : doc->CandidateComponents()) {
         IComponent2* component = doc->FindComponentByName(name);
         if (component) {

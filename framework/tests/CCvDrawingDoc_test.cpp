@@ -14,10 +14,6 @@ namespace {
 
 namespace rl = platform::requestlog;
 
-int Count(const std::vector<std::string>& names, const std::string& name) {
-  return int(std::count(names.begin(), names.end(), name));
-}
-
 class CCvDrawingDocTest : public FrameworkTest {
  protected:
   CCvDrawingDoc* OpenDrawing() {
@@ -48,7 +44,7 @@ TEST_F(CCvDrawingDocTest, CountsOnASingleSheetActivateNothing) {
   EXPECT_EQ(doc->CountViewsOnActiveSheet(), expected);
   rl::Scope log;
   EXPECT_EQ(doc->CountAllViews(), expected);
-  EXPECT_EQ(Count(rl::Names(), "IDrawingDoc::ActivateSheet"), 0);
+  EXPECT_EQ(rl::Count("IDrawingDoc::ActivateSheet"), 0);
   EXPECT_FALSE(doc->IsSketchActive());
   EXPECT_EQ(doc->GetHalvedCount(0, 0), 1);  // the drawing refers to the bracket only
 }
@@ -72,7 +68,7 @@ TEST_F(CCvDrawingDocTest, CountAllViewsWalksEverySheetAndRestoresTheActiveOne) {
   const long expected = SheetViews(host, first) + SheetViews(host, "Second");
   rl::Scope log;
   EXPECT_EQ(doc->CountAllViews(), expected);
-  EXPECT_EQ(Count(rl::Names(), "IDrawingDoc::ActivateSheet"), 3);  // two sheets, then back
+  EXPECT_EQ(rl::Count("IDrawingDoc::ActivateSheet"), 3);  // two sheets, then back
   EXPECT_EQ(host->Model().activeSheet, first);
 }
 
@@ -163,9 +159,9 @@ TEST_F(CCvGraphicsViewTest, SyncCopiesOnlyWhatDiffers) {
     b->SetViewState(nudged, 2.0, translation);
     rl::Scope log;
     a->SyncViewWith(b);
-    EXPECT_EQ(Count(rl::Names(), "IModelView::SetOrientation"), c.orientationWrites);
-    EXPECT_EQ(Count(rl::Names(), "IModelView::SetScale"), 0);
-    EXPECT_EQ(Count(rl::Names(), "IModelView::SetTranslation"), 0);
+    EXPECT_EQ(rl::Count("IModelView::SetOrientation"), c.orientationWrites);
+    EXPECT_EQ(rl::Count("IModelView::SetScale"), 0);
+    EXPECT_EQ(rl::Count("IModelView::SetTranslation"), 0);
   }
   double o[16], s = 0, t[3];
   a->GetViewState(o, &s, t);
@@ -174,7 +170,7 @@ TEST_F(CCvGraphicsViewTest, SyncCopiesOnlyWhatDiffers) {
   rl::Scope log;
   a->SyncViewWith(a);
   a->SyncViewWith(nullptr);
-  EXPECT_EQ(Count(rl::Names(), "IModelView::GetOrientation"), 0);
+  EXPECT_EQ(rl::Count("IModelView::GetOrientation"), 0);
 }
 
 TEST_F(CCvGraphicsViewTest, DisplayModeAndStates) {

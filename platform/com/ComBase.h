@@ -192,10 +192,13 @@ long SysLiveStringCount();
 
 namespace halvory::com {
 
-// Texts of a BSTR as std::string (null is "").
-inline std::string ToString(BSTR text) {
-  return text ? std::string(text, SysStringLen(text)) : std::string();
+// The text of a BSTR, in place (null is "").
+inline std::string_view View(BSTR text) {
+  return text ? std::string_view(text, SysStringLen(text)) : std::string_view();
 }
+
+// Texts of a BSTR as std::string (null is "").
+inline std::string ToString(BSTR text) { return std::string(View(text)); }
 
 // Implements IUnknown for an object that implements the interfaces Is... (each derived from
 // IUnknown). The object starts with one reference, owned by whoever created it, and is

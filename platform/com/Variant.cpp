@@ -163,7 +163,7 @@ double RoundEven(double d) {
 }
 
 bool TrimmedView(BSTR text, std::string_view& out) {
-  std::string_view t(text ? text : "", SysStringLen(text));
+  std::string_view t = halvory::com::View(text);
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   out = t;

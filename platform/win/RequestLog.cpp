@@ -1,5 +1,6 @@
 #include "platform/win/RequestLog.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/win/ProcessShared.h"
@@ -36,6 +37,16 @@ std::vector<std::string> Names() {
   State& s = GetState();
   std::lock_guard lock(s.mutex);
   return s.names;
+}
+
+long Count(const std::vector<std::string>& names, std::string_view name) {
+  return long(std::count(names.begin(), names.end(), name));
+}
+
+long Count(std::string_view name) {
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  return Count(s.names, name);
 }
 
 void Clear() {

@@ -22,6 +22,10 @@ bool IsRecording();
 std::vector<std::string> Names();
 // Forgets the recorded names (injections stay).
 void Clear();
+// How many of `names` (a copy of the log, or a part of one) are `name`.
+long Count(const std::vector<std::string>& names, std::string_view name);
+// How many of the names recorded since the last Clear are `name`.
+long Count(std::string_view name);
 
 // Makes the named request fail with hr. times < 0: every call until cleared; otherwise the
 // next `times` calls.

@@ -47,10 +47,6 @@ void SetToggle(IModelDoc* doc, long id, bool on) {
   doc->SetUserPreferenceToggle(id, on ? VARIANT_TRUE : VARIANT_FALSE, &ok);
 }
 
-int CountOf(const std::vector<std::string>& names, const std::string& name) {
-  return int(std::count(names.begin(), names.end(), name));
-}
-
 // The blocking requests of a run, in order.
 std::vector<std::string> BlockingRequests(const std::vector<std::string>& names) {
   std::vector<std::string> kept;
@@ -114,7 +110,7 @@ TEST_F(ComparisonTest, AComparisonClearsTogglesBlocksAndMarksTheToolUntilItGoes)
     EXPECT_EQ(BlockingOf(doc), kBlockingStatePartial);
   }
   EXPECT_TRUE(Admin()->GetToolRunning(0));
-  EXPECT_EQ(CountOf(made, "IModelDoc2::IsOpenedViewOnly"), 0) << "the tool was not running yet";
+  EXPECT_EQ(rl::Count(made, "IModelDoc2::IsOpenedViewOnly"), 0) << "the tool was not running yet";
   EXPECT_EQ(m_prx->GetComparison()->m_nReportOption, 0);
 
   EndComparison(false);
@@ -129,7 +125,7 @@ TEST_F(ComparisonTest, AComparisonClearsTogglesBlocksAndMarksTheToolUntilItGoes)
   {
     rl::Scope scope;
     CreateComparison(first, second);
-    EXPECT_EQ(CountOf(rl::Names(), "IModelDoc2::IsOpenedViewOnly"), 2);
+    EXPECT_EQ(rl::Count("IModelDoc2::IsOpenedViewOnly"), 2);
   }
   EndComparison(true);
   EXPECT_FALSE(Admin()->GetToolRunning(0));
@@ -307,14 +303,14 @@ TEST_F(ComparisonTest, ViewsFollowTheSourceByTheirScales) {
     EXPECT_DOUBLE_EQ(after.scale, c.expected.scale);
     EXPECT_DOUBLE_EQ(after.x, c.expected.x);
     EXPECT_DOUBLE_EQ(after.turned, c.expected.turned);
-    EXPECT_EQ(CountOf(rl::Names(), "IModelView::SetTranslation"), c.translations);
-    EXPECT_EQ(CountOf(rl::Names(), "IModelDoc::GraphicsRedraw2"), c.redraws);
+    EXPECT_EQ(rl::Count("IModelView::SetTranslation"), c.translations);
+    EXPECT_EQ(rl::Count("IModelDoc::GraphicsRedraw2"), c.redraws);
   }
   // A view is never synchronised with itself.
   rl::Scope scope;
   target->SyncViewWith(target);
   target->SyncViewWith(nullptr);
-  EXPECT_EQ(CountOf(rl::Names(), "IModelView::SetOrientation"), 0);
+  EXPECT_EQ(rl::Count("IModelView::SetOrientation"), 0);
 }
 
 TEST_F(ComparisonTest, OneChangeOfAComparedViewSynchronisesTheOtherOnce) {
@@ -330,16 +326,16 @@ TEST_F(ComparisonTest, OneChangeOfAComparedViewSynchronisesTheOtherOnce) {
   {
     rl::Scope scope;
     viewA->SetScale(4);
-    EXPECT_EQ(CountOf(rl::Names(), "IModelView::SetScale"), 1) << "no synchronisation until it is asked for";
+    EXPECT_EQ(rl::Count("IModelView::SetScale"), 1) << "no synchronisation until it is asked for";
   }
   comparison->m_bViewSynchronisation = true;
   {
     rl::Scope scope;
     viewA->SetScale(5);
     const std::vector<std::string> names = rl::Names();
-    EXPECT_EQ(CountOf(names, "IModelView::SetScale"), 2) << "the change and the synchronisation's own";
-    EXPECT_EQ(CountOf(names, "IModelView::SetTranslation"), 1);
-    EXPECT_EQ(CountOf(names, "IModelDoc::GraphicsRedraw2"), 1);
+    EXPECT_EQ(rl::Count(names, "IModelView::SetScale"), 2) << "the change and the synchronisation's own";
+    EXPECT_EQ(rl::Count(names, "IModelView::SetTranslation"), 1);
+    EXPECT_EQ(rl::Count(names, "IModelDoc::GraphicsRedraw2"), 1);
   }
   EXPECT_DOUBLE_EQ(ReadView(viewB).scale, 5);
   EXPECT_DOUBLE_EQ(ReadView(viewB).x, 0.1);
@@ -347,7 +343,7 @@ TEST_F(ComparisonTest, OneChangeOfAComparedViewSynchronisesTheOtherOnce) {
     // The other way round as well.
     rl::Scope scope;
     viewB->SetScale(6);
-    EXPECT_EQ(CountOf(rl::Names(), "IModelView::SetScale"), 2);
+    EXPECT_EQ(rl::Count("IModelView::SetScale"), 2);
   }
   EXPECT_DOUBLE_EQ(ReadView(viewA).scale, 6);
 
@@ -359,7 +355,7 @@ TEST_F(ComparisonTest, OneChangeOfAComparedViewSynchronisesTheOtherOnce) {
   SetView(sheet, {3, 0.2, 0});
   rl::Scope scope;
   viewA->SetScale(7);
-  EXPECT_EQ(CountOf(rl::Names(), "IModelView::SetScale"), 1);
+  EXPECT_EQ(rl::Count("IModelView::SetScale"), 1);
   EXPECT_DOUBLE_EQ(ReadView(sheet).scale, 3);
 }
 
@@ -388,8 +384,8 @@ TEST_F(ComparisonTest, EndingWithClosingClosesAndDeletesTheListedFilesEachTime) 
     rl::Scope scope;
     EndComparison(true);
     const std::vector<std::string> names = rl::Names();
-    EXPECT_EQ(CountOf(names, "ICorvane::CloseDoc"), 2) << "the same two paths each time";
-    EXPECT_EQ(CountOf(names, "DeleteFile"), 2);
+    EXPECT_EQ(rl::Count(names, "ICorvane::CloseDoc"), 2) << "the same two paths each time";
+    EXPECT_EQ(rl::Count(names, "DeleteFile"), 2);
     EXPECT_EQ(m_prx->GetTempFiles().size(), 2u) << "the list stays";
     EXPECT_EQ(m_prx->GetComparison(), nullptr);
     EXPECT_FALSE(Admin()->GetToolRunning(0));
@@ -407,7 +403,7 @@ TEST_F(ComparisonTest, EndingWithoutClosingOnlyEndsTheComparison) {
   rl::Scope scope;
   EndComparison(false);
   EXPECT_EQ(m_prx->GetComparison(), nullptr);
-  EXPECT_EQ(CountOf(rl::Names(), "ICorvane::CloseDoc"), 0);
+  EXPECT_EQ(rl::Count("ICorvane::CloseDoc"), 0);
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_TRUE(Admin()->GetToolRunning(0));
   std::filesystem::remove(path);

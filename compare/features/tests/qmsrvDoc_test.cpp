@@ -232,11 +232,6 @@ PartAppearance Snapshot(qmsrvCvDoc* doc) {
   return out;
 }
 
-int Requests(const char* name) {
-  const auto names = platform::requestlog::Names();
-  return int(std::count(names.begin(), names.end(), name));
-}
-
 TEST_F(SorvikDocTest, PaintingAndRestoringGiveEveryFeatureAndFaceItsAppearanceBack) {
   PartFeature boss = F("Boss", "Boss1");
   boss.madeBody = true;
@@ -312,8 +307,8 @@ TEST_F(SorvikDocTest, PaintingAndRestoringGiveEveryFeatureAndFaceItsAppearanceBa
     qmsrvFeatureList hemOnly;
     hemOnly.Add(hemF);
     doc->ColourFeatures(0xFFFFFFFF, hemOnly, false);
-    EXPECT_EQ(Requests("IFeature::RemoveMaterialProperty"), 2) << "the hem and its bend";
-    EXPECT_EQ(Requests("IFeature::SetMaterialPropertyValues"), 0) << "neither has a record";
+    EXPECT_EQ(platform::requestlog::Count("IFeature::RemoveMaterialProperty"), 2) << "the hem and its bend";
+    EXPECT_EQ(platform::requestlog::Count("IFeature::SetMaterialPropertyValues"), 0) << "neither has a record";
   }
   doc->UniqueList().Add(bossF);
   doc->ModifiedList().Add(cutF);

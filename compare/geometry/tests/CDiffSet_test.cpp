@@ -66,10 +66,6 @@ std::string ActiveTitle(ICorvane* host) {
   return TakeText(title);
 }
 
-size_t Count(const std::vector<std::string>& names, const std::string& name) {
-  return size_t(std::count(names.begin(), names.end(), name));
-}
-
 int ListTotal(CAddInDoc* doc) {
   return doc->GetSameFaces().GetSize() + doc->GetNewFaces().GetSize() + doc->GetChangedFaces().GetSize();
 }
@@ -279,7 +275,7 @@ TEST_F(ViewSyncTest, AChangedViewIsCopiedOntoTheOthersOnce) {
   ASSERT_EQ(source->SetOrientation(turned.data()), S_OK);
   // The test's request and one per other document: the changes the copying makes fire view
   // events that start no synchronisation of their own.
-  EXPECT_EQ(Count(requestlog::Names(), "IModelView::SetOrientation"), 3u);
+  EXPECT_EQ(requestlog::Count("IModelView::SetOrientation"), 3);
   for (CAddInDoc* doc : {m_doc2, m_doc3}) {
     EXPECT_EQ(Orientation(doc), turned) << "equal alignments copy the orientation unchanged";
     double scale = 0, moved[3] = {};
@@ -333,7 +329,7 @@ TEST_F(ViewSyncTest, AViewIsNeverCopiedOntoItself) {
   second->Attach(view, m_doc1);
   requestlog::Clear();
   second->SyncWith(first);
-  EXPECT_EQ(Count(requestlog::Names(), "IModelView::SetOrientation"), 0u);
+  EXPECT_EQ(requestlog::Count("IModelView::SetOrientation"), 0);
   delete second;
 }
 
@@ -361,7 +357,7 @@ TEST_F(ViewSyncTest, AClosedViewLeavesItsDocumentAndTheOthersStillFollow) {
   const std::array<double, 16> turned = Turned();
   ASSERT_EQ(ViewOf(m_doc1)->GetModelView()->SetOrientation(turned.data()), S_OK);
   EXPECT_EQ(Orientation(m_doc2), turned);
-  EXPECT_EQ(Count(requestlog::Names(), "IModelView::SetOrientation"), 2u);
+  EXPECT_EQ(requestlog::Count("IModelView::SetOrientation"), 2);
 }
 
 TEST_F(ViewSyncTest, AShortViewEventLeavesTheTransform) {

@@ -85,7 +85,7 @@ bool AttributeMap::Remove(long id) {
 HRESULT EntitySetAttribute(AttributeMap& attrs, long id, BSTR text) {
   HOST_REQUEST("IEntity::ISetStringAttribute");
   if (!IsAttributeDefined(id)) return E_INVALIDARG;
-  attrs.Set(id, text ? std::string_view(text, SysStringLen(text)) : std::string_view());
+  attrs.Set(id, com::View(text));
   return S_OK;
 }
 

@@ -241,10 +241,6 @@ TEST_F(TlvRun, AClickOnTheCurrentItemRepeatsOnlyAsTheTreeSinkRules) {
       << m_err.str();
   ASSERT_NE(m_out.str().find("pressed 12022"), std::string::npos);
   platform::requestlog::Scope log;
-  auto count = [](const char* name) {
-    const std::vector<std::string> names = platform::requestlog::Names();
-    return std::count(names.begin(), names.end(), name);
-  };
   struct Step {
     const char* line;
     long groupSelections, notes;  // the requests after the step
@@ -259,8 +255,8 @@ TEST_F(TlvRun, AClickOnTheCurrentItemRepeatsOnlyAsTheTreeSinkRules) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.line);
     ASSERT_TRUE(m_runner->RunText(step.line, "click")) << m_err.str();
-    EXPECT_EQ(count("IModelDocExtension::MultiSelect2"), step.groupSelections);
-    EXPECT_EQ(count("IEntity::SelectWithNote"), step.notes);
+    EXPECT_EQ(platform::requestlog::Count("IModelDocExtension::MultiSelect2"), step.groupSelections);
+    EXPECT_EQ(platform::requestlog::Count("IEntity::SelectWithNote"), step.notes);
   }
   ASSERT_TRUE(m_runner->RunText("page close ok", "close")) << m_err.str();
 }

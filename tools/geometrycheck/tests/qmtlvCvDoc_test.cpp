@@ -110,10 +110,6 @@ TEST_F(TlvDoc, AnEmptyReportViewListLeavesTheCallersListAlone) {
   EXPECT_NE(doc->GetAngleUnit(), nullptr);
 }
 
-size_t CountOf(const std::vector<std::string>& names, const std::string& name) {
-  return size_t(std::count(names.begin(), names.end(), name));
-}
-
 // The host calls behind the wrapper's view operations, its repaint on the part's event 5 (a
 // new selection), and the running mark of a session.
 TEST_F(TlvDoc, ViewCallsRepaintOnANewSelectionAndTheSessionsMark) {
@@ -124,12 +120,11 @@ TEST_F(TlvDoc, ViewCallsRepaintOnANewSelectionAndTheSessionsMark) {
   platform::requestlog::Scope log;
   doc->RefreshView();
   doc->PrepareView();
-  std::vector<std::string> names = platform::requestlog::Names();
-  EXPECT_EQ(CountOf(names, "IModelDoc::UpdateDisplay"), 1u);
-  EXPECT_EQ(CountOf(names, "IModelDoc::ViewZoomtofit2"), 1u);
+  EXPECT_EQ(platform::requestlog::Count("IModelDoc::UpdateDisplay"), 1);
+  EXPECT_EQ(platform::requestlog::Count("IModelDoc::ViewZoomtofit2"), 1);
   platform::requestlog::Clear();
   ASSERT_TRUE(part->SelectByName("Base", "FACE", false, 0));
-  EXPECT_EQ(CountOf(platform::requestlog::Names(), "IModelDoc::GraphicsRedraw2"), 1u) << "no repaint after the selection";
+  EXPECT_EQ(platform::requestlog::Count("IModelDoc::GraphicsRedraw2"), 1) << "no repaint after the selection";
 
   EXPECT_TRUE(doc->BeginSession());
   EXPECT_TRUE(Admin()->GetToolRunning(3));

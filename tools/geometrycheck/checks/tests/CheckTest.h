@@ -34,11 +34,6 @@ protected:
         MILSetErrorCallback(nullptr, nullptr);
         platform::requestlog::ClearInjections();
     }
-    static int CountRequests(const std::string& name)
-    {
-        const auto names = platform::requestlog::Names();
-        return static_cast<int>(std::count(names.begin(), names.end(), name));
-    }
 };
 
 }  // namespace halvory::test

@@ -237,7 +237,7 @@ TEST_F(CheckTest, KnifeVertexRecordsAndTheirPost)
     {
         halvory::platform::requestlog::Scope log;
         ASSERT_EQ(DrtFindKnifeVertices(MILBody(), KnifeParameters(89), results).code, 0);
-        EXPECT_EQ(CountRequests("ICoEdge::IGetCurveParams"), 5);
+        EXPECT_EQ(halvory::platform::requestlog::Count("ICoEdge::IGetCurveParams"), 5);
     }
     ASSERT_EQ(results.GetCount(), 4);
     EXPECT_EQ(g_vertexPosts, 1);

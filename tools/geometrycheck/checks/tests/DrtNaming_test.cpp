@@ -106,8 +106,8 @@ TEST_F(DrtNamingTest, EachEntityHoldsItsObjectsAddressWithTheOwnersMarker)
     {
         requestlog::Scope log;
         ASSERT_EQ(DrtNameBody(MILBody(body.Get())).code, 0);
-        EXPECT_EQ(CountRequests("IEntityOwner::GetOwnerText"), 2);
-        EXPECT_EQ(CountRequests("IEntity::ISetStringAttribute"), 18);
+        EXPECT_EQ(requestlog::Count("IEntityOwner::GetOwnerText"), 2);
+        EXPECT_EQ(requestlog::Count("IEntity::ISetStringAttribute"), 18);
     }
     auto expect = [](IUnknown* entity, const MDLAttribDef* definition, const MILAttrib* attrib) {
         char address[32];
@@ -160,10 +160,10 @@ TEST_F(DrtNamingTest, EachEdgeIsMeasuredOncePerNaming)
 
     double first = 0, again = 0;
     ASSERT_EQ(DrtFacePerimeter(MILFace(faces[0].Get()), first), DrtMeasured);
-    EXPECT_EQ(CountRequests("ICurve::GetLength"), 4);
+    EXPECT_EQ(requestlog::Count("ICurve::GetLength"), 4);
     DrtFacePerimeter(MILFace(faces[0].Get()), again);
     EXPECT_EQ(again, first);
-    EXPECT_EQ(CountRequests("ICurve::GetLength"), 4);
+    EXPECT_EQ(requestlog::Count("ICurve::GetLength"), 4);
 
     // All six perimeters: twelve edges, each measured once although every edge has two faces.
     double total = 0;
@@ -172,14 +172,14 @@ TEST_F(DrtNamingTest, EachEdgeIsMeasuredOncePerNaming)
         DrtFacePerimeter(MILFace(face.Get()), p);
         total += p;
     }
-    EXPECT_EQ(CountRequests("ICurve::GetLength"), 12);
+    EXPECT_EQ(requestlog::Count("ICurve::GetLength"), 12);
     EXPECT_NEAR(total, 2 * (60 + 80 + 100), 1e-9);
 
     // A new naming measures again.
     DrtUnnameBody(MILBody());
     DrtNameBody(MILBody(body.Get()));
     DrtFacePerimeter(MILFace(faces[0].Get()), again);
-    EXPECT_EQ(CountRequests("ICurve::GetLength"), 16);
+    EXPECT_EQ(requestlog::Count("ICurve::GetLength"), 16);
 }
 
 // The objects of a naming start unmeasured whatever the naming before cached, failures included,

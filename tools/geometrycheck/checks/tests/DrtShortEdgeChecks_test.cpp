@@ -310,8 +310,8 @@ TEST_F(DrtCheckRunTest, AStopAtTheFirstAnnouncementLeavesTheListAsItWas)
     EXPECT_EQ(DrtFindSmallFaces(MILBody(), Parameters(100), faces).code, DrtErrorCode(Drt_ERROR_user_abort));
     ASSERT_EQ(faces.GetCount(), 1);
     EXPECT_EQ(faces.GetAt(0), earlierFace);
-    EXPECT_EQ(CountRequests("ICurve::GetLength"), 0);
-    EXPECT_EQ(CountRequests("IFace2::GetArea"), 0);
+    EXPECT_EQ(requestlog::Count("ICurve::GetLength"), 0);
+    EXPECT_EQ(requestlog::Count("IFace2::GetArea"), 0);
 
     // A stop after the third record keeps the three records.
     g_notifications.clear();
@@ -402,7 +402,7 @@ TEST_F(DrtCheckRunTest, FailedMeasuresMakeNoRecords)
     MILEdge(hostEdges[0].Get()).AdjFaces(first, second);
     double perimeter = 5;
     EXPECT_EQ(DrtFacePerimeter(first, perimeter), DrtMeasureFailed);
-    EXPECT_EQ(CountRequests("ICurve::GetLength"), n);  // the failed one is not asked again
+    EXPECT_EQ(requestlog::Count("ICurve::GetLength"), n);  // the failed one is not asked again
 
     // Small faces: the top face's area fails, so it is not reported.
     g_errors.clear();
@@ -422,8 +422,8 @@ TEST_F(DrtCheckRunTest, EveryEntityIsMeasuredOnce)
     ASSERT_EQ(DrtFindShortEdges(MILBody(), Parameters(1), edges).code, 0);
     ASSERT_EQ(DrtFindSmallFaces(MILBody(), Parameters(1), faces).code, 0);
     ASSERT_EQ(DrtFindSmallFaces(MILBody(), Parameters(1), faces).code, 0);
-    EXPECT_EQ(CountRequests("ICurve::GetLength"), static_cast<int>(EdgesOf(body.Get()).size()));
-    EXPECT_EQ(CountRequests("IFace2::GetArea"), 1);  // the pad's top, the only face of short edges
+    EXPECT_EQ(requestlog::Count("ICurve::GetLength"), static_cast<int>(EdgesOf(body.Get()).size()));
+    EXPECT_EQ(requestlog::Count("IFace2::GetArea"), 1);  // the pad's top, the only face of short edges
     EXPECT_EQ(faces.GetCount(), 2);
 }
 

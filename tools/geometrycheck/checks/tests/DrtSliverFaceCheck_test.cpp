@@ -94,7 +94,7 @@ TEST_P(DrtSliverRuleTable, OneFaceSheets)
     requestlog::Scope log;
     DrtResultList<DrtSliverFace> results;
     ASSERT_EQ(DrtFindSliverFaces(MILBody(body.Get()), c.parameters, results).code, 0);
-    EXPECT_EQ(CountRequests("IFace2::GetArea"), c.areaRequests);
+    EXPECT_EQ(requestlog::Count("IFace2::GetArea"), c.areaRequests);
     const auto found = Slivers(results, occt);
     ASSERT_EQ(found.size(), c.sliver ? 1u : 0u);
     if (c.sliver) {
@@ -263,7 +263,7 @@ TEST_F(CheckTest, SliverLoopPolygonArea)
         if (c.available) {
             EXPECT_NEAR(area, c.area, 1e-9);
         }
-        EXPECT_EQ(CountRequests("ICoEdge::IGetCurveParams"), c.endRequests);
+        EXPECT_EQ(requestlog::Count("ICoEdge::IGetCurveParams"), c.endRequests);
     }
 }
 
@@ -406,18 +406,18 @@ TEST_F(CheckTest, SliverBoundEndsOnceItClearsWhatIsAsked)
         requestlog::Scope log;
         double whole = 0, above = 0, early = 0;
         ASSERT_TRUE(DrtBoundaryAreaBound(face, whole));
-        const int wholeEvaluations = CountRequests("ICoEdge::IEvaluate");
+        const int wholeEvaluations = requestlog::Count("ICoEdge::IEvaluate");
         requestlog::Clear();
         ASSERT_TRUE(DrtBoundaryAreaBound(face, above, 2 * occt.Area(1)));
         EXPECT_EQ(above, whole);
-        EXPECT_EQ(CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+        EXPECT_EQ(requestlog::Count("ICoEdge::IEvaluate"), wholeEvaluations);
         requestlog::Clear();
         ASSERT_TRUE(DrtBoundaryAreaBound(face, early, c.enough));
         EXPECT_GT(early, c.enough);
         EXPECT_LE(early, occt.Area(1));
-        EXPECT_LE(CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+        EXPECT_LE(requestlog::Count("ICoEdge::IEvaluate"), wholeEvaluations);
         if (c.fewer) {
-            EXPECT_LE(10 * CountRequests("ICoEdge::IEvaluate"), wholeEvaluations);
+            EXPECT_LE(10 * requestlog::Count("ICoEdge::IEvaluate"), wholeEvaluations);
         }
     }
 }
@@ -533,7 +533,7 @@ TEST_F(CheckTest, SliverFacesWithoutEdgesAreNone)
         for (const DrtParameters& p : {SliverParameters(1), SliverParameters(0.1, 0), SliverParameters(1, 1, 2, 1)})
             ASSERT_EQ(DrtFindSliverFaces(MILBody(), p, results).code, 0);
         EXPECT_EQ(results.GetCount(), 0);
-        EXPECT_EQ(CountRequests("IFace2::GetArea"), 0);
+        EXPECT_EQ(requestlog::Count("IFace2::GetArea"), 0);
         DrtUnnameBody(MILBody());
     }
 }
@@ -644,7 +644,7 @@ TEST_F(DrtSliverRunTest, FailedMeasuresMakeNoRecords)
     requestlog::InjectFailure("ICurve::GetLength", E_FAIL, -1);
     ASSERT_EQ(DrtFindSliverFaces(MILBody(), SliverParameters(1e-3), results).code, 0);
     EXPECT_EQ(results.GetCount(), 0);
-    EXPECT_EQ(CountRequests("IFace2::GetArea"), 0);
+    EXPECT_EQ(requestlog::Count("IFace2::GetArea"), 0);
 }
 
 // The removal pass deletes the slivers from the body it is given: run here on a copy, which
