@@ -3,7 +3,6 @@
 #include "platform/host/geometry/HostGeometry.h"
 
 #include <algorithm>
-#include <BSplCLib.hxx>
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Precision.hxx>
@@ -15,7 +14,6 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <math.hxx>
-#include <math_Matrix.hxx>
 #include <math_Vector.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -199,9 +197,18 @@ struct AreaElement {
   }
 };
 
-bool ElementOf(const Handle(Geom_Surface)& surface, AreaElement& j) {
-  Handle(Geom_Surface) s = surface;
-  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)) s = trimmed->BasisSurface();
+// The face's surface under any rectangular trims, where the face is placed without a scale, so
+// that the surface's own area element measures it (a scaled placement scales the area: such
+// faces are left to the integration); null otherwise.
+Handle(Geom_Surface) MeasurableSurface(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  if (surface.IsNull() || std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12) return {};
+  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) surface = trimmed->BasisSurface();
+  return surface;
+}
+
+bool ElementOf(const Handle(Geom_Surface)& s, AreaElement& j) {
   if (Handle(Geom_Plane)::DownCast(s)) {
     j.a = 1;
     j.plane = true;
@@ -309,12 +316,9 @@ bool BoundaryCurve(const TopoDS_Edge& edge, const TopoDS_Face& face, Handle(Geom
 
 bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
   const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));
-  TopLoc_Location location;
-  const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, location);
+  const Handle(Geom_Surface) surface = MeasurableSurface(face);
   AreaElement j;
   if (surface.IsNull() || !ElementOf(surface, j)) return false;
-  // A scaled placement scales the area; such faces are left to the integration.
-  if (std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12) return false;
   double sum = 0;
   for (TopExp_Explorer ex(face, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(ex.Current());
@@ -345,18 +349,10 @@ bool ClosedFormArea(const TopoDS_Face& given, double uShift, double& area) {
 
 namespace {
 
-// The face's surface where it is a non-periodic B-spline (under any rectangular trims) and
-// the face is placed without a scale, so that the surface's own area element measures it;
-// null otherwise.
+// The face's measurable surface (above) where it is a non-periodic B-spline; null otherwise.
 Handle(Geom_BSplineSurface) MeasurableSpline(const TopoDS_Face& face) {
-  TopLoc_Location location;
-  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
-  while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
-    surface = trimmed->BasisSurface();
-  const auto spline = Handle(Geom_BSplineSurface)::DownCast(surface);
-  if (spline.IsNull() || spline->IsUPeriodic() || spline->IsVPeriodic() ||
-      std::abs(std::abs(location.Transformation().ScaleFactor()) - 1) > 1e-12)
-    return {};
+  const auto spline = Handle(Geom_BSplineSurface)::DownCast(MeasurableSurface(face));
+  if (spline.IsNull() || spline->IsUPeriodic() || spline->IsVPeriodic()) return {};
   return spline;
 }
 
@@ -393,66 +389,142 @@ bool IsoSideOf(const Handle(Geom2d_Curve)& curve, double f, double l, IsoSide& s
   return true;
 }
 
-// The area of one cell [a, b] x [c, d] of a non-periodic B-spline surface's knot grid, inside
-// one knot span each way: Gauss–Legendre of order n each way on |Su x Sv|, the surface's first
-// derivatives from its basis functions, each direction's worked out once per node.
-double CellArea(const Geom_BSplineSurface& s, double a, double b, double c, double d, int n) {
-  math_Vector x(1, n), w(1, n);
-  math::GaussPoints(n, x);
-  math::GaussWeights(n, w);
-  const double mu = 0.5 * (a + b), hu = 0.5 * (b - a), mv = 0.5 * (c + d), hv = 0.5 * (d - c);
-  const int pu = s.UDegree() + 1, pv = s.VDegree() + 1;
-  const TColStd_Array2OfReal* weights = s.Weights();
-  math_Matrix bu(1, 2, 1, pu), bv(1, 2, 1, pv);
-  // The v basis and its derivative at every v node; the span's first pole the same for all.
-  std::vector<double> vBasis(2 * pv * n);
-  int v0 = 0, u0 = 0;
-  for (int j = 0; j < n; ++j) {
-    BSplCLib::EvalBsplineBasis(1, pv, s.VKnotSequence(), mv + hv * x(j + 1), v0, bv);
-    for (int k = 0; k < pv; ++k) {
-      vBasis[2 * pv * j + k] = bv(1, k + 1);
-      vBasis[2 * pv * j + pv + k] = bv(2, k + 1);
+// The p + 1 B-spline basis functions of degree p that are not zero on the span of flat knots
+// k(i) <= t < k(i + 1) (the first is that of pole i - p), and their derivatives, by the
+// Cox–de Boor recurrence (p at most the modeller's highest degree, 25).
+void SpanBasis(const TColStd_Array1OfReal& k, int i, int p, double t, double* value, double* slope) {
+  double left[26], right[26];
+  value[0] = 1;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = t - k(i + 1 - j);
+    right[j] = k(i + j) - t;
+    double saved = 0;
+    for (int r = 0; r < j; ++r) {
+      const double share = value[r] / (right[r + 1] + left[j - r]);
+      if (j == p) slope[r] = (r == 0 ? 0.0 : slope[r]) - p * share, slope[r + 1] = p * share;
+      value[r] = saved + right[r + 1] * share;
+      saved = left[j - r] * share;
     }
+    value[j] = saved;
   }
-  // Per pole column of the span, the weighted point and its u derivative at the u node, in
-  // homogeneous coordinates (x, y, z, weight).
-  std::vector<double> column(8 * pv);
-  double sum = 0;
-  for (int i = 1; i <= n; ++i) {
-    BSplCLib::EvalBsplineBasis(1, pu, s.UKnotSequence(), mu + hu * x(i), u0, bu);
-    for (int k = 0; k < pv; ++k) {
-      double* h = &column[8 * k];
+  if (p == 0) slope[0] = 0;
+}
+
+// |Su x Sv| of a non-periodic B-spline surface on one knot cell, at points of one v after
+// another: the cell's pole rows are summed with the v basis once per v, so each point costs
+// the u basis and a few dozen multiplications. Every point takes the cell's own polynomial,
+// also one on its side.
+class CellElement {
+ public:
+  CellElement(const Geom_BSplineSurface& s, int uSpan, int vSpan)
+      : s_(s), weights_(s.Weights()), pu_(s.UDegree()), pv_(s.VDegree()), rows_(8 * (pu_ + 1)) {
+    uLow_ = s.UKnot(uSpan), uHigh_ = s.UKnot(uSpan + 1);
+    vLow_ = s.VKnot(vSpan), vHigh_ = s.VKnot(vSpan + 1);
+    uFlat_ = LastFlat(s.UKnotSequence(), uLow_);
+    vFlat_ = LastFlat(s.VKnotSequence(), vLow_);
+  }
+
+  // Sums the cell's pole rows with the v basis at v, for the points of that v.
+  void AtV(double v) {
+    double value[26], slope[26];
+    SpanBasis(s_.VKnotSequence(), vFlat_, pv_, v, value, slope);
+    const int u0 = uFlat_ - pu_, v0 = vFlat_ - pv_;
+    for (int m = 0; m <= pu_; ++m) {
+      double* h = &rows_[8 * m];
       std::fill(h, h + 8, 0.0);
-      for (int m = 0; m < pu; ++m) {
-        const gp_Pnt& pole = s.Pole(u0 + m, v0 + k);
-        const double weight = weights ? (*weights)(u0 + m, v0 + k) : 1.0;
-        const double n0 = bu(1, m + 1) * weight, n1 = bu(2, m + 1) * weight;
+      for (int k = 0; k <= pv_; ++k) {
+        const gp_Pnt& pole = s_.Pole(u0 + m, v0 + k);
+        const double weight = weights_ ? (*weights_)(u0 + m, v0 + k) : 1.0;
+        const double n0 = value[k] * weight, n1 = slope[k] * weight;
         h[0] += n0 * pole.X(), h[1] += n0 * pole.Y(), h[2] += n0 * pole.Z(), h[3] += n0;
         h[4] += n1 * pole.X(), h[5] += n1 * pole.Y(), h[6] += n1 * pole.Z(), h[7] += n1;
       }
     }
-    double line = 0;
-    for (int j = 0; j < n; ++j) {
-      const double* m0 = &vBasis[2 * pv * j];
-      const double* m1 = m0 + pv;
-      double p[4] = {0, 0, 0, 0}, pU[4] = {0, 0, 0, 0}, pV[4] = {0, 0, 0, 0};
-      for (int k = 0; k < pv; ++k) {
-        const double* h = &column[8 * k];
-        for (int t = 0; t < 4; ++t) {
-          p[t] += m0[k] * h[t];
-          pU[t] += m0[k] * h[4 + t];
-          pV[t] += m1[k] * h[t];
-        }
+  }
+
+  // Within the cell, or a millionth of it beyond (where a curve on the surface overshoots the
+  // surface's range by its rounding): the cell's polynomial is taken on there.
+  bool Holds(double u, double v) const {
+    const double du = 1e-6 * (uHigh_ - uLow_), dv = 1e-6 * (vHigh_ - vLow_);
+    return u >= uLow_ - du && u <= uHigh_ + du && v >= vLow_ - dv && v <= vHigh_ + dv;
+  }
+
+  // The cell's u basis functions at one u, and their derivatives.
+  struct Basis {
+    double value[26], slope[26];
+  };
+  void UBasis(double u, Basis& basis) const {
+    SpanBasis(s_.UKnotSequence(), uFlat_, pu_, u, basis.value, basis.slope);
+  }
+
+  // |Su x Sv| at u on the v of the last AtV.
+  double At(double u) const {
+    Basis basis;
+    UBasis(u, basis);
+    return At(basis);
+  }
+
+  // The same at the u whose basis is given.
+  double At(const Basis& basis) const {
+    const double* value = basis.value;
+    const double* slope = basis.slope;
+    double p[4] = {0, 0, 0, 0}, pU[4] = {0, 0, 0, 0}, pV[4] = {0, 0, 0, 0};
+    for (int m = 0; m <= pu_; ++m) {
+      const double* h = &rows_[8 * m];
+      for (int t = 0; t < 4; ++t) {
+        p[t] += value[m] * h[t];
+        pU[t] += slope[m] * h[t];
+        pV[t] += value[m] * h[4 + t];
       }
-      gp_Vec su(pU[0], pU[1], pU[2]), sv(pV[0], pV[1], pV[2]);
-      if (weights) {
-        const gp_Vec point(p[0] / p[3], p[1] / p[3], p[2] / p[3]);
-        su = (su - point * pU[3]) / p[3];
-        sv = (sv - point * pV[3]) / p[3];
-      }
-      line += w(j + 1) * su.Crossed(sv).Magnitude();
     }
-    sum += w(i) * line;
+    gp_Vec su(pU[0], pU[1], pU[2]), sv(pV[0], pV[1], pV[2]);
+    if (weights_) {
+      const gp_Vec point(p[0] / p[3], p[1] / p[3], p[2] / p[3]);
+      su = (su - point * pU[3]) / p[3];
+      sv = (sv - point * pV[3]) / p[3];
+    }
+    return su.Crossed(sv).Magnitude();
+  }
+
+ private:
+  // The last flat knot equal to a span's first knot: the span's index in the flat knots.
+  static int LastFlat(const TColStd_Array1OfReal& flat, double knot) {
+    int i = flat.Lower();
+    while (i + 1 <= flat.Upper() && flat(i + 1) <= knot) ++i;
+    return i;
+  }
+
+  const Geom_BSplineSurface& s_;
+  const TColStd_Array2OfReal* weights_;
+  const int pu_, pv_;
+  std::vector<double> rows_;
+  int uFlat_ = 0, vFlat_ = 0;
+  double uLow_ = 0, uHigh_ = 0, vLow_ = 0, vHigh_ = 0;
+};
+
+// The knot span of a non-periodic B-spline's knots holding [from, to], or 0.
+int SpanHolding(const TColStd_Array1OfReal& knots, double from, double to) {
+  for (int i = knots.Lower(); i < knots.Upper(); ++i)
+    if (knots(i) <= from && to <= knots(i + 1)) return i;
+  return 0;
+}
+
+// The area of one cell [a, b] x [c, d] of a non-periodic B-spline surface's knot grid, inside
+// the knot cell `element` takes: Gauss–Legendre of order n each way on |Su x Sv|, the u basis
+// worked out once per u node and the cell's pole rows summed once per v node.
+double CellArea(CellElement& element, double a, double b, double c, double d, int n) {
+  math_Vector x(1, n), w(1, n);
+  math::GaussPoints(n, x);
+  math::GaussWeights(n, w);
+  const double mu = 0.5 * (a + b), hu = 0.5 * (b - a), mv = 0.5 * (c + d), hv = 0.5 * (d - c);
+  std::vector<CellElement::Basis> uBasis(n);
+  for (int i = 0; i < n; ++i) element.UBasis(mu + hu * x(i + 1), uBasis[i]);
+  double sum = 0;
+  for (int j = 1; j <= n; ++j) {
+    element.AtV(mv + hv * x(j));
+    double line = 0;
+    for (int i = 0; i < n; ++i) line += w(i + 1) * element.At(uBasis[i]);
+    sum += w(j) * line;
   }
   return sum * hu * hv;
 }
@@ -517,19 +589,28 @@ bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
   constexpr double kAgreement = 1e-11;
   static constexpr int kOrders[] = {4, 8, 12, 16, 24, 32, 48, 61};
   const std::size_t cells = (us.size() - 1) * (vs.size() - 1);
+  // The surface's knot spans holding each column and row of cells.
+  std::vector<int> uSpans(us.size() - 1), vSpans(vs.size() - 1);
+  for (std::size_t i = 0; i + 1 < us.size(); ++i)
+    if ((uSpans[i] = SpanHolding(spline->UKnots(), us[i], us[i + 1])) == 0) return false;
+  for (std::size_t j = 0; j + 1 < vs.size(); ++j)
+    if ((vSpans[j] = SpanHolding(spline->VKnots(), vs[j], vs[j + 1])) == 0) return false;
   std::vector<double> first(cells);
   double coarse = 0;
   for (std::size_t i = 0; i + 1 < us.size(); ++i)
-    for (std::size_t j = 0; j + 1 < vs.size(); ++j)
-      coarse += first[i * (vs.size() - 1) + j] = CellArea(*spline, us[i], us[i + 1], vs[j], vs[j + 1], kOrders[0]);
+    for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
+      CellElement element(*spline, uSpans[i], vSpans[j]);
+      coarse += first[i * (vs.size() - 1) + j] = CellArea(element, us[i], us[i + 1], vs[j], vs[j + 1], kOrders[0]);
+    }
   const double share = std::abs(coarse) / static_cast<double>(cells);
   double sum = 0;
   for (std::size_t i = 0; i + 1 < us.size(); ++i)
     for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
+      CellElement element(*spline, uSpans[i], vSpans[j]);
       double previous = first[i * (vs.size() - 1) + j];
       bool settled = false;
       for (std::size_t k = 1; k < std::size(kOrders) && !settled; ++k) {
-        const double next = CellArea(*spline, us[i], us[i + 1], vs[j], vs[j + 1], kOrders[k]);
+        const double next = CellArea(element, us[i], us[i + 1], vs[j], vs[j + 1], kOrders[k]);
         settled = std::abs(next - previous) <= kAgreement * std::max(std::abs(next), share);
         previous = next;
       }
@@ -540,113 +621,6 @@ bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
   area = sum;
   return true;
 }
-
-namespace {
-
-// The p + 1 B-spline basis functions of degree p that are not zero on the span of flat knots
-// k(i) <= t < k(i + 1) (the first is that of pole i - p), and their derivatives, by the
-// Cox–de Boor recurrence (p at most the modeller's highest degree, 25).
-void SpanBasis(const TColStd_Array1OfReal& k, int i, int p, double t, double* value, double* slope) {
-  double left[26], right[26];
-  value[0] = 1;
-  for (int j = 1; j <= p; ++j) {
-    left[j] = t - k(i + 1 - j);
-    right[j] = k(i + j) - t;
-    double saved = 0;
-    for (int r = 0; r < j; ++r) {
-      const double share = value[r] / (right[r + 1] + left[j - r]);
-      if (j == p) slope[r] = (r == 0 ? 0.0 : slope[r]) - p * share, slope[r + 1] = p * share;
-      value[r] = saved + right[r + 1] * share;
-      saved = left[j - r] * share;
-    }
-    value[j] = saved;
-  }
-  if (p == 0) slope[0] = 0;
-}
-
-// |Su x Sv| of a non-periodic B-spline surface on one knot cell, at points of one v after
-// another: the cell's pole rows are summed with the v basis once per v, so each point costs
-// the u basis and a few dozen multiplications. Every point takes the cell's own polynomial,
-// also one on its side.
-class CellElement {
- public:
-  CellElement(const Geom_BSplineSurface& s, int uSpan, int vSpan)
-      : s_(s), weights_(s.Weights()), pu_(s.UDegree()), pv_(s.VDegree()), rows_(8 * (pu_ + 1)) {
-    uLow_ = s.UKnot(uSpan), uHigh_ = s.UKnot(uSpan + 1);
-    vLow_ = s.VKnot(vSpan), vHigh_ = s.VKnot(vSpan + 1);
-    uFlat_ = LastFlat(s.UKnotSequence(), uLow_);
-    vFlat_ = LastFlat(s.VKnotSequence(), vLow_);
-  }
-
-  void AtV(double v) {
-    double value[26], slope[26];
-    SpanBasis(s_.VKnotSequence(), vFlat_, pv_, v, value, slope);
-    const int u0 = uFlat_ - pu_, v0 = vFlat_ - pv_;
-    for (int m = 0; m <= pu_; ++m) {
-      double* h = &rows_[8 * m];
-      std::fill(h, h + 8, 0.0);
-      for (int k = 0; k <= pv_; ++k) {
-        const gp_Pnt& pole = s_.Pole(u0 + m, v0 + k);
-        const double weight = weights_ ? (*weights_)(u0 + m, v0 + k) : 1.0;
-        const double n0 = value[k] * weight, n1 = slope[k] * weight;
-        h[0] += n0 * pole.X(), h[1] += n0 * pole.Y(), h[2] += n0 * pole.Z(), h[3] += n0;
-        h[4] += n1 * pole.X(), h[5] += n1 * pole.Y(), h[6] += n1 * pole.Z(), h[7] += n1;
-      }
-    }
-  }
-
-  // Within the cell, or a millionth of it beyond (where a curve on the surface overshoots the
-  // surface's range by its rounding): the cell's polynomial is taken on there.
-  bool Holds(double u, double v) const {
-    const double du = 1e-6 * (uHigh_ - uLow_), dv = 1e-6 * (vHigh_ - vLow_);
-    return u >= uLow_ - du && u <= uHigh_ + du && v >= vLow_ - dv && v <= vHigh_ + dv;
-  }
-
-  double At(double u) const {
-    double value[26], slope[26];
-    SpanBasis(s_.UKnotSequence(), uFlat_, pu_, u, value, slope);
-    double p[4] = {0, 0, 0, 0}, pU[4] = {0, 0, 0, 0}, pV[4] = {0, 0, 0, 0};
-    for (int m = 0; m <= pu_; ++m) {
-      const double* h = &rows_[8 * m];
-      for (int t = 0; t < 4; ++t) {
-        p[t] += value[m] * h[t];
-        pU[t] += slope[m] * h[t];
-        pV[t] += value[m] * h[4 + t];
-      }
-    }
-    gp_Vec su(pU[0], pU[1], pU[2]), sv(pV[0], pV[1], pV[2]);
-    if (weights_) {
-      const gp_Vec point(p[0] / p[3], p[1] / p[3], p[2] / p[3]);
-      su = (su - point * pU[3]) / p[3];
-      sv = (sv - point * pV[3]) / p[3];
-    }
-    return su.Crossed(sv).Magnitude();
-  }
-
- private:
-  // The last flat knot equal to a span's first knot: the span's index in the flat knots.
-  static int LastFlat(const TColStd_Array1OfReal& flat, double knot) {
-    int i = flat.Lower();
-    while (i + 1 <= flat.Upper() && flat(i + 1) <= knot) ++i;
-    return i;
-  }
-
-  const Geom_BSplineSurface& s_;
-  const TColStd_Array2OfReal* weights_;
-  const int pu_, pv_;
-  std::vector<double> rows_;
-  int uFlat_ = 0, vFlat_ = 0;
-  double uLow_ = 0, uHigh_ = 0, vLow_ = 0, vHigh_ = 0;
-};
-
-// The knot span of a non-periodic B-spline's knots holding [from, to], or 0.
-int SpanHolding(const TColStd_Array1OfReal& knots, double from, double to) {
-  for (int i = knots.Lower(); i < knots.Upper(); ++i)
-    if (knots(i) <= from && to <= knots(i + 1)) return i;
-  return 0;
-}
-
-}  // namespace
 
 bool SplineCellArea(const TopoDS_Face& given, double u0, double u1, double v0, double v1, double& area) {
   const TopoDS_Face face = TopoDS::Face(given.Oriented(TopAbs_FORWARD));
