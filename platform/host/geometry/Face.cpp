@@ -358,11 +358,13 @@ Handle(Geom_BSplineSurface) MeasurableSpline(const TopoDS_Face& face) {
 
 // An edge's p-curve where it is an iso-line of its surface: `axis` 0 where u is constant
 // (then `at` is that u, and `from`/`to` the v at the edge's ends), 1 where v is. A line counts
-// where its direction has an exact zero, a B-spline where every pole has the same coordinate:
-// the curve then keeps that coordinate exactly.
+// where its direction has an exact zero: it then keeps that coordinate exactly. A B-spline
+// counts where its poles' coordinate spreads over no more than `spread` (0 where every pole has
+// the same): the curve, in its poles' hull, keeps within that spread of its first pole's.
 struct IsoSide {
   int axis = 0;
   double at = 0, from = 0, to = 0;
+  double spread = 0;
 };
 
 bool IsoSideOf(const Handle(Geom2d_Curve)& curve, double f, double l, IsoSide& side) {
@@ -372,14 +374,17 @@ bool IsoSideOf(const Handle(Geom2d_Curve)& curve, double f, double l, IsoSide& s
     else return false;
     side.at = line->Location().Coord(side.axis + 1);
   } else if (auto spline = Handle(Geom2d_BSplineCurve)::DownCast(curve)) {
-    auto constant = [&](int k) {
-      for (int i = 2; i <= spline->NbPoles(); ++i)
-        if (spline->Pole(i).Coord(k) != spline->Pole(1).Coord(k)) return false;
-      return true;
-    };
-    if (constant(1)) side.axis = 0;
-    else if (constant(2)) side.axis = 1;
-    else return false;
+    // Each coordinate's spread over the poles; the side runs along the coordinate that spreads
+    // least, a modeller's rounding of a constant one.
+    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int i = 1; i <= spline->NbPoles(); ++i)
+      for (int k = 0; k < 2; ++k) {
+        low[k] = std::min(low[k], spline->Pole(i).Coord(k + 1));
+        high[k] = std::max(high[k], spline->Pole(i).Coord(k + 1));
+      }
+    side.axis = high[0] - low[0] <= high[1] - low[1] ? 0 : 1;
+    side.spread = std::max(high[side.axis] - spline->Pole(1).Coord(side.axis + 1),
+                           spline->Pole(1).Coord(side.axis + 1) - low[side.axis]);
     side.at = spline->Pole(1).Coord(side.axis + 1);
   } else {
     return false;
@@ -551,6 +556,12 @@ bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
   }
   const double du = box[0][1] - box[0][0], dv = box[1][1] - box[1][0];
   if (!(du > 0 && dv > 0)) return false;
+  // A side may stray from its line by the spread of its poles (a modeller's rounding, 1e-13 of
+  // the box on hammer.brep) and meet its line's other sides within that: up to kStray of the
+  // box across it, which moves the area by about that share of it (so within 4 kStray on the
+  // four sides, beside the cells' 2e-11 below, and inside the 1e-10 the checks' areas are
+  // measured to).
+  constexpr double kStray = 1e-11;
   // Every side lies on one of the four lines through the rectangle's sides, and of the regions
   // those lines make only the rectangle is bounded: the loops' winding number is zero outside
   // it, and their signed area is that number times the rectangle's. Both forms of that area,
@@ -558,10 +569,14 @@ bool IsoRectangleArea(const TopoDS_Face& given, double& area) {
   // closed on the surface (a band without its seam) does not.
   double uDv = 0, vDu = 0;
   for (const IsoSide& side : sides) {
-    if (side.at != box[side.axis][0] && side.at != box[side.axis][1]) return false;
+    const double across = side.axis == 0 ? du : dv, stray = kStray * across;
+    const double* line = box[side.axis];
+    if (side.spread > stray) return false;
+    const bool low = std::abs(side.at - line[0]) <= stray, high = std::abs(side.at - line[1]) <= stray;
+    if (!low && !high) return false;
     const double sweep = side.to - side.from;
-    if (side.axis == 0) uDv += (side.at - box[0][0]) * sweep;
-    else vDu -= (side.at - box[1][0]) * sweep;
+    if (side.axis == 0) uDv += (low ? 0.0 : du) * sweep;
+    else vDu -= (low ? 0.0 : dv) * sweep;
   }
   const double rectangle = du * dv;
   if (std::abs(uDv - rectangle) > 1e-9 * rectangle || std::abs(vDu - rectangle) > 1e-9 * rectangle)

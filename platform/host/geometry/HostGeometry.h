@@ -451,8 +451,9 @@ bool ExplorerOrderWithoutChoice(const TopoDS_Wire& wire, std::vector<TopoDS_Edge
 bool ClosedFormArea(const TopoDS_Face& face, double uShift, double& area);
 
 // The area of a face on a non-periodic B-spline surface whose boundary is a rectangle of the
-// surface's iso-lines (every p-curve a line or B-spline of constant u or v, the loops winding
-// once round the rectangle they make): the double integral of |Su x Sv| over that rectangle,
+// surface's iso-lines (every p-curve a line or B-spline of constant u or v, a B-spline's
+// poles spread by no more than 1e-11 of the rectangle across it, the loops winding once round
+// the rectangle they make): the double integral of |Su x Sv| over that rectangle,
 // by Gauss–Legendre on each cell of the surface's knots, each cell's order raised until two
 // orders agree to 1e-11. False, with `area` untouched, for every other face, where an edge lies
 // inside the face (INTERNAL or EXTERNAL), where the face is placed with a scale, or where a

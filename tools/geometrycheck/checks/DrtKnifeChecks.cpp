@@ -144,7 +144,8 @@ Outcome DrtKnifeVertexAlgorithm::FindInFaces(const DrtFaceList& faces,
         // The face's loop count is the count of this list (the count of loops is taken by
         // listing them): counted once, not walked again before each loop (a plate with
         // thousands of holes has thousands of loops on one face).
-        const int loopCount = std::min(face.GetLoops(loops).value, loops.GetCount());
+        const int listed = face.GetLoops(loops).value;
+        const int loopCount = std::min(listed, loops.GetCount());
         DrtSkewVertexAngle* last = nullptr;
         for (int j = 0; j < loopCount; ++j) {
             const MILLoop loop(static_cast<ILoop2*>(loops.GetAt(j)));

@@ -47,6 +47,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -688,15 +689,21 @@ TEST(ClosedFormArea, APeriodicCurveRunningPastItsLastKnotIsLeftToTheIntegration)
 }
 
 // Real models' B-spline faces measured without OCCT's integration, at least as many as each
-// model has: those bounded by a rectangle of their surface's iso-lines, and the others that
-// lie in one knot cell of their surface. Each against OCCT's integration to 1e-10 of the same
-// face: the checks compare these areas with their thresholds and record them. The rectangles
-// agree to 1e-10; Green's theorem on a cell to 2e-10, the integration's own precision (on
-// CrankArm OCCT's value at 1e-10 is 1.4e-10 from its own at 1e-13, which is within 5e-12 of
-// the cell's).
+// model has: those bounded by a rectangle of their surface's iso-lines (on hammer.brep most of
+// them with sides whose poles stray by rounding), and those that lie in one knot cell of their
+// surface, each way on every face it covers. Each against OCCT's integration to 1e-10 of the
+// same face (to 1e-13 on hammer): the checks compare these areas with their thresholds and
+// record them. The rectangles agree to 1e-10; Green's theorem on a cell to 2e-10, the
+// integration's own precision (on CrankArm OCCT's value at 1e-10 is 1.4e-10 from its own at
+// 1e-13, which is within 5e-12 of the cell's).
 struct SplineAreaCase {
   const char* model;
   int rectangles, cells;
+  // The integration's tolerance for the reference (on hammer.brep its value to 1e-10 stands up
+  // to 1.8e-8 off its own to 1e-13), and how far Green's theorem on a cell may be from it (on
+  // hammer 2.4e-10, the integration's own precision there).
+  double reference = 1e-10;
+  double cellBound = 2e-10;
 };
 
 std::ostream& operator<<(std::ostream& os, const SplineAreaCase& c) { return os << c.model; }
@@ -705,6 +712,7 @@ const SplineAreaCase kSplineAreaCases[] = {
     {"iges/bearing.iges", 157, 55},
     {"occ/shell1.brep", 76, 15},
     {"occ/CrankArm.brep", 2, 10},
+    {"occ/hammer.brep", 21, 18, 1e-13, 2.5e-10},
 };
 
 class SplineAreaTest : public ::testing::TestWithParam<SplineAreaCase> {};
@@ -717,17 +725,23 @@ TEST_P(SplineAreaTest, EqualsTheIntegrationOnEveryFaceItCovers) {
   double worst = 0;
   for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& face = TopoDS::Face(ex.Current());
-    double area = -1, u0, u1, v0, v1;
+    double rectangleArea = -1, cellArea = -1, u0, u1, v0, v1;
     BRepTools::UVBounds(face, u0, u1, v0, v1);
-    const bool rectangle = platform::geometry::IsoRectangleArea(face, area);
-    if (!rectangle && !platform::geometry::SplineCellArea(face, u0, u1, v0, v1, area)) continue;
-    ++(rectangle ? rectangles : cells);
+    // Each way on every face it covers, also where the other covers it too.
+    const bool rectangle = platform::geometry::IsoRectangleArea(face, rectangleArea);
+    const bool cell = platform::geometry::SplineCellArea(face, u0, u1, v0, v1, cellArea);
+    if (!rectangle && !cell) continue;
     GProp_GProps props;
-    BRepGProp::SurfaceProperties(face, props, 1e-10);
-    const double rel = std::abs(area - props.Mass()) / props.Mass();
-    worst = std::max(worst, rel);
-    EXPECT_LE(rel, rectangle ? 1e-10 : 2e-10)
-        << (rectangle ? "knot cells " : "Green on the cell ") << area << ", integration " << props.Mass();
+    BRepGProp::SurfaceProperties(face, props, c.reference);
+    for (const auto& [covered, area, bound, count, what] :
+         {std::tuple{rectangle, rectangleArea, 1e-10, &rectangles, "knot cells "},
+          std::tuple{cell, cellArea, c.cellBound, &cells, "Green on the cell "}}) {
+      if (!covered) continue;
+      ++*count;
+      const double rel = std::abs(area - props.Mass()) / props.Mass();
+      worst = std::max(worst, rel);
+      EXPECT_LE(rel, bound) << what << area << ", integration " << props.Mass();
+    }
   }
   EXPECT_GE(rectangles, c.rectangles);
   EXPECT_GE(cells, c.cells);
