@@ -855,6 +855,53 @@ TEST(IsoRectangleArea, DeclinesFacesThatAreNoRectangleOfTheirSurface) {
   }
 }
 
+// A rectangle of iso-lines on a B-spline sheet whose right side is a B-spline bowing inwards by
+// `stray` at its middle pole: measured on the knot cells while the stray is a rounding's (within
+// 1e-11 of the rectangle across), equal to the integration to 1e-13 of the face; declined,
+// and left to the other measures, once it bows by more.
+TEST(IsoRectangleArea, TakesSidesThatStrayByRoundingOnly) {
+  TopExp_Explorer sheet(BSplineSheetShape(), TopAbs_FACE);
+  ASSERT_TRUE(sheet.More());
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(sheet.Current()));
+  auto edgeOf = [&](const Handle(Geom2d_Curve)& curve, double f, double l) {
+    TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(curve, surface, f, l);
+    BRepLib::BuildCurves3d(edge);
+    return edge;
+  };
+  auto lineOf = [&](const gp_Pnt2d& a, const gp_Pnt2d& b) {
+    return edgeOf(new Geom2d_Line(a, gp_Dir2d(gp_Vec2d(a, b))), 0, a.Distance(b));
+  };
+  const struct {
+    double stray;
+    bool taken;
+  } cases[] = {{1e-14, true}, {2e-12, true}, {1e-6, false}, {1e-3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stray);
+    TColgp_Array1OfPnt2d poles(1, 3);
+    poles(1) = gp_Pnt2d(1, 0), poles(2) = gp_Pnt2d(1 - c.stray, 0.5), poles(3) = gp_Pnt2d(1, 1);
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0, knots(2) = 1;
+    TColStd_Array1OfInteger multiplicities(1, 2);
+    multiplicities(1) = multiplicities(2) = 3;
+    BRepBuilderAPI_MakeWire wire;
+    wire.Add(lineOf({0, 0}, {1, 0}));
+    wire.Add(edgeOf(new Geom2d_BSplineCurve(poles, knots, multiplicities, 2), 0, 1));
+    wire.Add(lineOf({1, 1}, {0, 1}));
+    wire.Add(lineOf({0, 1}, {0, 0}));
+    ASSERT_TRUE(wire.IsDone());
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(surface, wire.Wire());
+    double area = -1;
+    EXPECT_EQ(platform::geometry::IsoRectangleArea(face, area), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(area, -1);
+      continue;
+    }
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-13);
+    EXPECT_NEAR(area, props.Mass(), 1e-10 * props.Mass());
+  }
+}
+
 // On one knot cell: a disc bounded by a B-spline on the surface, against OCCT's integration,
 // also through the face's area request. Declined, and left to the integration: the disc on a
 // surface of two cells each way it spans, a disc bounded by the circle itself, and a band round
